@@ -222,14 +222,20 @@ void CanvasRenderer::SetTexture(int textureID, bool alphaTexture)
     MarkDirty(kDirtyRebatch | kDirtyMaterials);
 }
 
-void CanvasRenderer::SetMesh(Mesh* mesh)
+void CanvasRenderer::DropGeometry()
 {
-    LeaveGeometryBlock();
+    if (m_Block != nullptr)
+        LeaveGeometryBlock();
     if (m_Geometry != nullptr)
         m_Geometry->Release(kMemVertexData);
     m_Geometry = nullptr;
     m_SubMeshes.clear();
     m_LocalBounds = MinMaxBounds();
+}
+
+void CanvasRenderer::SetMesh(Mesh* mesh)
+{
+    DropGeometry();
     if (mesh != nullptr)
     {
         m_Geometry = mesh->AcquireSharedMeshData();
@@ -681,11 +687,15 @@ void CanvasRenderer::PrefetchGeometryLines(const CanvasGeometryLines& lines)
 
 void CanvasRenderer::Clear()
 {
-    SetMesh(nullptr);
+    // SetMesh(nullptr), SetMaterialCount(0) and SetTexture(0, false) in one: the mark at the end
+    // holds each of theirs, and listing the renderer reads no bit.
+    DropGeometry();
     if (!(m_Color[0] == 1.0f && m_Color[1] == 1.0f && m_Color[2] == 1.0f && m_Color[3] == 1.0f))
         std::fill(m_Color, m_Color + 4, 1.0f);
-    SetMaterialCount(0);
-    SetTexture(0, false);
+    if (!m_Materials.empty())
+        ResizeMaterialList(m_Materials, 0);
+    m_Texture = 0;
+    m_AlphaTexture = false;
     MarkDirty(kDirtyRebatch | kDirtyCleared | kDirtyColor | kDirtyMesh | kDirtyMaterials | kDirtyLocalBounds |
               kDirtyCanvasBounds);
 }

@@ -237,6 +237,8 @@ private:
     void MarkCanvasOrderUpwards(Canvas* canvas);
     // Gives the range back and drops the renderer's reference on the block's store.
     void LeaveGeometryBlock();
+    // Leaves the block and lets go of the geometry, its sub-meshes and bounds (SetMesh's first half).
+    void DropGeometry();
     // A range of count quads in the block (its old one given back); false: the renderer keeps none.
     bool TakeBlockRange(CanvasGeometryBlock& block, uint32_t count);
     // Gives the range back to the block (its changes taken and its bounds kept); none is held after.

@@ -87,11 +87,38 @@ bool CanvasRebuildQueue::TryQueueForGraphic(const Ref<IRebuildable>& element)
     return queue.m_GraphicQueue.Add(element);
 }
 
+void CanvasRebuildQueue::QueueForGraphicKeeping(IRebuildable* element, uint64_t& token)
+{
+    CanvasRebuildQueue& queue = get_instance();
+    if (queue.m_PerformingGraphics)
+    {
+        LogRefusedWhileRebuilding(Ref<IRebuildable>(element));
+        return;
+    }
+    // The one reference the queue keeps is made here and handed over.
+    queue.m_GraphicQueue.Add(Ref<IRebuildable>(element));
+    token = queue.m_GraphicQueue.Removals();
+}
+
 void CanvasRebuildQueue::Dequeue(const Ref<IRebuildable>& element)
 {
     CanvasRebuildQueue& queue = get_instance();
     queue.RemoveFromLayoutQueue(element);
     queue.RemoveFromGraphicQueue(element);
+}
+
+void CanvasRebuildQueue::Dequeue(IRebuildable& element)
+{
+    CanvasRebuildQueue& queue = get_instance();
+    if (queue.m_PerformingLayout || queue.m_LayoutQueue.Count() != 0 || queue.m_PerformingGraphics) [[unlikely]]
+    {
+        Dequeue(Ref<IRebuildable>(&element));
+        return;
+    }
+    // RemoveFromLayoutQueue and RemoveFromGraphicQueue with an empty layout queue, outside the stages.
+    element.OnLayoutDone();
+    element.OnGraphicDone();
+    queue.m_GraphicQueue.RemoveHeld(&element);
 }
 
 void CanvasRebuildQueue::RemoveFromLayoutQueue(const Ref<IRebuildable>& element)
@@ -102,7 +129,9 @@ void CanvasRebuildQueue::RemoveFromLayoutQueue(const Ref<IRebuildable>& element)
         return;
     }
     element->OnLayoutDone();
-    m_LayoutQueue.Remove(element);
+    // The queue is empty between passes more often than not: no lookup then.
+    if (m_LayoutQueue.Count() != 0)
+        m_LayoutQueue.Remove(element);
 }
 
 void CanvasRebuildQueue::RemoveFromGraphicQueue(const Ref<IRebuildable>& element)

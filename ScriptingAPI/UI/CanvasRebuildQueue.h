@@ -37,7 +37,19 @@ public:
     static bool TryQueueForLayout(const Ref<IRebuildable>& element);
     static void QueueForGraphic(const Ref<IRebuildable>& element) { TryQueueForGraphic(element); }
     static bool TryQueueForGraphic(const Ref<IRebuildable>& element);
+    // QueueForGraphic for an element that keeps the token: the graphic queue's removal count when
+    // the element was last seen in it (0: not known). While nothing was removed since, the element
+    // is still queued and nothing is looked up.
+    static void QueueForGraphicKept(IRebuildable* element, uint64_t& token)
+    {
+        const CanvasRebuildQueue& queue = get_instance();
+        if (token == queue.m_GraphicQueue.Removals() && !queue.m_PerformingGraphics)
+            return;
+        QueueForGraphicKeeping(element, token);
+    }
     static void Dequeue(const Ref<IRebuildable>& element);
+    // Dequeue for an element known to be alive, without a reference to it unless one is needed.
+    static void Dequeue(IRebuildable& element);
     static bool InLayoutStages();
     static bool InGraphicStages();
     // The per-frame pass (run through the canvases' will-render event).
@@ -48,6 +60,7 @@ public:
     int32_t GraphicQueueCount() const { return m_GraphicQueue.Count(); }
 
 private:
+    static void QueueForGraphicKeeping(IRebuildable* element, uint64_t& token);
     void RunPass();
     void RemoveInvalidElements();
     void RemoveFromLayoutQueue(const Ref<IRebuildable>& element);

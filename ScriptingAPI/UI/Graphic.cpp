@@ -18,6 +18,7 @@
 #include "Platform/Managed/Type.h"
 #include "Runtime/Transform/RectTransform.h"
 
+#include <cstring>
 #include <unordered_map>
 
 namespace ZorvoEngine::UI
@@ -28,7 +29,9 @@ namespace
 {
 // The canvas graphic table's work for a canvas known to be alive.
 void AddToLiveCanvas(const Ref<Canvas>& canvas, const Ref<Graphic>& graphic);
-void RemoveFromLiveCanvas(const Ref<Canvas>& canvas, const Ref<Graphic>& graphic);
+// The same, the list taking over the reference.
+void AddToLiveCanvas(const Ref<Canvas>& canvas, Ref<Graphic>&& graphic);
+void RemoveFromLiveCanvas(const Ref<Canvas>& canvas, const Graphic& graphic);
 } // namespace
 
 ZORVO_DEFINE_INTERFACE_IN(IMaterialAdjuster, ZORVO_UI_IMAGE, "ZorvoEngine.UI", "IMaterialModifier")
@@ -106,6 +109,14 @@ Ref<Texture2D> Graphic::WhiteTexture()
 }
 
 void Graphic::set_color(Color value)
+{
+    // The same bits are the same colour (NaNs included): most sets write the colour the graphic has.
+    if (std::memcmp(&m_Color, &value, sizeof(Color)) == 0)
+        return;
+    SetColorCompared(value);
+}
+
+void Graphic::SetColorCompared(Color value)
 {
     if (PropertySetHelper::SetColour(m_Color, value))
     {
@@ -234,9 +245,7 @@ void Graphic::MarkLayoutDirty()
 {
     if (!IsActive())
         return;
-    if (m_RectTransform.GetObject() == nullptr)
-        get_rectTransform();
-    LayoutPass::RequestLayout(m_RectTransform);
+    MarkLayoutForRebuild();
     if (m_OnDirtyLayout.GetObject() != nullptr)
         m_OnDirtyLayout->Invoke();
 }
@@ -279,7 +288,7 @@ void Graphic::MarkVerticesDirtyAsked()
         if (m_RecordSlot == 0 || !MarkRecordDirty())
         {
             m_VertsDirty = true;
-            CanvasRebuildQueue::QueueForGraphic(Ref<IRebuildable>(this));
+            CanvasRebuildQueue::QueueForGraphicKept(this, m_GraphicQueueToken);
         }
     }
     if (m_OnDirtyVerts.GetObject() != nullptr)
@@ -291,7 +300,7 @@ void Graphic::MarkMaterialDirty()
     if (!IsActive())
         return;
     m_MaterialDirty = true;
-    CanvasRebuildQueue::QueueForGraphic(Ref<IRebuildable>(this));
+    CanvasRebuildQueue::QueueForGraphicKept(this, m_GraphicQueueToken);
     if (m_OnDirtyMaterial.GetObject() != nullptr)
         m_OnDirtyMaterial->Invoke();
 }
@@ -416,6 +425,16 @@ template<class T>
 T* NativeOf(System::Object* wrapper)
 {
     return wrapper != nullptr ? static_cast<T*>(GetCachedNativePointer(wrapper)) : nullptr;
+}
+} // namespace
+
+namespace
+{
+// The test of a canvas reference (a wrapper counts while its native object lives), read in place.
+inline bool LiveCanvas(const Ref<Canvas>& canvas)
+{
+    const Canvas* wrapper = canvas.Get();
+    return wrapper != nullptr && wrapper->Object::IsAliveForEquality();
 }
 } // namespace
 
@@ -687,10 +706,19 @@ void Graphic::FadeAlphaTo(float alpha, float duration, bool ignoreTimeScale)
 
 void Graphic::MarkLayoutForRebuild()
 {
+    // A request found quiet needs nothing again while no parent link and no component list moved.
+    const uint32_t links = Zorvo::GetParentLinkEpoch();
+    const uint32_t components = Zorvo::GameObject::GetMessageSummaryEpoch();
+    if (m_QuietLayoutLinks == links && m_QuietLayoutComponents == components)
+        return;
     // get_rectTransform() read in place once found.
     if (m_RectTransform.GetObject() == nullptr)
         get_rectTransform();
-    LayoutPass::RequestLayout(m_RectTransform);
+    if (LayoutPass::RequestLayoutQuiet(m_RectTransform))
+    {
+        m_QuietLayoutLinks = links;
+        m_QuietLayoutComponents = components;
+    }
 }
 
 void Graphic::OnEnable()
@@ -699,18 +727,30 @@ void Graphic::OnEnable()
     CacheCanvas();
     // get_canvas() (a search when no canvas is alive), whose answer the table tests again: a canvas
     // found alive here is known alive there.
-    if (m_Canvas || (CacheCanvas(), m_Canvas))
+    if (LiveCanvas(m_Canvas) || (CacheCanvas(), LiveCanvas(m_Canvas)))
         AddToLiveCanvas(m_Canvas, Ref<Graphic>(this));
     MarkAllDirty();
 }
 
 void Graphic::OnDisable()
 {
-    if (m_Canvas || (CacheCanvas(), m_Canvas))
-        RemoveFromLiveCanvas(m_Canvas, Ref<Graphic>(this));
-    CanvasRebuildQueue::Dequeue(Ref<IRebuildable>(this));
+    if (LiveCanvas(m_Canvas) || (CacheCanvas(), LiveCanvas(m_Canvas)))
+        RemoveFromLiveCanvas(m_Canvas, *this);
+    CanvasRebuildQueue::Dequeue(static_cast<IRebuildable&>(*this));
     ReleaseRecord();
-    // get_canvasRenderer() and the test of its answer in one.
+    // get_canvasRenderer() and the test of its answer in one; a live renderer of the exact class is
+    // cleared in place, as its binding would.
+    ::Object* native = NativeOf<::Object>(m_CanvasRenderer.Get());
+    if (native != nullptr && native->GetCachedClassID() == ClassID_CanvasRenderer) [[likely]]
+        static_cast<::UI::CanvasRenderer*>(native)->Clear();
+    else
+        ClearRendererAsked();
+    MarkLayoutForRebuild();
+    UIComponentBase::OnDisable();
+}
+
+void Graphic::ClearRendererAsked()
+{
     if (m_CanvasRenderer)
         Ref<CanvasRenderer>(m_CanvasRenderer)->Clear();
     else
@@ -719,8 +759,6 @@ void Graphic::OnDisable()
         if (Ref<CanvasRenderer> renderer = m_CanvasRenderer)
             renderer->Clear();
     }
-    MarkLayoutForRebuild();
-    UIComponentBase::OnDisable();
 }
 
 void Graphic::OnRectTransformDimensionsChange()
@@ -801,17 +839,22 @@ void AddToLiveCanvas(const Ref<Canvas>& canvas, const Ref<Graphic>& graphic)
     ListOfCanvas(canvas->GetInstanceID()).Add(graphic);
 }
 
-void RemoveFromLiveCanvas(const Ref<Canvas>& canvas, const Ref<Graphic>& graphic)
+void AddToLiveCanvas(const Ref<Canvas>& canvas, Ref<Graphic>&& graphic)
+{
+    ListOfCanvas(canvas->GetInstanceID()).Add(std::move(graphic));
+}
+
+void RemoveFromLiveCanvas(const Ref<Canvas>& canvas, const Graphic& graphic)
 {
     const int32_t id = canvas->GetInstanceID();
     if (gLastCanvasList.list != nullptr && gLastCanvasList.canvas == id)
     {
-        gLastCanvasList.list->Remove(graphic);
+        gLastCanvasList.list->RemoveHeld(&graphic);
         return;
     }
     auto it = GraphicTable().find(id);
     if (it != GraphicTable().end())
-        it->second.Remove(graphic);
+        it->second.RemoveHeld(&graphic);
 }
 } // namespace
 
@@ -823,8 +866,8 @@ void CanvasGraphicTable::AddGraphic(const Ref<Canvas>& canvas, const Ref<Graphic
 
 void CanvasGraphicTable::RemoveGraphic(const Ref<Canvas>& canvas, const Ref<Graphic>& graphic)
 {
-    if (canvas)
-        RemoveFromLiveCanvas(canvas, graphic);
+    if (canvas && graphic.Get() != nullptr)
+        RemoveFromLiveCanvas(canvas, *graphic.Get());
 }
 
 const GraphicList& CanvasGraphicTable::GraphicsOf(const Ref<Canvas>& canvas)

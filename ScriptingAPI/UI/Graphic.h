@@ -48,6 +48,8 @@ protected:
     bool m_LegacyMeshPath = true;
     // The native record the pass rebuilds this graphic from (GraphicRecords), 0: none.
     uint32_t m_RecordSlot = 0;
+    // The graphic queue's removal count when this graphic was last queued (QueueForGraphicKept).
+    uint64_t m_GraphicQueueToken = 0;
     Ref<ZorvoAction> m_OnDirtyVerts;
 
 public:
@@ -177,6 +179,11 @@ protected:
 
     void CacheCanvas();
     void MarkLayoutForRebuild();
+    // set_color past the bitwise test: compared by value, marked when it changed.
+    __attribute__((noinline)) void SetColorCompared(Color value);
+    // get_canvasRenderer() and a clear of the renderer it answers, through the binding (a renderer
+    // not yet found, or one without its native object).
+    __attribute__((noinline, cold)) void ClearRendererAsked();
 
     Ref<RectTransform> m_RectTransform;
     Ref<CanvasRenderer> m_CanvasRenderer;
@@ -192,6 +199,9 @@ protected:
     uint32_t m_CanvasSearchLinks = 0;
     uint32_t m_CanvasSearchComponents = 0;
     Ref<Canvas> m_CanvasSearchResult;
+    // The epochs under which the rect transform's layout request was last found quiet (0: none).
+    uint32_t m_QuietLayoutLinks = 0;
+    uint32_t m_QuietLayoutComponents = 0;
 };
 
 using GraphicList = IdentityIndexedList<Ref<Graphic>>;

@@ -17,34 +17,41 @@ class IdentityIndexedList
 {
 public:
     // False when the element is already in.
-    bool Add(const T& item)
+    bool Add(const T& item) { return AddHeld(item); }
+    bool Add(T&& item) { return AddHeld(std::move(item)); }
+    bool Remove(const T& item) { return RemoveHeld(item.Get()); }
+    // Remove for the object a reference would hold, without making one.
+    bool RemoveHeld(const typename T::element_type* held)
     {
-        if (FindSlot(Key(item)) >= 0)
-            return false;
-        if ((m_Items.size() + 1) * 2 > m_Slots.size())
+        const void* key = held;
+        if (m_Slots.empty())
         {
-            m_Slots.assign(std::max<size_t>(16, m_Slots.size() * 2), Slot{});
-            for (size_t i = 0; i < m_Items.size(); ++i)
-                Place(Key(m_Items[i]), int32_t(i));
+            const int32_t index = FindLinear(key);
+            if (index < 0)
+                return false;
+            TakeOut(size_t(index));
+            return true;
         }
-        Place(Key(item), int32_t(m_Items.size()));
-        m_Items.push_back(item);
-        ++m_Version;
-        return true;
-    }
-    bool Remove(const T& item)
-    {
-        const int32_t slot = FindSlot(Key(item));
+        const int32_t slot = FindSlot(key);
         if (slot < 0)
             return false;
         RemoveFound(size_t(slot));
         return true;
     }
-    void RemoveAt(int32_t index) { RemoveFound(size_t(FindSlot(Key(m_Items[size_t(index)])))); }
-    bool Contains(const T& item) const { return FindSlot(Key(item)) >= 0; }
+    void RemoveAt(int32_t index)
+    {
+        if (m_Slots.empty())
+            TakeOut(size_t(index));
+        else
+            RemoveFound(size_t(FindSlot(Key(m_Items[size_t(index)]))));
+    }
+    bool Contains(const T& item) const { return IndexOf(item) >= 0; }
     int32_t IndexOf(const T& item) const
     {
-        const int32_t slot = FindSlot(Key(item));
+        const void* key = Key(item);
+        if (m_Slots.empty())
+            return FindLinear(key);
+        const int32_t slot = FindSlot(key);
         return slot >= 0 ? m_Slots[size_t(slot)].index : -1;
     }
     int32_t Count() const { return int32_t(m_Items.size()); }
@@ -53,36 +60,95 @@ public:
     T Get(int32_t index) const { return m_Items[size_t(index)]; }
     // Moves on with every change of the elements or their order.
     uint32_t Version() const { return m_Version; }
+    // Moves on with every removal and clear (not with adds): an element found in the list is in it
+    // while this stays.
+    uint64_t Removals() const { return m_Removals; }
     void Clear()
     {
         ++m_Version;
+        ++m_Removals;
         if (m_Items.empty())
             return;
-        std::fill(m_Slots.begin(), m_Slots.end(), Slot{});
+        m_Slots.clear();
         m_Items.clear();
     }
 
 private:
+    template<class U>
+    bool AddHeld(U&& item)
+    {
+        const void* key = Key(item);
+        if (m_Slots.empty())
+        {
+            if (FindLinear(key) >= 0)
+                return false;
+            if (m_Items.size() >= kLinearLimit) [[unlikely]]
+                Reindex(m_Items.size() + 1);
+        }
+        else
+        {
+            if (FindSlot(key) >= 0)
+                return false;
+            if ((m_Items.size() + 1) * 2 > m_Slots.size())
+                Reindex(m_Items.size() + 1);
+        }
+        if (!m_Slots.empty())
+            Place(key, int32_t(m_Items.size()));
+        m_Items.push_back(std::forward<U>(item));
+        ++m_Version;
+        return true;
+    }
+
+    // Up to this many elements the list is searched in order and keeps no index; the index made
+    // past them is dropped again once the list is down to half as many.
+    static constexpr size_t kLinearLimit = 8;
     struct Slot
     {
         const void* key = nullptr;
         int32_t index = -1; // -1: empty
     };
-    // Takes out the element of a slot found for it: the list's last element fills its place.
+    // The element at the index leaves: the list's last element fills its place.
+    void TakeOut(size_t index)
+    {
+        const size_t last = m_Items.size() - 1;
+        if (index != last)
+            m_Items[index] = std::move(m_Items[last]);
+        m_Items.pop_back();
+        ++m_Version;
+        ++m_Removals;
+        if (!m_Slots.empty() && m_Items.size() <= kLinearLimit / 2) [[unlikely]]
+            m_Slots.clear();
+    }
+    // Takes out the element of a slot found for it, the index kept up to date.
     void RemoveFound(size_t slot)
     {
         const int32_t index = m_Slots[slot].index;
         EmptySlot(slot);
         const size_t last = m_Items.size() - 1;
         if (size_t(index) != last)
-        {
-            m_Items[size_t(index)] = std::move(m_Items[last]);
-            m_Slots[size_t(FindSlot(Key(m_Items[size_t(index)])))].index = index;
-        }
-        m_Items.pop_back();
-        ++m_Version;
+            m_Slots[size_t(FindSlot(Key(m_Items[last])))].index = index;
+        TakeOut(size_t(index));
     }
-    static const void* Key(const T& item) { return item.GetObject(); }
+    // The identity of an element: the object it refers to, as the reference holds it (one object
+    // is held through the same pointer by every reference of the type, and no call is made).
+    static const void* Key(const T& item) { return item.Get(); }
+    int32_t FindLinear(const void* key) const
+    {
+        for (size_t i = 0; i < m_Items.size(); ++i)
+            if (Key(m_Items[i]) == key)
+                return int32_t(i);
+        return -1;
+    }
+    // Makes the index anew for a list of up to count elements.
+    __attribute__((noinline)) void Reindex(size_t count)
+    {
+        size_t size = std::max<size_t>(16, m_Slots.size() * 2);
+        while (count * 2 > size)
+            size *= 2;
+        m_Slots.assign(size, Slot{});
+        for (size_t i = 0; i < m_Items.size(); ++i)
+            Place(Key(m_Items[i]), int32_t(i));
+    }
     size_t Home(const void* key) const
     {
         const uint64_t bits = uint64_t(reinterpret_cast<uintptr_t>(key)) >> 4;
@@ -128,7 +194,8 @@ private:
     }
 
     std::vector<T> m_Items;
-    std::vector<Slot> m_Slots; // a power of two long, under half full
+    std::vector<Slot> m_Slots; // none (searched in order), or a power of two long and under half full
     uint32_t m_Version = 0;
+    uint64_t m_Removals = 1;
 };
 } // namespace ZorvoEngine::UI

@@ -497,20 +497,40 @@ ZORVO_DEFINE_CLASS_IN(LayoutPass, ZORVO_UI_IMAGE, "ZorvoEngine.UI", "LayoutRebui
     ZORVO_STATIC_METHOD_SIG(RunLayoutNow, void(const Ref<RectTransform>&))
 }
 
+namespace
+{
+// RequestLayout past the quiet answer: the rect is not known to need nothing under these epochs.
+__attribute__((noinline)) bool RequestLayoutAsked(const Ref<RectTransform>& rect, QuietRequest& quiet, int32_t id,
+                                                  uint32_t links, uint32_t components);
+} // namespace
+
 void LayoutPass::RequestLayout(const Ref<RectTransform>& rect)
+{
+    RequestLayoutQuiet(rect);
+}
+
+bool LayoutPass::RequestLayoutQuiet(const Ref<RectTransform>& rect)
 {
     SubscribeToDrivenValues();
     // A quiet request ends here whether or not the rect is still alive: its liveness is asked after.
     if (rect.GetObject() == nullptr)
-        return;
+        return false;
     const int32_t id = rect->GetInstanceID();
     const uint32_t links = Zorvo::GetParentLinkEpoch();
     const uint32_t components = Zorvo::GameObject::GetMessageSummaryEpoch();
     QuietRequest& quiet = QuietRequestSlot(id);
     if (quiet.rect == id && quiet.links == links && quiet.components == components)
-        return;
+        return true;
+    return RequestLayoutAsked(rect, quiet, id, links, components);
+}
+
+namespace
+{
+bool RequestLayoutAsked(const Ref<RectTransform>& rect, QuietRequest& quiet, int32_t id, uint32_t links,
+                        uint32_t components)
+{
     if (!rect)
-        return;
+        return false;
     Ref<RectTransform> layoutRoot = rect;
     Ref<RectTransform> firstParent;
     for (;;)
@@ -526,16 +546,21 @@ void LayoutPass::RequestLayout(const Ref<RectTransform>& rect)
     {
         if ((!firstParent || HasNone(firstParent, IChildSizeDriver::StaticClass())) &&
             HasNone(rect, ISizeDriver::StaticClass()))
+        {
             quiet = QuietRequest{id, links, components};
-        return;
+            return true;
+        }
+        return false;
     }
     if (!layoutRoot)
-        return;
+        return false;
     Ref<LayoutPass> rebuilder = Rebuilders().Get();
     rebuilder->Initialize(layoutRoot);
     if (!CanvasRebuildQueue::TryQueueForLayout(Ref<IRebuildable>(rebuilder)))
         Rebuilders().Release(rebuilder);
+    return false;
 }
+} // namespace
 
 void LayoutPass::RunLayoutNow(const Ref<RectTransform>& layoutRoot)
 {

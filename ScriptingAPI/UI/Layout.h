@@ -57,6 +57,9 @@ class LayoutPass : public System::Object, public IRebuildable
     ZORVO_CLASS(LayoutPass, System::Object)
 
     static void RequestLayout(const Ref<RectTransform>& rect);
+    // RequestLayout; true when the rect was found to need nothing while no parent link and no
+    // component list changes (the same request again then does nothing).
+    static bool RequestLayoutQuiet(const Ref<RectTransform>& rect);
     // A full rebuild of the root's subtree at once (it touches no queue: a scroll rect runs it for
     // its content inside the layout stage).
     static void RunLayoutNow(const Ref<RectTransform>& layoutRoot);

@@ -551,6 +551,14 @@ void MaskAwareGraphic::OnDisable()
 
 void MaskAwareGraphic::OnTransformParentChanged()
 {
+    // Inactive without a mask (a sibling reorder of a hidden object, say): the record and the
+    // stencil are left to be taken again; the refresh and the mark would find nothing to do.
+    if (!IsActive() && m_ParentMask.GetObject() == nullptr && KeepsGraphicMarks(*this))
+    {
+        InvalidateRecord();
+        m_ShouldRecalculateStencil = true;
+        return;
+    }
     Graphic::OnTransformParentChanged();
     m_ShouldRecalculateStencil = true;
     RefreshClipParent();

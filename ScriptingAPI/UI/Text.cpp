@@ -76,6 +76,9 @@ Ref<String> Text::get_text() const
 
 void Text::set_text(const Ref<String>& value)
 {
+    // The string the text holds (or null again): nothing changes.
+    if (value.Get() == m_Text.Get())
+        return;
     if (String::IsNullOrEmpty(value))
     {
         if (String::IsNullOrEmpty(m_Text))

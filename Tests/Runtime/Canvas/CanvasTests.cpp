@@ -442,9 +442,12 @@ TEST_F(CanvasTest, RendererStateReachesItsItem)
 
     r.Clear();
     EXPECT_TRUE(r.HasMoved());
+    EXPECT_EQ(r.GetMaterialCount(), 0);
     Frame();
     EXPECT_FALSE(r.HasMoved());
     EXPECT_EQ(ItemOf(r).geometry, nullptr);
+    EXPECT_EQ(ItemOf(r).subMeshCount, 0);
+    EXPECT_EQ(canvas.GetCanvasData().m_TotalIndexCount, 0);
     EXPECT_FLOAT_EQ(ItemOf(r).color[1], 1.0f);
 }
 

@@ -6,6 +6,7 @@
 #include "ScriptingAPI/Bindings/MeshBindings.h"
 #include "ScriptingAPI/UI/Image.h"
 #include "ScriptingAPI/UI/InputModules.h"
+#include "ScriptingAPI/UI/LayoutGroups.h"
 #include "ScriptingAPI/UI/Raycasters.h"
 #include "ScriptingAPI/UI/RawImage.h"
 #include "ScriptingAPI/UI/StencilMaterialCache.h"
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -235,59 +237,69 @@ ZORVO_DEFINE_CLASS_IN(SetElement, "UITests.dll", "UITests", "SetElement")
 
 // The graphic queue's list against a plain vector through adds, removals in the middle, at the end
 // and out of order (neighbours in its index move back over each gap) and clears: the same elements
-// in the same order, each found exactly while it is in.
+// in the same order, each found exactly while it is in. Drawn from pools of sizes that keep the
+// list short (searched in order), take it past that length and back, and make it long.
 TEST(UIRebuildQueue, AnIdentityListKeepsItsElementsAndOrderThroughRemovals)
 {
-    std::vector<Ref<IRebuildable>> pool;
-    for (int i = 0; i < 300; ++i)
-        pool.push_back(Ref<IRebuildable>(System::New<SetElement>()));
-    IdentityIndexedList<Ref<IRebuildable>> set;
-    std::vector<Ref<IRebuildable>> model;
-    uint32_t seed = 12345;
-    auto next = [&seed] {
-        seed = seed * 1664525u + 1013904223u;
-        return seed >> 8;
-    };
-    for (int step = 0; step < 6000; ++step)
+    for (const size_t poolSize : {size_t(7), size_t(12), size_t(300)})
     {
-        const uint32_t roll = next() % 100;
-        const Ref<IRebuildable>& item = pool[next() % pool.size()];
-        const bool in = std::find(model.begin(), model.end(), item) != model.end();
-        if (roll < 55)
+        std::vector<Ref<IRebuildable>> pool;
+        for (size_t i = 0; i < poolSize; ++i)
+            pool.push_back(Ref<IRebuildable>(System::New<SetElement>()));
+        IdentityIndexedList<Ref<IRebuildable>> set;
+        std::vector<Ref<IRebuildable>> model;
+        uint32_t seed = 12345;
+        auto next = [&seed] {
+            seed = seed * 1664525u + 1013904223u;
+            return seed >> 8;
+        };
+        for (int step = 0; step < 6000; ++step)
         {
-            EXPECT_EQ(set.Add(item), !in) << step;
-            if (!in)
-                model.push_back(item);
-        }
-        else if (roll < 97)
-        {
-            EXPECT_EQ(set.Remove(item), in) << step;
-            if (in)
+            const uint32_t roll = next() % 100;
+            const Ref<IRebuildable>& item = pool[next() % pool.size()];
+            const bool in = std::find(model.begin(), model.end(), item) != model.end();
+            if (roll < 55)
             {
-                const auto at = std::find(model.begin(), model.end(), item);
-                *at = model.back();
+                ASSERT_EQ(set.Add(item), !in) << poolSize << " " << step;
+                if (!in)
+                    model.push_back(item);
+            }
+            else if (roll < 97)
+            {
+                ASSERT_EQ(set.Remove(item), in) << poolSize << " " << step;
+                if (in)
+                {
+                    const auto at = std::find(model.begin(), model.end(), item);
+                    *at = model.back();
+                    model.pop_back();
+                }
+            }
+            else if (roll < 99 && !model.empty())
+            {
+                const int32_t index = int32_t(next() % model.size());
+                set.RemoveAt(index);
+                model[size_t(index)] = model.back();
                 model.pop_back();
             }
+            else
+            {
+                set.Clear();
+                model.clear();
+            }
+            ASSERT_EQ(set.Count(), int32_t(model.size())) << poolSize << " " << step;
+            if (step % 50 == 0)
+            {
+                for (size_t k = 0; k < pool.size(); ++k)
+                {
+                    const auto at = std::find(model.begin(), model.end(), pool[k]);
+                    ASSERT_EQ(set.IndexOf(pool[k]), at == model.end() ? -1 : int32_t(at - model.begin()))
+                        << poolSize << " " << step;
+                }
+                for (size_t k = 0; k < model.size(); ++k)
+                    ASSERT_EQ(set.At(int32_t(k)).GetObject(), model[k].GetObject()) << poolSize << " " << step;
+            }
         }
-        else if (roll < 99 && !model.empty())
-        {
-            const int32_t index = int32_t(next() % model.size());
-            set.RemoveAt(index);
-            model[size_t(index)] = model.back();
-            model.pop_back();
-        }
-        else
-        {
-            set.Clear();
-            model.clear();
-        }
-        ASSERT_EQ(set.Count(), int32_t(model.size())) << step;
-        if (step % 50 == 0)
-            for (size_t k = 0; k < pool.size(); ++k)
-                ASSERT_EQ(set.Contains(pool[k]), std::find(model.begin(), model.end(), pool[k]) != model.end()) << step;
     }
-    for (size_t k = 0; k < model.size(); ++k)
-        EXPECT_EQ(set.At(int32_t(k)).GetObject(), model[k].GetObject()) << k;
 }
 
 // ---- graphics and geometry ----
@@ -320,6 +332,27 @@ TEST(UIGraphic, TheBaseQuadAndDirtyMarking)
     UITest::Frame();
     EXPECT_EQ(probe->rebuilds, before + 1);
     EXPECT_EQ(probe->vertices[0].color.a, 127);
+    // Equal by value is the same colour (a zero of the other sign, a NaN again); other bits that
+    // are another value rebuild.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct ColourCase
+    {
+        const char* name;
+        Color set;
+        bool rebuilds;
+    };
+    const ColourCase colours[] = {{"red, no green", Color::Make(1, 0, 0, 1), true},
+                                  {"negative zero green", Color::Make(1, -0.0f, 0, 1), false},
+                                  {"NaN blue", Color::Make(1, 0, nan, 1), true},
+                                  {"NaN blue again", Color::Make(1, 0, nan, 1), false},
+                                  {"blue back", Color::Make(1, 0, 0, 1), true}};
+    for (const ColourCase& c : colours)
+    {
+        const int was = probe->rebuilds;
+        graphic->set_color(c.set);
+        UITest::Frame();
+        EXPECT_EQ(probe->rebuilds, was + (c.rebuilds ? 1 : 0)) << c.name;
+    }
 
     // A disabled graphic marked dirty stays out of the queue.
     BehaviourAPI::set_enabled(graphic, false);
@@ -613,4 +646,121 @@ TEST(UIGraphic, AGraphicShownAgainIsQueuedOnceAndItsMaterialListenerHearsEachMar
         graphic->RemoveMaterialDirtyListener(listener);
         UITest::DestroyNow(slot);
     }
+}
+
+// Hidden, a graphic leaves its renderer cleared (no materials, white), whether or not it had asked
+// for the renderer before; moved or reordered while hidden, it finds its clip mask again when shown.
+TEST(UIGraphic, AHiddenGraphicClearsItsRendererAndFindsItsMaskWhenShownAfterAMove)
+{
+    Scene s;
+    Ref<GameObject> clip = MakeUIObject("Clip", s.canvas, Rect::Make(0, 0, 100, 100));
+    Ref<Rect2DMask> mask = clip->AddComponent<Rect2DMask>();
+    Ref<GameObject> outside = MakeUIObject("Outside", s.canvas, Rect::Make(0, 0, 100, 100));
+    for (const bool asked : {true, false})
+    {
+        Ref<GameObject> slot = MakeUIObject("Slot", clip, Rect::Make(0, 0, 50, 20));
+        MakeUIObject("Before", clip, Rect::Make(0, 0, 50, 20));
+        Ref<Text> text = MakeUIObject("Label", slot, Rect::Make(0, 0, 50, 20))->AddComponent<Text>();
+        Ref<CanvasRenderer> renderer = text->get_gameObject()->GetComponent<CanvasRenderer>();
+        ASSERT_TRUE(renderer);
+        if (asked)
+            EXPECT_EQ(text->get_canvasRenderer().Get(), renderer.Get());
+        renderer->set_materialCount(2);
+        renderer->SetColor(Color::Make(0.5f, 0.25f, 0.0f, 0.5f));
+        slot->SetActive(false);
+        EXPECT_EQ(renderer->get_materialCount(), 0) << asked;
+        const Color c = renderer->GetColor();
+        EXPECT_TRUE(c.r == 1.0f && c.g == 1.0f && c.b == 1.0f && c.a == 1.0f) << asked;
+
+        // Reordered while hidden, then shown: still under the mask.
+        slot->get_transform()->SetSiblingIndex(1);
+        slot->SetActive(true);
+        EXPECT_EQ(text->ClipParent().Get(), mask.Get()) << asked;
+        // Moved out while hidden, and back while shown.
+        slot->SetActive(false);
+        slot->get_transform()->SetParent(outside->get_transform(), false);
+        slot->SetActive(true);
+        EXPECT_EQ(text->ClipParent().Get(), nullptr) << asked;
+        slot->get_transform()->SetParent(clip->get_transform(), false);
+        EXPECT_EQ(text->ClipParent().Get(), mask.Get()) << asked;
+        UITest::DestroyNow(slot);
+    }
+    UITest::DestroyNow(outside);
+}
+
+// A graphic marked again is queued exactly once however the queue changed since its last mark:
+// others taken out, a graphic of its own removed and added back, the queue emptied by a pass.
+TEST(UIRebuildQueue, AGraphicMarkedAgainIsQueuedOnceAfterRemovalsAndPasses)
+{
+    Scene s;
+    CanvasRebuildQueue& queue = CanvasRebuildQueue::get_instance();
+    Ref<GameObject> first = MakeUIObject("First", s.canvas, Rect::Make(0, 0, 50, 20));
+    Ref<GameObject> second = MakeUIObject("Second", s.canvas, Rect::Make(0, 0, 50, 20));
+    Ref<Text> a = first->AddComponent<Text>();
+    Ref<Text> b = second->AddComponent<Text>();
+    CanvasRebuildQueue::RunRebuildPass();
+    ASSERT_EQ(queue.GraphicQueueCount(), 0);
+    a->SetAllDirty();
+    a->SetAllDirty();
+    EXPECT_EQ(queue.GraphicQueueCount(), 1);
+    b->SetAllDirty();
+    EXPECT_EQ(queue.GraphicQueueCount(), 2);
+    // The other one taken out: the first is still in, once.
+    second->SetActive(false);
+    EXPECT_EQ(queue.GraphicQueueCount(), 1);
+    a->set_color(Color::Make(0.5f, 0.5f, 0.5f, 1.0f));
+    EXPECT_EQ(queue.GraphicQueueCount(), 1);
+    // Its own removal, then a mark: in again.
+    first->SetActive(false);
+    EXPECT_EQ(queue.GraphicQueueCount(), 0);
+    first->SetActive(true);
+    a->SetAllDirty();
+    EXPECT_EQ(queue.GraphicQueueCount(), 1);
+    // A pass empties the queue: the next mark queues it again.
+    CanvasRebuildQueue::RunRebuildPass();
+    EXPECT_EQ(queue.GraphicQueueCount(), 0);
+    EXPECT_FALSE(a->MaterialDirty());
+    a->SetAllDirty();
+    EXPECT_EQ(queue.GraphicQueueCount(), 1);
+    EXPECT_TRUE(a->MaterialDirty());
+    CanvasRebuildQueue::RunRebuildPass();
+    UITest::DestroyNow(first);
+    UITest::DestroyNow(second);
+}
+
+// A graphic's layout request that needed nothing is made again once what it depends on changed: a
+// layout group added above it, or the graphic moved under one.
+TEST(UIGraphic, ALayoutRequestFoundQuietIsMadeAgainAfterAGroupAppearsOrAMove)
+{
+    Scene s;
+    CanvasRebuildQueue& queue = CanvasRebuildQueue::get_instance();
+    Ref<GameObject> plain = MakeUIObject("Plain", s.canvas, Rect::Make(0, 0, 100, 100));
+    Ref<GameObject> grouped = MakeUIObject("Grouped", s.canvas, Rect::Make(0, 0, 100, 100));
+    grouped->AddComponent<VerticalLayoutGroup>();
+    Ref<GameObject> label = MakeUIObject("Label", plain, Rect::Make(0, 0, 50, 20));
+    Ref<Text> text = label->AddComponent<Text>();
+    CanvasRebuildQueue::RunRebuildPass();
+    for (int round = 0; round < 2; ++round)
+    {
+        text->MarkLayoutDirty();
+        EXPECT_EQ(queue.LayoutQueueCount(), 0) << round;
+    }
+    // Moved under the group: the request queues the group's layout.
+    label->get_transform()->SetParent(grouped->get_transform(), false);
+    CanvasRebuildQueue::RunRebuildPass();
+    text->MarkLayoutDirty();
+    EXPECT_EQ(queue.LayoutQueueCount(), 1);
+    CanvasRebuildQueue::RunRebuildPass();
+    // Back under the plain parent, quiet again; then a group added there.
+    label->get_transform()->SetParent(plain->get_transform(), false);
+    CanvasRebuildQueue::RunRebuildPass();
+    text->MarkLayoutDirty();
+    EXPECT_EQ(queue.LayoutQueueCount(), 0);
+    plain->AddComponent<HorizontalLayoutGroup>();
+    CanvasRebuildQueue::RunRebuildPass();
+    text->MarkLayoutDirty();
+    EXPECT_EQ(queue.LayoutQueueCount(), 1);
+    CanvasRebuildQueue::RunRebuildPass();
+    UITest::DestroyNow(plain);
+    UITest::DestroyNow(grouped);
 }
