@@ -121,6 +121,20 @@ private:
     int64_t m_Iterations = 0;
 };
 
+// A text pop-up's scaling, as window 9 plays it: up to 1 over the first 0.25 s, down to 0 from 0.75 s.
+void InsertTextScaling(const Ref<Tweening::Sequence>& seq, const Ref<Transform>& t)
+{
+    const float one[3] = {1, 1, 1};
+    const float zero[3] = {0, 0, 0};
+    auto get = [t](float* v) {
+        const Vector3 sc = t->get_localScale();
+        v[0] = sc.x, v[1] = sc.y, v[2] = sc.z;
+    };
+    auto set = [t](const float* v) { t->set_localScale(Vector3{v[0], v[1], v[2]}); };
+    seq->Insert(0, Tweening::Tweens::To(get, set, one, 3, 0.25f));
+    seq->Insert(0.75f, Tweening::Tweens::To(get, set, zero, 3, 0.25f));
+}
+
 // One run of window 9: the texts queued at once, the value changes one after another, played
 // frame by frame until the window has closed.
 void PlayWindow(Scene& s)
@@ -211,21 +225,9 @@ private:
                                                   [t](float y) { t->set_localPosition(Vector3{0, y, 0}); }, from + rise,
                                                   change ? 0.3f : 1.5f));
             if (change)
-            {
                 seq->AppendInterval(1.1f);
-            }
             else
-            {
-                const float one[3] = {1, 1, 1};
-                const float zero[3] = {0, 0, 0};
-                auto get = [t](float* v) {
-                    const Vector3 sc = t->get_localScale();
-                    v[0] = sc.x, v[1] = sc.y, v[2] = sc.z;
-                };
-                auto set = [t](const float* v) { t->set_localScale(Vector3{v[0], v[1], v[2]}); };
-                seq->Insert(0, Tweening::Tweens::To(get, set, one, 3, 0.25f));
-                seq->Insert(0.75f, Tweening::Tweens::To(get, set, zero, 3, 0.25f));
-            }
+                InsertTextScaling(seq, t);
             return true;
         }
         return false;
@@ -415,15 +417,7 @@ void BM_DirectWidgetQueue(benchmark::State& state)
                     seq->Append(Tweening::Tweens::ToFloat([t] { return t->get_localPosition().y; },
                                                           [t](float y) { t->set_localPosition(Vector3{0, y, 0}); }, 60,
                                                           1.5f));
-                    const float one[3] = {1, 1, 1};
-                    const float zero[3] = {0, 0, 0};
-                    auto get = [t](float* v) {
-                        const Vector3 sc = t->get_localScale();
-                        v[0] = sc.x, v[1] = sc.y, v[2] = sc.z;
-                    };
-                    auto set = [t](const float* v) { t->set_localScale(Vector3{v[0], v[1], v[2]}); };
-                    seq->Insert(0, Tweening::Tweens::To(get, set, one, 3, 0.25f));
-                    seq->Insert(0.75f, Tweening::Tweens::To(get, set, zero, 3, 0.25f));
+                    InsertTextScaling(seq, t);
                 }
                 textTimer = 0.6f;
             }
