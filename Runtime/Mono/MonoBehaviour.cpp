@@ -688,12 +688,6 @@ void MonoBehaviour::CheckMissingScript()
 
 // ---- Life cycle ----
 
-bool MonoBehaviour::IsTemplate() const
-{
-    return m_ScriptCache != nullptr && m_ScriptCache->isStateMachineBehaviour &&
-           !m_ScriptCache->sharedBetweenAnimators && IsPersistent();
-}
-
 bool MonoBehaviour::CallMessageMethod(int slot)
 {
     ScriptingInvocation invocation(GetMethod(slot), GetInstance());
@@ -774,7 +768,11 @@ void MonoBehaviour::RefreshDirectCalls()
 {
     ScriptingObjectPtr instance = GetInstance();
     Zorvo::GameObject* go = GetGameObjectPtr();
-    const bool ready = m_DidStart && instance != nullptr && !IsTemplate() && go != nullptr && go->IsActiveInHierarchy();
+    // Without per-frame methods no node gets a call, whatever the state.
+    const bool any = GetMethod(kSlotUpdate) != nullptr || GetMethod(kSlotFixedUpdate) != nullptr ||
+                     GetMethod(kSlotLateUpdate) != nullptr;
+    const bool ready =
+        any && m_DidStart && instance != nullptr && !IsTemplate() && go != nullptr && go->IsActiveInHierarchy();
     auto refresh = [&](BehaviourListNode& node, int slot) {
         ScriptingMethod method = ready ? GetMethod(slot) : nullptr;
         // The runner calls the known-target thunk: the instance's class is checked here, once.
@@ -868,10 +866,28 @@ size_t RunDirectUpdateCalls(const BehaviourList& list, size_t begin, size_t end)
 void MonoBehaviour::PostLoad(int mode)
 {
     Zorvo::GameObject* go = GetGameObjectPtr();
-    if (go != nullptr && mode == kPostLoadActivated)
+    if (go != nullptr && mode == kPostLoadActivated) [[likely]]
+    {
+        // An activation pass (no animation step): an enabled behaviour with an instance, not a
+        // template, on an active game object goes into the managers; every other case as below.
         go->UpdateMessageMaskUnlessKept();
+        if (GetInstance() != nullptr && GetEnabled() && !IsTemplate() && go->IsActiveInHierarchy()) [[likely]]
+        {
+            Ref<System::Object> wrapper(GetInstance());
+            AddToManagerUnlessAdded();
+            return;
+        }
+    }
     else if (go != nullptr)
+    {
         go->UpdateMessageMask();
+    }
+    PostLoadInFull(mode);
+}
+
+void MonoBehaviour::PostLoadInFull(int mode)
+{
+    Zorvo::GameObject* go = GetGameObjectPtr();
     if (GetInstance() == nullptr)
     {
         Behaviour::PostLoad(mode);
@@ -1031,29 +1047,32 @@ void MonoBehaviour::CallLifeCycleMethod(int slot, System::Object* target, int in
         CallThroughKnownTarget(method, target, instanceID);
 }
 
+void MonoBehaviour::ScheduleStart()
+{
+    DelayedCallTicket ticket;
+    if (DelayedCallManager* manager = GetDelayedCallManager())
+        ticket = manager->Schedule(&CallDelayedStart, GetInstanceID(), nullptr, nullptr, 7, -10.0, 0.0f);
+    // Only Start calls made while none waits are known to be the only one: a call whose cancel
+    // was passed over (the Start method gone meanwhile) may still wait beside this one, and so may
+    // the others of a pair of which one ran.
+    m_StartCallOrder = m_StartCallPending || m_StartCallsUncounted ? 0 : ticket.order;
+    m_StartCallPos = ticket.pos;
+    m_StartCallPending = true;
+}
+
 void MonoBehaviour::AddToManager()
 {
-    if (m_AudioCustomFilter != nullptr)
+    if (m_AudioCustomFilter != nullptr) [[unlikely]]
         if (FMOD::DSP* dsp = GetDSP())
             GetIAudio()->SetDSPBypass(dsp, false);
     if (GetInstance() == nullptr || IsTemplate())
         return;
     // Once Start has run the call would find nothing to do: an object shown again schedules none.
-    if (!m_DidStart && (GetMethod(kSlotCoroutineStart) || GetMethod(kSlotCoroutineMain)))
-    {
-        DelayedCallTicket ticket;
-        if (DelayedCallManager* manager = GetDelayedCallManager())
-            ticket = manager->Schedule(&CallDelayedStart, GetInstanceID(), nullptr, nullptr, 7, -10.0, 0.0f);
-        // Only Start calls made while none waits are known to be the only one: a call whose cancel
-        // was passed over (the Start method gone meanwhile) may still wait beside this one, and so may
-        // the others of a pair of which one ran.
-        m_StartCallOrder = m_StartCallPending || m_StartCallsUncounted ? 0 : ticket.order;
-        m_StartCallPos = ticket.pos;
-        m_StartCallPending = true;
-    }
+    if (!m_DidStart && (GetMethod(kSlotCoroutineStart) || GetMethod(kSlotCoroutineMain))) [[unlikely]]
+        ScheduleStart();
     AddToManagers();
     Ref<System::Object> wrapper(GetInstance());
-    if (!m_DidAwake)
+    if (!m_DidAwake) [[unlikely]]
     {
         CallAwake();
         if (!WrapperAlive(wrapper) || !GetEnabled())
@@ -1067,6 +1086,15 @@ void MonoBehaviour::AddToManager()
     }
 }
 
+void MonoBehaviour::LeaveAudioAndImageEffects()
+{
+    if (m_AudioCustomFilter != nullptr)
+        if (FMOD::DSP* dsp = GetDSP())
+            GetIAudio()->SetDSPBypass(dsp, true);
+    if (gImageEffectHooks != nullptr && gImageEffectHooks->remove != nullptr)
+        gImageEffectHooks->remove(*this);
+}
+
 void MonoBehaviour::RemoveFromManager()
 {
     m_UpdateNode.Unlink();
@@ -1074,11 +1102,8 @@ void MonoBehaviour::RemoveFromManager()
     m_LateUpdateNode.Unlink();
     m_GUINode.Unlink();
     m_RenderObjectNode.Unlink();
-    if (m_AudioCustomFilter != nullptr)
-        if (FMOD::DSP* dsp = GetDSP())
-            GetIAudio()->SetDSPBypass(dsp, true);
-    if (gImageEffectHooks != nullptr && gImageEffectHooks->remove != nullptr)
-        gImageEffectHooks->remove(*this);
+    if (m_AudioCustomFilter != nullptr || gImageEffectHooks != nullptr) [[unlikely]]
+        LeaveAudioAndImageEffects();
     if (IsTemplate() || GetInstance() == nullptr)
         return;
     Ref<System::Object> wrapper(GetInstance());
@@ -1087,17 +1112,22 @@ void MonoBehaviour::RemoveFromManager()
         CallLifeCycleMethod(kSlotOnDisable, wrapper.Get(), instanceID);
     if (WrapperAlive(wrapper) && GetMethod(kSlotOnDisableINTERNAL) && m_DidAwake)
         CallLifeCycleMethod(kSlotOnDisableINTERNAL, wrapper.Get(), instanceID);
-    if (m_StartCallPending && WrapperAlive(wrapper) && (GetMethod(kSlotCoroutineStart) || GetMethod(kSlotCoroutineMain)))
-        if (DelayedCallManager* manager = GetDelayedCallManager())
-        {
-            // The one call made is taken out at its place; a call not found there (run or cancelled
-            // by others meanwhile, made in the tree, or not the only one) by a search of them all.
-            if (!manager->CancelTicketed(DelayedCallTicket{m_StartCallOrder, m_StartCallPos}, instanceID, &CallDelayedStart))
-                manager->CancelDelayedCalls(instanceID, &CallDelayedStart, nullptr, nullptr);
-            m_StartCallPending = false;
-            m_StartCallsUncounted = false;
-            m_StartCallOrder = 0;
-        }
+    if (m_StartCallPending && WrapperAlive(wrapper) && (GetMethod(kSlotCoroutineStart) || GetMethod(kSlotCoroutineMain))) [[unlikely]]
+        CancelStart(instanceID);
+}
+
+void MonoBehaviour::CancelStart(int instanceID)
+{
+    if (DelayedCallManager* manager = GetDelayedCallManager())
+    {
+        // The one call made is taken out at its place; a call not found there (run or cancelled
+        // by others meanwhile, made in the tree, or not the only one) by a search of them all.
+        if (!manager->CancelTicketed(DelayedCallTicket{m_StartCallOrder, m_StartCallPos}, instanceID, &CallDelayedStart))
+            manager->CancelDelayedCalls(instanceID, &CallDelayedStart, nullptr, nullptr);
+        m_StartCallPending = false;
+        m_StartCallsUncounted = false;
+        m_StartCallOrder = 0;
+    }
 }
 
 void MonoBehaviour::WillDestroy()
@@ -1126,8 +1156,9 @@ void MonoBehaviour::WillDestroy()
 
 void MonoBehaviour::Deactivate(int mode)
 {
-    StopAllCoroutines();
-    Behaviour::Deactivate(mode);
+    if (m_ActiveCoroutines.next != &m_ActiveCoroutines) [[unlikely]]
+        StopAllCoroutines();
+    RemoveFromManagerIfAdded();
 }
 
 // ---- Calls by name ----
@@ -1291,8 +1322,8 @@ void MonoBehaviour::HandleNotifyMessage(int messageIndex, MessageData& data)
     ScriptingMethod method = GetMethod(kSlotFixedCount + messageIndex);
     if (method == nullptr)
         return;
-    const MessageDescriptor message = GetMessageHandlerTables().GetMessageDescriptor(messageIndex);
-    if (!GetEnabled() && (message.options & kDontSendToDisabledScripts))
+    // Only a disabled script asks what the message allows.
+    if (!GetEnabled() && (GetMessageHandlerTables().GetMessageDescriptor(messageIndex).options & kDontSendToDisabledScripts))
         return;
     if (CallPlainMessageMethod(kSlotFixedCount + messageIndex, method, GetInstance()))
         return;

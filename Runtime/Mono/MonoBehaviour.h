@@ -114,7 +114,11 @@ public:
     void CallUpdateMethod(int slot);
     // Runs a parameterless message method; true when it raised nothing.
     bool CallMessageMethod(int slot);
-    bool IsTemplate() const;
+    bool IsTemplate() const
+    {
+        return m_ScriptCache != nullptr && m_ScriptCache->isStateMachineBehaviour &&
+               !m_ScriptCache->sharedBetweenAnimators && IsPersistent();
+    }
     bool IsScriptableObjectKind() const { return GetScriptType() == kScriptTypeScriptableObject; }
     bool DidAwake() const { return m_DidAwake; }
     bool DidStart() const { return m_DidStart; }
@@ -183,6 +187,13 @@ private:
     friend void StopCoroutineRecord(Coroutine* coroutine);
     friend void ReleaseCoroutineReference(void* coroutine);
     void AddToManagers();
+    // PostLoad once the message mask is current: every case but the plain activation.
+    [[gnu::noinline]] void PostLoadInFull(int mode);
+    // The delayed Start call of a behaviour enabled before it started, and its cancel once disabled.
+    [[gnu::noinline]] void ScheduleStart();
+    [[gnu::noinline]] void CancelStart(int instanceID);
+    // The audio filter's bypass and the image-effect list, for a behaviour leaving the managers.
+    [[gnu::noinline, gnu::cold]] void LeaveAudioAndImageEffects();
     // Gives the update nodes their direct calls when nothing is left for CallUpdateMethod to check,
     // and takes them away otherwise.
     void RefreshDirectCalls();
