@@ -44,7 +44,6 @@ bool WrapperAlive(const Ref<System::Object>& wrapper) { return GetCachedNativePo
 
 void CallDelayedStart(Object* object, void*) { static_cast<MonoBehaviour*>(object)->RunDelayedStart(); }
 
-
 enum
 {
     kCoroutineModeNextFrame = 10,
@@ -764,6 +763,14 @@ void MonoBehaviour::CallUpdateMethod(int slot)
 // a plainly callable method, its nodes carry the call itself and the managers make it without reading
 // the behaviour. Every change of those conditions refreshes the nodes.
 
+inline void MonoBehaviour::DropDirectCalls(ScriptingObjectPtr instance)
+{
+    // No node gets a call: only one holding a call or in a list is told so.
+    for (BehaviourListNode* node : {&m_UpdateNode, &m_FixedUpdateNode, &m_LateUpdateNode})
+        if (node->direct.method != nullptr || node->direct.target != nullptr || node->IsLinked()) [[unlikely]]
+            node->SetDirectCall(BehaviourDirectCall{nullptr, instance});
+}
+
 void MonoBehaviour::RefreshDirectCalls()
 {
     ScriptingObjectPtr instance = GetInstance();
@@ -773,8 +780,13 @@ void MonoBehaviour::RefreshDirectCalls()
                      GetMethod(kSlotLateUpdate) != nullptr;
     const bool ready =
         any && m_DidStart && instance != nullptr && !IsTemplate() && go != nullptr && go->IsActiveInHierarchy();
+    if (!ready)
+    {
+        DropDirectCalls(instance);
+        return;
+    }
     auto refresh = [&](BehaviourListNode& node, int slot) {
-        ScriptingMethod method = ready ? GetMethod(slot) : nullptr;
+        ScriptingMethod method = GetMethod(slot);
         // The runner calls the known-target thunk: the instance's class is checked here, once.
         if (method != nullptr &&
             (!System::RuntimeIsPlainInstanceCall(method) || !System::RuntimeTargetPassesThunkChecks(method, instance)))
@@ -952,9 +964,13 @@ void MonoBehaviour::CallOnRenderObject()
 
 void MonoBehaviour::AddToManagers()
 {
-    RefreshDirectCalls();
     const bool update = GetMethod(kSlotUpdate) != nullptr, fixedUpdate = GetMethod(kSlotFixedUpdate) != nullptr,
                lateUpdate = GetMethod(kSlotLateUpdate) != nullptr;
+    // What RefreshDirectCalls does, here for a behaviour without per-frame methods.
+    if (!update && !fixedUpdate && !lateUpdate)
+        DropDirectCalls(GetInstance());
+    else
+        RefreshDirectCalls();
     if (update || fixedUpdate || lateUpdate)
     {
         MonoScript* script = GetScript();
@@ -1315,6 +1331,23 @@ bool MonoBehaviour::CanHandleNotifyMessage(int messageIndex) const
     return GetInstance() != nullptr && GetMethod(kSlotFixedCount + messageIndex) != nullptr;
 }
 
+// On the path of every message sent to a script: inline there.
+[[gnu::always_inline]] inline bool MonoBehaviour::CallPlainMessageMethod(int slot, ScriptingMethod method, System::Object* target)
+{
+    if (slot != m_MessageSlot || target->GetClass() != m_MessageClass || m_Methods != m_MessageMethods)
+    {
+        m_MessageSlot = slot;
+        m_MessageClass = target->GetClass();
+        m_MessageMethods = m_Methods;
+        m_MessageDirect = System::RuntimeIsPlainInstanceCall(method) && System::RuntimeTargetPassesThunkChecks(method, target);
+    }
+    if (!m_MessageDirect)
+        return false;
+    // Such a method returns no enumerator, so no coroutine starts.
+    CallThroughKnownTarget(method, target, GetInstanceID());
+    return true;
+}
+
 void MonoBehaviour::HandleNotifyMessage(int messageIndex, MessageData& data)
 {
     if (IsTemplate() || GetInstance() == nullptr)
@@ -1327,6 +1360,11 @@ void MonoBehaviour::HandleNotifyMessage(int messageIndex, MessageData& data)
         return;
     if (CallPlainMessageMethod(kSlotFixedCount + messageIndex, method, GetInstance()))
         return;
+    InvokeNotifyMessage(method, data);
+}
+
+void MonoBehaviour::InvokeNotifyMessage(ScriptingMethod method, MessageData& data)
+{
     ScriptingInvocation invocation(method, GetInstance());
     invocation.logContextInstanceID = GetInstanceID();
     int32_t intValue;
@@ -1382,22 +1420,6 @@ void MonoBehaviour::HandleNotifyMessage(int messageIndex, MessageData& data)
     if (result.Get() && !exception.Get() && WrapperAlive(wrapper) &&
         method->returnType.Class() == GetKnownScriptingClasses().iEnumerator)
         CreateCoroutine(result.Get(), method);
-}
-
-bool MonoBehaviour::CallPlainMessageMethod(int slot, ScriptingMethod method, System::Object* target)
-{
-    if (slot != m_MessageSlot || target->GetClass() != m_MessageClass || m_Methods != m_MessageMethods)
-    {
-        m_MessageSlot = slot;
-        m_MessageClass = target->GetClass();
-        m_MessageMethods = m_Methods;
-        m_MessageDirect = System::RuntimeIsPlainInstanceCall(method) && System::RuntimeTargetPassesThunkChecks(method, target);
-    }
-    if (!m_MessageDirect)
-        return false;
-    // Such a method returns no enumerator, so no coroutine starts.
-    CallThroughKnownTarget(method, target, GetInstanceID());
-    return true;
 }
 
 bool MonoBehaviour::CallMethodByName(const char* name)

@@ -98,7 +98,8 @@ public:
     ScriptingObjectPtr GetInstance() const { return static_cast<ScriptingObjectPtr>(GetCachedScriptingObject()); }
     std::string GetScriptClassName() const;
     std::string GetScriptFullClassName() const;
-    ScriptingMethod GetMethod(int slot) const
+    // Inline everywhere: a few loads on the show and hide paths, which call it for slot after slot.
+    [[gnu::always_inline]] ScriptingMethod GetMethod(int slot) const
     {
         return m_Methods != nullptr && size_t(slot) < m_Methods->size() ? (*m_Methods)[size_t(slot)] : nullptr;
     }
@@ -187,6 +188,8 @@ private:
     friend void StopCoroutineRecord(Coroutine* coroutine);
     friend void ReleaseCoroutineReference(void* coroutine);
     void AddToManagers();
+    // The nodes' direct calls dropped (none is ready or there is no per-frame method).
+    void DropDirectCalls(ScriptingObjectPtr instance);
     // PostLoad once the message mask is current: every case but the plain activation.
     [[gnu::noinline]] void PostLoadInFull(int mode);
     // The delayed Start call of a behaviour enabled before it started, and its cancel once disabled.
@@ -205,6 +208,9 @@ private:
     // A script message whose method takes nothing and returns nothing, called the way
     // CallLifeCycleMethod calls OnEnable; false, having called nothing, for any other method.
     bool CallPlainMessageMethod(int slot, ScriptingMethod method, System::Object* target);
+    // A message method called through an invocation record: arguments from the message, an enumerator
+    // it returns started as a coroutine.
+    [[gnu::noinline]] void InvokeNotifyMessage(ScriptingMethod method, MessageData& data);
 
     // What every per-frame call reads comes first, next to the object's header.
     bool m_DidAwake = false;
