@@ -964,6 +964,20 @@ void MonoBehaviour::CallOnRenderObject()
 
 void MonoBehaviour::AddToManagers()
 {
+    // A script with none of the methods below (most UI scripts) joins no list: what the general
+    // path does for it is dropping any direct calls its nodes still hold.
+    if (GetMethod(kSlotUpdate) == nullptr && GetMethod(kSlotFixedUpdate) == nullptr &&
+        GetMethod(kSlotLateUpdate) == nullptr && GetMethod(kSlotOnGUI) == nullptr &&
+        GetMethod(kSlotOnRenderObject) == nullptr && GetMethod(kSlotOnRenderImage) == nullptr) [[likely]]
+    {
+        DropDirectCalls(GetInstance());
+        return;
+    }
+    AddToManagerLists();
+}
+
+void MonoBehaviour::AddToManagerLists()
+{
     const bool update = GetMethod(kSlotUpdate) != nullptr, fixedUpdate = GetMethod(kSlotFixedUpdate) != nullptr,
                lateUpdate = GetMethod(kSlotLateUpdate) != nullptr;
     // What RefreshDirectCalls does, here for a behaviour without per-frame methods.

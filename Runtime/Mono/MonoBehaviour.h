@@ -188,6 +188,7 @@ private:
     friend void StopCoroutineRecord(Coroutine* coroutine);
     friend void ReleaseCoroutineReference(void* coroutine);
     void AddToManagers();
+    [[gnu::noinline]] void AddToManagerLists();
     // The nodes' direct calls dropped (none is ready or there is no per-frame method).
     void DropDirectCalls(ScriptingObjectPtr instance);
     // PostLoad once the message mask is current: every case but the plain activation.
