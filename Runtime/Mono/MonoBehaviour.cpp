@@ -883,9 +883,9 @@ void MonoBehaviour::PostLoad(int mode)
         // An activation pass (no animation step): an enabled behaviour with an instance, not a
         // template, on an active game object goes into the managers; every other case as below.
         go->UpdateMessageMaskUnlessKept();
+        // Nothing here is read after the call, which holds the instance itself while it calls the script.
         if (GetInstance() != nullptr && GetEnabled() && !IsTemplate() && go->IsActiveInHierarchy()) [[likely]]
         {
-            Ref<System::Object> wrapper(GetInstance());
             AddToManagerUnlessAdded();
             return;
         }
