@@ -2,7 +2,8 @@
 // two plain queues at the same pace: one starting the same tweens on five bare pooled objects, and
 // one doing the same widget work directly (showing, placing, texts, colours, the change's arrow and
 // rolling digits, hiding) on five clones per kind of the window's own slot templates, without the
-// controller, the window and the slot records.
+// controller, the window and the slot records; and window 9 against the plain queue run side by
+// side.
 
 #include "Benchmarks/Support/BenchmarkMain.h"
 #include "Game/Roles/FloatTextCtrl.h"
@@ -24,6 +25,8 @@
 #include "ScriptingAPI/Bindings/ObjectBindings.h"
 #include "ScriptingAPI/Bindings/RectTransformBindings.h"
 
+#include <algorithm>
+#include <ctime>
 #include <deque>
 #include <random>
 #include <vector>
@@ -118,119 +121,192 @@ private:
     int64_t m_Iterations = 0;
 };
 
-void BM_FloatTextWindow(benchmark::State& state)
+// One run of window 9: the texts queued at once, the value changes one after another, played
+// frame by frame until the window has closed.
+void PlayWindow(Scene& s)
 {
-    Scene& s = GetScene();
     FloatTextCtrl* ctrl = FloatTextCtrl::Instance();
-    AllocationCount allocations;
-    for (auto _ : state)
+    for (int i = 0; i < kTexts; ++i)
+        ctrl->Enqueue(s.text, ZorvoEngine::Color{1, 1, 1, 1}, Vector3{0, 10, 0});
+    int changesLeft = kChanges;
+    ctrl->OpenWindow();
+    while (s.window->IsShown() || changesLeft > 0)
     {
-        allocations.Iteration();
-        for (int i = 0; i < kTexts; ++i)
-            ctrl->Enqueue(s.text, ZorvoEngine::Color{1, 1, 1, 1}, Vector3{0, 10, 0});
-        int changesLeft = kChanges;
-        ctrl->OpenWindow();
-        while (s.window->IsShown() || changesLeft > 0)
+        StartFrame();
+        // A waiting change is replaced by a newer one: the next is queued once the last started.
+        if (changesLeft > 0 && ctrl->PendingChangeCount() == 0)
         {
-            // A waiting change is replaced by a newer one: the next is queued once the last started.
-            StartFrame();
-            if (changesLeft > 0 && ctrl->PendingChangeCount() == 0)
-            {
-                ctrl->ShowValueChange(static_cast<uint32_t>(changesLeft), static_cast<uint32_t>(changesLeft + 7));
-                --changesLeft;
-                ctrl->OpenWindow();
-            }
-            s.window->UpdateTexts(kFrame);
-            s.window->UpdateChanges(kFrame);
-            Tweening::Tweens::Update(kFrame);
+            ctrl->ShowValueChange(static_cast<uint32_t>(changesLeft), static_cast<uint32_t>(changesLeft + 7));
+            --changesLeft;
+            ctrl->OpenWindow();
         }
+        s.window->UpdateTexts(kFrame);
+        s.window->UpdateChanges(kFrame);
+        Tweening::Tweens::Update(kFrame);
     }
-    allocations.Report(state);
 }
-BENCHMARK(BM_FloatTextWindow)->Unit(benchmark::kMillisecond);
 
-// The same pace and tweens without the controller, the window and the slot records.
-void BM_PlainTweenQueue(benchmark::State& state)
+// The same pace and tweens without the controller, the window and the slot records: five bare
+// pooled objects, each with one removal callback made once, as the window's slots make theirs.
+class PlainQueue
 {
-    Scene& s = GetScene();
-    std::vector<Ref<Transform>> pool;
-    for (int i = 0; i < 5; ++i)
-        pool.push_back(Node("Plain", s.canvas)->get_transform());
-    std::vector<bool> busy(pool.size(), false);
-    int showing = 0;
-    // One removal callback per pooled object, made once as the window's slots make theirs.
-    std::vector<Ref<Tweening::TweenCallback>> ended;
-    for (size_t k = 0; k < pool.size(); ++k)
-        ended.push_back(Tweening::TweenCallback::New([&busy, &showing, k] {
-            busy[k] = false;
-            --showing;
-        }));
-    AllocationCount allocations;
-    for (auto _ : state)
+public:
+    explicit PlainQueue(Scene& s)
     {
-        allocations.Iteration();
+        for (size_t k = 0; k < 5; ++k)
+        {
+            m_Pool.push_back(Node("Plain", s.canvas)->get_transform());
+            m_Ended.push_back(Tweening::TweenCallback::New([this, k] {
+                m_Busy[k] = false;
+                --m_Showing;
+            }));
+        }
+        m_Busy.assign(m_Pool.size(), false);
+    }
+    PlainQueue(const PlainQueue&) = delete;
+    PlainQueue& operator=(const PlainQueue&) = delete;
+
+    void Play()
+    {
         int texts = kTexts;
         int changes = kChanges;
-        showing = 0;
+        m_Showing = 0;
         float textTimer = 0, changeTimer = 0;
-        while (texts > 0 || changes > 0 || showing > 0)
+        while (texts > 0 || changes > 0 || m_Showing > 0)
         {
             StartFrame();
-            // Each tween starts where the window's does (a text at y 10 at scale 0, a change at y -170 at
-            // scale 1) and rises as far: a pooled object left at its last end would not move at all.
-            auto start = [&](float from, float rise, bool change) {
-                for (size_t k = 0; k < pool.size(); ++k)
-                {
-                    if (busy[k])
-                        continue;
-                    busy[k] = true;
-                    ++showing;
-                    Ref<Transform> t = pool[k];
-                    t->set_localScale(change ? Vector3{1, 1, 1} : Vector3{0, 0, 0});
-                    t->set_localPosition(Vector3{0, from, 0});
-                    Ref<Tweening::Sequence> seq = Tweening::Tweens::NewSequence();
-                    seq->OnKill(ended[k]);
-                    seq->Append(Tweening::Tweens::ToFloat([t] { return t->get_localPosition().y; },
-                                                          [t](float y) { t->set_localPosition(Vector3{0, y, 0}); },
-                                                          from + rise, change ? 0.3f : 1.5f));
-                    if (change)
-                    {
-                        seq->AppendInterval(1.1f);
-                    }
-                    else
-                    {
-                        const float one[3] = {1, 1, 1};
-                        const float zero[3] = {0, 0, 0};
-                        auto get = [t](float* v) {
-                            const Vector3 sc = t->get_localScale();
-                            v[0] = sc.x, v[1] = sc.y, v[2] = sc.z;
-                        };
-                        auto set = [t](const float* v) { t->set_localScale(Vector3{v[0], v[1], v[2]}); };
-                        seq->Insert(0, Tweening::Tweens::To(get, set, one, 3, 0.25f));
-                        seq->Insert(0.75f, Tweening::Tweens::To(get, set, zero, 3, 0.25f));
-                    }
-                    return true;
-                }
-                return false;
-            };
             if (texts > 0 && (textTimer -= kFrame) <= 0)
             {
-                if (start(10, 50, false))
+                if (Start(10, 50, false))
                     --texts;
                 textTimer = 0.6f;
             }
             if (changes > 0 && (changeTimer -= kFrame) <= 0)
             {
-                if (start(-170, 30, true))
+                if (Start(-170, 30, true))
                     --changes;
                 changeTimer = 1.2f;
             }
             Tweening::Tweens::Update(kFrame);
         }
     }
+
+private:
+    // Each tween starts where the window's does (a text at y 10 at scale 0, a change at y -170 at
+    // scale 1) and rises as far: a pooled object left at its last end would not move at all.
+    bool Start(float from, float rise, bool change)
+    {
+        for (size_t k = 0; k < m_Pool.size(); ++k)
+        {
+            if (m_Busy[k])
+                continue;
+            m_Busy[k] = true;
+            ++m_Showing;
+            Ref<Transform> t = m_Pool[k];
+            t->set_localScale(change ? Vector3{1, 1, 1} : Vector3{0, 0, 0});
+            t->set_localPosition(Vector3{0, from, 0});
+            Ref<Tweening::Sequence> seq = Tweening::Tweens::NewSequence();
+            seq->OnKill(m_Ended[k]);
+            seq->Append(Tweening::Tweens::ToFloat([t] { return t->get_localPosition().y; },
+                                                  [t](float y) { t->set_localPosition(Vector3{0, y, 0}); }, from + rise,
+                                                  change ? 0.3f : 1.5f));
+            if (change)
+            {
+                seq->AppendInterval(1.1f);
+            }
+            else
+            {
+                const float one[3] = {1, 1, 1};
+                const float zero[3] = {0, 0, 0};
+                auto get = [t](float* v) {
+                    const Vector3 sc = t->get_localScale();
+                    v[0] = sc.x, v[1] = sc.y, v[2] = sc.z;
+                };
+                auto set = [t](const float* v) { t->set_localScale(Vector3{v[0], v[1], v[2]}); };
+                seq->Insert(0, Tweening::Tweens::To(get, set, one, 3, 0.25f));
+                seq->Insert(0.75f, Tweening::Tweens::To(get, set, zero, 3, 0.25f));
+            }
+            return true;
+        }
+        return false;
+    }
+
+    std::vector<Ref<Transform>> m_Pool;
+    std::vector<bool> m_Busy;
+    int m_Showing = 0;
+    std::vector<Ref<Tweening::TweenCallback>> m_Ended;
+};
+
+void BM_FloatTextWindow(benchmark::State& state)
+{
+    Scene& s = GetScene();
+    AllocationCount allocations;
+    for (auto _ : state)
+    {
+        allocations.Iteration();
+        PlayWindow(s);
+    }
+    allocations.Report(state);
+}
+BENCHMARK(BM_FloatTextWindow)->Unit(benchmark::kMillisecond);
+
+void BM_PlainTweenQueue(benchmark::State& state)
+{
+    static PlainQueue* plain = new PlainQueue(GetScene());
+    AllocationCount allocations;
+    for (auto _ : state)
+    {
+        allocations.Iteration();
+        plain->Play();
+    }
     allocations.Report(state);
 }
 BENCHMARK(BM_PlainTweenQueue)->Unit(benchmark::kMillisecond);
+
+double ThreadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// Window 9 and the plain queue in one benchmark, one run of each per iteration (which goes first
+// alternates), each run timed on its own: the machine's speed drifts between benchmarks a few
+// seconds apart, and runs side by side see the same speed. Reports both times and their ratio
+// (over all runs, and the median of the iterations' ratios).
+void BM_FloatTextWindowAgainstPlain(benchmark::State& state)
+{
+    Scene& s = GetScene();
+    static PlainQueue* plain = new PlainQueue(s);
+    double windowSeconds = 0, plainSeconds = 0;
+    std::vector<double> ratios;
+    bool windowFirst = true;
+    for (auto _ : state)
+    {
+        double w = 0, p = 0;
+        for (int pass = 0; pass < 2; ++pass)
+        {
+            const bool window = (pass == 0) == windowFirst;
+            const double begin = ThreadSeconds();
+            if (window)
+                PlayWindow(s);
+            else
+                plain->Play();
+            (window ? w : p) = ThreadSeconds() - begin;
+        }
+        windowFirst = !windowFirst;
+        windowSeconds += w;
+        plainSeconds += p;
+        ratios.push_back(w / p);
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["window ms"] = 1e3 * windowSeconds / n;
+    state.counters["plain ms"] = 1e3 * plainSeconds / n;
+    state.counters["ratio"] = windowSeconds / plainSeconds;
+    std::nth_element(ratios.begin(), ratios.begin() + ratios.size() / 2, ratios.end());
+    state.counters["median ratio"] = ratios[ratios.size() / 2];
+}
+BENCHMARK(BM_FloatTextWindowAgainstPlain)->Unit(benchmark::kMillisecond);
 
 // One pooled clone of a slot template and its widgets.
 struct DirectSlot

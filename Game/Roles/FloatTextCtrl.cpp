@@ -84,14 +84,20 @@ FloatTextItemRef FloatTextQueue::pop_front()
     if (empty())
         return nullptr;
     FloatTextItemRef item = std::move(m_Items[m_Head++]);
+    if (empty() || (m_Head >= 64 && m_Head * 2 >= m_Items.size())) [[unlikely]]
+        Reclaim();
+    return item;
+}
+
+void FloatTextQueue::Reclaim()
+{
     if (empty())
         clear(); // keeps the capacity
-    else if (m_Head >= 64 && m_Head * 2 >= m_Items.size())
+    else
     {
         m_Items.erase(m_Items.begin(), m_Items.begin() + static_cast<std::ptrdiff_t>(m_Head));
         m_Head = 0;
     }
-    return item;
 }
 
 Color FloatTextCtrl::IncreaseColour() { return Bytes(146, 231, 63, 255); }
@@ -125,7 +131,8 @@ void FloatTextCtrl::EnqueueValueChange(uint32_t oldValue, uint32_t newValue, Col
 
 void FloatTextCtrl::OpenWindow() { UIManager::Open(kWindowId, {}); }
 
-FloatTextItemRef FloatTextCtrl::Take(FloatTextQueue& from, std::vector<FloatTextItemRef>& showing)
+[[gnu::always_inline]] inline FloatTextItemRef FloatTextCtrl::Take(FloatTextQueue& from,
+                                                                   std::vector<FloatTextItemRef>& showing)
 {
     FloatTextItemRef item = from.pop_front();
     if (item.Get())
@@ -152,10 +159,21 @@ void FloatTextCtrl::ReturnChange(const FloatTextItemRef& item)
 
 void FloatTextCtrl::RemoveShowing(const FloatTextItemRef& item)
 {
-    auto it = std::find_if(m_Showing.begin(), m_Showing.end(),
-                           [&](const FloatTextItemRef& i) { return i.Get() == item.Get(); });
-    if (it != m_Showing.end())
-        m_Showing.erase(it);
+    // The oldest shown ends first: the item is nearly always at the front.
+    for (auto it = m_Showing.begin(); it != m_Showing.end(); ++it)
+        if (it->Get() == item.Get())
+        {
+            m_Showing.erase(it);
+            return;
+        }
+}
+
+// One call for the window's end of a pop-up: the three steps inlined here.
+[[gnu::flatten]] void FloatTextCtrl::EndShowing(FloatTextItemRef&& item)
+{
+    RemoveShowing(item);
+    Recycle(std::move(item));
+    CloseIfIdle();
 }
 
 void FloatTextCtrl::CloseIfIdle()

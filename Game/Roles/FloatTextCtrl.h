@@ -48,6 +48,9 @@ public:
     }
 
 private:
+    // Drops the room at the head (the list emptied, or the room outgrew the items left).
+    void Reclaim();
+
     std::vector<FloatTextItemRef> m_Items;
     size_t m_Head = 0;
 };
@@ -97,6 +100,8 @@ public:
     void Recycle(FloatTextItemRef&& item);
     // Closes window 9 when nothing waits and nothing shows.
     void CloseIfIdle();
+    // A shown item ended (the caller passes its last reference): RemoveShowing, Recycle, CloseIfIdle.
+    void EndShowing(FloatTextItemRef&& item);
     // Drops the waiting texts (or value changes) and ends those showing in the window.
     void ClearTexts();
     void ClearChanges();

@@ -1345,8 +1345,8 @@ bool MonoBehaviour::CanHandleNotifyMessage(int messageIndex) const
     return GetInstance() != nullptr && GetMethod(kSlotFixedCount + messageIndex) != nullptr;
 }
 
-// On the path of every message sent to a script: inline there.
-[[gnu::always_inline]] inline bool MonoBehaviour::CallPlainMessageMethod(int slot, ScriptingMethod method, System::Object* target)
+// Inline in the message send, its only caller.
+inline bool MonoBehaviour::CallPlainMessageMethod(int slot, ScriptingMethod method, System::Object* target)
 {
     if (slot != m_MessageSlot || target->GetClass() != m_MessageClass || m_Methods != m_MessageMethods)
     {
@@ -1362,25 +1362,14 @@ bool MonoBehaviour::CanHandleNotifyMessage(int messageIndex) const
     return true;
 }
 
-void MonoBehaviour::HandleNotifyMessage(int messageIndex, MessageData& data)
+namespace
 {
-    if (IsTemplate() || GetInstance() == nullptr)
-        return;
-    ScriptingMethod method = GetMethod(kSlotFixedCount + messageIndex);
-    if (method == nullptr)
-        return;
-    // Only a disabled script asks what the message allows.
-    if (!GetEnabled() && (GetMessageHandlerTables().GetMessageDescriptor(messageIndex).options & kDontSendToDisabledScripts))
-        return;
-    if (CallPlainMessageMethod(kSlotFixedCount + messageIndex, method, GetInstance()))
-        return;
-    InvokeNotifyMessage(method, data);
-}
-
-void MonoBehaviour::InvokeNotifyMessage(ScriptingMethod method, MessageData& data)
+// A script message that is not a plain call: its argument from the data, by an invocation, and an
+// enumerator it returns run as a coroutine. Out of line: most messages are plain calls.
+__attribute__((noinline)) void InvokeNotifyMessage(MonoBehaviour& behaviour, ScriptingMethod method, MessageData& data)
 {
-    ScriptingInvocation invocation(method, GetInstance());
-    invocation.logContextInstanceID = GetInstanceID();
+    ScriptingInvocation invocation(method, behaviour.GetInstance());
+    invocation.logContextInstanceID = behaviour.GetInstanceID();
     int32_t intValue;
     uint8_t boolValue;
     float floatValue;
@@ -1410,7 +1399,7 @@ void MonoBehaviour::InvokeNotifyMessage(ScriptingMethod method, MessageData& dat
                 char text[1024];
                 snprintf(text, sizeof(text), "%s couldn't be called because the expected parameter %s doesn't match %s.",
                          method->name, expected->name, object->GetClass()->name);
-                ErrorStringObject(text, GetInstanceID());
+                ErrorStringObject(text, behaviour.GetInstanceID());
                 return;
             }
             invocation.AddObject(object);
@@ -1428,12 +1417,27 @@ void MonoBehaviour::InvokeNotifyMessage(ScriptingMethod method, MessageData& dat
         if (invocation.argCount == 0)
             return; // the check of the script cache keeps such methods out
     }
-    Ref<System::Object> wrapper(GetInstance());
+    Ref<System::Object> wrapper(behaviour.GetInstance());
     Ref<System::Exception> exception;
     Ref<System::Object> result = invocation.Invoke(&exception);
     if (result.Get() && !exception.Get() && WrapperAlive(wrapper) &&
         method->returnType.Class() == GetKnownScriptingClasses().iEnumerator)
-        CreateCoroutine(result.Get(), method);
+        behaviour.CreateCoroutine(result.Get(), method);
+}
+} // namespace
+
+void MonoBehaviour::HandleNotifyMessage(int messageIndex, MessageData& data)
+{
+    if (IsTemplate() || GetInstance() == nullptr)
+        return;
+    ScriptingMethod method = GetMethod(kSlotFixedCount + messageIndex);
+    if (method == nullptr)
+        return;
+    // The message's options matter only to a disabled script.
+    if (!GetEnabled() && (GetMessageHandlerTables().GetMessageDescriptor(messageIndex).options & kDontSendToDisabledScripts))
+        return;
+    if (!CallPlainMessageMethod(kSlotFixedCount + messageIndex, method, GetInstance()))
+        InvokeNotifyMessage(*this, method, data);
 }
 
 bool MonoBehaviour::CallMethodByName(const char* name)

@@ -209,9 +209,6 @@ private:
     // A script message whose method takes nothing and returns nothing, called the way
     // CallLifeCycleMethod calls OnEnable; false, having called nothing, for any other method.
     bool CallPlainMessageMethod(int slot, ScriptingMethod method, System::Object* target);
-    // A message method called through an invocation record: arguments from the message, an enumerator
-    // it returns started as a coroutine.
-    [[gnu::noinline]] void InvokeNotifyMessage(ScriptingMethod method, MessageData& data);
 
     // What every per-frame call reads comes first, next to the object's header.
     bool m_DidAwake = false;

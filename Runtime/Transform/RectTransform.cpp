@@ -168,12 +168,18 @@ bool RectTransform::TransformChangedQuietly(Zorvo::Component& receiver, int mask
     // The handler's shortcuts alone: an ancestor's move that leaves the rectangle where it was, and a
     // new order among siblings.
     RectTransform& rect = static_cast<RectTransform&>(receiver);
-    if ((mask & kAncestorMoveBits) != kAncestorMove || !rect.FollowStandHolds())
+    if ((mask & kAncestorMoveBits) == kAncestorMove && rect.FollowStandHolds())
     {
-        // A new order among siblings, no new parent: the handler has nothing to work out.
-        if ((mask & (kTransformSiblingOrderChanged | kTransformParentChanged)) != kTransformSiblingOrderChanged)
-            return false;
+        // The walk told the parent's rect transform of this move just before, and every telling of a
+        // rect transform on a game object notes a change, after the move was made: the number has
+        // moved on for this one too. A locked add per descendant per step is what it saves.
+        if (!rect.m_FollowStand.parentNotes) [[unlikely]]
+            NotePlacementChange();
+        return true;
     }
+    // A new order among siblings, no new parent: the handler has nothing to work out.
+    if ((mask & (kTransformSiblingOrderChanged | kTransformParentChanged)) != kTransformSiblingOrderChanged)
+        return false;
     NotePlacementChange();
     return true;
 }
@@ -395,6 +401,7 @@ void RectTransform::FollowAncestorChange()
     stand.father = m_Father;
     stand.fatherID = m_Father != nullptr ? m_Father->GetInstanceID() : 0;
     stand.parentRect = parentRect;
+    stand.parentNotes = parentRect != nullptr && parentRect->GetGameObjectPtr() != nullptr;
     stand.parentRectVersion = parentRect != nullptr ? parentRect->m_RectVersion : 0;
     stand.localX = m_LocalPosition.x;
     stand.localY = m_LocalPosition.y;

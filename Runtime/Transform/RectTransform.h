@@ -162,6 +162,9 @@ private:
         int32_t fatherID = 0;
         uint32_t parentRectVersion = 0;
         bool valid = false;
+        // The parent is a rect transform on a game object: its own telling of an ancestor's move,
+        // just before this one's, notes the change of placement for both.
+        bool parentNotes = false;
         float localX = 0.0f, localY = 0.0f;
         Vector2f anchored;
     };

@@ -627,6 +627,20 @@ struct HandlerWatch
     }
     RegistryLookup lookup;
 };
+
+// The message of a new parent or order to the transform's object, its activity evaluated again first
+// where asked; false when a handler took the transform away.
+__attribute__((always_inline)) inline bool SendParentChanged(Zorvo::GameObject& go, bool refreshActivation, HandlerWatch& watch)
+{
+    if (refreshActivation)
+    {
+        go.RefreshActivation();
+        if (watch.Gone())
+            return false;
+    }
+    go.SendMessage(kOnTransformParentChanged, MessageData::None());
+    return !watch.Gone();
+}
 } // namespace
 
 // The walk's step to a child, inline one level down: most children are the last level. True when
@@ -706,17 +720,50 @@ __attribute__((noinline)) void Transform::TellAncestorChangeFrom(int mask, uint3
     }
 }
 
-void Transform::MarkChanged(int mask)
-{
-    MarkChangedAs(mask, false);
-}
-
+// A new order among siblings tells the whole subtree of it, each object with its own message of a new
+// parent: the walk of MarkChanged for that change alone, shorter on the path every pop-up placed on
+// top takes.
 void Transform::MarkReordered(int mask)
 {
-    MarkChangedAs(mask, true);
+    const int pending = m_PendingChanges;
+    const int all = mask | pending;
+    // Not a new order alone: the general walk (its receivers' quiet forms do what their handlers do).
+    if ((all & (kTransformParentChanged | kTransformSiblingOrderChanged)) != kTransformSiblingOrderChanged) [[unlikely]]
+    {
+        MarkChanged(mask);
+        return;
+    }
+    m_PendingChanges = 0;
+    m_WorldMatrixValid = 0;
+    const int sent = pending != 0 ? (all & ~kTransformChangedByAncestor) : all;
+
+    HandlerWatch watch(*this);
+    if (m_SendTransformChanged)
+    {
+        if (Zorvo::GameObject* go = GetGameObjectPtr())
+            go->SendTransformChangedQuietly(sent);
+        if (watch.Gone())
+            return;
+        // The order leaves every object's activity as it was, unless an activation pass runs.
+        if (Zorvo::GameObject* go = GetGameObjectPtr())
+            if (!SendParentChanged(*go, __builtin_expect(Zorvo::AnyObjectActivating(), 0), watch))
+                return;
+    }
+
+    // Each child is told of the new order too (TellAncestorChangeInline's way for this mask), and a
+    // handler may change the hierarchy: the size is read again every step.
+    const int told = all | kTransformChangedByAncestor | kTransformPositionChanged;
+    for (size_t i = 0; i < m_Children.size();)
+    {
+        Transform* child = m_Children[i];
+        child->MarkReordered(told);
+        if (watch.Gone())
+            return;
+        i = IndexAfterCalled(m_Children, child, i);
+    }
 }
 
-__attribute__((always_inline)) inline void Transform::MarkChangedAs(int mask, bool reordered)
+void Transform::MarkChanged(int mask)
 {
     int pending = m_PendingChanges;
     m_PendingChanges = 0;
@@ -731,14 +778,7 @@ __attribute__((always_inline)) inline void Transform::MarkChangedAs(int mask, bo
     {
         if (m_SendTransformChanged)
         {
-            // A new order among siblings: most receivers take it quietly (it moves no rectangle).
-            if (reordered)
-            {
-                if (Zorvo::GameObject* go = GetGameObjectPtr())
-                    go->SendTransformChangedQuietly(sent);
-            }
-            else
-                SendTransformChangedMessage(sent);
+            SendTransformChangedMessage(sent);
             if (watch.Gone())
                 return;
         }
@@ -750,14 +790,7 @@ __attribute__((always_inline)) inline void Transform::MarkChangedAs(int mask, bo
                 // siblings leaves every object's as it was, so only a new parent is evaluated again,
                 // or any change while an activation pass runs (a re-evaluation then reports that the
                 // objects it meets are being activated).
-                if ((sent & kTransformParentChanged) || Zorvo::AnyObjectActivating())
-                {
-                    go->RefreshActivation();
-                    if (watch.Gone())
-                        return;
-                }
-                go->SendMessage(kOnTransformParentChanged, MessageData::None());
-                if (watch.Gone())
+                if (!SendParentChanged(*go, (sent & kTransformParentChanged) || Zorvo::AnyObjectActivating(), watch))
                     return;
             }
         }

@@ -136,7 +136,7 @@ public:
     // ---- Change tracking ---------------------------------------------------------------------
     void MarkChanged(int mask);
     // MarkChanged of a new order among siblings (the mask has that bit, no new parent): the
-    // receivers' quiet forms are asked first.
+    // receivers' quiet forms are asked first, and the children are told the same way.
     void MarkReordered(int mask);
     // Clears the matrix cache of the transform and its subtree, without messages.
     void InvalidateWorldMatrices();
@@ -194,7 +194,6 @@ protected:
     void TellAncestorChangeFrom(int mask, uint32_t first);
     // The rest of a child's telling once its own receivers took it quietly: its children's.
     bool TellChildrenOfQuietOne(int mask);
-    void MarkChangedAs(int mask, bool reordered);
     // A child's MarkChanged in its parent's walk: MarkReordered where that is the change.
     void MarkChangedByAncestor(int mask);
 

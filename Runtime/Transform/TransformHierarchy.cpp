@@ -171,12 +171,38 @@ void Transform::SetSiblingIndex(int index)
         return;
     size_t target = unsignedIndex <= count - 1 ? unsignedIndex : count - 1;
 
-    iterator it = parent->FindChild(this);
-    if (it != parent->m_Children.end())
-        parent->m_Children.erase(it);
-    if (target > parent->m_Children.size())
-        target = parent->m_Children.size();
-    parent->m_Children.insert(parent->m_Children.begin() + target, this);
+    // Taken out and put in again at the place: the children between move by one, in place. It is
+    // looked for from the place down first: most moves put a child on top that was near it.
+    Transform** siblings = parent->m_Children.data();
+    size_t at = target < count ? target + 1 : count;
+    while (at > 0 && siblings[at - 1] != this)
+        --at;
+    if (at > 0)
+    {
+        // Found at at - 1, at or below the place: the ones above it move down.
+        for (size_t k = at - 1; k < target; ++k)
+            siblings[k] = siblings[k + 1];
+        siblings[target] = this;
+    }
+    else
+    {
+        at = target + 1;
+        while (at < count && siblings[at] != this)
+            ++at;
+        if (at >= count) [[unlikely]]
+        {
+            // Missing from the parent's list: it is put in.
+            if (target > count)
+                target = count;
+            parent->m_Children.insert(parent->m_Children.begin() + target, this);
+        }
+        else
+        {
+            for (size_t k = at; k > target; --k)
+                siblings[k] = siblings[k - 1];
+            siblings[target] = this;
+        }
+    }
     Zorvo::NoteHierarchyChange();
     MarkReordered(kTransformSiblingOrderChanged);
 }

@@ -58,38 +58,42 @@ Ref<T> ChildComponent(const Ref<GameObject>& root, const char* name)
     return child->get_gameObject()->GetComponent<T>();
 }
 
-// IsDead of a tween's target without the virtual call, as the tweens ask it at every step: a
-// transform's wrapper is live while its engine object is.
-bool Gone(const Ref<Transform>& target)
+// IsDead of an engine object's wrapper without the virtual call, as the tweens ask it at every
+// step and every pop-up asks it of its widgets: the wrapper is live while its engine object is.
+template<class T>
+bool Gone(const Ref<T>& target)
 {
     return target.Get() == nullptr || !target->ZorvoEngine::Object::IsAliveForEquality();
 }
 
-// The local y of a transform (a target destroyed meanwhile is left alone). The tween holds the
-// target's script object until it is removed, as the kit's other engine-object tweens do. The
-// caller makes sure the tween runner exists, once for the sequence these join. The lambdas hold
-// their own (not const) references, which the kit moves as it stores them instead of copying.
-Ref<Tweener> TweenLocalY(const Ref<Transform>& target, float end, float duration)
+// The local y of a transform moved to end, appended to the sequence (a target destroyed meanwhile
+// is left alone). The tween holds the target's script object until it is removed, as the kit's
+// other engine-object tweens do. The caller makes sure the tween runner exists, once for the
+// sequence these join. The lambdas hold their own (not const) references, which the kit moves as
+// it stores them instead of copying. One value through the kit's own getter and setter: the float
+// form would only wrap these in another pair, called at every step.
+void AppendLocalY(Sequence& s, const Ref<Transform>& target, float end, float duration)
 {
-    return Tweens::ToFloat(
-        [target = Ref<Transform>(target)] { return Gone(target) ? 0.0f : target->get_localPosition().y; },
-        [target = Ref<Transform>(target)](float y) {
+    s.Append(Tweens::To(
+        [target = Ref<Transform>(target)](float* v) { v[0] = Gone(target) ? 0.0f : target->get_localPosition().y; },
+        [target = Ref<Transform>(target)](const float* v) {
             if (Gone(target))
                 return;
             Vector3 p = target->get_localPosition();
-            p.y = y;
+            p.y = v[0];
             target->set_localPosition(p);
         },
-        end, duration);
+        &end, 1, duration));
 }
 
-Ref<Tweener> TweenLocalScale(const Ref<Transform>& target, Vector3 end, float duration, Ease ease)
+// The local scale of a transform tweened to end, inserted into the sequence at the time given.
+void InsertLocalScale(Sequence& s, float at, const Ref<Transform>& target, Vector3 end, float duration, Ease ease)
 {
     const float e[3] = {end.x, end.y, end.z};
     Ref<Tweener> t = Tweens::To(
         [target = Ref<Transform>(target)](float* v) {
-            const Vector3 s = Gone(target) ? Vector3{} : target->get_localScale();
-            v[0] = s.x, v[1] = s.y, v[2] = s.z;
+            const Vector3 scale = Gone(target) ? Vector3{} : target->get_localScale();
+            v[0] = scale.x, v[1] = scale.y, v[2] = scale.z;
         },
         [target = Ref<Transform>(target)](const float* v) {
             if (!Gone(target))
@@ -97,7 +101,7 @@ Ref<Tweener> TweenLocalScale(const Ref<Transform>& target, Vector3 end, float du
         },
         e, 3, duration);
     t->SetEase(ease);
-    return t;
+    s.Insert(at, t);
 }
 
 // A slot's sequence ended (completed or killed): the slot is free again and its item gone.
@@ -106,10 +110,7 @@ void FinishSlot(const FloatTextSlotRef& slot)
     FloatTextItemRef item = std::move(slot->item);
     slot->Reset();
     slot->sequence = nullptr;
-    FloatTextCtrl* ctrl = FloatTextCtrl::Instance();
-    ctrl->RemoveShowing(item);
-    ctrl->Recycle(std::move(item));
-    ctrl->CloseIfIdle();
+    FloatTextCtrl::Instance()->EndShowing(std::move(item));
 }
 
 // Places a slot's root on top of its siblings. The root is shown once its widgets are set: the same
@@ -118,12 +119,18 @@ void FinishSlot(const FloatTextSlotRef& slot)
 // place, re-inserting the root and telling its subtree even when it is last already. A root that
 // may be last already (the one placed before) is given the last index itself: the same place, and
 // a root already there is not moved.
+[[gnu::noinline, gnu::cold]] int32_t LastIndex(const Ref<Transform>& t, int32_t index)
+{
+    if (const Ref<Transform> parent = t->get_parent(); !IsDead(parent.Get()))
+        index = std::min(index, parent->get_childCount() - 1);
+    return index;
+}
+
 void PlaceRoot(const Ref<Transform>& t, bool mayBeLast, Vector3 scale, Vector3 position)
 {
     int32_t index = 10;
-    if (mayBeLast)
-        if (const Ref<Transform> parent = t->get_parent(); !IsDead(parent.Get()))
-            index = std::min(index, parent->get_childCount() - 1);
+    if (mayBeLast) [[unlikely]]
+        index = LastIndex(t, index);
     t->SetSiblingIndex(index);
     t->set_localScale(scale);
     t->set_localPosition(position);
@@ -166,7 +173,7 @@ void FloatTextSlot::Reset()
 {
     busy = false;
     rollingStopped = true;
-    if (!IsDead(root.Get()))
+    if (!Gone(root))
         root->SetActive(false);
     // Completing removes the sequence and runs its removal callback, which resets again: that
     // reset finds the sequence complete and ends there.
@@ -182,7 +189,7 @@ void FloatTextSlot::SetValues(int32_t digitCount, uint32_t value)
 
 void FloatTextSlot::RollDigits(std::mt19937_64& random)
 {
-    if (rollingStopped || IsDead(label.Get()))
+    if (rollingStopped || Gone(label))
         return;
     // Counted in 64 bits: ten digits are more than a 32-bit range holds.
     uint64_t n = 1;
@@ -196,7 +203,7 @@ void FloatTextSlot::RollDigits(std::mt19937_64& random)
 void FloatTextSlot::ShowFinalValue()
 {
     rollingStopped = true;
-    if (IsDead(label.Get()))
+    if (Gone(label))
         return;
     label->set_text(m_Numbers.Get(newValue, digits));
 }
@@ -213,13 +220,33 @@ void FloatTextSlot::MakeCallbacks()
         if (!slot.Get())
             return;
         slot->rollingStopped = false;
-        if (!IsDead(slot->arrow.Get()))
-            slot->arrow->get_gameObject()->SetActive(true);
+        if (!Gone(slot->arrow))
+            slot->ArrowObject()->SetActive(true);
     });
     onRollEnd = Tweening::TweenCallback::New([weak] {
         if (FloatTextSlotRef slot = weak.Lock(); slot.Get())
             slot->ShowFinalValue();
     });
+}
+
+const Ref<Transform>& FloatTextSlot::RootTransform()
+{
+    if (m_TransformOf != root.Get() || Gone(m_RootTransform)) [[unlikely]]
+    {
+        m_RootTransform = root->get_transform();
+        m_TransformOf = root.Get();
+    }
+    return m_RootTransform;
+}
+
+const Ref<GameObject>& FloatTextSlot::ArrowObject()
+{
+    if (m_ArrowObjectOf != arrow.Get() || Gone(m_ArrowObject)) [[unlikely]]
+    {
+        m_ArrowObject = arrow->get_gameObject();
+        m_ArrowObjectOf = arrow.Get();
+    }
+    return m_ArrowObject;
 }
 
 // The window.
@@ -316,6 +343,11 @@ void FloatTextWindow::UpdateTexts(float deltaTime)
     textTimer -= deltaTime;
     if (textTimer > 0)
         return;
+    StartText();
+}
+
+void FloatTextWindow::StartText()
+{
     ShowNextText();
     textTimer = textInterval;
 }
@@ -336,9 +368,14 @@ void FloatTextWindow::UpdateChanges(float deltaTime)
         }
     }
     // Only a busy slot rolls, and a slot turns busy only when a change starts in it: once a scan
-    // finds none busy, the next scans are skipped until a change starts.
-    if (!m_ChangeScanNeeded)
-        return;
+    // finds none busy, the next scans are skipped until a change starts. The scan is a call of its
+    // own, so that a frame without one stays short.
+    if (m_ChangeScanNeeded)
+        RollBusySlots();
+}
+
+void FloatTextWindow::RollBusySlots()
+{
     bool anyBusy = false;
     for (const FloatTextSlotRef& slot : m_ChangeSlots)
         if (slot->busy)
@@ -349,107 +386,125 @@ void FloatTextWindow::UpdateChanges(float deltaTime)
     m_ChangeScanNeeded = anyBusy;
 }
 
-Ref<Transform> FloatTextWindow::PlaceSlotRoot(FloatTextSlot& slot, Vector3 scale, Vector3 position)
+const Ref<Transform>& FloatTextWindow::PlaceSlotRoot(FloatTextSlot& slot, Vector3 scale, Vector3 position)
 {
-    Ref<Transform> t = slot.root->get_transform();
+    const Ref<Transform>& t = slot.RootTransform();
     PlaceRoot(t, slot.root.Get() == m_LastPlaced, scale, position);
     m_LastPlaced = slot.root.Get();
     return t;
 }
 
+namespace
+{
+// An item taken that cannot show now, kept off the common path: with no free slot it goes back to
+// its list, to be retried at the next interval (so that the window still closes once all have
+// shown); a free slot that lost its root drops it.
+[[gnu::noinline, gnu::cold]] void Unplaced(FloatTextCtrl& ctrl, const FloatTextItemRef& item, bool texts,
+                                           bool noSlot)
+{
+    if (!noSlot)
+        ctrl.RemoveShowing(item);
+    else if (texts)
+        ctrl.ReturnText(item);
+    else
+        ctrl.ReturnChange(item);
+}
+} // namespace
+
+[[gnu::always_inline]] inline FloatTextSlotRef FloatTextWindow::TakeSlot(const FloatTextItemRef& item,
+                                                                          bool texts)
+{
+    FloatTextSlot* free = nullptr;
+    for (const FloatTextSlotRef& s : texts ? m_TextSlots : m_ChangeSlots)
+        if (!s->busy)
+        {
+            free = s.Get();
+            break;
+        }
+    FloatTextSlotRef slot(free);
+    if (free == nullptr || Gone(free->root)) [[unlikely]]
+    {
+        Unplaced(*FloatTextCtrl::Instance(), item, texts, free == nullptr);
+        return nullptr;
+    }
+    free->busy = true;
+    return slot;
+}
+
+[[gnu::always_inline]] inline Sequence& FloatTextWindow::StartSequence(FloatTextSlot& slot,
+                                                                       FloatTextItemRef&& item)
+{
+    TweenRunner::Ensure();
+    slot.sequence = Tweens::NewSequence();
+    slot.item = std::move(item);
+    Sequence& s = *slot.sequence;
+    s.OnKill(slot.OnEnded());
+    return s;
+}
+
 void FloatTextWindow::ShowNextText()
 {
-    FloatTextCtrl* ctrl = FloatTextCtrl::Instance();
-    FloatTextItemRef item = ctrl->TakeNextText();
+    FloatTextItemRef item = FloatTextCtrl::Instance()->TakeNextText();
     if (!item.Get())
         return;
-    auto free = std::find_if(m_TextSlots.begin(), m_TextSlots.end(), [](const FloatTextSlotRef& s) { return !s->busy; });
-    if (free == m_TextSlots.end())
-    {
-        // Retried at the next interval, so that the window still closes once all have shown.
-        ctrl->ReturnText(item);
+    const FloatTextSlotRef slot = TakeSlot(item, true);
+    if (!slot.Get())
         return;
-    }
-    FloatTextSlotRef slot = *free;
-    if (IsDead(slot->root.Get()))
-    {
-        ctrl->RemoveShowing(item);
-        return;
-    }
-    slot->busy = true;
     const Ref<Transform> t = PlaceSlotRoot(*slot, Vector3{0, 0, 0}, item->position);
-    if (!IsDead(slot->label.Get()))
+    if (!Gone(slot->label))
     {
         slot->label->set_text(item->text);
         slot->label->set_color(item->colour);
     }
     slot->root->SetActive(true);
     const float d = item->duration;
-    TweenRunner::Ensure();
-    Ref<Sequence> s = Tweens::NewSequence();
-    slot->sequence = s;
-    slot->item = item;
-    s->OnKill(slot->OnEnded());
-    s->Append(TweenLocalY(t, item->position.y + 50, d));
-    s->Insert(0, TweenLocalScale(t, Vector3{1, 1, 1}, d / 6, Ease::InExpo));
-    s->Insert(d / 2, TweenLocalScale(t, Vector3{0, 0, 0}, 1 - d / 2, Ease::InOutExpo));
+    const float y = item->position.y;
+    Sequence& s = StartSequence(*slot, std::move(item));
+    AppendLocalY(s, t, y + 50, d);
+    InsertLocalScale(s, 0, t, Vector3{1, 1, 1}, d / 6, Ease::InExpo);
+    InsertLocalScale(s, d / 2, t, Vector3{0, 0, 0}, 1 - d / 2, Ease::InOutExpo);
 }
 
 void FloatTextWindow::ShowNextChange()
 {
-    FloatTextCtrl* ctrl = FloatTextCtrl::Instance();
-    FloatTextItemRef item = ctrl->TakeNextChange();
+    FloatTextItemRef item = FloatTextCtrl::Instance()->TakeNextChange();
     if (!item.Get())
         return;
-    auto free =
-        std::find_if(m_ChangeSlots.begin(), m_ChangeSlots.end(), [](const FloatTextSlotRef& s) { return !s->busy; });
-    if (free == m_ChangeSlots.end())
-    {
-        ctrl->ReturnChange(item);
+    const FloatTextSlotRef slot = TakeSlot(item, false);
+    if (!slot.Get())
         return;
-    }
-    FloatTextSlotRef slot = *free;
-    if (IsDead(slot->root.Get()))
-    {
-        ctrl->RemoveShowing(item);
-        return;
-    }
-    slot->busy = true;
     m_ChangeScanNeeded = true;
     const Ref<Transform> t = PlaceSlotRoot(*slot, Vector3{1, 1, 1}, item->position);
-    if (!IsDead(slot->label.Get()))
+    if (!Gone(slot->label))
     {
         slot->label->set_text(slot->Numbers().Get(item->oldValue, 1));
         slot->label->set_color(item->colour);
     }
     const bool increase = item->newValue > item->oldValue;
     const int32_t digits = std::max(DecimalLength(item->oldValue), DecimalLength(item->newValue));
-    if (!IsDead(slot->arrow.Get()))
+    if (!Gone(slot->arrow))
     {
         slot->arrow->get_transform()->set_localEulerAngles(Vector3{0, 0, increase ? 0.0f : 180.0f});
         slot->arrow->set_color(item->colour);
         slot->arrow->get_rectTransform()->set_anchoredPosition(Vector2{40.0f * digits + 94, -6});
     }
-    if (!IsDead(slot->background.Get()))
+    if (!Gone(slot->background))
         slot->background->set_sizeDelta(Vector2{30.0f * digits + 240, 56});
-    if (!IsDead(slot->numberRect.Get()))
+    if (!Gone(slot->numberRect))
         slot->numberRect->set_anchoredPosition(Vector2{-18.0f * digits, 6});
-    if (!IsDead(slot->arrow.Get()))
-        slot->arrow->get_gameObject()->SetActive(false);
+    if (!Gone(slot->arrow))
+        slot->ArrowObject()->SetActive(false);
     slot->root->SetActive(true);
     slot->SetValues(digits, item->newValue);
 
-    TweenRunner::Ensure();
-    Ref<Sequence> s = Tweens::NewSequence();
-    slot->sequence = s;
-    slot->item = item;
-    s->OnKill(slot->OnEnded());
-    s->Append(TweenLocalY(t, item->position.y + 30, 0.3f));
-    s->AppendInterval(0.2f);
-    s->AppendCallback(slot->OnRollStart());
-    s->AppendInterval(0.5f);
-    s->AppendCallback(slot->OnRollEnd());
-    s->AppendInterval(0.4f);
+    const float y = item->position.y;
+    Sequence& s = StartSequence(*slot, std::move(item));
+    AppendLocalY(s, t, y + 30, 0.3f);
+    s.AppendInterval(0.2f);
+    s.AppendCallback(slot->OnRollStart());
+    s.AppendInterval(0.5f);
+    s.AppendCallback(slot->OnRollEnd());
+    s.AppendInterval(0.4f);
 }
 
 namespace

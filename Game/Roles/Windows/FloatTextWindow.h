@@ -85,8 +85,18 @@ public:
     const System::Ref<System::Action<>>& OnRollEnd() const { return onRollEnd; }
     // The strings of the numbers this slot's label shows.
     FloatTextNumbers& Numbers() { return m_Numbers; }
+    // The root's transform and the arrow's object, taken once and kept while they are live: a live
+    // component never changes its object, and a transform replaced on the root is gone (taken again).
+    const System::Ref<ZorvoEngine::Transform>& RootTransform();
+    const System::Ref<ZorvoEngine::GameObject>& ArrowObject();
 
 private:
+    // Next to the fields a pop-up reads; the number strings after them.
+    System::Ref<ZorvoEngine::Transform> m_RootTransform;
+    System::Ref<ZorvoEngine::GameObject> m_ArrowObject;
+    // The root and arrow they were taken of, compared only.
+    const System::Object* m_TransformOf = nullptr;
+    const System::Object* m_ArrowObjectOf = nullptr;
     FloatTextNumbers m_Numbers;
 };
 
@@ -143,8 +153,17 @@ private:
     bool m_ChangeScanNeeded = false;
     // The root placed on top last, compared only (it may be gone).
     const ZorvoEngine::GameObject* m_LastPlaced = nullptr;
+    // The first free slot of a kind for the item taken, made busy; null when none can show it.
+    FloatTextSlotRef TakeSlot(const FloatTextItemRef& item, bool texts);
+    // The slot's new sequence, holding the item and ended by the slot's end callback.
+    static Tweening::Sequence& StartSequence(FloatTextSlot& slot, FloatTextItemRef&& item);
+    // ShowNextText, then the interval to the next: a call of its own, so that the frames between
+    // starts stay short.
+    [[gnu::noinline]] void StartText();
+    // RollDigits on every busy change slot, in order; notes whether any was busy.
+    [[gnu::noinline]] void RollBusySlots();
     // Places a slot's root on top with its scale and position; answers the root's transform.
-    System::Ref<ZorvoEngine::Transform> PlaceSlotRoot(FloatTextSlot& slot, ZorvoEngine::Vector3 scale,
-                                                      ZorvoEngine::Vector3 position);
+    const System::Ref<ZorvoEngine::Transform>& PlaceSlotRoot(FloatTextSlot& slot, ZorvoEngine::Vector3 scale,
+                                                             ZorvoEngine::Vector3 position);
 };
 } // namespace Game

@@ -444,3 +444,36 @@ TEST_F(RectTransformTest, AGivenLocalPositionStaysAndIsToldOnce)
     EXPECT_EQ(labelRect, label.GetRect());
     EXPECT_EQ(Vector3f(0, 0, 0), plain.GetLocalPosition());
 }
+
+// Every move of an ancestor moves the placement number on, however many of the rect transforms below
+// take it quietly: the nearest rect transform below a plain one notes it, the ones below that leave
+// it to theirs.
+TEST_F(RectTransformTest, AnAncestorsMoveAlwaysMovesThePlacementNumberOn)
+{
+    const struct
+    {
+        const char* name;
+        bool rectTop, rectMiddle;
+    } cases[] = {
+        {"all plain above", false, false},
+        {"a plain top", false, true},
+        {"all rect transforms", true, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Transform& top = c.rectTop ? static_cast<Transform&>(MakeRectTransform("Top")) : MakeTransform("Top");
+        m_Roots.push_back(&top);
+        Transform& middle = c.rectMiddle ? static_cast<Transform&>(MakeRectTransform("Middle", &top)) : MakeTransform("Middle", &top);
+        UI::RectTransform& child = MakeRectTransform("Child", &middle);
+        UI::RectTransform& below = MakeRectTransform("Below", &child);
+        // The first moves work the followers out; the later ones find them where they were.
+        for (int step = 1; step <= 4; ++step)
+        {
+            const uint32_t before = UI::RectTransform::GetPlacementEpoch();
+            top.SetLocalPosition(Vector3f(float(step), 0, 0));
+            EXPECT_NE(before, UI::RectTransform::GetPlacementEpoch()) << "step " << step;
+        }
+        EXPECT_EQ(Vector2f(0, 0), below.GetAnchoredPosition());
+    }
+}

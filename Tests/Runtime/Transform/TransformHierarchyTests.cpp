@@ -198,6 +198,91 @@ TEST_F(TransformHierarchyTest, SiblingOrder)
     EXPECT_EQ((std::vector<std::string>{"C", "A", "B"}), HierarchyChildNames(parent));
     EXPECT_EQ(2, b.GetSiblingIndex());
     EXPECT_EQ(0, parent.GetSiblingIndex());
+
+    // Past the end while already last: the order stands and is told again.
+    a.SetSiblingIndex(2);
+    TransformMessageRecorder::Clear();
+    a.SetSiblingIndex(7);
+    EXPECT_EQ((std::vector<std::string>{"C", "B", "A"}), HierarchyChildNames(parent));
+    EXPECT_EQ(1u, TransformMessageRecorder::Of("OnTransformParentChanged", "A").size());
+}
+
+// A new order tells the moved subtree in order, each object with its change and its new parent; a
+// handler that destroys or takes out part of it on the way leaves the rest told once.
+TEST_F(TransformHierarchyTest, ANewOrderTellsTheSubtreeAsItsHandlersLeaveIt)
+{
+    struct Round
+    {
+        std::string in, does; // the object whose OnTransformParentChanged acts, and what it does
+        Transform* a = nullptr;
+        Transform* y = nullptr;
+        Transform* z = nullptr;
+        Transform* other = nullptr;
+    };
+    static Round round;
+    const struct
+    {
+        const char* name;
+        const char* in;
+        const char* does;
+        std::vector<std::string> told; // the objects told of the order, in order
+        std::vector<std::string> left; // A's children after
+    } cases[] = {
+        {"nothing", "", "", {"A", "X", "Y", "Z"}, {"X", "Z"}},
+        {"destroys the moved one", "X", "destroy A", {"A", "X"}, {}},
+        {"takes a later sibling away", "Y", "move Z", {"A", "X", "Y"}, {"X"}},
+        {"destroys its own child", "X", "destroy Y", {"A", "X", "Z"}, {"X", "Z"}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Transform& parent = Root("P", true);
+        Transform& other = Root("Other");
+        // Not a root of the fixture: a handler may destroy it.
+        Transform& a = MakeTransform("A", nullptr, true);
+        a.SetParent(&parent);
+        MakeTransform("B", &parent, true);
+        Transform& x = MakeTransform("X", &a, true);
+        Transform& y = MakeTransform("Y", &x, true);
+        Transform& z = MakeTransform("Z", &a, true);
+        round = Round{c.in, c.does, &a, &y, &z, &other};
+        TransformMessageRecorder::Clear();
+        TransformMessageRecorder::hook = [](TransformMessageRecorder&, const RecordedMessage& m) {
+            if (m.message != "OnTransformParentChanged" || m.gameObject != round.in)
+                return;
+            round.in.clear();
+            if (round.does == "destroy A")
+                DestroyObjectChecked(&round.a->GetGameObject());
+            else if (round.does == "move Z")
+                round.z->SetParent(round.other);
+            else
+                DestroyObjectChecked(&round.y->GetGameObject());
+        };
+        a.SetSiblingIndex(-1);
+        TransformMessageRecorder::hook = nullptr;
+        // The order's tellings: each object's change with the order bit, then its new parent.
+        std::vector<std::string> told;
+        const std::vector<RecordedMessage>& all = TransformMessageRecorder::Messages();
+        for (size_t i = 0; i < all.size(); ++i)
+        {
+            if (all[i].message != "OnTransformChanged" || (all[i].mask & kTransformSiblingOrderChanged) == 0)
+                continue;
+            EXPECT_EQ(all[i].mask, all[i].gameObject == "A" ? 128 : 385) << all[i].gameObject;
+            ASSERT_LT(i + 1, all.size());
+            EXPECT_EQ(all[i + 1].gameObject, all[i].gameObject);
+            EXPECT_EQ(all[i + 1].message, "OnTransformParentChanged");
+            told.push_back(all[i].gameObject);
+        }
+        EXPECT_EQ(told, c.told);
+        if (c.left.empty())
+            EXPECT_EQ((std::vector<std::string>{"B"}), HierarchyChildNames(parent));
+        else
+        {
+            EXPECT_EQ((std::vector<std::string>{"B", "A"}), HierarchyChildNames(parent));
+            EXPECT_EQ(c.left, HierarchyChildNames(a));
+            DestroyObjectChecked(&a.GetGameObject());
+        }
+    }
 }
 
 // Activity follows the own switches up the chain: a sibling move leaves every object of the moved

@@ -405,6 +405,67 @@ TEST_F(FloatTextTest, ASlotShownAgainEndsOnTopOfItsSiblings)
     }
 }
 
+// A slot keeps its root's transform and its arrow's object between pop-ups: a slot given another
+// root or arrow plays on the new one and leaves the old one alone.
+TEST_F(FloatTextTest, ASlotGivenAnotherRootOrArrowPlaysOnTheNewOne)
+{
+    for (const bool change : {false, true})
+    {
+        SCOPED_TRACE(change ? "change slot" : "text slot");
+        Ref<FloatTextSlot> s = change ? ChangeSlot(0) : TextSlot(0);
+        if (change)
+            ctrl->ShowValueChange(1, 2);
+        else
+            Text("A");
+        ctrl->OpenWindow();
+        Run(1.6f); // the first pop-up has taken the slot's transform (and arrow object)
+        ASSERT_FALSE(Shown());
+        const Ref<GameObject> oldRoot = s->root;
+        const Ref<GameObject> oldArrow = change ? s->arrow->get_gameObject() : nullptr;
+        const bool oldArrowShown = change && oldArrow->get_activeSelf();
+        const Vector3 oldPosition = oldRoot->get_transform()->get_localPosition();
+        Ref<GameObject> newRoot = Node("OtherRoot", root);
+        newRoot->SetActive(false);
+        s->root = newRoot;
+        Ref<GameObject> newArrow;
+        if (change)
+        {
+            newArrow = Node("OtherArrow", newRoot);
+            s->arrow = newArrow->AddComponent<ZorvoEngine::UI::Image>();
+            ctrl->ShowValueChange(3, 4);
+        }
+        else
+            ctrl->EnqueueTimed(String::New("B"), Color{1, 1, 1, 1}, Vector3{7, 20, 0}, 1.5f);
+        ctrl->OpenWindow();
+        Frame();
+        ASSERT_TRUE(s->busy);
+        EXPECT_TRUE(newRoot->get_activeSelf());
+        EXPECT_FALSE(oldRoot->get_activeSelf());
+        Ref<ZorvoEngine::Transform> t = newRoot->get_transform();
+        EXPECT_EQ(t->GetSiblingIndex(), t->get_parent()->get_childCount() - 1);
+        EXPECT_EQ(t->get_localPosition().x, change ? 0.0f : 7.0f);
+        EXPECT_NEAR(t->get_localScale().x, change ? 1.0f : 0.0f, 0.01f);
+        if (change)
+            EXPECT_FALSE(newArrow->get_activeSelf());
+        Run(0.6f);
+        EXPECT_GT(t->get_localPosition().y, change ? -170.0f : 20.0f) << "the new root rises";
+        EXPECT_EQ(oldRoot->get_transform()->get_localPosition(), oldPosition) << "the old root stays";
+        if (change)
+        {
+            EXPECT_TRUE(newArrow->get_activeSelf()) << "rolling shows the new arrow";
+            EXPECT_EQ(oldArrow->get_activeSelf(), oldArrowShown) << "the old arrow stays";
+        }
+        Run(1.0f);
+        EXPECT_FALSE(s->busy);
+        EXPECT_FALSE(newRoot->get_activeSelf());
+        EXPECT_FALSE(Shown());
+        s->root = oldRoot;
+        if (change)
+            s->arrow = oldArrow->GetComponent<ZorvoEngine::UI::Image>();
+        UITest::DestroyNow(newRoot);
+    }
+}
+
 TEST_F(FloatTextTest, TextsAndAValueChangeRunSideBySide)
 {
     Text("A");
