@@ -883,19 +883,23 @@ Canvas* CanvasRenderer::FindCanvasAbove() const
     return nullptr;
 }
 
-Canvas* CanvasRenderer::FindCanvasAboveKept()
+// Only PostLoad asks, on every activation: the kept answer is read inline there, a search made out of line.
+inline Canvas* CanvasRenderer::FindCanvasAboveKept()
 {
     // A canvas that goes away leaves its game object's component list, or the object is deleted:
     // either moves the component number on, so a kept answer never names a canvas that is gone.
     const uint32_t links = Zorvo::GetParentLinkEpoch();
     const uint32_t components = Zorvo::GameObject::GetMessageSummaryEpoch();
-    if (m_CanvasSearchLinks != links || m_CanvasSearchComponents != components)
-    {
-        m_SearchedCanvas = FindCanvasAbove();
-        m_CanvasSearchLinks = links;
-        m_CanvasSearchComponents = components;
-    }
+    if (m_CanvasSearchLinks != links || m_CanvasSearchComponents != components) [[unlikely]]
+        SearchCanvasAbove(links, components);
     return m_SearchedCanvas;
+}
+
+void CanvasRenderer::SearchCanvasAbove(uint32_t links, uint32_t components)
+{
+    m_SearchedCanvas = FindCanvasAbove();
+    m_CanvasSearchLinks = links;
+    m_CanvasSearchComponents = components;
 }
 
 void CanvasRenderer::MarkCanvasOrderUpwards(Canvas* canvas)

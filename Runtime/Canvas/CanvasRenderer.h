@@ -227,6 +227,7 @@ private:
     // FindCanvasAbove, answered from the last search while no parent link and no component list
     // changed anywhere since: the nearest canvas follows from those alone.
     Canvas* FindCanvasAboveKept();
+    [[gnu::noinline]] void SearchCanvasAbove(uint32_t links, uint32_t components);
     SharedMeshData* TakeWritableGeometry();
     // The writable geometry's vertex buffer for n vertices of the channels, in the default formats.
     VertexData& PrepareVertices(SharedMeshData& geometry, uint32_t n, uint32_t channels);

@@ -44,7 +44,6 @@ bool WrapperAlive(const Ref<System::Object>& wrapper) { return GetCachedNativePo
 
 void CallDelayedStart(Object* object, void*) { static_cast<MonoBehaviour*>(object)->RunDelayedStart(); }
 
-
 enum
 {
     kCoroutineModeNextFrame = 10,
@@ -688,12 +687,6 @@ void MonoBehaviour::CheckMissingScript()
 
 // ---- Life cycle ----
 
-bool MonoBehaviour::IsTemplate() const
-{
-    return m_ScriptCache != nullptr && m_ScriptCache->isStateMachineBehaviour &&
-           !m_ScriptCache->sharedBetweenAnimators && IsPersistent();
-}
-
 bool MonoBehaviour::CallMessageMethod(int slot)
 {
     ScriptingInvocation invocation(GetMethod(slot), GetInstance());
@@ -770,13 +763,30 @@ void MonoBehaviour::CallUpdateMethod(int slot)
 // a plainly callable method, its nodes carry the call itself and the managers make it without reading
 // the behaviour. Every change of those conditions refreshes the nodes.
 
+inline void MonoBehaviour::DropDirectCalls(ScriptingObjectPtr instance)
+{
+    // No node gets a call: only one holding a call or in a list is told so.
+    for (BehaviourListNode* node : {&m_UpdateNode, &m_FixedUpdateNode, &m_LateUpdateNode})
+        if (node->direct.method != nullptr || node->direct.target != nullptr || node->IsLinked()) [[unlikely]]
+            node->SetDirectCall(BehaviourDirectCall{nullptr, instance});
+}
+
 void MonoBehaviour::RefreshDirectCalls()
 {
     ScriptingObjectPtr instance = GetInstance();
     Zorvo::GameObject* go = GetGameObjectPtr();
-    const bool ready = m_DidStart && instance != nullptr && !IsTemplate() && go != nullptr && go->IsActiveInHierarchy();
+    // Without per-frame methods no node gets a call, whatever the state.
+    const bool any = GetMethod(kSlotUpdate) != nullptr || GetMethod(kSlotFixedUpdate) != nullptr ||
+                     GetMethod(kSlotLateUpdate) != nullptr;
+    const bool ready =
+        any && m_DidStart && instance != nullptr && !IsTemplate() && go != nullptr && go->IsActiveInHierarchy();
+    if (!ready)
+    {
+        DropDirectCalls(instance);
+        return;
+    }
     auto refresh = [&](BehaviourListNode& node, int slot) {
-        ScriptingMethod method = ready ? GetMethod(slot) : nullptr;
+        ScriptingMethod method = GetMethod(slot);
         // The runner calls the known-target thunk: the instance's class is checked here, once.
         if (method != nullptr &&
             (!System::RuntimeIsPlainInstanceCall(method) || !System::RuntimeTargetPassesThunkChecks(method, instance)))
@@ -868,10 +878,28 @@ size_t RunDirectUpdateCalls(const BehaviourList& list, size_t begin, size_t end)
 void MonoBehaviour::PostLoad(int mode)
 {
     Zorvo::GameObject* go = GetGameObjectPtr();
-    if (go != nullptr && mode == kPostLoadActivated)
+    if (go != nullptr && mode == kPostLoadActivated) [[likely]]
+    {
+        // An activation pass (no animation step): an enabled behaviour with an instance, not a
+        // template, on an active game object goes into the managers; every other case as below.
         go->UpdateMessageMaskUnlessKept();
+        // Nothing here is read after the call, which holds the instance itself while it calls the script.
+        if (GetInstance() != nullptr && GetEnabled() && !IsTemplate() && go->IsActiveInHierarchy()) [[likely]]
+        {
+            AddToManagerUnlessAdded();
+            return;
+        }
+    }
     else if (go != nullptr)
+    {
         go->UpdateMessageMask();
+    }
+    PostLoadInFull(mode);
+}
+
+void MonoBehaviour::PostLoadInFull(int mode)
+{
+    Zorvo::GameObject* go = GetGameObjectPtr();
     if (GetInstance() == nullptr)
     {
         Behaviour::PostLoad(mode);
@@ -936,9 +964,27 @@ void MonoBehaviour::CallOnRenderObject()
 
 void MonoBehaviour::AddToManagers()
 {
-    RefreshDirectCalls();
+    // A script with none of the methods below (most UI scripts) joins no list: what the general
+    // path does for it is dropping any direct calls its nodes still hold.
+    if (GetMethod(kSlotUpdate) == nullptr && GetMethod(kSlotFixedUpdate) == nullptr &&
+        GetMethod(kSlotLateUpdate) == nullptr && GetMethod(kSlotOnGUI) == nullptr &&
+        GetMethod(kSlotOnRenderObject) == nullptr && GetMethod(kSlotOnRenderImage) == nullptr) [[likely]]
+    {
+        DropDirectCalls(GetInstance());
+        return;
+    }
+    AddToManagerLists();
+}
+
+void MonoBehaviour::AddToManagerLists()
+{
     const bool update = GetMethod(kSlotUpdate) != nullptr, fixedUpdate = GetMethod(kSlotFixedUpdate) != nullptr,
                lateUpdate = GetMethod(kSlotLateUpdate) != nullptr;
+    // What RefreshDirectCalls does, here for a behaviour without per-frame methods.
+    if (!update && !fixedUpdate && !lateUpdate)
+        DropDirectCalls(GetInstance());
+    else
+        RefreshDirectCalls();
     if (update || fixedUpdate || lateUpdate)
     {
         MonoScript* script = GetScript();
@@ -1031,29 +1077,32 @@ void MonoBehaviour::CallLifeCycleMethod(int slot, System::Object* target, int in
         CallThroughKnownTarget(method, target, instanceID);
 }
 
+void MonoBehaviour::ScheduleStart()
+{
+    DelayedCallTicket ticket;
+    if (DelayedCallManager* manager = GetDelayedCallManager())
+        ticket = manager->Schedule(&CallDelayedStart, GetInstanceID(), nullptr, nullptr, 7, -10.0, 0.0f);
+    // Only Start calls made while none waits are known to be the only one: a call whose cancel
+    // was passed over (the Start method gone meanwhile) may still wait beside this one, and so may
+    // the others of a pair of which one ran.
+    m_StartCallOrder = m_StartCallPending || m_StartCallsUncounted ? 0 : ticket.order;
+    m_StartCallPos = ticket.pos;
+    m_StartCallPending = true;
+}
+
 void MonoBehaviour::AddToManager()
 {
-    if (m_AudioCustomFilter != nullptr)
+    if (m_AudioCustomFilter != nullptr) [[unlikely]]
         if (FMOD::DSP* dsp = GetDSP())
             GetIAudio()->SetDSPBypass(dsp, false);
     if (GetInstance() == nullptr || IsTemplate())
         return;
     // Once Start has run the call would find nothing to do: an object shown again schedules none.
-    if (!m_DidStart && (GetMethod(kSlotCoroutineStart) || GetMethod(kSlotCoroutineMain)))
-    {
-        DelayedCallTicket ticket;
-        if (DelayedCallManager* manager = GetDelayedCallManager())
-            ticket = manager->Schedule(&CallDelayedStart, GetInstanceID(), nullptr, nullptr, 7, -10.0, 0.0f);
-        // Only Start calls made while none waits are known to be the only one: a call whose cancel
-        // was passed over (the Start method gone meanwhile) may still wait beside this one, and so may
-        // the others of a pair of which one ran.
-        m_StartCallOrder = m_StartCallPending || m_StartCallsUncounted ? 0 : ticket.order;
-        m_StartCallPos = ticket.pos;
-        m_StartCallPending = true;
-    }
+    if (!m_DidStart && (GetMethod(kSlotCoroutineStart) || GetMethod(kSlotCoroutineMain))) [[unlikely]]
+        ScheduleStart();
     AddToManagers();
     Ref<System::Object> wrapper(GetInstance());
-    if (!m_DidAwake)
+    if (!m_DidAwake) [[unlikely]]
     {
         CallAwake();
         if (!WrapperAlive(wrapper) || !GetEnabled())
@@ -1067,6 +1116,15 @@ void MonoBehaviour::AddToManager()
     }
 }
 
+void MonoBehaviour::LeaveAudioAndImageEffects()
+{
+    if (m_AudioCustomFilter != nullptr)
+        if (FMOD::DSP* dsp = GetDSP())
+            GetIAudio()->SetDSPBypass(dsp, true);
+    if (gImageEffectHooks != nullptr && gImageEffectHooks->remove != nullptr)
+        gImageEffectHooks->remove(*this);
+}
+
 void MonoBehaviour::RemoveFromManager()
 {
     m_UpdateNode.Unlink();
@@ -1074,11 +1132,8 @@ void MonoBehaviour::RemoveFromManager()
     m_LateUpdateNode.Unlink();
     m_GUINode.Unlink();
     m_RenderObjectNode.Unlink();
-    if (m_AudioCustomFilter != nullptr)
-        if (FMOD::DSP* dsp = GetDSP())
-            GetIAudio()->SetDSPBypass(dsp, true);
-    if (gImageEffectHooks != nullptr && gImageEffectHooks->remove != nullptr)
-        gImageEffectHooks->remove(*this);
+    if (m_AudioCustomFilter != nullptr || gImageEffectHooks != nullptr) [[unlikely]]
+        LeaveAudioAndImageEffects();
     if (IsTemplate() || GetInstance() == nullptr)
         return;
     Ref<System::Object> wrapper(GetInstance());
@@ -1087,17 +1142,22 @@ void MonoBehaviour::RemoveFromManager()
         CallLifeCycleMethod(kSlotOnDisable, wrapper.Get(), instanceID);
     if (WrapperAlive(wrapper) && GetMethod(kSlotOnDisableINTERNAL) && m_DidAwake)
         CallLifeCycleMethod(kSlotOnDisableINTERNAL, wrapper.Get(), instanceID);
-    if (m_StartCallPending && WrapperAlive(wrapper) && (GetMethod(kSlotCoroutineStart) || GetMethod(kSlotCoroutineMain)))
-        if (DelayedCallManager* manager = GetDelayedCallManager())
-        {
-            // The one call made is taken out at its place; a call not found there (run or cancelled
-            // by others meanwhile, made in the tree, or not the only one) by a search of them all.
-            if (!manager->CancelTicketed(DelayedCallTicket{m_StartCallOrder, m_StartCallPos}, instanceID, &CallDelayedStart))
-                manager->CancelDelayedCalls(instanceID, &CallDelayedStart, nullptr, nullptr);
-            m_StartCallPending = false;
-            m_StartCallsUncounted = false;
-            m_StartCallOrder = 0;
-        }
+    if (m_StartCallPending && WrapperAlive(wrapper) && (GetMethod(kSlotCoroutineStart) || GetMethod(kSlotCoroutineMain))) [[unlikely]]
+        CancelStart(instanceID);
+}
+
+void MonoBehaviour::CancelStart(int instanceID)
+{
+    if (DelayedCallManager* manager = GetDelayedCallManager())
+    {
+        // The one call made is taken out at its place; a call not found there (run or cancelled
+        // by others meanwhile, made in the tree, or not the only one) by a search of them all.
+        if (!manager->CancelTicketed(DelayedCallTicket{m_StartCallOrder, m_StartCallPos}, instanceID, &CallDelayedStart))
+            manager->CancelDelayedCalls(instanceID, &CallDelayedStart, nullptr, nullptr);
+        m_StartCallPending = false;
+        m_StartCallsUncounted = false;
+        m_StartCallOrder = 0;
+    }
 }
 
 void MonoBehaviour::WillDestroy()
@@ -1126,8 +1186,9 @@ void MonoBehaviour::WillDestroy()
 
 void MonoBehaviour::Deactivate(int mode)
 {
-    StopAllCoroutines();
-    Behaviour::Deactivate(mode);
+    if (m_ActiveCoroutines.next != &m_ActiveCoroutines) [[unlikely]]
+        StopAllCoroutines();
+    RemoveFromManagerIfAdded();
 }
 
 // ---- Calls by name ----

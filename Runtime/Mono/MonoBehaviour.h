@@ -98,7 +98,8 @@ public:
     ScriptingObjectPtr GetInstance() const { return static_cast<ScriptingObjectPtr>(GetCachedScriptingObject()); }
     std::string GetScriptClassName() const;
     std::string GetScriptFullClassName() const;
-    ScriptingMethod GetMethod(int slot) const
+    // Inline everywhere: a few loads on the show and hide paths, which call it for slot after slot.
+    [[gnu::always_inline]] ScriptingMethod GetMethod(int slot) const
     {
         return m_Methods != nullptr && size_t(slot) < m_Methods->size() ? (*m_Methods)[size_t(slot)] : nullptr;
     }
@@ -114,7 +115,11 @@ public:
     void CallUpdateMethod(int slot);
     // Runs a parameterless message method; true when it raised nothing.
     bool CallMessageMethod(int slot);
-    bool IsTemplate() const;
+    bool IsTemplate() const
+    {
+        return m_ScriptCache != nullptr && m_ScriptCache->isStateMachineBehaviour &&
+               !m_ScriptCache->sharedBetweenAnimators && IsPersistent();
+    }
     bool IsScriptableObjectKind() const { return GetScriptType() == kScriptTypeScriptableObject; }
     bool DidAwake() const { return m_DidAwake; }
     bool DidStart() const { return m_DidStart; }
@@ -183,6 +188,16 @@ private:
     friend void StopCoroutineRecord(Coroutine* coroutine);
     friend void ReleaseCoroutineReference(void* coroutine);
     void AddToManagers();
+    [[gnu::noinline]] void AddToManagerLists();
+    // The nodes' direct calls dropped (none is ready or there is no per-frame method).
+    void DropDirectCalls(ScriptingObjectPtr instance);
+    // PostLoad once the message mask is current: every case but the plain activation.
+    [[gnu::noinline]] void PostLoadInFull(int mode);
+    // The delayed Start call of a behaviour enabled before it started, and its cancel once disabled.
+    [[gnu::noinline]] void ScheduleStart();
+    [[gnu::noinline]] void CancelStart(int instanceID);
+    // The audio filter's bypass and the image-effect list, for a behaviour leaving the managers.
+    [[gnu::noinline, gnu::cold]] void LeaveAudioAndImageEffects();
     // Gives the update nodes their direct calls when nothing is left for CallUpdateMethod to check,
     // and takes them away otherwise.
     void RefreshDirectCalls();

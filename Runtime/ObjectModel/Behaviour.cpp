@@ -13,11 +13,7 @@ void Behaviour::PostLoad(int mode)
 
 void Behaviour::Deactivate(int mode)
 {
-    if (m_IsAdded)
-    {
-        m_IsAdded = false;
-        RemoveFromManager();
-    }
+    RemoveFromManagerIfAdded();
 }
 
 void Behaviour::Update() {}

@@ -27,6 +27,26 @@ public:
     // In the managers exactly while enabled and active.
     void UpdateEnabledState(bool active);
 
+protected:
+    // UpdateEnabledState for a behaviour known to be enabled on an active game object.
+    void AddToManagerUnlessAdded()
+    {
+        if (!m_IsAdded)
+        {
+            m_IsAdded = true;
+            AddToManager();
+        }
+    }
+    // What Deactivate does: out of the managers, if in them.
+    void RemoveFromManagerIfAdded()
+    {
+        if (m_IsAdded)
+        {
+            m_IsAdded = false;
+            RemoveFromManager();
+        }
+    }
+
 private:
     uint8_t m_Enabled; // serialized as "UInt8"
     bool m_IsAdded;

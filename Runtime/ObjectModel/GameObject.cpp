@@ -228,10 +228,8 @@ int GameObject::GetComponentIndex(const Component* component) const
 
 // ---- Activity ------------------------------------------------------------------------------------------------
 
-bool GameObject::IsActiveInHierarchy()
+bool GameObject::FindActiveInHierarchy()
 {
-    if (m_ActiveCache != kActiveCacheUnknown)
-        return m_ActiveCache != 0;
     bool result = m_IsActive && !IsPersistent();
     m_ActiveCache = result ? 1 : 0;
     Component* parent = GetTransformParent(GetTransform());
@@ -260,15 +258,20 @@ bool GameObject::IsActiveInHierarchyUncached() const
     return true;
 }
 
+void GameObject::RunActivationPass(int mode)
+{
+    ScopedActivationQueue scope;
+    LoadedObjectQueue& queue = scope.Get();
+    ActivateAwakeRecursively(mode, queue);
+    queue.PostLoadSorted(kPostLoadActivated, false);
+}
+
 void GameObject::Activate()
 {
     if (IsActiveInHierarchy())
         return;
     m_IsActive = true;
-    ScopedActivationQueue scope;
-    LoadedObjectQueue& queue = scope.Get();
-    ActivateAwakeRecursively(kPostLoadInactive, queue);
-    queue.PostLoadSorted(kPostLoadActivated, false);
+    RunActivationPass(kPostLoadInactive);
 }
 
 void GameObject::Deactivate(int mode)
@@ -280,10 +283,7 @@ void GameObject::Deactivate(int mode)
         return;
     }
     m_IsActive = false;
-    ScopedActivationQueue scope;
-    LoadedObjectQueue& queue = scope.Get();
-    ActivateAwakeRecursively(mode, queue);
-    queue.PostLoadSorted(kPostLoadActivated, false);
+    RunActivationPass(mode);
 }
 
 void GameObject::SetActive(bool active)
@@ -298,10 +298,7 @@ void GameObject::RefreshActivation()
 {
     if (m_ActiveCache == kActiveCacheUnknown)
         return;
-    ScopedActivationQueue scope;
-    LoadedObjectQueue& queue = scope.Get();
-    ActivateAwakeRecursively(0, queue);
-    queue.PostLoadSorted(kPostLoadActivated, false);
+    RunActivationPass(0);
 }
 
 namespace

@@ -87,7 +87,12 @@ public:
 
     // ---- Activity ----
     bool IsSelfActive() const { return m_IsActive; }
-    bool IsActiveInHierarchy();
+    bool IsActiveInHierarchy()
+    {
+        if (m_ActiveCache != kActiveCacheUnknown) [[likely]]
+            return m_ActiveCache != 0;
+        return FindActiveInHierarchy();
+    }
     bool IsActiveInHierarchyUncached() const;
     bool IsActive() { return IsActiveInHierarchy(); }
     uint8_t GetActiveCache() const { return m_ActiveCache; }
@@ -195,6 +200,10 @@ private:
 
     // parent: the game object whose child list the pass came down by (null at the top).
     void ActivateAwakeRecursively(int mode, LoadedObjectQueue& queue, const GameObject* parent = nullptr);
+    // IsActiveInHierarchy while the kept answer is unknown: found from the parent, and kept.
+    [[gnu::noinline]] bool FindActiveInHierarchy();
+    // One activation pass from this object down (Activate, Deactivate and RefreshActivation share it).
+    [[gnu::noinline]] void RunActivationPass(int mode);
     void KeepReceivers(KeptReceivers& kept, MessageHandler& handler, int messageIndex, uint32_t dispatchEpoch);
     void KeepReceivers(KeptTransformReceivers& kept, MessageHandler& handler, int messageIndex, uint32_t dispatchEpoch);
     // The message to the receivers of the record, taken again first when it does not hold.

@@ -118,7 +118,11 @@ void LoadedObjectQueue::Reserve(size_t count)
 
 void LoadedObjectQueue::Add(Object& object)
 {
-    const int classID = object.GetClassID();
+    // The class kept in the flag word since the object got its instance ID; asked of the object only
+    // when none is kept (0 is no component's class).
+    int classID = object.GetCachedClassID();
+    if (classID == 0) [[unlikely]]
+        classID = object.GetClassID();
     const int priority = LoadPriorityOf(object, classID);
     std::vector<Entry>& queue = m_Queues[priority];
     // Warm queues have room: the growing is out of line.
@@ -157,7 +161,7 @@ void LoadedObjectQueue::PostLoadAll(int mode)
     }
 }
 
-void LoadedObjectQueue::PostLoadSorted(int mode, bool checkConsistency)
+void LoadedObjectQueue::PostLoadSortedUsed(int mode, bool checkConsistency)
 {
     // Only the priorities something was added to; the mask is read again after each, since a
     // post-load may add to this queue (a later priority is then still run, an earlier one not).
@@ -216,27 +220,15 @@ void LoadedObjectQueue::ClearAll()
         Clear(i);
 }
 
-void LoadedObjectQueue::Empty()
+namespace activation_detail
 {
-    for (uint32_t used = m_Used; used != 0; used &= used - 1)
-        m_Queues[std::countr_zero(used)].clear();
-    m_Used = 0;
-    m_Ordered.clear();
+thread_local constinit ActivationQueueStack tActivationStack = {};
 }
 
 namespace
 {
-// The thread's queues by nesting depth, kept with their storage: a scope takes the one of its depth.
-// Plain data, so that reaching it costs no initialisation check; the pool below frees them when the
-// thread ends.
-constexpr int kKeptDepths = 16;
-struct ActivationQueueStack
-{
-    LoadedObjectQueue* queues[kKeptDepths];
-    int depth;
-    bool gone; // the thread's pool is destroyed: a pass run by later clean-up keeps no queue
-};
-thread_local constinit ActivationQueueStack tActivationStack = {};
+using activation_detail::kKeptDepths;
+using activation_detail::tActivationStack;
 
 struct ActivationQueuePool
 {
@@ -254,19 +246,15 @@ struct ActivationQueuePool
 thread_local ActivationQueuePool tActivationQueues;
 } // namespace
 
-ScopedActivationQueue::ScopedActivationQueue()
+void ScopedActivationQueue::Take(int depth)
 {
-    ActivationQueueStack& stack = tActivationStack;
-    const int depth = stack.depth;
-    if (depth < kKeptDepths && !stack.gone)
+    if (depth < kKeptDepths && !tActivationStack.gone)
     {
-        LoadedObjectQueue*& kept = stack.queues[depth];
-        if (kept == nullptr) [[unlikely]]
-        {
-            tActivationQueues.made = true; // the pool that frees the queue at the thread's end
-            kept = new LoadedObjectQueue();
-        }
-        m_Queue = kept;
+        // The first pass of this depth on the thread: the queue is kept from now on.
+        tActivationQueues.made = true; // the pool that frees the queue at the thread's end
+        LoadedObjectQueue* made = new LoadedObjectQueue();
+        tActivationStack.queues[depth] = made;
+        m_Queue = made;
         m_Kept = true;
     }
     else
@@ -274,18 +262,11 @@ ScopedActivationQueue::ScopedActivationQueue()
         m_Queue = new LoadedObjectQueue();
         m_Kept = false;
     }
-    stack.depth = depth + 1;
 }
 
-ScopedActivationQueue::~ScopedActivationQueue()
+void ScopedActivationQueue::Drop()
 {
-    --tActivationStack.depth;
-    if (!m_Kept || tActivationStack.gone)
-    {
-        // A kept queue whose pool went meanwhile was freed with it.
-        if (!m_Kept)
-            delete m_Queue;
-        return;
-    }
-    m_Queue->Empty();
+    // A kept queue whose pool went meanwhile was freed with it.
+    if (!m_Kept)
+        delete m_Queue;
 }

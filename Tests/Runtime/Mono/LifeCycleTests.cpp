@@ -1194,6 +1194,63 @@ TEST_F(LifeCycleTest, PerFrameCallsFollowEnablingActivityAndScriptChanges)
     EXPECT_EQ(UpdatesByName(TakeTrace()), (Strings{"OnDisable", "a:Update", "b:Update", "other:Update"}));
 }
 
+// A script with enable and disable methods and no per-frame ones, as most UI scripts are.
+class ShowHideTrace : public ZorvoEngine::MonoBehaviour
+{
+    ZORVO_CLASS(ShowHideTrace, ZorvoEngine::MonoBehaviour)
+    void Awake() { Trace().push_back("sh:Awake"); }
+    void OnEnable() { Trace().push_back("sh:OnEnable"); }
+    void OnDisable() { Trace().push_back("sh:OnDisable"); }
+};
+} // namespace
+ZORVO_DEFINE_CLASS_IN(ShowHideTrace, SCRIPTS, "", "ShowHideTrace")
+{
+    ZORVO_METHOD(Awake)
+    ZORVO_METHOD(OnEnable)
+    ZORVO_METHOD(OnDisable)
+}
+namespace
+{
+
+// Shown and hidden through its parent, such a script hears of every change and nothing per frame;
+// disabled while hidden it is not told when shown; and a started script with per-frame calls
+// changed to such a class is no longer called each frame.
+TEST_F(LifeCycleTest, AScriptWithoutPerFrameMethodsHearsOfEveryShowAndHideOnly)
+{
+    Zorvo::GameObject* parent = NewObject("parent");
+    Zorvo::GameObject* child = NewObject("child");
+    static_cast<Transform*>(child->GetTransform())->SetParent(static_cast<Transform*>(parent->GetTransform()));
+    child->Activate();
+    MonoBehaviour* shown = AddScript(child, ShowHideTrace::StaticClass());
+    MonoBehaviour* traced = AddScript(child, TraceBehaviour::StaticClass());
+    parent->Activate();
+    Frame();
+    EXPECT_EQ(TakeTrace(), (Strings{"sh:Awake", "sh:OnEnable", "Awake", "OnEnable", "Start", "FixedUpdate", "Update",
+                                    "LateUpdate", "-"}));
+    for (int round = 0; round < 2; ++round)
+    {
+        parent->Deactivate(0);
+        Frame();
+        parent->Activate();
+        EXPECT_EQ(TakeTrace(), (Strings{"sh:OnDisable", "OnDisable", "-", "sh:OnEnable", "OnEnable"}));
+    }
+
+    parent->Deactivate(0);
+    shown->SetEnabled(false);
+    parent->Activate();
+    EXPECT_EQ(TakeTrace(), (Strings{"sh:OnDisable", "OnDisable", "OnEnable"}));
+    shown->SetEnabled(true);
+    EXPECT_EQ(TakeTrace(), (Strings{"sh:OnEnable"}));
+
+    traced->SetScriptClass(ShowHideTrace::StaticClass());
+    TakeTrace();
+    Frame();
+    EXPECT_EQ(TakeTrace(), (Strings{"-"}));
+    parent->Deactivate(0);
+    parent->Activate();
+    EXPECT_EQ(TakeTrace(), (Strings{"sh:OnDisable", "sh:OnDisable", "sh:OnEnable", "sh:OnEnable"}));
+}
+
 TEST_F(LifeCycleTest, AScriptMayDestroyItsOwnBehaviourAndGoOnUsingItsFields)
 {
     // Every way the engine calls a script method: the script's object outlives its own call, then goes.
