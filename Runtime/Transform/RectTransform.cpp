@@ -62,6 +62,9 @@ namespace
 {
 // Relaxed: loading threads build hierarchies too; readers only compare it with a value they kept.
 std::atomic<uint32_t> gPlacementEpoch{0};
+// Whether the number was read since it last moved on: a reader in the middle of a walk may have kept it
+// together with places the walk had not brought up to date yet.
+std::atomic<bool> gPlacementEpochRead{false};
 bool gFollowShortcut = true;
 
 // A cached rectangle still all zero is made on its first read.
@@ -72,6 +75,7 @@ bool IsUnmade(const RectTransform::Rect& r)
 
 void NotePlacementChange()
 {
+    gPlacementEpochRead.store(false, std::memory_order_relaxed);
     gPlacementEpoch.fetch_add(1, std::memory_order_relaxed);
 }
 
@@ -172,8 +176,9 @@ bool RectTransform::TransformChangedQuietly(Zorvo::Component& receiver, int mask
     {
         // The walk told the parent's rect transform of this move just before, and every telling of a
         // rect transform on a game object notes a change, after the move was made: the number has
-        // moved on for this one too. A locked add per descendant per step is what it saves.
-        if (!rect.m_FollowStand.parentNotes) [[unlikely]]
+        // moved on for this one too, unless a handler read it since. A locked add per descendant per
+        // step is what it saves.
+        if (!rect.m_FollowStand.parentNotes || gPlacementEpochRead.load(std::memory_order_relaxed)) [[unlikely]]
             NotePlacementChange();
         return true;
     }
@@ -186,6 +191,7 @@ bool RectTransform::TransformChangedQuietly(Zorvo::Component& receiver, int mask
 
 uint32_t RectTransform::GetPlacementEpoch()
 {
+    gPlacementEpochRead.store(true, std::memory_order_relaxed);
     return gPlacementEpoch.load(std::memory_order_relaxed);
 }
 
