@@ -62,6 +62,10 @@ namespace
 {
 // Relaxed: loading threads build hierarchies too; readers only compare it with a value they kept.
 std::atomic<uint32_t> gPlacementEpoch{0};
+// Whether this thread read the number since it last moved it on: a reader in the middle of a walk may
+// have kept it together with places the walk had not brought up to date yet. Per thread, so that a
+// loading thread's change does not hide a reading made in the middle of another thread's walk.
+thread_local bool tPlacementEpochRead = false;
 bool gFollowShortcut = true;
 
 // A cached rectangle still all zero is made on its first read.
@@ -72,6 +76,7 @@ bool IsUnmade(const RectTransform::Rect& r)
 
 void NotePlacementChange()
 {
+    tPlacementEpochRead = false;
     gPlacementEpoch.fetch_add(1, std::memory_order_relaxed);
 }
 
@@ -172,8 +177,9 @@ bool RectTransform::TransformChangedQuietly(Zorvo::Component& receiver, int mask
     {
         // The walk told the parent's rect transform of this move just before, and every telling of a
         // rect transform on a game object notes a change, after the move was made: the number has
-        // moved on for this one too. A locked add per descendant per step is what it saves.
-        if (!rect.m_FollowStand.parentNotes) [[unlikely]]
+        // moved on for this one too, unless a handler read it since. A locked add per descendant per
+        // step is what it saves.
+        if (!rect.m_FollowStand.parentNotes || tPlacementEpochRead) [[unlikely]]
             NotePlacementChange();
         return true;
     }
@@ -186,6 +192,7 @@ bool RectTransform::TransformChangedQuietly(Zorvo::Component& receiver, int mask
 
 uint32_t RectTransform::GetPlacementEpoch()
 {
+    tPlacementEpochRead = true;
     return gPlacementEpoch.load(std::memory_order_relaxed);
 }
 

@@ -477,3 +477,54 @@ TEST_F(RectTransformTest, AnAncestorsMoveAlwaysMovesThePlacementNumberOn)
         EXPECT_EQ(Vector2f(0, 0), below.GetAnchoredPosition());
     }
 }
+
+// A handler told of a move may read the placement number and, with it, the place of a rect transform
+// the walk has not reached yet, and keep both: wherever in the walk the reading handler sits, the
+// number has moved on when the place it kept is no longer the one (the walk has not yet cleared that
+// transform's world matrix when the handler reads it). Only the reader's object has a
+// handler besides its rect transform's.
+TEST_F(RectTransformTest, APlacementReadDuringAMoveIsNotKeptByTheNumber)
+{
+    const struct
+    {
+        const char* name;
+        std::string reader;
+    } cases[] = {
+        {"on the moved one", "Top"},
+        {"on an earlier sibling", "Side"},
+        {"on the parent of the last", "Middle"},
+    };
+    static struct
+    {
+        const std::string* reader;
+        UI::RectTransform* below;
+        uint32_t number;
+        Vector3f position;
+    } kept;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        UI::RectTransform& top = MakeRectTransform("Top", nullptr, c.reader == "Top");
+        m_Roots.push_back(&top);
+        MakeRectTransform("Side", &top, c.reader == "Side");
+        UI::RectTransform& middle = MakeRectTransform("Middle", &top, c.reader == "Middle");
+        UI::RectTransform& below = MakeRectTransform("Below", &middle);
+        kept = {&c.reader, &below, 0, Vector3f()};
+        TransformMessageRecorder::hook = [](TransformMessageRecorder&, const RecordedMessage& m) {
+            if (m.message != "OnTransformChanged" || m.gameObject != *kept.reader)
+                return;
+            kept.number = UI::RectTransform::GetPlacementEpoch();
+            kept.position = kept.below->GetLocalToWorldMatrix().MultiplyPoint3(Vector3f(0, 0, 0));
+        };
+        // The first moves work the followers out; the later ones find them where they were.
+        for (int step = 1; step <= 4; ++step)
+        {
+            top.SetLocalPosition(Vector3f(float(step), 0, 0));
+            const Vector3f now = below.GetLocalToWorldMatrix().MultiplyPoint3(Vector3f(0, 0, 0));
+            EXPECT_EQ(Vector3f(float(step), 0, 0), now) << "step " << step;
+            if (kept.number == UI::RectTransform::GetPlacementEpoch())
+                EXPECT_EQ(kept.position, now) << "step " << step;
+        }
+        TransformMessageRecorder::hook = nullptr;
+    }
+}
