@@ -231,20 +231,20 @@ void FloatTextSlot::MakeCallbacks()
 
 const Ref<Transform>& FloatTextSlot::RootTransform()
 {
-    if (m_TransformOf != root.Get() || Gone(m_RootTransform)) [[unlikely]]
+    if (m_TransformOf.Get() != root.Get() || Gone(m_RootTransform)) [[unlikely]]
     {
         m_RootTransform = root->get_transform();
-        m_TransformOf = root.Get();
+        m_TransformOf = root;
     }
     return m_RootTransform;
 }
 
 const Ref<GameObject>& FloatTextSlot::ArrowObject()
 {
-    if (m_ArrowObjectOf != arrow.Get() || Gone(m_ArrowObject)) [[unlikely]]
+    if (m_ArrowObjectOf.Get() != arrow.Get() || Gone(m_ArrowObject)) [[unlikely]]
     {
         m_ArrowObject = arrow->get_gameObject();
-        m_ArrowObjectOf = arrow.Get();
+        m_ArrowObjectOf = arrow;
     }
     return m_ArrowObject;
 }

@@ -94,9 +94,10 @@ private:
     // Next to the fields a pop-up reads; the number strings after them.
     System::Ref<ZorvoEngine::Transform> m_RootTransform;
     System::Ref<ZorvoEngine::GameObject> m_ArrowObject;
-    // The root and arrow they were taken of, compared only.
-    const System::Object* m_TransformOf = nullptr;
-    const System::Object* m_ArrowObjectOf = nullptr;
+    // The root and arrow they were taken of, compared only; held, so that no other object can come
+    // to stand at the same address while they are kept.
+    System::Ref<ZorvoEngine::GameObject> m_TransformOf;
+    System::Ref<ZorvoEngine::UI::Graphic> m_ArrowObjectOf;
     FloatTextNumbers m_Numbers;
 };
 
