@@ -980,11 +980,7 @@ void MonoBehaviour::AddToManagerLists()
 {
     const bool update = GetMethod(kSlotUpdate) != nullptr, fixedUpdate = GetMethod(kSlotFixedUpdate) != nullptr,
                lateUpdate = GetMethod(kSlotLateUpdate) != nullptr;
-    // What RefreshDirectCalls does, here for a behaviour without per-frame methods.
-    if (!update && !fixedUpdate && !lateUpdate)
-        DropDirectCalls(GetInstance());
-    else
-        RefreshDirectCalls();
+    RefreshDirectCalls();
     if (update || fixedUpdate || lateUpdate)
     {
         MonoScript* script = GetScript();

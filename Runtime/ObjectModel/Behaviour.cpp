@@ -30,17 +30,10 @@ void Behaviour::SetEnabled(bool enabled)
 
 void Behaviour::UpdateEnabledState(bool active)
 {
-    bool wanted = active && GetEnabled();
-    if (wanted && !m_IsAdded)
-    {
-        m_IsAdded = true;
-        AddToManager();
-    }
-    else if (!wanted && m_IsAdded)
-    {
-        m_IsAdded = false;
-        RemoveFromManager();
-    }
+    if (active && GetEnabled())
+        AddToManagerUnlessAdded();
+    else
+        RemoveFromManagerIfAdded();
 }
 
 template<class TransferFunction>
