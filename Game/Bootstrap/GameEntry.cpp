@@ -1,6 +1,7 @@
 #include "Game/Bootstrap/GameEntry.h"
 
 #include "Game/Bootstrap/ChannelServices.h"
+#include "Game/Chat/ChatServicesInstall.h"
 #include "Game/Scene/EffectManager.h"
 #include "Game/Characters/ActorAnimEvents.h"
 #include "Game/Characters/ActorAvatar.h"
@@ -136,6 +137,9 @@ void GameEntry::InitGame()
     // per-account state is reset on the way back to the login screen.
     RoleStatCtrl::InstallHooks();
     Mod4Sub23Ctrl::InstallHooks();
+    // The chat, party, friends, mail and badge controllers reach the scene, the music and the
+    // features around them through their services; their per-account resets are registered.
+    InstallChatServices();
     // Character models attach their effects through the effect manager.
     EffectManager::InstallModelEffects();
     // Avatars play their timed animation sounds through the sound manager.

@@ -22,6 +22,9 @@ class Win56Ctrl final : public Singleton<Win56Ctrl>
     void OnSub55();
     // 1 when the player has the configured flag, else 0.
     int32_t GetConfiguredItemCount() const;
+    // Whether the player has the configured flag (the channel-1 chat gate is off). Also
+    // HasConfiguredFlag.
+    bool IsGuideOff() const { return GetConfiguredItemCount() == 1; }
     // The start-up option byte (copied from the start-up state when start-up ends); set, a map
     // entry ends at once.
     uint8_t option = 0;

@@ -96,6 +96,12 @@ int32_t Inventory::GetCount()
     return inv ? inv->GetRecordCount() : 0;
 }
 
+bool Inventory::HasBadge()
+{
+    IInventory* inv = Instance();
+    return inv && inv->HasBadge();
+}
+
 namespace GameUtil
 {
 int32_t CountItem(uint16_t itemId)

@@ -92,6 +92,8 @@ public:
     virtual void OnBagChanged() = 0;
     virtual bool IsLoaded() = 0;
     virtual void SetLoaded(bool loaded) = 0;
+    // The main window's bag badge: an entry that qualifies by the bag's own rules.
+    virtual bool HasBadge() { return false; }
 };
 
 namespace Inventory
@@ -112,5 +114,7 @@ bool IsLoaded();
 void SetLoaded(bool loaded);
 // The number of entries (0 without a controller).
 int32_t GetCount();
+// The bag badge test (false without a controller).
+bool HasBadge();
 } // namespace Inventory
 } // namespace Game

@@ -3,6 +3,7 @@
 // cached windows.
 
 #include "Game/Foundation/SoundMgr.h"
+#include "Game/Module4/Mod4Sub106Ctrl.h"
 #include "Game/Player/PlayerData.h"
 #include "Game/Roles/RoleListFilter.h"
 #include "Game/UI/GameUi.h"
@@ -160,5 +161,15 @@ void RoleListFilter::SetMaterialSlot(uint8_t roleIndex, int32_t position)
     auto it = RoleWindowRefreshes().find(kGrowthWindow);
     if (it != RoleWindowRefreshes().end() && it->second && UIManager::GetWindow(kGrowthWindow).Get())
         it->second();
+}
+
+void RoleListFilter::QueryRemainingUses()
+{
+    // Entry 29 holds the training feature's uses left in its low byte.
+    Mod4Sub106Ctrl::Instance()->QueryOne106(29, [](const std::map<uint8_t, uint32_t>& entries) {
+        const auto it = entries.find(29);
+        if (it != entries.end())
+            RoleListFilter::Instance()->remainingUses = static_cast<uint8_t>(it->second & 0xFF);
+    });
 }
 } // namespace Game
