@@ -112,6 +112,7 @@ void ChatFixture::SetUp()
     ASSERT_TRUE(server.WaitForConnections(1, 3000));
     PlayerData* player = PlayerData::Instance();
     player->Profile.PlayerId = kOwnId;
+    player->SetServerId(1);
     player->SetPlayerName(System::String::New("Alice"));
     player->SetMainRoleLevel(30);
     SetServerTime(46000.5);
