@@ -424,6 +424,7 @@ void SocialRelay::Party(const ReceivedFrame& f, Online& sender, std::vector<Test
         return;
     }
     const Bytes roster = ByteWriter().U8(1).U8(2).Raw(SocialMember(1, *sender.player)).Raw(SocialMember(2, *other->player)).U8(0).U8(0);
+    out.push_back(SocialSend(0, 7, 1, ByteWriter().U8(1)));
     out.push_back(SocialSend(0, 7, 3, roster));
     out.push_back(SocialSend(connection, 7, 3, roster));
 }

@@ -31,8 +31,8 @@ struct SocialOptions
     std::string voiceFolder;
     std::string voiceHost;
     uint16_t serverNumber = 1;
-    // The minimum chat level sent with the voice server.
-    uint16_t chatLevel = 1;
+    // The minimum chat level of channel 1, sent with the voice server.
+    uint16_t chatLevel = 0;
 };
 
 // A frame sent to each player right after its login; `self` marks the offsets where the player's
