@@ -87,7 +87,7 @@ int32_t ChatCtrl::CountConversations()
 {
     EnsureConversations();
     return static_cast<int32_t>(std::count_if(Conversations.begin(), Conversations.end(),
-                                              [](const std::vector<ChatEntry>& c) { return !c.empty(); }));
+                                              [](const ChatConversation& c) { return !c.empty(); }));
 }
 
 int32_t ChatCtrl::GetConversationCount(int32_t index) const
@@ -103,7 +103,7 @@ ChatMessage ChatCtrl::GetConversationMessage(int32_t conversation, int32_t index
 {
     if (conversation < 0 || conversation >= static_cast<int32_t>(Conversations.size()) || index < 0)
         return ChatMessage{};
-    const std::vector<ChatEntry>& list = Conversations[static_cast<size_t>(conversation)];
+    const ChatConversation& list = Conversations[static_cast<size_t>(conversation)];
     return index < static_cast<int32_t>(list.size()) ? *list[static_cast<size_t>(index)] : ChatMessage{};
 }
 
@@ -116,7 +116,7 @@ void ChatCtrl::AddPrivateMessage(const ChatMessage& msg)
     EnsureConversations();
     bool found = false;
     if (!Conversations[0].empty())
-        for (const std::vector<ChatEntry>& c : Conversations)
+        for (const ChatConversation& c : Conversations)
         {
             if (c.empty())
                 continue;
@@ -133,7 +133,7 @@ void ChatCtrl::AddPrivateMessage(const ChatMessage& msg)
         // A full set loses its most recently started conversation, the one at the front.
         if (CountConversations() >= kConversationCount)
             Conversations.erase(Conversations.begin());
-        Conversations.insert(Conversations.begin(), std::vector<ChatEntry>{entry});
+        Conversations.insert(Conversations.begin(), ChatConversation{entry});
         if (Conversations.size() > static_cast<size_t>(kConversationCount))
             Conversations.pop_back();
         ConversationUnread[FindConversation(PartnerId)] = true;
@@ -142,14 +142,14 @@ void ChatCtrl::AddPrivateMessage(const ChatMessage& msg)
             KnownPlayers.emplace(senderId, msg.Sender);
     }
     else if (!String::IsNullOrEmpty(msg.Text))
-        for (std::vector<ChatEntry>& c : Conversations)
+        for (ChatConversation& c : Conversations)
         {
             if (c.empty())
                 continue;
             const ChatMessage& first = *c.front();
             if (static_cast<uint32_t>(first.FromId) == PartnerId || static_cast<uint32_t>(first.ToId) == PartnerId)
             {
-                c.insert(c.begin(), entry);
+                c.push_front(entry);
                 ConversationUnread[FindConversation(PartnerId)] = true;
             }
         }

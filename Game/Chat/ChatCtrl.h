@@ -17,6 +17,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -44,6 +45,8 @@ struct ChatBlockList
 
 // A stored message: lists share one immutable copy; a change replaces the copy.
 using ChatEntry = std::shared_ptr<const ChatMessage>;
+// A conversation, newest first; it grows at its front for as long as the partner writes.
+using ChatConversation = std::deque<ChatEntry>;
 
 class ChatCtrl final : public Singleton<ChatCtrl>
 {
@@ -87,7 +90,7 @@ public:
     // ---- Message lists (35.101) ----
     std::vector<ChatEntry> AllMessages;
     std::array<std::vector<ChatEntry>, kListCount> ChannelLists;
-    std::vector<std::vector<ChatEntry>> Conversations = std::vector<std::vector<ChatEntry>>(kConversationCount);
+    std::vector<ChatConversation> Conversations = std::vector<ChatConversation>(kConversationCount);
     std::array<bool, kConversationCount> ConversationUnread{};
     ChatMessage SelectedMessage{};
     std::unordered_map<int32_t, PlayerBrief> KnownPlayers;

@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 namespace Game
 {
@@ -199,7 +200,9 @@ std::string Win104Ctrl::StoreToJson(const MailStore& store)
     nlohmann::json messages = nlohmann::json::array();
     for (const Win104Entry& e : store.Messages)
         messages.push_back(MailEntryJson(e));
-    const nlohmann::json j = {{"OwnerIds", store.OwnerIds}, {"Messages", messages}};
+    nlohmann::json j = nlohmann::json::object();
+    j["OwnerIds"] = store.OwnerIds;
+    j["Messages"] = std::move(messages);
     return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
