@@ -323,6 +323,10 @@ public:
     static System::Ref<System::IEnumerator> LoadMapTables(uint16_t mapId);
     static System::Ref<System::IEnumerator> LoadCoreTables();
     static System::Ref<System::IEnumerator> LoadNavGraph(uint16_t mapId);
+    // The fill that the start-up load gives a table of that row type (its rows, an array of the
+    // row type, also kept by name); false, and nothing filled, for a row type start-up does not
+    // load as a block.
+    static bool FillStartupTable(const std::string& rowType, const System::Ref<System::Object>& rows);
 
     // ---- The whole store (ConfigTablesBuild.cpp, ConfigTablesLookup.cpp) ----
     static TableHooks& Hooks();
