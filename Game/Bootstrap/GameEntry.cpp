@@ -9,6 +9,7 @@
 #include "Game/Bootstrap/PhysicsGroundRays.h"
 #include "Game/Bootstrap/WalkEncounter.h"
 #include "Game/Bootstrap/MapSwitch.h"
+#include "Game/Bag/Inventory.h"
 #include "Game/Bag/Win71Ctrl.h"
 #include "Game/Battle/BattleScene.h"
 #include "Game/Module4/Mod4Sub106Ctrl.h"
@@ -131,6 +132,8 @@ void GameEntry::InitGame()
     if (!IsDead(keep.Get()))
         ZorvoEngine::ObjectAPI::DontDestroyOnLoad(Ref<ZorvoEngine::Object>(keep.Get()));
     NetManager::RegisterHandlers();
+    // The bag answers every feature's item questions from here on.
+    Bag::Inventory::InstallShared();
     // The player state reads the collection's answers from here on.
     Win127Ctrl::InstallHooks();
     // The player state evaluates role bonuses through the role logic; the option controller's
