@@ -169,6 +169,9 @@ public:
     static bool IsValidServerTime(double serverTime);
     static void RefreshServerTime();
     static System::DateTime GetServerTime();
+    // Tests: the server time reads exactly this until the next refresh (the offset to the device
+    // clock is kept as SetServerTime keeps it).
+    static void SetServerTimeForTests(System::DateTime serverTime);
     static System::TimeSpan GetServerTimeOffset();
 
     // The text table (absent until the tables are loaded).
