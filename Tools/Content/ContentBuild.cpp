@@ -886,6 +886,7 @@ private:
     ReferenceTarget ResolveText(BuildObject& from, const std::string& text, const std::string& pptrType, const std::string& field)
     {
         const std::string wanted = ReferencedTypeName(pptrType);
+        const std::string shown = !wanted.empty() && wanted[0] == '$' ? wanted.substr(1) : wanted;
         std::string rest = text;
         BuildFile* file = from.file;
         bool otherFile = false;
@@ -901,7 +902,7 @@ private:
                 if (o == external->second.objects.end())
                     Fail(from.file->source, from.label, field, "dangling reference: " + external->second.path + " has no object called " + rest);
                 if (!o->second.second.empty() && !Compatible(o->second.second, nullptr, wanted))
-                    Fail(from.file->source, from.label, field, "'" + text + "' is a " + o->second.second + ", not a " + wanted);
+                    Fail(from.file->source, from.label, field, "'" + text + "' is a " + o->second.second + ", not a " + shown);
                 return ReferenceTarget(external->second.path, o->second.first);
             }
             auto built = m_FilesByName.find(fileName);
@@ -964,7 +965,7 @@ private:
             if (!component.empty())
                 Fail(from.file->source, from.label, field, "'" + rest + "' is no game object and has no components");
             if (!Compatible(target, wanted))
-                Fail(from.file->source, from.label, field, "'" + text + "' is a " + Describe(target) + ", not a " + wanted);
+                Fail(from.file->source, from.label, field, "'" + text + "' is a " + Describe(target) + ", not a " + shown);
             return ReferenceTarget(&target);
         }
         Node& node = *nodes.front();
@@ -989,10 +990,10 @@ private:
                 fitting.push_back(c);
         if (fitting.empty())
             Fail(from.file->source, from.label, field,
-                 "'" + text + "' " + (component.empty() ? "has no " + wanted : "is a " + Describe(*matches.front()) + ", not a " + wanted));
+                 "'" + text + "' " + (component.empty() ? "has no " + shown : "is a " + Describe(*matches.front()) + ", not a " + shown));
         if (fitting.size() > 1)
             Fail(from.file->source, from.label, field,
-                 "ambiguous reference '" + text + "': " + node.Path() + " has several " + wanted + " (name one as '" + rest + ":Class')");
+                 "ambiguous reference '" + text + "': " + node.Path() + " has several " + shown + " (name one as '" + rest + ":Class')");
         return ReferenceTarget(fitting.front());
     }
 
