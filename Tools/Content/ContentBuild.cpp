@@ -929,11 +929,21 @@ private:
         for (BuildObject& object : file->objects)
             if (object.node == nullptr && !object.refName.empty() && object.refName == rest)
                 plain.push_back(&object);
-        // Game objects by path: "." the referring object's own, "./a" below it, "../a" beside it,
-        // else a path's last names, in the referring object's tree first.
+        // Game objects by path: "." the referring object's own, "./a" below it, "../a" beside it, "/"
+        // its tree's root and "/a" below that, else a path's last names, in the referring object's
+        // tree first.
         std::vector<Node*> nodes;
         Node* own = otherFile ? nullptr : from.node;
-        if (rest == "." || rest.compare(0, 2, "./") == 0 || rest == ".." || rest.compare(0, 3, "../") == 0)
+        if (!rest.empty() && rest[0] == '/')
+        {
+            if (own == nullptr)
+                Fail(from.file->source, from.label, field, "'" + text + "' names its tree's root, but " + from.label + " is in no tree");
+            Node* found = rest.size() == 1 ? own->Root() : FollowPath(own->Root(), SplitPath(rest.substr(1)));
+            if (found == nullptr)
+                Fail(from.file->source, from.label, field, "dangling reference: nothing is at '" + text + "'");
+            nodes.push_back(found);
+        }
+        else if (rest == "." || rest.compare(0, 2, "./") == 0 || rest == ".." || rest.compare(0, 3, "../") == 0)
         {
             if (own == nullptr)
                 Fail(from.file->source, from.label, field, "'" + text + "' names a game object beside one, but " + from.label + " has none");

@@ -10,15 +10,20 @@
 //       descriptions against), from the running engine.
 //   content-tool fields <class or script>
 //       a class's stored fields with the values of a new object, as a description would give them.
+//   content-tool dump <data file or web stream>
+//       each object of the file with its fields, decoded with the file's own type trees.
 
 #include <cstdarg>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "Tools/Content/ContentBuild.h"
+#include "Tools/Content/ContentDump.h"
 #include "Tools/Content/LiveLayouts.h"
 #include "Tools/Content/PlayerEngine.h"
 #include "Runtime/Utilities/Log.h"
@@ -29,7 +34,8 @@ int Usage()
 {
     std::fprintf(stderr, "usage: content-tool build <folder> <data folder> [--root NAME=FOLDER]...\n"
                          "       content-tool layouts <file>\n"
-                         "       content-tool fields <class or script>\n");
+                         "       content-tool fields <class or script>\n"
+                         "       content-tool dump <data file or web stream>\n");
     return 2;
 }
 
@@ -77,6 +83,19 @@ int PrintFields(const std::string& name)
     return 0;
 }
 
+int Dump(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+    {
+        std::fprintf(stderr, "content-tool: cannot read %s\n", path.c_str());
+        return 1;
+    }
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::printf("%s\n", Content::DumpDataFile(bytes).dump(1).c_str());
+    return 0;
+}
+
 int Build(int argc, const char** argv)
 {
     Content::ContentBuildOptions options;
@@ -114,6 +133,8 @@ int main(int argc, const char** argv)
             return WriteLayouts(argc, argv, argv[2]);
         if (command == "fields" && argc == 3)
             return PrintFields(argv[2]);
+        if (command == "dump" && argc == 3)
+            return Dump(argv[2]);
         if (command == "build" && argc >= 4)
             return Build(argc, argv);
     }

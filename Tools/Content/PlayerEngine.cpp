@@ -1,6 +1,7 @@
 #include "Tools/Content/PlayerEngine.h"
 
 #include "Classes/Engine/EngineEntryPoints.h"
+#include "Classes/Engine/ShellServicesInstall.h"
 #include "Classes/Services/ServicesClasses.h"
 #include "Game/Bootstrap/GameEntry.h"
 #include "Game/Login/Windows/LoginWindowScripts.h"
@@ -30,6 +31,7 @@ void StartContentPlayerEngine(int argc, const char** argv)
     RegisterServicesClassImplementations();
     EngineInitRuntime(argc, argv);
     ZorvoEngine::RegisterAllInternalCalls();
+    InstallShellServices();
     InitializeScriptingRuntime();
     CreatePersistentManager();
     InitializeEngine();

@@ -445,7 +445,11 @@ private:
             return Reference(node, *value, path);
         TypeTreeIterator array = ArrayChild(node);
         if (array.IsNull())
+        {
+            if (value->is_array())
+                return Fields(node, Positional(node, *value, path), defaults, path, arrayPath);
             return Fields(node, *value, defaults, path, arrayPath);
+        }
         TypeTreeIterator element = ElementOf(array);
         if (IsStringNode(node))
         {
@@ -486,6 +490,24 @@ private:
             Node(element, &(*value)[i], elementDefault, path + "[" + std::to_string(i) + "]", elementPath);
         if (array.MetaFlags() & kAlignBytesFlag)
             Align();
+    }
+
+    // A struct of plain values given as an array of them in the order of its fields ([r, g, b, a],
+    // [x, y, z]).
+    static Json Positional(TypeTreeIterator node, const Json& value, const std::string& path)
+    {
+        Json object = Json::object();
+        size_t i = 0;
+        for (TypeTreeIterator child = node.FirstChild(); !child.IsNull(); child = child.Next(), ++i)
+        {
+            if (!IsLeaf(child))
+                throw FieldError(path, "expects an object of fields, not an array");
+            if (i < value.size())
+                object[child.Name()] = value[i];
+        }
+        if (value.size() > i)
+            throw FieldError(path, "expects at most " + std::to_string(i) + " values (" + NamesOf(node) + "), not " + std::to_string(value.size()));
+        return object;
     }
 
     // A pair whose first member is a text, or a struct of one text (a property name).

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <nlohmann/json.hpp>
 
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -91,8 +92,8 @@ TEST(ContentReader, EveryStoredClassIsDescribedAndReadBackAsItsCppWrittenTwin)
     for (const std::unique_ptr<Content::StoredLayout>& layout : live.Layouts())
     {
         SCOPED_TRACE(NameOf(*layout));
-        Made twin(Content::ProduceForLayout(*layout));
-        ASSERT_NE(twin.object, nullptr);
+        std::unique_ptr<Made> twin = std::make_unique<Made>(Content::ProduceForLayout(*layout));
+        ASSERT_NE(twin->object, nullptr);
         {
             // Values of every field read by the C++ field list (which may refuse some, as it refuses
             // damaged data); what it keeps is the twin.
@@ -108,11 +109,23 @@ TEST(ContentReader, EveryStoredClassIsDescribedAndReadBackAsItsCppWrittenTwin)
             {
                 FAIL() << e.field << ": " << e.what();
             }
-            Content::ReadObject(*twin.object, encoded.bytes);
+            Content::ReadObject(*twin->object, encoded.bytes);
         }
-        const std::vector<uint8_t> twinBytes = Content::WriteObject(*twin.object);
+        // A class may settle values it keeps only on a second read of what it wrote (a clip's curves
+        // sorted into its streams): the twin is the object once its stored form reads back as itself.
+        std::vector<uint8_t> twinBytes = Content::WriteObject(*twin->object);
+        for (int round = 0; round < 3; ++round)
+        {
+            auto again = std::make_unique<Made>(Content::ProduceForLayout(*layout));
+            Content::ReadObject(*again->object, twinBytes);
+            const std::vector<uint8_t> bytes = Content::WriteObject(*again->object);
+            twin = std::move(again);
+            if (bytes == twinBytes)
+                break;
+            twinBytes = bytes;
+        }
         TypeTree twinTree;
-        Content::TypeTreeOf(*twin.object, twinTree);
+        Content::TypeTreeOf(*twin->object, twinTree);
         // The description is the twin's stored values; a new object reads it.
         const Json description = Content::DecodeStored(twinTree, twinBytes);
         Made read(Content::ProduceForLayout(*layout));
