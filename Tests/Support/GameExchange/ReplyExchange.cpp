@@ -1,4 +1,4 @@
-#include "Tests/Game/Network/Replies/ReplyExchange.h"
+#include "Tests/Support/GameExchange/ReplyExchange.h"
 
 #include "Game/Data/ConfigTables.h"
 #include "Game/Network/NetManager.h"
