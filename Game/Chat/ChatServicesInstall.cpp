@@ -59,7 +59,15 @@ public:
     bool IsGuideOff() override { return Win56Ctrl::Instance()->IsGuideOff(); }
     void QueryCounter(uint8_t id, std::function<void(const std::map<uint8_t, uint32_t>&)> callback) override
     {
-        Mod4Sub106Ctrl::Instance()->QueryOne106(id, std::move(callback));
+        // An entry's two bytes as one little-endian 16-bit value (count low, limit high).
+        Mod4Sub106Ctrl::Instance()->QueryOne106(id, [callback = std::move(callback)](bool ok, const PairEntries& entries) {
+            if (!ok)
+                return;
+            std::map<uint8_t, uint32_t> values;
+            for (const auto& [entryId, entry] : entries)
+                values[entryId] = static_cast<uint32_t>(entry.count) | static_cast<uint32_t>(entry.limit) << 8;
+            callback(values);
+        });
     }
     void CheckCondition(int32_t kind, int32_t value) override { ConditionWatchCtrl::Instance()->Check(kind, value); }
     void RefreshCounters() override { Mod4Sub110Ctrl::Instance()->QueryFlags(); }

@@ -165,11 +165,11 @@ void RoleListFilter::SetMaterialSlot(uint8_t roleIndex, int32_t position)
 
 void RoleListFilter::QueryRemainingUses()
 {
-    // Entry 29 holds the training feature's uses left in its low byte.
-    Mod4Sub106Ctrl::Instance()->QueryOne106(29, [](const std::map<uint8_t, uint32_t>& entries) {
+    // Entry 29: the training feature's uses left are its limit less its count, as a byte.
+    Mod4Sub106Ctrl::Instance()->QueryOne106(29, [](bool, const PairEntries& entries) {
         const auto it = entries.find(29);
         if (it != entries.end())
-            RoleListFilter::Instance()->remainingUses = static_cast<uint8_t>(it->second & 0xFF);
+            RoleListFilter::Instance()->remainingUses = static_cast<uint8_t>(it->second.limit - it->second.count);
     });
 }
 } // namespace Game

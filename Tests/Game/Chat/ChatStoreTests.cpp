@@ -185,7 +185,7 @@ TEST_F(ChatStoreTest, PhrasesTitlesAndLinkItems)
     EXPECT_EQ(ChatCtrl::GetSettingsTitle(2)->ToUtf8(), "T220074");
     EXPECT_EQ(ChatCtrl::GetSettingsTitle(3)->ToUtf8(), "");
     // Without a bag there is nothing to link; a kind outside the table keeps the list.
-    chat()->LinkItems = {std::make_shared<const ItemInfo>()};
+    chat()->LinkItems = {std::make_shared<ItemInfo>()};
     EXPECT_TRUE(chat()->BuildLinkItemList(6).empty());
     EXPECT_EQ(chat()->LinkItems.size(), 1u);
     EXPECT_TRUE(chat()->BuildLinkItemList(4).empty());

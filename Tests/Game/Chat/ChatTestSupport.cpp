@@ -15,6 +15,7 @@
 #include "Runtime/Utilities/PlatformSettings.h"
 #include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -174,12 +175,30 @@ bool ChatFixture::AwaitSent(size_t n, int timeoutMs)
 
 Lines ChatFixture::TakeSent()
 {
-    // What was sent lies in the socket at once; a short wait lets the server read it.
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    const std::vector<Tools::ReceivedFrame> frames = server.Received();
+    // A marker request goes after what was sent: once the server holds it, it holds everything
+    // before it. The marker itself is not listed.
+    const auto isMarker = [](const Tools::ReceivedFrame& f) { return f.main == kSentinelMain && f.sub == kSentinelSub; };
+    std::vector<Tools::ReceivedFrame> frames = server.Received();
+    if (NetManager::IsConnected())
+    {
+        PacketIO::BeginRequest();
+        NetManager::SendRequest(kSentinelMain, kSentinelSub, false);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (std::none_of(frames.begin() + static_cast<std::ptrdiff_t>(std::min(m_Taken, frames.size())), frames.end(), isMarker))
+        {
+            if (std::chrono::steady_clock::now() > end)
+            {
+                ADD_FAILURE() << "the server did not take the marker request";
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+            frames = server.Received();
+        }
+    }
     Lines lines;
     for (size_t i = m_Taken; i < frames.size(); ++i)
-        lines.push_back(Sent(frames[i].main, frames[i].sub, frames[i].payload));
+        if (!isMarker(frames[i]))
+            lines.push_back(Sent(frames[i].main, frames[i].sub, frames[i].payload));
     m_Taken = frames.size();
     return lines;
 }
