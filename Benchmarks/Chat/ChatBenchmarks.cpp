@@ -12,17 +12,13 @@
 #include "Game/Foundation/VoiceCodec.h"
 #include "Game/Network/NetManager.h"
 #include "Game/Player/PlayerData.h"
-#include "Platform/Audio/fmod.h"
 #include "Platform/Managed/DateTime.h"
-#include "Runtime/Audio/AudioModule.h"
-#include "Runtime/Memory/MemoryLabels.h"
-#include "Runtime/ObjectModel/GlobalManagers.h"
-#include "Runtime/ObjectModel/Object.h"
 #include "ScriptingAPI/Bindings/AudioBindings.h"
-#include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
+#include "Tests/Game/Sound/SoundTestEngine.h"
 #include "Tests/Support/MemorySettingsStore.h"
 
 #include "Benchmarks/Support/BenchmarkMain.h"
+#include "Benchmarks/Support/ReplyPayloads.h"
 
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
@@ -42,105 +38,13 @@ using System::String;
 
 namespace
 {
-using Bytes = std::vector<uint8_t>;
-
-struct Writer
-{
-    Bytes b;
-    Writer& U8(uint8_t v) { b.push_back(v); return *this; }
-    Writer& U16(uint16_t v) { return U8(uint8_t(v)).U8(uint8_t(v >> 8)); }
-    Writer& U32(uint32_t v) { return U16(uint16_t(v)).U16(uint16_t(v >> 16)); }
-    Writer& F64(double v)
-    {
-        uint64_t u;
-        std::memcpy(&u, &v, 8);
-        return U32(uint32_t(u)).U32(uint32_t(u >> 32));
-    }
-    Writer& Fixed(const char* s, int n)
-    {
-        for (int i = 0; i < n; ++i)
-            U16(i < int(std::strlen(s)) ? uint16_t(s[i]) : 0);
-        return *this;
-    }
-    Writer& Str(const char* s)
-    {
-        U16(uint16_t(std::strlen(s)));
-        for (const char* p = s; *p; ++p)
-            U16(uint16_t(*p));
-        return *this;
-    }
-    Writer& Raw(const Bytes& x) { b.insert(b.end(), x.begin(), x.end()); return *this; }
-};
-
-NetMessage Message(uint8_t main, uint8_t sub, const Bytes& payload)
-{
-    NetMessage m;
-    m.Main = main;
-    m.Sub = sub;
-    m.Payload.Data = Array<uint8_t>::New(static_cast<int32_t>(payload.size()));
-    std::memcpy(m.Payload.Data->Data(), payload.data(), payload.size());
-    m.Payload.Length = static_cast<int32_t>(payload.size());
-    return m;
-}
-
-struct Cursor
-{
-    const uint8_t* p;
-    const uint8_t* end;
-    template<class T>
-    T Get()
-    {
-        T v{};
-        if (end - p >= static_cast<ptrdiff_t>(sizeof(T)))
-        {
-            std::memcpy(&v, p, sizeof v);
-            p += sizeof v;
-        }
-        else
-            p = end;
-        return v;
-    }
-    // A fixed field of n UTF-16 units up to its first zero.
-    Ref<String> Fixed(int n)
-    {
-        char16_t units[64];
-        int length = 0;
-        for (int i = 0; i < n; ++i)
-        {
-            const char16_t u = Get<char16_t>();
-            if (u == 0)
-            {
-                p += size_t(n - i - 1) * 2;
-                break;
-            }
-            units[length++] = u;
-        }
-        return String::New(units, length);
-    }
-    Ref<String> Str()
-    {
-        const uint16_t n = Get<uint16_t>();
-        std::u16string s(n, u'\0');
-        std::memcpy(s.data(), p, size_t(n) * 2);
-        p += size_t(n) * 2;
-        return String::New(s.data(), n);
-    }
-};
-
-Cursor CursorOf(const NetMessage& m) { return {m.Payload.Data->Data(), m.Payload.Data->Data() + m.Payload.Length}; }
+using namespace ReplyPayloads;
 
 // The engine with its audio module (voice clips), the handlers, a player and preferences in memory.
 void Ready()
 {
     static const bool ready = [] {
-        BehaviourTest::AddClassRegistration(&RegisterAudioClasses);
-        BehaviourTest::StartEngine();
-        FMOD_StandIn_SetDefaultOutput(FMOD_OUTPUTTYPE_NOSOUND_NRT);
-        AudioModuleStartup();
-        ::Object* audio = ProduceObject(ClassID_AudioManager, 0, kMemBaseObject, 0);
-        audio->ResetToDefaults();
-        SetManagerInSlot(kAudioManager, audio);
-        audio->PostLoad(kPostLoadInactive);
+        StartSoundEngine();
         SetPlatformSettingsStore(new MemorySettingsStore());
         NetManager::RegisterHandlers();
         PlayerData::Instance()->Profile.PlayerId = 10001;

@@ -248,6 +248,9 @@ public:
 private:
     ChatEntry Store(const ChatMessage& msg);
     void EnsureConversations();
+    // The text checks and the head of a text request of the kind; false when the text is refused.
+    bool BeginTextRequest(int32_t channel, uint8_t kind, const System::Ref<System::String>& text,
+                          const System::Ref<System::String>& receiverName);
     bool SendChecksPass(int32_t channel, uint32_t receiverId);
     void WriteLinkHeader(int32_t channel, const System::Ref<System::String>& receiverName, uint8_t kind,
                          const System::Ref<System::String>& caption);

@@ -225,30 +225,31 @@ void ChatCtrl::SendRoleSlotLink(int32_t channel, uint32_t receiverId, int32_t po
     NetManager::SendRequest(8, 1, true);
 }
 
-void ChatCtrl::SendTextWithValue(int32_t channel, int32_t value, const Ref<String>& text, const Ref<String>& receiverName)
+bool ChatCtrl::BeginTextRequest(int32_t channel, uint8_t kind, const Ref<String>& text, const Ref<String>& receiverName)
 {
     if (!CheckText(text))
-        return;
+        return false;
     LastSentText = ChatSendOrEmpty(text);
     PacketIO::BeginRequest();
     PacketIO::WriteByte(static_cast<uint8_t>(channel));
     PacketIO::WriteString(ChatSendOrEmpty(receiverName));
-    PacketIO::WriteByte(7);
+    PacketIO::WriteByte(kind);
     PacketIO::WriteString(LastSentText);
+    return true;
+}
+
+void ChatCtrl::SendTextWithValue(int32_t channel, int32_t value, const Ref<String>& text, const Ref<String>& receiverName)
+{
+    if (!BeginTextRequest(channel, 7, text, receiverName))
+        return;
     PacketIO::WriteInt32(value);
     NetManager::SendRequest(8, 1, true);
 }
 
 void ChatCtrl::SendTextWithFlag(int32_t channel, uint8_t flag, const Ref<String>& text, const Ref<String>& receiverName)
 {
-    if (!CheckText(text))
+    if (!BeginTextRequest(channel, 8, text, receiverName))
         return;
-    LastSentText = ChatSendOrEmpty(text);
-    PacketIO::BeginRequest();
-    PacketIO::WriteByte(static_cast<uint8_t>(channel));
-    PacketIO::WriteString(ChatSendOrEmpty(receiverName));
-    PacketIO::WriteByte(8);
-    PacketIO::WriteString(LastSentText);
     PacketIO::WriteByte(flag);
     NetManager::SendRequest(8, 1, true);
 }

@@ -136,6 +136,14 @@ SocialRelay::Online* SocialRelay::FindById(uint32_t id, int* connection)
     return nullptr;
 }
 
+std::string SocialRelay::NameOf(uint32_t id) const
+{
+    for (const SocialPlayer& p : m_Players)
+        if (p.id == id)
+            return p.name;
+    return {};
+}
+
 SocialRelay::Online* SocialRelay::FindByName(const std::string& name, int* connection)
 {
     for (auto& [c, online] : m_Online)
@@ -315,12 +323,8 @@ void SocialRelay::Summaries(const ReceivedFrame& f, std::vector<TestGameServer::
     for (uint8_t i = 0; i < count; ++i)
     {
         const uint32_t id = r.U32();
-        std::string name;
-        for (const SocialPlayer& p : m_Players)
-            if (p.id == id)
-                name = p.name;
         int connection = 0;
-        w.Raw(Brief(id, name, FindById(id, &connection) != nullptr));
+        w.Raw(Brief(id, NameOf(id), FindById(id, &connection) != nullptr));
     }
     out.push_back(SocialSend(0, 1, 5, w));
 }
@@ -371,11 +375,7 @@ void SocialRelay::Friends(const ReceivedFrame& f, Online& sender, std::vector<Te
             for (uint8_t i = 0; i < count; ++i)
             {
                 const uint32_t id = r.U32();
-                std::string name;
-                for (const SocialPlayer& p : m_Players)
-                    if (p.id == id)
-                        name = p.name;
-                w.U32(id).Fixed(name, 16).U16(10).U8(1).U16(1).Str("").Str("").Str("").U8(FindById(id, &connection) != nullptr ? 1 : 0)
+                w.U32(id).Fixed(NameOf(id), 16).U16(10).U8(1).U16(1).Str("").Str("").Str("").U8(FindById(id, &connection) != nullptr ? 1 : 0)
                     .F64(SocialNowOle());
             }
             out.push_back(SocialSend(0, 8, 12, w));

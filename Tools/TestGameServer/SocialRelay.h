@@ -73,6 +73,8 @@ private:
     Online* PlayerOf(int connection);
     Online* FindById(uint32_t id, int* connection);
     Online* FindByName(const std::string& name, int* connection);
+    // The name of a scenario player (empty for an id no player has).
+    std::string NameOf(uint32_t id) const;
     void Login(const ReceivedFrame& f, const SocialPlayer& player, std::vector<TestGameServer::Send>& out);
     void Chat(const ReceivedFrame& f, Online& sender, std::vector<TestGameServer::Send>& out);
     void Voice(const ReceivedFrame& f, Online& sender, std::vector<TestGameServer::Send>& out);

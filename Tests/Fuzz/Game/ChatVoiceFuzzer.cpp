@@ -7,13 +7,8 @@
 #include "Game/Assets/PathUtil.h"
 #include "Game/Chat/ChatCtrl.h"
 #include "Game/Chat/ChatServices.h"
-#include "Platform/Audio/fmod.h"
-#include "Runtime/Audio/AudioModule.h"
-#include "Runtime/Memory/MemoryLabels.h"
-#include "Runtime/ObjectModel/GlobalManagers.h"
-#include "Runtime/ObjectModel/Object.h"
 #include "ScriptingAPI/Bindings/AudioBindings.h"
-#include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
+#include "Tests/Game/Sound/SoundTestEngine.h"
 
 #include <unistd.h>
 
@@ -54,19 +49,12 @@ void RemoveFolder()
 
 bool Start()
 {
-    const bool registered = BehaviourTest::AddClassRegistration(&RegisterAudioClasses);
-    BehaviourTest::StartEngine();
-    FMOD_StandIn_SetDefaultOutput(FMOD_OUTPUTTYPE_NOSOUND_NRT);
-    AudioModuleStartup();
-    ::Object* audio = ProduceObject(ClassID_AudioManager, 0, kMemBaseObject, 0);
-    audio->ResetToDefaults();
-    SetManagerInSlot(kAudioManager, audio);
-    audio->PostLoad(kPostLoadInactive);
+    StartSoundEngine();
     Folder() = std::filesystem::temp_directory_path() / ("chat-voice-fuzz-" + std::to_string(::getpid()));
     std::filesystem::create_directories(Folder());
     std::atexit(&RemoveFolder);
     PathUtil::SetFolders(Folder().string(), Folder().string(), "");
-    return registered;
+    return true;
 }
 } // namespace
 

@@ -6,13 +6,8 @@
 #include "Game/Network/NetManager.h"
 #include "Game/Network/PacketIO.h"
 #include "Game/Player/PlayerData.h"
-#include "Platform/Audio/fmod.h"
-#include "Runtime/Audio/AudioModule.h"
-#include "Runtime/Memory/MemoryLabels.h"
-#include "Runtime/ObjectModel/GlobalManagers.h"
-#include "Runtime/ObjectModel/Object.h"
-#include "Runtime/SceneLoading/ResourceManager.h"
 #include "Runtime/Utilities/PlatformSettings.h"
+#include "Tests/Game/Sound/SoundTestEngine.h"
 #include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
 
 #include <algorithm>
@@ -32,28 +27,6 @@ int gChatSentinels = 0;
 void ChatSentinel(NetMessage&) { ++gChatSentinels; }
 constexpr uint8_t kSentinelMain = 0;
 constexpr uint8_t kSentinelSub = 1;
-
-const bool kChatAudioRegistered = BehaviourTest::AddClassRegistration(&RegisterAudioClasses) &&
-                                  BehaviourTest::AddClassRegistration(&RegisterResourceManagerClass);
-
-// The engine of the behaviour tests with the audio module on the pull output and a resource manager.
-void StartChatEngine()
-{
-    static bool started = false;
-    BehaviourTest::StartEngine();
-    if (started)
-        return;
-    started = true;
-    FMOD_StandIn_SetDefaultOutput(FMOD_OUTPUTTYPE_NOSOUND_NRT);
-    AudioModuleStartup();
-    ::Object* audio = ProduceObject(ClassID_AudioManager, 0, kMemBaseObject, 0);
-    audio->ResetToDefaults();
-    SetManagerInSlot(kAudioManager, audio);
-    audio->PostLoad(kPostLoadInactive);
-    ::Object* resources = ProduceObject(ClassID_ResourceManager, 0, kMemBaseObject, 0);
-    resources->ResetToDefaults();
-    SetManagerInSlot(kResourceManager, resources);
-}
 } // namespace
 
 void FakeChatServices::QueryCounter(uint8_t id, std::function<void(const std::map<uint8_t, uint32_t>&)> callback)
@@ -87,7 +60,8 @@ System::Ref<System::String> FakeChatServices::GetMainLabel(int32_t index)
 
 void ChatFixture::SetUp()
 {
-    StartChatEngine();
+    // The behaviour tests' engine with the audio module on the pull output and a resource manager.
+    StartSoundEngine();
     char pattern[] = "/tmp/chat-tests-XXXXXX";
     const char* made = mkdtemp(pattern);
     ASSERT_NE(made, nullptr);
