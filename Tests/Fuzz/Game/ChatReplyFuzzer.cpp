@@ -15,6 +15,7 @@
 #include "Game/Player/PlayerData.h"
 #include "Game/UI/GameUi.h"
 #include "Runtime/Utilities/PlatformSettings.h"
+#include "Tests/Fuzz/Game/FuzzGameUi.h"
 #include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
 #include "Tests/Support/MemorySettingsStore.h"
 
@@ -30,27 +31,6 @@ namespace
 using namespace Game;
 
 constexpr std::array<uint8_t, 4> kModules = {1, 7, 8, 10};
-
-// Every window is there; messages and dialogs go nowhere.
-class FuzzGameUi final : public IGameUi
-{
-public:
-    void ShowMessage(const System::Ref<System::String>&, int32_t) override {}
-    void ShowDialog(const System::Ref<System::String>&, const System::Ref<System::String>&, const System::Ref<System::String>&,
-                    std::function<void()>, int32_t) override
-    {
-    }
-    void HideMessageBox() override {}
-    void Open(int32_t, const std::vector<int32_t>&) override {}
-    void Close(int32_t) override {}
-    void Navigate(int32_t, const std::vector<int32_t>&) override {}
-    bool IsShown(int32_t) override { return true; }
-    void Back() override {}
-    void BackTo(int32_t) override {}
-    void ReplaceTop(int32_t, const std::vector<int32_t>&) override {}
-    System::Ref<System::Object> GetWindow(int32_t) override { return nullptr; }
-    void CloseAll() override {}
-};
 
 std::array<std::vector<uint8_t>, kModules.size()>& Subs()
 {

@@ -131,10 +131,10 @@ void ChatFixture::Deliver(uint8_t main, uint8_t sub, const Bytes& payload)
     }
 }
 
-bool ChatFixture::AwaitSent(size_t n, int timeoutMs)
+bool ChatFixture::PumpUntil(const std::function<bool()>& done, int timeoutMs)
 {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (server.Received().size() < n)
+    while (!done())
     {
         if (std::chrono::steady_clock::now() > end)
             return false;
@@ -145,6 +145,11 @@ bool ChatFixture::AwaitSent(size_t n, int timeoutMs)
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     return true;
+}
+
+bool ChatFixture::AwaitSent(size_t n, int timeoutMs)
+{
+    return PumpUntil([this, n] { return server.Received().size() >= n; }, timeoutMs);
 }
 
 Lines ChatFixture::TakeSent()

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <string>
@@ -106,6 +107,9 @@ protected:
     void Deliver(uint8_t main, uint8_t sub, const Bytes& payload);
     // Runs frames until the server has received n frames in all (false on time-out).
     bool AwaitSent(size_t n, int timeoutMs = 3000);
+    // Runs the game (frames, the network, the queued replies) until the condition holds; false
+    // after the time.
+    static bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 2000);
     // The frames the server received since the last call, as "(main,sub) hex".
     Lines TakeSent();
     // The texts of the messages shown since the last call, each as "type:text".

@@ -117,22 +117,6 @@ protected:
         ASSERT_TRUE(PumpUntil([] { return LoggedIn() && Win105Ctrl::Instance()->FindRelation(kOwnId).Value0 != 0; }));
     }
     static bool LoggedIn() { return ConfigTables::GetServerTime().ToOADate() > 46000.6; }
-    // Runs the game until the condition holds (false after two seconds).
-    bool PumpUntil(const std::function<bool()>& done)
-    {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-        while (!done())
-        {
-            if (std::chrono::steady_clock::now() > end)
-                return false;
-            BehaviourTest::Frame();
-            NetManager::PumpReceive();
-            if (NetManager::Queue())
-                PacketIO::DispatchQueued(*NetManager::Queue());
-            std::this_thread::sleep_for(std::chrono::microseconds(300));
-        }
-        return true;
-    }
     ChatCtrl* chat() { return ChatCtrl::Instance(); }
 
     RawClient bob;
