@@ -14,7 +14,7 @@
 #include "Game/Player/PlayerData.h"
 #include "Platform/Managed/DateTime.h"
 #include "ScriptingAPI/Bindings/AudioBindings.h"
-#include "Tests/Game/Sound/SoundTestEngine.h"
+#include "Tests/Support/Sound/SoundTestEngine.h"
 #include "Tests/Support/MemorySettingsStore.h"
 
 #include "Benchmarks/Support/BenchmarkMain.h"

@@ -8,7 +8,7 @@
 #include "Game/Chat/ChatCtrl.h"
 #include "Game/Chat/ChatServices.h"
 #include "ScriptingAPI/Bindings/AudioBindings.h"
-#include "Tests/Game/Sound/SoundTestEngine.h"
+#include "Tests/Support/Sound/SoundTestEngine.h"
 
 #include <unistd.h>
 

@@ -7,7 +7,7 @@
 #include "Game/Network/PacketIO.h"
 #include "Game/Player/PlayerData.h"
 #include "Runtime/Utilities/PlatformSettings.h"
-#include "Tests/Game/Sound/SoundTestEngine.h"
+#include "Tests/Support/Sound/SoundTestEngine.h"
 #include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
 
 #include <algorithm>
