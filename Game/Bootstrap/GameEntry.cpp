@@ -25,6 +25,11 @@
 #include "Game/Scene/SelectionMarker.h"
 #include "Game/Roles/Mod4Sub23Ctrl.h"
 #include "Game/Roles/RoleStatCtrl.h"
+#include "Game/Chat/Mod7Ctrl.h"
+#include "Game/Roles/RoleListFilter.h"
+#include "Game/Roles/FloatTextCtrl.h"
+#include "Game/Characters/GameObjectPool.h"
+#include "Game/Formation/Win13Ctrl.h"
 
 #include "Game/Assets/GameSettings.h"
 #include "Game/Assets/PathUtil.h"
@@ -125,6 +130,30 @@ void GameEntry::UseEngineFolders()
                          PathUtil::ServerRoot());
 }
 
+void GameEntry::InstallFormationServices()
+{
+    // The formation controller moves window 13's pooled models, evaluates its roles' links through
+    // the role statistics, shows the power change, reads the module-7 group and uses the role list.
+    Win13Ctrl::InstallHooks();
+    FormationServices& f = Win13Ctrl::Services();
+    f.MoveModel = [](int32_t from, int32_t to) { GameObjectPool::MoveEntry(from, to); };
+    f.SwapModels = [](int32_t a, int32_t b) { GameObjectPool::SwapEntries(a, b); };
+    f.SetModelPosition = [](int32_t index, float x, float y, float z) { GameObjectPool::SetEntryLocalPosition(index, x, y, z); };
+    f.EvaluateLinks = [](uint8_t& bits, uint8_t roleIndex, const Ref<System::Array<uint16_t>>& equipSlots,
+                         const FormationRecord& formation) { RoleStatCtrl::EvaluateBonuses(bits, roleIndex, 0, equipSlots, &formation); };
+    f.ShowPowerChange = [](int32_t oldPower, int32_t newPower) {
+        FloatTextCtrl::Instance()->PickDeltaColour(oldPower, newPower);
+        FloatTextCtrl::Instance()->OpenWindow();
+    };
+    f.IsGroupActive = [] { return Mod7Ctrl::Instance()->IsActive(); };
+    f.PrepareRolePicker = [](std::function<void()> onPicked) {
+        RoleListFilter* filter = RoleListFilter::Instance();
+        filter->SetSelectedRole(0);
+        filter->listPickCallback = std::move(onPicked);
+    };
+    f.PickedRole = [] { return RoleListFilter::Instance()->GetSelectedRole(); };
+}
+
 void GameEntry::InitGame()
 {
     ZorvoEngine::Application::set_targetFrameRate(kTargetFrameRate);
@@ -149,6 +178,7 @@ void GameEntry::InitGame()
         if (BattleFlow::HasInstance())
             BattleFlow::Instance()->SetAuto(on);
     };
+    InstallFormationServices();
     // Character models attach their effects through the effect manager.
     EffectManager::InstallModelEffects();
     // Avatars play their timed animation sounds through the sound manager.

@@ -107,7 +107,7 @@ RoleListSlot RoleListWindowModel::Slot(int32_t row, int32_t column) const
         if (slot.status <= 1)
         {
             const Win13Ctrl* formation = Win13Ctrl::Instance();
-            slot.status = Win13Ctrl::IsInFormation(role, formation->GetSelectedFormation()) ? 1 : 0;
+            slot.status = formation->ContainsRole(role, formation->GetSelectedFormation()) ? 1 : 0;
             slot.clickable = true;
         }
         break;
@@ -129,8 +129,8 @@ void RoleListWindowModel::Click(int32_t row, int32_t column)
     switch (mode)
     {
     case 1: filter->ShowRoleDetail(slot.role); break;
-    case 2: Win13Ctrl::Instance()->AddToFormation(slot.role); break;
-    case 3: Win13Ctrl::Instance()->PutInSelectedPlace(slot.role); break;
+    case 2: Win13Ctrl::Instance()->AddRole(slot.role); break;
+    case 3: Win13Ctrl::Instance()->ReplaceRole(slot.role); break;
     case 4:
     case 6: filter->SetMaterialSlot(slot.role, slotPos); break;
     case 7:
@@ -188,7 +188,7 @@ void RoleListWindowModel::OnCloseClick()
         filter->Build(0, 0, 0, 0);
     else if (mode == 6)
         filter->Build(0, 0, 1, 0);
-    Win13Ctrl::Instance()->SendPendingChanges();
+    Win13Ctrl::Instance()->SaveFormations();
     UIManager::Back();
 }
 
