@@ -25,7 +25,9 @@
 #include "Game/Bootstrap/GameEntry.h"
 #include "Game/Bootstrap/SceneTrigger.h"
 #include "Game/EventScripts/EventScriptSystem.h"
+#include "Game/Formation/Views/FormationWindowScripts.h"
 #include "Game/Login/Windows/LoginWindowScripts.h"
+#include "Game/Module4/Views/GuideWindowScripts.h"
 #include "Game/Roles/Demo/RoleWindowScripts.h"
 #include "Game/UI/Demo/DemoInput.h"
 #include "Game/UI/Windows/UiScripts.h"
@@ -118,6 +120,8 @@ int main(int argc, const char** argv)
     Game::Ui::RegisterUiScripts();
     Game::RegisterLoginWindowScripts();
     Game::RegisterRoleWindowScripts();
+    Game::RegisterFormationWindowScripts();
+    Game::RegisterGuideWindowScripts();
     Game::SetDemoPointer(&DemoPointer);
     Game::InstallBattleFx();
     Game::InstallEventScriptsForBattle();

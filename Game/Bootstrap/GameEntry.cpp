@@ -14,6 +14,7 @@
 #include "Game/Battle/BattleUnitView.h"
 #include "Game/Battle/BattleUnit.h"
 #include "Game/Battle/BattleScene.h"
+#include "Game/Module4/Mod3Sub30Ctrl.h"
 #include "Game/Module4/Mod4Sub106Ctrl.h"
 #include "Game/Module4/Mod4Sub40Ctrl.h"
 #include "Game/Module4/Win56Ctrl.h"
@@ -169,6 +170,8 @@ void GameEntry::InitGame()
     // per-account state is reset on the way back to the login screen.
     RoleStatCtrl::InstallHooks();
     Mod4Sub23Ctrl::InstallHooks();
+    // The player state's travel counters are the priced actions'.
+    Mod3Sub30Ctrl::InstallHooks();
     // A changed value 73 of the module-4 value cache may show the bag's one-time notice.
     Mod4Sub106Ctrl::SetValue73Listener([] { Win71Ctrl::Instance()->ShowPendingNotice(); });
     // The guide asks the login state and switches the battle's auto play.

@@ -69,6 +69,8 @@ public:
     size_t PendingCount() const { return m_Pending.size(); }
     // What a successful use of action 9 refreshes (a module-15 feature); installed at start-up.
     static void SetAction9Listener(std::function<void()> listener);
+    // The player state's entry counters (query, first counter, uses) answered by this controller.
+    static void InstallHooks();
 
 private:
     using PendingQuery = QueryBatch<uint8_t, QueryCallback>;
