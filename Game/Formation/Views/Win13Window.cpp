@@ -762,7 +762,7 @@ void Win13Window::SetPlaceColliders(const std::array<bool, 9>& enabled)
             c->set_enabled(enabled[static_cast<size_t>(i)]);
 }
 
-bool Win13Window::IsPlaceMarkerActive() const { return !IsDead(placeMarker.Get()) && placeMarker->get_activeInHierarchy(); }
+bool Win13Window::IsPlaceMarkerActive() const { return !IsDead(placeMarker.Get()) && placeMarker->get_activeSelf(); }
 
 void Win13Window::SetPlaceMarkerObjectActive(bool active) { SetActive(placeMarker, active); }
 
