@@ -73,7 +73,10 @@ void Win13Ctrl::Init()
     placePositions = places;
     markerPositions = markers;
     sceneBounds = {ZorvoEngine::Vector3{-343, -200.4f, -350}, ZorvoEngine::Vector3{163.49f, 101.86f, 50}};
+    // The slots hold no role and no item until their status is known (an all-zero slot would claim
+    // role 0 and the item of equipment index 0).
     timedSlots = {};
+    ResetTimedSlots();
     timedSlotRoles = {};
     timedQueryPending = {};
     timerKeys = {5, 6};

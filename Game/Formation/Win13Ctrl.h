@@ -65,6 +65,8 @@ public:
     static constexpr int32_t kSlotCount = 6;
     static constexpr int32_t kPlaceCount = 9;
     static constexpr int32_t kTimedSlotCount = 2;
+    // Another name of it.
+    static constexpr int32_t TimedSlotCount = kTimedSlotCount;
     static constexpr uint8_t kNoPlace = 255;
     static constexpr uint8_t kNoRole = 255;
     static constexpr int32_t kWindow = 13;

@@ -6,7 +6,7 @@
 #include "Game/Formation/Win13Ctrl.h"
 #include "Game/Player/PlayerData.h"
 #include "Tests/Game/Formation/FormationTestSupport.h"
-#include "Tests/Support/GameExchange/ReplyExchange.h"
+#include "Tests/Support/GameReplies/ReplyExchange.h"
 
 namespace Game
 {

@@ -10,7 +10,7 @@
 #include "Game/Module4/Mod3Sub30Ctrl.h"
 #include "Game/Player/PlayerData.h"
 #include "Tests/Game/Formation/FormationTestSupport.h"
-#include "Tests/Support/GameExchange/ReplyExchange.h"
+#include "Tests/Support/GameReplies/ReplyExchange.h"
 
 namespace Game
 {

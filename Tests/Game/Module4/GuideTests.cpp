@@ -9,7 +9,7 @@
 #include "Game/UI/Hub/EventHub.h"
 #include "ScriptingAPI/Bindings/RectTransformBindings.h"
 #include "ScriptingAPI/UI/Buttons.h"
-#include "Tests/Support/GameExchange/ReplyExchange.h"
+#include "Tests/Support/GameReplies/ReplyExchange.h"
 
 #include <optional>
 

@@ -192,11 +192,11 @@ TEST_F(FeatureReplyTest, RewardListByReason)
         {3, 100, reason(11), {"Win73Ctrl.ShowDrawResult([{8, 3}])", "Win10Ctrl.SetGate(false)", "Win10Ctrl.ShowNext()"}},
         {3, 100, reason(14), {"Win86Ctrl.ShowNext()", "Win10Ctrl.SetGate(true)", "Win10Ctrl.ShowNext()"}},
         {3, 100, reason(17), {"Win12Ctrl.ShowRewards([{8, 3}])", "Win10Ctrl.SetGate(false)", "Win10Ctrl.ShowNext()"}},
-        {3, 100, reason(18), {"Win88RowModel.Refresh(1)", "Win10Ctrl.SetGate(true)", "Win10Ctrl.ShowNext()"}},
+        {3, 100, reason(18), {"Win88View.RefreshRows(1)", "Win10Ctrl.SetGate(true)", "Win10Ctrl.ShowNext()"}, {}, {88}},
         {3, 100, reason(19), {"Win18Ctrl.ShowRewards([{8, 3}])", "Win10Ctrl.SetGate(true)", "Win10Ctrl.ShowNext()"}},
         {3, 100, reason(22), {"Mod3Sub50Ctrl.ShowRewards([{8, 3}])", "Win10Ctrl.SetGate(true)", "Win10Ctrl.ShowNext()"}},
         {3, 100, reason(24), {"Win10Ctrl.SetGate(true)", "Win10Ctrl.ShowNext()"}, {"7:T21481(T31000, 3)"}},
-        {3, 100, reason(28), {"Win86Ctrl.ShowNext()", "Win79Ctrl.RefreshWin79()", "Win10Ctrl.ShowNext()"}},
+        {3, 100, reason(28), {"Win86Ctrl.ShowNext()", "Win79View.Refresh()", "Win10Ctrl.ShowNext()"}, {}, {79}},
         {3, 100, reason(29), {"Win86Ctrl.ShowNext()", "Win77Ctrl.RefreshWin77()", "Win10Ctrl.SetGate(true)", "Win10Ctrl.ShowNext()"}, {}, {77}},
         {3, 100, reason(40), {"ChatCtrl.PostRewardTexts([{8, 3}])", "Win10Ctrl.SetGate(true)", "Win10Ctrl.ShowNext()"}},
         // An empty list still presents and gates; reason 24 without an entry ends the message.
