@@ -114,6 +114,12 @@ Win13Window::HitSource& Win13Hits()
     return source;
 }
 
+Win13Window::RaySource& Win13Rays()
+{
+    static Win13Window::RaySource source;
+    return source;
+}
+
 Win13Window::Pointer Win13ReadPointer()
 {
     if (Win13Pointer())
@@ -168,6 +174,8 @@ void Win13Window::SetInputForTests(PointerSource pointer, HitSource hits)
     Win13Pointer() = std::move(pointer);
     Win13Hits() = std::move(hits);
 }
+
+void Win13Window::SetRayForTests(RaySource rays) { Win13Rays() = std::move(rays); }
 
 void Win13Window::Ctor()
 {
@@ -463,6 +471,7 @@ void Win13Window::ShowFormationItem()
 void Win13Window::StartLoadModels()
 {
     dragging = 0;
+    m_KnownHits.clear();
     CoroutineMgr::Start(LoadModelsRoutine());
 }
 
@@ -593,28 +602,54 @@ void Win13Window::CastHits(const Pointer& pointer)
         Win13Hits()(pointer.position, m_Hits);
         return;
     }
-    Ref<ZorvoEngine::Camera> camera = Ui::UIManager::HasInstance() ? Ui::UIManager::Instance()->GetUICamera() : nullptr;
-    if (IsDead(camera.Get()))
-        return;
-    Ref<System::Array<ZorvoEngine::RaycastHit>> hits = ZorvoEngine::Physics::RaycastAll(camera->ScreenPointToRay(pointer.position));
+    ZorvoEngine::Ray ray;
+    if (Win13Rays())
+        ray = Win13Rays()(pointer.position);
+    else
+    {
+        Ref<ZorvoEngine::Camera> camera = Ui::UIManager::HasInstance() ? Ui::UIManager::Instance()->GetUICamera() : nullptr;
+        if (IsDead(camera.Get()))
+            return;
+        ray = camera->ScreenPointToRay(pointer.position);
+    }
+    Ref<System::Array<ZorvoEngine::RaycastHit>> hits = ZorvoEngine::Physics::RaycastAll(ray);
     for (int32_t i = 0; hits && i < hits->GetLength(); ++i)
         if (Ref<ZorvoEngine::Transform> t = (*hits)[i].get_transform(); !IsDead(t.Get()))
             m_Hits.push_back(t->get_gameObject());
 }
 
-int32_t Win13Window::FirstPlaceHit(int32_t& hitIndex) const
+int32_t Win13Window::FirstPlaceHit(int32_t& hitIndex)
 {
     for (size_t i = 0; i < m_Hits.size(); ++i)
     {
-        const Ref<GameObject>& go = m_Hits[i];
-        if (IsDead(go.Get()) || !go->get_name() || go->get_name()->View() != kPlaceColliderName)
+        const int32_t place = PlaceOf(m_Hits[i]);
+        if (place == kNotAPlace)
             continue;
         hitIndex = static_cast<int32_t>(i);
-        const Ref<PlaceIndexTag> tag = go->GetComponent<PlaceIndexTag>();
-        return IsDead(tag.Get()) ? -2 : tag->place;
+        return place;
     }
     hitIndex = -1;
     return -1;
+}
+
+int32_t Win13Window::PlaceOf(const Ref<GameObject>& go)
+{
+    if (IsDead(go.Get()))
+        return kNotAPlace;
+    // An object's name and tag are read once: a drag frame reads the same few objects again.
+    for (const KnownHit& known : m_KnownHits)
+        if (known.object.Get() == go.Get())
+            return known.place;
+    int32_t place = kNotAPlace;
+    if (const Ref<String> name = go->get_name(); name && name->View() == kPlaceColliderName)
+    {
+        const Ref<PlaceIndexTag> tag = go->GetComponent<PlaceIndexTag>();
+        place = IsDead(tag.Get()) ? -2 : tag->place;
+    }
+    if (m_KnownHits.size() >= kKnownHitsKept)
+        m_KnownHits.clear();
+    m_KnownHits.push_back(KnownHit{go, place});
+    return place;
 }
 
 void Win13Window::Update()

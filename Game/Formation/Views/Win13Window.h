@@ -146,6 +146,9 @@ public:
     using PointerSource = std::function<Pointer()>;
     using HitSource = std::function<void(const ZorvoEngine::Vector3& screenPoint, std::vector<System::Ref<ZorvoEngine::GameObject>>& hits)>;
     static void SetInputForTests(PointerSource pointer, HitSource hits);
+    // The ray through a screen point instead of the UI camera's (the physics query still runs).
+    using RaySource = std::function<ZorvoEngine::Ray(const ZorvoEngine::Vector3& screenPoint)>;
+    static void SetRayForTests(RaySource rays);
 
     void Ctor();
     System::Ref<System::String> GetWindowName() override;
@@ -216,11 +219,22 @@ private:
     void StepRelease(const Pointer& pointer);
     void StepPress(const Pointer& pointer);
     void CastHits(const Pointer& pointer);
-    // The first hit of the place-collider name in the order of the hits: its place, or -1.
-    int32_t FirstPlaceHit(int32_t& hitIndex) const;
+    // The first hit of the place-collider name in the order of the hits: its place (-2: the
+    // object has no tag), or -1.
+    int32_t FirstPlaceHit(int32_t& hitIndex);
+    static constexpr int32_t kNotAPlace = -1;
+    static constexpr size_t kKnownHitsKept = 64;
+    // A hit object's place, -2 for a place collider without its tag, kNotAPlace for another object.
+    int32_t PlaceOf(const System::Ref<ZorvoEngine::GameObject>& go);
+    struct KnownHit
+    {
+        System::Ref<ZorvoEngine::GameObject> object;
+        int32_t place;
+    };
 
     Win13GroupPanel m_Group;
     Win13PostPanel m_Post;
     std::vector<System::Ref<ZorvoEngine::GameObject>> m_Hits;
+    std::vector<KnownHit> m_KnownHits;
 };
 } // namespace Game
