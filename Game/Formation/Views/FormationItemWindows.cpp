@@ -89,30 +89,9 @@ Color ItemRgb(int r, int g, int b) { return Color{r / 255.0f, g / 255.0f, b / 25
 Ref<String> ItemNumber(int64_t v) { return String::New(std::to_string(v)); }
 std::u16string ItemDigits(int64_t v) { return std::u16string(ItemNumber(v)->View()); }
 
-Ref<String> ItemText(int32_t id, std::initializer_list<Ref<String>> values)
-{
-    Ref<System::Array<Ref<String>>> args = System::Array<Ref<String>>::New(static_cast<int32_t>(values.size()));
-    int32_t i = 0;
-    for (const Ref<String>& v : values)
-        (*args)[i++] = v;
-    return GameText::GetText(id, args);
-}
-
 std::u16string Coloured(const std::u16string& text, const Color& c)
 {
     return std::u16string(GameText::ColorText(String::New(text), c.r, c.g, c.b, 1)->View());
-}
-
-void ItemSize(const Ref<ZorvoEngine::UI::Image>& image, float w, float h)
-{
-    if (!IsDead(image.Get()))
-        image->get_rectTransform()->set_sizeDelta(ZorvoEngine::Vector2{w, h});
-}
-
-void ItemFill(const Ref<ZorvoEngine::UI::Image>& image, float amount)
-{
-    if (!IsDead(image.Get()))
-        image->set_fillAmount(amount);
 }
 
 void ColourAll(const Ref<FormationItemGraphics>& graphics, const Color& c)
@@ -322,7 +301,7 @@ void Win29View::ShowItem(int32_t index)
     const uint8_t level = FormationItemFields::Level(entry.equip);
     SetText(detailName, GameText::GetText(static_cast<int32_t>(rows.type.value2)));
     SetSprite(detailIcon, GameUtil::GetNumberedSpriteB(rows.type.iconNumber));
-    SetText(detailLevel, ItemText(20008, {ItemNumber(level + 1)}));
+    SetText(detailLevel, GameText::GetTextWith(20008, ItemNumber(level + 1)));
     if (entry.equip.mainValues && entry.equip.mainValues->GetLength() > 0)
     {
         const uint16_t grade = FormationItemFields::Grade(entry.equip);
@@ -333,13 +312,13 @@ void Win29View::ShowItem(int32_t index)
     {
         const uint16_t experience = FormationItemFields::Experience(entry.equip);
         const uint16_t needed = GetExpNeeded(static_cast<uint8_t>(level + 1), rows.item.quality);
-        SetText(expText, ItemText(20146, {ItemNumber(experience), ItemNumber(needed)}));
-        ItemFill(expBar, needed == 0 ? 0.0f : static_cast<float>(experience) / static_cast<float>(needed));
+        SetText(expText, GameText::GetTextWith(20146, ItemNumber(experience), ItemNumber(needed)));
+        SetFillOf(expBar, experience, needed);
     }
     else
     {
         SetText(expText, String::New(kMaxMark));
-        ItemFill(expBar, 0);
+        SetFillOf(expBar, 0, 0);
     }
     SetSprite(detailFrame, GameUtil::GetQualitySprite(rows.item.quality));
     SetText(detailBonus, BonusLines(entry.equip));
@@ -516,7 +495,7 @@ void Win13SubView::ClearMaterial()
     materialSlot = kNoMaterial;
     SetText(materialName, GameText::GetText(20271));
     SetSprite(materialIcon, NamedSprite(kEmptyMaterialSprite));
-    ItemSize(materialIcon, 48, 48);
+    SetImageSize(materialIcon, 48, 48);
     SetSprite(materialFrame, GameUtil::GetQualitySprite(0));
     if (!IsDead(confirmButton.Get()))
     {
@@ -578,12 +557,12 @@ void Win13SubView::FillMainPanel(const FormationItemEntry& entry)
         const uint16_t experience = FormationItemFields::Experience(entry.equip);
         const uint16_t needed = Win29View::GetExpNeeded(static_cast<uint8_t>(level + 1), rows.item.quality);
         SetText(mainExpText, String::New(ItemDigits(experience) + kExpSeparator + ItemDigits(needed)));
-        ItemFill(mainExpBar, needed == 0 ? 0.0f : static_cast<float>(experience) / static_cast<float>(needed));
+        SetFillOf(mainExpBar, experience, needed);
     }
     else
     {
         SetText(mainExpText, String::New(kMaxMark));
-        ItemFill(mainExpBar, 0);
+        SetFillOf(mainExpBar, 0, 0);
     }
     SetActive(bonusRows, true);
     const Color active = ItemRgb(255, 232, 193);
@@ -657,7 +636,7 @@ void Win13SubView::SetMaterial(uint16_t equipSlot)
     const ItemRows rows = RowsOf(material);
     const uint16_t materialGrade = FormationItemFields::Grade(material);
     SetSprite(materialIcon, GameUtil::GetNumberedSpriteB(rows.type.iconNumber));
-    ItemSize(materialIcon, 64, 64);
+    SetImageSize(materialIcon, 64, 64);
     const Color q = QualityColour(GameUtil::GetItemQuality(material.itemId));
     SetText(materialName, GameText::ColorText(GameText::GetText(static_cast<int32_t>(rows.type.value2)), q.r, q.g, q.b, 1));
     SetSprite(materialFrame, GameUtil::GetQualitySprite(rows.item.quality));
@@ -706,12 +685,12 @@ void Win13SubView::OnFusionResult(uint8_t resultType)
     const ItemRows rows = RowsOf(entry.equip);
     const Ref<String> name = GameText::GetText(static_cast<int32_t>(rows.type.value2));
     if (resultType == 2)
-        GameUtil::ShowMessage(ItemText(28066, {name}), kMessageNotice);
+        GameUtil::ShowMessage(GameText::GetTextWith(28066, name), kMessageNotice);
     else if (resultType == 1)
     {
         const uint16_t grade = FormationItemFields::Grade(entry.equip);
         const Color c = QualityColour(grade);
-        GameUtil::ShowMessage(ItemText(28065, {name, GameText::ColorText(GameText::GetText(21140 + grade), c.r, c.g, c.b, 1)}),
+        GameUtil::ShowMessage(GameText::GetTextWith(28065, name, GameText::ColorText(GameText::GetText(21140 + grade), c.r, c.g, c.b, 1)),
                               kMessageNotice);
     }
     ClearMaterial();

@@ -138,20 +138,6 @@ int32_t Win13Length(const Ref<System::Array<Ref<T>>>& array)
     return array.Get() ? array->GetLength() : 0;
 }
 
-void Win13SetSize(const Ref<ZorvoEngine::UI::Image>& image, float w, float h)
-{
-    if (!IsDead(image.Get()))
-        image->get_rectTransform()->set_sizeDelta(ZorvoEngine::Vector2{w, h});
-}
-
-Ref<String> Win13Format(int32_t id, std::initializer_list<Ref<String>> values)
-{
-    Ref<System::Array<Ref<String>>> args = System::Array<Ref<String>>::New(static_cast<int32_t>(values.size()));
-    int32_t i = 0;
-    for (const Ref<String>& v : values)
-        (*args)[i++] = v;
-    return GameText::GetText(id, args);
-}
 Ref<String> Win13Number(int64_t v) { return String::New(std::to_string(v)); }
 void Win13Message(int32_t id) { GameUtil::ShowMessage(GameText::GetText(id), kMessageNotice); }
 
@@ -289,7 +275,7 @@ void Win13Window::Refresh()
             {
                 SetText(itemName, GameText::GetText(21662));
                 SetSprite(itemIcon, NamedSprite(kLowLevelItemSprite));
-                Win13SetSize(itemIcon, 67, 67);
+                SetImageSize(itemIcon, 67, 67);
             }
             if (!IsDead(itemButton.Get()))
                 itemButton->set_interactable(!lowLevel);
@@ -362,11 +348,11 @@ void Win13Window::RefreshPortraitBar()
             if (fig.roleId == 0)
             {
                 SetSprite(portrait, NamedSprite(kEmptyFigureSprite));
-                Win13SetSize(portrait, 42, 42);
+                SetImageSize(portrait, 42, 42);
                 continue;
             }
             SetSprite(portrait, GameUtil::GetRoleIcon(fig.roleId));
-            Win13SetSize(portrait, 64, 64);
+            SetImageSize(portrait, 64, 64);
             const int32_t state = m_Group.GetMemberStateAt(fig.placeIndex);
             if (state == 1)
                 SetColour(portrait, kWhite);
@@ -386,7 +372,7 @@ void Win13Window::RefreshPortraitBar()
         if (i > limit)
         {
             SetSprite(portrait, NamedSprite(kLockSprite));
-            Win13SetSize(portrait, 42, 42);
+            SetImageSize(portrait, 42, 42);
             if (!IsDead(portrait.Get()))
                 portrait->get_transform()->set_localPosition(Vector3{portrait->get_transform()->get_localPosition().x, 8, 0});
             if (!IsDead(button.Get()))
@@ -394,7 +380,7 @@ void Win13Window::RefreshPortraitBar()
             if (!IsDead(levelText.Get()))
             {
                 levelText->get_gameObject()->SetActive(true);
-                SetText(levelText, Win13Format(20008, {Win13Number(GameConstants::kSlotUnlockLevels[i])}));
+                SetText(levelText, GameText::GetTextWith(20008, Win13Number(GameConstants::kSlotUnlockLevels[i])));
             }
             continue;
         }
@@ -404,18 +390,18 @@ void Win13Window::RefreshPortraitBar()
         {
             const FigureRecord& fig = figures[static_cast<size_t>(i)];
             SetSprite(portrait, fig.roleId != 0 ? GameUtil::GetRoleIcon(fig.roleId) : NamedSprite(kEmptySprite));
-            Win13SetSize(portrait, fig.roleId != 0 ? 64.0f : 42.0f, fig.roleId != 0 ? 64.0f : 42.0f);
+            SetImageSize(portrait, fig.roleId != 0 ? 64.0f : 42.0f, fig.roleId != 0 ? 64.0f : 42.0f);
             continue;
         }
         const uint8_t role = (*f.Slots)[i].RoleIndex;
         if (role == Win13Ctrl::kNoRole)
         {
             SetSprite(portrait, NamedSprite(kEmptySprite));
-            Win13SetSize(portrait, 42, 42);
+            SetImageSize(portrait, 42, 42);
             continue;
         }
         SetSprite(portrait, GameUtil::GetRoleIcon(PlayerData::Instance()->GetRole(role).roleId));
-        Win13SetSize(portrait, 64, 64);
+        SetImageSize(portrait, 64, 64);
     }
 }
 
@@ -431,9 +417,9 @@ void Win13Window::ShowFormationItem()
     if (shown.itemId == 0)
     {
         SetSprite(itemIcon, NamedSprite(kEmptyItemSprite));
-        Win13SetSize(itemIcon, 42, 42);
+        SetImageSize(itemIcon, 42, 42);
         SetText(itemName, GameText::GetText(20084));
-        SetText(itemLevel, Win13Format(20008, {String::New(u"-")}));
+        SetText(itemLevel, GameText::GetTextWith(20008, String::New(u"-")));
         SetText(itemType, GameText::GetText(69990));
         SetText(itemBonus, String::New(u"\n\n\n"));
         return;
@@ -445,9 +431,9 @@ void Win13Window::ShowFormationItem()
     const uint16_t grade = FormationItemFields::Grade(shown);
     const uint8_t level = FormationItemFields::Level(shown);
     SetSprite(itemIcon, GameUtil::GetNumberedSpriteB(row.iconNumber));
-    Win13SetSize(itemIcon, 67, 67);
+    SetImageSize(itemIcon, 67, 67);
     SetText(itemName, GameText::GetText(static_cast<int32_t>(row.value2)));
-    SetText(itemLevel, Win13Format(20008, {Win13Number(level + 1)}));
+    SetText(itemLevel, GameText::GetTextWith(20008, Win13Number(level + 1)));
     SetText(itemType, GameText::GetText(21140 + grade));
     std::u16string lines;
     for (int32_t i = 0; row.entries && i < row.entries->GetLength() && i < 4; ++i)
@@ -832,8 +818,8 @@ void Win13Window::ShowMemberBubble(int32_t place)
     const RoleRow row = ConfigTables::GetRoleRow(role.roleId);
     const uint32_t power = static_cast<uint32_t>(ctrl->GetSlotDetails()[static_cast<size_t>(slot)].power);
     const Color c = GameUtil::GetRoleGradeColor(row.grade);
-    SetText(bubbleTitle, Win13Format(21629, {GameText::ColorText(GameText::GetText(static_cast<int32_t>(row.nameTextId)), c.r, c.g, c.b, c.a),
-                                             Win13Number(role.level)}));
+    SetText(bubbleTitle, GameText::GetTextWith(21629, GameText::ColorText(GameText::GetText(static_cast<int32_t>(row.nameTextId)), c.r, c.g, c.b, c.a),
+                                             Win13Number(role.level)));
     if (!IsDead(bubbleLine.Get()))
     {
         bubbleLine->get_rectTransform()->set_anchoredPosition(ZorvoEngine::Vector2{46, -10});
@@ -859,11 +845,11 @@ void Win13Window::ShowGroupBubble(int32_t place)
     if (kind == 1)
     {
         const Color c = GameUtil::GetRoleGradeColor(row.grade);
-        SetText(bubbleTitle, Win13Format(21627, {name, GameText::ColorText(GameText::GetText(static_cast<int32_t>(row.nameTextId)), c.r, c.g, c.b, c.a),
-                                                 Win13Number(figure.valueA)}));
+        SetText(bubbleTitle, GameText::GetTextWith(21627, name, GameText::ColorText(GameText::GetText(static_cast<int32_t>(row.nameTextId)), c.r, c.g, c.b, c.a),
+                                                 Win13Number(figure.valueA)));
     }
     else
-        SetText(bubbleTitle, Win13Format(kind == 0 ? 21625 : 21626, {name, Win13Number(figure.valueA)}));
+        SetText(bubbleTitle, GameText::GetTextWith(kind == 0 ? 21625 : 21626, name, Win13Number(figure.valueA)));
     if (!IsDead(bubbleLine.Get()))
     {
         bubbleLine->get_rectTransform()->set_anchoredPosition(ZorvoEngine::Vector2{46, -20});
@@ -1048,21 +1034,21 @@ void Win13Window::RefreshPostPage()
         {
             const RoleRecord role = PlayerData::Instance()->GetRole(p.roleIndex);
             SetSprite(portrait, GameUtil::GetRoleIcon(role.roleId));
-            Win13SetSize(portrait, 64, 64);
+            SetImageSize(portrait, 64, 64);
             bind([i](Win13Window& w) { w.SelectPost(i); });
             SetText(name, GameText::ColorText(GameText::GetText(static_cast<int32_t>(row.nameTextId)), quality.r, quality.g, quality.b, 1));
             break;
         }
         case Win13PostPanel::PostState::OpenEmpty:
             SetSprite(portrait, NamedSprite(kEmptyPostSprite));
-            Win13SetSize(portrait, 42, 42);
+            SetImageSize(portrait, 42, 42);
             bind([i](Win13Window& w) { w.m_Post.OpenRolePicker(i); });
             SetText(name, GameText::GetText(static_cast<int32_t>(row.nameTextId)));
             SetColour(name, Win13Rgb(153, 153, 153));
             break;
         case Win13PostPanel::PostState::Unlockable:
             SetSprite(portrait, NamedSprite(kUnlockablePostSprite));
-            Win13SetSize(portrait, 40, 47);
+            SetImageSize(portrait, 40, 47);
             SetText(name, GameText::GetText(21703));
             SetColour(name, Win13Rgb(247, 242, 83));
             SetActive(At(postUnlockGroups, i), true);
@@ -1070,17 +1056,17 @@ void Win13Window::RefreshPostPage()
             break;
         case Win13PostPanel::PostState::Locked:
             SetSprite(portrait, NamedSprite(kLockedPostSprite));
-            Win13SetSize(portrait, 64, 64);
+            SetImageSize(portrait, 64, 64);
             SetColour(name, Win13Rgb(153, 153, 153));
             SetText(name, i == 0 ? String::Empty()
-                                 : Win13Format(i < 3 ? 20376 : 20377, {Win13Number(m_Post.unlockThresholds[static_cast<size_t>(i)])}));
+                                 : GameText::GetTextWith(i < 3 ? 20376 : 20377, Win13Number(m_Post.unlockThresholds[static_cast<size_t>(i)])));
             break;
         }
     }
     IInventory* bag = Inventory::Instance();
     SetText(redrawPriceText, bag && bag->CountById(Win13PostPanel::kRedrawItem) > 0
                                  ? GameText::GetText(68727)
-                                 : Win13Format(21655, {Win13Number(m_Post.prices[1])}));
+                                 : GameText::GetTextWith(21655, Win13Number(m_Post.prices[1])));
     for (const auto& [button, action] : std::initializer_list<std::pair<Ref<ZorvoEngine::UI::Button>, int>>{
              {changeButton, 0}, {upgradeButton, 1}, {redrawButton, 2}})
     {

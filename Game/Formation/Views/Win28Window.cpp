@@ -55,28 +55,8 @@ const Color kLight{245 / 255.0f, 245 / 255.0f, 245 / 255.0f, 1};
 const Color kYellowText{247 / 255.0f, 242 / 255.0f, 83 / 255.0f, 1};
 const Color kGrey{153 / 255.0f, 153 / 255.0f, 153 / 255.0f, 1};
 
-Ref<String> Win28Text(int32_t id, std::initializer_list<Ref<String>> values)
-{
-    Ref<System::Array<Ref<String>>> args = System::Array<Ref<String>>::New(static_cast<int32_t>(values.size()));
-    int32_t i = 0;
-    for (const Ref<String>& v : values)
-        (*args)[i++] = v;
-    return GameText::GetText(id, args);
-}
 Ref<String> Win28Number(int64_t v) { return String::New(std::to_string(v)); }
 
-void Win28Size(const Ref<ZorvoEngine::UI::Image>& image, float w, float h)
-{
-    if (!IsDead(image.Get()))
-        image->get_rectTransform()->set_sizeDelta(ZorvoEngine::Vector2{w, h});
-}
-
-void Win28Fill(const Ref<ZorvoEngine::UI::Image>& image, uint16_t have, uint16_t need)
-{
-    // A zero divisor gives an empty bar.
-    if (!IsDead(image.Get()))
-        image->set_fillAmount(need == 0 ? 0.0f : static_cast<float>(have) / static_cast<float>(need));
-}
 } // namespace
 
 Ref<String> Win28Window::GetWindowName() { return String::New(u"Wn028TimedSlots"); }
@@ -207,8 +187,8 @@ void Win28Window::RefreshRow(uint8_t i)
     const TimedSlotRecord slot = Win13Ctrl::Instance()->GetTimedSlot(i);
     SetActive(row.roleHint, false);
     SetText(row.bonusText, String::New(u"0%"));
-    SetText(row.pointsFlagText, Win28Text(69913, {GameText::GetText(69916)}));
-    SetText(row.extraFlagText, Win28Text(69914, {GameText::GetText(69916)}));
+    SetText(row.pointsFlagText, GameText::GetTextWith(69913, GameText::GetText(69916)));
+    SetText(row.extraFlagText, GameText::GetTextWith(69914, GameText::GetText(69916)));
     SetColour(row.pointsFlagText, kLight);
     SetColour(row.extraFlagText, kLight);
     if (slot.roleIndex == 255)
@@ -231,12 +211,12 @@ void Win28Window::RefreshRow(uint8_t i)
             SetText(row.bonusText, String::New(std::u16string(Win28Number(m_Slots.BonusPercent(i))->View()) + kPercentSuffix));
             if (data.extraFactor != 0)
             {
-                SetText(row.extraFlagText, Win28Text(69914, {GameText::GetText(69915)}));
+                SetText(row.extraFlagText, GameText::GetTextWith(69914, GameText::GetText(69915)));
                 SetColour(row.extraFlagText, kYellowText);
             }
             if (data.bonusPoints >= 40000)
             {
-                SetText(row.pointsFlagText, Win28Text(69913, {GameText::GetText(69915)}));
+                SetText(row.pointsFlagText, GameText::GetTextWith(69913, GameText::GetText(69915)));
                 SetColour(row.pointsFlagText, kYellowText);
             }
             const Color q = UIPalette::GetQualityColor(static_cast<QualityGrade>(roleRow.grade + 1));
@@ -253,10 +233,10 @@ void Win28Window::RefreshRow(uint8_t i)
     {
         SetSprite(row.itemIcon, NamedSprite(kEmptyItemSprite));
         SetText(row.itemStageText, String::Empty());
-        Win28Fill(row.progressFill, 0, 0);
+        SetFillOf(row.progressFill, 0, 0);
         SetText(row.progressText, String::New(u"-"));
         SetText(row.itemName, GameText::GetText(20271));
-        Win28Size(row.itemIcon, 40, 42);
+        SetImageSize(row.itemIcon, 40, 42);
         SetActive(row.itemGroup, false);
         SetSprite(row.itemFrame, GameUtil::GetQualitySprite(99));
         SetActive(row.itemHint, !(i == 1 && PlayerData::Instance()->GetTier() <= 4));
@@ -274,11 +254,11 @@ void Win28Window::RefreshRow(uint8_t i)
             SetText(row.itemName, GameText::GetText(static_cast<int32_t>(type.value2)));
             SetText(row.progressText, String::New(std::u16string(Win28Number(experience)->View()) + kSeparator +
                                                   std::u16string(Win28Number(need)->View())));
-            Win28Fill(row.progressFill, experience, need);
+            SetFillOf(row.progressFill, experience, need);
             SetText(row.itemStageText, GameText::GetText(69986 + item.quality));
             SetSprite(row.itemIcon, GameUtil::GetNumberedSpriteB(type.iconNumber));
             SetText(row.itemLevelText, Win28Number(level + 1));
-            Win28Size(row.itemIcon, 65, 65);
+            SetImageSize(row.itemIcon, 65, 65);
             SetSprite(row.itemFrame, GameUtil::GetQualitySprite(item.quality));
             SetActive(row.itemHint, false);
         }

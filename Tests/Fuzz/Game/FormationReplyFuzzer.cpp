@@ -14,6 +14,7 @@
 #include "Game/Network/NetManager.h"
 #include "Game/Player/PlayerData.h"
 #include "Game/UI/GameUi.h"
+#include "Tests/Fuzz/Game/FuzzGameUi.h"
 #include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
 #include "Tools/NetProbe/StateProbe.h"
 
@@ -28,27 +29,6 @@
 namespace
 {
 using namespace Game;
-
-// Every window is there; messages and dialogs go nowhere.
-class FuzzGameUi final : public IGameUi
-{
-public:
-    void ShowMessage(const System::Ref<System::String>&, int32_t) override {}
-    void ShowDialog(const System::Ref<System::String>&, const System::Ref<System::String>&, const System::Ref<System::String>&,
-                    std::function<void()>, int32_t) override
-    {
-    }
-    void HideMessageBox() override {}
-    void Open(int32_t, const std::vector<int32_t>&) override {}
-    void Close(int32_t) override {}
-    void Navigate(int32_t, const std::vector<int32_t>&) override {}
-    bool IsShown(int32_t) override { return true; }
-    void Back() override {}
-    void BackTo(int32_t) override {}
-    void ReplaceTop(int32_t, const std::vector<int32_t>&) override {}
-    System::Ref<System::Object> GetWindow(int32_t) override { return nullptr; }
-    void CloseAll() override {}
-};
 
 constexpr std::pair<uint8_t, uint8_t> kReplies[] = {
     {4, 8},   {4, 9},   {4, 12},  {4, 13},  {4, 51},  {4, 52},  {4, 53},  {4, 55},  {4, 65},  {4, 66},
