@@ -14,6 +14,7 @@
 #include "ScriptingAPI/UI/RawImage.h"
 #include "ScriptingAPI/UI/Text.h"
 #include "Tests/Support/GameUi/RecordingGameUi.h"
+#include "Tests/Support/UI/StoredForm.h"
 #include "Tests/Support/UI/UIScene.h"
 #include "Tests/Support/UI/UITestSupport.h"
 
@@ -213,6 +214,17 @@ TEST_F(Win56ViewTest, ATapStepLendsTheClickAreaTheButtonsEventAndTheAdvanceLeave
     button->get_clickEvent()->Invoke();
     EXPECT_EQ(ownClicks, 2);
     EXPECT_TRUE(Win56Ctrl::Instance()->stepActive);
+}
+TEST(GuideStoredForm, TheGuideWindowWritesItsVersionAndFields)
+{
+    UITest::StartEngine();
+    EXPECT_EQ(UITest::StoredForm<Win56View>(),
+              "MonoBehaviour:1 blocker:PPtr<$GameObject> introPanel:PPtr<$GameObject> stepPanel:PPtr<$GameObject> "
+              "tipPanel:PPtr<$GameObject> blockerGraphic:PPtr<$Graphic> introTitle:PPtr<$Text> "
+              "introImage:PPtr<$RawImage> stepPanelRect:PPtr<$RectTransform> arrow:PPtr<$Graphic> "
+              "frame:PPtr<$Graphic> hole:PPtr<$RawImage> clickArea:PPtr<$Button> tapAnywhere:PPtr<$GameObject> "
+              "tipPanelRect:PPtr<$RectTransform> tipText:PPtr<$Text> bubble:PPtr<$Graphic> "
+              "figureAnchor:PPtr<$Transform> stepNumber:int |");
 }
 } // namespace
 } // namespace Game
