@@ -569,9 +569,8 @@ Ref<System::IEnumerator> Win13Window::SnapRoutine()
 
 // ---- Picking and dragging -----------------------------------------------------------------------
 
-Vector3 Win13Window::DragPosition(bool groupPage) const
+Vector3 Win13Window::DragPosition(const Pointer& pointer, bool groupPage) const
 {
-    const Win13Window::Pointer pointer = Win13ReadPointer();
     const float scale = ConfigTables::GetUiScale();
     const Vector3 centre{ZorvoEngine::Screen::get_width() * 0.5f, ZorvoEngine::Screen::get_height() * 0.5f + kDragCentreRaise, kDragDepth};
     Vector3 p{(pointer.position.x - centre.x) * scale, (pointer.position.y - centre.y) * scale, (pointer.position.z - centre.z) * scale};
@@ -670,12 +669,12 @@ void Win13Window::StepDrag(const Pointer& pointer)
             dragging = 0;
             return;
         }
-        const Vector3 at = DragPosition(true);
+        const Vector3 at = DragPosition(pointer, true);
         GameObjectPool::SetEntryLocalPosition(selectedPlace, at.x, at.y, at.z);
     }
     else if (page == 0)
     {
-        const Vector3 at = DragPosition(false);
+        const Vector3 at = DragPosition(pointer, false);
         GameObjectPool::SetEntryLocalPosition(selectedPlace, at.x, at.y, at.z);
     }
     CastHits(pointer);

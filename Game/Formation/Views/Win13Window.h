@@ -185,7 +185,8 @@ public:
     void OnModelLoaded(int32_t place, const System::Ref<ZorvoEngine::GameObject>& model);
     System::Ref<System::IEnumerator> LoadModelsRoutine();
     System::Ref<System::IEnumerator> SnapRoutine();
-    ZorvoEngine::Vector3 DragPosition(bool groupPage) const;
+    // The model's place under the pointer.
+    ZorvoEngine::Vector3 DragPosition(const Pointer& pointer, bool groupPage) const;
 
     // ---- Pages and buttons ----
     void ResetToOwnFormation(bool reset);
