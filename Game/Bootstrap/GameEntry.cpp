@@ -58,6 +58,7 @@
 #include "Game/Login/RequestWaitCtrl.h"
 #include "Game/Login/ServerFolders.h"
 #include "Game/Module15/TextSetCtrl.h"
+#include "Game/Module15Lists/MainLinkCtrl.h"
 #include "Game/Network/NetManager.h"
 #include "Game/Network/PacketIO.h"
 #include "Game/UI/GameUi.h"
@@ -177,12 +178,20 @@ void GameEntry::InitGame()
     Mod3Sub30Ctrl::InstallHooks();
     // A changed value 73 of the module-4 value cache may show the bag's one-time notice.
     Mod4Sub106Ctrl::SetValue73Listener([] { Win71Ctrl::Instance()->ShowPendingNotice(); });
-    // The guide asks the login state and switches the battle's auto play.
+    // The guide asks the login state and the main link's map and switches the battle's auto play.
     Win56Services& guide = Win56Ctrl::Services();
     guide.IsLoggedIn = [] { return LoginCtrl::HasInstance() && LoginCtrl::Instance()->GetLoginState(); };
     guide.SetBattleAuto = [](bool on) {
         if (BattleFlow::HasInstance())
             BattleFlow::Instance()->SetAuto(on);
+    };
+    guide.CurrentMapLink = [](uint16_t& mapId, uint16_t& stage) {
+        MainLinkCtrl::MapLink link;
+        if (!MainLinkCtrl::Instance()->TryGetMapLink(link))
+            return false;
+        mapId = link.mapId;
+        stage = link.stage;
+        return true;
     };
     InstallFormationServices();
     // Character models attach their effects through the effect manager.
