@@ -207,8 +207,11 @@ void Mod3Sub30Ctrl::OnUseReply(PacketBuffer& payload)
         }
     }
     payload.Pos = payload.Length;
-    std::function<void(bool)> callback = std::move(m_UseCallback);
-    m_UseCallback = nullptr;
+    // Uses settle in the order they were sent; a reply with none waiting settles nothing.
+    if (m_Uses.empty())
+        return;
+    std::function<void(bool)> callback = std::move(m_Uses.front().second);
+    m_Uses.pop_front();
     if (callback)
         callback(code == 1);
 }
@@ -298,7 +301,7 @@ bool Mod3Sub30Ctrl::Send(uint8_t entryId, const Ref<Array<uint8_t>>& payload, st
         GameUtil::ShowNotEnough(it->second.costKind);
         return false;
     }
-    m_UseCallback = std::move(callback);
+    m_Uses.emplace_back(entryId, std::move(callback));
     PacketIO::BeginRequest();
     PacketIO::WriteByte(entryId);
     PacketIO::WriteUInt16(static_cast<uint16_t>(amount));
@@ -336,6 +339,6 @@ void Mod3Sub30Ctrl::Reset()
 {
     m_Entries.clear();
     m_Pending.clear();
-    m_UseCallback = nullptr;
+    m_Uses.clear();
 }
 } // namespace Game

@@ -83,6 +83,7 @@ private:
 
     std::map<uint8_t, Entry> m_Entries;
     std::deque<PendingQuery> m_Pending;
-    std::function<void(bool ok)> m_UseCallback;
+    // The uses sent and not yet answered, oldest first: (entry id, callback).
+    std::deque<std::pair<uint8_t, std::function<void(bool ok)>>> m_Uses;
 };
 } // namespace Game
