@@ -79,8 +79,8 @@ public:
     bool UpdatePlacementBadge(bool fromRoles) override
     {
         Win13Ctrl* placement = Win13Ctrl::Instance();
-        placement->PlacementBadge = fromRoles || placement->LevelBadge;
-        return placement->PlacementBadge;
+        placement->SetNotice(fromRoles);
+        return placement->notice;
     }
     bool IsGroupKnown(uint32_t playerId) override { return Mod10Ctrl::Instance()->GetRecord(playerId).PlayerId != 0; }
     bool HasListEntry() override { return ThreeListCtrl::Instance()->HasAnyEntry(); }
