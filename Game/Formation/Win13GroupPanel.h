@@ -24,16 +24,17 @@ struct GroupFigure
     uint8_t place = 0;
 };
 
-struct GroupMember
-{
-    System::Ref<System::String> name = System::String::Empty();
-    uint32_t memberId = 0;
-    std::array<GroupFigure, 2> figures{};
-};
-
 class Win13GroupPanel
 {
 public:
+    // One member of the page (the group's own member records are Mod10Ctrl's GroupMember).
+    struct GroupMember
+    {
+        System::Ref<System::String> name = System::String::Empty();
+        uint32_t memberId = 0;
+        std::array<GroupFigure, 2> figures{};
+    };
+
     static constexpr int32_t kMembers = 3;
     static constexpr int32_t kNotInGroupText = 21706;
 

@@ -225,8 +225,8 @@ bool RoleListFilter::CanFillFormationSlot()
         {
             const uint8_t role = GetRoleIndexAt(p);
             const RoleRecord record = player->GetRole(role);
-            if (record.roleId != 0 && !Win13Ctrl::IsInFormation(role, current) && Busy(record) == 0 &&
-                !Win13Ctrl::HasSameGeneralInFormation(role, current, true))
+            if (record.roleId != 0 && !Win13Ctrl::Instance()->ContainsRole(role, current) && Busy(record) == 0 &&
+                !Win13Ctrl::Instance()->HasSameCharacter(role, current, true))
                 return true;
         }
     }
