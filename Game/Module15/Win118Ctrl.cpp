@@ -1,4 +1,5 @@
 #include "Game/Module15/Win118Ctrl.h"
+#include "Game/Module15/Win118Entry.h"
 
 #include "Game/Foundation/ReplyArgs.h"
 #include "Game/Network/PacketIO.h"
@@ -39,12 +40,9 @@ void Win118Ctrl::OnSub30Reply(uint8_t result, PacketBuffer& payload)
     std::vector<std::string> items;
     for (uint8_t i = 0; i < count; ++i)
     {
-        const uint16_t id = PacketIO::ReadUInt16(payload);
-        const System::Ref<System::String> text = PacketIO::ReadString(payload);
-        const uint8_t a = PacketIO::ReadByte(payload);
-        const uint8_t b = PacketIO::ReadByte(payload);
-        const uint8_t c = PacketIO::ReadByte(payload);
-        items.push_back("{" + SeamArg(id) + ", " + SeamArg(text) + ", " + SeamArg(a) + ", " + SeamArg(b) + ", " + SeamArg(c) + "}");
+        const Win118EntryLine line = Win118EntryLine::Read(payload);
+        items.push_back("{" + SeamArg(line.id) + ", " + SeamArg(line.text) + ", " + SeamArg(line.value1) + ", " +
+                        SeamArg(line.value2) + ", " + SeamArg(line.value3) + "}");
     }
     ReplySink::Record("Win118Ctrl", "OnSub30Reply", {SeamArg(result), SeamJoin(items)});
 }

@@ -19,5 +19,7 @@ void Mod3Sub101Ctrl::OnData(PacketBuffer& payload)
     ReplySink::Record("Mod3Sub101Ctrl", "OnData", {SeamJoin(entries)});
 }
 
+void Mod3Sub101Ctrl::RequestData(Callback) { RecordCall("Mod3Sub101Ctrl", "RequestData"); }
+
 void Mod3Sub101Ctrl::OnFlags(PacketBuffer& payload) { flagWord = PacketIO::ReadUInt16(payload); }
 } // namespace Game

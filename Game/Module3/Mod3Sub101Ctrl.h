@@ -6,6 +6,7 @@
 #include "Game/Foundation/Singleton.h"
 
 #include <cstdint>
+#include <functional>
 
 namespace Game
 {
@@ -15,7 +16,11 @@ class Mod3Sub101Ctrl final : public Singleton<Mod3Sub101Ctrl>
 {
     ZORVO_CLASS(Mod3Sub101Ctrl, Singleton<Mod3Sub101Ctrl>)
 
+    // (tier, points, the points of the next tier, the points of the last step).
+    using Callback = std::function<void(uint8_t tier, uint32_t points, uint32_t nextNeed, uint32_t topNeed)>;
     uint16_t flagWord = 0;
+    // At once with the data, else queued and (3,101) sent once (recorded until the feature is built).
+    void RequestData(Callback callback);
 
     // A count byte and that many {byte, u32}; then the queued callbacks run.
     void OnData(PacketBuffer& payload);
