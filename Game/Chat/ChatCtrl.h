@@ -156,6 +156,12 @@ public:
     void ClearChannelToggles();
     // The chat window's current channel, 100 without the window.
     int32_t GetCurrentChannel() const;
+    // The chat window as the battle window uses it: whether it is loaded, its bar placed beside the
+    // battle window (top while that is shown, at its sibling index), collapsed, and its display mode.
+    bool HasChatWindow() const;
+    void DockChatWindow(bool shown, int32_t siblingIndex);
+    void CollapseChatWindow();
+    int32_t GetChatDisplayMode() const;
 
     // ---- Sending and the chat reply (35.102) ----
     bool CheckText(const System::Ref<System::String>& text);
