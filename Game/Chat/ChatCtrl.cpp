@@ -71,6 +71,7 @@ void ChatCtrl::Init()
     const DateTime now = ConfigTables::GetServerTime();
     RepeatWindowEnd = now;
     SelectedMessage = ChatMessage::Create();
+    ScratchMessage = ChatMessage::Create();
     PartnerRecord = NewRecord<PlayerBrief>();
     PendingText = String::Empty();
     PendingReceiverName = String::Empty();

@@ -1,6 +1,9 @@
 #include "Game/PlayerGroup/Mod10Ctrl.h"
 
 #include "Game/Foundation/ReplyArgs.h"
+#include "Game/Network/NetManager.h"
+#include "Game/Network/PacketIO.h"
+#include "Game/Text/GameText.h"
 
 namespace Game
 {
@@ -57,6 +60,16 @@ void Mod10Ctrl::AddEvent(uint8_t kind, uint32_t textId, const System::Ref<System
 }
 void Mod10Ctrl::SetSwitchState(bool on) { RecordCall("Mod10Ctrl", "SetSwitchState", on); }
 void Mod10Ctrl::OnPlayerCard(const PlayerBrief& card) { RecordCall("Mod10Ctrl", "OnPlayerCard", card.PlayerId, card.Name); }
+void Mod10Ctrl::SendSub19(uint8_t mode, const System::Ref<System::String>& text)
+{
+    PacketIO::BeginRequest();
+    PacketIO::WriteByte(mode);
+    if (mode == 1)
+        PacketIO::WriteUInt16(static_cast<uint16_t>(text ? GameText::ParseIntOrZero(text->View()) : 0));
+    else
+        PacketIO::WriteString(text ? text : System::String::Empty());
+    NetManager::SendRequest(10, 19, true);
+}
 GAME_DEFINE_RECORD(GroupInfo, "", "GroupInfo", GAME_GROUP_INFO_FIELDS)
 GAME_DEFINE_RECORD(GroupMember, "", "GroupMember", GAME_GROUP_MEMBER_FIELDS)
 } // namespace Game

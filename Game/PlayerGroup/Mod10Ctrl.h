@@ -108,5 +108,8 @@ class Mod10Ctrl final : public Singleton<Mod10Ctrl>
     void SetSwitchState(bool on);
     // The summary of a member asked with (1,5) purpose 137 (also OnPlayerFound).
     void OnPlayerCard(const PlayerBrief& card);
+    // Sends (10,19) with the waiting indicator: the mode, then for mode 1 the text's number (0 for
+    // one that is not) as a u16, for other modes the text.
+    void SendSub19(uint8_t mode, const System::Ref<System::String>& text);
 };
 } // namespace Game
