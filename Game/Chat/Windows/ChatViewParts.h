@@ -3,7 +3,13 @@
 // formatting, colours from bytes, and setters that leave a missing or destroyed widget alone.
 
 #include "Game/Roles/Windows/ViewWidgets.h"
+#include "Game/Text/GameSprites.h"
 #include "Game/Text/GameText.h"
+#include "Game/Text/Misc/MiscUtil.h"
+#include "Game/UI/Lists/RecyclingScrollList.h"
+#include "ScriptingAPI/UI/Image.h"
+#include "ScriptingAPI/UI/InputField.h"
+#include "ScriptingAPI/UI/Selectable.h"
 #include "ScriptingAPI/Bindings/RectTransformBindings.h"
 #include "ScriptingAPI/Core/Transform.h"
 
@@ -16,6 +22,7 @@ using ViewWidgets::At;
 using ViewWidgets::SetActive;
 using ViewWidgets::SetColour;
 using ViewWidgets::SetText;
+
 
 inline bool Alive(const System::Object* object) { return !IsDead(object); }
 
@@ -99,6 +106,78 @@ void SetRotation(const System::Ref<T>& widget, ZorvoEngine::Quaternion rotation)
 {
     if (Alive(widget.Get()))
         widget->get_transform()->set_localRotation(rotation);
+}
+
+inline void SetSprite(const System::Ref<ZorvoEngine::UI::Image>& image, const System::Ref<System::Object>& sprite)
+{
+    if (Alive(image.Get()))
+        image->set_sprite(System::As<ZorvoEngine::Sprite>(sprite));
+}
+
+inline void SetFill(const System::Ref<ZorvoEngine::UI::Image>& image, float amount)
+{
+    if (Alive(image.Get()))
+        image->set_fillAmount(amount);
+}
+
+// A sprite of the game's sprite table by name (null without the table).
+inline System::Ref<System::Object> UiSprite(const System::Ref<System::String>& name)
+{
+    ISpriteSource* source = GetSpriteSource();
+    return source != nullptr ? source->GetSprite(name) : nullptr;
+}
+
+inline void SetInteractable(const System::Ref<ZorvoEngine::UI::Selectable>& selectable, bool on)
+{
+    if (Alive(selectable.Get()))
+        selectable->set_interactable(on);
+}
+
+// A text without its fixed-width fill.
+inline System::Ref<System::String> Plain(const System::Ref<System::String>& text) { return GameText::StripPadding(text); }
+
+// A descendant of the object found by name (direct children first).
+inline System::Ref<ZorvoEngine::GameObject> Child(const System::Ref<ZorvoEngine::GameObject>& root, const char* name)
+{
+    return Alive(root.Get()) ? MiscUtil::FindChildByName(root, System::String::New(name)) : nullptr;
+}
+
+template<class T>
+System::Ref<T> ChildComponent(const System::Ref<ZorvoEngine::GameObject>& root, const char* name)
+{
+    System::Ref<ZorvoEngine::GameObject> go = Child(root, name);
+    return Alive(go.Get()) ? go->GetComponent<T>() : nullptr;
+}
+
+inline System::Ref<System::String> InputText(const System::Ref<ZorvoEngine::UI::InputField>& input)
+{
+    System::Ref<System::String> text = Alive(input.Get()) ? input->get_text() : nullptr;
+    return text ? text : System::String::Empty();
+}
+
+inline void SetInputText(const System::Ref<ZorvoEngine::UI::InputField>& input, const System::Ref<System::String>& text)
+{
+    if (Alive(input.Get()))
+        input->set_text(text ? text : System::String::Empty());
+}
+
+// A list's pool built, its count set, its items filled again (each skipped for a missing list).
+inline void EnsureList(const System::Ref<RecyclingScrollList>& list)
+{
+    if (Alive(list.Get()))
+        list->EnsureInitialized();
+}
+
+inline void SetListCount(const System::Ref<RecyclingScrollList>& list, int32_t count)
+{
+    if (Alive(list.Get()))
+        list->SetCount(count);
+}
+
+inline void RefreshListItems(const System::Ref<RecyclingScrollList>& list)
+{
+    if (Alive(list.Get()))
+        list->RefreshItems();
 }
 
 // Half a turn about the vertical axis.

@@ -314,12 +314,10 @@ public:
     static constexpr const char16_t* kBannerChannelSuffix = u"]";
     static constexpr const char16_t* kPhraseEllipsis = u"...";
     static constexpr int32_t kPhraseLabelLength = 9;
-    // Sprites of the extras panel, the link cards and the emoticons (the emoticon's number in two
-    // digits follows the prefix).
+    // Sprites of the phrase edit button and the emoticons (the emoticon's number in two digits
+    // follows the prefix); the link cards' badges are the item cells'.
     static constexpr const char16_t* kPhraseUseSprite = u"chat_phrase_edit";
     static constexpr const char16_t* kPhraseEditSprite = u"chat_phrase_done";
-    static constexpr const char16_t* kCardBadgeSpriteA = u"chat_card_badge_a";
-    static constexpr const char16_t* kCardBadgeSpriteB = u"chat_card_badge_b";
     static constexpr const char* kEmoticonSpritePrefix = "emoticon_";
 
     // Class-wide colours (bytes over 255), set by StaticInit.

@@ -26,7 +26,7 @@ using namespace ChatViews;
 
 namespace
 {
-constexpr int32_t kSecondsText = 21659;
+constexpr int32_t kRecordSecondsText = 21659;
 
 // The whole seconds of a span: its seconds component, truncated toward zero.
 int32_t WholeSeconds(System::TimeSpan span) { return span.get_Seconds(); }
@@ -36,11 +36,6 @@ int32_t RecordedSeconds(const ChatCtrl* chat)
     return 10 - WholeSeconds(chat->RecordDeadline.Subtract(ConfigTables::GetServerTime()));
 }
 
-void SetInteractable(const Ref<ZorvoEngine::UI::Selectable>& selectable, bool on)
-{
-    if (Alive(selectable.Get()))
-        selectable->set_interactable(on);
-}
 } // namespace
 
 // ---- Numbered buttons and sending --------------------------------------------------------------
@@ -338,7 +333,7 @@ void ChatWindow::OnRecordReleased()
     chat->StopRecording();
     chat->PendingReceiverName = GetReceiverName();
     RefreshRecordButton();
-    SetText(recordSecondsLabel, Format(kSecondsText, RecordedSeconds(chat)));
+    SetText(recordSecondsLabel, Format(kRecordSecondsText, RecordedSeconds(chat)));
     chat->UploadVoiceData();
 }
 
@@ -349,7 +344,7 @@ void ChatWindow::Update()
     if (chat->IsRecording && chat->RecordDeadline < now)
         OnRecordReleased();
     if (chat->VoiceState == 2)
-        SetText(recordSecondsLabel, Format(kSecondsText, RecordedSeconds(chat)));
+        SetText(recordSecondsLabel, Format(kRecordSecondsText, RecordedSeconds(chat)));
     if (chat->VoiceState == 4 && chat->VoiceCooldownEnd < now)
     {
         chat->VoiceState = 0;

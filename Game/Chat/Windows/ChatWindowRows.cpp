@@ -19,6 +19,7 @@
 #include "Game/Roles/RoleListFilter.h"
 #include "Game/Text/GameSprites.h"
 #include "Game/Text/GameUtil.h"
+#include "Game/UI/Cells/ItemCellFiller.h"
 #include "Game/UI/Cells/ItemTips.h"
 #include "Game/UI/Components/ButtonWiring.h"
 #include "Game/UI/Components/TierColor.h"
@@ -54,9 +55,7 @@ constexpr int32_t kEntryLinkText = 28106;
 Color DefaultMessageColour() { return Bytes(150, 82, 54); }
 Color Channel6Colour() { return Bytes(202, 248, 255); }
 
-uint32_t OwnId() { return PlayerData::Instance()->GetPlayerId(); }
-
-Ref<ZorvoEngine::Component> AsComponent(const Ref<ZorvoEngine::Component>& c) { return c; }
+uint32_t RowOwnId() { return PlayerData::Instance()->GetPlayerId(); }
 
 void SetAlignment(const Ref<ZorvoEngine::UI::Text>& text, int32_t alignment)
 {
@@ -72,24 +71,6 @@ void SetLinkEffect(const Ref<ZorvoEngine::UI::Text>& text, bool on)
     if (Ref<ZorvoEngine::UI::BaseMeshEffect> effect = text->get_gameObject()->GetComponent<ZorvoEngine::UI::BaseMeshEffect>();
         Alive(effect.Get()))
         effect->set_enabled(on);
-}
-
-void SetSprite(const Ref<ZorvoEngine::UI::Image>& image, const Ref<System::Object>& sprite)
-{
-    if (Alive(image.Get()))
-        image->set_sprite(System::As<ZorvoEngine::Sprite>(sprite));
-}
-
-void SetFill(const Ref<ZorvoEngine::UI::Image>& image, float amount)
-{
-    if (Alive(image.Get()))
-        image->set_fillAmount(amount);
-}
-
-Ref<System::Object> UiSprite(const Ref<String>& name)
-{
-    ISpriteSource* source = GetSpriteSource();
-    return source != nullptr ? source->GetSprite(name) : nullptr;
 }
 
 // The seconds of a voice of that packed length: 1 below 1280 bytes, else rounded up, at most 10.
@@ -157,7 +138,7 @@ void ChatWindow::BuildMessageRow(bool show, const ChatMessageRow& row, int32_t i
     for (const Ref<ZorvoEngine::GameObject>& part : {row.root, row.content})
         SetActive(part, show);
     for (const Ref<ZorvoEngine::Component>& part :
-         {AsComponent(Ref<ZorvoEngine::Component>(row.messageText.Get())), Ref<ZorvoEngine::Component>(row.nameText.Get()),
+         {Ref<ZorvoEngine::Component>(row.messageText.Get()), Ref<ZorvoEngine::Component>(row.nameText.Get()),
           Ref<ZorvoEngine::Component>(row.headIcon.Get()), Ref<ZorvoEngine::Component>(row.bubble.Get()),
           Ref<ZorvoEngine::Component>(row.headButton.Get())})
         ShowPart(part, show);
@@ -253,7 +234,7 @@ void ChatWindow::BuildMessageRow(bool show, const ChatMessageRow& row, int32_t i
     if (tab == ChatCtrl::kCombinedTab)
     {
         const Ref<String> tag = GameUtil::GetChannelLabel(msg.Channel);
-        label = static_cast<uint32_t>(msg.Sender.PlayerId) == OwnId() ? Join(tag, label) : Join(label, tag);
+        label = static_cast<uint32_t>(msg.Sender.PlayerId) == RowOwnId() ? Join(tag, label) : Join(label, tag);
     }
     SetText(row.nameText, label);
 
@@ -289,7 +270,7 @@ void ChatWindow::BuildMessageRow(bool show, const ChatMessageRow& row, int32_t i
 void ChatWindow::LayoutBubble(const ChatMessageRow& row)
 {
     const ChatMessage& msg = ChatCtrl::Instance()->ScratchMessage;
-    const bool own = static_cast<uint32_t>(msg.FromId) == OwnId();
+    const bool own = static_cast<uint32_t>(msg.FromId) == RowOwnId();
     const Quaternion identity = Quaternion::get_identity();
     SetRotation(row.bubble, identity);
     SetRotation(row.messageText, identity);
@@ -480,7 +461,7 @@ void ChatWindow::OnValueLinkClicked(int32_t index)
 void ChatWindow::OnJoinLinkClicked(int32_t index)
 {
     ChatMessage msg;
-    if (!TakeRowMessage(index, msg) || static_cast<uint32_t>(msg.FromId) == OwnId())
+    if (!TakeRowMessage(index, msg) || static_cast<uint32_t>(msg.FromId) == RowOwnId())
         return;
     ChatCtrl::Instance()->PartnerId = static_cast<uint32_t>(msg.FromId);
     Mod7Ctrl::Instance()->SendJoinQuery(msg.FromId, msg.Sender.Name);
@@ -576,7 +557,7 @@ void ChatWindow::FillItemCards(int32_t row, const Ref<System::Array<ChatLinkCard
         if (tab == 4)
         {
             ShowPart(card.badge, true);
-            SetSprite(card.badge, UiSprite(String::New(kCardBadgeSpriteA)));
+            SetSprite(card.badge, UiSprite(String::New(ItemCellFiller::kKindBadgeSpriteA)));
         }
         else if (tab == 5)
             ShowItemKindBadge(item.GetKind(), card);
@@ -587,21 +568,8 @@ void ChatWindow::FillItemCards(int32_t row, const Ref<System::Array<ChatLinkCard
 
 void ChatWindow::ShowItemKindBadge(int32_t kind, const ChatLinkCard& card)
 {
-    const Ref<ZorvoEngine::Component> badge(card.badge.Get());
-    if (kind == 116)
-    {
-        ShowPart(badge, true);
-        SetSprite(card.badge, UiSprite(String::New(kCardBadgeSpriteA)));
-        SetSize(card.badge, 35.0f, 35.0f);
-    }
-    else if (kind == 154)
-    {
-        ShowPart(badge, true);
-        SetSprite(card.badge, UiSprite(String::New(kCardBadgeSpriteB)));
-        SetSize(card.badge, 32.0f, 32.0f);
-    }
-    else
-        ShowPart(badge, false);
+    if (Alive(card.badge.Get()))
+        ItemCellFiller::FillKindBadge(kind, card.badge);
 }
 
 void ChatWindow::SendRoleLinkAction(uint8_t position)

@@ -168,7 +168,66 @@ void BlockedCell(const Ref<GameObject>& line)
     cell->row.levelText = Label("Level", line, 60);
     cell->row.onlineText = Label("Online", line, 60);
 }
+// A mail row (its root named as the row template), an attachment slot or a picker row.
+void MailCell(const Ref<GameObject>& line, const char* rootName, bool check)
+{
+    Ref<Win104Cell> cell = line->AddComponent<Win104Cell>();
+    Win104CellWidgets& w = cell->widgets;
+    w.Root = Node(rootName, line, 0, 0, 300, 40);
+    w.Label = Label("Label", w.Root);
+    w.TimeText = Label("Days", w.Root, 80);
+    w.Button = PushButton("Button", w.Root);
+    Picture("Icon", w.Button->get_gameObject());
+    Picture("Quality", w.Button->get_gameObject());
+    w.Selection = Node("Selected", w.Root, 0, 0, 10, 10);
+    w.Badge = Node("Read", w.Root, 0, 0, 10, 10);
+    w.ExtraMark1 = Picture("KindMark", w.Root, 20, 20);
+    w.ExtraMark2 = Picture("CardMark", w.Root, 20, 20);
+    if (check)
+        w.Check = Switch("Check", line);
+}
 } // namespace
+
+Ref<Win104View> BuildMailWindow(const Ref<GameObject>& parent)
+{
+    Ref<GameObject> root = Node("Wn104Mail", parent, 0, 0, 960, 540);
+    Ref<Win104View> w = root->AddComponent<Win104View>();
+    w->Tabs = Win104TabArray::New(3);
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        Win104TabWidget& tab = (*w->Tabs)[i];
+        Ref<GameObject> button = Node(("Tab" + std::to_string(i + 1)).c_str(), root, 0, 0, 100, 40);
+        tab.Caption = Label("Caption", button, 100);
+        tab.Caption2 = Label("Caption2", button, 100);
+        tab.Marker = MarkOf("Marker", button);
+        tab.Group = Node(("Actions" + std::to_string(i + 1)).c_str(), root, 0, 0, 300, 40);
+    }
+    PushButton(Win104View::kReplyButton, (*w->Tabs)[1].Group);
+    PushButton(Win104View::kCollectButtonA, (*w->Tabs)[2].Group);
+    PushButton(Win104View::kCollectButtonB, (*w->Tabs)[2].Group);
+    PushButton(Win104View::kRemoveButton, (*w->Tabs)[2].Group);
+    const auto rows = [](const Ref<GameObject>& line) { MailCell(line, Win104View::kRowTemplateName, false); };
+    const auto slots = [](const Ref<GameObject>& line) { MailCell(line, "Slot", false); };
+    w->SystemList = MakeList(root, 300, 40, rows);
+    w->MessageList = MakeList(root, 300, 40, rows);
+    w->LetterList = MakeList(root, 300, 40, rows);
+    w->SystemItemList = MakeList(root, 80, 40, slots);
+    w->LetterItemList = MakeList(root, 80, 40, slots);
+    Ref<GameObject> detail = Node(Win104View::kDetailPanel, root, 0, 0, 400, 300);
+    w->DetailWidgets = Node("DetailWidgets", detail, 0, 0, 400, 300);
+    w->TitleText = Label("Title", w->DetailWidgets, 300);
+    w->BodyText = Label("Body", w->DetailWidgets, 300);
+    w->TimeText = Label("DaysLeft", w->DetailWidgets, 100);
+    w->ListActions = Node("ListActions", root, 0, 0, 300, 40);
+    w->EmptyHint = Label("EmptyHint", root, 300);
+    w->ComposePanel = Node("Compose", root, 0, 0, 500, 300);
+    Label(Win104View::kComposeTitle, w->ComposePanel, 200);
+    w->RecipientInput = Input("Recipients", w->ComposePanel, 300);
+    w->ContentInput = Input("Content", w->ComposePanel, 300);
+    w->PickerPanel = Node("Picker", root, 0, 0, 400, 300);
+    w->FriendList = MakeList(w->PickerPanel, 300, 40, [](const Ref<GameObject>& line) { MailCell(line, "Friend", true); });
+    return w;
+}
 
 Ref<ChatWindow> BuildChatWindow(const Ref<GameObject>& parent)
 {

@@ -4,6 +4,7 @@
 // prefab binds, builds its lists with their cells, and answers the window (not yet set up).
 
 #include "Game/Chat/Windows/ChatWindow.h"
+#include "Game/Chat/Windows/Win104View.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "Tests/Game/Roles/Windows/ViewTestScene.h"
 
@@ -35,4 +36,7 @@ using Game::ViewTest::MakeList;
 
 // The chat window (103) with seven tabs, every list and panel.
 Ref<Game::ChatWindow> BuildChatWindow(const Ref<GameObject>& parent);
+// The mailbox (104): three tabs with their action groups, the row and attachment lists, the detail,
+// the compose panel and the friend picker.
+Ref<Game::Win104View> BuildMailWindow(const Ref<GameObject>& parent);
 } // namespace ChatFixtures

@@ -2,6 +2,7 @@
 
 #include "Game/Chat/ChatCtrl.h"
 #include "Game/Data/ConfigTables.h"
+#include "Game/Data/Rows/ItemRows.h"
 #include "Game/Foundation/ReplySink.h"
 #include "Game/Network/NetManager.h"
 #include "Game/Network/PacketIO.h"
@@ -81,6 +82,14 @@ void ChatViewFixture::SetUp()
     PlayerData::Release();
     ConfigTables::ResetForTests();
     ConfigTables::SetTextTable(ConfigTables::TextTable::New());
+    // One item, 901 (quality 2), so that item lookups find a table.
+    auto items = System::Array<ItemRow>::New(1);
+    (*items)[0] = NewRecord<ItemRow>();
+    (*items)[0].id = 901;
+    (*items)[0].nameTextId = 901;
+    (*items)[0].kind = 1;
+    (*items)[0].quality = 2;
+    ConfigTables::BuildItemTable(items);
     managerObject = System::New<ZorvoEngine::GameObject>(String::New("UIManager"));
     manager = managerObject->AddComponent<Ui::UIManager>();
     manager->Setup();
