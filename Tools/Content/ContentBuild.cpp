@@ -139,7 +139,8 @@ struct Template
 {
     std::string source;
     Json params = Json::object();
-    Json node;
+    Json node;  // a game object
+    Json value; // or a value of a field
 };
 
 // A reference waiting for its IDs: a built object, or an object of a file made elsewhere.
@@ -172,6 +173,8 @@ public:
             Collect(document);
         for (Document& document : m_Documents)
             Expand(document);
+        if (!m_ExtraRows.empty())
+            throw ContentError("rows for " + m_ExtraRows.begin()->first + ": no bundle description builds it");
         for (BuildFile& file : m_Files)
             for (BuildObject& object : file.objects)
                 Encode(object);
@@ -216,20 +219,32 @@ private:
         for (const fs::path& path : paths)
         {
             std::ifstream in(path, std::ios::binary);
-            Document document;
-            document.source = path.string();
+            Json json;
             try
             {
-                document.json = Json::parse(in);
+                // Comments are allowed: content says why.
+                json = Json::parse(in, nullptr, true, true);
             }
             catch (const nlohmann::json::parse_error& e)
             {
                 throw ContentError(path.string() + ": not JSON: " + e.what());
             }
-            m_Documents.push_back(std::move(document));
+            AddDocuments(path.string(), std::move(json));
         }
         for (const auto& [name, json] : m_Options.documents)
-            m_Documents.push_back(Document{name, json});
+            AddDocuments(name, json);
+    }
+
+    // A file holds one description or an array of them.
+    void AddDocuments(const std::string& source, Json json)
+    {
+        if (!json.is_array())
+        {
+            m_Documents.push_back(Document{source, std::move(json)});
+            return;
+        }
+        for (size_t i = 0; i < json.size(); ++i)
+            m_Documents.push_back(Document{json.size() == 1 ? source : source + "[" + std::to_string(i) + "]", std::move(json[i])});
     }
 
     static std::string KindOf(const Document& document)
@@ -237,11 +252,13 @@ private:
         const Json& j = document.json;
         if (!j.is_object())
             throw ContentError(document.source + ": a description is a JSON object");
-        for (const char* kind : {"file", "bundle", "catalogue", "pack", "text", "made", "templates", "external"})
+        for (const char* kind : {"file", "bundle", "catalogue", "pack", "text", "made", "templates", "external", "rows"})
             if (j.contains(kind))
                 return kind;
-        throw ContentError(document.source +
-                           ": says none of \"file\", \"bundle\", \"catalogue\", \"pack\", \"text\", \"made\", \"templates\", \"external\"");
+        if (j.contains("values"))
+            return "templates";
+        throw ContentError(document.source + ": says none of \"file\", \"bundle\", \"catalogue\", \"pack\", \"text\", \"made\", "
+                                             "\"templates\", \"values\", \"external\", \"rows\"");
     }
 
     // Templates, externals and the files' names first: every description may name them.
@@ -251,15 +268,22 @@ private:
         const Json& j = document.json;
         if (kind == "templates")
         {
-            for (auto it = j["templates"].begin(); it != j["templates"].end(); ++it)
+            if (j.contains("values"))
+                for (auto it = j["values"].begin(); it != j["values"].end(); ++it)
+                    if (!m_Values.emplace(it.key(), it.value()).second)
+                        Fail(document.source, "value " + it.key(), "", "another value has this name");
+            const Json templates = j.value("templates", Json::object());
+            for (auto it = templates.begin(); it != templates.end(); ++it)
             {
                 Template t;
                 t.source = document.source;
-                if (!it.value().is_object() || !it.value().contains("node"))
-                    Fail(document.source, "template " + it.key(), "", "a template is {\"params\": {...}, \"node\": {...}}");
+                if (!it.value().is_object() || (it.value().contains("node") == it.value().contains("value")))
+                    Fail(document.source, "template " + it.key(), "",
+                         "a template is {\"params\": {...}, \"node\": {...}} (a game object) or {\"params\": {...}, \"value\": ...} (a field's value)");
                 if (it.value().contains("params"))
                     t.params = it.value()["params"];
-                t.node = it.value()["node"];
+                t.node = it.value().value("node", Json());
+                t.value = it.value().value("value", Json());
                 if (!m_Templates.emplace(it.key(), std::move(t)).second)
                     Fail(document.source, "template " + it.key(), "", "another template has this name");
             }
@@ -310,6 +334,19 @@ private:
                 m_CatalogueEntries[output];
             m_Catalogues.push_back(&document);
         }
+        else if (kind == "rows")
+        {
+            // Rows for the tables of a bundle another description builds.
+            CheckKeys(document.source, "", j, {"rows", "tables"});
+            Json& tables = m_ExtraRows[j["rows"].get<std::string>()];
+            for (auto it = j.at("tables").begin(); it != j.at("tables").end(); ++it)
+            {
+                if (!it.value().is_array())
+                    Fail(document.source, "table " + it.key(), "", "a table's rows are an array");
+                for (const Json& row : it.value())
+                    tables[it.key()].push_back(row);
+            }
+        }
     }
 
     // The name a file is stored under by others: its path without the root.
@@ -341,6 +378,8 @@ private:
         const Json& j = document.json;
         if (kind == "file" || kind == "bundle")
         {
+            // The named values in place first ("${gold}").
+            document.json = Substitute(document.json, m_Values, document.source, "");
             BuildFile& file = *m_FileOfDocument.at(&document);
             CheckKeys(document.source, "", j,
                       {"file", "bundle", "name", "compressed", "version", "externals", "objects", "gameObjects", "assets", "tables", "main", "list"});
@@ -354,8 +393,17 @@ private:
             if (j.contains("objects"))
                 for (const Json& entry : j["objects"])
                     AddPlainEntry(file, entry);
-            if (j.contains("tables"))
-                AddTables(file, j["tables"]);
+            Json tables = j.value("tables", Json::object());
+            auto extra = m_ExtraRows.find(file.output);
+            if (extra != m_ExtraRows.end())
+            {
+                for (auto it = extra->second.begin(); it != extra->second.end(); ++it)
+                    for (const Json& row : it.value())
+                        tables[it.key()].push_back(row);
+                m_ExtraRows.erase(extra);
+            }
+            if (!tables.empty())
+                AddTables(file, tables);
             if (j.contains("gameObjects"))
                 for (const Json& entry : j["gameObjects"])
                     AddNodeEntry(file, entry, nullptr, {});
@@ -539,7 +587,47 @@ private:
         if (!fields.is_object())
             Fail(object.file->source, object.label, "", "the fields of an object are a JSON object");
         for (auto it = fields.begin(); it != fields.end(); ++it)
-            object.fields[it.key()] = it.value();
+            object.fields[it.key()] = ExpandValues(*object.file, object.label, it.value(), 0);
+    }
+
+    // Values that use a template ({"use": "Call", "method": "Submit"}) in place.
+    Json ExpandValues(const BuildFile& file, const std::string& label, const Json& value, int depth)
+    {
+        if (value.is_array())
+        {
+            Json out = Json::array();
+            for (const Json& element : value)
+                out.push_back(ExpandValues(file, label, element, depth));
+            return out;
+        }
+        if (!value.is_object())
+            return value;
+        if (!value.contains("use"))
+        {
+            Json out = Json::object();
+            for (auto it = value.begin(); it != value.end(); ++it)
+                out[it.key()] = ExpandValues(file, label, it.value(), depth);
+            return out;
+        }
+        const std::string name = value["use"].is_string() ? value["use"].get<std::string>() : std::string();
+        auto it = m_Templates.find(name);
+        if (it == m_Templates.end() || it->second.value.is_null())
+            Fail(file.source, label, "use", "no value template is called " + name);
+        if (depth > 16)
+            Fail(file.source, label, "use", "templates use each other too deeply");
+        const Template& t = it->second;
+        std::map<std::string, Json> params = m_Values;
+        for (auto p = t.params.begin(); p != t.params.end(); ++p)
+            params[p.key()] = Substitute(p.value(), m_Values, t.source, name);
+        for (auto p = value.begin(); p != value.end(); ++p)
+        {
+            if (p.key() == "use")
+                continue;
+            if (!t.params.contains(p.key()))
+                Fail(file.source, label, p.key(), "the template " + name + " has no parameter of this name");
+            params[p.key()] = p.value();
+        }
+        return ExpandValues(file, label, Substitute(t.value, params, t.source, name), depth + 1);
     }
 
     void CheckVersion(const BuildObject& object, const Json& entry)
@@ -607,7 +695,8 @@ private:
             {
                 auto it = params.find(text.substr(2, text.size() - 3));
                 if (it == params.end())
-                    Fail(source, "template " + name, text, "no parameter is called " + text.substr(2, text.size() - 3));
+                    Fail(source, name.empty() ? "" : "template " + name, text,
+                         (name.empty() ? "no value is called " : "no parameter or value is called ") + text.substr(2, text.size() - 3));
                 return it->second;
             }
             std::string out;
@@ -629,7 +718,8 @@ private:
                 out += text.substr(at, open - at);
                 auto it = params.find(text.substr(open + 2, close - open - 2));
                 if (it == params.end())
-                    Fail(source, "template " + name, text, "no parameter is called " + text.substr(open + 2, close - open - 2));
+                    Fail(source, name.empty() ? "" : "template " + name, text,
+                         (name.empty() ? "no value is called " : "no parameter or value is called ") + text.substr(open + 2, close - open - 2));
                 out += it->second.is_string() ? it->second.get<std::string>() : it->second.dump();
                 at = close + 1;
             }
@@ -637,16 +727,27 @@ private:
         }
         if (value.is_array())
         {
+            // An element that is a parameter holding an array stands for its elements.
             Json out = Json::array();
             for (const Json& element : value)
-                out.push_back(Substitute(element, params, source, name));
+            {
+                Json substituted = Substitute(element, params, source, name);
+                if (element.is_string() && substituted.is_array() && element.get<std::string>().compare(0, 2, "${") == 0)
+                    for (Json& inner : substituted)
+                        out.push_back(std::move(inner));
+                else
+                    out.push_back(std::move(substituted));
+            }
             return out;
         }
         if (value.is_object())
         {
             Json out = Json::object();
             for (auto it = value.begin(); it != value.end(); ++it)
-                out[it.key()] = Substitute(it.value(), params, source, name);
+            {
+                const Json key = it.key().find("${") != std::string::npos ? Substitute(Json(it.key()), params, source, name) : Json(it.key());
+                out[key.is_string() ? key.get<std::string>() : key.dump()] = Substitute(it.value(), params, source, name);
+            }
             return out;
         }
         return value;
@@ -671,9 +772,11 @@ private:
         if (depth > 16)
             Fail(file.source, entry.value("name", std::string()), "use", "templates use each other too deeply");
         const Template& t = it->second;
-        std::map<std::string, Json> params;
+        if (t.node.is_null())
+            Fail(file.source, entry.value("name", std::string()), "use", name + " is a template of a value, not of a game object");
+        std::map<std::string, Json> params = m_Values;
         for (auto p = t.params.begin(); p != t.params.end(); ++p)
-            params[p.key()] = p.value();
+            params[p.key()] = Substitute(p.value(), m_Values, t.source, name);
         for (auto p = entry.begin(); p != entry.end(); ++p)
         {
             if (p.key() == "use" || p.key() == "components" || p.key() == "children")
@@ -1002,8 +1105,14 @@ private:
             Fail(from.file->source, from.label, field,
                  "'" + text + "' " + (component.empty() ? "has no " + shown : "is a " + Describe(*matches.front()) + ", not a " + shown));
         if (fitting.size() > 1)
+        {
+            std::string classes;
+            for (BuildObject* c : fitting)
+                classes += (classes.empty() ? "" : ", ") + Describe(*c);
             Fail(from.file->source, from.label, field,
-                 "ambiguous reference '" + text + "': " + node.Path() + " has several " + shown + " (name one as '" + rest + ":Class')");
+                 "ambiguous reference '" + text + "': " + node.Path() + " has several " + shown + " (" + classes + "; name one as '" + rest +
+                     ":" + Describe(*fitting.back()) + "')");
+        }
         return ReferenceTarget(fitting.front());
     }
 
@@ -1097,16 +1206,15 @@ private:
         {
             if (ready.empty())
             {
-                // Behaviours referring to each other: the earliest of the rest goes first.
+                // Behaviours referring to each other: the one waiting for the fewest goes first (the
+                // engine fills in what a behaviour read before its target left waiting once the
+                // whole file is read).
+                BuildObject* first = nullptr;
                 for (BuildObject* object : order)
-                    if (placed.count(object) == 0)
-                    {
-                        std::fprintf(stderr, "content: %s: %s: behaviours refer to each other; one of the references holds only once the file is read\n",
-                                     file.source.c_str(), object->label.c_str());
-                        waiting[object] = 0;
-                        ready.push({rank[object], object});
-                        break;
-                    }
+                    if (placed.count(object) == 0 && (first == nullptr || waiting[object] < waiting[first]))
+                        first = object;
+                waiting[first] = 0;
+                ready.push({rank[first], first});
             }
             BuildObject* next = ready.top().second;
             ready.pop();
@@ -1296,8 +1404,11 @@ private:
         const std::vector<std::string> outputs = Outputs(document, "catalogue");
         for (const auto& listed : m_CatalogueEntries[outputs.front()])
             entries.push_back(listed);
+        std::set<std::string> names;
         for (const auto& [name, entry] : entries)
         {
+            if (!names.insert(name).second)
+                Fail(document.source, name, "", "the list names " + name + " twice (" + entry.value("bundle", std::string()) + " is one)");
             int64_t size = 0;
             const Json sizeValue = entry.value("size", Json(0));
             if (sizeValue.is_object())
@@ -1332,6 +1443,8 @@ private:
     std::map<std::string, BuildFile*> m_FilesByOutput;
     std::map<const Document*, BuildFile*> m_FileOfDocument;
     std::map<std::string, Template> m_Templates;
+    std::map<std::string, Json> m_Values;
+    std::map<std::string, Json> m_ExtraRows;
     std::map<std::string, ExternalFile> m_Externals;
     std::vector<Document*> m_Catalogues;
     std::map<std::string, std::vector<std::pair<std::string, Json>>> m_CatalogueEntries;
@@ -1349,7 +1462,7 @@ bool PlaceOf(const ContentBuildOptions& options, const std::string& output, std:
     {
         folder = options.output;
         path = output;
-        return true;
+        return !folder.empty();
     }
     const size_t slash = output.find('/');
     const std::string root = output.substr(1, slash == std::string::npos ? std::string::npos : slash - 1);
@@ -1421,7 +1534,8 @@ bool WriteBuiltContent(const ContentBuildOptions& options, const BuiltContent& b
         }
         byFolder[folder].emplace_back(path, &bytes);
     }
-    if (byFolder.count(options.output) == 0)
+    // The data folder is written even when nothing goes into it; no folder: its outputs are left out.
+    if (!options.output.empty() && byFolder.count(options.output) == 0)
         byFolder[options.output];
     const std::string suffix = ".part-" + std::to_string(::getpid());
     for (const auto& [folder, files] : byFolder)

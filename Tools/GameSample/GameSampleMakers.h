@@ -1,0 +1,17 @@
+#pragma once
+// What the game sample's content cannot say as data, made for its descriptions: the UI sprites (a
+// white square with a grey rim, which images tint) and the pictures' colour and alpha textures (a
+// colour running from top to bottom, full alpha but for a darkened rim).
+//
+//   {"make": "ui-sprite", "with": {"name": "login_panel", "rim": 200, "as": "panel"}}
+//       the texture "<name>_texture" (8 x 8) and the sprite "<name>" over it, named "as" in
+//       references when given
+//   {"make": "picture-textures", "with": {"name": "UI/Pictures/X", "top": [r, g, b], "bottom": [r, g, b]}}
+//       the textures "<name>_color" and "<name>_alpha" (32 x 32)
+
+namespace Content
+{
+struct ContentMakers;
+}
+
+void AddGameSampleMakers(Content::ContentMakers& makers);
