@@ -1,5 +1,7 @@
 #include "Tools/GameSample/GameSampleMakers.h"
 
+#include <stdexcept>
+
 #include <nlohmann/json.hpp>
 
 #include "Tools/Content/ContentBuild.h"
@@ -22,19 +24,24 @@ Json UiSprite(const Json& with)
 {
     const std::string name = with.at("name").get<std::string>();
     const uint8_t rim = with.at("rim").get<uint8_t>();
+    const int size = with.value("size", 8);
+    const std::vector<int> fill = with.value("fill", std::vector<int>{255, 255, 255});
+    if (size < 2 || size > 256 || fill.size() != 3)
+        throw std::invalid_argument("a sprite is 2 to 256 pixels wide and filled with [r, g, b]");
     SceneRecords::Texture2DRecord texture;
     texture.name = name + "_texture";
-    texture.width = texture.height = 8;
-    for (int y = 0; y < 8; ++y)
-        for (int x = 0; x < 8; ++x)
+    texture.width = texture.height = size;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
         {
-            const bool edge = x == 0 || y == 0 || x == 7 || y == 7;
-            const uint8_t v = edge ? rim : 255;
-            texture.pixels.insert(texture.pixels.end(), {v, v, v, 255});
+            const bool edge = x == 0 || y == 0 || x == size - 1 || y == size - 1;
+            for (int c = 0; c < 3; ++c)
+                texture.pixels.push_back(edge ? uint8_t(rim * fill[size_t(c)] / 255) : uint8_t(fill[size_t(c)]));
+            texture.pixels.push_back(255);
         }
     SceneRecords::SpriteRecord sprite;
     sprite.name = name;
-    sprite.SetWholeTexture(0, 0, 8, 8, 100);
+    sprite.SetWholeTexture(0, 0, float(size), float(size), 100);
     Json spriteFields = Content::RecordFields(sprite);
     spriteFields["m_RD"]["texture"] = texture.name;
     return Json::array({Json{{"Texture2D", Content::RecordFields(texture)}}, Entry("Sprite", spriteFields, with)});

@@ -141,7 +141,7 @@ def main():
         server_log.close()
 
     # The login path, in order.
-    expected = ["Start-up: update check ended: 4 of 4 bundles downloaded", "Start-up: login window opened",
+    expected = ["Start-up: update check ended: 5 of 5 bundles downloaded", "Start-up: login window opened",
                 "Demo: login window shown on page", ", account history 0 accounts", "Demo: tap StartServerList",
                 'Demo: server list shown: "Server 1", state shown, probe mark shown, second slot hidden', "Demo: tap ServerSlot0",
                 'Demo: server list closed, server "Server 1"', "Demo: tap StartQuickStart", "Demo: role creation shown",
