@@ -66,11 +66,15 @@ struct BuildObject
     const StoredLayout* layout = nullptr;
     Json fields = Json::object();
     std::string label;   // for errors and lookups: a node path with the component, or the object's name
-    std::string refName; // plain objects: the name references use
+    std::string refName;    // plain objects: the name references use ("as", or m_Name)
+    std::string storedName; // and the m_Name they also answer to
     Node* node = nullptr;
     int64_t pinnedID = 0;
     int64_t pathID = 0;
     size_t order = 0;
+    // The tree the object is written by when not its layout's: the one a shared writer already
+    // holds for the class, so that the file's objects of the class agree with its type table.
+    const TypeTree* writtenTree = nullptr;
     EncodedObject encoded;
     std::vector<BuildObject*> sameFileTargets;
     std::set<BuildObject*> behaviourTargets;
@@ -187,6 +191,49 @@ public:
         }
         for (Document* document : m_Catalogues)
             WriteCatalogue(*document, built);
+    }
+
+    // The objects of the one file description, with local IDs from firstID on, added to a file
+    // written elsewhere whose externals are given; answers the objects that name an asset.
+    void RunInto(SerializedFileWriter& writer, int64_t firstID, const std::vector<std::string>& externals,
+                 std::vector<std::pair<std::string, int64_t>>& assets)
+    {
+        LoadDocuments();
+        for (Document& document : m_Documents)
+            Collect(document);
+        if (m_Files.size() != 1)
+            throw ContentError("a part for a file written elsewhere is one file description, not " + std::to_string(m_Files.size()));
+        BuildFile& file = m_Files.front();
+        file.externals = externals;
+        m_ExternalsFixed = true;
+        for (Document& document : m_Documents)
+            Expand(document);
+        for (BuildObject& object : file.objects)
+        {
+            if (!object.layout->IsScript())
+                object.writtenTree = writer.FindType(object.layout->classID);
+            Encode(object);
+        }
+        m_FirstID = firstID;
+        AssignIDs(file);
+        for (BuildObject& object : file.objects)
+            Patch(object);
+        std::map<const StoredLayout*, int32_t> scriptKeys;
+        for (BuildObject& object : file.objects)
+        {
+            int32_t typeKey = object.layout->classID;
+            if (object.layout->IsScript())
+            {
+                // Negative keys of their own, below those the writer's other objects use.
+                auto [it, added] = scriptKeys.emplace(object.layout, -int32_t(firstID % 100000) * 100 - int32_t(scriptKeys.size()) - 1);
+                typeKey = it->second;
+            }
+            if (object.writtenTree == nullptr)
+                writer.SetType(typeKey, object.layout->tree);
+            writer.AddRawObject(object.pathID, int16_t(object.layout->classID), typeKey, object.encoded.bytes);
+            if (!object.asset.empty())
+                assets.emplace_back(object.asset, object.pathID);
+        }
     }
 
 private:
@@ -572,6 +619,8 @@ private:
             name = fields["m_Name"].get<std::string>();
         BuildObject& object = NewObject(file, layout, name.empty() ? key : name + " (" + key + ")");
         object.refName = name;
+        if (fields.is_object() && fields.contains("m_Name") && fields["m_Name"].is_string())
+            object.storedName = fields["m_Name"].get<std::string>();
         MergeFields(object, fields);
         CheckVersion(object, entry);
         if (entry.contains("id"))
@@ -774,9 +823,9 @@ private:
         const Template& t = it->second;
         if (t.node.is_null())
             Fail(file.source, entry.value("name", std::string()), "use", name + " is a template of a value, not of a game object");
+        // The instance's own keys, then the defaults of the parameters it leaves out (which may name
+        // its keys: "${name}Label").
         std::map<std::string, Json> params = m_Values;
-        for (auto p = t.params.begin(); p != t.params.end(); ++p)
-            params[p.key()] = Substitute(p.value(), m_Values, t.source, name);
         for (auto p = entry.begin(); p != entry.end(); ++p)
         {
             if (p.key() == "use" || p.key() == "components" || p.key() == "children")
@@ -785,6 +834,10 @@ private:
                 Fail(file.source, entry.value("name", std::string()), p.key(), "the template " + name + " has no parameter of this name");
             params[p.key()] = p.value();
         }
+        const std::map<std::string, Json> given = params;
+        for (auto p = t.params.begin(); p != t.params.end(); ++p)
+            if (!entry.contains(p.key()))
+                params[p.key()] = Substitute(p.value(), given, t.source, name);
         Json node = Substitute(t.node, params, t.source, name);
         if (node.is_object() && node.contains("use"))
             node = Instantiate(file, node, depth + 1);
@@ -1030,7 +1083,7 @@ private:
         // Plain objects by name.
         std::vector<BuildObject*> plain;
         for (BuildObject& object : file->objects)
-            if (object.node == nullptr && !object.refName.empty() && object.refName == rest)
+            if (object.node == nullptr && ((!object.refName.empty() && object.refName == rest) || (!object.storedName.empty() && object.storedName == rest)))
                 plain.push_back(&object);
         // Game objects by path: "." the referring object's own, "./a" below it, "../a" beside it, "/"
         // its tree's root and "/a" below that, else a path's last names, in the referring object's
@@ -1149,7 +1202,8 @@ private:
         context.elementDefault = [&layout](const std::string& path) { return layout.ElementDefault(path); };
         try
         {
-            object.encoded = EncodeStored(layout.tree, object.fields, layout.defaults.get(), context);
+            object.encoded = EncodeStored(object.writtenTree != nullptr ? *object.writtenTree : layout.tree, object.fields,
+                                          layout.defaults.get(), context);
         }
         catch (const FieldError& e)
         {
@@ -1157,7 +1211,7 @@ private:
         }
     }
 
-    // Local IDs in description order (plain objects, scripts, then game objects), behaviours after
+    // Local IDs in description order (scripts, plain objects, then game objects), behaviours after
     // the behaviours they refer to (a file's objects are read in the order of their IDs, and a
     // behaviour's reference to another holds once that one is read).
     void AssignIDs(BuildFile& file)
@@ -1178,6 +1232,9 @@ private:
                 order.push_back(&object);
         }
         std::stable_sort(order.begin(), order.end(), [](const BuildObject* a, const BuildObject* b) {
+            const bool aScript = a->layout->classID == ClassID_MonoScript, bScript = b->layout->classID == ClassID_MonoScript;
+            if (aScript != bScript)
+                return aScript;
             const bool aNode = a->node != nullptr, bNode = b->node != nullptr;
             if (aNode != bNode)
                 return !aNode;
@@ -1226,7 +1283,7 @@ private:
                 if (--waiting[reader] == 0)
                     ready.push({rank[reader], reader});
         }
-        int64_t id = 1;
+        int64_t id = m_FirstID;
         for (BuildObject* object : sorted)
         {
             while (pinned.count(id) != 0)
@@ -1240,6 +1297,13 @@ private:
         for (const PendingReference& pending : object.encoded.references)
         {
             const ReferenceTarget& target = m_Targets.at(size_t(pending.token));
+            const bool sameFile = target.object != nullptr && target.object->file == object.file;
+            if (m_ExternalsFixed && !sameFile)
+            {
+                const std::string path = target.object == nullptr ? target.externalPath : target.object->file->externalName;
+                if (std::find(object.file->externals.begin(), object.file->externals.end(), path) == object.file->externals.end())
+                    Fail(object.file->source, object.label, "", "refers to " + path + ", which the file written elsewhere has no external for");
+            }
             if (target.object == nullptr)
                 PatchReference(object.encoded.bytes, pending.offset, object.file->ExternalIndex(target.externalPath), target.externalID);
             else if (target.object->file == object.file)
@@ -1445,6 +1509,8 @@ private:
     std::map<std::string, Template> m_Templates;
     std::map<std::string, Json> m_Values;
     std::map<std::string, Json> m_ExtraRows;
+    int64_t m_FirstID = 1;
+    bool m_ExternalsFixed = false;
     std::map<std::string, ExternalFile> m_Externals;
     std::vector<Document*> m_Catalogues;
     std::map<std::string, std::vector<std::pair<std::string, Json>>> m_CatalogueEntries;
@@ -1498,6 +1564,12 @@ bool ExchangePaths(const fs::path& a, const fs::path& b)
 }
 } // namespace ContentBuildParts
 
+#ifndef ZORVO_CONTENT_TEMPLATES
+#define ZORVO_CONTENT_TEMPLATES "Tools/Content/Templates"
+#endif
+
+std::string SharedTemplatesFolder() { return ZORVO_CONTENT_TEMPLATES; }
+
 bool BuildContentInMemory(const ContentBuildOptions& options, BuiltContent& built, std::string* error)
 {
     using namespace ContentBuildParts;
@@ -1507,6 +1579,25 @@ bool BuildContentInMemory(const ContentBuildOptions& options, BuiltContent& buil
         Builder builder(options, layouts);
         builder.Run();
         built = std::move(builder.m_Built);
+        return true;
+    }
+    catch (const std::exception& e)
+    {
+        if (error != nullptr)
+            *error = e.what();
+        return false;
+    }
+}
+
+bool AddContentInto(SerializedFileWriter& writer, const ContentBuildOptions& options, int64_t firstLocalID,
+                    const std::vector<std::string>& externals, std::vector<std::pair<std::string, int64_t>>& assets, std::string* error)
+{
+    using namespace ContentBuildParts;
+    try
+    {
+        const LayoutCatalogue& layouts = options.layouts != nullptr ? *options.layouts : BuiltLayouts();
+        Builder builder(options, layouts);
+        builder.RunInto(writer, firstLocalID, externals, assets);
         return true;
     }
     catch (const std::exception& e)

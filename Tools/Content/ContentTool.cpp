@@ -2,7 +2,8 @@
 // checked against.
 //
 //   content-tool build <folder> <data folder> [--root NAME=FOLDER]...
-//       the JSON files of the folder (and its subfolders) into the data folder; outputs "@NAME/..."
+//       the JSON files of the folder (and its subfolders, with the shared templates of
+//       Tools/Content/Templates) into the data folder; outputs "@NAME/..."
 //       go to that root's folder instead (beside the data folder when not given; left out when
 //       given empty). Each folder is written whole beside its place and renamed into it.
 //   content-tool layouts <file>
@@ -26,7 +27,7 @@
 #include "Tools/Content/ContentDump.h"
 #include "Tools/Content/LiveLayouts.h"
 #include "Tools/Content/PlayerEngine.h"
-#include "Tools/GameSample/GameSampleMakers.h"
+#include "Tools/SampleData/SampleMakers.h"
 #include "Runtime/Utilities/Log.h"
 
 namespace
@@ -100,7 +101,7 @@ int Dump(const std::string& path)
 int Build(int argc, const char** argv)
 {
     Content::ContentBuildOptions options;
-    options.inputs = {argv[2]};
+    options.inputs = {Content::SharedTemplatesFolder(), argv[2]};
     options.output = argv[3];
     for (int i = 4; i < argc; ++i)
     {
@@ -114,7 +115,7 @@ int Build(int argc, const char** argv)
         options.roots[root.substr(0, equals)] = root.substr(equals + 1);
     }
     // The makers of the project's content.
-    AddGameSampleMakers(options.makers);
+    AddSampleMakers(options.makers);
     std::string error;
     if (!Content::BuildContent(options, &error))
     {

@@ -1,5 +1,5 @@
 #include "Tools/GameSample/GameSample.h"
-#include "Tools/GameSample/GameSampleMakers.h"
+#include "Tools/SampleData/SampleMakers.h"
 #include "Tools/GameSample/GameSampleRoleUi.h"
 
 #include "Tools/Content/ContentBuild.h"
@@ -22,12 +22,12 @@ namespace
 Content::ContentBuildOptions GameSampleBuild(const GameSampleOptions& sample)
 {
     Content::ContentBuildOptions build;
-    build.inputs = {ZORVO_GAME_SAMPLE_CONTENT};
+    build.inputs = {Content::SharedTemplatesFolder(), ZORVO_GAME_SAMPLE_CONTENT};
     build.output = sample.dataFolder;
     build.roots["server"] = (std::filesystem::path(sample.contentFolder) / sample.editionFolder).string();
     build.roots["device"] = sample.deviceFolder;
     build.replace = false;
-    AddGameSampleMakers(build.makers);
+    AddSampleMakers(build.makers);
     return build;
 }
 } // namespace

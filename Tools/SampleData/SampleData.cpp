@@ -824,7 +824,7 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
     if (options.writeScene && options.gameUi)
     {
         shared.AddExternal("library/zorvo default resources");
-        gameUi = AddSampleGameUi(shared, kFirstGameUiID, 1);
+        gameUi = options.gameUi(shared, kFirstGameUiID, 1);
     }
     // The picture material: the UI shader's colour with the alpha texture's red channel as alpha.
     constexpr int64_t kPictureShaderID = 1900, kPictureMaterialID = 1901;

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "Tools/SampleData/SampleGameUi.h"
+
 struct SampleDataOptions
 {
     // A manager class left out of "mainData" (0: none).
@@ -101,8 +103,10 @@ struct SampleDataOptions
     // The game's UI for the scene: window prefabs (1, 5, 52, 65 and the sample window 960) and a sprite
     // atlas in "sharedassets0.assets", listed as Resources under "ui/sample/" (Tools/SampleData/
     // SampleGameUi.h); the sample script then makes the game's UI manager and a button that opens the
-    // sample window (headless, it presses the buttons itself so that the screenshot shows them).
-    bool gameUi = false;
+    // sample window (headless, it presses the buttons itself so that the screenshot shows them). The
+    // writer of those objects is AddSampleGameUi (library ZorvoSampleGameUi), named here so that what
+    // writes sample data without the game UI does not link the content build.
+    SampleGameUiWriter gameUi = nullptr;
     // The game's character model assets in "sharedassets0.assets" as Resources under "characters/"
     // (Tools/SampleData/SampleCharacterModel.h); the sample script builds the character through the
     // game's model manager and stands it at bind pose beside the humanoid.

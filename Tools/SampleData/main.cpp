@@ -23,7 +23,7 @@ int main(int argc, char** argv)
     options.occlusionData = true;
     options.sound = true;
     options.reflectionProbeDemo = true;
-    options.gameUi = true;
+    options.gameUi = AddSampleGameUi;
     options.characterModel = true;
     // Hills of 16 x 16 units, 2.5 high, with grass and twelve small mesh trees (1.5 high).
     TerrainAssetOptions terrain;

@@ -466,7 +466,7 @@ TEST_F(PlayerProgram, SampleSceneInAWindowLeavesTheMainCamerasSceneInItsScreensh
 TEST_F(PlayerProgram, SampleGameWindowOpensThroughTheUiManagerWithItsBoxTipAndList)
 {
     SampleDataOptions options;
-    options.gameUi = true;
+    options.gameUi = AddSampleGameUi;
     ASSERT_TRUE(WriteSampleDataFolder(root + "/Data", options));
     Outcome outcome = RunPlayer("-batchmode -dataFolder '" + root + "/Data' -frames 12", "", true);
     EXPECT_EQ(outcome.status, 0);

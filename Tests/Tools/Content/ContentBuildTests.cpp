@@ -1,6 +1,7 @@
 // The content build: descriptions that do not fit are refused naming the file, the object and the
-// field; bundle lists, packs, tables and texts are written with the sizes of what they name; a build
-// that is stopped leaves the data folder as it was.
+// field; bundle lists, packs, tables and texts are written with the sizes of what they name; a part
+// of a file that C++ writes agrees with that file's types; a build that is stopped leaves the data
+// folder as it was.
 
 #include <gtest/gtest.h>
 
@@ -8,14 +9,18 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "Game/Assets/PathUtil.h"
 #include "Game/Foundation/BundleCatalog.h"
+#include "Runtime/ObjectModel/ClassIDs.h"
 #include "Tests/Tools/Content/ContentTestFolder.h"
 #include "Tools/Content/ContentBuild.h"
+#include "Tools/Content/ContentDump.h"
+#include "Tools/SerializedFile/SerializedFileWriter.h"
 
 namespace
 {
@@ -112,6 +117,79 @@ TEST_F(ContentBuildTest, TablesPacksTextsAndListsWithTheSizesOfWhatTheyName)
     EXPECT_EQ(*list.Find("TextRow"), Game::BundleCatalogEntry("TextRow", "tables/TextRow", "tables", 1, tablesSize));
     std::ifstream notes(root + "/Data/Raw/notes.txt");
     EXPECT_EQ(std::string((std::istreambuf_iterator<char>(notes)), std::istreambuf_iterator<char>()), "notes\n");
+}
+
+// A script object as a tool writes it: without the properties hash the engine stores.
+struct ToolScriptRecord
+{
+    static const char* GetTypeString() { return "MonoScript"; }
+    static constexpr bool kAllowTransferOptimization = false;
+    static constexpr bool kMightContainPPtr = false;
+    std::string name;
+    std::string className;
+    int32_t executionOrder = 0;
+    std::string namespaze;
+    std::string assemblyName = "Assembly-CSharp.dll";
+    bool isEditorScript = false;
+    template<class TF>
+    void Transfer(TF& transfer)
+    {
+        transfer.Transfer(name, "m_Name");
+        transfer.Align();
+        transfer.Transfer(executionOrder, "m_ExecutionOrder");
+        transfer.Transfer(className, "m_ClassName");
+        transfer.Align();
+        transfer.Transfer(namespaze, "m_Namespace");
+        transfer.Align();
+        transfer.Transfer(assemblyName, "m_AssemblyName");
+        transfer.Align();
+        transfer.Transfer(isEditorScript, "m_IsEditorScript");
+        transfer.Align();
+    }
+};
+
+TEST_F(ContentBuildTest, APartOfAFileWrittenElsewhereIsWrittenByTheTypesTheFileAlreadyHas)
+{
+    SerializedFileWriter writer(15, false);
+    ToolScriptRecord before;
+    before.name = before.className = "Before";
+    writer.AddObject(2, int16_t(ClassID_MonoScript), before, ClassID_MonoScript);
+    const Json part = Json::parse(R"({"file": "shared.assets", "gameObjects": [{"name": "Root", "rect": "stretch",
+                                      "components": [{"Image": {"m_Color": [1, 0, 0, 1]}}], "asset": "ui/root"}]})");
+    std::vector<std::pair<std::string, int64_t>> assets;
+    std::string error;
+    ASSERT_TRUE(Content::AddContentInto(writer, Options({{"part.json", part}}), 100, {}, assets, &error)) << error;
+    ToolScriptRecord after;
+    after.name = after.className = "After";
+    writer.AddObject(3, int16_t(ClassID_MonoScript), after, ClassID_MonoScript);
+    ASSERT_EQ(assets.size(), 1u);
+    EXPECT_EQ(assets[0].first, "ui/root");
+    EXPECT_GE(assets[0].second, 100);
+
+    // Every object reads back by the file's one script type, the part's script too.
+    const Json dump = Content::DumpDataFile(writer.Finish());
+    std::map<int64_t, Json> objects;
+    for (const Json& object : dump["objects"])
+    {
+        EXPECT_FALSE(object.contains("error")) << object.dump();
+        objects[object["id"].get<int64_t>()] = object;
+    }
+    std::vector<std::string> scripts;
+    int64_t imageScript = 0;
+    for (const auto& [id, object] : objects)
+    {
+        if (object["class"] == ClassID_MonoScript)
+            scripts.push_back(object["fields"]["m_ClassName"].get<std::string>());
+        else if (object["class"] == ClassID_MonoBehaviour)
+        {
+            EXPECT_GE(id, 100);
+            imageScript = object["fields"]["m_Script"]["m_PathID"].get<int64_t>();
+            EXPECT_EQ(object["fields"]["m_Color"]["r"], 1.0);
+        }
+    }
+    EXPECT_EQ(scripts, (std::vector<std::string>{"Before", "After", "Image"}));
+    ASSERT_EQ(objects.count(imageScript), 1u);
+    EXPECT_EQ(objects[imageScript]["fields"]["m_ClassName"], "Image");
 }
 
 TEST_F(ContentBuildTest, AStoppedBuildLeavesTheDataFolderAsItWasAndTheNextOneReplacesItWhole)

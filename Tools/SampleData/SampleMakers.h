@@ -1,7 +1,7 @@
 #pragma once
-// What the game sample's content cannot say as data, made for its descriptions: the UI sprites (a
-// white square with a grey rim, which images tint) and the pictures' colour and alpha textures (a
-// colour running from top to bottom, full alpha but for a darkened rim).
+// What the samples' content cannot say as data, made for their descriptions: the UI sprites (a square
+// of a colour with a darker rim, white for images to tint) and the pictures' colour and alpha textures
+// (a colour running from top to bottom, full alpha but for a darkened rim).
 //
 //   {"make": "ui-sprite", "with": {"name": "login_panel", "rim": 200, "as": "panel"}}
 //       the texture "<name>_texture" (8 x 8, or "size" pixels square, filled white or with
@@ -15,4 +15,4 @@ namespace Content
 struct ContentMakers;
 }
 
-void AddGameSampleMakers(Content::ContentMakers& makers);
+void AddSampleMakers(Content::ContentMakers& makers);

@@ -1,4 +1,4 @@
-#include "Tools/GameSample/GameSampleMakers.h"
+#include "Tools/SampleData/SampleMakers.h"
 
 #include <stdexcept>
 
@@ -8,7 +8,7 @@
 #include "Tools/Content/RecordFields.h"
 #include "Tools/SampleData/RenderRecords.h"
 
-namespace GameSampleMakerParts
+namespace SampleMakerParts
 {
 using Content::Json;
 
@@ -71,10 +71,10 @@ Json PictureTextures(const Json& with)
         }
     return Json::array({Json{{"Texture2D", Content::RecordFields(color)}}, Json{{"Texture2D", Content::RecordFields(alpha)}}});
 }
-} // namespace GameSampleMakerParts
+} // namespace SampleMakerParts
 
-void AddGameSampleMakers(Content::ContentMakers& makers)
+void AddSampleMakers(Content::ContentMakers& makers)
 {
-    makers.objects["ui-sprite"] = &GameSampleMakerParts::UiSprite;
-    makers.objects["picture-textures"] = &GameSampleMakerParts::PictureTextures;
+    makers.objects["ui-sprite"] = &SampleMakerParts::UiSprite;
+    makers.objects["picture-textures"] = &SampleMakerParts::PictureTextures;
 }
