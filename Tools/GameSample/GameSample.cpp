@@ -57,8 +57,6 @@ bool WriteGameSample(const GameSampleOptions& sample, std::string* error)
     options.gameSettings.serverAddress = sample.serverAddress;
     options.gameSettings.editionKey = sample.editionKey;
     options.gameSettings.assetBundles = "on";
-    options.gameSettings.demoLogin = "quick";
-    options.gameSettings.demoQuit = sample.demoQuit;
     if (!WriteSampleDataFolder(sample.dataFolder, options, error))
         return false;
     return Content::BuildContent(GameSampleBuild(sample), error);
