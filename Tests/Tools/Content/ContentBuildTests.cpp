@@ -20,6 +20,7 @@
 #include "Tests/Tools/Content/ContentTestFolder.h"
 #include "Tools/Content/ContentBuild.h"
 #include "Tools/Content/ContentDump.h"
+#include "Tools/SampleData/SceneRecords.h"
 #include "Tools/SerializedFile/SerializedFileWriter.h"
 
 namespace
@@ -119,39 +120,11 @@ TEST_F(ContentBuildTest, TablesPacksTextsAndListsWithTheSizesOfWhatTheyName)
     EXPECT_EQ(std::string((std::istreambuf_iterator<char>(notes)), std::istreambuf_iterator<char>()), "notes\n");
 }
 
-// A script object as a tool writes it: without the properties hash the engine stores.
-struct ToolScriptRecord
-{
-    static const char* GetTypeString() { return "MonoScript"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = false;
-    std::string name;
-    std::string className;
-    int32_t executionOrder = 0;
-    std::string namespaze;
-    std::string assemblyName = "Assembly-CSharp.dll";
-    bool isEditorScript = false;
-    template<class TF>
-    void Transfer(TF& transfer)
-    {
-        transfer.Transfer(name, "m_Name");
-        transfer.Align();
-        transfer.Transfer(executionOrder, "m_ExecutionOrder");
-        transfer.Transfer(className, "m_ClassName");
-        transfer.Align();
-        transfer.Transfer(namespaze, "m_Namespace");
-        transfer.Align();
-        transfer.Transfer(assemblyName, "m_AssemblyName");
-        transfer.Align();
-        transfer.Transfer(isEditorScript, "m_IsEditorScript");
-        transfer.Align();
-    }
-};
-
 TEST_F(ContentBuildTest, APartOfAFileWrittenElsewhereIsWrittenByTheTypesTheFileAlreadyHas)
 {
+    // The sample tools write script objects without the properties hash the engine stores.
     SerializedFileWriter writer(15, false);
-    ToolScriptRecord before;
+    SceneRecords::MonoScriptRecord before;
     before.name = before.className = "Before";
     writer.AddObject(2, int16_t(ClassID_MonoScript), before, ClassID_MonoScript);
     const Json part = Json::parse(R"({"file": "shared.assets", "gameObjects": [{"name": "Root", "rect": "stretch",
@@ -159,7 +132,7 @@ TEST_F(ContentBuildTest, APartOfAFileWrittenElsewhereIsWrittenByTheTypesTheFileA
     std::vector<std::pair<std::string, int64_t>> assets;
     std::string error;
     ASSERT_TRUE(Content::AddContentInto(writer, Options({{"part.json", part}}), 100, {}, assets, &error)) << error;
-    ToolScriptRecord after;
+    SceneRecords::MonoScriptRecord after;
     after.name = after.className = "After";
     writer.AddObject(3, int16_t(ClassID_MonoScript), after, ClassID_MonoScript);
     ASSERT_EQ(assets.size(), 1u);
