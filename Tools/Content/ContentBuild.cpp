@@ -72,9 +72,6 @@ struct BuildObject
     int64_t pinnedID = 0;
     int64_t pathID = 0;
     size_t order = 0;
-    // The tree the object is written by when not its layout's: the one a shared writer already
-    // holds for the class, so that the file's objects of the class agree with its type table.
-    const TypeTree* writtenTree = nullptr;
     EncodedObject encoded;
     std::vector<BuildObject*> sameFileTargets;
     std::set<BuildObject*> behaviourTargets;
@@ -209,28 +206,27 @@ public:
         for (Document& document : m_Documents)
             Expand(document);
         for (BuildObject& object : file.objects)
-        {
-            if (!object.layout->IsScript())
-                object.writtenTree = writer.FindType(object.layout->classID);
             Encode(object);
-        }
         m_FirstID = firstID;
         AssignIDs(file);
         for (BuildObject& object : file.objects)
             Patch(object);
-        std::map<const StoredLayout*, int32_t> scriptKeys;
+        // Every class of the part has a type key of its own (negative, from the first local ID), so
+        // that the part's type trees and the writer's own for the same classes (its records may store
+        // fewer fields) stand side by side, whichever is added first.
+        std::map<const StoredLayout*, int32_t> typeKeys;
         for (BuildObject& object : file.objects)
         {
-            int32_t typeKey = object.layout->classID;
-            if (object.layout->IsScript())
+            auto [it, added] = typeKeys.emplace(object.layout, -int32_t(firstID % 100000) * 100 - int32_t(typeKeys.size()) - 1);
+            if (added)
             {
-                // Negative keys of their own, below those the writer's other objects use.
-                auto [it, added] = scriptKeys.emplace(object.layout, -int32_t(firstID % 100000) * 100 - int32_t(scriptKeys.size()) - 1);
-                typeKey = it->second;
+                if (typeKeys.size() >= 100)
+                    throw ContentError("a part for a file written elsewhere holds objects of at most 99 classes");
+                if (writer.FindType(it->second) != nullptr)
+                    throw ContentError("the file's type key " + std::to_string(it->second) + " is taken already");
+                writer.SetType(it->second, object.layout->tree);
             }
-            if (object.writtenTree == nullptr)
-                writer.SetType(typeKey, object.layout->tree);
-            writer.AddRawObject(object.pathID, int16_t(object.layout->classID), typeKey, object.encoded.bytes);
+            writer.AddRawObject(object.pathID, int16_t(object.layout->classID), it->second, object.encoded.bytes);
             if (!object.asset.empty())
                 assets.emplace_back(object.asset, object.pathID);
         }
@@ -1202,8 +1198,7 @@ private:
         context.elementDefault = [&layout](const std::string& path) { return layout.ElementDefault(path); };
         try
         {
-            object.encoded = EncodeStored(object.writtenTree != nullptr ? *object.writtenTree : layout.tree, object.fields,
-                                          layout.defaults.get(), context);
+            object.encoded = EncodeStored(layout.tree, object.fields, layout.defaults.get(), context);
         }
         catch (const FieldError& e)
         {

@@ -73,8 +73,9 @@ std::string SharedTemplatesFolder();
 bool BuildContentInMemory(const ContentBuildOptions& options, BuiltContent& built, std::string* error);
 // The objects of one file description (with the templates, values and externals of the options'
 // inputs) added to a file that C++ writes, from a local ID on; externals are that file's, in order
-// (file IDs 1, 2, ...). Objects of a class the writer already has a type for are written by that
-// type's tree. Objects that name an "asset" are answered with their local IDs.
+// (file IDs 1, 2, ...). The part's classes take type keys of their own (negative, from the first
+// local ID), beside the writer's own types of the same classes. Objects that name an "asset" are
+// answered with their local IDs.
 bool AddContentInto(SerializedFileWriter& writer, const ContentBuildOptions& options, int64_t firstLocalID,
                     const std::vector<std::string>& externals, std::vector<std::pair<std::string, int64_t>>& assets, std::string* error);
 // Builds and writes the output folders.

@@ -1,7 +1,7 @@
 // The content build: descriptions that do not fit are refused naming the file, the object and the
 // field; bundle lists, packs, tables and texts are written with the sizes of what they name; a part
-// of a file that C++ writes agrees with that file's types; a build that is stopped leaves the data
-// folder as it was.
+// of a file that C++ writes keeps its types beside the file's own; a build that is stopped leaves
+// the data folder as it was.
 
 #include <gtest/gtest.h>
 
@@ -120,7 +120,7 @@ TEST_F(ContentBuildTest, TablesPacksTextsAndListsWithTheSizesOfWhatTheyName)
     EXPECT_EQ(std::string((std::istreambuf_iterator<char>(notes)), std::istreambuf_iterator<char>()), "notes\n");
 }
 
-TEST_F(ContentBuildTest, APartOfAFileWrittenElsewhereIsWrittenByTheTypesTheFileAlreadyHas)
+TEST_F(ContentBuildTest, APartOfAFileWrittenElsewhereKeepsItsTypesBesideTheFilesOwn)
 {
     // The sample tools write script objects without the properties hash the engine stores.
     SerializedFileWriter writer(15, false);
@@ -139,7 +139,8 @@ TEST_F(ContentBuildTest, APartOfAFileWrittenElsewhereIsWrittenByTheTypesTheFileA
     EXPECT_EQ(assets[0].first, "ui/root");
     EXPECT_GE(assets[0].second, 100);
 
-    // Every object reads back by the file's one script type, the part's script too.
+    // Every object reads back by its own type: the tool's scripts by the tool's, the part's by the
+    // engine's (which stores the properties hash).
     const Json dump = Content::DumpDataFile(writer.Finish());
     std::map<int64_t, Json> objects;
     for (const Json& object : dump["objects"])
@@ -152,7 +153,10 @@ TEST_F(ContentBuildTest, APartOfAFileWrittenElsewhereIsWrittenByTheTypesTheFileA
     for (const auto& [id, object] : objects)
     {
         if (object["class"] == ClassID_MonoScript)
+        {
             scripts.push_back(object["fields"]["m_ClassName"].get<std::string>());
+            EXPECT_EQ(object["fields"].contains("bytes"), id >= 100) << object.dump();
+        }
         else if (object["class"] == ClassID_MonoBehaviour)
         {
             EXPECT_GE(id, 100);
