@@ -258,8 +258,8 @@ def main():
         state = count_pixels(image, lambda r, g, b: g > 150 and r < 110 and b < 110)
         if state < 400 or mark > 100:
             failures.append("the server list screenshot shows no state or a probe mark (%d state, %d mark pixels)" % (state, mark))
-        failures += pixel_failures("the server list screenshot", image, [(440, 420, (76, 178, 76), "server state"),
-                                                                         (300, 435, (242, 216, 140), "server slot"),
+        failures += pixel_failures("the server list screenshot", image, [(440, 392, (76, 178, 76), "server state"),
+                                                                         (300, 410, (242, 216, 140), "server slot"),
                                                                          (500, 250, (43, 57, 78), "list panel")])
     # The loading window half-way through the map entry: its bar's gold fill along the bottom.
     path = os.path.join(work, "Screenshot-loading.png")

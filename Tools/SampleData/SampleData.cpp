@@ -847,7 +847,7 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
     constexpr int64_t kFirstCharacterID = 3000;
     std::vector<SampleGameUiEntry> characterModel;
     if (options.writeScene && options.characterModel)
-        characterModel = AddSampleCharacterModel(shared, kFirstCharacterID, kShaderID);
+        characterModel = options.characterModel(shared, kFirstCharacterID, kShaderID);
     if (!WriteFile(folder + "/sharedassets0.assets", shared.Finish(), error))
         return false;
     if (!options.writeMainData)

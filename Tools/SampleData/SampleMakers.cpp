@@ -4,20 +4,35 @@
 
 #include <nlohmann/json.hpp>
 
+#include "Game/Characters/PoseBytesFormat.h"
+#include "Runtime/Animation/Core/AnimationAllocator.h"
+#include "Tools/AnimationData/HumanoidRig.h"
 #include "Tools/Content/ContentBuild.h"
 #include "Tools/Content/RecordFields.h"
 #include "Tools/SampleData/RenderRecords.h"
+#include "Tools/SampleData/SampleSkinnedBody.h"
 
 namespace SampleMakerParts
 {
 using Content::Json;
 
+// An entry of the class with the fields, and the reference name, container path and list entry
+// the maker was given.
 Json Entry(const char* className, const Json& fields, const Json& with)
 {
     Json entry = {{className, fields}};
-    if (with.contains("as"))
-        entry["as"] = with["as"];
+    for (const char* key : {"as", "asset", "list"})
+        if (with.contains(key))
+            entry[key] = with[key];
     return entry;
+}
+
+std::vector<uint8_t> Colour(const Json& with)
+{
+    const std::vector<int> colour = with.value("color", std::vector<int>{255, 255, 255});
+    if (colour.size() != 3)
+        throw std::invalid_argument("a colour is [r, g, b]");
+    return {uint8_t(colour[0]), uint8_t(colour[1]), uint8_t(colour[2])};
 }
 
 Json UiSprite(const Json& with)
@@ -71,10 +86,77 @@ Json PictureTextures(const Json& with)
         }
     return Json::array({Json{{"Texture2D", Content::RecordFields(color)}}, Json{{"Texture2D", Content::RecordFields(alpha)}}});
 }
+Json SolidTexture(const Json& with)
+{
+    const int size = with.value("size", 4);
+    if (size < 1 || size > 256)
+        throw std::invalid_argument("a texture is 1 to 256 pixels wide");
+    const std::vector<uint8_t> colour = Colour(with);
+    SceneRecords::Texture2DRecord texture;
+    texture.name = with.at("name").get<std::string>();
+    texture.width = texture.height = size;
+    for (int i = 0; i < size * size; ++i)
+        texture.pixels.insert(texture.pixels.end(), {colour[0], colour[1], colour[2], 255});
+    return Json::array({Entry("Texture2D", Content::RecordFields(texture), with)});
+}
+
+// The sample humanoid's rig; its root is the model's skeleton root, named "Skeleton" (the pose
+// finds the bones below it by that name).
+struct Humanoid
+{
+    memory::ChainedAllocator allocator;
+    AnimationData::HumanoidRig rig = AnimationData::BuildHumanoidRig(allocator);
+    const animcore::skeleton::Skeleton& skeleton = *rig.avatar->m_AvatarSkeleton;
+    const animcore::skeleton::SkeletonPose& rest = *rig.avatar->m_DefaultPose;
+    std::string NodeName(size_t n) const { return n == 0 ? std::string("Skeleton") : rig.names[n]; }
+};
+
+Json HumanoidBody(const Json& with)
+{
+    const Humanoid humanoid;
+    SceneRecords::SkinnedMeshRecord mesh = ZorvoSample::MakeHumanoidBodyMesh(humanoid.skeleton, humanoid.rest);
+    mesh.mesh.name = with.at("mesh").get<std::string>();
+    Json part = with.value("fields", Json::object());
+    part["m_Name"] = with.at("name");
+    part["mesh"] = mesh.mesh.name;
+    Json indices = Json::array(), names = Json::array(), parents = Json::array();
+    for (size_t n = 0; n < humanoid.rig.names.size(); ++n)
+    {
+        indices.push_back(int32_t(n) + 1);
+        names.push_back(humanoid.NodeName(n));
+        const int parent = humanoid.skeleton.m_Node[n].m_ParentId;
+        parents.push_back(parent >= 0 ? humanoid.NodeName(size_t(parent)) : std::string());
+    }
+    part["boneIndices"] = indices;
+    part["boneNames"] = names;
+    part["parentNames"] = parents;
+    return Json::array({Json{{"Mesh", Content::RecordFields(mesh)}}, Entry("SkinnedPartAsset", part, with)});
+}
+
+Json HumanoidRestPose(const Json& with)
+{
+    // The bones' rest places (the rig's rest pose holds translations only); no other nodes.
+    const Humanoid humanoid;
+    const size_t nodeCount = humanoid.rig.names.size();
+    std::vector<uint8_t> bytes;
+    Game::PoseBytes::PutCount(bytes, int32_t(nodeCount));
+    for (size_t n = 0; n < nodeCount; ++n)
+    {
+        const bool root = humanoid.skeleton.m_Node[n].m_ParentId < 0;
+        const auto& t = humanoid.rest.m_X[n].t;
+        const Game::PoseBytes::PoseValues values = {root ? 0 : t.x, root ? 0 : t.y, root ? 0 : t.z, 0, 0, 0, 1, 1, 1, 1};
+        Game::PoseBytes::PutRecord(bytes, humanoid.NodeName(n), values, 1);
+    }
+    Game::PoseBytes::PutCount(bytes, 0);
+    return Json::array({Entry("SkeletonPoseAsset", Json{{"m_Name", with.at("name")}, {"poseBytes", bytes}}, with)});
+}
 } // namespace SampleMakerParts
 
 void AddSampleMakers(Content::ContentMakers& makers)
 {
     makers.objects["ui-sprite"] = &SampleMakerParts::UiSprite;
     makers.objects["picture-textures"] = &SampleMakerParts::PictureTextures;
+    makers.objects["solid-texture"] = &SampleMakerParts::SolidTexture;
+    makers.objects["humanoid-body"] = &SampleMakerParts::HumanoidBody;
+    makers.objects["humanoid-rest-pose"] = &SampleMakerParts::HumanoidRestPose;
 }
