@@ -3,6 +3,7 @@
 // BadgeSources.h; the three clock-dependent ones (18000, 19000, 20000) are polled.
 
 #include "Game/Badges/BadgeChecker.h"
+#include "Platform/Managed/Delegate.h"
 
 namespace Game
 {

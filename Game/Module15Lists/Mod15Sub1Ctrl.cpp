@@ -60,3 +60,20 @@ void Mod15Sub1Ctrl::OnSub4Reply(PacketBuffer& payload)
 
 void Mod15Sub1Ctrl::ReadSub50Lists(PacketBuffer& payload) { RecordCall("Mod15Sub1Ctrl", "ReadSub50Lists", Mod15Sub1Rest(payload)); }
 } // namespace Game
+
+namespace Game
+{
+void Mod15Sub1Ctrl::LoadEntry(uint16_t entryId, const System::Ref<ActivePackageHandler>&)
+{
+    RecordCall("Mod15Sub1Ctrl", "LoadEntry", entryId);
+}
+void Mod15Sub1Ctrl::SendSub3(uint16_t entryId, const System::Ref<System::Action<bool>>&)
+{
+    RecordCall("Mod15Sub1Ctrl", "SendSub3", entryId);
+}
+void Mod15Sub1Ctrl::SendSub4(uint16_t value, const System::Ref<System::Array<uint8_t>>& extra)
+{
+    RecordCall("Mod15Sub1Ctrl", "SendSub4", value, extra);
+}
+void Mod15Sub1Ctrl::SendSub4Plain(uint16_t value) { RecordCall("Mod15Sub1Ctrl", "SendSub4Plain", value); }
+} // namespace Game

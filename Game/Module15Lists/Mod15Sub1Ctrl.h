@@ -6,6 +6,7 @@
 // (Game/Foundation/ReplySink.h) and its queries answer from its fields or defaults.
 
 #include "Game/Foundation/Singleton.h"
+#include "Game/Module15Lists/ActivePackage.h"
 
 #include <cstdint>
 
@@ -35,5 +36,13 @@ class Mod15Sub1Ctrl final : public Singleton<Mod15Sub1Ctrl>
     void OnSub4Reply(PacketBuffer& payload);
     // 15:50: the activity lists, whose layout follows the activity rows.
     void ReadSub50Lists(PacketBuffer& payload);
+    // Makes the entry current; the callback hears (loaded, entry), at once when it is loaded,
+    // else after (15,2) with the id was answered.
+    void LoadEntry(uint16_t entryId, const System::Ref<ActivePackageHandler>& callback);
+    // (15,3) with the id when the entry is available; the callback hears the reply.
+    void SendSub3(uint16_t entryId, const System::Ref<System::Action<bool>>& callback);
+    // (15,4) with the value and the extra payload (null: none); SendSub4Plain without extra.
+    void SendSub4(uint16_t value, const System::Ref<System::Array<uint8_t>>& extra);
+    void SendSub4Plain(uint16_t value);
 };
 } // namespace Game

@@ -9,5 +9,5 @@ GAME_DEFINE_SEAM(Win79Ctrl)
 
 void Win79Ctrl::RefreshWin79() { RecordCall("Win79Ctrl", "RefreshWin79"); }
 void Win79Ctrl::TryShow(uint32_t value) { RecordCall("Win79Ctrl", "TryShow", value); }
-void Win79Ctrl::AddEntry(uint8_t key, const Win79Entry& entry) { RecordCall("Win79Ctrl", "AddEntry", key, entry); }
+void Win79Ctrl::AddEntry(uint8_t key, const Win79WireEntry& entry) { RecordCall("Win79Ctrl", "AddEntry", key, entry); }
 } // namespace Game

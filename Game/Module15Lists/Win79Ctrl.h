@@ -10,7 +10,7 @@
 namespace Game
 {
 struct ShortIntPair;
-using Win79Entry = ShortIntPair;
+using Win79WireEntry = ShortIntPair;
 
 class Win79Ctrl final : public Singleton<Win79Ctrl>
 {
@@ -20,6 +20,6 @@ class Win79Ctrl final : public Singleton<Win79Ctrl>
     void RefreshWin79();
     void TryShow(uint32_t value);
     // Adds the entry under the key unless the key is present (then only logs).
-    void AddEntry(uint8_t key, const Win79Entry& entry);
+    void AddEntry(uint8_t key, const Win79WireEntry& entry);
 };
 } // namespace Game

@@ -20,6 +20,14 @@ void Mod4Sub106Ctrl::QueryOne130(uint8_t id, std::function<void(uint8_t, uint64_
 {
     RecordCall("Mod4Sub106Ctrl", "QueryOne130", id);
 }
+void Mod4Sub106Ctrl::QueryList106(const std::vector<uint8_t>& ids, std::function<void(const std::map<uint8_t, uint32_t>&)>)
+{
+    RecordCall("Mod4Sub106Ctrl", "QueryList106", ids);
+}
+void Mod4Sub106Ctrl::QueryOne119(uint8_t id, std::function<void(bool ok, uint16_t value)>)
+{
+    RecordCall("Mod4Sub106Ctrl", "QueryOne119", id);
+}
 namespace
 {
 // Reads n entries of {id byte, value}; the list stops where the payload ends.

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <vector>
 
 namespace Game
 {
@@ -40,5 +41,9 @@ class Mod4Sub106Ctrl final : public Singleton<Mod4Sub106Ctrl>
     void QueryOne106(uint8_t id, std::function<void(const std::map<uint8_t, uint32_t>& counters)> callback);
     // Asks for one state entry ((4,130) unless it is held): an 8-byte value and a server date.
     void QueryOne130(uint8_t id, std::function<void(uint8_t id, uint64_t value, double serverDate)> callback);
+    // Several 4-byte counters at once; the callback hears id -> counter.
+    void QueryList106(const std::vector<uint8_t>& ids, std::function<void(const std::map<uint8_t, uint32_t>& counters)> callback);
+    // The same as QueryOne114 for store 3 ((4,119)).
+    void QueryOne119(uint8_t id, std::function<void(bool ok, uint16_t value)> callback);
 };
 } // namespace Game

@@ -8,8 +8,13 @@
 #include "Game/Login/RequestWaitCtrl.h"
 #include "Game/Login/SettingsStore.h"
 #include "Game/Network/NetManager.h"
+#include "Game/Module15/Win112Ctrl.h"
 #include "Game/Player/PlayerData.h"
+#include "Game/PlayerGroup/Mod10Ctrl.h"
+#include "Game/PlayerGroup/Win138View.h"
 #include "Game/Roles/Mod4Sub23Ctrl.h"
+#include "Game/SignIn/Mod15Sub3Ctrl.h"
+#include "Game/TappingBout/Win110Ctrl.h"
 #include "Game/Text/GameText.h"
 #include "Game/UI/GameUi.h"
 #include "Runtime/Utilities/Log.h"
@@ -122,6 +127,16 @@ void NetManager::OnMsg_1_5(NetMessage& m)
     }
     switch (kind)
     {
+        case 137:
+            // The group feature asks for one card at a time.
+            if (count > 0)
+                Mod10Ctrl::Instance()->OnPlayerCard((*list)[0]);
+            break;
+        case 138:
+            if (UIManager::IsShown(138))
+                if (Win138View* view = Win138View::Find())
+                    view->OnRankingNames(std::vector<PlayerBrief>(list->begin(), list->end()));
+            break;
         case 103: UIManager::Open(108, {1, 103}); break;
         case 105:
             UIManager::Open(108, {2});
@@ -170,6 +185,7 @@ void NetManager::OnMsg_1_19(NetMessage& m)
     }
     PlayerData::Instance()->ResetPeriodic(flagB, flagC);
     ConfigTables::SetServerTime(serverTime);
+    Mod10Ctrl::Instance()->ClearApplicants();
 }
 
 void NetManager::OnMsg_1_50(NetMessage& m)
@@ -253,6 +269,10 @@ void NetManager::OnMsg_1_71(NetMessage& m)
             login->ApplyAccount(account);
             // The lead role's option counters are asked once per login.
             Mod4Sub23Ctrl::Instance()->RequestCounters();
+            // The module-15 features that keep the main window's marks load their entries.
+            Mod15Sub3Ctrl::Instance()->Reload();
+            Win110Ctrl::Instance()->Load(false);
+            Win112Ctrl::Instance()->Reload();
             UIManager::Navigate(kWindowMain, {});
             SetAwaitingReply(false);
             // The player's notification choice: the kept token, or an empty one when switched off.

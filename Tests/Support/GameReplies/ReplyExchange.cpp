@@ -1,4 +1,4 @@
-#include "Tests/Game/Network/Replies/ReplyExchange.h"
+#include "Tests/Support/GameReplies/ReplyExchange.h"
 
 #include "Game/Data/ConfigTables.h"
 #include "Game/Network/NetManager.h"
@@ -47,6 +47,7 @@ void ReplyExchangeTest::SetUp()
     ASSERT_TRUE(server.WaitForConnections(1, 3000));
     PlayerData::Instance();
     log.Clear();
+    sentSeen = server.Received().size();
 }
 
 void ReplyExchangeTest::TearDown()
@@ -87,6 +88,38 @@ void ReplyExchangeTest::LoadWindow(int32_t windowId, bool shown)
         ui.shown.insert(windowId);
     else
         ui.shown.erase(windowId);
+}
+
+Tools::Bytes ReplyExchangeTest::Sent(uint8_t main, uint8_t sub, int n)
+{
+    EXPECT_TRUE(server.WaitFor(main, sub, n, 3000)) << "(" << int(main) << "," << int(sub) << ") #" << n << " was not sent";
+    int seen = 0;
+    for (const Tools::ReceivedFrame& f : server.Received())
+        if (f.main == main && f.sub == sub && ++seen == n)
+            return f.payload;
+    return {};
+}
+
+std::vector<std::string> ReplyExchangeTest::TakeSentPairs()
+{
+    // A frame the client sent reaches the server within a few milliseconds on loopback.
+    size_t count = server.Received().size();
+    for (int quiet = 0; quiet < 20; ++quiet)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        const size_t now = server.Received().size();
+        if (now != count)
+        {
+            count = now;
+            quiet = 0;
+        }
+    }
+    std::vector<std::string> pairs;
+    const std::vector<Tools::ReceivedFrame> frames = server.Received();
+    for (size_t i = sentSeen; i < frames.size(); ++i)
+        pairs.push_back(std::to_string(frames[i].main) + "," + std::to_string(frames[i].sub));
+    sentSeen = frames.size();
+    return pairs;
 }
 
 std::vector<std::string> ReplyExchangeTest::TakeCalls()

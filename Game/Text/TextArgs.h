@@ -1,0 +1,42 @@
+#pragma once
+// A text of the text table with its placeholders {0}, {1}, ... filled from plain arguments:
+// texts as they are, numbers in decimal.
+
+#include "Game/Text/GameText.h"
+
+#include <cstdint>
+#include <string>
+#include <type_traits>
+
+namespace Game::TextArgs
+{
+inline System::Ref<System::String> TextArg(const System::Ref<System::String>& s) { return s; }
+inline System::Ref<System::String> TextArg(const char* s) { return System::String::New(s); }
+inline System::Ref<System::String> TextArg(const std::string& s) { return System::String::New(s); }
+template<class T>
+    requires std::is_arithmetic_v<T>
+System::Ref<System::String> TextArg(T v)
+{
+    if constexpr (std::is_integral_v<T> && std::is_signed_v<T>)
+        return System::String::New(std::to_string(static_cast<int64_t>(v)));
+    else if constexpr (std::is_integral_v<T>)
+        return System::String::New(std::to_string(static_cast<uint64_t>(v)));
+    else
+        return System::String::New(std::to_string(v));
+}
+
+// Text id with its placeholders {0}, {1}, ... filled from the arguments.
+template<class... A>
+System::Ref<System::String> Text(int32_t id, const A&... args)
+{
+    if constexpr (sizeof...(A) == 0)
+        return GameText::GetText(id);
+    else
+    {
+        auto array = System::Array<System::Ref<System::String>>::New(static_cast<int32_t>(sizeof...(A)));
+        int32_t i = 0;
+        ((array->Data()[i++] = TextArg(args)), ...);
+        return GameText::GetText(id, array);
+    }
+}
+} // namespace Game::TextArgs
