@@ -326,7 +326,7 @@ void Win118Ctrl::OnConfirmAction(int32_t code)
     }
     else
         return;
-    Mod3Sub30Ctrl::Instance()->UseSimple(entry, [](bool) {}, 1);
+    Mod3Sub30Ctrl::Instance()->UseSimple(entry, [](bool) {}, 0);
 }
 
 void Win118Ctrl::ShowLocked() { Win118Notice(21331); }

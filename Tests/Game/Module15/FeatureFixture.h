@@ -9,6 +9,7 @@
 #include "Game/Data/Rows/RoleRows.h"
 #include "Game/Login/LoginCtrl.h"
 #include "Game/Module15Lists/ActivePackage.h"
+#include "Game/Text/GameText.h"
 #include "Game/Player/PlayerData.h"
 #include "Game/UI/Hub/EventHub.h"
 #include "Platform/Managed/DateTime.h"

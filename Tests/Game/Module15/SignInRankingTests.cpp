@@ -3,6 +3,7 @@
 
 #include "Game/Module15/Win106Ctrl.h"
 #include "Game/Module15/Win106View.h"
+#include "Game/Data/Rows/TextRows.h"
 #include "Game/Module4/Mod3Sub30Ctrl.h"
 #include "Game/Shared/Mod15ItemEntry.h"
 #include "Game/Shared/Win79Entry.h"
@@ -206,6 +207,12 @@ protected:
             r.value10 = flags[i];
         }
         ConfigTables::BuildWin106Table(rows);
+        // Group 1's name is mapped text 7 + 1; group 2 has none.
+        Ref<Array<EnumTextRow>> mapped = Array<EnumTextRow>::New(1);
+        (*mapped)[0].family = 7;
+        (*mapped)[0].baseTextId = 800;
+        ConfigTables::BuildMappedTextTable(mapped);
+        UseTexts({801});
     }
     void TearDown() override
     {
@@ -221,6 +228,7 @@ TEST_F(RankingTest, TheTreeOpensGroupsAndSelectsRankings)
     ctrl().Open({0});
     ASSERT_EQ(ctrl().GetTreeCount(), 1);
     EXPECT_EQ(ctrl().GetTreeEntry(0).kind, 1);
+    EXPECT_EQ(ctrl().GetTreeEntry(0).label->ToUtf8(), "T801");
     // Opening the group inserts its rankings in table order.
     ctrl().ToggleGroup(nullptr, 1, false);
     ASSERT_EQ(ctrl().GetTreeCount(), 3);
