@@ -32,6 +32,7 @@ RegistryState& Registry()
 }
 
 constexpr int64_t kPollTicks = static_cast<int64_t>(BadgeCheckerRegistry::kPollInterval) * TimeSpan::TicksPerSecond;
+constexpr int64_t kBehindLimitTicks = 10 * kPollTicks;
 
 template<class T>
 void AddChecker(RegistryState& r, int32_t kind, int32_t sub)
@@ -107,10 +108,16 @@ void BadgeCheckerRegistry::Set(int32_t kind, int32_t sub, const Ref<BadgeChecker
 void BadgeCheckerRegistry::Tick()
 {
     RegistryState& r = Registry();
-    if (ConfigTables::GetServerTime() < r.nextPoll)
+    const DateTime now = ConfigTables::GetServerTime();
+    if (now < r.nextPoll)
         return;
-    // From the old due time, so that a poll left behind catches up one frame at a time.
-    r.nextPoll = r.nextPoll.AddTicks(kPollTicks);
+    // From the old due time, so that a poll left behind catches up one frame at a time; one left
+    // more than ten intervals behind (a long pause, a clock change) starts afresh from now rather
+    // than polling on every frame until it has caught up.
+    if (now.get_Ticks() - r.nextPoll.get_Ticks() > kBehindLimitTicks && r.hasPolledList)
+        r.nextPoll = now.AddTicks(kPollTicks);
+    else
+        r.nextPoll = r.nextPoll.AddTicks(kPollTicks);
     if (!r.hasPolledList)
         return;
     for (const Ref<BadgeChecker>& checker : r.polledList)

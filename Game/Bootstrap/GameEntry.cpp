@@ -21,6 +21,11 @@
 #include "Game/Scene/SelectionMarker.h"
 #include "Game/Roles/Mod4Sub23Ctrl.h"
 #include "Game/Roles/RoleStatCtrl.h"
+#include "Game/Roles/Win33Ctrl.h"
+#include "Game/Guide/Win134Ctrl.h"
+#include "Game/LinkLists/ThreeListCtrl.h"
+#include "Game/Module15/Win112Ctrl.h"
+#include "Game/TappingBout/Win110Ctrl.h"
 
 #include "Game/Assets/GameSettings.h"
 #include "Game/Assets/PathUtil.h"
@@ -136,6 +141,13 @@ void GameEntry::InitGame()
     // per-account state is reset on the way back to the login screen.
     RoleStatCtrl::InstallHooks();
     Mod4Sub23Ctrl::InstallHooks();
+    // The link lists and the guide take their tables as they load; the badge checkers ask the
+    // feature entries, the timed reward and the tapping bout.
+    ThreeListCtrl::InstallHooks();
+    Win134Ctrl::InstallHooks();
+    Win33Ctrl::InstallBadgeSource();
+    Win112Ctrl::InstallBadgeSource();
+    Win110Ctrl::InstallBadgeSource();
     // Character models attach their effects through the effect manager.
     EffectManager::InstallModelEffects();
     // Avatars play their timed animation sounds through the sound manager.

@@ -38,7 +38,8 @@ void GuideSequenceAction::Play(const Ref<ZorvoEngine::GameObject>& target) const
 
 bool GuideEntry::IsLevelMet() const
 {
-    return static_cast<uint16_t>(PlayerData::Instance()->GetMainRoleUid() & 0xFFFF) >= row.levelReq;
+    // The level field of the player's role record 0.
+    return PlayerData::Instance()->GetLevel() >= row.levelReq;
 }
 
 bool GuideEntry::IsTierMet() const { return PlayerData::Instance()->GetTier() >= row.tierReq; }

@@ -334,22 +334,26 @@ Ref<String> Win106Ctrl::FormatPositiveCount(int32_t n)
     return n > 0 ? String::New(std::to_string(n)) : GameText::GetText(21132);
 }
 
-Ref<IEnumerator> Win106Ctrl::AutoSelectRoutine()
+Ref<IEnumerator> Win106Ctrl::AutoSelectRoutine() { return AutoSelect(Ref<Win106Ctrl>(this)); }
+
+Ref<IEnumerator> Win106Ctrl::AutoSelect(Ref<Win106Ctrl> self)
 {
-    if (tree.empty())
+    if (self->tree.empty())
         co_return;
     co_yield New<ZorvoEngine::WaitForSeconds>(0.1f);
     if (Win106View* view = Win106View::Find())
         if (Ref<Object> cell = view->FindTreeCell(0))
-            InvokeTreeEntry(0, cell);
-    Ref<Win106Ctrl> self(this);
-    co_yield MiscUtil::WaitForCondition(Func<bool>::New([self] { return !self->TreeAnimating(); }));
-    for (int32_t i = 0; i < GetTreeCount(); ++i)
-        if (tree[static_cast<size_t>(i)].kind == 2)
+            self->InvokeTreeEntry(0, cell);
+    // Until the tree list no longer animates, polled as the waits of the game poll, at most 10 s.
+    for (float waited = 0; self->TreeAnimating() && waited < MiscUtil::kConditionTimeoutSeconds;
+         waited += MiscUtil::kConditionPollSeconds)
+        co_yield New<ZorvoEngine::WaitForSeconds>(MiscUtil::kConditionPollSeconds);
+    for (int32_t i = 0; i < self->GetTreeCount(); ++i)
+        if (self->tree[static_cast<size_t>(i)].kind == 2)
         {
             if (Win106View* view = Win106View::Find())
                 if (Ref<Object> cell = view->FindTreeCell(i))
-                    InvokeTreeEntry(i, cell);
+                    self->InvokeTreeEntry(i, cell);
             break;
         }
 }

@@ -80,6 +80,7 @@ public:
 
 private:
     System::Ref<System::IEnumerator> AutoSelectRoutine();
+    static System::Ref<System::IEnumerator> AutoSelect(System::Ref<Win106Ctrl> self);
     bool TreeAnimating() const;
 
     std::vector<RankingRow> rows;

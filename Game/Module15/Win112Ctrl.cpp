@@ -1,5 +1,6 @@
 #include "Game/Module15/Win112Ctrl.h"
 
+#include "Game/Badges/BadgeSources.h"
 #include "Game/Behaviour/GameClock.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Log/GameLog.h"
@@ -78,6 +79,11 @@ bool Win112Date(int32_t year, int32_t month, int32_t day, DateTime& out)
     }
 }
 } // namespace
+
+void Win112Ctrl::InstallBadgeSource()
+{
+    GetBadgeSources().timedRewardNotice = [] { return Win112Ctrl::HasInstance() && Win112Ctrl::Instance()->HasNotice(); };
+}
 
 void Win112Reward::SetDuration(int32_t seconds)
 {

@@ -84,6 +84,8 @@ public:
     void OnSpecialClaimed();
     // Also badge checker 17000: a card is ready or the special reward can be claimed.
     bool HasNotice() const { return anyReady || specialState == 1; }
+    // Badge checker 17000 asks HasNotice.
+    static void InstallBadgeSource();
     System::Ref<System::String> FormatPeriod(const System::Ref<System::String>& format) const;
 
     const System::Ref<Win112Reward>& GetCard(int32_t i) const { return cards[static_cast<size_t>(i < 0 || i >= kCardCount ? 0 : i)]; }

@@ -15,6 +15,7 @@
 #include "Game/UI/GameUi.h"
 #include "Game/UI/Hub/EventHub.h"
 #include "Platform/Managed/Delegate.h"
+#include "ScriptingAPI/Core/EngineObject.h"
 
 #include <cmath>
 
@@ -182,27 +183,33 @@ void Win125Ctrl::OnPrices(bool ok, const Ref<Array<uint8_t>>& ids)
     }
 }
 
-Ref<IEnumerator> Win125Ctrl::PlayAll()
+Ref<IEnumerator> Win125Ctrl::PlayAll() { return PlayAllOf(Ref<Win125Ctrl>(this)); }
+
+Ref<IEnumerator> Win125Ctrl::PlayOne(int32_t slot) { return PlayOneOf(Ref<Win125Ctrl>(this), slot); }
+
+Ref<IEnumerator> Win125Ctrl::PlayAllOf(Ref<Win125Ctrl> self)
 {
-    finishedSlots = 0;
+    self->finishedSlots = 0;
     for (int32_t slot = 0; slot < 3; ++slot)
-        CoroutineMgr::Start(PlayOne(slot));
-    Ref<Win125Ctrl> self(this);
-    co_yield MiscUtil::WaitForCondition(Func<bool>::New([self] { return self->finishedSlots == 3; }));
+        CoroutineMgr::Start(self->PlayOne(slot));
+    // Until the three slots are shown, polled as the waits of the game poll, at most 10 s.
+    for (float waited = 0; self->finishedSlots != 3 && waited < MiscUtil::kConditionTimeoutSeconds;
+         waited += MiscUtil::kConditionPollSeconds)
+        co_yield New<ZorvoEngine::WaitForSeconds>(MiscUtil::kConditionPollSeconds);
     if (Win125View* view = Win125View::Find())
-        view->SelectSlot(selectedSlot);
+        view->SelectSlot(self->selectedSlot);
 }
 
-Ref<IEnumerator> Win125Ctrl::PlayOne(int32_t slot)
+Ref<IEnumerator> Win125Ctrl::PlayOneOf(Ref<Win125Ctrl> self, int32_t slot)
 {
     if (slot < 0 || slot > 2)
         co_return;
     Win125View* view = Win125View::Find();
     if (!view)
         co_return;
-    co_yield CoroutineMgr::Start(view->CreateShowSlotRoutine(static_cast<uint8_t>(slot), opponents[static_cast<size_t>(slot)]))
+    co_yield CoroutineMgr::Start(view->CreateShowSlotRoutine(static_cast<uint8_t>(slot), self->opponents[static_cast<size_t>(slot)]))
         .Coroutine();
-    ++finishedSlots;
+    ++self->finishedSlots;
 }
 
 void Win125Ctrl::Challenge()

@@ -44,6 +44,8 @@ public:
     void QueryCounters();
     System::Ref<System::IEnumerator> PlayAll(); // also RefreshRoutine
     System::Ref<System::IEnumerator> PlayOne(int32_t slot);
+    static System::Ref<System::IEnumerator> PlayAllOf(System::Ref<Win125Ctrl> self);
+    static System::Ref<System::IEnumerator> PlayOneOf(System::Ref<Win125Ctrl> self, int32_t slot);
     void Challenge();
     void BuyRefresh();
     void SendQueryOpponents();

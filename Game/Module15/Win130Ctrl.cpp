@@ -126,30 +126,36 @@ void Win130Ctrl::OnCooldownReply(bool ok, double end)
         cooldownEnd = end;
 }
 
-Ref<IEnumerator> Win130Ctrl::PlayAllRoutine()
+Ref<IEnumerator> Win130Ctrl::PlayAllRoutine() { return PlayAllOf(Ref<Win130Ctrl>(this)); }
+
+Ref<IEnumerator> Win130Ctrl::PlayOneRoutine(int32_t slot) { return PlayOneOf(Ref<Win130Ctrl>(this), slot); }
+
+Ref<IEnumerator> Win130Ctrl::PlayAllOf(Ref<Win130Ctrl> self)
 {
-    if (state == kPlaying)
+    if (self->state == kPlaying)
         co_return;
-    state = kPlaying;
+    self->state = kPlaying;
     co_yield New<ZorvoEngine::WaitForSeconds>(0.2f);
     for (int32_t slot = 0; slot < 3; ++slot)
-        CoroutineMgr::Start(PlayOneRoutine(slot));
-    Ref<Win130Ctrl> self(this);
-    co_yield MiscUtil::WaitForCondition(Func<bool>::New([self] { return self->state != kPlaying; }));
+        CoroutineMgr::Start(self->PlayOneRoutine(slot));
+    // Until the slots are played, polled as the waits of the game poll, at most 10 s.
+    for (float waited = 0; self->state == kPlaying && waited < MiscUtil::kConditionTimeoutSeconds;
+         waited += MiscUtil::kConditionPollSeconds)
+        co_yield New<ZorvoEngine::WaitForSeconds>(MiscUtil::kConditionPollSeconds);
     if (Win130View* view = Win130View::Find())
-        view->SelectSlot(selectedSlot);
+        view->SelectSlot(self->selectedSlot);
 }
 
-Ref<IEnumerator> Win130Ctrl::PlayOneRoutine(int32_t slot)
+Ref<IEnumerator> Win130Ctrl::PlayOneOf(Ref<Win130Ctrl> self, int32_t slot)
 {
     if (slot < 0 || slot > 2)
         co_return;
     Win130View* view = Win130View::Find();
     if (!view)
         co_return;
-    co_yield CoroutineMgr::Start(view->CreateShowSlotRoutine(static_cast<uint8_t>(slot), opponents[static_cast<size_t>(slot)]))
+    co_yield CoroutineMgr::Start(view->CreateShowSlotRoutine(static_cast<uint8_t>(slot), self->opponents[static_cast<size_t>(slot)]))
         .Coroutine();
-    CountSlotFinished();
+    self->CountSlotFinished();
 }
 
 void Win130Ctrl::CountSlotFinished()

@@ -58,6 +58,8 @@ public:
     void QueryCooldown();
     System::Ref<System::IEnumerator> PlayAllRoutine(); // also RefreshRoutine
     System::Ref<System::IEnumerator> PlayOneRoutine(int32_t slot);
+    static System::Ref<System::IEnumerator> PlayAllOf(System::Ref<Win130Ctrl> self);
+    static System::Ref<System::IEnumerator> PlayOneOf(System::Ref<Win130Ctrl> self, int32_t slot);
     System::Ref<System::String> FormatAttempts() const;
     void Challenge();
     void RequestOpponents();

@@ -1,5 +1,6 @@
 #include "Game/Roles/Win33Ctrl.h"
 
+#include "Game/Badges/BadgeSources.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Player/PlayerData.h"
 #include "Game/Roles/RoleListFilter.h"
@@ -142,5 +143,9 @@ void Win33Ctrl::OpenFeature(int32_t textId, bool force)
         case kOptions: UIManager::Navigate(131, {0}); break;
         default: break;
     }
+}
+void Win33Ctrl::InstallBadgeSource()
+{
+    GetBadgeSources().win33EntryCheck = [](int32_t textId) { return Win33Ctrl::Instance()->HasHint(textId); };
 }
 } // namespace Game

@@ -1,5 +1,6 @@
 #include "Game/TappingBout/Win110Ctrl.h"
 
+#include "Game/Badges/BadgeSources.h"
 #include "Game/Behaviour/CoroutineMgr.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Foundation/AccountResets.h"
@@ -52,6 +53,11 @@ bool Win110Clock(int32_t hour, int32_t minute)
     return false;
 }
 } // namespace
+
+void Win110Ctrl::InstallBadgeSource()
+{
+    GetBadgeSources().boutInDailyWindow = [] { return Win110Ctrl::Instance()->IsInDailyWindow(); };
+}
 
 // ---- The bout ----
 

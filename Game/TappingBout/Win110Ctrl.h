@@ -71,6 +71,8 @@ public:
     void Reset();
     // Also badge checker 18000 and the entry list's availability of entry 19.
     bool IsInDailyWindow() const;
+    // Badge checker 18000 asks IsInDailyWindow.
+    static void InstallBadgeSource();
     void Load(bool refresh);
     void LoadOrRefresh();
     void OnEntryLoaded(bool ok, const System::Ref<ActivePackage>& entry);

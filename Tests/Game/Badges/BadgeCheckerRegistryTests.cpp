@@ -196,6 +196,11 @@ TEST_F(BadgeRegistryTest, PolledCheckersRunEveryTwoSecondsOfServerTime)
         polled.push_back(TickAt(18));
     EXPECT_EQ(polled, (std::vector<bool>{true, true, true, true, true, true, false}));
     EXPECT_EQ(FakeSources::polls, 3 + 6);
+
+    // More than ten intervals behind: one poll, then the next 2 s from now.
+    EXPECT_TRUE(TickAt(100));
+    EXPECT_EQ(BadgeCheckerRegistry::NextPollTicks(), At(102).get_Ticks());
+    EXPECT_FALSE(TickAt(101));
 }
 
 TEST_F(BadgeRegistryTest, PollingReachesOnlyThePolledCheckers)

@@ -3,6 +3,7 @@
 // set to the second, and table rows made in place (feature rows, feature lists, reward groups,
 // item and level rows).
 
+#include "Game/Behaviour/CoroutineMgr.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/FeatureRows.h"
 #include "Game/Data/Rows/ItemRows.h"
@@ -41,6 +42,8 @@ protected:
         EventHub::Release();
         LoginCtrl::Instance()->SetLoginState(true);
         Clock(2026, 3, 15, 12, 0, 0);
+        // The routines the features start run from the first one on.
+        CoroutineMgr::Instance();
     }
     void TearDown() override
     {

@@ -186,6 +186,10 @@ protected:
     }
     void TearDown() override
     {
+        // The bout's routines see it end and finish within a second.
+        Win110Ctrl::Instance()->GetBout()->running = false;
+        for (int32_t f = 0; f < 15; ++f)
+            BehaviourTest::Frame(0.1);
         Win110Ctrl::Release();
         FeatureTest::TearDown();
     }
@@ -266,7 +270,8 @@ TEST_F(BoutTest, TheCountdownEndsTheBoutAndAutoModeReportsTheGoal)
     bout.autoMode = true;
     bout.rolls = std::vector<int32_t>(400, 1);
     bout.Start();
-    for (int32_t f = 0; f < 310 && bout.running; ++f)
+    // Thirty one-second waits; the frames' clock rounds, so a few frames more.
+    for (int32_t f = 0; f < 400 && bout.running; ++f)
         BehaviourTest::Frame(0.1);
     EXPECT_FALSE(bout.running);
     // The goal above a byte's range: the most a byte holds.
