@@ -11,36 +11,42 @@ BattleTitleHook gBattleTitle = nullptr;
 
 void Counters(const std::vector<uint8_t>& ids, CounterAnswer answer)
 {
-    Mod4Sub106Ctrl::Instance()->QueryList106(ids, [answer](const std::map<uint8_t, uint32_t>& values) {
+    Mod4Sub106Ctrl::Instance()->QueryList106(ids, [answer](bool ok, const PairEntries& entries) {
         std::vector<Counter> counters;
-        for (const auto& [id, value] : values)
-            counters.push_back(Counter{id, static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value >> 16)});
+        for (const auto& [id, entry] : entries)
+            counters.push_back(Counter{entry.id, entry.count, entry.limit});
         if (answer)
-            answer(true, counters);
+            answer(ok, counters);
     });
 }
 
 void Value114(uint8_t id, ValueAnswer answer)
 {
-    Mod4Sub106Ctrl::Instance()->QueryOne114(id, [id, answer](bool ok, uint16_t value) {
+    Mod4Sub106Ctrl::Instance()->QueryOne114(id, [id, answer](bool ok, const Value16Entries& entries) {
+        const auto it = entries.find(id);
+        const Value16Entry entry = it != entries.end() ? it->second : Value16Entry{};
         if (answer)
-            answer(ok, id, value);
+            answer(ok, entry.id, entry.value);
     });
 }
 
 void Value119(uint8_t id, ValueAnswer answer)
 {
-    Mod4Sub106Ctrl::Instance()->QueryOne119(id, [id, answer](bool ok, uint16_t value) {
+    // The features read the low 16 bits of these values.
+    Mod4Sub106Ctrl::Instance()->QueryOne119(id, [id, answer](bool ok, const Value32Entries& entries) {
+        const auto it = entries.find(id);
+        const Value32Entry entry = it != entries.end() ? it->second : Value32Entry{};
         if (answer)
-            answer(ok, id, value);
+            answer(ok, entry.id, static_cast<uint16_t>(entry.value));
     });
 }
 
 void Date130(uint8_t id, DateAnswer answer)
 {
-    Mod4Sub106Ctrl::Instance()->QueryOne130(id, [answer](uint8_t, uint64_t, double date) {
+    Mod4Sub106Ctrl::Instance()->QueryOne130(id, [id, answer](bool ok, const DateEntries& entries) {
+        const auto it = entries.find(id);
         if (answer)
-            answer(true, date);
+            answer(ok, it != entries.end() ? it->second.date : 0.0);
     });
 }
 

@@ -1,7 +1,7 @@
 #pragma once
-// The module-4 value cache and the battle title as the module-15 features ask them: counters of
-// (4,106) as (id, first, second) with the first value in byte 1 and the second in byte 2, 16-bit
-// values of (4,114) and (4,119), and the dates of (4,130).
+// The module-4 value cache and the battle title as the module-15 features ask them: the pairs of
+// (4,106) as (id, first, second) (the count and the limit), 16-bit values of (4,114) and (4,119),
+// and the dates of (4,130).
 
 #include "Platform/Managed/String.h"
 

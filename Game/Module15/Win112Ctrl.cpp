@@ -80,9 +80,18 @@ bool Win112Date(int32_t year, int32_t month, int32_t day, DateTime& out)
 }
 } // namespace
 
-void Win112Ctrl::InstallBadgeSource()
+void Win112Ctrl::InstallHooks()
 {
     GetBadgeSources().timedRewardNotice = [] { return Win112Ctrl::HasInstance() && Win112Ctrl::Instance()->HasNotice(); };
+    Mod15Sub1Ctrl::Hooks& hooks = Mod15Sub1Ctrl::GetHooks();
+    // The card claim's answer carries the card and whether it was lucky; the card's state itself
+    // comes with the next status reply.
+    hooks.sub4[kCardClaim] = [](PacketBuffer& rest) {
+        PacketIO::ReadByte(rest);
+        PacketIO::ReadByte(rest);
+        Win112Ctrl::Instance()->OnCardClaimed();
+    };
+    hooks.sub4[kEntry] = [](PacketBuffer&) { Win112Ctrl::Instance()->OnSpecialClaimed(); };
 }
 
 void Win112Reward::SetDuration(int32_t seconds)
@@ -125,7 +134,7 @@ void Win112Ctrl::Reload()
     featureRow = ConfigTables::GetFeatureRow(kEntry);
     Ref<Win112Ctrl> self(this);
     Mod15Sub1Ctrl::Instance()->LoadEntry(
-        kEntry, ActivePackageHandler::New([self](bool loaded, Ref<ActivePackage> entry) { self->OnEntryLoaded(loaded, entry); }));
+        kEntry, [self](bool loaded, const ActivePackageRef& entry) { self->OnEntryLoaded(loaded, entry); });
     cardList = ConfigTables::GetFeatureList(featureRow.ListId());
     prizeList = ConfigTables::GetFeatureList(static_cast<uint16_t>(featureRow.Param(0)));
     for (int32_t i = 0; i < kPrizeCount; ++i)
@@ -140,7 +149,7 @@ void Win112Ctrl::Reload()
     RequestStatus();
 }
 
-void Win112Ctrl::OnEntryLoaded(bool loaded, const Ref<ActivePackage>& entry)
+void Win112Ctrl::OnEntryLoaded(bool loaded, const ActivePackageRef& entry)
 {
     if (!loaded || !entry)
         return;
@@ -343,7 +352,7 @@ void Win112Ctrl::TickSpecial(float frameTime)
 void Win112Ctrl::ClaimCard(uint8_t index)
 {
     PacketIO::BeginRequest();
-    PacketIO::WriteInt16(20);
+    PacketIO::WriteInt16(kCardClaim);
     PacketIO::WriteByte(index);
     NetManager::SendRequest(15, 4, true);
 }
@@ -354,7 +363,7 @@ void Win112Ctrl::OnSpecialClaimed()
 {
     Ref<Win112Ctrl> self(this);
     Mod15Sub1Ctrl::Instance()->LoadEntry(
-        kEntry, ActivePackageHandler::New([self](bool loaded, Ref<ActivePackage> entry) { self->OnEntryLoaded(loaded, entry); }));
+        kEntry, [self](bool loaded, const ActivePackageRef& entry) { self->OnEntryLoaded(loaded, entry); });
 }
 
 Ref<String> Win112Ctrl::FormatPeriod(const Ref<String>& format) const

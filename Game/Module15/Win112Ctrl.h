@@ -14,6 +14,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 
 namespace Game
 {
@@ -63,13 +64,15 @@ public:
     static constexpr int32_t kCardCount = 5;
     static constexpr int32_t kPrizeCount = 6;
     static constexpr uint16_t kEntry = 21;
+    // The value of the card claims.
+    static constexpr uint16_t kCardClaim = 20;
 
     void Init() override;
     void OnRelease() override;
     // Channel 14 reloads.
     void OnEvent(const UnitValue&) override { Reload(); }
     void Reload();
-    void OnEntryLoaded(bool loaded, const System::Ref<ActivePackage>& entry);
+    void OnEntryLoaded(bool loaded, const std::shared_ptr<ActivePackage>& entry);
     void RequestStatus();
     void OnCardStatus(uint32_t seconds, uint8_t luckyMask); // also OnSub24First
     void OnSpecialStatus(uint32_t seconds, uint16_t count); // also OnSub24Second
@@ -84,8 +87,8 @@ public:
     void OnSpecialClaimed();
     // Also badge checker 17000: a card is ready or the special reward can be claimed.
     bool HasNotice() const { return anyReady || specialState == 1; }
-    // Badge checker 17000 asks HasNotice.
-    static void InstallBadgeSource();
+    // Badge checker 17000 asks HasNotice; the claim answers of entries 20 and 21 come here.
+    static void InstallHooks();
     System::Ref<System::String> FormatPeriod(const System::Ref<System::String>& format) const;
 
     const System::Ref<Win112Reward>& GetCard(int32_t i) const { return cards[static_cast<size_t>(i < 0 || i >= kCardCount ? 0 : i)]; }

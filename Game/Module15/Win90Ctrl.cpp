@@ -98,7 +98,7 @@ void Win90Ctrl::Refresh(bool both)
     busy = true;
     Ref<Win90Ctrl> self(this);
     Mod15Sub1Ctrl::Instance()->LoadEntry(
-        loadingMode, ActivePackageHandler::New([self](bool loaded, Ref<ActivePackage> entry) { self->OnEntryLoaded(loaded, entry); }));
+        loadingMode, [self](bool loaded, const ActivePackageRef& entry) { self->OnEntryLoaded(loaded, entry); });
 }
 
 void Win90Ctrl::Open(uint16_t entryId)
@@ -111,7 +111,7 @@ void Win90Ctrl::Open(uint16_t entryId)
     wait->End(RequestWaitKind::Local, 2, 0);
 }
 
-void Win90Ctrl::OnEntryLoaded(bool loaded, const Ref<ActivePackage>& entry)
+void Win90Ctrl::OnEntryLoaded(bool loaded, const ActivePackageRef& entry)
 {
     const uint16_t edition = loadingMode;
     if (loaded && entry)
@@ -450,6 +450,20 @@ void Win90Ctrl::OnStageClaimed()
 {
     if (Win90View* view = Win90View::Find())
         view->DisableStageClaim();
+}
+
+void Win90Ctrl::InstallHooks()
+{
+    Mod15Sub1Ctrl::Hooks& hooks = Mod15Sub1Ctrl::GetHooks();
+    for (uint16_t stage : {uint16_t{22}, uint16_t{65}})
+        hooks.sub4[stage] = [](PacketBuffer&) { Win90Ctrl::Instance()->OnStageClaimed(); };
+    for (uint16_t first : {uint16_t{23}, uint16_t{66}})
+        for (uint16_t task = first; task < first + 5; ++task)
+            hooks.sub4[task] = [](PacketBuffer&) { Win90Ctrl::Instance()->OnTaskClaimed(); };
+    hooks.sub4Refused = [] {
+        if (UIManager::IsShown(kWin90Window))
+            Win90Ctrl::Instance()->ClearClaimState();
+    };
 }
 
 void Win90Ctrl::ClearClaimState()

@@ -46,7 +46,7 @@ using Win90TabSlots = std::array<Win90TaskSlot, 30>;
 // The loaded edition.
 struct Win90EntryState
 {
-    System::Ref<ActivePackage> entry;
+    std::shared_ptr<ActivePackage> entry;
     uint16_t entryId = 0;
     int16_t listTag = 0;
     uint16_t counterId = 0;
@@ -76,7 +76,7 @@ public:
     void Refresh(bool both);
     // Opens window 90 on an edition once it is loaded.
     void Open(uint16_t entryId);
-    void OnEntryLoaded(bool loaded, const System::Ref<ActivePackage>& entry);
+    void OnEntryLoaded(bool loaded, const std::shared_ptr<ActivePackage>& entry);
     bool IsBusy() const { return busy || cache.HasPending(); }
     uint16_t GetMode() const { return mode; }
     uint16_t GetLoadingMode() const { return loadingMode; }
@@ -115,6 +115,9 @@ public:
     void OnTaskClaimed();
     void OnStageClaimed();
     void ClearClaimState();
+    // The claim answers of both editions' stages and tasks come here; a refused claim clears the
+    // shown window's claim state.
+    static void InstallHooks();
     uint16_t GetPendingClaimKey() const { return pendingClaimKey; }
     // The (15,101) counter of kind 2 (also SetWatchedValue).
     void SetCounter(uint16_t counter, int32_t value);

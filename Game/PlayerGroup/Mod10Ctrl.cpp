@@ -7,6 +7,7 @@
 #include "Game/Data/Rows/FeatureRows.h"
 #include "Game/Data/Rows/RoleRows.h"
 #include "Game/Foundation/AccountResets.h"
+#include "Game/Module15Lists/Mod15Sub1Ctrl.h"
 #include "Game/Network/NetManager.h"
 #include "Game/Network/PacketIO.h"
 #include "Game/Player/FeatureGates.h"
@@ -132,6 +133,13 @@ void Mod10Ctrl::Reset()
 }
 
 // ---- Entering ----
+
+void Mod10Ctrl::InstallHooks()
+{
+    Mod15Sub1Ctrl::Hooks& hooks = Mod15Sub1Ctrl::GetHooks();
+    for (uint16_t activity : {7, 31, 32, 34, 35, 36})
+        hooks.sub4[activity] = [](PacketBuffer&) { Mod10Ctrl::Instance()->Enter(0); };
+}
 
 void Mod10Ctrl::Enter(int32_t mode)
 {

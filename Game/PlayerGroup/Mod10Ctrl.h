@@ -39,6 +39,8 @@ public:
     // Mode 1 opens window 137 once the member list arrives; 0 only reloads. Without a group the
     // player walks to the group's destination instead.
     void Enter(int32_t mode);
+    // The entry list's claim answers of the group activities reload the group (mode 0).
+    static void InstallHooks();
     uint8_t GetOpenOnMembers() const { return openOnMembers; }
 
     // ---- The own group ----

@@ -57,15 +57,22 @@ DateTime Mod15Sub3Ctrl::GameDate(DateTime serverTime)
     return serverTime.get_Hour() < kCutOverHour ? serverTime.AddTicks(-TimeSpan::TicksPerDay) : serverTime;
 }
 
+void Mod15Sub3Ctrl::InstallHooks()
+{
+    Mod15Sub1Ctrl::Hooks& hooks = Mod15Sub1Ctrl::GetHooks();
+    hooks.sub3[kEntry] = [] { Mod15Sub3Ctrl::Instance()->Reload(); };
+    hooks.sub4[kEntry] = [](PacketBuffer&) { Mod15Sub3Ctrl::Instance()->Reload(); };
+}
+
 void Mod15Sub3Ctrl::Reload()
 {
     progressMax = 75;
     Ref<Mod15Sub3Ctrl> self(this);
     Mod15Sub1Ctrl::Instance()->LoadEntry(
-        kEntry, ActivePackageHandler::New([self](bool loaded, Ref<ActivePackage> entry) { self->OnEntryLoaded(loaded, entry); }));
+        kEntry, [self](bool loaded, const ActivePackageRef& entry) { self->OnEntryLoaded(loaded, entry); });
 }
 
-void Mod15Sub3Ctrl::OnEntryLoaded(bool loaded, const Ref<ActivePackage>& entry)
+void Mod15Sub3Ctrl::OnEntryLoaded(bool loaded, const ActivePackageRef& entry)
 {
     if (!loaded || !entry)
         return;

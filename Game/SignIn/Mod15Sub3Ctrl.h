@@ -11,6 +11,7 @@
 #include "Platform/Managed/DateTime.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace Game
@@ -37,7 +38,10 @@ public:
 
     // Also Refresh: loads the entry, then the counters, then the make-up price.
     void Reload();
-    void OnEntryLoaded(bool loaded, const System::Ref<ActivePackage>& entry);
+    // The entry list's answers of today's claim (its sound is the list's) and of a bonus claim
+    // reload the calendar.
+    static void InstallHooks();
+    void OnEntryLoaded(bool loaded, const std::shared_ptr<ActivePackage>& entry);
     void OnCountersLoaded(bool ok, const std::vector<FeatureQueries::Counter>& counters);
     void QueryMakeUpPrice();
     void OnMakeUpPrice(bool ok, const System::Ref<System::Array<uint8_t>>& ids);

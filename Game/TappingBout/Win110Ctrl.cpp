@@ -54,9 +54,14 @@ bool Win110Clock(int32_t hour, int32_t minute)
 }
 } // namespace
 
-void Win110Ctrl::InstallBadgeSource()
+void Win110Ctrl::InstallHooks()
 {
     GetBadgeSources().boutInDailyWindow = [] { return Win110Ctrl::Instance()->IsInDailyWindow(); };
+    // The entry list's availability test of the entry, and its entry and result answers.
+    ActivePackage::DailyWindowTest() = [](const ActivePackage&) { return Win110Ctrl::Instance()->IsInDailyWindow(); };
+    Mod15Sub1Ctrl::Hooks& hooks = Mod15Sub1Ctrl::GetHooks();
+    hooks.sub3[kEntry] = [] { Win110Ctrl::Instance()->GetBout()->OnEntered(); };
+    hooks.sub4[kEntry] = [](PacketBuffer& rest) { Win110Ctrl::Instance()->OnResult(PacketIO::ReadByte(rest)); };
 }
 
 // ---- The bout ----
@@ -240,7 +245,7 @@ void Win110Ctrl::Load(bool refresh)
     refreshAfterLoad = refresh;
     Ref<Win110Ctrl> self(this);
     Mod15Sub1Ctrl::Instance()->LoadEntry(
-        kEntry, ActivePackageHandler::New([self](bool ok, Ref<ActivePackage> entry) { self->OnEntryLoaded(ok, entry); }));
+        kEntry, [self](bool ok, const ActivePackageRef& entry) { self->OnEntryLoaded(ok, entry); });
 }
 
 void Win110Ctrl::LoadOrRefresh()
@@ -251,7 +256,7 @@ void Win110Ctrl::LoadOrRefresh()
         view->Refresh();
 }
 
-void Win110Ctrl::OnEntryLoaded(bool ok, const Ref<ActivePackage>& entry)
+void Win110Ctrl::OnEntryLoaded(bool ok, const ActivePackageRef& entry)
 {
     if (!ok || !entry)
         return;

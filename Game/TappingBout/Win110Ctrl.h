@@ -10,6 +10,7 @@
 #include "Platform/Managed/Enumerator.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace Game
@@ -71,11 +72,12 @@ public:
     void Reset();
     // Also badge checker 18000 and the entry list's availability of entry 19.
     bool IsInDailyWindow() const;
-    // Badge checker 18000 asks IsInDailyWindow.
-    static void InstallBadgeSource();
+    // Badge checker 18000 and the entry list's availability test ask IsInDailyWindow; the entry's
+    // entry and result answers come here.
+    static void InstallHooks();
     void Load(bool refresh);
     void LoadOrRefresh();
-    void OnEntryLoaded(bool ok, const System::Ref<ActivePackage>& entry);
+    void OnEntryLoaded(bool ok, const std::shared_ptr<ActivePackage>& entry);
     void OnResult(uint8_t result);
     int32_t GetFirstParam() const { return requirement.Param(0); }
     int32_t GetSecondParam() const { return requirement.Param(1); }

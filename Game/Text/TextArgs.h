@@ -1,8 +1,9 @@
 #pragma once
-// A text of the text table with its placeholders {0}, {1}, ... filled from plain arguments:
-// texts as they are, numbers in decimal.
+// Texts by id with their arguments ({0}, {1}, ... filled from numbers and texts in order) and the
+// type-7 notice of such a text, for the code that shows them.
 
 #include "Game/Text/GameText.h"
+#include "Game/UI/GameUi.h"
 
 #include <cstdint>
 #include <string>
@@ -38,5 +39,13 @@ System::Ref<System::String> Text(int32_t id, const A&... args)
         ((array->Data()[i++] = TextArg(args)), ...);
         return GameText::GetText(id, array);
     }
+}
+
+// A message of type 7 (the notice).
+inline void Notice(const System::Ref<System::String>& text) { GameUtil::ShowMessage(text, kMessageNotice); }
+template<class... A>
+void NoticeText(int32_t id, const A&... args)
+{
+    Notice(Text(id, args...));
 }
 } // namespace Game::TextArgs

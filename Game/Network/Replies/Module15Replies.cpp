@@ -296,7 +296,7 @@ void NetManager::OnMsg_15_101(NetMessage& m)
     if (kind == 2 && key == 18)
     {
         if (UIManager::IsShown(34))
-            Mod4Sub106Ctrl::Instance()->QueryOne114(65, [](bool, uint16_t) {});
+            Mod4Sub106Ctrl::Instance()->QueryOne114(65, nullptr);
         Win92Ctrl::Instance()->SetWatchedValue(18, rank);
         Win90Ctrl::Instance()->SetCounter(18, rank);
         ConditionWatchCtrl::Instance()->Check(10, rank);
@@ -304,7 +304,7 @@ void NetManager::OnMsg_15_101(NetMessage& m)
     else if (kind == 2 && key == 4)
     {
         if (UIManager::IsShown(34))
-            Mod4Sub106Ctrl::Instance()->QueryOne114(50, [](bool, uint16_t) {});
+            Mod4Sub106Ctrl::Instance()->QueryOne114(50, nullptr);
     }
     Win106Ctrl::Instance()->OnOwnRank(rank, score);
 }

@@ -3,27 +3,18 @@
 // the type-7 notice, the required-window test and the two logs (the game's debug log for what a
 // reply only logs, the engine log for input the handlers refuse).
 
-#include "Game/Text/GameText.h"
 #include "Game/Text/TextArgs.h"
-#include "Game/UI/GameUi.h"
 #include "Platform/Managed/Exception.h"
 
 #include <cstdint>
 #include <string>
-#include <type_traits>
 
 namespace Game::Replies
 {
+using TextArgs::Notice;
+using TextArgs::NoticeText;
 using TextArgs::Text;
 using TextArgs::TextArg;
-
-// A message of type 7 (the notice).
-inline void Notice(const System::Ref<System::String>& text) { GameUtil::ShowMessage(text, kMessageNotice); }
-template<class... A>
-void NoticeText(int32_t id, const A&... args)
-{
-    Notice(Text(id, args...));
-}
 
 // A window the reply needs: a missing one ends the message with the null-reference error, which
 // the dispatcher catches (the steps before it stay done).

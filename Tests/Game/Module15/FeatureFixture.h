@@ -10,6 +10,7 @@
 #include "Game/Data/Rows/RoleRows.h"
 #include "Game/Login/LoginCtrl.h"
 #include "Game/Module15Lists/ActivePackage.h"
+#include "Game/Module15Lists/Mod15Sub1Ctrl.h"
 #include "Game/Text/GameText.h"
 #include "Game/Player/PlayerData.h"
 #include "Game/UI/Hub/EventHub.h"
@@ -39,6 +40,7 @@ protected:
     void SetUp() override
     {
         ReplyExchangeTest::SetUp();
+        ResetEntryList();
         EventHub::Release();
         LoginCtrl::Instance()->SetLoginState(true);
         Clock(2026, 3, 15, 12, 0, 0);
@@ -48,8 +50,16 @@ protected:
     void TearDown() override
     {
         LoginCtrl::Instance()->SetLoginState(false);
+        ResetEntryList();
         EventHub::Release();
         ReplyExchangeTest::TearDown();
+    }
+    // The entry list without entries, waiting loads or the features' answer hooks.
+    static void ResetEntryList()
+    {
+        Mod15Sub1Ctrl::Release();
+        Mod15Sub1Ctrl::GetHooks() = Mod15Sub1Ctrl::Hooks{};
+        ActivePackage::DailyWindowTest() = nullptr;
     }
     static void Clock(int32_t y, int32_t mo, int32_t d, int32_t h, int32_t mi, int32_t s)
     {
@@ -110,14 +120,16 @@ protected:
         itemRows.push_back(row);
         ConfigTables::BuildItemTable(ArrayOf(itemRows));
     }
-    // An entry of the loader with its feature row, dates and unlocked days.
-    System::Ref<ActivePackage> Entry(uint16_t rowId, int32_t timeMode = 0, uint16_t unlocked = 0)
+    // A loaded entry of the feature row's key with its time mode, unlocked days and dates.
+    ActivePackageRef Entry(uint16_t rowId, uint32_t timeMode = 0, uint16_t unlocked = 0, System::DateTime start = {},
+                           System::DateTime end = {})
     {
-        System::Ref<ActivePackage> entry = System::New<ActivePackage>();
-        entry->requirement = ConfigTables::GetFeatureRow(rowId);
-        entry->entryId = entry->requirement.Key();
-        entry->timeMode = timeMode;
-        entry->unlockedCount = unlocked;
+        ActivePackageRef entry = std::make_shared<ActivePackage>(ConfigTables::GetFeatureRow(rowId).Key());
+        DateSlots record = NewRecord<DateSlots>();
+        record.Date1 = start;
+        record.Date2 = end;
+        record.Value = static_cast<int64_t>(static_cast<uint64_t>(timeMode) | static_cast<uint64_t>(unlocked) << 32);
+        entry->SetRecord(record);
         return entry;
     }
     template<class R>

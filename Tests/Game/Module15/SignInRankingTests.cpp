@@ -6,6 +6,7 @@
 #include "Game/Data/Rows/TextRows.h"
 #include "Game/Module4/Mod3Sub30Ctrl.h"
 #include "Game/Shared/Mod15ItemEntry.h"
+#include "Game/Module15Lists/Mod15Sub1Ctrl.h"
 #include "Game/Shared/Win79Entry.h"
 #include "Game/SignIn/Mod15Sub3Ctrl.h"
 #include "Game/TierReward/Win107Ctrl.h"
@@ -124,7 +125,9 @@ TEST_F(SignInTest, ClaimsAndMakeUpsGoOutAsAsked)
     // The reload asks entry 1; the tier event and channel 14 reload too.
     ctrl().Reload();
     EventHub::Instance()->DispatchUnitValue(UnitValue{});
-    EXPECT_EQ(ReplySink::LinesOf("Mod15Sub1Ctrl", "LoadEntry").size(), 2u);
+    EXPECT_EQ(Mod15Sub1Ctrl::Instance()->PendingLoadCount(), 2u);
+    EXPECT_EQ(Sent(15, 2), (Bytes{1, 0}));
+    EXPECT_EQ(CountSent(15, 2), 1);
 }
 
 TEST(ItemEntry, ItemRowsRoleCardsAndBonusFlags)

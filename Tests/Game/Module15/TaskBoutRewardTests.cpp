@@ -4,6 +4,8 @@
 #include "Game/MainScreen/MainWindow.h"
 #include "Game/Module15/Win112Ctrl.h"
 #include "Game/Module15/Win90Ctrl.h"
+#include "Game/PlayerGroup/Mod10Ctrl.h"
+#include "Game/SignIn/Mod15Sub3Ctrl.h"
 #include "Game/TappingBout/Win110Ctrl.h"
 #include "Tests/Game/Module15/FeatureFixture.h"
 #include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
@@ -365,9 +367,7 @@ TEST_F(TimedRewardTest, TheCurrentCountdownAsksOnceAndTheHudFollows)
     // The special reward: counts only while open.
     ctrl().OnSpecialStatus(600, 4);
     EXPECT_EQ(ctrl().specialState, 0);
-    Ref<ActivePackage> entry = Entry(70, 4);
-    entry->startDate = DateTime::New(2026, 3, 10);
-    entry->endDate = DateTime::New(2026, 3, 20);
+    ActivePackageRef entry = Entry(70, 4, 0, DateTime::New(2026, 3, 10), DateTime::New(2026, 3, 20));
     ctrl().OnEntryLoaded(true, entry);
     EXPECT_TRUE(ctrl().GetSpecial()->open);
     EXPECT_FALSE(ctrl().GetSpecial()->running);
@@ -385,9 +385,7 @@ TEST_F(TimedRewardTest, TheCurrentCountdownAsksOnceAndTheHudFollows)
     (*(*windows)[0].records)[0] = 5;
     (*(*windows)[0].records)[1] = 31;
     ConfigTables::BuildTimeWindowTable(windows);
-    Ref<ActivePackage> dated = Entry(70, 3);
-    dated->startDate = DateTime::New(2020, 3, 1);
-    dated->endDate = DateTime::New(2020, 4, 1);
+    ActivePackageRef dated = Entry(70, 3, 0, DateTime::New(2020, 3, 1), DateTime::New(2020, 4, 1));
     ctrl().OnEntryLoaded(true, dated);
     EXPECT_FALSE(ctrl().GetSpecial()->open);
     (*(*windows)[0].records)[1] = 30;
@@ -400,6 +398,48 @@ TEST_F(TimedRewardTest, TheCurrentCountdownAsksOnceAndTheHudFollows)
     // Claims.
     ctrl().ClaimCard(3);
     EXPECT_EQ(Sent(15, 4), (Bytes{20, 0, 3}));
+}
+
+// The entry list hands its entry and claim answers to the features that installed them.
+TEST_F(FeatureTest, EntryListAnswersReachTheirFeatures)
+{
+    Win110Ctrl::InstallHooks();
+    Win112Ctrl::InstallHooks();
+    Win90Ctrl::InstallHooks();
+    Mod15Sub3Ctrl::InstallHooks();
+    Mod10Ctrl::InstallHooks();
+    LoadWindow(110);
+    TakeSentPairs();
+    TakeCalls();
+    Deliver(15, 3, ByteWriter().U8(1).U16(19));
+    EXPECT_EQ(TakeCalls(), Lines{"Win110View.OnEntered()"});
+    Deliver(15, 4, ByteWriter().U8(1).U16(19).U8(4));
+    EXPECT_EQ(Win110Ctrl::Instance()->GetResult(), 4);
+    // The card claim's two bytes are read; the calendar's answers and the special claim reload their
+    // entries; a group activity reloads the group.
+    Deliver(15, 4, ByteWriter().U8(1).U16(20).U8(2).U8(1));
+    Deliver(15, 3, ByteWriter().U8(1).U16(1));
+    Deliver(15, 4, ByteWriter().U8(1).U16(21));
+    PlayerData::Instance()->SetGroupId(5);
+    Deliver(15, 4, ByteWriter().U8(1).U16(34));
+    EXPECT_EQ(Sent(15, 2, 1), (Bytes{1, 0}));
+    EXPECT_EQ(Sent(15, 2, 2), (Bytes{21, 0}));
+    EXPECT_EQ(Sent(10, 11), Bytes{});
+    for (const std::string& call : TakeCalls())
+        EXPECT_EQ(call.find("Mod15Sub1Ctrl.OnSub"), std::string::npos) << call;
+    // The day tasks: a task claim ends the open claim; a refusal clears it while window 90 shows.
+    LoadWindow(90);
+    Win90Ctrl::Instance()->SendTaskClaim(2312);
+    Deliver(15, 4, ByteWriter().U8(1).U16(68));
+    EXPECT_EQ(Win90Ctrl::Instance()->GetPendingClaimKey(), 0);
+    Win90Ctrl::Instance()->SendTaskClaim(2312);
+    Deliver(15, 4, ByteWriter().U8(3).U16(68));
+    EXPECT_EQ(Win90Ctrl::Instance()->GetPendingClaimKey(), 0);
+    // The bout's entry answers the entry list's availability test of its daily windows.
+    EXPECT_TRUE(ActivePackage::DailyWindowTest());
+    Win110Ctrl::Release();
+    Win90Ctrl::Release();
+    Win112Ctrl::Release();
 }
 } // namespace
 } // namespace Game

@@ -21,6 +21,8 @@ void ReplyExchangeSentinel(NetMessage&) { ++gReplySentinels; }
 // A pair no server message uses marks the end of each delivery.
 constexpr uint8_t kSentinelMain = 0;
 constexpr uint8_t kSentinelSub = 1;
+// The client's marker frame of CountSent.
+constexpr uint8_t kMarkerSub = 2;
 } // namespace
 
 std::ostream& operator<<(std::ostream& out, const ReplyCase& c)
@@ -90,9 +92,10 @@ void ReplyExchangeTest::LoadWindow(int32_t windowId, bool shown)
         ui.shown.erase(windowId);
 }
 
-Tools::Bytes ReplyExchangeTest::Sent(uint8_t main, uint8_t sub, int n)
+Tools::Bytes ReplyExchangeTest::SentPayload(uint8_t main, uint8_t sub, int n)
 {
-    EXPECT_TRUE(server.WaitFor(main, sub, n, 3000)) << "(" << int(main) << "," << int(sub) << ") #" << n << " was not sent";
+    if (!server.WaitFor(main, sub, n, 3000))
+        return {};
     int seen = 0;
     for (const Tools::ReceivedFrame& f : server.Received())
         if (f.main == main && f.sub == sub && ++seen == n)
@@ -100,24 +103,29 @@ Tools::Bytes ReplyExchangeTest::Sent(uint8_t main, uint8_t sub, int n)
     return {};
 }
 
+int ReplyExchangeTest::CountSent(uint8_t main, uint8_t sub)
+{
+    // Frames arrive in the order sent: once the marker is there, so is every request before it.
+    const int markers = server.CountReceived(kSentinelMain, kMarkerSub) + 1;
+    NetManager::SendRequest(kSentinelMain, kMarkerSub, false);
+    EXPECT_TRUE(server.WaitFor(kSentinelMain, kMarkerSub, markers, 3000));
+    return server.CountReceived(main, sub);
+}
+
+Tools::Bytes ReplyExchangeTest::Sent(uint8_t main, uint8_t sub, int n)
+{
+    EXPECT_TRUE(server.WaitFor(main, sub, n, 3000)) << "(" << int(main) << "," << int(sub) << ") #" << n << " was not sent";
+    return SentPayload(main, sub, n);
+}
+
 std::vector<std::string> ReplyExchangeTest::TakeSentPairs()
 {
-    // A frame the client sent reaches the server within a few milliseconds on loopback.
-    size_t count = server.Received().size();
-    for (int quiet = 0; quiet < 20; ++quiet)
-    {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        const size_t now = server.Received().size();
-        if (now != count)
-        {
-            count = now;
-            quiet = 0;
-        }
-    }
+    CountSent(kSentinelMain, kMarkerSub);
     std::vector<std::string> pairs;
     const std::vector<Tools::ReceivedFrame> frames = server.Received();
     for (size_t i = sentSeen; i < frames.size(); ++i)
-        pairs.push_back(std::to_string(frames[i].main) + "," + std::to_string(frames[i].sub));
+        if (frames[i].main != kSentinelMain)
+            pairs.push_back(std::to_string(frames[i].main) + "," + std::to_string(frames[i].sub));
     sentSeen = frames.size();
     return pairs;
 }

@@ -7,6 +7,8 @@
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/EffectRows.h"
 #include "Game/Data/Rows/RoleDetailRecords.h"
+#include "Game/Module15Lists/Mod15Sub1Ctrl.h"
+#include "Game/Module15Lists/Win79Ctrl.h"
 #include "Game/Module4/Win36View.h"
 #include "Game/Module4/Win77Ctrl.h"
 #include "Game/Network/NetManager.h"
@@ -164,11 +166,20 @@ TEST_F(FeatureReplyTest2, Module10Groups)
         {10, 17, ByteWriter().U8(1), {}},
         {10, 19, ByteWriter().U8(2), {}, {"7:T210046"}},
         {10, 19, ByteWriter().U8(1).U8(2).Raw(entry), {"Win104Ctrl.ShowInvitation(2, \"Shu\")"}, {}, {104}},
-        {10, 28, ByteWriter().U8(1).U16(4).U32(5).Str("e"), {"Mod15Sub1Ctrl.ClearEntries()", "Mod15Sub1Ctrl.AddEntry(4, 5, \"e\")", "Mod15Sub1Ctrl.FinishEntries()"}},
-        {10, 29, ByteWriter().U16(4).U32(6), {"Mod15Sub1Ctrl.UpdateEntry(4, 6)"}},
+        {10, 28, ByteWriter().U8(2).U16(4).U32(5).Str("e").U16(7).U32(9).Str("f"), {"MainMenuView.Refresh()"}, {}, {51}},
+        {10, 29, ByteWriter().U16(4).U32(6), {"MainMenuView.Refresh()"}, {}, {51}},
         {10, 30, ByteWriter().U8(1), {}},
         {10, 34, ByteWriter().U8(4), {}, {"7:T210029"}},
     });
+    // The module-10 list: the entries of (10,28) by value, (10,29) updating one of them.
+    Deliver(10, 28, ByteWriter().U8(2).U16(4).U32(5).Str("e").U16(7).U32(9).Str("f"));
+    Deliver(10, 29, ByteWriter().U16(4).U32(6));
+    const std::vector<Mod15Sub1Ctrl::ListEntry>& list = Mod15Sub1Ctrl::Instance()->GetListEntries();
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0].id, 7);
+    EXPECT_EQ(list[1].id, 4);
+    EXPECT_EQ(list[1].value, 6u);
+    EXPECT_EQ(list[1].text->ToUtf8(), "e");
     // (10,32): the effect's name and the percentage, halves to the even neighbour.
     System::Ref<System::Array<EffectRow>> effects = System::Array<EffectRow>::New(1);
     (*effects)[0] = NewRecord<EffectRow>();
@@ -200,11 +211,11 @@ TEST_F(FeatureReplyTest2, Module15ListsBoardsAndRecords)
 {
     const Bytes slot = ByteWriter().U8(1).U16(30).U16(40).U8(7).U32(500).U32(600).Fixed("Zhou", 16);
     Run({
-        {15, 1, ByteWriter().U8(0), {"Mod15Sub1Ctrl.ReadEntries([])"}},
-        {15, 2, ByteWriter().U8(2).U16(5), {"Mod15Sub1Ctrl.FailPendingLoads(5)"}},
+        {15, 1, ByteWriter().U8(0), {}},
+        {15, 2, ByteWriter().U8(2).U16(5), {}},
         {15, 2, ByteWriter().U8(1).U16(5), {}},
-        {15, 3, ByteWriter().U8(1).U16(40), {"Mod15Sub1Ctrl.OnSub3Reply(1, 40)"}},
-        {15, 4, ByteWriter().U8(1).U16(65).U8(2), {"Mod15Sub1Ctrl.OnSub4Reply(1, 65, \"02\")"}},
+        {15, 3, ByteWriter().U8(1).U16(40), {"Mod15Sub1Ctrl.OnSub3Entered(40)"}},
+        {15, 4, ByteWriter().U8(1).U16(65).U8(2), {"Mod15Sub1Ctrl.OnSub4Claimed(65, \"02\")"}},
         {15, 5, ByteWriter().U8(6), {}, {"7:The switch could not be changed (6)."}},
         {15, 5, ByteWriter().U8(1).U16(0), {"Win138View.SetClaimState(true)", "Win118View.Refresh()"}, {"7:T100482"}, {138, 118}},
         {15, 12, ByteWriter().U8(1), {}},
@@ -215,15 +226,22 @@ TEST_F(FeatureReplyTest2, Module15ListsBoardsAndRecords)
         {15, 23, ByteWriter().U8(5), {}},
         {15, 23, ByteWriter().U8(3), {}, {"7:T980033"}},
         {15, 24, ByteWriter().U8(3), {}},
-        {15, 25, ByteWriter().U8(2).U8(1).U16(2).U32(3).U8(1).U16(4).U32(5), {"Win79Ctrl.AddEntry(1, {2, 3})", "Win79Ctrl.AddEntry(1, {4, 5})"}},
+        {15, 25, ByteWriter().U8(2).U8(1).U16(2).U32(3).U8(1).U16(4).U32(5), {}},
         {15, 27, ByteWriter().U8(2), {}, {}, {138}},
         {15, 27, ByteWriter().U8(0), {"Win138View.SetClaimState(false)"}, {}, {138}},
         {15, 101, ByteWriter().U8(2).U16(18).U16(6).U32(7), {"Win92Ctrl.SetWatchedValue(18, 6)", "ConditionWatchCtrl.Check(10, 6)"}},
         {15, 101, ByteWriter().U8(1).U16(4).U16(6).U32(7), {}},
         {15, 102, ByteWriter().U8(0).U16(0).U8(0), {}},
         {15, 103, ByteWriter().U8(1), {}},
-        {15, 50, ByteWriter().U8(0), {"Mod15Sub1Ctrl.ReadSub50Lists(\"00\")"}},
+        {15, 50, ByteWriter().U8(0), {}},
     });
+    // (15,25) keeps the first entry of a key.
+    Deliver(15, 25, ByteWriter().U8(2).U8(1).U16(2).U32(3).U8(1).U16(4).U32(5));
+    Win79WireEntry entry{};
+    ASSERT_TRUE(Win79Ctrl::Instance()->TryGetEntry(1, entry));
+    EXPECT_EQ(entry.Value0, 2);
+    EXPECT_EQ(entry.Value4, 3);
+    EXPECT_EQ(Win79Ctrl::Instance()->EntryCount(), 1u);
     EXPECT_TRUE(log.Contains("NetManager (15,21): the slot entry 1 of 2 is cut short"));
     EXPECT_TRUE(log.Contains("NetManager (15,11): the slot entry 1 of 3 is cut short"));
     EXPECT_EQ(Win130Ctrl::Instance()->GetOpponent(1).Level, 30);
@@ -339,8 +357,8 @@ TEST_F(FeatureReplyTest2, Module2SceneObjectsAndResults)
 TEST_F(FeatureReplyTest2, SystemReplies)
 {
     Run({
-        {11, 1, ByteWriter().U8(1).U8(2), {"Win77Ctrl.SetActiveFlag(true)", "Win79Ctrl.TryShow(50)"}},
-        {11, 1, ByteWriter().U8(0).U8(0), {"Win79Ctrl.TryShow(50)"}},
+        {11, 1, ByteWriter().U8(1).U8(2), {"Win77Ctrl.SetActiveFlag(true)"}},
+        {11, 1, ByteWriter().U8(0).U8(0), {}},
         {99, 1, ByteWriter().U8(1).U32(1).U32(2).Str("x").U32(3).U32(4), {}},
         {99, 2, ByteWriter().U8(1), {}},
         {254, 1, ByteWriter().U8(4), {}},
@@ -356,7 +374,8 @@ TEST_F(FeatureReplyTest2, SystemReplies)
     // Repeating the same second flag leaves Win77Ctrl as it is.
     Win77Ctrl::Instance()->activeFlag = true;
     Deliver(11, 1, ByteWriter().U8(0).U8(1));
-    EXPECT_EQ(TakeCalls(), Lines{"Win79Ctrl.TryShow(50)"});
+    EXPECT_TRUE(TakeCalls().empty());
+    EXPECT_TRUE(log.ContainsSubstring("Window 79 is not offered (50)."));
 }
 } // namespace
 } // namespace Game

@@ -1,3 +1,3 @@
 #pragma once
-// The reply tests' fixture lives with the shared test support.
+// The reply tests' fixture lives in the shared test support (Tests/Support/GameReplies).
 #include "Tests/Support/GameReplies/ReplyExchange.h"
