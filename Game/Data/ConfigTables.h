@@ -342,8 +342,8 @@ public:
     static System::Ref<System::IEnumerator> LoadCoreTables();
     static System::Ref<System::IEnumerator> LoadNavGraph(uint16_t mapId);
     // The fill that the start-up load gives a table of that row type (its rows, an array of the
-    // row type, also kept by name); false, and nothing filled, for a row type start-up does not
-    // load as a block.
+    // row type, also kept by name), or the feature tables' fill; false, and nothing filled, for a
+    // row type start-up does not load as a block or as a feature table.
     static bool FillStartupTable(const std::string& rowType, const System::Ref<System::Object>& rows);
 
     // ---- The whole store (ConfigTablesBuild.cpp, ConfigTablesLookup.cpp) ----

@@ -413,9 +413,16 @@ Ref<IEnumerator> ConfigTables::LoadNavGraph(uint16_t mapId) { return LoadNavGrap
 bool ConfigTables::FillStartupTable(const std::string& rowType, const Ref<Object>& rows)
 {
     const std::vector<std::string>& names = BlockTables();
-    if (std::find(names.begin(), names.end(), rowType) == names.end())
-        return false;
-    StartupFill(rowType)(rows);
-    return true;
+    if (std::find(names.begin(), names.end(), rowType) != names.end())
+    {
+        StartupFill(rowType)(rows);
+        return true;
+    }
+    if (std::find(std::begin(kFeatureTables), std::end(kFeatureTables), rowType) != std::end(kFeatureTables))
+    {
+        FeatureFill(rowType)(rows);
+        return true;
+    }
+    return false;
 }
 } // namespace Game
