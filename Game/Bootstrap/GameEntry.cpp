@@ -29,6 +29,7 @@
 #include "Game/Roles/Win33Ctrl.h"
 #include "Game/Guide/Win134Ctrl.h"
 #include "Game/LinkLists/ThreeListCtrl.h"
+#include "Game/Module15/FeatureQueries.h"
 #include "Game/Module15/Win112Ctrl.h"
 #include "Game/Module15/Win90Ctrl.h"
 #include "Game/PlayerGroup/Mod10Ctrl.h"
@@ -162,6 +163,7 @@ void GameEntry::InitGame()
     Mod15Sub3Ctrl::InstallHooks();
     Mod10Ctrl::InstallHooks();
     Win90Ctrl::InstallHooks();
+    FeatureQueries::InstallBadgeSources();
     // A changed value 73 of the module-4 value cache may show the bag's one-time notice.
     Mod4Sub106Ctrl::SetValue73Listener([] { Win71Ctrl::Instance()->ShowPendingNotice(); });
     // The guide asks the login state and switches the battle's auto play.

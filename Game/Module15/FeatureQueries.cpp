@@ -1,6 +1,8 @@
 #include "Game/Module15/FeatureQueries.h"
 
+#include "Game/Badges/BadgeSources.h"
 #include "Game/Module4/Mod4Sub106Ctrl.h"
+#include "Platform/Managed/Delegate.h"
 
 namespace Game::FeatureQueries
 {
@@ -48,6 +50,26 @@ void Date130(uint8_t id, DateAnswer answer)
         if (answer)
             answer(ok, it != entries.end() ? it->second.date : 0.0);
     });
+}
+
+void InstallBadgeSources()
+{
+    BadgeSources& sources = GetBadgeSources();
+    sources.queryCounter106 = [](uint8_t id, const BadgeValueAnswer& answer) {
+        Mod4Sub106Ctrl::Instance()->QueryOne106(id, [id, answer](bool ok, const PairEntries& entries) {
+            const auto it = entries.find(id);
+            const PairEntry entry = it != entries.end() ? it->second : PairEntry{};
+            if (answer)
+                answer->Invoke(ok, static_cast<uint32_t>(entry.count) << 8 | static_cast<uint32_t>(entry.limit) << 16);
+        });
+    };
+    sources.queryValue114 = [](uint8_t id, const BadgeValueAnswer& answer) {
+        Mod4Sub106Ctrl::Instance()->QueryOne114(id, [id, answer](bool ok, const Value16Entries& entries) {
+            const auto it = entries.find(id);
+            if (answer)
+                answer->Invoke(ok, it != entries.end() ? it->second.value : 0u);
+        });
+    };
 }
 
 void SetBattleTitleHook(BattleTitleHook hook) { gBattleTitle = hook; }

@@ -26,6 +26,10 @@ void Value114(uint8_t id, ValueAnswer answer);
 void Value119(uint8_t id, ValueAnswer answer);
 void Date130(uint8_t id, DateAnswer answer);
 
+// Badge checkers 12000 and 13000 ask the cache through these: a pair as its used count in byte 1
+// and its maximum in byte 2, a 16-bit value as it is.
+void InstallBadgeSources();
+
 // The text the next battle's presentation shows; the battle installs where it goes (nothing is
 // kept while nothing is installed).
 using BattleTitleHook = void (*)(const System::Ref<System::String>& text);

@@ -1,7 +1,11 @@
 // The day-task event with its condition cache, the tapping bout with seeded rolls on the virtual
 // clock, and the timed reward's cards, special reward and main-window widgets.
 
+#include "Game/Badges/BadgeCheckerRegistry.h"
+#include "Game/Badges/BadgeSources.h"
 #include "Game/MainScreen/MainWindow.h"
+#include "Game/Module15/FeatureQueries.h"
+#include "Game/Module4/Mod4Sub106Ctrl.h"
 #include "Game/Module15/Win112Ctrl.h"
 #include "Game/Module15/Win90Ctrl.h"
 #include "Game/PlayerGroup/Mod10Ctrl.h"
@@ -440,6 +444,30 @@ TEST_F(FeatureTest, EntryListAnswersReachTheirFeatures)
     Win110Ctrl::Release();
     Win90Ctrl::Release();
     Win112Ctrl::Release();
+}
+
+// Checkers 12000 and 13000 ask the module-4 cache: a pair with uses left, a 16-bit value.
+TEST_F(FeatureTest, TheCacheBadgesAskTheModule4Cache)
+{
+    Mod4Sub106Ctrl::Release();
+    BadgeCheckerRegistry::ResetForTests();
+    FeatureQueries::InstallBadgeSources();
+    BadgeChecker* pair = BadgeCheckerRegistry::Get(12000, 32);
+    pair->Check(nullptr);
+    EXPECT_FALSE(pair->HasBadge());
+    Deliver(4, 106, ByteWriter().U8(1).U8(32).U8(1).U8(3));
+    EXPECT_TRUE(pair->HasBadge());
+    // Used up: no badge.
+    Deliver(4, 106, ByteWriter().U8(1).U8(32).U8(3).U8(3));
+    pair->Check(nullptr);
+    EXPECT_FALSE(pair->HasBadge());
+    BadgeChecker* value = BadgeCheckerRegistry::Get(13000, 73);
+    value->Check(nullptr);
+    Deliver(4, 114, ByteWriter().U8(1).U8(73).U16(65535));
+    EXPECT_FALSE(value->HasBadge());
+    GetBadgeSources() = BadgeSources{};
+    BadgeCheckerRegistry::ResetForTests();
+    Mod4Sub106Ctrl::Release();
 }
 } // namespace
 } // namespace Game
