@@ -61,6 +61,11 @@ protected:
 
 public:
     BadgeCallback pending;
+
+private:
+    // The answer handed to every query, made on the first: it refers to the checker without
+    // holding it (checkers live as long as the registry).
+    System::Ref<System::Action<bool, uint32_t>> answer;
 };
 
 class BadgeChecker13000_73 final : public BadgeQueryChecker

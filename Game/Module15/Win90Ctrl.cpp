@@ -247,12 +247,14 @@ void Win90Ctrl::BuildTabSlots(uint16_t edition, int32_t tab)
         {
             auto& column = grid[static_cast<size_t>(tab)][static_cast<size_t>(c)];
             const int32_t base = (edition + tab + 1) * 100 + c * 10;
-            std::vector<Win90TaskSlot> order;
+            std::vector<Win90TaskSlot>& order = slotOrder;
+            order.clear();
             size_t p = 0, q = 0;
-            for (int32_t j = 0; j < static_cast<int32_t>(column.size()); ++j)
+            // The keys base, base + 1, ... in a row: the map holds them one after another.
+            auto it = column.find(static_cast<uint16_t>(base));
+            for (int32_t j = 0; j < static_cast<int32_t>(column.size()); ++j, ++it)
             {
-                auto it = column.find(static_cast<uint16_t>(base + j));
-                if (it == column.end())
+                if (it == column.end() || it->first != static_cast<uint16_t>(base + j))
                     break;
                 EvaluateTask(it->second, j == 0);
                 Win90TaskSlot slot{it->second.key, 0};

@@ -137,6 +137,8 @@ private:
     std::map<int32_t, std::array<int32_t, 3>> columnTitles;
     // Keyed by edition x 10 + tab.
     std::map<int32_t, Win90TabSlots> tabSlots;
+    // The order of a column's slots while they are built (kept to spare an allocation per column).
+    std::vector<Win90TaskSlot> slotOrder;
     uint16_t pendingClaimKey = 0;
     Win90EntryState state;
     std::vector<Win90Task> stages;
