@@ -929,6 +929,7 @@ TEST_F(BattleReplyTest, PartiesWatchedFightsAndFightLists)
     EXPECT_EQ(scene()->enemyFormations->get_Item(1)->Data()[1]->GetUnitId(), 0);
 
     ReplySink::Clear();
+    Win130Ctrl::Release();
     Reply(5, 51,
           Tools::ByteWriter().U8(1).U32(9001).U8(2).Raw(Tools::Bytes(8, 0)).Raw(OwnerName("A")).Raw(Tools::Bytes(8, 0))
               .Raw(OwnerName("B")),
@@ -936,6 +937,7 @@ TEST_F(BattleReplyTest, PartiesWatchedFightsAndFightLists)
     ASSERT_EQ(Win130Ctrl::Instance()->GetBattleRecordCount(), 1);
     EXPECT_EQ(Win130Ctrl::Instance()->GetBattleRecord(0).battleId, 9001u);
     EXPECT_EQ(Win130Ctrl::Instance()->GetBattleRecord(0).sides[1].name->ToUtf8(), "B");
+    Win130Ctrl::Release();
 
     scene()->ResetForTests();
     // Place 2 starts with 5 of its 9 hit points, place 3 full; a start above the maximum is the
