@@ -971,7 +971,7 @@ void Mod10Ctrl::OnPlayerCard(const PlayerBrief& card)
 
 void Mod10Ctrl::OpenPlayerCard(const PlayerBrief& card, bool member)
 {
-    Mod1Sub5Ctrl::Instance()->SetCard(card);
+    Mod1Sub5Ctrl::Instance()->SetProfile(card);
     UIManager::Open(kMemberCardWindow, {2, kGroupWindow, member ? 1 : 0});
 }
 
@@ -980,7 +980,7 @@ void Mod10Ctrl::SetMarkState(bool flag)
     markState = flag;
     if (Win137View* view = Win137View::Find())
         view->SetMarkVisible(4, flag);
-    MainPanelCtrl::Instance()->SetGroupMark(flag);
+    MainPanelCtrl::Instance()->SetGroupBadge(flag);
     MainPanelCtrl::Instance()->Refresh();
 }
 

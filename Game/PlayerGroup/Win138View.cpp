@@ -14,6 +14,9 @@ void Win138View::SetClaimState(bool claimed) { RecordCall("Win138View", "SetClai
 void Win138View::BuildRanking(const std::vector<Win138Entry>& entries) { RecordCall("Win138View", "BuildRanking", entries); }
 void Win138View::OnRankingNames(const std::vector<PlayerBrief>& cards)
 {
-    RecordCall("Win138View", "OnRankingNames", static_cast<int32_t>(cards.size()));
+    std::vector<int32_t> ids;
+    for (const PlayerBrief& c : cards)
+        ids.push_back(c.PlayerId);
+    RecordCall("Win138View", "OnRankingNames", ids);
 }
 } // namespace Game

@@ -25,7 +25,7 @@ class Win138View final : public Singleton<Win138View>
     // SetState).
     void SetClaimState(bool claimed);
     void BuildRanking(const std::vector<Win138Entry>& entries);
-    // The player cards of the ranking's players, in ranking order.
+    // The summaries of the ranking's players, asked with (1,5) purpose 138.
     void OnRankingNames(const std::vector<PlayerBrief>& cards);
 };
 } // namespace Game

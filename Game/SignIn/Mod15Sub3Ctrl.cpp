@@ -193,7 +193,7 @@ void Mod15Sub3Ctrl::UpdateMainBadge()
     if (!main)
         return;
     MainPanelCtrl* panel = MainPanelCtrl::Instance();
-    panel->signInFlag = claimedToday ? 0 : 1;
+    panel->Mod15Sub3Badge = !claimedToday;
     panel->Refresh();
     main->SetSignInBadge(!claimedToday);
 }

@@ -19,6 +19,7 @@
 #include "Game/Scene/HomeSceneManager.h"
 #include "Game/Scene/SceneActor.h"
 #include "Game/Scene/SceneActorManager.h"
+#include "Game/Text/GameText.h"
 #include "Game/Text/GameUtil.h"
 #include "Platform/Managed/MathLib.h"
 
@@ -356,7 +357,7 @@ void NetManager::OnMsg_10_19(NetMessage& m)
     const uint8_t side = PacketIO::ReadByte(b);
     const GroupBrief entry = Module10ReadGroupEntry(b);
     if (UIManager::IsShown(104))
-        Win104Ctrl::Instance()->ShowInvitation(side, entry.name);
+        Win104Ctrl::Instance()->OnPlayerLookup(side, GameText::StripPadding(entry.name));
     else
         Mod10Ctrl::Instance()->OnSearchResult(side, entry);
 }
@@ -430,7 +431,7 @@ void NetManager::OnMsg_10_25(NetMessage& m)
     if (HomeSceneManager::Instance()->IsMapKind2Or7())
     {
         const Mod7Ctrl* party = Mod7Ctrl::Instance();
-        const uint32_t expected = party->IsActive() ? party->GetFirstMemberId() : player->GetPlayerId();
+        const uint32_t expected = party->IsActive() ? static_cast<uint32_t>(party->GetLeaderId()) : player->GetPlayerId();
         if (id == expected)
             NoticeText(210564, total - old);
     }

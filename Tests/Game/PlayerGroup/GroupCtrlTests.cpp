@@ -264,10 +264,10 @@ TEST_F(GroupCtrlTest, MemberListsCountRanksAndOpenTheGroupWindow)
     DeliverMembers({Member(11, 0)});
     EXPECT_EQ(ui.CountEvents(RecordingGameUi::WindowEvent::kNavigate, 137), 0);
     EXPECT_FALSE(ctrl().GetMarkState());
-    EXPECT_FALSE(MainPanelCtrl::Instance()->groupMark);
+    EXPECT_FALSE(MainPanelCtrl::Instance()->GetGroupBadge());
     Deliver(15, 28, ByteWriter().U8(1));
     EXPECT_TRUE(ctrl().GetMarkState());
-    EXPECT_TRUE(MainPanelCtrl::Instance()->groupMark);
+    EXPECT_TRUE(MainPanelCtrl::Instance()->GetGroupBadge());
 }
 
 TEST_F(GroupCtrlTest, WithoutAGroupTheFeatureWalksToItsPlace)
@@ -446,7 +446,7 @@ TEST_F(GroupCtrlTest, ApplicantsLogLinesAndCards)
     EXPECT_EQ(Sent(1, 5), (Bytes{137, 1, 31, 0, 0, 0}));
     const Bytes card = ByteWriter().I32(31).Fixed("C", 16).Raw(Bytes(PlayerBrief::PackedSize() - 36, 0));
     Deliver(1, 5, ByteWriter().U8(137).U8(1).Raw(card));
-    EXPECT_EQ(Mod1Sub5Ctrl::Instance()->card.PlayerId, 31);
+    EXPECT_EQ(Mod1Sub5Ctrl::Instance()->Profile.PlayerId, 31);
     EXPECT_TRUE(ctrl().HasCachedCard(31));
     EXPECT_EQ(ui.events.back().params, (std::vector<int32_t>{2, 137, 1}));
     TakeSentPairs();
