@@ -6,6 +6,7 @@
 // plain loop over the same tasks and their condition values.
 
 #include "Benchmarks/Support/BenchmarkMain.h"
+#include "Benchmarks/Support/ReplyPayloads.h"
 #include "Game/Badges/BadgeCheckerRegistry.h"
 #include "Game/Badges/BadgeSources.h"
 #include "Game/Data/ConfigTables.h"
@@ -35,66 +36,10 @@ using System::Ref;
 
 namespace
 {
-using Bytes = std::vector<uint8_t>;
-
-struct Writer
-{
-    Bytes b;
-    Writer& U8(uint8_t v) { b.push_back(v); return *this; }
-    Writer& U16(uint16_t v) { return U8(uint8_t(v)).U8(uint8_t(v >> 8)); }
-    Writer& U32(uint32_t v) { return U16(uint16_t(v)).U16(uint16_t(v >> 16)); }
-    Writer& F64(double v)
-    {
-        uint8_t raw[8];
-        std::memcpy(raw, &v, sizeof raw);
-        b.insert(b.end(), raw, raw + 8);
-        return *this;
-    }
-    Writer& Fixed(const std::string& text, size_t units)
-    {
-        for (size_t i = 0; i < units; ++i)
-            U16(i < text.size() ? uint16_t(uint8_t(text[i])) : 0);
-        return *this;
-    }
-};
-
-NetMessage Message(uint8_t main, uint8_t sub, const Bytes& payload)
-{
-    NetMessage m;
-    m.Main = main;
-    m.Sub = sub;
-    m.Payload.Data = Array<uint8_t>::New(static_cast<int32_t>(payload.size()));
-    std::memcpy(m.Payload.Data->Data(), payload.data(), payload.size());
-    m.Payload.Length = static_cast<int32_t>(payload.size());
-    return m;
-}
-
-struct Cursor
-{
-    const uint8_t* p;
-    const uint8_t* end;
-    template<class T>
-    T Get()
-    {
-        T v{};
-        if (end - p >= static_cast<ptrdiff_t>(sizeof(T)))
-        {
-            std::memcpy(&v, p, sizeof v);
-            p += sizeof v;
-        }
-        else
-            p = end;
-        return v;
-    }
-    std::u16string Fixed(size_t units)
-    {
-        std::u16string s;
-        for (size_t i = 0; i < units; ++i)
-            if (const char16_t c = Get<char16_t>())
-                s.push_back(c);
-        return s;
-    }
-};
+using ReplyPayloads::Bytes;
+using ReplyPayloads::Cursor;
+using ReplyPayloads::Message;
+using ReplyPayloads::Writer;
 
 void Ready()
 {
@@ -116,7 +61,7 @@ NetMessage MemberList()
     w.U8(1).U8(kMembers);
     for (uint32_t i = 0; i < kMembers; ++i)
     {
-        w.U8(uint8_t(i % 4)).U32(10000 + i).Fixed("Member" + std::to_string(i), 16).U8(uint8_t(1 + i % 5)).U16(uint16_t(20 + i));
+        w.U8(uint8_t(i % 4)).U32(10000 + i).Fixed(("Member" + std::to_string(i)).c_str(), 16).U8(uint8_t(1 + i % 5)).U16(uint16_t(20 + i));
         w.U8(0).U32(i).U32(i * 2).U32(i * 3).U32(i * 4).U8(i % 2).U8(0).F64(46000.5).U16(101).U8(1).U8(0);
     }
     return Message(10, 12, w.b);
@@ -126,7 +71,7 @@ NetMessage MemberList()
 struct HandMember
 {
     uint8_t head = 0;
-    std::u16string name;
+    Ref<System::String> name;
     uint8_t rank = 0;
     uint16_t level = 0;
     uint32_t values[4] = {};
@@ -149,6 +94,37 @@ void BM_Members_Handler(benchmark::State& state)
     state.SetItemsProcessed(int64_t(state.iterations()) * kMembers);
 }
 
+// The member list decoded by hand into a plain map; `each` sees every member read.
+template<class Each>
+void HandDecodeMembers(const NetMessage& source, std::map<uint32_t, HandMember>& members, Each each)
+{
+    Cursor c = ReplyPayloads::CursorOf(source);
+    members.clear();
+    if (c.Get<uint8_t>() != 1)
+        return;
+    const uint8_t count = c.Get<uint8_t>();
+    for (uint8_t i = 0; i < count && c.Left() > 0; ++i)
+    {
+        HandMember m;
+        m.head = c.Get<uint8_t>();
+        const uint32_t id = c.Get<uint32_t>();
+        m.name = c.Fixed(16);
+        m.rank = c.Get<uint8_t>();
+        m.level = c.Get<uint16_t>();
+        c.Get<uint8_t>();
+        for (uint32_t& v : m.values)
+            v = c.Get<uint32_t>();
+        m.online = c.Get<uint8_t>() != 0;
+        c.Get<uint8_t>();
+        m.lastTime = c.Get<double>();
+        m.mapId = c.Get<uint16_t>();
+        m.mapNumber = c.Get<uint8_t>();
+        c.Get<uint8_t>();
+        each(id, m);
+        members[id] = std::move(m);
+    }
+}
+
 void BM_Members_Hand(benchmark::State& state)
 {
     const NetMessage source = MemberList();
@@ -156,37 +132,13 @@ void BM_Members_Hand(benchmark::State& state)
     int ranks[4] = {};
     for (auto _ : state)
     {
-        Cursor c{source.Payload.Data->Data(), source.Payload.Data->Data() + source.Payload.Length};
-        members.clear();
         std::fill(std::begin(ranks), std::end(ranks), 0);
-        if (c.Get<uint8_t>() == 1)
-        {
-            const uint8_t count = c.Get<uint8_t>();
-            for (uint8_t i = 0; i < count && c.p < c.end; ++i)
-            {
-                HandMember m;
-                m.head = c.Get<uint8_t>();
-                const uint32_t id = c.Get<uint32_t>();
-                m.name = c.Fixed(16);
-                m.rank = c.Get<uint8_t>();
-                m.level = c.Get<uint16_t>();
-                c.Get<uint8_t>();
-                for (uint32_t& v : m.values)
-                    v = c.Get<uint32_t>();
-                m.online = c.Get<uint8_t>() != 0;
-                c.Get<uint8_t>();
-                m.lastTime = c.Get<double>();
-                m.mapId = c.Get<uint16_t>();
-                m.mapNumber = c.Get<uint8_t>();
-                c.Get<uint8_t>();
-                ++ranks[std::min<int>(m.rank, 3)];
-                members[id] = std::move(m);
-            }
-        }
+        HandDecodeMembers(source, members, [&](uint32_t, const HandMember& m) { ++ranks[std::min<int>(m.rank, 3)]; });
         benchmark::DoNotOptimize(members.size());
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * kMembers);
 }
+
 // The hand decode with the member's place text made as the reply prescribes (the map's name and
 // number): the floor the formatting sets.
 void BM_Members_HandWithPlace(benchmark::State& state)
@@ -196,33 +148,10 @@ void BM_Members_HandWithPlace(benchmark::State& state)
     std::map<uint32_t, Ref<System::String>> places;
     for (auto _ : state)
     {
-        Cursor c{source.Payload.Data->Data(), source.Payload.Data->Data() + source.Payload.Length};
-        members.clear();
         places.clear();
-        if (c.Get<uint8_t>() == 1)
-        {
-            const uint8_t count = c.Get<uint8_t>();
-            for (uint8_t i = 0; i < count && c.p < c.end; ++i)
-            {
-                HandMember m;
-                m.head = c.Get<uint8_t>();
-                const uint32_t id = c.Get<uint32_t>();
-                m.name = c.Fixed(16);
-                m.rank = c.Get<uint8_t>();
-                m.level = c.Get<uint16_t>();
-                c.Get<uint8_t>();
-                for (uint32_t& v : m.values)
-                    v = c.Get<uint32_t>();
-                m.online = c.Get<uint8_t>() != 0;
-                c.Get<uint8_t>();
-                m.lastTime = c.Get<double>();
-                m.mapId = c.Get<uint16_t>();
-                m.mapNumber = c.Get<uint8_t>();
-                c.Get<uint8_t>();
-                places[id] = GameUtil::FormatMapNameWithNumber(m.mapId, m.mapNumber);
-                members[id] = std::move(m);
-            }
-        }
+        HandDecodeMembers(source, members, [&](uint32_t id, const HandMember& m) {
+            places[id] = GameUtil::FormatMapNameWithNumber(m.mapId, m.mapNumber);
+        });
         benchmark::DoNotOptimize(members.size());
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * kMembers);

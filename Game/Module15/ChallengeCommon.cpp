@@ -3,6 +3,7 @@
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/ItemRows.h"
 #include "Game/Data/Rows/RoleDetailRecords.h"
+#include "Game/Module4/Mod3Sub30Ctrl.h"
 #include "Game/Network/PacketIO.h"
 #include "Game/Player/BagShortcuts.h"
 #include "Game/Player/PlayerData.h"
@@ -63,6 +64,24 @@ Ref<Array<uint8_t>> TakeWrittenPayload()
         std::memcpy(bytes->Data(), current.Data->Data(), static_cast<size_t>(current.Length));
     PacketIO::BeginRequest();
     return bytes;
+}
+
+void BuyWithPayload(uint32_t price, uint8_t entry, const std::function<void()>& write, std::function<void()> bought)
+{
+    if (PlayerData::Instance()->GetCurrency1() < price)
+    {
+        ShowRechargeDialog();
+        return;
+    }
+    PacketIO::BeginRequest();
+    write();
+    Mod3Sub30Ctrl::Instance()->Use(
+        entry, TakeWrittenPayload(),
+        [bought = std::move(bought)](bool ok) {
+            if (ok && bought)
+                bought();
+        },
+        0);
 }
 
 Ref<String> FormatAttempts(int32_t outerText, uint8_t used, uint8_t allowed)

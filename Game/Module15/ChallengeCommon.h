@@ -6,6 +6,7 @@
 #include "Game/Records/ModuleRecords.h"
 
 #include <cstdint>
+#include <functional>
 
 namespace Game::Challenge
 {
@@ -17,6 +18,9 @@ int32_t CountTickets(uint8_t parameter);
 void ShowRechargeDialog();
 // The request written so far, taken out of the request buffer (the extra payload of a use).
 System::Ref<System::Array<uint8_t>> TakeWrittenPayload();
+// A bought challenge: below the price the recharge dialog; otherwise the payload `write` puts in
+// the request buffer goes with the use of the counter entry, and `bought` runs once it succeeded.
+void BuyWithPayload(uint32_t price, uint8_t entry, const std::function<void()>& write, std::function<void()> bought);
 // Text 21107 or 21333 around text 20146 with (allowed - used, allowed).
 System::Ref<System::String> FormatAttempts(int32_t outerText, uint8_t used, uint8_t allowed);
 } // namespace Game::Challenge

@@ -238,22 +238,9 @@ void Win125Ctrl::AskBuyChallenge()
 
 void Win125Ctrl::BuyChallenge()
 {
-    if (PlayerData::Instance()->GetCurrency1() < challengePrice)
-    {
-        Challenge::ShowRechargeDialog();
-        return;
-    }
-    PacketIO::BeginRequest();
-    WriteChallengePayload();
-    const Ref<Array<uint8_t>> payload = Challenge::TakeWrittenPayload();
     Ref<Win125Ctrl> self(this);
-    Mod3Sub30Ctrl::Instance()->Use(
-        kChallengeEntry, payload,
-        [self](bool ok) {
-            if (ok)
-                self->QueryPrice(kChallengeEntry);
-        },
-        0);
+    Challenge::BuyWithPayload(
+        challengePrice, kChallengeEntry, [self] { self->WriteChallengePayload(); }, [self] { self->QueryPrice(kChallengeEntry); });
 }
 
 void Win125Ctrl::QueryPrice(uint8_t entry)

@@ -270,22 +270,8 @@ void Win130Ctrl::QueryPrice(uint8_t entry)
 
 void Win130Ctrl::BuyChallenge()
 {
-    if (PlayerData::Instance()->GetCurrency1() < challengePrice)
-    {
-        Challenge::ShowRechargeDialog();
-        return;
-    }
-    PacketIO::BeginRequest();
-    WriteChallengePayload();
-    const Ref<Array<uint8_t>> payload = Challenge::TakeWrittenPayload();
     Ref<Win130Ctrl> self(this);
-    Mod3Sub30Ctrl::Instance()->Use(
-        kBuyEntry, payload,
-        [self](bool ok) {
-            if (ok)
-                self->QueryPrice(kBuyEntry);
-        },
-        0);
+    Challenge::BuyWithPayload(challengePrice, kBuyEntry, [self] { self->WriteChallengePayload(); }, [self] { self->QueryPrice(kBuyEntry); });
 }
 
 void Win130Ctrl::ClearCooldown()

@@ -299,18 +299,27 @@ int32_t Mod10Ctrl::GetBriefCount() const { return static_cast<int32_t>(briefs.si
 
 std::vector<GroupBrief> Mod10Ctrl::GetBriefs() const { return briefs; }
 
-GroupMember Mod10Ctrl::GetMember(uint32_t playerId) const
+namespace
 {
-    auto it = members.find(playerId);
-    return it != members.end() ? it->second : Zero<GroupMember>();
+// A record kept by player id, all zero when absent; the one at a place of the arrival order.
+template<class R>
+R ById(const std::map<uint32_t, R>& records, uint32_t playerId)
+{
+    auto it = records.find(playerId);
+    return it != records.end() ? it->second : Zero<R>();
 }
+template<class R>
+R AtArrival(const std::map<uint32_t, R>& records, const std::vector<uint32_t>& order, int32_t index)
+{
+    if (index < 0 || index >= static_cast<int32_t>(order.size()))
+        return Zero<R>();
+    return records.at(order[static_cast<size_t>(index)]);
+}
+} // namespace
 
-GroupMember Mod10Ctrl::GetMemberAt(int32_t index) const
-{
-    if (index < 0 || index >= GetMemberCount())
-        return Zero<GroupMember>();
-    return members.at(memberOrder[static_cast<size_t>(index)]);
-}
+GroupMember Mod10Ctrl::GetMember(uint32_t playerId) const { return ById(members, playerId); }
+
+GroupMember Mod10Ctrl::GetMemberAt(int32_t index) const { return AtArrival(members, memberOrder, index); }
 
 std::vector<GroupMember> Mod10Ctrl::GetMembers() const
 {
@@ -321,18 +330,9 @@ std::vector<GroupMember> Mod10Ctrl::GetMembers() const
     return list;
 }
 
-GroupApplicant Mod10Ctrl::GetApplicant(uint32_t playerId) const
-{
-    auto it = applicants.find(playerId);
-    return it != applicants.end() ? it->second : Zero<GroupApplicant>();
-}
+GroupApplicant Mod10Ctrl::GetApplicant(uint32_t playerId) const { return ById(applicants, playerId); }
 
-GroupApplicant Mod10Ctrl::GetApplicantAt(int32_t index) const
-{
-    if (index < 0 || index >= GetApplicantCount())
-        return Zero<GroupApplicant>();
-    return applicants.at(applicantOrder[static_cast<size_t>(index)]);
-}
+GroupApplicant Mod10Ctrl::GetApplicantAt(int32_t index) const { return AtArrival(applicants, applicantOrder, index); }
 
 void Mod10Ctrl::ClearApplicants()
 {

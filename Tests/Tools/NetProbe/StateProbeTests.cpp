@@ -133,6 +133,19 @@ protected:
         std::filesystem::remove_all(m_Home);
     }
 
+    // The server plays the scenario file; the client logs in to it.
+    void PlayAndLogIn(const char* file)
+    {
+        Tools::Scenario scenario;
+        std::string error;
+        ASSERT_TRUE(Tools::Scenario::Load(file, scenario, error)) << error;
+        Tools::ApplyScenario(server, scenario);
+        ASSERT_TRUE(server.Start(0));
+        ConfigTables::SetServerList({{1, "Probe", "127.0.0.1:" + std::to_string(server.Port())}});
+        PlayerData::Instance()->SetServerId(1);
+        LoginCtrl::Instance()->LoginWithAccount("alice", "probe");
+    }
+
     bool Has(const std::string& line) const { return std::find(lines.begin(), lines.end(), line) != lines.end(); }
     bool HasPrefix(const std::string& prefix) const
     {
@@ -148,14 +161,7 @@ protected:
 
 TEST_F(StateScenarioTest, EveryReplyIsReportedWithWhatItChanged)
 {
-    Tools::Scenario scenario;
-    std::string error;
-    ASSERT_TRUE(Tools::Scenario::Load(NETPROBE_STATE_SCENARIO, scenario, error)) << error;
-    Tools::ApplyScenario(server, scenario);
-    ASSERT_TRUE(server.Start(0));
-    ConfigTables::SetServerList({{1, "Probe", "127.0.0.1:" + std::to_string(server.Port())}});
-    PlayerData::Instance()->SetServerId(1);
-    LoginCtrl::Instance()->LoginWithAccount("alice", "probe");
+    ASSERT_NO_FATAL_FAILURE(PlayAndLogIn(NETPROBE_STATE_SCENARIO));
 
     // Every pair of modules 2-4, 6-11, 15, 19, 99 and 254 that has a handler is in the scenario.
     const std::set<int> modules = {2, 3, 4, 6, 7, 8, 9, 10, 11, 15, 19, 99, 254};
@@ -253,14 +259,7 @@ TEST_F(StateScenarioTest, TheFeatureWalkShowsTheGroupCalendarRankingAndBout)
     ASSERT_TRUE(Tools::LoadTableFolder(NETPROBE_FEATURE_TABLES, tables)) << tables.str();
     Tools::InstallFeatureHooks();
     Tools::SetStateExtension(&Tools::AddFeatureState);
-    Tools::Scenario scenario;
-    std::string error;
-    ASSERT_TRUE(Tools::Scenario::Load(NETPROBE_FEATURE_SCENARIO, scenario, error)) << error;
-    Tools::ApplyScenario(server, scenario);
-    ASSERT_TRUE(server.Start(0));
-    ConfigTables::SetServerList({{1, "Probe", "127.0.0.1:" + std::to_string(server.Port())}});
-    PlayerData::Instance()->SetServerId(1);
-    LoginCtrl::Instance()->LoginWithAccount("alice", "probe");
+    ASSERT_NO_FATAL_FAILURE(PlayAndLogIn(NETPROBE_FEATURE_SCENARIO));
 
     // A step once the last one's replies stopped for a moment and nothing is awaited; the walk is
     // over a second after its last reply.
