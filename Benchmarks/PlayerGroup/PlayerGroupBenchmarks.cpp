@@ -41,15 +41,7 @@ using ReplyPayloads::Cursor;
 using ReplyPayloads::Message;
 using ReplyPayloads::Writer;
 
-void Ready()
-{
-    static const bool ready = [] {
-        NetManager::RegisterHandlers();
-        PlayerData::Instance();
-        return true;
-    }();
-    (void)ready;
-}
+void Ready() { ReplyPayloads::ReadyHandlers(); }
 
 // ---- (10,12): 100 members ----------------------------------------------------------------------
 
