@@ -62,6 +62,8 @@ void Mod15Sub3Ctrl::InstallHooks()
     Mod15Sub1Ctrl::Hooks& hooks = Mod15Sub1Ctrl::GetHooks();
     hooks.sub3[kEntry] = [] { Mod15Sub3Ctrl::Instance()->Reload(); };
     hooks.sub4[kEntry] = [](PacketBuffer&) { Mod15Sub3Ctrl::Instance()->Reload(); };
+    // A bought make-up too.
+    Mod3Sub30Ctrl::SetAction9Listener([] { Mod15Sub3Ctrl::Instance()->Reload(); });
 }
 
 void Mod15Sub3Ctrl::Reload()

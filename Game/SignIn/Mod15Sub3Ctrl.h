@@ -38,8 +38,8 @@ public:
 
     // Also Refresh: loads the entry, then the counters, then the make-up price.
     void Reload();
-    // The entry list's answers of today's claim (its sound is the list's) and of a bonus claim
-    // reload the calendar.
+    // The entry list's answers of today's claim (its sound is the list's) and of a bonus claim, and
+    // a bought make-up ((3,31) for entry 9), reload the calendar.
     static void InstallHooks();
     void OnEntryLoaded(bool loaded, const std::shared_ptr<ActivePackage>& entry);
     void OnCountersLoaded(bool ok, const std::vector<FeatureQueries::Counter>& counters);

@@ -11,6 +11,7 @@
 #include "Game/Login/LoginCtrl.h"
 #include "Game/Module15Lists/ActivePackage.h"
 #include "Game/Module15Lists/Mod15Sub1Ctrl.h"
+#include "Game/Module4/Mod3Sub30Ctrl.h"
 #include "Game/Text/GameText.h"
 #include "Game/Player/PlayerData.h"
 #include "Game/UI/Hub/EventHub.h"
@@ -60,6 +61,7 @@ protected:
         Mod15Sub1Ctrl::Release();
         Mod15Sub1Ctrl::GetHooks() = Mod15Sub1Ctrl::Hooks{};
         ActivePackage::DailyWindowTest() = nullptr;
+        Mod3Sub30Ctrl::SetAction9Listener(nullptr);
     }
     static void Clock(int32_t y, int32_t mo, int32_t d, int32_t h, int32_t mi, int32_t s)
     {

@@ -429,6 +429,10 @@ TEST_F(FeatureTest, EntryListAnswersReachTheirFeatures)
     EXPECT_EQ(Sent(15, 2, 1), (Bytes{1, 0}));
     EXPECT_EQ(Sent(15, 2, 2), (Bytes{21, 0}));
     EXPECT_EQ(Sent(10, 11), Bytes{});
+    // A bought make-up reloads the calendar, whose entry load is still waiting.
+    const size_t waiting = Mod15Sub1Ctrl::Instance()->PendingLoadCount();
+    Deliver(3, 31, ByteWriter().U8(1).U8(9).U16(0).U8(3).U32(50));
+    EXPECT_EQ(Mod15Sub1Ctrl::Instance()->PendingLoadCount(), waiting + 1);
     for (const std::string& call : TakeCalls())
         EXPECT_EQ(call.find("Mod15Sub1Ctrl.OnSub"), std::string::npos) << call;
     // The day tasks: a task claim ends the open claim; a refusal clears it while window 90 shows.

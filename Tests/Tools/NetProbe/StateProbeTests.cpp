@@ -247,6 +247,7 @@ void ReleaseWalkedFeatures()
     Mod3Sub30Ctrl::Release();
     Mod15Sub1Ctrl::GetHooks() = Mod15Sub1Ctrl::Hooks{};
     ActivePackage::DailyWindowTest() = nullptr;
+    Mod3Sub30Ctrl::SetAction9Listener(nullptr);
     Tools::SetStateExtension(nullptr);
 }
 
