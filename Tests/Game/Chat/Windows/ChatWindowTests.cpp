@@ -262,8 +262,9 @@ TEST_F(ChatWindowTest, BubblesAreSizedByTheirTextAndPlacedBySenderAndTab)
         const ZorvoEngine::Color tint = row.bubble->get_color();
         EXPECT_EQ(tint.b, c.own ? 209.0f / 255.0f : 1.0f);
         EXPECT_EQ(row.bubble->get_transform()->get_localRotation().y, c.own ? 0.0f : 1.0f) << "others' bubbles turn";
-        if (c.tab == 5)
+        if (c.tab == 5) {
             EXPECT_FALSE(Active(row.headButton)) << "private rows show no head";
+        }
     }
 }
 
@@ -363,10 +364,11 @@ TEST_F(ChatWindowTest, TabsChooseTheInputLayoutAndThePrivateTabNarrowsIt)
             EXPECT_EQ(Active(w->targetGroup), c.channel == 5);
         }
         EXPECT_EQ(TextOf(w->channelTitle), "T" + std::to_string(c.channel == 100 ? 220234 : 220234 + c.channel));
-        if (c.channel == 5)
+        if (c.channel == 5) {
             EXPECT_EQ(TextOf(w->targetHint), "T220067") << "an empty receiver name gets the hint";
-        else if (c.inputRow)
+        } else if (c.inputRow) {
             EXPECT_EQ(TextOf(w->targetHint), "");
+        }
     }
 }
 
