@@ -5,7 +5,6 @@
 #include "Game/Foundation/AccountResets.h"
 #include "Game/Foundation/ReplySink.h"
 #include "Game/MainScreen/MainWindow.h"
-#include "Game/Module15/Win90Ctrl.h"
 #include "Game/Module4/Mod4Sub106Ctrl.h"
 #include "Game/Module4/Module4Services.h"
 #include "Game/Network/NetManager.h"
@@ -166,11 +165,8 @@ void ConditionWatchCtrl::Check(int32_t kind, int32_t value)
 
 void ConditionWatchCtrl::RefreshMenuBadges()
 {
-    Win90Ctrl* menu = Win90Ctrl::Instance();
-    if (menu->IsMenuButton11Active() && !menu->IsBadgeAShown())
-        menu->RefreshBadge(22);
-    if (menu->IsMenuButton33Active() && !menu->IsBadgeBShown())
-        menu->RefreshBadge(65);
+    if (const Module4Services& services = GetModule4Services(); services.RefreshMenuBadges)
+        services.RefreshMenuBadges();
 }
 
 void ConditionWatchCtrl::CheckAtLeast(uint32_t value)
