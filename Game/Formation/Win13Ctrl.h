@@ -81,6 +81,17 @@ public:
     // Sends the pending changes of the edited formation.
     void SendPendingChanges();
 
+    // The scene placements' used records name the bag slots of their placed items (kind 151);
+    // empty until the placement feature fills them.
+    std::vector<uint16_t> placedItemSlots;
+    bool IsSlotPlaced(uint16_t slotId) const
+    {
+        for (uint16_t s : placedItemSlots)
+            if (s == slotId)
+                return true;
+        return false;
+    }
+
 private:
     uint8_t m_SelectedFormation = 0;
 };

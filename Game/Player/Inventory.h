@@ -92,6 +92,31 @@ public:
     virtual void OnBagChanged() = 0;
     virtual bool IsLoaded() = 0;
     virtual void SetLoaded(bool loaded) = 0;
+
+    // The list builders of the bag's lists: the builder registered under a list kind (0: window
+    // 18's), and the one of an item kind (0: every wearable kind 101-109); each leaves its list as
+    // the current list, from which an entry can be moved to the front. A controller without them
+    // answers empty lists.
+    virtual ItemInfoList BuildList(int32_t kind)
+    {
+        (void)kind;
+        return {};
+    }
+    virtual ItemInfoList BuildKindList(int32_t kind)
+    {
+        (void)kind;
+        return {};
+    }
+    virtual ItemInfoRef MoveSlotToFront(uint16_t slotId)
+    {
+        (void)slotId;
+        return EmptyItemInfo();
+    }
+    virtual const ItemInfoList& GetCurrentList()
+    {
+        static const ItemInfoList none;
+        return none;
+    }
 };
 
 namespace Inventory
@@ -112,5 +137,13 @@ bool IsLoaded();
 void SetLoaded(bool loaded);
 // The number of entries (0 without a controller).
 int32_t GetCount();
+// The list builders (without a controller: recorded, and the list is empty).
+ItemInfoList BuildList(int32_t kind);
+ItemInfoList BuildKindList(int32_t kind);
+void MoveToFront(uint16_t slotId);
+ItemInfoList CurrentList();
+// 0 for the wearable kinds 101-109, else the kind itself.
+inline int32_t GetListKindOf(int32_t kind) { return kind >= 101 && kind <= 109 ? 0 : kind; }
+inline bool IsKindInRange(int32_t kind, int32_t low, int32_t high) { return kind >= low && kind <= high; }
 } // namespace Inventory
 } // namespace Game

@@ -13,7 +13,7 @@ GAME_DEFINE_RECORD(ShortByteEntry, "", "ShortByteEntry", GAME_SHORT_BYTE_ENTRY_F
 GAME_DEFINE_RECORD(SceneActorRecord, "", "SceneActorRecord", GAME_SCENE_ACTOR_RECORD_FIELDS)
 GAME_DEFINE_RECORD(Mod2Timing, "", "Mod2Timing", GAME_MOD2_TIMING_FIELDS)
 GAME_DEFINE_RECORD(Mod3Entry, "", "Mod3Entry", GAME_MOD3_ENTRY_FIELDS)
-GAME_DEFINE_RECORD(Win12State, "", "Win12State", GAME_WIN12_STATE_FIELDS)
+GAME_DEFINE_RECORD(Win12SlotRecord, "", "Win12SlotRecord", GAME_WIN12_SLOT_RECORD_FIELDS)
 GAME_DEFINE_RECORD(Mod3Sub50State, "", "Mod3Sub50State", GAME_MOD3_SUB50_STATE_FIELDS)
 GAME_DEFINE_RECORD(Mod4Marker, "", "Mod4Marker", GAME_MOD4_MARKER_FIELDS)
 GAME_DEFINE_RECORD(Block48, "", "Block48", GAME_BLOCK48_FIELDS)
@@ -103,10 +103,10 @@ Mod2Timing Mod2Timing::FromRow(uint16_t id, uint8_t byte46, uint8_t byte49, int3
     return Mod2Timing{id, byte46, byte49, static_cast<float>(ms16) / 1000.0f, static_cast<float>(ms20) / 1000.0f};
 }
 
-Win12State Win12State::Create(DateTime now)
+Win12SlotRecord Win12SlotRecord::Create(DateTime now)
 {
-    Win12State w{};
-    w.Time = now;
+    Win12SlotRecord w{};
+    w.deadline = now;
     return w;
 }
 

@@ -12,6 +12,36 @@
 
 namespace Game
 {
+// A message box of the amount, items or item-amount layout of window 1: the amount's range and
+// start (the items layout has none), up to two lines of an item icon (by item id, 0: none), a name
+// and a value, and the confirm button, whose handler hears the chosen amount (the items layout:
+// the start). The item-amount layout tells every step of the amount to onStep.
+struct LayoutDialog
+{
+    enum Layout : int32_t
+    {
+        kAmount,
+        kItems,
+        kItemAmount,
+    };
+    struct Line
+    {
+        uint16_t iconItemId = 0;
+        System::Ref<System::String> name;
+        System::Ref<System::String> value;
+    };
+    Layout layout = kAmount;
+    System::Ref<System::String> title;
+    System::Ref<System::String> text;
+    int32_t min = 1;
+    int32_t max = 1;
+    int32_t start = 1;
+    Line lines[2];
+    System::Ref<System::String> confirmLabel;
+    std::function<void(int32_t amount)> onConfirm;
+    std::function<void(int32_t amount)> onStep;
+};
+
 class IGameUi
 {
 public:
@@ -45,6 +75,23 @@ public:
         (void)label1;
         (void)onButton1;
         ShowDialog(title, body, label2, std::move(onButton2), contentMode);
+    }
+    // The box of a layout with an amount or item lines; a UI without these layouts shows the
+    // one-button box whose button confirms the start. SetLayoutDialogValues replaces the two line
+    // values of the shown item-amount box.
+    virtual void ShowLayoutDialog(const LayoutDialog& dialog)
+    {
+        std::function<void(int32_t)> onConfirm = dialog.onConfirm;
+        const int32_t start = dialog.start;
+        ShowDialog(dialog.title, dialog.text, dialog.confirmLabel, [onConfirm, start] {
+            if (onConfirm)
+                onConfirm(start);
+        }, 0);
+    }
+    virtual void SetLayoutDialogValues(const System::Ref<System::String>& valueA, const System::Ref<System::String>& valueB)
+    {
+        (void)valueA;
+        (void)valueB;
     }
     // Deactivates the optional part of the message box's layout.
     virtual void HideMessageBox() = 0;
@@ -100,6 +147,8 @@ void ShowDialog(const System::Ref<System::String>& title, const System::Ref<Syst
 void ShowDialog3(const System::Ref<System::String>& title, const System::Ref<System::String>& body,
                  const System::Ref<System::String>& label1, std::function<void()> onButton1,
                  const System::Ref<System::String>& label2, std::function<void()> onButton2, int32_t contentMode);
+void ShowLayoutDialog(const LayoutDialog& dialog);
+void SetLayoutDialogValues(const System::Ref<System::String>& valueA, const System::Ref<System::String>& valueB);
 void HideMessageBox();
 } // namespace GameUtil
 

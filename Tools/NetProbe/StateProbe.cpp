@@ -299,6 +299,9 @@ void UseEmptyReplyTables()
     ConfigTables::BuildConditionWatchTable(OneZeroRow<Game::WatchRow>());
     ConfigTables::BuildEffectTable(OneZeroRow<Game::EffectRow>());
     ConfigTables::BuildPlacementTable(OneZeroRow<Game::PlacementRow>());
+    ConfigTables::BuildPairValueTable(OneZeroRow<Game::FeatureStepRow>());
+    ConfigTables::BuildWin777Table(OneZeroRow<Game::Win777Row>());
+    ConfigTables::BuildDualKeyTable(OneZeroRow<Game::Win91Row>());
 }
 
 int ProbedReplyCount() { return Probe().replies; }

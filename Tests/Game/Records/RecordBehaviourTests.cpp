@@ -141,9 +141,9 @@ TEST(RecordBehaviour, Defaults)
     for (const Ref<String>& t : *texts)
         EXPECT_FALSE(t);
 
-    const Win12State a = Win12State::Create(DateTime::FromTicks(100));
-    const Win12State b = Win12State::Create(DateTime::FromTicks(200));
-    EXPECT_NE(a.Time.dateData, b.Time.dateData);
+    const Win12SlotRecord a = Win12SlotRecord::Create(DateTime::FromTicks(100));
+    const Win12SlotRecord b = Win12SlotRecord::Create(DateTime::FromTicks(200));
+    EXPECT_NE(a.deadline.dateData, b.deadline.dateData);
 }
 
 TEST(RecordBehaviour, SlotsAndTriples)

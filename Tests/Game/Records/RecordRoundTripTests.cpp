@@ -136,7 +136,7 @@ TEST_F(RecordRoundTripTest, WireFormsReadBackWhole)
     for (uint32_t seed : {1u, 77u})
     {
         RtCheckAllWire<RT_RECORDS_WITHOUT_DATES>(seed);
-        RtCheckAllWire<Win12State, MemberRecord, DateSlots, ChatMessage>(seed);
+        RtCheckAllWire<Win12SlotRecord, MemberRecord, DateSlots, ChatMessage>(seed);
     }
 }
 
