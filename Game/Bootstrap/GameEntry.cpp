@@ -9,7 +9,11 @@
 #include "Game/Bootstrap/PhysicsGroundRays.h"
 #include "Game/Bootstrap/WalkEncounter.h"
 #include "Game/Bootstrap/MapSwitch.h"
+#include "Game/Bag/Inventory.h"
 #include "Game/Bag/Win71Ctrl.h"
+#include "Game/Battle/BattleFlow.h"
+#include "Game/Battle/BattleUnitView.h"
+#include "Game/Battle/BattleUnit.h"
 #include "Game/Battle/BattleScene.h"
 #include "Game/Module4/Mod4Sub106Ctrl.h"
 #include "Game/Module4/Mod4Sub40Ctrl.h"
@@ -131,6 +135,8 @@ void GameEntry::InitGame()
     if (!IsDead(keep.Get()))
         ZorvoEngine::ObjectAPI::DontDestroyOnLoad(Ref<ZorvoEngine::Object>(keep.Get()));
     NetManager::RegisterHandlers();
+    // The bag answers every feature's item questions from here on.
+    Bag::Inventory::InstallShared();
     // The player state reads the collection's answers from here on.
     Win127Ctrl::InstallHooks();
     // The player state evaluates role bonuses through the role logic; the option controller's
@@ -139,6 +145,13 @@ void GameEntry::InitGame()
     Mod4Sub23Ctrl::InstallHooks();
     // A changed value 73 of the module-4 value cache may show the bag's one-time notice.
     Mod4Sub106Ctrl::SetValue73Listener([] { Win71Ctrl::Instance()->ShowPendingNotice(); });
+    // The guide asks the login state and switches the battle's auto play.
+    Win56Services& guide = Win56Ctrl::Services();
+    guide.IsLoggedIn = [] { return LoginCtrl::HasInstance() && LoginCtrl::Instance()->GetLoginState(); };
+    guide.SetBattleAuto = [](bool on) {
+        if (BattleFlow::HasInstance())
+            BattleFlow::Instance()->SetAuto(on);
+    };
     // Character models attach their effects through the effect manager.
     EffectManager::InstallModelEffects();
     // Avatars play their timed animation sounds through the sound manager.

@@ -207,7 +207,7 @@ TEST_F(FeatureReplyTest, Module4FlagCacheAndSmallFeatures)
     Run({
         {4, 40, ByteWriter().U8(2).U16(1).U16(3).U32(4).U16(5), {"Mod4Sub40Ctrl.OnSub40(2, [{3, 4, 5}])"}},
         {4, 40, ByteWriter().U8(1).U8(1), {"Mod4Sub40Ctrl.OnSub40(1, 1)"}},
-        {4, 55, ByteWriter().U8(3), {"Win56Ctrl.OnSub55()"}},
+        {4, 55, ByteWriter().U8(3), {}},
         {4, 55, ByteWriter().U8(2), {}},
         {4, 106, ByteWriter().U8(1).U8(7).U8(1).U8(2), {"Mod4Sub17Ctrl.RebuildGroups()"}},
         {4, 110, ByteWriter().U8(2), {"Mod4Sub110Ctrl.QueryFlags()"}},

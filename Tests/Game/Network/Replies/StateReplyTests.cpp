@@ -117,9 +117,10 @@ TEST_F(StateReplyTest, SwapAndFieldChangesOfItems)
     EXPECT_EQ(Player()->GetEquipRecord(1).itemId, 701);
     Deliver(3, 8, ByteWriter().U16(1).U16(1));
     EXPECT_EQ(Player()->GetEquipRecord(1).itemId, 701);
+    // Each swap hands both new records to the bag (the bag window's staging takes the swap itself).
     Lines calls = TakeCalls();
-    ASSERT_EQ(calls.size(), 6u);
-    EXPECT_EQ(calls[2], "Win71Ctrl.OnSlotsSwapped(0, 1)");
+    ASSERT_EQ(calls.size(), 4u);
+    EXPECT_EQ(std::count_if(calls.begin(), calls.end(), [](const std::string& c) { return c.rfind("Inventory.AddOrUpdate(", 0) == 0; }), 4);
 
     struct Case
     {
