@@ -65,10 +65,9 @@ void Win32Ctrl::OpenWithMaterial(int32_t value, int32_t material)
 {
     if (value == kNoKind)
         return;
-    items.clear();
     kind = value;
     materialIndex = material;
-    ReloadList();
+    BuildList();
     if (items.empty())
     {
         NoticeText(21165);
@@ -89,27 +88,35 @@ void Win32Ctrl::OpenForItem(int32_t value, uint16_t slotId)
         Open(value);
         return;
     }
-    items.clear();
+    focusSlot = slotId;
     kind = value;
     materialIndex = 1;
-    focusSlot = slotId;
-    openedForItem = true;
-    ReloadList();
+    BuildList();
     if (items.empty())
     {
         NoticeText(21165);
         return;
     }
+    Inventory::MoveToFront(focusSlot);
+    items = Inventory::CurrentList();
     selectedSlot = items.front() ? items.front()->GetSlotId() : 0;
+    openedForItem = true;
     UIManager::Navigate(kWindowId, {1});
+}
+
+void Win32Ctrl::BuildList()
+{
+    items.clear();
+    Inventory::BuildKindList(Inventory::IsKindInRange(static_cast<uint8_t>(kind), 101, 109) ? 0 : kind);
+    items = Inventory::CurrentList();
 }
 
 void Win32Ctrl::ReloadList()
 {
-    items.clear();
-    Inventory::BuildKindList(Inventory::IsKindInRange(static_cast<uint8_t>(kind), 101, 109) ? 0 : kind);
-    if (openedForItem)
-        Inventory::MoveToFront(focusSlot);
+    BuildList();
+    if (!openedForItem)
+        return;
+    Inventory::MoveToFront(focusSlot);
     items = Inventory::CurrentList();
 }
 

@@ -112,6 +112,8 @@ public:
     System::Ref<System::Array<System::Ref<System::String>>> GetLevelGains() const;
 
 private:
+    // The category's list as the current list of the bag (no item moved to the front).
+    void BuildList();
     uint8_t PriceEntry() const { return materialIndex == 1 ? 20 : 21; }
     void SetControls(bool single, bool automatic, bool options);
 };

@@ -21,7 +21,7 @@ double AtSeconds(double seconds) { return kNoon + seconds / 86400.0; }
 // The server clock stands at the date until it is set again.
 void ServerClock(double date) { ConfigTables::SetServerTimeForTests(System::DateTime::FromOADate(date)); }
 
-std::string Utf8(const System::Ref<System::String>& s) { return s.Get() ? s->ToUtf8() : std::string(); }
+std::string ShopUtf8(const System::Ref<System::String>& s) { return s.Get() ? s->ToUtf8() : std::string(); }
 
 class ShopTest : public BagTest::BagExchangeTest
 {
@@ -109,8 +109,8 @@ TEST_F(ShopTest, APurchaseSendsTheGoodsAndTheListAfterItShowsTheSeriesNextRow)
     shop().TryBuySelected();
     ASSERT_EQ(ui.layoutDialogs.size(), 1u);
     EXPECT_EQ(LastDialog().layout, LayoutDialog::kItems) << "a one-time row is bought one at a time";
-    EXPECT_EQ(Utf8(LastDialog().text), "T21270(T30501)");
-    EXPECT_EQ(Utf8(LastDialog().lines[0].value), "10");
+    EXPECT_EQ(ShopUtf8(LastDialog().text), "T21270(T30501)");
+    EXPECT_EQ(ShopUtf8(LastDialog().lines[0].value), "10");
     LastDialog().onConfirm(1);
     EXPECT_EQ(SentPayload(3, 10), (Tools::Bytes{1, 1, 0, 1}));
     AwaitAnswers();
@@ -183,7 +183,7 @@ TEST_F(ShopTest, TheGoodsAndThePurseChooseTheDialog)
     shop().TryBuySelected();
     ASSERT_EQ(LastDialog().layout, LayoutDialog::kItemAmount);
     EXPECT_EQ(LastDialog().max, 5);
-    EXPECT_EQ(Utf8(LastDialog().text), "T36165(5)");
+    EXPECT_EQ(ShopUtf8(LastDialog().text), "T36165(5)");
     LastDialog().onConfirm(256);
     LastDialog().onConfirm(4);
     EXPECT_EQ(SentPayload(3, 10), (Tools::Bytes{1, 3, 0, 4}));
@@ -296,7 +296,7 @@ TEST_F(ShopTest, TheSlotCountdownAsksOnceWhenItRunsOutAndTheRepliesFillThePanel)
     EXPECT_EQ(TakeMessages(), (Lines{"7:T21042"}));
     shop().TryBuySlot(0);
     ASSERT_EQ(ui.layoutDialogs.size(), 1u);
-    EXPECT_EQ(Utf8(LastDialog().text), "T21540(T30501, 2)");
+    EXPECT_EQ(ShopUtf8(LastDialog().text), "T21540(T30501, 2)");
     LastDialog().onConfirm(1);
     EXPECT_EQ(SentPayload(3, 10), (Tools::Bytes{1, 11, 0, 1}));
 
