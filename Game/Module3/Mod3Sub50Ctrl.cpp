@@ -1,5 +1,6 @@
 #include "Game/Module3/Mod3Sub50Ctrl.h"
 
+#include "Game/Badges/BadgeSources.h"
 #include "Game/Bag/Win71Ctrl.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/RoleRows.h"
@@ -220,5 +221,8 @@ ZORVO_DEFINE_CLASS_IN(Mod3Sub50Ctrl, "Assembly-CSharp.dll", "", "Mod3Sub50Ctrl")
                                                           }),
                                                           AccountResets::Register("Mod3Sub50Ctrl",
                                                                                   [] { Mod3Sub50Ctrl::Instance()->Reset(); }),
+                                                          // Badge 19000: a done entry's reward is still to take.
+                                                          GetBadgeSources().mod3Sub50ListCheck =
+                                                              [] { return Mod3Sub50Ctrl::Instance()->HasUntakenReward(); },
                                                           true);
 } // namespace Game

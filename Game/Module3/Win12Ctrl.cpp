@@ -119,20 +119,15 @@ void Win12Ctrl::BuildShownSlots()
     const DateTime now = ConfigTables::GetServerTime();
     for (const Win12SlotRecord& slot : slots)
     {
-        if (slot.category != selectedCategory)
+        if (slot.category != selectedCategory || slot.roleId == 0 || slot.deadline < now)
             continue;
-        bool appended = false;
-        if (slot.roleId != 0 && !(slot.deadline < now))
-        {
-            shownSlots.push_back(slot);
-            appended = true;
-            // The last four are kept.
-            if (shownSlots.size() > static_cast<size_t>(kShownSlots))
-                shownSlots.erase(shownSlots.begin());
-        }
-        // A complete slot leaves the list again.
-        if (appended && slot.progress >= ConfigTables::GetPairValue(slot.category, slot.roleId))
-            shownSlots.pop_back();
+        // A complete slot is left out before the last four are kept, so that it never takes the
+        // place of an open one.
+        if (slot.progress >= ConfigTables::GetPairValue(slot.category, slot.roleId))
+            continue;
+        shownSlots.push_back(slot);
+        if (shownSlots.size() > static_cast<size_t>(kShownSlots))
+            shownSlots.erase(shownSlots.begin());
     }
     if (Win12State::selectedPosition >= static_cast<int32_t>(shownSlots.size()))
         Win12State::selectedPosition = 0;
