@@ -562,5 +562,7 @@ void Win127Ctrl::ResetForTests()
 }
 
 ZORVO_DEFINE_CLASS_IN(Win127Ctrl, "Assembly-CSharp.dll", "", "Win127Ctrl") {}
-[[maybe_unused]] static const bool gWin127CtrlReset = (ReplySink::AddSeamReset(&Win127Ctrl::ResetForTests), true);
+[[maybe_unused]] static const bool gWin127CtrlReset = (ReplySink::AddSeamReset(&Win127Ctrl::ResetForTests),
+                                                       AccountResets::Register("Win127Ctrl", [] { Win127Ctrl::Instance()->Reset(); }),
+                                                       true);
 } // namespace Game

@@ -1,5 +1,6 @@
 #include "Game/Module3/Mod3Sub101Ctrl.h"
 
+#include "Game/Foundation/AccountResets.h"
 #include "Game/Foundation/ReplySink.h"
 #include "Game/Network/NetManager.h"
 #include "Game/Network/PacketIO.h"
@@ -84,5 +85,17 @@ void Mod3Sub101Ctrl::OnTierNeedsReply(PacketBuffer& payload)
 void Mod3Sub101Ctrl::OnFlagsReply(PacketBuffer& payload) { flagWord = PacketIO::ReadUInt16(payload); }
 
 ZORVO_DEFINE_CLASS_IN(Mod3Sub101Ctrl, "Assembly-CSharp.dll", "", "Mod3Sub101Ctrl") {}
-[[maybe_unused]] static const bool gMod3Sub101CtrlReset = (ReplySink::AddSeamReset(&Mod3Sub101Ctrl::Release), true);
+void Mod3Sub101Ctrl::Reset()
+{
+    requested = false;
+    pendingCallback = nullptr;
+    flagWord = 0;
+    tierNeeds.reset();
+    tierGoods.clear();
+}
+
+[[maybe_unused]] static const bool gMod3Sub101CtrlReset = (ReplySink::AddSeamReset(&Mod3Sub101Ctrl::Release),
+                                                           AccountResets::Register("Mod3Sub101Ctrl",
+                                                                                   [] { Mod3Sub101Ctrl::Instance()->Reset(); }),
+                                                           true);
 } // namespace Game

@@ -57,6 +57,8 @@ public:
     void OnFlags(PacketBuffer& payload) { OnFlagsReply(payload); }
     // The points a tier needs; a tier the reply did not carry cannot be reached.
     uint32_t GetNeed(int32_t tier) const;
+    // The per-account reset: nothing asked for or known, no callback kept.
+    void Reset();
 
 private:
     void Answer(const Callback& callback) const;

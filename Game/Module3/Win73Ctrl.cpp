@@ -2,6 +2,7 @@
 
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/RoleRows.h"
+#include "Game/Foundation/AccountResets.h"
 #include "Game/Foundation/ReplySink.h"
 #include "Game/Module3/Win73View.h"
 #include "Game/Module4/ItemListPopupCtrl.h"
@@ -278,6 +279,18 @@ void Win73Ctrl::OnDrawResults(const std::vector<RewardEntry>& entries)
 
 void Win73Ctrl::OnPricedDrawDone(bool) { drawPending = false; }
 
+void Win73Ctrl::Reset()
+{
+    drawPending = false;
+    pendingResults.clear();
+    currentKind = 0;
+    counterEntry = PairEntry{};
+    kindLevels = {};
+    kindExps = {};
+}
+
 ZORVO_DEFINE_CLASS_IN(Win73Ctrl, "Assembly-CSharp.dll", "", "Win73Ctrl") {}
-[[maybe_unused]] static const bool gWin73CtrlReset = (ReplySink::AddSeamReset(&Win73Ctrl::Release), true);
+[[maybe_unused]] static const bool gWin73CtrlReset = (ReplySink::AddSeamReset(&Win73Ctrl::Release),
+                                                      AccountResets::Register("Win73Ctrl", [] { Win73Ctrl::Instance()->Reset(); }),
+                                                      true);
 } // namespace Game

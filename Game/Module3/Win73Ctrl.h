@@ -88,6 +88,8 @@ public:
     void OnDrawResults(const std::vector<RewardEntry>& entries);
     void ShowDrawResult(const std::vector<RewardEntry>& entries) { OnDrawResults(entries); }
     void OnPricedDrawDone(bool ok);
+    // The per-account reset: no draw waited for, no results, the pools' values unknown.
+    void Reset();
 
 private:
     void SendTickets(uint16_t count);

@@ -4,6 +4,7 @@
 #include "Game/Data/Rows/ItemRows.h"
 #include "Game/Data/Rows/ListRows.h"
 #include "Game/Data/Rows/RoleDetailRecords.h"
+#include "Game/Foundation/AccountResets.h"
 #include "Game/Foundation/ReplyArgs.h"
 #include "Game/Module3/StatColumns.h"
 #include "Game/Module3Panels/PanelEffects.h"
@@ -535,5 +536,16 @@ TextArray Win32Ctrl::GetLevelGains() const
 }
 
 ZORVO_DEFINE_CLASS_IN(Win32Ctrl, "Assembly-CSharp.dll", "", "Win32Ctrl") {}
-[[maybe_unused]] static const bool gWin32CtrlReset = (ReplySink::AddSeamReset(&Win32Ctrl::Release), true);
+void Win32Ctrl::Reset()
+{
+    autoRunning = false;
+    buyMode = false;
+    extraCheck = false;
+    tweenActive = false;
+    results.clear();
+}
+
+[[maybe_unused]] static const bool gWin32CtrlReset = (ReplySink::AddSeamReset(&Win32Ctrl::Release),
+                                                      AccountResets::Register("Win32Ctrl", [] { Win32Ctrl::Instance()->Reset(); }),
+                                                      true);
 } // namespace Game

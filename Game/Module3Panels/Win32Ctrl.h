@@ -105,6 +105,8 @@ public:
     void OnOutcomeEffectDone(bool stopped);
     void ShowPowerChange();
     void StopAll();
+    // The per-account reset: no run on, no outcomes.
+    void Reset();
 
     // ---- Stat columns ----
     System::Ref<System::Array<System::Ref<System::String>>> GetStatNames() const;
