@@ -6,6 +6,8 @@
 #include "Game/Network/PacketIO.h"
 #include "Game/Player/PlayerData.h"
 
+#include <utility>
+
 namespace Game
 {
 namespace
@@ -32,7 +34,8 @@ void Mod3Sub101Ctrl::RequestData(Callback callback)
         Answer(callback);
         return;
     }
-    pendingCallback = std::move(callback);
+    if (callback)
+        pendingCallbacks.push_back(std::move(callback));
     if (requested)
         return;
     requested = true;
@@ -79,7 +82,10 @@ void Mod3Sub101Ctrl::OnTierNeedsReply(PacketBuffer& payload)
         needs.push_back(need);
     }
     tierNeeds = std::move(needs);
-    Answer(pendingCallback);
+    // Callbacks queued while these run wait for nothing more: the data is there.
+    const std::vector<Callback> waiting = std::exchange(pendingCallbacks, {});
+    for (const Callback& callback : waiting)
+        Answer(callback);
 }
 
 void Mod3Sub101Ctrl::OnFlagsReply(PacketBuffer& payload) { flagWord = PacketIO::ReadUInt16(payload); }
@@ -88,7 +94,7 @@ ZORVO_DEFINE_CLASS_IN(Mod3Sub101Ctrl, "Assembly-CSharp.dll", "", "Mod3Sub101Ctrl
 void Mod3Sub101Ctrl::Reset()
 {
     requested = false;
-    pendingCallback = nullptr;
+    pendingCallbacks.clear();
     flagWord = 0;
     tierNeeds.reset();
     tierGoods.clear();

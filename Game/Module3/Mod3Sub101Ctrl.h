@@ -33,7 +33,8 @@ public:
 
     // The tier needs were asked for (cleared only when the request could not be sent).
     bool requested = false;
-    Callback pendingCallback;
+    // The callbacks of the requests made before the data arrived, in order; each hears the data once.
+    std::vector<Callback> pendingCallbacks;
     uint16_t flagWord = 0;
     std::optional<std::vector<TierNeed>> tierNeeds;
     std::vector<GoodsRow> tierGoods;
@@ -43,13 +44,13 @@ public:
     static std::function<std::vector<GoodsRow>(int32_t shopKind, int32_t category)>& GoodsSource();
 
     void Init() override;
-    // At once with the data, else kept (the last one waits) and (3,101) sent once.
+    // At once with the data, else queued and (3,101) sent once.
     void RequestData(Callback callback);
     // Bit n (1-16) of the flag word; false for any other n.
     bool TestFlag(int32_t n) const;
     const std::vector<GoodsRow>& GetTierGoods() const { return tierGoods; }
     GoodsRow GetTierGoodsRow(int32_t index) const;
-    // (3,101): u8 n and n {u8, u32 points}; the kept callback hears the data. Alias: OnData.
+    // (3,101): u8 n and n {u8, u32 points}; the queued callbacks hear the data. Alias: OnData.
     void OnTierNeedsReply(PacketBuffer& payload);
     void OnData(PacketBuffer& payload) { OnTierNeedsReply(payload); }
     // (4,131): the flag word. Alias: OnFlags.
