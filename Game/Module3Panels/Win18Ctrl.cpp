@@ -13,6 +13,7 @@
 #include "Game/Network/NetManager.h"
 #include "Game/Network/PacketIO.h"
 #include "Game/Player/PlayerData.h"
+#include "Game/Player/ResourceAmounts.h"
 #include "Game/Roles/RoleListFilter.h"
 #include "Game/Text/TextArgs.h"
 #include "Game/UI/GameUi.h"
@@ -313,5 +314,7 @@ void Win18Ctrl::OnRoleListChanged()
 ZORVO_DEFINE_CLASS_IN(Win18Ctrl, "Assembly-CSharp.dll", "", "Win18Ctrl") {}
 [[maybe_unused]] static const bool gWin18CtrlReset = (ReplySink::AddSeamReset(&Win18Ctrl::Release),
                                                       AccountResets::Register("Win18Ctrl", [] { Win18Ctrl::Instance()->Reset(); }),
+                                                      GetResourceHooks().OpenWin18Page =
+                                                          [](int32_t page) { Win18Ctrl::Instance()->OpenPage(page); },
                                                       true);
 } // namespace Game

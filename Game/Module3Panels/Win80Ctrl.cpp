@@ -12,6 +12,7 @@
 #include "Game/Module3Panels/Win18Ctrl.h"
 #include "Game/Module3Panels/Win80View.h"
 #include "Game/Module4/Mod3Sub30Ctrl.h"
+#include "Game/Module4/Win77Ctrl.h"
 #include "Game/Module4/Mod4Sub106Ctrl.h"
 #include "Game/Module4/Win89Ctrl.h"
 #include "Game/Network/NetManager.h"
@@ -163,13 +164,7 @@ uint8_t Win80Ctrl::TabToCategory(int32_t tab) const
     }
 }
 
-void Win80Ctrl::OpenWin78()
-{
-    if (const auto& open = GetResourceHooks().OpenWin78)
-        open(0);
-    else
-        RecordCall("Win77Ctrl", "OpenWin78", 0);
-}
+void Win80Ctrl::OpenWin78() { Win77Ctrl::Instance()->OpenWin78(0); }
 
 bool Win80Ctrl::TryGetExtraItem(int32_t index, ItemInfoRef& item) const
 {
@@ -616,12 +611,7 @@ void Win80Ctrl::ShowBuyManyDialog()
 void Win80Ctrl::ShowBagFullDialog()
 {
     GameUtil::ShowDialog3(Text(28097), Text(38144), Text(38142),
-                          [] {
-                              if (const auto& open = GetResourceHooks().OpenWin18Page)
-                                  open(1);
-                              else
-                                  Win18Ctrl::Instance()->OpenPage(1);
-                          },
+                          [] { Win18Ctrl::Instance()->OpenPage(1); },
                           Text(38143), [] { Win71Ctrl::Instance()->OpenPage(0); }, 4);
 }
 
@@ -1049,6 +1039,10 @@ void Win80Ctrl::ClearHint()
 ZORVO_DEFINE_CLASS_IN(Win80Ctrl, "Assembly-CSharp.dll", "", "Win80Ctrl") {}
 [[maybe_unused]] static const bool gWin80CtrlReset = (ReplySink::AddSeamReset(&Win80Ctrl::Release),
                                                       AccountResets::Register("Win80Ctrl", [] { Win80Ctrl::Instance()->Reset(); }),
+                                                      GetResourceHooks().OpenWin80 =
+                                                          [](int32_t a, int32_t b, int32_t c, int32_t d) {
+                                                              Win80Ctrl::Instance()->OpenWith(a, b, c, d);
+                                                          },
                                                       Mod3Sub101Ctrl::GoodsSource() =
                                                           [](int32_t kind, int32_t category) {
                                                               return Win80Ctrl::Instance()->BuildGoodsList(kind, category, false);

@@ -19,9 +19,6 @@
 namespace Game
 {
 class Win80View;
-using Win80Row = GoodsRow;
-// The goods list's entry is the whole goods row.
-using Win80Entry = GoodsRow;
 
 // A listed goods row with a time window and whether it was available when the list was built.
 struct TimedGoods
@@ -244,6 +241,9 @@ public:
         jumpPending = true;
         NavigateTo({section, Number(a), extra, 1, 0, Number(a)});
     }
+
+    // The open of the not-enough prompt of resource kind 42: as OpenSectionLinked (a, b, c, d).
+    void OpenWith(int32_t a, int32_t b, int32_t c, int32_t d) { OpenSectionLinked(a, b, c, d); }
 
 private:
     template<class T>

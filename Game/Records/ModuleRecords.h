@@ -112,6 +112,48 @@ struct Mod3Sub50State
 };
 using Mod3Sub50Entry = Mod3Sub50State;
 
+// The display data of the controller of windows 77 and 78: an entry kept by its key (also a row of a
+// module-15 list model), a line of a panel and the panel with its four lines. Init sets numbers to
+// 0, texts to the empty text and makes the panel's lines.
+#define GAME_WIN77_ENTRY_RECORD_FIELDS(F)                                                        \
+    F(uint16_t, key, Public)                                                                     \
+    F(uint16_t, secondId, Public)                                                                \
+    F(System::Ref<System::String>, titleText, Public)                                            \
+    F(System::Ref<System::String>, bodyText, Public)                                             \
+    F(System::Ref<System::String>, extraText, Public)                                            \
+    F(uint32_t, value32, Public)                                                                 \
+    F(uint16_t, value16, Public)                                                                 \
+    F(System::Boolean, flag, Public)                                                             \
+    F(int32_t, number, Public)
+struct Win77EntryRecord
+{
+    GAME_RECORD(Win77EntryRecord, GAME_WIN77_ENTRY_RECORD_FIELDS)
+    void Init();
+};
+
+#define GAME_WIN77_LINE_RECORD_FIELDS(F)                                                         \
+    F(uint16_t, lineId, Public)                                                                  \
+    F(System::Ref<System::String>, lineText, Public)                                             \
+    F(uint16_t, lineValue, Public)                                                               \
+    F(int32_t, lineNumber, Public)
+struct Win77LineRecord
+{
+    GAME_RECORD(Win77LineRecord, GAME_WIN77_LINE_RECORD_FIELDS)
+    void Init();
+};
+
+#define GAME_WIN77_PANEL_RECORD_FIELDS(F)                                                        \
+    F(System::Ref<System::String>, panelTitle, Public)                                           \
+    F(System::Ref<System::String>, panelText, Public)                                            \
+    F(uint16_t, panelId, Public)                                                                 \
+    F(System::Boolean, panelFlag, Public)                                                        \
+    F(System::Ref<System::Array<Win77LineRecord>>, lines, Public | FixedSize(4))
+struct Win77PanelRecord
+{
+    GAME_RECORD(Win77PanelRecord, GAME_WIN77_PANEL_RECORD_FIELDS)
+    void Init();
+};
+
 // A module-4 marker (4 bytes; the last byte 255 when new).
 #define GAME_MOD4_MARKER_FIELDS(F)                                                               \
     F(uint16_t, Value0, Public)                                                                  \

@@ -160,6 +160,9 @@ struct GoodsRow
     uint8_t GetTimeWindowKind() const { return value20; }
     uint16_t GetLevelRequired() const { return value22; }
 };
+// The window-80 row and its entry are the goods row and its time-window point.
+using Win80Row = GoodsRow;
+using Win80Entry = GoodsExtra;
 
 // Parts of player names for the random name generator.
 #define GAME_NAME_PART_ROW_FIELDS(F)                                                             \
