@@ -302,6 +302,9 @@ void UseEmptyReplyTables()
     ConfigTables::BuildPairValueTable(OneZeroRow<Game::FeatureStepRow>());
     ConfigTables::BuildWin777Table(OneZeroRow<Game::Win777Row>());
     ConfigTables::BuildDualKeyTable(OneZeroRow<Game::Win91Row>());
+    ConfigTables::BuildLinkTable(OneZeroRow<Game::Win79Row>());
+    ConfigTables::BuildValueListTable(OneZeroRow<Game::RewardTierRow>());
+    ConfigTables::BuildRewardGroupTable(OneZeroRow<Game::RewardGroupRow>());
 }
 
 int ProbedReplyCount() { return Probe().replies; }
