@@ -60,7 +60,37 @@ bool Mod3Sub60Ctrl::CompareRows(const HandInRow& a, const HandInRow& b)
     return a.order < b.order;
 }
 
-void Mod3Sub60Ctrl::SortScene() { std::stable_sort(sceneRows.begin(), sceneRows.end(), &CompareRows); }
+void Mod3Sub60Ctrl::SortScene()
+{
+    // The order of CompareRows with each row's done flag and affordability asked once, not at
+    // every comparison (each asks the player's flags and counts the bag).
+    struct Keyed
+    {
+        bool done;
+        bool affordable;
+        uint8_t order;
+        size_t at;
+    };
+    std::vector<Keyed> keys;
+    keys.reserve(sceneRows.size());
+    for (size_t i = 0; i < sceneRows.size(); ++i)
+    {
+        const bool done = HandInDone(sceneRows[i]);
+        keys.push_back({done, !done && HandInAffordable(sceneRows[i]), sceneRows[i].order, i});
+    }
+    std::stable_sort(keys.begin(), keys.end(), [](const Keyed& a, const Keyed& b) {
+        if (a.done != b.done)
+            return !a.done;
+        if (!a.done && a.affordable != b.affordable)
+            return a.affordable;
+        return a.order < b.order;
+    });
+    std::vector<HandInRow> sorted;
+    sorted.reserve(sceneRows.size());
+    for (const Keyed& k : keys)
+        sorted.push_back(sceneRows[k.at]);
+    sceneRows = std::move(sorted);
+}
 
 void Mod3Sub60Ctrl::Load(uint16_t sceneKey, std::function<void(bool)> callback)
 {

@@ -36,6 +36,16 @@ bool Win12IsMaterialFor(const EquipRecord& record, uint8_t group)
     return row && row->kind == kWin12MaterialKind && row->mainAttrs && row->mainAttrs->GetLength() > 0 &&
            (*row->mainAttrs)[0].attr == group;
 }
+// The first element of each key, in order.
+template<class R, class Key>
+std::vector<R> Win12FirstOfEach(const std::vector<R>& list, Key key)
+{
+    std::vector<R> kept;
+    for (const R& r : list)
+        if (std::none_of(kept.begin(), kept.end(), [&](const R& k) { return key(k) == key(r); }))
+            kept.push_back(r);
+    return kept;
+}
 } // namespace
 
 std::function<void()>& Win12Ctrl::NoticeMarkHook()
@@ -171,20 +181,12 @@ std::vector<EquipRecord> Win12Ctrl::BuildOwnedMaterials(const Win12Row& row)
 
 std::vector<EquipRecord> Win12Ctrl::DistinctByItemId(const std::vector<EquipRecord>& list)
 {
-    std::vector<EquipRecord> kept;
-    for (const EquipRecord& r : list)
-        if (std::none_of(kept.begin(), kept.end(), [&r](const EquipRecord& k) { return k.itemId == r.itemId; }))
-            kept.push_back(r);
-    return kept;
+    return Win12FirstOfEach(list, [](const EquipRecord& r) { return r.itemId; });
 }
 
 std::vector<Win12SlotRecord> Win12Ctrl::DistinctByRoleId(const std::vector<Win12SlotRecord>& list)
 {
-    std::vector<Win12SlotRecord> kept;
-    for (const Win12SlotRecord& r : list)
-        if (std::none_of(kept.begin(), kept.end(), [&r](const Win12SlotRecord& k) { return k.roleId == r.roleId; }))
-            kept.push_back(r);
-    return kept;
+    return Win12FirstOfEach(list, [](const Win12SlotRecord& r) { return r.roleId; });
 }
 
 bool Win12Ctrl::IsCategoryUnlocked(int32_t category)

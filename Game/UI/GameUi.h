@@ -40,6 +40,15 @@ struct LayoutDialog
     System::Ref<System::String> confirmLabel;
     std::function<void(int32_t amount)> onConfirm;
     std::function<void(int32_t amount)> onStep;
+
+    // The button of the one-button box that stands in for the layout: it confirms the start.
+    std::function<void()> ConfirmStart() const
+    {
+        return [confirm = onConfirm, amount = start] {
+            if (confirm)
+                confirm(amount);
+        };
+    }
 };
 
 class IGameUi
@@ -81,12 +90,7 @@ public:
     // values of the shown item-amount box.
     virtual void ShowLayoutDialog(const LayoutDialog& dialog)
     {
-        std::function<void(int32_t)> onConfirm = dialog.onConfirm;
-        const int32_t start = dialog.start;
-        ShowDialog(dialog.title, dialog.text, dialog.confirmLabel, [onConfirm, start] {
-            if (onConfirm)
-                onConfirm(start);
-        }, 0);
+        ShowDialog(dialog.title, dialog.text, dialog.confirmLabel, dialog.ConfirmStart(), 0);
     }
     virtual void SetLayoutDialogValues(const System::Ref<System::String>& valueA, const System::Ref<System::String>& valueB)
     {

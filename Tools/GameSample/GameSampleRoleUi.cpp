@@ -1026,8 +1026,21 @@ namespace
 {
 // The tables the role windows read: the account's three roles (the own role 1, generals 205 and
 // 310) with their names and appearances (the own role grows with its level; every rank at full strength), the level steps, the training options the test server
-// offers (5 and 9), and the texts of the windows' captions.
+// offers (5 and 9), and the texts of the windows' captions; and the rows of the module-3 features
+// (the scenario Tools/TestGameServer/Scenarios/module3-features.scenario plays them): the shop's
+// goods of kind 26 with their items, a draw pool, a collection entry and a recipe.
 const std::pair<const char*, const char*> kRoleTables[] = {
+    {"ItemRow", R"([{"id": 17, "nameTextId": 91017, "kind": 1, "quality": 1}, {"id": 501, "nameTextId": 90501, "kind": 160, "quality": 1},
+                   {"id": 502, "nameTextId": 90502, "kind": 101, "quality": 1, "mainAttrs": [{"attr": 1, "value": 40, "value2": 40}]},
+                   {"id": 601, "nameTextId": 90601, "kind": 154, "quality": 2, "mainAttrs": [{"attr": 0, "value": 11, "value2": 10}]},
+                   {"id": 6521, "nameTextId": 96521, "kind": 168, "quality": 1}, {"id": 901, "nameTextId": 90901, "kind": 160, "quality": 2}])"},
+    {"GoodsRow", R"([{"id": 1, "value2": 26, "value4": 5, "value5": 1, "itemId": 501, "itemCount": 5, "costKind": 1, "value10": 100, "value16": 2, "value17": 101},
+                    {"id": 2, "value2": 26, "value4": 5, "value5": 1, "itemId": 501, "itemCount": 10, "costKind": 1, "value10": 180, "value16": 2, "value17": 102},
+                    {"id": 3, "value2": 26, "value4": 6, "value5": 1, "itemId": 6521, "itemCount": 1, "costKind": 1, "value10": 30}])"},
+    {"FeatureStepRow", R"([{"id": 1, "group": 1, "step": 0}])"},
+    {"Win127Row", R"([{"id": 1, "value1": 1, "flagId": 501, "roleId": 205, "quality": 2,
+                      "stages": [{"points": 10, "count": 1}, {"points": 20, "count": 2}, {"points": 30, "count": 3}, {"points": 40, "count": 4}]}])"},
+    {"Win91Row", R"([{"id": 1, "value2": 91, "value3": 1, "value5": 901, "pairs": [{"first": 501, "second": 2}, {}, {}, {}], "value10": 100}])"},
     {"RoleRow", R"([{"id": 1, "nameTextId": 90001, "grade": 3, "category": 1, "type": 1, "appearanceIds": [1, 0, 0],
                     "growthAttrs": {"attr1": 100, "attr2": 100, "attr3": 100, "attr4": 100, "attr5": 100}},
                    {"id": 205, "nameTextId": 90205, "grade": 4, "category": 2, "type": 2, "appearanceIds": [2, 0, 0]},
@@ -1070,7 +1083,10 @@ const std::pair<const char*, const char*> kRoleTables[] = {
                    {"id": 90111, "text": "Stand Firm"}, {"id": 90112, "text": "Serpent Spear"}, {"id": 90113, "text": "Bridge Shout"},
                    {"id": 90114, "text": "Wild Charge"}, {"id": 90115, "text": "Flank"},
                    {"id": 20768, "text": "Transfer the skill"}, {"id": 20769, "text": "{0} is passed on"}, {"id": 20770, "text": " to {0}"},
-                   {"id": 20775, "text": ", replacing {0} with {1}."}, {"id": 20779, "text": "Pick a general to learn from"}])"}};
+                   {"id": 20775, "text": ", replacing {0} with {1}."}, {"id": 20779, "text": "Pick a general to learn from"},
+                   {"id": 90501, "text": "Plum wine"}, {"id": 90502, "text": "Iron sword"}, {"id": 90601, "text": "Portrait card"},
+                   {"id": 96521, "text": "Iron ore"}, {"id": 90901, "text": "Spiced wine"}, {"id": 91017, "text": "Draw point"},
+                   {"id": 21270, "text": "Buy %112&0%?"}, {"id": 28085, "text": "Bought."}])"}};
 } // namespace
 
 std::string GameSampleRoleTablesBundle()

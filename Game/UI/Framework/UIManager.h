@@ -87,12 +87,7 @@ public:
     // box whose button confirms the start.
     virtual void ShowLayoutDialog(const LayoutDialog& dialog)
     {
-        std::function<void(int32_t)> onConfirm = dialog.onConfirm;
-        const int32_t start = dialog.start;
-        ShowDialog(dialog.title, dialog.text, dialog.confirmLabel, [onConfirm, start] {
-            if (onConfirm)
-                onConfirm(start);
-        }, 0);
+        ShowDialog(dialog.title, dialog.text, dialog.confirmLabel, dialog.ConfirmStart(), 0);
     }
     virtual void SetLayoutDialogValues(const System::Ref<System::String>& valueA, const System::Ref<System::String>& valueB)
     {

@@ -1,14 +1,13 @@
 // The collection's window lists and requests against the test game server: entry and set lists,
 // the material cards of the bag and the points a selection gives, the feed and place requests with
 // their answers, the bonus texts and the cached collection points.
-#include "Game/Bag/Inventory.h"
 #include "Game/Collection/Win127Ctrl.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/ItemRows.h"
 #include "Game/Data/Rows/UnlockRows.h"
 #include "Game/Player/PlayerData.h"
 #include "Tests/Game/Data/Store/StoreTestRows.h"
-#include "Tests/Support/GameReplies/ReplyExchange.h"
+#include "Tests/Game/Bag/BagTestSupport.h"
 
 namespace Game
 {
@@ -18,16 +17,14 @@ using Lines = std::vector<std::string>;
 using StoreTest::Rows;
 using Tools::ByteWriter;
 
-class CollectionExchangeTest : public ReplyExchangeTest
+class CollectionExchangeTest : public BagTest::BagExchangeTest
 {
 protected:
     void SetUp() override
     {
-        ReplyExchangeTest::SetUp();
+        BagExchangeTest::SetUp();
         Win127Ctrl::ResetForTests();
         Win127Ctrl::InstallHooks();
-        bag = std::make_shared<Bag::Inventory>();
-        Inventory::Install(bag);
         PlayerData::Instance()->SetExtraBagSlots(40);
         // Entries 1-3 (categories 1, 2, 1; sort keys 5, 0, 3); sets 7 (members 1, 3) and 8 (member 2).
         ConfigTables::BuildWin127Table(Rows<Win127Row>("Win127Row", R"([
@@ -49,19 +46,11 @@ protected:
     }
     void TearDown() override
     {
-        Inventory::Install(nullptr);
         Win127Ctrl::ResetForTests();
         PlayerData::Hooks() = PlayerHooks{};
-        ReplyExchangeTest::TearDown();
+        BagExchangeTest::TearDown();
     }
-    void Hold(uint16_t slot, uint16_t itemId, uint8_t n)
-    {
-        ItemRecord record = PlayerData::DefaultEquipRecord();
-        record.itemId = itemId;
-        record.quantity = n;
-        PlayerData::Instance()->SetEquipRecord(slot, record);
-        bag->Reload();
-    }
+    void Hold(uint16_t slot, uint16_t itemId, uint8_t n) { BagExchangeTest::Hold(slot, {.itemId = itemId, .count = n}); }
     // Selects n cards of the material of the item.
     void Select(uint16_t itemId, uint8_t n)
     {
@@ -76,7 +65,6 @@ protected:
         }
     }
     Win127Ctrl& ctrl() { return *Win127Ctrl::Instance(); }
-    std::shared_ptr<Bag::Inventory> bag;
 };
 
 TEST_F(CollectionExchangeTest, EntryAndSetListsFollowTheirFilters)

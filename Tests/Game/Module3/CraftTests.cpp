@@ -2,7 +2,6 @@
 // recipes' order and tabs, what can be crafted from the bag, the craft request and its answers; the
 // recipe of an item, the grade-up exclusions, usable copies, the evolve and grade-up requests and
 // the stat columns.
-#include "Game/Bag/Inventory.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/FeatureRows.h"
 #include "Game/Data/Rows/ItemRows.h"
@@ -14,7 +13,7 @@
 #include "Game/Module4/Mod3Sub30Ctrl.h"
 #include "Game/Player/PlayerData.h"
 #include "Tests/Game/Data/Store/StoreTestRows.h"
-#include "Tests/Support/GameReplies/ReplyExchange.h"
+#include "Tests/Game/Bag/BagTestSupport.h"
 
 namespace Game
 {
@@ -31,18 +30,16 @@ std::vector<int> CraftIds(const std::vector<ComposeEntry>& list)
     return ids;
 }
 
-class CraftTest : public ReplyExchangeTest
+class CraftTest : public BagTest::BagExchangeTest
 {
 protected:
     void SetUp() override
     {
-        ReplyExchangeTest::SetUp();
+        BagExchangeTest::SetUp();
         Win91Ctrl::Release();
         Win133Ctrl::Release();
         Win13Ctrl::Release();
         Mod3Sub30Ctrl::Release();
-        bag = std::make_shared<Bag::Inventory>();
-        Inventory::Install(bag);
         PlayerData::Instance()->SetExtraBagSlots(60);
         // Products 901-907 of the kinds and qualities the tabs tell apart; materials 801 (stacked,
         // kind 160), 802 (equipment), 803 (kind 151, placeable); 3 is resource kind 3.
@@ -68,28 +65,18 @@ protected:
     }
     void TearDown() override
     {
-        Inventory::Install(nullptr);
         Win91Ctrl::Release();
         Win133Ctrl::Release();
         Win13Ctrl::Release();
         Mod3Sub30Ctrl::Release();
-        ReplyExchangeTest::TearDown();
+        BagExchangeTest::TearDown();
     }
+    // Pieces of the item (its first stat 10) with a holder, a level and a grade.
     void Hold(uint16_t slot, uint16_t itemId, uint8_t count = 1, uint8_t holder = 255, uint8_t level = 0, uint8_t grade = 0)
     {
-        ItemRecord record = PlayerData::DefaultEquipRecord();
-        record.itemId = itemId;
-        record.quantity = count;
-        record.holder = holder;
-        record.bonus = level;
-        record.bonusIndex = grade;
-        if (record.mainValues && record.mainValues->GetLength() > 0)
-            (*record.mainValues)[0] = 10;
-        PlayerData::Instance()->SetEquipRecord(slot, record);
-        bag->Reload();
+        BagExchangeTest::Hold(slot, {.itemId = itemId, .count = count, .base0 = 10, .holder = holder, .upgrade = level, .grade = grade});
     }
     Win91Ctrl& craft() { return *Win91Ctrl::Instance(); }
-    std::shared_ptr<Bag::Inventory> bag;
 };
 
 TEST_F(CraftTest, RecipesSortByKindThenQualityThenOrderAndTheTabsKeepTheirKinds)

@@ -1,7 +1,6 @@
 // The recruiting draw of window 73 against the test game server: the pools' unlocks and rows, the
 // ticket use, draws with the token and through the priced entries, one draw at a time, the results
 // on an injected roll, and the pool state from the module-4 value cache.
-#include "Game/Bag/Inventory.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/ItemRows.h"
 #include "Game/Data/Rows/RoleRows.h"
@@ -12,7 +11,7 @@
 #include "Game/Player/PlayerData.h"
 #include "Game/UI/GameUi.h"
 #include "Tests/Game/Data/Store/StoreTestRows.h"
-#include "Tests/Support/GameReplies/ReplyExchange.h"
+#include "Tests/Game/Bag/BagTestSupport.h"
 
 namespace Game
 {
@@ -21,17 +20,15 @@ namespace
 using Lines = std::vector<std::string>;
 using Tools::ByteWriter;
 
-class DrawTest : public ReplyExchangeTest
+class DrawTest : public BagTest::BagExchangeTest
 {
 protected:
     void SetUp() override
     {
-        ReplyExchangeTest::SetUp();
+        BagExchangeTest::SetUp();
         Win73Ctrl::Release();
         Mod3Sub30Ctrl::Release();
         Mod4Sub106Ctrl::Release();
-        bag = std::make_shared<Bag::Inventory>();
-        Inventory::Install(bag);
         PlayerData::Instance()->SetExtraBagSlots(40);
         // Head rows of pools 1-5 (pools 2-5 unlocked by flags 52-55), roles 11-14 of pool 1.
         ConfigTables::BuildPairValueTable(StoreTest::Rows<FeatureStepRow>("FeatureStepRow", R"([
@@ -51,21 +48,13 @@ protected:
     void TearDown() override
     {
         Win73Ctrl::Roll() = [](int32_t min, int32_t) { return min; };
-        Inventory::Install(nullptr);
         Win73Ctrl::Release();
         Mod3Sub30Ctrl::Release();
         Mod4Sub106Ctrl::Release();
-        ReplyExchangeTest::TearDown();
+        BagExchangeTest::TearDown();
     }
     // n pieces of the item in slot `slot`.
-    void Hold(uint16_t slot, uint16_t itemId, uint8_t n)
-    {
-        ItemRecord record = PlayerData::DefaultEquipRecord();
-        record.itemId = itemId;
-        record.quantity = n;
-        PlayerData::Instance()->SetEquipRecord(slot, record);
-        bag->Reload();
-    }
+    void Hold(uint16_t slot, uint16_t itemId, uint8_t n) { BagExchangeTest::Hold(slot, {.itemId = itemId, .count = n}); }
     static Tools::Bytes Results(const std::vector<std::pair<uint16_t, uint32_t>>& entries)
     {
         ByteWriter w;
@@ -75,7 +64,6 @@ protected:
         return w;
     }
     Win73Ctrl& draw() { return *Win73Ctrl::Instance(); }
-    std::shared_ptr<Bag::Inventory> bag;
     int32_t roll = 50;
 };
 

@@ -1,7 +1,6 @@
 // The scene hand-in lists, the sixteen-slot board and the tier data against the test game server:
 // the lists of a scene key and their order, the counts query and its waiting loads, hand-ins and
 // their answers, the group counters; the pushed board; the tier needs and their waiting callbacks.
-#include "Game/Bag/Inventory.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/ListRows.h"
 #include "Game/Data/Rows/UnlockRows.h"
@@ -11,7 +10,7 @@
 #include "Game/Module4/Mod3Sub30Ctrl.h"
 #include "Game/Player/PlayerData.h"
 #include "Tests/Game/Data/Store/StoreTestRows.h"
-#include "Tests/Support/GameReplies/ReplyExchange.h"
+#include "Tests/Game/Bag/BagTestSupport.h"
 
 namespace Game
 {
@@ -28,16 +27,14 @@ Tools::Bytes GroupEntry(uint32_t price, uint32_t limit)
     return ByteWriter().U8(1).U8(137).U16(0).U8(1).U32(price).Raw(Tools::Bytes(7, 0)).F64(0).U32(limit);
 }
 
-class HandInTest : public ReplyExchangeTest
+class HandInTest : public BagTest::BagExchangeTest
 {
 protected:
     void SetUp() override
     {
-        ReplyExchangeTest::SetUp();
+        BagExchangeTest::SetUp();
         Mod3Sub60Ctrl::Release();
         Mod3Sub30Ctrl::Release();
-        bag = std::make_shared<Bag::Inventory>();
-        Inventory::Install(bag);
         PlayerData::Instance()->SetExtraBagSlots(20);
         ConfigTables::FillItemRows(StoreTest::Rows<ItemRow>("ItemRow", R"([{"id":801,"kind":160},{"id":802,"kind":160}])"));
         // Scene 5: rows 1-4 (group 7; 1 asks 3 of 801, 2 asks 1 of 802, 3 is done by flag 90, 4 asks 9
@@ -57,19 +54,11 @@ protected:
     void TearDown() override
     {
         Mod3Sub60Ctrl::GetHooks() = Mod3Sub60Ctrl::Hooks{};
-        Inventory::Install(nullptr);
         Mod3Sub60Ctrl::Release();
         Mod3Sub30Ctrl::Release();
-        ReplyExchangeTest::TearDown();
+        BagExchangeTest::TearDown();
     }
-    void Hold(uint16_t slot, uint16_t itemId, uint8_t n)
-    {
-        ItemRecord record = PlayerData::DefaultEquipRecord();
-        record.itemId = itemId;
-        record.quantity = n;
-        PlayerData::Instance()->SetEquipRecord(slot, record);
-        bag->Reload();
-    }
+    void Hold(uint16_t slot, uint16_t itemId, uint8_t n) { BagExchangeTest::Hold(slot, {.itemId = itemId, .count = n}); }
     std::vector<int> ActiveIds()
     {
         std::vector<int> ids;
@@ -78,7 +67,6 @@ protected:
         return ids;
     }
     Mod3Sub60Ctrl& lists() { return *Mod3Sub60Ctrl::Instance(); }
-    std::shared_ptr<Bag::Inventory> bag;
     std::vector<int32_t> refreshedKinds;
 };
 

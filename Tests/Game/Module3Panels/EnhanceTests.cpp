@@ -85,12 +85,12 @@ protected:
                            RowSpec{.id = 705, .kind = 105, .quality = 1}, RowSpec{.id = 710, .kind = 110, .quality = 2},
                            RowSpec{.id = 6521, .kind = 168, .quality = 1}, RowSpec{.id = 6522, .kind = 168, .quality = 1}});
         Player()->SetExtraBagSlots(40);
-        Put(1, {.itemId = 701, .base0 = 10, .upgrade = 3});
-        Put(2, {.itemId = 705});
-        Put(3, {.itemId = 710});
-        bag->Reload();
-        // Growth factors: level 3 scales by 1.5, level 4 by 2. Level 4 (the target of level 3) needs 2 pieces of material 0 or 3 of material 1, 50 of
-        // resource kind 3 and 7 of kind 42 at quality 1.
+        Hold(1, {.itemId = 701, .base0 = 10, .upgrade = 3});
+        Hold(2, {.itemId = 705});
+        Hold(3, {.itemId = 710});
+        // Growth factors: level 3 scales by 1.5, level 4 by 2. Level 4 (the target of level 3) needs
+        // 2 pieces of material 0 or 3 of material 1, 50 of resource kind 3 and 7 of kind 42 at
+        // quality 1.
         ConfigTables::FillGrowthRows(StoreTest::Rows<GrowthRow>("GrowthRow", R"([{"id":0},{"id":1},{"id":2},
             {"id":3,"steps":[{"factor":500},{},{},{},{}]},
             {"id":4,"tags":[{"tag":2},{"tag":3}],"steps":[{"value4":7,"value5":50,"factor":1000},{},{},{},{}]}])"));
@@ -107,7 +107,6 @@ protected:
         Mod3Sub30Ctrl::Release();
         BagExchangeTest::TearDown();
     }
-    void Put(uint16_t slot, const BagTest::RecordSpec& spec) { Player()->SetEquipRecord(slot, BagTest::MakeRecord(spec)); }
     // The item of slot 1 (level 3, quality 1) selected in an open window 32.
     void OpenOnFirstItem()
     {
@@ -162,8 +161,7 @@ TEST_F(EnhanceTest, TheTargetLevelStopsAtTheTopOfTheQuality)
         EXPECT_EQ(ctrl().GetTargetLevel(c.level, c.quality), c.target) << int(c.level) << " at quality " << int(c.quality);
     OpenOnFirstItem();
     EXPECT_TRUE(ctrl().CanEnhance());
-    Put(1, {.itemId = 701, .upgrade = 10});
-    bag->Reload();
+    Hold(1, {.itemId = 701, .upgrade = 10});
     ctrl().ReloadList();
     EXPECT_FALSE(ctrl().CanEnhance()) << "at the top level";
     EXPECT_EQ(Texts(ctrl().GetLevelGains()), Lines(6, ""));
@@ -188,8 +186,7 @@ TEST_F(EnhanceTest, TheChecksRunInOrderAndTheRequestEndsWithOne)
     EXPECT_EQ(ui.dialogs[1].body, "T21152") << "short of resource kind 42";
     ctrl().useExtra = false;
     // Material 1 needs 3 pieces: 2 are held, so the purchase is offered.
-    Put(4, {.itemId = 6521, .count = 2});
-    bag->Reload();
+    Hold(4, {.itemId = 6521, .count = 2});
     ctrl().PressSingle();
     ASSERT_EQ(ui.dialogs.size(), 3u);
     EXPECT_EQ(ui.dialogs[2].title, "T21164");
@@ -197,8 +194,7 @@ TEST_F(EnhanceTest, TheChecksRunInOrderAndTheRequestEndsWithOne)
     EXPECT_EQ(CountSent(3, 15), 0);
 
     ctrl().materialIndex = 0;
-    Put(5, {.itemId = 6522, .count = 2});
-    bag->Reload();
+    Hold(5, {.itemId = 6522, .count = 2});
     ctrl().PressSingle();
     EXPECT_EQ(SentPayload(3, 15), (Tools::ByteWriter().U16(701).U16(1).U8(0).U8(0).U8(1).Data()));
     EXPECT_EQ(TakeCalls(), (Lines{"Win32View.SetSingleButtonEnabled(false)", "Win32View.SetAutoButtonEnabled(false)"}));
@@ -280,8 +276,7 @@ TEST_F(EnhanceTest, AnAutomaticRunSendsTheNextStepAfterEachOutcomeUntilItIsStopp
 {
     OpenOnFirstItem();
     Player()->SetCurrency3(1000);
-    Put(5, {.itemId = 6522, .count = 9});
-    bag->Reload();
+    Hold(5, {.itemId = 6522, .count = 9});
     ctrl().materialIndex = 0;
     ctrl().PressAuto();
     ASSERT_EQ(ui.dialogs.size(), 1u) << "without the extra option the run asks first";
@@ -377,8 +372,7 @@ TEST_F(EnhanceTest, TheStatColumnsScaleWithLevelAndGrade)
     EXPECT_EQ(values.front(), "15");
     EXPECT_EQ(gains.front(), "5");
     // Level 0 and grade 0: the unscaled value, without the value format.
-    Put(1, {.itemId = 701, .base0 = 10});
-    bag->Reload();
+    Hold(1, {.itemId = 701, .base0 = 10});
     ctrl().ReloadList();
     EXPECT_EQ(Texts(ctrl().GetStatValues()).front(), "10");
 }

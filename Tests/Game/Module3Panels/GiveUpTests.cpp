@@ -50,8 +50,7 @@ protected:
     {
         Player()->SetExtraBagSlots(40);
         for (int i = 1; i <= 4; ++i)
-            Player()->SetEquipRecord(static_cast<uint16_t>(i), BagTest::MakeRecord({.itemId = static_cast<uint16_t>(i <= n ? 502 : 0)}));
-        bag->Reload();
+            Hold(static_cast<uint16_t>(i), {.itemId = static_cast<uint16_t>(i <= n ? 502 : 0)});
     }
     Win18Ctrl& ctrl() { return *Win18Ctrl::Instance(); }
 };

@@ -4,26 +4,13 @@
 // a level, a craft and an enhancement's chain of result effects.
 
 #include "Game/Bag/Inventory.h"
-#include "Game/Data/ConfigTables.h"
-#include "Game/Foundation/ReplySink.h"
-#include "Game/Login/LoginCtrl.h"
-#include "Game/Login/RequestWaitCtrl.h"
-#include "Game/Login/SettingsStore.h"
-#include "Game/Network/NetManager.h"
 #include "Game/Network/PacketIO.h"
-#include "Game/Player/PlayerData.h"
-#include "Platform/iOS/Folders.h"
-#include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
-#include "Tests/Support/GameUi/RecordingGameUi.h"
+#include "Tests/Tools/NetProbe/ProbeLoginFixture.h"
 #include "Tools/NetProbe/FeatureSteps.h"
-#include "Tools/NetProbe/StateProbe.h"
 #include "Tools/NetProbe/TableFolder.h"
 #include "Tools/TestGameServer/Scenario.h"
 
-#include <gtest/gtest.h>
-
 #include <chrono>
-#include <filesystem>
 #include <sstream>
 #include <thread>
 
@@ -31,49 +18,22 @@ namespace Game
 {
 namespace
 {
-class FeatureStepTest : public ::testing::Test
+class FeatureStepTest : public ProbeLoginTest
 {
 protected:
     void SetUp() override
     {
-        BehaviourTest::StartEngine();
-        char pattern[] = "/tmp/zorvo-netprobe-steps-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_Home = pattern;
-        m_PreviousHome = ios::ApplicationHome();
-        ios::SetApplicationHome(m_Home);
-        NetManager::ResetForTests();
-        ConfigTables::ResetForTests();
-        ReplySink::ResetSeams();
-        PlayerData::Release();
-        LoginCtrl::Release();
-        RequestWaitCtrl::Release();
-        SettingsStore::Release();
-        SetGameUi(&ui);
-        NetManager::RegisterHandlers();
-        Tools::UseEmptyReplyTables();
+        StartProbe([this](const std::string& line) { output << line << "\n"; });
         std::ostringstream loaded;
         ASSERT_TRUE(Tools::LoadTableFolder(NETPROBE_MODULE3_TABLES, loaded)) << loaded.str();
         Inventory::Install(std::make_shared<Bag::Inventory>());
         SetPanelEffects(&effects);
-        Tools::InstallReplyProbe([this](const std::string& line) { output << line << "\n"; });
     }
     void TearDown() override
     {
-        Tools::RemoveReplyProbe();
         SetPanelEffects(nullptr);
         Inventory::Install(nullptr);
-        NetManager::ResetForTests();
-        server.Stop();
-        SetGameUi(nullptr);
-        PlayerData::Release();
-        LoginCtrl::Release();
-        RequestWaitCtrl::Release();
-        SettingsStore::Release();
-        ReplySink::ResetSeams();
-        ConfigTables::ResetForTests();
-        ios::SetApplicationHome(m_PreviousHome);
-        std::filesystem::remove_all(m_Home);
+        ProbeLoginTest::TearDown();
     }
     void Frame()
     {
@@ -103,12 +63,8 @@ protected:
     }
     bool Printed(const std::string& text) const { return output.str().find(text) != std::string::npos; }
 
-    Tools::TestGameServer server;
-    RecordingGameUi ui;
     Tools::ProbeEffects effects{[this](const std::string& note) { output << "  " << note << "\n"; }};
     std::ostringstream output;
-    std::string m_Home;
-    std::string m_PreviousHome;
 };
 
 TEST_F(FeatureStepTest, TheModule3ScenarioShowsEachFeatureAtWork)
@@ -118,10 +74,7 @@ TEST_F(FeatureStepTest, TheModule3ScenarioShowsEachFeatureAtWork)
     ASSERT_TRUE(Tools::Scenario::Load(NETPROBE_MODULE3_SCENARIO, scenario, error)) << error;
     ASSERT_FALSE(scenario.clientSteps.empty());
     Tools::ApplyScenario(server, scenario);
-    ASSERT_TRUE(server.Start(0));
-    ConfigTables::SetServerList({{1, "Probe", "127.0.0.1:" + std::to_string(server.Port())}});
-    PlayerData::Instance()->SetServerId(1);
-    LoginCtrl::Instance()->LoginWithAccount("alice", "probe");
+    LogIn();
     for (int i = 0; i < 5000 && !LoginCtrl::Instance()->GetLoginState(); ++i)
     {
         Frame();

@@ -12,6 +12,7 @@
 #include "Platform/iOS/Folders.h"
 #include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
 #include "Tests/Support/GameUi/RecordingGameUi.h"
+#include "Tests/Tools/NetProbe/ProbeLoginFixture.h"
 #include "Tools/NetProbe/StateProbe.h"
 #include "Tools/NetProbe/TableFolder.h"
 #include "Tools/Tables/TableTool.h"
@@ -79,49 +80,18 @@ TEST(StateProbe, TableFolderFillsTheStartupTablesOfItsFiles)
     ConfigTables::ResetForTests();
 }
 
-class StateScenarioTest : public ::testing::Test
+class StateScenarioTest : public ProbeLoginTest
 {
 protected:
     void SetUp() override
     {
-        BehaviourTest::StartEngine();
-        char pattern[] = "/tmp/zorvo-netprobe-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_Home = pattern;
-        m_PreviousHome = ios::ApplicationHome();
-        ios::SetApplicationHome(m_Home);
-        NetManager::ResetForTests();
-        ConfigTables::ResetForTests();
-        ReplySink::ResetSeams();
-        PlayerData::Release();
-        LoginCtrl::Release();
-        RequestWaitCtrl::Release();
-        SettingsStore::Release();
-        SetGameUi(&ui);
+        StartProbe([this](const std::string& line) { lines.push_back(line); });
         // Every window loaded and shown, as netprobe --windows all.
         for (int32_t id = 1; id <= 800; ++id)
         {
             ui.windows[id] = System::String::New("window");
             ui.shown.insert(id);
         }
-        NetManager::RegisterHandlers();
-        Tools::UseEmptyReplyTables();
-        Tools::InstallReplyProbe([this](const std::string& line) { lines.push_back(line); });
-    }
-    void TearDown() override
-    {
-        Tools::RemoveReplyProbe();
-        NetManager::ResetForTests();
-        server.Stop();
-        SetGameUi(nullptr);
-        PlayerData::Release();
-        LoginCtrl::Release();
-        RequestWaitCtrl::Release();
-        SettingsStore::Release();
-        ReplySink::ResetSeams();
-        ConfigTables::ResetForTests();
-        ios::SetApplicationHome(m_PreviousHome);
-        std::filesystem::remove_all(m_Home);
     }
 
     bool Has(const std::string& line) const { return std::find(lines.begin(), lines.end(), line) != lines.end(); }
@@ -130,11 +100,7 @@ protected:
         return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(prefix, 0) == 0; });
     }
 
-    Tools::TestGameServer server;
-    RecordingGameUi ui;
     Lines lines;
-    std::string m_Home;
-    std::string m_PreviousHome;
 };
 
 TEST_F(StateScenarioTest, EveryReplyIsReportedWithWhatItChanged)
@@ -143,10 +109,7 @@ TEST_F(StateScenarioTest, EveryReplyIsReportedWithWhatItChanged)
     std::string error;
     ASSERT_TRUE(Tools::Scenario::Load(NETPROBE_STATE_SCENARIO, scenario, error)) << error;
     Tools::ApplyScenario(server, scenario);
-    ASSERT_TRUE(server.Start(0));
-    ConfigTables::SetServerList({{1, "Probe", "127.0.0.1:" + std::to_string(server.Port())}});
-    PlayerData::Instance()->SetServerId(1);
-    LoginCtrl::Instance()->LoginWithAccount("alice", "probe");
+    LogIn();
 
     // Every pair of modules 2-4, 6-11, 15, 19, 99 and 254 that has a handler is in the scenario.
     const std::set<int> modules = {2, 3, 4, 6, 7, 8, 9, 10, 11, 15, 19, 99, 254};
