@@ -122,6 +122,13 @@ TEST_F(GiveUpTest, TheItemPageSendsSlotsAndItemIdsAndNothingForAPickWhoseListCha
     EXPECT_EQ(TakeCalls(), (Lines{"Win18View.RefreshCurrentPage()", "EffectManager.PlayEffect(18, 0, 57, false)"}));
     Deliver(3, 16, Tools::ByteWriter().U8(3));
     EXPECT_TRUE(TakeCalls().empty());
+    // The role release's answer (4,4): the same on 1, a message of its own on 2.
+    Deliver(4, 4, Tools::ByteWriter().U8(1));
+    EXPECT_EQ(TakeCalls(), (Lines{"Win18View.RefreshCurrentPage()", "EffectManager.PlayEffect(18, 0, 57, false)"}));
+    Deliver(4, 4, Tools::ByteWriter().U8(2));
+    EXPECT_EQ(TakeMessages().size(), 1u);
+    Deliver(4, 4, Tools::ByteWriter().U8(3));
+    EXPECT_TRUE(TakeMessages().empty());
 }
 
 TEST_F(GiveUpTest, TheRolePageSendsRoleIndexesUntilTheRoleListChanges)

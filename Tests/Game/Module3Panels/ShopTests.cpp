@@ -304,8 +304,11 @@ TEST_F(ShopTest, TheSlotCountdownAsksOnceWhenItRunsOutAndTheRepliesFillThePanel)
     Deliver(3, 34, Tools::ByteWriter().U8(1).U8(1).F64(refreshed));
     EXPECT_EQ(shop().freeRefreshes, 1);
     EXPECT_EQ(TakeCalls(), (Lines{"Win80View.SetRefreshButton(\"T21391(1/3)\")"}));
+    // After every result the waiting window closes.
+    ui.shown.insert(kWindowWaiting);
     Deliver(3, 34, Tools::ByteWriter().U8(2));
     EXPECT_EQ(TakeMessages(), (Lines{"7:T320587"}));
+    EXPECT_FALSE(ui.IsShown(kWindowWaiting));
     Deliver(3, 34, Tools::ByteWriter().U8(0).F64(refreshed).U8(0).U8(0));
     EXPECT_TRUE(shop().slotGoodsIds.empty());
     EXPECT_TRUE(shop().slotSold.empty());
