@@ -25,10 +25,6 @@ struct StartupUi
     static inline Routine PreloadWindows;
     static inline Routine LoadSprites;
     static inline Routine LoadStartupWindows;
-    // A demonstration run's login through the login window; without it quick start is called directly.
-    static inline Routine DemoLogin;
-    // What a demonstration run does once its first map is ready, before it quits (nothing when empty).
-    static inline Routine DemoAfterMap;
     // The three-button box the Android back key opens (quit or stay).
     static inline std::function<void()> BackKeyBox;
 };
@@ -90,6 +86,8 @@ class GameEntry : public MonoSingleton<GameEntry>
     static void UseEngineFolders();
     // The engine settings, the network handler table, the battle tables and the screen values.
     static void InitGame();
+    // The formation controller's calls up to the role, group and model features.
+    static void InstallFormationServices();
     // The hooks through which scene actions and walk encounters ask about the battle and the
     // player's actor (hooks already installed are kept).
     static void InstallSceneGates();

@@ -22,12 +22,25 @@ constexpr uint8_t kComposePlacedKind = 151;
 
 bool ComposeIsUnstackable(uint8_t kind) { return (kind >= 101 && kind <= 115) || kind == kComposePlacedKind; }
 
+// Whether a used placement record of window 13 (a timed slot with a role) holds the bag slot.
+bool ComposeIsPlaced(uint16_t slotId)
+{
+    const Win13Ctrl* formations = Win13Ctrl::Instance();
+    for (int32_t i = 0; i < Win13Ctrl::kTimedSlotCount; ++i)
+    {
+        const TimedSlotRecord record = formations->GetTimedSlot(i);
+        if (record.roleIndex != Win13Ctrl::kNoRole && record.equipSlot == slotId)
+            return true;
+    }
+    return false;
+}
+
 // A piece that may serve as a material: not assigned, not flagged, and not placed in the scene.
 bool ComposeIsCandidate(const ItemInfo& item)
 {
     if (item.IsAssigned() || item.IsRecordFlagged())
         return false;
-    return item.GetKind() != kComposePlacedKind || !Win13Ctrl::Instance()->IsSlotPlaced(item.GetSlotId());
+    return item.GetKind() != kComposePlacedKind || !ComposeIsPlaced(item.GetSlotId());
 }
 
 uint16_t ComposeUsable(const ItemInfo& item) { return ComposeIsUnstackable(item.GetKind()) ? 1 : item.GetStackCount(); }

@@ -136,6 +136,12 @@ ItemInfoList Inventory::CurrentList()
     return inv ? inv->GetCurrentList() : ItemInfoList{};
 }
 
+bool Inventory::HasBadge()
+{
+    IInventory* inv = Instance();
+    return inv && inv->HasBadge();
+}
+
 namespace GameUtil
 {
 int32_t CountItem(uint16_t itemId)

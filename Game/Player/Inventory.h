@@ -177,6 +177,8 @@ public:
     virtual System::Ref<System::String> FormatLevelSuffix(uint8_t kind, uint8_t level) = 0;
     virtual System::Ref<System::String> FormatStackCount(const ItemInfo& item) = 0;
 
+    // The main window's bag badge: an entry that qualifies by the bag's own rules.
+    virtual bool HasBadge() { return false; }
     // ---- Lists of the bag window, the equipment pages and the market ----
     // The tab tables (bag, pick, equipment, market tabs): the list the tab's handler leaves as the
     // current list (a handler that builds nothing leaves the previous one).
@@ -235,5 +237,7 @@ ItemInfoList CurrentList();
 // The list kind of an item kind: every wearable kind (101-109) shares list 0.
 inline int32_t GetListKindOf(int32_t kind) { return kind >= 101 && kind <= 109 ? 0 : kind; }
 inline bool IsKindInRange(int32_t kind, int32_t low, int32_t high) { return kind >= low && kind <= high; }
+// The bag badge test (false without a controller).
+bool HasBadge();
 } // namespace Inventory
 } // namespace Game

@@ -108,7 +108,9 @@ TEST_F(CraftTest, OnlyFreeUnplacedPiecesCountAsMaterials)
     Hold(3, 802);
     Hold(4, 803);
     Hold(5, 803);
-    Win13Ctrl::Instance()->placedItemSlots = {5};
+    // Slot 5 is placed: a timed slot with a role holds it; the other timed slot has none.
+    Win13Ctrl::Instance()->SetTimedSlot(0, TimedSlotRecord{2, EquipRecord{}, 5});
+    Win13Ctrl::Instance()->SetTimedSlot(1, TimedSlotRecord{Win13Ctrl::kNoRole, EquipRecord{}, 4});
     PlayerData::Instance()->SetCurrency3(49);
     EXPECT_EQ(craft().GetUsableCount(801), 2);
     EXPECT_EQ(craft().GetUsableCount(802), 1);

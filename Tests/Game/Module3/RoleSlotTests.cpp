@@ -3,6 +3,7 @@
 // progress pushes, the next batch time; the row of ten entries, taking a reward and its messages, and
 // the badge the untaken rewards light.
 #include "Game/Badges/BadgeCheckerRegistry.h"
+#include "Game/Chat/ChatCtrl.h"
 #include "Game/Bag/Inventory.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/ItemRows.h"
@@ -94,7 +95,8 @@ TEST_F(RoleSlotTest, OneSlotRequestServesEveryCallerUntilAPushAsksAgain)
     Deliver(3, 23, ByteWriter().U8(3).U16(1).U16(2).U16(8));
     EXPECT_EQ(TakeMessages(), (Lines{"8:T28015(T39118|T39119||)"}));
     EXPECT_EQ(slots().GetNoticeFlag(), 1);
-    EXPECT_EQ(TakeCalls(), (Lines{"ChatCtrl.PostSystemText(\"T28015(T39118|T39119||)\", 6)", "MainPanelCtrl.RefreshWin12Mark()"}));
+    EXPECT_EQ(TakeCalls(), (Lines{"MainPanelCtrl.RefreshWin12Mark()"}));
+    EXPECT_EQ(ChatCtrl::Instance()->GetChannelMessage(6, 0).Text->ToUtf8(), "T28015(T39118|T39119||)") << "the chat's newest system line";
     EXPECT_EQ(SentPayload(3, 21, 2), (Tools::Bytes{0}));
     AwaitAnswers();
 
