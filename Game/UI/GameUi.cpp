@@ -77,6 +77,16 @@ void GameUtil::SetLayoutDialogValues(const System::Ref<System::String>& valueA, 
         gUi->SetLayoutDialogValues(valueA, valueB);
 }
 
+void GameUtil::ShowCheckDialog(const System::Ref<System::String>& title, const System::Ref<System::String>& body,
+                               const System::Ref<System::String>& amount, std::function<void(bool checked)> onButton,
+                               int32_t contentMode)
+{
+    if (gUi)
+        gUi->ShowCheckDialog(title, body, amount, std::move(onButton), contentMode);
+    else
+        LogString("Dialog: " + Utf8(title) + ": " + Utf8(body));
+}
+
 void GameUtil::HideMessageBox()
 {
     if (gUi)

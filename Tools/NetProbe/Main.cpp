@@ -5,6 +5,7 @@
 //   netprobe [--account NAME] [--password PW] [--windows 2,25,...|all] [--seconds N] HOST:PORT
 //   netprobe [options] --scenario FILE      (a test game server in this process plays FILE)
 //   netprobe --tables DIR ...                (the game tables of DIR: <RowType>.bytes or .json)
+//   netprobe --features [--seed N] ...       (walks the player group and the module-15 features)
 //
 // The windows named by --windows (default: the main window 2; "all": windows 1-800) count as loaded
 // and shown from the start; windows the game opens count from then on. Without --tables the probe
@@ -12,8 +13,11 @@
 // from its own record; with it the tables of the folder are loaded as start-up loads them. A
 // scenario's "client" lines are steps the probe takes once in the game, one after another when
 // the replies to the step before have come (Tools/NetProbe/FeatureSteps.h); boxes the game shows
-// are printed and wait for a "confirm" step. The probe ends when no reply came for two seconds
-// after the login and the last step, or after --seconds (default 60).
+// are printed and wait for a "confirm" step. With --features the replies also show the group,
+// calendar, ranking and bout state, and once in game the probe walks them
+// (Tools/NetProbe/FeatureProbe.h), a step each time the last one's requests were answered. The
+// probe ends when no reply came for two seconds after the login, the last step and the walk, or
+// after --seconds (default 60).
 
 #include "Classes/Zorvo/Preferences.h"
 #include "Game/Data/ConfigTables.h"
@@ -26,6 +30,7 @@
 #include "Platform/Managed/Runtime.h"
 #include "Tools/HeadlessSim/HeadlessSim.h"
 #include "Game/Bag/Inventory.h"
+#include "Tools/NetProbe/FeatureProbe.h"
 #include "Tools/NetProbe/FeatureSteps.h"
 #include "Tools/NetProbe/StateProbe.h"
 #include "Tools/NetProbe/TableFolder.h"
@@ -144,7 +149,7 @@ void ProbeFrame()
 int Usage()
 {
     std::fprintf(stderr, "usage: netprobe [--account NAME] [--password PW] [--windows 2,25,...|all] [--seconds N] "
-                         "[--tables DIR] (HOST:PORT | --scenario FILE)\n");
+                         "[--tables DIR] [--features [--seed N]] (HOST:PORT | --scenario FILE)\n");
     return 2;
 }
 } // namespace
@@ -158,6 +163,8 @@ int main(int argc, char** argv)
     std::string windows = "2";
     std::string tables;
     int seconds = 60;
+    bool features = false;
+    uint32_t seed = 1;
     for (int i = 1; i < argc; ++i)
     {
         const std::string a = argv[i];
@@ -172,6 +179,10 @@ int main(int argc, char** argv)
             windows = argv[++i];
         else if (a == "--tables" && hasValue)
             tables = argv[++i];
+        else if (a == "--features")
+            features = true;
+        else if (a == "--seed" && hasValue)
+            seed = static_cast<uint32_t>(std::strtoul(argv[++i], nullptr, 10));
         else if (a == "--seconds" && hasValue)
             seconds = std::atoi(argv[++i]);
         else if (a.rfind("--", 0) != 0 && server.empty())
@@ -211,6 +222,11 @@ int main(int argc, char** argv)
     Game::Bag::Inventory::InstallShared();
     Tools::ProbeEffects effects([&ui](const std::string& note) { ui.notes.push_back(note); });
     Game::SetPanelEffects(&effects);
+    if (features)
+    {
+        Tools::InstallFeatureHooks();
+        Tools::SetStateExtension(&Tools::AddFeatureState);
+    }
     Tools::InstallReplyProbe([](const std::string& line) { std::printf("%s\n", line.c_str()); },
                              [&ui] { return ui.TakeNotes(); });
 
@@ -246,6 +262,7 @@ int main(int argc, char** argv)
     size_t nextStep = 0;
     bool stepsFailed = false;
     const auto quiet = [&](std::chrono::milliseconds span) { return Clock::now() - lastReply > span; };
+    Tools::FeatureWalk walk(seed);
     while (Clock::now() < end)
     {
         ProbeFrame();
@@ -291,7 +308,16 @@ int main(int argc, char** argv)
             std::fflush(stdout);
             lastReply = Clock::now();
         }
-        if (loggedIn && nextStep == scenario.clientSteps.size() && quiet(std::chrono::seconds(2)))
+        bool walking = false;
+        if (features && loggedIn && nextStep == scenario.clientSteps.size())
+        {
+            // The next step once the last one's replies stopped and nothing is awaited.
+            const bool settled = quiet(std::chrono::milliseconds(300)) && Game::RequestWaitCtrl::Instance()->Count() == 0;
+            for (const std::string& note : ui.TakeNotes())
+                std::printf("  %s\n", note.c_str());
+            walking = walk.Update(settled, [](const std::string& line) { std::printf("%s\n", line.c_str()); });
+        }
+        if (loggedIn && nextStep == scenario.clientSteps.size() && !walking && quiet(std::chrono::seconds(2)))
             break;
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
@@ -299,6 +325,7 @@ int main(int argc, char** argv)
         std::printf("  %s\n", note.c_str());
     std::printf("netprobe: %d replies%s\n", replies, loggedIn ? "" : ", never in game");
     Tools::RemoveReplyProbe();
+    Tools::SetStateExtension(nullptr);
     Game::LoginCtrl::SendLogout();
     Game::SetPanelEffects(nullptr);
     Game::SetGameUi(nullptr);

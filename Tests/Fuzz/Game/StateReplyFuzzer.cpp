@@ -6,9 +6,13 @@
 // step bytes, 20 effect slots, 100 counters and a bag of the extra slots + 12. The module-3
 // controllers keep theirs (20 role slots and marks, 10 role entries, as many slot flags as slot
 // goods) and every busy flag a final answer ends is clear after it: the draw's after (3,11), the
-// shop's after (3,34) and a refused (3,4), the enhancement's runs after a refused (3,15).
+// shop's after (3,34) and a refused (3,4), the enhancement's runs after a refused (3,15). The
+// player group's tables agree with their counts (members and applicants by id, ranks within the
+// members, at most 30 ranking entries) and a selected position holding is one of its entries.
 
 #include "Game/Foundation/ReplySink.h"
+#include "Game/Module15/Win106Ctrl.h"
+#include "Game/Module15/Win118Ctrl.h"
 #include "Game/Module3/Mod3Sub50Ctrl.h"
 #include "Game/Module3/Win12Ctrl.h"
 #include "Game/Module3/Win73Ctrl.h"
@@ -16,6 +20,8 @@
 #include "Game/Module3Panels/Win80Ctrl.h"
 #include "Game/Network/NetManager.h"
 #include "Game/Player/PlayerData.h"
+#include "Game/PlayerGroup/Mod10Ctrl.h"
+#include "Game/PlayerGroup/Win138Ctrl.h"
 #include "Game/UI/GameUi.h"
 #include "Platform/Managed/Exception.h"
 #include "Tests/Fuzz/Game/FuzzGameUi.h"
@@ -104,6 +110,28 @@ void CheckControllers(const NetMessage& m, uint8_t firstByte, bool hasFirstByte)
     if (reply3 && m.Sub == 15 && hasFirstByte && firstByte != 1)
         Expect(!Win32Ctrl::Instance()->autoRunning && !Win32Ctrl::Instance()->buyMode, "a refused enhancement", firstByte);
 }
+
+void CheckGroup()
+{
+    const Mod10Ctrl& groups = *Mod10Ctrl::Instance();
+    const int32_t members = groups.GetMemberCount();
+    Expect(static_cast<int32_t>(groups.GetMembers().size()) == members, "member table", members);
+    for (int32_t i = 0; i < members; ++i)
+        Expect(groups.GetMemberAt(i).playerId != 0, "member by id", i);
+    int32_t ranked = 0;
+    for (int32_t rank = 1; rank <= GroupInfo::kRankRows; ++rank)
+    {
+        Expect(groups.GetRankCount(rank) >= 0, "rank count", groups.GetRankCount(rank));
+        ranked += groups.GetRankCount(rank);
+    }
+    Expect(ranked <= members, "ranked members", ranked);
+    for (int32_t i = 0; i < groups.GetApplicantCount(); ++i)
+        Expect(groups.GetApplicantAt(i).playerId != 0, "applicant by id", i);
+    const int64_t entries = static_cast<int64_t>(Win138Ctrl::Instance()->GetList().size());
+    Expect(entries <= Win138Ctrl::kEntries, "ranking entries", entries);
+    const Win118Ctrl& holdings = *Win118Ctrl::Instance();
+    Expect(holdings.GetSelected() <= 0 || holdings.IsValidIndex(holdings.GetSelected()), "selected holding", holdings.GetSelected());
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -126,6 +154,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     // A fresh player (as after a login that set the bag's extra slots) and fresh features.
     ReplySink::ResetSeams();
+    Mod10Ctrl::Release();
+    Win138Ctrl::Release();
+    Win106Ctrl::Release();
+    Win118Ctrl::Release();
     PlayerData::Release();
     PlayerData* player = PlayerData::Instance();
     player->SetExtraBagSlots(60);
@@ -158,6 +190,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Expect(m.Payload.Pos >= 0 && m.Payload.Pos <= m.Payload.Length, "read position", m.Payload.Pos);
     CheckShape(*PlayerData::Instance());
     CheckControllers(m, size > 2 ? data[2] : 0, size > 2);
+    CheckGroup();
     ReplySink::Take();
     return 0;
 }
