@@ -73,6 +73,9 @@
 #include "Game/Module15Lists/ActivePackage.h"
 #include "Game/Module15Lists/Mod15Sub1Ctrl.h"
 #include "Game/Module15Lists/Win88Ctrl.h"
+#include "Game/Module15Lists/Win79Ctrl.h"
+#include "Game/Module3/Mod3Sub101Ctrl.h"
+#include "Game/Module3/Mod3Sub60Ctrl.h"
 #include "Game/Network/NetManager.h"
 #include "Game/Network/PacketIO.h"
 #include "Game/UI/GameUi.h"
@@ -164,6 +167,12 @@ void GameEntry::InstallModule4Services()
     };
     m4.ShowPendingGainMessage = [] { Win71Ctrl::Instance()->ShowPendingNotice(); };
     m4.RefreshWin88 = [] { Win88Ctrl::Instance()->Refresh(); };
+    m4.RequestTier = [](std::function<void(uint8_t)> answer) {
+        Mod3Sub101Ctrl::Instance()->RequestData([answer](uint8_t tier, uint32_t, uint32_t, uint32_t) {
+            if (answer)
+                answer(tier);
+        });
+    };
     m4.RefreshMenuBadges = [] {
         Win90Ctrl* menu = Win90Ctrl::Instance();
         if (menu->IsHudButton22Shown() && !menu->IsHudDot22Lit())
@@ -287,6 +296,9 @@ void GameEntry::InitGame()
         std::memcpy(&area, &cell, sizeof area);
         return area;
     });
+    // The module-3 features ask the home scene for its key and the guide for window 79's item count.
+    Mod3Sub60Ctrl::GetHooks().sceneId = [] { return HomeSceneManager::Instance()->GetSceneId(); };
+    Win79Ctrl::ConfiguredItemCount() = [] { return Win56Ctrl::Instance()->GetConfiguredItemCount(); };
     // The server's map entries run the map switch; each map hands its navigation graph to the
     // path-finding kit's host, which lives as long as the entry object.
     HomeSceneManager::MapEntryStart() = &MapSwitch::Start;

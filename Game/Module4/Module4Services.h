@@ -1,6 +1,6 @@
 #pragma once
 // What the module-4 controllers ask of the features above them (the sound manager, the role list,
-// the player's actor, the bag controller, window 88, the day-task event and the module-15 entries); installed at
+// the player's actor, the bag controller, the tier controller, window 88, the day-task event and the module-15 entries); installed at
 // start-up. An empty entry does nothing or answers false or nothing, except PlatformReady, which
 // answers ready.
 
@@ -38,6 +38,8 @@ struct Module4Services
     std::function<void(uint16_t entryId, std::function<void(bool ok, const Module4EntryAnswer& entry)> answer)> LoadEntry;
     // The day-task event's main-window badges evaluated again where their buttons show unlit.
     std::function<void()> RefreshMenuBadges;
+    // The player's tier as the tier controller answers it (at once when it holds its data).
+    std::function<void(std::function<void(uint8_t tier)> answer)> RequestTier;
     // The platform's service reports itself ready.
     std::function<bool()> PlatformReady;
 };

@@ -1,9 +1,9 @@
 #include "Game/Module4/Win85Ctrl.h"
 
 #include "Game/Foundation/ReplySink.h"
-#include "Game/Module3/Mod3Sub101Ctrl.h"
 #include "Game/Module4/Mod3Sub30Ctrl.h"
 #include "Game/Module4/Mod4Sub106Ctrl.h"
+#include "Game/Module4/Module4Services.h"
 #include "Game/Network/PacketIO.h"
 #include "Game/Player/ResourceAmounts.h"
 #include "Game/Text/GameText.h"
@@ -158,7 +158,10 @@ void Win85Ctrl::UseEntry61()
 
 void Win85Ctrl::CheckStatus()
 {
-    Mod3Sub101Ctrl::Instance()->RequestData([](uint8_t tier, uint32_t, uint32_t, uint32_t) {
+    const Module4Services& services = GetModule4Services();
+    if (!services.RequestTier)
+        return;
+    services.RequestTier([](uint8_t tier) {
         if (tier == kTopTier)
             GameUtil::ShowMessage(Text(210167), kMessageNotice);
         else

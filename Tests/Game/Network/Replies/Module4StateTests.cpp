@@ -333,7 +333,7 @@ TEST_F(Module4StateTest, MainAmountsAndValuesByKind)
     LoadWindow(78);
     Deliver(4, 101, ByteWriter().U8(27).U32(99));
     EXPECT_EQ(Player()->GetProfile().Currency3, before.Currency3);
-    EXPECT_EQ(TakeCalls(), (Lines{"MainWindow.RefreshPlayerInfo(true)", "Win32View.RefreshAmounts()", "Win77Ctrl.RefreshWin78()"}));
+    EXPECT_EQ(TakeCalls(), (Lines{"MainWindow.RefreshPlayerInfo(true)", "Win32View.Refresh()", "Win77Ctrl.RefreshWin78()"}));
 
     // Kind 14's gain is shown while window 80 shows its counter panel.
     UseText(28084, "T28084(%112&0%)");
@@ -345,7 +345,7 @@ TEST_F(Module4StateTest, MainAmountsAndValuesByKind)
     Deliver(4, 101, ByteWriter().U8(13).U32(9));
     Lines calls = TakeCalls();
     ASSERT_GE(calls.size(), 2u);
-    EXPECT_EQ(Lines(calls.begin(), calls.begin() + 2), (Lines{"MainWindow.RefreshPlayerInfo(true)", "Win32View.RefreshAmounts()"}));
+    EXPECT_EQ(Lines(calls.begin(), calls.begin() + 2), (Lines{"MainWindow.RefreshPlayerInfo(true)", "Win32View.Refresh()"}));
 }
 
 TEST_F(Module4StateTest, TierChangesAreAnnouncedOnce)
