@@ -364,7 +364,11 @@ void Mod15Sub3View::Refresh()
     if (Ref<Mod15ItemEntry> next = controller->GetNextDay())
     {
         selectedIndex = next->index;
-        Select(CellForDay(next->index));
+        Ref<Mod15Sub3DayCell> shown;
+        for (const Ref<Mod15Sub3DayCell>& cell : cells)
+            if (!IsDead(cell.Get()) && cell->get_gameObject()->get_activeSelf() && cell->GetData().Get() == next.Get())
+                shown = cell;
+        Select(shown);
     }
     if (!IsDead(grandPrizeCell.Get()))
         grandPrizeCell->SetBigLook();
@@ -372,10 +376,10 @@ void Mod15Sub3View::Refresh()
     RefreshGrandPrize();
 }
 
-Ref<Mod15Sub3DayCell> Mod15Sub3View::CellForDay(int32_t dayIndex)
+Ref<Mod15Sub3DayCell> Mod15Sub3View::CellForDay(int32_t dataIndex)
 {
     for (const Ref<Mod15Sub3DayCell>& cell : cells)
-        if (!IsDead(cell.Get()) && cell->get_gameObject()->get_activeSelf() && cell->GetIndex() == dayIndex)
+        if (!IsDead(cell.Get()) && cell->get_gameObject()->get_activeSelf() && cell->GetIndex() == dataIndex)
             return cell;
     return nullptr;
 }

@@ -172,8 +172,8 @@ public:
     void Refresh() override;
     void Select(const System::Ref<Mod15Sub3DayCell>& cell);
     void RefreshGrandPrize();
-    // The active cell that shows the day, null when none does.
-    System::Ref<Mod15Sub3DayCell> CellForDay(int32_t dayIndex);
+    // The active cell that shows the entry of that data index, null when none does.
+    System::Ref<Mod15Sub3DayCell> CellForDay(int32_t dataIndex);
 
     void Back();
     void OpenWindow83();
