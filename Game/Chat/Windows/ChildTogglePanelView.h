@@ -57,7 +57,7 @@ public:
     static constexpr const char* kExtraCaptionParent = "ExtraFrame";
     static constexpr const char* kExtraCaption = "ExtraCaption";
     static constexpr const char* kPictureNames[2] = {"PictureA", "PictureB"};
-    static constexpr const char* kPictureFiles[2] = {"UI/Pictures/Panel113/pic_000", "UI/Pictures/Panel113/pic_001"};
+    static constexpr const char* kPictureFiles[2] = {"Panel113/pic_000", "Panel113/pic_001"};
     static constexpr const char* kCaptionA = "CaptionA";
     static constexpr const char* kCaptionB = "CaptionB";
     static constexpr const char16_t* kCaptionBText = u"Luoyang";

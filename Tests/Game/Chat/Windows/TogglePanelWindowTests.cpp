@@ -114,8 +114,8 @@ TEST_F(TogglePanelWindowTest, OpenedWithTheSecondTabAsksForBothPicturesAndHidesT
     EXPECT_TRUE(IsOn((*w->Tabs)[1].Header));
     EXPECT_FALSE(IsOn((*w->SubTabs)[0].Panel));
     EXPECT_FALSE(IsOn((*w->SubTabs)[1].Panel));
-    EXPECT_EQ(PictureCalls(), (std::vector<std::string>{"TextureLoader.LoadToImage(\"UI/Pictures/Panel113/pic_000\", true)",
-                                                        "TextureLoader.LoadToImage(\"UI/Pictures/Panel113/pic_001\", true)"}));
+    EXPECT_EQ(PictureCalls(), (std::vector<std::string>{"TextureLoader.LoadToImage(\"Panel113/pic_000\", true)",
+                                                        "TextureLoader.LoadToImage(\"Panel113/pic_001\", true)"}));
     EXPECT_EQ(PanelText(captionA), "T20704");
     EXPECT_EQ(PanelText(captionB), "Luoyang");
 }
