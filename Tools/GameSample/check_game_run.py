@@ -21,7 +21,7 @@ the server list (the server's slot and its green state), Screenshot-loading.png 
 its way (the bar's gold fill, its jade picture), Screenshot-main.png the main window (teal player panel,
 entry buttons), Screenshot-chat.png the expanded chat (the own bubble and another player's),
 Screenshot-mail.png the mailbox (a message and its detail), Screenshot-panel.png window 113's two pictures,
-Screenshot-roles.png window 16's role slots and Screenshot.png window 15 (backdrop,
+Screenshot-roles.png window 16's role slots, Screenshot-signin.png window 87's claimed stamps and Screenshot.png window 15 (backdrop,
 page, tabs). None may show the plain sample's widgets (their white boxes).
 """
 import os
@@ -202,7 +202,7 @@ def main():
         server_log.close()
 
     # The start-up and the map entry, then every action of the walk in its order.
-    for line in missing_in_order(log, ["Start-up: update check ended: 7 of 7 bundles downloaded", "Start-up: login window opened",
+    for line in missing_in_order(log, ["Start-up: update check ended: 8 of 8 bundles downloaded", "Start-up: login window opened",
                                        "Map 101: entering", "Map 101 ready"]):
         failures.append("the log lacks, in its place: " + line)
     failures += walk_failures(log, walk)
@@ -379,6 +379,20 @@ def main():
                                                                        (175, 650, (143, 128, 83), "develop button")])
         if sample_widgets(image) > 500:
             failures.append("the screenshot shows the plain sample's widgets (%d white pixels)" % sample_widgets(image))
+    # Window 87 after today's claim: the red stamps of the four claimed days (the walk's claim the
+    # fourth), none on the next day, which offers its make-up.
+    path = os.path.join(work, "Screenshot-signin.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-signin.png")
+    else:
+        image = read_png(path)
+        stamps = count_pixels(image, lambda r, g, b: 190 < r < 230 and 25 < g < 60 and 20 < b < 55)
+        if stamps < 2500:
+            failures.append("the sign-in screenshot shows no claimed stamps (%d stamp pixels)" % stamps)
+        failures += pixel_failures("the sign-in screenshot", image, [(85, 215, (204, 38, 30), "first day's stamp"),
+                                                                     (373, 215, (204, 38, 30), "stamp of the day claimed"),
+                                                                     (469, 215, (73, 179, 95), "next day's icon under its make-up mark"),
+                                                                     (960, 122, (154, 139, 99), "back button")])
     for failure in failures:
         print("FAILED: " + failure)
     if failures:
