@@ -20,7 +20,8 @@ Screenshot-login.png the login window (gold title, sand buttons, its dusk pictur
 the server list (the server's slot and its green state), Screenshot-loading.png the loading window on
 its way (the bar's gold fill, its jade picture), Screenshot-main.png the main window (teal player panel,
 entry buttons), Screenshot-chat.png the expanded chat (the own bubble and another player's),
-Screenshot-mail.png the mailbox (a message and its detail), Screenshot-roles.png window 16's role slots, Screenshot-signin.png window 87's claimed stamps and Screenshot.png window 15 (backdrop,
+Screenshot-mail.png the mailbox (a message and its detail), Screenshot-panel.png window 113's two pictures,
+Screenshot-roles.png window 16's role slots, Screenshot-signin.png window 87's claimed stamps and Screenshot.png window 15 (backdrop,
 page, tabs). None may show the plain sample's widgets (their white boxes).
 """
 import os
@@ -205,7 +206,7 @@ def main():
                                        "Map 101: entering", "Map 101 ready"]):
         failures.append("the log lacks, in its place: " + line)
     failures += walk_failures(log, walk)
-    for window in (1, 2, 3, 4, 8, 101, 102, 116, 21, 16, 15, 22, 25, 27, 33, 131, 999, 103, 104):
+    for window in (1, 2, 3, 4, 8, 101, 102, 116, 21, 16, 15, 22, 25, 27, 33, 131, 999, 103, 104, 113):
         if "UIManager: window %d could not be loaded" % window in log:
             failures.append("window %d did not load" % window)
     if "The referenced script on this Behaviour is missing!" in log:
@@ -348,6 +349,17 @@ def main():
                                                                   (106, 220, (226, 207, 159), "message icon"),
                                                                   (282, 158, (216, 185, 96), "tab marker"),
                                                                   (700, 350, (61, 51, 38), "detail panel")])
+    # Window 113 on its second tab: its two pictures, blue over green and orange over red.
+    path = os.path.join(work, "Screenshot-panel.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-panel.png")
+    else:
+        image = read_png(path)
+        failures += pixel_failures("the window 113 screenshot", image, [(336, 300, (80, 130, 171), "first picture's top"),
+                                                                        (336, 470, (45, 95, 75), "first picture's bottom"),
+                                                                        (688, 300, (182, 104, 56), "second picture's top"),
+                                                                        (688, 470, (120, 49, 42), "second picture's bottom"),
+                                                                        (500, 600, (28, 37, 49), "panel")])
     # The end of the run, window 15: its dark blue backdrop, its lighter page and its sand-coloured tabs.
     path = os.path.join(work, "Screenshot.png")
     if not os.path.isfile(path):
