@@ -5,6 +5,7 @@
 #include "Classes/Services/ServicesClasses.h"
 #include "Game/Bootstrap/GameEntry.h"
 #include "Game/Login/Windows/LoginWindowScripts.h"
+#include "Game/Module15/Views/Module15WindowScripts.h"
 #include "Game/Roles/Scripts/RoleWindowScripts.h"
 #include "Game/SignIn/Views/SignInWindowScripts.h"
 #include "Game/UI/Windows/UiScripts.h"
@@ -30,6 +31,7 @@ void StartContentPlayerEngine(int argc, const char** argv)
     Game::RegisterLoginWindowScripts();
     Game::RegisterRoleWindowScripts();
     Game::RegisterSignInWindowScripts();
+    Game::RegisterModule15WindowScripts();
     RegisterServicesClassImplementations();
     EngineInitRuntime(argc, argv);
     ZorvoEngine::RegisterAllInternalCalls();
