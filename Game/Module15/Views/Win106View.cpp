@@ -64,7 +64,12 @@ void PlaceAt(const Ref<Text>& text, ZorvoEngine::Vector2 at)
     if (!IsDead(text.Get()))
         text->get_transform()->set_localPosition(Vector3{at.x, at.y, 0});
 }
-Ref<String> TextOr(int32_t id, int64_t value) { return id == 0 ? String::Empty() : GameText::GetTextWith(id, value); }
+// A text of the table with its {0} filled, empty for id 0.
+template<class V>
+Ref<String> TextOr(int32_t id, V value)
+{
+    return id == 0 ? String::Empty() : String::Format(GameText::GetText(id), value);
+}
 } // namespace
 
 // ---- Tree cell ----
@@ -183,8 +188,8 @@ void RankRecordCell::Fill(const RankRecord& r)
         }
     }
     // 4-6: name, level, portrait and score.
-    SetText(nameText, r.Name);
-    SetText(levelText, GameText::GetTextWith(kLevelText, r.Level));
+    SetText(nameText, GameText::StripPadding(r.Name));
+    SetText(levelText, String::Format(GameText::GetText(kLevelText), r.Level));
     bool scoreShown = true;
     if (row.HasFlag7())
     {

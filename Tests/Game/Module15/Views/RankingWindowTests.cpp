@@ -109,9 +109,9 @@ protected:
         ConfigTables::BuildMappedTextTable(mapped);
         UseTexts({801});
         UseTexts({9011, 9012, 9013, 9100, 21132, 7001});
-        UseText(9200, "score %112&0%");
-        UseText(9300, "value %112&0%");
-        UseText(20008, "Lv%112&0%");
+        UseText(9200, "score {0}");
+        UseText(9300, "value {0}");
+        UseText(20008, "Lv{0}");
         RoleRow role = NewRecord<RoleRow>();
         role.id = 7;
         role.nameTextId = 7001;
