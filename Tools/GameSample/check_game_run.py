@@ -19,7 +19,7 @@ The screenshots are compared by a few sampled pixels and by colour counts, not a
 Screenshot-login.png the login window (gold title, sand buttons, its dusk picture), Screenshot-servers.png
 the server list (the server's slot and its green state), Screenshot-loading.png the loading window on
 its way (the bar's gold fill, its jade picture), Screenshot-main.png the main window (teal player panel,
-entry buttons), Screenshot-roles.png window 16's role slots and Screenshot.png window 15 (backdrop,
+entry buttons), Screenshot-roles.png window 16's role slots, Screenshot-shop.png window 80's goods and Screenshot.png window 15 (backdrop,
 page, tabs). None may show the plain sample's widgets (their white boxes).
 """
 import os
@@ -200,7 +200,7 @@ def main():
         server_log.close()
 
     # The start-up and the map entry, then every action of the walk in its order.
-    for line in missing_in_order(log, ["Start-up: update check ended: 5 of 5 bundles downloaded", "Start-up: login window opened",
+    for line in missing_in_order(log, ["Start-up: update check ended: 6 of 6 bundles downloaded", "Start-up: login window opened",
                                        "Map 101: entering", "Map 101 ready"]):
         failures.append("the log lacks, in its place: " + line)
     failures += walk_failures(log, walk)
@@ -317,6 +317,26 @@ def main():
         failures += pixel_failures("the role list screenshot", image, [(400, 290, (86, 68, 45), "first slot"),
                                                                        (770, 290, (86, 68, 45), "second slot"),
                                                                        (960, 116, (242, 216, 140), "back button")])
+    # Window 80 on its potions tab: three goods cells with their item icons (red, green, blue), the
+    # elixir's tag, the chosen tab lit and the other grey, and no sold-out marker.
+    path = os.path.join(work, "Screenshot-shop.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-shop.png")
+    else:
+        image = read_png(path)
+        icons = count_pixels(image, lambda r, g, b: r > 190 and 60 < g < 100 and 50 < b < 85)
+        if icons < 3000:
+            failures.append("the shop screenshot shows no potion icon (%d pixels)" % icons)
+        sold = count_pixels(image, lambda r, g, b: r > 200 and g < 45 and b < 40)
+        if sold > 200:
+            failures.append("the shop screenshot shows a sold-out marker (%d pixels)" % sold)
+        failures += pixel_failures("the shop screenshot", image, [(160, 272, (205, 80, 65), "potion icon"),
+                                                                  (576, 272, (70, 160, 90), "elixir icon"),
+                                                                  (160, 410, (80, 100, 205), "tonic icon"),
+                                                                  (868, 237, (233, 80, 172), "elixir's tag"),
+                                                                  (181, 181, (187, 177, 161), "chosen tab"),
+                                                                  (341, 181, (118, 118, 118), "other tab"),
+                                                                  (300, 300, (76, 61, 40), "goods cell")])
     # The end of the run, window 15: its dark blue backdrop, its lighter page and its sand-coloured tabs.
     path = os.path.join(work, "Screenshot.png")
     if not os.path.isfile(path):
