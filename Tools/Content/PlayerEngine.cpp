@@ -4,6 +4,7 @@
 #include "Classes/Engine/ShellServicesInstall.h"
 #include "Classes/Services/ServicesClasses.h"
 #include "Game/Bootstrap/GameEntry.h"
+#include "Game/Chat/Windows/ChatWindowScripts.h"
 #include "Game/Login/Windows/LoginWindowScripts.h"
 #include "Game/Module3Panels/Views/ShopWindow.h"
 #include "Game/Roles/Scripts/RoleWindowScripts.h"
@@ -29,6 +30,7 @@ void StartContentPlayerEngine(int argc, const char** argv)
     Game::Ui::RegisterUiScripts();
     Game::RegisterLoginWindowScripts();
     Game::RegisterRoleWindowScripts();
+    Game::RegisterChatWindowScripts();
     Game::RegisterShopWindowScripts();
     RegisterServicesClassImplementations();
     EngineInitRuntime(argc, argv);
