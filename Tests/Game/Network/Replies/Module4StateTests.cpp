@@ -6,6 +6,7 @@
 #include "Game/Data/Rows/RoleRows.h"
 #include "Game/EventScripts/EventScriptSystem.h"
 #include "Game/Module15Lists/Win88Ctrl.h"
+#include "Game/Module3Panels/Win80View.h"
 #include "Game/Module4/ConditionWatchCtrl.h"
 #include "Game/Module4/Win7Ctrl.h"
 #include "Game/Module4/Win86Ctrl.h"
@@ -337,8 +338,22 @@ TEST_F(Module4StateTest, MainAmountsAndValuesByKind)
 
     // Kind 14's gain is shown while window 80 shows its counter panel.
     UseText(28084, "T28084(%112&0%)");
+    struct ShopView final : Win80View
+    {
+        void RefreshPanel() override {}
+        void RefreshSlotGrid() override {}
+        void RefreshSellPanel() override {}
+        void AfterSell() override {}
+        void RefreshGoodsGrid() override {}
+        void SetCountdownText(const System::Ref<System::String>&) override {}
+        void SetHintText(const System::Ref<System::String>&) override {}
+        void SetRefreshButton(const System::Ref<System::String>&) override {}
+        void Refresh(int32_t) override {}
+    } shopView;
     LoadWindow(80);
+    Win80View::Register(&shopView);
     Deliver(4, 101, ByteWriter().U8(14).U32(75));
+    Win80View::Unregister(&shopView);
     EXPECT_EQ(TakeMessages(), Lines{"7:T28084(15)"});
     // Kind 13 refreshes the shown windows.
     TakeCalls();
