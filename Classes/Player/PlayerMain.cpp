@@ -28,6 +28,7 @@
 #include "Game/Bootstrap/GameEntry.h"
 #include "Game/Bootstrap/SceneTrigger.h"
 #include "Game/EventScripts/EventScriptSystem.h"
+#include "Game/Chat/Windows/ChatWindowScripts.h"
 #include "Game/Formation/Views/FormationWindowScripts.h"
 #include "Game/Login/Windows/LoginWindowScripts.h"
 #include "Game/Module4/Views/GuideWindowScripts.h"
@@ -101,6 +102,7 @@ int main(int argc, const char** argv)
     Game::RegisterLoginWindowScripts();
     Game::RegisterRoleWindowScripts();
     Game::RegisterFormationWindowScripts();
+    Game::RegisterChatWindowScripts();
     Game::RegisterGuideWindowScripts();
     Game::InstallBattleFx();
     Game::InstallEventScriptsForBattle();
