@@ -33,6 +33,7 @@
 #include "Game/Login/Windows/LoginWindowScripts.h"
 #include "Game/Module4/Views/GuideWindowScripts.h"
 #include "Game/Roles/Scripts/RoleWindowScripts.h"
+#include "Game/SignIn/Views/SignInWindowScripts.h"
 #include "Game/UI/Windows/UiScripts.h"
 #include "Platform/Audio/fmod.h"
 #include "Platform/iOS/Device.h"
@@ -104,6 +105,7 @@ int main(int argc, const char** argv)
     Game::RegisterFormationWindowScripts();
     Game::RegisterChatWindowScripts();
     Game::RegisterGuideWindowScripts();
+    Game::RegisterSignInWindowScripts();
     Game::InstallBattleFx();
     Game::InstallEventScriptsForBattle();
     Game::SceneTrigger::InstallInteractionFactory();

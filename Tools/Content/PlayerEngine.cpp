@@ -7,6 +7,7 @@
 #include "Game/Chat/Windows/ChatWindowScripts.h"
 #include "Game/Login/Windows/LoginWindowScripts.h"
 #include "Game/Roles/Scripts/RoleWindowScripts.h"
+#include "Game/SignIn/Views/SignInWindowScripts.h"
 #include "Game/UI/Windows/UiScripts.h"
 #include "Runtime/Memory/MemoryLabels.h"
 #include "Runtime/Mono/ScriptingManager.h"
@@ -30,6 +31,7 @@ void StartContentPlayerEngine(int argc, const char** argv)
     Game::RegisterLoginWindowScripts();
     Game::RegisterRoleWindowScripts();
     Game::RegisterChatWindowScripts();
+    Game::RegisterSignInWindowScripts();
     RegisterServicesClassImplementations();
     EngineInitRuntime(argc, argv);
     ZorvoEngine::RegisterAllInternalCalls();
