@@ -9,5 +9,7 @@ void RegisterModule15WindowScripts()
     Win106View::StaticClass();
     RankTreeCell::StaticClass();
     RankRecordCell::StaticClass();
+    Win107View::StaticClass();
+    Win107TierCell::StaticClass();
 }
 } // namespace Game
