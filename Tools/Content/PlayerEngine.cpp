@@ -5,8 +5,10 @@
 #include "Classes/Services/ServicesClasses.h"
 #include "Game/Bootstrap/GameEntry.h"
 #include "Game/Chat/Windows/ChatWindowScripts.h"
+#include "Game/Formation/Views/FormationWindowScripts.h"
 #include "Game/Login/Windows/LoginWindowScripts.h"
 #include "Game/Module15/Views/Module15WindowScripts.h"
+#include "Game/Module4/Views/GuideWindowScripts.h"
 #include "Game/Module3Panels/Views/ShopWindow.h"
 #include "Game/Roles/Scripts/RoleWindowScripts.h"
 #include "Game/SignIn/Views/SignInWindowScripts.h"
@@ -36,6 +38,8 @@ void StartContentPlayerEngine(int argc, const char** argv)
     Game::RegisterSignInWindowScripts();
     Game::RegisterModule15WindowScripts();
     Game::RegisterShopWindowScripts();
+    Game::RegisterFormationWindowScripts();
+    Game::RegisterGuideWindowScripts();
     RegisterServicesClassImplementations();
     EngineInitRuntime(argc, argv);
     ZorvoEngine::RegisterAllInternalCalls();

@@ -53,6 +53,7 @@ constexpr int32_t kTypeFrames = 2;
 // The frames a lifted finger takes to reach the controls: the platform's touch is read at the start
 // of the next frame, and the event system handles it in that frame's updates.
 constexpr int32_t kSettleFrames = 2;
+constexpr int32_t kMoveSteps = 8;
 
 // The replies dispatched so far, per (main, sub), counted by a wrapper around the game's handlers.
 struct ReplyCounter
@@ -122,6 +123,19 @@ public:
         m_Down = true;
         return true;
     }
+    // The finger down slides to p, over a few steps (a drag is followed from frame to frame).
+    bool MoveTo(ios::Point p)
+    {
+        if (!m_Down)
+            return false;
+        if (Windowed() != nullptr)
+            PushMouse(SDL_MOUSEMOTION, p);
+        else
+            ios::HeadlessDriver::Instance().MoveTouch(m_Touch, p);
+        m_At = p;
+        return true;
+    }
+    ios::Point At() const { return m_At; }
     void Up()
     {
         if (!m_Down)
@@ -191,6 +205,14 @@ private:
             }
         SDL_Event e{};
         e.type = type;
+        if (type == SDL_MOUSEMOTION)
+        {
+            e.motion.state = SDL_BUTTON_LMASK;
+            e.motion.x = int32_t(std::lround(p.x * sx));
+            e.motion.y = int32_t(std::lround(p.y * sy));
+            SDL_PushEvent(&e);
+            return;
+        }
         e.button.button = SDL_BUTTON_LEFT;
         e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
         e.button.clicks = 1;
@@ -427,6 +449,7 @@ private:
     // Why the action is not done yet (or failed); what its log line adds once done.
     std::string m_Why, m_Note;
     Finger m_Finger;
+    ios::Point m_MoveFrom{}, m_MoveTo{};
 };
 
 void Walker::Begin(const WalkAction& a)
@@ -539,6 +562,47 @@ Walker::Result Walker::Run(const WalkAction& a)
     case Action::Back:
         Game::UIManager::Back();
         return Result::Done;
+    case Action::Move:
+    {
+        // The finger slides in kMoveSteps steps, one a frame, then rests on the element.
+        if (m_Phase == 0)
+        {
+            if (!m_Finger.IsDown())
+            {
+                m_Why = "no finger is down";
+                return Result::Failed;
+            }
+            const Lookup found = Find(a.path);
+            std::string why = found.why;
+            if (found.element && ScreenPoint(found.element, m_MoveTo, why))
+            {
+                m_MoveFrom = m_Finger.At();
+                char at[64];
+                std::snprintf(at, sizeof at, " to (%.0f, %.0f)", m_MoveTo.x, m_MoveTo.y);
+                m_Note = at;
+                m_Phase = 1;
+                m_Frames = 0;
+                return Result::Waiting;
+            }
+            if (TimedOut(a))
+            {
+                m_Why = why;
+                return Result::Failed;
+            }
+            return Result::Waiting;
+        }
+        if (m_Phase == 1)
+        {
+            const double t = std::min(1.0, double(m_Frames) / kMoveSteps);
+            m_Finger.MoveTo(ios::Point{m_MoveFrom.x + (m_MoveTo.x - m_MoveFrom.x) * t, m_MoveFrom.y + (m_MoveTo.y - m_MoveFrom.y) * t});
+            if (t < 1.0)
+                return Result::Waiting;
+            m_Phase = 2;
+            m_Frames = 0;
+            return Result::Waiting;
+        }
+        return m_Frames >= kSettleFrames ? Result::Done : Result::Waiting;
+    }
     case Action::Release:
         if (m_Phase == 0)
         {

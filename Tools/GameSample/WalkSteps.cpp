@@ -246,6 +246,7 @@ constexpr Form kForms[] = {
     {"tap", nullptr, Action::Tap, "P", true, "tap PATH [within SECONDS]"},
     {"press", nullptr, Action::Press, "P", true, "press PATH [within SECONDS]"},
     {"release", nullptr, Action::Release, "", false, "release"},
+    {"move", nullptr, Action::Move, "P", true, "move PATH [within SECONDS]"},
     {"type", nullptr, Action::Type, "PT", true, "type PATH \"TEXT\" [within SECONDS]"},
     {"shot", nullptr, Action::Shot, "I", false, "shot FILE.png"},
     {"open", nullptr, Action::Open, "W*", false, "open ID [PARAMETER...]"},
@@ -291,7 +292,7 @@ bool ParseAction(const std::vector<Token>& tokens, WalkAction& out, std::string&
     }
     if (tokens[0].quoted || !keywordKnown)
     {
-        error = "unknown action \"" + keyword + "\" (tap, press, release, type, open, back, wait, check or shot)";
+        error = "unknown action \"" + keyword + "\" (tap, press, release, move, type, open, back, wait, check or shot)";
         return false;
     }
     if (form == nullptr)

@@ -33,6 +33,7 @@ enum class Action
     Tap,          // a finger down on the element's centre and up again
     Press,        // a finger down on the element's centre, kept there
     Release,      // the pressed finger up
+    Move,         // the pressed finger slid onto the element's centre
     Type,         // a tap on the input, its text replaced on the keyboard, return
     Open,         // the window opened through the navigation, with its parameters
     Back,         // the navigation back to the window before

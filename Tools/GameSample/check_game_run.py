@@ -23,7 +23,8 @@ entry buttons, the chat bar and its latest line), Screenshot-chat.png the expand
 Screenshot-mail.png the mailbox (a message and its detail), Screenshot-panel.png window 113's two pictures,
 Screenshot-roles.png window 16's role slots, Screenshot-signin.png window 87's claimed stamps, Screenshot-ranking.png
 window 106's tree, records and own record, Screenshot-tiers.png window 107's tiers and next tier,
-Screenshot-shop.png window 80's goods and Screenshot.png window 15 (backdrop,
+Screenshot-shop.png window 80's goods, Screenshot-formation.png window 13's role models and members,
+Screenshot-drag.png its dragged model selected with its bubble and Screenshot.png window 15 (backdrop,
 page, tabs). None may show the plain sample's widgets (their white boxes).
 """
 import os
@@ -204,11 +205,11 @@ def main():
         server_log.close()
 
     # The start-up and the map entry, then every action of the walk in its order.
-    for line in missing_in_order(log, ["Start-up: update check ended: 11 of 11 bundles downloaded", "Start-up: login window opened",
+    for line in missing_in_order(log, ["Start-up: update check ended: 12 of 12 bundles downloaded", "Start-up: login window opened",
                                        "Map 101: entering", "Map 101 ready"]):
         failures.append("the log lacks, in its place: " + line)
     failures += walk_failures(log, walk)
-    for window in (1, 2, 3, 4, 8, 101, 102, 116, 21, 16, 15, 22, 25, 27, 33, 131, 999, 103, 104, 113):
+    for window in (1, 2, 3, 4, 8, 101, 102, 116, 21, 16, 15, 22, 25, 27, 33, 131, 999, 103, 104, 113, 13):
         if "UIManager: window %d could not be loaded" % window in log:
             failures.append("window %d did not load" % window)
     if "The referenced script on this Behaviour is missing!" in log:
@@ -229,7 +230,9 @@ def main():
     # counter 0 by one); window 999 sent its debug value (250,3).
     with open(os.path.join(work, "server.log")) as f:
         requests = f.read()
-    for request in ("(4,22) 4 bytes", "(3,30) 4 bytes", "(4,31) 0 bytes", "(4,60) 0 bytes", "(4,25) 0 bytes", "(4,23) 3 bytes",
+    # Window 13 made the second formation current (4,13) and, left after the drag, saved it (4,9:
+    # formation 1, its value and six role-place pairs).
+    for request in ("(4,13) 1 bytes", "(4,9) 17 bytes", "(4,22) 4 bytes", "(3,30) 4 bytes", "(4,31) 0 bytes", "(4,60) 0 bytes", "(4,25) 0 bytes", "(4,23) 3 bytes",
                     "(250,3) 5 bytes", "(8,1)"):
         if request not in requests:
             failures.append("the server took no " + request)
@@ -447,6 +450,38 @@ def main():
                                                                           (437, 248, (70, 160, 90), "next tier's reward"),
                                                                           (437, 340, (80, 100, 205), "first tier's reward"),
                                                                           (799, 160, (242, 216, 140), "close button")])
+    # Window 13 on the second formation: the three role models standing on the scene's ground (the
+    # glaive bearer's green robe, the spearman's light armour), the three member portraits; after the
+    # drag the dragged model is the selected one (drawn in yellow, the others dark) and its bubble shows.
+    def crop(image, x0, y0, x1, y1):
+        width, height, channels, rows = image
+        return (x1 - x0, y1 - y0, channels, [row[x0 * channels:x1 * channels] for row in rows[y0:y1]])
+    path = os.path.join(work, "Screenshot-formation.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-formation.png")
+    else:
+        image = read_png(path)
+        scene = crop(image, 150, 180, 500, 400)
+        robe = count_pixels(scene, lambda r, g, b: g > r + 15 and g > b + 15 and g < 130 and r < 60)
+        armour = count_pixels(scene, lambda r, g, b: r > 150 and g > 150 and b > 150)
+        if robe < 800 or armour < 60:
+            failures.append("the formation screenshot shows no role models (%d robe, %d armour pixels)" % (robe, armour))
+        failures += pixel_failures("the formation screenshot", image, [
+            (789, 190, (205, 80, 65), "first member's portrait"), (789, 265, (70, 160, 90), "second member's portrait"),
+            (789, 336, (80, 100, 205), "third member's portrait"), (350, 500, (71, 86, 56), "scene's ground"),
+            (320, 170, (106, 83, 48), "selected formation's button")])
+    path = os.path.join(work, "Screenshot-drag.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-drag.png")
+    else:
+        image = read_png(path)
+        scene = crop(image, 150, 180, 500, 400)
+        selected = count_pixels(scene, lambda r, g, b: r > 100 and g > 90 and b < 50 and r - b > 70)
+        if selected < 200:
+            failures.append("the drag screenshot shows no selected model (%d yellow pixels)" % selected)
+        failures += pixel_failures("the drag screenshot", image, [(160, 245, (190, 80, 80), "bubble's portrait"),
+                                                                  (320, 262, (25, 26, 29), "member bubble"),
+                                                                  (350, 500, (71, 86, 56), "scene's ground")])
     for failure in failures:
         print("FAILED: " + failure)
     if failures:

@@ -24,6 +24,7 @@ TEST(GameWalkSteps, ReadsEveryActionIntoItsFields)
                              "  release\n"
                              "  type 102/NameInput \"Zhao \\\"Yun\\\" \\\\ # not a comment\"\n"
                              "\tshot Screenshot-main.png\r\n"
+                             "  move 13/Place1/PlaceCollider\n"
                              "step second.part-2_b\n"
                              "  open 22 0 -1\n"
                              "  open 999\n"
@@ -53,7 +54,7 @@ TEST(GameWalkSteps, ReadsEveryActionIntoItsFields)
     EXPECT_EQ(walk.Find("third"), -1);
 
     const auto& first = walk.steps[0].actions;
-    ASSERT_EQ(first.size(), 5u);
+    ASSERT_EQ(first.size(), 6u);
     EXPECT_EQ(first[0].action, Action::Tap);
     EXPECT_EQ(first[0].line, 3);
     EXPECT_EQ(first[0].path.window, 101);
@@ -80,6 +81,8 @@ TEST(GameWalkSteps, ReadsEveryActionIntoItsFields)
     EXPECT_EQ(first[4].action, Action::Shot);
     EXPECT_EQ(first[4].text, "Screenshot-main.png");
     EXPECT_EQ(first[4].source, "shot Screenshot-main.png");
+    EXPECT_EQ(first[5].action, Action::Move);
+    EXPECT_EQ(first[5].path.text, "13/Place1/PlaceCollider");
 
     const auto& second = walk.steps[1].actions;
     ASSERT_EQ(second.size(), 17u);
@@ -157,8 +160,8 @@ TEST(GameWalkSteps, RefusesBadLinesNamingTheLine)
         {"step a\n  tap 1/x\nstep a\n  tap 1/y\n", "w.walk:3: the step \"a\" is named twice (first on line 1)"},
         {"step a b\n", "w.walk:1: a step is \"step NAME\", its name of letters, digits, '-', '_' and '.'"},
         {"step a/b\n", "w.walk:1: a step is \"step NAME\", its name of letters, digits, '-', '_' and '.'"},
-        {"step a\n  tapp 1/x\n", "w.walk:2: unknown action \"tapp\" (tap, press, release, type, open, back, wait, check or shot)"},
-        {"step a\n  \"tap\" 1/x\n", "w.walk:2: unknown action \"tap\" (tap, press, release, type, open, back, wait, check or shot)"},
+        {"step a\n  tapp 1/x\n", "w.walk:2: unknown action \"tapp\" (tap, press, release, move, type, open, back, wait, check or shot)"},
+        {"step a\n  \"tap\" 1/x\n", "w.walk:2: unknown action \"tap\" (tap, press, release, move, type, open, back, wait, check or shot)"},
         {"step a\n  wait 101\n", "w.walk:2: wait is followed by one of window, closed, reply, text, shown, hidden, frames, seconds"},
         {"step a\n  check\n", "w.walk:2: check is followed by one of window, text, contains, shown, hidden, count"},
         {"step a\n  wait window abc\n", "w.walk:2: a window id is a whole number from 0 to 65535, not \"abc\""},
