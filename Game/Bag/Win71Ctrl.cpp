@@ -21,6 +21,7 @@ void Win71Ctrl::OnSlotsSwapped(uint16_t slotA, uint16_t slotB)
 }
 void Win71Ctrl::RebuildEntries() { RecordCall("Win71Ctrl", "RebuildEntries"); }
 void Win71Ctrl::ShowFailureDialog() { RecordCall("Win71Ctrl", "ShowFailureDialog"); }
+void Win71Ctrl::OpenPage(int32_t page) { RecordCall("Win71Ctrl", "OpenPage", page); }
 void Win71Ctrl::CheckSelectedKind() { RecordCall("Win71Ctrl", "CheckSelectedKind"); }
 void Win71Ctrl::ClearSelection() { RecordCall("Win71Ctrl", "ClearSelection"); }
 bool Win71Ctrl::HasBetterEquip(uint8_t, int32_t) const { return betterEquipHint; }

@@ -48,6 +48,8 @@ class Win71Ctrl final : public Singleton<Win71Ctrl>
     }
     // The message box with title 21570, text 21569 and one button 20001.
     void ShowFailureDialog();
+    // Opens window 71 on a page (0-4).
+    void OpenPage(int32_t page);
     // Text 31261 when the selected item is of kind 184.
     void CheckSelectedKind();
     void ClearSelection();

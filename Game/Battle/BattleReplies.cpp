@@ -284,9 +284,12 @@ void NetManager::OnMsg_5_12(NetMessage& m)
 {
     if (PacketIO::ReadByte(m.Payload) != 1)
         return;
-    Mod5Sub11Ctrl::Instance()->ApplyClaim(PacketIO::ReadUInt16(m.Payload));
-    if (Win60View* view = Win60View::Find())
-        view->Refresh(0);
+    // The chapter of the number is swept: all its stages are cleared.
+    if (System::Ref<StageChapter> chapter = Mod5Sub11Ctrl::Instance()->GetChapter(PacketIO::ReadUInt16(m.Payload)))
+        chapter->SetAllCleared();
+    if (UIManager::IsShown(60))
+        if (Win60View* view = Win60View::Find())
+            view->Refresh(0);
 }
 
 void NetManager::OnMsg_5_22(NetMessage& m) { ClearAndRead(m); }
@@ -654,5 +657,6 @@ void RegisterBattle()
     PlayerData::Hooks().UnitFromRole = [](uint16_t slotWord, const RoleRecord& role, const RoleDetailRecord& detail) {
         return BattleCalc::BuildOwnUnitData(slotWord, role, detail);
     };
+    InstallBattleScreenLink();
 }
 } // namespace Game

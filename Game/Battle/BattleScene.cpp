@@ -298,7 +298,7 @@ void BattleScene::PrepareBattle()
     turnOrder.fill(0);
     ClearFormations();
     waves->Clear();
-    Win34Ctrl::Instance()->Reset();
+    Win34Ctrl::Instance()->Clear();
     BattleFlow* flow = BattleFlow::Instance().Get();
     flow->ClearCounters();
     flow->isKind11 = false;
@@ -396,7 +396,7 @@ void BattleScene::FinishEndedBattle()
     BattleTween::Instance()->Stop();
     InvokeEndCallback();
     ResetBattle();
-    Win34Ctrl::Instance()->ReturnAfterBattle();
+    Win34Ctrl::Instance()->OnBattleFinished();
 }
 
 void BattleScene::AfterRoundShown()
@@ -442,7 +442,7 @@ void BattleScene::PrepareHomeWindowsForBattle()
 {
     IGameUi* ui = GetGameUi();
     if (ui && ui->IsShown(34))
-        Win34Ctrl::Instance()->ResetSceneState();
+        Win34Ctrl::ResetSceneState();
 }
 
 void BattleScene::SpawnQueuedModels()

@@ -347,7 +347,7 @@ void BattleScene::FillOwnFormation(int32_t scale)
     ownLast = 1;
     Mod19Sub1Ctrl* party = Mod19Sub1Ctrl::Instance();
     const System::Ref<System::Array<BattleUnitRecord>> records =
-        party->IsActive() && party->HasParty() ? party->members : PlayerData::Instance()->GetLineUp();
+        party->IsActive() && party->IsTeamActivity() ? party->BuildTeamFighters() : PlayerData::Instance()->GetLineUp();
     const int32_t count = records.Get() ? records->GetLength() : 0;
     if (count > 9)
     {

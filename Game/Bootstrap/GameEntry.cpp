@@ -11,6 +11,7 @@
 #include "Game/Bootstrap/MapSwitch.h"
 #include "Game/Bag/Win71Ctrl.h"
 #include "Game/Battle/BattleScene.h"
+#include "Game/MainScreen/Mod19Sub1Ctrl.h"
 #include "Game/Module4/Mod4Sub40Ctrl.h"
 #include "Game/Module4/Win56Ctrl.h"
 #include "Game/Player/ActionGates.h"
@@ -148,6 +149,8 @@ void GameEntry::InitGame()
     ActorAnimEvents::SceneModeSource() = [] { return int32_t(HomeSceneManager::Instance()->GetSceneMode()); };
     // The battle's calculation and status tables, and the player state's unit builder.
     RegisterBattle();
+    // The activity table lists the rows of this client's channel.
+    Mod19Sub1Ctrl::SetChannelSource(&LoginCtrl::ClientCode);
     InstallSceneGates();
     // The task markers follow the player's tasks from start-up on; the walk encounters read the
     // encounter records of the map cells.
@@ -243,6 +246,8 @@ void GameEntry::Update()
         return;
     const DateTime now = ConfigTables::GetServerTime();
     Mod4Sub40Ctrl::Instance()->TickTimer(now);
+    // The scene activity watches its end time every frame.
+    Mod19Sub1Ctrl::Instance()->Update();
     ScheduledTimers::Check(now);
     serverClock = now;
     EventHub::Instance()->DispatchThrottledRecord(ThrottledRecord{serverClock});

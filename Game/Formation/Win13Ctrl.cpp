@@ -3,6 +3,7 @@
 #include "Game/Data/ConfigTables.h"
 #include "Game/Foundation/AccountResets.h"
 #include "Game/Player/PlayerData.h"
+#include "Game/UI/GameUi.h"
 
 namespace Game
 {
@@ -146,4 +147,5 @@ int32_t Win13Ctrl::CountCategoryInFormation(int32_t formationIndex, uint8_t valu
 {
     return CountCategoryIn(GetFormation(formationIndex), value);
 }
+void Win13Ctrl::OpenFormationWindow() { UIManager::Navigate(13, {1, 1}); }
 } // namespace Game

@@ -49,6 +49,23 @@ public:
     // A role of the formation whose role row's base value equals the value.
     static bool HasFormationRowValue(uint16_t value, int32_t formationIndex);
 
+    // ---- The formation of an activity team ----
+    // One place of it: the role's id, the role's byte and its place.
+    struct TeamEntry
+    {
+        uint16_t roleId = 0;
+        uint8_t roleByte = 0;
+        uint8_t slot = 0;
+    };
+    static constexpr int32_t kTeamEntries = 6;
+    const std::vector<TeamEntry>& GetFormationArray() const { return teamFormation; }
+    void SetFormationArray(const std::vector<TeamEntry>& entries) { teamFormation = entries; }
+    // Every entry zeroed.
+    void ClearFormationArray() { teamFormation.assign(kTeamEntries, TeamEntry{}); }
+    // Navigates to window 13 with [1, 1].
+    void OpenFormationWindow();
+    std::vector<TeamEntry> teamFormation = std::vector<TeamEntry>(kTeamEntries);
+
     // ---- Editor state and operations of window 13 ----
     uint8_t openDetailFlag = 0;
     int32_t outstandingSaves = 0;

@@ -16,6 +16,8 @@ class Mod3Sub101Ctrl final : public Singleton<Mod3Sub101Ctrl>
     ZORVO_CLASS(Mod3Sub101Ctrl, Singleton<Mod3Sub101Ctrl>)
 
     uint16_t flagWord = 0;
+    // Bit 1-16 of the flag word (bit 1 the lowest); false for other numbers.
+    bool TestFlag(int32_t bit) const { return bit >= 1 && bit <= 16 && ((flagWord >> (bit - 1)) & 1) != 0; }
 
     // A count byte and that many {byte, u32}; then the queued callbacks run.
     void OnData(PacketBuffer& payload);

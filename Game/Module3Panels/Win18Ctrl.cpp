@@ -12,4 +12,5 @@ void Win18Ctrl::ShowRewards(const std::vector<RewardEntry>& entries)
 }
 void Win18Ctrl::PlayViewEffect() { RecordCall("Win18Ctrl", "PlayViewEffect"); }
 void Win18Ctrl::RefreshFromWin80() { RecordCall("Win18Ctrl", "RefreshFromWin80"); }
+void Win18Ctrl::OpenPage(int32_t page) { RecordCall("Win18Ctrl", "OpenPage", page); }
 } // namespace Game

@@ -92,4 +92,8 @@ void Mod4Sub106Ctrl::OnStore4(PacketBuffer& payload)
     ReplySink::Record("Mod4Sub106Ctrl", "OnStore4",
                       Mod4Sub106ReadEntries(payload, 8, [&] { return SeamArg(PacketIO::ReadDouble(payload)); }));
 }
+void Mod4Sub106Ctrl::QueryList106(const std::vector<uint8_t>& ids, RecordsCallback)
+{
+    RecordCall("Mod4Sub106Ctrl", "QueryList106", ids);
+}
 } // namespace Game

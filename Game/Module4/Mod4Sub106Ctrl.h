@@ -7,10 +7,12 @@
 // (Game/Foundation/ReplySink.h) and its queries answer from its fields or defaults.
 
 #include "Game/Foundation/Singleton.h"
+#include "Game/Records/ModuleRecords.h"
 
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <vector>
 
 namespace Game
 {
@@ -40,5 +42,9 @@ class Mod4Sub106Ctrl final : public Singleton<Mod4Sub106Ctrl>
     void QueryOne106(uint8_t id, std::function<void(const std::map<uint8_t, uint32_t>& counters)> callback);
     // Asks for one state entry ((4,130) unless it is held): an 8-byte value and a server date.
     void QueryOne130(uint8_t id, std::function<void(uint8_t id, uint64_t value, double serverDate)> callback);
+    // Asks (4,106) for the ids whose records are not held; the callback hears the record {id,
+    // counter A, counter B} of every asked id (at once when all are held).
+    using RecordsCallback = std::function<void(bool ok, const std::map<uint8_t, ByteTriple>& records)>;
+    void QueryList106(const std::vector<uint8_t>& ids, RecordsCallback callback);
 };
 } // namespace Game

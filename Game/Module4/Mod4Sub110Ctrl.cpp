@@ -7,4 +7,5 @@ namespace Game
 GAME_DEFINE_SEAM(Mod4Sub110Ctrl)
 
 void Mod4Sub110Ctrl::QueryFlags() { RecordCall("Mod4Sub110Ctrl", "QueryFlags"); }
+void Mod4Sub110Ctrl::PromptEnergy() { RecordCall("Mod4Sub110Ctrl", "PromptEnergy"); }
 } // namespace Game

@@ -21,5 +21,7 @@ class Mod4Sub110Ctrl final : public Singleton<Mod4Sub110Ctrl>
     // The limit the count is shown against.
     int32_t limit = 0;
     int32_t GetLimit() const { return limit; }
+    // The energy-shortage prompt: one of two message boxes, by whether the player holds item 6511.
+    void PromptEnergy();
 };
 } // namespace Game

@@ -7,6 +7,7 @@ namespace Game
 GAME_DEFINE_SEAM(Win77Ctrl)
 
 void Win77Ctrl::RefreshCounts() { RecordCall("Win77Ctrl", "RefreshCounts"); }
+void Win77Ctrl::OpenWin78(int32_t mode) { RecordCall("Win77Ctrl", "OpenWin78", mode); }
 void Win77Ctrl::RefreshWin78() { RecordCall("Win77Ctrl", "RefreshWin78"); }
 void Win77Ctrl::RefreshWin77() { RecordCall("Win77Ctrl", "RefreshWin77"); }
 void Win77Ctrl::SetActiveFlag(bool flag)

@@ -23,5 +23,7 @@ class Win77Ctrl final : public Singleton<Win77Ctrl>
     // A flag that differs from the stored one is stored and the dependent state refreshed.
     void SetActiveFlag(bool flag);
     bool GetActiveFlag() const { return activeFlag; }
+    // Stores the mode and opens window 78 (mode 0 without the navigation history).
+    void OpenWin78(int32_t mode);
 };
 } // namespace Game

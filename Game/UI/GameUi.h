@@ -46,6 +46,19 @@ public:
         (void)onButton1;
         ShowDialog(title, body, label2, std::move(onButton2), contentMode);
     }
+    // The timed message box: buttons 0 and 2 with their handlers, button 2's label and a countdown
+    // of the minutes and seconds on the server clock. A UI without the timed layout shows the
+    // one-button box with button 2.
+    virtual void ShowTimedDialog(const System::Ref<System::String>& title, const System::Ref<System::String>& body,
+                                 int32_t minutes, int32_t seconds, std::function<void()> onButton0,
+                                 const System::Ref<System::String>& label2, std::function<void()> onButton2,
+                                 int32_t contentMode)
+    {
+        (void)minutes;
+        (void)seconds;
+        (void)onButton0;
+        ShowDialog(title, body, label2, std::move(onButton2), contentMode);
+    }
     // Deactivates the optional part of the message box's layout.
     virtual void HideMessageBox() = 0;
     virtual void Open(int32_t windowId, const std::vector<int32_t>& params) = 0;
@@ -100,6 +113,9 @@ void ShowDialog(const System::Ref<System::String>& title, const System::Ref<Syst
 void ShowDialog3(const System::Ref<System::String>& title, const System::Ref<System::String>& body,
                  const System::Ref<System::String>& label1, std::function<void()> onButton1,
                  const System::Ref<System::String>& label2, std::function<void()> onButton2, int32_t contentMode);
+void ShowTimedDialog(const System::Ref<System::String>& title, const System::Ref<System::String>& body, int32_t minutes,
+                     int32_t seconds, std::function<void()> onButton0, const System::Ref<System::String>& label2,
+                     std::function<void()> onButton2, int32_t contentMode);
 void HideMessageBox();
 } // namespace GameUtil
 

@@ -268,9 +268,9 @@ TEST_F(MainWindowViewTest, SceneModesSwitchTheModeObjectsAndTheMapKindWins)
     for (const Case& c : cases)
     {
         HomeSceneManager::Instance()->mapKind = c.mapKind;
-        Mod19Sub1Ctrl::Instance()->activeValue = c.activity;
-        Mod19Sub1Ctrl::Instance()->counts[0] = 2;
-        Mod19Sub1Ctrl::Instance()->counts[2] = 3;
+        Mod19Sub1Ctrl::Instance()->activityId = c.activity;
+        Mod19Sub1Ctrl::Instance()->counters[0] = 2;
+        Mod19Sub1Ctrl::Instance()->counters[2] = 3;
         w->RefreshSceneMode();
         SCOPED_TRACE(c.mode);
         EXPECT_EQ(MainWindowView::SceneMode, c.mode);

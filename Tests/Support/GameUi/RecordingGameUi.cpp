@@ -44,6 +44,19 @@ void RecordingGameUi::ShowDialog3(const System::Ref<System::String>& title, cons
     shown.insert(Game::kWindowMessageBox);
 }
 
+void RecordingGameUi::ShowTimedDialog(const System::Ref<System::String>& title, const System::Ref<System::String>& body,
+                                      int32_t minutes, int32_t seconds, std::function<void()> onButton0,
+                                      const System::Ref<System::String>& label2, std::function<void()> onButton2,
+                                      int32_t contentMode)
+{
+    Dialog dialog{Utf8(title), Utf8(body), Utf8(label2), std::move(onButton2), contentMode};
+    dialog.minutes = minutes;
+    dialog.seconds = seconds;
+    dialog.onButton0 = std::move(onButton0);
+    dialogs.push_back(std::move(dialog));
+    shown.insert(Game::kWindowMessageBox);
+}
+
 void RecordingGameUi::Open(int32_t windowId, const std::vector<int32_t>& params)
 {
     events.push_back({WindowEvent::kOpen, windowId, params});

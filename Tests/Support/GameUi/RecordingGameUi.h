@@ -32,6 +32,10 @@ public:
         bool threeButtons = false;
         std::string button1;
         std::function<void()> onButton1;
+        // The timed box: its countdown and button 0's handler (minutes -1: not timed).
+        int32_t minutes = -1;
+        int32_t seconds = -1;
+        std::function<void()> onButton0;
     };
     struct WindowEvent
     {
@@ -61,6 +65,9 @@ public:
     void ShowDialog3(const System::Ref<System::String>& title, const System::Ref<System::String>& body,
                      const System::Ref<System::String>& label1, std::function<void()> onButton1,
                      const System::Ref<System::String>& label2, std::function<void()> onButton2, int32_t contentMode) override;
+    void ShowTimedDialog(const System::Ref<System::String>& title, const System::Ref<System::String>& body, int32_t minutes,
+                         int32_t seconds, std::function<void()> onButton0, const System::Ref<System::String>& label2,
+                         std::function<void()> onButton2, int32_t contentMode) override;
     void HideMessageBox() override { ++hideMessageBoxCalls; }
     void Open(int32_t windowId, const std::vector<int32_t>& params) override;
     void Close(int32_t windowId) override;
