@@ -15,7 +15,7 @@
 #include "Game/Data/Rows/MapRows.h"
 #include "Game/MainScreen/Mod5Sub11Ctrl.h"
 #include "Game/MainScreen/Win60View.h"
-#include "Game/MainScreen/Win11View.h"
+#include "Game/MainScreen/BattleWindow.h"
 #include "Game/Module15/Win130Ctrl.h"
 #include "Game/Network/NetManager.h"
 #include "Game/Network/PacketIO.h"
@@ -311,7 +311,7 @@ void NetManager::OnMsg_5_20(NetMessage& m)
     const uint8_t mode = PacketIO::ReadByte(b);
     if (mode == 1)
     {
-        if (Win11View* window = Win11View::Find())
+        if (BattleWindow* window = BattleWindow::Find())
             window->HideBadge();
         BattleTween::Instance()->Cancel();
         BattleFlow::Instance()->BeginCommandPhase();
@@ -337,8 +337,8 @@ void NetManager::OnMsg_5_20(NetMessage& m)
 void NetManager::OnMsg_5_21(NetMessage& m)
 {
     ClearAndRead(m);
-    if (Win11View* window = Win11View::Find())
-        window->ShowWaitingPrompt();
+    if (BattleWindow* window = BattleWindow::Find())
+        window->ShowWaitingBanner();
 }
 
 void NetManager::OnMsg_5_24(NetMessage& m)
@@ -369,13 +369,13 @@ void NetManager::OnMsg_5_24(NetMessage& m)
                 if (!u->IsPresent() || u->GetUnitId() == unit->GetUnitId())
                     continue;
                 scene->RecordCommand(u->GetSide(), u->GetSlot(), u->data.State.Normal.ActionId, nullptr);
-                if (Win11View* window = Win11View::Find())
-                    window->ShowUnitAction(u->serial, u->data.State.Normal.ActionId, 1);
+                if (BattleWindow* window = BattleWindow::Find())
+                    window->ShowCardAction(u->serial, u->data.State.Normal.ActionId, true);
             }
         const Ref<BattleUnit> target = scene->GetUnitAt(scene->LocalSide(targetWire), static_cast<uint8_t>(targetSlot - 1));
         scene->RecordCommand(side, static_cast<uint8_t>(slot - 1), actionId, target);
-        if (Win11View* window = Win11View::Find())
-            window->ShowUnitAction(unit->serial, actionId, 1);
+        if (BattleWindow* window = BattleWindow::Find())
+            window->ShowCardAction(unit->serial, actionId, true);
     }
 }
 

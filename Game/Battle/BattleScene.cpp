@@ -12,7 +12,7 @@
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/EffectRows.h"
 #include "Game/Login/RequestWaitCtrl.h"
-#include "Game/MainScreen/Win11View.h"
+#include "Game/MainScreen/BattleWindow.h"
 #include "Game/MainScreen/Win34Ctrl.h"
 #include "Game/Roles/Mod4Sub23Ctrl.h"
 #include "Game/Scene/EffectManager.h"
@@ -134,13 +134,6 @@ void BattleScene::OnRequestEvent(const NavigationRequest& request)
 }
 
 // ---- Queries ----
-
-System::Ref<Win11View> BattleScene::GetBattleWindow()
-{
-    Win11View* view = Win11View::Find();
-    battleWindow = view;
-    return battleWindow;
-}
 
 void BattleScene::ResetOwnRange()
 {
@@ -336,10 +329,11 @@ void BattleScene::ResetBattle()
     ClearCommands();
     StopRoutine();
     modelSpawner->Stop();
-    if (Win11View* window = Win11View::Find())
+    if (BattleWindow* window = BattleWindow::Find())
     {
-        window->ResetPanels();
-        window->ReleaseAllPopups();
+        window->ClearCards();
+        window->ClearFloatTexts();
+        window->ClearPlaceMarkers();
     }
     endCallback = nullptr;
     if (HomeSceneManager::HasInstance())
@@ -353,10 +347,10 @@ void BattleScene::ResetBattle()
 
 void BattleScene::LeaveBattle()
 {
-    if (Win11View* window = Win11View::Find())
+    if (BattleWindow* window = BattleWindow::Find())
     {
-        window->SetSpeedControl(1);
-        window->SetAutoControl(false);
+        window->SetSpeed(1);
+        window->SetAuto(false);
     }
     ResetBattle();
 }
@@ -463,9 +457,11 @@ void BattleScene::EnterLoadedBattle()
     const System::Ref<HomeSceneManager> home(HomeSceneManager::Instance());
     if (IGameUi* ui = GetGameUi())
         ui->Navigate(11, {});
-    if (Win11View* window = Win11View::Find())
+    if (BattleWindow* window = BattleWindow::Find())
     {
-        window->ResetPanels();
+        window->ClearCards();
+        window->ClearFloatTexts();
+        window->ClearPlaceMarkers();
         window->HideBadge();
     }
     ResetSettings();

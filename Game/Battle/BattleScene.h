@@ -9,7 +9,7 @@
 #include "Game/Battle/BattleRecords.h"
 #include "Game/Behaviour/CoroutineMgr.h"
 #include "Game/Behaviour/GameBehaviour.h"
-#include "Game/MainScreen/Win11View.h"
+#include "Game/MainScreen/BattleWindow.h"
 #include "Game/Scene/EffectData.h"
 #include "Game/UI/Hub/EventHub.h"
 #include "Platform/Managed/DateTime.h"
@@ -96,7 +96,6 @@ public:
     };
     UnitGrid units;
     CoroutineHandle battleRoutine;
-    System::Ref<Win11View> battleWindow;
     BattleSideSetting enemySetting;
     BattleSideSetting ownSetting;
     System::Boolean localBattle;
@@ -148,8 +147,8 @@ public:
     void ClearBusyFlag() { ClearBusy(); }
     bool GetWindowFlag() const { return windowFlag; }
     bool IsWon() const { return result == 1; }
-    System::Ref<Win11View> GetBattleWindow();
-    void SetBattleWindow(const System::Ref<Win11View>& window) { battleWindow = window; }
+    // The battle window while it is set up, else null.
+    BattleWindow* GetBattleWindow() { return BattleWindow::Find(); }
     System::Ref<System::String> GetTitleText() const { return titleText; }
     void SetTitleText(const System::Ref<System::String>& text) { titleText = text; }
     System::Ref<System::String> GetOpponentName() const { return opponentName; }

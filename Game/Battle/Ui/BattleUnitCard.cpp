@@ -7,7 +7,7 @@
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Palette/UIPalette.h"
 #include "Game/Data/Rows/EffectRows.h"
-#include "Game/MainScreen/Win11View.h"
+#include "Game/MainScreen/BattleWindow.h"
 #include "Game/Scene/EffectManager.h"
 #include "Game/Text/GameSprites.h"
 #include "Game/UI/Tween/TweenTargets.h"
@@ -239,7 +239,7 @@ void BattleUnitCard::OnClicked()
     if (index < 0 || index >= static_cast<int32_t>(scene->turnOrder.size()) || scene->turnOrder[index] != serial)
         return;
     clickArmed = false;
-    Win11View* window = Win11View::Find();
+    BattleWindow* window = BattleWindow::Find();
     if (!window || !window->PressFirstReadyCommand())
         return;
     scene->NextTurn();

@@ -9,6 +9,7 @@
 #include "Game/Battle/Random/TableRandom.h"
 #include "Game/Battle/StatusEffectTable.h"
 #include "Game/Data/ConfigTables.h"
+#include "Game/Foundation/ReplyArgs.h"
 #include "Game/Foundation/ReplySink.h"
 #include "Game/MainScreen/BattleScreenServices.h"
 #include "Game/Player/PlayerData.h"
@@ -183,3 +184,4 @@ ActionChoice Choice(uint16_t actionId, uint16_t level)
     return BattleCalc::EntryOf(actionId, level);
 }
 } // namespace BattleTest
+
