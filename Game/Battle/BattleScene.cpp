@@ -20,6 +20,7 @@
 #include "Game/Scene/UnitSpawner.h"
 #include "Game/Text/Misc/MiscUtil.h"
 #include "Game/UI/GameUi.h"
+#include "ScriptingAPI/Bindings/CameraBindings.h"
 #include "Runtime/Utilities/Log.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Transform.h"
@@ -261,8 +262,11 @@ ZorvoEngine::Vector3 BattleScene::WorldToCanvasPoint(const System::Ref<ZorvoEngi
 {
     if (IsDead(transform.Get()))
         return ZorvoEngine::Vector3{0, 0, 0};
-    // Without the home scene's camera the point is the centre of the view.
-    return ViewportToCanvas(ZorvoEngine::Vector3{0.5f, 0.5f, 0});
+    // The scene's camera sees the battle; without one the point is the centre of the view.
+    const System::Ref<ZorvoEngine::Camera> camera = ZorvoEngine::Camera::get_main();
+    if (IsDead(camera.Get()))
+        return ViewportToCanvas(ZorvoEngine::Vector3{0.5f, 0.5f, 0});
+    return ViewportToCanvas(camera->WorldToViewportPoint(transform->get_position()));
 }
 
 ZorvoEngine::Vector3 BattleScene::GetUnitScreenPoint(uint8_t, uint8_t) const
@@ -746,6 +750,7 @@ void BattleScene::ResetForTests()
     ResetBattle();
     busy = false;
     windowFlag = false;
+    chatSuppressFlag = 0;
     abortFlag = false;
     minDuration = 0;
     pendingModels = 0;

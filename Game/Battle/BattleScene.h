@@ -123,6 +123,8 @@ public:
     System::Boolean noEarlyExit;
     System::Boolean firstMoveSide; // 0: side 0 moves first among equal units
     System::Boolean arrivalEffect;
+    // Set while the battle window is to leave the chat window closed when it shows.
+    uint8_t chatSuppressFlag = 0;
     // The battlefield's two marker effects (4036 at (0, 0, 5), 4037 at (0, 0, -5)), made on demand.
     System::Ref<EffectData> markerA;
     System::Ref<EffectData> markerB;
@@ -146,6 +148,7 @@ public:
     void ClearBusy() { busy = false; }
     void ClearBusyFlag() { ClearBusy(); }
     bool GetWindowFlag() const { return windowFlag; }
+    uint8_t GetChatSuppressFlag() const { return chatSuppressFlag; }
     bool IsWon() const { return result == 1; }
     // The battle window while it is set up, else null.
     BattleWindow* GetBattleWindow() { return BattleWindow::Find(); }

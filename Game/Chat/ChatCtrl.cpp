@@ -34,4 +34,9 @@ void ChatCtrl::SetIdList(uint8_t result, const std::vector<uint32_t>& ids)
 {
     RecordCall("ChatCtrl", "SetIdList", result, ids);
 }
+void ChatCtrl::DockChatWindow(bool shown, int32_t siblingIndex)
+{
+    RecordCall("ChatCtrl", "DockChatWindow", shown, siblingIndex);
+}
+void ChatCtrl::CollapseChatWindow() { RecordCall("ChatCtrl", "CollapseChatWindow"); }
 } // namespace Game

@@ -46,5 +46,14 @@ class ChatCtrl final : public Singleton<ChatCtrl>
     // Asks for the next voice slot with (8,2) when a microphone exists.
     void CheckMicrophone();
     void SetIdList(uint8_t result, const std::vector<uint32_t>& ids);
+    // The chat window (window 103) as the battle window uses it: whether it is loaded, docking it
+    // beside the battle window (shown flag, the battle window's sibling index), collapsing its
+    // panels and its shared display mode.
+    bool chatWindowLoaded = false;
+    bool HasChatWindow() const { return chatWindowLoaded; }
+    void DockChatWindow(bool shown, int32_t siblingIndex);
+    void CollapseChatWindow();
+    int32_t chatDisplayMode = 0;
+    int32_t GetChatDisplayMode() const { return chatDisplayMode; }
 };
 } // namespace Game

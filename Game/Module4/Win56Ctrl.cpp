@@ -9,6 +9,7 @@ GAME_DEFINE_SEAM(Win56Ctrl)
 
 void Win56Ctrl::OnSub55() { RecordCall("Win56Ctrl", "OnSub55"); }
 void Win56Ctrl::Refresh() { RecordCall("Win56Ctrl", "Refresh"); }
+void Win56Ctrl::OnGuideClick() { RecordCall("Win56Ctrl", "OnGuideClick"); }
 void Win56Ctrl::Reset() { RecordCall("Win56Ctrl", "Reset"); }
 void Win56Ctrl::OnBattleEnd(int32_t mode, int32_t id, const std::function<void()>& continuation)
 {

@@ -30,6 +30,8 @@ class Win56Ctrl final : public Singleton<Win56Ctrl>
     void SetSelectedId(uint16_t id) { selectedId = id; }
     // Refreshes on a unit selection of the battle window.
     void Refresh();
+    // The battle window's guide button.
+    void OnGuideClick();
     // The controller's state back to its start (leaving the world).
     void Reset();
     // Set while pinch zoom of the home scene's camera is blocked.

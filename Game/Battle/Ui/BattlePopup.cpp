@@ -23,6 +23,7 @@ namespace Game
 {
 ZORVO_DEFINE_CLASS_IN(BattlePopup, "Assembly-CSharp.dll", "", "BattlePopup")
 {
+    ZORVO_FIELDS(GAME_BATTLE_POPUP_FIELDS)
     ZORVO_METHOD(Follow);
     ZORVO_METHOD(OnSequenceEnd);
 }

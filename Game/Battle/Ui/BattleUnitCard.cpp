@@ -27,6 +27,7 @@ namespace Game
 {
 ZORVO_DEFINE_CLASS_IN(BattleUnitCard, "Assembly-CSharp.dll", "", "BattleUnitCard")
 {
+    ZORVO_FIELDS(GAME_BATTLE_UNIT_CARD_FIELDS)
     ZORVO_METHOD(OnClicked);
 }
 

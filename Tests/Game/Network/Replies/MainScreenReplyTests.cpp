@@ -169,7 +169,9 @@ TEST_F(MainScreenReplyTest, OffersChooseTheirDialogAndTheConfirmBuysWhatWasShown
         EXPECT_EQ(ui.dialogs.empty() ? std::string() : ui.dialogs.back().title, c.dialog);
         EXPECT_EQ(TakeMessages(), c.messages);
         if (c.kind != 0)
+        {
             EXPECT_EQ(offer->price, int32_t(c.price));
+        }
     }
     EXPECT_EQ(ui.dialogs.back().body, "Buy for 100?");
 
