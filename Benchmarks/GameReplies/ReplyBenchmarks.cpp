@@ -437,7 +437,7 @@ bool HandItem(Cursor& c, ItemRecord& e)
         return false;
     e.itemId = c.Get<uint16_t>();
     e.quantity = c.Get<uint8_t>();
-    e.growthRow = c.Get<uint8_t>();
+    e.markFlag = c.Get<uint8_t>();
     e.mainValues = Array<uint16_t>::New(2);
     for (uint16_t& v : *e.mainValues)
         v = c.Get<uint16_t>();

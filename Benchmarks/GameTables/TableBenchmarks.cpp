@@ -251,7 +251,7 @@ void BM_RoleDetails_PlainLookups(benchmark::State& state)
             {
                 const ItemRow item = ConfigTables::GetItemRow(e.itemId);
                 for (int k = 0; k < 6; ++k)
-                    sum += ConfigTables::ComputeScaledStat(e.growthRow, item.quality, e.bonusIndex, 100.0f);
+                    sum += ConfigTables::ComputeScaledStat(e.bonus, item.quality, e.bonusIndex, 100.0f);
             }
             benchmark::DoNotOptimize(sum);
         }

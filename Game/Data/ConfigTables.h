@@ -170,6 +170,9 @@ public:
     static bool IsValidServerTime(double serverTime);
     static void RefreshServerTime();
     static System::DateTime GetServerTime();
+    // Tests: the server time reads exactly this until the next refresh (the offset to the device
+    // clock is kept as SetServerTime keeps it).
+    static void SetServerTimeForTests(System::DateTime serverTime);
     static System::TimeSpan GetServerTimeOffset();
 
     // The text table (absent until the tables are loaded).
@@ -219,6 +222,17 @@ public:
     static TalentRow GetTalentRow(uint16_t id);
     static SpecialBonusRow GetSpecialBonusRow(uint8_t id);
     static bool TryGetSetRow(uint16_t id, EquipSetRow& row);
+    // The item features' names for shared tables. The stat table of a growth item: the special
+    // bonus row of the key's low byte (a row without entries when missing). The special-stat list:
+    // the item-use row of the id (false when missing). The item set of a link id (the equipment set
+    // row). The bond records (talent rows: id, type byte, listed values) and the bond sets (the role
+    // rows, each listing bond record ids).
+    static SpecialBonusRow GetStatTable(uint16_t key);
+    static bool GetSpecialStatList(uint16_t id, HighlightSetRow& list);
+    static bool TryGetItemSetRow(uint16_t linkId, EquipSetRow& row) { return TryGetSetRow(linkId, row); }
+    static TalentRow GetBondRecord(uint16_t id);
+    static System::Ref<System::Dictionary<uint16_t, TalentRow>> GetBondRecords();
+    static System::Ref<System::Dictionary<uint16_t, RoleRow>> GetBondSets();
     // The rank row of the role's rank, or rank + 100 for the player's own character roles.
     static RankRow GetRankRow(const RoleRecord& role);
     // The star rows are the rank table. GetStarRow is GetRankRow (key star, + 100 for the player's
@@ -321,6 +335,10 @@ public:
     static System::Ref<System::IEnumerator> LoadMapTables(uint16_t mapId);
     static System::Ref<System::IEnumerator> LoadCoreTables();
     static System::Ref<System::IEnumerator> LoadNavGraph(uint16_t mapId);
+    // The fill that the start-up load gives a table of that row type (its rows, an array of the
+    // row type, also kept by name); false, and nothing filled, for a row type start-up does not
+    // load as a block.
+    static bool FillStartupTable(const std::string& rowType, const System::Ref<System::Object>& rows);
 
     // ---- The whole store (ConfigTablesBuild.cpp, ConfigTablesLookup.cpp) ----
     static TableHooks& Hooks();

@@ -97,6 +97,19 @@ bool ConfigTables::TryGetSetRow(uint16_t id, EquipSetRow& row)
     return Tables().inventoryConfigs.Get() && Tables().inventoryConfigs->TryGetValue(id, row);
 }
 
+SpecialBonusRow ConfigTables::GetStatTable(uint16_t key)
+{
+    return RowsLookup(Tables().itemIcons, static_cast<uint8_t>(key & 0xFF));
+}
+bool ConfigTables::GetSpecialStatList(uint16_t id, HighlightSetRow& list)
+{
+    list = HighlightSetRow{};
+    return Tables().itemUses.Get() && Tables().itemUses->TryGetValue(id, list);
+}
+TalentRow ConfigTables::GetBondRecord(uint16_t id) { return RowsLookup(Tables().win71, id); }
+Ref<Dictionary<uint16_t, TalentRow>> ConfigTables::GetBondRecords() { return Tables().win71; }
+Ref<Dictionary<uint16_t, RoleRow>> ConfigTables::GetBondSets() { return Tables().roles; }
+
 RankRow ConfigTables::GetRankRow(const RoleRecord& role)
 {
     const int32_t key = IsMainRoleId(role.roleId) ? role.rank + 100 : role.rank;

@@ -123,6 +123,17 @@ inline constexpr uint32_t kUnusedThresholds[3] = {100000, 300000, 500000};
 inline constexpr uint16_t kRoleIndexBound = 100;
 // Bonus of an equipment piece's bonus index, added to its growth factor when a value is scaled.
 inline constexpr float kEquipBonusList[8] = {0.0f, 0.05f, 0.1f, 0.15f, 0.2f, 0.25f, 0.3f, 0.5f};
+// The bag's constants: the places past the capacity that the server may still fill, the cap of
+// the growth items' level suffix, the top bonus grade, the upgrade-level cap of each equipment
+// quality 1-5 (index quality - 1), the power factor of each quality grade (index the grade) and the
+// weapon kinds that a role's weapon mask selects (mask bit i + 1: entry i).
+inline constexpr uint8_t kExtraBagPlaces = 12;
+inline constexpr uint8_t kLevelSuffixCap = 5;
+inline constexpr uint8_t kTopBonusGrade = 7;
+inline constexpr uint8_t kEquipLevelCaps[5] = {10, 20, 30, 40, 50};
+inline constexpr uint8_t kQualityPowerFactors[6] = {0, 1, 2, 3, 4, 6};
+inline constexpr uint8_t kWeaponKindCount = 9;
+inline constexpr uint8_t kWeaponKinds[kWeaponKindCount] = {101, 102, 103, 104, 105, 106, 107, 108, 109};
 // Seven values of the item lists.
 inline constexpr uint8_t kItemListValues[7] = {1, 2, 3, 4, 5, 6, 7};
 // The number of formations the player holds and of places per formation.

@@ -5,6 +5,7 @@
 // The editor operations the replies call (pending copies, outstanding saves, place marks, viewing
 // data) record their calls until the placement feature is built (Game/Foundation/ReplySink.h).
 
+#include "Game/Data/Rows/RoleDetailRecords.h"
 #include "Game/Foundation/Singleton.h"
 #include "Game/Records/ModuleRecords.h"
 #include "Game/Records/PlayerStateRecords.h"
@@ -17,6 +18,15 @@ namespace Game
 struct RoleRecord;
 struct ItemRecord;
 using EquipRecord = ItemRecord;
+
+// One timed slot of window 28: the role placed in it (255: none), the formation item and that
+// item's equipment index.
+struct TimedSlotRecord
+{
+    uint8_t roleIndex = 255;
+    EquipRecord equip{};
+    uint16_t equipSlot = 0;
+};
 
 class Win13Ctrl final : public Singleton<Win13Ctrl>
 {
@@ -97,6 +107,15 @@ public:
     void PutInSelectedPlace(uint8_t roleIndex);
     // Sends the pending changes of the edited formation.
     void SendPendingChanges();
+
+    // ---- Timed slots ----
+    static constexpr int32_t TimedSlotCount = 2;
+    TimedSlotRecord timedSlots[TimedSlotCount];
+    // A copy of the slot's record; an all-zero record for a slot index not below TimedSlotCount.
+    TimedSlotRecord GetTimedSlot(int32_t slot) const
+    {
+        return slot >= 0 && slot < TimedSlotCount ? timedSlots[slot] : TimedSlotRecord{0, EquipRecord{}, 0};
+    }
 
 private:
     uint8_t m_SelectedFormation = 0;

@@ -211,21 +211,21 @@ void Mod5Sub11Ctrl::RequestProgress()
 {
     System::WeakRef<Mod5Sub11Ctrl> weak = Ref<Mod5Sub11Ctrl>(this);
     Mod4Sub106Ctrl::Instance()->QueryList106(std::vector<uint8_t>(std::begin(kProgressIds), std::end(kProgressIds)),
-                                             [weak](bool ok, const std::map<uint8_t, ByteTriple>& records) {
+                                             [weak](bool ok, const PairEntries& entries) {
                                                  if (Ref<Mod5Sub11Ctrl> self = weak.Lock())
-                                                     self->OnProgress(ok, records);
+                                                     self->OnProgress(ok, entries);
                                              });
 }
 
-void Mod5Sub11Ctrl::OnProgress(bool ok, const std::map<uint8_t, ByteTriple>& records)
+void Mod5Sub11Ctrl::OnProgress(bool ok, const PairEntries& entries)
 {
     if (!ok)
         return;
     for (auto entry : *chapters)
     {
-        auto found = records.find(uint8_t(entry.Value->queryId));
-        if (entry.Value->queryId != 0 && found != records.end())
-            entry.Value->progress = found->second;
+        auto found = entries.find(uint8_t(entry.Value->queryId));
+        if (entry.Value->queryId != 0 && found != entries.end())
+            entry.Value->progress = ByteTriple::Create(found->second.id, found->second.count, found->second.limit);
     }
 }
 

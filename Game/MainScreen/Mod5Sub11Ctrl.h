@@ -6,6 +6,7 @@
 // controller holds only the stage last entered.
 
 #include "Game/Foundation/Singleton.h"
+#include "Game/Module4/Mod4Sub106Entries.h"
 #include "Game/Records/ModuleRecords.h"
 #include "Platform/Managed/Dictionary.h"
 #include "Platform/Managed/List.h"
@@ -110,7 +111,8 @@ public:
     void Init() override;
     void BuildChapters();
     void RequestProgress();
-    void OnProgress(bool ok, const std::map<uint8_t, ByteTriple>& records);
+    // The entries' (id, count, limit) are the chapter's (id echo, counter A, counter B).
+    void OnProgress(bool ok, const PairEntries& entries);
     const System::Ref<System::Dictionary<uint16_t, System::Ref<StageChapter>>>& GetChapters() const { return chapters; }
     // Null when the number is not a chapter.
     System::Ref<StageChapter> GetChapter(uint16_t number) const;

@@ -1,7 +1,6 @@
 #include "Game/Player/BagShortcuts.h"
 
 #include "Game/Data/ConfigTables.h"
-#include "Game/Data/Rows/ItemRows.h"
 #include "Game/Data/Rows/RoleDetailRecords.h"
 #include "Game/Foundation/ReplyArgs.h"
 #include "Game/Player/PlayerData.h"
@@ -21,7 +20,7 @@ std::shared_ptr<IInventory>& BagShortcutsSlot()
 
 const ItemInfoRef& EmptyItemInfo()
 {
-    static const ItemInfoRef empty = std::make_shared<const ItemInfo>();
+    static const ItemInfoRef empty = std::make_shared<ItemInfo>();
     return empty;
 }
 
@@ -42,6 +41,17 @@ void Inventory::Reload()
         inv->Reload();
     else
         RecordCall("Inventory", "Reload");
+}
+
+void Inventory::Clear()
+{
+    if (IInventory* inv = Instance())
+        inv->Clear();
+    else
+    {
+        gBagShortcutsLoaded = false;
+        RecordCall("Inventory", "Clear");
+    }
 }
 
 void Inventory::AddOrUpdate(const ItemRecord& record, uint16_t slotId)
@@ -93,7 +103,7 @@ void Inventory::SetLoaded(bool loaded)
 int32_t Inventory::GetCount()
 {
     IInventory* inv = Instance();
-    return inv ? inv->GetRecordCount() : 0;
+    return inv ? inv->GetCount() : 0;
 }
 
 namespace GameUtil
@@ -131,43 +141,49 @@ ItemInfoList FindItemsByKindRange(uint8_t low, uint8_t high)
 int32_t GetBagRecordCount()
 {
     IInventory* inv = Inventory::Instance();
-    return inv ? inv->GetRecordCount() : 0;
+    return inv ? inv->GetCount() : 0;
 }
 
 uint16_t SumStacksByKind(uint8_t kind)
 {
     IInventory* inv = Inventory::Instance();
-    return inv ? inv->SumStacksByKind(kind) : 0;
+    return inv ? inv->CountByKind(kind) : 0;
 }
 
 uint16_t CountMatchingA(int32_t value)
 {
     IInventory* inv = Inventory::Instance();
-    return inv ? inv->CountMatchingA(value) : 0;
+    return inv ? inv->CountEquipAtLevel(static_cast<uint8_t>(value)) : 0;
 }
 
 uint16_t CountMatchingB(int32_t value)
 {
     IInventory* inv = Inventory::Instance();
-    return inv ? inv->CountMatchingB(value) : 0;
+    return inv ? inv->CountEquipFromLevel(static_cast<uint8_t>(value)) : 0;
 }
 
 uint16_t CountMatchingC(int32_t value)
 {
     IInventory* inv = Inventory::Instance();
-    return inv ? inv->CountMatchingC(value) : 0;
+    return inv ? inv->CountEquipOfQuality(static_cast<uint8_t>(value)) : 0;
 }
 
 uint16_t CountMatchingD(int32_t value)
 {
     IInventory* inv = Inventory::Instance();
-    return inv ? inv->CountMatchingD(value) : 0;
+    return inv ? inv->CountEquipFromGrade(static_cast<uint8_t>(value)) : 0;
 }
 
 uint8_t GetStackRoom(uint16_t itemId)
 {
     IInventory* inv = Inventory::Instance();
-    return inv ? inv->GetStackRoom(itemId) : 255;
+    return inv ? inv->GetAddableCount(itemId) : 255;
+}
+
+int32_t GetBagFreePlaces()
+{
+    IInventory* inv = Inventory::Instance();
+    return inv ? inv->GetFreeSlots() : 0;
 }
 
 int32_t GetBagFreeSpace()
@@ -204,63 +220,26 @@ ItemInfoRef FindBySlotId(const ItemInfoList& items, uint16_t slotId)
     return EmptyItemInfo();
 }
 
-namespace
-{
-constexpr uint8_t kSpecialItemKind = 151;
-constexpr uint16_t kRowStyleFlag = 1u << 9; // 1-based flag 10 of the row's flag word
-
-int32_t DisplayStyleOf(const ItemRow& row)
-{
-    if (row.kind == kSpecialItemKind)
-        return 0;
-    if ((row.flags & kRowStyleFlag) != 0)
-        return row.value16 != 0 ? 1 : 0;
-    return row.setId != 0 ? 2 : 0;
-}
-
-bool BuildItemInfo(uint16_t itemId, const int32_t* count, ItemInfo& info)
-{
-    info = ItemInfo{};
-    if (!ConfigTables::HasItemRow(itemId))
-        return false;
-    const ItemRow row = ConfigTables::GetItemRow(itemId);
-    info.slotId = ItemInfo::kSlotNone;
-    info.itemId = itemId;
-    info.kind = row.kind;
-    info.quality = row.quality;
-    info.stackCount = count ? static_cast<uint8_t>(*count) : row.quantity;
-    info.displayStyle = DisplayStyleOf(row);
-    info.nameTextId = row.nameTextId;
-    info.unitsPerUse = row.unitsPerUse;
-    info.requiredLevel = row.value6;
-    return true;
-}
-} // namespace
-
-bool TryCreateItemInfo(uint16_t itemId, ItemInfo& info) { return BuildItemInfo(itemId, nullptr, info); }
+bool TryCreateItemInfo(uint16_t itemId, ItemInfo& info) { return TryCreateCountedItemInfo(itemId, 0, info); }
 
 bool TryCreateRecordItemInfo(const ItemRecord& record, ItemInfo& info) { return TryCreateSlotItemInfo(record, 0, info); }
 
 bool TryCreateSlotItemInfo(const ItemRecord& record, int32_t slotId, ItemInfo& info)
 {
-    constexpr uint8_t kNoHolderBelow = 254;
     info = ItemInfo{};
-    if (record.itemId == 0)
+    if (record.itemId == 0 || !ConfigTables::HasItemRow(record.itemId))
         return false;
-    const int32_t count = record.quantity;
-    if (!BuildItemInfo(record.itemId, &count, info))
-        return false;
-    info.slotId = static_cast<uint16_t>(slotId);
-    info.recordFlagged = record.growthRow == 1;
-    info.assigned = record.holder < kNoHolderBelow;
-    info.upgradeLevel = record.bonus;
-    info.bonusGrade = record.bonusIndex;
+    info = ItemInfo::FromRecord(record, static_cast<uint16_t>(slotId));
     return true;
 }
 
 bool TryCreateCountedItemInfo(uint16_t itemId, int32_t count, ItemInfo& info)
 {
-    return BuildItemInfo(itemId, &count, info);
+    info = ItemInfo{};
+    if (!ConfigTables::HasItemRow(itemId))
+        return false;
+    info = ItemInfo::FromItemId(itemId, count);
+    return true;
 }
 } // namespace GameUtil
 } // namespace Game

@@ -23,20 +23,20 @@ uint8_t GetStackRoom(uint16_t itemId);
 bool IsBagFull();
 bool IsBagFullFor(uint16_t itemId, int32_t count);
 bool HasItem(uint16_t itemId);
+// The bag controller's free places (Inventory's GetFreeSlots; 0 without a controller).
+int32_t GetBagFreePlaces();
 // The bag's places (base and bought) less its records, at least 0.
 int32_t GetBagFreeSpace();
 
 // The first record of the list with that slot id, or the shared empty record.
 ItemInfoRef FindBySlotId(const ItemInfoList& items, uint16_t slotId);
 
-// A record of an item alone (slot id kSlotNone) built from the item's row: kind, quality, name,
-// units per use and display style, with the given stack count (the row's quantity for
+// A record of an item alone (slot id kSlotNone, ItemInfo::FromItemId) with the count (0 for
 // TryCreateItemInfo). False, and the record left empty, when the item table lacks the id.
 bool TryCreateItemInfo(uint16_t itemId, ItemInfo& info);
 bool TryCreateCountedItemInfo(uint16_t itemId, int32_t count, ItemInfo& info);
-// A record of an owned item (slot id 0, or the given one): the row's fields, then the record's
-// count, flag (flag byte 1), holder (assigned below 254), upgrade level and bonus grade. False for
-// item id 0 (no table lookup) and for an id the item table lacks.
+// A record of an owned item (slot id 0, or the given one; ItemInfo::FromRecord). False for item
+// id 0 (no table lookup) and for an id the item table lacks.
 bool TryCreateRecordItemInfo(const ItemRecord& record, ItemInfo& info);
 bool TryCreateSlotItemInfo(const ItemRecord& record, int32_t slotId, ItemInfo& info);
 } // namespace Game::GameUtil

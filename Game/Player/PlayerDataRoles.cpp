@@ -589,7 +589,7 @@ RoleCalcInput PlayerData::BuildCalcInputImpl(int32_t index, int32_t formationVal
             // The equipment bound to the formation feeds the special item step.
             const EquipRecord bound = GetEquipRecord(static_cast<uint16_t>(formationValue));
             input.specialItemId = bound.itemId;
-            input.specialStage = bound.growthRow;
+            input.specialStage = bound.bonus;
             input.specialLevel = bound.quantity;
         }
         if (formationSlots)

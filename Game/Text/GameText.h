@@ -47,6 +47,17 @@ public:
     // logged). Plays the text's voice.
     static System::Ref<System::String> GetText(int32_t id);
     static System::Ref<System::String> GetText(int32_t id, const System::Ref<System::Array<System::Ref<System::String>>>& args);
+    // The same with the values as the arguments (placeholder 112 with selector n takes value n),
+    // each written as composite formatting writes it ("{0}").
+    template<class... A>
+    static System::Ref<System::String> GetTextWith(int32_t id, const A&... values)
+    {
+        System::Ref<System::Array<System::Ref<System::String>>> args =
+            System::Array<System::Ref<System::String>>::New(static_cast<int32_t>(sizeof...(A)));
+        int32_t i = 0;
+        ((args->Data()[i++] = System::String::Format(u"{0}", values)), ...);
+        return GetText(id, args);
+    }
     // Resolves the placeholders that begin after start (-1: all), then turns the line-break
     // escape into a line break.
     static System::Ref<System::String> Format(const System::Ref<System::String>& text,

@@ -362,12 +362,12 @@ void RoleCalc::AddEquipment(Work& w, const RoleDetailRecord& detail, const RoleC
         {
             for (int32_t k = 0; k < 2; ++k)
                 AddToSums(At(item.mainAttrs, k).attr,
-                          ConfigTables::ComputeScaledStat(equip.growthRow, item.quality, equip.bonusIndex,
+                          ConfigTables::ComputeScaledStat(equip.bonus, item.quality, equip.bonusIndex,
                                                           F(At(equip.mainValues, k))),
                           w.sums);
             int32_t value = item.rating.value;
-            if (equip.growthRow != 0)
-                value = ConfigTables::ComputeScaledStat(equip.growthRow, item.quality, equip.bonusIndex, F(value));
+            if (equip.bonus != 0)
+                value = ConfigTables::ComputeScaledStat(equip.bonus, item.quality, equip.bonusIndex, F(value));
             if (i == 0)
                 w.equipLow = static_cast<uint16_t>(w.equipLow + value);
             else
@@ -376,7 +376,7 @@ void RoleCalc::AddEquipment(Work& w, const RoleDetailRecord& detail, const RoleC
         for (int32_t k = 0; k < 4; ++k)
         {
             const AttrValue a = At(item.extraAttrs, k);
-            AddToBlock(a.attr, ConfigTables::ComputeScaledStat(equip.growthRow, item.quality, equip.bonusIndex, F(a.value)),
+            AddToBlock(a.attr, ConfigTables::ComputeScaledStat(equip.bonus, item.quality, equip.bonusIndex, F(a.value)),
                        w.extra);
         }
         if (equip.extraAttrs.Get())
@@ -573,17 +573,28 @@ void RoleCalc::ComputeSecondaries(Work& w, const RoleRecord& role, const RoleCal
 
 namespace
 {
-int32_t PowerOf(const int32_t* s, float s9, float s10, uint16_t skillLevelTotal, bool main)
+// The weighted stats of the power formula, each weighted part floored (without its base of 100).
+int32_t WeightedStats(const int32_t* s, float s9, float s10)
 {
     using R = RoleCalc;
-    const int32_t p = (s[1] + s[2] + s[3] + s[4] + s[5]) * 3 + 100 + s[8] + (s[6] + s[7]) * 2 + R::FloorToInt(s9 * 1.8f) +
-                      R::FloorToInt(s10 * 1.5f) + s[11] * 2 + R::FloorToInt(F(s[12] + s[13]) * 1.3f) +
-                      R::FloorToInt(F(s[14] + s[15] + s[19] + s[20]) * 1.2f) + s[16] +
-                      R::FloorToInt(F(s[17] + s[18]) * 2.5f) + R::FloorToInt(F(s[21] + s[23]) * 1.5f) +
-                      R::FloorToInt(F(s[22] + s[24]) * 1.3f) + R::FloorToInt(F(s[26]) * 1.1f) + R::FloorToInt(F(s[28]) * 1.4f);
-    return R::FloorToInt(F(static_cast<uint32_t>(p)) * 0.1f) + skillLevelTotal * (main ? 30 : 1);
+    return (s[1] + s[2] + s[3] + s[4] + s[5]) * 3 + s[8] + (s[6] + s[7]) * 2 + R::FloorToInt(s9 * 1.8f) +
+           R::FloorToInt(s10 * 1.5f) + s[11] * 2 + R::FloorToInt(F(s[12] + s[13]) * 1.3f) +
+           R::FloorToInt(F(s[14] + s[15] + s[19] + s[20]) * 1.2f) + s[16] + R::FloorToInt(F(s[17] + s[18]) * 2.5f) +
+           R::FloorToInt(F(s[21] + s[23]) * 1.5f) + R::FloorToInt(F(s[22] + s[24]) * 1.3f) +
+           R::FloorToInt(F(s[26]) * 1.1f) + R::FloorToInt(F(s[28]) * 1.4f);
+}
+
+int32_t PowerOf(const int32_t* s, float s9, float s10, uint16_t skillLevelTotal, bool main)
+{
+    const int32_t p = WeightedStats(s, s9, s10) + 100;
+    return RoleCalc::FloorToInt(F(static_cast<uint32_t>(p)) * 0.1f) + skillLevelTotal * (main ? 30 : 1);
 }
 } // namespace
+
+uint32_t RoleCalc::StatRating(const int32_t* stats)
+{
+    return static_cast<uint32_t>(WeightedStats(stats, F(stats[9]), F(stats[10])));
+}
 
 void RoleCalc::ComputePower(Work& w, const RoleCalcInput& context, bool main)
 {

@@ -62,6 +62,9 @@ public:
 
     // The primary formula on a detail's primaries (previews).
     static void ComputeDetailPrimaries(RoleDetailRecord& detail, const StatBonusSet& extra, const RoleRecord& role);
+    // The weighted sum of stats 1-28 (stats[0] unused) that the power formula scales, each weighted
+    // part floored, without the power's base: an item's rating (0 for no stats).
+    static uint32_t StatRating(const int32_t* stats);
     // The power formula on a detail's values, stored in its power.
     static void ComputeDetailPower(RoleDetailRecord& detail, const RoleCalcInput& context, bool main);
 

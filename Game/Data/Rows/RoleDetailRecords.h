@@ -103,13 +103,14 @@ struct ItemExtraValue
 };
 
 // An owned item in a bag slot (48 bytes in memory, 54 on the wire): item id 0 is an empty slot.
-// `quantity` is the stack count, `growthRow` the flag byte, `holder` the role slot wearing it (255
-// and 254: none), `bonus` the upgrade level (added to the wearer's equipment bonus), `bonusIndex`
-// the bonus grade; `growthRow` and `bonusIndex` feed the scaled attribute values.
+// `quantity` is the stack count, `markFlag` the mark (1 marks the record), `mainValues` the two
+// base values, `holder` the role slot wearing it (255 and 254: none), `bonus` the upgrade level
+// (added to the wearer's equipment bonus; the growth index of the scaled attribute values),
+// `bonusIndex` the bonus grade (the bonus index of the scaled values).
 #define GAME_EQUIP_RECORD_FIELDS(F)                                                              \
     F(uint16_t, itemId, Public)                                                                  \
     F(uint8_t, quantity, Public)                                                                 \
-    F(uint8_t, growthRow, Public)                                                                \
+    F(uint8_t, markFlag, Public)                                                                 \
     F(System::Ref<System::Array<uint16_t>>, mainValues, Public | FixedSize(2))                  \
     F(System::Ref<System::Array<ItemExtraValue>>, extraAttrs, Public | FixedSize(4))            \
     F(uint8_t, holder, Public)                                                                   \

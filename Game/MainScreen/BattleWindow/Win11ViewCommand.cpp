@@ -266,7 +266,7 @@ void Win11View::BindSlotButton(const Ref<ZorvoEngine::UI::Button>& button, int32
     });
     // The guided introduction hears every press.
     if (!GameUtil::IsFlag1996Set())
-        button->get_clickEvent()->AddListener(ZorvoEngine::ZorvoAction::New([] { Win56Ctrl::Instance()->OnGuideClick(); }));
+        button->get_clickEvent()->AddListener(ZorvoEngine::ZorvoAction::New([] { Win56Ctrl::Instance()->OnBattleEvent(); }));
 }
 
 void Win11View::OnSlotClicked(int32_t index, const PressRecord& record)

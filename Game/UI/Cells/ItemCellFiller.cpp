@@ -1,5 +1,6 @@
 #include "Game/UI/Cells/ItemCellFiller.h"
 
+#include "Game/Bag/Inventory.h"
 #include "Game/Bag/Win71Ctrl.h"
 #include "Game/Collection/Win127Ctrl.h"
 #include "Game/Data/ConfigTables.h"
@@ -48,8 +49,6 @@ constexpr uint8_t kUseKind = 116;
 constexpr uint8_t kLinkedKind = 154;
 constexpr uint8_t kSpecialKind = 151;
 constexpr uint8_t kAlwaysUsableKind = 194;
-constexpr uint8_t kMaxSpecialLevel = 5;
-constexpr int32_t kSpecialLevelText = 20008;
 
 Color Bytes(int r, int g, int b, int a) { return Color{r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f}; }
 
@@ -106,7 +105,7 @@ void SetCount(const Ref<Text>& text, const Ref<String>& value)
     text->set_color(ItemCellFiller::CountColor());
 }
 
-Ref<String> NameOf(const ItemInfo& item) { return GameText::GetText(static_cast<int32_t>(item.nameTextId)); }
+Ref<String> NameOf(const ItemInfo& item) { return item.GetName(); }
 
 Ref<String> TextWith(int32_t id, const Ref<String>& value)
 {
@@ -248,20 +247,11 @@ Color ItemCellFiller::GlowColor(int32_t quality)
 Color ItemCellFiller::HigherColor() { return Bytes(146, 231, 63, 255); }
 Color ItemCellFiller::LowerColor() { return Bytes(255, 142, 150, 255); }
 
-Ref<String> ItemCellFiller::CountText(const ItemInfo& item)
-{
-    if (IsUnstackableKind(item.GetKind()) || item.GetKind() == kSpecialKind)
-        return String::Empty();
-    return GameUtil::FormatTenThousands(item.GetStackCount(), true);
-}
+Ref<String> ItemCellFiller::CountText(const ItemInfo& item) { return Bag::Inventory::StackCountText(item); }
 
 Ref<String> ItemCellFiller::LevelSuffix(int32_t kind, int32_t level)
 {
-    if (kind == kSpecialKind)
-        return TextWith(kSpecialLevelText, Decimal(std::min<int32_t>(level + 1, kMaxSpecialLevel)));
-    if (level == 0)
-        return String::Empty();
-    return String::New("+" + std::to_string(level));
+    return Bag::Inventory::LevelSuffixText(static_cast<uint8_t>(kind), static_cast<uint8_t>(level));
 }
 
 void ItemCellFiller::FillByItemId(ItemCell& cell, uint16_t itemId, uint8_t count, bool select)
@@ -286,7 +276,7 @@ void ItemCellFiller::FillFromItem(ItemCell& cell, const ItemInfo& item, bool sel
         cell.nameText->set_color(UIPalette::GetQualityColor(static_cast<QualityGrade>(item.GetQuality())));
     }
     const bool noCount = IsUnstackableKind(item.GetKind()) || item.GetKind() == kRoleCardKind;
-    SetCount(cell.countText, noCount ? String::Empty() : CountText(item));
+    SetCount(cell.countText, noCount ? String::Empty() : item.GetCountText());
     SetText(cell.levelText, LevelSuffix(item.GetKind(), item.GetUpgradeLevel()));
     ShowQualityAndIcon(cell, item.GetQuality(), AsSprite(GameUtil::GetItemIcon(item.GetItemId())));
     Activate(cell.selectMark, select);

@@ -353,20 +353,19 @@ TEST_F(PositionReportTest, SceneModeDecidesBetweenNoTrackingReportsAndEncounters
     }
 }
 
-TEST_F(PositionReportTest, WhileWindow71IsShownTheBagRebuildsOnlyWhenItsListsChanged)
+TEST_F(PositionReportTest, WhileWindow71Or15IsShownTheStagedEquipmentIsFlushed)
 {
     struct Case
     {
         const char* name;
         int32_t shown;
         bool dirty;
-        size_t rebuilds;
     };
     const Case cases[] = {
-        {"bag shown, unchanged", 71, false, 0},
-        {"bag shown, changed", 71, true, 1},
-        {"window 15 shown, changed", 15, true, 1},
-        {"neither shown, changed", 0, true, 0},
+        {"bag shown, unchanged", 71, false},
+        {"bag shown, changed", 71, true},
+        {"window 15 shown, changed", 15, true},
+        {"neither shown, changed", 0, true},
     };
     for (const Case& c : cases)
     {
@@ -375,10 +374,10 @@ TEST_F(PositionReportTest, WhileWindow71IsShownTheBagRebuildsOnlyWhenItsListsCha
         ui.CloseAll();
         if (c.shown != 0)
             ui.Open(c.shown, {});
-        Win71Ctrl::Instance()->dirty = c.dirty;
+        Win71Ctrl::Instance()->equipEditFlag = c.dirty;
         BehaviourTest::Frames(2);
-        EXPECT_EQ(ReplySink::LinesOf("Win71Ctrl", "RebuildEntries").size(), c.rebuilds);
-        EXPECT_EQ(Win71Ctrl::Instance()->dirty, c.dirty && c.shown == 0);
+        // A flush clears the flag (nothing is staged, so nothing is sent).
+        EXPECT_EQ(Win71Ctrl::Instance()->equipEditFlag, c.dirty && c.shown == 0);
     }
     ui.CloseAll();
 }

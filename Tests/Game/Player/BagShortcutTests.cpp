@@ -12,6 +12,16 @@ using TestSupport::RecordingInventory;
 
 namespace
 {
+ItemInfoRef MakeItem(uint16_t slot, uint16_t itemId, uint8_t kind, uint8_t stack)
+{
+    auto item = std::make_shared<ItemInfo>();
+    item->slotId = slot;
+    item->itemId = itemId;
+    item->kind = kind;
+    item->stackCount = stack;
+    return item;
+}
+
 // One shortcut call with unusual arguments, the call it must make, and a check that the fake's
 // answer came back unchanged (the fake's answers are set to non-default values first).
 struct BagShortcutCase
@@ -31,8 +41,8 @@ protected:
         fake->u16Answer = 65534;
         fake->u8Answer = 201;
         fake->boolAnswer = true;
-        fake->itemAnswer = std::make_shared<const ItemInfo>(ItemInfo{7, 3001, 104, 2, 9, 1});
-        fake->listAnswer = {fake->itemAnswer, std::make_shared<const ItemInfo>(ItemInfo{8, 3001, 104, 2, 1, 1})};
+        fake->itemAnswer = MakeItem(7, 3001, 104, 9);
+        fake->listAnswer = {fake->itemAnswer, MakeItem(8, 3001, 104, 1)};
         Inventory::Install(fake);
     }
     void TearDown() override { Inventory::Install(nullptr); }
@@ -50,16 +60,17 @@ TEST_F(BagShortcutTest, EachShortcutForwardsItsArgumentsOnceAndReturnsTheAnswerU
         {"FindItemsByKind", [](F f) { return GameUtil::FindItemsByKind(255) == f.listAnswer; }, {"FindByKind", {255}}},
         {"FindItemsByKindRange", [](F f) { return GameUtil::FindItemsByKindRange(115, 101) == f.listAnswer; },
          {"FindByKindRange", {115, 101}}},
-        {"GetBagRecordCount", [](F f) { return GameUtil::GetBagRecordCount() == f.intAnswer; }, {"GetRecordCount", {}}},
-        {"SumStacksByKind", [](F f) { return GameUtil::SumStacksByKind(38) == f.u16Answer; }, {"SumStacksByKind", {38}}},
-        {"CountMatchingA", [](F f) { return GameUtil::CountMatchingA(-1) == f.u16Answer; }, {"CountMatchingA", {-1}}},
-        {"CountMatchingB", [](F f) { return GameUtil::CountMatchingB(70000) == f.u16Answer; }, {"CountMatchingB", {70000}}},
-        {"CountMatchingC", [](F f) { return GameUtil::CountMatchingC(0) == f.u16Answer; }, {"CountMatchingC", {0}}},
-        {"CountMatchingD", [](F f) { return GameUtil::CountMatchingD(12) == f.u16Answer; }, {"CountMatchingD", {12}}},
-        {"GetStackRoom", [](F f) { return GameUtil::GetStackRoom(2) == f.u8Answer; }, {"GetStackRoom", {2}}},
+        {"GetBagRecordCount", [](F f) { return GameUtil::GetBagRecordCount() == f.intAnswer; }, {"GetCount", {}}},
+        {"SumStacksByKind", [](F f) { return GameUtil::SumStacksByKind(38) == f.u16Answer; }, {"CountByKind", {38}}},
+        {"CountMatchingA", [](F f) { return GameUtil::CountMatchingA(-1) == f.u16Answer; }, {"CountEquipAtLevel", {255}}},
+        {"CountMatchingB", [](F f) { return GameUtil::CountMatchingB(70000) == f.u16Answer; }, {"CountEquipFromLevel", {112}}},
+        {"CountMatchingC", [](F f) { return GameUtil::CountMatchingC(0) == f.u16Answer; }, {"CountEquipOfQuality", {0}}},
+        {"CountMatchingD", [](F f) { return GameUtil::CountMatchingD(12) == f.u16Answer; }, {"CountEquipFromGrade", {12}}},
+        {"GetStackRoom", [](F f) { return GameUtil::GetStackRoom(2) == f.u8Answer; }, {"GetAddableCount", {2}}},
         {"IsBagFull", [](F f) { return GameUtil::IsBagFull() == f.boolAnswer; }, {"IsFull", {}}},
         {"IsBagFullFor", [](F f) { return GameUtil::IsBagFullFor(501, 99999) == f.boolAnswer; }, {"IsFullFor", {501, 99999}}},
         {"HasItem", [](F f) { return GameUtil::HasItem(1) == f.boolAnswer; }, {"ContainsItemId", {1}}},
+        {"GetBagFreePlaces", [](F f) { return GameUtil::GetBagFreePlaces() == f.intAnswer; }, {"GetFreeSlots", {}}},
     };
     for (const BagShortcutCase& c : cases)
     {
@@ -105,9 +116,9 @@ TEST(BagShortcutNoBagTest, WithoutAnInstalledBagTheShortcutsAnswerAsForAnEmptyBa
 
 TEST(BagShortcutFindBySlotTest, FindsTheFirstRecordOfTheSlotOrTheSharedEmptyRecord)
 {
-    const ItemInfoRef first = std::make_shared<const ItemInfo>(ItemInfo{5, 10, 1, 0, 3, 0});
-    const ItemInfoRef second = std::make_shared<const ItemInfo>(ItemInfo{5, 11, 1, 0, 4, 0});
-    const ItemInfoRef other = std::make_shared<const ItemInfo>(ItemInfo{6, 12, 1, 0, 1, 0});
+    const ItemInfoRef first = MakeItem(5, 10, 1, 3);
+    const ItemInfoRef second = MakeItem(5, 11, 1, 4);
+    const ItemInfoRef other = MakeItem(6, 12, 1, 1);
     const ItemInfoList items{nullptr, other, first, second};
     EXPECT_EQ(GameUtil::FindBySlotId(items, 5), first);
     EXPECT_EQ(GameUtil::FindBySlotId(items, 6), other);

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 using namespace Game;
 using System::Array;
 using System::Ref;
@@ -180,6 +182,43 @@ TEST_F(RoleCalcTest, EquipmentScalesMainValuesAndFeedsTheEquipmentValue)
     EXPECT_EQ(d.secondaries.attr21, 100);                    // the equipment value of slot 0
     EXPECT_EQ(d.secondaries.attr22, 5);                      // 100 x 0.05
     EXPECT_EQ(d.power, 344);                                 // p = 3370
+}
+
+TEST_F(RoleCalcTest, UpgradeLevelPicksTheGrowthRowAndTheMarkFlagDoesNot)
+{
+    FillRole();
+    GrowthRow plain = Fresh<GrowthRow>();
+    plain.id = 0;
+    plain.steps->Data()[0].factor = 250;
+    GrowthRow upgraded = Fresh<GrowthRow>();
+    upgraded.id = 1;
+    upgraded.steps->Data()[0].factor = 500;
+    Ref<Array<GrowthRow>> rows = Array<GrowthRow>::New(2);
+    rows->Data()[0] = plain;
+    rows->Data()[1] = upgraded;
+    ConfigTables::FillGrowthRows(rows);
+    ItemRow item = Fresh<ItemRow>();
+    item.id = 500;
+    item.kind = 110;
+    item.quality = 1;
+    item.mainAttrs->Data()[0].attr = 2;
+    ConfigTables::FillItemRows(One(item));
+
+    for (const auto& [upgradeLevel, mark, expected] : {std::tuple{0, 1, 525}, std::tuple{1, 0, 600}})
+    {
+        RoleCalcInput context = Context();
+        EquipRecord equip = Fresh<EquipRecord>();
+        equip.itemId = 500;
+        equip.bonus = static_cast<uint8_t>(upgradeLevel);
+        equip.markFlag = static_cast<uint8_t>(mark);
+        equip.bonusIndex = 2; // 0.1
+        equip.mainValues->Data()[0] = 200;
+        context.equipment = Array<EquipRecord>::New(1);
+        context.equipment->Data()[0] = equip;
+        // Level 0: Floor((0.25 + 0.1 + 1) x 200) = 270, Floor(1.5 x 350) = 525; level 1:
+        // Floor((0.5 + 0.1 + 1) x 200) = 320, Floor(1.5 x 400) = 600.
+        EXPECT_EQ(RoleCalc::ComputeDetail(Role(), Detail(), context).primaries.attr2, expected) << upgradeLevel;
+    }
 }
 
 TEST_F(RoleCalcTest, LevelFactorCapsAndWraps)

@@ -118,9 +118,10 @@ TEST_F(StateReplyTest, SwapAndFieldChangesOfItems)
     EXPECT_EQ(Player()->GetEquipRecord(1).itemId, 701);
     Deliver(3, 8, ByteWriter().U16(1).U16(1));
     EXPECT_EQ(Player()->GetEquipRecord(1).itemId, 701);
+    // Each swap hands both new records to the bag (the bag window's staging takes the swap itself).
     Lines calls = TakeCalls();
-    ASSERT_EQ(calls.size(), 6u);
-    EXPECT_EQ(calls[2], "Win71Ctrl.OnSlotsSwapped(0, 1)");
+    ASSERT_EQ(calls.size(), 4u);
+    EXPECT_EQ(std::count_if(calls.begin(), calls.end(), [](const std::string& c) { return c.rfind("Inventory.AddOrUpdate(", 0) == 0; }), 4);
 
     struct Case
     {
@@ -227,6 +228,7 @@ TEST_F(StateReplyTest, SecondFlagSetAndCounterPairs)
 TEST_F(StateReplyTest, GroupValuesAndRoles)
 {
     UseText(210564, "T210564(%112&0%)");
+    LoadWindow(51, false);
     Player()->SetGroupValue(100);
     Deliver(10, 25, ByteWriter().U32(130).U8(6).U32(5));
     EXPECT_EQ(Player()->GetGroupValue(), 130u);
@@ -240,7 +242,7 @@ TEST_F(StateReplyTest, GroupValuesAndRoles)
     EXPECT_EQ(TakeMessages(), Lines{"7:T210564(20)"});
     Deliver(10, 26, ByteWriter().U16(77));
     EXPECT_EQ(Player()->GetGroupValue2(), 77);
-    EXPECT_EQ(TakeCalls(), (Lines{"Mod15Sub1Ctrl.RefreshMainMenu()", "Mod15Sub1Ctrl.RefreshMainMenu()", "Mod15Sub1Ctrl.RefreshMainMenu()"}));
+    EXPECT_EQ(TakeCalls(), (Lines{"MainMenuView.Refresh()", "MainMenuView.Refresh()", "MainMenuView.Refresh()"}));
 
     // The group changed: id and rank in the player state, the group's name with its fill.
     Deliver(10, 20, ByteWriter().U16(31).U8(2).Fixed("Wei", 16));

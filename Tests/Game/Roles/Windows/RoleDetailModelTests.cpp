@@ -31,6 +31,8 @@
 #include <map>
 #include <memory>
 
+#include "Tests/Support/Player/RecordingInventory.h"
+
 #include <gtest/gtest.h>
 
 namespace Game
@@ -239,35 +241,17 @@ TEST_F(RoleDetailModelTest, TheWindowsHeaderLevelBarPowerAndTableShowTheRole)
 }
 
 // The bag as window 15's equipment slots ask it: two owned records by bag slot.
-class SlotBag final : public IInventory
+class SlotBag final : public TestSupport::RecordingInventory
 {
 public:
-    int32_t CountById(uint16_t) override { return 0; }
     ItemInfoRef GetBySlot(uint16_t slotId) override
     {
         auto found = items.find(slotId);
         return found == items.end() ? EmptyItemInfo() : found->second;
     }
-    ItemInfoList FindById(uint16_t) override { return {}; }
-    ItemInfoList FindByKind(uint8_t) override { return {}; }
-    ItemInfoList FindByKindRange(uint8_t, uint8_t) override { return {}; }
-    int32_t GetRecordCount() override { return static_cast<int32_t>(items.size()); }
-    uint16_t SumStacksByKind(uint8_t) override { return 0; }
-    uint16_t CountMatchingA(int32_t) override { return 0; }
-    uint16_t CountMatchingB(int32_t) override { return 0; }
-    uint16_t CountMatchingC(int32_t) override { return 0; }
-    uint16_t CountMatchingD(int32_t) override { return 0; }
-    uint8_t GetStackRoom(uint16_t) override { return 255; }
-    bool IsFull() override { return false; }
-    bool IsFullFor(uint16_t, int32_t) override { return false; }
-    bool ContainsItemId(uint16_t) override { return false; }
-    void Reload() override {}
-    void AddOrUpdate(const ItemRecord&, uint16_t) override {}
-    void RemoveSlot(uint16_t) override {}
-    void MarkNew(uint16_t) override {}
-    void OnBagChanged() override {}
+    int32_t GetCount() override { return static_cast<int32_t>(items.size()); }
+    uint8_t GetAddableCount(uint16_t) override { return 255; }
     bool IsLoaded() override { return true; }
-    void SetLoaded(bool) override {}
     std::map<uint16_t, ItemInfoRef> items;
 };
 
@@ -328,8 +312,8 @@ protected:
         raised.itemId = 61;
         raised.upgradeLevel = 3;
         raised.bonusGrade = 2;
-        bag->items[7] = std::make_shared<const ItemInfo>(plain);
-        bag->items[8] = std::make_shared<const ItemInfo>(raised);
+        bag->items[7] = std::make_shared<ItemInfo>(plain);
+        bag->items[8] = std::make_shared<ItemInfo>(raised);
         Inventory::Install(bag);
 
         RoleDetailRecord stored = PlayerData::Instance()->GetRoleDetail(3);

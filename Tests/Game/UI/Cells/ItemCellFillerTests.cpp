@@ -3,6 +3,7 @@
 #include "Game/Bag/Win71Ctrl.h"
 #include "Game/Collection/Win127Ctrl.h"
 #include "Game/Data/Palette/UIPalette.h"
+#include "Game/Data/Rows/RoleDetailRecords.h"
 #include "Game/Data/Rows/UnlockRows.h"
 #include "Game/Text/GameText.h"
 #include "Game/Player/BagShortcuts.h"
@@ -25,9 +26,12 @@ Color Bytes(int r, int g, int b, int a) { return Color{r / 255.0f, g / 255.0f, b
 
 ItemInfo Owned(uint16_t slot, uint16_t itemId, uint8_t count)
 {
+    ItemRecord record = NewRecord<ItemRecord>();
+    record.itemId = itemId;
+    record.quantity = count;
+    record.holder = 255;
     ItemInfo item;
-    EXPECT_TRUE(GameUtil::TryCreateCountedItemInfo(itemId, count, item));
-    item.slotId = slot;
+    EXPECT_TRUE(GameUtil::TryCreateSlotItemInfo(record, slot, item));
     return item;
 }
 
@@ -45,7 +49,7 @@ TEST_F(ItemCellFillerTest, ItemRecordsBuiltFromRowsCarryTheirDisplayStyleAndCoun
     EXPECT_EQ(item.GetSlotId(), ItemInfo::kSlotNone);
     EXPECT_EQ(item.GetKind(), 105);
     EXPECT_EQ(item.GetQuality(), 5);
-    EXPECT_EQ(item.GetStackCount(), 3);
+    EXPECT_EQ(item.GetStackCount(), 0); // the row's default count; the count feeds the count text
     EXPECT_EQ(item.GetDisplayStyle(), 2); // a set item
     ASSERT_TRUE(GameUtil::TryCreateItemInfo(205, item));
     EXPECT_EQ(item.GetDisplayStyle(), 0); // kind 151 never

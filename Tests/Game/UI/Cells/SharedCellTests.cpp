@@ -359,7 +359,7 @@ TEST_F(SharedCellTest, OwnedRecordsBecomeItemRecordsAndTheirTips)
     EXPECT_FALSE(GameUtil::TryCreateRecordItemInfo(record, item));
     record.itemId = 202;
     record.quantity = 1;
-    record.growthRow = 1;
+    record.markFlag = 1;
     record.holder = 3;
     record.bonus = 4;
     record.bonusIndex = 2;
