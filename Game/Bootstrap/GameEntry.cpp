@@ -15,6 +15,7 @@
 #include "Game/Battle/BattleUnitView.h"
 #include "Game/Battle/BattleUnit.h"
 #include "Game/Battle/BattleScene.h"
+#include "Game/MainScreen/ActivityNoticeCondition.h"
 #include "Game/MainScreen/Mod19Sub1Ctrl.h"
 #include "Game/Module4/Mod4Sub106Ctrl.h"
 #include "Game/Module4/Mod4Sub40Ctrl.h"
@@ -167,6 +168,8 @@ void GameEntry::InitGame()
     RegisterBattle();
     // The activity table lists the rows of this client's channel.
     Mod19Sub1Ctrl::SetChannelSource(&LoginCtrl::ClientCode);
+    // The badges of the activity entries ask the activity controller.
+    ActivityNoticeCondition::InstallBadgeSources();
     InstallSceneGates();
     // The task markers follow the player's tasks from start-up on; the walk encounters read the
     // encounter records of the map cells.

@@ -6,6 +6,7 @@
 #include "Game/Foundation/Singleton.h"
 
 #include <cstdint>
+#include <map>
 
 namespace Game
 {
@@ -24,7 +25,13 @@ class Win60HelperCtrl final : public Singleton<Win60HelperCtrl>
 
     // The tracks' open state taken again from the schedule packages.
     void RefreshPackages();
-    // The track of a kind; null for a kind without one (no track exists until the feature is built).
-    const Win60Track* GetTrack(uint8_t kind) const { return nullptr; }
+    // The track of a kind; null for a kind without one (until the feature is built, the tracks are
+    // the ones put here).
+    std::map<uint8_t, Win60Track> tracks;
+    const Win60Track* GetTrack(uint8_t kind) const
+    {
+        auto found = tracks.find(kind);
+        return found == tracks.end() ? nullptr : &found->second;
+    }
 };
 } // namespace Game

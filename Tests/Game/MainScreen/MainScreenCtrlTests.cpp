@@ -8,7 +8,11 @@
 #include "Game/Data/Rows/RoleRows.h"
 #include "Game/Foundation/ReplySink.h"
 #include "Game/MainScreen/BattleScreenServices.h"
+#include "Game/Badges/BadgeCheckerRegistry.h"
+#include "Game/Badges/BadgeSources.h"
+#include "Game/MainScreen/ActivityNoticeCondition.h"
 #include "Game/MainScreen/Mod19Sub1Ctrl.h"
+#include "Game/MainScreen/Win60HelperCtrl.h"
 #include "Game/MainScreen/Mod5Sub11Ctrl.h"
 #include "Game/MainScreen/StageWindows.h"
 #include "Game/MainScreen/Win34Ctrl.h"
@@ -158,6 +162,36 @@ TEST_F(MainScreenCtrlTest, AvailabilityFollowsLevelAndUsedAttempts)
     for (int32_t category : {4, 5, 6, 7})
         EXPECT_FALSE(activity->HasAvailable(category));
     EXPECT_EQ(ReplySink::LinesOf("Win60HelperCtrl").size(), 4u);
+}
+
+TEST_F(MainScreenCtrlTest, TheActivityBadgesAskTheActivityController)
+{
+    ActivityNoticeCondition::InstallBadgeSources();
+    BadgeCheckerRegistry::ResetForTests();
+    FillActivities({Activity(1, 1)});
+    BadgeChecker* tracks = BadgeCheckerRegistry::Get(9000, 0);
+    bool reported = true;
+    const BadgeCallback callback = System::Action<bool>::New([&](bool badge) { reported = badge; });
+    tracks->Check(callback);
+    EXPECT_FALSE(tracks->HasBadge());
+    EXPECT_FALSE(reported);
+    // An open track with attempts left, or one without: only the first shows the badge.
+    Win60HelperCtrl::Instance()->tracks[6] = Win60Track{true, 0};
+    tracks->Check(callback);
+    EXPECT_FALSE(reported);
+    Win60HelperCtrl::Instance()->tracks[5] = Win60Track{true, 2};
+    tracks->Check(callback);
+    EXPECT_TRUE(reported);
+    EXPECT_TRUE(tracks->HasBadge());
+    // Categories 1 and 2 of the activity lists.
+    BadgeChecker* kind1 = BadgeCheckerRegistry::Get(8000, 0);
+    kind1->Check(nullptr);
+    EXPECT_TRUE(kind1->HasBadge());
+    BadgeChecker* kind2 = BadgeCheckerRegistry::Get(6000, 0);
+    kind2->Check(nullptr);
+    EXPECT_FALSE(kind2->HasBadge());
+    BadgeCheckerRegistry::ResetForTests();
+    GetBadgeSources() = BadgeSources{};
 }
 
 TEST_F(MainScreenCtrlTest, TheExpiryIsHandledOncePerActivity)
