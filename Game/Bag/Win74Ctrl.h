@@ -31,5 +31,7 @@ class Win74Ctrl final : public Singleton<Win74Ctrl>
     // Window 74's list view.
     void RefreshListView();
     void ClearListView();
+    // Queries the feature's module-3 data and opens window 74.
+    void Open(int32_t mode);
 };
 } // namespace Game

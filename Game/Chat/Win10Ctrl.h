@@ -3,6 +3,7 @@
 // Declared for its callers; until its feature is built its operations record their calls
 // (Game/Foundation/ReplySink.h) and its queries answer from its fields or defaults.
 
+#include "Game/Data/Rows/UnlockRows.h"
 #include "Game/Foundation/Singleton.h"
 
 #include <cstdint>
@@ -18,5 +19,8 @@ class Win10Ctrl final : public Singleton<Win10Ctrl>
     void SetGate(bool gate);
     // The next queued popup; while the gate is set only when window 2 or 45 is shown.
     void ShowNext();
+    // The next feature to be unlocked (an all-zero row when none).
+    UnlockRow nextUnlock{};
+    UnlockRow GetNextUnlock() const { return nextUnlock; }
 };
 } // namespace Game

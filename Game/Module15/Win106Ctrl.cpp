@@ -11,4 +11,8 @@ void Win106Ctrl::SetOwnValue(uint16_t key, uint32_t value) { RecordCall("Win106C
 void Win106Ctrl::PutRecord(const Win106Record& record) { RecordCall("Win106Ctrl", "PutRecord", record); }
 void Win106Ctrl::SetOwnRecord(const Win106Record& record) { RecordCall("Win106Ctrl", "SetOwnRecord", record); }
 void Win106Ctrl::Refresh() { RecordCall("Win106Ctrl", "Refresh"); }
+void Win106Ctrl::Enter(int32_t mode, const std::vector<int32_t>& values, int32_t extra)
+{
+    RecordCall("Win106Ctrl", "Enter", mode, values, extra);
+}
 } // namespace Game

@@ -6,6 +6,7 @@
 #include "Game/Foundation/Singleton.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace Game
 {
@@ -19,5 +20,7 @@ class Win106Ctrl final : public Singleton<Win106Ctrl>
     void PutRecord(const Win106Record& record);
     void SetOwnRecord(const Win106Record& record);
     void Refresh();
+    // The main window's entry into the feature.
+    void Enter(int32_t mode, const std::vector<int32_t>& values, int32_t extra);
 };
 } // namespace Game

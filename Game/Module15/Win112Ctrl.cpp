@@ -11,4 +11,5 @@ void Win112Ctrl::OnSub24Second(uint32_t value, uint16_t count)
 {
     RecordCall("Win112Ctrl", "OnSub24Second", value, count);
 }
+void Win112Ctrl::RefreshPeriodic() { RecordCall("Win112Ctrl", "RefreshPeriodic"); }
 } // namespace Game

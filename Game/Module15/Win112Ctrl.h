@@ -15,5 +15,7 @@ class Win112Ctrl final : public Singleton<Win112Ctrl>
 
     void OnSub24First(uint32_t value, uint8_t flag);
     void OnSub24Second(uint32_t value, uint16_t count);
+    // The main window's half-second tick.
+    void RefreshPeriodic();
 };
 } // namespace Game

@@ -5,6 +5,7 @@
 // (Game/Foundation/ReplySink.h) and its queries answer from its fields or defaults.
 
 #include "Game/Foundation/Singleton.h"
+#include "Platform/Managed/String.h"
 
 #include <cstdint>
 
@@ -35,5 +36,10 @@ class Win118Ctrl final : public Singleton<Win118Ctrl>
     // Six u16 into the value array.
     void ReadValueArray(PacketBuffer& payload);
     void ClearTexts();
+    // The two value texts the main window's event panel shows.
+    System::Ref<System::String> firstValueText;
+    System::Ref<System::String> secondValueText;
+    System::Ref<System::String> GetFirstValueText() const { return firstValueText; }
+    System::Ref<System::String> GetSecondValueText() const { return secondValueText; }
 };
 } // namespace Game

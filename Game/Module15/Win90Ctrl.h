@@ -14,5 +14,8 @@ class Win90Ctrl final : public Singleton<Win90Ctrl>
     ZORVO_CLASS(Win90Ctrl, Singleton<Win90Ctrl>)
 
     void SetWatchedValue(int32_t kind, uint16_t id);
+    // The main window's entries into the feature, and its refresh of them.
+    void Enter(int32_t value);
+    void Refresh();
 };
 } // namespace Game

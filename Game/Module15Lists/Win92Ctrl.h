@@ -15,5 +15,7 @@ class Win92Ctrl final : public Singleton<Win92Ctrl>
 
     // Stores the id and clears the pending flag.
     void SetWatchedValue(int32_t kind, uint16_t id);
+    // Opens window 92.
+    void Open(int32_t mode);
 };
 } // namespace Game

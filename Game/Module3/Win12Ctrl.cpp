@@ -33,4 +33,10 @@ void Win12Ctrl::ShowRewards(const std::vector<RewardEntry>& entries)
 {
     RecordCall("Win12Ctrl", "ShowRewards", entries);
 }
+void Win12Ctrl::ConfirmThen(std::function<void()> followUp)
+{
+    RecordCall("Win12Ctrl", "ConfirmThen");
+    if (followUp)
+        followUp();
+}
 } // namespace Game

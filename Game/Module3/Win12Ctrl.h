@@ -38,5 +38,8 @@ class Win12Ctrl final : public Singleton<Win12Ctrl>
     void RefreshWindow();
     void SetNoticeFlag(uint8_t flag);
     void ShowRewards(const std::vector<RewardEntry>& entries);
+    // Runs the follow-up at once while no confirmation is pending; otherwise asks the server first
+    // ((3,21)) and runs it on the reply.
+    void ConfirmThen(std::function<void()> followUp);
 };
 } // namespace Game

@@ -7,4 +7,5 @@ namespace Game
 GAME_DEFINE_SEAM(Win91Ctrl)
 
 void Win91Ctrl::RefreshAfterAction() { RecordCall("Win91Ctrl", "RefreshAfterAction"); }
+void Win91Ctrl::Open(int32_t mode) { RecordCall("Win91Ctrl", "Open", mode); }
 } // namespace Game

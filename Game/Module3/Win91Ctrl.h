@@ -15,5 +15,7 @@ class Win91Ctrl final : public Singleton<Win91Ctrl>
 
     // When window 91 is shown: its lists, selection and counters.
     void RefreshAfterAction();
+    // Opens window 91 (by number).
+    void Open(int32_t mode);
 };
 } // namespace Game

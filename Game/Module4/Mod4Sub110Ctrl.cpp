@@ -8,4 +8,5 @@ GAME_DEFINE_SEAM(Mod4Sub110Ctrl)
 
 void Mod4Sub110Ctrl::QueryFlags() { RecordCall("Mod4Sub110Ctrl", "QueryFlags"); }
 void Mod4Sub110Ctrl::PromptEnergy() { RecordCall("Mod4Sub110Ctrl", "PromptEnergy"); }
+void Mod4Sub110Ctrl::RefreshCountdown() { RecordCall("Mod4Sub110Ctrl", "RefreshCountdown"); }
 } // namespace Game

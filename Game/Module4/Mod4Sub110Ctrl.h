@@ -23,5 +23,7 @@ class Mod4Sub110Ctrl final : public Singleton<Mod4Sub110Ctrl>
     int32_t GetLimit() const { return limit; }
     // The energy-shortage prompt: one of two message boxes, by whether the player holds item 6511.
     void PromptEnergy();
+    // The remaining time of the count's refill written into the main window's timer text.
+    void RefreshCountdown();
 };
 } // namespace Game

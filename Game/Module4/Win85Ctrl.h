@@ -20,5 +20,6 @@ class Win85Ctrl final : public Singleton<Win85Ctrl>
 
     // The limit minus the used count.
     int32_t GetRemaining() const { return limit - used; }
+    void RefreshCounts();
 };
 } // namespace Game
