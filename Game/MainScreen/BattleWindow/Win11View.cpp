@@ -11,6 +11,7 @@
 #include "Game/Behaviour/PrefabPool.h"
 #include "Game/Chat/ChatCtrl.h"
 #include "Game/MainScreen/AutoPlayCtrl.h"
+#include "Game/MainScreen/ScreenWidgets.h"
 #include "Game/MainScreen/Win36Ctrl.h"
 #include "Game/Module3/Mod3Sub101Ctrl.h"
 #include "Game/Module4/Win56Ctrl.h"
@@ -29,6 +30,7 @@
 
 namespace Game
 {
+using namespace ScreenWidgets;
 using System::Ref;
 using System::String;
 using ZorvoEngine::Color;
@@ -86,35 +88,6 @@ constexpr int32_t kAutoUnavailableText = 21595;
 constexpr int32_t kSideADefaultText = 21713;
 constexpr int32_t kSideBDefaultText = 21714;
 constexpr float kSpeeds[3] = {0.8f, 0.66f, 0.5f};
-
-template<class T>
-bool Live(const Ref<T>& object)
-{
-    return !IsDead(object.Get());
-}
-
-void Shown(const Ref<ZorvoEngine::GameObject>& object, bool on)
-{
-    if (Live(object))
-        object->SetActive(on);
-}
-
-void ShownOf(const Ref<ZorvoEngine::Component>& component, bool on)
-{
-    if (Live(component))
-        component->get_gameObject()->SetActive(on);
-}
-
-void Write(const Ref<ZorvoEngine::UI::Text>& text, const Ref<String>& value)
-{
-    if (Live(text))
-        text->set_text(value.Get() ? value : String::Empty());
-}
-
-Ref<ZorvoEngine::RectTransform> RectOfObject(const Ref<ZorvoEngine::GameObject>& object)
-{
-    return Live(object) ? object->GetComponent<ZorvoEngine::RectTransform>() : nullptr;
-}
 
 BattleScene* Scene() { return BattleScene::Instance().Get(); }
 BattleFlow* Flow() { return BattleFlow::Instance().Get(); }
@@ -240,7 +213,7 @@ void Win11View::RefreshOnShow()
     Shown(ItemShortcut, Win56Ctrl::Instance()->GetConfiguredItemCount() != 0);
     HideUnitPanel();
     Write(TurnText, String::New(std::to_string(Flow()->GetTurn())));
-    if (Ref<ZorvoEngine::RectTransform> panel = RectOfObject(CommandPanel))
+    if (Ref<ZorvoEngine::RectTransform> panel = RectOf(CommandPanel))
         panel->set_anchoredPosition(Vector2{1000, 145});
     SetAutoDisplay(Flow()->IsAuto());
     OnInfoClosed();
@@ -291,7 +264,7 @@ void Win11View::SlideInCommandPanel()
 {
     ParkHighlight();
     KillTween(Ref<Tweening::Tween>(m_CommandTween.Get()));
-    const Ref<ZorvoEngine::RectTransform> panel = RectOfObject(CommandPanel);
+    const Ref<ZorvoEngine::RectTransform> panel = RectOf(CommandPanel);
     if (!panel)
         return;
     System::WeakRef<Win11View> weak = Ref<Win11View>(this);
@@ -323,13 +296,13 @@ void Win11View::ParkHighlight()
 
 void Win11View::HideCommandBar()
 {
-    if (Ref<ZorvoEngine::RectTransform> bar = RectOfObject(CommandBar))
+    if (Ref<ZorvoEngine::RectTransform> bar = RectOf(CommandBar))
         bar->set_anchoredPosition(Vector2{10000, 0});
 }
 
 void Win11View::ShowCommandBar()
 {
-    if (Ref<ZorvoEngine::RectTransform> bar = RectOfObject(CommandBar))
+    if (Ref<ZorvoEngine::RectTransform> bar = RectOf(CommandBar))
         bar->set_anchoredPosition(Vector2{0, 0});
 }
 

@@ -11,6 +11,7 @@
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Palette/UIPalette.h"
 #include "Game/Data/Rows/RoleRows.h"
+#include "Game/MainScreen/ScreenWidgets.h"
 #include "Game/Module4/Win56Ctrl.h"
 #include "Game/Player/ActionGates.h"
 #include "Game/Player/PlayerData.h"
@@ -37,6 +38,7 @@
 
 namespace Game
 {
+using namespace ScreenWidgets;
 using System::Ref;
 using System::String;
 using ZorvoEngine::Color;
@@ -53,48 +55,20 @@ constexpr uint16_t kEnergyFull = 10000;
 constexpr int32_t kSlotPressEffect = 38;
 constexpr int32_t kSlotGlowEffect = 42;
 
-Color CommandColour(uint8_t r, uint8_t g, uint8_t b) { return Color{r / 255.0f, g / 255.0f, b / 255.0f, 1.0f}; }
-const Color kGreyIcon = CommandColour(153, 153, 153);
-const Color kWhiteIcon = CommandColour(255, 255, 255);
-const Color kLabelUsable = CommandColour(255, 232, 193);
-const Color kLabelUnusable = CommandColour(80, 80, 80);
-
-template<class T>
-bool CommandLive(const Ref<T>& object)
-{
-    return !IsDead(object.Get());
-}
-
-Ref<ZorvoEngine::Sprite> CommandSprite(const char16_t* name)
-{
-    ISpriteSource* sprites = GetSpriteSource();
-    return sprites ? System::As<ZorvoEngine::Sprite>(sprites->GetSprite(String::New(name))) : nullptr;
-}
-
-void CommandText(const Ref<ZorvoEngine::UI::Text>& text, const Ref<String>& value)
-{
-    if (CommandLive(text))
-        text->set_text(value.Get() ? value : String::Empty());
-}
+const Color kGreyIcon = Rgb(153, 153, 153);
+const Color kWhiteIcon = Rgb(255, 255, 255);
+const Color kLabelUsable = Rgb(255, 232, 193);
+const Color kLabelUnusable = Rgb(80, 80, 80);
 
 void CommandColourOf(const Ref<ZorvoEngine::UI::Graphic>& graphic, Color colour)
 {
-    if (CommandLive(graphic))
+    if (Live(graphic))
         graphic->set_color(colour);
-}
-
-void CommandReplaceListeners(const Ref<ZorvoEngine::UI::Button>& button, std::function<void()> action)
-{
-    if (!CommandLive(button))
-        return;
-    const Ref<ZorvoEngine::UI::ClickEvent> event = button->get_clickEvent();
-    event->RemoveAllListeners();
-    event->AddListener(ZorvoEngine::ZorvoAction::New(std::move(action)));
 }
 
 Ref<ZorvoEngine::RectTransform> CommandRectOf(const Ref<ZorvoEngine::UI::Button>& button)
 {
-    return CommandLive(button) ? button->get_gameObject()->GetComponent<ZorvoEngine::RectTransform>() : nullptr;
+    return Live(button) ? button->get_gameObject()->GetComponent<ZorvoEngine::RectTransform>() : nullptr;
 }
 
 BattleScene* CommandScene() { return BattleScene::Instance().Get(); }
@@ -106,7 +80,7 @@ int32_t Win11View::GetActionState(BattleUnit& unit, const ActionChoice& entry) {
 
 void Win11View::BeginUnitCommand(const BattleUnit& unit)
 {
-    if (Ref<BattleUnitCard> card = GetUnitCard(unit.serial); CommandLive(card) && CommandLive(Highlight))
+    if (Ref<BattleUnitCard> card = GetUnitCard(unit.serial); Live(card) && Live(Highlight))
     {
         Highlight->SetParent(card->CachedTransform(), false);
         if (Ref<ZorvoEngine::RectTransform> rect = System::As<ZorvoEngine::RectTransform>(Ref<System::Object>(Highlight.Get())))
@@ -135,13 +109,13 @@ void Win11View::RefreshActionBar(const BattleUnit& constUnit, bool fullMode)
     for (int32_t i = 0; i < count; ++i)
     {
         ActionSlot& slot = (*Slots)[i];
-        if (CommandLive(slot.KindFrame))
+        if (Live(slot.KindFrame))
             slot.KindFrame->get_gameObject()->SetActive(true);
-        if (CommandLive(slot.Label))
+        if (Live(slot.Label))
             slot.Label->get_rectTransform()->set_anchoredPosition(Vector2{11.4f, 0});
-        if (CommandLive(slot.Icon))
+        if (Live(slot.Icon))
         {
-            slot.Icon->set_sprite(CommandSprite(kSlotBackground));
+            slot.Icon->set_sprite(NamedSprite(kSlotBackground));
             slot.Icon->set_color(kGreyIcon);
         }
         ActionChoice candidate{};
@@ -183,7 +157,7 @@ void Win11View::RefreshActionBar(const BattleUnit& constUnit, bool fullMode)
             candidate = st.Fourth;
         if (candidate.ActionId == 0)
         {
-            if (CommandLive(slot.Root))
+            if (Live(slot.Root))
                 slot.Root->SetActive(false);
             continue;
         }
@@ -196,21 +170,21 @@ void Win11View::RefreshActionBar(const BattleUnit& constUnit, bool fullMode)
                 state = 0;
         }
         const BattleActionRow row = ConfigTables::GetBattleActionRow(candidate.ActionId);
-        CommandText(slot.Label, GameText::GetText(int32_t(row.nameTextId)));
-        if (CommandLive(slot.KindFrame))
-            slot.KindFrame->set_sprite(CommandSprite(kKindFrames[row.kind >= 1 && row.kind <= 4 ? row.kind - 1 : 4]));
+        Write(slot.Label, GameText::GetText(int32_t(row.nameTextId)));
+        if (Live(slot.KindFrame))
+            slot.KindFrame->set_sprite(NamedSprite(kKindFrames[row.kind >= 1 && row.kind <= 4 ? row.kind - 1 : 4]));
         slot.State = state;
         BindSlotButton(slot.Button, i, PressRecord{candidate, formationSlot, state});
         CommandColourOf(Ref<ZorvoEngine::UI::Graphic>(slot.Label.Get()), state == 1 ? kLabelUsable : kLabelUnusable);
         if (candidate.ActionId == CommandScene()->selection.actionId)
             CommandColourOf(Ref<ZorvoEngine::UI::Graphic>(slot.Icon.Get()), kWhiteIcon);
-        if (CommandLive(slot.Root))
+        if (Live(slot.Root))
             slot.Root->SetActive(true);
         if (i == 0)
         {
             if (GameUtil::IsKind3Or4(row.value7) && state == 1)
             {
-                if (!m_GlowEffect && CommandLive(slot.Root))
+                if (!m_GlowEffect && Live(slot.Root))
                     m_GlowEffect = EffectManager::Instance()->PlayEffect(0, kSlotGlowEffect, true, slot.Root->get_transform());
             }
             else
@@ -225,7 +199,7 @@ void Win11View::RefreshActionBar(const BattleUnit& constUnit, bool fullMode)
     // is free too, so no action is written over.
     int32_t toggle = -1;
     for (int32_t i = 0; i < count; ++i)
-        if (!CommandLive((*Slots)[i].Root) || !(*Slots)[i].Root->get_activeSelf())
+        if (!Live((*Slots)[i].Root) || !(*Slots)[i].Root->get_activeSelf())
         {
             toggle = i;
             break;
@@ -233,35 +207,35 @@ void Win11View::RefreshActionBar(const BattleUnit& constUnit, bool fullMode)
     if (toggle >= 0 && filled < kSlotCount)
     {
         ActionSlot& slot = (*Slots)[toggle];
-        if (CommandLive(slot.Root))
+        if (Live(slot.Root))
             slot.Root->SetActive(true);
-        if (CommandLive(slot.KindFrame))
+        if (Live(slot.KindFrame))
             slot.KindFrame->get_gameObject()->SetActive(false);
-        if (CommandLive(slot.Label))
+        if (Live(slot.Label))
             slot.Label->get_rectTransform()->set_anchoredPosition(Vector2{0, 0});
         CommandColourOf(Ref<ZorvoEngine::UI::Graphic>(slot.Label.Get()), kLabelUsable);
         System::WeakRef<Win11View> weak = Ref<Win11View>(this);
         const int32_t serial = unit.serial;
-        CommandReplaceListeners(slot.Button, [weak, serial, fullMode] {
+        ReplaceClick(slot.Button, [weak, serial, fullMode] {
             Ref<Win11View> self = weak.Lock();
             const Ref<BattleUnit>& u = CommandScene()->GetUnitBySerial(serial);
-            if (CommandLive(self) && u)
+            if (Live(self) && u)
                 self->RefreshActionBar(*u, !fullMode);
         });
-        CommandText(slot.Label, GameText::GetText(fullMode ? kToggleToBasicText : kToggleToFullText));
-        if (CommandLive(slot.Icon))
-            slot.Icon->set_sprite(CommandSprite(fullMode ? kToggleFull : kToggleBasic));
+        Write(slot.Label, GameText::GetText(fullMode ? kToggleToBasicText : kToggleToFullText));
+        if (Live(slot.Icon))
+            slot.Icon->set_sprite(NamedSprite(fullMode ? kToggleFull : kToggleBasic));
     }
     Busy = false;
 }
 
 void Win11View::BindSlotButton(const Ref<ZorvoEngine::UI::Button>& button, int32_t index, const PressRecord& record)
 {
-    if (!CommandLive(button))
+    if (!Live(button))
         return;
     System::WeakRef<Win11View> weak = Ref<Win11View>(this);
-    CommandReplaceListeners(button, [weak, index, record] {
-        if (Ref<Win11View> self = weak.Lock(); CommandLive(self))
+    ReplaceClick(button, [weak, index, record] {
+        if (Ref<Win11View> self = weak.Lock(); Live(self))
             self->OnSlotClicked(index, record);
     });
     // The guided introduction hears every press.
@@ -313,10 +287,10 @@ void Win11View::OnSlotClicked(int32_t index, const PressRecord& record)
             }));
         }
         System::WeakRef<Win11View> weak = Ref<Win11View>(this);
-        if (CommandLive(slot.Root))
+        if (Live(slot.Root))
             EffectManager::Instance()->PlayEffectWithCallback(0, kSlotPressEffect, 5, false, slot.Root->get_transform(),
                                                               [weak](const Ref<EffectData>&) {
-                                                                  if (Ref<Win11View> self = weak.Lock(); CommandLive(self))
+                                                                  if (Ref<Win11View> self = weak.Lock(); Live(self))
                                                                       self->Busy = false;
                                                               });
     }
@@ -327,7 +301,7 @@ bool Win11View::PressFirstReadyCommand()
     for (int32_t i = 0; Slots.Get() && i < Slots->GetLength(); ++i)
     {
         ActionSlot& slot = (*Slots)[i];
-        if (slot.State == 1 && CommandLive(slot.Root) && slot.Root->get_activeSelf() && CommandLive(slot.Button))
+        if (slot.State == 1 && Live(slot.Root) && slot.Root->get_activeSelf() && Live(slot.Button))
         {
             slot.Button->Press();
             return true;
@@ -339,20 +313,20 @@ bool Win11View::PressFirstReadyCommand()
 void Win11View::ShowActionDetail(const ActionChoice& entry)
 {
     const BattleActionRow row = ConfigTables::GetBattleActionRow(entry.ActionId);
-    CommandText(Detail.Name, GameText::GetText(int32_t(row.nameTextId)));
-    if (CommandLive(Detail.Icon))
+    Write(Detail.Name, GameText::GetText(int32_t(row.nameTextId)));
+    if (Live(Detail.Icon))
         Detail.Icon->set_sprite(System::As<ZorvoEngine::Sprite>(GameUtil::GetNumberedSprite(row.value18)));
     CommandColourOf(Detail.Tint, UIPalette::GetColorByIndex(row.kind));
-    CommandText(Detail.KindText, String::Format(GameText::GetText(21166), GameText::GetText(21294 + row.value10),
+    Write(Detail.KindText, String::Format(GameText::GetText(21166), GameText::GetText(21294 + row.value10),
                                                 GameText::GetText(21289 + row.kind)));
-    CommandText(Detail.Description, ActionText::FormatActionText(row.id, entry.Level));
-    if (CommandLive(Detail.Root))
+    Write(Detail.Description, ActionText::FormatActionText(row.id, entry.Level));
+    if (Live(Detail.Root))
         Detail.Root->SetActive(true);
 }
 
 void Win11View::HideActionDetail()
 {
-    if (CommandLive(Detail.Root))
+    if (Live(Detail.Root))
         Detail.Root->SetActive(false);
 }
 
@@ -382,7 +356,7 @@ void Win11View::AddUnitCard(const BattleUnit& unit)
 void Win11View::ShowAllCards()
 {
     for (const auto& [id, card] : m_Cards)
-        if (CommandLive(card))
+        if (Live(card))
             card->CachedGameObject()->SetActive(true);
 }
 
@@ -390,7 +364,7 @@ void Win11View::SelectCard(int32_t unitId)
 {
     for (const auto& [id, card] : m_Cards)
     {
-        if (!CommandLive(card))
+        if (!Live(card))
             continue;
         card->SetArmed(id == unitId);
         card->CachedGameObject()->SetActive(id == unitId);
@@ -399,31 +373,31 @@ void Win11View::SelectCard(int32_t unitId)
 
 void Win11View::SetCardHp(int32_t unitId, float fraction)
 {
-    if (Ref<BattleUnitCard> card = GetUnitCard(unitId); CommandLive(card))
+    if (Ref<BattleUnitCard> card = GetUnitCard(unitId); Live(card))
         card->SetHp(fraction);
 }
 
 void Win11View::SetCardEnergy(int32_t unitId, float fraction)
 {
-    if (Ref<BattleUnitCard> card = GetUnitCard(unitId); CommandLive(card))
+    if (Ref<BattleUnitCard> card = GetUnitCard(unitId); Live(card))
         card->SetEnergy(fraction);
 }
 
 void Win11View::PlayCardEnergyBurst(int32_t unitId)
 {
-    if (Ref<BattleUnitCard> card = GetUnitCard(unitId); CommandLive(card))
+    if (Ref<BattleUnitCard> card = GetUnitCard(unitId); Live(card))
         card->SetGlow(1);
 }
 
 void Win11View::DisableCard(int32_t unitId)
 {
-    if (Ref<BattleUnitCard> card = GetUnitCard(unitId); CommandLive(card))
+    if (Ref<BattleUnitCard> card = GetUnitCard(unitId); Live(card))
         card->Disable();
 }
 
 void Win11View::ShowCardActionRow(int32_t unitId, const BattleActionRow& row, bool flag)
 {
-    if (Ref<BattleUnitCard> card = GetUnitCard(unitId); CommandLive(card))
+    if (Ref<BattleUnitCard> card = GetUnitCard(unitId); Live(card))
         card->ShowAction(GameText::GetText(int32_t(row.nameTextId)), row.kind, flag);
 }
 
@@ -470,7 +444,7 @@ void Win11View::ShowPlannedActions(bool flag)
 void Win11View::ClearCardActions()
 {
     for (const auto& [id, card] : m_Cards)
-        if (CommandLive(card))
+        if (Live(card))
             card->ShowAction(String::Empty(), 0, false);
 }
 
@@ -480,14 +454,14 @@ void Win11View::RemoveCard(const Ref<BattleUnitCard>& card)
     if (it == m_Cards.end())
         return;
     m_Cards.erase(it);
-    if (m_CardPool && CommandLive(card))
+    if (m_CardPool && Live(card))
         m_CardPool->Release(card);
 }
 
 void Win11View::ClearCards()
 {
     for (const auto& [id, card] : m_Cards)
-        if (m_CardPool && CommandLive(card))
+        if (m_CardPool && Live(card))
             m_CardPool->Release(card);
     m_Cards.clear();
 }

@@ -14,6 +14,7 @@
 #include "Game/Chat/ChatCtrl.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/EffectRows.h"
+#include "Game/MainScreen/ScreenWidgets.h"
 #include "Game/Records/BitFlags.h"
 #include "Game/Text/GameSprites.h"
 #include "Game/Text/GameText.h"
@@ -35,6 +36,7 @@
 
 namespace Game
 {
+using namespace ScreenWidgets;
 using System::Ref;
 using System::String;
 using ZorvoEngine::Color;
@@ -46,24 +48,16 @@ constexpr int32_t kNoIconsText = 20981;
 constexpr int32_t kPercentText = 20980;
 constexpr int32_t kTouchEnded = 3;
 
-Color PickColour(uint8_t r, uint8_t g, uint8_t b) { return Color{r / 255.0f, g / 255.0f, b / 255.0f, 1.0f}; }
-
 // The three looks of a state mark: first graphic, second graphic and shadow.
 struct MarkLook
 {
     Color first, second, shadow;
 };
 const MarkLook kMarkLooks[3] = {
-    {PickColour(99, 99, 99), PickColour(132, 132, 123), PickColour(30, 13, 6)},
-    {PickColour(25, 190, 64), PickColour(238, 255, 92), PickColour(10, 123, 23)},
-    {PickColour(199, 25, 25), PickColour(255, 202, 223), PickColour(127, 21, 17)},
+    {Rgb(99, 99, 99), Rgb(132, 132, 123), Rgb(30, 13, 6)},
+    {Rgb(25, 190, 64), Rgb(238, 255, 92), Rgb(10, 123, 23)},
+    {Rgb(199, 25, 25), Rgb(255, 202, 223), Rgb(127, 21, 17)},
 };
-
-template<class T>
-bool PickLive(const Ref<T>& object)
-{
-    return !IsDead(object.Get());
-}
 
 BattleScene* PickScene() { return BattleScene::Instance().Get(); }
 
@@ -107,7 +101,7 @@ void Win11View::PickByMouse()
 void Win11View::PickAt(Vector3 screenPoint)
 {
     const Ref<ZorvoEngine::Camera> camera = ZorvoEngine::Camera::get_main();
-    if (PickLive(camera))
+    if (Live(camera))
         PickAlong(camera->ScreenPointToRay(screenPoint));
 }
 
@@ -120,7 +114,7 @@ void Win11View::PickAlong(const ZorvoEngine::Ray& ray)
     std::stable_sort(hits.begin(), hits.end(), [](const PickHit& a, const PickHit& b) { return a.distance < b.distance; });
     for (const PickHit& hit : hits)
     {
-        if (!PickLive(hit.transform) || IsDead(hit.transform->GetComponent<ActionPlayer>().Get()))
+        if (!Live(hit.transform) || IsDead(hit.transform->GetComponent<ActionPlayer>().Get()))
             continue;
         int32_t id = 0;
         if (!PickUnitId(hit.transform->get_gameObject(), id))
@@ -131,7 +125,7 @@ void Win11View::PickAlong(const ZorvoEngine::Ray& ray)
             ShowUnitPanel(id);
         return;
     }
-    if (PickLive(UnitPanel.panelRoot) && UnitPanel.panelRoot->get_activeSelf())
+    if (Live(UnitPanel.panelRoot) && UnitPanel.panelRoot->get_activeSelf())
         HideUnitPanel();
 }
 
@@ -145,17 +139,17 @@ bool Win11View::ShowUnitPanel(int32_t unitId)
     SelectedUnit = unitId;
     RefreshUnitStatus();
     const float fraction = unit->view ? unit->view->GetHpRatio() : 1.0f;
-    if (PickLive(UnitPanel.ratioBar))
+    if (Live(UnitPanel.ratioBar))
         UnitPanel.ratioBar->set_fillAmount(fraction);
     ColourHpBar();
-    if (PickLive(UnitPanel.panelRoot))
+    if (Live(UnitPanel.panelRoot))
         UnitPanel.panelRoot->SetActive(true);
     if (ChatCtrl::Instance()->HasChatWindow() && PickScene()->IsRunning())
         ChatCtrl::Instance()->CollapseChatWindow();
-    if (PickLive(UnitPanel.tintGraphic))
-        UnitPanel.tintGraphic->set_color(unit->GetSide() == 0 ? PickColour(89, 217, 139) : PickColour(255, 0, 0));
+    if (Live(UnitPanel.tintGraphic))
+        UnitPanel.tintGraphic->set_color(unit->GetSide() == 0 ? Rgb(89, 217, 139) : Rgb(255, 0, 0));
     SetUnitNameText(unit->data.Name, fraction);
-    if (PickLive(UnitPanel.unitIcon))
+    if (Live(UnitPanel.unitIcon))
     {
         ISpriteSource* sprites = GetSpriteSource();
         const uint16_t number = ConfigTables::GetEffectDisplayRow(unit->GetUnitId()).iconNumber;
@@ -168,7 +162,7 @@ bool Win11View::ShowUnitPanel(int32_t unitId)
 void Win11View::HideUnitPanel()
 {
     SelectedUnit = 0;
-    if (PickLive(UnitPanel.panelRoot))
+    if (Live(UnitPanel.panelRoot))
         UnitPanel.panelRoot->SetActive(false);
     if (ChatCtrl::Instance()->HasChatWindow() && PickScene()->IsRunning())
         ChatCtrl::Instance()->CollapseChatWindow();
@@ -190,11 +184,11 @@ void Win11View::RefreshUnitStatus()
                 continue;
             const Win11StateMark& mark = (*UnitPanel.stateMarks)[i - 1];
             const MarkLook& look = kMarkLooks[empty ? 0 : BitFlags::TestUInt16Bit(entry.def.value13, 1) ? 2 : 1];
-            if (PickLive(mark.firstGraphic))
+            if (Live(mark.firstGraphic))
                 mark.firstGraphic->set_color(look.first);
-            if (PickLive(mark.secondGraphic))
+            if (Live(mark.secondGraphic))
                 mark.secondGraphic->set_color(look.second);
-            if (PickLive(mark.markShadow))
+            if (Live(mark.markShadow))
                 mark.markShadow->set_effectColor(look.shadow);
             continue;
         }
@@ -204,42 +198,42 @@ void Win11View::RefreshUnitStatus()
         const uint16_t icon = entry.def.iconNumber;
         if (empty || icon == 0)
         {
-            if (PickLive(slot.slotObject))
+            if (Live(slot.slotObject))
                 slot.slotObject->SetActive(false);
             continue;
         }
-        if (icon != slot.slotIconNumber && PickLive(slot.slotIcon))
+        if (icon != slot.slotIconNumber && Live(slot.slotIcon))
         {
             slot.slotIcon->set_sprite(System::As<ZorvoEngine::Sprite>(GameUtil::GetNumberedSprite(icon)));
             slot.slotIconNumber = icon;
         }
-        if (PickLive(slot.slotNumberLabel))
+        if (Live(slot.slotNumberLabel))
             slot.slotNumberLabel->set_text(String::New(std::to_string(entry.roundsLeft)));
-        if (PickLive(slot.slotObject))
+        if (Live(slot.slotObject))
             slot.slotObject->SetActive(true);
     }
     bool anyIcon = false;
     for (int32_t k = 0; UnitPanel.iconSlots.Get() && k < UnitPanel.iconSlots->GetLength(); ++k)
     {
         const Ref<ZorvoEngine::GameObject>& object = (*UnitPanel.iconSlots)[k].slotObject;
-        anyIcon = anyIcon || (PickLive(object) && object->get_activeSelf());
+        anyIcon = anyIcon || (Live(object) && object->get_activeSelf());
     }
-    if (PickLive(UnitPanel.emptyHint))
+    if (Live(UnitPanel.emptyHint))
         UnitPanel.emptyHint->set_text(anyIcon ? String::Empty() : GameText::GetText(kNoIconsText));
 }
 
 void Win11View::RefreshUnitPanelIfShown()
 {
-    if (PickLive(UnitPanel.panelRoot) && UnitPanel.panelRoot->get_activeSelf())
+    if (Live(UnitPanel.panelRoot) && UnitPanel.panelRoot->get_activeSelf())
         RefreshUnitStatus();
 }
 
 void Win11View::ColourHpBar()
 {
-    if (!PickLive(UnitPanel.ratioBar))
+    if (!Live(UnitPanel.ratioBar))
         return;
     const float fill = UnitPanel.ratioBar->get_fillAmount();
-    UnitPanel.ratioBar->set_color(fill >= 0.5f ? PickColour(156, 255, 88) : fill >= 0.3f ? PickColour(255, 255, 0) : PickColour(255, 0, 0));
+    UnitPanel.ratioBar->set_color(fill >= 0.5f ? Rgb(156, 255, 88) : fill >= 0.3f ? Rgb(255, 255, 0) : Rgb(255, 0, 0));
 }
 
 void Win11View::SetUnitNameText(const Ref<String>& name, float fraction)
@@ -247,15 +241,15 @@ void Win11View::SetUnitNameText(const Ref<String>& name, float fraction)
     const float percent = fraction * 100.0f;
     // A fraction outside 0..1 (or one that is not a number) shows 100.
     const int32_t p = percent >= 0.0f && percent <= 100.0f ? int32_t(percent) : 100;
-    if (PickLive(UnitPanel.captionLabel))
+    if (Live(UnitPanel.captionLabel))
         UnitPanel.captionLabel->set_text(
             String::Concat(name.Get() ? name : String::Empty(), String::Format(GameText::GetText(kPercentText), p)));
 }
 
 void Win11View::AnimateUnitHp(int32_t unitId, const Ref<String>& name, float fraction)
 {
-    if (unitId != SelectedUnit || !PickLive(UnitPanel.panelRoot) || !UnitPanel.panelRoot->get_activeSelf() ||
-        !PickLive(UnitPanel.ratioBar))
+    if (unitId != SelectedUnit || !Live(UnitPanel.panelRoot) || !UnitPanel.panelRoot->get_activeSelf() ||
+        !Live(UnitPanel.ratioBar))
         return;
     const Ref<ZorvoEngine::UI::Image> bar = UnitPanel.ratioBar;
     System::WeakRef<Win11View> weak = Ref<Win11View>(this);
@@ -267,7 +261,7 @@ void Win11View::AnimateUnitHp(int32_t unitId, const Ref<String>& name, float fra
                                                 fraction, 0.8f * BattleFlow::Instance()->GetSpeed());
     tween->SetEase(Tweening::Ease::Linear);
     tween->OnComplete(Tweening::TweenCallback::New([weak, name, fraction] {
-        if (Ref<Win11View> self = weak.Lock(); PickLive(self))
+        if (Ref<Win11View> self = weak.Lock(); Live(self))
         {
             self->ColourHpBar();
             self->SetUnitNameText(name, fraction);
@@ -291,7 +285,7 @@ Ref<System::IEnumerator> Win11View::FloatTextRoutine(Ref<BattleUnitView> view, s
         if (IsDead(self.Get()) || !self->m_FloatTextPool)
             co_return;
         Ref<BattlePopup> text = self->m_FloatTextPool->Get();
-        if (PickLive(text) && view && view->HasLiveModel())
+        if (Live(text) && view && view->HasLiveModel())
             offset += text->ShowAt(view->GetModel()->get_transform(),
                                    PopupEntry{uint8_t(entry.kind), entry.caption, entry.valueText}, offset);
         self->m_FloatTexts.push_back(text);
@@ -320,17 +314,17 @@ void Win11View::ShowBattleTextById(int32_t textId)
 void Win11View::TrackOverlays()
 {
     for (const Ref<BattlePopup>& text : m_FloatTexts)
-        if (PickLive(text))
+        if (Live(text))
             text->Follow();
     for (const Ref<BattleSlotMarker>& marker : m_PlaceMarkers)
-        if (PickLive(marker))
+        if (Live(marker))
             marker->Follow();
 }
 
 void Win11View::RemoveFloatText(const Ref<BattlePopup>& text)
 {
     auto it = std::find_if(m_FloatTexts.begin(), m_FloatTexts.end(), [&](const Ref<BattlePopup>& t) { return t.Get() == text.Get(); });
-    if (it == m_FloatTexts.end() || !PickLive(*it))
+    if (it == m_FloatTexts.end() || !Live(*it))
         return;
     m_FloatTexts.erase(it);
     if (m_FloatTextPool)
@@ -342,7 +336,7 @@ void Win11View::ClearFloatTexts()
     std::vector<Ref<BattlePopup>> texts;
     texts.swap(m_FloatTexts);
     for (const Ref<BattlePopup>& text : texts)
-        if (m_FloatTextPool && PickLive(text))
+        if (m_FloatTextPool && Live(text))
             m_FloatTextPool->Release(text);
 }
 
@@ -354,14 +348,14 @@ void Win11View::AddPlaceMarker(const Ref<BattleUnitView>& view)
     BattleScene* scene = PickScene();
     const Ref<ZorvoEngine::GameObject> place = scene->sceneSlots ? scene->sceneSlots->GetAnchor(view->side, view->slot) : nullptr;
     m_PlaceMarkers.push_back(marker);
-    marker->AttachTo(PickLive(place) ? place->get_transform() : nullptr);
+    marker->AttachTo(Live(place) ? place->get_transform() : nullptr);
 }
 
 void Win11View::RemovePlaceMarker(const Ref<BattleSlotMarker>& marker)
 {
     auto it = std::find_if(m_PlaceMarkers.begin(), m_PlaceMarkers.end(),
                            [&](const Ref<BattleSlotMarker>& m) { return m.Get() == marker.Get(); });
-    if (it == m_PlaceMarkers.end() || !PickLive(*it))
+    if (it == m_PlaceMarkers.end() || !Live(*it))
         return;
     m_PlaceMarkers.erase(it);
     if (m_MarkerPool)
@@ -373,7 +367,7 @@ void Win11View::ClearPlaceMarkers()
     std::vector<Ref<BattleSlotMarker>> markers;
     markers.swap(m_PlaceMarkers);
     for (const Ref<BattleSlotMarker>& marker : markers)
-        if (m_MarkerPool && PickLive(marker))
+        if (m_MarkerPool && Live(marker))
             m_MarkerPool->Release(marker);
 }
 } // namespace Game

@@ -8,6 +8,7 @@
 #include "Game/MainScreen/BattleScreenServices.h"
 #include "Game/MainScreen/Mod19Sub1Ctrl.h"
 #include "Game/MainScreen/Mod5Sub11Ctrl.h"
+#include "Game/MainScreen/ScreenWidgets.h"
 #include "Game/MainScreen/Win34Ctrl.h"
 #include "Game/Module3/Mod3Sub101Ctrl.h"
 #include "Game/Player/PlayerData.h"
@@ -30,6 +31,7 @@
 
 namespace Game
 {
+using namespace ScreenWidgets;
 using System::Ref;
 using System::String;
 using ZorvoEngine::Vector3;
@@ -65,18 +67,6 @@ constexpr int32_t kNoAttemptsText = 28127;
 constexpr int32_t kChapterBattle = 13;
 constexpr int32_t kRepeatFlag = 806;
 
-template<class T>
-bool ResultLive(const Ref<T>& object)
-{
-    return !IsDead(object.Get());
-}
-
-void ResultText(const Ref<ZorvoEngine::UI::Text>& text, const Ref<String>& value)
-{
-    if (ResultLive(text))
-        text->set_text(value.Get() ? value : String::Empty());
-}
-
 Ref<String> Decimal(int64_t value) { return String::New(std::to_string(value)); }
 
 void FillTip(const Win34TipEntry& entry, const Ref<ZorvoEngine::UI::Text>& label, const Ref<ZorvoEngine::UI::Image>& icon,
@@ -84,13 +74,13 @@ void FillTip(const Win34TipEntry& entry, const Ref<ZorvoEngine::UI::Text>& label
 {
     if (entry.textId == 0)
         return;
-    ResultText(label, GameText::GetText(int32_t(entry.textId)));
-    if (ResultLive(icon))
+    Write(label, GameText::GetText(int32_t(entry.textId)));
+    if (Live(icon))
     {
         ISpriteSource* sprites = GetSpriteSource();
         icon->set_sprite(sprites && entry.iconName ? System::As<ZorvoEngine::Sprite>(sprites->GetSprite(entry.iconName)) : nullptr);
     }
-    if (ResultLive(button))
+    if (Live(button))
     {
         const Ref<ZorvoEngine::UI::ClickEvent> click = button->get_clickEvent();
         click->RemoveAllListeners();
@@ -171,7 +161,7 @@ void Win34View::OnDestroy()
 void Win34View::InitLists()
 {
     for (const Ref<RecyclingScrollList>& list : {rewardList, tipsAList, tipsBList})
-        if (ResultLive(list))
+        if (Live(list))
             list->EnsureInitialized();
 }
 
@@ -179,9 +169,9 @@ void Win34View::OnVisibilityChanged(bool shown)
 {
     if (shown)
     {
-        if (ResultLive(victoryPanel))
+        if (Live(victoryPanel))
             victoryPanel->SetActive(false);
-        if (ResultLive(defeatPanel))
+        if (Live(defeatPanel))
             defeatPanel->SetActive(false);
         ShowResult();
         return;
@@ -197,21 +187,21 @@ void Win34View::ShowResult()
     StopStarEffects();
     const BattleSwitches switches = BattleLink::GetSwitches();
     const auto placeOther = [this](Vector3 place) {
-        if (ResultLive(otherButton))
+        if (Live(otherButton))
             otherButton->set_anchoredPosition(ZorvoEngine::Vector2{place.x, place.y});
     };
     const auto showAgain = [this](bool shown) {
-        if (ResultLive(againButton))
+        if (Live(againButton))
             againButton->get_gameObject()->SetActive(shown);
     };
     if (switches.Switch3 != 0 && PlayerData::Instance()->HasFlag(kRepeatFlag))
     {
         placeOther(ButtonPlacePaired);
-        ResultText(againLabel, GameText::GetText(kAgainText));
+        Write(againLabel, GameText::GetText(kAgainText));
         showAgain(true);
         if (BattleLink::GetBattleKind() == kChapterBattle && BattleLink::GetResult() == 1)
         {
-            ResultText(againLabel, GameText::GetText(kContinueText));
+            Write(againLabel, GameText::GetText(kContinueText));
             if (Mod5Sub11Ctrl::Instance()->CanContinue())
             {
                 if (Mod3Sub101Ctrl::Instance()->TestFlag(14))
@@ -237,7 +227,7 @@ void Win34View::ShowResult()
 
 void Win34View::ShowVictory()
 {
-    if (ResultLive(victoryPanel))
+    if (Live(victoryPanel))
         victoryPanel->SetActive(true);
     SetRewardCount(Win34Ctrl::Instance()->GetRewardCount());
     ShowTexts();
@@ -248,17 +238,17 @@ void Win34View::ShowVictory()
 
 void Win34View::ShowDefeat()
 {
-    if (ResultLive(defeatPanel))
+    if (Live(defeatPanel))
         defeatPanel->SetActive(true);
     m_PanelEffect = EffectManager::Instance()->PlayEffect(0, kDefeatEffect, true, CachedTransform());
     SoundMgr::Instance()->PlaySound(kDefeatSound, 0, 1.0f);
     Win34Ctrl* ctrl = Win34Ctrl::Instance();
-    if (ResultLive(tipsAList))
+    if (Live(tipsAList))
     {
         tipsAList->SetCount(ctrl->GetTipACount());
         tipsAList->RefreshItems();
     }
-    if (ResultLive(tipsBList))
+    if (Live(tipsBList))
     {
         tipsBList->SetCount(ctrl->GetTipBCount());
         tipsBList->RefreshItems();
@@ -267,7 +257,7 @@ void Win34View::ShowDefeat()
 
 void Win34View::SetRewardCount(int32_t count)
 {
-    if (!ResultLive(rewardList))
+    if (!Live(rewardList))
         return;
     rewardList->SetCount(count);
     if (count != 0)
@@ -281,24 +271,24 @@ void Win34View::ShowTexts()
     Win34Ctrl* ctrl = Win34Ctrl::Instance();
     if (mode == 3)
     {
-        ResultText(label1, GameText::GetText(21245));
-        ResultText(label2, GameText::GetText(21246));
-        ResultText(label3, Decimal(ctrl->rankValue));
-        ResultText(label4, Decimal(ctrl->rankExtra));
+        Write(label1, GameText::GetText(21245));
+        Write(label2, GameText::GetText(21246));
+        Write(label3, Decimal(ctrl->rankValue));
+        Write(label4, Decimal(ctrl->rankExtra));
     }
     else if (mode == 2)
     {
-        ResultText(label1, GameText::GetText(21344));
-        ResultText(label2, String::Empty());
-        ResultText(label3, Decimal(ctrl->rankValue));
-        ResultText(label4, String::Empty());
+        Write(label1, GameText::GetText(21344));
+        Write(label2, String::Empty());
+        Write(label3, Decimal(ctrl->rankValue));
+        Write(label4, String::Empty());
     }
     else
     {
-        ResultText(label1, GameText::GetText(20746));
-        ResultText(label2, GameText::GetText(20747));
-        ResultText(label3, Decimal(ctrl->GetMainSum()));
-        ResultText(label4, Decimal(ctrl->thirdSum));
+        Write(label1, GameText::GetText(20746));
+        Write(label2, GameText::GetText(20747));
+        Write(label3, Decimal(ctrl->GetMainSum()));
+        Write(label4, Decimal(ctrl->thirdSum));
     }
 }
 
@@ -329,12 +319,12 @@ Ref<System::IEnumerator> Win34View::StarRoutine(uint8_t count)
     // the suspension.
     const Ref<System::Func<bool>> ready = System::Func<bool>::New([weak] {
         Ref<Win34View> self = weak.Lock();
-        return ResultLive(self) && self->m_PanelEffect && ResultLive(self->m_PanelEffect->instance);
+        return Live(self) && self->m_PanelEffect && Live(self->m_PanelEffect->instance);
     });
     const Ref<System::IEnumerator> wait = MiscUtil::WaitForCondition(ready);
     co_yield wait;
     Ref<Win34View> self = weak.Lock();
-    if (!ResultLive(self))
+    if (!Live(self))
         co_return;
     for (const Vector3& position : self->StarPositions(count))
         if (Ref<EffectData> star = EffectManager::Instance()->PlayEffectOn(0, kStarEffect, true, self->CachedTransform(), false, position,
@@ -348,7 +338,7 @@ void Win34View::StartCountdown()
     System::WeakRef<Win34View> weak = Ref<Win34View>(this);
     const auto step = [weak](int32_t n) {
         return Tweening::TweenCallback::New([weak, n] {
-            if (Ref<Win34View> self = weak.Lock(); ResultLive(self))
+            if (Ref<Win34View> self = weak.Lock(); Live(self))
                 n > 0 ? self->CountdownStep(n) : self->CountdownDone();
         });
     };
@@ -371,11 +361,11 @@ void Win34View::StopCountdown()
     m_Countdown = nullptr;
 }
 
-void Win34View::CountdownStep(int32_t n) { ResultText(againLabel, String::Format(GameText::GetText(kResultCountdownText), n)); }
+void Win34View::CountdownStep(int32_t n) { Write(againLabel, String::Format(GameText::GetText(kResultCountdownText), n)); }
 
 void Win34View::CountdownDone()
 {
-    ResultText(againLabel, GameText::GetText(kContinueText));
+    Write(againLabel, GameText::GetText(kContinueText));
     Mod5Sub11Ctrl::Instance()->Continue();
 }
 

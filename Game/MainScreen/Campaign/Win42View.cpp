@@ -7,6 +7,7 @@
 #include "Game/Data/Palette/UIPalette.h"
 #include "Game/Data/Rows/MapRows.h"
 #include "Game/Log/GameLog.h"
+#include "Game/MainScreen/ScreenWidgets.h"
 #include "Game/MainScreen/Win36Ctrl.h"
 #include "Game/Module4/Win89Ctrl.h"
 #include "Game/Network/NetManager.h"
@@ -35,6 +36,7 @@
 
 namespace Game
 {
+using namespace ScreenWidgets;
 using System::Ref;
 using System::String;
 using ZorvoEngine::Vector2;
@@ -78,45 +80,6 @@ constexpr int32_t kChestPreviewTitle = 28042;
 constexpr int32_t kChestPreviewText = 160378;
 constexpr int32_t kNoContext = 2147483647;
 
-template<class T>
-bool MapLive(const Ref<T>& object)
-{
-    return !IsDead(object.Get());
-}
-
-void MapShown(const Ref<ZorvoEngine::GameObject>& object, bool on)
-{
-    if (MapLive(object))
-        object->SetActive(on);
-}
-
-void MapText(const Ref<ZorvoEngine::UI::Text>& text, const Ref<String>& value)
-{
-    if (MapLive(text))
-        text->set_text(value.Get() ? value : String::Empty());
-}
-
-Ref<ZorvoEngine::RectTransform> MapRect(const Ref<ZorvoEngine::GameObject>& object)
-{
-    return MapLive(object) ? object->GetComponent<ZorvoEngine::RectTransform>() : nullptr;
-}
-
-Ref<ZorvoEngine::Sprite> MapSprite(const char16_t* name)
-{
-    ISpriteSource* sprites = GetSpriteSource();
-    return sprites ? System::As<ZorvoEngine::Sprite>(sprites->GetSprite(String::New(name))) : nullptr;
-}
-
-void MapBind(const Ref<ZorvoEngine::UI::Button>& button, std::function<void()> action)
-{
-    if (!MapLive(button))
-        return;
-    const Ref<ZorvoEngine::UI::ClickEvent> click = button->get_clickEvent();
-    click->RemoveAllListeners();
-    if (action)
-        click->AddListener(ZorvoEngine::ZorvoAction::New(std::move(action)));
-}
-
 bool IsPartPageRow(const StageFlagsRow& row) { return row.flag1 != 0 && row.flag2 == 0 && row.value4 == 0; }
 bool IsChapterPageRow(const StageFlagsRow& row) { return row.flag1 != 0 && row.flag2 != 0 && row.value4 == 0; }
 } // namespace
@@ -128,7 +91,7 @@ void Win42View::OnInit()
     UIWindow::OnInit();
     BuildIndex();
     for (int32_t i = 0; staticLabels.Get() && i < staticLabels->GetLength() && i < 5; ++i)
-        MapText((*staticLabels)[i], GameText::GetText(kStaticTexts[i]));
+        Write((*staticLabels)[i], GameText::GetText(kStaticTexts[i]));
 }
 
 void Win42View::OnDestroy()
@@ -206,12 +169,12 @@ void Win42View::CountPages()
             ++pageCount;
 }
 
-Ref<ZorvoEngine::RectTransform> Win42View::Content() const { return MapRect(pageParent); }
+Ref<ZorvoEngine::RectTransform> Win42View::Content() const { return RectOf(pageParent); }
 
 void Win42View::BuildPages()
 {
     const Ref<ZorvoEngine::RectTransform> content = Content();
-    const Ref<ZorvoEngine::RectTransform> templ = MapRect(pageTemplate);
+    const Ref<ZorvoEngine::RectTransform> templ = RectOf(pageTemplate);
     const Vector2 size = templ ? templ->get_rect().get_size() : Vector2{0, 0};
     if (content)
         content->set_sizeDelta(Vector2{size.x * float(pageCount), size.y});
@@ -223,7 +186,7 @@ void Win42View::BuildPages()
         Page& page = m_Pages[size_t(i)];
         page.index = i;
         page.object = InstantiatePage(i);
-        page.item = MapLive(page.object) ? page.object->GetComponent<Win42PageItem>() : nullptr;
+        page.item = Live(page.object) ? page.object->GetComponent<Win42PageItem>() : nullptr;
         BindPageButton(page);
     }
     m_PagePositions.clear();
@@ -233,10 +196,10 @@ void Win42View::BuildPages()
     for (int32_t k = 0; k < kCardCount; ++k)
     {
         m_Cards[size_t(k)].object = InstantiateCard(k);
-        m_Cards[size_t(k)].item = MapLive(m_Cards[size_t(k)].object) ? m_Cards[size_t(k)].object->GetComponent<Win42CardItem>() : nullptr;
+        m_Cards[size_t(k)].item = Live(m_Cards[size_t(k)].object) ? m_Cards[size_t(k)].object->GetComponent<Win42CardItem>() : nullptr;
     }
-    MapShown(pageTemplate, false);
-    MapShown(cardTemplate, false);
+    Shown(pageTemplate, false);
+    Shown(cardTemplate, false);
     openPage = -1;
     difficulty = 1;
     built = true;
@@ -244,14 +207,14 @@ void Win42View::BuildPages()
 
 Ref<ZorvoEngine::GameObject> Win42View::InstantiatePage(int32_t i)
 {
-    if (!MapLive(pageTemplate))
+    if (!Live(pageTemplate))
         return nullptr;
     Ref<ZorvoEngine::GameObject> copy =
         ZorvoEngine::CheckedCast<ZorvoEngine::GameObject>(ZorvoEngine::ObjectAPI::Instantiate(Ref<ZorvoEngine::Object>(pageTemplate.Get())));
-    copy->get_transform()->SetParent(MapLive(pageParent) ? pageParent->get_transform() : nullptr, false);
+    copy->get_transform()->SetParent(Live(pageParent) ? pageParent->get_transform() : nullptr, false);
     ZorvoEngine::ObjectAPI::set_name(Ref<ZorvoEngine::Object>(copy.Get()),
                                      String::Concat(pageTemplate->get_name(), String::New(std::to_string(i))));
-    if (Ref<ZorvoEngine::RectTransform> rect = MapRect(copy))
+    if (Ref<ZorvoEngine::RectTransform> rect = RectOf(copy))
     {
         rect->set_localPosition(Vector3{0, 0, 0});
         const int32_t count = pageCount > 0 ? pageCount : 1;
@@ -264,12 +227,12 @@ Ref<ZorvoEngine::GameObject> Win42View::InstantiatePage(int32_t i)
 
 Ref<ZorvoEngine::GameObject> Win42View::InstantiateCard(int32_t k)
 {
-    if (!MapLive(cardTemplate))
+    if (!Live(cardTemplate))
         return nullptr;
     Ref<ZorvoEngine::GameObject> copy =
         ZorvoEngine::CheckedCast<ZorvoEngine::GameObject>(ZorvoEngine::ObjectAPI::Instantiate(Ref<ZorvoEngine::Object>(cardTemplate.Get())));
     const Ref<ZorvoEngine::Transform> t = copy->get_transform();
-    t->SetParent(MapLive(cardPoolParent) ? cardPoolParent->get_transform() : nullptr, false);
+    t->SetParent(Live(cardPoolParent) ? cardPoolParent->get_transform() : nullptr, false);
     t->set_position(Vector3{0, 0, 0});
     ZorvoEngine::ObjectAPI::set_name(Ref<ZorvoEngine::Object>(copy.Get()),
                                      String::Concat(cardTemplate->get_name(), String::New(std::to_string(k))));
@@ -281,12 +244,12 @@ Ref<ZorvoEngine::GameObject> Win42View::InstantiateCard(int32_t k)
 
 void Win42View::BindPageButton(Page& page)
 {
-    if (!MapLive(page.item))
+    if (!Live(page.item))
         return;
     System::WeakRef<Win42View> weak = Ref<Win42View>(this);
     const int32_t index = page.index;
-    MapBind(page.item->pageButton, [weak, index] {
-        if (Ref<Win42View> self = weak.Lock(); MapLive(self))
+    ReplaceClick(page.item->pageButton, [weak, index] {
+        if (Ref<Win42View> self = weak.Lock(); Live(self))
             self->OpenChapter(index);
     });
 }
@@ -319,11 +282,11 @@ void Win42View::LayoutPages()
     {
         if (page.index >= int32_t(m_Rows.size()))
         {
-            MapShown(page.object, false);
+            Shown(page.object, false);
             continue;
         }
         page.stageKeys.clear();
-        MapShown(page.object, true);
+        Shown(page.object, true);
         const StageFlagsRow& row = m_Rows[size_t(page.index)];
         page.rowId = int32_t(row.id);
         FillPage(page, row);
@@ -342,21 +305,21 @@ void Win42View::LayoutPages()
 void Win42View::FillPage(Page& page, const StageFlagsRow& row)
 {
     const Ref<Win42PageItem> item = page.item;
-    if (!MapLive(item))
+    if (!Live(item))
         return;
-    MapBind(item->chestButton, nullptr);
+    ReplaceClick(item->chestButton, nullptr);
     if (IsPartPageRow(row))
     {
         if (ConfigTables::IsStageOpened(Win36Ctrl::MakeStageKey(row.flag1, 1, 1, difficulty)))
         {
-            MapText(item->partTitleText, GameText::GetText(int32_t(row.value5)));
-            MapShown(item->partTitleGroup, true);
-            MapShown(item->chapterGroup, false);
+            Write(item->partTitleText, GameText::GetText(int32_t(row.value5)));
+            Shown(item->partTitleGroup, true);
+            Shown(item->chapterGroup, false);
         }
         else
         {
-            MapShown(item->partTitleGroup, false);
-            MapShown(item->chapterGroup, false);
+            Shown(item->partTitleGroup, false);
+            Shown(item->chapterGroup, false);
             ++hiddenPages;
         }
         return;
@@ -364,44 +327,44 @@ void Win42View::FillPage(Page& page, const StageFlagsRow& row)
     if (!IsChapterPageRow(row))
     {
         // A missing row: neither group.
-        MapShown(item->partTitleGroup, false);
-        MapShown(item->chapterGroup, false);
+        Shown(item->partTitleGroup, false);
+        Shown(item->chapterGroup, false);
         return;
     }
-    MapShown(item->partTitleGroup, false);
+    Shown(item->partTitleGroup, false);
     if (!ConfigTables::IsStageOpened(Win36Ctrl::MakeStageKey(row.flag1, row.flag2, 1, difficulty)))
     {
-        MapShown(item->chapterGroup, false);
+        Shown(item->chapterGroup, false);
         ++hiddenPages;
         return;
     }
-    MapShown(item->chapterGroup, true);
+    Shown(item->chapterGroup, true);
     const StageStarEntry tally = PlayerData::Instance()->GetStageStars(Win36Ctrl::MakeStageKey(row.flag1, row.flag2, 0, difficulty));
-    MapText(item->tallyText, String::Format(GameText::GetText(kTallyText), int32_t(tally.Stars), int32_t(tally.MaxStars)));
-    MapText(item->chapterNameText, GameText::GetText(int32_t(row.value5)));
+    Write(item->tallyText, String::Format(GameText::GetText(kTallyText), int32_t(tally.Stars), int32_t(tally.MaxStars)));
+    Write(item->chapterNameText, GameText::GetText(int32_t(row.value5)));
     const uint32_t chapterKey = Win36Ctrl::MakeChapterKey(row.flag1, row.flag2);
     System::WeakRef<Win42View> weak = Ref<Win42View>(this);
-    MapBind(item->chestButton, [weak, chapterKey] {
-        if (Ref<Win42View> self = weak.Lock(); MapLive(self))
+    ReplaceClick(item->chestButton, [weak, chapterKey] {
+        if (Ref<Win42View> self = weak.Lock(); Live(self))
             self->OnChestClick(chapterKey);
     });
     if (page.chestEffect)
         EffectManager::StopEffect(Ref<System::Object>(page.chestEffect.Get()));
     page.chestEffect = nullptr;
     const auto chestSprite = [&](const char16_t* name) {
-        if (MapLive(item->chestImage))
-            item->chestImage->set_overrideSprite(MapSprite(name));
+        if (Live(item->chestImage))
+            item->chestImage->set_overrideSprite(NamedSprite(name));
     };
     if (tally.Stars == tally.MaxStars)
     {
         const uint16_t flag = ConfigTables::GetStageSecondValue(chapterKey, difficulty);
         if (!PlayerData::Instance()->HasFlag(flag))
         {
-            MapShown(item->claimableMarker, true);
+            Shown(item->claimableMarker, true);
             chestSprite(kChestClosedSprite);
-            if (MapLive(item->chestAnimation))
+            if (Live(item->chestAnimation))
                 ZorvoEngine::BehaviourAPI::set_enabled(item->chestAnimation, true);
-            if (MapLive(item->chestImage))
+            if (Live(item->chestImage))
                 page.chestEffect = EffectManager::Instance()->PlayEffect(0, kChestEffect, true, item->chestImage->get_transform());
             return;
         }
@@ -409,9 +372,9 @@ void Win42View::FillPage(Page& page, const StageFlagsRow& row)
     }
     else
         chestSprite(kChestClosedSprite);
-    if (MapLive(item->chestAnimation))
+    if (Live(item->chestAnimation))
         ZorvoEngine::BehaviourAPI::set_enabled(item->chestAnimation, false);
-    MapShown(item->claimableMarker, false);
+    Shown(item->claimableMarker, false);
 }
 
 void Win42View::RefreshPages()
@@ -495,18 +458,18 @@ void Win42View::ShiftPages(int32_t i, int32_t n)
     for (size_t k = size_t(i) + 1; k < m_PagePositions.size(); ++k)
         m_PagePositions[k].x += float(n * pageWidth);
     for (const Page& page : m_Pages)
-        if (Ref<ZorvoEngine::RectTransform> rect = MapRect(page.object); rect && page.index < int32_t(m_PagePositions.size()))
+        if (Ref<ZorvoEngine::RectTransform> rect = RectOf(page.object); rect && page.index < int32_t(m_PagePositions.size()))
             rect->set_anchoredPosition(m_PagePositions[size_t(page.index)]);
 }
 
 void Win42View::AttachCards(int32_t n, const Ref<ZorvoEngine::GameObject>& pageObject)
 {
-    if (n <= 0 || n > kCardCount || !MapLive(pageObject))
+    if (n <= 0 || n > kCardCount || !Live(pageObject))
         return;
     for (int32_t k = 0; k < n; ++k)
     {
         const Ref<ZorvoEngine::GameObject>& card = m_Cards[size_t(k)].object;
-        if (!MapLive(card))
+        if (!Live(card))
             continue;
         card->SetActive(true);
         card->get_transform()->SetParent(pageObject->get_transform(), true);
@@ -518,9 +481,9 @@ void Win42View::DetachCards()
 {
     for (const Card& card : m_Cards)
     {
-        if (!MapLive(card.object))
+        if (!Live(card.object))
             continue;
-        if (MapLive(cardPoolParent))
+        if (Live(cardPoolParent))
         {
             card.object->get_transform()->SetParent(cardPoolParent->get_transform(), true);
             card.object->get_transform()->set_position(cardPoolParent->get_transform()->get_position());
@@ -533,14 +496,14 @@ Ref<System::IEnumerator> Win42View::OpenChapterRoutine(int32_t i)
 {
     System::WeakRef<Win42View> weak = Ref<Win42View>(this);
     Ref<Win42View> self = weak.Lock();
-    if (!MapLive(self))
+    if (!Live(self))
         co_return;
     const Ref<ZorvoEngine::Coroutine> snap = CoroutineMgr::Start(self->SnapToPageRoutine(i)).Coroutine();
     self = nullptr;
     if (snap)
         co_yield snap;
     self = weak.Lock();
-    if (!MapLive(self))
+    if (!Live(self))
         co_return;
     const Ref<ZorvoEngine::Coroutine> fill = CoroutineMgr::Start(self->FillCardsRoutine(i)).Coroutine();
     self = nullptr;
@@ -565,22 +528,22 @@ Ref<System::IEnumerator> Win42View::FillCardsRoutine(int32_t i)
         bool wait = false;
         {
             Ref<Win42View> self = weak.Lock();
-            if (!MapLive(self))
+            if (!Live(self))
                 co_return;
             wait = int32_t(j) >= self->openCardCount;
         }
         if (wait)
             co_yield nullptr;
         Ref<Win42View> self = weak.Lock();
-        if (!MapLive(self))
+        if (!Live(self))
             co_return;
         const Card& card = self->m_Cards[j];
         self->FillStageCard(card, ConfigTables::GetStageRow(keys[j]));
         self->ShowCard(int32_t(j));
         const uint32_t key = keys[j];
-        if (MapLive(card.item))
-            MapBind(card.item->cardButton, [weak, key] {
-                if (Ref<Win42View> view = weak.Lock(); MapLive(view))
+        if (Live(card.item))
+            ReplaceClick(card.item->cardButton, [weak, key] {
+                if (Ref<Win42View> view = weak.Lock(); Live(view))
                     view->OpenStage(key);
             });
     }
@@ -589,7 +552,7 @@ Ref<System::IEnumerator> Win42View::FillCardsRoutine(int32_t i)
 void Win42View::ShowCard(int32_t j)
 {
     const Card& card = m_Cards[size_t(j)];
-    const Ref<ZorvoEngine::RectTransform> rect = MapRect(card.object);
+    const Ref<ZorvoEngine::RectTransform> rect = RectOf(card.object);
     if (rect)
     {
         const Vector2 target = rect->get_anchoredPosition() + Vector2{rect->get_rect().get_width() * float(j + 1), 0};
@@ -597,11 +560,11 @@ void Win42View::ShowCard(int32_t j)
         Ref<Tweening::Tweener> slide = TweenAnchoredPositionTo(rect, target, kCardSlideSeconds, false);
         slide->SetAutoKill(false);
         slide->OnComplete(Tweening::TweenCallback::New([weak] {
-            if (Ref<Win42View> self = weak.Lock(); MapLive(self))
+            if (Ref<Win42View> self = weak.Lock(); Live(self))
                 self->SetBusy(false);
         }));
     }
-    MapShown(card.object, true);
+    Shown(card.object, true);
 }
 
 void Win42View::RefreshCards()
@@ -614,9 +577,9 @@ void Win42View::RefreshCards()
     {
         const uint32_t key = page.stageKeys[size_t(j)];
         FillStageCard(m_Cards[size_t(j)], ConfigTables::GetStageRow(key));
-        if (MapLive(m_Cards[size_t(j)].item))
-            MapBind(m_Cards[size_t(j)].item->cardButton, [weak, key] {
-                if (Ref<Win42View> view = weak.Lock(); MapLive(view))
+        if (Live(m_Cards[size_t(j)].item))
+            ReplaceClick(m_Cards[size_t(j)].item->cardButton, [weak, key] {
+                if (Ref<Win42View> view = weak.Lock(); Live(view))
                     view->OpenStage(key);
             });
     }
@@ -687,9 +650,9 @@ void Win42View::ShowTabs()
     {
         const Win42Tab& tab = (*tabs)[i];
         const bool selected = difficulty == i + 1;
-        if (MapLive(tab.face))
+        if (Live(tab.face))
             tab.face->set_color(UIPalette::Entry(selected ? 1 : 45));
-        MapShown(tab.selectedMarker, selected);
+        Shown(tab.selectedMarker, selected);
     }
 }
 
@@ -718,7 +681,7 @@ void Win42View::ShowLockedMessage() { GameUtil::ShowMessage(GameText::GetText(kL
 void Win42View::SetBusy(bool flag)
 {
     busy = flag;
-    MapShown(busyBlocker, flag);
+    Shown(busyBlocker, flag);
 }
 
 void Win42View::ScrollToProgress()
@@ -748,14 +711,14 @@ void Win42View::ScrollToProgress()
     Ref<Tweening::Tweener> scroll =
         TweenAnchoredPositionTo(content, Vector2{-float(n * pageWidth), content->get_anchoredPosition().y}, kProgressScrollSeconds, false);
     scroll->OnComplete(Tweening::TweenCallback::New([weak] {
-        if (Ref<Win42View> self = weak.Lock(); MapLive(self))
+        if (Ref<Win42View> self = weak.Lock(); Live(self))
             self->SetBusy(false);
     }));
 }
 
 void Win42View::UpdateGateButton()
 {
-    if (!MapLive(gateButton))
+    if (!Live(gateButton))
         return;
     PlayerData* player = PlayerData::Instance();
     gateButton->get_gameObject()->SetActive(player->GetLevel() > 16 && player->GetMainRoleTypeByte() != 9);

@@ -7,6 +7,7 @@
 #include "Game/Data/Rows/EffectRows.h"
 #include "Game/Data/Rows/ItemRows.h"
 #include "Game/Data/Rows/MapRows.h"
+#include "Game/MainScreen/ScreenWidgets.h"
 #include "Game/MainScreen/Win36Ctrl.h"
 #include "Game/Player/PlayerData.h"
 #include "Game/Text/GameSprites.h"
@@ -23,6 +24,7 @@
 
 namespace Game
 {
+using namespace ScreenWidgets;
 using System::Ref;
 using System::String;
 
@@ -31,48 +33,14 @@ namespace
 constexpr int32_t kAttemptsText = 20552;
 constexpr int32_t kNoLimitText = 20702;
 
-template<class T>
-bool CardLive(const Ref<T>& object)
-{
-    return !IsDead(object.Get());
-}
-
-void CardText(const Ref<ZorvoEngine::UI::Text>& text, const Ref<String>& value)
-{
-    if (CardLive(text))
-        text->set_text(value.Get() ? value : String::Empty());
-}
-
-Ref<ZorvoEngine::Sprite> CardSprite(const Ref<String>& name)
-{
-    ISpriteSource* sprites = GetSpriteSource();
-    return sprites ? System::As<ZorvoEngine::Sprite>(sprites->GetSprite(name)) : nullptr;
-}
-
-void CardShownOf(const Ref<ZorvoEngine::Component>& component, bool on)
-{
-    if (CardLive(component))
-        component->get_gameObject()->SetActive(on);
-}
-
-void CardListener(const Ref<ZorvoEngine::UI::Button>& button, std::function<void()> action)
-{
-    if (!CardLive(button))
-        return;
-    const Ref<ZorvoEngine::UI::ClickEvent> click = button->get_clickEvent();
-    click->RemoveAllListeners();
-    if (action)
-        click->AddListener(ZorvoEngine::ZorvoAction::New(std::move(action)));
-}
-
 Ref<ZorvoEngine::UI::Button> SlotButton(const ItemCell& slot) { return System::As<ZorvoEngine::UI::Button>(Ref<System::Object>(slot.button.Get())); }
 } // namespace
 
 void Win42View::FillStageCard(const Card& card, const StageRow& row)
 {
-    if (!CardLive(card.item))
+    if (!Live(card.item))
         return;
-    CardText(card.item->nameText, GameText::GetText(int32_t(row.nameTextId)));
+    Write(card.item->nameText, GameText::GetText(int32_t(row.nameTextId)));
     ShowStageBadge(card, row);
     ShowStagePortrait(card, row);
     ShowStageStars(card, row);
@@ -83,38 +51,38 @@ void Win42View::FillStageCard(const Card& card, const StageRow& row)
 void Win42View::ShowStageBadge(const Card& card, const StageRow& row)
 {
     const Ref<Win42CardItem>& item = card.item;
-    CardShownOf(Ref<ZorvoEngine::Component>(item->badge.Get()), true);
-    CardShownOf(Ref<ZorvoEngine::Component>(item->badgeLabel.Get()), true);
+    ShownOf(Ref<ZorvoEngine::Component>(item->badge.Get()), true);
+    ShownOf(Ref<ZorvoEngine::Component>(item->badgeLabel.Get()), true);
     const auto frame = [&](const char16_t* name) {
-        if (CardLive(item->frame))
-            item->frame->set_sprite(CardSprite(String::New(name)));
+        if (Live(item->frame))
+            item->frame->set_sprite(NamedSprite(String::New(name)));
     };
     if (row.value4 == 2 || row.value4 == 3)
     {
-        if (CardLive(item->badge))
-            item->badge->set_sprite(CardSprite(String::New(row.value4 == 2 ? kBadgeKind2Sprite : kBadgeKind3Sprite)));
-        CardText(item->badgeLabel, String::Empty());
+        if (Live(item->badge))
+            item->badge->set_sprite(NamedSprite(String::New(row.value4 == 2 ? kBadgeKind2Sprite : kBadgeKind3Sprite)));
+        Write(item->badgeLabel, String::Empty());
         frame(kSpecialFrameSprite);
         return;
     }
-    CardShownOf(Ref<ZorvoEngine::Component>(item->badge.Get()), false);
-    CardShownOf(Ref<ZorvoEngine::Component>(item->badgeLabel.Get()), false);
+    ShownOf(Ref<ZorvoEngine::Component>(item->badge.Get()), false);
+    ShownOf(Ref<ZorvoEngine::Component>(item->badgeLabel.Get()), false);
     frame(kNormalFrameSprite);
 }
 
 void Win42View::ShowStagePortrait(const Card& card, const StageRow& row)
 {
-    if (!CardLive(card.item->portrait))
+    if (!Live(card.item->portrait))
         return;
     if (row.value4 == 2 || row.value4 == 3)
     {
         const EffectRow effect = ConfigTables::GetEffectRow(row.value7);
         const EffectDisplayRow display = ConfigTables::GetEffectDisplayRow(effect.displayId);
         card.item->portrait->set_sprite(
-            CardSprite(String::Concat(String::New(kPortraitPrefix), String::New(std::to_string(display.iconNumber)))));
+            NamedSprite(String::Concat(String::New(kPortraitPrefix), String::New(std::to_string(display.iconNumber)))));
         return;
     }
-    card.item->portrait->set_sprite(CardSprite(String::New(kDefaultPortraitSprite)));
+    card.item->portrait->set_sprite(NamedSprite(String::New(kDefaultPortraitSprite)));
 }
 
 void Win42View::ShowStageStars(const Card& card, const StageRow& row)
@@ -130,7 +98,7 @@ void Win42View::ShowStageStars(const Card& card, const StageRow& row)
         const uint16_t flag = row.value4 == 4 ? flags[0] : k < 3 ? flags[k] : 0;
         if (k >= 3 && row.value4 != 4)
             continue;
-        if (CardLive((*stars)[k]))
+        if (Live((*stars)[k]))
             (*stars)[k]->set_color(UIPalette::Entry(player->HasFlagB(flag) ? 1 : 57));
     }
 }
@@ -142,21 +110,21 @@ void Win42View::ShowSweepButton(const Card& card, const StageRow& row)
     const Ref<ZorvoEngine::Component> sweep(item->sweepButton.Get());
     if (row.value11 == 0 || used == 255)
     {
-        CardShownOf(sweep, false);
-        CardText(item->limitLabel, GameText::GetText(kNoLimitText));
+        ShownOf(sweep, false);
+        Write(item->limitLabel, GameText::GetText(kNoLimitText));
         return;
     }
-    CardShownOf(sweep, true);
-    CardText(item->limitLabel, String::Empty());
+    ShownOf(sweep, true);
+    Write(item->limitLabel, String::Empty());
     const bool allowed = Win36Ctrl::CanSweep(row);
     const int32_t remaining = int32_t(row.value11) - int32_t(used);
-    if (CardLive(item->sweepFace))
+    if (Live(item->sweepFace))
         item->sweepFace->set_color(UIPalette::Entry(allowed ? 0 : 45));
-    if (CardLive(item->countText))
+    if (Live(item->countText))
         item->countText->set_color(UIPalette::Entry(allowed ? 9 : 45));
-    CardText(item->countText, String::Format(GameText::GetText(kAttemptsText), remaining));
+    Write(item->countText, String::Format(GameText::GetText(kAttemptsText), remaining));
     const StageRow shown = row;
-    CardListener(item->sweepButton, [shown, remaining] { Win36Ctrl::Instance()->SweepRepeated(shown, remaining); });
+    ReplaceClick(item->sweepButton, [shown, remaining] { Win36Ctrl::Instance()->SweepRepeated(shown, remaining); });
 }
 
 void Win42View::ShowStageRewards(const Card& card, uint16_t rewardGroupId)
@@ -176,9 +144,9 @@ void Win42View::ShowStageRewards(const Card& card, uint16_t rewardGroupId)
         if (j < int32_t(list.size()))
         {
             const ItemDisplayEntry& e = list[size_t(j)];
-            if (CardLive(slot.root))
+            if (Live(slot.root))
                 slot.root->SetActive(true);
-            if (CardLive(button))
+            if (Live(button))
                 button->set_interactable(true);
             CellReward reward;
             reward.itemId = e.itemId;
@@ -188,13 +156,13 @@ void Win42View::ShowStageRewards(const Card& card, uint16_t rewardGroupId)
             reward.name = e.name;
             ItemCellFiller::FillFromReward(slot, reward, false, false);
             const uint16_t itemId = e.itemId;
-            CardListener(button, [itemId] { ShowItemTip(itemId); });
+            ReplaceClick(button, [itemId] { ShowItemTip(itemId); });
             continue;
         }
         ItemCellFiller::FillPlaceholder(slot, String::New(kEmptySlotSprite));
-        if (CardLive(button))
+        if (Live(button))
             button->set_interactable(false);
-        CardListener(button, nullptr);
+        ReplaceClick(button, nullptr);
     }
 }
 

@@ -17,6 +17,7 @@
 #include "Game/MainScreen/BattleScreenServices.h"
 #include "Game/MainScreen/Campaign/Win42View.h"
 #include "Game/MainScreen/Mod6Sub6Ctrl.h"
+#include "Game/MainScreen/ScreenWidgets.h"
 #include "Game/MainScreen/Win36Ctrl.h"
 #include "Game/Player/PlayerData.h"
 #include "Game/Records/FeatureRecords.h"
@@ -41,6 +42,7 @@
 
 namespace Game
 {
+using namespace ScreenWidgets;
 using System::Ref;
 using System::String;
 using ZorvoEngine::Color;
@@ -91,38 +93,6 @@ constexpr int32_t kChoiceSecondText = 20660;
 constexpr int32_t kChoiceText = 20563;
 constexpr uint32_t kSumLimit = 0xFFFFFFFFu;
 
-template<class T>
-bool DetailLive(const Ref<T>& object)
-{
-    return !IsDead(object.Get());
-}
-
-void DetailText(const Ref<ZorvoEngine::UI::Text>& text, const Ref<String>& value)
-{
-    if (DetailLive(text))
-        text->set_text(value.Get() ? value : String::Empty());
-}
-
-void DetailShown(const Ref<ZorvoEngine::GameObject>& object, bool on)
-{
-    if (DetailLive(object))
-        object->SetActive(on);
-}
-
-void DetailShownOf(const Ref<ZorvoEngine::Component>& component, bool on)
-{
-    if (DetailLive(component))
-        component->get_gameObject()->SetActive(on);
-}
-
-Ref<ZorvoEngine::Sprite> DetailSprite(const char16_t* name)
-{
-    ISpriteSource* sprites = GetSpriteSource();
-    return sprites ? System::As<ZorvoEngine::Sprite>(sprites->GetSprite(String::New(name))) : nullptr;
-}
-
-Color DetailColour(uint8_t r, uint8_t g, uint8_t b) { return Color{r / 255.0f, g / 255.0f, b / 255.0f, 1.0f}; }
-
 bool StarFlag(uint16_t flag) { return PlayerData::Instance()->HasFlagB(flag); }
 
 int32_t Argument(const std::vector<int32_t>& arguments, size_t index)
@@ -150,7 +120,7 @@ void Win45View::OnInit()
 {
     UIWindow::OnInit();
     for (int32_t i = 0; staticLabels.Get() && i < staticLabels->GetLength() && i < 6; ++i)
-        DetailText((*staticLabels)[i], GameText::GetText(kDetailLabels[i]));
+        Write((*staticLabels)[i], GameText::GetText(kDetailLabels[i]));
 }
 
 void Win45View::OnShowWithParams(const WindowArgs& args)
@@ -165,7 +135,7 @@ void Win45View::OnShowArguments(const std::vector<int32_t>& arguments)
 {
     m_Stay = 0;
     for (int32_t i = 0; decorations.Get() && i < decorations->GetLength(); ++i)
-        DetailShown((*decorations)[i], true);
+        Shown((*decorations)[i], true);
     const int32_t selected = Win36Ctrl::Instance()->GetSelectedStage();
     const uint32_t key = uint32_t(selected != 0 ? selected : Argument(arguments, 0));
     const StageRow row = ConfigTables::GetStageRow(key);
@@ -177,7 +147,7 @@ void Win45View::OnShowArguments(const std::vector<int32_t>& arguments)
     m_Row = row;
     CoroutineMgr::Start(PreviewRoutine());
     for (int32_t i = 0; pictures.Get() && i < pictures->GetLength() && i < 2; ++i)
-        if (DetailLive((*pictures)[i]))
+        if (Live((*pictures)[i]))
             TextureLoader::LoadToImage(String::New(kPictureNames[i]), (*pictures)[i], true, nullptr);
     FillTexts();
     ShowKindWidgets();
@@ -193,7 +163,7 @@ void Win45View::OnShowArguments(const std::vector<int32_t>& arguments)
         if (mode >= 0 && mode <= 2)
             m_Mode = mode;
         for (int32_t i = 0; decorations.Get() && i < decorations->GetLength(); ++i)
-            DetailShown((*decorations)[i], false);
+            Shown((*decorations)[i], false);
     }
     if (Argument(arguments, 7) != kNoValue)
         m_Stay = Argument(arguments, 7);
@@ -220,7 +190,7 @@ void Win45View::ResetContext()
 
 void Win45View::FillTexts()
 {
-    DetailText(stageNameText, GameText::GetText(int32_t(m_Row.nameTextId)));
+    Write(stageNameText, GameText::GetText(int32_t(m_Row.nameTextId)));
     ColorStars();
     DrawAttempts();
     FillRewards();
@@ -229,11 +199,11 @@ void Win45View::FillTexts()
     for (int32_t i = 0; starRows.Get() && i < starRows->GetLength() && i < 3; ++i)
     {
         const Win45StarRow& star = (*starRows)[i];
-        DetailText(star.condition, GameText::GetText(conditionTexts[i]));
-        if (DetailLive(star.condition))
-            star.condition->set_color(StarFlag(flags[i]) ? DetailColour(245, 245, 245) : DetailColour(153, 153, 153));
+        Write(star.condition, GameText::GetText(conditionTexts[i]));
+        if (Live(star.condition))
+            star.condition->set_color(StarFlag(flags[i]) ? Rgb(245, 245, 245) : Rgb(153, 153, 153));
     }
-    DetailText(costText, String::Format(GameText::GetText(kCostText), int32_t(m_Row.value5)));
+    Write(costText, String::Format(GameText::GetText(kCostText), int32_t(m_Row.value5)));
 }
 
 void Win45View::ColorStars()
@@ -243,8 +213,8 @@ void Win45View::ColorStars()
     {
         const Ref<ZorvoEngine::UI::Graphic>& icon = (*starRows)[i].icon;
         const uint16_t flag = m_Row.value4 == 4 ? flags[0] : flags[i];
-        if (DetailLive(icon))
-            icon->set_color(StarFlag(flag) ? DetailColour(245, 245, 245) : DetailColour(96, 45, 18));
+        if (Live(icon))
+            icon->set_color(StarFlag(flag) ? Rgb(245, 245, 245) : Rgb(96, 45, 18));
     }
 }
 
@@ -253,17 +223,17 @@ void Win45View::DrawAttempts()
     const int32_t limit = m_Row.value11;
     if (limit > 0)
     {
-        DetailShownOf(Ref<ZorvoEngine::Component>(attemptsText.Get()), true);
+        ShownOf(Ref<ZorvoEngine::Component>(attemptsText.Get()), true);
         m_Remaining = limit - int32_t(PlayerData::Instance()->GetStep(m_Row.value10, 1));
-        DetailText(attemptsText, String::Format(GameText::GetText(kDetailAttemptsText), m_Remaining));
+        Write(attemptsText, String::Format(GameText::GetText(kDetailAttemptsText), m_Remaining));
     }
     else
     {
         m_Remaining = 10;
-        DetailShownOf(Ref<ZorvoEngine::Component>(attemptsText.Get()), false);
+        ShownOf(Ref<ZorvoEngine::Component>(attemptsText.Get()), false);
     }
-    DetailText(onceSweep.label, GameText::GetText(kOnceLabelText));
-    DetailText(repeatedSweep.label, String::Format(GameText::GetText(kRepeatedLabelText), m_Remaining));
+    Write(onceSweep.label, GameText::GetText(kOnceLabelText));
+    Write(repeatedSweep.label, String::Format(GameText::GetText(kRepeatedLabelText), m_Remaining));
 }
 
 std::array<uint32_t, 3> Win45View::SumExtraRewards(const RewardGroupRow& group, uint16_t playerLevel)
@@ -303,12 +273,12 @@ void Win45View::FillRewards()
     {
         ItemCell& cell = (*rewardCells)[i];
         const Ref<ZorvoEngine::UI::Button> button = System::As<ZorvoEngine::UI::Button>(Ref<System::Object>(cell.button.Get()));
-        if (DetailLive(button))
+        if (Live(button))
             button->get_clickEvent()->RemoveAllListeners();
         if (i < int32_t(records.size()))
         {
             const ItemDisplayEntry& e = records[size_t(i)];
-            if (DetailLive(button))
+            if (Live(button))
                 button->set_interactable(true);
             CellReward reward;
             reward.itemId = e.itemId;
@@ -318,71 +288,71 @@ void Win45View::FillRewards()
             reward.name = e.name;
             ItemCellFiller::FillFromReward(cell, reward, false, false);
             const uint16_t itemId = e.itemId;
-            if (DetailLive(button))
+            if (Live(button))
                 button->get_clickEvent()->AddListener(ZorvoEngine::ZorvoAction::New([itemId] { ShowRewardTip(itemId); }));
             continue;
         }
         ItemCellFiller::Clear(cell);
-        if (DetailLive(button))
+        if (Live(button))
             button->set_interactable(false);
     }
     const std::array<uint32_t, 3> sums = SumExtraRewards(group, PlayerData::Instance()->GetLevel());
     for (int32_t i = 0; sumTexts.Get() && i < sumTexts->GetLength() && i < 3; ++i)
-        DetailText((*sumTexts)[i], String::Concat(String::New(kSumPrefix), String::New(std::to_string(sums[size_t(i)]))));
+        Write((*sumTexts)[i], String::Concat(String::New(kSumPrefix), String::New(std::to_string(sums[size_t(i)]))));
 }
 
 void Win45View::ShowKindWidgets()
 {
     switch (m_Row.value4)
     {
-    case 1: DetailShownOf(Ref<ZorvoEngine::Component>(kindIcon.Get()), false); break;
+    case 1: ShownOf(Ref<ZorvoEngine::Component>(kindIcon.Get()), false); break;
     case 2:
     case 3:
-        DetailShownOf(Ref<ZorvoEngine::Component>(kindIcon.Get()), true);
-        if (DetailLive(kindIcon))
-            kindIcon->set_sprite(DetailSprite(m_Row.value4 == 2 ? kKind2Icon : kKind3Icon));
+        ShownOf(Ref<ZorvoEngine::Component>(kindIcon.Get()), true);
+        if (Live(kindIcon))
+            kindIcon->set_sprite(NamedSprite(m_Row.value4 == 2 ? kKind2Icon : kKind3Icon));
         break;
     case 4:
         if (StarFlag(m_Row.value16))
         {
-            DetailShown(choicePanel, true);
+            Shown(choicePanel, true);
             FillChoices();
         }
         else
-            DetailShown(choicePanel, false);
+            Shown(choicePanel, false);
         break;
     default:
-        DetailShownOf(Ref<ZorvoEngine::Component>(kindIcon.Get()), false);
-        DetailShown(choicePanel, false);
+        ShownOf(Ref<ZorvoEngine::Component>(kindIcon.Get()), false);
+        Shown(choicePanel, false);
         break;
     }
 }
 
 void Win45View::FillChoices()
 {
-    DetailText(choiceTitle, GameText::GetText(kChoiceTitleText));
+    Write(choiceTitle, GameText::GetText(kChoiceTitleText));
     for (int32_t i = 0; choiceRows.Get() && i < choiceRows->GetLength(); ++i)
     {
         const Win45ChoiceRow& row = (*choiceRows)[i];
-        DetailText(row.numberText, String::Concat(String::New(std::to_string(i + 1)), String::New(kChoiceSuffix)));
+        Write(row.numberText, String::Concat(String::New(std::to_string(i + 1)), String::New(kChoiceSuffix)));
         if (i == 0)
         {
-            DetailShownOf(Ref<ZorvoEngine::Component>(row.secondText.Get()), false);
-            DetailText(row.label, GameText::GetText(kFirstChoiceText));
+            ShownOf(Ref<ZorvoEngine::Component>(row.secondText.Get()), false);
+            Write(row.label, GameText::GetText(kFirstChoiceText));
             continue;
         }
-        DetailText(row.secondText, GameText::GetText(kChoiceSecondText));
-        DetailText(row.label, GameText::GetText(kChoiceText));
+        Write(row.secondText, GameText::GetText(kChoiceSecondText));
+        Write(row.label, GameText::GetText(kChoiceText));
     }
 }
 
 void Win45View::DrawSweepButtons()
 {
     const auto draw = [](const Win45SweepButton& button, bool available) {
-        if (DetailLive(button.image))
-            button.image->set_sprite(DetailSprite(available ? kSweepOnSprite : kSweepOffSprite));
-        if (DetailLive(button.shadow))
-            button.shadow->set_effectColor(available ? DetailColour(64, 32, 10) : DetailColour(46, 46, 46));
+        if (Live(button.image))
+            button.image->set_sprite(NamedSprite(available ? kSweepOnSprite : kSweepOffSprite));
+        if (Live(button.shadow))
+            button.shadow->set_effectColor(available ? Rgb(64, 32, 10) : Rgb(46, 46, 46));
     };
     draw(repeatedSweep, Win36Ctrl::CanSweep(m_Row));
     draw(onceSweep, Win36Ctrl::HasThreeStars(m_Row));
@@ -426,7 +396,7 @@ void Win45View::ChooseOption(int32_t choice)
     if (m_Row.value4 != 4)
         return;
     Win36Ctrl::SendStageChoice(m_Row.id, uint8_t(choice));
-    DetailShown(choicePanel, false);
+    Shown(choicePanel, false);
 }
 
 void Win45View::ShowStage()

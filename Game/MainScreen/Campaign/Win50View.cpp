@@ -3,6 +3,7 @@
 
 #include "Game/Log/GameLog.h"
 #include "Game/MainScreen/Mod6Sub6Ctrl.h"
+#include "Game/MainScreen/ScreenWidgets.h"
 #include "Game/Text/GameSprites.h"
 #include "Game/Text/GameText.h"
 #include "Game/Text/GameUtil.h"
@@ -15,6 +16,7 @@
 
 namespace Game
 {
+using namespace ScreenWidgets;
 using System::Ref;
 using System::String;
 
@@ -45,34 +47,9 @@ constexpr int32_t kRecordLevelText = 20008;
 constexpr int32_t kStageValueText = 20141;
 constexpr int32_t kTeamValueText = 20077;
 
-template<class T>
-bool RecordLive(const Ref<T>& object)
-{
-    return !IsDead(object.Get());
-}
-
-void RecordText(const Ref<ZorvoEngine::UI::Text>& text, const Ref<String>& value)
-{
-    if (RecordLive(text))
-        text->set_text(value.Get() ? value : String::Empty());
-}
-
-void RecordShown(const Ref<ZorvoEngine::GameObject>& object, bool on)
-{
-    if (RecordLive(object))
-        object->SetActive(on);
-}
-
-template<class T>
-void RecordShownOf(const Ref<T>& component, bool on)
-{
-    if (RecordLive(component))
-        component->get_gameObject()->SetActive(on);
-}
-
 void RecordIcon(const Ref<ZorvoEngine::UI::Image>& icon, uint16_t roleId, uint16_t appearance)
 {
-    if (RecordLive(icon))
+    if (Live(icon))
         icon->set_sprite(System::As<ZorvoEngine::Sprite>(GameUtil::GetRoleIconAt(roleId, appearance)));
 }
 
@@ -80,7 +57,7 @@ bool IsEmptyName(const Ref<String>& name) { return !name.Get() || name->get_Leng
 
 void PlaceDetailButton(const Ref<ZorvoEngine::Component>& button, float y)
 {
-    if (!RecordLive(button))
+    if (!Live(button))
         return;
     if (Ref<ZorvoEngine::RectTransform> rect = button->get_gameObject()->GetComponent<ZorvoEngine::RectTransform>())
         rect->set_anchoredPosition(ZorvoEngine::Vector2{-135, y});
@@ -90,14 +67,14 @@ void PlaceDetailButton(const Ref<ZorvoEngine::Component>& button, float y)
 void FillSlot(const Win50Slot& slot, const FormationEntry& entry, const Ref<String>& name)
 {
     const bool shown = entry.A != 0;
-    RecordShownOf(slot.level, shown);
-    RecordShownOf(slot.icon, shown);
-    RecordShownOf(slot.name, shown);
+    ShownOf(slot.level, shown);
+    ShownOf(slot.icon, shown);
+    ShownOf(slot.name, shown);
     if (!shown)
         return;
     RecordIcon(slot.icon, entry.A, entry.C);
-    RecordText(slot.level, String::Format(GameText::GetText(kRecordLevelText), int32_t(entry.B)));
-    RecordText(slot.name, name);
+    Write(slot.level, String::Format(GameText::GetText(kRecordLevelText), int32_t(entry.B)));
+    Write(slot.name, name);
 }
 
 FormationEntry EntryAt(const Ref<System::Array<FormationEntry>>& entries, int32_t k)
@@ -111,7 +88,7 @@ Ref<String> Win50View::PrefabName() { return String::New(u"Wn050ClearRecords"); 
 void Win50View::OnInit()
 {
     UIWindow::OnInit();
-    RecordText(titleLabel, GameText::GetText(kTitleText));
+    Write(titleLabel, GameText::GetText(kTitleText));
 }
 
 void Win50View::OnShowWithParams(const WindowArgs& args)
@@ -147,19 +124,19 @@ void Win50View::FillStageRows()
         const Win50Row& row = (*rows)[i];
         const ClearRecord& r = records[size_t(i)];
         const bool empty = IsEmptyName(r.Text);
-        RecordShown(row.emptyMarker, empty);
-        RecordShown(row.campaignGroup, !empty);
-        RecordShown(row.teamGroup, false);
-        RecordShownOf(row.detailButton, !empty);
+        Shown(row.emptyMarker, empty);
+        Shown(row.campaignGroup, !empty);
+        Shown(row.teamGroup, false);
+        ShownOf(row.detailButton, !empty);
         if (empty)
             continue;
         const FormationEntry first = EntryAt(r.Triples, 0);
         if (first.A == 0)
             continue;
         RecordIcon(row.leaderIcon, first.A, first.C);
-        RecordText(row.leaderLevel, String::Format(GameText::GetText(kRecordLevelText), int32_t(first.B)));
-        RecordText(row.playerName, r.Text);
-        RecordText(row.campaignValue, String::Format(GameText::GetText(kStageValueText), String::New(std::to_string(r.Value16))));
+        Write(row.leaderLevel, String::Format(GameText::GetText(kRecordLevelText), int32_t(first.B)));
+        Write(row.playerName, r.Text);
+        Write(row.campaignValue, String::Format(GameText::GetText(kStageValueText), String::New(std::to_string(r.Value16))));
         PlaceDetailButton(row.detailButton, 0);
     }
 }
@@ -173,10 +150,10 @@ void Win50View::FillTeamRows()
         const TeamRecord& t = records[size_t(i)];
         const Ref<System::Array<TeamMember>>& members = t.Sets;
         const bool empty = !members.Get() || members->GetLength() == 0 || IsEmptyName((*members)[0].Text);
-        RecordShown(row.emptyMarker, empty);
-        RecordShown(row.teamGroup, !empty);
-        RecordShown(row.campaignGroup, false);
-        RecordShownOf(row.detailButton, !empty);
+        Shown(row.emptyMarker, empty);
+        Shown(row.teamGroup, !empty);
+        Shown(row.campaignGroup, false);
+        ShownOf(row.detailButton, !empty);
         if (empty)
             continue;
         for (int32_t j = 0; row.memberSlots.Get() && j < row.memberSlots->GetLength() && j < 3 && j < members->GetLength(); ++j)
@@ -185,17 +162,17 @@ void Win50View::FillTeamRows()
             const TeamMember& member = (*members)[j];
             const FormationEntry own = EntryAt(member.Triples, 0);
             RecordIcon(slot.icon, own.A, own.C);
-            RecordText(slot.level, String::Format(GameText::GetText(kRecordLevelText), int32_t(own.B)));
-            RecordText(slot.name, member.Text);
+            Write(slot.level, String::Format(GameText::GetText(kRecordLevelText), int32_t(own.B)));
+            Write(slot.name, member.Text);
         }
-        RecordText(row.teamValue, String::Format(GameText::GetText(kTeamValueText), String::New(std::to_string(t.Value8))));
+        Write(row.teamValue, String::Format(GameText::GetText(kTeamValueText), String::New(std::to_string(t.Value8))));
         PlaceDetailButton(row.detailButton, -20);
     }
 }
 
 void Win50View::ShowDetail(int32_t row)
 {
-    RecordShown(detailPanel, true);
+    Shown(detailPanel, true);
     if (mode == 0)
         ShowStageDetail(row);
     else if (mode == 1)
@@ -233,7 +210,7 @@ void Win50View::ShowTeamDetail(int32_t row)
         }
 }
 
-void Win50View::CloseDetail() { RecordShown(detailPanel, false); }
+void Win50View::CloseDetail() { Shown(detailPanel, false); }
 
 void Win50View::OnClose() { UIManager::Back(); }
 } // namespace Game
