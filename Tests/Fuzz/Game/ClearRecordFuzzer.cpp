@@ -11,6 +11,7 @@
 #include "Game/Player/PlayerData.h"
 #include "Game/UI/GameUi.h"
 #include "ScriptingAPI/Core/GameObject.h"
+#include "Tests/Fuzz/Game/FuzzGameUi.h"
 #include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
 
 #include <cstdio>
@@ -21,26 +22,6 @@
 namespace
 {
 using namespace Game;
-
-class RecordFuzzUi final : public IGameUi
-{
-public:
-    void ShowMessage(const System::Ref<System::String>&, int32_t) override {}
-    void ShowDialog(const System::Ref<System::String>&, const System::Ref<System::String>&, const System::Ref<System::String>&,
-                    std::function<void()>, int32_t) override
-    {
-    }
-    void HideMessageBox() override {}
-    void Open(int32_t, const std::vector<int32_t>&) override {}
-    void Close(int32_t) override {}
-    void Navigate(int32_t, const std::vector<int32_t>&) override {}
-    bool IsShown(int32_t) override { return false; }
-    void Back() override {}
-    void BackTo(int32_t) override {}
-    void ReplaceTop(int32_t, const std::vector<int32_t>&) override {}
-    System::Ref<System::Object> GetWindow(int32_t) override { return nullptr; }
-    void CloseAll() override {}
-};
 
 void Check(bool ok, const char* what, int64_t value)
 {
@@ -64,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static System::Ref<Win50View>* window = [] {
         BehaviourTest::StartEngine();
         NetManager::RegisterHandlers();
-        SetGameUi(new RecordFuzzUi());
+        SetGameUi(new FuzzGameUi(false));
         auto* view = new System::Ref<Win50View>(
             System::New<ZorvoEngine::GameObject>(System::String::New("Wn050ClearRecords"))->AddComponent<Win50View>());
         // Rows and slots without widgets: the window's index arithmetic alone.
