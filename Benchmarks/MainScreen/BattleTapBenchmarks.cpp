@@ -21,7 +21,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -77,6 +80,34 @@ void BM_BattleTapOver64Colliders(benchmark::State& state)
     ConfigTables::ResetForTests();
 }
 BENCHMARK(BM_BattleTapOver64Colliders)->Unit(benchmark::kMicrosecond);
+
+// The floor of the tap: the ray's hits and their stable sort by distance.
+void BM_RaycastAllAndSortAlone(benchmark::State& state)
+{
+    StartPhysicsTestEngine(-1, &RegisterMonoClasses, &StartTapScripting);
+    std::vector<Ref<GameObject>> boxes;
+    for (int i = 0; i < 64; ++i)
+    {
+        Ref<GameObject> go = System::New<GameObject>(String::New("Box" + std::to_string(i)));
+        go->AddComponent<ZorvoEngine::BoxCollider>();
+        go->get_transform()->set_position(Vector3{0, 0, 2.0f + float(i)});
+        boxes.push_back(go);
+    }
+    StepPhysics(1);
+    const ZorvoEngine::Ray ray = ZorvoEngine::Ray::Make(Vector3{0, 0, 0}, Vector3{0, 0, 1});
+    for (auto _ : state)
+    {
+        const Ref<System::Array<ZorvoEngine::RaycastHit>> hits = ZorvoEngine::Physics::RaycastAll(ray);
+        std::vector<std::pair<float, int32_t>> order;
+        for (int32_t i = 0; i < hits->GetLength(); ++i)
+            order.emplace_back((*hits)[i].get_distance(), i);
+        std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        benchmark::DoNotOptimize(order.data());
+    }
+    for (const Ref<GameObject>& go : boxes)
+        ZorvoEngine::ObjectAPI::DestroyImmediate(Ref<ZorvoEngine::Object>(go.Get()));
+}
+BENCHMARK(BM_RaycastAllAndSortAlone)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 ZORVO_BENCHMARK_MAIN()

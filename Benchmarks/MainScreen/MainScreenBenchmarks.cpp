@@ -29,10 +29,13 @@
 #include "ScriptingAPI/UI/Buttons.h"
 #include "ScriptingAPI/UI/Image.h"
 #include "ScriptingAPI/UI/Text.h"
+#include "ScriptingAPI/Bindings/ObjectBindings.h"
 #include "Tests/Support/UI/UIScene.h"
 #include "Tests/Support/UI/UITestSupport.h"
 
 #include <benchmark/benchmark.h>
+
+#include <vector>
 
 namespace
 {
@@ -88,6 +91,17 @@ void BM_MainWindowTick(benchmark::State& state)
     ReplySink::ResetSeams();
 }
 BENCHMARK(BM_MainWindowTick)->Unit(benchmark::kMicrosecond);
+
+// The same frame without window 2: the floor of the tick's frame.
+void BM_FrameAlone(benchmark::State& state)
+{
+    UITest::StartEngine();
+    Ref<GameObject> canvas = UITest::MakeCanvas("BenchCanvas");
+    for (auto _ : state)
+        UITest::Frame({}, 0.5);
+    UITest::DestroyNow(canvas);
+}
+BENCHMARK(BM_FrameAlone)->Unit(benchmark::kMicrosecond);
 
 // Three parts of ten chapters of ten stages each, all opened and cleared.
 void CampaignTables()
@@ -187,6 +201,43 @@ void BM_ChapterMapFirstShow(benchmark::State& state)
 }
 BENCHMARK(BM_ChapterMapFirstShow)->Unit(benchmark::kMillisecond);
 
+// What the first show cannot do without: its 33 pages and 10 cards made from the templates and the
+// index rows looked up.
+void BM_ChapterMapInstantiationsAlone(benchmark::State& state)
+{
+    UITest::StartEngine();
+    ReplySink::ResetSeams();
+    ConfigTables::ResetForTests();
+    PlayerData::Release();
+    Tables();
+    CampaignTables();
+    Ref<GameObject> canvas = UITest::MakeCanvas("BenchCanvas");
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        Ref<Win42View> w = ChapterMap(canvas);
+        state.ResumeTiming();
+        const auto copy = [](const Ref<GameObject>& templ, const Ref<GameObject>& parent, int32_t n) {
+            for (int32_t i = 0; i < n; ++i)
+            {
+                Ref<GameObject> c = ZorvoEngine::CheckedCast<GameObject>(ZorvoEngine::ObjectAPI::Instantiate(Ref<ZorvoEngine::Object>(templ.Get())));
+                c->get_transform()->SetParent(parent->get_transform(), false);
+            }
+        };
+        copy(w->pageTemplate, w->pageParent, 33);
+        copy(w->cardTemplate, w->cardPoolParent, 10);
+        for (uint32_t id = 1; id <= 33; ++id)
+            benchmark::DoNotOptimize(ConfigTables::GetStageIndexRow(id));
+        state.PauseTiming();
+        UITest::DestroyNow(w->get_gameObject());
+        state.ResumeTiming();
+    }
+    UITest::DestroyNow(canvas);
+    ConfigTables::ResetForTests();
+    PlayerData::Release();
+}
+BENCHMARK(BM_ChapterMapInstantiationsAlone)->Unit(benchmark::kMillisecond);
+
 void BM_ChapterOpenWithTenCards(benchmark::State& state)
 {
     UITest::StartEngine();
@@ -280,6 +331,33 @@ void BM_BattleFrameCardsAndTexts(benchmark::State& state)
     ReplySink::ResetSeams();
 }
 BENCHMARK(BM_BattleFrameCardsAndTexts)->Unit(benchmark::kMicrosecond);
+
+// The same conversions and writes without the window: 30 canvas points placed on 30 rects, six bars
+// filled.
+void BM_BattleFrameWritesAlone(benchmark::State& state)
+{
+    UITest::StartEngine();
+    Ref<GameObject> canvas = UITest::MakeCanvas("BenchCanvas");
+    const Ref<ZorvoEngine::Transform> target = Node("Target", canvas, 1, 1)->get_transform();
+    std::vector<Ref<ZorvoEngine::RectTransform>> rects;
+    for (int i = 0; i < 30; ++i)
+        rects.push_back(UITest::RectOf(Node("Text", canvas)));
+    std::vector<Ref<UI::Image>> bars;
+    for (int i = 0; i < 6; ++i)
+        bars.push_back(Picture("Bar", canvas));
+    for (auto _ : state)
+    {
+        for (const Ref<ZorvoEngine::RectTransform>& rect : rects)
+        {
+            const ZorvoEngine::Vector3 point = BattleScene::WorldToCanvasPoint(target);
+            rect->set_anchoredPosition(ZorvoEngine::Vector2{point.x, point.y});
+        }
+        for (const Ref<UI::Image>& bar : bars)
+            bar->set_fillAmount(0.5f);
+    }
+    UITest::DestroyNow(canvas);
+}
+BENCHMARK(BM_BattleFrameWritesAlone)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 ZORVO_BENCHMARK_MAIN()
