@@ -1,4 +1,4 @@
-// The main screen's frame work: a frame that runs window 2's half-second tick in the activity mode (its event panel
+// The main screen's frame work: window 2's half-second tick in the activity mode (its event panel
 // and countdown, the badges and the features' marks); opening the chapter map the first time with
 // three parts of ten chapters (pages and cards made from their templates, the strip laid out) and
 // then opening a chapter of ten stages with its cards filled; a battle frame of window 11 with six
@@ -13,6 +13,7 @@
 #include "Game/Battle/Ui/BattleSlotMarker.h"
 #include "Game/Battle/Ui/BattleUnitCard.h"
 #include "Game/Behaviour/CoroutineMgr.h"
+#include "Game/Behaviour/GameClock.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/MapRows.h"
 #include "Game/Foundation/ReplySink.h"
@@ -20,6 +21,9 @@
 #include "Game/MainScreen/Campaign/Win42View.h"
 #include "Game/MainScreen/Mod19Sub1Ctrl.h"
 #include "Game/MainScreen/Window/MainWindowView.h"
+#include "Game/Module15/Win112Ctrl.h"
+#include "Game/Module15Lists/Win79Ctrl.h"
+#include "Game/Module4/Mod4Sub110Ctrl.h"
 #include "Game/Player/PlayerData.h"
 #include "Game/UI/Components/SpriteFrameAnimation.h"
 #include "Platform/Tween/Tween.h"
@@ -60,48 +64,86 @@ void Tables()
     ConfigTables::SetTextTable(table);
 }
 
+// A clock whose frames last half a second: every second update of window 2 runs its tick.
+class HalfSecondClock final : public GameClock::Source
+{
+public:
+    float Time() override { return 0; }
+    float RealTime() override { return 0; }
+    float DeltaTime() override { return 0.5f; }
+};
+
+struct TickScene
+{
+    Ref<GameObject> canvas;
+    Ref<MainWindowView> w;
+    HalfSecondClock clock;
+    GameClock::Source* previous = GameClock::CurrentSource();
+    TickScene()
+    {
+        UITest::StartEngine();
+        ReplySink::ResetSeams();
+        PlayerData::Release();
+        Tables();
+        canvas = UITest::MakeCanvas("BenchCanvas");
+        Ref<GameObject> root = Node("Wn002Main", canvas, 960, 540);
+        w = root->AddComponent<MainWindowView>();
+        w->newsBadge = Node("News", root);
+        w->eventRoot = Node("Event", root);
+        w->eventPanel = Node("EventPanel", root);
+        w->countdownText = Label("Countdown", root);
+        w->activityCounterText = Label("Counter", root);
+        w->Setup();
+        root->SetActive(true);
+        Mod19Sub1Ctrl::Instance()->activityId = 7;
+        Mod19Sub1Ctrl::Instance()->SetEndTime(ConfigTables::GetServerTime().AddSeconds(600));
+        MainWindowView::SceneMode = 1;
+        GameClock::SetSource(&clock);
+    }
+    ~TickScene()
+    {
+        GameClock::SetSource(previous);
+        MainWindowView::ResetClassState();
+        UITest::DestroyNow(canvas);
+        PlayerData::Release();
+        ReplySink::ResetSeams();
+    }
+};
+
 void BM_MainWindowTick(benchmark::State& state)
 {
-    UITest::StartEngine();
-    ReplySink::ResetSeams();
-    PlayerData::Release();
-    Tables();
-    Ref<GameObject> canvas = UITest::MakeCanvas("BenchCanvas");
-    Ref<GameObject> root = Node("Wn002Main", canvas, 960, 540);
-    Ref<MainWindowView> w = root->AddComponent<MainWindowView>();
-    w->newsBadge = Node("News", root);
-    w->eventRoot = Node("Event", root);
-    w->eventPanel = Node("EventPanel", root);
-    w->countdownText = Label("Countdown", root);
-    w->activityCounterText = Label("Counter", root);
-    w->Setup();
-    root->SetActive(true);
-    Mod19Sub1Ctrl::Instance()->activityId = 7;
-    Mod19Sub1Ctrl::Instance()->SetEndTime(ConfigTables::GetServerTime().AddSeconds(600));
-    MainWindowView::SceneMode = 1;
+    TickScene scene;
+    int64_t ticks = 0;
     for (auto _ : state)
     {
-        // A frame of half a second: the engine's update runs the window's tick.
-        UITest::Frame({}, 0.5);
+        // One update gathers the half second, the next runs the tick.
+        scene.w->Update();
+        scene.w->Update();
+        ticks += int64_t(ReplySink::LinesOf("Win112Ctrl", "RefreshPeriodic").size());
         ReplySink::Clear();
     }
-    MainWindowView::ResetClassState();
-    UITest::DestroyNow(canvas);
-    PlayerData::Release();
-    ReplySink::ResetSeams();
+    state.counters["ticks"] = benchmark::Counter(double(ticks) / double(state.iterations()));
 }
 BENCHMARK(BM_MainWindowTick)->Unit(benchmark::kMicrosecond);
 
-// The same frame without window 2: the floor of the tick's frame.
-void BM_FrameAlone(benchmark::State& state)
+// The tick's calls alone: the badge, the features' marks and the countdown written, without the
+// window's own steps.
+void BM_MainWindowTickCallsAlone(benchmark::State& state)
 {
-    UITest::StartEngine();
-    Ref<GameObject> canvas = UITest::MakeCanvas("BenchCanvas");
+    TickScene scene;
     for (auto _ : state)
-        UITest::Frame({}, 0.5);
-    UITest::DestroyNow(canvas);
+    {
+        scene.w->newsBadge->SetActive(false);
+        Win112Ctrl::Instance()->RefreshPeriodic();
+        Mod4Sub110Ctrl::Instance()->RefreshCountdown();
+        Win79Ctrl::Instance()->RefreshMainWindowMarks();
+        const System::TimeSpan left = Mod19Sub1Ctrl::Instance()->GetRemainingTime();
+        scene.w->countdownText->set_text(
+            String::Format(String::New(MainWindowView::kCountdownFormat), int32_t(left.get_TotalSeconds() / 60), left.get_Seconds()));
+        ReplySink::Clear();
+    }
 }
-BENCHMARK(BM_FrameAlone)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MainWindowTickCallsAlone)->Unit(benchmark::kMicrosecond);
 
 // Three parts of ten chapters of ten stages each, all opened and cleared.
 void CampaignTables()
