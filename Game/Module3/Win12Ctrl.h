@@ -37,6 +37,7 @@ class Win12Ctrl final : public Singleton<Win12Ctrl>
     // Marks the slots loaded and refreshes window 12.
     void RefreshWindow();
     void SetNoticeFlag(uint8_t flag);
+    bool GetNoticeFlag() const { return noticeFlag != 0; }
     void ShowRewards(const std::vector<RewardEntry>& entries);
     // Runs the follow-up at once while no confirmation is pending; otherwise asks the server first
     // ((3,21)) and runs it on the reply.

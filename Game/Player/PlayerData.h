@@ -293,6 +293,12 @@ class PlayerData final : public Singleton<PlayerData>
     void SetRoleCapacity(uint16_t n) { RoleCapacity = n; }
     uint16_t GetExtraBagSlots() const { return ExtraBagSlots; }
     uint32_t GetAmount312() const { return Amount312; }
+    // The relation capacity of (8,3): the most friends the player may have.
+    uint32_t GetFriendLimit() const { return Amount312; }
+    // The player's server number, and the address of that server from the server list (empty when
+    // the list does not hold it).
+    uint16_t GetServerNumber() const { return ServerId; }
+    System::Ref<System::String> GetServerHost() const;
     void SetAmount312(uint32_t v) { Amount312 = v; }
     uint32_t GetAmount328() const { return Amount328; }
     void SetAmount328(uint32_t v) { Amount328 = v; }
@@ -429,6 +435,9 @@ class PlayerData final : public Singleton<PlayerData>
     RoleCalcInput BuildCalcInput(int32_t index, int32_t formationValue,
                                  const System::Ref<System::Array<FormationSlot>>& formationSlots);
     RoleCalcInput BuildCalcInputCurrent(int32_t index);
+    // The role's fight values as it would fight in a formation of these slots and that item (the
+    // formation window's working copy): a role the slots hold counts as placed.
+    RoleCalcInput ComputeFormationFight(int32_t index, int32_t itemSlot, const System::Ref<System::Array<FormationSlot>>& slots);
     RoleCalcInput BuildCalcInputFor(int32_t index, int32_t formation);
     StatBonusSet ComputeFlagBonuses() const;
     void ComputeSkillBonuses(StatBonusSet& low, StatBonusSet& high) const;
@@ -543,7 +552,8 @@ private:
     void RemoveCounterRange(int32_t first, int32_t last);
     void RaiseFlag(int32_t id, uint8_t state);
     RoleCalcInput BuildCalcInputImpl(int32_t index, int32_t formationValue,
-                                     const System::Ref<System::Array<FormationSlot>>& formationSlots, bool partners);
+                                     const System::Ref<System::Array<FormationSlot>>& formationSlots, bool partners,
+                                     bool placedBySlots = false);
     RoleRecord& RoleAt(int32_t index);
     FormationRecord& FormationAt(int32_t index);
     void AddPartnerBonuses(int32_t index, RoleCalcInput& input);

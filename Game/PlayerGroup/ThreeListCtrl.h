@@ -1,8 +1,6 @@
 #pragma once
-// The three lists of the module-10 feature (window 114): which list is current and whether any of
-// them holds an entry the player has not seen.
-// Declared for its callers; until its feature is built its operations record their calls
-// (Game/Foundation/ReplySink.h) and its queries answer from its fields or defaults.
+// The three lists of the module-10 feature as the main window's list badge asks them.
+// Declared for its callers; until its feature is built its queries answer defaults.
 
 #include "Game/Foundation/Singleton.h"
 
@@ -14,9 +12,10 @@ class ThreeListCtrl final : public Singleton<ThreeListCtrl>
 {
     ZORVO_CLASS(ThreeListCtrl, Singleton<ThreeListCtrl>)
 
+    // List 1, 2 or 3 has an entry.
+    bool HasAnyEntry() const { return false; }
+    // The list window 114 opens on.
     uint8_t currentListType = 0;
     void SetCurrentListType(uint8_t type) { currentListType = type; }
-    bool hasNew = false;
-    bool HasNew() const { return hasNew; }
 };
 } // namespace Game

@@ -54,6 +54,10 @@ public:
     // ---- Builders ----
     // Filter codes 1-5 keep grades 0-4; 0 and 6 or more keep every role.
     void Build(int32_t filterCode, int32_t skipBusy, int32_t skipFirst, int32_t gradeAscending);
+    // The highest formation slot (0-5) whose unlock level and those of the slots before it are at
+    // most the level; 0 when slot 0's is above it. Without a level: the player's.
+    static int32_t GetOpenSlotLimitFor(uint16_t level);
+    static int32_t GetOpenSlotLimit();
     std::vector<uint8_t> BuildIndexArray(int32_t filterCode, int32_t skipBusy, int32_t skipFirst);
     // Free copies of role X's role id outside the material slots.
     void BuildDuplicates(uint8_t roleIndex, int32_t filterCode);
@@ -145,8 +149,14 @@ public:
     bool CanUseTraining() const;
     // Something can be done for a formation role now; marks the features that qualify.
     bool HasRoleHint(uint8_t roleIndex, bool withActions) const;
-    // Some role of the current formation passes HasRoleHint (stops at the first).
+    // Some role of the current formation passes HasRoleHint (stops at the first). Also HasRoleBadge.
     bool CheckFormationHints() const;
+    // An empty place the player may use in the current formation (led by role 0) could take a
+    // free listed role that is not in it and has no role of its general in it. Rebuilds the list.
+    // Also HasPlacementBadge.
+    bool CanFillFormationSlot();
+    // Asks module 4 sub 106 for entry 29, the training feature's remaining uses.
+    void QueryRemainingUses();
     static bool IsActionSlotOpen(int32_t slot, int32_t star);
     static uint8_t ActionSlotUnlockStar(int32_t slot) { return static_cast<uint8_t>(slot + 2); }
     static bool IsActionKind2(const BattleActionRow& row);

@@ -165,7 +165,7 @@ bool RoleListFilter::CanUseTraining() const
 bool RoleListFilter::HasRoleHint(uint8_t roleIndex, bool withActions) const
 {
     const PlayerData* player = PlayerData::Instance();
-    if (Win13Ctrl::GetFormationSlotOf(player->GetCurrentFormationIndex(), roleIndex) == 255)
+    if (Win13Ctrl::Instance()->FindSlotOfRole(player->GetCurrentFormationIndex(), roleIndex) == 255)
         return false;
     Win33Ctrl* features = Win33Ctrl::Instance();
     // Every qualifying feature is marked, not only the first.
@@ -204,6 +204,31 @@ bool RoleListFilter::CheckFormationHints() const
         const uint8_t role = (*formation.Slots)[i].RoleIndex;
         if (role != 255 && HasRoleHint(role, true))
             return true;
+    }
+    return false;
+}
+
+bool RoleListFilter::CanFillFormationSlot()
+{
+    const PlayerData* player = PlayerData::Instance();
+    const int32_t current = player->GetCurrentFormationIndex();
+    const FormationRecord formation = player->GetFormation(current);
+    if (!formation.Slots.Get() || formation.Slots->GetLength() == 0 || (*formation.Slots)[0].RoleIndex != 0)
+        return false;
+    Build(0, 0, 0, 0);
+    const int32_t open = GetOpenSlotCount();
+    for (int32_t i = 0; i <= open && i < formation.Slots->GetLength(); ++i)
+    {
+        if ((*formation.Slots)[i].RoleIndex != 255)
+            continue;
+        for (int32_t p = 0; p < GetCount(); ++p)
+        {
+            const uint8_t role = GetRoleIndexAt(p);
+            const RoleRecord record = player->GetRole(role);
+            if (record.roleId != 0 && !Win13Ctrl::Instance()->ContainsRole(role, current) && Busy(record) == 0 &&
+                !Win13Ctrl::Instance()->HasSameCharacter(role, current, true))
+                return true;
+        }
     }
     return false;
 }

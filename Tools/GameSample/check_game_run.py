@@ -13,6 +13,8 @@ request goes unanswered. The server must have taken the role windows' requests: 
 action upgrade (4,22) byte-exact (the scenario answers only role 1, slot 0, six levels), windows 25
 and 33's questions on opening (4,31) and (4,60), window 22's price question (3,30), window 131's
 counters (4,25) and its first option's upgrade (4,23), and window 999's debug value (250,3).
+What the server pushes once the map is ready (two chat lines, a mail, a friend application) must
+be listed as the chat, mail and friends controllers hold it at the walk's end, with the mail badge.
 The screenshots are compared by a few sampled pixels and by colour counts, not as whole images:
 Screenshot-login.png the login window (gold title, sand buttons, its dusk picture), Screenshot-servers.png
 the server list (the server's slot and its green state), Screenshot-loading.png the loading window on
@@ -198,7 +200,7 @@ def main():
         server_log.close()
 
     # The start-up and the map entry, then every action of the walk in its order.
-    for line in missing_in_order(log, ["Start-up: update check ended: 4 of 4 bundles downloaded", "Start-up: login window opened",
+    for line in missing_in_order(log, ["Start-up: update check ended: 5 of 5 bundles downloaded", "Start-up: login window opened",
                                        "Map 101: entering", "Map 101 ready"]):
         failures.append("the log lacks, in its place: " + line)
     failures += walk_failures(log, walk)
@@ -207,6 +209,13 @@ def main():
             failures.append("window %d did not load" % window)
     if "The referenced script on this Behaviour is missing!" in log:
         failures.append("a window prefab names a script the player does not know")
+    # What the server pushed once the map was ready, as the controllers stored it at the walk's end:
+    # the two chat lines, the mail, the friend application and the mail badge of the main window.
+    for line in missing_in_order(log, ["Social: chat channel 2 from Sun: Meet at the pass",
+                                       "Social: chat channel 6: Welcome to the sample server",
+                                       "Social: mail 1, title text 20950, unread", "Social: relation 10009 of kind 2",
+                                       "Social: main window badges: Mail"]):
+        failures.append("the log lacks, in its place: " + line)
     # The held upgrade reached the server as one (4,22) of four bytes (the scenario answers only
     # role 1, slot 0, six levels); windows 25 and 33 asked for their options (4,31) and talent
     # points (4,60) when they opened, window 22 for the price of its level-up (3,30), window 131's
@@ -258,8 +267,8 @@ def main():
         state = count_pixels(image, lambda r, g, b: g > 150 and r < 110 and b < 110)
         if state < 400 or mark > 100:
             failures.append("the server list screenshot shows no state or a probe mark (%d state, %d mark pixels)" % (state, mark))
-        failures += pixel_failures("the server list screenshot", image, [(458, 422, (76, 178, 76), "server state"),
-                                                                         (300, 435, (242, 216, 140), "server slot"),
+        failures += pixel_failures("the server list screenshot", image, [(440, 392, (76, 178, 76), "server state"),
+                                                                         (300, 410, (242, 216, 140), "server slot"),
                                                                          (500, 250, (43, 57, 78), "list panel")])
     # The loading window half-way through the map entry: its bar's gold fill along the bottom.
     path = os.path.join(work, "Screenshot-loading.png")
@@ -306,7 +315,7 @@ def main():
         if slots < 40000:
             failures.append("the role list screenshot shows no role slots (%d slot pixels)" % slots)
         failures += pixel_failures("the role list screenshot", image, [(400, 290, (86, 68, 45), "first slot"),
-                                                                       (700, 290, (86, 68, 45), "second slot"),
+                                                                       (770, 290, (86, 68, 45), "second slot"),
                                                                        (960, 116, (242, 216, 140), "back button")])
     # The end of the run, window 15: its dark blue backdrop, its lighter page and its sand-coloured tabs.
     path = os.path.join(work, "Screenshot.png")

@@ -282,6 +282,22 @@ void MainWindowView::InstallHooks(bool install)
     hooks.refreshSceneMode = with([](MainWindowView* v) { v->RefreshSceneMode(); });
     hooks.refreshEventColours = with([](MainWindowView* v) { v->RefreshEventColours(); });
     hooks.refreshEventCounter = with([](MainWindowView* v) { v->RefreshEventCounter(); });
+    // The entry labels by their index in the entry-button array.
+    hooks.setLabel = [weak](int32_t index, const Ref<String>& text) {
+        Ref<MainWindowView> self = weak.Lock();
+        if (!Alive(self) || !self->entryLabels.Get() || index < 0 || index >= self->entryLabels->GetLength() ||
+            !Alive((*self->entryLabels)[index]))
+            return false;
+        SetText((*self->entryLabels)[index], text);
+        return true;
+    };
+    hooks.getLabel = [weak](int32_t index) -> Ref<String> {
+        Ref<MainWindowView> self = weak.Lock();
+        if (!Alive(self) || !self->entryLabels.Get() || index < 0 || index >= self->entryLabels->GetLength() ||
+            !Alive((*self->entryLabels)[index]))
+            return nullptr;
+        return (*self->entryLabels)[index]->get_text();
+    };
     hooks.isActive = [weak] {
         Ref<MainWindowView> self = weak.Lock();
         return Alive(self) && self->IsShown() && self->get_gameObject()->get_activeInHierarchy();
@@ -668,7 +684,7 @@ void MainWindowView::RefreshUnlockPreview()
     const float fill = step == 0 ? 1.0f : float(main.Exp) / float(step);
     if (Alive(expFill))
         expFill->set_fillAmount(fill);
-    const UnlockRow next = Win10Ctrl::Instance()->GetNextUnlock();
+    const UnlockRow next = Win10Ctrl::FindNextFeature();
     if (next.id != 0)
     {
         SetShown(unlockRoot, true);
@@ -692,7 +708,7 @@ void MainWindowView::RefreshRoleIcon()
         roleIcon->set_overrideSprite(SpriteOf(Ref<System::Object>(roleIconSprite.Get())));
 }
 
-void MainWindowView::RefreshBadge() { SetShown(newsBadge, ThreeListCtrl::Instance()->HasNew()); }
+void MainWindowView::RefreshBadge() { SetShown(newsBadge, ThreeListCtrl::Instance()->HasAnyEntry()); }
 
 void MainWindowView::RefreshSpecialMapHint()
 {

@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static System::Ref<Win50View>* window = [] {
         BehaviourTest::StartEngine();
         NetManager::RegisterHandlers();
-        SetGameUi(new FuzzGameUi(false));
+        SetGameUi(new FuzzGameUi());
         auto* view = new System::Ref<Win50View>(
             System::New<ZorvoEngine::GameObject>(System::String::New("Wn050ClearRecords"))->AddComponent<Win50View>());
         // Rows and slots without widgets: the window's index arithmetic alone.
