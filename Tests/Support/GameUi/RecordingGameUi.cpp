@@ -49,7 +49,12 @@ void RecordingGameUi::ShowTimedDialog(const System::Ref<System::String>& title, 
                                       const System::Ref<System::String>& label2, std::function<void()> onButton2,
                                       int32_t contentMode)
 {
-    Dialog dialog{Utf8(title), Utf8(body), Utf8(label2), std::move(onButton2), contentMode};
+    Dialog dialog{};
+    dialog.title = Utf8(title);
+    dialog.body = Utf8(body);
+    dialog.button = Utf8(label2);
+    dialog.onButton = std::move(onButton2);
+    dialog.mode = contentMode;
     dialog.minutes = minutes;
     dialog.seconds = seconds;
     dialog.onButton0 = std::move(onButton0);

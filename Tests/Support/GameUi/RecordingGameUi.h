@@ -35,7 +35,7 @@ public:
         // The timed box: its countdown and button 0's handler (minutes -1: not timed).
         int32_t minutes = -1;
         int32_t seconds = -1;
-        std::function<void()> onButton0;
+        std::function<void()> onButton0 = {};
     };
     struct WindowEvent
     {
