@@ -119,7 +119,7 @@ void BM_MainWindowTick(benchmark::State& state)
         // One update gathers the half second, the next runs the tick.
         scene.w->Update();
         scene.w->Update();
-        ticks += int64_t(ReplySink::LinesOf("Win112Ctrl", "RefreshPeriodic").size());
+        ticks += int64_t(ReplySink::LinesOf("Mod4Sub110Ctrl", "RefreshCountdown").size());
         ReplySink::Clear();
     }
     state.counters["ticks"] = benchmark::Counter(double(ticks) / double(state.iterations()));
@@ -134,7 +134,7 @@ void BM_MainWindowTickCallsAlone(benchmark::State& state)
     for (auto _ : state)
     {
         scene.w->newsBadge->SetActive(false);
-        Win112Ctrl::Instance()->RefreshPeriodic();
+        Win112Ctrl::Instance()->Tick();
         Mod4Sub110Ctrl::Instance()->RefreshCountdown();
         Win79Ctrl::Instance()->RefreshMainWindowMarks();
         const System::TimeSpan left = Mod19Sub1Ctrl::Instance()->GetRemainingTime();

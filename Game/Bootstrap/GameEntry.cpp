@@ -35,6 +35,15 @@
 #include "Game/Roles/FloatTextCtrl.h"
 #include "Game/Characters/GameObjectPool.h"
 #include "Game/Formation/Win13Ctrl.h"
+#include "Game/Roles/Win33Ctrl.h"
+#include "Game/Guide/Win134Ctrl.h"
+#include "Game/LinkLists/ThreeListCtrl.h"
+#include "Game/Module15/FeatureQueries.h"
+#include "Game/Module15/Win112Ctrl.h"
+#include "Game/Module15/Win90Ctrl.h"
+#include "Game/PlayerGroup/Mod10Ctrl.h"
+#include "Game/SignIn/Mod15Sub3Ctrl.h"
+#include "Game/TappingBout/Win110Ctrl.h"
 
 #include "Game/Assets/GameSettings.h"
 #include "Game/Assets/PathUtil.h"
@@ -177,6 +186,18 @@ void GameEntry::InitGame()
     // per-account state is reset on the way back to the login screen.
     RoleStatCtrl::InstallHooks();
     Mod4Sub23Ctrl::InstallHooks();
+    // The link lists and the guide take their tables as they load; the badge checkers ask the
+    // feature entries, the timed reward and the tapping bout; the entry list's answers reach the
+    // calendar, the group, the bout, the timed reward and the day tasks.
+    ThreeListCtrl::InstallHooks();
+    Win134Ctrl::InstallHooks();
+    Win33Ctrl::InstallBadgeSource();
+    Win112Ctrl::InstallHooks();
+    Win110Ctrl::InstallHooks();
+    Mod15Sub3Ctrl::InstallHooks();
+    Mod10Ctrl::InstallHooks();
+    Win90Ctrl::InstallHooks();
+    FeatureQueries::InstallBadgeSources();
     // The chat, party, friends, mail and badge controllers reach the scene, the music and the
     // features around them through their services; their per-account resets are registered.
     InstallChatServices();

@@ -198,6 +198,10 @@ const std::vector<RowTableFormat>& RowTableFormats()
         Format<RewardPackageRow>("RewardPackageRow", false),
         Format<ModelTimingEntryRow>("ModelTimingEntryRow", false),
         Format<ActivityRow>("ActivityRow", false),
+        Format<GuideRow>("GuideRow", false),
+        Format<TimeWindowRow>("TimeWindowRow", false),
+        Format<ExtraRow>("ExtraRow", false),
+        Format<RankTitleRow>("RankTitleRow", false),
     };
     return formats;
 }

@@ -31,7 +31,7 @@
 #include "Game/Network/PacketIO.h"
 #include "Game/Player/FeatureGates.h"
 #include "Game/PlayerGroup/Mod10Ctrl.h"
-#include "Game/PlayerGroup/ThreeListCtrl.h"
+#include "Game/LinkLists/ThreeListCtrl.h"
 #include "Game/Text/Misc/MiscUtil.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/RoleRows.h"
@@ -554,7 +554,7 @@ void MainWindowView::Update()
     }
     tickAccumulator = 0;
     RefreshBadge();
-    Win112Ctrl::Instance()->RefreshPeriodic();
+    Win112Ctrl::Instance()->Tick();
     Mod4Sub110Ctrl::Instance()->RefreshCountdown();
     Win79Ctrl::Instance()->RefreshMainWindowMarks();
     UpdateCountdown();
@@ -612,7 +612,7 @@ void MainWindowView::OnShow(bool show)
     // The features' own marks on the main screen.
     Win7Ctrl::Instance()->RecheckTimers();
     Win77Ctrl::Instance()->Refresh();
-    Win106Ctrl::Instance()->Refresh();
+    Win106Ctrl::Instance()->RefreshView();
     lastActorState = false;
     if (RestoreFoldPending)
     {
@@ -708,7 +708,7 @@ void MainWindowView::RefreshRoleIcon()
         roleIcon->set_overrideSprite(SpriteOf(Ref<System::Object>(roleIconSprite.Get())));
 }
 
-void MainWindowView::RefreshBadge() { SetShown(newsBadge, ThreeListCtrl::Instance()->HasAnyEntry()); }
+void MainWindowView::RefreshBadge() { SetShown(newsBadge, ThreeListCtrl::Instance()->HasAnyBadge()); }
 
 void MainWindowView::RefreshSpecialMapHint()
 {
@@ -750,8 +750,8 @@ void MainWindowView::RefreshEventPanel(bool shown)
         else if (home->mapKind == kSpecialSceneKind)
         {
             layout(34, 100521);
-            SetText(eventValue1, Win118Ctrl::Instance()->GetFirstValueText());
-            SetText(eventValue2, Win118Ctrl::Instance()->GetSecondValueText());
+            SetText(eventValue1, Win118Ctrl::Instance()->GetInfoLine1());
+            SetText(eventValue2, Win118Ctrl::Instance()->GetInfoLine2());
             SetText(eventValue3, String::Empty());
             RefreshEventColours();
         }
@@ -921,7 +921,7 @@ void MainWindowView::LayoutEntryButtons()
     }
     RefreshPlayerInfo(true);
     Win77Ctrl::Instance()->Refresh();
-    Win90Ctrl::Instance()->Refresh();
+    Win90Ctrl::Instance()->RefreshAll();
     const auto label = [this](int32_t entryId) {
         return entryLabels.Get() && entryId - 1 < entryLabels->GetLength() ? (*entryLabels)[entryId - 1] : Ref<ZorvoEngine::UI::Text>();
     };
@@ -1053,7 +1053,7 @@ void MainWindowView::OnWorldMapEntry()
 }
 void MainWindowView::OnWindow114Entry()
 {
-    ThreeListCtrl::Instance()->SetCurrentListType(1);
+    ThreeListCtrl::Instance()->SetCurrentList(1);
     UIManager::Navigate(114);
 }
 void MainWindowView::OnWindow78Entry()
@@ -1084,15 +1084,15 @@ void MainWindowView::OnLeaveEntry()
         Mod19Sub1Ctrl::Instance()->ConfirmLeave();
 }
 void MainWindowView::OnWindow92Entry() { Win92Ctrl::Instance()->Open(0); }
-void MainWindowView::OnWindow90EntryA() { Win90Ctrl::Instance()->Enter(22); }
-void MainWindowView::OnWindow90EntryB() { Win90Ctrl::Instance()->Enter(65); }
+void MainWindowView::OnWindow90EntryA() { Win90Ctrl::Instance()->Open(22); }
+void MainWindowView::OnWindow90EntryB() { Win90Ctrl::Instance()->Open(65); }
 void MainWindowView::OnWindow91Entry() { Win91Ctrl::Instance()->Open(0); }
 void MainWindowView::OnWindow18Entry()
 {
     if (!menuFolded)
         Win18Ctrl::Instance()->OpenPage(0);
 }
-void MainWindowView::OnWindow106Entry() { Win106Ctrl::Instance()->Enter(0, {}, 0); }
+void MainWindowView::OnWindow106Entry() { Win106Ctrl::OpenWindow(0, {}); }
 void MainWindowView::OnModule2Sub18Entry()
 {
     PacketIO::BeginRequest();
