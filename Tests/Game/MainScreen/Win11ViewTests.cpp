@@ -29,6 +29,7 @@
 #include "ScriptingAPI/UI/Image.h"
 #include "ScriptingAPI/UI/Text.h"
 #include "ScriptingAPI/UI/VertexHelper.h"
+#include "Tests/Support/GameChat/RecordingChatWindows.h"
 #include "Tests/Support/GameUi/RecordingGameUi.h"
 #include "Tests/Support/UI/UIScene.h"
 #include "Tests/Support/UI/UITestSupport.h"
@@ -294,7 +295,7 @@ TEST_F(Win11ViewTest, SetUpMakesThePoolsAndRegistersTheWindowShowingDocksTheChat
     ASSERT_GE(ui.events.size(), 2u);
     EXPECT_EQ(ui.events[0].id, 8);
     EXPECT_EQ(ui.events[1].id, 103);
-    EXPECT_TRUE(ReplySink::LinesOf("ChatCtrl", "DockChatWindow").empty());
+    EXPECT_TRUE(ReplySink::LinesOf("ChatWindow", "PlaceBar").empty());
     EXPECT_FALSE(Active(w->UnitPanel.panelRoot));
     EXPECT_FALSE(Active(w->ItemShortcut)) << "without the configured item";
     EXPECT_EQ(TextOf(w->TurnText), "0");
@@ -302,16 +303,16 @@ TEST_F(Win11ViewTest, SetUpMakesThePoolsAndRegistersTheWindowShowingDocksTheChat
     // A loaded chat window is docked with the window's sibling index; the suppress flag keeps 103 closed.
     w->Show(false);
     ui.events.clear();
-    ChatCtrl::Instance()->chatWindowLoaded = true;
+    RecordingChatWindow chat;
     BattleScene::Instance()->chatSuppressFlag = 1;
     w->Show(true);
     ASSERT_EQ(ui.events.size(), 1u);
     EXPECT_EQ(ui.events[0].id, 8);
     const int32_t sibling = root->get_transform()->GetSiblingIndex();
-    EXPECT_EQ(ReplySink::LinesOf("ChatCtrl", "DockChatWindow"),
-              (std::vector<std::string>{"ChatCtrl.DockChatWindow(true, " + std::to_string(sibling) + ")"}));
+    EXPECT_EQ(ReplySink::LinesOf("ChatWindow", "PlaceBar"),
+              (std::vector<std::string>{"ChatWindow.PlaceBar(true, " + std::to_string(sibling) + ")"}));
     w->Show(false);
-    EXPECT_EQ(ReplySink::LinesOf("ChatCtrl", "DockChatWindow").back(), "ChatCtrl.DockChatWindow(false, " + std::to_string(sibling) + ")");
+    EXPECT_EQ(ReplySink::LinesOf("ChatWindow", "PlaceBar").back(), "ChatWindow.PlaceBar(false, " + std::to_string(sibling) + ")");
     EXPECT_EQ(ui.events.back().kind, RecordingGameUi::WindowEvent::kClose);
     EXPECT_EQ(ui.events.back().id, 103);
 }
