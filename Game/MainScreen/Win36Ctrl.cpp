@@ -8,12 +8,12 @@
 #include "Game/MainScreen/Mod6Sub7Ctrl.h"
 #include "Game/MainScreen/StageWindows.h"
 #include "Game/Module3/Mod3Sub101Ctrl.h"
-#include "Game/Module3Panels/Win18Ctrl.h"
 #include "Game/Module4/Mod4Sub110Ctrl.h"
 #include "Game/Network/NetManager.h"
 #include "Game/Network/PacketIO.h"
 #include "Game/Player/BagShortcuts.h"
 #include "Game/Player/PlayerData.h"
+#include "Game/Player/ResourceAmounts.h"
 #include "Game/Text/GameText.h"
 #include "Game/UI/GameUi.h"
 #include "Game/Foundation/ReplySink.h"
@@ -229,6 +229,10 @@ void Win36Ctrl::OnSweepLockedButton(int32_t button)
         UIManager::Navigate(83, {});
 }
 
-void Win36Ctrl::OpenWindow18() { Win18Ctrl::Instance()->OpenPage(0); }
+void Win36Ctrl::OpenWindow18()
+{
+    if (const auto& open = GetResourceHooks().OpenWin18Page)
+        open(0);
+}
 void Win36Ctrl::OpenWindow71() { Win71Ctrl::Instance()->OpenPage(0); }
 } // namespace Game

@@ -1040,14 +1040,14 @@ void MainWindowView::OnMapEntry()
 {
     const uint32_t flags = HomeSceneManager::Instance()->mapFlags;
     if (GameUtil::HasMapFlag(flags, 6) || GameUtil::HasMapFlag(flags, 7))
-        Win12Ctrl::Instance()->ConfirmThen(&MainWindowView::OpenAreaMapTab);
+        Win12Ctrl::Instance()->RequestSlots(&MainWindowView::OpenAreaMapTab);
     else
         GameUtil::ShowMessage(GameText::GetText(21727), 7);
 }
 void MainWindowView::OnWorldMapEntry()
 {
     if (GameUtil::HasMapFlag(HomeSceneManager::Instance()->mapFlags, 7))
-        Win12Ctrl::Instance()->ConfirmThen(&MainWindowView::OpenWorldMapTab);
+        Win12Ctrl::Instance()->RequestSlots(&MainWindowView::OpenWorldMapTab);
     else
         GameUtil::ShowMessage(GameText::GetText(21727), 7);
 }
@@ -1086,7 +1086,7 @@ void MainWindowView::OnLeaveEntry()
 void MainWindowView::OnWindow92Entry() { Win92Ctrl::Instance()->Open(0); }
 void MainWindowView::OnWindow90EntryA() { Win90Ctrl::Instance()->Open(22); }
 void MainWindowView::OnWindow90EntryB() { Win90Ctrl::Instance()->Open(65); }
-void MainWindowView::OnWindow91Entry() { Win91Ctrl::Instance()->Open(0); }
+void MainWindowView::OnWindow91Entry() { Win91Ctrl::Instance()->OpenWindow(); }
 void MainWindowView::OnWindow18Entry()
 {
     if (!menuFolded)
