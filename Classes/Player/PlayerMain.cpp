@@ -28,6 +28,7 @@
 #include "Game/Bootstrap/GameEntry.h"
 #include "Game/Bootstrap/SceneTrigger.h"
 #include "Game/EventScripts/EventScriptSystem.h"
+#include "Game/Chat/Windows/ChatWindowScripts.h"
 #include "Game/Formation/Views/FormationWindowScripts.h"
 #include "Game/Login/Windows/LoginWindowScripts.h"
 #include "Game/MainScreen/Scripts/MainScreenScripts.h"
@@ -102,6 +103,7 @@ int main(int argc, const char** argv)
     Game::RegisterLoginWindowScripts();
     Game::RegisterRoleWindowScripts();
     Game::RegisterFormationWindowScripts();
+    Game::RegisterChatWindowScripts();
     Game::RegisterGuideWindowScripts();
     Game::RegisterMainScreenScripts();
     Game::InstallBattleFx();

@@ -411,12 +411,12 @@ TEST_F(MainWindowViewTest, TheSideMenuActionsWaitWhileItIsFolded)
     w->OnWindow18Entry();
     w->OnWindow71Entry();
     EXPECT_TRUE(ui.messages.empty());
-    EXPECT_TRUE(ReplySink::LinesOf("Win18Ctrl").empty());
+    EXPECT_FALSE(ui.IsShown(18));
     w->OnWindow80EntryB();
     EXPECT_EQ(ui.events.back().params, (std::vector<int32_t>{4, 11, 0})) << "not a menu action";
     w->ToggleMenuFold();
     w->OnWindow18Entry();
-    EXPECT_EQ(ReplySink::LinesOf("Win18Ctrl"), std::vector<std::string>{"Win18Ctrl.OpenPage(0)"});
+    EXPECT_EQ(ui.events.back().id, 18);
     // The campaign waits for its first stage.
     w->OnWindow42Entry();
     ASSERT_EQ(ui.messages.size(), 1u);
