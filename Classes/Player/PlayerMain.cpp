@@ -34,6 +34,7 @@
 #include "Game/MainScreen/Scripts/MainScreenScripts.h"
 #include "Game/Module4/Views/GuideWindowScripts.h"
 #include "Game/Roles/Scripts/RoleWindowScripts.h"
+#include "Game/SignIn/Views/SignInWindowScripts.h"
 #include "Game/UI/Windows/UiScripts.h"
 #include "Platform/Audio/fmod.h"
 #include "Platform/iOS/Device.h"
@@ -106,6 +107,7 @@ int main(int argc, const char** argv)
     Game::RegisterChatWindowScripts();
     Game::RegisterGuideWindowScripts();
     Game::RegisterMainScreenScripts();
+    Game::RegisterSignInWindowScripts();
     Game::InstallBattleFx();
     Game::InstallEventScriptsForBattle();
     Game::SceneTrigger::InstallInteractionFactory();

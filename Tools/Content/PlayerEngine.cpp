@@ -8,6 +8,7 @@
 #include "Game/Login/Windows/LoginWindowScripts.h"
 #include "Game/MainScreen/Scripts/MainScreenScripts.h"
 #include "Game/Roles/Scripts/RoleWindowScripts.h"
+#include "Game/SignIn/Views/SignInWindowScripts.h"
 #include "Game/UI/Windows/UiScripts.h"
 #include "Runtime/Memory/MemoryLabels.h"
 #include "Runtime/Mono/ScriptingManager.h"
@@ -32,6 +33,7 @@ void StartContentPlayerEngine(int argc, const char** argv)
     Game::RegisterRoleWindowScripts();
     Game::RegisterMainScreenScripts();
     Game::RegisterChatWindowScripts();
+    Game::RegisterSignInWindowScripts();
     RegisterServicesClassImplementations();
     EngineInitRuntime(argc, argv);
     ZorvoEngine::RegisterAllInternalCalls();
