@@ -119,7 +119,7 @@ void BM_MainWindowTick(benchmark::State& state)
         // One update gathers the half second, the next runs the tick.
         scene.w->Update();
         scene.w->Update();
-        ticks += int64_t(ReplySink::LinesOf("Mod4Sub110Ctrl", "RefreshCountdown").size());
+        ticks += int64_t(ReplySink::LinesOf("Win79Ctrl", "RefreshMainWindowMarks").size());
         ReplySink::Clear();
     }
     state.counters["ticks"] = benchmark::Counter(double(ticks) / double(state.iterations()));
@@ -135,7 +135,7 @@ void BM_MainWindowTickCallsAlone(benchmark::State& state)
     {
         scene.w->newsBadge->SetActive(false);
         Win112Ctrl::Instance()->Tick();
-        Mod4Sub110Ctrl::Instance()->RefreshCountdown();
+        Mod4Sub110Ctrl::Instance()->UpdateCountdown(scene.w->timerText.Get());
         Win79Ctrl::Instance()->RefreshMainWindowMarks();
         const System::TimeSpan left = Mod19Sub1Ctrl::Instance()->GetRemainingTime();
         scene.w->countdownText->set_text(

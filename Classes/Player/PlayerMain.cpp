@@ -32,7 +32,9 @@
 #include "Game/Formation/Views/FormationWindowScripts.h"
 #include "Game/Login/Windows/LoginWindowScripts.h"
 #include "Game/MainScreen/Scripts/MainScreenScripts.h"
+#include "Game/Module3Panels/Views/ShopWindow.h"
 #include "Game/Module4/Views/GuideWindowScripts.h"
+#include "Game/Module15/Views/Module15WindowScripts.h"
 #include "Game/Roles/Scripts/RoleWindowScripts.h"
 #include "Game/SignIn/Views/SignInWindowScripts.h"
 #include "Game/UI/Windows/UiScripts.h"
@@ -108,6 +110,8 @@ int main(int argc, const char** argv)
     Game::RegisterGuideWindowScripts();
     Game::RegisterMainScreenScripts();
     Game::RegisterSignInWindowScripts();
+    Game::RegisterModule15WindowScripts();
+    Game::RegisterShopWindowScripts();
     Game::InstallBattleFx();
     Game::InstallEventScriptsForBattle();
     Game::SceneTrigger::InstallInteractionFactory();

@@ -4,6 +4,7 @@
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/ActivityRows.h"
 #include "Game/Formation/Win13Ctrl.h"
+#include "Game/Module4/Mod4Sub17Ctrl.h"
 #include "Game/Foundation/AccountResets.h"
 #include "Game/Log/GameLog.h"
 #include "Game/MainScreen/BattleScreenServices.h"
@@ -27,6 +28,9 @@ using System::String;
 ZORVO_DEFINE_CLASS_IN(Mod19Sub1Ctrl, "Assembly-CSharp.dll", "", "Mod19Sub1Ctrl") {}
 // Tests start every exchange from a fresh controller, as with the recording ones.
 [[maybe_unused]] static const bool gMod19Sub1CtrlReset = (ReplySink::AddSeamReset(&Mod19Sub1Ctrl::Release), true);
+// The activity entries of module 4 count an activity's uses through this controller.
+[[maybe_unused]] static const bool gMod19Sub1CtrlUsedCount =
+    (Mod4Sub17Ctrl::ActivityUsedCountHook() = [](uint32_t id) { return Mod19Sub1Ctrl::GetUsedCount(id); }, true);
 
 namespace
 {

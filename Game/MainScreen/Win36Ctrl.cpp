@@ -128,7 +128,7 @@ bool Win36Ctrl::PassesRunChecks(const StageRow& row, int32_t remaining)
 {
     if (!HasEnergyFor(row))
     {
-        Mod4Sub110Ctrl::Instance()->PromptEnergy();
+        Mod4Sub110Ctrl::Instance()->Refill();
         return false;
     }
     if (remaining <= 0)

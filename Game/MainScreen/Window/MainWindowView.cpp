@@ -555,7 +555,7 @@ void MainWindowView::Update()
     tickAccumulator = 0;
     RefreshBadge();
     Win112Ctrl::Instance()->Tick();
-    Mod4Sub110Ctrl::Instance()->RefreshCountdown();
+    Mod4Sub110Ctrl::Instance()->UpdateCountdown(timerText.Get());
     Win79Ctrl::Instance()->RefreshMainWindowMarks();
     UpdateCountdown();
     SceneActor* actor = SceneActorManager::Instance()->GetPlayerActor();
@@ -946,7 +946,7 @@ void MainWindowView::BuildActivityStrip() { SetShown(stripRoot, false); }
 
 void MainWindowView::RefreshActivityStrip()
 {
-    const std::vector<Win7Slot>& slots = Win7Ctrl::Instance()->slots;
+    const auto& slots = Win7Ctrl::Instance()->slots;
     const int64_t now = ConfigTables::GetServerTime().get_Ticks();
     for (int32_t i = 0; i < int32_t(slots.size()) && i < kStripIconCount; ++i)
     {
@@ -1074,7 +1074,7 @@ void MainWindowView::OnWindow74Entry()
     if (!GameUtil::IsFeatureClosedById(17, true))
         Win74Ctrl::Instance()->Open(0);
 }
-void MainWindowView::OnEnergyEntry() { Mod4Sub110Ctrl::Instance()->PromptEnergy(); }
+void MainWindowView::OnEnergyEntry() { Mod4Sub110Ctrl::Instance()->Refill(); }
 void MainWindowView::OnWindow79Entry() { Win79Ctrl::Instance()->Start(50); }
 void MainWindowView::OnLeaveEntry()
 {
@@ -1083,7 +1083,7 @@ void MainWindowView::OnLeaveEntry()
     else
         Mod19Sub1Ctrl::Instance()->ConfirmLeave();
 }
-void MainWindowView::OnWindow92Entry() { Win92Ctrl::Instance()->Open(0); }
+void MainWindowView::OnWindow92Entry() { Win92Ctrl::Instance()->ShowForId(0); }
 void MainWindowView::OnWindow90EntryA() { Win90Ctrl::Instance()->Open(22); }
 void MainWindowView::OnWindow90EntryB() { Win90Ctrl::Instance()->Open(65); }
 void MainWindowView::OnWindow91Entry() { Win91Ctrl::Instance()->OpenWindow(); }

@@ -262,7 +262,7 @@ TEST_F(MainScreenCtrlTest, SweepCountsByEnergyAndRequest)
                                            {0, 0, 255, 10},
                                            {0, 0, 4, 4}})
     {
-        Mod4Sub110Ctrl::Instance()->count = c.energy;
+        Mod4Sub110Ctrl::Instance()->value = uint8_t(c.energy);
         row.value5 = uint8_t(c.cost);
         EXPECT_EQ(Win36Ctrl::GetSweepCount(row, c.requested), c.count) << c.energy << " " << c.cost << " " << c.requested;
     }

@@ -32,10 +32,12 @@ public:
         bool threeButtons = false;
         std::string button1;
         std::function<void()> onButton1;
-        // The timed box: its countdown and button 0's handler (minutes -1: not timed).
+        // The timed boxes: the countdown, button 0's handler and the button the countdown clicks
+        // (minutes -1: not timed).
         int32_t minutes = -1;
         int32_t seconds = -1;
         std::function<void()> onButton0 = {};
+        int32_t autoClick = -1;
     };
     struct WindowEvent
     {
@@ -68,6 +70,10 @@ public:
     void ShowTimedDialog(const System::Ref<System::String>& title, const System::Ref<System::String>& body, int32_t minutes,
                          int32_t seconds, std::function<void()> onButton0, const System::Ref<System::String>& label2,
                          std::function<void()> onButton2, int32_t contentMode) override;
+    void ShowTimedDialog3(const System::Ref<System::String>& title, const System::Ref<System::String>& body, int32_t minutes,
+                          std::function<void()> onButton0, const System::Ref<System::String>& label1,
+                          std::function<void()> onButton1, const System::Ref<System::String>& label2,
+                          std::function<void()> onButton2, int32_t autoClick, int32_t contentMode) override;
     void ShowLayoutDialog(const Game::LayoutDialog& dialog) override;
     void SetLayoutDialogValues(const System::Ref<System::String>& valueA, const System::Ref<System::String>& valueB) override;
     void HideMessageBox() override { ++hideMessageBoxCalls; }

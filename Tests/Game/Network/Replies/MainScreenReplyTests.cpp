@@ -294,7 +294,7 @@ protected:
 TEST_F(StageReplyTest, SweepsCheckStarsFeatureEnergyAttemptsAndBagBeforeTheySend)
 {
     Win36Ctrl* campaign = Win36Ctrl::Instance();
-    Mod4Sub110Ctrl::Instance()->count = 25;
+    Mod4Sub110Ctrl::Instance()->value = 25;
     // Without three stars: the message, nothing sent.
     campaign->SweepRepeated(row, 3);
     EXPECT_EQ(TakeMessages(), Lines{"7:T21479"});
@@ -325,10 +325,11 @@ TEST_F(StageReplyTest, SweepsCheckStarsFeatureEnergyAttemptsAndBagBeforeTheySend
     // No attempts left: the purchase is asked for, even with energy.
     campaign->SweepRepeated(row, 0);
     EXPECT_EQ(Sent(6, 7), ByteWriter().U32(101011).Data());
-    // Short of energy: the energy prompt.
-    Mod4Sub110Ctrl::Instance()->count = 4;
+    // Short of energy: the energy refill starts with the priced action's query (3,30).
+    Mod4Sub110Ctrl::Instance()->value = 4;
+    const int queries = Count(3, 30);
     EXPECT_FALSE(campaign->CheckCanFight(row, 3));
-    EXPECT_EQ(TakeCalls(), Lines{"Mod4Sub110Ctrl.PromptEnergy()"});
+    EXPECT_EQ(Count(3, 30), queries + 1);
     EXPECT_EQ(Count(6, 9), 4);
 }
 
