@@ -1,6 +1,7 @@
 #include "Game/Module15/Views/Module15WindowScripts.h"
 
 #include "Game/Module15/Views/Win106View.h"
+#include "Game/Module15/Views/Win61View.h"
 
 namespace Game
 {
@@ -11,5 +12,6 @@ void RegisterModule15WindowScripts()
     RankRecordCell::StaticClass();
     Win107View::StaticClass();
     Win107TierCell::StaticClass();
+    Win61View::StaticClass();
 }
 } // namespace Game

@@ -1,10 +1,11 @@
 // Windows 106 and 107 on fixture trees: the ranking tree's headers and rankings, the records' rank
 // looks, view buttons, members and value lines, the own record, the next page at a full page's end;
-// the tier rewards with their first five rewards and the next tier by the value.
+// the tier rewards with their first five rewards and the next tier by the value; the map banner.
 
 #include "Game/Data/Rows/EffectRows.h"
 #include "Game/Data/Rows/TextRows.h"
 #include "Game/Module15/Views/Win106View.h"
+#include "Game/Module15/Views/Win61View.h"
 #include "Game/Module15/Win106Ctrl.h"
 #include "Game/UI/Components/SpriteFrameAnimation.h"
 #include "Game/TierReward/Win107Ctrl.h"
@@ -432,5 +433,82 @@ TEST_F(TierWindowTest, TiersListTheirFirstFiveRewardsAndTheNextTierFollowsTheVal
     EXPECT_EQ(U8(view->valueText->get_text()), "now T21132");
     view->Close();
     EXPECT_EQ(ui.CountEvents(RecordingGameUi::WindowEvent::kClose, 107), 1);
+}
+} // namespace Game
+
+namespace Game
+{
+namespace
+{
+class BannerWindowTest : public FeatureTest
+{
+protected:
+    void SetUp() override
+    {
+        FeatureTest::SetUp();
+        Tweening::Tweens::ResetForTests();
+        canvas = UITest::MakeCanvas("BannerCanvas");
+        Ref<GameObject> root = Node("Wn061MapBanner", canvas);
+        view = root->AddComponent<Win61View>();
+        view->holdTime = 0.5f;
+        view->fadeInTime = 0.25f;
+        view->fadeOutTime = 0.25f;
+        view->shownAlpha = 1.0f;
+        view->hiddenAlpha = 0.0f;
+        view->fadeInEase = 1;
+        view->fadeOutEase = 1;
+        view->normalPanel = Node("Normal", root);
+        view->specialPanel = Node("Special", root);
+        view->normalNameText = Part<Text>("NormalName", view->normalPanel);
+        view->holderLine = Node("HolderLine", view->normalPanel);
+        view->holderText = Part<Text>("Holder", view->holderLine);
+        view->specialNameText = Part<Text>("SpecialName", view->specialPanel);
+        view->normalGraphics = BannerGraphicArray::New(1);
+        (*view->normalGraphics)[0] = Ref<ZorvoEngine::UI::Graphic>(Part<Image>("Ornament", view->normalPanel).Get());
+        view->specialGraphics = BannerGraphicArray::New(0);
+        view->normalNameText->set_color(ZorvoEngine::Color{1, 0.5f, 0.25f, 1});
+        view->Setup();
+    }
+    void TearDown() override
+    {
+        UITest::DestroyNow(canvas);
+        Tweening::Tweens::ResetForTests();
+        FeatureTest::TearDown();
+    }
+    Ref<GameObject> canvas;
+    Ref<Win61View> view;
+};
+} // namespace
+
+TEST_F(BannerWindowTest, TheNameHoldsFadesInAndOutThenTheBannerClosesOnce)
+{
+    // The colours start at the hidden alpha with their own components.
+    view->ResetColours();
+    EXPECT_NEAR(view->normalNameText->get_color().a, 0.0f, 1e-3f);
+    EXPECT_NEAR(view->normalNameText->get_color().g, 0.5f, 0.01f);
+    view->Play(false, String::New("Sample Map"));
+    EXPECT_EQ(U8(view->normalNameText->get_text()), "Sample Map");
+    EXPECT_TRUE(Shown(view->normalPanel));
+    EXPECT_FALSE(Shown(view->holderLine)); // no position of the holdings on this map
+    Tweening::Tweens::Update(0.5f);        // the hold
+    EXPECT_NEAR(view->normalNameText->get_color().a, 0.0f, 1e-3f);
+    Tweening::Tweens::Update(0.125f);
+    EXPECT_NEAR(view->normalNameText->get_color().a, 0.5f, 0.02f);
+    EXPECT_NEAR((*view->normalGraphics)[0]->get_color().a, 0.5f, 0.02f);
+    Tweening::Tweens::Update(0.125f);
+    EXPECT_NEAR(view->normalNameText->get_color().a, 1.0f, 1e-3f);
+    EXPECT_EQ(ui.CountEvents(RecordingGameUi::WindowEvent::kClose, 61), 0);
+    Tweening::Tweens::Update(0.25f);
+    EXPECT_NEAR(view->normalNameText->get_color().a, 0.0f, 1e-3f);
+    Tweening::Tweens::Update(1.0f);
+    EXPECT_EQ(ui.CountEvents(RecordingGameUi::WindowEvent::kClose, 61), 1);
+
+    // The plain banner of a map of flag 10: its own panel, no holder line.
+    view->holderLine->SetActive(true);
+    view->Play(true, String::New("Pass"));
+    EXPECT_EQ(U8(view->specialNameText->get_text()), "Pass");
+    EXPECT_FALSE(Shown(view->holderLine));
+    Tweening::Tweens::Update(2.0f);
+    EXPECT_EQ(ui.CountEvents(RecordingGameUi::WindowEvent::kClose, 61), 2);
 }
 } // namespace Game
