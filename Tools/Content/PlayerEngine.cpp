@@ -7,6 +7,7 @@
 #include "Game/Chat/Windows/ChatWindowScripts.h"
 #include "Game/Formation/Views/FormationWindowScripts.h"
 #include "Game/Login/Windows/LoginWindowScripts.h"
+#include "Game/MainScreen/Scripts/MainScreenScripts.h"
 #include "Game/Module15/Views/Module15WindowScripts.h"
 #include "Game/Module4/Views/GuideWindowScripts.h"
 #include "Game/Module3Panels/Views/ShopWindow.h"
@@ -34,6 +35,7 @@ void StartContentPlayerEngine(int argc, const char** argv)
     Game::Ui::RegisterUiScripts();
     Game::RegisterLoginWindowScripts();
     Game::RegisterRoleWindowScripts();
+    Game::RegisterMainScreenScripts();
     Game::RegisterChatWindowScripts();
     Game::RegisterSignInWindowScripts();
     Game::RegisterModule15WindowScripts();
