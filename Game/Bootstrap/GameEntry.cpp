@@ -12,6 +12,7 @@
 #include "Game/Bag/Inventory.h"
 #include "Game/Bag/Win71Ctrl.h"
 #include "Game/Battle/BattleScene.h"
+#include "Game/Module4/Mod4Sub106Ctrl.h"
 #include "Game/Module4/Mod4Sub40Ctrl.h"
 #include "Game/Module4/Win56Ctrl.h"
 #include "Game/Player/ActionGates.h"
@@ -139,6 +140,8 @@ void GameEntry::InitGame()
     // per-account state is reset on the way back to the login screen.
     RoleStatCtrl::InstallHooks();
     Mod4Sub23Ctrl::InstallHooks();
+    // A changed value 73 of the module-4 value cache may show the bag's one-time notice.
+    Mod4Sub106Ctrl::SetValue73Listener([] { Win71Ctrl::Instance()->ShowPendingNotice(); });
     // Character models attach their effects through the effect manager.
     EffectManager::InstallModelEffects();
     // Avatars play their timed animation sounds through the sound manager.

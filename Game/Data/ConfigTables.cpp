@@ -68,6 +68,14 @@ DateTime ConfigTables::GetServerTime()
     return TheStore().serverTime;
 }
 
+void ConfigTables::SetServerTimeForTests(DateTime serverTime)
+{
+    Store& s = TheStore();
+    s.serverTimeOffset = serverTime.get_Ticks() - DateTime::get_Now().get_Ticks();
+    s.serverTimeSet = true;
+    s.serverTime = serverTime;
+}
+
 TimeSpan ConfigTables::GetServerTimeOffset() { return TimeSpan::FromTicks(TheStore().serverTimeOffset); }
 
 ConfigTables::TextTable* ConfigTables::GetTextTable() { return TheStore().textTable.Get(); }

@@ -169,6 +169,9 @@ public:
     static bool IsValidServerTime(double serverTime);
     static void RefreshServerTime();
     static System::DateTime GetServerTime();
+    // Tests: the server time reads exactly this until the next refresh (the offset to the device
+    // clock is kept as SetServerTime keeps it).
+    static void SetServerTimeForTests(System::DateTime serverTime);
     static System::TimeSpan GetServerTimeOffset();
 
     // The text table (absent until the tables are loaded).
@@ -331,6 +334,10 @@ public:
     static System::Ref<System::IEnumerator> LoadMapTables(uint16_t mapId);
     static System::Ref<System::IEnumerator> LoadCoreTables();
     static System::Ref<System::IEnumerator> LoadNavGraph(uint16_t mapId);
+    // The fill that the start-up load gives a table of that row type (its rows, an array of the
+    // row type, also kept by name); false, and nothing filled, for a row type start-up does not
+    // load as a block.
+    static bool FillStartupTable(const std::string& rowType, const System::Ref<System::Object>& rows);
 
     // ---- The whole store (ConfigTablesBuild.cpp, ConfigTablesLookup.cpp) ----
     static TableHooks& Hooks();

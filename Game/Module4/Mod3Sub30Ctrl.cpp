@@ -1,7 +1,9 @@
 #include "Game/Module4/Mod3Sub30Ctrl.h"
 
 #include "Game/Foundation/ReplyArgs.h"
+#include "Game/Foundation/AccountResets.h"
 #include "Game/Log/GameLog.h"
+#include "Game/Module4/Mod4Sub106Ctrl.h"
 #include "Game/Network/NetManager.h"
 #include "Game/Network/PacketIO.h"
 #include "Game/Player/ResourceAmounts.h"
@@ -12,10 +14,22 @@ namespace Game
 {
 using namespace System;
 
-GAME_DEFINE_SEAM(Mod3Sub30Ctrl)
+ZORVO_DEFINE_CLASS_IN(Mod3Sub30Ctrl, "Assembly-CSharp.dll", "", "Mod3Sub30Ctrl")
+{
+}
 
 namespace
 {
+// A test exchange starts from a fresh registry, as it does from fresh seams.
+[[maybe_unused]] const bool gMod3Sub30Reset = (ReplySink::AddSeamReset(&Mod3Sub30Ctrl::Release), true);
+// The way back to the login screen forgets every entry.
+[[maybe_unused]] const bool gMod3Sub30AccountReset = (AccountResets::Register("Mod3Sub30Ctrl",
+                                                                             [] {
+                                                                                 if (Mod3Sub30Ctrl::HasInstance())
+                                                                                     Mod3Sub30Ctrl::Instance()->Reset();
+                                                                             }),
+                                                     true);
+
 constexpr uint8_t kMainModule = 3;
 constexpr uint8_t kQuerySub = 30;
 constexpr uint8_t kUseSub = 31;
@@ -24,6 +38,14 @@ constexpr uint8_t kUseSub = 31;
 constexpr int32_t kQueryRecordSize = 1 + 2 + 1 + 4 + 3 + 3 + 1 + 8 + 4;
 constexpr int32_t kUseEntrySize = 1 + 2 + 1 + 4;
 constexpr int32_t kUnknownCodeText = 980073;
+// A use of this action refreshes the module-15 feature that it feeds.
+constexpr uint8_t kRefreshingAction = 9;
+
+std::function<void()>& Action9Listener()
+{
+    static std::function<void()> listener;
+    return listener;
+}
 
 // The message of a use reply's code; 0 shows nothing, -1 the text of an unknown code.
 int32_t UseResultText(uint8_t code)
@@ -58,12 +80,11 @@ void ShowText(int32_t textId, const Ref<Array<Ref<String>>>& args = nullptr)
 
 void Mod3Sub30Ctrl::Complete(PendingQuery& query)
 {
-    Ref<Array<uint8_t>> ids = Array<uint8_t>::New(static_cast<int32_t>(query.asked.size()));
-    for (size_t i = 0; i < query.asked.size(); ++i)
-        (*ids)[static_cast<int32_t>(i)] = query.asked[i];
-    QueryCallback callback = std::move(query.callback);
-    query.asked.clear();
-    query.callback = nullptr;
+    Ref<Array<uint8_t>> ids = Array<uint8_t>::New(static_cast<int32_t>(query.Requested.size()));
+    for (size_t i = 0; i < query.Requested.size(); ++i)
+        (*ids)[static_cast<int32_t>(i)] = query.Requested[i];
+    QueryCallback callback = std::move(query.Callback);
+    query.Clear();
     if (callback)
         callback(true, ids);
 }
@@ -77,7 +98,9 @@ Mod3Sub30Ctrl::Entry& Mod3Sub30Ctrl::Store(uint8_t id, uint16_t value, uint8_t c
     return e;
 }
 
-void Mod3Sub30Ctrl::OnEntryList(PacketBuffer& payload)
+void Mod3Sub30Ctrl::SetAction9Listener(std::function<void()> listener) { Action9Listener() = std::move(listener); }
+
+void Mod3Sub30Ctrl::OnQueryReply(PacketBuffer& payload)
 {
     const uint8_t count = PacketIO::ReadByte(payload);
     std::vector<std::string> trace;
@@ -90,22 +113,25 @@ void Mod3Sub30Ctrl::OnEntryList(PacketBuffer& payload)
         const uint8_t costKind = PacketIO::ReadByte(payload);
         const uint32_t countA = PacketIO::ReadUInt32(payload);
         std::string e = "{" + SeamArg(id) + ", " + SeamArg(value) + ", " + SeamArg(costKind) + ", " + SeamArg(countA);
+        Mod4Sub106Ctrl* cache = Mod4Sub106Ctrl::Instance();
         for (int group = 0; group < 2; ++group)
         {
-            // The counter triples belong to the module-4 value cache.
+            // The counter triples and the date belong to the module-4 value cache.
             const uint8_t x = PacketIO::ReadByte(payload);
             const uint8_t y = PacketIO::ReadByte(payload);
             const uint8_t z = PacketIO::ReadByte(payload);
+            cache->Store106(x, y, z);
             e += ", [" + SeamArg(x) + ", " + SeamArg(y) + ", " + SeamArg(z) + "]";
         }
         const uint8_t dateId = PacketIO::ReadByte(payload);
         const double date = PacketIO::ReadDouble(payload);
+        cache->Store130(dateId, date);
         const uint32_t countB = PacketIO::ReadUInt32(payload);
         trace.push_back(e + ", " + SeamArg(dateId) + ", " + SeamArg(date) + ", " + SeamArg(countB) + "}");
         Store(id, value, costKind, countA).countB = countB;
         ++stored;
     }
-    ReplySink::Record("Mod3Sub30Ctrl", "OnEntryList", {SeamJoin(trace)});
+    ReplySink::Record("Mod3Sub30Ctrl", "OnQueryReply", {SeamJoin(trace)});
     // A reply settles the oldest query whatever ids it carries; one without records fails it.
     if (m_Pending.empty())
         return;
@@ -113,16 +139,16 @@ void Mod3Sub30Ctrl::OnEntryList(PacketBuffer& payload)
     m_Pending.pop_front();
     if (count > 0 && stored > 0)
         Complete(query);
-    else if (query.callback)
-        query.callback(false, nullptr);
+    else if (query.Callback)
+        query.Callback(false, nullptr);
 }
 
-void Mod3Sub30Ctrl::OnUseResult(PacketBuffer& payload)
+void Mod3Sub30Ctrl::OnUseReply(PacketBuffer& payload)
 {
     const uint8_t code = PacketIO::ReadByte(payload);
     const int32_t n = payload.Remaining() > 0 ? payload.Remaining() : 0;
     const std::string rest = n > 0 ? SeamBytes(payload.At(payload.Pos), static_cast<size_t>(n)) : std::string();
-    RecordCall("Mod3Sub30Ctrl", "OnUseResult", code, rest);
+    RecordCall("Mod3Sub30Ctrl", "OnUseReply", code, rest);
     uint8_t id = 0;
     if (code == 1 && payload.Remaining() >= kUseEntrySize)
     {
@@ -133,6 +159,8 @@ void Mod3Sub30Ctrl::OnUseResult(PacketBuffer& payload)
         // An id without an entry is not added; the second counter stays.
         if (Holds(id))
             Store(id, value, costKind, countA);
+        if (id == kRefreshingAction && Action9Listener())
+            Action9Listener()();
     }
     else if (code == 7)
     {
@@ -196,21 +224,21 @@ void Mod3Sub30Ctrl::Query(const Ref<Array<uint8_t>>& entryIds, QueryCallback cal
                           const Ref<Array<int32_t>>& amounts)
 {
     PendingQuery query;
-    query.callback = std::move(callback);
-    std::vector<uint8_t> missing;
+    query.Callback = std::move(callback);
     const int32_t n = entryIds ? entryIds->GetLength() : 0;
     for (int32_t i = 0; i < n; ++i)
     {
         const uint8_t id = (*entryIds)[i];
-        query.asked.push_back(id);
+        query.Requested.push_back(id);
         if (force || !Holds(id))
-            missing.push_back(id);
+            query.Missing.push_back(id);
     }
-    if (missing.empty())
+    if (query.Missing.empty())
     {
         Complete(query);
         return;
     }
+    const std::vector<uint8_t> missing = query.Missing;
     m_Pending.push_back(std::move(query));
     // The i-th parameter goes with the i-th id sent.
     const int32_t params = amounts ? amounts->GetLength() : 0;
@@ -225,26 +253,26 @@ void Mod3Sub30Ctrl::Query(const Ref<Array<uint8_t>>& entryIds, QueryCallback cal
     NetManager::SendRequest(kMainModule, kQuerySub, true);
 }
 
-void Mod3Sub30Ctrl::Use(uint8_t entryId, const Ref<Array<uint8_t>>& payload, std::function<void(bool)> callback,
+bool Mod3Sub30Ctrl::Use(uint8_t entryId, const Ref<Array<uint8_t>>& payload, std::function<void(bool)> callback,
                         int32_t amount)
 {
     RecordCall("Mod3Sub30Ctrl", "Use", entryId, payload, amount);
-    Send(entryId, payload, std::move(callback), amount);
+    return Send(entryId, payload, std::move(callback), amount);
 }
 
-void Mod3Sub30Ctrl::Send(uint8_t entryId, const Ref<Array<uint8_t>>& payload, std::function<void(bool)> callback,
+bool Mod3Sub30Ctrl::Send(uint8_t entryId, const Ref<Array<uint8_t>>& payload, std::function<void(bool)> callback,
                          int32_t amount)
 {
     auto it = m_Entries.find(entryId);
     if (it == m_Entries.end())
     {
         GameLog::Log1(String::New("priced action {0} is not known"), GameLog::Args(static_cast<int32_t>(entryId)));
-        return;
+        return false;
     }
     if (!GameUtil::HasResource(it->second.costKind, it->second.countA))
     {
         GameUtil::ShowNotEnough(it->second.costKind);
-        return;
+        return false;
     }
     m_UseCallback = std::move(callback);
     PacketIO::BeginRequest();
@@ -253,12 +281,13 @@ void Mod3Sub30Ctrl::Send(uint8_t entryId, const Ref<Array<uint8_t>>& payload, st
     if (payload && payload->GetLength() > 0)
         PacketIO::WriteBytes(payload->Data(), payload->GetLength());
     NetManager::SendRequest(kMainModule, kUseSub, true);
+    return true;
 }
 
-void Mod3Sub30Ctrl::UseSimple(uint8_t entryId, std::function<void(bool)> callback, int32_t amount)
+bool Mod3Sub30Ctrl::UseSimple(uint8_t entryId, std::function<void(bool)> callback, int32_t amount)
 {
     RecordCall("Mod3Sub30Ctrl", "UseSimple", entryId, amount);
-    Send(entryId, nullptr, std::move(callback), amount);
+    return Send(entryId, nullptr, std::move(callback), amount);
 }
 
 uint32_t Mod3Sub30Ctrl::GetCountA(uint8_t id) const

@@ -3,6 +3,7 @@
 // counters, fetched with (3,30) and used with (3,31); it reads the replies (3,30), (3,31) and (3,32)
 // itself. Every call is also traced in Game/Foundation/ReplySink.h for the windows' tests.
 
+#include "Game/Foundation/Containers.h"
 #include "Game/Foundation/Singleton.h"
 
 #include "Platform/Managed/Array.h"
@@ -29,29 +30,33 @@ public:
         uint32_t countB = 0;
         uint16_t value = 0;
     };
+    using Mod3Sub30Entry = Entry;
 
-    // A count byte and per entry: id byte, u16, byte, u32, two groups of three bytes, a byte, an f64
-    // and a u32.
-    void OnEntryList(PacketBuffer& payload);
+    // A count byte and per entry: id byte, u16 value, cost kind byte, u32 first counter, two
+    // (id, count, limit) triples and a (date id, f64 date) of the module-4 value cache, u32 second
+    // counter. It settles the oldest waiting query.
+    void OnQueryReply(PacketBuffer& payload);
     // The result byte of using an entry and the fields of the codes that carry them.
-    void OnUseResult(PacketBuffer& payload);
+    void OnUseReply(PacketBuffer& payload);
     // Id byte, u16, byte, u32.
     void OnEntryUpdate(PacketBuffer& payload);
 
     // Makes sure the entry's counters are held (asking (3,30) when not, or when forced), then
     // calls back with the success flag and the entry ids.
     using QueryCallback = std::function<void(bool ok, const System::Ref<System::Array<uint8_t>>& ids)>;
+    using Mod3Sub30Callback = QueryCallback;
     void QueryOne(uint8_t entryId, QueryCallback callback, bool force, int32_t amount);
     // The same for several entries at once (amounts null: none).
     void QueryMany(const System::Ref<System::Array<uint8_t>>& entryIds, QueryCallback callback, bool force,
                    const System::Ref<System::Array<int32_t>>& amounts);
     // Uses the entry: (3,31) with the entry id, the amount and the extra payload; the callback
-    // hears the reply's success flag.
-    void Use(uint8_t entryId, const System::Ref<System::Array<uint8_t>>& payload, std::function<void(bool ok)> callback,
+    // hears the reply's success flag. True when the request was sent: false for an entry that is
+    // not held (logged) and for a player short of its price (who hears the shortage); the callback
+    // then never runs.
+    bool Use(uint8_t entryId, const System::Ref<System::Array<uint8_t>>& payload, std::function<void(bool ok)> callback,
              int32_t amount);
-    // Uses the entry without extra payload; a player short of the entry's resource hears the
-    // shortage instead.
-    void UseSimple(uint8_t entryId, std::function<void(bool ok)> callback, int32_t amount);
+    // The same without extra payload.
+    bool UseSimple(uint8_t entryId, std::function<void(bool ok)> callback, int32_t amount);
     // The entry's first counter (entry 132: the price of the first level of a level-up); 0 while
     // the entry is not held.
     uint32_t GetCountA(uint8_t entryId) const;
@@ -61,16 +66,16 @@ public:
     // Forgets every entry, the queries in flight (their callbacks never run) and the use callback.
     void Reset();
 
+    size_t PendingCount() const { return m_Pending.size(); }
+    // What a successful use of action 9 refreshes (a module-15 feature); installed at start-up.
+    static void SetAction9Listener(std::function<void()> listener);
+
 private:
-    struct PendingQuery
-    {
-        std::vector<uint8_t> asked;
-        QueryCallback callback;
-    };
+    using PendingQuery = QueryBatch<uint8_t, QueryCallback>;
     static void Complete(PendingQuery& query);
     void Query(const System::Ref<System::Array<uint8_t>>& entryIds, QueryCallback callback, bool force,
                const System::Ref<System::Array<int32_t>>& amounts);
-    void Send(uint8_t entryId, const System::Ref<System::Array<uint8_t>>& payload, std::function<void(bool ok)> callback,
+    bool Send(uint8_t entryId, const System::Ref<System::Array<uint8_t>>& payload, std::function<void(bool ok)> callback,
               int32_t amount);
     Entry& Store(uint8_t id, uint16_t value, uint8_t costKind, uint32_t countA);
 

@@ -1,27 +1,15 @@
 #pragma once
-// The module-10 feature's scheduled timers, checked every frame against the server time once the
-// player is logged in. Until the feature is built the check keeps the time it was last given and
-// counts the checks.
+// The module-10 feature's scheduled timers, checked every frame once the player is logged in: the
+// badge registry's poll of its clock-dependent checkers against the server time.
 
+#include "Game/Badges/BadgeCheckerRegistry.h"
 #include "Platform/Managed/DateTime.h"
-
-#include <cstdint>
 
 namespace Game
 {
 struct ScheduledTimers
 {
-    static void Check(const System::DateTime& serverTime)
-    {
-        lastCheck = serverTime;
-        ++checks;
-    }
-    static void ResetForTests()
-    {
-        lastCheck = System::DateTime();
-        checks = 0;
-    }
-    static inline System::DateTime lastCheck;
-    static inline int64_t checks = 0;
+    // The registry reads the same server time the caller passes.
+    static void Check(const System::DateTime&) { BadgeCheckerRegistry::Tick(); }
 };
 } // namespace Game

@@ -4,11 +4,12 @@
 //
 //   netprobe [--account NAME] [--password PW] [--windows 2,25,...|all] [--seconds N] HOST:PORT
 //   netprobe [options] --scenario FILE      (a test game server in this process plays FILE)
+//   netprobe --tables DIR ...                (the game tables of DIR: <RowType>.bytes or .json)
 //
 // The windows named by --windows (default: the main window 2; "all": windows 1-800) count as loaded
-// and shown from the start; windows the game opens count from then on. The probe has no game
-// tables: the tables the replies look rows up in are empty, so a role's power comes from its own
-// record. The probe ends when no reply came for two seconds after the login, or after --seconds
+// and shown from the start; windows the game opens count from then on. Without --tables the probe
+// has no game tables: the tables the replies look rows up in are empty, so a role's power comes
+// from its own record; with it the tables of the folder are loaded as start-up loads them. The probe ends when no reply came for two seconds after the login, or after --seconds
 // (default 60).
 
 #include "Classes/Zorvo/Preferences.h"
@@ -21,11 +22,13 @@
 #include "Platform/Managed/Runtime.h"
 #include "Tools/HeadlessSim/HeadlessSim.h"
 #include "Tools/NetProbe/StateProbe.h"
+#include "Tools/NetProbe/TableFolder.h"
 #include "Tools/TestGameServer/Scenario.h"
 
 #include <chrono>
 #include <cstdlib>
 #include <cstdio>
+#include <iostream>
 #include <map>
 #include <set>
 #include <sstream>
@@ -112,7 +115,7 @@ void ProbeFrame()
 int Usage()
 {
     std::fprintf(stderr, "usage: netprobe [--account NAME] [--password PW] [--windows 2,25,...|all] [--seconds N] "
-                         "(HOST:PORT | --scenario FILE)\n");
+                         "[--tables DIR] (HOST:PORT | --scenario FILE)\n");
     return 2;
 }
 } // namespace
@@ -124,6 +127,7 @@ int main(int argc, char** argv)
     std::string account = "alice";
     std::string password = "probe";
     std::string windows = "2";
+    std::string tables;
     int seconds = 60;
     for (int i = 1; i < argc; ++i)
     {
@@ -137,6 +141,8 @@ int main(int argc, char** argv)
             password = argv[++i];
         else if (a == "--windows" && hasValue)
             windows = argv[++i];
+        else if (a == "--tables" && hasValue)
+            tables = argv[++i];
         else if (a == "--seconds" && hasValue)
             seconds = std::atoi(argv[++i]);
         else if (a.rfind("--", 0) != 0 && server.empty())
@@ -158,6 +164,17 @@ int main(int argc, char** argv)
         if (!id.empty())
             ui.Load(std::atoi(id.c_str()));
     Tools::UseEmptyReplyTables();
+    if (!tables.empty())
+    {
+        std::printf("netprobe: tables of %s\n", tables.c_str());
+        std::fflush(stdout);
+        if (!Tools::LoadTableFolder(tables, std::cout))
+        {
+            std::fprintf(stderr, "netprobe: the tables of %s did not all load\n", tables.c_str());
+            return 1;
+        }
+        std::cout.flush();
+    }
     Game::SetGameUi(&ui);
     Game::NetManager::RegisterHandlers();
     Tools::InstallReplyProbe([](const std::string& line) { std::printf("%s\n", line.c_str()); },

@@ -21,6 +21,7 @@
 #include "ScriptingAPI/Bindings/TextAssetBindings.h"
 #include "ScriptingAPI/PathFinding/PathKit.h"
 
+#include <algorithm>
 #include <map>
 
 namespace Game
@@ -369,4 +370,13 @@ Ref<IEnumerator> ConfigTables::LoadAllTables() { return LoadAllTablesRoutine(); 
 Ref<IEnumerator> ConfigTables::LoadMapTables(uint16_t mapId) { return LoadMapTablesRoutine(mapId); }
 Ref<IEnumerator> ConfigTables::LoadCoreTables() { return LoadCoreTablesRoutine(); }
 Ref<IEnumerator> ConfigTables::LoadNavGraph(uint16_t mapId) { return LoadNavGraphRoutine(mapId); }
+
+bool ConfigTables::FillStartupTable(const std::string& rowType, const Ref<Object>& rows)
+{
+    const std::vector<std::string>& names = BlockTables();
+    if (std::find(names.begin(), names.end(), rowType) == names.end())
+        return false;
+    StartupFill(rowType)(rows);
+    return true;
+}
 } // namespace Game

@@ -296,7 +296,7 @@ void NetManager::OnMsg_15_101(NetMessage& m)
     if (result == 2 && kind == 18)
     {
         if (UIManager::IsShown(34))
-            Mod4Sub106Ctrl::Instance()->QueryOne114(65, [](bool, uint16_t) {});
+            Mod4Sub106Ctrl::Instance()->QueryOne114(65, nullptr);
         Win92Ctrl::Instance()->SetWatchedValue(18, id);
         Win90Ctrl::Instance()->SetWatchedValue(18, id);
         ConditionWatchCtrl::Instance()->Check(10, id);
@@ -304,7 +304,7 @@ void NetManager::OnMsg_15_101(NetMessage& m)
     else if (result == 2 && kind == 4)
     {
         if (UIManager::IsShown(34))
-            Mod4Sub106Ctrl::Instance()->QueryOne114(50, [](bool, uint16_t) {});
+            Mod4Sub106Ctrl::Instance()->QueryOne114(50, nullptr);
     }
     Win106Ctrl::Instance()->SetOwnValue(id, value);
 }

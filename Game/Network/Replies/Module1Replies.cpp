@@ -7,6 +7,8 @@
 #include "Game/Login/PushNotifyCtrl.h"
 #include "Game/Login/RequestWaitCtrl.h"
 #include "Game/Login/SettingsStore.h"
+#include "Game/Module4/Mod3Sub30Ctrl.h"
+#include "Game/Module4/Mod4Sub106Ctrl.h"
 #include "Game/Network/NetManager.h"
 #include "Game/Player/PlayerData.h"
 #include "Game/Roles/Mod4Sub23Ctrl.h"
@@ -169,6 +171,14 @@ void NetManager::OnMsg_1_19(NetMessage& m)
         return;
     }
     PlayerData::Instance()->ResetPeriodic(flagB, flagC);
+    // The third flag's part of the period reset forgets the pair table's ids 181-200; then the
+    // whole value cache and the priced actions go.
+    Mod4Sub106Ctrl* cache = Mod4Sub106Ctrl::Instance();
+    if (flagC)
+        for (int32_t id = 181; id <= 200; ++id)
+            cache->ResetOne106(static_cast<uint8_t>(id));
+    cache->ResetAll();
+    Mod3Sub30Ctrl::Instance()->Reset();
     ConfigTables::SetServerTime(serverTime);
 }
 

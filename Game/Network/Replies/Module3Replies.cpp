@@ -563,8 +563,8 @@ void NetManager::OnMsg_3_26(NetMessage& m)
             view->PlayResultEffect();
 }
 
-void NetManager::OnMsg_3_30(NetMessage& m) { Mod3Sub30Ctrl::Instance()->OnEntryList(m.Payload); }
-void NetManager::OnMsg_3_31(NetMessage& m) { Mod3Sub30Ctrl::Instance()->OnUseResult(m.Payload); }
+void NetManager::OnMsg_3_30(NetMessage& m) { Mod3Sub30Ctrl::Instance()->OnQueryReply(m.Payload); }
+void NetManager::OnMsg_3_31(NetMessage& m) { Mod3Sub30Ctrl::Instance()->OnUseReply(m.Payload); }
 void NetManager::OnMsg_3_32(NetMessage& m) { Mod3Sub30Ctrl::Instance()->OnEntryUpdate(m.Payload); }
 void NetManager::OnMsg_3_36(NetMessage& m) { Win71Ctrl::Instance()->OnOpenRequest(PacketIO::ReadByte(m.Payload)); }
 

@@ -879,11 +879,11 @@ void NetManager::OnMsg_4_55(NetMessage& m)
 
 void NetManager::OnMsg_4_106(NetMessage& m)
 {
-    Mod4Sub106Ctrl::Instance()->OnStore1(m.Payload);
+    Mod4Sub106Ctrl::Instance()->OnReply106(m.Payload);
     Mod4Sub17Ctrl::Instance()->RebuildGroups();
 }
 
-void NetManager::OnMsg_4_107(NetMessage& m) { Mod4Sub106Ctrl::Instance()->OnStore1All(m.Payload); }
+void NetManager::OnMsg_4_107(NetMessage& m) { Mod4Sub106Ctrl::Instance()->OnReply107(m.Payload); }
 
 void NetManager::OnMsg_4_110(NetMessage& m)
 {
@@ -916,11 +916,11 @@ void NetManager::OnMsg_4_113(NetMessage& m)
 
 void NetManager::OnMsg_4_114(NetMessage& m)
 {
-    Mod4Sub106Ctrl::Instance()->OnStore2(m.Payload);
+    Mod4Sub106Ctrl::Instance()->OnReply114(m.Payload);
     Mod4Sub17Ctrl::Instance()->RebuildGroups();
 }
 
-void NetManager::OnMsg_4_115(NetMessage& m) { Mod4Sub106Ctrl::Instance()->OnStore2All(m.Payload); }
+void NetManager::OnMsg_4_115(NetMessage& m) { Mod4Sub106Ctrl::Instance()->OnReply115(m.Payload); }
 
 void NetManager::OnMsg_4_116(NetMessage& m)
 {
@@ -960,12 +960,12 @@ void NetManager::OnMsg_4_117(NetMessage& m)
 
 void NetManager::OnMsg_4_119(NetMessage& m)
 {
-    Mod4Sub106Ctrl::Instance()->OnStore3(m.Payload);
+    Mod4Sub106Ctrl::Instance()->OnReply119(m.Payload);
     Mod4Sub17Ctrl::Instance()->RebuildGroups();
 }
 
-void NetManager::OnMsg_4_120(NetMessage& m) { Mod4Sub106Ctrl::Instance()->OnStore3All(m.Payload); }
-void NetManager::OnMsg_4_130(NetMessage& m) { Mod4Sub106Ctrl::Instance()->OnStore4(m.Payload); }
+void NetManager::OnMsg_4_120(NetMessage& m) { Mod4Sub106Ctrl::Instance()->OnReply120(m.Payload); }
+void NetManager::OnMsg_4_130(NetMessage& m) { Mod4Sub106Ctrl::Instance()->OnReply130(m.Payload); }
 void NetManager::OnMsg_4_131(NetMessage& m) { Mod3Sub101Ctrl::Instance()->OnFlags(m.Payload); }
 void NetManager::OnMsg_4_140(NetMessage& m) { Mod4Sub141Ctrl::Instance()->OnRequestFromPlayer(m.Payload); }
 void NetManager::OnMsg_4_141(NetMessage& m) { Mod4Sub141Ctrl::Instance()->OnSub141(m.Payload); }

@@ -190,13 +190,15 @@ void RoleLevelUpPanel::OnLevelQueried(bool ok, uint8_t role, uint8_t levels)
     (*payload)[1] = role;
     (*payload)[2] = levels;
     std::weak_ptr<RoleLevelUpPanel*> self = m_Self;
-    Mod3Sub30Ctrl::Instance()->Use(
-        kLevelEntry, payload,
-        [self](bool used) {
-            if (std::shared_ptr<RoleLevelUpPanel*> panel = self.lock())
-                (*panel)->OnLevelUpReply(used);
-        },
-        currentRole);
+    // A use that is not sent (unaffordable, unknown) has no reply to wait for.
+    if (!Mod3Sub30Ctrl::Instance()->Use(
+            kLevelEntry, payload,
+            [self](bool used) {
+                if (std::shared_ptr<RoleLevelUpPanel*> panel = self.lock())
+                    (*panel)->OnLevelUpReply(used);
+            },
+            currentRole))
+        requestPending = false;
 }
 
 void RoleLevelUpPanel::OnLevelUpReply(bool ok)

@@ -11,15 +11,15 @@ namespace Game
 {
 using System::String;
 
-TrainingCounterA TrainingCounters::OnCounterA(const std::map<uint8_t, uint32_t>& counters)
+TrainingCounterA TrainingCounters::OnCounterA(const PairEntries& counters)
 {
     TrainingCounterA a;
     const auto it = counters.find(kCounterA);
-    if (it == counters.end())
+    if (it == counters.end() || it->second.id != kCounterA)
         return a;
     a.applied = true;
-    a.used = Used(it->second);
-    a.maximum = Maximum(it->second);
+    a.used = it->second.count;
+    a.maximum = it->second.limit;
     // A used count above the maximum leaves none, not a wrapped count.
     a.left = a.used < a.maximum ? static_cast<uint8_t>(a.maximum - a.used) : uint8_t{0};
     a.canTrain = a.used < a.maximum;
@@ -28,13 +28,13 @@ TrainingCounterA TrainingCounters::OnCounterA(const std::map<uint8_t, uint32_t>&
     return a;
 }
 
-void TrainingCounters::OnCounterB(const std::map<uint8_t, uint32_t>& counters, uint32_t price, std::function<void()> buy)
+void TrainingCounters::OnCounterB(const PairEntries& counters, uint32_t price, std::function<void()> buy)
 {
     const auto it = counters.find(kCounterB);
-    if (it == counters.end())
+    if (it == counters.end() || it->second.id != kCounterB)
         return;
-    const uint8_t used = Used(it->second);
-    const uint8_t maximum = Maximum(it->second);
+    const uint8_t used = it->second.count;
+    const uint8_t maximum = it->second.limit;
     if (used >= maximum)
     {
         GameUtil::ShowMessage(GameText::GetText(kTextNoneLeft), kMessageNotice);

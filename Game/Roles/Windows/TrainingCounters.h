@@ -1,14 +1,13 @@
 #pragma once
 // The counters and checks of window 25's training: the trainings left (module-4 counter 29), the
 // bought trainings (counter 23, priced by a module-3 entry) and the check before a paid renewal
-// (entry 29, paid in resource 1). A counter value holds the used count in byte 1 and the maximum
-// in byte 2.
+// (entry 29, paid in resource 1). A counter's count is the trainings used, its limit the maximum.
 
+#include "Game/Module4/Mod4Sub106Entries.h"
 #include "Platform/Managed/String.h"
 
 #include <cstdint>
 #include <functional>
-#include <map>
 
 namespace Game
 {
@@ -34,14 +33,11 @@ public:
     static constexpr int32_t kTextRenewTitle = 21512;
     static constexpr int32_t kTextRenew = 21511;
 
-    static uint8_t Used(uint32_t value) { return static_cast<uint8_t>(value >> 8); }
-    static uint8_t Maximum(uint32_t value) { return static_cast<uint8_t>(value >> 16); }
-
     // Counter A arrived: the trainings left, their text and the role list filter's count.
-    static TrainingCounterA OnCounterA(const std::map<uint8_t, uint32_t>& counters);
+    static TrainingCounterA OnCounterA(const PairEntries& counters);
     // Counter B arrived for a bought training of the price: all used shows a message, else the
     // question whose confirmation runs the purchase.
-    static void OnCounterB(const std::map<uint8_t, uint32_t>& counters, uint32_t price, std::function<void()> buy);
+    static void OnCounterB(const PairEntries& counters, uint32_t price, std::function<void()> buy);
     // Entry 29 is held: resource 1 short of its price shows the shortage; otherwise the renewal
     // asks first (confirm) or runs at once.
     static void OnRenewalChecked(bool ok, bool confirm, std::function<void()> renew);

@@ -126,12 +126,12 @@ void TrainingWindowModel::RefreshModeView()
     for (int32_t i = 0; i < 3; ++i)
         modeMarkers[i] = i == renewMode;
     trainButtonText = String::Format(GameText::GetText(kTextTrainsLeft), int32_t{0}, int32_t{0});
-    Mod4Sub106Ctrl::Instance()->QueryOne106(kTrainCounterId, [this](const std::map<uint8_t, uint32_t>& counters) {
+    Mod4Sub106Ctrl::Instance()->QueryOne106(kTrainCounterId, [this](bool, const PairEntries& counters) {
         OnTrainCountReceived(counters);
     });
 }
 
-void TrainingWindowModel::OnTrainCountReceived(const std::map<uint8_t, uint32_t>& counters)
+void TrainingWindowModel::OnTrainCountReceived(const PairEntries& counters)
 {
     const TrainingCounterA a = TrainingCounters::OnCounterA(counters);
     if (!a.applied)
@@ -185,12 +185,12 @@ void TrainingWindowModel::OnPriceReceived(bool confirmed, uint8_t entryId)
         return;
     }
     extraPrice = static_cast<int32_t>(price);
-    Mod4Sub106Ctrl::Instance()->QueryOne106(kExtraCounterId, [this](const std::map<uint8_t, uint32_t>& counters) {
+    Mod4Sub106Ctrl::Instance()->QueryOne106(kExtraCounterId, [this](bool, const PairEntries& counters) {
         OnExtraCountReceived(counters);
     });
 }
 
-void TrainingWindowModel::OnExtraCountReceived(const std::map<uint8_t, uint32_t>& counters)
+void TrainingWindowModel::OnExtraCountReceived(const PairEntries& counters)
 {
     TrainingCounters::OnCounterB(counters, static_cast<uint32_t>(extraPrice), [this] { BuyExtraTrainings(); });
 }
@@ -335,9 +335,11 @@ void TrainingWindowModel::UpdateOptionModels()
 
 void TrainingWindowModel::QueryFreeState()
 {
-    Mod4Sub106Ctrl::Instance()->QueryOne130(kFreeStateId, [this](uint8_t id, uint64_t value, double date) {
-        if (id == kFreeStateId)
-            OnFreeStateReceived(value, date);
+    Mod4Sub106Ctrl::Instance()->QueryOne130(kFreeStateId, [this](bool, const DateEntries& entries) {
+        // The date table carries the date alone.
+        const auto it = entries.find(kFreeStateId);
+        if (it != entries.end() && it->second.id == kFreeStateId)
+            OnFreeStateReceived(0, it->second.date);
     });
 }
 

@@ -6,6 +6,7 @@
 // `effects` and their completions come back through the matching operations.
 
 #include "Game/Data/Rows/RoleRows.h"
+#include "Game/Module4/Mod4Sub106Entries.h"
 
 #include "Platform/Managed/DateTime.h"
 #include "Platform/Managed/String.h"
@@ -170,12 +171,12 @@ public:
     TrainingRoleCell FillRoleCell(int32_t position);
 
     // Counter 29 arrived (used count in byte 1, total in byte 2).
-    void OnTrainCountReceived(const std::map<uint8_t, uint32_t>& counters);
+    void OnTrainCountReceived(const PairEntries& counters);
     // Asks module 3 for a price entry; 28 fills the price text, 4 goes on with bought trainings.
     void QueryPrice(uint8_t entryId);
     void OnPriceReceived(bool confirmed, uint8_t entryId);
     // Counter 23 arrived for a bought training.
-    void OnExtraCountReceived(const std::map<uint8_t, uint32_t>& counters);
+    void OnExtraCountReceived(const PairEntries& counters);
     void BuyExtraTrainings();
 
     void OnTrainClicked();

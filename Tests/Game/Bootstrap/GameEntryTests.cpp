@@ -19,7 +19,7 @@
 #include "Game/Foundation/ReplySink.h"
 #include "Game/Module4/Mod4Sub40Ctrl.h"
 #include "Game/Module4/Win56Ctrl.h"
-#include "Game/PlayerGroup/ScheduledTimers.h"
+#include "Game/Badges/BadgeCheckerRegistry.h"
 #include "Game/Scene/HomeSceneManager.h"
 #include "Game/Scene/ScenePrefabPoolHolder.h"
 #include "Game/Scene/SelectionMarker.h"
@@ -529,7 +529,7 @@ TEST(GameEntry, TheServerClockReachesTheHubOnlyOnceLoggedIn)
     EXPECT_EQ(EventHub::Instance()->ThrottleTimer(), 0.0f);
     // The timed features only run once logged in, each frame against the server time.
     Mod4Sub40Ctrl::Release();
-    ScheduledTimers::ResetForTests();
+    BadgeCheckerRegistry::ResetForTests();
 
     LoginCtrl::Instance()->SetLoginState(true);
     for (int i = 0; i < 20; ++i)
@@ -538,8 +538,9 @@ TEST(GameEntry, TheServerClockReachesTheHubOnlyOnceLoggedIn)
     EXPECT_LE(ticks.times.size(), 4u);
     EXPECT_NE(entry->serverClock.get_Ticks(), 0);
     EXPECT_EQ(Mod4Sub40Ctrl::Instance()->ticks, 20);
-    EXPECT_EQ(ScheduledTimers::checks, 20);
-    EXPECT_EQ(ScheduledTimers::lastCheck.get_Ticks(), entry->serverClock.get_Ticks());
+    // Before any checker is registered each tick only moves the badge poll's due time on by 2 s.
+    EXPECT_EQ(BadgeCheckerRegistry::NextPollTicks(), 20 * 2 * System::TimeSpan::TicksPerSecond);
+    EXPECT_FALSE(BadgeCheckerRegistry::IsRegistered());
     EXPECT_EQ(Mod4Sub40Ctrl::Instance()->lastTick.get_Ticks(), entry->serverClock.get_Ticks());
 
     LoginCtrl::Instance()->SetLoginState(false);

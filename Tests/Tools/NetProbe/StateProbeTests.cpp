@@ -13,6 +13,8 @@
 #include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
 #include "Tests/Support/GameUi/RecordingGameUi.h"
 #include "Tools/NetProbe/StateProbe.h"
+#include "Tools/NetProbe/TableFolder.h"
+#include "Tools/Tables/TableTool.h"
 #include "Tools/TestGameServer/Scenario.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +22,8 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <regex>
 #include <set>
 #include <thread>
@@ -37,6 +41,42 @@ TEST(StateProbe, DifferencesNameNewChangedAndGoneLinesInKeyOrder)
     EXPECT_EQ(Tools::DiffPlayerState(before, after), (Lines{"a: gone", "c: 3 -> 4", "d: 5"}));
     EXPECT_TRUE(Tools::DiffPlayerState(after, after).empty());
     EXPECT_EQ(Tools::DiffPlayerState({}, {{"x", "1"}}), Lines{"x: 1"});
+}
+
+TEST(StateProbe, TableFolderFillsTheStartupTablesOfItsFiles)
+{
+    ConfigTables::ResetForTests();
+    char pattern[] = "/tmp/zorvo-netprobe-tables-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::filesystem::path folder = pattern;
+    auto write = [&](const std::string& name, const std::string& bytes) {
+        std::ofstream(folder / name, std::ios::binary) << bytes;
+    };
+    auto block = [](const char* rowType, const char* json) {
+        System::Ref<System::Array<uint8_t>> file = Tools::TableFileFromJson(rowType, json);
+        return std::string(reinterpret_cast<const char*>(file->Data()), static_cast<size_t>(file->GetLength()));
+    };
+    // A block, a JSON file that replaces the block of its table, a table start-up does not load, a
+    // stranger and a damaged block.
+    write("GoodsRow.bytes", block("GoodsRow", R"([{"id":7}])"));
+    write("GoodsRow.json", R"([{"id":8},{"id":9}])");
+    write("ItemRow.bytes", block("ItemRow", R"([{"id":6451}])"));
+    write("notes.txt", "not a table");
+    write("Nothing.bytes", "x");
+    std::ostringstream out;
+    EXPECT_TRUE(Tools::LoadTableFolder(folder.string(), out));
+    EXPECT_EQ(out.str(), "GoodsRow.bytes: 1 rows\nGoodsRow.json: 2 rows\nItemRow.bytes: 1 rows\nNothing.bytes: not a known table\n");
+    EXPECT_EQ(ConfigTables::ListGoodsRows()->Count(), 2);
+    EXPECT_EQ(ConfigTables::GetGoodsRow(9).id, 9);
+
+    write("LevelRow.bytes", "damaged");
+    std::ostringstream damaged;
+    EXPECT_FALSE(Tools::LoadTableFolder(folder.string(), damaged));
+    EXPECT_NE(damaged.str().find("LevelRow.bytes: "), std::string::npos) << damaged.str();
+    std::ostringstream missing;
+    EXPECT_FALSE(Tools::LoadTableFolder((folder / "none").string(), missing));
+    std::filesystem::remove_all(folder);
+    ConfigTables::ResetForTests();
 }
 
 class StateScenarioTest : public ::testing::Test

@@ -13,6 +13,7 @@
 #include "Game/Module3Panels/Win32Ctrl.h"
 #include "Game/Module3Panels/Win80Ctrl.h"
 #include "Game/Module4/ConditionWatchCtrl.h"
+#include "Game/Module4/Mod4Sub106Ctrl.h"
 #include "Game/Module4/Win36View.h"
 #include "Game/Module4/Win85Ctrl.h"
 #include "Game/Formation/Win13Ctrl.h"
@@ -131,8 +132,8 @@ TEST_F(FeatureReplyTest, Module3StageEntryTallyAndDailyFeatures)
         {3, 26, ByteWriter().U8(5), {"Win91Ctrl.RefreshAfterAction()", "Win133View.PlayResultEffect()"}, {"7:T320570"}, {133}},
         {3, 26, ByteWriter().U8(2), {"Win91Ctrl.RefreshAfterAction()"}, {"7:T28110"}},
         {3, 30, ByteWriter().U8(1).U8(3).U16(4).U8(5).U32(6).U8(1).U8(2).U8(3).U8(4).U8(5).U8(6).U8(7).F64(1.5).U32(8),
-         {"Mod3Sub30Ctrl.OnEntryList([{3, 4, 5, 6, [1, 2, 3], [4, 5, 6], 7, 1.5, 8}])"}},
-        {3, 31, ByteWriter().U8(2).U8(0xAB), {"Mod3Sub30Ctrl.OnUseResult(2, \"ab\")"}, {"7:T980069"}},
+         {"Mod3Sub30Ctrl.OnQueryReply([{3, 4, 5, 6, [1, 2, 3], [4, 5, 6], 7, 1.5, 8}])"}},
+        {3, 31, ByteWriter().U8(2).U8(0xAB), {"Mod3Sub30Ctrl.OnUseReply(2, \"ab\")"}, {"7:T980069"}},
         {3, 32, ByteWriter().U8(3).U16(4).U8(5).U32(6), {"Mod3Sub30Ctrl.OnEntryUpdate(3, 4, 5, 6)"}},
         {3, 36, ByteWriter().U8(2), {"Win71Ctrl.OnOpenRequest(2)"}},
         {3, 50, ByteWriter().U8(0).U8(0).U8(0), {}, {"7:T21397"}},
@@ -328,26 +329,31 @@ TEST_F(FeatureReplyTest, Module4FlagCacheAndSmallFeatures)
         {4, 40, ByteWriter().U8(1).U8(1), {"Mod4Sub40Ctrl.OnSub40(1, 1)"}},
         {4, 55, ByteWriter().U8(3), {"Win56Ctrl.OnSub55()"}},
         {4, 55, ByteWriter().U8(2), {}},
-        {4, 106, ByteWriter().U8(1).U8(7).U8(1).U8(2), {"Mod4Sub106Ctrl.OnStore1({7, 1, 2})", "Mod4Sub17Ctrl.RebuildGroups()"}},
+        {4, 106, ByteWriter().U8(1).U8(7).U8(1).U8(2), {"Mod4Sub17Ctrl.RebuildGroups()"}},
         {4, 110, ByteWriter().U8(2), {"Mod4Sub110Ctrl.QueryFlags()"}},
-        {4, 114, ByteWriter().U8(1).U8(3).U16(500), {"Mod4Sub106Ctrl.OnStore2({3, 500})", "Mod4Sub17Ctrl.RebuildGroups()"}},
+        {4, 114, ByteWriter().U8(1).U8(3).U16(500), {"ConditionWatchCtrl.OnStoreValue(3, 500)", "Mod4Sub17Ctrl.RebuildGroups()"}},
         {4, 117, ByteWriter().U8(1), {"Win7Ctrl.Refresh()"}},
         {4, 117, ByteWriter().U8(2), {"Win7Ctrl.Refresh()"}, {"7:The effect cannot be changed now."}},
-        {4, 119, ByteWriter().U8(1).U8(3).U32(70000), {"Mod4Sub106Ctrl.OnStore3({3, 70000})", "Mod4Sub17Ctrl.RebuildGroups()"}},
-        {4, 130, ByteWriter().U8(1).U8(2).F64(45000.5), {"Mod4Sub106Ctrl.OnStore4({2, 45000.5})"}},
+        {4, 119, ByteWriter().U8(1).U8(3).U32(70000), {"ConditionWatchCtrl.OnStoreValue(3, 70000)", "Mod4Sub17Ctrl.RebuildGroups()"}},
+        {4, 130, ByteWriter().U8(1).U8(2).F64(45000.5), {}},
         {4, 140, ByteWriter().U32(1).U32(2).U32(3).Str("Ma").U8(1).U16(9), {"Mod4Sub141Ctrl.OnRequestFromPlayer(1, 2, 3, \"Ma\", 1, \"0900\")"}},
         {4, 141, ByteWriter().U8(4), {"Mod4Sub141Ctrl.OnSub141(4, \"\")"}},
     });
-    // Whole stores: one skipped byte, then two bytes for each id from 1 to 200.
+    // Whole tables: one skipped byte, then two bytes for each id from 1 to 200; every id is then
+    // known and answered without a request.
     Deliver(4, 107, store1All);
-    Lines calls = TakeCalls();
-    ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(calls[0].substr(0, 40), "Mod4Sub106Ctrl.OnStore1All({1, 0}, {2, 0");
-    EXPECT_NE(calls[0].find("{200, 0})"), std::string::npos);
     Deliver(4, 115, ByteWriter().U16(5));
-    calls = TakeCalls();
-    ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(std::count(calls[0].begin(), calls[0].end(), ','), 99) << "a value for each id from 1 to 100";
+    EXPECT_TRUE(TakeCalls().empty());
+    PairEntries pairs;
+    Mod4Sub106Ctrl::Instance()->QueryList106({1, 200}, [&](bool, const PairEntries& e) { pairs = e; });
+    ASSERT_EQ(pairs.size(), 2u);
+    EXPECT_EQ(pairs[200].count, 200);
+    EXPECT_EQ(pairs[200].id, 200);
+    Value16Entries values;
+    Mod4Sub106Ctrl::Instance()->QueryList114({1, 100}, [&](bool, const Value16Entries& e) { values = e; });
+    ASSERT_EQ(values.size(), 2u);
+    EXPECT_EQ(values[1].value, 5);
+    EXPECT_EQ(values[100].id, 100) << "short data reads as zeros and still marks the id known";
 }
 
 TEST_F(FeatureReplyTest, Module6AndModule19)

@@ -2,6 +2,7 @@
 // it sends byte for byte, and what the replies settle.
 
 #include "Game/Module4/Mod3Sub30Ctrl.h"
+#include "Game/Module4/Mod4Sub106Ctrl.h"
 #include "Game/Player/PlayerData.h"
 #include "Tests/Game/Network/Replies/ReplyExchange.h"
 
@@ -109,18 +110,19 @@ TEST_F(PricedActionTest, AUseIsSentOnlyForAKnownAffordableEntryAndItsReplyCodeDe
     auto callback = [&](bool ok) { heard.push_back(ok ? 1 : 0); };
 
     // Unknown: a log line, nothing sent.
-    ctrl().Use(132, System::Array<uint8_t>::From({1, 3, 1}), callback, 3);
+    EXPECT_FALSE(ctrl().Use(132, System::Array<uint8_t>::From({1, 3, 1}), callback, 3));
     // Known but short: the shortage prompt, nothing sent.
     Hold(132, 3, 500);
     PlayerData::Instance()->SetCurrency3(499);
-    ctrl().Use(132, System::Array<uint8_t>::From({1, 3, 1}), callback, 3);
+    EXPECT_FALSE(ctrl().Use(132, System::Array<uint8_t>::From({1, 3, 1}), callback, 3));
+    EXPECT_FALSE(ctrl().UseSimple(132, callback, 3));
     EXPECT_EQ(server.CountReceived(3, 31), 0);
     EXPECT_FALSE(ui.dialogs.empty());
 
     PlayerData::Instance()->SetCurrency3(500);
-    ctrl().Use(132, System::Array<uint8_t>::From({1, 3, 1}), callback, 0x0203);
+    EXPECT_TRUE(ctrl().Use(132, System::Array<uint8_t>::From({1, 3, 1}), callback, 0x0203));
     EXPECT_EQ(Sent(31, 1), (Tools::Bytes{132, 0x03, 0x02, 1, 3, 1}));
-    ctrl().UseSimple(132, callback, 1);
+    EXPECT_TRUE(ctrl().UseSimple(132, callback, 1));
     EXPECT_EQ(Sent(31, 2), (Tools::Bytes{132, 1, 0}));
 
     // Code 1 updates the entry (the second counter stays) and reports success.
@@ -161,5 +163,36 @@ TEST_F(PricedActionTest, AUseIsSentOnlyForAKnownAffordableEntryAndItsReplyCodeDe
     EXPECT_EQ(ctrl().GetCountA(132), 7u);
     ctrl().Reset();
     EXPECT_FALSE(ctrl().Holds(132));
+}
+
+TEST_F(PricedActionTest, AQueryReplyStoresItsCounterTriplesAndDateInTheValueCache)
+{
+    ByteWriter w;
+    w.U8(1).U8(5).U16(1).U8(3).U32(10).U8(40).U8(2).U8(6).U8(41).U8(0).U8(1).U8(12).F64(45000.5).U32(0);
+    Deliver(3, 30, w);
+    Mod4Sub106Ctrl* cache = Mod4Sub106Ctrl::Instance();
+    PairEntries pairs;
+    cache->QueryList106({40, 41}, [&](bool, const PairEntries& e) { pairs = e; });
+    ASSERT_EQ(pairs.size(), 2u) << "both ids known without a request";
+    EXPECT_EQ(pairs[40].count, 2);
+    EXPECT_EQ(pairs[40].limit, 6);
+    EXPECT_EQ(pairs[41].limit, 1);
+    EXPECT_EQ(cache->GetDate130(12), 45000.5);
+    EXPECT_EQ(server.CountReceived(4, 106), 0);
+}
+
+TEST_F(PricedActionTest, ASuccessfulUseOfAction9TellsItsListener)
+{
+    int told = 0;
+    Mod3Sub30Ctrl::SetAction9Listener([&] { ++told; });
+    Hold(9, 3, 0);
+    Hold(8, 3, 0);
+    ASSERT_TRUE(ctrl().UseSimple(9, nullptr, 0));
+    Deliver(3, 31, ByteWriter().U8(1).U8(9).U16(0).U8(3).U32(0));
+    ASSERT_TRUE(ctrl().UseSimple(8, nullptr, 0));
+    Deliver(3, 31, ByteWriter().U8(1).U8(8).U16(0).U8(3).U32(0));
+    Deliver(3, 31, ByteWriter().U8(2).U8(9).U16(0).U8(3).U32(0));
+    Mod3Sub30Ctrl::SetAction9Listener(nullptr);
+    EXPECT_EQ(told, 1);
 }
 } // namespace Game

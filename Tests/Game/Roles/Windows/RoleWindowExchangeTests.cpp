@@ -164,7 +164,14 @@ TEST_F(RoleWindowExchangeTest, TheTrainingWindowAsksForItsOptionsAndRenewsThemAn
     EXPECT_EQ(window.freeRenewals, 1);
     ASSERT_TRUE(HandleUntil([] { return !ReplySink::LinesOf("Mod4Sub106Ctrl", "QueryOne130").empty(); }));
     ASSERT_EQ(server.CountReceived(4, 30), 1);
-    EXPECT_TRUE(server.Received().back().payload.empty());
+    for (const Tools::ReceivedFrame& f : server.Received())
+        if (f.main == 4 && f.sub == 30)
+            EXPECT_TRUE(f.payload.empty());
+    // The free state's date is asked of the value cache: one id, 3.
+    ASSERT_TRUE(server.WaitFor(4, 130, 1, 2000));
+    for (const Tools::ReceivedFrame& f : server.Received())
+        if (f.main == 4 && f.sub == 130)
+            EXPECT_EQ(f.payload, (Tools::Bytes{1, 3}));
     EXPECT_TRUE(ReplySink::LinesOf("Win25View").empty());
 }
 TEST_F(RoleWindowExchangeTest, ASkillTransferSendsBothRolesTheSlotAndTheBoostsAndItsResultReachesWindow27)

@@ -13,7 +13,8 @@ namespace Game
 {
 namespace
 {
-uint32_t Counter(uint8_t used, uint8_t maximum) { return (uint32_t{maximum} << 16) | (uint32_t{used} << 8); }
+// The value cache's pair entry of a counter id.
+PairEntries Counter(uint8_t id, uint8_t used, uint8_t maximum) { return {{id, PairEntry{id, used, maximum}}}; }
 
 class TrainingCountersTest : public ::testing::Test
 {
@@ -49,24 +50,24 @@ TEST_F(TrainingCountersTest, TrainingsLeftFollowCounterA)
     };
     for (Case c : {Case{2, 5, 3, true, "3/5"}, Case{5, 5, 0, false, "0/5"}, Case{7, 5, 0, false, "0/5"}})
     {
-        const TrainingCounterA a = TrainingCounters::OnCounterA({{29, Counter(c.used, c.maximum)}});
+        const TrainingCounterA a = TrainingCounters::OnCounterA(Counter(29, c.used, c.maximum));
         EXPECT_TRUE(a.applied);
         EXPECT_EQ(a.left, c.left);
         EXPECT_EQ(a.canTrain, c.canTrain);
         EXPECT_EQ(a.text->ToUtf8(), c.text);
         EXPECT_EQ(RoleListFilter::Instance()->remainingUses, c.left);
     }
-    EXPECT_FALSE(TrainingCounters::OnCounterA({{23, Counter(1, 5)}}).applied); // key A missing
+    EXPECT_FALSE(TrainingCounters::OnCounterA(Counter(23, 1, 5)).applied); // key A missing
 }
 
 TEST_F(TrainingCountersTest, BoughtTrainingsAskUnlessAllAreUsedAndRenewalsWantResourceOne)
 {
     int bought = 0;
-    TrainingCounters::OnCounterB({{23, Counter(3, 3)}}, 50, [&] { ++bought; });
+    TrainingCounters::OnCounterB(Counter(23, 3, 3), 50, [&] { ++bought; });
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].text, "None left");
     EXPECT_TRUE(ui.dialogs.empty());
-    TrainingCounters::OnCounterB({{23, Counter(1, 3)}}, 50, [&] { ++bought; });
+    TrainingCounters::OnCounterB(Counter(23, 1, 3), 50, [&] { ++bought; });
     ASSERT_EQ(ui.dialogs.size(), 1u);
     EXPECT_EQ(ui.dialogs[0].body, "Buy for 50? 2/3");
     ui.dialogs[0].onButton();

@@ -40,7 +40,7 @@ namespace
 using System::Ref;
 using System::String;
 
-uint32_t TrainCounter(uint8_t used, uint8_t total) { return (uint32_t{total} << 16) | (uint32_t{used} << 8); }
+PairEntries TrainCounter(uint8_t id, uint8_t used, uint8_t total) { return {{id, PairEntry{id, used, total}}}; }
 std::string TrainGreen(const std::string& s)
 {
     return GameText::ColorText(String::New(s), 113 / 255.0f, 192 / 255.0f, 105 / 255.0f, 1)->ToUtf8();
@@ -171,7 +171,7 @@ TEST_F(TrainingWindowModelTest, AShowListsTheRolesAfterTheFirstAndShowsTheSelect
 
 TEST_F(TrainingWindowModelTest, StatLinesAreGreenBelowTheirCapsAndAFullyTrainedRoleCannotTrain)
 {
-    window.OnTrainCountReceived({{29, TrainCounter(3, 10)}});
+    window.OnTrainCountReceived(TrainCounter(29, 3, 10));
     EXPECT_EQ(window.trainButtonText->ToUtf8(), "7/10");
     EXPECT_TRUE(window.trainsLeft);
     EXPECT_EQ(RoleListFilter::Instance()->remainingUses, 7);
@@ -268,13 +268,14 @@ TEST_F(TrainingWindowModelTest, BoughtTrainingsAskWithTwoButtonsUnlessAllAreUsed
     EXPECT_TRUE(Calls().empty());
     window.OnPriceReceived(true, 4);
     EXPECT_EQ(Calls(), (std::vector<std::string>{"Mod4Sub106Ctrl.QueryOne106(23)"}));
+    ui.dialogs.clear(); // the cache's request found no connection
     window.extraPrice = 50;
-    window.OnExtraCountReceived({{23, TrainCounter(2, 2)}});
+    window.OnExtraCountReceived(TrainCounter(23, 2, 2));
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].text, "None left");
     EXPECT_TRUE(ui.dialogs.empty());
 
-    window.OnExtraCountReceived({{23, TrainCounter(1, 3)}});
+    window.OnExtraCountReceived(TrainCounter(23, 1, 3));
     ASSERT_EQ(ui.dialogs.size(), 1u);
     const RecordingGameUi::Dialog& box = ui.dialogs[0];
     EXPECT_TRUE(box.threeButtons);
@@ -611,7 +612,7 @@ TEST_F(TrainingWindowViewTest, ChangesFromRepliesReachTheWidgetsOnTheNextFrameAn
 {
     view->ShowWithParams(System::Array<int32_t>::New(0));
     view->Update();
-    view->Model().OnTrainCountReceived({{29, TrainCounter(3, 10)}});
+    view->Model().OnTrainCountReceived(TrainCounter(29, 3, 10));
     EXPECT_NE(ButtonText(), "7/10");
     view->Update();
     EXPECT_EQ(ButtonText(), "7/10");

@@ -1,0 +1,227 @@
+#include "Game/Badges/BadgeCheckers.h"
+
+#include "Game/Badges/BadgeSources.h"
+#include "Game/Player/FeatureGates.h"
+#include "Platform/Managed/Delegate.h"
+#include "Platform/Managed/Runtime.h"
+
+namespace Game
+{
+using namespace System;
+
+ZORVO_DEFINE_CLASS_IN(BadgeChecker1000, "Assembly-CSharp.dll", "", "BadgeChecker1000") {}
+ZORVO_DEFINE_CLASS_IN(BadgeChecker2000, "Assembly-CSharp.dll", "", "BadgeChecker2000") {}
+ZORVO_DEFINE_CLASS_IN(BadgeChecker3000, "Assembly-CSharp.dll", "", "BadgeChecker3000") { ZORVO_CTOR() }
+ZORVO_DEFINE_CLASS_IN(BadgeChecker4000, "Assembly-CSharp.dll", "", "BadgeChecker4000") {}
+ZORVO_DEFINE_CLASS_IN(BadgeChecker5000, "Assembly-CSharp.dll", "", "BadgeChecker5000") {}
+ZORVO_DEFINE_CLASS_IN(BadgeChecker6000, "Assembly-CSharp.dll", "", "BadgeChecker6000") {}
+ZORVO_DEFINE_CLASS_IN(BadgeChecker7000, "Assembly-CSharp.dll", "", "BadgeChecker7000") {}
+ZORVO_DEFINE_CLASS_IN(BadgeChecker8000, "Assembly-CSharp.dll", "", "BadgeChecker8000") {}
+ZORVO_DEFINE_CLASS_IN(BadgeChecker9000, "Assembly-CSharp.dll", "", "BadgeChecker9000") {}
+ZORVO_DEFINE_CLASS_IN(BadgeChecker10000, "Assembly-CSharp.dll", "", "BadgeChecker10000") {}
+ZORVO_DEFINE_CLASS_IN(BadgeChecker11000, "Assembly-CSharp.dll", "", "BadgeChecker11000") {}
+ZORVO_DEFINE_CLASS_IN(BadgeQueryChecker, "Assembly-CSharp.dll", "", "BadgeQueryChecker")
+{
+    ZORVO_METHOD(OnAnswer)
+}
+ZORVO_DEFINE_CLASS_IN(BadgeChecker13000_73, "Assembly-CSharp.dll", "", "BadgeChecker13000_73") {}
+ZORVO_DEFINE_CLASS_IN(BadgeChecker12000_16, "Assembly-CSharp.dll", "", "BadgeChecker12000_16") {}
+ZORVO_DEFINE_CLASS_IN(BadgeChecker12000_32, "Assembly-CSharp.dll", "", "BadgeChecker12000_32") {}
+ZORVO_DEFINE_CLASS_IN(BadgeChecker16000, "Assembly-CSharp.dll", "", "BadgeChecker16000") {}
+ZORVO_DEFINE_CLASS_IN(BadgeChecker17000, "Assembly-CSharp.dll", "", "BadgeChecker17000") {}
+ZORVO_DEFINE_CLASS_IN(BadgeChecker18000, "Assembly-CSharp.dll", "", "BadgeChecker18000") { ZORVO_CTOR() }
+ZORVO_DEFINE_CLASS_IN(BadgeChecker19000, "Assembly-CSharp.dll", "", "BadgeChecker19000") { ZORVO_CTOR() }
+ZORVO_DEFINE_CLASS_IN(BadgeChecker20000, "Assembly-CSharp.dll", "", "BadgeChecker20000") { ZORVO_CTOR() }
+ZORVO_DEFINE_CLASS_IN(BadgeChecker21000, "Assembly-CSharp.dll", "", "BadgeChecker21000") {}
+ZORVO_DEFINE_CLASS_IN(BadgeChecker22000, "Assembly-CSharp.dll", "", "BadgeChecker22000") {}
+
+BadgeSources& GetBadgeSources()
+{
+    static BadgeSources sources;
+    return sources;
+}
+
+namespace
+{
+bool AskFlag(bool (*source)()) { return source != nullptr && source(); }
+
+bool AskWin33(int32_t textId)
+{
+    const BadgeSources& s = GetBadgeSources();
+    return s.win33EntryCheck != nullptr && s.win33EntryCheck(textId);
+}
+
+bool AskMod19(int32_t check)
+{
+    const BadgeSources& s = GetBadgeSources();
+    return s.mod19StateCheck != nullptr && s.mod19StateCheck(check);
+}
+} // namespace
+
+// Rows 1 to 8, 10 and 11 of the registry keep their answer and call no callback.
+void BadgeChecker1000::Check(const BadgeCallback&)
+{
+    const BadgeSources& s = GetBadgeSources();
+    hasBadge = s.mod4Sub110State != nullptr && s.mod4Sub110State() != 0;
+}
+
+void BadgeChecker2000::Check(const BadgeCallback&) { hasBadge = AskWin33(20826); }
+
+void BadgeChecker3000::Ctor() { kept = 255; }
+
+void BadgeChecker3000::Check(const BadgeCallback&)
+{
+    const BadgeSources& s = GetBadgeSources();
+    kept = s.roleFilterByte != nullptr ? s.roleFilterByte() : 255;
+    hasBadge = kept != 255;
+}
+
+void BadgeChecker4000::Check(const BadgeCallback&) { hasBadge = AskWin33(20244); }
+
+void BadgeChecker5000::Check(const BadgeCallback&) { hasBadge = AskFlag(GetBadgeSources().roleFilterListCheck); }
+
+void BadgeChecker6000::Check(const BadgeCallback&) { hasBadge = AskMod19(2); }
+
+void BadgeChecker7000::Check(const BadgeCallback&) { hasBadge = AskWin33(21033); }
+
+void BadgeChecker8000::Check(const BadgeCallback&) { hasBadge = AskMod19(1); }
+
+void BadgeChecker9000::Check(const BadgeCallback& callback)
+{
+    if (!condition)
+    {
+        const BadgeSources& s = GetBadgeSources();
+        if (s.activityCondition != nullptr)
+            condition = s.activityCondition();
+    }
+    if (condition)
+    {
+        condition->Check(nullptr);
+        hasBadge = condition->HasBadge();
+    }
+    else
+        hasBadge = false;
+    ReportResult(callback);
+}
+
+void BadgeChecker10000::Check(const BadgeCallback&)
+{
+    const BadgeSources& s = GetBadgeSources();
+    hasBadge = s.win13State != nullptr && s.win13State() != 1;
+}
+
+void BadgeChecker11000::Check(const BadgeCallback&) { hasBadge = AskWin33(20714); }
+
+void BadgeQueryChecker::Check(const BadgeCallback& callback)
+{
+    pending = callback;
+    if (!Ask(Action<bool, uint32_t>::New(Ref<BadgeQueryChecker>(this), &BadgeQueryChecker::OnAnswer)))
+    {
+        // Nothing to ask: no badge, and no answer will come.
+        pending = nullptr;
+        hasBadge = false;
+    }
+}
+
+void BadgeQueryChecker::OnAnswer(bool ok, uint32_t value)
+{
+    hasBadge = Decide(ok, value);
+    const BadgeCallback callback = pending;
+    pending = nullptr;
+    ReportResult(callback);
+}
+
+bool BadgeChecker13000_73::Ask(const Ref<Action<bool, uint32_t>>& answer)
+{
+    const BadgeSources& s = GetBadgeSources();
+    if (s.queryValue114 == nullptr)
+        return false;
+    s.queryValue114(73, answer);
+    return true;
+}
+
+bool BadgeChecker13000_73::Decide(bool ok, uint32_t value) const { return ok && value > 65535; }
+
+bool BadgeChecker12000_16::Ask(const Ref<Action<bool, uint32_t>>& answer)
+{
+    const BadgeSources& s = GetBadgeSources();
+    if (s.queryCounter106 == nullptr)
+        return false;
+    s.queryCounter106(16, answer);
+    return true;
+}
+
+namespace
+{
+// A module-4 counter holds the used count in byte 1 and the maximum in byte 2.
+bool CounterHasUsesLeft(uint32_t value) { return ((value >> 8) & 0xFF) < ((value >> 16) & 0xFF); }
+} // namespace
+
+bool BadgeChecker12000_16::Decide(bool ok, uint32_t value) const
+{
+    return !GameUtil::IsFeatureClosedById(28, false) && ok && CounterHasUsesLeft(value);
+}
+
+bool BadgeChecker12000_32::Ask(const Ref<Action<bool, uint32_t>>& answer)
+{
+    const BadgeSources& s = GetBadgeSources();
+    if (s.queryCounter106 == nullptr)
+        return false;
+    s.queryCounter106(32, answer);
+    return true;
+}
+
+bool BadgeChecker12000_32::Decide(bool ok, uint32_t value) const { return ok && CounterHasUsesLeft(value); }
+
+void BadgeChecker16000::Check(const BadgeCallback& callback) { ReportResult(callback); }
+
+void BadgeChecker17000::Check(const BadgeCallback& callback)
+{
+    hasBadge = AskFlag(GetBadgeSources().timedRewardNotice);
+    ReportResult(callback);
+}
+
+void BadgeChecker18000::Ctor() { polled = true; }
+
+void BadgeChecker18000::Check(const BadgeCallback& callback)
+{
+    hasBadge = AskFlag(GetBadgeSources().boutInDailyWindow);
+    ReportResult(callback);
+}
+
+void BadgeChecker19000::Ctor() { polled = true; }
+
+void BadgeChecker19000::Check(const BadgeCallback& callback)
+{
+    hasBadge = AskFlag(GetBadgeSources().mod3Sub50ListCheck);
+    ReportResult(callback);
+}
+
+void BadgeChecker20000::Ctor() { polled = true; }
+
+void BadgeChecker20000::Check(const BadgeCallback& callback)
+{
+    const BadgeSources& s = GetBadgeSources();
+    if (!asked && s.loadEntry != nullptr)
+    {
+        asked = true;
+        s.loadEntry(kEntryId, Action<bool, Ref<Object>>::New(Ref<BadgeChecker20000>(this), &BadgeChecker20000::OnEntry));
+    }
+    hasBadge = entry && s.entryAvailable != nullptr && s.entryAvailable(entry);
+    ReportResult(callback);
+}
+
+void BadgeChecker20000::OnEntry(bool loaded, Ref<Object> arrived)
+{
+    if (loaded && arrived)
+        entry = arrived;
+}
+
+void BadgeChecker21000::Check(const BadgeCallback& callback) { ReportResult(callback); }
+
+void BadgeChecker22000::Check(const BadgeCallback& callback)
+{
+    hasBadge = AskFlag(GetBadgeSources().mod5Sub11ListCheck);
+    ReportResult(callback);
+}
+} // namespace Game
