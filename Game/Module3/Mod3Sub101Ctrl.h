@@ -21,5 +21,7 @@ class Mod3Sub101Ctrl final : public Singleton<Mod3Sub101Ctrl>
     void OnData(PacketBuffer& payload);
     // A u16 that becomes the flag word.
     void OnFlags(PacketBuffer& payload);
+    // Flag 1-16 of the flag word (flag 10 permits market trading); false outside.
+    bool TestFlag(int32_t flag) const { return flag >= 1 && flag <= 16 && (flagWord & (1u << (flag - 1))) != 0; }
 };
 } // namespace Game

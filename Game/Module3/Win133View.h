@@ -17,5 +17,7 @@ class Win133View final : public Singleton<Win133View>
     static Win133View* Find();
     // Effect 61 or 62 at the view's anchor.
     void PlayResultEffect();
+    // The bag slot shown first.
+    void SetPinnedSlot(uint16_t slotId);
 };
 } // namespace Game

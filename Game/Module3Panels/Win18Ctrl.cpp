@@ -6,6 +6,8 @@ namespace Game
 {
 GAME_DEFINE_SEAM(Win18Ctrl)
 
+void Win18Ctrl::OpenPage(int32_t page) { RecordCall("Win18Ctrl", "OpenPage", page); }
+
 void Win18Ctrl::ShowRewards(const std::vector<RewardEntry>& entries)
 {
     RecordCall("Win18Ctrl", "ShowRewards", entries);

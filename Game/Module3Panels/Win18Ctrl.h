@@ -22,5 +22,7 @@ class Win18Ctrl final : public Singleton<Win18Ctrl>
     // Window 80's view and texts when it is shown; otherwise the controller's state is reset and
     // the UI goes back one window.
     void RefreshFromWin80();
+    // Stores the page and opens window 18 on it unless it is shown.
+    void OpenPage(int32_t page);
 };
 } // namespace Game

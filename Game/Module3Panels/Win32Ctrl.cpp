@@ -6,6 +6,8 @@ namespace Game
 {
 GAME_DEFINE_SEAM(Win32Ctrl)
 
+void Win32Ctrl::OpenForItem(int32_t kindGroup, uint16_t slotId) { RecordCall("Win32Ctrl", "OpenForItem", kindGroup, slotId); }
+
 void Win32Ctrl::ApplyList(const std::vector<uint8_t>& bytes)
 {
     list = bytes;

@@ -23,5 +23,8 @@ class Win32Ctrl final : public Singleton<Win32Ctrl>
     void ApplyList(const std::vector<uint8_t>& bytes);
     void RecheckItem();
     void RefreshWindow();
+    // Prepares window 32 for a bag record and opens it.
+    void OpenForItem(int32_t kindGroup, uint16_t slotId);
+    uint16_t FirstListedId() const { return list.empty() ? 0 : list.front(); }
 };
 } // namespace Game

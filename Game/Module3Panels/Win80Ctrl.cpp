@@ -13,6 +13,9 @@ namespace Game
 {
 GAME_DEFINE_SEAM(Win80Ctrl)
 
+void Win80Ctrl::NoteItemAdded(const System::Ref<System::String>& name) { RecordCall("Win80Ctrl", "NoteItemAdded", name); }
+void Win80Ctrl::NoteItemRemoved(const System::Ref<System::String>& name) { RecordCall("Win80Ctrl", "NoteItemRemoved", name); }
+
 void Win80Ctrl::RefreshTexts() { RecordCall("Win80Ctrl", "RefreshTexts"); }
 void Win80Ctrl::SendQueued() { RecordCall("Win80Ctrl", "SendQueued"); }
 void Win80Ctrl::ClearQueues() { RecordCall("Win80Ctrl", "ClearQueues"); }

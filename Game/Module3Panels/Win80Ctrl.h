@@ -35,6 +35,12 @@ class Win80Ctrl final : public Singleton<Win80Ctrl>
     void Reselect();
     // Text 36197 as a notice.
     void ShowLimitText();
+    // The notice line's texts 36163 (added) and 36164 (removed) with an item's name.
+    void NoteItemAdded(const System::Ref<System::String>& name);
+    void NoteItemRemoved(const System::Ref<System::String>& name);
+    // Whether the ticket cost is waived on the map (answers costWaived until the feature is built).
+    bool costWaived = false;
+    bool IsCostWaived(uint16_t) const { return costWaived; }
 
     // The section shown (6 selects the second tab group of the view) and the flag under which
     // the panels read their sub-tab parameters once after a linked opening.

@@ -6,6 +6,14 @@ namespace Game
 {
 GAME_DEFINE_SEAM(Win7Ctrl)
 
+void Win7Ctrl::RebuildActiveList()
+{
+    activeList.clear();
+    for (const Win7Slot& slot : slots)
+        if (slot.Row.id != 0)
+            activeList.push_back(slot);
+}
+
 void Win7Ctrl::Refresh() { RecordCall("Win7Ctrl", "Refresh"); }
 void Win7Ctrl::RefreshMoveSpeed() { RecordCall("Win7Ctrl", "RefreshMoveSpeed"); }
 void Win7Ctrl::RecheckTimers() { RecordCall("Win7Ctrl", "RecheckTimers"); }

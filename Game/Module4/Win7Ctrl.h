@@ -36,5 +36,8 @@ class Win7Ctrl final : public Singleton<Win7Ctrl>
     void RefreshMoveSpeed();
     // Checks the expiries again (on entering a scene).
     void RecheckTimers();
+    // Copies of the non-empty slots, in slot order (kept up to date by RebuildActiveList).
+    std::vector<Win7Slot> activeList;
+    void RebuildActiveList();
 };
 } // namespace Game

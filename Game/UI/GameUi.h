@@ -46,6 +46,26 @@ public:
         (void)onButton1;
         ShowDialog(title, body, label2, std::move(onButton2), contentMode);
     }
+    // The slider box: title, body, the slider's minimum, maximum and start, button 0 with the
+    // default label that only closes, and button 1 (its label; empty: the box's default) that hears
+    // the chosen value. A UI without the layout writes the box to the log.
+    virtual void ShowSliderDialog(const System::Ref<System::String>& title, const System::Ref<System::String>& body,
+                                  int32_t min, int32_t max, int32_t start, const System::Ref<System::String>& label1,
+                                  std::function<void(int32_t)> onConfirm);
+    // The icon box: title, body, one line of an item's icon with its name and value text, and
+    // buttons 1 and 2 with their labels and click handlers (empty labels: the defaults; a null
+    // button 1 handler hides it). A UI without the layout shows the three-button box.
+    virtual void ShowIconDialog(const System::Ref<System::String>& title, const System::Ref<System::String>& body,
+                                const System::Ref<System::String>& name, uint16_t iconItemId,
+                                const System::Ref<System::String>& value, const System::Ref<System::String>& label1,
+                                std::function<void()> onButton1, const System::Ref<System::String>& label2,
+                                std::function<void()> onButton2)
+    {
+        (void)name;
+        (void)iconItemId;
+        (void)value;
+        ShowDialog3(title, body, label1, std::move(onButton1), label2, std::move(onButton2), 0);
+    }
     // Deactivates the optional part of the message box's layout.
     virtual void HideMessageBox() = 0;
     virtual void Open(int32_t windowId, const std::vector<int32_t>& params) = 0;
@@ -100,6 +120,13 @@ void ShowDialog(const System::Ref<System::String>& title, const System::Ref<Syst
 void ShowDialog3(const System::Ref<System::String>& title, const System::Ref<System::String>& body,
                  const System::Ref<System::String>& label1, std::function<void()> onButton1,
                  const System::Ref<System::String>& label2, std::function<void()> onButton2, int32_t contentMode);
+void ShowSliderDialog(const System::Ref<System::String>& title, const System::Ref<System::String>& body, int32_t min,
+                      int32_t max, int32_t start, const System::Ref<System::String>& label1,
+                      std::function<void(int32_t)> onConfirm);
+void ShowIconDialog(const System::Ref<System::String>& title, const System::Ref<System::String>& body,
+                    const System::Ref<System::String>& name, uint16_t iconItemId, const System::Ref<System::String>& value,
+                    const System::Ref<System::String>& label1, std::function<void()> onButton1,
+                    const System::Ref<System::String>& label2, std::function<void()> onButton2);
 void HideMessageBox();
 } // namespace GameUtil
 

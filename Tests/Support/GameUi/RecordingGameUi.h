@@ -27,11 +27,19 @@ public:
         std::string body;
         std::string button;
         std::function<void()> onButton;
-        int32_t mode;
+        int32_t mode = 0;
         // The three-button box: button and onButton are button 2's, these button 1's.
         bool threeButtons = false;
         std::string button1;
         std::function<void()> onButton1;
+        // The slider box: its range and start; onValue hears button 1's value.
+        bool slider = false;
+        int32_t min = 0, max = 0, start = 0;
+        std::function<void(int32_t)> onValue;
+        // The icon box: the item whose icon it shows, the line's name and value.
+        bool icon = false;
+        uint16_t iconItemId = 0;
+        std::string iconName, iconValue;
     };
     struct WindowEvent
     {
@@ -61,6 +69,13 @@ public:
     void ShowDialog3(const System::Ref<System::String>& title, const System::Ref<System::String>& body,
                      const System::Ref<System::String>& label1, std::function<void()> onButton1,
                      const System::Ref<System::String>& label2, std::function<void()> onButton2, int32_t contentMode) override;
+    void ShowSliderDialog(const System::Ref<System::String>& title, const System::Ref<System::String>& body, int32_t min,
+                          int32_t max, int32_t start, const System::Ref<System::String>& label1,
+                          std::function<void(int32_t)> onConfirm) override;
+    void ShowIconDialog(const System::Ref<System::String>& title, const System::Ref<System::String>& body,
+                        const System::Ref<System::String>& name, uint16_t iconItemId, const System::Ref<System::String>& value,
+                        const System::Ref<System::String>& label1, std::function<void()> onButton1,
+                        const System::Ref<System::String>& label2, std::function<void()> onButton2) override;
     void HideMessageBox() override { ++hideMessageBoxCalls; }
     void Open(int32_t windowId, const std::vector<int32_t>& params) override;
     void Close(int32_t windowId) override;

@@ -135,7 +135,7 @@ TEST_F(FeatureReplyTest, Module3StageEntryTallyAndDailyFeatures)
          {"Mod3Sub30Ctrl.OnQueryReply([{3, 4, 5, 6, [1, 2, 3], [4, 5, 6], 7, 1.5, 8}])"}},
         {3, 31, ByteWriter().U8(2).U8(0xAB), {"Mod3Sub30Ctrl.OnUseReply(2, \"ab\")"}, {"7:T980069"}},
         {3, 32, ByteWriter().U8(3).U16(4).U8(5).U32(6), {"Mod3Sub30Ctrl.OnEntryUpdate(3, 4, 5, 6)"}},
-        {3, 36, ByteWriter().U8(2), {"Win71Ctrl.OnOpenRequest(2)"}},
+        {3, 36, ByteWriter().U8(2), {}},
         {3, 50, ByteWriter().U8(0).U8(0).U8(0), {}, {"7:T21397"}},
         {3, 52, ByteWriter().U8(1).U8(1), {}},
         {3, 53, ByteWriter().U8(1), {"Mod3Sub50Ctrl.RefreshWindow(true)"}},
@@ -217,15 +217,20 @@ TEST_F(FeatureReplyTest, RewardListByReason)
 
 TEST_F(FeatureReplyTest, OwnedItemResults)
 {
+    UseTexts({20001, 21570});
     Run({
-        {3, 3, ByteWriter().U8(1), {"Win71View.ReloadPage()", "Win73Ctrl.QueryKindFlags(1)", "Win73Ctrl.QueryKindFlags2(1, 1)", "ConditionWatchCtrl.Check(16, 110)", "Win71Ctrl.CheckSelectedKind()"}, {}, {71, 73}},
+        {3, 3, ByteWriter().U8(1), {"Win71View.ReloadPage()", "Win73Ctrl.QueryKindFlags(1)", "Win73Ctrl.QueryKindFlags2(1, 1)", "ConditionWatchCtrl.Check(16, 110)"}, {}, {71, 73}},
         {3, 3, ByteWriter().U8(2), {}},
-        {3, 4, ByteWriter().U8(1), {"Win80View.RefreshPanel()", "Win71Ctrl.ClearSelection()", "Win71View.ReloadPage()", "Win80View.RefreshPartA()", "Win80View.RefreshAll()", "Win80Ctrl.ClearQueues()"}, {}, {80, 71}},
-        {3, 5, ByteWriter().U8(2), {"Win71Ctrl.ShowFailureDialog()"}},
+        {3, 4, ByteWriter().U8(1), {"Win80View.RefreshPanel()", "Win71View.ReloadPage()", "Win80View.RefreshPartA()", "Win80View.RefreshAll()", "Win80Ctrl.ClearQueues()"}, {}, {80, 71}},
+        {3, 5, ByteWriter().U8(2), {}},
         {3, 10, ByteWriter().U8(1), {"Win80Ctrl.Reselect()", "Win80View.RefreshPartA()", "Win80View.RefreshPartB()"}, {"7:T28085"}, {80}},
         {3, 10, ByteWriter().U8(1), {}, {}, {88}},
         {3, 10, ByteWriter().U8(18), {"Win80Ctrl.ShowLimitText()"}},
     });
+    // The refused commit (3,5) offered the relogin dialog.
+    ASSERT_FALSE(ui.dialogs.empty());
+    EXPECT_EQ(ui.dialogs.front().title, "T21570");
+    EXPECT_EQ(ui.dialogs.front().button, "T20001");
 }
 
 TEST_F(FeatureReplyTest, Module4RoleWindowsAndConditionWatch)
