@@ -7,7 +7,9 @@
 #include "Game/Data/Palette/UIPalette.h"
 #include "Game/Data/Rows/ItemRowNames.h"
 #include "Game/Data/Rows/MapRows.h"
+#include "Game/Foundation/AccountResets.h"
 #include "Game/Foundation/ReplyArgs.h"
+#include "Game/Foundation/ReplySink.h"
 #include "Game/Module3/Win133View.h"
 #include "Game/Module3/Win91Ctrl.h"
 #include "Game/Module3Panels/Win80Ctrl.h"
@@ -22,7 +24,9 @@
 
 namespace Game
 {
-GAME_DEFINE_SEAM(Win71Ctrl)
+ZORVO_DEFINE_CLASS_IN(Win71Ctrl, "Assembly-CSharp.dll", "", "Win71Ctrl") {}
+// Tests start from a fresh controller with the seams.
+[[maybe_unused]] const bool gWin71CtrlReset = (ReplySink::AddSeamReset(&Win71Ctrl::Release), true);
 
 namespace Win71CtrlParts
 {
@@ -51,6 +55,10 @@ void MoveToFront(ItemInfoList& list, uint16_t slot)
 
 void Win71Ctrl::Init()
 {
+    AccountResets::Register("Win71Ctrl", [] {
+        if (Win71Ctrl::HasInstance())
+            Win71Ctrl::Instance()->ResetEquipChanges();
+    });
     selectedCell = -1;
     selectedSlot = 0xFFFF;
     win91Slot = 0xFFFF;
