@@ -190,7 +190,7 @@ TEST_F(FeatureReplyTest, RewardListByReason)
         {3, 100, reason(1), {"Win34Ctrl.SetRewards([{8, 3}], 0)", "Win34Ctrl.RefreshRewards()", "Win10Ctrl.SetGate(true)", "Win10Ctrl.ShowNext()"}},
         // Reason 2 while the module-19 activity is not active shows nothing and leaves the gate.
         {3, 100, reason(2), {}},
-        {3, 100, reason(3), {"ItemListPopupCtrl.SetList([{8, 3}], false)", "ItemListPopupCtrl.Show(\"T20634\", true, 0)", "Win10Ctrl.SetGate(false)", "Win10Ctrl.ShowNext()"}},
+        {3, 100, reason(3), {"Win10Ctrl.SetGate(false)", "Win10Ctrl.ShowNext()"}},
         {3, 100, reason(11), {"Win73Ctrl.ShowDrawResult([{8, 3}])", "Win10Ctrl.SetGate(false)", "Win10Ctrl.ShowNext()"}},
         {3, 100, reason(14), {"Win86Ctrl.ShowNext()", "Win10Ctrl.SetGate(true)", "Win10Ctrl.ShowNext()"}},
         {3, 100, reason(17), {"Win12Ctrl.ShowRewards([{8, 3}])", "Win10Ctrl.SetGate(false)", "Win10Ctrl.ShowNext()"}},

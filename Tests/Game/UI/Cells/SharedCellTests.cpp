@@ -345,8 +345,10 @@ TEST_F(SharedCellTest, APackTipPreviewsItsRewardGroup)
 
     GameUtil::ShowItemTip(250);
     GameUtil::ShowItemTip(251); // names no group: nothing
-    EXPECT_EQ(Calls("Win89Ctrl"), (std::vector<std::string>{"Win89Ctrl.SetCounts([[201, 5], [202, 1]])",
-                                                            "Win89Ctrl.ShowItemList(\"Pack\", \"\", \"\")"}));
+    const Win89Ctrl* preview = Win89Ctrl::Instance();
+    EXPECT_EQ(preview->items, (std::vector<std::pair<uint16_t, uint32_t>>{{201, 5}, {202, 1}}));
+    EXPECT_EQ(U8(preview->title), "Pack");
+    EXPECT_EQ(preview->rewards.size(), 2u);
     EXPECT_TRUE(Calls("Win84Ctrl").empty());
 }
 
