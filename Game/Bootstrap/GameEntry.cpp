@@ -11,6 +11,9 @@
 #include "Game/Bootstrap/MapSwitch.h"
 #include "Game/Bag/Inventory.h"
 #include "Game/Bag/Win71Ctrl.h"
+#include "Game/Battle/BattleFlow.h"
+#include "Game/Battle/BattleUnitView.h"
+#include "Game/Battle/BattleUnit.h"
 #include "Game/Battle/BattleScene.h"
 #include "Game/Module4/Mod4Sub106Ctrl.h"
 #include "Game/Module4/Mod4Sub40Ctrl.h"
@@ -142,6 +145,13 @@ void GameEntry::InitGame()
     Mod4Sub23Ctrl::InstallHooks();
     // A changed value 73 of the module-4 value cache may show the bag's one-time notice.
     Mod4Sub106Ctrl::SetValue73Listener([] { Win71Ctrl::Instance()->ShowPendingNotice(); });
+    // The guide asks the login state and switches the battle's auto play.
+    Win56Services& guide = Win56Ctrl::Services();
+    guide.IsLoggedIn = [] { return LoginCtrl::HasInstance() && LoginCtrl::Instance()->GetLoginState(); };
+    guide.SetBattleAuto = [](bool on) {
+        if (BattleFlow::HasInstance())
+            BattleFlow::Instance()->SetAuto(on);
+    };
     // Character models attach their effects through the effect manager.
     EffectManager::InstallModelEffects();
     // Avatars play their timed animation sounds through the sound manager.
@@ -174,20 +184,6 @@ void GameEntry::InitGame()
         paths->AddComponent<AstarPath>();
         ZorvoEngine::ObjectAPI::DontDestroyOnLoad(Ref<ZorvoEngine::Object>(paths.Get()));
     }
-    // A demonstration run ends once its first map is ready.
-    if (GameSettings::demoQuit == "ready" && !MapSwitch::OnMapReady())
-        MapSwitch::OnMapReady() = [](uint16_t) {
-            if (StartupUi::Routine after = std::exchange(StartupUi::DemoAfterMap, nullptr))
-            {
-                CoroutineMgr::Start(after(), [](CoroutineEx&, EndState) {
-                    LogString("Demo: map ready, quitting");
-                    BundleManager::Quit();
-                });
-                return;
-            }
-            LogString("Demo: map ready, quitting");
-            BundleManager::Quit();
-        };
     RecordScreenValues();
 }
 
@@ -413,19 +409,6 @@ Ref<IEnumerator> GameEntry::CreateStartupRoutine()
     HomeSceneManager::Instance()->startOption = StartupState::option3;
     ScenePrefabPoolHolder::Instance();
     LogString("Start-up: login window opened");
-    // A demonstration run logs in at once by quick start.
-    if (GameSettings::demoLogin == "quick")
-    {
-        // The first listed game server, unless one is chosen already.
-        const std::vector<LoginServer>& servers = ConfigTables::GetServerList();
-        if (ConfigTables::FindServer(PlayerData::Instance()->GetServerId()) == nullptr && !servers.empty())
-            PlayerData::Instance()->SetServerId(servers.front().id);
-        LogString("Demo: quick start");
-        if (StartupUi::DemoLogin)
-            CoroutineMgr::Start(StartupUi::DemoLogin());
-        else
-            LoginCtrl::Instance()->QuickStart();
-    }
 }
 
 void GameEntry::RestartStartup()

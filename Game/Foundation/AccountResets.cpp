@@ -8,19 +8,49 @@ namespace Game
 {
 namespace
 {
-std::map<std::string, std::function<void()>>& AccountResetTable()
+using ResetTable = std::map<std::string, std::function<void()>>;
+
+ResetTable& AccountResetTable()
 {
-    static auto* table = new std::map<std::string, std::function<void()>>();
+    static auto* table = new ResetTable();
     return *table;
+}
+
+ResetTable& PeriodicResetTable()
+{
+    static auto* table = new ResetTable();
+    return *table;
+}
+
+void RegisterReset(ResetTable& table, const std::string& controller, std::function<void()> reset)
+{
+    if (reset)
+        table[controller] = std::move(reset);
+    else
+        table.erase(controller);
 }
 } // namespace
 
 void AccountResets::Register(const std::string& controller, std::function<void()> reset)
 {
-    if (reset)
-        AccountResetTable()[controller] = std::move(reset);
-    else
-        AccountResetTable().erase(controller);
+    RegisterReset(AccountResetTable(), controller, std::move(reset));
+}
+
+void PeriodicResets::Register(const std::string& controller, std::function<void()> reset)
+{
+    RegisterReset(PeriodicResetTable(), controller, std::move(reset));
+}
+
+void PeriodicResets::RunInOrder(const std::vector<std::string>& order)
+{
+    for (const std::string& name : order)
+    {
+        auto it = PeriodicResetTable().find(name);
+        if (it == PeriodicResetTable().end())
+            continue;
+        std::function<void()> reset = it->second;
+        reset();
+    }
 }
 
 bool AccountResets::IsRegistered(const std::string& controller) { return AccountResetTable().count(controller) != 0; }

@@ -18,4 +18,13 @@ bool IsRegistered(const std::string& controller);
 // "No per-account reset of <controller> is built.".
 void RunInOrder(const std::vector<std::string>& order);
 } // namespace AccountResets
+
+// The periodic resets of the feature controllers (the player state's daily reset runs them after its
+// own, in its fixed order), registered and run as the per-account ones; a controller without one is
+// passed over.
+namespace PeriodicResets
+{
+void Register(const std::string& controller, std::function<void()> reset);
+void RunInOrder(const std::vector<std::string>& order);
+} // namespace PeriodicResets
 } // namespace Game

@@ -9,4 +9,5 @@ GAME_DEFINE_SEAM(MainMenuView)
 
 MainMenuView* MainMenuView::Find() { return SeamWindowLoaded(51) ? Instance() : nullptr; }
 void MainMenuView::RefreshLevel() { RecordCall("MainMenuView", "RefreshLevel"); }
+void MainMenuView::Refresh() { RecordCall("MainMenuView", "Refresh"); }
 } // namespace Game

@@ -17,6 +17,8 @@ class MainMenuView final : public Singleton<MainMenuView>
     static MainMenuView* Find();
     // The level texts (text 160383).
     void RefreshLevel();
+    // The whole menu: its entries and texts.
+    void Refresh();
     // While the menu is locked the event scripts open no choice window and play no table tweens.
     bool locked = false;
     static bool IsLocked()

@@ -27,6 +27,12 @@ class Win88View final : public Singleton<Win88View>
     ZORVO_CLASS(Win88View, Singleton<Win88View>)
 
 public:
+    // The view while window 88 is loaded as it, else null.
+    static Win88View* Find();
+    // Recorded until the window is built: the rows of a row model, and the whole window.
+    void RefreshRows(int32_t model);
+    void Refresh();
+
     // The fixed names: the widget the marker goes on, the list under a panel, the item widget
     // under the list.
     static constexpr const char16_t* kMarkedWidgetName = u"Current";

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace Game
@@ -225,6 +226,9 @@ class PlayerData final : public Singleton<PlayerData>
     // 2951-3000; the stage and step tables always. Counter removals raise no events; the reset
     // event follows.
     void ResetPeriodicState(bool second, bool third);
+    // The state's own reset, then the periodic resets of the feature controllers in this order
+    // (Game/Foundation/AccountResets.h), then the periodic-reset event.
+    static const std::vector<std::string>& PeriodicResetOrder();
     void OnPeriodicReset(bool second, bool third);
     void ResetPeriodic(bool second, bool third) { OnPeriodicReset(second, third); }
 

@@ -1,6 +1,7 @@
 // The player's compact progress stores: flag sets, counters, keyed entries, four-bit tables and
 // the periodic reset.
 #include "Game/Player/PlayerData.h"
+#include "Game/Foundation/AccountResets.h"
 #include "Game/Records/BitFlags.h"
 #include "Game/UI/Hub/EventHub.h"
 #include "Platform/Managed/Exception.h"
@@ -268,9 +269,16 @@ void PlayerData::ResetPeriodicState(bool second, bool third)
     }
 }
 
+const std::vector<std::string>& PlayerData::PeriodicResetOrder()
+{
+    static const std::vector<std::string> order = {"Mod4Sub106Ctrl", "Mod3Sub30Ctrl", "Mod3Sub60Ctrl", "Win79Ctrl"};
+    return order;
+}
+
 void PlayerData::OnPeriodicReset(bool second, bool third)
 {
     ResetPeriodicState(second, third);
+    PeriodicResets::RunInOrder(PeriodicResetOrder());
     EventHub::Instance()->DispatchShortValue(PeriodicResetEvent::Pack(second, third));
 }
 } // namespace Game

@@ -147,4 +147,10 @@ void UIManager::CloseAll()
     if (gUi)
         gUi->CloseAll();
 }
+
+void UIManager::SetWindowLayer(int32_t windowId, int32_t layer)
+{
+    if (gUi)
+        gUi->SetWindowLayer(windowId, layer);
+}
 } // namespace Game

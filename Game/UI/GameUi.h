@@ -84,6 +84,12 @@ public:
     virtual System::Ref<System::Object> GetWindow(int32_t windowId) = 0;
     // Closes every window.
     virtual void CloseAll() = 0;
+    // Moves a shown window under another UI layer; a UI without layers keeps it where it is.
+    virtual void SetWindowLayer(int32_t windowId, int32_t layer)
+    {
+        (void)windowId;
+        (void)layer;
+    }
 };
 
 // The installed UI (null: none). The caller keeps ownership.
@@ -148,5 +154,6 @@ struct UIManager
         return System::As<T>(GetWindow(windowId));
     }
     static void CloseAll();
+    static void SetWindowLayer(int32_t windowId, int32_t layer);
 };
 } // namespace Game

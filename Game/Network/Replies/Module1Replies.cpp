@@ -9,6 +9,7 @@
 #include "Game/Login/SettingsStore.h"
 #include "Game/Module4/Mod3Sub30Ctrl.h"
 #include "Game/Module4/Mod4Sub106Ctrl.h"
+#include "Game/Module4/Win56Ctrl.h"
 #include "Game/Network/NetManager.h"
 #include "Game/Player/PlayerData.h"
 #include "Game/Roles/Mod4Sub23Ctrl.h"
@@ -217,6 +218,9 @@ void NetManager::OnMsg_1_68(NetMessage& m)
     player->ClearFlags();
     ReadFlagBytes(b, player);
     ReadCounters(b, player);
+    Win56Ctrl* guide = Win56Ctrl::Instance();
+    guide->EndGroup(false, false);
+    guide->StartGuide(1, 0, nullptr);
     UIManager::Navigate(kWindowMain, {});
 }
 
@@ -263,6 +267,9 @@ void NetManager::OnMsg_1_71(NetMessage& m)
             login->ApplyAccount(account);
             // The lead role's option counters are asked once per login.
             Mod4Sub23Ctrl::Instance()->RequestCounters();
+            // The next automatic guide, once the main game was entered.
+            if (player->HasFlag(Win56Ctrl::kMainGameFlag))
+                Win56Ctrl::Instance()->StartGuide(1, 0, nullptr);
             UIManager::Navigate(kWindowMain, {});
             SetAwaitingReply(false);
             // The player's notification choice: the kept token, or an empty one when switched off.
@@ -372,8 +379,10 @@ void NetManager::OnMsg_1_73(NetMessage& m)
 
 void NetManager::OnMsg_1_78(NetMessage& m)
 {
-    if (PacketIO::ReadByte(m.Payload) == 2)
-        SettingsStore::StartLogin();
+    if (PacketIO::ReadByte(m.Payload) != 2)
+        return;
+    Win56Ctrl::Instance()->skipRequested = false;
+    SettingsStore::StartLogin();
 }
 
 void NetManager::OnMsg_1_80(NetMessage& m)

@@ -872,7 +872,7 @@ void NetManager::OnMsg_4_55(NetMessage& m)
 {
     const uint8_t result = PacketIO::ReadByte(m.Payload);
     if (result == 1 || result == 3)
-        Win56Ctrl::Instance()->OnSub55();
+        Win56Ctrl::Instance()->OnFlagReply();
     else if (result == 2)
         Logged("(4,55)", "result", result);
 }

@@ -103,6 +103,7 @@ public:
     }
     Ref<System::Object> GetWindow(int32_t id) override { return Ref<System::Object>(UIManager::Instance()->GetWindow(id).Get()); }
     void CloseAll() override { UIManager::Instance()->CloseAll(); }
+    void SetWindowLayer(int32_t id, int32_t layer) override { UIManager::Instance()->SetWindowLayer(id, layer); }
 };
 ManagerGameUi s_ManagerGameUi;
 } // namespace

@@ -21,6 +21,8 @@ void ReplyExchangeSentinel(NetMessage&) { ++gReplySentinels; }
 // A pair no server message uses marks the end of each delivery.
 constexpr uint8_t kSentinelMain = 0;
 constexpr uint8_t kSentinelSub = 1;
+// The client's marker frame of CountSent.
+constexpr uint8_t kMarkerSub = 2;
 } // namespace
 
 std::ostream& operator<<(std::ostream& out, const ReplyCase& c)
@@ -87,6 +89,26 @@ void ReplyExchangeTest::LoadWindow(int32_t windowId, bool shown)
         ui.shown.insert(windowId);
     else
         ui.shown.erase(windowId);
+}
+
+Tools::Bytes ReplyExchangeTest::SentPayload(uint8_t main, uint8_t sub, int n)
+{
+    if (!server.WaitFor(main, sub, n, 3000))
+        return {};
+    int seen = 0;
+    for (const Tools::ReceivedFrame& f : server.Received())
+        if (f.main == main && f.sub == sub && ++seen == n)
+            return f.payload;
+    return {};
+}
+
+int ReplyExchangeTest::CountSent(uint8_t main, uint8_t sub)
+{
+    // Frames arrive in the order sent: once the marker is there, so is every request before it.
+    const int markers = server.CountReceived(kSentinelMain, kMarkerSub) + 1;
+    NetManager::SendRequest(kSentinelMain, kMarkerSub, false);
+    EXPECT_TRUE(server.WaitFor(kSentinelMain, kMarkerSub, markers, 3000));
+    return server.CountReceived(main, sub);
 }
 
 std::vector<std::string> ReplyExchangeTest::TakeCalls()

@@ -27,6 +27,12 @@ protected:
     void Deliver(uint8_t main, uint8_t sub, const Tools::Bytes& payload);
     // The window is loaded (and shown when asked) in the recording UI.
     void LoadWindow(int32_t windowId, bool shown = true);
+    // The payload of the n-th frame (from 1) of the pair that the server got, waiting for it; empty
+    // when it did not come.
+    Tools::Bytes SentPayload(uint8_t main, uint8_t sub, int n = 1);
+    // The number of frames of the pair the server got, counted once every request sent so far has
+    // arrived (the client sends a marker frame and the server waits for it).
+    int CountSent(uint8_t main, uint8_t sub);
     // The recorded calls of the seams since the last Take.
     std::vector<std::string> TakeCalls();
     // The texts of the messages shown since the last call, each as "type:text".

@@ -86,6 +86,7 @@ public:
     void ReplaceTop(int32_t windowId, const std::vector<int32_t>& params) override;
     System::Ref<System::Object> GetWindow(int32_t windowId) override;
     void CloseAll() override;
+    void SetWindowLayer(int32_t windowId, int32_t layer) override { layers[windowId] = layer; }
 
     // Presses the button of the last dialog.
     void PressDialogButton();
@@ -99,6 +100,8 @@ public:
     // The navigation history, bottom first: (window id, parameters).
     std::vector<std::pair<int32_t, std::vector<int32_t>>> history;
     std::map<int32_t, System::Ref<System::Object>> windows;
+    // The layer each window was last moved to.
+    std::map<int32_t, int32_t> layers;
     int hideMessageBoxCalls = 0;
 
 private:

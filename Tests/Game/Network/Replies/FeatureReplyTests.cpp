@@ -194,11 +194,11 @@ TEST_F(FeatureReplyTest, RewardListByReason)
         {3, 100, reason(11), {"Win73Ctrl.ShowDrawResult([{8, 3}])", "Win10Ctrl.SetGate(false)", "Win10Ctrl.ShowNext()"}},
         {3, 100, reason(14), {"Win86Ctrl.ShowNext()", "Win10Ctrl.SetGate(true)", "Win10Ctrl.ShowNext()"}},
         {3, 100, reason(17), {"Win12Ctrl.ShowRewards([{8, 3}])", "Win10Ctrl.SetGate(false)", "Win10Ctrl.ShowNext()"}},
-        {3, 100, reason(18), {"Win88RowModel.Refresh(1)", "Win10Ctrl.SetGate(true)", "Win10Ctrl.ShowNext()"}},
+        {3, 100, reason(18), {"Win88View.RefreshRows(1)", "Win10Ctrl.SetGate(true)", "Win10Ctrl.ShowNext()"}, {}, {88}},
         {3, 100, reason(19), {"Win18Ctrl.ShowRewards([{8, 3}])", "Win10Ctrl.SetGate(true)", "Win10Ctrl.ShowNext()"}},
         {3, 100, reason(22), {"Mod3Sub50Ctrl.ShowRewards([{8, 3}])", "Win10Ctrl.SetGate(true)", "Win10Ctrl.ShowNext()"}},
         {3, 100, reason(24), {"Win10Ctrl.SetGate(true)", "Win10Ctrl.ShowNext()"}, {"7:T21481(T31000, 3)"}},
-        {3, 100, reason(28), {"Win86Ctrl.ShowNext()", "Win79Ctrl.RefreshWin79()", "Win10Ctrl.ShowNext()"}},
+        {3, 100, reason(28), {"Win86Ctrl.ShowNext()", "Win79View.Refresh()", "Win10Ctrl.ShowNext()"}, {}, {79}},
         {3, 100, reason(29), {"Win86Ctrl.ShowNext()", "Win77Ctrl.RefreshWin77()", "Win10Ctrl.SetGate(true)", "Win10Ctrl.ShowNext()"}, {}, {77}},
         {3, 100, reason(40), {"ChatCtrl.PostRewardTexts([{8, 3}])", "Win10Ctrl.SetGate(true)", "Win10Ctrl.ShowNext()"}},
         // An empty list still presents and gates; reason 24 without an entry ends the message.
@@ -332,7 +332,7 @@ TEST_F(FeatureReplyTest, Module4FlagCacheAndSmallFeatures)
     Run({
         {4, 40, ByteWriter().U8(2).U16(1).U16(3).U32(4).U16(5), {"Mod4Sub40Ctrl.OnSub40(2, [{3, 4, 5}])"}},
         {4, 40, ByteWriter().U8(1).U8(1), {"Mod4Sub40Ctrl.OnSub40(1, 1)"}},
-        {4, 55, ByteWriter().U8(3), {"Win56Ctrl.OnSub55()"}},
+        {4, 55, ByteWriter().U8(3), {}},
         {4, 55, ByteWriter().U8(2), {}},
         {4, 106, ByteWriter().U8(1).U8(7).U8(1).U8(2), {"Mod4Sub17Ctrl.RebuildGroups()"}},
         {4, 110, ByteWriter().U8(2), {"Mod4Sub110Ctrl.QueryFlags()"}},

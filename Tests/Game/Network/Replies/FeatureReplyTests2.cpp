@@ -8,6 +8,8 @@
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/EffectRows.h"
 #include "Game/Data/Rows/RoleDetailRecords.h"
+#include "Game/Module15Lists/Mod15Sub1Ctrl.h"
+#include "Game/Module15Lists/Win79Ctrl.h"
 #include "Game/Module4/Win36View.h"
 #include "Game/Module4/Win77Ctrl.h"
 #include "Game/Network/NetManager.h"
@@ -181,12 +183,21 @@ TEST_F(FeatureReplyTest2, Module10Groups)
         {10, 23, ByteWriter().U8(1).U8(2).U8(4).U32(7).Str("A").Str("B").U8(2).F64(45000).U8(5).U32(8).Str("C").U32(9).F64(45000),
          {"Mod10Ctrl.ClearEvents()", "Mod10Ctrl.AddEvent(4, 7, \"A\", \"B\", 2, date(45000))", "Mod10Ctrl.AddEvent(5, 8, \"C\", \"\", 9, date(45000))"}},
         {10, 27, ByteWriter().U8(1), {"Mod10Ctrl.ClearApplicants(1)"}},
-        {10, 28, ByteWriter().U8(1).U16(4).U32(5).Str("e"), {"Mod15Sub1Ctrl.ClearEntries()", "Mod15Sub1Ctrl.AddEntry(4, 5, \"e\")", "Mod15Sub1Ctrl.FinishEntries()"}},
-        {10, 29, ByteWriter().U16(4).U32(6), {"Mod15Sub1Ctrl.UpdateEntry(4, 6)"}},
+        {10, 28, ByteWriter().U8(2).U16(4).U32(5).Str("e").U16(7).U32(9).Str("f"), {"MainMenuView.Refresh()"}, {}, {51}},
+        {10, 29, ByteWriter().U16(4).U32(6), {"MainMenuView.Refresh()"}, {}, {51}},
         {10, 30, ByteWriter().U8(0).U16(1).U8(2).U32(3).Raw(Bytes(29 * 7, 0)), {"Win138Ctrl.SetEntries([{1, 2, 3}])"}},
         {10, 30, ByteWriter().U8(1), {}},
         {10, 34, ByteWriter().U8(4), {}, {"7:T210029"}},
     });
+    // The module-10 list: the entries of (10,28) by value, (10,29) updating one of them.
+    Deliver(10, 28, ByteWriter().U8(2).U16(4).U32(5).Str("e").U16(7).U32(9).Str("f"));
+    Deliver(10, 29, ByteWriter().U16(4).U32(6));
+    const std::vector<Mod15Sub1Ctrl::ListEntry>& list = Mod15Sub1Ctrl::Instance()->GetListEntries();
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0].id, 7);
+    EXPECT_EQ(list[1].id, 4);
+    EXPECT_EQ(list[1].value, 6u);
+    EXPECT_EQ(list[1].text->ToUtf8(), "e");
     // (10,11) replaces the group record: limits kept, counts cleared; (10,16) and (10,17) change a copy.
     ByteWriter record;
     record.U8(1).U16(9).Fixed("Shu", 16).U8(1).U8(99).U8(3).U32(4).U32(99).Fixed("Notice", 50).U8(6).U8(7).U8(8).U8(9).U8(2).U32(10).U32(11).U8(20).U8(21).U8(22);
@@ -236,11 +247,11 @@ TEST_F(FeatureReplyTest2, Module15ListsBoardsAndRecords)
 {
     const Bytes slot = ByteWriter().U8(1).U16(30).U16(40).U8(7).U32(500).U32(600).Fixed("Zhou", 16);
     Run({
-        {15, 1, ByteWriter().U8(0), {"Mod15Sub1Ctrl.ReadEntries([])"}},
-        {15, 2, ByteWriter().U8(2).U16(5), {"Mod15Sub1Ctrl.FailPendingLoads(5)"}},
+        {15, 1, ByteWriter().U8(0), {}},
+        {15, 2, ByteWriter().U8(2).U16(5), {}},
         {15, 2, ByteWriter().U8(1).U16(5), {}},
-        {15, 3, ByteWriter().U8(1).U16(40), {"Mod15Sub1Ctrl.OnSub3Reply(1, 40)"}},
-        {15, 4, ByteWriter().U8(1).U16(65).U8(2), {"Mod15Sub1Ctrl.OnSub4Reply(1, 65, \"02\")"}},
+        {15, 3, ByteWriter().U8(1).U16(40), {"Mod15Sub1Ctrl.OnSub3Entered(40)"}},
+        {15, 4, ByteWriter().U8(1).U16(65).U8(2), {"Mod15Sub1Ctrl.OnSub4Claimed(65, \"02\")"}},
         {15, 5, ByteWriter().U8(6), {}, {"7:The switch could not be changed (6)."}},
         {15, 5, ByteWriter().U8(1).U16(0), {"Win138View.SetState(true)", "Win118Ctrl.SetSelectedCode(0)", "Win118View.Refresh()"}, {"7:T100482"}, {138, 118}},
         {15, 10, ByteWriter().U16(47), {"Win118Ctrl.ResetForCode(47)"}},
@@ -257,7 +268,7 @@ TEST_F(FeatureReplyTest2, Module15ListsBoardsAndRecords)
         {15, 23, ByteWriter().U8(3), {}, {"7:T980033"}},
         {15, 24, ByteWriter().U8(2).U32(3).U16(4), {"Win112Ctrl.OnSub24Second(3, 4)"}},
         {15, 24, ByteWriter().U8(3), {}},
-        {15, 25, ByteWriter().U8(2).U8(1).U16(2).U32(3).U8(1).U16(4).U32(5), {"Win79Ctrl.AddEntry(1, {2, 3})", "Win79Ctrl.AddEntry(1, {4, 5})"}},
+        {15, 25, ByteWriter().U8(2).U8(1).U16(2).U32(3).U8(1).U16(4).U32(5), {}},
         {15, 27, ByteWriter().U8(2), {}, {}, {138}},
         {15, 27, ByteWriter().U8(0), {"Win138View.SetState(false)"}, {}, {138}},
         {15, 28, ByteWriter().U8(1), {"Mod10Ctrl.SetSwitchState(true)"}},
@@ -270,8 +281,15 @@ TEST_F(FeatureReplyTest2, Module15ListsBoardsAndRecords)
         {15, 103, ByteWriter().U8(1), {}},
         {15, 111, ByteWriter().U8(1).U16(2).U16(3).Str("t").U8(4), {"Win118Ctrl.ClearEntryTexts()", "Win118Ctrl.SetEntryTexts(2, 4, 3, \"t\")"}},
         {15, 112, ByteWriter().U16(1).U16(2), {"Win118Ctrl.ReadValueArray([1, 2, 0, 0, 0, 0])"}},
-        {15, 50, ByteWriter().U8(0), {"Mod15Sub1Ctrl.ReadSub50Lists(\"00\")"}},
+        {15, 50, ByteWriter().U8(0), {}},
     });
+    // (15,25) keeps the first entry of a key.
+    Deliver(15, 25, ByteWriter().U8(2).U8(1).U16(2).U32(3).U8(1).U16(4).U32(5));
+    Win79Entry entry{};
+    ASSERT_TRUE(Win79Ctrl::Instance()->TryGetEntry(1, entry));
+    EXPECT_EQ(entry.Value0, 2);
+    EXPECT_EQ(entry.Value4, 3);
+    EXPECT_EQ(Win79Ctrl::Instance()->EntryCount(), 1u);
     EXPECT_TRUE(log.Contains("NetManager (15,21): the slot entry 1 of 2 is cut short"));
     EXPECT_TRUE(log.Contains("NetManager (15,11): the slot entry 1 of 3 is cut short"));
     // 15:26 kind 2 always reads five records; the page is not touched while window 36 shows another.
@@ -387,8 +405,8 @@ TEST_F(FeatureReplyTest2, Module2SceneObjectsAndResults)
 TEST_F(FeatureReplyTest2, SystemReplies)
 {
     Run({
-        {11, 1, ByteWriter().U8(1).U8(2), {"Win77Ctrl.SetActiveFlag(true)", "Win79Ctrl.TryShow(50)"}},
-        {11, 1, ByteWriter().U8(0).U8(0), {"Win79Ctrl.TryShow(50)"}},
+        {11, 1, ByteWriter().U8(1).U8(2), {"Win77Ctrl.SetActiveFlag(true)"}},
+        {11, 1, ByteWriter().U8(0).U8(0), {}},
         {99, 1, ByteWriter().U8(1).U32(1).U32(2).Str("x").U32(3).U32(4), {}},
         {99, 2, ByteWriter().U8(1), {}},
         {254, 1, ByteWriter().U8(4), {}},
@@ -404,7 +422,8 @@ TEST_F(FeatureReplyTest2, SystemReplies)
     // Repeating the same second flag leaves Win77Ctrl as it is.
     Win77Ctrl::Instance()->activeFlag = true;
     Deliver(11, 1, ByteWriter().U8(0).U8(1));
-    EXPECT_EQ(TakeCalls(), Lines{"Win79Ctrl.TryShow(50)"});
+    EXPECT_TRUE(TakeCalls().empty());
+    EXPECT_TRUE(log.ContainsSubstring("Window 79 is not offered (50)."));
 }
 } // namespace
 } // namespace Game

@@ -5,6 +5,7 @@
 #include "Game/Data/Rows/FeatureRows.h"
 #include "Game/Data/Rows/RoleRows.h"
 #include "Game/EventScripts/EventScriptSystem.h"
+#include "Game/Module15Lists/Win88Ctrl.h"
 #include "Game/Module4/ConditionWatchCtrl.h"
 #include "Game/Module4/Win7Ctrl.h"
 #include "Game/Network/NetManager.h"
@@ -190,7 +191,8 @@ TEST_F(Module4StateTest, LevelRecords)
     Deliver(4, 10, ByteWriter().U16(5).U32(120));
     EXPECT_EQ(Player()->GetLevel(), 5);
     EXPECT_EQ(Player()->GetMainRoleExp(), 120u);
-    EXPECT_EQ(TakeCalls(), (Lines{"ConditionWatchCtrl.Check(6, 5)", "Win88RowModel.SetPreviousLevel(2, 4)"}));
+    EXPECT_EQ(TakeCalls(), (Lines{"ConditionWatchCtrl.Check(6, 5)"}));
+    EXPECT_EQ(Win88Ctrl::Instance()->secondRowModel.GetPreviousLevel(), 4);
     // The same level: stored, nothing announced; the open windows refresh either way.
     LoadWindow(kWindowMain);
     LoadWindow(51, false);

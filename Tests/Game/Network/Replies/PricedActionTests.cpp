@@ -4,7 +4,7 @@
 #include "Game/Module4/Mod3Sub30Ctrl.h"
 #include "Game/Module4/Mod4Sub106Ctrl.h"
 #include "Game/Player/PlayerData.h"
-#include "Tests/Game/Network/Replies/ReplyExchange.h"
+#include "Tests/Support/GameReplies/ReplyExchange.h"
 
 #include <optional>
 

@@ -227,6 +227,7 @@ TEST_F(StateReplyTest, SecondFlagSetAndCounterPairs)
 TEST_F(StateReplyTest, GroupValuesAndRoles)
 {
     UseText(210564, "T210564(%112&0%)");
+    LoadWindow(51, false);
     Player()->SetGroupValue(100);
     Deliver(10, 25, ByteWriter().U32(130).U8(6).U32(5));
     EXPECT_EQ(Player()->GetGroupValue(), 130u);
@@ -240,7 +241,7 @@ TEST_F(StateReplyTest, GroupValuesAndRoles)
     EXPECT_EQ(TakeMessages(), Lines{"7:T210564(20)"});
     Deliver(10, 26, ByteWriter().U16(77));
     EXPECT_EQ(Player()->GetGroupValue2(), 77);
-    EXPECT_EQ(TakeCalls(), (Lines{"Mod15Sub1Ctrl.RefreshMainMenu()", "Mod15Sub1Ctrl.RefreshMainMenu()", "Mod15Sub1Ctrl.RefreshMainMenu()"}));
+    EXPECT_EQ(TakeCalls(), (Lines{"MainMenuView.Refresh()", "MainMenuView.Refresh()", "MainMenuView.Refresh()"}));
 
     // The group changed: id and rank in the player state, the group's name with its fill.
     Deliver(10, 20, ByteWriter().U16(31).U8(2).Fixed("Wei", 16));

@@ -3,7 +3,7 @@
 
 #include "Game/Foundation/ReplySink.h"
 #include "Game/Module4/Mod4Sub106Ctrl.h"
-#include "Tests/Game/Network/Replies/ReplyExchange.h"
+#include "Tests/Support/GameReplies/ReplyExchange.h"
 
 #include <optional>
 

@@ -1,0 +1,171 @@
+// The content build: descriptions that do not fit are refused naming the file, the object and the
+// field; bundle lists, packs, tables and texts are written with the sizes of what they name; a build
+// that is stopped leaves the data folder as it was.
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "Game/Foundation/BundleCatalog.h"
+#include "Tools/Content/ContentBuild.h"
+
+namespace
+{
+namespace fs = std::filesystem;
+using Content::Json;
+
+class ContentBuildTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/zorvo-content-XXXXXX";
+        root = mkdtemp(pattern);
+    }
+    void TearDown() override { fs::remove_all(root); }
+
+    // Descriptions given in memory, named like files of a folder.
+    Content::ContentBuildOptions Options(std::vector<std::pair<std::string, Json>> documents)
+    {
+        Content::ContentBuildOptions options;
+        options.documents = std::move(documents);
+        options.output = root + "/Data";
+        return options;
+    }
+
+    std::string root;
+};
+
+const char* const kTemplates = R"({"templates": {
+  "Panel": {"params": {"color": {"r": 1, "g": 1, "b": 1, "a": 1}, "shown": true},
+            "node": {"name": "panel", "active": "${shown}", "components": [{"Image": {"m_Color": "${color}"}}]}},
+  "Button": {"params": {"caption": "", "calls": []},
+             "node": {"name": "button", "components": [{"Image": {}}, {"Button": {"m_TargetGraphic": ".", "m_OnClick": {"m_PersistentGroup": {"m_Entries": "${calls}"}}}}],
+                      "children": [{"name": "Label", "rect": "stretch", "components": [{"Text": {"m_Text": "[${caption}]"}}]}]}}
+}})";
+
+TEST_F(ContentBuildTest, ADescriptionThatDoesNotFitIsRefusedNamingTheFileTheObjectAndTheField)
+{
+    struct Case
+    {
+        const char* what;
+        const char* document;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"unknown field", R"({"file": "a.assets", "gameObjects": [{"name": "Root", "components": [{"Camera": {"m_FieldOfVeiw": 30}}]}]})",
+         "ui.json: Root:Camera: m_FieldOfVeiw: unknown field (the fields are m_GameObject, m_Enabled, "},
+        {"wrong type", R"({"file": "a.assets", "gameObjects": [{"name": "Root", "components": [{"Camera": {"m_Depth": "front"}}]}]})",
+         "ui.json: Root:Camera: m_Depth: expects a number, not a text"},
+        {"dangling reference",
+         R"({"file": "a.assets", "gameObjects": [{"name": "Root", "rect": "stretch", "components": [{"Button": {"m_TargetGraphic": "Root/Missing"}}]}]})",
+         "ui.json: Root:Button: m_TargetGraphic: dangling reference: nothing is called 'Root/Missing'"},
+        {"reference of the wrong class",
+         R"({"file": "a.assets", "gameObjects": [{"name": "Root", "rect": "stretch", "components": [{"Button": {"m_TargetGraphic": "Root"}}]}]})",
+         "ui.json: Root:Button: m_TargetGraphic: 'Root' has no Graphic"},
+        {"ambiguous reference",
+         R"({"file": "a.assets", "gameObjects": [{"name": "Root", "rect": "stretch", "components": [{"Button": {"m_TargetGraphic": "Icon"}}],
+             "children": [{"name": "A", "children": [{"name": "Icon", "components": [{"Image": {}}]}]}, {"name": "B", "children": [{"name": "Icon", "components": [{"Image": {}}]}]}]}]})",
+         "ui.json: Root:Button: m_TargetGraphic: ambiguous reference 'Icon': Root/A/Icon, Root/B/Icon"},
+        {"unknown class", R"({"file": "a.assets", "objects": [{"Materail": {}}]})", "ui.json: Materail: no class or script class is called Materail"},
+        {"abstract class", R"({"file": "a.assets", "objects": [{"Renderer": {}}]})",
+         "ui.json: Renderer: objects of class Renderer cannot be stored"},
+        {"unknown key of a game object", R"({"file": "a.assets", "gameObjects": [{"name": "Root", "activ": false}]})",
+         "ui.json: Root: activ: unknown key"},
+        {"version", R"({"file": "a.assets", "objects": [{"GameObject": {}, "version": 3}]})",
+         "ui.json: GameObject: version: the description is of version 3, but GameObject stores version 4"},
+        {"unknown template parameter", R"({"file": "a.assets", "gameObjects": [{"use": "Panel", "name": "P", "colour": 1}]})",
+         "ui.json: P: colour: the template Panel has no parameter of this name"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Content::BuiltContent built;
+        std::string error;
+        EXPECT_FALSE(Content::BuildContentInMemory(Options({{"templates.json", Json::parse(kTemplates)}, {"ui.json", Json::parse(c.document)}}),
+                                                   built, &error));
+        EXPECT_EQ(error.substr(0, std::strlen(c.message)), c.message) << error;
+    }
+}
+
+TEST_F(ContentBuildTest, TablesPacksTextsAndListsWithTheSizesOfWhatTheyName)
+{
+    const Json documents[] = {
+        Json::parse(R"({"bundle": "@server/tables.bundle", "compressed": false, "list": {"file": "Raw/bundles.json"},
+                        "tables": {"RolePictureRow": [{"id": 1, "pictureNumber": 1, "roleId": 1}]}})"),
+        Json::parse(R"({"pack": ["@server/patch/notice.pack", "@server/full/notice.pack"], "files": {"notice": "A notice."}})"),
+        Json::parse(R"({"catalogue": ["@server/patch/list.json", "@device/list.json"], "version": "2",
+                        "entries": {"text/notice": {"text": "", "bundle": "notice", "version": 2, "size": {"of": "@server/patch/notice.pack"}}}})"),
+        Json::parse(R"({"catalogue": "Raw/bundles.json", "encipher": true})"),
+        Json::parse(R"({"text": "Raw/notes.txt", "content": "notes\n"})"),
+    };
+    Content::ContentBuildOptions options =
+        Options({{"t.json", documents[0]}, {"p.json", documents[1]}, {"l.json", documents[2]}, {"b.json", documents[3]}, {"n.json", documents[4]}});
+    options.roots["server"] = root + "/Server";
+    options.roots["device"] = "";
+    std::string error;
+    ASSERT_TRUE(Content::BuildContent(options, &error)) << error;
+    EXPECT_TRUE(fs::is_regular_file(root + "/Server/full/notice.pack"));
+    EXPECT_EQ(fs::file_size(root + "/Server/full/notice.pack"), fs::file_size(root + "/Server/patch/notice.pack"));
+    // An empty root's outputs are left out.
+    EXPECT_FALSE(fs::exists(root + "/device"));
+    const Game::BundleCatalog patch = Game::BundleCatalog::Load(root + "/Server/patch/list.json");
+    EXPECT_EQ(patch.version, "2");
+    EXPECT_EQ(*patch.Find("text/notice"), Game::BundleCatalogEntry("", "", "notice", 2, int64_t(fs::file_size(root + "/Server/patch/notice.pack"))));
+    std::ifstream listFile(root + "/Data/Raw/bundles.json", std::ios::binary);
+    const std::string enciphered((std::istreambuf_iterator<char>(listFile)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(enciphered.find("RolePictureRow"), std::string::npos);
+    std::ifstream notes(root + "/Data/Raw/notes.txt");
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(notes)), std::istreambuf_iterator<char>()), "notes\n");
+}
+
+TEST_F(ContentBuildTest, AStoppedBuildLeavesTheDataFolderAsItWasAndTheNextOneReplacesItWhole)
+{
+    const std::string data = root + "/Data";
+    fs::create_directories(data);
+    std::ofstream(data + "/old.txt") << "the earlier build";
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t child = fork();
+    if (child == 0)
+    {
+        // The child's build stops in the middle, at a file maker that never returns.
+        Content::ContentBuildOptions options = Options({{"a.json", Json::parse(R"({"text": "first.txt", "content": "first"})")},
+                                                        {"b.json", Json::parse(R"({"made": "second.bin", "make": "slow"})")}});
+        options.makers.files["slow"] = [&ready](const Json&) -> std::vector<uint8_t> {
+            (void)!write(ready[1], "x", 1);
+            for (;;)
+                pause();
+        };
+        std::string error;
+        Content::BuildContent(options, &error);
+        _exit(0);
+    }
+    char byte = 0;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    close(ready[0]);
+    close(ready[1]);
+    EXPECT_TRUE(fs::exists(data + "/old.txt"));
+    EXPECT_FALSE(fs::exists(data + "/first.txt"));
+
+    // Stopped while writing: the half-written folder lies beside the data folder, never in its place.
+    Content::ContentBuildOptions options = Options({{"a.json", Json::parse(R"({"text": "first.txt", "content": "first"})")}});
+    fs::create_directories(data + ".part-1");
+    std::string error;
+    ASSERT_TRUE(Content::BuildContent(options, &error)) << error;
+    EXPECT_TRUE(fs::exists(data + "/first.txt"));
+    EXPECT_FALSE(fs::exists(data + "/old.txt"));
+    EXPECT_FALSE(fs::exists(data + ".part-1"));
+    for (const fs::directory_entry& entry : fs::directory_iterator(root))
+        EXPECT_EQ(entry.path().filename().string().find(".part-"), std::string::npos) << entry.path();
+}
+} // namespace

@@ -1,0 +1,138 @@
+// A prefab built from its description loads in the engine with its tree, its components' fields,
+// its template parameters and its references, and the bundle list names it.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "Game/Foundation/BundleCatalog.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/ObjectModel/GameObject.h"
+#include "Runtime/ObjectModel/Object.h"
+#include "Runtime/Serialization/PersistentManager.h"
+#include "Runtime/Transform/Transform.h"
+#include "Tools/Content/ContentBuild.h"
+#include "Tools/Content/LiveLayouts.h"
+
+namespace
+{
+namespace fs = std::filesystem;
+using Content::Json;
+
+class ContentPrefabTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/zorvo-content-XXXXXX";
+        root = mkdtemp(pattern);
+    }
+    void TearDown() override
+    {
+        for (const std::string& file : loadedFiles)
+            GetPersistentManager().UnloadStream(file);
+        fs::remove_all(root);
+    }
+
+    // A description given in memory, named like a file of the folder.
+    Content::ContentBuildOptions Options(std::vector<std::pair<std::string, Json>> documents)
+    {
+        Content::ContentBuildOptions options;
+        options.documents = std::move(documents);
+        options.output = root + "/Data";
+        return options;
+    }
+
+    // The bundle's serialized file loaded by the engine; answers the loaded object of a local ID.
+    Object* Load(const Content::BuiltBundle& bundle, const std::string& name, int64_t localID)
+    {
+        const std::string file = root + "/" + name;
+        std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bundle.file.data()), std::streamsize(bundle.file.size()));
+        const int instanceID = GetPersistentManager().GetInstanceIDForFileObject(file, localID);
+        std::vector<int> instances;
+        EXPECT_TRUE(GetPersistentManager().LoadFileCompletely(file, nullptr, instances, kLoadFileDefault));
+        loadedFiles.push_back(file);
+        return DerefInstanceID(instanceID);
+    }
+
+    static Json Fields(Object& object)
+    {
+        TypeTree tree;
+        Content::TypeTreeOf(object, tree);
+        return Content::DecodeStored(tree, Content::WriteObject(object));
+    }
+
+    std::string root;
+    std::vector<std::string> loadedFiles;
+};
+
+const char* const kTemplates = R"({"templates": {
+  "Panel": {"params": {"color": {"r": 1, "g": 1, "b": 1, "a": 1}, "shown": true},
+            "node": {"name": "panel", "active": "${shown}", "components": [{"Image": {"m_Color": "${color}"}}]}},
+  "Button": {"params": {"caption": "", "calls": []},
+             "node": {"name": "button", "components": [{"Image": {}}, {"Button": {"m_TargetGraphic": ".", "m_OnClick": {"m_PersistentGroup": {"m_Entries": "${calls}"}}}}],
+                      "children": [{"name": "Label", "rect": "stretch", "components": [{"Text": {"m_Text": "[${caption}]"}}]}]}}
+}})";
+
+const char* const kWindow = R"({
+  "bundle": "@server/ui.bundle",
+  "list": {"file": "Raw/bundles.json", "version": 4},
+  "gameObjects": [
+    {"name": "Wn003", "layer": 5, "rect": "stretch", "asset": "assets/ui/login/wn003.prefab", "list": "ui/login/Wn003",
+     "components": [{"WaitingWindow": {"background": "Cover", "indicator": "Spinner"}}],
+     "children": [
+       {"use": "Panel", "name": "Cover", "rect": "stretch", "color": {"r": 0, "g": 0, "b": 0, "a": 0.5}},
+       {"use": "Panel", "name": "Spinner", "rect": [10, 20, 64, 32], "shown": false},
+       {"use": "Button", "name": "Close", "rect": [0, -100, 100, 40], "caption": "Close",
+        "calls": [{"m_Target": "Wn003:WaitingWindow", "m_MethodName": "CloseSelf"}]}
+     ]}
+  ]
+})";
+
+TEST_F(ContentPrefabTest, APrefabOfTheBundleLoadsWithItsTreeComponentsAndReferences)
+{
+    Content::BuiltContent built;
+    std::string error;
+    const Json window = Json::parse(kWindow);
+    const Json catalogue = Json::parse(R"({"catalogue": "Raw/bundles.json"})");
+    ASSERT_TRUE(Content::BuildContentInMemory(Options({{"templates.json", Json::parse(kTemplates)}, {"ui.json", window}, {"lists.json", catalogue}}),
+                                              built, &error))
+        << error;
+    const Content::BuiltBundle& bundle = built.bundles.at("@server/ui.bundle");
+    ASSERT_EQ(bundle.assets.size(), 1u);
+    EXPECT_EQ(bundle.assets[0].first, "assets/ui/login/wn003.prefab");
+    Zorvo::GameObject* window3 = dynamic_cast<Zorvo::GameObject*>(Load(bundle, "ui.assets", bundle.assets[0].second));
+    ASSERT_NE(window3, nullptr);
+    EXPECT_STREQ(window3->GetName(), "Wn003");
+    EXPECT_EQ(window3->GetLayer(), 5u);
+    Transform& rect = static_cast<Transform&>(window3->GetComponentAtIndex(0));
+    ASSERT_EQ(rect.GetChildrenCount(), 3);
+    auto child = [&](int i) -> Zorvo::GameObject& { return *rect.GetChild(i).GetGameObjectPtr(); };
+    EXPECT_STREQ(child(0).GetName(), "Cover");
+    // Layers follow the parent's; template parameters land in the fields they name.
+    EXPECT_EQ(child(1).GetLayer(), 5u);
+    EXPECT_FALSE(child(1).IsSelfActive());
+    EXPECT_EQ(Fields(child(0).GetComponentAtIndex(1))["m_Color"], Json::parse(R"({"r": 0.0, "g": 0.0, "b": 0.0, "a": 0.5})"));
+    EXPECT_EQ(Fields(child(1).GetComponentAtIndex(0))["m_AnchoredPosition"], Json::parse(R"({"x": 10.0, "y": 20.0})"));
+    Zorvo::GameObject& label = *static_cast<Transform&>(child(2).GetComponentAtIndex(0)).GetChild(0).GetGameObjectPtr();
+    EXPECT_EQ(Fields(label.GetComponentAtIndex(1))["m_Text"], "[Close]");
+    // The window's script fields point at the objects they name, read before it.
+    MonoBehaviour& view = static_cast<MonoBehaviour&>(window3->GetComponentAtIndex(1));
+    EXPECT_EQ(view.GetScriptClassName(), "WaitingWindow");
+    const Json viewFields = Fields(view);
+    EXPECT_EQ(viewFields["background"]["m_FileID"], child(0).GetComponentAtIndex(1).GetInstanceID());
+    EXPECT_EQ(viewFields["indicator"]["m_FileID"], child(1).GetInstanceID());
+    const Json button = Fields(child(2).GetComponentAtIndex(2));
+    EXPECT_EQ(button["m_TargetGraphic"]["m_FileID"], child(2).GetComponentAtIndex(1).GetInstanceID());
+    EXPECT_EQ(button["m_OnClick"]["m_PersistentGroup"]["m_Entries"][0]["m_Target"]["m_FileID"], view.GetInstanceID());
+    EXPECT_EQ(button["m_OnClick"]["m_PersistentGroup"]["m_Entries"][0]["m_CallState"], 2);
+    // The bundle list names the prefab with the bundle's size.
+    const Game::BundleCatalog list = Game::BundleCatalog::Parse(std::string(built.outputs.at("Raw/bundles.json").begin(),
+                                                                            built.outputs.at("Raw/bundles.json").end()), "list");
+    ASSERT_NE(list.Find("Wn003"), nullptr);
+    EXPECT_EQ(*list.Find("Wn003"), Game::BundleCatalogEntry("Wn003", "ui/login/Wn003", "ui", 4, int64_t(built.outputs.at("@server/ui.bundle").size())));
+}
+
+} // namespace

@@ -1,0 +1,45 @@
+#include "Tools/Content/PlayerEngine.h"
+
+#include "Classes/Engine/EngineEntryPoints.h"
+#include "Classes/Engine/ShellServicesInstall.h"
+#include "Classes/Services/ServicesClasses.h"
+#include "Game/Bootstrap/GameEntry.h"
+#include "Game/Login/Windows/LoginWindowScripts.h"
+#include "Game/Roles/Scripts/RoleWindowScripts.h"
+#include "Game/UI/Windows/UiScripts.h"
+#include "Runtime/Memory/MemoryLabels.h"
+#include "Runtime/Mono/ScriptingManager.h"
+#include "Runtime/ObjectModel/GlobalManagers.h"
+#include "Runtime/ObjectModel/Object.h"
+#include "Runtime/Player/PlayerStartup.h"
+#include "Runtime/Serialization/PersistentManager.h"
+#include "ScriptingAPI/Bindings/InternalCallRegistry.h"
+#include "Tools/SampleData/SampleScripts.h"
+
+void StartContentPlayerEngine(int argc, const char** argv)
+{
+    static bool started = false;
+    if (started)
+        return;
+    started = true;
+    // The script classes the player program registers, then the player's engine start.
+    RegisterSampleScripts();
+    Game::RegisterGameScripts();
+    Game::Ui::RegisterUiScripts();
+    Game::RegisterLoginWindowScripts();
+    Game::RegisterRoleWindowScripts();
+    RegisterServicesClassImplementations();
+    EngineInitRuntime(argc, argv);
+    ZorvoEngine::RegisterAllInternalCalls();
+    InstallShellServices();
+    InitializeScriptingRuntime();
+    CreatePersistentManager();
+    InitializeEngine();
+    // The script manager the player loads from its data, with the assemblies the content names; its
+    // load looks the engine's script classes up again, now that every native class is registered.
+    MonoManager* mono = static_cast<MonoManager*>(ProduceObject(ClassID_MonoManager, 0, kMemBaseObject, kCreateObjectDefault));
+    mono->ResetToDefaults();
+    mono->m_AssemblyNames = {"ZorvoEngine.dll", "ZorvoEngine.UI.dll", "Assembly-CSharp.dll", "Assembly-CSharp-firstpass.dll"};
+    SetManagerInSlot(kMonoManager, mono);
+    mono->PostLoad(kPostLoadLoadedFromFile);
+}
