@@ -29,6 +29,7 @@
 #include "Game/Bootstrap/SceneTrigger.h"
 #include "Game/EventScripts/EventScriptSystem.h"
 #include "Game/Login/Windows/LoginWindowScripts.h"
+#include "Game/BagWindows/BagWindowScripts.h"
 #include "Game/Roles/Scripts/RoleWindowScripts.h"
 #include "Game/UI/Windows/UiScripts.h"
 #include "Platform/Audio/fmod.h"
@@ -98,6 +99,7 @@ int main(int argc, const char** argv)
     Game::Ui::RegisterUiScripts();
     Game::RegisterLoginWindowScripts();
     Game::RegisterRoleWindowScripts();
+    Game::RegisterBagWindowScripts();
     Game::InstallBattleFx();
     Game::InstallEventScriptsForBattle();
     Game::SceneTrigger::InstallInteractionFactory();

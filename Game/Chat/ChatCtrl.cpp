@@ -1,6 +1,7 @@
 #include "Game/Chat/ChatCtrl.h"
 
 #include "Game/Data/Rows/ItemRows.h"
+#include "Game/Data/Rows/RoleDetailRecords.h"
 #include "Game/Foundation/ReplyArgs.h"
 #include "Game/Player/PlayerData.h"
 #include "Game/Records/FeatureRecords.h"
@@ -21,6 +22,15 @@ void ChatCtrl::PostSystemText(const System::Ref<System::String>& text, int32_t c
 void ChatCtrl::PostRewardTexts(const std::vector<RewardEntry>& entries)
 {
     RecordCall("ChatCtrl", "PostRewardTexts", entries);
+}
+void ChatCtrl::ShareListing(int32_t kind, int32_t channel, const OwnedEquipRecord& entry, const System::Ref<System::String>& name,
+                            int32_t extra)
+{
+    RecordCall("ChatCtrl", "ShareListing", kind, channel, entry.Value0, name, extra);
+}
+void ChatCtrl::SendItemLink(int32_t channel, const ItemRecord& record, const System::Ref<System::String>& name)
+{
+    RecordCall("ChatCtrl", "SendItemLink", channel, record.itemId, name);
 }
 bool ChatCtrl::IsBelowChatLevel() const { return PlayerData::Instance()->GetLevel() < minChatLevel; }
 void ChatCtrl::ShowSendResult(uint8_t code) { RecordCall("ChatCtrl", "ShowSendResult", code); }

@@ -14,6 +14,8 @@ namespace Game
 {
 struct ChatMessage;
 struct RewardEntry;
+struct OwnedEquipRecord;
+struct ItemRecord;
 
 class ChatCtrl final : public Singleton<ChatCtrl>
 {
@@ -46,5 +48,10 @@ class ChatCtrl final : public Singleton<ChatCtrl>
     // Asks for the next voice slot with (8,2) when a microphone exists.
     void CheckMicrophone();
     void SetIdList(uint8_t result, const std::vector<uint32_t>& ids);
+    // A market listing shared on a channel (back to the main window, the chat window opened).
+    void ShareListing(int32_t kind, int32_t channel, const OwnedEquipRecord& entry, const System::Ref<System::String>& name,
+                      int32_t extra);
+    // An item link on a channel with the owned record and the sender's name.
+    void SendItemLink(int32_t channel, const ItemRecord& record, const System::Ref<System::String>& name);
 };
 } // namespace Game

@@ -35,7 +35,9 @@ std::vector<ItemDisplayEntry> ItemListPopupCtrl::Build(const std::vector<RewardE
     {
         if (IsUnlisted(pair.itemId) || pair.amount == 0)
             continue;
-        ItemDisplayEntry entry = ItemDisplayEntry::FromRow(ConfigTables::GetItemRow(pair.itemId), static_cast<int32_t>(pair.amount));
+        // Amounts beyond the entry's signed range are shown at its top.
+        const int32_t amount = static_cast<int32_t>(std::min<uint32_t>(pair.amount, INT32_MAX));
+        ItemDisplayEntry entry = ItemDisplayEntry::FromRow(ConfigTables::GetItemRow(pair.itemId), amount);
         // The tests run in this order: an unstackable kind wins over the role token and id 14.
         if (IsUnstackable(entry.kind))
         {

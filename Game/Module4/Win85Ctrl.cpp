@@ -6,4 +6,6 @@ namespace Game
 {
 GAME_DEFINE_SEAM(Win85Ctrl)
 
+void Win85Ctrl::RefreshCounts() { RecordCall("Win85Ctrl", "RefreshCounts"); }
+
 } // namespace Game

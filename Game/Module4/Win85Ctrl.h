@@ -20,5 +20,7 @@ class Win85Ctrl final : public Singleton<Win85Ctrl>
 
     // The limit minus the used count.
     int32_t GetRemaining() const { return limit - used; }
+    // Asks for the counts; window 85 opens when they arrive.
+    void RefreshCounts();
 };
 } // namespace Game

@@ -96,6 +96,9 @@ class Mod10Ctrl final : public Singleton<Mod10Ctrl>
     void SetMembers(const std::vector<GroupMember>& members);
     // The status byte of a player's member record (0 until the group feature keeps its members).
     uint8_t GetMemberStatus(uint32_t) const { return 0; }
+    // The owner of the controller's current record (0: no record; 0 until the group feature keeps
+    // it).
+    uint32_t GetCurrentOwnerId() const { return 0; }
     void ChangeMemberKind(uint32_t id, uint8_t kind);
     void AddMember(const GroupMember& member);
     void RemoveMember(uint8_t value, uint32_t id);

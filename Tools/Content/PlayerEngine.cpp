@@ -5,6 +5,7 @@
 #include "Classes/Services/ServicesClasses.h"
 #include "Game/Bootstrap/GameEntry.h"
 #include "Game/Login/Windows/LoginWindowScripts.h"
+#include "Game/BagWindows/BagWindowScripts.h"
 #include "Game/Roles/Scripts/RoleWindowScripts.h"
 #include "Game/UI/Windows/UiScripts.h"
 #include "Runtime/Memory/MemoryLabels.h"
@@ -28,6 +29,7 @@ void StartContentPlayerEngine(int argc, const char** argv)
     Game::Ui::RegisterUiScripts();
     Game::RegisterLoginWindowScripts();
     Game::RegisterRoleWindowScripts();
+    Game::RegisterBagWindowScripts();
     RegisterServicesClassImplementations();
     EngineInitRuntime(argc, argv);
     ZorvoEngine::RegisterAllInternalCalls();

@@ -376,6 +376,8 @@ void ItemCellFiller::Clear(ItemCell& cell)
     Activate(cell.extraPart, false);
 }
 
+void ItemCellFiller::FillExpandCell(ItemCell& cell) { FillPlaceholder(cell, String::New(kBagExpandSprite)); }
+
 void ItemCellFiller::FillPlaceholder(ItemCell& cell, const Ref<String>& spriteName)
 {
     HideGlow(cell.glow);

@@ -101,6 +101,8 @@ void RecordingGameUi::Open(int32_t windowId, const std::vector<int32_t>& params)
 {
     events.push_back({WindowEvent::kOpen, windowId, params});
     shown.insert(windowId);
+    if (onOpen)
+        onOpen(windowId, params);
 }
 
 void RecordingGameUi::Close(int32_t windowId)

@@ -100,6 +100,8 @@ public:
     // The navigation history, bottom first: (window id, parameters).
     std::vector<std::pair<int32_t, std::vector<int32_t>>> history;
     std::map<int32_t, System::Ref<System::Object>> windows;
+    // Heard on every Open, after it is recorded (to read what a controller holds at that moment).
+    std::function<void(int32_t windowId, const std::vector<int32_t>& params)> onOpen;
     // The layer each window was last moved to.
     std::map<int32_t, int32_t> layers;
     int hideMessageBoxCalls = 0;
