@@ -31,10 +31,12 @@ using ZorvoEngine::Vector3;
 ZORVO_DEFINE_VALUE_TYPE_IN(TextSection, "Assembly-CSharp.dll", "", "TextSection")
 {
     ZORVO_FIELDS(GAME_TEXT_SECTION_FIELDS)
+    b.TypeAttributes(System::kTypeAttrPublic | System::kTypeAttrSerializable);
 }
 ZORVO_DEFINE_VALUE_TYPE_IN(ItemDetailPanel, "Assembly-CSharp.dll", "", "ItemDetailPanel")
 {
     ZORVO_FIELDS(GAME_ITEM_DETAIL_PANEL_FIELDS)
+    b.TypeAttributes(System::kTypeAttrPublic | System::kTypeAttrSerializable);
 }
 
 namespace DetailPanelParts

@@ -28,6 +28,7 @@ using System::String;
 ZORVO_DEFINE_VALUE_TYPE_IN(Win132OptionCell, "Assembly-CSharp.dll", "", "Win132OptionCell")
 {
     ZORVO_FIELDS(GAME_WIN132_OPTION_CELL_FIELDS)
+    b.TypeAttributes(System::kTypeAttrPublic | System::kTypeAttrSerializable);
 }
 ZORVO_DEFINE_CLASS_IN(Mod4Sub135View, "Assembly-CSharp.dll", "", "Mod4Sub135View")
 {

@@ -34,10 +34,12 @@ using ZorvoEngine::Vector3;
 ZORVO_DEFINE_VALUE_TYPE_IN(Win71TabButton, "Assembly-CSharp.dll", "", "Win71TabButton")
 {
     ZORVO_FIELDS(GAME_WIN71_TAB_FIELDS)
+    b.TypeAttributes(System::kTypeAttrPublic | System::kTypeAttrSerializable);
 }
 ZORVO_DEFINE_VALUE_TYPE_IN(Win71ActionSection, "Assembly-CSharp.dll", "", "Win71ActionSection")
 {
     ZORVO_FIELDS(GAME_WIN71_ACTION_SECTION_FIELDS)
+    b.TypeAttributes(System::kTypeAttrPublic | System::kTypeAttrSerializable);
 }
 ZORVO_DEFINE_CLASS_IN(ListCellForwarder, "Assembly-CSharp.dll", "", "ListCellForwarder")
 {

@@ -23,6 +23,7 @@ using System::String;
 ZORVO_DEFINE_VALUE_TYPE_IN(Win72BonusRow, "Assembly-CSharp.dll", "", "Win72BonusRow")
 {
     ZORVO_FIELDS(GAME_WIN72_BONUS_ROW_FIELDS)
+    b.TypeAttributes(System::kTypeAttrPublic | System::kTypeAttrSerializable);
 }
 ZORVO_DEFINE_CLASS_IN(Win72View, "Assembly-CSharp.dll", "", "Win72View")
 {

@@ -24,10 +24,12 @@ using System::String;
 ZORVO_DEFINE_VALUE_TYPE_IN(Win74Tab, "Assembly-CSharp.dll", "", "Win74Tab")
 {
     ZORVO_FIELDS(GAME_WIN74_TAB_FIELDS)
+    b.TypeAttributes(System::kTypeAttrPublic | System::kTypeAttrSerializable);
 }
 ZORVO_DEFINE_VALUE_TYPE_IN(Win74BagTab, "Assembly-CSharp.dll", "", "Win74BagTab")
 {
     ZORVO_FIELDS(GAME_WIN74_BAG_TAB_FIELDS)
+    b.TypeAttributes(System::kTypeAttrPublic | System::kTypeAttrSerializable);
 }
 ZORVO_DEFINE_CLASS_IN(Win74TreeCell, "Assembly-CSharp.dll", "", "Win74TreeCell")
 {

@@ -39,6 +39,7 @@ using ZorvoEngine::UI::Text;
 ZORVO_DEFINE_VALUE_TYPE_IN(ItemCell, "Assembly-CSharp.dll", "", "ItemCell")
 {
     ZORVO_FIELDS(GAME_ITEM_CELL_FIELDS)
+    b.TypeAttributes(System::kTypeAttrPublic | System::kTypeAttrSerializable);
 }
 
 namespace
