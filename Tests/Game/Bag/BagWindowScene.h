@@ -48,6 +48,15 @@ inline Ref<ZorvoEngine::UI::Button> MakeButton(const char* name, const GameObjec
         *label = text;
     return button;
 }
+// An image with the frame animation the item glow plays on it.
+inline Ref<Game::SpriteFrameAnimation> AnimatedImage(const char* name, const GameObjectRef& parent)
+{
+    GameObjectRef go = Node(name, parent);
+    go->AddComponent<ZorvoEngine::UI::Image>();
+    Ref<Game::SpriteFrameAnimation> animation = go->AddComponent<Game::SpriteFrameAnimation>();
+    animation->Start(); // takes its image, as on its first frame
+    return animation;
+}
 inline void Click(const Ref<ZorvoEngine::UI::Button>& button) { button->get_clickEvent()->Invoke(); }
 inline void ClickComponent(const Ref<ZorvoEngine::Component>& button)
 {
@@ -75,7 +84,7 @@ inline Game::ItemCell MakeCell(const GameObjectRef& parent)
     cell.assignedText = MakeText("AssignedText", cell.root);
     cell.gradeBadge = MakeImage("Grade", cell.root);
     cell.extraPart = Ref<ZorvoEngine::Component>(MakeImage("Extra", cell.root).Get());
-    cell.glow = Node("Glow", cell.root)->AddComponent<Game::SpriteFrameAnimation>();
+    cell.glow = AnimatedImage("Glow", cell.root);
     return cell;
 }
 
@@ -118,7 +127,7 @@ inline Game::ItemDetailPanel MakeDetailPanel(const GameObjectRef& parent)
     p.icon = MakeImage("Icon", root);
     p.qualityFrame = MakeImage("Frame", root);
     p.gradeBadge = MakeImage("Grade", root);
-    p.itemEffect = Node("Effect", root)->AddComponent<Game::SpriteFrameAnimation>();
+    p.itemEffect = AnimatedImage("Effect", root);
     GameObjectRef viewport = Node("Viewport", root, 300);
     p.viewport = UITest::RectOf(viewport);
     p.viewportScroll = viewport->AddComponent<ZorvoEngine::UI::ScrollRect>();
