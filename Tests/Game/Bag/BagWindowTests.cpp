@@ -55,48 +55,7 @@ protected:
 
     Ref<Win71Window> Make71()
     {
-        Ref<Win71Window> w = MakeWindow<Win71Window>("Window71");
-        GameObjectRef root = w->get_gameObject();
-        w->categoryTabs = Array<Win71TabButton>::New(6);
-        for (int32_t i = 0; i < 6; ++i)
-        {
-            Win71TabButton& tab = w->categoryTabs->Data()[i];
-            tab.button = MakeButton(("Tab" + std::to_string(i)).c_str(), root, &tab.caption);
-        }
-        w->sideTabs = Array<Win71TabButton>::New(Win71Window::kSideTabCount);
-        for (int32_t i = 0; i < Win71Window::kSideTabCount; ++i)
-        {
-            Win71TabButton& tab = w->sideTabs->Data()[i];
-            tab.button = MakeButton(("SideTab" + std::to_string(i)).c_str(), root, &tab.caption);
-        }
-        w->detailPanel = MakeDetailPanel(root);
-        w->cellList = Game::ViewTest::MakeList(root, 300, 60, [](const GameObjectRef& line) {
-            line->AddComponent<ListCellForwarder>()->cells = MakeCells(line, ListCellForwarder::kCellCount);
-        });
-        w->countText = MakeText("CountText", root);
-        GameObjectRef detail = Node("DetailObject", root);
-        w->detailObject = detail;
-        w->detailBehaviour = Ref<ZorvoEngine::Behaviour>(detail->AddComponent<ZorvoEngine::UI::Image>().Get());
-        w->detailArea = Node("DetailArea", root);
-        w->emptyPlaceholder = Node("Empty", root);
-        for (auto* flag : {&w->flagA, &w->flagB, &w->flagC, &w->flagD, &w->flagF, &w->flagG})
-            *flag = Node("Flag", root);
-        w->listPanel = UITest::RectOf(Node("ListPanel", root));
-        w->listViewport = UITest::RectOf(Node("Viewport", root));
-        w->thirdRect = UITest::RectOf(Node("Third", root));
-        w->fragmentMark = Node("FragmentMark", root);
-        w->equipPopup = Node("EquipPopup", root);
-        w->actionSections = Array<Win71ActionSection>::New(3);
-        for (int32_t i = 0; i < 3; ++i)
-        {
-            Win71ActionSection& s = w->actionSections->Data()[i];
-            s.frame = MakeImage("ActionFrame", w->equipPopup);
-            s.title = MakeText("ActionTitle", w->equipPopup);
-            s.description = MakeText("ActionText", w->equipPopup);
-            s.button = MakeButton("ActionButton", w->equipPopup);
-        }
-        w->combineMark1 = Node("Combine1", root);
-        w->combineMark2 = Node("Combine2", root);
+        Ref<Win71Window> w = MakeBagWindow(canvas);
         Register(w);
         return w;
     }

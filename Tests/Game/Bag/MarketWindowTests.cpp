@@ -29,72 +29,9 @@ protected:
         market = Win74Ctrl::Instance();
         window = MakeMarket();
     }
-    Ref<ZorvoEngine::UI::InputField> MakeInput(const char* name, const GameObjectRef& parent)
-    {
-        GameObjectRef go = Node(name, parent);
-        go->AddComponent<ZorvoEngine::UI::Image>();
-        Ref<ZorvoEngine::UI::InputField> input = go->AddComponent<ZorvoEngine::UI::InputField>();
-        input->set_textComponent(MakeText("Text", go));
-        return input;
-    }
     Ref<Win74Window> MakeMarket()
     {
-        Ref<Win74Window> w = MakeWindow<Win74Window>("Window74");
-        GameObjectRef root = w->get_gameObject();
-        w->pageTabs = Array<Win74Tab>::New(2);
-        for (int32_t i = 0; i < 2; ++i)
-        {
-            Win74Tab& tab = w->pageTabs->Data()[i];
-            tab.graphicA = Ref<ZorvoEngine::UI::Graphic>(MakeImage("TabA", root).Get());
-            tab.graphicB = Ref<ZorvoEngine::UI::Graphic>(MakeImage("TabB", root).Get());
-            tab.highlight = Node("Highlight", root);
-        }
-        for (auto* panel : {&w->panelA, &w->panelB, &w->panelC, &w->panelD, &w->panelE, &w->panelX, &w->marketEmptyHint, &w->bagEmptyHint})
-            *panel = Node("Panel", root);
-        w->buyButton = MakeButton("Buy", root);
-        w->searchButton = MakeButton("Search", root);
-        w->withdrawButton = MakeButton("Withdraw", root);
-        w->sellButton = MakeButton("Sell", root);
-        w->searchInput = MakeInput("SearchInput", root);
-        w->priceInput = MakeInput("PriceInput", root);
-        w->moneyText = MakeText("Money", root);
-        w->slotsText = MakeText("Slots", root);
-        w->sellCaption = MakeText("SellCaption", root);
-        w->bagTabs = Array<Win74BagTab>::New(3);
-        for (int32_t i = 0; i < 3; ++i)
-        {
-            Win74BagTab& tab = w->bagTabs->Data()[i];
-            tab.button = MakeButton(("Tab" + std::to_string(i)).c_str(), root, &tab.label);
-        }
-        w->treeList = Game::ViewTest::MakeList(root, 300, 40, [](const GameObjectRef& line) {
-            Ref<Win74TreeCell> cell = line->AddComponent<Win74TreeCell>();
-            cell->root = line;
-            cell->groupDecoration = Node("Group", line);
-            cell->childMarker = Ref<ZorvoEngine::UI::Graphic>(MakeImage("Marker", line).Get());
-            cell->clickButton = MakeButton("Click", line);
-            cell->caption = MakeText("Caption", line);
-        });
-        w->entryList = Game::ViewTest::MakeList(root, 400, 60, [](const GameObjectRef& line) {
-            Ref<Win74RowCell> cell = line->AddComponent<Win74RowCell>();
-            cell->rootButton = MakeButton("Row", line);
-            cell->emptyGroup = Node("EmptyGroup", line);
-            cell->contentGroup = Node("Content", line);
-            cell->emptyLabel = MakeText("EmptyLabel", line);
-            cell->quantityText = MakeText("Quantity", line);
-            cell->shareButton = MakeButton("Share", line);
-            cell->levelText = MakeText("Level", line);
-            cell->timeText = MakeText("Time", line);
-            cell->priceText = MakeText("Price", line);
-            cell->itemCell = MakeCell(line);
-        });
-        w->bagList = Game::ViewTest::MakeList(root, 300, 60, [](const GameObjectRef& line) {
-            Ref<Win74BagCell> cell = line->AddComponent<Win74BagCell>();
-            cell->rootButton = MakeButton("Row", line);
-            cell->quantityText = MakeText("Quantity", line);
-            cell->levelText = MakeText("Level", line);
-            cell->valueText = MakeText("Value", line);
-            cell->itemCell = MakeCell(line);
-        });
+        Ref<Win74Window> w = MakeMarketWindow(canvas);
         Register(w);
         return w;
     }

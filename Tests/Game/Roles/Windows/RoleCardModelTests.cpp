@@ -25,7 +25,7 @@
 #include "Game/Foundation/SoundMgr.h"
 #include "Game/Data/Rows/EffectRows.h"
 #include "ScriptingAPI/UI/RawImage.h"
-#include "Tests/Game/Roles/Windows/ViewTestScene.h"
+#include "Tests/Support/GameUi/ViewTestScene.h"
 #include "Tests/Support/GameScene/RecordingSceneServices.h"
 #include "Tests/Support/GameUi/RecordingGameUi.h"
 #include "Tests/Support/UI/UITestSupport.h"

@@ -19,7 +19,7 @@
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/UI/Image.h"
 #include "ScriptingAPI/UI/Text.h"
-#include "Tests/Game/Roles/Windows/ViewTestScene.h"
+#include "Tests/Support/GameUi/ViewTestScene.h"
 #include "Game/Bag/Win71Ctrl.h"
 #include "Game/Foundation/ReplySink.h"
 #include "Game/Player/Inventory.h"
