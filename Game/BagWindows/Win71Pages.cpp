@@ -311,8 +311,8 @@ void Win71BagPage::ShareToChat(const ItemInfoRef& item)
         return Win71PageParts::Message(Win71PageParts::kBusyText);
     PlayerData* player = PlayerData::Instance();
     ChatCtrl* chat = ChatCtrl::Instance();
-    chat->SendItemLink(chat->currentChannel, player->GetEquipRecord(item->GetSlotId()),
-                       GameText::StripPadding(player->GetPlayerName()));
+    chat->SendItemLink(chat->GetCurrentChannel(), 0, player->GetEquipRecord(item->GetSlotId()),
+                       GameText::StripPadding(player->GetPlayerName()), false);
 }
 
 void Win71BagPage::Show()

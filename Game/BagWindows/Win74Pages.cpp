@@ -380,7 +380,8 @@ void Win74SellPage::FillRow(int32_t slot, Win74RowCell& cell)
     });
     BagWidgets::OnClick(cell.shareButton, [entry, leaveToBuy] {
         ChatCtrl* chat = ChatCtrl::Instance();
-        chat->ShareListing(1, chat->currentChannel, entry, GameText::StripPadding(PlayerData::Instance()->GetPlayerName()), 0);
+        chat->SendItemEntryLink(1, static_cast<uint32_t>(chat->GetCurrentChannel()), entry,
+                                GameText::StripPadding(PlayerData::Instance()->GetPlayerName()), false);
         leaveToBuy();
     });
     FillQuantity(cell, entry, item);

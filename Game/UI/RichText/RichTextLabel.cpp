@@ -152,6 +152,10 @@ std::vector<LinkRecord> LinkMarkupParser::ParseText(const Ref<String>& source, R
             Ref<Rx::Match> m = Outer().Match(text);
             if (!m->get_Success() || m->get_Length() == 0)
                 break;
+            // A tag that a replaced tag completed (nested markup) would move the spans found
+            // before it: it ends the parse as a tag of no kind does.
+            if (!links.empty() && m->get_Index() < links.back().end)
+                break;
             LinkRecord record;
             int32_t kind = -1;
             for (int32_t k = 0; k < 9 && kind < 0; ++k)

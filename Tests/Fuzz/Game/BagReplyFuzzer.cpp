@@ -105,7 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             for (int sub = 0; sub < NetMessageQueue::kTableSize; ++sub)
                 if (NetManager::Queue()->HandlerAt(main, sub))
                     Pairs().push_back({static_cast<uint8_t>(main), static_cast<uint8_t>(sub)});
-        SetGameUi(new FuzzSupport::FuzzGameUi());
+        SetGameUi(new FuzzGameUi());
         auto b = std::make_shared<Bag::Inventory>();
         Game::Inventory::Install(b);
         return b;

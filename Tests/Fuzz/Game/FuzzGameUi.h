@@ -1,11 +1,13 @@
 #pragma once
-// The game UI of the reply harnesses: every window is there and shown; messages and dialogs go
-// nowhere.
+// The game UI of the reply harnesses: every window is there (one object stands for each); messages
+// and dialogs go nowhere.
 
 #include "Game/UI/GameUi.h"
+#include "Platform/Managed/String.h"
 
-namespace FuzzSupport
-{
+#include <functional>
+#include <vector>
+
 class FuzzGameUi final : public Game::IGameUi
 {
 public:
@@ -27,4 +29,3 @@ public:
 
     System::Ref<System::Object> m_Window = System::String::New("window");
 };
-} // namespace FuzzSupport

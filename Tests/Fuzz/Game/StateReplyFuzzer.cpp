@@ -25,8 +25,6 @@ namespace
 {
 using namespace Game;
 
-using FuzzSupport::FuzzGameUi;
-
 std::vector<std::pair<uint8_t, uint8_t>>& Pairs()
 {
     static std::vector<std::pair<uint8_t, uint8_t>> pairs;

@@ -7,17 +7,21 @@
 #include "Tests/Support/UI/UITestSupport.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 namespace
 {
-void Expect(bool ok)
+void Check(bool ok, const char* what)
 {
-    if (!ok)
-        std::abort();
+    if (ok)
+        return;
+    std::fprintf(stderr, "LinkMarkupFuzzer: %s\n", what);
+    std::abort();
 }
+#define Expect(condition) Check(condition, #condition)
 
 struct Scene
 {
