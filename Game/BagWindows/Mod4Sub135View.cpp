@@ -15,6 +15,7 @@
 #include "Game/Roles/RoleListFilter.h"
 #include "Game/Text/GameSprites.h"
 #include "Game/Text/GameText.h"
+#include "Game/Text/GameUtil.h"
 #include "Game/UI/GameUi.h"
 #include "ScriptingAPI/UI/Image.h"
 #include "ScriptingAPI/UI/RawImage.h"
@@ -204,19 +205,7 @@ void Mod4Sub135View::SendChoice()
     NetManager::SendRequest(4, 135, true);
 }
 
-int32_t Mod4Sub135View::GetEquipPosition(int32_t kind)
-{
-    switch (kind)
-    {
-        case 110: return 1;
-        case 111: return 2;
-        case 112: return 3;
-        case 113: return 4;
-        case 114: return 6;
-        case 115: return 5;
-        default: return 0;
-    }
-}
+int32_t Mod4Sub135View::GetEquipPosition(int32_t kind) { return GameUtil::KindToEquipSlot(kind); }
 
 void Mod4Sub135View::PrepareEquipment()
 {

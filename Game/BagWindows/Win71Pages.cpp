@@ -93,10 +93,25 @@ bool CombineHint(const ItemInfo& item)
     return item.GetBonusGrade() < GameConstants::kTopBonusGrade && Inventory::Instance()->HasFreeDuplicate(item.GetItemId(), item.GetKind());
 }
 
-// The three buttons' visibility by the row's flags (the bag and equipment pages).
-void ShowButtonsByFlags(ItemDetailPanel& panel, const ItemRow& row)
+// The bag and equipment pages' last steps of a selection: the new mark cleared, the combine marks
+// shown by the hint (answered).
+bool FinishSelection(Win71Window& window, const ItemInfoRef& item, int32_t index)
 {
+    ClearNewMark(window, item, index);
+    const bool hint = CombineHint(*item);
+    window.ShowCombineMarks(hint);
+    return hint;
+}
+
+// The bag and equipment pages' panel: the record's parts, the three buttons by the row's flags and
+// button 2's label; answers the row.
+ItemRow FillFlagPanel(ItemDetailPanel& panel, const ItemInfo& item)
+{
+    const ItemRow row = RowOf(item);
+    panel.FillCommon(item);
     panel.SetButtons(Flag(row, 5) || Flag(row, 8) || Flag(row, 9), Flag(row, 7) || Flag(row, 6), Flag(row, 4));
+    panel.SetButton2Label(Flag(row, 7) ? 20337 : 20134);
+    return row;
 }
 
 void Navigate(int32_t window, std::vector<int32_t> args = {}) { UIManager::Navigate(window, args); }
@@ -113,7 +128,42 @@ ItemInfoRef PageItem(int32_t index)
     Win71Ctrl::Instance()->TryGetPageItem(index, item);
     return item;
 }
+
+// A row of a page whose cells show the page list's records in one form and select their index.
+void FillSelectableRow(Win71Window& window, int32_t row, System::Array<ItemCell>& cells,
+                       void (*fill)(ItemCell&, const ItemInfo&, bool))
+{
+    const int32_t selected = Win71Ctrl::Instance()->selectedCell;
+    for (int32_t i = 0; i < cells.GetLength(); ++i)
+    {
+        ItemCell& cell = cells.Data()[i];
+        const int32_t index = row * 4 + i;
+        if (ItemInfoRef item = PageItem(index))
+            fill(cell, *item, index == selected);
+        else
+            ItemCellFiller::Clear(cell);
+        BagWidgets::OnClick(cell.button, SelectCell(window, index));
+    }
+}
 } // namespace Win71PageParts
+
+// ---- The pages' selection ---------------------------------------------------------------------------
+
+ItemInfoRef Win71ListPage::Select(int32_t index)
+{
+    ItemInfoRef item = Win71PageParts::PageItem(index);
+    if (!item)
+    {
+        m_HasSelection = false;
+        m_CurrentIndex = -1;
+        return nullptr;
+    }
+    if (index == m_CurrentIndex)
+        return nullptr;
+    m_CurrentIndex = index;
+    m_HasSelection = true;
+    return item;
+}
 
 // ---- The bag page -------------------------------------------------------------------------------
 
@@ -160,22 +210,11 @@ void Win71BagPage::FillRow(int32_t row, System::Array<ItemCell>& cells)
 void Win71BagPage::ShowSelected(int32_t index)
 {
     using namespace Win71PageParts;
-    ItemInfoRef item = PageItem(index);
+    ItemInfoRef item = Select(index);
     if (!item)
-    {
-        m_HasSelection = false;
-        m_CurrentIndex = -1;
         return;
-    }
-    if (index == m_CurrentIndex)
-        return;
-    m_CurrentIndex = index;
-    m_HasSelection = true;
-    const ItemRow row = RowOf(*item);
     ItemDetailPanel& panel = m_Window.Panel();
-    panel.FillCommon(*item);
-    ShowButtonsByFlags(panel, row);
-    panel.SetButton2Label(Flag(row, 7) ? 20337 : 20134);
+    const ItemRow row = FillFlagPanel(panel, *item);
     Win71Ctrl* ctrl = Win71Ctrl::Instance();
     if (item->GetKind() == 154 && Flag(row, 5) && (ctrl->HasPlainFirstContent(*item) || ctrl->IsUnlockOwned(*item)))
         panel.SetButton1Label(21565);
@@ -185,9 +224,7 @@ void Win71BagPage::ShowSelected(int32_t index)
     BagWidgets::OnClick(panel.button2, Later(m_Window, this, [item](Win71BagPage& p) { p.DetailSelected(item); }));
     BagWidgets::OnClick(panel.button1, Later(m_Window, this, [item](Win71BagPage& p) { p.UseSelected(item); }));
     BagWidgets::OnClick(panel.button3, Later(m_Window, this, [item](Win71BagPage& p) { p.PreviewSelected(item); }));
-    ClearNewMark(m_Window, item, index);
-    m_CombineHint = Win71PageParts::CombineHint(*item);
-    m_Window.ShowCombineMarks(m_CombineHint);
+    m_CombineHint = FinishSelection(m_Window, item, index);
 }
 
 void Win71BagPage::UseSelected(const ItemInfoRef& item)
@@ -407,17 +444,7 @@ void Win71EquipPage::ReloadList()
 
 void Win71EquipPage::FillRow(int32_t row, System::Array<ItemCell>& cells)
 {
-    const int32_t selected = Win71Ctrl::Instance()->selectedCell;
-    for (int32_t i = 0; i < cells.GetLength(); ++i)
-    {
-        ItemCell& cell = cells.Data()[i];
-        const int32_t index = row * 4 + i;
-        if (ItemInfoRef item = Win71PageParts::PageItem(index))
-            ItemCellFiller::FillCandidateCell(cell, *item, index == selected);
-        else
-            ItemCellFiller::Clear(cell);
-        BagWidgets::OnClick(cell.button, Win71PageParts::SelectCell(m_Window, index));
-    }
+    Win71PageParts::FillSelectableRow(m_Window, row, cells, &ItemCellFiller::FillCandidateCell);
 }
 
 bool Win71EquipPage::RoleBelow(const ItemInfo& item) const
@@ -439,31 +466,18 @@ void Win71EquipPage::ColourButton1(bool below)
 void Win71EquipPage::ShowSelected(int32_t index)
 {
     using namespace Win71PageParts;
-    ItemInfoRef item = PageItem(index);
+    ItemInfoRef item = Select(index);
     if (!item)
-    {
-        m_HasSelection = false;
-        m_CurrentIndex = -1;
         return;
-    }
-    if (index == m_CurrentIndex)
-        return;
-    m_CurrentIndex = index;
-    m_HasSelection = true;
-    const ItemRow row = RowOf(*item);
     ItemDetailPanel& panel = m_Window.Panel();
-    panel.FillCommon(*item);
-    ShowButtonsByFlags(panel, row);
-    panel.SetButton2Label(Flag(row, 7) ? 20337 : 20134);
+    const ItemRow row = FillFlagPanel(panel, *item);
     panel.SetButton1Label(item->GetSlotId() == Win71Ctrl::Instance()->selectedSlot ? 20339 : 20127);
     panel.SetPieceCount(*item);
     BagWidgets::OnClick(panel.button1, Later(m_Window, this, [item](Win71EquipPage& p) { p.EquipSelected(item); }));
     BagWidgets::OnClick(panel.button3, Later(m_Window, this, [item](Win71EquipPage& p) { p.ShowInWindow72(item); }));
     BagWidgets::OnClick(panel.button2, Later(m_Window, this, [item](Win71EquipPage& p) { p.ShowActions(item); }));
     ColourButton1(RoleBelow(*item));
-    ClearNewMark(m_Window, item, index);
-    m_CombineHint = Win71PageParts::CombineHint(*item);
-    m_Window.ShowCombineMarks(m_CombineHint);
+    m_CombineHint = FinishSelection(m_Window, item, index);
 }
 
 void Win71EquipPage::EquipSelected(const ItemInfoRef& item)
@@ -548,17 +562,9 @@ void Win71SelectPage::FillRow(int32_t row, System::Array<ItemCell>& cells)
 
 void Win71SelectPage::ShowSelected(int32_t index)
 {
-    ItemInfoRef item = Win71PageParts::PageItem(index);
+    ItemInfoRef item = Select(index);
     if (!item)
-    {
-        m_HasSelection = false;
-        m_CurrentIndex = -1;
         return;
-    }
-    if (index == m_CurrentIndex)
-        return;
-    m_CurrentIndex = index;
-    m_HasSelection = true;
     Win71PageParts::ClearNewMark(m_Window, item, index);
 }
 
@@ -582,33 +588,15 @@ int32_t Win71PickPage::GetCellCount() { return Win71Ctrl::Instance()->GetPageIte
 
 void Win71PickPage::FillRow(int32_t row, System::Array<ItemCell>& cells)
 {
-    const int32_t selected = Win71Ctrl::Instance()->selectedCell;
-    for (int32_t i = 0; i < cells.GetLength(); ++i)
-    {
-        ItemCell& cell = cells.Data()[i];
-        const int32_t index = row * 4 + i;
-        if (ItemInfoRef item = Win71PageParts::PageItem(index))
-            ItemCellFiller::FillPickCell(cell, *item, index == selected);
-        else
-            ItemCellFiller::Clear(cell);
-        BagWidgets::OnClick(cell.button, Win71PageParts::SelectCell(m_Window, index));
-    }
+    Win71PageParts::FillSelectableRow(m_Window, row, cells, &ItemCellFiller::FillPickCell);
 }
 
 void Win71PickPage::ShowSelected(int32_t index)
 {
-    ItemInfoRef item = Win71PageParts::PageItem(index);
+    ItemInfoRef item = Select(index);
     if (!item)
-    {
-        m_HasSelection = false;
-        m_CurrentIndex = -1;
         return;
-    }
-    if (index == m_CurrentIndex)
-        return;
-    m_CurrentIndex = index;
     SlotOfPage() = item->GetSlotId();
-    m_HasSelection = true;
     ItemDetailPanel& panel = m_Window.Panel();
     panel.FillCommon(*item);
     panel.SetButtons(true, false, false);

@@ -8,23 +8,36 @@
 
 namespace Game
 {
-class Win71BagPage final : public Win71PageBase,
-                           public IWin71GridPage,
-                           public IWin71SelectionPage,
-                           public IWin71PageLifecycle,
-                           public IWin71TabbedPage
+// What every page of window 71 shares: a grid, a selection of one index and a lifecycle.
+class Win71ListPage : public Win71PageBase, public IWin71GridPage, public IWin71SelectionPage, public IWin71PageLifecycle
+{
+public:
+    using Win71PageBase::Win71PageBase;
+    void SetCurrentIndex(int32_t index) override { m_CurrentIndex = index; }
+    bool HasSelection() const override { return m_HasSelection; }
+    void ReloadList() override {}
+    int32_t CurrentIndex() const { return m_CurrentIndex; }
+
+protected:
+    // The record newly selected at the index: null when the index is outside the page list (then
+    // nothing is selected) or is already the current one.
+    ItemInfoRef Select(int32_t index);
+
+    bool m_HasSelection = false;
+    int32_t m_CurrentIndex = -1;
+};
+
+class Win71BagPage final : public Win71ListPage, public IWin71TabbedPage
 {
 public:
     static constexpr int32_t kFlags = 1439;
     // The category tabs' captions (the seventh is not shown).
     static constexpr int32_t kTabLabels[7] = {20150, 20151, 20152, 20153, 20154, 20155, 20156};
 
-    explicit Win71BagPage(Win71Window& window) : Win71PageBase(window, kFlags) {}
+    explicit Win71BagPage(Win71Window& window) : Win71ListPage(window, kFlags) {}
 
     int32_t GetCellCount() override;
     void FillRow(int32_t row, System::Array<ItemCell>& cells) override;
-    void SetCurrentIndex(int32_t index) override { m_CurrentIndex = index; }
-    bool HasSelection() const override { return m_HasSelection; }
     void ShowSelected(int32_t index) override;
     void ReloadList() override;
     void Show() override;
@@ -40,27 +53,22 @@ public:
     void ShareToChat(const ItemInfoRef& item);
 
     int32_t Category() const { return m_Category; }
-    int32_t CurrentIndex() const { return m_CurrentIndex; }
     bool CombineHint() const { return m_CombineHint; }
 
 private:
     int32_t m_Category = 0;
-    bool m_HasSelection = false;
     bool m_CombineHint = false;
-    int32_t m_CurrentIndex = -1;
 };
 
-class Win71EquipPage final : public Win71PageBase, public IWin71GridPage, public IWin71SelectionPage, public IWin71PageLifecycle
+class Win71EquipPage final : public Win71ListPage
 {
 public:
     static constexpr int32_t kFlags = 137;
 
-    explicit Win71EquipPage(Win71Window& window) : Win71PageBase(window, kFlags) {}
+    explicit Win71EquipPage(Win71Window& window) : Win71ListPage(window, kFlags) {}
 
     int32_t GetCellCount() override;
     void FillRow(int32_t row, System::Array<ItemCell>& cells) override;
-    void SetCurrentIndex(int32_t index) override { m_CurrentIndex = index; }
-    bool HasSelection() const override { return m_HasSelection; }
     void ShowSelected(int32_t index) override;
     void ReloadList() override;
     void Show() override;
@@ -70,69 +78,48 @@ public:
     void ShowInWindow72(const ItemInfoRef& item);
     void ShowActions(const ItemInfoRef& item);
 
-    int32_t CurrentIndex() const { return m_CurrentIndex; }
-
 private:
     bool RoleBelow(const ItemInfo& item) const;
     void ColourButton1(bool below);
 
     bool m_CombineHint = false;
-    bool m_HasSelection = false;
-    int32_t m_CurrentIndex = -1;
 };
 
-class Win71SelectPage final : public Win71PageBase, public IWin71GridPage, public IWin71SelectionPage, public IWin71PageLifecycle
+class Win71SelectPage final : public Win71ListPage
 {
 public:
     static constexpr int32_t kFlags = 192;
 
-    explicit Win71SelectPage(Win71Window& window) : Win71PageBase(window, kFlags) {}
+    explicit Win71SelectPage(Win71Window& window) : Win71ListPage(window, kFlags) {}
 
     int32_t GetCellCount() override;
     void FillRow(int32_t row, System::Array<ItemCell>& cells) override;
-    void SetCurrentIndex(int32_t index) override { m_CurrentIndex = index; }
-    bool HasSelection() const override { return m_HasSelection; }
     void ShowSelected(int32_t index) override;
     void ReloadList() override;
     void Show() override;
     void Close() override;
-
-    int32_t CurrentIndex() const { return m_CurrentIndex; }
-
-private:
-    bool m_HasSelection = false;
-    int32_t m_CurrentIndex = -1;
 };
 
 // Pages 3 and 4: one record picked; its slot id goes to the controller and, on confirming, to the
 // page's window (91 or 133).
-class Win71PickPage : public Win71PageBase, public IWin71GridPage, public IWin71SelectionPage, public IWin71PageLifecycle
+class Win71PickPage : public Win71ListPage
 {
 public:
     static constexpr int32_t kFlags = 137;
     static constexpr int32_t kConfirmText = 20001;
 
-    explicit Win71PickPage(Win71Window& window) : Win71PageBase(window, kFlags) {}
+    explicit Win71PickPage(Win71Window& window) : Win71ListPage(window, kFlags) {}
 
     int32_t GetCellCount() override;
     void FillRow(int32_t row, System::Array<ItemCell>& cells) override;
-    void SetCurrentIndex(int32_t index) override { m_CurrentIndex = index; }
-    bool HasSelection() const override { return m_HasSelection; }
     void ShowSelected(int32_t index) override;
-    void ReloadList() override {}
     void Show() override;
     void Close() override;
     void Confirm();
 
-    int32_t CurrentIndex() const { return m_CurrentIndex; }
-
 protected:
     virtual uint16_t& SlotOfPage() = 0;
     virtual void HandOver(uint16_t slot) = 0;
-
-private:
-    bool m_HasSelection = false;
-    int32_t m_CurrentIndex = -1;
 };
 
 class Win71PickPage91 final : public Win71PickPage

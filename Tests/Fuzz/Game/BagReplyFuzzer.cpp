@@ -11,6 +11,7 @@
 #include "Game/Network/NetManager.h"
 #include "Game/Player/PlayerData.h"
 #include "Tests/Fuzz/Game/FuzzGameUi.h"
+#include "Tests/Fuzz/Game/FuzzReplies.h"
 #include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
 #include "Tools/NetProbe/StateProbe.h"
 
@@ -28,9 +29,9 @@ using namespace Game;
 
 constexpr uint8_t kKinds[] = {101, 105, 110, 114, 115, 116, 160, 194};
 
-std::vector<std::pair<uint8_t, uint8_t>>& Pairs()
+FuzzReplies::Pairs& Pairs()
 {
-    static std::vector<std::pair<uint8_t, uint8_t>> pairs;
+    static FuzzReplies::Pairs pairs;
     return pairs;
 }
 
@@ -101,10 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         NetManager::RegisterHandlers();
         Tools::UseEmptyReplyTables();
         FillRows();
-        for (int main : {3, 9})
-            for (int sub = 0; sub < NetMessageQueue::kTableSize; ++sub)
-                if (NetManager::Queue()->HandlerAt(main, sub))
-                    Pairs().push_back({static_cast<uint8_t>(main), static_cast<uint8_t>(sub)});
+        Pairs() = FuzzReplies::HandledPairs({3, 9});
         SetGameUi(new FuzzGameUi());
         auto b = std::make_shared<Bag::Inventory>();
         Game::Inventory::Install(b);
@@ -127,30 +125,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     bag->Reload();
     CheckMaps(*bag);
 
-    NetMessage m;
-    m.Main = data[0];
-    m.Sub = data[1];
-    bool named = false;
-    for (const auto& [main, sub] : Pairs())
-        named = named || (main == m.Main && sub == m.Sub);
-    if (!named)
-    {
-        const auto& pick = Pairs()[((size_t(data[0]) << 8) | data[1]) % Pairs().size()];
-        m.Main = pick.first;
-        m.Sub = pick.second;
-    }
-    m.Payload.Data = System::Array<uint8_t>::New(static_cast<int32_t>(size - 2));
-    if (size > 2)
-        std::memcpy(m.Payload.Data->Data(), data + 2, size - 2);
-    m.Payload.Length = static_cast<int32_t>(size - 2);
-    try
-    {
-        NetManager::Queue()->HandlerAt(m.Main, m.Sub)(m);
-    }
-    catch (const std::exception&)
-    {
-        // The dispatcher catches what a handler raises (managed exceptions among them) per message.
-    }
+    const NetMessage m = FuzzReplies::Dispatch(Pairs(), data, size);
     Expect(m.Payload.Pos >= 0 && m.Payload.Pos <= m.Payload.Length, "read position", m.Payload.Pos);
     CheckMaps(*bag);
     ReplySink::Take();

@@ -24,7 +24,7 @@
 #include "ScriptingAPI/UI/Image.h"
 #include "ScriptingAPI/UI/InputModules.h"
 #include "ScriptingAPI/UI/Raycasters.h"
-#include "Tests/Support/GLES/GLESTestSupport.h"
+#include "Tests/Support/GLES/UIGLESTest.h"
 #include "Tests/Support/UI/UIScene.h"
 #include "Tests/Support/UI/UITestSupport.h"
 #include "Tools/BoxFont/BoxFont.h"
@@ -57,30 +57,14 @@ struct Ink
     }
 };
 
-class RichTextGLESTest : public GLESDeviceTest
+class RichTextGLESTest : public UIGLESDeviceTest
 {
 protected:
     void SetUp() override
     {
-        GLESDeviceTest::SetUp();
+        UIGLESDeviceTest::SetUp();
         if (HasFatalFailure())
             return;
-        static bool fontsReady = false;
-        if (!fontsReady)
-        {
-            InitializeFontClass();
-            SetFontTextureServices(&GetTexture2DFontTextureServices());
-            fontsReady = true;
-        }
-        InstallGfxShaderDevice();
-        UITest::SetScreenSize(kWidth, kHeight);
-        m_Shader = static_cast<::Shader*>(ProduceObject(ClassID_Shader, 0, kMemBaseObject, 0));
-        m_Shader->SetScript(SampleUIDefaultShaderText());
-        m_Shader->SetName("UI/Default");
-        Ref<ZorvoEngine::Shader> shader = CheckedCast<ZorvoEngine::Shader>(Ref<System::Object>(GetScriptingObjectOf(m_Shader)));
-        m_Material = System::New<ZorvoEngine::Material>(shader);
-        m_White = UITest::MakeSprite(4, 4, Rect::Make(0, 0, 4, 4));
-
         // Box glyphs at 32 pixels: 'D' is a solid 8 x 16 box, 12 pixels of advance.
         m_Font = static_cast<TextRenderingPrivate::Font*>(ProduceObject(ClassID_Font, 0, kMemBaseObject, kCreateObjectDefault));
         const std::vector<uint8_t> file = WriteBoxFont(MakeStandardBoxFont("Rich Box"));
@@ -119,27 +103,15 @@ protected:
     {
         UITest::DestroyNow(m_Events);
         UITest::DestroyNow(m_Canvas);
-        UITest::Frame();
         m_Label = nullptr;
-        m_Material = nullptr;
-        m_White = nullptr;
+        UITest::Frame();
         FlushTextMeshCache();
-        for (::Object* object : {static_cast<::Object*>(m_Font), static_cast<::Object*>(m_Glyphs),
-                                 static_cast<::Object*>(m_FontMaterial), static_cast<::Object*>(m_Shader)})
+        for (::Object* object : {static_cast<::Object*>(m_Font), static_cast<::Object*>(m_Glyphs), static_cast<::Object*>(m_FontMaterial)})
             if (object != nullptr)
                 DestroyObjectChecked(object);
-        ::Shader::ResetStatics();
-        UITest::SetScreenSize(960, 540);
-        RemoveGfxShaderDevice();
-        GLESDeviceTest::TearDown();
+        UIGLESDeviceTest::TearDown();
     }
 
-    void Draw(const std::vector<UITest::TouchPoint>& touches = {})
-    {
-        UITest::Frame(touches);
-        UseClipSpaceDrawing();
-        ::UI::GetCanvasManagerPtr()->DrawOverlayCanvases();
-    }
     // The pixels whose red, respectively green, channel is lit (the other one dark).
     Ink Find(bool red)
     {
@@ -172,12 +144,9 @@ protected:
         Draw();
     }
 
-    ::Shader* m_Shader = nullptr;
     TextRenderingPrivate::Font* m_Font = nullptr;
     ::Texture* m_Glyphs = nullptr;
     ::Material* m_FontMaterial = nullptr;
-    Ref<ZorvoEngine::Material> m_Material;
-    Ref<Sprite> m_White;
     Ref<GameObject> m_Canvas, m_Events;
     Ref<RichTextLabel> m_Label;
 };
