@@ -61,7 +61,12 @@ struct Scene
     Scene()
     {
         UITest::StartEngine();
-        ConfigTables::SetTextTable(ConfigTables::TextTable::New());
+        // The texts the windows show, as a loaded text table holds them (missing ones are logged).
+        auto table = ConfigTables::TextTable::New();
+        for (int32_t id : {20008, 20146, 20494, 20484, 20127, 20133, 20134, 20136, 20137, 20337, 21078, 21079, 21080, 21081, 21082, 21083,
+                           21148, 21176, 21177, 20556, 20338, 20500})
+            table->Add(id, String::New(id == 20008 || id == 20556 ? "Lv%112&0%" : "Text"));
+        ConfigTables::SetTextTable(table);
         Ref<System::Array<ItemRow>> rows = System::Array<ItemRow>::New(100);
         for (int32_t i = 0; i < 100; ++i)
         {

@@ -222,7 +222,9 @@ TEST_F(MarketWindowTest, ThePriceFieldTakesWholeNumbersFromTenUpToThirtyTwoBits)
         Click(window->sellButton);
         const std::vector<std::string> messages = TakeMessages();
         if (c.message)
+        {
             EXPECT_EQ(messages, (std::vector<std::string>{c.message}));
+        }
         EXPECT_EQ(market->price, c.price);
     }
     EXPECT_EQ(U8(window->GetPriceText()), "4294967295");
