@@ -86,6 +86,8 @@ public:
     // ---- Opening ----
     void Open(int32_t mode);
     void OpenForEntry(int32_t mode, const MarketEntry& entry);
+    // Alias: ShowItemEntry (a listing linked in a chat line).
+    void ShowItemEntry(int32_t which, const MarketEntry& entry) { OpenForEntry(which, entry); }
     static void OpenWindow83();
     static void ShowLockedDialog();
 

@@ -66,6 +66,16 @@ public:
         (void)value;
         ShowDialog3(title, body, label1, std::move(onButton1), label2, std::move(onButton2), 0);
     }
+    // The message box with a check box beside an amount line: the action button's handler hears
+    // whether the box was ticked. A UI without the check box shows the one-button box, unticked.
+    virtual void ShowCheckDialog(const System::Ref<System::String>& title, const System::Ref<System::String>& body,
+                                 const System::Ref<System::String>& amount, std::function<void(bool checked)> onButton,
+                                 int32_t contentMode)
+    {
+        (void)amount;
+        ShowDialog(title, body, System::String::Empty(),
+                   onButton ? std::function<void()>([onButton] { onButton(false); }) : std::function<void()>(), contentMode);
+    }
     // Deactivates the optional part of the message box's layout.
     virtual void HideMessageBox() = 0;
     virtual void Open(int32_t windowId, const std::vector<int32_t>& params) = 0;
@@ -133,6 +143,9 @@ void ShowIconDialog(const System::Ref<System::String>& title, const System::Ref<
                     const System::Ref<System::String>& name, uint16_t iconItemId, const System::Ref<System::String>& value,
                     const System::Ref<System::String>& label1, std::function<void()> onButton1,
                     const System::Ref<System::String>& label2, std::function<void()> onButton2);
+void ShowCheckDialog(const System::Ref<System::String>& title, const System::Ref<System::String>& body,
+                     const System::Ref<System::String>& amount, std::function<void(bool checked)> onButton,
+                     int32_t contentMode);
 void HideMessageBox();
 } // namespace GameUtil
 
