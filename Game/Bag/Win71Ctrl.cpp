@@ -2,6 +2,7 @@
 // the requests of the server's open messages.
 #include "Game/Bag/Win71Ctrl.h"
 
+#include "Game/Bag/BagPanelServices.h"
 #include "Game/Bag/Win71View.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Palette/UIPalette.h"
@@ -10,10 +11,6 @@
 #include "Game/Foundation/AccountResets.h"
 #include "Game/Foundation/ReplyArgs.h"
 #include "Game/Foundation/ReplySink.h"
-#include "Game/Module3/Win133View.h"
-#include "Game/Module3/Win91Ctrl.h"
-#include "Game/Module3Panels/Win80Ctrl.h"
-#include "Game/Module3Panels/Win80View.h"
 #include "Game/Player/BagShortcuts.h"
 #include "Game/Player/PlayerData.h"
 #include "Game/Text/GameText.h"
@@ -28,12 +25,32 @@ ZORVO_DEFINE_CLASS_IN(Win71Ctrl, "Assembly-CSharp.dll", "", "Win71Ctrl") {}
 // Tests start from a fresh controller with the seams.
 [[maybe_unused]] const bool gWin71CtrlReset = (ReplySink::AddSeamReset(&Win71Ctrl::Release), true);
 
+namespace
+{
+BagPanelServices* gBagPanelServices = nullptr;
+}
+
+void SetBagPanelServices(BagPanelServices* services) { gBagPanelServices = services; }
+BagPanelServices* GetBagPanelServices() { return gBagPanelServices; }
+
 namespace Win71CtrlParts
 {
 constexpr int32_t kSelectionFullText = 38239;
 constexpr int32_t kNothingToSelectText = 21244;
 
 void Notice(int32_t textId) { GameUtil::ShowMessage(GameText::GetText(textId), kMessageNotice); }
+
+void NoteAdded(const System::Ref<System::String>& name)
+{
+    if (BagPanelServices* panels = GetBagPanelServices())
+        panels->NoteItemAdded(name);
+}
+
+void NoteRemoved(const System::Ref<System::String>& name)
+{
+    if (BagPanelServices* panels = GetBagPanelServices())
+        panels->NoteItemRemoved(name);
+}
 
 // The item's name in its quality colour.
 System::Ref<System::String> QualityName(const ItemInfo& item)
@@ -100,13 +117,14 @@ void Win71Ctrl::SetPageItem(int32_t i, const ItemInfoRef& item)
 
 bool Win71Ctrl::OpenWin91List(int32_t itemId, int32_t slotId)
 {
-    pageItems = Win91Ctrl::Instance()->BuildPickList(static_cast<uint16_t>(itemId));
+    BagPanelServices* panels = GetBagPanelServices();
+    pageItems = panels ? panels->BuildMaterialPicks(static_cast<uint16_t>(itemId)) : ItemInfoList{};
     if (slotId >= 0)
     {
         win91Slot = static_cast<uint16_t>(slotId);
         Win71CtrlParts::MoveToFront(pageItems, win91Slot);
-        if (Win91View* view = Win91View::Find())
-            view->SetPinnedSlot(win91Slot);
+        if (panels)
+            panels->PinMaterialSlot(win91Slot);
     }
     if (pageItems.empty())
         return false;
@@ -127,8 +145,8 @@ bool Win71Ctrl::OpenWin133List(int32_t itemId, int32_t excludedSlotId, int32_t p
     {
         win133Slot = static_cast<uint16_t>(pinnedSlotId);
         Win71CtrlParts::MoveToFront(pageItems, win133Slot);
-        if (Win133View* view = Win133View::Find())
-            view->SetPinnedSlot(win133Slot);
+        if (BagPanelServices* panels = GetBagPanelServices())
+            panels->PinUpgradeSlot(win133Slot);
     }
     if (pageItems.empty())
     {
@@ -156,7 +174,7 @@ void Win71Ctrl::OnServerOpenRequest(uint8_t type)
 
 bool Win71Ctrl::IsSelected(const ItemInfo& item) const
 {
-    return std::any_of(selection.begin(), selection.end(), [&](const ItemInfoRef& e) { return Win71CtrlParts::SameEntry(e, item); });
+    return std::any_of(sellSelection.begin(), sellSelection.end(), [&](const ItemInfoRef& e) { return Win71CtrlParts::SameEntry(e, item); });
 }
 
 bool Win71Ctrl::IsItemSelected(const ItemInfo& item) const { return IsSelected(item); }
@@ -165,8 +183,8 @@ void Win71Ctrl::RefreshSelectionViews()
 {
     if (Win71View* view = Win71View::Find())
         view->RefreshList();
-    if (Win80View* panel = Win80View::Find())
-        panel->RefreshPanel();
+    if (BagPanelServices* panels = GetBagPanelServices())
+        panels->RefreshSalePanel();
 }
 
 void Win71Ctrl::ToggleSelect(const ItemInfoRef& item, int32_t index)
@@ -183,10 +201,10 @@ void Win71Ctrl::ToggleSelect(const ItemInfoRef& item, int32_t index)
         AskSelectQuantity(item);
         return;
     }
-    Win80Ctrl::Instance()->NoteItemRemoved(item->GetName());
-    selection.erase(std::remove_if(selection.begin(), selection.end(),
+    Win71CtrlParts::NoteRemoved(item->GetName());
+    sellSelection.erase(std::remove_if(sellSelection.begin(), sellSelection.end(),
                                    [&](const ItemInfoRef& e) { return Win71CtrlParts::SameEntry(e, *item); }),
-                    selection.end());
+                    sellSelection.end());
     RefreshSelectionViews();
 }
 
@@ -194,16 +212,16 @@ void Win71Ctrl::ToggleSelectSingle(const ItemInfoRef& item)
 {
     if (IsSelected(*item))
     {
-        Win80Ctrl::Instance()->NoteItemRemoved(item->GetName());
-        selection.erase(std::remove_if(selection.begin(), selection.end(),
+        Win71CtrlParts::NoteRemoved(item->GetName());
+        sellSelection.erase(std::remove_if(sellSelection.begin(), sellSelection.end(),
                                        [&](const ItemInfoRef& e) { return Win71CtrlParts::SameEntry(e, *item); }),
-                        selection.end());
+                        sellSelection.end());
     }
-    else if (static_cast<int32_t>(selection.size()) < kMaxSelection)
+    else if (static_cast<int32_t>(sellSelection.size()) < kMaxSelection)
     {
-        Win80Ctrl::Instance()->NoteItemAdded(item->GetName());
+        Win71CtrlParts::NoteAdded(item->GetName());
         item->SetChosenCount(1);
-        selection.push_back(item);
+        sellSelection.push_back(item);
     }
     else
         Win71CtrlParts::Notice(Win71CtrlParts::kSelectionFullText);
@@ -217,7 +235,7 @@ void Win71Ctrl::AskSelectQuantity(const ItemInfoRef& item)
         ToggleSelectSingle(item);
         return;
     }
-    if (static_cast<int32_t>(selection.size()) >= kMaxSelection)
+    if (static_cast<int32_t>(sellSelection.size()) >= kMaxSelection)
     {
         Win71CtrlParts::Notice(Win71CtrlParts::kSelectionFullText);
         return;
@@ -234,14 +252,14 @@ void Win71Ctrl::AddCurrentToSelection(int32_t count)
 {
     if (!currentItem)
         return;
-    if (static_cast<int32_t>(selection.size()) >= kMaxSelection)
+    if (static_cast<int32_t>(sellSelection.size()) >= kMaxSelection)
     {
         Win71CtrlParts::Notice(Win71CtrlParts::kSelectionFullText);
         return;
     }
-    Win80Ctrl::Instance()->NoteItemAdded(currentItem->GetName());
+    Win71CtrlParts::NoteAdded(currentItem->GetName());
     currentItem->SetChosenCount(static_cast<uint8_t>(count & 0xFF));
-    selection.push_back(currentItem);
+    sellSelection.push_back(currentItem);
     RefreshSelectionViews();
 }
 
@@ -258,24 +276,24 @@ void Win71Ctrl::ToggleSelectAll(const ItemInfoList& items, bool byQuality, bool&
         {
             if (IsSelected(*item))
                 continue;
-            if (static_cast<int32_t>(selection.size()) >= kMaxSelection)
+            if (static_cast<int32_t>(sellSelection.size()) >= kMaxSelection)
                 break;
             item->SetChosenCount(ItemFields::IsEquipKind(item->GetKind()) ? 1 : item->GetStackCount());
-            selection.push_back(item);
+            sellSelection.push_back(item);
         }
     }
     else if (byQuality)
     {
         const uint8_t quality = items.front()->GetQuality();
-        selection.erase(std::remove_if(selection.begin(), selection.end(),
+        sellSelection.erase(std::remove_if(sellSelection.begin(), sellSelection.end(),
                                        [quality](const ItemInfoRef& e) { return e->GetQuality() == quality; }),
-                        selection.end());
+                        sellSelection.end());
     }
     else
         for (const ItemInfoRef& item : items)
-            selection.erase(std::remove_if(selection.begin(), selection.end(),
+            sellSelection.erase(std::remove_if(sellSelection.begin(), sellSelection.end(),
                                            [&](const ItemInfoRef& e) { return Win71CtrlParts::SameEntry(e, *item); }),
-                            selection.end());
+                            sellSelection.end());
     allSelected = !allSelected;
     RefreshSelectionViews();
 }
@@ -283,7 +301,7 @@ void Win71Ctrl::ToggleSelectAll(const ItemInfoList& items, bool byQuality, bool&
 int32_t Win71Ctrl::GetSelectedCount() const
 {
     int32_t sum = 0;
-    for (const ItemInfoRef& e : selection)
+    for (const ItemInfoRef& e : sellSelection)
         sum += e->GetChosenCount();
     return sum;
 }
@@ -291,7 +309,7 @@ int32_t Win71Ctrl::GetSelectedCount() const
 uint32_t Win71Ctrl::GetSelectedValue() const
 {
     uint32_t sum = 0;
-    for (const ItemInfoRef& e : selection)
+    for (const ItemInfoRef& e : sellSelection)
         sum += ItemFields::IsEquipKind(e->GetKind()) ? e->GetUnitPrice() : e->GetUnitPrice() * e->GetChosenCount();
     return sum;
 }

@@ -94,7 +94,7 @@ public:
     uint16_t pendingGainAmount = 0;
     bool pendingGainFlag = false;
     // The window-80 panels' selection (at most 255 entries, each with its chosen count).
-    ItemInfoList selection;
+    ItemInfoList sellSelection;
     // The page list of window 71's current page.
     ItemInfoList pageItems;
     // The item the player acts on.
@@ -126,6 +126,9 @@ public:
     void SetCurrentItem(const ItemInfoRef& item) { currentItem = item; }
     bool OpenWin91List(int32_t itemId, int32_t slotId);
     bool OpenWin133List(int32_t itemId, int32_t excludedSlotId, int32_t pinnedSlotId);
+    // Aliases of windows 91 and 133: PickMaterial, OpenItemPicker.
+    bool PickMaterial(uint16_t itemId, int32_t previousSlot) { return OpenWin91List(itemId, previousSlot); }
+    bool OpenItemPicker(uint16_t itemId, uint16_t slotId, int32_t currentPick) { return OpenWin133List(itemId, slotId, currentPick); }
     // (3,36): type 2 opens window 28, type 1 window 80 for the current map's scene. Alias:
     // OnOpenRequest.
     void OnServerOpenRequest(uint8_t type);
@@ -135,8 +138,11 @@ public:
     void ToggleSelect(const ItemInfoRef& item, int32_t index);
     void ToggleSelectAll(const ItemInfoList& items, bool byQuality, bool& allSelected);
     bool IsSelected(const ItemInfo& item) const;
-    void ClearSelection() { selection.clear(); }
-    const ItemInfoList& GetSelection() const { return selection; }
+    void ClearSelection() { sellSelection.clear(); }
+    const ItemInfoList& GetSelection() const { return sellSelection; }
+    // Aliases of window 80: GetSellSelection, ClearSellSelection.
+    const ItemInfoList& GetSellSelection() const { return sellSelection; }
+    void ClearSellSelection() { ClearSelection(); }
     int32_t GetSelectedCount() const;
     uint32_t GetSelectedValue() const;
     void AddCurrentToSelection(int32_t count);

@@ -2,6 +2,7 @@
 // use requests, the bag's expansion steps and the ticket dialog.
 #include "Game/Bag/Win71Ctrl.h"
 
+#include "Game/Bag/BagPanelServices.h"
 #include "Game/Bag/Win71View.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Palette/UIPalette.h"
@@ -9,8 +10,6 @@
 #include "Game/Data/Rows/ItemRowNames.h"
 #include "Game/Data/Rows/UnlockRows.h"
 #include "Game/Foundation/ReplyArgs.h"
-#include "Game/Module3Panels/Win18Ctrl.h"
-#include "Game/Module3Panels/Win80Ctrl.h"
 #include "Game/Module4/Mod3Sub30Ctrl.h"
 #include "Game/Module4/Mod4Sub106Ctrl.h"
 #include "Game/Module4/Win7Ctrl.h"
@@ -43,6 +42,12 @@ constexpr uint8_t kExpandState = 101;
 
 void Notice(int32_t id) { GameUtil::ShowMessage(GameText::GetText(id), kMessageNotice); }
 System::Ref<System::String> Text(int32_t id) { return GameText::GetText(id); }
+
+void OpenRolePage(int32_t page)
+{
+    if (BagPanelServices* panels = GetBagPanelServices())
+        panels->OpenRolePage(page);
+}
 
 System::Ref<System::String> QualityName(const ItemInfo& item)
 {
@@ -159,7 +164,7 @@ bool Win71Ctrl::CheckUseBlocked(int32_t count)
             content = ContentType(*first);
             if (IsRoleListFull() && content == 1)
             {
-                GameUtil::ShowDialog(Text(28097), Text(38145), Text(20004), [] { Win18Ctrl::Instance()->OpenPage(0); }, 4);
+                GameUtil::ShowDialog(Text(28097), Text(38145), Text(20004), [] { OpenRolePage(0); }, 4);
                 return true;
             }
         }
@@ -192,7 +197,7 @@ bool Win71Ctrl::CheckUseBlocked(int32_t count)
 void Win71Ctrl::ShowBagFullDialog()
 {
     using namespace Win71UseParts;
-    GameUtil::ShowDialog3(Text(28097), Text(38144), Text(38142), [] { Win18Ctrl::Instance()->OpenPage(1); }, Text(38143),
+    GameUtil::ShowDialog3(Text(28097), Text(38144), Text(38142), [] { OpenRolePage(1); }, Text(38143),
                           [] {
                               Win71View* view = Win71View::Find();
                               if (view)
@@ -390,7 +395,8 @@ void Win71Ctrl::ShowTicketDialog(const std::shared_ptr<ITicketTarget>& target)
 
 uint32_t Win71Ctrl::GetTicketCost() const
 {
-    if (Win80Ctrl::Instance()->IsCostWaived(PlayerData::Instance()->GetCurrentMapId()))
+    BagPanelServices* panels = GetBagPanelServices();
+    if (panels && panels->IsTicketCostWaived(PlayerData::Instance()->GetCurrentMapId()))
         return 0;
     return ticketTarget ? ticketTarget->GetTicketCost() : 0;
 }

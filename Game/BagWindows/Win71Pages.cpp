@@ -13,6 +13,7 @@
 #include "Game/Module3/Win133Ctrl.h"
 #include "Game/Module3/Win133View.h"
 #include "Game/Module3/Win91Ctrl.h"
+#include "Game/Module3/Win91View.h"
 #include "Game/Module3Panels/Win126Ctrl.h"
 #include "Game/Module3Panels/Win32Ctrl.h"
 #include "Game/Module4/Mod3Sub30Ctrl.h"
@@ -116,10 +117,12 @@ ItemRow FillFlagPanel(ItemDetailPanel& panel, const ItemInfo& item)
 
 void Navigate(int32_t window, std::vector<int32_t> args = {}) { UIManager::Navigate(window, args); }
 
-// Window 6's kind 168 path: window 126 with whether the item is not window 32's first listed id.
+// Window 6's kind 168 path: window 126 with material 1 unless the item is window 32's first
+// material.
 void OpenWindow126(const ItemInfo& item)
 {
-    Win126Ctrl::Instance()->Open(1, item.GetItemId() != Win32Ctrl::Instance()->FirstListedId());
+    const bool other = item.GetItemId() != Win32Ctrl::Instance()->materialItemIds[0];
+    Win126Ctrl::Instance()->OpenMenuWithMaterial(1, other ? 1 : 0);
 }
 
 ItemInfoRef PageItem(int32_t index)

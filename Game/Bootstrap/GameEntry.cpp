@@ -1,6 +1,7 @@
 #include "Game/Bootstrap/GameEntry.h"
 
 #include "Game/Bootstrap/ChannelServices.h"
+#include "Game/Bag/BagPanelServicesInstall.h"
 #include "Game/Chat/ChatServicesInstall.h"
 #include "Game/Scene/EffectManager.h"
 #include "Game/Characters/ActorAnimEvents.h"
@@ -69,6 +70,8 @@
 #include "Game/Login/ServerFolders.h"
 #include "Game/Module15/TextSetCtrl.h"
 #include "Game/Module15Lists/MainLinkCtrl.h"
+#include "Game/Module15Lists/Win79Ctrl.h"
+#include "Game/Module3/Mod3Sub60Ctrl.h"
 #include "Game/Network/NetManager.h"
 #include "Game/Network/PacketIO.h"
 #include "Game/UI/GameUi.h"
@@ -178,6 +181,8 @@ void GameEntry::InitGame()
     NetManager::RegisterHandlers();
     // The bag answers every feature's item questions from here on.
     Bag::Inventory::InstallShared();
+    // The bag window reaches the crafting, enhancement and sale panels.
+    InstallBagPanelServices();
     // The player state reads the collection's answers from here on.
     Win127Ctrl::InstallHooks();
     // The player state evaluates role bonuses through the role logic; the option controller's
@@ -242,6 +247,9 @@ void GameEntry::InitGame()
         std::memcpy(&area, &cell, sizeof area);
         return area;
     });
+    // The module-3 features ask the home scene for its key and the guide for window 79's item count.
+    Mod3Sub60Ctrl::GetHooks().sceneId = [] { return HomeSceneManager::Instance()->GetSceneId(); };
+    Win79Ctrl::ConfiguredItemCount() = [] { return Win56Ctrl::Instance()->GetConfiguredItemCount(); };
     // The server's map entries run the map switch; each map hands its navigation graph to the
     // path-finding kit's host, which lives as long as the entry object.
     HomeSceneManager::MapEntryStart() = &MapSwitch::Start;

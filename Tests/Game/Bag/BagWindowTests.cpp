@@ -299,8 +299,11 @@ TEST_F(BagWindow71Test, EquipmentActionsAnswerTheLevelLimitsEvenWhenShownAvailab
 {
     Load({{1, {kSword}}});
     Open(0);
-    Win133Ctrl::Instance()->mode0Usable = true;
-    Win133Ctrl::Instance()->mode1Usable = true;
+    // Window 133 takes the sword: one recipe has it as its source.
+    Win91Row recipe = NewRecord<Win91Row>();
+    recipe.id = 1;
+    recipe.pairs->Data()[0].first = kSword;
+    ConfigTables::BuildDualKeyTable(Array<Win91Row>::From({recipe}));
     Player()->SetFeatureSwitches(Array<uint8_t>::From({0, 0, 0, 0, 0, 0x60, 0, 0}));
     RoleRecord role = NewRecord<RoleRecord>();
     role.roleId = 100;
