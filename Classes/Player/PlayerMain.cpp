@@ -28,6 +28,7 @@
 #include "Game/Bootstrap/GameEntry.h"
 #include "Game/Bootstrap/SceneTrigger.h"
 #include "Game/EventScripts/EventScriptSystem.h"
+#include "Game/Chat/Windows/ChatWindowScripts.h"
 #include "Game/Formation/Views/FormationWindowScripts.h"
 #include "Game/Login/Windows/LoginWindowScripts.h"
 #include "Game/BagWindows/BagWindowScripts.h"
@@ -103,6 +104,7 @@ int main(int argc, const char** argv)
     Game::RegisterRoleWindowScripts();
     Game::RegisterBagWindowScripts();
     Game::RegisterFormationWindowScripts();
+    Game::RegisterChatWindowScripts();
     Game::RegisterGuideWindowScripts();
     Game::InstallBattleFx();
     Game::InstallEventScriptsForBattle();

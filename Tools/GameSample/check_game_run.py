@@ -19,7 +19,7 @@ The screenshots are compared by a few sampled pixels and by colour counts, not a
 Screenshot-login.png the login window (gold title, sand buttons, its dusk picture), Screenshot-servers.png
 the server list (the server's slot and its green state), Screenshot-loading.png the loading window on
 its way (the bar's gold fill, its jade picture), Screenshot-main.png the main window (teal player panel,
-entry buttons), Screenshot-roles.png window 16's role slots and Screenshot.png window 15 (backdrop,
+entry buttons), Screenshot-chat.png the expanded chat (the own bubble and another player's), Screenshot-roles.png window 16's role slots and Screenshot.png window 15 (backdrop,
 page, tabs). None may show the plain sample's widgets (their white boxes).
 """
 import os
@@ -200,11 +200,11 @@ def main():
         server_log.close()
 
     # The start-up and the map entry, then every action of the walk in its order.
-    for line in missing_in_order(log, ["Start-up: update check ended: 5 of 5 bundles downloaded", "Start-up: login window opened",
+    for line in missing_in_order(log, ["Start-up: update check ended: 6 of 6 bundles downloaded", "Start-up: login window opened",
                                        "Map 101: entering", "Map 101 ready"]):
         failures.append("the log lacks, in its place: " + line)
     failures += walk_failures(log, walk)
-    for window in (1, 2, 3, 4, 8, 101, 102, 116, 21, 16, 15, 22, 25, 27, 33, 131, 999):
+    for window in (1, 2, 3, 4, 8, 101, 102, 116, 21, 16, 15, 22, 25, 27, 33, 131, 999, 103):
         if "UIManager: window %d could not be loaded" % window in log:
             failures.append("window %d did not load" % window)
     if "The referenced script on this Behaviour is missing!" in log:
@@ -224,7 +224,7 @@ def main():
     with open(os.path.join(work, "server.log")) as f:
         requests = f.read()
     for request in ("(4,22) 4 bytes", "(3,30) 4 bytes", "(4,31) 0 bytes", "(4,60) 0 bytes", "(4,25) 0 bytes", "(4,23) 3 bytes",
-                    "(250,3) 5 bytes"):
+                    "(250,3) 5 bytes", "(8,1)"):
         if request not in requests:
             failures.append("the server took no " + request)
     if "a request timed out" in log:
@@ -317,6 +317,20 @@ def main():
         failures += pixel_failures("the role list screenshot", image, [(400, 290, (86, 68, 45), "first slot"),
                                                                        (770, 290, (86, 68, 45), "second slot"),
                                                                        (960, 116, (242, 216, 140), "back button")])
+    # The expanded chat on the kingdom tab: the own bubble on the right in its warm tint, Sun's on
+    # the left in white, the chosen tab in gold over the dark panel.
+    path = os.path.join(work, "Screenshot-chat.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-chat.png")
+    else:
+        image = read_png(path)
+        tinted = count_pixels(image, lambda r, g, b: r > 240 and 230 < g < 252 and 190 < b < 225)
+        if tinted < 8000:
+            failures.append("the chat screenshot shows no own bubble (%d tinted pixels)" % tinted)
+        failures += pixel_failures("the chat screenshot", image, [(600, 150, (255, 245, 209), "own bubble"),
+                                                                  (300, 260, (255, 255, 255), "other player's bubble"),
+                                                                  (64, 261, (227, 185, 127), "chosen tab"),
+                                                                  (500, 400, (19, 27, 33), "chat panel")])
     # The end of the run, window 15: its dark blue backdrop, its lighter page and its sand-coloured tabs.
     path = os.path.join(work, "Screenshot.png")
     if not os.path.isfile(path):
