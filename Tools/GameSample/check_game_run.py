@@ -19,8 +19,8 @@ The screenshots are compared by a few sampled pixels and by colour counts, not a
 Screenshot-login.png the login window (gold title, sand buttons, its dusk picture), Screenshot-servers.png
 the server list (the server's slot and its green state), Screenshot-loading.png the loading window on
 its way (the bar's gold fill, its jade picture), Screenshot-main.png the main window (teal player panel,
-entry buttons), Screenshot-chat.png the expanded chat (the own bubble and another player's), Screenshot-roles.png window 16's role slots and Screenshot.png window 15 (backdrop,
-page, tabs). None may show the plain sample's widgets (their white boxes).
+entry buttons), Screenshot-chat.png the expanded chat (the own bubble and another player's), Screenshot-roles.png window 16's role slots, Screenshot.png window 15 (backdrop,
+page, tabs) and Screenshot-bag.png the bag window (its items' icons, the empty places, the detail panel). None may show the plain sample's widgets (their white boxes).
 """
 import os
 import re
@@ -200,7 +200,7 @@ def main():
         server_log.close()
 
     # The start-up and the map entry, then every action of the walk in its order.
-    for line in missing_in_order(log, ["Start-up: update check ended: 6 of 6 bundles downloaded", "Start-up: login window opened",
+    for line in missing_in_order(log, ["Start-up: update check ended: 7 of 7 bundles downloaded", "Start-up: login window opened",
                                        "Map 101: entering", "Map 101 ready"]):
         failures.append("the log lacks, in its place: " + line)
     failures += walk_failures(log, walk)
@@ -350,6 +350,21 @@ def main():
                                                                        (175, 650, (143, 128, 83), "develop button")])
         if sample_widgets(image) > 500:
             failures.append("the screenshot shows the plain sample's widgets (%d white pixels)" % sample_widgets(image))
+    # Window 71 over the main window: the bag's three items in their cells (the blade's red icon, the
+    # helm's blue tinted by the selection, the ring's green), the dark frames of the empty places and
+    # the helm's blue icon in the detail panel.
+    path = os.path.join(work, "Screenshot-bag.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-bag.png")
+    else:
+        image = read_png(path)
+        empty = count_pixels(image, lambda r, g, b: 55 < r < 70 and 45 < g < 60 and 33 < b < 48)
+        if empty < 30000:
+            failures.append("the bag screenshot shows no empty places (%d frame pixels)" % empty)
+        failures += pixel_failures("the bag screenshot", image, [(552, 183, (205, 80, 65), "blade icon"),
+                                                                 (762, 183, (70, 160, 90), "ring icon"),
+                                                                 (143, 213, (80, 100, 205), "detail icon"),
+                                                                 (552, 300, (62, 52, 40), "empty place")])
     for failure in failures:
         print("FAILED: " + failure)
     if failures:
