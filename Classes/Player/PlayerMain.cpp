@@ -32,8 +32,11 @@
 #include "Game/Formation/Views/FormationWindowScripts.h"
 #include "Game/Login/Windows/LoginWindowScripts.h"
 #include "Game/BagWindows/BagWindowScripts.h"
+#include "Game/Module3Panels/Views/ShopWindow.h"
 #include "Game/Module4/Views/GuideWindowScripts.h"
+#include "Game/Module15/Views/Module15WindowScripts.h"
 #include "Game/Roles/Scripts/RoleWindowScripts.h"
+#include "Game/SignIn/Views/SignInWindowScripts.h"
 #include "Game/UI/Windows/UiScripts.h"
 #include "Platform/Audio/fmod.h"
 #include "Platform/iOS/Device.h"
@@ -106,6 +109,9 @@ int main(int argc, const char** argv)
     Game::RegisterFormationWindowScripts();
     Game::RegisterChatWindowScripts();
     Game::RegisterGuideWindowScripts();
+    Game::RegisterSignInWindowScripts();
+    Game::RegisterModule15WindowScripts();
+    Game::RegisterShopWindowScripts();
     Game::InstallBattleFx();
     Game::InstallEventScriptsForBattle();
     Game::SceneTrigger::InstallInteractionFactory();

@@ -7,7 +7,10 @@
 #include "Game/Chat/Windows/ChatWindowScripts.h"
 #include "Game/Login/Windows/LoginWindowScripts.h"
 #include "Game/BagWindows/BagWindowScripts.h"
+#include "Game/Module15/Views/Module15WindowScripts.h"
+#include "Game/Module3Panels/Views/ShopWindow.h"
 #include "Game/Roles/Scripts/RoleWindowScripts.h"
+#include "Game/SignIn/Views/SignInWindowScripts.h"
 #include "Game/UI/Windows/UiScripts.h"
 #include "Runtime/Memory/MemoryLabels.h"
 #include "Runtime/Mono/ScriptingManager.h"
@@ -32,6 +35,9 @@ void StartContentPlayerEngine(int argc, const char** argv)
     Game::RegisterRoleWindowScripts();
     Game::RegisterBagWindowScripts();
     Game::RegisterChatWindowScripts();
+    Game::RegisterSignInWindowScripts();
+    Game::RegisterModule15WindowScripts();
+    Game::RegisterShopWindowScripts();
     RegisterServicesClassImplementations();
     EngineInitRuntime(argc, argv);
     ZorvoEngine::RegisterAllInternalCalls();

@@ -19,7 +19,10 @@ The screenshots are compared by a few sampled pixels and by colour counts, not a
 Screenshot-login.png the login window (gold title, sand buttons, its dusk picture), Screenshot-servers.png
 the server list (the server's slot and its green state), Screenshot-loading.png the loading window on
 its way (the bar's gold fill, its jade picture), Screenshot-main.png the main window (teal player panel,
-entry buttons), Screenshot-chat.png the expanded chat (the own bubble and another player's), Screenshot-roles.png window 16's role slots, Screenshot.png window 15 (backdrop,
+entry buttons), Screenshot-chat.png the expanded chat (the own bubble and another player's),
+Screenshot-mail.png the mailbox (a message and its detail), Screenshot-panel.png window 113's two pictures,
+Screenshot-roles.png window 16's role slots, Screenshot-signin.png window 87's claimed stamps, Screenshot-ranking.png
+window 106's tree, records and own record, Screenshot-shop.png window 80's goods, Screenshot.png window 15 (backdrop,
 page, tabs) and Screenshot-bag.png the bag window (its items' icons, the empty places, the detail panel). None may show the plain sample's widgets (their white boxes).
 """
 import os
@@ -200,21 +203,23 @@ def main():
         server_log.close()
 
     # The start-up and the map entry, then every action of the walk in its order.
-    for line in missing_in_order(log, ["Start-up: update check ended: 7 of 7 bundles downloaded", "Start-up: login window opened",
+    for line in missing_in_order(log, ["Start-up: update check ended: 11 of 11 bundles downloaded", "Start-up: login window opened",
                                        "Map 101: entering", "Map 101 ready"]):
         failures.append("the log lacks, in its place: " + line)
     failures += walk_failures(log, walk)
-    for window in (1, 2, 3, 4, 8, 101, 102, 116, 21, 16, 15, 22, 25, 27, 33, 131, 999, 103):
+    for window in (1, 2, 3, 4, 8, 101, 102, 116, 21, 16, 15, 22, 25, 27, 33, 131, 999, 103, 104, 113):
         if "UIManager: window %d could not be loaded" % window in log:
             failures.append("window %d did not load" % window)
     if "The referenced script on this Behaviour is missing!" in log:
         failures.append("a window prefab names a script the player does not know")
     # What the server pushed once the map was ready, as the controllers stored it at the walk's end:
-    # the two chat lines, the mail, the friend application and the mail badge of the main window.
+    # the two chat lines and the own line sent, the mail (read in the mailbox, so that the main
+    # window's mail badge went again) and the friend application.
     for line in missing_in_order(log, ["Social: chat channel 2 from Sun: Meet at the pass",
+                                       "Social: chat channel 2 from ZhaoYun: Hold the pass",
                                        "Social: chat channel 6: Welcome to the sample server",
-                                       "Social: mail 1, title text 20950, unread", "Social: relation 10009 of kind 2",
-                                       "Social: main window badges: Mail"]):
+                                       "Social: mail 1, title text 20950, read", "Social: relation 10009 of kind 2",
+                                       "Social: main window badges: none"]):
         failures.append("the log lacks, in its place: " + line)
     # The held upgrade reached the server as one (4,22) of four bytes (the scenario answers only
     # role 1, slot 0, six levels); windows 25 and 33 asked for their options (4,31) and talent
@@ -331,6 +336,51 @@ def main():
                                                                   (300, 260, (255, 255, 255), "other player's bubble"),
                                                                   (64, 261, (227, 185, 127), "chosen tab"),
                                                                   (500, 400, (19, 27, 33), "chat panel")])
+    # The mailbox on its messages tab: the welcome message's row with its icon, the gold marker of
+    # the tab and the detail panel beside the list.
+    path = os.path.join(work, "Screenshot-mail.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-mail.png")
+    else:
+        image = read_png(path)
+        detail = count_pixels(image, lambda r, g, b: 50 < r < 75 and 40 < g < 62 and 28 < b < 48)
+        if detail < 60000:
+            failures.append("the mail screenshot shows no detail panel (%d pixels)" % detail)
+        failures += pixel_failures("the mail screenshot", image, [(440, 200, (48, 44, 40), "message row"),
+                                                                  (106, 220, (226, 207, 159), "message icon"),
+                                                                  (282, 158, (216, 185, 96), "tab marker"),
+                                                                  (700, 350, (61, 51, 38), "detail panel")])
+    # Window 113 on its second tab: its two pictures, blue over green and orange over red.
+    path = os.path.join(work, "Screenshot-panel.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-panel.png")
+    else:
+        image = read_png(path)
+        failures += pixel_failures("the window 113 screenshot", image, [(336, 300, (80, 130, 171), "first picture's top"),
+                                                                        (336, 470, (45, 95, 75), "first picture's bottom"),
+                                                                        (688, 300, (182, 104, 56), "second picture's top"),
+                                                                        (688, 470, (120, 49, 42), "second picture's bottom"),
+                                                                        (500, 600, (28, 37, 49), "panel")])
+    # Window 80 on its potions tab: three goods cells with their item icons (red, green, blue), the
+    # elixir's tag, the chosen tab lit and the other grey, and no sold-out marker.
+    path = os.path.join(work, "Screenshot-shop.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-shop.png")
+    else:
+        image = read_png(path)
+        icons = count_pixels(image, lambda r, g, b: r > 190 and 60 < g < 100 and 50 < b < 85)
+        if icons < 3000:
+            failures.append("the shop screenshot shows no potion icon (%d pixels)" % icons)
+        sold = count_pixels(image, lambda r, g, b: r > 200 and g < 45 and b < 40)
+        if sold > 200:
+            failures.append("the shop screenshot shows a sold-out marker (%d pixels)" % sold)
+        failures += pixel_failures("the shop screenshot", image, [(160, 272, (205, 80, 65), "potion icon"),
+                                                                  (576, 272, (70, 160, 90), "elixir icon"),
+                                                                  (160, 410, (80, 100, 205), "tonic icon"),
+                                                                  (868, 237, (233, 80, 172), "elixir's tag"),
+                                                                  (181, 181, (187, 177, 161), "chosen tab"),
+                                                                  (341, 181, (118, 118, 118), "other tab"),
+                                                                  (300, 300, (76, 61, 40), "goods cell")])
     # The end of the run, window 15: its dark blue backdrop, its lighter page and its sand-coloured tabs.
     path = os.path.join(work, "Screenshot.png")
     if not os.path.isfile(path):
@@ -350,6 +400,34 @@ def main():
                                                                        (175, 650, (143, 128, 83), "develop button")])
         if sample_widgets(image) > 500:
             failures.append("the screenshot shows the plain sample's widgets (%d white pixels)" % sample_widgets(image))
+    # Window 87 after today's claim: the red stamps of the four claimed days (the walk's claim the
+    # fourth), none on the next day, which offers its make-up.
+    path = os.path.join(work, "Screenshot-signin.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-signin.png")
+    else:
+        image = read_png(path)
+        stamps = count_pixels(image, lambda r, g, b: 190 < r < 230 and 25 < g < 60 and 20 < b < 55)
+        if stamps < 2500:
+            failures.append("the sign-in screenshot shows no claimed stamps (%d stamp pixels)" % stamps)
+        failures += pixel_failures("the sign-in screenshot", image, [(85, 215, (204, 38, 30), "first day's stamp"),
+                                                                     (373, 215, (204, 38, 30), "stamp of the day claimed"),
+                                                                     (469, 215, (73, 179, 95), "next day's icon under its make-up mark"),
+                                                                     (960, 122, (154, 139, 99), "back button")])
+    # Window 106: the selected ranking's green line in the tree, the rows of the first page and the
+    # player's own record below them (21st, from the second page).
+    path = os.path.join(work, "Screenshot-ranking.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-ranking.png")
+    else:
+        image = read_png(path)
+        rows = count_pixels(image, lambda r, g, b: 60 < r < 80 and 50 < g < 66 and 36 < b < 52)
+        if rows < 80000:
+            failures.append("the ranking screenshot shows no record rows (%d row pixels)" % rows)
+        failures += pixel_failures("the ranking screenshot", image, [(100, 240, (30, 234, 192), "selected ranking"),
+                                                                     (100, 280, (68, 92, 77), "other ranking"),
+                                                                     (750, 626, (51, 81, 76), "own record"),
+                                                                     (470, 160, (71, 58, 40), "first record's row")])
     # Window 71 over the main window: the bag's three items in their cells (the blade's red icon, the
     # helm's blue tinted by the selection, the ring's green), the dark frames of the empty places and
     # the helm's blue icon in the detail panel.
