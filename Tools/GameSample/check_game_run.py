@@ -23,8 +23,8 @@ entry buttons, the chat bar and its latest line), Screenshot-chat.png the expand
 Screenshot-mail.png the mailbox (a message and its detail), Screenshot-panel.png window 113's two pictures,
 Screenshot-roles.png window 16's role slots, Screenshot-signin.png window 87's claimed stamps, Screenshot-ranking.png
 window 106's tree, records and own record, Screenshot-tiers.png window 107's tiers and next tier,
-Screenshot-shop.png window 80's goods and Screenshot.png window 15 (backdrop,
-page, tabs). Screenshot-campaign.png the chapter map (pages, stage cards, stars), Screenshot-stage.png a
+Screenshot-shop.png window 80's goods, Screenshot.png window 15 (backdrop,
+page, tabs), Screenshot-bag.png the bag window (its items' icons, the empty places, the detail panel). Screenshot-campaign.png the chapter map (pages, stage cards, stars), Screenshot-stage.png a
 stage's detail and Screenshot-records.png its clear records. None may show the plain sample's widgets (their white boxes).
 """
 import os
@@ -205,7 +205,7 @@ def main():
         server_log.close()
 
     # The start-up and the map entry, then every action of the walk in its order.
-    for line in missing_in_order(log, ["Start-up: update check ended: 12 of 12 bundles downloaded", "Start-up: login window opened",
+    for line in missing_in_order(log, ["Start-up: update check ended: 13 of 13 bundles downloaded", "Start-up: login window opened",
                                        "Map 101: entering", "Map 101 ready"]):
         failures.append("the log lacks, in its place: " + line)
     failures += walk_failures(log, walk)
@@ -491,6 +491,21 @@ def main():
                                                                           (437, 248, (70, 160, 90), "next tier's reward"),
                                                                           (437, 340, (80, 100, 205), "first tier's reward"),
                                                                           (799, 160, (242, 216, 140), "close button")])
+    # Window 71 over the main window: the bag's three items in their cells (the blade's red icon, the
+    # helm's blue tinted by the selection, the ring's green), the dark frames of the empty places and
+    # the helm's blue icon in the detail panel.
+    path = os.path.join(work, "Screenshot-bag.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-bag.png")
+    else:
+        image = read_png(path)
+        empty = count_pixels(image, lambda r, g, b: 55 < r < 70 and 45 < g < 60 and 33 < b < 48)
+        if empty < 30000:
+            failures.append("the bag screenshot shows no empty places (%d frame pixels)" % empty)
+        failures += pixel_failures("the bag screenshot", image, [(552, 183, (205, 80, 65), "blade icon"),
+                                                                 (762, 183, (70, 160, 90), "ring icon"),
+                                                                 (143, 213, (80, 100, 205), "detail icon"),
+                                                                 (552, 300, (62, 52, 40), "empty place")])
     for failure in failures:
         print("FAILED: " + failure)
     if failures:
