@@ -134,7 +134,7 @@ TEST_F(RichTextLabelTest, TwoLinksGetABoxEachAndAClickRaisesTheSecondsRecord)
 
     // While the module-19 selection is active a click only tells so.
     RecordingGameUi ui;
-    Mod19Sub1Ctrl::Instance()->SetActiveValue(1);
+    Mod19Sub1Ctrl::Instance()->SetActivityId(1);
     Tap(Centre(first));
     EXPECT_EQ(clicks.heard.size(), 1u);
     EXPECT_EQ(order.size(), 4u);
