@@ -34,6 +34,7 @@
 #include "Game/Module3Panels/Views/ShopWindow.h"
 #include "Game/Module4/Views/GuideWindowScripts.h"
 #include "Game/Roles/Scripts/RoleWindowScripts.h"
+#include "Game/SignIn/Views/SignInWindowScripts.h"
 #include "Game/UI/Windows/UiScripts.h"
 #include "Platform/Audio/fmod.h"
 #include "Platform/iOS/Device.h"
@@ -105,6 +106,7 @@ int main(int argc, const char** argv)
     Game::RegisterFormationWindowScripts();
     Game::RegisterChatWindowScripts();
     Game::RegisterGuideWindowScripts();
+    Game::RegisterSignInWindowScripts();
     Game::RegisterShopWindowScripts();
     Game::InstallBattleFx();
     Game::InstallEventScriptsForBattle();

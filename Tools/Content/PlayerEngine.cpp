@@ -8,6 +8,7 @@
 #include "Game/Login/Windows/LoginWindowScripts.h"
 #include "Game/Module3Panels/Views/ShopWindow.h"
 #include "Game/Roles/Scripts/RoleWindowScripts.h"
+#include "Game/SignIn/Views/SignInWindowScripts.h"
 #include "Game/UI/Windows/UiScripts.h"
 #include "Runtime/Memory/MemoryLabels.h"
 #include "Runtime/Mono/ScriptingManager.h"
@@ -31,6 +32,7 @@ void StartContentPlayerEngine(int argc, const char** argv)
     Game::RegisterLoginWindowScripts();
     Game::RegisterRoleWindowScripts();
     Game::RegisterChatWindowScripts();
+    Game::RegisterSignInWindowScripts();
     Game::RegisterShopWindowScripts();
     RegisterServicesClassImplementations();
     EngineInitRuntime(argc, argv);
