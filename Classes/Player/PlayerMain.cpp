@@ -33,6 +33,7 @@
 #include "Game/Login/Windows/LoginWindowScripts.h"
 #include "Game/Module3Panels/Views/ShopWindow.h"
 #include "Game/Module4/Views/GuideWindowScripts.h"
+#include "Game/Module15/Views/Module15WindowScripts.h"
 #include "Game/Roles/Scripts/RoleWindowScripts.h"
 #include "Game/SignIn/Views/SignInWindowScripts.h"
 #include "Game/UI/Windows/UiScripts.h"
@@ -107,6 +108,7 @@ int main(int argc, const char** argv)
     Game::RegisterChatWindowScripts();
     Game::RegisterGuideWindowScripts();
     Game::RegisterSignInWindowScripts();
+    Game::RegisterModule15WindowScripts();
     Game::RegisterShopWindowScripts();
     Game::InstallBattleFx();
     Game::InstallEventScriptsForBattle();
