@@ -7,6 +7,7 @@
 #include "Game/Chat/Windows/ChatWindowScripts.h"
 #include "Game/Formation/Views/FormationWindowScripts.h"
 #include "Game/Login/Windows/LoginWindowScripts.h"
+#include "Game/BagWindows/BagWindowScripts.h"
 #include "Game/MainScreen/Scripts/MainScreenScripts.h"
 #include "Game/Module15/Views/Module15WindowScripts.h"
 #include "Game/Module4/Views/GuideWindowScripts.h"
@@ -36,6 +37,7 @@ void StartContentPlayerEngine(int argc, const char** argv)
     Game::RegisterLoginWindowScripts();
     Game::RegisterRoleWindowScripts();
     Game::RegisterMainScreenScripts();
+    Game::RegisterBagWindowScripts();
     Game::RegisterChatWindowScripts();
     Game::RegisterSignInWindowScripts();
     Game::RegisterModule15WindowScripts();
