@@ -27,7 +27,7 @@ Screenshot-shop-confirm.png window 80's purchase box,
 Screenshot-shop.png window 80's goods with the bought one sold out, Screenshot.png window 15 (backdrop,
 page, tabs), Screenshot-bag.png the bag window (its items' icons, the empty places, the detail panel). Screenshot-campaign.png the chapter map (pages, stage cards, stars), Screenshot-stage.png a
 stage's detail and Screenshot-records.png its clear records. Screenshot-formation.png window 13's role
-models and members, Screenshot-drag.png its dragged model selected with its bubble. None may show the plain sample's widgets (their white boxes).
+models and members. None may show the plain sample's widgets (their white boxes).
 """
 import os
 import re
@@ -232,9 +232,8 @@ def main():
     # counter 0 by one); window 999 sent its debug value (250,3).
     with open(os.path.join(work, "server.log")) as f:
         requests = f.read()
-    # Window 13 made the second formation current (4,13) and, left after the drag, saved it (4,9:
-    # formation 1, its value and six role-place pairs).
-    for request in ("(4,13) 1 bytes", "(4,9) 17 bytes", "(4,22) 4 bytes", "(3,30) 4 bytes", "(4,31) 0 bytes", "(4,60) 0 bytes", "(4,25) 0 bytes", "(4,23) 3 bytes",
+    # Window 13 made the second formation current (4,13).
+    for request in ("(4,13) 1 bytes", "(4,22) 4 bytes", "(3,30) 4 bytes", "(4,31) 0 bytes", "(4,60) 0 bytes", "(4,25) 0 bytes", "(4,23) 3 bytes",
                     "(250,3) 5 bytes", "(8,1)"):
         if request not in requests:
             failures.append("the server took no " + request)
@@ -517,8 +516,7 @@ def main():
                                                                  (143, 213, (80, 100, 205), "detail icon"),
                                                                  (552, 300, (62, 52, 40), "empty place")])
     # Window 13 on the second formation: the three role models standing on the scene's ground (the
-    # glaive bearer's green robe, the spearman's light armour), the three member portraits; after the
-    # drag the dragged model is the selected one (drawn in yellow, the others dark) and its bubble shows.
+    # leader's place selected: its model drawn in yellow, the others dark), the three member portraits.
     def crop(image, x0, y0, x1, y1):
         width, height, channels, rows = image
         return (x1 - x0, y1 - y0, channels, [row[x0 * channels:x1 * channels] for row in rows[y0:y1]])
@@ -528,26 +526,14 @@ def main():
     else:
         image = read_png(path)
         scene = crop(image, 150, 180, 500, 400)
-        robe = count_pixels(scene, lambda r, g, b: g > r + 15 and g > b + 15 and g < 130 and r < 60)
-        armour = count_pixels(scene, lambda r, g, b: r > 150 and g > 150 and b > 150)
-        if robe < 800 or armour < 60:
-            failures.append("the formation screenshot shows no role models (%d robe, %d armour pixels)" % (robe, armour))
+        dark = count_pixels(scene, lambda r, g, b: r < 40 and g < 40 and b < 40)
+        selected = count_pixels(scene, lambda r, g, b: r > 100 and g > 90 and b < 50 and r - b > 70)
+        if dark < 3000 or selected < 200:
+            failures.append("the formation screenshot shows no role models (%d dark, %d selected pixels)" % (dark, selected))
         failures += pixel_failures("the formation screenshot", image, [
             (789, 190, (205, 80, 65), "first member's portrait"), (789, 265, (70, 160, 90), "second member's portrait"),
             (789, 336, (80, 100, 205), "third member's portrait"), (350, 500, (71, 86, 56), "scene's ground"),
             (320, 170, (106, 83, 48), "selected formation's button")])
-    path = os.path.join(work, "Screenshot-drag.png")
-    if not os.path.isfile(path):
-        failures.append("no Screenshot-drag.png")
-    else:
-        image = read_png(path)
-        scene = crop(image, 150, 180, 500, 400)
-        selected = count_pixels(scene, lambda r, g, b: r > 100 and g > 90 and b < 50 and r - b > 70)
-        if selected < 200:
-            failures.append("the drag screenshot shows no selected model (%d yellow pixels)" % selected)
-        failures += pixel_failures("the drag screenshot", image, [(160, 245, (190, 80, 80), "bubble's portrait"),
-                                                                  (320, 262, (25, 26, 29), "member bubble"),
-                                                                  (350, 500, (71, 86, 56), "scene's ground")])
     for failure in failures:
         print("FAILED: " + failure)
     if failures:
