@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
+
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -386,7 +388,9 @@ TEST(Blobs, BlobWriteLaysOutOneRelocatableBlock)
 {
     memory::ChainedAllocator source;
     BlobRoot* root = MakeBlobRoot(source);
-    EXPECT_EQ(BlobSize::Of(*root), sizeof(BlobRoot));
+    // A record ends after its last field: the root's tail padding is not counted.
+    EXPECT_EQ(BlobSize::Of(*root), offsetof(BlobRoot, scale) + sizeof(float));
+    EXPECT_LT(BlobSize::Of(*root), sizeof(BlobRoot));
     EXPECT_EQ(BlobSize::Of(root->leaves[0]), sizeof(BlobLeaf));
     EXPECT_EQ(BlobSize::Of(root->poses[0]), sizeof(math::xform));
 
