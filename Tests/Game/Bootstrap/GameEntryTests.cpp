@@ -284,7 +284,7 @@ TEST_F(StartupTest, TheLastStepMakesTheSceneObjectsAndHandsOnTheOptions)
 TEST_F(StartupTest, TheHongKongChannelServicesFetchTheRemoteSettingsFirst)
 {
     PackageCatalogue();
-    const std::string remote = RemoteRegionSettingsHK::RemoteAddress();
+    const std::string remote = "http://127.0.0.1/region.json";
     LoadingTest::TheSource().served[remote] = LoadingTest::Body(R"([{"value": "https://hk.example.invalid/from-server"}])");
     for (int32_t region : {2, 1})
     {
@@ -297,6 +297,7 @@ TEST_F(StartupTest, TheHongKongChannelServicesFetchTheRemoteSettingsFirst)
         BuildConfig::Configure(1, 3, {}, 9); // the service stays the one chosen first
         ChannelServices::Init();
         BuildConfig::Configure(region, 3, {}, 9);
+        RemoteRegionSettingsHK::SetRemoteAddress(remote);
         ASSERT_TRUE(RunStartup());
         EXPECT_EQ(StartupState::loadStage, 11);
         const std::vector<std::string>& requested = LoadingTest::TheSource().requested;
