@@ -1,5 +1,6 @@
 #include "Game/Login/Windows/LoginWindowScripts.h"
 
+#include "Game/Battle/BattleScene.h"
 #include "Game/Behaviour/StartupState.h"
 #include "Game/Bootstrap/GameEntry.h"
 #include "Game/Bootstrap/LoginStages/LoginStages.h"
@@ -67,6 +68,7 @@ void RegisterLoginWindowScripts()
         LoadingSources::Fill = [](LoadingInputs& in) {
             in.downloadA = in.downloadB = AssetMgr::DownloadProgress();
             in.homeScene = HomeSceneManager::Instance()->GetSwitchProgress();
+            in.battleScene = BattleScene::HasInstance() ? BattleScene::Instance()->loadProgress : 0.0f;
         };
 }
 } // namespace Game

@@ -9,6 +9,7 @@
 #include "Game/Battle/BattleSupport.h"
 #include "Game/Battle/BattleUnit.h"
 #include "Game/Battle/BattleUnitView.h"
+#include "Game/Behaviour/StartupState.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/RoleRows.h"
 #include "Game/Foundation/ReplySink.h"
@@ -202,6 +203,40 @@ TEST_F(BattleSceneTest, ALocalBattlePlaysBothWavesAndEndsOnTheVirtualClock)
     ReplySink::ResetSeams();
     const std::vector<std::string> second = PlayLocalBattle();
     EXPECT_EQ(first, second);
+}
+
+// Entering a battle with the plain waiting window sets the shared stage to 10 (the loading window
+// then shows the battle's progress), the battle itself runs at 11, and a battle stopped while it is
+// entered puts the stage back.
+TEST_F(BattleSceneTest, EnteringABattleSetsTheSharedStage)
+{
+    FillLocalBattleTables();
+    StartupState::loadStage = 11;
+    flow()->SetAuto(true);
+    BattleSwitches sw{};
+    sw.Switch8 = 1;
+    scene()->StartLocalBattle(sw, 0, 4, 1, {2, 3});
+    EXPECT_EQ(StartupState::loadStage, 10);
+    std::set<int> seen;
+    for (int32_t i = 0; i < 4000 && scene()->IsRunning(); ++i)
+    {
+        BehaviourTest::Frame(0.05);
+        seen.insert(StartupState::loadStage);
+        if (flow()->GetState() != BattleFlow::Entering)
+            EXPECT_EQ(StartupState::loadStage, 11);
+    }
+    EXPECT_FALSE(scene()->IsRunning());
+    EXPECT_EQ(seen, (std::set<int>{10, 11}));
+    EXPECT_EQ(StartupState::loadStage, 11);
+    flow()->onFightRecord = nullptr;
+
+    // Stopped while entering: the stage it had comes back.
+    StartupState::loadStage = 9;
+    scene()->StartLocalBattle(sw, 0, 4, 1, {2, 3});
+    EXPECT_EQ(StartupState::loadStage, 10);
+    scene()->ResetBattle();
+    EXPECT_EQ(StartupState::loadStage, 9);
+    StartupState::ResetForTests();
 }
 
 // The models of a finished battle's units wait switched off in the battle actor pool and the next
