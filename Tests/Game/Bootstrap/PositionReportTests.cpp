@@ -344,7 +344,8 @@ TEST_F(PositionReportTest, SceneModeDecidesBetweenNoTrackingReportsAndEncounters
         else
             usleep(50000);
         EXPECT_EQ(Reports(), expectedReports);
-        EXPECT_EQ(WalkEncounter::Instance()->stepAccumulator > 0.0f, c.encounterStep);
+        // A move the encounter check counted warms a new tracker up.
+        EXPECT_EQ(WalkEncounter::Instance()->warmUp > 0.0f, c.encounterStep);
         if (!c.actorReady)
         {
             ZorvoEngine::ObjectAPI::Destroy(Ref<ZorvoEngine::Object>(body.Get()));
