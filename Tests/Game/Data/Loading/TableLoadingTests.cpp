@@ -346,7 +346,7 @@ TEST_F(TableLoadingTest, TheToolsFullSetLoadsThroughStartupFromOneKeptBundle)
     LogCapture log;
     int frames = 0;
     ASSERT_TRUE(Run(ConfigTables::LoadAllTables(), 400, &frames));
-    EXPECT_EQ(ConfigTables::LoadedTableCount(), 79.0f);
+    EXPECT_EQ(ConfigTables::LoadedTableCount(), 78.0f);
     EXPECT_TRUE(ConfigTables::IsLoaded());
     EXPECT_FLOAT_EQ(ConfigTables::GetLoadProgress(), 1.0f);
     EXPECT_GE(frames, 8) << "the block loads start in eight batches";
@@ -382,6 +382,23 @@ TEST_F(TableLoadingTest, TheToolsFullSetLoadsThroughStartupFromOneKeptBundle)
     EXPECT_EQ(ConfigTables::EffectRows()->Count(), 6);
     EXPECT_EQ(ConfigTables::Win106RowList()->Count(), 6);
     EXPECT_EQ(ConfigTables::CountWin777Rows(), 6);
+    EXPECT_FALSE(ConfigTables::HasModelTimingRows()) << "the models' timings come with the first map";
+
+    // The core sequence afterwards: eleven more loads counted, the flag stays.
+    ASSERT_TRUE(Run(ConfigTables::LoadCoreTables()));
+    EXPECT_EQ(ConfigTables::LoadedTableCount(), 89.0f);
+    EXPECT_TRUE(ConfigTables::IsLoaded());
+
+    // The map sequence over the same tool-written files.
+    {
+        GraphHost graphs;
+        ASSERT_TRUE(Run(ConfigTables::LoadMapTables(2)));
+        EXPECT_EQ(graphs.Width(), 2);
+    }
+    // Seven map loads and, with the first map, the models' timing table from the tables bundle.
+    EXPECT_EQ(ConfigTables::LoadedTableCount(), 97.0f);
+    for (const std::string& rowType : TableNames::MapRowTypes())
+        EXPECT_EQ(LengthOf(ConfigTables::GetStoredRows("Map." + rowType)), 6) << rowType;
     for (int32_t model = 1; model <= 6; ++model)
     {
         const ModelTimingRow* timing = ConfigTables::FindModelTimingRow(model);
@@ -391,21 +408,12 @@ TEST_F(TableLoadingTest, TheToolsFullSetLoadsThroughStartupFromOneKeptBundle)
             if (ModelTiming value{}; timing->timings->TryGetValue(uint8_t(key), value))
                 EXPECT_TRUE(value.Value0 >= 200 && value.Value0 <= 2000 && value.Value4 >= 0 && value.Value4 <= 3) << model;
     }
-
-    // The core sequence afterwards: eleven more loads counted, the flag stays.
-    ASSERT_TRUE(Run(ConfigTables::LoadCoreTables()));
-    EXPECT_EQ(ConfigTables::LoadedTableCount(), 90.0f);
-    EXPECT_TRUE(ConfigTables::IsLoaded());
-
-    // The map sequence over the same tool-written files.
+    // Another map entry loads its seven tables only.
     {
         GraphHost graphs;
         ASSERT_TRUE(Run(ConfigTables::LoadMapTables(2)));
-        EXPECT_EQ(graphs.Width(), 2);
     }
-    EXPECT_EQ(ConfigTables::LoadedTableCount(), 97.0f);
-    for (const std::string& rowType : TableNames::MapRowTypes())
-        EXPECT_EQ(LengthOf(ConfigTables::GetStoredRows("Map." + rowType)), 6) << rowType;
+    EXPECT_EQ(ConfigTables::LoadedTableCount(), 104.0f);
 
     // With the bundles current on the device and the version accepted, nothing failed on the way:
     // no bundle was asked of the download server, no notice shown.
@@ -517,7 +525,7 @@ TEST_F(TableLoadingTest, StartupEndsWhenEveryLoadEndedAndNamesWhatDidNotArrive)
     PackageToolTables(3, {"Win41Row", "TextListRow"});
     LogCapture log;
     ASSERT_TRUE(Run(ConfigTables::LoadAllTables(), 400));
-    EXPECT_EQ(ConfigTables::LoadedTableCount(), 77.0f);
+    EXPECT_EQ(ConfigTables::LoadedTableCount(), 76.0f);
     EXPECT_FALSE(ConfigTables::IsLoaded());
     EXPECT_TRUE(log.ContainsSubstring("Start-up table not loaded: Win41Row"));
     EXPECT_TRUE(log.ContainsSubstring("Start-up table not loaded: TextListRow"));
