@@ -218,6 +218,16 @@ void EngineRunFrame()
     EngineRunPlayerLoopStep(false);
 }
 
+namespace
+{
+int gQuitStatus = 0;
+}
+
+void EngineSetQuitStatus(int status)
+{
+    gQuitStatus = status;
+}
+
 bool EngineIsQuitRequested()
 {
     InputManager* input = GetInputManagerPtr();
@@ -235,7 +245,7 @@ void EngineRunPlayerLoopStep(bool)
     // One Game Center result per pass, at the end of the loop.
     DrainGameCenterCallbackQueue();
     if (EngineIsQuitRequested())
-        EngineExitProcess(0);
+        EngineExitProcess(gQuitStatus);
 }
 
 void EngineExitProcess(int status)

@@ -2,7 +2,7 @@
 // The flat entry points through which the shell drives the engine: start-up in its stages, one
 // player-loop step per frame, quitting, and the screen and pause queries the shell makes. All of
 // them run on the main thread. Failed start-up stages print their line and end the process with
-// status 1; a frame in which the game asked to quit ends it with status 0.
+// status 1; a frame in which the game asked to quit ends it with status 0 (or the one set for it).
 
 #include <cstddef>
 #include <cstdint>
@@ -33,6 +33,8 @@ void EngineQuit();
 // a failed start-up stage (status 1) and a quit requested by the game (status 0) end here.
 [[noreturn]] void EngineExitProcess(int status);
 bool EngineIsQuitRequested();
+// The status the game's quit ends the process with (0 unless set): a driver that found a fault sets 1.
+void EngineSetQuitStatus(int status);
 
 int EngineTargetFrameRate();
 void EngineSetFocus(bool focused);

@@ -14,6 +14,7 @@
 #include "Classes/Zorvo/AppController.h"
 #include "Classes/Zorvo/DisplayManager.h"
 #include "Classes/Zorvo/EngineInterface.h"
+#include "Classes/Zorvo/Keyboard.h"
 #include "Classes/Zorvo/TouchInput.h"
 #include "Runtime/Graphics/Screenshot.h"
 #include "Runtime/IMGUI/EventQueue.h"
@@ -85,7 +86,8 @@ public:
             return;
         UpdateTouchesForFrame();
     }
-    void DeliverDeferredUIEvents() override {}
+    // The on-screen keyboard that script code opened since the last repaint shows now.
+    void DeliverDeferredUIEvents() override { DeliverDeferredKeyboardShow(); }
     void StartFrame(RenderSurfaceBase* color, RenderSurfaceBase* depth) override
     {
         SetMainRenderSurfaces(color, depth);

@@ -3,13 +3,16 @@
 // SIGTERM).
 //
 //   zorvo-player [-batchmode] [-dataFolder <folder>] [-frames <count>] [-audioFile <file>]
-//                [-captureFramerate <rate>]
+//                [-captureFramerate <rate>] [-walk <file> [-walkUntil <step>] [-walkStay]]
 //
 // Without -dataFolder the data folder is "Data" in the working folder. Without -batchmode and with a
 // display the game is shown in a window; otherwise it runs headless. With -audioFile the game's sound
 // goes to that 16-bit WAV file instead of a device, mixed as far as the game's clock has run. With
 // -captureFramerate every frame advances the game's clock by 1/rate seconds from the first scene on,
 // however long it took, so that a run of so many frames (and its sound) is the same every time.
+// With -walk the game sample's walk file is played (docs/game-sample-walk.md): to its end, or to the
+// end of the step -walkUntil names; then the player quits (status 1 when the walk failed), unless
+// -walkStay keeps it running.
 
 #include <atomic>
 #include <csignal>
@@ -26,18 +29,16 @@
 #include "Game/Bootstrap/SceneTrigger.h"
 #include "Game/EventScripts/EventScriptSystem.h"
 #include "Game/Login/Windows/LoginWindowScripts.h"
-#include "Game/Roles/Demo/RoleWindowScripts.h"
-#include "Game/UI/Demo/DemoInput.h"
+#include "Game/Roles/Scripts/RoleWindowScripts.h"
 #include "Game/UI/Windows/UiScripts.h"
 #include "Platform/Audio/fmod.h"
 #include "Platform/iOS/Device.h"
 #include "Platform/iOS/Folders.h"
-#include "Platform/iOS/HeadlessDriver.h"
-#include "Platform/iOS/View.h"
 #include "Platform/iOS/WindowedDriver.h"
 #include "Runtime/Core/CallbackArray.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Utilities/CommandLine.h"
+#include "Tools/GameSample/GameWalk.h"
 #include "Tools/SampleData/SampleScripts.h"
 
 class LoadedObjectQueue;
@@ -77,27 +78,6 @@ double GameClockSeconds(void*)
     return time != nullptr ? time->GetCurTime() : 0.0;
 }
 
-// The demonstration's finger: one touch of the key window, down at a point of the screen (0..1
-// from the bottom left) and up again.
-void DemoPointer(bool down, float x, float y)
-{
-    static int touch = 0;
-    ios::HeadlessDriver& driver = ios::HeadlessDriver::Instance();
-    if (!down)
-    {
-        if (touch != 0)
-            driver.EndTouch(touch);
-        touch = 0;
-        return;
-    }
-    ios::Window* key = ios::Window::KeyWindow();
-    if (key == nullptr || touch != 0)
-        return;
-    const ios::Point p{double(x) * key->bounds.width, (1.0 - double(y)) * key->bounds.height};
-    if (ios::View* view = key->HitTest(p); view != nullptr)
-        touch = driver.BeginTouch(view, p);
-}
-
 // The screen the game sees: a landscape 1024 x 768 display at scale 1.
 void UseDesktopScreen()
 {
@@ -118,7 +98,6 @@ int main(int argc, const char** argv)
     Game::Ui::RegisterUiScripts();
     Game::RegisterLoginWindowScripts();
     Game::RegisterRoleWindowScripts();
-    Game::SetDemoPointer(&DemoPointer);
     Game::InstallBattleFx();
     Game::InstallEventScriptsForBattle();
     Game::SceneTrigger::InstallInteractionFactory();
@@ -144,6 +123,25 @@ int main(int argc, const char** argv)
     {
         std::fprintf(stderr, "-dataFolder needs a folder\n");
         return 1;
+    }
+
+    if (HasArgument("walk"))
+    {
+        GameWalk::RunOptions walk;
+        walk.file = GetFirstArgumentValue("walk");
+        walk.until = HasArgument("walkUntil") ? GetFirstArgumentValue("walkUntil") : std::string();
+        walk.stay = HasArgument("walkStay");
+        std::string error;
+        if (walk.file.empty() || (HasArgument("walkUntil") && walk.until.empty()))
+        {
+            std::fprintf(stderr, "-walk needs a file and -walkUntil a step\n");
+            return 1;
+        }
+        if (!GameWalk::Install(walk, error))
+        {
+            std::fprintf(stderr, "Walk: %s\n", error.c_str());
+            return 1;
+        }
     }
 
     if (HasArgument("audioFile"))

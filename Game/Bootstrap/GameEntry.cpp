@@ -184,20 +184,6 @@ void GameEntry::InitGame()
         paths->AddComponent<AstarPath>();
         ZorvoEngine::ObjectAPI::DontDestroyOnLoad(Ref<ZorvoEngine::Object>(paths.Get()));
     }
-    // A demonstration run ends once its first map is ready.
-    if (GameSettings::demoQuit == "ready" && !MapSwitch::OnMapReady())
-        MapSwitch::OnMapReady() = [](uint16_t) {
-            if (StartupUi::Routine after = std::exchange(StartupUi::DemoAfterMap, nullptr))
-            {
-                CoroutineMgr::Start(after(), [](CoroutineEx&, EndState) {
-                    LogString("Demo: map ready, quitting");
-                    BundleManager::Quit();
-                });
-                return;
-            }
-            LogString("Demo: map ready, quitting");
-            BundleManager::Quit();
-        };
     RecordScreenValues();
 }
 
@@ -423,19 +409,6 @@ Ref<IEnumerator> GameEntry::CreateStartupRoutine()
     HomeSceneManager::Instance()->startOption = StartupState::option3;
     ScenePrefabPoolHolder::Instance();
     LogString("Start-up: login window opened");
-    // A demonstration run logs in at once by quick start.
-    if (GameSettings::demoLogin == "quick")
-    {
-        // The first listed game server, unless one is chosen already.
-        const std::vector<LoginServer>& servers = ConfigTables::GetServerList();
-        if (ConfigTables::FindServer(PlayerData::Instance()->GetServerId()) == nullptr && !servers.empty())
-            PlayerData::Instance()->SetServerId(servers.front().id);
-        LogString("Demo: quick start");
-        if (StartupUi::DemoLogin)
-            CoroutineMgr::Start(StartupUi::DemoLogin());
-        else
-            LoginCtrl::Instance()->QuickStart();
-    }
 }
 
 void GameEntry::RestartStartup()

@@ -25,10 +25,6 @@ struct StartupUi
     static inline Routine PreloadWindows;
     static inline Routine LoadSprites;
     static inline Routine LoadStartupWindows;
-    // A demonstration run's login through the login window; without it quick start is called directly.
-    static inline Routine DemoLogin;
-    // What a demonstration run does once its first map is ready, before it quits (nothing when empty).
-    static inline Routine DemoAfterMap;
     // The three-button box the Android back key opens (quit or stay).
     static inline std::function<void()> BackKeyBox;
 };

@@ -47,8 +47,6 @@ bool GameSettingsFile::Load(const std::string& path)
         {"serverPath", &GameSettings::serverPath},
         {"editionKey", &GameSettings::editionKey},
         {"storeUrl", &GameSettings::storeUrl},
-        {"demoLogin", &GameSettings::demoLogin},
-        {"demoQuit", &GameSettings::demoQuit},
         {"assetBundles", &GameSettings::assetBundles},
     };
     std::string read[std::size(values)];

@@ -39,7 +39,7 @@ struct MapSwitch
     // The login's 3D stages (the intro stage and the login backdrop) cleared when a map is left;
     // the login windows, which own them, install it.
     static inline std::function<void()> resetLoginStages;
-    // The map whose entry just ended (its id): the game logs it; a demo or test may listen.
+    // The map whose entry just ended (its id): the game logs it; a test or tool may listen.
     using ReadyListener = std::function<void(uint16_t mapId)>;
     static ReadyListener& OnMapReady()
     {

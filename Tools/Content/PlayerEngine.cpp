@@ -5,7 +5,7 @@
 #include "Classes/Services/ServicesClasses.h"
 #include "Game/Bootstrap/GameEntry.h"
 #include "Game/Login/Windows/LoginWindowScripts.h"
-#include "Game/Roles/Demo/RoleWindowScripts.h"
+#include "Game/Roles/Scripts/RoleWindowScripts.h"
 #include "Game/UI/Windows/UiScripts.h"
 #include "Runtime/Memory/MemoryLabels.h"
 #include "Runtime/Mono/ScriptingManager.h"

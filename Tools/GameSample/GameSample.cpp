@@ -106,8 +106,6 @@ bool WriteGameSample(const GameSampleOptions& sample, std::string* error)
     options.gameSettings.serverAddress = sample.serverAddress;
     options.gameSettings.editionKey = sample.editionKey;
     options.gameSettings.assetBundles = "on";
-    options.gameSettings.demoLogin = "quick";
-    options.gameSettings.demoQuit = sample.demoQuit;
     if (!WriteSampleDataFolder(sample.dataFolder, options, error))
         return false;
     // The packaged catalogue names the bundle at a version the device does not hold yet.

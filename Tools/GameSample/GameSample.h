@@ -1,6 +1,6 @@
 #pragma once
 // The game's sample content: the player's data folder with the game's entry behaviour in its first
-// scene, the packaged bundle catalogue and the settings of a demonstration run; in the resource
+// scene, the packaged bundle catalogue and the game's settings; in the resource
 // server's edition folder the sample bundle, the patch list and the full version list with their
 // LZ4 packs.
 
@@ -21,10 +21,6 @@ struct GameSampleOptions
     std::string deviceFolder;
     // The longest the run may take before the sample scene quits the player.
     float quitAfterSeconds = 120.0f;
-    // When the demonstration run quits: "main" once the main window shows after the first map
-    // entry (its login windows drive it), "ready" once that map is ready (a run without windows),
-    // empty: never (a run in a window).
-    std::string demoQuit = "main";
 };
 
 // The patch content: the files the version lists name (LZ4 packs of one file each), the one the

@@ -117,6 +117,14 @@ public:
         b.Text(label, m_Text, kBuiltinFile, caption, 18, kDarkText);
         return node;
     }
+    // A clear area that takes taps for the view's method.
+    int TapArea(PrefabBuilder& b, const std::string& name, int parent, UiPlace place, int64_t view, const char* method)
+    {
+        const int node = b.Node(name, parent, place);
+        b.Image(node, m_Image, ColorRecord{0, 0, 0, 0}, m_PanelSprite);
+        b.Button(node, m_Button, {{view, method}});
+        return node;
+    }
     int Input(PrefabBuilder& b, const std::string& name, int parent, UiPlace place)
     {
         const int node = b.Node(name, parent, place);
@@ -340,6 +348,9 @@ void AddLoginWindow(LoginUiWriter& ui, SerializedFileWriter& writer)
     ui.Panel(b, "LoginBackdrop", root, UiPlace{0, 0, 0, 0, true}, ColorRecord{0.18f, 0.12f, 0.1f, 1});
     const int background = ui.Picture(b, "Background", root, UiPlace{0, 0, 0, 0, true});
     const int content = b.Node("ContentRoot", root, UiPlace{0, 0, 0, 0, true});
+    // Behind the panels a tap anywhere goes back to the start page: the server page shows no panel
+    // once its list has closed.
+    ui.TapArea(b, "StartArea", content, UiPlace{0, 0, 0, 0, true}, view, "OnStart");
     const int title = ui.Label(b, "TitleText", content, UiPlace{0, 235, 600, 50}, "Three Kingdoms", 36, kGold);
     const int version = ui.Label(b, "VersionText", content, UiPlace{400, -250, 140, 24}, "", 14);
     const int info = ui.Label(b, "InfoText", content, UiPlace{0, -150, 600, 26}, "", 16);

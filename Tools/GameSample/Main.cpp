@@ -1,19 +1,17 @@
 // zorvo-make-game-sample: the game's sample content for a headless run against the test game server.
 //
-//   zorvo-make-game-sample [--device DEVICE] [--stay] DATA CONTENT SERVER [EDITION [FOLDER]]
+//   zorvo-make-game-sample [--device DEVICE] DATA CONTENT SERVER [EDITION [FOLDER]]
 //
 // DATA becomes the player's data folder: "mainData" with the global managers, a first scene whose
 // object "GameEntry" carries the game's entry behaviour, the packaged bundle catalogue (enciphered)
 // and the game's settings file. The settings name SERVER (HOST:PORT of the resource server) and the
-// EDITION key (default "CN"); they switch on asset bundles and the demonstration run: quick start as
-// soon as the login window opens, and quitting once the main window shows after the first map entry. CONTENT is the resource
+// EDITION key (default "CN"); they switch on asset bundles. CONTENT is the resource
 // server's folder (the test game server's --content folder); the bundle the catalogue names is
 // written into its edition folder FOLDER (default "cn"), so start-up downloads it, together with the
 // patch list, the full version list and their LZ4 packs. DEVICE, when given, is the device's
 // persistent data folder: it gets the version list of an earlier install, one file behind the patch
 // list, so that start-up's patch pass downloads that file (without it start-up runs the full pass).
-// With --stay the demonstration does not quit at the main window (a run in a window, which the
-// player closes).
+// The player plays the sample's walk with -walk (Tools/GameSample/Walk).
 
 #include "Tools/GameSample/GameSample.h"
 
@@ -32,18 +30,12 @@ int main(int argc, char** argv)
             argv += 2;
             argc -= 2;
         }
-        else if (argc > 1 && std::string(argv[1]) == "--stay")
-        {
-            options.demoQuit.clear();
-            ++argv;
-            --argc;
-        }
         else
             break;
     }
     if (argc < 4 || argc > 6)
     {
-        std::fprintf(stderr, "usage: %s [--device DEVICE] [--stay] DATA CONTENT SERVER [EDITION [FOLDER]]\n", program);
+        std::fprintf(stderr, "usage: %s [--device DEVICE] DATA CONTENT SERVER [EDITION [FOLDER]]\n", program);
         return 1;
     }
     options.dataFolder = argv[1];

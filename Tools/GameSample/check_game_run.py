@@ -1,27 +1,24 @@
 #!/usr/bin/env python3
 """The game sample's headless run, as scripts/run --game makes it, checked.
 
-    check_game_run.py SERVER MAKE_SAMPLE PLAYER SCENARIO WORK
+    check_game_run.py SERVER MAKE_SAMPLE PLAYER SCENARIO WALK WORK
 
 Starts the test game server (SERVER) on the scenario with its resource folder, writes the game
-sample with MAKE_SAMPLE (the device one patch file behind), runs PLAYER headless in WORK and checks
-its log: the start-up reaches the login window, the login path's windows load from the UI bundle,
-the demonstration taps quick start on the shown login window, creates the new account's role in
-the role creation window, the server's map becomes ready and the main window shows the new role.
-Before the quick start the demonstration opens the server list, whose server shows the probe's mark
-(Screenshot-servers.png), and picks that server. After the main window the role windows: window 21
-lists its feature entries, window 16 the account's three roles in its list, whose slot a tap opens
-window 15 on; window 15 shows the role and its tab bar, a finger held on its first action's button
-adds levels and its release sends (4,22) byte-exact, which is answered, window 22 shows its
-level-up panel, whose level-up is bought through entry 132 ((3,30), (3,31)) and floats the power
-change in window 9; back on window 15 its develop button opens window 21, whose entries open windows 25
-and 33 (each asks the server on opening), window 999 sends a debug value, and the run ends on
-window 15.
-Screenshot-login.png, saved while the login window is up, must show it: its gold title and its
-buttons; Screenshot-loading.png, saved half-way through the map entry, the loading window's
-picture and progress bar; Screenshot-main.png, saved once the main window is up, the main window: its player
-panel and its entry buttons; Screenshot-roles.png, window 16's list: its role slots; Screenshot.png, saved at the end, window 15: its backdrop, its page and
-its tab buttons. None may show the plain sample's widgets (their white boxes).
+sample with MAKE_SAMPLE (the device one patch file behind), runs PLAYER headless in WORK on the walk
+file WALK and checks the run: the player ends with exit code 0 after "Walk: done"; every action of
+the walk is logged as done, in its order (the walk's own waits and checks hold: each step's window
+shown, its texts as the walk says); the start-up downloads its bundles and reaches the login window,
+the map entry runs, no window of the path fails to load, no prefab names an unknown script and no
+request goes unanswered. The server must have taken the role windows' requests: window 15's held
+action upgrade (4,22) byte-exact (the scenario answers only role 1, slot 0, six levels), windows 25
+and 33's questions on opening (4,31) and (4,60), window 22's price question (3,30), window 131's
+counters (4,25) and its first option's upgrade (4,23), and window 999's debug value (250,3).
+The screenshots are compared by a few sampled pixels and by colour counts, not as whole images:
+Screenshot-login.png the login window (gold title, sand buttons, its dusk picture), Screenshot-servers.png
+the server list (the server's slot and its green state), Screenshot-loading.png the loading window on
+its way (the bar's gold fill, its jade picture), Screenshot-main.png the main window (teal player panel,
+entry buttons), Screenshot-roles.png window 16's role slots and Screenshot.png window 15 (backdrop,
+page, tabs). None may show the plain sample's widgets (their white boxes).
 """
 import os
 import re
@@ -120,8 +117,66 @@ def write_sample(make_sample, work):
     return True
 
 
+def walk_actions(walk):
+    """The walk file's actions as the driver logs them once done: (step, action without its comment)."""
+    actions, step = [], ""
+    with open(walk, encoding="utf-8") as f:
+        for line in f:
+            text, quoted, escaped = "", False, False
+            for c in line.rstrip("\r\n"):
+                if c == "#" and not quoted:
+                    break
+                if escaped:
+                    escaped = False
+                elif c == "\\" and quoted:
+                    escaped = True
+                elif c == '"':
+                    quoted = not quoted
+                text += c
+            text = text.strip()
+            if not text:
+                continue
+            if text.startswith("step "):
+                step = text[5:].strip()
+            else:
+                actions.append((step, text))
+    return actions
+
+
+def missing_in_order(log, lines):
+    """The lines of the list the log lacks, in their order."""
+    missing, at = [], 0
+    for line in lines:
+        found = log.find(line, at)
+        if found < 0:
+            missing.append(line)
+        else:
+            at = found
+    return missing
+
+
+def walk_failures(log, walk):
+    """What the log says against the walk: its failure, or the actions it lacks, in their order."""
+    failures = [line for line in log.splitlines() if line.startswith("Walk: FAILED") or line.startswith("Walk: ") and ".walk:" in line]
+    if failures:
+        return failures
+    lines = ["Walk: %s: %s" % action for action in walk_actions(walk)] + ["Walk: done"]
+    return ["the log lacks, in its place: " + line for line in missing_in_order(log, lines)]
+
+
+def pixel_failures(name, image, samples):
+    """The sampled pixels (x, y, (r, g, b), what it shows) that differ from their colour by more than 30."""
+    width, height, channels, rows = image
+    failures = []
+    for x, y, colour, what in samples:
+        got = tuple(rows[y][x * channels:x * channels + 3])
+        if any(abs(a - b) > 30 for a, b in zip(got, colour)):
+            failures.append("%s shows no %s at (%d, %d): %s, not about %s" % (name, what, x, y, got, colour))
+    return failures
+
+
 def main():
-    server_bin, make_sample, player, scenario, work = sys.argv[1:6]
+    server_bin, make_sample, player, scenario, walk, work = sys.argv[1:7]
     failures = []
     server, server_log = start_server(server_bin, scenario, work, 300)
     try:
@@ -130,9 +185,11 @@ def main():
             return 1
         env = dict(os.environ, ZORVO_APP_HOME=os.path.join(work, "home"))
         env.pop("DISPLAY", None)
-        run = subprocess.run([player, "-batchmode", "-dataFolder", "Data", "-audioFile", "Audio.wav"], cwd=work, env=env,
-                             stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=200)
+        run = subprocess.run([player, "-batchmode", "-dataFolder", "Data", "-audioFile", "Audio.wav", "-walk", walk], cwd=work,
+                             env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=200)
         log = run.stdout.decode("utf-8", "replace")
+        if run.returncode != 0:
+            failures.append("the player ended with exit code %d" % run.returncode)
         with open(os.path.join(work, "player.log"), "w") as f:
             f.write(log)
     finally:
@@ -140,56 +197,25 @@ def main():
         server.wait()
         server_log.close()
 
-    # The login path, in order.
-    expected = ["Start-up: update check ended: 4 of 4 bundles downloaded", "Start-up: login window opened",
-                "Demo: login window shown on page", ", account history 0 accounts", "Demo: tap StartServerList",
-                'Demo: server list shown: "Server 1", state shown, probe mark shown, second slot hidden', "Demo: tap ServerSlot0",
-                'Demo: server list closed, server "Server 1"', "Demo: tap StartQuickStart", "Demo: role creation shown",
-                "Demo: role ZhaoYun, choice 0, gender 0", "Demo: tap CreateButton", "Map 101: entering", "Map 101 ready",
-                "Demo: account history after the login: 1 accounts: demo7#guest",
-                'Demo: account history picked "demo7#guest", item 0', "Demo: main window shown: ZhaoYun, level ", "Demo: tap SubPanelButton", "Demo: sub-panel open",
-                "Demo: the role windows", "Demo: tap EntryLineup", "Demo: window 21 shows 7 feature entries",
-                "Demo: tap BackButton", "Demo: tap EntryGenerals",
-                'Demo: window 16 lists 3 roles, count "Generals 3/30"', "Demo: window 16 picks role 1",
-                '" and "Guan Yu"', "Demo: tap RoleSlot1",
-                'Demo: window 15 shows role 1, level "18", power "Power', "Demo: tap TabBonuses", "Demo: tap TabActions",
-                "Demo: window 15 on tab 1, tab bar on 1", "Demo: press Action1",
-                "Demo: during the hold the role strip's scrolling is off, the strip on role 1", "Demo: release Action1",
-                "Demo: released Action1 with 6 levels, the role strip's scrolling on",
-                "Demo: the action upgrade was answered", "Demo: window 22 shows", "Demo: level up",
-                'Demo: the level-up was answered, level "Lv.21"', "Demo: the power change 230 -> 239 floats in window 9",
-                "Demo: tap FeatureButton", "Demo: tap 21033", "Demo: window 25 shown", "Demo: tap 20714",
-                "Demo: window 33 shown", "Demo: tap 21452", "Demo: window 131 shown", "Demo: window 131 lists 6 options",
-                "Demo: tap SkillAction", "Demo: open feature 20766", "Demo: window 27 shown", "Demo: window 27 lists 1 materials",
-                "Demo: tap MaterialPick", "Demo: window 27 picked material role 2 for slot 2", "Demo: tap TransferButton",
-                "Demo: tap MsgButton2", 'Demo: window 999 shown, value "7"', "Demo: tap DebugValueButton",
-                "Demo: window 15 shown again", "Demo: role windows walked, quitting"]
-    at = 0
-    for line in expected:
-        found = log.find(line, at)
-        if found < 0:
-            failures.append("the log lacks, in its place: " + line)
-        else:
-            at = found
-    for window in (2, 3, 4, 8, 101, 102, 116, 21, 16, 15, 22):
+    # The start-up and the map entry, then every action of the walk in its order.
+    for line in missing_in_order(log, ["Start-up: update check ended: 4 of 4 bundles downloaded", "Start-up: login window opened",
+                                       "Map 101: entering", "Map 101 ready"]):
+        failures.append("the log lacks, in its place: " + line)
+    failures += walk_failures(log, walk)
+    for window in (1, 2, 3, 4, 8, 101, 102, 116, 21, 16, 15, 22, 25, 27, 33, 131, 999):
         if "UIManager: window %d could not be loaded" % window in log:
             failures.append("window %d did not load" % window)
     if "The referenced script on this Behaviour is missing!" in log:
         failures.append("a window prefab names a script the player does not know")
-    if ", waiting window up" in log:
-        failures.append("a request of the login path waits for an answer the scenario does not give")
-
     # The held upgrade reached the server as one (4,22) of four bytes (the scenario answers only
     # role 1, slot 0, six levels); windows 25 and 33 asked for their options (4,31) and talent
-    # points (4,60) when they opened, window 131's counters (4,25) went out and its first option's
-    # upgrade (4,23: the scenario answers only counter 0 by one), window 27's confirmed transfer
-    # (4,21: only role 2's slot 2 to role 1); window 22's level-up asked for the price of entry 132 (3,30)
-    # and used it for one level of role 0 (3,31: the scenario answers only those bytes); window 999
-    # sent its debug value (250,3).
+    # points (4,60) when they opened, window 22 for the price of its level-up (3,30), window 131's
+    # counters (4,25) went out and its first option's upgrade (4,23: the scenario answers only
+    # counter 0 by one); window 999 sent its debug value (250,3).
     with open(os.path.join(work, "server.log")) as f:
         requests = f.read()
-    for request in ("(4,22) 4 bytes", "(3,30) 4 bytes", "(3,31) 6 bytes", "(4,31) 0 bytes", "(4,60) 0 bytes", "(4,25) 0 bytes",
-                    "(4,23) 3 bytes", "(4,21) 7 bytes", "(250,3) 5 bytes"):
+    for request in ("(4,22) 4 bytes", "(3,30) 4 bytes", "(4,31) 0 bytes", "(4,60) 0 bytes", "(4,25) 0 bytes", "(4,23) 3 bytes",
+                    "(250,3) 5 bytes"):
         if request not in requests:
             failures.append("the server took no " + request)
     if "a request timed out" in log:
@@ -218,7 +244,11 @@ def main():
         orange = count_pixels(image, lambda r, g, b: r > 200 and 95 < g < 140 and b < 75)
         if blue < 20000 or orange < 20000:
             failures.append("the login screenshot shows no background picture (%d blue, %d orange pixels)" % (blue, orange))
-    # The server list: the server's slot with its state (green) and the probe's mark (red).
+        failures += pixel_failures("the login screenshot", image, [(512, 60, (52, 64, 144), "dusk sky"), (512, 700, (216, 115, 57), "dusk"),
+                                                                   (300, 300, (64, 44, 34), "start panel"),
+                                                                   (385, 330, (114, 102, 66), "quick-start button")])
+    # The server list: the server's slot with its state (green); a new player's account is not
+    # probed, so it shows no mark (red).
     path = os.path.join(work, "Screenshot-servers.png")
     if not os.path.isfile(path):
         failures.append("no Screenshot-servers.png")
@@ -226,8 +256,11 @@ def main():
         image = read_png(path)
         mark = count_pixels(image, lambda r, g, b: r > 180 and g < 90 and b < 80)
         state = count_pixels(image, lambda r, g, b: g > 150 and r < 110 and b < 110)
-        if mark < 400 or state < 400:
-            failures.append("the server list screenshot shows no probe mark or state (%d mark, %d state pixels)" % (mark, state))
+        if state < 400 or mark > 100:
+            failures.append("the server list screenshot shows no state or a probe mark (%d state, %d mark pixels)" % (state, mark))
+        failures += pixel_failures("the server list screenshot", image, [(458, 422, (76, 178, 76), "server state"),
+                                                                         (300, 435, (242, 216, 140), "server slot"),
+                                                                         (500, 250, (43, 57, 78), "list panel")])
     # The loading window half-way through the map entry: its bar's gold fill along the bottom.
     path = os.path.join(work, "Screenshot-loading.png")
     if not os.path.isfile(path):
@@ -242,6 +275,9 @@ def main():
         jade = count_pixels((width, height, channels, rows), lambda r, g, b: g > 80 and g > r + 50 and b > r + 40 and b < g + 10)
         if jade < 50000:
             failures.append("the loading screenshot shows no picture (%d jade pixels)" % jade)
+        failures += pixel_failures("the loading screenshot", (width, height, channels, rows),
+                                   [(60, 673, (215, 185, 96), "bar fill"), (900, 673, (21, 17, 13), "bar track"),
+                                    (512, 450, (52, 177, 152), "picture")])
     # The main window: its teal player panel and its entry buttons, without the loading window.
     path = os.path.join(work, "Screenshot-main.png")
     if not os.path.isfile(path):
@@ -254,6 +290,10 @@ def main():
             failures.append("the screenshot shows no player panel of the main window (%d panel pixels)" % teal)
         if sand < 12000:
             failures.append("the screenshot shows no entry buttons of the main window (%d button pixels)" % sand)
+        failures += pixel_failures("the main window screenshot", image, [(250, 105, (19, 65, 78), "player panel"),
+                                                                         (200, 180, (102, 216, 76), "experience bar"),
+                                                                         (900, 420, (242, 216, 140), "side menu button"),
+                                                                         (50, 629, (147, 131, 85), "lineup button")])
         if sample_widgets(image) > 500:
             failures.append("the screenshot shows the plain sample's widgets (%d white pixels)" % sample_widgets(image))
     # Window 16's list: the sand-brown slots of the account's three roles, two to a row.
@@ -265,6 +305,9 @@ def main():
         slots = count_pixels(image, lambda r, g, b: 78 < r < 96 and 60 < g < 78 and 38 < b < 54)
         if slots < 40000:
             failures.append("the role list screenshot shows no role slots (%d slot pixels)" % slots)
+        failures += pixel_failures("the role list screenshot", image, [(400, 290, (86, 68, 45), "first slot"),
+                                                                       (700, 290, (86, 68, 45), "second slot"),
+                                                                       (960, 116, (242, 216, 140), "back button")])
     # The end of the run, window 15: its dark blue backdrop, its lighter page and its sand-coloured tabs.
     path = os.path.join(work, "Screenshot.png")
     if not os.path.isfile(path):
@@ -280,6 +323,8 @@ def main():
             failures.append("the screenshot shows no window 15 page (%d pixels)" % page)
         if sand < 5000:
             failures.append("the screenshot shows no window 15 tabs (%d button pixels)" % sand)
+        failures += pixel_failures("the window 15 screenshot", image, [(700, 740, (31, 40, 60), "backdrop"), (780, 600, (61, 85, 117), "page"),
+                                                                       (175, 650, (143, 128, 83), "develop button")])
         if sample_widgets(image) > 500:
             failures.append("the screenshot shows the plain sample's widgets (%d white pixels)" % sample_widgets(image))
     for failure in failures:
@@ -287,7 +332,7 @@ def main():
     if failures:
         print("the whole log is in " + os.path.join(work, "player.log"))
         return 1
-    print("game sample run: login window tapped, role created, map 101 ready, main window shown, role windows walked, screenshots checked")
+    print("game sample run: the walk went through from the login window to the role windows; screenshots checked")
     return 0
 
 

@@ -1,17 +1,18 @@
 #!/usr/bin/env python3
 """The game sample run twice on one device, in a window and then headless, checked.
 
-    check_game_window.py SERVER MAKE_SAMPLE PLAYER SCENARIO WORK
+    check_game_window.py SERVER MAKE_SAMPLE PLAYER SCENARIO WALK REMEMBERED_WALK WORK
 
 Starts the test game server (SERVER) on the scenario, writes the game sample with MAKE_SAMPLE and
 runs PLAYER twice in WORK with the same application home: first in a window on a display of its own
 (xvfb-run; the display in DISPLAY when xvfb-run is missing; the check is skipped, exit code 77, when
-there is neither), then headless. The first run is a new player's, as scripts/run --game makes it in a window:
-it must go from the login window to the main window (Screenshot-main.png, read back from the window,
-must show its player panel) and end by itself with exit code 0. The second
-run, headless, finds the account the first one was issued: its login window opens on the remembered account,
-whose history list box the demonstration taps open (Screenshot-history.png must show the open list
-over the form) and picks the account from; then it plays the same way to the main window and exits 0.
+there is neither), then headless. The first run is a new player's, as scripts/run --game makes it in a
+window: it plays the sample's walk WALK, its taps and keys sent as the window's mouse and key events at
+the elements' places, and must do every action of it (Screenshot-main.png, read back from the window,
+must show the main window's player panel) and end by itself with exit code 0. The second run, headless,
+finds the account the first one was issued and plays REMEMBERED_WALK: its login window opens on the
+remembered account, whose history list box the walk taps open (Screenshot-history.png must show the
+open list over the form) and picks the account from; then it goes on to the main window and exits 0.
 """
 import os
 import shutil
@@ -19,7 +20,7 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from check_game_run import count_pixels, read_png, start_server, write_sample  # noqa: E402
+from check_game_run import count_pixels, pixel_failures, read_png, start_server, walk_failures, write_sample  # noqa: E402
 
 SKIP = 77
 
@@ -33,20 +34,8 @@ def display_prefix():
     return None
 
 
-def find_in_order(log, lines):
-    """The lines of the list the log lacks, in their order."""
-    missing, at = [], 0
-    for line in lines:
-        found = log.find(line, at)
-        if found < 0:
-            missing.append(line)
-        else:
-            at = found
-    return missing
-
-
 def main():
-    server_bin, make_sample, player, scenario, work = sys.argv[1:6]
+    server_bin, make_sample, player, scenario, walk, remembered, work = sys.argv[1:8]
     prefix = display_prefix()
     if prefix is None:
         print("SKIPPED: no X display and no xvfb-run: the windowed run needs one of them")
@@ -62,8 +51,8 @@ def main():
         headless = dict(env)
         headless.pop("DISPLAY", None)
         # The first run in a window, the second headless.
-        commands = [(prefix + [player, "-dataFolder", "Data"], env),
-                    ([player, "-batchmode", "-dataFolder", "Data", "-audioFile", "Audio.wav"], headless)]
+        commands = [(prefix + [player, "-dataFolder", "Data", "-walk", walk], env),
+                    ([player, "-batchmode", "-dataFolder", "Data", "-audioFile", "Audio.wav", "-walk", remembered], headless)]
         for run_number, (command, run_env) in enumerate(commands, 1):
             try:
                 run = subprocess.run(command, cwd=work, env=run_env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
@@ -92,27 +81,21 @@ def main():
         failures.append("the first run opened no window")
     if "Player: window " in second:
         failures.append("the second run was not headless")
-    for line in find_in_order(first, ["Demo: login window shown on page", ", account history 0 accounts",
-                                      "Demo: tap StartQuickStart", "Demo: role creation shown", "Demo: tap CreateButton",
-                                      "Map 101 ready", "Demo: main window shown: ZhaoYun"]):
-        failures.append("the first run's log lacks, in its place: " + line)
-    for line in find_in_order(second, ["Demo: login window shown on page", ", account history 1 accounts: demo7#guest",
-                                       'Demo: remembered account "demo7#guest"', "Demo: tap AccountSwitch",
-                                       "Demo: tap StartAccountLogin", "Demo: tap HistoryList",
-                                       "Demo: history list open, 2 rows: demo7#guest, demo7#guest",
-                                       "Demo: tap HistoryItem1",
-                                       'Demo: history picked "demo7#guest", list closed, account input "demo7#guest"',
-                                       "Demo: tap FormBack", "Demo: tap StartQuickStart", "Map 101 ready",
-                                       "Demo: main window shown: ZhaoYun"]):
-        failures.append("the second run's log lacks, in its place: " + line)
+    for line in walk_failures(first, walk):
+        failures.append("the first run: " + line)
+    for line in walk_failures(second, remembered):
+        failures.append("the second run: " + line)
     # The first run's main window as its window showed it: the teal player panel.
     path = os.path.join(work, "run1-Screenshot-main.png")
     if not os.path.isfile(path):
         failures.append("the first run saved no Screenshot-main.png")
     else:
-        teal = count_pixels(read_png(path), lambda r, g, b: 15 < r < 45 and 75 < g < 100 and 90 < b < 115)
+        image = read_png(path)
+        teal = count_pixels(image, lambda r, g, b: 15 < r < 45 and 75 < g < 100 and 90 < b < 115)
         if teal < 6000:
             failures.append("the first run's window shows no player panel of the main window (%d panel pixels)" % teal)
+        failures += pixel_failures("the first run's main window", image, [(250, 105, (19, 65, 78), "player panel"),
+                                                                          (900, 420, (242, 216, 140), "side menu button")])
     # The open list: its white rows under the list box, over the form's brown panel (the closed list
     # box alone has under 7,500 white pixels).
     path = os.path.join(work, "Screenshot-history.png")
@@ -123,13 +106,15 @@ def main():
         rows = count_pixels(image, lambda r, g, b: r > 245 and g > 245 and b > 245)
         if rows < 10000:
             failures.append("the history screenshot shows no open list (%d list pixels)" % rows)
+        failures += pixel_failures("the history screenshot", image, [(600, 260, (255, 255, 255), "open list"),
+                                                                     (470, 405, (242, 216, 140), "form button")])
     for failure in failures:
         print("FAILED: " + failure)
     if failures:
         print("the whole logs are in " + os.path.join(work, "player-1.log") + " and player-2.log")
         return 1
-    print("game sample: the first run, in a window, reached the main window; the second, headless, opened the "
-          "remembered account's history list and picked it; both ended with exit code 0")
+    print("game sample: the first run played the walk in a window; the second, headless, opened the remembered "
+          "account's history list and picked it; both ended with exit code 0")
     return 0
 
 

@@ -218,11 +218,8 @@ bool WriteSampleGameSettings(const std::string& folder, const SampleDataOptions:
                        ", \"serverPath\": " + SampleJsonText(settings.serverPath) +
                        ", \"editionKey\": " + SampleJsonText(settings.editionKey) +
                        ", \"storeUrl\": " + SampleJsonText(settings.storeUrl);
-    for (const auto& [name, value] : {std::pair<const char*, const std::string*>{"assetBundles", &settings.assetBundles},
-                                      {"demoLogin", &settings.demoLogin},
-                                      {"demoQuit", &settings.demoQuit}})
-        if (!value->empty())
-            text += std::string(", \"") + name + "\": " + SampleJsonText(*value);
+    if (!settings.assetBundles.empty())
+        text += ", \"assetBundles\": " + SampleJsonText(settings.assetBundles);
     text += "}\n";
     return WriteFile(folder + "/Raw/game-settings.json", std::vector<uint8_t>(text.begin(), text.end()), error);
 }

@@ -120,10 +120,8 @@ struct SampleDataOptions
         std::string serverPath;
         std::string editionKey;
         std::string storeUrl;
-        // Written only when set: asset bundles on, and the demonstration run's switches.
+        // Written only when set: asset bundles on.
         std::string assetBundles;
-        std::string demoLogin;
-        std::string demoQuit;
     };
     GameSettings gameSettings;
 };

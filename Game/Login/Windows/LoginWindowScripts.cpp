@@ -8,7 +8,6 @@
 #include "Game/Loading/AssetMgr.h"
 #include "Game/Login/IntroFlow.h"
 #include "Game/Scene/HomeSceneManager.h"
-#include "Game/Login/Windows/LoginDemo.h"
 #include "Game/Login/Windows/HeadDisplayLayer.h"
 #include "Game/Login/Windows/HelpWindow.h"
 #include "Game/Login/Windows/LoadingWindow.h"
@@ -40,7 +39,6 @@ void RegisterLoginWindowScripts()
     Win116Cell::StaticClass();
     Win116View::StaticClass();
     MainWindowView::StaticClass();
-    StartupUi::DemoLogin = &LoginDemoRoutine;
     MapSwitch::resetLoginStages = [] {
         if (IntroStage::HasInstance())
             IntroStage::Instance()->Clear();

@@ -4,7 +4,6 @@ namespace Game
 {
 // For a program that runs the game with its login windows: their script classes are registered,
 // so that the window prefabs naming them find them (windows 3, 4, 8, 53, 54, 57, 101, 102, 116), and
-// a demonstration run logs in through the login window's quick-start button, and the loading
-// window's bar follows the start-up stage, the downloads and the map entry.
+// the loading window's bar follows the start-up stage, the downloads and the map entry.
 void RegisterLoginWindowScripts();
 } // namespace Game

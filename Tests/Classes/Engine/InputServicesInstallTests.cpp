@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "Classes/Engine/EngineEntryPoints.h"
 #include "Classes/Engine/InputServicesInstall.h"
 #include "Classes/Services/FullScreenMovie.h"
 #include "Classes/Zorvo/Keyboard.h"
 #include "Classes/Zorvo/AppController.h"
+#include "Classes/Zorvo/EngineInterface.h"
 #include "Classes/Zorvo/TouchInput.h"
 #include "Platform/iOS/Device.h"
 #include "Platform/iOS/NotificationCenter.h"
@@ -65,6 +67,28 @@ TEST_F(InstalledInputServices, KeyboardOpenedByTheEngineIsTheShellsKeyboard)
     EXPECT_TRUE(keyboard->IsActive());
     keyboard->SetActive(false);
     EXPECT_FALSE(keyboard->IsActive());
+}
+
+// The repaint's deferred UI events show the keyboard that script code opened since the last one:
+// the shell's text field becomes first responder and takes what is typed.
+TEST_F(InstalledInputServices, TheEnginesDeferredUIEventsShowTheOpenedKeyboard)
+{
+    InstallEngineShellEngine();
+    OnScreenKeyboardArguments arguments;
+    arguments.text = "Zhao";
+    std::unique_ptr<OnScreenKeyboard> keyboard = GetKeyboardService().Open(arguments);
+    ASSERT_NE(keyboard, nullptr);
+    EXPECT_TRUE(IsKeyboardShowDeferred());
+    EXPECT_EQ(ios::FirstResponder(), nullptr);
+    GetShellEngine().DeliverDeferredUIEvents();
+    EXPECT_FALSE(IsKeyboardShowDeferred());
+    EXPECT_TRUE(keyboard->IsActive());
+    ASSERT_NE(ios::FirstResponder(), nullptr);
+    ios::TypeText("Yun");
+    EXPECT_EQ(keyboard->GetText(), "ZhaoYun");
+    // Nothing more is deferred: a second delivery changes nothing.
+    GetShellEngine().DeliverDeferredUIEvents();
+    EXPECT_TRUE(keyboard->IsActive());
 }
 
 TEST_F(InstalledInputServices, TouchesAndMovies)

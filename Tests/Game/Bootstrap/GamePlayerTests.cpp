@@ -352,18 +352,31 @@ TEST(GamePlayer, TheSettingsFileNamesTheResourceServerAndTheEditionSoStartUpReac
     std::filesystem::remove_all(root);
 }
 
+// Once a frame for the game sample: quick start once the login window is shown (on the first
+// listed server, as the login window picks it), and the end of the run once the map is ready.
 void GamePlayerSampleFrame()
 {
     if (gGamePlayerPreviousHook != nullptr)
         gGamePlayerPreviousHook();
     ++gGamePlayerFrames;
+    if (!gGamePlayerLoginStarted && gGamePlayerUi->IsShown(Game::kWindowLogin))
+    {
+        gGamePlayerLoginStarted = true;
+        const std::vector<Game::LoginServer>& servers = Game::ConfigTables::GetServerList();
+        if (Game::ConfigTables::FindServer(Game::PlayerData::Instance()->GetServerId()) == nullptr && !servers.empty())
+            Game::PlayerData::Instance()->SetServerId(servers.front().id);
+        Game::LoginCtrl::Instance()->QuickStart();
+    }
+    if (gGamePlayerLoginStarted && Game::HomeSceneManager::HasInstance() && Game::HomeSceneManager::Instance()->GetSceneId() == 101 &&
+        Game::HomeSceneManager::Instance()->IsSceneReady())
+        gGamePlayerStop = 1;
 }
 
 // The game sample of `scripts/run --game`, against the test game server playing its scenario and
 // serving its resource folder: start-up downloads the sample bundle, the login window opens, the
-// demonstration logs in by quick start, the server moves the player into map 101, the entry is
-// reported back with (2, 2) and the run quits by itself once the map is ready.
-TEST(GamePlayer, TheGameSampleLogsInByQuickStartEntersTheServersMapAndQuitsWhenItIsReady)
+// run logs in by quick start, the server moves the player into map 101, the entry is reported back
+// with (2, 2) and the run ends once the map is ready.
+TEST(GamePlayer, TheGameSampleLogsInByQuickStartAndEntersTheServersMap)
 {
     // The player and the game start once in a process: every case runs in a child of its own.
     ZORVO_RUN_IN_CHILD_PROCESS();
@@ -389,10 +402,9 @@ TEST(GamePlayer, TheGameSampleLogsInByQuickStartEntersTheServersMapAndQuitsWhenI
     sample.dataFolder = root + "/Data";
     sample.contentFolder = root + "/Content";
     sample.serverAddress = "127.0.0.1:" + std::to_string(content.Port());
-    // The device holds an earlier install, one file behind the patch list.
-    sample.deviceFolder = root + "/home/Documents";
-    // Without the windows the run ends at the map.
-    sample.demoQuit = "ready";
+    // The device holds an earlier install, one file behind the patch list. The headless player reports
+    // no persistent data folder, so the game keeps its files in PersistentData of the folder it runs in.
+    sample.deviceFolder = root + "/PersistentData";
     ASSERT_TRUE(WriteGameSample(sample, &error)) << error;
     ios::SetApplicationHome(root + "/home");
     RecordingGameUi ui;
@@ -403,17 +415,17 @@ TEST(GamePlayer, TheGameSampleLogsInByQuickStartEntersTheServersMapAndQuitsWhenI
 
     for (const RecordingGameUi::Dialog& dialog : ui.dialogs)
         ADD_FAILURE() << "dialog: " << dialog.body;
+    // The game's folder is named relative to the folder the run happened in.
+    const std::string persistent = (std::filesystem::path(root) / Game::PathUtil::PersistentFolder()).string();
     // The bundle came from the resource folder and is kept on the device.
     EXPECT_EQ(Game::BundleManager::Status(), 0);
-    EXPECT_TRUE(std::filesystem::is_regular_file(Game::PathUtil::PersistentFolder() + "/" + kGameSampleBundle + ".bundle"))
-        << Game::PathUtil::PersistentFolder();
+    EXPECT_TRUE(std::filesystem::is_regular_file(persistent + "/" + kGameSampleBundle + ".bundle")) << persistent;
     // The patch pass fetched the one changed file and the device's list now is the patch list's.
     {
-        std::ifstream patched(Game::PathUtil::PersistentFolder() + "/Data/" + kGameSamplePatchedFile + ".bytes");
+        std::ifstream patched(persistent + "/Data/" + kGameSamplePatchedFile + ".bytes");
         EXPECT_EQ(std::string(std::istreambuf_iterator<char>(patched), {}), "Patched notice: the kingdoms await.");
-        EXPECT_FALSE(std::filesystem::exists(Game::PathUtil::PersistentFolder() + "/Data/" + kGameSampleSteadyFile + ".bytes"));
-        const Game::BundleCatalog local =
-            Game::BundleCatalog::Load(Game::PathUtil::PersistentFolder() + "/" + Game::VersionFiles::kVersionList);
+        EXPECT_FALSE(std::filesystem::exists(persistent + "/Data/" + kGameSampleSteadyFile + ".bytes"));
+        const Game::BundleCatalog local = Game::BundleCatalog::Load(persistent + "/" + Game::VersionFiles::kVersionList);
         EXPECT_EQ(local.version, kGameSampleListVersion);
         EXPECT_EQ(Game::AssetMgr::Current()->m_PassFilesDone, 1);
     }
@@ -425,7 +437,7 @@ TEST(GamePlayer, TheGameSampleLogsInByQuickStartEntersTheServersMapAndQuitsWhenI
     EXPECT_EQ(Game::HomeSceneManager::Instance()->GetSceneId(), 101);
     EXPECT_TRUE(Game::HomeSceneManager::Instance()->IsSceneReady());
     EXPECT_EQ(Game::StartupState::loadStage, 11);
-    // The run ended by itself, well before the frame limit.
+    // The run reached the map well before the frame limit.
     EXPECT_LT(gGamePlayerFrames, 900);
     content.Stop();
     server.Stop();

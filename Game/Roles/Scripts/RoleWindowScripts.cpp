@@ -1,6 +1,5 @@
-#include "Game/Roles/Demo/RoleWindowScripts.h"
+#include "Game/Roles/Scripts/RoleWindowScripts.h"
 
-#include "Game/Bootstrap/GameEntry.h"
 #include "Game/Login/DevWindow/EffectStepItem.h"
 #include "Game/Login/DevWindow/Win999View.h"
 #include "Game/Roles/Windows/FeatureEntryView.h"
@@ -36,6 +35,5 @@ void RegisterRoleWindowScripts()
     Win39View::StaticClass();
     Win999View::StaticClass();
     EffectStepItem::StaticClass();
-    StartupUi::DemoAfterMap = &RoleDemoRoutine;
 }
 } // namespace Game

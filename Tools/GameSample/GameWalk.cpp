@@ -1,0 +1,763 @@
+#include "Tools/GameSample/GameWalk.h"
+
+#include "Classes/Engine/EngineEntryPoints.h"
+#include "Game/Network/NetManager.h"
+#include "Game/UI/Framework/UIWindow.h"
+#include "Game/UI/GameUi.h"
+#include "Platform/iOS/Driver.h"
+#include "Platform/iOS/HeadlessDriver.h"
+#include "Platform/iOS/Screen.h"
+#include "Platform/iOS/TextInput.h"
+#include "Platform/iOS/View.h"
+#include "Platform/iOS/WindowedDriver.h"
+#include "Runtime/Core/CallbackArray.h"
+#include "Runtime/Utilities/Log.h"
+#include "ScriptingAPI/Bindings/ApplicationBindings.h"
+#include "ScriptingAPI/Bindings/CameraBindings.h"
+#include "ScriptingAPI/Bindings/CanvasBindings.h"
+#include "ScriptingAPI/Bindings/ComponentBindings.h"
+#include "ScriptingAPI/Bindings/ObjectBindings.h"
+#include "ScriptingAPI/Bindings/RectTransformBindings.h"
+#include "ScriptingAPI/Bindings/ScreenBindings.h"
+#include "ScriptingAPI/Core/EngineObject.h"
+#include "ScriptingAPI/Core/GameObject.h"
+#include "ScriptingAPI/Core/Transform.h"
+#include "ScriptingAPI/UI/InputField.h"
+#include "ScriptingAPI/UI/Selectable.h"
+#include "ScriptingAPI/UI/Text.h"
+#include "Tools/GameSample/WalkSteps.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+class LoadedObjectQueue;
+
+namespace GameWalk
+{
+using System::Ref;
+using System::String;
+
+namespace
+{
+// The frames a screenshot is given to be written before the walk goes on.
+constexpr int32_t kShotFrames = 2;
+// The frames between typing and the return key, so that the input reads what was typed first.
+constexpr int32_t kTypeFrames = 2;
+// The frames a lifted finger takes to reach the controls: the platform's touch is read at the start
+// of the next frame, and the event system handles it in that frame's updates.
+constexpr int32_t kSettleFrames = 2;
+
+// The replies dispatched so far, per (main, sub), counted by a wrapper around the game's handlers.
+struct ReplyCounter
+{
+    static constexpr size_t kSize = size_t(Game::NetMessageQueue::kTableSize) * Game::NetMessageQueue::kTableSize;
+    std::vector<Game::NetMessageHandler> original = std::vector<Game::NetMessageHandler>(kSize, nullptr);
+    std::vector<uint32_t> counts = std::vector<uint32_t>(kSize, 0);
+
+    static ReplyCounter& Instance()
+    {
+        static ReplyCounter counter;
+        return counter;
+    }
+    static void Counted(Game::NetMessage& message)
+    {
+        ReplyCounter& self = Instance();
+        const size_t key = size_t(message.Main) * Game::NetMessageQueue::kTableSize + message.Sub;
+        if (key >= kSize)
+            return;
+        if (Game::NetMessageHandler handler = self.original[key])
+            handler(message);
+        ++self.counts[key];
+    }
+    // Wraps every handler the table holds that is not wrapped yet (the table is filled at start-up
+    // and again after a reconnection).
+    void Wrap()
+    {
+        Game::NetMessageQueue* queue = Game::NetManager::Queue();
+        if (queue == nullptr || queue->handlers.size() != kSize)
+            return;
+        for (size_t i = 0; i < kSize; ++i)
+            if (Game::NetMessageHandler h = queue->handlers[i]; h != nullptr && h != &Counted)
+            {
+                original[i] = h;
+                queue->handlers[i] = &Counted;
+            }
+    }
+    uint32_t Count(int32_t main, int32_t sub) const { return counts[size_t(main) * Game::NetMessageQueue::kTableSize + size_t(sub)]; }
+};
+
+// The one finger (and the keyboard) the walk plays with. Headless it touches the key window through
+// the headless driver and types on the on-screen keyboard; in a window it sends the window's mouse
+// and key events, which the windowed driver turns into the same touches and keys.
+class Finger
+{
+public:
+    bool IsDown() const { return m_Down; }
+
+    // p in the key window's points.
+    bool Down(ios::Point p)
+    {
+        if (m_Down)
+            return false;
+        if (Windowed() != nullptr)
+        {
+            PushMouse(SDL_MOUSEBUTTONDOWN, p);
+            m_At = p;
+            m_Down = true;
+            return true;
+        }
+        ios::Window* key = ios::Window::KeyWindow();
+        ios::View* view = key != nullptr ? key->HitTest(p) : nullptr;
+        if (view == nullptr)
+            return false;
+        m_Touch = ios::HeadlessDriver::Instance().BeginTouch(view, p);
+        m_At = p;
+        m_Down = true;
+        return true;
+    }
+    void Up()
+    {
+        if (!m_Down)
+            return;
+        m_Down = false;
+        if (Windowed() != nullptr)
+        {
+            PushMouse(SDL_MOUSEBUTTONUP, m_At);
+            return;
+        }
+        ios::HeadlessDriver::Instance().EndTouch(m_Touch);
+        m_Touch = 0;
+    }
+
+    static void Backspace(size_t count)
+    {
+        for (size_t i = 0; i < count; ++i)
+            if (Windowed() != nullptr)
+                PushKey(SDLK_BACKSPACE);
+            else
+                ios::DeleteBackward();
+    }
+    static void Type(const std::string& text)
+    {
+        if (Windowed() == nullptr)
+        {
+            ios::TypeText(text);
+            return;
+        }
+        // A text event holds a few bytes: the text goes in pieces cut between characters.
+        size_t at = 0;
+        while (at < text.size())
+        {
+            size_t end = std::min(text.size(), at + SDL_TEXTINPUTEVENT_TEXT_SIZE - 1);
+            while (end > at && end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+                --end;
+            SDL_Event e{};
+            e.type = SDL_TEXTINPUT;
+            std::memcpy(e.text.text, text.data() + at, end - at);
+            SDL_PushEvent(&e);
+            at = end;
+        }
+    }
+    static void Return()
+    {
+        if (Windowed() != nullptr)
+            PushKey(SDLK_RETURN);
+        else
+            ios::PressReturn();
+    }
+
+private:
+    static ios::WindowedDriver* Windowed() { return dynamic_cast<ios::WindowedDriver*>(&ios::ActiveDriver()); }
+    // The window's pixels for a point of the key window.
+    static void PushMouse(uint32_t type, ios::Point p)
+    {
+        double sx = 1, sy = 1;
+        ios::Window* key = ios::Window::KeyWindow();
+        for (uint32_t id = 1; id < 16 && key != nullptr; ++id)
+            if (SDL_Window* w = SDL_GetWindowFromID(id))
+            {
+                int width = 0, height = 0;
+                SDL_GetWindowSize(w, &width, &height);
+                if (width > 0 && height > 0 && key->bounds.width > 0 && key->bounds.height > 0)
+                    sx = width / key->bounds.width, sy = height / key->bounds.height;
+                break;
+            }
+        SDL_Event e{};
+        e.type = type;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.button.clicks = 1;
+        e.button.x = int32_t(std::lround(p.x * sx));
+        e.button.y = int32_t(std::lround(p.y * sy));
+        SDL_PushEvent(&e);
+    }
+    static void PushKey(SDL_Keycode key)
+    {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.state = SDL_PRESSED;
+        e.key.keysym.sym = key;
+        SDL_PushEvent(&e);
+    }
+
+    bool m_Down = false;
+    int m_Touch = 0;
+    ios::Point m_At;
+};
+
+std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
+
+size_t CharacterCount(const std::string& s)
+{
+    size_t n = 0;
+    for (char c : s)
+        n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return n;
+}
+
+// Null and wrappers whose engine object is gone are dead.
+bool Alive(const System::Object* o) { return o != nullptr && o->IsAliveForEquality(); }
+
+// The objects named so below the transform (not itself), depth first, shown or not.
+void Named(const Ref<ZorvoEngine::Transform>& at, const std::string& name, std::vector<Ref<ZorvoEngine::GameObject>>& out)
+{
+    const int32_t count = at->get_childCount();
+    for (int32_t i = 0; i < count; ++i)
+    {
+        Ref<ZorvoEngine::Transform> child = at->GetChild(i);
+        if (!Alive(child.Get()))
+            continue;
+        Ref<ZorvoEngine::GameObject> object = child->get_gameObject();
+        if (Ref<String> n = object->get_name(); n.Get() != nullptr && n->ToUtf8() == name)
+            out.push_back(object);
+        Named(child, name, out);
+    }
+}
+
+// What a path finds: the window and, below it, the shown objects of the path's last part under the
+// object its other parts lead to.
+struct Lookup
+{
+    Ref<Game::UIWindow> window;
+    std::vector<Ref<ZorvoEngine::GameObject>> shown;
+    Ref<ZorvoEngine::GameObject> element; // shown[index of the last part], or null
+    std::string why;                      // why element is null
+};
+
+Lookup Find(const ElementPath& path)
+{
+    Lookup result;
+    result.window = Game::UIManager::GetWindowAs<Game::UIWindow>(path.window);
+    if (!Alive(result.window.Get()))
+    {
+        result.why = "window " + std::to_string(path.window) + " is not loaded";
+        return result;
+    }
+    Ref<ZorvoEngine::GameObject> at = result.window->CachedGameObject();
+    if (!Alive(at.Get()))
+    {
+        result.why = "window " + std::to_string(path.window) + " has no object";
+        return result;
+    }
+    if (path.parts.empty())
+    {
+        if (at->get_activeInHierarchy())
+            result.shown.push_back(at);
+        result.element = result.shown.empty() ? nullptr : at;
+        if (!result.element)
+            result.why = "window " + std::to_string(path.window) + " is not shown";
+        return result;
+    }
+    for (size_t p = 0; p < path.parts.size(); ++p)
+    {
+        const PathPart& part = path.parts[p];
+        std::vector<Ref<ZorvoEngine::GameObject>> named;
+        Named(at->get_transform(), part.name, named);
+        std::vector<Ref<ZorvoEngine::GameObject>> shown;
+        for (const Ref<ZorvoEngine::GameObject>& o : named)
+            if (o->get_activeInHierarchy())
+                shown.push_back(o);
+        if (p + 1 == path.parts.size())
+            result.shown = shown;
+        if (size_t(part.index) >= shown.size())
+        {
+            result.why = named.empty() ? "there is no " + Quoted(part.name)
+                                       : std::to_string(shown.size()) + " of the " + std::to_string(named.size()) + " objects " +
+                                             Quoted(part.name) + " are shown";
+            result.why += " in " + Quoted(path.text);
+            return result;
+        }
+        at = shown[size_t(part.index)];
+    }
+    result.element = at;
+    return result;
+}
+
+// The element's text: an input's own text, else the first shown label in or below it.
+bool TextOf(const Ref<ZorvoEngine::GameObject>& element, std::string& text)
+{
+    if (Ref<ZorvoEngine::UI::InputField> input = element->GetComponent<ZorvoEngine::UI::InputField>(); Alive(input.Get()))
+    {
+        Ref<String> s = input->get_text();
+        text = s.Get() ? s->ToUtf8() : std::string();
+        return true;
+    }
+    Ref<System::Array<Ref<ZorvoEngine::UI::Text>>> labels = element->GetComponentsInSelfAndChildren<ZorvoEngine::UI::Text>(false);
+    for (int32_t i = 0; labels.Get() != nullptr && i < labels->GetLength(); ++i)
+        if (Ref<ZorvoEngine::UI::Text> label = labels->Data()[i]; Alive(label.Get()))
+        {
+            Ref<String> s = label->get_text();
+            text = s.Get() ? s->ToUtf8() : std::string();
+            return true;
+        }
+    return false;
+}
+
+// Whether a tap would reach the element's control: a selectable on it must be enabled and
+// interactable (a control that turns on later is waited for).
+bool TakesInput(const Ref<ZorvoEngine::GameObject>& element)
+{
+    Ref<ZorvoEngine::UI::Selectable> control = element->GetComponent<ZorvoEngine::UI::Selectable>();
+    if (!Alive(control.Get()))
+        return true;
+    return ZorvoEngine::BehaviourAPI::get_enabled(Ref<ZorvoEngine::Behaviour>(control.Get())) && control->CanInteract();
+}
+
+// The centre of the element on the screen, in the key window's points; false when it has no place
+// on the screen.
+bool ScreenPoint(const Ref<ZorvoEngine::GameObject>& element, ios::Point& point, std::string& why)
+{
+    ios::Window* key = ios::Window::KeyWindow();
+    if (key == nullptr || key->bounds.width <= 0 || key->bounds.height <= 0)
+    {
+        why = "there is no key window";
+        return false;
+    }
+    Ref<ZorvoEngine::Transform> transform = element->get_transform();
+    ZorvoEngine::Vector3 centre = transform->get_position();
+    if (Ref<ZorvoEngine::RectTransform> rect = System::As<ZorvoEngine::RectTransform>(transform); Alive(rect.Get()))
+    {
+        Ref<System::Array<ZorvoEngine::Vector3>> corners = System::Array<ZorvoEngine::Vector3>::New(4);
+        rect->GetWorldCornerPoints(corners.Get());
+        centre = ZorvoEngine::Vector3{0, 0, 0};
+        for (int32_t i = 0; i < 4; ++i)
+        {
+            centre.x += corners->Data()[i].x / 4;
+            centre.y += corners->Data()[i].y / 4;
+            centre.z += corners->Data()[i].z / 4;
+        }
+    }
+    // The camera of the nearest canvas above that names one; without one the canvas lies over the
+    // screen in its pixels.
+    Ref<ZorvoEngine::Camera> camera;
+    for (Ref<ZorvoEngine::Transform> t = transform; Alive(t.Get()) && !Alive(camera.Get()); t = t->get_parent())
+        if (Ref<ZorvoEngine::Canvas> canvas = t->get_gameObject()->GetComponent<ZorvoEngine::Canvas>(); Alive(canvas.Get()))
+            camera = System::As<ZorvoEngine::Camera>(canvas->get_worldCamera());
+    double x = 0, y = 0;
+    if (Alive(camera.Get()))
+    {
+        const ZorvoEngine::Vector3 at = camera->WorldToViewportPoint(centre);
+        x = at.x, y = at.y;
+    }
+    else
+    {
+        const int32_t width = ZorvoEngine::Screen::get_width(), height = ZorvoEngine::Screen::get_height();
+        if (width <= 0 || height <= 0)
+        {
+            why = "the screen has no size";
+            return false;
+        }
+        x = centre.x / width, y = centre.y / height;
+    }
+    if (!std::isfinite(x) || !std::isfinite(y) || x < 0 || x > 1 || y < 0 || y > 1)
+    {
+        why = "it lies off the screen";
+        return false;
+    }
+    point = ios::Point{x * key->bounds.width, (1 - y) * key->bounds.height};
+    return true;
+}
+
+class Walker
+{
+public:
+    WalkList walk;
+    RunOptions options;
+    std::filesystem::path shotFolder;
+    int32_t lastStep = 0;
+
+    static Walker& Instance()
+    {
+        static Walker walker;
+        return walker;
+    }
+
+    // One frame of the walk; false once it has ended.
+    bool Frame();
+
+private:
+    enum class Result
+    {
+        Waiting,
+        Done,
+        Failed,
+    };
+    Result Run(const WalkAction& a);
+    void Begin(const WalkAction& a);
+    bool TimedOut(const WalkAction& a) const { return Now() - m_Started > a.within; }
+    static double Now() { return ios::ActiveDriver().Now(); }
+    void End(bool failed);
+    std::string Where(const WalkAction& a) const
+    {
+        return "in step " + walk.steps[size_t(m_Step)].name + ", line " + std::to_string(a.line) + ": " + a.source;
+    }
+
+    size_t m_Step = 0, m_Action = 0;
+    bool m_Begun = false, m_StepLogged = false, m_Ended = false;
+    int32_t m_Phase = 0, m_Frames = 0;
+    double m_Started = 0;
+    std::vector<uint32_t> m_ReplyMark;
+    // Why the action is not done yet (or failed); what its log line adds once done.
+    std::string m_Why, m_Note;
+    Finger m_Finger;
+};
+
+void Walker::Begin(const WalkAction& a)
+{
+    m_Begun = true;
+    m_Phase = 0;
+    m_Frames = 0;
+    m_Started = Now();
+    m_Why.clear();
+    m_Note.clear();
+    // A reply waited for counts from the start of the action before the wait.
+    const bool wait = a.action == Action::WaitReply || a.action == Action::WaitWindow || a.action == Action::WaitClosed ||
+                      a.action == Action::WaitText || a.action == Action::WaitShown || a.action == Action::WaitHidden ||
+                      a.action == Action::WaitFrames || a.action == Action::WaitSeconds;
+    if (!wait || m_ReplyMark.empty())
+        m_ReplyMark = ReplyCounter::Instance().counts;
+}
+
+Walker::Result Walker::Run(const WalkAction& a)
+{
+    ++m_Frames;
+    switch (a.action)
+    {
+    case Action::Tap:
+    case Action::Press:
+    case Action::Type:
+    {
+        if (m_Phase == 0)
+        {
+            if (m_Finger.IsDown())
+            {
+                m_Why = "a finger is down already (release it first)";
+                return Result::Failed;
+            }
+            const Lookup found = Find(a.path);
+            ios::Point p;
+            std::string why = found.why;
+            if (found.element && !TakesInput(found.element))
+                why = Quoted(a.path.text) + " takes no input";
+            else if (found.element && ScreenPoint(found.element, p, why) && m_Finger.Down(p))
+            {
+                char at[64];
+                std::snprintf(at, sizeof at, " at (%.0f, %.0f)", p.x, p.y);
+                m_Note = at;
+                m_Phase = a.action == Action::Press ? 6 : 1;
+                m_Frames = 0;
+                return Result::Waiting;
+            }
+            else if (found.element && why.empty())
+                why = "nothing on the screen takes the touch";
+            if (TimedOut(a))
+            {
+                m_Why = why;
+                return Result::Failed;
+            }
+            return Result::Waiting;
+        }
+        if (m_Phase == 1)
+        {
+            m_Finger.Up();
+            m_Phase = a.action == Action::Tap ? 5 : 2;
+            m_Started = Now();
+            m_Frames = 0;
+            return Result::Waiting;
+        }
+        // A tap ends once the lifted finger has reached the controls, and the next touch is one of
+        // its own.
+        if (m_Phase == 5 || m_Phase == 6)
+            return m_Frames >= kSettleFrames ? Result::Done : Result::Waiting;
+        // Typing: the input opens the keyboard; its text is deleted, the new one typed and, a
+        // moment later, return pressed.
+        if (m_Phase == 2)
+        {
+            ios::TextInput* field = ios::FirstResponder();
+            if (field == nullptr)
+            {
+                if (TimedOut(a))
+                {
+                    m_Why = "the input opened no keyboard";
+                    return Result::Failed;
+                }
+                return Result::Waiting;
+            }
+            Finger::Backspace(CharacterCount(field->text));
+            Finger::Type(a.text);
+            m_Phase = 3;
+            m_Frames = 0;
+            return Result::Waiting;
+        }
+        if (m_Phase == 3 && m_Frames >= kTypeFrames)
+        {
+            Finger::Return();
+            m_Phase = 4;
+            m_Frames = 0;
+            return Result::Waiting;
+        }
+        if (m_Phase == 4 && m_Frames >= kTypeFrames)
+        {
+            const Lookup found = Find(a.path);
+            std::string text;
+            if (found.element && TextOf(found.element, text))
+                m_Note += ", now " + Quoted(text);
+            return Result::Done;
+        }
+        return Result::Waiting;
+    }
+    case Action::Open:
+        Game::UIManager::Navigate(a.first, a.parameters);
+        return Result::Done;
+    case Action::Back:
+        Game::UIManager::Back();
+        return Result::Done;
+    case Action::Release:
+        if (m_Phase == 0)
+        {
+            if (!m_Finger.IsDown())
+            {
+                m_Why = "no finger is down";
+                return Result::Failed;
+            }
+            m_Finger.Up();
+            m_Phase = 1;
+            m_Frames = 0;
+        }
+        return m_Frames >= kSettleFrames ? Result::Done : Result::Waiting;
+    case Action::WaitWindow:
+    case Action::CheckWindow:
+    {
+        Ref<Game::UIWindow> window = Game::UIManager::GetWindowAs<Game::UIWindow>(a.first);
+        const bool shown = Game::UIManager::IsShown(a.first);
+        bool whole = shown;
+        if (a.action == Action::WaitWindow && shown && Alive(window.Get()))
+            whole = window->CachedTransform()->get_localScale().x >= 0.999f;
+        if (whole)
+            return Result::Done;
+        m_Why = "window " + std::to_string(a.first) + (shown ? " is still growing" : Alive(window.Get()) ? " is not shown" : " is not loaded");
+        return a.action == Action::CheckWindow || TimedOut(a) ? Result::Failed : Result::Waiting;
+    }
+    case Action::WaitClosed:
+        if (!Game::UIManager::IsShown(a.first))
+            return Result::Done;
+        m_Why = "window " + std::to_string(a.first) + " is still shown";
+        return TimedOut(a) ? Result::Failed : Result::Waiting;
+    case Action::WaitReply:
+    {
+        const size_t key = size_t(a.first) * Game::NetMessageQueue::kTableSize + size_t(a.second);
+        if (ReplyCounter::Instance().counts[key] > m_ReplyMark[key])
+            return Result::Done;
+        m_Why = "no reply (" + std::to_string(a.first) + "," + std::to_string(a.second) + ") came";
+        return TimedOut(a) ? Result::Failed : Result::Waiting;
+    }
+    case Action::WaitText:
+    case Action::CheckText:
+    case Action::CheckContains:
+    {
+        const Lookup found = Find(a.path);
+        std::string text;
+        if (!found.element)
+            m_Why = found.why;
+        else if (!TextOf(found.element, text))
+            m_Why = Quoted(a.path.text) + " shows no text";
+        else if (a.action == Action::CheckContains ? text.find(a.text) != std::string::npos : text == a.text)
+            return Result::Done;
+        else
+            m_Why = "the text is " + Quoted(text);
+        return a.action == Action::WaitText && !TimedOut(a) ? Result::Waiting : Result::Failed;
+    }
+    case Action::WaitShown:
+    case Action::CheckShown:
+    {
+        const Lookup found = Find(a.path);
+        if (found.element)
+            return Result::Done;
+        m_Why = found.why;
+        return a.action == Action::WaitShown && !TimedOut(a) ? Result::Waiting : Result::Failed;
+    }
+    case Action::WaitHidden:
+    case Action::CheckHidden:
+    {
+        const Lookup found = Find(a.path);
+        if (found.shown.empty())
+            return Result::Done;
+        m_Why = std::to_string(found.shown.size()) + " shown";
+        return a.action == Action::WaitHidden && !TimedOut(a) ? Result::Waiting : Result::Failed;
+    }
+    case Action::CheckCount:
+    {
+        const Lookup found = Find(a.path);
+        if (int32_t(found.shown.size()) == a.first)
+            return Result::Done;
+        m_Why = std::to_string(found.shown.size()) + " shown";
+        return Result::Failed;
+    }
+    case Action::WaitFrames: return m_Frames >= a.first ? Result::Done : Result::Waiting;
+    case Action::WaitSeconds: return Now() - m_Started >= a.seconds ? Result::Done : Result::Waiting;
+    case Action::Shot:
+        if (m_Phase == 0)
+        {
+            // The capture names its file relative to the persistent data folder.
+            const std::filesystem::path target = shotFolder / a.text;
+            std::string name = target.generic_string();
+            if (Ref<String> persistent = ZorvoEngine::Application::get_persistentDataPath(); persistent.Get() != nullptr && !persistent->ToUtf8().empty())
+            {
+                std::error_code ec;
+                const std::filesystem::path base = std::filesystem::absolute(persistent->ToUtf8(), ec).lexically_normal();
+                if (const std::filesystem::path relative = target.lexically_relative(base); !ec && !relative.empty())
+                    name = relative.generic_string();
+            }
+            ZorvoEngine::Application::CaptureScreenshot(String::New(name), 0);
+            m_Phase = 1;
+            m_Frames = 0;
+            return Result::Waiting;
+        }
+        return m_Frames >= kShotFrames ? Result::Done : Result::Waiting;
+    }
+    return Result::Failed;
+}
+
+void Walker::End(bool failed)
+{
+    m_Ended = true;
+    m_Finger.Up();
+    if (failed)
+        EngineSetQuitStatus(1);
+    if (!options.stay)
+        ZorvoEngine::Application::Quit();
+}
+
+bool Walker::Frame()
+{
+    if (m_Ended)
+        return false;
+    ReplyCounter::Instance().Wrap();
+    // Several actions may end in one frame; a wait that is not over ends the frame.
+    for (int32_t guard = 0; guard < 1000; ++guard)
+    {
+        const WalkStep& step = walk.steps[m_Step];
+        if (!m_StepLogged)
+        {
+            LogString("Walk: step " + step.name);
+            m_StepLogged = true;
+        }
+        const WalkAction& a = step.actions[m_Action];
+        if (!m_Begun)
+            Begin(a);
+        const Result result = Run(a);
+        if (result == Result::Waiting)
+            return true;
+        if (result == Result::Failed)
+        {
+            LogString("Walk: FAILED " + Where(a) + ": " + m_Why);
+            End(true);
+            return false;
+        }
+        LogString("Walk: " + step.name + ": " + a.source + m_Note);
+        m_Begun = false;
+        if (++m_Action < step.actions.size())
+            continue;
+        m_Action = 0;
+        m_StepLogged = false;
+        if (int32_t(m_Step) == lastStep)
+        {
+            LogString(lastStep + 1 == int32_t(walk.steps.size()) ? "Walk: done, " + std::to_string(walk.steps.size()) + " steps"
+                                                                  : "Walk: stopped after step " + step.name);
+            End(false);
+            return false;
+        }
+        ++m_Step;
+        // The next step starts in the next frame.
+        return true;
+    }
+    return true;
+}
+} // namespace
+
+// The behaviour that plays the walk, one frame each update.
+class GameWalkDriver : public ZorvoEngine::MonoBehaviour
+{
+    ZORVO_CLASS(GameWalkDriver, ZorvoEngine::MonoBehaviour)
+
+    void Update() { Walker::Instance().Frame(); }
+};
+
+ZORVO_DEFINE_CLASS_IN(GameWalkDriver, "Assembly-CSharp.dll", "GameWalk", "GameWalkDriver")
+{
+    ZORVO_METHOD(Update)
+}
+
+namespace
+{
+// The first scene in place: the driver's object is made, kept across scene loads.
+void StartDriver(int, LoadedObjectQueue*, int)
+{
+    static bool started = false;
+    if (started)
+        return;
+    started = true;
+    Ref<ZorvoEngine::GameObject> object = System::New<ZorvoEngine::GameObject>(String::New("GameWalk"));
+    object->AddComponent<GameWalkDriver>();
+    ZorvoEngine::ObjectAPI::DontDestroyOnLoad(Ref<ZorvoEngine::Object>(object.Get()));
+}
+} // namespace
+
+bool Install(const RunOptions& options, std::string& error)
+{
+    std::ifstream in(options.file, std::ios::binary);
+    if (!in)
+    {
+        error = options.file + ": cannot be read";
+        return false;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    Walker& walker = Walker::Instance();
+    if (!ParseWalk(text.str(), std::filesystem::path(options.file).filename().string(), walker.walk, error))
+        return false;
+    walker.lastStep = int32_t(walker.walk.steps.size()) - 1;
+    if (!options.until.empty())
+    {
+        walker.lastStep = walker.walk.Find(options.until);
+        if (walker.lastStep < 0)
+        {
+            error = options.file + ": there is no step " + Quoted(options.until);
+            return false;
+        }
+    }
+    walker.options = options;
+    std::error_code ec;
+    walker.shotFolder = std::filesystem::current_path(ec);
+    GameWalkDriver::StaticClass();
+    GetGlobalCallbacks()[kCallbackSceneIntegrated].Register(&StartDriver);
+    return true;
+}
+} // namespace GameWalk
