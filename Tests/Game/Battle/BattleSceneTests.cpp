@@ -9,6 +9,7 @@
 #include "Game/Battle/BattleSupport.h"
 #include "Game/Battle/BattleUnit.h"
 #include "Game/Battle/BattleUnitView.h"
+#include "Game/Behaviour/GameClock.h"
 #include "Game/Behaviour/StartupState.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/RoleRows.h"
@@ -663,10 +664,16 @@ TEST_F(BattleSceneTest, RoundCommandsAndResultsTravelAsTheServerReadsThem)
     // The result: the own commands of every round with their round, then the seconds.
     scene()->playerIsSideOne = true;
     scene()->RecordCommand(0, 0, 7, scene()->GetUnitAt(1, 2));
+    // Shown without models, the battle's steps took no time: the seconds are those of its clock.
+    scene()->minDuration = 0;
+    scene()->startTime = GameClock::RealTime() - 42.5f;
+    scene()->SendResult();
+    ASSERT_TRUE(server.WaitFor(5, 2, 1, 2000));
+    EXPECT_EQ(server.Received().back().payload, (Tools::Bytes{1, 1, 2, 7, 0, 2, 3, 42, 0}));
     scene()->minDuration = 70000;
     scene()->startTime = -100000;
     scene()->SendResult();
-    ASSERT_TRUE(server.WaitFor(5, 2, 1, 2000));
+    ASSERT_TRUE(server.WaitFor(5, 2, 2, 2000));
     EXPECT_EQ(server.Received().back().payload, (Tools::Bytes{1, 1, 2, 7, 0, 2, 3, 0xFF, 0xFF}));
 
     // A battle that reached its end faster than it can be shown is refused with 5:6, once final.
@@ -678,7 +685,7 @@ TEST_F(BattleSceneTest, RoundCommandsAndResultsTravelAsTheServerReadsThem)
     EXPECT_EQ(ui.messages.size(), 1u);
     scene()->SendResult();
     ASSERT_TRUE(server.WaitFor(5, 6, 2, 2000));
-    EXPECT_EQ(server.CountReceived(5, 2), 1);
+    EXPECT_EQ(server.CountReceived(5, 2), 2);
     scene()->running = false;
 }
 } // namespace

@@ -126,6 +126,25 @@ TEST_F(MapSwitchTest, AFullEntryLoadsInSixStepsAndReportsBack)
     EXPECT_EQ(ready, std::vector<uint16_t>{20});
 }
 
+// The first entry after start-up enters the module-10 feature when the player has a group value;
+// later entries do not.
+TEST_F(MapSwitchTest, TheFirstEntryEntersTheGroupFeatureOfAPlayerWithAGroupValue)
+{
+    HomeSceneManager* home = HomeSceneManager::Instance();
+    for (const uint32_t value : {0u, 7u})
+    {
+        SCOPED_TRACE(value);
+        ReplySink::ResetSeams();
+        home->pendingModuleEntry = true;
+        PlayerData::Instance()->SetGroupValue(value);
+        MapSwitch::AfterMapEntry();
+        EXPECT_EQ(ReplySink::LinesOf("Mod10Ctrl", "Enter").size(), value != 0 ? 1u : 0u);
+        EXPECT_FALSE(home->pendingModuleEntry);
+        MapSwitch::AfterMapEntry();
+        EXPECT_EQ(ReplySink::LinesOf("Mod10Ctrl", "Enter").size(), value != 0 ? 1u : 0u) << "only once";
+    }
+}
+
 // A main window that is loaded already takes the new map's scene mode and its map panels instead
 // of being navigated to.
 TEST_F(MapSwitchTest, ALoadedMainWindowIsRefreshedAfterTheEntry)
