@@ -172,6 +172,20 @@ TEST_F(PlayerProgram, StartsOnTheSampleDataRunsFramesAndEndsWithStatusZero)
     }
 }
 
+// Standard output and standard error into one pipe: each console line comes once, not once more as
+// the system log's copy.
+TEST_F(PlayerProgram, OneStreamForBothOutputsHoldsEachLineOnce)
+{
+    ASSERT_TRUE(WriteSampleDataFolder(root + "/Data", SampleDataOptions{}));
+    Outcome outcome = RunPlayer("-batchmode -captureFramerate 30 -dataFolder Data -frames 5", "cd '" + root + "' && ", true);
+    EXPECT_EQ(outcome.status, 0);
+    const std::string all = outcome.output + outcome.deviceLines;
+    size_t count = 0;
+    for (size_t at = all.find("The sample scene is running"); at != std::string::npos; at = all.find("The sample scene is running", at + 1))
+        ++count;
+    EXPECT_EQ(count, 1u) << all;
+}
+
 // With the sample bundle in the data folder, the sample script loads its prefab from memory over a few
 // frames and instantiates it.
 TEST_F(PlayerProgram, SampleBundleLoadsFromMemory)
