@@ -112,7 +112,9 @@ def write_sample(make_sample, work):
         time.sleep(0.05)
     if not content:
         return False
-    subprocess.run([make_sample, "--device", os.path.join(work, "PersistentData"), os.path.join(work, "Data"),
+    # The device's earlier install lies in the player's persistent data folder: Documents under the
+    # application home the runs are given.
+    subprocess.run([make_sample, "--device", os.path.join(work, "home", "Documents"), os.path.join(work, "Data"),
                     os.path.join(work, "Content"), content], check=True)
     return True
 

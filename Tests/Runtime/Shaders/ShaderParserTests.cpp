@@ -554,8 +554,19 @@ TEST(ShaderParser, ProgramsThatNoPassTakesOverAreFreed)
         // the text ends after the program
         R"(Shader "L" { SubShader { Pass { Program "fp" { SubProgram "gles3 " { "a" } })",
     };
+#if !defined(ZORVO_REPLACE_GLOBAL_NEW)
+    GTEST_SKIP() << "the parser's records are not made through the memory manager in this build";
+#endif
     BaseAllocator* allocator = GetMemoryManager().GetAllocatorForLabel(kMemNewDelete);
     ASSERT_NE(allocator, nullptr);
+    {
+        // The count sees what the parser's records are made with: one kept is one more.
+        const int before = allocator->GetAllocationCount();
+        ParserProgram* kept = new ParserProgram();
+        ASSERT_EQ(allocator->GetAllocationCount(), before + 1) << "the count cannot see a record left behind";
+        delete kept;
+        ASSERT_EQ(allocator->GetAllocationCount(), before);
+    }
     for (const char* text : texts)
     {
         SCOPED_TRACE(text);
