@@ -23,6 +23,7 @@
 #include "Tools/SampleData/SampleData.h"
 #include "Tools/SampleData/SampleCharacterModel.h"
 #include "Tools/SampleData/SampleScriptNames.h"
+#include "Tests/Support/TestFolders.h"
 
 namespace
 {
@@ -144,7 +145,8 @@ class PlayerProgram : public ::testing::Test
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/zorvo-player-program-XXXXXX";
+        std::string patternText = TestFolderPattern("zorvo-player-program");
+        char* pattern = patternText.data();
         root = mkdtemp(pattern);
     }
     void TearDown() override { std::filesystem::remove_all(root); }

@@ -36,6 +36,7 @@
 #include "Runtime/Player/ScreenManager.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
+#include "Tests/Support/TestFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -167,7 +168,7 @@ class StartupTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        root = std::filesystem::temp_directory_path() / ("zorvo-startup-" + std::to_string(::getpid()));
+        root = std::filesystem::path(NewTestFolder("startup"));
         std::filesystem::remove_all(root);
         PathUtil::SetFolders((root / "packaged").string(), (root / "persistent").string(), "http://127.0.0.1/");
         LoadingTest::TheSource().Clear();

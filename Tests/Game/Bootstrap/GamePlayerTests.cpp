@@ -38,6 +38,7 @@
 #include <gtest/gtest.h>
 
 #include "Tests/Support/FreshProcess.h"
+#include "Tests/Support/TestFolders.h"
 #include <unistd.h>
 
 #include <csignal>
@@ -140,7 +141,8 @@ TEST(GamePlayer, TheFirstSceneStartsTheGameWhichLogsInOverLoopback)
 {
     // The player and the game start once in a process: every case runs in a child of its own.
     ZORVO_RUN_IN_CHILD_PROCESS();
-    char pattern[] = "/tmp/zorvo-game-player-XXXXXX";
+    std::string patternText = TestFolderPattern("zorvo-game-player");
+    char* pattern = patternText.data();
     const std::string root = mkdtemp(pattern);
     const std::string data = root + "/Data";
     SampleDataOptions sample;
@@ -245,7 +247,8 @@ TEST(GamePlayer, BundlesAreDownloadedKeptOnTheDeviceAndLoadedFrom)
 {
     // The player and the game start once in a process: every case runs in a child of its own.
     ZORVO_RUN_IN_CHILD_PROCESS();
-    char pattern[] = "/tmp/zorvo-game-bundles-XXXXXX";
+    std::string patternText = TestFolderPattern("zorvo-game-bundles");
+    char* pattern = patternText.data();
     const std::string root = mkdtemp(pattern);
     const std::string data = root + "/Data";
     SampleDataOptions sample;
@@ -305,7 +308,8 @@ TEST(GamePlayer, TheSettingsFileNamesTheResourceServerAndTheEditionSoStartUpReac
 {
     // The player and the game start once in a process: every case runs in a child of its own.
     ZORVO_RUN_IN_CHILD_PROCESS();
-    char pattern[] = "/tmp/zorvo-game-settings-XXXXXX";
+    std::string patternText = TestFolderPattern("zorvo-game-settings");
+    char* pattern = patternText.data();
     const std::string root = mkdtemp(pattern);
     const std::string data = root + "/Data";
     // Nothing set beforehand: the resource server and the edition come from the data folder only.
@@ -382,7 +386,8 @@ TEST(GamePlayer, TheGameSampleLogsInByQuickStartAndEntersTheServersMap)
 {
     // The player and the game start once in a process: every case runs in a child of its own.
     ZORVO_RUN_IN_CHILD_PROCESS();
-    char pattern[] = "/tmp/zorvo-game-sample-XXXXXX";
+    std::string patternText = TestFolderPattern("zorvo-game-sample");
+    char* pattern = patternText.data();
     const std::string root = mkdtemp(pattern);
     Tools::Scenario scenario;
     std::string error;

@@ -31,6 +31,7 @@
 #include "Tests/Support/GameLoading/LoadingTestSource.h"
 #include "Tests/Support/GameUi/RecordingGameUi.h"
 #include "Tools/TestGameServer/TestGameServer.h"
+#include "Tests/Support/TestFolders.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -99,7 +100,7 @@ protected:
         previousClock = GameClock::CurrentSource();
         GameClock::SetSource(&clock);
         // The player's body model, served as a prefab through the catalogue.
-        root = std::filesystem::temp_directory_path() / ("zorvo-reports-" + std::to_string(::getpid()));
+        root = std::filesystem::path(NewTestFolder("reports"));
         std::filesystem::remove_all(root);
         std::filesystem::create_directories(root / "packaged");
         std::filesystem::create_directories(root / "persistent");

@@ -4,6 +4,7 @@
 #include "Game/Foundation/BundleCatalog.h"
 #include "Platform/Managed/Exception.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/TestFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +39,7 @@ TEST(TextCipherTest, IsSingleDesCbcWithPadding)
 
 TEST(BundleCatalogTest, SaveLoadAndDuplicates)
 {
-    const auto folder = std::filesystem::temp_directory_path() / ("zorvo-catalog-" + std::to_string(::getpid()));
+    const auto folder = std::filesystem::path(NewTestFolder("catalog"));
     std::filesystem::remove_all(folder);
     BundleCatalog c;
     c.version = "1.0.7";

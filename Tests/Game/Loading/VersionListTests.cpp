@@ -9,6 +9,7 @@
 #include "Tests/Support/GameLoading/LoadingTestSource.h"
 #include "Tests/Support/GameUi/RecordingGameUi.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/TestFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -62,7 +63,7 @@ class VersionListTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        root = fs::temp_directory_path() / ("zorvo-versionlist-" + std::to_string(::getpid()));
+        root = fs::path(NewTestFolder("versionlist"));
         fs::remove_all(root);
         fs::create_directories(root / "packaged");
         fs::create_directories(root / "persistent");

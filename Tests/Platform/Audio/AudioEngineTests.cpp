@@ -19,6 +19,7 @@
 #include "Platform/Audio/AudioInternal.h"
 #include "Platform/Audio/fmod.h"
 #include "Tools/AudioBank/AudioEncoders.h"
+#include "Tests/Support/TestFolders.h"
 
 namespace
 {
@@ -675,7 +676,8 @@ TEST(AudioSampleMemory, FollowsTheDecodedFramesNotTheClaimedLength)
 
 TEST_F(AudioEngineTest, NonBlockingOpenBecomesReady)
 {
-    char path[] = "/tmp/zorvo-audio-XXXXXX";
+    std::string pathText = TestFolderPattern("zorvo-audio");
+    char* path = pathText.data();
     int fd = mkstemp(path);
     ASSERT_GE(fd, 0);
     close(fd);

@@ -14,6 +14,7 @@
 
 #include "Game/Foundation/BundleCatalog.h"
 #include "Tools/Content/ContentBuild.h"
+#include "Tests/Support/TestFolders.h"
 
 namespace
 {
@@ -25,7 +26,8 @@ class ContentBuildTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/zorvo-content-XXXXXX";
+        std::string patternText = TestFolderPattern("zorvo-content");
+        char* pattern = patternText.data();
         root = mkdtemp(pattern);
     }
     void TearDown() override { fs::remove_all(root); }

@@ -15,6 +15,7 @@
 #include "Runtime/Transform/Transform.h"
 #include "Tools/Content/ContentBuild.h"
 #include "Tools/Content/LiveLayouts.h"
+#include "Tests/Support/TestFolders.h"
 
 namespace
 {
@@ -26,7 +27,8 @@ class ContentPrefabTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/zorvo-content-XXXXXX";
+        std::string patternText = TestFolderPattern("zorvo-content");
+        char* pattern = patternText.data();
         root = mkdtemp(pattern);
     }
     void TearDown() override

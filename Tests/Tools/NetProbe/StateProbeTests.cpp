@@ -16,6 +16,7 @@
 #include "Tools/NetProbe/TableFolder.h"
 #include "Tools/Tables/TableTool.h"
 #include "Tools/TestGameServer/Scenario.h"
+#include "Tests/Support/TestFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -46,7 +47,8 @@ TEST(StateProbe, DifferencesNameNewChangedAndGoneLinesInKeyOrder)
 TEST(StateProbe, TableFolderFillsTheStartupTablesOfItsFiles)
 {
     ConfigTables::ResetForTests();
-    char pattern[] = "/tmp/zorvo-netprobe-tables-XXXXXX";
+    std::string patternText = TestFolderPattern("zorvo-netprobe-tables");
+    char* pattern = patternText.data();
     ASSERT_NE(mkdtemp(pattern), nullptr);
     const std::filesystem::path folder = pattern;
     auto write = [&](const std::string& name, const std::string& bytes) {
@@ -85,7 +87,8 @@ protected:
     void SetUp() override
     {
         BehaviourTest::StartEngine();
-        char pattern[] = "/tmp/zorvo-netprobe-XXXXXX";
+        std::string patternText = TestFolderPattern("zorvo-netprobe");
+        char* pattern = patternText.data();
         ASSERT_NE(mkdtemp(pattern), nullptr);
         m_Home = pattern;
         m_PreviousHome = ios::ApplicationHome();

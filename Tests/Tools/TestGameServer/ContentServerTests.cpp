@@ -1,6 +1,7 @@
 // The test game server's HTTP side: the content folder it writes and serves.
 
 #include "Tools/TestGameServer/ContentServer.h"
+#include "Tests/Support/TestFolders.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -14,7 +15,8 @@ namespace
 {
 TEST(ContentServer, ServesTheFolderListAndTheServerTable)
 {
-    char pattern[] = "/tmp/zorvo-content-XXXXXX";
+    std::string patternText = TestFolderPattern("zorvo-content");
+    char* pattern = patternText.data();
     ASSERT_NE(mkdtemp(pattern), nullptr);
     const std::string root = pattern;
     std::ostringstream err;

@@ -25,6 +25,7 @@
 #include "Tests/Support/GameLoading/LoadingTestSource.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tools/Tables/TableTool.h"
+#include "Tests/Support/TestFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -103,7 +104,7 @@ class TableLoadingTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        root = fs::temp_directory_path() / ("zorvo-tableload-" + std::to_string(::getpid()));
+        root = fs::path(NewTestFolder("tableload"));
         fs::remove_all(root);
         fs::create_directories(root / "packaged");
         fs::create_directories(root / "persistent");
