@@ -22,6 +22,7 @@
 #include "Game/UI/GameUi.h"
 
 #include "Benchmarks/Support/BenchmarkMain.h"
+#include "Benchmarks/Support/ReplyPayloads.h"
 
 #include <benchmark/benchmark.h>
 #include <zlib.h>
@@ -35,50 +36,7 @@ using System::Ref;
 
 namespace
 {
-using Bytes = std::vector<uint8_t>;
-
-struct Writer
-{
-    Bytes b;
-    Writer& U8(uint8_t v) { b.push_back(v); return *this; }
-    Writer& U16(uint16_t v) { return U8(uint8_t(v)).U8(uint8_t(v >> 8)); }
-    Writer& U32(uint32_t v) { return U16(uint16_t(v)).U16(uint16_t(v >> 16)); }
-    Writer& Raw(const Bytes& x) { b.insert(b.end(), x.begin(), x.end()); return *this; }
-};
-
-NetMessage Message(uint8_t main, uint8_t sub, const Bytes& payload)
-{
-    NetMessage m;
-    m.Main = main;
-    m.Sub = sub;
-    m.Payload.Data = Array<uint8_t>::New(static_cast<int32_t>(payload.size()));
-    std::memcpy(m.Payload.Data->Data(), payload.data(), payload.size());
-    m.Payload.Length = static_cast<int32_t>(payload.size());
-    return m;
-}
-
-// A little-endian cursor over a payload, as a hand-written decoder would read it.
-struct Cursor
-{
-    const uint8_t* p;
-    const uint8_t* end;
-    template<class T>
-    T Get()
-    {
-        T v{};
-        if (end - p >= static_cast<ptrdiff_t>(sizeof(T)))
-        {
-            std::memcpy(&v, p, sizeof v);
-            p += sizeof v;
-        }
-        else
-            p = end;
-        return v;
-    }
-    size_t Left() const { return static_cast<size_t>(end - p); }
-};
-
-Cursor CursorOf(const NetMessage& m) { return {m.Payload.Data->Data(), m.Payload.Data->Data() + m.Payload.Length}; }
+using namespace ReplyPayloads;
 
 // The handlers registered and the player made, once, after the memory manager is in service.
 void Ready()

@@ -1,6 +1,7 @@
 #include "Game/Bootstrap/GameEntry.h"
 
 #include "Game/Bootstrap/ChannelServices.h"
+#include "Game/Chat/ChatServicesInstall.h"
 #include "Game/Scene/EffectManager.h"
 #include "Game/Characters/ActorAnimEvents.h"
 #include "Game/Characters/ActorAvatar.h"
@@ -143,6 +144,9 @@ void GameEntry::InitGame()
     // per-account state is reset on the way back to the login screen.
     RoleStatCtrl::InstallHooks();
     Mod4Sub23Ctrl::InstallHooks();
+    // The chat, party, friends, mail and badge controllers reach the scene, the music and the
+    // features around them through their services; their per-account resets are registered.
+    InstallChatServices();
     // A changed value 73 of the module-4 value cache may show the bag's one-time notice.
     Mod4Sub106Ctrl::SetValue73Listener([] { Win71Ctrl::Instance()->ShowPendingNotice(); });
     // The guide asks the login state and switches the battle's auto play.

@@ -1,57 +1,131 @@
 #pragma once
-// The three-member party: member records by slot, the party state and option bytes, the active
-// flag, the candidate list and the pending invitation.
-// Declared for its callers; until its feature is built its operations record their calls
-// (Game/Foundation/ReplySink.h) and its queries answer from its fields or defaults.
+// The player's party (server module 7): three member slots (slot 0 leads), the party state (0 or
+// 1), the party option (0-2), whether the player is in a party, the member requests and replies,
+// the main window's party label, and the candidate list of window 35 (parties to join or players to
+// invite) with the invitation, application and join requests.
+//
+// Member records: Value0 id (0 an empty slot), Value4 slot, Name, Value16 map id, Text map name,
+// Value32 level, Value36 role id, Value38 appearance, Value40 relation mark (kept 0), Value44
+// status, Value45 extra byte, Value48 side, Time the server date.
+// Candidates: Value0 id, Name, Value16 level, Value18 mark, Value20 role id, Value22 appearance,
+// Value24 relation (3 known to the group controller, 1 a friend), Value25 requested, Value26 extra,
+// Value28 map id, Value30 line.
 
 #include "Game/Foundation/Singleton.h"
 #include "Game/Records/ModuleRecords.h"
 
+#include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace Game
 {
+class Win35View;
+
 class Mod7Ctrl final : public Singleton<Mod7Ctrl>
 {
     ZORVO_CLASS(Mod7Ctrl, Singleton<Mod7Ctrl>)
 
-    uint8_t state = 0;
-    bool active = false;
-    std::vector<MemberRecord> members = std::vector<MemberRecord>(3);
+public:
+    static constexpr int32_t kSlots = 3;
+    // The main window's label that shows the party.
+    static constexpr int32_t kPartyLabel = 15;
 
-    void SetState(uint8_t state);
-    uint8_t GetState() const { return state; }
+    std::array<MemberRecord, kSlots> Members{};
+    std::vector<MemberBrief> Candidates;
+    uint8_t Option = 0;
+    uint8_t State = 0;
+    int32_t TargetId = 0;
+    System::Ref<System::String> TargetName;
+    int32_t PendingInviterId = 0;
+    bool Active = false;
+    // 0 no list, 1 parties to join, 2 players to invite.
+    int32_t ListMode = 0;
+    // Set by AttachView while window 35 is loaded.
+    bool ViewBound = false;
+
+    void Init() override;
+
+    // ---- Queries ----
+    bool IsActive() const { return Active; }
+    uint8_t GetState() const { return State; }
+    bool IsState1() const { return State == 1; }
     bool IsPlayerFirstMember() const;
-    void Reset();
-    void RefreshSummary();
-    // Each record with a non-zero id is stored; the other slots are cleared; then the summary.
-    void SetMembers(const std::vector<MemberRecord>& records);
-    void SetMember(const MemberRecord& record, bool summary);
-    void RemoveMember(uint32_t id);
-    void SetOption(uint8_t a, uint8_t value);
-    void MarkFirstSlot(uint8_t value);
-    void SetCandidates(uint8_t listKind, const std::vector<MemberBrief>& candidates);
-    void ShowResult(uint8_t code);
-    void OnInviteReply(uint8_t code);
-    void ShowJoinDialog(uint32_t id);
-    bool IsActive() const { return active; }
-    bool IsState1() const { return state == 1; }
-    // Member slots holding a member (a non-zero id).
-    int32_t CountMembers() const
-    {
-        int32_t n = 0;
-        for (const MemberRecord& m : members)
-            n += m.Value0 != 0;
-        return n;
-    }
-    MemberRecord GetMemberRecord(int32_t slot) const
-    {
-        return slot >= 0 && slot < static_cast<int32_t>(members.size()) ? members[static_cast<size_t>(slot)] : MemberRecord{};
-    }
-    // 0 while the party is inactive, else the id of the member in slot 0.
-    uint32_t GetFirstMemberId() const { return active ? static_cast<uint32_t>(members.at(0).Value0) : 0; }
-    // A non-zero id replaces the stored one; sends (7,9) with the stored id.
-    void SendJoin(uint32_t id);
+    // Slot 0's id while the party is active, else 0 (also GetFirstMemberId).
+    int32_t GetLeaderId() const { return Active ? Members[0].Value0 : 0; }
+    System::Ref<System::Object> GetLeaderActor() const;
+    System::Ref<System::String> GetLeaderName() const;
+    System::Ref<System::String> GetMemberName(int32_t id) const;
+    bool IsMember(int32_t id) const;
+    int32_t CountMembers() const;
+    bool AnyMemberLevelAtLeast(uint32_t value) const;
+    MemberRecord GetMemberRecord(int32_t slot) const;
+    // The sprite name of a member's portrait (empty for none), and the sprite.
+    std::string GetMemberIconName(int32_t slot) const;
+    System::Ref<System::Object> GetMemberIcon(int32_t slot) const;
+    uint8_t GetOption() const { return Option; }
+    void SetOption(uint8_t option) { Option = option; }
+    // Whether window 2 is loaded (also GetMainWindow).
+    bool HasMainWindow() const;
+    System::Ref<System::String> GetMainPartyLabel() const;
+    Win35View* BoundView() const;
+
+    // ---- Roster, state and member requests ----
+    void SetState(uint8_t value);
+    void SetMember(MemberRecord record, bool refreshLabel);
+    // Also SetMembers.
+    void ApplyRoster(const std::vector<MemberRecord>& members);
+    // Also Reset.
+    void ClearParty();
+    void ResetAll();
+    // Also RemoveMember.
+    void OnMemberRemoved(int32_t id);
+    // Also RefreshSummary.
+    void RefreshMainPartyLabel();
+    void SetMainPartyLabel(const System::Ref<System::String>& text);
+    void OnOptionResult(uint8_t code, uint8_t option);
+    // Also MarkFirstSlot.
+    void OnCounter(uint8_t value);
+    void AttachView();
+    void SendLeaveOrKick(int32_t slot);
+    void SendMemberAction(int32_t slot);
+    void SendOption(uint8_t option);
+    void SendToggleState();
+
+    // ---- Candidates, invitations and applications ----
+    void RequestCandidates(uint8_t kind);
+    // Also SetCandidates.
+    void OnCandidates(int32_t kind, const std::vector<MemberBrief>& list);
+    void PushCandidatesToView();
+    int32_t GetListMode() const { return ListMode; }
+    MemberBrief GetCandidate(int32_t index) const;
+    // Also GetTargetId.
+    MemberBrief FindCandidate(int32_t id) const;
+    int32_t IndexOfCandidate(int32_t id) const;
+    void PutCandidate(const MemberBrief& e);
+    // >0 when b comes first, <0 when a does (Requested first, then the higher relation).
+    static int32_t CompareCandidates(const MemberBrief& a, const MemberBrief& b);
+    void OnCandidateButton(int32_t index);
+    void SendInvite(int32_t id);
+    // Also SendJoin.
+    void SendApply(int32_t id);
+    void ResendApply() { SendApply(0); }
+    void SendJoinQuery(int32_t id, const System::Ref<System::String>& name);
+    // Also ShowJoinDialog.
+    void ShowTravelDialog(uint32_t value);
+    // Also SetPendingInvite.
+    void SetPendingInviter(int32_t id) { PendingInviterId = id; }
+    // Also ClearPendingInvite.
+    void ClearPendingInviter() { PendingInviterId = 0; }
+    void ShowInviteDialog(int32_t inviterId, const System::Ref<System::String>& inviterName);
+    void AnswerInvite(int32_t button);
+    // Also ShowResult.
+    void OnApplyResult(uint8_t code);
+    // Also OnInviteReply.
+    void OnRequestAnswered(uint8_t code);
+    // Also OnRequestResult.
+    void OnInviteAnswered(int32_t kind, int32_t playerId);
+    static int32_t ComparePairs(int32_t idA, uint32_t valueA, int32_t idB, uint32_t valueB);
 };
 } // namespace Game

@@ -59,6 +59,11 @@ public:
     // A role of the formation whose role row's base value equals the value.
     static bool HasFormationRowValue(uint16_t value, int32_t formationIndex);
 
+    // The main window's placement badge (written by its badge refresh) and the level badge set
+    // once the player's level first exceeds 12.
+    bool PlacementBadge = false;
+    bool LevelBadge = false;
+
     // ---- Editor state and operations of window 13 ----
     uint8_t openDetailFlag = 0;
     int32_t outstandingSaves = 0;

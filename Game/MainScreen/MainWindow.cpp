@@ -3,6 +3,8 @@
 #include "Game/Foundation/ReplyArgs.h"
 #include "Game/Foundation/SeamWindows.h"
 
+#include <string>
+
 namespace Game
 {
 GAME_DEFINE_SEAM(MainWindow)
@@ -51,6 +53,34 @@ void MainWindow::RefreshIndicators() { RecordCall("MainWindow", "RefreshIndicato
 void MainWindow::RefreshCountBadge() { RecordCall("MainWindow", "RefreshCountBadge"); }
 void MainWindow::ShowModuleMark(bool on) { RecordCall("MainWindow", "ShowModuleMark", on); }
 bool MainWindow::IsActive() const { return TheHooks().isActive ? TheHooks().isActive() : SeamWindowShown(2); }
+void MainWindow::SetBadge(MainBadge badge, bool on)
+{
+    badges[badge] = on;
+    if (TheHooks().setBadge)
+        TheHooks().setBadge(badge, on);
+    else
+        RecordCall("MainWindow", "SetBadge", std::string(MainBadgeName(badge)), on);
+}
+bool MainWindow::BadgeState(MainBadge badge) const
+{
+    const auto it = badges.find(badge);
+    return it != badges.end() && it->second;
+}
+bool MainWindow::SetLabel(int32_t index, const System::Ref<System::String>& text)
+{
+    if (TheHooks().setLabel)
+        return TheHooks().setLabel(index, text);
+    labels[index] = text;
+    RecordCall("MainWindow", "SetLabel", index, text);
+    return true;
+}
+System::Ref<System::String> MainWindow::GetLabel(int32_t index) const
+{
+    if (TheHooks().getLabel)
+        return TheHooks().getLabel(index);
+    const auto it = labels.find(index);
+    return it != labels.end() ? it->second : System::Ref<System::String>();
+}
 void MainWindow::UpdateSceneView(bool show)
 {
     if (TheHooks().updateSceneView)

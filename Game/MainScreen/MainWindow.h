@@ -4,16 +4,21 @@
 // The window's view (Game/MainScreen/Window/MainWindowView.h) installs the hooks below while it
 // exists; an operation without its hook records its call (Game/Foundation/ReplySink.h).
 
+#include "Game/Chat/MainBadge.h"
 #include "Game/Foundation/Singleton.h"
 
 #include <cstdint>
 #include <functional>
+#include <map>
 
 namespace Game
 {
 class MainWindow final : public Singleton<MainWindow>
 {
     ZORVO_CLASS(MainWindow, Singleton<MainWindow>)
+
+    // The window's text labels: entry 15 is the party label.
+    static constexpr int32_t kPartyLabel = 15;
 
     struct Hooks
     {
@@ -23,6 +28,10 @@ class MainWindow final : public Singleton<MainWindow>
         std::function<void(bool show)> updateSceneView;
         std::function<bool()> isActive;
         std::function<void()> refreshSceneMode;
+        std::function<void(MainBadge badge, bool on)> setBadge;
+        // False when the window has no label at the index.
+        std::function<bool(int32_t index, const System::Ref<System::String>& text)> setLabel;
+        std::function<System::Ref<System::String>(int32_t index)> getLabel;
     };
     // Installs (or, with empty hooks, removes) the view's hooks.
     static void InstallHooks(Hooks hooks);
@@ -44,8 +53,19 @@ class MainWindow final : public Singleton<MainWindow>
     void RefreshSceneMode();
     // Whether the window is active (shown).
     bool IsActive() const;
+    // Shows or hides a badge object. Without the view's hooks the call is recorded and the state
+    // kept (BadgeState answers it).
+    void SetBadge(MainBadge badge, bool on);
+    bool BadgeState(MainBadge badge) const;
+    // Writes or reads one of the text labels; false (null) when the window has no such label.
+    // Without the view's hooks the call is recorded and the text kept.
+    bool SetLabel(int32_t index, const System::Ref<System::String>& text);
+    System::Ref<System::String> GetLabel(int32_t index) const;
     // The scene view behind the window follows the window again (after the loading window hid):
     // the map panels are borrowed.
     void UpdateSceneView(bool show);
+
+    std::map<MainBadge, bool> badges;
+    std::map<int32_t, System::Ref<System::String>> labels;
 };
 } // namespace Game

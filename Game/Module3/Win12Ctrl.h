@@ -37,6 +37,7 @@ class Win12Ctrl final : public Singleton<Win12Ctrl>
     // Marks the slots loaded and refreshes window 12.
     void RefreshWindow();
     void SetNoticeFlag(uint8_t flag);
+    bool GetNoticeFlag() const { return noticeFlag != 0; }
     void ShowRewards(const std::vector<RewardEntry>& entries);
 };
 } // namespace Game

@@ -1,6 +1,7 @@
 #include "Game/Module3/Win73Ctrl.h"
 
 #include "Game/Foundation/ReplyArgs.h"
+#include "Game/Player/BagShortcuts.h"
 
 namespace Game
 {
@@ -16,4 +17,5 @@ void Win73Ctrl::ShowDrawResult(const std::vector<RewardEntry>& entries)
 {
     RecordCall("Win73Ctrl", "ShowDrawResult", entries);
 }
+bool Win73Ctrl::HasBadge() const { return GameUtil::HasItem(6451); }
 } // namespace Game

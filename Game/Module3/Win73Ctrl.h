@@ -30,6 +30,8 @@ class Win73Ctrl final : public Singleton<Win73Ctrl>
     void QueryKindFlags(int32_t kind);
     // Asks the module-4 flag cache for flag 30 + kind with the value. Alias: QuerySecond.
     void QueryKindFlags2(int32_t kind, int32_t value);
+    // The main window's module-3 badge: the player owns item 6451.
+    bool HasBadge() const;
     // Shows the drawn entries in window 73, then clears the waiting flag.
     void ShowDrawResult(const std::vector<RewardEntry>& entries);
 };

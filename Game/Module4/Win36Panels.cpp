@@ -23,4 +23,11 @@ void Win36ListView::SetEntries(const std::vector<Win36PlayerEntry>& entries)
 {
     RecordCall("Win36ListView", "SetEntries", entries);
 }
+void Win36ListView::OnPlayerNames(const std::vector<PlayerBrief>& briefs)
+{
+    std::vector<int32_t> ids;
+    for (const PlayerBrief& b : briefs)
+        ids.push_back(b.PlayerId);
+    RecordCall("Win36ListView", "OnPlayerNames", ids);
+}
 } // namespace Game

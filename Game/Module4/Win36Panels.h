@@ -6,6 +6,7 @@
 // (Game/Foundation/ReplySink.h).
 
 #include "Game/Foundation/Singleton.h"
+#include "Game/Records/PlayerRecords.h"
 #include "Platform/Managed/DateTime.h"
 
 #include <cstdint>
@@ -38,5 +39,8 @@ class Win36ListView final : public Singleton<Win36ListView>
     void SetFiveEntries(const std::vector<Win36TimedEntry>& entries);
     // The page's player rows, the player's own id skipped.
     void SetEntries(const std::vector<Win36PlayerEntry>& entries);
+    // Set while the page waits for the summaries of its players ((1,5) purpose 36).
+    bool awaitingPlayerNames = false;
+    void OnPlayerNames(const std::vector<PlayerBrief>& briefs);
 };
 } // namespace Game

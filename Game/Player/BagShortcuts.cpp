@@ -106,6 +106,12 @@ int32_t Inventory::GetCount()
     return inv ? inv->GetCount() : 0;
 }
 
+bool Inventory::HasBadge()
+{
+    IInventory* inv = Instance();
+    return inv && inv->HasBadge();
+}
+
 namespace GameUtil
 {
 int32_t CountItem(uint16_t itemId)

@@ -177,6 +177,8 @@ public:
     virtual System::Ref<System::String> FormatLevelSuffix(uint8_t kind, uint8_t level) = 0;
     virtual System::Ref<System::String> FormatStackCount(const ItemInfo& item) = 0;
 
+    // The main window's bag badge: an entry that qualifies by the bag's own rules.
+    virtual bool HasBadge() { return false; }
     // ---- Lists of the bag window, the equipment pages and the market ----
     // The tab tables (bag, pick, equipment, market tabs): the list the tab's handler leaves as the
     // current list (a handler that builds nothing leaves the previous one).
@@ -225,5 +227,7 @@ bool IsLoaded();
 void SetLoaded(bool loaded);
 // The number of entries (0 without a controller).
 int32_t GetCount();
+// The bag badge test (false without a controller).
+bool HasBadge();
 } // namespace Inventory
 } // namespace Game

@@ -108,6 +108,12 @@ void PlayerData::SetProfile(const PlayerProfile& profile)
     Profile.Text = GameText::StripPadding(Profile.Text);
 }
 
+Ref<String> PlayerData::GetServerHost() const
+{
+    const LoginServer* server = ConfigTables::FindServer(ServerId);
+    return server != nullptr ? String::New(server->host) : String::Empty();
+}
+
 Ref<String> PlayerData::GetPlayerName() const { return Profile.Name ? Profile.Name : String::Empty(); }
 
 void PlayerData::SetPlayerName(const Ref<String>& name) { Profile.Name = GameText::StripPadding(name); }

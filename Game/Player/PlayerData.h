@@ -293,6 +293,12 @@ class PlayerData final : public Singleton<PlayerData>
     void SetRoleCapacity(uint16_t n) { RoleCapacity = n; }
     uint16_t GetExtraBagSlots() const { return ExtraBagSlots; }
     uint32_t GetAmount312() const { return Amount312; }
+    // The relation capacity of (8,3): the most friends the player may have.
+    uint32_t GetFriendLimit() const { return Amount312; }
+    // The player's server number, and the address of that server from the server list (empty when
+    // the list does not hold it).
+    uint16_t GetServerNumber() const { return ServerId; }
+    System::Ref<System::String> GetServerHost() const;
     void SetAmount312(uint32_t v) { Amount312 = v; }
     uint32_t GetAmount328() const { return Amount328; }
     void SetAmount328(uint32_t v) { Amount328 = v; }

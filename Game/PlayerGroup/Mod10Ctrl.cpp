@@ -56,6 +56,7 @@ void Mod10Ctrl::AddEvent(uint8_t kind, uint32_t textId, const System::Ref<System
     RecordCall("Mod10Ctrl", "AddEvent", kind, textId, first, second, number, time);
 }
 void Mod10Ctrl::SetSwitchState(bool on) { RecordCall("Mod10Ctrl", "SetSwitchState", on); }
+void Mod10Ctrl::OnPlayerCard(const PlayerBrief& card) { RecordCall("Mod10Ctrl", "OnPlayerCard", card.PlayerId, card.Name); }
 GAME_DEFINE_RECORD(GroupInfo, "", "GroupInfo", GAME_GROUP_INFO_FIELDS)
 GAME_DEFINE_RECORD(GroupMember, "", "GroupMember", GAME_GROUP_MEMBER_FIELDS)
 } // namespace Game

@@ -6,6 +6,7 @@
 
 #include "Game/Foundation/Singleton.h"
 #include "Game/Records/ModuleRecords.h"
+#include "Game/Records/PlayerRecords.h"
 #include "Game/Records/Record.h"
 #include "Platform/Managed/DateTime.h"
 
@@ -94,6 +95,9 @@ class Mod10Ctrl final : public Singleton<Mod10Ctrl>
     // Stores id and rank in the player state; the player's actor shows rank and name.
     void OnGroupChanged(uint16_t groupId, uint8_t rank, const System::Ref<System::String>& groupName);
     void SetMembers(const std::vector<GroupMember>& members);
+    // The member record kept under a player id, all zero when absent (until the group feature keeps
+    // its members: always).
+    GroupMember GetRecord(uint32_t) const { return NewRecord<GroupMember>(); }
     // The status byte of a player's member record (0 until the group feature keeps its members).
     uint8_t GetMemberStatus(uint32_t) const { return 0; }
     void ChangeMemberKind(uint32_t id, uint8_t kind);
@@ -102,5 +106,7 @@ class Mod10Ctrl final : public Singleton<Mod10Ctrl>
     void ClearEvents();
     void AddEvent(uint8_t kind, uint32_t textId, const System::Ref<System::String>& first, const System::Ref<System::String>& second, uint32_t number, System::DateTime time);
     void SetSwitchState(bool on);
+    // The summary of a member asked with (1,5) purpose 137 (also OnPlayerFound).
+    void OnPlayerCard(const PlayerBrief& card);
 };
 } // namespace Game

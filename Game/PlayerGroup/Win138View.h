@@ -5,7 +5,10 @@
 
 #include "Game/Foundation/Singleton.h"
 
+#include "Game/Records/PlayerRecords.h"
+
 #include <cstdint>
+#include <vector>
 
 namespace Game
 {
@@ -18,5 +21,7 @@ class Win138View final : public Singleton<Win138View>
     void Refresh();
     // The switch sprite and label (210477 on, 210476 off).
     void SetState(bool on);
+    // The summaries of the ranking's players, asked with (1,5) purpose 138.
+    void OnRankingNames(const std::vector<PlayerBrief>& cards);
 };
 } // namespace Game

@@ -145,8 +145,14 @@ public:
     bool CanUseTraining() const;
     // Something can be done for a formation role now; marks the features that qualify.
     bool HasRoleHint(uint8_t roleIndex, bool withActions) const;
-    // Some role of the current formation passes HasRoleHint (stops at the first).
+    // Some role of the current formation passes HasRoleHint (stops at the first). Also HasRoleBadge.
     bool CheckFormationHints() const;
+    // An empty place the player may use in the current formation (led by role 0) could take a
+    // free listed role that is not in it and has no role of its general in it. Rebuilds the list.
+    // Also HasPlacementBadge.
+    bool CanFillFormationSlot();
+    // Asks module 4 sub 106 for entry 29, the training feature's remaining uses.
+    void QueryRemainingUses();
     static bool IsActionSlotOpen(int32_t slot, int32_t star);
     static uint8_t ActionSlotUnlockStar(int32_t slot) { return static_cast<uint8_t>(slot + 2); }
     static bool IsActionKind2(const BattleActionRow& row);

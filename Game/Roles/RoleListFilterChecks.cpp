@@ -208,6 +208,31 @@ bool RoleListFilter::CheckFormationHints() const
     return false;
 }
 
+bool RoleListFilter::CanFillFormationSlot()
+{
+    const PlayerData* player = PlayerData::Instance();
+    const int32_t current = player->GetCurrentFormationIndex();
+    const FormationRecord formation = player->GetFormation(current);
+    if (!formation.Slots.Get() || formation.Slots->GetLength() == 0 || (*formation.Slots)[0].RoleIndex != 0)
+        return false;
+    Build(0, 0, 0, 0);
+    const int32_t open = GetOpenSlotCount();
+    for (int32_t i = 0; i <= open && i < formation.Slots->GetLength(); ++i)
+    {
+        if ((*formation.Slots)[i].RoleIndex != 255)
+            continue;
+        for (int32_t p = 0; p < GetCount(); ++p)
+        {
+            const uint8_t role = GetRoleIndexAt(p);
+            const RoleRecord record = player->GetRole(role);
+            if (record.roleId != 0 && !Win13Ctrl::IsInFormation(role, current) && Busy(record) == 0 &&
+                !Win13Ctrl::HasSameGeneralInFormation(role, current, true))
+                return true;
+        }
+    }
+    return false;
+}
+
 uint32_t RoleListFilter::ActionUpgradeCost(const RoleRecord& record, int32_t levels) const
 {
     if (levels <= 0)

@@ -3,6 +3,7 @@
 // cached windows.
 
 #include "Game/Foundation/SoundMgr.h"
+#include "Game/Module4/Mod4Sub106Ctrl.h"
 #include "Game/Player/PlayerData.h"
 #include "Game/Roles/RoleListFilter.h"
 #include "Game/UI/GameUi.h"
@@ -160,5 +161,15 @@ void RoleListFilter::SetMaterialSlot(uint8_t roleIndex, int32_t position)
     auto it = RoleWindowRefreshes().find(kGrowthWindow);
     if (it != RoleWindowRefreshes().end() && it->second && UIManager::GetWindow(kGrowthWindow).Get())
         it->second();
+}
+
+void RoleListFilter::QueryRemainingUses()
+{
+    // Entry 29: the training feature's uses left are its limit less its count, as a byte.
+    Mod4Sub106Ctrl::Instance()->QueryOne106(29, [](bool, const PairEntries& entries) {
+        const auto it = entries.find(29);
+        if (it != entries.end())
+            RoleListFilter::Instance()->remainingUses = static_cast<uint8_t>(it->second.limit - it->second.count);
+    });
 }
 } // namespace Game

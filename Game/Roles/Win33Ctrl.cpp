@@ -1,6 +1,9 @@
 #include "Game/Roles/Win33Ctrl.h"
 
 #include "Game/Data/ConfigTables.h"
+#include "Game/Module4/Mod3Sub30Ctrl.h"
+#include "Game/Network/NetManager.h"
+#include "Game/Network/PacketIO.h"
 #include "Game/Player/PlayerData.h"
 #include "Game/Roles/RoleListFilter.h"
 #include "Game/Text/GameText.h"
@@ -142,5 +145,39 @@ void Win33Ctrl::OpenFeature(int32_t textId, bool force)
         case kOptions: UIManager::Navigate(131, {0}); break;
         default: break;
     }
+}
+
+void Win33Ctrl::RefreshHints(std::function<void(bool)> setMarker)
+{
+    PacketIO::BeginRequest();
+    NetManager::SendRequest(4, 60, true);
+    RoleListFilter::Instance()->QueryRemainingUses();
+    GetFeatureEntries();
+    static constexpr uint8_t kEntryIds[] = {132, 112, 113, 114, 115, 116, 117};
+    Ref<Array<uint8_t>> ids = Array<uint8_t>::New(static_cast<int32_t>(std::size(kEntryIds)));
+    std::copy(std::begin(kEntryIds), std::end(kEntryIds), ids->Data());
+    Mod3Sub30Ctrl::Instance()->QueryMany(
+        ids,
+        [setMarker = std::move(setMarker)](bool ok, const Ref<Array<uint8_t>>&) {
+            if (!ok)
+                return;
+            Win33Ctrl* features = Win33Ctrl::Instance();
+            bool any = false;
+            for (FeatureEntry& entry : features->GetFeatureEntries())
+            {
+                entry.hasHint = features->HasHint(entry.textId);
+                any = any || entry.hasHint;
+            }
+            // The level-up price divisor is known from the first refresh on.
+            RoleListFilter* filter = RoleListFilter::Instance();
+            if (filter->levelDivisor == 0)
+            {
+                const uint16_t level = PlayerData::Instance()->GetRole(0).level;
+                filter->levelDivisor = level == 0 ? 0 : static_cast<int32_t>(Mod3Sub30Ctrl::Instance()->GetCountA(132) / level);
+            }
+            if (setMarker)
+                setMarker(any);
+        },
+        false, nullptr);
 }
 } // namespace Game

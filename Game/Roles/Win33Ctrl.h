@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace Game
@@ -43,6 +44,10 @@ public:
     bool HasHint(int32_t textId);
     // Prepares the role list and the selected role and opens the feature's window.
     void OpenFeature(int32_t textId, bool force);
+    // Asks the server (4,60), the training uses and the module-3 entries of the features, then
+    // computes every feature's hint and hands the marker whether any has one (also QueryEntryBadge).
+    // A query that never completes leaves the marker and the hints as they were.
+    void RefreshHints(std::function<void(bool)> setMarker);
 
 private:
     std::array<FeatureEntry, 7> m_Features{};

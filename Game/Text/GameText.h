@@ -115,6 +115,8 @@ public:
     // check passes over words that are allowed in chat.
     static bool IsReservedWord(const System::Ref<System::Array<System::Ref<System::String>>>& texts);
     static bool IsReservedChatWord(const System::Ref<System::Array<System::Ref<System::String>>>& texts);
+    // The same for one text (text 28080 shown on a match).
+    static bool HasForbiddenWord(const System::Ref<System::String>& text);
     // The reserved-word rows in key order, as the table loader hands them over.
     static void SetReservedWords(const System::Ref<System::Array<BannedWordRow>>& rows);
 

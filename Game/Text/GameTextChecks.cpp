@@ -149,6 +149,13 @@ bool GameText::IsReservedWord(const Ref<Array<Ref<String>>>& texts) { return IsR
 
 bool GameText::IsReservedChatWord(const Ref<Array<Ref<String>>>& texts) { return IsReserved(texts, true); }
 
+bool GameText::HasForbiddenWord(const Ref<String>& text)
+{
+    Ref<Array<Ref<String>>> one = Array<Ref<String>>::New(1);
+    (*one)[0] = text;
+    return IsReserved(one, true);
+}
+
 void GameText::SetReservedWords(const Ref<Array<BannedWordRow>>& rows) { g_Reserved = rows; }
 
 Ref<List<Ref<String>>> GameText::GetBlockedWords() { return Words(g_Blocked); }

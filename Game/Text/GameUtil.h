@@ -16,6 +16,7 @@
 namespace Game
 {
 struct RoleRow;
+struct RewardEntry;
 struct RoleDetailRecord;
 
 namespace GameUtil
@@ -223,6 +224,10 @@ RewardDisplayHooks& GetRewardDisplayHooks();
 void ShowRewardsGained(const std::vector<std::pair<uint16_t, int32_t>>& entries, bool checkConditions);
 // Text 20881 with the name (a role for items 15 and 50) and the amount, without colour.
 System::Ref<System::String> FormatRewardEntry(uint16_t itemId, int32_t amount);
+// The chat text of a (3,100) notice entry: its reward line (also FormatNoticeEntry's entry form).
+System::Ref<System::String> FormatNoticeEntry(const RewardEntry& entry);
+// Text 20947 + code.
+System::Ref<System::String> GetTitleText(int32_t code);
 // The reward a reward reference names: its packed value holds an item id (bits 0-15) and an
 // amount (bits 16-23); a pack (item kind 194) stands for the entries of the reward group its first
 // item part names, anything else for the one entry. The packed value of an id comes from the lookup

@@ -495,6 +495,13 @@ Ref<String> GameUtil::FormatRewardEntry(uint16_t itemId, int32_t amount)
     }
 }
 
+Ref<String> GameUtil::FormatNoticeEntry(const RewardEntry& entry)
+{
+    return FormatRewardEntry(entry.itemId, static_cast<int32_t>(entry.amount));
+}
+
+Ref<String> GameUtil::GetTitleText(int32_t code) { return GameText::GetText(20947 + code); }
+
 Ref<String> GameUtil::FormatKindValue(int32_t kind, int32_t value)
 {
     static const char16_t* const kNames[] = {u"Gold", u"Silver", u"Grain", u"Wood", u"Iron", u"Horse"};

@@ -649,6 +649,7 @@ void Walker::End(bool failed)
 {
     m_Ended = true;
     m_Finger.Up();
+    LogStoredSocialState();
     if (failed)
         EngineSetQuitStatus(1);
     if (!options.stay)

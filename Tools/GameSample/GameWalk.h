@@ -24,4 +24,8 @@ struct RunOptions
 // Reads the walk file and has the walk played from the player's first scene on; false with the
 // file's error or an unknown --until step. The screenshots go to the folder current now.
 bool Install(const RunOptions& options, std::string& error);
+
+// Logs what the chat, mail and friends controllers hold and the main window's badges
+// ("Social: ..." lines); the walk does it when it ends.
+void LogStoredSocialState();
 } // namespace GameWalk

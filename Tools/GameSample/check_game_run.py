@@ -13,6 +13,8 @@ request goes unanswered. The server must have taken the role windows' requests: 
 action upgrade (4,22) byte-exact (the scenario answers only role 1, slot 0, six levels), windows 25
 and 33's questions on opening (4,31) and (4,60), window 22's price question (3,30), window 131's
 counters (4,25) and its first option's upgrade (4,23), and window 999's debug value (250,3).
+What the server pushes once the map is ready (two chat lines, a mail, a friend application) must
+be listed as the chat, mail and friends controllers hold it at the walk's end, with the mail badge.
 The screenshots are compared by a few sampled pixels and by colour counts, not as whole images:
 Screenshot-login.png the login window (gold title, sand buttons, its dusk picture), Screenshot-servers.png
 the server list (the server's slot and its green state), Screenshot-loading.png the loading window on
@@ -209,6 +211,13 @@ def main():
             failures.append("window %d did not load" % window)
     if "The referenced script on this Behaviour is missing!" in log:
         failures.append("a window prefab names a script the player does not know")
+    # What the server pushed once the map was ready, as the controllers stored it at the walk's end:
+    # the two chat lines, the mail, the friend application and the mail badge of the main window.
+    for line in missing_in_order(log, ["Social: chat channel 2 from Sun: Meet at the pass",
+                                       "Social: chat channel 6: Welcome to the sample server",
+                                       "Social: mail 1, title text 20950, unread", "Social: relation 10009 of kind 2",
+                                       "Social: main window badges: Mail"]):
+        failures.append("the log lacks, in its place: " + line)
     # The held upgrade reached the server as one (4,22) of four bytes (the scenario answers only
     # role 1, slot 0, six levels); windows 25 and 33 asked for their options (4,31) and talent
     # points (4,60) when they opened, window 22 for the price of its level-up (3,30), window 131's

@@ -31,6 +31,8 @@ bool ContentServer::Start(const std::string& folder, uint16_t port)
     // A reply's header and body go out as separate writes: without this, a kept-alive connection
     // holds the body back until the client's delayed acknowledgement (some 40 ms on loopback).
     impl->server.set_tcp_nodelay(true);
+    // A client that keeps its connection open does not hold up a stop for long.
+    impl->server.set_keep_alive_timeout(1);
     const int bound = port == 0 ? impl->server.bind_to_any_port("127.0.0.1")
                                 : (impl->server.bind_to_port("127.0.0.1", port) ? port : -1);
     if (bound <= 0)

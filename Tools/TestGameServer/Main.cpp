@@ -103,7 +103,10 @@ int main(int argc, char** argv)
     }
 
     // One server per scenario; the first listens on --port, the others on any free port.
+    // A social scenario's voice store lives in the content folder, which the HTTP side serves: its
+    // scenario is put on the server once that side listens.
     std::vector<std::unique_ptr<Tools::TestGameServer>> servers;
+    std::vector<Tools::Scenario> scenarios;
     const size_t count = scenarioFiles.empty() ? 1 : scenarioFiles.size();
     for (size_t i = 0; i < count; ++i)
     {
@@ -119,7 +122,9 @@ int main(int argc, char** argv)
                 std::fprintf(stderr, "test-game-server: %s: %s\n", scenarioFiles[i].c_str(), error.c_str());
                 return 1;
             }
-            Tools::ApplyScenario(*server, scenario);
+            if (!scenario.social || content.empty())
+                Tools::ApplyScenario(*server, scenario);
+            scenarios.push_back(std::move(scenario));
         }
         const uint16_t want = i == 0 ? static_cast<uint16_t>(port) : 0;
         if (!server->Start(want))
@@ -145,6 +150,12 @@ int main(int argc, char** argv)
             return 1;
         }
         std::printf("content at %s\n", http.Url().c_str());
+        Tools::SocialOptions social;
+        social.voiceFolder = content;
+        social.voiceHost = "127.0.0.1:" + std::to_string(http.Port());
+        for (size_t i = 0; i < scenarios.size(); ++i)
+            if (scenarios[i].social)
+                Tools::ApplyScenario(*servers[i], scenarios[i], social);
     }
     std::fflush(stdout);
 

@@ -299,6 +299,63 @@ bool ScenarioLine(const std::vector<std::string>& words, int number, Scenario& o
             out.pushes.push_back(frame);
         return true;
     }
+    if (verb == "social" && words.size() == 1)
+    {
+        out.social = true;
+        return true;
+    }
+    if (verb == "player")
+    {
+        long long id = 0;
+        if (words.size() != 4 || !ScenarioInteger(words[2], 1, 4294967295LL, id) || words[3].size() > 16)
+        {
+            error = "player wants ACCOUNT ID NAME (at most 16 units)";
+            return false;
+        }
+        out.players.push_back({words[1], static_cast<uint32_t>(id), words[3]});
+        return true;
+    }
+    if (verb == "welcome")
+    {
+        SocialWelcome w;
+        size_t i = 1;
+        if (i < words.size() && words[i] == "after")
+        {
+            long long ms = 0;
+            if (i + 1 >= words.size() || !ScenarioInteger(words[i + 1], 0, 3600000, ms))
+            {
+                error = "\"after\" wants milliseconds";
+                return false;
+            }
+            w.afterMs = static_cast<int>(ms);
+            i += 2;
+        }
+        if (i >= words.size() || !ScenarioPair(words[i], w.main, w.sub))
+        {
+            error = "welcome wants [after MS] MAIN,SUB TOKENS";
+            return false;
+        }
+        // "self" stands for the player's id (u32), "now" for the current date (f64).
+        for (++i; i < words.size(); ++i)
+        {
+            Bytes part;
+            if (words[i] == "self")
+            {
+                w.selfOffsets.push_back(w.payload.size());
+                part = Bytes(4, 0);
+            }
+            else if (words[i] == "now")
+            {
+                w.nowOffsets.push_back(w.payload.size());
+                part = Bytes(8, 0);
+            }
+            else if (!ScenarioTokens(words, i, i + 1, part, error))
+                return false;
+            w.payload.insert(w.payload.end(), part.begin(), part.end());
+        }
+        out.welcome.push_back(std::move(w));
+        return true;
+    }
     if (verb == "expect")
     {
         ScenarioRule rule;
@@ -406,7 +463,7 @@ bool Scenario::Load(const std::string& path, Scenario& out, std::string& error)
     return Parse(text.str(), out, error);
 }
 
-void ApplyScenario(TestGameServer& server, const Scenario& scenario)
+void ApplyScenario(TestGameServer& server, const Scenario& scenario, const SocialOptions& social)
 {
     if (scenario.silent)
     {
@@ -418,7 +475,9 @@ void ApplyScenario(TestGameServer& server, const Scenario& scenario)
     // The handler runs on the server's thread only; the used marks of once-rules live with it.
     auto rules = std::make_shared<std::vector<ScenarioRule>>(scenario.rules);
     auto used = std::make_shared<std::vector<bool>>(scenario.rules.size(), false);
-    server.SetHandler([rules, used](const ReceivedFrame& f, std::vector<TestGameServer::Send>& out) {
+    std::shared_ptr<SocialRelay> relay =
+        scenario.social ? std::make_shared<SocialRelay>(scenario.players, scenario.welcome, social) : nullptr;
+    server.SetHandler([rules, used, relay](const ReceivedFrame& f, std::vector<TestGameServer::Send>& out) {
         for (size_t i = 0; i < rules->size(); ++i)
         {
             const ScenarioRule& r = (*rules)[i];
@@ -431,7 +490,7 @@ void ApplyScenario(TestGameServer& server, const Scenario& scenario)
             out = ScenarioSends(r.replies);
             return true;
         }
-        return false;
+        return relay != nullptr && relay->Handle(f, out);
     });
 }
 } // namespace Tools

@@ -3,6 +3,7 @@
 // how it answers what it receives, so that a game test or a person at the command line can set up
 // a server without writing code. docs/test-game-server.md describes the format.
 
+#include "Tools/TestGameServer/SocialRelay.h"
 #include "Tools/TestGameServer/TestGameServer.h"
 
 #include <cstdint>
@@ -39,6 +40,10 @@ struct Scenario
     std::vector<ScenarioRule> rules;   // in file order
     bool silent = false;               // accept connections, read and answer nothing
     std::string name;
+    // The social side (SocialRelay.h): its players and what each gets after its login.
+    bool social = false;
+    std::vector<SocialPlayer> players;
+    std::vector<SocialWelcome> welcome;
 
     // Parses the text; false with "line N: ..." in error for the first bad line.
     static bool Parse(const std::string& text, Scenario& out, std::string& error);
@@ -48,6 +53,7 @@ struct Scenario
 };
 
 // Puts the scenario on the server: its rules answer received frames (frames no rule takes are left
-// to the server's own reply table), its pushes go to every connection it accepts from now on.
-void ApplyScenario(TestGameServer& server, const Scenario& scenario);
+// to the social side when the scenario has one, then to the server's own reply table), its pushes
+// go to every connection it accepts from now on.
+void ApplyScenario(TestGameServer& server, const Scenario& scenario, const SocialOptions& social = {});
 } // namespace Tools

@@ -378,7 +378,20 @@ bool TestGameServer::ReadFrom(Connection& c)
                     s.afterMs += m_Faults.replyDelayMs;
                 if (m_Faults.closeAfterReply && !sends.empty())
                     sends.back().closeAfter = true;
-                Queue(c, std::move(sends), std::chrono::steady_clock::now());
+                const auto now = std::chrono::steady_clock::now();
+                std::vector<Send> own;
+                for (Send& s : sends)
+                {
+                    if (s.connection == 0 || s.connection == c.id)
+                    {
+                        own.push_back(std::move(s));
+                        continue;
+                    }
+                    for (const std::unique_ptr<Connection>& other : m_Connections)
+                        if (other->id == s.connection)
+                            Queue(*other, {std::move(s)}, now);
+                }
+                Queue(c, std::move(own), now);
                 continue;
             }
         }

@@ -66,11 +66,14 @@ public:
     using ReplyFn = std::function<std::vector<Bytes>(const ReceivedFrame&)>;
 
     // Bytes to send with a delay of their own; the connection closes after them when closeAfter.
+    // A handler's sends go to the connection whose frame it took, or to the open connection of
+    // the number in `connection` (none open with it: dropped).
     struct Send
     {
         Bytes bytes;
         int afterMs = 0;
         bool closeAfter = false;
+        int connection = 0;
     };
     // Asked first for every received frame (on the server's thread, under its lock): true when it
     // took the frame, with what to send in out; false leaves the frame to the reply table.

@@ -172,6 +172,11 @@ Color UIPalette::GetChatChannelColor(uint8_t channel)
     }
 }
 
+Color UIPalette::GetChannelColor(int32_t channel)
+{
+    return GetChatChannelColor(channel >= 1 && channel <= 6 ? static_cast<uint8_t>(channel) : 0);
+}
+
 Color UIPalette::GetTierColor(int32_t tier)
 {
     switch (tier)

@@ -25,6 +25,8 @@ public:
     static ZorvoEngine::Color GetRoleGroupColor(uint8_t group);
     static ZorvoEngine::Color GetRoleMarkColor(uint8_t mark);
     static ZorvoEngine::Color GetChatChannelColor(uint8_t channel);
+    // Channels 1-6 their own colours; any other value (the combined tab 100 too) the default.
+    static ZorvoEngine::Color GetChannelColor(int32_t channel);
     static ZorvoEngine::Color GetTierColor(int32_t tier);
     static ZorvoEngine::Color GetTierGradientColor(int32_t tier);
     // The numbered text colour n (0-10) of the text helpers.

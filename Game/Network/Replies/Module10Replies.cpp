@@ -378,7 +378,7 @@ void NetManager::OnMsg_10_19(NetMessage& m)
     const uint8_t kind = PacketIO::ReadByte(b);
     const Mod10Record entry = Module10ReadGroupEntry(b);
     if (UIManager::IsShown(104))
-        Win104Ctrl::Instance()->ShowInvitation(kind, entry.Name);
+        Win104Ctrl::Instance()->OnPlayerLookup(kind, GameText::StripPadding(entry.Name));
     else
         Mod10Ctrl::Instance()->ShowInvitation(kind, entry);
 }
@@ -455,7 +455,7 @@ void NetManager::OnMsg_10_25(NetMessage& m)
     if (HomeSceneManager::Instance()->IsMapKind2Or7())
     {
         const Mod7Ctrl* party = Mod7Ctrl::Instance();
-        const uint32_t expected = party->IsActive() ? party->GetFirstMemberId() : player->GetPlayerId();
+        const uint32_t expected = party->IsActive() ? static_cast<uint32_t>(party->GetLeaderId()) : player->GetPlayerId();
         if (id == expected)
             NoticeText(210564, total - old);
     }

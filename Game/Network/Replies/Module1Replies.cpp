@@ -1,5 +1,9 @@
 // Replies and server messages of main command 1: login, account, clock, keep-alive and notices.
 
+#include "Game/Chat/ChatCtrl.h"
+#include "Game/Chat/Mod1Sub5Ctrl.h"
+#include "Game/Chat/Win104Ctrl.h"
+#include "Game/Chat/Win10Ctrl.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Foundation/Notices.h"
 #include "Game/Login/IntroFlow.h"
@@ -11,7 +15,10 @@
 #include "Game/Module4/Mod4Sub106Ctrl.h"
 #include "Game/Module4/Win56Ctrl.h"
 #include "Game/Network/NetManager.h"
+#include "Game/Module4/Win36Panels.h"
 #include "Game/Player/PlayerData.h"
+#include "Game/PlayerGroup/Mod10Ctrl.h"
+#include "Game/PlayerGroup/Win138View.h"
 #include "Game/Roles/Mod4Sub23Ctrl.h"
 #include "Game/Text/GameText.h"
 #include "Game/UI/GameUi.h"
@@ -107,30 +114,67 @@ void RefuseReply(int main, int sub, const char* what)
 void NetManager::OnMsg_1_5(NetMessage& m)
 {
     PacketBuffer& b = m.Payload;
-    const uint8_t kind = PacketIO::ReadByte(b);
+    const uint8_t purpose = PacketIO::ReadByte(b);
     const uint8_t count = PacketIO::ReadByte(b);
-    Ref<Array<PlayerBrief>> list = Array<PlayerBrief>::New(count);
-    for (PlayerBrief& entry : *list)
-        InitRecord(entry);
+    // Only the records read are handed on: a record cut short ends the list.
+    std::vector<PlayerBrief> records;
     PlayerBrief working = NewRecord<PlayerBrief>();
-    // Entries after a record that is cut short keep their initial state.
     for (int32_t i = 0; i < count; ++i)
     {
         if (!PacketIO::ReadRecord(b, working))
             break;
-        PlayerBrief& entry = (*list)[i];
-        entry = working;
+        PlayerBrief entry = working;
         entry.Name = GameText::StripPadding(entry.Name);
         entry.Title = GameText::StripPadding(entry.Title);
+        records.push_back(entry);
     }
-    switch (kind)
+    if (purpose == 100)
     {
-        case 103: UIManager::Open(108, {1, 103}); break;
+        ChatCtrl* chat = ChatCtrl::Instance();
+        chat->OnBlockedPlayers(records);
+        chat->RefreshBlockPanel();
+        return;
+    }
+    if (purpose == 138)
+    {
+        if (Win138View* view = Win138View::Find(); view != nullptr && UIManager::IsShown(138))
+            view->OnRankingNames(records);
+        return;
+    }
+    if (purpose == 36)
+    {
+        if (Win36ListView* view = Win36ListView::Instance(); UIManager::IsShown(36) && view->awaitingPlayerNames)
+            view->OnPlayerNames(records);
+        return;
+    }
+    // The other purposes ask for one player: the last record read answers.
+    if (records.empty())
+        return;
+    const PlayerBrief& last = records.back();
+    switch (purpose)
+    {
+        case 103:
+        {
+            ChatCtrl* chat = ChatCtrl::Instance();
+            // The chat opens the card itself when the card was asked for; a partner's summary for
+            // the private tab opens nothing.
+            const uint8_t pending = chat->PendingInfoAction;
+            chat->OnPlayerInfo(last, chat->PartnerId);
+            if (pending != 1 && pending != 2)
+                UIManager::Open(108, {1, 103});
+            break;
+        }
+        case 104: Win104Ctrl::Instance()->OnSenderInfo(last); break;
         case 105:
+            Mod1Sub5Ctrl::Instance()->SetProfile(last);
             UIManager::Open(108, {2});
             UIManager::Navigate(2, {});
             break;
-        case 108: UIManager::Open(108, {2}); break;
+        case 108:
+            Mod1Sub5Ctrl::Instance()->SetProfile(last);
+            UIManager::Open(108, {2});
+            break;
+        case 137: Mod10Ctrl::Instance()->OnPlayerCard(last); break;
         default: break;
     }
 }
@@ -229,6 +273,8 @@ void NetManager::OnMsg_1_71(NetMessage& m)
     PacketBuffer& b = m.Payload;
     LoginCtrl* login = LoginCtrl::Instance();
     login->SetLoginSent(false);
+    // The level-up controller exists (and hears the window and level events) from the login on.
+    Win10Ctrl::Instance()->Touch();
     const uint8_t result = PacketIO::ReadByte(b);
     switch (result)
     {

@@ -534,7 +534,7 @@ void NetManager::OnMsg_3_23(NetMessage& m)
         names.push_back(String::Empty());
     const Ref<String> text = Text(28015, names[0], names[1], names[2], names[3]);
     GameUtil::ShowMessage(text, 8);
-    ChatCtrl::Instance()->PostSystemText(text, 6);
+    ChatCtrl::Instance()->AddSystemText(text, 6);
     slots->SetNoticeFlag(1);
     slots->RequestSlots(slots->RefreshCallback());
 }
@@ -702,9 +702,9 @@ void NetManager::OnMsg_3_100(NetMessage& m)
         case 8:
         case 9:
         case 10:
-        case 16: chat->PostRewardTexts(entries); break;
+        case 16: chat->AddNoticeMessages(entries); break;
         case 5:
-            chat->PostRewardTexts(entries);
+            chat->AddNoticeMessages(entries);
             GameUtil::ShowRewardsGained(Module3RewardPairs(entries), false);
             break;
         case 11: Win73Ctrl::Instance()->ShowDrawResult(entries); break;
@@ -744,21 +744,21 @@ void NetManager::OnMsg_3_100(NetMessage& m)
             break;
         case 30:
             GameUtil::ShowRewardsMessage(Module3RewardPairs(entries));
-            chat->PostRewardTexts(entries);
+            chat->AddNoticeMessages(entries);
             break;
         case 31:
             GameUtil::ShowRewardsGained(Module3RewardPairs(entries), false);
             popups->ShowNext();
-            chat->PostRewardTexts(entries);
+            chat->AddNoticeMessages(entries);
             break;
         case 32: GameUtil::ShowRewardsGained(Module3RewardPairs(entries), false); break;
-        default: chat->PostRewardTexts(entries); break;
+        default: chat->AddNoticeMessages(entries); break;
     }
     Win10Ctrl* gate = Win10Ctrl::Instance();
     if (reason == 28)
         Win79Ctrl::Instance()->RefreshWin79();
     else
-        gate->SetGate(!(reason == 3 || reason == 11 || reason == 12 || reason == 17 || reason == 20));
-    gate->ShowNext();
+        gate->SetWaitForMain(!(reason == 3 || reason == 11 || reason == 12 || reason == 17 || reason == 20));
+    gate->OpenIfIdle();
 }
 } // namespace Game

@@ -74,7 +74,12 @@ void NetManager::OnMsg_7_3(NetMessage& m)
     for (uint8_t i = 0; i < count; ++i)
     {
         const int32_t slot = PacketIO::ReadByte(b) - 1;
-        MemberRecord& member = members.at(static_cast<size_t>(slot));
+        if (slot < 0 || slot > 2)
+        {
+            Refused("(7,3)", "member slot " + std::to_string(slot + 1) + " is outside 1-3; nothing is applied");
+            return;
+        }
+        MemberRecord& member = members[static_cast<size_t>(slot)];
         member = MemberRecord::Create();
         member.Value4 = slot;
         Module7ReadMemberBody(b, member);
@@ -83,8 +88,8 @@ void NetManager::OnMsg_7_3(NetMessage& m)
     const uint8_t state = PacketIO::ReadByte(b);
     Mod7Ctrl* party = Mod7Ctrl::Instance();
     party->SetState(state);
-    party->SetOption(0, option);
-    party->SetMembers(members);
+    party->OnOptionResult(0, option);
+    party->ApplyRoster(members);
     if (result == 2)
         NoticeText(21601, members[0].Name ? members[0].Name : String::Empty());
     else if (result == 1)
@@ -124,7 +129,7 @@ void NetManager::OnMsg_7_5(NetMessage& m)
         Notice(own ? Text(220095) : Text(21599, name));
     else
         Notice(own ? Text(220096) : Text(21600, name));
-    Mod7Ctrl::Instance()->RemoveMember(id);
+    Mod7Ctrl::Instance()->OnMemberRemoved(static_cast<int32_t>(id));
 }
 
 void NetManager::OnMsg_7_6(NetMessage& m)
@@ -141,7 +146,7 @@ void NetManager::OnMsg_7_6(NetMessage& m)
         return;
     const uint16_t count = PacketIO::ReadUInt16(b);
     std::vector<MemberBrief> candidates;
-    for (uint16_t i = 0; i < count; ++i)
+    for (uint16_t i = 0; i < count && b.Remaining() > 0; ++i)
     {
         MemberBrief candidate = MemberBrief::Create();
         candidate.Value0 = PacketIO::ReadUInt32(b);
@@ -156,13 +161,13 @@ void NetManager::OnMsg_7_6(NetMessage& m)
             candidate.Value26 = PacketIO::ReadByte(b);
         candidates.push_back(candidate);
     }
-    Mod7Ctrl::Instance()->SetCandidates(listKind, candidates);
+    Mod7Ctrl::Instance()->OnCandidates(listKind, candidates);
 }
 
 void NetManager::OnMsg_7_7(NetMessage& m)
 {
     if (PacketIO::ReadByte(m.Payload) == 1)
-        Mod7Ctrl::Instance()->Reset();
+        Mod7Ctrl::Instance()->ClearParty();
 }
 
 void NetManager::OnMsg_7_8(NetMessage& m)
@@ -171,17 +176,17 @@ void NetManager::OnMsg_7_8(NetMessage& m)
         NoticeText(220118);
 }
 
-void NetManager::OnMsg_7_9(NetMessage& m) { Mod7Ctrl::Instance()->ShowResult(PacketIO::ReadByte(m.Payload)); }
-void NetManager::OnMsg_7_10(NetMessage& m) { Mod7Ctrl::Instance()->OnInviteReply(PacketIO::ReadByte(m.Payload)); }
+void NetManager::OnMsg_7_9(NetMessage& m) { Mod7Ctrl::Instance()->OnApplyResult(PacketIO::ReadByte(m.Payload)); }
+void NetManager::OnMsg_7_10(NetMessage& m) { Mod7Ctrl::Instance()->OnRequestAnswered(PacketIO::ReadByte(m.Payload)); }
 
 void NetManager::OnMsg_7_13(NetMessage& m)
 {
     PacketBuffer& b = m.Payload;
-    if (PacketIO::ReadByte(b) == 0)
-        Mod7Ctrl::Instance()->SetOption(0, PacketIO::ReadByte(b));
+    const uint8_t result = PacketIO::ReadByte(b);
+    Mod7Ctrl::Instance()->OnOptionResult(result, result == 0 ? PacketIO::ReadByte(b) : 0);
 }
 
-void NetManager::OnMsg_7_14(NetMessage& m) { Mod7Ctrl::Instance()->MarkFirstSlot(PacketIO::ReadByte(m.Payload)); }
+void NetManager::OnMsg_7_14(NetMessage& m) { Mod7Ctrl::Instance()->OnCounter(PacketIO::ReadByte(m.Payload)); }
 void NetManager::OnMsg_7_15(NetMessage& m) { Module7Notice(Module7Text(kModule7Sub15Texts, PacketIO::ReadByte(m.Payload))); }
 
 void NetManager::OnMsg_7_16(NetMessage& m)
@@ -213,17 +218,17 @@ void NetManager::OnMsg_7_17(NetMessage& m)
     Mod7Ctrl* party = Mod7Ctrl::Instance();
     if (PacketIO::ReadByte(b) != 1)
     {
-        party->SendJoin(0);
+        party->SendApply(0);
         return;
     }
     const uint16_t sceneId = PacketIO::ReadUInt16(b);
     const uint8_t variant = PacketIO::ReadByte(b);
-    const uint32_t memberId = PacketIO::ReadUInt32(b);
+    const uint32_t value = PacketIO::ReadUInt32(b);
     const HomeSceneManager* home = HomeSceneManager::Instance();
     if (sceneId == home->GetSceneId() && variant == home->GetSceneVariant())
-        party->SendJoin(0);
+        party->SendApply(0);
     else
-        party->ShowJoinDialog(memberId);
+        party->ShowTravelDialog(value);
 }
 
 // ---- Module 9 ------------------------------------------------------------------------------------------

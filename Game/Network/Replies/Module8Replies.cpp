@@ -37,67 +37,6 @@ namespace
 {
 constexpr int32_t kModule8SystemChannel = 6;
 
-// The sender or receiver part of a chat message: the fields of the summary a message keeps.
-void Module8CopySummary(const PlayerSummary& from, PlayerSummary& to)
-{
-    to.PlayerId = from.PlayerId;
-    to.Name = GameText::StripPadding(from.Name);
-    to.Value16 = from.Value16;
-    to.Value18 = from.Value18;
-    to.Value20 = from.Value20;
-    to.Value22 = from.Value22;
-    to.Value24 = from.Value24;
-    to.Value25 = from.Value25;
-    to.Value44 = from.Value44;
-    to.Value45 = from.Value45;
-}
-
-// The content of a chat message after its kind byte; false for a kind the channel does not carry.
-bool Module8ReadContent(PacketBuffer& b, uint8_t channel, ChatMessage& message)
-{
-    message.ContentKind = PacketIO::ReadByte(b);
-    switch (message.ContentKind)
-    {
-        case 1:
-        case 3: message.Text = PacketIO::ReadString(b); return true;
-        case 2:
-            message.Text = PacketIO::ReadString(b);
-            message.ExtraText = PacketIO::ReadString(b);
-            message.AttachedNumber = PacketIO::ReadInt32(b);
-            message.ExtraFlag = 1;
-            return true;
-        case 4:
-            message.Text = PacketIO::ReadString(b);
-            PacketIO::ReadStruct(b, message.AttachedEquip);
-            return true;
-        case 5:
-            message.Text = PacketIO::ReadString(b);
-            PacketIO::ReadStruct(b, message.AttachedOwnedEquip);
-            return true;
-        case 6:
-            message.Text = PacketIO::ReadString(b);
-            PacketIO::ReadStruct(b, message.AttachedRole);
-            return true;
-        case 7:
-            message.Text = PacketIO::ReadString(b);
-            message.AttachedValue = PacketIO::ReadInt32(b);
-            return true;
-        case 8:
-            if (channel != 2)
-                return false;
-            message.Text = PacketIO::ReadString(b);
-            message.AttachedByte = PacketIO::ReadByte(b);
-            return true;
-        default: return false;
-    }
-}
-
-void Module8DelayVoice(ChatCtrl* chat)
-{
-    chat->voiceState = 4;
-    chat->nextVoiceTime = ConfigTables::GetServerTime().AddSeconds(10);
-}
-
 // The first number of a notice, parsed back from its text: the low 16 bits.
 int32_t Module8FirstNumber(const Ref<Array<Ref<String>>>& args)
 {
@@ -152,96 +91,13 @@ bool Replies::CanShowPopup()
 
 // ---- Chat messages, voice state and notices ----------------------------------------------------------
 
-void NetManager::OnMsg_8_1(NetMessage& m)
-{
-    PacketBuffer& b = m.Payload;
-    ChatCtrl* chat = ChatCtrl::Instance();
-    const uint8_t channel = ChatMessage::StoredChannel(PacketIO::ReadByte(b));
-    if (channel == 1 && Win56Ctrl::Instance()->GetConfiguredItemCount() != 1 && chat->IsBelowChatLevel())
-    {
-        NoticeText(220217);
-        return;
-    }
-    ChatMessage message = ChatMessage::Create();
-    message.Channel = channel;
-    PlayerSummary sender = NewRecord<PlayerSummary>();
-    PlayerSummary receiver = NewRecord<PlayerSummary>();
-    switch (channel)
-    {
-        case 1:
-        case 2:
-        case 3:
-        case 4:
-        case 5:
-            PacketIO::ReadStruct(b, sender);
-            Module8CopySummary(sender, message.Sender);
-            message.FromId = sender.PlayerId;
-            message.ToId = 0;
-            if (channel == 5)
-            {
-                PacketIO::ReadStruct(b, receiver);
-                Module8CopySummary(receiver, message.Receiver);
-                message.ToId = receiver.PlayerId;
-            }
-            if (!Module8ReadContent(b, channel, message))
-                return;
-            break;
-        case 6:
-            message.Text = PacketIO::ReadByte(b) == 0 ? GameText::GetText(static_cast<int32_t>(PacketIO::ReadUInt32(b)))
-                                                      : PacketIO::ReadString(b);
-            if (String::IsNullOrEmpty(message.Text))
-                message.Text = Text(980086);
-            break;
-        case 7: GameUtil::ShowMessage(String::Empty(), 7); break;
-        case 8: GameUtil::ShowMessage(String::Empty(), 8); break;
-        case 9: GameUtil::ShowMessageWithId(9, String::Empty(), 0); break;
-        case 255:
-            chat->ShowSendResult(PacketIO::ReadByte(b));
-            Module8DelayVoice(chat);
-            chat->RefreshVoiceButton();
-            return;
-        default: break;
-    }
-    chat->storedText1 = String::Empty();
-    chat->storedText2 = String::Empty();
-    chat->AddMessage(message);
-}
+void NetManager::OnMsg_8_1(NetMessage& m) { ChatCtrl::Instance()->OnChatReply(m.Payload); }
 
 void NetManager::OnMsg_8_2(NetMessage& m)
 {
     PacketBuffer& b = m.Payload;
-    ChatCtrl* chat = ChatCtrl::Instance();
-    switch (PacketIO::ReadByte(b))
-    {
-        case 255:
-            Module8DelayVoice(chat);
-            chat->RefreshVoiceButton();
-            if (PacketIO::ReadByte(b) == 4)
-                NoticeText(220002);
-            break;
-        case 1:
-        {
-            const uint8_t flag = PacketIO::ReadByte(b);
-            chat->voiceFlag = flag != 0 ? 1 : 0;
-            if (flag != 0)
-                chat->voiceState = 1;
-            else
-                Module8DelayVoice(chat);
-            chat->RefreshVoiceButton();
-            break;
-        }
-        case 2:
-            chat->uploadAddress = PacketIO::ReadString(b);
-            chat->SendVoiceMessage(chat->currentChannel, chat->replyTargetId, chat->replyTargetName, chat->uploadAddress);
-            chat->voiceState = 0;
-            chat->CheckMicrophone();
-            break;
-        case 3:
-            chat->voiceText = PacketIO::ReadString(b);
-            chat->minChatLevel = PacketIO::ReadUInt16(b);
-            break;
-        default: break;
-    }
+    const uint8_t code = PacketIO::ReadByte(b);
+    ChatCtrl::Instance()->OnVoiceReply(code, b);
 }
 
 void NetManager::OnMsg_8_30(NetMessage& m)
@@ -265,13 +121,13 @@ void NetManager::OnMsg_8_30(NetMessage& m)
         case 7: GameUtil::ShowMessage(text, 7); break;
         case 8:
             GameUtil::ShowMessage(text, 8);
-            chat->PostSystemText(text, kModule8SystemChannel);
+            chat->AddSystemText(text, kModule8SystemChannel);
             break;
         case 9: GameUtil::ShowMessageWithId(9, text, Module8FirstNumber(args)); break;
         case 10:
             if (CanShowPopup())
                 GameUtil::ShowMessageWithId(12, text, Module8FirstNumber(args));
-            chat->PostSystemText(text, kModule8SystemChannel);
+            chat->AddSystemText(text, kModule8SystemChannel);
             break;
         case 12: GameUtil::ShowMessageWithId(12, text, Module8FirstNumber(args)); break;
         case 200:
@@ -281,9 +137,9 @@ void NetManager::OnMsg_8_30(NetMessage& m)
             break;
         case 201:
             GameUtil::ShowMessage(text, 7);
-            chat->PostSystemText(text, kModule8SystemChannel);
+            chat->AddSystemText(text, kModule8SystemChannel);
             break;
-        default: chat->PostSystemText(text, display); break;
+        default: chat->AddSystemText(text, display); break;
     }
 }
 
@@ -332,7 +188,7 @@ void NetManager::OnMsg_8_31(NetMessage& m)
     if (BitFlags::TestBit(mask, 1))
         GameUtil::ShowMessage(text, 8);
     if (BitFlags::TestBit(mask, 2))
-        ChatCtrl::Instance()->PostSystemText(text, kModule8SystemChannel);
+        ChatCtrl::Instance()->AddSystemText(text, kModule8SystemChannel);
     if (BitFlags::TestBit(mask, 3))
         GameUtil::ShowMessage(text, 7);
 }
@@ -362,10 +218,10 @@ void NetManager::OnMsg_8_32(NetMessage& m)
     if (display == 201)
     {
         GameUtil::ShowMessage(text, 7);
-        ChatCtrl::Instance()->PostSystemText(text, kModule8SystemChannel);
+        ChatCtrl::Instance()->AddSystemText(text, kModule8SystemChannel);
     }
     else if (display == 6)
-        ChatCtrl::Instance()->PostSystemText(text, kModule8SystemChannel);
+        ChatCtrl::Instance()->AddSystemText(text, kModule8SystemChannel);
     else
         GameUtil::ShowMessage(text, display);
 }
@@ -379,7 +235,7 @@ void NetManager::OnMsg_8_33(NetMessage& m)
     if (display == 8)
     {
         GameUtil::ShowMessageFlagged(8, text, flag);
-        ChatCtrl::Instance()->PostSystemText(text, kModule8SystemChannel);
+        ChatCtrl::Instance()->AddSystemText(text, kModule8SystemChannel);
     }
     else
         GameUtil::ShowMessage(text, display);
@@ -392,7 +248,7 @@ void NetManager::OnMsg_8_54(NetMessage& m)
     std::vector<uint32_t> ids(30);
     for (uint32_t& id : ids)
         id = PacketIO::ReadUInt32(b);
-    ChatCtrl::Instance()->SetIdList(result, ids);
+    ChatCtrl::Instance()->OnBlockListReply(result, ids);
 }
 
 // ---- Relations and message lists ------------------------------------------------------------------------
@@ -413,11 +269,11 @@ void NetManager::OnMsg_8_3(NetMessage& m)
         }
         relations.push_back(entry);
     }
-    Win105Ctrl::Instance()->SetRelations(relations);
+    Win105Ctrl::Instance()->OnRelationList(relations);
     PlayerData::Instance()->SetAmount312(capacity);
 }
 
-void NetManager::OnMsg_8_10(NetMessage& m) { Win104Ctrl::Instance()->OnSendResult(1, PacketIO::ReadByte(m.Payload)); }
+void NetManager::OnMsg_8_10(NetMessage& m) { Win104Ctrl::Instance()->OnSendResult(PacketIO::ReadByte(m.Payload)); }
 
 void NetManager::OnMsg_8_11(NetMessage& m)
 {
@@ -432,7 +288,7 @@ void NetManager::OnMsg_8_11(NetMessage& m)
             {
                 Win104Detail record = NewRecord<Win104Detail>();
                 if (PacketIO::ReadStruct(b, record))
-                    lists->AddToListA(record);
+                    lists->AddSystemMail(record);
             }
             break;
         }
@@ -442,7 +298,7 @@ void NetManager::OnMsg_8_11(NetMessage& m)
             for (uint8_t i = 0; i < count; ++i)
             {
                 const uint32_t id = PacketIO::ReadUInt32(b);
-                lists->OnListAAnswer(id, PacketIO::ReadByte(b));
+                lists->OnSystemMailResult(id, PacketIO::ReadByte(b));
             }
             break;
         }
@@ -453,7 +309,7 @@ void NetManager::OnMsg_8_11(NetMessage& m)
             {
                 Win104Note record = NewRecord<Win104Note>();
                 if (PacketIO::ReadStruct(b, record))
-                    lists->AddToListB(record);
+                    lists->AddLetter(record);
             }
             break;
         }
@@ -463,7 +319,7 @@ void NetManager::OnMsg_8_11(NetMessage& m)
             for (uint8_t i = 0; i < count; ++i)
             {
                 const uint32_t id = PacketIO::ReadUInt32(b);
-                lists->OnListBAnswer(id, PacketIO::ReadByte(b));
+                lists->OnLetterResult(id, PacketIO::ReadByte(b));
             }
             break;
         }
@@ -480,10 +336,10 @@ void NetManager::OnMsg_8_12(NetMessage& m)
         case 1:
         {
             const uint32_t id = PacketIO::ReadUInt32(b);
-            relations->AddRelation(id, PacketIO::ReadByte(b));
+            relations->OnRelationAdded(id, PacketIO::ReadByte(b));
             break;
         }
-        case 2: relations->PromoteRelation(PacketIO::ReadUInt32(b)); break;
+        case 2: relations->OnFriendAccepted(PacketIO::ReadUInt32(b)); break;
         case 3:
         {
             Module8Reader r{b};
@@ -510,8 +366,10 @@ void NetManager::OnMsg_8_12(NetMessage& m)
                 }
                 entries.push_back(entry);
             }
-            relations->SetContactList(entries);
-            Win104Ctrl::Instance()->SetContactList(entries);
+            if (entries.empty())
+                break;
+            relations->OnPlayerInfos(entries);
+            Win104Ctrl::Instance()->SetFriendInfos(entries);
             break;
         }
         case 4:
@@ -519,13 +377,13 @@ void NetManager::OnMsg_8_12(NetMessage& m)
             const uint32_t a = PacketIO::ReadUInt32(b);
             const uint32_t c = PacketIO::ReadUInt32(b);
             const uint32_t d = PacketIO::ReadUInt32(b);
-            relations->SetPinned(a, c, d, PacketIO::ReadUInt32(b));
+            relations->OnRecommendations(a, c, d, PacketIO::ReadUInt32(b));
             break;
         }
         case 5:
         {
             const uint32_t id = PacketIO::ReadUInt32(b);
-            relations->UpdateRelation(id, 0, PacketIO::ReadUInt16(b));
+            relations->UpdateRelation(id, FriendChange::Intimacy, PacketIO::ReadUInt16(b));
             break;
         }
         case 7:
@@ -533,33 +391,33 @@ void NetManager::OnMsg_8_12(NetMessage& m)
             const uint8_t flag = PacketIO::ReadByte(b);
             const uint32_t id = PacketIO::ReadUInt32(b);
             if (flag == 1)
-                relations->UpdateRelation(id, 1, 1);
+                relations->UpdateRelation(id, FriendChange::GiftSent, 1);
             else
-                relations->UpdateRelation(id, 3, 0);
+                relations->UpdateRelation(id, FriendChange::GiftReceived, 0);
             break;
         }
         case 9:
             PacketIO::ReadByte(b);
-            relations->SyncInputs();
+            relations->OnProfileTextsSaved();
             break;
         case 10:
             PacketIO::ReadByte(b);
-            relations->OnCleared();
+            relations->OnGiftItemNotice();
             break;
         case 11:
             PacketIO::ReadUInt32(b);
-            relations->ShowGiftCount();
+            relations->OnItemGiven();
             ConditionWatchCtrl::Instance()->Check(16, 77);
             break;
         case 12:
         {
             const uint32_t id = PacketIO::ReadUInt32(b);
             Mod4Sub110Ctrl::Instance()->QueryFlags();
-            relations->UpdateRelation(id, 2, 0);
+            relations->UpdateRelation(id, FriendChange::GiftCollected, 0);
             break;
         }
-        case 13: relations->SetMode(PacketIO::ReadByte(b)); break;
-        case 200: relations->ShowResult(PacketIO::ReadByte(b)); break;
+        case 13: relations->OnDailyCollectUsed(PacketIO::ReadByte(b)); break;
+        case 200: relations->OnFriendError(PacketIO::ReadByte(b)); break;
         default: break;
     }
 }
@@ -569,7 +427,7 @@ void NetManager::OnMsg_8_13(NetMessage& m)
     PacketBuffer& b = m.Payload;
     const uint8_t result = PacketIO::ReadByte(b);
     if (result == 0)
-        Win105Ctrl::Instance()->RemoveRelation(PacketIO::ReadUInt32(b));
+        Win105Ctrl::Instance()->OnRelationRemoved(PacketIO::ReadUInt32(b));
     else if (result >= 1 && result <= 4)
         Notice(String::New(Module8Fixed(result)));
 }
@@ -578,10 +436,9 @@ void NetManager::OnMsg_8_14(NetMessage& m)
 {
     PacketBuffer& b = m.Payload;
     Win105Ctrl* relations = Win105Ctrl::Instance();
-    relations->values.assign(14, 0);
-    for (uint16_t& v : relations->values)
+    for (uint16_t& v : relations->IntimacyThresholds)
         v = PacketIO::ReadUInt16(b);
-    relations->valueByte = PacketIO::ReadByte(b);
+    relations->IntimacyLevelCount = PacketIO::ReadByte(b);
 }
 
 void NetManager::OnMsg_8_15(NetMessage& m)
@@ -590,7 +447,7 @@ void NetManager::OnMsg_8_15(NetMessage& m)
     const uint32_t id = PacketIO::ReadUInt32(b);
     const uint8_t status = PacketIO::ReadByte(b);
     if (UIManager::IsShown(105))
-        Win105Ctrl::Instance()->SetStatus(id, status);
+        Win105Ctrl::Instance()->OnGiftStateSet(id, status);
 }
 
 void NetManager::OnMsg_8_53(NetMessage& m)
@@ -602,7 +459,7 @@ void NetManager::OnMsg_8_53(NetMessage& m)
     {
         Win104Item record = NewRecord<Win104Item>();
         if (PacketIO::ReadStruct(b, record))
-            lists->AddHistory(record);
+            lists->OnMessage(record);
     }
 }
 } // namespace Game

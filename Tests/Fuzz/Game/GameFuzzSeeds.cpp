@@ -214,5 +214,61 @@ int main(int argc, char** argv)
     cut.resize(cut.size() - 3);
     Put("PoseBytesFuzzer", "cut-short", cut);
     Put("PoseBytesFuzzer", "huge-count", W().u32(0x7FFFFFFF).raw(Bytes(60, 0)).b);
+
+    // The chat's replies: records of (module 1/7/8/10 as 0-3, sub, payload length, payload).
+    const auto reply = [](uint8_t main, uint8_t sub, const Bytes& payload) {
+        const uint8_t module = main == 1 ? 0 : main == 7 ? 1 : main == 8 ? 2 : 3;
+        return W().u8(module).u8(sub).u8(static_cast<uint8_t>(payload.size())).raw(payload).b;
+    };
+    const auto replies = [](const std::vector<Bytes>& records) {
+        W w;
+        for (const Bytes& r : records)
+            w.raw(r);
+        return w.b;
+    };
+    const Bytes sun = W().u32(7).fixed("Sun", 16).u8(1).u16(20).u16(3).u16(4).u8(5).u8(6).fixed("Shu", 16).u32(7000).u8(8).u8(9).u8(1).u16(11).b;
+    const Bytes own = W().u32(10001).fixed("Alice", 16).u8(1).u16(20).u16(3).u16(4).u8(5).u8(6).fixed("Shu", 16).u32(7000).u8(8).u8(9).u8(1).u16(11).b;
+    std::vector<Bytes> lines;
+    for (int i = 0; i < 12; ++i)
+        lines.push_back(reply(8, 1, W().u8(2).raw(sun).u8(1).str("line").b));
+    lines.push_back(reply(8, 1, W().u8(4).raw(sun).raw(own).u8(1).str("private").b));
+    lines.push_back(reply(8, 1, W().u8(6).u8(1).str("system").b));
+    lines.push_back(reply(8, 1, W().u8(255).u8(3).b));
+    Put("ChatReplyFuzzer", "lines", replies(lines));
+    Put("ChatReplyFuzzer", "voice", replies({reply(8, 2, W().u8(3).str("127.0.0.1:80").u16(0).b), reply(8, 2, W().u8(1).u8(1).b),
+                                             reply(8, 1, W().u8(2).raw(sun).u8(2).str("voice").str("0123ABCD-0000001").u32(900).b)}));
+    const auto relation = [](uint8_t kind, uint32_t id, uint8_t gifts) { return W().u8(kind).u32(id).u16(30).u16(0).u8(gifts).b; };
+    Put("ChatReplyFuzzer", "friends",
+        replies({reply(8, 3, W().u8(20).u8(2).raw(relation(3, 7, 1)).raw(relation(2, 8, 0)).b), reply(8, 12, W().u8(1).u32(9).u8(1).b),
+                 reply(8, 12, W().u8(2).u32(8).b), reply(8, 12, W().u8(7).u8(1).u32(7).b), reply(8, 15, W().u32(7).u8(16).b),
+                 reply(8, 13, W().u8(0).u32(7).b), reply(8, 11, W().u32(7).u32(9).u32(0).u32(0).b)}));
+    const auto member = [](uint8_t slot, uint32_t id, const char* name) {
+        return W().u8(slot).u32(id).fixed(name, 16).u8(1).u16(101).u8(0).u16(4).u16(30).u16(1).u8(2).f64(46000).b;
+    };
+    const auto candidate = [](uint32_t id, const char* name) { return W().u32(id).fixed(name, 16).u8(1).u16(2).u16(30).u16(0).u16(101).u8(3).b; };
+    Put("ChatReplyFuzzer", "party",
+        replies({reply(7, 3, W().u8(1).u8(2).raw(member(1, 10001, "Alice")).raw(member(2, 7, "Sun")).u8(0).u8(1).b),
+                 reply(7, 6, W().u8(1).u8(2).u16(5).raw(candidate(8, "Liu")).raw(candidate(9, "Ma")).b), reply(7, 1, W().u8(2).b),
+                 reply(7, 3, W().u8(2).u8(1).raw(member(4, 9, "Ma")).u8(0).u8(0).b), reply(7, 3, W().u8(0).u8(0).u8(0).u8(0).b)}));
+    const Bytes mail = W().u32(10001).u8(0).u32(20950).u32(20951).u32(0).u32(0).u32(0).f64(46000.5).fixed("hello", 16).b;
+    Put("ChatReplyFuzzer", "mail-and-summaries",
+        replies({reply(8, 53, W().u16(1).raw(mail).b), reply(1, 5, W().u8(100).u8(2).raw(sun).raw(own).b), reply(1, 5, W().u8(103).u8(1).raw(sun).b),
+                 reply(8, 54, W().u8(1).u8(1).u32(7).b),
+                 reply(10, 19, W().u8(1).u8(2).u16(9).fixed("Shu", 16).u8(1).u8(2).u8(3).u8(4).fixed("Liu", 16).u16(5).u8(6).b)}));
+
+    // Voice cache files: the Speex byte count, then the file.
+    Put("ChatVoiceFuzzer", "voice", W().u32(static_cast<uint32_t>(l)).raw(Bytes(packed->Data(), packed->Data() + packed->GetLength())).b);
+    Put("ChatVoiceFuzzer", "voice-no-count", W().u32(0).raw(Bytes(packed->Data(), packed->Data() + packed->GetLength())).b);
+    Put("ChatVoiceFuzzer", "not-packed", W().u32(static_cast<uint32_t>(l)).raw(encoded).b);
+    Put("ChatVoiceFuzzer", "empty", W().u32(0).b);
+
+    // Preference texts: 0 block list, 1 mail store, 2 profile texts.
+    const auto prefsText = [](uint8_t which, const std::string& t) { return W().u8(which).raw(Bytes(t.begin(), t.end())).b; };
+    Put("ChatPrefsFuzzer", "block-list", prefsText(0, R"({"Ids":[7,8,4294967295]})"));
+    Put("ChatPrefsFuzzer", "mail-store",
+        prefsText(1, R"({"OwnerIds":[10001],"Messages":[{"EntryNo":1,"Message":{"ReceiverId":10001,"Params":{"Kind":0,"TitleTextId":20950,)"
+                R"("BodyTextId":20951,"Args":[0,0,0]},"SentAt":80000.5,"Text":"hello"},"SenderName":"Sun","IsRead":false}]})"));
+    Put("ChatPrefsFuzzer", "mail-store-unreadable", prefsText(1, R"({"OwnerIds":[1],"Messages":[{"EntryNo":"one"}]})"));
+    Put("ChatPrefsFuzzer", "profile-texts", prefsText(2, R"({"Text1":"Hello","Text2":"\u4f60\u597d","Text3":""})"));
     return 0;
 }

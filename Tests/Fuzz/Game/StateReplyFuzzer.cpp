@@ -10,6 +10,7 @@
 #include "Game/Player/PlayerData.h"
 #include "Game/UI/GameUi.h"
 #include "Platform/Managed/Exception.h"
+#include "Tests/Fuzz/Game/FuzzGameUi.h"
 #include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
 #include "Tools/NetProbe/StateProbe.h"
 
@@ -23,29 +24,6 @@
 namespace
 {
 using namespace Game;
-
-// Every window is there; messages and dialogs go nowhere.
-class FuzzGameUi final : public IGameUi
-{
-public:
-    void ShowMessage(const System::Ref<System::String>&, int32_t) override {}
-    void ShowDialog(const System::Ref<System::String>&, const System::Ref<System::String>&, const System::Ref<System::String>&,
-                    std::function<void()>, int32_t) override
-    {
-    }
-    void HideMessageBox() override {}
-    void Open(int32_t, const std::vector<int32_t>&) override {}
-    void Close(int32_t) override {}
-    void Navigate(int32_t, const std::vector<int32_t>&) override {}
-    bool IsShown(int32_t) override { return true; }
-    void Back() override {}
-    void BackTo(int32_t) override {}
-    void ReplaceTop(int32_t, const std::vector<int32_t>&) override {}
-    System::Ref<System::Object> GetWindow(int32_t) override { return m_Window; }
-    void CloseAll() override {}
-
-    System::Ref<System::Object> m_Window = System::String::New("window");
-};
 
 std::vector<std::pair<uint8_t, uint8_t>>& Pairs()
 {

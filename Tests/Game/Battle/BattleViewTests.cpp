@@ -523,9 +523,9 @@ TEST_F(BattleViewTest, TheOpeningNoticeNamesBothPartiesInMoveOrder)
         scene()->SetOpponentName(String::New(c.opponent));
         scene()->firstMoveSide = c.firstMove;
         Mod7Ctrl* party = Mod7Ctrl::Instance();
-        party->active = c.partyMemberNotFirst;
-        party->state = c.partyMemberNotFirst ? 1 : 0;
-        party->members.at(0).Value0 = c.partyMemberNotFirst ? 99 : 0; // the player's id is 0
+        party->Active = c.partyMemberNotFirst;
+        party->State = c.partyMemberNotFirst ? 1 : 0;
+        party->Members.at(0).Value0 = c.partyMemberNotFirst ? 99 : 0; // the player's id is 0
         flow()->opening = true;
         flow()->ShowOpeningNotice();
         EXPECT_FALSE(flow()->opening);

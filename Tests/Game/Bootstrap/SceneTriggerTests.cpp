@@ -217,13 +217,17 @@ TEST_F(SceneTriggerTest, TouchesAndContactsFireOnlyForTheirObjects)
     scripts.running = false;
     scripts.calls.clear();
     Game::Mod7Ctrl* party = Game::Mod7Ctrl::Instance();
-    party->state = 1;
-    party->members[0].Value0 = 5;
+    party->State = 1;
+    party->Members[0].Value0 = 5;
     touch->Touch(player);
     EXPECT_TRUE(scripts.calls.empty());
-    party->members[0].Value0 = static_cast<int32_t>(Game::PlayerData::Instance()->GetPlayerId());
+    uint32_t& playerId = Game::PlayerData::Instance()->Profile.PlayerId;
+    const uint32_t savedId = playerId;
+    playerId = 77;
+    party->Members[0].Value0 = 77;
     touch->Touch(player);
     EXPECT_EQ(scripts.calls.size(), 1u);
+    playerId = savedId;
 
     // Contacts take the player's and the interactive tag.
     scripts.running = false;

@@ -8,6 +8,8 @@
 #include "Game/Battle/BattleUnitView.h"
 #include "Game/Battle/Fx/BattleFx.h"
 #include "Game/Behaviour/GameClock.h"
+#include "Game/Chat/ChatCtrl.h"
+#include "Game/Chat/ChatServices.h"
 #include "Game/Chat/Mod7Ctrl.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/EffectRows.h"
@@ -134,6 +136,7 @@ protected:
         PlayerData::Hooks() = PlayerHooks{};
         PlayerData::Tables() = PlayerTables{};
         ReplySink::ResetSeams();
+        ReleaseChatControllers();
         BattleScene::Instance()->ResetForTests(); // the battle manager is a real singleton, not a seam
         InstallBattleFx(); // the scripts' staged actions play as tween sequences
         previousClock = GameClock::CurrentSource();
@@ -146,6 +149,7 @@ protected:
         EventScriptSystem::Release();
         GameClock::SetSource(previousClock);
         ReplySink::ResetSeams();
+        ReleaseChatControllers();
         BattleScene::Instance()->ResetForTests();
         BattleTween::InstallPlayerFactory(nullptr);
         PlayerData::Release();
@@ -1032,9 +1036,9 @@ TEST_F(PlayerConditionTest, PlayerValueList)
         {P(104, {{1, 1}}), false, 1},
         {P(104, {{1, 2}}), true, 3},
     });
-    party->active = true;
-    party->members[0].Value0 = static_cast<int32_t>(PlayerData::Instance()->GetPlayerId());
-    party->members[1].Value0 = 55;
+    party->Active = true;
+    party->Members[0].Value0 = static_cast<int32_t>(PlayerData::Instance()->GetPlayerId());
+    party->Members[1].Value0 = 55;
     Check({
         {P(104, {{1, 1}, {2, 2}, {3, 8}, {4, 1}}), true, 1},
         {P(104, {{1, 1}, {2, 2}, {3, 9}, {4, 2}}), true, 1},
@@ -1207,10 +1211,10 @@ TEST_F(StepTest, ChatAndSystemMessages)
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].type, 8);
     EXPECT_EQ(ui.messages[0].text, "news");
-    const Lines chat = ReplySink::LinesOf("ChatCtrl", "AddMessage");
-    ASSERT_EQ(chat.size(), 1u);
-    EXPECT_EQ(chat[0].rfind("ChatCtrl.AddMessage(2, ", 0), 0u) << chat[0]; // channel 2
-    EXPECT_NE(chat[0].find("\"news\""), std::string::npos) << chat[0];
+    // The chat line goes to channel 2.
+    const ChatCtrl* chat = ChatCtrl::Instance();
+    ASSERT_EQ(chat->GetChannelCount(2), 1);
+    EXPECT_EQ(chat->GetChannelMessage(2, 0).Text->ToUtf8(), "news");
 }
 
 TEST_F(StepTest, ReturnPointAfterBattle)
@@ -2029,8 +2033,8 @@ TEST_F(BattleScriptTest, GuardAndMenuMode)
 
 TEST_F(BattleScriptTest, OpenWindowStepCarriesTheWholeStepAndPauses)
 {
-    Mod7Ctrl::Instance()->state = 1;
-    Mod7Ctrl::Instance()->members[0].Value0 = 55; // the player is not the party's first member
+    Mod7Ctrl::Instance()->State = 1;
+    Mod7Ctrl::Instance()->Members[0].Value0 = 55; // the player is not the party's first member
     EXPECT_EQ(Battle(P(501, {{23, 0}})), (std::pair<int32_t, Lines>{1, {}}));
     EXPECT_TRUE(BattleSequenceLog::windows.empty());
 

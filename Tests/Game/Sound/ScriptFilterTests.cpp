@@ -8,7 +8,7 @@
 #include "Runtime/ObjectModel/GameObjectUtility.h"
 #include "ScriptingAPI/Bindings/ComponentBindings.h"
 #include "ScriptingAPI/Bindings/AudioBindings.h"
-#include "Tests/Game/Sound/SoundTestEngine.h"
+#include "Tests/Support/Sound/SoundTestEngine.h"
 #include "Tests/Support/LogCapture.h"
 
 #include <gtest/gtest.h>

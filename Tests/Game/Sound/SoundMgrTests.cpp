@@ -16,7 +16,7 @@
 #include "Runtime/SceneLoading/ResourceManager.h"
 #include "ScriptingAPI/Bindings/AudioBindings.h"
 #include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
-#include "Tests/Game/Sound/SoundTestEngine.h"
+#include "Tests/Support/Sound/SoundTestEngine.h"
 #include "Tests/Support/LogCapture.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // into a clip, and a clip written as PCM.
 #include "Game/Foundation/VoiceCodec.h"
 #include "ScriptingAPI/Bindings/AudioBindings.h"
-#include "Tests/Game/Sound/SoundTestEngine.h"
+#include "Tests/Support/Sound/SoundTestEngine.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,6 @@
 #include "Tests/Support/GameReplies/ReplyExchange.h"
 
+#include "Game/Chat/ChatServices.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Network/NetManager.h"
 #include "Game/Player/PlayerData.h"
@@ -39,6 +40,7 @@ void ReplyExchangeTest::SetUp()
     PlayerData::Hooks() = PlayerHooks{};
     PlayerData::Tables() = PlayerTables{};
     ReplySink::ResetSeams();
+    ReleaseChatControllers();
     ConfigTables::SetTextTable(ConfigTables::TextTable::New());
     NetManager::RegisterHandlers();
     NetManager::Queue()->SetHandler(kSentinelMain, kSentinelSub, &ReplyExchangeSentinel);

@@ -1,6 +1,9 @@
 // The replies whose effects lie in features not built yet: each as a table of payloads with the
 // calls they make on the declared controllers and views, and the messages they show.
 
+#include "Game/Chat/ChatCtrl.h"
+#include "Game/Chat/Mod7Ctrl.h"
+#include "Game/Chat/Win10Ctrl.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/ItemRows.h"
 #include "Game/Data/Rows/ListRows.h"
@@ -101,12 +104,14 @@ TEST_F(FeatureReplyTest, TimedSlotsOfWindow12)
         {3, 22, ByteWriter().U8(6), {"Win12Ctrl.RequestSlots()"}, {"7:T38262"}},
         {3, 22, ByteWriter().U8(1), {"Win12Ctrl.RequestSlots()"}},
         {3, 23, ByteWriter().U8(3).U16(5).U16(5).U16(6),
-         {"ChatCtrl.PostSystemText(\"T28015(T39113, T39115, , )\", 6)", "Win12Ctrl.SetNoticeFlag(1)", "Win12Ctrl.RequestSlots()"},
+         {"Win12Ctrl.SetNoticeFlag(1)", "Win12Ctrl.RequestSlots()"},
          {"8:T28015(T39113, T39115, , )"}},
         {3, 24, ByteWriter().U8(0), {"Win12Ctrl.SetNoticeFlag(1)"}},
         {3, 24, ByteWriter().U8(2), {"Win12Ctrl.SetNoticeFlag(0)"}},
         {4, 113, ByteWriter().U8(1).U8(4).U16(9), {"Win12Ctrl.RefreshWindow()"}},
     });
+    // The slot notice of (3,23) is the chat's newest system line.
+    EXPECT_EQ(ChatCtrl::Instance()->GetChannelMessage(6, 0).Text->ToUtf8(), "T28015(T39113, T39115, , )");
     // The slots are filled, and a slot of 20 or more is skipped while the callback still runs.
     Win12Ctrl* slots = Win12Ctrl::Instance();
     int ran = 0;
@@ -187,22 +192,22 @@ TEST_F(FeatureReplyTest, RewardListByReason)
     const Bytes one = ByteWriter().U8(1).U16(8).U32(3);
     auto reason = [&](uint8_t r) { return ByteWriter().U8(r).Raw(one).Data(); };
     Run({
-        {3, 100, reason(1), {"Win34Ctrl.SetRewards([{8, 3}], 0)", "Win34Ctrl.RefreshRewards()", "Win10Ctrl.SetGate(true)", "Win10Ctrl.ShowNext()"}},
+        {3, 100, reason(1), {"Win34Ctrl.SetRewards([{8, 3}], 0)", "Win34Ctrl.RefreshRewards()"}},
         // Reason 2 while the module-19 activity is not active shows nothing and leaves the gate.
         {3, 100, reason(2), {}},
-        {3, 100, reason(3), {"ItemListPopupCtrl.SetList([{8, 3}], false)", "ItemListPopupCtrl.Show(\"T20634\", true, 0)", "Win10Ctrl.SetGate(false)", "Win10Ctrl.ShowNext()"}},
-        {3, 100, reason(11), {"Win73Ctrl.ShowDrawResult([{8, 3}])", "Win10Ctrl.SetGate(false)", "Win10Ctrl.ShowNext()"}},
-        {3, 100, reason(14), {"Win86Ctrl.ShowNext()", "Win10Ctrl.SetGate(true)", "Win10Ctrl.ShowNext()"}},
-        {3, 100, reason(17), {"Win12Ctrl.ShowRewards([{8, 3}])", "Win10Ctrl.SetGate(false)", "Win10Ctrl.ShowNext()"}},
-        {3, 100, reason(18), {"Win88View.RefreshRows(1)", "Win10Ctrl.SetGate(true)", "Win10Ctrl.ShowNext()"}, {}, {88}},
-        {3, 100, reason(19), {"Win18Ctrl.ShowRewards([{8, 3}])", "Win10Ctrl.SetGate(true)", "Win10Ctrl.ShowNext()"}},
-        {3, 100, reason(22), {"Mod3Sub50Ctrl.ShowRewards([{8, 3}])", "Win10Ctrl.SetGate(true)", "Win10Ctrl.ShowNext()"}},
-        {3, 100, reason(24), {"Win10Ctrl.SetGate(true)", "Win10Ctrl.ShowNext()"}, {"7:T21481(T31000, 3)"}},
-        {3, 100, reason(28), {"Win86Ctrl.ShowNext()", "Win79View.Refresh()", "Win10Ctrl.ShowNext()"}, {}, {79}},
-        {3, 100, reason(29), {"Win86Ctrl.ShowNext()", "Win77Ctrl.RefreshWin77()", "Win10Ctrl.SetGate(true)", "Win10Ctrl.ShowNext()"}, {}, {77}},
-        {3, 100, reason(40), {"ChatCtrl.PostRewardTexts([{8, 3}])", "Win10Ctrl.SetGate(true)", "Win10Ctrl.ShowNext()"}},
+        {3, 100, reason(3), {"ItemListPopupCtrl.SetList([{8, 3}], false)", "ItemListPopupCtrl.Show(\"T20634\", true, 0)"}},
+        {3, 100, reason(11), {"Win73Ctrl.ShowDrawResult([{8, 3}])"}},
+        {3, 100, reason(14), {"Win86Ctrl.ShowNext()"}},
+        {3, 100, reason(17), {"Win12Ctrl.ShowRewards([{8, 3}])"}},
+        {3, 100, reason(18), {"Win88View.RefreshRows(1)"}, {}, {88}},
+        {3, 100, reason(19), {"Win18Ctrl.ShowRewards([{8, 3}])"}},
+        {3, 100, reason(22), {"Mod3Sub50Ctrl.ShowRewards([{8, 3}])"}},
+        {3, 100, reason(24), {}, {"7:T21481(T31000, 3)"}},
+        {3, 100, reason(28), {"Win86Ctrl.ShowNext()", "Win79View.Refresh()"}, {}, {79}},
+        {3, 100, reason(29), {"Win86Ctrl.ShowNext()", "Win77Ctrl.RefreshWin77()"}, {}, {77}},
+        {3, 100, reason(40), {}},
         // An empty list still presents and gates; reason 24 without an entry ends the message.
-        {3, 100, ByteWriter().U8(5).U8(0), {"ChatCtrl.PostRewardTexts([])", "Win10Ctrl.SetGate(true)", "Win10Ctrl.ShowNext()"}},
+        {3, 100, ByteWriter().U8(5).U8(0), {}},
         {3, 100, ByteWriter().U8(24).U8(0), {}},
     });
     // Reason 2 counts the non-zero result bytes of the activity.
@@ -211,7 +216,15 @@ TEST_F(FeatureReplyTest, RewardListByReason)
     activity->resultBytes[0] = 1;
     activity->resultBytes[2] = 2;
     Deliver(3, 100, reason(2));
-    EXPECT_EQ(TakeCalls(), (Lines{"Win34Ctrl.SetRewards([{8, 3}], 2)", "Win34Ctrl.RefreshRewards()", "Win10Ctrl.SetGate(true)", "Win10Ctrl.ShowNext()"}));
+    EXPECT_EQ(TakeCalls(), (Lines{"Win34Ctrl.SetRewards([{8, 3}], 2)", "Win34Ctrl.RefreshRewards()"}));
+    // The level-up notices wait for the main screen after most reasons, not after reason 3; the
+    // notice of reason 40 is the chat's newest system line.
+    Deliver(3, 100, reason(3));
+    EXPECT_FALSE(Win10Ctrl::Instance()->WaitForMain);
+    UseText(20881, "{0} x{1}");
+    Deliver(3, 100, reason(40));
+    EXPECT_TRUE(Win10Ctrl::Instance()->WaitForMain);
+    EXPECT_EQ(ChatCtrl::Instance()->GetChannelMessage(6, 0).Text->ToUtf8(), "T31000 x3");
     EXPECT_EQ(ui.CountEvents(RecordingGameUi::WindowEvent::kNavigate, 34), 1);
 }
 
@@ -413,35 +426,42 @@ TEST_F(FeatureReplyTest, Module7Party)
     Run({
         {7, 1, ByteWriter().U8(3), {}, {"7:T21432"}},
         {7, 1, ByteWriter().U8(13), {}},
-        {7, 3, ByteWriter().U8(1).U8(0).U8(2).U8(1), {"Mod7Ctrl.SetState(1)", "Mod7Ctrl.SetOption(0, 2)",
-          "Mod7Ctrl.SetMembers([{0, 0, null, 0, null, 0, 0, 0, 0, 0, 0, 0, date(0)}, {0, 0, null, 0, null, 0, 0, 0, 0, 0, 0, 0, date(0)}, {0, 0, null, 0, null, 0, 0, 0, 0, 0, 0, 0, date(0)}])"},
-         {"7:T220110"}},
-        {7, 5, ByteWriter().U8(1).U8(1).U32(8).Str("Zhang"), {"Mod7Ctrl.RemoveMember(8)"}, {"7:T21599(Zhang)"}},
+        // Slot 0 is empty: the player does not lead the party.
+        {7, 3, ByteWriter().U8(1).U8(0).U8(2).U8(1), {}, {"7:T220111"}},
+        {7, 5, ByteWriter().U8(1).U8(1).U32(8).Str("Zhang"), {}, {"7:T21599(Zhang)"}},
         {7, 6, ByteWriter().U8(3).U8(1), {}, {"7:T21353"}},
-        {7, 7, ByteWriter().U8(1), {"Mod7Ctrl.Reset()"}},
+        {7, 7, ByteWriter().U8(1), {}},
         {7, 8, ByteWriter().U8(3), {}, {"7:T220118"}},
-        {7, 9, ByteWriter().U8(2), {"Mod7Ctrl.ShowResult(2)"}},
-        {7, 10, ByteWriter().U8(1), {"Mod7Ctrl.OnInviteReply(1)"}},
+        {7, 9, ByteWriter().U8(2), {}, {"7:T28138"}},
+        {7, 10, ByteWriter().U8(1), {}},
         {7, 13, ByteWriter().U8(1).U8(9), {}},
-        {7, 13, ByteWriter().U8(0).U8(9), {"Mod7Ctrl.SetOption(0, 9)"}},
-        {7, 14, ByteWriter().U8(1), {"Mod7Ctrl.MarkFirstSlot(1)"}},
+        {7, 14, ByteWriter().U8(1), {}},
         {7, 15, ByteWriter().U8(13), {}, {"7:T21666"}},
-        {7, 16, ByteWriter().U8(1).U8(0), {"Mod7Ctrl.SetState(0)"}, {"7:T220109"}},
-        {7, 16, ByteWriter().U8(1).U8(2), {"Mod7Ctrl.SetState(2)"}},
+        {7, 16, ByteWriter().U8(1).U8(0), {}, {"7:T220109"}},
+        {7, 16, ByteWriter().U8(1).U8(2), {}},
         {7, 16, ByteWriter().U8(6), {}},
-        {7, 17, ByteWriter().U8(0).U8(0), {"Mod7Ctrl.SendJoin(0)"}},
-        {7, 17, ByteWriter().U8(0).U8(1).U16(0).U8(1).U32(5), {"Mod7Ctrl.ShowJoinDialog(5)"}},
     });
+    Mod7Ctrl* party = Mod7Ctrl::Instance();
+    EXPECT_EQ(party->GetState(), 2);
+    Deliver(7, 13, ByteWriter().U8(0).U8(9));
+    EXPECT_EQ(party->GetOption(), 9);
     // A member slot byte of 0 stops (7,3) before anything is applied.
-    Deliver(7, 3, ByteWriter().U8(1).U8(1).U8(0));
-    EXPECT_TRUE(TakeCalls().empty());
+    Deliver(7, 3, ByteWriter().U8(1).U8(1).U8(0).Raw(Bytes(53, 0)).U8(0).U8(0));
+    EXPECT_EQ(party->GetState(), 2);
     // Candidates of list kind 2 carry no extra byte; kind 1 do.
     Deliver(7, 6, ByteWriter().U8(1).U8(2).U16(1).U32(5).Fixed("Ma", 16).U8(1).U16(2).U16(3).U16(4).U16(5).U8(6));
+    ASSERT_EQ(party->Candidates.size(), 1u);
+    EXPECT_EQ(party->GetListMode(), 2);
+    EXPECT_EQ(party->GetCandidate(0).Value16, 3);
+    EXPECT_EQ(party->GetCandidate(0).Value26, 0);
     Deliver(7, 6, ByteWriter().U8(1).U8(1).U16(1).U32(5).Fixed("Ma", 16).U8(1).U16(2).U16(3).U16(4).U16(5).U8(6).U8(7));
-    EXPECT_EQ(TakeCalls(), (Lines{"Mod7Ctrl.SetCandidates(2, [{5, \"Ma\", 3, 1, 2, 4, 0, 0, 0, 5, 6}])",
-                                  "Mod7Ctrl.SetCandidates(1, [{5, \"Ma\", 3, 1, 2, 4, 0, 0, 7, 5, 6}])"}));
+    EXPECT_EQ(party->GetListMode(), 1);
+    EXPECT_EQ(party->GetCandidate(0).Value26, 7);
+    EXPECT_EQ(ui.CountEvents(RecordingGameUi::WindowEvent::kNavigate, 35), 2);
     Deliver(7, 4, member);
-    EXPECT_EQ(TakeCalls().size(), 1u);
+    EXPECT_TRUE(party->IsActive());
+    EXPECT_EQ(party->GetMemberRecord(0).Value0, 5);
+    EXPECT_EQ(party->GetMemberRecord(0).Value32, 30);
 }
 } // namespace
 } // namespace Game

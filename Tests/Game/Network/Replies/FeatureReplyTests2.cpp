@@ -30,89 +30,35 @@ using Tools::Bytes;
 using Tools::ByteWriter;
 using Lines = std::vector<std::string>;
 
-// A player summary as the server writes it (86 bytes).
-Bytes SummaryBytes(uint32_t id, const std::string& name)
-{
-    return ByteWriter().U32(id).Fixed(name, 16).U8(1).U16(2).U16(3).U16(4).U8(5).U8(6).Fixed("t", 16).U32(7).U8(8).U8(9).U8(10).U16(11);
-}
-
 class FeatureReplyTest2 : public FeatureReplyRun
 {
 };
 
-TEST_F(FeatureReplyTest2, Module8ChatMessagesAndNotices)
+TEST_F(FeatureReplyTest2, Module8Notices)
 {
-    UseTexts({980086});
     Run({
-        // Wire channel 4 is channel 5: two summaries, the receiver's id kept.
-        {8, 1, ByteWriter().U8(4).Raw(SummaryBytes(7, "Sun")).Raw(SummaryBytes(8, "Liu")).U8(1).Str("hi"), {"ChatCtrl.AddMessage(5, 7, 8, 1, \"hi\")"}},
-        {8, 1, ByteWriter().U8(5).Raw(SummaryBytes(7, "Sun")).U8(3).Str("yo"), {"ChatCtrl.AddMessage(4, 7, 0, 3, \"yo\")"}},
-        {8, 1, ByteWriter().U8(6).U8(0).U32(999), {"ChatCtrl.AddMessage(6, 0, 0, 0, \"T980086\")"}},
-        {8, 1, ByteWriter().U8(6).U8(1).Str("up"), {"ChatCtrl.AddMessage(6, 0, 0, 0, \"up\")"}},
-        {8, 1, ByteWriter().U8(2).Raw(SummaryBytes(7, "Sun")).U8(8).Str("x").U8(4), {"ChatCtrl.AddMessage(2, 7, 0, 8, \"x\")"}},
-        {8, 1, ByteWriter().U8(1).Raw(SummaryBytes(7, "Sun")).U8(8).Str("x").U8(4), {}},
-        {8, 1, ByteWriter().U8(255).U8(3), {"ChatCtrl.ShowSendResult(3)", "ChatCtrl.RefreshVoiceButton()"}},
-        {8, 1, ByteWriter().U8(7), {"ChatCtrl.AddMessage(7, 0, 0, 0, \"\")"}, {"7:"}},
-        {8, 2, ByteWriter().U8(1).U8(0), {"ChatCtrl.RefreshVoiceButton()"}},
-        {8, 2, ByteWriter().U8(255).U8(4), {"ChatCtrl.RefreshVoiceButton()"}, {"7:T220002"}},
-        {8, 2, ByteWriter().U8(2).Str("http://up"), {"ChatCtrl.SendVoiceMessage(0, 0, null, \"http://up\")", "ChatCtrl.CheckMicrophone()"}},
-        {8, 33, ByteWriter().U8(8).U8(1).Str("Hear"), {"ChatCtrl.PostSystemText(\"Hear\", 6)"}, {"8:Hear"}},
         {8, 33, ByteWriter().U8(7).U8(0).Str("Hear"), {}, {"7:Hear"}},
         {8, 32, ByteWriter().U8(7).U32(5).U8(0), {}, {"7:"}},
-        {8, 54, ByteWriter().U8(0).Raw(Bytes(120, 0)), {"ChatCtrl.SetIdList(0, [0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0])"}},
+        {8, 13, ByteWriter().U8(2), {}, {"7:The message could not be removed (2)."}},
     });
-    // A voice request that failed waits ten seconds; a flag byte of 0 too; result 3 keeps the level.
+    // A flagged notice is also the chat's newest system line.
     ChatCtrl* chat = ChatCtrl::Instance();
-    Deliver(8, 2, ByteWriter().U8(1).U8(0));
-    EXPECT_EQ(chat->voiceState, 4);
-    EXPECT_EQ(chat->voiceFlag, 0);
-    Deliver(8, 2, ByteWriter().U8(3).Str("say").U16(12));
-    EXPECT_EQ(chat->minChatLevel, 12);
-    // Below the chat level, channel 1 is refused with text 220217.
-    UseTexts({220217});
-    Deliver(8, 1, ByteWriter().U8(1).Raw(SummaryBytes(7, "Sun")).U8(1).Str("hi"));
-    EXPECT_EQ(TakeMessages(), Lines{"7:T220217"});
+    Deliver(8, 33, ByteWriter().U8(8).U8(1).Str("Hear"));
+    EXPECT_EQ(TakeMessages(), Lines{"8:Hear"});
+    EXPECT_EQ(chat->GetChannelMessage(6, 0).Text->ToUtf8(), "Hear");
     // Notices of (8,30) need the configured item's flag.
     PlayerData::Instance()->SetFlag(806);
     UseText(5, "T5(%112&1%, %112&2%)");
-    TakeCalls();
     Deliver(8, 30, ByteWriter().U8(8).U32(5).Str("Guan").U8(1).U32(42));
     EXPECT_EQ(TakeMessages(), Lines{"8:T5(Guan, 42)"});
-    EXPECT_EQ(TakeCalls(), Lines{"ChatCtrl.PostSystemText(\"T5(Guan, 42)\", 6)"});
+    EXPECT_EQ(chat->GetChannelMessage(6, 0).Text->ToUtf8(), "T5(Guan, 42)");
     // Display 9 without a number stops before showing anything.
     Deliver(8, 30, ByteWriter().U8(9).U32(5).Str("Guan").U8(0));
     EXPECT_TRUE(TakeMessages().empty());
-}
-
-TEST_F(FeatureReplyTest2, Module8RelationsAndLists)
-{
-    const Bytes contact = ByteWriter().U32(4).Fixed("Ma", 16).U16(1).U8(2).U16(3).Str("a").Str("b").Str("c").U8(1).F64(0);
-    Run({
-        {8, 10, ByteWriter().U8(2), {"Win104Ctrl.OnSendResult(1, 2)"}},
-        {8, 11, ByteWriter().U8(2).U8(1).U32(9).U8(0), {"Win104Ctrl.OnListAAnswer(9, 0)"}},
-        {8, 11, ByteWriter().U8(4).U8(1).U32(9).U8(3), {"Win104Ctrl.OnListBAnswer(9, 3)"}},
-        {8, 11, ByteWriter().U8(1).U16(1).Raw(Bytes(70, 0)), {"Win104Ctrl.AddToListA({0, 0, 0, 0, {0, 0, 0, [0, 0, 0]}, [{0, 0}, {0, 0}, {0, 0}, {0, 0}]})"}},
-        {8, 11, ByteWriter().U8(1).U16(1).Raw(Bytes(69, 0)), {}},
-        {8, 12, ByteWriter().U8(1).U32(3).U8(1), {"Win105Ctrl.AddRelation(3, 1)"}},
-        {8, 12, ByteWriter().U8(2).U32(3), {"Win105Ctrl.PromoteRelation(3)"}},
-        {8, 12, ByteWriter().U8(3).U8(1).Raw(contact), {"Win105Ctrl.SetContactList([{4, \"Ma\", 1, 2, 3, \"a\", \"b\", \"c\", true, 0}])", "Win104Ctrl.SetContactList([{4, \"Ma\", 1, 2, 3, \"a\", \"b\", \"c\", true, 0}])"}},
-        {8, 12, ByteWriter().U8(3).U8(2).Raw(contact).U32(5), {}},
-        {8, 12, ByteWriter().U8(4).U32(1).U32(2).U32(3).U32(4), {"Win105Ctrl.SetPinned(1, 2, 3, 4)"}},
-        {8, 12, ByteWriter().U8(5).U32(3).U16(8), {"Win105Ctrl.UpdateRelation(3, 0, 8)"}},
-        {8, 12, ByteWriter().U8(7).U8(1).U32(3), {"Win105Ctrl.UpdateRelation(3, 1, 1)"}},
-        {8, 12, ByteWriter().U8(6).U32(3), {}},
-        {8, 12, ByteWriter().U8(11).U32(3), {"Win105Ctrl.ShowGiftCount()", "ConditionWatchCtrl.Check(16, 77)"}},
-        {8, 12, ByteWriter().U8(12).U32(3), {"Mod4Sub110Ctrl.QueryFlags()", "Win105Ctrl.UpdateRelation(3, 2, 0)"}},
-        {8, 12, ByteWriter().U8(200).U8(9), {"Win105Ctrl.ShowResult(9)"}},
-        {8, 13, ByteWriter().U8(0).U32(3), {"Win105Ctrl.RemoveRelation(3)"}},
-        {8, 13, ByteWriter().U8(2), {}, {"7:The message could not be removed (2)."}},
-        {8, 15, ByteWriter().U32(3).U8(2), {}},
-        {8, 15, ByteWriter().U32(3).U8(2), {"Win105Ctrl.SetStatus(3, 2)"}, {}, {105}},
-        {8, 53, ByteWriter().U16(1).Raw(Bytes(65, 0)), {"Win104Ctrl.AddHistory({0, {0, 0, 0, [0, 0, 0]}, 0, \"\"})"}},
-    });
+    // The intimacy thresholds are replaced whole.
     Deliver(8, 14, ByteWriter().U16(1).U16(2).Raw(Bytes(24, 0)).U8(7));
-    EXPECT_EQ(Win105Ctrl::Instance()->values[1], 2);
-    EXPECT_EQ(Win105Ctrl::Instance()->valueByte, 7);
+    EXPECT_EQ(Win105Ctrl::Instance()->IntimacyThresholds[1], 2);
+    EXPECT_EQ(Win105Ctrl::Instance()->IntimacyLevelCount, 7);
 }
 
 TEST_F(FeatureReplyTest2, Module9Listings)
@@ -172,7 +118,6 @@ TEST_F(FeatureReplyTest2, Module10Groups)
         {10, 17, ByteWriter().U8(1), {}},
         {10, 18, ByteWriter().U8(1).U32(3).U8(2), {"Mod10Ctrl.ChangeMemberKind(3, 2)"}},
         {10, 19, ByteWriter().U8(2), {}, {"7:T210046"}},
-        {10, 19, ByteWriter().U8(1).U8(2).Raw(entry), {"Win104Ctrl.ShowInvitation(2, \"Shu\")"}, {}, {104}},
         {10, 21, ByteWriter().U8(2).U32(3).U8(1), {"Mod10Ctrl.RemoveMember(1, 3)"}},
         {10, 23, ByteWriter().U8(1).U8(2).U8(4).U32(7).Str("A").Str("B").U8(2).F64(45000).U8(5).U32(8).Str("C").U32(9).F64(45000),
          {"Mod10Ctrl.ClearEvents()", "Mod10Ctrl.AddEvent(4, 7, \"A\", \"B\", 2, date(45000))", "Mod10Ctrl.AddEvent(5, 8, \"C\", \"\", 9, date(45000))"}},

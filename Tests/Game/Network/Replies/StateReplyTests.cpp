@@ -2,6 +2,7 @@
 // second flag set and the counter pairs, the group values, the feature switches, the map entry and
 // position, the busy roles, and the registration of every pair of these modules.
 
+#include "Game/Chat/Win105Ctrl.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/ItemRows.h"
 #include "Game/Data/Rows/MapRows.h"
@@ -278,7 +279,9 @@ TEST_F(StateReplyTest, FeatureSwitchesAndRelationCapacity)
 
     Deliver(8, 3, ByteWriter().U8(40).U8(1).U8(3).U32(9).U16(1).U16(2).U8(1));
     EXPECT_EQ(Player()->GetAmount312(), 40u);
-    EXPECT_EQ(TakeCalls(), Lines{"Win105Ctrl.SetRelations([{3, 9, 1, 2, 1}])"});
+    ASSERT_EQ(Win105Ctrl::Instance()->Relations.size(), 1u);
+    EXPECT_EQ(Win105Ctrl::Instance()->FriendCount, 1);
+    EXPECT_EQ(Win105Ctrl::Instance()->FindRelation(9).Value8, 1);
 }
 
 TEST_F(StateReplyTest, MapEntryAndPosition)

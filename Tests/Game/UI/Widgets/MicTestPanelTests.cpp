@@ -3,7 +3,7 @@
 #include "Game/UI/Widgets/MicTestPanel.h"
 #include "ScriptingAPI/Bindings/AudioBindings.h"
 #include "ScriptingAPI/Bindings/ObjectBindings.h"
-#include "Tests/Game/Sound/SoundTestEngine.h"
+#include "Tests/Support/Sound/SoundTestEngine.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "Tests/Game/Sound/SoundTestEngine.h"
+#include "Tests/Support/Sound/SoundTestEngine.h"
 
 #include "Platform/Audio/fmod.h"
 #include "Runtime/Audio/AudioModule.h"
