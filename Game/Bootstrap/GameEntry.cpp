@@ -176,7 +176,7 @@ void GameEntry::InitGame()
         const EncounterCellRow cell = ConfigTables::GetEncounterCellAt(sceneId, x, z);
         EncounterAreaRow area;
         static_assert(sizeof area == sizeof cell);
-        std::memcpy(&area, &cell, sizeof area);
+        std::memcpy(static_cast<void*>(&area), &cell, sizeof area);
         return area;
     });
     // The server's map entries run the map switch; each map hands its navigation graph to the

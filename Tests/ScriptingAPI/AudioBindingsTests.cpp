@@ -307,7 +307,9 @@ TEST(AudioBindings, TheGapReportListsNoAudioCall)
     {
         const std::string name = gap.className;
         if (name == "ZorvoEngine.AudioClip" || name == "ZorvoEngine.AudioSource" || name == "ZorvoEngine.Microphone")
+        {
             EXPECT_EQ(gap.resolved, gap.expected) << name;
+        }
     }
 }
 

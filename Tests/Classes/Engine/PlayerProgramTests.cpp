@@ -754,8 +754,10 @@ TEST_F(PlayerProgram, SampleSoundInTheWavIsTheClipsOfflineRender)
             differing += std::fabs(float(wav.samples[start * 2 + i]) / 32767.0f - render[renderStart * 2 + i]) > 0.5f / 32767.0f + 1e-6f;
         EXPECT_EQ(differing, 0u);
         if (play == 1)
+        {
             // Frame 45 at 30 frames a second: about 1.5 s in.
             EXPECT_NEAR(double(start) / wav.rate, 1.5, 0.1);
+        }
         at = start + frames;
     }
     EXPECT_GT(*std::max_element(wav.samples.begin(), wav.samples.end()), int16_t(0.5f * 0.7f * 32767.0f)) << "half level, centred";

@@ -134,7 +134,7 @@ TEST_F(MovieFixture, AssetLoadsItsKeysAndTheReaderDecodesEveryFrameInOrder)
 
 TEST_F(MovieFixture, AssetsThatCannotBeReadFailTheirKeys)
 {
-    for (const std::string url : {URL("missing.mp4"), URL("text.mp4"), std::string("https://host/remote.mp4")})
+    for (const std::string& url : {URL("missing.mp4"), URL("text.mp4"), std::string("https://host/remote.mp4")})
     {
         auto asset = media::Asset::CreateWithURL(url);
         ASSERT_TRUE(asset);

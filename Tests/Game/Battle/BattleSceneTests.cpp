@@ -224,7 +224,9 @@ TEST_F(BattleSceneTest, EnteringABattleSetsTheSharedStage)
         BehaviourTest::Frame(0.05);
         seen.insert(StartupState::loadStage);
         if (flow()->GetState() != BattleFlow::Entering)
+        {
             EXPECT_EQ(StartupState::loadStage, 11);
+        }
     }
     EXPECT_FALSE(scene()->IsRunning());
     EXPECT_EQ(seen, (std::set<int>{10, 11}));
@@ -885,7 +887,9 @@ TEST_F(BattleReplyTest, RequestResultsNoticesAndTheOverlaysRecords)
         EXPECT_FALSE(NetManager::IsAwaitingReply()) << int(c.sub) << "/" << int(c.code);
         ASSERT_EQ(ui.messages.size(), c.notice ? 1u : 0u) << int(c.sub) << "/" << int(c.code);
         if (c.notice)
+        {
             EXPECT_EQ(ui.messages[0].text, c.notice) << int(c.sub) << "/" << int(c.code);
+        }
         EXPECT_EQ(scene()->endReason, c.sub == 5 && c.code == 2 ? 0 : 2) << int(c.sub) << "/" << int(c.code);
     }
     NetManager::SetAwaitingReply(true);

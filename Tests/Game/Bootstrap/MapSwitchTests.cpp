@@ -196,7 +196,6 @@ TEST_F(MapSwitchTest, TheSameMapAndLineOnlyMovesThePlayerUnlessForcedOrOnAnother
 
 TEST_F(MapSwitchTest, LeavingTearsDownToSceneModeZeroAndClosesTheWaitWindow)
 {
-    using Event = RecordingGameUi::WindowEvent;
     ASSERT_TRUE(Enter(20, 1, 0, false));
     ASSERT_TRUE(WaitForDone(1));
     events.codes.clear();
@@ -339,7 +338,9 @@ TEST_F(MapSwitchTest, ALineSwitchIsCheckedBeforeTheServerIsAsked)
     EXPECT_EQ(server.CountReceived(2, 18), 1);
     for (const Tools::ReceivedFrame& frame : server.Received())
         if (frame.main == 2 && frame.sub == 17)
+        {
             EXPECT_EQ(frame.payload, Tools::Bytes{3});
+        }
 }
 
 // Slots 1-10 keep their value in the entry's second half; others are ignored and read as zero.

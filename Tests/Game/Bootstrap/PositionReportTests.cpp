@@ -324,7 +324,9 @@ TEST_F(PositionReportTest, SceneModeDecidesBetweenNoTrackingReportsAndEncounters
     {
         SCOPED_TRACE(c.name);
         if (IsDead(body.Get()))
+        {
             ASSERT_TRUE(MakePlayerActor());
+        }
         WalkEncounter::Release();
         WalkEncounter::SetAreaLookup([](uint16_t, float, float) {
             EncounterAreaRow row;

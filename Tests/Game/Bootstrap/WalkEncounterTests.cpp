@@ -95,7 +95,9 @@ TEST_F(WalkEncounterTest, NothingHappensOutsideAnAreaOrWhileBlocked)
         EXPECT_EQ(static_cast<int>(EncounterMoves(60).size()), c.encounters);
         EXPECT_EQ(codes.count, c.codes);
         if (c.area == 0 || c.blocked)
+        {
             EXPECT_EQ(WalkEncounter::Instance()->stepAccumulator, 0.0f);
+        }
     }
 }
 

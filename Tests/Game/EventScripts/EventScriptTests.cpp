@@ -852,9 +852,13 @@ TEST_F(EventScriptTest, FlagSoundTextAndUnitSteps)
         steps.Execute(Context(), c.index);
         EXPECT_EQ(Context().code, c.code) << c.index;
         if (c.index == 0)
+        {
             EXPECT_TRUE(PlayerData::Instance()->HasFlag(7520));
+        }
         if (c.index == 1)
+        {
             EXPECT_FALSE(PlayerData::Instance()->HasFlag(7520));
+        }
     }
     // Positions divide as integers; unregistered units are passed over.
     const SceneUnit* placed = SceneUnitManager::Instance()->GetUnit(70);

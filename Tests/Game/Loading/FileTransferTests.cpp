@@ -178,7 +178,9 @@ TEST_F(FileTransferTest, FailuresNameTheirCauseAndWriteNoFile)
         EXPECT_FALSE(transfer->Error().empty());
         EXPECT_NE(transfer->Error().find(c.errorPart), std::string::npos) << transfer->Error();
         if (!c.fileMayExist)
+        {
             EXPECT_FALSE(fs::exists(file));
+        }
     }
 }
 

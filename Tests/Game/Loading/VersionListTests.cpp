@@ -222,7 +222,9 @@ TEST_F(VersionListTest, FailuresSetTheirValueAndKeepWhatIsMissingForTheNextStart
         ASSERT_TRUE(RunPatchPass());
         EXPECT_EQ(BundleManager::Status(), c.failure);
         if (c.earlierFailure != 0)
+        {
             EXPECT_TRUE(TheSource().requested.empty());
+        }
         const BundleCatalog local = Local();
         EXPECT_EQ(local.version, c.version);
         EXPECT_EQ(ChecksumOf(local, "k2"), c.k2Checksum);

@@ -556,9 +556,11 @@ TEST_F(AudioEngineTest, OggAndMp3SamplesHoldTheLibrariesFramesInSixteenBits)
                 differing += got[i] != expected[i];
             EXPECT_EQ(differing, 0u);
             if (kind == 0)
+            {
                 EXPECT_TRUE(std::find(expected.begin(), expected.end(), int16_t(32767)) != expected.end() ||
                             std::find(expected.begin(), expected.end(), int16_t(-32768)) != expected.end())
                     << "the tone reaches the ends of the range";
+            }
             sound->release();
         }
 }

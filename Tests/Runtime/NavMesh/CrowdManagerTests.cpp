@@ -261,7 +261,9 @@ TEST(CrowdManager, JobWorkersGiveTheSameResultAsOneJob)
         EXPECT_EQ(1, jobs49);
         DestroyJobQueue();
         if (c.oneProcessor)
+        {
             ASSERT_EQ(0, sched_setaffinity(0, sizeof(allowed), &allowed));
+        }
         ASSERT_EQ(single.size(), parallel.size());
         EXPECT_EQ(0, std::memcmp(single.data(), parallel.data(), single.size() * sizeof(float))) << c.agents << " agents";
     }
@@ -352,7 +354,9 @@ TEST(CrowdManager, WarmFramesAskForNoMemory)
         dtAllocSetCustom(nullptr, nullptr, nullptr, nullptr, nullptr);
         EXPECT_EQ(0, g_NavAllocations.load()) << workers << " workers";
         if (workers == 0)
+        {
             EXPECT_EQ(0u, asked);
+        }
         EXPECT_EQ(0, crossed) << workers << " workers"; // they went round the patch
         int beyond = 0;
         for (int h : handles)

@@ -128,7 +128,9 @@ TEST(ShaderParser, DeepNestingExhaustsTheStack)
         Parsed p = Parse(NestedCategories(c.depth, c.closed));
         EXPECT_EQ(p.shader != nullptr, c.parses) << c.depth;
         if (!c.parses)
+        {
             EXPECT_EQ(Messages(p.errors), std::vector<std::string>{"Parse error: memory exhausted@1"}) << c.depth;
+        }
     }
 }
 
@@ -141,7 +143,7 @@ TEST(ShaderParser, DeepNestingFailsCleanlyOnASmallStack)
         std::string text;
         bool parsed = true;
         std::vector<std::string> messages;
-    } job{NestedCategories(3000, false)};
+    } job{NestedCategories(3000, false), true, {}};
     pthread_attr_t attributes;
     pthread_attr_init(&attributes);
     pthread_attr_setstacksize(&attributes, 1024 * 1024);

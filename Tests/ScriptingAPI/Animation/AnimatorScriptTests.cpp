@@ -870,7 +870,9 @@ TEST(AnimatorScripting, BehaviourMessagesCallTheSlotOfTheirIdWithThePreparedArgu
     ASSERT_TRUE(capture.ContainsSubstring("InvalidOperationException"));
     for (const CapturedLogEntry& e : capture.Entries())
         if (e.message.find("InvalidOperationException") != std::string::npos)
+        {
             EXPECT_EQ(e.instanceID, (*actor.animator->GetBehaviourInstances())[0]) << "logged with the behaviour";
+        }
 
     capture.Clear();
     EXPECT_FALSE(SendStateMessage(dispatcher, info, 0, 3));

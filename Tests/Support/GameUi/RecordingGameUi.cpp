@@ -30,7 +30,7 @@ void RecordingGameUi::ShowDialog(const System::Ref<System::String>& title, const
                                  const System::Ref<System::String>& buttonLabel, std::function<void()> onButton,
                                  int32_t contentMode)
 {
-    dialogs.push_back({Utf8(title), Utf8(body), Utf8(buttonLabel), std::move(onButton), contentMode});
+    dialogs.push_back({Utf8(title), Utf8(body), Utf8(buttonLabel), std::move(onButton), contentMode, false, {}, {}});
     shown.insert(Game::kWindowMessageBox);
 }
 

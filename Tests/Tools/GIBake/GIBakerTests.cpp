@@ -65,7 +65,9 @@ protected:
         EXPECT_EQ(charts->height, result.outputHeight);
         ChartMap::Destroy(charts);
         if (!result.probeSetHash.IsZero())
+        {
             ASSERT_TRUE(LoadGIDataFile(m_ProbeCore, m_Folder, result.probeSetHash, -1, false));
+        }
     }
     void FreeLoaded()
     {

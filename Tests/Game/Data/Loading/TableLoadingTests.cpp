@@ -407,7 +407,9 @@ TEST_F(TableLoadingTest, TheToolsFullSetLoadsThroughStartupFromOneKeptBundle)
         ASSERT_EQ(timing->timings->get_Count(), 1) << model;
         for (int key = 0; key < 256; ++key)
             if (ModelTiming value{}; timing->timings->TryGetValue(uint8_t(key), value))
+            {
                 EXPECT_TRUE(value.Value0 >= 200 && value.Value0 <= 2000 && value.Value4 >= 0 && value.Value4 <= 3) << model;
+            }
     }
     // Another map entry loads its seven tables only.
     {

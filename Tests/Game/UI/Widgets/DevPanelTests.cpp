@@ -93,7 +93,9 @@ TEST_F(DevPanelTest, TheEffectPanelIsReadyOnlyAfterTheThreeStepsAndPlaysUnderIts
     {
         BehaviourTest::Frame();
         if (!panel->Ready())
+        {
             EXPECT_NE(gSteps.size(), 6u) << "ready only after the last step ended";
+        }
     }
     ASSERT_TRUE(panel->Ready());
     EXPECT_EQ(gSteps, (std::vector<std::string>{"folders start", "folders end", "bundles start", "bundles end",

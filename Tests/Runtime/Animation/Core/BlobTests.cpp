@@ -191,7 +191,9 @@ TEST(AnimationAllocators, PackedRecordsLieTogetherAndTheirBlockGoesWithTheLast)
             ASSERT_NE(p, nullptr);
             EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % std::max<size_t>(c.alignment, 16), 0u) << c.size << " " << c.alignment;
             if (!records.empty())
+            {
                 EXPECT_GE(p, records.back() + 16);
+            }
             records.push_back(p);
             std::memset(p, 0xAB, c.size);
         }
