@@ -368,9 +368,11 @@ TEST_F(MapSwitchTest, LeavingTheWorldResetsItsFeaturesAndAsksTheServerForItsFlag
     int32_t battleResets = 0;
     HomeSceneManager::Battle().resetBattle = [&] { ++battleResets; };
     ui.Open(HomeSceneManager::kWindowScript, {});
+    PlayerData::Instance()->SetStepByte(0, 0x35);
     HomeSceneManager::Instance()->ExitWorld();
     HomeSceneManager::Battle().resetBattle = nullptr;
     EXPECT_EQ(battleResets, 1);
+    EXPECT_EQ(PlayerData::Instance()->GetStep(1, 1), 0) << "the step table is cleared";
     EXPECT_FALSE(ui.IsShown(HomeSceneManager::kWindowScript));
     EXPECT_EQ(ReplySink::LinesOf("Win56Ctrl"), std::vector<std::string>{"Win56Ctrl.Reset()"});
     for (int i = 0; i < 400 && server.CountReceived(1, 68) < 1; ++i)
