@@ -38,16 +38,7 @@ namespace
 {
 using namespace ReplyPayloads;
 
-// The handlers registered and the player made, once, after the memory manager is in service.
-void Ready()
-{
-    static const bool ready = [] {
-        NetManager::RegisterHandlers();
-        PlayerData::Instance();
-        return true;
-    }();
-    (void)ready;
-}
+void Ready() { ReadyHandlers(); }
 
 void Fresh()
 {

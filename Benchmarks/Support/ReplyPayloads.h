@@ -4,6 +4,7 @@
 // that reads a payload back.
 
 #include "Game/Network/NetManager.h"
+#include "Game/Player/PlayerData.h"
 #include "Platform/Managed/Array.h"
 #include "Platform/Managed/String.h"
 
@@ -103,6 +104,17 @@ struct Cursor
         return System::String::New(s.data(), n);
     }
 };
+
+// The handlers registered and the player made, once, after the memory manager is in service.
+inline void ReadyHandlers()
+{
+    static const bool ready = [] {
+        Game::NetManager::RegisterHandlers();
+        Game::PlayerData::Instance();
+        return true;
+    }();
+    (void)ready;
+}
 
 inline Cursor CursorOf(const Game::NetMessage& m)
 {

@@ -11,6 +11,8 @@ ZORVO_DEFINE_CLASS_IN(BadgeChecker, "Assembly-CSharp.dll", "", "BadgeChecker")
 }
 ZORVO_DEFINE_CLASS_IN(EmptyBadgeChecker, "Assembly-CSharp.dll", "", "EmptyBadgeChecker") {}
 
+void BadgeChecker::Recheck() { Check(nullptr); }
+
 void BadgeChecker::ReportResult(const BadgeCallback& callback) const
 {
     if (callback)

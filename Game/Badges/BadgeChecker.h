@@ -40,7 +40,7 @@ class BadgeChecker : public System::Object
     // Calls the callback with the badge, when there is a callback.
     void ReportResult(const BadgeCallback& callback) const;
     // A check with no callback (also the checker's entry as a listener of a kind channel).
-    void Recheck() { Check(nullptr); }
+    void Recheck();
 
     // The last check's answer; false until a check sets it.
     bool hasBadge = false;

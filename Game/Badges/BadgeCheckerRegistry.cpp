@@ -4,6 +4,7 @@
 #include "Game/Data/ConfigTables.h"
 #include "Platform/Managed/Runtime.h"
 
+#include <array>
 #include <utility>
 #include <vector>
 
@@ -21,6 +22,9 @@ struct RegistryState
     std::vector<std::pair<BadgeKey, Ref<BadgeChecker>>> checkers;
     // The registered checkers, taken once at registration.
     std::vector<Ref<BadgeChecker>> polledList;
+    // The checkers of the kinds that are whole thousands below 32000, by kind / 1000 (sub, checker):
+    // the main window asks them on every refresh.
+    std::array<std::vector<std::pair<int32_t, BadgeChecker*>>, 32> buckets;
     bool hasPolledList = false;
     DateTime nextPoll{};
 };
@@ -32,11 +36,26 @@ RegistryState& Registry()
 }
 
 constexpr int64_t kPollTicks = static_cast<int64_t>(BadgeCheckerRegistry::kPollInterval) * TimeSpan::TicksPerSecond;
+constexpr int64_t kBehindLimitTicks = 10 * kPollTicks;
 
 template<class T>
 void AddChecker(RegistryState& r, int32_t kind, int32_t sub)
 {
     r.checkers.emplace_back(BadgeKey{kind, sub}, Ref<BadgeChecker>(New<T>()));
+}
+
+bool HasBucket(const RegistryState& r, int32_t kind)
+{
+    return kind >= 0 && kind % 1000 == 0 && kind / 1000 < static_cast<int32_t>(r.buckets.size());
+}
+
+void RebuildBuckets(RegistryState& r)
+{
+    for (auto& bucket : r.buckets)
+        bucket.clear();
+    for (const auto& [key, checker] : r.checkers)
+        if (HasBucket(r, key.kind))
+            r.buckets[static_cast<size_t>(key.kind / 1000)].emplace_back(key.sub, checker.Get());
 }
 } // namespace
 
@@ -74,6 +93,7 @@ void BadgeCheckerRegistry::RegisterAll()
     for (const auto& entry : r.checkers)
         r.polledList.push_back(entry.second);
     r.hasPolledList = true;
+    RebuildBuckets(r);
     r.nextPoll = ConfigTables::GetServerTime().AddTicks(kPollTicks);
 }
 
@@ -82,6 +102,13 @@ BadgeChecker* BadgeCheckerRegistry::Get(int32_t kind, int32_t sub)
     RegistryState& r = Registry();
     if (!r.registered) [[unlikely]]
         RegisterAll();
+    if (HasBucket(r, kind))
+    {
+        for (const auto& [keySub, checker] : r.buckets[static_cast<size_t>(kind / 1000)])
+            if (keySub == sub)
+                return checker;
+        return r.defaultChecker.Get();
+    }
     const BadgeKey key{kind, sub};
     for (const auto& entry : r.checkers)
         if (entry.first == key)
@@ -99,18 +126,26 @@ void BadgeCheckerRegistry::Set(int32_t kind, int32_t sub, const Ref<BadgeChecker
         if (entry.first == key)
         {
             entry.second = checker;
+            RebuildBuckets(r);
             return;
         }
     r.checkers.emplace_back(key, checker);
+    RebuildBuckets(r);
 }
 
 void BadgeCheckerRegistry::Tick()
 {
     RegistryState& r = Registry();
-    if (ConfigTables::GetServerTime() < r.nextPoll)
+    const DateTime now = ConfigTables::GetServerTime();
+    if (now < r.nextPoll)
         return;
-    // From the old due time, so that a poll left behind catches up one frame at a time.
-    r.nextPoll = r.nextPoll.AddTicks(kPollTicks);
+    // From the old due time, so that a poll left behind catches up one frame at a time; one left
+    // more than ten intervals behind (a long pause, a clock change) starts afresh from now rather
+    // than polling on every frame until it has caught up.
+    if (now.get_Ticks() - r.nextPoll.get_Ticks() > kBehindLimitTicks && r.hasPolledList)
+        r.nextPoll = now.AddTicks(kPollTicks);
+    else
+        r.nextPoll = r.nextPoll.AddTicks(kPollTicks);
     if (!r.hasPolledList)
         return;
     for (const Ref<BadgeChecker>& checker : r.polledList)

@@ -115,7 +115,9 @@ void BadgeChecker11000::Check(const BadgeCallback&) { hasBadge = AskWin33(20714)
 void BadgeQueryChecker::Check(const BadgeCallback& callback)
 {
     pending = callback;
-    if (!Ask(Action<bool, uint32_t>::New(Ref<BadgeQueryChecker>(this), &BadgeQueryChecker::OnAnswer)))
+    if (!answer)
+        answer = Action<bool, uint32_t>::New([this](bool ok, uint32_t value) { OnAnswer(ok, value); });
+    if (!Ask(answer))
     {
         // Nothing to ask: no badge, and no answer will come.
         pending = nullptr;

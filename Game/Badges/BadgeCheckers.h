@@ -3,6 +3,7 @@
 // BadgeSources.h; the three clock-dependent ones (18000, 19000, 20000) are polled.
 
 #include "Game/Badges/BadgeChecker.h"
+#include "Platform/Managed/Delegate.h"
 
 namespace Game
 {
@@ -60,6 +61,11 @@ protected:
 
 public:
     BadgeCallback pending;
+
+private:
+    // The answer handed to every query, made on the first: it refers to the checker without
+    // holding it (checkers live as long as the registry).
+    System::Ref<System::Action<bool, uint32_t>> answer;
 };
 
 class BadgeChecker13000_73 final : public BadgeQueryChecker

@@ -16,6 +16,7 @@
 #include "Game/MainScreen/Mod5Sub11Ctrl.h"
 #include "Game/MainScreen/Win60View.h"
 #include "Game/MainScreen/Win11View.h"
+#include "Game/Module15/FeatureQueries.h"
 #include "Game/Module15/Win130Ctrl.h"
 #include "Game/Network/NetManager.h"
 #include "Game/Network/PacketIO.h"
@@ -558,15 +559,18 @@ void NetManager::OnMsg_5_51(NetMessage& m)
     SetAwaitingReply(false);
     PacketBuffer& b = m.Payload;
     const uint8_t count = PacketIO::ReadByte(b);
-    for (int32_t i = 0; i < count; ++i)
+    for (int32_t i = 0; i < count && b.Remaining() > 0; ++i)
     {
-        const uint32_t fightId = PacketIO::ReadUInt32(b);
-        const uint8_t kind = PacketIO::ReadByte(b);
-        const int64_t firstValue = PacketIO::ReadInt64(b);
-        const Ref<String> firstName = PacketIO::ReadFixedString(b, 16, true);
-        const int64_t secondValue = PacketIO::ReadInt64(b);
-        const Ref<String> secondName = PacketIO::ReadFixedString(b, 16, true);
-        Win130Ctrl::Instance()->AddFightRecord(fightId, kind, firstValue, firstName, secondValue, secondName);
+        Win130BattleRecord record;
+        record.battleId = PacketIO::ReadUInt32(b);
+        record.result = PacketIO::ReadByte(b);
+        for (Win130Side& side : record.sides)
+        {
+            side.playerId = PacketIO::ReadUInt32(b);
+            side.change = PacketIO::ReadInt32(b);
+            side.name = PacketIO::ReadFixedString(b, 16, true);
+        }
+        Win130Ctrl::Instance()->AddBattleRecord(record);
     }
 }
 
@@ -654,5 +658,10 @@ void RegisterBattle()
     PlayerData::Hooks().UnitFromRole = [](uint16_t slotWord, const RoleRecord& role, const RoleDetailRecord& detail) {
         return BattleCalc::BuildOwnUnitData(slotWord, role, detail);
     };
+    // The challenges of module 15 name the next battle.
+    FeatureQueries::SetBattleTitleHook([](const Ref<String>& text) {
+        if (BattleScene::HasInstance())
+            BattleScene::Instance()->SetTitleText(text);
+    });
 }
 } // namespace Game

@@ -16,6 +16,7 @@
 #include "Game/Battle/BattleUnitView.h"
 #include "Game/Battle/BattleUnit.h"
 #include "Game/Battle/BattleScene.h"
+#include "Game/Module4/Mod3Sub30Ctrl.h"
 #include "Game/Module4/Mod4Sub106Ctrl.h"
 #include "Game/Module4/Mod4Sub40Ctrl.h"
 #include "Game/Module4/Win56Ctrl.h"
@@ -27,6 +28,20 @@
 #include "Game/Scene/SelectionMarker.h"
 #include "Game/Roles/Mod4Sub23Ctrl.h"
 #include "Game/Roles/RoleStatCtrl.h"
+#include "Game/Chat/Mod7Ctrl.h"
+#include "Game/Roles/RoleListFilter.h"
+#include "Game/Roles/FloatTextCtrl.h"
+#include "Game/Characters/GameObjectPool.h"
+#include "Game/Formation/Win13Ctrl.h"
+#include "Game/Roles/Win33Ctrl.h"
+#include "Game/Guide/Win134Ctrl.h"
+#include "Game/LinkLists/ThreeListCtrl.h"
+#include "Game/Module15/FeatureQueries.h"
+#include "Game/Module15/Win112Ctrl.h"
+#include "Game/Module15/Win90Ctrl.h"
+#include "Game/PlayerGroup/Mod10Ctrl.h"
+#include "Game/SignIn/Mod15Sub3Ctrl.h"
+#include "Game/TappingBout/Win110Ctrl.h"
 
 #include "Game/Assets/GameSettings.h"
 #include "Game/Assets/PathUtil.h"
@@ -53,6 +68,7 @@
 #include "Game/Login/RequestWaitCtrl.h"
 #include "Game/Login/ServerFolders.h"
 #include "Game/Module15/TextSetCtrl.h"
+#include "Game/Module15Lists/MainLinkCtrl.h"
 #include "Game/Network/NetManager.h"
 #include "Game/Network/PacketIO.h"
 #include "Game/UI/GameUi.h"
@@ -127,6 +143,30 @@ void GameEntry::UseEngineFolders()
                          PathUtil::ServerRoot());
 }
 
+void GameEntry::InstallFormationServices()
+{
+    // The formation controller moves window 13's pooled models, evaluates its roles' links through
+    // the role statistics, shows the power change, reads the module-7 group and uses the role list.
+    Win13Ctrl::InstallHooks();
+    FormationServices& f = Win13Ctrl::Services();
+    f.MoveModel = [](int32_t from, int32_t to) { GameObjectPool::MoveEntry(from, to); };
+    f.SwapModels = [](int32_t a, int32_t b) { GameObjectPool::SwapEntries(a, b); };
+    f.SetModelPosition = [](int32_t index, float x, float y, float z) { GameObjectPool::SetEntryLocalPosition(index, x, y, z); };
+    f.EvaluateLinks = [](uint8_t& bits, uint8_t roleIndex, const Ref<System::Array<uint16_t>>& equipSlots,
+                         const FormationRecord& formation) { RoleStatCtrl::EvaluateBonuses(bits, roleIndex, 0, equipSlots, &formation); };
+    f.ShowPowerChange = [](int32_t oldPower, int32_t newPower) {
+        FloatTextCtrl::Instance()->PickDeltaColour(oldPower, newPower);
+        FloatTextCtrl::Instance()->OpenWindow();
+    };
+    f.IsGroupActive = [] { return Mod7Ctrl::Instance()->IsActive(); };
+    f.PrepareRolePicker = [](std::function<void()> onPicked) {
+        RoleListFilter* filter = RoleListFilter::Instance();
+        filter->SetSelectedRole(0);
+        filter->listPickCallback = std::move(onPicked);
+    };
+    f.PickedRole = [] { return RoleListFilter::Instance()->GetSelectedRole(); };
+}
+
 void GameEntry::InitGame()
 {
     ZorvoEngine::Application::set_targetFrameRate(kTargetFrameRate);
@@ -144,18 +184,41 @@ void GameEntry::InitGame()
     // per-account state is reset on the way back to the login screen.
     RoleStatCtrl::InstallHooks();
     Mod4Sub23Ctrl::InstallHooks();
+    // The link lists and the guide take their tables as they load; the badge checkers ask the
+    // feature entries, the timed reward and the tapping bout; the entry list's answers reach the
+    // calendar, the group, the bout, the timed reward and the day tasks.
+    ThreeListCtrl::InstallHooks();
+    Win134Ctrl::InstallHooks();
+    Win33Ctrl::InstallBadgeSource();
+    Win112Ctrl::InstallHooks();
+    Win110Ctrl::InstallHooks();
+    Mod15Sub3Ctrl::InstallHooks();
+    Mod10Ctrl::InstallHooks();
+    Win90Ctrl::InstallHooks();
+    FeatureQueries::InstallBadgeSources();
     // The chat, party, friends, mail and badge controllers reach the scene, the music and the
     // features around them through their services; their per-account resets are registered.
     InstallChatServices();
+    // The player state's travel counters are the priced actions'.
+    Mod3Sub30Ctrl::InstallHooks();
     // A changed value 73 of the module-4 value cache may show the bag's one-time notice.
     Mod4Sub106Ctrl::SetValue73Listener([] { Win71Ctrl::Instance()->ShowPendingNotice(); });
-    // The guide asks the login state and switches the battle's auto play.
+    // The guide asks the login state and the main link's map and switches the battle's auto play.
     Win56Services& guide = Win56Ctrl::Services();
     guide.IsLoggedIn = [] { return LoginCtrl::HasInstance() && LoginCtrl::Instance()->GetLoginState(); };
     guide.SetBattleAuto = [](bool on) {
         if (BattleFlow::HasInstance())
             BattleFlow::Instance()->SetAuto(on);
     };
+    guide.CurrentMapLink = [](uint16_t& mapId, uint16_t& stage) {
+        MainLinkCtrl::MapLink link;
+        if (!MainLinkCtrl::Instance()->TryGetMapLink(link))
+            return false;
+        mapId = link.mapId;
+        stage = link.stage;
+        return true;
+    };
+    InstallFormationServices();
     // Character models attach their effects through the effect manager.
     EffectManager::InstallModelEffects();
     // Avatars play their timed animation sounds through the sound manager.

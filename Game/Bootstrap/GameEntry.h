@@ -86,6 +86,8 @@ class GameEntry : public MonoSingleton<GameEntry>
     static void UseEngineFolders();
     // The engine settings, the network handler table, the battle tables and the screen values.
     static void InitGame();
+    // The formation controller's calls up to the role, group and model features.
+    static void InstallFormationServices();
     // The hooks through which scene actions and walk encounters ask about the battle and the
     // player's actor (hooks already installed are kept).
     static void InstallSceneGates();

@@ -1,5 +1,6 @@
 #include "Game/Bootstrap/SceneTrigger.h"
 
+#include "Game/Guide/Win134Ctrl.h"
 #include "Game/Battle/BattleScene.h"
 #include "Game/Battle/BattleScripts.h"
 #include "Game/Behaviour/GameClock.h"
@@ -129,6 +130,8 @@ bool SceneTrigger::Attach(const Ref<GameObject>& object, int32_t sequenceId, Ref
 
 void SceneTrigger::InstallInteractionFactory()
 {
+    // The guide's entries start their sequences here too.
+    GuideSequenceAction::SetStartHook(&SceneTrigger::StartSequence);
     InteractionFactory::Install([](const Ref<GameObject>& object, int32_t interactionId, const SceneUnit* unit, uint8_t targetType,
                                    uint16_t targetId) -> Ref<ZorvoEngine::Component> {
         Ref<SceneTrigger> trigger;

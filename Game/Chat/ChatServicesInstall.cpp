@@ -14,7 +14,7 @@
 #include "Game/Module4/Mod4Sub110Ctrl.h"
 #include "Game/Module4/Win56Ctrl.h"
 #include "Game/PlayerGroup/Mod10Ctrl.h"
-#include "Game/PlayerGroup/ThreeListCtrl.h"
+#include "Game/LinkLists/ThreeListCtrl.h"
 #include "Game/Roles/FloatTextCtrl.h"
 #include "Game/Roles/RoleListFilter.h"
 #include "Game/Roles/Win33Ctrl.h"
@@ -79,11 +79,11 @@ public:
     bool UpdatePlacementBadge(bool fromRoles) override
     {
         Win13Ctrl* placement = Win13Ctrl::Instance();
-        placement->PlacementBadge = fromRoles || placement->LevelBadge;
-        return placement->PlacementBadge;
+        placement->SetNotice(fromRoles);
+        return placement->notice;
     }
-    bool IsGroupKnown(uint32_t playerId) override { return Mod10Ctrl::Instance()->GetRecord(playerId).PlayerId != 0; }
-    bool HasListEntry() override { return ThreeListCtrl::Instance()->HasAnyEntry(); }
+    bool IsGroupKnown(uint32_t playerId) override { return Mod10Ctrl::Instance()->GetMember(playerId).playerId != 0; }
+    bool HasListEntry() override { return ThreeListCtrl::Instance()->HasAnyBadge(); }
     bool HasWin36Badge() override { return Win36Ctrl::HasClaimableChest(); }
 
     void EnqueueFloatText(const System::Ref<System::String>& text, ZorvoEngine::Color colour, ZorvoEngine::Vector3 position) override

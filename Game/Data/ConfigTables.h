@@ -103,6 +103,11 @@ struct ScenePointRow;
 struct Win88PageRow;
 struct ActorEffectRow;
 struct Win79Row;
+struct GuideRow;
+struct TimeWindowRow;
+struct ExtraRow;
+struct RankTitleRow;
+struct RewardTier;
 struct RewardTierRow;
 struct Mod4EntryRow;
 struct Win41Row;
@@ -144,6 +149,8 @@ struct TableHooks
     std::function<void()> HandlerTableFilled;
     // The scene's index of list entries registers a new entry.
     std::function<void(const System::Ref<UnitEntry>&)> RegisterUnitEntry;
+    // The guide controller takes the rows of the guide table (the whole table, in its order).
+    std::function<void(const System::Ref<System::Array<GuideRow>>&)> GuideTableFilled;
 };
 // One game server of the login list: its id, its name and the host the client connects to.
 struct LoginServer
@@ -335,8 +342,8 @@ public:
     static System::Ref<System::IEnumerator> LoadCoreTables();
     static System::Ref<System::IEnumerator> LoadNavGraph(uint16_t mapId);
     // The fill that the start-up load gives a table of that row type (its rows, an array of the
-    // row type, also kept by name); false, and nothing filled, for a row type start-up does not
-    // load as a block.
+    // row type, also kept by name), or the feature tables' fill; false, and nothing filled, for a
+    // row type start-up does not load as a block or as a feature table.
     static bool FillStartupTable(const std::string& rowType, const System::Ref<System::Object>& rows);
 
     // ---- The whole store (ConfigTablesBuild.cpp, ConfigTablesLookup.cpp) ----
@@ -647,6 +654,32 @@ public:
     // The text ids the tables name, collected afresh into one list (UsedTextIds).
     static System::Ref<System::List<uint32_t>> CollectRowTextIds();
     static const System::Ref<System::List<uint32_t>>& UsedTextIds();
+
+    // ---- The feature tables of the player groups and module 15 (ConfigTablesFeatures.cpp) ----
+    // The guide, time-window, extra and rank-title tables load at start-up beside the start-up
+    // set, not counted in it: a missing one leaves its feature empty. Lookups of these and of the
+    // feature rows answer the all-zero row also while a table was never filled.
+    static constexpr const char* kFeatureTables[] = {"GuideRow", "TimeWindowRow", "ExtraRow", "RankTitleRow"};
+    // Adds each row under its id unless the id is there, then hands the whole table to the guide.
+    static void SetGuideRows(const System::Ref<System::Array<GuideRow>>& rows);
+    static System::Ref<System::Array<GuideRow>> GuideRowsInOrder();
+    static void BuildTimeWindowTable(const System::Ref<System::Array<TimeWindowRow>>& rows);
+    // The first row whose key (the high half of its first word) is the key.
+    static TimeWindowRow FindTimeWindowRow(uint16_t key);
+    static void BuildExtraTable(const System::Ref<System::Array<ExtraRow>>& rows);
+    static ExtraRow GetExtraRow(uint16_t id);
+    static void BuildRankTitleTable(const System::Ref<System::Array<RankTitleRow>>& rows);
+    static RankTitleRow GetRankTitleRow(uint16_t id);
+    // The feature row of an id, and the first with that 16-bit key (offset 2).
+    static Win79Row GetFeatureRow(uint16_t id);
+    static Win79Row FindFeatureRowByKey(uint16_t key);
+    // The 31 items of a feature list; a missing list gives 31 empty items.
+    static System::Ref<System::Array<RewardTier>> GetFeatureList(uint16_t listId);
+    static Win106Row GetRankingRow(uint16_t id);
+    // The ranking rows in table order (empty while never filled).
+    static System::Ref<System::List<Win106Row>> RankingRows();
+    // The level an amount of experience reaches (GameUtil.LevelFromExperience).
+    static uint16_t LevelFromExperience(uint32_t experience);
 
     // Tests: every table of the store back to never filled.
     static void ResetTablesForTests();

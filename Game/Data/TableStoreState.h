@@ -88,6 +88,10 @@ struct TableStore
     TableOf<uint16_t, Win91Row> dualKeys;
     TableOf<uint16_t, TalentRow> win71;
     TableOf<uint16_t, Win79Row> links;
+    TableOf<uint8_t, GuideRow> guides;
+    TableOf<uint32_t, TimeWindowRow> timeWindows;
+    TableOf<uint16_t, ExtraRow> extras;
+    TableOf<uint16_t, RankTitleRow> rankTitles;
     TableOf<uint16_t, RewardTierRow> valueLists;
     TableOf<uint16_t, Mod4EntryRow> mod4Sub17;
     TableOf<uint16_t, Win36Row> colorCodes;

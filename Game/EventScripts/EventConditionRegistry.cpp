@@ -620,7 +620,7 @@ bool EventConditionRegistry::CondRoleLevelStep(ZorvoEngine::GameObject*, EventCo
         else
         {
             RoleRecord found{};
-            if (!Win13Ctrl::FindFormationRole(roleId, player->GetCurrentFormationIndex(), found) || !passes(found))
+            if (!Win13Ctrl::FindRoleInFormation(roleId, player->GetCurrentFormationIndex(), found) || !passes(found))
                 return false;
         }
     }
@@ -812,9 +812,9 @@ bool EventConditionRegistry::CondFormation(ZorvoEngine::GameObject*, EventContex
 {
     const int32_t formation = PlayerData::Instance()->GetCurrentFormationIndex();
     if (c.IsSet(1))
-        return Win13Ctrl::HasFormationRowValue(ScriptLow16(c[1]), formation);
+        return Win13Ctrl::IsCharacterInFormation(ScriptLow16(c[1]), formation);
     if (c.IsSet(2))
-        return Win13Ctrl::HasFormationRole(ScriptLow16(c[2]), formation);
+        return Win13Ctrl::IsRoleIdInFormation(ScriptLow16(c[2]), formation);
     context.code = kScriptBroken;
     return false;
 }

@@ -1,8 +1,18 @@
 #include "Game/Formation/Win13Ctrl.h"
 
 #include "Game/Data/ConfigTables.h"
+#include "Game/Data/Rows/RoleRows.h"
+#include "Game/Formation/Win13View.h"
 #include "Game/Foundation/AccountResets.h"
+#include "Game/Foundation/ReplyArgs.h"
+#include "Game/Network/NetManager.h"
+#include "Game/Network/PacketIO.h"
 #include "Game/Player/PlayerData.h"
+#include "Game/UI/GameUi.h"
+#include "Runtime/Utilities/Log.h"
+
+#include <algorithm>
+#include <string>
 
 namespace Game
 {
@@ -14,136 +24,329 @@ ZORVO_DEFINE_CLASS_IN(Win13Ctrl, "Assembly-CSharp.dll", "", "Win13Ctrl")
 
 namespace
 {
-uint16_t FormationBaseOf(uint16_t roleId)
-{
-    const RoleRow* row = ConfigTables::FindRoleRow(roleId);
-    return row ? row->characterId : 0;
-}
+// A test exchange starts from a fresh controller, as it does from fresh seams.
+[[maybe_unused]] const bool gWin13Reset = (ReplySink::AddSeamReset(&Win13Ctrl::Release), true);
+// A new account starts from a fresh controller.
+[[maybe_unused]] const bool gWin13AccountReset = (AccountResets::Register("Win13Ctrl", [] { Win13Ctrl::Release(); }), true);
 
-template<class Fn>
-void EachFormationRole(const FormationRecord& f, Fn fn)
-{
-    if (!f.Slots.Get())
-        return;
-    for (const FormationSlot& s : *f.Slots)
-        if (s.RoleIndex != Win13Ctrl::kNoPlace)
-            fn(s.RoleIndex);
-}
+constexpr uint8_t kFormationModule = 4;
+constexpr uint8_t kSaveSub = 9;
+constexpr uint8_t kMakeCurrentSub = 13;
 
-int32_t FormationCount(const FormationRecord& f, uint8_t value, bool byKind)
+FormationRecord Win13DefaultRecord()
 {
-    int32_t n = 0;
-    // Records and rows are read in place; a role without a row counts as kind and category 0.
-    EachFormationRole(f, [&](uint8_t r) {
-        const RoleRecord* record = PlayerData::Instance()->StoredRole(r);
-        if (r == 0 || record == nullptr || record->roleId == 0)
-            return;
-        const RoleRow* row = ConfigTables::FindRoleRow(record->roleId);
-        if ((row == nullptr ? 0 : byKind ? row->group : row->category) == value)
-            ++n;
-    });
-    return n;
+    FormationRecord f = NewRecord<FormationRecord>();
+    f.Value = -1;
+    f.Slots = Array<FormationSlot>::New(Win13Ctrl::kSlotCount);
+    for (FormationSlot& s : *f.Slots)
+        s = FormationSlot{Win13Ctrl::kNoRole, Win13Ctrl::kNoPlace};
+    return f;
 }
 } // namespace
 
-FormationRecord Win13Ctrl::GetFormation(int32_t index)
+FormationServices& Win13Ctrl::Services()
+{
+    static FormationServices services;
+    return services;
+}
+
+void Win13Ctrl::Init()
+{
+    static const std::array<ZorvoEngine::Vector3, kPlaceCount> places = {{{-91.4f, -150.4f, -300},
+                                                                         {-200.2f, -100.9f, -200},
+                                                                         {-293, -45, -100},
+                                                                         {-14.2f, -97.2f, -200},
+                                                                         {-90, -45, -100},
+                                                                         {-193, 0, 0},
+                                                                         {113.49f, -45, -100},
+                                                                         {3.62f, 1.1f, 0},
+                                                                         {-95.3f, 51.86f, 0}}};
+    static const std::array<ZorvoEngine::Vector3, kPlaceCount> markers = {{{-94.8f, -146.54f, 500},
+                                                                          {-193.2f, -95.22f, 500},
+                                                                          {-295.5f, -46.7f, 500},
+                                                                          {6.2f, -91.5f, 500},
+                                                                          {-92.2f, -43.44f, 500},
+                                                                          {-194.4f, 5.5f, 500},
+                                                                          {104.86f, -42.9f, 500},
+                                                                          {3.6f, 6.37f, 500},
+                                                                          {-95.34f, 54.63f, 500}}};
+    placePositions = places;
+    markerPositions = markers;
+    sceneBounds = {ZorvoEngine::Vector3{-343, -200.4f, -350}, ZorvoEngine::Vector3{163.49f, 101.86f, 50}};
+    // The slots hold no role and no item until their status is known (an all-zero slot would claim
+    // role 0 and the item of equipment index 0).
+    timedSlots = {};
+    ResetTimedSlots();
+    timedSlotRoles = {};
+    timedQueryPending = {};
+    timerKeys = {5, 6};
+    selectedFormation = 255;
+}
+
+void Win13Ctrl::InstallHooks()
+{
+    PlayerHooks& h = PlayerData::Hooks();
+    h.CopyFormations = [] { Win13Ctrl::Instance()->LoadFormations(); };
+    h.IsRoleInFormation = [](int32_t roleIndex) {
+        const PlayerData* player = PlayerData::Instance();
+        return roleIndex >= 0 && roleIndex < 256 &&
+               SlotsContainRole(static_cast<uint8_t>(roleIndex), player->GetFormation(player->GetCurrentFormationIndex()).Slots);
+    };
+    h.PartnerList = [] {
+        std::vector<PartnerListEntry> list;
+        for (const PostRecord& p : Win13Ctrl::Instance()->posts)
+            list.push_back(PartnerListEntry{p.rowId, p.level, p.roleIndex});
+        return list;
+    };
+}
+
+// ---- The window ---------------------------------------------------------------------------------
+
+Win13View* Win13Ctrl::GetWindow() { return Win13View::Find(); }
+
+void Win13Ctrl::MarkWindowStale()
+{
+    if (Win13View* view = GetWindow())
+        view->SetReadParameters(true);
+}
+
+void Win13Ctrl::StartWindowRefresh()
+{
+    if (Win13View* view = GetWindow())
+        view->StartLoadModels();
+}
+
+void Win13Ctrl::OpenGroupPage() { UIManager::Navigate(kWindow, {1, 1}); }
+void Win13Ctrl::OpenViewPage() { UIManager::Navigate(kWindow, {1, 2}); }
+
+// ---- The working copy ---------------------------------------------------------------------------
+
+FormationRecord& Win13Ctrl::Working(int32_t formation)
+{
+    if (!formationsBuilt)
+    {
+        formationsBuilt = true;
+        for (FormationRecord& f : formations)
+            f = Win13DefaultRecord();
+    }
+    return formations.at(static_cast<size_t>(formation));
+}
+
+const FormationRecord* Win13Ctrl::WorkingIf(int32_t formation) const
+{
+    if (!formationsBuilt || formation < 0 || formation >= kFormationCount)
+        return nullptr;
+    return &formations[static_cast<size_t>(formation)];
+}
+
+FormationRecord Win13Ctrl::GetWorkingFormation(int32_t index) const
+{
+    const FormationRecord* f = WorkingIf(index);
+    return f ? *f : Win13DefaultRecord();
+}
+
+uint16_t Win13Ctrl::GetSlot(int32_t formation, int32_t slot) const
+{
+    const FormationRecord* f = WorkingIf(formation);
+    if (!f || slot < 0 || slot >= kSlotCount)
+        return 0;
+    const FormationSlot s = (*f->Slots)[slot];
+    return static_cast<uint16_t>(s.RoleIndex | (s.Position << 8));
+}
+
+void Win13Ctrl::LoadFormations()
 {
     const PlayerData* player = PlayerData::Instance();
-    if (index < 0 || index >= PlayerData::kFormationCount)
-        return NewRecord<FormationRecord>();
-    return player->GetFormation(index);
+    formationsBuilt = true;
+    for (int32_t i = 0; i < kFormationCount; ++i)
+    {
+        FormationRecord f = Win13DefaultRecord();
+        const FormationRecord stored = player->GetFormation(i);
+        if (stored.Slots)
+            for (int32_t j = 0; j < kSlotCount && j < stored.Slots->GetLength(); ++j)
+                (*f.Slots)[j] = (*stored.Slots)[j];
+        formations[static_cast<size_t>(i)] = f;
+        dirty[static_cast<size_t>(i)] = false;
+    }
+    RefreshItemSlots();
+    RefreshPlaceColliders();
 }
 
-bool Win13Ctrl::IsInFormation(uint8_t roleIndex, int32_t formationIndex)
+void Win13Ctrl::RefreshItemSlots()
 {
-    return GetFormationSlotOf(formationIndex, roleIndex) != kNoPlace;
+    const PlayerData* player = PlayerData::Instance();
+    for (int32_t i = 0; i < kFormationCount; ++i)
+        Working(i).Value = player->GetFormation(i).Value;
 }
 
-uint8_t Win13Ctrl::GetFormationSlotOf(int32_t formationIndex, uint8_t roleIndex)
+void Win13Ctrl::RefreshPlaceColliders()
 {
-    const FormationRecord f = GetFormation(formationIndex);
-    if (!f.Slots.Get())
-        return kNoPlace;
-    for (int32_t i = 0; i < f.Slots->GetLength() && i < 6; ++i)
-        if ((*f.Slots)[i].RoleIndex == roleIndex && roleIndex != kNoPlace)
-            return static_cast<uint8_t>(i);
-    return kNoPlace;
+    Win13View* view = GetWindow();
+    if (!view)
+        return;
+    std::array<bool, kPlaceCount> enabled{};
+    if (view->GetPage() == 0)
+    {
+        const FormationRecord f = GetWorkingFormation(selectedFormation);
+        for (const FormationSlot& s : *f.Slots)
+            if (s.RoleIndex != kNoRole && s.Position < kPlaceCount)
+                enabled[s.Position] = true;
+    }
+    else
+        for (const FigureRecord& fig : figures)
+            if (fig.roleId != 0 && fig.placeIndex < kPlaceCount)
+                enabled[fig.placeIndex] = true;
+    view->SetPlaceColliders(enabled);
 }
 
-bool Win13Ctrl::HasGeneralIn(const FormationRecord& formation, uint16_t rowId)
+void Win13Ctrl::SelectCurrentFormation() { selectedFormation = PlayerData::Instance()->GetCurrentFormationIndex(); }
+
+void Win13Ctrl::MarkDirty(int32_t formation)
 {
-    const uint16_t base = FormationBaseOf(rowId);
-    bool found = false;
-    EachFormationRole(formation, [&](uint8_t r) {
-        const RoleRecord* record = PlayerData::Instance()->StoredRole(r);
-        found = found || (record != nullptr && record->roleId != 0 && FormationBaseOf(record->roleId) == base);
-    });
-    return found;
+    if (formation >= 0 && formation < kFormationCount)
+        dirty[static_cast<size_t>(formation)] = true;
 }
 
-bool Win13Ctrl::FindFormationRole(uint16_t roleId, int32_t formationIndex, RoleRecord& found)
+bool Win13Ctrl::IsDirty(int32_t formation) const
 {
-    bool have = false;
-    EachFormationRole(GetFormation(formationIndex), [&](uint8_t r) {
-        if (have)
-            return;
-        const RoleRecord record = PlayerData::Instance()->GetRole(r);
-        if (record.roleId != 0 && record.roleId == roleId)
-        {
-            found = record;
-            have = true;
-        }
-    });
-    return have;
+    return formation >= 0 && formation < kFormationCount && dirty[static_cast<size_t>(formation)];
 }
 
-bool Win13Ctrl::HasFormationRole(uint16_t roleId, int32_t formationIndex)
+void Win13Ctrl::StoreFormation(int32_t formation)
 {
-    RoleRecord found{};
-    return FindFormationRole(roleId, formationIndex, found);
+    if (formation < 0 || formation >= kFormationCount)
+        return;
+    const FormationRecord& f = Working(formation);
+    PlayerData::Instance()->SetFormation(formation, f.Value, f.Slots);
 }
 
-bool Win13Ctrl::HasFormationRowValue(uint16_t value, int32_t formationIndex)
-{
-    bool have = false;
-    EachFormationRole(GetFormation(formationIndex), [&](uint8_t r) {
-        const RoleRecord record = PlayerData::Instance()->GetRole(r);
-        have = have || (record.roleId != 0 && ConfigTables::GetRoleRow(record.roleId).characterId == value);
-    });
-    return have;
-}
+void Win13Ctrl::MakeSelectionCurrent() { PlayerData::Instance()->SetCurrentFormationIndex(selectedFormation); }
 
-bool Win13Ctrl::HasGeneralInFormation(uint16_t rowId, int32_t formationIndex, int32_t)
+bool Win13Ctrl::SaveFormations()
 {
-    return HasGeneralIn(GetFormation(formationIndex), rowId);
-}
-
-bool Win13Ctrl::HasSameGeneralInFormation(uint8_t roleIndex, int32_t formationIndex, bool includeItself)
-{
-    const RoleRecord role = PlayerData::Instance()->GetRole(roleIndex);
-    if (role.roleId == 0)
+    RecordCall("Win13Ctrl", "SaveFormations");
+    Win13View* view = GetWindow();
+    if (!view || view->GetPage() != 0)
         return false;
-    const uint16_t base = FormationBaseOf(role.roleId);
-    bool found = false;
-    EachFormationRole(GetFormation(formationIndex), [&](uint8_t r) {
-        if (r == roleIndex && !includeItself)
-            return;
-        const RoleRecord record = PlayerData::Instance()->GetRole(r);
-        found = found || (record.roleId != 0 && FormationBaseOf(record.roleId) == base);
-    });
-    return found;
+    bool sent = false;
+    if (selectedFormation != PlayerData::Instance()->GetCurrentFormationIndex())
+    {
+        PacketIO::WriteByte(selectedFormation);
+        NetManager::SendRequest(kFormationModule, kMakeCurrentSub, true);
+        sent = true;
+    }
+    int32_t count = 0;
+    for (int32_t i = 0; i < kFormationCount; ++i)
+    {
+        if (!dirty[static_cast<size_t>(i)])
+            continue;
+        const FormationRecord& f = Working(i);
+        PacketIO::WriteByte(static_cast<uint8_t>(i));
+        PacketIO::WriteInt32(f.Value);
+        for (const FormationSlot& s : *f.Slots)
+        {
+            PacketIO::WriteByte(s.RoleIndex);
+            PacketIO::WriteByte(s.Position);
+        }
+        NetManager::SendRequest(kFormationModule, kSaveSub, true);
+        dirty[static_cast<size_t>(i)] = false;
+        m_Unacknowledged.push_back(i);
+        ++count;
+        sent = true;
+    }
+    pendingSaves = count;
+    return sent;
 }
 
-int32_t Win13Ctrl::CountRoleKindIn(const FormationRecord& formation, uint8_t value) { return FormationCount(formation, value, true); }
-int32_t Win13Ctrl::CountCategoryIn(const FormationRecord& formation, uint8_t value) { return FormationCount(formation, value, false); }
-
-int32_t Win13Ctrl::CountRoleKindInFormation(int32_t formationIndex, uint8_t value, int32_t)
+bool Win13Ctrl::OnFormationSaved()
 {
-    return CountRoleKindIn(GetFormation(formationIndex), value);
+    const bool last = pendingSaves <= 1;
+    if (pendingSaves > 0)
+        --pendingSaves;
+    return last;
 }
 
-int32_t Win13Ctrl::CountCategoryInFormation(int32_t formationIndex, uint8_t value, int32_t)
+void Win13Ctrl::OnFormationRefused()
 {
-    return CountCategoryIn(GetFormation(formationIndex), value);
+    if (m_Unacknowledged.empty())
+    {
+        LogString("Win13Ctrl: a formation save was refused while none was waiting");
+        return;
+    }
+    const int32_t formation = m_Unacknowledged.front();
+    m_Unacknowledged.erase(m_Unacknowledged.begin());
+    // Its edits stay in the working copy and go with the next save.
+    MarkDirty(formation);
+    LogString("Win13Ctrl: the save of formation " + std::to_string(formation) + " was refused; it is kept to be sent again");
+}
+
+void Win13Ctrl::OnFormationAcknowledged(int32_t formation)
+{
+    const auto it = std::find(m_Unacknowledged.begin(), m_Unacknowledged.end(), formation);
+    if (it != m_Unacknowledged.end())
+        m_Unacknowledged.erase(it);
+}
+
+bool Win13Ctrl::IsAnyDirty() const { return std::find(dirty.begin(), dirty.end(), true) != dirty.end(); }
+
+void Win13Ctrl::ClearFigures() { figures.fill(FigureRecord::Cleared()); }
+
+void Win13Ctrl::SetViewedFormation(const std::array<FigureRecord, kSlotCount>& value, const EquipRecord& item, uint16_t value16)
+{
+    figures = value;
+    viewedItem = item;
+    viewedValue = value16;
+}
+
+// ---- Wire checks --------------------------------------------------------------------------------
+
+void SanitizeFormationSlots(const Ref<Array<FormationSlot>>& slots, const char* source)
+{
+    if (!slots)
+        return;
+    std::array<bool, Win13Ctrl::kPlaceCount> placeTaken{};
+    std::array<bool, 256> roleTaken{};
+    for (int32_t i = 0; i < slots->GetLength(); ++i)
+    {
+        FormationSlot& s = (*slots)[i];
+        if (s.RoleIndex == Win13Ctrl::kNoRole)
+        {
+            s.Position = Win13Ctrl::kNoPlace;
+            continue;
+        }
+        const char* fault = s.Position >= Win13Ctrl::kPlaceCount             ? "a place outside 0-8"
+                            : s.RoleIndex >= PlayerData::kRoleSlots          ? "a role index beyond the roles"
+                            : placeTaken[s.Position]                         ? "a place another slot holds"
+                            : roleTaken[s.RoleIndex]                         ? "a role another slot holds"
+                                                                             : nullptr;
+        if (fault)
+        {
+            LogString(std::string(source) + ": slot " + std::to_string(i) + " names " + fault + "; it is left empty");
+            s = FormationSlot{Win13Ctrl::kNoRole, Win13Ctrl::kNoPlace};
+            continue;
+        }
+        placeTaken[s.Position] = true;
+        roleTaken[s.RoleIndex] = true;
+    }
+}
+
+void SanitizeFigures(std::array<FigureRecord, Win13Ctrl::kSlotCount>& figures, const char* source)
+{
+    std::array<bool, Win13Ctrl::kPlaceCount> placeTaken{};
+    for (size_t i = 0; i < figures.size(); ++i)
+    {
+        FigureRecord& f = figures[i];
+        if (f.roleId == 0 || f.placeIndex == Win13Ctrl::kNoPlace)
+            continue;
+        if (f.placeIndex >= Win13Ctrl::kPlaceCount || placeTaken[f.placeIndex])
+        {
+            LogString(std::string(source) + ": figure " + std::to_string(i) + " names " +
+                      (f.placeIndex >= Win13Ctrl::kPlaceCount ? "a place outside 0-8" : "a place another figure holds") +
+                      "; it is left unplaced");
+            f.placeIndex = Win13Ctrl::kNoPlace;
+            continue;
+        }
+        placeTaken[f.placeIndex] = true;
+    }
 }
 } // namespace Game

@@ -1,31 +1,59 @@
 #pragma once
-// The formation controller's queries: which roles stand in a formation and where, and counts of
-// the generals, role kinds and categories in it. The formation window and its edits are built with
-// the placement feature; these answers read the player's formations.
-// The editor operations the replies call (pending copies, outstanding saves, place marks, viewing
-// data) record their calls until the placement feature is built (Game/Foundation/ReplySink.h).
+// The formation controller. The player owns three formations of six slots; a slot holds one of the
+// player's roles on one of nine places (a 3 x 3 grid, places 3-5 the middle row, 1, 4 and 7 the
+// middle column). The controller keeps an editable working copy of the formations apart from the
+// player state's own: window 13's edits change only the working copy and mark the formation dirty;
+// leaving the window saves ((4,13) when the selected formation is not the current one, then one
+// (4,9) per dirty formation), and each acknowledged formation is stored back into the player state.
+// It also holds the figures of window 13's other pages, the six posts, the formation items and the
+// two timed slots of window 28, and answers the membership queries other features ask. The edits
+// other features start (AddRole, ReplaceRole, SaveFormations) are also traced in
+// Game/Foundation/ReplySink.h for their tests.
 
-#include "Game/Data/Rows/RoleDetailRecords.h"
+#include "Game/Formation/FormationRecords.h"
 #include "Game/Foundation/Singleton.h"
-#include "Game/Records/ModuleRecords.h"
+#include "Game/Module4/Mod4Sub106Entries.h"
 #include "Game/Records/PlayerStateRecords.h"
+#include "ScriptingAPI/Math/MathTypes.h"
 
+#include <array>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace Game
 {
 struct RoleRecord;
-struct ItemRecord;
-using EquipRecord = ItemRecord;
+class Win13View;
 
-// One timed slot of window 28: the role placed in it (255: none), the formation item and that
-// item's equipment index.
-struct TimedSlotRecord
+// What the formation controller asks of code above it; installed at start-up. An empty entry does
+// nothing.
+struct FormationServices
 {
-    uint8_t roleIndex = 255;
-    EquipRecord equip{};
-    uint16_t equipSlot = 0;
+    // Window 13's pooled models, pool entry = place: an entry moved to another index, two entries
+    // exchanged, an entry's local position.
+    std::function<void(int32_t from, int32_t to)> MoveModel;
+    std::function<void(int32_t a, int32_t b)> SwapModels;
+    std::function<void(int32_t index, float x, float y, float z)> SetModelPosition;
+    // The role statistics: the bits of the role's links active in the formation (its worn items'
+    // equipment indices, the formation's item and slots).
+    std::function<void(uint8_t& linkBits, uint8_t roleIndex, const System::Ref<System::Array<uint16_t>>& equipSlots,
+                       const FormationRecord& formation)>
+        EvaluateLinks;
+    // A floating change of the power and the window that shows it.
+    std::function<void(int32_t oldPower, int32_t newPower)> ShowPowerChange;
+    // The main window's notice marks.
+    std::function<void()> RefreshNoticeMarks;
+    // Window 28 redraws the row of a timed slot.
+    std::function<void(uint8_t slot)> RefreshTimedSlotRow;
+    // Window 29 selects an item of the list.
+    std::function<void(int32_t index)> SelectItemInWindow29;
+    // The module-7 group: whether it is active and the state byte of a member (1-3 in use).
+    std::function<bool()> IsGroupActive;
+    std::function<int32_t(int32_t memberIndex)> GroupMemberState;
+    // The role list: it opens with no role selected and calls back with the role picked.
+    std::function<void(std::function<void()> onPicked)> PrepareRolePicker;
+    std::function<uint8_t()> PickedRole;
 };
 
 class Win13Ctrl final : public Singleton<Win13Ctrl>
@@ -33,79 +61,198 @@ class Win13Ctrl final : public Singleton<Win13Ctrl>
     ZORVO_CLASS(Win13Ctrl, Singleton<Win13Ctrl>)
 
 public:
+    static constexpr int32_t kFormationCount = 3;
+    static constexpr int32_t kSlotCount = 6;
+    static constexpr int32_t kPlaceCount = 9;
+    static constexpr int32_t kTimedSlotCount = 2;
+    // Another name of it.
+    static constexpr int32_t TimedSlotCount = kTimedSlotCount;
     static constexpr uint8_t kNoPlace = 255;
+    static constexpr uint8_t kNoRole = 255;
+    static constexpr int32_t kWindow = 13;
+    static constexpr uint8_t kFormationItemKind = 151;
 
-    // The formation record (a new empty one for an index the player does not have).
-    static FormationRecord GetFormation(int32_t index);
-    uint8_t GetSelectedFormation() const { return m_SelectedFormation; }
-    void SetSelectedFormation(uint8_t index) { m_SelectedFormation = index; }
+    static FormationServices& Services();
 
-    static bool IsInFormation(uint8_t roleIndex, int32_t formationIndex);
-    // The place 0-5 holding the role, or 255.
-    static uint8_t GetFormationSlotOf(int32_t formationIndex, uint8_t roleIndex);
-    // A role whose row shares the base id of row `rowId` stands in the formation.
-    static bool HasGeneralInFormation(uint16_t rowId, int32_t formationIndex, int32_t formationValue);
-    static bool HasGeneralIn(const FormationRecord& formation, uint16_t rowId);
-    // A role of the same base id as role r stands in the formation (r itself counts when asked).
-    static bool HasSameGeneralInFormation(uint8_t roleIndex, int32_t formationIndex, bool includeItself);
-    // Formation roles other than role 0 whose row role kind (or category) equals the value.
-    static int32_t CountRoleKindInFormation(int32_t formationIndex, uint8_t value, int32_t formationValue);
-    static int32_t CountCategoryInFormation(int32_t formationIndex, uint8_t value, int32_t formationValue);
-    static int32_t CountRoleKindIn(const FormationRecord& formation, uint8_t value);
-    static int32_t CountCategoryIn(const FormationRecord& formation, uint8_t value);
-    // The first role of the formation with the role id (its record in found); false when none.
-    static bool FindFormationRole(uint16_t roleId, int32_t formationIndex, RoleRecord& found);
-    static bool HasFormationRole(uint16_t roleId, int32_t formationIndex);
-    // A role of the formation whose role row's base value equals the value.
-    static bool HasFormationRowValue(uint16_t value, int32_t formationIndex);
+    void Init() override;
+    // The player state's hooks: the working copy loaded after login, the membership of the current
+    // formation and the posts as its partner list.
+    static void InstallHooks();
 
-    // The main window's placement badge (written by its badge refresh) and the level badge set
-    // once the player's level first exceeds 12.
-    bool PlacementBadge = false;
-    bool LevelBadge = false;
-
-    // ---- Editor state and operations of window 13 ----
-    uint8_t openDetailFlag = 0;
-    int32_t outstandingSaves = 0;
-    // Six place marks of three bytes.
-    std::vector<ByteTriple> placeMarks = std::vector<ByteTriple>(6);
-
-    // Applies the equipment change requested with (4,8) to the player state and the bag, then
-    // refreshes window 13.
-    void ApplyPendingEquip();
-    // Stores the pending copy of the formation through PlayerData.SetFormation.
-    void CommitFormation(int32_t formation);
-    // Lowers the count of outstanding saves (not below 0); true when this was the last one.
-    bool CountDownSaves();
-    // Rebuilds the pending copies from the player state and updates the place colliders.
-    void RebuildPending();
-    // The selected formation becomes the player's current formation.
+    // ---- The working copy and its save (formation controller) ----
+    Win13View* GetWindow();
+    // The next show of window 13 takes its tab and page from its parameters again (login flow).
+    void MarkWindowStale();
+    void LoadFormations();
+    void RefreshItemSlots();
+    void RefreshPlaceColliders();
+    // The selection follows the player's current formation (reply (4,12)). Another name:
+    // SyncSelectedFormation.
     void SelectCurrentFormation();
-    // The player's current formation becomes the selected one.
-    void SyncSelectedFormation();
-    void RefreshSlotValues();
-    void RefreshColliders();
-    void OnSub52Failed(uint8_t entry, const Mod4Marker& record);
-    void SetViewData(const std::vector<Mod4Marker>& records, const EquipRecord& record, uint16_t value);
-    // Opens window 13 through the navigation history with the parameters 1 and 2.
-    void OpenForViewData();
-    // The role list's picks: the role put into the edited formation, or into its selected place;
-    // each refuses with its own messages and goes back.
-    void AddToFormation(uint8_t roleIndex);
-    void PutInSelectedPlace(uint8_t roleIndex);
-    // Sends the pending changes of the edited formation.
-    void SendPendingChanges();
+    uint8_t GetSelectedFormation() const { return selectedFormation; }
+    void SetSelectedFormation(uint8_t index) { selectedFormation = index; }
+    // The working record (a default one before the first load or for an index out of range).
+    // Other names: GetFormation (working), GetFormationArray.
+    FormationRecord GetWorkingFormation(int32_t index) const;
+    uint16_t GetSlot(int32_t formation, int32_t slot) const;
+    void MarkDirty(int32_t formation);
+    bool IsDirty(int32_t formation) const;
+    // The working record into the player state. Another name: CommitFormation.
+    void StoreFormation(int32_t formation);
+    // The selection becomes the player's current formation (reply (4,13)).
+    void MakeSelectionCurrent();
+    // Sends the pending changes; true when anything was sent. Another name: SendPendingChanges.
+    bool SaveFormations();
+    void SetOpenDetailAfterSave(bool value) { openDetailAfterSave = value; }
+    bool GetOpenDetailAfterSave() const { return openDetailAfterSave; }
+    // A (4,9) reply counted down: true when it was the last one expected. Another name:
+    // CountDownSaves.
+    bool OnFormationSaved();
+    // A refused (4,9) reply: the oldest formation sent and not yet acknowledged is dirty again.
+    void OnFormationRefused();
+    // A (4,9) reply acknowledged the formation.
+    void OnFormationAcknowledged(int32_t formation);
+    bool IsAnyDirty() const;
+    int32_t GetPendingSaves() const { return pendingSaves; }
+    const std::array<FigureRecord, kSlotCount>& GetFigures() const { return figures; }
+    void SetFigures(const std::array<FigureRecord, kSlotCount>& value) { figures = value; }
+    void ClearFigures();
+    void SetViewedFormation(const std::array<FigureRecord, kSlotCount>& value, const EquipRecord& item, uint16_t value16);
+    EquipRecord GetViewedItem() const { return viewedItem; }
+    uint16_t GetViewedValue() const { return viewedValue; }
+    static void OpenGroupPage();
+    static void OpenViewPage();
+    void StartWindowRefresh();
 
-    // ---- Timed slots ----
-    static constexpr int32_t TimedSlotCount = 2;
-    TimedSlotRecord timedSlots[TimedSlotCount];
-    // A copy of the slot's record; an all-zero record for a slot index not below TimedSlotCount.
-    TimedSlotRecord GetTimedSlot(int32_t slot) const
-    {
-        return slot >= 0 && slot < TimedSlotCount ? timedSlots[slot] : TimedSlotRecord{0, EquipRecord{}, 0};
-    }
+    // ---- Editing and membership ----
+    bool MoveByPlaces(uint8_t fromPlace, uint8_t toPlace, uint8_t formation);
+    void MoveToEmptyPlace(int32_t formation, int32_t slot, uint8_t place, uint8_t roleIndex);
+    void SwapSlots(int32_t formation, int32_t slotA, int32_t slotB, int32_t mode);
+    bool MoveFigure(uint8_t fromPlace, uint8_t toPlace);
+    // The role picker's choice for an empty slot (another name: AddToFormation) and for the
+    // selected place (another name: PutInSelectedPlace).
+    void AddRole(uint8_t roleIndex);
+    void ReplaceRole(uint8_t roleIndex);
+    int32_t FindFreeSlot() const;
+    int32_t FindFreePlace() const;
+    void AssignSlot(int32_t formation, uint8_t roleIndex, int32_t slot, uint8_t place);
+    void SetSlotRole(int32_t formation, uint8_t roleIndex, int32_t slot);
+    void CommitMove() { ApplyPendingMove(); }
+    void ApplyPendingMove();
+    void PlaceFormationModels();
+    void PlaceFigureModels();
+    ZorvoEngine::Vector3 GetPlacePosition(int32_t place) const;
+    ZorvoEngine::Vector3 ClampToScene(const ZorvoEngine::Vector3& v) const;
+    void ShowPlaceMarker(int32_t place);
+    void SetPlaceMarkerActive(bool active);
+    // The marker's local position and image scale over a place (what ShowPlaceMarker sets).
+    ZorvoEngine::Vector3 MarkerPosition(int32_t place) const;
+    std::pair<float, float> MarkerScale(int32_t place) const;
+
+    // Working queries. Other names: IsInFormation, FindSlotOfRole = GetFormationSlotOf,
+    // HasSameGeneralInFormation.
+    bool ContainsRole(uint8_t roleIndex, int32_t formation) const;
+    bool HasSameCharacter(uint8_t roleIndex, int32_t formation, bool includeSelf) const;
+    uint8_t FindSlotOfRole(int32_t formation, uint8_t roleIndex) const;
+    // Player queries (the player state's formation, or the slots given). Other names:
+    // HasGeneralInFormation, FindFormationRole/HasFormationRole, CountRoleKind/CountCategory.
+    bool IsCharacterDeployed(uint16_t roleRowId, int32_t formation, const System::Ref<System::Array<FormationSlot>>& slots) const;
+    static bool IsRoleIdInFormation(uint16_t roleId, int32_t formation);
+    static bool FindRoleInFormation(uint16_t roleId, int32_t formation, RoleRecord& found);
+    static bool IsCharacterInFormation(uint16_t characterId, int32_t formation);
+    static int32_t CountCategory(int32_t formation, uint8_t value, const System::Ref<System::Array<FormationSlot>>& slots);
+    static int32_t CountGroupCode(int32_t formation, uint8_t value, const System::Ref<System::Array<FormationSlot>>& slots);
+    static bool SlotsContainRole(uint8_t roleIndex, const System::Ref<System::Array<FormationSlot>>& slots);
+
+    // ---- Power and links ----
+    void InitFormationPower();
+    void RefreshFormationPower();
+    float GetPostFactor(int32_t post) const;
+    static float FactorForLevel(uint8_t grade);
+    const std::array<RoleDetailRecord, kSlotCount>& GetSlotDetails() const { return slotDetails; }
+    int32_t GetLastPower() const { return lastPower; }
+    // The fixed text between link names of one announcement.
+    static constexpr const char16_t* kLinkSeparator = u", ";
+
+    // ---- Formation items ----
+    void BuildItemList();
+    void BuildItemListFor(uint16_t itemId);
+    const std::vector<FormationItemEntry>& GetItemList() const { return items; }
+    int32_t GetItemCount() const { return static_cast<int32_t>(items.size()); }
+    FormationItemEntry GetItem(int32_t index) const;
+    FormationItemEntry FindItemBySlot(uint16_t equipSlot) const;
+    int32_t IndexOfItem(uint16_t equipSlot) const;
+    void RemoveItemAt(int32_t index);
+    void RemoveItemBySlot(uint16_t equipSlot);
+    void RemoveItems(uint16_t value, bool bySlot);
+    void BuildItemSortKeys();
+    void SortItems();
+    int32_t GetSelectedItemSlot() const;
+    void SendAttachItem(int32_t index);
+    // A successful (4,8) reply. Another name: ApplyPendingEquip.
+    void ApplyAttachedItem();
+    void OnItemCellClicked(int32_t index);
+
+    // ---- Timed slots and the notice ----
+    TimedSlotRecord GetTimedSlot(int32_t slot) const;
+    void SetTimedSlot(int32_t slot, const TimedSlotRecord& record);
+    void SetTimedSlotRole(int32_t slot, uint8_t roleIndex);
+    void SetTimedSlotItem(uint16_t equipSlot);
+    void ResetTimedSlots();
+    void MarkTimedSlotsPending();
+    void QueryTimedSlots();
+    // A controller-kind (4,52) reply. Another name: OnSub52Failed.
+    void OnTimedSlotStatus(uint8_t roleIndex, const TimedSlotRecord& record);
+    void OnTimerDates(bool ok, const DateEntries& dates);
+    uint8_t EvaluateTimedState(const DateEntries& dates) const;
+    void SetNotice(bool value) { notice = value || noticeLatch; }
+
+    // ---- Posts ----
+    std::array<PostRecord, kSlotCount> posts{};
+
+    // ---- State ----
+    std::array<ZorvoEngine::Vector3, kPlaceCount> placePositions{};
+    std::array<ZorvoEngine::Vector3, kPlaceCount> markerPositions{};
+    std::array<ZorvoEngine::Vector3, 2> sceneBounds{};
+    std::array<float, 2> markerScaleX{1.5f, 1.58f};
+    std::array<float, 2> markerScaleY{1.4f, 1.42f};
+    uint8_t selectedFormation = 255;
+    uint8_t pendingMoveKind = 0;
+    uint8_t pendingFromPlace = 0;
+    uint8_t pendingToPlace = 0;
+    bool formationsBuilt = false;
+    std::array<FormationRecord, kFormationCount> formations{};
+    std::array<FigureRecord, kSlotCount> figures{};
+    EquipRecord viewedItem{};
+    uint16_t viewedValue = 0;
+    std::array<bool, kFormationCount> dirty{};
+    bool openDetailAfterSave = false;
+    int32_t pendingSaves = 0;
+    uint16_t chosenItemSlot = 0;
+    std::vector<FormationItemEntry> items;
+    int32_t lastPower = 0;
+    uint8_t lastPowerFormation = 0;
+    std::array<RoleDetailRecord, kSlotCount> slotDetails{};
+    std::array<uint16_t, kSlotCount> slotRoleIds{};
+    std::array<TimedSlotRecord, kTimedSlotCount> timedSlots{};
+    uint8_t selectedTimedSlot = 0;
+    bool itemPicked = false;
+    std::array<uint8_t, kTimedSlotCount> timedSlotRoles{};
+    std::array<bool, kTimedSlotCount> timedQueryPending{};
+    std::array<uint8_t, kTimedSlotCount> timerKeys{5, 6};
+    bool notice = false;
+    bool noticeLatch = false;
+    uint8_t timedState = 0;
 
 private:
-    uint8_t m_SelectedFormation = 0;
+    FormationRecord& Working(int32_t formation);
+    const FormationRecord* WorkingIf(int32_t formation) const;
+    // The formations sent with (4,9) and not yet acknowledged, oldest first.
+    std::vector<int32_t> m_Unacknowledged;
 };
+
+// Wire formations and figures are checked: a place outside 0-8, a role index beyond the roles, a
+// shared place or a repeated role empties the slot (logged with the reply's name).
+void SanitizeFormationSlots(const System::Ref<System::Array<FormationSlot>>& slots, const char* source);
+void SanitizeFigures(std::array<FigureRecord, Win13Ctrl::kSlotCount>& figures, const char* source);
 } // namespace Game

@@ -1,12 +1,17 @@
 #include "Game/Formation/Win13View.h"
 
-#include "Game/Foundation/ReplyArgs.h"
-#include "Game/Foundation/SeamWindows.h"
-
 namespace Game
 {
-GAME_DEFINE_SEAM(Win13View)
+namespace
+{
+Win13View* gWin13View = nullptr;
+}
 
-Win13View* Win13View::Find() { return SeamWindowLoaded(13) ? Instance() : nullptr; }
-void Win13View::Refresh() { RecordCall("Win13View", "Refresh"); }
+Win13View* Win13View::Find() { return gWin13View; }
+void Win13View::Install(Win13View* view) { gWin13View = view; }
+void Win13View::Uninstall(Win13View* view)
+{
+    if (gWin13View == view)
+        gWin13View = nullptr;
+}
 } // namespace Game

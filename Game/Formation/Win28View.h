@@ -1,21 +1,41 @@
 #pragma once
-// Window 28 of the formation feature.
-// Declared for its callers; until the window is built its operations record their calls
-// (Game/Foundation/ReplySink.h).
+// Window 28, the timed slots, as the replies and its data half see it: the widget steps the data
+// half asks for, and the data half itself (Win28Slots). The window installs itself while it is
+// loaded (Game/Formation/Views); Find answers null otherwise.
 
-#include "Game/Foundation/Singleton.h"
+#include "Platform/Managed/String.h"
 
 #include <cstdint>
 
 namespace Game
 {
-class Win28View final : public Singleton<Win28View>
-{
-    ZORVO_CLASS(Win28View, Singleton<Win28View>)
+class Win28Slots;
 
-    // The view while window 28 is loaded as it, else null.
+class Win28View
+{
+public:
+    virtual ~Win28View() = default;
+
     static Win28View* Find();
-    void OnSub51(uint8_t value);
-    void OnSub52(uint8_t a, uint16_t b, uint8_t c, int32_t d, uint8_t e);
+    static void Install(Win28View* view);
+    static void Uninstall(Win28View* view);
+
+    virtual Win28Slots& Slots() = 0;
+    // The row of a slot drawn from the controller's record and the row's data.
+    virtual void RefreshRow(uint8_t slot) = 0;
+    // The row's three buttons bound by its state.
+    virtual void BindRowButtons(uint8_t slot) = 0;
+    virtual void ShowDetail(bool show, uint8_t slot) = 0;
+    virtual void SetTierNotice(bool active) = 0;
+    virtual void SetCountdownText(uint8_t slot, const System::Ref<System::String>& text) = 0;
+    // The hint picture loaded again into both rows.
+    virtual void ReloadRoleHints() = 0;
+    virtual void ReleaseModel(uint8_t slot) = 0;
+    virtual void ReleaseAllModels() = 0;
+    // The repeating countdown step (every second, the first at once) and the model step.
+    virtual void StartCountdown() = 0;
+    virtual void StopCountdown() = 0;
+    virtual void StartModelTicks() = 0;
+    virtual void StopModelTicks() = 0;
 };
 } // namespace Game

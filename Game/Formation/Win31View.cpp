@@ -1,13 +1,17 @@
 #include "Game/Formation/Win31View.h"
 
-#include "Game/Foundation/ReplyArgs.h"
-#include "Game/Foundation/SeamWindows.h"
-
 namespace Game
 {
-GAME_DEFINE_SEAM(Win31View)
+namespace
+{
+Win31View* gWin31View = nullptr;
+}
 
-Win31View* Win31View::Find() { return SeamWindowLoaded(31) ? Instance() : nullptr; }
-void Win31View::OnSub52(uint16_t value) { RecordCall("Win31View", "OnSub52", value); }
-void Win31View::OnSub53(uint8_t value) { RecordCall("Win31View", "OnSub53", value); }
+Win31View* Win31View::Find() { return gWin31View; }
+void Win31View::Install(Win31View* view) { gWin31View = view; }
+void Win31View::Uninstall(Win31View* view)
+{
+    if (gWin31View == view)
+        gWin31View = nullptr;
+}
 } // namespace Game

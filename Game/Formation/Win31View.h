@@ -1,21 +1,24 @@
 #pragma once
-// Window 31 of the formation feature.
-// Declared for its callers; until the window is built its operations record their calls
-// (Game/Foundation/ReplySink.h).
-
-#include "Game/Foundation/Singleton.h"
+// Window 31, the formation-item fusion, as the replies see it: the answers of its timed-slot
+// queries and of the fusion. The window installs itself while it is loaded (Game/Formation/Views);
+// Find answers null otherwise.
 
 #include <cstdint>
 
 namespace Game
 {
-class Win31View final : public Singleton<Win31View>
+class Win31View
 {
-    ZORVO_CLASS(Win31View, Singleton<Win31View>)
+public:
+    virtual ~Win31View() = default;
 
-    // The view while window 31 is loaded as it, else null.
     static Win31View* Find();
-    void OnSub52(uint16_t value);
-    void OnSub53(uint8_t value);
+    static void Install(Win31View* view);
+    static void Uninstall(Win31View* view);
+
+    // A window-kind (4,52) answer with the item slot it names.
+    virtual void OnTimedSlotAnswer(uint16_t itemSlot) = 0;
+    // The (4,53) result type.
+    virtual void OnFusionResult(uint8_t resultType) = 0;
 };
 } // namespace Game

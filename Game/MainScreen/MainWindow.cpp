@@ -88,4 +88,31 @@ void MainWindow::UpdateSceneView(bool show)
     else
         RecordCall("MainWindow", "UpdateSceneView", show);
 }
+void MainWindow::SetEntryButtonActive(int32_t index, bool active)
+{
+    if (hasEntryButtons && index >= 0 && index < 64)
+        entryButtonActive[index] = active;
+    RecordCall("MainWindow", "SetEntryButtonActive", index, active);
+}
+void MainWindow::SetDotActive(int32_t entry, bool active)
+{
+    if (entry == 22)
+        dot22 = active;
+    else if (entry == 65)
+        dot65 = active;
+    RecordCall("MainWindow", "SetDotActive", entry, active);
+}
+void MainWindow::SetSignInBadge(bool active)
+{
+    signInBadge = active;
+    RecordCall("MainWindow", "SetSignInBadge", active);
+}
+void MainWindow::SetTimedRewardHud(bool notice, bool countdown, bool altMark)
+{
+    RecordCall("MainWindow", "SetTimedRewardHud", notice, countdown, altMark);
+}
+void MainWindow::SetTimedRewardCountdown(const System::Ref<System::String>& text)
+{
+    RecordCall("MainWindow", "SetTimedRewardCountdown", text);
+}
 } // namespace Game

@@ -6,6 +6,7 @@
 
 #include "Game/Chat/MainBadge.h"
 #include "Game/Foundation/Singleton.h"
+#include "Platform/Managed/String.h"
 
 #include <cstdint>
 #include <functional>
@@ -65,6 +66,29 @@ class MainWindow final : public Singleton<MainWindow>
     // the map panels are borrowed.
     void UpdateSceneView(bool show);
 
+    // The entry buttons (button 11: day-task edition 22, button 33: edition 65) and the two dots
+    // beside them, the sign-in badge and the timed reward's three widgets (its notice mark, its
+    // countdown label and the mark shown in the label's place). A button or dot is found only
+    // while the window holds its list of entry buttons.
+    bool hasEntryButtons = false;
+    bool entryButtonActive[64] = {};
+    bool dot22 = false;
+    bool dot65 = false;
+    bool signInBadge = false;
+    bool hasTimedRewardHud = false;
+    bool HasEntryButtons() const { return hasEntryButtons; }
+    bool IsEntryButtonActive(int32_t index) const
+    {
+        return hasEntryButtons && index >= 0 && index < 64 && entryButtonActive[index];
+    }
+    void SetEntryButtonActive(int32_t index, bool active);
+    // Entry 22 or 65; other entries have no dot.
+    bool IsDotActive(int32_t entry) const { return entry == 22 ? dot22 : entry == 65 && dot65; }
+    void SetDotActive(int32_t entry, bool active);
+    void SetSignInBadge(bool active);
+    bool HasTimedRewardHud() const { return hasTimedRewardHud; }
+    void SetTimedRewardHud(bool notice, bool countdown, bool altMark);
+    void SetTimedRewardCountdown(const System::Ref<System::String>& text);
     std::map<MainBadge, bool> badges;
     std::map<int32_t, System::Ref<System::String>> labels;
 };

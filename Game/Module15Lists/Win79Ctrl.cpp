@@ -52,13 +52,13 @@ void Win79Ctrl::TryShow(uint32_t value)
     });
 }
 
-void Win79Ctrl::AddEntry(uint8_t key, const Win79Entry& entry)
+void Win79Ctrl::AddEntry(uint8_t key, const Win79WireEntry& entry)
 {
     if (!m_Entries.emplace(key, entry).second)
         LogString("Window 79 already holds an entry under key " + std::to_string(key) + ".");
 }
 
-bool Win79Ctrl::TryGetEntry(uint8_t key, Win79Entry& entry) const
+bool Win79Ctrl::TryGetEntry(uint8_t key, Win79WireEntry& entry) const
 {
     auto it = m_Entries.find(key);
     if (it == m_Entries.end())

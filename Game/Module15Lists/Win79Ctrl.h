@@ -11,7 +11,7 @@
 
 namespace Game
 {
-using Win79Entry = ShortIntPair;
+using Win79WireEntry = ShortIntPair;
 
 class Win79Ctrl final : public Singleton<Win79Ctrl>
 {
@@ -34,15 +34,15 @@ public:
     void TryShow(uint32_t value);
     void Start(uint32_t value) { TryShow(value); }
     // Adds the entry under the key unless the key is present (then only logs).
-    void AddEntry(uint8_t key, const Win79Entry& entry);
-    bool TryGetEntry(uint8_t key, Win79Entry& entry) const;
+    void AddEntry(uint8_t key, const Win79WireEntry& entry);
+    bool TryGetEntry(uint8_t key, Win79WireEntry& entry) const;
     size_t EntryCount() const { return m_Entries.size(); }
     uint32_t GetValue() const { return m_Value; }
     // The periodic reset: the entries and the value are forgotten.
     void Reset();
 
 private:
-    std::map<uint8_t, Win79Entry> m_Entries;
+    std::map<uint8_t, Win79WireEntry> m_Entries;
     uint32_t m_Value = 0;
 };
 } // namespace Game

@@ -6,6 +6,8 @@
 #include "Game/Module4/Mod4Sub106Ctrl.h"
 #include "Game/Network/NetManager.h"
 #include "Game/Network/PacketIO.h"
+#include "Game/Player/PlayerData.h"
+#include "Game/Player/PlayerHooks.h"
 #include "Game/Player/ResourceAmounts.h"
 #include "Game/Text/GameText.h"
 #include "Game/UI/GameUi.h"
@@ -100,6 +102,28 @@ Mod3Sub30Ctrl::Entry& Mod3Sub30Ctrl::Store(uint8_t id, uint16_t value, uint8_t c
 
 void Mod3Sub30Ctrl::SetAction9Listener(std::function<void()> listener) { Action9Listener() = std::move(listener); }
 
+void Mod3Sub30Ctrl::InstallHooks()
+{
+    PlayerHooks& h = PlayerData::Hooks();
+    h.QueryCounter = [](uint8_t entryId, std::function<void(bool)> answer, uint8_t force, int32_t value) {
+        Instance()->QueryOne(
+            entryId,
+            [answer = std::move(answer)](bool ok, const System::Ref<System::Array<uint8_t>>&) {
+                if (answer)
+                    answer(ok);
+            },
+            force != 0, value);
+    };
+    h.CounterCount = [](uint8_t entryId) { return static_cast<int32_t>(Instance()->GetCountA(entryId)); };
+    h.UseCounter = [](uint8_t entryId, const std::vector<uint8_t>& payload) {
+        System::Ref<System::Array<uint8_t>> bytes = System::Array<uint8_t>::New(static_cast<int32_t>(payload.size()));
+        for (size_t i = 0; i < payload.size(); ++i)
+            (*bytes)[static_cast<int32_t>(i)] = payload[i];
+        Instance()->Use(entryId, bytes, nullptr, 0);
+    };
+    h.UseCounterSimple = [](uint8_t entryId, int32_t value) { Instance()->UseSimple(entryId, nullptr, value); };
+}
+
 void Mod3Sub30Ctrl::OnQueryReply(PacketBuffer& payload)
 {
     const uint8_t count = PacketIO::ReadByte(payload);
@@ -183,8 +207,11 @@ void Mod3Sub30Ctrl::OnUseReply(PacketBuffer& payload)
         }
     }
     payload.Pos = payload.Length;
-    std::function<void(bool)> callback = std::move(m_UseCallback);
-    m_UseCallback = nullptr;
+    // Uses settle in the order they were sent; a reply with none waiting settles nothing.
+    if (m_Uses.empty())
+        return;
+    std::function<void(bool)> callback = std::move(m_Uses.front().second);
+    m_Uses.pop_front();
     if (callback)
         callback(code == 1);
 }
@@ -274,7 +301,7 @@ bool Mod3Sub30Ctrl::Send(uint8_t entryId, const Ref<Array<uint8_t>>& payload, st
         GameUtil::ShowNotEnough(it->second.costKind);
         return false;
     }
-    m_UseCallback = std::move(callback);
+    m_Uses.emplace_back(entryId, std::move(callback));
     PacketIO::BeginRequest();
     PacketIO::WriteByte(entryId);
     PacketIO::WriteUInt16(static_cast<uint16_t>(amount));
@@ -312,6 +339,6 @@ void Mod3Sub30Ctrl::Reset()
 {
     m_Entries.clear();
     m_Pending.clear();
-    m_UseCallback = nullptr;
+    m_Uses.clear();
 }
 } // namespace Game

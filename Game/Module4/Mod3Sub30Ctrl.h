@@ -69,6 +69,8 @@ public:
     size_t PendingCount() const { return m_Pending.size(); }
     // What a successful use of action 9 refreshes (a module-15 feature); installed at start-up.
     static void SetAction9Listener(std::function<void()> listener);
+    // The player state's entry counters (query, first counter, uses) answered by this controller.
+    static void InstallHooks();
 
 private:
     using PendingQuery = QueryBatch<uint8_t, QueryCallback>;
@@ -81,6 +83,7 @@ private:
 
     std::map<uint8_t, Entry> m_Entries;
     std::deque<PendingQuery> m_Pending;
-    std::function<void(bool ok)> m_UseCallback;
+    // The uses sent and not yet answered, oldest first: (entry id, callback).
+    std::deque<std::pair<uint8_t, std::function<void(bool ok)>>> m_Uses;
 };
 } // namespace Game

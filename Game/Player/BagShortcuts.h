@@ -16,6 +16,8 @@ ItemInfoList FindItemsByKindRange(uint8_t low, uint8_t high);
 int32_t GetBagRecordCount();
 uint16_t SumStacksByKind(uint8_t kind);
 uint16_t CountMatchingA(int32_t value);
+// The count of task condition kind 17: the bag's records over both its lists matching the value.
+inline uint16_t CountInventoryMatches(int32_t value) { return CountMatchingA(value); }
 uint16_t CountMatchingB(int32_t value);
 uint16_t CountMatchingC(int32_t value);
 uint16_t CountMatchingD(int32_t value);

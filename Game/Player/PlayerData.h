@@ -435,6 +435,9 @@ class PlayerData final : public Singleton<PlayerData>
     RoleCalcInput BuildCalcInput(int32_t index, int32_t formationValue,
                                  const System::Ref<System::Array<FormationSlot>>& formationSlots);
     RoleCalcInput BuildCalcInputCurrent(int32_t index);
+    // The role's fight values as it would fight in a formation of these slots and that item (the
+    // formation window's working copy): a role the slots hold counts as placed.
+    RoleCalcInput ComputeFormationFight(int32_t index, int32_t itemSlot, const System::Ref<System::Array<FormationSlot>>& slots);
     RoleCalcInput BuildCalcInputFor(int32_t index, int32_t formation);
     StatBonusSet ComputeFlagBonuses() const;
     void ComputeSkillBonuses(StatBonusSet& low, StatBonusSet& high) const;
@@ -530,7 +533,8 @@ private:
     void RemoveCounterRange(int32_t first, int32_t last);
     void RaiseFlag(int32_t id, uint8_t state);
     RoleCalcInput BuildCalcInputImpl(int32_t index, int32_t formationValue,
-                                     const System::Ref<System::Array<FormationSlot>>& formationSlots, bool partners);
+                                     const System::Ref<System::Array<FormationSlot>>& formationSlots, bool partners,
+                                     bool placedBySlots = false);
     RoleRecord& RoleAt(int32_t index);
     FormationRecord& FormationAt(int32_t index);
     void AddPartnerBonuses(int32_t index, RoleCalcInput& input);

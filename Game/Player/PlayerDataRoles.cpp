@@ -556,8 +556,14 @@ void PlayerData::ComputeSkillBonuses(StatBonusSet& low, StatBonusSet& high) cons
     }
 }
 
+RoleCalcInput PlayerData::ComputeFormationFight(int32_t index, int32_t itemSlot, const Ref<Array<FormationSlot>>& slots)
+{
+    return BuildCalcInputImpl(index, itemSlot, slots, true, true);
+}
+
 RoleCalcInput PlayerData::BuildCalcInputImpl(int32_t index, int32_t formationValue,
-                                             const Ref<Array<FormationSlot>>& formationSlots, bool partners)
+                                             const Ref<Array<FormationSlot>>& formationSlots, bool partners,
+                                             bool placedBySlots)
 {
     if (index < 0 || index >= kRoleSlots)
         ThrowIndexOutOfRangeException();
@@ -582,7 +588,11 @@ RoleCalcInput PlayerData::BuildCalcInputImpl(int32_t index, int32_t formationVal
     if (index == 0)
         ComputeSkillBonuses(input.firstRoleSumsBlock, input.firstRoleExtraBlock);
 
-    if (role.flag == 1)
+    bool placed = role.flag == 1;
+    if (placedBySlots && formationSlots)
+        for (const FormationSlot& s : *formationSlots)
+            placed = placed || s.RoleIndex == index;
+    if (placed)
     {
         if (formationValue != -1)
         {

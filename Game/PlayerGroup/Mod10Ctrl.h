@@ -1,112 +1,182 @@
 #pragma once
-// The player groups (window 137): the directory of groups, applying and invitations, the player's
-// group record with its notice and settings, the members, the applicants and the event log.
-// Declared for its callers; until its feature is built its operations record their calls
-// (Game/Foundation/ReplySink.h) and its queries answer from its fields or defaults.
+// The player groups of module 10: the group list and the last search hit, applying and
+// cancelling, the player's own group with its members, ranks, permissions, join settings,
+// notice, applicants and event log, the configuration rows of the group's side and the member
+// cards. Window 137 (the group window), window 108 (the member card) and window 138 read it.
 
 #include "Game/Foundation/Singleton.h"
-#include "Game/Records/ModuleRecords.h"
+#include "Game/PlayerGroup/GroupRecords.h"
 #include "Game/Records/PlayerRecords.h"
-#include "Game/Records/Record.h"
-#include "Platform/Managed/DateTime.h"
 
 #include <cstdint>
+#include <map>
 #include <vector>
 
 namespace Game
 {
-#define GAME_GROUP_INFO_FIELDS(F)                                                                \
-    F(uint16_t, GroupId, Public)                                                                 \
-    F(int32_t, Cleared, Public)                                                                  \
-    F(System::Ref<System::String>, Name, Public)                                                 \
-    F(uint8_t, A, Public)                                                                        \
-    F(uint8_t, B, Public)                                                                        \
-    F(uint8_t, C, Public)                                                                        \
-    F(uint32_t, D, Public)                                                                       \
-    F(uint32_t, E, Public)                                                                       \
-    F(System::Ref<System::String>, Notice, Public)                                               \
-    F(uint8_t, ByteF, Public)                                                                    \
-    F(uint8_t, G, Public)                                                                        \
-    F(uint8_t, H, Public)                                                                        \
-    F(uint8_t, I, Public)                                                                        \
-    F(uint32_t, J, Public)                                                                       \
-    F(System::Ref<System::Array<uint8_t>>, CountsAndLimits, Public | FixedSize(6))              \
-    F(uint8_t, N, Public)                                                                        \
-    F(uint8_t, O, Public)                                                                        \
-    F(System::Ref<System::Array<uint16_t>>, Values, Public)                                      \
-    F(System::Ref<System::Array<uint8_t>>, Grid1, Public | FixedSize(27))                       \
-    F(System::Ref<System::Array<uint8_t>>, Grid2, Public | FixedSize(27))
-// The player's group: id, name, values, notice, member counts and limits by kind (count, limit for
-// kind 1, kind 2 and the others), two bytes, a value list and two 3 x 9 grids.
-struct GroupInfo
-{
-    GAME_RECORD(GroupInfo, GAME_GROUP_INFO_FIELDS)
-};
-
-#define GAME_GROUP_MEMBER_FIELDS(F)                                                              \
-    F(uint8_t, Kind, Public)                                                                     \
-    F(uint32_t, PlayerId, Public)                                                                \
-    F(System::Ref<System::String>, Name, Public)                                                 \
-    F(uint8_t, A, Public)                                                                        \
-    F(uint16_t, B, Public)                                                                       \
-    F(uint8_t, C, Public)                                                                        \
-    F(uint32_t, D, Public)                                                                       \
-    F(uint32_t, E, Public)                                                                       \
-    F(uint32_t, ValueF, Public)                                                                  \
-    F(uint32_t, G, Public)                                                                       \
-    F(uint8_t, H, Public)                                                                        \
-    F(uint8_t, I, Public)                                                                        \
-    F(System::DateTime, Time, Public)                                                            \
-    F(uint16_t, MapId, Public)                                                                   \
-    F(uint8_t, MapNumber, Public)                                                                \
-    F(System::Ref<System::String>, Place, Public)                                                \
-    F(uint8_t, J, Public)
-// A member of the player's group (kinds 1 and 2 are counted apart, the others as ordinary).
-struct GroupMember
-{
-    GAME_RECORD(GroupMember, GAME_GROUP_MEMBER_FIELDS)
-};
+struct Win79Row;
+using FeatureRow = Win79Row;
 
 class Mod10Ctrl final : public Singleton<Mod10Ctrl>
 {
     ZORVO_CLASS(Mod10Ctrl, Singleton<Mod10Ctrl>)
 
-    // The player's group as the controller keeps it (copied and replaced whole).
-    GroupInfo group = NewRecord<GroupInfo>();
+public:
+    static constexpr uint8_t kOwnRank = 255;
+    // Permission columns the controller tests.
+    static constexpr int32_t kPermitNotice = 0;
+    static constexpr int32_t kPermitSub9 = 1;
+    static constexpr int32_t kPermitClearApplicants = 3;
+    static constexpr int32_t kPermitChangeRank = 4;
+    static constexpr int32_t kPermitSub7 = 5;
 
+    void Init() override;
+    // The group list, members, applicants, log, card cache and configuration lists emptied, the
+    // own group all zero, the mark off (the open-on-members flag and the pending ids stay).
+    void Reset();
+
+    // ---- Entering ----
+    // Mode 1 opens window 137 once the member list arrives; 0 only reloads. Without a group the
+    // player walks to the group's destination instead.
     void Enter(int32_t mode);
-    void SetDirectory(const std::vector<Mod10Record>& entries);
-    void OnCreateResult(uint8_t code);
-    void OnApplyResult(uint8_t code);
-    void WithdrawApplication(uint8_t result);
-    void ShowDirectoryPage();
-    void SettleApplicant(uint8_t result);
-    // Sends (10,13) with an empty payload.
-    void RequestGroupData();
-    void OnLeft(bool left);
-    void ResetAll();
-    void SetGroupRecord(const GroupInfo& record, bool refresh);
-    void SetGroupSettings(uint8_t n, uint8_t o, const std::vector<uint16_t>& values, const std::vector<uint8_t>& grid1,
-                          const std::vector<uint8_t>& grid2);
-    void SetNotice(const System::Ref<System::String>& notice);
-    void SetApplicants(const std::vector<Mod10Entry>& entries);
-    void ClearApplicants(uint8_t result);
-    void ShowInvitation(uint8_t kind, const Mod10Record& entry);
-    // Stores id and rank in the player state; the player's actor shows rank and name.
-    void OnGroupChanged(uint16_t groupId, uint8_t rank, const System::Ref<System::String>& groupName);
-    void SetMembers(const std::vector<GroupMember>& members);
-    // The member record kept under a player id, all zero when absent (until the group feature keeps
-    // its members: always).
-    GroupMember GetRecord(uint32_t) const { return NewRecord<GroupMember>(); }
-    // The status byte of a player's member record (0 until the group feature keeps its members).
-    uint8_t GetMemberStatus(uint32_t) const { return 0; }
-    void ChangeMemberKind(uint32_t id, uint8_t kind);
-    void AddMember(const GroupMember& member);
-    void RemoveMember(uint8_t value, uint32_t id);
-    void ClearEvents();
-    void AddEvent(uint8_t kind, uint32_t textId, const System::Ref<System::String>& first, const System::Ref<System::String>& second, uint32_t number, System::DateTime time);
-    void SetSwitchState(bool on);
-    // The summary of a member asked with (1,5) purpose 137 (also OnPlayerFound).
-    void OnPlayerCard(const PlayerBrief& card);
+    // The entry list's claim answers of the group activities reload the group (mode 0).
+    static void InstallHooks();
+    uint8_t GetOpenOnMembers() const { return openOnMembers; }
+
+    // ---- The own group ----
+    GroupInfo GetGroupInfo() const; // also GetOwnRecord
+    void SetGroupInfo(const GroupInfo& record, bool refresh);
+    // The player's rank in the member table (0 when the player is not in it).
+    uint8_t GetOwnRank() const;
+    int32_t GetRankCount(int32_t rank) const;
+    int32_t GetRankLimit(int32_t rank) const;
+    bool HasPermission(int32_t index, int32_t rank) const; // also HasRight
+    bool CanEditPermission(int32_t index, int32_t rank) const;
+    void SetPermission(int32_t index, int32_t row, uint8_t value);
+    System::Ref<System::String> CycleJoinMode(int32_t step);
+    System::Ref<System::String> CycleJoinLevel(int32_t step);
+    bool GetMarkState() const { return markState; }
+
+    // ---- Tables ----
+    GroupBrief GetBrief(uint16_t id) const;
+    GroupBrief GetBriefAt(int32_t index) const;
+    int32_t GetBriefCount() const;
+    std::vector<GroupBrief> GetBriefs() const;
+    const GroupBrief& GetSelectedBrief() const { return selectedBrief; }
+    int32_t GetPendingGroupId() const { return pendingGroupId; }
+    GroupMember GetMember(uint32_t playerId) const;
+    GroupMember GetMemberAt(int32_t index) const;
+    int32_t GetMemberCount() const { return static_cast<int32_t>(memberOrder.size()); }
+    std::vector<GroupMember> GetMembers() const;
+    // The status byte of a player's member record: its rank (0 when not a member).
+    uint8_t GetMemberStatus(uint32_t playerId) const { return GetMember(playerId).rank; }
+    GroupApplicant GetApplicant(uint32_t playerId) const;
+    GroupApplicant GetApplicantAt(int32_t index) const;
+    int32_t GetApplicantCount() const { return static_cast<int32_t>(applicantOrder.size()); }
+    int32_t GetPendingApplicantId() const { return pendingApplicantId; }
+    // The server's periodic reset (1,19) empties the applicants (also OnPeriodicReset).
+    void ClearApplicants();
+    int32_t GetLogCount() const { return static_cast<int32_t>(log.size()); }
+    GroupLogLine GetLogLineAt(int32_t index) const;
+    void ClearLog();
+    // The line of a log entry (kinds 1-5); an empty text adds nothing.
+    void AddLogLine(uint8_t kind, uint32_t textId, const System::Ref<System::String>& argument1,
+                    const System::Ref<System::String>& argument2, uint32_t number, System::DateTime time);
+    int32_t GetConfigRowCountA();
+    int32_t GetConfigRowCountB();
+    FeatureRow GetConfigRowAtA(int32_t index);
+    FeatureRow GetConfigRowAtB(int32_t index);
+    bool HasCachedCard(uint32_t playerId) const { return cards.count(playerId) != 0; }
+
+    // ---- Requests ----
+    void RequestGroupList(uint8_t side);
+    void RequestGroupListFromView();
+    void SendCreateGroup(const System::Ref<System::String>& name, uint8_t side);
+    void SendApply(uint16_t groupId);
+    void SendAnswerApplicant(uint32_t playerId, uint8_t answer);
+    void SendCancelApply(uint16_t groupId);
+    void SendSub7(uint32_t playerId);
+    void SendLeave();
+    void SendSub9(uint32_t playerId);
+    void RequestGroupInfo();
+    void RequestMembers();
+    void RequestApplicants();
+    void RequestSettings();
+    void SendSetNotice(const System::Ref<System::String>& text);
+    void SendPermissions();
+    void SendJoinSettings();
+    void SendChangeRank(uint32_t playerId, uint8_t rank);
+    void SendSub19(uint8_t mode, const System::Ref<System::String>& text);
+    void SendSub22();
+    void RequestLog();
+    void SendClearApplicants();
+    void RequestMarkState();
+    void RequestPlayerCard(uint32_t playerId);
+
+    // ---- Guarded operations of the windows ----
+    void ToggleApplication(int32_t sender, int32_t groupId);
+    void SubmitNotice(const System::Ref<System::String>& text);
+    void ChangeMemberRank(uint32_t playerId, uint8_t rank);
+    void TrySub9(uint32_t playerId);   // also InviteMember
+    void ConfirmSub7(uint32_t playerId); // also ConfirmMemberAction
+    void OnConfirmSub7(int32_t button, int32_t playerId);
+    void ShowPlayerCard(uint32_t playerId);
+    static void JumpByCode(uint32_t code);
+    static void OnDialogButton(int32_t button, int32_t value);
+    void AcceptText(const System::Ref<System::String>&) {}
+    void AcceptSearchText(const System::Ref<System::String>&) {}
+
+    // ---- Replies and pushes ----
+    void OnGroupList(const std::vector<GroupBrief>& briefs);
+    void OnCreateResult(uint8_t result);
+    void OnApplyResult(uint8_t result);
+    void OnCancelApplyResult(uint8_t result);
+    void OnAnswerApplicantResult(uint8_t result);
+    void OnLeaveResult(bool ok);
+    void OnMembers(const std::vector<GroupMember>& members);
+    void OnApplicants(const std::vector<GroupApplicant>& applicants);
+    void OnSettings(uint8_t joinMode, uint8_t joinLevelIndex, const std::vector<uint16_t>& levelOptions,
+                    const std::vector<uint8_t>& permissions, const std::vector<uint8_t>& editMask);
+    void OnNoticeChanged(const System::Ref<System::String>& notice);
+    void OnRankChanged(uint32_t playerId, uint8_t rank);
+    void OnSearchResult(uint8_t side, const GroupBrief& brief);
+    void OnGroupChanged(uint16_t groupId, uint8_t value, const System::Ref<System::String>& name);
+    void OnMemberJoined(const GroupMember& member);
+    void OnMemberLeft(uint8_t flag, uint32_t playerId);
+    void OnClearApplicantsResult(uint8_t result);
+    void OnPlayerCard(const PlayerBrief& card); // also OnPlayerFound
+    void SetMarkState(bool flag);
+
+    // Roles busy in the group's service (busy byte 4) are free again.
+    void ClearRoleMarks();
+    // Window 137, when loaded: 0 or 1 the group, 0 or 2 the members; empty configuration lists
+    // are rebuilt.
+    void RefreshWin137(int32_t what);
+
+private:
+    void OpenPlayerCard(const PlayerBrief& card, bool member);
+    void UpsertMember(const GroupMember& member);
+    void RemoveMemberEntry(uint32_t playerId);
+    void BuildConfigLists();
+    void CountRank(uint8_t rank, int32_t delta, GroupInfo& group) const;
+
+    GroupInfo group = NewRecord<GroupInfo>();
+    uint8_t openOnMembers = 0;
+    bool markState = false;
+    // The group list, in arrival order.
+    std::vector<GroupBrief> briefs;
+    GroupBrief selectedBrief = NewRecord<GroupBrief>();
+    int32_t pendingGroupId = 0;
+    // Members and applicants by player id, with their arrival order.
+    std::map<uint32_t, GroupMember> members;
+    std::vector<uint32_t> memberOrder;
+    std::map<uint32_t, GroupApplicant> applicants;
+    std::vector<uint32_t> applicantOrder;
+    int32_t pendingApplicantId = 0;
+    std::vector<GroupLogLine> log;
+    std::map<uint32_t, PlayerBrief> cards;
+    std::vector<FeatureRow> configA;
+    std::vector<FeatureRow> configB;
+    bool configBuilt = false;
 };
 } // namespace Game

@@ -1,14 +1,63 @@
 #include "Game/PlayerGroup/Win138Ctrl.h"
 
-#include "Game/Foundation/ReplyArgs.h"
+#include "Game/Foundation/AccountResets.h"
+#include "Game/Network/NetManager.h"
+#include "Game/Network/PacketIO.h"
+#include "Game/PlayerGroup/Win138View.h"
+#include "Game/UI/GameUi.h"
+#include "Game/UI/Hub/EventHub.h"
 
 namespace Game
 {
-GAME_DEFINE_SEAM(Win138Ctrl)
+ZORVO_DEFINE_CLASS_IN(Win138Ctrl, "Assembly-CSharp.dll", "", "Win138Ctrl") {}
+GAME_DEFINE_RECORD(Win138Entry, "", "Win138Entry", GAME_WIN138_ENTRY_FIELDS)
 
-void Win138Ctrl::SetEntries(const std::vector<ShortByteInt>& entries)
+namespace
 {
-    RecordCall("Win138Ctrl", "SetEntries", entries);
+const bool gWin138Reset = (AccountResets::Register("Win138Ctrl",
+                                                   [] {
+                                                       if (Win138Ctrl::HasInstance())
+                                                           Win138Ctrl::Instance()->Clear();
+                                                   }),
+                           true);
+} // namespace
+
+void Win138Ctrl::Init()
+{
+    Singleton::Init();
+    EventHub::Instance()->AddUnitValueListener(this);
 }
-GAME_DEFINE_RECORD(ShortByteInt, "", "ShortByteInt", GAME_SHORT_BYTE_INT_FIELDS)
+
+void Win138Ctrl::OnRelease() { RemoveHubListener<UnitValue>(&EventHub::RemoveUnitValueListener, this); }
+
+void Win138Ctrl::RequestList()
+{
+    if (loaded)
+        return;
+    PacketIO::BeginRequest();
+    NetManager::SendRequest(10, 30, true);
+}
+
+void Win138Ctrl::Reload()
+{
+    loaded = false;
+    RequestList();
+}
+
+void Win138Ctrl::SetList(const std::vector<Win138Entry>& entries)
+{
+    list = entries;
+    loaded = true;
+    hasEntries = !list.empty();
+    if (UIManager::IsShown(138))
+        if (Win138View* view = Win138View::Find())
+            view->BuildRanking(list);
+}
+
+void Win138Ctrl::Clear()
+{
+    list.clear();
+    loaded = false;
+    hasEntries = false;
+}
 } // namespace Game

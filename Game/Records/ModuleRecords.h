@@ -725,6 +725,8 @@ struct TripleSlotEntry
     GAME_RECORD(TripleSlotEntry, GAME_TRIPLE_SLOT_ENTRY_FIELDS)
 };
 using Win125Entry = TripleSlotEntry;
+// The opponent of the two three-opponent challenges.
+using Win125Opponent = TripleSlotEntry;
 
 // Two numbers and a text (16 bytes).
 #define GAME_ID_TEXT_PAIR_FIELDS(F)                                                              \
@@ -837,7 +839,18 @@ struct Win106Value
 struct Win106Record
 {
     GAME_RECORD(Win106Record, GAME_WIN106_RECORD_FIELDS)
+    // A ranking record by its use: the player (or the id the server gives), the 1-based rank (0:
+    // not ranked), level, portrait role (a group's side in a group ranking), appearance, score,
+    // second value and five members (role id, a byte, the frame number).
+    uint32_t GetId() const { return PlayerId; }
+    uint16_t GetRank() const { return Key; }
+    uint16_t GetPortrait() const { return RoleId; }
+    uint8_t GetAppearance() const { return Flag; }
+    uint32_t GetScore() const { return Value; }
+    int32_t GetValue2() const { return static_cast<int32_t>(Power); }
 };
+using RankRecord = Win106Record;
+using RankMember = Win106Value;
 
 // A window-106 record with a value (48 bytes).
 #define GAME_WIN106_RECORD_EX_FIELDS(F)                                                          \

@@ -1,6 +1,7 @@
 #include "Game/Roles/RoleListFilter.h"
 
 #include "Game/Data/ConfigTables.h"
+#include "Game/Data/GameConstants.h"
 #include "Game/Player/PlayerData.h"
 #include "Game/Roles/RoleRowNames.h"
 
@@ -392,4 +393,13 @@ bool RoleListFilter::HasRoleOfBase(int32_t baseId)
     }
     return false;
 }
+int32_t RoleListFilter::GetOpenSlotLimitFor(uint16_t level)
+{
+    int32_t limit = 0;
+    for (int32_t i = 0; i < 6 && GameConstants::kSlotUnlockLevels[i] <= level; ++i)
+        limit = i;
+    return limit;
+}
+
+int32_t RoleListFilter::GetOpenSlotLimit() { return GetOpenSlotLimitFor(PlayerData::Instance()->GetLevel()); }
 } // namespace Game

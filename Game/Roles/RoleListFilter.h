@@ -54,6 +54,10 @@ public:
     // ---- Builders ----
     // Filter codes 1-5 keep grades 0-4; 0 and 6 or more keep every role.
     void Build(int32_t filterCode, int32_t skipBusy, int32_t skipFirst, int32_t gradeAscending);
+    // The highest formation slot (0-5) whose unlock level and those of the slots before it are at
+    // most the level; 0 when slot 0's is above it. Without a level: the player's.
+    static int32_t GetOpenSlotLimitFor(uint16_t level);
+    static int32_t GetOpenSlotLimit();
     std::vector<uint8_t> BuildIndexArray(int32_t filterCode, int32_t skipBusy, int32_t skipFirst);
     // Free copies of role X's role id outside the material slots.
     void BuildDuplicates(uint8_t roleIndex, int32_t filterCode);

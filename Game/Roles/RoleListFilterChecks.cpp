@@ -165,7 +165,7 @@ bool RoleListFilter::CanUseTraining() const
 bool RoleListFilter::HasRoleHint(uint8_t roleIndex, bool withActions) const
 {
     const PlayerData* player = PlayerData::Instance();
-    if (Win13Ctrl::GetFormationSlotOf(player->GetCurrentFormationIndex(), roleIndex) == 255)
+    if (Win13Ctrl::Instance()->FindSlotOfRole(player->GetCurrentFormationIndex(), roleIndex) == 255)
         return false;
     Win33Ctrl* features = Win33Ctrl::Instance();
     // Every qualifying feature is marked, not only the first.
@@ -225,8 +225,8 @@ bool RoleListFilter::CanFillFormationSlot()
         {
             const uint8_t role = GetRoleIndexAt(p);
             const RoleRecord record = player->GetRole(role);
-            if (record.roleId != 0 && !Win13Ctrl::IsInFormation(role, current) && Busy(record) == 0 &&
-                !Win13Ctrl::HasSameGeneralInFormation(role, current, true))
+            if (record.roleId != 0 && !Win13Ctrl::Instance()->ContainsRole(role, current) && Busy(record) == 0 &&
+                !Win13Ctrl::Instance()->HasSameCharacter(role, current, true))
                 return true;
         }
     }

@@ -180,7 +180,7 @@ int32_t TestBonus(const BonusView& b, const RoleRecord& role, const Ref<Array<ui
                 any = true;
                 bool holds = false;
                 if (b.kind == 1)
-                    holds = Win13Ctrl::HasGeneralIn(formation, p);
+                    holds = Win13Ctrl::Instance()->IsCharacterDeployed(p, -1, formation.Slots);
                 else if (b.kind == 2)
                     holds = BonusWorn(equipIndices, p);
                 else
@@ -191,8 +191,8 @@ int32_t TestBonus(const BonusView& b, const RoleRecord& role, const Ref<Array<ui
             }
             return any ? 1 : 0;
         }
-        case 3: return Win13Ctrl::CountRoleKindIn(formation, static_cast<uint8_t>(b.params[0])) >= b.params[1] ? 1 : 0;
-        case 4: return Win13Ctrl::CountCategoryIn(formation, static_cast<uint8_t>(b.params[0])) >= b.params[1] ? 1 : 0;
+        case 3: return Win13Ctrl::CountGroupCode(-1, static_cast<uint8_t>(b.params[0]), formation.Slots) >= b.params[1] ? 1 : 0;
+        case 4: return Win13Ctrl::CountCategory(-1, static_cast<uint8_t>(b.params[0]), formation.Slots) >= b.params[1] ? 1 : 0;
         case 6:
         {
             if (!inFormation || formation.Value == -1)
@@ -294,7 +294,7 @@ RoleDetailRecord FlagBonuses(uint8_t roleIndex, const RoleDetailRecord& detail, 
         copy.other = flags;
     }
     PlayerData* player = PlayerData::Instance();
-    if (!Win13Ctrl::IsInFormation(roleIndex, player->GetCurrentFormationIndex()))
+    if (!Win13Ctrl::Instance()->ContainsRole(roleIndex, player->GetCurrentFormationIndex()))
         return copy;
     const RoleRow row = ConfigTables::GetRoleRow(player->GetRole(roleIndex).roleId);
     for (int32_t i = 0; i < BonusCount(row) && i < copy.other->GetLength() && i < 6; ++i)

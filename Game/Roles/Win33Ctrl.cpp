@@ -1,5 +1,6 @@
 #include "Game/Roles/Win33Ctrl.h"
 
+#include "Game/Badges/BadgeSources.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Module4/Mod3Sub30Ctrl.h"
 #include "Game/Network/NetManager.h"
@@ -145,6 +146,10 @@ void Win33Ctrl::OpenFeature(int32_t textId, bool force)
         case kOptions: UIManager::Navigate(131, {0}); break;
         default: break;
     }
+}
+void Win33Ctrl::InstallBadgeSource()
+{
+    GetBadgeSources().win33EntryCheck = [](int32_t textId) { return Win33Ctrl::Instance()->HasHint(textId); };
 }
 
 void Win33Ctrl::RefreshHints(std::function<void(bool)> setMarker)

@@ -42,6 +42,8 @@ public:
     void ResetEntryChecks();
     // Whether the feature has something to do now (not stored).
     bool HasHint(int32_t textId);
+    // The badge checkers of the feature entries ask HasHint (also the entry check of a text id).
+    static void InstallBadgeSource();
     // Prepares the role list and the selected role and opens the feature's window.
     void OpenFeature(int32_t textId, bool force);
     // Asks the server (4,60), the training uses and the module-3 entries of the features, then

@@ -93,6 +93,17 @@ int32_t OffsetTextIdJ(uint32_t v);
 int32_t OffsetTextIdK(int32_t kind, uint32_t v);
 int32_t OffsetTextIdL(int32_t kind, uint32_t v);
 System::Ref<System::String> OffsetTextA(uint32_t v);
+// The side's name (text 20947 + side), a rank title (text 20961 + rank) and a brief's flag text
+// (text 20350 + value, 20702 for 255).
+inline System::Ref<System::String> GetSideText(uint32_t side) { return OffsetTextA(side); }
+System::Ref<System::String> OffsetTextB(uint32_t v);
+inline System::Ref<System::String> GetRankText(uint32_t rank) { return OffsetTextB(rank); }
+System::Ref<System::String> OffsetTextD(uint32_t v);
+inline System::Ref<System::String> GetBriefFlagText(uint32_t value) { return OffsetTextD(value); }
+// The level an amount of experience reaches on the level table: from level 1, each level's need
+// (its experience to the next) is taken while the amount is not below it. An amount beyond the
+// table's total stops at its last level.
+uint16_t LevelFromExperience(uint32_t experience);
 System::Ref<System::String> OffsetTextB(uint32_t v);
 System::Ref<System::String> OffsetTextC(uint32_t v);
 System::Ref<System::String> OffsetTextD(uint32_t v);

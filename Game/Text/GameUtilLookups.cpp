@@ -1,3 +1,4 @@
+#include "Game/Data/ConfigTables.h"
 #include "Game/Text/GameText.h"
 #include "Game/Text/GameUtil.h"
 
@@ -71,4 +72,9 @@ Ref<String> GameUtil::FormatOneBased(int32_t index)
 {
     return String::New("No." + std::to_string(static_cast<int64_t>(index) + 1));
 }
+} // namespace Game
+
+namespace Game
+{
+uint16_t GameUtil::LevelFromExperience(uint32_t experience) { return ConfigTables::LevelFromExperience(experience); }
 } // namespace Game

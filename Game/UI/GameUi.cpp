@@ -63,6 +63,16 @@ void GameUtil::ShowDialog3(const System::Ref<System::String>& title, const Syste
         LogString("Dialog: " + Utf8(title) + ": " + Utf8(body));
 }
 
+void GameUtil::ShowCheckDialog(const System::Ref<System::String>& title, const System::Ref<System::String>& body,
+                               const System::Ref<System::String>& amount, std::function<void(bool checked)> onButton,
+                               int32_t contentMode)
+{
+    if (gUi)
+        gUi->ShowCheckDialog(title, body, amount, std::move(onButton), contentMode);
+    else
+        LogString("Dialog: " + Utf8(title) + ": " + Utf8(body));
+}
+
 void GameUtil::HideMessageBox()
 {
     if (gUi)

@@ -46,6 +46,16 @@ public:
         (void)onButton1;
         ShowDialog(title, body, label2, std::move(onButton2), contentMode);
     }
+    // The message box with a check box beside an amount line: the action button's handler hears
+    // whether the box was ticked. A UI without the check box shows the one-button box, unticked.
+    virtual void ShowCheckDialog(const System::Ref<System::String>& title, const System::Ref<System::String>& body,
+                                 const System::Ref<System::String>& amount, std::function<void(bool checked)> onButton,
+                                 int32_t contentMode)
+    {
+        (void)amount;
+        ShowDialog(title, body, System::String::Empty(),
+                   onButton ? std::function<void()>([onButton] { onButton(false); }) : std::function<void()>(), contentMode);
+    }
     // Deactivates the optional part of the message box's layout.
     virtual void HideMessageBox() = 0;
     virtual void Open(int32_t windowId, const std::vector<int32_t>& params) = 0;
@@ -106,6 +116,9 @@ void ShowDialog(const System::Ref<System::String>& title, const System::Ref<Syst
 void ShowDialog3(const System::Ref<System::String>& title, const System::Ref<System::String>& body,
                  const System::Ref<System::String>& label1, std::function<void()> onButton1,
                  const System::Ref<System::String>& label2, std::function<void()> onButton2, int32_t contentMode);
+void ShowCheckDialog(const System::Ref<System::String>& title, const System::Ref<System::String>& body,
+                     const System::Ref<System::String>& amount, std::function<void(bool checked)> onButton,
+                     int32_t contentMode);
 void HideMessageBox();
 } // namespace GameUtil
 

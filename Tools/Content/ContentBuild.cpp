@@ -66,7 +66,8 @@ struct BuildObject
     const StoredLayout* layout = nullptr;
     Json fields = Json::object();
     std::string label;   // for errors and lookups: a node path with the component, or the object's name
-    std::string refName; // plain objects: the name references use
+    std::string refName;    // plain objects: the name references use ("as", or m_Name)
+    std::string storedName; // and the m_Name they also answer to
     Node* node = nullptr;
     int64_t pinnedID = 0;
     int64_t pathID = 0;
@@ -139,7 +140,8 @@ struct Template
 {
     std::string source;
     Json params = Json::object();
-    Json node;
+    Json node;  // a game object
+    Json value; // or a value of a field
 };
 
 // A reference waiting for its IDs: a built object, or an object of a file made elsewhere.
@@ -172,6 +174,8 @@ public:
             Collect(document);
         for (Document& document : m_Documents)
             Expand(document);
+        if (!m_ExtraRows.empty())
+            throw ContentError("rows for " + m_ExtraRows.begin()->first + ": no bundle description builds it");
         for (BuildFile& file : m_Files)
             for (BuildObject& object : file.objects)
                 Encode(object);
@@ -184,6 +188,48 @@ public:
         }
         for (Document* document : m_Catalogues)
             WriteCatalogue(*document, built);
+    }
+
+    // The objects of the one file description, with local IDs from firstID on, added to a file
+    // written elsewhere whose externals are given; answers the objects that name an asset.
+    void RunInto(SerializedFileWriter& writer, int64_t firstID, const std::vector<std::string>& externals,
+                 std::vector<std::pair<std::string, int64_t>>& assets)
+    {
+        LoadDocuments();
+        for (Document& document : m_Documents)
+            Collect(document);
+        if (m_Files.size() != 1)
+            throw ContentError("a part for a file written elsewhere is one file description, not " + std::to_string(m_Files.size()));
+        BuildFile& file = m_Files.front();
+        file.externals = externals;
+        m_ExternalsFixed = true;
+        for (Document& document : m_Documents)
+            Expand(document);
+        for (BuildObject& object : file.objects)
+            Encode(object);
+        m_FirstID = firstID;
+        AssignIDs(file);
+        for (BuildObject& object : file.objects)
+            Patch(object);
+        // Every class of the part has a type key of its own (negative, from the first local ID), so
+        // that the part's type trees and the writer's own for the same classes (its records may store
+        // fewer fields) stand side by side, whichever is added first.
+        std::map<const StoredLayout*, int32_t> typeKeys;
+        for (BuildObject& object : file.objects)
+        {
+            auto [it, added] = typeKeys.emplace(object.layout, -int32_t(firstID % 100000) * 100 - int32_t(typeKeys.size()) - 1);
+            if (added)
+            {
+                if (typeKeys.size() >= 100)
+                    throw ContentError("a part for a file written elsewhere holds objects of at most 99 classes");
+                if (writer.FindType(it->second) != nullptr)
+                    throw ContentError("the file's type key " + std::to_string(it->second) + " is taken already");
+                writer.SetType(it->second, object.layout->tree);
+            }
+            writer.AddRawObject(object.pathID, int16_t(object.layout->classID), it->second, object.encoded.bytes);
+            if (!object.asset.empty())
+                assets.emplace_back(object.asset, object.pathID);
+        }
     }
 
 private:
@@ -216,20 +262,32 @@ private:
         for (const fs::path& path : paths)
         {
             std::ifstream in(path, std::ios::binary);
-            Document document;
-            document.source = path.string();
+            Json json;
             try
             {
-                document.json = Json::parse(in);
+                // Comments are allowed: content says why.
+                json = Json::parse(in, nullptr, true, true);
             }
             catch (const nlohmann::json::parse_error& e)
             {
                 throw ContentError(path.string() + ": not JSON: " + e.what());
             }
-            m_Documents.push_back(std::move(document));
+            AddDocuments(path.string(), std::move(json));
         }
         for (const auto& [name, json] : m_Options.documents)
-            m_Documents.push_back(Document{name, json});
+            AddDocuments(name, json);
+    }
+
+    // A file holds one description or an array of them.
+    void AddDocuments(const std::string& source, Json json)
+    {
+        if (!json.is_array())
+        {
+            m_Documents.push_back(Document{source, std::move(json)});
+            return;
+        }
+        for (size_t i = 0; i < json.size(); ++i)
+            m_Documents.push_back(Document{json.size() == 1 ? source : source + "[" + std::to_string(i) + "]", std::move(json[i])});
     }
 
     static std::string KindOf(const Document& document)
@@ -237,11 +295,13 @@ private:
         const Json& j = document.json;
         if (!j.is_object())
             throw ContentError(document.source + ": a description is a JSON object");
-        for (const char* kind : {"file", "bundle", "catalogue", "pack", "text", "made", "templates", "external"})
+        for (const char* kind : {"file", "bundle", "catalogue", "pack", "text", "made", "templates", "external", "rows"})
             if (j.contains(kind))
                 return kind;
-        throw ContentError(document.source +
-                           ": says none of \"file\", \"bundle\", \"catalogue\", \"pack\", \"text\", \"made\", \"templates\", \"external\"");
+        if (j.contains("values"))
+            return "templates";
+        throw ContentError(document.source + ": says none of \"file\", \"bundle\", \"catalogue\", \"pack\", \"text\", \"made\", "
+                                             "\"templates\", \"values\", \"external\", \"rows\"");
     }
 
     // Templates, externals and the files' names first: every description may name them.
@@ -251,15 +311,22 @@ private:
         const Json& j = document.json;
         if (kind == "templates")
         {
-            for (auto it = j["templates"].begin(); it != j["templates"].end(); ++it)
+            if (j.contains("values"))
+                for (auto it = j["values"].begin(); it != j["values"].end(); ++it)
+                    if (!m_Values.emplace(it.key(), it.value()).second)
+                        Fail(document.source, "value " + it.key(), "", "another value has this name");
+            const Json templates = j.value("templates", Json::object());
+            for (auto it = templates.begin(); it != templates.end(); ++it)
             {
                 Template t;
                 t.source = document.source;
-                if (!it.value().is_object() || !it.value().contains("node"))
-                    Fail(document.source, "template " + it.key(), "", "a template is {\"params\": {...}, \"node\": {...}}");
+                if (!it.value().is_object() || (it.value().contains("node") == it.value().contains("value")))
+                    Fail(document.source, "template " + it.key(), "",
+                         "a template is {\"params\": {...}, \"node\": {...}} (a game object) or {\"params\": {...}, \"value\": ...} (a field's value)");
                 if (it.value().contains("params"))
                     t.params = it.value()["params"];
-                t.node = it.value()["node"];
+                t.node = it.value().value("node", Json());
+                t.value = it.value().value("value", Json());
                 if (!m_Templates.emplace(it.key(), std::move(t)).second)
                     Fail(document.source, "template " + it.key(), "", "another template has this name");
             }
@@ -310,6 +377,19 @@ private:
                 m_CatalogueEntries[output];
             m_Catalogues.push_back(&document);
         }
+        else if (kind == "rows")
+        {
+            // Rows for the tables of a bundle another description builds.
+            CheckKeys(document.source, "", j, {"rows", "tables"});
+            Json& tables = m_ExtraRows[j["rows"].get<std::string>()];
+            for (auto it = j.at("tables").begin(); it != j.at("tables").end(); ++it)
+            {
+                if (!it.value().is_array())
+                    Fail(document.source, "table " + it.key(), "", "a table's rows are an array");
+                for (const Json& row : it.value())
+                    tables[it.key()].push_back(row);
+            }
+        }
     }
 
     // The name a file is stored under by others: its path without the root.
@@ -341,6 +421,8 @@ private:
         const Json& j = document.json;
         if (kind == "file" || kind == "bundle")
         {
+            // The named values in place first ("${gold}").
+            document.json = Substitute(document.json, m_Values, document.source, "");
             BuildFile& file = *m_FileOfDocument.at(&document);
             CheckKeys(document.source, "", j,
                       {"file", "bundle", "name", "compressed", "version", "externals", "objects", "gameObjects", "assets", "tables", "main", "list"});
@@ -354,8 +436,17 @@ private:
             if (j.contains("objects"))
                 for (const Json& entry : j["objects"])
                     AddPlainEntry(file, entry);
-            if (j.contains("tables"))
-                AddTables(file, j["tables"]);
+            Json tables = j.value("tables", Json::object());
+            auto extra = m_ExtraRows.find(file.output);
+            if (extra != m_ExtraRows.end())
+            {
+                for (auto it = extra->second.begin(); it != extra->second.end(); ++it)
+                    for (const Json& row : it.value())
+                        tables[it.key()].push_back(row);
+                m_ExtraRows.erase(extra);
+            }
+            if (!tables.empty())
+                AddTables(file, tables);
             if (j.contains("gameObjects"))
                 for (const Json& entry : j["gameObjects"])
                     AddNodeEntry(file, entry, nullptr, {});
@@ -524,6 +615,8 @@ private:
             name = fields["m_Name"].get<std::string>();
         BuildObject& object = NewObject(file, layout, name.empty() ? key : name + " (" + key + ")");
         object.refName = name;
+        if (fields.is_object() && fields.contains("m_Name") && fields["m_Name"].is_string())
+            object.storedName = fields["m_Name"].get<std::string>();
         MergeFields(object, fields);
         CheckVersion(object, entry);
         if (entry.contains("id"))
@@ -539,7 +632,47 @@ private:
         if (!fields.is_object())
             Fail(object.file->source, object.label, "", "the fields of an object are a JSON object");
         for (auto it = fields.begin(); it != fields.end(); ++it)
-            object.fields[it.key()] = it.value();
+            object.fields[it.key()] = ExpandValues(*object.file, object.label, it.value(), 0);
+    }
+
+    // Values that use a template ({"use": "Call", "method": "Submit"}) in place.
+    Json ExpandValues(const BuildFile& file, const std::string& label, const Json& value, int depth)
+    {
+        if (value.is_array())
+        {
+            Json out = Json::array();
+            for (const Json& element : value)
+                out.push_back(ExpandValues(file, label, element, depth));
+            return out;
+        }
+        if (!value.is_object())
+            return value;
+        if (!value.contains("use"))
+        {
+            Json out = Json::object();
+            for (auto it = value.begin(); it != value.end(); ++it)
+                out[it.key()] = ExpandValues(file, label, it.value(), depth);
+            return out;
+        }
+        const std::string name = value["use"].is_string() ? value["use"].get<std::string>() : std::string();
+        auto it = m_Templates.find(name);
+        if (it == m_Templates.end() || it->second.value.is_null())
+            Fail(file.source, label, "use", "no value template is called " + name);
+        if (depth > 16)
+            Fail(file.source, label, "use", "templates use each other too deeply");
+        const Template& t = it->second;
+        std::map<std::string, Json> params = m_Values;
+        for (auto p = t.params.begin(); p != t.params.end(); ++p)
+            params[p.key()] = Substitute(p.value(), m_Values, t.source, name);
+        for (auto p = value.begin(); p != value.end(); ++p)
+        {
+            if (p.key() == "use")
+                continue;
+            if (!t.params.contains(p.key()))
+                Fail(file.source, label, p.key(), "the template " + name + " has no parameter of this name");
+            params[p.key()] = p.value();
+        }
+        return ExpandValues(file, label, Substitute(t.value, params, t.source, name), depth + 1);
     }
 
     void CheckVersion(const BuildObject& object, const Json& entry)
@@ -607,7 +740,8 @@ private:
             {
                 auto it = params.find(text.substr(2, text.size() - 3));
                 if (it == params.end())
-                    Fail(source, "template " + name, text, "no parameter is called " + text.substr(2, text.size() - 3));
+                    Fail(source, name.empty() ? "" : "template " + name, text,
+                         (name.empty() ? "no value is called " : "no parameter or value is called ") + text.substr(2, text.size() - 3));
                 return it->second;
             }
             std::string out;
@@ -629,7 +763,8 @@ private:
                 out += text.substr(at, open - at);
                 auto it = params.find(text.substr(open + 2, close - open - 2));
                 if (it == params.end())
-                    Fail(source, "template " + name, text, "no parameter is called " + text.substr(open + 2, close - open - 2));
+                    Fail(source, name.empty() ? "" : "template " + name, text,
+                         (name.empty() ? "no value is called " : "no parameter or value is called ") + text.substr(open + 2, close - open - 2));
                 out += it->second.is_string() ? it->second.get<std::string>() : it->second.dump();
                 at = close + 1;
             }
@@ -637,16 +772,27 @@ private:
         }
         if (value.is_array())
         {
+            // An element that is a parameter holding an array stands for its elements.
             Json out = Json::array();
             for (const Json& element : value)
-                out.push_back(Substitute(element, params, source, name));
+            {
+                Json substituted = Substitute(element, params, source, name);
+                if (element.is_string() && substituted.is_array() && element.get<std::string>().compare(0, 2, "${") == 0)
+                    for (Json& inner : substituted)
+                        out.push_back(std::move(inner));
+                else
+                    out.push_back(std::move(substituted));
+            }
             return out;
         }
         if (value.is_object())
         {
             Json out = Json::object();
             for (auto it = value.begin(); it != value.end(); ++it)
-                out[it.key()] = Substitute(it.value(), params, source, name);
+            {
+                const Json key = it.key().find("${") != std::string::npos ? Substitute(Json(it.key()), params, source, name) : Json(it.key());
+                out[key.is_string() ? key.get<std::string>() : key.dump()] = Substitute(it.value(), params, source, name);
+            }
             return out;
         }
         return value;
@@ -671,9 +817,11 @@ private:
         if (depth > 16)
             Fail(file.source, entry.value("name", std::string()), "use", "templates use each other too deeply");
         const Template& t = it->second;
-        std::map<std::string, Json> params;
-        for (auto p = t.params.begin(); p != t.params.end(); ++p)
-            params[p.key()] = p.value();
+        if (t.node.is_null())
+            Fail(file.source, entry.value("name", std::string()), "use", name + " is a template of a value, not of a game object");
+        // The instance's own keys, then the defaults of the parameters it leaves out (which may name
+        // its keys: "${name}Label").
+        std::map<std::string, Json> params = m_Values;
         for (auto p = entry.begin(); p != entry.end(); ++p)
         {
             if (p.key() == "use" || p.key() == "components" || p.key() == "children")
@@ -682,6 +830,10 @@ private:
                 Fail(file.source, entry.value("name", std::string()), p.key(), "the template " + name + " has no parameter of this name");
             params[p.key()] = p.value();
         }
+        const std::map<std::string, Json> given = params;
+        for (auto p = t.params.begin(); p != t.params.end(); ++p)
+            if (!entry.contains(p.key()))
+                params[p.key()] = Substitute(p.value(), given, t.source, name);
         Json node = Substitute(t.node, params, t.source, name);
         if (node.is_object() && node.contains("use"))
             node = Instantiate(file, node, depth + 1);
@@ -927,7 +1079,7 @@ private:
         // Plain objects by name.
         std::vector<BuildObject*> plain;
         for (BuildObject& object : file->objects)
-            if (object.node == nullptr && !object.refName.empty() && object.refName == rest)
+            if (object.node == nullptr && ((!object.refName.empty() && object.refName == rest) || (!object.storedName.empty() && object.storedName == rest)))
                 plain.push_back(&object);
         // Game objects by path: "." the referring object's own, "./a" below it, "../a" beside it, "/"
         // its tree's root and "/a" below that, else a path's last names, in the referring object's
@@ -1002,8 +1154,14 @@ private:
             Fail(from.file->source, from.label, field,
                  "'" + text + "' " + (component.empty() ? "has no " + shown : "is a " + Describe(*matches.front()) + ", not a " + shown));
         if (fitting.size() > 1)
+        {
+            std::string classes;
+            for (BuildObject* c : fitting)
+                classes += (classes.empty() ? "" : ", ") + Describe(*c);
             Fail(from.file->source, from.label, field,
-                 "ambiguous reference '" + text + "': " + node.Path() + " has several " + shown + " (name one as '" + rest + ":Class')");
+                 "ambiguous reference '" + text + "': " + node.Path() + " has several " + shown + " (" + classes + "; name one as '" + rest +
+                     ":" + Describe(*fitting.back()) + "')");
+        }
         return ReferenceTarget(fitting.front());
     }
 
@@ -1048,7 +1206,7 @@ private:
         }
     }
 
-    // Local IDs in description order (plain objects, scripts, then game objects), behaviours after
+    // Local IDs in description order (scripts, plain objects, then game objects), behaviours after
     // the behaviours they refer to (a file's objects are read in the order of their IDs, and a
     // behaviour's reference to another holds once that one is read).
     void AssignIDs(BuildFile& file)
@@ -1069,6 +1227,9 @@ private:
                 order.push_back(&object);
         }
         std::stable_sort(order.begin(), order.end(), [](const BuildObject* a, const BuildObject* b) {
+            const bool aScript = a->layout->classID == ClassID_MonoScript, bScript = b->layout->classID == ClassID_MonoScript;
+            if (aScript != bScript)
+                return aScript;
             const bool aNode = a->node != nullptr, bNode = b->node != nullptr;
             if (aNode != bNode)
                 return !aNode;
@@ -1097,16 +1258,15 @@ private:
         {
             if (ready.empty())
             {
-                // Behaviours referring to each other: the earliest of the rest goes first.
+                // Behaviours referring to each other: the one waiting for the fewest goes first (the
+                // engine fills in what a behaviour read before its target left waiting once the
+                // whole file is read).
+                BuildObject* first = nullptr;
                 for (BuildObject* object : order)
-                    if (placed.count(object) == 0)
-                    {
-                        std::fprintf(stderr, "content: %s: %s: behaviours refer to each other; one of the references holds only once the file is read\n",
-                                     file.source.c_str(), object->label.c_str());
-                        waiting[object] = 0;
-                        ready.push({rank[object], object});
-                        break;
-                    }
+                    if (placed.count(object) == 0 && (first == nullptr || waiting[object] < waiting[first]))
+                        first = object;
+                waiting[first] = 0;
+                ready.push({rank[first], first});
             }
             BuildObject* next = ready.top().second;
             ready.pop();
@@ -1118,7 +1278,7 @@ private:
                 if (--waiting[reader] == 0)
                     ready.push({rank[reader], reader});
         }
-        int64_t id = 1;
+        int64_t id = m_FirstID;
         for (BuildObject* object : sorted)
         {
             while (pinned.count(id) != 0)
@@ -1132,6 +1292,13 @@ private:
         for (const PendingReference& pending : object.encoded.references)
         {
             const ReferenceTarget& target = m_Targets.at(size_t(pending.token));
+            const bool sameFile = target.object != nullptr && target.object->file == object.file;
+            if (m_ExternalsFixed && !sameFile)
+            {
+                const std::string path = target.object == nullptr ? target.externalPath : target.object->file->externalName;
+                if (std::find(object.file->externals.begin(), object.file->externals.end(), path) == object.file->externals.end())
+                    Fail(object.file->source, object.label, "", "refers to " + path + ", which the file written elsewhere has no external for");
+            }
             if (target.object == nullptr)
                 PatchReference(object.encoded.bytes, pending.offset, object.file->ExternalIndex(target.externalPath), target.externalID);
             else if (target.object->file == object.file)
@@ -1296,8 +1463,11 @@ private:
         const std::vector<std::string> outputs = Outputs(document, "catalogue");
         for (const auto& listed : m_CatalogueEntries[outputs.front()])
             entries.push_back(listed);
+        std::set<std::string> names;
         for (const auto& [name, entry] : entries)
         {
+            if (!names.insert(name).second)
+                Fail(document.source, name, "", "the list names " + name + " twice (" + entry.value("bundle", std::string()) + " is one)");
             int64_t size = 0;
             const Json sizeValue = entry.value("size", Json(0));
             if (sizeValue.is_object())
@@ -1332,6 +1502,10 @@ private:
     std::map<std::string, BuildFile*> m_FilesByOutput;
     std::map<const Document*, BuildFile*> m_FileOfDocument;
     std::map<std::string, Template> m_Templates;
+    std::map<std::string, Json> m_Values;
+    std::map<std::string, Json> m_ExtraRows;
+    int64_t m_FirstID = 1;
+    bool m_ExternalsFixed = false;
     std::map<std::string, ExternalFile> m_Externals;
     std::vector<Document*> m_Catalogues;
     std::map<std::string, std::vector<std::pair<std::string, Json>>> m_CatalogueEntries;
@@ -1349,7 +1523,7 @@ bool PlaceOf(const ContentBuildOptions& options, const std::string& output, std:
     {
         folder = options.output;
         path = output;
-        return true;
+        return !folder.empty();
     }
     const size_t slash = output.find('/');
     const std::string root = output.substr(1, slash == std::string::npos ? std::string::npos : slash - 1);
@@ -1385,6 +1559,12 @@ bool ExchangePaths(const fs::path& a, const fs::path& b)
 }
 } // namespace ContentBuildParts
 
+#ifndef ZORVO_CONTENT_TEMPLATES
+#define ZORVO_CONTENT_TEMPLATES "Tools/Content/Templates"
+#endif
+
+std::string SharedTemplatesFolder() { return ZORVO_CONTENT_TEMPLATES; }
+
 bool BuildContentInMemory(const ContentBuildOptions& options, BuiltContent& built, std::string* error)
 {
     using namespace ContentBuildParts;
@@ -1394,6 +1574,25 @@ bool BuildContentInMemory(const ContentBuildOptions& options, BuiltContent& buil
         Builder builder(options, layouts);
         builder.Run();
         built = std::move(builder.m_Built);
+        return true;
+    }
+    catch (const std::exception& e)
+    {
+        if (error != nullptr)
+            *error = e.what();
+        return false;
+    }
+}
+
+bool AddContentInto(SerializedFileWriter& writer, const ContentBuildOptions& options, int64_t firstLocalID,
+                    const std::vector<std::string>& externals, std::vector<std::pair<std::string, int64_t>>& assets, std::string* error)
+{
+    using namespace ContentBuildParts;
+    try
+    {
+        const LayoutCatalogue& layouts = options.layouts != nullptr ? *options.layouts : BuiltLayouts();
+        Builder builder(options, layouts);
+        builder.RunInto(writer, firstLocalID, externals, assets);
         return true;
     }
     catch (const std::exception& e)
@@ -1421,7 +1620,8 @@ bool WriteBuiltContent(const ContentBuildOptions& options, const BuiltContent& b
         }
         byFolder[folder].emplace_back(path, &bytes);
     }
-    if (byFolder.count(options.output) == 0)
+    // The data folder is written even when nothing goes into it; no folder: its outputs are left out.
+    if (!options.output.empty() && byFolder.count(options.output) == 0)
         byFolder[options.output];
     const std::string suffix = ".part-" + std::to_string(::getpid());
     for (const auto& [folder, files] : byFolder)

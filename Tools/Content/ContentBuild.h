@@ -13,6 +13,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+class SerializedFileWriter;
+
 namespace Content
 {
 using Json = nlohmann::ordered_json;
@@ -64,8 +66,18 @@ struct BuiltContent
     std::map<std::string, BuiltBundle> bundles;
 };
 
+// The templates and values every sample's content may use (Tools/Content/Templates).
+std::string SharedTemplatesFolder();
+
 // Builds everything in memory. False with the first error ("file: object: field: what is wrong").
 bool BuildContentInMemory(const ContentBuildOptions& options, BuiltContent& built, std::string* error);
+// The objects of one file description (with the templates, values and externals of the options'
+// inputs) added to a file that C++ writes, from a local ID on; externals are that file's, in order
+// (file IDs 1, 2, ...). The part's classes take type keys of their own (negative, from the first
+// local ID), beside the writer's own types of the same classes. Objects that name an "asset" are
+// answered with their local IDs.
+bool AddContentInto(SerializedFileWriter& writer, const ContentBuildOptions& options, int64_t firstLocalID,
+                    const std::vector<std::string>& externals, std::vector<std::pair<std::string, int64_t>>& assets, std::string* error);
 // Builds and writes the output folders.
 bool BuildContent(const ContentBuildOptions& options, std::string* error);
 // Writes built outputs as BuildContent does.

@@ -2,9 +2,10 @@
 // checked against.
 //
 //   content-tool build <folder> <data folder> [--root NAME=FOLDER]...
-//       the JSON files of the folder (and its subfolders) into the data folder; outputs whose path
-//       starts with a root's name go to that root's folder instead. Each folder is written whole
-//       beside its place and renamed into it.
+//       the JSON files of the folder (and its subfolders, with the shared templates of
+//       Tools/Content/Templates) into the data folder; outputs "@NAME/..."
+//       go to that root's folder instead (beside the data folder when not given; left out when
+//       given empty). Each folder is written whole beside its place and renamed into it.
 //   content-tool layouts <file>
 //       the stored layouts of every class and script class the player holds (what the build checks
 //       descriptions against), from the running engine.
@@ -26,6 +27,7 @@
 #include "Tools/Content/ContentDump.h"
 #include "Tools/Content/LiveLayouts.h"
 #include "Tools/Content/PlayerEngine.h"
+#include "Tools/SampleData/SampleMakers.h"
 #include "Runtime/Utilities/Log.h"
 
 namespace
@@ -99,7 +101,7 @@ int Dump(const std::string& path)
 int Build(int argc, const char** argv)
 {
     Content::ContentBuildOptions options;
-    options.inputs = {argv[2]};
+    options.inputs = {Content::SharedTemplatesFolder(), argv[2]};
     options.output = argv[3];
     for (int i = 4; i < argc; ++i)
     {
@@ -108,10 +110,12 @@ int Build(int argc, const char** argv)
             return Usage();
         const std::string root = argv[++i];
         const size_t equals = root.find('=');
-        if (equals == std::string::npos || equals == 0 || equals + 1 == root.size())
+        if (equals == std::string::npos || equals == 0)
             return Usage();
         options.roots[root.substr(0, equals)] = root.substr(equals + 1);
     }
+    // The makers of the project's content.
+    AddSampleMakers(options.makers);
     std::string error;
     if (!Content::BuildContent(options, &error))
     {

@@ -1,8 +1,9 @@
 #pragma once
 // The game's sample content: the player's data folder with the game's entry behaviour in its first
-// scene, the packaged bundle catalogue and the game's settings; in the resource
-// server's edition folder the sample bundle, the patch list and the full version list with their
-// LZ4 packs.
+// scene, the packaged bundle catalogue and the game's settings; in the resource server's edition
+// folder the bundles (the sample bundle, the UI bundles of the login path and of the role windows,
+// the tables), the patch list and the full version list with their LZ4 packs. The bundles, lists and
+// packs are built from the descriptions in Tools/GameSample/Content.
 
 #include <string>
 
@@ -32,6 +33,8 @@ constexpr const char* kGameSampleListVersion = "2";
 // The sample bundle's bundle name and the asset the packaged catalogue lists in it.
 constexpr const char* kGameSampleBundle = "config";
 constexpr const char* kGameSampleAsset = "Kingdoms";
+// The resource path of the pictures' base material in the player's data.
+constexpr const char* kGameSamplePictureMaterial = "ui/materials/picturepair";
 
 bool WriteGameSample(const GameSampleOptions& options, std::string* error);
 // Only the version lists and packs (in contentFolder/editionFolder) and the device's seed (when

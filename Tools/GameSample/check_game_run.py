@@ -202,7 +202,7 @@ def main():
         server_log.close()
 
     # The start-up and the map entry, then every action of the walk in its order.
-    for line in missing_in_order(log, ["Start-up: update check ended: 4 of 4 bundles downloaded", "Start-up: login window opened",
+    for line in missing_in_order(log, ["Start-up: update check ended: 5 of 5 bundles downloaded", "Start-up: login window opened",
                                        "Map 101: entering", "Map 101 ready"]):
         failures.append("the log lacks, in its place: " + line)
     failures += walk_failures(log, walk)
@@ -269,8 +269,8 @@ def main():
         state = count_pixels(image, lambda r, g, b: g > 150 and r < 110 and b < 110)
         if state < 400 or mark > 100:
             failures.append("the server list screenshot shows no state or a probe mark (%d state, %d mark pixels)" % (state, mark))
-        failures += pixel_failures("the server list screenshot", image, [(458, 422, (76, 178, 76), "server state"),
-                                                                         (300, 435, (242, 216, 140), "server slot"),
+        failures += pixel_failures("the server list screenshot", image, [(440, 392, (76, 178, 76), "server state"),
+                                                                         (300, 410, (242, 216, 140), "server slot"),
                                                                          (500, 250, (43, 57, 78), "list panel")])
     # The loading window half-way through the map entry: its bar's gold fill along the bottom.
     path = os.path.join(work, "Screenshot-loading.png")
@@ -317,7 +317,7 @@ def main():
         if slots < 40000:
             failures.append("the role list screenshot shows no role slots (%d slot pixels)" % slots)
         failures += pixel_failures("the role list screenshot", image, [(400, 290, (86, 68, 45), "first slot"),
-                                                                       (700, 290, (86, 68, 45), "second slot"),
+                                                                       (770, 290, (86, 68, 45), "second slot"),
                                                                        (960, 116, (242, 216, 140), "back button")])
     # The end of the run, window 15: its dark blue backdrop, its lighter page and its sand-coloured tabs.
     path = os.path.join(work, "Screenshot.png")

@@ -5,12 +5,15 @@
 //   netprobe [--account NAME] [--password PW] [--windows 2,25,...|all] [--seconds N] HOST:PORT
 //   netprobe [options] --scenario FILE      (a test game server in this process plays FILE)
 //   netprobe --tables DIR ...                (the game tables of DIR: <RowType>.bytes or .json)
+//   netprobe --features [--seed N] ...       (walks the player group and the module-15 features)
 //
 // The windows named by --windows (default: the main window 2; "all": windows 1-800) count as loaded
 // and shown from the start; windows the game opens count from then on. Without --tables the probe
 // has no game tables: the tables the replies look rows up in are empty, so a role's power comes
 // from its own record; with it the tables of the folder are loaded as start-up loads them. The probe ends when no reply came for two seconds after the login, or after --seconds
-// (default 60).
+// (default 60). With --features the replies also show the group, calendar, ranking and bout state,
+// and once in game the probe walks them (Tools/NetProbe/FeatureProbe.h), a step each time the last
+// one's requests were answered; it ends two seconds after the walk's last reply.
 
 #include "Classes/Zorvo/Preferences.h"
 #include "Game/Data/ConfigTables.h"
@@ -21,6 +24,7 @@
 #include "Game/UI/GameUi.h"
 #include "Platform/Managed/Runtime.h"
 #include "Tools/HeadlessSim/HeadlessSim.h"
+#include "Tools/NetProbe/FeatureProbe.h"
 #include "Tools/NetProbe/StateProbe.h"
 #include "Tools/NetProbe/TableFolder.h"
 #include "Tools/TestGameServer/Scenario.h"
@@ -115,7 +119,7 @@ void ProbeFrame()
 int Usage()
 {
     std::fprintf(stderr, "usage: netprobe [--account NAME] [--password PW] [--windows 2,25,...|all] [--seconds N] "
-                         "[--tables DIR] (HOST:PORT | --scenario FILE)\n");
+                         "[--tables DIR] [--features [--seed N]] (HOST:PORT | --scenario FILE)\n");
     return 2;
 }
 } // namespace
@@ -129,6 +133,8 @@ int main(int argc, char** argv)
     std::string windows = "2";
     std::string tables;
     int seconds = 60;
+    bool features = false;
+    uint32_t seed = 1;
     for (int i = 1; i < argc; ++i)
     {
         const std::string a = argv[i];
@@ -143,6 +149,10 @@ int main(int argc, char** argv)
             windows = argv[++i];
         else if (a == "--tables" && hasValue)
             tables = argv[++i];
+        else if (a == "--features")
+            features = true;
+        else if (a == "--seed" && hasValue)
+            seed = static_cast<uint32_t>(std::strtoul(argv[++i], nullptr, 10));
         else if (a == "--seconds" && hasValue)
             seconds = std::atoi(argv[++i]);
         else if (a.rfind("--", 0) != 0 && server.empty())
@@ -177,6 +187,11 @@ int main(int argc, char** argv)
     }
     Game::SetGameUi(&ui);
     Game::NetManager::RegisterHandlers();
+    if (features)
+    {
+        Tools::InstallFeatureHooks();
+        Tools::SetStateExtension(&Tools::AddFeatureState);
+    }
     Tools::InstallReplyProbe([](const std::string& line) { std::printf("%s\n", line.c_str()); },
                              [&ui] { return ui.TakeNotes(); });
 
@@ -209,6 +224,7 @@ int main(int argc, char** argv)
     auto lastReply = Clock::now();
     int replies = 0;
     bool loggedIn = false;
+    Tools::FeatureWalk walk(seed);
     while (Clock::now() < end)
     {
         ProbeFrame();
@@ -224,7 +240,17 @@ int main(int argc, char** argv)
         }
         if (!Game::NetManager::IsConnected() && !login->IsLoginPending())
             break;
-        if (loggedIn && Clock::now() - lastReply > std::chrono::seconds(2))
+        bool walking = false;
+        if (features && loggedIn)
+        {
+            // The next step once the last one's replies stopped and nothing is awaited.
+            const bool quiet = Clock::now() - lastReply > std::chrono::milliseconds(300) &&
+                               Game::RequestWaitCtrl::Instance()->Count() == 0;
+            for (const std::string& note : ui.TakeNotes())
+                std::printf("  %s\n", note.c_str());
+            walking = walk.Update(quiet, [](const std::string& line) { std::printf("%s\n", line.c_str()); });
+        }
+        if (loggedIn && !walking && Clock::now() - lastReply > std::chrono::seconds(2))
             break;
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
@@ -232,6 +258,7 @@ int main(int argc, char** argv)
         std::printf("  %s\n", note.c_str());
     std::printf("netprobe: %d replies%s\n", replies, loggedIn ? "" : ", never in game");
     Tools::RemoveReplyProbe();
+    Tools::SetStateExtension(nullptr);
     Game::LoginCtrl::SendLogout();
     Game::SetGameUi(nullptr);
     local.Stop();

@@ -13,6 +13,7 @@
 #include <bit>
 #include <cstdio>
 #include <exception>
+#include <utility>
 
 namespace Tools
 {
@@ -191,6 +192,17 @@ void ProbeHandler(Game::NetMessage& m)
 }
 } // namespace
 
+namespace
+{
+std::function<void(StateLines&)>& StateExtension()
+{
+    static std::function<void(StateLines&)> extension;
+    return extension;
+}
+} // namespace
+
+void SetStateExtension(std::function<void(StateLines& lines)> extension) { StateExtension() = std::move(extension); }
+
 StateLines TakePlayerState()
 {
     StateLines lines;
@@ -202,6 +214,8 @@ StateLines TakePlayerState()
     AddBag(player, lines);
     AddCounters(player, lines);
     AddPosition(player, lines);
+    if (StateExtension())
+        StateExtension()(lines);
     return lines;
 }
 

@@ -14,6 +14,8 @@ namespace Tools
 using StateLines = std::map<std::string, std::string>;
 
 StateLines TakePlayerState();
+// Lines added to every state taken (null: none), such as the feature state of netprobe --features.
+void SetStateExtension(std::function<void(StateLines& lines)> extension);
 
 // "key: before -> after" for a changed line, "key: after" for a new one, "key: gone" for one that
 // went away; in key order.

@@ -1,5 +1,6 @@
 #pragma once
-// The sample's game character model, written into a data file as the game's model assets: the
+// The sample's game character model (described in Tools/SampleData/Content/characters.json), written
+// into a data file as the game's model assets: the
 // skinned part of model 1 (the sample humanoid's body over its eighteen bones, the rig's root named
 // "Skeleton"), its texture, the animator holder of animation set 1, the skin material and the
 // skeleton pose of the rig's rest places. Each is a Resources entry under "characters/": "part1",
@@ -16,6 +17,7 @@ inline constexpr char kSampleCharacterFolder[] = "Characters";
 // The skin material's colour (unlit): the screenshot's test looks for it.
 inline constexpr uint8_t kSampleCharacterColor[3] = {64, 200, 230};
 
-// Adds the objects from firstLocalID on (taking at most 100 IDs); shaderID is the file's unlit
+// Adds the objects from firstLocalID on (taking at most 1000 IDs); shaderID is the file's unlit
 // colour shader. Answers the Resources entries.
 std::vector<SampleGameUiEntry> AddSampleCharacterModel(SerializedFileWriter& writer, int64_t firstLocalID, int64_t shaderID);
+using SampleCharacterModelWriter = std::vector<SampleGameUiEntry> (*)(SerializedFileWriter&, int64_t, int64_t);

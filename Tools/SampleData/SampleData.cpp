@@ -821,7 +821,7 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
     if (options.writeScene && options.gameUi)
     {
         shared.AddExternal("library/zorvo default resources");
-        gameUi = AddSampleGameUi(shared, kFirstGameUiID, 1);
+        gameUi = options.gameUi(shared, kFirstGameUiID, 1);
     }
     // The picture material: the UI shader's colour with the alpha texture's red channel as alpha.
     constexpr int64_t kPictureShaderID = 1900, kPictureMaterialID = 1901;
@@ -847,7 +847,7 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
     constexpr int64_t kFirstCharacterID = 3000;
     std::vector<SampleGameUiEntry> characterModel;
     if (options.writeScene && options.characterModel)
-        characterModel = AddSampleCharacterModel(shared, kFirstCharacterID, kShaderID);
+        characterModel = options.characterModel(shared, kFirstCharacterID, kShaderID);
     if (!WriteFile(folder + "/sharedassets0.assets", shared.Finish(), error))
         return false;
     if (!options.writeMainData)

@@ -15,6 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "Tools/SampleData/SampleCharacterModel.h"
+#include "Tools/SampleData/SampleGameUi.h"
+
 struct SampleDataOptions
 {
     // A manager class left out of "mainData" (0: none).
@@ -101,12 +104,15 @@ struct SampleDataOptions
     // The game's UI for the scene: window prefabs (1, 5, 52, 65 and the sample window 960) and a sprite
     // atlas in "sharedassets0.assets", listed as Resources under "ui/sample/" (Tools/SampleData/
     // SampleGameUi.h); the sample script then makes the game's UI manager and a button that opens the
-    // sample window (headless, it presses the buttons itself so that the screenshot shows them).
-    bool gameUi = false;
+    // sample window (headless, it presses the buttons itself so that the screenshot shows them). The
+    // writer of those objects is AddSampleGameUi (library ZorvoSampleContent), named here so that what
+    // writes sample data without the game UI does not link the content build.
+    SampleGameUiWriter gameUi = nullptr;
     // The game's character model assets in "sharedassets0.assets" as Resources under "characters/"
     // (Tools/SampleData/SampleCharacterModel.h); the sample script builds the character through the
-    // game's model manager and stands it at bind pose beside the humanoid.
-    bool characterModel = false;
+    // game's model manager and stands it at bind pose beside the humanoid. The writer of those assets
+    // is AddSampleCharacterModel (library ZorvoSampleContent).
+    SampleCharacterModelWriter characterModel = nullptr;
     // Writes "sample.zorvo3d" into the folder: an asset bundle (LZMA web stream) holding the prefab
     // "marker", an empty game object, which the sample script loads from memory and instantiates.
     bool sampleBundle = false;

@@ -1,5 +1,6 @@
 #pragma once
-// The game UI of the sample content, written into a data file: the prefabs of the message box
+// The game UI of the sample content (described in Tools/SampleData/Content/gameui.json), written into a
+// data file: the prefabs of the message box
 // (window 1, its plain layout), the notice window (window 5: tips, marquee, banner, panel), window
 // 52's curtain, window 65's fade, the sample window (window 960) and the developer window (window 999,
 // its effect step panel), their sprites and one sprite atlas holding them. Each prefab and the atlas
@@ -26,5 +27,7 @@ inline constexpr char kSampleGameUiPanelSprite[] = "sample_panel";
 inline constexpr char kSampleGameUiButtonSprite[] = "sample_button";
 
 // Adds the objects from firstLocalID on (taking at most 1000 IDs); builtinResourcesFile is the
-// file's external index of the engine's built-in resources (the font). Answers the entries.
+// file's external index of the engine's built-in resources (the font). Answers the entries (none,
+// with the reason on the error output, when the description does not build).
 std::vector<SampleGameUiEntry> AddSampleGameUi(SerializedFileWriter& writer, int64_t firstLocalID, int32_t builtinResourcesFile);
+using SampleGameUiWriter = std::vector<SampleGameUiEntry> (*)(SerializedFileWriter&, int64_t, int32_t);

@@ -23,8 +23,8 @@ int main(int argc, char** argv)
     options.occlusionData = true;
     options.sound = true;
     options.reflectionProbeDemo = true;
-    options.gameUi = true;
-    options.characterModel = true;
+    options.gameUi = AddSampleGameUi;
+    options.characterModel = AddSampleCharacterModel;
     // Hills of 16 x 16 units, 2.5 high, with grass and twelve small mesh trees (1.5 high).
     TerrainAssetOptions terrain;
     terrain.seed = 3;

@@ -121,6 +121,12 @@ public:
 
     // The type-table entry of a type key (class ID, or a negative key for script types).
     void SetType(int32_t typeKey, const TypeTree& tree, const uint32_t* scriptHash = nullptr, const uint32_t* typeHash = nullptr);
+    // The type tree of a type key, or null before it is set.
+    const TypeTree* FindType(int32_t typeKey) const
+    {
+        auto it = m_Types.find(typeKey);
+        return it == m_Types.end() ? nullptr : &it->second.tree;
+    }
     void AddRawObject(int64_t localIdentifier, int16_t classID, int32_t typeKey, std::vector<uint8_t> data, int16_t scriptTypeIndex = -1,
                       uint8_t stripped = 0);
     void AddScriptType(int32_t fileIndex, int64_t localIdentifier);

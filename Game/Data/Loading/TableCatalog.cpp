@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 
 namespace Game
 {
@@ -214,6 +215,33 @@ Ref<IEnumerator> MakeStartupLoad(int32_t number, const std::shared_ptr<TableLoad
     }
 }
 
+// The feature tables of the player groups and module 15: loaded beside the start-up set, not
+// counted in it.
+LoadedHandler FeatureFill(const std::string& rowType)
+{
+    static const std::map<std::string, LoadedHandler> fills = {
+        {"GuideRow", Fill<GuideRow>(&ConfigTables::SetGuideRows)},
+        {"TimeWindowRow", Fill<TimeWindowRow>(&ConfigTables::BuildTimeWindowTable)},
+        {"ExtraRow", Fill<ExtraRow>(&ConfigTables::BuildExtraTable)},
+        {"RankTitleRow", Fill<RankTitleRow>(&ConfigTables::BuildRankTitleTable)},
+    };
+    return fills.at(rowType);
+}
+
+Ref<IEnumerator> LoadFeatureTable(const std::string& rowType, const std::shared_ptr<TableLoadStatus>& status)
+{
+    const RowTableFormat& format = FormatOf(rowType);
+    return TableLoader::LoadPackedTable(rowType, format.compressed, format.readRows, {FeatureFill(rowType)}, format.emptyRows,
+                                        status);
+}
+
+void TellFeatureTableMissing(const std::string& rowType)
+{
+    static std::set<std::string> told;
+    if (told.insert(rowType).second)
+        ErrorString("Feature table not loaded: " + rowType);
+}
+
 struct StartedLoad
 {
     std::shared_ptr<TableLoadStatus> status;
@@ -267,6 +295,17 @@ Ref<IEnumerator> LoadAllTablesRoutine()
         }
     if (delivered)
         ConfigTables::SetLoaded(true);
+    // A missing feature table leaves its feature empty; it is told once per run.
+    for (size_t t = 0; t < std::size(ConfigTables::kFeatureTables); ++t)
+    {
+        const std::string rowType = ConfigTables::kFeatureTables[t];
+        auto status = std::make_shared<TableLoadStatus>();
+        const float counted = ConfigTables::LoadedTableCount();
+        co_yield CoroutineMgr::Start(LoadFeatureTable(rowType, status)).Coroutine();
+        ConfigTables::SetLoadedTableCount(counted);
+        if (!status->delivered)
+            TellFeatureTableMissing(rowType);
+    }
     AssetMgr::ReleaseKeptBundle(TableNames::kTablesBundle);
 }
 
@@ -382,9 +421,16 @@ Ref<IEnumerator> ConfigTables::LoadNavGraph(uint16_t mapId) { return LoadNavGrap
 bool ConfigTables::FillStartupTable(const std::string& rowType, const Ref<Object>& rows)
 {
     const std::vector<std::string>& names = BlockTables();
-    if (std::find(names.begin(), names.end(), rowType) == names.end())
-        return false;
-    StartupFill(rowType)(rows);
-    return true;
+    if (std::find(names.begin(), names.end(), rowType) != names.end())
+    {
+        StartupFill(rowType)(rows);
+        return true;
+    }
+    if (std::find(std::begin(kFeatureTables), std::end(kFeatureTables), rowType) != std::end(kFeatureTables))
+    {
+        FeatureFill(rowType)(rows);
+        return true;
+    }
+    return false;
 }
 } // namespace Game

@@ -174,7 +174,24 @@ struct Win79Row
     GAME_RECORD(Win79Row, GAME_WIN79_ROW_FIELDS)
     void Init();
     System::Ref<System::Array<uint32_t>> GetReferencedIds() const;
+
+    // The feature row's fields by their use: the 16-bit key (a module-15 entry id, an activity
+    // id or a link item's entry id), kind, side (or list number), the badge key, the level and
+    // tier requirements, the feature list's id and the parameters (0 past the array).
+    uint16_t Key() const { return groupValue; }
+    uint8_t Kind() const { return value4; }
+    uint8_t Side() const { return value5; }
+    uint16_t BadgeKey(int32_t i) const { return value6 && i >= 0 && i < value6->GetLength() ? (*value6)[i] : 0; }
+    uint8_t LevelReq() const { return baseLevel; }
+    uint8_t TierReq() const { return value8; }
+    uint16_t ListId() const { return value9; }
+    int32_t Param(int32_t i) const
+    {
+        return values && i >= 0 && i < values->GetLength() ? static_cast<int32_t>((*values)[i]) : 0;
+    }
 };
+// The 40-byte row of the feature table (module-15 entries, group activities, link items).
+using FeatureRow = Win79Row;
 
 #define GAME_REWARD_TIER_FIELDS(F)                                                               \
     F(uint32_t, threshold, Public)                                                               \
@@ -185,7 +202,15 @@ struct RewardTier
 {
     GAME_RECORD(RewardTier, GAME_REWARD_TIER_FIELDS)
     void Init();
+
+    // The item of a feature list: two 32-bit values and two 16-bit ones, read by each feature in
+    // its own way (a target and a text id, a reward group and a flag id, ...).
+    int32_t A() const { return static_cast<int32_t>(threshold); }
+    int32_t B() const { return static_cast<int32_t>(value2); }
+    uint16_t C() const { return rewardGroupId; }
+    uint16_t D() const { return value4; }
 };
+using FeatureListItem = RewardTier;
 
 // Up to 31 reward tiers of a feature; rows can be replaced at run time.
 #define GAME_REWARD_TIER_ROW_FIELDS(F)                                                           \
@@ -406,7 +431,20 @@ struct Win106Row
     bool HasFlag5() const;
     bool HasFlag6() const;
     bool HasFlag7() const;
+
+    // The ranking row's fields by their use.
+    uint8_t Group() const { return value2; }
+    int32_t NameText() const { return static_cast<int32_t>(value3); }
+    int32_t DescriptionText() const { return static_cast<int32_t>(value4); }
+    uint8_t RequestKind() const { return value5; }
+    uint16_t RequestKey() const { return value6; }
+    int32_t ScoreText() const { return static_cast<int32_t>(value7); }
+    int32_t ValueText() const { return static_cast<int32_t>(value8); }
+    uint16_t TaskListId() const { return value9; }
+    uint16_t Flags() const { return value10; }
 };
+// A ranking the ranking window offers (28 bytes).
+using RankingRow = Win106Row;
 
 // A conditional bonus of a special item at one stage; attr 0 is an empty entry.
 #define GAME_SPECIAL_BONUS_ENTRY_FIELDS(F)                                                       \
@@ -455,4 +493,71 @@ struct EquipSetRow
     GAME_RECORD(EquipSetRow, GAME_EQUIP_SET_ROW_FIELDS)
 };
 using InventoryConfigRow = EquipSetRow;
+// A guide entry of window 134 (36 bytes): its tab, texts, icon, requirements, badge key (kind
+// = id - id mod 1000, sub = id mod 1000), reward group, preview unit type and effect sequence.
+#define GAME_GUIDE_ROW_FIELDS(F)                                                                 \
+    F(uint8_t, id, Public)                                                                       \
+    F(uint8_t, type, Public)                                                                     \
+    F(uint32_t, nameText, Public)                                                                \
+    F(uint8_t, iconKind, Public)                                                                 \
+    F(uint16_t, iconNumber, Public)                                                              \
+    F(uint16_t, levelReq, Public)                                                                \
+    F(uint8_t, tierReq, Public)                                                                  \
+    F(uint16_t, flagReq, Public)                                                                 \
+    F(uint16_t, badgeId, Public)                                                                 \
+    F(uint16_t, rewardGroup, Public)                                                             \
+    F(uint32_t, descText, Public)                                                                \
+    F(uint8_t, unitType, Public)                                                                 \
+    F(int32_t, sequenceId, Public)
+struct GuideRow
+{
+    GAME_RECORD(GuideRow, GAME_GUIDE_ROW_FIELDS)
+};
+
+// A time-window row (32 bytes): the key in the high half of its first word, and a list of 4-byte
+// records (a daily window's start hour, start minute, end hour, end minute; or a start and an end
+// day in the first two bytes).
+#define GAME_TIME_WINDOW_ROW_FIELDS(F)                                                           \
+    F(uint32_t, keyWord, Public)                                                                 \
+    F(uint32_t, value2, Public)                                                                  \
+    F(uint32_t, value3, Public)                                                                  \
+    F(uint32_t, value4, Public)                                                                  \
+    F(System::Ref<System::Array<uint8_t>>, records, Public | FixedSize(16))                     \
+    F(uint32_t, value6, Public)                                                                  \
+    F(uint32_t, value7, Public)
+struct TimeWindowRow
+{
+    GAME_RECORD(TimeWindowRow, GAME_TIME_WINDOW_ROW_FIELDS)
+    uint16_t Key() const { return static_cast<uint16_t>(keyWord >> 16); }
+    // Byte i of the record list (0 past it).
+    uint8_t RecordByte(int32_t i) const { return records && i >= 0 && i < records->GetLength() ? (*records)[i] : 0; }
+};
+
+// An extra row of a 16-bit id (28 bytes): its text id.
+#define GAME_EXTRA_ROW_FIELDS(F)                                                                 \
+    F(uint16_t, id, Public)                                                                      \
+    F(int32_t, textId, Public)                                                                   \
+    F(uint32_t, value3, Public)                                                                  \
+    F(uint32_t, value4, Public)                                                                  \
+    F(uint32_t, value5, Public)                                                                  \
+    F(uint32_t, value6, Public)                                                                  \
+    F(uint32_t, value7, Public)
+struct ExtraRow
+{
+    GAME_RECORD(ExtraRow, GAME_EXTRA_ROW_FIELDS)
+};
+
+// A rank title (16 bytes): its text offset in mapped-text group 4 (also its key), the badge
+// number and the colour code of its text.
+#define GAME_RANK_TITLE_ROW_FIELDS(F)                                                            \
+    F(uint16_t, id, Public)                                                                      \
+    F(uint16_t, value2, Public)                                                                  \
+    F(uint8_t, badgeNumber, Public)                                                              \
+    F(uint32_t, value4, Public)                                                                  \
+    F(uint8_t, colorCode, Public)
+struct RankTitleRow
+{
+    GAME_RECORD(RankTitleRow, GAME_RANK_TITLE_ROW_FIELDS)
+};
+static_assert(sizeof(GuideRow) == 36 && sizeof(TimeWindowRow) == 32 && sizeof(ExtraRow) == 28 && sizeof(RankTitleRow) == 16);
 } // namespace Game

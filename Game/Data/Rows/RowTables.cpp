@@ -196,6 +196,10 @@ const std::vector<RowTableFormat>& RowTableFormats()
         Format<BattleActionTableRow>("BattleActionTableRow", false),
         Format<RewardPackageRow>("RewardPackageRow", false),
         Format<ModelTimingEntryRow>("ModelTimingEntryRow", false),
+        Format<GuideRow>("GuideRow", false),
+        Format<TimeWindowRow>("TimeWindowRow", false),
+        Format<ExtraRow>("ExtraRow", false),
+        Format<RankTitleRow>("RankTitleRow", false),
     };
     return formats;
 }

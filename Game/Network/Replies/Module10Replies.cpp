@@ -19,6 +19,7 @@
 #include "Game/Scene/HomeSceneManager.h"
 #include "Game/Scene/SceneActor.h"
 #include "Game/Scene/SceneActorManager.h"
+#include "Game/Text/GameText.h"
 #include "Game/Text/GameUtil.h"
 #include "Platform/Managed/MathLib.h"
 
@@ -37,42 +38,42 @@ std::string Module10Fixed(const char* pair, int32_t code)
     return std::string("The group request was refused (") + pair + ", " + std::to_string(code) + ").";
 }
 
-// A group of the directory or of an invitation.
-Mod10Record Module10ReadGroupEntry(PacketBuffer& b)
+// A group of the group list or of a search result.
+GroupBrief Module10ReadGroupEntry(PacketBuffer& b)
 {
-    Mod10Record entry = NewRecord<Mod10Record>();
-    entry.Value0 = PacketIO::ReadUInt16(b);
-    entry.Name = PacketIO::ReadFixedString(b, 16, true);
-    entry.Value16 = PacketIO::ReadByte(b);
-    entry.Value20 = PacketIO::ReadByte(b);
-    entry.Value24 = PacketIO::ReadByte(b);
-    entry.Value28 = PacketIO::ReadByte(b);
-    entry.Text = PacketIO::ReadFixedString(b, 16, true);
-    entry.Value40 = PacketIO::ReadUInt16(b);
-    entry.Value42 = PacketIO::ReadByte(b);
+    GroupBrief entry = NewRecord<GroupBrief>();
+    entry.id = PacketIO::ReadUInt16(b);
+    entry.name = PacketIO::ReadFixedString(b, 16, true);
+    entry.number1 = PacketIO::ReadByte(b);
+    entry.flag = PacketIO::ReadByte(b);
+    entry.number2 = PacketIO::ReadByte(b);
+    entry.number3 = PacketIO::ReadByte(b);
+    entry.leaderName = PacketIO::ReadFixedString(b, 16, true);
+    entry.joinLevel = PacketIO::ReadUInt16(b);
+    entry.applied = PacketIO::ReadByte(b);
     return entry;
 }
 
 GroupMember Module10ReadMember(PacketBuffer& b)
 {
     GroupMember member = NewRecord<GroupMember>();
-    member.Kind = PacketIO::ReadByte(b);
-    member.PlayerId = PacketIO::ReadUInt32(b);
-    member.Name = PacketIO::ReadFixedString(b, 16, true);
-    member.A = PacketIO::ReadByte(b);
-    member.B = PacketIO::ReadUInt16(b);
-    member.C = PacketIO::ReadByte(b);
-    member.D = PacketIO::ReadUInt32(b);
-    member.E = PacketIO::ReadUInt32(b);
-    member.ValueF = PacketIO::ReadUInt32(b);
-    member.G = PacketIO::ReadUInt32(b);
-    member.H = PacketIO::ReadBoolean(b) ? 1 : 0;
-    member.I = PacketIO::ReadByte(b);
-    member.Time = GameUtil::FromServerDate(PacketIO::ReadDouble(b));
-    member.MapId = PacketIO::ReadUInt16(b);
-    member.MapNumber = PacketIO::ReadByte(b);
-    member.Place = GameUtil::FormatMapNameWithNumber(member.MapId, member.MapNumber);
-    member.J = PacketIO::ReadByte(b);
+    member.head = PacketIO::ReadByte(b);
+    member.playerId = PacketIO::ReadUInt32(b);
+    member.name = PacketIO::ReadFixedString(b, 16, true);
+    member.rank = PacketIO::ReadByte(b);
+    member.level = PacketIO::ReadUInt16(b);
+    member.value20 = PacketIO::ReadByte(b);
+    member.value24 = PacketIO::ReadUInt32(b);
+    member.value28 = PacketIO::ReadUInt32(b);
+    member.value32 = PacketIO::ReadUInt32(b);
+    member.value36 = PacketIO::ReadUInt32(b);
+    member.online = PacketIO::ReadBoolean(b);
+    member.value41 = PacketIO::ReadByte(b);
+    member.lastTime = GameUtil::FromServerDate(PacketIO::ReadDouble(b));
+    member.mapId = PacketIO::ReadUInt16(b);
+    member.mapNumber = PacketIO::ReadByte(b);
+    member.place = GameUtil::FormatMapNameWithNumber(member.mapId, member.mapNumber);
+    member.value80 = PacketIO::ReadByte(b);
     return member;
 }
 
@@ -92,21 +93,6 @@ Ref<Array<uint8_t>> Module10GridArray(const std::vector<uint8_t>& grid)
     return a;
 }
 
-// A copy of the group record that does not share its arrays with the one the controller holds.
-GroupInfo Module10CopyGroup()
-{
-    GroupInfo copy = Mod10Ctrl::Instance()->group;
-    if (copy.CountsAndLimits)
-        copy.CountsAndLimits = Cast<Array<uint8_t>>(copy.CountsAndLimits->Clone());
-    if (copy.Values)
-        copy.Values = Cast<Array<uint16_t>>(copy.Values->Clone());
-    if (copy.Grid1)
-        copy.Grid1 = Cast<Array<uint8_t>>(copy.Grid1->Clone());
-    if (copy.Grid2)
-        copy.Grid2 = Cast<Array<uint8_t>>(copy.Grid2->Clone());
-    return copy;
-}
-
 // Halves to the even neighbour, as the percentage of (10,32) is rounded. A percentage beyond the
 // 32-bit range (a done count far above the total) raises OverflowException, which ends the message.
 int32_t Module10Percent(uint32_t done, uint32_t total)
@@ -121,10 +107,11 @@ void NetManager::OnMsg_10_1(NetMessage& m)
 {
     PacketBuffer& b = m.Payload;
     const uint16_t count = PacketIO::ReadUInt16(b);
-    std::vector<Mod10Record> entries;
-    for (uint16_t i = 0; i < count; ++i)
+    std::vector<GroupBrief> entries;
+    // The list stops where the payload ends.
+    for (uint16_t i = 0; i < count && b.Remaining() > 0; ++i)
         entries.push_back(Module10ReadGroupEntry(b));
-    Mod10Ctrl::Instance()->SetDirectory(entries);
+    Mod10Ctrl::Instance()->OnGroupList(entries);
 }
 
 void NetManager::OnMsg_10_2(NetMessage& m) { Mod10Ctrl::Instance()->OnCreateResult(PacketIO::ReadByte(m.Payload)); }
@@ -150,9 +137,9 @@ void NetManager::OnMsg_10_4(NetMessage& m)
 {
     switch (PacketIO::ReadByte(m.Payload))
     {
-        case 1: Mod10Ctrl::Instance()->SettleApplicant(1); break;
+        case 1: Mod10Ctrl::Instance()->OnAnswerApplicantResult(1); break;
         case 3: NoticeText(210036); break;
-        case 4: Mod10Ctrl::Instance()->RequestGroupData(); break;
+        case 4: Mod10Ctrl::Instance()->RequestApplicants(); break;
         default: break;
     }
 }
@@ -162,13 +149,13 @@ void NetManager::OnMsg_10_5(NetMessage& m)
     const uint8_t result = PacketIO::ReadByte(m.Payload);
     Mod10Ctrl* groups = Mod10Ctrl::Instance();
     if (result == 1)
-        groups->WithdrawApplication(1);
+        groups->OnCancelApplyResult(1);
     else if (result == 4)
     {
         if (PlayerData::Instance()->GetGroupId() != 0)
             groups->OnApplyResult(7);
         else
-            groups->ShowDirectoryPage();
+            groups->RequestGroupListFromView();
     }
 }
 
@@ -176,10 +163,10 @@ void NetManager::OnMsg_10_6(NetMessage& m)
 {
     switch (PacketIO::ReadByte(m.Payload))
     {
-        case 1: Mod10Ctrl::Instance()->SettleApplicant(1); break;
+        case 1: Mod10Ctrl::Instance()->OnAnswerApplicantResult(1); break;
         case 3: NoticeText(210036); break;
         case 4:
-        case 7: Mod10Ctrl::Instance()->RequestGroupData(); break;
+        case 7: Mod10Ctrl::Instance()->RequestApplicants(); break;
         case 6: NoticeText(210031); break;
         case 9: NoticeText(210555); break;
         default: break;
@@ -200,15 +187,7 @@ void NetManager::OnMsg_10_7(NetMessage& m)
 void NetManager::OnMsg_10_8(NetMessage& m)
 {
     const uint8_t result = PacketIO::ReadByte(m.Payload);
-    if (result == 1)
-    {
-        // Roles busy in the group's service are free again.
-        PlayerData* player = PlayerData::Instance();
-        for (int32_t i = 0; i < player->GetRoleArrayLength(); ++i)
-            if (player->GetRole(i).flag == 4)
-                player->SetRoleBusyFlag(i, 0);
-    }
-    Mod10Ctrl::Instance()->OnLeft(result == 1);
+    Mod10Ctrl::Instance()->OnLeaveResult(result == 1);
     switch (result)
     {
         case 1: NoticeText(210532); break;
@@ -236,27 +215,27 @@ void NetManager::OnMsg_10_11(NetMessage& m)
     if (PacketIO::ReadByte(b) != 1)
         return;
     GroupInfo group = NewRecord<GroupInfo>();
-    group.Values = Array<uint16_t>::New(0);
-    group.GroupId = PacketIO::ReadUInt16(b);
-    group.Name = PacketIO::ReadFixedString(b, 16, true);
-    group.A = PacketIO::ReadByte(b);
+    group.id = PacketIO::ReadUInt16(b);
+    group.name = PacketIO::ReadFixedString(b, 16, true);
+    group.side = PacketIO::ReadByte(b);
     PacketIO::ReadByte(b);
-    group.C = PacketIO::ReadByte(b);
-    group.D = PacketIO::ReadUInt32(b);
+    group.memberCount = PacketIO::ReadByte(b);
+    group.exp = PacketIO::ReadUInt32(b);
     PacketIO::ReadUInt32(b);
-    group.Notice = PacketIO::ReadFixedString(b, 50, true);
-    group.ByteF = PacketIO::ReadByte(b);
-    group.G = PacketIO::ReadByte(b);
-    group.H = PacketIO::ReadByte(b);
-    group.I = PacketIO::ReadByte(b);
-    group.B = PacketIO::ReadByte(b);
-    group.J = PacketIO::ReadUInt32(b);
-    group.E = PacketIO::ReadUInt32(b);
-    // The member counts start cleared; the limits of kind 1, kind 2 and the others follow.
-    for (int32_t kind = 0; kind < 3; ++kind)
-        (*group.CountsAndLimits)[kind * 2 + 1] = PacketIO::ReadByte(b);
-    Mod10Ctrl::Instance()->SetGroupRecord(group, true);
-    ConditionWatchCtrl::Instance()->Check(8, group.B);
+    group.notice = PacketIO::ReadFixedString(b, 50, true);
+    group.extraA = PacketIO::ReadByte(b);
+    group.extraB = PacketIO::ReadByte(b);
+    group.extraC = PacketIO::ReadByte(b);
+    group.extraD = PacketIO::ReadByte(b);
+    group.level = PacketIO::ReadByte(b);
+    group.expMax = PacketIO::ReadUInt32(b);
+    group.amount = PacketIO::ReadUInt32(b);
+    // The rank counts start cleared (the member list counts them); the limits follow.
+    group.limit1 = PacketIO::ReadByte(b);
+    group.limit2 = PacketIO::ReadByte(b);
+    group.limit3 = PacketIO::ReadByte(b);
+    Mod10Ctrl::Instance()->SetGroupInfo(group, true);
+    ConditionWatchCtrl::Instance()->Check(8, group.level);
 }
 
 void NetManager::OnMsg_10_12(NetMessage& m)
@@ -266,13 +245,13 @@ void NetManager::OnMsg_10_12(NetMessage& m)
     {
         const uint8_t count = PacketIO::ReadByte(b);
         std::vector<GroupMember> members;
-        for (uint8_t i = 0; i < count; ++i)
+        for (uint8_t i = 0; i < count && b.Remaining() > 0; ++i)
             members.push_back(Module10ReadMember(b));
-        Mod10Ctrl::Instance()->SetMembers(members);
+        Mod10Ctrl::Instance()->OnMembers(members);
     }
     if (UIManager::IsShown(138))
         if (Win138View* view = Win138View::Find())
-            view->Refresh();
+            view->OnMembersArrived();
 }
 
 void NetManager::OnMsg_10_13(NetMessage& m)
@@ -281,18 +260,18 @@ void NetManager::OnMsg_10_13(NetMessage& m)
     if (PacketIO::ReadByte(b) != 1)
         return;
     const uint8_t count = PacketIO::ReadByte(b);
-    std::vector<Mod10Entry> applicants;
-    for (uint8_t i = 0; i < count; ++i)
+    std::vector<GroupApplicant> applicants;
+    for (uint8_t i = 0; i < count && b.Remaining() > 0; ++i)
     {
-        Mod10Entry applicant = NewRecord<Mod10Entry>();
-        applicant.Value0 = PacketIO::ReadUInt32(b);
-        applicant.Name = PacketIO::ReadFixedString(b, 16, true);
-        applicant.Value16 = PacketIO::ReadUInt16(b);
-        applicant.Value18 = PacketIO::ReadByte(b);
-        applicant.Text = PacketIO::ReadFixedString(b, 16, true);
+        GroupApplicant applicant = NewRecord<GroupApplicant>();
+        applicant.playerId = PacketIO::ReadUInt32(b);
+        applicant.name = PacketIO::ReadFixedString(b, 16, true);
+        applicant.level = PacketIO::ReadUInt16(b);
+        applicant.value18 = PacketIO::ReadByte(b);
+        applicant.note = PacketIO::ReadFixedString(b, 16, true);
         applicants.push_back(applicant);
     }
-    Mod10Ctrl::Instance()->SetApplicants(applicants);
+    Mod10Ctrl::Instance()->OnApplicants(applicants);
 }
 
 void NetManager::OnMsg_10_14(NetMessage& m)
@@ -307,7 +286,7 @@ void NetManager::OnMsg_10_14(NetMessage& m)
         v = PacketIO::ReadUInt16(b);
     const std::vector<uint8_t> grid1 = Module10ReadGrid(b);
     const std::vector<uint8_t> grid2 = Module10ReadGrid(b);
-    Mod10Ctrl::Instance()->SetGroupSettings(n, o, values, grid1, grid2);
+    Mod10Ctrl::Instance()->OnSettings(n, o, values, grid1, grid2);
 }
 
 void NetManager::OnMsg_10_15(NetMessage& m)
@@ -315,7 +294,7 @@ void NetManager::OnMsg_10_15(NetMessage& m)
     PacketBuffer& b = m.Payload;
     switch (PacketIO::ReadByte(b))
     {
-        case 1: Mod10Ctrl::Instance()->SetNotice(PacketIO::ReadFixedString(b, 50, true)); break;
+        case 1: Mod10Ctrl::Instance()->OnNoticeChanged(PacketIO::ReadFixedString(b, 50, true)); break;
         case 3: NoticeText(210039); break;
         case 4: NoticeText(210199); break;
         case 5: NoticeText(210029); break;
@@ -328,9 +307,9 @@ void NetManager::OnMsg_10_16(NetMessage& m)
     PacketBuffer& b = m.Payload;
     if (PacketIO::ReadByte(b) <= 1)
         return;
-    GroupInfo copy = Module10CopyGroup();
-    copy.Grid1 = Module10GridArray(Module10ReadGrid(b));
-    Mod10Ctrl::Instance()->SetGroupRecord(copy, false);
+    GroupInfo copy = Mod10Ctrl::Instance()->GetGroupInfo();
+    copy.permissions = Module10GridArray(Module10ReadGrid(b));
+    Mod10Ctrl::Instance()->SetGroupInfo(copy, false);
 }
 
 void NetManager::OnMsg_10_17(NetMessage& m)
@@ -339,10 +318,10 @@ void NetManager::OnMsg_10_17(NetMessage& m)
     const uint8_t result = PacketIO::ReadByte(b);
     if (result <= 1)
         return;
-    GroupInfo copy = Module10CopyGroup();
-    copy.N = PacketIO::ReadByte(b);
-    copy.O = PacketIO::ReadByte(b);
-    Mod10Ctrl::Instance()->SetGroupRecord(copy, false);
+    GroupInfo copy = Mod10Ctrl::Instance()->GetGroupInfo();
+    copy.joinMode = PacketIO::ReadByte(b);
+    copy.joinLevelIndex = PacketIO::ReadByte(b);
+    Mod10Ctrl::Instance()->SetGroupInfo(copy, false);
     if (result == 3)
         NoticeText(210036);
 }
@@ -355,7 +334,7 @@ void NetManager::OnMsg_10_18(NetMessage& m)
         case 1:
         {
             const uint32_t id = PacketIO::ReadUInt32(b);
-            Mod10Ctrl::Instance()->ChangeMemberKind(id, PacketIO::ReadByte(b));
+            Mod10Ctrl::Instance()->OnRankChanged(id, PacketIO::ReadByte(b));
             break;
         }
         case 3: NoticeText(210035); break;
@@ -375,24 +354,21 @@ void NetManager::OnMsg_10_19(NetMessage& m)
     }
     if (result != 1)
         return;
-    const uint8_t kind = PacketIO::ReadByte(b);
-    const Mod10Record entry = Module10ReadGroupEntry(b);
+    const uint8_t side = PacketIO::ReadByte(b);
+    const GroupBrief entry = Module10ReadGroupEntry(b);
     if (UIManager::IsShown(104))
-        Win104Ctrl::Instance()->OnPlayerLookup(kind, GameText::StripPadding(entry.Name));
+        Win104Ctrl::Instance()->OnPlayerLookup(side, GameText::StripPadding(entry.name));
     else
-        Mod10Ctrl::Instance()->ShowInvitation(kind, entry);
+        Mod10Ctrl::Instance()->OnSearchResult(side, entry);
 }
 
 void NetManager::OnMsg_10_20(NetMessage& m)
 {
     PacketBuffer& b = m.Payload;
     const uint16_t groupId = PacketIO::ReadUInt16(b);
-    const uint8_t rank = PacketIO::ReadByte(b);
+    const uint8_t value = PacketIO::ReadByte(b);
     const Ref<String> name = PacketIO::ReadFixedString(b, 16, false);
-    PlayerData* player = PlayerData::Instance();
-    player->SetGroupId(groupId);
-    player->SetSide(rank);
-    Mod10Ctrl::Instance()->OnGroupChanged(groupId, rank, name);
+    Mod10Ctrl::Instance()->OnGroupChanged(groupId, value, name);
 }
 
 void NetManager::OnMsg_10_21(NetMessage& m)
@@ -401,13 +377,13 @@ void NetManager::OnMsg_10_21(NetMessage& m)
     switch (PacketIO::ReadByte(b))
     {
         case 1:
-            Mod10Ctrl::Instance()->AddMember(Module10ReadMember(b));
+            Mod10Ctrl::Instance()->OnMemberJoined(Module10ReadMember(b));
             ConditionWatchCtrl::Instance()->Check(8, 1);
             break;
         case 2:
         {
             const uint32_t id = PacketIO::ReadUInt32(b);
-            Mod10Ctrl::Instance()->RemoveMember(PacketIO::ReadByte(b), id);
+            Mod10Ctrl::Instance()->OnMemberLeft(PacketIO::ReadByte(b), id);
             break;
         }
         default: break;
@@ -421,8 +397,8 @@ void NetManager::OnMsg_10_23(NetMessage& m)
         return;
     Mod10Ctrl* groups = Mod10Ctrl::Instance();
     const uint8_t count = PacketIO::ReadByte(b);
-    groups->ClearEvents();
-    for (uint8_t i = 0; i < count; ++i)
+    groups->ClearLog();
+    for (uint8_t i = 0; i < count && b.Remaining() > 0; ++i)
     {
         const uint8_t kind = PacketIO::ReadByte(b);
         const uint32_t textId = PacketIO::ReadUInt32(b);
@@ -438,7 +414,7 @@ void NetManager::OnMsg_10_23(NetMessage& m)
         else if (kind == 4)
             number = PacketIO::ReadByte(b);
         const DateTime time = GameUtil::FromServerDate(PacketIO::ReadDouble(b));
-        groups->AddEvent(kind, textId, first, second, number, time);
+        groups->AddLogLine(kind, textId, first, second, number, time);
     }
 }
 
@@ -472,7 +448,7 @@ void NetManager::OnMsg_10_27(NetMessage& m)
 {
     const uint8_t result = PacketIO::ReadByte(m.Payload);
     if (result == 1)
-        Mod10Ctrl::Instance()->ClearApplicants(1);
+        Mod10Ctrl::Instance()->OnClearApplicantsResult(1);
     else if (result == 2 || result == 3)
         Notice(String::New(Module10Fixed("10,27", result)));
 }
@@ -510,17 +486,17 @@ void NetManager::OnMsg_10_30(NetMessage& m)
     }
     if (result != 0)
         return;
-    std::vector<ShortByteInt> entries;
-    for (int32_t i = 0; i < 30; ++i)
+    std::vector<Win138Entry> entries;
+    for (int32_t i = 0; i < Win138Ctrl::kEntries; ++i)
     {
-        ShortByteInt entry{};
-        entry.A = PacketIO::ReadUInt16(b);
-        entry.B = PacketIO::ReadByte(b);
-        entry.C = PacketIO::ReadUInt32(b);
-        if (entry.C != 0)
+        Win138Entry entry{};
+        entry.id = PacketIO::ReadUInt16(b);
+        entry.value = PacketIO::ReadByte(b);
+        entry.playerId = PacketIO::ReadUInt32(b);
+        if (entry.playerId != 0)
             entries.push_back(entry);
     }
-    Win138Ctrl::Instance()->SetEntries(entries);
+    Win138Ctrl::Instance()->SetList(entries);
 }
 
 void NetManager::OnMsg_10_31(NetMessage& m)
@@ -540,8 +516,8 @@ void NetManager::OnMsg_10_32(NetMessage& m)
     const Ref<String> detail = PacketIO::ReadString(b);
     Win118Ctrl* progress = Win118Ctrl::Instance();
     const Ref<String> name = GameText::GetText(static_cast<int32_t>(ConfigTables::GetEffectRow(effectId).nameTextId));
-    progress->SetProgressText(Text(100518, name, Module10Percent(done, total)));
-    progress->SetDetailText(String::IsNullOrEmpty(detail) ? Text(100519) : Text(100520, detail));
+    progress->SetInfoLine1(Text(100518, name, Module10Percent(done, total)));
+    progress->SetInfoLine2(String::IsNullOrEmpty(detail) ? Text(100519) : Text(100520, detail));
     if (HomeSceneManager::Instance()->IsMapKind2Or7())
         if (MainWindow* main = MainWindow::Find())
             main->ShowModuleMark(true);
@@ -553,7 +529,7 @@ void NetManager::OnMsg_10_33(NetMessage& m)
     PacketIO::ReadUInt16(b);
     const int32_t number = PacketIO::ReadInt32(b);
     const uint8_t value = PacketIO::ReadByte(b);
-    GameUtil::ShowDialog(Text(100473), Text(100510, Win118Ctrl::Instance()->GetCurrentName(), number, value), String::Empty(),
+    GameUtil::ShowDialog(Text(100473), Text(100510, Win118Ctrl::Instance()->GetTargetExtraText(), number, value), String::Empty(),
                          nullptr, 0);
 }
 

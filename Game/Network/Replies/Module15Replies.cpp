@@ -43,7 +43,7 @@ template<class Set>
 void Module15ReadBoard(PacketBuffer& b, const char* pair, Set set)
 {
     const uint8_t count = PacketIO::ReadByte(b);
-    TripleSlotEntry entry = NewRecord<TripleSlotEntry>();
+    Win125Opponent entry = NewRecord<Win125Opponent>();
     for (uint8_t i = 0; i < count; ++i)
     {
         if (!PacketIO::ReadStruct(b, entry))
@@ -91,11 +91,11 @@ void NetManager::OnMsg_15_5(NetMessage& m)
             PacketIO::ReadUInt16(b);
             if (UIManager::IsShown(138))
                 if (Win138View* view = Win138View::Find())
-                    view->SetState(true);
+                    view->SetClaimState(true);
             if (UIManager::IsShown(118))
             {
-                Win118Ctrl* entries = Win118Ctrl::Instance();
-                entries->SetSelectedCode(entries->GetCurrentEntryCode());
+                Win118Ctrl* holdings = Win118Ctrl::Instance();
+                holdings->SetTargetKey(static_cast<uint16_t>(holdings->GetSelectedKey()));
                 if (Win118View* view = Win118View::Find())
                     view->Refresh();
             }
@@ -116,9 +116,9 @@ void NetManager::OnMsg_15_11(NetMessage& m)
 {
     SetAwaitingReply(false);
     Win125Ctrl* board = Win125Ctrl::Instance();
-    Module15ReadBoard(m.Payload, "(15,11)", [&](const TripleSlotEntry& entry) { board->SetSlotEntry(entry); });
+    Module15ReadBoard(m.Payload, "(15,11)", [&](const Win125Opponent& entry) { board->StoreOpponent(entry); });
     if (UIManager::IsShown(125))
-        CoroutineMgr::Start(board->RefreshRoutine());
+        CoroutineMgr::Start(board->PlayAll());
 }
 
 void NetManager::OnMsg_15_12(NetMessage& m)
@@ -130,7 +130,7 @@ void NetManager::OnMsg_15_12(NetMessage& m)
     {
         const uint8_t slot = PacketIO::ReadByte(b);
         const uint16_t level = PacketIO::ReadUInt16(b);
-        Win125Ctrl::Instance()->UpdateSlotStanding(slot, level, PacketIO::ReadUInt32(b));
+        Win125Ctrl::Instance()->UpdateOpponent(slot, level, PacketIO::ReadUInt32(b));
         NoticeText(21139);
     }
     else if (result >= 3 && result <= 7)
@@ -149,9 +149,9 @@ void NetManager::OnMsg_15_21(NetMessage& m)
 {
     SetAwaitingReply(false);
     Win130Ctrl* board = Win130Ctrl::Instance();
-    Module15ReadBoard(m.Payload, "(15,21)", [&](const TripleSlotEntry& entry) { board->SetSlotEntry(entry); });
+    Module15ReadBoard(m.Payload, "(15,21)", [&](const Win125Opponent& entry) { board->StoreOpponent(entry); });
     if (UIManager::IsShown(130))
-        CoroutineMgr::Start(board->RefreshRoutine());
+        CoroutineMgr::Start(board->PlayAllRoutine());
 }
 
 void NetManager::OnMsg_15_22(NetMessage& m)
@@ -164,7 +164,7 @@ void NetManager::OnMsg_15_22(NetMessage& m)
         const uint8_t slot = PacketIO::ReadByte(b);
         const uint16_t level = PacketIO::ReadUInt16(b);
         const uint32_t power = PacketIO::ReadUInt32(b);
-        Win130Ctrl::Instance()->UpdateSlotStanding(slot, level, power, PacketIO::ReadUInt32(b));
+        Win130Ctrl::Instance()->UpdateOpponent(slot, level, power, PacketIO::ReadUInt32(b));
         NoticeText(21139);
     }
     else if (result >= 3 && result <= 7)
@@ -191,12 +191,12 @@ void NetManager::OnMsg_15_24(NetMessage& m)
     if (result == 1)
     {
         const uint32_t value = PacketIO::ReadUInt32(b);
-        Win112Ctrl::Instance()->OnSub24First(value, PacketIO::ReadByte(b));
+        Win112Ctrl::Instance()->OnCardStatus(value, PacketIO::ReadByte(b));
     }
     else if (result == 2)
     {
         const uint32_t value = PacketIO::ReadUInt32(b);
-        Win112Ctrl::Instance()->OnSub24Second(value, PacketIO::ReadUInt16(b));
+        Win112Ctrl::Instance()->OnSpecialStatus(value, PacketIO::ReadUInt16(b));
     }
 }
 
@@ -266,47 +266,47 @@ void NetManager::OnMsg_15_27(NetMessage& m)
     if (state > 1 || !UIManager::IsShown(138))
         return;
     if (Win138View* view = Win138View::Find())
-        view->SetState(state == 1);
+        view->SetClaimState(state == 1);
 }
 
-void NetManager::OnMsg_15_28(NetMessage& m) { Mod10Ctrl::Instance()->SetSwitchState(PacketIO::ReadByte(m.Payload) == 1); }
+void NetManager::OnMsg_15_28(NetMessage& m) { Mod10Ctrl::Instance()->SetMarkState(PacketIO::ReadByte(m.Payload) == 1); }
 
 void NetManager::OnMsg_15_29(NetMessage& m)
 {
     PacketBuffer& b = m.Payload;
     const uint8_t result = PacketIO::ReadByte(b);
-    const uint16_t code = result == 1 ? PacketIO::ReadUInt16(b) : 0;
-    Win118Ctrl::Instance()->OnSub29Reply(result, code);
+    const uint16_t key = result == 1 ? PacketIO::ReadUInt16(b) : 0;
+    Win118Ctrl::Instance()->OnTargetReply(result, key);
 }
 
 void NetManager::OnMsg_15_30(NetMessage& m)
 {
     const uint8_t result = PacketIO::ReadByte(m.Payload);
-    Win118Ctrl::Instance()->OnSub30Reply(result, m.Payload);
+    Win118Ctrl::Instance()->OnMembersReply(result, m.Payload);
 }
 
 void NetManager::OnMsg_15_101(NetMessage& m)
 {
     PacketBuffer& b = m.Payload;
     SetAwaitingReply(false);
-    const uint8_t result = PacketIO::ReadByte(b);
-    const uint16_t kind = PacketIO::ReadUInt16(b);
-    const uint16_t id = PacketIO::ReadUInt16(b);
-    const uint32_t value = PacketIO::ReadUInt32(b);
-    if (result == 2 && kind == 18)
+    const uint8_t kind = PacketIO::ReadByte(b);
+    const uint16_t key = PacketIO::ReadUInt16(b);
+    const uint16_t rank = PacketIO::ReadUInt16(b);
+    const uint32_t score = PacketIO::ReadUInt32(b);
+    if (kind == 2 && key == 18)
     {
         if (UIManager::IsShown(34))
             Mod4Sub106Ctrl::Instance()->QueryOne114(65, nullptr);
-        Win92Ctrl::Instance()->SetWatchedValue(18, id);
-        Win90Ctrl::Instance()->SetWatchedValue(18, id);
-        ConditionWatchCtrl::Instance()->Check(10, id);
+        Win92Ctrl::Instance()->SetWatchedValue(18, rank);
+        Win90Ctrl::Instance()->SetCounter(18, rank);
+        ConditionWatchCtrl::Instance()->Check(10, rank);
     }
-    else if (result == 2 && kind == 4)
+    else if (kind == 2 && key == 4)
     {
         if (UIManager::IsShown(34))
             Mod4Sub106Ctrl::Instance()->QueryOne114(50, nullptr);
     }
-    Win106Ctrl::Instance()->SetOwnValue(id, value);
+    Win106Ctrl::Instance()->OnOwnRank(rank, score);
 }
 
 void NetManager::OnMsg_15_102(NetMessage& m)
@@ -319,16 +319,18 @@ void NetManager::OnMsg_15_102(NetMessage& m)
     if (count == 0)
         return;
     Win106Ctrl* records = Win106Ctrl::Instance();
-    Win106Record record = NewRecord<Win106Record>();
+    RankRecord record = NewRecord<RankRecord>();
     for (uint8_t i = 0; i < count; ++i)
     {
-        PacketIO::ReadStruct(b, record);
-        records->PutRecord(record);
+        // A record cut short ends the page.
+        if (!PacketIO::ReadStruct(b, record))
+            break;
+        records->UpsertRecord(record);
     }
     PacketIO::ReadByte(b);
     PacketIO::ReadStruct(b, record);
-    records->SetOwnRecord(record);
-    records->Refresh();
+    records->SetPageOwnRecord(record);
+    records->RefreshView();
 }
 
 void NetManager::OnMsg_15_103(NetMessage& m)
@@ -340,19 +342,19 @@ void NetManager::OnMsg_15_103(NetMessage& m)
 void NetManager::OnMsg_15_111(NetMessage& m)
 {
     PacketBuffer& b = m.Payload;
-    Win118Ctrl* entries = Win118Ctrl::Instance();
-    entries->ClearEntryTexts();
+    Win118Ctrl* holdings = Win118Ctrl::Instance();
+    holdings->ClearHolders();
     const uint8_t count = PacketIO::ReadByte(b);
-    for (uint8_t i = 0; i < count; ++i)
+    for (uint8_t i = 0; i < count && b.Remaining() > 0; ++i)
     {
-        const uint16_t id = PacketIO::ReadUInt16(b);
-        const uint16_t value = PacketIO::ReadUInt16(b);
-        const Ref<String> text = PacketIO::ReadString(b);
-        entries->SetEntryTexts(id, PacketIO::ReadByte(b), value, text);
+        const uint16_t sceneId = PacketIO::ReadUInt16(b);
+        const uint16_t groupId = PacketIO::ReadUInt16(b);
+        const Ref<String> name = PacketIO::ReadString(b);
+        holdings->SetHolder(sceneId, PacketIO::ReadByte(b), groupId, name);
     }
 }
 
-void NetManager::OnMsg_15_112(NetMessage& m) { Win118Ctrl::Instance()->ReadValueArray(m.Payload); }
+void NetManager::OnMsg_15_112(NetMessage& m) { Win118Ctrl::Instance()->OnFeaturedRoles(m.Payload); }
 
 void NetManager::OnMsg_15_50(NetMessage& m) { Mod15Sub1Ctrl::Instance()->ReadSub50Lists(m.Payload); }
 } // namespace Game

@@ -15,11 +15,14 @@
 #include "Game/Module4/Mod4Sub106Ctrl.h"
 #include "Game/Module4/Win56Ctrl.h"
 #include "Game/Network/NetManager.h"
+#include "Game/Module15/Win112Ctrl.h"
 #include "Game/Module4/Win36Panels.h"
 #include "Game/Player/PlayerData.h"
 #include "Game/PlayerGroup/Mod10Ctrl.h"
 #include "Game/PlayerGroup/Win138View.h"
 #include "Game/Roles/Mod4Sub23Ctrl.h"
+#include "Game/SignIn/Mod15Sub3Ctrl.h"
+#include "Game/TappingBout/Win110Ctrl.h"
 #include "Game/Text/GameText.h"
 #include "Game/UI/GameUi.h"
 #include "Runtime/Utilities/Log.h"
@@ -225,6 +228,7 @@ void NetManager::OnMsg_1_19(NetMessage& m)
     cache->ResetAll();
     Mod3Sub30Ctrl::Instance()->Reset();
     ConfigTables::SetServerTime(serverTime);
+    Mod10Ctrl::Instance()->ClearApplicants();
 }
 
 void NetManager::OnMsg_1_50(NetMessage& m)
@@ -313,6 +317,10 @@ void NetManager::OnMsg_1_71(NetMessage& m)
             login->ApplyAccount(account);
             // The lead role's option counters are asked once per login.
             Mod4Sub23Ctrl::Instance()->RequestCounters();
+            // The module-15 features that keep the main window's marks load their entries.
+            Mod15Sub3Ctrl::Instance()->Reload();
+            Win110Ctrl::Instance()->Load(false);
+            Win112Ctrl::Instance()->Reload();
             // The next automatic guide, once the main game was entered.
             if (player->HasFlag(Win56Ctrl::kMainGameFlag))
                 Win56Ctrl::Instance()->StartGuide(1, 0, nullptr);

@@ -89,7 +89,7 @@ void NetManager::OnMsg_2_1(NetMessage& m)
         player->SetPendingTargetValues(mapId, x, z, savedByte, savedValue, 3);
     home->StartMapEntry(mapId, mode, value, flag, x, z);
     Mod19Sub1Ctrl::Instance()->SetPosition(x, 0, z);
-    Win118Ctrl::Instance()->ClearTexts();
+    Win118Ctrl::Instance()->ClearInfoLines();
 }
 
 void NetManager::OnMsg_2_2(NetMessage&)

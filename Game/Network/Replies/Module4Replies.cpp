@@ -10,9 +10,10 @@
 #include "Game/Data/Rows/ListRows.h"
 #include "Game/Data/Rows/RoleRows.h"
 #include "Game/Formation/Win13Ctrl.h"
-#include "Game/Formation/Win13EntryPanel.h"
-#include "Game/Formation/Win13SlotPanel.h"
+#include "Game/Formation/Win13GroupPanel.h"
+#include "Game/Formation/Win13PostPanel.h"
 #include "Game/Formation/Win13View.h"
+#include "Game/Formation/Win28Slots.h"
 #include "Game/Formation/Win28View.h"
 #include "Game/Formation/Win31View.h"
 #include "Game/MainScreen/MainWindow.h"
@@ -53,6 +54,7 @@
 #include "Game/Roles/Win33View.h"
 #include "Game/Scene/SceneActorManager.h"
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -81,23 +83,11 @@ void Module4RefreshMainWindow(bool full)
         MainWindow::Find()->RefreshPlayerInfo(full);
 }
 
-// An entry item of window 13's entry panel: a, b, c, d, e on the wire.
-Win13EntryItem Module4ReadEntryItem(PacketBuffer& b)
-{
-    Win13EntryItem item{};
-    item.A = PacketIO::ReadUInt16(b);
-    item.B = PacketIO::ReadUInt16(b);
-    item.C = PacketIO::ReadUInt32(b);
-    item.D = PacketIO::ReadUInt16(b);
-    item.E = PacketIO::ReadByte(b);
-    return item;
-}
-
 void Module4OpenDetailAfterSave(Win13Ctrl* formation)
 {
-    if (formation->openDetailFlag == 0)
+    if (!formation->GetOpenDetailAfterSave())
         return;
-    formation->openDetailFlag = 0;
+    formation->SetOpenDetailAfterSave(false);
     UIManager::Navigate(15, {});
 }
 } // namespace
@@ -301,7 +291,7 @@ void NetManager::OnMsg_4_8(NetMessage& m)
     Logged("(4,8)", "result", result);
     if (result != 1)
         return;
-    Win13Ctrl::Instance()->ApplyPendingEquip();
+    Win13Ctrl::Instance()->ApplyAttachedItem();
     Module4RefreshMainWindow(true);
 }
 
@@ -310,12 +300,26 @@ void NetManager::OnMsg_4_9(NetMessage& m)
     PacketBuffer& b = m.Payload;
     const uint8_t result = PacketIO::ReadByte(b);
     Logged("(4,9)", "result", result);
-    if (result != 1)
-        return;
     Win13Ctrl* formation = Win13Ctrl::Instance();
-    formation->CommitFormation(PacketIO::ReadByte(b));
-    if (formation->CountDownSaves())
-        formation->RebuildPending();
+    if (result != 1)
+    {
+        // A refused save counts down as well, and its formation goes with the next save.
+        formation->OnFormationRefused();
+        formation->OnFormationSaved();
+        return;
+    }
+    const uint8_t index = PacketIO::ReadByte(b);
+    if (index >= Win13Ctrl::kFormationCount)
+    {
+        Refused("(4,9)", "formation " + std::to_string(index) + " is outside 0-2");
+        formation->OnFormationSaved();
+        return;
+    }
+    formation->StoreFormation(index);
+    formation->OnFormationAcknowledged(index);
+    // The working copy reloads once no save is expected and nothing is left to send.
+    if (formation->OnFormationSaved() && !formation->IsAnyDirty())
+        formation->LoadFormations();
     if (MainWindow* main = MainWindow::Find())
         main->RefreshPlayerInfo(true);
     Module4OpenDetailAfterSave(formation);
@@ -330,27 +334,32 @@ void NetManager::OnMsg_4_12(NetMessage& m)
     for (int32_t f = 0; f < PlayerData::kFormationCount; ++f)
     {
         player->SetFormationValue(f, PacketIO::ReadInt32(b));
+        Ref<Array<FormationSlot>> slots = Array<FormationSlot>::New(PlayerData::kFormationSlots);
         for (int32_t p = 0; p < PlayerData::kFormationSlots; ++p)
         {
-            FormationSlot place{};
-            if (PacketIO::ReadRecord(b, place))
-                player->SetFormationSlotRaw(f, p, place);
+            FormationSlot place{Win13Ctrl::kNoRole, Win13Ctrl::kNoPlace};
+            if (!PacketIO::ReadRecord(b, place))
+                place = FormationSlot{Win13Ctrl::kNoRole, Win13Ctrl::kNoPlace};
+            (*slots)[p] = place;
         }
+        SanitizeFormationSlots(slots, "(4,12)");
+        for (int32_t p = 0; p < PlayerData::kFormationSlots; ++p)
+            player->SetFormationSlotRaw(f, p, (*slots)[p]);
     }
     player->SetLoaded(true);
     // The roles of the formation current before this reply are the ones marked busy.
     player->MarkFormationRolesBusy();
     player->SetCurrentFormationIndex(current);
-    Win13Ctrl::Instance()->SyncSelectedFormation();
+    Win13Ctrl::Instance()->SelectCurrentFormation();
 }
 
 void NetManager::OnMsg_4_13(NetMessage& m)
 {
     PacketIO::ReadByte(m.Payload);
     Win13Ctrl* formation = Win13Ctrl::Instance();
-    formation->SelectCurrentFormation();
+    formation->MakeSelectionCurrent();
     PlayerData::Instance()->MarkFormationRolesBusy();
-    formation->CommitFormation(formation->GetSelectedFormation());
+    formation->StoreFormation(formation->GetSelectedFormation());
     Module4OpenDetailAfterSave(formation);
     if (MainWindow* main = MainWindow::Find())
         main->RefreshLevel();
@@ -360,37 +369,38 @@ void NetManager::OnMsg_4_51(NetMessage& m)
 {
     PacketBuffer& b = m.Payload;
     const uint8_t result = PacketIO::ReadByte(b);
-    const uint8_t value = PacketIO::ReadByte(b);
+    const uint8_t kind = PacketIO::ReadByte(b);
     Logged("(4,51)", "result", result);
     if (result != 1)
         return;
     if (Win28View* view = Win28View::Find())
-        view->OnSub51(value);
+        view->Slots().OnCollectReply(kind);
 }
 
 void NetManager::OnMsg_4_52(NetMessage& m)
 {
     PacketBuffer& b = m.Payload;
-    const uint8_t result = PacketIO::ReadByte(b);
-    const uint8_t a = PacketIO::ReadByte(b);
-    const uint16_t v = PacketIO::ReadUInt16(b);
-    const uint8_t c = PacketIO::ReadByte(b);
-    const int32_t d = PacketIO::ReadInt32(b);
-    const uint8_t e = PacketIO::ReadByte(b);
-    if (result == 1)
+    // The first byte is the query kind: 1 a window's query, any other the controller's.
+    const uint8_t kind = PacketIO::ReadByte(b);
+    const uint8_t role = PacketIO::ReadByte(b);
+    const uint16_t equipSlot = PacketIO::ReadUInt16(b);
+    const uint8_t extra = PacketIO::ReadByte(b);
+    const int32_t points = PacketIO::ReadInt32(b);
+    const uint8_t option = PacketIO::ReadByte(b);
+    if (kind == 1)
     {
         if (UIManager::IsShown(28))
             if (Win28View* view = Win28View::Find())
-                view->OnSub52(a, v, c, d, e);
+                view->Slots().OnSlotReply(role, equipSlot, extra, points, option);
         if (UIManager::IsShown(31))
             if (Win31View* view = Win31View::Find())
-                view->OnSub52(v);
+                view->OnTimedSlotAnswer(equipSlot);
         return;
     }
-    Mod4Marker record{};
-    record.Value0 = v;
-    record.Value2 = a;
-    Win13Ctrl::Instance()->OnSub52Failed(a, record);
+    TimedSlotRecord record{};
+    record.roleIndex = role;
+    record.equipSlot = equipSlot;
+    Win13Ctrl::Instance()->OnTimedSlotStatus(role, record);
 }
 
 void NetManager::OnMsg_4_53(NetMessage& m)
@@ -398,7 +408,7 @@ void NetManager::OnMsg_4_53(NetMessage& m)
     const uint8_t value = PacketIO::ReadByte(m.Payload);
     if (UIManager::IsShown(31))
         if (Win31View* view = Win31View::Find())
-            view->OnSub53(value);
+            view->OnFusionResult(value);
 }
 
 void NetManager::OnMsg_4_65(NetMessage& m)
@@ -412,8 +422,8 @@ void NetManager::OnMsg_4_65(NetMessage& m)
     UIManager::Back();
     if (!UIManager::IsShown(13))
         return;
-    if (Win13SlotPanel* panel = Win13SlotPanel::Find())
-        panel->ConfirmRole();
+    if (Win13View* view = Win13View::Find())
+        view->PostPanel().OnAssigned();
     PlayerData::Instance()->RefreshFormationRoleDetails();
 }
 
@@ -421,19 +431,17 @@ void NetManager::OnMsg_4_66(NetMessage& m)
 {
     PacketBuffer& b = m.Payload;
     Win13Ctrl* formation = Win13Ctrl::Instance();
-    for (ByteTriple& mark : formation->placeMarks)
+    for (PostRecord& post : formation->posts)
     {
-        mark.A = PacketIO::ReadByte(b);
-        mark.B = PacketIO::ReadByte(b);
-        mark.C = PacketIO::ReadByte(b);
+        post.rowId = PacketIO::ReadByte(b);
+        post.level = PacketIO::ReadByte(b);
+        post.roleIndex = PacketIO::ReadByte(b);
     }
-    Logged("(4,66)", "place marks", static_cast<int64_t>(formation->placeMarks.size()));
     Win13View* view = Win13View::Find();
-    if (!UIManager::IsShown(13) || !view || view->mode != 3)
+    if (!UIManager::IsShown(13) || !view || view->GetPage() != 3)
         return;
-    if (Win13SlotPanel* panel = Win13SlotPanel::Find())
-        panel->Refresh();
-    formation->RefreshSlotValues();
+    view->PostPanel().Refresh();
+    formation->RefreshFormationPower();
     PlayerData::Instance()->RefreshFormationRoleDetails();
 }
 
@@ -447,34 +455,54 @@ void NetManager::OnMsg_4_67(NetMessage& m)
     }
     NoticeText(68726);
     Win13View* view = Win13View::Find();
-    if (view && view->mode == 3)
-        if (Win13SlotPanel* panel = Win13SlotPanel::Find())
-            panel->PlaySlotEffect();
+    if (UIManager::IsShown(13) && view && view->GetPage() == 3)
+        view->PostPanel().PlayActionEffect();
 }
 
 void NetManager::OnMsg_4_68(NetMessage& m)
 {
-    const uint32_t value = PacketIO::ReadUInt32(m.Payload);
-    if (Win13View::Find())
-        if (Win13SlotPanel* panel = Win13SlotPanel::Find())
-            panel->SetValue(value);
+    const uint32_t cost = PacketIO::ReadUInt32(m.Payload);
+    if (Win13View* view = Win13View::Find())
+        view->PostPanel().OnUpgradeCost(cost);
 }
+
+namespace
+{
+// A figure block of (4,150): u16 role id, u8 value, u8 place.
+FigureRecord Module4ReadFigure(PacketBuffer& b)
+{
+    FigureRecord f;
+    f.roleId = PacketIO::ReadUInt16(b);
+    f.valueByte = PacketIO::ReadByte(b);
+    f.placeIndex = PacketIO::ReadByte(b);
+    return f;
+}
+
+// A member's figure block of (4,152) and (4,154): u16 a, u16 b, u32 c, u16 role id, u8 place.
+GroupFigure Module4ReadGroupFigure(PacketBuffer& b)
+{
+    GroupFigure f;
+    f.valueA = PacketIO::ReadUInt16(b);
+    f.valueB = PacketIO::ReadUInt16(b);
+    f.valueC = PacketIO::ReadUInt32(b);
+    f.roleId = PacketIO::ReadUInt16(b);
+    f.place = PacketIO::ReadByte(b);
+    return f;
+}
+} // namespace
 
 void NetManager::OnMsg_4_150(NetMessage& m)
 {
     PacketBuffer& b = m.Payload;
-    std::vector<Mod4Marker> records(6);
-    for (Mod4Marker& record : records)
-    {
-        record = Mod4Marker::Create();
-        PacketIO::ReadStruct(b, record);
-    }
+    std::array<FigureRecord, Win13Ctrl::kSlotCount> figures{};
+    for (FigureRecord& f : figures)
+        f = Module4ReadFigure(b);
+    SanitizeFigures(figures, "(4,150)");
     EquipRecord item = PlayerData::DefaultEquipRecord();
     PacketIO::ReadStruct(b, item);
     const uint16_t value = PacketIO::ReadUInt16(b);
-    Win13Ctrl* formation = Win13Ctrl::Instance();
-    formation->SetViewData(records, item, value);
-    formation->OpenForViewData();
+    Win13Ctrl::Instance()->SetViewedFormation(figures, item, value);
+    Win13Ctrl::OpenViewPage();
 }
 
 void NetManager::OnMsg_4_152(NetMessage& m)
@@ -482,20 +510,21 @@ void NetManager::OnMsg_4_152(NetMessage& m)
     PacketBuffer& b = m.Payload;
     if (PacketIO::ReadByte(b) != 1)
         return;
-    Win13EntryPanel* panel = Win13EntryPanel::Find();
-    for (int32_t index = 0; index < 3; ++index)
+    Win13View* view = Win13View::Find();
+    for (int32_t index = 0; index < Win13GroupPanel::kMembers; ++index)
     {
         const uint32_t id = PacketIO::ReadUInt32(b);
-        Ref<String> text = GameText::StripPadding(PacketIO::ReadFixedString(b, 16));
-        std::vector<Win13EntryItem> items;
-        items.push_back(Module4ReadEntryItem(b));
-        items.push_back(Module4ReadEntryItem(b));
-        if (panel)
-            panel->SetEntry(id, text, items, index);
+        Ref<String> name = PacketIO::ReadFixedString(b, 16);
+        std::array<GroupFigure, 2> figures{};
+        figures[0] = Module4ReadGroupFigure(b);
+        figures[1] = Module4ReadGroupFigure(b);
+        if (view)
+            view->GroupPanel().SetMember(id, name, figures, index);
     }
-    if (panel)
-        panel->Refresh();
-    Win13Ctrl::Instance()->RefreshColliders();
+    if (!view)
+        return;
+    view->GroupPanel().PublishFigures();
+    Win13Ctrl::Instance()->RefreshPlaceColliders();
 }
 
 void NetManager::OnMsg_4_153(NetMessage& m)
@@ -503,14 +532,14 @@ void NetManager::OnMsg_4_153(NetMessage& m)
     PacketBuffer& b = m.Payload;
     if (PacketIO::ReadByte(b) != 1)
         return;
-    std::vector<uint8_t> marks(6);
-    for (uint8_t& mark : marks)
-        mark = PacketIO::ReadByte(b);
-    if (Win13EntryPanel* panel = Win13EntryPanel::Find())
-    {
-        panel->SetMarks(marks);
-        panel->Refresh();
-    }
+    std::vector<uint8_t> places(6);
+    for (uint8_t& place : places)
+        place = PacketIO::ReadByte(b);
+    Win13View* view = Win13View::Find();
+    if (!view || !view->GroupPanel().HasMembers())
+        return;
+    view->GroupPanel().ApplyPlaces(places);
+    view->GroupPanel().PublishFigures();
 }
 
 void NetManager::OnMsg_4_154(NetMessage& m)
@@ -519,12 +548,12 @@ void NetManager::OnMsg_4_154(NetMessage& m)
     if (PacketIO::ReadByte(b) != 1)
         return;
     const uint32_t id = PacketIO::ReadUInt32(b);
-    const Win13EntryItem item = Module4ReadEntryItem(b);
-    if (Win13EntryPanel* panel = Win13EntryPanel::Find())
-    {
-        panel->SetSecondItem(id, item);
-        panel->Refresh();
-    }
+    const GroupFigure figure = Module4ReadGroupFigure(b);
+    Win13View* view = Win13View::Find();
+    if (!view || !view->GroupPanel().HasMembers())
+        return;
+    view->GroupPanel().UpdateSecondFigure(id, figure);
+    view->GroupPanel().PublishFigures();
 }
 
 // ---- Condition watch and role windows ----------------------------------------------------------

@@ -541,7 +541,7 @@ void RoleDetailWindowView::Close()
 {
     FloatTextCtrl::Instance()->ClearTexts();
     Win71Ctrl::Instance()->RefreshIfDirty();
-    Win13Ctrl::Instance()->SendPendingChanges();
+    Win13Ctrl::Instance()->SaveFormations();
     UIManager::BackToMain();
 }
 

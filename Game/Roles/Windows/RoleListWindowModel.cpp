@@ -1,6 +1,8 @@
 #include "Game/Roles/Windows/RoleListWindowModel.h"
 
+#include "Game/Characters/GameObjectPool.h"
 #include "Game/Formation/Win13Ctrl.h"
+#include "Game/Formation/Win28View.h"
 #include "Game/Player/PlayerData.h"
 #include "Game/Roles/RoleListFilter.h"
 #include "Game/Roles/RoleRowNames.h"
@@ -107,15 +109,16 @@ RoleListSlot RoleListWindowModel::Slot(int32_t row, int32_t column) const
         if (slot.status <= 1)
         {
             const Win13Ctrl* formation = Win13Ctrl::Instance();
-            slot.status = Win13Ctrl::IsInFormation(role, formation->GetSelectedFormation()) ? 1 : 0;
+            slot.status = formation->ContainsRole(role, formation->GetSelectedFormation()) ? 1 : 0;
             slot.clickable = true;
         }
         break;
     case 4:
+    case 5:
     case 6:
     case 7:
     case 8: slot.clickable = true; break;
-    default: break; // mode 5's placement pick waits for window 28's slots
+    default: break;
     }
     return slot;
 }
@@ -129,10 +132,11 @@ void RoleListWindowModel::Click(int32_t row, int32_t column)
     switch (mode)
     {
     case 1: filter->ShowRoleDetail(slot.role); break;
-    case 2: Win13Ctrl::Instance()->AddToFormation(slot.role); break;
-    case 3: Win13Ctrl::Instance()->PutInSelectedPlace(slot.role); break;
+    case 2: Win13Ctrl::Instance()->AddRole(slot.role); break;
+    case 3: Win13Ctrl::Instance()->ReplaceRole(slot.role); break;
     case 4:
     case 6: filter->SetMaterialSlot(slot.role, slotPos); break;
+    case 5: PickTimedSlotRole(slot.role); break;
     case 7:
     case 8:
         filter->listPickedRole = slot.role;
@@ -141,6 +145,30 @@ void RoleListWindowModel::Click(int32_t row, int32_t column)
         break;
     default: break;
     }
+}
+
+void RoleListWindowModel::PickTimedSlotRole(uint8_t role)
+{
+    // A role stands in one timed slot: a slot that held it is emptied, its row redrawn and its
+    // model released before the role goes into the chosen slot.
+    Win13Ctrl* ctrl = Win13Ctrl::Instance();
+    if (placementSlot >= Win13Ctrl::kTimedSlotCount)
+        return;
+    for (uint8_t t = 0; t < Win13Ctrl::kTimedSlotCount; ++t)
+    {
+        if (ctrl->GetTimedSlot(t).roleIndex != role)
+            continue;
+        ctrl->SetTimedSlotRole(t, 255);
+        if (Win28View* view = Win28View::Find())
+        {
+            view->RefreshRow(t);
+            view->ReleaseModel(t);
+        }
+        else
+            GameObjectPool::ReleaseAt(t);
+    }
+    ctrl->SetTimedSlotRole(placementSlot, role);
+    UIManager::Back();
 }
 
 void RoleListWindowModel::Rebuild(int32_t code)
@@ -188,7 +216,7 @@ void RoleListWindowModel::OnCloseClick()
         filter->Build(0, 0, 0, 0);
     else if (mode == 6)
         filter->Build(0, 0, 1, 0);
-    Win13Ctrl::Instance()->SendPendingChanges();
+    Win13Ctrl::Instance()->SaveFormations();
     UIManager::Back();
 }
 

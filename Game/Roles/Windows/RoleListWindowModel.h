@@ -45,6 +45,8 @@ public:
     RoleListSlot Slot(int32_t row, int32_t column) const;
     // A click on a shown slot.
     void Click(int32_t row, int32_t column);
+    // Mode 5: the picked role goes into timed slot placementSlot.
+    void PickTimedSlotRole(uint8_t role);
     void OnTabClick(int32_t code);
     void OnBackClick();
     void OnCloseClick();

@@ -3,6 +3,7 @@
 
 #include "Game/Behaviour/GameBehaviour.h"
 #include "Game/Text/GameSprites.h"
+#include "ScriptingAPI/Bindings/RectTransformBindings.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/UI/Graphic.h"
 #include "ScriptingAPI/UI/Image.h"
@@ -35,6 +36,20 @@ inline void SetSprite(const System::Ref<ZorvoEngine::UI::Image>& image, const Sy
 {
     if (!IsDead(image.Get()))
         image->set_sprite(System::As<ZorvoEngine::Sprite>(sprite));
+}
+
+// An image's size on its rect transform.
+inline void SetImageSize(const System::Ref<ZorvoEngine::UI::Image>& image, float width, float height)
+{
+    if (!IsDead(image.Get()))
+        image->get_rectTransform()->set_sizeDelta(ZorvoEngine::Vector2{width, height});
+}
+
+// A filled image's amount of have / need; a zero need gives an empty image.
+inline void SetFillOf(const System::Ref<ZorvoEngine::UI::Image>& image, float have, float need)
+{
+    if (!IsDead(image.Get()))
+        image->set_fillAmount(need == 0 ? 0.0f : have / need);
 }
 
 inline System::Ref<System::Object> NamedSprite(const char* name)

@@ -25,6 +25,8 @@ ZORVO_DEFINE_CLASS_IN(UISpriteLoader, "Assembly-CSharp.dll", "", "UISpriteLoader
 {
     ZORVO_METHOD(Awake);
     ZORVO_METHOD(OnDestroy);
+    // The sprite table holds its sprites (and so their textures) while the unused assets go.
+    ZORVO_STATIC_FIELD(s_Table, Private)
 }
 
 namespace

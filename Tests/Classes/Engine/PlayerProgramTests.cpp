@@ -282,7 +282,7 @@ TEST_F(PlayerProgram, SampleScreenshotShowsTheCharacterBentInMove)
 TEST_F(PlayerProgram, SampleScreenshotShowsTheGameCharacterAtBindPose)
 {
     SampleDataOptions options;
-    options.characterModel = true;
+    options.characterModel = AddSampleCharacterModel;
     ASSERT_TRUE(WriteSampleDataFolder(root + "/Data", options));
     Outcome outcome = RunPlayer("-batchmode -dataFolder '" + root + "/Data' -captureFramerate 10 -frames 12");
     EXPECT_EQ(outcome.status, 0);
@@ -482,7 +482,7 @@ TEST_F(PlayerProgram, SampleSceneInAWindowLeavesTheMainCamerasSceneInItsScreensh
 TEST_F(PlayerProgram, SampleGameWindowOpensThroughTheUiManagerWithItsBoxTipAndList)
 {
     SampleDataOptions options;
-    options.gameUi = true;
+    options.gameUi = AddSampleGameUi;
     ASSERT_TRUE(WriteSampleDataFolder(root + "/Data", options));
     Outcome outcome = RunPlayer("-batchmode -dataFolder '" + root + "/Data' -frames 12", "", true);
     EXPECT_EQ(outcome.status, 0);

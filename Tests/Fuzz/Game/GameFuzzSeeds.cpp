@@ -175,6 +175,60 @@ int main(int argc, char** argv)
                     name += "-" + std::to_string(n + 1);
                 Put("StateReplyFuzzer", name, W().u8(f.main).u8(f.sub).raw(f.payload).b);
             }
+    // Formation, cache, priced-action and guide replies with the client's requests between them:
+    // records of (selector, length, bytes); selectors from 29 on are the client's actions.
+    {
+        const auto rec = [](W& w, uint8_t selector, const Bytes& bytes) {
+            w.u8(selector).u8(static_cast<uint8_t>(bytes.size())).raw(bytes);
+        };
+        W formations;
+        formations.u8(0);
+        for (int f = 0; f < 3; ++f)
+        {
+            formations.u32(0xFFFFFFFF);
+            for (int s = 0; s < 6; ++s)
+                formations.u8(s < 2 ? static_cast<uint8_t>(f * 2 + s) : 255).u8(s < 2 ? static_cast<uint8_t>(s * 4) : 255);
+        }
+        W drag;
+        rec(drag, 2, formations.b);                 // (4,12)
+        rec(drag, 29 + 6, {0, 7, 0, 1});             // drag place 0 to 7 and save
+        rec(drag, 3, {1});                           // (4,13)
+        rec(drag, 1, {1});                           // (4,9) taken
+        Put("FormationReplyFuzzer", "drag-and-save", drag.b);
+        W refused;
+        rec(refused, 2, formations.b);
+        rec(refused, 29 + 6, {0, 4, 0, 0});
+        rec(refused, 29 + 6, {4, 8, 1, 1});
+        rec(refused, 1, {0});                        // refused
+        rec(refused, 1, {1});
+        rec(refused, 29 + 7, {});
+        Put("FormationReplyFuzzer", "refused-save", refused.b);
+        W cache;
+        rec(cache, 29 + 0, {3, 5, 250});             // queries of table 106, one id outside
+        rec(cache, 29 + 0, {5});
+        rec(cache, 18, {2, 3, 1, 2, 5, 3, 4});       // (4,106) answers both
+        rec(cache, 29 + 3, {24});
+        rec(cache, 24, {1, 24, 0, 0, 0, 0, 0, 0, 0, 0});
+        rec(cache, 25, {0, 1, 0});                   // (1,19)
+        Put("FormationReplyFuzzer", "cache-queries", cache.b);
+        W priced;
+        rec(priced, 29 + 4, {106, 0, 0});
+        rec(priced, 16, {1, 106, 0, 0, 3, 100, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+        rec(priced, 29 + 5, {106, 1, 0, 2, 0});
+        rec(priced, 17, {1, 106});                   // (3,31)
+        rec(priced, 6, {1});                         // (4,53)
+        Put("FormationReplyFuzzer", "priced-use", priced.b);
+        W figures;
+        W group;
+        for (int i = 0; i < 6; ++i)
+            group.u16(static_cast<uint16_t>(i + 1)).u8(1).u8(static_cast<uint8_t>(i == 5 ? 0 : i));
+        rec(figures, 13, group.b);                   // (4,152)
+        rec(figures, 14, {1});                       // (4,153)
+        rec(figures, 12, group.b);                   // (4,150)
+        rec(figures, 9, {1, 1, 0, 2, 0, 3, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}); // (4,66)
+        rec(figures, 5, {1, 1, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0});  // (4,52)
+        Put("FormationReplyFuzzer", "figures-posts-slots", figures.b);
+    }
     std::printf("seeds written to %s\n", argv[1]);
     // Skeleton poses: counts, then records of (7-bit name length, UTF-8 name, ten floats, modified).
     const auto poseRecord = [](const std::string& name, float x) {

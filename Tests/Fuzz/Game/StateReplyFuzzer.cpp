@@ -3,11 +3,17 @@
 // reply: main and sub when they name one of these replies, else the reply at their 16-bit value
 // (modulo the count) in main-sub order. After each reply the player's state keeps its shape:
 // 100 roles and role details, 3 formations of 6 places, flag arrays of 1,024 and 512 bytes, 512
-// step bytes, 20 effect slots, 100 counters and a bag of the extra slots + 12.
+// step bytes, 20 effect slots, 100 counters and a bag of the extra slots + 12. The player group's
+// tables agree with their counts (members and applicants by id, ranks within the members, at most
+// 30 ranking entries) and a selected position holding is one of its entries.
 
 #include "Game/Foundation/ReplySink.h"
+#include "Game/Module15/Win106Ctrl.h"
+#include "Game/Module15/Win118Ctrl.h"
 #include "Game/Network/NetManager.h"
 #include "Game/Player/PlayerData.h"
+#include "Game/PlayerGroup/Mod10Ctrl.h"
+#include "Game/PlayerGroup/Win138Ctrl.h"
 #include "Game/UI/GameUi.h"
 #include "Platform/Managed/Exception.h"
 #include "Tests/Fuzz/Game/FuzzGameUi.h"
@@ -63,6 +69,28 @@ void CheckShape(const PlayerData& p)
     Expect(LengthOf(p.Counters) == PlayerData::kCounterCount, "counters", LengthOf(p.Counters));
     Expect(LengthOf(p.Bag) == p.GetBagCapacity(), "bag", LengthOf(p.Bag));
 }
+
+void CheckGroup()
+{
+    const Mod10Ctrl& groups = *Mod10Ctrl::Instance();
+    const int32_t members = groups.GetMemberCount();
+    Expect(static_cast<int32_t>(groups.GetMembers().size()) == members, "member table", members);
+    for (int32_t i = 0; i < members; ++i)
+        Expect(groups.GetMemberAt(i).playerId != 0, "member by id", i);
+    int32_t ranked = 0;
+    for (int32_t rank = 1; rank <= GroupInfo::kRankRows; ++rank)
+    {
+        Expect(groups.GetRankCount(rank) >= 0, "rank count", groups.GetRankCount(rank));
+        ranked += groups.GetRankCount(rank);
+    }
+    Expect(ranked <= members, "ranked members", ranked);
+    for (int32_t i = 0; i < groups.GetApplicantCount(); ++i)
+        Expect(groups.GetApplicantAt(i).playerId != 0, "applicant by id", i);
+    const int64_t entries = static_cast<int64_t>(Win138Ctrl::Instance()->GetList().size());
+    Expect(entries <= Win138Ctrl::kEntries, "ranking entries", entries);
+    const Win118Ctrl& holdings = *Win118Ctrl::Instance();
+    Expect(holdings.GetSelected() <= 0 || holdings.IsValidIndex(holdings.GetSelected()), "selected holding", holdings.GetSelected());
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -85,6 +113,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     // A fresh player (as after a login that set the bag's extra slots) and fresh features.
     ReplySink::ResetSeams();
+    Mod10Ctrl::Release();
+    Win138Ctrl::Release();
+    Win106Ctrl::Release();
+    Win118Ctrl::Release();
     PlayerData::Release();
     PlayerData* player = PlayerData::Instance();
     player->SetExtraBagSlots(60);
@@ -115,6 +147,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     Expect(m.Payload.Pos >= 0 && m.Payload.Pos <= m.Payload.Length, "read position", m.Payload.Pos);
     CheckShape(*PlayerData::Instance());
+    CheckGroup();
     ReplySink::Take();
     return 0;
 }

@@ -161,6 +161,14 @@ TEST_F(BadgeRegistryTest, SetReplacesOrAddsAKeyButNotThePolledList)
     BadgeCheckerRegistry::Set(14000, 0, New<BadgeChecker21000>());
     EXPECT_EQ(BadgeCheckerRegistry::Get(18000, 0), replacement.Get());
     EXPECT_EQ(BadgeCheckerRegistry::Get(14000, 0)->GetClass(), BadgeChecker21000::StaticClass());
+    // Kinds that are not whole thousands, or far above the registered ones, are found as well.
+    for (const BadgeKey key : {BadgeKey{12345, 1}, BadgeKey{-1000, 0}, BadgeKey{90000, 2}})
+    {
+        Ref<BadgeChecker> added = New<BadgeChecker16000>();
+        BadgeCheckerRegistry::Set(key.kind, key.sub, added);
+        EXPECT_EQ(BadgeCheckerRegistry::Get(key.kind, key.sub), added.Get()) << key.kind;
+        EXPECT_NE(BadgeCheckerRegistry::Get(key.kind, key.sub + 1), added.Get()) << key.kind;
+    }
     // The replaced checker is still the one polled.
     EXPECT_TRUE(TickAt(2));
 }
@@ -196,6 +204,11 @@ TEST_F(BadgeRegistryTest, PolledCheckersRunEveryTwoSecondsOfServerTime)
         polled.push_back(TickAt(18));
     EXPECT_EQ(polled, (std::vector<bool>{true, true, true, true, true, true, false}));
     EXPECT_EQ(FakeSources::polls, 3 + 6);
+
+    // More than ten intervals behind: one poll, then the next 2 s from now.
+    EXPECT_TRUE(TickAt(100));
+    EXPECT_EQ(BadgeCheckerRegistry::NextPollTicks(), At(102).get_Ticks());
+    EXPECT_FALSE(TickAt(101));
 }
 
 TEST_F(BadgeRegistryTest, PollingReachesOnlyThePolledCheckers)

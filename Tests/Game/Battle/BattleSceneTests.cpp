@@ -6,6 +6,7 @@
 #include "Game/Battle/Random/TableRandom.h"
 #include "Game/Battle/BattleFlow.h"
 #include "Game/Battle/BattleScene.h"
+#include "Game/Module15/Win130Ctrl.h"
 #include "Game/Battle/BattleSupport.h"
 #include "Game/Battle/BattleUnit.h"
 #include "Game/Battle/BattleUnitView.h"
@@ -974,11 +975,15 @@ TEST_F(BattleReplyTest, PartiesWatchedFightsAndFightLists)
     EXPECT_EQ(scene()->enemyFormations->get_Item(1)->Data()[1]->GetUnitId(), 0);
 
     ReplySink::Clear();
+    Win130Ctrl::Release();
     Reply(5, 51,
           Tools::ByteWriter().U8(1).U32(9001).U8(2).Raw(Tools::Bytes(8, 0)).Raw(OwnerName("A")).Raw(Tools::Bytes(8, 0))
               .Raw(OwnerName("B")),
           &NetManager::OnMsg_5_51);
-    EXPECT_EQ(ReplySink::LinesOf("Win130Ctrl").size(), 1u);
+    ASSERT_EQ(Win130Ctrl::Instance()->GetBattleRecordCount(), 1);
+    EXPECT_EQ(Win130Ctrl::Instance()->GetBattleRecord(0).battleId, 9001u);
+    EXPECT_EQ(Win130Ctrl::Instance()->GetBattleRecord(0).sides[1].name->ToUtf8(), "B");
+    Win130Ctrl::Release();
 
     scene()->ResetForTests();
     // Place 2 starts with 5 of its 9 hit points, place 3 full; a start above the maximum is the

@@ -136,13 +136,15 @@ TEST_F(ConversationTest, SummariesGoWhereTheirPurposeSays)
     EXPECT_EQ(Mod1Sub5Ctrl::Instance()->Profile.PlayerId, 8);
     Deliver(1, 5, ByteWriter().U8(106).U8(1).Raw(Brief(9, "Ma")));
     EXPECT_EQ(Mod1Sub5Ctrl::Instance()->Profile.PlayerId, 8);
-    // Purpose 137 reaches the group controller; 138 only while its window is shown.
+    // Purpose 137 reaches the group controller, which shows the player's card; 138 only while its
+    // window is shown.
     TakeCalls();
     Deliver(1, 5, ByteWriter().U8(137).U8(1).Raw(Brief(9, "Ma")));
+    EXPECT_EQ(Mod1Sub5Ctrl::Instance()->Profile.PlayerId, 9);
     Deliver(1, 5, ByteWriter().U8(138).U8(1).Raw(Brief(9, "Ma")));
     LoadWindow(138);
     Deliver(1, 5, ByteWriter().U8(138).U8(1).Raw(Brief(9, "Ma")));
-    EXPECT_EQ(TakeCalls(), (Lines{"Mod10Ctrl.OnPlayerCard(9, \"Ma\")", "Win138View.OnRankingNames([9])"}));
+    EXPECT_EQ(TakeCalls(), (Lines{"Win138View.OnRankingNames([9])"}));
     // The texts of the card.
     UseTexts({21461, 20948});
     EXPECT_EQ(Mod1Sub5Ctrl::GetTitleText(0)->ToUtf8(), "T21461");

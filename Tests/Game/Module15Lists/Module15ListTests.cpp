@@ -344,7 +344,7 @@ TEST_F(Module15ListTest, Window79IsOfferedOnlyWhenEveryConditionHolds)
     EXPECT_EQ(ui.CountEvents(RecordingGameUi::WindowEvent::kNavigate, 79), 1);
 
     // The periodic reset forgets the entries and the value.
-    Win79Ctrl::Instance()->AddEntry(3, Win79Entry{});
+    Win79Ctrl::Instance()->AddEntry(3, Win79WireEntry{});
     player->OnPeriodicReset(false, false);
     EXPECT_EQ(Win79Ctrl::Instance()->EntryCount(), 0u);
     EXPECT_EQ(Win79Ctrl::Instance()->GetValue(), 0u);

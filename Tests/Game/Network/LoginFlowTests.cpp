@@ -190,9 +190,13 @@ TEST_F(LoginFlowTest, AccountLoginStoresTheProfile)
     EXPECT_EQ(p->GetCounterEntryAt(4).Value, 9);
     EXPECT_FALSE(NetManager::IsAwaitingReply());
     EXPECT_FALSE(LoginCtrl::Instance()->IsLoginPending());
-    // Only the lead role's option counters, asked once the login succeeded, are awaited.
-    EXPECT_EQ(RequestWaitCtrl::Instance()->Count(), 1);
+    // Only the lead role's option counters and the loads of the module-15 features that keep the
+    // main window's marks (the calendar, the bout and the timed reward's entries and its two
+    // statuses), asked once the login succeeded, are awaited.
+    EXPECT_EQ(RequestWaitCtrl::Instance()->Count(), 6);
     EXPECT_EQ(RequestWaitCtrl::Instance()->IndexOf(RequestWaitKind::Network, 4, 25), 0);
+    EXPECT_EQ(RequestWaitCtrl::Instance()->IndexOf(RequestWaitKind::Network, 15, 2), 1);
+    EXPECT_EQ(RequestWaitCtrl::Instance()->IndexOf(RequestWaitKind::Network, 15, 24), 4);
     EXPECT_TRUE(server.WaitFor(4, 25, 1, 2000));
     EXPECT_EQ(ui.CountEvents(RecordingGameUi::WindowEvent::kClose, kWindowLogin), 1);
     EXPECT_EQ(ui.CountEvents(RecordingGameUi::WindowEvent::kNavigate, kWindowMain), 1);

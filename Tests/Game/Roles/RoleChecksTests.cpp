@@ -18,6 +18,8 @@
 #include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
 #include "Tests/Support/GameUi/RecordingGameUi.h"
 
+#include "Game/Formation/Win13Ctrl.h"
+
 #include <gtest/gtest.h>
 
 namespace Game
@@ -246,6 +248,7 @@ TEST_F(RoleChecksTest, FormationHintsMarkEveryFeatureAFormationRoleQualifiesFor)
     EXPECT_FALSE(f->HasRoleHint(1, false)) << "not in the formation";
     EXPECT_FALSE(f->CheckFormationHints());
     p->SetFormationSlotRaw(p->GetCurrentFormationIndex(), 1, FormationSlot{1, 0});
+    Win13Ctrl::Instance()->LoadFormations();
     EXPECT_TRUE(f->HasRoleHint(1, false));
     EXPECT_TRUE(hinted(Win33Ctrl::kStarAdvance));
     EXPECT_FALSE(hinted(Win33Ctrl::kTraining));

@@ -232,6 +232,7 @@ TEST_F(RoleStatTest, NewBonusesAreFlaggedForARoleInTheCurrentFormation)
 {
     PlayerData* p = PlayerData::Instance();
     p->SetFormationSlotRaw(p->GetCurrentFormationIndex(), 0, FormationSlot{0, 0});
+    Win13Ctrl::Instance()->LoadFormations();
     RoleDetailRecord before = NewRecord<RoleDetailRecord>();
     RoleDetailRecord after = NewRecord<RoleDetailRecord>();
     before.talentBits = 0x01;

@@ -51,6 +51,7 @@ void ReplyExchangeTest::SetUp()
     ASSERT_TRUE(server.WaitForConnections(1, 3000));
     PlayerData::Instance();
     log.Clear();
+    sentSeen = server.Received().size();
 }
 
 void ReplyExchangeTest::TearDown()
@@ -111,6 +112,24 @@ int ReplyExchangeTest::CountSent(uint8_t main, uint8_t sub)
     NetManager::SendRequest(kSentinelMain, kMarkerSub, false);
     EXPECT_TRUE(server.WaitFor(kSentinelMain, kMarkerSub, markers, 3000));
     return server.CountReceived(main, sub);
+}
+
+Tools::Bytes ReplyExchangeTest::Sent(uint8_t main, uint8_t sub, int n)
+{
+    EXPECT_TRUE(server.WaitFor(main, sub, n, 3000)) << "(" << int(main) << "," << int(sub) << ") #" << n << " was not sent";
+    return SentPayload(main, sub, n);
+}
+
+std::vector<std::string> ReplyExchangeTest::TakeSentPairs()
+{
+    CountSent(kSentinelMain, kMarkerSub);
+    std::vector<std::string> pairs;
+    const std::vector<Tools::ReceivedFrame> frames = server.Received();
+    for (size_t i = sentSeen; i < frames.size(); ++i)
+        if (frames[i].main != kSentinelMain)
+            pairs.push_back(std::to_string(frames[i].main) + "," + std::to_string(frames[i].sub));
+    sentSeen = frames.size();
+    return pairs;
 }
 
 std::vector<std::string> ReplyExchangeTest::TakeCalls()

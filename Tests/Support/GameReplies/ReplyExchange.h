@@ -33,6 +33,11 @@ protected:
     // The number of frames of the pair the server got, counted once every request sent so far has
     // arrived (the client sends a marker frame and the server waits for it).
     int CountSent(uint8_t main, uint8_t sub);
+    // As SentPayload, a failure when the frame did not come.
+    Tools::Bytes Sent(uint8_t main, uint8_t sub, int n = 1);
+    // The pairs of the frames the server got since the last call, as "main,sub", once every
+    // request sent so far has arrived.
+    std::vector<std::string> TakeSentPairs();
     // The recorded calls of the seams since the last Take.
     std::vector<std::string> TakeCalls();
     // The texts of the messages shown since the last call, each as "type:text".
@@ -45,6 +50,7 @@ protected:
     Tools::TestGameServer server;
     RecordingGameUi ui;
     LogCapture log;
+    size_t sentSeen = 0;
 };
 
 // A table case: the pair, its payload, what the calls and messages must be.

@@ -1,6 +1,7 @@
 // The content build: descriptions that do not fit are refused naming the file, the object and the
-// field; bundle lists, packs, tables and texts are written with the sizes of what they name; a build
-// that is stopped leaves the data folder as it was.
+// field; bundle lists, packs, tables and texts are written with the sizes of what they name; a part
+// of a file that C++ writes keeps its types beside the file's own; a build that is stopped leaves
+// the data folder as it was.
 
 #include <gtest/gtest.h>
 
@@ -8,49 +9,27 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "Game/Assets/PathUtil.h"
 #include "Game/Foundation/BundleCatalog.h"
+#include "Runtime/ObjectModel/ClassIDs.h"
+#include "Tests/Tools/Content/ContentTestFolder.h"
 #include "Tools/Content/ContentBuild.h"
-#include "Tests/Support/TestFolders.h"
+#include "Tools/Content/ContentDump.h"
+#include "Tools/SampleData/SceneRecords.h"
+#include "Tools/SerializedFile/SerializedFileWriter.h"
 
 namespace
 {
 namespace fs = std::filesystem;
 using Content::Json;
 
-class ContentBuildTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        std::string patternText = TestFolderPattern("zorvo-content");
-        char* pattern = patternText.data();
-        root = mkdtemp(pattern);
-    }
-    void TearDown() override { fs::remove_all(root); }
+using ContentBuildTest = ContentFolderTest;
 
-    // Descriptions given in memory, named like files of a folder.
-    Content::ContentBuildOptions Options(std::vector<std::pair<std::string, Json>> documents)
-    {
-        Content::ContentBuildOptions options;
-        options.documents = std::move(documents);
-        options.output = root + "/Data";
-        return options;
-    }
-
-    std::string root;
-};
-
-const char* const kTemplates = R"({"templates": {
-  "Panel": {"params": {"color": {"r": 1, "g": 1, "b": 1, "a": 1}, "shown": true},
-            "node": {"name": "panel", "active": "${shown}", "components": [{"Image": {"m_Color": "${color}"}}]}},
-  "Button": {"params": {"caption": "", "calls": []},
-             "node": {"name": "button", "components": [{"Image": {}}, {"Button": {"m_TargetGraphic": ".", "m_OnClick": {"m_PersistentGroup": {"m_Entries": "${calls}"}}}}],
-                      "children": [{"name": "Label", "rect": "stretch", "components": [{"Text": {"m_Text": "[${caption}]"}}]}]}}
-}})";
 
 TEST_F(ContentBuildTest, ADescriptionThatDoesNotFitIsRefusedNamingTheFileTheObjectAndTheField)
 {
@@ -84,13 +63,20 @@ TEST_F(ContentBuildTest, ADescriptionThatDoesNotFitIsRefusedNamingTheFileTheObje
          "ui.json: GameObject: version: the description is of version 3, but GameObject stores version 4"},
         {"unknown template parameter", R"({"file": "a.assets", "gameObjects": [{"use": "Panel", "name": "P", "colour": 1}]})",
          "ui.json: P: colour: the template Panel has no parameter of this name"},
+        {"unknown value", R"({"file": "a.assets", "objects": [{"Material": {"m_Name": "${orange}"}}]})", "ui.json: ${orange}: no value is called orange"},
+        {"rows for no bundle", R"({"rows": "@server/none.bundle", "tables": {"TextRow": [{"id": 1, "text": "a"}]}})",
+         "rows for @server/none.bundle: no bundle description builds it"},
+        {"a name listed twice",
+         R"([{"catalogue": "list.json"}, {"bundle": "a.bundle", "list": {"file": "list.json"}, "tables": {"TextRow": []}},
+             {"bundle": "b.bundle", "list": {"file": "list.json"}, "tables": {"TextRow": []}}])",
+         "ui.json[0]: TextRow: the list names TextRow twice"},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
         Content::BuiltContent built;
         std::string error;
-        EXPECT_FALSE(Content::BuildContentInMemory(Options({{"templates.json", Json::parse(kTemplates)}, {"ui.json", Json::parse(c.document)}}),
+        EXPECT_FALSE(Content::BuildContentInMemory(Options({{"templates.json", Json::parse(kContentTestTemplates)}, {"ui.json", Json::parse(c.document)}}),
                                                    built, &error));
         EXPECT_EQ(error.substr(0, std::strlen(c.message)), c.message) << error;
     }
@@ -106,9 +92,12 @@ TEST_F(ContentBuildTest, TablesPacksTextsAndListsWithTheSizesOfWhatTheyName)
                         "entries": {"text/notice": {"text": "", "bundle": "notice", "version": 2, "size": {"of": "@server/patch/notice.pack"}}}})"),
         Json::parse(R"({"catalogue": "Raw/bundles.json", "encipher": true})"),
         Json::parse(R"({"text": "Raw/notes.txt", "content": "notes\n"})"),
+        // Rows another description adds to the bundle's tables (a table of its own here).
+        Json::parse(R"({"rows": "@server/tables.bundle", "tables": {"TextRow": [{"id": 1, "text": "One"}]}})"),
     };
     Content::ContentBuildOptions options =
-        Options({{"t.json", documents[0]}, {"p.json", documents[1]}, {"l.json", documents[2]}, {"b.json", documents[3]}, {"n.json", documents[4]}});
+        Options({{"t.json", documents[0]}, {"p.json", documents[1]}, {"l.json", documents[2]}, {"b.json", documents[3]}, {"n.json", documents[4]},
+                 {"r.json", documents[5]}});
     options.roots["server"] = root + "/Server";
     options.roots["device"] = "";
     std::string error;
@@ -123,8 +112,61 @@ TEST_F(ContentBuildTest, TablesPacksTextsAndListsWithTheSizesOfWhatTheyName)
     std::ifstream listFile(root + "/Data/Raw/bundles.json", std::ios::binary);
     const std::string enciphered((std::istreambuf_iterator<char>(listFile)), std::istreambuf_iterator<char>());
     EXPECT_EQ(enciphered.find("RolePictureRow"), std::string::npos);
+    const Game::BundleCatalog list = Game::BundleCatalog::Parse(Game::PathUtil::Decipher(enciphered), "list");
+    const int64_t tablesSize = int64_t(fs::file_size(root + "/Server/tables.bundle"));
+    EXPECT_EQ(*list.Find("RolePictureRow"), Game::BundleCatalogEntry("RolePictureRow", "tables/RolePictureRow", "tables", 1, tablesSize));
+    EXPECT_EQ(*list.Find("TextRow"), Game::BundleCatalogEntry("TextRow", "tables/TextRow", "tables", 1, tablesSize));
     std::ifstream notes(root + "/Data/Raw/notes.txt");
     EXPECT_EQ(std::string((std::istreambuf_iterator<char>(notes)), std::istreambuf_iterator<char>()), "notes\n");
+}
+
+TEST_F(ContentBuildTest, APartOfAFileWrittenElsewhereKeepsItsTypesBesideTheFilesOwn)
+{
+    // The sample tools write script objects without the properties hash the engine stores.
+    SerializedFileWriter writer(15, false);
+    SceneRecords::MonoScriptRecord before;
+    before.name = before.className = "Before";
+    writer.AddObject(2, int16_t(ClassID_MonoScript), before, ClassID_MonoScript);
+    const Json part = Json::parse(R"({"file": "shared.assets", "gameObjects": [{"name": "Root", "rect": "stretch",
+                                      "components": [{"Image": {"m_Color": [1, 0, 0, 1]}}], "asset": "ui/root"}]})");
+    std::vector<std::pair<std::string, int64_t>> assets;
+    std::string error;
+    ASSERT_TRUE(Content::AddContentInto(writer, Options({{"part.json", part}}), 100, {}, assets, &error)) << error;
+    SceneRecords::MonoScriptRecord after;
+    after.name = after.className = "After";
+    writer.AddObject(3, int16_t(ClassID_MonoScript), after, ClassID_MonoScript);
+    ASSERT_EQ(assets.size(), 1u);
+    EXPECT_EQ(assets[0].first, "ui/root");
+    EXPECT_GE(assets[0].second, 100);
+
+    // Every object reads back by its own type: the tool's scripts by the tool's, the part's by the
+    // engine's (which stores the properties hash).
+    const Json dump = Content::DumpDataFile(writer.Finish());
+    std::map<int64_t, Json> objects;
+    for (const Json& object : dump["objects"])
+    {
+        EXPECT_FALSE(object.contains("error")) << object.dump();
+        objects[object["id"].get<int64_t>()] = object;
+    }
+    std::vector<std::string> scripts;
+    int64_t imageScript = 0;
+    for (const auto& [id, object] : objects)
+    {
+        if (object["class"] == ClassID_MonoScript)
+        {
+            scripts.push_back(object["fields"]["m_ClassName"].get<std::string>());
+            EXPECT_EQ(object["fields"].contains("bytes"), id >= 100) << object.dump();
+        }
+        else if (object["class"] == ClassID_MonoBehaviour)
+        {
+            EXPECT_GE(id, 100);
+            imageScript = object["fields"]["m_Script"]["m_PathID"].get<int64_t>();
+            EXPECT_EQ(object["fields"]["m_Color"]["r"], 1.0);
+        }
+    }
+    EXPECT_EQ(scripts, (std::vector<std::string>{"Before", "After", "Image"}));
+    ASSERT_EQ(objects.count(imageScript), 1u);
+    EXPECT_EQ(objects[imageScript]["fields"]["m_ClassName"], "Image");
 }
 
 TEST_F(ContentBuildTest, AStoppedBuildLeavesTheDataFolderAsItWasAndTheNextOneReplacesItWhole)

@@ -13,38 +13,23 @@
 #include "Runtime/ObjectModel/Object.h"
 #include "Runtime/Serialization/PersistentManager.h"
 #include "Runtime/Transform/Transform.h"
+#include "Tests/Tools/Content/ContentTestFolder.h"
 #include "Tools/Content/ContentBuild.h"
 #include "Tools/Content/LiveLayouts.h"
-#include "Tests/Support/TestFolders.h"
 
 namespace
 {
 namespace fs = std::filesystem;
 using Content::Json;
 
-class ContentPrefabTest : public ::testing::Test
+class ContentPrefabTest : public ContentFolderTest
 {
 protected:
-    void SetUp() override
-    {
-        std::string patternText = TestFolderPattern("zorvo-content");
-        char* pattern = patternText.data();
-        root = mkdtemp(pattern);
-    }
     void TearDown() override
     {
         for (const std::string& file : loadedFiles)
             GetPersistentManager().UnloadStream(file);
-        fs::remove_all(root);
-    }
-
-    // A description given in memory, named like a file of the folder.
-    Content::ContentBuildOptions Options(std::vector<std::pair<std::string, Json>> documents)
-    {
-        Content::ContentBuildOptions options;
-        options.documents = std::move(documents);
-        options.output = root + "/Data";
-        return options;
+        ContentFolderTest::TearDown();
     }
 
     // The bundle's serialized file loaded by the engine; answers the loaded object of a local ID.
@@ -66,17 +51,9 @@ protected:
         return Content::DecodeStored(tree, Content::WriteObject(object));
     }
 
-    std::string root;
     std::vector<std::string> loadedFiles;
 };
 
-const char* const kTemplates = R"({"templates": {
-  "Panel": {"params": {"color": {"r": 1, "g": 1, "b": 1, "a": 1}, "shown": true},
-            "node": {"name": "panel", "active": "${shown}", "components": [{"Image": {"m_Color": "${color}"}}]}},
-  "Button": {"params": {"caption": "", "calls": []},
-             "node": {"name": "button", "components": [{"Image": {}}, {"Button": {"m_TargetGraphic": ".", "m_OnClick": {"m_PersistentGroup": {"m_Entries": "${calls}"}}}}],
-                      "children": [{"name": "Label", "rect": "stretch", "components": [{"Text": {"m_Text": "[${caption}]"}}]}]}}
-}})";
 
 const char* const kWindow = R"({
   "bundle": "@server/ui.bundle",
@@ -99,7 +76,7 @@ TEST_F(ContentPrefabTest, APrefabOfTheBundleLoadsWithItsTreeComponentsAndReferen
     std::string error;
     const Json window = Json::parse(kWindow);
     const Json catalogue = Json::parse(R"({"catalogue": "Raw/bundles.json"})");
-    ASSERT_TRUE(Content::BuildContentInMemory(Options({{"templates.json", Json::parse(kTemplates)}, {"ui.json", window}, {"lists.json", catalogue}}),
+    ASSERT_TRUE(Content::BuildContentInMemory(Options({{"templates.json", Json::parse(kContentTestTemplates)}, {"ui.json", window}, {"lists.json", catalogue}}),
                                               built, &error))
         << error;
     const Content::BuiltBundle& bundle = built.bundles.at("@server/ui.bundle");

@@ -1,17 +1,26 @@
-// The reply probe: its state differences, and the player-state scenario of the test game server
-// played through a login with every reply reported.
+// The reply probe: its state differences, the player-state scenario of the test game server
+// played through a login with every reply reported, and the feature walk of netprobe --features.
 
 #include "Game/Data/ConfigTables.h"
 #include "Game/Foundation/ReplySink.h"
 #include "Game/Login/LoginCtrl.h"
 #include "Game/Login/RequestWaitCtrl.h"
 #include "Game/Login/SettingsStore.h"
+#include "Game/Module15/Win106Ctrl.h"
+#include "Game/Module15Lists/ActivePackage.h"
+#include "Game/Module15Lists/Mod15Sub1Ctrl.h"
+#include "Game/Module4/Mod3Sub30Ctrl.h"
+#include "Game/Module4/Mod4Sub106Ctrl.h"
 #include "Game/Network/NetManager.h"
 #include "Game/Network/PacketIO.h"
 #include "Game/Player/PlayerData.h"
+#include "Game/PlayerGroup/Mod10Ctrl.h"
+#include "Game/SignIn/Mod15Sub3Ctrl.h"
+#include "Game/TappingBout/Win110Ctrl.h"
 #include "Platform/iOS/Folders.h"
 #include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
 #include "Tests/Support/GameUi/RecordingGameUi.h"
+#include "Tools/NetProbe/FeatureProbe.h"
 #include "Tools/NetProbe/StateProbe.h"
 #include "Tools/NetProbe/TableFolder.h"
 #include "Tools/Tables/TableTool.h"
@@ -127,6 +136,19 @@ protected:
         std::filesystem::remove_all(m_Home);
     }
 
+    // The server plays the scenario file; the client logs in to it.
+    void PlayAndLogIn(const char* file)
+    {
+        Tools::Scenario scenario;
+        std::string error;
+        ASSERT_TRUE(Tools::Scenario::Load(file, scenario, error)) << error;
+        Tools::ApplyScenario(server, scenario);
+        ASSERT_TRUE(server.Start(0));
+        ConfigTables::SetServerList({{1, "Probe", "127.0.0.1:" + std::to_string(server.Port())}});
+        PlayerData::Instance()->SetServerId(1);
+        LoginCtrl::Instance()->LoginWithAccount("alice", "probe");
+    }
+
     bool Has(const std::string& line) const { return std::find(lines.begin(), lines.end(), line) != lines.end(); }
     bool HasPrefix(const std::string& prefix) const
     {
@@ -142,14 +164,7 @@ protected:
 
 TEST_F(StateScenarioTest, EveryReplyIsReportedWithWhatItChanged)
 {
-    Tools::Scenario scenario;
-    std::string error;
-    ASSERT_TRUE(Tools::Scenario::Load(NETPROBE_STATE_SCENARIO, scenario, error)) << error;
-    Tools::ApplyScenario(server, scenario);
-    ASSERT_TRUE(server.Start(0));
-    ConfigTables::SetServerList({{1, "Probe", "127.0.0.1:" + std::to_string(server.Port())}});
-    PlayerData::Instance()->SetServerId(1);
-    LoginCtrl::Instance()->LoginWithAccount("alice", "probe");
+    ASSERT_NO_FATAL_FAILURE(PlayAndLogIn(NETPROBE_STATE_SCENARIO));
 
     // Every pair of modules 2-4, 6-11, 15, 19, 99 and 254 that has a handler is in the scenario.
     const std::set<int> modules = {2, 3, 4, 6, 7, 8, 9, 10, 11, 15, 19, 99, 254};
@@ -221,6 +236,95 @@ TEST_F(StateScenarioTest, EveryReplyIsReportedWithWhatItChanged)
              "  call HomeSceneManager.StartMapEntry(101, 0, 0, false, 12.5, -4)",
          })
         EXPECT_TRUE(Has(expected)) << expected;
+}
+
+// The features the walk drives start and end without state, entries or hooks.
+void ReleaseWalkedFeatures()
+{
+    Mod10Ctrl::Release();
+    Mod15Sub3Ctrl::Release();
+    Win106Ctrl::Release();
+    Win110Ctrl::Release();
+    Mod15Sub1Ctrl::Release();
+    Mod4Sub106Ctrl::Release();
+    Mod3Sub30Ctrl::Release();
+    Mod15Sub1Ctrl::GetHooks() = Mod15Sub1Ctrl::Hooks{};
+    ActivePackage::DailyWindowTest() = nullptr;
+    Mod3Sub30Ctrl::SetAction9Listener(nullptr);
+    Tools::SetStateExtension(nullptr);
+}
+
+TEST_F(StateScenarioTest, TheFeatureWalkShowsTheGroupCalendarRankingAndBout)
+{
+    ReleaseWalkedFeatures();
+    // Only the main window is shown, as netprobe's default.
+    ui.shown = {2};
+    std::ostringstream tables;
+    ASSERT_TRUE(Tools::LoadTableFolder(NETPROBE_FEATURE_TABLES, tables)) << tables.str();
+    Tools::InstallFeatureHooks();
+    Tools::SetStateExtension(&Tools::AddFeatureState);
+    ASSERT_NO_FATAL_FAILURE(PlayAndLogIn(NETPROBE_FEATURE_SCENARIO));
+
+    // A step once the last one's replies stopped for a moment and nothing is awaited; the walk is
+    // over a second after its last reply.
+    Tools::FeatureWalk walk(1);
+    using Clock = std::chrono::steady_clock;
+    const auto end = Clock::now() + std::chrono::seconds(60);
+    auto lastReply = Clock::now();
+    int replies = 0;
+    bool walking = true;
+    while (Clock::now() < end && (walking || Clock::now() - lastReply < std::chrono::seconds(1)))
+    {
+        BehaviourTest::Frame();
+        NetManager::PumpReceive();
+        if (NetManager::Queue())
+            PacketIO::DispatchQueued(*NetManager::Queue());
+        if (Tools::ProbedReplyCount() != replies)
+        {
+            replies = Tools::ProbedReplyCount();
+            lastReply = Clock::now();
+        }
+        if (LoginCtrl::Instance()->GetLoginState())
+        {
+            const bool quiet = Clock::now() - lastReply > std::chrono::milliseconds(200) && RequestWaitCtrl::Instance()->Count() == 0;
+            walking = walk.Update(quiet, [this](const std::string& line) { lines.push_back(line); });
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_FALSE(walking);
+
+    std::string all;
+    for (const std::string& line : lines)
+        all += line + "\n";
+    for (const char* expected : {
+             "  calendar: 31 days, 0 claimed, today open, next day 1 -> 31 days, 3 claimed, today open, next day 4",
+             "  calendar make-ups: 2 left at 0 -> 2 left at 50",
+             "netprobe: searches group 5",
+             "  group found: 5 \"Shu\" led by Guan",
+             "  group id: 0 -> 5",
+             "  group: 5 \"Shu\" level 3, 0 members -> 5 \"Shu\" level 3, 3 members",
+             "  group members:  -> Guan (rank 1), Hero (rank 2), Zhang (rank 3)",
+             "  group ranks: 1: 0/1, 2: 0/2, 3: 0/9 -> 1: 1/1, 2: 1/2, 3: 1/9",
+             "  group own rank: 0 -> 2",
+             "  group applicants: 0 -> 1",
+             "  group log: 0 lines -> 1 lines",
+             "  calendar marks: xxxT........................... -> xxxxT..........................",
+             "  ranking own: rank 21, score 900",
+             "  ranking: 3 records: 1 Zhou 3000, 2 Lu 2500, 3 Sun 2000 -> 4 records: 1 Zhou 3000, 2 Lu 2500, 3 Sun 2000, 21 Hero 900",
+             "netprobe: plays a bout (rolls of seed 1)",
+             "  bout: score 30 of 30, result 0 -> score 30 of 30, result 2",
+             "  group: gone",
+             "  group id: 5 -> 0",
+         })
+        EXPECT_TRUE(Has(expected)) << expected << "\n" << all;
+    // The search showed the group; leaving was confirmed.
+    ASSERT_FALSE(ui.dialogs.empty());
+    EXPECT_EQ(ui.dialogs[0].body, "Shu (group 5, 3 members), led by Guan");
+    ASSERT_FALSE(ui.messages.empty());
+    EXPECT_EQ(ui.messages.back().text, "You left the group.");
+    // The bout reported its score once: the request the scenario answers with result 2.
+    EXPECT_EQ(server.CountReceived(15, 4), 1);
+    ReleaseWalkedFeatures();
 }
 } // namespace
 } // namespace Game

@@ -19,8 +19,6 @@
 #include "Game/Module4/Mod4Sub106Ctrl.h"
 #include "Game/Module4/Win36View.h"
 #include "Game/Module4/Win85Ctrl.h"
-#include "Game/Formation/Win13Ctrl.h"
-#include "Game/Formation/Win13View.h"
 #include "Game/Network/NetManager.h"
 #include "Game/Player/PlayerData.h"
 #include "Tests/Game/Network/Replies/FeatureReplyRun.h"
@@ -279,57 +277,6 @@ TEST_F(FeatureReplyTest, Module4RoleWindowsAndConditionWatch)
     PlayerData::Instance()->SetProfile(profile);
     Deliver(4, 118, ByteWriter().U32(99).U16(8));
     EXPECT_EQ(ConditionWatchCtrl::Instance()->ownDisplayValue, 8);
-}
-
-TEST_F(FeatureReplyTest, Module4FormationWindows)
-{
-    Run({
-        {4, 8, ByteWriter().U8(1), {"Win13Ctrl.ApplyPendingEquip()", "MainWindow.RefreshPlayerInfo(true)"}, {}, {kWindowMain}},
-        {4, 8, ByteWriter().U8(2), {}},
-        {4, 9, ByteWriter().U8(1).U8(2), {"Win13Ctrl.CommitFormation(2)", "Win13Ctrl.CountDownSaves()", "Win13Ctrl.RebuildPending()"}},
-        {4, 13, ByteWriter().U8(0), {"Win13Ctrl.SelectCurrentFormation()", "Win13Ctrl.CommitFormation(0)", "MainWindow.RefreshLevel()"}, {}, {kWindowMain}},
-        {4, 51, ByteWriter().U8(1).U8(6), {"Win28View.OnSub51(6)"}, {}, {28}},
-        {4, 52, ByteWriter().U8(1).U8(1).U16(2).U8(3).I32(-4).U8(5), {"Win28View.OnSub52(1, 2, 3, -4, 5)", "Win31View.OnSub52(2)"}, {}, {28, 31}},
-        {4, 52, ByteWriter().U8(0).U8(1).U16(2).U8(3).I32(4).U8(5), {"Win13Ctrl.OnSub52Failed(1, {2, 1, 0})"}},
-        {4, 53, ByteWriter().U8(3), {"Win31View.OnSub53(3)"}, {}, {31}},
-        {4, 65, ByteWriter().U8(1), {"Win13SlotPanel.ConfirmRole()"}, {}, {13}},
-        {4, 65, ByteWriter().U8(0), {}, {"7:The role could not be placed there."}},
-        {4, 66, ByteWriter().Raw(Bytes(18, 1)), {}},
-        {4, 67, ByteWriter().U8(1), {}, {"7:T68726"}},
-        {4, 68, ByteWriter().U32(9), {"Win13SlotPanel.SetValue(9)"}, {}, {13}},
-        {4, 152, ByteWriter().U8(2), {}},
-        {4, 153, ByteWriter().U8(1).U8(1).U8(2).U8(3).U8(4).U8(5).U8(6), {"Win13EntryPanel.SetMarks([1, 2, 3, 4, 5, 6])", "Win13EntryPanel.Refresh()"}, {}, {13}},
-        {4, 154, ByteWriter().U8(1).U32(3).U16(1).U16(2).U32(3).U16(4).U8(5), {"Win13EntryPanel.SetSecondItem(3, {4, 1, 2, 3, 5})", "Win13EntryPanel.Refresh()"}, {}, {13}},
-    });
-    // Two outstanding saves: the first commit does not rebuild the pending copies, the second does.
-    Win13Ctrl::Instance()->outstandingSaves = 2;
-    Deliver(4, 9, ByteWriter().U8(1).U8(0));
-    Deliver(4, 9, ByteWriter().U8(1).U8(1));
-    EXPECT_EQ(TakeCalls(), (Lines{"Win13Ctrl.CommitFormation(0)", "Win13Ctrl.CountDownSaves()", "Win13Ctrl.CommitFormation(1)",
-                                  "Win13Ctrl.CountDownSaves()", "Win13Ctrl.RebuildPending()"}));
-    // The place marks are kept; in the slot-panel mode they refresh the panel.
-    LoadWindow(13);
-    Win13View::Instance()->mode = 3;
-    Deliver(4, 66, ByteWriter().U8(1).U8(2).U8(3).Raw(Bytes(15, 0)));
-    EXPECT_EQ(Win13Ctrl::Instance()->placeMarks[0].C, 3);
-    EXPECT_EQ(TakeCalls(), (Lines{"Win13SlotPanel.Refresh()", "Win13Ctrl.RefreshSlotValues()"}));
-    // (4,150) keeps six markers, an item and a value, and opens window 13 for them.
-    Deliver(4, 150, ByteWriter().U16(1).U8(2).U8(3).Raw(Bytes(20, 0)).Raw(Bytes(54, 0)).U16(7));
-    Lines viewData = TakeCalls();
-    ASSERT_EQ(viewData.size(), 2u);
-    EXPECT_EQ(viewData[0].substr(0, 35), "Win13Ctrl.SetViewData([{1, 2, 3}, {");
-    EXPECT_EQ(viewData[0].substr(viewData[0].size() - 4), ", 7)");
-    EXPECT_EQ(viewData[1], "Win13Ctrl.OpenForViewData()");
-    // (4,152) stores the three entries with their names stripped.
-    ByteWriter entries;
-    entries.U8(1);
-    for (int i = 0; i < 3; ++i)
-        entries.U32(uint32_t(i)).Fixed("Lu", 16).U16(1).U16(2).U32(3).U16(4).U8(5).U16(6).U16(7).U32(8).U16(9).U8(10);
-    Deliver(4, 152, entries);
-    const Lines calls = TakeCalls();
-    ASSERT_EQ(calls.size(), 5u);
-    EXPECT_EQ(calls[2], "Win13EntryPanel.SetEntry(2, \"Lu\", [{4, 1, 2, 3, 5}, {9, 6, 7, 8, 10}], 2)");
-    EXPECT_EQ(calls[4], "Win13Ctrl.RefreshColliders()");
 }
 
 TEST_F(FeatureReplyTest, Module4FlagCacheAndSmallFeatures)

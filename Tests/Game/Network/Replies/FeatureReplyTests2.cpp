@@ -14,6 +14,10 @@
 #include "Game/Module4/Win77Ctrl.h"
 #include "Game/Network/NetManager.h"
 #include "Game/Player/PlayerData.h"
+#include "Game/Module15/Win106Ctrl.h"
+#include "Game/Module15/Win118Ctrl.h"
+#include "Game/Module15/Win125Ctrl.h"
+#include "Game/Module15/Win130Ctrl.h"
 #include "Game/PlayerGroup/Mod10Ctrl.h"
 #include "Game/Scene/HomeSceneManager.h"
 #include "Game/Scene/SceneActorManager.h"
@@ -98,33 +102,17 @@ TEST_F(FeatureReplyTest2, Module9Listings)
 
 TEST_F(FeatureReplyTest2, Module10Groups)
 {
-    const Bytes entry = ByteWriter().U16(9).Fixed("Shu", 16).U8(1).U8(2).U8(3).U8(4).Fixed("Liu", 16).U16(5).U8(6);
     UseTexts({210040});
     Run({
-        {10, 1, ByteWriter().U16(1).Raw(entry), {"Mod10Ctrl.SetDirectory([{9, \"Shu\", 1, 2, 3, 4, \"Liu\", 5, 6, 0}])"}},
-        {10, 1, ByteWriter().U16(0), {"Mod10Ctrl.SetDirectory([])"}},
-        {10, 2, ByteWriter().U8(5), {"Mod10Ctrl.OnCreateResult(5)"}},
-        {10, 3, ByteWriter().U8(4), {"Mod10Ctrl.OnApplyResult(4)"}, {"7:T210247"}},
-        {10, 4, ByteWriter().U8(4), {"Mod10Ctrl.RequestGroupData()"}},
-        {10, 5, ByteWriter().U8(4), {"Mod10Ctrl.ShowDirectoryPage()"}},
-        {10, 6, ByteWriter().U8(7), {"Mod10Ctrl.RequestGroupData()"}},
+        {10, 3, ByteWriter().U8(4), {}, {"7:T210247"}},
         {10, 7, ByteWriter().U8(4), {}, {"7:T210530"}},
         {10, 9, ByteWriter().U8(7), {}, {"7:T210248"}},
         {10, 11, ByteWriter().U8(0), {}},
-        {10, 13, ByteWriter().U8(1).U8(1).U32(3).Fixed("Ma", 16).U16(4).U8(5).Fixed("Dai", 16), {"Mod10Ctrl.SetApplicants([{3, \"Ma\", 4, 5, \"Dai\"}])"}},
-        {10, 14, ByteWriter().U8(1).U8(1).U8(2).U8(0).Raw(Bytes(54, 0)), {"Mod10Ctrl.SetGroupSettings(1, 2, [], [0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0], [0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0])"}},
-        {10, 15, ByteWriter().U8(1).Fixed("Hold the pass", 50), {"Mod10Ctrl.SetNotice(\"Hold the pass\")"}},
         {10, 16, ByteWriter().U8(1), {}},
         {10, 17, ByteWriter().U8(1), {}},
-        {10, 18, ByteWriter().U8(1).U32(3).U8(2), {"Mod10Ctrl.ChangeMemberKind(3, 2)"}},
         {10, 19, ByteWriter().U8(2), {}, {"7:T210046"}},
-        {10, 21, ByteWriter().U8(2).U32(3).U8(1), {"Mod10Ctrl.RemoveMember(1, 3)"}},
-        {10, 23, ByteWriter().U8(1).U8(2).U8(4).U32(7).Str("A").Str("B").U8(2).F64(45000).U8(5).U32(8).Str("C").U32(9).F64(45000),
-         {"Mod10Ctrl.ClearEvents()", "Mod10Ctrl.AddEvent(4, 7, \"A\", \"B\", 2, date(45000))", "Mod10Ctrl.AddEvent(5, 8, \"C\", \"\", 9, date(45000))"}},
-        {10, 27, ByteWriter().U8(1), {"Mod10Ctrl.ClearApplicants(1)"}},
         {10, 28, ByteWriter().U8(2).U16(4).U32(5).Str("e").U16(7).U32(9).Str("f"), {"MainMenuView.Refresh()"}, {}, {51}},
         {10, 29, ByteWriter().U16(4).U32(6), {"MainMenuView.Refresh()"}, {}, {51}},
-        {10, 30, ByteWriter().U8(0).U16(1).U8(2).U32(3).Raw(Bytes(29 * 7, 0)), {"Win138Ctrl.SetEntries([{1, 2, 3}])"}},
         {10, 30, ByteWriter().U8(1), {}},
         {10, 34, ByteWriter().U8(4), {}, {"7:T210029"}},
     });
@@ -137,27 +125,6 @@ TEST_F(FeatureReplyTest2, Module10Groups)
     EXPECT_EQ(list[1].id, 4);
     EXPECT_EQ(list[1].value, 6u);
     EXPECT_EQ(list[1].text->ToUtf8(), "e");
-    // (10,11) replaces the group record: limits kept, counts cleared; (10,16) and (10,17) change a copy.
-    ByteWriter record;
-    record.U8(1).U16(9).Fixed("Shu", 16).U8(1).U8(99).U8(3).U32(4).U32(99).Fixed("Notice", 50).U8(6).U8(7).U8(8).U8(9).U8(2).U32(10).U32(11).U8(20).U8(21).U8(22);
-    Deliver(10, 11, record);
-    const GroupInfo& group = Mod10Ctrl::Instance()->group;
-    EXPECT_EQ(group.GroupId, 9);
-    EXPECT_EQ(group.Notice->ToUtf8(), "Notice");
-    EXPECT_EQ(group.B, 2);
-    EXPECT_EQ(group.E, 11u);
-    EXPECT_EQ((*group.CountsAndLimits)[1], 20);
-    EXPECT_EQ((*group.CountsAndLimits)[5], 22);
-    EXPECT_EQ((*group.CountsAndLimits)[0], 0);
-    ByteWriter grid;
-    grid.U8(2);
-    for (int i = 0; i < 27; ++i)
-        grid.U8(uint8_t(i));
-    Deliver(10, 16, grid);
-    EXPECT_EQ((*Mod10Ctrl::Instance()->group.Grid1)[26], 26);
-    Deliver(10, 17, ByteWriter().U8(3).U8(5).U8(6));
-    EXPECT_EQ(Mod10Ctrl::Instance()->group.N, 5);
-    EXPECT_EQ((*Mod10Ctrl::Instance()->group.Grid1)[26], 26);
     // (10,32): the effect's name and the percentage, halves to the even neighbour.
     System::Ref<System::Array<EffectRow>> effects = System::Array<EffectRow>::New(1);
     (*effects)[0] = NewRecord<EffectRow>();
@@ -167,14 +134,17 @@ TEST_F(FeatureReplyTest2, Module10Groups)
     UseTexts({31001, 100519});
     UseText(100518, "T100518(%112&0%, %112&1%)");
     TakeCalls();
+    Win118Ctrl* holdings = Win118Ctrl::Instance();
     Deliver(10, 32, ByteWriter().U16(3).U32(1).U32(8).Str(""));
+    EXPECT_EQ(holdings->GetInfoLine1()->ToUtf8(), "T100518(T31001, 12)");
+    EXPECT_EQ(holdings->GetInfoLine2()->ToUtf8(), "T100519");
     Deliver(10, 32, ByteWriter().U16(3).U32(1).U32(0).Str(""));
-    EXPECT_EQ(TakeCalls(), (Lines{"Win118Ctrl.SetProgressText(\"T100518(T31001, 12)\")", "Win118Ctrl.SetDetailText(\"T100519\")",
-                                  "Win118Ctrl.SetProgressText(\"T100518(T31001, 0)\")", "Win118Ctrl.SetDetailText(\"T100519\")"}));
+    EXPECT_EQ(holdings->GetInfoLine1()->ToUtf8(), "T100518(T31001, 0)");
     // A percentage beyond 32 bits ends the message before any text; the next message is served.
     Deliver(10, 32, ByteWriter().U16(3).U32(4000000000u).U32(3).Str(""));
+    EXPECT_EQ(holdings->GetInfoLine1()->ToUtf8(), "T100518(T31001, 0)");
     Deliver(10, 32, ByteWriter().U16(3).U32(9).U32(8).Str(""));
-    EXPECT_EQ(TakeCalls(), (Lines{"Win118Ctrl.SetProgressText(\"T100518(T31001, 112)\")", "Win118Ctrl.SetDetailText(\"T100519\")"}));
+    EXPECT_EQ(holdings->GetInfoLine1()->ToUtf8(), "T100518(T31001, 112)");
     EXPECT_TRUE(log.ContainsSubstring("NetManager: message (10,32) failed"));
     // (10,34) result 1: back only while window 14 is shown; the actor takes the title.
     Deliver(10, 34, ByteWriter().U8(1).Str("Marshal"));
@@ -192,45 +162,35 @@ TEST_F(FeatureReplyTest2, Module15ListsBoardsAndRecords)
         {15, 3, ByteWriter().U8(1).U16(40), {"Mod15Sub1Ctrl.OnSub3Entered(40)"}},
         {15, 4, ByteWriter().U8(1).U16(65).U8(2), {"Mod15Sub1Ctrl.OnSub4Claimed(65, \"02\")"}},
         {15, 5, ByteWriter().U8(6), {}, {"7:The switch could not be changed (6)."}},
-        {15, 5, ByteWriter().U8(1).U16(0), {"Win138View.SetState(true)", "Win118Ctrl.SetSelectedCode(0)", "Win118View.Refresh()"}, {"7:T100482"}, {138, 118}},
-        {15, 10, ByteWriter().U16(47), {"Win118Ctrl.ResetForCode(47)"}},
-        {15, 11, ByteWriter().U8(1).Raw(slot), {"Win125Ctrl.SetSlotEntry({1, 30, 40, 7, 500, 600, \"Zhou\"})"}},
-        {15, 12, ByteWriter().U8(2).U8(1).U16(3).U32(4), {"Win125Ctrl.UpdateSlotStanding(1, 3, 4)"}, {"7:T21139"}},
+        {15, 5, ByteWriter().U8(1).U16(0), {"Win138View.SetClaimState(true)", "Win118View.Refresh()"}, {"7:T100482"}, {138, 118}},
         {15, 12, ByteWriter().U8(1), {}},
         {15, 13, ByteWriter().U8(3), {}},
-        {15, 21, ByteWriter().U8(1).Raw(slot), {"Win130Ctrl.SetSlotEntry({1, 30, 40, 7, 500, 600, \"Zhou\"})", "Win130Ctrl.RefreshRoutine()"}, {}, {130}},
-        // A slot entry cut short ends the board; the shown board still refreshes.
-        {15, 21, ByteWriter().U8(2).Raw(slot).U8(2), {"Win130Ctrl.SetSlotEntry({1, 30, 40, 7, 500, 600, \"Zhou\"})", "Win130Ctrl.RefreshRoutine()"}, {}, {130}},
-        {15, 11, ByteWriter().U8(3).Raw(slot).Raw(Bytes(10, 0)), {"Win125Ctrl.SetSlotEntry({1, 30, 40, 7, 500, 600, \"Zhou\"})"}},
-        {15, 22, ByteWriter().U8(2).U8(1).U16(3).U32(4).U32(5), {"Win130Ctrl.UpdateSlotStanding(1, 3, 4, 5)"}, {"7:T21139"}},
+        // A slot entry cut short ends the board.
+        {15, 21, ByteWriter().U8(2).Raw(slot).U8(2), {}},
+        {15, 11, ByteWriter().U8(3).Raw(slot).Raw(Bytes(10, 0)), {}},
         {15, 23, ByteWriter().U8(5), {}},
         {15, 23, ByteWriter().U8(3), {}, {"7:T980033"}},
-        {15, 24, ByteWriter().U8(2).U32(3).U16(4), {"Win112Ctrl.OnSub24Second(3, 4)"}},
         {15, 24, ByteWriter().U8(3), {}},
         {15, 25, ByteWriter().U8(2).U8(1).U16(2).U32(3).U8(1).U16(4).U32(5), {}},
         {15, 27, ByteWriter().U8(2), {}, {}, {138}},
-        {15, 27, ByteWriter().U8(0), {"Win138View.SetState(false)"}, {}, {138}},
-        {15, 28, ByteWriter().U8(1), {"Mod10Ctrl.SetSwitchState(true)"}},
-        {15, 29, ByteWriter().U8(1).U16(0), {"Win118Ctrl.OnSub29Reply(1, 0)"}},
-        {15, 29, ByteWriter().U8(3), {"Win118Ctrl.OnSub29Reply(3, 0)"}},
-        {15, 30, ByteWriter().U8(1).U8(1).U16(2).Str("i").U8(3).U8(4).U8(5), {"Win118Ctrl.OnSub30Reply(1, [{2, \"i\", 3, 4, 5}])"}},
-        {15, 101, ByteWriter().U8(2).U16(18).U16(6).U32(7), {"Win92Ctrl.SetWatchedValue(18, 6)", "Win90Ctrl.SetWatchedValue(18, 6)", "ConditionWatchCtrl.Check(10, 6)", "Win106Ctrl.SetOwnValue(6, 7)"}},
-        {15, 101, ByteWriter().U8(1).U16(4).U16(6).U32(7), {"Win106Ctrl.SetOwnValue(6, 7)"}},
+        {15, 27, ByteWriter().U8(0), {"Win138View.SetClaimState(false)"}, {}, {138}},
+        {15, 101, ByteWriter().U8(2).U16(18).U16(6).U32(7), {"Win92Ctrl.SetWatchedValue(18, 6)", "ConditionWatchCtrl.Check(10, 6)"}},
+        {15, 101, ByteWriter().U8(1).U16(4).U16(6).U32(7), {}},
         {15, 102, ByteWriter().U8(0).U16(0).U8(0), {}},
         {15, 103, ByteWriter().U8(1), {}},
-        {15, 111, ByteWriter().U8(1).U16(2).U16(3).Str("t").U8(4), {"Win118Ctrl.ClearEntryTexts()", "Win118Ctrl.SetEntryTexts(2, 4, 3, \"t\")"}},
-        {15, 112, ByteWriter().U16(1).U16(2), {"Win118Ctrl.ReadValueArray([1, 2, 0, 0, 0, 0])"}},
         {15, 50, ByteWriter().U8(0), {}},
     });
     // (15,25) keeps the first entry of a key.
     Deliver(15, 25, ByteWriter().U8(2).U8(1).U16(2).U32(3).U8(1).U16(4).U32(5));
-    Win79Entry entry{};
+    Win79WireEntry entry{};
     ASSERT_TRUE(Win79Ctrl::Instance()->TryGetEntry(1, entry));
     EXPECT_EQ(entry.Value0, 2);
     EXPECT_EQ(entry.Value4, 3);
     EXPECT_EQ(Win79Ctrl::Instance()->EntryCount(), 1u);
     EXPECT_TRUE(log.Contains("NetManager (15,21): the slot entry 1 of 2 is cut short"));
     EXPECT_TRUE(log.Contains("NetManager (15,11): the slot entry 1 of 3 is cut short"));
+    EXPECT_EQ(Win130Ctrl::Instance()->GetOpponent(1).Level, 30);
+    EXPECT_EQ(Win125Ctrl::Instance()->GetOpponent(1).Name->ToUtf8(), "Zhou");
     // 15:26 kind 2 always reads five records; the page is not touched while window 36 shows another.
     LoadWindow(36);
     Win36View::Instance()->currentPage = 1;
@@ -246,10 +206,8 @@ TEST_F(FeatureReplyTest2, Module15ListsBoardsAndRecords)
     // 15:102: the others' records, then the player's own, then the redraw.
     const Bytes record = ByteWriter().U32(1).U16(2).U16(3).U16(4).U8(5).U32(6).U32(7).Raw(Bytes(20, 0)).Fixed("Xu", 16);
     Deliver(15, 102, ByteWriter().U8(0).U16(0).U8(1).Raw(record).U8(0).Raw(record));
-    calls = TakeCalls();
-    ASSERT_EQ(calls.size(), 3u);
-    EXPECT_EQ(calls[0].substr(0, 34), "Win106Ctrl.PutRecord({1, 2, 3, 4, ");
-    EXPECT_EQ(calls[2], "Win106Ctrl.Refresh()");
+    EXPECT_EQ(Win106Ctrl::Instance()->GetRecordCount(), 1);
+    EXPECT_EQ(Win106Ctrl::Instance()->GetPageOwnRecord().GetRank(), 2);
 }
 
 TEST_F(FeatureReplyTest2, Module2SceneObjectsAndResults)

@@ -13,6 +13,7 @@
 #include "Game/Roles/Mod4Sub23Ctrl.h"
 #include "Game/Roles/RoleListFilter.h"
 #include "Game/UI/Hub/EventHub.h"
+#include "Game/Formation/Win13Ctrl.h"
 #include "Tests/Game/Network/Replies/ReplyExchange.h"
 
 namespace Game
@@ -266,7 +267,8 @@ TEST_F(Module4StateTest, AllFormations)
     EXPECT_EQ(Player()->GetRole(0).flag, 1) << "the roles of the formation current before the reply are busy";
     EXPECT_EQ(Player()->GetRole(2).flag, 0);
     EXPECT_TRUE(Player()->Loaded);
-    EXPECT_EQ(TakeCalls(), Lines{"Win13Ctrl.SyncSelectedFormation()"});
+    EXPECT_TRUE(TakeCalls().empty());
+    EXPECT_EQ(Win13Ctrl::Instance()->GetSelectedFormation(), 2) << "the selection follows the current formation";
 
     // A place cut short stays empty; a current index of 3 or more is ignored.
     Deliver(4, 12, ByteWriter().U8(7).I32(5).U8(1).U8(2).U8(0));

@@ -122,15 +122,21 @@ TEST_F(PricedActionTest, AUseIsSentOnlyForAKnownAffordableEntryAndItsReplyCodeDe
     PlayerData::Instance()->SetCurrency3(500);
     EXPECT_TRUE(ctrl().Use(132, System::Array<uint8_t>::From({1, 3, 1}), callback, 0x0203));
     EXPECT_EQ(Sent(31, 1), (Tools::Bytes{132, 0x03, 0x02, 1, 3, 1}));
-    EXPECT_TRUE(ctrl().UseSimple(132, callback, 1));
+    std::vector<int> second;
+    EXPECT_TRUE(ctrl().UseSimple(132, [&](bool ok) { second.push_back(ok ? 1 : 0); }, 1));
     EXPECT_EQ(Sent(31, 2), (Tools::Bytes{132, 1, 0}));
 
-    // Code 1 updates the entry (the second counter stays) and reports success.
+    // The two uses settle in order, each with its own callback. Code 1 updates the entry (the
+    // second counter stays) and reports success.
     Deliver(3, 31, ByteWriter().U8(1).U8(132).U16(8).U8(3).U32(600));
     EXPECT_EQ(ctrl().GetCountA(132), 600u);
     EXPECT_EQ(ctrl().GetCountB(132), 9u);
     EXPECT_EQ(ctrl().GetValue(132), 8u);
     EXPECT_EQ(heard, std::vector<int>{1});
+    EXPECT_TRUE(second.empty());
+    Deliver(3, 31, ByteWriter().U8(2));
+    EXPECT_EQ(heard, std::vector<int>{1});
+    EXPECT_EQ(second, std::vector<int>{0});
     TakeMessages();
     PlayerData::Instance()->SetCurrency3(600);
 

@@ -244,11 +244,10 @@ TEST_F(StateReplyTest, GroupValuesAndRoles)
     EXPECT_EQ(Player()->GetGroupValue2(), 77);
     EXPECT_EQ(TakeCalls(), (Lines{"MainMenuView.Refresh()", "MainMenuView.Refresh()", "MainMenuView.Refresh()"}));
 
-    // The group changed: id and rank in the player state, the group's name with its fill.
+    // The group changed: id and value in the player state.
     Deliver(10, 20, ByteWriter().U16(31).U8(2).Fixed("Wei", 16));
     EXPECT_EQ(Player()->GetGroupId(), 31);
-    EXPECT_EQ(Player()->GetSide(), 2);
-    EXPECT_EQ(TakeCalls(), Lines{"Mod10Ctrl.OnGroupChanged(31, 2, \"Wei\")"});
+    EXPECT_EQ(Player()->GetGroupValue(), 2u);
 
     // Leaving the group frees the roles busy in its service.
     RoleRecord role = NewRecord<RoleRecord>();
@@ -257,6 +256,7 @@ TEST_F(StateReplyTest, GroupValuesAndRoles)
     Player()->SetRole(2, role, false);
     role.flag = 1;
     Player()->SetRole(3, role, false);
+    Player()->SetRoleCapacity(4);
     Deliver(10, 8, ByteWriter().U8(1));
     EXPECT_EQ(Player()->GetRole(2).flag, 0);
     EXPECT_EQ(Player()->GetRole(3).flag, 1);
@@ -306,7 +306,7 @@ TEST_F(StateReplyTest, MapEntryAndPosition)
     EXPECT_EQ(Player()->GetPendingTarget().SceneId, 20);
     EXPECT_EQ(Player()->GetPendingTarget().TargetId, 900);
     EXPECT_EQ(TakeCalls(), (Lines{"HomeSceneManager.SetMapName(\"Luoyang\")", "HomeSceneManager.StartMapEntry(20, 2, 77, true, 3.5, -2)",
-                                  "Mod19Sub1Ctrl.SetPosition(3.5, 0, -2)", "Win118Ctrl.ClearTexts()"}));
+                                  "Mod19Sub1Ctrl.SetPosition(3.5, 0, -2)"}));
 
     Deliver(2, 2, {});
     EXPECT_FALSE(Player()->SceneEntered);

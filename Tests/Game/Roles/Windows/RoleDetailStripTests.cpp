@@ -288,7 +288,7 @@ TEST_F(RoleDetailStripTest, TheButtonsNavigateAndRememberTheCurrentRole)
     view->Close();
     EXPECT_EQ(ui.events.back().kind, RecordingGameUi::WindowEvent::kBackTo);
     EXPECT_EQ(ui.events.back().id, 2);
-    EXPECT_EQ(ReplySink::LinesOf("Win13Ctrl", "SendPendingChanges").size(), 1u);
+    EXPECT_EQ(ReplySink::LinesOf("Win13Ctrl", "SaveFormations").size(), 1u);
 }
 
 // Tab 1: each action slot by its state, the currency, and a hold that adds levels until release.

@@ -23,6 +23,8 @@
 #include "Tests/Support/GameUi/RecordingGameUi.h"
 #include "Tests/Support/UI/UITestSupport.h"
 
+#include "Game/Formation/Win13Ctrl.h"
+
 #include <gtest/gtest.h>
 
 namespace Game
@@ -122,6 +124,7 @@ TEST_F(RoleListWindowModelTest, TheRoleListMarksAFormationRoleThatCanBeDeveloped
     PlayerData::Instance()->SetRole(0, lead, false);
     PlayerData* p = PlayerData::Instance();
     p->SetFormationSlotRaw(p->GetCurrentFormationIndex(), 1, FormationSlot{2, 0});
+    Win13Ctrl::Instance()->LoadFormations();
     ASSERT_TRUE(model.Open({1, 0}));
     std::vector<uint8_t> hinted;
     for (int32_t row = 0; row < model.RowCount(); ++row)
@@ -146,8 +149,8 @@ TEST_F(RoleListWindowModelTest, ModesBuildTheirListsAndClicksReachTheirHandlers)
         const char* call; // the recorded pick of the first pickable role other than the lead
     };
     RoleListFilter::Instance()->listPickCallback = [] { ReplySink::Record("Test", "Picked"); };
-    for (const Case& c : {Case{"formation add", {2}, 5, "Win13Ctrl.AddToFormation"},
-                          Case{"formation place", {3}, 5, "Win13Ctrl.PutInSelectedPlace"},
+    for (const Case& c : {Case{"formation add", {2}, 5, "Win13Ctrl.AddRole"},
+                          Case{"formation place", {3}, 5, "Win13Ctrl.ReplaceRole"},
                           Case{"waiting caller, free roles only", {8, 0}, 3, "Test.Picked()"}})
     {
         SCOPED_TRACE(c.name);
@@ -196,7 +199,7 @@ TEST_F(RoleListWindowModelTest, MaterialPicksListCopiesAndRestoreTheMainListOnLe
     ASSERT_TRUE(model.Open({6, 2, 1}));
     model.OnCloseClick();
     EXPECT_EQ(RoleListFilter::Instance()->GetCount(), 4); // the lead left out
-    EXPECT_EQ(ReplySink::LinesOf("Win13Ctrl"), (std::vector<std::string>{"Win13Ctrl.SendPendingChanges()"}));
+    EXPECT_EQ(ReplySink::LinesOf("Win13Ctrl"), (std::vector<std::string>{"Win13Ctrl.SaveFormations()"}));
 }
 
 TEST_F(RoleListWindowModelTest, ALockedCategoryPickKeepsItsTabsAndAPlainOpenScrollsToTheKeptRole)

@@ -1,0 +1,7 @@
+#pragma once
+// The formation windows' behaviour classes, registered as the player registers its script classes.
+
+namespace Game
+{
+void RegisterFormationWindowScripts();
+} // namespace Game

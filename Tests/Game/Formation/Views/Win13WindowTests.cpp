@@ -1,0 +1,182 @@
+// Window 13's scene on a widget tree: a press picks the occupied place the first place collider of
+// the hits names, a drag shows the marker over the place under the pointer, and the release moves or
+// exchanges the roles of the working copy, on scripted pointer frames and hit orders.
+
+#include "Game/Formation/Views/Win13Window.h"
+#include "Game/Formation/Win13Ctrl.h"
+#include "Game/Module4/Win56Ctrl.h"
+#include "Game/Player/PlayerData.h"
+#include "ScriptingAPI/Core/GameObject.h"
+#include "Tests/Game/Formation/FormationTestSupport.h"
+#include "Tests/Support/GameUi/RecordingGameUi.h"
+#include "Tests/Support/UI/UIScene.h"
+#include "Tests/Support/UI/UITestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace Game
+{
+namespace
+{
+using namespace FormationTest;
+using System::Ref;
+using ZorvoEngine::GameObject;
+
+constexpr int32_t kUntagged = 100; // a place collider without its tag
+
+class Win13WindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        UITest::StartEngine();
+        PlayerData::Release();
+        Win13Ctrl::Release();
+        Win56Ctrl::Release();
+        Win13Ctrl::Services() = FormationServices{};
+        Win13Ctrl::Services().MoveModel = [this](int32_t a, int32_t b) { pool.push_back("Move(" + Pair(a, b) + ")"); };
+        Win13Ctrl::Services().SwapModels = [this](int32_t a, int32_t b) { pool.push_back("Swap(" + Pair(a, b) + ")"); };
+        SetRoleRows({{1, 100}, {20, 200}, {21, 210}});
+        PlayerData::Instance()->SetRoleCapacity(10);
+        SetRole(0, 1);
+        SetRole(1, 20);
+        SetRole(2, 21);
+        // Role 1 on place 0, role 2 on place 4; the other places are empty.
+        SetFormation(0, {{1, 0}, {2, 4}});
+        Win13Ctrl::Instance()->LoadFormations();
+
+        canvas = UITest::MakeCanvas("FormationCanvas");
+        Ref<GameObject> root = UITest::MakeUIObject("Wn013Formation", canvas, ZorvoEngine::Rect::Make(0, 0, 600, 400));
+        window = root->AddComponent<Win13Window>();
+        for (int32_t p = 0; p < 9; ++p)
+        {
+            Ref<GameObject> place = System::New<GameObject>(System::String::New(Win13Window::kPlaceColliderName));
+            place->AddComponent<PlaceIndexTag>()->place = p;
+            places.push_back(place);
+        }
+        untagged = System::New<GameObject>(System::String::New(Win13Window::kPlaceColliderName));
+        decoy = System::New<GameObject>(System::String::New("Ground"));
+        window->placeMarker = UITest::MakeUIObject("PlaceMarker", root, ZorvoEngine::Rect::Make(0, 0, 60, 40));
+        window->Setup();
+        root->SetActive(true);
+        window->page = 0;
+        window->formationIndex = 0;
+        Win13Window::SetInputForTests([this] { return pointer; },
+                                      [this](const ZorvoEngine::Vector3&, std::vector<Ref<GameObject>>& out) {
+                                          for (int32_t h : hits)
+                                              out.push_back(h == kUntagged ? untagged : h < 0 ? decoy : places[static_cast<size_t>(h)]);
+                                      });
+    }
+    void TearDown() override
+    {
+        Win13Window::SetInputForTests(nullptr, nullptr);
+        for (const Ref<GameObject>& go : places)
+            UITest::DestroyNow(go);
+        UITest::DestroyNow(untagged);
+        UITest::DestroyNow(decoy);
+        UITest::DestroyNow(canvas);
+        Win13Ctrl::Services() = FormationServices{};
+        Win13Ctrl::Release();
+        Win56Ctrl::Release();
+        PlayerData::Release();
+    }
+    static std::string Pair(int32_t a, int32_t b) { return std::to_string(a) + ", " + std::to_string(b); }
+    // One frame with the pointer pressed, held or released and the hits in their order (-1: an
+    // object that is not a place, kUntagged: a place collider without its tag).
+    void Frame(bool pressed, bool held, bool released, std::vector<int32_t> order)
+    {
+        pointer.pressed = pressed;
+        pointer.held = held;
+        pointer.released = released;
+        hits = std::move(order);
+        window->Update();
+    }
+    // The working copy's places of roles 1 and 2.
+    std::pair<int32_t, int32_t> Places() const
+    {
+        int32_t a = -1, b = -1;
+        for (const FormationSlot& s : *Win13Ctrl::Instance()->GetWorkingFormation(0).Slots)
+        {
+            if (s.RoleIndex == 1)
+                a = s.Position;
+            if (s.RoleIndex == 2)
+                b = s.Position;
+        }
+        return {a, b};
+    }
+
+    RecordingGameUi ui;
+    Ref<GameObject> canvas;
+    Ref<Win13Window> window;
+    std::vector<Ref<GameObject>> places;
+    Ref<GameObject> untagged;
+    Ref<GameObject> decoy;
+    Win13Window::Pointer pointer;
+    std::vector<int32_t> hits;
+    std::vector<std::string> pool;
+};
+
+TEST_F(Win13WindowTest, APressPicksTheFirstPlaceOfTheHitsAndADropOnAnotherPlaceMovesOrExchangesTheRoles)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<int32_t> press;
+        std::vector<int32_t> drop;
+        std::pair<int32_t, int32_t> places;
+        bool dirty;
+        bool stillDragging = false;
+    };
+    const Case cases[] = {
+        {"onto an empty place behind a non-place hit", {-1, 0}, {-1, 7, 4}, {7, 4}, true},
+        {"onto the other role's place", {0, 4}, {4, 7}, {4, 0}, true},
+        {"back onto its own place", {0}, {0}, {0, 4}, false},
+        // The frame step ends there: the drag goes on until the next release.
+        {"onto a place collider without its tag", {0}, {kUntagged, 7}, {0, 4}, false, true},
+        {"onto no place at all", {0}, {-1}, {0, 4}, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Win13Ctrl::Instance()->LoadFormations();
+        Frame(true, true, false, c.press);
+        EXPECT_EQ(window->dragging, 1);
+        EXPECT_EQ(window->selectedPlace, 0);
+        Frame(false, true, false, c.drop);
+        Frame(false, false, true, c.drop);
+        EXPECT_EQ(window->dragging, c.stillDragging ? 1 : 0);
+        EXPECT_EQ(Places(), c.places);
+        EXPECT_EQ(Win13Ctrl::Instance()->IsDirty(0), c.dirty);
+        Frame(false, false, true, {});
+        EXPECT_EQ(window->dragging, 0);
+    }
+}
+
+TEST_F(Win13WindowTest, ADragShowsTheMarkerOverThePlaceUnderThePointerAndTheExchangeMovesTheModelsWithTheRoles)
+{
+    Frame(true, true, false, {0});
+    Frame(false, true, false, {-1, 4});
+    EXPECT_TRUE(window->IsPlaceMarkerActive());
+    Frame(false, false, true, {4});
+    EXPECT_FALSE(window->IsPlaceMarkerActive());
+    EXPECT_EQ(pool, std::vector<std::string>{"Swap(0, 4)"});
+    EXPECT_EQ(window->selectedPlace, 4);
+}
+
+TEST_F(Win13WindowTest, PressesOnAnEmptyPlaceOrWhileWindow29OrAGuideStepShowsPickNothing)
+{
+    Frame(true, true, false, {-1, 5});
+    EXPECT_EQ(window->dragging, 0);
+    ui.shown.insert(29);
+    Frame(true, true, false, {0});
+    EXPECT_EQ(window->dragging, 0);
+    ui.shown.erase(29);
+    Win56Ctrl::Instance()->stepActive = true;
+    Frame(true, true, false, {0});
+    EXPECT_EQ(window->dragging, 0);
+    Win56Ctrl::Instance()->stepActive = false;
+    Frame(true, true, false, {0});
+    EXPECT_EQ(window->dragging, 1);
+}
+} // namespace
+} // namespace Game

@@ -1,0 +1,151 @@
+#pragma once
+// The module-15 features' fixture: the reply exchange with the test game server, a server clock
+// set to the second, and table rows made in place (feature rows, feature lists, reward groups,
+// item and level rows).
+
+#include "Game/Behaviour/CoroutineMgr.h"
+#include "Game/Data/ConfigTables.h"
+#include "Game/Data/Rows/FeatureRows.h"
+#include "Game/Data/Rows/ItemRows.h"
+#include "Game/Data/Rows/RoleRows.h"
+#include "Game/Login/LoginCtrl.h"
+#include "Game/Module15Lists/ActivePackage.h"
+#include "Game/Module15Lists/Mod15Sub1Ctrl.h"
+#include "Game/Module4/Mod3Sub30Ctrl.h"
+#include "Game/Text/GameText.h"
+#include "Game/Player/PlayerData.h"
+#include "Game/UI/Hub/EventHub.h"
+#include "Platform/Managed/DateTime.h"
+#include "Tests/Support/GameReplies/ReplyExchange.h"
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <vector>
+
+namespace Game
+{
+using Lines = std::vector<std::string>;
+using Tools::ByteWriter;
+using Tools::Bytes;
+
+struct FeatureItem
+{
+    int32_t a = 0, b = 0;
+    uint16_t c = 0, d = 0;
+};
+
+class FeatureTest : public ReplyExchangeTest
+{
+protected:
+    void SetUp() override
+    {
+        ReplyExchangeTest::SetUp();
+        ResetEntryList();
+        EventHub::Release();
+        LoginCtrl::Instance()->SetLoginState(true);
+        Clock(2026, 3, 15, 12, 0, 0);
+        // The routines the features start run from the first one on.
+        CoroutineMgr::Instance();
+    }
+    void TearDown() override
+    {
+        LoginCtrl::Instance()->SetLoginState(false);
+        ResetEntryList();
+        EventHub::Release();
+        ReplyExchangeTest::TearDown();
+    }
+    // The entry list without entries, waiting loads or the features' answer hooks.
+    static void ResetEntryList()
+    {
+        Mod15Sub1Ctrl::Release();
+        Mod15Sub1Ctrl::GetHooks() = Mod15Sub1Ctrl::Hooks{};
+        ActivePackage::DailyWindowTest() = nullptr;
+        Mod3Sub30Ctrl::SetAction9Listener(nullptr);
+    }
+    static void Clock(int32_t y, int32_t mo, int32_t d, int32_t h, int32_t mi, int32_t s)
+    {
+        ConfigTables::SetServerTimeForTests(System::DateTime::New(y, mo, d, h, mi, s));
+    }
+    // A feature row of the id with its key, kind, side, list id and parameters.
+    void FeatureRowOf(uint16_t id, uint16_t key, uint16_t listId, std::initializer_list<int32_t> params, uint8_t kind = 0,
+                      uint8_t side = 0)
+    {
+        FeatureRow row = NewRecord<FeatureRow>();
+        row.id = id;
+        row.groupValue = key;
+        row.value4 = kind;
+        row.value5 = side;
+        row.value9 = listId;
+        int32_t i = 0;
+        for (int32_t p : params)
+            (*row.values)[i++] = static_cast<uint32_t>(p);
+        featureRows.push_back(row);
+        ConfigTables::BuildLinkTable(ArrayOf(featureRows));
+    }
+    void FeatureListOf(uint16_t id, const std::vector<FeatureItem>& items)
+    {
+        RewardTierRow row = NewRecord<RewardTierRow>();
+        row.id = id;
+        for (size_t i = 0; i < items.size() && i < 31; ++i)
+        {
+            RewardTier& t = (*row.tiers)[static_cast<int32_t>(i)];
+            t.threshold = static_cast<uint32_t>(items[i].a);
+            t.value2 = static_cast<uint32_t>(items[i].b);
+            t.rewardGroupId = items[i].c;
+            t.value4 = items[i].d;
+        }
+        featureLists.push_back(row);
+        ConfigTables::BuildValueListTable(ArrayOf(featureLists));
+    }
+    // A reward group of (item, amount) pairs.
+    void RewardGroupOf(uint16_t id, std::initializer_list<std::pair<uint16_t, uint32_t>> rewards)
+    {
+        RewardGroupRow row = NewRecord<RewardGroupRow>();
+        row.id = id;
+        int32_t i = 0;
+        for (const auto& [item, amount] : rewards)
+        {
+            (*row.entries)[i].itemId = item;
+            (*row.entries)[i++].amount = amount;
+        }
+        rewardGroups.push_back(row);
+        ConfigTables::BuildRewardGroupTable(ArrayOf(rewardGroups));
+    }
+    void ItemRowOf(uint16_t id, uint8_t kind, uint8_t firstParam = 0, uint16_t firstValue = 0)
+    {
+        ItemRow row = NewRecord<ItemRow>();
+        row.id = id;
+        row.kind = kind;
+        (*row.mainAttrs)[0].attr = firstParam;
+        (*row.mainAttrs)[0].value = firstValue;
+        itemRows.push_back(row);
+        ConfigTables::BuildItemTable(ArrayOf(itemRows));
+    }
+    // A loaded entry of the feature row's key with its time mode, unlocked days and dates.
+    ActivePackageRef Entry(uint16_t rowId, uint32_t timeMode = 0, uint16_t unlocked = 0, System::DateTime start = {},
+                           System::DateTime end = {})
+    {
+        ActivePackageRef entry = std::make_shared<ActivePackage>(ConfigTables::GetFeatureRow(rowId).Key());
+        DateSlots record = NewRecord<DateSlots>();
+        record.Date1 = start;
+        record.Date2 = end;
+        record.Value = static_cast<int64_t>(static_cast<uint64_t>(timeMode) | static_cast<uint64_t>(unlocked) << 32);
+        entry->SetRecord(record);
+        return entry;
+    }
+    template<class R>
+    static System::Ref<System::Array<R>> ArrayOf(const std::vector<R>& rows)
+    {
+        System::Ref<System::Array<R>> a = System::Array<R>::New(static_cast<int32_t>(rows.size()));
+        for (size_t i = 0; i < rows.size(); ++i)
+            (*a)[static_cast<int32_t>(i)] = rows[i];
+        return a;
+    }
+
+    std::vector<FeatureRow> featureRows;
+    std::vector<RewardTierRow> featureLists;
+    std::vector<RewardGroupRow> rewardGroups;
+    std::vector<ItemRow> itemRows;
+};
+} // namespace Game

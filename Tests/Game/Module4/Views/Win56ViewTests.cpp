@@ -1,0 +1,230 @@
+// The guide overlay on a widget tree: the panels' places by the step's bubble placement, the arrow,
+// hole and click area or the frame alone, the intro page's fixed layout, the skip counter, and a tap
+// step that lends the click area another button's event and gives it back.
+
+#include "Game/Data/Rows/FeatureRows.h"
+#include "Game/Module4/Views/Win56View.h"
+#include "Game/Module4/Win56Ctrl.h"
+#include "Game/Player/PlayerData.h"
+#include "ScriptingAPI/Bindings/RectTransformBindings.h"
+#include "ScriptingAPI/Core/GameObject.h"
+#include "ScriptingAPI/Core/Transform.h"
+#include "ScriptingAPI/UI/Buttons.h"
+#include "ScriptingAPI/UI/Image.h"
+#include "ScriptingAPI/UI/RawImage.h"
+#include "ScriptingAPI/UI/Text.h"
+#include "Tests/Support/GameUi/RecordingGameUi.h"
+#include "Tests/Support/UI/StoredForm.h"
+#include "Tests/Support/UI/UIScene.h"
+#include "Tests/Support/UI/UITestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace Game
+{
+namespace
+{
+using System::Ref;
+using ZorvoEngine::GameObject;
+using ZorvoEngine::Rect;
+using ZorvoEngine::Vector2;
+
+// The layout numbers in the step row's order: bubble x, y, width, height, arrow x, y, to x, to y,
+// hole x, y, scale x, scale y, frame width, height.
+GuideStepRow Step(uint16_t id, uint8_t kind, uint8_t placement, std::array<int32_t, 14> layout, int32_t tip = 0)
+{
+    GuideStepRow s = NewRecord<GuideStepRow>();
+    s.id = id;
+    s.value11 = kind;
+    s.value3 = 1;
+    s.value4 = placement;
+    s.value5 = static_cast<uint32_t>(tip);
+    for (int32_t i = 0; i < 14; ++i)
+        (*s.values)[i] = layout[static_cast<size_t>(i)];
+    return s;
+}
+
+class Win56ViewTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        UITest::StartEngine();
+        PlayerData::Release();
+        Win56Ctrl::Release();
+        canvas = UITest::MakeCanvas("GuideCanvas");
+        root = UITest::MakeUIObject("Wn056Guide", canvas, Rect::Make(0, 0, 960, 540));
+        view = root->AddComponent<Win56View>();
+        view->blocker = Node("Blocker");
+        view->blockerGraphic = view->blocker->AddComponent<ZorvoEngine::UI::Image>();
+        view->introPanel = Node("Intro");
+        view->introTitle = Node("IntroTitle")->AddComponent<ZorvoEngine::UI::Text>();
+        view->stepPanel = Node("Step");
+        view->stepPanelRect = UITest::RectOf(view->stepPanel);
+        view->arrow = Node("Arrow", view->stepPanel)->AddComponent<ZorvoEngine::UI::Image>();
+        view->frame = Node("Frame", view->stepPanel)->AddComponent<ZorvoEngine::UI::Image>();
+        view->hole = Node("Hole", view->stepPanel)->AddComponent<ZorvoEngine::UI::RawImage>();
+        view->clickArea = Node("ClickArea", view->stepPanel)->AddComponent<ZorvoEngine::UI::Button>();
+        view->tapAnywhere = Node("TapAnywhere", view->stepPanel);
+        view->tipPanel = Node("Tip");
+        view->tipPanelRect = UITest::RectOf(view->tipPanel);
+        view->tipText = Node("TipText", view->tipPanel)->AddComponent<ZorvoEngine::UI::Text>();
+        view->bubble = Node("Bubble", view->tipPanel)->AddComponent<ZorvoEngine::UI::Image>();
+        view->Setup();
+        root->SetActive(true);
+        ui.windows[Win56View::kWindowId] = Ref<System::Object>(view.Get());
+    }
+    void TearDown() override
+    {
+        ui.windows.clear();
+        UITest::DestroyNow(target);
+        UITest::DestroyNow(canvas);
+        Win56Ctrl::Release();
+        PlayerData::Release();
+    }
+    Ref<GameObject> Node(const char* name, const Ref<GameObject>& parent = nullptr)
+    {
+        return UITest::MakeUIObject(name, parent ? parent : root, Rect::Make(0, 0, 100, 100));
+    }
+    // The guide runs the group and step; the window shows them.
+    void Show(const GuideStepRow& step, int32_t number = 1, uint32_t intro = 0)
+    {
+        Win56Ctrl* guide = Win56Ctrl::Instance();
+        guide->group = NewRecord<GuideGroupRow>();
+        guide->group.id = 1;
+        guide->group.value5 = intro;
+        guide->group.messageTextId = 70001;
+        guide->step = step;
+        guide->stepNumber = number;
+        guide->stepActive = true;
+        view->Show(true);
+    }
+    static bool Active(const Ref<GameObject>& go) { return go->get_activeSelf(); }
+    static bool Active(const Ref<ZorvoEngine::UI::Graphic>& g) { return g->get_gameObject()->get_activeSelf(); }
+    static Vector2 At(const Ref<ZorvoEngine::RectTransform>& r) { return r->get_anchoredPosition(); }
+    static Vector2 Size(const Ref<ZorvoEngine::UI::Graphic>& g) { return g->get_rectTransform()->get_sizeDelta(); }
+
+    RecordingGameUi ui;
+    Ref<GameObject> canvas;
+    Ref<GameObject> root;
+    Ref<GameObject> target;
+    Ref<Win56View> view;
+};
+
+TEST_F(Win56ViewTest, TheBubblePlacementPutsTheStepPanelAtTheTopTheCentreOrTheBottom)
+{
+    struct Case
+    {
+        uint8_t placement;
+        Vector2 position;
+        Vector2 anchor;
+    };
+    for (const Case& c : {Case{1, {0, -270}, {0.5f, 1}}, Case{2, {0, 0}, {0.5f, 0.5f}}, Case{3, {0, 270}, {0.5f, 0}}})
+    {
+        SCOPED_TRACE(c.placement);
+        Show(Step(5, 1, c.placement, {}));
+        EXPECT_TRUE(Active(view->stepPanel));
+        EXPECT_EQ(At(view->stepPanelRect), c.position);
+        EXPECT_EQ(view->stepPanelRect->get_anchorMin(), c.anchor);
+        EXPECT_EQ(At(view->tipPanelRect), c.position);
+    }
+}
+
+TEST_F(Win56ViewTest, AStepWithArrowNumbersShowsArrowAndClickAreaAndOneWithoutShowsTheFrameAloneWhenBothSizesAreSet)
+{
+    Show(Step(5, 1, 2, {0, 0, 0, 0, 30, 40, 30, 60, 100, 120, 8, 4, 9, 5}));
+    EXPECT_TRUE(Active(view->arrow));
+    EXPECT_TRUE(Active(view->frame));
+    EXPECT_TRUE(Active(view->clickArea->get_gameObject()));
+    EXPECT_TRUE(Active(view->tapAnywhere)); // kind 1
+    EXPECT_EQ(view->arrow->get_transform()->get_localPosition(), (ZorvoEngine::Vector3{30, 40, 0}));
+    EXPECT_EQ(At(UITest::RectOf(view->clickArea->get_gameObject())), (Vector2{100, 120}));
+    EXPECT_EQ(UITest::RectOf(view->clickArea->get_gameObject())->get_sizeDelta(), (Vector2{80, 40}));
+    EXPECT_EQ(Size(view->frame), (Vector2{90, 50}));
+
+    for (const auto& [frame, shown] : {std::pair{std::pair{9, 5}, true}, std::pair{std::pair{9, 0}, false}})
+    {
+        Show(Step(6, 3, 2, {0, 0, 0, 0, 0, 0, 0, 0, 100, 120, 8, 4, frame.first, frame.second}));
+        EXPECT_FALSE(Active(view->arrow));
+        EXPECT_FALSE(Active(view->hole));
+        EXPECT_FALSE(Active(view->clickArea->get_gameObject()));
+        EXPECT_FALSE(Active(view->tapAnywhere)); // kind 3
+        EXPECT_EQ(Active(view->frame), shown);
+    }
+}
+
+TEST_F(Win56ViewTest, TheIntroPageDimsTheScreenAndUsesTheFixedBubbleLayoutWhateverTheStepSays)
+{
+    Show(Step(5, 1, 1, {10, 20, 300, 200, 30, 40, 30, 60, 100, 120, 8, 4, 9, 5}, 71000), 0, 71001);
+    EXPECT_TRUE(Active(view->blocker));
+    EXPECT_NEAR(view->blockerGraphic->get_color().a, 90 / 255.0f, 1e-6);
+    EXPECT_TRUE(Active(view->introPanel));
+    EXPECT_FALSE(Active(view->stepPanel));
+    EXPECT_TRUE(Active(view->tipPanel));
+    EXPECT_EQ(At(view->bubble->get_rectTransform()), (Vector2{-212, 45}));
+    EXPECT_EQ(Size(view->bubble), (Vector2{280, 178}));
+    EXPECT_EQ(At(view->tipText->get_rectTransform()), (Vector2{-212, 50}));
+
+    // A real step sizes the bubble from its row; a whole-screen hole catches taps undimmed.
+    Show(Step(6, 1, 2, {10, 20, 300, 200, 30, 0, 0, 0, 0, 0, 1024, 1024, 0, 0}, 71000));
+    EXPECT_EQ(At(view->bubble->get_rectTransform()), (Vector2{10, 20}));
+    EXPECT_EQ(Size(view->bubble), (Vector2{300, 200}));
+    EXPECT_EQ(At(view->tipText->get_rectTransform()), (Vector2{10, 26}));
+    EXPECT_EQ(view->tipText->get_rectTransform()->get_sizeDelta(), (Vector2{260, 160}));
+    EXPECT_TRUE(Active(view->blocker));
+    EXPECT_NEAR(view->blockerGraphic->get_color().a, 1 / 255.0f, 1e-6);
+}
+
+TEST_F(Win56ViewTest, FifteenCountedBackgroundTapsThenTheNextOpensTheSkipDialogAndTapsBeforeTheMainGameCountNothing)
+{
+    Show(Step(5, 1, 2, {}));
+    for (int32_t i = 0; i < 20; ++i)
+        view->OnBackgroundTap();
+    EXPECT_EQ(Win56Ctrl::Instance()->skipTaps, 0);
+    PlayerData::Instance()->SetFlag(Win56Ctrl::kMainGameFlag);
+    for (int32_t i = 0; i < 15; ++i)
+        view->OnBackgroundTap();
+    EXPECT_EQ(Win56Ctrl::Instance()->skipTaps, 15);
+    EXPECT_TRUE(ui.dialogs.empty());
+    view->OnBackgroundTap();
+    EXPECT_EQ(Win56Ctrl::Instance()->skipTaps, 0);
+    ASSERT_EQ(ui.dialogs.size(), 1u);
+}
+
+TEST_F(Win56ViewTest, ATapStepLendsTheClickAreaTheButtonsEventAndTheAdvanceLeavesTheButtonItsOwnListener)
+{
+    PlayerData::Instance()->SetFlag(Win56Ctrl::kMainGameFlag);
+    target = UITest::MakeUIObject("GuideTarget", canvas, Rect::Make(0, 0, 50, 50));
+    Ref<ZorvoEngine::UI::Button> button = target->AddComponent<ZorvoEngine::UI::Button>();
+    int32_t ownClicks = 0;
+    button->get_clickEvent()->AddListener(ZorvoEngine::ZorvoAction::New([&ownClicks] { ++ownClicks; }));
+    const Ref<ZorvoEngine::UI::ClickEvent> own = view->clickArea->get_clickEvent();
+    GuideStepRow step = Step(5, 2, 2, {0, 0, 0, 0, 30, 40, 30, 60, 100, 120, 8, 4, 9, 5});
+    step.text1 = System::String::New(u"GuideTarget");
+    Show(step);
+    ASSERT_EQ(view->clickArea->get_clickEvent().Get(), button->get_clickEvent().Get());
+
+    view->clickArea->get_clickEvent()->Invoke();
+    EXPECT_EQ(ownClicks, 1);
+    EXPECT_FALSE(Win56Ctrl::Instance()->stepActive); // the one step of the group is done
+    EXPECT_EQ(view->clickArea->get_clickEvent().Get(), own.Get());
+
+    // The button's later taps are its own again and advance no guide.
+    Win56Ctrl::Instance()->stepActive = true;
+    button->get_clickEvent()->Invoke();
+    EXPECT_EQ(ownClicks, 2);
+    EXPECT_TRUE(Win56Ctrl::Instance()->stepActive);
+}
+TEST(GuideStoredForm, TheGuideWindowWritesItsVersionAndFields)
+{
+    UITest::StartEngine();
+    EXPECT_EQ(UITest::StoredForm<Win56View>(),
+              "MonoBehaviour:1 blocker:PPtr<$GameObject> introPanel:PPtr<$GameObject> stepPanel:PPtr<$GameObject> "
+              "tipPanel:PPtr<$GameObject> blockerGraphic:PPtr<$Graphic> introTitle:PPtr<$Text> "
+              "introImage:PPtr<$RawImage> stepPanelRect:PPtr<$RectTransform> arrow:PPtr<$Graphic> "
+              "frame:PPtr<$Graphic> hole:PPtr<$RawImage> clickArea:PPtr<$Button> tapAnywhere:PPtr<$GameObject> "
+              "tipPanelRect:PPtr<$RectTransform> tipText:PPtr<$Text> bubble:PPtr<$Graphic> "
+              "figureAnchor:PPtr<$Transform> stepNumber:int |");
+}
+} // namespace
+} // namespace Game

@@ -1,0 +1,33 @@
+#include "Tools/SampleData/SampleContent.h"
+
+#include <cstdio>
+
+#include <nlohmann/json.hpp>
+
+#include "Tools/Content/ContentBuild.h"
+#include "Tools/SampleData/SampleMakers.h"
+
+#ifndef ZORVO_SAMPLE_CONTENT
+#define ZORVO_SAMPLE_CONTENT "Tools/SampleData/Content"
+#endif
+
+std::vector<SampleGameUiEntry> AddSampleContentPart(SerializedFileWriter& writer, const std::string& descriptionFile,
+                                                    std::vector<std::pair<std::string, nlohmann::ordered_json>> documents,
+                                                    int64_t firstLocalID, const std::vector<std::string>& externals)
+{
+    Content::ContentBuildOptions options;
+    options.inputs = {Content::SharedTemplatesFolder(), std::string(ZORVO_SAMPLE_CONTENT) + "/" + descriptionFile};
+    options.documents = std::move(documents);
+    AddSampleMakers(options.makers);
+    std::vector<std::pair<std::string, int64_t>> assets;
+    std::string error;
+    std::vector<SampleGameUiEntry> entries;
+    if (!Content::AddContentInto(writer, options, firstLocalID, externals, assets, &error))
+    {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return entries;
+    }
+    for (const auto& [path, localID] : assets)
+        entries.push_back({path, localID});
+    return entries;
+}

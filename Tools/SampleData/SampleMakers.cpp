@@ -1,0 +1,162 @@
+#include "Tools/SampleData/SampleMakers.h"
+
+#include <stdexcept>
+
+#include <nlohmann/json.hpp>
+
+#include "Game/Characters/PoseBytesFormat.h"
+#include "Runtime/Animation/Core/AnimationAllocator.h"
+#include "Tools/AnimationData/HumanoidRig.h"
+#include "Tools/Content/ContentBuild.h"
+#include "Tools/Content/RecordFields.h"
+#include "Tools/SampleData/RenderRecords.h"
+#include "Tools/SampleData/SampleSkinnedBody.h"
+
+namespace SampleMakerParts
+{
+using Content::Json;
+
+// An entry of the class with the fields, and the reference name, container path and list entry
+// the maker was given.
+Json Entry(const char* className, const Json& fields, const Json& with)
+{
+    Json entry = {{className, fields}};
+    for (const char* key : {"as", "asset", "list"})
+        if (with.contains(key))
+            entry[key] = with[key];
+    return entry;
+}
+
+std::vector<uint8_t> Colour(const Json& with)
+{
+    const std::vector<int> colour = with.value("color", std::vector<int>{255, 255, 255});
+    if (colour.size() != 3)
+        throw std::invalid_argument("a colour is [r, g, b]");
+    return {uint8_t(colour[0]), uint8_t(colour[1]), uint8_t(colour[2])};
+}
+
+Json UiSprite(const Json& with)
+{
+    const std::string name = with.at("name").get<std::string>();
+    const uint8_t rim = with.at("rim").get<uint8_t>();
+    const int size = with.value("size", 8);
+    const std::vector<int> fill = with.value("fill", std::vector<int>{255, 255, 255});
+    if (size < 2 || size > 256 || fill.size() != 3)
+        throw std::invalid_argument("a sprite is 2 to 256 pixels wide and filled with [r, g, b]");
+    SceneRecords::Texture2DRecord texture;
+    texture.name = name + "_texture";
+    texture.width = texture.height = size;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+        {
+            const bool edge = x == 0 || y == 0 || x == size - 1 || y == size - 1;
+            for (int c = 0; c < 3; ++c)
+                texture.pixels.push_back(edge ? uint8_t(rim * fill[size_t(c)] / 255) : uint8_t(fill[size_t(c)]));
+            texture.pixels.push_back(255);
+        }
+    SceneRecords::SpriteRecord sprite;
+    sprite.name = name;
+    sprite.SetWholeTexture(0, 0, float(size), float(size), 100);
+    Json spriteFields = Content::RecordFields(sprite);
+    spriteFields["m_RD"]["texture"] = texture.name;
+    return Json::array({Json{{"Texture2D", Content::RecordFields(texture)}}, Entry("Sprite", spriteFields, with)});
+}
+
+Json PictureTextures(const Json& with)
+{
+    constexpr int kSize = 32;
+    const std::string name = with.at("name").get<std::string>();
+    const std::vector<int> top = with.at("top").get<std::vector<int>>(), bottom = with.at("bottom").get<std::vector<int>>();
+    SceneRecords::Texture2DRecord color, alpha;
+    color.name = name + "_color";
+    alpha.name = name + "_alpha";
+    color.width = color.height = alpha.width = alpha.height = kSize;
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x)
+        {
+            // Rows run from the bottom up.
+            const float t = float(y) / float(kSize - 1);
+            uint8_t rgb[3];
+            for (int c = 0; c < 3; ++c)
+                rgb[c] = uint8_t(float(bottom.at(size_t(c))) + (float(top.at(size_t(c))) - float(bottom.at(size_t(c)))) * t + 0.5f);
+            color.pixels.insert(color.pixels.end(), {rgb[0], rgb[1], rgb[2], 255});
+            const bool rim = x == 0 || y == 0 || x == kSize - 1 || y == kSize - 1;
+            const uint8_t a = rim ? 128 : 255;
+            alpha.pixels.insert(alpha.pixels.end(), {a, a, a, 255});
+        }
+    return Json::array({Json{{"Texture2D", Content::RecordFields(color)}}, Json{{"Texture2D", Content::RecordFields(alpha)}}});
+}
+Json SolidTexture(const Json& with)
+{
+    const int size = with.value("size", 4);
+    if (size < 1 || size > 256)
+        throw std::invalid_argument("a texture is 1 to 256 pixels wide");
+    const std::vector<uint8_t> colour = Colour(with);
+    SceneRecords::Texture2DRecord texture;
+    texture.name = with.at("name").get<std::string>();
+    texture.width = texture.height = size;
+    for (int i = 0; i < size * size; ++i)
+        texture.pixels.insert(texture.pixels.end(), {colour[0], colour[1], colour[2], 255});
+    return Json::array({Entry("Texture2D", Content::RecordFields(texture), with)});
+}
+
+// The sample humanoid's rig; its root is the model's skeleton root, named "Skeleton" (the pose
+// finds the bones below it by that name).
+struct Humanoid
+{
+    memory::ChainedAllocator allocator;
+    AnimationData::HumanoidRig rig = AnimationData::BuildHumanoidRig(allocator);
+    const animcore::skeleton::Skeleton& skeleton = *rig.avatar->m_AvatarSkeleton;
+    const animcore::skeleton::SkeletonPose& rest = *rig.avatar->m_DefaultPose;
+    std::string NodeName(size_t n) const { return n == 0 ? std::string("Skeleton") : rig.names[n]; }
+};
+
+Json HumanoidBody(const Json& with)
+{
+    const Humanoid humanoid;
+    SceneRecords::SkinnedMeshRecord mesh = ZorvoSample::MakeHumanoidBodyMesh(humanoid.skeleton, humanoid.rest);
+    mesh.mesh.name = with.at("mesh").get<std::string>();
+    Json part = with.value("fields", Json::object());
+    part["m_Name"] = with.at("name");
+    part["mesh"] = mesh.mesh.name;
+    Json indices = Json::array(), names = Json::array(), parents = Json::array();
+    for (size_t n = 0; n < humanoid.rig.names.size(); ++n)
+    {
+        indices.push_back(int32_t(n) + 1);
+        names.push_back(humanoid.NodeName(n));
+        const int parent = humanoid.skeleton.m_Node[n].m_ParentId;
+        parents.push_back(parent >= 0 ? humanoid.NodeName(size_t(parent)) : std::string());
+    }
+    part["boneIndices"] = indices;
+    part["boneNames"] = names;
+    part["parentNames"] = parents;
+    return Json::array({Json{{"Mesh", Content::RecordFields(mesh)}}, Entry("SkinnedPartAsset", part, with)});
+}
+
+Json HumanoidRestPose(const Json& with)
+{
+    // The bones' rest places (the rig's rest pose holds translations only); no other nodes.
+    const Humanoid humanoid;
+    const size_t nodeCount = humanoid.rig.names.size();
+    std::vector<uint8_t> bytes;
+    Game::PoseBytes::PutCount(bytes, int32_t(nodeCount));
+    for (size_t n = 0; n < nodeCount; ++n)
+    {
+        const bool root = humanoid.skeleton.m_Node[n].m_ParentId < 0;
+        const auto& t = humanoid.rest.m_X[n].t;
+        const Game::PoseBytes::PoseValues values = {root ? 0 : t.x, root ? 0 : t.y, root ? 0 : t.z, 0, 0, 0, 1, 1, 1, 1};
+        Game::PoseBytes::PutRecord(bytes, humanoid.NodeName(n), values, 1);
+    }
+    Game::PoseBytes::PutCount(bytes, 0);
+    return Json::array({Entry("SkeletonPoseAsset", Json{{"m_Name", with.at("name")}, {"poseBytes", bytes}}, with)});
+}
+} // namespace SampleMakerParts
+
+void AddSampleMakers(Content::ContentMakers& makers)
+{
+    makers.objects["ui-sprite"] = &SampleMakerParts::UiSprite;
+    makers.objects["picture-textures"] = &SampleMakerParts::PictureTextures;
+    makers.objects["solid-texture"] = &SampleMakerParts::SolidTexture;
+    makers.objects["humanoid-body"] = &SampleMakerParts::HumanoidBody;
+    makers.objects["humanoid-rest-pose"] = &SampleMakerParts::HumanoidRestPose;
+}

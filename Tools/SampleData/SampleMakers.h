@@ -1,0 +1,29 @@
+#pragma once
+// What the samples' content cannot say as data, made for their descriptions: the UI sprites (a square
+// of a colour with a darker rim, white for images to tint), the pictures' colour and alpha textures
+// (a colour running from top to bottom, full alpha but for a darkened rim), textures of one colour and
+// the sample humanoid's body mesh and rest pose.
+//
+//   {"make": "ui-sprite", "with": {"name": "login_panel", "rim": 200, "as": "panel"}}
+//       the texture "<name>_texture" (8 x 8, or "size" pixels square, filled white or with
+//       "fill": [r, g, b], its rim "rim" / 255 of that) and the sprite "<name>" over it, named "as"
+//       in references when given
+//   {"make": "picture-textures", "with": {"name": "UI/Pictures/X", "top": [r, g, b], "bottom": [r, g, b]}}
+//       the textures "<name>_color" and "<name>_alpha" (32 x 32)
+//   {"make": "solid-texture", "with": {"name": "Texture1", "size": 4, "color": [r, g, b]}}
+//       a texture of one colour
+//   {"make": "humanoid-body", "with": {"mesh": "Part1Mesh", "name": "Part1", "fields": {...}}}
+//       the sample humanoid's skinned body mesh over its eighteen bones and the game's skinned part
+//       asset "<name>" over it (its bone indices, bone names and their parents' names; the rig's
+//       root named "Skeleton"), with the part's other fields
+//   {"make": "humanoid-rest-pose", "with": {"name": "Pose1"}}
+//       the game's skeleton pose asset of the rig's rest places
+// Each answers "as", "asset" and "list" of its "with" on the object it is named for (the sprite, the
+// texture, the part, the pose).
+
+namespace Content
+{
+struct ContentMakers;
+}
+
+void AddSampleMakers(Content::ContentMakers& makers);
