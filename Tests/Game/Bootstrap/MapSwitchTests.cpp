@@ -17,6 +17,7 @@
 #include "ScriptingAPI/Core/GameObject.h"
 #include "Game/Behaviour/StartupState.h"
 #include "Game/Bootstrap/MapSwitch.h"
+#include "Game/PlayerGroup/Mod10Ctrl.h"
 #include "Game/Foundation/ReplySink.h"
 #include "Game/Module4/Win56Ctrl.h"
 #include "Game/Network/NetManager.h"
@@ -134,15 +135,20 @@ TEST_F(MapSwitchTest, TheFirstEntryEntersTheGroupFeatureOfAPlayerWithAGroupValue
     for (const uint32_t value : {0u, 7u})
     {
         SCOPED_TRACE(value);
-        ReplySink::ResetSeams();
+        // Entering for a member of a group sets the controller's open-on-members mode (1).
+        Mod10Ctrl::Release();
+        PlayerData::Instance()->SetGroupId(5);
         home->pendingModuleEntry = true;
         PlayerData::Instance()->SetGroupValue(value);
         MapSwitch::AfterMapEntry();
-        EXPECT_EQ(ReplySink::LinesOf("Mod10Ctrl", "Enter").size(), value != 0 ? 1u : 0u);
+        EXPECT_EQ(Mod10Ctrl::Instance()->GetOpenOnMembers(), value != 0 ? 1 : 0);
         EXPECT_FALSE(home->pendingModuleEntry);
+        Mod10Ctrl::Release();
         MapSwitch::AfterMapEntry();
-        EXPECT_EQ(ReplySink::LinesOf("Mod10Ctrl", "Enter").size(), value != 0 ? 1u : 0u) << "only once";
+        EXPECT_EQ(Mod10Ctrl::Instance()->GetOpenOnMembers(), 0) << "only once";
     }
+    PlayerData::Instance()->SetGroupId(0);
+    Mod10Ctrl::Release();
 }
 
 // A main window that is loaded already takes the new map's scene mode and its map panels instead
