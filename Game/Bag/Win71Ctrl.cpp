@@ -67,7 +67,11 @@ void Win71Ctrl::OnOpenRequest(int32_t kind) { RecordCall("Win71Ctrl", "OnOpenReq
 void Win71Ctrl::RebuildEntries() { RecordCall("Win71Ctrl", "RebuildEntries"); }
 void Win71Ctrl::ShowFailureDialog() { RecordCall("Win71Ctrl", "ShowFailureDialog"); }
 void Win71Ctrl::CheckSelectedKind() { RecordCall("Win71Ctrl", "CheckSelectedKind"); }
-void Win71Ctrl::ClearSelection() { RecordCall("Win71Ctrl", "ClearSelection"); }
+void Win71Ctrl::ClearSelection()
+{
+    sellSelection.clear();
+    RecordCall("Win71Ctrl", "ClearSelection");
+}
 bool Win71Ctrl::HasBetterEquip(uint8_t, int32_t) const { return betterEquipHint; }
 bool Win71Ctrl::OpenEquipPicker(uint16_t bagSlot, uint8_t role, int32_t slot)
 {
@@ -75,6 +79,17 @@ bool Win71Ctrl::OpenEquipPicker(uint16_t bagSlot, uint8_t role, int32_t slot)
     return pickerHasCandidates;
 }
 void Win71Ctrl::AutoEquip(uint8_t role) { RecordCall("Win71Ctrl", "AutoEquip", role); }
+void Win71Ctrl::OpenPage(int32_t value) { RecordCall("Win71Ctrl", "OpenPage", value); }
+bool Win71Ctrl::PickMaterial(uint16_t itemId, int32_t previousSlot)
+{
+    RecordCall("Win71Ctrl", "PickMaterial", itemId, previousSlot);
+    return pickerHasCandidates;
+}
+bool Win71Ctrl::OpenItemPicker(uint16_t itemId, uint16_t slotId, int32_t currentPick)
+{
+    RecordCall("Win71Ctrl", "OpenItemPicker", itemId, slotId, currentPick);
+    return pickerHasCandidates;
+}
 
 // ---- Equipment positions ---------------------------------------------------------------------
 

@@ -143,6 +143,18 @@ public:
     bool OpenEquipPicker(uint16_t bagSlot, uint8_t role, int32_t slot);
     void AutoEquip(uint8_t role);
 
+    // What windows 80, 91 and 133 ask of the bag window. The sell selection is the records picked
+    // for sale (at most 255); ClearSelection empties it (alias ClearSellSelection). The pickers
+    // record their calls and answer pickerHasCandidates: PickMaterial lists the candidates of a
+    // crafting material (previous pick first) on page 3; the item picker of window 133 lists the
+    // other copies of an item id, reporting a current pick (>= 0) at once.
+    ItemInfoList sellSelection;
+    const ItemInfoList& GetSellSelection() const { return sellSelection; }
+    void ClearSellSelection() { ClearSelection(); }
+    void OpenPage(int32_t value);
+    bool PickMaterial(uint16_t itemId, int32_t previousSlot);
+    bool OpenItemPicker(uint16_t itemId, uint16_t slotId, int32_t currentPick);
+
 private:
     RoleSlotChanges& EnsureRoleSlotChanges(uint8_t role);
 

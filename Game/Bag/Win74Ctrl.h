@@ -31,5 +31,7 @@ class Win74Ctrl final : public Singleton<Win74Ctrl>
     // Window 74's list view.
     void RefreshListView();
     void ClearListView();
+    // A listing linked in a chat line shown in the item view (also OpenForEntry).
+    void ShowItemEntry(int32_t mode, const ItemListing& entry);
 };
 } // namespace Game

@@ -69,6 +69,8 @@
 #include "Game/Login/ServerFolders.h"
 #include "Game/Module15/TextSetCtrl.h"
 #include "Game/Module15Lists/MainLinkCtrl.h"
+#include "Game/Module15Lists/Win79Ctrl.h"
+#include "Game/Module3/Mod3Sub60Ctrl.h"
 #include "Game/Network/NetManager.h"
 #include "Game/Network/PacketIO.h"
 #include "Game/UI/GameUi.h"
@@ -242,6 +244,9 @@ void GameEntry::InitGame()
         std::memcpy(static_cast<void*>(&area), &cell, sizeof area);
         return area;
     });
+    // The module-3 features ask the home scene for its key and the guide for window 79's item count.
+    Mod3Sub60Ctrl::GetHooks().sceneId = [] { return HomeSceneManager::Instance()->GetSceneId(); };
+    Win79Ctrl::ConfiguredItemCount() = [] { return Win56Ctrl::Instance()->GetConfiguredItemCount(); };
     // The server's map entries run the map switch; each map hands its navigation graph to the
     // path-finding kit's host, which lives as long as the entry object.
     HomeSceneManager::MapEntryStart() = &MapSwitch::Start;

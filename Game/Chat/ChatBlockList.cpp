@@ -2,9 +2,8 @@
 // block and unblock requests (8,54) and the blocked players' summaries (1,5) of purpose 100.
 #include "Game/Chat/ChatCtrl.h"
 
-#include "Game/Chat/ChatWindow.h"
+#include "Game/Chat/WindowCalls.h"
 #include "Game/Chat/Mod1Sub5Ctrl.h"
-#include "Game/Chat/Win108View.h"
 #include "Game/Network/NetManager.h"
 #include "Game/Network/PacketIO.h"
 #include "Game/Text/GameText.h"
@@ -122,7 +121,7 @@ void ChatCtrl::OnBlockListReply(uint8_t result, const std::vector<uint32_t>& ids
             ChatBlockNotice(220068);
         }
         SaveBlockList();
-        if (Win108View* card = Win108View::Find(); card != nullptr && card->IsActive())
+        if (PlayerCardCalls* card = PlayerCardCalls::Find(); card != nullptr && card->IsActive())
             card->RefreshBlockLabel(Mod1Sub5Ctrl::Instance()->ProfileId);
     }
     PendingBlockKind = 0;
@@ -147,7 +146,7 @@ void ChatCtrl::RequestBlockedPlayers()
 {
     if (BlockList.Ids.empty())
     {
-        if (ChatWindow* window = ChatWindow::Find())
+        if (ChatWindowCalls* window = ChatWindowCalls::Find())
             window->ShowBlockedEmptyHint();
         return;
     }
@@ -176,7 +175,7 @@ void ChatCtrl::OnBlockedPlayers(const std::vector<PlayerBrief>& briefs)
 
 void ChatCtrl::RefreshBlockPanel()
 {
-    if (ChatWindow* window = ChatWindow::Find(); window != nullptr && window->IsActive())
+    if (ChatWindowCalls* window = ChatWindowCalls::Find(); window != nullptr && window->IsActive())
         window->RefreshBlockedList();
 }
 } // namespace Game

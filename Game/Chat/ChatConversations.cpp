@@ -2,7 +2,7 @@
 // the player summary requests (1,5) of purpose 103.
 #include "Game/Chat/ChatCtrl.h"
 
-#include "Game/Chat/ChatWindow.h"
+#include "Game/Chat/WindowCalls.h"
 #include "Game/Chat/Mod1Sub5Ctrl.h"
 #include "Game/Network/NetManager.h"
 #include "Game/Network/PacketIO.h"
@@ -109,7 +109,7 @@ ChatMessage ChatCtrl::GetConversationMessage(int32_t conversation, int32_t index
 
 void ChatCtrl::AddPrivateMessage(const ChatMessage& msg)
 {
-    if (ChatWindow* window = ChatWindow::Find())
+    if (ChatWindowCalls* window = ChatWindowCalls::Find())
         window->SetReceiverName(String::Empty());
     PartnerId = GetPartnerId(msg);
     ChatConversationAddId(PartnerIds, PartnerId);
@@ -174,7 +174,7 @@ void ChatCtrl::OpenConversation(int32_t index)
         return;
     }
     PartnerRecord = known->second;
-    ChatWindow* window = ChatWindow::Find();
+    ChatWindowCalls* window = ChatWindowCalls::Find();
     if (window != nullptr && window->IsConversationPanelShown())
         window->ShowConversations(CountConversations());
 }
@@ -194,7 +194,7 @@ void ChatCtrl::RefreshConversations()
             break;
         // A filter typed in the message field keeps only the conversations whose partner's name
         // holds it.
-        const ChatWindow* window = ChatWindow::Find();
+        ChatWindowCalls* window = ChatWindowCalls::Find();
         if (window != nullptr && !NameMatches(window->GetMessageText(), PartnerRecord.Name))
             Conversations[i].clear();
     }
@@ -255,7 +255,7 @@ void ChatCtrl::RequestCurrentPartnerInfo()
 
 void ChatCtrl::OnPlayerInfo(const PlayerBrief& brief, uint32_t id)
 {
-    ChatWindow* window = ChatWindow::Find();
+    ChatWindowCalls* window = ChatWindowCalls::Find();
     if (id == 0)
     {
         PendingInfoAction = 0;

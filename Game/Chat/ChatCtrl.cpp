@@ -3,7 +3,7 @@
 #include "Game/Chat/ChatCtrl.h"
 
 #include "Game/Chat/ChatServices.h"
-#include "Game/Chat/ChatWindow.h"
+#include "Game/Chat/WindowCalls.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Player/BagShortcuts.h"
 #include "Game/Player/PlayerData.h"
@@ -71,6 +71,7 @@ void ChatCtrl::Init()
     const DateTime now = ConfigTables::GetServerTime();
     RepeatWindowEnd = now;
     SelectedMessage = ChatMessage::Create();
+    ScratchMessage = ChatMessage::Create();
     PartnerRecord = NewRecord<PlayerBrief>();
     PendingText = String::Empty();
     PendingReceiverName = String::Empty();
@@ -118,13 +119,13 @@ void ChatCtrl::Reset()
     PendingBlockKind = 0;
     VoiceInputMode = 0;
     BlockTargetId = 0;
-    if (ChatWindow* window = ChatWindow::Find())
+    if (ChatWindowCalls* window = ChatWindowCalls::Find())
     {
         window->SelectTab(kCombinedTab);
         window->SetMessageText(String::Empty());
         window->SetReceiverName(String::Empty());
-        window->Mode = 0;
     }
+    ChatWindowCalls::Mode = 0;
 }
 
 // ---- Intake and lists ------------------------------------------------------------------------------
@@ -157,8 +158,8 @@ void ChatCtrl::AddMessage(const ChatMessage& msg)
         if (static_cast<uint32_t>(msg.FromId) == own)
             LastOwnPartnerId = static_cast<uint32_t>(msg.ToId);
     }
-    ChatWindow* window = ChatWindow::Find();
-    if (!String::IsNullOrEmpty(msg.Text) && (window == nullptr || window->Mode != 2))
+    ChatWindowCalls* window = ChatWindowCalls::Find();
+    if (!String::IsNullOrEmpty(msg.Text) && ChatWindowCalls::Mode != 2)
     {
         LastNewChannel = msg.Channel;
         if (msg.Channel != 6 && window != nullptr)
@@ -278,13 +279,29 @@ void ChatCtrl::ClearChannelToggles()
 {
     HiddenChannels = {};
     ChannelOptions = {};
-    if (ChatWindow* window = ChatWindow::Find())
+    if (ChatWindowCalls* window = ChatWindowCalls::Find())
         window->ClearToggles();
 }
 
+bool ChatCtrl::HasChatWindow() const { return ChatWindowCalls::Find() != nullptr; }
+
+void ChatCtrl::DockChatWindow(bool shown, int32_t siblingIndex)
+{
+    if (ChatWindowCalls* window = ChatWindowCalls::Find())
+        window->PlaceBar(shown, siblingIndex);
+}
+
+void ChatCtrl::CollapseChatWindow()
+{
+    if (ChatWindowCalls* window = ChatWindowCalls::Find())
+        window->Collapse();
+}
+
+int32_t ChatCtrl::GetChatDisplayMode() const { return ChatWindowCalls::Mode; }
+
 int32_t ChatCtrl::GetCurrentChannel() const
 {
-    const ChatWindow* window = ChatWindow::Find();
+    ChatWindowCalls* window = ChatWindowCalls::Find();
     return window != nullptr ? window->GetCurrentChannel() : kCombinedTab;
 }
 

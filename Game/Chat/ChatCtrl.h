@@ -92,6 +92,8 @@ public:
     std::array<std::vector<ChatEntry>, kListCount> ChannelLists;
     std::vector<ChatConversation> Conversations = std::vector<ChatConversation>(kConversationCount);
     std::array<bool, kConversationCount> ConversationUnread{};
+    // The message of the row the window is filling.
+    ChatMessage ScratchMessage{};
     ChatMessage SelectedMessage{};
     std::unordered_map<int32_t, PlayerBrief> KnownPlayers;
     PlayerBrief PartnerRecord{};
@@ -110,7 +112,8 @@ public:
     // ---- Text helpers (35.106) ----
     std::array<System::Ref<System::String>, 8> QuickPhrases;
     ItemInfoList LinkItems;
-    std::vector<uint8_t> LinkRoles;
+    // The role picker's roles by their position in the role list.
+    std::vector<RoleRecord> LinkRoles;
     std::vector<PlayerBrief> BlockedPlayers;
     uint8_t LastNewChannel = 0;
     std::array<bool, kListCount> HiddenChannels{};
@@ -156,6 +159,12 @@ public:
     void ClearChannelToggles();
     // The chat window's current channel, 100 without the window.
     int32_t GetCurrentChannel() const;
+    // The chat window as the battle window uses it: whether it is loaded, its bar placed beside the
+    // battle window (top while that is shown, at its sibling index), collapsed, and its display mode.
+    bool HasChatWindow() const;
+    void DockChatWindow(bool shown, int32_t siblingIndex);
+    void CollapseChatWindow();
+    int32_t GetChatDisplayMode() const;
 
     // ---- Sending and the chat reply (35.102) ----
     bool CheckText(const System::Ref<System::String>& text);
@@ -245,9 +254,11 @@ public:
     static int32_t CountEmoticonCodes(const System::Ref<System::String>& text);
     static System::Ref<System::String> NormaliseEmoticons(const System::Ref<System::String>& text);
 
+    // The thirty conversation lists made when missing.
+    void EnsureConversations();
+
 private:
     ChatEntry Store(const ChatMessage& msg);
-    void EnsureConversations();
     // The text checks and the head of a text request of the kind; false when the text is refused.
     bool BeginTextRequest(int32_t channel, uint8_t kind, const System::Ref<System::String>& text,
                           const System::Ref<System::String>& receiverName);

@@ -3,7 +3,7 @@
 #include "Game/Chat/ChatCtrl.h"
 
 #include "Game/Chat/ChatServices.h"
-#include "Game/Chat/ChatWindow.h"
+#include "Game/Chat/WindowCalls.h"
 #include "Game/Chat/Mod7Ctrl.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Network/NetManager.h"
@@ -274,7 +274,7 @@ void ChatCtrl::SendVoiceMessage(int32_t channel, uint32_t receiverId, const Ref<
     const Ref<String> caption = GameText::GetText(kChatSendVoiceCaption);
     if (!CheckText(caption))
     {
-        const ChatWindow* window = ChatWindow::Find();
+        ChatWindowCalls* window = ChatWindowCalls::Find();
         if (window != nullptr && window->IsRecordButtonActive())
         {
             StartCooldown();

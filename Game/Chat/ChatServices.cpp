@@ -9,6 +9,7 @@
 #include "Game/Chat/Win105Ctrl.h"
 #include "Game/Chat/Win10Ctrl.h"
 #include "Game/Chat/Win113BadgeCtrl.h"
+#include "Game/Chat/WindowCalls.h"
 #include "Game/Foundation/AccountResets.h"
 
 namespace Game
@@ -35,6 +36,7 @@ void ReleaseChatControllers()
     ChatCtrl::PendingBlockKind = 0;
     ChatCtrl::VoiceInputMode = 0;
     ChatCtrl::ChannelNew = {};
+    ChatWindowCalls::Mode = 0;
     Win104Ctrl::Release();
     Win105Ctrl::Release();
     Win10Ctrl::Release();

@@ -6,7 +6,7 @@
 #include "Game/Assets/PathUtil.h"
 #include "Game/Behaviour/CoroutineMgr.h"
 #include "Game/Chat/ChatServices.h"
-#include "Game/Chat/ChatWindow.h"
+#include "Game/Chat/WindowCalls.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Foundation/VoiceCodec.h"
 #include "Game/Login/SettingsStore.h"
@@ -84,8 +84,8 @@ void ChatVoiceQuietMusic(float seconds)
 
 void ChatCtrl::RefreshVoicePanel()
 {
-    if (ChatWindow* window = ChatWindow::Find(); window != nullptr && window->IsRecordButtonActive())
-        window->RefreshVoicePanel(VoiceInputMode);
+    if (ChatWindowCalls* window = ChatWindowCalls::Find(); window != nullptr && window->IsRecordButtonActive())
+        window->RefreshVoicePanel();
 }
 
 void ChatCtrl::RequestVoicePermission()
@@ -123,7 +123,7 @@ void ChatCtrl::OnVoiceReply(uint8_t code, PacketBuffer& b)
         case 2:
         {
             VoiceKey = PacketIO::ReadString(b);
-            const ChatWindow* window = ChatWindow::Find();
+            ChatWindowCalls* window = ChatWindowCalls::Find();
             SendVoiceMessage(window != nullptr ? window->GetCurrentChannel() : kCombinedTab, PartnerId, PendingReceiverName,
                              VoiceKey);
             VoiceState = 0;
@@ -148,7 +148,7 @@ void ChatCtrl::TryStartRecording()
     if (VoiceState != 2)
         return;
     StartRecording();
-    if (ChatWindow* window = ChatWindow::Find())
+    if (ChatWindowCalls* window = ChatWindowCalls::Find())
         window->RefreshRecordButton();
 }
 

@@ -5,7 +5,7 @@
 #include "Game/Chat/ChatCtrl.h"
 #include "Game/Chat/ChatServices.h"
 #include "Game/Chat/Win105Ctrl.h"
-#include "Game/Chat/Win35View.h"
+#include "Game/Chat/WindowCalls.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/EffectRows.h"
 #include "Game/Network/NetManager.h"
@@ -126,7 +126,7 @@ Ref<Object> Mod7Ctrl::GetMemberIcon(int32_t slot) const
 
 bool Mod7Ctrl::HasMainWindow() const { return GetChatServices().MainWindowLoaded(); }
 
-Win35View* Mod7Ctrl::BoundView() const { return ViewBound ? Win35View::Find() : nullptr; }
+PartyWindowCalls* Mod7Ctrl::BoundView() const { return ViewBound ? PartyWindowCalls::Find() : nullptr; }
 
 Ref<String> Mod7Ctrl::GetMainPartyLabel() const
 {
@@ -140,7 +140,7 @@ void Mod7Ctrl::SetState(uint8_t value)
     if (value == State)
         return;
     State = value;
-    if (Win35View* view = BoundView())
+    if (PartyWindowCalls* view = BoundView())
         view->RefreshMembers();
 }
 
@@ -152,7 +152,7 @@ void Mod7Ctrl::SetMember(MemberRecord record, bool refreshLabel)
     Members[static_cast<size_t>(record.Value4)] = record;
     Active = true;
     ListMode = 0;
-    if (Win35View* view = BoundView())
+    if (PartyWindowCalls* view = BoundView())
         view->FillMemberRow(record);
     if (refreshLabel)
         RefreshMainPartyLabel();
@@ -172,7 +172,7 @@ void Mod7Ctrl::ApplyRoster(const std::vector<MemberRecord>& members)
         else
         {
             Members[static_cast<size_t>(i)] = PartyEmptyMember();
-            if (Win35View* view = BoundView())
+            if (PartyWindowCalls* view = BoundView())
                 view->ClearMemberRow(i);
         }
     }
@@ -184,7 +184,7 @@ void Mod7Ctrl::ClearParty()
     SetState(0);
     Members.fill(PartyEmptyMember());
     Active = false;
-    if (Win35View* view = BoundView())
+    if (PartyWindowCalls* view = BoundView())
         view->ResetMembers();
     RefreshMainPartyLabel();
     if (GetChatServices().LoginState())
@@ -210,7 +210,7 @@ void Mod7Ctrl::OnMemberRemoved(int32_t id)
     }
     const int32_t slot = static_cast<int32_t>(it - Members.begin());
     *it = PartyEmptyMember();
-    if (Win35View* view = BoundView())
+    if (PartyWindowCalls* view = BoundView())
         view->ClearMemberRow(slot);
     if (HasMainWindow())
         RefreshMainPartyLabel();
@@ -233,20 +233,20 @@ void Mod7Ctrl::OnOptionResult(uint8_t code, uint8_t option)
     if (code != 0)
         return;
     Option = option;
-    if (Win35View* view = BoundView())
+    if (PartyWindowCalls* view = BoundView())
         view->ShowOption(option);
 }
 
 void Mod7Ctrl::OnCounter(uint8_t value)
 {
-    if (Win35View* view = BoundView())
+    if (PartyWindowCalls* view = BoundView())
         view->SetCounter(0, value);
 }
 
 void Mod7Ctrl::AttachView()
 {
-    ViewBound = Win35View::Find() != nullptr;
-    if (Win35View* view = BoundView())
+    ViewBound = PartyWindowCalls::Find() != nullptr;
+    if (PartyWindowCalls* view = BoundView())
         view->SetupOnce();
 }
 
@@ -332,7 +332,7 @@ void Mod7Ctrl::OnCandidates(int32_t kind, const std::vector<MemberBrief>& list)
 
 void Mod7Ctrl::PushCandidatesToView()
 {
-    if (Win35View* view = Win35View::Find())
+    if (PartyWindowCalls* view = PartyWindowCalls::Find())
         view->ShowCandidates(Candidates);
 }
 
@@ -364,7 +364,7 @@ void Mod7Ctrl::PutCandidate(const MemberBrief& e)
         Candidates[static_cast<size_t>(index)] = e;
     else
         Candidates.push_back(e);
-    if (Win35View* view = BoundView())
+    if (PartyWindowCalls* view = BoundView())
         view->RefreshCandidate(e);
 }
 

@@ -21,7 +21,7 @@
 
 namespace Game
 {
-class Win35View;
+class PartyWindowCalls;
 
 class Mod7Ctrl final : public Singleton<Mod7Ctrl>
 {
@@ -69,7 +69,7 @@ public:
     // Whether window 2 is loaded (also GetMainWindow).
     bool HasMainWindow() const;
     System::Ref<System::String> GetMainPartyLabel() const;
-    Win35View* BoundView() const;
+    PartyWindowCalls* BoundView() const;
 
     // ---- Roster, state and member requests ----
     void SetState(uint8_t value);

@@ -3,7 +3,7 @@
 #include "Game/Chat/Win104Ctrl.h"
 
 #include "Game/Chat/ChatServices.h"
-#include "Game/Chat/Win104View.h"
+#include "Game/Chat/WindowCalls.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Network/NetManager.h"
 #include "Game/Network/PacketIO.h"
@@ -179,17 +179,17 @@ TimeSpan Win104Ctrl::GetTimeLeftAt(double sentAt, DateTime now)
 
 TimeSpan Win104Ctrl::GetTimeLeft(double sentAt) { return GetTimeLeftAt(sentAt, ConfigTables::GetServerTime()); }
 
-Win104View* Win104Ctrl::GetView() const { return Win104View::Find(); }
+MailWindowCalls* Win104Ctrl::GetView() const { return MailWindowCalls::Find(); }
 
 int32_t Win104Ctrl::CurrentTab() const
 {
-    const Win104View* view = GetView();
+    MailWindowCalls* view = GetView();
     return view != nullptr ? view->CurrentTab : 0;
 }
 
 void Win104Ctrl::AdjustMessageCount(int32_t delta)
 {
-    if (Win104View* view = GetView(); view != nullptr && MailShown())
+    if (MailWindowCalls* view = GetView(); view != nullptr && MailShown())
         view->SetMessageCount(static_cast<int32_t>(VisibleMessages.size()) + delta);
 }
 
@@ -285,7 +285,7 @@ void Win104Ctrl::RebuildVisible(bool refreshWindow)
         if (MailWholeDays(GetTimeLeftAt(OleDaysOf(e.Item.Value32), local)) >= 1)
             VisibleMessages.push_back(e);
     if (refreshWindow && MailShown())
-        if (Win104View* view = GetView())
+        if (MailWindowCalls* view = GetView())
             view->RefreshTab();
 }
 
@@ -405,7 +405,7 @@ void Win104Ctrl::DeleteReadMessages()
         VisibleMessages.clear();
     }
     MailNotice(kMailDeletedText);
-    if (Win104View* view = GetView(); view != nullptr && MailShown())
+    if (MailWindowCalls* view = GetView(); view != nullptr && MailShown())
         view->RefreshAll();
     PruneAndSave(true);
 }
@@ -433,7 +433,7 @@ void Win104Ctrl::MarkRead(int32_t entryNo)
             return;
         }
         it->Flag = true;
-        if (Win104View* view = GetView(); view != nullptr && MailShown())
+        if (MailWindowCalls* view = GetView(); view != nullptr && MailShown())
             view->RefreshTab();
     }
     else
@@ -449,7 +449,7 @@ void Win104Ctrl::AddSystemMail(const Win104Detail& mail)
     entry.Detail = mail;
     entry.Flag = false;
     SystemMails.push_back(entry);
-    if (Win104View* view = GetView(); view != nullptr && MailShown())
+    if (MailWindowCalls* view = GetView(); view != nullptr && MailShown())
         view->RefreshTab();
     RefreshBadge();
 }
@@ -461,7 +461,7 @@ void Win104Ctrl::AddLetter(const Win104Note& letter)
     entry.Note = letter;
     entry.Flag = false;
     LetterMails.push_back(entry);
-    if (Win104View* view = GetView(); view != nullptr && MailShown())
+    if (MailWindowCalls* view = GetView(); view != nullptr && MailShown())
         view->RefreshTab();
     RefreshBadge();
 }
@@ -476,7 +476,7 @@ void Win104Ctrl::OnSystemMailResult(uint32_t mailId, uint8_t code)
                                          [mailId](const Win104DetailEntry& e) { return static_cast<uint32_t>(e.Detail.Value8) == mailId; });
             if (it != SystemMails.end())
                 SystemMails.erase(it);
-            if (Win104View* view = GetView(); view != nullptr && MailShown())
+            if (MailWindowCalls* view = GetView(); view != nullptr && MailShown())
                 view->RefreshTab();
             break;
         }
@@ -498,7 +498,7 @@ void Win104Ctrl::OnLetterResult(uint32_t letterId, uint8_t code)
                                          [letterId](const Win104NoteEntry& e) { return static_cast<uint32_t>(e.Note.Value4) == letterId; });
             if (it != LetterMails.end())
                 LetterMails.erase(it);
-            if (Win104View* view = GetView(); view != nullptr && MailShown())
+            if (MailWindowCalls* view = GetView(); view != nullptr && MailShown())
                 view->RefreshTab();
             break;
         }
@@ -538,7 +538,7 @@ void Win104Ctrl::DeleteReadLetters()
         first += count;
     } while (first < ids.size());
     MailNotice(kMailDeletedText);
-    if (Win104View* view = GetView(); view != nullptr && MailShown())
+    if (MailWindowCalls* view = GetView(); view != nullptr && MailShown())
         view->RefreshAll();
 }
 
@@ -547,7 +547,7 @@ void Win104Ctrl::OnSendResult(uint8_t code)
     switch (code)
     {
         case 0:
-            if (Win104View* view = GetView())
+            if (MailWindowCalls* view = GetView())
                 view->CloseCompose(1);
             MailNotice(210585);
             break;
@@ -561,7 +561,7 @@ void Win104Ctrl::OnSendResult(uint8_t code)
 
 void Win104Ctrl::OnPlayerLookup(uint8_t titleCode, const Ref<String>& name)
 {
-    Win104View* view = GetView();
+    MailWindowCalls* view = GetView();
     if (view == nullptr || !MailShown())
         return;
     view->SetBodyText(String::Format(GameText::GetText(view->LookupTextId), GameUtil::GetTitleText(titleCode),
@@ -574,7 +574,7 @@ void Win104Ctrl::SetFriendInfos(const std::vector<ChatLine>& infos)
         return;
     FriendInfos = infos;
     HasFriendInfos = true;
-    if (Win104View* view = GetView(); view != nullptr && MailShown())
+    if (MailWindowCalls* view = GetView(); view != nullptr && MailShown())
         view->RefreshFriendList();
 }
 

@@ -23,7 +23,7 @@
 
 namespace Game
 {
-class Win104View;
+class MailWindowCalls;
 
 // The unit the device stores: the owners of the messages and the messages, newest first.
 struct MailStore
@@ -61,7 +61,7 @@ public:
     static System::DateTime FromOleDays(double days);
     static double OleDaysOf(int64_t bits);
     static int64_t OleBitsOf(double days);
-    Win104View* GetView() const;
+    MailWindowCalls* GetView() const;
 
     // Reply (8,53) (also AddHistory).
     void OnMessage(const Win104Item& message);

@@ -4,8 +4,7 @@
 
 #include "Game/Chat/ChatServices.h"
 #include "Game/Chat/MainPanelCtrl.h"
-#include "Game/Chat/Win105View.h"
-#include "Game/Chat/Win108View.h"
+#include "Game/Chat/WindowCalls.h"
 #include "Game/Network/NetManager.h"
 #include "Game/Network/PacketIO.h"
 #include "Game/Player/BagShortcuts.h"
@@ -118,7 +117,7 @@ void Win105Ctrl::Reset()
     GiftUnlocked = false;
     DailyCollectUsed = 0;
     MainPanelCtrl::Instance()->FriendBadge = false;
-    if (Win105View* view = GetView(); view != nullptr && FriendWindowShown())
+    if (FriendsWindowCalls* view = GetView(); view != nullptr && FriendWindowShown())
         view->HideGiftTabBadge();
     if (GetChatServices().MainWindowLoaded())
         GetChatServices().SetMainBadge(MainBadge::Friend, false);
@@ -194,7 +193,7 @@ void Win105Ctrl::RequestPlayerDetails(uint32_t playerId)
 
 // ---- Lookups and helpers -----------------------------------------------------------------------------
 
-Win105View* Win105Ctrl::GetView() const { return Win105View::Find(); }
+FriendsWindowCalls* Win105Ctrl::GetView() const { return FriendsWindowCalls::Find(); }
 
 ChatFlagEntry Win105Ctrl::FindRelation(uint32_t playerId) const
 {
@@ -244,7 +243,7 @@ void Win105Ctrl::SortList(int32_t order)
     }
     if (order != 0 && order != 1)
         return;
-    Win105View* view = GetView();
+    FriendsWindowCalls* view = GetView();
     if (view == nullptr)
         return;
     std::vector<ChatFlagEntry>& entries = view->FriendEntries;
@@ -259,7 +258,7 @@ void Win105Ctrl::SortList(int32_t order)
 
 void Win105Ctrl::MoveReceivedFirst()
 {
-    Win105View* view = GetView();
+    FriendsWindowCalls* view = GetView();
     if (view == nullptr)
         return;
     std::vector<ChatFlagEntry>& entries = view->FriendEntries;
@@ -325,7 +324,7 @@ void Win105Ctrl::SaveProfileTexts()
 
 void Win105Ctrl::ShowProfileTexts()
 {
-    Win105View* view = GetView();
+    FriendsWindowCalls* view = GetView();
     if (view == nullptr)
         return;
     view->SetProfileInput(0, ProfileTexts.Text1);
@@ -395,9 +394,9 @@ void Win105Ctrl::OnRelationAdded(uint32_t playerId, uint8_t kind)
         FriendNoticeJoined({21321, 20703, 28112});
         PendingApplications.push_back(r);
     }
-    if (Win108View* card = Win108View::Find(); card != nullptr && card->IsActive())
+    if (PlayerCardCalls* card = PlayerCardCalls::Find(); card != nullptr && card->IsActive())
         card->RefreshFriendAction();
-    Win105View* view = GetView();
+    FriendsWindowCalls* view = GetView();
     if (view != nullptr && FriendWindowShown())
     {
         const auto rec = std::find(Recommended.begin(), Recommended.end(), playerId);
@@ -430,7 +429,7 @@ void Win105Ctrl::OnFriendAccepted(uint32_t playerId)
     }
     if (const int32_t pending = FriendIndexOf(PendingApplications, playerId); pending >= 0)
         PendingApplications.erase(PendingApplications.begin() + pending);
-    if (Win105View* view = GetView(); view != nullptr && FriendWindowShown())
+    if (FriendsWindowCalls* view = GetView(); view != nullptr && FriendWindowShown())
     {
         view->OnDataChanged(view->CurrentTab);
         view->RequestUnknownInfos();
@@ -450,7 +449,7 @@ void Win105Ctrl::OnRelationRemoved(uint32_t playerId)
     }
     if (const int32_t pending = FriendIndexOf(PendingApplications, playerId); pending >= 0)
         PendingApplications.erase(PendingApplications.begin() + pending);
-    Win105View* view = GetView();
+    FriendsWindowCalls* view = GetView();
     if (view == nullptr || !FriendWindowShown())
         return;
     if (view->CurrentTab == 1)
@@ -482,7 +481,7 @@ void Win105Ctrl::OnGiftStateSet(uint32_t playerId, uint8_t state)
         else
             ++it;
     Relations.insert(Relations.end(), moved.begin(), moved.end());
-    if (Win105View* view = GetView(); view != nullptr && FriendWindowShown())
+    if (FriendsWindowCalls* view = GetView(); view != nullptr && FriendWindowShown())
         view->OnDataChanged(2);
     RefreshBadge();
 }
@@ -493,13 +492,13 @@ void Win105Ctrl::OnRecommendations(uint32_t a, uint32_t b, uint32_t c, uint32_t 
     for (uint32_t id : {a, b, c, d})
         if (id != 0 && FriendIndexOf(Relations, id) < 0)
             Recommended.push_back(id);
-    if (Win105View* view = GetView())
+    if (FriendsWindowCalls* view = GetView())
         view->OnDataChanged(3);
 }
 
 void Win105Ctrl::OnPlayerInfos(const std::vector<ChatLine>& records)
 {
-    Win105View* view = GetView();
+    FriendsWindowCalls* view = GetView();
     if (MergeInfos)
     {
         for (const ChatLine& r : records)
@@ -521,7 +520,7 @@ void Win105Ctrl::UpdateRelation(uint32_t playerId, FriendChange change, uint16_t
     if (index < 0)
         return;
     ChatFlagEntry& r = Relations[static_cast<size_t>(index)];
-    Win105View* view = GetView();
+    FriendsWindowCalls* view = GetView();
     const bool shown = view != nullptr && FriendWindowShown();
     switch (change)
     {
@@ -571,7 +570,7 @@ void Win105Ctrl::UpdateRelation(uint32_t playerId, FriendChange change, uint16_t
 
 void Win105Ctrl::OnProfileTextsSaved()
 {
-    if (Win105View* view = GetView())
+    if (FriendsWindowCalls* view = GetView())
     {
         Ref<String>* stored[] = {&ProfileTexts.Text1, &ProfileTexts.Text2, &ProfileTexts.Text3};
         for (int32_t i = 0; i < 3; ++i)
@@ -587,14 +586,14 @@ void Win105Ctrl::OnProfileTextsSaved()
 
 void Win105Ctrl::OnGiftItemNotice()
 {
-    if (Win105View* view = GetView(); view != nullptr && FriendWindowShown())
+    if (FriendsWindowCalls* view = GetView(); view != nullptr && FriendWindowShown())
         view->OnDataChanged(1);
     FriendNoticeJoined({20909, 20009});
 }
 
 void Win105Ctrl::OnItemGiven()
 {
-    Win105View* view = GetView();
+    FriendsWindowCalls* view = GetView();
     if (view == nullptr || !FriendWindowShown())
         return;
     const int32_t left = GameUtil::CountItem(view->GiftItemId);
@@ -608,13 +607,13 @@ void Win105Ctrl::OnItemGiven()
 void Win105Ctrl::OnDailyCollectUsed(uint8_t count)
 {
     DailyCollectUsed = count;
-    if (Win105View* view = GetView(); view != nullptr && FriendWindowShown())
+    if (FriendsWindowCalls* view = GetView(); view != nullptr && FriendWindowShown())
         view->UpdateCollectCounter();
 }
 
 void Win105Ctrl::OnFriendError(uint8_t code)
 {
-    Win105View* view = GetView();
+    FriendsWindowCalls* view = GetView();
     const bool shown = view != nullptr && FriendWindowShown();
     switch (code)
     {
@@ -630,7 +629,7 @@ void Win105Ctrl::OnFriendError(uint8_t code)
             {
                 GameUtil::ShowDialog(GameText::GetText(20903), GameText::GetText(21086), GameText::GetText(20001),
                                      [] {
-                                         if (Win105View* v = Win105View::Find())
+                                         if (FriendsWindowCalls* v = FriendsWindowCalls::Find())
                                              v->OnDialogButton(1);
                                      },
                                      0);
@@ -670,7 +669,7 @@ void Win105Ctrl::RefreshBadge()
     panel->Refresh();
     if (services.MainWindowLoaded())
         services.SetMainBadge(MainBadge::Friend, false);
-    if (Win105View* view = GetView(); view != nullptr && FriendWindowShown())
+    if (FriendsWindowCalls* view = GetView(); view != nullptr && FriendWindowShown())
         view->HideGiftTabBadge();
 }
 

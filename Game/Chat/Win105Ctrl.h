@@ -22,7 +22,7 @@
 
 namespace Game
 {
-class Win105View;
+class FriendsWindowCalls;
 
 struct FriendProfileTexts
 {
@@ -80,7 +80,7 @@ public:
     void RequestPlayerDetails(uint32_t playerId);
 
     // ---- Lookups and helpers ----
-    Win105View* GetView() const;
+    FriendsWindowCalls* GetView() const;
     ChatFlagEntry FindRelation(uint32_t playerId) const;
     ChatLine FindInfo(uint32_t playerId) const;
     ChatLine FindCachedInfo(uint32_t playerId) const;

@@ -249,6 +249,9 @@ public:
     static System::Ref<System::Array<ValueTag>> GetStarRequirements(const RoleRecord& role);
     // The growth row of an id below the number of stored rows; the all-zero row otherwise.
     static GrowthRow GetGrowthRow(uint8_t id);
+    // The item ids of kind 162 whose first parameter entry has the group as its type byte, in table
+    // order (a new list; the index is made once per state of the item table).
+    static System::Ref<System::List<uint16_t>> GetMaterialItemIds(uint8_t group);
     // Floor((factor of step t / 1000 + bonus list[b] + 1) * x), in float. A missing growth row,
     // a step outside 1-5 or a bonus index outside 0-7 counts as 0, with one log line.
     static int32_t ComputeScaledStat(uint8_t growthId, uint8_t step, uint8_t bonusIndex, float x);

@@ -11,7 +11,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <string>
+#include <vector>
 
 namespace Game
 {
@@ -85,6 +87,33 @@ const EffectSetRow* ConfigTables::FindEffectSetRow(uint16_t id)
 {
     return FindIndexed(&TableStore::effectSetIndex, &TableStore::roleBattles, id);
 }
+Ref<List<uint16_t>> ConfigTables::GetMaterialItemIds(uint8_t group)
+{
+    constexpr uint8_t kMaterialKind = 162;
+    static uint64_t stamp = 0;
+    static std::map<uint8_t, std::vector<uint16_t>> byGroup;
+    TableStore& t = Tables();
+    const uint64_t now = t.itemIndex.Stamp(t.items);
+    if (now != stamp)
+    {
+        stamp = now;
+        byGroup.clear();
+        if (t.items.Get())
+            for (auto entry : *t.items)
+            {
+                const ItemRow& row = entry.Value;
+                if (row.kind == kMaterialKind && row.mainAttrs.Get() && row.mainAttrs->GetLength() > 0)
+                    byGroup[(*row.mainAttrs)[0].attr].push_back(row.id);
+            }
+    }
+    Ref<List<uint16_t>> ids = List<uint16_t>::New();
+    auto it = byGroup.find(group);
+    if (it != byGroup.end())
+        for (uint16_t id : it->second)
+            ids->Add(id);
+    return ids;
+}
+
 uint64_t ConfigTables::TalentRowsStamp()
 {
     TableStore& t = Tables();

@@ -1,12 +1,64 @@
 #include "Game/Module3/Win777Ctrl.h"
 
+#include "Game/Data/ConfigTables.h"
+#include "Game/Foundation/AccountResets.h"
 #include "Game/Foundation/ReplyArgs.h"
+#include "Game/Foundation/SeamWindows.h"
+#include "Game/Network/NetManager.h"
+#include "Game/Network/PacketIO.h"
 
 namespace Game
 {
-GAME_DEFINE_SEAM(Win777Ctrl)
+void Win777Ctrl::SendInfo() { NetManager::SendRequest(3, 17, true); }
+void Win777Ctrl::SendNewBoard() { NetManager::SendRequest(3, 18, true); }
 
-void Win777Ctrl::LoadEntryRows() { RecordCall("Win777Ctrl", "LoadEntryRows"); }
-void Win777Ctrl::RefreshWindow() { RecordCall("Win777Ctrl", "RefreshWindow"); }
-void Win777Ctrl::RequestSub18() { RecordCall("Win777Ctrl", "RequestSub18"); }
+void Win777Ctrl::SendDraw()
+{
+    PacketIO::WriteByte(1);
+    NetManager::SendRequest(3, 19, true);
+}
+
+void Win777Ctrl::LoadRows()
+{
+    for (int32_t i = 0; i < kSlots; ++i)
+        slotRows[static_cast<size_t>(i)] = ConfigTables::GetWin777Row(slotIds[static_cast<size_t>(i)]);
+}
+
+void Win777Ctrl::Clear()
+{
+    slotIds.fill(0);
+    slotRows.fill(BoardSlotRow{});
+}
+
+void Win777Ctrl::RefreshView()
+{
+    // The window's board is drawn by window 777, which records it until it is built.
+    if (SeamWindowLoaded(777))
+        RecordCall("Win777View", "Refresh", std::vector<uint8_t>(slotIds.begin(), slotIds.end()));
+}
+
+void Win777Ctrl::OnBoard(const std::array<uint8_t, kSlots>& ids)
+{
+    slotIds = ids;
+    LoadRows();
+    RefreshView();
+    if (slotIds[0] == 0)
+        SendNewBoard();
+}
+
+System::Ref<System::String> Win777Ctrl::GetLabelText(uint8_t labelKind)
+{
+    switch (labelKind)
+    {
+    case 1: return System::String::New("Common");
+    case 2: return System::String::New("Rare");
+    case 3: return System::String::New("Precious");
+    default: return System::String::New("Grand");
+    }
+}
+
+ZORVO_DEFINE_CLASS_IN(Win777Ctrl, "Assembly-CSharp.dll", "", "Win777Ctrl") {}
+[[maybe_unused]] static const bool gWin777CtrlReset = (ReplySink::AddSeamReset(&Win777Ctrl::Release),
+                                                        AccountResets::Register("Win777Ctrl", [] { Win777Ctrl::Instance()->Clear(); }),
+                                                        true);
 } // namespace Game

@@ -1,12 +1,13 @@
 #pragma once
-// The controller of window 777: 16 entry ids and their rows.
-// Declared for its callers; until its feature is built its operations record their calls
-// (Game/Foundation/ReplySink.h) and its queries answer from its fields or defaults.
+// The sixteen-slot board of window 777: the slot ids the server deals, their rows (item, amount,
+// label kind), the highlight's slot, and the requests (3,17) info, (3,18) a new board and (3,19)
+// a draw.
 
+#include "Game/Data/Rows/UnlockRows.h"
 #include "Game/Foundation/Singleton.h"
 
+#include <array>
 #include <cstdint>
-#include <vector>
 
 namespace Game
 {
@@ -14,12 +15,29 @@ class Win777Ctrl final : public Singleton<Win777Ctrl>
 {
     ZORVO_CLASS(Win777Ctrl, Singleton<Win777Ctrl>)
 
-    std::vector<uint8_t> entryIds = std::vector<uint8_t>(16);
+public:
+    static constexpr int32_t kSlots = 16;
 
-    void LoadEntryRows();
-    // When window 777 is loaded.
-    void RefreshWindow();
-    // Sends (3,18) with an empty payload and the waiting indicator.
-    void RequestSub18();
+    // Alias: entryIds.
+    std::array<uint8_t, kSlots> slotIds{};
+    std::array<BoardSlotRow, kSlots> slotRows{};
+    uint8_t cursor = 0;
+
+    void SendInfo();
+    // Alias: RequestSub18.
+    void SendNewBoard();
+    void RequestSub18() { SendNewBoard(); }
+    void SendDraw();
+    // Alias: LoadEntryRows.
+    void LoadRows();
+    void LoadEntryRows() { LoadRows(); }
+    void Clear();
+    // Window 777's board when it is loaded. Alias: RefreshWindow.
+    void RefreshView();
+    void RefreshWindow() { RefreshView(); }
+    // (3,20): the pushed board, its rows, the window, and a new board asked for when the first slot
+    // is empty.
+    void OnBoard(const std::array<uint8_t, kSlots>& ids);
+    static System::Ref<System::String> GetLabelText(uint8_t labelKind);
 };
 } // namespace Game

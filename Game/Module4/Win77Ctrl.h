@@ -18,6 +18,8 @@ class Win77Ctrl final : public Singleton<Win77Ctrl>
     // Refreshes window 78 when shown and the rows of the window-88 controller.
     void RefreshCounts();
     void RefreshWin78();
+    // Opens window 78 in a mode (the not-enough prompt of resource kind 3, the shop's link).
+    void OpenWin78(int32_t mode);
     // Refreshes window 77 when shown, else goes back one window.
     void RefreshWin77();
     // A flag that differs from the stored one is stored and the dependent state refreshed.

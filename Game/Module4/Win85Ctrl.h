@@ -20,5 +20,7 @@ class Win85Ctrl final : public Singleton<Win85Ctrl>
 
     // The limit minus the used count.
     int32_t GetRemaining() const { return limit - used; }
+    // The counts window 85 shows, asked again (the not-enough prompt of resource kind 1).
+    void RefreshCounts();
 };
 } // namespace Game

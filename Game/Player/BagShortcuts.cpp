@@ -106,6 +106,36 @@ int32_t Inventory::GetCount()
     return inv ? inv->GetCount() : 0;
 }
 
+ItemInfoList Inventory::BuildList(int32_t kind)
+{
+    if (IInventory* inv = Instance())
+        return inv->BuildList(kind);
+    RecordCall("Inventory", "BuildList", kind);
+    return {};
+}
+
+ItemInfoList Inventory::BuildKindList(int32_t kind)
+{
+    if (IInventory* inv = Instance())
+        return inv->BuildKindList(kind);
+    RecordCall("Inventory", "BuildKindList", kind);
+    return {};
+}
+
+void Inventory::MoveToFront(uint16_t slotId)
+{
+    if (IInventory* inv = Instance())
+        inv->MoveSlotToFront(slotId);
+    else
+        RecordCall("Inventory", "MoveToFront", slotId);
+}
+
+ItemInfoList Inventory::CurrentList()
+{
+    IInventory* inv = Instance();
+    return inv ? inv->GetCurrentList() : ItemInfoList{};
+}
+
 bool Inventory::HasBadge()
 {
     IInventory* inv = Instance();

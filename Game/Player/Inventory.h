@@ -227,6 +227,16 @@ bool IsLoaded();
 void SetLoaded(bool loaded);
 // The number of entries (0 without a controller).
 int32_t GetCount();
+
+// The list builders of the installed controller, recorded with empty answers while none is: the
+// market tab's list, an item kind's sorted list, the current list and its entry moved to the front.
+ItemInfoList BuildList(int32_t tab);
+ItemInfoList BuildKindList(int32_t kind);
+void MoveToFront(uint16_t slotId);
+ItemInfoList CurrentList();
+// The list kind of an item kind: every wearable kind (101-109) shares list 0.
+inline int32_t GetListKindOf(int32_t kind) { return kind >= 101 && kind <= 109 ? 0 : kind; }
+inline bool IsKindInRange(int32_t kind, int32_t low, int32_t high) { return kind >= low && kind <= high; }
 // The bag badge test (false without a controller).
 bool HasBadge();
 } // namespace Inventory

@@ -41,6 +41,7 @@ void PlayerData::Ctor()
     InitRecord(Profile);
     Counters = Array<CounterEntry>::New(kCounterCount);
     Flags = Array<uint8_t>::New(kFlagBytes);
+    ++m_FlagsVersion;
     FlagsB = Array<uint8_t>::New(kFlagBBytes);
     KeyedEntries = Array<KeyedEntry>::New(kKeyedEntryCount);
     StepTable = Array<uint8_t>::New(kStepBytes);

@@ -175,8 +175,15 @@ class PlayerData final : public Singleton<PlayerData>
     void SetFlagByte(int32_t position, uint8_t value);
     void ClearFlags();
     System::Ref<System::Array<uint8_t>> GetFlagBytes() const { return Flags; }
-    void SetFlagBytes(const System::Ref<System::Array<uint8_t>>& bytes) { Flags = bytes; }
+    void SetFlagBytes(const System::Ref<System::Array<uint8_t>>& bytes)
+    {
+        Flags = bytes;
+        ++m_FlagsVersion;
+    }
     LastFlagChange GetLastFlagChange() const { return LastFlag; }
+    // Changes with every write of the main flag set through these operations and with every new
+    // player state (for caches of what the flags decide).
+    uint32_t GetFlagsVersion() const { return m_FlagsVersion; }
 
     // Second flag set, flags 1-4096, no events. Mode 1 sets, mode 2 clears, others nothing.
     bool HasFlagB(int32_t id) const;
@@ -220,6 +227,9 @@ class PlayerData final : public Singleton<PlayerData>
     // Copies 50 bytes from the source at the start offset (ArgumentException when the source
     // holds fewer).
     void CopyStageTable(const System::Ref<System::Array<uint8_t>>& source, int32_t start);
+    // The 50 bytes as 100 group counters of 4 bits: counter n (1-100) in byte (n - 1) / 2, odd n
+    // the low bits, even n the high; 255 for any other n.
+    uint8_t GetGroupCounter(int32_t n) const;
 
     // The periodic reset of daily state: flags 7001-7900 and counters 1001-2000 always; with
     // second also flags 8001-8100 and counters 2001-2950; with third flags 7901-8000 and counters
@@ -523,6 +533,8 @@ class PlayerData final : public Singleton<PlayerData>
     static constexpr float kWalkRange = 2.5f;
 
 private:
+    // Every flag write and every new player state take the next number.
+    static inline uint32_t m_FlagsVersion = 0;
     int32_t m_FightMarker = 0;
     bool m_DevNoEncounterRoll = false;
     bool m_DevFixedHitValue = false;

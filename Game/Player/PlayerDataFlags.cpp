@@ -29,12 +29,14 @@ void PlayerData::RaiseFlag(int32_t id, uint8_t state)
 void PlayerData::SetFlag(int32_t id)
 {
     BitFlags::Set(Flags, id, true);
+    ++m_FlagsVersion;
     RaiseFlag(id, 1);
 }
 
 void PlayerData::ClearFlag(int32_t id)
 {
     BitFlags::Set(Flags, id, false);
+    ++m_FlagsVersion;
     RaiseFlag(id, 0);
 }
 
@@ -42,12 +44,14 @@ void PlayerData::SetFlagByte(int32_t position, uint8_t value)
 {
     if (Inside(Flags.Get(), position))
         (*Flags)[position] = value;
+    ++m_FlagsVersion;
 }
 
 void PlayerData::ClearFlags()
 {
     if (Flags)
         std::memset(Flags->Data(), 0, static_cast<size_t>(Flags->GetLength()));
+    ++m_FlagsVersion;
 }
 
 bool PlayerData::HasFlagB(int32_t id) const { return BitFlags::Test(FlagsB, id); }
@@ -226,6 +230,14 @@ void PlayerData::SetStageByte(int32_t position, uint8_t value)
         (*StageBytes)[position] = value;
 }
 
+uint8_t PlayerData::GetGroupCounter(int32_t n) const
+{
+    if (n < 1 || n > 2 * kStageBytes || !Inside(StageBytes.Get(), (n - 1) / 2))
+        return 255;
+    const uint8_t b = (*StageBytes)[(n - 1) / 2];
+    return n % 2 == 1 ? static_cast<uint8_t>(b & 0x0F) : static_cast<uint8_t>(b >> 4);
+}
+
 void PlayerData::CopyStageTable(const Ref<Array<uint8_t>>& source, int32_t start)
 {
     if (!source)
@@ -239,6 +251,7 @@ void PlayerData::ClearFlagRange(int32_t first, int32_t last)
 {
     for (int32_t id = first; id <= last; ++id)
         BitFlags::Set(Flags, id, false);
+    ++m_FlagsVersion;
 }
 
 void PlayerData::RemoveCounterRange(int32_t first, int32_t last)

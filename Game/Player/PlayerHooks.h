@@ -138,7 +138,8 @@ struct PlayerTables
     std::function<int32_t(uint8_t mode, int32_t chapter)> CountChapterStages;
     std::function<BuffDefinition(uint16_t timedEffectRowId)> BuffDefinitionOf;
     std::function<std::vector<CollectionTier>()> CollectionTiers;
-    std::function<std::vector<RoleCollectionEntry>()> RoleCollections;
+    // The list stays valid until the next call (it is asked once for each role's detail).
+    std::function<const std::vector<RoleCollectionEntry>&()> RoleCollections;
     std::function<CategoryBonusEntry(uint8_t id)> CategoryBonus;
     std::function<PartnerBonusEntry(uint8_t id)> PartnerBonus;
     // Adds a bonus of kind 1-57 to a set (the attribute model's layout).

@@ -91,10 +91,27 @@ PlayerTables TableBackedPlayerTables()
         return tiers;
     };
     // The role collections are the window-127 entry rows: entry id, role and the two bonuses of
-    // each of the four stages.
-    t.RoleCollections = [] {
-        std::vector<RoleCollectionEntry> entries;
-        if (Ref<Dictionary<uint8_t, Win127Row>> table = ConfigTables::Win127Rows())
+    // each of the four stages, built again only when the entry table changed (every role's detail
+    // walks them).
+    t.RoleCollections = []() -> const std::vector<RoleCollectionEntry>& {
+        // The table built from is held, so that a new table never takes its place unseen; the cache
+        // lives as long as the program (it holds a managed object).
+        struct Cache
+        {
+            std::vector<RoleCollectionEntry> entries;
+            Ref<Dictionary<uint8_t, Win127Row>> builtFrom;
+            int32_t builtVersion = -1;
+        };
+        static Cache* cache = new Cache();
+        std::vector<RoleCollectionEntry>& entries = cache->entries;
+        Ref<Dictionary<uint8_t, Win127Row>> table = ConfigTables::Win127Rows();
+        const int32_t version = table.Get() ? table->_version : -1;
+        if (table.Get() == cache->builtFrom.Get() && version == cache->builtVersion)
+            return entries;
+        cache->builtFrom = table;
+        cache->builtVersion = version;
+        entries.clear();
+        if (table.Get())
             for (auto entry : *table)
             {
                 const Win127Row& r = entry.Value;

@@ -21,14 +21,12 @@ GAME_DEFINE_RECORD(ByteIntRow, "", "ByteIntRow", GAME_BYTE_INT_ROW_FIELDS)
 GAME_DEFINE_RECORD(ShortByteRow, "", "ShortByteRow", GAME_SHORT_BYTE_ROW_FIELDS)
 GAME_DEFINE_RECORD(SlotEntry, "", "SlotEntry", GAME_SLOT_ENTRY_FIELDS)
 GAME_DEFINE_RECORD(SlotTableRow, "", "SlotTableRow", GAME_SLOT_TABLE_ROW_FIELDS)
-GAME_DEFINE_RECORD(Win80Entry, "", "Win80Entry", GAME_WIN80_ENTRY_FIELDS)
-GAME_DEFINE_RECORD(Win80Row, "", "Win80Row", GAME_WIN80_ROW_FIELDS)
 GAME_DEFINE_RECORD(NamedValueRow, "", "NamedValueRow", GAME_NAMED_VALUE_ROW_FIELDS)
 GAME_DEFINE_RECORD(HudValueRow, "", "HudValueRow", GAME_HUD_VALUE_ROW_FIELDS)
 
 // File widths: fields back to back.
 static_assert(ListEntry::PackedSize() == 7 && EntryListRow::PackedSize() == 21 + 10 * 7);
-static_assert(SlotTableRow::PackedSize() == 2 + 12 * 5 && Win80Row::PackedSize() == 36 + 2 * 5 + 2);
+static_assert(SlotTableRow::PackedSize() == 2 + 12 * 5);
 static_assert(JumpRow::PackedSize() == 41 && HudValueRow::PackedSize() == 65 && BattleValueRow::PackedSize() == 51);
 
 void HudTextRow::Init()
@@ -93,16 +91,6 @@ void PairEntry::Init()
 void SlotTableRow::Init()
 {
     InitRecord(*this);
-}
-
-void Win80Row::Init()
-{
-    InitRecord(*this);
-}
-
-Ref<Array<uint32_t>> Win80Row::GetReferencedIds() const
-{
-    return ReferencedIds({TextId}, false);
 }
 
 void NamedValueRow::Init()

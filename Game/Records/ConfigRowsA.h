@@ -221,48 +221,6 @@ struct SlotTableRow
     void Init();
 };
 
-// One entry of a window-80 row.
-#define GAME_WIN80_ENTRY_FIELDS(F)                                                               \
-    F(uint16_t, Value1, Public)                                                                  \
-    F(uint8_t, Value2, Public)                                                                   \
-    F(uint8_t, Value3, Public)                                                                   \
-    F(uint8_t, Value4, Public)
-struct Win80Entry
-{
-    GAME_RECORD(Win80Entry, GAME_WIN80_ENTRY_FIELDS)
-};
-
-// A row of window 80 and the module-15 list windows.
-#define GAME_WIN80_ROW_FIELDS(F)                                                                 \
-    F(uint16_t, Id, Public)                                                                      \
-    F(uint8_t, Value2, Public)                                                                   \
-    F(uint16_t, Value3, Public)                                                                  \
-    F(uint8_t, Value4, Public)                                                                   \
-    F(uint8_t, Value5, Public)                                                                   \
-    F(uint16_t, Value6, Public)                                                                  \
-    F(uint8_t, Value7, Public)                                                                   \
-    F(uint16_t, Value8, Public)                                                                  \
-    F(int32_t, Value9, Public)                                                                   \
-    F(int32_t, Value10, Public)                                                                  \
-    F(uint8_t, Value11, Public)                                                                  \
-    F(uint8_t, Value12, Public)                                                                  \
-    F(uint8_t, Value13, Public)                                                                  \
-    F(uint16_t, Value14, Public)                                                                 \
-    F(uint16_t, Value15, Public)                                                                 \
-    F(uint8_t, Value16, Public)                                                                  \
-    F(uint16_t, Value17, Public)                                                                 \
-    F(uint8_t, Value18, Public)                                                                  \
-    F(uint32_t, TextId, Public)                                                                  \
-    F(uint8_t, Value20, Public)                                                                  \
-    F(System::Ref<System::Array<Win80Entry>>, Entries, Public | FixedSize(2))                    \
-    F(uint16_t, Value22, Public)
-struct Win80Row
-{
-    GAME_RECORD(Win80Row, GAME_WIN80_ROW_FIELDS)
-    void Init();
-    System::Ref<System::Array<uint32_t>> GetReferencedIds() const;
-};
-
 // A named value of the text helpers and the chat.
 #define GAME_NAMED_VALUE_ROW_FIELDS(F)                                                           \
     F(uint16_t, Id, Public)                                                                      \

@@ -13,7 +13,10 @@ GAME_DEFINE_RECORD(ShortByteEntry, "", "ShortByteEntry", GAME_SHORT_BYTE_ENTRY_F
 GAME_DEFINE_RECORD(SceneActorRecord, "", "SceneActorRecord", GAME_SCENE_ACTOR_RECORD_FIELDS)
 GAME_DEFINE_RECORD(Mod2Timing, "", "Mod2Timing", GAME_MOD2_TIMING_FIELDS)
 GAME_DEFINE_RECORD(Mod3Entry, "", "Mod3Entry", GAME_MOD3_ENTRY_FIELDS)
-GAME_DEFINE_RECORD(Win12State, "", "Win12State", GAME_WIN12_STATE_FIELDS)
+GAME_DEFINE_RECORD(Win12SlotRecord, "", "Win12SlotRecord", GAME_WIN12_SLOT_RECORD_FIELDS)
+GAME_DEFINE_RECORD(Win77EntryRecord, "", "Win77EntryRecord", GAME_WIN77_ENTRY_RECORD_FIELDS)
+GAME_DEFINE_RECORD(Win77LineRecord, "", "Win77LineRecord", GAME_WIN77_LINE_RECORD_FIELDS)
+GAME_DEFINE_RECORD(Win77PanelRecord, "", "Win77PanelRecord", GAME_WIN77_PANEL_RECORD_FIELDS)
 GAME_DEFINE_RECORD(Mod3Sub50State, "", "Mod3Sub50State", GAME_MOD3_SUB50_STATE_FIELDS)
 GAME_DEFINE_RECORD(Mod4Marker, "", "Mod4Marker", GAME_MOD4_MARKER_FIELDS)
 GAME_DEFINE_RECORD(Block48, "", "Block48", GAME_BLOCK48_FIELDS)
@@ -103,10 +106,10 @@ Mod2Timing Mod2Timing::FromRow(uint16_t id, uint8_t byte46, uint8_t byte49, int3
     return Mod2Timing{id, byte46, byte49, static_cast<float>(ms16) / 1000.0f, static_cast<float>(ms20) / 1000.0f};
 }
 
-Win12State Win12State::Create(DateTime now)
+Win12SlotRecord Win12SlotRecord::Create(DateTime now)
 {
-    Win12State w{};
-    w.Time = now;
+    Win12SlotRecord w{};
+    w.deadline = now;
     return w;
 }
 
@@ -268,6 +271,10 @@ Ref<Array<uint32_t>> ListGroupRecord::GetReferencedIds() const
                     ids.push_back(static_cast<uint32_t>(id));
     return ReferencedIds(ids, true);
 }
+
+void Win77EntryRecord::Init() { InitRecord(*this); }
+void Win77LineRecord::Init() { InitRecord(*this); }
+void Win77PanelRecord::Init() { InitRecord(*this); }
 
 TextList TextList::Create()
 {

@@ -77,20 +77,22 @@ struct Mod3Entry
     GAME_RECORD(Mod3Entry, GAME_MOD3_ENTRY_FIELDS)
 };
 
-// The working state of window 12: values, the time it was made and a working value.
-#define GAME_WIN12_STATE_FIELDS(F)                                                               \
-    F(uint8_t, Value0, Public)                                                                   \
-    F(uint16_t, Value2, Public)                                                                  \
-    F(System::DateTime, Time, Public)                                                            \
-    F(uint16_t, Value24, Public)                                                                 \
-    F(uint8_t, Value26, Public)                                                                  \
-    F(uint64_t, Work0, Public)                                                                   \
-    F(uint64_t, Work1, Public)
-struct Win12State
+// A role slot of window 12: its category (101-105), the role offered (0: an empty slot), the end
+// of the offer, the progress handed in and whether a progress update of it came yet; the window's
+// model holder and one further value are carried along.
+#define GAME_WIN12_SLOT_RECORD_FIELDS(F)                                                         \
+    F(uint8_t, category, Public)                                                                 \
+    F(uint16_t, roleId, Public)                                                                  \
+    F(System::DateTime, deadline, Public)                                                        \
+    F(uint16_t, progress, Public)                                                                \
+    F(uint8_t, progressSeen, Public)                                                             \
+    F(uint64_t, modelHolder, Public)                                                             \
+    F(uint64_t, further, Public)
+struct Win12SlotRecord
 {
-    GAME_RECORD(Win12State, GAME_WIN12_STATE_FIELDS)
+    GAME_RECORD(Win12SlotRecord, GAME_WIN12_SLOT_RECORD_FIELDS)
     // Zero values made at the given time (the current server time).
-    static Win12State Create(System::DateTime now);
+    static Win12SlotRecord Create(System::DateTime now);
 };
 
 // The working state of a module-3 feature.
@@ -102,6 +104,54 @@ struct Win12State
 struct Mod3Sub50State
 {
     GAME_RECORD(Mod3Sub50State, GAME_MOD3_SUB50_STATE_FIELDS)
+    // The entry of the row of window 12's entry mode: 0 locked, 1 current, 2 done; its role; the
+    // reward of a done entry taken.
+    uint8_t GetState() const { return Value0; }
+    uint16_t GetRoleId() const { return Entry.Value0; }
+    bool IsRewardTaken() const { return Entry.Flag != 0; }
+};
+using Mod3Sub50Entry = Mod3Sub50State;
+
+// The display data of the controller of windows 77 and 78: an entry kept by its key (also a row of a
+// module-15 list model), a line of a panel and the panel with its four lines. Init sets numbers to
+// 0, texts to the empty text and makes the panel's lines.
+#define GAME_WIN77_ENTRY_RECORD_FIELDS(F)                                                        \
+    F(uint16_t, key, Public)                                                                     \
+    F(uint16_t, secondId, Public)                                                                \
+    F(System::Ref<System::String>, titleText, Public)                                            \
+    F(System::Ref<System::String>, bodyText, Public)                                             \
+    F(System::Ref<System::String>, extraText, Public)                                            \
+    F(uint32_t, value32, Public)                                                                 \
+    F(uint16_t, value16, Public)                                                                 \
+    F(System::Boolean, flag, Public)                                                             \
+    F(int32_t, number, Public)
+struct Win77EntryRecord
+{
+    GAME_RECORD(Win77EntryRecord, GAME_WIN77_ENTRY_RECORD_FIELDS)
+    void Init();
+};
+
+#define GAME_WIN77_LINE_RECORD_FIELDS(F)                                                         \
+    F(uint16_t, lineId, Public)                                                                  \
+    F(System::Ref<System::String>, lineText, Public)                                             \
+    F(uint16_t, lineValue, Public)                                                               \
+    F(int32_t, lineNumber, Public)
+struct Win77LineRecord
+{
+    GAME_RECORD(Win77LineRecord, GAME_WIN77_LINE_RECORD_FIELDS)
+    void Init();
+};
+
+#define GAME_WIN77_PANEL_RECORD_FIELDS(F)                                                        \
+    F(System::Ref<System::String>, panelTitle, Public)                                           \
+    F(System::Ref<System::String>, panelText, Public)                                            \
+    F(uint16_t, panelId, Public)                                                                 \
+    F(System::Boolean, panelFlag, Public)                                                        \
+    F(System::Ref<System::Array<Win77LineRecord>>, lines, Public | FixedSize(4))
+struct Win77PanelRecord
+{
+    GAME_RECORD(Win77PanelRecord, GAME_WIN77_PANEL_RECORD_FIELDS)
+    void Init();
 };
 
 // A module-4 marker (4 bytes; the last byte 255 when new).

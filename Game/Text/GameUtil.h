@@ -133,6 +133,9 @@ void ResolveLabelTexts(const System::Ref<System::Array<System::Ref<System::Strin
 // Role ids 0-10 are the player's own character: the player's name and category.
 inline constexpr uint32_t kMainRoleBound = 10;
 System::Ref<System::String> GetRoleName(uint32_t roleId);
+// A reward entry as text: ids 15 and 50 name the role whose id the amount is; any other id the item
+// with the amount.
+System::Ref<System::String> GetRewardText(uint16_t id, uint32_t amount);
 int32_t GetRoleTypeTextId(int32_t type);
 System::Ref<System::String> GetRoleTypeName(int32_t type);
 int32_t GetCategoryTextId(int32_t category);

@@ -167,6 +167,14 @@ Ref<String> GameUtil::GetRoleName(uint32_t roleId)
     return NamesText(static_cast<int32_t>(ConfigTables::GetRoleRow(static_cast<uint16_t>(roleId)).nameTextId));
 }
 
+Ref<String> GameUtil::GetRewardText(uint16_t id, uint32_t amount)
+{
+    if (id == 15 || id == 50)
+        return GetRoleName(amount);
+    const Ref<String> name = GetItemName(id);
+    return String::New((name ? name->ToUtf8() : std::string()) + " x" + std::to_string(amount));
+}
+
 int32_t GameUtil::GetRoleTypeTextId(int32_t type) { return type >= 0 && type <= 8 ? 20463 + type : 59001; }
 Ref<String> GameUtil::GetRoleTypeName(int32_t type) { return NamesText(GetRoleTypeTextId(type)); }
 int32_t GameUtil::GetCategoryTextId(int32_t category) { return 20189 + category; }

@@ -63,6 +63,20 @@ void GameUtil::ShowDialog3(const System::Ref<System::String>& title, const Syste
         LogString("Dialog: " + Utf8(title) + ": " + Utf8(body));
 }
 
+void GameUtil::ShowLayoutDialog(const LayoutDialog& dialog)
+{
+    if (gUi)
+        gUi->ShowLayoutDialog(dialog);
+    else
+        LogString("Dialog: " + Utf8(dialog.title) + ": " + Utf8(dialog.text));
+}
+
+void GameUtil::SetLayoutDialogValues(const System::Ref<System::String>& valueA, const System::Ref<System::String>& valueB)
+{
+    if (gUi)
+        gUi->SetLayoutDialogValues(valueA, valueB);
+}
+
 void GameUtil::ShowCheckDialog(const System::Ref<System::String>& title, const System::Ref<System::String>& body,
                                const System::Ref<System::String>& amount, std::function<void(bool checked)> onButton,
                                int32_t contentMode)

@@ -12,6 +12,45 @@
 
 namespace Game
 {
+// A message box of the amount, items or item-amount layout of window 1: the amount's range and
+// start (the items layout has none), up to two lines of an item icon (by item id, 0: none), a name
+// and a value, and the confirm button, whose handler hears the chosen amount (the items layout:
+// the start). The item-amount layout tells every step of the amount to onStep.
+struct LayoutDialog
+{
+    enum Layout : int32_t
+    {
+        kAmount,
+        kItems,
+        kItemAmount,
+    };
+    struct Line
+    {
+        uint16_t iconItemId = 0;
+        System::Ref<System::String> name;
+        System::Ref<System::String> value;
+    };
+    Layout layout = kAmount;
+    System::Ref<System::String> title;
+    System::Ref<System::String> text;
+    int32_t min = 1;
+    int32_t max = 1;
+    int32_t start = 1;
+    Line lines[2];
+    System::Ref<System::String> confirmLabel;
+    std::function<void(int32_t amount)> onConfirm;
+    std::function<void(int32_t amount)> onStep;
+
+    // The button of the one-button box that stands in for the layout: it confirms the start.
+    std::function<void()> ConfirmStart() const
+    {
+        return [confirm = onConfirm, amount = start] {
+            if (confirm)
+                confirm(amount);
+        };
+    }
+};
+
 class IGameUi
 {
 public:
@@ -45,6 +84,18 @@ public:
         (void)label1;
         (void)onButton1;
         ShowDialog(title, body, label2, std::move(onButton2), contentMode);
+    }
+    // The box of a layout with an amount or item lines; a UI without these layouts shows the
+    // one-button box whose button confirms the start. SetLayoutDialogValues replaces the two line
+    // values of the shown item-amount box.
+    virtual void ShowLayoutDialog(const LayoutDialog& dialog)
+    {
+        ShowDialog(dialog.title, dialog.text, dialog.confirmLabel, dialog.ConfirmStart(), 0);
+    }
+    virtual void SetLayoutDialogValues(const System::Ref<System::String>& valueA, const System::Ref<System::String>& valueB)
+    {
+        (void)valueA;
+        (void)valueB;
     }
     // The message box with a check box beside an amount line: the action button's handler hears
     // whether the box was ticked. A UI without the check box shows the one-button box, unticked.
@@ -116,6 +167,8 @@ void ShowDialog(const System::Ref<System::String>& title, const System::Ref<Syst
 void ShowDialog3(const System::Ref<System::String>& title, const System::Ref<System::String>& body,
                  const System::Ref<System::String>& label1, std::function<void()> onButton1,
                  const System::Ref<System::String>& label2, std::function<void()> onButton2, int32_t contentMode);
+void ShowLayoutDialog(const LayoutDialog& dialog);
+void SetLayoutDialogValues(const System::Ref<System::String>& valueA, const System::Ref<System::String>& valueB);
 void ShowCheckDialog(const System::Ref<System::String>& title, const System::Ref<System::String>& body,
                      const System::Ref<System::String>& amount, std::function<void(bool checked)> onButton,
                      int32_t contentMode);

@@ -119,6 +119,7 @@ void Tween::ResetTween()
     m_OnComplete = nullptr;
     m_OnKill = nullptr;
     m_OnUpdate = nullptr;
+    m_OnStart = nullptr;
 }
 
 Tween* Tween::SetEase(Ease ease)
@@ -158,6 +159,12 @@ Tween* Tween::OnComplete(const System::Ref<TweenCallback>& callback)
 Tween* Tween::OnKill(const System::Ref<TweenCallback>& callback)
 {
     m_OnKill = callback;
+    return this;
+}
+
+Tween* Tween::OnStart(const System::Ref<TweenCallback>& callback)
+{
+    m_OnStart = callback;
     return this;
 }
 
@@ -229,6 +236,7 @@ void Tween::ReleaseContent()
     m_OnComplete = nullptr;
     m_OnKill = nullptr;
     m_OnUpdate = nullptr;
+    m_OnStart = nullptr;
     ReleaseOwn();
 }
 
@@ -271,6 +279,7 @@ void Tween::MoveTo(int32_t loop, float position)
     {
         m_Started = true;
         m_LoopFresh = true;
+        Invoke(m_OnStart);
         Startup();
     }
     if (loop < m_Loop || (loop == m_Loop && position < m_Position))

@@ -79,6 +79,8 @@ class Tween : public System::Object
     Tween* OnComplete(const System::Ref<TweenCallback>& callback);
     Tween* OnKill(const System::Ref<TweenCallback>& callback);
     Tween* OnUpdate(const System::Ref<TweenCallback>& callback);
+    // Called once, when the tween first starts (before its start values are read).
+    Tween* OnStart(const System::Ref<TweenCallback>& callback);
 
     // Play and Pause do nothing for a killed tween or one inside a sequence.
     void Play();
@@ -137,6 +139,7 @@ public:
     System::Ref<TweenCallback> m_OnComplete;
     System::Ref<TweenCallback> m_OnKill;
     System::Ref<TweenCallback> m_OnUpdate;
+    System::Ref<TweenCallback> m_OnStart;
 };
 
 // A tween of 1-4 floats.

@@ -72,6 +72,18 @@ void TweenSetLoopCount(const System::Ref<Tween>& tween, int32_t loops)
         tween->SetLoops(loops);
 }
 
+void TweenSetLoops(const System::Ref<Tween>& tween, int32_t loops, int32_t mode)
+{
+    if (tween.Get())
+        tween->SetLoops(loops, mode == 1 ? LoopType::Yoyo : LoopType::Restart);
+}
+
+void TweenSetStartCallback(const System::Ref<Tween>& tween, const System::Ref<TweenCallback>& callback)
+{
+    if (tween.Get())
+        tween->OnStart(callback);
+}
+
 void TweenSetRemoveOnComplete(const System::Ref<Tween>& tween, bool remove)
 {
     if (tween.Get())

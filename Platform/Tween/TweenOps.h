@@ -30,8 +30,12 @@ bool TweenIsActive(const System::Ref<Tween>& tween);
 void TweenSetEaseKind(const System::Ref<Tween>& tween, EaseKind ease);
 // -1: endless.
 void TweenSetLoopCount(const System::Ref<Tween>& tween, int32_t loops);
+// The same with the loop mode (0 restart, 1 back and forth).
+void TweenSetLoops(const System::Ref<Tween>& tween, int32_t loops, int32_t mode);
 void TweenSetRemoveOnComplete(const System::Ref<Tween>& tween, bool remove);
 void TweenSetRecyclable(const System::Ref<Tween>& tween, bool recyclable);
+// Called once, when the tween first starts.
+void TweenSetStartCallback(const System::Ref<Tween>& tween, const System::Ref<TweenCallback>& callback);
 void TweenSetCompleteCallback(const System::Ref<Tween>& tween, const System::Ref<TweenCallback>& callback);
 void TweenSetRemovedCallback(const System::Ref<Tween>& tween, const System::Ref<TweenCallback>& callback);
 void TweenSetUpdateCallback(const System::Ref<Tween>& tween, const System::Ref<TweenCallback>& callback);

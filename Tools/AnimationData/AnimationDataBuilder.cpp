@@ -81,20 +81,39 @@ Vector3Curve MakeVector3Curve(const std::string& path, const std::vector<float>&
 
 QuaternionCurve MakeZRotationCurve(const std::string& path, const std::vector<float>& times, const std::vector<float>& degrees)
 {
-    QuaternionCurve record;
-    record.path = path;
-    std::vector<float> zs, ws;
+    std::vector<Quaternionf> rotations;
     for (float d : degrees)
     {
         const float half = d * 3.14159265f / 360.0f;
-        zs.push_back(std::sin(half));
-        ws.push_back(std::cos(half));
+        rotations.emplace_back(0.0f, 0.0f, std::sin(half), std::cos(half));
     }
-    std::vector<float> sz = Slopes(times, zs), sw = Slopes(times, ws);
+    return MakeRotationCurve(path, times, rotations);
+}
+
+QuaternionCurve MakeRotationCurve(const std::string& path, const std::vector<float>& times, const std::vector<Quaternionf>& rotations)
+{
+    QuaternionCurve record;
+    record.path = path;
+    std::vector<float> components[4];
+    Quaternionf previous(0, 0, 0, 1);
+    for (size_t i = 0; i < rotations.size(); ++i)
+    {
+        Quaternionf q = rotations[i];
+        if (i > 0 && Dot(q, previous) < 0)
+            q = Quaternionf(-q.x, -q.y, -q.z, -q.w);
+        previous = q;
+        components[0].push_back(q.x);
+        components[1].push_back(q.y);
+        components[2].push_back(q.z);
+        components[3].push_back(q.w);
+    }
+    std::vector<float> slopes[4];
+    for (int c = 0; c < 4; ++c)
+        slopes[c] = Slopes(times, components[c]);
     for (size_t i = 0; i < times.size(); ++i)
     {
-        KeyframeTpl<Quaternionf> key(times[i], Quaternionf(0, 0, zs[i], ws[i]));
-        key.inSlope = key.outSlope = Quaternionf(0, 0, sz[i], sw[i]);
+        KeyframeTpl<Quaternionf> key(times[i], Quaternionf(components[0][i], components[1][i], components[2][i], components[3][i]));
+        key.inSlope = key.outSlope = Quaternionf(slopes[0][i], slopes[1][i], slopes[2][i], slopes[3][i]);
         record.curve.AddKey(key);
     }
     return record;
@@ -539,6 +558,27 @@ animcore::animation::ControllerConstant* MakeTriggeredIdleMoveController(memory:
 animcore::animation::ControllerConstant* MakeTriggeredStatesController(memory::Allocator& a, const std::vector<TriggeredState>& states,
                                                                        const std::vector<ControllerParameter>& parameters, uint32_t& size)
 {
+    std::vector<ControllerState> built;
+    for (uint32_t s = 0; s < states.size(); ++s)
+    {
+        const TriggeredState& wanted = states[s];
+        ControllerState& state = built.emplace_back();
+        state.name = wanted.name;
+        state.clip = wanted.clip;
+        state.loop = wanted.loop;
+        if (s == 0)
+            for (uint32_t d = 1; d < states.size(); ++d)
+                state.transitions.push_back({d, {{animcore::animation::kConditionModeIf, states[d].trigger, 0}}, states[d].blend, false, 0.9f});
+        else if (wanted.returns)
+            state.transitions.push_back({0, {}, 0, true, 1});
+    }
+    return MakeStatesController(a, built, {}, parameters, size);
+}
+
+animcore::animation::ControllerConstant* MakeStatesController(memory::Allocator& a, const std::vector<ControllerState>& states,
+                                                              const std::vector<StateTransition>& anyState,
+                                                              const std::vector<ControllerParameter>& parameters, uint32_t& size)
+{
     using namespace animcore;
     using namespace animcore::animation;
     ControllerConstant* c = memory::AllocateDefault<ControllerConstant>(a);
@@ -549,19 +589,29 @@ animcore::animation::ControllerConstant* MakeTriggeredStatesController(memory::A
     StateMachineConstant& machine = c->m_StateMachineArray[0];
     machine.m_MotionSetCount = 1;
     FillArray(machine.m_StateConstantArray, states.size(), a);
-    auto condition = [&](TransitionConstant& t, const std::string& trigger) {
-        FillArray(t.m_ConditionConstantArray, 1, a);
-        t.m_ConditionConstantArray[0].m_ConditionMode = kConditionModeIf;
-        t.m_ConditionConstantArray[0].m_EventID = AnimationNameHash(trigger.c_str());
+    auto fill = [&](TransitionConstant& t, const StateTransition& wanted) {
+        t.m_DestinationState = wanted.destination;
+        t.m_TransitionDuration = wanted.duration;
+        t.m_HasExitTime = wanted.hasExitTime;
+        t.m_ExitTime = wanted.exitTime;
+        FillArray(t.m_ConditionConstantArray, wanted.conditions.size(), a);
+        for (size_t k = 0; k < wanted.conditions.size(); ++k)
+        {
+            ConditionConstant& condition = t.m_ConditionConstantArray[uint32_t(k)];
+            condition.m_ConditionMode = wanted.conditions[k].mode;
+            condition.m_EventID = AnimationNameHash(wanted.conditions[k].parameter.c_str());
+            condition.m_EventThreshold = wanted.conditions[k].threshold;
+        }
     };
     for (uint32_t s = 0; s < states.size(); ++s)
     {
-        const TriggeredState& wanted = states[s];
+        const ControllerState& wanted = states[s];
         StateConstant& state = machine.m_StateConstantArray[s];
         state.m_NameID = AnimationNameHash(wanted.name.c_str());
         state.m_PathID = AnimationNameHash(("Base Layer." + wanted.name).c_str());
         state.m_FullPathID = state.m_PathID;
-        state.m_Speed = 1;
+        state.m_TagID = wanted.tag.empty() ? 0 : AnimationNameHash(wanted.tag.c_str());
+        state.m_Speed = wanted.speed;
         state.m_Loop = wanted.loop;
         state.m_BlendTreeConstantIndexCount = 1;
         state.m_BlendTreeConstantIndexArray.Set(memory::AllocateArray<int32_t>(a, 1));
@@ -571,26 +621,13 @@ animcore::animation::ControllerConstant* MakeTriggeredStatesController(memory::A
         FillArray(tree.m_NodeArray, 1, a);
         tree.m_NodeArray[0].m_ClipID = wanted.clip;
         tree.m_NodeArray[0].m_Duration = 1;
-        if (s == 0)
-        {
-            FillArray(state.m_TransitionConstantArray, states.size() - 1, a);
-            for (uint32_t d = 1; d < states.size(); ++d)
-            {
-                TransitionConstant& t = state.m_TransitionConstantArray[d - 1];
-                t.m_DestinationState = d;
-                t.m_TransitionDuration = states[d].blend;
-                condition(t, states[d].trigger);
-            }
-        }
-        else if (wanted.returns)
-        {
-            FillArray(state.m_TransitionConstantArray, 1, a);
-            TransitionConstant& t = state.m_TransitionConstantArray[0];
-            t.m_DestinationState = 0;
-            t.m_HasExitTime = true;
-            t.m_ExitTime = 1;
-        }
+        FillArray(state.m_TransitionConstantArray, wanted.transitions.size(), a);
+        for (size_t t = 0; t < wanted.transitions.size(); ++t)
+            fill(state.m_TransitionConstantArray[uint32_t(t)], wanted.transitions[t]);
     }
+    FillArray(machine.m_AnyStateTransitionConstantArray, anyState.size(), a);
+    for (size_t t = 0; t < anyState.size(); ++t)
+        fill(machine.m_AnyStateTransitionConstantArray[uint32_t(t)], anyState[t]);
     ValueArrayConstant* values = memory::AllocateDefault<ValueArrayConstant>(a);
     values->m_Count = uint32_t(parameters.size());
     values->m_ValueArray.Set(memory::AllocateArray<ValueConstant>(a, parameters.size()));

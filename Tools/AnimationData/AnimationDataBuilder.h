@@ -34,6 +34,8 @@ AnimationCurve SmoothCurve(const std::vector<KeyValue>& keys);
 Vector3Curve MakeVector3Curve(const std::string& path, const std::vector<float>& times, const std::vector<Vector3f>& values);
 // A rotation about the Z axis by the given degrees at each time.
 QuaternionCurve MakeZRotationCurve(const std::string& path, const std::vector<float>& times, const std::vector<float>& degrees);
+// A curve through the rotations with smooth slopes, each key on the side of the one before it.
+QuaternionCurve MakeRotationCurve(const std::string& path, const std::vector<float>& times, const std::vector<Quaternionf>& rotations);
 FloatCurve MakeFloatCurve(const std::string& path, int classID, const std::string& attribute, const std::vector<KeyValue>& keys);
 AnimationEvent MakeEvent(float time, const std::string& function, const std::string& data = "", float floatParameter = 0,
                          int32_t intParameter = 0);
@@ -97,4 +99,39 @@ struct ControllerParameter
 // (the triggers of the states among them). The stored size of its blob comes back in size.
 animcore::animation::ControllerConstant* MakeTriggeredStatesController(memory::Allocator& allocator, const std::vector<TriggeredState>& states,
                                                                        const std::vector<ControllerParameter>& parameters, uint32_t& size);
+
+// A condition of a transition: its mode (animcore's kConditionMode...), the parameter it reads and
+// the threshold it compares with.
+struct StateCondition
+{
+    uint32_t mode = 0;
+    std::string parameter;
+    float threshold = 0;
+};
+// A transition to a state (an index of the controller's states) when all its conditions hold and,
+// with an exit time, once the state has played that share of its length.
+struct StateTransition
+{
+    uint32_t destination = 0;
+    std::vector<StateCondition> conditions;
+    float duration = 0;
+    bool hasExitTime = false;
+    float exitTime = 1;
+};
+// A state playing clip `clip` of the controller's list at its speed, tagged by `tag` (none when
+// empty), with its own transitions.
+struct ControllerState
+{
+    std::string name;
+    uint32_t clip = 0;
+    bool loop = false;
+    float speed = 1;
+    std::string tag;
+    std::vector<StateTransition> transitions;
+};
+// A one-layer controller ("Base Layer") of the states, the first the default, with the transitions
+// that leave any state and the parameters. The stored size of its blob comes back in size.
+animcore::animation::ControllerConstant* MakeStatesController(memory::Allocator& allocator, const std::vector<ControllerState>& states,
+                                                              const std::vector<StateTransition>& anyState,
+                                                              const std::vector<ControllerParameter>& parameters, uint32_t& size);
 } // namespace AnimationData

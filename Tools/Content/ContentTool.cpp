@@ -27,6 +27,7 @@
 #include "Tools/Content/ContentDump.h"
 #include "Tools/Content/LiveLayouts.h"
 #include "Tools/Content/PlayerEngine.h"
+#include "Tools/GameSample/GameSampleMakers.h"
 #include "Tools/SampleData/SampleMakers.h"
 #include "Runtime/Utilities/Log.h"
 
@@ -116,6 +117,7 @@ int Build(int argc, const char** argv)
     }
     // The makers of the project's content.
     AddSampleMakers(options.makers);
+    AddGameSampleMakers(options.makers);
     std::string error;
     if (!Content::BuildContent(options, &error))
     {

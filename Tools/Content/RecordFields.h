@@ -20,4 +20,15 @@ Json RecordFields(Record& record)
     write.Transfer(record, "Base");
     return DecodeStored(tree, write.Bytes());
 }
+
+// A maker's entry of the class with the fields, and the reference name, container path and list
+// entry the maker was given.
+inline Json MakerEntry(const char* className, const Json& fields, const Json& with)
+{
+    Json entry = {{className, fields}};
+    for (const char* key : {"as", "asset", "list"})
+        if (with.contains(key))
+            entry[key] = with[key];
+    return entry;
+}
 } // namespace Content

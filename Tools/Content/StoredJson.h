@@ -82,6 +82,11 @@ void PatchReference(std::vector<uint8_t>& bytes, size_t offset, int32_t fileID, 
 
 // The fields of the object stored in bytes under the tree's root (references as null without
 // keepReferences). Raises FieldError for data shorter than the tree says.
+// Bytes as base64 text (a description's {"base64": ...}).
+namespace StoredJsonParts
+{
+std::string Base64(const uint8_t* data, size_t size);
+}
 Json DecodeStored(const TypeTree& tree, const uint8_t* data, size_t size, bool keepReferences = true);
 Json DecodeStored(const TypeTree& tree, const std::vector<uint8_t>& bytes, bool keepReferences = true);
 

@@ -1,7 +1,10 @@
 #include "Tools/GameSample/GameSample.h"
 #include "Tools/SampleData/SampleMakers.h"
+#include "Tools/GameSample/GameSampleMakers.h"
 #include "Tools/GameSample/GameSampleRoleUi.h"
 
+#include "Game/Characters/SceneTags.h"
+#include "Game/Text/GameGeometry.h"
 #include "Tools/Content/ContentBuild.h"
 #include "Tools/SampleData/SampleData.h"
 
@@ -28,6 +31,7 @@ Content::ContentBuildOptions GameSampleBuild(const GameSampleOptions& sample)
     build.roots["device"] = sample.deviceFolder;
     build.replace = false;
     AddSampleMakers(build.makers);
+    AddGameSampleMakers(build.makers);
     return build;
 }
 } // namespace
@@ -50,6 +54,8 @@ bool WriteGameSample(const GameSampleOptions& sample, std::string* error)
 {
     SampleDataOptions options;
     options.gameEntry = true;
+    // The tags the game's scene objects carry.
+    options.tags = {Game::SceneTags::kActor, Game::SceneTags::kTriggerCollider, Game::GameUtil::kGroundPointTag, "Ground", "Interactive"};
     options.gameScene = true;
     options.quitAfterSeconds = sample.quitAfterSeconds;
     options.pictureMaterial = kGameSamplePictureMaterial;

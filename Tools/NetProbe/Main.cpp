@@ -10,13 +10,18 @@
 // The windows named by --windows (default: the main window 2; "all": windows 1-800) count as loaded
 // and shown from the start; windows the game opens count from then on. Without --tables the probe
 // has no game tables: the tables the replies look rows up in are empty, so a role's power comes
-// from its own record; with it the tables of the folder are loaded as start-up loads them. The probe ends when no reply came for two seconds after the login, or after --seconds
-// (default 60). With --features the replies also show the group, calendar, ranking and bout state,
-// and once in game the probe walks them (Tools/NetProbe/FeatureProbe.h), a step each time the last
-// one's requests were answered; it ends two seconds after the walk's last reply.
+// from its own record; with it the tables of the folder are loaded as start-up loads them. A
+// scenario's "client" lines are steps the probe takes once in the game, one after another when
+// the replies to the step before have come (Tools/NetProbe/FeatureSteps.h); boxes the game shows
+// are printed and wait for a "confirm" step. With --features the replies also show the group,
+// calendar, ranking and bout state, and once in game the probe walks them
+// (Tools/NetProbe/FeatureProbe.h), a step each time the last one's requests were answered. The
+// probe ends when no reply came for two seconds after the login, the last step and the walk, or
+// after --seconds (default 60).
 
 #include "Classes/Zorvo/Preferences.h"
 #include "Game/Data/ConfigTables.h"
+#include "Game/Foundation/ReplySink.h"
 #include "Game/Login/LoginCtrl.h"
 #include "Game/Login/RequestWaitCtrl.h"
 #include "Game/Network/NetManager.h"
@@ -24,7 +29,9 @@
 #include "Game/UI/GameUi.h"
 #include "Platform/Managed/Runtime.h"
 #include "Tools/HeadlessSim/HeadlessSim.h"
+#include "Game/Bag/Inventory.h"
 #include "Tools/NetProbe/FeatureProbe.h"
+#include "Tools/NetProbe/FeatureSteps.h"
 #include "Tools/NetProbe/StateProbe.h"
 #include "Tools/NetProbe/TableFolder.h"
 #include "Tools/TestGameServer/Scenario.h"
@@ -55,9 +62,32 @@ public:
         notes.push_back("message (type " + std::to_string(type) + "): " + Text(text));
     }
     void ShowDialog(const System::Ref<System::String>& title, const System::Ref<System::String>& body,
-                    const System::Ref<System::String>&, std::function<void()>, int32_t) override
+                    const System::Ref<System::String>& label, std::function<void()> onButton, int32_t) override
     {
-        notes.push_back("dialog: " + Text(title) + ": " + Text(body));
+        notes.push_back("dialog: " + Text(title) + ": " + Text(body) + " [" + Text(label) + "]");
+        Tools::GetProbeDialogs() = {nullptr, std::move(onButton)};
+    }
+    void ShowDialog3(const System::Ref<System::String>& title, const System::Ref<System::String>& body,
+                     const System::Ref<System::String>& label1, std::function<void()>, const System::Ref<System::String>& label2,
+                     std::function<void()> onButton2, int32_t) override
+    {
+        notes.push_back("dialog: " + Text(title) + ": " + Text(body) + " [" + Text(label1) + "] [" + Text(label2) + "]");
+        Tools::GetProbeDialogs() = {nullptr, std::move(onButton2)};
+    }
+    void ShowLayoutDialog(const Game::LayoutDialog& d) override
+    {
+        std::string line = "dialog: " + Text(d.title) + ": " + Text(d.text);
+        for (const Game::LayoutDialog::Line& l : d.lines)
+            if (l.name.Get() || l.value.Get())
+                line += " | " + Text(l.name) + " " + Text(l.value) + " (icon " + std::to_string(l.iconItemId) + ")";
+        if (d.layout != Game::LayoutDialog::kItems)
+            line += " | amount " + std::to_string(d.min) + "-" + std::to_string(d.max) + " from " + std::to_string(d.start);
+        notes.push_back(line);
+        Tools::GetProbeDialogs() = {d.onConfirm, nullptr};
+    }
+    void SetLayoutDialogValues(const System::Ref<System::String>& a, const System::Ref<System::String>& b) override
+    {
+        notes.push_back("dialog values: " + Text(a) + ", " + Text(b));
     }
     void HideMessageBox() override {}
     void Open(int32_t id, const std::vector<int32_t>&) override { Show("opens", id); }
@@ -187,6 +217,11 @@ int main(int argc, char** argv)
     }
     Game::SetGameUi(&ui);
     Game::NetManager::RegisterHandlers();
+    // The bag answers the features' item questions; the panels' result effects end a frame after
+    // they start.
+    Game::Bag::Inventory::InstallShared();
+    Tools::ProbeEffects effects([&ui](const std::string& note) { ui.notes.push_back(note); });
+    Game::SetPanelEffects(&effects);
     if (features)
     {
         Tools::InstallFeatureHooks();
@@ -196,9 +231,9 @@ int main(int argc, char** argv)
                              [&ui] { return ui.TakeNotes(); });
 
     Tools::TestGameServer local;
+    Tools::Scenario scenario;
     if (!scenarioFile.empty())
     {
-        Tools::Scenario scenario;
         std::string error;
         if (!Tools::Scenario::Load(scenarioFile, scenario, error))
         {
@@ -224,10 +259,19 @@ int main(int argc, char** argv)
     auto lastReply = Clock::now();
     int replies = 0;
     bool loggedIn = false;
+    size_t nextStep = 0;
+    bool stepsFailed = false;
+    const auto quiet = [&](std::chrono::milliseconds span) { return Clock::now() - lastReply > span; };
     Tools::FeatureWalk walk(seed);
     while (Clock::now() < end)
     {
         ProbeFrame();
+        // What the effects that end now lead to, printed as it happens.
+        effects.Tick();
+        for (const std::string& note : ui.TakeNotes())
+            std::printf("  %s\n", note.c_str());
+        for (const Game::ReplyCall& call : Game::ReplySink::Take())
+            std::printf("  call %s\n", call.ToString().c_str());
         if (Tools::ProbedReplyCount() != replies)
         {
             replies = Tools::ProbedReplyCount();
@@ -236,21 +280,44 @@ int main(int argc, char** argv)
         if (login->GetLoginState() && !loggedIn)
         {
             loggedIn = true;
+            lastReply = Clock::now();
             std::printf("netprobe: in game\n");
         }
         if (!Game::NetManager::IsConnected() && !login->IsLoginPending())
             break;
-        bool walking = false;
-        if (features && loggedIn)
+        // The next step once the replies to the last one have come.
+        if (loggedIn && nextStep < scenario.clientSteps.size() && quiet(std::chrono::milliseconds(300)))
         {
-            // The next step once the last one's replies stopped and nothing is awaited.
-            const bool quiet = Clock::now() - lastReply > std::chrono::milliseconds(300) &&
-                               Game::RequestWaitCtrl::Instance()->Count() == 0;
+            const Tools::ScenarioClientStep& step = scenario.clientSteps[nextStep++];
+            std::string words;
+            for (const std::string& w : step.words)
+                words += (words.empty() ? "" : " ") + w;
+            std::printf("netprobe: step %s\n", words.c_str());
+            std::string error;
+            std::ostringstream out;
+            if (!Tools::RunClientStep(step.words, out, error))
+            {
+                std::fprintf(stderr, "netprobe: line %d: %s\n", step.line, error.c_str());
+                stepsFailed = true;
+            }
+            std::fputs(out.str().c_str(), stdout);
             for (const std::string& note : ui.TakeNotes())
                 std::printf("  %s\n", note.c_str());
-            walking = walk.Update(quiet, [](const std::string& line) { std::printf("%s\n", line.c_str()); });
+            for (const Game::ReplyCall& call : Game::ReplySink::Take())
+                std::printf("  call %s\n", call.ToString().c_str());
+            std::fflush(stdout);
+            lastReply = Clock::now();
         }
-        if (loggedIn && !walking && Clock::now() - lastReply > std::chrono::seconds(2))
+        bool walking = false;
+        if (features && loggedIn && nextStep == scenario.clientSteps.size())
+        {
+            // The next step once the last one's replies stopped and nothing is awaited.
+            const bool settled = quiet(std::chrono::milliseconds(300)) && Game::RequestWaitCtrl::Instance()->Count() == 0;
+            for (const std::string& note : ui.TakeNotes())
+                std::printf("  %s\n", note.c_str());
+            walking = walk.Update(settled, [](const std::string& line) { std::printf("%s\n", line.c_str()); });
+        }
+        if (loggedIn && nextStep == scenario.clientSteps.size() && !walking && quiet(std::chrono::seconds(2)))
             break;
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
@@ -260,7 +327,8 @@ int main(int argc, char** argv)
     Tools::RemoveReplyProbe();
     Tools::SetStateExtension(nullptr);
     Game::LoginCtrl::SendLogout();
+    Game::SetPanelEffects(nullptr);
     Game::SetGameUi(nullptr);
     local.Stop();
-    return loggedIn ? 0 : 1;
+    return loggedIn && !stepsFailed ? 0 : 1;
 }

@@ -313,6 +313,12 @@ void UseEmptyReplyTables()
     ConfigTables::BuildConditionWatchTable(OneZeroRow<Game::WatchRow>());
     ConfigTables::BuildEffectTable(OneZeroRow<Game::EffectRow>());
     ConfigTables::BuildPlacementTable(OneZeroRow<Game::PlacementRow>());
+    ConfigTables::BuildPairValueTable(OneZeroRow<Game::FeatureStepRow>());
+    ConfigTables::BuildWin777Table(OneZeroRow<Game::Win777Row>());
+    ConfigTables::BuildDualKeyTable(OneZeroRow<Game::Win91Row>());
+    ConfigTables::BuildLinkTable(OneZeroRow<Game::Win79Row>());
+    ConfigTables::BuildValueListTable(OneZeroRow<Game::RewardTierRow>());
+    ConfigTables::BuildRewardGroupTable(OneZeroRow<Game::RewardGroupRow>());
 }
 
 int ProbedReplyCount() { return Probe().replies; }

@@ -88,6 +88,21 @@ struct DefaultManagerRecord
     void Transfer(TF&) {}
 };
 
+// The tag manager's own tags (its layers and sorting layers keep their defaults).
+struct TagManagerRecord
+{
+    static const char* GetTypeString() { return "TagManager"; }
+    static constexpr bool kAllowTransferOptimization = false;
+    static constexpr bool kMightContainPPtr = false;
+    std::vector<std::string> tags;
+    template<class TF>
+    void Transfer(TF& transfer)
+    {
+        transfer.SetVersion(2);
+        transfer.Transfer(tags, "tags", 0x800);
+    }
+};
+
 // The script manager's assemblies, searched in order for the classes stored scripts name (the game
 // UI's prefabs name classes of the UI library's assembly, which the default search leaves out).
 struct MonoManagerRecord
@@ -528,6 +543,13 @@ int64_t AddSampleGlobalManagers(SerializedFileWriter& writer, const SampleDataOp
         {
             MonoManagerRecord mono;
             writer.AddObject(localID++, storedClassID, mono, slot.classID);
+            continue;
+        }
+        if (slot.classID == ClassID_TagManager && !options.tags.empty())
+        {
+            TagManagerRecord tags;
+            tags.tags = options.tags;
+            writer.AddObject(localID++, storedClassID, tags, slot.classID);
             continue;
         }
         if (slot.classID == ClassID_BuildSettings)

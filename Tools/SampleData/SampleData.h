@@ -43,6 +43,8 @@ struct SampleDataOptions
     int64_t uiDefaultShaderID = 0;
     // Adds the game object "GameEntry" carrying the game's entry behaviour, which starts the game.
     bool gameEntry = false;
+    // The project's own tags, after the built-in ones (none: the built-in tags only).
+    std::vector<std::string> tags;
     // The resource path of the game's picture material (a colour texture, its alpha from a second
     // texture), written with its shader in "sharedassets0.assets"; empty: none.
     std::string pictureMaterial;

@@ -16,16 +16,7 @@ namespace SampleMakerParts
 {
 using Content::Json;
 
-// An entry of the class with the fields, and the reference name, container path and list entry
-// the maker was given.
-Json Entry(const char* className, const Json& fields, const Json& with)
-{
-    Json entry = {{className, fields}};
-    for (const char* key : {"as", "asset", "list"})
-        if (with.contains(key))
-            entry[key] = with[key];
-    return entry;
-}
+using Content::MakerEntry;
 
 std::vector<uint8_t> Colour(const Json& with)
 {
@@ -59,7 +50,7 @@ Json UiSprite(const Json& with)
     sprite.SetWholeTexture(0, 0, float(size), float(size), 100);
     Json spriteFields = Content::RecordFields(sprite);
     spriteFields["m_RD"]["texture"] = texture.name;
-    return Json::array({Json{{"Texture2D", Content::RecordFields(texture)}}, Entry("Sprite", spriteFields, with)});
+    return Json::array({Json{{"Texture2D", Content::RecordFields(texture)}}, MakerEntry("Sprite", spriteFields, with)});
 }
 
 Json PictureTextures(const Json& with)
@@ -97,7 +88,7 @@ Json SolidTexture(const Json& with)
     texture.width = texture.height = size;
     for (int i = 0; i < size * size; ++i)
         texture.pixels.insert(texture.pixels.end(), {colour[0], colour[1], colour[2], 255});
-    return Json::array({Entry("Texture2D", Content::RecordFields(texture), with)});
+    return Json::array({MakerEntry("Texture2D", Content::RecordFields(texture), with)});
 }
 
 // The sample humanoid's rig; its root is the model's skeleton root, named "Skeleton" (the pose
@@ -130,7 +121,7 @@ Json HumanoidBody(const Json& with)
     part["boneIndices"] = indices;
     part["boneNames"] = names;
     part["parentNames"] = parents;
-    return Json::array({Json{{"Mesh", Content::RecordFields(mesh)}}, Entry("SkinnedPartAsset", part, with)});
+    return Json::array({Json{{"Mesh", Content::RecordFields(mesh)}}, MakerEntry("SkinnedPartAsset", part, with)});
 }
 
 Json HumanoidRestPose(const Json& with)
@@ -148,7 +139,7 @@ Json HumanoidRestPose(const Json& with)
         Game::PoseBytes::PutRecord(bytes, humanoid.NodeName(n), values, 1);
     }
     Game::PoseBytes::PutCount(bytes, 0);
-    return Json::array({Entry("SkeletonPoseAsset", Json{{"m_Name", with.at("name")}, {"poseBytes", bytes}}, with)});
+    return Json::array({MakerEntry("SkeletonPoseAsset", Json{{"m_Name", with.at("name")}, {"poseBytes", bytes}}, with)});
 }
 } // namespace SampleMakerParts
 

@@ -402,6 +402,16 @@ bool ScenarioLine(const std::vector<std::string>& words, int number, Scenario& o
         out.rules.push_back(std::move(rule));
         return true;
     }
+    if (verb == "client")
+    {
+        if (words.size() < 2)
+        {
+            error = "client wants a step";
+            return false;
+        }
+        out.clientSteps.push_back({std::vector<std::string>(words.begin() + 1, words.end()), number});
+        return true;
+    }
     error = "unknown line \"" + verb + "\"";
     return false;
 }

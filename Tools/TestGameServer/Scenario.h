@@ -34,10 +34,19 @@ struct ScenarioRule
     int line = 0;
 };
 
+// One "client" line: what the probing client does, in file order, once it is in the game (the
+// server passes these lines over).
+struct ScenarioClientStep
+{
+    std::vector<std::string> words;
+    int line = 0;
+};
+
 struct Scenario
 {
     std::vector<ScenarioFrame> pushes; // sent to every new connection, after their delay
     std::vector<ScenarioRule> rules;   // in file order
+    std::vector<ScenarioClientStep> clientSteps;
     bool silent = false;               // accept connections, read and answer nothing
     std::string name;
     // The social side (SocialRelay.h): its players and what each gets after its login.

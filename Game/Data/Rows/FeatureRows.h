@@ -137,7 +137,17 @@ struct Win91Row
 {
     GAME_RECORD(Win91Row, GAME_WIN91_ROW_FIELDS)
     void Init();
+    // The fields under the recipe's names: the feature byte tells crafting (91), the evolve window
+    // (133) and feature 88 apart; materials are (item id, count) pairs, item id 0 an empty one.
+    uint8_t GetFeatureId() const { return value2; }
+    uint8_t GetOrder() const { return value3; }
+    uint16_t GetProductItemId() const { return value5; }
+    uint16_t GetExtraItemId() const { return value8; }
+    uint32_t GetExtraCount() const { return value9; }
+    uint8_t GetRate() const { return value10; }
+    uint32_t GetCost() const { return value11; }
 };
+using RecipeRow = Win91Row;
 using DualKeyRow = Win91Row;
 
 // A talent with two attribute bonuses.

@@ -109,6 +109,16 @@ struct FeatureStepRow
 {
     GAME_RECORD(FeatureStepRow, GAME_FEATURE_STEP_ROW_FIELDS)
     System::Ref<System::Array<uint32_t>> GetReferencedIds() const;
+    // The fields under the names of window 12 and the draw pools: categories 101-105 offer roles,
+    // 1-5 are the pools; role id 0 marks a category's unlock row, whose required value is a flag.
+    uint8_t GetCategory() const { return group; }
+    uint16_t GetRoleId() const { return step; }
+    uint16_t GetRequired() const { return result; }
+    uint8_t GetMaterialGroup() const { return value9; }
+    uint32_t GetTextA() const { return value11; }
+    uint32_t GetTextB() const { return value12; }
+    uint16_t GetOptionBits() const { return value13; }
 };
+using Win12Row = FeatureStepRow;
 using PairValueRow = FeatureStepRow;
 } // namespace Game

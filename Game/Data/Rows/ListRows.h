@@ -107,7 +107,13 @@ using ItemUseRow = HighlightSetRow;
 struct GoodsExtra
 {
     GAME_RECORD(GoodsExtra, GAME_GOODS_EXTRA_FIELDS)
+    // A point of a goods row's time window (its last byte is not read).
+    uint16_t GetYear() const { return refId; }
+    uint8_t GetMonth() const { return value2; }
+    uint8_t GetDay() const { return value3; }
+    uint8_t GetHour() const { return value4; }
 };
+using GoodsDatePoint = GoodsExtra;
 
 // An entry of the goods lists of windows 80 and 88: the item offered and its cost.
 #define GAME_GOODS_ROW_FIELDS(F)                                                                 \
@@ -136,7 +142,27 @@ struct GoodsExtra
 struct GoodsRow
 {
     GAME_RECORD(GoodsRow, GAME_GOODS_ROW_FIELDS)
+    // The fields under the shop's names.
+    uint8_t GetShopKind() const { return value2; }
+    uint16_t GetCategory() const { return value3; }
+    uint8_t GetSeries() const { return value4; }
+    bool IsOnSale() const { return value5 == 1; }
+    uint16_t GetCurrency() const { return costKind; }
+    int32_t GetListPrice() const { return value9; }
+    int32_t GetPrice() const { return value10; }
+    uint8_t GetTag() const { return value12; }
+    uint8_t GetRequirementType() const { return value13; }
+    uint16_t GetRequirementValue() const { return requiredValue; }
+    uint8_t GetLimitType() const { return value16; }
+    uint16_t GetLimitId() const { return value17; }
+    uint8_t GetLimitCount() const { return value18; }
+    uint32_t GetNoteTextId() const { return value19; }
+    uint8_t GetTimeWindowKind() const { return value20; }
+    uint16_t GetLevelRequired() const { return value22; }
 };
+// The window-80 row and its entry are the goods row and its time-window point.
+using Win80Row = GoodsRow;
+using Win80Entry = GoodsExtra;
 
 // Parts of player names for the random name generator.
 #define GAME_NAME_PART_ROW_FIELDS(F)                                                             \

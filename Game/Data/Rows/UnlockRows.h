@@ -61,7 +61,18 @@ struct Mod3Sub60Row
 {
     GAME_RECORD(Mod3Sub60Row, GAME_MOD3_SUB60_ROW_FIELDS)
     System::Ref<System::Array<uint32_t>> GetReferencedIds() const;
+    // The fields under the hand-in's names (group is the scene key, 0 the common list).
+    uint16_t GetSceneKey() const { return group; }
+    uint32_t GetHeaderTextId() const { return textId; }
+    uint16_t GetCostItemId() const { return itemId; }
+    uint16_t GetCostCount() const { return amount; }
+    uint32_t GetDescriptionTextId() const { return value5; }
+    uint16_t GetRewardGroupId() const { return value6; }
+    uint16_t GetDestinationId() const { return value11; }
+    uint8_t GetRequiredTier() const { return value12; }
+    uint8_t GetGroupNumber() const { return value13; }
 };
+using HandInRow = Mod3Sub60Row;
 using Win91EntryRow = Mod3Sub60Row;
 
 // The conditions under which a feature is open.
@@ -122,7 +133,10 @@ struct Win127Row
 {
     GAME_RECORD(Win127Row, GAME_WIN127_ROW_FIELDS)
     void Init();
+    uint8_t GetSortKey() const { return value1; }
+    uint8_t GetCategory() const { return value3; }
 };
+using Win127EntryRow = Win127Row;
 
 // Attribute bonuses of the window-127 feature for a role group.
 #define GAME_WIN127_ATTR_ROW_FIELDS(F)                                                           \
@@ -139,7 +153,13 @@ struct Win127AttrRow
     GAME_RECORD(Win127AttrRow, GAME_WIN127_ATTR_ROW_FIELDS)
     void Init();
     System::Ref<System::Array<uint32_t>> GetReferencedIds() const;
+    // The fields under the collection set's names: five member entry ids, the set kind (0-3 a
+    // role kind, 10 every role) and the bonuses of a placed set.
+    uint32_t GetDescriptionTextId() const { return value3; }
+    uint16_t GetIconNumber() const { return value4; }
+    uint8_t GetSetKind() const { return roleGroup; }
 };
+using Win127SetRow = Win127AttrRow;
 using Win127DetailRow = Win127AttrRow;
 
 // Attribute bonuses that apply from a required count on (kept by position).
@@ -151,6 +171,7 @@ struct CountBonusRow
     GAME_RECORD(CountBonusRow, GAME_COUNT_BONUS_ROW_FIELDS)
     void Init();
 };
+using Win127MilestoneRow = CountBonusRow;
 using Win89Row = CountBonusRow;
 
 // A role rank: the primary attribute multiplier in percent and its costs.
@@ -265,5 +286,9 @@ struct Win777Row
 {
     GAME_RECORD(Win777Row, GAME_WIN777_ROW_FIELDS)
     void Init();
+    uint8_t GetLabelKind() const { return value1; }
+    uint16_t GetItemId() const { return value2; }
+    uint32_t GetAmount() const { return value3; }
 };
+using BoardSlotRow = Win777Row;
 } // namespace Game

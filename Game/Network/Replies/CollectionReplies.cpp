@@ -43,10 +43,7 @@ void NetManager::OnMsg_3_70(NetMessage& m)
             PacketIO::ReadByte(b);
             collection->OnSlotReply();
             return;
-        case 255:
-            // The error code only selects a diagnostic text of development builds.
-            PacketIO::ReadByte(b);
-            return;
+        case 255: collection->OnError(PacketIO::ReadByte(b)); return;
         default: return;
     }
     PlayerData::Instance()->RefreshAllWithPowerNotice();

@@ -47,6 +47,7 @@
 #include "Game/Text/GameUtil.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -181,34 +182,15 @@ void NetManager::OnMsg_3_3(NetMessage& m)
     if (UIManager::IsShown(73))
     {
         Win73Ctrl* draw = Win73Ctrl::Instance();
-        const int32_t value = draw->GetValue();
-        draw->QueryKindFlags(value);
-        draw->QueryKindFlags2(value, 1);
-        ConditionWatchCtrl::Instance()->Check(16, value + 109);
+        const int32_t kind = draw->GetCurrentKind();
+        draw->QueryKindLevel(kind);
+        draw->QueryKindExp(kind, true);
+        ConditionWatchCtrl::Instance()->Check(16, kind + 109);
     }
     Win71Ctrl::Instance()->CheckSelectedKind();
 }
 
-void NetManager::OnMsg_3_4(NetMessage& m)
-{
-    if (PacketIO::ReadByte(m.Payload) != 1)
-        return;
-    Win80Ctrl* panel = Win80Ctrl::Instance();
-    if (panel->HasQueued())
-    {
-        panel->SendQueued();
-        panel->ClearQueues();
-        return;
-    }
-    Win80View* view = Required(Win80View::Find());
-    view->RefreshPanel();
-    Win71Ctrl::Instance()->ClearSelection();
-    Required(Win71View::Find())->ReloadPage();
-    view->RefreshPartA();
-    view->RefreshAll();
-    panel->ClearQueues();
-    panel->busyFlag = 0;
-}
+void NetManager::OnMsg_3_4(NetMessage& m) { Win80Ctrl::Instance()->OnSellReply(PacketIO::ReadByte(m.Payload)); }
 
 void NetManager::OnMsg_3_5(NetMessage& m)
 {
@@ -290,9 +272,9 @@ void NetManager::OnMsg_3_9(NetMessage& m)
         return;
     if (kind == 2)
     {
-        Win32Ctrl::Instance()->RecheckItem();
+        Win32Ctrl::Instance()->RecordPowerChange();
         if (UIManager::IsShown(32))
-            Win32Ctrl::Instance()->RefreshWindow();
+            Win32Ctrl::Instance()->PlayResultEffects();
         Required(SceneActorManager::Instance()->GetPlayerActor())->RefreshPartDisplays();
     }
     else if (kind == 1 && UIManager::IsShown(71))
@@ -306,23 +288,9 @@ void NetManager::OnMsg_3_9(NetMessage& m)
 void NetManager::OnMsg_3_10(NetMessage& m)
 {
     const uint8_t result = PacketIO::ReadByte(m.Payload);
-    if (result == 18)
-    {
-        Win80Ctrl::Instance()->ShowLimitText();
-        return;
-    }
+    Win80Ctrl::Instance()->OnBuyReply(result);
     if (result != 1)
         return;
-    if (UIManager::IsShown(80))
-    {
-        if (Win80Ctrl::Instance()->mode != 6)
-            Win80Ctrl::Instance()->Reselect();
-        if (Win80View* view = Win80View::Find())
-        {
-            view->RefreshPartA();
-            view->RefreshPartB();
-        }
-    }
     if (UIManager::IsShown(83))
         if (Win83View* view = Win83View::Find())
             view->Refresh();
@@ -338,7 +306,7 @@ void NetManager::OnMsg_3_11(NetMessage& m)
     Win73Ctrl* draw = Win73Ctrl::Instance();
     switch (result)
     {
-        case 1: draw->RefreshCounters(); break;
+        case 1: draw->RefreshTokenCounts(); break;
         case 2:
         case 3:
         case 4:
@@ -347,7 +315,7 @@ void NetManager::OnMsg_3_11(NetMessage& m)
         case 6: NoticeText(190039); break;
         default: break;
     }
-    draw->waitingFlag = 0;
+    draw->drawPending = false;
 }
 
 void NetManager::OnMsg_3_15(NetMessage& m)
@@ -356,11 +324,7 @@ void NetManager::OnMsg_3_15(NetMessage& m)
     const uint8_t result = PacketIO::ReadByte(b);
     Win32Ctrl* panel = Win32Ctrl::Instance();
     if (result != 1)
-    {
-        panel->waitingFlag1 = 0;
-        panel->waitingFlag2 = 0;
-        Required(Win32View::Find())->ResetState();
-    }
+        panel->OnEnhanceRefused();
     else
     {
         const uint8_t count = PacketIO::ReadByte(b);
@@ -368,7 +332,7 @@ void NetManager::OnMsg_3_15(NetMessage& m)
         for (uint8_t& v : list)
             v = PacketIO::ReadByte(b);
         if (UIManager::IsShown(32))
-            panel->ApplyList(list);
+            panel->SetResults(list);
     }
     switch (result)
     {
@@ -401,19 +365,16 @@ void NetManager::OnMsg_3_19(NetMessage& m)
     if (PacketIO::ReadByte(b) != 1)
         return;
     PacketIO::ReadByte(b);
-    for (uint8_t& id : Win777Ctrl::Instance()->entryIds)
+    for (uint8_t& id : Win777Ctrl::Instance()->slotIds)
         id = PacketIO::ReadByte(b);
 }
 
 void NetManager::OnMsg_3_20(NetMessage& m)
 {
-    Win777Ctrl* entries = Win777Ctrl::Instance();
-    for (uint8_t& id : entries->entryIds)
+    std::array<uint8_t, Win777Ctrl::kSlots> ids{};
+    for (uint8_t& id : ids)
         id = PacketIO::ReadByte(m.Payload);
-    entries->LoadEntryRows();
-    entries->RefreshWindow();
-    if (entries->entryIds.at(0) == 0)
-        entries->RequestSub18();
+    Win777Ctrl::Instance()->OnBoard(ids);
 }
 
 void NetManager::OnMsg_3_25(NetMessage& m)
@@ -423,47 +384,35 @@ void NetManager::OnMsg_3_25(NetMessage& m)
     if (result != 1)
         return;
     Win73Ctrl* draw = Win73Ctrl::Instance();
-    const uint8_t kind = draw->GetSelectedKind();
-    draw->QueryKindFlags(kind);
-    draw->QueryKindFlags2(kind, 1);
+    const uint8_t kind = draw->GetCurrentKind();
+    draw->QueryKindLevel(kind);
+    draw->QueryKindExp(kind, true);
 }
 
 void NetManager::OnMsg_3_34(NetMessage& m)
 {
     PacketBuffer& b = m.Payload;
     const uint8_t result = PacketIO::ReadByte(b);
-    Win80Ctrl* panel = Win80Ctrl::Instance();
-    switch (result)
+    double lastRefresh = 0;
+    uint8_t free = 0;
+    std::vector<std::pair<bool, uint16_t>> slots;
+    if (result == 0)
     {
-        case 0:
+        lastRefresh = PacketIO::ReadDouble(b);
+        free = PacketIO::ReadByte(b);
+        const uint8_t count = PacketIO::ReadByte(b);
+        for (uint8_t i = 0; i < count; ++i)
         {
-            panel->ids.clear();
-            panel->marks.clear();
-            panel->timeValue = PacketIO::ReadDouble(b);
-            panel->stateByte = PacketIO::ReadByte(b);
-            const uint8_t count = PacketIO::ReadByte(b);
-            for (uint8_t i = 0; i < count; ++i)
-            {
-                const uint8_t mark = PacketIO::ReadByte(b);
-                panel->ids.push_back(PacketIO::ReadUInt16(b));
-                panel->marks.push_back(mark != 0);
-            }
-            Win18Ctrl::Instance()->RefreshFromWin80();
-            break;
+            const bool sold = PacketIO::ReadByte(b) != 0;
+            slots.emplace_back(sold, PacketIO::ReadUInt16(b));
         }
-        case 1:
-            panel->stateByte = PacketIO::ReadByte(b);
-            panel->timeValue = PacketIO::ReadDouble(b);
-            if (UIManager::IsShown(80))
-                panel->RefreshTexts();
-            break;
-        case 2: NoticeText(320587); break;
-        case 3: GameUtil::ShowNotEnough(49); break;
-        default: return;
     }
-    if (UIManager::IsShown(kWindowWaiting))
-        UIManager::Close(kWindowWaiting);
-    panel->waitingFlag = 0;
+    else if (result == 1)
+    {
+        free = PacketIO::ReadByte(b);
+        lastRefresh = PacketIO::ReadDouble(b);
+    }
+    Win80Ctrl::Instance()->OnSlotsReply(result, lastRefresh, free, slots);
 }
 
 // ---- Timed slots of window 12 ------------------------------------------------------------------------
@@ -481,21 +430,14 @@ void NetManager::OnMsg_3_21(NetMessage& m)
     for (uint8_t i = 0; i < count; ++i)
     {
         const uint8_t index = PacketIO::ReadByte(b);
-        const uint8_t state = PacketIO::ReadByte(b);
+        const uint8_t category = PacketIO::ReadByte(b);
         const uint16_t rowId = PacketIO::ReadUInt16(b);
         const double time = PacketIO::ReadDouble(b);
-        if (index >= slots->slots.size())
-        {
-            // The pending callback runs all the same; the slot list is incomplete, not stuck.
+        // The pending callback runs all the same; the slot list is incomplete, not stuck.
+        if (!slots->ApplySlotEntry(index, category, rowId, time))
             Refused("(3,21)", "slot index " + std::to_string(index) + " is outside the slot array");
-            continue;
-        }
-        Win12State& slot = slots->slots[index];
-        slot.Value0 = state;
-        slot.Value2 = ConfigTables::GetSlotRow(rowId).value;
-        slot.Time = DateTime::FromOADate(time);
     }
-    slots->RunPendingCallback();
+    slots->CompletePending();
 }
 
 void NetManager::OnMsg_3_22(NetMessage& m)
@@ -518,17 +460,17 @@ void NetManager::OnMsg_3_23(NetMessage& m)
 {
     PacketBuffer& b = m.Payload;
     Win12Ctrl* slots = Win12Ctrl::Instance();
-    slots->refetchFlag = 1;
+    slots->needRequest = true;
     const uint8_t count = PacketIO::ReadByte(b);
     std::vector<uint8_t> kinds;
     std::vector<Ref<String>> names;
     for (uint8_t i = 0; i < count; ++i)
     {
-        const uint8_t kind = ConfigTables::GetSlotRow(PacketIO::ReadUInt16(b)).kind;
-        if (std::find(kinds.begin(), kinds.end(), kind) != kinds.end())
+        const uint8_t kind = ConfigTables::GetPairValueRow(PacketIO::ReadUInt16(b)).GetCategory();
+        if (std::find(kinds.begin(), kinds.end(), kind) != kinds.end() || names.size() >= 4)
             continue;
         kinds.push_back(kind);
-        names.push_back(GameUtil::GetSlotKindName(kind));
+        names.push_back(Win12Ctrl::GetCategoryName(kind));
     }
     while (names.size() < 4)
         names.push_back(String::Empty());
@@ -557,7 +499,7 @@ void NetManager::OnMsg_3_26(NetMessage& m)
         NoticeText(28110);
     else
         NoticeText(320565 + result);
-    Win91Ctrl::Instance()->RefreshAfterAction();
+    Win91Ctrl::Instance()->OnComposeReply();
     if (UIManager::IsShown(133))
         if (Win133View* view = Win133View::Find())
             view->PlayResultEffect();
@@ -571,49 +513,26 @@ void NetManager::OnMsg_3_36(NetMessage& m) { Win71Ctrl::Instance()->OnOpenReques
 void NetManager::OnMsg_3_50(NetMessage& m)
 {
     PacketBuffer& b = m.Payload;
-    Mod3Sub50Ctrl* feature = Mod3Sub50Ctrl::Instance();
-    const uint8_t current = PacketIO::ReadByte(b);
-    std::vector<Mod3Sub50State> stages(Mod3Sub50Ctrl::kStageCount);
-    for (uint8_t i = 0; i < current; ++i)
-        stages.at(i).Value0 = 2;
-    if (current <= 9)
-        stages.at(current).Value0 = 1;
+    const uint8_t done = PacketIO::ReadByte(b);
     const uint8_t count = PacketIO::ReadByte(b);
+    std::vector<std::pair<uint8_t, Mod3Entry>> described;
     for (uint8_t i = 0; i < count; ++i)
     {
         const uint8_t index = PacketIO::ReadByte(b);
         Mod3Entry entry{};
-        if (PacketIO::ReadRecord(b, entry))
-            stages.at(index).Entry = entry;
-        else
+        if (!PacketIO::ReadRecord(b, entry))
             Logged("(3,50)", "stage record cut short at", i);
+        described.emplace_back(index, entry);
     }
-    feature->entryCount = count;
-    feature->stages = stages;
-    feature->finalFlag = PacketIO::ReadByte(b);
-    if (count > 0)
-        feature->RefreshWindow(feature->finalFlag == 0);
-    else
-    {
-        if (feature->actionFlag == 0)
-            NoticeText(21397);
-        UIManager::BackToMain();
-    }
+    Mod3Sub50Ctrl::Instance()->OnRow(done, described, PacketIO::ReadByte(b));
 }
 
 void NetManager::OnMsg_3_52(NetMessage& m)
 {
     PacketBuffer& b = m.Payload;
     const uint8_t result = PacketIO::ReadByte(b);
-    Mod3Sub50Ctrl* feature = Mod3Sub50Ctrl::Instance();
     if (result == 1)
-    {
-        if (PacketIO::ReadByte(b) < 2)
-            return;
-        NoticeText(28028, feature->storedText ? feature->storedText : String::Empty());
-        feature->busyByte = 0;
-        feature->RefreshWindow(feature->finalFlag == 0);
-    }
+        Mod3Sub50Ctrl::Instance()->OnMarked(PacketIO::ReadByte(b));
     else if (result >= 2 && result <= 11)
         Logged("(3,52)", "result", result);
 }
@@ -623,17 +542,14 @@ void NetManager::OnMsg_3_53(NetMessage& m)
     const uint8_t result = PacketIO::ReadByte(m.Payload);
     if (result >= 1 && result <= 4)
         Logged("(3,53)", "result", result);
-    if (result != 1)
-        return;
-    Mod3Sub50Ctrl* feature = Mod3Sub50Ctrl::Instance();
-    feature->busyByte = 0;
-    feature->RefreshWindow(feature->finalFlag == 0);
+    if (result == 1)
+        Mod3Sub50Ctrl::Instance()->OnTaken();
 }
 
-void NetManager::OnMsg_3_60(NetMessage& m) { Mod3Sub60Ctrl::Instance()->OnResult(m.Payload); }
-void NetManager::OnMsg_3_61(NetMessage& m) { Mod3Sub60Ctrl::Instance()->OnDailyRecord(m.Payload); }
-void NetManager::OnMsg_3_62(NetMessage& m) { Mod3Sub60Ctrl::Instance()->OnDailyByte(m.Payload); }
-void NetManager::OnMsg_3_101(NetMessage& m) { Mod3Sub101Ctrl::Instance()->OnData(m.Payload); }
+void NetManager::OnMsg_3_60(NetMessage& m) { Mod3Sub60Ctrl::Instance()->OnHandInReply(m.Payload); }
+void NetManager::OnMsg_3_61(NetMessage& m) { Mod3Sub60Ctrl::Instance()->OnCountersReply(m.Payload); }
+void NetManager::OnMsg_3_62(NetMessage& m) { Mod3Sub60Ctrl::Instance()->OnCounterReply(m.Payload); }
+void NetManager::OnMsg_3_101(NetMessage& m) { Mod3Sub101Ctrl::Instance()->OnTierNeedsReply(m.Payload); }
 
 void NetManager::OnMsg_3_102(NetMessage& m)
 {
@@ -707,7 +623,7 @@ void NetManager::OnMsg_3_100(NetMessage& m)
             chat->AddNoticeMessages(entries);
             GameUtil::ShowRewardsGained(Module3RewardPairs(entries), false);
             break;
-        case 11: Win73Ctrl::Instance()->ShowDrawResult(entries); break;
+        case 11: Win73Ctrl::Instance()->OnDrawResults(entries); break;
         case 12:
         case 20:
             itemList->SetList(entries, false);
@@ -728,7 +644,7 @@ void NetManager::OnMsg_3_100(NetMessage& m)
         case 18: Win88Ctrl::Instance()->rowModel.Refresh(); break;
         case 19: Win18Ctrl::Instance()->ShowRewards(entries); break;
         case 21: popups->ShowNext(); break;
-        case 22: Mod3Sub50Ctrl::Instance()->ShowRewards(entries); break;
+        case 22: Mod3Sub50Ctrl::Instance()->OnRewards(entries); break;
         case 24:
         {
             const RewardEntry& first = entries.at(0);

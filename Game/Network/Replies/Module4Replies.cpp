@@ -120,6 +120,8 @@ void NetManager::OnMsg_4_1(NetMessage& m)
         player->SetRole(index, role, false);
     }
     RoleListFilter::Instance()->SetRolesChanged(1);
+    // Window 18's role picks named positions of the old list.
+    Win18Ctrl::Instance()->OnRoleListChanged();
 }
 
 void NetManager::OnMsg_4_2(NetMessage& m)
@@ -929,18 +931,11 @@ void NetManager::OnMsg_4_113(NetMessage& m)
     const uint8_t count = PacketIO::ReadByte(b);
     for (uint8_t k = 0; k < count; ++k)
     {
-        slots->markers.at(k) = 1;
         const uint8_t index = PacketIO::ReadByte(b);
-        const uint16_t value = PacketIO::ReadUInt16(b);
-        Win12State& slot = slots->slots.at(index);
-        slot.Value24 = value;
-        if (slot.Value26 == 0)
-        {
-            slot.Value26 = 1;
-            slots->markers.at(index) = 0;
-        }
+        const uint16_t progress = PacketIO::ReadUInt16(b);
+        slots->ApplyProgress(k, index, progress);
     }
-    slots->RefreshWindow();
+    slots->RefreshView();
 }
 
 void NetManager::OnMsg_4_114(NetMessage& m)
@@ -995,7 +990,7 @@ void NetManager::OnMsg_4_119(NetMessage& m)
 
 void NetManager::OnMsg_4_120(NetMessage& m) { Mod4Sub106Ctrl::Instance()->OnReply120(m.Payload); }
 void NetManager::OnMsg_4_130(NetMessage& m) { Mod4Sub106Ctrl::Instance()->OnReply130(m.Payload); }
-void NetManager::OnMsg_4_131(NetMessage& m) { Mod3Sub101Ctrl::Instance()->OnFlags(m.Payload); }
+void NetManager::OnMsg_4_131(NetMessage& m) { Mod3Sub101Ctrl::Instance()->OnFlagsReply(m.Payload); }
 void NetManager::OnMsg_4_140(NetMessage& m) { Mod4Sub141Ctrl::Instance()->OnRequestFromPlayer(m.Payload); }
 void NetManager::OnMsg_4_141(NetMessage& m) { Mod4Sub141Ctrl::Instance()->OnSub141(m.Payload); }
 

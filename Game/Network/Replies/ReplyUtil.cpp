@@ -2,7 +2,6 @@
 
 #include "Game/Log/GameLog.h"
 #include "Game/Module3Panels/Win18Ctrl.h"
-#include "Game/Module3Panels/Win18View.h"
 #include "Runtime/Utilities/Log.h"
 
 namespace Game::Replies
@@ -12,11 +11,7 @@ void Logged(const char* pair, const char* what, int64_t value)
     GAME_LOG1(System::String::New(std::string("NetManager ") + pair + ": " + what + " {0}"), value);
 }
 
-void RefreshWin18Page()
-{
-    Required(Win18View::Find())->RefreshCurrentPage();
-    Win18Ctrl::Instance()->PlayViewEffect();
-}
+void RefreshWin18Page() { Win18Ctrl::Instance()->OnGiveUpDone(); }
 
 void Refused(const char* pair, const std::string& what) { LogString(std::string("NetManager ") + pair + ": " + what); }
 } // namespace Game::Replies

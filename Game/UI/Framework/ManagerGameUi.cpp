@@ -64,6 +64,18 @@ public:
         else
             LogString("Dialog: " + TextOf(title) + ": " + TextOf(body));
     }
+    void ShowLayoutDialog(const LayoutDialog& dialog) override
+    {
+        if (gSharedWindows)
+            gSharedWindows->ShowLayoutDialog(dialog);
+        else
+            LogString("Dialog: " + TextOf(dialog.title) + ": " + TextOf(dialog.text));
+    }
+    void SetLayoutDialogValues(const Ref<System::String>& valueA, const Ref<System::String>& valueB) override
+    {
+        if (gSharedWindows)
+            gSharedWindows->SetLayoutDialogValues(valueA, valueB);
+    }
     void HideMessageBox() override
     {
         if (gSharedWindows)

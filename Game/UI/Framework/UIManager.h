@@ -7,6 +7,7 @@
 
 #include "Game/Behaviour/GameBehaviour.h"
 #include "Game/UI/Framework/UIWindow.h"
+#include "Game/UI/GameUi.h"
 #include "Game/UI/Hub/EventHub.h"
 #include "Platform/Managed/Dictionary.h"
 #include "Platform/Managed/List.h"
@@ -81,6 +82,17 @@ public:
         (void)label1;
         (void)onButton1;
         ShowDialog(title, body, label2, std::move(onButton2), alignment);
+    }
+    // The layouts with an amount or item lines (GameUi.h); calls without them show the one-button
+    // box whose button confirms the start.
+    virtual void ShowLayoutDialog(const LayoutDialog& dialog)
+    {
+        ShowDialog(dialog.title, dialog.text, dialog.confirmLabel, dialog.ConfirmStart(), 0);
+    }
+    virtual void SetLayoutDialogValues(const System::Ref<System::String>& valueA, const System::Ref<System::String>& valueB)
+    {
+        (void)valueA;
+        (void)valueB;
     }
     virtual void HideMessageBox() = 0;
 };

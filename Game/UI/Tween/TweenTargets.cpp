@@ -101,6 +101,29 @@ Ref<Tweener> TweenGraphicColorTo(const Ref<ZorvoEngine::UI::Graphic>& target, Co
         e, 4, duration);
 }
 
+Ref<Tweener> TweenGraphicAlphaTo(const Ref<ZorvoEngine::UI::Graphic>& target, float end, float duration)
+{
+    TweenRunner::Ensure();
+    return Tweens::ToFloat(
+        [target]() { return Alive(target) ? target->get_color().a : 0.0f; },
+        [target](float a) {
+            if (!Alive(target))
+                return;
+            Color c = target->get_color();
+            c.a = a;
+            target->set_color(c);
+        },
+        end, duration);
+}
+
+Ref<Tweener> TweenGraphicAlphaToB(const Ref<ZorvoEngine::UI::Graphic>& target, float end, float duration, int32_t loops,
+                                  int32_t mode)
+{
+    Ref<Tweener> tween = TweenGraphicAlphaTo(target, end, duration);
+    Tweening::TweenSetLoops(tween, loops, mode);
+    return tween;
+}
+
 Ref<Tweener> TweenVector3To(const Ref<TweenVector3Getter>& getter, const Ref<TweenVector3Setter>& setter, Vector3 end,
                             float duration)
 {
@@ -138,6 +161,23 @@ Ref<Tweener> TweenLocalPositionTo(const Ref<Transform>& target, Vector3 end, flo
     return TransformTween(
         target, end, duration, snapping, [](Transform& t) { return t.get_localPosition(); },
         [](Transform& t, Vector3 p) { t.set_localPosition(p); });
+}
+
+Ref<Tweener> TweenLocalMoveYTo(const Ref<Transform>& target, float endY, float duration, int32_t loops, int32_t mode)
+{
+    TweenRunner::Ensure();
+    Ref<Tweener> tween = Tweens::ToFloat(
+        [target]() { return Alive(target) ? target->get_localPosition().y : 0.0f; },
+        [target](float y) {
+            if (!Alive(target))
+                return;
+            Vector3 p = target->get_localPosition();
+            p.y = y;
+            target->set_localPosition(p);
+        },
+        endY, duration);
+    Tweening::TweenSetLoops(tween, loops, mode);
+    return tween;
 }
 
 Ref<Tweener> TweenLocalPathTo(const Ref<Transform>& target, const std::vector<Vector3>& points, float duration,

@@ -33,6 +33,11 @@ System::Ref<Tweening::Tweener> TweenAnchoredPositionTo(const System::Ref<ZorvoEn
 // A UI graphic's colour.
 System::Ref<Tweening::Tweener> TweenGraphicColorTo(const System::Ref<ZorvoEngine::UI::Graphic>& target,
                                                    ZorvoEngine::Color end, float duration);
+// The alpha of a UI graphic's colour (its other components stay); the second form with a loop
+// count (-1 endless) and mode (0 restart, 1 back and forth).
+System::Ref<Tweening::Tweener> TweenGraphicAlphaTo(const System::Ref<ZorvoEngine::UI::Graphic>& target, float end, float duration);
+System::Ref<Tweening::Tweener> TweenGraphicAlphaToB(const System::Ref<ZorvoEngine::UI::Graphic>& target, float end, float duration,
+                                                    int32_t loops, int32_t mode);
 System::Ref<Tweening::Tweener> TweenVector3To(const System::Ref<TweenVector3Getter>& getter,
                                               const System::Ref<TweenVector3Setter>& setter, ZorvoEngine::Vector3 end,
                                               float duration);
@@ -43,6 +48,9 @@ System::Ref<Tweening::Tweener> TweenPositionTo(const System::Ref<ZorvoEngine::Tr
                                                ZorvoEngine::Vector3 end, float duration, bool snapping = false);
 System::Ref<Tweening::Tweener> TweenLocalPositionTo(const System::Ref<ZorvoEngine::Transform>& target,
                                                     ZorvoEngine::Vector3 end, float duration, bool snapping = false);
+// The local y alone, with a loop count and mode (0 restart, 1 back and forth).
+System::Ref<Tweening::Tweener> TweenLocalMoveYTo(const System::Ref<ZorvoEngine::Transform>& target, float endY, float duration,
+                                                 int32_t loops = 1, int32_t mode = 0);
 // The local position from where it stands through the points, at an even speed along the path.
 System::Ref<Tweening::Tweener> TweenLocalPathTo(const System::Ref<ZorvoEngine::Transform>& target,
                                                 const std::vector<ZorvoEngine::Vector3>& points, float duration,

@@ -1,5 +1,6 @@
 #include "Game/UI/Windows/DialogShortcuts.h"
 
+#include "Game/Text/GameSprites.h"
 #include "Game/UI/Framework/UIManager.h"
 #include "Game/UI/Windows/MessageBoxWindow.h"
 #include "Game/UI/Windows/NoticeWindow.h"
@@ -213,9 +214,53 @@ public:
         GameUtil::ShowDialog3(title, body, nullptr, 0, HandlerOf(std::move(onButton1)), 0, label1 ? label1 : String::Empty(),
                               HandlerOf(std::move(onButton2)), 0, label2 ? label2 : String::Empty(), alignment);
     }
+    void ShowLayoutDialog(const LayoutDialog& d) override
+    {
+        const auto amountHandler = [](std::function<void(int32_t)> f) -> GameUtil::Handler {
+            if (!f)
+                return nullptr;
+            return GameObjectEventHandler::New([f](GameObjectRef, int32_t amount) { f(amount); });
+        };
+        const Ref<String> label = d.confirmLabel ? d.confirmLabel : String::Empty();
+        const Ref<String> name0 = Safe(d.lines[0].name), value0 = Safe(d.lines[0].value);
+        const Ref<String> name1 = Safe(d.lines[1].name), value1 = Safe(d.lines[1].value);
+        switch (d.layout)
+        {
+        case LayoutDialog::kAmount:
+            GameUtil::ShowSliderDialog(d.title, d.text, d.min, d.max, d.start, nullptr, amountHandler(d.onConfirm), label);
+            break;
+        case LayoutDialog::kItems:
+        {
+            std::function<void(int32_t)> confirm = d.onConfirm;
+            const int32_t start = d.start;
+            GameUtil::ShowIconDialog(d.title, d.text, name0, Icon(d.lines[0].iconItemId), value0, name1, Icon(d.lines[1].iconItemId),
+                                     value1, nullptr, 0, nullptr, 0, String::Empty(),
+                                     HandlerOf([confirm, start] {
+                                         if (confirm)
+                                             confirm(start);
+                                     }),
+                                     0, label);
+            break;
+        }
+        case LayoutDialog::kItemAmount:
+            GameUtil::ShowItemAmountDialog(d.title, d.text, d.min, d.max, d.start, name0, name1, Icon(d.lines[0].iconItemId),
+                                           Icon(d.lines[1].iconItemId), value0, value1, nullptr, amountHandler(d.onConfirm),
+                                           label, amountHandler(d.onStep));
+            break;
+        }
+    }
+    void SetLayoutDialogValues(const Ref<String>& valueA, const Ref<String>& valueB) override
+    {
+        GameUtil::SetItemAmountCounts(Safe(valueA), Safe(valueB));
+    }
     void HideMessageBox() override { GameUtil::HideMessageBoxCloseButton(); }
 
 private:
+    static Ref<String> Safe(const Ref<String>& s) { return s ? s : String::Empty(); }
+    static GameUtil::SpriteRef Icon(uint16_t itemId)
+    {
+        return itemId == 0 ? nullptr : System::As<ZorvoEngine::Sprite>(GameUtil::GetItemIcon(itemId));
+    }
     static GameUtil::Handler HandlerOf(std::function<void()> onButton)
     {
         if (!onButton)

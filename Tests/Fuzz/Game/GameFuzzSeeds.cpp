@@ -165,6 +165,14 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "GameFuzzSeeds: %s\n", error.c_str());
         return 1;
     }
+    // The module-3 features scenario's answers join them.
+    Tools::Scenario features;
+    if (!Tools::Scenario::Load(GAME_FUZZ_MODULE3_SCENARIO, features, error))
+    {
+        std::fprintf(stderr, "GameFuzzSeeds: %s\n", error.c_str());
+        return 1;
+    }
+    state.rules.insert(state.rules.end(), features.rules.begin(), features.rules.end());
     std::map<std::string, int> taken;
     for (const Tools::ScenarioRule& rule : state.rules)
         for (const Tools::ScenarioFrame& f : rule.replies)
@@ -175,6 +183,24 @@ int main(int argc, char** argv)
                     name += "-" + std::to_string(n + 1);
                 Put("StateReplyFuzzer", name, W().u8(f.main).u8(f.sub).raw(f.payload).b);
             }
+    // Module-15 timed entries (type, schedule, id, start, end, daily window, time mode, unlocked
+    // days, weekday mask) and feature row overrides (row, group value, level, ten parameters, list).
+    W entries;
+    entries.u8(2);
+    for (uint16_t id : {8, 40})
+    {
+        entries.u8(4).u8(1).u16(id);
+        for (double d : {47484.0, 47486.0, 0.25, 0.75})
+            entries.f64(d);
+        entries.u32(3).u16(5).u16(0).u8(0x25).u8(0).u8(0);
+    }
+    Put("StateReplyFuzzer", "15-1-entries", W().u8(15).u8(1).raw(entries.b).b);
+    W overrides;
+    overrides.u8(1).u16(3).u16(40).u16(10);
+    for (int i = 0; i < 10; ++i)
+        overrides.u32(static_cast<uint32_t>(i));
+    overrides.u16(3);
+    Put("StateReplyFuzzer", "15-50-overrides", W().u8(15).u8(50).raw(overrides.b).b);
     // Formation, cache, priced-action and guide replies with the client's requests between them:
     // records of (selector, length, bytes); selectors from 29 on are the client's actions.
     {

@@ -104,7 +104,7 @@ using TableRecords =
                StoredMotionRow, MotionRow, FormationRecord, UnitAttrBlock, BattleUnitRecord, TimedEffectHolder,
                OwnedEquipRecord, RoleSnapshot, RewardTextRecord, RewardGroupRecord, BattleStatBlock, BattleUnitEntry,
                SlotUnitEntry, BattleTeamEntry>;
-using DatedRecords = RecordList<true, Win12State, MemberRecord, DateSlots, ChatMessage>;
+using DatedRecords = RecordList<true, Win12SlotRecord, MemberRecord, DateSlots, ChatMessage>;
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

@@ -149,6 +149,12 @@ protected:
         return slots;
     }
     PlayerData* Player() { return PlayerData::Instance(); }
+    // The record put into the player's bag slot, and the bag's entries built again.
+    void Hold(uint16_t slot, const RecordSpec& record)
+    {
+        Player()->SetEquipRecord(slot, MakeRecord(record));
+        bag->Reload();
+    }
 
     std::shared_ptr<Bag::Inventory> bag;
 };

@@ -19,6 +19,7 @@
 #include "Game/Bootstrap/MapSwitch.h"
 #include "Game/PlayerGroup/Mod10Ctrl.h"
 #include "Game/Foundation/ReplySink.h"
+#include "Game/Module3/Mod3Sub60Ctrl.h"
 #include "Game/Module4/Win56Ctrl.h"
 #include "Game/Network/NetManager.h"
 #include "Game/Scene/HomeSceneManager.h"
@@ -78,6 +79,7 @@ protected:
         server.Stop();
         EventHub::Release();
         HomeSceneManager::Release();
+        Mod3Sub60Ctrl::Release();
         ReplySink::ResetSeams();
         StartupState::ResetForTests();
     }
@@ -208,6 +210,8 @@ TEST_F(MapSwitchTest, LeavingTearsDownToSceneModeZeroAndClosesTheWaitWindow)
     ReplySink::Clear();
     int32_t stageResets = 0;
     MapSwitch::resetLoginStages = [&] { ++stageResets; };
+    Mod3Sub60Ctrl::Instance()->loaded = true;
+    Mod3Sub60Ctrl::Instance()->countsReady = true;
     ASSERT_TRUE(Enter(0, 0, 0, false));
     MapSwitch::resetLoginStages = nullptr;
     HomeSceneManager* home = HomeSceneManager::Instance();
@@ -215,7 +219,8 @@ TEST_F(MapSwitchTest, LeavingTearsDownToSceneModeZeroAndClosesTheWaitWindow)
     // environment forgot its scene.
     EXPECT_EQ(stageResets, 1);
     EXPECT_EQ(ReplySink::LinesOf("Win34Ctrl"), std::vector<std::string>{"Win34Ctrl.ResetForMapChange()"});
-    EXPECT_EQ(ReplySink::LinesOf("Mod3Sub60Ctrl"), std::vector<std::string>{"Mod3Sub60Ctrl.ClearState()"});
+    EXPECT_FALSE(Mod3Sub60Ctrl::Instance()->loaded);
+    EXPECT_FALSE(Mod3Sub60Ctrl::Instance()->countsReady);
     ASSERT_TRUE(home->GetMainEnvironment());
     EXPECT_EQ(home->GetMainEnvironment()->GetSceneId(), 0);
     EXPECT_EQ(home->GetSceneId(), 0);

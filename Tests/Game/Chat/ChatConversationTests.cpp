@@ -1,7 +1,7 @@
 // Private conversations and partner summaries, the block list (requests, replies, preferences) and
 // the player summary reply (1,5) routed by purpose to the chat, the mailbox and the player card.
 #include "Game/Chat/ChatCtrl.h"
-#include "Game/Chat/ChatWindow.h"
+#include "Game/Chat/WindowCalls.h"
 #include "Game/Chat/Mod1Sub5Ctrl.h"
 #include "Game/Chat/Win104Ctrl.h"
 #include "Game/Records/Record.h"
@@ -82,7 +82,7 @@ TEST_F(ConversationTest, SendersAreAskedForWithPurpose103AndTheCardOpens)
 {
     UseTexts({220006});
     LoadWindow(103);
-    ChatWindow::Instance()->currentChannel = 2;
+    chatWindow()->currentChannel = 2;
     ChatMessage line = Private(42, 0, "hello");
     line.Channel = 2;
     line.ToId = 0;
@@ -96,14 +96,14 @@ TEST_F(ConversationTest, SendersAreAskedForWithPurpose103AndTheCardOpens)
     EXPECT_EQ(Mod1Sub5Ctrl::Instance()->Profile.Name->ToUtf8(), "Sun");
     EXPECT_EQ(Mod1Sub5Ctrl::Instance()->ProfileId, 42);
     EXPECT_EQ(ui.CountEvents(RecordingGameUi::WindowEvent::kOpen, 108), 1);
-    EXPECT_EQ(ChatWindow::Instance()->Mode, 0);
+    EXPECT_EQ(ChatWindowCalls::Mode, 0);
     // A partner's summary for the private tab opens no card.
     chat()->RequestPartnerInfo(43);
     EXPECT_EQ(TakeSent(), Lines{Ask(103, {43})});
     chat()->PartnerId = 43;
     Deliver(1, 5, ByteWriter().U8(103).U8(1).Raw(Brief(43, "Ma")));
     EXPECT_EQ(ui.CountEvents(RecordingGameUi::WindowEvent::kOpen, 108), 1);
-    EXPECT_EQ(ChatWindow::Instance()->GetCurrentChannel(), 5);
+    EXPECT_EQ(chatWindow()->GetCurrentChannel(), 5);
     // Nothing is asked for 0 or for the player.
     chat()->RequestPartnerInfo(0);
     chat()->RequestPartnerInfo(kOwnId);
@@ -113,7 +113,7 @@ TEST_F(ConversationTest, SendersAreAskedForWithPurpose103AndTheCardOpens)
         chat()->AddMessage(Private(partner, static_cast<int32_t>(kOwnId), "hi"));
     chat()->SelectMessage(0);
     EXPECT_EQ(TakeMessages(), Lines{"7:T220006"});
-    ChatWindow::Instance()->currentChannel = 100;
+    chatWindow()->currentChannel = 100;
     chat()->SelectMessage(0);
     EXPECT_EQ(TakeSent(), Lines{Ask(103, {42})});
 }

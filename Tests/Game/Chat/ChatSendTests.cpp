@@ -1,7 +1,7 @@
 // Sending chat messages and the chat reply: the requests (8,1) byte for byte, the text check, the
 // repetition window, the length rules, the channel checks, and reply (8,1) of every channel.
 #include "Game/Chat/ChatCtrl.h"
-#include "Game/Chat/ChatWindow.h"
+#include "Game/Chat/WindowCalls.h"
 #include "Game/Chat/Mod7Ctrl.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/ItemRows.h"

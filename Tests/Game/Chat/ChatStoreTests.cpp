@@ -1,7 +1,7 @@
 // The chat's message lists: intake by channel, the ten-message lists and the combined list, the
 // voice marker, the toggles and the reset; the text helpers of the chat window.
 #include "Game/Chat/ChatCtrl.h"
-#include "Game/Chat/ChatWindow.h"
+#include "Game/Chat/WindowCalls.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/ItemRows.h"
 #include "Game/Records/Record.h"
@@ -87,16 +87,16 @@ TEST_F(ChatStoreTest, ListsKeepTheTenNewestAndTheCombinedListHoldsChannelsOneToF
 TEST_F(ChatStoreTest, TheWindowFollowsNewLinesUnlessExpanded)
 {
     LoadWindow(103);
-    ChatWindow* window = ChatWindow::Instance();
     chat()->AddMessage(Message(2, 7, "hello"));
-    EXPECT_EQ(window->Mode, 1);
+    EXPECT_EQ(ReplySink::LinesOf("ChatWindow", "SetMode"), Lines{"ChatWindow.SetMode(1)"});
+    EXPECT_EQ(ChatWindowCalls::Mode, 0) << "the bar with a new line is never the kept mode";
     EXPECT_EQ(chat()->LastNewChannel, 2);
-    window->Mode = 2;
+    ChatWindowCalls::Mode = 2;
     chat()->AddMessage(Message(3, 7, "again"));
     EXPECT_EQ(chat()->LastNewChannel, 2) << "expanded: no new-line channel";
-    window->Mode = 0;
+    ChatWindowCalls::Mode = 0;
     chat()->AddMessage(Message(6, 0, "news"));
-    EXPECT_EQ(window->Mode, 0) << "a system line keeps the bar as it is";
+    EXPECT_EQ(ReplySink::LinesOf("ChatWindow", "SetMode").size(), 1u) << "a system line keeps the bar as it is";
     EXPECT_EQ(chat()->LastNewChannel, 6);
     EXPECT_EQ(ReplySink::LinesOf("ChatWindow", "RefreshChannelView").size(), 3u);
 }
@@ -123,7 +123,7 @@ TEST_F(ChatStoreTest, ResetEmptiesTheListsAndKeepsTheServerTexts)
     chat()->VoiceState = 4;
     chat()->SetChannelHidden(3, true);
     ChatCtrl::VoiceInputMode = 1;
-    ChatWindow::Instance()->Mode = 2;
+    ChatWindowCalls::Mode = 2;
     chat()->Reset();
     EXPECT_EQ(chat()->GetChannelCount(0), 0);
     EXPECT_EQ(chat()->GetAllCount(), 0);
@@ -131,8 +131,8 @@ TEST_F(ChatStoreTest, ResetEmptiesTheListsAndKeepsTheServerTexts)
     EXPECT_EQ(chat()->MinChatLevel, 9);
     EXPECT_FALSE(chat()->IsChannelHidden(3));
     EXPECT_EQ(ChatCtrl::VoiceInputMode, 0);
-    EXPECT_EQ(ChatWindow::Instance()->Mode, 0);
-    EXPECT_EQ(ChatWindow::Instance()->GetCurrentChannel(), 100);
+    EXPECT_EQ(ChatWindowCalls::Mode, 0);
+    EXPECT_EQ(chatWindow()->GetCurrentChannel(), 100);
 }
 
 TEST_F(ChatStoreTest, NoticeEntriesBecomeSystemLinesAndKind50IsPassedOn)

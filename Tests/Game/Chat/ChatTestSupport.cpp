@@ -99,6 +99,11 @@ void ChatFixture::TearDown()
     NetManager::ResetForTests();
     server.Stop();
     ReleaseChatControllers();
+    m_ChatWindow.reset();
+    m_MailWindow.reset();
+    m_FriendsWindow.reset();
+    m_PartyWindow.reset();
+    m_PlayerCard.reset();
     SetChatServices(nullptr);
     ReplySink::ResetSeams();
     PlayerData::Release();
@@ -211,6 +216,19 @@ void ChatFixture::LoadWindow(int32_t windowId, bool shown)
         ui.shown.insert(windowId);
     else
         ui.shown.erase(windowId);
+    const auto make = [](auto& face) {
+        if (!face)
+            face = std::make_unique<typename std::remove_reference_t<decltype(face)>::element_type>();
+    };
+    switch (windowId)
+    {
+    case 103: make(m_ChatWindow); break;
+    case 104: make(m_MailWindow); break;
+    case 105: make(m_FriendsWindow); break;
+    case 35: make(m_PartyWindow); break;
+    case 108: make(m_PlayerCard); break;
+    default: break;
+    }
 }
 
 Lines ChatFixture::TakeCalls()

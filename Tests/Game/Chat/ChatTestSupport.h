@@ -6,6 +6,7 @@
 // badges and labels, the calls to the features around the chat as lines).
 
 #include "Game/Chat/ChatServices.h"
+#include "Tests/Support/GameChat/RecordingChatWindows.h"
 #include "Tests/Support/GameUi/RecordingGameUi.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/MemorySettingsStore.h"
@@ -15,6 +16,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <initializer_list>
 #include <map>
 #include <string>
@@ -117,7 +119,12 @@ protected:
     // "T<id>" for each id; one text with its own format.
     void UseTexts(std::initializer_list<int32_t> ids);
     void UseText(int32_t id, const char* format);
+    // The window marked loaded (and shown); windows 103, 104, 105, 35 and 108 register their
+    // recording faces.
     void LoadWindow(int32_t windowId, bool shown = true);
+    RecordingChatWindow* chatWindow() const { return m_ChatWindow.get(); }
+    RecordingMailWindow* mailWindow() const { return m_MailWindow.get(); }
+    RecordingFriendsWindow* friendsWindow() const { return m_FriendsWindow.get(); }
     // The recorded calls of the seams (windows, other features) since the last call.
     Lines TakeCalls();
     // The server clock at an OLE day count (kept until set again).
@@ -131,6 +138,11 @@ protected:
     LogCapture log;
 
 private:
+    std::unique_ptr<RecordingChatWindow> m_ChatWindow;
+    std::unique_ptr<RecordingMailWindow> m_MailWindow;
+    std::unique_ptr<RecordingFriendsWindow> m_FriendsWindow;
+    std::unique_ptr<RecordingPartyWindow> m_PartyWindow;
+    std::unique_ptr<RecordingPlayerCard> m_PlayerCard;
     std::string m_Folder;
     size_t m_Taken = 0;
     PlatformSettingsStore* m_PreviousPrefs = nullptr;

@@ -6,7 +6,7 @@
 #include "Game/Assets/PathUtil.h"
 #include "Game/Behaviour/CoroutineMgr.h"
 #include "Game/Chat/ChatCtrl.h"
-#include "Game/Chat/ChatWindow.h"
+#include "Game/Chat/WindowCalls.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Foundation/VoiceCodec.h"
 #include "Game/Network/NetManager.h"
@@ -132,7 +132,7 @@ protected:
 TEST_F(VoiceTest, TheVoiceStatesFollowTheServer)
 {
     LoadWindow(103);
-    ChatWindow::Instance()->recordButtonActive = true;
+    chatWindow()->recordButtonActive = true;
     struct Case
     {
         const char* what;
@@ -191,7 +191,7 @@ TEST_F(VoiceTest, ARecordingGoesUpAndComesBackAsTheCodecsRoundTrip)
 {
     StartSocialServer();
     LoadWindow(103);
-    ChatWindow::Instance()->currentChannel = 2;
+    chatWindow()->currentChannel = 2;
     chat()->WarmUpMicrophone();
     Deliver(8, 2, ByteWriter().U8(1).U8(1));
     chat()->TryStartRecording();

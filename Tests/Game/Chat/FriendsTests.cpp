@@ -2,7 +2,7 @@
 // intimacy levels, the window's sorts and the profile texts kept per account.
 #include "Game/Chat/MainPanelCtrl.h"
 #include "Game/Chat/Win105Ctrl.h"
-#include "Game/Chat/Win105View.h"
+#include "Game/Chat/WindowCalls.h"
 #include "Game/Player/PlayerData.h"
 #include "Platform/Managed/Exception.h"
 #include "Tests/Game/Chat/ChatTestSupport.h"
@@ -113,7 +113,7 @@ TEST_F(FriendsTest, ApplicationsAcceptancesAndRemovals)
     EXPECT_EQ(friends()->FriendCount, 2);
     // A removal while the window shows tab 2 takes the friend and closes the popup.
     LoadWindow(105);
-    Win105View::Instance()->CurrentTab = 2;
+    friendsWindow()->CurrentTab = 2;
     Deliver(8, 13, ByteWriter().U8(0).U32(7));
     EXPECT_EQ(friends()->FriendCount, 1);
     EXPECT_EQ(ReplySink::LinesOf("Win105View"), Lines{"Win105View.ShowDetailPopup(false)"});
@@ -158,7 +158,7 @@ TEST_F(FriendsTest, IntimacyShowsItsGainOnceAfterASlotsGift)
     LoadWindow(105);
     Relations({Relation(3, 7, 40)});
     services.TakeCalls();
-    Win105View::Instance()->GiftFloatPending = true;
+    friendsWindow()->GiftFloatPending = true;
     Deliver(8, 12, ByteWriter().U8(5).U32(7).U16(45));
     Deliver(8, 12, ByteWriter().U8(5).U32(7).U16(47));
     EXPECT_EQ(friends()->FindRelation(7).Value8, 47);
@@ -186,7 +186,7 @@ TEST_F(FriendsTest, TheWindowsListSortsWithApplicationsFirst)
         e.Value12 = gifts;
         return e;
     };
-    std::vector<ChatFlagEntry>& list = Win105View::Instance()->FriendEntries;
+    std::vector<ChatFlagEntry>& list = friendsWindow()->FriendEntries;
     list = {entry(3, 1, 10, 1), entry(2, 2, 5, 0), entry(3, 3, 50, 0)};
     friends()->SortList(1);
     EXPECT_EQ(list[0].Value4, 2) << "the application received first";
@@ -204,9 +204,9 @@ TEST_F(FriendsTest, ProfileTextsAreKeptPerAccount)
     LoadWindow(105);
     friends()->LoadProfileTexts();
     EXPECT_EQ(friends()->ProfileTexts.Text1->ToUtf8(), "T20898");
-    Win105View::Instance()->SetProfileInput(0, String::New("hello"));
-    Win105View::Instance()->SetProfileInput(1, String::New("T20900"));
-    Win105View::Instance()->SetProfileInput(2, String::New("bye"));
+    friendsWindow()->SetProfileInput(0, String::New("hello"));
+    friendsWindow()->SetProfileInput(1, String::New("T20900"));
+    friendsWindow()->SetProfileInput(2, String::New("bye"));
     Deliver(8, 12, ByteWriter().U8(9).U8(0));
     EXPECT_EQ(TakeMessages(), Lines{"7:T20895T21223T28112"});
     EXPECT_EQ(prefs.values["FriendProfileTexts10001"], "{\"Text1\":\"hello\",\"Text2\":\"T20900\",\"Text3\":\"bye\"}");

@@ -2,7 +2,7 @@
 // device's), system mails and letters of the server with their results, the friend infos of the
 // recipient picker, the send and lookup results and the mail badge.
 #include "Game/Chat/Win104Ctrl.h"
-#include "Game/Chat/Win104View.h"
+#include "Game/Chat/WindowCalls.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Player/PlayerData.h"
 #include "Game/Records/Record.h"
@@ -74,7 +74,7 @@ TEST_F(MailTest, TheStoreKeepsEveryPlayersMessagesAndNumbersThemPastTheLargest)
     EXPECT_EQ(mail()->MyMessages.size(), 3u) << "another player's message is kept, not shown";
     EXPECT_EQ(mail()->Store.OwnerIds, (std::vector<uint32_t>{777, kOwnId, kOwnId, kOwnId}));
     LoadWindow(104);
-    Win104View::Instance()->CurrentTab = 2;
+    mailWindow()->CurrentTab = 2;
     mail()->DeleteEntry(2);
     OnMessages({MailBytes(kOwnId, 0, 0, NowDays())});
     EXPECT_EQ(mail()->Store.Messages.front().Value0, 5) << "after 1-4 and one deletion the next is 5";
@@ -168,7 +168,7 @@ TEST_F(MailTest, ResultsLookupsAndFriendInfos)
     UseTexts({210585, 210584, 220007, 90005, 20947, 20949});
     UseText(500, "{0} {1}");
     LoadWindow(104);
-    Win104View::Instance()->LookupTextId = 500;
+    mailWindow()->LookupTextId = 500;
     for (const auto& [code, text] : std::vector<std::pair<uint8_t, const char*>>{{0, "7:T210585"}, {3, "7:T210584"}, {2, "7:T220007"}, {4, "7:T90005"}})
     {
         Deliver(8, 10, ByteWriter().U8(code));
@@ -176,7 +176,7 @@ TEST_F(MailTest, ResultsLookupsAndFriendInfos)
     }
     EXPECT_EQ(ReplySink::LinesOf("Win104View", "CloseCompose"), Lines{"Win104View.CloseCompose(1)"});
     Deliver(10, 19, ByteWriter().U8(1).U8(2).U16(9).Fixed("Shu", 16).U8(1).U8(2).U8(3).U8(4).Fixed("Liu", 16).U16(5).U8(6));
-    EXPECT_EQ(Win104View::Instance()->BodyText->ToUtf8(), "T20949 Shu");
+    EXPECT_EQ(mailWindow()->BodyText->ToUtf8(), "T20949 Shu");
     const Bytes info = ByteWriter().U32(4).Fixed("Ma", 16).U16(1).U8(2).U16(3).Str("a").Str("b").Str("c").U8(1).F64(0);
     Deliver(8, 12, ByteWriter().U8(3).U8(1).Raw(info));
     EXPECT_EQ(mail()->FriendInfos.size(), 1u);

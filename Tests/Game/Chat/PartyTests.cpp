@@ -2,7 +2,7 @@
 // requests byte for byte, the candidate list, invitations, applications and the join query.
 #include "Game/Chat/Mod7Ctrl.h"
 #include "Game/Chat/Win105Ctrl.h"
-#include "Game/Chat/Win35View.h"
+#include "Game/Chat/WindowCalls.h"
 #include "Game/Records/ModuleRecords.h"
 #include "Tests/Game/Chat/ChatTestSupport.h"
 

@@ -41,11 +41,6 @@ TEST(ConfigRowRecords, InitialStates)
     ASSERT_TRUE(named.Name);
     EXPECT_EQ(named.Name->get_Length(), 0);
 
-    Win80Row win80{};
-    win80.Init();
-    ASSERT_TRUE(win80.Entries);
-    EXPECT_EQ(win80.Entries->GetLength(), 2);
-
     // Twelve slots from the initialiser and from the table file.
     SlotTableRow slots{};
     slots.Init();
@@ -89,10 +84,7 @@ TEST(ConfigRowRecords, ReferencedIds)
     HudTextRow text{};
     text.Init();
     text.TextId = 40000;
-    Win80Row win80{};
-    win80.Init();
     EXPECT_EQ(CrIds(text.GetReferencedIds()), (std::vector<uint32_t>{40000}));
-    EXPECT_EQ(CrIds(win80.GetReferencedIds()), (std::vector<uint32_t>{0}));
 }
 
 TEST(ConfigRowRecords, TextIdOnlyListsAndLongerRows)

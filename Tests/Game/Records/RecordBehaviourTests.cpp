@@ -141,9 +141,37 @@ TEST(RecordBehaviour, Defaults)
     for (const Ref<String>& t : *texts)
         EXPECT_FALSE(t);
 
-    const Win12State a = Win12State::Create(DateTime::FromTicks(100));
-    const Win12State b = Win12State::Create(DateTime::FromTicks(200));
-    EXPECT_NE(a.Time.dateData, b.Time.dateData);
+    const Win12SlotRecord a = Win12SlotRecord::Create(DateTime::FromTicks(100));
+    const Win12SlotRecord b = Win12SlotRecord::Create(DateTime::FromTicks(200));
+    EXPECT_NE(a.deadline.dateData, b.deadline.dateData);
+}
+
+// The window-77 records: their fields in order, texts empty after Init, the panel's four lines made.
+TEST(RecordBehaviour, Window77RecordsStartEmpty)
+{
+    auto names = [](auto& record) {
+        std::vector<std::string> out;
+        record.VisitFields([&out](const FieldMeta&, const char* name, auto&) { out.push_back(name); });
+        return out;
+    };
+    Win77EntryRecord entry{};
+    entry.Init();
+    EXPECT_EQ(names(entry), (std::vector<std::string>{"key", "secondId", "titleText", "bodyText", "extraText", "value32",
+                                                     "value16", "flag", "number"}));
+    EXPECT_EQ(entry.titleText->ToUtf8(), "");
+    EXPECT_EQ(entry.extraText->ToUtf8(), "");
+    EXPECT_EQ(entry.number, 0);
+    Win77LineRecord line{};
+    line.Init();
+    EXPECT_EQ(names(line), (std::vector<std::string>{"lineId", "lineText", "lineValue", "lineNumber"}));
+    EXPECT_EQ(line.lineText->ToUtf8(), "");
+    Win77PanelRecord panel{};
+    panel.Init();
+    EXPECT_EQ(names(panel), (std::vector<std::string>{"panelTitle", "panelText", "panelId", "panelFlag", "lines"}));
+    ASSERT_EQ(panel.lines->GetLength(), 4);
+    for (const Win77LineRecord& l : *panel.lines)
+        EXPECT_EQ(l.lineText->ToUtf8(), "");
+    EXPECT_FALSE(panel.panelFlag);
 }
 
 TEST(RecordBehaviour, SlotsAndTriples)

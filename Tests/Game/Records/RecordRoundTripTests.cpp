@@ -124,7 +124,7 @@ protected:
         RoleSnapshot, RewardTextRecord, RewardGroupRecord, RoleRecord, EquipRecord, RoleDetailRecord, \
         BattleAction, BattleActionTableRow, IdListRow, HudTextRow, JumpRow, SixValueRow, ListEntry,      \
         EntryListRow, BattleValueRow, TripleEntry, TripleEntryRow, PairEntry, PairListRow, ByteIntRow,   \
-        ShortByteRow, SlotEntry, SlotTableRow, Win80Entry, Win80Row, NamedValueRow, HudValueRow,      \
+        ShortByteRow, SlotEntry, SlotTableRow, NamedValueRow, Win77EntryRecord, Win77LineRecord, Win77PanelRecord, HudValueRow,      \
         QuadPairRow, ThreeListRow, TextIdEntry, TextIdListRow, MaskPair, MaskQuad, ByteMaskRow,         \
         FiveIdRow, BytePairListRow, QuadByteListRow, DualIntRow, ShortIdRow, SmallListRow, WideIdRow,    \
         EffectTimingRow, DoubleListRow, AttachedEffect, KeyedEntry, LastCounterChange, LastFlagChange,      \
@@ -136,7 +136,7 @@ TEST_F(RecordRoundTripTest, WireFormsReadBackWhole)
     for (uint32_t seed : {1u, 77u})
     {
         RtCheckAllWire<RT_RECORDS_WITHOUT_DATES>(seed);
-        RtCheckAllWire<Win12State, MemberRecord, DateSlots, ChatMessage>(seed);
+        RtCheckAllWire<Win12SlotRecord, MemberRecord, DateSlots, ChatMessage>(seed);
     }
 }
 

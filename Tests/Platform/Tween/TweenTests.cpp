@@ -293,3 +293,42 @@ TEST_F(KitTest, PathTweensRunThroughTheirPointsAtAnEvenSpeed)
     Tweens::Update(0.6f);
     EXPECT_TRUE(near(at, P{2, 2, 2}));
 }
+
+TEST_F(KitTest, StartCallbackRunsOnceBeforeTheStartIsReadAndYoyoLoopsByMode)
+{
+    Trace trace;
+    Value value;
+    value.v = 1;
+    System::Ref<Tweener> t = value.To(3, 1.0f);
+    TweenSetEaseKind(t, 1);
+    TweenSetLoops(t, 4, 1);
+    // The callback moves the value: the tween starts from what the callback left.
+    TweenSetStartCallback(t, Tweening::TweenCallback::New([&] {
+        trace.text += trace.text.empty() ? "start" : " start";
+        value.v = 2;
+    }));
+    TweenSetCompleteCallback(t, trace.Add("complete"));
+    EXPECT_EQ(trace.text, "");
+    Tweens::Update(0.5f);
+    EXPECT_EQ(trace.text, "start");
+    EXPECT_NEAR(value.v, 2.5f, 1e-5f);
+    Tweens::Update(1.0f); // the second loop runs back
+    EXPECT_NEAR(value.v, 2.5f, 1e-5f);
+    Tweens::Update(0.5f);
+    EXPECT_NEAR(value.v, 2.0f, 1e-5f);
+    Frames(4, 0.5f);
+    EXPECT_EQ(trace.text, "start complete");
+    EXPECT_NEAR(value.v, 2.0f, 1e-5f); // four loops end where the first one started
+
+    // Mode 0 restarts each loop.
+    Tweens::ResetForTests();
+    Value other;
+    System::Ref<Tweener> restart = other.To(10, 1.0f);
+    TweenSetEaseKind(restart, 1);
+    TweenSetLoops(restart, 2, 0);
+    Frames(3, 0.5f);
+    EXPECT_NEAR(other.v, 5.0f, 1e-5f);
+    TweenSetLoops(System::Ref<Tweener>(), 2, 1); // a missing tween is ignored
+    TweenSetStartCallback(System::Ref<Tweener>(), trace.Add("never"));
+    EXPECT_EQ(trace.text, "start complete");
+}

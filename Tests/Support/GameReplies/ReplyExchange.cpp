@@ -72,10 +72,26 @@ void ReplyExchangeTest::Deliver(uint8_t main, uint8_t sub, const Tools::Bytes& p
     bytes.insert(bytes.end(), sentinel.begin(), sentinel.end());
     const int target = gReplySentinels + 1;
     server.Push(bytes);
+    PumpUntil(target, "(" + std::to_string(main) + "," + std::to_string(sub) + ")");
+}
+
+void ReplyExchangeTest::AnswerWith(uint8_t main, uint8_t sub, const std::vector<ReplyFrame>& frames)
+{
+    std::vector<Tools::Bytes> out;
+    for (const ReplyFrame& f : frames)
+        out.push_back(Tools::TestGameServer::Frame(f.main, f.sub, f.payload));
+    out.push_back(Tools::TestGameServer::Frame(kSentinelMain, kSentinelSub, {}));
+    server.SetReply(main, sub, out);
+}
+
+void ReplyExchangeTest::AwaitAnswers(int n) { PumpUntil(gReplySentinels + n, "the answers"); }
+
+void ReplyExchangeTest::PumpUntil(int target, const std::string& what)
+{
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (gReplySentinels < target)
     {
-        ASSERT_LT(std::chrono::steady_clock::now(), end) << "the client did not handle (" << int(main) << "," << int(sub) << ")";
+        ASSERT_LT(std::chrono::steady_clock::now(), end) << "the client did not handle " << what;
         BehaviourTest::Frame();
         NetManager::PumpReceive();
         ASSERT_TRUE(NetManager::Queue()) << "the connection was dropped";

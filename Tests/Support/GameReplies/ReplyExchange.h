@@ -17,6 +17,14 @@
 
 namespace Game
 {
+// A frame the server sends: the pair and its payload.
+struct ReplyFrame
+{
+    uint8_t main;
+    uint8_t sub;
+    Tools::Bytes payload;
+};
+
 class ReplyExchangeTest : public ::testing::Test
 {
 protected:
@@ -25,6 +33,10 @@ protected:
 
     // The server sends the frame; the client pumps and dispatches until it has handled it.
     void Deliver(uint8_t main, uint8_t sub, const Tools::Bytes& payload);
+    // The server answers every request of the pair with the frames; AwaitAnswers runs frames until
+    // the client has handled the answers to n more requests.
+    void AnswerWith(uint8_t main, uint8_t sub, const std::vector<ReplyFrame>& frames);
+    void AwaitAnswers(int n = 1);
     // The window is loaded (and shown when asked) in the recording UI.
     void LoadWindow(int32_t windowId, bool shown = true);
     // The payload of the n-th frame (from 1) of the pair that the server got, waiting for it; empty
@@ -51,6 +63,9 @@ protected:
     RecordingGameUi ui;
     LogCapture log;
     size_t sentSeen = 0;
+
+private:
+    void PumpUntil(int target, const std::string& what);
 };
 
 // A table case: the pair, its payload, what the calls and messages must be.

@@ -44,6 +44,17 @@ void RecordingGameUi::ShowDialog3(const System::Ref<System::String>& title, cons
     shown.insert(Game::kWindowMessageBox);
 }
 
+void RecordingGameUi::ShowLayoutDialog(const Game::LayoutDialog& dialog)
+{
+    layoutDialogs.push_back(dialog);
+    shown.insert(Game::kWindowMessageBox);
+}
+
+void RecordingGameUi::SetLayoutDialogValues(const System::Ref<System::String>& valueA, const System::Ref<System::String>& valueB)
+{
+    layoutValues.emplace_back(Utf8(valueA), Utf8(valueB));
+}
+
 void RecordingGameUi::Open(int32_t windowId, const std::vector<int32_t>& params)
 {
     events.push_back({WindowEvent::kOpen, windowId, params});
@@ -142,6 +153,8 @@ void RecordingGameUi::Clear()
 {
     messages.clear();
     dialogs.clear();
+    layoutDialogs.clear();
+    layoutValues.clear();
     events.clear();
     shown.clear();
     history.clear();

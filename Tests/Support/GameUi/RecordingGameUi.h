@@ -61,6 +61,8 @@ public:
     void ShowDialog3(const System::Ref<System::String>& title, const System::Ref<System::String>& body,
                      const System::Ref<System::String>& label1, std::function<void()> onButton1,
                      const System::Ref<System::String>& label2, std::function<void()> onButton2, int32_t contentMode) override;
+    void ShowLayoutDialog(const Game::LayoutDialog& dialog) override;
+    void SetLayoutDialogValues(const System::Ref<System::String>& valueA, const System::Ref<System::String>& valueB) override;
     void HideMessageBox() override { ++hideMessageBoxCalls; }
     void Open(int32_t windowId, const std::vector<int32_t>& params) override;
     void Close(int32_t windowId) override;
@@ -80,6 +82,9 @@ public:
 
     std::vector<Message> messages;
     std::vector<Dialog> dialogs;
+    // The boxes of the amount, items and item-amount layouts, and the values last set on them.
+    std::vector<Game::LayoutDialog> layoutDialogs;
+    std::vector<std::pair<std::string, std::string>> layoutValues;
     std::vector<WindowEvent> events;
     std::set<int32_t> shown;
     // The navigation history, bottom first: (window id, parameters).

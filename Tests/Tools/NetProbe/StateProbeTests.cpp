@@ -20,12 +20,13 @@
 #include "Platform/iOS/Folders.h"
 #include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
 #include "Tests/Support/GameUi/RecordingGameUi.h"
+#include "Tests/Support/TestFolders.h"
+#include "Tests/Tools/NetProbe/ProbeLoginFixture.h"
 #include "Tools/NetProbe/FeatureProbe.h"
 #include "Tools/NetProbe/StateProbe.h"
 #include "Tools/NetProbe/TableFolder.h"
 #include "Tools/Tables/TableTool.h"
 #include "Tools/TestGameServer/Scenario.h"
-#include "Tests/Support/TestFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -90,50 +91,18 @@ TEST(StateProbe, TableFolderFillsTheStartupTablesOfItsFiles)
     ConfigTables::ResetForTests();
 }
 
-class StateScenarioTest : public ::testing::Test
+class StateScenarioTest : public ProbeLoginTest
 {
 protected:
     void SetUp() override
     {
-        BehaviourTest::StartEngine();
-        std::string patternText = TestFolderPattern("zorvo-netprobe");
-        char* pattern = patternText.data();
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_Home = pattern;
-        m_PreviousHome = ios::ApplicationHome();
-        ios::SetApplicationHome(m_Home);
-        NetManager::ResetForTests();
-        ConfigTables::ResetForTests();
-        ReplySink::ResetSeams();
-        PlayerData::Release();
-        LoginCtrl::Release();
-        RequestWaitCtrl::Release();
-        SettingsStore::Release();
-        SetGameUi(&ui);
+        StartProbe([this](const std::string& line) { lines.push_back(line); });
         // Every window loaded and shown, as netprobe --windows all.
         for (int32_t id = 1; id <= 800; ++id)
         {
             ui.windows[id] = System::String::New("window");
             ui.shown.insert(id);
         }
-        NetManager::RegisterHandlers();
-        Tools::UseEmptyReplyTables();
-        Tools::InstallReplyProbe([this](const std::string& line) { lines.push_back(line); });
-    }
-    void TearDown() override
-    {
-        Tools::RemoveReplyProbe();
-        NetManager::ResetForTests();
-        server.Stop();
-        SetGameUi(nullptr);
-        PlayerData::Release();
-        LoginCtrl::Release();
-        RequestWaitCtrl::Release();
-        SettingsStore::Release();
-        ReplySink::ResetSeams();
-        ConfigTables::ResetForTests();
-        ios::SetApplicationHome(m_PreviousHome);
-        std::filesystem::remove_all(m_Home);
     }
 
     // The server plays the scenario file; the client logs in to it.
@@ -143,10 +112,7 @@ protected:
         std::string error;
         ASSERT_TRUE(Tools::Scenario::Load(file, scenario, error)) << error;
         Tools::ApplyScenario(server, scenario);
-        ASSERT_TRUE(server.Start(0));
-        ConfigTables::SetServerList({{1, "Probe", "127.0.0.1:" + std::to_string(server.Port())}});
-        PlayerData::Instance()->SetServerId(1);
-        LoginCtrl::Instance()->LoginWithAccount("alice", "probe");
+        ASSERT_NO_FATAL_FAILURE(LogIn());
     }
 
     bool Has(const std::string& line) const { return std::find(lines.begin(), lines.end(), line) != lines.end(); }
@@ -155,11 +121,7 @@ protected:
         return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(prefix, 0) == 0; });
     }
 
-    Tools::TestGameServer server;
-    RecordingGameUi ui;
     Lines lines;
-    std::string m_Home;
-    std::string m_PreviousHome;
 };
 
 TEST_F(StateScenarioTest, EveryReplyIsReportedWithWhatItChanged)

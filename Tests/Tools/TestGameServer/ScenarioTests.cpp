@@ -52,6 +52,18 @@ TEST(ScenarioTokens, WriteTheirBytesLittleEndian)
     EXPECT_EQ(profile, TestGameServer::SampleProfile(5, "Ann"));
 }
 
+TEST(ScenarioParse, ClientLinesAreKeptInOrderForTheProbingClient)
+{
+    Scenario s;
+    std::string error;
+    ASSERT_TRUE(Scenario::Parse("client shop 26 0\nexpect 1,50 => 1,50 u16:1\nclient buy \"two words\"\n", s, error)) << error;
+    ASSERT_EQ(s.clientSteps.size(), 2u);
+    EXPECT_EQ(s.clientSteps[0].words, (std::vector<std::string>{"shop", "26", "0"}));
+    EXPECT_EQ(s.clientSteps[1].words, (std::vector<std::string>{"buy", "two words"}));
+    EXPECT_EQ(s.clientSteps[1].line, 3);
+    EXPECT_EQ(s.rules.size(), 1u);
+}
+
 TEST(ScenarioParse, NamesTheLineAndWhatIsWrong)
 {
     struct Case
@@ -77,6 +89,7 @@ TEST(ScenarioParse, NamesTheLineAndWhatIsWrong)
         {"expect 1,71 maybe => 1,71", "line 1: \"maybe\" is neither once nor when"},
         {"expect 1,71 => close 1,2", "line 1: \"close\" stands alone"},
         {"expect 1,71 =>", "line 1: a frame starts with MAIN,SUB"},
+        {"client", "line 1: client wants a step"},
     };
     for (const Case& c : cases)
     {

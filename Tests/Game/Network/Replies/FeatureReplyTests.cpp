@@ -35,118 +35,17 @@ class FeatureReplyTest : public FeatureReplyRun
 {
 };
 
-TEST_F(FeatureReplyTest, Module3CounterListAndPanelWindows)
+// The module-3 feature controllers' replies are tested with them (Tests/Game/Module3, Module3Panels).
+
+TEST_F(FeatureReplyTest, PricedEntriesBagOpeningsAndTally)
 {
     Run({
-        {3, 11, ByteWriter().U8(1), {"Win73Ctrl.RefreshCounters()"}},
-        {3, 11, ByteWriter().U8(6), {}, {"7:T190039"}},
-        {3, 11, ByteWriter().U8(3), {}, {"7:The request was refused (3,11, 3)."}},
-        {3, 11, ByteWriter().U8(9), {}},
-        {3, 15, ByteWriter().U8(1).U8(2).U8(7).U8(8), {"Win32Ctrl.ApplyList([7, 8])"}, {}, {32}},
-        {3, 15, ByteWriter().U8(1).U8(0), {}},
-        {3, 15, ByteWriter().U8(4), {"Win32View.ResetState()"}, {"7:The request was refused (3,15, 4)."}, {32}},
-        {3, 16, ByteWriter().U8(1), {"Win18View.RefreshCurrentPage()", "Win18Ctrl.PlayViewEffect()"}, {}, {18}},
-        {3, 16, ByteWriter().U8(2), {}, {}, {18}},
-        {3, 17, ByteWriter().U8(1), {}},
-        {3, 18, ByteWriter().U8(1), {}},
-        {3, 20, ByteWriter().Raw(Bytes(16, 0)), {"Win777Ctrl.LoadEntryRows()", "Win777Ctrl.RefreshWindow()", "Win777Ctrl.RequestSub18()"}},
-        {3, 20, ByteWriter().U8(5).Raw(Bytes(15, 0)), {"Win777Ctrl.LoadEntryRows()", "Win777Ctrl.RefreshWindow()"}},
-        {3, 25, ByteWriter().U8(1), {"Win73Ctrl.QueryKindFlags(1)", "Win73Ctrl.QueryKindFlags2(1, 1)"}},
-        {3, 25, ByteWriter().U8(2), {}},
-        // Result 1 reads the state byte before the time; window 3 closes after results 0-3 only.
-        {3, 34, ByteWriter().U8(1).U8(4).F64(2.5), {"Win80Ctrl.RefreshTexts()"}, {}, {80, 3}},
-        {3, 34, ByteWriter().U8(0).F64(1).U8(2).U8(1).U8(1).U16(33).U8(0).U16(34), {"Win18Ctrl.RefreshFromWin80()"}},
-        {3, 34, ByteWriter().U8(2), {}, {"7:T320587"}},
-        {3, 34, ByteWriter().U8(7), {}, {}, {3}},
-        {4, 4, ByteWriter().U8(1), {"Win18View.RefreshCurrentPage()", "Win18Ctrl.PlayViewEffect()"}, {}, {18}},
-        {4, 4, ByteWriter().U8(2), {}, {"7:The request could not be carried out."}},
-    });
-    // Results 0-3 clear window 80's waiting flag; others leave it.
-    Win80Ctrl::Instance()->waitingFlag = 1;
-    Deliver(3, 34, ByteWriter().U8(7));
-    EXPECT_EQ(Win80Ctrl::Instance()->waitingFlag, 1);
-    Deliver(3, 34, ByteWriter().U8(2));
-    EXPECT_EQ(Win80Ctrl::Instance()->waitingFlag, 0);
-}
-
-TEST_F(FeatureReplyTest, Module3WindowStatesAreKept)
-{
-    Win32Ctrl::Instance()->waitingFlag1 = 1;
-    Deliver(3, 15, ByteWriter().U8(5));
-    EXPECT_EQ(Win32Ctrl::Instance()->waitingFlag1, 0) << "cleared before the missing window ends the message";
-    EXPECT_TRUE(TakeMessages().empty());
-    Deliver(3, 19, ByteWriter().U8(1).U8(0).Raw(Bytes{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}));
-    Deliver(3, 34, ByteWriter().U8(0).F64(1.5).U8(2).U8(2).U8(1).U16(33).U8(0).U16(34));
-    Win80Ctrl* panel = Win80Ctrl::Instance();
-    EXPECT_EQ(panel->ids, (std::vector<uint16_t>{33, 34}));
-    EXPECT_EQ(panel->marks, (std::vector<bool>{true, false}));
-    EXPECT_EQ(panel->timeValue, 1.5);
-    EXPECT_EQ(panel->stateByte, 2);
-}
-
-TEST_F(FeatureReplyTest, TimedSlotsOfWindow12)
-{
-    System::Ref<System::Array<Win12SlotRow>> rows = System::Array<Win12SlotRow>::New(2);
-    (*rows)[0] = NewRecord<Win12SlotRow>();
-    (*rows)[0].id = 5;
-    (*rows)[0].kind = 101;
-    (*rows)[0].value = 55;
-    (*rows)[1] = NewRecord<Win12SlotRow>();
-    (*rows)[1].id = 6;
-    (*rows)[1].kind = 103;
-    ConfigTables::BuildSlotTable(rows);
-    UseTexts({39113, 39115});
-    Run({
-        {3, 21, ByteWriter().U8(1).U8(0), {"Win12Ctrl.RunPendingCallback()"}},
-        {3, 21, ByteWriter().U8(3), {}},
-        {3, 22, ByteWriter().U8(6), {"Win12Ctrl.RequestSlots()"}, {"7:T38262"}},
-        {3, 22, ByteWriter().U8(1), {"Win12Ctrl.RequestSlots()"}},
-        {3, 23, ByteWriter().U8(3).U16(5).U16(5).U16(6),
-         {"Win12Ctrl.SetNoticeFlag(1)", "Win12Ctrl.RequestSlots()"},
-         {"8:T28015(T39113, T39115, , )"}},
-        {3, 24, ByteWriter().U8(0), {"Win12Ctrl.SetNoticeFlag(1)"}},
-        {3, 24, ByteWriter().U8(2), {"Win12Ctrl.SetNoticeFlag(0)"}},
-        {4, 113, ByteWriter().U8(1).U8(4).U16(9), {"Win12Ctrl.RefreshWindow()"}},
-    });
-    // The slot notice of (3,23) is the chat's newest system line.
-    EXPECT_EQ(ChatCtrl::Instance()->GetChannelMessage(6, 0).Text->ToUtf8(), "T28015(T39113, T39115, , )");
-    // The slots are filled, and a slot of 20 or more is skipped while the callback still runs.
-    Win12Ctrl* slots = Win12Ctrl::Instance();
-    int ran = 0;
-    slots->pendingCallback = [&] { ++ran; };
-    Deliver(3, 21, ByteWriter().U8(1).U8(2).U8(3).U8(1).U16(5).F64(45000).U8(25).U8(1).U16(5).F64(1));
-    EXPECT_EQ(ran, 1);
-    EXPECT_EQ(slots->slots[3].Value0, 1);
-    EXPECT_EQ(slots->slots[3].Value2, 55);
-    EXPECT_EQ(slots->slots[3].Time.ToOADate(), 45000);
-    EXPECT_TRUE(log.Contains("NetManager (3,21): slot index 25 is outside the slot array"));
-    // (4,113): a slot whose seen flag is set keeps the marker the step set.
-    Deliver(4, 113, ByteWriter().U8(2).U8(3).U16(9).U8(3).U16(10));
-    EXPECT_EQ(slots->slots[3].Value24, 10);
-    EXPECT_EQ(slots->markers[0], 1);
-    EXPECT_EQ(slots->markers[1], 1);
-    EXPECT_EQ(slots->markers[3], 0);
-}
-
-TEST_F(FeatureReplyTest, Module3StageEntryTallyAndDailyFeatures)
-{
-    Run({
-        {3, 26, ByteWriter().U8(21), {"Win91Ctrl.RefreshAfterAction()"}, {"7:T320586(21)"}},
-        {3, 26, ByteWriter().U8(5), {"Win91Ctrl.RefreshAfterAction()", "Win133View.PlayResultEffect()"}, {"7:T320570"}, {133}},
-        {3, 26, ByteWriter().U8(2), {"Win91Ctrl.RefreshAfterAction()"}, {"7:T28110"}},
         {3, 30, ByteWriter().U8(1).U8(3).U16(4).U8(5).U32(6).U8(1).U8(2).U8(3).U8(4).U8(5).U8(6).U8(7).F64(1.5).U32(8),
          {"Mod3Sub30Ctrl.OnQueryReply([{3, 4, 5, 6, [1, 2, 3], [4, 5, 6], 7, 1.5, 8}])"}},
         {3, 31, ByteWriter().U8(2).U8(0xAB), {"Mod3Sub30Ctrl.OnUseReply(2, \"ab\")"}, {"7:T980069"}},
         {3, 32, ByteWriter().U8(3).U16(4).U8(5).U32(6), {"Mod3Sub30Ctrl.OnEntryUpdate(3, 4, 5, 6)"}},
         {3, 36, ByteWriter().U8(2), {"Win71Ctrl.OnOpenRequest(2)"}},
-        {3, 50, ByteWriter().U8(0).U8(0).U8(0), {}, {"7:T21397"}},
-        {3, 52, ByteWriter().U8(1).U8(1), {}},
-        {3, 53, ByteWriter().U8(1), {"Mod3Sub50Ctrl.RefreshWindow(true)"}},
-        {3, 60, ByteWriter().U8(4), {"Mod3Sub60Ctrl.OnResult(4)"}},
-        {3, 101, ByteWriter().U8(1).U8(2).U32(300), {"Mod3Sub101Ctrl.OnData([{2, 300}])"}},
-        {4, 131, ByteWriter().U16(0x0102), {}},
     });
-    EXPECT_EQ(ui.CountEvents(RecordingGameUi::WindowEvent::kBackTo, kWindowMain), 1) << "(3,50) without entries";
 
     // The tally shows what matches the controller's mode.
     UseText(21272, "T21272(%112&0%, %112&1%)");
@@ -161,22 +60,6 @@ TEST_F(FeatureReplyTest, Module3StageEntryTallyAndDailyFeatures)
     Deliver(3, 102, ByteWriter().U8(1).U8(4).U32(40));
     Deliver(3, 102, ByteWriter().U8(2).U8(1).U32(40));
     EXPECT_EQ(TakeMessages(), (Lines{"7:T21272(3, 40)", "7:T28086(4, 40)"}));
-
-    // (3,50): stages before the current one passed, the current one current, the entries stored.
-    Deliver(3, 50, ByteWriter().U8(2).U8(1).U8(4).U16(77).U8(1).U8(1));
-    Mod3Sub50Ctrl* stages = Mod3Sub50Ctrl::Instance();
-    EXPECT_EQ(stages->stages[1].Value0, 2);
-    EXPECT_EQ(stages->stages[2].Value0, 1);
-    EXPECT_EQ(stages->stages[3].Value0, 0);
-    EXPECT_EQ(stages->stages[4].Entry.Value0, 77);
-    EXPECT_EQ(stages->finalFlag, 1);
-    Deliver(3, 50, ByteWriter().U8(10).U8(0).U8(0));
-    EXPECT_EQ(stages->stages[9].Value0, 2) << "all ten passed, none current";
-    Deliver(3, 50, ByteWriter().U8(11).U8(0).U8(0));
-    EXPECT_TRUE(log.ContainsSubstring("NetManager: message (3,50) failed"));
-    EXPECT_EQ(stages->stages[9].Value0, 2) << "the stage array is not stored";
-    Deliver(4, 131, ByteWriter().U16(0x0102));
-    EXPECT_EQ(Mod3Sub101Ctrl::Instance()->flagWord, 0x0102);
 }
 
 TEST_F(FeatureReplyTest, RewardListByReason)
@@ -186,7 +69,7 @@ TEST_F(FeatureReplyTest, RewardListByReason)
     (*items)[0].id = 8;
     (*items)[0].nameTextId = 31000;
     ConfigTables::FillItemRows(items);
-    UseTexts({31000, 20634, 20181});
+    UseTexts({31000, 20634, 20181, 28017});
     const Bytes one = ByteWriter().U8(1).U16(8).U32(3);
     auto reason = [&](uint8_t r) { return ByteWriter().U8(r).Raw(one).Data(); };
     Run({
@@ -194,12 +77,13 @@ TEST_F(FeatureReplyTest, RewardListByReason)
         // Reason 2 while the module-19 activity is not active shows nothing and leaves the gate.
         {3, 100, reason(2), {}},
         {3, 100, reason(3), {"ItemListPopupCtrl.SetList([{8, 3}], false)", "ItemListPopupCtrl.Show(\"T20634\", true, 0)"}},
-        {3, 100, reason(11), {"Win73Ctrl.ShowDrawResult([{8, 3}])"}},
+        // The draw, feed and hand-in controllers' own answers to reasons 11, 19 and 22 are tested with them.
+        {3, 100, reason(11), {}},
         {3, 100, reason(14), {"Win86Ctrl.ShowNext()"}},
-        {3, 100, reason(17), {"Win12Ctrl.ShowRewards([{8, 3}])"}},
+        {3, 100, reason(17), {"ItemListPopupCtrl.SetList([{8, 3}], false)", "ItemListPopupCtrl.Show(\"T20181\", true, 0)"}, {"7:T28017"}},
         {3, 100, reason(18), {"Win88View.RefreshRows(1)"}, {}, {88}},
-        {3, 100, reason(19), {"Win18Ctrl.ShowRewards([{8, 3}])"}},
-        {3, 100, reason(22), {"Mod3Sub50Ctrl.ShowRewards([{8, 3}])"}},
+        {3, 100, reason(19), {}},
+        {3, 100, reason(22), {}},
         {3, 100, reason(24), {}, {"7:T21481(T31000, 3)"}},
         {3, 100, reason(28), {"Win86Ctrl.ShowNext()", "Win79View.Refresh()"}, {}, {79}},
         {3, 100, reason(29), {"Win86Ctrl.ShowNext()", "Win77Ctrl.RefreshWin77()"}, {}, {77}},
@@ -229,13 +113,12 @@ TEST_F(FeatureReplyTest, RewardListByReason)
 TEST_F(FeatureReplyTest, OwnedItemResults)
 {
     Run({
-        {3, 3, ByteWriter().U8(1), {"Win71View.ReloadPage()", "Win73Ctrl.QueryKindFlags(1)", "Win73Ctrl.QueryKindFlags2(1, 1)", "ConditionWatchCtrl.Check(16, 110)", "Win71Ctrl.CheckSelectedKind()"}, {}, {71, 73}},
+        // The draw window's and the shop's own answers to (3,3), (3,4) and (3,10) are tested with them.
+        {3, 3, ByteWriter().U8(1), {"Win71View.ReloadPage()", "Win71Ctrl.CheckSelectedKind()"}, {}, {71}},
         {3, 3, ByteWriter().U8(2), {}},
-        {3, 4, ByteWriter().U8(1), {"Win80View.RefreshPanel()", "Win71Ctrl.ClearSelection()", "Win71View.ReloadPage()", "Win80View.RefreshPartA()", "Win80View.RefreshAll()", "Win80Ctrl.ClearQueues()"}, {}, {80, 71}},
         {3, 5, ByteWriter().U8(2), {"Win71Ctrl.ShowFailureDialog()"}},
-        {3, 10, ByteWriter().U8(1), {"Win80Ctrl.Reselect()", "Win80View.RefreshPartA()", "Win80View.RefreshPartB()"}, {"7:T28085"}, {80}},
+        {3, 10, ByteWriter().U8(1), {}, {"7:T28085"}},
         {3, 10, ByteWriter().U8(1), {}, {}, {88}},
-        {3, 10, ByteWriter().U8(18), {"Win80Ctrl.ShowLimitText()"}},
     });
 }
 

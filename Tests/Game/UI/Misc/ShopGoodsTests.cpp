@@ -90,11 +90,11 @@ protected:
             (*rows)[static_cast<int32_t>(i)] = Row(goods[i]);
         ConfigTables::BuildGoodsTable(rows);
     }
-    static std::vector<int> Ids(const Ref<System::List<GoodsRow>>& list)
+    static std::vector<int> Ids(const std::vector<GoodsRow>& list)
     {
         std::vector<int> ids;
-        for (int32_t i = 0; i < list->Count(); ++i)
-            ids.push_back((*list)[i].id);
+        for (const GoodsRow& row : list)
+            ids.push_back(row.id);
         return ids;
     }
     static std::vector<int> Build(int32_t shopKind, int32_t category, bool track = false)
@@ -146,9 +146,9 @@ TEST_F(ShopGoodsTest, ASeriesShowsItsFirstUnboughtRowAndASingleRowStaysWhenBough
     player->SetFlag(103);
     EXPECT_EQ(Build(26, 0), (std::vector<int>{4}));
     player->SetFlag(104);
-    Ref<System::List<GoodsRow>> list = Win80Ctrl::Instance()->BuildGoodsList(26, 0, false);
+    std::vector<GoodsRow> list = Win80Ctrl::Instance()->BuildGoodsList(26, 0, false);
     ASSERT_EQ(Ids(list), (std::vector<int>{4}));
-    EXPECT_TRUE(Win80Ctrl::IsConditionMet((*list)[0])); // shown as sold out
+    EXPECT_TRUE(Win80Ctrl::IsConditionMet(list[0])); // shown as sold out
 }
 
 TEST_F(ShopGoodsTest, SoldOutFollowsTheLimitKind)
@@ -215,7 +215,7 @@ TEST_F(ShopGoodsTest, TimeWindowsRunFromTheirStartToTheirEndAndBadWindowsAreNeve
     At(13);
     EXPECT_EQ(Build(26, 0), (std::vector<int>{8, 2}));
     EXPECT_EQ(Build(26, 0, true), (std::vector<int>{8, 2}));
-    const std::vector<Win80Ctrl::TimedGoods>& timed = Win80Ctrl::Instance()->timedGoods;
+    const std::vector<TimedGoods>& timed = Win80Ctrl::Instance()->timedGoods;
     ASSERT_EQ(timed.size(), 3u);
     EXPECT_FALSE(timed[0].available);
     EXPECT_TRUE(timed[1].available);

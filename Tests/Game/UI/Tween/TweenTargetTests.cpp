@@ -5,6 +5,7 @@
 #include "ScriptingAPI/Bindings/RectTransformBindings.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Transform.h"
+#include "ScriptingAPI/UI/Image.h"
 #include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -137,4 +138,41 @@ TEST_F(TweenTargetTest, ValuesBehindDelegates)
     Quarter();
     ExpectNear(held, Vector3{1, 2, 3});
     EXPECT_NEAR(level, 0.5f, 1e-5f);
+}
+
+TEST_F(TweenTargetTest, AlphaKeepsTheColourAndLocalYKeepsTheOtherAxes)
+{
+    go->AddComponent<RectTransform>();
+    Ref<UI::Image> image = go->AddComponent<UI::Image>();
+    ASSERT_TRUE(image);
+    image->set_color(Color{0.2f, 0.4f, 0.6f, 1.0f});
+    Ref<Tweening::Tweener> fade = TweenGraphicAlphaTo(Ref<UI::Graphic>(image.Get()), 0.0f, 0.5f);
+    Tweening::TweenSetEaseKind(fade, 1);
+    Quarter();
+    EXPECT_NEAR(image->get_color().a, 0.5f, 1e-4f);
+    EXPECT_NEAR(image->get_color().r, 0.2f, 1e-4f);
+    EXPECT_NEAR(image->get_color().b, 0.6f, 1e-4f);
+
+    // Back and forth, endless: it pulses between the two alphas and never completes.
+    Ref<Tweening::Tweener> pulse = TweenGraphicAlphaToB(Ref<UI::Graphic>(image.Get()), 1.0f, 0.5f, -1, 1);
+    Tweening::TweenSetEaseKind(pulse, 1);
+    Tweening::TweenStop(fade, false);
+    Quarter(2);
+    EXPECT_NEAR(image->get_color().a, 1.0f, 1e-4f);
+    Quarter();
+    EXPECT_NEAR(image->get_color().a, 0.75f, 1e-4f);
+    Quarter(7);
+    EXPECT_TRUE(Tweening::TweenIsActive(pulse));
+
+    Ref<Transform> t = go->get_transform();
+    t->set_localPosition(Vector3{3, 0, 5});
+    Ref<Tweening::Tweener> hop = TweenLocalMoveYTo(t, 2.0f, 0.5f, 2, 1);
+    Tweening::TweenSetEaseKind(hop, 1);
+    Quarter(2);
+    ExpectNear(t->get_localPosition(), Vector3{3, 2, 5});
+    Quarter();
+    ExpectNear(t->get_localPosition(), Vector3{3, 1, 5});
+    Quarter();
+    ExpectNear(t->get_localPosition(), Vector3{3, 0, 5});
+    EXPECT_FALSE(Tweening::TweenIsActive(hop));
 }

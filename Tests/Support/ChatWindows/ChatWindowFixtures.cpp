@@ -1,0 +1,344 @@
+#include "Tests/Support/ChatWindows/ChatWindowFixtures.h"
+
+#include "Game/UI/Components/UiComponents.h"
+#include "ScriptingAPI/Core/Transform.h"
+#include "ScriptingAPI/UI/Buttons.h"
+#include "ScriptingAPI/UI/Image.h"
+#include "ScriptingAPI/UI/InputField.h"
+#include "ScriptingAPI/UI/Text.h"
+#include "ScriptingAPI/UI/VertexHelper.h"
+#include "Tests/Support/UI/UIScene.h"
+
+#include <string>
+
+namespace ChatFixtures
+{
+using namespace Game;
+using ZorvoEngine::Rect;
+namespace UI = ZorvoEngine::UI;
+
+Ref<ZorvoEngine::Font> FixtureFont()
+{
+    static Ref<ZorvoEngine::Font>* font = new Ref<ZorvoEngine::Font>(UITest::MakeStaticFont());
+    return *font;
+}
+
+Ref<GameObject> Node(const char* name, const Ref<GameObject>& parent, float x, float y, float width, float height)
+{
+    return UITest::MakeUIObject(name, parent, Rect::Make(x, y, width, height));
+}
+
+Ref<UI::Text> Label(const char* name, const Ref<GameObject>& parent, float width)
+{
+    Ref<UI::Text> text = Node(name, parent, 0, 0, width, 30)->AddComponent<UI::Text>();
+    text->set_font(FixtureFont());
+    text->set_fontSize(32);
+    return text;
+}
+
+Ref<UI::Image> Picture(const char* name, const Ref<GameObject>& parent, float width, float height)
+{
+    return Node(name, parent, 0, 0, width, height)->AddComponent<UI::Image>();
+}
+
+Ref<UI::Button> PushButton(const char* name, const Ref<GameObject>& parent)
+{
+    Ref<UI::Image> face = Picture(name, parent);
+    Ref<UI::Button> button = face->get_gameObject()->AddComponent<UI::Button>();
+    button->set_targetGraphic(face);
+    return button;
+}
+
+Ref<UI::Toggle> Switch(const char* name, const Ref<GameObject>& parent)
+{
+    Ref<UI::Image> face = Picture(name, parent);
+    Ref<UI::Toggle> toggle = face->get_gameObject()->AddComponent<UI::Toggle>();
+    toggle->set_targetGraphic(face);
+    toggle->set_checkGraphic(Picture("Check", face->get_gameObject(), 20, 20));
+    toggle->SetChecked(false, false);
+    return toggle;
+}
+
+Ref<UI::InputField> Input(const char* name, const Ref<GameObject>& parent, float width)
+{
+    Ref<UI::Image> face = Picture(name, parent, width, 38);
+    Ref<UI::InputField> input = face->get_gameObject()->AddComponent<UI::InputField>();
+    input->set_targetGraphic(face);
+    input->set_textComponent(Label("Text", face->get_gameObject(), width));
+    input->set_placeholder(Label("Placeholder", face->get_gameObject(), width));
+    return input;
+}
+
+namespace
+{
+Ref<ZorvoEngine::Component> MarkOf(const char* name, const Ref<GameObject>& parent)
+{
+    return Ref<ZorvoEngine::Component>(Picture(name, parent, 10, 10).Get());
+}
+
+void MessageCell(const Ref<GameObject>& line)
+{
+    Ref<ChatMessageCell> cell = line->AddComponent<ChatMessageCell>();
+    ChatMessageRow& row = cell->row;
+    row.root = line;
+    row.content = Node("Content", line, 0, 0, 590, 100);
+    row.headButton = PushButton("Head", row.content);
+    row.headIcon = Picture("HeadIcon", row.headButton->get_gameObject());
+    row.tierText = Label("Tier", row.content, 60);
+    Ref<GameObject> holder = Node("BubbleHolder", row.content, 0, 0, 400, 80);
+    row.bubbleHolder = holder->get_transform();
+    row.bubble = Picture("Bubble", holder, 310, 80);
+    row.underline = Picture("Underline", holder, 310, 3);
+    row.messageText = Label("Message", row.bubble->get_gameObject(), 270);
+    row.messageText->get_gameObject()->AddComponent<UI::Outline>();
+    row.timeText = Label("Time", row.content, 80);
+    row.nameText = Label("Name", row.content, 200);
+    row.voiceButton = PushButton("Voice", holder);
+    row.turningPart = Node("Turning", holder, 0, 0, 20, 20)->get_transform();
+    row.voiceIcon = Picture("VoiceIcon", row.voiceButton->get_gameObject(), 30, 30);
+    row.voiceIcon->set_type(UI::ImageType::Filled);
+    row.unplayedDot = Node("Dot", row.voiceButton->get_gameObject(), 0, 0, 8, 8);
+    row.voiceSeconds = Label("Seconds", row.voiceButton->get_gameObject(), 40);
+    // The headless UI engine has no audio classes: rows play their voices on no source.
+    row.linkButton = PushButton("Link", holder);
+    row.hiddenPart = Node("Hidden", row.content, 0, 0, 10, 10);
+}
+
+void SystemCell(const Ref<GameObject>& line)
+{
+    Ref<SystemLineCell> cell = line->AddComponent<SystemLineCell>();
+    cell->row.root = line;
+    cell->row.line = Node("Line", line, 0, 0, 590, 30);
+    cell->row.text = Label("Text", cell->row.line, 590);
+    cell->row.background = Node("Back", line, 0, 0, 590, 30);
+}
+
+void ConversationCell(const Ref<GameObject>& line)
+{
+    Ref<ChatConversationCell> cell = line->AddComponent<ChatConversationCell>();
+    ChatConversationRow& row = cell->row;
+    row.root = line;
+    row.part1 = Node("Plain", line, 0, 0, 10, 10);
+    row.selectButton = PushButton("Select", line);
+    Node("Chosen", row.selectButton->get_gameObject(), 0, 0, 10, 10);
+    row.icon = Picture("Icon", line);
+    row.privatePart = Node("Private", line, 0, 0, 10, 10);
+    row.unreadMark = Node("Unread", line, 0, 0, 8, 8);
+    row.deleteButton = PushButton("Delete", line);
+    row.partnerButton = PushButton("Partner", line);
+    row.tierText = Label("Tier", line, 60);
+}
+
+void LinkCardCell(const Ref<GameObject>& line)
+{
+    Ref<ChatLinkCardCell> cell = line->AddComponent<ChatLinkCardCell>();
+    cell->cards = System::Array<ChatLinkCard>::New(ChatLinkCardCell::kCards);
+    for (int32_t i = 0; i < ChatLinkCardCell::kCards; ++i)
+    {
+        ChatLinkCard& card = (*cell->cards)[i];
+        card.root = Node(("Card" + std::to_string(i)).c_str(), line, float(i) * 80, 0, 80, 80);
+        card.button = PushButton("Button", card.root);
+        card.icon = Picture("Icon", card.root);
+        card.qualityFrame = Picture("Frame", card.root);
+        card.gradeMark = Picture("Grade", card.root, 20, 20);
+        card.levelText = Label("Level", card.root, 60);
+        card.badge = Picture("Badge", card.root, 20, 20);
+    }
+}
+
+void EmoticonCell(const Ref<GameObject>& line)
+{
+    Ref<ChatEmoticonCell> cell = line->AddComponent<ChatEmoticonCell>();
+    cell->slots = System::Array<ChatEmoticonSlot>::New(ChatEmoticonCell::kSlots);
+    for (int32_t i = 0; i < ChatEmoticonCell::kSlots; ++i)
+    {
+        ChatEmoticonSlot& slot = (*cell->slots)[i];
+        slot.button = PushButton(("Slot" + std::to_string(i)).c_str(), line);
+        slot.image = slot.button->get_gameObject()->GetComponent<UI::Image>();
+    }
+}
+
+void BlockedCell(const Ref<GameObject>& line)
+{
+    Ref<ChatBlockedCell> cell = line->AddComponent<ChatBlockedCell>();
+    cell->row.root = line;
+    cell->row.unblockButton = PushButton("Unblock", line);
+    cell->row.headIcon = Picture("Head", line);
+    cell->row.nameText = Label("Name", line);
+    cell->row.levelText = Label("Level", line, 60);
+    cell->row.onlineText = Label("Online", line, 60);
+}
+// A mail row (its root named as the row template), an attachment slot or a picker row.
+void MailCell(const Ref<GameObject>& line, const char* rootName, bool check)
+{
+    Ref<Win104Cell> cell = line->AddComponent<Win104Cell>();
+    Win104CellWidgets& w = cell->widgets;
+    w.Root = Node(rootName, line, 0, 0, 300, 40);
+    w.Label = Label("Label", w.Root);
+    w.TimeText = Label("Days", w.Root, 80);
+    w.Button = PushButton("Button", w.Root);
+    Picture("Icon", w.Button->get_gameObject());
+    Picture("Quality", w.Button->get_gameObject());
+    w.Selection = Node("Selected", w.Root, 0, 0, 10, 10);
+    w.Badge = Node("Read", w.Root, 0, 0, 10, 10);
+    w.ExtraMark1 = Picture("KindMark", w.Root, 20, 20);
+    w.ExtraMark2 = Picture("CardMark", w.Root, 20, 20);
+    if (check)
+        w.Check = Switch("Check", line);
+}
+} // namespace
+
+Ref<Win104View> BuildMailWindow(const Ref<GameObject>& parent)
+{
+    Ref<GameObject> root = Node("Wn104Mail", parent, 0, 0, 960, 540);
+    Ref<Win104View> w = root->AddComponent<Win104View>();
+    w->Tabs = Win104TabArray::New(3);
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        Win104TabWidget& tab = (*w->Tabs)[i];
+        Ref<GameObject> button = Node(("Tab" + std::to_string(i + 1)).c_str(), root, 0, 0, 100, 40);
+        tab.Caption = Label("Caption", button, 100);
+        tab.Caption2 = Label("Caption2", button, 100);
+        tab.Marker = MarkOf("Marker", button);
+        tab.Group = Node(("Actions" + std::to_string(i + 1)).c_str(), root, 0, 0, 300, 40);
+    }
+    PushButton(Win104View::kReplyButton, (*w->Tabs)[1].Group);
+    PushButton(Win104View::kCollectButtonA, (*w->Tabs)[2].Group);
+    PushButton(Win104View::kCollectButtonB, (*w->Tabs)[2].Group);
+    PushButton(Win104View::kRemoveButton, (*w->Tabs)[2].Group);
+    const auto rows = [](const Ref<GameObject>& line) { MailCell(line, Win104View::kRowTemplateName, false); };
+    const auto slots = [](const Ref<GameObject>& line) { MailCell(line, "Slot", false); };
+    w->SystemList = MakeList(root, 300, 40, rows);
+    w->MessageList = MakeList(root, 300, 40, rows);
+    w->LetterList = MakeList(root, 300, 40, rows);
+    w->SystemItemList = MakeList(root, 80, 40, slots);
+    w->LetterItemList = MakeList(root, 80, 40, slots);
+    Ref<GameObject> detail = Node(Win104View::kDetailPanel, root, 0, 0, 400, 300);
+    w->DetailWidgets = Node("DetailWidgets", detail, 0, 0, 400, 300);
+    w->TitleText = Label("Title", w->DetailWidgets, 300);
+    w->BodyText = Label("Body", w->DetailWidgets, 300);
+    w->TimeText = Label("DaysLeft", w->DetailWidgets, 100);
+    w->ListActions = Node("ListActions", root, 0, 0, 300, 40);
+    w->EmptyHint = Label("EmptyHint", root, 300);
+    w->ComposePanel = Node("Compose", root, 0, 0, 500, 300);
+    Label(Win104View::kComposeTitle, w->ComposePanel, 200);
+    w->RecipientInput = Input("Recipients", w->ComposePanel, 300);
+    w->ContentInput = Input("Content", w->ComposePanel, 300);
+    w->PickerPanel = Node("Picker", root, 0, 0, 400, 300);
+    w->FriendList = MakeList(w->PickerPanel, 300, 40, [](const Ref<GameObject>& line) { MailCell(line, "Friend", true); });
+    return w;
+}
+
+Ref<ChatWindow> BuildChatWindow(const Ref<GameObject>& parent)
+{
+    Ref<GameObject> root = Node("Wn103Chat", parent, 0, 0, 960, 540);
+    Ref<ChatWindow> w = root->AddComponent<ChatWindow>();
+
+    w->bar = Node("Bar", root, 0, 0, 900, 60);
+    w->barMessageLine = Node("BarLine", root, 0, 0, 700, 30);
+    w->bannerRoot = Node("Banner", w->barMessageLine, 0, 0, 700, 30);
+    w->bannerBack = Picture("BannerBack", w->bannerRoot, 700, 30);
+    w->bannerShade = Picture("BannerShade", w->bannerRoot, 700, 30);
+    w->bannerChannel = Label("BannerChannel", w->bannerRoot, 80);
+    w->bannerSender = Label("BannerSender", w->bannerRoot, 120);
+    w->bannerText = Label("BannerText", w->bannerRoot, 500);
+    w->barPrivateMark = Node("BarPrivate", w->bar, 0, 0, 20, 20);
+
+    Ref<GameObject> expanded = Node("Expanded", root, 0, 0, 960, 540);
+    w->expandedPanel = expanded;
+    auto tabs = ChatToggleArray::New(ChatWindow::kTabs);
+    auto marks = ChatComponentArray::New(ChatWindow::kTabs);
+    for (int32_t i = 0; i < ChatWindow::kTabs; ++i)
+    {
+        Ref<UI::Toggle> tab = Switch(("Tab" + std::to_string(i)).c_str(), expanded);
+        Label("Caption", tab->get_gameObject(), 80);
+        (*tabs)[i] = tab;
+        (*marks)[i] = MarkOf("Mark", tab->get_gameObject());
+    }
+    w->channelToggles = tabs;
+    w->channelTabMarks = marks;
+    w->channelTitle = Label("ChannelTitle", expanded, 200);
+    w->listTitle = Label("ListTitle", expanded, 200);
+    w->messageList = MakeList(expanded, 400, 100, &MessageCell);
+    w->systemList = MakeList(expanded, 400, 30, &SystemCell);
+    w->conversationPanel = Node("Conversations", expanded, 0, 0, 300, 400);
+    w->conversationList = MakeList(w->conversationPanel, 400, 60, &ConversationCell);
+    w->conversationEditDone = PushButton("EditDone", w->conversationPanel);
+    w->conversationEditHint = MarkOf("EditHint", w->conversationPanel);
+
+    w->inputRow = Node("InputRow", expanded, 0, 0, 900, 60);
+    w->messageInput = Input("MessageInput", w->inputRow, 430);
+    w->inputMirrorText = Label("Mirror", w->inputRow, 430);
+    w->inputPlaceholder = Label("InputHint", w->inputRow, 430);
+    w->inputFrame = Picture("InputFrame", w->inputRow, 450, 38);
+    w->targetGroup = Node("TargetGroup", w->inputRow, 0, 0, 200, 40);
+    w->privateTargetInput = Input("TargetInput", w->targetGroup, 150);
+    w->targetHint = Label("TargetHint", w->targetGroup, 150);
+    w->inputTouchArea = Picture("InputTouch", w->inputRow, 900, 60);
+
+    w->inputBar = Node("InputBar", expanded, 0, 0, 900, 60);
+    w->textInputGroup = Node("TextInput", w->inputBar, 0, 0, 400, 60);
+    PushButton("Send", w->textInputGroup);
+    w->voiceInputGroup = Node("VoiceInput", w->inputBar, 0, 0, 400, 60);
+    Ref<UI::Image> recordFace = Picture("Record", w->voiceInputGroup, 300, 50);
+    Ref<PressReleaseButton> record = recordFace->get_gameObject()->AddComponent<PressReleaseButton>();
+    record->set_targetGraphic(recordFace);
+    w->recordButton = record;
+    w->recordButtonGraphic = recordFace;
+    w->recordCaption = Label("RecordCaption", recordFace->get_gameObject(), 200);
+    w->recordSecondsLabel = Label("RecordSeconds", w->voiceInputGroup, 80);
+    w->recordProgress = Node("RecordProgress", w->voiceInputGroup, 0, 0, 60, 60);
+    w->recordProgressRing = Picture("Ring", w->recordProgress, 60, 60);
+    w->recordProgressRing->set_type(UI::ImageType::Filled);
+
+    Ref<GameObject> extras = Node("Extras", expanded, 0, 0, 600, 300);
+    w->extrasPanel = extras;
+    w->extrasTitle = Label("ExtrasTitle", extras, 200);
+    auto extrasTabs = ChatToggleArray::New(ChatWindow::kExtrasTabs);
+    for (int32_t i = 0; i < ChatWindow::kExtrasTabs; ++i)
+        (*extrasTabs)[i] = Switch(("ExtrasTab" + std::to_string(i)).c_str(), extras);
+    w->extrasTabToggles = extrasTabs;
+    w->emoticonPage = Node("EmoticonPage", extras, 0, 0, 600, 250);
+    w->emoticonList = MakeList(w->emoticonPage, 250, 60, &EmoticonCell);
+    w->phrasePage = Node("PhrasePage", extras, 0, 0, 600, 250);
+    auto phrases = ChatTextArray::New(ChatWindow::kPhrases);
+    auto phraseMarks = ChatComponentArray::New(ChatWindow::kPhrases);
+    for (int32_t i = 0; i < ChatWindow::kPhrases; ++i)
+    {
+        (*phrases)[i] = Label(("Phrase" + std::to_string(i)).c_str(), w->phrasePage, 140);
+        (*phraseMarks)[i] = MarkOf("EditMark", (*phrases)[i]->get_gameObject());
+    }
+    w->phraseLabels = phrases;
+    w->phraseEditMarks = phraseMarks;
+    w->phraseInput = Input("PhraseInput", w->phrasePage, 300);
+    w->phraseEditIcon = Picture("PhraseEditIcon", w->phrasePage, 30, 30);
+    w->phraseEditCaption = Label("PhraseEditCaption", w->phrasePage, 100);
+    w->phrasePreview = Label("PhrasePreview", w->inputRow, 410);
+    w->linkPage = Node("LinkPage", extras, 0, 0, 600, 250);
+    w->attachPickerList = MakeList(w->linkPage, 250, 80, &LinkCardCell);
+    w->extrasEmptyHint = Label("ExtrasEmpty", extras, 300);
+
+    Ref<GameObject> settings = Node("Settings", root, 0, 0, 600, 400);
+    w->settingsPanel = settings;
+    w->settingsTitle = Label("SettingsTitle", settings, 200);
+    auto settingsTabs = ChatToggleArray::New(ChatWindow::kSettingsTabs);
+    for (int32_t i = 0; i < ChatWindow::kSettingsTabs; ++i)
+        (*settingsTabs)[i] = Switch(("SettingsTab" + std::to_string(i)).c_str(), settings);
+    w->settingsTabToggles = settingsTabs;
+    w->blockPage = Node("BlockPage", settings, 0, 0, 600, 300);
+    w->blockList = MakeList(w->blockPage, 300, 60, &BlockedCell);
+    w->blockEmptyHint = Node("BlockEmpty", w->blockPage, 0, 0, 300, 30);
+    w->togglePage = Node("TogglePage", settings, 0, 0, 600, 300);
+    w->hideToggleGroup = Node("HideToggles", w->togglePage, 0, 0, 600, 60);
+    auto hide = ChatToggleArray::New(ChatWindow::kHideToggles);
+    for (int32_t i = 0; i < ChatWindow::kHideToggles; ++i)
+        (*hide)[i] = Switch(("Hide" + std::to_string(i)).c_str(), w->hideToggleGroup);
+    w->hideToggles = hide;
+    w->optionToggleGroup = Node("OptionToggles", w->togglePage, 0, 0, 600, 60);
+    auto options = ChatToggleArray::New(ChatWindow::kOptionToggles);
+    for (int32_t i = 0; i < ChatWindow::kOptionToggles; ++i)
+        (*options)[i] = Switch(("Option" + std::to_string(i)).c_str(), w->optionToggleGroup);
+    w->optionToggles = options;
+    return w;
+}
+} // namespace ChatFixtures

@@ -1,0 +1,42 @@
+#pragma once
+// The chat features' windows as fixture widget trees for the tests and benchmarks of the headless
+// UI: each builder makes the window's objects under a parent, binds every reference the window's
+// prefab binds, builds its lists with their cells, and answers the window (not yet set up).
+
+#include "Game/Chat/Windows/ChatWindow.h"
+#include "Game/Chat/Windows/Win104View.h"
+#include "ScriptingAPI/Core/GameObject.h"
+#include "Tests/Game/Roles/Windows/ViewTestScene.h"
+
+namespace ZorvoEngine
+{
+class Font;
+}
+
+namespace ChatFixtures
+{
+using System::Ref;
+using ZorvoEngine::GameObject;
+
+// The font every fixture text uses (a static font of 'A', advance 3, and 'B', advance 4).
+Ref<ZorvoEngine::Font> FixtureFont();
+// An object with a rect transform under the parent (x, y of its lower left corner, width, height).
+Ref<GameObject> Node(const char* name, const Ref<GameObject>& parent, float x = 0, float y = 0, float width = 100,
+                     float height = 30);
+Ref<ZorvoEngine::UI::Text> Label(const char* name, const Ref<GameObject>& parent, float width = 200);
+Ref<ZorvoEngine::UI::Image> Picture(const char* name, const Ref<GameObject>& parent, float width = 40, float height = 40);
+Ref<ZorvoEngine::UI::Button> PushButton(const char* name, const Ref<GameObject>& parent);
+Ref<ZorvoEngine::UI::Toggle> Switch(const char* name, const Ref<GameObject>& parent);
+Ref<ZorvoEngine::UI::InputField> Input(const char* name, const Ref<GameObject>& parent, float width = 300);
+
+// A vertical list `viewHeight` high whose item template (`cellHeight` high) gets its cell from addCell.
+// Lists and the cell showing a row: the role window tests' helpers.
+using Game::ViewTest::CellShowing;
+using Game::ViewTest::MakeList;
+
+// The chat window (103) with seven tabs, every list and panel.
+Ref<Game::ChatWindow> BuildChatWindow(const Ref<GameObject>& parent);
+// The mailbox (104): three tabs with their action groups, the row and attachment lists, the detail,
+// the compose panel and the friend picker.
+Ref<Game::Win104View> BuildMailWindow(const Ref<GameObject>& parent);
+} // namespace ChatFixtures
