@@ -28,10 +28,12 @@
 #include "Game/Bootstrap/GameEntry.h"
 #include "Game/Bootstrap/SceneTrigger.h"
 #include "Game/EventScripts/EventScriptSystem.h"
+#include "Game/Chat/Windows/ChatWindowScripts.h"
 #include "Game/Formation/Views/FormationWindowScripts.h"
 #include "Game/Login/Windows/LoginWindowScripts.h"
 #include "Game/Module4/Views/GuideWindowScripts.h"
 #include "Game/Roles/Scripts/RoleWindowScripts.h"
+#include "Game/SignIn/Views/SignInWindowScripts.h"
 #include "Game/UI/Windows/UiScripts.h"
 #include "Platform/Audio/fmod.h"
 #include "Platform/iOS/Device.h"
@@ -101,7 +103,9 @@ int main(int argc, const char** argv)
     Game::RegisterLoginWindowScripts();
     Game::RegisterRoleWindowScripts();
     Game::RegisterFormationWindowScripts();
+    Game::RegisterChatWindowScripts();
     Game::RegisterGuideWindowScripts();
+    Game::RegisterSignInWindowScripts();
     Game::InstallBattleFx();
     Game::InstallEventScriptsForBattle();
     Game::SceneTrigger::InstallInteractionFactory();

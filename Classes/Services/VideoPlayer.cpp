@@ -343,6 +343,8 @@ intptr_t VideoPlayer::curFrameTexture()
             _cmSampleBuffer = _videoOut->CopyNextSampleBuffer();
             if (!_cmSampleBuffer)
             {
+                if (_reader->GetStatus() == media::AssetReader::kStatusFailed)
+                    reportError(_reader->Error(), "curFrameTexture");
                 cleanupCVTextureCache();
                 return 0;
             }

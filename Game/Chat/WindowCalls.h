@@ -6,6 +6,7 @@
 // controller works with its window absent. The state a controller keeps in its window while it is
 // loaded is held by the face; the class-wide state of the chat window outlives it.
 
+#include "Game/Foundation/WindowFace.h"
 #include "Game/Records/ModuleRecords.h"
 #include "Platform/Managed/String.h"
 #include "ScriptingAPI/Math/MathTypes.h"
@@ -15,25 +16,6 @@
 
 namespace Game
 {
-// One registered window of a face class.
-template<class Face>
-class WindowFace
-{
-public:
-    virtual ~WindowFace() = default;
-    static Face* Find() { return s_Window; }
-    static void Register(Face* window) { s_Window = window; }
-    // Only the registered window leaves.
-    static void Unregister(Face* window)
-    {
-        if (s_Window == window)
-            s_Window = nullptr;
-    }
-
-private:
-    static inline Face* s_Window = nullptr;
-};
-
 // Window 103.
 class ChatWindowCalls : public WindowFace<ChatWindowCalls>
 {

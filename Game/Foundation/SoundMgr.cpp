@@ -4,6 +4,7 @@
 #include "Game/Data/Rows/EffectRows.h"
 #include "Game/Data/Rows/RoleRows.h"
 #include "Game/Behaviour/GameClock.h"
+#include "Game/Foundation/GameRandom.h"
 #include "Game/Log/GameLog.h"
 #include "Game/Login/SettingsStore.h"
 #include "Game/Scene/HomeSceneManager.h"
@@ -12,9 +13,7 @@
 #include "ScriptingAPI/Bindings/RandomBindings.h"
 #include "ScriptingAPI/Web/WebBindings.h"
 
-#include <chrono>
 #include <cstdio>
-#include <random>
 
 namespace Game
 {
@@ -259,9 +258,8 @@ void SoundMgr::PlayIntroVoice(bool enabled)
     if (!enabled || !IntroVoiceSource())
         return;
     const std::array<int32_t, 6> voices = IntroVoiceSource()();
-    // A generator of its own, seeded from the clock; the sixth entry is never picked.
-    std::minstd_rand random(static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
-    const int32_t index = std::uniform_int_distribution<int32_t>(0, 4)(random);
+    // One of the first five; the sixth entry is never picked.
+    const int32_t index = GameRandomBetween(0, 4);
     PlaySound(voices[static_cast<size_t>(index)], 0, 1.0f);
 }
 

@@ -787,14 +787,15 @@ void Mod10Ctrl::OnLeaveResult(bool ok)
     ClearRoleMarks();
 }
 
-void Mod10Ctrl::UpsertMember(const GroupMember& member)
+bool Mod10Ctrl::UpsertMember(const GroupMember& member)
 {
     if (member.playerId == 0)
-        return;
+        return false;
     auto [it, added] = members.insert_or_assign(member.playerId, member);
     (void)it;
     if (added)
         memberOrder.push_back(member.playerId);
+    return added;
 }
 
 void Mod10Ctrl::RemoveMemberEntry(uint32_t playerId)
@@ -921,10 +922,13 @@ void Mod10Ctrl::OnGroupChanged(uint16_t groupId, uint8_t value, const Ref<String
 
 void Mod10Ctrl::OnMemberJoined(const GroupMember& member)
 {
-    UpsertMember(member);
-    GroupInfo copy = CopyOf(group);
-    CountRank(3, 1, copy);
-    SetGroupInfo(copy, false);
+    // Only a player new to the table joins the count: a repeated notice or one without a player adds nobody.
+    if (UpsertMember(member))
+    {
+        GroupInfo copy = CopyOf(group);
+        CountRank(3, 1, copy);
+        SetGroupInfo(copy, false);
+    }
     RefreshWin137(2);
 }
 

@@ -155,7 +155,7 @@ public:
 
 private:
     void OpenPlayerCard(const PlayerBrief& card, bool member);
-    void UpsertMember(const GroupMember& member);
+    bool UpsertMember(const GroupMember& member);
     void RemoveMemberEntry(uint32_t playerId);
     void BuildConfigLists();
     void CountRank(uint8_t rank, int32_t delta, GroupInfo& group) const;

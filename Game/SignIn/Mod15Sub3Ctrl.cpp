@@ -11,7 +11,7 @@
 #include "Game/Network/PacketIO.h"
 #include "Game/Player/PlayerData.h"
 #include "Game/Player/ResourceAmounts.h"
-#include "Game/SignIn/Mod15Sub3View.h"
+#include "Game/SignIn/Mod15Sub3Calls.h"
 #include "Game/Text/GameUtil.h"
 #include "Game/Text/TextArgs.h"
 #include "Game/UI/GameUi.h"
@@ -158,7 +158,7 @@ void Mod15Sub3Ctrl::OnMakeUpPrice(bool ok, const Ref<Array<uint8_t>>& ids)
     if (ids && ids->GetLength() > 0 && (*ids)[0] == kMakeUpEntry)
         makeUpPrice = static_cast<int32_t>(Mod3Sub30Ctrl::Instance()->GetCountA(kMakeUpEntry));
     if (UIManager::IsShown(87))
-        if (Mod15Sub3View* view = Mod15Sub3View::Find())
+        if (Mod15Sub3Calls* view = Mod15Sub3Calls::Find())
             view->Refresh();
 }
 

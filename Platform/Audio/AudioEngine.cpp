@@ -1055,6 +1055,22 @@ FMOD_RESULT System::setOutput(FMOD_OUTPUTTYPE output)
     return FMOD_OK;
 }
 
+FMOD_RESULT System::setMaxDecodedSampleBytes(unsigned long long bytes)
+{
+    SYSTEM_SELF;
+    self->maxDecodedSampleBytes = bytes != 0 ? uint64_t(bytes) : kDefaultMaxDecodedSampleBytes;
+    return FMOD_OK;
+}
+
+FMOD_RESULT System::getMaxDecodedSampleBytes(unsigned long long* bytes)
+{
+    SYSTEM_SELF;
+    if (bytes == nullptr)
+        return FMOD_ERR_INVALID_PARAM;
+    *bytes = self->maxDecodedSampleBytes;
+    return FMOD_OK;
+}
+
 FMOD_RESULT System::getOutput(FMOD_OUTPUTTYPE* output)
 {
     SYSTEM_SELF;

@@ -146,6 +146,7 @@ public:
     FMOD_SOUND_TYPE type = FMOD_SOUND_TYPE_UNKNOWN;
     FMOD_SOUND_FORMAT format = FMOD_SOUND_FORMAT_PCM16; // the PCM format a decoded sample keeps
     uint64_t lengthFrames = 0;                           // 0xFFFFFFFF: open-ended
+    bool endless = false;                                // too long to tell: never decoded whole
 
 protected:
     std::vector<float> scratch; // ReadPcm16's floats before conversion
@@ -385,9 +386,13 @@ struct RecordDriver
     int sdlDevice = 0;
 };
 
+// The default of System::setMaxDecodedSampleBytes.
+constexpr uint64_t kDefaultMaxDecodedSampleBytes = 128ull << 20;
+
 struct SystemI
 {
     FMOD_OUTPUTTYPE output = FMOD_OUTPUTTYPE_AUTODETECT;
+    uint64_t maxDecodedSampleBytes = kDefaultMaxDecodedSampleBytes;
     bool initialized = false;
     int driver = 0;
     int sampleRate = 48000;

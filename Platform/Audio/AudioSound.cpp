@@ -500,6 +500,8 @@ public:
         frequency = 44100;
         double seconds = openmpt_module_get_duration_seconds(module);
         lengthFrames = seconds > 0 && seconds < 36000 ? uint64_t(seconds * frequency) : 0;
+        // A song of ten hours or more is not decoded up front whatever the limit: it counts as endless.
+        endless = lengthFrames == 0;
         type = sniffed;
         format = FMOD_SOUND_FORMAT_PCM16;
         bits = 16;
@@ -920,6 +922,16 @@ FMOD_RESULT OpenFromDecoder(SoundI* sound, std::unique_ptr<Decoder> decoder, con
     {
         sound->encoded = *encoded;
         sound->format = decoder->type == FMOD_SOUND_TYPE_OGGVORBIS ? FMOD_SOUND_FORMAT_VORBIS : FMOD_SOUND_FORMAT_MPEG;
+        return FMOD_OK;
+    }
+    // A sample whose decoder claims more than the system lets a sample hold (a damaged header, or a
+    // tiny module declaring hours of song) is opened as a stream: nothing is decoded before it plays.
+    const uint64_t limit = sound->system != nullptr ? sound->system->maxDecodedSampleBytes : kDefaultMaxDecodedSampleBytes;
+    const uint64_t frameBytes = uint64_t(decoder->channels) * uint64_t(FormatBytes(sound->format));
+    if (decoder->endless || (frameBytes != 0 && decoder->lengthFrames > limit / frameBytes))
+    {
+        sound->mode = (sound->mode & ~(FMOD_CREATESAMPLE | FMOD_CREATECOMPRESSEDSAMPLE)) | FMOD_CREATESTREAM;
+        sound->stream = std::move(decoder);
         return FMOD_OK;
     }
     return DecodeIntoMemory(sound, *decoder);

@@ -410,6 +410,12 @@ public:
                                   FMOD_DSP_RESAMPLER* resamplemethod, int* bits);
     FMOD_RESULT setDSPBufferSize(unsigned int bufferlength, int numbuffers);
     FMOD_RESULT getDSPBufferSize(unsigned int* bufferlength, int* numbuffers);
+    // The most sample memory a sound opened as a sample may decode into (bytes of its PCM). A sound
+    // whose header or song claims more is opened as a stream instead, so a small file that declares
+    // hours of sound never decodes them up front. The default holds over twelve minutes of 16-bit
+    // stereo at 44.1 kHz, beyond the game's longest sound; 0 restores the default.
+    FMOD_RESULT setMaxDecodedSampleBytes(unsigned long long bytes);
+    FMOD_RESULT getMaxDecodedSampleBytes(unsigned long long* bytes);
     FMOD_RESULT setFileSystem(FMOD_FILE_OPENCALLBACK useropen, FMOD_FILE_CLOSECALLBACK userclose, FMOD_FILE_READCALLBACK userread,
                               FMOD_FILE_SEEKCALLBACK userseek, void* userasyncread, void* userasynccancel, int blockalign);
     FMOD_RESULT setSpeakerMode(FMOD_SPEAKERMODE speakermode);

@@ -10,6 +10,7 @@ extern "C" {
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <sys/stat.h>
 
@@ -248,6 +249,8 @@ struct AssetReaderTrackOutput::Decoder
     int stream = -1;
     bool draining = false;
     bool finished = false;
+    std::string error; // the first thing found wrong with the stream, if any
+    int64_t lastUs = -1; // the time of the last frame given
     int64_t startUs = 0;
     int64_t endUs = INT64_MAX;
 
@@ -257,6 +260,12 @@ struct AssetReaderTrackOutput::Decoder
         av_frame_free(&frame);
         av_packet_free(&packet);
         avcodec_free_context(&codec);
+    }
+
+    void Note(const char* what, int code)
+    {
+        if (error.empty())
+            error = std::string(what) + ": " + AvError(code);
     }
 
     // The next decoded frame of the stream, or false at its end.
@@ -274,6 +283,7 @@ struct AssetReaderTrackOutput::Decoder
             }
             if (result != AVERROR(EAGAIN))
             {
+                Note("a frame could not be decoded", result);
                 finished = true;
                 break;
             }
@@ -285,12 +295,16 @@ struct AssetReaderTrackOutput::Decoder
             result = av_read_frame(format.get(), packet);
             if (result < 0)
             {
+                if (result != AVERROR_EOF)
+                    Note("the file could not be read to its end", result);
                 draining = true;
                 avcodec_send_packet(codec, nullptr);
                 continue;
             }
+            // A damaged packet is noted and passed over: the frames after it still show.
             if (packet->stream_index == stream)
-                avcodec_send_packet(codec, packet);
+                if (const int sent = avcodec_send_packet(codec, packet); sent < 0 && sent != AVERROR(EAGAIN) && sent != AVERROR_EOF)
+                    Note("a frame could not be decoded", sent);
             av_packet_unref(packet);
         }
         return false;
@@ -338,12 +352,38 @@ std::shared_ptr<SampleBuffer> AssetReaderTrackOutput::CopyNextSampleBuffer()
         int strides[4] = {int(image->bytesPerRow), 0, 0, 0};
         sws_scale(d.scaler, d.frame->data, d.frame->linesize, 0, height, planes, strides);
         av_frame_unref(d.frame);
+        d.lastUs = std::max(d.lastUs, time.value);
         auto sample = std::make_shared<SampleBuffer>();
         sample->presentationTime = time;
         sample->imageBuffer = std::move(image);
         return sample;
     }
-    m_Reader->m_Status = AssetReader::kStatusCompleted;
+    // A damaged index can end the stream early without an error of the decoder's own: the frames
+    // must reach the duration the file declares (within a frame and a half).
+    if (d.error.empty() && d.finished)
+    {
+        const int64_t declared = stream->duration != AV_NOPTS_VALUE ? av_rescale_q(stream->duration, stream->time_base, AVRational{1, int(kTimescale)})
+                                 : d.format->duration != AV_NOPTS_VALUE ? av_rescale(d.format->duration, kTimescale, AV_TIME_BASE)
+                                                                        : -1;
+        const AVRational rate = stream->avg_frame_rate.num > 0 && stream->avg_frame_rate.den > 0 ? stream->avg_frame_rate : stream->r_frame_rate;
+        const int64_t frameUs = rate.num > 0 && rate.den > 0 ? av_rescale(kTimescale, rate.den, rate.num) : 0;
+        const int64_t expectedEnd = std::min(declared, d.endUs);
+        if (declared > 0 && frameUs > 0 && d.lastUs + frameUs + frameUs / 2 < expectedEnd)
+        {
+            char text[128];
+            std::snprintf(text, sizeof(text), "its frames end at %.2f s of the %.2f s it declares",
+                          double(std::max<int64_t>(d.lastUs + frameUs, 0)) / double(kTimescale), double(expectedEnd) / double(kTimescale));
+            d.error = text;
+        }
+    }
+    // A stream that ended on damage has not been read whole: the reader fails with what was found.
+    if (d.error.empty())
+        m_Reader->m_Status = AssetReader::kStatusCompleted;
+    else
+    {
+        m_Reader->m_Status = AssetReader::kStatusFailed;
+        m_Reader->m_Error = "The video could not be read whole: " + d.error + ".";
+    }
     return nullptr;
 }
 

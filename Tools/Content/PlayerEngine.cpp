@@ -4,8 +4,10 @@
 #include "Classes/Engine/ShellServicesInstall.h"
 #include "Classes/Services/ServicesClasses.h"
 #include "Game/Bootstrap/GameEntry.h"
+#include "Game/Chat/Windows/ChatWindowScripts.h"
 #include "Game/Login/Windows/LoginWindowScripts.h"
 #include "Game/Roles/Scripts/RoleWindowScripts.h"
+#include "Game/SignIn/Views/SignInWindowScripts.h"
 #include "Game/UI/Windows/UiScripts.h"
 #include "Runtime/Memory/MemoryLabels.h"
 #include "Runtime/Mono/ScriptingManager.h"
@@ -28,6 +30,8 @@ void StartContentPlayerEngine(int argc, const char** argv)
     Game::Ui::RegisterUiScripts();
     Game::RegisterLoginWindowScripts();
     Game::RegisterRoleWindowScripts();
+    Game::RegisterChatWindowScripts();
+    Game::RegisterSignInWindowScripts();
     RegisterServicesClassImplementations();
     EngineInitRuntime(argc, argv);
     ZorvoEngine::RegisterAllInternalCalls();

@@ -19,7 +19,8 @@ The screenshots are compared by a few sampled pixels and by colour counts, not a
 Screenshot-login.png the login window (gold title, sand buttons, its dusk picture), Screenshot-servers.png
 the server list (the server's slot and its green state), Screenshot-loading.png the loading window on
 its way (the bar's gold fill, its jade picture), Screenshot-main.png the main window (teal player panel,
-entry buttons), Screenshot-roles.png window 16's role slots and Screenshot.png window 15 (backdrop,
+entry buttons), Screenshot-chat.png the expanded chat (the own bubble and another player's),
+Screenshot-mail.png the mailbox (a message and its detail), Screenshot-roles.png window 16's role slots, Screenshot-signin.png window 87's claimed stamps and Screenshot.png window 15 (backdrop,
 page, tabs). None may show the plain sample's widgets (their white boxes).
 """
 import os
@@ -202,21 +203,23 @@ def main():
         server_log.close()
 
     # The start-up and the map entry, then every action of the walk in its order.
-    for line in missing_in_order(log, ["Start-up: update check ended: 5 of 5 bundles downloaded", "Start-up: login window opened",
+    for line in missing_in_order(log, ["Start-up: update check ended: 8 of 8 bundles downloaded", "Start-up: login window opened",
                                        "Map 101: entering", "Map 101 ready"]):
         failures.append("the log lacks, in its place: " + line)
     failures += walk_failures(log, walk)
-    for window in (1, 2, 3, 4, 8, 101, 102, 116, 21, 16, 15, 22, 25, 27, 33, 131, 999):
+    for window in (1, 2, 3, 4, 8, 101, 102, 116, 21, 16, 15, 22, 25, 27, 33, 131, 999, 103, 104):
         if "UIManager: window %d could not be loaded" % window in log:
             failures.append("window %d did not load" % window)
     if "The referenced script on this Behaviour is missing!" in log:
         failures.append("a window prefab names a script the player does not know")
     # What the server pushed once the map was ready, as the controllers stored it at the walk's end:
-    # the two chat lines, the mail, the friend application and the mail badge of the main window.
+    # the two chat lines and the own line sent, the mail (read in the mailbox, so that the main
+    # window's mail badge went again) and the friend application.
     for line in missing_in_order(log, ["Social: chat channel 2 from Sun: Meet at the pass",
+                                       "Social: chat channel 2 from ZhaoYun: Hold the pass",
                                        "Social: chat channel 6: Welcome to the sample server",
-                                       "Social: mail 1, title text 20950, unread", "Social: relation 10009 of kind 2",
-                                       "Social: main window badges: Mail"]):
+                                       "Social: mail 1, title text 20950, read", "Social: relation 10009 of kind 2",
+                                       "Social: main window badges: none"]):
         failures.append("the log lacks, in its place: " + line)
     # The held upgrade reached the server as one (4,22) of four bytes (the scenario answers only
     # role 1, slot 0, six levels); windows 25 and 33 asked for their options (4,31) and talent
@@ -226,7 +229,7 @@ def main():
     with open(os.path.join(work, "server.log")) as f:
         requests = f.read()
     for request in ("(4,22) 4 bytes", "(3,30) 4 bytes", "(4,31) 0 bytes", "(4,60) 0 bytes", "(4,25) 0 bytes", "(4,23) 3 bytes",
-                    "(250,3) 5 bytes"):
+                    "(250,3) 5 bytes", "(8,1)"):
         if request not in requests:
             failures.append("the server took no " + request)
     if "a request timed out" in log:
@@ -319,6 +322,34 @@ def main():
         failures += pixel_failures("the role list screenshot", image, [(400, 290, (86, 68, 45), "first slot"),
                                                                        (770, 290, (86, 68, 45), "second slot"),
                                                                        (960, 116, (242, 216, 140), "back button")])
+    # The expanded chat on the kingdom tab: the own bubble on the right in its warm tint, Sun's on
+    # the left in white, the chosen tab in gold over the dark panel.
+    path = os.path.join(work, "Screenshot-chat.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-chat.png")
+    else:
+        image = read_png(path)
+        tinted = count_pixels(image, lambda r, g, b: r > 240 and 230 < g < 252 and 190 < b < 225)
+        if tinted < 8000:
+            failures.append("the chat screenshot shows no own bubble (%d tinted pixels)" % tinted)
+        failures += pixel_failures("the chat screenshot", image, [(600, 150, (255, 245, 209), "own bubble"),
+                                                                  (300, 260, (255, 255, 255), "other player's bubble"),
+                                                                  (64, 261, (227, 185, 127), "chosen tab"),
+                                                                  (500, 400, (19, 27, 33), "chat panel")])
+    # The mailbox on its messages tab: the welcome message's row with its icon, the gold marker of
+    # the tab and the detail panel beside the list.
+    path = os.path.join(work, "Screenshot-mail.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-mail.png")
+    else:
+        image = read_png(path)
+        detail = count_pixels(image, lambda r, g, b: 50 < r < 75 and 40 < g < 62 and 28 < b < 48)
+        if detail < 60000:
+            failures.append("the mail screenshot shows no detail panel (%d pixels)" % detail)
+        failures += pixel_failures("the mail screenshot", image, [(440, 200, (48, 44, 40), "message row"),
+                                                                  (106, 220, (226, 207, 159), "message icon"),
+                                                                  (282, 158, (216, 185, 96), "tab marker"),
+                                                                  (700, 350, (61, 51, 38), "detail panel")])
     # The end of the run, window 15: its dark blue backdrop, its lighter page and its sand-coloured tabs.
     path = os.path.join(work, "Screenshot.png")
     if not os.path.isfile(path):
@@ -338,6 +369,20 @@ def main():
                                                                        (175, 650, (143, 128, 83), "develop button")])
         if sample_widgets(image) > 500:
             failures.append("the screenshot shows the plain sample's widgets (%d white pixels)" % sample_widgets(image))
+    # Window 87 after today's claim: the red stamps of the four claimed days (the walk's claim the
+    # fourth), none on the next day, which offers its make-up.
+    path = os.path.join(work, "Screenshot-signin.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-signin.png")
+    else:
+        image = read_png(path)
+        stamps = count_pixels(image, lambda r, g, b: 190 < r < 230 and 25 < g < 60 and 20 < b < 55)
+        if stamps < 2500:
+            failures.append("the sign-in screenshot shows no claimed stamps (%d stamp pixels)" % stamps)
+        failures += pixel_failures("the sign-in screenshot", image, [(85, 215, (204, 38, 30), "first day's stamp"),
+                                                                     (373, 215, (204, 38, 30), "stamp of the day claimed"),
+                                                                     (469, 215, (73, 179, 95), "next day's icon under its make-up mark"),
+                                                                     (960, 122, (154, 139, 99), "back button")])
     for failure in failures:
         print("FAILED: " + failure)
     if failures:

@@ -12,7 +12,8 @@ int main(int argc, char** argv)
 {
     if (argc < 2)
     {
-        std::fprintf(stderr, "usage: movie-tool OUT.mp4 [--size WxH] [--fps N] [--frames N] [--tone HZ]\n");
+        std::fprintf(stderr, "usage: movie-tool OUT.mp4 [--size WxH] [--fps N] [--frames N]\n"
+                             "       movie-tool OUT.mkv|OUT.mov [--size WxH] [--fps N] [--frames N] --tone HZ\n");
         return 2;
     }
     MovieOptions options;

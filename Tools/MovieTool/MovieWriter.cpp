@@ -8,6 +8,7 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -46,7 +47,35 @@ bool Drain(AVCodecContext* codec, AVFormatContext* format, AVStream* stream, AVP
 }
 } // namespace
 
+namespace
+{
+bool WriteMovieInto(const std::string& path, const std::string& written, const MovieOptions& options, std::string& error);
+}
+
+// The movie is written beside its path and renamed into place once whole: a failed or killed write
+// leaves no file, and an earlier movie of that name stays as it was.
 bool WriteSolidColorMovie(const std::string& path, const MovieOptions& options, std::string& error)
+{
+    const std::string written = path + ".part";
+    std::remove(written.c_str());
+    if (!WriteMovieInto(path, written, options, error))
+    {
+        std::remove(written.c_str());
+        return false;
+    }
+    if (std::rename(written.c_str(), path.c_str()) != 0)
+    {
+        error = "cannot write " + path;
+        std::remove(written.c_str());
+        return false;
+    }
+    return true;
+}
+
+namespace
+{
+// Writes the movie into `written`, its container taken from `path`'s extension.
+bool WriteMovieInto(const std::string& path, const std::string& written, const MovieOptions& options, std::string& error)
 {
     if (options.width <= 0 || options.height <= 0 || options.width % 2 != 0 || options.height % 2 != 0 || options.framesPerSecond <= 0 ||
         options.frameCount <= 0)
@@ -99,6 +128,11 @@ bool WriteSolidColorMovie(const std::string& path, const MovieOptions& options, 
     std::unique_ptr<AVCodecContext, void (*)(AVCodecContext*)> audioOwner(nullptr, [](AVCodecContext* c) { avcodec_free_context(&c); });
     if (options.audioToneHz > 0)
     {
+        if (avformat_query_codec(format->oformat, AV_CODEC_ID_PCM_S16LE, FF_COMPLIANCE_NORMAL) != 1)
+        {
+            error = "a " + std::string(format->oformat->name) + " container cannot hold the tone's PCM sound track; write a .mkv or .mov";
+            return false;
+        }
         const AVCodec* pcm = avcodec_find_encoder(AV_CODEC_ID_PCM_S16LE);
         audioStream = pcm != nullptr ? avformat_new_stream(format, nullptr) : nullptr;
         audio = audioStream != nullptr ? avcodec_alloc_context3(pcm) : nullptr;
@@ -120,7 +154,7 @@ bool WriteSolidColorMovie(const std::string& path, const MovieOptions& options, 
         }
         audioStream->time_base = audio->time_base;
     }
-    if (!(format->oformat->flags & AVFMT_NOFILE) && (result = avio_open(&format->pb, path.c_str(), AVIO_FLAG_WRITE)) < 0)
+    if (!(format->oformat->flags & AVFMT_NOFILE) && (result = avio_open(&format->pb, written.c_str(), AVIO_FLAG_WRITE)) < 0)
     {
         error = "cannot write " + path + ": " + AvError(result);
         return false;
@@ -191,3 +225,4 @@ bool WriteSolidColorMovie(const std::string& path, const MovieOptions& options, 
         error = "encoding failed";
     return ok;
 }
+} // namespace

@@ -47,6 +47,7 @@
 #include "Runtime/Utilities/Log.h"
 #include "Tools/NavMeshData/NavMeshDataRecord.h"
 #include "Tools/NavMeshData/NavMeshMapBuilder.h"
+#include "Tools/SerializedFile/LoadDamage.h"
 #include "Tools/SerializedFile/SerializedFileWriter.h"
 
 namespace
@@ -187,7 +188,14 @@ NavMeshData* LoadNavData(const std::string& file)
     pm.LoadAndIntegrateAllPending();
     for (const std::string& line : gNavToolLog)
         std::printf("%s\n", line.c_str());
+    const std::string damage = FoundLoadDamage(gNavToolLog);
     gNavToolLog.clear();
+    // A damaged file reads as zeros past the damage: nothing of it is worth reporting or using.
+    if (!damage.empty())
+    {
+        std::printf("error: %s is damaged: %s; nothing is taken from it\n", file.c_str(), damage.c_str());
+        return nullptr;
+    }
     for (int id : ids)
         if (NavMeshData* data = dynamic_object_cast<NavMeshData>(DerefInstanceID(id)))
             return data;

@@ -24,6 +24,7 @@
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Utilities/Log.h"
+#include "Tools/SerializedFile/LoadDamage.h"
 #include "Tools/TerrainData/TerrainAssetBuilder.h"
 
 namespace
@@ -112,7 +113,14 @@ int Info(const std::string& path)
     pm.InsertPathName(path, true);
     pm.LoadFileCompletely(path, nullptr, ids, kLoadFileDefault);
     pm.LoadAndIntegrateAllPending();
+    const std::string damage = FoundLoadDamage(gLog);
     FlushLog();
+    // A damaged file reads as zeros past the damage: nothing of it is worth reporting.
+    if (!damage.empty())
+    {
+        std::printf("error: %s is damaged: %s; nothing is taken from it\n", path.c_str(), damage.c_str());
+        return 1;
+    }
     TerrainData* data = nullptr;
     int textures = 0, winds = 0;
     for (int id : ids)

@@ -85,6 +85,7 @@ ZORVO_DEFINE_CLASS_IN(ChatWindow, "Assembly-CSharp.dll", "", "ChatWindow")
     ZORVO_CTOR();
     ZORVO_METHOD(Update);
     ZORVO_METHOD(OnButton);
+    ZORVO_METHOD(RefreshChannelView);
     ZORVO_METHOD(SelectExtrasTab);
     ZORVO_METHOD(OpenExtras);
     ZORVO_METHOD(CloseExtras);
@@ -192,14 +193,20 @@ Ref<String> ChatWindow::PrefabName() { return String::New(u"Wn103Chat"); }
 
 void ChatWindow::InitTabLabels()
 {
-    const std::string windowName = PrefabName()->ToUtf8();
+    // The captions are looked up below the window itself: the loaded window is renamed to the
+    // five characters of its prefab name, and the expanded view may still be hidden on the first show.
+    const Ref<ZorvoEngine::Transform> self = CachedTransform();
     for (int32_t tab = 0; tab < kTabs; ++tab)
     {
-        char suffix[32];
-        std::snprintf(suffix, sizeof suffix, kTabCaptionFormat, tab);
-        Ref<ZorvoEngine::UI::Text> caption = GameGeneric::FindComponent<ZorvoEngine::UI::Text>(windowName + suffix);
+        char path[32];
+        std::snprintf(path, sizeof path, kTabCaptionFormat, tab);
+        const Ref<ZorvoEngine::Transform> found = Alive(self.Get()) ? self->Find(String::New(path)) : nullptr;
+        Ref<ZorvoEngine::UI::Text> caption = Alive(found.Get()) ? found->get_gameObject()->GetComponent<ZorvoEngine::UI::Text>() : nullptr;
         if (!Alive(caption.Get()))
+        {
+            GAME_LOG2(String::New("ChatWindow: no tab caption {0}"), String::New(path));
             return; // the tabs after a missing caption stay unlabelled
+        }
         caption->set_text(GameUtil::GetChannelName(tab));
         ShowPart(At(channelTabMarks, tab), false);
     }

@@ -302,8 +302,8 @@ public:
     // The bubble's width range and the row widths it is placed in.
     static constexpr float kBubbleMinWidth = 310.0f;
     static constexpr float kBubbleMaxWidth = 400.0f;
-    // The tab captions are found as "<window name>/Expanded/Tab<number>/Caption".
-    static constexpr const char* kTabCaptionFormat = "/Expanded/Tab%d/Caption";
+    // The tab captions are found below the window as "Expanded/Tab<number>/Caption".
+    static constexpr const char* kTabCaptionFormat = "Expanded/Tab%d/Caption";
     // Fixed texts of the window.
     static constexpr const char16_t* kTimeFormat = u"HH:mm";
     static constexpr const char16_t* kTierPrefix = u"V";

@@ -179,9 +179,10 @@ void Win104View::OnCloseClicked()
 
 // ---- Tabs and lists ----------------------------------------------------------------------------
 
-void Win104View::SelectTab(uint8_t tab)
+void Win104View::SelectTab(int32_t tab)
 {
-    CurrentTab = tab;
+    // The tab buttons' stored calls carry a whole number; the tab is a byte.
+    CurrentTab = static_cast<uint8_t>(tab);
     UpdateTabs();
     RefreshTab();
 }

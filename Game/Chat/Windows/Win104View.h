@@ -133,7 +133,7 @@ public:
     // ---- Tabs, lists, detail and actions ----
     void OnShowHook(bool shown);
     void OnCloseClicked();
-    void SelectTab(uint8_t tab);
+    void SelectTab(int32_t tab);
     int32_t CountForTab();
     void UpdateTabs();
     void RefreshTab() override;

@@ -8,6 +8,7 @@
 #include "Game/Data/Rows/ItemRows.h"
 #include "Game/Data/Rows/RoleRows.h"
 #include "Game/Formation/Win13Ctrl.h"
+#include "Game/Foundation/GameRandom.h"
 #include "Game/Player/PlayerData.h"
 #include "Game/Records/FeatureRecords.h"
 #include "Game/Roles/Windows/ViewWidgets.h"
@@ -22,7 +23,6 @@
 #include "ScriptingAPI/UI/Image.h"
 #include "ScriptingAPI/UI/Text.h"
 
-#include <random>
 
 namespace Game
 {
@@ -96,11 +96,10 @@ void Win28Window::CountdownStep() { m_Slots.CountdownTick(); }
 
 void Win28Window::ModelStep()
 {
-    static std::minstd_rand random(std::random_device{}());
     static constexpr int32_t kinds[3] = {9, 10, 11};
     for (uint8_t i = 0; i < Win28Slots::kSlots; ++i)
         if (Win13Ctrl::Instance()->GetTimedSlot(i).roleIndex != 255 && m_Slots.rows[i].state == 1)
-            GameObjectPool::PlayEntryAnimByKind(i, kinds[random() % 3]);
+            GameObjectPool::PlayEntryAnimByKind(i, kinds[GameRandomBetween(0, 2)]);
 }
 
 void Win28Window::OnPanelButton(const Ref<GameObject>& button)

@@ -3,6 +3,7 @@
 #include "Game/Characters/GameObjectPool.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/FeatureRows.h"
+#include "Game/Foundation/GameRandom.h"
 #include "Game/Log/GameLog.h"
 #include "Game/Module4/Mod3Sub30Ctrl.h"
 #include "Game/Module4/Mod4Sub106Ctrl.h"
@@ -20,8 +21,6 @@
 #include "Game/Text/GameUtil.h"
 #include "Game/UI/GameUi.h"
 
-#include <chrono>
-#include <random>
 #include <string>
 
 namespace Game
@@ -524,8 +523,7 @@ void TrainingWindowModel::OnOptionClicked(const Ref<String>& anchorName)
         optionHighlights[selectedSlot - 1] = true;
         if (previousSlot != 0)
             animations.push_back({previousSlot - 1, 0});
-        static std::mt19937 random(static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
-        const int32_t r = std::uniform_int_distribution<int32_t>(0, 2)(random);
+        const int32_t r = GameRandomBetween(0, 2);
         animations.push_back({selectedSlot - 1, 9 + r});
         animations.push_back({selectedSlot - 1, 1});
         previousSlot = selectedSlot;

@@ -231,8 +231,9 @@ TEST_F(PlayerProgram, SampleSceneQuitsByItselfAfterItsSeconds)
     SampleDataOptions options;
     options.quitAfterSeconds = 1.0f;
     ASSERT_TRUE(WriteSampleDataFolder(root + "/Data", options));
-    // No frame limit: the scene's behaviour ends the run; the time limit only guards the test.
-    Outcome outcome = RunPlayer("-batchmode -dataFolder '" + root + "/Data'", "timeout -s KILL 30 ");
+    // No frame limit: the scene's behaviour ends the run when its seconds have passed, however long the
+    // start took on a loaded machine; the time limit only catches a player that never ends.
+    Outcome outcome = RunPlayer("-batchmode -dataFolder '" + root + "/Data'", "timeout -s KILL 300 ");
     EXPECT_EQ(outcome.status, 0);
     EXPECT_NE(outcome.output.find("The sample scene is running: the player quits after 1 seconds."), std::string::npos) << outcome.output;
     EXPECT_NE(outcome.output.find(" seconds have passed: quitting."), std::string::npos) << outcome.output;
@@ -247,7 +248,8 @@ TEST_F(PlayerProgram, SampleCharacterIsToldToGoAndItsAnimatorMoves)
     options.animatedObject = true;
     options.quitAfterSeconds = 2.0f;
     ASSERT_TRUE(WriteSampleDataFolder(root + "/Data", options));
-    Outcome outcome = RunPlayer("-batchmode -dataFolder '" + root + "/Data'", "timeout -s KILL 30 ");
+    // The run ends when the scene's seconds have passed; the limit only catches a player that never ends.
+    Outcome outcome = RunPlayer("-batchmode -dataFolder '" + root + "/Data'", "timeout -s KILL 300 ");
     EXPECT_EQ(outcome.status, 0);
     EXPECT_NE(outcome.output.find("The character's animator is in Idle"), std::string::npos) << outcome.output;
     EXPECT_NE(outcome.output.find("The character is told to go."), std::string::npos) << outcome.output;

@@ -132,6 +132,81 @@ TEST_F(MovieFixture, AssetLoadsItsKeysAndTheReaderDecodesEveryFrameInOrder)
     EXPECT_EQ(reader->GetStatus(), media::AssetReader::kStatusCompleted);
 }
 
+// A damaged movie is read as far as it goes, and a reader that could not read it whole fails with the
+// reason instead of completing: whatever the damage, it is all frames and completed, or failed and said.
+TEST_F(MovieFixture, ADamagedMovieFailsItsReaderWithTheReasonUnlessEveryFrameCame)
+{
+    MovieOptions options;
+    options.frameCount = 30;
+    std::string error;
+    const std::string whole = m_Folder + "/whole.mp4";
+    ASSERT_TRUE(WriteSolidColorMovie(whole, options, error)) << error;
+    std::string bytes;
+    {
+        std::ifstream in(whole, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    ASSERT_GT(bytes.size(), 2000u);
+    int failedWithReason = 0, readable = 0;
+    // Runs of bytes overwritten at places spread over the file (the frames lie before the index).
+    for (size_t step = 1; step < 20; ++step)
+    {
+        const size_t at = bytes.size() * step / 20;
+        for (const char fill : {'\0', '\xff', '\x5a'})
+        {
+            SCOPED_TRACE("damage at " + std::to_string(at) + " of " + std::to_string(bytes.size()));
+            std::string damaged = bytes;
+            for (size_t i = at; i < std::min(damaged.size(), at + 24); ++i)
+                damaged[i] = fill;
+            const std::string name = "damaged.mp4";
+            std::ofstream(m_Folder + "/" + name, std::ios::binary | std::ios::trunc) << damaged;
+            auto asset = media::Asset::CreateWithURL(URL(name));
+            ASSERT_TRUE(asset);
+            bool loaded = false;
+            asset->LoadValuesAsynchronously({"tracks"}, [&] { loaded = true; });
+            ios::MainQueue::Drain();
+            std::string why;
+            if (asset->StatusOfValue("tracks", &why) != media::kKeyValueStatusLoaded)
+            {
+                EXPECT_FALSE(why.empty());
+                continue;
+            }
+            const auto video = asset->TracksWithMediaType(media::MediaType::Video);
+            if (video.empty())
+                continue;
+            auto reader = media::AssetReader::Create(asset, &why);
+            if (!reader)
+            {
+                EXPECT_FALSE(why.empty());
+                continue;
+            }
+            auto output = std::make_shared<media::AssetReaderTrackOutput>(video[0], media::kPixelFormat32BGRA);
+            reader->AddOutput(output);
+            if (!reader->StartReading())
+            {
+                EXPECT_FALSE(reader->Error().empty());
+                continue;
+            }
+            int frames = 0;
+            while (output->CopyNextSampleBuffer())
+                ++frames;
+            ++readable;
+            if (reader->GetStatus() == media::AssetReader::kStatusFailed)
+            {
+                ++failedWithReason;
+                EXPECT_NE(reader->Error().find("could not be read whole"), std::string::npos) << reader->Error();
+            }
+            else
+            {
+                EXPECT_EQ(reader->GetStatus(), media::AssetReader::kStatusCompleted);
+                EXPECT_EQ(frames, 30) << "a reader that completed gave every frame";
+            }
+        }
+    }
+    EXPECT_GT(readable, 0);
+    EXPECT_GT(failedWithReason, 0) << "some damage is found while reading";
+}
+
 TEST_F(MovieFixture, AssetsThatCannotBeReadFailTheirKeys)
 {
     for (const std::string& url : {URL("missing.mp4"), URL("text.mp4"), std::string("https://host/remote.mp4")})

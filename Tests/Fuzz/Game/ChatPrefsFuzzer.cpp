@@ -9,6 +9,7 @@
 #include "Game/Chat/Win104Ctrl.h"
 #include "Game/Chat/Win105Ctrl.h"
 #include "Runtime/Utilities/PlatformSettings.h"
+#include "ScriptingAPI/Bindings/PlayerPrefsBindings.h"
 #include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
 #include "Tests/Support/MemorySettingsStore.h"
 
@@ -61,14 +62,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             break;
         case 1:
         {
-            const bool readable = Settles<MailStore>(text, Win104Ctrl::StoreFromJson, Win104Ctrl::StoreToJson);
             ReleaseChatControllers();
             prefs->values.clear();
             prefs->values[Win104Ctrl::kStoreKey] = text;
+            // The store hands its texts over as strings: bytes that are not UTF-8 reach the load replaced,
+            // so the load is judged on the text as the store gives it.
+            const std::string given =
+                ZorvoEngine::PlayerPrefs::GetString(System::String::New(Win104Ctrl::kStoreKey), System::String::Empty())->ToUtf8();
+            const bool readable = Settles<MailStore>(given, Win104Ctrl::StoreFromJson, Win104Ctrl::StoreToJson);
             Win104Ctrl::Instance()->LoadStore();
             MailStore stored;
             Expect(Win104Ctrl::StoreFromJson(prefs->values[Win104Ctrl::kStoreKey], stored), "the loaded store is not kept readable");
-            Expect(readable || text.empty() || prefs->values[Win104Ctrl::kStoreBackupKey] == text, "an unreadable store is not kept");
+            Expect(readable || given.empty() || prefs->values[Win104Ctrl::kStoreBackupKey] == given, "an unreadable store is not kept");
             ReleaseChatControllers();
             break;
         }

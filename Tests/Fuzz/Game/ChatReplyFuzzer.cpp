@@ -4,7 +4,7 @@
 // module's reply at its value modulo the module's count), a length byte and that many payload
 // bytes. After each reply the controllers keep their shape: at most 10 messages a list and 40 in
 // the combined list, 30 conversation slots, at most 4 recommended players, a party of at most
-// three members and a list mode of 0-2, and a read position inside the payload.
+// three members and a list mode of one byte, and a read position inside the payload.
 
 #include "Game/Chat/ChatCtrl.h"
 #include "Game/Chat/ChatServices.h"
@@ -59,7 +59,8 @@ void CheckShape()
     Expect(friends->Recommended.size() <= 4, "recommended players", static_cast<int64_t>(friends->Recommended.size()));
     const Mod7Ctrl* party = Mod7Ctrl::Instance();
     Expect(party->CountMembers() >= 0 && party->CountMembers() <= Mod7Ctrl::kSlots, "party members", party->CountMembers());
-    Expect(party->ListMode >= 0 && party->ListMode <= 2, "list mode", party->ListMode);
+    // The mode is the kind byte of the last candidate list (1 parties, anything else players).
+    Expect(party->ListMode >= 0 && party->ListMode <= 255, "list mode", party->ListMode);
 }
 } // namespace
 

@@ -239,6 +239,10 @@ TEST_F(GroupCtrlTest, MemberListsCountRanksAndOpenTheGroupWindow)
     // A member joins (counted as rank 3), one leaves, one changes rank; the log is asked again.
     TakeSentPairs();
     Deliver(10, 21, ByteWriter().U8(1).Raw(Member(16, 1)));
+    // The same join told again, or a join without a player, adds nobody to the counts.
+    Deliver(10, 21, ByteWriter().U8(1).Raw(Member(16, 1)));
+    Deliver(10, 21, ByteWriter().U8(1).Raw(Member(0, 1)));
+    EXPECT_EQ(ctrl().GetGroupInfo().count3, 3);
     Deliver(10, 21, ByteWriter().U8(2).U32(12).U8(1));
     Deliver(10, 18, ByteWriter().U8(1).U32(11).U8(2));
     g = ctrl().GetGroupInfo();

@@ -676,6 +676,70 @@ TEST(AudioSampleMemory, FollowsTheDecodedFramesNotTheClaimedLength)
     }
 }
 
+// A silent four-channel tracker module of `orders` positions, all playing one pattern whose first row
+// sets 31 ticks a row at 32 beats a minute: 2.42 s a row, 155 s a position, in about 2 KB.
+AudioBank::Bytes LongSilentModule(int orders)
+{
+    AudioBank::Bytes mod(1084 + 1024, 0);
+    std::memcpy(mod.data(), "long song", 9);
+    mod[950] = uint8_t(orders); // song length; the order table (all pattern 0) follows the restart byte
+    mod[951] = 127;
+    std::memcpy(&mod[1080], "M.K.", 4);
+    uint8_t* row0 = &mod[1084];
+    row0[2] = 0x0F, row0[3] = 0x1F;  // channel 1: speed 31
+    row0[6] = 0x0F, row0[7] = 0x20;  // channel 2: tempo 32
+    return mod;
+}
+
+// What a sample may decode is bounded by the system's setting: a sound whose header or song claims
+// more opens as a stream, with its length, and plays; within the bound it stays a sample in memory.
+TEST_F(AudioEngineTest, ASoundClaimingMoreThanTheSampleLimitOpensAsAStream)
+{
+    unsigned long long limit = 0;
+    ASSERT_EQ(system->getMaxDecodedSampleBytes(&limit), FMOD_OK);
+    EXPECT_EQ(limit, 128ull << 20);
+    struct Case
+    {
+        const char* what;
+        AudioBank::Bytes bytes;
+        unsigned long long limit; // 0: the default
+        FMOD_MODE mode;
+        bool streamed;
+        unsigned lengthMs;        // 0: not checked
+    };
+    const AudioBank::Bytes wav = AudioBank::EncodeWav(AudioBank::Tone(2, kRate, kRate, 440.0f, 0.5f), 2, kRate);
+    const Case cases[] = {
+        {"a 2 KB module declaring five and a half hours", LongSilentModule(128), 0, FMOD_CREATESAMPLE, true, 19840000},
+        {"the same as a compressed sample", LongSilentModule(128), 0, FMOD_CREATECOMPRESSEDSAMPLE, true, 19840000},
+        {"a module of one position", LongSilentModule(1), 0, FMOD_CREATESAMPLE, false, 155000},
+        {"a second of stereo over a 64 KB limit", wav, 64u << 10, FMOD_CREATESAMPLE, true, 1000},
+        {"a second of stereo within the default", wav, 0, FMOD_CREATESAMPLE, false, 1000},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(system->setMaxDecodedSampleBytes(c.limit), FMOD_OK);
+        FMOD::Sound* sound = Open(c.bytes, c.mode | FMOD_2D);
+        ASSERT_NE(sound, nullptr);
+        FMOD_MODE mode = 0;
+        ASSERT_EQ(sound->getMode(&mode), FMOD_OK);
+        EXPECT_EQ((mode & FMOD_CREATESTREAM) != 0, c.streamed);
+        unsigned length = 0;
+        ASSERT_EQ(sound->getLength(&length, FMOD_TIMEUNIT_MS), FMOD_OK);
+        EXPECT_NEAR(double(length), double(c.lengthMs), 1000.0);
+        FMOD::Channel* channel = nullptr;
+        ASSERT_EQ(system->playSound(FMOD_CHANNEL_FREE, sound, false, &channel), FMOD_OK);
+        Render(4096);
+        bool playing = false;
+        EXPECT_EQ(channel->isPlaying(&playing), FMOD_OK);
+        EXPECT_TRUE(playing);
+        sound->release();
+    }
+    ASSERT_EQ(system->setMaxDecodedSampleBytes(0), FMOD_OK);
+    ASSERT_EQ(system->getMaxDecodedSampleBytes(&limit), FMOD_OK);
+    EXPECT_EQ(limit, 128ull << 20);
+}
+
 TEST_F(AudioEngineTest, NonBlockingOpenBecomesReady)
 {
     std::string pathText = TestFolderPattern("zorvo-audio");

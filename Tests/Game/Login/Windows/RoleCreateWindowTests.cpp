@@ -4,6 +4,7 @@
 #include "Game/Behaviour/CoroutineMgr.h"
 #include "Game/Bootstrap/LoginStages/LoginStages.h"
 #include "Game/Data/ConfigTables.h"
+#include "Game/Foundation/GameRandom.h"
 #include "Game/Foundation/ReplySink.h"
 #include "Game/Foundation/SoundMgr.h"
 #include "Game/Log/GameLog.h"
@@ -321,6 +322,8 @@ TEST_F(RoleCreateWindowTest, TheIntroVoiceComesFromTheFirstFiveOfTheStagesCurren
             if (const size_t at = path.find("Sounds/sound_"); at != std::string::npos)
                 s_Played->insert(path.substr(at + 13));
         });
+        // The game's generator on a fixed seed: its sixty picks cover all five voices, every run alike.
+        SeedGameRandom(20261230u);
         for (int i = 0; i < 60; ++i)
             SoundMgr::Instance()->PlayIntroVoice(c.enabled);
         GameLog::SetObserverForTests(nullptr);

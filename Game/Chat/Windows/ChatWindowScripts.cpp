@@ -1,0 +1,20 @@
+#include "Game/Chat/Windows/ChatWindowScripts.h"
+
+#include "Game/Chat/Windows/ChatWindow.h"
+#include "Game/Chat/Windows/Win104View.h"
+
+namespace Game
+{
+void RegisterChatWindowScripts()
+{
+    ChatWindow::StaticClass();
+    ChatMessageCell::StaticClass();
+    ChatLinkCardCell::StaticClass();
+    ChatEmoticonCell::StaticClass();
+    ChatBlockedCell::StaticClass();
+    ChatConversationCell::StaticClass();
+    SystemLineCell::StaticClass();
+    Win104View::StaticClass();
+    Win104Cell::StaticClass();
+}
+} // namespace Game
