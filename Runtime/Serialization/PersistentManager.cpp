@@ -109,6 +109,7 @@ SerializedDataFile* PersistentManager::GetStream(int index)
     int result = file->InitializeRead(filePath, images, kPersistentFileBlockSize, uint32_t(m_Options) | builtin);
     Stream& stream = m_Streams[size_t(index)];
     stream.loadResult = result;
+    stream.rejectReason = file->GetRejectReason();
     if (result != kSerializedFileLoadAccepted)
     {
         file->Release();
@@ -144,6 +145,7 @@ bool PersistentManager::LoadExternalStream(const std::string& path, const std::s
     SerializedDataFile* file = ZORVO_NEW(SerializedDataFile, kMemSerialization)();
     int result = file->InitializeRead(filePath, nullptr, kPersistentFileBlockSize, uint32_t(m_Options) | options);
     stream.loadResult = result;
+    stream.rejectReason = file->GetRejectReason();
     if (result != kSerializedFileLoadAccepted)
     {
         file->Release();
@@ -227,6 +229,13 @@ std::string PersistentManager::GetLoadErrorMessage(const std::string& path)
     if (result == 1)
         return FormatString("Failed to load '%s' because its serialized file version is higher than what this version of Zorvo supports.", path.c_str());
     return FormatString("Unknown error occurred while loading '%s'.", path.c_str());
+}
+
+std::string PersistentManager::GetLoadRejectReason(const std::string& path)
+{
+    Mutex::AutoLock lock(m_ManagerMutex);
+    const int index = InsertPathName(path, false);
+    return index >= 0 && m_Streams[size_t(index)].loadResult != 0 ? m_Streams[size_t(index)].rejectReason : std::string();
 }
 
 // ---- Instance IDs --------------------------------------------------------------------------------

@@ -68,6 +68,9 @@ public:
     void UnloadStream(const std::string& path);
     void UnloadUnusedStreams();
     std::string GetLoadErrorMessage(const std::string& path);
+    // What was found wrong with a file whose load was refused, for tools to print beside the message
+    // above; empty when it loaded or nothing more is known.
+    std::string GetLoadRejectReason(const std::string& path);
 
     // Instance IDs.
     int GetInstanceIDForFileObject(const std::string& path, int64_t localIdentifier);
@@ -137,6 +140,7 @@ protected:
         SerializedDataFile* file = nullptr;
         std::set<int64_t>* destroyed = nullptr;
         int loadResult = -1;
+        std::string rejectReason; // what the file's reading refused, when it was refused
         std::map<int32_t, int32_t> localToGlobal;
         std::map<int32_t, int32_t> globalToLocal;
     };

@@ -320,14 +320,18 @@ bool SerializedDataFile::ReadHeaderAndMetadata(int& result)
 {
     result = kSerializedFileLoadRejected;
     // Header, range, endianness and table failures are not logged here: the opener reports the file.
-    auto reject = []() { return false; };
+    // What was wrong is kept for tools that say more than the opener's message.
+    auto reject = [this](const char* why) {
+        m_RejectReason = why;
+        return false;
+    };
     size_t sourceLength = m_Reader->GetLength();
     if (m_AvailableSize < kDataFileHeaderSize || uint64_t(m_BaseOffset) + kDataFileHeaderSize > sourceLength)
-        return reject();
+        return reject("it is shorter than a file header");
 
     uint8_t raw[kDataFileHeaderSize];
     if (!ReadFileCacheBlocks(*m_Reader, raw, m_BaseOffset, kDataFileHeaderSize))
-        return reject();
+        return reject("its header cannot be read");
     DataFileHeader header;
     header.metadataSize = ReadBigEndian32(raw + 0);
     header.fileSize = ReadBigEndian32(raw + 4);
@@ -337,7 +341,7 @@ bool SerializedDataFile::ReadHeaderAndMetadata(int& result)
     m_FormatVersion = header.version;
 
     if (header.metadataSize == 0xFFFFFFFFu || header.version == 1 || header.version == 0)
-        return reject();
+        return reject("its header is not a stored file's (no metadata size or version)");
     if (header.version > kCurrentSerializeVersion)
     {
         result = kSerializedFileLoadTooNew;
@@ -350,7 +354,7 @@ bool SerializedDataFile::ReadHeaderAndMetadata(int& result)
     if (header.version >= 9)
     {
         if (header.dataOffset > header.fileSize || fileEnd > m_AvailableSize || header.fileSize == 0 || header.fileSize == 0xFFFFFFFFu)
-            return reject();
+            return reject("its header's data offset or file size does not fit the file");
         endianness = header.endianness;
         metadataStart = kDataFileHeaderSize;
         metadataSize = header.metadataSize;
@@ -358,30 +362,30 @@ bool SerializedDataFile::ReadHeaderAndMetadata(int& result)
         objectLimit = header.fileSize;
         // The metadata must lie inside the file.
         if (metadataStart + metadataSize > header.fileSize)
-            return reject();
+            return reject("its metadata runs past the file size its header gives");
     }
     else
     {
         if (header.metadataSize == 0 || header.metadataSize > header.fileSize || fileEnd > m_AvailableSize)
-            return reject();
+            return reject("its header's metadata or file size does not fit the file");
         uint64_t trailer = uint64_t(header.fileSize) - header.metadataSize;
         if (!ReadFileCacheBlocks(*m_Reader, &endianness, size_t(m_BaseOffset + trailer), 1))
-            return reject();
+            return reject("its metadata cannot be read");
         metadataStart = trailer + 1;
         metadataSize = header.metadataSize - 1;
         dataOffset = 0;
         objectLimit = trailer;
     }
     if (fileEnd > sourceLength)
-        return reject();
+        return reject("its header gives a file size beyond the file's end");
     if (endianness > 1)
-        return reject();
+        return reject("its byte-order flag is neither 0 nor 1");
     m_Swap = endianness != 0;
 
     dynamic_array<uint8_t> metadata(kMemTempAlloc);
     metadata.resize_uninitialized(size_t(metadataSize));
     if (metadataSize != 0 && !ReadFileCacheBlocks(*m_Reader, metadata.data(), size_t(m_BaseOffset + metadataStart), size_t(metadataSize)))
-        return reject();
+        return reject("its metadata cannot be read");
 
     MetadataReader in(metadata.data(), metadata.size(), m_Swap);
     uint32_t v = header.version;
@@ -391,7 +395,7 @@ bool SerializedDataFile::ReadHeaderAndMetadata(int& result)
     {
         m_TargetPlatform = in.Read<int32_t>();
         if (in.Failed())
-            return reject();
+            return reject("its metadata ends inside its build target");
         if (m_TargetPlatform != kSupportedTargetPlatform)
         {
             std::string message = FormatString(
@@ -421,7 +425,7 @@ bool SerializedDataFile::ReadHeaderAndMetadata(int& result)
                 in.ReadHash(entry.scriptIdentifierHash);
             in.ReadHash(entry.typeHash);
             if (m_HasTypeTrees && !readTree(entry))
-                return reject();
+                return reject("a type tree in its metadata is damaged");
         }
     }
     else
@@ -432,13 +436,13 @@ bool SerializedDataFile::ReadHeaderAndMetadata(int& result)
         {
             int32_t classID = in.Read<int32_t>();
             if (!readTree(m_Types[classID]))
-                return reject();
+                return reject("a type tree in its metadata is damaged");
         }
     }
     if (v >= 7 && v <= 13)
         in.Skip(4);
     if (in.Failed())
-        return reject();
+        return reject("its type table runs past the end of its metadata");
 
     // Object table.
     size_t entrySize = (v >= 14 ? 8 : 4) + 4 + 4 + 4 + 2 + 2 + (v >= 15 ? 1 : 0);
@@ -463,12 +467,12 @@ bool SerializedDataFile::ReadHeaderAndMetadata(int& result)
         entry.stripped = v >= 15 ? in.Read<uint8_t>() : 0;
         uint64_t start = uint64_t(byteStart) + dataOffset;
         if (start > 0xFFFFFFFFu || start + entry.byteSize > 0xFFFFFFFFu || start + entry.byteSize > objectLimit)
-            return reject();
+            return reject("an object's bytes lie outside the file's data");
         entry.byteStart = uint32_t(start);
         m_Objects.push_back(entry);
     }
     if (in.Failed())
-        return reject();
+        return reject("its object table runs past the end of its metadata");
 
     if (v >= 11)
     {
@@ -507,7 +511,7 @@ bool SerializedDataFile::ReadHeaderAndMetadata(int& result)
     if (v >= 5)
         in.ReadString();
     if (in.Failed())
-        return reject();
+        return reject("its script or external file table runs past the end of its metadata");
 
     // Files without type trees can only be read by the engine release that wrote them.
     if (!m_Objects.empty() && !m_HasTypeTrees && !(m_Options & kSerializedFileIsBuiltinResources))

@@ -153,6 +153,8 @@ public:
     int GetTargetPlatform() const { return m_TargetPlatform; }
     uint32_t GetFormatVersion() const { return m_FormatVersion; }
     const std::string& GetEngineVersion() const { return m_EngineVersion; }
+    // Why the header or metadata was refused (empty when they were read).
+    const std::string& GetRejectReason() const { return m_RejectReason; }
     MemLabelIdentifier GetObjectMemLabel() const { return m_ObjectLabel; }
     CacheReaderBase* GetCacheReader() const { return m_Reader; }
     ResourceImage* GetResourceImage(int kind) const { return m_ResourceImages[kind]; }
@@ -183,6 +185,7 @@ private:
     std::atomic<int32_t> m_RefCount;
     uint32_t m_FormatVersion;
     std::string m_EngineVersion;
+    std::string m_RejectReason;
 };
 
 // Reads a type tree stored in the per-node layout (format versions 2 to 9 and 11) or the node-array

@@ -63,6 +63,7 @@
 #include "ScriptingAPI/Bindings/InternalCallRegistry.h"
 #include "Tools/AnimationData/AnimationDataBuilder.h"
 #include "Tools/SampleData/SceneRecords.h"
+#include "Tools/SerializedFile/LoadDamage.h"
 #include "Tools/SerializedFile/SerializedFileWriter.h"
 
 namespace AnimToolScripts
@@ -175,23 +176,6 @@ int WriteSamples(const std::string& folder)
     return 0;
 }
 
-std::vector<AnimationClip*> LoadClips(const std::string& file)
-{
-    PersistentManager& pm = GetPersistentManager();
-    std::vector<int> ids;
-    pm.InsertPathName(file, true);
-    pm.LoadFileCompletely(file, nullptr, ids, kLoadFileDefault);
-    pm.LoadAndIntegrateAllPending();
-    const std::string error = pm.GetLoadErrorMessage(file);
-    if (!error.empty())
-        std::printf("error: %s\n", error.c_str());
-    std::vector<AnimationClip*> clips;
-    for (int id : ids)
-        if (AnimationClip* clip = dynamic_object_cast<AnimationClip>(DerefInstanceID(id)))
-            clips.push_back(clip);
-    return clips;
-}
-
 void PrintLogFor(const char* what)
 {
     for (const std::string& line : gLogLines)
@@ -199,9 +183,49 @@ void PrintLogFor(const char* what)
     gLogLines.clear();
 }
 
+// Loads a file's objects. A file the engine refused, or whose objects it found damaged, is reported
+// beside the engine's own message with what was found wrong, and nothing of it is used.
+bool LoadObjects(const std::string& file, std::vector<int>& ids)
+{
+    PersistentManager& pm = GetPersistentManager();
+    pm.InsertPathName(file, true);
+    pm.LoadFileCompletely(file, nullptr, ids, kLoadFileDefault);
+    pm.LoadAndIntegrateAllPending();
+    std::string damage;
+    if (const std::string error = pm.GetLoadErrorMessage(file); !error.empty())
+    {
+        std::printf("error: %s\n", error.c_str());
+        damage = pm.GetLoadRejectReason(file);
+        if (damage.empty())
+            damage = "it cannot be opened as a stored file";
+    }
+    else
+        damage = FoundLoadDamage(gLogLines);
+    if (damage.empty())
+        return true;
+    PrintLogFor(file.c_str());
+    std::printf("error: %s is damaged: %s; nothing is taken from it\n", file.c_str(), damage.c_str());
+    ids.clear();
+    return false;
+}
+
+std::vector<AnimationClip*> LoadClips(const std::string& file, bool& loaded)
+{
+    std::vector<int> ids;
+    loaded = LoadObjects(file, ids);
+    std::vector<AnimationClip*> clips;
+    for (int id : ids)
+        if (AnimationClip* clip = dynamic_object_cast<AnimationClip>(DerefInstanceID(id)))
+            clips.push_back(clip);
+    return clips;
+}
+
 int Dump(const std::string& file, const std::vector<float>& times)
 {
-    std::vector<AnimationClip*> clips = LoadClips(file);
+    bool loaded = false;
+    std::vector<AnimationClip*> clips = LoadClips(file, loaded);
+    if (!loaded)
+        return 1;
     PrintLogFor(file.c_str());
     for (AnimationClip* clip : clips)
     {
@@ -315,7 +339,10 @@ void PrintTransforms(Transform& t, const std::string& path)
 
 int Play(const std::string& file, const std::string& name, int frames)
 {
-    std::vector<AnimationClip*> clips = LoadClips(file);
+    bool loaded = false;
+    std::vector<AnimationClip*> clips = LoadClips(file, loaded);
+    if (!loaded)
+        return 1;
     PrintLogFor(file.c_str());
     AnimationClip* clip = nullptr;
     for (AnimationClip* c : clips)
@@ -375,11 +402,9 @@ struct ParameterSet
 
 int Run(const std::string& file, const std::string& name, const std::vector<ParameterSet>& sets, int frames)
 {
-    PersistentManager& pm = GetPersistentManager();
     std::vector<int> ids;
-    pm.InsertPathName(file, true);
-    pm.LoadFileCompletely(file, nullptr, ids, kLoadFileDefault);
-    pm.LoadAndIntegrateAllPending();
+    if (!LoadObjects(file, ids))
+        return 1;
     PrintLogFor(file.c_str());
     AnimatorController* controller = nullptr;
     for (int id : ids)
@@ -511,11 +536,9 @@ int Pose(const std::string& file, const std::string& clipName, float time, const
 {
     using namespace animcore;
     using namespace animcore::animation;
-    PersistentManager& pm = GetPersistentManager();
     std::vector<int> ids;
-    pm.InsertPathName(file, true);
-    pm.LoadFileCompletely(file, nullptr, ids, kLoadFileDefault);
-    pm.LoadAndIntegrateAllPending();
+    if (!LoadObjects(file, ids))
+        return 1;
     PrintLogFor(file.c_str());
     AnimationClip* clip = nullptr;
     Avatar* avatar = nullptr;
