@@ -31,7 +31,9 @@
 #include "Game/Chat/Windows/ChatWindowScripts.h"
 #include "Game/Formation/Views/FormationWindowScripts.h"
 #include "Game/Login/Windows/LoginWindowScripts.h"
+#include "Game/Module3Panels/Views/ShopWindow.h"
 #include "Game/Module4/Views/GuideWindowScripts.h"
+#include "Game/Module15/Views/Module15WindowScripts.h"
 #include "Game/Roles/Scripts/RoleWindowScripts.h"
 #include "Game/SignIn/Views/SignInWindowScripts.h"
 #include "Game/UI/Windows/UiScripts.h"
@@ -106,6 +108,8 @@ int main(int argc, const char** argv)
     Game::RegisterChatWindowScripts();
     Game::RegisterGuideWindowScripts();
     Game::RegisterSignInWindowScripts();
+    Game::RegisterModule15WindowScripts();
+    Game::RegisterShopWindowScripts();
     Game::InstallBattleFx();
     Game::InstallEventScriptsForBattle();
     Game::SceneTrigger::InstallInteractionFactory();

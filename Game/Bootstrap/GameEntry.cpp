@@ -19,6 +19,7 @@
 #include "Game/Module4/Mod3Sub30Ctrl.h"
 #include "Game/Module4/Mod4Sub106Ctrl.h"
 #include "Game/Module4/Mod4Sub40Ctrl.h"
+#include "Game/Module4/Module4Services.h"
 #include "Game/Module4/Win56Ctrl.h"
 #include "Game/Player/ActionGates.h"
 #include "Game/Player/PlayerData.h"
@@ -69,7 +70,11 @@
 #include "Game/Login/ServerFolders.h"
 #include "Game/Module15/TextSetCtrl.h"
 #include "Game/Module15Lists/MainLinkCtrl.h"
+#include "Game/Module15Lists/ActivePackage.h"
+#include "Game/Module15Lists/Mod15Sub1Ctrl.h"
+#include "Game/Module15Lists/Win88Ctrl.h"
 #include "Game/Module15Lists/Win79Ctrl.h"
+#include "Game/Module3/Mod3Sub101Ctrl.h"
 #include "Game/Module3/Mod3Sub60Ctrl.h"
 #include "Game/Network/NetManager.h"
 #include "Game/Network/PacketIO.h"
@@ -143,6 +148,52 @@ void GameEntry::UseEngineFolders()
     const bool hasPersistent = persistent.Get() != nullptr && persistent->Length() > 0;
     PathUtil::SetFolders(packaged->ToUtf8(), hasPersistent ? persistent->ToUtf8() : PathUtil::PersistentFolder(),
                          PathUtil::ServerRoot());
+}
+
+void GameEntry::InstallModule4Services()
+{
+    // The module-4 controllers reach the sound manager, the role list, the bag controller, window
+    // 88 and the module-15 entries through their services.
+    Module4Services& m4 = GetModule4Services();
+    m4.PlaySound = [](int32_t id) { SoundMgr::Instance()->PlaySound(id, 0, 1.0f); };
+    m4.PlayRoleVoice = [](uint16_t roleId, int32_t index) { SoundMgr::Instance()->PlayRoleVoice(roleId, index); };
+    m4.RoleListIndexes = [] {
+        RoleListFilter* filter = RoleListFilter::Instance();
+        filter->Build(0, 0, 0, 0);
+        std::vector<int32_t> indexes;
+        for (int32_t i = 0; i < filter->GetCount(); ++i)
+            indexes.push_back(filter->GetRoleIndexAt(i));
+        return indexes;
+    };
+    m4.ShowPendingGainMessage = [] { Win71Ctrl::Instance()->ShowPendingNotice(); };
+    m4.RefreshWin88 = [] { Win88Ctrl::Instance()->Refresh(); };
+    m4.RequestTier = [](std::function<void(uint8_t)> answer) {
+        Mod3Sub101Ctrl::Instance()->RequestData([answer](uint8_t tier, uint32_t, uint32_t, uint32_t) {
+            if (answer)
+                answer(tier);
+        });
+    };
+    m4.RefreshMenuBadges = [] {
+        Win90Ctrl* menu = Win90Ctrl::Instance();
+        if (menu->IsHudButton22Shown() && !menu->IsHudDot22Lit())
+            menu->UpdateHudDot(22);
+        if (menu->IsHudButton65Shown() && !menu->IsHudDot65Lit())
+            menu->UpdateHudDot(65);
+    };
+    m4.LoadEntry = [](uint16_t entryId, std::function<void(bool, const Module4EntryAnswer&)> answer) {
+        Mod15Sub1Ctrl::Instance()->LoadEntry(entryId, [answer](bool loaded, const ActivePackageRef& entry) {
+            Module4EntryAnswer seen;
+            if (loaded && entry)
+            {
+                seen.available = entry->IsAvailable(true);
+                const Win79Row requirement = entry->GetRequirement();
+                for (int32_t i = 0; requirement.values && i < requirement.values->GetLength(); ++i)
+                    seen.requirement.push_back((*requirement.values)[i]);
+            }
+            if (answer)
+                answer(loaded && entry, seen);
+        });
+    };
 }
 
 void GameEntry::InstallFormationServices()
@@ -221,6 +272,7 @@ void GameEntry::InitGame()
         return true;
     };
     InstallFormationServices();
+    InstallModule4Services();
     // Character models attach their effects through the effect manager.
     EffectManager::InstallModelEffects();
     // Avatars play their timed animation sounds through the sound manager.

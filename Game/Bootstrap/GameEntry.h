@@ -88,6 +88,7 @@ class GameEntry : public MonoSingleton<GameEntry>
     static void InitGame();
     // The formation controller's calls up to the role, group and model features.
     static void InstallFormationServices();
+    static void InstallModule4Services();
     // The hooks through which scene actions and walk encounters ask about the battle and the
     // player's actor (hooks already installed are kept).
     static void InstallSceneGates();

@@ -365,6 +365,10 @@ public:
     static float GetHalfScreenHeight();
     static void SetUiScale(float scale);
     static float GetUiScale();
+    // The client's variant setting (the condition watch hides mode-2 entries for 2 and mode-3 ones
+    // for 1); 0 unless start-up sets it.
+    static void SetClientVariant(int32_t variant);
+    static int32_t GetClientVariant();
 
     // Table handlers. A null array raises NullReferenceException. Replace-mode tables keep what they
     // held when no rows arrive, clear-mode tables are emptied and refilled in place, keep-mode tables

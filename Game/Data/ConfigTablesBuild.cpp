@@ -634,6 +634,8 @@ float ConfigTables::GetScreenHeight() { return Tables().screenHeight; }
 float ConfigTables::GetHalfScreenHeight() { return Tables().halfScreenHeight; }
 void ConfigTables::SetUiScale(float scale) { Tables().uiScale = scale; }
 float ConfigTables::GetUiScale() { return Tables().uiScale; }
+void ConfigTables::SetClientVariant(int32_t variant) { Tables().clientVariant = variant; }
+int32_t ConfigTables::GetClientVariant() { return Tables().clientVariant; }
 
 void ConfigTables::ResetTablesForTests()
 {

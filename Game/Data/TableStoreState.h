@@ -29,6 +29,7 @@ struct TableStore
 {
     bool wideScreen = false;
     float screenWidth = 0, screenHeight = 0, halfScreenWidth = 0, halfScreenHeight = 0, uiScale = 0;
+    int32_t clientVariant = 0;
 
     TableOf<int32_t, EffectSequenceRow> effectSequences;
     TableOf<int32_t, EffectSequenceRow> mapEffectSequences;

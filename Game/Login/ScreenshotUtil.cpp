@@ -2,6 +2,7 @@
 
 #include "Game/Behaviour/CoroutineMgr.h"
 #include "Game/Login/LoginCtrl.h"
+#include "Game/Module4/ScreenshotReadRoutine.h"
 #include "Runtime/Utilities/Log.h"
 #include "ScriptingAPI/Bindings/ApplicationBindings.h"
 #include "ScriptingAPI/Core/EngineObject.h"
@@ -91,6 +92,7 @@ void ScreenshotUtil::TakeScreenshot()
     switch (ZorvoEngine::Application::get_platform())
     {
     case kPlatformIos: CoroutineMgr::Start(CreateIosRoutine(fileName, GetFilePath())); break;
+    case kPlatformAndroid: CoroutineMgr::Start(ScreenshotReadRoutine::Create(fileName, GetFilePath())); break;
     default: ZorvoEngine::Application::CaptureScreenshot(fileName); break;
     }
 }

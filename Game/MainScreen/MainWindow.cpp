@@ -28,6 +28,20 @@ void MainWindow::RefreshPlayerInfo(bool full)
     else
         RecordCall("MainWindow", "RefreshPlayerInfo", full);
 }
+void MainWindow::RefreshEffects()
+{
+    if (TheHooks().refreshEffects)
+        TheHooks().refreshEffects();
+    else
+        RecordCall("MainWindow", "RefreshEffects");
+}
+void MainWindow::UpdateStepEntry(bool entryShown)
+{
+    if (TheHooks().updateStepEntry)
+        TheHooks().updateStepEntry(entryShown);
+    else
+        RecordCall("MainWindow", "UpdateStepEntry", entryShown);
+}
 void MainWindow::RefreshLevel()
 {
     if (TheHooks().refreshLevel)

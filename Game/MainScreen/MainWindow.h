@@ -33,6 +33,8 @@ class MainWindow final : public Singleton<MainWindow>
         // False when the window has no label at the index.
         std::function<bool(int32_t index, const System::Ref<System::String>& text)> setLabel;
         std::function<System::Ref<System::String>(int32_t index)> getLabel;
+        std::function<void()> refreshEffects;
+        std::function<void(bool entryShown)> updateStepEntry;
     };
     // Installs (or, with empty hooks, removes) the view's hooks.
     static void InstallHooks(Hooks hooks);
@@ -50,6 +52,10 @@ class MainWindow final : public Singleton<MainWindow>
     void RefreshCountBadge();
     // Shows or hides the module-15 mark.
     void ShowModuleMark(bool on);
+    // The display of the player's timed effects.
+    void RefreshEffects();
+    // The step feature's entry object shown or hidden, and its second object shown.
+    void UpdateStepEntry(bool entryShown);
     // The scene mode detected and applied again (after a map entry).
     void RefreshSceneMode();
     // Whether the window is active (shown).

@@ -28,6 +28,13 @@ class Mod19Sub1Ctrl final : public Singleton<Mod19Sub1Ctrl>
     System::Ref<System::Array<BattleUnitRecord>> members;
 
     bool IsActive() const { return activeValue != 0; }
+    // The progress of an activity entry of progress kind 27: the sum of the two player counters of
+    // the id's configured row, as a byte (0 until the feature is built).
+    uint8_t GetProgressFor(uint32_t id) const
+    {
+        (void)id;
+        return 0;
+    }
     // The sum of the three count bytes (the main window's activity counter).
     int32_t GetCounterSum() const { return int32_t(counts[0]) + counts[1] + counts[2]; }
     // A busy period of the activity (event scripts wait for its end).

@@ -3,7 +3,7 @@
 #include "Game/Behaviour/CoroutineMgr.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/RoleRows.h"
-#include "Game/Module15/Win106View.h"
+#include "Game/Module15/Win106Calls.h"
 #include "Game/Network/NetManager.h"
 #include "Game/Network/PacketIO.h"
 #include "Game/Player/PlayerData.h"
@@ -140,14 +140,14 @@ void Win106Ctrl::BuildTree()
             header.label = String::New(kGroupLabelPrefix + std::to_string(row.Group()));
         tree.push_back(header);
     }
-    if (Win106View* view = Win106View::Find())
+    if (Win106Calls* view = Win106Calls::Find())
         view->RefreshTree();
     CoroutineMgr::Start(AutoSelectRoutine());
 }
 
 bool Win106Ctrl::TreeAnimating() const
 {
-    Win106View* view = Win106View::Find();
+    Win106Calls* view = Win106Calls::Find();
     return view && view->IsTreeAnimating();
 }
 
@@ -160,7 +160,7 @@ void Win106Ctrl::ToggleGroup(const Ref<Object>& cell, uint16_t group, bool isOpe
         return;
     header->flag = !isOpen;
     const size_t at = static_cast<size_t>(header - tree.begin()) + 1;
-    Win106View* view = Win106View::Find();
+    Win106Calls* view = Win106Calls::Find();
     if (isOpen)
     {
         size_t end = at;
@@ -190,7 +190,7 @@ void Win106Ctrl::OnRankingClick(const Ref<Object>&, uint16_t rowId, bool isSelec
             e.flag = e.id == rowId;
     SelectRow(rowId);
     SendMod15Sub101(current.RequestKind(), current.RequestKey());
-    if (Win106View* view = Win106View::Find())
+    if (Win106Calls* view = Win106Calls::Find())
     {
         view->RefreshTree();
         view->ShowRankingDetail(RowFlag(current, 1), current.DescriptionText());
@@ -304,7 +304,7 @@ void Win106Ctrl::RefreshView()
 {
     if (!UIManager::IsShown(kRankingWindow))
         return;
-    if (Win106View* view = Win106View::Find())
+    if (Win106Calls* view = Win106Calls::Find())
     {
         view->RefreshRecords();
         view->RefreshOwnRecord();
@@ -341,7 +341,7 @@ Ref<IEnumerator> Win106Ctrl::AutoSelect(Ref<Win106Ctrl> self)
     if (self->tree.empty())
         co_return;
     co_yield New<ZorvoEngine::WaitForSeconds>(0.1f);
-    if (Win106View* view = Win106View::Find())
+    if (Win106Calls* view = Win106Calls::Find())
         if (Ref<Object> cell = view->FindTreeCell(0))
             self->InvokeTreeEntry(0, cell);
     // Until the tree list no longer animates, polled as the waits of the game poll, at most 10 s.
@@ -351,7 +351,7 @@ Ref<IEnumerator> Win106Ctrl::AutoSelect(Ref<Win106Ctrl> self)
     for (int32_t i = 0; i < self->GetTreeCount(); ++i)
         if (self->tree[static_cast<size_t>(i)].kind == 2)
         {
-            if (Win106View* view = Win106View::Find())
+            if (Win106Calls* view = Win106Calls::Find())
                 if (Ref<Object> cell = view->FindTreeCell(i))
                     self->InvokeTreeEntry(i, cell);
             break;

@@ -294,14 +294,14 @@ void Mod4Sub106Ctrl::OnReply114(PacketBuffer& payload)
 {
     ReadSingles(
         m_114, payload, kKind114, [&](uint8_t id) { return Value16Entry{id, PacketIO::ReadUInt16(payload)}; },
-        [](const Value16Entry& e) { ConditionWatchCtrl::Instance()->OnStoreValue(e.id, e.value); });
+        [](const Value16Entry& e) { ConditionWatchCtrl::Instance()->OnValueChanged(2, e.id, e.value); });
 }
 
 void Mod4Sub106Ctrl::OnReply119(PacketBuffer& payload)
 {
     ReadSingles(
         m_119, payload, kKind119, [&](uint8_t id) { return Value32Entry{id, PacketIO::ReadUInt32(payload)}; },
-        [](const Value32Entry& e) { ConditionWatchCtrl::Instance()->OnStoreValue(e.id, static_cast<int32_t>(e.value)); });
+        [](const Value32Entry& e) { ConditionWatchCtrl::Instance()->OnValueChanged(3, e.id, e.value); });
 }
 
 void Mod4Sub106Ctrl::OnReply130(PacketBuffer& payload)

@@ -1,32 +1,354 @@
 #include "Game/Module4/Mod4Sub40Ctrl.h"
 
-#include "Game/Foundation/ReplyArgs.h"
+#include "Game/Chat/ChatCtrl.h"
+#include "Game/Data/ConfigTables.h"
+#include "Game/Data/Rows/ItemRowNames.h"
+#include "Game/Data/Rows/ItemRows.h"
+#include "Game/Foundation/AccountResets.h"
+#include "Game/Foundation/ReplySink.h"
+#include "Game/MainScreen/MainWindow.h"
+#include "Game/Module4/Mod3Sub30Ctrl.h"
+#include "Game/Module4/Mod4Sub106Ctrl.h"
+#include "Game/Module4/Mod4Sub40View.h"
+#include "Game/Module4/Module4Services.h"
+#include "Game/Module4/ServerDates.h"
+#include "Game/Network/NetManager.h"
 #include "Game/Network/PacketIO.h"
+#include "Game/Player/BagShortcuts.h"
+#include "Game/Player/PlayerData.h"
+#include "Game/Text/GameText.h"
+#include "Game/Text/GameUtil.h"
+#include "Game/UI/GameUi.h"
 
 namespace Game
 {
-GAME_DEFINE_SEAM(Mod4Sub40Ctrl)
+using namespace System;
 
-void Mod4Sub40Ctrl::Refresh() { RecordCall("Mod4Sub40Ctrl", "Refresh"); }
-void Mod4Sub40Ctrl::OnSub40(PacketBuffer& payload)
+ZORVO_DEFINE_CLASS_IN(Mod4Sub40Ctrl, "Assembly-CSharp.dll", "", "Mod4Sub40Ctrl")
 {
-    const uint8_t result = PacketIO::ReadByte(payload);
-    if (result == 2)
-    {
-        const uint16_t count = PacketIO::ReadUInt16(payload);
-        std::vector<std::string> entries;
-        for (uint16_t i = 0; i < count && payload.Remaining() >= 8; ++i)
+}
+
+namespace
+{
+[[maybe_unused]] const bool gMod4Sub40Reset = (ReplySink::AddSeamReset(&Mod4Sub40Ctrl::Release), true);
+[[maybe_unused]] const bool gMod4Sub40AccountReset = (AccountResets::Register("Mod4Sub40Ctrl",
+                                                                              [] {
+                                                                                  if (Mod4Sub40Ctrl::HasInstance())
+                                                                                      Mod4Sub40Ctrl::Instance()->Reset();
+                                                                              }),
+                                                      true);
+
+constexpr int32_t kStoppedText = 21364;
+constexpr int32_t kTotalText = 20555;
+constexpr int32_t kBagFullText = 28008;
+constexpr int32_t kStoppedChatText = 21372;
+constexpr int32_t kChatChannel = 6;
+constexpr int32_t kNoPurchaseText = 21376;
+constexpr int32_t kGainedText = 21378;
+constexpr int32_t kDialogMode = 4;
+constexpr int32_t kShopWindow = 78;
+constexpr const char16_t* kZeroField = u"00";
+
+const DateTime kNoRun = DateTime::New(1899, 1, 1);
+
+Ref<String> Text(int32_t id) { return GameText::GetText(id); }
+
+void OpenShop() { UIManager::Navigate(kShopWindow, {}); }
+
+Mod4Sub40View* LiveView()
+{
+    Mod4Sub40View* view = Mod4Sub40View::Find();
+    return view && view->IsLive() ? view : nullptr;
+}
+} // namespace
+
+Mod4Sub40View* Mod4Sub40View::Find()
+{
+    Ref<Object> window = UIManager::GetWindow(19);
+    return window.Get() ? dynamic_cast<Mod4Sub40View*>(window.Get()) : nullptr;
+}
+
+void Mod4Sub40Ctrl::Init() { startDate = kNoRun; }
+
+Ref<String> Mod4Sub40Ctrl::FormatTotal(uint32_t total) { return String::Format(Text(kTotalText), static_cast<int64_t>(total)); }
+
+Ref<String> Mod4Sub40Ctrl::GetElapsedText() const
+{
+    if (running)
+        return GameUtil::FormatTimeLeft(startDate, ConfigTables::GetServerTime());
+    return String::Format(Text(kStoppedText), kZeroField, kZeroField, kZeroField);
+}
+
+const Mod4Sub40GainEntry* Mod4Sub40Ctrl::GetGain(int32_t index) const
+{
+    return index >= 0 && static_cast<size_t>(index) < gains.size() ? &gains[static_cast<size_t>(index)] : nullptr;
+}
+
+void Mod4Sub40Ctrl::PruneGains()
+{
+    std::erase_if(gains, [](const Mod4Sub40GainEntry& g) {
+        const ItemInfoRef item = GameUtil::GetBagItem(g.slotId);
+        return !item || item->itemId == 0 || item->itemId != g.itemId;
+    });
+}
+
+void Mod4Sub40Ctrl::SendToggle()
+{
+    PacketIO::WriteSByte(1);
+    PacketIO::WriteBoolean(!running);
+    NetManager::SendRequest(4, 40, true);
+}
+
+void Mod4Sub40Ctrl::SendTick()
+{
+    PacketIO::WriteSByte(2);
+    NetManager::SendRequest(4, 40, true);
+}
+
+void Mod4Sub40Ctrl::AddGain(uint16_t slotId, uint16_t itemId, int32_t amount)
+{
+    for (Mod4Sub40GainEntry& g : gains)
+        if (g.slotId == slotId)
         {
-            const uint16_t kind = PacketIO::ReadUInt16(payload);
-            const uint32_t amount = PacketIO::ReadUInt32(payload);
-            const uint16_t value = PacketIO::ReadUInt16(payload);
-            entries.push_back("{" + SeamArg(kind) + ", " + SeamArg(amount) + ", " + SeamArg(value) + "}");
+            g.amount += amount;
+            return;
         }
-        ReplySink::Record("Mod4Sub40Ctrl", "OnSub40", {SeamArg(result), SeamJoin(entries)});
+    gains.push_back(Mod4Sub40GainEntry{slotId, itemId, amount});
+}
+
+void Mod4Sub40Ctrl::OnReply40(PacketBuffer& payload)
+{
+    const uint8_t kind = PacketIO::ReadByte(payload);
+    if (kind == 2)
+    {
+        // The count is 16-bit: every entry the payload holds is read.
+        const uint16_t count = PacketIO::ReadUInt16(payload);
+        for (uint32_t i = 0; i < count && payload.Remaining() >= 8; ++i)
+        {
+            const uint16_t itemId = PacketIO::ReadUInt16(payload);
+            const uint32_t amount = PacketIO::ReadUInt32(payload);
+            const uint16_t slotId = PacketIO::ReadUInt16(payload);
+            switch (itemId)
+            {
+            case 0: break;
+            case 6: totals[0] += amount; break;
+            case 3:
+            case 11: totals[1] += amount; break;
+            case 16:
+            case 17: totals[2] += amount; break;
+            case 42: totals[3] += amount; break;
+            default:
+                if (amount != 0)
+                    AddGain(slotId, itemId, static_cast<int32_t>(amount));
+                break;
+            }
+        }
+        if (running && tickCount != 0 && GameUtil::IsBagFull())
+            GameUtil::ShowMessage(Text(kBagFullText), kMessageNotice);
+        if (tickCount != 0)
+            ++tickCount;
     }
-    else if (result == 1)
-        RecordCall("Mod4Sub40Ctrl", "OnSub40", result, PacketIO::ReadByte(payload));
+    else if (kind == 1)
+    {
+        running = PacketIO::ReadByte(payload) == 1;
+        if (MainWindow* main = MainWindow::Find())
+            main->RefreshPlayerInfo(true);
+        if (!running && value73 == 0)
+        {
+            const DateTime now = ConfigTables::GetServerTime();
+            ChatCtrl::Instance()->AddSystemText(String::Format(Text(kStoppedChatText), now.get_Hour(), now.get_Minute(), now.get_Second()),
+                                                kChatChannel);
+        }
+    }
     else
-        RecordCall("Mod4Sub40Ctrl", "OnSub40", result);
+    {
+        int32_t text = 0;
+        switch (kind)
+        {
+        case 3: text = 28115; break;
+        case 4: text = 21369; break;
+        case 5: text = 21368; break;
+        case 8: text = 161519; break;
+        default: break;
+        }
+        if (text != 0)
+            GameUtil::ShowMessage(Text(text), kMessageNotice);
+    }
+    RefreshValues();
+}
+
+void Mod4Sub40Ctrl::RefreshValues()
+{
+    Mod4Sub106Ctrl::Instance()->QueryList114({kValue73, kValue74}, [this](bool ok, const Value16Entries& values) {
+        if (!ok)
+            return;
+        if (const auto it = values.find(kValue74); it != values.end())
+            value74 = it->second.value;
+        const auto it = values.find(kValue73);
+        if (it == values.end())
+            return;
+        value73 = it->second.value;
+        if (const Module4Services& services = GetModule4Services(); services.ShowPendingGainMessage)
+            services.ShowPendingGainMessage();
+        Mod4Sub106Ctrl::Instance()->QueryOne130(kStartDateId, [this](bool dateOk, const DateEntries& dates) {
+            const auto date = dates.find(kStartDateId);
+            if (!dateOk || date == dates.end())
+                return;
+            // No date (not a number, outside the calendar) is no run.
+            if (!Module4Dates::TryFromServerDate(date->second.date, startDate))
+                startDate = kNoRun;
+            ComputeEnd();
+            if (UIManager::IsShown(19))
+                if (Mod4Sub40View* view = LiveView())
+                    view->RefreshAll();
+        });
+    });
+}
+
+void Mod4Sub40Ctrl::ComputeEnd()
+{
+    if (startDate.get_Year() == 1899)
+    {
+        Reset();
+        return;
+    }
+    if (tickCount == 0)
+    {
+        const TimeSpan d = ConfigTables::GetServerTime().Subtract(startDate);
+        const int32_t seconds = static_cast<int32_t>(static_cast<uint32_t>(d.get_Days()) * 86400u + static_cast<uint32_t>(d.get_Hours()) * 3600u +
+                                                     static_cast<uint32_t>(d.get_Minutes()) * 60u + static_cast<uint32_t>(d.get_Seconds()));
+        tickCount = seconds / kStepSeconds + 1;
+    }
+    endDate = startDate.AddSeconds(static_cast<double>(tickCount) * kStepSeconds);
+    running = true;
+    stepRequested = false;
+}
+
+void Mod4Sub40Ctrl::Tick()
+{
+    if (!running || stepRequested)
+        return;
+    const TimeSpan d = ConfigTables::GetServerTime().Subtract(endDate);
+    if (d.get_Seconds() >= 1)
+    {
+        stepRequested = true;
+        SendTick();
+    }
+}
+
+void Mod4Sub40Ctrl::Refill()
+{
+    if (fetched)
+    {
+        ContinueRefill();
+        return;
+    }
+    Mod3Sub30Ctrl::Instance()->QueryOne(
+        kPricedAction,
+        [this](bool ok, const Ref<Array<uint8_t>>&) {
+            if (!ok)
+                return;
+            fetched = true;
+            ContinueRefill();
+        },
+        false, 0);
+}
+
+void Mod4Sub40Ctrl::ContinueRefill()
+{
+    Mod4Sub106Ctrl::Instance()->QueryOne106(kPurchaseId, [this](bool ok, const PairEntries& entries) {
+        if (!ok || entries.size() != 1 || entries.begin()->second.id != kPurchaseId)
+            return;
+        purchasesMade = entries.begin()->second.count;
+        purchaseLimit = entries.begin()->second.limit;
+        const PlayerData* player = PlayerData::Instance();
+        const uint32_t cost = Mod3Sub30Ctrl::Instance()->GetCountA(kPricedAction);
+        if (const int32_t count = GameUtil::CountItem(kRefillItem); count > 0)
+            ShowItemDialog(count);
+        else if (player->GetCurrency1() < cost)
+            ShowShortageDialog();
+        else if (purchasesMade < purchaseLimit)
+        {
+            price = cost;
+            ShowConfirmDialog();
+        }
+        else if (player->GetTier() < 11)
+            ShowTierDialog();
+        else
+            GameUtil::ShowMessage(Text(kNoPurchaseText), kMessageNotice);
+    });
+}
+
+void Mod4Sub40Ctrl::ShowItemDialog(int32_t count)
+{
+    const ItemRow row = ConfigTables::GetItemRow(kRefillItem);
+    const ItemMainAttr* first = ItemFields::Entry(row, 0);
+    const int32_t amount = first ? ItemFields::ContentAmount(*first) : 0;
+    GameUtil::ShowDialog3(Text(20926), String::Format(Text(21381), GameText::GetText(static_cast<int32_t>(row.nameTextId)), amount, count),
+                          String::Empty(), nullptr, Text(20133), [] { Mod4Sub40Ctrl::Instance()->UseRefillItem(); }, kDialogMode);
+}
+
+void Mod4Sub40Ctrl::ShowShortageDialog()
+{
+    GameUtil::ShowDialog3(Text(28098), Text(28002), String::Empty(), nullptr, Text(20004), &OpenShop, kDialogMode);
+}
+
+void Mod4Sub40Ctrl::ShowTierDialog()
+{
+    GameUtil::ShowDialog3(Text(21436), Text(21379), String::Empty(), nullptr, Text(20004), &OpenShop, kDialogMode);
+}
+
+void Mod4Sub40Ctrl::ShowConfirmDialog()
+{
+    GameUtil::ShowDialog3(Text(21436), String::Format(Text(21377), static_cast<int64_t>(price), int32_t{purchaseLimit} - purchasesMade),
+                          String::Empty(), nullptr, Text(20005), [] { Mod4Sub40Ctrl::Instance()->ConfirmPurchase(); }, kDialogMode);
+}
+
+void Mod4Sub40Ctrl::ConfirmPurchase()
+{
+    rememberedValue = value73;
+    Mod3Sub30Ctrl::Instance()->UseSimple(
+        kPricedAction,
+        [this](bool ok) {
+            if (!ok)
+                return;
+            Mod4Sub106Ctrl::Instance()->QueryOne114(kValue73, [this](bool valueOk, const Value16Entries& values) {
+                const auto it = values.find(kValue73);
+                if (!valueOk || it == values.end())
+                    return;
+                GameUtil::ShowMessage(String::Format(Text(kGainedText), static_cast<int64_t>(it->second.value) - static_cast<int64_t>(rememberedValue)),
+                                      kMessageNotice);
+                value73 = it->second.value;
+                if (Mod4Sub40View* view = Mod4Sub40View::Find())
+                    view->RefreshInfo();
+            });
+        },
+        0);
+}
+
+void Mod4Sub40Ctrl::UseRefillItem()
+{
+    const ItemInfoList items = GameUtil::FindItemsById(kRefillItem);
+    const Module4Services& services = GetModule4Services();
+    if (items.empty())
+        return;
+    if (services.UseItem)
+        services.UseItem(items.front());
+    else
+        ReplySink::Record("Win71Ctrl", "UseItem", {std::to_string(items.front()->slotId)});
+}
+
+void Mod4Sub40Ctrl::Reset()
+{
+    running = fetched = stepRequested = false;
+    tickCount = 0;
+    for (uint32_t& t : totals)
+        t = 0;
+    startDate = kNoRun;
+    endDate = DateTime{};
+    gains.clear();
+    rememberedValue = 0;
+    purchasesMade = purchaseLimit = 0;
+    price = 0;
 }
 } // namespace Game

@@ -1,12 +1,12 @@
 #include "Game/Module4/Win109View.h"
 
-#include "Game/Foundation/ReplyArgs.h"
-#include "Game/Foundation/SeamWindows.h"
+#include "Game/UI/GameUi.h"
 
 namespace Game
 {
-GAME_DEFINE_SEAM(Win109View)
-
-Win109View* Win109View::Find() { return SeamWindowLoaded(109) ? Instance() : nullptr; }
-void Win109View::RefreshEntries() { RecordCall("Win109View", "RefreshEntries"); }
+Win109View* Win109View::Find()
+{
+    System::Ref<System::Object> window = UIManager::GetWindow(109);
+    return window.Get() ? dynamic_cast<Win109View*>(window.Get()) : nullptr;
+}
 } // namespace Game

@@ -1,20 +1,16 @@
 #pragma once
-// Window 109: the entry cells of the module-4 entry groups.
-// Declared for its callers; until the window is built its operations record their calls
-// (Game/Foundation/ReplySink.h).
-
-#include "Game/Foundation/Singleton.h"
-
-#include <cstdint>
+// Window 109 (the daily tasks) as the replies see it; the window on its prefab (Game/Module4/Views)
+// implements it.
 
 namespace Game
 {
-class Win109View final : public Singleton<Win109View>
+class Win109View
 {
-    ZORVO_CLASS(Win109View, Singleton<Win109View>)
-
-    // The view while window 109 is loaded as it, else null.
+public:
+    virtual ~Win109View() = default;
+    // The window while window 109 is loaded as this view, else null.
     static Win109View* Find();
-    void RefreshEntries();
+    // The (4,19) reply's tier refresh.
+    virtual void OnTiersChanged() = 0;
 };
 } // namespace Game

@@ -1,12 +1,12 @@
 #include "Game/Module4/Win14View.h"
 
-#include "Game/Foundation/ReplyArgs.h"
-#include "Game/Foundation/SeamWindows.h"
+#include "Game/UI/GameUi.h"
 
 namespace Game
 {
-GAME_DEFINE_SEAM(Win14View)
-
-Win14View* Win14View::Find() { return SeamWindowLoaded(14) ? Instance() : nullptr; }
-void Win14View::Refresh() { RecordCall("Win14View", "Refresh"); }
+Win14View* Win14View::Find()
+{
+    System::Ref<System::Object> window = UIManager::GetWindow(14);
+    return window.Get() ? dynamic_cast<Win14View*>(window.Get()) : nullptr;
+}
 } // namespace Game

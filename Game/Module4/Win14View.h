@@ -1,20 +1,16 @@
 #pragma once
-// Window 14: the player profile (name, level, category and role texts).
-// Declared for its callers; until the window is built its operations record their calls
-// (Game/Foundation/ReplySink.h).
-
-#include "Game/Foundation/Singleton.h"
-
-#include <cstdint>
+// Window 14 (the player profile) as the replies see it; the window on its prefab
+// (Game/Module4/Views) implements it.
 
 namespace Game
 {
-class Win14View final : public Singleton<Win14View>
+class Win14View
 {
-    ZORVO_CLASS(Win14View, Singleton<Win14View>)
-
-    // The view while window 14 is loaded as it, else null.
+public:
+    virtual ~Win14View() = default;
+    // The window while window 14 is loaded as this view, else null.
     static Win14View* Find();
-    void Refresh();
+    // The info view drawn again from the player's state. Alias: ShowInfo.
+    virtual void Refresh() = 0;
 };
 } // namespace Game

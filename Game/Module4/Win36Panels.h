@@ -1,12 +1,9 @@
 #pragma once
-// The two sub-views of window 36 that the replies reach: the detail panel (header texts and the
-// rows around the player's own display value) and the list page (a busy role, five timed entries
-// or other players' entries).
-// Declared for their callers; until the window is built their operations record their calls
-// (Game/Foundation/ReplySink.h).
+// The two panels of window 36 as the replies reach them, and the records of the activity's slots
+// and rivals as reply (15,26) carries them.
 
-#include "Game/Foundation/Singleton.h"
 #include "Game/Records/PlayerRecords.h"
+#include "Game/Records/Record.h"
 #include "Platform/Managed/DateTime.h"
 
 #include <cstdint>
@@ -14,33 +11,82 @@
 
 namespace Game
 {
-struct Win36TimedEntry;
-struct Win36PlayerEntry;
-
-class Win36DetailPanel final : public Singleton<Win36DetailPanel>
+// One stage offer of an activity slot (the activity's StageEntry): its 1-based grade, which role it asks for (0-4), the rows of
+// its name (table 45) and its side texts (tables 48 and 49), and how many minutes it runs.
+#define GAME_WIN36_STAGE_ENTRY_FIELDS(F)                                                               \
+    F(uint8_t, grade, Public)                                                                    \
+    F(uint8_t, stageKind, Public)                                                                \
+    F(uint8_t, nameRow, Public)                                                                  \
+    F(uint8_t, minutes, Public)                                                                  \
+    F(uint8_t, sideRow, Public)
+struct Win36StageEntry
 {
-    ZORVO_CLASS(Win36DetailPanel, Singleton<Win36DetailPanel>)
-
-    // 0 or 1: which refresh the replies run.
-    uint8_t modeByte = 0;
-
-    // The header texts (text 20517).
-    void Refresh();
-    // The rows around the player's own display value (text 21560).
-    void RefreshOwnValue();
+    GAME_RECORD(Win36StageEntry, GAME_WIN36_STAGE_ENTRY_FIELDS)
 };
 
-class Win36ListView final : public Singleton<Win36ListView>
+// One activity slot: the running stage (1-based, 0 idle), its three stage offers, the role on the
+// running stage and when that stage ends.
+#define GAME_SLOT_RECORD_FIELDS(F)                                                               \
+    F(uint8_t, stage, Public)                                                                    \
+    F(System::Ref<System::Array<Win36StageEntry>>, stages, Public | FixedSize(3))                     \
+    F(uint16_t, role, Public)                                                                    \
+    F(System::DateTime, endTime, Public)
+struct SlotRecord
 {
-    ZORVO_CLASS(Win36ListView, Singleton<Win36ListView>)
+    GAME_RECORD(SlotRecord, GAME_SLOT_RECORD_FIELDS)
+};
 
-    // The entry under key - 1 (when the page holds it) takes the active byte, role and date.
-    void UpdateOne(int32_t keyPlusOne, uint8_t active, uint16_t roleIndex, System::DateTime date);
-    void SetFiveEntries(const std::vector<Win36TimedEntry>& entries);
-    // The page's player rows, the player's own id skipped.
-    void SetEntries(const std::vector<Win36PlayerEntry>& entries);
-    // Set while the page waits for the summaries of its players ((1,5) purpose 36).
-    bool awaitingPlayerNames = false;
-    void OnPlayerNames(const std::vector<PlayerBrief>& briefs);
+// One rival of the activity: the other player, the slot the rival action names, its grade, its
+// name row (table 45) and until when it can be acted against.
+#define GAME_RIVAL_RECORD_FIELDS(F)                                                              \
+    F(uint32_t, playerId, Public)                                                                \
+    F(uint8_t, rivalSlot, Public)                                                                \
+    F(uint8_t, grade, Public)                                                                    \
+    F(uint8_t, nameRow, Public)                                                                  \
+    F(System::DateTime, availableUntil, Public)
+struct RivalRecord
+{
+    GAME_RECORD(RivalRecord, GAME_RIVAL_RECORD_FIELDS)
+};
+
+// A rival row: its record and the rival player's summary once (1,5) brought it (empty until then).
+struct RivalEntry
+{
+    RivalRecord record;
+    PlayerBrief player;
+};
+
+// The task and title panel (mode 0).
+class Win36TaskPanel
+{
+public:
+    virtual ~Win36TaskPanel() = default;
+    // 0 tasks, 1 titles.
+    virtual int32_t GetTab() const = 0;
+    // The points, the milestone caption and the progress bar of the task tab.
+    virtual void RefreshTaskHeader() = 0;
+    // The task and milestone lists drawn again.
+    virtual void RedrawTaskLists() = 0;
+    virtual void RefreshCategory() = 0;
+    virtual void RefreshTitleDetails() = 0;
+    virtual void RedrawTitleList() = 0;
+};
+
+// The activity panel (mode 1).
+class Win36ActivityPanel
+{
+public:
+    virtual ~Win36ActivityPanel() = default;
+    virtual int32_t GetTab() const = 0;
+    // (15,26) kind 1: slot (1-based), stage, role index, end time.
+    virtual void OnSlotUpdate(uint8_t slot, uint8_t stage, uint16_t role, System::DateTime endTime) = 0;
+    // (15,26) kind 2: the five slots.
+    virtual void OnSlots(const std::vector<SlotRecord>& slots) = 0;
+    // (15,26) kind 3: the rivals.
+    virtual void OnRivals(const std::vector<RivalRecord>& rivals) = 0;
+    // (1,5) purpose 36: the rivals' summaries, by position.
+    virtual void OnRivalDetails(const std::vector<PlayerBrief>& players) = 0;
+    // After a confirmed milestone claim.
+    virtual void RefreshMilestones() = 0;
 };
 } // namespace Game

@@ -1,15 +1,20 @@
 #include "Game/Module4/Win36View.h"
 
-#include "Game/Foundation/ReplyArgs.h"
-#include "Game/Foundation/SeamWindows.h"
 #include "Game/Module4/Win36Panels.h"
+#include "Game/UI/GameUi.h"
 
 namespace Game
 {
-GAME_DEFINE_SEAM(Win36View)
+GAME_DEFINE_RECORD(Win36StageEntry, "", "Win36StageEntry", GAME_WIN36_STAGE_ENTRY_FIELDS)
+GAME_DEFINE_RECORD(SlotRecord, "", "SlotRecord", GAME_SLOT_RECORD_FIELDS)
+GAME_DEFINE_RECORD(RivalRecord, "", "RivalRecord", GAME_RIVAL_RECORD_FIELDS)
 
-Win36View* Win36View::Find() { return SeamWindowLoaded(36) ? Instance() : nullptr; }
-void Win36View::RefreshListItems(int32_t list) { RecordCall("Win36View", "RefreshListItems", list); }
-Win36DetailPanel* Win36View::GetDetailPanel() { return Win36DetailPanel::Instance(); }
-Win36ListView* Win36View::GetListView() { return listPageShown ? Win36ListView::Instance() : nullptr; }
+static_assert(Win36StageEntry::PackedSize() == 5 && SlotRecord::PackedSize() == 1 + 3 * 5 + 2 + 8);
+static_assert(RivalRecord::PackedSize() == 4 + 1 + 1 + 1 + 8);
+
+Win36View* Win36View::Find()
+{
+    System::Ref<System::Object> window = UIManager::GetWindow(kWindowId);
+    return window.Get() ? dynamic_cast<Win36View*>(window.Get()) : nullptr;
+}
 } // namespace Game

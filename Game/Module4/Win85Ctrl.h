@@ -1,26 +1,63 @@
 #pragma once
-// The controller of windows 85 and 83: its mode and its used and limit counts, shown as tally
-// messages.
-// Declared for its callers; until its feature is built its operations record their calls
-// (Game/Foundation/ReplySink.h) and its queries answer from its fields or defaults.
+// The paid uses of window 85: a feature with a limited number of uses (pair 5 of the value cache:
+// uses and limit) and two ways to use it, priced actions 5 and 61 (61 has a price). The main
+// window, window 74 and the resource-amount prompt open it through RefreshCounts; window 85 calls
+// the use operations. The module-3 sub-102 reply reads the action mode and the uses left.
 
 #include "Game/Foundation/Singleton.h"
 
+#include <array>
 #include <cstdint>
 
 namespace Game
 {
+class Win85View
+{
+public:
+    virtual ~Win85View() = default;
+    // The window while window 85 is loaded as this view, else null.
+    static Win85View* Find();
+    virtual void Refresh() = 0;
+};
+
 class Win85Ctrl final : public Singleton<Win85Ctrl>
 {
     ZORVO_CLASS(Win85Ctrl, Singleton<Win85Ctrl>)
 
-    int32_t mode = 0;
-    uint8_t used = 0;
-    uint8_t limit = 0;
+public:
+    static constexpr int32_t kWindow = 85;
+    static constexpr std::array<uint8_t, 2> kEntryIds{5, 61};
+    static constexpr std::array<uint8_t, 2> kCacheIds{5, 126};
 
-    // The limit minus the used count.
-    int32_t GetRemaining() const { return limit - used; }
-    // The counts window 85 shows, asked again (the not-enough prompt of resource kind 1).
+    // Fetches the entries and counts, then opens window 85.
     void RefreshCounts();
+    Win85View* GetWin85View() const { return Win85View::Find(); }
+    int32_t GetRemaining() const { return int32_t{limit} - uses; }
+    bool CanUse() const { return uses < limit; }
+    // The first action with uses left. Aliases: UseEntry5, UseFirst.
+    void UseFree();
+    void UseFirst() { UseFree(); }
+    // The second action with uses left: the purchase box. Alias: ConfirmSecond.
+    void ShowBuyDialog();
+    void ConfirmSecond() { ShowBuyDialog(); }
+    // Either action without uses left. Alias: OfferMore.
+    void CheckStatus();
+    void OfferMore() { CheckStatus(); }
+    void UseEntry61();
+
+    uint8_t cap = 0;
+    uint8_t uses = 0;
+    uint8_t limit = 0;
+    uint32_t priceFirst = 0;
+    uint32_t countFirst = 0;
+    uint32_t priceSecond = 0;
+    uint32_t countSecond = 0;
+    // 0 the first action, 1 the second (the sub-102 reply's message). Alias: mode.
+    int32_t choice = 0;
+
+private:
+    void StoreCounters();
+    void QueryCounts(bool open);
+    void RefreshAfterUse();
 };
 } // namespace Game

@@ -5,6 +5,4 @@ namespace Game
 GAME_DEFINE_RECORD(SceneUnitRecord, "", "SceneUnitRecord", GAME_SCENE_UNIT_RECORD_FIELDS)
 GAME_DEFINE_RECORD(SceneAreaRecord, "", "SceneAreaRecord", GAME_SCENE_AREA_RECORD_FIELDS)
 GAME_DEFINE_RECORD(TriggerEffectDesc, "", "TriggerEffectDesc", GAME_TRIGGER_EFFECT_DESC_FIELDS)
-GAME_DEFINE_RECORD(Win36TimedEntry, "", "Win36TimedEntry", GAME_WIN36_TIMED_ENTRY_FIELDS)
-GAME_DEFINE_RECORD(Win36PlayerEntry, "", "Win36PlayerEntry", GAME_WIN36_PLAYER_ENTRY_FIELDS)
 } // namespace Game

@@ -1,7 +1,6 @@
 #pragma once
 // Records that the replies of the player's state read whole from their payloads and that no other
-// record list declares: scene units and areas, the effect description of a scene trigger object,
-// and the entries of window 36's list page.
+// record list declares: scene units and areas and the effect description of a scene trigger object.
 
 #include "Game/Records/Record.h"
 #include "Platform/Managed/DateTime.h"
@@ -51,30 +50,6 @@ struct TriggerEffectDesc
     GAME_RECORD(TriggerEffectDesc, GAME_TRIGGER_EFFECT_DESC_FIELDS)
 };
 
-// A timed entry of window 36's list page: active byte, a value, the role placed in it and its date.
-#define GAME_WIN36_TIMED_ENTRY_FIELDS(F)                                                         \
-    F(uint8_t, Active, Public)                                                                   \
-    F(uint32_t, Extra, Public)                                                                   \
-    F(uint16_t, RoleIndex, Public)                                                               \
-    F(System::DateTime, Date, Public)
-struct Win36TimedEntry
-{
-    GAME_RECORD(Win36TimedEntry, GAME_WIN36_TIMED_ENTRY_FIELDS)
-};
-
-// Another player's entry of window 36's list page.
-#define GAME_WIN36_PLAYER_ENTRY_FIELDS(F)                                                        \
-    F(uint32_t, PlayerId, Public)                                                                \
-    F(uint8_t, ValueA, Public)                                                                   \
-    F(uint8_t, ValueB, Public)                                                                   \
-    F(uint16_t, ValueC, Public)                                                                  \
-    F(System::DateTime, Date, Public)
-struct Win36PlayerEntry
-{
-    GAME_RECORD(Win36PlayerEntry, GAME_WIN36_PLAYER_ENTRY_FIELDS)
-};
-
 static_assert(SceneUnitRecord::PackedSize() == 2 + 2 + 2 + 1 + 4 + 4 + 4);
 static_assert(SceneAreaRecord::PackedSize() == 21 && TriggerEffectDesc::PackedSize() == 8);
-static_assert(Win36TimedEntry::PackedSize() == 1 + 4 + 2 + 8 && Win36PlayerEntry::PackedSize() == 4 + 1 + 1 + 2 + 8);
 } // namespace Game

@@ -63,6 +63,18 @@ void GameUtil::ShowDialog3(const System::Ref<System::String>& title, const Syste
         LogString("Dialog: " + Utf8(title) + ": " + Utf8(body));
 }
 
+void GameUtil::ShowTimedDialog3(const System::Ref<System::String>& title, const System::Ref<System::String>& body, int32_t minutes,
+                                std::function<void()> onButton0, const System::Ref<System::String>& label1,
+                                std::function<void()> onButton1, const System::Ref<System::String>& label2,
+                                std::function<void()> onButton2, int32_t autoClick, int32_t contentMode)
+{
+    if (gUi)
+        gUi->ShowTimedDialog3(title, body, minutes, std::move(onButton0), label1, std::move(onButton1), label2, std::move(onButton2),
+                              autoClick, contentMode);
+    else
+        LogString("Dialog: " + Utf8(title) + ": " + Utf8(body));
+}
+
 void GameUtil::ShowLayoutDialog(const LayoutDialog& dialog)
 {
     if (gUi)

@@ -85,6 +85,19 @@ public:
         (void)onButton1;
         ShowDialog(title, body, label2, std::move(onButton2), contentMode);
     }
+    // The three-button box with a countdown of the minutes; when it runs out the box clicks button
+    // autoClick (0-2). Button 0 keeps its default label. A UI without timed boxes shows the plain
+    // three-button box.
+    virtual void ShowTimedDialog3(const System::Ref<System::String>& title, const System::Ref<System::String>& body,
+                                  int32_t minutes, std::function<void()> onButton0, const System::Ref<System::String>& label1,
+                                  std::function<void()> onButton1, const System::Ref<System::String>& label2,
+                                  std::function<void()> onButton2, int32_t autoClick, int32_t contentMode)
+    {
+        (void)minutes;
+        (void)onButton0;
+        (void)autoClick;
+        ShowDialog3(title, body, label1, std::move(onButton1), label2, std::move(onButton2), contentMode);
+    }
     // The box of a layout with an amount or item lines; a UI without these layouts shows the
     // one-button box whose button confirms the start. SetLayoutDialogValues replaces the two line
     // values of the shown item-amount box.
@@ -167,6 +180,10 @@ void ShowDialog(const System::Ref<System::String>& title, const System::Ref<Syst
 void ShowDialog3(const System::Ref<System::String>& title, const System::Ref<System::String>& body,
                  const System::Ref<System::String>& label1, std::function<void()> onButton1,
                  const System::Ref<System::String>& label2, std::function<void()> onButton2, int32_t contentMode);
+void ShowTimedDialog3(const System::Ref<System::String>& title, const System::Ref<System::String>& body, int32_t minutes,
+                      std::function<void()> onButton0, const System::Ref<System::String>& label1, std::function<void()> onButton1,
+                      const System::Ref<System::String>& label2, std::function<void()> onButton2, int32_t autoClick,
+                      int32_t contentMode);
 void ShowLayoutDialog(const LayoutDialog& dialog);
 void SetLayoutDialogValues(const System::Ref<System::String>& valueA, const System::Ref<System::String>& valueB);
 void ShowCheckDialog(const System::Ref<System::String>& title, const System::Ref<System::String>& body,

@@ -18,6 +18,26 @@ ZORVO_DEFINE_CLASS_IN(Texture2D, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "Texture2D")
     ZORVO_METHOD(GetPixelBilinear)
 }
 
+void Texture2D::Ctor(int32_t width, int32_t height, int32_t format, bool mipmap)
+{
+    Object::Ctor();
+    ZORVO_ICALL(void(ScriptingObjectPtr, int32_t, int32_t, int32_t, int32_t, int32_t, intptr_t),
+                "ZorvoEngine.Texture2D::Internal_Create(ZorvoEngine.Texture2D,System.Int32,System.Int32,ZorvoEngine.TextureFormat,"
+                "System.Boolean,System.Boolean,System.IntPtr)")(this, width, height, format, mipmap ? 1 : 0, 0, 0);
+}
+
+void Texture2D::ReadPixels(Rect source, int32_t destX, int32_t destY)
+{
+    ZORVO_ICALL(void(ScriptingObjectPtr, const Rect*, int32_t, int32_t, int32_t),
+                "ZorvoEngine.Texture2D::INTERNAL_CALL_ReadPixels(ZorvoEngine.Texture2D,ZorvoEngine.Rect&,System.Int32,System.Int32,"
+                "System.Boolean)")(this, &source, destX, destY, 0);
+}
+
+Ref<System::Array<uint8_t>> Texture2D::EncodeToPNG()
+{
+    return ZORVO_ICALL(Ref<System::Array<uint8_t>>(ScriptingObjectPtr), "ZorvoEngine.Texture2D::EncodeToPNG(ZorvoEngine.Texture2D)")(this);
+}
+
 Ref<Texture2D> Texture2D::get_whiteTexture()
 {
     System::Object* white = ZORVO_ICALL(System::Object*(), "ZorvoEngine.Texture2D::get_whiteTexture()")();

@@ -21,8 +21,14 @@ class Texture2D : public Texture
 {
     ZORVO_CLASS(Texture2D, Texture)
 
+    // A texture of the size and format (3: 24-bit RGB), with or without mip maps.
+    void Ctor(int32_t width, int32_t height, int32_t format, bool mipmap);
     // The engine's shared small white texture, the same object on every call.
     static Ref<Texture2D> get_whiteTexture();
+    // Copies the pixels of the rectangle of the frame being drawn into the texture at (x, y).
+    void ReadPixels(Rect source, int32_t destX, int32_t destY);
+    // The texture as PNG bytes; null when it cannot be encoded.
+    Ref<System::Array<uint8_t>> EncodeToPNG();
     // Raises the engine's exception when the texture's pixels are not readable.
     Color GetPixelBilinear(float u, float v);
 };

@@ -6,6 +6,8 @@
 #include "Game/Bootstrap/GameEntry.h"
 #include "Game/Chat/Windows/ChatWindowScripts.h"
 #include "Game/Login/Windows/LoginWindowScripts.h"
+#include "Game/Module15/Views/Module15WindowScripts.h"
+#include "Game/Module3Panels/Views/ShopWindow.h"
 #include "Game/Roles/Scripts/RoleWindowScripts.h"
 #include "Game/SignIn/Views/SignInWindowScripts.h"
 #include "Game/UI/Windows/UiScripts.h"
@@ -32,6 +34,8 @@ void StartContentPlayerEngine(int argc, const char** argv)
     Game::RegisterRoleWindowScripts();
     Game::RegisterChatWindowScripts();
     Game::RegisterSignInWindowScripts();
+    Game::RegisterModule15WindowScripts();
+    Game::RegisterShopWindowScripts();
     RegisterServicesClassImplementations();
     EngineInitRuntime(argc, argv);
     ZorvoEngine::RegisterAllInternalCalls();

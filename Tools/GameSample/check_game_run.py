@@ -20,7 +20,9 @@ Screenshot-login.png the login window (gold title, sand buttons, its dusk pictur
 the server list (the server's slot and its green state), Screenshot-loading.png the loading window on
 its way (the bar's gold fill, its jade picture), Screenshot-main.png the main window (teal player panel,
 entry buttons), Screenshot-chat.png the expanded chat (the own bubble and another player's),
-Screenshot-mail.png the mailbox (a message and its detail), Screenshot-roles.png window 16's role slots, Screenshot-signin.png window 87's claimed stamps and Screenshot.png window 15 (backdrop,
+Screenshot-mail.png the mailbox (a message and its detail), Screenshot-panel.png window 113's two pictures,
+Screenshot-roles.png window 16's role slots, Screenshot-signin.png window 87's claimed stamps, Screenshot-ranking.png
+window 106's tree, records and own record, Screenshot-shop.png window 80's goods and Screenshot.png window 15 (backdrop,
 page, tabs). None may show the plain sample's widgets (their white boxes).
 """
 import os
@@ -203,11 +205,11 @@ def main():
         server_log.close()
 
     # The start-up and the map entry, then every action of the walk in its order.
-    for line in missing_in_order(log, ["Start-up: update check ended: 8 of 8 bundles downloaded", "Start-up: login window opened",
+    for line in missing_in_order(log, ["Start-up: update check ended: 10 of 10 bundles downloaded", "Start-up: login window opened",
                                        "Map 101: entering", "Map 101 ready"]):
         failures.append("the log lacks, in its place: " + line)
     failures += walk_failures(log, walk)
-    for window in (1, 2, 3, 4, 8, 101, 102, 116, 21, 16, 15, 22, 25, 27, 33, 131, 999, 103, 104):
+    for window in (1, 2, 3, 4, 8, 101, 102, 116, 21, 16, 15, 22, 25, 27, 33, 131, 999, 103, 104, 113):
         if "UIManager: window %d could not be loaded" % window in log:
             failures.append("window %d did not load" % window)
     if "The referenced script on this Behaviour is missing!" in log:
@@ -352,6 +354,37 @@ def main():
                                                                   (106, 220, (226, 207, 159), "message icon"),
                                                                   (282, 158, (216, 185, 96), "tab marker"),
                                                                   (700, 350, (61, 51, 38), "detail panel")])
+    # Window 113 on its second tab: its two pictures, blue over green and orange over red.
+    path = os.path.join(work, "Screenshot-panel.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-panel.png")
+    else:
+        image = read_png(path)
+        failures += pixel_failures("the window 113 screenshot", image, [(336, 300, (80, 130, 171), "first picture's top"),
+                                                                        (336, 470, (45, 95, 75), "first picture's bottom"),
+                                                                        (688, 300, (182, 104, 56), "second picture's top"),
+                                                                        (688, 470, (120, 49, 42), "second picture's bottom"),
+                                                                        (500, 600, (28, 37, 49), "panel")])
+    # Window 80 on its potions tab: three goods cells with their item icons (red, green, blue), the
+    # elixir's tag, the chosen tab lit and the other grey, and no sold-out marker.
+    path = os.path.join(work, "Screenshot-shop.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-shop.png")
+    else:
+        image = read_png(path)
+        icons = count_pixels(image, lambda r, g, b: r > 190 and 60 < g < 100 and 50 < b < 85)
+        if icons < 3000:
+            failures.append("the shop screenshot shows no potion icon (%d pixels)" % icons)
+        sold = count_pixels(image, lambda r, g, b: r > 200 and g < 45 and b < 40)
+        if sold > 200:
+            failures.append("the shop screenshot shows a sold-out marker (%d pixels)" % sold)
+        failures += pixel_failures("the shop screenshot", image, [(160, 272, (205, 80, 65), "potion icon"),
+                                                                  (576, 272, (70, 160, 90), "elixir icon"),
+                                                                  (160, 410, (80, 100, 205), "tonic icon"),
+                                                                  (868, 237, (233, 80, 172), "elixir's tag"),
+                                                                  (181, 181, (187, 177, 161), "chosen tab"),
+                                                                  (341, 181, (118, 118, 118), "other tab"),
+                                                                  (300, 300, (76, 61, 40), "goods cell")])
     # The end of the run, window 15: its dark blue backdrop, its lighter page and its sand-coloured tabs.
     path = os.path.join(work, "Screenshot.png")
     if not os.path.isfile(path):
@@ -385,6 +418,20 @@ def main():
                                                                      (373, 215, (204, 38, 30), "stamp of the day claimed"),
                                                                      (469, 215, (73, 179, 95), "next day's icon under its make-up mark"),
                                                                      (960, 122, (154, 139, 99), "back button")])
+    # Window 106: the selected ranking's green line in the tree, the rows of the first page and the
+    # player's own record below them (21st, from the second page).
+    path = os.path.join(work, "Screenshot-ranking.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-ranking.png")
+    else:
+        image = read_png(path)
+        rows = count_pixels(image, lambda r, g, b: 60 < r < 80 and 50 < g < 66 and 36 < b < 52)
+        if rows < 80000:
+            failures.append("the ranking screenshot shows no record rows (%d row pixels)" % rows)
+        failures += pixel_failures("the ranking screenshot", image, [(100, 240, (30, 234, 192), "selected ranking"),
+                                                                     (100, 280, (68, 92, 77), "other ranking"),
+                                                                     (750, 626, (51, 81, 76), "own record"),
+                                                                     (470, 160, (71, 58, 40), "first record's row")])
     for failure in failures:
         print("FAILED: " + failure)
     if failures:

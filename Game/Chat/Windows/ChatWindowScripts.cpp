@@ -1,6 +1,7 @@
 #include "Game/Chat/Windows/ChatWindowScripts.h"
 
 #include "Game/Chat/Windows/ChatWindow.h"
+#include "Game/Chat/Windows/ChildTogglePanelView.h"
 #include "Game/Chat/Windows/Win104View.h"
 
 namespace Game
@@ -16,5 +17,6 @@ void RegisterChatWindowScripts()
     SystemLineCell::StaticClass();
     Win104View::StaticClass();
     Win104Cell::StaticClass();
+    ChildTogglePanelView::StaticClass();
 }
 } // namespace Game

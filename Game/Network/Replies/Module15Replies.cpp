@@ -56,15 +56,13 @@ void Module15ReadBoard(PacketBuffer& b, const char* pair, Set set)
     }
 }
 
-// The list page of window 36: shown, with page 1 and its list sub-view.
-Win36ListView* Module15ListPage()
+// The activity panel of window 36 while the window is shown in mode 1 with that panel current.
+Win36ActivityPanel* Module15ActivityPanel()
 {
     if (!UIManager::IsShown(36))
         return nullptr;
     Win36View* view = Win36View::Find();
-    if (!view || view->currentPage != 1)
-        return nullptr;
-    return view->GetListView();
+    return view && view->GetMode() == 1 ? view->GetActivityPanel() : nullptr;
 }
 } // namespace
 
@@ -222,38 +220,42 @@ void NetManager::OnMsg_15_26(NetMessage& m)
     {
         case 1:
         {
-            const uint8_t a = PacketIO::ReadByte(b);
-            const uint8_t active = PacketIO::ReadByte(b);
-            const uint16_t roleIndex = PacketIO::ReadUInt16(b);
-            const DateTime date = GameUtil::FromServerDate(PacketIO::ReadDouble(b));
-            if (roleIndex > 255)
+            const uint8_t slot = PacketIO::ReadByte(b);
+            const uint8_t stage = PacketIO::ReadByte(b);
+            const uint16_t role = PacketIO::ReadUInt16(b);
+            const DateTime endTime = GameUtil::FromServerDate(PacketIO::ReadDouble(b));
+            if (role > 255)
                 ThrowOverflowException("Value was either too large or too small for an unsigned byte.");
-            PlayerData::Instance()->SetRoleBusyFlag(static_cast<uint8_t>(roleIndex), 4);
-            if (Win36ListView* page = Module15ListPage())
-                page->UpdateOne(a, active, roleIndex, date);
+            PlayerData::Instance()->SetRoleBusyFlag(static_cast<uint8_t>(role), 4);
+            if (Win36ActivityPanel* panel = Module15ActivityPanel())
+                panel->OnSlotUpdate(slot, stage, role, endTime);
             break;
         }
         case 2:
         {
-            std::vector<Win36TimedEntry> entries(5);
-            for (Win36TimedEntry& entry : entries)
-                PacketIO::ReadStruct(b, entry);
-            if (Win36ListView* page = Module15ListPage())
-                page->SetFiveEntries(entries);
+            std::vector<SlotRecord> slots(5);
+            for (SlotRecord& slot : slots)
+            {
+                slot = NewRecord<SlotRecord>();
+                PacketIO::ReadStruct(b, slot);
+            }
+            if (Win36ActivityPanel* panel = Module15ActivityPanel())
+                panel->OnSlots(slots);
             break;
         }
         case 3:
         {
             const uint16_t count = PacketIO::ReadUInt16(b);
-            std::vector<Win36PlayerEntry> entries;
+            std::vector<RivalRecord> rivals;
             for (uint16_t i = 0; i < count; ++i)
             {
-                Win36PlayerEntry entry{};
-                if (PacketIO::ReadStruct(b, entry))
-                    entries.push_back(entry);
+                RivalRecord rival{};
+                if (!PacketIO::ReadStruct(b, rival))
+                    break;
+                rivals.push_back(rival);
             }
-            if (Win36ListView* page = Module15ListPage())
-                page->SetEntries(entries);
+            if (Win36ActivityPanel* panel = Module15ActivityPanel())
+                panel->OnRivals(rivals);
             break;
         }
         default: break;

@@ -17,6 +17,7 @@
 #include "Game/Network/NetManager.h"
 #include "Game/Module15/Win112Ctrl.h"
 #include "Game/Module4/Win36Panels.h"
+#include "Game/Module4/Win36View.h"
 #include "Game/Player/PlayerData.h"
 #include "Game/PlayerGroup/Mod10Ctrl.h"
 #include "Game/PlayerGroup/Win138View.h"
@@ -146,8 +147,9 @@ void NetManager::OnMsg_1_5(NetMessage& m)
     }
     if (purpose == 36)
     {
-        if (Win36ListView* view = Win36ListView::Instance(); UIManager::IsShown(36) && view->awaitingPlayerNames)
-            view->OnPlayerNames(records);
+        if (Win36View* view = Win36View::Find(); view && UIManager::IsShown(36) && view->GetMode() == 1)
+            if (Win36ActivityPanel* panel = view->GetActivityPanel())
+                panel->OnRivalDetails(records);
         return;
     }
     // The other purposes ask for one player: the last record read answers.

@@ -558,14 +558,14 @@ void NetManager::OnMsg_3_102(NetMessage& m)
     const uint8_t c = PacketIO::ReadByte(b);
     const uint32_t value = PacketIO::ReadUInt32(b);
     const Win85Ctrl* tally = Win85Ctrl::Instance();
-    if (a == 2 && tally->mode == 1)
+    if (a == 2 && tally->choice == 1)
     {
         if (c == 1)
             NoticeText(21272, tally->GetRemaining(), value);
         else
             NoticeText(28135, tally->GetRemaining(), c, value);
     }
-    else if (a == 1 && tally->mode == 0)
+    else if (a == 1 && tally->choice == 0)
     {
         if (c == 1)
             NoticeText(21271, value);

@@ -571,26 +571,16 @@ void NetManager::OnMsg_4_14(NetMessage& m)
     if (UIManager::IsShown(36))
         if (Win36View* view = Win36View::Find())
         {
-            if (view->mode == 1)
-                watch->RequestClaim(id);
-            else if (view->mode == 0)
+            if (view->GetMode() == 1)
+                watch->SendClaim(id);
+            else if (Win36TaskPanel* tasks = view->GetTaskPanel(); view->GetMode() == 0 && tasks && tasks->GetTab() == 0)
             {
-                Win36DetailPanel* panel = view->GetDetailPanel();
-                if (panel && panel->modeByte == 0)
-                {
-                    panel->Refresh();
-                    view->RefreshListItems(0);
-                    view->RefreshListItems(1);
-                }
+                tasks->RefreshTaskHeader();
+                tasks->RedrawTaskLists();
             }
         }
-    for (const uint16_t watchId : watch->watchIds)
-    {
-        const uint16_t rowId = ConfigTables::GetConditionWatchRow(watchId).id;
-        if (rowId != 0 && rowId == id)
-            return;
-    }
-    watch->OnReached(id);
+    if (!watch->IsActivityMilestone(id))
+        watch->OnReached(id);
 }
 
 void NetManager::OnMsg_4_15(NetMessage& m)
@@ -619,7 +609,7 @@ void NetManager::OnMsg_4_17(NetMessage& m)
         if (ConfigTables::TryGetMod4Sub17Row(PacketIO::ReadUInt16(b), row))
             rows.push_back(row);
     }
-    Mod4Sub17Ctrl::Instance()->SetEntries(rows);
+    Mod4Sub17Ctrl::Instance()->OnEntriesReceived(rows);
 }
 
 void NetManager::OnMsg_4_18(NetMessage& m) { Logged("(4,18)", "result", PacketIO::ReadByte(m.Payload)); }
@@ -629,7 +619,8 @@ void NetManager::OnMsg_4_19(NetMessage& m)
     const uint8_t result = PacketIO::ReadByte(m.Payload);
     Logged("(4,19)", "result", result);
     if (result == 1)
-        Required(Win109View::Find())->RefreshEntries();
+        if (Win109View* view = Win109View::Find())
+            view->OnTiersChanged();
 }
 
 void NetManager::OnMsg_4_21(NetMessage& m) { Required(Win27View::Find())->OnSub21(PacketIO::ReadByte(m.Payload)); }
@@ -688,19 +679,19 @@ void NetManager::OnMsg_4_118(NetMessage& m)
 {
     PacketBuffer& b = m.Payload;
     const uint32_t actorId = PacketIO::ReadUInt32(b);
-    const uint16_t value = PacketIO::ReadUInt16(b);
-    SceneActorManager::Instance()->SetActorValue(actorId, value);
+    const uint16_t title = PacketIO::ReadUInt16(b);
+    SceneActorManager::Instance()->SetActorValue(actorId, title);
     if (actorId != PlayerData::Instance()->GetPlayerId())
         return;
-    ConditionWatchCtrl::Instance()->ownDisplayValue = value;
+    ConditionWatchCtrl::Instance()->equippedTitle = title;
     if (!UIManager::IsShown(36))
         return;
     Win36View* view = Win36View::Find();
-    Win36DetailPanel* panel = view ? view->GetDetailPanel() : nullptr;
-    if (panel && panel->modeByte == 1)
+    Win36TaskPanel* tasks = view ? view->GetTaskPanel() : nullptr;
+    if (tasks && tasks->GetTab() == 1)
     {
-        panel->RefreshOwnValue();
-        view->RefreshListItems(2);
+        tasks->RefreshTitleDetails();
+        tasks->RedrawTitleList();
     }
 }
 
@@ -825,8 +816,9 @@ void NetManager::OnMsg_4_103(NetMessage& m)
         player->SetFlag(flag);
         watch->Check(1, flag);
         watch->Check(24, flag);
-        Mod4Sub17Ctrl::Instance()->RebuildGroups();
     }
+    if (result == 1 || result == 2)
+        Mod4Sub17Ctrl::Instance()->StartQueries();
     watch->OnFlagChanged(result, flag);
 }
 
@@ -837,7 +829,7 @@ void NetManager::OnMsg_4_104(NetMessage& m)
     CounterEntry entry{};
     if (PacketIO::ReadRecord(b, entry))
         PlayerData::Instance()->SetCounterEntry(index, entry);
-    ConditionWatchCtrl::Instance()->OnCounterChanged(2, entry.Id, entry.Value);
+    ConditionWatchCtrl::Instance()->CheckPair(entry.Id, entry.Value);
 }
 
 void NetManager::OnMsg_4_105(NetMessage& m) { PlayerData::Instance()->ClearCounterAt(PacketIO::ReadByte(m.Payload)); }
@@ -957,18 +949,17 @@ void NetManager::OnMsg_4_116(NetMessage& m)
         const uint8_t slot = PacketIO::ReadByte(b);
         const uint16_t effectId = PacketIO::ReadUInt16(b);
         const double expiry = PacketIO::ReadDouble(b);
-        if (slot >= effects->slots.size() || slot >= PlayerData::kBuffSlots)
+        // A slot beyond the array ends the reply: the slots before it stay applied.
+        if (slot >= Win7Ctrl::kSlotCount || slot >= PlayerData::kBuffSlots)
         {
             Refused("(4,116)", "effect slot " + std::to_string(slot) + " is outside the effect array");
-            continue;
+            return;
         }
-        Win7Slot& entry = effects->slots[slot];
-        entry.Row = ConfigTables::GetChanceRow(effectId);
-        entry.Expiry = expiry;
+        effects->SetSlot(slot, effectId, expiry);
         player->ApplyBuff(effectId, slot);
     }
-    effects->RefreshMoveSpeed();
-    effects->Refresh();
+    Win7Ctrl::RefreshPlayerSpeed();
+    effects->RefreshViews();
     effects->receivedFlag = true;
 }
 
@@ -979,7 +970,7 @@ void NetManager::OnMsg_4_117(NetMessage& m)
         Notice(String::New(kEffectActionRefusedText));
     else if (result == 3)
         Notice(String::New(kEffectActionUnavailableText));
-    Win7Ctrl::Instance()->Refresh();
+    Win7Ctrl::Instance()->RefreshViews();
 }
 
 void NetManager::OnMsg_4_119(NetMessage& m)

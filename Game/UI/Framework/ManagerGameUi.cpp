@@ -64,6 +64,17 @@ public:
         else
             LogString("Dialog: " + TextOf(title) + ": " + TextOf(body));
     }
+    void ShowTimedDialog3(const Ref<System::String>& title, const Ref<System::String>& body, int32_t minutes,
+                          std::function<void()> onButton0, const Ref<System::String>& label1, std::function<void()> onButton1,
+                          const Ref<System::String>& label2, std::function<void()> onButton2, int32_t autoClick,
+                          int32_t alignment) override
+    {
+        if (gSharedWindows)
+            gSharedWindows->ShowTimedDialog3(title, body, minutes, std::move(onButton0), label1, std::move(onButton1), label2,
+                                             std::move(onButton2), autoClick, alignment);
+        else
+            LogString("Dialog: " + TextOf(title) + ": " + TextOf(body));
+    }
     void ShowLayoutDialog(const LayoutDialog& dialog) override
     {
         if (gSharedWindows)

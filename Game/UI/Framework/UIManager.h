@@ -83,6 +83,17 @@ public:
         (void)onButton1;
         ShowDialog(title, body, label2, std::move(onButton2), alignment);
     }
+    // The timed three-button box; calls without timed boxes show the plain three-button box.
+    virtual void ShowTimedDialog3(const System::Ref<System::String>& title, const System::Ref<System::String>& body,
+                                  int32_t minutes, std::function<void()> onButton0, const System::Ref<System::String>& label1,
+                                  std::function<void()> onButton1, const System::Ref<System::String>& label2,
+                                  std::function<void()> onButton2, int32_t autoClick, int32_t alignment)
+    {
+        (void)minutes;
+        (void)onButton0;
+        (void)autoClick;
+        ShowDialog3(title, body, label1, std::move(onButton1), label2, std::move(onButton2), alignment);
+    }
     // The layouts with an amount or item lines (GameUi.h); calls without them show the one-button
     // box whose button confirms the start.
     virtual void ShowLayoutDialog(const LayoutDialog& dialog)

@@ -532,6 +532,10 @@ TEST(GameEntry, TheServerClockReachesTheHubOnlyOnceLoggedIn)
     // The timed features only run once logged in, each frame against the server time.
     Mod4Sub40Ctrl::Release();
     BadgeCheckerRegistry::ResetForTests();
+    // A run whose step has long ended asks for the step on the first frame in the game.
+    Mod4Sub40Ctrl* run = Mod4Sub40Ctrl::Instance();
+    run->running = true;
+    run->endDate = System::DateTime::New(2000, 1, 1);
 
     LoginCtrl::Instance()->SetLoginState(true);
     for (int i = 0; i < 20; ++i)
@@ -539,11 +543,10 @@ TEST(GameEntry, TheServerClockReachesTheHubOnlyOnceLoggedIn)
     EXPECT_GE(ticks.times.size(), 1u);
     EXPECT_LE(ticks.times.size(), 4u);
     EXPECT_NE(entry->serverClock.get_Ticks(), 0);
-    EXPECT_EQ(Mod4Sub40Ctrl::Instance()->ticks, 20);
+    EXPECT_TRUE(run->stepRequested);
     // Before any checker is registered each tick only moves the badge poll's due time on by 2 s.
     EXPECT_EQ(BadgeCheckerRegistry::NextPollTicks(), 20 * 2 * System::TimeSpan::TicksPerSecond);
     EXPECT_FALSE(BadgeCheckerRegistry::IsRegistered());
-    EXPECT_EQ(Mod4Sub40Ctrl::Instance()->lastTick.get_Ticks(), entry->serverClock.get_Ticks());
 
     LoginCtrl::Instance()->SetLoginState(false);
     ZorvoEngine::ObjectAPI::Destroy(Ref<ZorvoEngine::Object>(go.Get()));

@@ -1023,7 +1023,7 @@ TEST_F(PlayerConditionTest, Equipment)
 
 TEST_F(PlayerConditionTest, PlayerValueList)
 {
-    Mod4Sub110Ctrl::Instance()->count = 4;
+    Mod4Sub110Ctrl::Instance()->value = 4;
     Mod7Ctrl* party = Mod7Ctrl::Instance();
     Check({
         {P(104, {{1, 1}, {2, 1}, {3, 1}, {4, 4}, {5, 2}, {6, 2000000000}}), true, 1},

@@ -120,7 +120,7 @@ TEST_F(MainWindowViewTest, ShowingFillsThePlayerPanelAndRepliesRefreshItThroughT
     player->SetCurrency3(123456);
     player->SetCurrency1(900);
     player->SetCurrency2(25000);
-    Mod4Sub110Ctrl::Instance()->count = 3;
+    Mod4Sub110Ctrl::Instance()->value = 3;
     Mod4Sub110Ctrl::Instance()->limit = 5;
     w->Show(true);
     EXPECT_EQ(TextOf(w->nameText), "ZhaoYun");
@@ -139,7 +139,7 @@ TEST_F(MainWindowViewTest, ShowingFillsThePlayerPanelAndRepliesRefreshItThroughT
 
     // A reply's refresh reaches the view, not the sink; the collecting status follows its controller.
     player->SetPlayerName(String::New("Liubei"));
-    Mod4Sub40Ctrl::Instance()->active = true;
+    Mod4Sub40Ctrl::Instance()->running = true;
     MainWindow::Instance()->RefreshPlayerInfo(false);
     EXPECT_EQ(TextOf(w->nameText), "Liubei");
     EXPECT_EQ(TextOf(w->statusText), "Collecting");

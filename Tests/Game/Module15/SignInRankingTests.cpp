@@ -2,7 +2,8 @@
 // tree, its pages and own position, the tier rewards of window 107, and window 79's entry record.
 
 #include "Game/Module15/Win106Ctrl.h"
-#include "Game/Module15/Win106View.h"
+#include "Game/Foundation/ReplyArgs.h"
+#include "Game/Module15/Win106Calls.h"
 #include "Game/Data/Rows/TextRows.h"
 #include "Game/Module4/Mod3Sub30Ctrl.h"
 #include "Game/Shared/Mod15ItemEntry.h"
@@ -18,6 +19,25 @@ namespace Game
 namespace
 {
 using namespace System;
+
+// Window 106 as the controller sees it: records its calls, animates while told to and answers its
+// tree cells with a stand-in object.
+class RecordingRankingWindow final : public Win106Calls
+{
+public:
+    RecordingRankingWindow() { Register(this); }
+    ~RecordingRankingWindow() override { Unregister(this); }
+    void RefreshTree() override { RecordCall("Win106View", "RefreshTree"); }
+    void RefreshRecords() override { RecordCall("Win106View", "RefreshRecords"); }
+    void RefreshOwnRecord() override { RecordCall("Win106View", "RefreshOwnRecord"); }
+    bool IsTreeAnimating() override { return treeAnimating; }
+    void AnimateInsert(const Ref<Object>&, int32_t count) override { RecordCall("Win106View", "AnimateInsert", count); }
+    void AnimateRemove(const Ref<Object>&, int32_t count) override { RecordCall("Win106View", "AnimateRemove", count); }
+    void ShowRankingDetail(bool rewards, int32_t text) override { RecordCall("Win106View", "ShowRankingDetail", rewards, text); }
+    Ref<Object> FindTreeCell(int32_t) override { return cell; }
+    bool treeAnimating = false;
+    Ref<Object> cell = New<Object>();
+};
 
 class SignInTest : public FeatureTest
 {
@@ -247,10 +267,11 @@ TEST_F(RankingTest, TheTreeOpensGroupsAndSelectsRankings)
     EXPECT_TRUE(TakeSentPairs().empty());
     // While the tree animates nothing happens.
     LoadWindow(106);
-    Win106View::Instance()->treeAnimating = true;
+    RecordingRankingWindow window;
+    window.treeAnimating = true;
     ctrl().ToggleGroup(nullptr, 1, true);
     EXPECT_EQ(ctrl().GetTreeCount(), 3);
-    Win106View::Instance()->treeAnimating = false;
+    window.treeAnimating = false;
     ctrl().ToggleGroup(nullptr, 1, true);
     EXPECT_EQ(ctrl().GetTreeCount(), 1);
     // A second open only asks the first page again; the modes pick their rows.

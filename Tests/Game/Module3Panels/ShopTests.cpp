@@ -4,6 +4,8 @@
 #include "Game/Bag/Win71Ctrl.h"
 #include "Game/Module3Panels/Win18Ctrl.h"
 #include "Game/Module3Panels/Win80Ctrl.h"
+#include "Game/Module3Panels/Win80View.h"
+#include "Game/Foundation/ReplyArgs.h"
 #include "Game/UI/GameUi.h"
 #include "Tests/Game/Bag/BagTestSupport.h"
 #include "Tests/Game/Data/Store/StoreTestRows.h"
@@ -22,6 +24,21 @@ double AtSeconds(double seconds) { return kNoon + seconds / 86400.0; }
 void ServerClock(double date) { ConfigTables::SetServerTimeForTests(System::DateTime::FromOADate(date)); }
 
 std::string ShopUtf8(const System::Ref<System::String>& s) { return s.Get() ? s->ToUtf8() : std::string(); }
+
+// Window 80 as the controller reaches it, its calls recorded in the reply sink.
+class RecordingShopView final : public Win80View
+{
+public:
+    void RefreshPanel() override { RecordCall("Win80View", "RefreshPanel"); }
+    void RefreshSlotGrid() override { RecordCall("Win80View", "RefreshSlotGrid"); }
+    void RefreshSellPanel() override { RecordCall("Win80View", "RefreshSellPanel"); }
+    void AfterSell() override { RecordCall("Win80View", "AfterSell"); }
+    void RefreshGoodsGrid() override { RecordCall("Win80View", "RefreshGoodsGrid"); }
+    void SetCountdownText(const System::Ref<System::String>& text) override { RecordCall("Win80View", "SetCountdownText", text); }
+    void SetHintText(const System::Ref<System::String>& text) override { RecordCall("Win80View", "SetHintText", text); }
+    void SetRefreshButton(const System::Ref<System::String>& label) override { RecordCall("Win80View", "SetRefreshButton", label); }
+    void Refresh(int32_t value) override { RecordCall("Win80View", "Refresh", value); }
+};
 
 class ShopTest : public BagTest::BagExchangeTest
 {
@@ -54,6 +71,7 @@ protected:
     }
     void TearDown() override
     {
+        Win80View::Unregister(&shopView);
         Win80Ctrl::Release();
         Win71Ctrl::Release();
         Win18Ctrl::Release();
@@ -85,6 +103,13 @@ protected:
             Player()->AddCounter(40, n);
     }
     Win80Ctrl& shop() { return *Win80Ctrl::Instance(); }
+    // Window 80 loaded: the recording view registered as the window does.
+    void LoadShop()
+    {
+        LoadWindow(80);
+        Win80View::Register(&shopView);
+    }
+    RecordingShopView shopView;
     const LayoutDialog& LastDialog() { return ui.layoutDialogs.back(); }
 };
 
@@ -96,7 +121,7 @@ TEST_F(ShopTest, APurchaseSendsTheGoodsAndTheListAfterItShowsTheSeriesNextRow)
         {"id":2,"value2":26,"value4":5,"value5":1,"itemId":501,"costKind":1,"value10":20,"value16":2,"value17":102},
         {"id":3,"value2":26,"value4":6,"value5":1,"itemId":503,"costKind":1,"value10":5}])");
     Player()->SetCurrency1(1000);
-    LoadWindow(80);
+    LoadShop();
     shop().panelId = 1;
     shop().shopKind = 26;
     shop().category = 0;
@@ -259,7 +284,7 @@ TEST_F(ShopTest, TheSlotCountdownAsksOnceWhenItRunsOutAndTheRepliesFillThePanel)
 {
     Goods(R"([{"id":11,"value2":0,"value5":1,"itemId":501,"itemCount":2,"costKind":1,"value10":30},
               {"id":12,"value2":0,"value5":1,"itemId":502,"costKind":1,"value10":40}])");
-    LoadWindow(80);
+    LoadShop();
     shop().panelId = Win80Ctrl::kSlotPanel;
     shop().freeRefreshes = 2;
     // The last refresh 2 h 59 min 30 s before noon.
@@ -364,7 +389,7 @@ protected:
 
 TEST_F(SellTest, SelectionsGoOutInBatchesOfAtMost255OneRequestAtATime)
 {
-    LoadWindow(80);
+    LoadShop();
     LoadWindow(71);
     Select(255);
     shop().ConfirmSell();
@@ -428,7 +453,7 @@ TEST_F(SellTest, QualityThreeOrMoreAsksFirstAndHintsLastASecond)
     ui.dialogs[0].onButton();
     EXPECT_EQ(SentPayload(3, 4), SellBytes(0, 1));
 
-    LoadWindow(80);
+    LoadShop();
     System::DateTime now = System::DateTime::New(2030, 6, 15, 12, 0, 0);
     Win80Ctrl::LocalClock() = [&now] { return now; };
     shop().ShowAddedHint(System::String::New("Sword"));

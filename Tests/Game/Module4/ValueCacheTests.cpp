@@ -2,6 +2,8 @@
 // sends byte for byte, and which waiting queries the replies complete, in what order.
 
 #include "Game/Foundation/ReplySink.h"
+#include "Game/Data/ConfigTables.h"
+#include "Game/Module4/ConditionWatchCtrl.h"
 #include "Game/Module4/Mod4Sub106Ctrl.h"
 #include "Tests/Support/GameReplies/ReplyExchange.h"
 
@@ -202,6 +204,22 @@ TEST_F(ValueCacheTest, ResetsDropWaitingQueriesSilentlyAndAResetInsideACallbackE
 
 TEST_F(ValueCacheTest, PerIdValuesReachTheConditionWatchAndValue73TellsItsListener)
 {
+    // Kind-16 entries on the 16-bit table's 73 (at least 4) and the 32-bit table's 7 (at least 80000).
+    System::Ref<System::Array<WatchRow>> watches = System::Array<WatchRow>::New(2);
+    for (int i = 0; i < 2; ++i)
+    {
+        WatchRow& row = (*watches)[i];
+        row = NewRecord<WatchRow>();
+        row.id = uint16_t(1 + i);
+        row.value14 = 1;
+        row.conditionKind = 16;
+        row.reachedFlag = uint16_t(900 + i);
+        row.value9 = i == 0 ? 2 : 3;
+        row.value10 = i == 0 ? 73 : 7;
+        row.value11 = i == 0 ? 4 : 80000;
+    }
+    ConfigTables::BuildConditionWatchTable(watches);
+    ConditionWatchCtrl::Instance()->Init();
     int told = 0;
     Mod4Sub106Ctrl::SetValue73Listener([&] { ++told; });
     Deliver(4, 114, ByteWriter().U8(2).U8(73).U16(4).U8(72).U16(1));
@@ -210,9 +228,10 @@ TEST_F(ValueCacheTest, PerIdValuesReachTheConditionWatchAndValue73TellsItsListen
     Deliver(4, 119, ByteWriter().U8(1).U8(7).U32(70000));
     EXPECT_EQ(told, 1);
     Mod4Sub106Ctrl::SetValue73Listener(nullptr);
-    EXPECT_EQ(TakeCalls(), (std::vector<std::string>{"ConditionWatchCtrl.OnStoreValue(73, 4)", "ConditionWatchCtrl.OnStoreValue(72, 1)",
-                                                     "Mod4Sub17Ctrl.RebuildGroups()", "Mod4Sub17Ctrl.RebuildGroups()",
-                                                     "ConditionWatchCtrl.OnStoreValue(7, 70000)", "Mod4Sub17Ctrl.RebuildGroups()"}));
+    // Only the 16-bit 73 met its threshold: one (4,14) for entry 1.
+    EXPECT_EQ(Sent(14, 1), (std::vector<Tools::Bytes>{{1, 0}}));
+    Deliver(4, 119, ByteWriter().U8(1).U8(7).U32(80000));
+    EXPECT_EQ(Sent(14, 2), (std::vector<Tools::Bytes>{{1, 0}, {2, 0}}));
 }
 
 TEST_F(ValueCacheTest, APeriodChangeForgetsTheCacheAndTheThirdFlagTheLastTwentyPairIds)

@@ -12,33 +12,12 @@
 #include "ScriptingAPI/UI/Image.h"
 #include "ScriptingAPI/UI/Text.h"
 #include "Tests/Game/Module15/FeatureFixture.h"
+#include "Tests/Game/Module15/FeatureUiClasses.h"
 #include "Tests/Game/Roles/Windows/ViewTestScene.h"
-#include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
 #include "Tests/Support/UI/UIScene.h"
 #include "Tests/Support/UI/UITestSupport.h"
 
 #include <map>
-
-// The engine's registrations of the UI's classes (declared as the engine declares them).
-void RegisterTexture2DClass();
-void RegisterCanvasClasses();
-void RegisterMeshClass();
-void RegisterRendererClasses();
-void RegisterShaderClasses();
-void RegisterCameraClass();
-void RegisterGUIClasses();
-void RegisterFontClass();
-void RegisterSpriteClass();
-void RegisterRenderTextureClass();
-
-// The reply fixture's engine with the UI's classes.
-const bool gUiClassesRegistered = [] {
-    for (void (*registration)() : {&RegisterTexture2DClass, &RegisterCanvasClasses, &RegisterMeshClass, &RegisterRendererClasses,
-                                   &RegisterShaderClasses, &RegisterCameraClass, &RegisterGUIClasses, &RegisterFontClass,
-                                   &RegisterSpriteClass, &RegisterRenderTextureClass})
-        BehaviourTest::AddClassRegistration(registration);
-    return true;
-}();
 
 namespace Game
 {
@@ -49,23 +28,6 @@ using ZorvoEngine::GameObject;
 using ZorvoEngine::UI::Button;
 using ZorvoEngine::UI::Image;
 using ZorvoEngine::UI::Text;
-
-// Sprites made on demand, one per name, named as asked.
-class NamedSprites final : public ISpriteSource
-{
-public:
-    Ref<Object> GetSprite(const Ref<String>& name) override
-    {
-        Ref<ZorvoEngine::Sprite>& sprite = m_Sprites[name->ToUtf8()];
-        if (!sprite)
-        {
-            sprite = UITest::MakeSprite(4, 4, ZorvoEngine::Rect::Make(0, 0, 4, 4));
-            ZorvoEngine::ObjectAPI::set_name(Ref<ZorvoEngine::Object>(sprite.Get()), name);
-        }
-        return sprite;
-    }
-    std::map<std::string, Ref<ZorvoEngine::Sprite>> m_Sprites;
-};
 
 Ref<GameObject> Node(const char* name, const Ref<GameObject>& parent)
 {
@@ -183,7 +145,7 @@ protected:
         return lines;
     }
 
-    NamedSprites sprites;
+    FeatureTestSprites sprites;
     Ref<GameObject> canvas;
     Ref<RecyclingScrollList> list;
     Ref<Mod15Sub3View> view;

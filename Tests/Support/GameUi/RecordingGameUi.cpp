@@ -44,6 +44,19 @@ void RecordingGameUi::ShowDialog3(const System::Ref<System::String>& title, cons
     shown.insert(Game::kWindowMessageBox);
 }
 
+void RecordingGameUi::ShowTimedDialog3(const System::Ref<System::String>& title, const System::Ref<System::String>& body,
+                                       int32_t minutes, std::function<void()> onButton0, const System::Ref<System::String>& label1,
+                                       std::function<void()> onButton1, const System::Ref<System::String>& label2,
+                                       std::function<void()> onButton2, int32_t autoClick, int32_t contentMode)
+{
+    Dialog d{Utf8(title), Utf8(body), Utf8(label2), std::move(onButton2), contentMode, true, Utf8(label1), std::move(onButton1)};
+    d.minutes = minutes;
+    d.onButton0 = std::move(onButton0);
+    d.autoClick = autoClick;
+    dialogs.push_back(std::move(d));
+    shown.insert(Game::kWindowMessageBox);
+}
+
 void RecordingGameUi::ShowLayoutDialog(const Game::LayoutDialog& dialog)
 {
     layoutDialogs.push_back(dialog);

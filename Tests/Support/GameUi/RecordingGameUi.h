@@ -32,6 +32,10 @@ public:
         bool threeButtons = false;
         std::string button1;
         std::function<void()> onButton1;
+        // The timed box: its minutes, button 0 and the button its countdown clicks.
+        int32_t minutes = 0;
+        std::function<void()> onButton0;
+        int32_t autoClick = -1;
     };
     struct WindowEvent
     {
@@ -61,6 +65,10 @@ public:
     void ShowDialog3(const System::Ref<System::String>& title, const System::Ref<System::String>& body,
                      const System::Ref<System::String>& label1, std::function<void()> onButton1,
                      const System::Ref<System::String>& label2, std::function<void()> onButton2, int32_t contentMode) override;
+    void ShowTimedDialog3(const System::Ref<System::String>& title, const System::Ref<System::String>& body, int32_t minutes,
+                          std::function<void()> onButton0, const System::Ref<System::String>& label1,
+                          std::function<void()> onButton1, const System::Ref<System::String>& label2,
+                          std::function<void()> onButton2, int32_t autoClick, int32_t contentMode) override;
     void ShowLayoutDialog(const Game::LayoutDialog& dialog) override;
     void SetLayoutDialogValues(const System::Ref<System::String>& valueA, const System::Ref<System::String>& valueB) override;
     void HideMessageBox() override { ++hideMessageBoxCalls; }

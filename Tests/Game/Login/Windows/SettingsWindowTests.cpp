@@ -210,7 +210,8 @@ TEST_F(SettingsWindowTest, ButtonsRunTheirActionsAndTheQuickSwitchSwapsShadowsAn
     view->OnButton(2);
     EXPECT_EQ(ui.events.back().id, 58);
     view->OnButton(5);
-    EXPECT_EQ(ReplySink::LinesOf("Win93Ctrl"), (std::vector<std::string>{"Win93Ctrl.Open(4)"}));
+    EXPECT_EQ(ui.events.back().id, 93);
+    EXPECT_EQ(ui.events.back().params, (std::vector<int32_t>{4})) << "the one-text entry";
     view->OnButton(42);
     EXPECT_EQ(Messages(), (std::vector<std::string>{"Not available"}));
 }

@@ -51,12 +51,12 @@ TEST_F(FeatureReplyTest, PricedEntriesBagOpeningsAndTally)
     UseText(21272, "T21272(%112&0%, %112&1%)");
     UseText(28086, "T28086(%112&0%, %112&1%)");
     Win85Ctrl* tally = Win85Ctrl::Instance();
-    tally->mode = 1;
+    tally->choice = 1;
     tally->limit = 5;
-    tally->used = 2;
+    tally->uses = 2;
     Deliver(3, 102, ByteWriter().U8(2).U8(1).U32(40));
     Deliver(3, 102, ByteWriter().U8(1).U8(1).U32(40));
-    tally->mode = 0;
+    tally->choice = 0;
     Deliver(3, 102, ByteWriter().U8(1).U8(4).U32(40));
     Deliver(3, 102, ByteWriter().U8(2).U8(1).U32(40));
     EXPECT_EQ(TakeMessages(), (Lines{"7:T21272(3, 40)", "7:T28086(4, 40)"}));
@@ -79,14 +79,14 @@ TEST_F(FeatureReplyTest, RewardListByReason)
         {3, 100, reason(3), {"ItemListPopupCtrl.SetList([{8, 3}], false)", "ItemListPopupCtrl.Show(\"T20634\", true, 0)"}},
         // The draw, feed and hand-in controllers' own answers to reasons 11, 19 and 22 are tested with them.
         {3, 100, reason(11), {}},
-        {3, 100, reason(14), {"Win86Ctrl.ShowNext()"}},
+        {3, 100, reason(14), {}},
         {3, 100, reason(17), {"ItemListPopupCtrl.SetList([{8, 3}], false)", "ItemListPopupCtrl.Show(\"T20181\", true, 0)"}, {"7:T28017"}},
         {3, 100, reason(18), {"Win88View.RefreshRows(1)"}, {}, {88}},
         {3, 100, reason(19), {}},
         {3, 100, reason(22), {}},
         {3, 100, reason(24), {}, {"7:T21481(T31000, 3)"}},
-        {3, 100, reason(28), {"Win86Ctrl.ShowNext()", "Win79View.Refresh()"}, {}, {79}},
-        {3, 100, reason(29), {"Win86Ctrl.ShowNext()", "Win77Ctrl.RefreshWin77()"}, {}, {77}},
+        {3, 100, reason(28), {"Win79View.Refresh()"}, {}, {79}},
+        {3, 100, reason(29), {"Win77Ctrl.RefreshWin77()"}, {}, {77}},
         {3, 100, reason(40), {}},
         // An empty list still presents and gates; reason 24 without an entry ends the message.
         {3, 100, ByteWriter().U8(5).U8(0), {}},
@@ -130,14 +130,14 @@ TEST_F(FeatureReplyTest, Module4RoleWindowsAndConditionWatch)
     ConfigTables::BuildConditionWatchTable(watches);
     Run({
         {4, 14, ByteWriter().U8(1).U16(70), {}, {}, {36}},
-        {4, 14, ByteWriter().U8(0).U16(71), {"Win36DetailPanel.Refresh()", "Win36View.RefreshListItems(0)", "Win36View.RefreshListItems(1)", "ConditionWatchCtrl.OnReached(71)"}, {}, {36}},
-        {4, 15, ByteWriter().U8(0).U16(70).U16(1), {"ConditionWatchCtrl.OnClaimed(70)"}},
+        {4, 14, ByteWriter().U8(0).U16(71), {}, {}, {36}},
+        {4, 15, ByteWriter().U8(0).U16(70).U16(1), {}},
         {4, 15, ByteWriter().U8(2).U16(70), {}},
         {4, 18, ByteWriter().U8(1), {}},
-        {4, 19, ByteWriter().U8(1), {"Win109View.RefreshEntries()"}, {}, {109}},
+        {4, 19, ByteWriter().U8(1), {}, {}, {109}},
         {4, 21, ByteWriter().U8(4), {"Win27View.OnSub21(4)"}, {}, {27}},
-        {4, 26, ByteWriter().U8(2), {"Win22ResultPanel.OnSub26(2)", "ConditionWatchCtrl.Check(19, 0)"}, {}, {22}},
-        {4, 26, ByteWriter().U8(2), {"ConditionWatchCtrl.Check(19, 0)"}},
+        {4, 26, ByteWriter().U8(2), {"Win22ResultPanel.OnSub26(2)"}, {}, {22}},
+        {4, 26, ByteWriter().U8(2), {}},
         {4, 27, ByteWriter().U8(2), {"Win22ResultPanel.OnSub27(2)"}, {}, {22}},
         {4, 30, ByteWriter().U8(0), {"Win25View.RequeryFlags()"}, {}, {25}},
         {4, 31, ByteWriter().U16(1).U16(2).U16(3), {"Win25View.SetThreeValues([1, 2, 3])"}, {}, {25}},
@@ -146,20 +146,21 @@ TEST_F(FeatureReplyTest, Module4RoleWindowsAndConditionWatch)
         {4, 36, ByteWriter().U8(3), {}, {"7:T68739"}},
         {4, 118, ByteWriter().U32(99).U16(7), {}}, // actor 99 is not in the scene
         {4, 135, ByteWriter().U8(0), {}},
-        {4, 135, ByteWriter().U8(0), {"Win132View.Close()", "Win86Ctrl.Enqueue(0, 254)", "Win86Ctrl.ShowNext()"}, {}, {132}},
+        {4, 135, ByteWriter().U8(0), {"Win132View.Close()"}, {}, {132}},
     });
-    // (4,14) announces nothing for an id already watched; a missing window ends (4,19) and (4,36).
-    ConditionWatchCtrl::Instance()->watchIds = {70};
+    // (4,14) announces nothing for an activity milestone; (4,19) refreshes window 109 only while it is
+    // loaded; a missing window ends (4,36).
+    ConditionWatchCtrl::Instance()->activityMilestoneIds = {70};
     Deliver(4, 14, ByteWriter().U8(0).U16(70));
     EXPECT_TRUE(TakeCalls().empty());
     Deliver(4, 19, ByteWriter().U8(1));
-    EXPECT_TRUE(log.ContainsSubstring("NetManager: message (4,19) failed"));
+    EXPECT_FALSE(log.ContainsSubstring("NetManager: message (4,19) failed"));
     // (4,118) for the player's own actor keeps its value for the detail panel.
     PlayerProfile profile = PlayerData::Instance()->GetProfile();
     profile.PlayerId = 99;
     PlayerData::Instance()->SetProfile(profile);
     Deliver(4, 118, ByteWriter().U32(99).U16(8));
-    EXPECT_EQ(ConditionWatchCtrl::Instance()->ownDisplayValue, 8);
+    EXPECT_EQ(ConditionWatchCtrl::Instance()->equippedTitle, 8);
 }
 
 TEST_F(FeatureReplyTest, Module4FlagCacheAndSmallFeatures)
@@ -168,19 +169,19 @@ TEST_F(FeatureReplyTest, Module4FlagCacheAndSmallFeatures)
     for (int id = 1; id <= 200; ++id)
         store1All.insert(store1All.end(), {uint8_t(id), 0});
     Run({
-        {4, 40, ByteWriter().U8(2).U16(1).U16(3).U32(4).U16(5), {"Mod4Sub40Ctrl.OnSub40(2, [{3, 4, 5}])"}},
-        {4, 40, ByteWriter().U8(1).U8(1), {"Mod4Sub40Ctrl.OnSub40(1, 1)"}},
+        {4, 40, ByteWriter().U8(2).U16(1).U16(3).U32(4).U16(5), {"Mod4Sub106Ctrl.QueryList114([73, 74])"}},
+        {4, 40, ByteWriter().U8(1).U8(1), {"Mod4Sub106Ctrl.QueryList114([73, 74])"}},
         {4, 55, ByteWriter().U8(3), {}},
         {4, 55, ByteWriter().U8(2), {}},
-        {4, 106, ByteWriter().U8(1).U8(7).U8(1).U8(2), {"Mod4Sub17Ctrl.RebuildGroups()"}},
-        {4, 110, ByteWriter().U8(2), {"Mod4Sub110Ctrl.QueryFlags()"}},
-        {4, 114, ByteWriter().U8(1).U8(3).U16(500), {"ConditionWatchCtrl.OnStoreValue(3, 500)", "Mod4Sub17Ctrl.RebuildGroups()"}},
-        {4, 117, ByteWriter().U8(1), {"Win7Ctrl.Refresh()"}},
-        {4, 117, ByteWriter().U8(2), {"Win7Ctrl.Refresh()"}, {"7:The effect cannot be changed now."}},
-        {4, 119, ByteWriter().U8(1).U8(3).U32(70000), {"ConditionWatchCtrl.OnStoreValue(3, 70000)", "Mod4Sub17Ctrl.RebuildGroups()"}},
+        {4, 106, ByteWriter().U8(1).U8(7).U8(1).U8(2), {}},
+        {4, 110, ByteWriter().U8(2), {"Mod4Sub106Ctrl.QueryList106([1, 118])"}},
+        {4, 114, ByteWriter().U8(1).U8(3).U16(500), {}},
+        {4, 117, ByteWriter().U8(1), {}},
+        {4, 117, ByteWriter().U8(2), {}, {"7:The effect cannot be changed now."}},
+        {4, 119, ByteWriter().U8(1).U8(3).U32(70000), {}},
         {4, 130, ByteWriter().U8(1).U8(2).F64(45000.5), {}},
-        {4, 140, ByteWriter().U32(1).U32(2).U32(3).Str("Ma").U8(1).U16(9), {"Mod4Sub141Ctrl.OnRequestFromPlayer(1, 2, 3, \"Ma\", 1, \"0900\")"}},
-        {4, 141, ByteWriter().U8(4), {"Mod4Sub141Ctrl.OnSub141(4, \"\")"}},
+        {4, 140, ByteWriter().U32(1).U32(2).U32(3).Str("Ma").U8(1).U16(9), {}},
+        {4, 141, ByteWriter().U8(4), {}, {"7:The request was not answered (0)."}},
     });
     // Whole tables: one skipped byte, then two bytes for each id from 1 to 200; every id is then
     // known and answered without a request.

@@ -10,6 +10,7 @@
 #include "Game/Data/Rows/RoleDetailRecords.h"
 #include "Game/Module15Lists/Mod15Sub1Ctrl.h"
 #include "Game/Module15Lists/Win79Ctrl.h"
+#include "Game/Module4/Win36Panels.h"
 #include "Game/Module4/Win36View.h"
 #include "Game/Module4/Win77Ctrl.h"
 #include "Game/Network/NetManager.h"
@@ -37,6 +38,36 @@ using Lines = std::vector<std::string>;
 class FeatureReplyTest2 : public FeatureReplyRun
 {
 };
+
+// Window 36 as the replies reach it: its mode and the activity panel's calls.
+class Win36Probe final : public System::Object, public Win36View, public Win36ActivityPanel
+{
+    ZORVO_CLASS(Win36Probe, System::Object)
+public:
+    int32_t mode = 1;
+    std::vector<std::string> calls;
+    int32_t GetMode() const override { return mode; }
+    void RefreshLists() override {}
+    void RefreshAfterClaim() override {}
+    void ReloadPage() override {}
+    void SetTabBadge(int32_t, bool) override {}
+    const std::vector<TitleRow>& GetTitleList() const override { return titles; }
+    Win36TaskPanel* GetTaskPanel() override { return nullptr; }
+    Win36ActivityPanel* GetActivityPanel() override { return mode == 1 ? this : nullptr; }
+    int32_t GetTab() const override { return 0; }
+    void OnSlotUpdate(uint8_t slot, uint8_t stage, uint16_t role, System::DateTime) override
+    {
+        calls.push_back("slot " + std::to_string(slot) + " " + std::to_string(stage) + " " + std::to_string(role));
+    }
+    void OnSlots(const std::vector<SlotRecord>& slots) override { calls.push_back("slots " + std::to_string(slots.size())); }
+    void OnRivals(const std::vector<RivalRecord>& rivals) override { calls.push_back("rivals " + std::to_string(rivals.size())); }
+    void OnRivalDetails(const std::vector<PlayerBrief>&) override {}
+    void RefreshMilestones() override {}
+
+private:
+    std::vector<TitleRow> titles;
+};
+ZORVO_DEFINE_CLASS_IN(Win36Probe, "Assembly-CSharp.dll", "", "Win36Probe") {}
 
 TEST_F(FeatureReplyTest2, Module8Notices)
 {
@@ -174,7 +205,7 @@ TEST_F(FeatureReplyTest2, Module15ListsBoardsAndRecords)
         {15, 25, ByteWriter().U8(2).U8(1).U16(2).U32(3).U8(1).U16(4).U32(5), {}},
         {15, 27, ByteWriter().U8(2), {}, {}, {138}},
         {15, 27, ByteWriter().U8(0), {"Win138View.SetClaimState(false)"}, {}, {138}},
-        {15, 101, ByteWriter().U8(2).U16(18).U16(6).U32(7), {"Win92Ctrl.SetWatchedValue(18, 6)", "ConditionWatchCtrl.Check(10, 6)"}},
+        {15, 101, ByteWriter().U8(2).U16(18).U16(6).U32(7), {}},
         {15, 101, ByteWriter().U8(1).U16(4).U16(6).U32(7), {}},
         {15, 102, ByteWriter().U8(0).U16(0).U8(0), {}},
         {15, 103, ByteWriter().U8(1), {}},
@@ -191,18 +222,19 @@ TEST_F(FeatureReplyTest2, Module15ListsBoardsAndRecords)
     EXPECT_TRUE(log.Contains("NetManager (15,11): the slot entry 1 of 3 is cut short"));
     EXPECT_EQ(Win130Ctrl::Instance()->GetOpponent(1).Level, 30);
     EXPECT_EQ(Win125Ctrl::Instance()->GetOpponent(1).Name->ToUtf8(), "Zhou");
-    // 15:26 kind 2 always reads five records; the page is not touched while window 36 shows another.
+    // 15:26 kind 2 always reads five slots; the panel is not touched while window 36 shows the other mode.
+    System::Ref<Win36Probe> probe = System::New<Win36Probe>();
     LoadWindow(36);
-    Win36View::Instance()->currentPage = 1;
-    Deliver(15, 26, ByteWriter().U8(2).Raw(Bytes(5 * 15, 0)));
-    Lines calls = TakeCalls();
-    ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(std::count(calls[0].begin(), calls[0].end(), '{'), 5);
+    ui.windows[36] = probe;
+    Deliver(15, 26, ByteWriter().U8(2).Raw(Bytes(5 * 26, 0)));
+    Deliver(15, 26, ByteWriter().U8(1).U8(2).U8(1).U16(7).F64(0));
+    Deliver(15, 26, ByteWriter().U8(3).U16(2).Raw(Bytes(15, 0)));
+    EXPECT_EQ(probe->calls, (Lines{"slots 5", "slot 2 1 7", "rivals 1"})) << "a short rival record ends the list";
+    probe->calls.clear();
+    probe->mode = 0;
     Deliver(15, 26, ByteWriter().U8(3).U16(0));
-    EXPECT_EQ(TakeCalls(), Lines{"Win36ListView.SetEntries([])"});
-    Win36View::Instance()->currentPage = 2;
-    Deliver(15, 26, ByteWriter().U8(3).U16(0));
-    EXPECT_TRUE(TakeCalls().empty());
+    EXPECT_TRUE(probe->calls.empty());
+    ui.windows.erase(36);
     // 15:102: the others' records, then the player's own, then the redraw.
     const Bytes record = ByteWriter().U32(1).U16(2).U16(3).U16(4).U8(5).U32(6).U32(7).Raw(Bytes(20, 0)).Fixed("Xu", 16);
     Deliver(15, 102, ByteWriter().U8(0).U16(0).U8(1).Raw(record).U8(0).Raw(record));
@@ -288,9 +320,7 @@ TEST_F(FeatureReplyTest2, Module2SceneObjectsAndResults)
     // The player's own actor always enters, with its value kept first.
     const Bytes own = ByteWriter().U32(0).Fixed("Me", 16).U8(1).U32(0).U32(0).U16(2).Raw(Bytes(12, 0)).Fixed("", 16).U8(0).U16(0);
     Deliver(2, 4, own);
-    const Lines calls = TakeCalls();
-    ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(calls[0].substr(0, 33), "ConditionWatchCtrl.KeepActorValue");
+    EXPECT_TRUE(TakeCalls().empty());
     EXPECT_TRUE(SceneActorManager::Instance()->HasActor(0));
     EXPECT_FALSE(SceneActorManager::Instance()->HasActor(7));
     // Once the game runs in its scene (the shared stage 11), others enter too (after the first steps).

@@ -6,8 +6,10 @@
 #include "Game/Data/Rows/RoleRows.h"
 #include "Game/EventScripts/EventScriptSystem.h"
 #include "Game/Module15Lists/Win88Ctrl.h"
+#include "Game/Module3Panels/Win80View.h"
 #include "Game/Module4/ConditionWatchCtrl.h"
 #include "Game/Module4/Win7Ctrl.h"
+#include "Game/Module4/Win86Ctrl.h"
 #include "Game/Network/NetManager.h"
 #include "Game/Player/PlayerData.h"
 #include "Game/Roles/Mod4Sub23Ctrl.h"
@@ -99,26 +101,29 @@ TEST_F(Module4StateTest, OneRoleAddedOrRemoved)
         Bytes payload;
         int index;
         uint16_t roleAfter;
-        Lines calls;
+        size_t queued;
     } cases[] = {
-        // Grade 2 outside index 0: the new role is announced in window 86 (its fourth byte passed on).
-        {ByteWriter().U8(1).U16(5).Raw(RoleBytes(30, 9)), 5, 30,
-         {"ConditionWatchCtrl.Check(4, 30)", "Win86Ctrl.Enqueue(30, 9)"}},
+        // Grade 2 outside index 0: the new role is queued for window 86 (its fourth byte passed on).
+        {ByteWriter().U8(1).U16(5).Raw(RoleBytes(30, 9)), 5, 30, 1},
         // Index 0 and grade 1 are not announced.
-        {ByteWriter().U8(1).U16(0).Raw(RoleBytes(30)), 0, 30, {"ConditionWatchCtrl.Check(4, 30)"}},
-        {ByteWriter().U8(1).U16(6).Raw(RoleBytes(31)), 6, 31, {"ConditionWatchCtrl.Check(4, 31)"}},
+        {ByteWriter().U8(1).U16(0).Raw(RoleBytes(30)), 0, 30, 1},
+        {ByteWriter().U8(1).U16(6).Raw(RoleBytes(31)), 6, 31, 1},
         // Removed; result 3 and a record cut short only mark the lists.
-        {ByteWriter().U8(2).U16(5), 5, 0, {}},
-        {ByteWriter().U8(3).U16(6).Raw(RoleBytes(30)), 6, 31, {}},
-        {ByteWriter().U8(1).U16(7).U16(30), 7, 0, {}},
+        {ByteWriter().U8(2).U16(5), 5, 0, 1},
+        {ByteWriter().U8(3).U16(6).Raw(RoleBytes(30)), 6, 31, 1},
+        {ByteWriter().U8(1).U16(7).U16(30), 7, 0, 1},
     };
     for (const Case& c : cases)
     {
         Deliver(4, 2, c.payload);
         EXPECT_EQ(Player()->GetRole(c.index).roleId, c.roleAfter);
-        EXPECT_EQ(TakeCalls(), c.calls);
+        EXPECT_EQ(Win86Ctrl::Instance()->queue.size(), c.queued);
+        EXPECT_TRUE(TakeCalls().empty());
         EXPECT_EQ(TakeRolesChanged(), 1) << "every result marks the role lists";
     }
+    ASSERT_EQ(Win86Ctrl::Instance()->queue.size(), 1u);
+    EXPECT_EQ(Win86Ctrl::Instance()->queue[0].id, 30);
+    EXPECT_EQ(Win86Ctrl::Instance()->queue[0].value, 9);
     // An index of 100 or more ends the message with the index error.
     Deliver(4, 2, ByteWriter().U8(1).U16(120).Raw(RoleBytes(30)));
     EXPECT_TRUE(log.ContainsSubstring("NetManager: message (4,2) failed"));
@@ -135,7 +140,7 @@ TEST_F(Module4StateTest, OneFieldGroupOfARole)
     EXPECT_EQ(Player()->GetRole(3).step, 2);
     Deliver(4, 3, ByteWriter().U8(1).U8(3).U8(3));
     EXPECT_EQ(Player()->GetRole(3).step, 3);
-    EXPECT_EQ(TakeCalls(), Lines{"ConditionWatchCtrl.Check(16, 55)"}) << "state 3 runs no condition check";
+    EXPECT_TRUE(TakeCalls().empty());
 
     Deliver(4, 3, ByteWriter().U8(2).U8(3).U8(4).U16(77).U16(5));
     EXPECT_EQ(Player()->GetRole(3).skills->operator[](4).skillId, 77);
@@ -192,7 +197,7 @@ TEST_F(Module4StateTest, LevelRecords)
     Deliver(4, 10, ByteWriter().U16(5).U32(120));
     EXPECT_EQ(Player()->GetLevel(), 5);
     EXPECT_EQ(Player()->GetMainRoleExp(), 120u);
-    EXPECT_EQ(TakeCalls(), (Lines{"ConditionWatchCtrl.Check(6, 5)"}));
+    EXPECT_TRUE(TakeCalls().empty());
     EXPECT_EQ(Win88Ctrl::Instance()->secondRowModel.GetPreviousLevel(), 4);
     // The same level: stored, nothing announced; the open windows refresh either way.
     LoadWindow(kWindowMain);
@@ -210,7 +215,7 @@ TEST_F(Module4StateTest, LevelRecords)
     Deliver(4, 11, ByteWriter().U16(2).U16(4).U16(20).U32(1).U16(0).U16(6).U32(2));
     EXPECT_EQ(Player()->GetRole(4).level, 20);
     EXPECT_EQ(Player()->GetLevel(), 6);
-    EXPECT_EQ(TakeCalls(), (Lines{"ConditionWatchCtrl.Check(21, 0)", "ConditionWatchCtrl.Check(21, 0)", "MainWindow.RefreshLevel()"}));
+    EXPECT_EQ(TakeCalls(), (Lines{"MainWindow.RefreshLevel()"}));
     ui.windows.erase(kWindowMain);
     Deliver(4, 11, ByteWriter().U16(2).U16(0).U16(7).U32(2).U16(4).U16(21).U32(1));
     EXPECT_EQ(Player()->GetLevel(), 7);
@@ -287,9 +292,7 @@ TEST_F(Module4StateTest, MainAmountsAndValuesByKind)
     Deliver(4, 100, ByteWriter().U32(4294967295u).U32(1));
     EXPECT_EQ(Player()->GetCurrency1(), 0u);
     Deliver(4, 100, ByteWriter().U32(1).U32(1));
-    EXPECT_EQ(TakeCalls(), (Lines{"ConditionWatchCtrl.Check(16, 32)", "Win77Ctrl.RefreshCounts()",
-                                  "ConditionWatchCtrl.Check(16, 32)", "Win77Ctrl.RefreshCounts()",
-                                  "ConditionWatchCtrl.Check(16, 3)", "Win77Ctrl.RefreshCounts()"}));
+    EXPECT_EQ(TakeCalls(), (Lines{"Win77Ctrl.RefreshCounts()", "Win77Ctrl.RefreshCounts()", "Win77Ctrl.RefreshCounts()"}));
 
     struct Case
     {
@@ -335,14 +338,29 @@ TEST_F(Module4StateTest, MainAmountsAndValuesByKind)
 
     // Kind 14's gain is shown while window 80 shows its counter panel.
     UseText(28084, "T28084(%112&0%)");
+    struct ShopView final : Win80View
+    {
+        void RefreshPanel() override {}
+        void RefreshSlotGrid() override {}
+        void RefreshSellPanel() override {}
+        void AfterSell() override {}
+        void RefreshGoodsGrid() override {}
+        void SetCountdownText(const System::Ref<System::String>&) override {}
+        void SetHintText(const System::Ref<System::String>&) override {}
+        void SetRefreshButton(const System::Ref<System::String>&) override {}
+        void Refresh(int32_t) override {}
+    } shopView;
     LoadWindow(80);
+    Win80View::Register(&shopView);
     Deliver(4, 101, ByteWriter().U8(14).U32(75));
+    Win80View::Unregister(&shopView);
     EXPECT_EQ(TakeMessages(), Lines{"7:T28084(15)"});
-    // Kind 13 feeds two condition kinds.
+    // Kind 13 refreshes the shown windows.
     TakeCalls();
     Deliver(4, 101, ByteWriter().U8(13).U32(9));
     Lines calls = TakeCalls();
-    EXPECT_EQ(Lines(calls.begin(), calls.begin() + 2), (Lines{"ConditionWatchCtrl.Check(11, 9)", "ConditionWatchCtrl.Check(16, 31)"}));
+    ASSERT_GE(calls.size(), 2u);
+    EXPECT_EQ(Lines(calls.begin(), calls.begin() + 2), (Lines{"MainWindow.RefreshPlayerInfo(true)", "Win32View.Refresh()"}));
 }
 
 TEST_F(Module4StateTest, TierChangesAreAnnouncedOnce)
@@ -377,9 +395,8 @@ TEST_F(Module4StateTest, FlagsAndCounters)
     EXPECT_TRUE(Player()->HasFlag(300));
     Deliver(4, 103, ByteWriter().U8(2).U16(300));
     EXPECT_FALSE(Player()->HasFlag(300));
-    EXPECT_EQ(TakeCalls(), (Lines{"ConditionWatchCtrl.Check(1, 300)", "ConditionWatchCtrl.Check(24, 300)",
-                                  "Mod4Sub17Ctrl.RebuildGroups()", "ConditionWatchCtrl.OnFlagChanged(1, 300)",
-                                  "ConditionWatchCtrl.OnFlagChanged(3, 300)", "ConditionWatchCtrl.OnFlagChanged(2, 300)"}));
+    // A flag set or cleared asks again for the activity's box counts.
+    EXPECT_EQ(TakeCalls(), Lines{"Mod3Sub30Ctrl.QueryMany([171, 172, 173, 174, 175, 176, 177, 178], false, null)"});
 
     struct Listener : IEventListener<PlayerSlotValue>
     {
@@ -397,7 +414,7 @@ TEST_F(Module4StateTest, FlagsAndCounters)
     Deliver(4, 105, ByteWriter().U8(4));
     EXPECT_EQ(Player()->GetCounterEntryAt(4).Id, 0);
     Deliver(4, 105, ByteWriter().U8(200));
-    EXPECT_EQ(TakeCalls(), (Lines{"ConditionWatchCtrl.OnCounterChanged(2, 1500, 9)", "ConditionWatchCtrl.OnCounterChanged(2, 0, 0)"}));
+    EXPECT_EQ(TakeCalls(), (Lines{"Mod3Sub30Ctrl.QueryMany([171, 172, 173, 174, 175, 176, 177, 178], false, null)", "Mod3Sub30Ctrl.QueryMany([171, 172, 173, 174, 175, 176, 177, 178], false, null)"}));
     EventHub::Instance()->RemovePlayerSlotValueListener(&listener);
     ASSERT_EQ(changes.size(), 2u) << "stored, then cleared; a clear outside the list raises nothing";
     EXPECT_EQ(changes[1].Id, 1500);
@@ -417,7 +434,7 @@ TEST_F(Module4StateTest, ProfileTextsAndName)
     name.insert(name.end(), {0, 0, 0, 0, 0, 0});
     Deliver(4, 134, name);
     EXPECT_EQ(Player()->GetPlayerName()->ToUtf8(), "Cao");
-    EXPECT_EQ(TakeCalls(), (Lines{"Win14View.Refresh()", "MainWindow.RefreshPlayerInfo(true)"}));
+    EXPECT_EQ(TakeCalls(), (Lines{"MainWindow.RefreshPlayerInfo(true)"}));
 
     UseTexts({230670, 980112, 28079});
     NetManager::SetAwaitingReply(true);
@@ -451,12 +468,14 @@ TEST_F(Module4StateTest, TimedEffectSlots)
     EXPECT_EQ(effects->slots[3].Expiry, 45000.5);
     EXPECT_EQ(Player()->GetBuff(3).Kind, 14);
     EXPECT_EQ(Player()->GetBuff(3).Gain, 50);
-    EXPECT_TRUE(effects->receivedFlag);
+    // A slot beyond the array ends the reply: the slots before it stay, nothing is refreshed.
+    EXPECT_FALSE(effects->receivedFlag);
     EXPECT_TRUE(log.Contains("NetManager (4,116): effect slot 25 is outside the effect array"));
-    EXPECT_EQ(TakeCalls(), (Lines{"Win7Ctrl.RefreshMoveSpeed()", "Win7Ctrl.Refresh()"}));
+    EXPECT_TRUE(TakeCalls().empty());
     // No entries: still refreshed.
     Deliver(4, 116, ByteWriter().U8(0));
-    EXPECT_EQ(TakeCalls(), (Lines{"Win7Ctrl.RefreshMoveSpeed()", "Win7Ctrl.Refresh()"}));
+    EXPECT_EQ(TakeCalls(), (Lines{"SceneActor.RefreshMoveSpeed()"}));
+    EXPECT_TRUE(effects->receivedFlag);
 
     // (4,151) returns to the main window for every result.
     for (uint8_t result : {1, 4})

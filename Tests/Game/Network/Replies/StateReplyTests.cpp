@@ -6,6 +6,7 @@
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/ItemRows.h"
 #include "Game/Data/Rows/MapRows.h"
+#include "Game/Module4/ConditionWatchCtrl.h"
 #include "Game/Network/NetManager.h"
 #include "Game/Network/PacketIO.h"
 #include "Game/Network/Replies/HandlerTable.h"
@@ -105,7 +106,7 @@ TEST_F(StateReplyTest, OneSlotChangesWithItsNotices)
                                                    {"RemoveSlot", {4}},
                                                    {"OnBagChanged", {}},
                                                    {"RemoveSlot", {90}}}));
-    EXPECT_EQ(TakeCalls(), (Lines{"ConditionWatchCtrl.Check(5, 600)", "ConditionWatchCtrl.Check(5, 0)"}));
+    EXPECT_TRUE(TakeCalls().empty());
 }
 
 TEST_F(StateReplyTest, SwapAndFieldChangesOfItems)
@@ -143,7 +144,6 @@ TEST_F(StateReplyTest, SwapAndFieldChangesOfItems)
     }
     calls = TakeCalls();
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "Inventory.OnBagChanged()"), 5);
-    EXPECT_EQ(std::count(calls.begin(), calls.end(), "ConditionWatchCtrl.Check(17, 4)"), 1);
 
     // Other kinds and slots beyond the array change nothing.
     const ItemRecord before = Player()->GetEquipRecord(0);
@@ -185,7 +185,7 @@ TEST_F(StateReplyTest, SecondFlagSetAndCounterPairs)
     EXPECT_FALSE(Player()->HasFlagB(10));
     Deliver(6, 1, ByteWriter().U32(0).U8(2).U16(9));
     EXPECT_FALSE(Player()->HasFlagB(9));
-    EXPECT_EQ(TakeCalls(), (Lines{"ConditionWatchCtrl.Check(14, 9)", "ConditionWatchCtrl.Check(14, 0)"}));
+    EXPECT_TRUE(TakeCalls().empty());
 
     // The full load: the counter pairs, then the second flag set, inflated from one block.
     Bytes blocks(1024, 0);
@@ -310,7 +310,8 @@ TEST_F(StateReplyTest, MapEntryAndPosition)
 
     Deliver(2, 2, {});
     EXPECT_FALSE(Player()->SceneEntered);
-    EXPECT_EQ(TakeCalls(), (Lines{"Win7Ctrl.RecheckTimers()", "ConditionWatchCtrl.CheckOnceKind16()"}));
+    EXPECT_TRUE(TakeCalls().empty());
+    EXPECT_TRUE(ConditionWatchCtrl::Instance()->loginCheckDone) << "the once-per-login check ran";
 
     // The player's own move only clears the move flag; another actor's goes to the registry.
     PlayerProfile profile = Player()->GetProfile();

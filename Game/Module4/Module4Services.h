@@ -1,0 +1,48 @@
+#pragma once
+// What the module-4 controllers ask of the features above them (the sound manager, the role list,
+// the player's actor, the bag controller, the tier controller, window 88, the day-task event and the module-15 entries); installed at
+// start-up. An empty entry does nothing or answers false or nothing, except PlatformReady, which
+// answers ready.
+
+#include "Game/Player/Inventory.h"
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace Game
+{
+// A loaded module-15 entry as the module-4 features read it: whether it is available (its message
+// shown when it is not) and the numbers of its requirement.
+struct Module4EntryAnswer
+{
+    bool available = false;
+    std::vector<uint32_t> requirement;
+};
+
+struct Module4Services
+{
+    // The sound manager: a sound by id (loop 0, volume 1) and a role's voice.
+    std::function<void(int32_t soundId)> PlaySound;
+    std::function<void(uint16_t roleId, int32_t index)> PlayRoleVoice;
+    // The role list without filters, as role indexes in list order.
+    std::function<std::vector<int32_t>()> RoleListIndexes;
+    // The player's actor recomputes its movement speed (timed effects included).
+    std::function<void()> RefreshPlayerSpeed;
+    // The bag controller uses the record, and shows its pending gain message.
+    std::function<void(const ItemInfoRef& item)> UseItem;
+    std::function<void()> ShowPendingGainMessage;
+    // Window 88 drawn again when it is shown.
+    std::function<void()> RefreshWin88;
+    // Loads a module-15 entry (at once when it is loaded); ok false when the server refused it.
+    std::function<void(uint16_t entryId, std::function<void(bool ok, const Module4EntryAnswer& entry)> answer)> LoadEntry;
+    // The day-task event's main-window badges evaluated again where their buttons show unlit.
+    std::function<void()> RefreshMenuBadges;
+    // The player's tier as the tier controller answers it (at once when it holds its data).
+    std::function<void(std::function<void(uint8_t tier)> answer)> RequestTier;
+    // The platform's service reports itself ready.
+    std::function<bool()> PlatformReady;
+};
+
+Module4Services& GetModule4Services();
+} // namespace Game

@@ -1,0 +1,314 @@
+// Window 106 on a fixture tree: the ranking tree's headers and rankings, the records' rank looks,
+// view buttons, members and value lines, the own record, and the next page at a full page's end.
+
+#include "Game/Data/Rows/EffectRows.h"
+#include "Game/Data/Rows/TextRows.h"
+#include "Game/Module15/Views/Win106View.h"
+#include "Game/Module15/Win106Ctrl.h"
+#include "Game/TierReward/Win107Ctrl.h"
+#include "Platform/Tween/Tween.h"
+#include "ScriptingAPI/Core/Transform.h"
+#include "ScriptingAPI/UI/Buttons.h"
+#include "ScriptingAPI/UI/Image.h"
+#include "ScriptingAPI/UI/Text.h"
+#include "Tests/Game/Module15/FeatureFixture.h"
+#include "Tests/Game/Module15/FeatureUiClasses.h"
+#include "Tests/Game/Roles/Windows/ViewTestScene.h"
+
+namespace Game
+{
+namespace
+{
+using namespace System;
+using ZorvoEngine::GameObject;
+using ZorvoEngine::UI::Button;
+using ZorvoEngine::UI::Image;
+using ZorvoEngine::UI::Text;
+
+Ref<GameObject> Node(const char* name, const Ref<GameObject>& parent)
+{
+    return UITest::MakeUIObject(name, parent, ZorvoEngine::Rect::Make(0, 0, 80, 30));
+}
+template<class T>
+Ref<T> Part(const char* name, const Ref<GameObject>& parent)
+{
+    return Node(name, parent)->AddComponent<T>();
+}
+std::string U8(const Ref<String>& s) { return s ? s->ToUtf8() : "<null>"; }
+bool Shown(const Ref<GameObject>& go) { return go && go->get_activeSelf(); }
+template<class T>
+bool Shown(const Ref<T>& part)
+{
+    return part && part->get_gameObject()->get_activeSelf();
+}
+std::string SpriteOf(const Ref<Image>& image)
+{
+    Ref<ZorvoEngine::Sprite> s = image->get_overrideSprite();
+    return IsDead(s.Get()) ? "" : U8(s->get_name());
+}
+
+// A record cell's widgets on the object.
+void RecordCell(const Ref<GameObject>& go)
+{
+    Ref<RankRecordCell> cell = go->AddComponent<RankRecordCell>();
+    cell->root = go;
+    cell->portrait = Part<Image>("Portrait", go);
+    cell->podium = Node("Podium", go);
+    cell->podiumText = Part<Text>("PodiumText", cell->podium);
+    cell->titleBadgeA = Part<Image>("BadgeA", go);
+    cell->titleBadgeB = Part<Image>("BadgeB", go);
+    cell->rankText = Part<Text>("Rank", go);
+    cell->nameText = Part<Text>("Name", go);
+    cell->levelText = Part<Text>("Level", go);
+    cell->titleText = Part<Text>("Title", go);
+    cell->scoreText = Part<Text>("Score", go);
+    cell->valueText = Part<Text>("Value", go);
+    cell->viewButton = Part<Button>("View", go);
+    cell->members = Array<RankMemberSlot>::New(5);
+    for (int32_t k = 0; k < 5; ++k)
+    {
+        Ref<Image> frame = Part<Image>(("Member" + std::to_string(k)).c_str(), go);
+        (*cell->members)[k].frame = frame;
+        (*cell->members)[k].icon = Part<Image>("Icon", frame->get_gameObject());
+        (*cell->members)[k].numberFrame = Part<Image>("Number", frame->get_gameObject());
+    }
+}
+
+class RankingWindowTest : public FeatureTest
+{
+protected:
+    void SetUp() override
+    {
+        FeatureTest::SetUp();
+        Win106Ctrl::Release();
+        Win107Ctrl::Release();
+        SetSpriteSource(&sprites);
+        // Group 1 with rankings 11 (rewards and viewable records: flags 1, 2, 5) and 12 (the owner
+        // member shown: flag 4); ranking 13 (group 2) is a group ranking (flag 7).
+        Ref<Array<Win106Row>> rows = Array<Win106Row>::New(3);
+        const uint16_t flags[] = {0x1 | 0x2 | 0x10, 0x2 | 0x8, 0x2 | 0x40};
+        for (int32_t i = 0; i < 3; ++i)
+        {
+            Win106Row& r = (*rows)[i];
+            r = NewRecord<Win106Row>();
+            r.id = static_cast<uint16_t>(11 + i);
+            r.value2 = static_cast<uint8_t>(i < 2 ? 1 : 2);
+            r.value3 = static_cast<uint32_t>(9011 + i);
+            r.value4 = 9100;
+            r.value5 = 2;
+            r.value6 = static_cast<uint16_t>(20 + i);
+            r.value7 = 9200;
+            r.value8 = 9300;
+            r.value9 = 55;
+            r.value10 = flags[i];
+        }
+        ConfigTables::BuildWin106Table(rows);
+        Ref<Array<EnumTextRow>> mapped = Array<EnumTextRow>::New(1);
+        (*mapped)[0].family = 7;
+        (*mapped)[0].baseTextId = 800;
+        ConfigTables::BuildMappedTextTable(mapped);
+        UseTexts({801});
+        UseTexts({9011, 9012, 9013, 9100, 21132, 7001});
+        UseText(9200, "score {0}");
+        UseText(9300, "value {0}");
+        UseText(20008, "Lv{0}");
+        RoleRow role = NewRecord<RoleRow>();
+        role.id = 7;
+        role.nameTextId = 7001;
+        role.grade = 3;
+        role.appearanceIds = Array<uint16_t>::New(3);
+        (*role.appearanceIds)[0] = 70;
+        Ref<Array<EffectDisplayRow>> displays = Array<EffectDisplayRow>::New(1);
+        (*displays)[0].id = 70;
+        (*displays)[0].iconNumber = 70;
+        ConfigTables::BuildEffectDisplayTable(displays);
+        Ref<Array<RoleRow>> roles = Array<RoleRow>::New(1);
+        (*roles)[0] = role;
+        ConfigTables::BuildRoleTable(roles);
+        PlayerData::Instance()->Profile.PlayerId = 10001;
+        canvas = UITest::MakeCanvas("RankingCanvas");
+        BuildWindow();
+    }
+    void TearDown() override
+    {
+        UITest::DestroyNow(canvas);
+        SetSpriteSource(nullptr);
+        Win106Ctrl::Release();
+        Win107Ctrl::Release();
+        FeatureTest::TearDown();
+    }
+    static Win106Ctrl& ctrl() { return *Win106Ctrl::Instance(); }
+
+    void BuildWindow()
+    {
+        Ref<GameObject> root = Node("Wn106Ranking", canvas);
+        view = root->AddComponent<Win106View>();
+        view->treeList = ViewTest::MakeList(root, 300, 30, [](const Ref<GameObject>& line) {
+            Ref<RankTreeCell> cell = line->AddComponent<RankTreeCell>();
+            cell->root = line;
+            cell->headerLook = Node("Header", line);
+            cell->rankingLook = Part<Image>("Ranking", line);
+            cell->label = Part<Text>("Label", line);
+            cell->button = line->AddComponent<Button>();
+        });
+        view->recordList = ViewTest::MakeList(root, 600, 30, [](const Ref<GameObject>& line) { RecordCell(line); });
+        Ref<GameObject> own = Node("Own", root);
+        RecordCell(own);
+        view->ownCell = own->GetComponent<RankRecordCell>();
+        view->emptyNotice = Node("Empty", root);
+        view->rewardsButton = Node("Rewards", root);
+        view->descriptionObject = Node("Description", root);
+        view->descriptionText = Part<Text>("DescriptionText", view->descriptionObject);
+        view->Setup();
+        ui.shown.insert(106);
+        ui.windows[106] = Ref<Object>(view.Get());
+    }
+    // A record of the page: player, rank, members' role ids.
+    static RankRecord Record(uint32_t id, uint16_t rank, std::vector<uint16_t> members = {})
+    {
+        RankRecord r = NewRecord<RankRecord>();
+        r.PlayerId = id;
+        r.Key = rank;
+        r.Level = 30;
+        r.RoleId = 7;
+        r.Value = 100u * rank;
+        r.Power = 5;
+        r.Name = String::New("P" + std::to_string(id));
+        for (size_t k = 0; k < members.size(); ++k)
+        {
+            (*r.Values)[static_cast<int32_t>(k)].Value0 = members[k];
+            (*r.Values)[static_cast<int32_t>(k)].Value2 = 0x0300;
+        }
+        return r;
+    }
+    Ref<RankRecordCell> RecordShowing(int32_t i) { return ViewTest::CellShowing<RankRecordCell>(view->recordList, i); }
+    Ref<RankTreeCell> TreeShowing(int32_t i) { return ViewTest::CellShowing<RankTreeCell>(view->treeList, i); }
+
+    FeatureTestSprites sprites;
+    Ref<GameObject> canvas;
+    Ref<Win106View> view;
+};
+} // namespace
+
+TEST_F(RankingWindowTest, TheTreeShowsHeadersAndRankingsAndClicksReachTheController)
+{
+    view->Show(true);
+    EXPECT_EQ(Win106Calls::Find(), static_cast<Win106Calls*>(view.Get()));
+    ASSERT_EQ(ctrl().GetTreeCount(), 2);
+    Ref<RankTreeCell> header = TreeShowing(0);
+    ASSERT_TRUE(header);
+    EXPECT_TRUE(Shown(header->headerLook));
+    EXPECT_FALSE(Shown(header->rankingLook));
+    // Opening group 1 (the click is the header's) lists its two rankings below it.
+    header->button->get_clickEvent()->Invoke();
+    ASSERT_EQ(ctrl().GetTreeCount(), 4);
+    EXPECT_TRUE(view->IsTreeAnimating());
+    Tweening::Tweens::Update(5.0f);
+    EXPECT_FALSE(view->IsTreeAnimating());
+    view->RefreshTree();
+    Ref<RankTreeCell> ranking = TreeShowing(1);
+    ASSERT_TRUE(ranking);
+    EXPECT_FALSE(Shown(ranking->headerLook));
+    EXPECT_EQ(U8(ranking->label->get_text()), "T9011");
+    EXPECT_EQ(ranking->rankingLook->get_color(), RankTreeCell::kUnselected);
+    // Selecting it asks the own position and the first page, colours it and shows its detail.
+    TakeSentPairs();
+    ranking->button->get_clickEvent()->Invoke();
+    EXPECT_EQ(TakeSentPairs(), (Lines{"15,102", "15,101"}));
+    EXPECT_EQ(TreeShowing(1)->rankingLook->get_color(), RankTreeCell::kSelected);
+    EXPECT_TRUE(Shown(view->rewardsButton));
+    EXPECT_EQ(U8(view->descriptionText->get_text()), "T9100");
+    // An entry past the tree hides its line.
+    TreeShowing(0)->SetIndex(9);
+    EXPECT_FALSE(Shown(TreeShowing(0)));
+}
+
+TEST_F(RankingWindowTest, RecordsShowTheirRankLooksViewButtonsAndValueLines)
+{
+    view->Show(true);
+    ctrl().SelectRow(11);
+    ctrl().UpsertRecord(Record(10004, 1, {0, 7, 7}));
+    ctrl().UpsertRecord(Record(10001, 2));
+    ctrl().UpsertRecord(Record(10005, 4));
+    ctrl().SetPageOwnRecord(Record(10001, 2));
+    view->RefreshRecords();
+    view->RefreshOwnRecord();
+    Ref<RankRecordCell> first = RecordShowing(0), own = RecordShowing(1), fourth = RecordShowing(2);
+    ASSERT_TRUE(first && own && fourth);
+    // Ranks 1-3 on the podium, others as a number.
+    EXPECT_TRUE(Shown(first->podium));
+    EXPECT_EQ(U8(first->podiumText->get_text()), "1st");
+    EXPECT_EQ(first->podiumText->get_color(), RankRecordCell::kPodiumColours[0]);
+    EXPECT_NEAR(own->podiumText->get_transform()->get_localScale().x, 0.8f, 1e-5f);
+    EXPECT_FALSE(Shown(fourth->podium));
+    EXPECT_EQ(U8(fourth->rankText->get_text()), "4");
+    EXPECT_EQ(U8(first->nameText->get_text()), "P10004");
+    EXPECT_EQ(U8(first->levelText->get_text()), "Lv30");
+    EXPECT_EQ(U8(first->scoreText->get_text()), "score 100");
+    EXPECT_EQ(U8(first->valueText->get_text()), "value 5");
+    // Members 1 and 2 in slots 0 and 1; the others hidden.
+    EXPECT_TRUE(Shown((*first->members)[0].frame));
+    EXPECT_TRUE(Shown((*first->members)[1].frame));
+    EXPECT_FALSE(Shown((*first->members)[2].frame));
+    EXPECT_EQ(SpriteOf((*first->members)[0].numberFrame), U8(GameUtil::OffsetSpriteName(3, 250)));
+    // Other players' records are viewed with (15,103); the own record has no view button.
+    TakeSentPairs();
+    first->viewButton->get_clickEvent()->Invoke();
+    own->viewButton->get_clickEvent()->Invoke();
+    EXPECT_EQ(TakeSentPairs(), Lines{"15,103"});
+    EXPECT_EQ(Sent(15, 103), (Bytes{2, 20, 0, 1, 0}));
+    // The own record below the list, the empty notice hidden.
+    EXPECT_TRUE(Shown(view->ownCell->get_gameObject()));
+    EXPECT_FALSE(Shown(view->emptyNotice));
+    EXPECT_EQ(U8(view->ownCell->nameText->get_text()), "P10001");
+
+    // Flag 4: member 0 fills slot 0 and names the value line; rank 0 reads text 21132.
+    ctrl().SelectRow(12);
+    first->Fill(Record(10004, 0, {7, 0, 7}));
+    EXPECT_EQ(U8(first->rankText->get_text()), "T21132");
+    EXPECT_TRUE(Shown((*first->members)[0].frame));
+    EXPECT_TRUE(Shown((*first->members)[1].frame)); // member 2
+    EXPECT_EQ(U8(first->valueText->get_text()), "T7001");
+    EXPECT_NEAR(first->valueText->get_transform()->get_localPosition().x, 230, 1e-4f);
+    // Flag 7: a side that is neither 1 nor 2 shows the third sprite and empty level and score.
+    ctrl().SelectRow(13);
+    RankRecord group = Record(5, 3);
+    group.RoleId = 9;
+    first->Fill(group);
+    EXPECT_EQ(SpriteOf(first->portrait), "rank_side_0");
+    EXPECT_EQ(U8(first->levelText->get_text()), "");
+    EXPECT_EQ(U8(first->scoreText->get_text()), "");
+    group.RoleId = 2;
+    first->Fill(group);
+    EXPECT_EQ(SpriteOf(first->portrait), "rank_side_2");
+    EXPECT_EQ(U8(first->scoreText->get_text()), "score 300");
+
+    // No records: the own record hides and the notice shows.
+    ctrl().Reset();
+    view->RefreshOwnRecord();
+    EXPECT_FALSE(Shown(view->ownCell->get_gameObject()));
+    EXPECT_TRUE(Shown(view->emptyNotice));
+}
+
+TEST_F(RankingWindowTest, TheLastRecordOfAFullPageAsksForTheNextPage)
+{
+    view->Show(true);
+    ctrl().SelectRow(11);
+    for (uint16_t rank = 1; rank <= 19; ++rank)
+        ctrl().UpsertRecord(Record(20000u + rank, rank));
+    TakeSentPairs();
+    Ref<RankRecordCell> cell = view->ownCell;
+    cell->SetIndex(18); // record 19 of 19: not a full page
+    EXPECT_TRUE(TakeSentPairs().empty());
+    ctrl().UpsertRecord(Record(20020, 20));
+    cell->SetIndex(18);
+    EXPECT_TRUE(TakeSentPairs().empty());
+    cell->SetIndex(19); // record 20 of 20
+    EXPECT_EQ(TakeSentPairs(), Lines{"15,102"});
+    EXPECT_EQ(Sent(15, 102, 2), (Bytes{2, 20, 0, 21, 0}));
+    // The rewards button opens window 107 with the ranking's task list and the own rank.
+    ctrl().OnOwnRank(8, 0);
+    view->OnRewardsButton();
+    EXPECT_EQ(ui.CountEvents(RecordingGameUi::WindowEvent::kOpen, 107), 1);
+}
+} // namespace Game
