@@ -97,8 +97,10 @@ def start_server(server_bin, scenario, work, seconds):
     shutil.rmtree(work, ignore_errors=True)
     os.makedirs(work)
     server_log = open(os.path.join(work, "server.log"), "w")
+    # Two start notices in the downloaded text list: the login window gives way to window 58.
     server = subprocess.Popen([server_bin, "--port", "0", "--scenario", scenario, "--content",
-                               os.path.join(work, "Content"), "--seconds", str(seconds)],
+                               os.path.join(work, "Content"), "--seconds", str(seconds),
+                               "--notice", "The pass opens at dawn.", "--notice", "Double rewards this week."],
                               stdout=server_log, stderr=subprocess.STDOUT)
     return server, server_log
 

@@ -68,6 +68,8 @@ void Win58View::OnShow(bool show)
     }
     if (IsDead(list.Get()))
         return;
+    // The window shows as it loads, before the list's own start has built its pool.
+    list->EnsureInitialized();
     list->SetCount(static_cast<int32_t>(m_Notices.size()));
     list->RefreshItems();
 }
