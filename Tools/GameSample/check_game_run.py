@@ -19,10 +19,11 @@ The screenshots are compared by a few sampled pixels and by colour counts, not a
 Screenshot-login.png the login window (gold title, sand buttons, its dusk picture), Screenshot-servers.png
 the server list (the server's slot and its green state), Screenshot-loading.png the loading window on
 its way (the bar's gold fill, its jade picture), Screenshot-main.png the main window (teal player panel,
-entry buttons), Screenshot-chat.png the expanded chat (the own bubble and another player's),
+entry buttons, the chat bar and its latest line), Screenshot-chat.png the expanded chat (the own bubble and another player's),
 Screenshot-mail.png the mailbox (a message and its detail), Screenshot-panel.png window 113's two pictures,
 Screenshot-roles.png window 16's role slots, Screenshot-signin.png window 87's claimed stamps, Screenshot-ranking.png
-window 106's tree, records and own record, Screenshot-shop.png window 80's goods and Screenshot.png window 15 (backdrop,
+window 106's tree, records and own record, Screenshot-tiers.png window 107's tiers and next tier,
+Screenshot-shop.png window 80's goods and Screenshot.png window 15 (backdrop,
 page, tabs). None may show the plain sample's widgets (their white boxes).
 """
 import os
@@ -207,7 +208,7 @@ def main():
         server_log.close()
 
     # The start-up and the map entry, then every action of the walk in its order.
-    for line in missing_in_order(log, ["Start-up: update check ended: 10 of 10 bundles downloaded", "Start-up: login window opened",
+    for line in missing_in_order(log, ["Start-up: update check ended: 11 of 11 bundles downloaded", "Start-up: login window opened",
                                        "Map 101: entering", "Map 101 ready"]):
         failures.append("the log lacks, in its place: " + line)
     failures += walk_failures(log, walk)
@@ -313,7 +314,14 @@ def main():
         failures += pixel_failures("the main window screenshot", image, [(250, 105, (19, 65, 78), "player panel"),
                                                                          (200, 180, (102, 216, 76), "experience bar"),
                                                                          (900, 420, (242, 216, 140), "side menu button"),
-                                                                         (50, 629, (147, 131, 85), "lineup button")])
+                                                                         (50, 629, (147, 131, 85), "lineup button"),
+                                                                         (708, 650, (242, 216, 140), "chat bar's button")])
+        # The chat bar's latest line below it: the channel's name in its orange.
+        _, _, channels, rows = image
+        channel = sum(1 for y in range(720, 750) for x in range(620, 720)
+                      if rows[y][x * channels] > 180 and 70 < rows[y][x * channels + 1] < 160 and rows[y][x * channels + 2] < 100)
+        if channel < 60:
+            failures.append("the main window screenshot shows no latest chat line (%d channel pixels)" % channel)
         if sample_widgets(image) > 500:
             failures.append("the screenshot shows the plain sample's widgets (%d white pixels)" % sample_widgets(image))
     # Window 16's list: the sand-brown slots of the account's three roles, two to a row.
@@ -434,6 +442,17 @@ def main():
                                                                      (100, 280, (68, 92, 77), "other ranking"),
                                                                      (750, 626, (51, 81, 76), "own record"),
                                                                      (470, 160, (71, 58, 40), "first record's row")])
+    # Window 107 over window 106: the next tier for the 21st place on its teal line with its reward,
+    # and the tiers' rewards below it.
+    path = os.path.join(work, "Screenshot-tiers.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-tiers.png")
+    else:
+        image = read_png(path)
+        failures += pixel_failures("the tier rewards screenshot", image, [(700, 240, (51, 81, 76), "next tier's line"),
+                                                                          (437, 248, (70, 160, 90), "next tier's reward"),
+                                                                          (437, 340, (80, 100, 205), "first tier's reward"),
+                                                                          (799, 160, (242, 216, 140), "close button")])
     for failure in failures:
         print("FAILED: " + failure)
     if failures:

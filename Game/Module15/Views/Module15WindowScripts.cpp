@@ -1,6 +1,7 @@
 #include "Game/Module15/Views/Module15WindowScripts.h"
 
 #include "Game/Module15/Views/Win106View.h"
+#include "Game/Module15/Views/Win61View.h"
 
 namespace Game
 {
@@ -9,5 +10,8 @@ void RegisterModule15WindowScripts()
     Win106View::StaticClass();
     RankTreeCell::StaticClass();
     RankRecordCell::StaticClass();
+    Win107View::StaticClass();
+    Win107TierCell::StaticClass();
+    Win61View::StaticClass();
 }
 } // namespace Game

@@ -5,9 +5,11 @@
 #include "Game/Module15/Win106Ctrl.h"
 #include "Game/Player/PlayerData.h"
 #include "Game/Roles/Windows/ViewWidgets.h"
+#include "Game/Shared/LayoutContract.h"
 #include "Game/Text/GameSprites.h"
 #include "Game/Text/GameText.h"
 #include "Game/TierReward/Win107Ctrl.h"
+#include "Game/UI/Cells/ItemTips.h"
 #include "Game/UI/GameUi.h"
 #include "ScriptingAPI/Core/Transform.h"
 #include "ScriptingAPI/UI/Buttons.h"
@@ -48,6 +50,17 @@ ZORVO_DEFINE_CLASS_IN(Win106View, "Assembly-CSharp.dll", "", "Win106View")
     ZORVO_METHOD(OnRewardsButton);
     ZORVO_METHOD(OnHomeButton);
     ZORVO_METHOD(OnBackButton);
+}
+
+ZORVO_DEFINE_CLASS_IN(Win107TierCell, "Assembly-CSharp.dll", "", "Win107TierCell")
+{
+    ZORVO_FIELDS(GAME_WIN107_TIER_CELL_FIELDS)
+}
+
+ZORVO_DEFINE_CLASS_IN(Win107View, "Assembly-CSharp.dll", "", "Win107View")
+{
+    ZORVO_FIELDS(GAME_WIN107_VIEW_FIELDS)
+    ZORVO_METHOD(Close);
 }
 
 namespace
@@ -386,4 +399,104 @@ void Win106View::OnBackButton()
     UIManager::Back();
     Win106Ctrl::Instance()->Reset();
 }
+
+// ---- Window 107 ----
+
+void Win107TierCell::SetIndex(int32_t i)
+{
+    tierIndex = i;
+    Fill();
+}
+
+void Win107TierCell::ShowNextTier()
+{
+    tierIndex = Win107Ctrl::Instance()->NextTierIndex();
+    Fill();
+}
+
+void Win107TierCell::WireTip(const Ref<ZorvoEngine::Component>& button, uint16_t itemId)
+{
+    Ref<Button> b = System::As<Button>(button);
+    if (!IsDead(b.Get()))
+        b->get_clickEvent()->AddListener(ZorvoEngine::ZorvoAction::New([itemId] { GameUtil::ShowItemTip(itemId); }));
+}
+
+void Win107TierCell::BindRewardCells()
+{
+    if (rewardCells.Get() && rewardCells->GetLength() == kRewardCells)
+        return;
+    // The shared item cell is no serialized record: a cloned line finds its cells by name.
+    rewardCells = System::Array<ItemCell>::New(kRewardCells);
+    for (int32_t k = 0; k < kRewardCells; ++k)
+    {
+        ItemCell& cell = (*rewardCells)[k];
+        Layout::BindObject(cell.root, get_gameObject(), Layout::Numbered(kRewardCell, k));
+        if (IsDead(cell.root.Get()))
+            continue;
+        cell.button = Ref<ZorvoEngine::Component>(cell.root->GetComponent<Button>().Get());
+        Layout::Bind(cell.icon, cell.root, "Icon");
+        Layout::Bind(cell.qualityFrame, cell.root, "Frame");
+        Layout::Bind(cell.nameText, cell.root, "Name");
+        Layout::Bind(cell.countText, cell.root, "Count");
+    }
+}
+
+void Win107TierCell::Fill()
+{
+    BindRewardCells();
+    const Win107Tier tier = Win107Ctrl::Instance()->GetTier(tierIndex);
+    SetText(tierText, String::Format(GameText::GetText(tier.textId), tier.target));
+    displayed.clear();
+    const RewardGroupRow& group = tier.rewards;
+    std::vector<RewardEntry> entries;
+    if (group.id != 0 && group.entries.Get())
+        entries.assign(group.entries->begin(), group.entries->end());
+    if (!entries.empty())
+        displayed = ItemCellFiller::BuildPlainList(entries);
+    for (int32_t i = 0; rewardCells.Get() && i < rewardCells->GetLength() && i < kRewardCells; ++i)
+    {
+        ItemCell& cell = (*rewardCells)[i];
+        if (Ref<Button> b = System::As<Button>(cell.button); !IsDead(b.Get()))
+            b->get_clickEvent()->RemoveAllListeners();
+        if (entries.empty() || i >= static_cast<int32_t>(displayed.size()))
+        {
+            SetActive(cell.root, false);
+            continue;
+        }
+        const ItemDisplayEntry& e = displayed[static_cast<size_t>(i)];
+        ItemCellFiller::FillFromReward(cell, CellReward{e.itemId, e.kind, static_cast<uint32_t>(e.amount), e.quality, e.name}, false,
+                                       false);
+        if (e.kind != kCountKind)
+            WireTip(cell.button, e.itemId);
+    }
+}
+
+Ref<String> Win107View::GetWindowName() { return String::New(u"Wn107TierRewards"); }
+
+void Win107View::OnInit()
+{
+    if (!IsDead(tierList.Get()))
+        tierList->EnsureInitialized();
+}
+
+void Win107View::OnShow(bool shown)
+{
+    if (!shown)
+        return;
+    if (!IsDead(tierList.Get()))
+    {
+        tierList->SetCount(Win107Ctrl::Instance()->TierCount());
+        tierList->RefreshItems();
+    }
+    Refresh();
+}
+
+void Win107View::Refresh()
+{
+    if (!IsDead(nextTierCell.Get()))
+        nextTierCell->ShowNextTier();
+    SetText(valueText, Win107Ctrl::Instance()->ValueText());
+}
+
+void Win107View::Close() { UIManager::Close(kWindowId); }
 } // namespace Game

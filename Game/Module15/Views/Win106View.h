@@ -1,10 +1,12 @@
 #pragma once
 // Window 106, the rankings, on its prefab: the ranking tree (group headers that open to their
 // rankings) in one recycling list, the selected ranking's records in another with the player's
-// own record below them, the description and the button to the ranking's tier rewards.
+// own record below them, the description and the button to the ranking's tier rewards (window 107,
+// below).
 
 #include "Game/Module15/Win106Calls.h"
 #include "Game/Records/ModuleRecords.h"
+#include "Game/UI/Cells/ItemCellFiller.h"
 #include "Game/UI/Framework/UIWindow.h"
 #include "Game/UI/Lists/RecyclingScrollList.h"
 #include "ScriptingAPI/UI/UIComponentBase.h"
@@ -135,5 +137,55 @@ public:
     void OnRewardsButton();
     void OnHomeButton();
     void OnBackButton();
+};
+
+// Window 107, the tier rewards of a task list: a line of one tier with its text and up to five
+// rewards (each shows its item's tip on touch, a kind-15 reward none).
+#define GAME_WIN107_TIER_CELL_FIELDS(F)                                                          \
+    F(int32_t, tierIndex, Public)                                                                \
+    F(System::Ref<ZorvoEngine::UI::Text>, tierText, Public)                                      \
+    F(System::Ref<System::Array<ItemCell>>, rewardCells, Public)
+
+class Win107TierCell final : public ZorvoEngine::UI::UIComponentBase, public IScrollListItem
+{
+    ZORVO_CLASS(Win107TierCell, ZorvoEngine::UI::UIComponentBase)
+    ZORVO_DECLARE_FIELDS(GAME_WIN107_TIER_CELL_FIELDS)
+
+public:
+    static constexpr int32_t kRewardCells = 5;
+    static constexpr uint8_t kCountKind = 15;
+    // The reward cells' objects below the line: the prefix and 0-4, each with its "Icon", "Frame",
+    // "Name" and "Count" and a button on the cell's object.
+    static constexpr const char* kRewardCell = "Reward";
+
+    void SetIndex(int32_t i) override;
+    void ShowNextTier();
+    void Fill();
+    static void WireTip(const System::Ref<ZorvoEngine::Component>& button, uint16_t itemId);
+    // The five reward cells found by their names, unless the line holds them.
+    void BindRewardCells();
+
+    // The rewards the cell shows.
+    std::vector<ItemDisplayEntry> displayed;
+};
+
+#define GAME_WIN107_VIEW_FIELDS(F)                                                               \
+    F(System::Ref<RecyclingScrollList>, tierList, Public)                                        \
+    F(System::Ref<Win107TierCell>, nextTierCell, Public)                                         \
+    F(System::Ref<ZorvoEngine::UI::Text>, valueText, Public)
+
+class Win107View final : public UIWindow
+{
+    ZORVO_CLASS(Win107View, UIWindow)
+    ZORVO_DECLARE_FIELDS(GAME_WIN107_VIEW_FIELDS)
+
+public:
+    static constexpr int32_t kWindowId = 107;
+
+    System::Ref<System::String> GetWindowName() override;
+    void OnInit() override;
+    void OnShow(bool shown) override;
+    void Refresh();
+    void Close();
 };
 } // namespace Game

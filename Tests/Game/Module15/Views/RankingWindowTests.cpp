@@ -1,10 +1,13 @@
-// Window 106 on a fixture tree: the ranking tree's headers and rankings, the records' rank looks,
-// view buttons, members and value lines, the own record, and the next page at a full page's end.
+// Windows 106 and 107 on fixture trees: the ranking tree's headers and rankings, the records' rank
+// looks, view buttons, members and value lines, the own record, the next page at a full page's end;
+// the tier rewards with their first five rewards and the next tier by the value; the map banner.
 
 #include "Game/Data/Rows/EffectRows.h"
 #include "Game/Data/Rows/TextRows.h"
 #include "Game/Module15/Views/Win106View.h"
+#include "Game/Module15/Views/Win61View.h"
 #include "Game/Module15/Win106Ctrl.h"
+#include "Game/UI/Components/SpriteFrameAnimation.h"
 #include "Game/TierReward/Win107Ctrl.h"
 #include "Platform/Tween/Tween.h"
 #include "ScriptingAPI/Core/Transform.h"
@@ -310,5 +313,202 @@ TEST_F(RankingWindowTest, TheLastRecordOfAFullPageAsksForTheNextPage)
     ctrl().OnOwnRank(8, 0);
     view->OnRewardsButton();
     EXPECT_EQ(ui.CountEvents(RecordingGameUi::WindowEvent::kOpen, 107), 1);
+}
+} // namespace Game
+
+namespace Game
+{
+namespace
+{
+// A shared item cell's parts on an object.
+ItemCell RewardCell(const Ref<GameObject>& parent, int32_t k)
+{
+    ItemCell cell{};
+    cell.root = Node(("Reward" + std::to_string(k)).c_str(), parent);
+    cell.button = Ref<ZorvoEngine::Component>(cell.root->AddComponent<Button>().Get());
+    cell.icon = Part<Image>("Icon", cell.root);
+    cell.qualityFrame = Part<Image>("Frame", cell.root);
+    cell.nameText = Part<Text>("Name", cell.root);
+    cell.countText = Part<Text>("Count", cell.root);
+    return cell;
+}
+
+Ref<Win107TierCell> TierCell(const Ref<GameObject>& go)
+{
+    Ref<Win107TierCell> cell = go->AddComponent<Win107TierCell>();
+    cell->tierText = Part<Text>("TierText", go);
+    cell->rewardCells = Array<ItemCell>::New(5);
+    for (int32_t k = 0; k < 5; ++k)
+        (*cell->rewardCells)[k] = RewardCell(go, k);
+    return cell;
+}
+
+class TierWindowTest : public FeatureTest
+{
+protected:
+    void SetUp() override
+    {
+        FeatureTest::SetUp();
+        Win107Ctrl::Release();
+        SetSpriteSource(&sprites);
+        UseText(99258, "now %112&0%");
+        UseText(9400, "reach {0}");
+        UseTexts({21132});
+        // Task list 55: targets 100, 200 and 300; the first tier's group has seven rewards, the
+        // last of kind 15 (a count), the second none.
+        FeatureListOf(55, {{100, 9400, 301, 0}, {0, 9400, 302, 0}, {200, 9400, 0, 0}, {300, 9400, 302, 0}});
+        RewardGroupOf(301, {{6001, 1}, {6002, 2}, {6003, 3}, {6004, 4}, {6005, 5}, {6006, 6}, {6007, 7}});
+        RewardGroupOf(302, {{6015, 9}});
+        for (uint16_t item = 6001; item <= 6007; ++item)
+            ItemRowOf(item, 20);
+        ItemRowOf(6015, 15);
+        canvas = UITest::MakeCanvas("TierCanvas");
+        Ref<GameObject> root = Node("Wn107TierRewards", canvas);
+        view = root->AddComponent<Win107View>();
+        view->tierList = ViewTest::MakeList(root, 300, 60, [](const Ref<GameObject>& line) { TierCell(line); });
+        view->nextTierCell = TierCell(Node("NextTier", root));
+        view->valueText = Part<Text>("Value", root);
+        view->Setup();
+    }
+    void TearDown() override
+    {
+        UITest::DestroyNow(canvas);
+        SetSpriteSource(nullptr);
+        Win107Ctrl::Release();
+        FeatureTest::TearDown();
+    }
+    int ShownRewards(const Ref<Win107TierCell>& cell)
+    {
+        int n = 0;
+        for (int32_t k = 0; k < 5; ++k)
+            n += Shown((*cell->rewardCells)[k].root) ? 1 : 0;
+        return n;
+    }
+    FeatureTestSprites sprites;
+    Ref<GameObject> canvas;
+    Ref<Win107View> view;
+};
+} // namespace
+
+TEST_F(TierWindowTest, TiersListTheirFirstFiveRewardsAndTheNextTierFollowsTheValue)
+{
+    Win107Ctrl::Instance()->Show(55, 150, false);
+    view->Show(true);
+    EXPECT_EQ(U8(view->valueText->get_text()), "now 150");
+    Ref<Win107TierCell> first = ViewTest::CellShowing<Win107TierCell>(view->tierList, 0);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(U8(first->tierText->get_text()), "reach 100");
+    EXPECT_EQ(ShownRewards(first), 5);
+    // The tier without a group shows no rewards; the next tier is the one of target 200.
+    ASSERT_EQ(Win107Ctrl::Instance()->TierCount(), 3);
+    Ref<Win107TierCell> second = ViewTest::CellShowing<Win107TierCell>(view->tierList, 1);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(ShownRewards(second), 0);
+    EXPECT_EQ(U8(view->nextTierCell->tierText->get_text()), "reach 200");
+    // A reward shows its item's tip; a count reward has none.
+    TakeCalls();
+    Ref<Button> tip = System::As<Button>((*first->rewardCells)[1].button);
+    ASSERT_TRUE(tip);
+    tip->get_clickEvent()->Invoke();
+    EXPECT_EQ(TakeCalls(), Lines{"Win84Ctrl.ShowItemTip(6002, 0)"});
+    Ref<Win107TierCell> last = ViewTest::CellShowing<Win107TierCell>(view->tierList, 2);
+    ASSERT_TRUE(last);
+    System::As<Button>((*last->rewardCells)[0].button)->get_clickEvent()->Invoke();
+    EXPECT_TRUE(TakeCalls().empty());
+
+    // Value 300: the last tier; 301: none (an empty text, no rewards); 0: none either.
+    struct Case
+    {
+        int32_t value;
+        const char* next;
+        int rewards;
+    };
+    for (const Case& c : {Case{300, "reach 300", 1}, Case{301, "", 0}, Case{0, "", 0}})
+    {
+        Win107Ctrl::Instance()->Show(55, c.value, false);
+        view->Refresh();
+        EXPECT_EQ(U8(view->nextTierCell->tierText->get_text()), c.next) << c.value;
+        EXPECT_EQ(ShownRewards(view->nextTierCell), c.rewards) << c.value;
+    }
+    EXPECT_EQ(U8(view->valueText->get_text()), "now T21132");
+    view->Close();
+    EXPECT_EQ(ui.CountEvents(RecordingGameUi::WindowEvent::kClose, 107), 1);
+}
+} // namespace Game
+
+namespace Game
+{
+namespace
+{
+class BannerWindowTest : public FeatureTest
+{
+protected:
+    void SetUp() override
+    {
+        FeatureTest::SetUp();
+        Tweening::Tweens::ResetForTests();
+        canvas = UITest::MakeCanvas("BannerCanvas");
+        Ref<GameObject> root = Node("Wn061MapBanner", canvas);
+        view = root->AddComponent<Win61View>();
+        view->holdTime = 0.5f;
+        view->fadeInTime = 0.25f;
+        view->fadeOutTime = 0.25f;
+        view->shownAlpha = 1.0f;
+        view->hiddenAlpha = 0.0f;
+        view->fadeInEase = 1;
+        view->fadeOutEase = 1;
+        view->normalPanel = Node("Normal", root);
+        view->specialPanel = Node("Special", root);
+        view->normalNameText = Part<Text>("NormalName", view->normalPanel);
+        view->holderLine = Node("HolderLine", view->normalPanel);
+        view->holderText = Part<Text>("Holder", view->holderLine);
+        view->specialNameText = Part<Text>("SpecialName", view->specialPanel);
+        view->normalGraphics = BannerGraphicArray::New(1);
+        (*view->normalGraphics)[0] = Ref<ZorvoEngine::UI::Graphic>(Part<Image>("Ornament", view->normalPanel).Get());
+        view->specialGraphics = BannerGraphicArray::New(0);
+        view->normalNameText->set_color(ZorvoEngine::Color{1, 0.5f, 0.25f, 1});
+        view->Setup();
+    }
+    void TearDown() override
+    {
+        UITest::DestroyNow(canvas);
+        Tweening::Tweens::ResetForTests();
+        FeatureTest::TearDown();
+    }
+    Ref<GameObject> canvas;
+    Ref<Win61View> view;
+};
+} // namespace
+
+TEST_F(BannerWindowTest, TheNameHoldsFadesInAndOutThenTheBannerClosesOnce)
+{
+    // The colours start at the hidden alpha with their own components.
+    view->ResetColours();
+    EXPECT_NEAR(view->normalNameText->get_color().a, 0.0f, 1e-3f);
+    EXPECT_NEAR(view->normalNameText->get_color().g, 0.5f, 0.01f);
+    view->Play(false, String::New("Sample Map"));
+    EXPECT_EQ(U8(view->normalNameText->get_text()), "Sample Map");
+    EXPECT_TRUE(Shown(view->normalPanel));
+    EXPECT_FALSE(Shown(view->holderLine)); // no position of the holdings on this map
+    Tweening::Tweens::Update(0.5f);        // the hold
+    EXPECT_NEAR(view->normalNameText->get_color().a, 0.0f, 1e-3f);
+    Tweening::Tweens::Update(0.125f);
+    EXPECT_NEAR(view->normalNameText->get_color().a, 0.5f, 0.02f);
+    EXPECT_NEAR((*view->normalGraphics)[0]->get_color().a, 0.5f, 0.02f);
+    Tweening::Tweens::Update(0.125f);
+    EXPECT_NEAR(view->normalNameText->get_color().a, 1.0f, 1e-3f);
+    EXPECT_EQ(ui.CountEvents(RecordingGameUi::WindowEvent::kClose, 61), 0);
+    Tweening::Tweens::Update(0.25f);
+    EXPECT_NEAR(view->normalNameText->get_color().a, 0.0f, 1e-3f);
+    Tweening::Tweens::Update(1.0f);
+    EXPECT_EQ(ui.CountEvents(RecordingGameUi::WindowEvent::kClose, 61), 1);
+
+    // The plain banner of a map of flag 10: its own panel, no holder line.
+    view->holderLine->SetActive(true);
+    view->Play(true, String::New("Pass"));
+    EXPECT_EQ(U8(view->specialNameText->get_text()), "Pass");
+    EXPECT_FALSE(Shown(view->holderLine));
+    Tweening::Tweens::Update(2.0f);
+    EXPECT_EQ(ui.CountEvents(RecordingGameUi::WindowEvent::kClose, 61), 2);
 }
 } // namespace Game
