@@ -336,6 +336,14 @@ def main():
         failures += pixel_failures("the role list screenshot", image, [(400, 290, (86, 68, 45), "first slot"),
                                                                        (770, 290, (86, 68, 45), "second slot"),
                                                                        (960, 116, (242, 216, 140), "back button")])
+    # Window 15 on the second role: its model stands left of the tabs, in the glaive bearer's green.
+    path = os.path.join(work, "Screenshot-role.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-role.png")
+    else:
+        robe = count_pixels(read_png(path), lambda r, g, b: g > 70 and g > r + 25 and g > b + 15)
+        if robe < 2000:
+            failures.append("the role screenshot shows no role model (%d robe pixels)" % robe)
     # The expanded chat on the kingdom tab: the own bubble on the right in its warm tint, Sun's on
     # the left in white, the chosen tab in gold over the dark panel.
     path = os.path.join(work, "Screenshot-chat.png")
