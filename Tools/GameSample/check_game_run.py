@@ -100,8 +100,10 @@ def start_server(server_bin, scenario, work, seconds):
     shutil.rmtree(work, ignore_errors=True)
     os.makedirs(work)
     server_log = open(os.path.join(work, "server.log"), "w")
+    # Two start notices in the downloaded text list: the login window gives way to window 58.
     server = subprocess.Popen([server_bin, "--port", "0", "--scenario", scenario, "--content",
-                               os.path.join(work, "Content"), "--seconds", str(seconds)],
+                               os.path.join(work, "Content"), "--seconds", str(seconds),
+                               "--notice", "The pass opens at dawn.", "--notice", "Double rewards this week."],
                               stdout=server_log, stderr=subprocess.STDOUT)
     return server, server_log
 
@@ -120,7 +122,9 @@ def write_sample(make_sample, work):
         time.sleep(0.05)
     if not content:
         return False
-    subprocess.run([make_sample, "--device", os.path.join(work, "PersistentData"), os.path.join(work, "Data"),
+    # The device's earlier install lies in the player's persistent data folder: Documents under the
+    # application home the runs are given.
+    subprocess.run([make_sample, "--device", os.path.join(work, "home", "Documents"), os.path.join(work, "Data"),
                     os.path.join(work, "Content"), content], check=True)
     return True
 
@@ -217,12 +221,14 @@ def main():
         failures.append("a window prefab names a script the player does not know")
     # What the server pushed once the map was ready, as the controllers stored it at the walk's end:
     # the two chat lines and the own line sent, the mail (read in the mailbox, so that the main
-    # window's mail badge went again) and the friend application.
+    # window's mail badge went again) and the friend application. The badges were refreshed when the
+    # group's mark came (the first map entry enters the group feature): the roles can still be
+    # improved and talent points are left.
     for line in missing_in_order(log, ["Social: chat channel 2 from Sun: Meet at the pass",
                                        "Social: chat channel 2 from ZhaoYun: Hold the pass",
                                        "Social: chat channel 6: Welcome to the sample server",
                                        "Social: mail 1, title text 20950, read", "Social: relation 10009 of kind 2",
-                                       "Social: main window badges: none"]):
+                                       "Social: main window badges: Role FeatureEntry"]):
         failures.append("the log lacks, in its place: " + line)
     # The held upgrade reached the server as one (4,22) of four bytes (the scenario answers only
     # role 1, slot 0, six levels); windows 25 and 33 asked for their options (4,31) and talent
