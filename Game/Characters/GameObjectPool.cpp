@@ -223,6 +223,8 @@ Ref<System::IEnumerator> GameObjectPool::CreateSpawnRoutine(int32_t index, Ref<T
     if (!data || !IsValid(index))
         co_return;
     data->ValueI = kSpawnValue;
+    // A slot's model draws on its holder's layer, the UI's, which the windows' camera shows.
+    data->Value12 = kEntryLayer;
     CoroutineMgr::Start(LoadRoutine(index, parent, data, true));
     Ref<System::Func<bool>> ready = System::Func<bool>::New([index, show] {
         Entry* e = GetEntry(index);

@@ -9,7 +9,10 @@ namespace Game
 using System::Ref;
 using System::String;
 
-ZORVO_DEFINE_CLASS_IN(TextSetCtrl, "Assembly-CSharp.dll", "", "TextSetCtrl") {}
+ZORVO_DEFINE_CLASS_IN(TextSetCtrl, "Assembly-CSharp.dll", "", "TextSetCtrl")
+{
+    ZORVO_STATIC_FIELD(s_Materials, Private)
+}
 
 const std::array<MaterialKind, TextSetCtrl::kCount> TextSetCtrl::kKinds = {
     MaterialKind::SceneOpaque, MaterialKind::SceneTransparent, MaterialKind::SceneShadow,        MaterialKind::SceneOutline,
@@ -32,7 +35,7 @@ const char* TextSetCtrl::NameOf(MaterialKind kind)
     return "";
 }
 
-void TextSetCtrl::Init() { m_Materials = System::New<System::Dictionary<Ref<String>, Ref<ZorvoEngine::Material>>>(); }
+void TextSetCtrl::Init() { s_Materials = System::New<System::Dictionary<Ref<String>, Ref<ZorvoEngine::Material>>>(); }
 
 Ref<System::IEnumerator> TextSetCtrl::CreatePreloadRoutine() { return PreloadRoutine(); }
 
@@ -43,14 +46,14 @@ Ref<System::IEnumerator> TextSetCtrl::PreloadRoutine()
     for (MaterialKind kind : kKinds)
     {
         const Ref<String> name = String::New(NameOf(kind));
-        if (self->m_Materials->ContainsKey(name))
+        if (s_Materials->ContainsKey(name))
             continue;
         CoroutineHandle load = CoroutineMgr::Start(ResourceLoader::CreateLoadRoutine<ZorvoEngine::Material>(NameOf(kind), request));
         Ref<ZorvoEngine::Coroutine> wait = load.Coroutine();
         co_yield wait;
         Ref<ZorvoEngine::Object> asset = request->Asset();
-        if (asset && !self->m_Materials->ContainsKey(name))
-            self->m_Materials->Add(name, System::As<ZorvoEngine::Material>(asset));
+        if (asset && !s_Materials->ContainsKey(name))
+            s_Materials->Add(name, System::As<ZorvoEngine::Material>(asset));
         request->Release();
     }
 }
@@ -58,15 +61,15 @@ Ref<System::IEnumerator> TextSetCtrl::PreloadRoutine()
 Ref<ZorvoEngine::Material> TextSetCtrl::Get(MaterialKind kind)
 {
     Ref<ZorvoEngine::Material> material;
-    m_Materials->TryGetValue(String::New(NameOf(kind)), material);
+    s_Materials->TryGetValue(String::New(NameOf(kind)), material);
     return material;
 }
 
 void TextSetCtrl::Put(MaterialKind kind, const Ref<ZorvoEngine::Material>& material)
 {
     const Ref<String> name = String::New(NameOf(kind));
-    m_Materials->Remove(name);
+    s_Materials->Remove(name);
     if (material)
-        m_Materials->Add(name, material);
+        s_Materials->Add(name, material);
 }
 } // namespace Game

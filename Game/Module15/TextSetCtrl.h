@@ -49,6 +49,7 @@ public:
 private:
     System::Ref<System::IEnumerator> PreloadRoutine();
 
-    System::Ref<System::Dictionary<System::Ref<System::String>, System::Ref<ZorvoEngine::Material>>> m_Materials;
+    // A static root, so that the cached materials stay loaded while the unused assets go.
+    static inline System::Ref<System::Dictionary<System::Ref<System::String>, System::Ref<ZorvoEngine::Material>>> s_Materials;
 };
 } // namespace Game

@@ -102,7 +102,8 @@ bool Mod4Sub110Ctrl::CountdownText(Ref<String>& text)
     if (now < nextStep)
     {
         const TimeSpan left = nextStep.Subtract(now);
-        text = String::Format(kCountdownFormat, left.get_Minutes(), left.get_Seconds());
+        // Whole minutes, however many hours the wait holds.
+        text = String::Format(kCountdownFormat, static_cast<int32_t>(left.get_TotalMinutes()), left.get_Seconds());
         return true;
     }
     if (!stepRequested)

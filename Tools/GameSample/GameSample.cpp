@@ -38,7 +38,9 @@ Content::ContentBuildOptions GameSampleBuild(const GameSampleOptions& sample)
 
 bool WriteGameSamplePatch(const GameSampleOptions& sample, std::string* error)
 {
+    // The version lists and their packs are all described in lists.json.
     Content::ContentBuildOptions build = GameSampleBuild(sample);
+    build.inputs = {Content::SharedTemplatesFolder(), (std::filesystem::path(ZORVO_GAME_SAMPLE_CONTENT) / "lists.json").string()};
     Content::BuiltContent built;
     if (!Content::BuildContentInMemory(build, built, error))
         return false;

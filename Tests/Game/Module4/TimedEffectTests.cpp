@@ -1,0 +1,81 @@
+// The timed effect slots and the refill counter on the server clock: which expiries ask for the
+// list again, what the countdown shows and when it asks for the next step, byte for byte.
+
+#include "Game/Data/ConfigTables.h"
+#include "Game/Module4/Mod4Sub110Ctrl.h"
+#include "Game/Module4/Win7Ctrl.h"
+#include "Tests/Support/GameReplies/ReplyExchange.h"
+
+#include <limits>
+
+namespace Game
+{
+using Tools::Bytes;
+using Tools::ByteWriter;
+
+class TimedEffectTest : public ReplyExchangeTest
+{
+protected:
+    void SetUp() override
+    {
+        ReplyExchangeTest::SetUp();
+        ConfigTables::SetServerTimeForTests(Now());
+        System::Ref<System::Array<ActorEffectRow>> rows = System::Array<ActorEffectRow>::New(1);
+        (*rows)[0] = NewRecord<ActorEffectRow>();
+        (*rows)[0].id = 7;
+        ConfigTables::BuildChanceTable(rows);
+    }
+    static System::DateTime Now() { return System::DateTime::New(2026, 5, 1, 12, 0, 0); }
+};
+
+TEST_F(TimedEffectTest, OnlyAnExpiryThatHasPassedAsksForTheListAgain)
+{
+    struct Case
+    {
+        const char* what;
+        double expiry;
+        int asks;
+    } cases[] = {
+        {"ahead", Now().AddMinutes(5).ToOADate(), 0},
+        {"passed", Now().AddMinutes(-5).ToOADate(), 1},
+        {"no expiry", 0.0, 0},
+        {"not a number", std::numeric_limits<double>::quiet_NaN(), 0},
+        {"infinite", std::numeric_limits<double>::infinity(), 0},
+        {"beyond the calendar", 1e9, 0},
+    };
+    int asked = CountSent(4, 116);
+    for (const Case& c : cases)
+    {
+        Win7Ctrl::Instance()->Reset();
+        Deliver(4, 116, ByteWriter().U8(1).U8(2).U16(7).F64(c.expiry));
+        ASSERT_EQ(Win7Ctrl::Instance()->slots[2].GetId(), 7) << c.what;
+        Win7Ctrl::Instance()->CheckExpiry();
+        const int now = CountSent(4, 116);
+        EXPECT_EQ(now - asked, c.asks) << c.what;
+        asked = now;
+    }
+    Win7Ctrl::SendSlotAction(3, 0x0107);
+    EXPECT_EQ(Sent(4, 117), (Bytes{3, 0x07, 0x01}));
+}
+
+TEST_F(TimedEffectTest, TheCounterCountsDownInWholeMinutesThenAsksForTheStepOnce)
+{
+    Mod4Sub110Ctrl* counter = Mod4Sub110Ctrl::Instance();
+    counter->limit = 5;
+    counter->value = 2;
+    counter->hasDate = true;
+    counter->nextStep = Now().AddMinutes(75).AddSeconds(9);
+    System::Ref<System::String> text;
+    ASSERT_TRUE(counter->CountdownText(text));
+    EXPECT_EQ(text->ToUtf8(), "75:09");
+    // Passed: the step is asked for once, the label emptied.
+    counter->nextStep = Now().AddSeconds(-1);
+    ASSERT_TRUE(counter->CountdownText(text));
+    EXPECT_EQ(text->ToUtf8(), "");
+    ASSERT_TRUE(counter->CountdownText(text));
+    EXPECT_EQ(CountSent(4, 110), 1);
+    // A full counter keeps its label.
+    counter->value = 5;
+    EXPECT_FALSE(counter->CountdownText(text));
+}
+} // namespace Game
