@@ -7,6 +7,7 @@
 #include "Game/Chat/Windows/ChatWindowScripts.h"
 #include "Game/Login/Windows/LoginWindowScripts.h"
 #include "Game/Module15/Views/Module15WindowScripts.h"
+#include "Game/PlayerGroup/Views/PlayerGroupWindowScripts.h"
 #include "Game/Module3Panels/Views/ShopWindow.h"
 #include "Game/Roles/Scripts/RoleWindowScripts.h"
 #include "Game/SignIn/Views/SignInWindowScripts.h"
@@ -35,6 +36,7 @@ void StartContentPlayerEngine(int argc, const char** argv)
     Game::RegisterChatWindowScripts();
     Game::RegisterSignInWindowScripts();
     Game::RegisterModule15WindowScripts();
+    Game::RegisterPlayerGroupWindowScripts();
     Game::RegisterShopWindowScripts();
     RegisterServicesClassImplementations();
     EngineInitRuntime(argc, argv);

@@ -23,6 +23,7 @@ entry buttons), Screenshot-chat.png the expanded chat (the own bubble and anothe
 Screenshot-mail.png the mailbox (a message and its detail), Screenshot-panel.png window 113's two pictures,
 Screenshot-roles.png window 16's role slots, Screenshot-signin.png window 87's claimed stamps, Screenshot-ranking.png
 window 106's tree, records and own record, Screenshot-tiers.png window 107's tiers and next tier,
+Screenshot-group.png window 137's roster of the founded group,
 Screenshot-shop.png window 80's goods and Screenshot.png window 15 (backdrop,
 page, tabs). None may show the plain sample's widgets (their white boxes).
 """
@@ -204,23 +205,25 @@ def main():
         server_log.close()
 
     # The start-up and the map entry, then every action of the walk in its order.
-    for line in missing_in_order(log, ["Start-up: update check ended: 11 of 11 bundles downloaded", "Start-up: login window opened",
+    for line in missing_in_order(log, ["Start-up: update check ended: 12 of 12 bundles downloaded", "Start-up: login window opened",
                                        "Map 101: entering", "Map 101 ready"]):
         failures.append("the log lacks, in its place: " + line)
     failures += walk_failures(log, walk)
-    for window in (1, 2, 3, 4, 8, 101, 102, 116, 21, 16, 15, 22, 25, 27, 33, 131, 999, 103, 104, 113):
+    for window in (1, 2, 3, 4, 8, 101, 102, 116, 21, 16, 15, 22, 25, 27, 33, 131, 999, 103, 104, 113, 137):
         if "UIManager: window %d could not be loaded" % window in log:
             failures.append("window %d did not load" % window)
     if "The referenced script on this Behaviour is missing!" in log:
         failures.append("a window prefab names a script the player does not know")
     # What the server pushed once the map was ready, as the controllers stored it at the walk's end:
     # the two chat lines and the own line sent, the mail (read in the mailbox, so that the main
-    # window's mail badge went again) and the friend application.
+    # window's mail badge went again) and the friend application. The group's mark (15,28) redraws
+    # the main window's badges, on which the roles' and the feature entries' badges of the sample's
+    # state show.
     for line in missing_in_order(log, ["Social: chat channel 2 from Sun: Meet at the pass",
                                        "Social: chat channel 2 from ZhaoYun: Hold the pass",
                                        "Social: chat channel 6: Welcome to the sample server",
                                        "Social: mail 1, title text 20950, read", "Social: relation 10009 of kind 2",
-                                       "Social: main window badges: none"]):
+                                       "Social: main window badges: Role FeatureEntry"]):
         failures.append("the log lacks, in its place: " + line)
     # The held upgrade reached the server as one (4,22) of four bytes (the scenario answers only
     # role 1, slot 0, six levels); windows 25 and 33 asked for their options (4,31) and talent
@@ -440,6 +443,21 @@ def main():
                                                                           (437, 248, (70, 160, 90), "next tier's reward"),
                                                                           (437, 340, (80, 100, 205), "first tier's reward"),
                                                                           (799, 160, (242, 216, 140), "close button")])
+    # Window 137 on the founded group's member tab: the roster's three rows below the tab frame, the
+    # marker over the members tab and the sub-tab buttons of the member pages.
+    path = os.path.join(work, "Screenshot-group.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-group.png")
+    else:
+        image = read_png(path)
+        rows = count_pixels(image, lambda r, g, b: 38 < r < 50 and 46 < g < 58 and 54 < b < 66)
+        if rows < 35000:
+            failures.append("the group screenshot shows no roster rows (%d row pixels)" % rows)
+        failures += pixel_failures("the group screenshot", image, [(240, 195, (44, 52, 60), "first roster row"),
+                                                                   (240, 330, (44, 52, 60), "third roster row"),
+                                                                   (240, 380, (34, 37, 44), "no fourth row"),
+                                                                   (340, 128, (255, 219, 114), "tab marker over the members tab"),
+                                                                   (128, 244, (186, 167, 114), "roster sub-tab")])
     for failure in failures:
         print("FAILED: " + failure)
     if failures:
