@@ -30,7 +30,8 @@ public:
     // (4,141): u8 kind, u8 result code and its fields. Alias: OnSub141.
     void OnAnswerResult(PacketBuffer& payload);
     void OnSub141(PacketBuffer& payload) { OnAnswerResult(payload); }
-    // The request box's buttons: tag 0 accepts (answer 1), 1 answer 0, 2 answer 2.
+    // The request box's buttons: tag 0 (button 1, the one the countdown clicks) answer 1, the
+    // refusal; tag 1 answer 0; tag 2 answer 2.
     void OnDialogButton(int32_t tag);
     // (4,141) with code answer + 1 for answers 0-2: the value (the stored one for 0), the kind
     // and, for kind 3, the extra number.

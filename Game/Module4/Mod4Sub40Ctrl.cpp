@@ -229,7 +229,8 @@ void Mod4Sub40Ctrl::Tick()
     if (!running || stepRequested)
         return;
     const TimeSpan d = ConfigTables::GetServerTime().Subtract(endDate);
-    if (d.get_Seconds() >= 1)
+    // A whole second past the step's end, however long ago it ended.
+    if (d.get_TotalSeconds() >= 1)
     {
         stepRequested = true;
         SendTick();

@@ -87,31 +87,22 @@ void Win85Ctrl::QueryCounts(bool open)
     });
 }
 
-void Win85Ctrl::RefreshCounts()
+void Win85Ctrl::QueryAll(bool open)
 {
     Mod3Sub30Ctrl::Instance()->QueryMany(
         EntryIds(),
-        [this](bool ok, const Ref<Array<uint8_t>>&) {
+        [this, open](bool ok, const Ref<Array<uint8_t>>&) {
             if (!ok)
                 return;
             StoreCounters();
-            QueryCounts(true);
+            QueryCounts(open);
         },
         true, nullptr);
 }
 
-void Win85Ctrl::RefreshAfterUse()
-{
-    Mod3Sub30Ctrl::Instance()->QueryMany(
-        EntryIds(),
-        [this](bool ok, const Ref<Array<uint8_t>>&) {
-            if (!ok)
-                return;
-            StoreCounters();
-            QueryCounts(false);
-        },
-        true, nullptr);
-}
+void Win85Ctrl::RefreshCounts() { QueryAll(true); }
+
+void Win85Ctrl::RefreshAfterUse() { QueryAll(false); }
 
 void Win85Ctrl::UseFree()
 {

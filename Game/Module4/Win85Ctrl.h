@@ -57,6 +57,8 @@ public:
 
 private:
     void StoreCounters();
+    // The actions' prices and counts, then the uses; window 85 opened, or refreshed when shown.
+    void QueryAll(bool open);
     void QueryCounts(bool open);
     void RefreshAfterUse();
 };

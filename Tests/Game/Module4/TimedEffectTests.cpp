@@ -1,8 +1,9 @@
-// The timed effect slots and the refill counter on the server clock: which expiries ask for the
+// The timed effect slots, the refill counter and the timed gain run on the server clock: which expiries ask for the
 // list again, what the countdown shows and when it asks for the next step, byte for byte.
 
 #include "Game/Data/ConfigTables.h"
 #include "Game/Module4/Mod4Sub110Ctrl.h"
+#include "Game/Module4/Mod4Sub40Ctrl.h"
 #include "Game/Module4/Win7Ctrl.h"
 #include "Tests/Support/GameReplies/ReplyExchange.h"
 
@@ -77,5 +78,32 @@ TEST_F(TimedEffectTest, TheCounterCountsDownInWholeMinutesThenAsksForTheStepOnce
     // A full counter keeps its label.
     counter->value = 5;
     EXPECT_FALSE(counter->CountdownText(text));
+}
+TEST_F(TimedEffectTest, TheRunAsksForEachStepOnceItsEndHasPassedAndSumsTheGains)
+{
+    Mod4Sub40Ctrl* run = Mod4Sub40Ctrl::Instance();
+    run->SendToggle();
+    EXPECT_EQ(Sent(4, 40), (Bytes{1, 1})) << "start when not running";
+    run->running = true;
+    run->endDate = Now().AddSeconds(5);
+    run->Tick();
+    EXPECT_EQ(CountSent(4, 40), 1);
+    // Long past: one step request however many minutes ago the step ended.
+    run->endDate = Now().AddMinutes(-2);
+    run->Tick();
+    run->Tick();
+    EXPECT_EQ(CountSent(4, 40), 2);
+    EXPECT_EQ(Sent(4, 40, 2), (Bytes{2}));
+
+    // Kind 2: the totals of items 6, 3/11, 16/17 and 42, the others as gains by bag slot; a count
+    // beyond the payload reads what is there.
+    Deliver(4, 40, ByteWriter().U8(2).U16(9).U16(6).U32(5).U16(0).U16(11).U32(2).U16(0).U16(700).U32(3).U16(4).U16(700).U32(1).U16(4)
+                      .U16(42).U32(8).U16(0));
+    EXPECT_EQ(run->totals[0], 5u);
+    EXPECT_EQ(run->totals[1], 2u);
+    EXPECT_EQ(run->totals[3], 8u);
+    ASSERT_EQ(run->GetGainCount(), 1);
+    EXPECT_EQ(run->GetGain(0)->amount, 4);
+    EXPECT_EQ(run->GetGain(1), nullptr);
 }
 } // namespace Game
