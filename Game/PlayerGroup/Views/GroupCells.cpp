@@ -59,15 +59,21 @@ ZORVO_DEFINE_CLASS_IN(ConfigRowCell, "Assembly-CSharp.dll", "", "ConfigRowCell")
     ZORVO_METHOD(OnRewardSlot);
 }
 
+using ViewWidgets::Listen;
+
 namespace
 {
-// A button's clicks go to the handler (the listeners of an earlier wiring are dropped).
-void OnClicks(const Ref<Button>& button, std::function<void()> handler)
+// The widgets every player row has: its tab bar (on the row's own object), button, name, level and
+// role type.
+void BindPlayerRow(const Ref<GameObject>& go, Ref<TabBarWidget>& tabBar, Ref<Button>& button, Ref<Text>& name, Ref<Text>& level,
+                   Ref<Text>& roleType)
 {
-    if (IsDead(button.Get()))
-        return;
-    button->get_clickEvent()->RemoveAllListeners();
-    button->get_clickEvent()->AddListener(ZorvoEngine::ZorvoAction::New(std::move(handler)));
+    if (IsDead(tabBar.Get()))
+        tabBar = go->GetComponent<TabBarWidget>();
+    Layout::Bind(button, go, "Button");
+    Layout::Bind(name, go, "NameText");
+    Layout::Bind(level, go, "LevelText");
+    Layout::Bind(roleType, go, "RoleTypeText");
 }
 } // namespace
 
@@ -97,7 +103,7 @@ void GroupRowCell::Bind()
     Layout::Bind(applyButton, go, "ApplyButton");
     Layout::Bind(stateLabel, go, "StateLabel");
     System::WeakRef<GroupRowCell> weak = Ref<GroupRowCell>(this);
-    OnClicks(applyButton, [weak] {
+    Listen(applyButton, [weak] {
         if (Ref<GroupRowCell> self = weak.Lock(); !IsDead(self.Get()))
             self->OnClick();
     });
@@ -140,12 +146,7 @@ void RosterRowCell::Bind()
 {
     playerId = 0;
     const Ref<GameObject> go = get_gameObject();
-    if (IsDead(tabBar.Get()))
-        tabBar = go->GetComponent<TabBarWidget>();
-    Layout::Bind(button, go, "Button");
-    Layout::Bind(nameText, go, "NameText");
-    Layout::Bind(levelText, go, "LevelText");
-    Layout::Bind(roleTypeText, go, "RoleTypeText");
+    BindPlayerRow(go, tabBar, button, nameText, levelText, roleTypeText);
     Layout::Bind(rankText, go, "RankText");
     Layout::Bind(valueText, go, "ValueText");
     Layout::Bind(secondValueText, go, "SecondValueText");
@@ -166,12 +167,7 @@ void ApplicantRowCell::Bind()
 {
     playerId = 0;
     const Ref<GameObject> go = get_gameObject();
-    if (IsDead(tabBar.Get()))
-        tabBar = go->GetComponent<TabBarWidget>();
-    Layout::Bind(button, go, "Button");
-    Layout::Bind(nameText, go, "NameText");
-    Layout::Bind(levelText, go, "LevelText");
-    Layout::Bind(roleTypeText, go, "RoleTypeText");
+    BindPlayerRow(go, tabBar, button, nameText, levelText, roleTypeText);
     Layout::Bind(noteText, go, "NoteText");
     Layout::Bind(acceptButton, go, "AcceptButton");
     Layout::Bind(refuseButton, go, "RefuseButton");
@@ -231,13 +227,13 @@ void ConfigRowCell::Bind()
         Layout::Bind(slot.nameText, slot.root, "Name");
         Layout::Bind(slot.countText, slot.root, "Count");
         System::WeakRef<ConfigRowCell> weak = Ref<ConfigRowCell>(this);
-        OnClicks(button, [weak, k] {
+        Listen(button, [weak, k] {
             if (Ref<ConfigRowCell> self = weak.Lock(); !IsDead(self.Get()))
                 self->OnRewardSlot(k);
         });
     }
     System::WeakRef<ConfigRowCell> weak = Ref<ConfigRowCell>(this);
-    OnClicks(goButton, [weak] {
+    Listen(goButton, [weak] {
         if (Ref<ConfigRowCell> self = weak.Lock(); !IsDead(self.Get()))
             self->OnGo();
     });
