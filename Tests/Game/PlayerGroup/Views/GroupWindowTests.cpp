@@ -1,12 +1,14 @@
 // Window 137 on a fixture tree found by its child names: the create and browse openings, the side
 // choice and the create panel's requests, a side's group list and its rows' apply buttons, the
 // own-group tabs and sub-tabs, the roster's last-seen texts, the permission page's rank cycle and
-// the settings card's save codes.
+// the settings card's save codes; the member card's rank choice.
 
 #include "Game/Data/ConfigTables.h"
 #include "Game/Login/LoginCtrl.h"
 #include "Game/Player/PlayerData.h"
 #include "Game/PlayerGroup/Mod10Ctrl.h"
+#include "Game/Chat/Mod1Sub5Ctrl.h"
+#include "Game/PlayerGroup/Views/MemberRankSelector.h"
 #include "Game/PlayerGroup/Views/Win137View.h"
 #include "Game/PlayerGroup/Win138Ctrl.h"
 #include "Game/UI/Hub/EventHub.h"
@@ -352,5 +354,74 @@ TEST_F(GroupWindowTest, ThePermissionPageCyclesRanksAndTheCardsSaveCodesSendTheS
                                       [](const RecordingGameUi::WindowEvent& e) { return e.kind == RecordingGameUi::WindowEvent::kBackTo; });
         EXPECT_EQ(back, c.backToMain);
     }
+}
+
+// The rank choice on a tab bar of four tabs: which ranks the viewer may hand out, the marker on the
+// member's rank, and a confirmed choice.
+TEST_F(GroupWindowTest, TheRankSelectorEnablesTheRanksTheViewerMayGiveAndSendsAChangedOne)
+{
+    Ref<GameObject> bar = Node("RankTabs", canvas);
+    std::vector<Ref<Button>> tabs;
+    for (int32_t t = 0; t < 4; ++t)
+    {
+        tabs.push_back(Part<Button>(("Rank" + std::to_string(t)).c_str(), bar));
+        tabs.back()->get_transform()->set_localPosition(ZorvoEngine::Vector3{50.0f * t, 7, 0});
+    }
+    MemberRankSelector selector;
+    selector.rankTabs = bar->AddComponent<TabBarWidget>();
+    selector.rankTabs->mode = 2;
+    selector.rankTabs->selectableStrip.tabs = Array<TabBarWidget::SelectableTab>::New(0);
+    selector.rankTabs->Init();
+    ASSERT_EQ(selector.rankTabs->selectableStrip.Count(), 4);
+    selector.marker = Node("Marker", bar)->get_transform();
+    auto states = [&] {
+        std::vector<bool> on;
+        for (const Ref<Button>& b : tabs)
+            on.push_back(b->get_interactable());
+        return on;
+    };
+    // The viewer's rank and whether that rank holds permission 4; the member is of rank 2.
+    struct Case
+    {
+        uint8_t own;
+        bool permitted;
+        std::vector<bool> enabled;
+    };
+    for (const Case& c : {Case{0, false, {true, true, true, true}}, Case{1, true, {false, false, true, true}},
+                          Case{2, true, {false, false, false, true}}, Case{3, true, {false, false, false, false}},
+                          Case{1, false, {false, false, false, false}}})
+    {
+        SCOPED_TRACE(std::to_string(c.own) + (c.permitted ? " permitted" : ""));
+        EnterOwnGroup();
+        ByteWriter settings;
+        settings.U8(1).U8(0).U8(0).U8(0);
+        Bytes permissions(27, 0), edit(27, 0);
+        if (c.own > 0 && c.permitted)
+            permissions[static_cast<size_t>((c.own - 1) * 9 + 4)] = 1;
+        Deliver(10, 14, settings.Raw(permissions).Raw(edit));
+        Deliver(10, 12, ByteWriter().U8(1).U8(2).Raw(Member(kSelf, "Self", c.own, true, 46000)).Raw(Member(700, "Other", 2, true, 46000)));
+        for (const Ref<Button>& b : tabs)
+            b->set_interactable(true);
+        selector.ShowFor(700);
+        EXPECT_EQ(states(), c.enabled);
+        EXPECT_EQ(selector.marker->get_localPosition().x, 100.0f);
+    }
+    // A player outside the group and a rank without a tab leave the tabs and the marker alone.
+    selector.MoveMarker(0);
+    selector.ShowFor(999);
+    EXPECT_EQ(selector.marker->get_localPosition().x, 0.0f);
+    selector.MoveMarker(4);
+    EXPECT_EQ(selector.marker->get_localPosition().x, 0.0f);
+    // The leader confirms: the member's own rank sends nothing, another rank (10,18).
+    EnterOwnGroup();
+    Deliver(10, 12, ByteWriter().U8(1).U8(2).Raw(Member(kSelf, "Self", 0, true, 46000)).Raw(Member(700, "Other", 2, true, 46000)));
+    Mod1Sub5Ctrl::Instance()->ProfileId = 700;
+    TakeSentPairs();
+    selector.rankTabs->SelectTab(2);
+    selector.Apply();
+    EXPECT_EQ(TakeSentPairs(), (std::vector<std::string>{}));
+    selector.rankTabs->SelectTab(3);
+    selector.Apply();
+    EXPECT_EQ(TakeSentPairs(), (std::vector<std::string>{"10,18"}));
 }
 } // namespace Game
