@@ -17,7 +17,7 @@
 #include "ScriptingAPI/UI/InputField.h"
 #include "ScriptingAPI/UI/Text.h"
 #include "Tests/Game/Module15/FeatureUiClasses.h"
-#include "Tests/Game/Roles/Windows/ViewTestScene.h"
+#include "Tests/Support/GameUi/ViewTestScene.h"
 #include "Tests/Support/GameReplies/ReplyExchange.h"
 
 #include <gtest/gtest.h>
