@@ -23,6 +23,7 @@ entry buttons, the chat bar and its latest line), Screenshot-chat.png the expand
 Screenshot-mail.png the mailbox (a message and its detail), Screenshot-panel.png window 113's two pictures,
 Screenshot-roles.png window 16's role slots, Screenshot-signin.png window 87's claimed stamps, Screenshot-ranking.png
 window 106's tree, records and own record, Screenshot-tiers.png window 107's tiers and next tier,
+Screenshot-group.png window 137's roster of the founded group,
 Screenshot-shop-confirm.png window 80's purchase box,
 Screenshot-shop.png window 80's goods with the bought one sold out, Screenshot.png window 15 (backdrop,
 page, tabs), Screenshot-bag.png the bag window (its items' icons, the empty places, the detail panel). Screenshot-campaign.png the chapter map (pages, stage cards, stars), Screenshot-stage.png a
@@ -210,20 +211,20 @@ def main():
         server_log.close()
 
     # The start-up and the map entry, then every action of the walk in its order.
-    for line in missing_in_order(log, ["Start-up: update check ended: 13 of 13 bundles downloaded", "Start-up: login window opened",
+    for line in missing_in_order(log, ["Start-up: update check ended: 14 of 14 bundles downloaded", "Start-up: login window opened",
                                        "Map 101: entering", "Map 101 ready"]):
         failures.append("the log lacks, in its place: " + line)
     failures += walk_failures(log, walk)
-    for window in (1, 2, 3, 4, 8, 101, 102, 116, 21, 16, 15, 22, 25, 27, 33, 131, 999, 103, 104, 113, 42, 45, 50):
+    for window in (1, 2, 3, 4, 8, 101, 102, 116, 21, 16, 15, 22, 25, 27, 33, 131, 999, 103, 104, 113, 42, 45, 50, 137):
         if "UIManager: window %d could not be loaded" % window in log:
             failures.append("window %d did not load" % window)
     if "The referenced script on this Behaviour is missing!" in log:
         failures.append("a window prefab names a script the player does not know")
     # What the server pushed once the map was ready, as the controllers stored it at the walk's end:
     # the two chat lines and the own line sent, the mail (read in the mailbox, so that the main
-    # window's mail badge went again) and the friend application. The badges were refreshed when the
-    # group's mark came (the first map entry enters the group feature): the roles can still be
-    # improved and talent points are left.
+    # window's mail badge went again) and the friend application. The group's mark (15,28) redraws
+    # the main window's badges, on which the roles' and the feature entries' badges of the sample's
+    # state show.
     for line in missing_in_order(log, ["Social: chat channel 2 from Sun: Meet at the pass",
                                        "Social: chat channel 2 from ZhaoYun: Hold the pass",
                                        "Social: chat channel 6: Welcome to the sample server",
@@ -519,6 +520,21 @@ def main():
                                                                  (762, 183, (70, 160, 90), "ring icon"),
                                                                  (143, 213, (80, 100, 205), "detail icon"),
                                                                  (552, 300, (62, 52, 40), "empty place")])
+    # Window 137 on the founded group's member tab: the roster's three rows below the tab frame, the
+    # marker over the members tab and the sub-tab buttons of the member pages.
+    path = os.path.join(work, "Screenshot-group.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-group.png")
+    else:
+        image = read_png(path)
+        rows = count_pixels(image, lambda r, g, b: 38 < r < 50 and 46 < g < 58 and 54 < b < 66)
+        if rows < 35000:
+            failures.append("the group screenshot shows no roster rows (%d row pixels)" % rows)
+        failures += pixel_failures("the group screenshot", image, [(240, 195, (44, 52, 60), "first roster row"),
+                                                                   (240, 330, (44, 52, 60), "third roster row"),
+                                                                   (240, 380, (34, 37, 44), "no fourth row"),
+                                                                   (340, 128, (255, 219, 114), "tab marker over the members tab"),
+                                                                   (128, 244, (186, 167, 114), "roster sub-tab")])
     for failure in failures:
         print("FAILED: " + failure)
     if failures:
