@@ -6,7 +6,7 @@
 #include "Game/Chat/Windows/ChatWindow.h"
 #include "Game/Chat/Windows/Win104View.h"
 #include "ScriptingAPI/Core/GameObject.h"
-#include "Tests/Game/Roles/Windows/ViewTestScene.h"
+#include "Tests/Support/GameUi/ViewTestScene.h"
 
 namespace ZorvoEngine
 {
