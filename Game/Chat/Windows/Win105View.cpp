@@ -73,6 +73,7 @@ ZORVO_DEFINE_CLASS_IN(Win105View, "Assembly-CSharp.dll", "", "Win105View")
     ZORVO_METHOD(OnSaveProfileButton);
     ZORVO_METHOD(RequestSelectedDetails);
     ZORVO_METHOD(OnRelationButton);
+    ZORVO_METHOD(ShowDetailPopupNumber);
 }
 
 namespace
@@ -552,7 +553,7 @@ void Win105View::FillSlot(int32_t row, int32_t column, const FriendCellSlot& slo
                                           : SearchIds[static_cast<size_t>(index)];
     const ChatLine info = CurrentTab == 3 ? f->FindCachedInfo(id) : f->FindInfo(id);
     const ChatFlagEntry rel = f->FindRelation(id);
-    SetText(slot.NameText, StripRichText(info.Name ? info.Name : String::Empty()));
+    SetText(slot.NameText, StripRichText(Plain(info.Name ? info.Name : String::Empty())));
     SetText(slot.LevelText, Format(20919, GetRankName(info.Value18), static_cast<int32_t>(info.Value16)));
     SetSprite(slot.Portrait, GameUtil::GetRoleIcon(static_cast<uint32_t>(info.Value20)));
     const Ref<ZorvoEngine::GameObject> panel = Alive(slot.StatusPanel.Get()) ? slot.StatusPanel->get_gameObject() : nullptr;
@@ -983,7 +984,7 @@ void Win105View::ShowDetailPopup(bool show)
         info = f->FindInfo(id);
         rel = f->FindRelation(id);
     }
-    SetText(ChildComponent<ZorvoEngine::UI::Text>(DetailPopup, kPopupName), StripRichText(info.Name ? info.Name : String::Empty()));
+    SetText(ChildComponent<ZorvoEngine::UI::Text>(DetailPopup, kPopupName), StripRichText(Plain(info.Name ? info.Name : String::Empty())));
     ShowIntimacy(rel.Value8);
     const Ref<String> texts[3] = {info.Text, info.Text2, info.Text3};
     const int32_t defaults[3] = {21258, 21256, 21257};

@@ -191,6 +191,8 @@ public:
 
     // ---- The detail popup ----
     void ShowDetailPopup(bool show) override;
+    // The layout's buttons pass a whole number (0 hides the popup).
+    void ShowDetailPopupNumber(int32_t show) { ShowDetailPopup(show != 0); }
     void ShowIntimacy(uint16_t points);
     void SetIntimacyBar(uint16_t shownPoints, uint16_t level);
     // Places the role's first appearance under the parent through the object pool.
