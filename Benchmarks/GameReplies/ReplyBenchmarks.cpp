@@ -8,10 +8,9 @@
 #include "Game/Module4/ConditionWatchCtrl.h"
 #include "Game/Module4/Mod4Sub17Ctrl.h"
 #include "Game/Module4/Win77Ctrl.h"
-#include "Game/MainScreen/Win45View.h"
+#include "Game/MainScreen/StageWindows.h"
 #include "Game/MainScreen/Win48View.h"
 #include "Game/MainScreen/Win60View.h"
-#include "Game/MainScreen/Mod6Sub4View.h"
 #include "Game/Module3Panels/Win32View.h"
 #include "Game/Bag/Win71Ctrl.h"
 #include "Game/Network/NetManager.h"
@@ -280,15 +279,13 @@ void HandMixed(const NetMessage& m)
             if (UIManager::IsShown(60))
                 if (Win60View* view = Win60View::Find())
                     view->Refresh();
-            if (UIManager::IsShown(45))
-                if (Win45View* view = Win45View::Find())
-                    view->Refresh();
+            if (StageDetailWindow* view = StageDetailWindow::FindShown())
+                view->Refresh();
             if (UIManager::IsShown(48))
                 if (Win48View* view = Win48View::Find())
                     view->Refresh();
-            if (UIManager::IsShown(42))
-                if (Mod6Sub4View* view = Mod6Sub4View::Find())
-                    view->RefreshGroup();
+            if (ChapterMapWindow* view = ChapterMapWindow::FindShown())
+                view->RefreshCards();
             break;
         }
         case 3 * 256 + 62:

@@ -31,6 +31,7 @@
 #include "Game/Chat/Windows/ChatWindowScripts.h"
 #include "Game/Formation/Views/FormationWindowScripts.h"
 #include "Game/Login/Windows/LoginWindowScripts.h"
+#include "Game/MainScreen/Scripts/MainScreenScripts.h"
 #include "Game/Module3Panels/Views/ShopWindow.h"
 #include "Game/Module4/Views/GuideWindowScripts.h"
 #include "Game/Module15/Views/Module15WindowScripts.h"
@@ -107,6 +108,7 @@ int main(int argc, const char** argv)
     Game::RegisterFormationWindowScripts();
     Game::RegisterChatWindowScripts();
     Game::RegisterGuideWindowScripts();
+    Game::RegisterMainScreenScripts();
     Game::RegisterSignInWindowScripts();
     Game::RegisterModule15WindowScripts();
     Game::RegisterShopWindowScripts();

@@ -17,5 +17,6 @@ void Win74Ctrl::SetOwnListing(uint8_t slot, const ItemListing& listing)
 void Win74Ctrl::QueryKind(int32_t kind) { RecordCall("Win74Ctrl", "QueryKind", kind); }
 void Win74Ctrl::RefreshListView() { RecordCall("Win74Ctrl", "RefreshListView"); }
 void Win74Ctrl::ClearListView() { RecordCall("Win74Ctrl", "ClearListView"); }
+void Win74Ctrl::Open(int32_t mode) { RecordCall("Win74Ctrl", "Open", mode); }
 void Win74Ctrl::ShowItemEntry(int32_t mode, const ItemListing& entry) { RecordCall("Win74Ctrl", "ShowItemEntry", mode, entry); }
 } // namespace Game

@@ -31,6 +31,8 @@ class Win74Ctrl final : public Singleton<Win74Ctrl>
     // Window 74's list view.
     void RefreshListView();
     void ClearListView();
+    // Queries the feature's module-3 data and opens window 74.
+    void Open(int32_t mode);
     // A listing linked in a chat line shown in the item view (also OpenForEntry).
     void ShowItemEntry(int32_t mode, const ItemListing& entry);
 };

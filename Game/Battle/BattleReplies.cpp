@@ -15,7 +15,7 @@
 #include "Game/Data/Rows/MapRows.h"
 #include "Game/MainScreen/Mod5Sub11Ctrl.h"
 #include "Game/MainScreen/Win60View.h"
-#include "Game/MainScreen/Win11View.h"
+#include "Game/MainScreen/BattleWindow.h"
 #include "Game/Module15/FeatureQueries.h"
 #include "Game/Module15/Win130Ctrl.h"
 #include "Game/Network/NetManager.h"
@@ -285,9 +285,12 @@ void NetManager::OnMsg_5_12(NetMessage& m)
 {
     if (PacketIO::ReadByte(m.Payload) != 1)
         return;
-    Mod5Sub11Ctrl::Instance()->ApplyClaim(PacketIO::ReadUInt16(m.Payload));
-    if (Win60View* view = Win60View::Find())
-        view->Refresh(0);
+    // The chapter of the number is swept: all its stages are cleared.
+    if (System::Ref<StageChapter> chapter = Mod5Sub11Ctrl::Instance()->GetChapter(PacketIO::ReadUInt16(m.Payload)))
+        chapter->SetAllCleared();
+    if (UIManager::IsShown(60))
+        if (Win60View* view = Win60View::Find())
+            view->Refresh(0);
 }
 
 void NetManager::OnMsg_5_22(NetMessage& m) { ClearAndRead(m); }
@@ -309,7 +312,7 @@ void NetManager::OnMsg_5_20(NetMessage& m)
     const uint8_t mode = PacketIO::ReadByte(b);
     if (mode == 1)
     {
-        if (Win11View* window = Win11View::Find())
+        if (BattleWindow* window = BattleWindow::Find())
             window->HideBadge();
         BattleTween::Instance()->Cancel();
         BattleFlow::Instance()->BeginCommandPhase();
@@ -335,8 +338,8 @@ void NetManager::OnMsg_5_20(NetMessage& m)
 void NetManager::OnMsg_5_21(NetMessage& m)
 {
     ClearAndRead(m);
-    if (Win11View* window = Win11View::Find())
-        window->ShowWaitingPrompt();
+    if (BattleWindow* window = BattleWindow::Find())
+        window->ShowWaitingBanner();
 }
 
 void NetManager::OnMsg_5_24(NetMessage& m)
@@ -367,13 +370,13 @@ void NetManager::OnMsg_5_24(NetMessage& m)
                 if (!u->IsPresent() || u->GetUnitId() == unit->GetUnitId())
                     continue;
                 scene->RecordCommand(u->GetSide(), u->GetSlot(), u->data.State.Normal.ActionId, nullptr);
-                if (Win11View* window = Win11View::Find())
-                    window->ShowUnitAction(u->serial, u->data.State.Normal.ActionId, 1);
+                if (BattleWindow* window = BattleWindow::Find())
+                    window->ShowCardAction(u->serial, u->data.State.Normal.ActionId, true);
             }
         const Ref<BattleUnit> target = scene->GetUnitAt(scene->LocalSide(targetWire), static_cast<uint8_t>(targetSlot - 1));
         scene->RecordCommand(side, static_cast<uint8_t>(slot - 1), actionId, target);
-        if (Win11View* window = Win11View::Find())
-            window->ShowUnitAction(unit->serial, actionId, 1);
+        if (BattleWindow* window = BattleWindow::Find())
+            window->ShowCardAction(unit->serial, actionId, true);
     }
 }
 
@@ -658,6 +661,7 @@ void RegisterBattle()
     PlayerData::Hooks().UnitFromRole = [](uint16_t slotWord, const RoleRecord& role, const RoleDetailRecord& detail) {
         return BattleCalc::BuildOwnUnitData(slotWord, role, detail);
     };
+    InstallBattleScreenLink();
     // The challenges of module 15 name the next battle.
     FeatureQueries::SetBattleTitleHook([](const Ref<String>& text) {
         if (BattleScene::HasInstance())

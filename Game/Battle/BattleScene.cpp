@@ -12,7 +12,7 @@
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/EffectRows.h"
 #include "Game/Login/RequestWaitCtrl.h"
-#include "Game/MainScreen/Win11View.h"
+#include "Game/MainScreen/BattleWindow.h"
 #include "Game/MainScreen/Win34Ctrl.h"
 #include "Game/Roles/Mod4Sub23Ctrl.h"
 #include "Game/Scene/EffectManager.h"
@@ -20,6 +20,7 @@
 #include "Game/Scene/UnitSpawner.h"
 #include "Game/Text/Misc/MiscUtil.h"
 #include "Game/UI/GameUi.h"
+#include "ScriptingAPI/Bindings/CameraBindings.h"
 #include "Runtime/Utilities/Log.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Transform.h"
@@ -134,13 +135,6 @@ void BattleScene::OnRequestEvent(const NavigationRequest& request)
 }
 
 // ---- Queries ----
-
-System::Ref<Win11View> BattleScene::GetBattleWindow()
-{
-    Win11View* view = Win11View::Find();
-    battleWindow = view;
-    return battleWindow;
-}
 
 void BattleScene::ResetOwnRange()
 {
@@ -268,8 +262,11 @@ ZorvoEngine::Vector3 BattleScene::WorldToCanvasPoint(const System::Ref<ZorvoEngi
 {
     if (IsDead(transform.Get()))
         return ZorvoEngine::Vector3{0, 0, 0};
-    // Without the home scene's camera the point is the centre of the view.
-    return ViewportToCanvas(ZorvoEngine::Vector3{0.5f, 0.5f, 0});
+    // The scene's camera sees the battle; without one the point is the centre of the view.
+    const System::Ref<ZorvoEngine::Camera> camera = ZorvoEngine::Camera::get_main();
+    if (IsDead(camera.Get()))
+        return ViewportToCanvas(ZorvoEngine::Vector3{0.5f, 0.5f, 0});
+    return ViewportToCanvas(camera->WorldToViewportPoint(transform->get_position()));
 }
 
 ZorvoEngine::Vector3 BattleScene::GetUnitScreenPoint(uint8_t, uint8_t) const
@@ -298,7 +295,7 @@ void BattleScene::PrepareBattle()
     turnOrder.fill(0);
     ClearFormations();
     waves->Clear();
-    Win34Ctrl::Instance()->Reset();
+    Win34Ctrl::Instance()->Clear();
     BattleFlow* flow = BattleFlow::Instance().Get();
     flow->ClearCounters();
     flow->isKind11 = false;
@@ -336,10 +333,11 @@ void BattleScene::ResetBattle()
     ClearCommands();
     StopRoutine();
     modelSpawner->Stop();
-    if (Win11View* window = Win11View::Find())
+    if (BattleWindow* window = BattleWindow::Find())
     {
-        window->ResetPanels();
-        window->ReleaseAllPopups();
+        window->ClearCards();
+        window->ClearFloatTexts();
+        window->ClearPlaceMarkers();
     }
     endCallback = nullptr;
     if (HomeSceneManager::HasInstance())
@@ -353,10 +351,10 @@ void BattleScene::ResetBattle()
 
 void BattleScene::LeaveBattle()
 {
-    if (Win11View* window = Win11View::Find())
+    if (BattleWindow* window = BattleWindow::Find())
     {
-        window->SetSpeedControl(1);
-        window->SetAutoControl(false);
+        window->SetSpeed(1);
+        window->SetAuto(false);
     }
     ResetBattle();
 }
@@ -396,7 +394,7 @@ void BattleScene::FinishEndedBattle()
     BattleTween::Instance()->Stop();
     InvokeEndCallback();
     ResetBattle();
-    Win34Ctrl::Instance()->ReturnAfterBattle();
+    Win34Ctrl::Instance()->OnBattleFinished();
 }
 
 void BattleScene::AfterRoundShown()
@@ -442,7 +440,7 @@ void BattleScene::PrepareHomeWindowsForBattle()
 {
     IGameUi* ui = GetGameUi();
     if (ui && ui->IsShown(34))
-        Win34Ctrl::Instance()->ResetSceneState();
+        Win34Ctrl::ResetSceneState();
 }
 
 void BattleScene::SpawnQueuedModels()
@@ -463,9 +461,11 @@ void BattleScene::EnterLoadedBattle()
     const System::Ref<HomeSceneManager> home(HomeSceneManager::Instance());
     if (IGameUi* ui = GetGameUi())
         ui->Navigate(11, {});
-    if (Win11View* window = Win11View::Find())
+    if (BattleWindow* window = BattleWindow::Find())
     {
-        window->ResetPanels();
+        window->ClearCards();
+        window->ClearFloatTexts();
+        window->ClearPlaceMarkers();
         window->HideBadge();
     }
     ResetSettings();
@@ -750,6 +750,7 @@ void BattleScene::ResetForTests()
     ResetBattle();
     busy = false;
     windowFlag = false;
+    chatSuppressFlag = 0;
     abortFlag = false;
     minDuration = 0;
     pendingModels = 0;

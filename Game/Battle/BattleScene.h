@@ -9,7 +9,7 @@
 #include "Game/Battle/BattleRecords.h"
 #include "Game/Behaviour/CoroutineMgr.h"
 #include "Game/Behaviour/GameBehaviour.h"
-#include "Game/MainScreen/Win11View.h"
+#include "Game/MainScreen/BattleWindow.h"
 #include "Game/Scene/EffectData.h"
 #include "Game/UI/Hub/EventHub.h"
 #include "Platform/Managed/DateTime.h"
@@ -96,7 +96,6 @@ public:
     };
     UnitGrid units;
     CoroutineHandle battleRoutine;
-    System::Ref<Win11View> battleWindow;
     BattleSideSetting enemySetting;
     BattleSideSetting ownSetting;
     System::Boolean localBattle;
@@ -124,6 +123,8 @@ public:
     System::Boolean noEarlyExit;
     System::Boolean firstMoveSide; // 0: side 0 moves first among equal units
     System::Boolean arrivalEffect;
+    // Set while the battle window is to leave the chat window closed when it shows.
+    uint8_t chatSuppressFlag = 0;
     // The battlefield's two marker effects (4036 at (0, 0, 5), 4037 at (0, 0, -5)), made on demand.
     System::Ref<EffectData> markerA;
     System::Ref<EffectData> markerB;
@@ -147,9 +148,10 @@ public:
     void ClearBusy() { busy = false; }
     void ClearBusyFlag() { ClearBusy(); }
     bool GetWindowFlag() const { return windowFlag; }
+    uint8_t GetChatSuppressFlag() const { return chatSuppressFlag; }
     bool IsWon() const { return result == 1; }
-    System::Ref<Win11View> GetBattleWindow();
-    void SetBattleWindow(const System::Ref<Win11View>& window) { battleWindow = window; }
+    // The battle window while it is set up, else null.
+    BattleWindow* GetBattleWindow() { return BattleWindow::Find(); }
     System::Ref<System::String> GetTitleText() const { return titleText; }
     void SetTitleText(const System::Ref<System::String>& text) { titleText = text; }
     System::Ref<System::String> GetOpponentName() const { return opponentName; }

@@ -14,7 +14,7 @@
 #include "Game/Data/GameConstants.h"
 #include "Game/Data/Rows/MapRows.h"
 #include "Game/MainScreen/Mod19Sub1Ctrl.h"
-#include "Game/MainScreen/Win11View.h"
+#include "Game/MainScreen/BattleWindow.h"
 #include "Game/Module4/Win56Ctrl.h"
 #include "Game/Network/NetManager.h"
 #include "Game/Network/PacketIO.h"
@@ -210,8 +210,8 @@ void BattleScene::SendRoundCommands()
             if (!u || !u->IsPresent())
                 continue;
             const ActionChoice action = BattleCalc::PreviewAction(ownSetting, *u);
-            if (Win11View* window = Win11View::Find())
-                window->ShowUnitAction(u->serial, action.ActionId, 1);
+            if (BattleWindow* window = BattleWindow::Find())
+                window->ShowCardAction(u->serial, action.ActionId, true);
         }
     }
     NetManager::SendRequest(5, 22, true);
@@ -347,7 +347,7 @@ void BattleScene::FillOwnFormation(int32_t scale)
     ownLast = 1;
     Mod19Sub1Ctrl* party = Mod19Sub1Ctrl::Instance();
     const System::Ref<System::Array<BattleUnitRecord>> records =
-        party->IsActive() && party->HasParty() ? party->members : PlayerData::Instance()->GetLineUp();
+        party->IsActive() && party->IsTeamActivity() ? party->BuildTeamFighters() : PlayerData::Instance()->GetLineUp();
     const int32_t count = records.Get() ? records->GetLength() : 0;
     if (count > 9)
     {
@@ -726,8 +726,8 @@ void BattleScene::NextWave()
     LoadFormation(1);
     RecountSides(1);
     CountAlive(1);
-    if (Win11View* window = Win11View::Find())
-        window->ShowWave(waveIndex, waveCount);
+    if (BattleWindow* window = BattleWindow::Find())
+        window->ShowWaveBanner();
     BattleFlow::Instance()->StartForNewWave();
 }
 
@@ -750,8 +750,8 @@ void BattleScene::LoadFormation(uint8_t side)
         if (side == 0 && k < 6)
         {
             turnOrder[k] = element->serial;
-            if (Win11View* window = Win11View::Find())
-                window->AddUnitCard(element->serial, element->GetUnitId());
+            if (BattleWindow* window = BattleWindow::Find())
+                window->AddUnitCard(*element);
         }
     }
     list->RemoveAt(0);
@@ -847,8 +847,11 @@ void BattleScene::PrevTurn()
 void BattleScene::SelectUnitOnWindow(const System::Ref<BattleUnit>& unit)
 {
     Win56Ctrl::Instance()->Refresh();
-    if (Win11View* window = Win11View::Find())
-        window->ShowCommandPanel(unit->serial);
+    if (BattleWindow* window = BattleWindow::Find())
+    {
+        window->SlideInCommandPanel();
+        window->BeginUnitCommand(*unit);
+    }
     if (unit->view)
         unit->view->SetMarkerLook(true);
 }
@@ -917,8 +920,8 @@ void BattleScene::ConfirmAction(int32_t serial)
             if (!u->IsPresent() || u->roundFlag == 0 || u == actor)
                 continue;
             RecordCommand(0, slot, u->data.State.Normal.ActionId, nullptr);
-            if (Win11View* window = Win11View::Find())
-                window->ShowUnitAction(u->serial, u->data.State.Normal.ActionId, 1);
+            if (BattleWindow* window = BattleWindow::Find())
+                window->ShowCardAction(u->serial, u->data.State.Normal.ActionId, true);
         }
         ReturnToChoice();
         return;
@@ -940,23 +943,28 @@ void BattleScene::ShowRoundStart()
 {
     turnCursor = ownFirst;
     BattleFlow* flow = BattleFlow::Instance().Get();
-    if (Win11View* window = Win11View::Find())
+    // The command step is over: the bar and the chosen action's details go, every card shows
+    // unmarked while the round plays.
+    if (BattleWindow* window = BattleWindow::Find())
     {
-        window->ResetPanels();
-        window->SetAutoControl(flow->IsAuto());
-        window->ShowPlayingLook();
+        window->HideActionDetail();
+        window->ParkHighlight();
+        window->SelectCard(-1);
+        window->ShowAllCards();
+        window->HideCommandBar();
+        window->SetAutoDisplay(flow->IsAuto());
     }
     flow->BeginRoundPlayback();
 }
 
 void BattleScene::UpdateBattleControls()
 {
-    Win11View* window = Win11View::Find();
+    BattleWindow* window = BattleWindow::Find();
     if (!window)
         return;
     const uint8_t b = switches.Switch6;
-    window->SetAutoControl(b == 0 ? false : b == 2 ? true : BattleFlow::Instance()->IsAuto());
-    window->SetSpeedControl(switches.Switch5);
+    window->SetAuto(b == 0 ? false : b == 2 ? true : BattleFlow::Instance()->IsAuto());
+    window->SetSpeed(switches.Switch5);
 }
 
 void BattleScene::EndBattle(uint8_t battleResult, int32_t reason)

@@ -6,4 +6,6 @@
 namespace Game
 {
 void RegisterBattle();
+// The battle and the home scene as the main screen's controllers ask for them (part of RegisterBattle).
+void InstallBattleScreenLink();
 } // namespace Game

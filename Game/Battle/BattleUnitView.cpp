@@ -11,7 +11,7 @@
 #include "ScriptingAPI/Bindings/RectTransformBindings.h"
 #include "ScriptingAPI/UI/Image.h"
 #include "Game/Data/ConfigTables.h"
-#include "Game/MainScreen/Win11View.h"
+#include "Game/MainScreen/BattleWindow.h"
 #include "Game/Scene/EffectManager.h"
 #include "Game/Scene/HomeSceneManager.h"
 #include "Game/Scene/UnitSpawner.h"
@@ -68,12 +68,12 @@ void BattleUnitView::Reset()
 void BattleUnitView::Remove()
 {
     HideTargetMarker();
-    if (Win11View* window = Win11View::Find())
+    if (BattleWindow* window = BattleWindow::Find())
     {
         if (side == 0)
-            window->DisablePanel(index);
-        if (window->GetInspectedIndex() == index)
-            window->CloseInspectedFrame();
+            window->DisableCard(index);
+        if (window->GetSelectedUnit() == index)
+            window->HideUnitPanel();
     }
     visible = false;
     if (HasLiveModel())
@@ -196,17 +196,17 @@ void BattleUnitView::SetModelPose(int32_t pose)
 
 void BattleUnitView::RefreshHpBars()
 {
-    RefreshHpBars(Win11View::Find());
+    RefreshHpBars(BattleWindow::Find());
 }
 
-void BattleUnitView::RefreshHpBars(Win11View* window)
+void BattleUnitView::RefreshHpBars(BattleWindow* window)
 {
     const float ratio = GetHpRatio();
     if (window)
     {
         if (side == 0)
-            window->SetPanelHp(index, ratio);
-        window->TweenTargetHp(index, name, ratio);
+            window->SetCardHp(index, ratio);
+        window->AnimateUnitHp(index, name, ratio);
     }
     if (HeadDisplay* head = LiveHeadDisplay())
         head->AnimateBar(ratio, 1.0f);
@@ -269,18 +269,18 @@ void BattleUnitView::ShowBubble(int32_t textId)
 void BattleUnitView::RefreshEnergyBar()
 {
     if (side == 0)
-        RefreshEnergyBar(Win11View::Find());
+        RefreshEnergyBar(BattleWindow::Find());
 }
 
-void BattleUnitView::RefreshEnergyBar(Win11View* window)
+void BattleUnitView::RefreshEnergyBar(BattleWindow* window)
 {
     if (side == 0 && window)
-        window->SetPanelEnergy(index, GetEnergyRatio());
+        window->SetCardEnergy(index, GetEnergyRatio());
 }
 
 void BattleUnitView::TakeNumbersOf(const BattleUnit& unit)
 {
-    Win11View* window = Win11View::Find();
+    BattleWindow* window = BattleWindow::Find();
     hp = unit.GetHp();
     RefreshHpBars(window);
     energy = unit.GetEnergy();
@@ -308,10 +308,10 @@ void PlayDeathThenRemove(BattleUnitView& view)
         remove();
 }
 
-void PlaceSlotMarker(const BattleUnitView& view)
+void PlaceSlotMarker(BattleUnitView& view)
 {
-    if (Win11View* window = Win11View::Find())
-        window->PlaceSlotMarker(view.side, view.slot);
+    if (BattleWindow* window = BattleWindow::Find())
+        window->AddPlaceMarker(System::Ref<BattleUnitView>(&view));
 }
 } // namespace
 

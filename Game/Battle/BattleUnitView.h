@@ -31,7 +31,7 @@ class ActionPlayer;
 class ActorModel;
 class HeadDisplay;
 class BattleUnit;
-class Win11View;
+class BattleWindow;
 // The animation work on a unit's model that the character models do: animation states (1 and 2
 // the standing poses, 4 and 5 moving, 7 the hit reaction), pose values, and the arrival and death
 // animations, which call back when they end. The models install it once their animators are
@@ -264,8 +264,8 @@ private:
     // Ends the close-up when the close-up camera stands under the live model.
     void EndCloseUpOnModel();
     // The bars on the battle window (null while it is not loaded) and the head display.
-    void RefreshHpBars(Win11View* window);
-    void RefreshEnergyBar(Win11View* window);
+    void RefreshHpBars(BattleWindow* window);
+    void RefreshEnergyBar(BattleWindow* window);
     // The live head display of the character model, else null.
     HeadDisplay* LiveHeadDisplay() const;
     System::Ref<ZorvoEngine::GameObject> m_Model;

@@ -5,7 +5,8 @@
 #include "Game/Battle/BattleUnit.h"
 #include "Game/Battle/BattleUnitView.h"
 #include "Game/Behaviour/CoroutineMgr.h"
-#include "Game/MainScreen/Win11View.h"
+#include "Game/Behaviour/CoroutineMgr.h"
+#include "Game/MainScreen/BattleWindow.h"
 #include "Game/Text/GameText.h"
 #include "Game/UI/Tween/TweenTargets.h"
 #include "Platform/Tween/Tween.h"
@@ -20,7 +21,7 @@ namespace Game
 namespace
 {
 using ZorvoEngine::Vector3;
-using Popup = Win11View::NumberPopup;
+using Popup = FloatTextEntry;
 
 constexpr int32_t kLeavesText = 20875;
 constexpr int32_t kShovedText = 20876;
@@ -37,10 +38,10 @@ System::Ref<System::String> Number(int64_t value)
     return System::String::New(std::to_string(value));
 }
 
-void ShowPopupsOver(const BattleUnitView& view, const std::vector<Popup>& popups)
+void ShowPopupsOver(BattleUnitView& view, const std::vector<Popup>& popups)
 {
-    if (Win11View* window = Win11View::Find())
-        window->ShowNumberPopups(view.index, popups);
+    if (BattleWindow* window = BattleWindow::Find())
+        CoroutineMgr::Start(window->PlayFloatTexts(System::Ref<BattleUnitView>(&view), popups));
 }
 
 System::Ref<ZorvoEngine::WaitForSeconds> WaitSeconds(float seconds)
@@ -245,15 +246,15 @@ System::Ref<System::IEnumerator> BattleUnitView::ShowPopups(EffectList ticks)
         {
         case 1:
         case 2:
-            popup.number = Number(tick.value);
+            popup.valueText = Number(tick.value);
             break;
         case 3:
-            popup.label = tick.text ? tick.text : System::String::Empty();
-            popup.number = System::String::New((tick.value >= 0 ? "+" : "") + std::to_string(tick.value));
+            popup.caption = tick.text ? tick.text : System::String::Empty();
+            popup.valueText = System::String::New((tick.value >= 0 ? "+" : "") + std::to_string(tick.value));
             break;
         case 5:
             // The effect row's own effect waits for the hit-effect table; the label shows.
-            popup.label = tick.text ? tick.text : System::String::Empty();
+            popup.caption = tick.text ? tick.text : System::String::Empty();
             break;
         default:
             continue;

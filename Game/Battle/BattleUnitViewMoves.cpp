@@ -5,7 +5,7 @@
 #include "Game/Battle/BattleScene.h"
 #include "Game/Battle/BattleUnit.h"
 #include "Game/Battle/BattleUnitView.h"
-#include "Game/MainScreen/Win11View.h"
+#include "Game/MainScreen/BattleWindow.h"
 #include "Game/Scene/EffectManager.h"
 #include "Game/Text/Misc/TransformHelpers.h"
 #include "Game/UI/Tween/TweenTargets.h"
@@ -192,8 +192,8 @@ void BattleUnitView::PlayExit(int32_t kind)
         return;
     }
     if (slotMarkerOnExit)
-        if (Win11View* window = Win11View::Find())
-            window->PlaceSlotMarker(side, slot);
+        if (BattleWindow* window = BattleWindow::Find())
+            window->AddPlaceMarker(System::Ref<BattleUnitView>(this));
     const float d = side == 1 ? -1.0f : 1.0f;
     const Vector3 target = GetModelPosition() + BattleScene::Instance()->modelOffset * d;
     System::Ref<BattleUnitView> self(this);

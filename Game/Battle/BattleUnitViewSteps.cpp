@@ -12,7 +12,7 @@
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/EffectRows.h"
 #include "Game/Foundation/SoundMgr.h"
-#include "Game/MainScreen/Win11View.h"
+#include "Game/MainScreen/BattleWindow.h"
 #include "Game/Scene/HomeSceneManager.h"
 #include "Game/Scene/EffectManager.h"
 #include "Game/Text/GameText.h"
@@ -91,9 +91,9 @@ int32_t FirstHitEffect(const BattleActionRow& row)
     return static_cast<int32_t>(part.value1) | (static_cast<int32_t>(part.value2) << 16);
 }
 
-Win11View* Window()
+BattleWindow* Window()
 {
-    return Win11View::Find();
+    return BattleWindow::Find();
 }
 
 // The part's choice text as a notice when its choice byte names this step (1 first, 2 return).
@@ -133,10 +133,10 @@ void StrikeExtras(const BattleUnitView& owner, const sFightInfo& info)
         SoundMgr::Instance()->PlaySound(row.soundId2, 1, 1.0f);
     if (owner.HasLiveModel())
         CloseUps()->PlayCloseUp(owner.ModelTransform(), kSpotlightLayer, StepSpeed());
-    if (Win11View* window = Window())
+    if (BattleWindow* window = Window())
     {
-        window->HidePanels();
-        window->ShowActionName(static_cast<int32_t>(ActionRow::TextId(info.parts[0].row)));
+        window->SelectCard(-1);
+        window->ShowBattleTextById(static_cast<int32_t>(ActionRow::TextId(info.parts[0].row)));
     }
 }
 
@@ -328,8 +328,8 @@ void BattleUnitView::MoveGuards(const sFightInfo& info)
         if (t.outcome == 4)
         {
             // The guard takes the guarded unit's place.
-            if (Win11View* window = Window())
-                window->ShowCaption(GameText::GetText(kGuardCaptionText));
+            if (BattleWindow* window = Window())
+                window->ShowBattleText(GameText::GetText(kGuardCaptionText));
             v->homePosition = StepScene()->GetUnitPosition(first->side, first->slot);
             v->SetModelPose(10);
             tween = TweenPositionTo(transform, v->homePosition, StepSpeed() * 0.5f);
@@ -349,13 +349,13 @@ void BattleUnitView::MoveGuards(const sFightInfo& info)
 float BattleUnitView::StepComboApproach(const sFightInfo& info)
 {
     const FightPart& p1 = info.parts[1];
-    if (Win11View* window = Window())
-        window->HidePanels();
+    if (BattleWindow* window = Window())
+        window->SelectCard(-1);
     Spotlight(*this, p1);
     Notice(*this, p1, 1);
     ShowBubble(static_cast<int32_t>(ActionRow::TextId(p1.row)));
-    if (Win11View* window = Window())
-        window->ShowCaption(GameText::GetText(kComboCaptionText));
+    if (BattleWindow* window = Window())
+        window->ShowBattleText(GameText::GetText(kComboCaptionText));
     if (ApproachMode(p1) == 0 || TargetsItself(p1))
         return 0;
     Approach(*this, info, false, ApproachMode(info.parts[0]) == ApproachMode(p1) ? 1 : 2);
@@ -490,10 +490,10 @@ float BattleUnitView::StepActorReturn(const sFightInfo& info)
     if (flow->effectLayer || flow->combo)
         SetModelChildrenLayer(0);
     flow->ResetCamera();
-    if (Win11View* window = Window())
+    if (BattleWindow* window = Window())
     {
-        window->ShowPanels();
-        window->ClearFloatingTexts();
+        window->ShowAllCards();
+        window->ClearFloatTexts();
     }
     if (p0.targets)
         for (const TargetResult& t : *p0.targets)

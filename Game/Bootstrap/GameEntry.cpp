@@ -16,6 +16,8 @@
 #include "Game/Battle/BattleUnitView.h"
 #include "Game/Battle/BattleUnit.h"
 #include "Game/Battle/BattleScene.h"
+#include "Game/MainScreen/ActivityNoticeCondition.h"
+#include "Game/MainScreen/Mod19Sub1Ctrl.h"
 #include "Game/Module4/Mod3Sub30Ctrl.h"
 #include "Game/Module4/Mod4Sub106Ctrl.h"
 #include "Game/Module4/Mod4Sub40Ctrl.h"
@@ -285,6 +287,10 @@ void GameEntry::InitGame()
     ActorAnimEvents::SceneModeSource() = [] { return int32_t(HomeSceneManager::Instance()->GetSceneMode()); };
     // The battle's calculation and status tables, and the player state's unit builder.
     RegisterBattle();
+    // The activity table lists the rows of this client's channel.
+    Mod19Sub1Ctrl::SetChannelSource(&LoginCtrl::ClientCode);
+    // The badges of the activity entries ask the activity controller.
+    ActivityNoticeCondition::InstallBadgeSources();
     InstallSceneGates();
     // The task markers follow the player's tasks from start-up on; the walk encounters read the
     // encounter records of the map cells.
@@ -369,6 +375,8 @@ void GameEntry::Update()
         return;
     const DateTime now = ConfigTables::GetServerTime();
     Mod4Sub40Ctrl::Instance()->TickTimer(now);
+    // The scene activity watches its end time every frame.
+    Mod19Sub1Ctrl::Instance()->Update();
     ScheduledTimers::Check(now);
     serverClock = now;
     EventHub::Instance()->DispatchThrottledRecord(ThrottledRecord{serverClock});

@@ -168,7 +168,7 @@ Ref<IEnumerator> MapSwitch::CreateLeaveRoutine()
     BattleScripts::Reset();
     if (BattleScene::HasInstance())
         BattleScene::Instance()->ResetBattle();
-    Win34Ctrl::Instance()->ResetForMapChange();
+    Win34Ctrl::Instance()->Clear();
     Mod3Sub60Ctrl::Instance()->ClearState();
     EventHub::Instance()->DispatchStateCode(kSceneEventLeft);
     if (LoginCtrl::Instance()->GetLoginState())

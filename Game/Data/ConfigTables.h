@@ -119,6 +119,7 @@ struct Win57Row;
 struct LevelUpRow;
 struct Mod3Sub60Row;
 struct UnlockRow;
+struct ActivityRow;
 struct Win127AttrRow;
 struct TextVoiceRow;
 struct PlacementRow;
@@ -454,6 +455,8 @@ public:
     static void BuildByteKeyTable(const System::Ref<System::Array<ProductRow>>& rows);
     static void BuildSceneActionTable(const System::Ref<System::Array<SceneUnitRow>>& rows);
     static void BuildBattleActionTable(const System::Ref<System::Array<BattleActionRow>>& rows);
+    // The module-19 activities by id (a later row of an id replaces it).
+    static void BuildActivityTable(const System::Ref<System::Array<ActivityRow>>& rows);
     static void BuildHandlerTable(const System::Ref<System::Array<Mod10Row>>& rows);
     static void BuildMappedTextTable(const System::Ref<System::Array<EnumTextRow>>& rows);
     static void BuildHomeSceneTable(const System::Ref<System::Array<ScenePlacementRow>>& rows);
@@ -562,12 +565,20 @@ public:
     static bool HasTextVoice(uint32_t id);
     static bool IsChapterHeader(uint32_t id);
     static bool IsStageFlagSet(uint32_t key);
+    // The activity of an id; the all-zero row when missing, also before the table is filled.
+    static ActivityRow GetActivityRow(int32_t id);
+    // An activity whose flag at offset 50 is 0 or set in the player's second flag set.
+    static bool IsActivityUnlocked(int32_t id);
+    // A stage whose row exists and whose prerequisite flag is set in the second flag set (a
+    // prerequisite of 0 is not set); false before the stage table is filled.
+    static bool IsStageOpened(uint32_t key);
     static System::Ref<System::String> FindByteText(uint8_t key);
 
     // Whole tables (the live object; null when never filled, except the two home-scene tables,
     // which answer a new empty dictionary).
     static System::Ref<System::Dictionary<uint8_t, ProductRow>> ByteKeyRows();
     static System::Ref<System::Dictionary<uint32_t, StageRow>> StageRows();
+    static System::Ref<System::Dictionary<int32_t, ActivityRow>> ActivityRows();
     static System::Ref<System::Dictionary<uint16_t, Win79Row>> LinkRows();
     static System::Ref<System::Dictionary<uint16_t, Win33Row>> Win33Rows();
     static System::Ref<System::Dictionary<uint16_t, IdBytesRow>> HomeSpawnRows();

@@ -456,6 +456,7 @@ void ConfigTables::BuildStageIndexTable(const Ref<Array<StageFlagsRow>>& rows)
     BuildById(Tables().stageIndexes, rows, kReplace);
 }
 void ConfigTables::BuildStageTable(const Ref<Array<StageRow>>& rows) { BuildById(Tables().stages, rows, kReplace); }
+void ConfigTables::BuildActivityTable(const Ref<Array<ActivityRow>>& rows) { BuildById(Tables().activities, rows, kReplace); }
 void ConfigTables::BuildBattleUnitTable(const Ref<Array<BattleUnitRow>>& rows)
 {
     BuildById(Tables().battleUnits, rows, kReplace);

@@ -325,6 +325,22 @@ bool ConfigTables::IsStageFlagSet(uint32_t key)
     return Tables().hooks.HasFlagB && Tables().hooks.HasFlagB(row.flagId);
 }
 
+ActivityRow ConfigTables::GetActivityRow(int32_t id) { return LookupRowOrZero(Tables().activities, id); }
+
+bool ConfigTables::IsActivityUnlocked(int32_t id)
+{
+    const uint16_t flag = GetActivityRow(id).prerequisiteFlag;
+    return flag == 0 || (Tables().hooks.HasFlagB && Tables().hooks.HasFlagB(flag));
+}
+
+bool ConfigTables::IsStageOpened(uint32_t key)
+{
+    StageRow row{};
+    if (!Tables().stages.Get() || !Tables().stages->TryGetValue(key, row) || row.flagId2 == 0)
+        return false;
+    return Tables().hooks.HasFlagB && Tables().hooks.HasFlagB(row.flagId2);
+}
+
 Ref<String> ConfigTables::FindByteText(uint8_t key)
 {
     const Ref<Array<TextListRow>>& list = GetTextList();
@@ -340,6 +356,7 @@ Ref<String> ConfigTables::FindByteText(uint8_t key)
 
 Ref<Dictionary<uint8_t, ProductRow>> ConfigTables::ByteKeyRows() { return Tables().byteKeys; }
 Ref<Dictionary<uint32_t, StageRow>> ConfigTables::StageRows() { return Tables().stages; }
+Ref<Dictionary<int32_t, ActivityRow>> ConfigTables::ActivityRows() { return Tables().activities; }
 Ref<Dictionary<uint16_t, Win79Row>> ConfigTables::LinkRows() { return Tables().links; }
 Ref<Dictionary<uint16_t, Win33Row>> ConfigTables::Win33Rows() { return Tables().win33; }
 Ref<Dictionary<uint16_t, IdBytesRow>> ConfigTables::HomeSpawnRows()

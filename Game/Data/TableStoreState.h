@@ -3,6 +3,7 @@
 
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/RowIndex.h"
+#include "Game/Data/Rows/ActivityRows.h"
 #include "Game/Data/Rows/ConfigRows.h"
 #include "Game/Data/Rows/FeatureRows.h"
 #include "Game/Data/Rows/ItemRows.h"
@@ -59,6 +60,7 @@ struct TableStore
     TableOf<uint16_t, EffectSetRow> roleBattles;
     TableOf<uint32_t, StageFlagsRow> stageIndexes;
     TableOf<uint32_t, StageRow> stages;
+    TableOf<int32_t, ActivityRow> activities;
     TableOf<uint32_t, StageValueRow> stageValues;
     TableOf<uint16_t, BattleUnitRow> battleUnits;
     TableOf<uint16_t, StatCoefficientRow> recordConversions;

@@ -782,7 +782,7 @@ bool EventConditionRegistry::CondElapsedTime(ZorvoEngine::GameObject*, EventCont
         context.code = kScriptBroken;
         return false;
     }
-    const double span = Mod19Sub1Ctrl::Instance()->GetElapsed();
+    const double span = Mod19Sub1Ctrl::Instance()->GetElapsedTime().get_TotalSeconds();
     return mode == 1 ? span > seconds : span < seconds;
 }
 

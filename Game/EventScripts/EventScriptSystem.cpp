@@ -82,7 +82,7 @@ bool EventScriptSystem::CanRunScripts() const
         return false;
     if (!HomeSceneManager::Instance()->IsSceneReady())
         return false;
-    return !Mod19Sub1Ctrl::Instance()->IsBusy();
+    return !Mod19Sub1Ctrl::Instance()->IsActive();
 }
 
 void EventScriptSystem::StartScript(ZorvoEngine::GameObject* target, int32_t scriptId, int32_t source, uint8_t kind,

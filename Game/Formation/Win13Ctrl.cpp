@@ -349,4 +349,5 @@ void SanitizeFigures(std::array<FigureRecord, Win13Ctrl::kSlotCount>& figures, c
         placeTaken[f.placeIndex] = true;
     }
 }
+void Win13Ctrl::OpenFormationWindow() { UIManager::Navigate(13, {1, 1}); }
 } // namespace Game

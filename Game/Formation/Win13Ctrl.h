@@ -79,6 +79,23 @@ public:
     // formation and the posts as its partner list.
     static void InstallHooks();
 
+    // ---- The formation of an activity team ----
+    // One place of it: the role's id, the role's byte and its place.
+    struct TeamEntry
+    {
+        uint16_t roleId = 0;
+        uint8_t roleByte = 0;
+        uint8_t slot = 0;
+    };
+    static constexpr int32_t kTeamEntries = 6;
+    const std::vector<TeamEntry>& GetFormationArray() const { return teamFormation; }
+    void SetFormationArray(const std::vector<TeamEntry>& entries) { teamFormation = entries; }
+    // Every entry zeroed.
+    void ClearFormationArray() { teamFormation.assign(kTeamEntries, TeamEntry{}); }
+    // Navigates to window 13 with [1, 1].
+    void OpenFormationWindow();
+    std::vector<TeamEntry> teamFormation = std::vector<TeamEntry>(kTeamEntries);
+
     // ---- The working copy and its save (formation controller) ----
     Win13View* GetWindow();
     // The next show of window 13 takes its tab and page from its parameters again (login flow).
@@ -92,7 +109,7 @@ public:
     uint8_t GetSelectedFormation() const { return selectedFormation; }
     void SetSelectedFormation(uint8_t index) { selectedFormation = index; }
     // The working record (a default one before the first load or for an index out of range).
-    // Other names: GetFormation (working), GetFormationArray.
+    // Other name: GetFormation (working).
     FormationRecord GetWorkingFormation(int32_t index) const;
     uint16_t GetSlot(int32_t formation, int32_t slot) const;
     void MarkDirty(int32_t formation);

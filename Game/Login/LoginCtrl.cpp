@@ -360,7 +360,7 @@ const std::vector<std::string>& LoginCtrl::ResetOrder()
         "Win12Ctrl",      "ChatCtrl",   "IntroSceneCtrl",   "Win7Ctrl",       "Mod3Sub50Ctrl",  "BattleCtrl",
         "Win13Ctrl",      "Mod10Ctrl",  "Win138Ctrl",       "Mod4Sub23Ctrl",  "Win127Ctrl",     "Win110Ctrl",
         "Win77Ctrl",      "Win92Ctrl",  "Win36Ctrl",        "Win118Ctrl",     "Win90Ctrl",      "Win777Ctrl",
-        "Mod3Sub30Ctrl",  "Mod15Sub1Ctrl", "Win73Ctrl", "Win32Ctrl", "Mod3Sub101Ctrl",
+        "Mod3Sub30Ctrl",  "Mod15Sub1Ctrl", "Win73Ctrl", "Win32Ctrl", "Mod3Sub101Ctrl", "Mod19Sub1Ctrl",
     };
     return order;
 }

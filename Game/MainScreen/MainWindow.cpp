@@ -63,8 +63,20 @@ void MainWindow::RefreshSceneMode()
     else
         RecordCall("MainWindow", "RefreshSceneMode");
 }
-void MainWindow::RefreshIndicators() { RecordCall("MainWindow", "RefreshIndicators"); }
-void MainWindow::RefreshCountBadge() { RecordCall("MainWindow", "RefreshCountBadge"); }
+void MainWindow::RefreshEventColours()
+{
+    if (TheHooks().refreshEventColours)
+        TheHooks().refreshEventColours();
+    else
+        RecordCall("MainWindow", "RefreshEventColours");
+}
+void MainWindow::RefreshEventCounter()
+{
+    if (TheHooks().refreshEventCounter)
+        TheHooks().refreshEventCounter();
+    else
+        RecordCall("MainWindow", "RefreshEventCounter");
+}
 void MainWindow::ShowModuleMark(bool on) { RecordCall("MainWindow", "ShowModuleMark", on); }
 bool MainWindow::IsActive() const { return TheHooks().isActive ? TheHooks().isActive() : SeamWindowShown(2); }
 void MainWindow::SetBadge(MainBadge badge, bool on)

@@ -29,6 +29,8 @@ class MainWindow final : public Singleton<MainWindow>
         std::function<void(bool show)> updateSceneView;
         std::function<bool()> isActive;
         std::function<void()> refreshSceneMode;
+        std::function<void()> refreshEventColours;
+        std::function<void()> refreshEventCounter;
         std::function<void(MainBadge badge, bool on)> setBadge;
         // False when the window has no label at the index.
         std::function<bool(int32_t index, const System::Ref<System::String>& text)> setLabel;
@@ -46,10 +48,11 @@ class MainWindow final : public Singleton<MainWindow>
     void RefreshLevel();
     // Role 0's icon.
     void RefreshRoleIcon();
-    // The three indicator images from the module-19 indicator bytes.
-    void RefreshIndicators();
-    // The sum of the module-19 count bytes, with the badge's effect.
-    void RefreshCountBadge();
+    // The event panel's value texts coloured by the activity's goal flags. Alias: RefreshIndicators.
+    void RefreshEventColours();
+    // The activity counter text from the counters' sum, with window 139's picture. Alias:
+    // RefreshCountBadge.
+    void RefreshEventCounter();
     // Shows or hides the module-15 mark.
     void ShowModuleMark(bool on);
     // The display of the player's timed effects.

@@ -81,4 +81,5 @@ ZORVO_DEFINE_CLASS_IN(Win79Ctrl, "Assembly-CSharp.dll", "", "Win79Ctrl") {}
                                                                                         Win79Ctrl::Instance()->Reset();
                                                                                 }),
                                                        true);
+void Win79Ctrl::RefreshMainWindowMarks() { RecordCall("Win79Ctrl", "RefreshMainWindowMarks"); }
 } // namespace Game

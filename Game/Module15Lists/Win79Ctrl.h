@@ -41,6 +41,9 @@ public:
     // The periodic reset: the entries and the value are forgotten.
     void Reset();
 
+    // The main window's badge and text of the feature, refreshed by its tick.
+    void RefreshMainWindowMarks();
+
 private:
     std::map<uint8_t, Win79WireEntry> m_Entries;
     uint32_t m_Value = 0;

@@ -6,7 +6,6 @@
 #include "Game/Foundation/AccountResets.h"
 #include "Game/Foundation/ReplySink.h"
 #include "Game/MainScreen/MainWindow.h"
-#include "Game/MainScreen/Mod19Sub1Ctrl.h"
 #include "Game/Module4/Mod3Sub30Ctrl.h"
 #include "Game/Module4/Mod4Sub106Ctrl.h"
 #include "Game/Network/NetManager.h"
@@ -201,7 +200,11 @@ uint32_t ActivityEntry::GetProgress() const
         }
         return 0;
     }
-    case 27: return Mod19Sub1Ctrl::Instance()->GetProgressFor(p1);
+    case 27:
+    {
+        const auto& used = Mod4Sub17Ctrl::ActivityUsedCountHook();
+        return used ? used(p1) : 0;
+    }
     default: return 0;
     }
 }
@@ -238,6 +241,12 @@ uint32_t ActivityRewardBox::GetCount() const
 }
 
 // ---- Mod4Sub17Ctrl -----------------------------------------------------------------------------
+
+std::function<uint8_t(uint32_t id)>& Mod4Sub17Ctrl::ActivityUsedCountHook()
+{
+    static std::function<uint8_t(uint32_t id)> hook;
+    return hook;
+}
 
 void Mod4Sub17Ctrl::Init()
 {

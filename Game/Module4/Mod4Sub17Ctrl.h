@@ -132,6 +132,9 @@ public:
 
     // Window 109's opening (and the login reply's, without callback): (4,17) at the first call of
     // a login and once per new day from 06:00, else the queries. Alias: RequestDaily.
+    // The used count of a module-19 activity (progress kind 27), installed by the activity
+    // controller; none: 0.
+    static std::function<uint8_t(uint32_t id)>& ActivityUsedCountHook();
     void Open(std::function<void()> callback);
     void RequestDaily(std::function<void()> callback) { Open(std::move(callback)); }
     // The (4,17) reply's rows. Alias: SetEntries.

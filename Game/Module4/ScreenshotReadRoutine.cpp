@@ -1,5 +1,6 @@
 #include "Game/Module4/ScreenshotReadRoutine.h"
 
+#include "Runtime/Utilities/AtomicFile.h"
 #include "Runtime/Utilities/Log.h"
 #include "ScriptingAPI/Bindings/ApplicationBindings.h"
 #include "ScriptingAPI/Bindings/ScreenBindings.h"
@@ -69,10 +70,9 @@ Ref<IEnumerator> ScreenshotReadRoutine::Create(Ref<String> fileName, Ref<String>
             ReportFileError("making the folder", PictureFolder());
         FilePath() = PictureFolder() + "/" + name;
     }
-    std::ofstream file(FilePath(), std::ios::binary | std::ios::trunc);
-    if (file && png)
-        file.write(reinterpret_cast<const char*>(png->Data()), png->GetLength());
-    if (!file || !png)
+    // The picture is written whole under a temporary name and renamed in: a run killed while writing
+    // leaves the earlier picture, never half a PNG.
+    if (!png || !WriteFileAtomically(FilePath(), png->Data(), static_cast<size_t>(png->GetLength())))
         ReportFileError("writing the picture", FilePath());
 }
 } // namespace Game

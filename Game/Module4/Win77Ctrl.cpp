@@ -20,4 +20,6 @@ void Win77Ctrl::SetActiveFlag(bool flag)
     activeFlag = flag;
     RecordCall("Win77Ctrl", "SetActiveFlag", flag);
 }
+void Win77Ctrl::Open(int32_t mode) { RecordCall("Win77Ctrl", "Open", mode); }
+void Win77Ctrl::Refresh() { RecordCall("Win77Ctrl", "Refresh"); }
 } // namespace Game

@@ -4,6 +4,7 @@
 // (Game/Foundation/ReplySink.h) and its queries answer from its fields or defaults.
 
 #include "Game/Foundation/Singleton.h"
+#include "Platform/Managed/String.h"
 
 #include <cstdint>
 
@@ -25,5 +26,11 @@ class Win77Ctrl final : public Singleton<Win77Ctrl>
     // A flag that differs from the stored one is stored and the dependent state refreshed.
     void SetActiveFlag(bool flag);
     bool GetActiveFlag() const { return activeFlag; }
+    // Opens window 77 (through the history or plainly, as the feature decides); the main window's
+    // refresh of its entries and the label of its entry.
+    void Open(int32_t mode);
+    void Refresh();
+    System::Ref<System::String> labelText;
+    System::Ref<System::String> GetLabelText() const { return labelText; }
 };
 } // namespace Game

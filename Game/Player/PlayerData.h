@@ -486,6 +486,25 @@ class PlayerData final : public Singleton<PlayerData>
     uint32_t GetLastClearedStage() const { return LastClearedStage; }
     static uint32_t ChapterKeyOf(uint32_t stageKey) { return stageKey / 1000 * 1000 + stageKey % 10; }
 
+    // ---- The next battle's context ----
+    // What the stage detail window hands to the next battle: three values, a mode and two
+    // durations in seconds; kept until the next one replaces it.
+    struct BattleContext
+    {
+        int32_t valueA = 0;
+        int16_t valueB = 0;
+        int16_t valueC = 0;
+        int32_t mode = 0;
+        float durationD = 0;
+        float durationE = 0;
+    };
+    void SetBattleContext(int32_t valueA, int16_t valueB, int16_t valueC, int32_t mode, float durationD, float durationE)
+    {
+        m_BattleContext = BattleContext{valueA, valueB, valueC, mode, durationD, durationE};
+    }
+    BattleContext GetBattleContext() const { return m_BattleContext; }
+    BattleContext m_BattleContext;
+
     // ---- Walk orders ----
     WalkTarget GetWalkTarget() const { return Walk; }
     WalkTarget GetPendingTarget() const { return PendingTarget; }

@@ -63,9 +63,9 @@ PlayerTables TableBackedPlayerTables()
                 StageEntry s;
                 s.key = r.id;
                 s.kind = r.value4;
-                s.starFlags[0] = r.value16;
-                s.starFlags[1] = static_cast<uint16_t>(r.value17);
-                s.starFlags[2] = static_cast<uint16_t>(r.value19);
+                s.starFlags[0] = r.flagId;
+                s.starFlags[1] = r.value16;
+                s.starFlags[2] = r.value18;
                 stages.push_back(s);
             }
         return stages;

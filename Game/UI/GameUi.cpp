@@ -63,6 +63,17 @@ void GameUtil::ShowDialog3(const System::Ref<System::String>& title, const Syste
         LogString("Dialog: " + Utf8(title) + ": " + Utf8(body));
 }
 
+void GameUtil::ShowTimedDialog(const System::Ref<System::String>& title, const System::Ref<System::String>& body,
+                               int32_t minutes, int32_t seconds, std::function<void()> onButton0,
+                               const System::Ref<System::String>& label2, std::function<void()> onButton2,
+                               int32_t contentMode)
+{
+    if (gUi)
+        gUi->ShowTimedDialog(title, body, minutes, seconds, std::move(onButton0), label2, std::move(onButton2), contentMode);
+    else
+        LogString("Dialog: " + Utf8(title) + ": " + Utf8(body));
+}
+
 void GameUtil::ShowTimedDialog3(const System::Ref<System::String>& title, const System::Ref<System::String>& body, int32_t minutes,
                                 std::function<void()> onButton0, const System::Ref<System::String>& label1,
                                 std::function<void()> onButton1, const System::Ref<System::String>& label2,

@@ -85,6 +85,19 @@ public:
         (void)onButton1;
         ShowDialog(title, body, label2, std::move(onButton2), contentMode);
     }
+    // The timed message box: buttons 0 and 2 with their handlers, button 2's label and a countdown
+    // of the minutes and seconds on the server clock. A UI without the timed layout shows the
+    // one-button box with button 2.
+    virtual void ShowTimedDialog(const System::Ref<System::String>& title, const System::Ref<System::String>& body,
+                                 int32_t minutes, int32_t seconds, std::function<void()> onButton0,
+                                 const System::Ref<System::String>& label2, std::function<void()> onButton2,
+                                 int32_t contentMode)
+    {
+        (void)minutes;
+        (void)seconds;
+        (void)onButton0;
+        ShowDialog(title, body, label2, std::move(onButton2), contentMode);
+    }
     // The three-button box with a countdown of the minutes; when it runs out the box clicks button
     // autoClick (0-2). Button 0 keeps its default label. A UI without timed boxes shows the plain
     // three-button box.
@@ -180,6 +193,9 @@ void ShowDialog(const System::Ref<System::String>& title, const System::Ref<Syst
 void ShowDialog3(const System::Ref<System::String>& title, const System::Ref<System::String>& body,
                  const System::Ref<System::String>& label1, std::function<void()> onButton1,
                  const System::Ref<System::String>& label2, std::function<void()> onButton2, int32_t contentMode);
+void ShowTimedDialog(const System::Ref<System::String>& title, const System::Ref<System::String>& body, int32_t minutes,
+                     int32_t seconds, std::function<void()> onButton0, const System::Ref<System::String>& label2,
+                     std::function<void()> onButton2, int32_t contentMode);
 void ShowTimedDialog3(const System::Ref<System::String>& title, const System::Ref<System::String>& body, int32_t minutes,
                       std::function<void()> onButton0, const System::Ref<System::String>& label1, std::function<void()> onButton1,
                       const System::Ref<System::String>& label2, std::function<void()> onButton2, int32_t autoClick,

@@ -271,7 +271,7 @@ int Dump(const std::string& file, const std::vector<float>& times)
             const animcore::animation::Clip& data = *muscle->m_Clip;
             std::printf("  muscle clip: %u bytes, %u streamed, %u dense (%d frames), %u constant curves, %u bindings\n",
                         clip->GetMuscleClipSize(), data.m_StreamedClip.curveCount, data.m_DenseClip.m_CurveCount, data.m_DenseClip.m_FrameCount,
-                        data.m_ConstantClip.m_DataCount, clip->GetBindingConstant().genericBindings.size());
+                        data.m_ConstantClip.m_DataCount, unsigned(clip->GetBindingConstant().genericBindings.size()));
             memory::ChainedAllocator scratch;
             const uint32_t count = animcore::animation::ClipCurveCount(data);
             animcore::animation::ClipMemory* memory = animcore::animation::CreateClipMemory(data, count, scratch);

@@ -6,6 +6,7 @@
 #include "Game/Bootstrap/GameEntry.h"
 #include "Game/Chat/Windows/ChatWindowScripts.h"
 #include "Game/Login/Windows/LoginWindowScripts.h"
+#include "Game/MainScreen/Scripts/MainScreenScripts.h"
 #include "Game/Module15/Views/Module15WindowScripts.h"
 #include "Game/Module3Panels/Views/ShopWindow.h"
 #include "Game/Roles/Scripts/RoleWindowScripts.h"
@@ -32,6 +33,7 @@ void StartContentPlayerEngine(int argc, const char** argv)
     Game::Ui::RegisterUiScripts();
     Game::RegisterLoginWindowScripts();
     Game::RegisterRoleWindowScripts();
+    Game::RegisterMainScreenScripts();
     Game::RegisterChatWindowScripts();
     Game::RegisterSignInWindowScripts();
     Game::RegisterModule15WindowScripts();

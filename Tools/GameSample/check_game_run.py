@@ -25,7 +25,8 @@ application of player 10009 with its buttons), Screenshot-panel.png window 113's
 Screenshot-roles.png window 16's role slots, Screenshot-signin.png window 87's claimed stamps, Screenshot-ranking.png
 window 106's tree, records and own record, Screenshot-tiers.png window 107's tiers and next tier,
 Screenshot-shop.png window 80's goods and Screenshot.png window 15 (backdrop,
-page, tabs). None may show the plain sample's widgets (their white boxes).
+page, tabs). Screenshot-campaign.png the chapter map (pages, stage cards, stars), Screenshot-stage.png a
+stage's detail and Screenshot-records.png its clear records. None may show the plain sample's widgets (their white boxes).
 """
 import os
 import re
@@ -205,11 +206,11 @@ def main():
         server_log.close()
 
     # The start-up and the map entry, then every action of the walk in its order.
-    for line in missing_in_order(log, ["Start-up: update check ended: 11 of 11 bundles downloaded", "Start-up: login window opened",
+    for line in missing_in_order(log, ["Start-up: update check ended: 12 of 12 bundles downloaded", "Start-up: login window opened",
                                        "Map 101: entering", "Map 101 ready"]):
         failures.append("the log lacks, in its place: " + line)
     failures += walk_failures(log, walk)
-    for window in (1, 2, 3, 4, 8, 101, 102, 116, 21, 16, 15, 22, 25, 27, 33, 131, 999, 103, 104, 113, 105):
+    for window in (1, 2, 3, 4, 8, 101, 102, 116, 21, 16, 15, 22, 25, 27, 33, 131, 999, 103, 104, 113, 42, 45, 50, 105):
         if "UIManager: window %d could not be loaded" % window in log:
             failures.append("window %d did not load" % window)
     if "The referenced script on this Behaviour is missing!" in log:
@@ -331,6 +332,14 @@ def main():
         failures += pixel_failures("the role list screenshot", image, [(400, 290, (86, 68, 45), "first slot"),
                                                                        (770, 290, (86, 68, 45), "second slot"),
                                                                        (960, 116, (242, 216, 140), "back button")])
+    # Window 15 on the second role: its model stands left of the tabs, in the glaive bearer's green.
+    path = os.path.join(work, "Screenshot-role.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-role.png")
+    else:
+        robe = count_pixels(read_png(path), lambda r, g, b: g > 70 and g > r + 25 and g > b + 15)
+        if robe < 2000:
+            failures.append("the role screenshot shows no role model (%d robe pixels)" % robe)
     # The expanded chat on the kingdom tab: the own bubble on the right in its warm tint, Sun's on
     # the left in white, the chosen tab in gold over the dark panel.
     path = os.path.join(work, "Screenshot-chat.png")
@@ -423,6 +432,41 @@ def main():
                                                                        (175, 650, (143, 128, 83), "develop button")])
         if sample_widgets(image) > 500:
             failures.append("the screenshot shows the plain sample's widgets (%d white pixels)" % sample_widgets(image))
+    # The chapter map: the part's title page and the first chapter's page (brown), the chapter's two
+    # stage cards slid out of it with the first stage's two stars won of three, the chest.
+    path = os.path.join(work, "Screenshot-campaign.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-campaign.png")
+    else:
+        image = read_png(path)
+        pages = count_pixels(image, lambda r, g, b: 60 < r < 90 and 45 < g < 68 and 25 < b < 45)
+        if pages < 60000:
+            failures.append("the campaign screenshot shows no chapter pages (%d page pixels)" % pages)
+        failures += pixel_failures("the campaign screenshot", image, [(300, 500, (74, 55, 34), "part page"),
+                                                                      (512, 580, (178, 114, 51), "chapter chest"),
+                                                                      (715, 330, (140, 76, 51), "first card's portrait"),
+                                                                      (672, 415, (245, 245, 245), "star won"),
+                                                                      (757, 415, (96, 45, 18), "star not won"),
+                                                                      (190, 132, (245, 245, 245), "chosen difficulty tab")])
+    # The stage detail of the first stage: two conditions met of three, its buttons.
+    path = os.path.join(work, "Screenshot-stage.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-stage.png")
+    else:
+        image = read_png(path)
+        failures += pixel_failures("the stage screenshot", image, [(533, 234, (245, 245, 245), "first condition's star"),
+                                                                   (533, 309, (96, 45, 18), "third condition's star"),
+                                                                   (853, 596, (242, 216, 140), "fight button"),
+                                                                   (267, 320, (51, 38, 25), "preview panel")])
+    # The stage's clear records: one player's record with the leader's icon, two empty rows.
+    path = os.path.join(work, "Screenshot-records.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-records.png")
+    else:
+        image = read_png(path)
+        failures += pixel_failures("the records screenshot", image, [(235, 265, (112, 24, 13), "leader icon"),
+                                                                     (512, 520, (107, 76, 45), "empty row"),
+                                                                     (830, 165, (242, 216, 140), "close button")])
     # Window 87 after today's claim: the red stamps of the four claimed days (the walk's claim the
     # fourth), none on the next day, which offers its make-up.
     path = os.path.join(work, "Screenshot-signin.png")

@@ -436,7 +436,7 @@ std::string SampleUIDefaultShaderText()
                                    " (\"Stencil Write Mask\", Float) = 255 " + SP::kReadMask +
                                    " (\"Stencil Read Mask\", Float) = 255 " + SP::kColourMask +
                                    " (\"Color Mask\", Float) = 15 " + SP::kAlphaClip + " (\"Use Alpha Clip\", Float) = 0";
-    const std::string state = std::string("Cull Off ZTest Always ZWrite Off Blend SrcAlpha OneMinusSrcAlpha ColorMask [") +
+    const std::string state = std::string("Cull Off ZTest [zorvo_GUIZTestMode] ZWrite Off Blend SrcAlpha OneMinusSrcAlpha ColorMask [") +
                               SP::kColourMask + "] Stencil { Ref [" + SP::kStencilRef + "] Comp [" + SP::kStencilComp +
                               "] Pass [" + SP::kStencilOp + "] ReadMask [" + SP::kReadMask + "] WriteMask [" +
                               SP::kWriteMask + "] }";

@@ -5,7 +5,7 @@
 #include "Game/Battle/BattleUnit.h"
 #include "Game/Battle/BattleUnitView.h"
 #include "Game/Data/Palette/UIPalette.h"
-#include "Game/MainScreen/Win11View.h"
+#include "Game/MainScreen/BattleWindow.h"
 #include "Game/Scene/EffectManager.h"
 #include "Game/Text/GameText.h"
 #include "Game/Text/GameSprites.h"
@@ -23,6 +23,7 @@ namespace Game
 {
 ZORVO_DEFINE_CLASS_IN(BattlePopup, "Assembly-CSharp.dll", "", "BattlePopup")
 {
+    ZORVO_FIELDS(GAME_BATTLE_POPUP_FIELDS)
     ZORVO_METHOD(Follow);
     ZORVO_METHOD(OnSequenceEnd);
 }
@@ -342,8 +343,8 @@ void BattlePopup::OnSequenceEnd()
 {
     sequence = nullptr;
     get_gameObject()->SetActive(false);
-    if (Win11View* window = Win11View::Find())
-        window->ReleasePopup(Ref<System::Object>(this));
+    if (BattleWindow* window = BattleWindow::Find())
+        window->RemoveFloatText(Ref<BattlePopup>(this));
 }
 
 void BattlePopup::OnTakenFromPool()

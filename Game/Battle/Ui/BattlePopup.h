@@ -35,6 +35,13 @@ struct PopupEntry
     System::Ref<System::String> subText;
 };
 
+// The references the prefab sets.
+#define GAME_BATTLE_POPUP_FIELDS(F)                                                              \
+    F(System::Ref<ZorvoEngine::GameObject>, body, Public)                                        \
+    F(System::Ref<ZorvoEngine::UI::Text>, mainText, Public)                                      \
+    F(System::Ref<ZorvoEngine::UI::Text>, subText, Public)                                       \
+    F(System::Ref<ZorvoEngine::UI::Image>, icon, Public)
+
 class BattlePopup final : public GameBehaviour, public IPoolable
 {
     ZORVO_CLASS(BattlePopup, GameBehaviour)
@@ -47,10 +54,7 @@ public:
     static constexpr const char* kTitlePicture = "battle_title_picture";
     static constexpr const char16_t* kKind7Suffix = u" !";
 
-    System::Ref<ZorvoEngine::GameObject> body;
-    System::Ref<ZorvoEngine::UI::Text> mainText;
-    System::Ref<ZorvoEngine::UI::Text> subText;
-    System::Ref<ZorvoEngine::UI::Image> icon;
+    ZORVO_DECLARE_FIELDS(GAME_BATTLE_POPUP_FIELDS)
     System::Ref<ZorvoEngine::Transform> target;
     System::Ref<Tweening::Sequence> sequence;
 

@@ -7,7 +7,7 @@
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Palette/UIPalette.h"
 #include "Game/Data/Rows/EffectRows.h"
-#include "Game/MainScreen/Win11View.h"
+#include "Game/MainScreen/BattleWindow.h"
 #include "Game/Scene/EffectManager.h"
 #include "Game/Text/GameSprites.h"
 #include "Game/UI/Tween/TweenTargets.h"
@@ -27,6 +27,7 @@ namespace Game
 {
 ZORVO_DEFINE_CLASS_IN(BattleUnitCard, "Assembly-CSharp.dll", "", "BattleUnitCard")
 {
+    ZORVO_FIELDS(GAME_BATTLE_UNIT_CARD_FIELDS)
     ZORVO_METHOD(OnClicked);
 }
 
@@ -239,7 +240,7 @@ void BattleUnitCard::OnClicked()
     if (index < 0 || index >= static_cast<int32_t>(scene->turnOrder.size()) || scene->turnOrder[index] != serial)
         return;
     clickArmed = false;
-    Win11View* window = Win11View::Find();
+    BattleWindow* window = BattleWindow::Find();
     if (!window || !window->PressFirstReadyCommand())
         return;
     scene->NextTurn();

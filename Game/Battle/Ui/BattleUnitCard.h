@@ -33,6 +33,19 @@ class Tweener;
 
 namespace Game
 {
+// The references the prefab sets.
+#define GAME_BATTLE_UNIT_CARD_FIELDS(F)                                                          \
+    F(System::Ref<ZorvoEngine::UI::Button>, button, Public)                                      \
+    F(System::Ref<ZorvoEngine::UI::Image>, portrait, Public)                                     \
+    F(System::Ref<ZorvoEngine::UI::Image>, energyBar, Public)                                    \
+    F(System::Ref<ZorvoEngine::Component>, energyFullMark, Public)                               \
+    F(System::Ref<ZorvoEngine::UI::Image>, hpBar, Public)                                        \
+    F(System::Ref<ZorvoEngine::UI::Image>, actionIcon, Public)                                   \
+    F(System::Ref<ZorvoEngine::UI::Graphic>, actionBack, Public)                                 \
+    F(System::Ref<ZorvoEngine::UI::Text>, actionName, Public)                                    \
+    F(System::Ref<ZorvoEngine::UI::Text>, actionNameGhost, Public)                               \
+    F(System::Ref<ZorvoEngine::Behaviour>, energyFullEffect, Public)
+
 class BattleUnitCard final : public GameBehaviour, public IPoolable
 {
     ZORVO_CLASS(BattleUnitCard, GameBehaviour)
@@ -50,16 +63,7 @@ public:
     System::Ref<System::List<System::Ref<EffectData>>> effects;
     int32_t serial = 0;
     bool clickArmed = false;
-    System::Ref<ZorvoEngine::UI::Button> button;
-    System::Ref<ZorvoEngine::UI::Image> portrait;
-    System::Ref<ZorvoEngine::UI::Image> energyBar;
-    System::Ref<ZorvoEngine::Component> energyFullMark;
-    System::Ref<ZorvoEngine::UI::Image> hpBar;
-    System::Ref<ZorvoEngine::UI::Image> actionIcon;
-    System::Ref<ZorvoEngine::UI::Graphic> actionBack;
-    System::Ref<ZorvoEngine::UI::Text> actionName;
-    System::Ref<ZorvoEngine::UI::Text> actionNameGhost;
-    System::Ref<ZorvoEngine::Behaviour> energyFullEffect;
+    ZORVO_DECLARE_FIELDS(GAME_BATTLE_UNIT_CARD_FIELDS)
 
     void Setup(int32_t unitSerial, uint16_t unitId, float hp, float energy);
     int32_t GetSerial() const { return serial; }

@@ -4,6 +4,7 @@
 #include "Game/Behaviour/GameBehaviour.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Loading/TableLoader.h"
+#include "Game/Data/Rows/ActivityRows.h"
 #include "Game/Data/Rows/FeatureRows.h"
 #include "Game/Data/Rows/ItemRows.h"
 #include "Game/Data/Rows/ListRows.h"
@@ -91,6 +92,7 @@ const std::vector<FileTable>& FilesShared()
         {"EnumTextRow", FilesBuild<EnumTextRow>(&ConfigTables::BuildMappedTextTable)},
         {"BattleActionTableRow", FilesBuild<BattleActionTableRow>(&ConfigTables::BuildTweenTable)},
         {"RewardPackageRow", FilesBuild<RewardPackageRow>(&ConfigTables::BuildRewardPackageTable)},
+        {"ActivityRow", FilesBuild<ActivityRow>(&ConfigTables::BuildActivityTable)},
     };
     return tables;
 }

@@ -1,6 +1,7 @@
 #include "Game/Data/Rows/RowTables.h"
 
 #include "Game/Data/Rows/RowGenerator.h"
+#include "Game/Data/Rows/ActivityRows.h"
 #include "Game/Data/Rows/ConfigRows.h"
 #include "Game/Data/Rows/EffectRows.h"
 #include "Game/Data/Rows/FeatureRows.h"
@@ -196,6 +197,7 @@ const std::vector<RowTableFormat>& RowTableFormats()
         Format<BattleActionTableRow>("BattleActionTableRow", false),
         Format<RewardPackageRow>("RewardPackageRow", false),
         Format<ModelTimingEntryRow>("ModelTimingEntryRow", false),
+        Format<ActivityRow>("ActivityRow", false),
         Format<GuideRow>("GuideRow", false),
         Format<TimeWindowRow>("TimeWindowRow", false),
         Format<ExtraRow>("ExtraRow", false),

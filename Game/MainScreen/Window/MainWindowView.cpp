@@ -1,6 +1,38 @@
 #include "Game/MainScreen/Window/MainWindowView.h"
 
+#include "Game/Bag/Win71Ctrl.h"
+#include "Game/Bag/Win74Ctrl.h"
 #include "Game/Behaviour/GameClock.h"
+#include "Game/Chat/Mod7Ctrl.h"
+#include "Game/Chat/Win10Ctrl.h"
+#include "Game/Data/Rows/ActivityRows.h"
+#include "Game/Data/Rows/FeatureRows.h"
+#include "Game/Data/Rows/MapRows.h"
+#include "Game/Data/Rows/UnlockRows.h"
+#include "Game/MainScreen/AutoPlayCtrl.h"
+#include "Game/MainScreen/BattleScreenServices.h"
+#include "Game/MainScreen/Win36Ctrl.h"
+#include "Game/MainScreen/Win41Ctrl.h"
+#include "Game/Module15/Win106Ctrl.h"
+#include "Game/Module15/Win112Ctrl.h"
+#include "Game/Module15/Win118Ctrl.h"
+#include "Game/Module15/Win90Ctrl.h"
+#include "Game/Module15Lists/Mod15Sub1Ctrl.h"
+#include "Game/Module15Lists/Win79Ctrl.h"
+#include "Game/Module15Lists/Win92Ctrl.h"
+#include "Game/Module3/Win12Ctrl.h"
+#include "Game/Module3/Win139Ctrl.h"
+#include "Game/Module3/Win91Ctrl.h"
+#include "Game/Module3Panels/Win18Ctrl.h"
+#include "Game/Module4/Win77Ctrl.h"
+#include "Game/Module4/Win7Ctrl.h"
+#include "Game/Module4/Win85Ctrl.h"
+#include "Game/Network/NetManager.h"
+#include "Game/Network/PacketIO.h"
+#include "Game/Player/FeatureGates.h"
+#include "Game/PlayerGroup/Mod10Ctrl.h"
+#include "Game/LinkLists/ThreeListCtrl.h"
+#include "Game/Text/Misc/MiscUtil.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/RoleRows.h"
 #include "Game/MainScreen/MainWindow.h"
@@ -68,6 +100,32 @@ ZORVO_DEFINE_CLASS_IN(MainWindowView, "Assembly-CSharp.dll", "", "MainWindowView
     ZORVO_METHOD(OnWindow19Entry);
     ZORVO_METHOD(OnWindow7Entry);
     ZORVO_METHOD(OnLockedEntry);
+    ZORVO_METHOD(OnModule7Entry);
+    ZORVO_METHOD(OnModule10Entry);
+    ZORVO_METHOD(OnWindow71Entry);
+    ZORVO_METHOD(OnWindow71EntryB);
+    ZORVO_METHOD(OnWindow42Entry);
+    ZORVO_METHOD(OnMapEntry);
+    ZORVO_METHOD(OnWorldMapEntry);
+    ZORVO_METHOD(OnWindow114Entry);
+    ZORVO_METHOD(OnWindow78Entry);
+    ZORVO_METHOD(OnWindow77Entry);
+    ZORVO_METHOD(OnWindow80EntryA);
+    ZORVO_METHOD(OnWindow80EntryB);
+    ZORVO_METHOD(OnWindow85Entry);
+    ZORVO_METHOD(OnWindow74Entry);
+    ZORVO_METHOD(OnEnergyEntry);
+    ZORVO_METHOD(OnWindow79Entry);
+    ZORVO_METHOD(OnLeaveEntry);
+    ZORVO_METHOD(OnWindow92Entry);
+    ZORVO_METHOD(OnWindow90EntryA);
+    ZORVO_METHOD(OnWindow90EntryB);
+    ZORVO_METHOD(OnWindow91Entry);
+    ZORVO_METHOD(OnWindow18Entry);
+    ZORVO_METHOD(OnWindow106Entry);
+    ZORVO_METHOD(OnModule2Sub18Entry);
+    ZORVO_METHOD(ToggleEventDetails);
+    ZORVO_METHOD(RequestDefaultStageBattle);
 }
 
 namespace
@@ -109,6 +167,13 @@ ZorvoEngine::Color Palette(uint8_t r, uint8_t g, uint8_t b)
 
 Ref<ZorvoEngine::Sprite> SpriteOf(const Ref<System::Object>& object) { return System::As<ZorvoEngine::Sprite>(object); }
 
+// The UI sprite of a name (null without a sprite source or such a sprite).
+Ref<ZorvoEngine::Sprite> GameSprite(const Ref<String>& name)
+{
+    ISpriteSource* sprites = GetSpriteSource();
+    return sprites ? SpriteOf(sprites->GetSprite(name)) : nullptr;
+}
+
 // The level row's experience to the next level; 0 for a missing row. The level table is absent
 // until the tables are loaded, which the lookup answers with the null-reference error: the main
 // screen is shown before (and, on a server without tables, without) them.
@@ -125,6 +190,19 @@ uint32_t ExperienceToNext(uint16_t level)
 }
 
 bool Flag1996Unset() { return !GameUtil::IsFlag1996Set(); }
+
+// A group's unlock rows; none while the unlock table is not loaded (as for the level row).
+Ref<System::List<UnlockRow>> EntryGroupRows(uint8_t group)
+{
+    try
+    {
+        return ConfigTables::GetUnlockRowList(group);
+    }
+    catch (const System::ManagedException&)
+    {
+        return nullptr;
+    }
+}
 
 } // namespace
 
@@ -186,6 +264,7 @@ void MainWindowView::InstallHooks(bool install)
     {
         MainWindow::InstallHooks({});
         GetGateHooks().MainWindowMode = nullptr;
+        Mod15Sub1Ctrl::GetHooks().refreshEventPanel = nullptr;
         return;
     }
     System::WeakRef<MainWindowView> weak = Ref<MainWindowView>(this);
@@ -201,11 +280,30 @@ void MainWindowView::InstallHooks(bool install)
     hooks.refreshRoleIcon = with([](MainWindowView* v) { v->RefreshRoleIcon(); });
     hooks.updateSceneView = with([](MainWindowView* v, bool show) { v->EmbedMapPanels(show); });
     hooks.refreshSceneMode = with([](MainWindowView* v) { v->RefreshSceneMode(); });
+    hooks.refreshEventColours = with([](MainWindowView* v) { v->RefreshEventColours(); });
+    hooks.refreshEventCounter = with([](MainWindowView* v) { v->RefreshEventCounter(); });
+    // The entry labels by their index in the entry-button array.
+    hooks.setLabel = [weak](int32_t index, const Ref<String>& text) {
+        Ref<MainWindowView> self = weak.Lock();
+        if (!Alive(self) || !self->entryLabels.Get() || index < 0 || index >= self->entryLabels->GetLength() ||
+            !Alive((*self->entryLabels)[index]))
+            return false;
+        SetText((*self->entryLabels)[index], text);
+        return true;
+    };
+    hooks.getLabel = [weak](int32_t index) -> Ref<String> {
+        Ref<MainWindowView> self = weak.Lock();
+        if (!Alive(self) || !self->entryLabels.Get() || index < 0 || index >= self->entryLabels->GetLength() ||
+            !Alive((*self->entryLabels)[index]))
+            return nullptr;
+        return (*self->entryLabels)[index]->get_text();
+    };
     hooks.isActive = [weak] {
         Ref<MainWindowView> self = weak.Lock();
         return Alive(self) && self->IsShown() && self->get_gameObject()->get_activeInHierarchy();
     };
     MainWindow::InstallHooks(std::move(hooks));
+    Mod15Sub1Ctrl::GetHooks().refreshEventPanel = with([](MainWindowView* v, bool shown) { v->RefreshEventPanel(shown); });
     // The unlock test reads the scene mode.
     GetGateHooks().MainWindowMode = [] { return SceneMode; };
 }
@@ -250,7 +348,9 @@ void MainWindowView::ApplySceneMode()
         SetShown(normalModeObject, true);
         SetShown(specialModeObject1, false);
         SetShown(specialModeObject2, false);
+        LayoutEntryButtons();
         RefreshEventPanel(false);
+        AutoPlayCtrl::Instance()->SetAutoPlay(false);
         warningPulseRunning = false;
         break;
     case 1:
@@ -261,9 +361,15 @@ void MainWindowView::ApplySceneMode()
         SetShown(specialModeObject1, true);
         SetText(specialModeLabel, GameText::GetText(kSpecialModeText));
         SetShown(specialModeObject2, SceneMode == 1);
+        LayoutEntryButtons();
         RefreshEventPanel(true);
         if (SceneMode == 1)
+        {
             SetText(activityCounterText, Decimal(Mod19Sub1Ctrl::Instance()->GetCounterSum()));
+            AutoPlayCtrl::Instance()->ResetState();
+        }
+        else
+            AutoPlayCtrl::Instance()->SetAutoPlay(false);
         expiryNoticePending = true;
         warningPulseRunning = false;
         break;
@@ -274,8 +380,7 @@ void MainWindowView::ApplySceneMode()
 
 void MainWindowView::RefreshSideInfo(bool badge)
 {
-    // The activity strip is hidden until its entries show it again.
-    SetShown(stripRoot, false);
+    BuildActivityStrip();
     RefreshRoleIcon();
     RefreshUnlockPreview();
     ShowModeBadge(badge);
@@ -449,6 +554,10 @@ void MainWindowView::Update()
     }
     tickAccumulator = 0;
     RefreshBadge();
+    Win112Ctrl::Instance()->Tick();
+    Mod4Sub110Ctrl::Instance()->UpdateCountdown(timerText.Get());
+    Win79Ctrl::Instance()->RefreshMainWindowMarks();
+    UpdateCountdown();
     SceneActor* actor = SceneActorManager::Instance()->GetPlayerActor();
     if (actor != nullptr && actor->IsMoving())
     {
@@ -500,6 +609,10 @@ void MainWindowView::OnShow(bool show)
     if (Ui::UIManager::HasInstance())
         Ui::UIManager::Instance()->OpenHudWindows(true);
     RunPendingActions();
+    // The features' own marks on the main screen.
+    Win7Ctrl::Instance()->RecheckTimers();
+    Win77Ctrl::Instance()->Refresh();
+    Win106Ctrl::Instance()->RefreshView();
     lastActorState = false;
     if (RestoreFoldPending)
     {
@@ -571,8 +684,15 @@ void MainWindowView::RefreshUnlockPreview()
     const float fill = step == 0 ? 1.0f : float(main.Exp) / float(step);
     if (Alive(expFill))
         expFill->set_fillAmount(fill);
-    // No unlock row is pending here (the unlock list of window 10 is not kept): the preview line
-    // is hidden and the formation badge follows the role list's check.
+    const UnlockRow next = Win10Ctrl::FindNextFeature();
+    if (next.id != 0)
+    {
+        SetShown(unlockRoot, true);
+        if (Alive(unlockIcon))
+            unlockIcon->set_sprite(GameSprite(String::Format(String::New(kUnlockIconFormat), int32_t(next.value2))));
+        SetText(unlockText, FormatText(21485, int32_t(next.level), GameText::GetText(int32_t(next.nameTextId))));
+        return;
+    }
     SetShown(unlockRoot, false);
     SetShown(formationBadge, RoleListFilter::Instance()->CheckFormationHints());
 }
@@ -588,10 +708,13 @@ void MainWindowView::RefreshRoleIcon()
         roleIcon->set_overrideSprite(SpriteOf(Ref<System::Object>(roleIconSprite.Get())));
 }
 
-// No list of the three list feature holds a new entry here: the news badge stays hidden.
-void MainWindowView::RefreshBadge() { SetShown(newsBadge, false); }
+void MainWindowView::RefreshBadge() { SetShown(newsBadge, ThreeListCtrl::Instance()->HasAnyBadge()); }
 
-void MainWindowView::RefreshSpecialMapHint() {}
+void MainWindowView::RefreshSpecialMapHint()
+{
+    if (HomeSceneManager::Instance()->IsMapKind2Or7())
+        Mod15Sub1Ctrl::Instance()->RefreshMainMenu();
+}
 
 // ---- Event panel ----
 
@@ -600,8 +723,250 @@ void MainWindowView::RefreshEventPanel(bool shown)
     SetShown(eventRoot, shown);
     if (!shown)
         return;
-    // Neither special scene kind nor a running scene activity is kept here: the panel stays hidden.
-    SetShown(eventRoot, false);
+    const auto layout = [this](float toggleX, int32_t title) {
+        LayoutEventPanel();
+        SetShown(eventPanel, true);
+        if (Alive(detailsToggle))
+            MiscUtil::SetLocalX(detailsToggle->get_transform(), toggleX);
+        SetText(eventTitle, GameText::GetText(title));
+    };
+    if (SceneMode == 2)
+    {
+        if (!Mod15Sub1Ctrl::IsSpecialScene())
+        {
+            SetShown(eventRoot, false);
+            return;
+        }
+        HomeSceneManager* home = HomeSceneManager::Instance();
+        if (home->GetSceneId() == kSpecialEventScene)
+        {
+            layout(34, 210494);
+            Mod15Sub1Ctrl* special = Mod15Sub1Ctrl::Instance();
+            SetText(eventValue1, special->GetSpecialValueText(1));
+            SetText(eventValue2, special->GetSpecialValueText(2));
+            SetText(eventValue3, special->GetSpecialValueText(3));
+            RefreshEventColours();
+        }
+        else if (home->mapKind == kSpecialSceneKind)
+        {
+            layout(34, 100521);
+            SetText(eventValue1, Win118Ctrl::Instance()->GetInfoLine1());
+            SetText(eventValue2, Win118Ctrl::Instance()->GetInfoLine2());
+            SetText(eventValue3, String::Empty());
+            RefreshEventColours();
+        }
+        else
+            SetShown(eventPanel, false);
+        return;
+    }
+    layout(84, 20635);
+    SetText(eventValue1, GameText::GetText(20616));
+    const ActivityRow row = ConfigTables::GetActivityRow(int32_t(Mod19Sub1Ctrl::Instance()->GetActivityId()));
+    SetText(eventValue2, GameText::GetText(int32_t(row.lockHintTextId)));
+    SetText(eventValue3, GameText::GetText(int32_t(row.textId64)));
+    RefreshEventColours();
+}
+
+void MainWindowView::LayoutEventPanel()
+{
+    if (!Alive(eventBackground))
+        return;
+    const bool details = Alive(detailsToggle) && detailsToggle->get_activeSelf();
+    eventBackground->set_sizeDelta(Vector2{SceneMode == 1 ? 164.0f : 210.0f, details ? 158.0f : 55.0f});
+}
+
+void MainWindowView::ToggleEventDetails()
+{
+    if (Alive(detailsToggle))
+        detailsToggle->SetActive(!detailsToggle->get_activeSelf());
+    LayoutEventPanel();
+}
+
+void MainWindowView::RefreshEventColours()
+{
+    const Ref<ZorvoEngine::UI::Text> values[3] = {eventValue1, eventValue2, eventValue3};
+    const std::array<uint8_t, 3>& flags = Mod19Sub1Ctrl::Instance()->GetGoalFlags();
+    for (int32_t k = 0; k < 3; ++k)
+        if (Alive(values[k]))
+            values[k]->set_color(SceneMode == 2 || flags[size_t(k)] != 0 ? Palette(245, 245, 245) : Palette(153, 153, 153));
+}
+
+void MainWindowView::RefreshEventCounter()
+{
+    SetText(activityCounterText, Decimal(Mod19Sub1Ctrl::Instance()->GetCounterSum()));
+    Win139Ctrl::Instance()->ShowImage(String::New(kCounterImageSprite), 0, 0, 0, 0, 1.0f);
+}
+
+void MainWindowView::UpdateCountdown()
+{
+    System::TimeSpan remaining{};
+    if (SceneMode == 1)
+    {
+        Mod19Sub1Ctrl* activity = Mod19Sub1Ctrl::Instance();
+        if (activity->IsExpired())
+            return;
+        remaining = activity->GetRemainingTime();
+    }
+    else if (SceneMode == 2)
+    {
+        if (!Mod15Sub1Ctrl::IsSpecialScene())
+            return;
+        remaining = System::TimeSpan{Mod15Sub1Ctrl::Instance()->GetSpecialTimeLeft() * System::TimeSpan::TicksPerSecond};
+    }
+    else
+        return;
+    remainingTicks = remaining.get_Ticks();
+    SetText(countdownText, String::Format(String::New(kCountdownFormat), int32_t(remaining.get_TotalSeconds() / 60),
+                                          remaining.get_Seconds()));
+    const double seconds = remaining.get_TotalSeconds();
+    if (SceneMode == 1 && seconds < 60 && !warningPulseRunning)
+        StartWarningPulse();
+    if (SceneMode == 2)
+    {
+        if (seconds > 1 && seconds < 60 && !warningPulseRunning)
+            StartWarningPulse();
+        if (seconds <= 1)
+            return;
+    }
+    if (seconds < 60 && expiryNoticePending)
+    {
+        GameUtil::ShowMessage(GameText::GetText(210554), 7);
+        expiryNoticePending = false;
+    }
+}
+
+void MainWindowView::StartWarningPulse()
+{
+    warningPulseRunning = true;
+    if (!Alive(countdownText))
+        return;
+    System::WeakRef<MainWindowView> weak = Ref<MainWindowView>(this);
+    Ref<Tweening::Tweener> toRed = TweenGraphicColorTo(Ref<ZorvoEngine::UI::Graphic>(countdownText.Get()), Palette(255, 0, 0), 1.0f);
+    toRed->OnComplete(Tweening::TweenCallback::New([weak] {
+        if (Ref<MainWindowView> self = weak.Lock(); Alive(self))
+            self->EndWarningPulse();
+    }));
+}
+
+void MainWindowView::EndWarningPulse()
+{
+    if (Alive(countdownText))
+        TweenGraphicColorTo(Ref<ZorvoEngine::UI::Graphic>(countdownText.Get()), Palette(245, 245, 245), 1.0f);
+    warningPulseRunning = false;
+}
+
+// ---- Entry buttons and the activity strip ----
+
+void MainWindowView::LayoutEntryButtons()
+{
+    const int32_t buttons = entryButtons.Get() ? entryButtons->GetLength() : 0;
+    if (!entryLabels.Get() || entryLabels->GetLength() == 0)
+        entryLabels = System::Array<Ref<ZorvoEngine::UI::Text>>::New(buttons);
+    const float spacing = entrySpacing;
+    const int32_t columns = entryColumns > 0 ? entryColumns : 1;
+    for (int32_t g = 0; g < int32_t(std::size(kEntryGroups)); ++g)
+    {
+        const Ref<System::List<UnlockRow>> rows = EntryGroupRows(kEntryGroups[g]);
+        // A group the tables do not list keeps its buttons, background and menu as the prefab has them.
+        if (!rows.Get())
+            continue;
+        const Ref<ZorvoEngine::Transform> parent =
+            groupParents.Get() && g < groupParents->GetLength() ? (*groupParents)[g] : Ref<ZorvoEngine::Transform>();
+        const Vector3 base = groupBasePositions.Get() && g < groupBasePositions->GetLength() ? (*groupBasePositions)[g] : Vector3{};
+        int32_t c = 0;
+        for (int32_t k = 0; k < rows->Count(); ++k)
+        {
+            const UnlockRow& row = rows->get_Item(k);
+            const int32_t index = int32_t(row.id) - 1;
+            if (index < 0 || index >= buttons || !Alive((*entryButtons)[index]))
+                continue;
+            const Ref<ZorvoEngine::GameObject>& button = (*entryButtons)[index];
+            const bool visible = GameUtil::IsUnlockRowMet(row, SceneMode);
+            button->SetActive(visible);
+            if (Alive(parent))
+                button->get_transform()->SetParent(parent, true);
+            Vector3 place{};
+            bool placed = true;
+            switch (g)
+            {
+            case 1: place = group1Slots.Get() && c < group1Slots->GetLength() ? (*group1Slots)[c] : Vector3{}; break;
+            case 2: place = Vector3{base.x - spacing * float(c / columns), base.y - spacing * float(c % columns), base.z}; break;
+            case 3: place = Vector3{base.x + spacing * float(c), base.y, base.z}; break;
+            default: placed = false; break;
+            }
+            // A layout without the group's parent keeps the places its prefab gave.
+            if (placed && g != 0 && Alive(parent))
+                button->get_transform()->set_localPosition(place);
+            if (!visible)
+                continue;
+            if (!Alive((*entryLabels)[index]))
+                if (Ref<ZorvoEngine::GameObject> child = MiscUtil::FindChildByName(button, String::New(kEntryLabelChild)); Alive(child))
+                {
+                    (*entryLabels)[index] = child->GetComponent<ZorvoEngine::UI::Text>();
+                    SetText((*entryLabels)[index], GameText::GetText(int32_t(row.nameTextId)));
+                }
+            ++c;
+        }
+        if (g == 2 && Alive(group2Background))
+        {
+            group2Background->set_anchoredPosition(Vector2{168, -2});
+            group2Background->set_sizeDelta(Vector2{float(66 * (c / columns) + 156), 280});
+        }
+        if (g == 3)
+        {
+            menuHomePosition = Vector2{std::max(FoldedPosition.x - spacing * float(c), 0.0f), 0};
+            if (!menuFolded && Alive(menuPanel))
+                menuPanel->set_anchoredPosition(menuHomePosition);
+        }
+    }
+    RefreshPlayerInfo(true);
+    Win77Ctrl::Instance()->Refresh();
+    Win90Ctrl::Instance()->RefreshAll();
+    const auto label = [this](int32_t entryId) {
+        return entryLabels.Get() && entryId - 1 < entryLabels->GetLength() ? (*entryLabels)[entryId - 1] : Ref<ZorvoEngine::UI::Text>();
+    };
+    if (Ref<ZorvoEngine::UI::Text> module7 = label(16); Alive(module7))
+    {
+        const int32_t members = Mod7Ctrl::Instance()->CountMembers();
+        SetText(module7, members > 0 ? FormatText(21518, members) : GameText::GetText(21074));
+    }
+    if (Ref<ZorvoEngine::UI::Text> window77 = label(9); Alive(window77))
+        SetText(window77, Win77Ctrl::Instance()->GetLabelText());
+}
+
+Ref<ZorvoEngine::Transform> MainWindowView::GetEntryButtonTransform(int32_t entryId) const
+{
+    const int32_t index = entryId - 1;
+    if (!entryButtons.Get() || index < 0 || index >= entryButtons->GetLength() || !Alive((*entryButtons)[index]))
+        return nullptr;
+    return (*entryButtons)[index]->get_transform();
+}
+
+void MainWindowView::BuildActivityStrip() { SetShown(stripRoot, false); }
+
+void MainWindowView::RefreshActivityStrip()
+{
+    const auto& slots = Win7Ctrl::Instance()->slots;
+    const int64_t now = ConfigTables::GetServerTime().get_Ticks();
+    for (int32_t i = 0; i < int32_t(slots.size()) && i < kStripIconCount; ++i)
+    {
+        const Ref<ZorvoEngine::UI::Image> icon = stripIcons.Get() && i < stripIcons->GetLength() ? (*stripIcons)[i] : nullptr;
+        const Win7Slot& slot = slots[size_t(i)];
+        const bool active = slot.Row.id != 0 && now < System::DateTime::FromOADate(slot.Expiry).get_Ticks();
+        if (!active)
+        {
+            if (Alive(icon))
+                icon->get_gameObject()->SetActive(false);
+            continue;
+        }
+        SetShown(stripRoot, true);
+        if (!Alive(icon))
+            continue;
+        icon->get_gameObject()->SetActive(true);
+        const uint16_t number = ConfigTables::GetChanceRow(slot.Row.id).iconNumber;
+        Ref<ZorvoEngine::Sprite> sprite = GameSprite(String::Format(String::New(kActivityIconFormat), int32_t(number)));
+        icon->set_overrideSprite(sprite.Get() ? sprite : GameSprite(String::New(kActivityIconDefault)));
+    }
 }
 
 // ---- Entry actions ----
@@ -610,6 +975,7 @@ void MainWindowView::OnWindow16Entry()
 {
     if (menuFolded)
         return;
+    RoleListFilter::Instance()->SetSelectedRole(0);
     UIManager::Navigate(16, {1});
 }
 void MainWindowView::OnWindow16EntryB() { OnWindow16Entry(); }
@@ -640,4 +1006,106 @@ void MainWindowView::OnWindow73EntryB() { UIManager::Navigate(73); }
 void MainWindowView::OnWindow19Entry() { UIManager::Navigate(19); }
 void MainWindowView::OnWindow7Entry() { UIManager::Open(7, {}); }
 void MainWindowView::OnLockedEntry() { GameUtil::ShowMessage(GameText::GetText(kLockedText), 7); }
+
+void MainWindowView::OnModule7Entry()
+{
+    if (Mod7Ctrl::Instance()->IsActive())
+    {
+        UIManager::Navigate(35);
+        return;
+    }
+    PacketIO::BeginRequest();
+    PacketIO::WriteSByte(1);
+    NetManager::SendRequest(7, 6, true);
+}
+void MainWindowView::OnModule10Entry() { Mod10Ctrl::Instance()->Enter(1); }
+void MainWindowView::OnWindow71Entry()
+{
+    if (!menuFolded)
+        Win71Ctrl::Instance()->OpenPage(0);
+}
+void MainWindowView::OnWindow71EntryB() { OnWindow71Entry(); }
+void MainWindowView::OnWindow42Entry()
+{
+    if (menuFolded)
+        return;
+    if (Win36Ctrl::CheckRowRequirement(kFirstStage))
+    {
+        UIManager::Navigate(42);
+        return;
+    }
+    GameUtil::ShowMessage(FormatText(20543, GameText::GetText(int32_t(ConfigTables::GetStageRow(kFirstStage).nameTextId))), 7);
+}
+void MainWindowView::OnMapEntry()
+{
+    const uint32_t flags = HomeSceneManager::Instance()->mapFlags;
+    if (GameUtil::HasMapFlag(flags, 6) || GameUtil::HasMapFlag(flags, 7))
+        Win12Ctrl::Instance()->RequestSlots(&MainWindowView::OpenAreaMapTab);
+    else
+        GameUtil::ShowMessage(GameText::GetText(21727), 7);
+}
+void MainWindowView::OnWorldMapEntry()
+{
+    if (GameUtil::HasMapFlag(HomeSceneManager::Instance()->mapFlags, 7))
+        Win12Ctrl::Instance()->RequestSlots(&MainWindowView::OpenWorldMapTab);
+    else
+        GameUtil::ShowMessage(GameText::GetText(21727), 7);
+}
+void MainWindowView::OnWindow114Entry()
+{
+    ThreeListCtrl::Instance()->SetCurrentList(1);
+    UIManager::Navigate(114);
+}
+void MainWindowView::OnWindow78Entry()
+{
+    if (!menuFolded)
+        Win77Ctrl::Instance()->OpenWin78(0);
+}
+void MainWindowView::OnWindow77Entry()
+{
+    if (!menuFolded)
+        Win77Ctrl::Instance()->Open(0);
+}
+void MainWindowView::OnWindow80EntryA() { UIManager::Navigate(80, {1, 1, 0}); }
+void MainWindowView::OnWindow80EntryB() { UIManager::Navigate(80, {4, 11, 0}); }
+void MainWindowView::OnWindow85Entry() { Win85Ctrl::Instance()->RefreshCounts(); }
+void MainWindowView::OnWindow74Entry()
+{
+    if (!GameUtil::IsFeatureClosedById(17, true))
+        Win74Ctrl::Instance()->Open(0);
+}
+void MainWindowView::OnEnergyEntry() { Mod4Sub110Ctrl::Instance()->Refill(); }
+void MainWindowView::OnWindow79Entry() { Win79Ctrl::Instance()->Start(50); }
+void MainWindowView::OnLeaveEntry()
+{
+    if (SceneMode == 2)
+        Mod15Sub1Ctrl::Instance()->ConfirmLeaveSpecialMap();
+    else
+        Mod19Sub1Ctrl::Instance()->ConfirmLeave();
+}
+void MainWindowView::OnWindow92Entry() { Win92Ctrl::Instance()->ShowForId(0); }
+void MainWindowView::OnWindow90EntryA() { Win90Ctrl::Instance()->Open(22); }
+void MainWindowView::OnWindow90EntryB() { Win90Ctrl::Instance()->Open(65); }
+void MainWindowView::OnWindow91Entry() { Win91Ctrl::Instance()->OpenWindow(); }
+void MainWindowView::OnWindow18Entry()
+{
+    if (!menuFolded)
+        Win18Ctrl::Instance()->OpenPage(0);
+}
+void MainWindowView::OnWindow106Entry() { Win106Ctrl::OpenWindow(0, {}); }
+void MainWindowView::OnModule2Sub18Entry()
+{
+    PacketIO::BeginRequest();
+    NetManager::SendRequest(2, 18, true);
+}
+
+void MainWindowView::OpenAreaMapTab() { Win41Ctrl::Instance()->Open(2); }
+void MainWindowView::OpenWorldMapTab() { Win41Ctrl::Instance()->Open(1); }
+void MainWindowView::RequestDefaultStageBattle() { BattleLink::RequestStageBattle(kFirstStage); }
+
+Ref<String> MainWindowView::FixedKey()
+{
+    static const Ref<String> key = String::New(u"MainWindow");
+    return key;
+}
 } // namespace Game

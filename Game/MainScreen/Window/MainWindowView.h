@@ -67,6 +67,21 @@ namespace Game
     F(System::Ref<ZorvoEngine::GameObject>, eventRoot, Public)                                   \
     F(System::Ref<ZorvoEngine::Transform>, mapAnchor, Public)                                    \
     F(System::Ref<System::Array<System::Ref<ZorvoEngine::GameObject>>>, entryButtons, Public)    \
+    F(System::Ref<System::Array<System::Ref<ZorvoEngine::Transform>>>, groupParents, Public)     \
+    F(System::Ref<System::Array<ZorvoEngine::Vector3>>, groupBasePositions, Public)              \
+    F(System::Ref<System::Array<ZorvoEngine::Vector3>>, group1Slots, Public)                     \
+    F(System::Ref<ZorvoEngine::RectTransform>, group2Background, Public)                         \
+    F(System::Ref<System::Array<System::Ref<ZorvoEngine::UI::Image>>>, stripIcons, Public)       \
+    F(System::Ref<ZorvoEngine::GameObject>, eventPanel, Public)                                  \
+    F(System::Ref<ZorvoEngine::RectTransform>, eventBackground, Public)                          \
+    F(System::Ref<ZorvoEngine::GameObject>, detailsToggle, Public)                               \
+    F(System::Ref<ZorvoEngine::UI::Text>, eventTitle, Public)                                    \
+    F(System::Ref<ZorvoEngine::UI::Text>, eventValue1, Public)                                   \
+    F(System::Ref<ZorvoEngine::UI::Text>, eventValue2, Public)                                   \
+    F(System::Ref<ZorvoEngine::UI::Text>, eventValue3, Public)                                   \
+    F(System::Ref<ZorvoEngine::UI::Text>, countdownText, Public)                                 \
+    F(System::Ref<ZorvoEngine::GameObject>, timedBadge, Public)                                  \
+    F(System::Ref<System::Array<System::Ref<ZorvoEngine::UI::Text>>>, entryLabels, Private)      \
     F(System::Ref<ZorvoEngine::Object>, roleIconSprite, Private)                                 \
     F(ZorvoEngine::Vector2, menuHomePosition, Private)                                           \
     F(float, entrySpacing, Private)                                                              \
@@ -78,7 +93,8 @@ namespace Game
     F(System::Boolean, lastActorState, Private)                                                  \
     F(System::Boolean, warningPulseRunning, Private)                                             \
     F(System::Boolean, expiryNoticePending, Private)                                             \
-    F(float, tickAccumulator, Private)
+    F(float, tickAccumulator, Private)                                                           \
+    F(int64_t, remainingTicks, Private)
 
 class MainWindowView final : public UIWindow, public IEventListener<StateCode>, public IEventListener<MoveCode>
 {
@@ -103,6 +119,8 @@ public:
     static constexpr int32_t kStatusIdleText = 21073;
     static constexpr int32_t kSpecialModeText = 20699;
     static constexpr int32_t kLockedText = 20541;
+    // The campaign's first stage: the chapter map opens once it is cleared.
+    static constexpr uint32_t kFirstStage = 101011;
     // The map flag that colours the map text red.
     static constexpr int32_t kDangerMapFlag = 10;
     // The mode badge's sprite.
@@ -166,6 +184,37 @@ public:
     // Event panel.
     void RefreshEventPanel(bool shown);
 
+    // ---- Entry buttons and the activity strip ----
+    // The entry-group enumeration's values in declaration order: the keys of the groups' unlock
+    // rows; a value's position picks its parent and placement.
+    static constexpr uint8_t kEntryGroups[4] = {1, 2, 3, 4};
+    static constexpr const char* kEntryLabelChild = "Label";
+    static constexpr int32_t kStripIconCount = 20;
+    static constexpr const char16_t* kActivityIconFormat = u"activity_icon_{0}";
+    static constexpr const char16_t* kActivityIconDefault = u"activity_icon_default";
+    static constexpr const char16_t* kUnlockIconFormat = u"unlock_icon_{0}";
+    void LayoutEntryButtons();
+    System::Ref<ZorvoEngine::Transform> GetEntryButtonTransform(int32_t entryId) const;
+    void BuildActivityStrip();
+    void RefreshActivityStrip();
+    const System::Ref<System::Array<System::Ref<ZorvoEngine::UI::Text>>>& GetEntryLabels() const { return entryLabels; }
+
+    // ---- Event panel ----
+    static constexpr const char16_t* kCountdownFormat = u"{0:D2}:{1:D2}";
+    // The special event's scene, and the scene kind whose panel shows window 118's values.
+    static constexpr uint16_t kSpecialEventScene = 1999;
+    static constexpr uint8_t kSpecialSceneKind = 23;
+    static constexpr const char16_t* kCounterImageSprite = u"activity_counter_image";
+    void LayoutEventPanel();
+    void RefreshEventColours();
+    void RefreshEventCounter();
+    void UpdateCountdown();
+    void ToggleEventDetails();
+    void StartWarningPulse();
+    void EndWarningPulse();
+    bool IsWarningPulseRunning() const { return warningPulseRunning; }
+    bool IsExpiryNoticePending() const { return expiryNoticePending; }
+
     // Entry actions, bound in the prefab. The menu ones do nothing while the side menu is folded.
     void OnWindow16Entry();
     void OnWindow16EntryB();
@@ -188,6 +237,34 @@ public:
     void OnWindow19Entry();
     void OnWindow7Entry();
     void OnLockedEntry();
+    void OnModule7Entry();
+    void OnModule10Entry();
+    void OnWindow71Entry();
+    void OnWindow71EntryB();
+    void OnWindow42Entry();
+    void OnMapEntry();
+    void OnWorldMapEntry();
+    void OnWindow114Entry();
+    void OnWindow78Entry();
+    void OnWindow77Entry();
+    void OnWindow80EntryA();
+    void OnWindow80EntryB();
+    void OnWindow85Entry();
+    void OnWindow74Entry();
+    void OnEnergyEntry();
+    void OnWindow79Entry();
+    void OnLeaveEntry();
+    void OnWindow92Entry();
+    void OnWindow90EntryA();
+    void OnWindow90EntryB();
+    void OnWindow91Entry();
+    void OnWindow18Entry();
+    void OnWindow106Entry();
+    void OnModule2Sub18Entry();
+    static void OpenAreaMapTab();
+    static void OpenWorldMapTab();
+    static void RequestDefaultStageBattle();
+    static System::Ref<System::String> FixedKey();
 
     bool IsMenuFolded() const { return menuFolded; }
     bool IsSubPanelOpen() const { return subPanelOpen; }

@@ -588,11 +588,12 @@ void NetManager::OnMsg_3_100(NetMessage& m)
     switch (reason)
     {
         case 1:
-            Win34Ctrl::Instance()->SetRewards(entries, 0);
-            Win34Ctrl::Instance()->RefreshRewards();
+            Win34Ctrl::Instance()->SetResult(entries, 0);
+            Win34Ctrl::Instance()->RefreshView();
             break;
         case 2:
         {
+            // The activity result: as many stars as goals reached.
             Mod19Sub1Ctrl* activity = Mod19Sub1Ctrl::Instance();
             if (!activity->IsActive())
                 return;
@@ -603,9 +604,8 @@ void NetManager::OnMsg_3_100(NetMessage& m)
             }
             Win34Ctrl::Instance()->resultFlag = 1;
             UIManager::Navigate(34, {});
-            const int32_t score = (activity->resultBytes[0] != 0) + (activity->resultBytes[1] != 0) + (activity->resultBytes[2] != 0);
-            Win34Ctrl::Instance()->SetRewards(entries, score);
-            Win34Ctrl::Instance()->RefreshRewards();
+            Win34Ctrl::Instance()->SetResult(entries, uint8_t(activity->CountGoalsReached()));
+            Win34Ctrl::Instance()->RefreshView();
             break;
         }
         case 3:

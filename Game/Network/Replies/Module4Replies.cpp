@@ -17,8 +17,7 @@
 #include "Game/Formation/Win28View.h"
 #include "Game/Formation/Win31View.h"
 #include "Game/MainScreen/MainWindow.h"
-#include "Game/MainScreen/Mod6Sub4View.h"
-#include "Game/MainScreen/Win45View.h"
+#include "Game/MainScreen/StageWindows.h"
 #include "Game/Module15Lists/MainMenuView.h"
 #include "Game/Module15Lists/Win88Ctrl.h"
 #include "Game/Module3/Mod3Sub101Ctrl.h"
@@ -737,12 +736,11 @@ void NetManager::OnMsg_4_101(NetMessage& m)
     {
         case 1:
             Mod4Sub110Ctrl::Instance()->QueryFlags();
-            if (UIManager::IsShown(45))
-                if (Win45View* view = Win45View::Find(); view && view->IsActive())
-                {
-                    Win71Ctrl::Instance()->ShowPendingNotice();
-                    view->Refresh();
-                }
+            if (StageDetailWindow* view = StageDetailWindow::FindShown())
+            {
+                Win71Ctrl::Instance()->ShowPendingNotice();
+                view->Refresh();
+            }
             if (UIManager::IsShown(42))
                 Win71Ctrl::Instance()->ShowPendingNotice();
             if (UIManager::IsShown(kWindowMain))

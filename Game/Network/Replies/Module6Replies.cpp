@@ -3,10 +3,9 @@
 
 #include "Game/MainScreen/MainWindow.h"
 #include "Game/MainScreen/Mod19Sub1Ctrl.h"
-#include "Game/MainScreen/Mod6Sub4View.h"
 #include "Game/MainScreen/Mod6Sub6Ctrl.h"
 #include "Game/MainScreen/Mod6Sub7Ctrl.h"
-#include "Game/MainScreen/Win45View.h"
+#include "Game/MainScreen/StageWindows.h"
 #include "Game/MainScreen/Win48View.h"
 #include "Game/MainScreen/Win51ValueCtrl.h"
 #include "Game/MainScreen/Win60View.h"
@@ -30,28 +29,70 @@ namespace
 {
 // Two flag blocks of 512 bytes each: the counter-pair array, then the second flag set.
 constexpr int32_t kModule6FlagBlocksSize = 2 * PlayerData::kFlagBBytes;
+// The smallest record on the wire: a name of 16 units, an entry count and a value; an entry.
+constexpr int32_t kClearRecordMinBytes = 32 + 1 + 4;
+constexpr int32_t kFormationEntryBytes = 6;
+constexpr int32_t kTeamMemberBytes = 32 + 2 * kFormationEntryBytes;
 
-Mod6Sub6Record Module6NewEntryA()
+FormationEntry Module6ReadEntry(PacketBuffer& b)
 {
-    Mod6Sub6Record entry = NewRecord<Mod6Sub6Record>();
-    entry.Reset();
+    FormationEntry entry{};
+    PacketIO::ReadStruct(b, entry);
     return entry;
 }
 
-// An entry of list A: a name of 16 units (stripped), a count byte and that many triples, a u32.
-Mod6Sub6Record Module6ReadEntryA(PacketBuffer& b)
+// A campaign record: a name of 16 units (stripped), a count byte and that many entries (the first
+// six kept), a u32. Nothing is read past the payload.
+ClearRecord Module6ReadClearRecord(PacketBuffer& b)
 {
-    Mod6Sub6Record entry = Module6NewEntryA();
-    entry.Text = PacketIO::ReadFixedString(b, 16, true);
+    ClearRecord record = Mod6Sub6Ctrl::NewClearRecord();
+    record.Text = PacketIO::ReadFixedString(b, 16, true);
     const uint8_t count = PacketIO::ReadByte(b);
-    for (uint8_t j = 0; j < count; ++j)
+    for (int32_t j = 0; j < count && b.Remaining() >= kFormationEntryBytes; ++j)
     {
-        ShortTriple triple{};
-        PacketIO::ReadStruct(b, triple);
-        (*entry.Triples)[j] = triple;
+        const FormationEntry entry = Module6ReadEntry(b);
+        if (j < Mod6Sub6Ctrl::kStageEntries)
+            (*record.Triples)[j] = entry;
     }
-    entry.Value16 = PacketIO::ReadUInt32(b);
-    return entry;
+    record.Value16 = PacketIO::ReadUInt32(b);
+    return record;
+}
+
+// A record count byte and that many campaign records; records beyond the third are read and dropped.
+void Module6ReadStageRecords(PacketBuffer& b)
+{
+    Mod6Sub6Ctrl* records = Mod6Sub6Ctrl::Instance();
+    records->ClearStageRecords();
+    const uint8_t count = PacketIO::ReadByte(b);
+    for (int32_t i = 0; i < count && b.Remaining() >= kClearRecordMinBytes; ++i)
+        records->SetStageRecord(i, Module6ReadClearRecord(b));
+    records->LogStageRecords();
+    UIManager::Navigate(50, {0});
+}
+
+// A member count byte, that many members (a name of 16 units and two entries; the first three
+// kept), a u32.
+void Module6ReadTeamRecord(PacketBuffer& b, int32_t index)
+{
+    Ref<Array<TeamMember>> members = Array<TeamMember>::New(Mod6Sub6Ctrl::kTeamMembers);
+    for (TeamMember& member : *members)
+    {
+        member = NewRecord<TeamMember>();
+        member.Reset();
+    }
+    const uint8_t count = PacketIO::ReadByte(b);
+    for (int32_t j = 0; j < count && b.Remaining() >= kTeamMemberBytes; ++j)
+    {
+        TeamMember member = NewRecord<TeamMember>();
+        member.Reset();
+        member.Text = PacketIO::ReadFixedString(b, 16, true);
+        (*member.Triples)[0] = Module6ReadEntry(b);
+        (*member.Triples)[1] = Module6ReadEntry(b);
+        if (j < Mod6Sub6Ctrl::kTeamMembers)
+            (*members)[j] = member;
+    }
+    const uint32_t value = PacketIO::ReadUInt32(b);
+    Mod6Sub6Ctrl::Instance()->SetTeamRecord(index, members, value);
 }
 
 // The offer check of (6,7) and (19,8) differ only in the order of their tests.
@@ -60,7 +101,7 @@ void Module6StoreOffer(PacketBuffer& b, uint8_t kind, uint32_t& cost, uint8_t& u
     cost = PacketIO::ReadUInt32(b);
     used = PacketIO::ReadByte(b);
     limit = PacketIO::ReadByte(b);
-    Mod6Sub7Ctrl::Instance()->SetOffer(kind, cost, used, limit);
+    Mod6Sub7Ctrl::Instance()->SetOffer(kind, int32_t(cost), used, limit);
 }
 } // namespace
 
@@ -116,23 +157,25 @@ void NetManager::OnMsg_6_3(NetMessage& m)
     if (UIManager::IsShown(60))
         if (Win60View* view = Win60View::Find())
             view->Refresh();
-    if (UIManager::IsShown(45))
-        if (Win45View* view = Win45View::Find())
-            view->Refresh();
+    if (StageDetailWindow* view = StageDetailWindow::FindShown())
+        view->Refresh();
     if (UIManager::IsShown(48))
         if (Win48View* view = Win48View::Find())
             view->Refresh();
-    if (UIManager::IsShown(42))
-        if (Mod6Sub4View* view = Mod6Sub4View::Find())
-            view->RefreshGroup();
+    if (ChapterMapWindow* view = ChapterMapWindow::FindShown())
+        view->RefreshCards();
 }
 
 void NetManager::OnMsg_6_4(NetMessage& m)
 {
-    if (PacketIO::ReadByte(m.Payload) != 1)
+    const uint8_t result = PacketIO::ReadByte(m.Payload);
+    if (result != 1)
+    {
+        Logged("(6,4)", "result", result);
         return;
-    if (Mod6Sub4View* view = Mod6Sub4View::Find())
-        view->RebuildEntries();
+    }
+    if (ChapterMapWindow* view = ChapterMapWindow::Find())
+        view->RefreshPages();
 }
 
 void NetManager::OnMsg_6_5(NetMessage& m) { Logged("(6,5)", "result", PacketIO::ReadByte(m.Payload)); }
@@ -140,15 +183,13 @@ void NetManager::OnMsg_6_5(NetMessage& m) { Logged("(6,5)", "result", PacketIO::
 void NetManager::OnMsg_6_6(NetMessage& m)
 {
     PacketBuffer& b = m.Payload;
-    if (PacketIO::ReadByte(b) != 1)
+    const uint8_t result = PacketIO::ReadByte(b);
+    if (result != 1)
+    {
+        Logged("(6,6)", "result", result);
         return;
-    Mod6Sub6Ctrl* lists = Mod6Sub6Ctrl::Instance();
-    lists->ClearEntries();
-    const uint8_t count = PacketIO::ReadByte(b);
-    for (uint8_t i = 0; i < count; ++i)
-        lists->SetEntry(i, Module6ReadEntryA(b));
-    lists->LogEntries();
-    UIManager::Navigate(50, {0});
+    }
+    Module6ReadStageRecords(b);
 }
 
 void NetManager::OnMsg_6_7(NetMessage& m)
@@ -161,19 +202,23 @@ void NetManager::OnMsg_6_7(NetMessage& m)
     uint8_t used = 0, limit = 0;
     Module6StoreOffer(b, kind, cost, used, limit);
     Mod6Sub7Ctrl* offer = Mod6Sub7Ctrl::Instance();
-    if (used == limit)
-        offer->ShowLimitReached();
+    if (offer->IsLimitReached())
+        offer->ShowLimitDialog();
     else if (GameUtil::GetResourceAmount(kind) < cost)
         GameUtil::ShowNotEnough(kind);
     else
-        offer->ShowConfirm();
+        offer->ShowBuyDialog();
 }
 
 void NetManager::OnMsg_6_8(NetMessage& m)
 {
-    if (PacketIO::ReadByte(m.Payload) != 1)
+    const uint8_t result = PacketIO::ReadByte(m.Payload);
+    if (result != 1)
+    {
+        Logged("(6,8)", "result", result);
         return;
-    if (Win45View* view = Win45View::Find())
+    }
+    if (StageDetailWindow* view = StageDetailWindow::Find())
         view->Refresh();
 }
 
@@ -190,15 +235,15 @@ void NetManager::OnMsg_19_1(NetMessage& m)
         case 1:
         {
             Mod19Sub1Ctrl* activity = Mod19Sub1Ctrl::Instance();
-            activity->SetActiveValue(PacketIO::ReadUInt32(b));
+            activity->SetActivityId(PacketIO::ReadUInt32(b));
             const double start = PacketIO::ReadDouble(b);
             const double end = PacketIO::ReadDouble(b);
             activity->SetStartTime(GameUtil::FromServerDate(start));
             activity->SetEndTime(GameUtil::FromServerDate(end));
             for (int32_t i = 0; i < 3; ++i)
-                activity->SetIndicator(i, PacketIO::ReadByte(b));
+                activity->SetGoalFlag(i, PacketIO::ReadByte(b));
             for (int32_t i = 0; i < 3; ++i)
-                activity->SetCount(i, PacketIO::ReadByte(b));
+                activity->SetCounter(i, PacketIO::ReadByte(b));
             break;
         }
         case 5: NoticeText(100111); break;
@@ -232,9 +277,9 @@ void NetManager::OnMsg_19_3(NetMessage& m)
     PacketBuffer& b = m.Payload;
     const uint8_t position = PacketIO::ReadByte(b);
     const uint8_t value = PacketIO::ReadByte(b);
-    Mod19Sub1Ctrl::Instance()->SetIndicator(position - 1, value);
+    Mod19Sub1Ctrl::Instance()->SetGoalFlag(position - 1, value);
     if (MainWindow* main = MainWindow::Find())
-        main->RefreshIndicators();
+        main->RefreshEventColours();
 }
 
 void NetManager::OnMsg_19_4(NetMessage& m)
@@ -251,9 +296,9 @@ void NetManager::OnMsg_19_5(NetMessage& m)
     PacketBuffer& b = m.Payload;
     const uint8_t position = PacketIO::ReadByte(b);
     const uint8_t value = PacketIO::ReadByte(b);
-    Mod19Sub1Ctrl::Instance()->SetCount(position == 0 ? 0 : position - 1, value);
+    Mod19Sub1Ctrl::Instance()->SetCounter(position == 0 ? 0 : position - 1, value);
     if (MainWindow* main = MainWindow::Find())
-        main->RefreshCountBadge();
+        main->RefreshEventCounter();
 }
 
 void NetManager::OnMsg_19_7(NetMessage& m)
@@ -266,39 +311,15 @@ void NetManager::OnMsg_19_7(NetMessage& m)
         Logged("(19,7)", "result", result);
         return;
     }
-    Mod6Sub6Ctrl* lists = Mod6Sub6Ctrl::Instance();
     if (mode == 2)
-    {
-        lists->ClearEntries();
-        const uint8_t count = PacketIO::ReadByte(b);
-        for (uint8_t i = 0; i < count; ++i)
-        {
-            const Mod6Sub6Record entry = Module6ReadEntryA(b);
-            // An index beyond the controller's three entries is read and dropped.
-            if (i < 3)
-                lists->SetEntry(i, entry);
-        }
-        UIManager::Navigate(50, {0});
-    }
+        Module6ReadStageRecords(b);
     else if (mode == 1)
     {
-        lists->ClearPairEntries();
+        Mod6Sub6Ctrl* records = Mod6Sub6Ctrl::Instance();
+        records->ClearTeamRecords();
         const uint8_t count = PacketIO::ReadByte(b);
-        for (uint8_t i = 0; i < count; ++i)
-        {
-            Mod6Sub6Set entry = NewRecord<Mod6Sub6Set>();
-            entry.Reset();
-            const uint8_t pairs = PacketIO::ReadByte(b);
-            for (uint8_t j = 0; j < pairs; ++j)
-            {
-                NamedTriples& pair = (*entry.Sets)[j];
-                pair.Text = PacketIO::ReadFixedString(b, 16, true);
-                PacketIO::ReadStruct(b, (*pair.Triples)[0]);
-                PacketIO::ReadStruct(b, (*pair.Triples)[1]);
-            }
-            entry.Value8 = PacketIO::ReadUInt32(b);
-            lists->SetPairEntry(i, entry);
-        }
+        for (int32_t i = 0; i < count && b.Remaining() >= 1 + 4; ++i)
+            Module6ReadTeamRecord(b, i);
         UIManager::Navigate(50, {1});
     }
 }
@@ -319,9 +340,9 @@ void NetManager::OnMsg_19_8(NetMessage& m)
     if (GameUtil::GetResourceAmount(kind) < cost)
         GameUtil::ShowNotEnough(kind);
     else if (current < limit)
-        offer->ShowConfirm();
+        offer->ShowBuyDialog();
     else if (PlayerData::Instance()->GetTier() < 12)
-        offer->ShowLimitReached();
+        offer->ShowLimitDialog();
     else
         NoticeText(21042);
 }
@@ -358,7 +379,7 @@ void NetManager::OnMsg_19_13(NetMessage&)
     Mod19Sub1Ctrl* activity = Mod19Sub1Ctrl::Instance();
     if (!activity->IsActive())
         return;
-    Logged("(19,13)", "active value", activity->activeValue);
+    Logged("(19,13)", "activity", activity->GetActivityId());
     activity->Reset();
 }
 } // namespace Game

@@ -38,6 +38,7 @@ using ZorvoEngine::UI::Text;
 
 ZORVO_DEFINE_VALUE_TYPE_IN(ItemCell, "Assembly-CSharp.dll", "", "ItemCell")
 {
+    b.TypeAttributes(System::kTypeAttrPublic | System::kTypeAttrSerializable);
     ZORVO_FIELDS(GAME_ITEM_CELL_FIELDS)
 }
 

@@ -2,7 +2,7 @@
 
 #include "Game/Behaviour/GameGeneric.h"
 #include "Game/EventScripts/ButtonBinding.h"
-#include "Game/MainScreen/Win11View.h"
+#include "Game/MainScreen/BattleWindow.h"
 #include "Game/MainScreen/Win41View.h"
 #include "Game/Module15/Mod15Relay.h"
 #include "Game/Module4/Win89Ctrl.h"
@@ -324,11 +324,11 @@ void BattleActionCell::StopEffect()
 
 void BattleActionCell::UpdateHighlight()
 {
-    Win11View* window = Win11View::Find();
+    BattleWindow* window = BattleWindow::Find();
     if (!window || !CellLive(background.Get()))
         return;
     Ref<ZorvoEngine::RectTransform> rect = background->get_rectTransform();
-    if (window->currentActionIndex == actionIndex)
+    if (window->GetChosenSlot() == actionIndex)
     {
         Ref<ZorvoEngine::RectTransform> own = System::As<ZorvoEngine::RectTransform>(get_transform());
         const float x = own.Get() ? own->get_anchoredPosition().x : 0.0f;

@@ -64,6 +64,16 @@ public:
         else
             LogString("Dialog: " + TextOf(title) + ": " + TextOf(body));
     }
+    void ShowTimedDialog(const Ref<System::String>& title, const Ref<System::String>& body, int32_t minutes, int32_t seconds,
+                         std::function<void()> onButton0, const Ref<System::String>& label2, std::function<void()> onButton2,
+                         int32_t alignment) override
+    {
+        if (gSharedWindows)
+            gSharedWindows->ShowTimedDialog(title, body, minutes, seconds, std::move(onButton0), label2, std::move(onButton2),
+                                            alignment);
+        else
+            LogString("Dialog: " + TextOf(title) + ": " + TextOf(body));
+    }
     void ShowTimedDialog3(const Ref<System::String>& title, const Ref<System::String>& body, int32_t minutes,
                           std::function<void()> onButton0, const Ref<System::String>& label1, std::function<void()> onButton1,
                           const Ref<System::String>& label2, std::function<void()> onButton2, int32_t autoClick,

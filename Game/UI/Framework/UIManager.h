@@ -83,6 +83,17 @@ public:
         (void)onButton1;
         ShowDialog(title, body, label2, std::move(onButton2), alignment);
     }
+    // The timed box; calls without that layout show the one-button box with button 2.
+    virtual void ShowTimedDialog(const System::Ref<System::String>& title, const System::Ref<System::String>& body,
+                                 int32_t minutes, int32_t seconds, std::function<void()> onButton0,
+                                 const System::Ref<System::String>& label2, std::function<void()> onButton2,
+                                 int32_t alignment)
+    {
+        (void)minutes;
+        (void)seconds;
+        (void)onButton0;
+        ShowDialog(title, body, label2, std::move(onButton2), alignment);
+    }
     // The timed three-button box; calls without timed boxes show the plain three-button box.
     virtual void ShowTimedDialog3(const System::Ref<System::String>& title, const System::Ref<System::String>& body,
                                   int32_t minutes, std::function<void()> onButton0, const System::Ref<System::String>& label1,

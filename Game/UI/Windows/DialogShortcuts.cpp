@@ -214,6 +214,14 @@ public:
         GameUtil::ShowDialog3(title, body, nullptr, 0, HandlerOf(std::move(onButton1)), 0, label1 ? label1 : String::Empty(),
                               HandlerOf(std::move(onButton2)), 0, label2 ? label2 : String::Empty(), alignment);
     }
+    void ShowTimedDialog(const Ref<String>& title, const Ref<String>& body, int32_t minutes, int32_t seconds,
+                         std::function<void()> onButton0, const Ref<String>& label2, std::function<void()> onButton2,
+                         int32_t alignment) override
+    {
+        GameUtil::ShowTimedDialog(title, body, minutes, seconds, HandlerOf(std::move(onButton0)), 0,
+                                  HandlerOf(std::move(onButton2)), 0, label2 ? label2 : String::Empty(), String::Empty(),
+                                  alignment);
+    }
     void ShowTimedDialog3(const Ref<String>& title, const Ref<String>& body, int32_t minutes, std::function<void()> onButton0,
                           const Ref<String>& label1, std::function<void()> onButton1, const Ref<String>& label2,
                           std::function<void()> onButton2, int32_t autoClick, int32_t alignment) override

@@ -6,7 +6,6 @@
 #include "Game/Battle/BattleScene.h"
 #include "Game/Battle/Ui/BattlePopup.h"
 #include "Game/Battle/Ui/BattleUnitCard.h"
-#include "Game/MainScreen/Win11View.h"
 #include "Game/Scene/EffectManager.h"
 #include "ScriptingAPI/UI/Buttons.h"
 #include "Game/Data/ConfigTables.h"
@@ -21,6 +20,7 @@
 #include "ScriptingAPI/Core/Transform.h"
 #include "ScriptingAPI/UI/Image.h"
 #include "ScriptingAPI/UI/Text.h"
+#include "Tests/Support/GameBattle/RecordingBattleWindow.h"
 #include "Tests/Support/GameEffects/EffectSpawns.h"
 #include "Tests/Support/GameUi/RecordingGameUi.h"
 #include "Tests/Support/UI/UIScene.h"
@@ -63,7 +63,6 @@ protected:
         for (const char* name : {BattlePopup::kKind4Icon, BattlePopup::kKind5Icon, BattlePopup::kBannerStrip, BattlePopup::kTitlePicture})
             sprites.sprites[name] = UITest::MakeSprite(4, 4, Rect::Make(0, 0, 4, 4));
         SetSpriteSource(&sprites);
-        ui.windows[11] = String::New("window 11");
         SetGameUi(&ui);
         BattleFlow::Instance()->SetSpeed(1.0f);
 
@@ -93,10 +92,11 @@ protected:
     }
     static std::string TextOf(const Ref<UI::Text>& t) { return t->get_text() ? t->get_text()->ToUtf8() : "null"; }
     static Vector2 Anchored(const Ref<UI::Graphic>& g) { return g->get_rectTransform()->get_anchoredPosition(); }
-    size_t Releases() { return ReplySink::LinesOf("Win11View", "ReleasePopup").size(); }
+    size_t Releases() { return ReplySink::LinesOf("Win11View", "RemoveFloatText").size(); }
 
     NamedSprites sprites;
     RecordingGameUi ui;
+    RecordingBattleWindow window;
     Ref<GameObject> canvas;
     Ref<BattlePopup> popup;
 };

@@ -187,15 +187,16 @@ TEST_F(BattleSceneTest, ALocalBattlePlaysBothWavesAndEndsOnTheVirtualClock)
     SetCountingDigits(0);
     int32_t cards = 0;
     const std::vector<std::string> first = PlayLocalBattle();
-    cards = static_cast<int32_t>(ReplySink::LinesOf("Win34Ctrl", "ReturnAfterBattle").size());
-    EXPECT_EQ(cards, 1);
+    // A won battle whose first switch is 0 shows no result: back to the home scene's previous mode.
+    cards = ui.CountEvents(RecordingGameUi::WindowEvent::kReplaceTop, 34);
+    EXPECT_EQ(cards, 0);
     EXPECT_FALSE(scene()->IsRunning());
     EXPECT_FALSE(scene()->localBattle);
     EXPECT_EQ(scene()->waveIndex, 2);
     EXPECT_EQ(scene()->result, 1);
     EXPECT_EQ(flow()->DefeatCount(), 3);
     ASSERT_FALSE(first.empty());
-    EXPECT_EQ(HomeSceneManager::Instance()->GetSceneMode(), 3);
+    EXPECT_EQ(HomeSceneManager::Instance()->GetSceneMode(), 0);
     EXPECT_FALSE(scene()->GetBusyFlag()); // the map event of a local battle (kind 3) leaves it clear
 
     // The same state and tables give the same fight.
@@ -794,7 +795,8 @@ TEST_F(BattleReplyTest, SwitchTableBuiltFormationsClaimsAndEmptyCommands)
     ReplySink::Clear();
     Reply(5, 12, Tools::ByteWriter().U8(1).U16(7), &NetManager::OnMsg_5_12);
     Reply(5, 12, Tools::ByteWriter().U8(0).U16(8), &NetManager::OnMsg_5_12);
-    EXPECT_EQ(ReplySink::LinesOf("Mod5Sub11Ctrl"), (std::vector<std::string>{"Mod5Sub11Ctrl.ApplyClaim(7)"}));
+    // Chapter 7 has no stages here: nothing is set.
+    EXPECT_TRUE(ReplySink::LinesOf("Mod5Sub11Ctrl").empty());
 
     scene()->ClearCommands();
     Reply(5, 24, Tools::ByteWriter().U8(1).U8(0).U16(5).U8(2).U8(1).U8(0).U16(5).U8(2).U8(1), &NetManager::OnMsg_5_24);

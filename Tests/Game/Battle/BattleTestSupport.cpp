@@ -3,12 +3,15 @@
 #include "Game/Battle/BattleCalc.h"
 #include "Game/Battle/BattleFlow.h"
 #include "Game/Battle/BattleScene.h"
+#include "Game/Battle/BattleSetup.h"
 #include "Game/Battle/BattleUnit.h"
 #include "Game/Battle/BattleUnitView.h"
 #include "Game/Battle/Random/TableRandom.h"
 #include "Game/Battle/StatusEffectTable.h"
 #include "Game/Data/ConfigTables.h"
+#include "Game/Foundation/ReplyArgs.h"
 #include "Game/Foundation/ReplySink.h"
+#include "Game/MainScreen/BattleScreenServices.h"
 #include "Game/Player/PlayerData.h"
 #include "Game/Scene/EffectManager.h"
 #include "ScriptingAPI/Core/GameObject.h"
@@ -137,6 +140,7 @@ void Fixture::SetUp()
     PlayerData::Release();
     BattleCalc::InitHandlerTable();
     StatusEffectTable::Init();
+    InstallBattleScreenLink();
     BattleScene::Instance()->ResetForTests();
     BattleFlow::Instance()->ResetForTests();
     FillActions({});
@@ -150,6 +154,7 @@ void Fixture::TearDown()
     BattleScene::Instance()->ResetForTests();
     BattleFlow::Instance()->ResetForTests();
     PlayerData::Release();
+    SetBattleScreenServices(nullptr);
 }
 
 BattleUnit& Place(uint8_t side, uint8_t slot, uint32_t maxHp, uint32_t hp)
@@ -179,3 +184,4 @@ ActionChoice Choice(uint16_t actionId, uint16_t level)
     return BattleCalc::EntryOf(actionId, level);
 }
 } // namespace BattleTest
+

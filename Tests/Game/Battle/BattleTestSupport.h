@@ -4,6 +4,7 @@
 // formation places with plain game objects as their models.
 
 #include "Game/Battle/BattleRecords.h"
+#include "Tests/Support/GameBattle/RecordingBattleWindow.h"
 
 #include <gtest/gtest.h>
 

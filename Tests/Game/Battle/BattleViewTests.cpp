@@ -33,6 +33,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -110,7 +111,7 @@ protected:
         ReplySink::ResetSeams();
         Fixture::TearDown();
     }
-    void OpenBattleWindow() { ui.windows[11] = String::New("window 11"); }
+    void OpenBattleWindow() { window.emplace(); }
     std::vector<std::string> WindowCalls()
     {
         std::vector<std::string> lines = ReplySink::LinesOf("Win11View");
@@ -135,6 +136,7 @@ protected:
     BattleFlow* flow() { return BattleFlow::Instance().Get(); }
 
     RecordingGameUi ui;
+    std::optional<RecordingBattleWindow> window;
     AnimatorLog animator;
 };
 
@@ -149,17 +151,17 @@ TEST_F(BattleViewTest, BarsAndPanelsReachTheBattleWindowOnlyForOwnUnits)
     OpenBattleWindow();
     own.view->RefreshHpBars();
     own.view->RefreshEnergyBar();
-    EXPECT_EQ(WindowCalls(), (std::vector<std::string>{"Win11View.SetPanelHp(3, 0.25)", "Win11View.TweenTargetHp(3, \"\", 0.25)",
-                                                        "Win11View.SetPanelEnergy(3, 1)"}));
+    EXPECT_EQ(WindowCalls(), (std::vector<std::string>{"Win11View.SetCardHp(3, 0.25)", "Win11View.AnimateUnitHp(3, \"\", 0.25)",
+                                                        "Win11View.SetCardEnergy(3, 1)"}));
     other.view->RefreshHpBars();
     other.view->RefreshEnergyBar();
-    EXPECT_EQ(WindowCalls(), (std::vector<std::string>{"Win11View.TweenTargetHp(14, \"\", 1)"}));
+    EXPECT_EQ(WindowCalls(), (std::vector<std::string>{"Win11View.AnimateUnitHp(14, \"\", 1)"}));
 
     // Removal switches the own panel off and closes the inspected frame that shows the unit.
-    Win11View::Instance()->inspectedIndex = 14;
+    window->selectedUnit = 14;
     other.view->Remove();
     own.view->Remove();
-    EXPECT_EQ(WindowCalls(), (std::vector<std::string>{"Win11View.CloseInspectedFrame()", "Win11View.DisablePanel(3)"}));
+    EXPECT_EQ(WindowCalls(), (std::vector<std::string>{"Win11View.HideUnitPanel()", "Win11View.DisableCard(3)"}));
     EXPECT_FALSE(own.view->HasLiveModel());
     EXPECT_FALSE(own.view->visible);
 }
@@ -180,7 +182,7 @@ TEST_F(BattleViewTest, AUnitAtZeroDiesOnScreenOnceItsDeathAnimationEnds)
     const Case cases[] = {
         {"alive: back to standing", 400, false, true, false, false, "state1", {}},
         {"low: the weak stance", 300, false, false, false, false, "state2", {}},
-        {"dies with its animation", 0, false, true, true, false, "death", {"Win11View.PlaceSlotMarker(0, 5)"}},
+        {"dies with its animation", 0, false, true, true, false, "death", {"Win11View.AddPlaceMarker(0, 5)"}},
         {"removed without animation", 0, true, false, true, true, "", {}},
     };
     OpenBattleWindow();
@@ -198,7 +200,7 @@ TEST_F(BattleViewTest, AUnitAtZeroDiesOnScreenOnceItsDeathAnimationEnds)
         EXPECT_EQ(animator.Take(), c.animation);
         std::vector<std::string> window = WindowCalls();
         if (c.removedAtOnce || c.dead)
-            window.erase(std::remove(window.begin(), window.end(), "Win11View.DisablePanel(6)"), window.end());
+            window.erase(std::remove(window.begin(), window.end(), "Win11View.DisableCard(6)"), window.end());
         EXPECT_EQ(window, c.window);
         EXPECT_EQ(u.view->HasLiveModel(), !c.removedAtOnce);
         animator.FinishAll();
@@ -336,8 +338,8 @@ TEST_F(BattleViewTest, ReturnHomeTakesTheUnitsNumbersThenRemovesDiesOrWalksBack)
     EXPECT_EQ(u.view->hp, 500u);
     EXPECT_EQ(u.view->energy, 5000);
     EXPECT_EQ(Tweening::Tweens::ActiveCount(), 0) << "already on its place";
-    EXPECT_EQ(WindowCalls(), (std::vector<std::string>{"Win11View.SetPanelHp(5, 0.5)", "Win11View.TweenTargetHp(5, \"\", 0.5)",
-                                                        "Win11View.SetPanelEnergy(5, 0.5)"}));
+    EXPECT_EQ(WindowCalls(), (std::vector<std::string>{"Win11View.SetCardHp(5, 0.5)", "Win11View.AnimateUnitHp(5, \"\", 0.5)",
+                                                        "Win11View.SetCardEnergy(5, 0.5)"}));
 
     u.view->GetModel()->get_transform()->set_position(PlaceOf(0, 4) + Vector3{0, 0, 3});
     u.view->ReturnHome();
@@ -680,7 +682,7 @@ std::vector<std::string> PopupCalls()
 {
     std::vector<std::string> shown;
     for (const ReplyCall& c : ReplySink::Calls())
-        if (c.controller == "Win11View" && c.operation == "ShowNumberPopups")
+        if (c.controller == "Win11View" && c.operation == "PlayFloatTexts")
             shown.push_back(c.args.at(1).substr(1, c.args.at(1).size() - 2));
     ReplySink::Clear();
     return shown;
@@ -1084,12 +1086,12 @@ TEST_F(BattleStepTest, StrikesHitTheirTargetsAtOnceAndTheActorWaitsForItsPartner
     EXPECT_FLOAT_EQ(actor.view->RunStep(4, Record(p0)), 0.0f);
     EXPECT_EQ(t1.view->hp, 500u);
     EXPECT_EQ(t2.view->hp, 750u);
-    EXPECT_EQ(WindowCalls(), (std::vector<std::string>{"Win11View.SetPanelEnergy(2, 0)", "Win11View.HidePanels()",
-                                                        "Win11View.ShowActionName(5100)",
-                                                        "Win11View.ShowNumberPopups(13, \"2::500\")",
-                                                        "Win11View.TweenTargetHp(13, \"\", 0.5)",
-                                                        "Win11View.ShowNumberPopups(15, \"2::250\")",
-                                                        "Win11View.TweenTargetHp(15, \"\", 0.75)"}));
+    EXPECT_EQ(WindowCalls(), (std::vector<std::string>{"Win11View.SetCardEnergy(2, 0)", "Win11View.SelectCard(-1)",
+                                                        "Win11View.ShowBattleTextById(5100)",
+                                                        "Win11View.PlayFloatTexts(13, \"2::500\")",
+                                                        "Win11View.AnimateUnitHp(13, \"\", 0.5)",
+                                                        "Win11View.PlayFloatTexts(15, \"2::250\")",
+                                                        "Win11View.AnimateUnitHp(15, \"\", 0.75)"}));
 
     // With a partner in use the actor waits for the longer strike.
     BattleUnit& partner = Place(0, 2);
@@ -1281,8 +1283,8 @@ TEST_F(BattleStepTest, TheActorsReturnBringsEveryoneHomeAndWalksBackOrIsPutBack)
         ExpectNear(actor.view->homePosition, PlaceOf(0, 1));
     }
     const std::vector<std::string> window = WindowCalls();
-    EXPECT_NE(std::find(window.begin(), window.end(), "Win11View.ShowPanels()"), window.end());
-    EXPECT_NE(std::find(window.begin(), window.end(), "Win11View.ClearFloatingTexts()"), window.end());
+    EXPECT_NE(std::find(window.begin(), window.end(), "Win11View.ShowAllCards()"), window.end());
+    EXPECT_NE(std::find(window.begin(), window.end(), "Win11View.ClearFloatTexts()"), window.end());
 }
 
 TEST_F(BattleStepTest, ChoiceNoticesGuardsAndTheLastSteps)

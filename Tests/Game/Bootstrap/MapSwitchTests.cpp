@@ -17,6 +17,7 @@
 #include "ScriptingAPI/Core/GameObject.h"
 #include "Game/Behaviour/StartupState.h"
 #include "Game/Bootstrap/MapSwitch.h"
+#include "Game/MainScreen/Win34Ctrl.h"
 #include "Game/Foundation/ReplySink.h"
 #include "Game/Module3/Mod3Sub60Ctrl.h"
 #include "Game/Module4/Win56Ctrl.h"
@@ -186,6 +187,7 @@ TEST_F(MapSwitchTest, LeavingTearsDownToSceneModeZeroAndClosesTheWaitWindow)
     ReplySink::Clear();
     int32_t stageResets = 0;
     MapSwitch::resetLoginStages = [&] { ++stageResets; };
+    Win34Ctrl::Instance()->SetResult({RewardEntry{8, 3}}, 1);
     Mod3Sub60Ctrl::Instance()->loaded = true;
     Mod3Sub60Ctrl::Instance()->countsReady = true;
     ASSERT_TRUE(Enter(0, 0, 0, false));
@@ -194,7 +196,7 @@ TEST_F(MapSwitchTest, LeavingTearsDownToSceneModeZeroAndClosesTheWaitWindow)
     // The leave step reset the login stages and the features that keep map state; the map's
     // environment forgot its scene.
     EXPECT_EQ(stageResets, 1);
-    EXPECT_EQ(ReplySink::LinesOf("Win34Ctrl"), std::vector<std::string>{"Win34Ctrl.ResetForMapChange()"});
+    EXPECT_EQ(Win34Ctrl::Instance()->GetRewardCount(), 0);
     EXPECT_FALSE(Mod3Sub60Ctrl::Instance()->loaded);
     EXPECT_FALSE(Mod3Sub60Ctrl::Instance()->countsReady);
     ASSERT_TRUE(home->GetMainEnvironment());

@@ -607,12 +607,12 @@ TEST_F(EventScriptTest, StartChecksKindsBattlesLocksAndTheSceneInOrder)
     scripts->StartScript(nullptr, 11, 2, 255, 0);
     EXPECT_TRUE(ran(11));
 
-    // The battle manager's busy flag, a scene that is not ready and a busy module-19 period.
+    // The battle manager's busy flag, a scene that is not ready and a running scene activity.
     for (int32_t blocker = 0; blocker < 3; ++blocker)
     {
         BattleScene::Instance()->busy = blocker == 0;
         HomeSceneManager::Instance()->sceneReady = blocker != 1;
-        Mod19Sub1Ctrl::Instance()->busy = blocker == 2;
+        Mod19Sub1Ctrl::Instance()->activityId = blocker == 2 ? 1 : 0;
         EXPECT_FALSE(scripts->CanRunScripts());
         scripts->StartScript(nullptr, 11, 2, 255, 0);
         EXPECT_FALSE(ran(11)) << blocker;
@@ -1060,7 +1060,8 @@ TEST_F(PlayerConditionTest, PlaceAndWorld)
         SceneTriggerManager::Instance()->objects[id] = trigger;
     }
     HomeSceneManager::Instance()->slotEntries[2] = 7u << 16; // slot 3 holds 7
-    Mod19Sub1Ctrl::Instance()->elapsedSeconds = 60;
+    // The activity started a minute ago on the server clock.
+    Mod19Sub1Ctrl::Instance()->startTime = ConfigTables::GetServerTime().AddSeconds(-60);
     Check({
         {P(112, {{1, 1}, {2, 1}, {7, 0}, {8, -2}, {9, 5}, {10, 0}}), true, 1}, // on the maximum x: inside
         {P(112, {{1, 1}, {2, 2}, {7, 0}, {8, -2}, {9, 5}, {10, 0}}), false, 1},

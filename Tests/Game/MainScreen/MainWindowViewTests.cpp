@@ -3,6 +3,8 @@
 // of deferred actions, the scene modes and the entry buttons.
 
 #include "Game/Data/ConfigTables.h"
+#include "Game/Data/Rows/MapRows.h"
+#include "Game/Data/Rows/UnlockRows.h"
 #include "Game/Foundation/ReplySink.h"
 #include "Game/MainScreen/MainWindow.h"
 #include "Game/MainScreen/Mod19Sub1Ctrl.h"
@@ -91,6 +93,31 @@ protected:
         w->activityCounterText = text("ActivityCounter");
         w->stripRoot = object("Strip");
         w->eventRoot = object("Event");
+        // The entry buttons of groups 2 and 3, the event panel and the activity strip.
+        w->entryButtons = System::Array<Ref<GameObject>>::New(12);
+        for (int32_t i = 0; i < 12; ++i)
+        {
+            (*w->entryButtons)[i] = object(("Entry" + std::to_string(i + 1)).c_str());
+            UITest::MakeUIObject("Label", (*w->entryButtons)[i], Rect::Make(0, 0, 10, 10))->AddComponent<Text>();
+        }
+        w->groupParents = System::Array<Ref<ZorvoEngine::Transform>>::New(4);
+        w->groupBasePositions = System::Array<Vector3>::New(4);
+        for (int32_t g = 0; g < 4; ++g)
+            (*w->groupParents)[g] = object(("Group" + std::to_string(g)).c_str())->get_transform();
+        (*w->groupBasePositions)[2] = Vector3{300, 100, 0};
+        (*w->groupBasePositions)[3] = Vector3{10, 0, 0};
+        w->group2Background = UITest::RectOf(object("Group2Back"));
+        w->eventPanel = object("EventPanel");
+        w->eventBackground = UITest::RectOf(object("EventBack"));
+        w->detailsToggle = object("Details");
+        w->eventTitle = text("EventTitle");
+        w->eventValue1 = text("Value1");
+        w->eventValue2 = text("Value2");
+        w->eventValue3 = text("Value3");
+        w->countdownText = text("Countdown");
+        w->stripIcons = System::Array<Ref<ZorvoEngine::UI::Image>>::New(2);
+        for (int32_t i = 0; i < 2; ++i)
+            (*w->stripIcons)[i] = object("StripIcon")->AddComponent<ZorvoEngine::UI::Image>();
         auto hints = System::Array<Ref<GameObject>>::New(1);
         (*hints)[0] = object("Hint");
         w->hintObjects = hints;
@@ -268,16 +295,16 @@ TEST_F(MainWindowViewTest, SceneModesSwitchTheModeObjectsAndTheMapKindWins)
     for (const Case& c : cases)
     {
         HomeSceneManager::Instance()->mapKind = c.mapKind;
-        Mod19Sub1Ctrl::Instance()->activeValue = c.activity;
-        Mod19Sub1Ctrl::Instance()->counts[0] = 2;
-        Mod19Sub1Ctrl::Instance()->counts[2] = 3;
+        Mod19Sub1Ctrl::Instance()->activityId = c.activity;
+        Mod19Sub1Ctrl::Instance()->counters[0] = 2;
+        Mod19Sub1Ctrl::Instance()->counters[2] = 3;
         w->RefreshSceneMode();
         SCOPED_TRACE(c.mode);
         EXPECT_EQ(MainWindowView::SceneMode, c.mode);
         EXPECT_EQ(w->normalModeObject->get_activeSelf(), c.normal);
         EXPECT_EQ(w->specialModeObject1->get_activeSelf(), c.special1);
         EXPECT_EQ(w->specialModeObject2->get_activeSelf(), c.special2);
-        EXPECT_FALSE(w->eventRoot->get_activeSelf());
+        EXPECT_EQ(w->eventRoot->get_activeSelf(), c.mode == 1) << "mode 2 outside a special scene hides it";
         if (c.mode == 1)
         {
             EXPECT_EQ(TextOf(w->specialModeLabel), "Activity");
@@ -292,6 +319,117 @@ TEST_F(MainWindowViewTest, TheLockedEntryRefusesWithItsMessage)
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].text, "Not yet open");
     EXPECT_EQ(ui.messages[0].type, 7);
+}
+
+// An unlock row of a group: entry id, flags bit for mode 0 and 1, a level and a name.
+UnlockRow EntryRow(uint8_t id, uint8_t group, uint16_t level = 0)
+{
+    UnlockRow row = NewRecord<UnlockRow>();
+    row.id = id;
+    row.group = group;
+    row.level = level;
+    row.flags = 0x03;
+    row.nameTextId = 700 + id;
+    return row;
+}
+
+TEST_F(MainWindowViewTest, EntryButtonsFollowTheirUnlockRowsInTheirGroups)
+{
+    ConfigTables::GetTextTable()->Add(701, String::New("Chat"));
+    ConfigTables::GetTextTable()->Add(21518, String::New("{0} in team"));
+    ConfigTables::GetTextTable()->Add(21074, String::New("No team"));
+    // Group 3 (position 2): entries 1-5, entry 2 not met yet; group 4 (position 3): entries 6-7.
+    std::vector<UnlockRow> rows = {EntryRow(1, 3), EntryRow(2, 3, 50), EntryRow(3, 3), EntryRow(4, 3), EntryRow(5, 3),
+                                   EntryRow(6, 4), EntryRow(7, 4), EntryRow(16, 2), EntryRow(0, 3)};
+    Ref<System::Array<UnlockRow>> array = System::Array<UnlockRow>::New(int32_t(rows.size()));
+    for (size_t i = 0; i < rows.size(); ++i)
+        (*array)[int32_t(i)] = rows[i];
+    ConfigTables::BuildUnlockLists(array);
+    w->Show(true);
+    w->LayoutEntryButtons();
+    const auto button = [&](int32_t id) { return (*w->entryButtons)[id - 1]; };
+    EXPECT_FALSE(button(2)->get_activeSelf()) << "below its level";
+    EXPECT_EQ(button(1)->get_transform()->get_parent().Get(), (*w->groupParents)[2].Get());
+    // Columns of four downwards, each new column to the left; the hidden entry takes no place.
+    EXPECT_EQ(button(1)->get_transform()->get_localPosition(), (Vector3{300, 100, 0}));
+    EXPECT_EQ(button(3)->get_transform()->get_localPosition(), (Vector3{300, 34, 0}));
+    EXPECT_EQ(button(5)->get_transform()->get_localPosition(), (Vector3{300, -98, 0}));
+    EXPECT_EQ(w->group2Background->get_sizeDelta(), (Vector2{222, 280})) << "four visible";
+    // The side menu slides out as far as its two buttons need.
+    EXPECT_EQ(button(7)->get_transform()->get_localPosition(), (Vector3{76, 0, 0}));
+    EXPECT_FLOAT_EQ(w->menuPanel->get_anchoredPosition().x, 398.0f);
+    // Labels are taken once, with the row's name; entry 16 shows the team.
+    EXPECT_EQ(TextOf((*w->GetEntryLabels())[0]), "Chat");
+    EXPECT_EQ(w->GetEntryButtonTransform(13), nullptr);
+    EXPECT_EQ(w->GetEntryButtonTransform(1).Get(), button(1)->get_transform().Get());
+}
+
+TEST_F(MainWindowViewTest, TheActivityEventPanelShowsItsGoalsAndCountsDown)
+{
+    ConfigTables::GetTextTable()->Add(20635, String::New("Hunt"));
+    ConfigTables::GetTextTable()->Add(20616, String::New("Clear"));
+    ConfigTables::GetTextTable()->Add(210554, String::New("Hurry"));
+    Mod19Sub1Ctrl* activity = Mod19Sub1Ctrl::Instance();
+    activity->activityId = 7;
+    activity->SetGoalFlag(1, 1);
+    w->Show(true);
+    w->RefreshSceneMode();
+    ASSERT_EQ(MainWindowView::SceneMode, 1);
+    EXPECT_TRUE(w->eventPanel->get_activeSelf());
+    EXPECT_EQ(TextOf(w->eventTitle), "Hunt");
+    EXPECT_EQ(TextOf(w->eventValue1), "Clear");
+    EXPECT_EQ(w->eventValue2->get_color(), ZorvoEngine::Color::Make(245 / 255.0f, 245 / 255.0f, 245 / 255.0f, 1));
+    EXPECT_EQ(w->eventValue1->get_color(), ZorvoEngine::Color::Make(153 / 255.0f, 153 / 255.0f, 153 / 255.0f, 1));
+    // The background follows the details toggle.
+    EXPECT_EQ(w->eventBackground->get_sizeDelta(), (Vector2{164, 158}));
+    w->ToggleEventDetails();
+    EXPECT_EQ(w->eventBackground->get_sizeDelta(), (Vector2{164, 55}));
+
+    // Under a minute the countdown pulses and the notice comes once.
+    activity->SetEndTime(ConfigTables::GetServerTime().AddSeconds(45));
+    w->UpdateCountdown();
+    EXPECT_EQ(TextOf(w->countdownText), "00:45");
+    EXPECT_TRUE(w->IsWarningPulseRunning());
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, "Hurry");
+    w->UpdateCountdown();
+    EXPECT_EQ(ui.messages.size(), 1u);
+    Tweening::Tweens::Update(1.0f);
+    EXPECT_FALSE(w->IsWarningPulseRunning()) << "the way back clears the flag at once";
+}
+
+TEST_F(MainWindowViewTest, TheSideMenuActionsWaitWhileItIsFolded)
+{
+    ConfigTables::GetTextTable()->Add(20543, String::New("Clear {0} first"));
+    ConfigTables::GetTextTable()->Add(21727, String::New("No map here"));
+    ConfigTables::BuildStageTable(System::Array<StageRow>::New(1));
+    w->Show(true);
+    if (!w->IsMenuFolded())
+        w->ToggleMenuFold();
+    ASSERT_TRUE(w->IsMenuFolded());
+    w->OnWindow42Entry();
+    w->OnWindow18Entry();
+    w->OnWindow71Entry();
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_FALSE(ui.IsShown(18));
+    w->OnWindow80EntryB();
+    EXPECT_EQ(ui.events.back().params, (std::vector<int32_t>{4, 11, 0})) << "not a menu action";
+    w->ToggleMenuFold();
+    w->OnWindow18Entry();
+    EXPECT_EQ(ui.events.back().id, 18);
+    // The campaign waits for its first stage.
+    w->OnWindow42Entry();
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, "Clear  first");
+    // Leaving: the special map's leave in mode 2 (nothing off its maps), else the activity's.
+    MainWindowView::SceneMode = 2;
+    w->OnLeaveEntry();
+    EXPECT_TRUE(ui.dialogs.empty());
+    MainWindowView::SceneMode = 1;
+    w->OnLeaveEntry();
+    EXPECT_EQ(ui.dialogs.size(), 1u);
+    w->OnWorldMapEntry();
+    EXPECT_EQ(ui.messages.back().text, "No map here");
 }
 } // namespace
 } // namespace Game

@@ -54,10 +54,13 @@ TEST_F(PlayerTableSourceTest, StageStarsComeFromTheStageTable)
     ConfigTables::BuildStageIndexTable(Rows<StageFlagsRow>(
         "StageFlagsRow", R"([{"id":1,"flag1":1,"flag2":1,"value4":1},{"id":2,"flag1":1,"flag2":1,"value4":2}])"));
     ConfigTables::BuildStageTable(Rows<StageRow>("StageRow", R"([
-        {"id":101011,"value4":1,"value16":11,"value17":12,"value19":13},
-        {"id":101021,"value4":4,"value16":21,"value17":22,"value19":23}])"));
+        {"id":101011,"value4":1,"flagId":11,"value16":12,"value17":14,"value18":13,"value19":15},
+        {"id":101021,"value4":4,"flagId":21,"value16":22,"value18":23}])"));
+    // Flags 14 and 15 are the stage's condition texts, no star flags.
     p->SetFlagB(1, 11);
     p->SetFlagB(1, 13);
+    p->SetFlagB(1, 14);
+    p->SetFlagB(1, 15);
     p->SetFlagB(1, 21);
     p->InitStageStars();
     p->ComputeStageStars();
@@ -67,7 +70,7 @@ TEST_F(PlayerTableSourceTest, StageStarsComeFromTheStageTable)
     EXPECT_EQ(p->GetStageStars(101001).MaxStars, 3); // one stage with stars
     EXPECT_EQ(p->GetStageStars(101021).Stars, 0);
     // The store's stage flag test reads the same flag set.
-    EXPECT_FALSE(ConfigTables::IsStageFlagSet(101011)); // its requirement flag (byte 26) is 0
+    EXPECT_TRUE(ConfigTables::IsStageFlagSet(101011)); // its first star flag (byte 28) is set
 }
 
 TEST_F(PlayerTableSourceTest, DestinationsMapsAndFlagBonuses)

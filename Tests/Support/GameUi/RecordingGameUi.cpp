@@ -44,6 +44,24 @@ void RecordingGameUi::ShowDialog3(const System::Ref<System::String>& title, cons
     shown.insert(Game::kWindowMessageBox);
 }
 
+void RecordingGameUi::ShowTimedDialog(const System::Ref<System::String>& title, const System::Ref<System::String>& body,
+                                      int32_t minutes, int32_t seconds, std::function<void()> onButton0,
+                                      const System::Ref<System::String>& label2, std::function<void()> onButton2,
+                                      int32_t contentMode)
+{
+    Dialog dialog{};
+    dialog.title = Utf8(title);
+    dialog.body = Utf8(body);
+    dialog.button = Utf8(label2);
+    dialog.onButton = std::move(onButton2);
+    dialog.mode = contentMode;
+    dialog.minutes = minutes;
+    dialog.seconds = seconds;
+    dialog.onButton0 = std::move(onButton0);
+    dialogs.push_back(std::move(dialog));
+    shown.insert(Game::kWindowMessageBox);
+}
+
 void RecordingGameUi::ShowTimedDialog3(const System::Ref<System::String>& title, const System::Ref<System::String>& body,
                                        int32_t minutes, std::function<void()> onButton0, const System::Ref<System::String>& label1,
                                        std::function<void()> onButton1, const System::Ref<System::String>& label2,

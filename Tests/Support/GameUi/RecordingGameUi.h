@@ -32,9 +32,11 @@ public:
         bool threeButtons = false;
         std::string button1;
         std::function<void()> onButton1;
-        // The timed box: its minutes, button 0 and the button its countdown clicks.
-        int32_t minutes = 0;
-        std::function<void()> onButton0;
+        // The timed boxes: the countdown, button 0's handler and the button the countdown clicks
+        // (minutes -1: not timed).
+        int32_t minutes = -1;
+        int32_t seconds = -1;
+        std::function<void()> onButton0 = {};
         int32_t autoClick = -1;
     };
     struct WindowEvent
@@ -65,6 +67,9 @@ public:
     void ShowDialog3(const System::Ref<System::String>& title, const System::Ref<System::String>& body,
                      const System::Ref<System::String>& label1, std::function<void()> onButton1,
                      const System::Ref<System::String>& label2, std::function<void()> onButton2, int32_t contentMode) override;
+    void ShowTimedDialog(const System::Ref<System::String>& title, const System::Ref<System::String>& body, int32_t minutes,
+                         int32_t seconds, std::function<void()> onButton0, const System::Ref<System::String>& label2,
+                         std::function<void()> onButton2, int32_t contentMode) override;
     void ShowTimedDialog3(const System::Ref<System::String>& title, const System::Ref<System::String>& body, int32_t minutes,
                           std::function<void()> onButton0, const System::Ref<System::String>& label1,
                           std::function<void()> onButton1, const System::Ref<System::String>& label2,

@@ -9,6 +9,7 @@
 #include "Game/Data/Rows/ListRows.h"
 #include "Game/Data/Rows/UnlockRows.h"
 #include "Game/MainScreen/Mod19Sub1Ctrl.h"
+#include "Game/MainScreen/Win34Ctrl.h"
 #include "Game/Module15/Win118Ctrl.h"
 #include "Game/Module3/Mod3Sub101Ctrl.h"
 #include "Game/Module3/Mod3Sub50Ctrl.h"
@@ -73,7 +74,8 @@ TEST_F(FeatureReplyTest, RewardListByReason)
     const Bytes one = ByteWriter().U8(1).U16(8).U32(3);
     auto reason = [&](uint8_t r) { return ByteWriter().U8(r).Raw(one).Data(); };
     Run({
-        {3, 100, reason(1), {"Win34Ctrl.SetRewards([{8, 3}], 0)", "Win34Ctrl.RefreshRewards()"}},
+        // Reason 1: the rewards kept for window 34 (its controller holds them).
+        {3, 100, reason(1), {}},
         // Reason 2 while the module-19 activity is not active shows nothing and leaves the gate.
         {3, 100, reason(2), {}},
         {3, 100, reason(3), {"ItemListPopupCtrl.SetList([{8, 3}], false)", "ItemListPopupCtrl.Show(\"T20634\", true, 0)"}},
@@ -92,13 +94,16 @@ TEST_F(FeatureReplyTest, RewardListByReason)
         {3, 100, ByteWriter().U8(5).U8(0), {}},
         {3, 100, ByteWriter().U8(24).U8(0), {}},
     });
-    // Reason 2 counts the non-zero result bytes of the activity.
+    // Reason 2, the activity result: as many stars as goals reached, the rewards kept for window 34.
     Mod19Sub1Ctrl* activity = Mod19Sub1Ctrl::Instance();
-    activity->activeValue = 1;
-    activity->resultBytes[0] = 1;
-    activity->resultBytes[2] = 2;
+    activity->activityId = 1;
+    activity->goalFlags[0] = 1;
+    activity->goalFlags[2] = 2;
     Deliver(3, 100, reason(2));
-    EXPECT_EQ(TakeCalls(), (Lines{"Win34Ctrl.SetRewards([{8, 3}], 2)", "Win34Ctrl.RefreshRewards()"}));
+    EXPECT_TRUE(TakeCalls().empty());
+    ASSERT_EQ(Win34Ctrl::Instance()->GetRewardCount(), 1);
+    EXPECT_EQ(Win34Ctrl::Instance()->GetReward(0).itemId, 8);
+    EXPECT_EQ(Win34Ctrl::Instance()->GetStarCount(), 2);
     // The level-up notices wait for the main screen after most reasons, not after reason 3; the
     // notice of reason 40 is the chat's newest system line.
     Deliver(3, 100, reason(3));
@@ -108,6 +113,9 @@ TEST_F(FeatureReplyTest, RewardListByReason)
     EXPECT_TRUE(Win10Ctrl::Instance()->WaitForMain);
     EXPECT_EQ(ChatCtrl::Instance()->GetChannelMessage(6, 0).Text->ToUtf8(), "T31000 x3");
     EXPECT_EQ(ui.CountEvents(RecordingGameUi::WindowEvent::kNavigate, 34), 1);
+    EXPECT_EQ(Win34Ctrl::Instance()->GetStarCount(), 2);
+    ASSERT_EQ(Win34Ctrl::Instance()->GetRewardCount(), 1);
+    EXPECT_EQ(Win34Ctrl::Instance()->GetReward(0).itemId, 8);
 }
 
 TEST_F(FeatureReplyTest, OwnedItemResults)
@@ -198,57 +206,6 @@ TEST_F(FeatureReplyTest, Module4FlagCacheAndSmallFeatures)
     ASSERT_EQ(values.size(), 2u);
     EXPECT_EQ(values[1].value, 5);
     EXPECT_EQ(values[100].id, 100) << "short data reads as zeros and still marks the id known";
-}
-
-TEST_F(FeatureReplyTest, Module6AndModule19)
-{
-    Run({
-        {6, 4, ByteWriter().U8(1), {"Mod6Sub4View.RebuildEntries()"}, {}, {42}},
-        {6, 4, ByteWriter().U8(2), {}, {}, {42}},
-        {6, 5, ByteWriter().U8(1), {}},
-        {6, 6, ByteWriter().U8(1).U8(1).Fixed("Cao", 16).U8(1).U16(1).U16(2).U16(3).U32(9),
-         {"Mod6Sub6Ctrl.ClearEntries()", "Mod6Sub6Ctrl.SetEntry(0, {\"Cao\", [{1, 2, 3}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}], 9})",
-          "Mod6Sub6Ctrl.LogEntries()"}},
-        {6, 6, ByteWriter().U8(1).U8(0), {"Mod6Sub6Ctrl.ClearEntries()", "Mod6Sub6Ctrl.LogEntries()"}},
-        {6, 7, ByteWriter().U8(0).U32(5).U8(5).U8(5), {}},
-        {6, 7, ByteWriter().U8(3).U32(0).U8(5).U8(5), {"Mod6Sub7Ctrl.SetOffer(3, 0, 5, 5)", "Mod6Sub7Ctrl.ShowLimitReached()"}},
-        {6, 7, ByteWriter().U8(3).U32(0).U8(1).U8(5), {"Mod6Sub7Ctrl.SetOffer(3, 0, 1, 5)", "Mod6Sub7Ctrl.ShowConfirm()"}},
-        {6, 8, ByteWriter().U8(1), {"Win45View.Refresh()"}, {}, {45}},
-        {6, 9, ByteWriter().U8(1), {}},
-        {19, 1, ByteWriter().U8(13), {}, {"7:T100108"}},
-        {19, 1, ByteWriter().U8(3), {}},
-        {19, 2, ByteWriter().U8(1), {}},
-        {19, 3, ByteWriter().U8(0).U8(1), {"Mod19Sub1Ctrl.SetIndicator(-1, 1)", "MainWindow.RefreshIndicators()"}, {}, {kWindowMain}},
-        {19, 4, ByteWriter().U8(1), {"Win51ValueCtrl.SetValue(0)"}},
-        {19, 5, ByteWriter().U8(0).U8(4), {"Mod19Sub1Ctrl.SetCount(0, 4)", "MainWindow.RefreshCountBadge()"}, {}, {kWindowMain}},
-        {19, 7, ByteWriter().U8(1).U8(3), {}},
-        {19, 7, ByteWriter().U8(2).U8(2), {}},
-        {19, 8, ByteWriter().U8(0), {}},
-        {19, 8, ByteWriter().U8(3).U32(0).U8(5).U8(5), {"Mod6Sub7Ctrl.SetOffer(3, 0, 5, 5)", "Mod6Sub7Ctrl.ShowLimitReached()"}},
-        {19, 9, ByteWriter().U8(1), {"Win48View.Refresh()"}, {}, {48}},
-        {19, 10, ByteWriter().U8(1), {}},
-        {19, 12, ByteWriter().U8(1), {"Win48View.Refresh()"}, {}, {48}},
-        {19, 13, {}, {}},
-    });
-    EXPECT_EQ(ui.CountEvents(RecordingGameUi::WindowEvent::kNavigate, 50), 2);
-    // 19:1 stores the activity; 19:13 resets it while it is active.
-    Deliver(19, 1, ByteWriter().U8(1).U32(7).F64(45000).F64(45001).U8(1).U8(2).U8(3).U8(4).U8(5).U8(6));
-    Mod19Sub1Ctrl* activity = Mod19Sub1Ctrl::Instance();
-    EXPECT_EQ(activity->activeValue, 7u);
-    EXPECT_EQ(activity->indicators[2], 3);
-    EXPECT_EQ(activity->counts[0], 4);
-    TakeCalls();
-    Deliver(19, 13, {});
-    EXPECT_EQ(TakeCalls(), Lines{"Mod19Sub1Ctrl.Reset()"});
-    // 19:7 list A with four entries: all read, three stored, window 50 opened with 0.
-    ByteWriter four;
-    four.U8(1).U8(2).U8(4);
-    for (int i = 0; i < 4; ++i)
-        four.Fixed("X", 16).U8(0).U32(uint32_t(i));
-    Deliver(19, 7, four);
-    const Lines calls = TakeCalls();
-    EXPECT_EQ(std::count_if(calls.begin(), calls.end(), [](const std::string& c) { return c.rfind("Mod6Sub6Ctrl.SetEntry(", 0) == 0; }), 3);
-    EXPECT_EQ(ui.CountEvents(RecordingGameUi::WindowEvent::kNavigate, 50), 3);
 }
 
 TEST_F(FeatureReplyTest, Module7Party)

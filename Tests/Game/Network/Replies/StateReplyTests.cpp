@@ -6,6 +6,7 @@
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/ItemRows.h"
 #include "Game/Data/Rows/MapRows.h"
+#include "Game/MainScreen/Mod19Sub1Ctrl.h"
 #include "Game/Module4/ConditionWatchCtrl.h"
 #include "Game/Network/NetManager.h"
 #include "Game/Network/PacketIO.h"
@@ -305,8 +306,10 @@ TEST_F(StateReplyTest, MapEntryAndPosition)
     EXPECT_FALSE(Player()->SceneReadyHandled);
     EXPECT_EQ(Player()->GetPendingTarget().SceneId, 20);
     EXPECT_EQ(Player()->GetPendingTarget().TargetId, 900);
-    EXPECT_EQ(TakeCalls(), (Lines{"HomeSceneManager.SetMapName(\"Luoyang\")", "HomeSceneManager.StartMapEntry(20, 2, 77, true, 3.5, -2)",
-                                  "Mod19Sub1Ctrl.SetPosition(3.5, 0, -2)"}));
+    EXPECT_EQ(TakeCalls(), (Lines{"HomeSceneManager.SetMapName(\"Luoyang\")", "HomeSceneManager.StartMapEntry(20, 2, 77, true, 3.5, -2)"}));
+    // The scene activity keeps where the scene was entered.
+    EXPECT_EQ(Mod19Sub1Ctrl::Instance()->entryPosition.x, 3.5f);
+    EXPECT_EQ(Mod19Sub1Ctrl::Instance()->entryPosition.z, -2.0f);
 
     Deliver(2, 2, {});
     EXPECT_FALSE(Player()->SceneEntered);

@@ -5,13 +5,13 @@
 #include "Game/Data/Rows/RoleDetailRecords.h"
 #include "Game/Player/BagShortcuts.h"
 #include "Game/EventScripts/ButtonBinding.h"
-#include "Game/MainScreen/Win11View.h"
 #include "Game/MainScreen/Win41View.h"
 #include "Game/Module4/Win89Ctrl.h"
 #include "Game/Scene/EffectManager.h"
 #include "Game/UI/Cells/ItemTips.h"
 #include "Game/UI/Cells/SharedCells.h"
 #include "ScriptingAPI/UI/Buttons.h"
+#include "Tests/Support/GameBattle/RecordingBattleWindow.h"
 #include "Tests/Game/UI/Cells/CellTestSupport.h"
 #include "Tests/Support/GameEffects/EffectSpawns.h"
 #include "Tests/Support/GameUi/RecordingGameUi.h"
@@ -139,7 +139,7 @@ TEST_F(SharedCellTest, TheButtonCellFindsItsPartsAndShowsMarkersSelectionAndLock
 
 TEST_F(SharedCellTest, TheCurrentBattleActionRowWidensToTheEdgeAndPlaysItsEffectOnce)
 {
-    ui.windows[11] = Ref<System::Object>(canvas.Get()); // the battle window is loaded
+    RecordingBattleWindow window; // the battle window is loaded
     Ref<GameObject> row = Child(canvas, "ActionRow");
     UITest::RectOf(row)->set_anchoredPosition(Vector2{-30, 0});
     Ref<BattleActionCell> cell = row->AddComponent<BattleActionCell>();
@@ -149,7 +149,7 @@ TEST_F(SharedCellTest, TheCurrentBattleActionRowWidensToTheEdgeAndPlaysItsEffect
     EXPECT_FALSE(Shown(row));
     EXPECT_EQ(cell->actionIndex, 2);
 
-    Win11View::Instance()->currentActionIndex = 2;
+    window.chosenSlot = 2;
     cell->UpdateHighlight();
     EXPECT_EQ(cell->background->get_rectTransform()->get_sizeDelta(), (Vector2{175, 50}));
     EXPECT_EQ(cell->PlayingEffectId(), 43);
@@ -162,7 +162,7 @@ TEST_F(SharedCellTest, TheCurrentBattleActionRowWidensToTheEdgeAndPlaysItsEffect
     cell->UpdateHighlight(); // the same effect again: nothing new
     EXPECT_EQ(spawns.keys.size(), 1u);
 
-    Win11View::Instance()->currentActionIndex = 3;
+    window.chosenSlot = 3;
     cell->UpdateHighlight();
     EXPECT_EQ(cell->background->get_rectTransform()->get_sizeDelta(), (Vector2{156, 50}));
     EXPECT_EQ(cell->PlayingEffectId(), 42);

@@ -1,0 +1,30 @@
+#include "Game/MainScreen/Scripts/MainScreenScripts.h"
+
+#include "Game/Battle/Ui/BattlePopup.h"
+#include "Game/Battle/Ui/BattleSlotMarker.h"
+#include "Game/Battle/Ui/BattleUnitCard.h"
+#include "Game/MainScreen/BattleWindow/Win11View.h"
+#include "Game/MainScreen/BattleWindow/Win34View.h"
+#include "Game/MainScreen/Campaign/Win42View.h"
+#include "Game/MainScreen/Campaign/Win45View.h"
+#include "Game/MainScreen/Campaign/Win50View.h"
+
+namespace Game
+{
+void RegisterMainScreenScripts()
+{
+    BattlePopup::StaticClass();
+    BattleSlotMarker::StaticClass();
+    BattleUnitCard::StaticClass();
+    Win11View::StaticClass();
+    Win34TipCellA::StaticClass();
+    Win34TipCellB::StaticClass();
+    Win34RewardCell::StaticClass();
+    Win34View::StaticClass();
+    Win42PageItem::StaticClass();
+    Win42CardItem::StaticClass();
+    Win42View::StaticClass();
+    Win45View::StaticClass();
+    Win50View::StaticClass();
+}
+} // namespace Game
