@@ -257,9 +257,13 @@ TEST_F(FriendsWindowTest, GiftsAreSentToEveryoneLeftAndCollectedWithinTodaysCoun
         EXPECT_EQ(TakeMessages(), Lines{c.message}) << int(c.used);
         w->OnCollectButton(1);
         if (c.sent.empty())
+        {
             EXPECT_EQ(TakeMessages(), Lines{"7:T210163"});
+        }
         else
+        {
             EXPECT_EQ(TakeSent(1), (Frames{Op(12, ByteWriter().U8(12).U8(1).U32(8))}));
+        }
     }
 }
 
