@@ -684,6 +684,15 @@ void Win105View::BindIndexedClick(const Ref<ZorvoEngine::UI::Button>& button, vo
 
 // ---- Actions ------------------------------------------------------------------------------------
 
+void Win105View::ShowDialog(int32_t titleId, int32_t textId, int32_t labelId, int32_t data)
+{
+    System::WeakRef<Win105View> weak = Ref<Win105View>(this);
+    GameUtil::ShowDialog(Text(titleId), Text(textId), Text(labelId), [weak, data] {
+        if (Ref<Win105View> self = weak.Lock(); Alive(self.Get()))
+            self->OnDialogButton(data);
+    }, 4);
+}
+
 void Win105View::OnAcceptButton(int32_t index)
 {
     SelectedIndex = index;
@@ -727,10 +736,7 @@ void Win105View::OnRelationButton(int32_t op)
 {
     if (op == 2)
     {
-        GameUtil::ShowDialog(Text(20905), Text(20908), Text(20001), [weak = System::WeakRef<Win105View>(Ref<Win105View>(this))] {
-            if (Ref<Win105View> self = weak.Lock(); Alive(self.Get()))
-                self->OnDialogButton(2);
-        }, 4);
+        ShowDialog(20905, 20908, 20001, 2);
         return;
     }
     if (CurrentTab == 3)
@@ -758,10 +764,7 @@ void Win105View::OnSendAllButton()
 {
     if (!Mod3Sub101Ctrl::Instance()->TestFlag(11))
     {
-        GameUtil::ShowDialog(Text(20206), Text(210158), Text(20001), [weak = System::WeakRef<Win105View>(Ref<Win105View>(this))] {
-            if (Ref<Win105View> self = weak.Lock(); Alive(self.Get()))
-                self->OnDialogButton(4);
-        }, 4);
+        ShowDialog(20206, 210158, 20001, 4);
         return;
     }
     // Each request is sent from a copy: a reply handled in between may rebuild the list.
@@ -791,10 +794,7 @@ void Win105View::OnGiveItemButton(int32_t index)
     const Ref<String> name = Text(static_cast<int32_t>(row.nameTextId));
     if (!GameUtil::HasItem(GiftItemId))
     {
-        GameUtil::ShowDialog(Text(20903), Text(21086), Text(20004), [weak = System::WeakRef<Win105View>(Ref<Win105View>(this))] {
-            if (Ref<Win105View> self = weak.Lock(); Alive(self.Get()))
-                self->OnDialogButton(3);
-        }, 4);
+        ShowDialog(20903, 21086, 20004, 3);
         return;
     }
     const int32_t room = cap - intimacy;
@@ -843,10 +843,7 @@ void Win105View::OnCollectAllButton()
 {
     if (!Mod3Sub101Ctrl::Instance()->TestFlag(11))
     {
-        GameUtil::ShowDialog(Text(20206), Text(210158), Text(20001), [weak = System::WeakRef<Win105View>(Ref<Win105View>(this))] {
-            if (Ref<Win105View> self = weak.Lock(); Alive(self.Get()))
-                self->OnDialogButton(4);
-        }, 4);
+        ShowDialog(20206, 210158, 20001, 4);
         return;
     }
     if (GiftEntries.empty())

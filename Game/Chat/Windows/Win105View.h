@@ -216,6 +216,8 @@ private:
     System::Ref<ZorvoEngine::GameObject> Page(int32_t tab);
     System::Ref<ZorvoEngine::GameObject> PageChild(int32_t tab, const char* name);
     void FillList(const System::Ref<RecyclingScrollList>& list, size_t count);
+    // A message box whose confirm button calls OnDialogButton with the data.
+    void ShowDialog(int32_t titleId, int32_t textId, int32_t labelId, int32_t data);
     void ShowSearchPlaceholder();
 };
 } // namespace Game
