@@ -31,6 +31,7 @@
 #include "Game/Chat/Windows/ChatWindowScripts.h"
 #include "Game/Formation/Views/FormationWindowScripts.h"
 #include "Game/Login/Windows/LoginWindowScripts.h"
+#include "Game/BagWindows/BagWindowScripts.h"
 #include "Game/MainScreen/Scripts/MainScreenScripts.h"
 #include "Game/Module3Panels/Views/ShopWindow.h"
 #include "Game/Module4/Views/GuideWindowScripts.h"
@@ -105,6 +106,7 @@ int main(int argc, const char** argv)
     Game::Ui::RegisterUiScripts();
     Game::RegisterLoginWindowScripts();
     Game::RegisterRoleWindowScripts();
+    Game::RegisterBagWindowScripts();
     Game::RegisterFormationWindowScripts();
     Game::RegisterChatWindowScripts();
     Game::RegisterGuideWindowScripts();

@@ -1,24 +1,25 @@
 #pragma once
-// Window 132.
-// Declared for its callers; until the window is built its operations record their calls
-// (Game/Foundation/ReplySink.h).
-
-#include "Game/Foundation/Singleton.h"
+// What the replies ask of window 132, the main role's choice (the window's class is
+// Mod4Sub135View). The window installs itself while it is loaded; Find answers it, else null.
 
 #include <cstdint>
 
 namespace Game
 {
-class Win132View final : public Singleton<Win132View>
+class Win132View
 {
-    ZORVO_CLASS(Win132View, Singleton<Win132View>)
+public:
+    virtual ~Win132View() = default;
 
-    // The view while window 132 is loaded as it, else null.
     static Win132View* Find();
-    // Returns to the main window.
-    void Close();
-    void Refresh();
-    // Whether the window is active (shown).
-    bool IsActive() const;
+    static void Install(Win132View* view);
+
+    // Back to the main window ((4,135) success). Alias: BackToMain.
+    virtual void Close() = 0;
+    // (3,5) success while the window is shown: the message of a commit this window asked for.
+    // Alias: OnEquipCommitted.
+    virtual void Refresh() = 0;
+    // The window is shown, and its object active and enabled.
+    virtual bool IsActive() const = 0;
 };
 } // namespace Game

@@ -1,53 +1,85 @@
+// The bag window's controller: its pages and page lists, the selection of the window-80 panels and
+// the requests of the server's open messages.
 #include "Game/Bag/Win71Ctrl.h"
 
+#include "Game/Bag/BagPanelServices.h"
+#include "Game/Bag/Win71View.h"
 #include "Game/Data/ConfigTables.h"
-#include "Game/Data/GameConstants.h"
-#include "Game/Data/Rows/FeatureRows.h"
+#include "Game/Data/Palette/UIPalette.h"
 #include "Game/Data/Rows/ItemRowNames.h"
-#include "Game/Data/Rows/RoleDetailRecords.h"
-#include "Game/Data/Rows/RoleRows.h"
+#include "Game/Data/Rows/MapRows.h"
+#include "Game/Foundation/AccountResets.h"
 #include "Game/Foundation/ReplyArgs.h"
-#include "Game/Network/NetManager.h"
-#include "Game/Network/PacketIO.h"
+#include "Game/Foundation/ReplySink.h"
+#include "Game/Player/BagShortcuts.h"
 #include "Game/Player/PlayerData.h"
+#include "Game/Text/GameText.h"
+#include "Game/UI/GameUi.h"
+#include "Runtime/Utilities/Log.h"
 
 #include <algorithm>
 
 namespace Game
 {
-GAME_DEFINE_SEAM(Win71Ctrl)
+ZORVO_DEFINE_CLASS_IN(Win71Ctrl, "Assembly-CSharp.dll", "", "Win71Ctrl") {}
+// Tests start from a fresh controller with the seams.
+[[maybe_unused]] const bool gWin71CtrlReset = (ReplySink::AddSeamReset(&Win71Ctrl::Release), true);
+
+namespace
+{
+BagPanelServices* gBagPanelServices = nullptr;
+}
+
+void SetBagPanelServices(BagPanelServices* services) { gBagPanelServices = services; }
+BagPanelServices* GetBagPanelServices() { return gBagPanelServices; }
 
 namespace Win71CtrlParts
 {
-constexpr uint8_t kBondTypeItem = 2;
-constexpr uint8_t kBondTypeSet = 8;
+constexpr int32_t kSelectionFullText = 38239;
+constexpr int32_t kNothingToSelectText = 21244;
 
-bool Lists(const TalentRow& bond, uint16_t id)
+void Notice(int32_t textId) { GameUtil::ShowMessage(GameText::GetText(textId), kMessageNotice); }
+
+void NoteAdded(const System::Ref<System::String>& name)
 {
-    if (!bond.value4.Get())
-        return false;
-    for (uint16_t v : *bond.value4)
-        if (v == id && v != 0)
-            return true;
-    return false;
+    if (BagPanelServices* panels = GetBagPanelServices())
+        panels->NoteItemAdded(name);
 }
 
-// A type-8 bond lists an item of the same (non-zero) set value as the item.
-bool ListsSetOf(const TalentRow& bond, uint16_t setValue)
+void NoteRemoved(const System::Ref<System::String>& name)
 {
-    if (setValue == 0 || !bond.value4.Get())
-        return false;
-    for (uint16_t v : *bond.value4)
-        if (v != 0 && ItemFields::SetValue(ConfigTables::GetItemRow(v)) == setValue)
-            return true;
-    return false;
+    if (BagPanelServices* panels = GetBagPanelServices())
+        panels->NoteItemRemoved(name);
 }
-// The role row's weapon mask: the first 16-bit value after its bond record ids.
-uint16_t WeaponMask(const RoleRow& row) { return row.value32; }
+
+// The item's name in its quality colour.
+System::Ref<System::String> QualityName(const ItemInfo& item)
+{
+    const ZorvoEngine::Color c = UIPalette::GetQualityColor(static_cast<QualityGrade>(item.GetQuality()));
+    return GameText::ColorText(item.GetName(), c.r, c.g, c.b, c.a);
+}
+
+bool SameEntry(const ItemInfoRef& a, const ItemInfo& b) { return a && a->GetSlotId() == b.GetSlotId() && a->GetItemId() == b.GetItemId(); }
+
+void MoveToFront(ItemInfoList& list, uint16_t slot)
+{
+    const ItemInfoRef record = GameUtil::GetBagItem(slot);
+    list.erase(std::remove_if(list.begin(), list.end(), [slot](const ItemInfoRef& e) { return e->GetSlotId() == slot; }),
+               list.end());
+    list.insert(list.begin(), record);
+}
 } // namespace Win71CtrlParts
 
 void Win71Ctrl::Init()
 {
+    AccountResets::Register("Win71Ctrl", [] {
+        if (Win71Ctrl::HasInstance())
+            Win71Ctrl::Instance()->ResetEquipChanges();
+    });
+    selectedCell = -1;
+    selectedSlot = 0xFFFF;
+    win91Slot = 0xFFFF;
+    win133Slot = 0xFFFF;
     m_EquipmentRows.clear();
     const System::Ref<System::List<ItemRow>> rows = ConfigTables::ItemRows().Get() ? ConfigTables::ListItemRows() : nullptr;
     if (!rows.Get())
@@ -57,216 +89,228 @@ void Win71Ctrl::Init()
             m_EquipmentRows.emplace_back(row.id, ItemFields::SetValue(row));
 }
 
-bool Win71Ctrl::IsItemSelected(const ItemInfo& item) const
+// ---- Pages and lists -----------------------------------------------------------------------------
+
+void Win71Ctrl::OpenPage(int32_t which)
 {
-    return selectedSlot != ItemInfo::kSlotNone && item.GetSlotId() == selectedSlot;
-}
-
-void Win71Ctrl::ShowPendingNotice() { RecordCall("Win71Ctrl", "ShowPendingNotice"); }
-void Win71Ctrl::OnOpenRequest(int32_t kind) { RecordCall("Win71Ctrl", "OnOpenRequest", kind); }
-void Win71Ctrl::RebuildEntries() { RecordCall("Win71Ctrl", "RebuildEntries"); }
-void Win71Ctrl::ShowFailureDialog() { RecordCall("Win71Ctrl", "ShowFailureDialog"); }
-void Win71Ctrl::CheckSelectedKind() { RecordCall("Win71Ctrl", "CheckSelectedKind"); }
-void Win71Ctrl::ClearSelection()
-{
-    sellSelection.clear();
-    RecordCall("Win71Ctrl", "ClearSelection");
-}
-bool Win71Ctrl::HasBetterEquip(uint8_t, int32_t) const { return betterEquipHint; }
-bool Win71Ctrl::OpenEquipPicker(uint16_t bagSlot, uint8_t role, int32_t slot)
-{
-    RecordCall("Win71Ctrl", "OpenEquipPicker", bagSlot, role, slot);
-    return pickerHasCandidates;
-}
-void Win71Ctrl::AutoEquip(uint8_t role) { RecordCall("Win71Ctrl", "AutoEquip", role); }
-void Win71Ctrl::OpenPage(int32_t value) { RecordCall("Win71Ctrl", "OpenPage", value); }
-bool Win71Ctrl::PickMaterial(uint16_t itemId, int32_t previousSlot)
-{
-    RecordCall("Win71Ctrl", "PickMaterial", itemId, previousSlot);
-    return pickerHasCandidates;
-}
-bool Win71Ctrl::OpenItemPicker(uint16_t itemId, uint16_t slotId, int32_t currentPick)
-{
-    RecordCall("Win71Ctrl", "OpenItemPicker", itemId, slotId, currentPick);
-    return pickerHasCandidates;
-}
-
-// ---- Equipment positions ---------------------------------------------------------------------
-
-int32_t Win71Ctrl::GetSlotKind(int32_t pos)
-{
-    switch (pos)
-    {
-    case 1: return 110;
-    case 2: return 111;
-    case 3: return 112;
-    case 4: return 113;
-    case 5: return 115;
-    case 6:
-    case 7: return 114;
-    default: return 0;
-    }
-}
-
-std::vector<int32_t> Win71Ctrl::GetAllowedWeaponKinds() const
-{
-    using Win71CtrlParts::WeaponMask;
-    const RoleRow row = ConfigTables::GetRoleRow(PlayerData::Instance()->GetRole(roleIndex).roleId);
-    std::vector<int32_t> kinds;
-    for (int32_t i = 0; i + 1 <= GameConstants::kWeaponKindCount && i < 16; ++i)
-        if ((WeaponMask(row) & (1u << i)) != 0)
-            kinds.push_back(GameConstants::kWeaponKinds[i]);
-    return kinds;
-}
-
-uint16_t Win71Ctrl::GetRoleLevel() const { return PlayerData::Instance()->GetRole(roleIndex).level; }
-
-// ---- Featured items ----------------------------------------------------------------------------
-
-bool Win71Ctrl::IsFeaturedForRole(uint16_t itemId) const
-{
-    using namespace Win71CtrlParts;
-    const RoleRow row = ConfigTables::GetRoleRow(PlayerData::Instance()->GetRole(roleIndex).roleId);
-    if (!row.talentIds.Get())
-        return false;
-    uint16_t setValue = 0;
-    for (const auto& [id, set] : m_EquipmentRows)
-        if (id == itemId)
-            setValue = set;
-    for (uint16_t bondId : *row.talentIds)
-    {
-        if (bondId == 0)
-            continue;
-        const TalentRow bond = ConfigTables::GetBondRecord(bondId);
-        if (bond.id == 0)
-            continue;
-        if ((bond.value3 == kBondTypeItem && Lists(bond, itemId)) || (bond.value3 == kBondTypeSet && ListsSetOf(bond, setValue)))
-            return true;
-    }
-    return false;
-}
-
-std::vector<uint16_t> Win71Ctrl::GetFeaturedItemIds(uint16_t itemId) const
-{
-    using namespace Win71CtrlParts;
-    std::vector<uint16_t> bonds;
-    const uint16_t setValue = ItemFields::SetValue(ConfigTables::GetItemRow(itemId));
-    if (const auto records = ConfigTables::GetBondRecords(); records.Get())
-        for (const auto& entry : *records)
-        {
-            const TalentRow& bond = entry.Value;
-            if ((bond.value3 == kBondTypeItem && Lists(bond, itemId)) || (bond.value3 == kBondTypeSet && ListsSetOf(bond, setValue)))
-                bonds.push_back(bond.id);
-        }
-    std::vector<uint16_t> roles;
-    if (const auto sets = ConfigTables::GetBondSets(); sets.Get() && !bonds.empty())
-        for (const auto& entry : *sets)
-        {
-            const RoleRow& role = entry.Value;
-            if (!role.talentIds.Get())
-                continue;
-            const bool listed = std::any_of(role.talentIds->begin(), role.talentIds->end(), [&](uint16_t b) {
-                return b != 0 && std::find(bonds.begin(), bonds.end(), b) != bonds.end();
-            });
-            if (listed && std::find(roles.begin(), roles.end(), role.id) == roles.end())
-                roles.push_back(role.id);
-        }
-    return roles;
-}
-
-// ---- Equipment staging ---------------------------------------------------------------------------
-
-RoleSlotChanges& Win71Ctrl::EnsureRoleSlotChanges(uint8_t role)
-{
-    for (auto& [index, records] : m_RoleSlotChanges)
-        if (index == role)
-            return records;
-    RoleSlotChanges records{};
-    const RoleDetailRecord detail = PlayerData::Instance()->GetRoleDetail(role);
-    for (int32_t i = 0; detail.equipSlots.Get() && i < detail.equipSlots->GetLength() && i < 10; ++i)
-    {
-        const uint16_t slot = detail.equipSlots->Data()[i];
-        if (slot == SlotRef::kNone)
-            continue;
-        records[i].base = SlotRef{role, static_cast<uint8_t>(i), slot, SlotRef::kNone};
-        records[i].current = records[i].base;
-        records[i].sent = records[i].current;
-    }
-    m_RoleSlotChanges.emplace_back(role, records);
-    return m_RoleSlotChanges.back().second;
-}
-
-RoleSlotChanges& Win71Ctrl::GetRoleSlotChanges() { return EnsureRoleSlotChanges(roleIndex); }
-
-bool Win71Ctrl::HasEquipChanges()
-{
-    bool any = false;
-    for (auto& [role, records] : m_RoleSlotChanges)
-    {
-        SlotChange& six = records[6];
-        SlotChange& seven = records[7];
-        if (six.current.roleIndex != SlotRef::kUnset && seven.current.roleIndex != SlotRef::kUnset &&
-            six.current.position == seven.current.position)
-        {
-            six.current.position = 6;
-            seven.current.position = 7;
-        }
-        for (SlotChange& record : records)
-        {
-            record.Compare();
-            any = any || record.changed;
-        }
-    }
-    return any;
-}
-
-std::vector<SlotChange> Win71Ctrl::CollectEquipChanges() const
-{
-    std::vector<SlotChange> changes;
-    for (const auto& [role, records] : m_RoleSlotChanges)
-        for (const SlotChange& record : records)
-            if (record.changed && record.current.position != SlotRef::kUnset)
-                changes.push_back(record);
-    return changes;
-}
-
-void Win71Ctrl::FlushEquipChanges()
-{
-    if (!equipEditFlag)
+    if (which < 0 || which >= kPageCount)
         return;
-    if (HasEquipChanges())
+    if (which == 0)
+        UIManager::Navigate(71, {which});
+    else
+        UIManager::Open(71, {which});
+}
+
+bool Win71Ctrl::TryGetPageItem(int32_t i, ItemInfoRef& item) const
+{
+    if (i < 0 || i >= GetPageItemCount())
+        return false;
+    item = pageItems[static_cast<size_t>(i)];
+    return true;
+}
+
+void Win71Ctrl::SetPageItem(int32_t i, const ItemInfoRef& item)
+{
+    if (i >= 0 && i < GetPageItemCount())
+        pageItems[static_cast<size_t>(i)] = item;
+}
+
+bool Win71Ctrl::OpenWin91List(int32_t itemId, int32_t slotId)
+{
+    BagPanelServices* panels = GetBagPanelServices();
+    pageItems = panels ? panels->BuildMaterialPicks(static_cast<uint16_t>(itemId)) : ItemInfoList{};
+    if (slotId >= 0)
     {
-        const std::vector<SlotChange> changes = CollectEquipChanges();
-        // One request holds at most 255 entries; the rest go in further requests.
-        for (size_t from = 0; from < changes.size(); from += 255)
+        win91Slot = static_cast<uint16_t>(slotId);
+        Win71CtrlParts::MoveToFront(pageItems, win91Slot);
+        if (panels)
+            panels->PinMaterialSlot(win91Slot);
+    }
+    if (pageItems.empty())
+        return false;
+    OpenPage(3);
+    return true;
+}
+
+bool Win71Ctrl::OpenWin133List(int32_t itemId, int32_t excludedSlotId, int32_t pinnedSlotId)
+{
+    ItemInfoList list = GameUtil::FindItemsById(static_cast<uint16_t>(itemId));
+    pageItems.clear();
+    for (const ItemInfoRef& e : list)
+        if (e->GetSlotId() != excludedSlotId && !e->IsAssigned() && e->GetBonusGrade() == 0 && e->GetUpgradeLevel() == 0)
+            pageItems.push_back(e);
+    std::stable_sort(pageItems.begin(), pageItems.end(),
+                     [](const ItemInfoRef& a, const ItemInfoRef& b) { return a->GetPower() < b->GetPower(); });
+    if (pinnedSlotId >= 0)
+    {
+        win133Slot = static_cast<uint16_t>(pinnedSlotId);
+        Win71CtrlParts::MoveToFront(pageItems, win133Slot);
+        if (BagPanelServices* panels = GetBagPanelServices())
+            panels->PinUpgradeSlot(win133Slot);
+    }
+    if (pageItems.empty())
+    {
+        Win71CtrlParts::Notice(980016);
+        return false;
+    }
+    OpenPage(4);
+    return true;
+}
+
+void Win71Ctrl::OnServerOpenRequest(uint8_t type)
+{
+    if (type == 2)
+        UIManager::Navigate(28, {0});
+    else if (type == 1)
+    {
+        const MapRow map = ConfigTables::GetMapRow(PlayerData::Instance()->GetCurrentMapId());
+        UIManager::Navigate(80, {255, 31, map.id});
+    }
+    else
+        LogString("Win71Ctrl: open request " + std::to_string(type) + " has no window.");
+}
+
+// ---- Selection -------------------------------------------------------------------------------------
+
+bool Win71Ctrl::IsSelected(const ItemInfo& item) const
+{
+    return std::any_of(sellSelection.begin(), sellSelection.end(), [&](const ItemInfoRef& e) { return Win71CtrlParts::SameEntry(e, item); });
+}
+
+bool Win71Ctrl::IsItemSelected(const ItemInfo& item) const { return IsSelected(item); }
+
+void Win71Ctrl::RefreshSelectionViews()
+{
+    if (Win71View* view = Win71View::Find())
+        view->RefreshList();
+    if (BagPanelServices* panels = GetBagPanelServices())
+        panels->RefreshSalePanel();
+}
+
+void Win71Ctrl::ToggleSelect(const ItemInfoRef& item, int32_t index)
+{
+    if (!item || index >= GetPageItemCount())
+        return;
+    if (ItemFields::IsEquipKind(item->GetKind()))
+    {
+        ToggleSelectSingle(item);
+        return;
+    }
+    if (!IsSelected(*item))
+    {
+        AskSelectQuantity(item);
+        return;
+    }
+    Win71CtrlParts::NoteRemoved(item->GetName());
+    sellSelection.erase(std::remove_if(sellSelection.begin(), sellSelection.end(),
+                                   [&](const ItemInfoRef& e) { return Win71CtrlParts::SameEntry(e, *item); }),
+                    sellSelection.end());
+    RefreshSelectionViews();
+}
+
+void Win71Ctrl::ToggleSelectSingle(const ItemInfoRef& item)
+{
+    if (IsSelected(*item))
+    {
+        Win71CtrlParts::NoteRemoved(item->GetName());
+        sellSelection.erase(std::remove_if(sellSelection.begin(), sellSelection.end(),
+                                       [&](const ItemInfoRef& e) { return Win71CtrlParts::SameEntry(e, *item); }),
+                        sellSelection.end());
+    }
+    else if (static_cast<int32_t>(sellSelection.size()) < kMaxSelection)
+    {
+        Win71CtrlParts::NoteAdded(item->GetName());
+        item->SetChosenCount(1);
+        sellSelection.push_back(item);
+    }
+    else
+        Win71CtrlParts::Notice(Win71CtrlParts::kSelectionFullText);
+    RefreshSelectionViews();
+}
+
+void Win71Ctrl::AskSelectQuantity(const ItemInfoRef& item)
+{
+    if (item->GetStackCount() == 1)
+    {
+        ToggleSelectSingle(item);
+        return;
+    }
+    if (static_cast<int32_t>(sellSelection.size()) >= kMaxSelection)
+    {
+        Win71CtrlParts::Notice(Win71CtrlParts::kSelectionFullText);
+        return;
+    }
+    currentItem = item;
+    const System::Ref<System::String> body =
+        GameText::GetTextWith(36165, Win71CtrlParts::QualityName(*item), System::String::New(kQuantitySeparator),
+                              item->GetStackCount());
+    GameUtil::ShowSliderDialog(GameText::GetText(20501), body, 1, item->GetStackCount(), item->GetStackCount(),
+                               System::String::Empty(), [](int32_t value) { Win71Ctrl::Instance()->AddCurrentToSelection(value); });
+}
+
+void Win71Ctrl::AddCurrentToSelection(int32_t count)
+{
+    if (!currentItem)
+        return;
+    if (static_cast<int32_t>(sellSelection.size()) >= kMaxSelection)
+    {
+        Win71CtrlParts::Notice(Win71CtrlParts::kSelectionFullText);
+        return;
+    }
+    Win71CtrlParts::NoteAdded(currentItem->GetName());
+    currentItem->SetChosenCount(static_cast<uint8_t>(count & 0xFF));
+    sellSelection.push_back(currentItem);
+    RefreshSelectionViews();
+}
+
+void Win71Ctrl::ToggleSelectAll(const ItemInfoList& items, bool byQuality, bool& allSelected)
+{
+    if (items.empty())
+    {
+        Win71CtrlParts::Notice(Win71CtrlParts::kNothingToSelectText);
+        return;
+    }
+    if (!allSelected)
+    {
+        for (const ItemInfoRef& item : items)
         {
-            const size_t count = std::min<size_t>(255, changes.size() - from);
-            PacketIO::BeginRequest();
-            PacketIO::WriteByte(static_cast<uint8_t>(count));
-            for (size_t i = from; i < from + count; ++i)
-            {
-                PacketIO::WriteByte(changes[i].current.roleIndex);
-                PacketIO::WriteByte(changes[i].current.position);
-                PacketIO::WriteUInt16(changes[i].current.slotId);
-            }
-            NetManager::SendRequest(3, 5, true);
+            if (IsSelected(*item))
+                continue;
+            if (static_cast<int32_t>(sellSelection.size()) >= kMaxSelection)
+                break;
+            item->SetChosenCount(ItemFields::IsEquipKind(item->GetKind()) ? 1 : item->GetStackCount());
+            sellSelection.push_back(item);
         }
     }
-    equipEditFlag = false;
+    else if (byQuality)
+    {
+        const uint8_t quality = items.front()->GetQuality();
+        sellSelection.erase(std::remove_if(sellSelection.begin(), sellSelection.end(),
+                                       [quality](const ItemInfoRef& e) { return e->GetQuality() == quality; }),
+                        sellSelection.end());
+    }
+    else
+        for (const ItemInfoRef& item : items)
+            sellSelection.erase(std::remove_if(sellSelection.begin(), sellSelection.end(),
+                                           [&](const ItemInfoRef& e) { return Win71CtrlParts::SameEntry(e, *item); }),
+                            sellSelection.end());
+    allSelected = !allSelected;
+    RefreshSelectionViews();
 }
 
-void Win71Ctrl::ResetEquipChanges()
+int32_t Win71Ctrl::GetSelectedCount() const
 {
-    m_RoleSlotChanges.clear();
-    roleIndex = 0;
-    position = 0;
-    selectedSlot = 0;
+    int32_t sum = 0;
+    for (const ItemInfoRef& e : sellSelection)
+        sum += e->GetChosenCount();
+    return sum;
 }
 
-void Win71Ctrl::OnSlotsSwapped(uint16_t slotA, uint16_t slotB)
+uint32_t Win71Ctrl::GetSelectedValue() const
 {
-    for (auto& [role, records] : m_RoleSlotChanges)
-        if (records[6].base.slotId == slotA && records[7].base.slotId == slotB)
-            std::swap(records[6].base.slotId, records[7].base.slotId);
+    uint32_t sum = 0;
+    for (const ItemInfoRef& e : sellSelection)
+        sum += ItemFields::IsEquipKind(e->GetKind()) ? e->GetUnitPrice() : e->GetUnitPrice() * e->GetChosenCount();
+    return sum;
 }
 } // namespace Game

@@ -5,10 +5,30 @@
 
 namespace Game
 {
-GAME_DEFINE_SEAM(Win71View)
+namespace
+{
+Win71View* gWin71View = nullptr;
 
-Win71View* Win71View::Find() { return SeamWindowLoaded(71) ? Instance() : nullptr; }
-void Win71View::ShowPage() { RecordCall("Win71View", "ShowPage"); }
-void Win71View::ReloadPage() { RecordCall("Win71View", "ReloadPage"); }
-void Win71View::UpdateCountText() { RecordCall("Win71View", "UpdateCountText"); }
+// Window 71 as a UI that loads it without its class sees it (the recording UI of the tests): each
+// call is recorded.
+class Win71ViewRecorder final : public Win71View
+{
+public:
+    void ShowPage() override { RecordCall("Win71View", "ShowPage"); }
+    void ReloadPage() override { RecordCall("Win71View", "ReloadPage"); }
+    void UpdateCountText() override { RecordCall("Win71View", "UpdateCountText"); }
+    void RefreshList() override { RecordCall("Win71View", "RefreshList"); }
+    void ScrollToCell(int32_t index) override { RecordCall("Win71View", "ScrollToCell", index); }
+    void ScrollToLast() override { RecordCall("Win71View", "ScrollToLast"); }
+};
+Win71ViewRecorder gWin71ViewRecorder;
+} // namespace
+
+Win71View* Win71View::Find()
+{
+    if (gWin71View)
+        return gWin71View;
+    return SeamWindowLoaded(71) ? &gWin71ViewRecorder : nullptr;
+}
+void Win71View::Install(Win71View* view) { gWin71View = view; }
 } // namespace Game

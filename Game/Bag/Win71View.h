@@ -1,25 +1,34 @@
 #pragma once
-// The bag window 71.
-// Declared for its callers; until the window is built its operations record their calls
-// (Game/Foundation/ReplySink.h).
-
-#include "Game/Foundation/Singleton.h"
+// What the bag controller and the bag replies ask of window 71. The window (Win71Window, with its
+// pages) installs itself while it is loaded; Find answers it, else null, and callers test the
+// result.
 
 #include <cstdint>
 
 namespace Game
 {
-class Win71View final : public Singleton<Win71View>
+class Win71View
 {
-    ZORVO_CLASS(Win71View, Singleton<Win71View>)
+public:
+    virtual ~Win71View() = default;
 
-    // The view while window 71 is loaded as it, else null.
+    // The window while it is loaded, else null.
     static Win71View* Find();
-    // Alias: ShowOverCapacity.
-    void ShowPage();
-    // Alias: RefreshList.
-    void ReloadPage();
-    // Alias: RefreshCounters.
-    void UpdateCountText();
+    // The loaded window installs itself (null when it goes).
+    static void Install(Win71View* view);
+
+    // The current page shown again from its start. Alias: ShowOverCapacity.
+    virtual void ShowPage() = 0;
+    // The current page's list rebuilt, its selection shown and its cells refreshed. Alias:
+    // RefreshList (of the replies).
+    virtual void ReloadPage() = 0;
+    // The count text (page list count over the capacity). Alias: RefreshCounters.
+    virtual void UpdateCountText() = 0;
+    // The cells filled again.
+    virtual void RefreshList() = 0;
+    // The list scrolled to the cell (four per row), then refreshed.
+    virtual void ScrollToCell(int32_t index) = 0;
+    // The list scrolled past the current page's last cell.
+    virtual void ScrollToLast() = 0;
 };
 } // namespace Game

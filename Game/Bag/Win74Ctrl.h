@@ -1,39 +1,173 @@
 #pragma once
-// The listings of window 74: the search results, the player's own listings (at most five), the
-// current item kind, a query byte and a view mode.
-// Declared for its callers; until its feature is built its operations record their calls
-// (Game/Foundation/ReplySink.h) and its queries answer from its fields or defaults.
+// The player market (server module 9): the listings of the current filter (pages appended), the
+// player's own listings (five slots), the bag items offered for sale, the category tree, the fees,
+// the extra listing slots and every module-9 request. Window 74 (Win74Window) shows it through the
+// face of Win74View.h.
 
 #include "Game/Foundation/Singleton.h"
+#include "Game/Player/Inventory.h"
+#include "Game/Records/FeatureRecords.h"
+#include "Platform/Managed/Enumerator.h"
 
 #include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace ZorvoEngine
+{
+class GameObject;
+}
 
 namespace Game
 {
-struct OwnedEquipRecord;
-using ItemListing = OwnedEquipRecord;
+// One listing (also the record chat shares): entry id (0: empty), the item record, the price in
+// resource 3, the seller's id and the listing's time stamp (an OLE date). Alias: ItemListing.
+using MarketEntry = OwnedEquipRecord;
+namespace MarketFields
+{
+inline uint32_t EntryId(const MarketEntry& e) { return e.Value0; }
+inline uint32_t Price(const MarketEntry& e) { return static_cast<uint32_t>(e.Value56); }
+inline uint32_t Seller(const MarketEntry& e) { return static_cast<uint32_t>(e.Value60); }
+double TimeStamp(const MarketEntry& e);
+} // namespace MarketFields
+
+// One category of the tree: group kind, child kind (0 in a group) and caption text id.
+struct MarketCategory
+{
+    uint16_t groupKind = 0;
+    uint16_t childKind = 0;
+    int32_t textId = 0;
+};
+
+// One visible row of the category tree: level 1 a group (selected = open), level 2 a child.
+struct MarketTreeNode
+{
+    using Click = std::function<void(const System::Ref<ZorvoEngine::GameObject>& cell, uint16_t kind, bool selected)>;
+    uint8_t level = 0;
+    uint16_t kind = 0;
+    bool selected = false;
+    System::Ref<System::String> caption;
+    Click onClick;
+};
 
 class Win74Ctrl final : public Singleton<Win74Ctrl>
 {
     ZORVO_CLASS(Win74Ctrl, Singleton<Win74Ctrl>)
 
-    int32_t currentKind = 0;
-    uint8_t queryByte = 0;
-    int32_t viewMode = 0;
+public:
+    static constexpr int32_t kListingSlots = 5;
+    static constexpr int32_t kRowsPerPage = 18;
+    static constexpr uint8_t kSlotEntry = 17;
+    static constexpr uint8_t kSlotState = 107;
+    // The fee of each quality 1-5, and the tree's groups and their children (table order).
+    static constexpr uint16_t kFees[5] = {100, 200, 400, 800, 1600};
+    static const std::vector<MarketCategory>& Groups();
+    static const std::vector<MarketCategory>& ChildrenOf(uint16_t group);
 
-    void ClearListings();
-    void AddListing(const ItemListing& listing);
-    void ClearOwnListings();
-    // A slot above 4 is refused (logged only); otherwise the listing is appended.
-    void SetOwnListing(uint8_t slot, const ItemListing& listing);
-    // Sends (9,4) with the first and last item kind of the kind and the query byte.
-    void QueryKind(int32_t kind);
-    // Window 74's list view.
-    void RefreshListView();
-    void ClearListView();
-    // Queries the feature's module-3 data and opens window 74.
+    uint8_t extraSlotsBought = 0;
+    uint8_t extraSlotsLimit = 0;
+    uint8_t page = 0;
+    uint32_t price = 0;
+    int32_t selectedBagItem = -1;
+    int32_t selectedRow = -1;
+    int32_t kindFilter = 101;
+    int32_t pendingGroupIndex = 0;
+    uint16_t pendingKind = 0;
+    bool keepTree = false;
+    bool pendingSearch = false;
+    // The page window 74 shows: 0 buy, 1 sell.
+    int32_t mode = 0;
+    int32_t slotPrice = 0;
+    uint32_t chosenQuantity = 0;
+    MarketEntry pendingEntry{};
+
+    void Init() override;
+
+    // ---- Opening ----
     void Open(int32_t mode);
-    // A listing linked in a chat line shown in the item view (also OpenForEntry).
-    void ShowItemEntry(int32_t mode, const ItemListing& entry);
+    void OpenForEntry(int32_t mode, const MarketEntry& entry);
+    // Alias: ShowItemEntry (a listing linked in a chat line).
+    void ShowItemEntry(int32_t which, const MarketEntry& entry) { OpenForEntry(which, entry); }
+    static void OpenWindow83();
+    static void ShowLockedDialog();
+
+    // ---- Lists ----
+    // Aliases: AddListing, ClearListings.
+    void AddMarketEntry(const MarketEntry& entry) { m_Market.push_back(entry); }
+    void ClearMarket() { m_Market.clear(); }
+    int32_t GetMarketCount() const { return static_cast<int32_t>(m_Market.size()); }
+    bool TryGetMarketEntry(int32_t index, MarketEntry& entry) const;
+    // Kept in the order added; a slot index of 5 or more drops the entry. Aliases: SetOwnListing,
+    // ClearOwnListings.
+    void AddMyListing(uint8_t slot, const MarketEntry& entry);
+    void ClearMyListings() { m_Mine.clear(); }
+    int32_t GetMyListingCount() const { return static_cast<int32_t>(m_Mine.size()); }
+    bool TryGetMyListing(int32_t index, MarketEntry& entry) const;
+    void SetBagItems(ItemInfoList items) { m_BagItems = std::move(items); }
+    int32_t GetBagItemCount() const { return static_cast<int32_t>(m_BagItems.size()); }
+    bool TryGetBagItem(int32_t index, ItemInfoRef& item) const;
+
+    // ---- Checks and texts ----
+    bool IsSelectedTooExpensive() const;
+    bool IsSelectedOwnEntry() const;
+    static void ShowNotEnoughMoney();
+    static void ShowOwnEntryMessage();
+    int32_t GetLoadedRowLimit() const { return page * kRowsPerPage + kRowsPerPage; }
+    static System::Ref<System::String> FormatListingTime(double timeStamp);
+    // The fee of the quality (false: no fee, logged).
+    static bool TryGetFee(uint8_t quality, uint16_t& fee);
+
+    // ---- Requests ----
+    void SendSell(uint32_t quantity);
+    void SendWithdraw();
+    void SendBuy();
+    static void SendQueryRange(uint8_t lowest, uint8_t highest, uint8_t page);
+    static void SendQueryItems(uint8_t lowest, uint8_t highest, uint8_t page, const std::vector<uint16_t>& ids,
+                               uint32_t entryId);
+    // Alias: QueryKind.
+    void QueryByKind(int32_t filter);
+    // The kind range of a filter: 256 the weapons, 257 the other equipment, below 151 the kind
+    // alone, else 151-254.
+    static void KindRange(int32_t filter, uint8_t& lowest, uint8_t& highest);
+
+    // ---- Selling ----
+    void SellSelected();
+    void ConfirmSellSingle();
+    void AskSellQuantity();
+    void ConfirmSellQuantity(int32_t value);
+    void OnConfirmSellSingle();
+    void OnConfirmSellQuantity();
+
+    // ---- Extra listing slots ----
+    void QuerySlotState();
+    void OnSlotState(bool ok, uint8_t bought, uint8_t limit);
+    void AskBuySlot();
+    void ShowBuySlotDialog();
+    void BuySlot();
+    void OnSlotBought(bool ok, uint8_t id);
+
+    // ---- The category tree ----
+    void BuildCategoryTables();
+    void BuildTree(const std::function<void()>& onBuilt, int32_t groupIndex, int32_t childKind);
+    void OnGroupClick(const System::Ref<ZorvoEngine::GameObject>& cell, uint16_t kind, bool open);
+    void OnLeafClick(const System::Ref<ZorvoEngine::GameObject>& cell, uint16_t kind, bool selected);
+    int32_t GetTreeCount() const { return static_cast<int32_t>(m_Tree.size()); }
+    // An all-zero row for an index outside the tree.
+    MarketTreeNode GetTreeNode(int32_t index) const;
+    const std::vector<MarketCategory>& GroupList() const { return m_GroupList; }
+    const std::vector<MarketCategory>& ChildList() const { return m_ChildList; }
+    // The routine that opens the group of the index and selects the child of the kind.
+    System::Ref<System::IEnumerator> SelectRoutine(int32_t groupIndex, uint16_t childKind);
+
+private:
+    void ConfirmSell(const System::Ref<System::String>& itemText, const std::function<void()>& onConfirm);
+    void SendSellChecked(uint32_t quantity);
+
+    std::vector<MarketEntry> m_Market;
+    std::vector<MarketEntry> m_Mine;
+    ItemInfoList m_BagItems;
+    std::vector<MarketCategory> m_GroupList;
+    std::vector<MarketCategory> m_ChildList;
+    std::vector<MarketTreeNode> m_Tree;
 };
 } // namespace Game

@@ -1,19 +1,38 @@
 #pragma once
-// Window 74: the item listings.
-// Declared for its callers; until the window is built its operations record their calls
-// (Game/Foundation/ReplySink.h).
+// What the market controller and the module-9 replies ask of window 74. The window (Win74Window,
+// with its buy and sell pages) installs itself while it is loaded; Find answers it, else null.
 
-#include "Game/Foundation/Singleton.h"
+#include "Platform/Managed/Object.h"
 
 #include <cstdint>
+#include <utility>
+#include <vector>
+
+namespace ZorvoEngine
+{
+class GameObject;
+}
 
 namespace Game
 {
-class Win74View final : public Singleton<Win74View>
+class Win74View
 {
-    ZORVO_CLASS(Win74View, Singleton<Win74View>)
+public:
+    virtual ~Win74View() = default;
 
-    // The view while window 74 is loaded as it, else null.
     static Win74View* Find();
+    static void Install(Win74View* view);
+
+    // The current page's refresh (page operation 1) and enter (page operation 2).
+    virtual void RefreshPage() = 0;
+    virtual void EnterPage() = 0;
+    virtual void HidePricePanel() = 0;
+    // The category tree (list 0): its animation, its row animations at a cell, its refresh, and
+    // its cells with the tree row each shows (inactive cells left out).
+    virtual bool IsTreeAnimating() = 0;
+    virtual void AnimateTreeInsert(const System::Ref<ZorvoEngine::GameObject>& cell, int32_t count) = 0;
+    virtual void AnimateTreeRemove(const System::Ref<ZorvoEngine::GameObject>& cell, int32_t count) = 0;
+    virtual void RefreshTree() = 0;
+    virtual std::vector<std::pair<int32_t, System::Ref<ZorvoEngine::GameObject>>> TreeCells() = 0;
 };
 } // namespace Game

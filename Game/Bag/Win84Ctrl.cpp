@@ -1,15 +1,17 @@
 #include "Game/Bag/Win84Ctrl.h"
 
-#include "Game/Foundation/ReplyArgs.h"
+#include "Game/Foundation/ReplySink.h"
+#include "Game/UI/GameUi.h"
 
 namespace Game
 {
-GAME_DEFINE_SEAM(Win84Ctrl)
+ZORVO_DEFINE_CLASS_IN(Win84Ctrl, "Assembly-CSharp.dll", "", "Win84Ctrl") {}
+[[maybe_unused]] const bool gWin84Reset = (ReplySink::AddSeamReset(&Win84Ctrl::Release), true);
 
-void Win84Ctrl::ShowItemTip(int32_t mode)
+void Win84Ctrl::Open(int32_t layout)
 {
-    if (!m_Item)
+    if (!m_Item || m_Item->GetItemId() == 0)
         return;
-    RecordCall("Win84Ctrl", "ShowItemTip", m_Item->GetItemId(), mode);
+    UIManager::Open(kWindowId, {layout});
 }
 } // namespace Game

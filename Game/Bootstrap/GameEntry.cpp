@@ -1,6 +1,7 @@
 #include "Game/Bootstrap/GameEntry.h"
 
 #include "Game/Bootstrap/ChannelServices.h"
+#include "Game/Bag/BagPanelServicesInstall.h"
 #include "Game/Chat/ChatServicesInstall.h"
 #include "Game/Scene/EffectManager.h"
 #include "Game/Characters/ActorAnimEvents.h"
@@ -233,6 +234,8 @@ void GameEntry::InitGame()
     NetManager::RegisterHandlers();
     // The bag answers every feature's item questions from here on.
     Bag::Inventory::InstallShared();
+    // The bag window reaches the crafting, enhancement and sale panels.
+    InstallBagPanelServices();
     // The player state reads the collection's answers from here on.
     Win127Ctrl::InstallHooks();
     // The player state evaluates role bonuses through the role logic; the option controller's

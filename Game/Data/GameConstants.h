@@ -130,6 +130,8 @@ inline constexpr float kEquipBonusList[8] = {0.0f, 0.05f, 0.1f, 0.15f, 0.2f, 0.2
 inline constexpr uint8_t kExtraBagPlaces = 12;
 inline constexpr uint8_t kLevelSuffixCap = 5;
 inline constexpr uint8_t kTopBonusGrade = 7;
+// The bag window's cell beyond the capacity while the bag holds more records than it.
+inline constexpr const char16_t* kBagLockedSprite = u"bag_slot_locked";
 inline constexpr uint8_t kEquipLevelCaps[5] = {10, 20, 30, 40, 50};
 inline constexpr uint8_t kQualityPowerFactors[6] = {0, 1, 2, 3, 4, 6};
 inline constexpr uint8_t kWeaponKindCount = 9;

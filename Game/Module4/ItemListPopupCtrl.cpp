@@ -2,14 +2,16 @@
 
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/RoleRows.h"
-#include "Game/Foundation/ReplyArgs.h"
+#include "Game/Foundation/ReplySink.h"
+#include "Game/UI/GameUi.h"
 #include "Game/Text/GameText.h"
 
 #include <algorithm>
 
 namespace Game
 {
-GAME_DEFINE_SEAM(ItemListPopupCtrl)
+ZORVO_DEFINE_CLASS_IN(ItemListPopupCtrl, "Assembly-CSharp.dll", "", "ItemListPopupCtrl") {}
+[[maybe_unused]] const bool gItemListPopupReset = (ReplySink::AddSeamReset(&ItemListPopupCtrl::Release), true);
 
 namespace
 {
@@ -33,13 +35,9 @@ std::vector<ItemDisplayEntry> ItemListPopupCtrl::Build(const std::vector<RewardE
     {
         if (IsUnlisted(pair.itemId) || pair.amount == 0)
             continue;
-        const ItemRow row = ConfigTables::GetItemRow(pair.itemId);
-        ItemDisplayEntry entry;
-        entry.itemId = row.id;
-        entry.kind = row.kind;
-        entry.quality = row.quality;
-        entry.name = GameText::GetText(static_cast<int32_t>(row.nameTextId));
-        entry.amount = static_cast<int32_t>(pair.amount);
+        // Amounts beyond the entry's signed range are shown at its top.
+        const int32_t amount = static_cast<int32_t>(std::min<uint32_t>(pair.amount, INT32_MAX));
+        ItemDisplayEntry entry = ItemDisplayEntry::FromRow(ConfigTables::GetItemRow(pair.itemId), amount);
         // The tests run in this order: an unstackable kind wins over the role token and id 14.
         if (IsUnstackable(entry.kind))
         {
@@ -83,12 +81,57 @@ std::vector<ItemDisplayEntry> ItemListPopupCtrl::BuildPlainList(const std::vecto
     return Build(pairs, true);
 }
 
-void ItemListPopupCtrl::SetList(const std::vector<RewardEntry>& entries, bool plain)
+const std::vector<ItemDisplayEntry>& ItemListPopupCtrl::SetList(const std::vector<RewardEntry>& pairs, bool plain, bool reveal)
 {
-    RecordCall("ItemListPopupCtrl", "SetList", entries, plain);
+    entries.clear();
+    entries = plain ? BuildPlainList(pairs) : BuildList(pairs);
+    if (reveal)
+        revealing = true;
+    return entries;
 }
-void ItemListPopupCtrl::Show(const System::Ref<System::String>& title, bool history, int32_t mode)
+
+void ItemListPopupCtrl::Show(const System::Ref<System::String>& text, bool openDirectly, uint16_t effect)
 {
-    RecordCall("ItemListPopupCtrl", "Show", title, history, mode);
+    // The window takes its title and effect when it shows, so it need not be loaded yet.
+    title = text;
+    effectId = effect;
+    openedDirectly = openDirectly;
+    useCustomHint = false;
+    customHint = System::String::Empty();
+    if (openDirectly)
+        UIManager::Open(kWindowId, {});
+    else
+        UIManager::Navigate(kWindowId, {});
+}
+
+void ItemListPopupCtrl::ShowWithHint(const System::Ref<System::String>& hint, const System::Ref<System::String>& text,
+                                     bool openDirectly)
+{
+    title = text;
+    openedDirectly = openDirectly;
+    useCustomHint = true;
+    customHint = hint.Get() ? hint : System::String::Empty();
+    if (openDirectly)
+        UIManager::Open(kWindowId, {});
+    else
+        UIManager::Navigate(kWindowId, {});
+}
+
+ItemDisplayEntry ItemListPopupCtrl::GetEntry(int32_t index) const
+{
+    if (index < 0 || index >= Count())
+        return ItemDisplayEntry{0, 0, 0, 0, System::String::Empty(), false};
+    return entries[static_cast<size_t>(index)];
+}
+
+ItemDisplayEntry ItemDisplayEntry::FromRow(const ItemRow& row, int32_t amount)
+{
+    ItemDisplayEntry entry;
+    entry.itemId = row.id;
+    entry.kind = row.kind;
+    entry.quality = row.quality;
+    entry.name = GameText::GetText(static_cast<int32_t>(row.nameTextId));
+    entry.amount = amount;
+    return entry;
 }
 } // namespace Game

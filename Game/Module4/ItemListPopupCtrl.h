@@ -1,8 +1,7 @@
 #pragma once
-// The item list of window 6: a plain or grouped list of item entries with its title.
-// The list builders are real (other features use them as converters); the list's window is
-// declared for its callers: until it is built SetList and Show record their calls
-// (Game/Foundation/ReplySink.h).
+// The item list of window 6: (item id, amount) pairs turned into display entries, kept as the
+// list the window shows with its title, hint and effect, and the queue of cells the window reveals
+// one by one. The list builders are also used on their own as converters.
 
 #include "Game/Data/Rows/ItemRows.h"
 #include "Game/Foundation/Singleton.h"
@@ -15,6 +14,7 @@ namespace Game
 {
 // One displayed entry: the item row's id, kind and quality, the amount and the row's name; a role
 // entry (made from a role token) carries the role's id, name and grade + 1 and the amount 1.
+// Alias: ItemListEntry (its id and character flag are itemId and isRole).
 struct ItemDisplayEntry
 {
     uint16_t itemId = 0;
@@ -23,13 +23,18 @@ struct ItemDisplayEntry
     uint8_t quality = 0;
     System::Ref<System::String> name;
     bool isRole = false;
+
+    // From an item row (all zero for an id without a row) and an amount.
+    static ItemDisplayEntry FromRow(const ItemRow& row, int32_t amount);
 };
+using ItemListEntry = ItemDisplayEntry;
 
 class ItemListPopupCtrl final : public Singleton<ItemListPopupCtrl>
 {
     ZORVO_CLASS(ItemListPopupCtrl, Singleton<ItemListPopupCtrl>)
 
 public:
+    static constexpr int32_t kWindowId = 6;
     // Item id 15 is a role token (its amount is a role id); ids 14, 29, 30 and 65535 are never
     // listed.
     static constexpr uint16_t kRoleToken = 15;
@@ -45,13 +50,31 @@ public:
     bool IsRevealing() const { return revealing; }
     void SetRevealing(bool value) { revealing = value; }
 
-    // Zero ids and zero amounts are skipped.
-    void SetList(const std::vector<RewardEntry>& entries, bool plain);
-    void Show(const System::Ref<System::String>& title, bool history, int32_t mode);
+    // The list window 6 shows, built plain or grouped; reveal asks the window to reveal its cells.
+    const std::vector<ItemDisplayEntry>& SetList(const std::vector<RewardEntry>& pairs, bool plain, bool reveal = false);
+    // Opens window 6 with the title and effect (0: none): directly, or through the history.
+    void Show(const System::Ref<System::String>& title, bool openDirectly, uint16_t effectId);
+    // The same with a hint of the caller's in place of the default one (the effect is kept).
+    void ShowWithHint(const System::Ref<System::String>& hint, const System::Ref<System::String>& title, bool openDirectly);
+
+    int32_t Count() const { return static_cast<int32_t>(entries.size()); }
+    // The entry at the index; an all-empty entry outside the list.
+    ItemDisplayEntry GetEntry(int32_t index) const;
+    // The cells still waiting to be revealed, oldest first (the grid's cells add to it).
+    std::vector<System::Ref<System::Object>>& GetRevealQueue() { return revealQueue; }
+
+    // What window 6 reads when it shows.
+    std::vector<ItemDisplayEntry> entries;
+    System::Ref<System::String> title;
+    uint16_t effectId = 0;
+    bool openedDirectly = false;
+    bool useCustomHint = false;
+    System::Ref<System::String> customHint;
 
 private:
     std::vector<ItemDisplayEntry> Build(const std::vector<RewardEntry>& pairs, bool plain);
 
     bool revealing = false;
+    std::vector<System::Ref<System::Object>> revealQueue;
 };
 } // namespace Game

@@ -70,6 +70,8 @@ public:
     std::vector<GroupMember> GetMembers() const;
     // The status byte of a player's member record: its rank (0 when not a member).
     uint8_t GetMemberStatus(uint32_t playerId) const { return GetMember(playerId).rank; }
+    // The leader of the player's group (0 without a group).
+    uint32_t GetCurrentOwnerId() const { return group.id != 0 ? group.leaderId : 0; }
     GroupApplicant GetApplicant(uint32_t playerId) const;
     GroupApplicant GetApplicantAt(int32_t index) const;
     int32_t GetApplicantCount() const { return static_cast<int32_t>(applicantOrder.size()); }

@@ -74,6 +74,36 @@ void GameUtil::ShowTimedDialog(const System::Ref<System::String>& title, const S
         LogString("Dialog: " + Utf8(title) + ": " + Utf8(body));
 }
 
+void IGameUi::ShowSliderDialog(const System::Ref<System::String>& title, const System::Ref<System::String>& body,
+                               int32_t min, int32_t max, int32_t start, const System::Ref<System::String>&,
+                               std::function<void(int32_t)>)
+{
+    LogString("Slider dialog: " + Utf8(title) + ": " + Utf8(body) + " (" + std::to_string(min) + "-" + std::to_string(max) +
+              ", " + std::to_string(start) + ")");
+}
+
+void GameUtil::ShowSliderDialog(const System::Ref<System::String>& title, const System::Ref<System::String>& body,
+                                int32_t min, int32_t max, int32_t start, const System::Ref<System::String>& label1,
+                                std::function<void(int32_t)> onConfirm)
+{
+    if (gUi)
+        gUi->ShowSliderDialog(title, body, min, max, start, label1, std::move(onConfirm));
+    else
+        LogString("Dialog: " + Utf8(title) + ": " + Utf8(body));
+}
+
+void GameUtil::ShowIconDialog(const System::Ref<System::String>& title, const System::Ref<System::String>& body,
+                              const System::Ref<System::String>& name, uint16_t iconItemId,
+                              const System::Ref<System::String>& value, const System::Ref<System::String>& label1,
+                              std::function<void()> onButton1, const System::Ref<System::String>& label2,
+                              std::function<void()> onButton2)
+{
+    if (gUi)
+        gUi->ShowIconDialog(title, body, name, iconItemId, value, label1, std::move(onButton1), label2, std::move(onButton2));
+    else
+        LogString("Dialog: " + Utf8(title) + ": " + Utf8(body));
+}
+
 void GameUtil::ShowTimedDialog3(const System::Ref<System::String>& title, const System::Ref<System::String>& body, int32_t minutes,
                                 std::function<void()> onButton0, const System::Ref<System::String>& label1,
                                 std::function<void()> onButton1, const System::Ref<System::String>& label2,

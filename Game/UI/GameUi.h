@@ -98,6 +98,26 @@ public:
         (void)onButton0;
         ShowDialog(title, body, label2, std::move(onButton2), contentMode);
     }
+    // The slider box: title, body, the slider's minimum, maximum and start, button 0 with the
+    // default label that only closes, and button 1 (its label; empty: the box's default) that hears
+    // the chosen value. A UI without the layout writes the box to the log.
+    virtual void ShowSliderDialog(const System::Ref<System::String>& title, const System::Ref<System::String>& body,
+                                  int32_t min, int32_t max, int32_t start, const System::Ref<System::String>& label1,
+                                  std::function<void(int32_t)> onConfirm);
+    // The icon box: title, body, one line of an item's icon with its name and value text, and
+    // buttons 1 and 2 with their labels and click handlers (empty labels: the defaults; a null
+    // button 1 handler hides it). A UI without the layout shows the three-button box.
+    virtual void ShowIconDialog(const System::Ref<System::String>& title, const System::Ref<System::String>& body,
+                                const System::Ref<System::String>& name, uint16_t iconItemId,
+                                const System::Ref<System::String>& value, const System::Ref<System::String>& label1,
+                                std::function<void()> onButton1, const System::Ref<System::String>& label2,
+                                std::function<void()> onButton2)
+    {
+        (void)name;
+        (void)iconItemId;
+        (void)value;
+        ShowDialog3(title, body, label1, std::move(onButton1), label2, std::move(onButton2), 0);
+    }
     // The three-button box with a countdown of the minutes; when it runs out the box clicks button
     // autoClick (0-2). Button 0 keeps its default label. A UI without timed boxes shows the plain
     // three-button box.
@@ -196,6 +216,13 @@ void ShowDialog3(const System::Ref<System::String>& title, const System::Ref<Sys
 void ShowTimedDialog(const System::Ref<System::String>& title, const System::Ref<System::String>& body, int32_t minutes,
                      int32_t seconds, std::function<void()> onButton0, const System::Ref<System::String>& label2,
                      std::function<void()> onButton2, int32_t contentMode);
+void ShowSliderDialog(const System::Ref<System::String>& title, const System::Ref<System::String>& body, int32_t min,
+                      int32_t max, int32_t start, const System::Ref<System::String>& label1,
+                      std::function<void(int32_t)> onConfirm);
+void ShowIconDialog(const System::Ref<System::String>& title, const System::Ref<System::String>& body,
+                    const System::Ref<System::String>& name, uint16_t iconItemId, const System::Ref<System::String>& value,
+                    const System::Ref<System::String>& label1, std::function<void()> onButton1,
+                    const System::Ref<System::String>& label2, std::function<void()> onButton2);
 void ShowTimedDialog3(const System::Ref<System::String>& title, const System::Ref<System::String>& body, int32_t minutes,
                       std::function<void()> onButton0, const System::Ref<System::String>& label1, std::function<void()> onButton1,
                       const System::Ref<System::String>& label2, std::function<void()> onButton2, int32_t autoClick,

@@ -6,6 +6,7 @@
 #include "Game/Bootstrap/GameEntry.h"
 #include "Game/Chat/Windows/ChatWindowScripts.h"
 #include "Game/Login/Windows/LoginWindowScripts.h"
+#include "Game/BagWindows/BagWindowScripts.h"
 #include "Game/MainScreen/Scripts/MainScreenScripts.h"
 #include "Game/Module15/Views/Module15WindowScripts.h"
 #include "Game/Module3Panels/Views/ShopWindow.h"
@@ -34,6 +35,7 @@ void StartContentPlayerEngine(int argc, const char** argv)
     Game::RegisterLoginWindowScripts();
     Game::RegisterRoleWindowScripts();
     Game::RegisterMainScreenScripts();
+    Game::RegisterBagWindowScripts();
     Game::RegisterChatWindowScripts();
     Game::RegisterSignInWindowScripts();
     Game::RegisterModule15WindowScripts();

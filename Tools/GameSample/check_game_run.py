@@ -24,8 +24,9 @@ Screenshot-mail.png the mailbox (a message and its detail), Screenshot-friends.p
 application of player 10009 with its buttons), Screenshot-panel.png window 113's two pictures,
 Screenshot-roles.png window 16's role slots, Screenshot-signin.png window 87's claimed stamps, Screenshot-ranking.png
 window 106's tree, records and own record, Screenshot-tiers.png window 107's tiers and next tier,
-Screenshot-shop.png window 80's goods and Screenshot.png window 15 (backdrop,
-page, tabs). Screenshot-campaign.png the chapter map (pages, stage cards, stars), Screenshot-stage.png a
+Screenshot-shop-confirm.png window 80's purchase box,
+Screenshot-shop.png window 80's goods with the bought one sold out, Screenshot.png window 15 (backdrop,
+page, tabs), Screenshot-bag.png the bag window (its items' icons, the empty places, the detail panel). Screenshot-campaign.png the chapter map (pages, stage cards, stars), Screenshot-stage.png a
 stage's detail and Screenshot-records.png its clear records. None may show the plain sample's widgets (their white boxes).
 """
 import os
@@ -206,7 +207,7 @@ def main():
         server_log.close()
 
     # The start-up and the map entry, then every action of the walk in its order.
-    for line in missing_in_order(log, ["Start-up: update check ended: 12 of 12 bundles downloaded", "Start-up: login window opened",
+    for line in missing_in_order(log, ["Start-up: update check ended: 13 of 13 bundles downloaded", "Start-up: login window opened",
                                        "Map 101: entering", "Map 101 ready"]):
         failures.append("the log lacks, in its place: " + line)
     failures += walk_failures(log, walk)
@@ -379,26 +380,32 @@ def main():
                                                                         (688, 300, (182, 104, 56), "second picture's top"),
                                                                         (688, 470, (120, 49, 42), "second picture's bottom"),
                                                                         (500, 600, (28, 37, 49), "panel")])
-    # Window 80 on its potions tab: three goods cells with their item icons (red, green, blue), the
-    # elixir's tag, the chosen tab lit and the other grey, and no sold-out marker.
+    # Window 80's purchase box: its panel over the shop, the price line's icon and its button.
+    path = os.path.join(work, "Screenshot-shop-confirm.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-shop-confirm.png")
+    else:
+        failures += pixel_failures("the purchase box screenshot", read_png(path),
+                                   [(300, 480, (64, 40, 24), "box panel"), (384, 367, (150, 150, 160), "price icon"),
+                                    (512, 441, (242, 216, 140), "confirm button")])
+    # Window 80 on its potions tab after the purchase: the potion's cell shaded under its red sold-out
+    # marker, the elixir (its tag) and the tonic as they were, the chosen tab lit and the other grey.
     path = os.path.join(work, "Screenshot-shop.png")
     if not os.path.isfile(path):
         failures.append("no Screenshot-shop.png")
     else:
         image = read_png(path)
-        icons = count_pixels(image, lambda r, g, b: r > 190 and 60 < g < 100 and 50 < b < 85)
-        if icons < 3000:
-            failures.append("the shop screenshot shows no potion icon (%d pixels)" % icons)
         sold = count_pixels(image, lambda r, g, b: r > 200 and g < 45 and b < 40)
-        if sold > 200:
-            failures.append("the shop screenshot shows a sold-out marker (%d pixels)" % sold)
-        failures += pixel_failures("the shop screenshot", image, [(160, 272, (205, 80, 65), "potion icon"),
+        if sold < 3000:
+            failures.append("the shop screenshot shows no sold-out marker (%d pixels)" % sold)
+        failures += pixel_failures("the shop screenshot", image, [(250, 281, (216, 30, 25), "sold-out marker"),
+                                                                  (160, 272, (103, 40, 33), "shaded potion icon"),
                                                                   (576, 272, (70, 160, 90), "elixir icon"),
                                                                   (160, 410, (80, 100, 205), "tonic icon"),
                                                                   (868, 237, (233, 80, 172), "elixir's tag"),
-                                                                  (181, 181, (187, 177, 161), "chosen tab"),
+                                                                  (181, 181, (191, 181, 165), "chosen tab"),
                                                                   (341, 181, (118, 118, 118), "other tab"),
-                                                                  (300, 300, (76, 61, 40), "goods cell")])
+                                                                  (700, 320, (76, 61, 40), "elixir's cell")])
     # The friends window on its friends tab: the application's row with its sand portrait, the gold
     # marker of the tab, the accept button and the red caption of an application.
     path = os.path.join(work, "Screenshot-friends.png")
@@ -506,6 +513,21 @@ def main():
                                                                           (437, 248, (70, 160, 90), "next tier's reward"),
                                                                           (437, 340, (80, 100, 205), "first tier's reward"),
                                                                           (799, 160, (242, 216, 140), "close button")])
+    # Window 71 over the main window: the bag's three items in their cells (the blade's red icon, the
+    # helm's blue tinted by the selection, the ring's green), the dark frames of the empty places and
+    # the helm's blue icon in the detail panel.
+    path = os.path.join(work, "Screenshot-bag.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-bag.png")
+    else:
+        image = read_png(path)
+        empty = count_pixels(image, lambda r, g, b: 55 < r < 70 and 45 < g < 60 and 33 < b < 48)
+        if empty < 30000:
+            failures.append("the bag screenshot shows no empty places (%d frame pixels)" % empty)
+        failures += pixel_failures("the bag screenshot", image, [(552, 183, (205, 80, 65), "blade icon"),
+                                                                 (762, 183, (70, 160, 90), "ring icon"),
+                                                                 (143, 213, (80, 100, 205), "detail icon"),
+                                                                 (552, 300, (62, 52, 40), "empty place")])
     for failure in failures:
         print("FAILED: " + failure)
     if failures:

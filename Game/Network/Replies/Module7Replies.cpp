@@ -253,59 +253,61 @@ void NetManager::OnMsg_9_3(NetMessage& m)
     if (result != 0)
         return;
     NoticeText(28103);
-    Required(Win74View::Find());
-    Win74Ctrl* listings = Win74Ctrl::Instance();
-    listings->ClearListView();
-    listings->QueryKind(listings->currentKind);
+    if (Win74View* view = Win74View::Find())
+    {
+        view->RefreshPage();
+        Win74Ctrl::Instance()->QueryByKind(Win74Ctrl::Instance()->kindFilter);
+    }
 }
 
 void NetManager::OnMsg_9_4(NetMessage& m)
 {
     PacketBuffer& b = m.Payload;
     const uint8_t result = PacketIO::ReadByte(b);
-    Win74Ctrl* listings = Win74Ctrl::Instance();
+    Win74Ctrl* market = Win74Ctrl::Instance();
     if (result == 1)
-        listings->ClearListings();
+        market->ClearMarket();
     else if (result == 0)
     {
         const uint8_t page = PacketIO::ReadByte(b);
         const uint8_t count = PacketIO::ReadByte(b);
         if (page == 0)
-            listings->ClearListings();
+            market->ClearMarket();
         for (uint8_t i = 0; i < count; ++i)
         {
-            ItemListing listing = Module9NewListing();
-            if (!PacketIO::ReadStruct(b, listing))
+            MarketEntry entry = Module9NewListing();
+            if (!PacketIO::ReadStruct(b, entry))
             {
                 Refused("(9,4)", "the listing " + std::to_string(i) + " of " + std::to_string(count) + " is cut short");
                 break;
             }
-            listings->AddListing(listing);
+            market->AddMarketEntry(entry);
         }
     }
     else
         return;
-    Required(Win74View::Find());
-    listings->RefreshListView();
+    if (Win74View* view = Win74View::Find())
+        view->RefreshPage();
 }
 
 void NetManager::OnMsg_9_9(NetMessage& m)
 {
     PacketBuffer& b = m.Payload;
-    Win74Ctrl* listings = Win74Ctrl::Instance();
+    Win74Ctrl* market = Win74Ctrl::Instance();
     const uint8_t count = PacketIO::ReadByte(b);
-    ItemListing listing = Module9NewListing();
-    listings->ClearOwnListings();
+    market->ClearMyListings();
     for (uint8_t i = 0; i < count; ++i)
     {
         const uint8_t slot = PacketIO::ReadByte(b);
-        listing = Module9NewListing();
-        if (PacketIO::ReadStruct(b, listing))
-            listings->SetOwnListing(static_cast<uint8_t>(slot - 1), listing);
+        MarketEntry entry = Module9NewListing();
+        if (!PacketIO::ReadStruct(b, entry))
+            break;
+        market->AddMyListing(static_cast<uint8_t>(slot - 1), entry);
     }
     if (count == 0)
-        listings->ClearOwnListings();
-    if (listings->viewMode == 1)
-        listings->RefreshListView();
+        market->ClearMyListings();
+    if (market->mode == 1)
+        if (Win74View* view = Win74View::Find())
+            view->RefreshPage();
 }
 } // namespace Game

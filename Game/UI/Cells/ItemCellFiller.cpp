@@ -40,6 +40,7 @@ ZORVO_DEFINE_VALUE_TYPE_IN(ItemCell, "Assembly-CSharp.dll", "", "ItemCell")
 {
     b.TypeAttributes(System::kTypeAttrPublic | System::kTypeAttrSerializable);
     ZORVO_FIELDS(GAME_ITEM_CELL_FIELDS)
+    b.TypeAttributes(System::kTypeAttrPublic | System::kTypeAttrSerializable);
 }
 
 namespace
@@ -376,6 +377,8 @@ void ItemCellFiller::Clear(ItemCell& cell)
     Activate(cell.assignedMark, false);
     Activate(cell.extraPart, false);
 }
+
+void ItemCellFiller::FillExpandCell(ItemCell& cell) { FillPlaceholder(cell, String::New(kBagExpandSprite)); }
 
 void ItemCellFiller::FillPlaceholder(ItemCell& cell, const Ref<String>& spriteName)
 {

@@ -71,6 +71,7 @@ public:
     static constexpr const char16_t* kKindBadgeSpriteA = u"badge_kind_116";
     static constexpr const char16_t* kKindBadgeSpriteB = u"badge_kind_154";
     static constexpr const char16_t* kBagPlaceholderSprite = u"bag_slot_empty";
+    static constexpr const char16_t* kBagExpandSprite = u"bag_slot_expand";
     static constexpr int32_t kSpecialAmountText = 21101;
     static constexpr int32_t kAssignedText = 21148;
     static constexpr int32_t kOverLimitText = 21535;
@@ -100,6 +101,16 @@ public:
     static void FillBagItemForSelection(ItemCell& cell, const ItemInfo& item);
     static void FillBagItemForCompare(ItemCell& cell, const ItemInfo& item, bool select);
     static void FillBagEmpty(ItemCell& cell);
+    // The bag window's cell forms by their page: the bag, the window-80 selection, the equipment
+    // candidates (featured and over-level marks), the pick pages, the bag expansion cell and the
+    // locked cell; and the item effect widget of the detail panel.
+    static void FillBagCell(ItemCell& cell, const ItemInfo& item, bool select) { FillBagItem(cell, item, select); }
+    static void FillSelectCell(ItemCell& cell, const ItemInfo& item) { FillBagItemForSelection(cell, item); }
+    static void FillCandidateCell(ItemCell& cell, const ItemInfo& item, bool select) { FillBagItemForCompare(cell, item, select); }
+    static void FillPickCell(ItemCell& cell, const ItemInfo& item, bool select) { FillBagItemWithRow(cell, item, select); }
+    static void FillExpandCell(ItemCell& cell);
+    static void FillLockedCell(ItemCell& cell, const System::Ref<System::String>& spriteName) { FillPlaceholder(cell, spriteName); }
+    static void SetItemEffect(const ItemInfo& item, const System::Ref<SpriteFrameAnimation>& effect) { FillGlow(item, effect); }
 
     // The grade badge of a role-linked item (kind 116 whose first part links a role): shown with
     // the role's grade sprite, hidden otherwise.

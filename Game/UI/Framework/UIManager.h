@@ -117,6 +117,15 @@ public:
         (void)valueB;
     }
     virtual void HideMessageBox() = 0;
+    // The slider and icon boxes (IGameUi); calls without their layouts are logged.
+    virtual void ShowSliderDialog(const System::Ref<System::String>& title, const System::Ref<System::String>& body,
+                                  int32_t min, int32_t max, int32_t start, const System::Ref<System::String>& label1,
+                                  std::function<void(int32_t)> onConfirm);
+    virtual void ShowIconDialog(const System::Ref<System::String>& title, const System::Ref<System::String>& body,
+                                const System::Ref<System::String>& name, uint16_t iconItemId,
+                                const System::Ref<System::String>& value, const System::Ref<System::String>& label1,
+                                std::function<void()> onButton1, const System::Ref<System::String>& label2,
+                                std::function<void()> onButton2);
 };
 
 struct HistoryEntry

@@ -15,6 +15,7 @@ void EventHub::Init()
 #define GAME_EVENT_HUB_CREATE(Index, Name, Type) m_##Name = std::make_unique<EventChannel<Type>>();
     GAME_EVENT_HUB_CHANNELS(GAME_EVENT_HUB_CREATE)
 #undef GAME_EVENT_HUB_CREATE
+    m_LinkClicked = std::make_unique<EventChannel<LinkRecord>>();
     m_ThrottleTimer = 0;
 }
 
@@ -40,6 +41,13 @@ C& ChannelOf(const std::unique_ptr<C>& channel)
     }
 GAME_EVENT_HUB_CHANNELS(GAME_EVENT_HUB_DEFINE)
 #undef GAME_EVENT_HUB_DEFINE
+
+void EventHub::AddLinkClickedListener(IEventListener<LinkRecord>* listener) { ChannelOf(m_LinkClicked).AddListener(listener); }
+void EventHub::RemoveLinkClickedListener(IEventListener<LinkRecord>* listener)
+{
+    ChannelOf(m_LinkClicked).RemoveListener(listener);
+}
+void EventHub::RaiseLinkClicked(const LinkRecord& record) { ChannelOf(m_LinkClicked).Raise(record); }
 
 #define GAME_EVENT_HUB_DISPATCH(Index, Name, Type)                                               \
     void EventHub::Dispatch##Name(const Type& value) { ChannelOf(m_##Name).Raise(value); }

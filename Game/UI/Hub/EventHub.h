@@ -9,6 +9,7 @@
 #include "Game/Foundation/Observable.h"
 #include "Game/Foundation/Singleton.h"
 #include "Game/UI/Hub/HubRecords.h"
+#include "Game/UI/Hub/LinkRecord.h"
 
 namespace Game
 {
@@ -63,10 +64,16 @@ public:
 
     float ThrottleTimer() const { return m_ThrottleTimer; }
 
+    // The rich-text labels' link clicks: an event of its own beside the numbered channels.
+    void AddLinkClickedListener(IEventListener<LinkRecord>* listener);
+    void RemoveLinkClickedListener(IEventListener<LinkRecord>* listener);
+    void RaiseLinkClicked(const LinkRecord& record);
+
 private:
 #define GAME_EVENT_HUB_MEMBER(Index, Name, Type) std::unique_ptr<EventChannel<Type>> m_##Name;
     GAME_EVENT_HUB_CHANNELS(GAME_EVENT_HUB_MEMBER)
 #undef GAME_EVENT_HUB_MEMBER
+    std::unique_ptr<EventChannel<LinkRecord>> m_LinkClicked;
     float m_ThrottleTimer = 0;
 };
 

@@ -182,7 +182,24 @@ int main(int argc, char** argv)
                 if (const int n = taken[name]++; n > 0)
                     name += "-" + std::to_string(n + 1);
                 Put("StateReplyFuzzer", name, W().u8(f.main).u8(f.sub).raw(f.payload).b);
+                if (f.main == 3 || f.main == 9)
+                    Put("BagReplyFuzzer", name, W().u8(f.main).u8(f.sub).raw(f.payload).b);
             }
+    // The bag replies over the fuzzer's bag (slots 1-8): a record moved to another category, one
+    // removed, one added past the capacity.
+    const auto record = [](uint16_t itemId) {
+        W w;
+        w.u16(itemId).u8(1).u8(0).u16(0).u16(0);
+        for (int i = 0; i < 4; ++i)
+            w.u8(0).u8(0).u16(0);
+        w.u8(255).u8(0).u32(0).u8(0);
+        for (int i = 0; i < 23; ++i)
+            w.u8(0);
+        return w.b;
+    };
+    Put("BagReplyFuzzer", "move-category", W().u8(3).u8(2).u8(1).u16(3).u8(0).raw(record(1101)).b);
+    Put("BagReplyFuzzer", "remove", W().u8(3).u8(2).u8(2).u16(5).u8(0).b);
+    Put("BagReplyFuzzer", "add-far", W().u8(3).u8(2).u8(1).u16(900).u8(1).raw(record(1116)).b);
     // Module-15 timed entries (type, schedule, id, start, end, daily window, time mode, unlocked
     // days, weekday mask) and feature row overrides (row, group value, level, ten parameters, list).
     W entries;

@@ -25,6 +25,7 @@
 #include "Game/UI/GameUi.h"
 #include "Platform/Managed/Exception.h"
 #include "Tests/Fuzz/Game/FuzzGameUi.h"
+#include "Tests/Fuzz/Game/FuzzReplies.h"
 #include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
 #include "Tools/NetProbe/StateProbe.h"
 
@@ -39,9 +40,9 @@ namespace
 {
 using namespace Game;
 
-std::vector<std::pair<uint8_t, uint8_t>>& Pairs()
+FuzzReplies::Pairs& Pairs()
 {
-    static std::vector<std::pair<uint8_t, uint8_t>> pairs;
+    static FuzzReplies::Pairs pairs;
     return pairs;
 }
 
@@ -142,10 +143,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         BehaviourTest::StartEngine();
         NetManager::RegisterHandlers();
         Tools::UseEmptyReplyTables();
-        for (int main : {2, 3, 4, 6, 7, 8, 9, 10, 11, 15, 19, 99, 254})
-            for (int sub = 0; sub < NetMessageQueue::kTableSize; ++sub)
-                if (NetManager::Queue()->HandlerAt(main, sub))
-                    Pairs().push_back({static_cast<uint8_t>(main), static_cast<uint8_t>(sub)});
+        Pairs() = FuzzReplies::HandledPairs({2, 3, 4, 6, 7, 8, 9, 10, 11, 15, 19, 99, 254});
         auto* u = new FuzzGameUi();
         SetGameUi(u);
         return u;
@@ -163,30 +161,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     player->SetExtraBagSlots(60);
     SetBusyFlags();
 
-    NetMessage m;
-    m.Main = data[0];
-    m.Sub = data[1];
-    bool named = false;
-    for (const auto& [main, sub] : Pairs())
-        named = named || (main == m.Main && sub == m.Sub);
-    if (!named)
-    {
-        const auto& pick = Pairs()[((size_t(data[0]) << 8) | data[1]) % Pairs().size()];
-        m.Main = pick.first;
-        m.Sub = pick.second;
-    }
-    m.Payload.Data = System::Array<uint8_t>::New(static_cast<int32_t>(size - 2));
-    if (size > 2)
-        std::memcpy(m.Payload.Data->Data(), data + 2, size - 2);
-    m.Payload.Length = static_cast<int32_t>(size - 2);
-    try
-    {
-        NetManager::Queue()->HandlerAt(m.Main, m.Sub)(m);
-    }
-    catch (const std::exception&)
-    {
-        // The dispatcher catches what a handler raises (managed exceptions among them) per message.
-    }
+    const NetMessage m = FuzzReplies::Dispatch(Pairs(), data, size);
     Expect(m.Payload.Pos >= 0 && m.Payload.Pos <= m.Payload.Length, "read position", m.Payload.Pos);
     CheckShape(*PlayerData::Instance());
     CheckControllers(m, size > 2 ? data[2] : 0, size > 2);

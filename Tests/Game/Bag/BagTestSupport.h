@@ -23,6 +23,10 @@ using System::Ref;
 using Tools::ByteWriter;
 using Tools::Bytes;
 
+// The item ids the bag tests use.
+constexpr uint16_t kSword = 1001, kSpear = 1002, kArmour = 1010, kRing = 1014, kShard = 1016, kCharm = 1051,
+                   kCard = 1054, kPotion = 1060, kTonic = 1066, kPack = 1094;
+
 inline std::string U8(const Ref<System::String>& s) { return s.Get() ? s->ToUtf8() : "<null>"; }
 
 struct RowSpec

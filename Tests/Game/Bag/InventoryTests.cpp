@@ -10,8 +10,6 @@ using namespace BagTest;
 
 namespace
 {
-constexpr uint16_t kSword = 1001, kSpear = 1002, kArmour = 1010, kRing = 1014, kShard = 1016, kCharm = 1051,
-                   kPotion = 1060, kPack = 1094;
 
 class InventoryTest : public BagExchangeTest
 {

@@ -16,6 +16,7 @@
 #include "Game/MainScreen/Mod6Sub6Ctrl.h"
 #include "Game/MainScreen/Win36Ctrl.h"
 #include "Game/Module3/Mod3Sub101Ctrl.h"
+#include "Game/Module4/Win89Ctrl.h"
 #include "Game/Player/PlayerData.h"
 #include "Game/UI/Components/SpriteFrameAnimation.h"
 #include "Platform/Tween/Tween.h"
@@ -376,9 +377,12 @@ TEST_F(ChapterMapTest, ChestsClaimWhenCompleteAndPreviewOtherwise)
     w->OnChestClick(101);
     EXPECT_TRUE(Messages().empty()) << "a 0/0 tally counts as complete and is claimed";
     PlayerData::Instance()->SetStageStars(101001, 1, 3);
+    // The preview goes to window 89's controller, which keeps the title it was shown with.
+    Win89Ctrl::Instance()->title = System::String::New("not shown");
     w->OnChestClick(101);
     EXPECT_EQ(Messages(), std::vector<std::string>{"T20547"});
-    EXPECT_EQ(ReplySink::LinesOf("Win89Ctrl", "ShowItemList").size(), 1u);
+    ASSERT_NE(Win89Ctrl::Instance()->title.Get(), nullptr);
+    EXPECT_NE(Win89Ctrl::Instance()->title->ToUtf8(), "not shown");
 }
 
 TEST_F(ChapterMapTest, AStageCardShowsItsKindStarsAttemptsAndRewards)

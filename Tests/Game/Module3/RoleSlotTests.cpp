@@ -10,6 +10,7 @@
 #include "Game/Data/Rows/RoleRows.h"
 #include "Game/Module3/Mod3Sub50Ctrl.h"
 #include "Game/Module3/Win12Ctrl.h"
+#include "Game/Module4/ItemListPopupCtrl.h"
 #include "Game/Player/PlayerData.h"
 #include "Game/Text/GameUtil.h"
 #include "Platform/Managed/Delegate.h"
@@ -314,9 +315,12 @@ TEST_F(RoleEntryTest, TakingARewardAsksFirstAndAFullBagOffersTheWayOut)
     EXPECT_EQ(TakeMessages(), (Lines{"7:T28029(T31011, T31008)"}));
     Deliver(3, 100, ByteWriter().U8(22).U8(2).U16(15).U32(1).U16(8).U32(2));
     EXPECT_EQ(TakeMessages(), (Lines{"7:T28029(T31011, T31008)"}));
-    const Lines calls = ReplySink::LinesOf("ItemListPopupCtrl");
-    ASSERT_EQ(calls.size(), 2u);
-    EXPECT_EQ(calls[1], "ItemListPopupCtrl.Show(\"T20109\", true, 0)");
+    // Window 6 opens at once with the item (role 1 has no row).
+    const ItemListPopupCtrl* popup = ItemListPopupCtrl::Instance();
+    ASSERT_EQ(popup->entries.size(), 1u);
+    EXPECT_EQ(popup->entries[0].itemId, 8);
+    EXPECT_EQ(popup->title->ToUtf8(), "T20109");
+    EXPECT_TRUE(popup->openedDirectly);
 
     // Taken: the entry panels are set up again; (3,52) names the card item.
     LoadWindow(12);

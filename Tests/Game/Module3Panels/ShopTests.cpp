@@ -242,7 +242,7 @@ TEST_F(ShopTest, AFullBagOffersGivingUpOrTheBagExceptForItem38)
     EXPECT_EQ(ui.dialogs[0].button1, "T38142");
     EXPECT_EQ(ui.dialogs[0].button, "T38143");
     ui.dialogs[0].onButton();
-    EXPECT_EQ(TakeCalls(), (Lines{"Win71Ctrl.OpenPage(0)"}));
+    EXPECT_EQ(ui.CountEvents(RecordingGameUi::WindowEvent::kNavigate, 71), 1) << "the bag page";
     ui.dialogs[0].onButton1();
     EXPECT_TRUE(Win18Ctrl::Instance()->opened);
     EXPECT_TRUE(ui.IsShown(18));
@@ -399,8 +399,8 @@ TEST_F(SellTest, SelectionsGoOutInBatchesOfAtMost255OneRequestAtATime)
     Deliver(3, 4, Tools::ByteWriter().U8(1));
     EXPECT_FALSE(shop().sellBusy);
     EXPECT_TRUE(Win71Ctrl::Instance()->sellSelection.empty());
-    EXPECT_EQ(TakeCalls(), (Lines{"Win80View.AfterSell()", "Win71Ctrl.ClearSelection()", "Win71View.ReloadPage()",
-                                  "Win80View.RefreshPanel()", "Win80View.RefreshSellPanel()"}));
+    EXPECT_EQ(TakeCalls(), (Lines{"Win80View.AfterSell()", "Win71View.ReloadPage()", "Win80View.RefreshPanel()",
+                                  "Win80View.RefreshSellPanel()"}));
 
     Select(256);
     shop().SellSelected();

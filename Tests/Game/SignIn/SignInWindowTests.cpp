@@ -13,7 +13,7 @@
 #include "ScriptingAPI/UI/Text.h"
 #include "Tests/Game/Module15/FeatureFixture.h"
 #include "Tests/Game/Module15/FeatureUiClasses.h"
-#include "Tests/Game/Roles/Windows/ViewTestScene.h"
+#include "Tests/Support/GameUi/ViewTestScene.h"
 #include "Tests/Support/UI/UIScene.h"
 #include "Tests/Support/UI/UITestSupport.h"
 
@@ -294,8 +294,12 @@ TEST_F(SignInWindowTest, MilestoneButtonsAreNumberedInChildOrderAndListTheirRewa
     EXPECT_EQ(names, (std::vector<std::string>{"Milestone1", "Spacer", "Milestone2", "Milestone3"}));
     TakeCalls();
     Click(milestones->GetChild(2)->get_gameObject());
-    EXPECT_EQ(TakeCalls(), (Lines{"Win89Ctrl.SetCounts([[1101, 2], [1102, 5]])",
-                                  "Win89Ctrl.ShowItemList(\"T210053\", \"T210054\", \"T210060\")"}));
+    // Window 89 lists the milestone's rewards under its texts.
+    const Win89Ctrl* preview = Win89Ctrl::Instance();
+    EXPECT_EQ(preview->items, (std::vector<std::pair<uint16_t, uint32_t>>{{1101, 2}, {1102, 5}}));
+    EXPECT_EQ(U8(preview->title), "T210053");
+    EXPECT_EQ(U8(preview->text), "T210054");
+    EXPECT_EQ(U8(preview->extraText), "T210060");
     // Numbers outside 1-6 name no milestone.
     Mod15Sub3View::ShowMilestone(0);
     Mod15Sub3View::ShowMilestone(7);

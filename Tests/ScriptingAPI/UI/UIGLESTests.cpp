@@ -22,7 +22,7 @@
 #include "ScriptingAPI/UI/Masks.h"
 #include "ScriptingAPI/UI/Raycasters.h"
 #include "ScriptingAPI/UI/Text.h"
-#include "Tests/Support/GLES/GLESTestSupport.h"
+#include "Tests/Support/GLES/UIGLESTest.h"
 #include "Tests/Support/UI/UIScene.h"
 #include "Tests/Support/UI/UITestSupport.h"
 #include "Tools/BoxFont/BoxFont.h"
@@ -63,44 +63,20 @@ std::string Describe(Rgb c)
 const Rgb kBlack{0, 0, 0};
 
 // The sample content's UI shader (stencil and clip rectangle) as a material of this test's device.
-class UIGLESTest : public GLESDeviceTest
+class UIGLESTest : public UIGLESDeviceTest
 {
 protected:
     void SetUp() override
     {
-        GLESDeviceTest::SetUp();
+        UIGLESDeviceTest::SetUp();
         if (HasFatalFailure())
             return;
-        static bool fontsReady = false;
-        if (!fontsReady)
-        {
-            InitializeFontClass();
-            SetFontTextureServices(&GetTexture2DFontTextureServices());
-            fontsReady = true;
-        }
-        InstallGfxShaderDevice();
-        UITest::SetScreenSize(kWidth, kHeight);
-        m_Shader = static_cast<::Shader*>(ProduceObject(ClassID_Shader, 0, kMemBaseObject, 0));
-        m_Shader->SetScript(SampleUIDefaultShaderText());
-        m_Shader->SetName("UI/Default");
-        Ref<ZorvoEngine::Shader> shader = CheckedCast<ZorvoEngine::Shader>(Ref<System::Object>(GetScriptingObjectOf(m_Shader)));
-        m_Material = System::New<ZorvoEngine::Material>(shader);
         m_Canvas = UITest::MakeCanvas("GLESCanvas");
-        m_White = UITest::MakeSprite(4, 4, Rect::Make(0, 0, 4, 4));
     }
     void TearDown() override
     {
         UITest::DestroyNow(m_Canvas);
-        // Mask materials made from ours go with their masks; the frame drops the canvas's batches.
-        UITest::Frame();
-        m_Material = nullptr;
-        m_White = nullptr;
-        if (m_Shader != nullptr)
-            DestroyObjectChecked(m_Shader);
-        ::Shader::ResetStatics();
-        UITest::SetScreenSize(960, 540);
-        RemoveGfxShaderDevice();
-        GLESDeviceTest::TearDown();
+        UIGLESDeviceTest::TearDown();
     }
 
     // A white-sprite image of the colour at (x, y) of the parent's lower left corner.
@@ -113,19 +89,9 @@ protected:
         return image;
     }
 
-    // A frame (rebuilds, batches) and the overlay canvases drawn into the back buffer, cleared first.
-    void Draw(const std::vector<UITest::TouchPoint>& touches = {})
-    {
-        UITest::Frame(touches);
-        UseClipSpaceDrawing();
-        ::UI::GetCanvasManagerPtr()->DrawOverlayCanvases();
-    }
     Rgb At(int x, int y) { return ToRgb(Pixel(x, y)); }
 
-    ::Shader* m_Shader = nullptr;
-    Ref<ZorvoEngine::Material> m_Material;
     Ref<GameObject> m_Canvas;
-    Ref<Sprite> m_White;
 };
 } // namespace
 

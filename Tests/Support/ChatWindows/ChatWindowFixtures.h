@@ -7,7 +7,7 @@
 #include "Game/Chat/Windows/Win104View.h"
 #include "Game/Chat/Windows/Win105View.h"
 #include "ScriptingAPI/Core/GameObject.h"
-#include "Tests/Game/Roles/Windows/ViewTestScene.h"
+#include "Tests/Support/GameUi/ViewTestScene.h"
 
 namespace ZorvoEngine
 {

@@ -30,7 +30,13 @@ void RecordingGameUi::ShowDialog(const System::Ref<System::String>& title, const
                                  const System::Ref<System::String>& buttonLabel, std::function<void()> onButton,
                                  int32_t contentMode)
 {
-    dialogs.push_back({Utf8(title), Utf8(body), Utf8(buttonLabel), std::move(onButton), contentMode});
+    Dialog d;
+    d.title = Utf8(title);
+    d.body = Utf8(body);
+    d.button = Utf8(buttonLabel);
+    d.onButton = std::move(onButton);
+    d.mode = contentMode;
+    dialogs.push_back(std::move(d));
     shown.insert(Game::kWindowMessageBox);
 }
 
@@ -39,8 +45,55 @@ void RecordingGameUi::ShowDialog3(const System::Ref<System::String>& title, cons
                                   const System::Ref<System::String>& label2, std::function<void()> onButton2,
                                   int32_t contentMode)
 {
-    dialogs.push_back({Utf8(title), Utf8(body), Utf8(label2), std::move(onButton2), contentMode, true, Utf8(label1),
-                       std::move(onButton1)});
+    Dialog d;
+    d.title = Utf8(title);
+    d.body = Utf8(body);
+    d.button = Utf8(label2);
+    d.onButton = std::move(onButton2);
+    d.mode = contentMode;
+    d.threeButtons = true;
+    d.button1 = Utf8(label1);
+    d.onButton1 = std::move(onButton1);
+    dialogs.push_back(std::move(d));
+    shown.insert(Game::kWindowMessageBox);
+}
+
+void RecordingGameUi::ShowSliderDialog(const System::Ref<System::String>& title, const System::Ref<System::String>& body,
+                                       int32_t min, int32_t max, int32_t start, const System::Ref<System::String>& label1,
+                                       std::function<void(int32_t)> onConfirm)
+{
+    Dialog d;
+    d.title = Utf8(title);
+    d.body = Utf8(body);
+    d.button = Utf8(label1);
+    d.slider = true;
+    d.min = min;
+    d.max = max;
+    d.start = start;
+    d.onValue = std::move(onConfirm);
+    dialogs.push_back(std::move(d));
+    shown.insert(Game::kWindowMessageBox);
+}
+
+void RecordingGameUi::ShowIconDialog(const System::Ref<System::String>& title, const System::Ref<System::String>& body,
+                                     const System::Ref<System::String>& name, uint16_t iconItemId,
+                                     const System::Ref<System::String>& value, const System::Ref<System::String>& label1,
+                                     std::function<void()> onButton1, const System::Ref<System::String>& label2,
+                                     std::function<void()> onButton2)
+{
+    Dialog d;
+    d.title = Utf8(title);
+    d.body = Utf8(body);
+    d.button = Utf8(label2);
+    d.onButton = std::move(onButton2);
+    d.threeButtons = true;
+    d.button1 = Utf8(label1);
+    d.onButton1 = std::move(onButton1);
+    d.icon = true;
+    d.iconItemId = iconItemId;
+    d.iconName = Utf8(name);
+    d.iconValue = Utf8(value);
+    dialogs.push_back(std::move(d));
     shown.insert(Game::kWindowMessageBox);
 }
 
@@ -90,6 +143,8 @@ void RecordingGameUi::Open(int32_t windowId, const std::vector<int32_t>& params)
 {
     events.push_back({WindowEvent::kOpen, windowId, params});
     shown.insert(windowId);
+    if (onOpen)
+        onOpen(windowId, params);
 }
 
 void RecordingGameUi::Close(int32_t windowId)

@@ -27,11 +27,19 @@ public:
         std::string body;
         std::string button;
         std::function<void()> onButton;
-        int32_t mode;
+        int32_t mode = 0;
         // The three-button box: button and onButton are button 2's, these button 1's.
         bool threeButtons = false;
         std::string button1;
         std::function<void()> onButton1;
+        // The slider box: its range and start; onValue hears button 1's value.
+        bool slider = false;
+        int32_t min = 0, max = 0, start = 0;
+        std::function<void(int32_t)> onValue;
+        // The icon box: the item whose icon it shows, the line's name and value.
+        bool icon = false;
+        uint16_t iconItemId = 0;
+        std::string iconName, iconValue;
         // The timed boxes: the countdown, button 0's handler and the button the countdown clicks
         // (minutes -1: not timed).
         int32_t minutes = -1;
@@ -70,6 +78,13 @@ public:
     void ShowTimedDialog(const System::Ref<System::String>& title, const System::Ref<System::String>& body, int32_t minutes,
                          int32_t seconds, std::function<void()> onButton0, const System::Ref<System::String>& label2,
                          std::function<void()> onButton2, int32_t contentMode) override;
+    void ShowSliderDialog(const System::Ref<System::String>& title, const System::Ref<System::String>& body, int32_t min,
+                          int32_t max, int32_t start, const System::Ref<System::String>& label1,
+                          std::function<void(int32_t)> onConfirm) override;
+    void ShowIconDialog(const System::Ref<System::String>& title, const System::Ref<System::String>& body,
+                        const System::Ref<System::String>& name, uint16_t iconItemId, const System::Ref<System::String>& value,
+                        const System::Ref<System::String>& label1, std::function<void()> onButton1,
+                        const System::Ref<System::String>& label2, std::function<void()> onButton2) override;
     void ShowTimedDialog3(const System::Ref<System::String>& title, const System::Ref<System::String>& body, int32_t minutes,
                           std::function<void()> onButton0, const System::Ref<System::String>& label1,
                           std::function<void()> onButton1, const System::Ref<System::String>& label2,
@@ -103,6 +118,8 @@ public:
     // The navigation history, bottom first: (window id, parameters).
     std::vector<std::pair<int32_t, std::vector<int32_t>>> history;
     std::map<int32_t, System::Ref<System::Object>> windows;
+    // Heard on every Open, after it is recorded (to read what a controller holds at that moment).
+    std::function<void(int32_t windowId, const std::vector<int32_t>& params)> onOpen;
     // The layer each window was last moved to.
     std::map<int32_t, int32_t> layers;
     int hideMessageBoxCalls = 0;

@@ -2,6 +2,7 @@
 // looks, view buttons, members and value lines, the own record, the next page at a full page's end;
 // the tier rewards with their first five rewards and the next tier by the value; the map banner.
 
+#include "Game/Bag/Win84Ctrl.h"
 #include "Game/Data/Rows/EffectRows.h"
 #include "Game/Data/Rows/TextRows.h"
 #include "Game/Module15/Views/Win106View.h"
@@ -16,7 +17,7 @@
 #include "ScriptingAPI/UI/Text.h"
 #include "Tests/Game/Module15/FeatureFixture.h"
 #include "Tests/Game/Module15/FeatureUiClasses.h"
-#include "Tests/Game/Roles/Windows/ViewTestScene.h"
+#include "Tests/Support/GameUi/ViewTestScene.h"
 
 namespace Game
 {
@@ -410,7 +411,9 @@ TEST_F(TierWindowTest, TiersListTheirFirstFiveRewardsAndTheNextTierFollowsTheVal
     Ref<Button> tip = System::As<Button>((*first->rewardCells)[1].button);
     ASSERT_TRUE(tip);
     tip->get_clickEvent()->Invoke();
-    EXPECT_EQ(TakeCalls(), Lines{"Win84Ctrl.ShowItemTip(6002, 0)"});
+    ASSERT_TRUE(Win84Ctrl::Instance()->GetItem().has_value());
+    EXPECT_EQ(Win84Ctrl::Instance()->GetItem()->GetItemId(), 6002);
+    EXPECT_EQ(Win84Ctrl::Instance()->mode, 0);
     Ref<Win107TierCell> last = ViewTest::CellShowing<Win107TierCell>(view->tierList, 2);
     ASSERT_TRUE(last);
     System::As<Button>((*last->rewardCells)[0].button)->get_clickEvent()->Invoke();

@@ -45,7 +45,7 @@ TEST_F(FeatureReplyTest, PricedEntriesBagOpeningsAndTally)
          {"Mod3Sub30Ctrl.OnQueryReply([{3, 4, 5, 6, [1, 2, 3], [4, 5, 6], 7, 1.5, 8}])"}},
         {3, 31, ByteWriter().U8(2).U8(0xAB), {"Mod3Sub30Ctrl.OnUseReply(2, \"ab\")"}, {"7:T980069"}},
         {3, 32, ByteWriter().U8(3).U16(4).U8(5).U32(6), {"Mod3Sub30Ctrl.OnEntryUpdate(3, 4, 5, 6)"}},
-        {3, 36, ByteWriter().U8(2), {"Win71Ctrl.OnOpenRequest(2)"}},
+        {3, 36, ByteWriter().U8(2), {}},
     });
 
     // The tally shows what matches the controller's mode.
@@ -78,11 +78,11 @@ TEST_F(FeatureReplyTest, RewardListByReason)
         {3, 100, reason(1), {}},
         // Reason 2 while the module-19 activity is not active shows nothing and leaves the gate.
         {3, 100, reason(2), {}},
-        {3, 100, reason(3), {"ItemListPopupCtrl.SetList([{8, 3}], false)", "ItemListPopupCtrl.Show(\"T20634\", true, 0)"}},
+        {3, 100, reason(3), {}},
         // The draw, feed and hand-in controllers' own answers to reasons 11, 19 and 22 are tested with them.
         {3, 100, reason(11), {}},
         {3, 100, reason(14), {}},
-        {3, 100, reason(17), {"ItemListPopupCtrl.SetList([{8, 3}], false)", "ItemListPopupCtrl.Show(\"T20181\", true, 0)"}, {"7:T28017"}},
+        {3, 100, reason(17), {}, {"7:T28017"}},
         {3, 100, reason(18), {"Win88View.RefreshRows(1)"}, {}, {88}},
         {3, 100, reason(19), {}},
         {3, 100, reason(22), {}},
@@ -120,14 +120,19 @@ TEST_F(FeatureReplyTest, RewardListByReason)
 
 TEST_F(FeatureReplyTest, OwnedItemResults)
 {
+    UseTexts({20001, 21570});
     Run({
         // The draw window's and the shop's own answers to (3,3), (3,4) and (3,10) are tested with them.
-        {3, 3, ByteWriter().U8(1), {"Win71View.ReloadPage()", "Win71Ctrl.CheckSelectedKind()"}, {}, {71}},
+        {3, 3, ByteWriter().U8(1), {"Win71View.ReloadPage()"}, {}, {71}},
         {3, 3, ByteWriter().U8(2), {}},
-        {3, 5, ByteWriter().U8(2), {"Win71Ctrl.ShowFailureDialog()"}},
+        {3, 5, ByteWriter().U8(2), {}},
         {3, 10, ByteWriter().U8(1), {}, {"7:T28085"}},
         {3, 10, ByteWriter().U8(1), {}, {}, {88}},
     });
+    // The refused commit (3,5) offered the relogin dialog.
+    ASSERT_FALSE(ui.dialogs.empty());
+    EXPECT_EQ(ui.dialogs.front().title, "T21570");
+    EXPECT_EQ(ui.dialogs.front().button, "T20001");
 }
 
 TEST_F(FeatureReplyTest, Module4RoleWindowsAndConditionWatch)

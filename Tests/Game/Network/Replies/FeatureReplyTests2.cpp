@@ -1,6 +1,7 @@
 // The replies of modules 2, 8, 9, 10, 11, 15, 99 and 254 whose effects lie in features not built
 // yet: tables of payloads with the calls they make and the messages they show.
 
+#include "Game/Bag/Win74Ctrl.h"
 #include "Game/Battle/BattleScene.h"
 #include "Game/Chat/ChatCtrl.h"
 #include "Game/Chat/Win105Ctrl.h"
@@ -102,31 +103,37 @@ TEST_F(FeatureReplyTest2, Module9Listings)
     Run({
         {9, 1, ByteWriter().U8(6), {}, {"7:T21084"}},
         {9, 2, ByteWriter().U8(1), {}},
-        {9, 3, ByteWriter().U8(0), {"Win74Ctrl.ClearListView()", "Win74Ctrl.QueryKind(0)"}, {"7:T28103"}, {74}},
+        {9, 3, ByteWriter().U8(0), {"Win74View.RefreshPage()"}, {"7:T28103"}, {74}},
         {9, 3, ByteWriter().U8(0), {}, {"7:T28103"}},
         {9, 3, ByteWriter().U8(2), {}},
-        {9, 4, ByteWriter().U8(1), {"Win74Ctrl.ClearListings()", "Win74Ctrl.RefreshListView()"}, {}, {74}},
-        {9, 4, ByteWriter().U8(0).U8(1).U8(0), {"Win74Ctrl.RefreshListView()"}, {}, {74}},
-        {9, 4, ByteWriter().U8(0).U8(0).U8(1).Raw(listing), {"Win74Ctrl.ClearListings()", "Win74Ctrl.AddListing({1, {0, 0, 0, [0, 0], [{0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}], 0, 0, 0, 0, [0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0]}, 2, 3, 4})", "Win74Ctrl.RefreshListView()"}, {}, {74}},
-        {9, 9, ByteWriter().U8(0), {"Win74Ctrl.ClearOwnListings()", "Win74Ctrl.ClearOwnListings()"}},
+        {9, 4, ByteWriter().U8(1), {"Win74View.RefreshPage()"}, {}, {74}},
+        {9, 4, ByteWriter().U8(0).U8(1).U8(0), {"Win74View.RefreshPage()"}, {}, {74}},
+        {9, 4, ByteWriter().U8(0).U8(0).U8(1).Raw(listing), {"Win74View.RefreshPage()"}, {}, {74}},
     });
-    // Slots 1-6: six records read, each handed on with slot - 1 (the controller refuses slot 5).
+    Win74Ctrl* market = Win74Ctrl::Instance();
+    ASSERT_EQ(market->GetMarketCount(), 1);
+    MarketEntry entry;
+    ASSERT_TRUE(market->TryGetMarketEntry(0, entry));
+    EXPECT_EQ(MarketFields::EntryId(entry), 1u);
+    EXPECT_EQ(MarketFields::Price(entry), 2u);
+    EXPECT_EQ(MarketFields::Seller(entry), 3u);
+    // Slots 1-6: six records read, each handed on with slot - 1 (the controller drops slot 5).
     ByteWriter own;
     own.U8(6);
     for (int slot = 1; slot <= 6; ++slot)
         own.U8(uint8_t(slot)).Raw(listing);
     Deliver(9, 9, own);
-    const Lines calls = TakeCalls();
-    ASSERT_EQ(calls.size(), 7u);
-    EXPECT_EQ(calls[6].substr(0, 26), "Win74Ctrl.SetOwnListing(5,");
+    EXPECT_EQ(market->GetMyListingCount(), 5);
+    Deliver(9, 9, ByteWriter().U8(0));
+    EXPECT_EQ(market->GetMyListingCount(), 0);
 
-    // A listing cut short ends the list: those before it are kept and the view still refreshes.
+    // A listing cut short ends the list: those before it are kept (page 1 appends) and the view
+    // still refreshes.
     LoadWindow(74);
+    TakeCalls();
     Deliver(9, 4, ByteWriter().U8(0).U8(1).U8(2).Raw(listing).U8(9));
-    const Lines cut = TakeCalls();
-    ASSERT_EQ(cut.size(), 2u);
-    EXPECT_EQ(cut[0].substr(0, 22), "Win74Ctrl.AddListing({");
-    EXPECT_EQ(cut[1], "Win74Ctrl.RefreshListView()");
+    EXPECT_EQ(TakeCalls(), (Lines{"Win74View.RefreshPage()"}));
+    EXPECT_EQ(market->GetMarketCount(), 2);
     EXPECT_TRUE(log.Contains("NetManager (9,4): the listing 1 of 2 is cut short"));
 }
 

@@ -1,6 +1,7 @@
 // Window 17 without widgets: the two sources, the card's actions and levels, the action
 // information it opens and its close button.
 
+#include "Game/Bag/Win84Ctrl.h"
 #include "Game/Behaviour/CoroutineMgr.h"
 #include "Game/Characters/GameObjectPool.h"
 #include "Game/Data/ConfigTables.h"
@@ -24,7 +25,7 @@
 #include "Game/Foundation/SoundMgr.h"
 #include "Game/Data/Rows/EffectRows.h"
 #include "ScriptingAPI/UI/RawImage.h"
-#include "Tests/Game/Roles/Windows/ViewTestScene.h"
+#include "Tests/Support/GameUi/ViewTestScene.h"
 #include "Tests/Support/GameScene/RecordingSceneServices.h"
 #include "Tests/Support/GameUi/RecordingGameUi.h"
 #include "Tests/Support/UI/UITestSupport.h"
@@ -419,12 +420,17 @@ TEST_F(RolePickerViewTest, TheMarkModelAndItemButtonsFollowTheShownRole)
     EXPECT_EQ(CoroutineMgr::RunningCount(), running);
 
     System::Ref<GameObject> button = Node("Button", canvas);
+    std::vector<uint16_t> tips;
+    ui.onOpen = [&tips](int32_t id, const std::vector<int32_t>& params) {
+        if (id == 84 && params == std::vector<int32_t>{0})
+            tips.push_back(Win84Ctrl::Instance()->GetItem()->GetItemId());
+    };
     for (const char16_t* name : {u"Item1", u"Other", u"Item2"})
     {
         ZorvoEngine::ObjectAPI::set_name(System::Ref<ZorvoEngine::Object>(button.Get()), System::String::New(name));
         view->OnItemClick(button); // slot 0 (empty) and an unknown name show nothing
     }
-    EXPECT_EQ(ReplySink::LinesOf("Win84Ctrl", "ShowItemTip"), (std::vector<std::string>{"Win84Ctrl.ShowItemTip(70, 0)"}));
+    EXPECT_EQ(tips, (std::vector<uint16_t>{70}));
     ReplySink::ResetSeams();
 }
 

@@ -19,7 +19,7 @@
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/UI/Image.h"
 #include "ScriptingAPI/UI/Text.h"
-#include "Tests/Game/Roles/Windows/ViewTestScene.h"
+#include "Tests/Support/GameUi/ViewTestScene.h"
 #include "Game/Bag/Win71Ctrl.h"
 #include "Game/Foundation/ReplySink.h"
 #include "Game/Player/Inventory.h"
@@ -306,15 +306,18 @@ protected:
         ItemInfo plain;
         plain.slotId = 7;
         plain.itemId = 60;
+        plain.kind = 110;
         plain.quality = 2;
         ItemInfo raised = plain;
         raised.slotId = 8;
         raised.itemId = 61;
+        raised.kind = 111;
         raised.upgradeLevel = 3;
         raised.bonusGrade = 2;
         bag->items[7] = std::make_shared<ItemInfo>(plain);
         bag->items[8] = std::make_shared<ItemInfo>(raised);
         Inventory::Install(bag);
+        this->bag = bag;
 
         RoleDetailRecord stored = PlayerData::Instance()->GetRoleDetail(3);
         stored.equipSlots = Array<uint16_t>::New(10);
@@ -380,6 +383,18 @@ protected:
         return image->get_rectTransform()->get_sizeDelta();
     }
 
+    // A candidate stronger than anything worn (power 100).
+    void OfferCandidate()
+    {
+        auto candidate = std::make_shared<ItemInfo>();
+        candidate->slotId = 20;
+        candidate->itemId = 70;
+        candidate->kind = 110;
+        candidate->power = 100;
+        bag->listAnswer = {candidate};
+    }
+
+    std::shared_ptr<SlotBag> bag;
     SlotSprites sprites;
     ISpriteSource* previousSprites = nullptr;
     Ref<ZorvoEngine::GameObject> canvas;
@@ -389,7 +404,7 @@ protected:
 
 TEST_F(RoleEquipBonusTest, SlotsShowEmptyKindsOrTheWornItemsWithTheirLevelAndGrade)
 {
-    Win71Ctrl::Instance()->betterEquipHint = true;
+    OfferCandidate();
     view->ShowWithParams(Array<int32_t>::From({0, 3}));
     struct Case
     {
@@ -428,21 +443,28 @@ TEST_F(RoleEquipBonusTest, SlotsShowEmptyKindsOrTheWornItemsWithTheirLevelAndGra
 TEST_F(RoleEquipBonusTest, SlotClicksOpenTheChoiceOnlyForItemSlotsWithCandidates)
 {
     view->ShowWithParams(Array<int32_t>::From({0, 3}));
+    Win71Ctrl* bagCtrl = Win71Ctrl::Instance();
     view->OnEquipSlotClick(slots[8]);
     view->OnEquipSlotClick(slots[9]);
-    EXPECT_TRUE(ReplySink::LinesOf("Win71Ctrl").empty());
+    EXPECT_FALSE(bagCtrl->equipEditFlag);
     view->OnEquipSlotClick(slots[1]); // no candidate: the window changes nothing
     EXPECT_FALSE(view->Model().showStatChanges);
-    EXPECT_EQ(ReplySink::LinesOf("Win71Ctrl"), (std::vector<std::string>{"Win71Ctrl.OpenEquipPicker(7, 3, 1)"}));
-    Win71Ctrl::Instance()->pickerHasCandidates = true;
+    EXPECT_EQ(bagCtrl->selectedSlot, 7);
+    EXPECT_EQ(bagCtrl->position, 1);
+    EXPECT_EQ(bagCtrl->roleIndex, 3);
+    OfferCandidate();
     RoleListFilter::Instance()->SetSelectedRole(0);
     view->OnEquipSlotClick(slots[0]);
     EXPECT_TRUE(view->Model().showStatChanges);
     EXPECT_EQ(RoleListFilter::Instance()->GetSelectedRole(), 3);
-    EXPECT_EQ(ReplySink::LinesOf("Win71Ctrl", "OpenEquipPicker").back(), "Win71Ctrl.OpenEquipPicker(65535, 3, 0)");
+    EXPECT_EQ(bagCtrl->selectedSlot, 0xFFFF);
+    EXPECT_EQ(bagCtrl->position, 0);
+    EXPECT_EQ(bagCtrl->pageItems, bag->listAnswer);
     EXPECT_EQ(RoleDetailWindowView::SlotIndexFromName(canvas), 0); // a name that is no slot's
+    bag->listAnswer.clear();
+    bagCtrl->equipEditFlag = false;
     view->AutoEquip();
-    EXPECT_EQ(ReplySink::LinesOf("Win71Ctrl", "AutoEquip"), (std::vector<std::string>{"Win71Ctrl.AutoEquip(3)"}));
+    EXPECT_TRUE(bagCtrl->equipEditFlag);
     EXPECT_FALSE(view->Model().showStatChanges); // the recomputation announced the changes
 }
 

@@ -23,7 +23,7 @@
 #include "ScriptingAPI/UI/Image.h"
 #include "ScriptingAPI/UI/Text.h"
 #include "ScriptingAPI/Bindings/ComponentBindings.h"
-#include "Tests/Game/Roles/Windows/ViewTestScene.h"
+#include "Tests/Support/GameUi/ViewTestScene.h"
 #include "Tests/Support/GameUi/RecordingGameUi.h"
 #include "Tests/Support/Player/RecordingInventory.h"
 #include "Tests/Support/UI/UITestSupport.h"

@@ -15,7 +15,7 @@
 #include "ScriptingAPI/UI/Image.h"
 #include "ScriptingAPI/UI/Text.h"
 #include "ScriptingAPI/UI/VertexHelper.h"
-#include "Tests/Game/Roles/Windows/ViewTestScene.h"
+#include "Tests/Support/GameUi/ViewTestScene.h"
 #include "Tests/Support/GameEffects/EffectSpawns.h"
 #include "Tests/Support/GameScene/RecordingSceneServices.h"
 #include "Tests/Support/GameUi/RecordingGameUi.h"

@@ -1,5 +1,6 @@
 // List cells handing their objects to the open role view's three slots.
 
+#include "Game/Bag/Win84Ctrl.h"
 #include "Game/Foundation/ReplySink.h"
 #include "Game/Roles/RoleDetailView.h"
 #include "Game/Roles/Win22View.h"
@@ -63,8 +64,9 @@ TEST_F(RoleSlotCellTest, RewardEntriesShowTheItemTipOrOpenTheRolePicker)
     row.kind = 60;
     ConfigTables::FillItemRows(System::Array<ItemRow>::From({row}));
     RewardEntryClick{{0, 9, 0x03, 0x02}}();
-    EXPECT_EQ(ReplySink::LinesOf("Win84Ctrl", "ShowItemTip").size(), 1u);
-    EXPECT_TRUE(ui.events.empty());
+    ASSERT_EQ(ui.events.size(), 1u);
+    EXPECT_EQ(ui.CountEvents(RecordingGameUi::WindowEvent::kOpen, 84), 1);
+    EXPECT_EQ(Win84Ctrl::Instance()->GetItem()->GetItemId(), 0x0203);
 
     RoleListFilter::Instance()->OpenRolePicker(1, [] {});
     ui.events.clear();
@@ -74,7 +76,6 @@ TEST_F(RoleSlotCellTest, RewardEntriesShowTheItemTipOrOpenTheRolePicker)
     EXPECT_EQ(ui.events[0].id, 17);
     EXPECT_EQ(RoleListFilter::Instance()->GetPickerContext(), 300);
     EXPECT_FALSE(RoleListFilter::Instance()->pickerCallback); // no result callback
-    EXPECT_EQ(ReplySink::LinesOf("Win84Ctrl", "ShowItemTip").size(), 1u);
     ConfigTables::ResetRowsForTests();
     RoleListFilter::Release();
 }

@@ -21,7 +21,7 @@
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Transform.h"
 #include "ScriptingAPI/UI/Image.h"
-#include "Tests/Game/Roles/Windows/ViewTestScene.h"
+#include "Tests/Support/GameUi/ViewTestScene.h"
 #include "Tests/Support/GameUi/RecordingGameUi.h"
 #include "Tests/Support/UI/UITestSupport.h"
 #include "Tools/TestGameServer/TestGameServer.h"

@@ -23,7 +23,7 @@
 #include "ScriptingAPI/UI/Buttons.h"
 #include "ScriptingAPI/UI/Image.h"
 #include "ScriptingAPI/UI/Text.h"
-#include "Tests/Game/Roles/Windows/ViewTestScene.h"
+#include "Tests/Support/GameUi/ViewTestScene.h"
 #include "Tests/Support/GameEffects/EffectSpawns.h"
 #include "Tests/Support/GameScene/RecordingSceneServices.h"
 #include "Game/Text/GameText.h"

@@ -292,7 +292,7 @@ TEST_F(ItemCellFillerTest, BagCellsShowAssignmentGradesAndSelections)
     ItemCellFiller::FillBagItemForSelection(cell, ore);
     EXPECT_EQ(U8(cell.countText->get_text()), "30");
     EXPECT_FALSE(Shown(cell.selectMark));
-    Win71Ctrl::Instance()->selectedSlot = 6;
+    Win71Ctrl::Instance()->sellSelection = {std::make_shared<ItemInfo>(ore)};
     ItemCellFiller::FillBagItemForSelection(cell, ore);
     EXPECT_EQ(U8(cell.countText->get_text()), "12");
     EXPECT_TRUE(Shown(cell.selectMark));

@@ -63,6 +63,7 @@ protected:
     {
         CellFixture::SetUp();
         EffectManager::ResetForTests();
+        HearTips();
     }
     void TearDown() override
     {
@@ -70,7 +71,17 @@ protected:
         CellFixture::TearDown();
     }
     std::vector<std::string> Calls(const char* controller) { return ReplySink::LinesOf(controller); }
+    // The item tips opened: the tip controller's item and the window's mode, as each opened.
+    std::vector<std::string> Tips() const { return tips; }
     RecordingGameUi ui;
+    std::vector<std::string> tips;
+    void HearTips()
+    {
+        ui.onOpen = [this](int32_t id, const std::vector<int32_t>& params) {
+            if (id == 84)
+                tips.push_back(std::to_string(Win84Ctrl::Instance()->GetItem()->GetItemId()) + ", " + std::to_string(params.at(0)));
+        };
+    }
 };
 
 // An item part under the cell: label with the text, and its two markers.
@@ -198,13 +209,13 @@ TEST_F(SharedCellTest, ARewardPageFillsItsCellsAndHidesThoseBeyondTheRewards)
     EXPECT_FALSE(Shown((*cell->cells)[2].root)); // past the end
 
     cell->OnCellClick(0); // entry 3: an item's tip
-    EXPECT_EQ(Calls("Win84Ctrl"), (std::vector<std::string>{"Win84Ctrl.ShowItemTip(203, 2)"}));
+    EXPECT_EQ(Tips(), (std::vector<std::string>{"203, 2"}));
     cell->OnCellClick(1); // entry 4: a role reward opens the role picker
     EXPECT_EQ(ui.CountEvents(RecordingGameUi::WindowEvent::kOpen, 17), 1);
     cell->OnCellClick(2); // beyond the rewards: nothing
     ObjectAPI::set_name(Ref<ZorvoEngine::Object>(page.Get()), S("page"));
     cell->OnCellClick(0); // no page number: nothing
-    EXPECT_EQ(Calls("Win84Ctrl").size(), 1u);
+    EXPECT_EQ(Tips().size(), 1u);
     RewardPageCell::Close();
     EXPECT_EQ(ui.CountEvents(RecordingGameUi::WindowEvent::kClose, 84), 1);
 }
@@ -314,7 +325,7 @@ TEST_F(SharedCellTest, CallbackObjectsForwardShowTipsAndRelay)
     bagItem->itemId = 202;
     inventory->itemAnswer = bagItem;
     CellCallbacks::BagItemTip(9)->Invoke();
-    EXPECT_EQ(Calls("Win84Ctrl"), (std::vector<std::string>{"Win84Ctrl.ShowItemTip(201, 0)", "Win84Ctrl.ShowItemTip(202, 0)"}));
+    EXPECT_EQ(Tips(), (std::vector<std::string>{"201, 0", "202, 0"}));
 
     Ref<TestCellOwner> owner = Child(canvas, "ResultOwner")->AddComponent<TestCellOwner>();
     Ref<ObjectIdRelay> relay = System::New<ObjectIdRelay>();
@@ -345,9 +356,11 @@ TEST_F(SharedCellTest, APackTipPreviewsItsRewardGroup)
 
     GameUtil::ShowItemTip(250);
     GameUtil::ShowItemTip(251); // names no group: nothing
-    EXPECT_EQ(Calls("Win89Ctrl"), (std::vector<std::string>{"Win89Ctrl.SetCounts([[201, 5], [202, 1]])",
-                                                            "Win89Ctrl.ShowItemList(\"Pack\", \"\", \"\")"}));
-    EXPECT_TRUE(Calls("Win84Ctrl").empty());
+    const Win89Ctrl* preview = Win89Ctrl::Instance();
+    EXPECT_EQ(preview->items, (std::vector<std::pair<uint16_t, uint32_t>>{{201, 5}, {202, 1}}));
+    EXPECT_EQ(U8(preview->title), "Pack");
+    EXPECT_EQ(preview->rewards.size(), 2u);
+    EXPECT_TRUE(Tips().empty());
 }
 
 TEST_F(SharedCellTest, OwnedRecordsBecomeItemRecordsAndTheirTips)
@@ -386,5 +399,5 @@ TEST_F(SharedCellTest, OwnedRecordsBecomeItemRecordsAndTheirTips)
     GameUtil::ShowRecordTip(record);
     record.itemId = 0;
     GameUtil::ShowRecordTip(record);
-    EXPECT_EQ(Calls("Win84Ctrl"), (std::vector<std::string>{"Win84Ctrl.ShowItemTip(202, 0)", "Win84Ctrl.ShowItemTip(203, 2)"}));
+    EXPECT_EQ(Tips(), (std::vector<std::string>{"202, 0", "203, 2"}));
 }

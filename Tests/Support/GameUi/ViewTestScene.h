@@ -1,5 +1,5 @@
 #pragma once
-// Widget trees the role window view tests share.
+// Widget trees the game window view tests share.
 
 #include "Game/UI/Lists/RecyclingScrollList.h"
 #include "ScriptingAPI/Core/GameObject.h"

@@ -1,0 +1,453 @@
+#include "Game/BagWindows/Win74Pages.h"
+
+#include "Game/BagWindows/BagWidgets.h"
+#include "Game/Chat/ChatCtrl.h"
+#include "Game/Data/ConfigTables.h"
+#include "Game/Data/Rows/ItemRowNames.h"
+#include "Game/Enums/EnumUtil.h"
+#include "Game/Module3/Mod3Sub101Ctrl.h"
+#include "Game/Player/BagShortcuts.h"
+#include "Game/Player/PlayerData.h"
+#include "Game/Text/GameText.h"
+#include "Game/UI/Cells/ItemTips.h"
+#include "Game/UI/Components/SpriteFrameAnimation.h"
+#include "Game/UI/GameUi.h"
+#include "Platform/Managed/Number.h"
+#include "ScriptingAPI/UI/Buttons.h"
+#include "ScriptingAPI/UI/Text.h"
+
+namespace Game
+{
+using System::Ref;
+using System::String;
+
+namespace Win74PageParts
+{
+constexpr int32_t kTradingFlag = 10;
+constexpr int32_t kLevelText = 20008;
+
+void Message(int32_t textId) { GameUtil::ShowMessage(GameText::GetText(textId), kMessageNotice); }
+Ref<String> Decimal(int64_t v) { return String::Format(u"{0}", v); }
+
+int32_t TabIndex(const Ref<ZorvoEngine::GameObject>& tab)
+{
+    return EnumCore::NameToIndex8(IsDead(tab.Get()) ? String::Empty() : tab->get_name());
+}
+
+ItemRow RowOrZero(uint16_t itemId)
+{
+    ItemRow row = NewRecord<ItemRow>();
+    ConfigTables::TryGetItemRow(itemId, row);
+    return row;
+}
+
+// The listing parts both pages show: the item cell, the level, price and time texts, the quantity.
+void FillListing(Win74RowCell& cell, const MarketEntry& entry, const ItemRow& row, bool selected)
+{
+    ItemCellFiller::FillByItemId(cell.itemCell, entry.Equip.itemId, entry.Equip.quantity, selected);
+    BagWidgets::SetText(cell.levelText, GameText::GetTextWith(kLevelText, static_cast<int32_t>(ItemFields::RequiredLevel(row))));
+    BagWidgets::SetText(cell.timeText, Win74Ctrl::FormatListingTime(MarketFields::TimeStamp(entry)));
+    BagWidgets::SetText(cell.priceText, Decimal(MarketFields::Price(entry)));
+}
+
+void FillQuantity(Win74RowCell& cell, const MarketEntry& entry, const ItemRow& row)
+{
+    const bool stackable = !ItemFields::IsEquipKind(row.kind);
+    BagWidgets::ShowComponent(cell.quantityText, stackable);
+    if (stackable)
+        BagWidgets::SetText(cell.quantityText, Decimal(entry.Equip.quantity));
+}
+
+void ShowEmpty(Win74RowCell& cell, int32_t textId)
+{
+    BagWidgets::Show(cell.emptyGroup, true);
+    BagWidgets::Show(cell.contentGroup, false);
+    BagWidgets::SetText(cell.emptyLabel, GameText::GetText(textId));
+}
+
+// A page action run only while the window lives.
+template<class Page>
+std::function<void()> Later(Win74Window& window, Page* page, void (Page::*action)())
+{
+    System::WeakRef<Win74Window> weak = Ref<Win74Window>(&window);
+    return [weak, page, action] {
+        if (Ref<Win74Window> w = weak.Lock(); !IsDead(w.Get()))
+            (page->*action)();
+    };
+}
+
+Win74Window* Live(const System::WeakRef<Win74Window>& weak)
+{
+    Ref<Win74Window> w = weak.Lock();
+    return IsDead(w.Get()) ? nullptr : w.Get();
+}
+} // namespace Win74PageParts
+
+// ---- The buy page -----------------------------------------------------------------------------
+
+void Win74BuyPage::Exit()
+{
+    UIManager::BackToMain();
+    Win74Ctrl* ctrl = Win74Ctrl::Instance();
+    ctrl->selectedRow = -1;
+    ctrl->mode = 0;
+}
+
+void Win74BuyPage::Refresh()
+{
+    m_Window.RefreshMoney();
+    m_Window.SetListCount(Win74Ctrl::Instance()->GetMarketCount(), 1);
+    m_Window.ResetList(1);
+    UpdateButtons();
+}
+
+void Win74BuyPage::Enter()
+{
+    Win74Ctrl* ctrl = Win74Ctrl::Instance();
+    if (!ctrl->keepTree)
+        ctrl->kindFilter = 0;
+    ctrl->page = 0;
+    ctrl->selectedRow = 0;
+    m_Window.SetTabVisual(ctrl->mode);
+    m_Window.SetBuyHandler(Win74PageParts::Later(m_Window, this, &Win74BuyPage::OnBuyClick));
+    m_Window.RefreshMoney();
+    m_Window.SetPanels(kPanels);
+    m_Window.SetSearchHandler(Win74PageParts::Later(m_Window, this, &Win74BuyPage::OnSearchClick));
+    LoadTreeOrQuery();
+    UpdateButtons();
+}
+
+void Win74BuyPage::UpdateButtons()
+{
+    const bool any = Win74Ctrl::Instance()->GetMarketCount() > 0;
+    m_Window.ShowMarketEmptyHint(!any);
+    m_Window.SetButtonEnabled(m_Window.buyButton, any);
+    m_Window.SetButtonEnabled(m_Window.searchButton, any);
+}
+
+void Win74BuyPage::LoadTreeOrQuery()
+{
+    Win74Ctrl* ctrl = Win74Ctrl::Instance();
+    m_Window.SetListCount(0, 1);
+    System::WeakRef<Win74Window> weak = Ref<Win74Window>(&m_Window);
+    const auto built = [weak, this] {
+        if (Win74PageParts::Live(weak))
+            OnTreeBuilt();
+    };
+    if (ctrl->keepTree)
+        ctrl->QueryByKind(ctrl->kindFilter);
+    else if (ctrl->pendingSearch)
+        ctrl->BuildTree(built, ctrl->pendingGroupIndex, ctrl->pendingKind);
+    else
+        ctrl->BuildTree(built, 0, 256);
+}
+
+void Win74BuyPage::OnTreeBuilt()
+{
+    m_Window.SetListCount(Win74Ctrl::Instance()->GetTreeCount(), 0);
+    m_Window.ResetList(0);
+}
+
+void Win74BuyPage::OnTabClick(const Ref<ZorvoEngine::GameObject>& tab)
+{
+    Win74Ctrl* ctrl = Win74Ctrl::Instance();
+    const int32_t target = Win74PageParts::TabIndex(tab);
+    if (target == ctrl->mode)
+        return;
+    if (target == 1 && !Mod3Sub101Ctrl::Instance()->TestFlag(Win74PageParts::kTradingFlag))
+    {
+        Win74Ctrl::ShowLockedDialog();
+        return;
+    }
+    ctrl->keepTree = true;
+    ctrl->mode = target;
+    m_Window.ShowPage(target);
+    m_Window.ResetList(1);
+}
+
+void Win74BuyPage::OnBuyClick()
+{
+    Win74Ctrl* ctrl = Win74Ctrl::Instance();
+    if (!Mod3Sub101Ctrl::Instance()->TestFlag(Win74PageParts::kTradingFlag))
+        return Win74Ctrl::ShowLockedDialog();
+    if (ctrl->selectedRow < 0)
+        return Win74PageParts::Message(21248);
+    // A selected row past the list's end has no entry to buy.
+    MarketEntry entry;
+    if (!ctrl->TryGetMarketEntry(ctrl->selectedRow, entry))
+        return;
+    if (ctrl->IsSelectedTooExpensive())
+        return Win74Ctrl::ShowNotEnoughMoney();
+    if (GameUtil::IsBagFull())
+        return GameUtil::ShowDialog(GameText::GetText(28097), GameText::GetText(28009), GameText::GetText(20001), nullptr, 4);
+    if (ctrl->IsSelectedOwnEntry())
+        return Win74Ctrl::ShowOwnEntryMessage();
+    ctrl->SendBuy();
+}
+
+void Win74BuyPage::OnSearchClick()
+{
+    if (String::IsNullOrEmpty(m_Window.GetSearchText()))
+        return Win74PageParts::Message(20478);
+    uint8_t lowest = 0, highest = 0;
+    Win74Ctrl::KindRange(Win74Ctrl::Instance()->kindFilter, lowest, highest);
+    if (SearchByName(lowest, highest))
+        m_Window.SetSearchText(String::Empty());
+}
+
+bool Win74BuyPage::NameMatches(const ItemRow& row) const
+{
+    const Ref<String> name = GameText::GetText(static_cast<int32_t>(row.nameTextId));
+    return name.Get() && name->Contains(m_Window.GetSearchText());
+}
+
+bool Win74BuyPage::SearchByName(uint8_t lowest, uint8_t highest)
+{
+    std::vector<uint16_t> ids;
+    Ref<System::List<ItemRow>> rows = ConfigTables::ListItemRows();
+    for (int32_t i = 0; rows.Get() && i < rows->get_Count(); ++i)
+    {
+        const ItemRow row = rows->get_Item(i);
+        if (row.kind >= lowest && highest >= row.kind && NameMatches(row))
+            ids.push_back(row.id);
+    }
+    if (ids.empty())
+    {
+        Win74PageParts::Message(28101);
+        return false;
+    }
+    Win74Ctrl::SendQueryItems(lowest, highest, 0, ids, 0);
+    return true;
+}
+
+void Win74BuyPage::FillRow(int32_t row, Win74RowCell& cell)
+{
+    using namespace Win74PageParts;
+    Win74Ctrl* ctrl = Win74Ctrl::Instance();
+    MarketEntry entry;
+    if (!ctrl->TryGetMarketEntry(row, entry))
+    {
+        ShowEmpty(cell, 20494);
+        BagWidgets::OnClick(cell.rootButton, [row] { Win74Ctrl::Instance()->selectedRow = row; });
+        return;
+    }
+    const ItemRow item = RowOrZero(entry.Equip.itemId);
+    BagWidgets::Show(cell.emptyGroup, false);
+    BagWidgets::Show(cell.contentGroup, true);
+    BagWidgets::ShowComponent(cell.shareButton, false);
+    FillListing(cell, entry, item, row == ctrl->selectedRow);
+    System::WeakRef<Win74Window> weak = Ref<Win74Window>(&m_Window);
+    BagWidgets::OnClick(cell.rootButton, [weak, row] {
+        Win74Ctrl::Instance()->selectedRow = row;
+        if (Win74Window* w = Live(weak))
+            w->RefreshList(1);
+    });
+    const ItemRecord record = entry.Equip;
+    BagWidgets::OnClick(cell.itemCell.button, [record] { GameUtil::ShowRecordTip(record); });
+    FillQuantity(cell, entry, item);
+    if (row >= ctrl->GetLoadedRowLimit())
+    {
+        // The follow-up range query asks for the next page.
+        ++ctrl->page;
+        ctrl->QueryByKind(ctrl->kindFilter);
+    }
+}
+
+// ---- The sell page ---------------------------------------------------------------------------------
+
+void Win74SellPage::Exit()
+{
+    UIManager::BackToMain();
+    Win74Ctrl* ctrl = Win74Ctrl::Instance();
+    ctrl->mode = 0;
+    ctrl->selectedRow = -1;
+}
+
+int32_t Win74SellPage::CountUsableSlots()
+{
+    const uint8_t bought = Win74Ctrl::Instance()->extraSlotsBought;
+    PlayerData* player = PlayerData::Instance();
+    return 1 + (bought >= 1) + (bought >= 2) + (player->HasFlag(27) ? 1 : 0) + (player->HasFlag(28) ? 1 : 0);
+}
+
+void Win74SellPage::Refresh()
+{
+    Win74Ctrl* ctrl = Win74Ctrl::Instance();
+    m_Window.RefreshMoney();
+    m_Window.SetListCount(Win74Ctrl::kListingSlots, 1);
+    m_Window.ResetList(1);
+    m_Window.SetSlotsText(ctrl->GetMyListingCount(), CountUsableSlots());
+    m_Window.SetButtonEnabled(m_Window.withdrawButton, ctrl->GetMyListingCount() > 0);
+}
+
+void Win74SellPage::Enter()
+{
+    Win74Ctrl* ctrl = Win74Ctrl::Instance();
+    ctrl->QuerySlotState();
+    ctrl->selectedRow = 0;
+    m_BagTab = 0;
+    m_Window.SetBagTabVisual(0);
+    m_Window.SetBagTabLabels(kBagTabTexts, 3);
+    m_Window.SetTabVisual(ctrl->mode);
+    m_Window.SetPanels(kPanels);
+    m_Window.RefreshMoney();
+    System::WeakRef<Win74Window> weak = Ref<Win74Window>(&m_Window);
+    m_Window.SetWithdrawHandler([weak] {
+        if (Win74PageParts::Live(weak))
+            Win74Ctrl::Instance()->SendWithdraw();
+    });
+    m_Window.SetSellHandler(Win74PageParts::Later(m_Window, this, &Win74SellPage::OnSellClick));
+    m_Window.ShowMarketEmptyHint(false);
+    Refresh();
+}
+
+void Win74SellPage::OnTabClick(const Ref<ZorvoEngine::GameObject>& tab)
+{
+    Win74Ctrl* ctrl = Win74Ctrl::Instance();
+    const int32_t target = Win74PageParts::TabIndex(tab);
+    if (target == ctrl->mode)
+        return;
+    ctrl->keepTree = true;
+    ctrl->mode = target;
+    m_Window.ShowPage(target);
+    m_Window.ResetList(1);
+}
+
+void Win74SellPage::OnBagTabClick(const Ref<ZorvoEngine::GameObject>& tab)
+{
+    const int32_t index = Win74PageParts::TabIndex(tab);
+    if (index == m_BagTab)
+        return;
+    m_BagTab = index;
+    Win74Ctrl* ctrl = Win74Ctrl::Instance();
+    ctrl->SetBagItems(Inventory::Instance()->BuildList(index));
+    m_Window.SetButtonEnabled(m_Window.sellButton, ctrl->GetBagItemCount() > 0);
+    m_Window.SetBagTabVisual(index);
+    m_Window.SetListCount(ctrl->GetBagItemCount(), 2);
+    m_Window.ResetList(2);
+}
+
+void Win74SellPage::FillRow(int32_t slot, Win74RowCell& cell)
+{
+    using namespace Win74PageParts;
+    Win74Ctrl* ctrl = Win74Ctrl::Instance();
+    System::WeakRef<Win74Window> weak = Ref<Win74Window>(&m_Window);
+    MarketEntry entry;
+    if (!ctrl->TryGetMyListing(slot, entry))
+    {
+        ShowEmpty(cell, 20484);
+        BagWidgets::Show(cell.itemCell.selectMark, false);
+        BagWidgets::OnClick(cell.rootButton, [weak, this, slot] {
+            if (Win74Window* w = Live(weak))
+            {
+                Win74Ctrl::Instance()->selectedRow = slot;
+                w->RefreshList(1);
+                OpenSellPanel();
+            }
+        });
+        PlayerData* player = PlayerData::Instance();
+        if ((slot == 1 && ctrl->extraSlotsBought == 0) || (slot == 2 && ctrl->extraSlotsBought < 2))
+            BagWidgets::SetText(cell.emptyLabel, GameText::GetText(20483));
+        else if (slot == 3 && !player->HasFlag(27))
+            BagWidgets::SetText(cell.emptyLabel, GameText::GetText(21062));
+        else if (slot == 4 && !player->HasFlag(28))
+            BagWidgets::SetText(cell.emptyLabel, GameText::GetText(21063));
+        return;
+    }
+    const ItemRow item = RowOrZero(entry.Equip.itemId);
+    BagWidgets::Show(cell.emptyGroup, false);
+    BagWidgets::Show(cell.contentGroup, true);
+    BagWidgets::ShowComponent(cell.shareButton, true);
+    FillListing(cell, entry, item, slot == ctrl->selectedRow);
+    BagWidgets::OnClick(cell.rootButton, [weak, slot] {
+        Win74Ctrl::Instance()->selectedRow = slot;
+        if (Win74Window* w = Live(weak))
+            w->RefreshList(1);
+    });
+    // After the tip or the share the controller's mode is the buy page's while this page stays.
+    const auto leaveToBuy = [weak, slot] {
+        Win74Ctrl* c = Win74Ctrl::Instance();
+        c->mode = 0;
+        c->selectedRow = slot;
+        if (Win74Window* w = Live(weak))
+            w->RefreshList(1);
+        c->keepTree = false;
+    };
+    const ItemRecord record = entry.Equip;
+    BagWidgets::OnClick(cell.itemCell.button, [record, leaveToBuy] {
+        GameUtil::ShowRecordTip(record);
+        leaveToBuy();
+    });
+    BagWidgets::OnClick(cell.shareButton, [entry, leaveToBuy] {
+        ChatCtrl* chat = ChatCtrl::Instance();
+        chat->SendItemEntryLink(1, static_cast<uint32_t>(chat->GetCurrentChannel()), entry,
+                                GameText::StripPadding(PlayerData::Instance()->GetPlayerName()), false);
+        leaveToBuy();
+    });
+    FillQuantity(cell, entry, item);
+}
+
+bool Win74SellPage::CheckSlotLocked()
+{
+    Win74Ctrl* ctrl = Win74Ctrl::Instance();
+    PlayerData* player = PlayerData::Instance();
+    switch (ctrl->selectedRow)
+    {
+        case 0: return false;
+        case 1:
+            if (ctrl->extraSlotsBought != 0)
+                return false;
+            ctrl->AskBuySlot();
+            return true;
+        case 2:
+            if (ctrl->extraSlotsBought == 2)
+                return false;
+            ctrl->AskBuySlot();
+            return true;
+        case 3:
+        case 4:
+            if (player->HasFlag(ctrl->selectedRow == 3 ? 27 : 28))
+                return false;
+            UIManager::Open(80, {1, 1, 0});
+            return true;
+        default: return true;
+    }
+}
+
+void Win74SellPage::OpenSellPanel()
+{
+    if (CheckSlotLocked())
+        return;
+    Win74Ctrl* ctrl = Win74Ctrl::Instance();
+    m_BagTab = 0;
+    ctrl->SetBagItems(Inventory::Instance()->BuildList(0));
+    m_Window.ShowPricePanel(true);
+    m_Window.SetBagTabVisual(0);
+    m_Window.SetButtonEnabled(m_Window.sellButton, ctrl->GetBagItemCount() > 0);
+    ctrl->selectedBagItem = 0;
+    m_Window.SetPriceText(String::Empty());
+    const bool empty = ctrl->GetBagItemCount() == 0;
+    m_Window.ShowBagEmptyHint(empty);
+    m_Window.SetListCount(empty ? 0 : ctrl->GetBagItemCount(), 2);
+}
+
+void Win74SellPage::OnSellClick()
+{
+    Win74Ctrl* ctrl = Win74Ctrl::Instance();
+    if (ctrl->selectedBagItem < 0)
+        return Win74PageParts::Message(20171);
+    const Ref<String> text = m_Window.GetPriceText();
+    if (String::IsNullOrEmpty(text))
+        return Win74PageParts::Message(20490);
+    int64_t price = 0;
+    if (!System::Number::TryParseInt64(text->View(), 0, UINT32_MAX, price))
+        return Win74PageParts::Message(28107);
+    if (price <= 9)
+    {
+        price = 10;
+        m_Window.SetPriceText(String::New(u"10"));
+    }
+    ctrl->price = static_cast<uint32_t>(price);
+    ctrl->SellSelected();
+}
+} // namespace Game

@@ -1,0 +1,251 @@
+// The market window on the headless engine: its pages' panels and tabs, the buy page's buttons,
+// name search and paging query (byte for byte at the test game server), the sell page's slots,
+// bag tabs and price field, and the category tree's cells.
+#include "Game/Bag/Win74Ctrl.h"
+#include "Game/BagWindows/Win74Pages.h"
+#include "Game/BagWindows/Win74Window.h"
+#include "Game/Module3/Mod3Sub101Ctrl.h"
+#include "ScriptingAPI/Bindings/RectTransformBindings.h"
+#include "Tests/Game/Bag/BagWindowScene.h"
+
+#include <gtest/gtest.h>
+
+namespace BagTest
+{
+namespace
+{
+using WindowEvent = RecordingGameUi::WindowEvent;
+
+class MarketWindowTest : public BagWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        BagWindowTest::SetUp();
+        FillRows({{kSword, 101, 2, 10, 0, 0, 0, 80}, {kPotion, 160, 1, 0, 0, 0, 0, 10}, {kRing, 114, 2, 1, 0, 0, 0, 30, 0x02}});
+        UseTexts({20484, 20483, 21062, 21063, 28107, 20490, 20171, 28101, 20478, 21248, 20494, 20460, 31001, 31060, 31014});
+        UseText(20485, "%112&0%/%112&1%");
+        UseText(20008, "Lv%112&0%");
+        market = Win74Ctrl::Instance();
+        window = MakeMarket();
+    }
+    Ref<Win74Window> MakeMarket()
+    {
+        Ref<Win74Window> w = MakeMarketWindow(canvas);
+        Register(w);
+        return w;
+    }
+    void Open(int32_t mode)
+    {
+        market->mode = mode;
+        window->ShowWithParams(Array<int32_t>::From({mode}));
+    }
+    static MarketEntry Entry(uint32_t id, uint16_t itemId, uint32_t price)
+    {
+        MarketEntry e = OwnedEquipRecord::Create();
+        e.Value0 = id;
+        e.Equip.itemId = itemId;
+        e.Equip.quantity = 1;
+        e.Value56 = static_cast<int32_t>(price);
+        return e;
+    }
+    Ref<Win74RowCell> Row(int32_t row) { return Game::ViewTest::CellShowing<Win74RowCell>(window->entryList, row); }
+    void Trading(bool on) { Mod3Sub101Ctrl::Instance()->flagWord = on ? 1u << 9 : 0; }
+    // The requests of module 9 the server got since the last call.
+    std::vector<Bytes> Requests9()
+    {
+        CountSent(9, 0);
+        std::vector<Bytes> payloads;
+        const std::vector<Tools::ReceivedFrame> all = server.Received();
+        for (size_t i = m_Taken; i < all.size(); ++i)
+            if (all[i].main == 9)
+                payloads.push_back(all[i].payload);
+        m_Taken = all.size();
+        return payloads;
+    }
+
+    Win74Ctrl* market = nullptr;
+    Ref<Win74Window> window;
+    size_t m_Taken = 0;
+};
+
+TEST_F(MarketWindowTest, EachPageShowsItsPanelsAndHighlightsItsTab)
+{
+    Open(0);
+    EXPECT_TRUE(window->IsSellPageCurrent() == false);
+    EXPECT_TRUE(Active(window->panelA));
+    EXPECT_TRUE(Active(window->panelC));
+    EXPECT_FALSE(Active(window->panelB));
+    EXPECT_FALSE(Active(window->panelE));
+    EXPECT_TRUE(Active(window->pageTabs->Data()[0].highlight));
+    EXPECT_FALSE(Active(window->pageTabs->Data()[1].highlight));
+    // The bag tabs belong to the sell page; list 3 does not exist.
+    market->SetBagItems({});
+    window->OnBagTabClick(Node("Tab1", canvas));
+    EXPECT_EQ(market->GetBagItemCount(), 0);
+    window->SetListCount(7, 3);
+    Open(1);
+    EXPECT_TRUE(window->IsSellPageCurrent());
+    EXPECT_TRUE(Active(window->panelB));
+    EXPECT_TRUE(Active(window->panelD));
+    EXPECT_FALSE(Active(window->panelA));
+    EXPECT_FALSE(Active(window->panelE));
+    EXPECT_FALSE(Active(window->pageTabs->Data()[0].highlight));
+    EXPECT_TRUE(Active(window->pageTabs->Data()[1].highlight));
+    EXPECT_EQ(TextOf(window->sellCaption), "");
+}
+
+TEST_F(MarketWindowTest, TheBuyPageGuardsItsButtonsAndSearchesWithinTheKindRange)
+{
+    Trading(true);
+    Open(0);
+    // Nothing listed yet: buy and search disabled, the hint shown.
+    EXPECT_FALSE(window->buyButton->get_interactable());
+    EXPECT_FALSE(window->searchButton->get_interactable());
+    EXPECT_TRUE(Active(window->marketEmptyHint));
+    market->AddMarketEntry(Entry(1, kSword, 40));
+    window->RefreshPage();
+    EXPECT_TRUE(window->buyButton->get_interactable());
+    EXPECT_EQ(market->selectedRow, 0);
+    TakeMessages();
+    Requests9();
+    // "T31060" names the potion (kind 160), outside the weapons' range of the filter 256.
+    market->kindFilter = 256;
+    window->SetSearchText(System::String::New("T31060"));
+    Click(window->searchButton);
+    EXPECT_EQ(TakeMessages(), (std::vector<std::string>{"7:T28101"}));
+    EXPECT_EQ(U8(window->GetSearchText()), "T31060");
+    window->SetSearchText(System::String::New("T310"));
+    Click(window->searchButton);
+    EXPECT_EQ(U8(window->GetSearchText()), "");
+    EXPECT_EQ(Requests9(), (std::vector<Bytes>{ByteWriter().U8(101).U8(109).U8(0).U8(1).U16(kSword)}));
+    window->SetSearchText(System::String::Empty());
+    Click(window->searchButton);
+    EXPECT_EQ(TakeMessages(), (std::vector<std::string>{"7:T20478"}));
+}
+
+TEST_F(MarketWindowTest, ARowAtTheLoadedLimitAsksForTheNextPage)
+{
+    Trading(true);
+    Open(0);
+    for (uint32_t i = 0; i < 20; ++i)
+        market->AddMarketEntry(Entry(i + 1, kPotion, 10));
+    market->kindFilter = 256;
+    market->page = 0;
+    Requests9();
+    // Row 18 is the first beyond the 18 rows of page 0: the range query asks for page 1.
+    ASSERT_GT(window->entryList->PoolCount(), 0);
+    Ref<Win74RowCell> cell = window->entryList->PoolItem(0)->get_gameObject()->GetComponent<Win74RowCell>();
+    window->CurrentPage()->FillRow(18, *cell);
+    EXPECT_EQ(market->page, 1);
+    EXPECT_EQ(Requests9(), (std::vector<Bytes>{ByteWriter().U8(101).U8(109).U8(1)}));
+    window->CurrentPage()->FillRow(3, *cell);
+    EXPECT_TRUE(Requests9().empty());
+    EXPECT_EQ(TextOf(cell->levelText), "Lv0");
+}
+
+TEST_F(MarketWindowTest, TheSellTabNeedsTheTradingFlag)
+{
+    Trading(false);
+    Open(0);
+    window->OnTabClick(Node("Tab1", canvas));
+    EXPECT_FALSE(window->IsSellPageCurrent());
+    ASSERT_FALSE(ui.dialogs.empty());
+    EXPECT_EQ(ui.dialogs.back().title, "T20460");
+    Trading(true);
+    window->OnTabClick(Node("Tab1", canvas));
+    EXPECT_TRUE(window->IsSellPageCurrent());
+    EXPECT_EQ(market->mode, 1);
+    EXPECT_TRUE(market->keepTree);
+}
+
+TEST_F(MarketWindowTest, SlotsTellWhyTheyAreLockedAndAFreeOneOpensThePricePanel)
+{
+    Load({{1, {kPotion, 2}}, {2, {kRing}}});
+    Open(1);
+    EXPECT_EQ(TextOf(window->slotsText), "0/1");
+    const char* labels[5] = {"T20484", "T20483", "T20483", "T21062", "T21063"};
+    for (int32_t slot = 0; slot < 5; ++slot)
+    {
+        Ref<Win74RowCell> cell = Row(slot);
+        ASSERT_TRUE(cell) << slot;
+        EXPECT_EQ(TextOf(cell->emptyLabel), labels[slot]) << slot;
+    }
+    EXPECT_FALSE(window->withdrawButton->get_interactable());
+    // A free usable slot: the price panel with bag tab 0 and its first item selected.
+    Click(Row(0)->rootButton);
+    EXPECT_TRUE(Active(window->panelE));
+    EXPECT_EQ(market->selectedBagItem, 0);
+    EXPECT_GT(market->GetBagItemCount(), 0);
+    EXPECT_FALSE(Active(window->bagEmptyHint));
+    // Slot 2 with one extra slot bought offers the purchase.
+    market->extraSlotsBought = 1;
+    market->selectedRow = 2;
+    EXPECT_TRUE(static_cast<Win74SellPage*>(window->CurrentPage())->CheckSlotLocked());
+    market->extraSlotsBought = 2;
+    EXPECT_FALSE(static_cast<Win74SellPage*>(window->CurrentPage())->CheckSlotLocked());
+    // An occupied slot only selects.
+    market->AddMyListing(0, Entry(9, kRing, 50));
+    window->RefreshPage();
+    window->HidePricePanel();
+    Click(Row(0)->rootButton);
+    EXPECT_EQ(market->selectedRow, 0);
+    EXPECT_TRUE(Active(Row(0)->shareButton));
+    EXPECT_FALSE(Active(window->panelE));
+    EXPECT_TRUE(window->withdrawButton->get_interactable());
+}
+
+TEST_F(MarketWindowTest, ThePriceFieldTakesWholeNumbersFromTenUpToThirtyTwoBits)
+{
+    Load({{1, {kPotion, 1}}});
+    Open(1);
+    Click(Row(0)->rootButton);
+    TakeMessages();
+    struct Case
+    {
+        const char* typed;
+        const char* message;
+        uint32_t price;
+    };
+    const Case cases[] = {
+        {"", "7:T20490", 0},
+        {"abc", "7:T28107", 0},
+        {"4294967296", "7:T28107", 0},
+        {"5", nullptr, 10},
+        {"4294967295", nullptr, 4294967295u},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.typed);
+        market->price = 0;
+        window->SetPriceText(System::String::New(c.typed));
+        Click(window->sellButton);
+        const std::vector<std::string> messages = TakeMessages();
+        if (c.message)
+        {
+            EXPECT_EQ(messages, (std::vector<std::string>{c.message}));
+        }
+        EXPECT_EQ(market->price, c.price);
+    }
+    EXPECT_EQ(U8(window->GetPriceText()), "4294967295");
+    market->selectedBagItem = -1;
+    Click(window->sellButton);
+    EXPECT_EQ(TakeMessages(), (std::vector<std::string>{"7:T20171"}));
+}
+
+TEST_F(MarketWindowTest, TreeCellsShowGroupsAndChildrenAndHideOutsideTheTree)
+{
+    Open(0);
+    Ref<Win74TreeCell> cell = Game::ViewTest::CellShowing<Win74TreeCell>(window->treeList, 0);
+    ASSERT_TRUE(cell);
+    cell->SetRow(0);
+    EXPECT_TRUE(Active(cell->root));
+    EXPECT_TRUE(Active(cell->groupDecoration));
+    cell->SetRow(-1);
+    EXPECT_FALSE(Active(cell->root));
+    EXPECT_EQ(cell->GetRowIndex(), -1);
+    cell->SetRow(market->GetTreeCount());
+    EXPECT_FALSE(Active(cell->root));
+}
+} // namespace
+} // namespace BagTest

@@ -1,0 +1,27 @@
+#pragma once
+// The UI library drawn through the OpenGL ES device on the headless context: the GL ES device test
+// with the font services, the shader device, a screen the size of the back buffer (canvas units
+// are pixels), the sample content's UI shader (stencil and clip rectangle) as a material of this
+// device, and a white sprite. Draw runs a frame and draws the overlay canvases into the back buffer.
+
+#include "ScriptingAPI/Bindings/MaterialBindings.h"
+#include "ScriptingAPI/Bindings/SpriteBindings.h"
+#include "Tests/Support/GLES/GLESTestSupport.h"
+#include "Tests/Support/UI/UITestSupport.h"
+
+#include <vector>
+
+class Shader;
+
+class UIGLESDeviceTest : public GLESDeviceTest
+{
+protected:
+    void SetUp() override;
+    // The canvases are destroyed first by the derived fixtures; the frame here drops their batches.
+    void TearDown() override;
+    void Draw(const std::vector<UITest::TouchPoint>& touches = {});
+
+    ::Shader* m_Shader = nullptr;
+    System::Ref<ZorvoEngine::Material> m_Material;
+    System::Ref<ZorvoEngine::Sprite> m_White;
+};
