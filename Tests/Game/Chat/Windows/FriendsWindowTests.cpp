@@ -363,5 +363,26 @@ TEST_F(FriendsWindowTest, DetailsOpenThePopupForAFriendAndAskTheServerForAnAppli
     lastDialogButton();
     EXPECT_EQ(TakeSent(1), (Frames{Op(13, ByteWriter().U8(2).U32(8))})) << "delete after the confirmation";
 }
+TEST_F(FriendsWindowTest, TheProfileTabShowsStoredTextsOrTheDefaultsAndSavesAllThree)
+{
+    UseTexts({20896, 20897, 20899, 210166, 20898, 20900, 20901});
+    Open({});
+    f->ProfileTexts = {String::New("Hello"), String::Empty(), String::Empty()};
+    w->ProfileInput2->set_text(String::New("typed"));
+    w->Refresh();
+    w->CurrentTab = 4;
+    w->Refresh();
+    const auto placeholder = [](const Ref<ZorvoEngine::UI::InputField>& input) {
+        return Said(ChildText(MiscUtil::FindChildByName(input->get_gameObject(), String::New("Placeholder"))));
+    };
+    EXPECT_EQ(placeholder(w->ProfileInput1), "Hello");
+    EXPECT_EQ(w->ProfileInput1->get_text()->ToUtf8(), "Hello");
+    EXPECT_EQ(placeholder(w->ProfileInput2), "T20900");
+    EXPECT_EQ(w->ProfileInput2->get_text()->ToUtf8(), "typed") << "an empty text leaves its input alone";
+    EXPECT_EQ(placeholder(w->ProfileInput3), "T20901");
+    EXPECT_EQ(models, Lines{"0 under ProfileModel"});
+    w->OnSaveProfileButton();
+    EXPECT_EQ(TakeSent(1), (Frames{Op(12, ByteWriter().U8(9).Str("Hello").Str("typed").Str(""))}));
+}
 } // namespace
 } // namespace ChatViewTest
