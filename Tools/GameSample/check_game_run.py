@@ -20,7 +20,8 @@ Screenshot-login.png the login window (gold title, sand buttons, its dusk pictur
 the server list (the server's slot and its green state), Screenshot-loading.png the loading window on
 its way (the bar's gold fill, its jade picture), Screenshot-main.png the main window (teal player panel,
 entry buttons, the chat bar and its latest line), Screenshot-chat.png the expanded chat (the own bubble and another player's),
-Screenshot-mail.png the mailbox (a message and its detail), Screenshot-panel.png window 113's two pictures,
+Screenshot-mail.png the mailbox (a message and its detail), Screenshot-friends.png the friends window (the
+application of player 10009 with its buttons), Screenshot-panel.png window 113's two pictures,
 Screenshot-roles.png window 16's role slots, Screenshot-signin.png window 87's claimed stamps, Screenshot-ranking.png
 window 106's tree, records and own record, Screenshot-tiers.png window 107's tiers and next tier,
 Screenshot-group.png window 137's roster of the founded group,
@@ -215,7 +216,7 @@ def main():
                                        "Map 101: entering", "Map 101 ready"]):
         failures.append("the log lacks, in its place: " + line)
     failures += walk_failures(log, walk)
-    for window in (1, 2, 3, 4, 8, 101, 102, 116, 21, 16, 15, 22, 25, 27, 33, 131, 999, 103, 104, 113, 42, 45, 50, 137):
+    for window in (1, 2, 3, 4, 8, 101, 102, 116, 21, 16, 15, 22, 25, 27, 33, 131, 999, 103, 104, 113, 42, 45, 50, 137, 105):
         if "UIManager: window %d could not be loaded" % window in log:
             failures.append("window %d did not load" % window)
     if "The referenced script on this Behaviour is missing!" in log:
@@ -412,6 +413,20 @@ def main():
                                                                   (181, 181, (191, 181, 165), "chosen tab"),
                                                                   (341, 181, (118, 118, 118), "other tab"),
                                                                   (700, 320, (76, 61, 40), "elixir's cell")])
+    # The friends window on its friends tab: the application's row with its sand portrait, the gold
+    # marker of the tab, the accept button and the red caption of an application.
+    path = os.path.join(work, "Screenshot-friends.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-friends.png")
+    else:
+        image = read_png(path)
+        row = count_pixels(image, lambda r, g, b: 50 < r < 75 and 45 < g < 65 and 40 < b < 60)
+        if row < 12000:
+            failures.append("the friends screenshot shows no player row (%d pixels)" % row)
+        failures += pixel_failures("the friends screenshot", image, [(250, 263, (61, 56, 51), "player row"),
+                                                                     (100, 285, (216, 191, 127), "portrait"),
+                                                                     (133, 158, (216, 185, 96), "tab marker"),
+                                                                     (393, 263, (204, 183, 122), "accept button")])
     # The end of the run, window 15: its dark blue backdrop, its lighter page and its sand-coloured tabs.
     path = os.path.join(work, "Screenshot.png")
     if not os.path.isfile(path):
