@@ -24,6 +24,7 @@
 #include "Classes/Zorvo/AppController.h"
 #include "Classes/Zorvo/DisplayManager.h"
 #include "Classes/Zorvo/GlesHelper.h"
+#include "Classes/Zorvo/PlatformServices.h"
 #include "Classes/Zorvo/Preferences.h"
 #include "Classes/Zorvo/Sensors.h"
 #include "Classes/Zorvo/TouchInput.h"
@@ -111,8 +112,10 @@ void EngineStartNoGraphics(const char* bundlePath)
 
 void EngineStartNoGraphicsWithDataFolder(const std::string& dataFolder, const std::string& bundlePath)
 {
-    // The engine's and the scripts' stored settings live in the application's user defaults.
+    // The engine's and the scripts' stored settings live in the application's user defaults; the
+    // documents folder under the application's home is the persistent data folder, windowed or not.
     InstallPreferenceSettingsStore();
+    InstallDocumentsDirectoryQuery();
     // The managed runtime's class library is built into the program: there is no managed folder to
     // read.
     if (!InitializeScriptingRuntime())

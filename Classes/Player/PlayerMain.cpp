@@ -36,6 +36,7 @@
 #include "Game/Module3Panels/Views/ShopWindow.h"
 #include "Game/Module4/Views/GuideWindowScripts.h"
 #include "Game/Module15/Views/Module15WindowScripts.h"
+#include "Game/PlayerGroup/Views/PlayerGroupWindowScripts.h"
 #include "Game/Roles/Scripts/RoleWindowScripts.h"
 #include "Game/SignIn/Views/SignInWindowScripts.h"
 #include "Game/UI/Windows/UiScripts.h"
@@ -113,6 +114,7 @@ int main(int argc, const char** argv)
     Game::RegisterMainScreenScripts();
     Game::RegisterSignInWindowScripts();
     Game::RegisterModule15WindowScripts();
+    Game::RegisterPlayerGroupWindowScripts();
     Game::RegisterShopWindowScripts();
     Game::InstallBattleFx();
     Game::InstallEventScriptsForBattle();

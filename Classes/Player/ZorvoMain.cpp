@@ -38,16 +38,17 @@ int ConsoleToSystemLog(int, const char* format, va_list args)
     return 1;
 }
 
-// The system log of this platform is standard error. When that is the very terminal that shows
-// standard output, a copy of every console line would only show each line twice.
-bool SystemLogIsTheConsoleTerminal()
+// The system log of this platform is standard error. When that goes where standard output goes
+// (the same terminal, or the same pipe or file as with "2>&1"), a copy of every console line would
+// only show each line twice.
+bool SystemLogIsTheConsole()
 {
     struct stat out{}, err{};
-    if (!isatty(STDOUT_FILENO) || !isatty(STDERR_FILENO))
-        return false;
     if (fstat(STDOUT_FILENO, &out) != 0 || fstat(STDERR_FILENO, &err) != 0)
         return false;
-    return out.st_rdev == err.st_rdev;
+    if (isatty(STDOUT_FILENO) && isatty(STDERR_FILENO))
+        return out.st_rdev == err.st_rdev;
+    return out.st_dev == err.st_dev && out.st_ino == err.st_ino;
 }
 }
 
@@ -56,7 +57,7 @@ void ZorvoProcessEntry(int argc, const char** argv)
     InstallUncaughtExceptionHandler();
     std::fputs("\n", stdout);
     std::fflush(stdout);
-    if (lseek(STDOUT_FILENO, 0, SEEK_CUR) < 0 && !SystemLogIsTheConsoleTerminal())
+    if (lseek(STDOUT_FILENO, 0, SEEK_CUR) < 0 && !SystemLogIsTheConsole())
         SetConsolePrintHook(&ConsoleToSystemLog);
     InitGameControllerSupport();
 

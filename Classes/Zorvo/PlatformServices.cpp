@@ -19,10 +19,15 @@ bool SetFileFlagsNative(const char* path, unsigned mask, unsigned values)
     return ios::SetExcludedFromBackup(path, (values & backupBits) != 0);
 }
 
+void InstallDocumentsDirectoryQuery()
+{
+    SetDocumentsDirectoryQuery([] { return ios::DocumentsDirectory(); });
+}
+
 void InstallPlatformServices()
 {
     InstallPreferenceSettingsStore();
-    SetDocumentsDirectoryQuery([] { return ios::DocumentsDirectory(); });
+    InstallDocumentsDirectoryQuery();
     SetTimeSinceStartupQuery([] { return ios::MediaTime(); });
     LocalFileSystemPlatformServices services;
     services.getBundlePath = [] { return ios::BundlePath(); };

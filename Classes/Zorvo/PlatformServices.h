@@ -4,6 +4,8 @@
 // path, caches folder and native file flags (the no-backup attribute).
 
 void InstallPlatformServices();
+// The documents directory under the application's home as the engine's persistent data folder.
+void InstallDocumentsDirectoryQuery();
 
 // The native file-flag call: the exclude-from-backup flag becomes the platform's no-backup
 // attribute; the don't-index flag has no counterpart here.

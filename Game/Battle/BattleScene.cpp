@@ -9,6 +9,7 @@
 #include "Game/Battle/BattleUnit.h"
 #include "Game/Battle/BattleUnitView.h"
 #include "Game/Behaviour/GameClock.h"
+#include "Game/Behaviour/StartupState.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/EffectRows.h"
 #include "Game/Login/RequestWaitCtrl.h"
@@ -328,6 +329,9 @@ void BattleScene::ResetBattle()
     endPending = false;
     watchMode = false;
     waves->Clear();
+    // A battle stopped while it was being entered gives the shared stage back.
+    if (StartupState::loadStage == 10)
+        StartupState::loadStage = stageBeforeBattle;
     ReleaseSummonObjects();
     ClearFormations();
     ClearCommands();
@@ -486,6 +490,7 @@ void BattleScene::EnterLoadedBattle()
             }
         }
     loadProgress = 1.0f;
+    StartupState::loadStage = 11;
     UpdateBattleControls();
     flow->SetSpeed(flow->GetSpeed());
     RequestWaitCtrl::ShowWindow4(switches.Switch8 != 0);
@@ -509,6 +514,9 @@ System::Ref<System::IEnumerator> BattleScene::CreateBattleRoutine()
     PrepareHomeWindowsForBattle();
     if (self->switches.Switch8 != 0)
     {
+        // The shared stage says a battle is being entered: the loading window shows its progress.
+        self->stageBeforeBattle = StartupState::loadStage;
+        StartupState::loadStage = 10;
         self->loadProgress = 0;
         RequestWaitCtrl::OpenWaitWindow();
     }
@@ -759,6 +767,7 @@ void BattleScene::ResetForTests()
     ownLast = 0;
     stageIdShown = 0;
     loadProgress = 0;
+    stageBeforeBattle = 0;
     result = 0;
     battleKind = 0;
     endReason = 0;

@@ -46,9 +46,6 @@ class BattleScene final : public MonoSingleton<BattleScene>,
     ZORVO_CLASS(BattleScene, MonoSingleton<BattleScene>)
 
 public:
-    // The class-level scene mode (10 and 11 during battles).
-    static inline uint8_t sceneMode = 0;
-
     // ---- Fields (13.240) ----
     System::Boolean busy;
     System::Boolean running;
@@ -111,6 +108,8 @@ public:
     std::array<int32_t, 6> turnOrder;
     int32_t stageIdShown;
     float loadProgress;
+    // The shared stage (StartupState::loadStage) before a battle set it to 10 while entering.
+    uint8_t stageBeforeBattle;
     System::Ref<System::String> resultText;
     uint8_t result; // 1 side 0 won, 2 side 1 won, 3 none
     int32_t battleKind;

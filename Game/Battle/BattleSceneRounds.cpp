@@ -276,7 +276,10 @@ void BattleScene::SendResult()
 
 void BattleScene::SendElapsedTime()
 {
-    const double seconds = std::floor(static_cast<double>(minDuration));
+    // The least duration of what was shown, or the time the battle took on its clock when that is
+    // longer: a battle shown without models shows its steps in no time, yet it did last.
+    const float elapsed = GameClock::RealTime() - startTime;
+    const double seconds = std::floor(static_cast<double>(std::max(minDuration, elapsed)));
     PacketIO::WriteUInt16(static_cast<uint16_t>(std::clamp(seconds, 0.0, 65535.0)));
     NetManager::SendRequest(5, 2, true);
 }

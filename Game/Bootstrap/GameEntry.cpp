@@ -302,7 +302,7 @@ void GameEntry::InitGame()
         const EncounterCellRow cell = ConfigTables::GetEncounterCellAt(sceneId, x, z);
         EncounterAreaRow area;
         static_assert(sizeof area == sizeof cell);
-        std::memcpy(&area, &cell, sizeof area);
+        std::memcpy(static_cast<void*>(&area), &cell, sizeof area);
         return area;
     });
     // The module-3 features ask the home scene for its key and the guide for window 79's item count.

@@ -36,6 +36,7 @@
 #include "Game/Module4/Win56Ctrl.h"
 #include "Game/UI/GameUi.h"
 #include "Game/UI/Hub/EventHub.h"
+#include "Game/PlayerGroup/Mod10Ctrl.h"
 #include "Runtime/Utilities/Log.h"
 
 #include <string>
@@ -204,7 +205,12 @@ void MapSwitch::AfterMapEntry()
 {
     HomeSceneManager* home = HomeSceneManager::Instance();
     if (home->pendingModuleEntry)
+    {
+        // The player's group value says the player belongs to the module-10 feature.
+        if (PlayerData::Instance()->GetGroupValue() != 0)
+            Mod10Ctrl::Instance()->Enter(1);
         home->pendingModuleEntry = false;
+    }
     ScenePlacer::Instance()->PlaceMapEntries();
     // A loaded main window takes the map's scene mode and its map panels; otherwise it comes up.
     if (MainWindow* main = MainWindow::Find())

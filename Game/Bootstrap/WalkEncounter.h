@@ -29,7 +29,7 @@ class WalkEncounter final : public Singleton<WalkEncounter>
     static constexpr float kStep = 0.1f;
 
     float stepAccumulator = 0.0f;
-    float warmUp = kWarmUpLimit;
+    float warmUp = 0.0f; // a new tracker warms up as after an encounter
     EncounterAreaRow lastArea;
 
     // The area row of the map cell at (x, z) of a scene; a cell without an area gives zeros.

@@ -106,9 +106,10 @@ Ref<String> StoreTW()
 }
 Ref<String> IosOnly(const char* text) { return Str(BuildConfig::Platform() == 9 ? text : ""); }
 
+// Empty until a build or a test names a server: then nothing is asked and the fallback stands.
 std::string& RemoteAddressSetting()
 {
-    static std::string* address = new std::string("https://config.hk.zorvo-games.invalid/region.json");
+    static std::string* address = new std::string();
     return *address;
 }
 } // namespace
@@ -236,6 +237,12 @@ Ref<IEnumerator> RemoteRegionSettingsHK::CreateFetchRoutine()
     Ref<RemoteRegionSettingsHK> self(this);
     if (BuildConfig::Kind() != 3)
         co_return;
+    // No address: the text is the one a failed download leaves, without asking a host that is not there.
+    if (RemoteAddress().empty())
+    {
+        m_Downloaded = Str(kFallbackText);
+        co_return;
+    }
     Ref<WebDownload> download = AssetSource::Get().Download(RemoteAddress());
     while (!download->IsDone())
         co_yield nullptr;
@@ -364,6 +371,7 @@ void BuildConfig::ResetForTests()
     s_Current = nullptr;
     s_Region = s_Kind = s_Flags = s_Platform = 0;
     s_Initialised = false;
+    RemoteAddressSetting().clear();
 }
 
 ZORVO_DEFINE_CLASS_IN(RegionSettings, "Assembly-CSharp.dll", "", "RegionSettings") {}

@@ -137,7 +137,8 @@ class RemoteRegionSettingsHK : public RegionSettingsHK
     void TakeDownloadedText(const std::string& text);
     System::Ref<System::String> m_Downloaded;
 
-    // Where the text is fetched from (a setting) and what stands in when the fetch fails.
+    // Where the text is fetched from (a setting, empty for none) and what stands in when the fetch
+    // fails or there is no address.
     static void SetRemoteAddress(const std::string& url);
     static const std::string& RemoteAddress();
     static constexpr const char* kFallbackText = "https://notice.hk.zorvo-games.invalid/release";

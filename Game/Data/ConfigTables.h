@@ -283,10 +283,10 @@ public:
     static int32_t LoadedByteCount();
     static void AddLoadedBytes(int32_t count);
     // The start-up set: the number of start-up loads and whether all of them delivered.
-    static constexpr int32_t kStartupTableCount = 79;
+    static constexpr int32_t kStartupTableCount = 78;
     static bool IsLoaded();
     static void SetLoaded(bool loaded);
-    // Loaded table count / 79.
+    // Loaded table count / 78.
     static float GetLoadProgress();
 
     // The three text tables. An empty delivery leaves each store as it was. Server rows whose name
@@ -554,6 +554,7 @@ public:
     // The same from the model timing table's rows (one per model and key; a later row of a pair replaces it).
     static void BuildModelTimingTable(const System::Ref<System::Array<ModelTimingEntryRow>>& rows);
     static const ModelTimingRow* FindModelTimingRow(int32_t modelId); // null when missing
+    static bool HasModelTimingRows();
     static ModelSetupRow GetModelRow(uint16_t id);                  // never filled: the all-zero row
     static bool IsSceneFeatureOpen(uint32_t id);                    // KeyNotFoundException when missing
     static RandomSequenceRow GetByteSequenceRow(int32_t id);        // else the default record

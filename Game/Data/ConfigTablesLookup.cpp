@@ -249,6 +249,8 @@ void ConfigTables::BuildModelTimingTable(const Ref<Array<ModelTimingEntryRow>>& 
     FillModelTimingRows(models);
 }
 
+bool ConfigTables::HasModelTimingRows() { return !Tables().modelTimings.empty(); }
+
 const ModelTimingRow* ConfigTables::FindModelTimingRow(int32_t modelId)
 {
     const auto found = Tables().modelTimings.find(modelId);

@@ -70,15 +70,37 @@ BundleCatalog BundleCatalog::Parse(std::string text, const std::string& source)
     BundleCatalog c;
     try
     {
-        const Json j = Json::parse(text);
+        // Each entry is taken into the catalogue as soon as it is read and left out of the parsed
+        // document: kept there, every new name would be searched among all before it.
+        std::string topKey, entryName;
+        bool inEntries = false; // inside the object of the top-level "entries"
+        const Json::parser_callback_t take = [&](int depth, Json::parse_event_t event, Json& parsed) {
+            if (depth == 1 && event == Json::parse_event_t::key)
+                topKey = parsed.get<std::string>();
+            else if (depth == 1 && event == Json::parse_event_t::object_start)
+                inEntries = topKey == "entries";
+            else if (depth == 1 && event == Json::parse_event_t::object_end)
+                inEntries = false;
+            else if (depth == 2 && inEntries && event == Json::parse_event_t::key)
+                entryName = parsed.get<std::string>();
+            else if (depth == 2 && inEntries &&
+                     (event == Json::parse_event_t::value || event == Json::parse_event_t::object_end || event == Json::parse_event_t::array_end))
+            {
+                if (!parsed.is_object())
+                    System::ThrowInvalidOperationException(("Bad catalogue " + source + ": entry " + entryName + " is not an object").c_str());
+                c.Add(entryName, BundleCatalogEntry(parsed.value("text", std::string()), parsed.value("resourcePath", std::string()),
+                                                    parsed.value("bundleName", std::string()),
+                                                    WholeNumberField(parsed, "bundleVersion", source), WholeNumberField(parsed, "size", source)));
+                return false;
+            }
+            return true;
+        };
+        const Json j = Json::parse(text, take);
         if (!j.is_object())
             System::ThrowInvalidOperationException(("Bad catalogue " + source + ": not an object").c_str());
         c.version = j.value("version", std::string());
-        if (j.contains("entries"))
-            for (const auto& [name, e] : j.at("entries").items())
-                c.Add(name, BundleCatalogEntry(e.value("text", std::string()), e.value("resourcePath", std::string()),
-                                               e.value("bundleName", std::string()), WholeNumberField(e, "bundleVersion", source),
-                                               WholeNumberField(e, "size", source)));
+        if (const auto it = j.find("entries"); it != j.end() && !it->is_object())
+            System::ThrowInvalidOperationException(("Bad catalogue " + source + ": entries is not an object").c_str());
     }
     catch (const nlohmann::json::exception& e)
     {

@@ -35,11 +35,7 @@ constexpr uint16_t kKind23Exit = 10037;
 constexpr int32_t kTierCount = 31;
 constexpr int32_t kLeaveTitleText = 20005;
 
-uint8_t Mod15MapKind()
-{
-    const GateHooks& h = GetGateHooks();
-    return h.CurrentMapKind ? h.CurrentMapKind() : 0;
-}
+uint8_t Mod15MapKind() { return GameUtil::CurrentMapKind(); }
 
 void Mod15SendWith(uint8_t sub, uint16_t value, const Ref<Array<uint8_t>>& bytes)
 {

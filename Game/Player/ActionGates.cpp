@@ -42,15 +42,33 @@ bool GameUtil::CanStartSceneAction()
     return !Ask(h.TeamState1) || Ask(h.PlayerFirstMember);
 }
 
+uint8_t GameUtil::CurrentMapKind()
+{
+    const GateHooks& h = GetGateHooks();
+    if (h.CurrentMapKind)
+        return h.CurrentMapKind();
+    const uint16_t mapId = PlayerData::Instance()->GetCurrentMapId();
+    return mapId != 0 ? ConfigTables::GetMapRow(mapId).kind : 0;
+}
+
+uint16_t GameUtil::CurrentMapRowId()
+{
+    const GateHooks& h = GetGateHooks();
+    if (h.CurrentMapRowId)
+        return h.CurrentMapRowId();
+    const uint16_t mapId = PlayerData::Instance()->GetCurrentMapId();
+    return mapId != 0 ? ConfigTables::GetMapRow(mapId).id : 0;
+}
+
 bool GameUtil::IsIdleOnMap()
 {
     GateHooks& h = GetGateHooks();
-    const uint8_t kind = h.CurrentMapKind ? h.CurrentMapKind() : 0;
+    const uint8_t kind = CurrentMapKind();
     if (kind == 7)
         return true;
     if (Ask(h.EffectSequenceActive) || Ask(h.EffectSystemBusy) || Ask(h.BattleRunning))
         return false;
-    const uint16_t id = h.CurrentMapRowId ? h.CurrentMapRowId() : 0;
+    const uint16_t id = CurrentMapRowId();
     return id != 0 && kind != 2 && kind != 3 && kind != 5;
 }
 

@@ -21,6 +21,7 @@ struct GateHooks
     std::function<bool()> CameraDragging;
     std::function<bool()> TeamState1;
     std::function<bool()> PlayerFirstMember;
+    // The current map's row; unset, the row of the player's current map in the tables is read.
     std::function<uint8_t()> CurrentMapKind;  // kind byte of the current map's row
     std::function<uint16_t()> CurrentMapRowId; // 0 when the map has no row
     std::function<bool()> Win77Active;
@@ -43,6 +44,9 @@ namespace GameUtil
 {
 bool CanStartSceneAction();
 bool IsIdleOnMap();
+// The kind byte and row id of the player's current map (through the gate hooks when set).
+uint8_t CurrentMapKind();
+uint16_t CurrentMapRowId();
 // Level before tier; with showMessage the first shortfall shows text 20376 with the requirement.
 bool IsRowLocked(const RowRequirement& requirement, bool showMessage);
 bool IsFlag1996Set();

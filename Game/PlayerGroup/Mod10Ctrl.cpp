@@ -12,7 +12,7 @@
 #include "Game/Network/PacketIO.h"
 #include "Game/Player/FeatureGates.h"
 #include "Game/Player/PlayerData.h"
-#include "Game/PlayerGroup/Win137View.h"
+#include "Game/PlayerGroup/Win137Calls.h"
 #include "Game/PlayerGroup/Win138Ctrl.h"
 #include "Game/Text/GameSprites.h"
 #include "Game/Text/GameUtil.h"
@@ -102,7 +102,7 @@ Ref<Array<uint8_t>> BytesOf(const std::vector<uint8_t>& v)
 void Mod10Ctrl::Init()
 {
     Singleton::Init();
-    if (Win137View* view = Win137View::Find())
+    if (Win137Calls* view = Win137Calls::Find())
         view->PrepareOnce();
     briefs.clear();
     selectedBrief = NewRecord<GroupBrief>();
@@ -432,7 +432,7 @@ void Mod10Ctrl::RequestGroupList(uint8_t side)
 
 void Mod10Ctrl::RequestGroupListFromView()
 {
-    Win137View* view = Win137View::Find();
+    Win137Calls* view = Win137Calls::Find();
     RequestGroupList(view ? view->GetSide() : 0);
 }
 
@@ -697,7 +697,7 @@ void Mod10Ctrl::OnGroupList(const std::vector<GroupBrief>& list)
         else
             briefs.push_back(b);
     }
-    if (Win137View* view = Win137View::Find())
+    if (Win137Calls* view = Win137Calls::Find())
         view->OnGroupList(briefs);
 }
 
@@ -707,7 +707,7 @@ void Mod10Ctrl::OnCreateResult(uint8_t result)
     {
     case 1:
         if (UIManager::IsShown(kGroupWindow))
-            if (Win137View* view = Win137View::Find())
+            if (Win137Calls* view = Win137Calls::Find())
                 view->ChooseSide(0);
         Enter(1);
         Notice(210032);
@@ -728,7 +728,7 @@ void Mod10Ctrl::OnApplyResult(uint8_t result)
     if (result == 7)
     {
         if (UIManager::IsShown(kGroupWindow))
-            if (Win137View* view = Win137View::Find())
+            if (Win137Calls* view = Win137Calls::Find())
                 view->ChooseSide(0);
     }
     else if (result == 1)
@@ -740,7 +740,7 @@ void Mod10Ctrl::OnApplyResult(uint8_t result)
         if (it != briefs.end())
         {
             it->applied = 1;
-            if (Win137View* view = Win137View::Find())
+            if (Win137Calls* view = Win137Calls::Find())
                 view->UpdateGroupRow(*it);
         }
         pendingGroupId = 0;
@@ -758,7 +758,7 @@ void Mod10Ctrl::OnCancelApplyResult(uint8_t result)
     if (it == briefs.end())
         return;
     it->applied = 0;
-    if (Win137View* view = Win137View::Find())
+    if (Win137Calls* view = Win137Calls::Find())
         view->UpdateGroupRow(*it);
     pendingGroupId = 0;
 }
@@ -770,7 +770,7 @@ void Mod10Ctrl::OnAnswerApplicantResult(uint8_t result)
     const uint32_t id = static_cast<uint32_t>(pendingApplicantId);
     if (applicants.erase(id) != 0)
         applicantOrder.erase(std::find(applicantOrder.begin(), applicantOrder.end(), id));
-    if (Win137View* view = Win137View::Find())
+    if (Win137Calls* view = Win137Calls::Find())
         if (view->GetCurrentTab() == 2)
             view->SetApplicantCount(GetApplicantCount());
     pendingApplicantId = 0;
@@ -782,7 +782,7 @@ void Mod10Ctrl::OnLeaveResult(bool ok)
     if (!ok)
         return;
     Reset();
-    if (Win137View* view = Win137View::Find())
+    if (Win137Calls* view = Win137Calls::Find())
         view->SelectTab(0);
     ClearRoleMarks();
 }
@@ -848,7 +848,7 @@ void Mod10Ctrl::OnApplicants(const std::vector<GroupApplicant>& list)
         if (applicants.insert_or_assign(a.playerId, a).second)
             applicantOrder.push_back(a.playerId);
     }
-    if (Win137View* view = Win137View::Find())
+    if (Win137Calls* view = Win137Calls::Find())
         if (view->GetCurrentTab() == 2)
             view->SelectTab(52);
 }
@@ -871,7 +871,7 @@ void Mod10Ctrl::OnNoticeChanged(const Ref<String>& notice)
     GroupInfo copy = CopyOf(group);
     copy.notice = notice;
     SetGroupInfo(copy, false);
-    if (Win137View* view = Win137View::Find())
+    if (Win137Calls* view = Win137Calls::Find())
         view->RefreshNotice();
 }
 
@@ -889,14 +889,14 @@ void Mod10Ctrl::OnRankChanged(uint32_t playerId, uint8_t rank)
     it->second.rank = rank;
     SetGroupInfo(copy, false);
     RequestLog();
-    if (Win137View* view = Win137View::Find())
+    if (Win137Calls* view = Win137Calls::Find())
         if (view->GetCurrentTab() == 1 || view->GetCurrentTab() == 2)
             view->SelectTab(51);
 }
 
 void Mod10Ctrl::OnSearchResult(uint8_t side, const GroupBrief& brief)
 {
-    if (Win137View* view = Win137View::Find())
+    if (Win137Calls* view = Win137Calls::Find())
         view->ClearSearchInput();
     selectedBrief = brief;
     const Ref<String> body = Text(210282, brief.name, brief.id, brief.number1, brief.leaderName, GameUtil::GetSideText(side),
@@ -944,7 +944,7 @@ void Mod10Ctrl::OnMemberLeft(uint8_t flag, uint32_t playerId)
     RefreshWin137(2);
     const bool own = playerId == PlayerData::Instance()->GetPlayerId();
     if (flag == 0)
-        if (Win137View* view = Win137View::Find())
+        if (Win137Calls* view = Win137Calls::Find())
         {
             if (own && UIManager::IsShown(kGroupWindow))
                 view->SelectTab(0);
@@ -960,7 +960,7 @@ void Mod10Ctrl::OnClearApplicantsResult(uint8_t result)
     if (result != 1)
         return;
     ClearApplicants();
-    if (Win137View* view = Win137View::Find())
+    if (Win137Calls* view = Win137Calls::Find())
         view->RefreshApplicantPage(0);
 }
 
@@ -982,7 +982,7 @@ void Mod10Ctrl::OpenPlayerCard(const PlayerBrief& card, bool member)
 void Mod10Ctrl::SetMarkState(bool flag)
 {
     markState = flag;
-    if (Win137View* view = Win137View::Find())
+    if (Win137Calls* view = Win137Calls::Find())
         view->SetMarkVisible(4, flag);
     MainPanelCtrl::Instance()->SetGroupBadge(flag);
     MainPanelCtrl::Instance()->Refresh();
@@ -1002,7 +1002,7 @@ void Mod10Ctrl::ClearRoleMarks()
 
 void Mod10Ctrl::RefreshWin137(int32_t what)
 {
-    if (Win137View* view = Win137View::Find())
+    if (Win137Calls* view = Win137Calls::Find())
     {
         if (what == 0 || what == 1)
             view->ShowGroupInfo(group);

@@ -49,6 +49,12 @@ void HomeSceneManager::Init()
     pendingModuleEntry = true;
     CreateCameraController();
     CreateSunLight();
+    // The auxiliary child: nothing reads it, so it carries no component beyond its place.
+    if (IsDead(auxiliaryChild.Get()))
+    {
+        auxiliaryChild = System::New<ZorvoEngine::GameObject>(System::String::New(kAuxiliaryName));
+        auxiliaryChild->get_transform()->SetParent(GetHomeTransform(), false);
+    }
     ClearSceneValues();
     SetSceneMode(kModeNone, true);
     m_Starting = false;
@@ -60,9 +66,10 @@ void HomeSceneManager::OnRelease()
 {
     // The rig and the sun go with the manager's object (a new manager makes its own).
     StopDayNight();
-    for (const System::Ref<ZorvoEngine::GameObject>& object : {homeObject, cameraRig, sunLight})
+    for (const System::Ref<ZorvoEngine::GameObject>& object : {homeObject, cameraRig, sunLight, auxiliaryChild})
         if (!IsDead(object.Get()))
             ZorvoEngine::ObjectAPI::DestroyImmediate(System::Ref<ZorvoEngine::Object>(object.Get()));
+    auxiliaryChild = nullptr;
     homeObject = nullptr;
     cameraRig = nullptr;
     sunLight = nullptr;
@@ -558,6 +565,8 @@ void HomeSceneManager::ExitWorld()
     UIManager::Close(kWindowScript);
     if (Battle().resetBattle)
         Battle().resetBattle();
+    // The player's step table: the server sends it again for the world entered next.
+    PlayerData::Instance()->ClearStepTable();
     PacketIO::BeginRequest();
     NetManager::SendRequest(1, 68, true);
 }

@@ -133,6 +133,7 @@ public:
     // The rig object with the touch camera under the manager's object, made once; the rig gets its
     // camera at once (the scene's main camera, else a child of its own).
     static constexpr const char* kCameraRigName = "TouchCamera";
+    static constexpr const char* kAuxiliaryName = "SceneAuxiliary";
     static constexpr const char* kCameraName = "SceneCamera";
     void CreateCameraController();
     // The camera follows the target (none: the player's model, when there is one) from where it
@@ -359,6 +360,7 @@ public:
     static constexpr const char* kSunName = "SunLight";
     void CreateSunLight();
     System::Ref<ZorvoEngine::GameObject> sunLight;
+    System::Ref<ZorvoEngine::GameObject> auxiliaryChild;
     System::Ref<DayNightCycle> dayNight;
     // The sun's tilt for a scene mode: (90 with day and night, else 70, 30, 0) in modes 1-3, none
     // otherwise.

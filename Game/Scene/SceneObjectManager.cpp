@@ -1,15 +1,22 @@
 #include "Game/Scene/SceneObjectManager.h"
 
-#include "Game/Foundation/ReplyArgs.h"
+#include "Game/Behaviour/GameBehaviour.h"
 #include "ScriptingAPI/Bindings/ObjectBindings.h"
 #include "ScriptingAPI/Core/GameObject.h"
 
 namespace Game
 {
-GAME_DEFINE_SEAM(SceneObjectManager)
+ZORVO_DEFINE_CLASS_IN(SceneObjectManager, "Assembly-CSharp.dll", "", "SceneObjectManager") {}
 
-void SceneObjectManager::HideAll() { RecordCall("SceneObjectManager", "HideAll"); }
-void SceneObjectManager::ShowAll() { RecordCall("SceneObjectManager", "ShowAll"); }
+void SceneObjectManager::HideAll() { SetAllActive(false); }
+void SceneObjectManager::ShowAll() { SetAllActive(true); }
+
+void SceneObjectManager::SetAllActive(bool active)
+{
+    for (const auto& [id, object] : m_Objects)
+        if (!IsDead(object.Get()))
+            object->SetActive(active);
+}
 
 void SceneObjectManager::Register(uint16_t id, const System::Ref<ZorvoEngine::GameObject>& object) { m_Objects[id] = object; }
 

@@ -2,8 +2,7 @@
 // The scene objects of the current scene (placed objects, by id), the map switch's first object
 // manager (SceneObjectManagerA): the scene's features register their objects here, the walk targets
 // of type 2 look them up, and leaving a map destroys them.
-// Hiding and showing every object are declared for their callers; until their feature is built they
-// record their calls (Game/Foundation/ReplySink.h).
+// A cutscene hides every object and shows them again when it ends.
 
 #include "Game/Foundation/Singleton.h"
 
@@ -35,6 +34,8 @@ public:
     void ClearObjects();
 
 private:
+    void SetAllActive(bool active);
+
     std::map<uint16_t, System::Ref<ZorvoEngine::GameObject>> m_Objects;
 };
 using SceneObjectManagerA = SceneObjectManager;

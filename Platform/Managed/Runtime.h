@@ -291,6 +291,8 @@ Ref<Exception> RuntimeExceptionFromName(Image* image, const char* namespaze, con
 
 // ---- Handles and collection -----------------------------------------------------------------------
 uint32_t RuntimeGCHandleNew(Object* o, bool pinned);
+// A handle that does not keep its object alive: its target is null once the object is gone.
+uint32_t RuntimeGCHandleNewWeak(Object* o);
 Object* RuntimeGCHandleTarget(uint32_t handle) noexcept;
 void RuntimeGCHandleFree(uint32_t handle) noexcept;
 int32_t RuntimeGCHandleCount() noexcept;

@@ -34,7 +34,8 @@ struct HandleTable
 {
     std::mutex mutex;
     std::vector<Ref<Object>> slots{Ref<Object>()}; // slot 0 is never handed out
-    std::vector<uint8_t> inUse{0};
+    std::vector<WeakRef<Object>> weak{WeakRef<Object>()}; // the targets of weak handles
+    std::vector<uint8_t> inUse{0};                        // 0 free, 1 strong, 2 weak
     std::vector<uint32_t> freeSlots;
     int32_t used = 0;
 };
@@ -45,8 +46,11 @@ HandleTable& Handles()
 }
 } // namespace
 
-uint32_t RuntimeGCHandleNew(Object* o, bool)
+namespace
 {
+uint32_t NewHandle(Object* o, bool weak)
+{
+    Ref<Object> target(o);
     HandleTable& t = Handles();
     std::lock_guard<std::mutex> lock(t.mutex);
     uint32_t index;
@@ -54,23 +58,34 @@ uint32_t RuntimeGCHandleNew(Object* o, bool)
     {
         index = t.freeSlots.back();
         t.freeSlots.pop_back();
-        t.slots[index] = Ref<Object>(o);
-        t.inUse[index] = 1;
     }
     else
     {
         index = static_cast<uint32_t>(t.slots.size());
-        t.slots.emplace_back(o);
-        t.inUse.push_back(1);
+        t.slots.emplace_back();
+        t.weak.emplace_back();
+        t.inUse.push_back(0);
     }
+    if (weak)
+        t.weak[index] = WeakRef<Object>(target);
+    else
+        t.slots[index] = std::move(target);
+    t.inUse[index] = weak ? 2 : 1;
     ++t.used;
     return index;
 }
+} // namespace
+
+uint32_t RuntimeGCHandleNew(Object* o, bool) { return NewHandle(o, false); }
+uint32_t RuntimeGCHandleNewWeak(Object* o) { return NewHandle(o, true); }
 Object* RuntimeGCHandleTarget(uint32_t handle) noexcept
 {
     HandleTable& t = Handles();
     std::lock_guard<std::mutex> lock(t.mutex);
-    return handle > 0 && handle < t.slots.size() ? t.slots[handle].Get() : nullptr;
+    if (handle == 0 || handle >= t.slots.size())
+        return nullptr;
+    // A weak target that is still alive is held by others: the pointer outlives this lock.
+    return t.inUse[handle] == 2 ? t.weak[handle].Lock().Get() : t.slots[handle].Get();
 }
 thread_local constinit int32_t detail::tKeepAliveDepth = 0;
 thread_local constinit bool detail::tKeptAliveAny = false;
@@ -100,6 +115,7 @@ void RuntimeGCHandleFree(uint32_t handle) noexcept
             return; // unknown or already free
         t.inUse[handle] = 0;
         dropped = std::move(t.slots[handle]);
+        t.weak[handle] = WeakRef<Object>();
         t.freeSlots.push_back(handle);
         --t.used;
     }

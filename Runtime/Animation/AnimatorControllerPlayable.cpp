@@ -8,6 +8,7 @@
 #include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/Core/AnimationSet.h"
 #include "Runtime/Animation/Core/StateMachine.h"
+#include "Runtime/Animation/StateMachineBehaviourMessages.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/ScriptingManager.h"
 #include "Runtime/ObjectModel/CloneObject.h"
@@ -352,32 +353,7 @@ void AnimatorControllerPlayable::SendStateMachineMessage(uint32_t fullPathID, in
 {
     if (m_Controller == nullptr || m_BehaviourInstances.empty())
         return;
-    const char* method = messageFlags == kStateMachineEnterMessage ? "OnStateMachineEnter" : (messageFlags == kStateMachineExitMessage ? "OnStateMachineExit" : nullptr);
-    const StateMachineBehaviourVectorDescription& description = m_Controller->GetStateMachineBehaviourVectorDescription();
-    StateRange range;
-    if (method == nullptr || !description.FindRange(StateKey{fullPathID, layerIndex}, range))
-        return;
-    // Copied: a behaviour may change the controller (then the rest is not told).
-    dynamic_array<int32_t> instances(m_BehaviourInstances);
-    Object* animator = m_BehaviourAnimator;
-    for (uint32_t k = 0; k < range.m_Count && !IsAborted(); ++k)
-    {
-        const uint32_t position = range.m_StartIndex + k;
-        if (position >= description.m_StateMachineBehaviourIndices.size())
-            break;
-        const uint32_t index = description.m_StateMachineBehaviourIndices[position];
-        MonoBehaviour* behaviour = index < instances.size() && instances[index] != 0 ? dynamic_object_cast<MonoBehaviour>(FindObjectInRegistry(instances[index])) : nullptr;
-        if (behaviour == nullptr || behaviour->GetInstance() == nullptr)
-            continue;
-        ScriptingMethod m = behaviour->FindMethod(method);
-        if (m == nullptr)
-            continue;
-        ScriptingInvocation invocation(m, behaviour->GetInstance());
-        invocation.logContextInstanceID = behaviour->GetInstanceID();
-        invocation.AddObject(animator != nullptr ? GetScriptingObjectOf(animator) : nullptr);
-        invocation.AddInt(int32_t(fullPathID));
-        invocation.Invoke();
-    }
+    ::SendStateMachineMessage(BehaviourMessageDispatcher{m_BehaviourAnimator, this}, fullPathID, layerIndex, messageFlags);
 }
 
 void AnimatorControllerPlayable::UnbindBehaviours()

@@ -16,6 +16,7 @@
 #include "Runtime/Animation/GenericBindingCache.h"
 #include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/Core/StateMachine.h"
+#include "Runtime/Animation/StateMachineBehaviourMessages.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/ScriptingManager.h"
 #include "Runtime/ObjectModel/GameObject.h"
@@ -1169,55 +1170,8 @@ void Animator::WriteMainThread()
 
 namespace
 {
-struct BehaviourMessage
-{
-    uint32_t bit;
-    const char* method;
-};
-constexpr BehaviourMessage kBehaviourMessages[] = {
-    {4, "OnStateExit"}, {1, "OnStateEnter"}, {2, "OnStateUpdate"}, {8, "OnStateMove"}, {16, "OnStateIK"},
-};
-
-// Calls the method on each behaviour of the state (its full path ID in the layer); true when one ran.
-bool CallStateBehaviours(Animator& animator, AnimatorControllerPlayable& playable, const char* method, const AnimatorStateInfo& info, int layer)
-{
-    RuntimeAnimatorController* controller = playable.GetController();
-    if (controller == nullptr)
-        return false;
-    StateRange range;
-    if (!controller->GetStateMachineBehaviourVectorDescription().FindRange(StateKey{uint32_t(info.fullPathHash), layer}, range))
-        return false;
-    const StateMachineBehaviourVectorDescription& description = controller->GetStateMachineBehaviourVectorDescription();
-    // Copied: a behaviour may change the controller.
-    dynamic_array<int32_t> instances(playable.GetBehaviourInstances());
-    bool called = false;
-    for (uint32_t k = 0; k < range.m_Count; ++k)
-    {
-        const uint32_t position = range.m_StartIndex + k;
-        if (position >= description.m_StateMachineBehaviourIndices.size())
-            break;
-        const uint32_t index = description.m_StateMachineBehaviourIndices[position];
-        if (index >= instances.size() || instances[index] == 0)
-            continue;
-        MonoBehaviour* behaviour = dynamic_object_cast<MonoBehaviour>(FindObjectInRegistry(instances[index]));
-        if (behaviour == nullptr || behaviour->GetInstance() == nullptr)
-            continue;
-        ScriptingMethod m = behaviour->FindMethod(method);
-        if (m == nullptr)
-            continue;
-        ScriptingInvocation invocation(m, behaviour->GetInstance());
-        invocation.logContextInstanceID = behaviour->GetInstanceID();
-        invocation.AddObject(GetScriptingObjectOf(&animator));
-        AnimatorStateInfo copy = info;
-        invocation.AddArgument(&copy);
-        invocation.AddInt(layer);
-        invocation.Invoke();
-        called = true;
-        if (!playable.HasMemory())
-            break; // the controller was changed or taken away
-    }
-    return called;
-}
+// The state messages in the order they are sent.
+constexpr uint32_t kBehaviourMessages[] = {kStateExitMessage, kStateEnterMessage, kStateUpdateMessage, kStateMoveMessage, kStateIKMessage};
 } // namespace
 
 bool Animator::SendBehaviourMessages(uint32_t mask, int ikLayer)
@@ -1251,15 +1205,15 @@ bool Animator::SendBehaviourMessages(uint32_t mask, int ikLayer)
             const StateMachineMemory& machine = memory->StateMachine(layer.m_StateMachineIndex);
             const StateMachineOutput& output = *workspace->stateMachineOutputs[layer.m_StateMachineIndex];
             const bool inTransition = machine.m_InTransition;
-            for (const BehaviourMessage& message : kBehaviourMessages)
+            for (const uint32_t message : kBehaviourMessages)
             {
-                if ((mask & message.bit) == 0 || !p->HasMemory())
+                if ((mask & message) == 0 || !p->HasMemory())
                     continue;
                 // Which states hear it: 0 current, 1 next, 2 the state just left.
                 int slots[2] = {-1, -1};
-                if (message.bit == 4)
+                if (message == kStateExitMessage)
                     slots[0] = output.eventCode == kStateEventExit ? 2 : -1;
-                else if (message.bit == 1)
+                else if (message == kStateEnterMessage)
                 {
                     if (output.nextEventCode == kStateEventEnter)
                         slots[0] = inTransition ? 1 : 0;
@@ -1276,7 +1230,7 @@ bool Animator::SendBehaviourMessages(uint32_t mask, int ikLayer)
                     AnimatorStateInfo info;
                     if (slot < 0 || !p->GetAnimatorStateInfo(int(l), slot, info))
                         continue;
-                    called = CallStateBehaviours(*this, *p, message.method, info, int(l)) || called;
+                    called = SendStateMessage(BehaviourMessageDispatcher{this, p}, info, int(l), message) || called;
                 }
             }
         }

@@ -44,6 +44,49 @@ AudioClip* ClipOfSound(FMOD_SOUND* sound)
     return dynamic_object_cast<AudioClip>(instance->m_SampleClipObject);
 }
 
+// The streamed script clips read off the main thread, and the lock of their handed-over samples.
+std::mutex& ScriptStreamMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+std::vector<AudioClip*>& ScriptStreamClips()
+{
+    static std::vector<AudioClip*> clips;
+    return clips;
+}
+// Under the script stream lock: the clip is still listed (a destroyed clip leaves the list first).
+bool IsScriptStreamListed(const AudioClip* clip)
+{
+    const std::vector<AudioClip*>& clips = ScriptStreamClips();
+    return std::find(clips.begin(), clips.end(), clip) != clips.end();
+}
+// Under the script stream lock: lists a clip read off the main thread.
+AudioClipLegacyData& ListScriptStream(AudioClip& clip)
+{
+    AudioClipLegacyData& legacy = clip.LegacyData();
+    if (!legacy.scriptStreamListed)
+    {
+        ScriptStreamClips().push_back(&clip);
+        legacy.scriptStreamListed = true;
+    }
+    return legacy;
+}
+// The clip's script reader fills count floats; they stay as they were when it raises.
+void ReadScriptSamples(AudioClip& clip, float* out, unsigned count)
+{
+    ScriptSampleBuffers& buffers = GetScriptSampleBuffers();
+    std::lock_guard<std::mutex> lock(buffers.readerMutex);
+    System::Ref<System::Object> array(buffers.GetReaderArray(count));
+    if (array.Get() == nullptr)
+        array = NewScriptFloatArray(count);
+    std::memset(ScriptFloatArrayData(array.Get()), 0, sizeof(float) * count);
+    if (gScriptCallbacks != nullptr && gScriptCallbacks->ReadPCM(clip, ScriptFloatArrayData(array.Get()), count))
+        std::memcpy(out, ScriptFloatArrayData(array.Get()), sizeof(float) * count);
+}
+// Reads the main thread keeps ready for the mixing thread.
+constexpr unsigned kScriptReadsAhead = 4;
+
 struct WWWCursor
 {
     WWW* request;
@@ -158,6 +201,13 @@ AudioClipLegacyData& AudioClip::LegacyData()
 
 void AudioClip::CleanupBeforeDestroy()
 {
+    {
+        std::lock_guard<std::mutex> lock(ScriptStreamMutex());
+        std::vector<AudioClip*>& clips = ScriptStreamClips();
+        clips.erase(std::remove(clips.begin(), clips.end(), this), clips.end());
+        if (m_Legacy != nullptr)
+            m_Legacy->scriptStreamListed = false;
+    }
     // The clip's sound goes at once, not at the handle's last release.
     if (SoundHandle::Instance* instance = m_Sound.GetInstance())
         if (SoundManager* manager = GetSoundManager())
@@ -539,14 +589,18 @@ FMOD_RESULT F_CALLBACK AudioClip::ScriptPCMReadCallback(FMOD_SOUND* sound, void*
     // Only whole floats are handed to the script; a trailing partial float stays zero.
     unsigned count = bytes / 4;
     std::memset(data, 0, bytes);
-    ScriptSampleBuffers& buffers = GetScriptSampleBuffers();
-    std::lock_guard<std::mutex> lock(buffers.readerMutex);
-    System::Ref<System::Object> array(buffers.GetReaderArray(count));
-    if (array.Get() == nullptr)
-        array = NewScriptFloatArray(count);
-    std::memset(ScriptFloatArrayData(array.Get()), 0, sizeof(float) * count);
-    if (gScriptCallbacks != nullptr && gScriptCallbacks->ReadPCM(*clip, ScriptFloatArrayData(array.Get()), count))
-        std::memcpy(data, ScriptFloatArrayData(array.Get()), sizeof(float) * count);
+    if (!CurrentThreadIsMainThread())
+    {
+        // The mixing thread takes what the main thread read ahead; what is missing stays silent.
+        std::lock_guard<std::mutex> lock(ScriptStreamMutex());
+        AudioClipLegacyData& legacy = ListScriptStream(*clip);
+        legacy.scriptReadSize = count;
+        const size_t n = std::min<size_t>(count, legacy.scriptSamples.size());
+        std::memcpy(data, legacy.scriptSamples.data(), n * sizeof(float));
+        legacy.scriptSamples.erase(legacy.scriptSamples.begin(), legacy.scriptSamples.begin() + long(n));
+        return FMOD_OK;
+    }
+    ReadScriptSamples(*clip, static_cast<float*>(data), count);
     return FMOD_OK;
 }
 
@@ -562,9 +616,57 @@ FMOD_RESULT F_CALLBACK AudioClip::ScriptPCMSetPositionCallback(FMOD_SOUND* sound
                           clip->GetInstanceID());
         return FMOD_ERR_FILE_COULDNOTSEEK;
     }
+    if (!CurrentThreadIsMainThread())
+    {
+        // Told to the script on the main thread; what was read ahead belongs to the old position.
+        std::lock_guard<std::mutex> lock(ScriptStreamMutex());
+        AudioClipLegacyData& legacy = ListScriptStream(*clip);
+        legacy.scriptSeek = int(position);
+        legacy.scriptSamples.clear();
+        return FMOD_OK;
+    }
     if (gScriptCallbacks != nullptr)
         gScriptCallbacks->SetPosition(*clip, int(position));
     return FMOD_OK;
+}
+
+void AudioClip::PumpScriptStreams()
+{
+    std::vector<AudioClip*> clips;
+    {
+        std::lock_guard<std::mutex> lock(ScriptStreamMutex());
+        clips = ScriptStreamClips();
+    }
+    for (AudioClip* clip : clips)
+    {
+        int seek = -1;
+        unsigned readSize = 0;
+        size_t held = 0;
+        {
+            std::lock_guard<std::mutex> lock(ScriptStreamMutex());
+            if (!IsScriptStreamListed(clip))
+                continue; // destroyed by an earlier clip's callback
+            AudioClipLegacyData& legacy = *clip->m_Legacy;
+            seek = legacy.scriptSeek;
+            legacy.scriptSeek = -1;
+            readSize = legacy.scriptReadSize;
+            held = legacy.scriptSamples.size();
+        }
+        if (seek >= 0 && gScriptCallbacks != nullptr)
+            gScriptCallbacks->SetPosition(*clip, seek);
+        if (readSize == 0)
+            continue;
+        std::vector<float> samples(readSize);
+        for (; held < size_t(readSize) * kScriptReadsAhead; held += readSize)
+        {
+            std::fill(samples.begin(), samples.end(), 0.0f);
+            ReadScriptSamples(*clip, samples.data(), readSize);
+            std::lock_guard<std::mutex> lock(ScriptStreamMutex());
+            if (!IsScriptStreamListed(clip))
+                break; // the reader destroyed its clip
+            clip->m_Legacy->scriptSamples.insert(clip->m_Legacy->scriptSamples.end(), samples.begin(), samples.end());
+        }
+    }
 }
 
 FMOD_RESULT F_CALLBACK AudioClip::pcmread(FMOD_SOUND* sound, void* data, unsigned int bytes)

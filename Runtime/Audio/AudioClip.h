@@ -59,6 +59,13 @@ struct AudioClipLegacyData
     bool haveScriptCallbacks = false;
     bool webStream = false;
     bool webCompressed = false;
+    // A streamed script clip read by the mixing thread: scripts run on the main thread only, so the
+    // main thread calls the reader ahead and the mixing thread takes the samples from here (under
+    // the script stream lock).
+    std::vector<float> scriptSamples;
+    unsigned scriptReadSize = 0; // floats the mixing thread asks for at a time
+    int scriptSeek = -1;         // a position the mixing thread asked for, not yet told to the script
+    bool scriptStreamListed = false;
 };
 
 class AudioClip : public SampleClip
@@ -98,6 +105,9 @@ public:
     bool GetQueuedAudioData(void* buffer, unsigned bytes);
 
     static FMOD_RESULT F_CALLBACK ScriptPCMReadCallback(FMOD_SOUND* sound, void* data, unsigned int bytes);
+    // Main thread, once a frame: the streamed script clips that the mixing thread reads hear its
+    // seeks and have their readers called until they hold a few reads ahead.
+    static void PumpScriptStreams();
     static FMOD_RESULT F_CALLBACK ScriptPCMSetPositionCallback(FMOD_SOUND* sound, int subsound, unsigned int position,
                                                                 FMOD_TIMEUNIT unit);
     static FMOD_RESULT F_CALLBACK pcmread(FMOD_SOUND* sound, void* data, unsigned int bytes);

@@ -628,6 +628,7 @@ void AudioManager::Update()
     m_Listeners.ForEachOldestFirst([](AudioListener* listener) { listener->Update(); });
     m_PlayingSources.ForEachOldestFirst([](AudioSource* source) { source->Update(); });
     m_ReverbZones.ForEachOldestFirst([](AudioReverbZone* zone) { zone->Update(); });
+    AudioClip::PumpScriptStreams();
     int rate = 0;
     m_FMODSystem->getSoftwareFormat(&rate, nullptr, nullptr, nullptr, nullptr, nullptr);
     gHostState.sampleRate = rate;

@@ -33,12 +33,6 @@ AudioManager* RunningAudioManager()
     return manager != nullptr && !manager->IsAudioDisabled() ? manager : nullptr;
 }
 
-bool AudioDisabled()
-{
-    AudioManager* manager = GetAudioManagerPtr();
-    return manager == nullptr || manager->IsAudioDisabled();
-}
-
 FMOD::System* EngineSystemOf()
 {
     AudioManager* manager = GetAudioManagerPtr();
@@ -94,21 +88,6 @@ void CompleteCurve(AnimationCurve& curve, float defaultValue, float maxValue, bo
         v = std::isnan(v) ? 0.0f : std::max(0.0f, std::min(maxValue, v));
         curve.InvalidateCache();
     }
-}
-
-void ScaleCurveTimes(AnimationCurve& curve, float factor)
-{
-    for (int i = 0; i < curve.GetKeyCount(); ++i)
-    {
-        Keyframe& k = curve.GetKey(i);
-        k.time *= factor;
-        if (factor != 0)
-        {
-            k.inSlope /= factor;
-            k.outSlope /= factor;
-        }
-    }
-    curve.InvalidateCache();
 }
 } // namespace
 

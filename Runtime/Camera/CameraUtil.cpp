@@ -96,15 +96,8 @@ void ExtractFrustumPlanes(const Matrix4x4f& m, CullingPlane planes[kPlaneFrustum
 
 void SetGlobalShaderVector(const char* name, const Vector4f& value)
 {
-    Quillon::GlobalShaderProperties& globals = Quillon::GetGlobalShaderProperties();
-    if (globals.sheet == nullptr)
-        return;
     const float v[4] = {value.x, value.y, value.z, value.w};
-    const int32_t index = PropertyNameToIndex(name);
-    // Programs read built-in names from the device's built-in values, not from the sheet.
-    if (index != -1 && (uint32_t(index) & kShaderPropBuiltinMask) == kShaderPropBuiltinVector)
-        std::memcpy(Quillon::GetBuiltinParamValues().vectors[uint32_t(index) & kShaderPropIndexMask], v, sizeof(v));
-    globals.sheet->SetVector(index, v);
+    Quillon::SetGlobalVectorValue(PropertyNameToIndex(name), v);
 }
 
 void SetGlobalRenderTexture(int nameID, RenderTexture* texture)

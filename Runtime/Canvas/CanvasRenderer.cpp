@@ -68,7 +68,7 @@ void CanvasRenderer::Transfer(TransferFunction& transfer)
 IMPLEMENT_OBJECT_SERIALIZE(CanvasRenderer)
 
 // Also the start of OnTransformChanged, in the message's handler.
-__attribute__((always_inline)) bool CanvasRenderer::MarkMovedQuietly(int mask)
+__attribute__((always_inline)) inline bool CanvasRenderer::MarkMovedQuietly(int mask)
 {
     // A move alone, its own or an ancestor's, of a renderer not waiting to hear of its canvas's move
     // and drawn without pixel snapping only marks it for the next sync: no new canvas, order or size.

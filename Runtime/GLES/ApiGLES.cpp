@@ -73,10 +73,11 @@ void ApiGLES::Load(int level)
     for (const char* name : {"glPatchParameteriOES", "glPatchParameteriEXT"})
         if (glPatchParameteri == nullptr)
             glPatchParameteri = reinterpret_cast<decltype(glPatchParameteri)>(GetGLProcAddress(name, true));
-    // Extension entries: only when the driver reports the extension, only from the process's own
-    // symbols, and a name that does not resolve leaves the feature off.
+    // Extension entries: only when the driver reports the extension, from the process's own symbols
+    // or else the driver's (whose answer is trusted only because the extension is reported); a name
+    // that does not resolve leaves the feature off.
 #define ZORVO_GLES_EXT_LOAD(type, name, extension) \
-    name = QueryExtension(extension) ? reinterpret_cast<type>(GetGLProcAddress(#name, false)) : nullptr;
+    name = QueryExtension(extension) ? reinterpret_cast<type>(GetGLProcAddress(#name, true)) : nullptr;
     ZORVO_GLES_EXT_ENTRIES(ZORVO_GLES_EXT_LOAD)
 #undef ZORVO_GLES_EXT_LOAD
     glBlendBarrier = nullptr;
@@ -680,7 +681,7 @@ void ApiGLES::SetObjectLabel(int kind, GLuint name, int length, const char* labe
     if (gGraphicsCaps.gles.hasKHRDebug && glObjectLabel != nullptr)
         glObjectLabel(identifier, name, length, label);
     else if (!gGraphicsCaps.gles.hasKHRDebug && glLabelObjectEXT != nullptr)
-        glLabelObjectEXT(identifier, name, length, label);
+        glLabelObjectEXT(identifier, name, length < 0 ? 0 : length, label); // the extension's "terminated" is 0, not -1
 }
 
 void ApiGLES::GetObjectLabel(int kind, GLuint name, int bufferSize, int* length, char* buffer)
@@ -887,6 +888,9 @@ void InitGLESCaps(ApiGLES& api, GraphicsCaps& caps, int level)
         caps.fixedVersionString = v.rfind("OpenGL", 0) == 0 ? v : "OpenGL " + v;
     }
     caps.usesOpenGLTextureCoords = true;
+    // Texture rows start at the bottom, as the rows of what is drawn into them: render textures are
+    // drawn the right way up, with no flip of the projection or the texel height.
+    caps.renderTexturesBottomUp = true;
     caps.hasRenderToMipLevels = level >= kGfxLevelES3;
     g.hasDebugLabel = api.glLabelObjectEXT != nullptr;
     g.hasDebugMarker = api.glPushGroupMarkerEXT != nullptr && api.glPopGroupMarkerEXT != nullptr;

@@ -73,13 +73,11 @@ ColorRGBAf Scaled(const ColorRGBAf& c, float intensity)
     return ColorRGBAf(c.r * intensity, c.g * intensity, c.b * intensity, c.a * intensity);
 }
 
+// Fog and ambient names are built-in vectors: programs read them from the device's values.
 void SetGlobalVector(const char* name, float x, float y, float z, float w)
 {
-    Quillon::GlobalShaderProperties& globals = Quillon::GetGlobalShaderProperties();
-    if (globals.sheet == nullptr)
-        return;
     const float v[4] = {x, y, z, w};
-    globals.sheet->SetVector(PropertyNameToIndex(name), v);
+    Quillon::SetGlobalVectorValue(PropertyNameToIndex(name), v);
 }
 
 void SetGlobalColor(const char* name, const ColorRGBAf& c) { SetGlobalVector(name, c.r, c.g, c.b, c.a); }

@@ -1666,7 +1666,9 @@ void CrowdManager::Update(float dt)
             m_ActiveAgents.push_back(i);
     const int n = int(m_ActiveAgents.size());
     const int workers = GetJobWorkerThreadCount();
-    m_JobCount = (workers <= 0 || n < kCrowdMinAgentsPerJob) ? 1 : std::min({kMaxJobs, workers + 1, n / kCrowdMinAgentsPerJob});
+    // Up to four jobs per thread: the threads of the round take their slices from every job's
+    // lane, so jobs beyond the threads cost nothing but their share of the slices.
+    m_JobCount = (workers <= 0 || n < kCrowdMinAgentsPerJob) ? 1 : std::min({kMaxJobs, 4 * (workers + 1), n / kCrowdMinAgentsPerJob});
     if (m_JobCount < 1 || m_Query == nullptr)
         m_JobCount = 1;
     // The workers' jobs take part in every phase of this update: one group of jobs for all of

@@ -1,7 +1,7 @@
 #pragma once
 // Measures the bytes a record takes in a blob, not counting what its pointers lead to: each value
 // at its alignment, pointers as their offset word (and the cached-pointer word when the target has
-// one), records rounded to their own alignment.
+// one), a record at its alignment with no padding after its last field.
 #include <cstddef>
 #include <cstdint>
 
@@ -49,7 +49,6 @@ public:
         {
             AlignTo(alignof(T));
             SerializeTraits<T>::Transfer(data, *this);
-            AlignTo(alignof(T));
         }
     }
     template<class T>

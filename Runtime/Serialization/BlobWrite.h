@@ -86,14 +86,15 @@ public:
             PopBlock();
         }
         else
-            TransferArrayElement(data);
+            TransferArrayElement(data, false);
     }
     template<class T>
     void TransferWithTypeString(T& data, const char* name, const char*, uint32_t metaFlags = 0) { Transfer(data, name, metaFlags); }
 
-    // A record inside the current region, at its alignment, taking its whole size.
+    // A record inside the current region, at its alignment. An array element takes its whole size
+    // (the array's stride); a record field ends after its last field, as the blob size counts it.
     template<class T>
-    void TransferArrayElement(T& data)
+    void TransferArrayElement(T& data, bool wholeSize = true)
     {
         if constexpr (SerializeTraits<T>::IsBasicType)
             TransferBasicData(data);
@@ -102,8 +103,11 @@ public:
             AlignCursor(alignof(T));
             uint64_t start = Top().cursor;
             SerializeTraits<T>::Transfer(data, *this);
-            uint64_t used = Top().cursor - start;
-            Top().cursor = start + ((used + alignof(T) - 1) & ~uint64_t(alignof(T) - 1));
+            if (wholeSize)
+            {
+                uint64_t used = Top().cursor - start;
+                Top().cursor = start + ((used + alignof(T) - 1) & ~uint64_t(alignof(T) - 1));
+            }
         }
     }
 

@@ -494,6 +494,16 @@ BuiltinParamValues& GetBuiltinParamValues()
     return values;
 }
 
+void SetGlobalVectorValue(int32_t name, const float value[4])
+{
+    GlobalShaderProperties& globals = GetGlobalShaderProperties();
+    if (globals.sheet == nullptr)
+        return;
+    if (name != -1 && (uint32_t(name) & kShaderPropBuiltinMask) == kShaderPropBuiltinVector)
+        std::memcpy(GetBuiltinParamValues().vectors[uint32_t(name) & kShaderPropIndexMask], value, 4 * sizeof(float));
+    globals.sheet->SetVector(name, value);
+}
+
 namespace
 {
 bool IsBuiltin(int32_t name)

@@ -184,6 +184,9 @@ private:
 };
 // The record with its vectors and matrices pointed at the storage the registered function names.
 BuiltinParamValues& GetBuiltinParamValues();
+// Sets a global vector by property name: a built-in name goes to the built-in values, which is where
+// programs read it, and every name to the global sheet, which scripts read back.
+void SetGlobalVectorValue(int32_t name, const float value[4]);
 // Names the storage of built-in vectors and matrices (the graphics device's); null answers use the
 // record's own. The engine registers it at start-up; null unregisters.
 typedef void (*BuiltinValueStorageFunc)(float (*&vectors)[4], float (*&matrices)[16]);

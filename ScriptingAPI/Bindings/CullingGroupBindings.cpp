@@ -89,19 +89,18 @@ void CheckIndex(const ::CullingGroup& native, int32_t index)
 void CullingGroup::Ctor()
 {
     auto* native = new ::CullingGroup;
-    native->managedHandle = RuntimeGCHandleNew(this, false);
+    // Weak: a wrapper that script code lets go of without Dispose reaches its finaliser.
+    native->managedHandle = RuntimeGCHandleNewWeak(this);
     AddCullingGroup(*native);
     m_Ptr = native;
 }
 
 CullingGroup::~CullingGroup()
 {
-    // The group holds its wrapper, so a wrapper still pointing at one goes only when that hold was
-    // given up without Dispose. Without the calls (process end) there is nothing to do.
+    // A wrapper still pointing at its group was dropped without Dispose. Without the calls (process
+    // end) there is nothing to do.
     if (m_Ptr == nullptr)
         return;
-    // Its handle no longer holds this wrapper (it would still be alive): that slot is not freed again.
-    static_cast<::CullingGroup*>(m_Ptr)->managedHandle = 0;
     using Fn = void(CullingGroup*);
     if (Fn* failure = ResolveTypedInternalCall<Fn>("ZorvoEngine.CullingGroup::FinalizerFailure()"))
         failure(this);

@@ -57,8 +57,9 @@ using CullingGroupStateChanged = System::Action<CullingGroupEvent>;
     F(System::Ref<CullingGroupStateChanged>, m_OnStateChanged, ::System::Fields::Private)
 
 // Made listed, with no spheres and no camera; the native group lives until Dispose, which script
-// code has to call on the main thread. The group holds the wrapper (the target of its events) and
-// the sphere array it reads.
+// code has to call on the main thread, or until the wrapper is let go of (its finaliser reports it).
+// The group knows the wrapper (the target of its events) without keeping it, and holds the sphere
+// array it reads.
 class CullingGroup : public System::Object
 {
     ZORVO_CLASS(CullingGroup, System::Object)

@@ -145,7 +145,7 @@ Ref<Pathfinding::Path> Seeker::StartPath(Vector3 start, Vector3 end, const Ref<P
             callback->Invoke(path);
         return path;
     }
-    host->m_Queue.push_back({path, System::WeakRef<Seeker>(Ref<Seeker>(this)), callback});
+    host->m_Queue.push_back({path, System::WeakRef<Seeker>(Ref<Seeker>(this)), callback, {}});
     return path;
 }
 

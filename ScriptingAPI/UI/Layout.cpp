@@ -738,7 +738,7 @@ struct SizeOffers
 
 void SizesFromEntry(const EventDispatch::HandlerCacheEntry& cached, int32_t axis, float& min, float& preferred, float& flexible)
 {
-    SizeOffers offers{axis};
+    SizeOffers offers{axis, {}, {}, {}};
     for (int32_t i = 0; i < cached.count; ++i)
         if (EventDispatch::CachedHandlerReceives(cached, i))
         {
@@ -764,7 +764,7 @@ void LayoutQuery::GetSizes(const Ref<RectTransform>& rect, int32_t axis, float& 
         SizesFromEntry(*cached, axis, min, preferred, flexible);
         return;
     }
-    SizeOffers offers{axis};
+    SizeOffers offers{axis, {}, {}, {}};
     Ref<ComponentList> list = ListRecycler<Ref<Component>>::Get();
     rect->GetComponents(System::Type::Of(ISizeSource::StaticClass()), list);
     for (int32_t i = 0; i < list->get_Count(); ++i)

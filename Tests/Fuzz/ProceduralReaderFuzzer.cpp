@@ -36,9 +36,8 @@ void ProceduralFuzzRead(T& object, const uint8_t* data, size_t size)
 }
 
 template<class T>
-void ProceduralFuzzWriteBack(T& object)
+void ProceduralFuzzWriteBack(T& object, dynamic_array<uint8_t>& out)
 {
-    dynamic_array<uint8_t> out(kMemTempAlloc);
     MemoryCacheWriter sink(out);
     WriteTransfer write(0);
     write.GetCache().Init(&sink);
@@ -69,7 +68,8 @@ void ProceduralFuzzOne(const uint8_t* data, size_t size, bool swapped)
         object->ExtractImage(image, 0);
         object->RestoreGpuTexture();
     }
-    ProceduralFuzzWriteBack(*object);
+    dynamic_array<uint8_t> out(kMemTempAlloc);
+    ProceduralFuzzWriteBack(*object, out);
     DeleteObject(object);
 }
 } // namespace
@@ -99,3 +99,46 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     return 0;
 }
+
+#ifdef PROCEDURAL_READER_SEEDS
+// The seed writer (ProceduralReaderSeedGenerator DIR): each class as a new object stores it, behind
+// the harness's selector byte.
+#include <cstdio>
+#include <string>
+
+namespace
+{
+template<class T>
+void ProceduralWriteSeed(const std::string& path, uint8_t selector)
+{
+    T* object = ProceduralFuzzMake<T>();
+    if (object == nullptr)
+        return;
+    dynamic_array<uint8_t> out(kMemTempAlloc);
+    ProceduralFuzzWriteBack(*object, out);
+    DeleteObject(object);
+    if (std::FILE* f = std::fopen(path.c_str(), "wb"))
+    {
+        std::fwrite(&selector, 1, 1, f);
+        std::fwrite(out.data(), 1, out.size(), f);
+        std::fclose(f);
+    }
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2)
+    {
+        std::fprintf(stderr, "usage: %s DIR\n", argv[0]);
+        return 1;
+    }
+    const uint8_t noInput = 0;
+    LLVMFuzzerTestOneInput(&noInput, 0); // starts the engine and the device
+    const std::string folder = argv[1];
+    ProceduralWriteSeed<ProceduralMaterial>(folder + "/procedural-material", 0);
+    ProceduralWriteSeed<SubstanceArchive>(folder + "/substance-archive", 1);
+    ProceduralWriteSeed<ProceduralTexture>(folder + "/procedural-texture", 2);
+    return 0;
+}
+#endif

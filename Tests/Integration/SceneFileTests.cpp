@@ -19,6 +19,7 @@
 #include "Tests/Support/Transform/TransformTestSupport.h"
 #include "Tools/SampleData/SceneRecords.h"
 #include "Tools/SerializedFile/SerializedFileWriter.h"
+#include "Tests/Support/TestFolders.h"
 
 namespace
 {
@@ -146,8 +147,7 @@ protected:
         StartTransformTestEngine();
         if (GetFileSystemPointer() == nullptr)
             CreateFileSystem();
-        char pattern[] = "/tmp/zorvo_scene_XXXXXX";
-        m_Folder = mkdtemp(pattern);
+        m_Folder = NewTestFolder("zorvo_scene");
         CreatePersistentManager();
     }
     void TearDown() override

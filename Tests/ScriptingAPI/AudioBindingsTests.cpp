@@ -8,6 +8,7 @@
 #include "Runtime/Mono/ScriptingManager.h"
 #include "Runtime/Mono/ScriptingObjects.h"
 #include "Runtime/ObjectModel/ClassIDs.h"
+#include "Runtime/Threads/CurrentThread.h"
 #include "Runtime/Video/VideoTexture.h"
 #include "ScriptingAPI/Bindings/AudioBindings.h"
 #include "ScriptingAPI/Bindings/TextureBindings.h"
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <thread>
 #include <vector>
 
 using namespace ScriptTestSupport;
@@ -240,6 +242,49 @@ TEST(AudioBindings, AStreamedClipSoundsWhatItsReaderWrites)
     DestroyObjectChecked(GetCachedNativePointer(broken.Get()));
 }
 
+// Mixed on a thread of its own, a streamed clip's reader and seek callback still run on the main
+// thread: the main thread reads ahead once a frame and the mixing thread plays what it was handed.
+TEST(AudioBindings, AStreamedClipMixedOffTheMainThreadReadsOnTheMainThread)
+{
+    int reads = 0, offMain = 0;
+    std::vector<int> positions;
+    Ref<ZorvoEngine::PCMReaderCallback> reader = ZorvoEngine::PCMReaderCallback::New([&](Ref<Array<float>> data) {
+        ++reads;
+        offMain += CurrentThreadIsMainThread() ? 0 : 1;
+        for (int32_t i = 0; i < data->get_Length(); ++i)
+            data->Data()[i] = 0.5f;
+    });
+    Ref<ZorvoEngine::PCMSetPositionCallback> seek = ZorvoEngine::PCMSetPositionCallback::New([&](int32_t position) {
+        offMain += CurrentThreadIsMainThread() ? 0 : 1;
+        positions.push_back(position);
+    });
+    Ref<ZorvoEngine::AudioClip> clip = ZorvoEngine::AudioClip::Create(String::New("mixed elsewhere"), 44100, 1, 44100, true, reader, seek);
+    ScriptSource s;
+    s.source->set_clip(clip);
+    s.source->set_loop(true);
+    s.source->Play();
+    auto mixElsewhere = [] {
+        std::vector<float> out;
+        std::thread mixer([&out] { out = Render(1024); });
+        mixer.join();
+        return out;
+    };
+    std::vector<float> out;
+    for (int frame = 0; frame < 4; ++frame)
+    {
+        GetAudioManager().Update();
+        out = mixElsewhere();
+    }
+    EXPECT_EQ(offMain, 0) << "no script ran on the mixing thread";
+    EXPECT_GT(reads, 0);
+    EXPECT_FALSE(positions.empty());
+    EXPECT_NEAR(out[2 * 1000], 0.5f * std::cos(float(M_PI) / 4.0f), 1e-6f) << "the handed-over samples play";
+    s.source->Stop();
+    GetAudioManager().Update();
+    DestroyObjectChecked(GetCachedNativePointer(clip.Get()));
+    GetAudioManager().Update();
+}
+
 TEST(AudioBindings, ConfigurationChangesReachTheScriptEvent)
 {
     std::vector<bool> seen;
@@ -262,7 +307,9 @@ TEST(AudioBindings, TheGapReportListsNoAudioCall)
     {
         const std::string name = gap.className;
         if (name == "ZorvoEngine.AudioClip" || name == "ZorvoEngine.AudioSource" || name == "ZorvoEngine.Microphone")
+        {
             EXPECT_EQ(gap.resolved, gap.expected) << name;
+        }
     }
 }
 

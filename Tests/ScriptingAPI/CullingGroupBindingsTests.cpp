@@ -296,6 +296,25 @@ TEST(CullingGroupBindings, AGroupFinalisedWithoutDisposeLogsTheErrorAndIsDestroy
     EXPECT_EQ(System::RuntimeGCHandleCount(), handlesBefore);
 }
 
+// A wrapper that script code drops without Dispose is finalised: the group does not keep it alive.
+TEST(CullingGroupBindings, AGroupDroppedWithoutDisposeIsFinalised)
+{
+    const int32_t handlesBefore = System::RuntimeGCHandleCount();
+    const int groupsBefore = GetCullingGroupCount();
+    LogCapture log;
+    {
+        Ref<ZorvoEngine::CullingGroup> group = System::New<ZorvoEngine::CullingGroup>();
+        group->SetBoundingSpheres(System::Array<BoundingSphere>::From({At(5)}));
+        EXPECT_EQ(group->GetRefCount(), 1) << "only script code holds the wrapper";
+        EXPECT_EQ(GetCullingGroupCount(), groupsBefore + 1);
+    }
+    EXPECT_EQ(log.Count("Culling group was not disposed. You have to call Dispose explicitly from the main "
+                        "thread. This will likely result in a crash."),
+              1);
+    EXPECT_EQ(GetCullingGroupCount(), groupsBefore);
+    EXPECT_EQ(System::RuntimeGCHandleCount(), handlesBefore);
+}
+
 // The group never reads past the array: the count stays within its length, queries within the count.
 TEST(CullingGroupBindings, TheSphereCountStaysWithinTheArray)
 {

@@ -60,10 +60,12 @@ TEST(InternalCalls, EveryRegisteredNameResolvesAndBelongsToAListedClass)
     {
         EXPECT_NE(System::ResolveInternalCall(name.c_str()), nullptr) << name;
         if (name.rfind("ZorvoEngine.Test", 0) != 0)
+        {
             EXPECT_TRUE(BelongsToAListedClass(name.substr(0, name.find('(')))) << name;
     }
     for (const std::string& name : BuiltInternalCallNames())
         EXPECT_NE(std::find(registered.begin(), registered.end(), name), registered.end()) << name;
+        }
 }
 
 // The shell's own names are listed once, apart from the engine's, and each belongs to a listed class.

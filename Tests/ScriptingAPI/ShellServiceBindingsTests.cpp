@@ -23,6 +23,7 @@
 #include "ScriptingAPI/Bindings/DisplayBindings.h"
 #include "Platform/Managed/Runtime.h"
 #include "Tests/Support/FreshProcess.h"
+#include "Tests/Support/TestFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -211,7 +212,7 @@ TEST(ApplicationFolders, PersistentDataPathAndScreenshots)
     const bool ownFileSystem = GetFileSystemPointer() == nullptr;
     if (ownFileSystem)
         CreateFileSystem();
-    const std::filesystem::path documents = std::filesystem::temp_directory_path() / "zorvo-script-documents";
+    const std::filesystem::path documents = TestRunFile("script-documents");
     std::filesystem::remove_all(documents);
     static std::string sDocuments;
     sDocuments = documents.string();

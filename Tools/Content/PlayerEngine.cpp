@@ -11,6 +11,7 @@
 #include "Game/MainScreen/Scripts/MainScreenScripts.h"
 #include "Game/Module15/Views/Module15WindowScripts.h"
 #include "Game/Module4/Views/GuideWindowScripts.h"
+#include "Game/PlayerGroup/Views/PlayerGroupWindowScripts.h"
 #include "Game/Module3Panels/Views/ShopWindow.h"
 #include "Game/Roles/Scripts/RoleWindowScripts.h"
 #include "Game/SignIn/Views/SignInWindowScripts.h"
@@ -41,6 +42,7 @@ void StartContentPlayerEngine(int argc, const char** argv)
     Game::RegisterChatWindowScripts();
     Game::RegisterSignInWindowScripts();
     Game::RegisterModule15WindowScripts();
+    Game::RegisterPlayerGroupWindowScripts();
     Game::RegisterShopWindowScripts();
     Game::RegisterFormationWindowScripts();
     Game::RegisterGuideWindowScripts();

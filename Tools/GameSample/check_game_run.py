@@ -20,9 +20,11 @@ Screenshot-login.png the login window (gold title, sand buttons, its dusk pictur
 the server list (the server's slot and its green state), Screenshot-loading.png the loading window on
 its way (the bar's gold fill, its jade picture), Screenshot-main.png the main window (teal player panel,
 entry buttons, the chat bar and its latest line), Screenshot-chat.png the expanded chat (the own bubble and another player's),
-Screenshot-mail.png the mailbox (a message and its detail), Screenshot-panel.png window 113's two pictures,
+Screenshot-mail.png the mailbox (a message and its detail), Screenshot-friends.png the friends window (the
+application of player 10009 with its buttons), Screenshot-panel.png window 113's two pictures,
 Screenshot-roles.png window 16's role slots, Screenshot-signin.png window 87's claimed stamps, Screenshot-ranking.png
 window 106's tree, records and own record, Screenshot-tiers.png window 107's tiers and next tier,
+Screenshot-group.png window 137's roster of the founded group,
 Screenshot-shop-confirm.png window 80's purchase box,
 Screenshot-shop.png window 80's goods with the bought one sold out, Screenshot.png window 15 (backdrop,
 page, tabs), Screenshot-bag.png the bag window (its items' icons, the empty places, the detail panel). Screenshot-campaign.png the chapter map (pages, stage cards, stars), Screenshot-stage.png a
@@ -101,8 +103,10 @@ def start_server(server_bin, scenario, work, seconds):
     shutil.rmtree(work, ignore_errors=True)
     os.makedirs(work)
     server_log = open(os.path.join(work, "server.log"), "w")
+    # Two start notices in the downloaded text list: the login window gives way to window 58.
     server = subprocess.Popen([server_bin, "--port", "0", "--scenario", scenario, "--content",
-                               os.path.join(work, "Content"), "--seconds", str(seconds)],
+                               os.path.join(work, "Content"), "--seconds", str(seconds),
+                               "--notice", "The pass opens at dawn.", "--notice", "Double rewards this week."],
                               stdout=server_log, stderr=subprocess.STDOUT)
     return server, server_log
 
@@ -121,7 +125,9 @@ def write_sample(make_sample, work):
         time.sleep(0.05)
     if not content:
         return False
-    subprocess.run([make_sample, "--device", os.path.join(work, "PersistentData"), os.path.join(work, "Data"),
+    # The device's earlier install lies in the player's persistent data folder: Documents under the
+    # application home the runs are given.
+    subprocess.run([make_sample, "--device", os.path.join(work, "home", "Documents"), os.path.join(work, "Data"),
                     os.path.join(work, "Content"), content], check=True)
     return True
 
@@ -207,23 +213,25 @@ def main():
         server_log.close()
 
     # The start-up and the map entry, then every action of the walk in its order.
-    for line in missing_in_order(log, ["Start-up: update check ended: 14 of 14 bundles downloaded", "Start-up: login window opened",
+    for line in missing_in_order(log, ["Start-up: update check ended: 15 of 15 bundles downloaded", "Start-up: login window opened",
                                        "Map 101: entering", "Map 101 ready"]):
         failures.append("the log lacks, in its place: " + line)
     failures += walk_failures(log, walk)
-    for window in (1, 2, 3, 4, 8, 101, 102, 116, 21, 16, 15, 22, 25, 27, 33, 131, 999, 103, 104, 113, 42, 45, 50, 13):
+    for window in (1, 2, 3, 4, 8, 101, 102, 116, 21, 16, 15, 22, 25, 27, 33, 131, 999, 103, 104, 113, 42, 45, 50, 137, 105, 13):
         if "UIManager: window %d could not be loaded" % window in log:
             failures.append("window %d did not load" % window)
     if "The referenced script on this Behaviour is missing!" in log:
         failures.append("a window prefab names a script the player does not know")
     # What the server pushed once the map was ready, as the controllers stored it at the walk's end:
     # the two chat lines and the own line sent, the mail (read in the mailbox, so that the main
-    # window's mail badge went again) and the friend application.
+    # window's mail badge went again) and the friend application. The group's mark (15,28) redraws
+    # the main window's badges, on which the roles' and the feature entries' badges of the sample's
+    # state show.
     for line in missing_in_order(log, ["Social: chat channel 2 from Sun: Meet at the pass",
                                        "Social: chat channel 2 from ZhaoYun: Hold the pass",
                                        "Social: chat channel 6: Welcome to the sample server",
                                        "Social: mail 1, title text 20950, read", "Social: relation 10009 of kind 2",
-                                       "Social: main window badges: none"]):
+                                       "Social: main window badges: Role FeatureEntry"]):
         failures.append("the log lacks, in its place: " + line)
     # The held upgrade reached the server as one (4,22) of four bytes (the scenario answers only
     # role 1, slot 0, six levels); windows 25 and 33 asked for their options (4,31) and talent
@@ -407,6 +415,20 @@ def main():
                                                                   (181, 181, (191, 181, 165), "chosen tab"),
                                                                   (341, 181, (118, 118, 118), "other tab"),
                                                                   (700, 320, (76, 61, 40), "elixir's cell")])
+    # The friends window on its friends tab: the application's row with its sand portrait, the gold
+    # marker of the tab, the accept button and the red caption of an application.
+    path = os.path.join(work, "Screenshot-friends.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-friends.png")
+    else:
+        image = read_png(path)
+        row = count_pixels(image, lambda r, g, b: 50 < r < 75 and 45 < g < 65 and 40 < b < 60)
+        if row < 12000:
+            failures.append("the friends screenshot shows no player row (%d pixels)" % row)
+        failures += pixel_failures("the friends screenshot", image, [(250, 263, (61, 56, 51), "player row"),
+                                                                     (100, 285, (216, 191, 127), "portrait"),
+                                                                     (133, 158, (216, 185, 96), "tab marker"),
+                                                                     (393, 263, (204, 183, 122), "accept button")])
     # The end of the run, window 15: its dark blue backdrop, its lighter page and its sand-coloured tabs.
     path = os.path.join(work, "Screenshot.png")
     if not os.path.isfile(path):
@@ -515,6 +537,21 @@ def main():
                                                                  (762, 183, (70, 160, 90), "ring icon"),
                                                                  (143, 213, (80, 100, 205), "detail icon"),
                                                                  (552, 300, (62, 52, 40), "empty place")])
+    # Window 137 on the founded group's member tab: the roster's three rows below the tab frame, the
+    # marker over the members tab and the sub-tab buttons of the member pages.
+    path = os.path.join(work, "Screenshot-group.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-group.png")
+    else:
+        image = read_png(path)
+        rows = count_pixels(image, lambda r, g, b: 38 < r < 50 and 46 < g < 58 and 54 < b < 66)
+        if rows < 35000:
+            failures.append("the group screenshot shows no roster rows (%d row pixels)" % rows)
+        failures += pixel_failures("the group screenshot", image, [(240, 195, (44, 52, 60), "first roster row"),
+                                                                   (240, 330, (44, 52, 60), "third roster row"),
+                                                                   (240, 380, (34, 37, 44), "no fourth row"),
+                                                                   (340, 128, (255, 219, 114), "tab marker over the members tab"),
+                                                                   (128, 244, (186, 167, 114), "roster sub-tab")])
     # Window 13 on the second formation: the three role models standing on the scene's ground (their
     # dark clothes, or dark as a whole once the leader's place is drawn as the selected one), the
     # three member portraits.

@@ -8,6 +8,8 @@
 #include "Platform/Managed/Exception.h"
 #include "Platform/Managed/String.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -151,12 +153,17 @@ bool WriteSampleTables(const std::string& folder, int rows, std::ostream& err)
     return ok;
 }
 
-bool WriteNoNoticesTable(const std::string& folder, std::ostream& err)
+bool WriteNoticesTable(const std::string& folder, const std::vector<std::string>& notices, std::ostream& err)
 {
     std::error_code ec;
     fs::create_directories(folder, ec);
     const fs::path path = fs::path(folder) / "TextListRow.json";
-    if (!WriteFile(path, BytesOf("[{\"key\":0,\"flag\":0,\"text\":\"\"}]")))
+    nlohmann::ordered_json rows = nlohmann::ordered_json::array();
+    if (notices.empty())
+        rows.push_back({{"key", 0}, {"flag", 0}, {"text", ""}});
+    for (size_t i = 0; i < notices.size(); ++i)
+        rows.push_back({{"key", (i + 1) % 256}, {"flag", 0}, {"text", notices[i]}});
+    if (!WriteFile(path, BytesOf(rows.dump())))
     {
         err << "cannot write " << path.string() << "\n";
         return false;

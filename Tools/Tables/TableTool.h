@@ -19,9 +19,10 @@ bool WriteSampleTables(const std::string& folder, int rows, std::ostream& err);
 // Writes <folder>/ServerRow.json listing one game server per host ("127.0.0.1:15801"), ids from 1
 // in order, named "Server <id>". Answers false (with a line on err) when it cannot be written.
 bool WriteServerTable(const std::string& folder, const std::vector<std::string>& hosts, std::ostream& err);
-// The text list (TextListRow.json) as one row without a text: the layout flag 0 and no start-up
-// notices, so the login window does not give way to the notice window (58), which is not built.
-bool WriteNoNoticesTable(const std::string& folder, std::ostream& err);
+// The text list (TextListRow.json) with one row per start notice (keys from 1), which the login
+// window gives way to (window 58); without notices, one row without a text: the layout flag 0 and
+// nothing for window 58 to show.
+bool WriteNoticesTable(const std::string& folder, const std::vector<std::string>& notices, std::ostream& err);
 
 // One line per known table: "<RowType>: <n> rows", "<RowType>: missing" or
 // "<RowType>: <ExceptionClass>: <message>"; then one line per file that is no known table.

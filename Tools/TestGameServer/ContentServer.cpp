@@ -58,7 +58,8 @@ void ContentServer::Stop()
 std::string ContentServer::Url() const { return "http://127.0.0.1:" + std::to_string(m_Port) + "/"; }
 
 bool WriteContentFolder(const std::string& root, const std::string& editionKey, const std::string& folder,
-                        const std::vector<std::string>& hosts, int rows, std::ostream& err)
+                        const std::vector<std::string>& hosts, int rows, std::ostream& err,
+                        const std::vector<std::string>& notices)
 {
     namespace fs = std::filesystem;
     std::error_code ec;
@@ -75,6 +76,6 @@ bool WriteContentFolder(const std::string& root, const std::string& editionKey, 
         }
     }
     const std::string tables = (fs::path(root) / folder / "tables").string();
-    return WriteSampleTables(tables, rows, err) && WriteServerTable(tables, hosts, err) && WriteNoNoticesTable(tables, err);
+    return WriteSampleTables(tables, rows, err) && WriteServerTable(tables, hosts, err) && WriteNoticesTable(tables, notices, err);
 }
 } // namespace Tools

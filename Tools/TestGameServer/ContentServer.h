@@ -35,7 +35,9 @@ private:
 
 // Writes a content folder under root: folders.json naming `folder` for the edition key, and
 // <folder>/tables/ with the tables tool's sample tables (`rows` rows each) whose server list names
-// the hosts ("127.0.0.1:<port>"). False, with a line on err, when a file cannot be written.
+// the hosts ("127.0.0.1:<port>") and whose text list holds the start notices (none: the login goes
+// on without the notice window). False, with a line on err, when a file cannot be written.
 bool WriteContentFolder(const std::string& root, const std::string& editionKey, const std::string& folder,
-                        const std::vector<std::string>& hosts, int rows, std::ostream& err);
+                        const std::vector<std::string>& hosts, int rows, std::ostream& err,
+                        const std::vector<std::string>& notices = {});
 } // namespace Tools

@@ -53,7 +53,8 @@ void DefaultReplies(Tools::TestGameServer& server)
 int Usage()
 {
     std::fprintf(stderr, "usage: test-game-server [--port N] [--scenario FILE]... [--content DIR [--http-port N]\n"
-                         "                        [--edition KEY] [--folder NAME] [--rows N]] [--seconds N]\n");
+                         "                        [--edition KEY] [--folder NAME] [--rows N] [--notice TEXT]...]\n"
+                         "                        [--seconds N]\n");
     return 2;
 }
 
@@ -78,6 +79,7 @@ int main(int argc, char** argv)
     std::string content;
     std::string edition = "CN";
     std::string folder = "cn";
+    std::vector<std::string> notices;
     for (int i = 1; i < argc; ++i)
     {
         const std::string arg = argv[i];
@@ -98,6 +100,8 @@ int main(int argc, char** argv)
             edition = argv[++i];
         else if (arg == "--folder" && hasValue)
             folder = argv[++i];
+        else if (arg == "--notice" && hasValue)
+            notices.push_back(argv[++i]);
         else
             return Usage();
     }
@@ -142,7 +146,7 @@ int main(int argc, char** argv)
         std::vector<std::string> hosts;
         for (const auto& s : servers)
             hosts.push_back("127.0.0.1:" + std::to_string(s->Port()));
-        if (!Tools::WriteContentFolder(content, edition, folder, hosts, static_cast<int>(rows), std::cerr))
+        if (!Tools::WriteContentFolder(content, edition, folder, hosts, static_cast<int>(rows), std::cerr, notices))
             return 1;
         if (!http.Start(content, static_cast<uint16_t>(httpPort)))
         {

@@ -7,10 +7,13 @@
 #include "Game/Battle/BattleUnitView.h"
 #include "Game/Behaviour/GameBehaviour.h"
 #include "Game/Characters/ActorModel.h"
+#include "Game/Data/ConfigTables.h"
+#include "Game/Data/Rows/ListRows.h"
 #include "Game/EventScripts/EventScriptSystem.h"
 #include "Game/Player/SceneRules.h"
 #include "Game/Scene/EffectManager.h"
 #include "Game/Scene/HomeSceneManager.h"
+#include "Game/Scene/SceneObjectManager.h"
 #include "Game/Scene/SceneActor.h"
 #include "Game/Scene/SceneActorManager.h"
 #include "Game/Scene/SceneTriggerManager.h"
@@ -69,6 +72,23 @@ Ref<Transform> SceneUnitTransform(uint16_t id)
     return unit != nullptr ? ModelTransform(unit->model) : nullptr;
 }
 
+// Target kind 4: the object registered under the id in the scene-object manager.
+Ref<Transform> SceneObjectTransform(uint16_t id)
+{
+    if (!SceneObjectManager::HasInstance())
+        return nullptr;
+    const Ref<GameObject> object = SceneObjectManager::Instance()->GetById(id);
+    return IsDead(object.Get()) ? nullptr : object->get_transform();
+}
+
+// The player's avatar, the model part that keeps the timed sub-events; null without a live one.
+Ref<ActorAvatar> PlayerAvatar()
+{
+    SceneActor* player = SceneActorManager::Instance()->GetPlayerActor();
+    const Ref<ActorAvatar> avatar = player && player->HasAvatar() ? player->GetAvatar() : nullptr;
+    return IsDead(avatar.Get()) ? nullptr : avatar;
+}
+
 // Target kind 8: the model of the trigger object with the id.
 Ref<Transform> TriggerTransform(uint16_t id)
 {
@@ -108,7 +128,7 @@ TweenFxServices::TransformRef GameTweenFxServices::ResolveTarget(int32_t kind, i
     case 3:
         return Live(Camera()->transform);
     case 4:
-        return links.sceneObject ? Live(links.sceneObject(key)) : nullptr;
+        return Live(links.sceneObject ? links.sceneObject(key) : SceneObjectTransform(key));
     case 5:
         return BattleScene::HasInstance() ? UnitModelTransform(BattleScene::Instance()->GetFirstMarkedUnit()) : nullptr;
     case 6:
@@ -156,6 +176,8 @@ void GameTweenFxServices::SetLayerByUnitType(const ModelRef& model, int32_t unit
         GetLinks().setLayerByKind(m, objectKind);
     else if (m.Get() == PlayerModel().Get())
         SceneActorManager::Instance()->GetPlayerActor()->SetLayerKind(objectKind);
+    else
+        m->PlayAnimState(objectKind); // as the player's actor applies it to its own model
 }
 
 void GameTweenFxServices::SetModelVisible(const ModelRef& model, bool visible)
@@ -266,13 +288,21 @@ void GameTweenFxServices::SetPlayerModelFlag(uint8_t flag)
 
 bool GameTweenFxServices::PlayerHasModelPart()
 {
-    return GetLinks().playerHasModelPart && GetLinks().playerHasModelPart();
+    if (GetLinks().playerHasModelPart)
+        return GetLinks().playerHasModelPart();
+    return PlayerAvatar() != nullptr;
 }
 
 void GameTweenFxServices::QueueTimedEventOnPlayer(int32_t entry, float speedFactor)
 {
     if (GetLinks().queueTimedEventOnPlayer)
+    {
         GetLinks().queueTimedEventOnPlayer(entry, speedFactor);
+        return;
+    }
+    // The avatar plays the sound of the entry's id once its delay, shortened by the speed, is over.
+    if (const Ref<ActorAvatar> avatar = PlayerAvatar())
+        avatar->QueueSound(static_cast<uint32_t>(entry), speedFactor > 0 ? speedFactor : 1.0f);
 }
 
 void GameTweenFxServices::SetCameraFollowEnabled(bool enabled) { Camera()->followEnabled = enabled; }
@@ -316,7 +346,18 @@ void GameTweenFxServices::StopEffect(const Ref<System::Object>& effect) { Effect
 
 std::vector<int32_t> GameTweenFxServices::EffectSubEvents(int32_t effectId)
 {
-    return GetLinks().effectSubEvents ? GetLinks().effectSubEvents(effectId) : std::vector<int32_t>{};
+    if (GetLinks().effectSubEvents)
+        return GetLinks().effectSubEvents(effectId);
+    std::vector<int32_t> entries;
+    if (effectId <= 0 || effectId > 0xFFFF)
+        return entries;
+    // The timed cues of the effect's row: delay in the high 16 bits, the cue's id in the low ones.
+    const TimedCueRow row = ConfigTables::GetActionAnimRow(static_cast<uint16_t>(effectId));
+    if (row.cues.Get() != nullptr)
+        for (const TimedCue& cue : *row.cues)
+            if (cue.cueId != 0)
+                entries.push_back(static_cast<int32_t>(uint32_t{cue.delayMs} << 16 | cue.cueId));
+    return entries;
 }
 
 bool GameTweenFxServices::IsBattleRunning() { return BattleScene::HasInstance() && BattleScene::Instance()->IsRunning(); }

@@ -4,13 +4,13 @@
 // flow, tween and manager; the event scripts' sequence player. Installed with the battle's
 // sequence player (InstallBattleFx).
 //
-// Scene units and trigger objects by id (target kinds 2 and 8) are the models of the scene's unit
-// and trigger managers unless a link says otherwise. What the scene and the character models do not
-// offer yet comes through links their owners set once they build it: scene objects by id (kind 4),
-// a model's speech bubble and its layer settings by object kind, the effects' timed sub-events and
-// the player's model part. An unset link resolves nothing and does nothing, except that the
-// player's own model shows bubbles and takes layers through the player's scene actor, and every
-// other model shows bubbles on its own head display.
+// Without a link: scene units, scene objects and trigger objects by id (target kinds 2, 4 and 8)
+// are the models and objects of the scene's unit, object and trigger managers; a model's speech
+// bubble shows on the player's scene actor (the player's own model) or on its own head display; its
+// layer settings by object kind go through the player's scene actor for the player's model and to
+// the model itself for any other; an effect's timed sub-events are the cues of its timed-cue row,
+// and they are queued on the player's avatar (the model part), which plays each cue's sound when it
+// is due. A link set by a test or a later owner replaces the matching default.
 
 #include "Game/UI/Effects/TweenFxServices.h"
 

@@ -1,6 +1,7 @@
 #include "Game/Bootstrap/LoginStages/LoginStages.h"
 
 #include "Game/Behaviour/CoroutineMgr.h"
+#include "Game/Characters/ActorAnimEvents.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Loading/AssetMgr.h"
 #include "Game/Log/GameLog.h"
@@ -162,6 +163,10 @@ Ref<System::IEnumerator> IntroStage::CreateLoadRoutine()
         self->figureA->set_speed(kFigureSpeed);
         self->figureB = FigureUnder(root, kFigureBName);
         self->figureB->set_speed(kFigureSpeed);
+        // The two figures the player switches between receive their clips' animation events.
+        for (const Ref<ZorvoEngine::Animator>& figure : {self->figureA, self->figureB})
+            if (IsDead(figure->get_gameObject()->GetComponent<ActorAnimEvents>().Get()))
+                figure->get_gameObject()->AddComponent<ActorAnimEvents>();
     }
     request->Release();
     self->busy = false;

@@ -3,6 +3,7 @@
 #include "Game/Chat/Windows/ChatWindow.h"
 #include "Game/Chat/Windows/ChildTogglePanelView.h"
 #include "Game/Chat/Windows/Win104View.h"
+#include "Game/Chat/Windows/Win105View.h"
 
 namespace Game
 {
@@ -17,6 +18,8 @@ void RegisterChatWindowScripts()
     SystemLineCell::StaticClass();
     Win104View::StaticClass();
     Win104Cell::StaticClass();
+    Win105View::StaticClass();
+    FriendCell::StaticClass();
     ChildTogglePanelView::StaticClass();
 }
 } // namespace Game

@@ -130,7 +130,6 @@ LoadedHandler StartupFill(const std::string& rowType)
         {"ProductRow", Fill<ProductRow>(&ConfigTables::BuildByteKeyTable)},
         {"SceneUnitRow", Fill<SceneUnitRow>(&ConfigTables::BuildSceneActionTable)},
         {"Win777Row", Fill<Win777Row>(&ConfigTables::BuildWin777Table)},
-        {"ModelTimingEntryRow", Fill<ModelTimingEntryRow>(&ConfigTables::BuildModelTimingTable)},
     };
     auto it = fills.find(rowType);
     LoadedHandler own = it != fills.end() ? it->second : LoadedHandler();
@@ -141,7 +140,7 @@ LoadedHandler StartupFill(const std::string& rowType)
     };
 }
 
-// Start-up loads 4-79, by row type, in list order.
+// Start-up loads 4-78, by row type, in list order.
 const std::vector<std::string>& BlockTables()
 {
     static const std::vector<std::string> names = {
@@ -160,7 +159,6 @@ const std::vector<std::string>& BlockTables()
         "EffectSequenceTableRow", "LevelUpRow",  "Mod3Sub60Row",          "UnlockRow",       "Mod4Sub23Row",
         "Win127Row",         "Win127AttrRow",    "CountBonusRow",         "RankRow",         "TextVoiceRow",
         "PlacementRow",      "Mod10Row",         "ProductRow",            "SceneUnitRow",    "Win777Row",
-        "ModelTimingEntryRow",
     };
     return names;
 }
@@ -181,7 +179,7 @@ RowReader JsonReaderOf()
     };
 }
 
-// One start-up load (1-79) as a routine, with its status.
+// One start-up load (1-78) as a routine, with its status.
 Ref<IEnumerator> MakeStartupLoad(int32_t number, const std::shared_ptr<TableLoadStatus>& status)
 {
     const std::string& name = TableNames::StartupTables()[static_cast<size_t>(number - 1)];
@@ -358,6 +356,16 @@ Ref<IEnumerator> LoadMapTablesRoutine(uint16_t mapId)
                 ConfigTables::StoreRows(store, rows);
             }},
             format.emptyRows);
+        co_yield CoroutineMgr::Start(load).Coroutine();
+    }
+    // The models' animation timings are shared by every map: they come with the first map whose
+    // models play (the start-up list stays the 78 loads of the tables).
+    if (!ConfigTables::HasModelTimingRows())
+    {
+        const std::string name = TableNames::kModelTimingTable;
+        const RowTableFormat& format = FormatOf(name);
+        std::vector<LoadedHandler> fill{Fill<ModelTimingEntryRow>(&ConfigTables::BuildModelTimingTable)};
+        Ref<IEnumerator> load = TableLoader::LoadPackedTable(name, format.compressed, format.readRows, std::move(fill), format.emptyRows);
         co_yield CoroutineMgr::Start(load).Coroutine();
     }
     co_yield CoroutineMgr::Start(ConfigTables::LoadNavGraph(mapId)).Coroutine();

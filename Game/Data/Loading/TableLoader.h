@@ -52,10 +52,12 @@ public:
 struct TableNames
 {
     static constexpr const char* kTablesBundle = "tables";
+    // Shared by every map, loaded with the first map's tables.
+    static constexpr const char* kModelTimingTable = "ModelTimingEntryRow";
     static std::string MapBundle(uint16_t mapId);
     static std::string MapTable(int32_t entry, uint16_t id); // entry 1-7
     static std::string NavGraph(uint16_t mapId);
-    // The start-up table names in list order (79) and the map tables' row types (7).
+    // The start-up table names in list order (78) and the map tables' row types (7).
     static const std::vector<std::string>& StartupTables();
     static const std::vector<std::string>& MapRowTypes();
 };

@@ -348,6 +348,12 @@ void LoginWindow::HideContent()
         contentRoot->get_gameObject()->SetActive(false);
 }
 
+void LoginWindow::ShowContent()
+{
+    if (!IsDead(contentRoot.Get()))
+        contentRoot->get_gameObject()->SetActive(true);
+}
+
 void LoginWindow::RefreshServerName()
 {
     const Ref<String> name = ServerName(PlayerData::Instance()->GetServerId());

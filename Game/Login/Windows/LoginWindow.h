@@ -97,6 +97,7 @@ public:
     void LoadBackground();
     void ShowIssuedCredentials(const System::Ref<System::String>& account, const System::Ref<System::String>& password);
     void HideContent();
+    void ShowContent();
     void Submit();
     // The server list window's pick: the selected server's name on both server labels.
     void RefreshServerName();

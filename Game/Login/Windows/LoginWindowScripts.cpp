@@ -1,5 +1,6 @@
 #include "Game/Login/Windows/LoginWindowScripts.h"
 
+#include "Game/Battle/BattleScene.h"
 #include "Game/Behaviour/StartupState.h"
 #include "Game/Bootstrap/GameEntry.h"
 #include "Game/Bootstrap/LoginStages/LoginStages.h"
@@ -8,6 +9,8 @@
 #include "Game/Login/IntroFlow.h"
 #include "Game/Scene/HomeSceneManager.h"
 #include "Game/Login/Windows/HeadDisplayLayer.h"
+#include "Game/Login/Windows/StartNoticeWindow.h"
+#include "Game/UI/GameUi.h"
 #include "Game/Login/Windows/HelpWindow.h"
 #include "Game/Login/Windows/LoadingWindow.h"
 #include "Game/Login/Windows/LoginWindow.h"
@@ -32,6 +35,8 @@ void RegisterLoginWindowScripts()
     Win54View::StaticClass();
     Win57Cell::StaticClass();
     Win57View::StaticClass();
+    Win58View::StaticClass();
+    Win58Cell::StaticClass();
     LoginWindow::StaticClass();
     RoleCreateWindow::StaticClass();
     Win116Slot::StaticClass();
@@ -51,6 +56,10 @@ void RegisterLoginWindowScripts()
         if (Ref<LoginWindow> login = System::As<LoginWindow>(Ref<System::Object>(&window)))
             login->HideContent();
     };
+    Win58View::ShowLoginPanel() = [] {
+        if (Ref<LoginWindow> login = UIManager::GetWindowAs<LoginWindow>(kWindowLogin); !IsDead(login.Get()))
+            login->ShowContent();
+    };
     stageWindows.isWindow102 = [](UIWindow& window) { return System::As<RoleCreateWindow>(Ref<System::Object>(&window)).Get() != nullptr; };
     stageWindows.refreshWindow102 = [](UIWindow& window, uint8_t option) {
         if (Ref<RoleCreateWindow> roles = System::As<RoleCreateWindow>(Ref<System::Object>(&window)))
@@ -65,6 +74,7 @@ void RegisterLoginWindowScripts()
         LoadingSources::Fill = [](LoadingInputs& in) {
             in.downloadA = in.downloadB = AssetMgr::DownloadProgress();
             in.homeScene = HomeSceneManager::Instance()->GetSwitchProgress();
+            in.battleScene = BattleScene::HasInstance() ? BattleScene::Instance()->loadProgress : 0.0f;
         };
 }
 } // namespace Game

@@ -3,6 +3,7 @@
 // scene results.
 
 #include "Game/Battle/BattleScene.h"
+#include "Game/Behaviour/StartupState.h"
 #include "Game/Login/SettingsStore.h"
 #include "Game/MainScreen/EventForwardCtrl.h"
 #include "Game/MainScreen/Mod19Sub1Ctrl.h"
@@ -111,7 +112,8 @@ void NetManager::OnMsg_2_4(NetMessage& m)
     if (!PacketIO::ReadRecord(m.Payload, actor))
         return;
     const bool own = static_cast<uint32_t>(actor.Id) == PlayerData::Instance()->GetPlayerId();
-    if (!own && BattleScene::sceneMode != 11)
+    // Others enter the scene only while the game runs in it (not while a map or a battle is entered).
+    if (!own && StartupState::loadStage != 11)
         return;
     if (own)
         ConditionWatchCtrl::Instance()->KeepActorValue(actor);

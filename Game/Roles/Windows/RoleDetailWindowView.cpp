@@ -214,6 +214,8 @@ void RoleDetailWindowView::ShowRole(uint8_t role)
 {
     m_Model.currentRole = role;
     m_Hold.currentRole = role;
+    // The role shown is the selected one: the growth and skill windows open on it.
+    RoleListFilter::Instance()->SetSelectedRole(role);
     // Stat-change texts rise from the anchor's place.
     if (!IsDead(floatAnchor.Get()))
         m_Model.floatAnchor = floatAnchor->get_transform()->get_localPosition();

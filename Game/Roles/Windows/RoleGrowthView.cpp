@@ -651,9 +651,12 @@ void RoleGrowthView::RefreshList()
         roleStrip->ScrollToIndex(filter->IndexOf(currentRole));
         roleStrip->RefreshItems();
     }
-    lastFirstIndex = -1;
+    // The window shows the selected role, also where the strip cannot bring it to its first place
+    // (near the end of a short list): the strip's position is not read back as the role.
+    lastFirstIndex = IsDead(roleStrip.Get()) ? 0 : roleStrip->GetFirstVisibleIndex();
+    GameObjectPool::ReleaseAll();
     FillSummary(currentRole);
-    CheckStripPosition();
+    RefreshPanel();
 }
 
 void RoleGrowthView::CheckStripPosition()

@@ -5,10 +5,12 @@
 #include "Game/Text/GameSprites.h"
 #include "ScriptingAPI/Bindings/RectTransformBindings.h"
 #include "ScriptingAPI/Core/GameObject.h"
+#include "ScriptingAPI/UI/Buttons.h"
 #include "ScriptingAPI/UI/Graphic.h"
 #include "ScriptingAPI/UI/Image.h"
 #include "ScriptingAPI/UI/Text.h"
 
+#include <functional>
 #include <string>
 
 namespace Game::ViewWidgets
@@ -68,5 +70,13 @@ template<class T>
 System::Ref<T> At(const System::Ref<System::Array<System::Ref<T>>>& array, int32_t i)
 {
     return array.Get() && i >= 0 && i < array->GetLength() ? (*array)[i] : nullptr;
+}
+// The button's clicks go to the action alone (the listeners of an earlier wiring are dropped).
+inline void Listen(const System::Ref<ZorvoEngine::UI::Button>& button, std::function<void()> action)
+{
+    if (IsDead(button.Get()))
+        return;
+    button->get_clickEvent()->RemoveAllListeners();
+    button->get_clickEvent()->AddListener(ZorvoEngine::ZorvoAction::New(std::move(action)));
 }
 } // namespace Game::ViewWidgets

@@ -70,13 +70,6 @@ void SetOverride(const Ref<Image>& image, const Ref<System::Object>& sprite)
     if (!IsDead(image.Get()))
         image->set_overrideSprite(System::As<ZorvoEngine::Sprite>(sprite));
 }
-void Listen(const Ref<Button>& button, std::function<void()> action)
-{
-    if (IsDead(button.Get()))
-        return;
-    button->get_clickEvent()->RemoveAllListeners();
-    button->get_clickEvent()->AddListener(ZorvoEngine::ZorvoAction::New(std::move(action)));
-}
 } // namespace
 
 // ---- Day cell ----

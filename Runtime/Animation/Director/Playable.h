@@ -143,6 +143,9 @@ public:
             PrefetchLine(m_Node);
     }
 
+    // The script object of a playable made from script, else null.
+    void* GetScriptObject() const { return m_ScriptObject; }
+
     bool HasChangedFlag() const { return m_Changed; }
     void SetChangedFlag(bool changed) { m_Changed = changed; }
 

@@ -1261,7 +1261,7 @@ bool GfxDeviceWorker::PlayCommand(uint32_t id)
             if (in.failed)
                 break;
             DynamicVBOChunk chunk;
-            std::memcpy(&chunk, &carried, sizeof(chunk));
+            std::memcpy(static_cast<void*>(&chunk), &carried, sizeof(chunk));
             chunk.vertices = nullptr;
             chunk.indices = nullptr;
             if (PlayingList())
@@ -1323,7 +1323,7 @@ bool GfxDeviceWorker::PlayCommand(uint32_t id)
             if (in.failed)
                 break;
             DynamicVBOChunk handle;
-            std::memcpy(&handle, &r.chunk, sizeof(handle));
+            std::memcpy(static_cast<void*>(&handle), &r.chunk, sizeof(handle));
             if (PlayingList())
             {
                 auto found = m_ListChunkRecords.find(handle.record);
@@ -1332,7 +1332,7 @@ bool GfxDeviceWorker::PlayCommand(uint32_t id)
             if (handle.record != nullptr)
             {
                 Quillon::ChannelAssigns channels;
-                std::memcpy(&channels, &r.channels, sizeof(r.channels));
+                std::memcpy(static_cast<void*>(&channels), &r.channels, sizeof(r.channels));
                 VertexDeclaration* decl =
                     r.declaration != nullptr ? static_cast<ThreadedVertexDeclaration*>(r.declaration)->real : nullptr;
                 device.GetDynamicVBO().DrawChunk(handle, channels, decl, uint32_t(r.strideOverride),
@@ -1368,7 +1368,7 @@ bool GfxDeviceWorker::PlayCommand(uint32_t id)
                 break;
             Quillon::ChannelAssigns channels;
             static_assert(sizeof(channels) == sizeof(p.channels));
-            std::memcpy(&channels, &p.channels, sizeof(channels));
+            std::memcpy(static_cast<void*>(&channels), &p.channels, sizeof(channels));
             const ThreadedVertexDeclaration* decl = static_cast<const ThreadedVertexDeclaration*>((const void*)p.declaration);
             device.BeginDynamicBatching(channels, p.availableChannels, uint32_t(p.stride), decl ? decl->real : nullptr,
                                         int(p.maxVertices), int(p.maxIndices), GfxPrimitiveType(p.topology));
@@ -1383,7 +1383,7 @@ bool GfxDeviceWorker::PlayCommand(uint32_t id)
             Matrix4x4f matrix;
             std::memcpy(&matrix, &p.matrix, sizeof(matrix));
             VertexBufferData vertices;
-            std::memcpy(&vertices, &p.vertexData, sizeof(vertices)); // the front of the record
+            std::memcpy(static_cast<void*>(&vertices), &p.vertexData, sizeof(vertices)); // the front of the record
             device.DynamicBatchMesh(matrix, vertices, p.firstVertex, p.vertexCount, p.indices, p.indexCount, p.flags);
             break;
         }

@@ -12,6 +12,7 @@
 #include "Classes/Engine/SystemFonts.h"
 #include "Platform/iOS/Device.h"
 #include "Platform/iOS/Folders.h"
+#include "Tests/Support/TestFolders.h"
 
 // The font configuration library keeps the configuration it loads for the life of the process.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
@@ -23,7 +24,8 @@ class DeviceIdentifierTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/zorvo-identifiers-XXXXXX";
+        std::string patternText = TestFolderPattern("zorvo-identifiers");
+        char* pattern = patternText.data();
         root = mkdtemp(pattern);
         savedHome = ios::ApplicationHome();
         ios::SetApplicationHome(root);

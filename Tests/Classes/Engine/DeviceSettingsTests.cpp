@@ -12,6 +12,7 @@
 #include "Runtime/Player/PlayerSettings.h"
 #include "Tests/Classes/Engine/ShellEngineTestSupport.h"
 #include "Tools/SampleData/SampleData.h"
+#include "Tests/Support/TestFolders.h"
 
 namespace
 {
@@ -79,7 +80,8 @@ TEST_F(DeviceSettingsTest, NamesAndCapturePermissions)
 
 TEST_F(DeviceSettingsTest, TargetResolutionFromThePlayerSetting)
 {
-    char pattern[] = "/tmp/zorvo-device-XXXXXX";
+    std::string patternText = TestFolderPattern("zorvo-device");
+    char* pattern = patternText.data();
     std::string root = mkdtemp(pattern);
     ASSERT_TRUE(WriteSampleDataFolder(root + "/Data", SampleDataOptions{}));
     auto child = [&] {

@@ -23,6 +23,7 @@
 #include "Tools/SampleData/SampleData.h"
 #include "Tools/SampleData/SampleCharacterModel.h"
 #include "Tools/SampleData/SampleScriptNames.h"
+#include "Tests/Support/TestFolders.h"
 
 namespace
 {
@@ -144,7 +145,8 @@ class PlayerProgram : public ::testing::Test
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/zorvo-player-program-XXXXXX";
+        std::string patternText = TestFolderPattern("zorvo-player-program");
+        char* pattern = patternText.data();
         root = mkdtemp(pattern);
     }
     void TearDown() override { std::filesystem::remove_all(root); }
@@ -170,6 +172,20 @@ TEST_F(PlayerProgram, StartsOnTheSampleDataRunsFramesAndEndsWithStatusZero)
         // The frames went through the OpenGL ES device on the headless context.
         EXPECT_NE(outcome.deviceLines.find("OPENGL LOG: Creating OpenGL ES "), std::string::npos) << outcome.deviceLines;
     }
+}
+
+// Standard output and standard error into one pipe: each console line comes once, not once more as
+// the system log's copy.
+TEST_F(PlayerProgram, OneStreamForBothOutputsHoldsEachLineOnce)
+{
+    ASSERT_TRUE(WriteSampleDataFolder(root + "/Data", SampleDataOptions{}));
+    Outcome outcome = RunPlayer("-batchmode -captureFramerate 30 -dataFolder Data -frames 5", "cd '" + root + "' && ", true);
+    EXPECT_EQ(outcome.status, 0);
+    const std::string all = outcome.output + outcome.deviceLines;
+    size_t count = 0;
+    for (size_t at = all.find("The sample scene is running"); at != std::string::npos; at = all.find("The sample scene is running", at + 1))
+        ++count;
+    EXPECT_EQ(count, 1u) << all;
 }
 
 // With the sample bundle in the data folder, the sample script loads its prefab from memory over a few
@@ -740,8 +756,10 @@ TEST_F(PlayerProgram, SampleSoundInTheWavIsTheClipsOfflineRender)
             differing += std::fabs(float(wav.samples[start * 2 + i]) / 32767.0f - render[renderStart * 2 + i]) > 0.5f / 32767.0f + 1e-6f;
         EXPECT_EQ(differing, 0u);
         if (play == 1)
+        {
             // Frame 45 at 30 frames a second: about 1.5 s in.
             EXPECT_NEAR(double(start) / wav.rate, 1.5, 0.1);
+        }
         at = start + frames;
     }
     EXPECT_GT(*std::max_element(wav.samples.begin(), wav.samples.end()), int16_t(0.5f * 0.7f * 32767.0f)) << "half level, centred";

@@ -23,6 +23,7 @@
 #include "Tools/SampleData/SampleScripts.h"
 #include "Tests/Support/Display/WindowPixels.h"
 #include "Tests/Support/DisplayChild.h"
+#include "Tests/Support/TestFolders.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // libdbus keeps a buffer for the life of the process (see the windowed driver's test).
@@ -45,17 +46,18 @@ void ReadFramePixel()
 
 TEST(PlayerWindow, FramesAreClearedAndPresentedIntoTheWindow)
 {
-    const DisplayChildRun run = RunUnderDisplay("ZORVO_PLAYER_WINDOW_CHILD", "PlayerWindow.*", "/tmp/zorvo-player-window-test.log");
+    const DisplayChildRun run = RunUnderDisplay("ZORVO_PLAYER_WINDOW_CHILD", "PlayerWindow.*", TestRunFile("zorvo-player-window-test.log").c_str());
     if (!run.isChild)
     {
         if (run.skipped)
             GTEST_SKIP() << "no display and no xvfb-run";
         ASSERT_TRUE(WIFEXITED(run.status)) << run.command;
-        EXPECT_EQ(WEXITSTATUS(run.status), 0) << "see /tmp/zorvo-player-window-test.log";
+        EXPECT_EQ(WEXITSTATUS(run.status), 0) << "see " << TestRunFile("zorvo-player-window-test.log");
         return;
     }
 
-    char pattern[] = "/tmp/zorvo-player-window-XXXXXX";
+    std::string patternText = TestFolderPattern("zorvo-player-window");
+    char* pattern = patternText.data();
     const std::string root = mkdtemp(pattern);
     const std::string data = root + "/Data";
     // With the navigation yard's camera, which draws (and clears) only its rectangle at the bottom.

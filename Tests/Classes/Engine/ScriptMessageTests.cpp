@@ -25,6 +25,7 @@
 #include "Tools/SampleData/SampleData.h"
 #include "Tests/Classes/Engine/ShellEngineTestSupport.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/TestFolders.h"
 
 using System::Ref;
 
@@ -158,7 +159,8 @@ class ScriptMessageTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/zorvo-messages-XXXXXX";
+        std::string patternText = TestFolderPattern("zorvo-messages");
+        char* pattern = patternText.data();
         root = mkdtemp(pattern);
         ASSERT_TRUE(WriteSampleDataFolder(root + "/Data", SampleDataOptions{}));
     }

@@ -11,6 +11,7 @@
 #include "Platform/iOS/Folders.h"
 #include "Platform/iOS/Screen.h"
 #include "ScriptingAPI/Bindings/ShellServiceBindings.h"
+#include "Tests/Support/TestFolders.h"
 
 namespace
 {
@@ -25,7 +26,7 @@ protected:
 
 TEST_F(InstalledScriptingShellServices, NoBackupFlagReachesTheFile)
 {
-    std::string pattern = (std::filesystem::temp_directory_path() / "zorvo-script-backup-XXXXXX").string();
+    std::string pattern = TestFolderPattern("zorvo-script-backup");
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     const std::string file = pattern + "/download.bin";
     std::ofstream(file) << "x";

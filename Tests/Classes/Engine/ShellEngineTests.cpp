@@ -44,6 +44,7 @@
 #include "Tests/Classes/Engine/ShellEngineTestSupport.h"
 #include "Tests/Support/ChildCheck.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/TestFolders.h"
 
 namespace
 {
@@ -79,7 +80,8 @@ void ListeningInit()
 
 std::string MakeFolder()
 {
-    char pattern[] = "/tmp/zorvo-shell-XXXXXX";
+    std::string patternText = TestFolderPattern("zorvo-shell");
+    char* pattern = patternText.data();
     return mkdtemp(pattern);
 }
 

@@ -20,6 +20,7 @@
 #include "Runtime/Player/PlayerLoop.h"
 #include "Tools/SampleData/SampleData.h"
 #include "Tools/SampleData/SampleScripts.h"
+#include "Tests/Support/TestFolders.h"
 
 namespace
 {
@@ -43,7 +44,8 @@ TEST(ShellStartup, RegistrationsComeFirstAndGameCenterResultsAreDrainedOneAFrame
 {
     // The process entry runs once in a process.
     ZORVO_RUN_IN_FRESH_PROCESS();
-    char pattern[] = "/tmp/zorvo-shell-startup-XXXXXX";
+    std::string patternText = TestFolderPattern("zorvo-shell-startup");
+    char* pattern = patternText.data();
     const std::string root = mkdtemp(pattern);
     const std::string data = root + "/Data";
     ASSERT_TRUE(WriteSampleDataFolder(data, SampleDataOptions{}));

@@ -18,6 +18,7 @@
 #include "Runtime/Input/InputManager.h"
 #include "Tests/Classes/Engine/ShellEngineTestSupport.h"
 #include "Tools/SampleData/SampleData.h"
+#include "Tests/Support/TestFolders.h"
 
 namespace
 {
@@ -26,7 +27,8 @@ class TouchMouseTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/zorvo-touch-mouse-XXXXXX";
+        std::string patternText = TestFolderPattern("zorvo-touch-mouse");
+        char* pattern = patternText.data();
         root = mkdtemp(pattern);
         ASSERT_TRUE(WriteSampleDataFolder(root + "/Data", SampleDataOptions{}));
         StartShellEngineForTests(root + "/Data");

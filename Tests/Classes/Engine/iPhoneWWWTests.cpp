@@ -15,6 +15,7 @@
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/Web/LoopbackHttpServer.h"
 #include "Tools/WebStream/WebStreamWriter.h"
+#include "Tests/Support/TestFolders.h"
 
 namespace
 {
@@ -207,7 +208,8 @@ TEST_F(WebRequestTest, HttpsVerifiesTheServerCertificate)
 
 TEST_F(WebRequestTest, FileUrlsAndAbort)
 {
-    char path[] = "/tmp/zorvo-www-XXXXXX";
+    std::string pathText = TestFolderPattern("zorvo-www");
+    char* path = pathText.data();
     int fd = mkstemp(path);
     ASSERT_GE(fd, 0);
     ASSERT_EQ(write(fd, "local bytes", 11), 11);

@@ -12,6 +12,7 @@
 #include "Classes/Services/AssetCatalogFileSystem.h"
 #include "Classes/Services/Folders.h"
 #include "Platform/iOS/Folders.h"
+#include "Tests/Support/TestFolders.h"
 
 namespace
 {
@@ -20,7 +21,7 @@ class AssetCatalogTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "zorvo-catalog-XXXXXX").string();
+        std::string pattern = TestFolderPattern("zorvo-catalog");
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         m_Bundle = pattern;
         m_OldBundle = ios::BundlePath();
@@ -165,7 +166,7 @@ TEST(ShellFolders, KeptAfterTheFirstQueryAndBackupAttribute)
     ASSERT_NE(GetLibraryDirectory(), nullptr);
     EXPECT_EQ(std::string(GetLibraryDirectory()), ios::LibraryDirectory());
 
-    std::string pattern = (std::filesystem::temp_directory_path() / "zorvo-backup-XXXXXX").string();
+    std::string pattern = TestFolderPattern("zorvo-backup");
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     std::string file = pattern + "/f";
     std::ofstream(file) << "x";

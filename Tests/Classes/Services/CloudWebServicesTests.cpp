@@ -16,6 +16,7 @@
 #include "Runtime/ObjectModel/GlobalManagers.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Threads/JobQueue.h"
+#include "Tests/Support/TestFolders.h"
 
 // The folder-name hash of the session text "session-1".
 static const char kSessionOneHash[] = "08906cba";
@@ -158,7 +159,7 @@ TEST(CloudWebServices, RequestsRunOneAtATimeAndReportETags)
 
 TEST(CloudWebServices, BuffersWriteEventAndSessionFiles)
 {
-    std::string pattern = (std::filesystem::temp_directory_path() / "zorvo-cloud-XXXXXX").string();
+    std::string pattern = TestFolderPattern("zorvo-cloud");
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     CreateFileSystem();
 
@@ -281,7 +282,7 @@ struct TempFolder
 {
     TempFolder()
     {
-        path = (std::filesystem::temp_directory_path() / "zorvo-cloud-XXXXXX").string();
+        path = TestFolderPattern("zorvo-cloud");
         if (mkdtemp(path.data()) == nullptr)
             path.clear();
         CreateFileSystem();

@@ -12,6 +12,7 @@
 #include "Platform/iOS/Folders.h"
 #include "Platform/iOS/RunLoop.h"
 #include "Tests/Support/Shell/FakeShellEngine.h"
+#include "Tests/Support/TestFolders.h"
 
 namespace
 {
@@ -26,7 +27,7 @@ class FullScreenMovieTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "zorvo-movie-XXXXXX").string();
+        std::string pattern = TestFolderPattern("zorvo-movie");
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         m_Bundle = pattern;
         m_OldBundle = ios::BundlePath();

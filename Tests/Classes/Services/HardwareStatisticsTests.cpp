@@ -10,6 +10,7 @@
 #include "Platform/iOS/Folders.h"
 #include "Platform/iOS/URLConnection.h"
 #include "Platform/iOS/UserDefaults.h"
+#include "Tests/Support/TestFolders.h"
 
 namespace
 {
@@ -40,7 +41,7 @@ class HardwareStatisticsTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "zorvo-stats-XXXXXX").string();
+        std::string pattern = TestFolderPattern("zorvo-stats");
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         m_Home = pattern;
         ios::SetApplicationHome(m_Home);

@@ -21,6 +21,7 @@
 #include "Tests/Support/Shell/FakeShellEngine.h"
 #include "Tests/Support/Shell/ShellFixture.h"
 #include "Tools/MovieTool/MovieWriter.h"
+#include "Tests/Support/TestFolders.h"
 
 namespace
 {
@@ -30,7 +31,7 @@ class MovieFixture : public ::testing::Test
 protected:
     void SetUp() override
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "zorvo-video-XXXXXX").string();
+        std::string pattern = TestFolderPattern("zorvo-video");
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         m_Folder = pattern;
         m_Movie = m_Folder + "/clip.mp4";
@@ -208,7 +209,7 @@ TEST_F(MovieFixture, ADamagedMovieFailsItsReaderWithTheReasonUnlessEveryFrameCam
 
 TEST_F(MovieFixture, AssetsThatCannotBeReadFailTheirKeys)
 {
-    for (const std::string url : {URL("missing.mp4"), URL("text.mp4"), std::string("https://host/remote.mp4")})
+    for (const std::string& url : {URL("missing.mp4"), URL("text.mp4"), std::string("https://host/remote.mp4")})
     {
         auto asset = media::Asset::CreateWithURL(url);
         ASSERT_TRUE(asset);
@@ -509,7 +510,7 @@ protected:
     void SetUp() override
     {
         ShellFixture::SetUp();
-        std::string pattern = (std::filesystem::temp_directory_path() / "zorvo-movie-draw-XXXXXX").string();
+        std::string pattern = TestFolderPattern("zorvo-movie-draw");
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         m_Folder = pattern;
         MovieOptions options;

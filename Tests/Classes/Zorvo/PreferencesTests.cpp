@@ -11,6 +11,7 @@
 #include "Platform/iOS/Folders.h"
 #include "Platform/iOS/UserDefaults.h"
 #include "Runtime/Utilities/PlatformSettings.h"
+#include "Tests/Support/TestFolders.h"
 
 namespace
 {
@@ -19,7 +20,7 @@ class PreferencesTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "zorvo-prefs-XXXXXX").string();
+        std::string pattern = TestFolderPattern("zorvo-prefs");
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         m_Home = pattern;
         ios::SetApplicationHome(m_Home);

@@ -18,6 +18,7 @@
 #include "Platform/iOS/Assert.h"
 #include "Platform/iOS/RunLoop.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/TestFolders.h"
 
 namespace
 {
@@ -491,7 +492,8 @@ TEST_F(WWWConnectionTest, ConnectionFailureAndNonHttpResponses)
     EXPECT_FALSE(refused.failure.empty());
     WWWConnectionDestroy(a);
 
-    char path[] = "/tmp/zorvo-www-XXXXXX";
+    std::string pathText = TestFolderPattern("zorvo-www");
+    char* path = pathText.data();
     int fd = mkstemp(path);
     ASSERT_GE(fd, 0);
     ASSERT_EQ(write(fd, "file bytes", 10), 10);

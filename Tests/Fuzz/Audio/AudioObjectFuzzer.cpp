@@ -110,3 +110,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     GetAudioManager().Update();
     return 0;
 }
+
+#ifdef AUDIO_OBJECT_SEEDS
+// The seed writer: the harness's objects as new objects store them, behind its selector byte.
+#include "Tests/Fuzz/StoredObjectSeeds.h"
+
+int main(int argc, char** argv)
+{
+    const uint8_t start[2] = {0, 0};
+    LLVMFuzzerTestOneInput(start, 0); // starts the engine
+    return WriteStoredObjectSeeds(argc, argv, {
+        {"clip-source", 0x00, {ClassID_AudioClip, ClassID_AudioSource}},
+        {"mixer-source", 0x01, {ClassID_AudioMixer, ClassID_AudioSource}},
+        {"clip-listener-zone-lowpass-source", 0x0E, {ClassID_AudioClip, ClassID_AudioListener, ClassID_AudioReverbZone,
+                                                     ClassID_AudioLowPassFilter, ClassID_AudioSource}},
+        {"clip-distortion-source", 0x38, {ClassID_AudioClip, ClassID_AudioDistortionFilter, ClassID_AudioSource}},
+        {"clip-chorus-source", 0x58, {ClassID_AudioClip, ClassID_AudioChorusFilter, ClassID_AudioSource}},
+    });
+}
+#endif

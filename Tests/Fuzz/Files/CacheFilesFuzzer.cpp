@@ -10,6 +10,7 @@
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Textures/ProceduralCache.h"
 #include "Runtime/WebStream/DiskCache.h"
+#include "Tests/Support/TestFolders.h"
 
 namespace
 {
@@ -17,7 +18,8 @@ const std::string& Folder()
 {
     static const std::string folder = [] {
         CreateFileSystem();
-        char pattern[] = "/tmp/zorvo-fuzz-cache-XXXXXX";
+        std::string patternText = TestFolderPattern("zorvo-fuzz-cache");
+        char* pattern = patternText.data();
         return std::string(mkdtemp(pattern) != nullptr ? pattern : "/tmp");
     }();
     return folder;

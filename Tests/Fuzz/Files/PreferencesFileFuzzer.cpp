@@ -7,13 +7,15 @@
 #include <string>
 
 #include "Platform/iOS/UserDefaults.h"
+#include "Tests/Support/TestFolders.h"
 
 namespace
 {
 std::string TempPath(const char* name)
 {
     static const std::string folder = [] {
-        char pattern[] = "/tmp/zorvo-fuzz-prefs-XXXXXX";
+        std::string patternText = TestFolderPattern("zorvo-fuzz-prefs");
+        char* pattern = patternText.data();
         return std::string(mkdtemp(pattern) != nullptr ? pattern : "/tmp");
     }();
     return folder + "/" + name;

@@ -5,6 +5,7 @@
 #include "Platform/Managed/Exception.h"
 #include "ScriptingAPI/Bindings/InternalCallRegistry.h"
 #include "Platform/iOS/Folders.h"
+#include "Tests/Support/TestFolders.h"
 
 #include <cstdlib>
 
@@ -20,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         ZorvoEngine::RegisterAllInternalCalls();
         NetManager::RegisterHandlers();
         // Accounts the handlers remember keep their credentials in a sandbox of the harness's own.
-        char home[] = "/tmp/zorvo-login-fuzz-XXXXXX";
+        std::string homeText = TestFolderPattern("zorvo-login-fuzz");
+        char* home = homeText.data();
         if (mkdtemp(home) != nullptr)
             ios::SetApplicationHome(home);
         return true;

@@ -5,6 +5,7 @@
 #include "Game/Foundation/Pack.h"
 #include "Platform/Managed/Exception.h"
 #include "ScriptingAPI/Bindings/ShellServiceBindings.h"
+#include "Tests/Support/TestFolders.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -17,7 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     static std::filesystem::path base = [] {
         ZorvoEngine::RegisterShellServiceInternalCalls();
-        char pattern[] = "/tmp/zorvo-packfuzz-XXXXXX";
+        std::string patternText = TestFolderPattern("zorvo-packfuzz");
+        char* pattern = patternText.data();
         const char* made = ::mkdtemp(pattern);
         if (!made)
             std::abort();

@@ -25,3 +25,44 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             std::abort();
     return 0;
 }
+
+#ifdef ICON_TAG_SEEDS
+// The seed writer (IconTagSeedGenerator DIR): inline-icon texts as the game writes them (two bytes a
+// code unit), each checked to give the tags it holds.
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    if (argc < 2)
+    {
+        std::fprintf(stderr, "usage: %s DIR\n", argv[0]);
+        return 1;
+    }
+    System::RuntimeInitialize("Icon Seed Domain");
+    const struct { const char* name; std::u16string text; size_t tags; } seeds[] = {
+        {"one-icon", u"Gold {icon:coin,1,0} x20", 1},
+        {"two-icons", u"{icon:food,0.8,-2}500 and {icon:wood,1.25,3}120", 2},
+        {"not-a-number", u"{icon:coin,big,0} and {icon:gem,1,0}", 1},
+        {"wide-text", u"\u8d2d\u4e70 {icon:yuanbao,1,1} \u5143\u5b9d", 1},
+        {"unclosed", u"{icon:coin,1,0 no end {icon:", 0},
+    };
+    for (const auto& seed : seeds)
+    {
+        if (Game::IconTags::Parse(System::String::New(seed.text)).size() != seed.tags)
+        {
+            std::fprintf(stderr, "%s does not give %zu tags\n", seed.name, seed.tags);
+            return 1;
+        }
+        if (std::FILE* f = std::fopen((std::string(argv[1]) + "/" + seed.name).c_str(), "wb"))
+        {
+            for (char16_t unit : seed.text)
+            {
+                const uint8_t bytes[2] = {uint8_t(unit & 0xFF), uint8_t(unit >> 8)};
+                std::fwrite(bytes, 1, 2, f);
+            }
+            std::fclose(f);
+        }
+    }
+    return 0;
+}
+#endif

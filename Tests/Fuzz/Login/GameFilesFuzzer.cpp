@@ -8,6 +8,7 @@
 #include "Game/Config/RegionSettings.h"
 #include "Platform/Managed/Exception.h"
 #include "ScriptingAPI/Bindings/InternalCallRegistry.h"
+#include "Tests/Support/TestFolders.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -18,7 +19,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const std::string path = [] {
-        char pattern[] = "/tmp/zorvo-game-files-fuzz-XXXXXX";
+        std::string patternText = TestFolderPattern("zorvo-game-files-fuzz");
+        char* pattern = patternText.data();
         if (mkdtemp(pattern) == nullptr)
             std::abort();
         // A refused file is logged through the engine's log.

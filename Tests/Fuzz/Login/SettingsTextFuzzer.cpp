@@ -6,6 +6,7 @@
 #include "Game/Player/PlayerData.h"
 #include "Platform/Managed/Exception.h"
 #include "Platform/iOS/Folders.h"
+#include "Tests/Support/TestFolders.h"
 
 #include <cstdlib>
 #include <string>
@@ -13,7 +14,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const bool ready = [] {
-        char pattern[] = "/tmp/zorvo-settings-fuzz-XXXXXX";
+        std::string patternText = TestFolderPattern("zorvo-settings-fuzz");
+        char* pattern = patternText.data();
         if (mkdtemp(pattern) == nullptr)
             std::abort();
         ios::SetApplicationHome(pattern);

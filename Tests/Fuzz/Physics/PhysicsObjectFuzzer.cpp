@@ -144,3 +144,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     DestroyObjectChecked(material);
     return 0;
 }
+
+#ifdef PHYSICS_OBJECT_SEEDS
+// The seed writer: the harness's objects as new objects store them, behind its selector byte.
+#include "Tests/Fuzz/StoredObjectSeeds.h"
+
+int main(int argc, char** argv)
+{
+    const uint8_t start[2] = {0, 0};
+    LLVMFuzzerTestOneInput(start, 0); // starts the engine
+    return WriteStoredObjectSeeds(argc, argv, {
+        {"box", 0x00, {ClassID_BoxCollider}},
+        {"material-sphere", 0x21, {ClassID_PhysicMaterial, ClassID_SphereCollider}},
+        {"capsule-rigidbody", 0x06, {ClassID_CapsuleCollider, ClassID_Rigidbody}},
+        {"box-rigidbody-force", 0x0C, {ClassID_BoxCollider, ClassID_Rigidbody, ClassID_ConstantForce}},
+        {"manager-mesh", 0x43, {ClassID_PhysicsManager, ClassID_MeshCollider}},
+    });
+}
+#endif

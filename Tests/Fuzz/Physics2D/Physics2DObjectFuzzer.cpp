@@ -119,3 +119,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     DestroyGameObjectHierarchy(*floor);
     return 0;
 }
+
+#ifdef PHYSICS2D_OBJECT_SEEDS
+// The seed writer: the harness's objects as new objects store them, behind its selector byte.
+#include "Tests/Fuzz/StoredObjectSeeds.h"
+
+int main(int argc, char** argv)
+{
+    const uint8_t start[2] = {0, 0};
+    LLVMFuzzerTestOneInput(start, 0); // starts the engine
+    return WriteStoredObjectSeeds(argc, argv, {
+        {"box", 0x00, {ClassID_BoxCollider2D}},
+        {"rigidbody-circle", 0x05, {ClassID_Rigidbody2D, ClassID_CircleCollider2D}},
+        {"edge-hinge", 0x0A, {ClassID_EdgeCollider2D, ClassID_HingeJoint2D}},
+        {"polygon-force", 0x13, {ClassID_PolygonCollider2D, ClassID_ConstantForce2D}},
+        {"rigidbody-box-effector-slider", 0x64, {ClassID_Rigidbody2D, ClassID_BoxCollider2D, ClassID_AreaEffector2D,
+                                                 ClassID_SliderJoint2D}},
+    });
+}
+#endif

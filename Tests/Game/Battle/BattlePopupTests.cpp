@@ -129,7 +129,9 @@ TEST_F(BattlePopupTest, KindsChooseTheirLinesColourIconAndHeight)
         EXPECT_EQ(popup->mainText->get_color(), UIPalette::Entry(c.palette));
         EXPECT_EQ(popup->icon->get_gameObject()->get_activeSelf(), c.icon);
         if (c.kind == 4)
+        {
             EXPECT_EQ(popup->icon->get_rectTransform()->get_sizeDelta(), (Vector2{112, 56}));
+        }
         if (c.kind == 5)
         {
             EXPECT_EQ(popup->icon->get_rectTransform()->get_sizeDelta(), (Vector2{46, 50}));
@@ -361,7 +363,9 @@ TEST_F(BattleUnitCardTest, AClickPicksACommandOnlyForTheArmedUnitWhoseTurnItIs)
         card->button->Press();
         EXPECT_EQ(ReplySink::LinesOf("Win11View", "PressFirstReadyCommand").size(), c.presses ? 1u : 0u);
         if (c.presses)
+        {
             EXPECT_FALSE(card->clickArmed);
+        }
     }
     flow->SetAuto(false);
     card->Disable();

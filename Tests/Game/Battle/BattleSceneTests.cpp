@@ -10,6 +10,8 @@
 #include "Game/Battle/BattleSupport.h"
 #include "Game/Battle/BattleUnit.h"
 #include "Game/Battle/BattleUnitView.h"
+#include "Game/Behaviour/GameClock.h"
+#include "Game/Behaviour/StartupState.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/RoleRows.h"
 #include "Game/Foundation/ReplySink.h"
@@ -204,6 +206,42 @@ TEST_F(BattleSceneTest, ALocalBattlePlaysBothWavesAndEndsOnTheVirtualClock)
     ReplySink::ResetSeams();
     const std::vector<std::string> second = PlayLocalBattle();
     EXPECT_EQ(first, second);
+}
+
+// Entering a battle with the plain waiting window sets the shared stage to 10 (the loading window
+// then shows the battle's progress), the battle itself runs at 11, and a battle stopped while it is
+// entered puts the stage back.
+TEST_F(BattleSceneTest, EnteringABattleSetsTheSharedStage)
+{
+    FillLocalBattleTables();
+    StartupState::loadStage = 11;
+    flow()->SetAuto(true);
+    BattleSwitches sw{};
+    sw.Switch8 = 1;
+    scene()->StartLocalBattle(sw, 0, 4, 1, {2, 3});
+    EXPECT_EQ(StartupState::loadStage, 10);
+    std::set<int> seen;
+    for (int32_t i = 0; i < 4000 && scene()->IsRunning(); ++i)
+    {
+        BehaviourTest::Frame(0.05);
+        seen.insert(StartupState::loadStage);
+        if (flow()->GetState() != BattleFlow::Entering)
+        {
+            EXPECT_EQ(StartupState::loadStage, 11);
+        }
+    }
+    EXPECT_FALSE(scene()->IsRunning());
+    EXPECT_EQ(seen, (std::set<int>{10, 11}));
+    EXPECT_EQ(StartupState::loadStage, 11);
+    flow()->onFightRecord = nullptr;
+
+    // Stopped while entering: the stage it had comes back.
+    StartupState::loadStage = 9;
+    scene()->StartLocalBattle(sw, 0, 4, 1, {2, 3});
+    EXPECT_EQ(StartupState::loadStage, 10);
+    scene()->ResetBattle();
+    EXPECT_EQ(StartupState::loadStage, 9);
+    StartupState::ResetForTests();
 }
 
 // The models of a finished battle's units wait switched off in the battle actor pool and the next
@@ -630,10 +668,16 @@ TEST_F(BattleSceneTest, RoundCommandsAndResultsTravelAsTheServerReadsThem)
     // The result: the own commands of every round with their round, then the seconds.
     scene()->playerIsSideOne = true;
     scene()->RecordCommand(0, 0, 7, scene()->GetUnitAt(1, 2));
+    // Shown without models, the battle's steps took no time: the seconds are those of its clock.
+    scene()->minDuration = 0;
+    scene()->startTime = GameClock::RealTime() - 42.5f;
+    scene()->SendResult();
+    ASSERT_TRUE(server.WaitFor(5, 2, 1, 2000));
+    EXPECT_EQ(server.Received().back().payload, (Tools::Bytes{1, 1, 2, 7, 0, 2, 3, 42, 0}));
     scene()->minDuration = 70000;
     scene()->startTime = -100000;
     scene()->SendResult();
-    ASSERT_TRUE(server.WaitFor(5, 2, 1, 2000));
+    ASSERT_TRUE(server.WaitFor(5, 2, 2, 2000));
     EXPECT_EQ(server.Received().back().payload, (Tools::Bytes{1, 1, 2, 7, 0, 2, 3, 0xFF, 0xFF}));
 
     // A battle that reached its end faster than it can be shown is refused with 5:6, once final.
@@ -645,7 +689,7 @@ TEST_F(BattleSceneTest, RoundCommandsAndResultsTravelAsTheServerReadsThem)
     EXPECT_EQ(ui.messages.size(), 1u);
     scene()->SendResult();
     ASSERT_TRUE(server.WaitFor(5, 6, 2, 2000));
-    EXPECT_EQ(server.CountReceived(5, 2), 1);
+    EXPECT_EQ(server.CountReceived(5, 2), 2);
     scene()->running = false;
 }
 } // namespace
@@ -846,7 +890,9 @@ TEST_F(BattleReplyTest, RequestResultsNoticesAndTheOverlaysRecords)
         EXPECT_FALSE(NetManager::IsAwaitingReply()) << int(c.sub) << "/" << int(c.code);
         ASSERT_EQ(ui.messages.size(), c.notice ? 1u : 0u) << int(c.sub) << "/" << int(c.code);
         if (c.notice)
+        {
             EXPECT_EQ(ui.messages[0].text, c.notice) << int(c.sub) << "/" << int(c.code);
+        }
         EXPECT_EQ(scene()->endReason, c.sub == 5 && c.code == 2 ? 0 : 2) << int(c.sub) << "/" << int(c.code);
     }
     NetManager::SetAwaitingReply(true);

@@ -336,7 +336,9 @@ TEST_F(CoroutineMgrTest, RunningListGrowsByBlocksAndRunnersArePooled)
     EXPECT_EQ(CoroutineMgr::RunningCount(), 64);
     for (const CoroutineHandle& h : handles)
         if (h.IsRunning())
+        {
             EXPECT_TRUE(CoroutineMgr::IsRunning(h.Runner()));
+        }
     CoroutineMgr::StopAll();
     Frame();
     EXPECT_EQ(CoroutineMgr::RunningCount(), 0);

@@ -16,6 +16,7 @@
 #include "ScriptingAPI/Core/Transform.h"
 #include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
 #include "Tests/Support/GameLoading/LoadingTestSource.h"
+#include "Tests/Support/TestFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -56,7 +57,7 @@ protected:
     void SetUp() override
     {
         BehaviourTest::StartEngine();
-        root = fs::temp_directory_path() / ("zorvo-effects-" + std::to_string(::getpid()));
+        root = fs::path(NewTestFolder("effects"));
         fs::remove_all(root);
         fs::create_directories(root / "packaged");
         fs::create_directories(root / "persistent");

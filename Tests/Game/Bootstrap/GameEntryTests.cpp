@@ -36,6 +36,7 @@
 #include "Runtime/Player/ScreenManager.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
+#include "Tests/Support/TestFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -167,7 +168,7 @@ class StartupTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        root = std::filesystem::temp_directory_path() / ("zorvo-startup-" + std::to_string(::getpid()));
+        root = std::filesystem::path(NewTestFolder("startup"));
         std::filesystem::remove_all(root);
         PathUtil::SetFolders((root / "packaged").string(), (root / "persistent").string(), "http://127.0.0.1/");
         LoadingTest::TheSource().Clear();
@@ -284,7 +285,7 @@ TEST_F(StartupTest, TheLastStepMakesTheSceneObjectsAndHandsOnTheOptions)
 TEST_F(StartupTest, TheHongKongChannelServicesFetchTheRemoteSettingsFirst)
 {
     PackageCatalogue();
-    const std::string remote = RemoteRegionSettingsHK::RemoteAddress();
+    const std::string remote = "http://127.0.0.1/region.json";
     LoadingTest::TheSource().served[remote] = LoadingTest::Body(R"([{"value": "https://hk.example.invalid/from-server"}])");
     for (int32_t region : {2, 1})
     {
@@ -297,6 +298,7 @@ TEST_F(StartupTest, TheHongKongChannelServicesFetchTheRemoteSettingsFirst)
         BuildConfig::Configure(1, 3, {}, 9); // the service stays the one chosen first
         ChannelServices::Init();
         BuildConfig::Configure(region, 3, {}, 9);
+        RemoteRegionSettingsHK::SetRemoteAddress(remote);
         ASSERT_TRUE(RunStartup());
         EXPECT_EQ(StartupState::loadStage, 11);
         const std::vector<std::string>& requested = LoadingTest::TheSource().requested;

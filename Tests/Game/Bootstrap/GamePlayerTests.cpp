@@ -38,6 +38,7 @@
 #include <gtest/gtest.h>
 
 #include "Tests/Support/FreshProcess.h"
+#include "Tests/Support/TestFolders.h"
 #include <unistd.h>
 
 #include <csignal>
@@ -140,7 +141,8 @@ TEST(GamePlayer, TheFirstSceneStartsTheGameWhichLogsInOverLoopback)
 {
     // The player and the game start once in a process: every case runs in a child of its own.
     ZORVO_RUN_IN_CHILD_PROCESS();
-    char pattern[] = "/tmp/zorvo-game-player-XXXXXX";
+    std::string patternText = TestFolderPattern("zorvo-game-player");
+    char* pattern = patternText.data();
     const std::string root = mkdtemp(pattern);
     const std::string data = root + "/Data";
     SampleDataOptions sample;
@@ -245,7 +247,8 @@ TEST(GamePlayer, BundlesAreDownloadedKeptOnTheDeviceAndLoadedFrom)
 {
     // The player and the game start once in a process: every case runs in a child of its own.
     ZORVO_RUN_IN_CHILD_PROCESS();
-    char pattern[] = "/tmp/zorvo-game-bundles-XXXXXX";
+    std::string patternText = TestFolderPattern("zorvo-game-bundles");
+    char* pattern = patternText.data();
     const std::string root = mkdtemp(pattern);
     const std::string data = root + "/Data";
     SampleDataOptions sample;
@@ -282,7 +285,9 @@ TEST(GamePlayer, BundlesAreDownloadedKeptOnTheDeviceAndLoadedFrom)
     for (const CapturedHttpRequest& request : web.Requests())
         bundleRequests += request.path == "/content/game/config.bundle";
     EXPECT_EQ(bundleRequests, 1);
-    EXPECT_TRUE(std::filesystem::is_regular_file(root + "/persistent/config.bundle"));
+    // Kept in the player's persistent data folder: Documents under the application's home.
+    EXPECT_EQ(Game::PathUtil::PersistentFolder(), root + "/home/Documents");
+    EXPECT_TRUE(std::filesystem::is_regular_file(root + "/home/Documents/config.bundle"));
     // The load read the device's copy of the bundle and took the asset from it.
     EXPECT_TRUE(gGamePlayerLoaded);
     EXPECT_EQ(gGamePlayerText, "Wei,Shu,Wu");
@@ -303,7 +308,8 @@ TEST(GamePlayer, TheSettingsFileNamesTheResourceServerAndTheEditionSoStartUpReac
 {
     // The player and the game start once in a process: every case runs in a child of its own.
     ZORVO_RUN_IN_CHILD_PROCESS();
-    char pattern[] = "/tmp/zorvo-game-settings-XXXXXX";
+    std::string patternText = TestFolderPattern("zorvo-game-settings");
+    char* pattern = patternText.data();
     const std::string root = mkdtemp(pattern);
     const std::string data = root + "/Data";
     // Nothing set beforehand: the resource server and the edition come from the data folder only.
@@ -380,7 +386,8 @@ TEST(GamePlayer, TheGameSampleLogsInByQuickStartAndEntersTheServersMap)
 {
     // The player and the game start once in a process: every case runs in a child of its own.
     ZORVO_RUN_IN_CHILD_PROCESS();
-    char pattern[] = "/tmp/zorvo-game-sample-XXXXXX";
+    std::string patternText = TestFolderPattern("zorvo-game-sample");
+    char* pattern = patternText.data();
     const std::string root = mkdtemp(pattern);
     Tools::Scenario scenario;
     std::string error;
@@ -402,9 +409,9 @@ TEST(GamePlayer, TheGameSampleLogsInByQuickStartAndEntersTheServersMap)
     sample.dataFolder = root + "/Data";
     sample.contentFolder = root + "/Content";
     sample.serverAddress = "127.0.0.1:" + std::to_string(content.Port());
-    // The device holds an earlier install, one file behind the patch list. The headless player reports
-    // no persistent data folder, so the game keeps its files in PersistentData of the folder it runs in.
-    sample.deviceFolder = root + "/PersistentData";
+    // The device holds an earlier install, one file behind the patch list, in the player's persistent
+    // data folder (Documents under the application's home).
+    sample.deviceFolder = root + "/home/Documents";
     ASSERT_TRUE(WriteGameSample(sample, &error)) << error;
     ios::SetApplicationHome(root + "/home");
     RecordingGameUi ui;
@@ -415,8 +422,8 @@ TEST(GamePlayer, TheGameSampleLogsInByQuickStartAndEntersTheServersMap)
 
     for (const RecordingGameUi::Dialog& dialog : ui.dialogs)
         ADD_FAILURE() << "dialog: " << dialog.body;
-    // The game's folder is named relative to the folder the run happened in.
-    const std::string persistent = (std::filesystem::path(root) / Game::PathUtil::PersistentFolder()).string();
+    const std::string persistent = Game::PathUtil::PersistentFolder();
+    EXPECT_EQ(persistent, root + "/home/Documents");
     // The bundle came from the resource folder and is kept on the device.
     EXPECT_EQ(Game::BundleManager::Status(), 0);
     EXPECT_TRUE(std::filesystem::is_regular_file(persistent + "/" + kGameSampleBundle + ".bundle")) << persistent;

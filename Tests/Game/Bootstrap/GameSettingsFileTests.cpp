@@ -5,6 +5,7 @@
 #include "Game/Config/RegionSettings.h"
 #include "Game/Foundation/Notices.h"
 #include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
+#include "Tests/Support/TestFolders.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -23,7 +24,7 @@ protected:
     void SetUp() override
     {
         BehaviourTest::StartEngine();
-        folder = std::filesystem::temp_directory_path() / ("zorvo-game-settings-" + std::to_string(::getpid()));
+        folder = std::filesystem::path(NewTestFolder("game-settings"));
         std::filesystem::create_directories(folder);
         Reset();
     }

@@ -18,6 +18,7 @@
 #include "Game/Behaviour/StartupState.h"
 #include "Game/Bootstrap/MapSwitch.h"
 #include "Game/MainScreen/Win34Ctrl.h"
+#include "Game/PlayerGroup/Mod10Ctrl.h"
 #include "Game/Foundation/ReplySink.h"
 #include "Game/Module3/Mod3Sub60Ctrl.h"
 #include "Game/Module4/Win56Ctrl.h"
@@ -129,6 +130,30 @@ TEST_F(MapSwitchTest, AFullEntryLoadsInSixStepsAndReportsBack)
     EXPECT_EQ(ready, std::vector<uint16_t>{20});
 }
 
+// The first entry after start-up enters the module-10 feature when the player has a group value;
+// later entries do not.
+TEST_F(MapSwitchTest, TheFirstEntryEntersTheGroupFeatureOfAPlayerWithAGroupValue)
+{
+    HomeSceneManager* home = HomeSceneManager::Instance();
+    for (const uint32_t value : {0u, 7u})
+    {
+        SCOPED_TRACE(value);
+        // Entering for a member of a group sets the controller's open-on-members mode (1).
+        Mod10Ctrl::Release();
+        PlayerData::Instance()->SetGroupId(5);
+        home->pendingModuleEntry = true;
+        PlayerData::Instance()->SetGroupValue(value);
+        MapSwitch::AfterMapEntry();
+        EXPECT_EQ(Mod10Ctrl::Instance()->GetOpenOnMembers(), value != 0 ? 1 : 0);
+        EXPECT_FALSE(home->pendingModuleEntry);
+        Mod10Ctrl::Release();
+        MapSwitch::AfterMapEntry();
+        EXPECT_EQ(Mod10Ctrl::Instance()->GetOpenOnMembers(), 0) << "only once";
+    }
+    PlayerData::Instance()->SetGroupId(0);
+    Mod10Ctrl::Release();
+}
+
 // A main window that is loaded already takes the new map's scene mode and its map panels instead
 // of being navigated to.
 TEST_F(MapSwitchTest, ALoadedMainWindowIsRefreshedAfterTheEntry)
@@ -180,7 +205,6 @@ TEST_F(MapSwitchTest, TheSameMapAndLineOnlyMovesThePlayerUnlessForcedOrOnAnother
 
 TEST_F(MapSwitchTest, LeavingTearsDownToSceneModeZeroAndClosesTheWaitWindow)
 {
-    using Event = RecordingGameUi::WindowEvent;
     ASSERT_TRUE(Enter(20, 1, 0, false));
     ASSERT_TRUE(WaitForDone(1));
     events.codes.clear();
@@ -327,7 +351,9 @@ TEST_F(MapSwitchTest, ALineSwitchIsCheckedBeforeTheServerIsAsked)
     EXPECT_EQ(server.CountReceived(2, 18), 1);
     for (const Tools::ReceivedFrame& frame : server.Received())
         if (frame.main == 2 && frame.sub == 17)
+        {
             EXPECT_EQ(frame.payload, Tools::Bytes{3});
+        }
 }
 
 // Slots 1-10 keep their value in the entry's second half; others are ignored and read as zero.
@@ -355,9 +381,11 @@ TEST_F(MapSwitchTest, LeavingTheWorldResetsItsFeaturesAndAsksTheServerForItsFlag
     int32_t battleResets = 0;
     HomeSceneManager::Battle().resetBattle = [&] { ++battleResets; };
     ui.Open(HomeSceneManager::kWindowScript, {});
+    PlayerData::Instance()->SetStepByte(0, 0x35);
     HomeSceneManager::Instance()->ExitWorld();
     HomeSceneManager::Battle().resetBattle = nullptr;
     EXPECT_EQ(battleResets, 1);
+    EXPECT_EQ(PlayerData::Instance()->GetStep(1, 1), 0) << "the step table is cleared";
     EXPECT_FALSE(ui.IsShown(HomeSceneManager::kWindowScript));
     EXPECT_EQ(ReplySink::LinesOf("Win56Ctrl"), std::vector<std::string>{"Win56Ctrl.Reset()"});
     for (int i = 0; i < 400 && server.CountReceived(1, 68) < 1; ++i)

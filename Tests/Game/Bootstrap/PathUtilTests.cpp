@@ -6,6 +6,7 @@
 #include "Platform/Managed/Exception.h"
 #include "ScriptingAPI/Bindings/ShellServiceBindings.h"
 #include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
+#include "Tests/Support/TestFolders.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -40,7 +41,7 @@ protected:
     void SetUp() override
     {
         BehaviourTest::StartEngine();
-        root = std::filesystem::temp_directory_path() / ("zorvo-pathutil-" + std::to_string(::getpid()));
+        root = std::filesystem::path(NewTestFolder("pathutil"));
         std::filesystem::remove_all(root);
         std::filesystem::create_directories(root / "packaged");
         std::filesystem::create_directories(root / "persistent");

@@ -31,6 +31,7 @@
 #include "Tests/Support/GameLoading/LoadingTestSource.h"
 #include "Tests/Support/GameUi/RecordingGameUi.h"
 #include "Tools/TestGameServer/TestGameServer.h"
+#include "Tests/Support/TestFolders.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -99,7 +100,7 @@ protected:
         previousClock = GameClock::CurrentSource();
         GameClock::SetSource(&clock);
         // The player's body model, served as a prefab through the catalogue.
-        root = std::filesystem::temp_directory_path() / ("zorvo-reports-" + std::to_string(::getpid()));
+        root = std::filesystem::path(NewTestFolder("reports"));
         std::filesystem::remove_all(root);
         std::filesystem::create_directories(root / "packaged");
         std::filesystem::create_directories(root / "persistent");
@@ -323,7 +324,9 @@ TEST_F(PositionReportTest, SceneModeDecidesBetweenNoTrackingReportsAndEncounters
     {
         SCOPED_TRACE(c.name);
         if (IsDead(body.Get()))
+        {
             ASSERT_TRUE(MakePlayerActor());
+        }
         WalkEncounter::Release();
         WalkEncounter::SetAreaLookup([](uint16_t, float, float) {
             EncounterAreaRow row;
@@ -344,7 +347,8 @@ TEST_F(PositionReportTest, SceneModeDecidesBetweenNoTrackingReportsAndEncounters
         else
             usleep(50000);
         EXPECT_EQ(Reports(), expectedReports);
-        EXPECT_EQ(WalkEncounter::Instance()->stepAccumulator > 0.0f, c.encounterStep);
+        // A move the encounter check counted warms a new tracker up.
+        EXPECT_EQ(WalkEncounter::Instance()->warmUp > 0.0f, c.encounterStep);
         if (!c.actorReady)
         {
             ZorvoEngine::ObjectAPI::Destroy(Ref<ZorvoEngine::Object>(body.Get()));

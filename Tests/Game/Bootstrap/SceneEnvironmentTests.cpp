@@ -27,6 +27,7 @@
 #include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
 #include "Tests/Support/GameLoading/LoadingTestSource.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/TestFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -138,7 +139,7 @@ protected:
     void SetUp() override
     {
         BehaviourTest::StartEngine();
-        root = fs::temp_directory_path() / ("zorvo-scene-env-" + std::to_string(::getpid()));
+        root = fs::path(NewTestFolder("scene-env"));
         fs::remove_all(root);
         fs::create_directories(root / "packaged");
         fs::create_directories(root / "persistent");

@@ -184,7 +184,9 @@ TEST(SceneObjectSpawnerKeys, AreasAndPartMaterialKeys)
         const bool ok = SceneEffectSpot::ParseEffectId(String::New(name), parsed);
         EXPECT_EQ(ok, id >= 0) << name;
         if (ok)
+        {
             EXPECT_EQ(parsed, id) << name;
+        }
     }
 }
 

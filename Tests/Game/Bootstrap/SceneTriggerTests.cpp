@@ -86,7 +86,7 @@ protected:
         // 1: a touch sequence, 2: an interaction sequence, 3: a battle-time one, 4: no steps.
         using Game::ScriptTest::Script;
         const Game::ScriptTest::Stage stage{0, 0, 0, 0, 0, 0};
-        Game::ScriptTest::Install({Script{1, 1, {stage}}, Script{2, 2, {stage}}, Script{3, 3, {stage}}, Script{4, 1, {}}});
+        Game::ScriptTest::Install({Script{1, 1, {stage}, {}, {}}, Script{2, 2, {stage}, {}, {}}, Script{3, 3, {stage}, {}, {}}, Script{4, 1, {}, {}, {}}});
         Game::SceneUnitManager::Release();
         Game::Mod7Ctrl::Release();
         owner = System::New<GameObject>(System::String::New("Trigger"));

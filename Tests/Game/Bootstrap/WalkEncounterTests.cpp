@@ -58,12 +58,13 @@ protected:
 
 TEST_F(WalkEncounterTest, FortyOneMovesWarmUpThenEveryEleventhMoveRolls)
 {
-    // A rate of 99 starts an encounter on every roll. A fresh tracker is warmed up, so the first
-    // comes on move 11 (ten steps); an encounter restarts the warm-up (41 moves) while the step
-    // count (just set to 0 by the roll) is kept, so each following one comes 52 moves later.
+    // A rate of 99 starts an encounter on every roll. A fresh tracker warms up as after an
+    // encounter: 41 moves, then ten steps, so the first comes on move 52; an encounter restarts the
+    // warm-up while the step count (just set to 0 by the roll) is kept, so each following one comes
+    // 52 moves later.
     const std::vector<int> moves = EncounterMoves(170);
-    EXPECT_EQ(moves, (std::vector<int>{11, 63, 115, 167}));
-    EXPECT_NEAR(WalkEncounter::Instance()->warmUp, 0.3f, 1e-5f);
+    EXPECT_EQ(moves, (std::vector<int>{52, 104, 156}));
+    EXPECT_NEAR(WalkEncounter::Instance()->warmUp, 1.4f, 1e-5f);
     EXPECT_EQ(codes.count, static_cast<int>(moves.size()));
 }
 
@@ -94,7 +95,9 @@ TEST_F(WalkEncounterTest, NothingHappensOutsideAnAreaOrWhileBlocked)
         EXPECT_EQ(static_cast<int>(EncounterMoves(60).size()), c.encounters);
         EXPECT_EQ(codes.count, c.codes);
         if (c.area == 0 || c.blocked)
+        {
             EXPECT_EQ(WalkEncounter::Instance()->stepAccumulator, 0.0f);
+        }
     }
 }
 

@@ -22,6 +22,7 @@
 #include "Tests/Game/Characters/FigureControllerFixture.h"
 #include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
 #include "Tests/Support/GameLoading/LoadingTestSource.h"
+#include "Tests/Support/TestFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -128,7 +129,7 @@ protected:
     void SetUp() override
     {
         BehaviourTest::StartEngine();
-        root = std::filesystem::temp_directory_path() / ("zorvo-avatars-" + std::to_string(::getpid()));
+        root = std::filesystem::path(NewTestFolder("avatars"));
         std::filesystem::remove_all(root);
         std::filesystem::create_directories(root / "packaged");
         std::filesystem::create_directories(root / "persistent");

@@ -18,6 +18,7 @@
 #include "Tests/Support/GameLoading/LoadingTestSource.h"
 #include "Tests/Support/GameUi/RecordingGameUi.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/TestFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -52,7 +53,7 @@ protected:
     void SetUp() override
     {
         BehaviourTest::StartEngine();
-        root = std::filesystem::temp_directory_path() / ("zorvo-models-" + std::to_string(::getpid()));
+        root = std::filesystem::path(NewTestFolder("models"));
         std::filesystem::remove_all(root);
         std::filesystem::create_directories(root / "packaged");
         std::filesystem::create_directories(root / "persistent");

@@ -18,6 +18,7 @@
 #include "ScriptingAPI/Core/Transform.h"
 #include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
 #include "Tests/Support/GameLoading/LoadingTestSource.h"
+#include "Tests/Support/TestFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -74,7 +75,7 @@ protected:
     void SetUp() override
     {
         BehaviourTest::StartEngine();
-        root = std::filesystem::temp_directory_path() / ("zorvo-pool-" + std::to_string(::getpid()));
+        root = std::filesystem::path(NewTestFolder("pool"));
         std::filesystem::remove_all(root);
         std::filesystem::create_directories(root / "packaged");
         std::filesystem::create_directories(root / "persistent");

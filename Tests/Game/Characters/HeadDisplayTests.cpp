@@ -325,9 +325,13 @@ TEST_F(HeadDisplayTest, IconValuesAndKindIcons)
         EXPECT_EQ(Shown(d->iconObject), c.shown);
         EXPECT_EQ(d->GetIcon(), c.stored);
         if (c.shown)
+        {
             EXPECT_EQ(d->iconImage->get_sprite(), sprites.sprites[GameUtil::GetMarkIconName(c.value)->ToUtf8()]);
+        }
         if (c.stored == 0)
+        {
             EXPECT_EQ(d->iconImage->get_sprite(), nullptr);
+        }
     }
     // The same value twice does not touch the sprite the second time.
     d->SetIcon(false, false, 1);

@@ -34,6 +34,7 @@
 #include "ScriptingAPI/Core/Transform.h"
 #include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
 #include "Tests/Support/GameLoading/LoadingTestSource.h"
+#include "Tests/Support/TestFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -80,7 +81,7 @@ protected:
     {
         BehaviourTest::StartEngine();
         // An empty catalogue: every avatar load finds no model and ends.
-        root = std::filesystem::temp_directory_path() / ("zorvo-scene-registry-" + std::to_string(::getpid()));
+        root = std::filesystem::path(NewTestFolder("scene-registry"));
         std::filesystem::remove_all(root);
         std::filesystem::create_directories(root / "packaged");
         std::filesystem::create_directories(root / "persistent");

@@ -324,7 +324,9 @@ TEST_F(SceneUnitTest, AGreetingUnitGreetsOverTheSceneOnlyWhereTheSceneAllowsMess
         u->SetState(SceneUnit::kShown);
         ASSERT_EQ(ui.messages.size(), greets ? 1u : 0u) << "map " << mapId;
         if (greets)
+        {
             EXPECT_EQ(ui.messages[0].text, "Welcome");
+        }
     }
     ConfigTables::SetTextTable(nullptr);
 }

@@ -24,6 +24,7 @@
 #include "Game/Module4/Win56Ctrl.h"
 #include "Game/Scene/SceneActor.h"
 #include "Game/Scene/SceneActorManager.h"
+#include "Game/Scene/SceneObjectManager.h"
 #include "Game/Scene/SceneTriggerManager.h"
 #include "Game/EventScripts/EventScriptSystem.h"
 #include "Game/Foundation/ReplySink.h"
@@ -852,9 +853,13 @@ TEST_F(EventScriptTest, FlagSoundTextAndUnitSteps)
         steps.Execute(Context(), c.index);
         EXPECT_EQ(Context().code, c.code) << c.index;
         if (c.index == 0)
+        {
             EXPECT_TRUE(PlayerData::Instance()->HasFlag(7520));
+        }
         if (c.index == 1)
+        {
             EXPECT_FALSE(PlayerData::Instance()->HasFlag(7520));
+        }
     }
     // Positions divide as integers; unregistered units are passed over.
     const SceneUnit* placed = SceneUnitManager::Instance()->GetUnit(70);
@@ -1663,27 +1668,28 @@ TEST_F(StagedStepTest, CutsceneHidesTheSceneWhileItsWindowPlaysTheStagedActions)
     EXPECT_EQ(ui.CountEvents(RecordingGameUi::WindowEvent::kOpen, 8), 1);
     EXPECT_EQ(ui.CountEvents(RecordingGameUi::WindowEvent::kClose, 2), 1);
 
-    // The window's opening hides the scene and starts the sequence; notification 13 ends the
-    // cutscene and the script goes on.
-    ReplySink::Clear();
+    // The window's opening hides the scene's objects and starts the sequence; notification 13 ends
+    // the cutscene, shows them again and the script goes on.
+    const System::Ref<ZorvoEngine::GameObject> placed = System::New<ZorvoEngine::GameObject>(System::String::New("Placed"));
+    SceneObjectManager::Instance()->Register(5, placed);
     codes.values.clear();
     EventHub::Instance()->DispatchWindowEvent(WindowEvent{52, WindowAction::Opened, nullptr});
     EXPECT_TRUE(Scripts()->IsCutsceneMode());
     EXPECT_TRUE(Scripts()->AreTweensStarted());
     EXPECT_EQ(Context().awaitedWindow, -1);
     EXPECT_EQ(codes.values, (std::vector<int32_t>{10}));
-    EXPECT_EQ(ReplySink::Lines(), (Lines{"SceneObjectManager.HideAll()"}));
-    ReplySink::Clear();
+    EXPECT_FALSE(placed->get_activeSelf());
     EventHub::Instance()->DispatchStateCode(13);
     EXPECT_FALSE(Scripts()->IsCutsceneMode());
     EXPECT_TRUE(PlayerData::Instance()->HasFlag(60));
-    EXPECT_EQ(ReplySink::Lines(), (Lines{"SceneObjectManager.ShowAll()"}));
+    EXPECT_TRUE(placed->get_activeSelf());
 
     // Without a script the scene is still shown again.
     Scripts()->ResetContext();
-    ReplySink::Clear();
+    placed->SetActive(false);
     EventHub::Instance()->DispatchStateCode(13);
-    EXPECT_EQ(ReplySink::Lines().size(), 1u);
+    EXPECT_TRUE(placed->get_activeSelf());
+    SceneObjectManager::Instance()->ClearObjects();
 
     // p2 = 2: no padding, window 52 gets [p6, 2]; p5 = 360000 faces 360.
     Scripts()->StopTweens();

@@ -10,12 +10,14 @@
 #include "Game/Characters/ActorModel.h"
 #include "Game/Characters/HeadDisplay.h"
 #include "Game/Data/ConfigTables.h"
+#include "Game/Data/Rows/ListRows.h"
 #include "Game/Foundation/ReplySink.h"
 #include "Game/Player/SceneRules.h"
 #include "Game/Scene/EffectManager.h"
 #include "Game/Scene/HomeSceneManager.h"
 #include "Game/Scene/SceneActor.h"
 #include "Game/Scene/SceneActorManager.h"
+#include "Game/Scene/SceneObjectManager.h"
 #include "Game/Scene/SceneTriggerManager.h"
 #include "Game/Scene/SceneTriggerObject.h"
 #include "Game/Records/ReplyRecords.h"
@@ -205,7 +207,7 @@ TEST_F(TweenFxProviderTest, TargetsResolveByKindAndOnlyWhileAlive)
     EXPECT_FALSE(svc->ResolveTarget(5, 0));
 }
 
-TEST_F(TweenFxProviderTest, SceneUnitsAndTriggerObjectsAreTheScenesManagersModels)
+TEST_F(TweenFxProviderTest, SceneUnitsObjectsAndTriggerObjectsAreTheScenesManagers)
 {
     const Ref<SceneUnit> unit = SceneUnit::FromRow(60);
     unit->model = NewModel("UnitModel");
@@ -231,6 +233,22 @@ TEST_F(TweenFxProviderTest, SceneUnitsAndTriggerObjectsAreTheScenesManagersModel
     SceneUnitManager::Instance()->units.erase(60);
     SceneTriggerManager::Instance()->objects.erase(62);
     SceneTriggerManager::Instance()->objects.erase(63);
+
+    // Kind 4: the scene-object manager's object of the id, hidden and shown with the others.
+    const Ref<GameObject> placed = NewObject("Placed");
+    const Ref<GameObject> gone = NewObject("Gone");
+    SceneObjectManager* sceneObjects = SceneObjectManager::Instance();
+    sceneObjects->Register(41, placed);
+    sceneObjects->Register(44, gone);
+    ZorvoEngine::ObjectAPI::DestroyImmediate(Ref<ZorvoEngine::Object>(gone.Get()));
+    EXPECT_EQ(svc->ResolveTarget(4, 41).Get(), placed->get_transform().Get());
+    EXPECT_FALSE(svc->ResolveTarget(4, 44));
+    EXPECT_FALSE(svc->ResolveTarget(4, 45));
+    sceneObjects->HideAll();
+    EXPECT_FALSE(placed->get_activeSelf());
+    sceneObjects->ShowAll();
+    EXPECT_TRUE(placed->get_activeSelf());
+    SceneObjectManager::Release();
 }
 
 TEST_F(TweenFxProviderTest, ModelOperationsActOnTheActorModel)
@@ -262,7 +280,7 @@ TEST_F(TweenFxProviderTest, ModelOperationsActOnTheActorModel)
     EXPECT_EQ(arrivals, 1);
 
     // Unset links: the player's model shows the bubble and takes the layer through its scene actor;
-    // other models show the bubble on their own head displays, and get no layers; no sub-events.
+    // other models show the bubble on their own head displays and take the layer themselves.
     ReplySink::Clear();
     svc->ShowBubble(model, System::String::New("hi"), 126, 2);
     svc->SetLayerByUnitType(model, 3);
@@ -275,8 +293,6 @@ TEST_F(TweenFxProviderTest, ModelOperationsActOnTheActorModel)
     EXPECT_EQ(ReplySink::LinesOf("SceneActor"),
               (std::vector<std::string>{"SceneActor.ShowBubble(\"hi\", 126, 2)",
                                         "SceneActor.SetLayerKind(" + std::to_string(GameUtil::UnitTypeToObjectKind(3)) + ")"}));
-    EXPECT_FALSE(svc->PlayerHasModelPart());
-    EXPECT_TRUE(svc->EffectSubEvents(44).empty());
     std::vector<std::string> seen;
     GameTweenFxServices::GetLinks().showBubble = [&](const Ref<ActorModel>&, const Ref<System::String>& t, int32_t k, float s) {
         seen.push_back("bubble " + t->ToUtf8() + " " + std::to_string(k) + " " + std::to_string(static_cast<int>(s)));
@@ -290,6 +306,43 @@ TEST_F(TweenFxProviderTest, ModelOperationsActOnTheActorModel)
     svc->SetLayerByUnitType(model, 0);
     svc->ShowBubble(nullptr, System::String::New("lost"), 126, 2);
     EXPECT_EQ(seen, (std::vector<std::string>{"bubble hi 126 2", "layer kind " + std::to_string(GameUtil::UnitTypeToObjectKind(0))}));
+}
+
+// An effect's timed sub-events are its timed-cue row's cues (delay << 16 | id), queued on the
+// player's avatar, which plays each cue's sound once its delay over the speed factor is over.
+TEST_F(TweenFxProviderTest, AnEffectsTimedCuesPlayTheirSoundsOnThePlayersAvatar)
+{
+    TimedCueRow row{};
+    row.id = 44;
+    row.cues = System::Array<TimedCue>::New(10);
+    (*row.cues)[0] = TimedCue{1201, 400};
+    (*row.cues)[1] = TimedCue{0, 100}; // no cue
+    (*row.cues)[2] = TimedCue{1202, 0};
+    auto rows = System::Array<TimedCueRow>::New(1);
+    (*rows)[0] = row;
+    ConfigTables::BuildActionAnimTable(rows);
+    EXPECT_EQ(svc->EffectSubEvents(44), (std::vector<int32_t>{400 << 16 | 1201, 1202}));
+    EXPECT_TRUE(svc->EffectSubEvents(45).empty());
+    EXPECT_TRUE(svc->EffectSubEvents(0).empty());
+    EXPECT_TRUE(svc->EffectSubEvents(70000).empty());
+
+    std::vector<std::string> played;
+    ActorAvatar::SoundPlayer() = [&](int32_t id, float rate) { played.push_back(std::to_string(id) + " at " + std::to_string(rate)); };
+    ASSERT_TRUE(svc->PlayerHasModelPart());
+    for (const int32_t entry : svc->EffectSubEvents(44))
+        svc->QueueTimedEventOnPlayer(entry, 2);
+    svc->QueueTimedEventOnPlayer(300 << 16, 2); // id 0: ignored
+    EXPECT_EQ(playerModel->avatar->QueuedSoundCount(), 2u);
+    Run(0.1f);
+    EXPECT_EQ(played, (std::vector<std::string>{"1202 at 2.000000"}));
+    Run(0.2f); // 400 ms at twice the speed
+    EXPECT_EQ(played, (std::vector<std::string>{"1202 at 2.000000", "1201 at 2.000000"}));
+    ActorAvatar::SoundPlayer() = nullptr;
+
+    // Without an avatar the player has no model part and nothing is queued.
+    ZorvoEngine::ObjectAPI::DestroyImmediate(Ref<ZorvoEngine::Object>(playerModel->avatar.Get()));
+    EXPECT_FALSE(svc->PlayerHasModelPart());
+    svc->QueueTimedEventOnPlayer(1201, 1);
 }
 
 TEST_F(TweenFxProviderTest, AnAttachedEffectIsReplacedStoppedAndForgottenWithItsModel)

@@ -4,6 +4,7 @@
 #include "Game/Foundation/BundleCatalog.h"
 #include "Platform/Managed/Exception.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/TestFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +39,7 @@ TEST(TextCipherTest, IsSingleDesCbcWithPadding)
 
 TEST(BundleCatalogTest, SaveLoadAndDuplicates)
 {
-    const auto folder = std::filesystem::temp_directory_path() / ("zorvo-catalog-" + std::to_string(::getpid()));
+    const auto folder = std::filesystem::path(NewTestFolder("catalog"));
     std::filesystem::remove_all(folder);
     BundleCatalog c;
     c.version = "1.0.7";
@@ -78,6 +79,27 @@ TEST(BundleCatalogTest, WholeNumbersBeyondTheirRangeMakeTheCatalogueBad)
     EXPECT_EQ(parse("-3.5").Find("a")->size, -3);
     for (const char* size : {"5.05556e+44", "-1e19", "9.3e18"})
         EXPECT_THROW(parse(size), System::ManagedException) << size;
+}
+// Entries come in the order they stand, every one of a large catalogue; a name given twice keeps its
+// first entry; entries that are not objects make the catalogue bad.
+TEST(BundleCatalogTest, ParseTakesEveryEntryInOrder)
+{
+    std::string text = "{\"entries\":{";
+    for (int i = 9999; i >= 0; --i)
+        text += "\"k" + std::to_string(i) + "\":{\"bundleName\":\"b" + std::to_string(i) + "\",\"size\":" + std::to_string(i) + "},";
+    text += "\"k5\":{\"bundleName\":\"again\"}},\"version\":\"2\"}";
+    LogCapture log;
+    const BundleCatalog c = BundleCatalog::Parse(text, "big");
+    EXPECT_EQ(c.version, "2");
+    ASSERT_EQ(c.Entries().size(), 10000u);
+    EXPECT_EQ(c.Entries().front().first, "k9999");
+    EXPECT_EQ(c.Entries().back().first, "k0");
+    EXPECT_EQ(c.Find("k5")->bundleName, "b5");
+    EXPECT_EQ(c.Find("k1234")->size, 1234);
+    EXPECT_EQ(log.Size(), 1u) << "the repeated name is reported";
+    for (const char* bad : {"{\"entries\":{\"a\":3}}", "{\"entries\":[{\"bundleName\":\"a\"}]}", "{\"entries\":{\"a\":[1]}}"})
+        EXPECT_THROW(BundleCatalog::Parse(bad, "bad"), System::ManagedException) << bad;
+    EXPECT_TRUE(BundleCatalog::Parse("{\"other\":{\"entries\":{\"a\":1}}}", "nested").Entries().empty());
 }
 } // namespace
 } // namespace Game

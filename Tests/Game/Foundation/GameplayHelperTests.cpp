@@ -3,6 +3,7 @@
 #include "Game/Foundation/GameplayHelpers.h"
 #include "Game/Foundation/ItemKinds.h"
 #include "Platform/Managed/Box.h"
+#include "Tests/Support/TestFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -97,7 +98,7 @@ struct Mark
 
 TEST(RecordStoreTest, SaveReadAndBadFiles)
 {
-    const auto dir = std::filesystem::temp_directory_path() / ("zorvo-store-" + std::to_string(::getpid()));
+    const auto dir = std::filesystem::path(NewTestFolder("store"));
     std::filesystem::create_directories(dir);
     RecordStore<int32_t, Mark> store;
     ASSERT_TRUE(store.Save((dir / "empty").string()));

@@ -5,6 +5,7 @@
 #include "Game/Foundation/Pack.h"
 #include "Platform/Managed/Exception.h"
 #include "ScriptingAPI/Bindings/ShellServiceBindings.h"
+#include "Tests/Support/TestFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -157,10 +158,7 @@ class PackTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        root = std::filesystem::temp_directory_path() /
-               ("zorvo-pack-" + std::to_string(::getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(root);
-        std::filesystem::create_directories(root);
+        root = NewTestFolder("pack");
         PackService::Release();
     }
     void TearDown() override

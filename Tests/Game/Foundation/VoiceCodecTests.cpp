@@ -2,6 +2,7 @@
 
 #include "Game/Foundation/VoiceCodec.h"
 #include "Platform/Managed/Exception.h"
+#include "Tests/Support/TestFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -105,7 +106,7 @@ TEST(VoiceCodecTest, PlayingTimeAndWave)
     EXPECT_EQ(VoiceCodec::EstimateSeconds(nullptr), 0.0);
     EXPECT_THROW(VoiceCodec::SecondsForLength(41941761), System::ManagedException);
 
-    const auto folder = std::filesystem::temp_directory_path() / ("zorvo-wav-" + std::to_string(::getpid()));
+    const auto folder = std::filesystem::path(NewTestFolder("wav"));
     std::filesystem::create_directories(folder);
     std::vector<uint8_t> pcm;
     const float samples[] = {1.0f, -1.0f, 2.0f};

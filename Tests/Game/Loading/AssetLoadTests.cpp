@@ -9,6 +9,7 @@
 #include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
 #include "Tests/Support/GameUi/RecordingGameUi.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/TestFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +31,7 @@ class AssetLoadTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        root = fs::temp_directory_path() / ("zorvo-assetload-" + std::to_string(::getpid()));
+        root = fs::path(NewTestFolder("assetload"));
         fs::remove_all(root);
         fs::create_directories(root / "packaged");
         fs::create_directories(root / "persistent");

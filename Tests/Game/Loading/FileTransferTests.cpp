@@ -12,6 +12,7 @@
 #include "Tests/Support/GameUi/RecordingGameUi.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/Web/LoopbackHttpServer.h"
+#include "Tests/Support/TestFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -60,7 +61,7 @@ class FileTransferTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        folder = fs::temp_directory_path() / ("zorvo-filetransfer-" + std::to_string(::getpid()));
+        folder = fs::path(NewTestFolder("filetransfer"));
         fs::remove_all(folder);
         fs::create_directories(folder);
         FileTransfer::SetCAFile(LoopbackHttpServer::TestCAFile());
@@ -177,7 +178,9 @@ TEST_F(FileTransferTest, FailuresNameTheirCauseAndWriteNoFile)
         EXPECT_FALSE(transfer->Error().empty());
         EXPECT_NE(transfer->Error().find(c.errorPart), std::string::npos) << transfer->Error();
         if (!c.fileMayExist)
+        {
             EXPECT_FALSE(fs::exists(file));
+        }
     }
 }
 

@@ -98,7 +98,14 @@ TEST_F(RegionSettingsTest, RegionThreeAndUnknownRegionsKeepTheCurrentSettings)
 
 TEST_F(RegionSettingsTest, ReleaseHongKongDownloadsItsText)
 {
-    const std::string url = RemoteRegionSettingsHK::RemoteAddress();
+    // Without an address nothing is asked: the fallback text stands.
+    BuildConfig::Configure(2, 3, {}, 9);
+    LoadingTest::TheSource().requested.clear();
+    EXPECT_EQ(Fetch(), EndState::Finished);
+    EXPECT_TRUE(LoadingTest::TheSource().requested.empty());
+    EXPECT_EQ(RegionText(BuildConfig::PeekCurrent()->S6()), RemoteRegionSettingsHK::kFallbackText);
+
+    const std::string url = "http://127.0.0.1/region.json";
     struct Case
     {
         const char* body;
@@ -118,6 +125,7 @@ TEST_F(RegionSettingsTest, ReleaseHongKongDownloadsItsText)
     {
         BuildConfig::ResetForTests();
         BuildConfig::Configure(2, 3, {}, 9);
+        RemoteRegionSettingsHK::SetRemoteAddress(url);
         LoadingTest::TheSource().served[url] = LoadingTest::Body(c.body, c.error);
         LogCapture log;
         Ref<RemoteRegionSettingsHK> hk = System::As<RemoteRegionSettingsHK>(BuildConfig::PeekCurrent());

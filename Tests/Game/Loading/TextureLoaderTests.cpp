@@ -22,6 +22,7 @@
 #include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
 #include "Tests/Support/GameLoading/LoadingTestSource.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/TestFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -108,7 +109,7 @@ class TextureLoaderTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        root = fs::temp_directory_path() / ("zorvo-pictures-" + std::to_string(::getpid()));
+        root = fs::path(NewTestFolder("pictures"));
         fs::remove_all(root);
         fs::create_directories(root / "packaged");
         fs::create_directories(root / "persistent");

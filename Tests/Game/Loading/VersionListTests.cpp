@@ -9,6 +9,7 @@
 #include "Tests/Support/GameLoading/LoadingTestSource.h"
 #include "Tests/Support/GameUi/RecordingGameUi.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/TestFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -62,7 +63,7 @@ class VersionListTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        root = fs::temp_directory_path() / ("zorvo-versionlist-" + std::to_string(::getpid()));
+        root = fs::path(NewTestFolder("versionlist"));
         fs::remove_all(root);
         fs::create_directories(root / "packaged");
         fs::create_directories(root / "persistent");
@@ -221,7 +222,9 @@ TEST_F(VersionListTest, FailuresSetTheirValueAndKeepWhatIsMissingForTheNextStart
         ASSERT_TRUE(RunPatchPass());
         EXPECT_EQ(BundleManager::Status(), c.failure);
         if (c.earlierFailure != 0)
+        {
             EXPECT_TRUE(TheSource().requested.empty());
+        }
         const BundleCatalog local = Local();
         EXPECT_EQ(local.version, c.version);
         EXPECT_EQ(ChecksumOf(local, "k2"), c.k2Checksum);

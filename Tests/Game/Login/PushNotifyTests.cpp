@@ -16,6 +16,7 @@
 #include "Tests/Support/GameUi/RecordingGameUi.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "Tools/TestGameServer/TestGameServer.h"
+#include "Tests/Support/TestFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +39,8 @@ class PushNotifyTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/zorvo-pushnotify-XXXXXX";
+        std::string patternText = TestFolderPattern("zorvo-pushnotify");
+        char* pattern = patternText.data();
         ASSERT_NE(mkdtemp(pattern), nullptr);
         m_Home = pattern;
         m_PreviousHome = ios::ApplicationHome();

@@ -9,6 +9,7 @@
 #include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/MemorySettingsStore.h"
+#include "Tests/Support/TestFolders.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -30,7 +31,8 @@ protected:
     void SetUp() override
     {
         BehaviourTest::StartEngine();
-        char pattern[] = "/tmp/zorvo-settings-XXXXXX";
+        std::string patternText = TestFolderPattern("zorvo-settings");
+        char* pattern = patternText.data();
         ASSERT_NE(mkdtemp(pattern), nullptr);
         m_Home = pattern;
         m_PreviousHome = ios::ApplicationHome();

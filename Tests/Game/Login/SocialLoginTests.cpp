@@ -20,6 +20,7 @@
 #include "Runtime/ObjectModel/Object.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Tools/TestGameServer/TestGameServer.h"
+#include "Tests/Support/TestFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +44,8 @@ class SocialLoginTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/zorvo-social-XXXXXX";
+        std::string patternText = TestFolderPattern("zorvo-social");
+        char* pattern = patternText.data();
         ASSERT_NE(mkdtemp(pattern), nullptr);
         m_Home = pattern;
         m_PreviousHome = ios::ApplicationHome();

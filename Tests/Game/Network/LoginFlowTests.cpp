@@ -14,6 +14,7 @@
 #include "Tests/Support/GameUi/RecordingGameUi.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tools/TestGameServer/TestGameServer.h"
+#include "Tests/Support/TestFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -47,7 +48,8 @@ protected:
     void SetUp() override
     {
         // Remembered credentials go to the keychain of a sandbox of the test's own.
-        char pattern[] = "/tmp/zorvo-loginflow-XXXXXX";
+        std::string patternText = TestFolderPattern("zorvo-loginflow");
+        char* pattern = patternText.data();
         ASSERT_NE(mkdtemp(pattern), nullptr);
         m_Home = pattern;
         m_PreviousHome = ios::ApplicationHome();

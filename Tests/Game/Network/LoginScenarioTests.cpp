@@ -15,6 +15,7 @@
 #include "Tests/Support/GameUi/RecordingGameUi.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tools/TestGameServer/Scenario.h"
+#include "Tests/Support/TestFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -46,7 +47,8 @@ protected:
     void SetUp() override
     {
         BehaviourTest::StartEngine();
-        char pattern[] = "/tmp/zorvo-login-XXXXXX";
+        std::string patternText = TestFolderPattern("zorvo-login");
+        char* pattern = patternText.data();
         ASSERT_NE(mkdtemp(pattern), nullptr);
         m_Home = pattern;
         m_PreviousHome = ios::ApplicationHome();

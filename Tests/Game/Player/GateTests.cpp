@@ -84,6 +84,28 @@ TEST_F(GateTest, SceneActionsAndIdleMaps)
     EXPECT_TRUE(GameUtil::IsIdleOnMap());
     kind = 5;
     EXPECT_FALSE(GameUtil::IsIdleOnMap());
+
+    // Without map hooks the row of the player's current map in the tables answers.
+    h.CurrentMapKind = nullptr;
+    h.CurrentMapRowId = nullptr;
+    Ref<Array<MapRow>> maps = Array<MapRow>::New(2);
+    maps->Data()[0] = NewRecord<MapRow>();
+    maps->Data()[0].id = 4;
+    maps->Data()[0].kind = 1;
+    maps->Data()[1] = NewRecord<MapRow>();
+    maps->Data()[1].id = 6;
+    maps->Data()[1].kind = 3;
+    ConfigTables::FillMapRows(maps);
+    EXPECT_FALSE(GameUtil::IsIdleOnMap()) << "no current map";
+    p->SetCurrentMapId(4);
+    EXPECT_EQ(GameUtil::CurrentMapKind(), 1);
+    EXPECT_TRUE(GameUtil::IsIdleOnMap());
+    p->SetCurrentMapId(6);
+    EXPECT_FALSE(GameUtil::IsIdleOnMap()) << "a map of kind 3";
+    p->SetCurrentMapId(9);
+    EXPECT_FALSE(GameUtil::IsIdleOnMap()) << "a map without a row";
+    ConfigTables::ResetForTests();
+    ConfigTables::SetTextTable(table);
 }
 
 TEST_F(GateTest, RowRequirements)

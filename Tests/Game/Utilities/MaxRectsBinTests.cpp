@@ -27,8 +27,10 @@ void ExpectInvariants(const MaxRectsBin& bin)
     {
         for (size_t j = 0; j < bin.freeRectangles.size(); ++j)
             if (i != j)
+            {
                 ASSERT_FALSE(MaxRectsBin::IsContainedIn(bin.freeRectangles[i], bin.freeRectangles[j]))
                     << "free " << i << " inside free " << j;
+            }
         for (const Rect& used : bin.usedRectangles)
             ASSERT_FALSE(Overlap(bin.freeRectangles[i], used)) << "free " << i << " overlaps a used rectangle";
     }

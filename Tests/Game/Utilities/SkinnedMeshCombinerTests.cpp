@@ -302,7 +302,9 @@ void SkinTestExpectSameMesh(const Ref<Mesh>& a, const Ref<Mesh>& b)
         EXPECT_EQ(vx.GetStream(s).stride, vy.GetStream(s).stride) << "stream " << s;
     }
     if (vx.GetDataSize() > 0)
+    {
         EXPECT_TRUE(vx.GetDataSize() == 0 || std::memcmp(vx.GetDataPtr(), vy.GetDataPtr(), vx.GetDataSize()) == 0);
+    }
     EXPECT_EQ(x.GetIndexBuffer(), y.GetIndexBuffer());
     ASSERT_EQ(x.GetSubMeshCount(), y.GetSubMeshCount());
     // Sub-mesh boxes are equal as numbers (grown in another order, a zero may keep the other sign).

@@ -19,6 +19,7 @@
 #include "Platform/Audio/AudioInternal.h"
 #include "Platform/Audio/fmod.h"
 #include "Tools/AudioBank/AudioEncoders.h"
+#include "Tests/Support/TestFolders.h"
 
 namespace
 {
@@ -555,9 +556,11 @@ TEST_F(AudioEngineTest, OggAndMp3SamplesHoldTheLibrariesFramesInSixteenBits)
                 differing += got[i] != expected[i];
             EXPECT_EQ(differing, 0u);
             if (kind == 0)
+            {
                 EXPECT_TRUE(std::find(expected.begin(), expected.end(), int16_t(32767)) != expected.end() ||
                             std::find(expected.begin(), expected.end(), int16_t(-32768)) != expected.end())
                     << "the tone reaches the ends of the range";
+            }
             sound->release();
         }
 }
@@ -739,7 +742,8 @@ TEST_F(AudioEngineTest, ASoundClaimingMoreThanTheSampleLimitOpensAsAStream)
 
 TEST_F(AudioEngineTest, NonBlockingOpenBecomesReady)
 {
-    char path[] = "/tmp/zorvo-audio-XXXXXX";
+    std::string pathText = TestFolderPattern("zorvo-audio");
+    char* path = pathText.data();
     int fd = mkstemp(path);
     ASSERT_GE(fd, 0);
     close(fd);

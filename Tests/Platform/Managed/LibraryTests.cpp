@@ -6,6 +6,7 @@
 #include "Platform/Managed/Runtime.h"
 #include "Platform/Managed/Text.h"
 #include "Platform/Managed/Type.h"
+#include "Tests/Support/TestFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -295,7 +296,8 @@ TEST(ManagedIO, MemoryStreamWithBinaryReaderAndWriter)
 
 TEST(ManagedIO, FileStreamModesAndErrors)
 {
-    char dir[] = "/tmp/zorvo-managed-XXXXXX";
+    std::string dirText = TestFolderPattern("zorvo-managed");
+    char* dir = dirText.data();
     ASSERT_NE(mkdtemp(dir), nullptr);
     const std::string path = std::string(dir) + "/data.bin";
     Ref<String> name = String::New(path);

@@ -2,6 +2,7 @@
 
 #include "Platform/PhotoAlbum/PhotoAlbum.h"
 #include "Platform/iOS/Folders.h"
+#include "Tests/Support/TestFolders.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -56,7 +57,8 @@ class PhotoAlbumTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/zorvo-album-XXXXXX";
+        std::string patternText = TestFolderPattern("zorvo-album");
+        char* pattern = patternText.data();
         ASSERT_NE(mkdtemp(pattern), nullptr);
         m_Home = pattern;
         m_PreviousHome = ios::ApplicationHome();

@@ -4,6 +4,7 @@
 #include "Platform/iOS/Folders.h"
 #include "Platform/iOS/Keychain.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/TestFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,8 @@ class KeychainTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/zorvo-keychain-XXXXXX";
+        std::string patternText = TestFolderPattern("zorvo-keychain");
+        char* pattern = patternText.data();
         ASSERT_NE(mkdtemp(pattern), nullptr);
         m_Home = pattern;
         m_Previous = ios::ApplicationHome();

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "Platform/iOS/Application.h"
+#include "Tests/Support/TestFolders.h"
 
 TEST(OpenURL, OnlyWebAndMailAddressesMayBeOpened)
 {
@@ -32,7 +33,8 @@ TEST(OpenURL, OnlyWebAndMailAddressesMayBeOpened)
 
 TEST(OpenURL, TheUrlReachesTheOpenerAsOneArgument)
 {
-    char pattern[] = "/tmp/zorvo-open-url-XXXXXX";
+    std::string patternText = TestFolderPattern("zorvo-open-url");
+    char* pattern = patternText.data();
     const std::string root = mkdtemp(pattern);
     const std::string record = root + "/arguments";
     {

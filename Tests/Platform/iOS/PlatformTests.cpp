@@ -19,6 +19,7 @@
 #include "Platform/iOS/RunLoop.h"
 #include "Platform/iOS/Screen.h"
 #include "Platform/iOS/UserDefaults.h"
+#include "Tests/Support/TestFolders.h"
 
 using namespace ios;
 
@@ -26,7 +27,7 @@ namespace
 {
 std::string MakeTempDir()
 {
-    std::string pattern = (std::filesystem::temp_directory_path() / "zorvo-ios-XXXXXX").string();
+    std::string pattern = TestFolderPattern("zorvo-ios");
     char* made = mkdtemp(pattern.data());
     return made != nullptr ? std::string(made) : std::string();
 }

@@ -15,6 +15,7 @@
 #include "Platform/iOS/WindowedDriver.h"
 #include "Tests/Support/Display/WindowPixels.h"
 #include "Tests/Support/DisplayChild.h"
+#include "Tests/Support/TestFolders.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // The display stack opens a D-Bus connection inside libdbus, which keeps a 1 KB buffer for the
@@ -76,7 +77,7 @@ void MakeWindowDrawable(WindowDrawable& drawable, double width, double height, d
 // of a process is chosen once), under xvfb-run when no display is set.
 TEST(WindowedDriver, PresentsIntoAWindowAndTurnsTheMouseIntoATouch)
 {
-    RUN_IN_DISPLAY_CHILD("ZORVO_WINDOWED_CHILD", "WindowedDriver.*", "/tmp/zorvo-windowed-test.log");
+    RUN_IN_DISPLAY_CHILD("ZORVO_WINDOWED_CHILD", "WindowedDriver.*", TestRunFile("zorvo-windowed-test.log").c_str());
 
     ios::WindowedDriver driver;
     ASSERT_TRUE(driver.Open(64, 32, "Zorvo"));
@@ -125,7 +126,7 @@ TEST(WindowedDriver, PresentsIntoAWindowAndTurnsTheMouseIntoATouch)
 // whole drawable even while the renderer scissors, and shows the drawable's top at the window's top.
 TEST(WindowedPresent, KeepsTheRenderersStateAndShowsTheWholeDrawableUpright)
 {
-    RUN_IN_DISPLAY_CHILD("ZORVO_WINDOWED_PRESENT_CHILD", "WindowedPresent.*", "/tmp/zorvo-windowed-present-test.log");
+    RUN_IN_DISPLAY_CHILD("ZORVO_WINDOWED_PRESENT_CHILD", "WindowedPresent.*", TestRunFile("zorvo-windowed-present-test.log").c_str());
 
     ios::WindowedDriver driver;
     ASSERT_TRUE(driver.Open(64, 32, "Zorvo"));
@@ -172,7 +173,7 @@ TEST(WindowedPresent, KeepsTheRenderersStateAndShowsTheWholeDrawableUpright)
 TEST(WindowedPresent, ADrawableOfTheWindowsSizeIsDrawnIntoTheWindowAndSwappedWithoutACopy)
 {
     RUN_IN_DISPLAY_CHILD("ZORVO_WINDOWED_BACK_BUFFER_CHILD", "WindowedPresent.ADrawableOfTheWindowsSize*",
-                         "/tmp/zorvo-windowed-back-buffer-test.log");
+                         TestRunFile("zorvo-windowed-back-buffer-test.log").c_str());
 
     ios::WindowedDriver driver;
     ASSERT_TRUE(driver.Open(64, 32, "Zorvo"));
@@ -243,7 +244,7 @@ TEST(WindowedPresent, ADrawableOfTheWindowsSizeIsDrawnIntoTheWindowAndSwappedWit
 TEST(WindowedPresent, ADrawableAskingForColourAloneGetsAWindowBackBufferWithoutDepthOrStencil)
 {
     RUN_IN_DISPLAY_CHILD("ZORVO_WINDOWED_COLOUR_ONLY_CHILD", "WindowedPresent.ADrawableAsking*",
-                         "/tmp/zorvo-windowed-colour-only-test.log");
+                         TestRunFile("zorvo-windowed-colour-only-test.log").c_str());
 
     ios::WindowedDriver driver;
     ASSERT_TRUE(driver.Open(64, 32, "Zorvo"));
@@ -302,7 +303,7 @@ TEST(WindowedPresent, ADrawableAskingForColourAloneGetsAWindowBackBufferWithoutD
 TEST(WindowedPresent, AnotherContextAskingForTheOtherBackBufferLeavesTheWindowToTheFirst)
 {
     RUN_IN_DISPLAY_CHILD("ZORVO_WINDOWED_OTHER_BACK_BUFFER_CHILD", "WindowedPresent.AnotherContext*",
-                         "/tmp/zorvo-windowed-other-back-buffer-test.log");
+                         TestRunFile("zorvo-windowed-other-back-buffer-test.log").c_str());
 
     ios::WindowedDriver driver;
     ASSERT_TRUE(driver.Open(64, 32, "Zorvo"));
@@ -339,7 +340,7 @@ TEST(WindowedPresent, AnotherContextAskingForTheOtherBackBufferLeavesTheWindowTo
 // the X server, which closes with that window, and the second surface crashed).
 TEST(WindowedWindows, ASecondWindowInTheSameProcessShowsItsDrawables)
 {
-    RUN_IN_DISPLAY_CHILD("ZORVO_WINDOWED_AGAIN_CHILD", "WindowedWindows.*", "/tmp/zorvo-windowed-again-test.log");
+    RUN_IN_DISPLAY_CHILD("ZORVO_WINDOWED_AGAIN_CHILD", "WindowedWindows.*", TestRunFile("zorvo-windowed-again-test.log").c_str());
 
     WindowDrawable drawable;
     for (int window = 0; window < 2; ++window)

@@ -94,7 +94,9 @@ TEST(AnimationDataTool, MuscleClipsInEachFormSampleTheirCurves)
         // Backwards as well.
         animcore::animation::SampleClip(data, 0.1f, *memory, *output);
         if (form != AnimationData::kConstantForm)
+        {
             EXPECT_NEAR(output->values[0], record.floatCurves[0].curve.EvaluateClamp(0.1f), 0.02f);
+        }
         DestroyObjectChecked(clip);
     }
 }

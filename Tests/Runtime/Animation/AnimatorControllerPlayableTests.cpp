@@ -382,7 +382,9 @@ TEST(AnimatorControllerPlayable, ConstantTransformCurvesThatMatchTheSceneAreDrop
         EXPECT_EQ(bindings->skipConstantCurves, c.optimise && c.kept == 0);
         // The scene's values are the defaults.
         if (c.kept > 0)
+        {
             EXPECT_FLOAT_EQ(bindings->defaultValues->m_PositionValues.Get()[0].y, c.kneeY);
+        }
         DestroyAnimatorGenericBindings(bindings, allocator);
     }
     DestroyAnimationSetBindings(set, allocator);

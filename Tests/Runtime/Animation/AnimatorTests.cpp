@@ -482,7 +482,9 @@ TEST(Animator, ParametersReachEveryControllerPlayableAndReportTheirResults)
         std::string text;
         EXPECT_EQ(Animator::ParameterErrorText(r.result, "Speed", text), r.text != nullptr) << r.result;
         if (r.text != nullptr)
+        {
             EXPECT_EQ(text, r.text);
+        }
     }
     LogCapture capture;
     a.ReportParameterErrorByHash(4, -7);
@@ -1201,7 +1203,9 @@ TEST(Animator, WhatItsControllerFreesIsThereUntilTheAnimatorIsTold)
         c.change(rig);
         probe.ExpectToldWhileThere();
         if (rig.controller != nullptr)
+        {
             EXPECT_EQ(rig.controller->GetControllerConstantSerial() == serial, c.constantStays);
+        }
         DestroyObjectChecked(over);
     }
 }

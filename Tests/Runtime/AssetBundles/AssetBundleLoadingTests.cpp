@@ -26,6 +26,7 @@
 #include "Tools/SerializedFile/SerializedFileWriter.h"
 #include "Tools/WebStream/AssetBundleFileWriter.h"
 #include "Tools/WebStream/WebStreamWriter.h"
+#include "Tests/Support/TestFolders.h"
 
 namespace
 {
@@ -411,7 +412,8 @@ private:
 // from the cache entry folder; unloading one only unregisters it.
 TEST_F(AssetBundleLoadingTest, CachedBundlesLoadFromTheDiskCacheEntry)
 {
-    char pattern[] = "/tmp/zorvo-bundle-cache-XXXXXX";
+    std::string patternText = TestFolderPattern("zorvo-bundle-cache");
+    char* pattern = patternText.data();
     ASSERT_NE(mkdtemp(pattern), nullptr);
     gBundleCacheLibrary = pattern;
     SetLibraryDirectoryQuery(&BundleCacheLibrary);

@@ -325,9 +325,9 @@ TEST_F(CameraTargets, ScreenCameraAfterATargetCameraKeepsTheScreenUpright)
                 RenderCamera(preview);
             m_Device->EndFrame();
             ASSERT_TRUE(RenderTexture::SetActive(target));
-            // Drawn with the projection inverted, the texture holds its image top row first.
-            EXPECT_EQ(At(16, 9), red) << "the target texture: top row first";
-            EXPECT_EQ(At(16, 22), blue);
+            // Texture rows start at the bottom as the back buffer's do: the top above.
+            EXPECT_EQ(At(16, 22), red) << "the target texture: bottom row first, the top above";
+            EXPECT_EQ(At(16, 9), blue);
             ASSERT_TRUE(RenderTexture::SetActive(nullptr));
 
             EXPECT_EQ(At(32, 48), red) << "the back buffer: bottom row first, the top above";
@@ -342,4 +342,49 @@ TEST_F(CameraTargets, ScreenCameraAfterATargetCameraKeepsTheScreenUpright)
             EXPECT_EQ(shotAt(32, 48), blue);
         }
     }
+}
+
+// A render texture sampled by an ordinary shader shows its image upright: what a preview camera saw
+// above its middle is above the middle of the quad that shows it.
+TEST_F(CameraTargets, ARenderTextureShowsItsImageUpright)
+{
+    RenderTexture* target = NewRenderTexture(32);
+    Camera& preview = NewCamera();
+    preview.SetTargetTexture(target);
+    preview.SetCullingMask(1u << 8);
+    AddRenderer("top", Vector3f(0, 1.5f, 5), MakeMaterial(MakeColorShader(1, 0, 0)), 8);
+    AddRenderer("bottom", Vector3f(0, -1.5f, 5), MakeMaterial(MakeColorShader(0, 0, 1)), 8);
+
+    // The quad's texture coordinates run from its bottom left (0, 0) to its top right (1, 1).
+    const std::string program = R"("!!GLES3#ifdef VERTEX
+#version 300 es
+uniform highp mat4 glstate_matrix_mvp;
+in highp vec4 in_POSITION0;
+out highp vec2 uv;
+void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; uv = in_POSITION0.xy * 0.5 + 0.5; }
+#endif
+#ifdef FRAGMENT
+#version 300 es
+uniform lowp sampler2D _MainTex;
+in highp vec2 uv;
+out mediump vec4 fragColor;
+void main() { fragColor = texture(_MainTex, uv); }
+#endif
+")";
+    Material* shown = MakeMaterial(NewShader("Shader \"Test/ShowTexture\" { Properties { _MainTex (\"Tex\", 2D) = \"white\" {} }\n"
+                                             "SubShader { Pass { Cull Off\n Program \"vp\" { SubProgram \"gles3 \" { " + program +
+                                             " } }\n Program \"fp\" { SubProgram \"gles3 \" { " + program + " } }\n} } }"));
+    shown->SetTexture(PropertyNameToIndex("_MainTex"), target->GetInstanceID());
+    Camera& screen = NewCamera();
+    screen.SetCullingMask(1u << 9);
+    // The quad fills most of the view at this distance.
+    AddRenderer("shown", Vector3f(0, 0, 1.2f), shown, 9);
+
+    m_Device->BeginFrame();
+    GetCameraManager().RenderOffscreenCameras();
+    GetCameraManager().RenderOnscreenCameras();
+    m_Device->EndFrame();
+    const uint32_t red = CameraTestRGBA(255, 0, 0), blue = CameraTestRGBA(0, 0, 255);
+    EXPECT_EQ(At(32, 44), red) << "the preview's top is shown at the top";
+    EXPECT_EQ(At(32, 20), blue);
 }

@@ -28,6 +28,7 @@
 #include "Runtime/Utilities/UUID.h"
 #include "Tests/Runtime/Camera/CameraTestSupport.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/TestFolders.h"
 
 namespace gi_runtime_manager_tests
 {
@@ -60,7 +61,8 @@ protected:
         m_OwnBuiltins = !BuiltinTextures::IsInitialized();
         if (m_OwnBuiltins)
             BuiltinTextures::Init();
-        char pattern[] = "/tmp/zorvo-gi-runtime-XXXXXX";
+        std::string patternText = TestFolderPattern("zorvo-gi-runtime");
+        char* pattern = patternText.data();
         ASSERT_NE(mkdtemp(pattern), nullptr);
         m_Root = pattern;
         m_ScenePath = m_Root + "/Levels/Town.scene";

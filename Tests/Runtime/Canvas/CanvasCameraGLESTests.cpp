@@ -39,6 +39,7 @@
 #include "Runtime/Threads/JobQueue.h"
 #include "Runtime/Transform/RectTransform.h"
 #include "Tests/Support/GLES/GLESTestSupport.h"
+#include "Tests/Support/TestFolders.h"
 
 using namespace UI;
 
@@ -397,7 +398,8 @@ std::string CameraShotDocuments() { return CameraShotFolder(); }
 // a world canvas in every sub-pixel render, and leaves no renderer of its own behind.
 TEST_F(CanvasCameraTest, SuperSizeScreenshotShowsWorldCanvases)
 {
-    char pattern[] = "/tmp/zorvo-world-shot-XXXXXX";
+    std::string patternText = TestFolderPattern("zorvo-world-shot");
+    char* pattern = patternText.data();
     ASSERT_NE(mkdtemp(pattern), nullptr);
     CameraShotFolder() = pattern;
     const bool ownFileSystem = GetFileSystemPointer() == nullptr;

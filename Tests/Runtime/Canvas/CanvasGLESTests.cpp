@@ -35,6 +35,7 @@
 #include "Runtime/Transform/RectTransform.h"
 #include "Tests/Support/GLES/GLESTestSupport.h"
 #include "Tools/BoxFont/BoxFont.h"
+#include "Tests/Support/TestFolders.h"
 
 using namespace UI;
 using TextRenderingPrivate::Font;
@@ -304,7 +305,8 @@ public:
 // left half of the screen shows in the left half of the twice-as-large picture.
 TEST_F(CanvasGLESTest, SuperSizeScreenshotShowsOverlayCanvases)
 {
-    char pattern[] = "/tmp/zorvo-canvas-shot-XXXXXX";
+    std::string patternText = TestFolderPattern("zorvo-canvas-shot");
+    char* pattern = patternText.data();
     ASSERT_NE(mkdtemp(pattern), nullptr);
     CanvasShotFolder() = pattern;
     // The writer stores through the engine's file system.

@@ -8,6 +8,7 @@
 #include "Runtime/Core/DataFolders.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/TestFolders.h"
 
 namespace
 {
@@ -23,7 +24,8 @@ class DataFoldersTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/zorvo-folders-XXXXXX";
+        std::string patternText = TestFolderPattern("zorvo-folders");
+        char* pattern = patternText.data();
         ASSERT_NE(mkdtemp(pattern), nullptr);
         m_Root = pattern;
         CreateFileSystem();

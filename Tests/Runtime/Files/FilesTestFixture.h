@@ -9,13 +9,15 @@
 #include <string>
 
 #include "Runtime/Files/FileSystem.h"
+#include "Tests/Support/TestFolders.h"
 
 class FilesTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/zorvo-files-XXXXXX";
+        std::string patternText = TestFolderPattern("zorvo-files");
+        char* pattern = patternText.data();
         char* made = mkdtemp(pattern);
         ASSERT_NE(made, nullptr);
         m_Root = made;

@@ -138,19 +138,32 @@ TEST_F(GLESDeviceTest, StartUpFillsTheCapabilitiesAndLogsTheDevice)
     SetActiveApiGLES(&m_Device->GetApi());
 }
 
-TEST_F(GLESDeviceTest, ExtensionEntriesThatDoNotResolveStayOff)
+TEST_F(GLESDeviceTest, ExtensionEntriesComeFromTheDriverWhenItReportsTheExtension)
 {
     ApiGLES& api = m_Device->GetApi();
-    // Reported or not, an entry the process cannot find is null and its feature is off; naming
-    // objects then does nothing.
-    if (GetGLProcAddress("glLabelObjectEXT", false) == nullptr)
+    // The rasteriser reports GL_EXT_debug_label: its entries are the driver's, and named objects
+    // carry their names.
+    const bool reported = api.QueryExtension("GL_EXT_debug_label");
+    EXPECT_EQ(gGraphicsCaps.gles.hasDebugLabel, reported);
+    EXPECT_EQ(api.glLabelObjectEXT != nullptr, reported);
+    if (reported)
     {
-        EXPECT_EQ(api.glLabelObjectEXT, nullptr);
-        EXPECT_FALSE(gGraphicsCaps.gles.hasDebugLabel);
+        VertexBuffer* vb = m_Device->CreateVertexBuffer();
+        const float bytes[4] = {};
+        m_Device->UpdateVertexBuffer(vb, 0, 0, int(sizeof(bytes)), bytes, 0);
+        m_Device->SetVertexBufferName(vb, "named");
+        char label[32] = {};
+        int length = 0;
+        api.GetObjectLabel(0, static_cast<VertexBufferGLES*>(vb)->GetName(), int(sizeof(label)), &length, label);
+        EXPECT_EQ(std::string(label, size_t(length)), "named");
+        m_Device->DeleteVertexBuffer(vb);
     }
-    VertexBuffer* vb = m_Device->CreateVertexBuffer();
-    m_Device->SetVertexBufferName(vb, "named");
-    m_Device->DeleteVertexBuffer(vb);
+    // An extension the driver does not report leaves its entries null, whatever the driver answers.
+    if (!api.QueryExtension("GL_EXT_debug_marker"))
+    {
+        EXPECT_EQ(api.glPushGroupMarkerEXT, nullptr);
+        EXPECT_FALSE(gGraphicsCaps.gles.hasDebugMarker);
+    }
     // Core entries are real.
     EXPECT_NE(api.glDrawArrays, nullptr);
     EXPECT_EQ(GetGLProcAddress("glNoSuchFunctionZorvo", false), nullptr);
@@ -970,7 +983,7 @@ TEST_F(GLESDeviceTest, EveryCapabilityRowFollowsItsRule)
         {"hasDebugOutput", double(g.hasDebugOutput), 0},
         {"hasDebugGroups", double(g.hasDebugGroups), 0},
         // The extension is listed but its entry points are not among the process's own symbols.
-        {"hasDebugLabel", double(g.hasDebugLabel), 0},
+        {"hasDebugLabel", double(g.hasDebugLabel), 1},
         {"hasFramebufferBlit", double(g.hasFramebufferBlit), 1},
         {"hasSeparateReadDrawFramebuffers", double(g.hasSeparateReadDrawFramebuffers), 1},
         {"hasMultisampleBlitScaled", double(g.hasMultisampleBlitScaled), 0},

@@ -28,6 +28,7 @@
 #include "Runtime/Utilities/Log.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tools/ProceduralPackage/ProceduralPackageFixture.h"
+#include "Tests/Support/TestFolders.h"
 
 namespace
 {
@@ -222,7 +223,7 @@ namespace
 class KitServicesDiskCache final : public ProceduralDiskCache
 {
 public:
-    std::string root = testing::TempDir() + "procedural_kit_cache_" + std::to_string(getpid()) + "/";
+    std::string root = TestRunFolder() + "/procedural_kit_cache/";
     std::map<std::string, std::vector<std::string>> indices;
     std::map<std::string, int> touches;
     std::vector<std::string> notBackedUp;

@@ -14,6 +14,7 @@
 #include "Runtime/Graphics/Screenshot.h"
 #include "Tests/Runtime/Graphics/GraphicsTestSupport.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/TestFolders.h"
 
 namespace
 {
@@ -72,7 +73,8 @@ protected:
     void SetUp() override
     {
         ResetGraphicsStandIns();
-        char pattern[] = "/tmp/zorvo-screenshot-XXXXXX";
+        std::string patternText = TestFolderPattern("zorvo-screenshot");
+        char* pattern = patternText.data();
         ASSERT_NE(mkdtemp(pattern), nullptr);
         DocumentsFolder() = pattern;
         CreateFileSystem();

@@ -24,6 +24,7 @@
 #include "Runtime/Textures/Image/TextureFormat.h"
 #include "Tests/Support/GLES/GLESTestSupport.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/TestFolders.h"
 
 namespace
 {
@@ -135,7 +136,7 @@ TEST_F(TextureToPixels, APNGReadFromDiskIsUploadedAndSampledExactly)
         colors.push_back(ColorRGBA32(uint8_t(30 * i), uint8_t(255 - 20 * i), uint8_t(i & 1 ? 200 : 10), 255));
     dynamic_array<uint8_t> png(kMemTexture);
     ASSERT_TRUE(WritePNG(reinterpret_cast<const uint8_t*>(colors.data()), 4, 2, 16, kTexFormatRGBA32, png, &AppendImageBytes));
-    const std::string path = ::testing::TempDir() + "texture2d-readback-" + std::to_string(getpid()) + ".png";
+    const std::string path = TestRunFolder() + "/texture2d-readback-.png";
     {
         std::ofstream file(path, std::ios::binary);
         file.write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
@@ -171,7 +172,7 @@ TEST_F(TextureToPixels, APNGFromDiskDrawnThroughARenderTextureReachesTheBackBuff
         colors.push_back(ColorRGBA32(uint8_t(25 * i + 5), uint8_t(240 - 30 * i), uint8_t(i & 1 ? 60 : 190), 255));
     dynamic_array<uint8_t> png(kMemTexture);
     ASSERT_TRUE(WritePNG(reinterpret_cast<const uint8_t*>(colors.data()), 4, 2, 16, kTexFormatRGBA32, png, &AppendImageBytes));
-    const std::string path = ::testing::TempDir() + "texture2d-through-target-" + std::to_string(getpid()) + ".png";
+    const std::string path = TestRunFolder() + "/texture2d-through-target-.png";
     {
         std::ofstream file(path, std::ios::binary);
         file.write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));

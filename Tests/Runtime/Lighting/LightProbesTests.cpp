@@ -154,7 +154,9 @@ TEST(LightProbes, TypeTreeNamesEveryFieldAndFlagsOnlyVectors)
     {
         inData = inData || line == "1 m_Data LightProbeData 0";
         if (inData && line.find("Vector3f") == std::string::npos)
+        {
             EXPECT_EQ(line.substr(line.size() - 2), " 0") << line;
+        }
     }
 }
 

@@ -484,7 +484,9 @@ TEST(IphoneNewLabelAllocator, OwnershipIsExact)
     {
         EXPECT_EQ(allocator.Contains(c.ptr), c.claimed) << c.what;
         if (!c.claimed)
+        {
             EXPECT_FALSE(allocator.TryDeallocate(const_cast<void*>(c.ptr))) << c.what;
+        }
     }
     EXPECT_FALSE(general.Contains(small));
     EXPECT_GE(allocator.GetPtrSize(small), 40u);

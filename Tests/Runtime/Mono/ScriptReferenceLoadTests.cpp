@@ -23,6 +23,7 @@
 #include "Tools/SampleData/SceneRecords.h"
 #include "Tools/SampleData/UIRecords.h"
 #include "Tools/SerializedFile/SerializedFileWriter.h"
+#include "Tests/Support/TestFolders.h"
 
 using System::Array;
 using System::Ref;
@@ -203,7 +204,8 @@ TEST(ScriptReferenceLoadTest, ReferencesToLaterBehavioursOfTheFileResolveWhenLoa
     if (ownManager)
         CreatePersistentManager();
     ASSERT_NE(Linked::StaticClass(), nullptr);
-    char pattern[] = "/tmp/zorvo-script-links-XXXXXX";
+    std::string patternText = TestFolderPattern("zorvo-script-links");
+    char* pattern = patternText.data();
     const std::string folder = mkdtemp(pattern);
     // With type trees the behaviours are read by name (their stored layout is a script type's);
     // without, as plain streams.

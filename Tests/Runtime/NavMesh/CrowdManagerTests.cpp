@@ -212,12 +212,14 @@ std::vector<float> RunCrowdOf(int agents, int frames, int& jobs, int columns = 1
 TEST(CrowdManager, JobWorkersGiveTheSameResultAsOneJob)
 {
     const bool hadQueue = JobQueueExists();
-    // 100 agents: at most one job per 50; 450: one per worker and the calling thread, all the
-    // workers' jobs taking part in one run of the update's phases, also when they are more than
-    // the processors the process may run on (the workers beyond sleep between the phases).
+    // 100 agents: at most one job per 50; 450 with one worker: four jobs per thread; 450 with
+    // eight workers: one job per 50 agents, all the workers' jobs taking part in one run of the
+    // update's phases, also when they are more than the processors the process may run on (the
+    // workers beyond sleep between the phases).
     struct Case
     {
         int agents;
+        int threads; // the workers and the calling thread
         int jobs;
         int columns;
         int mapRows;
@@ -225,7 +227,7 @@ TEST(CrowdManager, JobWorkersGiveTheSameResultAsOneJob)
     };
     cpu_set_t allowed;
     ASSERT_EQ(0, sched_getaffinity(0, sizeof(allowed), &allowed));
-    for (const Case c : {Case{100, 2, 10, 20}, Case{450, 9, 20, 40}, Case{450, 9, 20, 40, true}})
+    for (const Case c : {Case{100, 2, 2, 10, 20}, Case{450, 2, 8, 20, 40}, Case{450, 9, 9, 20, 40}, Case{450, 9, 9, 20, 40, true}})
     {
         SCOPED_TRACE(c.oneProcessor ? "on one processor" : "");
         if (JobQueueExists())
@@ -248,10 +250,10 @@ TEST(CrowdManager, JobWorkersGiveTheSameResultAsOneJob)
             ASSERT_EQ(0, sched_setaffinity(0, sizeof(one), &one));
             ASSERT_EQ(1, CountUsableProcessors());
         }
-        SetProcessorCountOverride(c.jobs);
+        SetProcessorCountOverride(c.threads);
         CreateJobQueue();
         SetProcessorCountOverride(0);
-        ASSERT_EQ(c.jobs - 1, GetJobWorkerThreadCount());
+        ASSERT_EQ(c.threads - 1, GetJobWorkerThreadCount());
         const std::vector<float> parallel = RunCrowdOf(c.agents, 60, jobs, c.columns, c.mapRows);
         EXPECT_EQ(c.jobs, jobs) << c.agents << " agents";
         int jobs49 = 0;
@@ -259,7 +261,9 @@ TEST(CrowdManager, JobWorkersGiveTheSameResultAsOneJob)
         EXPECT_EQ(1, jobs49);
         DestroyJobQueue();
         if (c.oneProcessor)
+        {
             ASSERT_EQ(0, sched_setaffinity(0, sizeof(allowed), &allowed));
+        }
         ASSERT_EQ(single.size(), parallel.size());
         EXPECT_EQ(0, std::memcmp(single.data(), parallel.data(), single.size() * sizeof(float))) << c.agents << " agents";
     }
@@ -350,7 +354,9 @@ TEST(CrowdManager, WarmFramesAskForNoMemory)
         dtAllocSetCustom(nullptr, nullptr, nullptr, nullptr, nullptr);
         EXPECT_EQ(0, g_NavAllocations.load()) << workers << " workers";
         if (workers == 0)
+        {
             EXPECT_EQ(0u, asked);
+        }
         EXPECT_EQ(0, crossed) << workers << " workers"; // they went round the patch
         int beyond = 0;
         for (int h : handles)
@@ -416,7 +422,8 @@ TEST(CrowdManager, AgentsChangingBetweenUpdatesGiveTheSameResultWithWorkers)
                 f.crowd.MoveAgent(handles[size_t(frame * 13) % handles.size()], to);
             }
         }
-        EXPECT_EQ(workers + 1, jobs);
+        // One job without workers, else four per thread and one per 50 of the 450 agents at most.
+        EXPECT_EQ(workers == 0 ? 1 : std::min(4 * (workers + 1), 450 / 50), jobs);
         std::vector<float> out;
         for (int h : handles)
             if (h >= 0)

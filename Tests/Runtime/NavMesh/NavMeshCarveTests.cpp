@@ -232,7 +232,9 @@ TEST(NavMeshDynamicMesh, AThinHullSplitsAPolygonIntoUnconnectedPieces)
         EXPECT_EQ(0, mesh.GetPolyData()[size_t(p)]);
         for (int k = 0; k < poly.vertexCount; ++k)
             if (poly.neighbours[k] != 0)
+            {
                 EXPECT_EQ(0, mesh.GetPoly(poly.neighbours[k] - 1).status) << "pieces of one cut share no edge";
+            }
     }
     EXPECT_NEAR(8.0f - 0.4f, area, 1e-4f);
     // The right piece still neighbours the untouched square.

@@ -442,14 +442,18 @@ TEST_F(NetworkManagerTest, ConnectionTesterStatuses)
         ASSERT_NE(request, nullptr);
         EXPECT_EQ(request->data[0], c.testKind == ConnectionTester::kNatTypeTest ? 107 : 253);
         if (c.testKind == ConnectionTester::kReachabilityTest)
+        {
             EXPECT_EQ(request->data, (std::vector<uint8_t>{253, 0, 0, 0x1C, 0x21})); // this peer's port 7201
         service.DeallocatePacket(request);
+        }
         static_cast<MemoryNetPeer&>(tester->GetPeer()).Deliver(serviceAddress, c.reply);
         manager->NetworkUpdate();
         EXPECT_EQ(manager->GetConnectionTestResult(), c.status) << int(c.reply[0]);
         EXPECT_EQ(tester->GetTestState(), 0);
         if (c.message != nullptr)
+        {
             EXPECT_TRUE(log.Contains(c.message)) << c.message;
+        }
         drain();
     }
 

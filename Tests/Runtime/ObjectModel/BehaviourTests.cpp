@@ -327,7 +327,9 @@ TEST_F(BehaviourTest, ActivationsNestedDeeplyRunInOrderAndAllocateNothingOnceWar
         for (int i = 0; i < depth; ++i)
             chain[size_t(i)]->Deactivate(0);
         if (round == 2)
+        {
             EXPECT_EQ(GetThreadAllocationRequests(), before);
+        }
         EXPECT_EQ(enabled, std::vector<int>(expected.begin(), expected.begin() + depth)) << round;
         for (UpdatingBehaviour* b : behaviours)
             EXPECT_FALSE(b->IsAddedToManager()) << round;

@@ -14,6 +14,7 @@
 
 #include "Runtime/ObjectModel/ClassIDs.h"
 #include "Tools/SampleData/SampleData.h"
+#include "Tests/Support/TestFolders.h"
 
 namespace
 {
@@ -47,7 +48,8 @@ public:
     {
         // An application folder with its "Data" folder, where the player also finds the engine's
         // built-in resources.
-        char pattern[] = "/tmp/zorvo-data-XXXXXX";
+        std::string patternText = TestFolderPattern("zorvo-data");
+        char* pattern = patternText.data();
         m_Root = mkdtemp(pattern);
         m_Path = m_Root + "/Data";
         std::string error;
@@ -159,7 +161,7 @@ TEST(PlayerDataFolder, BrokenFoldersStopAtTheirStageWithStatusOne)
 
 TEST(PlayerDataFolder, MissingDataFolderIsTheMissingMainDataFailure)
 {
-    RunResult run = RunPlayer("/tmp/zorvo-data-that-does-not-exist");
+    RunResult run = RunPlayer(TestRunFile("data-that-does-not-exist"));
     EXPECT_EQ(run.output, "No mainData file was found, quitting player!\n   engine intialization failed\n");
     EXPECT_EQ(run.status, 1);
 }

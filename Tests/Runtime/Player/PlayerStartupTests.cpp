@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Runtime/Files/FileSystem.h"
+#include "Tests/Support/TestFolders.h"
 #include "Runtime/Graphics/GraphicsSettings.h"
 #include "Runtime/Graphics/NullGfxDevice.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -51,7 +52,8 @@ struct StoredManager
 
 std::string MakeDataFolder(const std::vector<int>& classIDs)
 {
-    char pattern[] = "/tmp/zorvo-player-XXXXXX";
+    std::string patternText = TestFolderPattern("zorvo-player");
+    char* pattern = patternText.data();
     std::string folder = mkdtemp(pattern);
     if (classIDs.empty())
         return folder;

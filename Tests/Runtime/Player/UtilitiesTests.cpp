@@ -19,6 +19,7 @@
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Player/RuntimeSceneManager.h"
 #include "Tests/Support/Player/PlayerTestSupport.h"
+#include "Tests/Support/TestFolders.h"
 
 // ---- Noise, welding, link lists, plug-ins and small helpers ---------------------------------------
 
@@ -140,7 +141,8 @@ TEST(CachePaths, FoldersAndSizes)
         CreateFileSystem();
     SetLibraryDirectoryQuery(nullptr);
     EXPECT_EQ(GetCacheFolder(), "");
-    char pattern[] = "/tmp/zorvo-cache-XXXXXX";
+    std::string patternText = TestFolderPattern("zorvo-cache");
+    char* pattern = patternText.data();
     gLibrary = mkdtemp(pattern);
     SetLibraryDirectoryQuery(&LibraryFolder);
     EXPECT_EQ(GetCacheFolder(), gLibrary + "/ZorvoCache");

@@ -35,6 +35,7 @@
 #include "Tools/SampleData/SampleScripts.h"
 #include "Tools/SampleData/SceneRecords.h"
 #include "Tools/SerializedFile/SerializedFileWriter.h"
+#include "Tests/Support/TestFolders.h"
 
 namespace SceneLoadingTests
 {
@@ -85,7 +86,8 @@ void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes)
 // shared-assets file and listed by its preload data.
 std::string MakeHierarchyFolder()
 {
-    char pattern[] = "/tmp/zorvo-first-scene-XXXXXX";
+    std::string patternText = TestFolderPattern("zorvo-first-scene");
+    char* pattern = patternText.data();
     std::string folder = mkdtemp(pattern);
 
     SerializedFileWriter shared(15, false);
@@ -136,7 +138,8 @@ std::string MakeHierarchyFolder()
 // A sample data folder with the options.
 std::string MakeSampleFolder(const SampleDataOptions& options)
 {
-    char pattern[] = "/tmp/zorvo-first-scene-XXXXXX";
+    std::string patternText = TestFolderPattern("zorvo-first-scene");
+    char* pattern = patternText.data();
     const std::string folder = mkdtemp(pattern);
     EXPECT_TRUE(WriteSampleDataFolder(folder, options));
     return folder;

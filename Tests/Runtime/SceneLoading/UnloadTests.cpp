@@ -42,6 +42,7 @@
 #include "Tools/SampleData/SampleScripts.h"
 #include "Tools/SampleData/SceneRecords.h"
 #include "Tools/SerializedFile/SerializedFileWriter.h"
+#include "Tests/Support/TestFolders.h"
 
 namespace UnloadTests
 {
@@ -85,7 +86,8 @@ double UnloadReadClock() { return gUnloadClock; }
 
 std::string UnloadSampleFolder()
 {
-    char pattern[] = "/tmp/zorvo-unload-XXXXXX";
+    std::string patternText = TestFolderPattern("zorvo-unload");
+    char* pattern = patternText.data();
     const std::string folder = mkdtemp(pattern);
     EXPECT_TRUE(WriteSampleDataFolder(folder, SampleDataOptions{}));
     return folder;

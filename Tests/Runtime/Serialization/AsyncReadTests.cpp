@@ -13,6 +13,7 @@
 #include "Runtime/Serialization/StreamedResource.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tools/SerializedFile/SerializedFileWriter.h"
+#include "Tests/Support/TestFolders.h"
 
 namespace
 {
@@ -33,8 +34,7 @@ class TempFolder
 public:
     TempFolder()
     {
-        char pattern[] = "/tmp/zorvo_asyncread_XXXXXX";
-        m_Path = mkdtemp(pattern);
+        m_Path = NewTestFolder("zorvo_asyncread");
     }
     ~TempFolder() { std::system(("rm -rf '" + m_Path + "'").c_str()); }
     std::string Write(const std::string& name, const std::vector<uint8_t>& bytes) const

@@ -377,6 +377,7 @@ TEST_F(SerializedFileLoading, CollectingReferencesVisitsEachObjectOnce)
 #include <cstdlib>
 
 #include "Runtime/Serialization/PersistentManager.h"
+#include "Tests/Support/TestFolders.h"
 
 namespace
 {
@@ -385,8 +386,7 @@ class ManagerTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/zorvo_persistent_XXXXXX";
-        m_Folder = mkdtemp(pattern);
+        m_Folder = NewTestFolder("zorvo_persistent");
         CreatePersistentManager();
     }
     void TearDown() override

@@ -128,7 +128,9 @@ TEST(ShaderParser, DeepNestingExhaustsTheStack)
         Parsed p = Parse(NestedCategories(c.depth, c.closed));
         EXPECT_EQ(p.shader != nullptr, c.parses) << c.depth;
         if (!c.parses)
+        {
             EXPECT_EQ(Messages(p.errors), std::vector<std::string>{"Parse error: memory exhausted@1"}) << c.depth;
+        }
     }
 }
 
@@ -141,7 +143,7 @@ TEST(ShaderParser, DeepNestingFailsCleanlyOnASmallStack)
         std::string text;
         bool parsed = true;
         std::vector<std::string> messages;
-    } job{NestedCategories(3000, false)};
+    } job{NestedCategories(3000, false), true, {}};
     pthread_attr_t attributes;
     pthread_attr_init(&attributes);
     pthread_attr_setstacksize(&attributes, 1024 * 1024);
@@ -554,8 +556,19 @@ TEST(ShaderParser, ProgramsThatNoPassTakesOverAreFreed)
         // the text ends after the program
         R"(Shader "L" { SubShader { Pass { Program "fp" { SubProgram "gles3 " { "a" } })",
     };
+#if !defined(ZORVO_REPLACE_GLOBAL_NEW)
+    GTEST_SKIP() << "the parser's records are not made through the memory manager in this build";
+#endif
     BaseAllocator* allocator = GetMemoryManager().GetAllocatorForLabel(kMemNewDelete);
     ASSERT_NE(allocator, nullptr);
+    {
+        // The count sees what the parser's records are made with: one kept is one more.
+        const int before = allocator->GetAllocationCount();
+        ParserProgram* kept = new ParserProgram();
+        ASSERT_EQ(allocator->GetAllocationCount(), before + 1) << "the count cannot see a record left behind";
+        delete kept;
+        ASSERT_EQ(allocator->GetAllocationCount(), before);
+    }
     for (const char* text : texts)
     {
         SCOPED_TRACE(text);

@@ -52,7 +52,9 @@ float RayDown(const Vector3f& at, TerrainCollider* expected)
     if (!GetPhysicsManager().Raycast(Ray(at + Vector3f(0, 500, 0), Vector3f(0, -1, 0)), hit, 1000, -1, 0))
         return -1e9f;
     if (expected != nullptr)
+    {
         EXPECT_EQ(hit.collider, expected);
+    }
     return hit.point.y;
 }
 // The first stored form named the tree switch m_CreateTreeColliders.

@@ -94,9 +94,13 @@ void ExpectRestricted(const std::vector<TerrainLodTree*>& trees)
         {
             ASSERT_GE(grid[size_t(x)][size_t(y)], 0) << x << "," << y;
             if (x + 1 < width)
+            {
                 EXPECT_LE(std::abs(grid[size_t(x)][size_t(y)] - grid[size_t(x + 1)][size_t(y)]), 1) << x << "," << y;
+            }
             if (y + 1 < height)
+            {
                 EXPECT_LE(std::abs(grid[size_t(x)][size_t(y)] - grid[size_t(x)][size_t(y + 1)]), 1) << x << "," << y;
+            }
         }
     for (size_t t = 0; t < trees.size(); ++t)
         for (TerrainLodNode* node : Drawn(*trees[t]))
@@ -267,7 +271,9 @@ TEST(TerrainLodTree, RenderWalkFlagsNodesThatComeBack)
     EXPECT_EQ(root.mask, 15);
     for (TerrainLodNode& node : tree.GetNodes())
         if (&node != &root)
+        {
             EXPECT_EQ(tree.GetPreviousState(node), kLodNodeHidden);
+        }
     DestroyObjectChecked(data);
 }
 
@@ -576,7 +582,9 @@ void ExpectSameAsModel(TerrainLodTree& tree, WalkModel& model, const std::vector
         ASSERT_EQ(tree.GetPreviousState(node), model.previous[i]) << what << " node " << i;
         ASSERT_EQ(node.mask, model.mask[i]) << what << " node " << i;
         if (tree.GetNodeState(node) == kLodNodeDrawn)
+        {
             ASSERT_EQ((node.flags & kLodNodeNear) != 0, model.near[i] != 0) << what << " node " << i;
+        }
         ASSERT_EQ(node.flags & (kLodNodeRebuildVertices | kLodNodeRefetchIndices), model.flags[i]) << what << " node " << i;
         ASSERT_EQ(node.vertexBuffer != nullptr, model.buffer[i] != 0) << what << " node " << i;
     }

@@ -14,6 +14,7 @@
 #include "Runtime/Text/FontServices.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tools/BoxFont/BoxFont.h"
+#include "Tests/Support/TestFolders.h"
 
 // Installed fonts made of box-glyph files in a temporary folder.
 class FakeFontServices : public FontServices
@@ -44,7 +45,8 @@ class FontFacesTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/zorvo-fonts-XXXXXX";
+        std::string patternText = TestFolderPattern("zorvo-fonts");
+        char* pattern = patternText.data();
         ASSERT_NE(mkdtemp(pattern), nullptr);
         m_Folder = pattern;
         SetFontServices(&m_Services);

@@ -9,6 +9,7 @@
 
 #include "Runtime/Serialization/Hash128.h"
 #include "Runtime/Textures/ProceduralCache.h"
+#include "Tests/Support/TestFolders.h"
 
 TEST(ProceduralCacheTest, FolderNamesKeepEveryByteApart)
 {
@@ -41,7 +42,7 @@ TEST(ProceduralCacheTest, FilesRoundTripAndBadSizesAreDeleted)
     EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.begin() + 12),
               (std::vector<uint8_t>{44, 1, 2, 0, 16, 3, 1, 0, 8, 0, 0, 0}));
 
-    const std::string path = testing::TempDir() + "proceduralcache_test_" + std::to_string(getpid()) + ".cache";
+    const std::string path = TestRunFolder() + "/proceduralcache_test.cache";
     ASSERT_TRUE(WriteProceduralCacheFile(path, entry));
     {
         // A rewrite replaces the file whole: a reader of the old file keeps the old bytes.

@@ -523,7 +523,9 @@ TEST_F(RectTransformTest, APlacementReadDuringAMoveIsNotKeptByTheNumber)
             const Vector3f now = below.GetLocalToWorldMatrix().MultiplyPoint3(Vector3f(0, 0, 0));
             EXPECT_EQ(Vector3f(float(step), 0, 0), now) << "step " << step;
             if (kept.number == UI::RectTransform::GetPlacementEpoch())
+            {
                 EXPECT_EQ(kept.position, now) << "step " << step;
+            }
         }
         TransformMessageRecorder::hook = nullptr;
     }

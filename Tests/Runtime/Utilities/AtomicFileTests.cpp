@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "Runtime/Utilities/AtomicFile.h"
+#include "Tests/Support/TestFolders.h"
 
 namespace
 {
@@ -31,7 +32,8 @@ class AtomicFileTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/zorvo-atomic-XXXXXX";
+        std::string patternText = TestFolderPattern("zorvo-atomic");
+        char* pattern = patternText.data();
         ASSERT_NE(mkdtemp(pattern), nullptr);
         folder = pattern;
     }

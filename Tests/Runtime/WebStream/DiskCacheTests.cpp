@@ -17,6 +17,7 @@
 #include "Runtime/WebStream/WebStream.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tools/WebStream/WebStreamWriter.h"
+#include "Tests/Support/TestFolders.h"
 
 namespace fs = std::filesystem;
 
@@ -32,7 +33,8 @@ class DiskCacheTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/zorvo-cache-XXXXXX";
+        std::string patternText = TestFolderPattern("zorvo-cache");
+        char* pattern = patternText.data();
         ASSERT_NE(mkdtemp(pattern), nullptr);
         gLibrary = pattern;
         SetLibraryDirectoryQuery(LibraryQuery);

@@ -15,6 +15,7 @@
 #include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/AnimatorControllerPlayable.h"
 #include "Runtime/Animation/Director/Director.h"
+#include "Runtime/Animation/StateMachineBehaviourMessages.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/ScriptingManager.h"
@@ -175,6 +176,27 @@ class MachineEntryMeddler : public ZorvoEngine::StateMachineBehaviour
 };
 ZORVO_DEFINE_CLASS_IN(MachineEntryMeddler, "Assembly-CSharp.dll", "", "MachineEntryMeddler")
 {
+    ZORVO_METHOD(OnStateMachineEnter)
+}
+// State methods with the controller playable as a fourth parameter, and an exit that raises.
+class PlayableStateLogger : public ZorvoEngine::StateMachineBehaviour
+{
+    ZORVO_CLASS(PlayableStateLogger, ZorvoEngine::StateMachineBehaviour)
+    void OnStateEnter(const Ref<ZorvoEngine::Animator>&, ZorvoEngine::AnimatorStateInfo, int32_t layer, const Ref<System::Object>& playable)
+    {
+        gHeard.push_back("Enter with playable " + std::to_string(layer) + (playable.Get() != nullptr ? " set" : " null"));
+    }
+    void OnStateExit(const Ref<ZorvoEngine::Animator>&, ZorvoEngine::AnimatorStateInfo, int32_t)
+    {
+        gHeard.push_back("Exit raises");
+        throw System::ManagedException(System::New<System::InvalidOperationException>());
+    }
+    void OnStateMachineEnter(const Ref<ZorvoEngine::Animator>&, int32_t, const Ref<System::Object>&) { gHeard.push_back("MachineEnter with playable"); }
+};
+ZORVO_DEFINE_CLASS_IN(PlayableStateLogger, "Assembly-CSharp.dll", "", "PlayableStateLogger")
+{
+    ZORVO_METHOD(OnStateEnter)
+    ZORVO_METHOD(OnStateExit)
     ZORVO_METHOD(OnStateMachineEnter)
 }
 } // namespace AnimatorScriptTestScripts
@@ -810,4 +832,65 @@ TEST(AnimatorScripting, HumanoidsCallTheirIKScriptsAndBehavioursOncePerIKLayer)
         actor.animator->SetAvatar(nullptr);
     }
     DestroyObjectChecked(avatar);
+}
+
+// Each message id calls its method slot; a method with one more parameter than the prepared
+// arguments gets the controller playable; an id outside the table is reported per behaviour; a call
+// that raises does not count as heard, and a disabled behaviour hears nothing.
+TEST(AnimatorScripting, BehaviourMessagesCallTheSlotOfTheirIdWithThePreparedArguments)
+{
+    using AnimatorScriptTestScripts::gHeard;
+    ScriptedAnimator actor(false);
+    Ref<AnimatorScriptTestScripts::PlayableStateLogger> logger = ZorvoEngine::ScriptableObject::CreateInstance<AnimatorScriptTestScripts::PlayableStateLogger>();
+    ::Object* behaviour = GetCachedNativePointer(logger.Get());
+    ASSERT_NE(behaviour, nullptr);
+    const uint32_t idle = uint32_t(::Animator::StringToHash("Base Layer.Idle"));
+    actor.controller->GetStateMachineBehaviours().push_back(behaviour->GetInstanceID());
+    actor.controller->GetDescription().m_StateMachineBehaviourIndices.push_back(0);
+    actor.controller->GetDescription().m_StateMachineBehaviourRanges = {{StateKey{idle, 0}, StateRange{0, 1}}};
+    actor.animator->SetRuntimeAnimatorController(actor.controller);
+    AnimatorControllerPlayable* playable = actor.animator->GetControllerPlayable();
+    ASSERT_NE(playable, nullptr);
+    const BehaviourMessageDispatcher dispatcher{actor.animator, playable};
+    AnimatorStateInfo info;
+    info.fullPathHash = int32_t(idle);
+
+    EXPECT_EQ(BehaviourMessageSlot(kStateEnterMessage), 21);
+    EXPECT_EQ(BehaviourMessageSlot(64), 27);
+    EXPECT_EQ(BehaviourMessageSlot(3), -1);
+
+    gHeard.clear();
+    LogCapture capture;
+    EXPECT_TRUE(SendStateMessage(dispatcher, info, 0, kStateEnterMessage));
+    EXPECT_FALSE(SendStateMessage(dispatcher, info, 0, kStateUpdateMessage)) << "no such method";
+    EXPECT_FALSE(SendStateMessage(dispatcher, info, 0, kStateExitMessage)) << "the only call raised";
+    EXPECT_TRUE(SendStateMachineMessage(dispatcher, idle, 0, 32));
+    EXPECT_FALSE(SendStateMessage(dispatcher, info, 1, kStateEnterMessage)) << "no behaviours on layer 1";
+    EXPECT_EQ(gHeard, (std::vector<std::string>{"Enter with playable 0 null", "Exit raises", "MachineEnter with playable"}));
+    ASSERT_TRUE(capture.ContainsSubstring("InvalidOperationException"));
+    for (const CapturedLogEntry& e : capture.Entries())
+        if (e.message.find("InvalidOperationException") != std::string::npos)
+        {
+            EXPECT_EQ(e.instanceID, (*actor.animator->GetBehaviourInstances())[0]) << "logged with the behaviour";
+        }
+
+    capture.Clear();
+    EXPECT_FALSE(SendStateMessage(dispatcher, info, 0, 3));
+    ASSERT_EQ(capture.Entries().size(), 1u);
+    EXPECT_EQ(capture.Entries()[0].message, "Unknow Message ID: 3");
+    EXPECT_EQ(capture.Entries()[0].instanceID, actor.animator->GetInstanceID());
+
+    // A disabled behaviour is passed over without a word.
+    capture.Clear();
+    gHeard.clear();
+    MonoBehaviour* copy = dynamic_object_cast<MonoBehaviour>(FindObjectInRegistry((*actor.animator->GetBehaviourInstances())[0]));
+    ASSERT_NE(copy, nullptr);
+    copy->SetEnabled(false);
+    EXPECT_FALSE(SendStateMessage(dispatcher, info, 0, kStateEnterMessage));
+    EXPECT_FALSE(SendStateMessage(dispatcher, info, 0, 3));
+    EXPECT_TRUE(gHeard.empty());
+    EXPECT_EQ(capture.Size(), 0u);
+
+    actor.animator->SetRuntimeAnimatorController(nullptr);
+    DestroyObjectChecked(behaviour);
 }

@@ -80,7 +80,12 @@ public:
         r.values.assign(values->begin(), values->end());
         Calls().push_back(r);
     }
-    void Plain(int32_t) { Calls().push_back({"Plain"}); }
+    void Plain(int32_t)
+    {
+        Received r;
+        r.call = "Plain";
+        Calls().push_back(r);
+    }
     void OnNetworkInstantiate(ZorvoEngine::NetworkMessageInfo info)
     {
         Received r;

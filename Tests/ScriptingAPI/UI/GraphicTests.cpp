@@ -664,7 +664,9 @@ TEST(UIGraphic, AHiddenGraphicClearsItsRendererAndFindsItsMaskWhenShownAfterAMov
         Ref<CanvasRenderer> renderer = text->get_gameObject()->GetComponent<CanvasRenderer>();
         ASSERT_TRUE(renderer);
         if (asked)
+        {
             EXPECT_EQ(text->get_canvasRenderer().Get(), renderer.Get());
+        }
         renderer->set_materialCount(2);
         renderer->SetColor(Color::Make(0.5f, 0.25f, 0.0f, 0.5f));
         slot->SetActive(false);

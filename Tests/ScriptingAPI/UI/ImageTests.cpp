@@ -865,8 +865,10 @@ TEST(UIImage, CanvasGeometryBlockDrawsWhatTheGeneralPathDraws)
             EXPECT_GT(::UI::CanvasRenderer::GetRangeWriteCount(), rangeWrites) << "written through the block";
             for (const Ref<Image>& image : images)
                 if (image != nullptr && InBlock(image))
+                {
                     EXPECT_NE(NativeRenderer(image).GetDirtyWord() & ::UI::kDirtyMesh, 0)
                         << "a change waiting in the block is the renderer's";
+                }
         }
         change();
         // A change of the world sends every record through its graphic once, and the next pass
@@ -879,8 +881,10 @@ TEST(UIImage, CanvasGeometryBlockDrawsWhatTheGeneralPathDraws)
             // A renderer draws only from the block of the canvas it is drawn in.
             for (const Ref<Image>& image : images)
                 if (image != nullptr && InBlock(image))
+                {
                     EXPECT_EQ(NativeRenderer(image).GetGeometryBlockCanvas(), NativeRenderer(image).GetCanvas())
                         << "pass " << pass << ", image " << (std::find(images.begin(), images.end(), image) - images.begin());
+                }
         }
         for (const Ref<Image>& image : inBlock)
             EXPECT_TRUE(InBlock(image)) << "image " << (std::find(images.begin(), images.end(), image) - images.begin());
@@ -890,7 +894,9 @@ TEST(UIImage, CanvasGeometryBlockDrawsWhatTheGeneralPathDraws)
         markAll();
         for (const Ref<Image>& image : images)
             if (image != nullptr)
+            {
                 EXPECT_FALSE(InBlock(image)) << "the general path writes its own geometry";
+            }
         const std::vector<std::vector<uint8_t>> general = draws();
         for (size_t pass = 0; pass < passes.size(); ++pass)
             EXPECT_EQ(passes[pass], general) << "pass " << pass << " after the change";

@@ -8,10 +8,12 @@
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Serialization/PersistentManager.h"
 #include "Tools/SampleData/BuiltinResources.h"
+#include "Tests/Support/TestFolders.h"
 
 bool BuiltinResourceFileMount::Mount(std::string* error)
 {
-    char pattern[] = "/tmp/zorvo-builtin-XXXXXX";
+    std::string patternText = TestFolderPattern("zorvo-builtin");
+    char* pattern = patternText.data();
     if (mkdtemp(pattern) == nullptr)
     {
         if (error != nullptr)

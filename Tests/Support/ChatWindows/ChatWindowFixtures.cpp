@@ -5,6 +5,7 @@
 #include "ScriptingAPI/UI/Buttons.h"
 #include "ScriptingAPI/UI/Image.h"
 #include "ScriptingAPI/UI/InputField.h"
+#include "ScriptingAPI/UI/Slider.h"
 #include "ScriptingAPI/UI/Text.h"
 #include "ScriptingAPI/UI/VertexHelper.h"
 #include "Tests/Support/UI/UIScene.h"
@@ -186,6 +187,36 @@ void MailCell(const Ref<GameObject>& line, const char* rootName, bool check)
     if (check)
         w.Check = Switch("Check", line);
 }
+// A friends row: two slots, each with its texts, four buttons with labels and the status panel.
+void FriendRow(const Ref<GameObject>& line)
+{
+    Ref<FriendCell> cell = line->AddComponent<FriendCell>();
+    for (int32_t c = 0; c < 2; ++c)
+    {
+        FriendCellSlot& s = (*cell->slots)[c];
+        s.Root = Node(c == 0 ? "Slot0" : "Slot1", line, c * 300.0f, 0, 290, 80);
+        s.NameText = Label("Name", s.Root, 150);
+        s.LevelText = Label("Level", s.Root, 150);
+        s.IntimacyLevelText = Label("IntimacyLevel", s.Root, 40);
+        s.Portrait = Picture("Portrait", s.Root);
+        const auto button = [&](const char* name) {
+            Ref<UI::Button> b = PushButton(name, s.Root);
+            Ref<UI::Text> label = Label(Win105View::kLabel, b->get_gameObject(), 80);
+            label->get_gameObject()->AddComponent<UI::Shadow>();
+            return b;
+        };
+        s.ButtonA = button("Accept");
+        s.ButtonB = button("Refuse");
+        s.ButtonC = button("Gift");
+        s.ButtonD = PushButton("Details", s.Root);
+        Ref<GameObject> panel = Node("StatusPanel", s.Root, 0, 0, 150, 30);
+        s.StatusPanel = panel->get_transform();
+        Ref<GameObject> apply = Node(Win105View::kApplyPart, panel, 0, 0, 150, 30);
+        Label(Win105View::kApplyCaption, apply, 150);
+        Ref<GameObject> friendPart = Node(Win105View::kFriendPart, panel, 0, 0, 150, 30);
+        s.StatusText = Label("Status", friendPart, 150);
+    }
+}
 } // namespace
 
 Ref<Win104View> BuildMailWindow(const Ref<GameObject>& parent)
@@ -339,6 +370,65 @@ Ref<ChatWindow> BuildChatWindow(const Ref<GameObject>& parent)
     for (int32_t i = 0; i < ChatWindow::kOptionToggles; ++i)
         (*options)[i] = Switch(("Option" + std::to_string(i)).c_str(), w->optionToggleGroup);
     w->optionToggles = options;
+    return w;
+}
+
+Ref<Win105View> BuildFriendsWindow(const Ref<GameObject>& parent)
+{
+    Ref<GameObject> root = Node("Wn105Friends", parent, 0, 0, 960, 540);
+    Ref<Win105View> w = root->AddComponent<Win105View>();
+    w->Tabs = FriendTabArray::New(4);
+    for (int32_t i = 0; i < 4; ++i)
+    {
+        FriendTabWidget& tab = (*w->Tabs)[i];
+        Ref<GameObject> button = Node(("Tab" + std::to_string(i + 1)).c_str(), root, 0, 0, 100, 40);
+        tab.Caption = Label("Caption", button, 100);
+        tab.Caption2 = Label("Caption2", button, 100);
+        tab.Marker = MarkOf("Marker", button);
+        tab.Badge = MarkOf("Badge", button);
+        tab.Page = Node(("Page" + std::to_string(i + 1)).c_str(), root, 0, 0, 900, 440);
+    }
+    const auto header = [](const char* name, const Ref<GameObject>& page) {
+        Ref<UI::Button> b = PushButton(name, page);
+        Label(Win105View::kLabel, b->get_gameObject(), 100)->get_gameObject()->AddComponent<UI::Shadow>();
+    };
+    Ref<GameObject> friends = (*w->Tabs)[0].Page;
+    header(Win105View::kSendAllButton, friends);
+    Label(Win105View::kCountCaption, friends, 150);
+    w->SortLabel = Label("SortLabel", friends, 100);
+    w->FriendListView = MakeList(friends, 400, 80, &FriendRow);
+    Ref<GameObject> gifts = (*w->Tabs)[1].Page;
+    header(Win105View::kCollectAllButton, gifts);
+    Label(Win105View::kCollectCounter, gifts, 150);
+    w->GiftListView = MakeList(gifts, 400, 80, &FriendRow);
+    Ref<GameObject> search = (*w->Tabs)[2].Page;
+    w->SearchInput = Input("SearchInput", search, 300);
+    w->SearchModeLabel = Label("SearchMode", search, 100);
+    header(Win105View::kSearchButton, search);
+    w->SearchListView = MakeList(search, 400, 80, &FriendRow);
+    Ref<GameObject> profile = (*w->Tabs)[3].Page;
+    Label(Win105View::kPageTitle, profile, 200);
+    Label(Win105View::kRowTitle1, profile, 200);
+    Label(Win105View::kRowTitle2, profile, 200);
+    header(Win105View::kSaveButton, profile);
+    w->ProfileInput1 = Input("Profile1", profile, 300);
+    w->ProfileInput2 = Input("Profile2", profile, 300);
+    w->ProfileInput3 = Input("Profile3", profile, 300);
+    w->ProfileModelParent = Node("ProfileModel", profile, 0, 0, 100, 100)->get_transform();
+    w->HintText = Label("Hint", root, 300);
+    Ref<GameObject> popup = Node("DetailPopup", root, 0, 0, 500, 400);
+    w->DetailPopup = popup;
+    Label(Win105View::kPopupTitle, popup, 200);
+    Label(Win105View::kPopupName, popup, 200);
+    Label(Win105View::kPopupLevel, popup, 40);
+    Label(Win105View::kPopupIntimacy, popup, 200);
+    for (const char* name : Win105View::kPopupProfile)
+        Label(name, popup, 300);
+    Ref<GameObject> bar = Node(Win105View::kIntimacyRow, popup, 0, 0, 300, 20);
+    Ref<UI::Slider> slider = bar->AddComponent<UI::Slider>();
+    Node(Win105View::kIntimacyFill, bar, 0, 0, 300, 20);
+    w->IntimacyBar = slider;
+    w->PopupModelParent = Node("PopupModel", popup, 0, 0, 100, 100)->get_transform();
     return w;
 }
 } // namespace ChatFixtures

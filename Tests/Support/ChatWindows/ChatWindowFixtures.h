@@ -5,6 +5,7 @@
 
 #include "Game/Chat/Windows/ChatWindow.h"
 #include "Game/Chat/Windows/Win104View.h"
+#include "Game/Chat/Windows/Win105View.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "Tests/Support/GameUi/ViewTestScene.h"
 
@@ -39,4 +40,7 @@ Ref<Game::ChatWindow> BuildChatWindow(const Ref<GameObject>& parent);
 // The mailbox (104): three tabs with their action groups, the row and attachment lists, the detail,
 // the compose panel and the friend picker.
 Ref<Game::Win104View> BuildMailWindow(const Ref<GameObject>& parent);
+// The friends window (105): four tabs with their pages, the three lists of two-slot rows, the search
+// and profile inputs, and the detail popup with its intimacy slider.
+Ref<Game::Win105View> BuildFriendsWindow(const Ref<GameObject>& parent);
 } // namespace ChatFixtures

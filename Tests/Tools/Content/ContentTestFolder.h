@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "Tests/Support/TestFolders.h"
 #include "Tools/Content/ContentBuild.h"
 
 // Templates of a panel (an image) and a button (an image, a button and a label).
@@ -27,8 +28,7 @@ class ContentFolderTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/zorvo-content-XXXXXX";
-        root = mkdtemp(pattern);
+        root = NewTestFolder("zorvo-content");
     }
     void TearDown() override { std::filesystem::remove_all(root); }
 

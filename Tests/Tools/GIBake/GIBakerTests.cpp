@@ -15,6 +15,7 @@
 #include "Runtime/Lighting/GI/GIDataFiles.h"
 #include "Runtime/Lighting/GI/GIThreads.h"
 #include "Tools/GIBake/GIBaker.h"
+#include "Tests/Support/TestFolders.h"
 
 namespace
 {
@@ -35,7 +36,8 @@ protected:
             Geo::SetAllocator(&m_Allocator);
             m_OwnAllocator = true;
         }
-        char pattern[] = "/tmp/zorvo-gi-bake-XXXXXX";
+        std::string patternText = TestFolderPattern("zorvo-gi-bake");
+        char* pattern = patternText.data();
         ASSERT_NE(mkdtemp(pattern), nullptr);
         m_Folder = pattern;
     }
@@ -63,7 +65,9 @@ protected:
         EXPECT_EQ(charts->height, result.outputHeight);
         ChartMap::Destroy(charts);
         if (!result.probeSetHash.IsZero())
+        {
             ASSERT_TRUE(LoadGIDataFile(m_ProbeCore, m_Folder, result.probeSetHash, -1, false));
+        }
     }
     void FreeLoaded()
     {

@@ -13,6 +13,7 @@
 #include "Platform/iOS/Folders.h"
 #include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
 #include "Tests/Support/GameUi/RecordingGameUi.h"
+#include "Tests/Support/TestFolders.h"
 #include "Tools/NetProbe/StateProbe.h"
 #include "Tools/TestGameServer/TestGameServer.h"
 
@@ -30,9 +31,8 @@ protected:
     void StartProbe(std::function<void(const std::string&)> sink)
     {
         BehaviourTest::StartEngine();
-        char pattern[] = "/tmp/zorvo-netprobe-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_Home = pattern;
+        m_Home = NewTestFolder("zorvo-netprobe");
+        ASSERT_FALSE(m_Home.empty());
         m_PreviousHome = ios::ApplicationHome();
         ios::SetApplicationHome(m_Home);
         Game::NetManager::ResetForTests();

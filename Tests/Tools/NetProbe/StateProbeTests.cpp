@@ -20,6 +20,7 @@
 #include "Platform/iOS/Folders.h"
 #include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
 #include "Tests/Support/GameUi/RecordingGameUi.h"
+#include "Tests/Support/TestFolders.h"
 #include "Tests/Tools/NetProbe/ProbeLoginFixture.h"
 #include "Tools/NetProbe/FeatureProbe.h"
 #include "Tools/NetProbe/StateProbe.h"
@@ -56,7 +57,8 @@ TEST(StateProbe, DifferencesNameNewChangedAndGoneLinesInKeyOrder)
 TEST(StateProbe, TableFolderFillsTheStartupTablesOfItsFiles)
 {
     ConfigTables::ResetForTests();
-    char pattern[] = "/tmp/zorvo-netprobe-tables-XXXXXX";
+    std::string patternText = TestFolderPattern("zorvo-netprobe-tables");
+    char* pattern = patternText.data();
     ASSERT_NE(mkdtemp(pattern), nullptr);
     const std::filesystem::path folder = pattern;
     auto write = [&](const std::string& name, const std::string& bytes) {

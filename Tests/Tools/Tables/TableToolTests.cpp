@@ -1,4 +1,5 @@
 #include "Tools/Tables/TableTool.h"
+#include "Tests/Support/TestFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,7 @@ namespace
 {
 struct TempFolder
 {
-    fs::path path = fs::temp_directory_path() / ("zorvo-tables-" + std::to_string(::getpid()));
+    fs::path path = fs::path(NewTestFolder("tables"));
     TempFolder() { fs::remove_all(path); }
     ~TempFolder() { fs::remove_all(path); }
 };

@@ -1,6 +1,7 @@
 // The test game server's HTTP side: the content folder it writes and serves.
 
 #include "Tools/TestGameServer/ContentServer.h"
+#include "Tests/Support/TestFolders.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -14,7 +15,8 @@ namespace
 {
 TEST(ContentServer, ServesTheFolderListAndTheServerTable)
 {
-    char pattern[] = "/tmp/zorvo-content-XXXXXX";
+    std::string patternText = TestFolderPattern("zorvo-content");
+    char* pattern = patternText.data();
     ASSERT_NE(mkdtemp(pattern), nullptr);
     const std::string root = pattern;
     std::ostringstream err;
@@ -37,6 +39,15 @@ TEST(ContentServer, ServesTheFolderListAndTheServerTable)
     EXPECT_EQ(list[0]["host"], "127.0.0.1:15801");
     EXPECT_EQ(list[1]["id"], 2);
     EXPECT_EQ(list[1]["host"], "127.0.0.1:15802");
+    // Without notices the text list has one row without a text; with them, one row each.
+    auto noNotices = client.Get("/cn/tables/TextListRow.json");
+    ASSERT_TRUE(noNotices);
+    EXPECT_EQ(nlohmann::json::parse(noNotices->body), nlohmann::json::parse(R"([{"key":0,"flag":0,"text":""}])"));
+    ASSERT_TRUE(Tools::WriteContentFolder(root, "CN", "cn", {"127.0.0.1:15801"}, 2, err, {"Maintenance at noon", "New roles"})) << err.str();
+    auto notices = client.Get("/cn/tables/TextListRow.json");
+    ASSERT_TRUE(notices);
+    EXPECT_EQ(nlohmann::json::parse(notices->body),
+              nlohmann::json::parse(R"([{"key":1,"flag":0,"text":"Maintenance at noon"},{"key":2,"flag":0,"text":"New roles"}])"));
     auto missing = client.Get("/cn/tables/Nothing.json");
     ASSERT_TRUE(missing);
     EXPECT_EQ(missing->status, 404);

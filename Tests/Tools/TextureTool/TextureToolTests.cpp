@@ -9,6 +9,7 @@
 #include "Runtime/Textures/Image/Image.h"
 #include "Runtime/Textures/Image/ImageCodecs.h"
 #include "Tools/TextureTool/TextureTool.h"
+#include "Tests/Support/TestFolders.h"
 
 namespace
 {
@@ -17,7 +18,8 @@ class TextureToolTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/zorvo-texture-tool-XXXXXX";
+        std::string patternText = TestFolderPattern("zorvo-texture-tool");
+        char* pattern = patternText.data();
         ASSERT_NE(mkdtemp(pattern), nullptr);
         m_Folder = pattern;
     }

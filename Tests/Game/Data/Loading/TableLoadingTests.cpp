@@ -25,6 +25,7 @@
 #include "Tests/Support/GameLoading/LoadingTestSource.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tools/Tables/TableTool.h"
+#include "Tests/Support/TestFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -103,7 +104,7 @@ class TableLoadingTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        root = fs::temp_directory_path() / ("zorvo-tableload-" + std::to_string(::getpid()));
+        root = fs::path(NewTestFolder("tableload"));
         fs::remove_all(root);
         fs::create_directories(root / "packaged");
         fs::create_directories(root / "persistent");
@@ -346,7 +347,7 @@ TEST_F(TableLoadingTest, TheToolsFullSetLoadsThroughStartupFromOneKeptBundle)
     LogCapture log;
     int frames = 0;
     ASSERT_TRUE(Run(ConfigTables::LoadAllTables(), 400, &frames));
-    EXPECT_EQ(ConfigTables::LoadedTableCount(), 79.0f);
+    EXPECT_EQ(ConfigTables::LoadedTableCount(), 78.0f);
     EXPECT_TRUE(ConfigTables::IsLoaded());
     EXPECT_FLOAT_EQ(ConfigTables::GetLoadProgress(), 1.0f);
     EXPECT_GE(frames, 8) << "the block loads start in eight batches";
@@ -382,19 +383,11 @@ TEST_F(TableLoadingTest, TheToolsFullSetLoadsThroughStartupFromOneKeptBundle)
     EXPECT_EQ(ConfigTables::EffectRows()->Count(), 6);
     EXPECT_EQ(ConfigTables::Win106RowList()->Count(), 6);
     EXPECT_EQ(ConfigTables::CountWin777Rows(), 6);
-    for (int32_t model = 1; model <= 6; ++model)
-    {
-        const ModelTimingRow* timing = ConfigTables::FindModelTimingRow(model);
-        ASSERT_NE(timing, nullptr) << model;
-        ASSERT_EQ(timing->timings->get_Count(), 1) << model;
-        for (int key = 0; key < 256; ++key)
-            if (ModelTiming value{}; timing->timings->TryGetValue(uint8_t(key), value))
-                EXPECT_TRUE(value.Value0 >= 200 && value.Value0 <= 2000 && value.Value4 >= 0 && value.Value4 <= 3) << model;
-    }
+    EXPECT_FALSE(ConfigTables::HasModelTimingRows()) << "the models' timings come with the first map";
 
     // The core sequence afterwards: eleven more loads counted, the flag stays.
     ASSERT_TRUE(Run(ConfigTables::LoadCoreTables()));
-    EXPECT_EQ(ConfigTables::LoadedTableCount(), 90.0f);
+    EXPECT_EQ(ConfigTables::LoadedTableCount(), 89.0f);
     EXPECT_TRUE(ConfigTables::IsLoaded());
 
     // The map sequence over the same tool-written files.
@@ -403,9 +396,27 @@ TEST_F(TableLoadingTest, TheToolsFullSetLoadsThroughStartupFromOneKeptBundle)
         ASSERT_TRUE(Run(ConfigTables::LoadMapTables(2)));
         EXPECT_EQ(graphs.Width(), 2);
     }
+    // Seven map loads and, with the first map, the models' timing table from the tables bundle.
     EXPECT_EQ(ConfigTables::LoadedTableCount(), 97.0f);
     for (const std::string& rowType : TableNames::MapRowTypes())
         EXPECT_EQ(LengthOf(ConfigTables::GetStoredRows("Map." + rowType)), 6) << rowType;
+    for (int32_t model = 1; model <= 6; ++model)
+    {
+        const ModelTimingRow* timing = ConfigTables::FindModelTimingRow(model);
+        ASSERT_NE(timing, nullptr) << model;
+        ASSERT_EQ(timing->timings->get_Count(), 1) << model;
+        for (int key = 0; key < 256; ++key)
+            if (ModelTiming value{}; timing->timings->TryGetValue(uint8_t(key), value))
+            {
+                EXPECT_TRUE(value.Value0 >= 200 && value.Value0 <= 2000 && value.Value4 >= 0 && value.Value4 <= 3) << model;
+            }
+    }
+    // Another map entry loads its seven tables only.
+    {
+        GraphHost graphs;
+        ASSERT_TRUE(Run(ConfigTables::LoadMapTables(2)));
+    }
+    EXPECT_EQ(ConfigTables::LoadedTableCount(), 104.0f);
 
     // With the bundles current on the device and the version accepted, nothing failed on the way:
     // no bundle was asked of the download server, no notice shown.
@@ -517,7 +528,7 @@ TEST_F(TableLoadingTest, StartupEndsWhenEveryLoadEndedAndNamesWhatDidNotArrive)
     PackageToolTables(3, {"Win41Row", "TextListRow"});
     LogCapture log;
     ASSERT_TRUE(Run(ConfigTables::LoadAllTables(), 400));
-    EXPECT_EQ(ConfigTables::LoadedTableCount(), 77.0f);
+    EXPECT_EQ(ConfigTables::LoadedTableCount(), 76.0f);
     EXPECT_FALSE(ConfigTables::IsLoaded());
     EXPECT_TRUE(log.ContainsSubstring("Start-up table not loaded: Win41Row"));
     EXPECT_TRUE(log.ContainsSubstring("Start-up table not loaded: TextListRow"));

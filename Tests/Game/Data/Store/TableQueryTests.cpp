@@ -299,9 +299,12 @@ TEST_F(TableQueryTest, ScreenValuesAndLoadProgress)
     EXPECT_EQ(ConfigTables::GetHalfScreenWidth(), 568.0f);
     EXPECT_EQ(ConfigTables::GetHalfScreenHeight(), 320.0f);
     EXPECT_EQ(ConfigTables::GetLoadProgress(), 0.0f);
-    for (int i = 0; i < 79; ++i)
+    for (int i = 0; i < 39; ++i)
         ConfigTables::AddLoadedTable();
-    EXPECT_EQ(ConfigTables::GetLoadProgress(), 1.0f);
+    EXPECT_EQ(ConfigTables::GetLoadProgress(), 0.5f);
+    for (int i = 0; i < 39; ++i)
+        ConfigTables::AddLoadedTable();
+    EXPECT_EQ(ConfigTables::GetLoadProgress(), 1.0f) << "the 78 start-up loads";
 }
 } // namespace
 

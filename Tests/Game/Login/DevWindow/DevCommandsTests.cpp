@@ -70,7 +70,9 @@ TEST_F(DevCommandsTest, DebugValuesAreSentAsAKindByteAndA32BitValue)
         dev.valueInput = S(c.text);
         c.kind == 1 ? dev.SendDebugValueKind1() : dev.SendDebugValueKind2();
         if (c.logged)
+        {
             EXPECT_TRUE(log.Contains(c.logged)) << c.logged;
+        }
     }
     EXPECT_EQ(Sent(250, 3, 3), (std::vector<Tools::Bytes>{{1, 12, 0, 0, 0}, {1, 0xFF, 0xFF, 0xFF, 0xFF}, {2, 7, 0, 0, 0}}));
 }

@@ -11,6 +11,7 @@
 #include "Tests/Support/UI/UIScene.h"
 #include "Tests/Support/UI/UITestSupport.h"
 #include "Tests/Support/MemorySettingsStore.h"
+#include "Tests/Support/TestFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +34,8 @@ protected:
     void SetUp() override
     {
         UITest::StartEngine();
-        char pattern[] = "/tmp/zorvo-headdisplay-XXXXXX";
+        std::string patternText = TestFolderPattern("zorvo-headdisplay");
+        char* pattern = patternText.data();
         ASSERT_NE(mkdtemp(pattern), nullptr);
         home = pattern;
         previousHome = ios::ApplicationHome();

@@ -31,6 +31,7 @@
 #include "Tests/Support/UI/UIScene.h"
 #include "Tests/Support/UI/UITestSupport.h"
 #include "Tests/Support/MemorySettingsStore.h"
+#include "Tests/Support/TestFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -159,7 +160,8 @@ protected:
     {
         UITest::StartEngine();
         RegisterLoginWindowScripts();
-        char pattern[] = "/tmp/zorvo-loginwin-XXXXXX";
+        std::string patternText = TestFolderPattern("zorvo-loginwin");
+        char* pattern = patternText.data();
         ASSERT_NE(mkdtemp(pattern), nullptr);
         home = pattern;
         previousHome = ios::ApplicationHome();

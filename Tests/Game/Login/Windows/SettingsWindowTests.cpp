@@ -19,6 +19,7 @@
 #include "Tests/Support/UI/UIScene.h"
 #include "Tests/Support/UI/UITestSupport.h"
 #include "Tests/Support/MemorySettingsStore.h"
+#include "Tests/Support/TestFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -41,7 +42,8 @@ protected:
     void SetUp() override
     {
         UITest::StartEngine();
-        char pattern[] = "/tmp/zorvo-settingswindow-XXXXXX";
+        std::string patternText = TestFolderPattern("zorvo-settingswindow");
+        char* pattern = patternText.data();
         ASSERT_NE(mkdtemp(pattern), nullptr);
         home = pattern;
         previousHome = ios::ApplicationHome();

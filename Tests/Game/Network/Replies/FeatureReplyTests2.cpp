@@ -3,6 +3,7 @@
 
 #include "Game/Bag/Win74Ctrl.h"
 #include "Game/Battle/BattleScene.h"
+#include "Game/Behaviour/StartupState.h"
 #include "Game/Chat/ChatCtrl.h"
 #include "Game/Chat/Win105Ctrl.h"
 #include "Game/Data/ConfigTables.h"
@@ -329,6 +330,13 @@ TEST_F(FeatureReplyTest2, Module2SceneObjectsAndResults)
     EXPECT_TRUE(TakeCalls().empty());
     EXPECT_TRUE(SceneActorManager::Instance()->HasActor(0));
     EXPECT_FALSE(SceneActorManager::Instance()->HasActor(7));
+    // Once the game runs in its scene (the shared stage 11), others enter too (after the first steps).
+    PlayerData::Instance()->SetFlag(1996);
+    StartupState::loadStage = 11;
+    Deliver(2, 4, actor);
+    TakeCalls();
+    EXPECT_TRUE(SceneActorManager::Instance()->HasActor(7));
+    StartupState::loadStage = 0;
     // While the home scene is blocked (2,26) reads nothing.
     HomeSceneManager::Instance()->blocked = 1;
     Deliver(2, 26, actor);

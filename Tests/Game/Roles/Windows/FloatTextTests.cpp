@@ -446,7 +446,9 @@ TEST_F(FloatTextTest, ASlotGivenAnotherRootOrArrowPlaysOnTheNewOne)
         EXPECT_EQ(t->get_localPosition().x, change ? 0.0f : 7.0f);
         EXPECT_NEAR(t->get_localScale().x, change ? 1.0f : 0.0f, 0.01f);
         if (change)
+        {
             EXPECT_FALSE(newArrow->get_activeSelf());
+        }
         Run(0.6f);
         EXPECT_GT(t->get_localPosition().y, change ? -170.0f : 20.0f) << "the new root rises";
         EXPECT_EQ(oldRoot->get_transform()->get_localPosition(), oldPosition) << "the old root stays";

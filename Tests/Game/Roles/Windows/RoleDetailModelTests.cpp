@@ -424,7 +424,9 @@ TEST_F(RoleEquipBonusTest, SlotsShowEmptyKindsOrTheWornItemsWithTheirLevelAndGra
     {
         SCOPED_TRACE(c.slot);
         if (!c.icon.empty())
+        {
             EXPECT_EQ(SpriteName((*view->equipIcons)[c.slot]), c.icon);
+        }
         EXPECT_EQ(SpriteName((*view->equipFrames)[c.slot]), c.frame);
         EXPECT_EQ(Size((*view->equipIcons)[c.slot]), c.size);
         EXPECT_EQ((*view->equipLevelTexts)[c.slot]->get_gameObject()->get_activeSelf(), c.levelShown);

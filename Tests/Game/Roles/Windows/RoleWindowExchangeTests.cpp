@@ -166,12 +166,16 @@ TEST_F(RoleWindowExchangeTest, TheTrainingWindowAsksForItsOptionsAndRenewsThemAn
     ASSERT_EQ(server.CountReceived(4, 30), 1);
     for (const Tools::ReceivedFrame& f : server.Received())
         if (f.main == 4 && f.sub == 30)
+        {
             EXPECT_TRUE(f.payload.empty());
+        }
     // The free state's date is asked of the value cache: one id, 3.
     ASSERT_TRUE(server.WaitFor(4, 130, 1, 2000));
     for (const Tools::ReceivedFrame& f : server.Received())
         if (f.main == 4 && f.sub == 130)
+        {
             EXPECT_EQ(f.payload, (Tools::Bytes{1, 3}));
+        }
     EXPECT_TRUE(ReplySink::LinesOf("Win25View").empty());
 }
 TEST_F(RoleWindowExchangeTest, ASkillTransferSendsBothRolesTheSlotAndTheBoostsAndItsResultReachesWindow27)

@@ -39,6 +39,7 @@
 #include "Tests/Support/UI/UIScene.h"
 #include "Tests/Support/UI/UITestSupport.h"
 #include "Tools/GameSample/GameSampleRoleUi.h"
+#include "Tests/Support/TestFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -83,7 +84,8 @@ protected:
         }
         previousAssemblies = GetMonoManager()->m_AssemblyNames;
         GetMonoManager()->m_AssemblyNames = {"ZorvoEngine.dll", "ZorvoEngine.UI.dll", "Assembly-CSharp.dll"};
-        char pattern[] = "/tmp/zorvo-role-ui-XXXXXX";
+        std::string patternText = TestFolderPattern("zorvo-role-ui");
+        char* pattern = patternText.data();
         folder = mkdtemp(pattern);
         file = folder + "/roleui.assets";
         const GameSampleRoleUiFile written = WriteGameSampleRoleUiFile();

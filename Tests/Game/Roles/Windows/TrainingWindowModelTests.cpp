@@ -250,7 +250,9 @@ TEST_F(TrainingWindowModelTest, TheTrainButtonPicksItsFlowFromTheOptionTheDaysTr
         const bool queried = !c.calls.empty() && c.calls[0].find("QueryOne") != std::string::npos;
         EXPECT_EQ(ui.dialogs.size(), (c.price > 1000 ? 1u : 0u) + (queried ? 1u : 0u));
         if (c.price > 1000)
+        {
             EXPECT_EQ(ui.dialogs[0].body, "Short of gold");
+        }
         ui.dialogs.clear();
         if (c.message.empty())
             EXPECT_TRUE(ui.messages.empty());
@@ -340,7 +342,9 @@ TEST_F(TrainingWindowModelTest, ClosingGoesBackOrToTheMainWindowAndReleasesThePo
     // The stored mark is the computed one (nothing to do without a formation).
     for (const auto& e : Win33Ctrl::Instance()->GetFeatureEntries())
         if (e.textId == 21033)
+        {
             EXPECT_FALSE(e.hasHint);
+        }
 }
 
 // The server date of a free renewal the given seconds before "now".

@@ -233,7 +233,9 @@ TEST_F(ListTest, FirstVisibleRowsTweenDurationsAndSnaps)
         list->CheckSnap(); // the second finds the content at rest
         Tweening::Tweens::Update(s.seconds * 0.5f);
         if (s.seconds > 0)
+        {
             EXPECT_NE(list->GetContentPosition(), s.end);
+        }
         Tweening::Tweens::Update(s.seconds * 0.5f + 0.001f);
         EXPECT_NEAR(list->GetContentPosition(), s.end, 1e-3f) << s.position;
     }

@@ -23,6 +23,7 @@
 #include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
 #include "Tests/Support/GameLoading/LoadingTestSource.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/TestFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -92,7 +93,9 @@ TEST_F(DevPanelTest, TheEffectPanelIsReadyOnlyAfterTheThreeStepsAndPlaysUnderIts
     {
         BehaviourTest::Frame();
         if (!panel->Ready())
+        {
             EXPECT_NE(gSteps.size(), 6u) << "ready only after the last step ended";
+        }
     }
     ASSERT_TRUE(panel->Ready());
     EXPECT_EQ(gSteps, (std::vector<std::string>{"folders start", "folders end", "bundles start", "bundles end",
@@ -153,7 +156,7 @@ protected:
     void SetUp() override
     {
         DevPanelTest::SetUp();
-        root = fs::temp_directory_path() / ("zorvo-devpanels-" + std::to_string(::getpid()));
+        root = fs::path(NewTestFolder("devpanels"));
         fs::remove_all(root);
         fs::create_directories(root / "packaged");
         fs::create_directories(root / "persistent");

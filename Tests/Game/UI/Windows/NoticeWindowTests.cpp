@@ -163,7 +163,9 @@ TEST_F(NoticeWindowTest, MarqueeTextsRunPriorityFirstAcrossTheStrip)
         if (!before && window->IsMarqueeVisible())
             order.push_back(window->marqueeText->get_text()->ToUtf8());
         if (before && !window->IsMarqueeVisible())
+        {
             EXPECT_LT(MarqueeX(), -window->StartX());
+        }
     }
     EXPECT_EQ(order, (std::vector<std::string>{"AB", "BBBB"}));
     EXPECT_FALSE(window->MarqueeRunning());

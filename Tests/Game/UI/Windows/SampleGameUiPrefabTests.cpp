@@ -28,6 +28,7 @@
 #include "Tests/Support/UI/UITestSupport.h"
 #include "Tools/SampleData/SampleGameUi.h"
 #include "Tools/SerializedFile/SerializedFileWriter.h"
+#include "Tests/Support/TestFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -67,7 +68,8 @@ protected:
         }
         previousAssemblies = GetMonoManager()->m_AssemblyNames;
         GetMonoManager()->m_AssemblyNames = {"ZorvoEngine.dll", "ZorvoEngine.UI.dll", "Assembly-CSharp.dll"};
-        char pattern[] = "/tmp/zorvo-sample-ui-XXXXXX";
+        std::string patternText = TestFolderPattern("zorvo-sample-ui");
+        char* pattern = patternText.data();
         folder = mkdtemp(pattern);
         file = folder + "/ui.assets";
         SerializedFileWriter writer(15, false);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
+
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -189,7 +191,9 @@ TEST(AnimationAllocators, PackedRecordsLieTogetherAndTheirBlockGoesWithTheLast)
             ASSERT_NE(p, nullptr);
             EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % std::max<size_t>(c.alignment, 16), 0u) << c.size << " " << c.alignment;
             if (!records.empty())
+            {
                 EXPECT_GE(p, records.back() + 16);
+            }
             records.push_back(p);
             std::memset(p, 0xAB, c.size);
         }
@@ -386,7 +390,9 @@ TEST(Blobs, BlobWriteLaysOutOneRelocatableBlock)
 {
     memory::ChainedAllocator source;
     BlobRoot* root = MakeBlobRoot(source);
-    EXPECT_EQ(BlobSize::Of(*root), sizeof(BlobRoot));
+    // A record ends after its last field: the root's tail padding is not counted.
+    EXPECT_EQ(BlobSize::Of(*root), offsetof(BlobRoot, scale) + sizeof(float));
+    EXPECT_LT(BlobSize::Of(*root), sizeof(BlobRoot));
     EXPECT_EQ(BlobSize::Of(root->leaves[0]), sizeof(BlobLeaf));
     EXPECT_EQ(BlobSize::Of(root->poses[0]), sizeof(math::xform));
 

@@ -8,6 +8,7 @@
 #include "Runtime/Animation/Core/ClipEvaluation.h"
 #include "Runtime/Animation/Core/ControllerRuntime.h"
 #include "Runtime/Animation/Core/ValueArrayOps.h"
+#include "Runtime/Serialization/BlobSize.h"
 
 using namespace animcore;
 using namespace animcore::animation;
@@ -258,7 +259,8 @@ TEST(RuntimeRecords, AvatarAndControllerRecordsAndSnapshots)
     EXPECT_EQ(memory->m_PivotWeight, 0.5f);
     dynamic_array<uint8_t> avatarBlob(kMemTempAlloc);
     AvatarMemoryToBlob(*memory, avatarBlob);
-    EXPECT_GE(avatarBlob.size(), 166u);
+    // Each field at its alignment, nothing after the last one: 3 x 48 + 16 + 4 + 2 bytes.
+    EXPECT_EQ(avatarBlob.size(), 166u);
     // A generic avatar only accumulates its transform.
     moving->motion->m_DeltaTime = 1;
     moving->motion->m_Velocity = float4(0, 0, 2, 0);
@@ -290,6 +292,8 @@ TEST(RuntimeRecords, AvatarAndControllerRecordsAndSnapshots)
 
     memory::AnimationAllocator heap(kMemAnimation);
     ControllerMemory* controller = CreateControllerMemory(constant, heap);
+    // Count, padding, pointer and cached pointer, eighteen 32-bit fields and five bools.
+    EXPECT_EQ(BlobSize::Of(controller->StateMachine(0)), 101u);
     EXPECT_EQ(controller->StateMachine(0).m_CurrentStateIndex, 3);
     EXPECT_EQ(controller->StateMachine(0).m_TransitionIndex, -1);
     EXPECT_EQ(controller->m_LayerWeights[0], 0.25f);

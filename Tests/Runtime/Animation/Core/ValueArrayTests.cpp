@@ -21,7 +21,7 @@ ValueArrayConstant* MixedConstant(memory::Allocator& allocator)
     uint32_t next[16] = {};
     for (uint32_t i = 0; i < 12; ++i)
     {
-        const uint32_t store = types[i] == kTriggerType ? kBoolType : types[i];
+        const uint32_t store = types[i] == kTriggerType ? uint32_t(kBoolType) : uint32_t(types[i]);
         c->m_ValueArray[i] = ValueConstant{100 + i, 0, types[i], next[store]++};
     }
     return c;

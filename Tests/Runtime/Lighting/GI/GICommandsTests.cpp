@@ -57,7 +57,9 @@ TEST(GIWorkerCommands, CommandsReachTheirObjectsInOrder)
 
         EnqueueSetSystemGuidParameter(worker, Guid(7), &SetSystemEnvironmentGuid, Guid(42));
         if (!ownThread)
+        {
             EXPECT_EQ(a.environmentGuid, Guid(42)) << "changed before the issue returns";
+        }
         EnqueueSetSystemGuidParameter(worker, Guid(3), &SetSystemEnvironmentGuid, Guid(0)); // unchanged: no flag
         EnqueueSetProbeSetGuidParameter(worker, Guid(9), &SetProbeSetEnvironmentGuid, Guid(42));
         uint8_t texels[4] = {};

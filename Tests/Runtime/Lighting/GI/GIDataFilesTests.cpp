@@ -14,6 +14,7 @@
 #include "Runtime/Lighting/GI/GIDataFiles.h"
 #include "Runtime/Lighting/GI/GIDataRepository.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/TestFolders.h"
 
 namespace
 {
@@ -36,7 +37,8 @@ protected:
             m_OwnFileSystem = true;
         }
         Geo::SetAllocator(&m_Allocator);
-        char pattern[] = "/tmp/zorvo-gi-XXXXXX";
+        std::string patternText = TestFolderPattern("zorvo-gi");
+        char* pattern = patternText.data();
         ASSERT_NE(mkdtemp(pattern), nullptr);
         m_Folder = pattern;
     }

@@ -1,0 +1,427 @@
+// Window 137 on a fixture tree found by its child names: the create and browse openings, the side
+// choice and the create panel's requests, a side's group list and its rows' apply buttons, the
+// own-group tabs and sub-tabs, the roster's last-seen texts, the permission page's rank cycle and
+// the settings card's save codes; the member card's rank choice.
+
+#include "Game/Data/ConfigTables.h"
+#include "Game/Login/LoginCtrl.h"
+#include "Game/Player/PlayerData.h"
+#include "Game/PlayerGroup/Mod10Ctrl.h"
+#include "Game/Chat/Mod1Sub5Ctrl.h"
+#include "Game/PlayerGroup/Views/MemberRankSelector.h"
+#include "Game/PlayerGroup/Views/Win137View.h"
+#include "Game/PlayerGroup/Win138Ctrl.h"
+#include "Game/UI/Hub/EventHub.h"
+#include "ScriptingAPI/UI/Buttons.h"
+#include "ScriptingAPI/UI/Image.h"
+#include "ScriptingAPI/UI/InputField.h"
+#include "ScriptingAPI/UI/Text.h"
+#include "Tests/Game/Module15/FeatureUiClasses.h"
+#include "Tests/Support/GameUi/ViewTestScene.h"
+#include "Tests/Support/GameReplies/ReplyExchange.h"
+
+#include <gtest/gtest.h>
+
+namespace Game
+{
+namespace
+{
+using namespace System;
+using Tools::ByteWriter;
+using Tools::Bytes;
+using ZorvoEngine::GameObject;
+using ZorvoEngine::UI::Button;
+using ZorvoEngine::UI::InputField;
+using ZorvoEngine::UI::Text;
+
+constexpr uint32_t kSelf = 500;
+
+Ref<GameObject> Node(const char* name, const Ref<GameObject>& parent)
+{
+    return UITest::MakeUIObject(name, parent, ZorvoEngine::Rect::Make(0, 0, 80, 30));
+}
+template<class T>
+Ref<T> Part(const char* name, const Ref<GameObject>& parent)
+{
+    return Node(name, parent)->AddComponent<T>();
+}
+std::string U8(const Ref<String>& s) { return s ? s->ToUtf8() : "<null>"; }
+bool Shown(const Ref<GameObject>& go) { return go && go->get_activeSelf(); }
+template<class T>
+bool Shown(const Ref<T>& part)
+{
+    return part && part->get_gameObject()->get_activeSelf();
+}
+
+Bytes Brief(uint16_t id, const std::string& name, uint16_t joinLevel, uint8_t applied)
+{
+    return ByteWriter().U16(id).Fixed(name, 16).U8(3).U8(1).U8(8).U8(30).Fixed("Lead", 16).U16(joinLevel).U8(applied);
+}
+
+Bytes Member(uint32_t id, const std::string& name, uint8_t rank, bool online, double lastSeen)
+{
+    return ByteWriter()
+        .U8(1)
+        .U32(id)
+        .Fixed(name, 16)
+        .U8(rank)
+        .U16(40)
+        .U8(2)
+        .U32(0)
+        .U32(0)
+        .U32(7)
+        .U32(0)
+        .U8(online ? 1 : 0)
+        .U8(0)
+        .F64(lastSeen)
+        .U16(3)
+        .U8(1)
+        .U8(0);
+}
+
+// A row with the named texts below it, its cell added last (it binds them when it wakes).
+template<class Cell>
+void Row(const Ref<GameObject>& line, std::initializer_list<const char*> texts, std::initializer_list<const char*> buttons = {})
+{
+    for (const char* t : texts)
+        Part<Text>(t, line);
+    for (const char* b : buttons)
+        Part<Button>(b, line);
+    line->AddComponent<Cell>();
+}
+
+class GroupWindowTest : public ReplyExchangeTest
+{
+protected:
+    void SetUp() override
+    {
+        ReplyExchangeTest::SetUp();
+        Mod10Ctrl::Release();
+        Win138Ctrl::Release();
+        EventHub::Release();
+        PlayerProfile profile = PlayerData::Instance()->GetProfile();
+        profile.PlayerId = kSelf;
+        PlayerData::Instance()->SetProfile(profile);
+        LoginCtrl::Instance()->SetLoginState(true);
+        ConfigTables::SetServerTimeForTests(DateTime::New(2026, 3, 15, 12, 0, 0));
+        UseTexts({210105, 210243, 210184, 210221, 210185, 210222, 210223, 210289, 21100, 20954, 20957, 20958, 20959, 20960, 21144,
+                  20948, 20949, 20961, 20962, 20963, 20964});
+        UseText(20008, "Lv{0}");
+        UseText(21101, "L{0}");
+        UseText(210218, "{0} months");
+        UseText(21090, "{0} days");
+        UseText(21089, "{0} h");
+        UseText(210217, "{0} min");
+        canvas = UITest::MakeCanvas("GroupCanvas");
+        BuildWindow();
+    }
+    void TearDown() override
+    {
+        UITest::DestroyNow(canvas);
+        LoginCtrl::Instance()->SetLoginState(false);
+        Mod10Ctrl::Release();
+        Win138Ctrl::Release();
+        EventHub::Release();
+        ReplyExchangeTest::TearDown();
+    }
+    static Mod10Ctrl& ctrl() { return *Mod10Ctrl::Instance(); }
+
+    void BuildWindow()
+    {
+        Ref<GameObject> root = Node("Wn137Group", canvas);
+        Ref<GameObject> landing = Node("LandingPage", root);
+        Part<Text>("SideLabel", Node("Wn137Side1", landing));
+        Part<Text>("SideLabel", Node("Wn137Side2", landing));
+        Ref<GameObject> create = Node("CreatePanel", root);
+        Node("NameInput", create)->AddComponent<InputField>();
+        Part<Text>("SideNameText", create);
+        Part<Text>("NumberText", create);
+        Ref<GameObject> list = Node("GroupListPanel", root);
+        Part<Text>("HeadingText", list);
+        Node("EmptyNotice", list);
+        Node("SearchInput", list)->AddComponent<InputField>();
+        Ref<GameObject> own = Node("OwnGroupPage", root);
+        Ref<GameObject> info = Node("InfoPage", own);
+        for (const char* t : {"InfoName", "InfoLevel", "InfoAmount", "InfoSide", "InfoMembers", "InfoExp", "InfoNotice", "OnlineCount"})
+            Part<Text>(t, info);
+        Ref<GameObject> frame = Node("TabFrame", own);
+        for (int32_t t = 1; t <= 4; ++t)
+            Node(("Tab" + std::to_string(t)).c_str(), frame)->get_transform()->set_localPosition(ZorvoEngine::Vector3{100.0f * t, 0, 0});
+        Node("TabMarker", frame)->AddComponent<ZorvoEngine::UI::Image>();
+        for (int32_t k = 0; k < 6; ++k)
+            Part<Text>("Label", Node(("SubTab" + std::to_string(k)).c_str(), frame));
+        Ref<GameObject> members = Node("MemberPages", own);
+        Node("RosterPage", members);
+        Node("ApplicantPage", members);
+        Node("LogPage", members);
+        Node("ConfigPage", own);
+        Ref<GameObject> card = Node("SettingsCard", root);
+        Ref<GameObject> cardRoot = Node("CardRoot", card);
+        for (const char* t : {"RankNameText", "RankCountText", "JoinModeText", "JoinLevelText"})
+            Part<Text>(t, cardRoot);
+        view = root->AddComponent<Win137View>();
+        view->groupList = ViewTest::MakeList(list, 200, 40, [](const Ref<GameObject>& line) {
+            Part<Text>("StateLabel", Part<Button>("ApplyButton", line)->get_gameObject());
+            Row<GroupRowCell>(line, {"IdText", "NameText", "LevelText", "FlagText", "CountText", "LeaderText", "JoinLevelText",
+                                     "OtherStateText"});
+        });
+        view->rosterList = ViewTest::MakeList(members, 200, 40, [](const Ref<GameObject>& line) {
+            Row<RosterRowCell>(line, {"NameText", "LevelText", "RoleTypeText", "RankText", "ValueText", "SecondValueText", "LastSeenText"});
+        });
+        view->onlineList = ViewTest::MakeList(info, 200, 40, [](const Ref<GameObject>& line) {
+            Row<MemberRowCell>(line, {"NameText", "LevelText", "RoleTypeText", "RankText"});
+        });
+        view->Setup();
+        ui.windows[137] = Ref<Object>(view.Get());
+    }
+    void Open(std::vector<int32_t> params)
+    {
+        ui.shown.insert(137);
+        Ref<Array<int32_t>> args = Array<int32_t>::New(static_cast<int32_t>(params.size()));
+        std::copy(params.begin(), params.end(), args->Data());
+        view->ShowWithParams(args);
+    }
+    // The leader's own group of side 1 with two more members.
+    void EnterOwnGroup(std::vector<Bytes> extra = {})
+    {
+        Deliver(10, 11,
+                ByteWriter().U8(1).U16(12).Fixed("Tigers", 16).U8(1).U8(9).U8(3).U32(10).U32(99).Fixed("", 50).U8(1).U8(2).U8(3).U8(4).U8(5)
+                    .U32(100).U32(200).U8(3).U8(4).U8(0));
+        ByteWriter w;
+        w.U8(1).U8(static_cast<uint8_t>(1 + extra.size())).Raw(Member(kSelf, "Self", 0, true, 46000));
+        for (const Bytes& m : extra)
+            w.Raw(m);
+        Deliver(10, 12, w);
+        ui.shown.insert(137);
+        view->Show(true);
+    }
+    Ref<GroupRowCell> GroupRow(int32_t i) { return ViewTest::CellShowing<GroupRowCell>(view->groupList, i); }
+    Ref<RosterRowCell> RosterRow(int32_t i) { return ViewTest::CellShowing<RosterRowCell>(view->rosterList, i); }
+    bool SubTabShown(int32_t k) { return Shown((*view->subTabButtons)[k]); }
+
+    Ref<GameObject> canvas;
+    Ref<Win137View> view;
+};
+} // namespace
+
+TEST_F(GroupWindowTest, TheCreateOpeningFoundsAGroupOfTheChosenSide)
+{
+    Open({1, 77});
+    EXPECT_EQ(Win137Calls::Find(), static_cast<Win137Calls*>(view.Get()));
+    EXPECT_EQ(view->GetPage(), 1);
+    EXPECT_EQ(U8(view->sideLabel1->get_text()), "T210105");
+    EXPECT_EQ(U8(view->sideLabel2->get_text()), "T210105");
+    EXPECT_EQ(U8(view->numberText->get_text()), "77");
+    // In create mode a side opens the create panel; list button 3 there opens the other side's.
+    view->ChooseSide(2);
+    EXPECT_EQ(view->GetPage(), 2);
+    EXPECT_TRUE(Shown(view->createRoot));
+    EXPECT_FALSE(Shown(view->landingRoot));
+    EXPECT_EQ(U8(view->sideNameText->get_text()), "T20949");
+    view->OnListButton(3);
+    EXPECT_EQ(U8(view->sideNameText->get_text()), "T20948");
+    EXPECT_EQ(view->sideNameText->get_color(), Win137View::kSide1Colour);
+    EXPECT_EQ(CountSent(10, 1), 0);
+    // An empty name sends nothing; a name sends (10,2) with the side.
+    view->OnCreateButton(1);
+    EXPECT_EQ(CountSent(10, 2), 0);
+    view->nameInput->set_text(String::New("Tigers"));
+    view->OnCreateButton(1);
+    EXPECT_EQ(SentPayload(10, 2), Bytes(ByteWriter().Str("Tigers").U8(1)));
+    view->OnCreateButton(0);
+    EXPECT_EQ(view->GetPage(), 1);
+}
+
+TEST_F(GroupWindowTest, TheBrowseOpeningListsASideAndItsRowsOfferWhatThePlayerMayDo)
+{
+    Open({2});
+    EXPECT_EQ(U8(view->sideLabel1->get_text()), "T210243");
+    view->ChooseSide(2);
+    EXPECT_EQ(SentPayload(10, 1), Bytes(ByteWriter().U8(2)));
+    EXPECT_EQ(view->GetPage(), 1); // the panel changes when the list arrives
+    // Not applied; applied; a join level above the player's; applied elsewhere (its state label
+    // kept, no apply button).
+    Deliver(10, 1,
+            ByteWriter().U16(4).Raw(Brief(4, "Shu", 0, 0)).Raw(Brief(5, "Wu", 0, 1)).Raw(Brief(6, "Wei", 30, 0)).Raw(Brief(7, "Jin", 0, 3)));
+    EXPECT_EQ(view->GetPage(), 3);
+    EXPECT_FALSE(Shown(view->emptyNotice));
+    EXPECT_EQ(U8(view->headingText->get_text()), "T210222");
+    view->Update();
+    struct Case
+    {
+        int32_t row;
+        const char* id;
+        bool apply;
+        bool other;
+        const char* join;
+    };
+    for (const Case& c : {Case{0, "4", true, false, "T210289T21100"}, Case{1, "5", true, false, "T210289T21100"},
+                          Case{2, "6", false, false, "T210289L30"}, Case{3, "7", false, true, "T210289T21100"}})
+    {
+        SCOPED_TRACE(c.row);
+        Ref<GroupRowCell> row = GroupRow(c.row);
+        ASSERT_TRUE(row);
+        EXPECT_EQ(U8(row->idText->get_text()), c.id);
+        EXPECT_EQ(Shown(row->applyButton), c.apply);
+        EXPECT_EQ(Shown(row->otherStateText), c.other);
+        EXPECT_EQ(U8(row->joinLevelText->get_text()), c.join);
+    }
+    EXPECT_EQ(U8(GroupRow(1)->stateLabel->get_text()), "T210221");
+    // The apply button of the first row asks to join group 4 (10,3).
+    GroupRow(0)->OnClick();
+    EXPECT_EQ(SentPayload(10, 3), Bytes(ByteWriter().U16(4)));
+    // Page 3 again only marks a refresh; refreshes never list a cell twice.
+    view->ShowPage(3);
+    view->Update();
+    view->Update();
+    std::vector<Ref<GroupRowCell>> cells = view->GetGroupCells();
+    std::sort(cells.begin(), cells.end(), [](const auto& a, const auto& b) { return a.Get() < b.Get(); });
+    EXPECT_EQ(std::unique(cells.begin(), cells.end()), cells.end());
+    EXPECT_LE(static_cast<int32_t>(cells.size()), view->groupList->PoolCount());
+}
+
+TEST_F(GroupWindowTest, AnEmptyGroupListShowsItsNotice)
+{
+    Open({2});
+    view->OnGroupList({});
+    EXPECT_TRUE(Shown(view->emptyNotice));
+    view->Update();
+    EXPECT_FALSE(GroupRow(0));
+}
+
+TEST_F(GroupWindowTest, TheOwnGroupsTabsShowTheirSubTabsAndTheRosterItsMembers)
+{
+    EnterOwnGroup({Member(601, "Old", 3, false, 46096.5 - 45), Member(602, "Month", 3, false, 46096.5 - 29),
+                   Member(603, "Minute", 3, false, 46096.5 - 90.0 / 86400), Member(604, "Now", 3, false, 46096.5 - 30.0 / 86400)});
+    EXPECT_EQ(view->GetPage(), 4);
+    EXPECT_EQ(view->GetCurrentTab(), 1);
+    EXPECT_EQ(U8(view->infoName->get_text()), "Tigers (12)");
+    EXPECT_EQ(view->GetOnlineIndexes(), (std::vector<int32_t>{0}));
+    EXPECT_TRUE(SubTabShown(0));
+    EXPECT_FALSE(SubTabShown(1));
+    EXPECT_EQ(U8((*view->subTabLabels)[0]->get_text()), "T20954");
+    view->SelectTab(2);
+    EXPECT_TRUE(Shown(view->membersRoot));
+    EXPECT_TRUE(Shown(view->rosterRoot));
+    EXPECT_FALSE(Shown(view->infoRoot));
+    for (int32_t k = 0; k < 6; ++k)
+        EXPECT_EQ(SubTabShown(k), k < 4) << k;
+    EXPECT_EQ(U8((*view->subTabLabels)[3]->get_text()), "T20960");
+    EXPECT_EQ(view->tabMarker->get_transform()->get_localPosition().x, 200.0f);
+    // The last-seen texts: months, days, minutes, just now; the online member's place.
+    const std::vector<std::string> seen = {"", "1 months", "29 days", "1 min", "T21144"};
+    for (int32_t i = 1; i < 5; ++i)
+    {
+        Ref<RosterRowCell> row = RosterRow(i);
+        ASSERT_TRUE(row) << i;
+        EXPECT_EQ(U8(row->lastSeenText->get_text()), seen[static_cast<size_t>(i)]) << i;
+    }
+    EXPECT_EQ(U8(RosterRow(0)->rankText->get_text()), "T20961");
+    // Tab 3 keeps the four sub-tab buttons.
+    view->SelectTab(3);
+    EXPECT_TRUE(SubTabShown(3));
+    EXPECT_FALSE(Shown(view->membersRoot));
+}
+
+TEST_F(GroupWindowTest, ThePermissionPageCyclesRanksAndTheCardsSaveCodesSendTheSettings)
+{
+    EnterOwnGroup();
+    // The leader (rank 0): back from 0 is 3, on from 3 is 0.
+    view->ShowPermissions(-1);
+    EXPECT_EQ(view->GetSelectedRank(), 0);
+    view->ShowPermissions(0);
+    EXPECT_EQ(view->GetSelectedRank(), 3);
+    view->ShowPermissions(1);
+    EXPECT_EQ(view->GetSelectedRank(), 0);
+    struct Case
+    {
+        int32_t code;
+        bool cardShown;
+        bool backToMain;
+    };
+    for (const Case& c : {Case{997, true, false}, Case{998, false, false}, Case{999, false, true}})
+    {
+        SCOPED_TRACE(c.code);
+        TakeSentPairs();
+        ui.events.clear();
+        view->OnInfoButton(1);
+        EXPECT_TRUE(Shown(view->cardOuter));
+        EXPECT_FALSE(Shown(view->infoRoot));
+        view->OnCardButton(c.code);
+        EXPECT_EQ(Shown(view->cardOuter), c.cardShown);
+        EXPECT_EQ(TakeSentPairs(), (std::vector<std::string>{"10,16", "10,17"}));
+        const bool back = std::any_of(ui.events.begin(), ui.events.end(),
+                                      [](const RecordingGameUi::WindowEvent& e) { return e.kind == RecordingGameUi::WindowEvent::kBackTo; });
+        EXPECT_EQ(back, c.backToMain);
+    }
+}
+
+// The rank choice on a tab bar of four tabs: which ranks the viewer may hand out, the marker on the
+// member's rank, and a confirmed choice.
+TEST_F(GroupWindowTest, TheRankSelectorEnablesTheRanksTheViewerMayGiveAndSendsAChangedOne)
+{
+    Ref<GameObject> bar = Node("RankTabs", canvas);
+    std::vector<Ref<Button>> tabs;
+    for (int32_t t = 0; t < 4; ++t)
+    {
+        tabs.push_back(Part<Button>(("Rank" + std::to_string(t)).c_str(), bar));
+        tabs.back()->get_transform()->set_localPosition(ZorvoEngine::Vector3{50.0f * t, 7, 0});
+    }
+    MemberRankSelector selector;
+    selector.rankTabs = bar->AddComponent<TabBarWidget>();
+    selector.rankTabs->mode = 2;
+    selector.rankTabs->selectableStrip.tabs = Array<TabBarWidget::SelectableTab>::New(0);
+    selector.rankTabs->Init();
+    ASSERT_EQ(selector.rankTabs->selectableStrip.Count(), 4);
+    selector.marker = Node("Marker", bar)->get_transform();
+    auto states = [&] {
+        std::vector<bool> on;
+        for (const Ref<Button>& b : tabs)
+            on.push_back(b->get_interactable());
+        return on;
+    };
+    // The viewer's rank and whether that rank holds permission 4; the member is of rank 2.
+    struct Case
+    {
+        uint8_t own;
+        bool permitted;
+        std::vector<bool> enabled;
+    };
+    for (const Case& c : {Case{0, false, {true, true, true, true}}, Case{1, true, {false, false, true, true}},
+                          Case{2, true, {false, false, false, true}}, Case{3, true, {false, false, false, false}},
+                          Case{1, false, {false, false, false, false}}})
+    {
+        SCOPED_TRACE(std::to_string(c.own) + (c.permitted ? " permitted" : ""));
+        EnterOwnGroup();
+        ByteWriter settings;
+        settings.U8(1).U8(0).U8(0).U8(0);
+        Bytes permissions(27, 0), edit(27, 0);
+        if (c.own > 0 && c.permitted)
+            permissions[static_cast<size_t>((c.own - 1) * 9 + 4)] = 1;
+        Deliver(10, 14, settings.Raw(permissions).Raw(edit));
+        Deliver(10, 12, ByteWriter().U8(1).U8(2).Raw(Member(kSelf, "Self", c.own, true, 46000)).Raw(Member(700, "Other", 2, true, 46000)));
+        for (const Ref<Button>& b : tabs)
+            b->set_interactable(true);
+        selector.ShowFor(700);
+        EXPECT_EQ(states(), c.enabled);
+        EXPECT_EQ(selector.marker->get_localPosition().x, 100.0f);
+    }
+    // A player outside the group and a rank without a tab leave the tabs and the marker alone.
+    selector.MoveMarker(0);
+    selector.ShowFor(999);
+    EXPECT_EQ(selector.marker->get_localPosition().x, 0.0f);
+    selector.MoveMarker(4);
+    EXPECT_EQ(selector.marker->get_localPosition().x, 0.0f);
+    // The leader confirms: the member's own rank sends nothing, another rank (10,18).
+    EnterOwnGroup();
+    Deliver(10, 12, ByteWriter().U8(1).U8(2).Raw(Member(kSelf, "Self", 0, true, 46000)).Raw(Member(700, "Other", 2, true, 46000)));
+    Mod1Sub5Ctrl::Instance()->ProfileId = 700;
+    TakeSentPairs();
+    selector.rankTabs->SelectTab(2);
+    selector.Apply();
+    EXPECT_EQ(TakeSentPairs(), (std::vector<std::string>{}));
+    selector.rankTabs->SelectTab(3);
+    selector.Apply();
+    EXPECT_EQ(TakeSentPairs(), (std::vector<std::string>{"10,18"}));
+}
+} // namespace Game
