@@ -120,7 +120,15 @@ void RecordingGameUi::ShowTimedDialog3(const System::Ref<System::String>& title,
                                        std::function<void()> onButton1, const System::Ref<System::String>& label2,
                                        std::function<void()> onButton2, int32_t autoClick, int32_t contentMode)
 {
-    Dialog d{Utf8(title), Utf8(body), Utf8(label2), std::move(onButton2), contentMode, true, Utf8(label1), std::move(onButton1)};
+    Dialog d;
+    d.title = Utf8(title);
+    d.body = Utf8(body);
+    d.button = Utf8(label2);
+    d.onButton = std::move(onButton2);
+    d.mode = contentMode;
+    d.threeButtons = true;
+    d.button1 = Utf8(label1);
+    d.onButton1 = std::move(onButton1);
     d.minutes = minutes;
     d.onButton0 = std::move(onButton0);
     d.autoClick = autoClick;
