@@ -169,7 +169,7 @@ bool WriteAssetBundleSeeds()
     texture.asset = PPtr<Object>(4);
     bundle->m_Container.emplace("assets/ui/icon.png", texture);
     bundle->m_Container.emplace("assets/ui/icon.png", bundle->m_MainAsset);
-    bundle->m_Container.emplace("assets/scenes/town.unity3d", AssetInfo());
+    bundle->m_Container.emplace("assets/scenes/town.scene.bundle", AssetInfo());
     bundle->SetAssetBundleName("ui");
     bundle->SetDependencyNames({"shared", "fonts"});
     const Bytes stored = Stored(*bundle);

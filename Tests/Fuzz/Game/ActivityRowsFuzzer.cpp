@@ -48,14 +48,14 @@ ActivityRow ReadRow(const uint8_t* bytes)
 {
     RowBytes r{bytes};
     ActivityRow row = NewRecord<ActivityRow>();
-#define GAME_FUZZ_READ_FIELD(type, name, spec) row.name = r.Take<type>();
+#define GAME_FUZZ_READ_FIELD(type, name, access) row.name = r.Take<type>();
     GAME_ACTIVITY_ROW_FIELDS(GAME_FUZZ_READ_FIELD)
 #undef GAME_FUZZ_READ_FIELD
     return row;
 }
 
 // The stored row's size: its fields packed.
-#define GAME_FUZZ_FIELD_SIZE(type, name, spec) +sizeof(type)
+#define GAME_FUZZ_FIELD_SIZE(type, name, access) +sizeof(type)
 constexpr size_t kRowBytes = 0 GAME_ACTIVITY_ROW_FIELDS(GAME_FUZZ_FIELD_SIZE);
 #undef GAME_FUZZ_FIELD_SIZE
 

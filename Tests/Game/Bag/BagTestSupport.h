@@ -29,7 +29,7 @@ constexpr uint16_t kSword = 1001, kSpear = 1002, kArmour = 1010, kRing = 1014, k
 
 inline std::string U8(const Ref<System::String>& s) { return s.Get() ? s->ToUtf8() : "<null>"; }
 
-struct RowSpec
+struct RowShape
 {
     uint16_t id;
     uint8_t kind;
@@ -44,24 +44,24 @@ struct RowSpec
     uint8_t defaultCount = 1;
 };
 
-inline ItemRow MakeRow(const RowSpec& spec)
+inline ItemRow MakeRow(const RowShape& shape)
 {
     ItemRow row = NewRecord<ItemRow>();
-    row.id = spec.id;
-    row.nameTextId = 30000u + spec.id;
-    row.kind = spec.kind;
-    row.quality = spec.quality;
-    row.value6 = spec.level;
-    row.unitsPerUse = spec.unitsPerUse;
-    row.quantity = spec.defaultCount;
-    row.mainAttrs->Data()[0] = ItemMainAttr{spec.stat, spec.minimum, spec.maximum};
-    row.value17 = spec.price;
-    row.flags = spec.flags;
+    row.id = shape.id;
+    row.nameTextId = 30000u + shape.id;
+    row.kind = shape.kind;
+    row.quality = shape.quality;
+    row.value6 = shape.level;
+    row.unitsPerUse = shape.unitsPerUse;
+    row.quantity = shape.defaultCount;
+    row.mainAttrs->Data()[0] = ItemMainAttr{shape.stat, shape.minimum, shape.maximum};
+    row.value17 = shape.price;
+    row.flags = shape.flags;
     return row;
 }
 
 // An owned record as (3,1) and (3,2) carry it (54 bytes).
-struct RecordSpec
+struct RecordShape
 {
     uint16_t itemId;
     uint8_t count = 1;
@@ -73,7 +73,7 @@ struct RecordSpec
     uint8_t grade = 0;
 };
 
-inline Bytes RecordBytes(const RecordSpec& r)
+inline Bytes RecordBytes(const RecordShape& r)
 {
     ByteWriter w;
     w.U16(r.itemId).U8(r.count).U8(r.mark).U16(r.base0).U16(r.base1);
@@ -83,7 +83,7 @@ inline Bytes RecordBytes(const RecordSpec& r)
     return w;
 }
 
-inline ItemRecord MakeRecord(const RecordSpec& r)
+inline ItemRecord MakeRecord(const RecordShape& r)
 {
     ItemRecord record = PlayerData::DefaultEquipRecord();
     record.itemId = r.itemId;
@@ -98,7 +98,7 @@ inline ItemRecord MakeRecord(const RecordSpec& r)
 }
 
 // (3,1): the capacity, then (slot, record) pairs.
-inline Bytes BagList(uint16_t capacity, const std::vector<std::pair<uint16_t, RecordSpec>>& records)
+inline Bytes BagList(uint16_t capacity, const std::vector<std::pair<uint16_t, RecordShape>>& records)
 {
     ByteWriter w;
     w.U16(capacity).U16(static_cast<uint16_t>(records.size()));
@@ -107,11 +107,11 @@ inline Bytes BagList(uint16_t capacity, const std::vector<std::pair<uint16_t, Re
     return w;
 }
 
-inline void FillRows(const std::vector<RowSpec>& specs)
+inline void FillRows(const std::vector<RowShape>& shapes)
 {
-    Ref<Array<ItemRow>> rows = Array<ItemRow>::New(static_cast<int32_t>(specs.size()));
-    for (size_t i = 0; i < specs.size(); ++i)
-        rows->Data()[i] = MakeRow(specs[i]);
+    Ref<Array<ItemRow>> rows = Array<ItemRow>::New(static_cast<int32_t>(shapes.size()));
+    for (size_t i = 0; i < shapes.size(); ++i)
+        rows->Data()[i] = MakeRow(shapes[i]);
     ConfigTables::FillItemRows(rows);
 }
 
@@ -154,7 +154,7 @@ protected:
     }
     PlayerData* Player() { return PlayerData::Instance(); }
     // The record put into the player's bag slot, and the bag's entries built again.
-    void Hold(uint16_t slot, const RecordSpec& record)
+    void Hold(uint16_t slot, const RecordShape& record)
     {
         Player()->SetEquipRecord(slot, MakeRecord(record));
         bag->Reload();

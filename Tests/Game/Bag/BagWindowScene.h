@@ -43,10 +43,10 @@ protected:
         window->Setup();
         ui.windows[window->GetWindowId()] = Ref<System::Object>(window.Get());
     }
-    void Load(const std::vector<std::pair<uint16_t, RecordSpec>>& records)
+    void Load(const std::vector<std::pair<uint16_t, RecordShape>>& records)
     {
-        for (const auto& [slot, spec] : records)
-            Player()->SetEquipRecord(slot, MakeRecord(spec));
+        for (const auto& [slot, held] : records)
+            Player()->SetEquipRecord(slot, MakeRecord(held));
         bag->Reload();
     }
     static std::string TextOf(const Ref<ZorvoEngine::UI::Text>& text) { return U8(text->get_text()); }

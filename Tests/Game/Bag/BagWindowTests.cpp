@@ -77,7 +77,7 @@ protected:
     // n records of the sword from slot 1.
     void LoadSwords(int32_t n)
     {
-        std::vector<std::pair<uint16_t, RecordSpec>> records;
+        std::vector<std::pair<uint16_t, RecordShape>> records;
         for (int32_t i = 0; i < n; ++i)
             records.push_back({static_cast<uint16_t>(1 + i), {kSword}});
         Load(records);

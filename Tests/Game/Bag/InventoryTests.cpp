@@ -29,11 +29,11 @@ protected:
         });
     }
     // The player's records, then a rebuild of the bag.
-    void Load(uint16_t capacity, const std::vector<std::pair<uint16_t, RecordSpec>>& records)
+    void Load(uint16_t capacity, const std::vector<std::pair<uint16_t, RecordShape>>& records)
     {
         Player()->SetExtraBagSlots(capacity);
-        for (const auto& [slot, spec] : records)
-            Player()->SetEquipRecord(slot, MakeRecord(spec));
+        for (const auto& [slot, held] : records)
+            Player()->SetEquipRecord(slot, MakeRecord(held));
         bag->Reload();
     }
 };
@@ -131,15 +131,15 @@ TEST_F(InventoryTest, CapacityAnswers)
     {
         const char* name;
         uint16_t capacity;
-        std::vector<std::pair<uint16_t, RecordSpec>> records;
+        std::vector<std::pair<uint16_t, RecordShape>> records;
         uint16_t itemId;
         int32_t count;
         bool full;
     };
-    std::vector<std::pair<uint16_t, RecordSpec>> four;
+    std::vector<std::pair<uint16_t, RecordShape>> four;
     for (uint16_t s = 0; s < 4; ++s)
         four.push_back({s, {kArmour}});
-    auto with = [&](std::pair<uint16_t, RecordSpec> extra) {
+    auto with = [&](std::pair<uint16_t, RecordShape> extra) {
         auto r = four;
         r.push_back(extra);
         return r;
@@ -170,7 +170,7 @@ TEST_F(InventoryTest, CapacityAnswers)
 
     // Free places: first within the capacity, then within the twelve extra places; none left is 0.
     Player()->ResetAllEquipRecords();
-    std::vector<std::pair<uint16_t, RecordSpec>> many;
+    std::vector<std::pair<uint16_t, RecordShape>> many;
     for (uint16_t s = 0; s < 45; ++s)
         many.push_back({s, {kArmour}});
     Load(40, many);

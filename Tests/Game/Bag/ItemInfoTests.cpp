@@ -67,7 +67,7 @@ TEST_F(ItemInfoTest, OwnedRecordsTakeTheirCountsHolderSuffixAndCap)
     FillRows({{1001, 101, 2, 10, 1, 100, 200}, {1051, 151, 1}, {1002, 102, 0}, {1060, 160, 1}});
     const struct
     {
-        RecordSpec record;
+        RecordShape record;
         const char* name;
         bool assigned;
         bool capped;
@@ -87,7 +87,7 @@ TEST_F(ItemInfoTest, OwnedRecordsTakeTheirCountsHolderSuffixAndCap)
         EXPECT_EQ(info.IsAssigned(), c.assigned);
         EXPECT_EQ(info.IsAtLevelCap(), c.capped);
     }
-    RecordSpec marked{1060, 7, 1, 0, 0, 255};
+    RecordShape marked{1060, 7, 1, 0, 0, 255};
     const ItemInfo potion = ItemInfo::FromRecord(MakeRecord(marked), 9);
     EXPECT_TRUE(potion.IsRecordFlagged());
     EXPECT_EQ(U8(potion.GetCountText()), "x7");

@@ -42,10 +42,10 @@ protected:
         ctrl = Win71Ctrl::Instance();
         Player()->SetExtraBagSlots(20);
     }
-    void Load(const std::vector<std::pair<uint16_t, RecordSpec>>& records)
+    void Load(const std::vector<std::pair<uint16_t, RecordShape>>& records)
     {
-        for (const auto& [slot, spec] : records)
-            Player()->SetEquipRecord(slot, MakeRecord(spec));
+        for (const auto& [slot, held] : records)
+            Player()->SetEquipRecord(slot, MakeRecord(held));
         bag->Reload();
     }
     // The requests the client has sent since the last call, as (main, sub, payload).
@@ -102,7 +102,7 @@ TEST_F(Win71CtrlTest, PagesOpenByNumberAndPage0KeepsAHistoryEntry)
 
 TEST_F(Win71CtrlTest, TheSelectionHoldsAtMost255Entries)
 {
-    std::vector<std::pair<uint16_t, RecordSpec>> swords;
+    std::vector<std::pair<uint16_t, RecordShape>> swords;
     for (uint16_t s = 0; s < 300; ++s)
         swords.push_back({s, {kSword}});
     Player()->SetExtraBagSlots(300);

@@ -55,7 +55,7 @@ std::string TextOf(const Ref<UI::Text>& text) { return text->get_text().Get() ? 
 Color Rgb(int r, int g, int b) { return Color{r / 255.0f, g / 255.0f, b / 255.0f, 1.0f}; }
 
 // An action row: id, kind, name text, energy cost, glow byte, class byte and icon number.
-struct ActionSpec
+struct ActionShape
 {
     uint16_t id;
     uint8_t kind = 1;
@@ -63,11 +63,11 @@ struct ActionSpec
     uint8_t glow = 0;
 };
 
-void FillActionRows(std::initializer_list<ActionSpec> specs)
+void FillActionRows(std::initializer_list<ActionShape> shapes)
 {
-    Ref<System::Array<BattleActionRow>> rows = System::Array<BattleActionRow>::New(int32_t(specs.size()));
+    Ref<System::Array<BattleActionRow>> rows = System::Array<BattleActionRow>::New(int32_t(shapes.size()));
     int32_t i = 0;
-    for (const ActionSpec& s : specs)
+    for (const ActionShape& s : shapes)
     {
         BattleActionRow r = NewRecord<BattleActionRow>();
         r.id = s.id;

@@ -14,7 +14,7 @@ namespace Game
 {
 namespace
 {
-using BagTest::RowSpec;
+using BagTest::RowShape;
 using Lines = std::vector<std::string>;
 
 std::string EnhanceUtf8(const System::Ref<System::String>& s) { return s.Get() ? s->ToUtf8() : std::string(); }
@@ -81,9 +81,9 @@ protected:
         Mod3Sub30Ctrl::Release();
         SetPanelEffects(&effects);
         // Equipment of kinds 101, 105 and 110 (quality 1, top level 10), the two materials.
-        BagTest::FillRows({RowSpec{.id = 701, .kind = 101, .quality = 1, .stat = 1, .minimum = 10, .maximum = 10},
-                           RowSpec{.id = 705, .kind = 105, .quality = 1}, RowSpec{.id = 710, .kind = 110, .quality = 2},
-                           RowSpec{.id = 6521, .kind = 168, .quality = 1}, RowSpec{.id = 6522, .kind = 168, .quality = 1}});
+        BagTest::FillRows({RowShape{.id = 701, .kind = 101, .quality = 1, .stat = 1, .minimum = 10, .maximum = 10},
+                           RowShape{.id = 705, .kind = 105, .quality = 1}, RowShape{.id = 710, .kind = 110, .quality = 2},
+                           RowShape{.id = 6521, .kind = 168, .quality = 1}, RowShape{.id = 6522, .kind = 168, .quality = 1}});
         Player()->SetExtraBagSlots(40);
         Hold(1, {.itemId = 701, .base0 = 10, .upgrade = 3});
         Hold(2, {.itemId = 705});

@@ -12,7 +12,7 @@ namespace Game
 {
 namespace
 {
-using BagTest::RowSpec;
+using BagTest::RowShape;
 using Lines = std::vector<std::string>;
 
 class GiveUpTest : public BagTest::BagExchangeTest
@@ -24,7 +24,7 @@ protected:
         Win18Ctrl::Release();
         RoleListFilter::Release();
         // Equipment the give-up page lists (row flag 2).
-        BagTest::FillRows({RowSpec{.id = 502, .kind = 101, .quality = 2, .flags = 2}});
+        BagTest::FillRows({RowShape{.id = 502, .kind = 101, .quality = 2, .flags = 2}});
         Roles(0);
     }
     void TearDown() override

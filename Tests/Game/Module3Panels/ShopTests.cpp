@@ -14,7 +14,7 @@ namespace Game
 {
 namespace
 {
-using BagTest::RowSpec;
+using BagTest::RowShape;
 using Lines = std::vector<std::string>;
 
 // 2030-06-15 12:00 as an OLE date, and seconds after it.
@@ -54,9 +54,9 @@ protected:
         player->Roles = System::Array<RoleRecord>::New(1);
         player->SetMainRoleLevel(20);
         player->SetExtraBagSlots(50);
-        BagTest::FillRows({RowSpec{.id = 501, .kind = 1, .quality = 1},  RowSpec{.id = 502, .kind = 101, .quality = 2},
-                           RowSpec{.id = 38, .kind = 1, .quality = 1},   RowSpec{.id = 503, .kind = 31, .quality = 1},
-                           RowSpec{.id = 600, .kind = 194, .quality = 2}});
+        BagTest::FillRows({RowShape{.id = 501, .kind = 1, .quality = 1},  RowShape{.id = 502, .kind = 101, .quality = 2},
+                           RowShape{.id = 38, .kind = 1, .quality = 1},   RowShape{.id = 503, .kind = 31, .quality = 1},
+                           RowShape{.id = 600, .kind = 194, .quality = 2}});
         UseTexts({20005, 20501, 20001, 20328, 20329, 21150, 28092, 28085, 36197, 21042, 320587, 20453, 20457, 28097, 38144,
                   38142, 38143, 21541, 38291});
         UseText(21270, "T21270(%112&0%)");
@@ -89,7 +89,7 @@ protected:
     // The bag filled to a capacity of 12 with equipment.
     void FillBag()
     {
-        std::vector<std::pair<uint16_t, BagTest::RecordSpec>> records;
+        std::vector<std::pair<uint16_t, BagTest::RecordShape>> records;
         for (uint16_t slot = 1; slot <= 12; ++slot)
             records.push_back({slot, {.itemId = 502}});
         Deliver(3, 1, BagTest::BagList(12, records));
