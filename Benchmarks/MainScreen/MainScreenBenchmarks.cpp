@@ -187,6 +187,28 @@ void CampaignTables()
     PlayerData::Instance()->SetFlagB(1, 1);
 }
 
+// The campaign benchmarks' engine, tables and canvas, released when the benchmark ends.
+struct CampaignScope
+{
+    Ref<GameObject> canvas;
+    CampaignScope()
+    {
+        UITest::StartEngine();
+        ReplySink::ResetSeams();
+        ConfigTables::ResetForTests();
+        PlayerData::Release();
+        Tables();
+        CampaignTables();
+        canvas = UITest::MakeCanvas("BenchCanvas");
+    }
+    ~CampaignScope()
+    {
+        UITest::DestroyNow(canvas);
+        ConfigTables::ResetForTests();
+        PlayerData::Release();
+    }
+};
+
 Ref<Win42View> ChapterMap(const Ref<GameObject>& canvas)
 {
     Ref<GameObject> root = Node("Wn042ChapterMap", canvas, 960, 540);
@@ -221,13 +243,8 @@ Ref<Win42View> ChapterMap(const Ref<GameObject>& canvas)
 
 void BM_ChapterMapFirstShow(benchmark::State& state)
 {
-    UITest::StartEngine();
-    ReplySink::ResetSeams();
-    ConfigTables::ResetForTests();
-    PlayerData::Release();
-    Tables();
-    CampaignTables();
-    Ref<GameObject> canvas = UITest::MakeCanvas("BenchCanvas");
+    CampaignScope scope;
+    const Ref<GameObject>& canvas = scope.canvas;
     for (auto _ : state)
     {
         Ref<Win42View> w = ChapterMap(canvas);
@@ -237,9 +254,6 @@ void BM_ChapterMapFirstShow(benchmark::State& state)
         UITest::DestroyNow(w->get_gameObject());
         state.ResumeTiming();
     }
-    UITest::DestroyNow(canvas);
-    ConfigTables::ResetForTests();
-    PlayerData::Release();
 }
 BENCHMARK(BM_ChapterMapFirstShow)->Unit(benchmark::kMillisecond);
 
@@ -247,13 +261,8 @@ BENCHMARK(BM_ChapterMapFirstShow)->Unit(benchmark::kMillisecond);
 // index rows looked up.
 void BM_ChapterMapInstantiationsAlone(benchmark::State& state)
 {
-    UITest::StartEngine();
-    ReplySink::ResetSeams();
-    ConfigTables::ResetForTests();
-    PlayerData::Release();
-    Tables();
-    CampaignTables();
-    Ref<GameObject> canvas = UITest::MakeCanvas("BenchCanvas");
+    CampaignScope scope;
+    const Ref<GameObject>& canvas = scope.canvas;
     for (auto _ : state)
     {
         state.PauseTiming();
@@ -274,21 +283,13 @@ void BM_ChapterMapInstantiationsAlone(benchmark::State& state)
         UITest::DestroyNow(w->get_gameObject());
         state.ResumeTiming();
     }
-    UITest::DestroyNow(canvas);
-    ConfigTables::ResetForTests();
-    PlayerData::Release();
 }
 BENCHMARK(BM_ChapterMapInstantiationsAlone)->Unit(benchmark::kMillisecond);
 
 void BM_ChapterOpenWithTenCards(benchmark::State& state)
 {
-    UITest::StartEngine();
-    ReplySink::ResetSeams();
-    ConfigTables::ResetForTests();
-    PlayerData::Release();
-    Tables();
-    CampaignTables();
-    Ref<GameObject> canvas = UITest::MakeCanvas("BenchCanvas");
+    CampaignScope scope;
+    const Ref<GameObject>& canvas = scope.canvas;
     Ref<Win42View> w = ChapterMap(canvas);
     w->Show(true);
     for (auto _ : state)
@@ -302,9 +303,6 @@ void BM_ChapterOpenWithTenCards(benchmark::State& state)
         w->OpenChapter(1);
     }
     CoroutineMgr::StopAll();
-    UITest::DestroyNow(canvas);
-    ConfigTables::ResetForTests();
-    PlayerData::Release();
 }
 BENCHMARK(BM_ChapterOpenWithTenCards)->Unit(benchmark::kMicrosecond);
 
