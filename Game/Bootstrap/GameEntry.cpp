@@ -18,6 +18,7 @@
 #include "Game/Battle/BattleUnit.h"
 #include "Game/Battle/BattleScene.h"
 #include "Game/MainScreen/ActivityNoticeCondition.h"
+#include "Game/MainScreen/AutoPlayCtrl.h"
 #include "Game/MainScreen/Mod19Sub1Ctrl.h"
 #include "Game/Module4/Mod3Sub30Ctrl.h"
 #include "Game/Module4/Mod4Sub106Ctrl.h"
@@ -380,6 +381,7 @@ void GameEntry::Update()
     Mod4Sub40Ctrl::Instance()->TickTimer(now);
     // The scene activity watches its end time every frame.
     Mod19Sub1Ctrl::Instance()->Update();
+    AutoPlayCtrl::Instance()->Update();
     ScheduledTimers::Check(now);
     serverClock = now;
     EventHub::Instance()->DispatchThrottledRecord(ThrottledRecord{serverClock});
