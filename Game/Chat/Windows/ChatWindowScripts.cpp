@@ -4,6 +4,7 @@
 #include "Game/Chat/Windows/ChildTogglePanelView.h"
 #include "Game/Chat/Windows/Win104View.h"
 #include "Game/Chat/Windows/Win105View.h"
+#include "Game/Chat/Windows/Win108View.h"
 
 namespace Game
 {
@@ -20,6 +21,7 @@ void RegisterChatWindowScripts()
     Win104Cell::StaticClass();
     Win105View::StaticClass();
     FriendCell::StaticClass();
+    Win108View::StaticClass();
     ChildTogglePanelView::StaticClass();
 }
 } // namespace Game

@@ -431,4 +431,31 @@ Ref<Win105View> BuildFriendsWindow(const Ref<GameObject>& parent)
     w->PopupModelParent = Node("PopupModel", popup, 0, 0, 100, 100)->get_transform();
     return w;
 }
+
+Ref<Win108View> BuildPlayerCard(const Ref<GameObject>& parent)
+{
+    Ref<GameObject> root = Node("Wn108Card", parent, 0, 0, 960, 540);
+    Ref<Win108View> w = root->AddComponent<Win108View>();
+    Ref<GameObject> card = Node("Card", root, 0, 0, 600, 400);
+    w->CardRoot = card;
+    w->Portrait = Picture("Portrait", card, 80, 80);
+    w->NameText = Label("Name", card);
+    w->LevelText = Label("Level", card);
+    w->PowerText = Label("Power", card);
+    w->Placeholder = Node("Placeholder", card);
+    Ref<GameObject> slots = Node("Actions", card, 0, 0, 600, 100);
+    Ref<UI::Button> slot = PushButton("ActionSlot", slots);
+    Picture(Win108View::kSlotBack, slot->get_gameObject());
+    Picture(Win108View::kSlotFrame, slot->get_gameObject());
+    Picture(Win108View::kSlotIcon, slot->get_gameObject());
+    Label(Win108View::kSlotCaption, slot->get_gameObject(), 100);
+    w->ActionSlotTemplate = slot->get_gameObject();
+    Ref<GameObject> rows = Node("Infos", card, 0, 0, 300, 200);
+    Ref<GameObject> row = Node("InfoRow", rows, 0, 0, 300, 30);
+    Label(Win108View::kRowLabel, row, 100);
+    Label(Win108View::kRowValue, row, 200);
+    w->InfoRowTemplate = row;
+    w->GroupPanel = Node("GroupPanel", root, 0, 0, 300, 200);
+    return w;
+}
 } // namespace ChatFixtures

@@ -6,6 +6,7 @@
 #include "Game/Chat/Windows/ChatWindow.h"
 #include "Game/Chat/Windows/Win104View.h"
 #include "Game/Chat/Windows/Win105View.h"
+#include "Game/Chat/Windows/Win108View.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "Tests/Support/GameUi/ViewTestScene.h"
 
@@ -43,4 +44,7 @@ Ref<Game::Win104View> BuildMailWindow(const Ref<GameObject>& parent);
 // The friends window (105): four tabs with their pages, the three lists of two-slot rows, the search
 // and profile inputs, and the detail popup with its intimacy slider.
 Ref<Game::Win105View> BuildFriendsWindow(const Ref<GameObject>& parent);
+// The player card (108): the card with its portrait and captions, the action slot and info row
+// templates, the placeholder and the group panel.
+Ref<Game::Win108View> BuildPlayerCard(const Ref<GameObject>& parent);
 } // namespace ChatFixtures

@@ -51,6 +51,8 @@ class ChatViewFixture : public ::testing::Test,
 {
 protected:
     static constexpr uint32_t kOwnId = 10001;
+    // The stand-ins SetUp registers (a test that sets up a window of one of these ids leaves it out).
+    std::vector<int32_t> standIns{8, 49, 51, 108};
 
     void SetUp() override;
     void TearDown() override;
