@@ -5,6 +5,7 @@
 #include "Game/Chat/Windows/Win104View.h"
 #include "Game/Chat/Windows/Win105View.h"
 #include "Game/Chat/Windows/Win108View.h"
+#include "Game/Chat/Windows/Win35View.h"
 
 namespace Game
 {
@@ -23,5 +24,9 @@ void RegisterChatWindowScripts()
     FriendCell::StaticClass();
     Win108View::StaticClass();
     ChildTogglePanelView::StaticClass();
+    Win113EntryCell::StaticClass();
+    Win35View::StaticClass();
+    PartyMemberCell::StaticClass();
+    PartyCandidateCell::StaticClass();
 }
 } // namespace Game

@@ -32,12 +32,12 @@ using ZorvoEngine::Color;
 using ZorvoEngine::GameObject;
 using namespace ChatViews;
 
-ZORVO_DEFINE_VALUE_TYPE_IN(ActionSlot, "Assembly-CSharp.dll", "", "ActionSlot")
+ZORVO_DEFINE_VALUE_TYPE_IN(Win108View::ActionSlot, "Assembly-CSharp.dll", "", "Win108View/ActionSlot")
 {
     b.TypeAttributes(System::kTypeAttrPublic | System::kTypeAttrSerializable);
     ZORVO_FIELDS(GAME_CARD_ACTION_SLOT_FIELDS)
 }
-ZORVO_DEFINE_VALUE_TYPE_IN(InfoRow, "Assembly-CSharp.dll", "", "InfoRow")
+ZORVO_DEFINE_VALUE_TYPE_IN(Win108View::InfoRow, "Assembly-CSharp.dll", "", "Win108View/InfoRow")
 {
     b.TypeAttributes(System::kTypeAttrPublic | System::kTypeAttrSerializable);
     ZORVO_FIELDS(GAME_CARD_INFO_ROW_FIELDS)
@@ -92,7 +92,7 @@ Ref<GameObject> CardCloneOf(const Ref<GameObject>& templ)
     return clone;
 }
 
-void SetCardSlotLook(const ActionSlot& slot, bool enabled, const Win108View& card)
+void SetCardSlotLook(const Win108View::ActionSlot& slot, bool enabled, const Win108View& card)
 {
     SetInteractable(slot.Button, enabled);
     SetColour(slot.Caption, enabled ? card.CaptionColor : card.CaptionDisabledColor);
@@ -109,8 +109,8 @@ void Win108View::Ctor()
     for (int32_t i = 0; i < kInfoRowCount; ++i)
         (*InfoKinds)[i] = static_cast<uint8_t>(i);
     InfoRowCount = System::Array<int32_t>::New(kInfoRowCount);
-    ActionSlots = ActionSlotArray::New(kSlotCount);
-    InfoRows = InfoRowArray::New(kInfoRowCount);
+    ActionSlots = System::Array<ActionSlot>::New(kSlotCount);
+    InfoRows = System::Array<InfoRow>::New(kInfoRowCount);
     IconColor = Color::Make(1, 1, 1, 1);
     CaptionColor = Color::Make(1, 232.0f / 255.0f, 193.0f / 255.0f, 1);
     IconDisabledColor = Color::Make(135.0f / 255.0f, 135.0f / 255.0f, 135.0f / 255.0f, 1);

@@ -28,35 +28,22 @@ namespace Game
     F(System::Ref<ZorvoEngine::UI::Text>, Caption, Public)                                       \
     F(System::Ref<ZorvoEngine::UI::Image>, Frame, Public)                                        \
     F(System::Ref<ZorvoEngine::UI::Image>, Back, Public)
-struct ActionSlot
-{
-    ZORVO_VALUE_TYPE(ActionSlot)
-    ZORVO_DECLARE_FIELDS(GAME_CARD_ACTION_SLOT_FIELDS)
-};
 
 // One info row of the card, cloned from the row template.
 #define GAME_CARD_INFO_ROW_FIELDS(F)                                                             \
     F(System::Ref<ZorvoEngine::GameObject>, Root, Public)                                        \
     F(System::Ref<ZorvoEngine::UI::Text>, Label, Public)                                         \
     F(System::Ref<ZorvoEngine::UI::Text>, Value, Public)
-struct InfoRow
-{
-    ZORVO_VALUE_TYPE(InfoRow)
-    ZORVO_DECLARE_FIELDS(GAME_CARD_INFO_ROW_FIELDS)
-};
-
-using ActionSlotArray = System::Array<ActionSlot>;
-using InfoRowArray = System::Array<InfoRow>;
 
 #define GAME_WIN108_VIEW_FIELDS(F)                                                               \
     F(System::Ref<System::Array<System::Ref<System::String>>>, ActionSprites, Public)            \
     F(System::Ref<ZorvoEngine::GameObject>, ActionSlotTemplate, Public)                          \
-    F(System::Ref<ActionSlotArray>, ActionSlots, Public | NotSerialized)                         \
+    F(System::Ref<System::Array<Win108View::ActionSlot>>, ActionSlots, Public | NotSerialized)   \
     F(System::Ref<System::Array<uint8_t>>, Actions, Public | NotSerialized)                      \
     F(System::Ref<System::Array<uint8_t>>, InfoKinds, Public | NotSerialized)                    \
     F(System::Ref<System::Array<int32_t>>, InfoRowCount, Public)                                 \
     F(System::Ref<ZorvoEngine::GameObject>, InfoRowTemplate, Public)                             \
-    F(System::Ref<InfoRowArray>, InfoRows, Public | NotSerialized)                               \
+    F(System::Ref<System::Array<Win108View::InfoRow>>, InfoRows, Public | NotSerialized)         \
     F(MemberRankSelector, PositionPanel, Public)                                                 \
     F(System::Ref<ZorvoEngine::GameObject>, CardRoot, Public)                                    \
     F(System::Ref<ZorvoEngine::GameObject>, GroupPanel, Public)                                  \
@@ -74,9 +61,22 @@ using InfoRowArray = System::Array<InfoRow>;
 class Win108View final : public UIWindow, public PlayerCardCalls
 {
     ZORVO_CLASS(Win108View, UIWindow)
-    ZORVO_DECLARE_FIELDS(GAME_WIN108_VIEW_FIELDS)
 
 public:
+    // One action button and one info row.
+    struct ActionSlot
+    {
+        ZORVO_VALUE_TYPE(ActionSlot)
+        ZORVO_DECLARE_FIELDS(GAME_CARD_ACTION_SLOT_FIELDS)
+    };
+
+    struct InfoRow
+    {
+        ZORVO_VALUE_TYPE(InfoRow)
+        ZORVO_DECLARE_FIELDS(GAME_CARD_INFO_ROW_FIELDS)
+    };
+    ZORVO_DECLARE_FIELDS(GAME_WIN108_VIEW_FIELDS)
+
     static constexpr int32_t kWindowId = 108;
     static constexpr int32_t kSlotCount = 8;
     static constexpr int32_t kInfoRowCount = 4;

@@ -41,6 +41,9 @@ public:
     bool LoginState() override { return loggedIn; }
     std::vector<uint8_t> RoleSlots() override { return roleSlots; }
     bool MainWindowLoaded() override { return true; }
+    int32_t PlayerActorId() override { return actorId; }
+    // The player's scene actor (0: none).
+    int32_t actorId = 0;
     bool loggedIn = true;
     std::vector<uint8_t> roleSlots;
 };

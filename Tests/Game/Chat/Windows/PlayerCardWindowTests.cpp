@@ -74,7 +74,7 @@ protected:
             (*array)[static_cast<int32_t>(i)] = args[i];
         manager->Open(Win108View::kWindowId, array);
     }
-    const ActionSlot& Slot(int32_t i) const { return (*w->ActionSlots)[i]; }
+    const Win108View::ActionSlot& Slot(int32_t i) const { return (*w->ActionSlots)[i]; }
     bool SlotShown(int32_t i) const { return Slot(i).Root->get_activeSelf(); }
     bool SlotEnabled(int32_t i) const { return Slot(i).Button->get_interactable(); }
     std::string Caption(int32_t i) const { return CardSaid(Slot(i).Caption); }
