@@ -47,6 +47,7 @@ ZORVO_DEFINE_CLASS_IN(Win108View, "Assembly-CSharp.dll", "", "Win108View")
     ZORVO_FIELDS(GAME_WIN108_VIEW_FIELDS)
     ZORVO_CTOR();
     ZORVO_METHOD(OnActionClick);
+    ZORVO_METHOD(ApplyModeNumber);
     ZORVO_METHOD(BackToMemberCard);
     ZORVO_METHOD(SelectPosition);
     ZORVO_METHOD(ApplyPosition);

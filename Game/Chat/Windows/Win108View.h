@@ -38,12 +38,12 @@ namespace Game
 #define GAME_WIN108_VIEW_FIELDS(F)                                                               \
     F(System::Ref<System::Array<System::Ref<System::String>>>, ActionSprites, Public)            \
     F(System::Ref<ZorvoEngine::GameObject>, ActionSlotTemplate, Public)                          \
-    F(System::Ref<System::Array<Win108View::ActionSlot>>, ActionSlots, Public | NotSerialized)   \
-    F(System::Ref<System::Array<uint8_t>>, Actions, Public | NotSerialized)                      \
-    F(System::Ref<System::Array<uint8_t>>, InfoKinds, Public | NotSerialized)                    \
+    F(System::Ref<System::Array<Win108View::ActionSlot>>, ActionSlots, Public)                   \
+    F(System::Ref<System::Array<uint8_t>>, Actions, Public)                                      \
+    F(System::Ref<System::Array<uint8_t>>, InfoKinds, Public)                                    \
     F(System::Ref<System::Array<int32_t>>, InfoRowCount, Public)                                 \
     F(System::Ref<ZorvoEngine::GameObject>, InfoRowTemplate, Public)                             \
-    F(System::Ref<System::Array<Win108View::InfoRow>>, InfoRows, Public | NotSerialized)         \
+    F(System::Ref<System::Array<Win108View::InfoRow>>, InfoRows, Public)                         \
     F(MemberRankSelector, PositionPanel, Public)                                                 \
     F(System::Ref<ZorvoEngine::GameObject>, CardRoot, Public)                                    \
     F(System::Ref<ZorvoEngine::GameObject>, GroupPanel, Public)                                  \
@@ -56,7 +56,7 @@ namespace Game
     F(ZorvoEngine::Color, CaptionColor, Public)                                                  \
     F(ZorvoEngine::Color, IconDisabledColor, Public)                                             \
     F(ZorvoEngine::Color, CaptionDisabledColor, Public)                                          \
-    F(System::Boolean, FirstShow, Public | NotSerialized)
+    F(System::Boolean, FirstShow, Public)
 
 class Win108View final : public UIWindow, public PlayerCardCalls
 {
@@ -116,6 +116,8 @@ public:
     void ApplyParams(const WindowArgs& args);
     // 1 and 2 show the card, anything else hides it.
     void ApplyMode(uint8_t mode);
+    // The layout's close control passes a whole number.
+    void ApplyModeNumber(int32_t mode) { ApplyMode(static_cast<uint8_t>(mode)); }
     void SetVisible(bool show);
     void BuildInfoRows();
     void BuildActionSlots();

@@ -193,6 +193,8 @@ void PartyCandidateCell::SetBinding(const Ref<GameObjectEventHandler>& callback,
 {
     if (!callback.Get())
         return;
+    if (!Binding.Get())
+        Binding = System::New<ButtonBinding>();
     Binding->SetTag(tag);
     Binding->onClickWithTag = callback;
 }
@@ -305,6 +307,8 @@ void Win35View::SetupOnce()
         SetText((*CounterLabels)[i], Format(kCounterTexts[i], Decimal(0)));
     for (int32_t i = 1; i < OptionObjects->GetLength(); ++i)
         SetActive((*OptionObjects)[i], false);
+    if (!RowCells.Get())
+        RowCells = System::New<System::List<Ref<PartyCandidateCell>>>();
     RowCells->Clear();
     if (Alive(ScrollList.Get()))
         for (int32_t i = 0; i < ScrollList->PoolCount(); ++i)
@@ -436,7 +440,7 @@ void Win35View::ShowCandidates(const std::vector<MemberBrief>& list)
 
 void Win35View::RefreshCandidate(const MemberBrief& candidate)
 {
-    for (int32_t i = 0; i < RowCells->get_Count(); ++i)
+    for (int32_t i = 0; RowCells.Get() && i < RowCells->get_Count(); ++i)
     {
         const Ref<PartyCandidateCell> cell = RowCells->get_Item(i);
         if (!Alive(cell.Get()))

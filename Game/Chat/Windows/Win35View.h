@@ -154,8 +154,8 @@ public:
     F(System::Ref<ZorvoEngine::UI::Text>, FixedLabel1, Public)                                   \
     F(System::Ref<ZorvoEngine::UI::Text>, FixedLabel2, Public)                                   \
     F(int32_t, CandidateCount, Public)                                                           \
-    F(System::Boolean, NeedsSetup, Public | NotSerialized)                                       \
-    F(System::Boolean, FirstShow, Public | NotSerialized)
+    F(System::Boolean, NeedsSetup, Public)                                                       \
+    F(System::Boolean, FirstShow, Public)
 
 class Win35View final : public UIWindow, public PartyWindowCalls
 {
