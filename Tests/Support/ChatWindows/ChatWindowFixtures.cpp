@@ -463,6 +463,16 @@ Ref<Win108View> BuildPlayerCard(const Ref<GameObject>& parent)
 
 namespace
 {
+// The object's buttons as a strip in tab mode 2.
+Ref<TabBarWidget> TabStripOn(const Ref<GameObject>& bar)
+{
+    Ref<TabBarWidget> strip = bar->AddComponent<TabBarWidget>();
+    strip->mode = 2;
+    strip->selectableStrip.tabs = System::Array<TabBarWidget::SelectableTab>::New(0);
+    strip->Init();
+    return strip;
+}
+
 // A strip of labelled buttons "Button0", "Button1", ... in tab mode 2.
 Ref<TabBarWidget> ButtonStrip(const char* name, const Ref<GameObject>& parent, int32_t count)
 {
@@ -473,11 +483,7 @@ Ref<TabBarWidget> ButtonStrip(const char* name, const Ref<GameObject>& parent, i
         b->get_transform()->set_localPosition(ZorvoEngine::Vector3{60.0f * static_cast<float>(i), 0, 0});
         Label("Label", b->get_gameObject(), 60);
     }
-    Ref<TabBarWidget> strip = bar->AddComponent<TabBarWidget>();
-    strip->mode = 2;
-    strip->selectableStrip.tabs = System::Array<TabBarWidget::SelectableTab>::New(0);
-    strip->Init();
-    return strip;
+    return TabStripOn(bar);
 }
 
 void CandidateRow(const Ref<GameObject>& line)
@@ -487,11 +493,8 @@ void CandidateRow(const Ref<GameObject>& line)
                              PartyCandidateCell::kMap, PartyCandidateCell::kMark, PartyCandidateCell::kButtonLabel})
         Label(name, line, 100);
     Ref<GameObject> strip = Node(PartyCandidateCell::kStrip, line, 0, 0, 80, 30);
-    Ref<UI::Button> b = PushButton(PartyCandidateCell::kButton, strip);
-    Ref<TabBarWidget> bar = strip->AddComponent<TabBarWidget>();
-    bar->mode = 2;
-    bar->selectableStrip.tabs = System::Array<TabBarWidget::SelectableTab>::New(0);
-    bar->Init();
+    PushButton(PartyCandidateCell::kButton, strip);
+    TabStripOn(strip);
     line->AddComponent<PartyCandidateCell>();
 }
 } // namespace
@@ -516,10 +519,7 @@ Ref<Win35View> BuildPartyWindow(const Ref<GameObject>& parent)
             Ref<UI::Button> button = PushButton(("Button" + std::to_string(b)).c_str(), row);
             Label("Label", button->get_gameObject(), 60);
         }
-        Ref<TabBarWidget> buttons = row->AddComponent<TabBarWidget>();
-        buttons->mode = 2;
-        buttons->selectableStrip.tabs = System::Array<TabBarWidget::SelectableTab>::New(0);
-        buttons->Init();
+        TabStripOn(row);
         Ref<PartyMemberCell> cell = row->AddComponent<PartyMemberCell>();
         cell->FindWidgets();
         cell->View.StatusBackground = back;
@@ -530,10 +530,7 @@ Ref<Win35View> BuildPartyWindow(const Ref<GameObject>& parent)
         Ref<UI::Button> b = PushButton((std::string(Win35View::kOption) + std::to_string(i + 1)).c_str(), options);
         b->get_transform()->set_localPosition(ZorvoEngine::Vector3{0, -40.0f * static_cast<float>(i), 0});
     }
-    Ref<TabBarWidget> optionBar = options->AddComponent<TabBarWidget>();
-    optionBar->mode = 2;
-    optionBar->selectableStrip.tabs = System::Array<TabBarWidget::SelectableTab>::New(0);
-    optionBar->Init();
+    TabStripOn(options);
     for (int32_t i = 0; i < 3; ++i)
         Label("Value", Node((std::string(Win35View::kCounter) + std::to_string(i + 1)).c_str(), party), 100);
     Label(Win35View::kStateLabel, party);
