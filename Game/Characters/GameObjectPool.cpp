@@ -277,6 +277,16 @@ void GameObjectPool::SetEntryTint(int32_t index, Color colour)
     e->material->SetColor(S(kTintProperty), colour);
 }
 
+void GameObjectPool::SetEntryOutline(int32_t index, Color colour)
+{
+    Entry* e = InUse(index);
+    if (e == nullptr || IsDead(e->material.Get()))
+        return;
+    const bool black = IsBlack(colour);
+    e->material->SetFloat(S(kOutlineWidthProperty), black ? 1.0f : 4.0f);
+    e->material->SetColor(S(kOutlineColourProperty), colour);
+}
+
 void GameObjectPool::PlayEntryAnimByKind(int32_t index, int32_t kind)
 {
     if (Entry* e = InUse(index))

@@ -411,12 +411,15 @@ void DispatchQueued(NetMessageQueue& queue)
         queue.currentReserved = slot.Reserved0;
         queue.currentMain = slot.Main;
         queue.currentSub = slot.Sub;
-        if (NetMessageHandler handler = queue.HandlerAt(slot.Main, slot.Sub))
+        // A reply ends its request's wait even when the client has no handler for its pair: nothing
+        // else could end that wait, which would run out and close the connection.
         {
+            const NetMessageHandler handler = queue.HandlerAt(slot.Main, slot.Sub);
             try
             {
                 RequestWaitCtrl::Instance()->End(RequestWaitKind::Network, slot.Main, slot.Sub);
-                handler(slot);
+                if (handler)
+                    handler(slot);
             }
             catch (const ManagedException& e)
             {
