@@ -411,15 +411,12 @@ void DispatchQueued(NetMessageQueue& queue)
         queue.currentReserved = slot.Reserved0;
         queue.currentMain = slot.Main;
         queue.currentSub = slot.Sub;
-        // A reply ends its request's wait even when the client has no handler for its pair: nothing
-        // else could end that wait, which would run out and close the connection.
+        if (NetMessageHandler handler = queue.HandlerAt(slot.Main, slot.Sub))
         {
-            const NetMessageHandler handler = queue.HandlerAt(slot.Main, slot.Sub);
             try
             {
                 RequestWaitCtrl::Instance()->End(RequestWaitKind::Network, slot.Main, slot.Sub);
-                if (handler)
-                    handler(slot);
+                handler(slot);
             }
             catch (const ManagedException& e)
             {
@@ -434,6 +431,13 @@ void DispatchQueued(NetMessageQueue& queue)
             // A handler that shut the network down took the queue with it.
             if (s.queueGeneration != generation)
                 return;
+        }
+        else
+        {
+            // A reply under a request's own pair ends its wait even where no handler reads it
+            // (the developer command and four other requests have none): left waiting, the
+            // request would time out and close the connection.
+            RequestWaitCtrl::Instance()->End(RequestWaitKind::Network, slot.Main, slot.Sub);
         }
         queue.currentReserved = 0;
         queue.currentMain = 0;
