@@ -215,9 +215,13 @@ def main():
         server_log.close()
 
     # The start-up and the map entry, then every action of the walk in its order.
-    for line in missing_in_order(log, ["Start-up: update check ended: 15 of 15 bundles downloaded", "Start-up: login window opened",
+    for line in missing_in_order(log, ["Start-up: update check ended: ", "Start-up: login window opened",
                                        "Map 101: entering", "Map 101 ready"]):
         failures.append("the log lacks, in its place: " + line)
+    # Every bundle of the version list arrives (as many as the list has).
+    counts = re.search(r"Start-up: update check ended: (\d+) of (\d+) bundles downloaded", log)
+    if not counts or counts.group(1) != counts.group(2):
+        failures.append("not every bundle was downloaded: " + (counts.group(0) if counts else "no update check line"))
     failures += walk_failures(log, walk)
     for window in (1, 2, 3, 4, 8, 101, 102, 116, 21, 16, 15, 22, 25, 27, 33, 131, 999, 103, 104, 113, 42, 45, 50, 137, 105, 13):
         if "UIManager: window %d could not be loaded" % window in log:
@@ -342,6 +346,21 @@ def main():
             failures.append("the main window screenshot shows no latest chat line (%d channel pixels)" % channel)
         if sample_widgets(image) > 500:
             failures.append("the screenshot shows the plain sample's widgets (%d white pixels)" % sample_widgets(image))
+        # Behind it the home scene: the grass of the map and its backdrop, the village road beside the
+        # player, and the player's character at the middle (its armour's greys and whites).
+        grass = count_pixels(image, lambda r, g, b: g > r + 30 and g > b + 60)
+        if grass < 150000:
+            failures.append("the main window screenshot shows no home scene (%d grass pixels)" % grass)
+        road = sum(1 for y in range(440, 600) for x in range(660, 840)
+                   if rows[y][x * channels] > 150 and rows[y][x * channels] > rows[y][x * channels + 1] + 15 and
+                   rows[y][x * channels + 1] > rows[y][x * channels + 2] + 25)
+        if road < 4000:
+            failures.append("the main window screenshot shows no road on the map (%d road pixels)" % road)
+        armour = sum(1 for y in range(330, 450) for x in range(470, 560)
+                     if min(rows[y][x * channels:x * channels + 3]) > 100 and
+                     max(rows[y][x * channels:x * channels + 3]) - min(rows[y][x * channels:x * channels + 3]) < 20)
+        if armour < 300:
+            failures.append("the main window screenshot shows no character at the middle (%d armour pixels)" % armour)
     # Window 16's list: the sand-brown slots of the account's three roles, two to a row.
     path = os.path.join(work, "Screenshot-roles.png")
     if not os.path.isfile(path):
