@@ -8,6 +8,9 @@
 #include "Game/MainScreen/Campaign/Win42View.h"
 #include "Game/MainScreen/Campaign/Win45View.h"
 #include "Game/MainScreen/Campaign/Win50View.h"
+#include "Game/MainScreen/Dialogue/TypewriterText.h"
+#include "Game/MainScreen/Dialogue/Win46View.h"
+#include "Game/MainScreen/SceneHud/Win49View.h"
 
 namespace Game
 {
@@ -26,5 +29,8 @@ void RegisterMainScreenScripts()
     Win42View::StaticClass();
     Win45View::StaticClass();
     Win50View::StaticClass();
+    TypewriterText::StaticClass();
+    Win46View::StaticClass();
+    Win49View::StaticClass();
 }
 } // namespace Game
