@@ -9,6 +9,9 @@
 #include "Game/MainScreen/Campaign/Win42View.h"
 #include "Game/MainScreen/Campaign/Win45View.h"
 #include "Game/MainScreen/Campaign/Win50View.h"
+#include "Game/MainScreen/Dialogue/TypewriterText.h"
+#include "Game/MainScreen/Dialogue/Win46View.h"
+#include "Game/MainScreen/SceneHud/Win49View.h"
 
 namespace Game
 {
@@ -29,5 +32,8 @@ void RegisterMainScreenScripts()
     Win50View::StaticClass();
     Win48Cell::StaticClass();
     Win48Window::StaticClass();
+    TypewriterText::StaticClass();
+    Win46View::StaticClass();
+    Win49View::StaticClass();
 }
 } // namespace Game
