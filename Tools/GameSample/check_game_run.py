@@ -523,8 +523,8 @@ def main():
                                                                           (437, 340, (80, 100, 205), "first tier's reward"),
                                                                           (799, 160, (242, 216, 140), "close button")])
     # Window 71 over the main window: the bag's three items in their cells (the blade's red icon, the
-    # helm's blue tinted by the selection, the ring's green), the dark frames of the empty places and
-    # the helm's blue icon in the detail panel.
+    # helm's blue tinted by the selection, the ring's green), the dark frames of the empty places, the
+    # helm's blue icon in the detail panel and its texts on their paper.
     path = os.path.join(work, "Screenshot-bag.png")
     if not os.path.isfile(path):
         failures.append("no Screenshot-bag.png")
@@ -536,7 +536,18 @@ def main():
         failures += pixel_failures("the bag screenshot", image, [(552, 183, (205, 80, 65), "blade icon"),
                                                                  (762, 183, (70, 160, 90), "ring icon"),
                                                                  (143, 213, (80, 100, 205), "detail icon"),
-                                                                 (552, 300, (62, 52, 40), "empty place")])
+                                                                 (552, 300, (62, 52, 40), "empty place"),
+                                                                 (250, 500, (204, 181, 140), "paper of the detail texts"),
+                                                                 (300, 420, (61, 45, 30), "band of the attributes")])
+        # The helm's attribute line in its purple, and the grey caption of the second tab, light on
+        # its dark tab.
+        attribute = count_pixels(image, lambda r, g, b: r > 120 and b > 120 and g < 80)
+        if attribute < 300:
+            failures.append("the bag screenshot shows no attribute line (%d purple pixels)" % attribute)
+        width, height, channels, rows = image
+        caption = sum(1 for y in range(98, 130) for x in range(285, 378) if rows[y][x * channels] > 110)
+        if caption < 50:
+            failures.append("the bag screenshot's grey tab has no readable caption (%d light pixels)" % caption)
     # Window 137 on the founded group's member tab: the roster's three rows below the tab frame, the
     # marker over the members tab and the sub-tab buttons of the member pages.
     path = os.path.join(work, "Screenshot-group.png")
