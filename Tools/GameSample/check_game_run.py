@@ -27,7 +27,8 @@ window 106's tree, records and own record, Screenshot-tiers.png window 107's tie
 Screenshot-group.png window 137's roster of the founded group,
 Screenshot-shop-confirm.png window 80's purchase box,
 Screenshot-shop.png window 80's goods with the bought one sold out, Screenshot.png window 15 (backdrop,
-page, tabs), Screenshot-bag.png the bag window (its items' icons, the empty places, the detail panel). Screenshot-campaign.png the chapter map (pages, stage cards, stars), Screenshot-stage.png a
+page, tabs), Screenshot-bag.png the bag window (its items' icons, the empty places, the detail panel),
+Screenshot-market.png the market's buy page (tree, listings), Screenshot-itemtip.png the item tip (its coloured lines). Screenshot-campaign.png the chapter map (pages, stage cards, stars), Screenshot-stage.png a
 stage's detail and Screenshot-records.png its clear records. Screenshot-formation.png window 13's role
 models and members. None may show the plain sample's widgets (their white boxes).
 """
@@ -213,7 +214,7 @@ def main():
         server_log.close()
 
     # The start-up and the map entry, then every action of the walk in its order.
-    for line in missing_in_order(log, ["Start-up: update check ended: 15 of 15 bundles downloaded", "Start-up: login window opened",
+    for line in missing_in_order(log, ["Start-up: update check ended: 16 of 16 bundles downloaded", "Start-up: login window opened",
                                        "Map 101: entering", "Map 101 ready"]):
         failures.append("the log lacks, in its place: " + line)
     failures += walk_failures(log, walk)
@@ -240,9 +241,10 @@ def main():
     # counter 0 by one); window 999 sent its debug value (250,3).
     with open(os.path.join(work, "server.log")) as f:
         requests = f.read()
-    # Window 13 made the second formation current (4,13).
+    # Window 13 made the second formation current (4,13). The market asked for the weapons' first page
+    # (9,4: kinds 101-109, page 0) and bought its first listing (9,3).
     for request in ("(4,13) 1 bytes", "(4,22) 4 bytes", "(3,30) 4 bytes", "(4,31) 0 bytes", "(4,60) 0 bytes", "(4,25) 0 bytes", "(4,23) 3 bytes",
-                    "(250,3) 5 bytes", "(8,1)"):
+                    "(250,3) 5 bytes", "(8,1)", "(9,4) 3 bytes", "(9,3) 4 bytes"):
         if request not in requests:
             failures.append("the server took no " + request)
     if "a request timed out" in log:
@@ -548,6 +550,34 @@ def main():
         caption = sum(1 for y in range(98, 130) for x in range(285, 378) if rows[y][x * channels] > 110)
         if caption < 50:
             failures.append("the bag screenshot's grey tab has no readable caption (%d light pixels)" % caption)
+    # Window 74 on its buy page: the weapons group open with all its kinds chosen (the selected
+    # child's marker), the spear's listing chosen (its icon under the selection's tint) over the
+    # bow's, the price icons, and the buy button on the dark tab sprite.
+    path = os.path.join(work, "Screenshot-market.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-market.png")
+    else:
+        image = read_png(path)
+        failures += pixel_failures("the market screenshot", image, [(336, 190, (222, 128, 82), "chosen spear listing"),
+                                                                    (336, 273, (80, 100, 205), "bow listing"),
+                                                                    (43, 233, (30, 234, 192), "chosen kind's marker"),
+                                                                    (130, 186, (107, 81, 51), "weapons group"),
+                                                                    (858, 190, (222, 128, 82), "price icon"),
+                                                                    (600, 450, (42, 37, 29), "no third listing")])
+    # Window 84 over the market: the spear's red icon, its stat lines on the paper below the
+    # attributes' dark band, and its two attribute lines in their own red and green.
+    path = os.path.join(work, "Screenshot-itemtip.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-itemtip.png")
+    else:
+        image = read_png(path)
+        failures += pixel_failures("the item tip screenshot", image, [(371, 208, (205, 80, 65), "spear icon"),
+                                                                      (500, 405, (61, 45, 30), "band of the attributes"),
+                                                                      (500, 520, (197, 175, 135), "paper of the texts")])
+        red = count_pixels(image, lambda r, g, b: r > 140 and g < 80 and b < 70)
+        green = count_pixels(image, lambda r, g, b: g > 90 and r < 80 and b < 80)
+        if red < 150 or green < 150:
+            failures.append("the item tip screenshot shows no coloured attribute lines (%d red, %d green pixels)" % (red, green))
     # Window 137 on the founded group's member tab: the roster's three rows below the tab frame, the
     # marker over the members tab and the sub-tab buttons of the member pages.
     path = os.path.join(work, "Screenshot-group.png")
