@@ -31,7 +31,8 @@ Screenshot-shop-confirm.png window 80's purchase box,
 Screenshot-shop.png window 80's goods with the bought one sold out, Screenshot.png window 15 (backdrop,
 page, tabs), Screenshot-bag.png the bag window (its items' icons, the empty places, the detail panel). Screenshot-campaign.png the chapter map (pages, stage cards, stars), Screenshot-stage.png a
 stage's detail and Screenshot-records.png its clear records. Screenshot-formation.png window 13's role
-models and members, Screenshot-drag.png the model dragged onto another place. None may show the plain sample's widgets (their white boxes).
+models and members, Screenshot-drag.png the model dragged onto another place. Screenshot-activities.png window 48 (its tab
+bar and the selected activity's panels). None may show the plain sample's widgets (their white boxes).
 """
 import os
 import re
@@ -215,7 +216,7 @@ def main():
         server_log.close()
 
     # The start-up and the map entry, then every action of the walk in its order.
-    for line in missing_in_order(log, ["Start-up: update check ended: 15 of 15 bundles downloaded", "Start-up: login window opened",
+    for line in missing_in_order(log, ["Start-up: update check ended: 16 of 16 bundles downloaded", "Start-up: login window opened",
                                        "Map 101: entering", "Map 101 ready"]):
         failures.append("the log lacks, in its place: " + line)
     failures += walk_failures(log, walk)
@@ -623,6 +624,12 @@ def main():
         if left < 200 or old_place > 100:
             failures.append("the drag screenshot shows the spearman not moved to place 1 (%d armour pixels there, %d on place 4)" %
                             (left, old_place))
+    path = os.path.join(work, "Screenshot-activities.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-activities.png")
+    else:
+        image = read_png(path)
+        failures += pixel_failures("the activities screenshot", image, [(480, 300, (31, 26, 20), "activity panel")])
     for failure in failures:
         print("FAILED: " + failure)
     if failures:
