@@ -32,7 +32,8 @@ Screenshot-shop.png window 80's goods with the bought one sold out, Screenshot.p
 page, tabs), Screenshot-bag.png the bag window (its items' icons, the empty places, the detail panel),
 Screenshot-market.png the market's buy page (tree, listings), Screenshot-itemtip.png the item tip (its coloured lines). Screenshot-campaign.png the chapter map (pages, stage cards, stars), Screenshot-stage.png a
 stage's detail and Screenshot-records.png its clear records. Screenshot-formation.png window 13's role
-models and members, Screenshot-drag.png the model dragged onto another place. None may show the plain sample's widgets (their white boxes).
+models and members, Screenshot-drag.png the model dragged onto another place. Screenshot-activities.png window 48 (its tab
+bar and the selected activity's panels). None may show the plain sample's widgets (their white boxes).
 """
 import os
 import re
@@ -683,6 +684,12 @@ def main():
         if left < 200 or old_place > 100:
             failures.append("the drag screenshot shows the spearman not moved to place 1 (%d armour pixels there, %d on place 4)" %
                             (left, old_place))
+    path = os.path.join(work, "Screenshot-activities.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-activities.png")
+    else:
+        image = read_png(path)
+        failures += pixel_failures("the activities screenshot", image, [(480, 300, (31, 26, 20), "activity panel")])
     for failure in failures:
         print("FAILED: " + failure)
     if failures:
