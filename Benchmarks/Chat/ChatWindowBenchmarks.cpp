@@ -1,10 +1,14 @@
-// The chat features' windows against the engine work they stand on: the player card's first show
+// The chat features' windows against the engine work they stand on: the expanded chat opened on 40
+// text messages against setting the shown rows' texts, colours and bubble sizes directly; the player
+// card's first show
 // (eight action slots and four info rows cloned from their templates, then drawn) against the same
 // twelve template clones alone; the friends tab with 255 relations sorted and its rows refreshed
 // against std::sort of the same entries and one RefreshItems of the list.
 
 #include "Benchmarks/Support/BenchmarkMain.h"
+#include "Game/Chat/ChatCtrl.h"
 #include "Game/Chat/ChatServices.h"
+#include "Game/Chat/Windows/ChatWindow.h"
 #include "Game/Chat/Mod1Sub5Ctrl.h"
 #include "Game/Chat/Win105Ctrl.h"
 #include "Game/Chat/Windows/Win105View.h"
@@ -15,6 +19,8 @@
 #include "ScriptingAPI/Bindings/ObjectBindings.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Transform.h"
+#include "ScriptingAPI/UI/Image.h"
+#include "ScriptingAPI/UI/Text.h"
 #include "Tests/Support/ChatWindows/ChatWindowFixtures.h"
 #include "Tests/Support/UI/UIScene.h"
 #include "Tests/Support/UI/UITestSupport.h"
@@ -46,6 +52,7 @@ struct Scene
     Ref<GameObject> managerObject;
     Ref<Ui::UIManager> manager;
     Ref<Win105View> friends;
+    Ref<ChatWindow> chat;
     BenchServices services;
     Scene()
     {
@@ -92,7 +99,25 @@ struct Scene
         for (const ChatFlagEntry& e : f->Relations)
             friends->FriendEntries.push_back(e);
         friends->CurrentTab = 1;
+
+        chat = ChatFixtures::BuildChatWindow(canvas);
+        chat->Setup();
+        manager->RegisterWindow(chat);
+        ChatCtrl* c = ChatCtrl::Instance();
+        for (int32_t i = 0; i < kMessages; ++i)
+        {
+            ChatMessage m = ChatMessage::Create();
+            m.Channel = static_cast<uint8_t>(1 + i % 4);
+            const bool own = i % 3 == 0;
+            m.FromId = own ? 10001 : 20000 + i;
+            m.Sender.PlayerId = m.FromId;
+            m.Sender.Name = String::New(own ? "Alice" : "Bob");
+            m.ContentKind = 1;
+            m.Text = String::New("Meet at the pass at dawn");
+            c->AddMessage(m);
+        }
     }
+    static constexpr int32_t kMessages = 40;
 };
 
 Scene& GetScene()
@@ -100,6 +125,51 @@ Scene& GetScene()
     static Scene* scene = new Scene();
     return *scene;
 }
+
+// ---- The expanded chat on 40 messages --------------------------------------------------------------
+
+void BM_ChatExpandedOnFortyMessages(benchmark::State& state)
+{
+    Scene& s = GetScene();
+    for (auto _ : state)
+    {
+        s.manager->Open(103, System::Array<int32_t>::From({2}));
+        s.chat->SelectTab(ChatCtrl::kCombinedTab);
+        s.chat->RefreshMessageList();
+        state.PauseTiming();
+        s.manager->Close(103, false);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ChatExpandedOnFortyMessages)->Unit(benchmark::kMicrosecond);
+
+// The rows the list shows, their texts, colours and bubble sizes set straight.
+void BM_ChatRowsSetDirectly(benchmark::State& state)
+{
+    Scene& s = GetScene();
+    ChatCtrl* c = ChatCtrl::Instance();
+    const Ref<RecyclingScrollList> list = s.chat->messageList;
+    const Ref<String> time = String::New("00:00");
+    if (c->GetAllCount() < Scene::kMessages || list->PoolCount() == 0)
+        state.SkipWithError("the chat holds fewer messages or the list no rows");
+    for (auto _ : state)
+    {
+        for (int32_t slot = 0; slot < list->PoolCount(); ++slot)
+        {
+            const Ref<ChatMessageCell> cell = list->PoolItem(slot)->get_gameObject()->GetComponent<ChatMessageCell>();
+            const ChatMessageRow& row = cell->row;
+            const ChatMessage m = c->GetAllMessage(slot);
+            const bool own = m.FromId == 10001;
+            row.messageText->set_text(m.Text);
+            row.nameText->set_text(m.Sender.Name);
+            row.timeText->set_text(time);
+            row.messageText->set_color(own ? ChatWindow::OwnBubbleColor : ZorvoEngine::Color::Make(0.59f, 0.32f, 0.21f, 1));
+            row.bubble->set_color(own ? ChatWindow::OwnBubbleColor : ZorvoEngine::Color::Make(1, 1, 1, 1));
+            row.bubble->get_rectTransform()->set_sizeDelta(ZorvoEngine::Vector2{row.messageText->get_preferredWidth() + 40, 80});
+        }
+    }
+}
+BENCHMARK(BM_ChatRowsSetDirectly)->Unit(benchmark::kMicrosecond);
 
 // ---- The player card: eight slots and four rows from templates ----------------------------------
 
