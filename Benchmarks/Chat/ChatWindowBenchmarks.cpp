@@ -233,6 +233,9 @@ void BM_FriendsEntriesSortedAndOneRefresh(benchmark::State& state)
 {
     Scene& s = GetScene();
     std::vector<ChatFlagEntry> entries = s.friends->FriendEntries;
+    // The list holds the rows of the entries, two to a row, as the window's refresh leaves it.
+    s.friends->FriendListView->EnsureInitialized();
+    s.friends->FriendListView->SetCount(static_cast<int32_t>((entries.size() + 1) / 2));
     for (auto _ : state)
     {
         std::sort(entries.begin(), entries.end(), [](const ChatFlagEntry& a, const ChatFlagEntry& b) { return a.Value8 > b.Value8; });
