@@ -23,7 +23,8 @@ entry buttons laid out by their groups, their badges, the activity strip, the ch
 Screenshot-chat.png the expanded chat (the own bubble and another player's),
 Screenshot-mail.png the mailbox (a message and its detail), Screenshot-friends.png the friends window (the
 application of player 10009 with its buttons), Screenshot-card.png the player card (its action icons, the
-greyed ones, the portrait), Screenshot-party.png the party window's candidate rows, Screenshot-panel.png window 113's two pictures,
+greyed ones, the portrait), Screenshot-party.png the party window's candidate rows, Screenshot-levelup.png
+window 10's level panel over the darkened main window, Screenshot-panel.png window 113's two pictures,
 Screenshot-roles.png window 16's role slots, Screenshot-signin.png window 87's claimed stamps, Screenshot-ranking.png
 window 106's tree, records and own record, Screenshot-tiers.png window 107's tiers and next tier,
 Screenshot-group.png window 137's roster of the founded group,
@@ -488,6 +489,21 @@ def main():
                                                                    (255, 300, (127, 112, 80), "first portrait"),
                                                                    (255, 385, (174, 60, 32), "second portrait"),
                                                                    (117, 191, (245, 245, 245), "list tab")])
+    # Window 10 over the main window: its brown level panel, the gold level title, the mask darkening
+    # what is behind.
+    path = os.path.join(work, "Screenshot-levelup.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-levelup.png")
+    else:
+        image = read_png(path)
+        panel = count_pixels(image, lambda r, g, b: 30 < r < 60 and 22 < g < 50 and 12 < b < 35)
+        title = count_pixels(image, lambda r, g, b: r > 200 and 170 < g < 230 and 60 < b < 130)
+        if panel < 100000:
+            failures.append("the level-up screenshot shows no level panel (%d pixels)" % panel)
+        if title < 300:
+            failures.append("the level-up screenshot shows no level title (%d pixels)" % title)
+        failures += pixel_failures("the level-up screenshot", image, [(250, 230, (38, 29, 19), "level panel"),
+                                                                      (150, 400, (0, 0, 0), "darkened backdrop")])
     # The end of the run, window 15: its dark blue backdrop, its lighter page and its sand-coloured tabs.
     path = os.path.join(work, "Screenshot.png")
     if not os.path.isfile(path):
