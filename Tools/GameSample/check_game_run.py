@@ -29,7 +29,8 @@ Screenshot-shop-confirm.png window 80's purchase box,
 Screenshot-shop.png window 80's goods with the bought one sold out, Screenshot.png window 15 (backdrop,
 page, tabs), Screenshot-bag.png the bag window (its items' icons, the empty places, the detail panel). Screenshot-campaign.png the chapter map (pages, stage cards, stars), Screenshot-stage.png a
 stage's detail and Screenshot-records.png its clear records. Screenshot-formation.png window 13's role
-models and members, Screenshot-drag.png the model dragged onto another place. None may show the plain sample's widgets (their white boxes).
+models and members, Screenshot-drag.png the model dragged onto another place,
+Screenshot-items.png window 29's formation items. None may show the plain sample's widgets (their white boxes).
 """
 import os
 import re
@@ -217,7 +218,7 @@ def main():
                                        "Map 101: entering", "Map 101 ready"]):
         failures.append("the log lacks, in its place: " + line)
     failures += walk_failures(log, walk)
-    for window in (1, 2, 3, 4, 8, 101, 102, 116, 21, 16, 15, 22, 25, 27, 33, 131, 999, 103, 104, 113, 42, 45, 50, 137, 105, 13):
+    for window in (1, 2, 3, 4, 8, 101, 102, 116, 21, 16, 15, 22, 25, 27, 33, 131, 999, 103, 104, 113, 42, 45, 50, 137, 105, 13, 29):
         if "UIManager: window %d could not be loaded" % window in log:
             failures.append("window %d did not load" % window)
     if "The referenced script on this Behaviour is missing!" in log:
@@ -240,8 +241,9 @@ def main():
     # counter 0 by one); window 999 sent its debug value (250,3).
     with open(os.path.join(work, "server.log")) as f:
         requests = f.read()
-    # Window 13 made the second formation current (4,13) and saved it after the drag (4,9).
-    for request in ("(4,13) 1 bytes", "(4,9) 17 bytes", "(4,22) 4 bytes", "(3,30) 4 bytes", "(4,31) 0 bytes", "(4,60) 0 bytes", "(4,25) 0 bytes", "(4,23) 3 bytes",
+    # Window 13 made the second formation current (4,13) and saved it after the drag (4,9); window 29
+    # attached the drum to it (4,8).
+    for request in ("(4,13) 1 bytes", "(4,9) 17 bytes", "(4,8) 3 bytes", "(4,22) 4 bytes", "(3,30) 4 bytes", "(4,31) 0 bytes", "(4,60) 0 bytes", "(4,25) 0 bytes", "(4,23) 3 bytes",
                     "(250,3) 5 bytes", "(8,1)"):
         if request not in requests:
             failures.append("the server took no " + request)
@@ -593,6 +595,17 @@ def main():
         if left < 200 or old_place > 100:
             failures.append("the drag screenshot shows the spearman not moved to place 1 (%d armour pixels there, %d on place 4)" %
                             (left, old_place))
+    # Window 29 beside window 13's scene: the three formation items' icons in their first row, the
+    # selection mark over the drum, whose icon the parchment detail panel shows.
+    path = os.path.join(work, "Screenshot-items.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-items.png")
+    else:
+        image = read_png(path)
+        failures += pixel_failures("the formation items screenshot", image, [
+            (587, 230, (200, 90, 90), "banner's icon"), (705, 230, (90, 160, 220), "drum's icon"),
+            (820, 230, (240, 200, 80), "standard's icon"), (705, 189, (255, 219, 114), "selection mark over the drum"),
+            (586, 410, (90, 160, 220), "drum in the detail panel"), (760, 590, (194, 181, 149), "detail panel")])
     for failure in failures:
         print("FAILED: " + failure)
     if failures:
