@@ -30,7 +30,7 @@ Screenshot-shop.png window 80's goods with the bought one sold out, Screenshot.p
 page, tabs), Screenshot-bag.png the bag window (its items' icons, the empty places, the detail panel). Screenshot-campaign.png the chapter map (pages, stage cards, stars), Screenshot-stage.png a
 stage's detail and Screenshot-records.png its clear records. Screenshot-formation.png window 13's role
 models and members, Screenshot-drag.png the model dragged onto another place,
-Screenshot-items.png window 29's formation items. None may show the plain sample's widgets (their white boxes).
+Screenshot-items.png window 29's formation items, Screenshot-slots.png window 28's timed slots. None may show the plain sample's widgets (their white boxes).
 """
 import os
 import re
@@ -218,7 +218,7 @@ def main():
                                        "Map 101: entering", "Map 101 ready"]):
         failures.append("the log lacks, in its place: " + line)
     failures += walk_failures(log, walk)
-    for window in (1, 2, 3, 4, 8, 101, 102, 116, 21, 16, 15, 22, 25, 27, 33, 131, 999, 103, 104, 113, 42, 45, 50, 137, 105, 13, 29):
+    for window in (1, 2, 3, 4, 8, 101, 102, 116, 21, 16, 15, 22, 25, 27, 33, 131, 999, 103, 104, 113, 42, 45, 50, 137, 105, 13, 29, 28):
         if "UIManager: window %d could not be loaded" % window in log:
             failures.append("window %d did not load" % window)
     if "The referenced script on this Behaviour is missing!" in log:
@@ -606,6 +606,17 @@ def main():
             (587, 230, (200, 90, 90), "banner's icon"), (705, 230, (90, 160, 220), "drum's icon"),
             (820, 230, (240, 200, 80), "standard's icon"), (705, 189, (255, 219, 114), "selection mark over the drum"),
             (586, 410, (90, 160, 220), "drum in the detail panel"), (760, 590, (194, 181, 149), "detail panel")])
+    # Window 28: the first slot's row with the standard's icon, its experience bar and the live speed-up
+    # button, the second's start button greyed (no role, no item).
+    path = os.path.join(work, "Screenshot-slots.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-slots.png")
+    else:
+        image = read_png(path)
+        failures += pixel_failures("the timed slots screenshot", image, [
+            (320, 262, (240, 200, 80), "standard's icon"), (500, 240, (89, 178, 76), "experience bar"),
+            (620, 240, (23, 23, 23), "experience still to gain"), (810, 335, (255, 255, 255), "speed-up button"),
+            (810, 527, (69, 68, 64), "greyed start button")])
     for failure in failures:
         print("FAILED: " + failure)
     if failures:
