@@ -30,7 +30,8 @@ Screenshot-shop.png window 80's goods with the bought one sold out, Screenshot.p
 page, tabs), Screenshot-bag.png the bag window (its items' icons, the empty places, the detail panel). Screenshot-campaign.png the chapter map (pages, stage cards, stars), Screenshot-stage.png a
 stage's detail and Screenshot-records.png its clear records. Screenshot-formation.png window 13's role
 models and members, Screenshot-drag.png the model dragged onto another place,
-Screenshot-items.png window 29's formation items, Screenshot-slots.png window 28's timed slots. None may show the plain sample's widgets (their white boxes).
+Screenshot-items.png window 29's formation items, Screenshot-slots.png window 28's timed slots,
+Screenshot-guide.png window 56's first guide step over the main window. None may show the plain sample's widgets (their white boxes).
 """
 import os
 import re
@@ -218,7 +219,7 @@ def main():
                                        "Map 101: entering", "Map 101 ready"]):
         failures.append("the log lacks, in its place: " + line)
     failures += walk_failures(log, walk)
-    for window in (1, 2, 3, 4, 8, 101, 102, 116, 21, 16, 15, 22, 25, 27, 33, 131, 999, 103, 104, 113, 42, 45, 50, 137, 105, 13, 29, 28):
+    for window in (1, 2, 3, 4, 8, 101, 102, 116, 21, 16, 15, 22, 25, 27, 33, 131, 999, 103, 104, 113, 42, 45, 50, 137, 105, 13, 29, 28, 56):
         if "UIManager: window %d could not be loaded" % window in log:
             failures.append("window %d did not load" % window)
     if "The referenced script on this Behaviour is missing!" in log:
@@ -617,6 +618,16 @@ def main():
             (320, 262, (240, 200, 80), "standard's icon"), (500, 240, (89, 178, 76), "experience bar"),
             (620, 240, (23, 23, 23), "experience still to gain"), (810, 335, (255, 255, 255), "speed-up button"),
             (810, 527, (69, 68, 64), "greyed start button")])
+    # Window 56 over the main window: the highlight over the formation entry (beside its button, on the
+    # side menu's dark panel, which stays dark beside the bag entry), its arrow and the tip's bubble.
+    path = os.path.join(work, "Screenshot-guide.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-guide.png")
+    else:
+        image = read_png(path)
+        failures += pixel_failures("the guide screenshot", image, [
+            (437, 346, (87, 81, 42), "highlight over the formation entry"), (437, 420, (10, 20, 26), "side menu beside the bag entry"),
+            (605, 343, (255, 219, 114), "arrow"), (778, 470, (244, 234, 204), "tip bubble")])
     for failure in failures:
         print("FAILED: " + failure)
     if failures:
