@@ -19,9 +19,11 @@ The screenshots are compared by a few sampled pixels and by colour counts, not a
 Screenshot-login.png the login window (gold title, sand buttons, its dusk picture), Screenshot-servers.png
 the server list (the server's slot and its green state), Screenshot-loading.png the loading window on
 its way (the bar's gold fill, its jade picture), Screenshot-main.png the main window (teal player panel,
-entry buttons, their badges, the chat bar and its latest line), Screenshot-chat.png the expanded chat (the own bubble and another player's),
+entry buttons laid out by their groups, their badges, the activity strip, the chat bar and its latest line),
+Screenshot-chat.png the expanded chat (the own bubble and another player's),
 Screenshot-mail.png the mailbox (a message and its detail), Screenshot-friends.png the friends window (the
-application of player 10009 with its buttons), Screenshot-panel.png window 113's two pictures,
+application of player 10009 with its buttons), Screenshot-card.png the player card (its action icons, the
+greyed ones, the portrait), Screenshot-party.png the party window's candidate rows, Screenshot-panel.png window 113's two pictures,
 Screenshot-roles.png window 16's role slots, Screenshot-signin.png window 87's claimed stamps, Screenshot-ranking.png
 window 106's tree, records and own record, Screenshot-tiers.png window 107's tiers and next tier,
 Screenshot-group.png window 137's roster of the founded group,
@@ -327,11 +329,14 @@ def main():
                                                                          (708, 650, (242, 216, 140), "chat bar's button")])
         # The badges the badge controller set as the window showed (the roles' on the generals
         # entry, the feature entries' on the develop button, the placement's on the formation entry)
-        # and the mail badge of the unread welcome message on the profile entry.
-        failures += pixel_failures("the main window screenshot", image, [(989, 262, (229, 38, 25), "role badge"),
+        # and the mail badge of the unread welcome message on the mail entry; the activity strip's
+        # icons of the two timed effects (4,116), red and blue.
+        failures += pixel_failures("the main window screenshot", image, [(989, 268, (229, 38, 25), "role badge"),
                                                                          (168, 609, (229, 38, 25), "feature entry badge"),
-                                                                         (989, 337, (229, 38, 25), "placement badge"),
-                                                                         (147, 475, (229, 38, 25), "mail badge")])
+                                                                         (989, 339, (229, 38, 25), "placement badge"),
+                                                                         (510, 609, (229, 38, 25), "mail badge"),
+                                                                         (405, 165, (215, 70, 55), "first activity icon"),
+                                                                         (448, 165, (70, 130, 220), "second activity icon")])
         # The chat bar's latest line below it: the channel's name in its orange.
         _, _, channels, rows = image
         channel = sum(1 for y in range(720, 750) for x in range(620, 720)
@@ -439,6 +444,31 @@ def main():
                                                                      (100, 285, (216, 191, 127), "portrait"),
                                                                      (133, 158, (216, 185, 96), "tab marker"),
                                                                      (393, 263, (204, 183, 122), "accept button")])
+    # The player card: the friend and chat icons, the greyed challenge and spare actions, the portrait.
+    path = os.path.join(work, "Screenshot-card.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-card.png")
+    else:
+        image = read_png(path)
+        failures += pixel_failures("the card screenshot", image, [(258, 445, (90, 170, 90), "friend icon"),
+                                                                  (424, 445, (80, 150, 210), "chat icon"),
+                                                                  (754, 445, (170, 70, 60), "block icon"),
+                                                                  (589, 575, (106, 32, 26), "greyed challenge icon"),
+                                                                  (754, 575, (64, 64, 64), "greyed spare icon"),
+                                                                  (245, 190, (150, 150, 160), "portrait")])
+    # The party window's list of players to invite: two rows with their portraits and buttons.
+    path = os.path.join(work, "Screenshot-party.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-party.png")
+    else:
+        image = read_png(path)
+        row = count_pixels(image, lambda r, g, b: 50 < r < 75 and 45 < g < 65 and 40 < b < 60)
+        if row < 20000:
+            failures.append("the party screenshot shows no candidate rows (%d pixels)" % row)
+        failures += pixel_failures("the party screenshot", image, [(500, 300, (61, 56, 51), "first row"),
+                                                                   (255, 300, (127, 112, 80), "first portrait"),
+                                                                   (255, 385, (174, 60, 32), "second portrait"),
+                                                                   (117, 191, (245, 245, 245), "list tab")])
     # The end of the run, window 15: its dark blue backdrop, its lighter page and its sand-coloured tabs.
     path = os.path.join(work, "Screenshot.png")
     if not os.path.isfile(path):
