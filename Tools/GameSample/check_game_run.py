@@ -657,7 +657,7 @@ def main():
         image = read_png(path)
         failures += pixel_failures("the guide screenshot", image, [
             (437, 346, (87, 81, 42), "highlight over the formation entry"), (437, 420, (10, 20, 26), "side menu beside the bag entry"),
-            (605, 343, (255, 219, 114), "arrow"), (778, 470, (244, 234, 204), "tip bubble")])
+            (611, 343, (255, 219, 114), "arrow (bouncing 22 points to the side)"), (778, 470, (244, 234, 204), "tip bubble")])
     for failure in failures:
         print("FAILED: " + failure)
     if failures:
