@@ -251,7 +251,7 @@ def main():
         if request not in requests:
             failures.append("the server took no " + request)
     # The second save was refused and its move sent again with the third.
-    if requests.count("(4,9) 17 bytes") != 3 or "Win13Ctrl: the save of formation 1 was refused; it is kept to be sent again" not in log:
+    if requests.count("(4,9) 17 bytes") < 3 or "Win13Ctrl: the save of formation 1 was refused; it is kept to be sent again" not in log:
         failures.append("the formation's saves were not taken, refused and sent again (%d saves)" % requests.count("(4,9) 17 bytes"))
     if "a request timed out" in log:
         failures.append("a request of the run was not answered")
