@@ -33,7 +33,9 @@ Screenshot-shop.png window 80's goods with the bought one sold out, Screenshot.p
 page, tabs), Screenshot-bag.png the bag window (its items' icons, the empty places, the detail panel),
 Screenshot-market.png the market's buy page (tree, listings), Screenshot-itemtip.png the item tip (its coloured lines). Screenshot-campaign.png the chapter map (pages, stage cards, stars), Screenshot-stage.png a
 stage's detail and Screenshot-records.png its clear records. Screenshot-formation.png window 13's role
-models and members, Screenshot-drag.png the model dragged onto another place. Screenshot-activities.png window 48 (its tab
+models and members, Screenshot-drag.png the model dragged onto another place,
+Screenshot-items.png window 29's formation items, Screenshot-slots.png window 28's timed slots,
+Screenshot-guide.png window 56's first guide step over the main window, Screenshot-activities.png window 48 (its tab
 bar and the selected activity's panels). None may show the plain sample's widgets (their white boxes).
 """
 import os
@@ -226,7 +228,7 @@ def main():
     if not counts or counts.group(1) != counts.group(2):
         failures.append("not every bundle was downloaded: " + (counts.group(0) if counts else "no update check line"))
     failures += walk_failures(log, walk)
-    for window in (1, 2, 3, 4, 8, 101, 102, 116, 21, 16, 15, 22, 25, 27, 33, 131, 999, 103, 104, 113, 42, 45, 50, 137, 105, 13):
+    for window in (1, 2, 3, 4, 8, 101, 102, 116, 21, 16, 15, 22, 25, 27, 33, 131, 999, 103, 104, 113, 42, 45, 50, 137, 105, 13, 29, 28, 56):
         if "UIManager: window %d could not be loaded" % window in log:
             failures.append("window %d did not load" % window)
     if "The referenced script on this Behaviour is missing!" in log:
@@ -249,12 +251,16 @@ def main():
     # counter 0 by one); window 999 sent its debug value (250,3).
     with open(os.path.join(work, "server.log")) as f:
         requests = f.read()
-    # Window 13 made the second formation current (4,13) and saved it after the drag (4,9). The market
-    # asked for the weapons' first page (9,4: kinds 101-109, page 0) and bought its first listing (9,3).
-    for request in ("(4,13) 1 bytes", "(4,9) 17 bytes", "(4,22) 4 bytes", "(3,30) 4 bytes", "(4,31) 0 bytes", "(4,60) 0 bytes", "(4,25) 0 bytes", "(4,23) 3 bytes",
+    # Window 13 made the second formation current (4,13) and saved it after the drag (4,9); window 29
+    # attached the drum to it (4,8). The market asked for the weapons' first page (9,4: kinds 101-109,
+    # page 0) and bought its first listing (9,3).
+    for request in ("(4,13) 1 bytes", "(4,9) 17 bytes", "(4,8) 3 bytes", "(4,22) 4 bytes", "(3,30) 4 bytes", "(4,31) 0 bytes", "(4,60) 0 bytes", "(4,25) 0 bytes", "(4,23) 3 bytes",
                     "(250,3) 5 bytes", "(8,1)", "(9,4) 3 bytes", "(9,3) 4 bytes"):
         if request not in requests:
             failures.append("the server took no " + request)
+    # The second save was refused and its move sent again with the third.
+    if requests.count("(4,9) 17 bytes") < 3 or "Win13Ctrl: the save of formation 1 was refused; it is kept to be sent again" not in log:
+        failures.append("the formation's saves were not taken, refused and sent again (%d saves)" % requests.count("(4,9) 17 bytes"))
     if "a request timed out" in log:
         failures.append("a request of the run was not answered")
 
@@ -706,6 +712,38 @@ def main():
     else:
         image = read_png(path)
         failures += pixel_failures("the activities screenshot", image, [(480, 300, (31, 26, 20), "activity panel")])
+    # Window 29 beside window 13's scene: the three formation items' icons in their first row, the
+    # selection mark over the drum, whose icon the parchment detail panel shows.
+    path = os.path.join(work, "Screenshot-items.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-items.png")
+    else:
+        image = read_png(path)
+        failures += pixel_failures("the formation items screenshot", image, [
+            (587, 230, (200, 90, 90), "banner's icon"), (705, 230, (90, 160, 220), "drum's icon"),
+            (820, 230, (240, 200, 80), "standard's icon"), (705, 189, (255, 219, 114), "selection mark over the drum"),
+            (586, 410, (90, 160, 220), "drum in the detail panel"), (760, 590, (194, 181, 149), "detail panel")])
+    # Window 28: the first slot's row with the standard's icon, its experience bar and the live speed-up
+    # button, the second's start button greyed (no role, no item).
+    path = os.path.join(work, "Screenshot-slots.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-slots.png")
+    else:
+        image = read_png(path)
+        failures += pixel_failures("the timed slots screenshot", image, [
+            (320, 262, (240, 200, 80), "standard's icon"), (500, 240, (89, 178, 76), "experience bar"),
+            (620, 240, (23, 23, 23), "experience still to gain"), (810, 335, (255, 255, 255), "speed-up button"),
+            (810, 527, (69, 68, 64), "greyed start button")])
+    # Window 56 over the main window: the highlight over the formation entry (beside its button, on the
+    # side menu's dark panel, which stays dark beside the bag entry), its arrow and the tip's bubble.
+    path = os.path.join(work, "Screenshot-guide.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-guide.png")
+    else:
+        image = read_png(path)
+        failures += pixel_failures("the guide screenshot", image, [
+            (437, 346, (87, 81, 42), "highlight over the formation entry"), (437, 420, (10, 20, 26), "side menu beside the bag entry"),
+            (611, 343, (255, 219, 114), "arrow (bouncing 22 points to the side)"), (778, 470, (244, 234, 204), "tip bubble")])
     for failure in failures:
         print("FAILED: " + failure)
     if failures:
