@@ -19,7 +19,7 @@ The screenshots are compared by a few sampled pixels and by colour counts, not a
 Screenshot-login.png the login window (gold title, sand buttons, its dusk picture), Screenshot-servers.png
 the server list (the server's slot and its green state), Screenshot-loading.png the loading window on
 its way (the bar's gold fill, its jade picture), Screenshot-main.png the main window (teal player panel,
-entry buttons, the chat bar and its latest line), Screenshot-chat.png the expanded chat (the own bubble and another player's),
+entry buttons, their badges, the chat bar and its latest line), Screenshot-chat.png the expanded chat (the own bubble and another player's),
 Screenshot-mail.png the mailbox (a message and its detail), Screenshot-friends.png the friends window (the
 application of player 10009 with its buttons), Screenshot-panel.png window 113's two pictures,
 Screenshot-roles.png window 16's role slots, Screenshot-signin.png window 87's claimed stamps, Screenshot-ranking.png
@@ -322,6 +322,13 @@ def main():
                                                                          (900, 420, (242, 216, 140), "side menu button"),
                                                                          (50, 629, (147, 131, 85), "lineup button"),
                                                                          (708, 650, (242, 216, 140), "chat bar's button")])
+        # The badges the badge controller set as the window showed (the roles' on the generals
+        # entry, the feature entries' on the develop button, the placement's on the formation entry)
+        # and the mail badge of the unread welcome message on the profile entry.
+        failures += pixel_failures("the main window screenshot", image, [(989, 262, (229, 38, 25), "role badge"),
+                                                                         (168, 609, (229, 38, 25), "feature entry badge"),
+                                                                         (989, 337, (229, 38, 25), "placement badge"),
+                                                                         (147, 475, (229, 38, 25), "mail badge")])
         # The chat bar's latest line below it: the channel's name in its orange.
         _, _, channels, rows = image
         channel = sum(1 for y in range(720, 750) for x in range(620, 720)

@@ -2,6 +2,8 @@
 // through the main-window hooks, the side menu's fold state and tweens, the sub-panel, the queue
 // of deferred actions, the scene modes and the entry buttons.
 
+#include "Game/Chat/ChatServices.h"
+#include "Game/Chat/MainPanelCtrl.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/MapRows.h"
 #include "Game/Data/Rows/UnlockRows.h"
@@ -183,6 +185,53 @@ TEST_F(MainWindowViewTest, ShowingFillsThePlayerPanelAndRepliesRefreshItThroughT
     MainWindow::Instance()->RefreshRoleIcon();
     EXPECT_EQ(ReplySink::LinesOf("MainWindow"), std::vector<std::string>{"MainWindow.RefreshRoleIcon()"});
     EXPECT_FALSE(GetGateHooks().MainWindowMode);
+}
+
+// The chat, mail, friends and badge controllers reach the window's badge objects through the
+// main-window hooks; every show lets the badge controller refresh them.
+TEST_F(MainWindowViewTest, BadgeObjectsFollowTheBadgeControllerAtEveryShow)
+{
+    struct Services : ChatServices
+    {
+        bool roleBadge = true;
+        bool MainWindowLoaded() override { return true; }
+        void SetMainBadge(MainBadge badge, bool on) override { MainWindow::Instance()->SetBadge(badge, on); }
+        bool HasRoleBadge() override { return roleBadge; }
+    } services;
+    SetChatServices(&services);
+    // A mail badge set before the window had its objects shows once they are bound.
+    MainWindow::Instance()->SetBadge(MainBadge::Mail, true);
+    constexpr int32_t kBound = static_cast<int32_t>(MainBadge::Group) + 1;
+    w->mainBadges = System::Array<Ref<GameObject>>::New(kBound);
+    for (int32_t i = 0; i < kBound; ++i)
+    {
+        (*w->mainBadges)[i] = UITest::MakeUIObject(MainBadgeName(static_cast<MainBadge>(i)), w->get_gameObject(), Rect::Make(0, 0, 8, 8));
+        (*w->mainBadges)[i]->SetActive(false);
+    }
+    w->Setup();
+    auto shown = [&](MainBadge b) { return (*w->mainBadges)[static_cast<int32_t>(b)]->get_activeSelf(); };
+    EXPECT_TRUE(shown(MainBadge::Mail));
+
+    MainPanelCtrl::Instance()->GroupBadge = true;
+    w->Show(true);
+    EXPECT_TRUE(shown(MainBadge::Role));
+    EXPECT_TRUE(shown(MainBadge::Group));
+    EXPECT_TRUE(shown(MainBadge::Aggregate));
+    EXPECT_FALSE(shown(MainBadge::Bag));
+    EXPECT_TRUE(shown(MainBadge::Mail));
+
+    // The next show follows the flags again; a badge beyond the bound objects keeps its state only.
+    MainPanelCtrl::Instance()->GroupBadge = false;
+    services.roleBadge = false;
+    w->Show(false);
+    w->Show(true);
+    EXPECT_FALSE(shown(MainBadge::Role));
+    EXPECT_FALSE(shown(MainBadge::Group));
+    EXPECT_FALSE(shown(MainBadge::Aggregate));
+    MainWindow::Instance()->SetBadge(MainBadge::Notice, true);
+    EXPECT_TRUE(MainWindow::Instance()->BadgeState(MainBadge::Notice));
+    SetChatServices(nullptr);
+    ReleaseChatControllers();
 }
 
 TEST_F(MainWindowViewTest, TheFoldButtonSlidesTheSideMenuAndTheOneShotSkipsOneFold)
