@@ -194,7 +194,8 @@ void Win77Ctrl::BuildRows()
     rows.clear();
     rowOrder.clear();
     std::vector<Win77Row> taken;
-    for (const Win77Row& row : *ConfigTables::GetPrivilegeTable())
+    const Ref<List<Win77Row>> table = ConfigTables::GetPrivilegeTable();
+    for (const Win77Row& row : *table)
         if (row.edition == GetEdition() && row.enabled == 1)
             taken.push_back(row);
     std::stable_sort(taken.begin(), taken.end(), [](const Win77Row& a, const Win77Row& b) { return a.value > b.value; });
