@@ -29,7 +29,8 @@ Screenshot-shop-confirm.png window 80's purchase box,
 Screenshot-shop.png window 80's goods with the bought one sold out, Screenshot.png window 15 (backdrop,
 page, tabs), Screenshot-bag.png the bag window (its items' icons, the empty places, the detail panel). Screenshot-campaign.png the chapter map (pages, stage cards, stars), Screenshot-stage.png a
 stage's detail and Screenshot-records.png its clear records. Screenshot-formation.png window 13's role
-models and members. None may show the plain sample's widgets (their white boxes).
+models and members. Screenshot-tasks.png window 36's tasks (the claim button, the claimed stamp, the
+milestone strip's bar and chests). None may show the plain sample's widgets (their white boxes).
 """
 import os
 import re
@@ -213,7 +214,7 @@ def main():
         server_log.close()
 
     # The start-up and the map entry, then every action of the walk in its order.
-    for line in missing_in_order(log, ["Start-up: update check ended: 15 of 15 bundles downloaded", "Start-up: login window opened",
+    for line in missing_in_order(log, ["Start-up: update check ended: 16 of 16 bundles downloaded", "Start-up: login window opened",
                                        "Map 101: entering", "Map 101 ready"]):
         failures.append("the log lacks, in its place: " + line)
     failures += walk_failures(log, walk)
@@ -231,7 +232,7 @@ def main():
                                        "Social: chat channel 2 from ZhaoYun: Hold the pass",
                                        "Social: chat channel 6: Welcome to the sample server",
                                        "Social: mail 1, title text 20950, read", "Social: relation 10009 of kind 2",
-                                       "Social: main window badges: Role FeatureEntry"]):
+                                       "Social: main window badges: Aggregate Role FeatureEntry"]):
         failures.append("the log lacks, in its place: " + line)
     # The held upgrade reached the server as one (4,22) of four bytes (the scenario answers only
     # role 1, slot 0, six levels); windows 25 and 33 asked for their options (4,31) and talent
@@ -241,7 +242,8 @@ def main():
     with open(os.path.join(work, "server.log")) as f:
         requests = f.read()
     # Window 13 made the second formation current (4,13).
-    for request in ("(4,13) 1 bytes", "(4,22) 4 bytes", "(3,30) 4 bytes", "(4,31) 0 bytes", "(4,60) 0 bytes", "(4,25) 0 bytes", "(4,23) 3 bytes",
+    # Window 36 claimed task 1 (4,15).
+    for request in ("(4,15) 2 bytes", "(4,13) 1 bytes", "(4,22) 4 bytes", "(3,30) 4 bytes", "(4,31) 0 bytes", "(4,60) 0 bytes", "(4,25) 0 bytes", "(4,23) 3 bytes",
                     "(250,3) 5 bytes", "(8,1)"):
         if request not in requests:
             failures.append("the server took no " + request)
@@ -578,6 +580,17 @@ def main():
             (789, 190, (205, 80, 65), "first member's portrait"), (789, 265, (70, 160, 90), "second member's portrait"),
             (789, 336, (80, 100, 205), "third member's portrait"), (350, 500, (71, 86, 56), "scene's ground"),
             (320, 170, (106, 83, 48), "selected formation's button")])
+    # Window 36 after the claim: the open gold task's claim button and reward above the claimed
+    # task's stamp, the bar filled to the second milestone and the strip's chests.
+    path = os.path.join(work, "Screenshot-tasks.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-tasks.png")
+    else:
+        image = read_png(path)
+        failures += pixel_failures("the tasks screenshot", image, [
+            (870, 355, (176, 71, 9), "claim button"), (862, 610, (108, 43, 32), "claimed stamp"),
+            (779, 340, (205, 80, 65), "first task's reward"), (520, 215, (97, 151, 72), "progress bar's fill"),
+            (700, 215, (123, 78, 37), "last milestone's chest"), (208, 306, (229, 38, 25), "category badge")])
     for failure in failures:
         print("FAILED: " + failure)
     if failures:
