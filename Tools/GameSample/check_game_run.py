@@ -36,7 +36,8 @@ stage's detail and Screenshot-records.png its clear records. Screenshot-formatio
 models and members, Screenshot-drag.png the model dragged onto another place,
 Screenshot-items.png window 29's formation items, Screenshot-slots.png window 28's timed slots,
 Screenshot-guide.png window 56's first guide step over the main window, Screenshot-activities.png window 48 (its tab
-bar and the selected activity's panels). None may show the plain sample's widgets (their white boxes).
+bar and the selected activity's panels), Screenshot-tasks.png window 36's tasks (the claim button, the claimed
+stamp, the milestone strip's bar and chests). None may show the plain sample's widgets (their white boxes).
 """
 import os
 import re
@@ -242,7 +243,7 @@ def main():
                                        "Social: chat channel 2 from ZhaoYun: Hold the pass",
                                        "Social: chat channel 6: Welcome to the sample server",
                                        "Social: mail 1, title text 20950, read", "Social: relation 10009 of kind 2",
-                                       "Social: main window badges: Role FeatureEntry"]):
+                                       "Social: main window badges: Aggregate Role FeatureEntry"]):
         failures.append("the log lacks, in its place: " + line)
     # The held upgrade reached the server as one (4,22) of four bytes (the scenario answers only
     # role 1, slot 0, six levels); windows 25 and 33 asked for their options (4,31) and talent
@@ -253,8 +254,8 @@ def main():
         requests = f.read()
     # Window 13 made the second formation current (4,13) and saved it after the drag (4,9); window 29
     # attached the drum to it (4,8). The market asked for the weapons' first page (9,4: kinds 101-109,
-    # page 0) and bought its first listing (9,3).
-    for request in ("(4,13) 1 bytes", "(4,9) 17 bytes", "(4,8) 3 bytes", "(4,22) 4 bytes", "(3,30) 4 bytes", "(4,31) 0 bytes", "(4,60) 0 bytes", "(4,25) 0 bytes", "(4,23) 3 bytes",
+    # page 0) and bought its first listing (9,3). Window 36 claimed task 1 (4,15).
+    for request in ("(4,15) 2 bytes", "(4,13) 1 bytes", "(4,9) 17 bytes", "(4,8) 3 bytes", "(4,22) 4 bytes", "(3,30) 4 bytes", "(4,31) 0 bytes", "(4,60) 0 bytes", "(4,25) 0 bytes", "(4,23) 3 bytes",
                     "(250,3) 5 bytes", "(8,1)", "(9,4) 3 bytes", "(9,3) 4 bytes"):
         if request not in requests:
             failures.append("the server took no " + request)
@@ -744,6 +745,17 @@ def main():
         failures += pixel_failures("the guide screenshot", image, [
             (437, 346, (87, 81, 42), "highlight over the formation entry"), (437, 420, (10, 20, 26), "side menu beside the bag entry"),
             (611, 343, (255, 219, 114), "arrow (bouncing 22 points to the side)"), (778, 470, (244, 234, 204), "tip bubble")])
+    # Window 36 after the claim: the open gold task's claim button and reward above the claimed
+    # task's stamp, the bar filled to the second milestone and the strip's chests.
+    path = os.path.join(work, "Screenshot-tasks.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-tasks.png")
+    else:
+        image = read_png(path)
+        failures += pixel_failures("the tasks screenshot", image, [
+            (870, 355, (176, 71, 9), "claim button"), (862, 610, (108, 43, 32), "claimed stamp"),
+            (779, 340, (205, 80, 65), "first task's reward"), (520, 215, (97, 151, 72), "progress bar's fill"),
+            (700, 215, (123, 78, 37), "last milestone's chest"), (208, 306, (229, 38, 25), "category badge")])
     for failure in failures:
         print("FAILED: " + failure)
     if failures:
