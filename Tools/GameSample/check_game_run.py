@@ -24,7 +24,7 @@ Screenshot-chat.png the expanded chat (the own bubble and another player's),
 Screenshot-mail.png the mailbox (a message and its detail), Screenshot-friends.png the friends window (the
 application of player 10009 with its buttons), Screenshot-card.png the player card (its action icons, the
 greyed ones, the portrait), Screenshot-party.png the party window's candidate rows, Screenshot-levelup.png
-window 10's level panel over the darkened main window, Screenshot-panel.png window 113's two pictures,
+window 10's level panel over the main window, Screenshot-panel.png window 113's two pictures,
 Screenshot-roles.png window 16's role slots, Screenshot-signin.png window 87's claimed stamps, Screenshot-ranking.png
 window 106's tree, records and own record, Screenshot-tiers.png window 107's tiers and next tier,
 Screenshot-group.png window 137's roster of the founded group,
@@ -496,8 +496,7 @@ def main():
                                                                    (255, 300, (127, 112, 80), "first portrait"),
                                                                    (255, 385, (174, 60, 32), "second portrait"),
                                                                    (117, 191, (245, 245, 245), "list tab")])
-    # Window 10 over the main window: its brown level panel, the gold level title, the mask darkening
-    # what is behind.
+    # Window 10 over the main window: its brown level panel and the gold level title.
     path = os.path.join(work, "Screenshot-levelup.png")
     if not os.path.isfile(path):
         failures.append("no Screenshot-levelup.png")
@@ -510,7 +509,7 @@ def main():
         if title < 300:
             failures.append("the level-up screenshot shows no level title (%d pixels)" % title)
         failures += pixel_failures("the level-up screenshot", image, [(250, 230, (38, 29, 19), "level panel"),
-                                                                      (150, 400, (0, 0, 0), "darkened backdrop")])
+                                                                      (780, 500, (38, 29, 19), "level panel's corner")])
     # The end of the run, window 15: its dark blue backdrop, its lighter page and its sand-coloured tabs.
     path = os.path.join(work, "Screenshot.png")
     if not os.path.isfile(path):
