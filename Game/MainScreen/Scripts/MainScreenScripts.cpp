@@ -10,6 +10,9 @@
 #include "Game/MainScreen/Campaign/Win42View.h"
 #include "Game/MainScreen/Campaign/Win45View.h"
 #include "Game/MainScreen/Campaign/Win50View.h"
+#include "Game/MainScreen/Dialogue/TypewriterText.h"
+#include "Game/MainScreen/Dialogue/Win46View.h"
+#include "Game/MainScreen/SceneHud/Win49View.h"
 
 namespace Game
 {
@@ -32,5 +35,8 @@ void RegisterMainScreenScripts()
     Win48Window::StaticClass();
     Win60TabCell::StaticClass();
     Win60Window::StaticClass();
+    TypewriterText::StaticClass();
+    Win46View::StaticClass();
+    Win49View::StaticClass();
 }
 } // namespace Game
