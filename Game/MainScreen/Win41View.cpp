@@ -2,9 +2,9 @@
 
 #include "Game/Foundation/ReplyArgs.h"
 #include "Game/Foundation/SeamWindows.h"
+#include "Game/Text/GameGeometry.h"
 
 #include <cmath>
-#include <numbers>
 
 namespace Game
 {
@@ -56,10 +56,8 @@ ZorvoEngine::Vector2 Win41View::CenterWorldMapOnMarker(ZorvoEngine::Vector2 pict
 ZorvoEngine::Vector2 Win41View::CenterOnPlayer(ZorvoEngine::Vector2 marker, float contentAngle, float mapScale,
                                                ZorvoEngine::Vector2 viewportCentre)
 {
-    const double a = double(contentAngle) * std::numbers::pi / 180.0;
-    const float x = float(marker.x * std::cos(a) - marker.y * std::sin(a)) * mapScale;
-    const float y = float(marker.x * std::sin(a) + marker.y * std::cos(a)) * mapScale;
-    return ZorvoEngine::Vector2{viewportCentre.x - x, viewportCentre.y - y};
+    const ZorvoEngine::Vector2 turned = GameUtil::RotateByDegrees(marker.x, marker.y, contentAngle);
+    return ZorvoEngine::Vector2{viewportCentre.x - turned.x * mapScale, viewportCentre.y - turned.y * mapScale};
 }
 
 Win41View::RoomGrid Win41View::LayoutRooms(const std::vector<RoomRecord>& records, float cellSize)

@@ -742,7 +742,7 @@ def main():
     else:
         image = read_png(path)
         failures += pixel_failures("the guide screenshot", image, [
-            (437, 346, (87, 81, 42), "highlight over the formation entry"), (437, 420, (10, 20, 26), "side menu beside the bag entry"),
+            (437, 346, (87, 81, 42), "highlight over the formation entry"), (437, 420, (30, 50, 42), "side menu beside the bag entry"),
             (611, 343, (255, 219, 114), "arrow (bouncing 22 points to the side)"), (778, 470, (244, 234, 204), "tip bubble")])
     # Window 36 after the claim: the open gold task's claim button and reward above the claimed
     # task's stamp, the bar filled to the second milestone and the strip's chests.

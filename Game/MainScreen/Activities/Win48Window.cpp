@@ -439,9 +439,7 @@ void Win48Window::OnSweep()
         return;
     if (!CanSweep())
     {
-        // The bag dialog is its own answer.
-        if (!(GoalsDone() && LevelOk() && HasAttempts()))
-            TextArgs::Notice(GameText::GetText(kSweepRefused));
+        TextArgs::Notice(GameText::GetText(kSweepRefused));
         return;
     }
     PacketIO::BeginRequest();

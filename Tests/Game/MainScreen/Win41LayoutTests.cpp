@@ -2,6 +2,7 @@
 // world map centred on its marker, the area map centred on the player, and the icons' order.
 
 #include "Game/MainScreen/Win41View.h"
+#include "Game/Text/GameGeometry.h"
 
 #include <gtest/gtest.h>
 
@@ -71,6 +72,8 @@ TEST(Win41LayoutTest, TheWorldMapCentresItsMarkerWithoutShowingBeyondItsEdge)
 
 TEST(Win41LayoutTest, TheAreaMapCentresThePlayerThroughTheContentsTurnAndScale)
 {
+    ExpectAt(GameUtil::RotateByDegrees(1, 0, 90), 0, 1, "a quarter turn counter-clockwise");
+    ExpectAt(GameUtil::RotateByDegrees(2, 3, -180), -2, -3, "a half turn");
     ExpectAt(Win41View::CenterOnPlayer({100, 50}, 0, 1, {0, 0}), -100, -50, "no turn");
     ExpectAt(Win41View::CenterOnPlayer({100, 0}, 90, 0.6f, {10, 20}), 10, 20 - 60, "a quarter turn at the borrowed scale");
 }
