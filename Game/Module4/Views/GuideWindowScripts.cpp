@@ -2,6 +2,7 @@
 
 #include "Game/Module4/Views/Win36Window.h"
 #include "Game/Module4/Views/Win56View.h"
+#include "Game/Module4/Views/Win78EntryCell.h"
 
 namespace Game
 {
@@ -10,5 +11,6 @@ void RegisterGuideWindowScripts()
     Win56View::StaticClass();
     PlayerInfoView::StaticClass();
     Win36RowCell::StaticClass();
+    Win78EntryCell::StaticClass();
 }
 } // namespace Game

@@ -1,6 +1,7 @@
 // Window 36 in its task mode on a widget tree: the mode's title and panel, the task list's order and
 // rows by state, the category and milestone rows, the progress bar's value, the progress texts by
-// condition kind and the title tab's owned-first list, counts and bonus sums.
+// condition kind and the title tab's owned-first list, counts and bonus sums; window 78's privilege
+// row cell.
 
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/ListRows.h"
@@ -8,6 +9,7 @@
 #include "Game/Module4/ConditionWatchCtrl.h"
 #include "Game/Module4/Mod4Sub106Ctrl.h"
 #include "Game/Module4/Views/Win36Window.h"
+#include "Game/Module4/Views/Win78EntryCell.h"
 #include "Game/Player/PlayerData.h"
 #include "Game/Text/GameUtil.h"
 #include "ScriptingAPI/Core/GameObject.h"
@@ -389,6 +391,69 @@ TEST_F(Win36WindowTest, TheTitleTabListsOwnedTitlesFirstWithTheirBonusesAndTheWo
     view->GetTaskTitlePanel()->RefreshTitleDetails();
     EXPECT_EQ(U8(view->wornTitleText), "T21560");
     EXPECT_TRUE(Shown(view->emblemPlaceholder));
+}
+} // namespace
+} // namespace Game
+
+namespace Game
+{
+namespace
+{
+// Window 78's privilege row: two entries a row, the second slot hidden past the last entry.
+TEST(Win78EntryCellTest, ARowShowsTwoEntriesAndAnOddLastRowHidesItsSecondSlot)
+{
+    UITest::StartEngine();
+    Win77Ctrl::Release();
+    Ref<GameObject> canvas = UITest::MakeCanvas("PrivilegeCanvas");
+    Ref<GameObject> row = UITest::MakeUIObject("PrivilegeRow", canvas, ZorvoEngine::Rect::Make(0, 0, 600, 80));
+    Ref<Win78EntryCell> cell = row->AddComponent<Win78EntryCell>();
+    cell->slots = Array<Win78EntrySlot>::New(2);
+    for (int32_t i = 0; i < 2; ++i)
+    {
+        Win78EntrySlot& slot = (*cell->slots)[i];
+        slot.root = Node(i == 0 ? "Left" : "Right", row);
+        slot.title = Part<Text>("Title", slot.root);
+        slot.second = Part<Text>("Second", slot.root);
+        slot.status = Part<Text>("Status", slot.root);
+        slot.icon = Part<Image>("Icon", slot.root);
+        slot.button = Part<Button>("Button", slot.root);
+        slot.marked = Node("Marked", slot.root);
+        slot.used = Node("Used", slot.root);
+        slot.flagIcons = Array<Ref<GameObject>>::New(3);
+        for (int32_t k = 0; k < 3; ++k)
+            (*slot.flagIcons)[k] = Node("Flag", slot.root);
+    }
+    Win77Ctrl* ctrl = Win77Ctrl::Instance();
+    for (uint16_t id : {4, 5, 6})
+    {
+        Win77Entry e;
+        e.id = id;
+        e.title = System::String::New("Privilege " + std::to_string(id));
+        e.status = System::String::New("Open");
+        e.third = System::String::New("");
+        e.marked = id == 5;
+        e.flags = id == 4 ? 5u : 2u;
+        ctrl->entryList.push_back(e);
+        ctrl->entries[id] = e;
+    }
+    cell->Fill(0);
+    const Win78EntrySlot& left = (*cell->slots)[0];
+    const Win78EntrySlot& right = (*cell->slots)[1];
+    EXPECT_EQ(U8(left.title), "Privilege 4");
+    EXPECT_EQ(U8(right.title), "Privilege 5");
+    EXPECT_FALSE(Shown(left.marked));
+    EXPECT_TRUE(Shown(right.marked));
+    EXPECT_TRUE(Shown((*left.flagIcons)[0]));
+    EXPECT_FALSE(Shown((*left.flagIcons)[1]));
+    EXPECT_TRUE(Shown((*left.flagIcons)[2]));
+    EXPECT_TRUE(Shown((*right.flagIcons)[1]));
+    EXPECT_FALSE(Shown(left.used)) << "edition 4 counts no row used";
+    cell->Fill(1);
+    EXPECT_TRUE(Shown(left.root));
+    EXPECT_EQ(U8(left.title), "Privilege 6");
+    EXPECT_FALSE(Shown(right.root));
+    UITest::DestroyNow(canvas);
+    Win77Ctrl::Release();
 }
 } // namespace
 } // namespace Game
