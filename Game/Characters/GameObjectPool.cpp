@@ -1,5 +1,7 @@
 #include "Game/Characters/GameObjectPool.h"
 
+#include <memory>
+
 #include "Game/Behaviour/CoroutineMgr.h"
 #include "Game/Characters/ActorAvatar.h"
 #include "Game/Characters/ActorModel.h"
@@ -137,6 +139,12 @@ Ref<ActorAvatar> GameObjectPool::GetModel(Entry& entry)
     Ref<ActorAvatar> avatar = model->GetOrAddAvatar();
     model->avatar = avatar;
     model->modelFlag = 1;
+    // A slot's model has no character controller: it stays where its holder is put (a window's place
+    // at any height), its locomotion only turns it. The stand-in motor of scene characters would hold
+    // it on the ground plane at height 0.
+    auto still = std::make_shared<FlatGroundMotor>(model->CachedTransform());
+    still->enabled = false;
+    model->controller = still;
     return avatar;
 }
 
