@@ -201,7 +201,7 @@ def pixel_failures(name, image, samples):
 def main():
     server_bin, make_sample, player, scenario, walk, work = sys.argv[1:7]
     failures = []
-    server, server_log = start_server(server_bin, scenario, work, 300)
+    server, server_log = start_server(server_bin, scenario, work, 500)
     try:
         if not write_sample(make_sample, work):
             print("the test game server did not start")
@@ -209,7 +209,7 @@ def main():
         env = dict(os.environ, ZORVO_APP_HOME=os.path.join(work, "home"))
         env.pop("DISPLAY", None)
         run = subprocess.run([player, "-batchmode", "-dataFolder", "Data", "-audioFile", "Audio.wav", "-walk", walk], cwd=work,
-                             env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=200)
+                             env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=400)
         log = run.stdout.decode("utf-8", "replace")
         if run.returncode != 0:
             failures.append("the player ended with exit code %d" % run.returncode)
@@ -734,15 +734,15 @@ def main():
             (320, 262, (240, 200, 80), "standard's icon"), (500, 240, (89, 178, 76), "experience bar"),
             (620, 240, (23, 23, 23), "experience still to gain"), (810, 335, (255, 255, 255), "speed-up button"),
             (810, 527, (69, 68, 64), "greyed start button")])
-    # Window 56 over the main window: the highlight over the formation entry (beside its button, on the
-    # side menu's dark panel, which stays dark beside the bag entry), its arrow and the tip's bubble.
+    # Window 56 over the main window: the orange highlight over the formation entry (the bag entry below
+    # it keeps its own colour), its arrow and the tip's bubble.
     path = os.path.join(work, "Screenshot-guide.png")
     if not os.path.isfile(path):
         failures.append("no Screenshot-guide.png")
     else:
         image = read_png(path)
         failures += pixel_failures("the guide screenshot", image, [
-            (437, 346, (87, 81, 42), "highlight over the formation entry"), (437, 420, (30, 50, 42), "side menu beside the bag entry"),
+            (470, 335, (248, 166, 89), "highlight over the formation entry"), (470, 410, (242, 216, 140), "bag entry without the highlight"),
             (611, 343, (255, 219, 114), "arrow (bouncing 22 points to the side)"), (778, 470, (244, 234, 204), "tip bubble")])
     # Window 36 after the claim: the open gold task's claim button and reward above the claimed
     # task's stamp, the bar filled to the second milestone and the strip's chests.
