@@ -242,9 +242,10 @@ def main():
     with open(os.path.join(work, "server.log")) as f:
         requests = f.read()
     # Window 13 made the second formation current (4,13). The market asked for the weapons' first page
-    # (9,4: kinds 101-109, page 0) and bought its first listing (9,3).
+    # (9,4: kinds 101-109, page 0) and bought its first listing (9,3). Window 15's equip-all button
+    # sent the helm and the ring staged on role 1 (3,5: two entries).
     for request in ("(4,13) 1 bytes", "(4,22) 4 bytes", "(3,30) 4 bytes", "(4,31) 0 bytes", "(4,60) 0 bytes", "(4,25) 0 bytes", "(4,23) 3 bytes",
-                    "(250,3) 5 bytes", "(8,1)", "(9,4) 3 bytes", "(9,3) 4 bytes"):
+                    "(250,3) 5 bytes", "(8,1)", "(9,4) 3 bytes", "(9,3) 4 bytes", "(3,5) 9 bytes"):
         if request not in requests:
             failures.append("the server took no " + request)
     if "a request timed out" in log:
@@ -454,7 +455,10 @@ def main():
         if sand < 5000:
             failures.append("the screenshot shows no window 15 tabs (%d button pixels)" % sand)
         failures += pixel_failures("the window 15 screenshot", image, [(700, 740, (31, 40, 60), "backdrop"), (780, 600, (61, 85, 117), "page"),
-                                                                       (175, 650, (143, 128, 83), "develop button")])
+                                                                       (175, 650, (143, 128, 83), "develop button"),
+                                                                       (33, 372, (80, 100, 205), "helm put on by equip-all"),
+                                                                       (458, 372, (70, 160, 90), "ring put on by equip-all"),
+                                                                       (33, 298, (95, 110, 140), "empty weapon place")])
         if sample_widgets(image) > 500:
             failures.append("the screenshot shows the plain sample's widgets (%d white pixels)" % sample_widgets(image))
     # The chapter map: the part's title page and the first chapter's page (brown), the chapter's two
