@@ -243,9 +243,9 @@ def main():
         requests = f.read()
     # Window 13 made the second formation current (4,13). The market asked for the weapons' first page
     # (9,4: kinds 101-109, page 0) and bought its first listing (9,3). Window 15's equip-all button
-    # sent the helm and the ring staged on role 1 (3,5: two entries).
+    # sent the helm and the ring staged on role 1 (3,5: two entries); window 71 used the tonic (3,3).
     for request in ("(4,13) 1 bytes", "(4,22) 4 bytes", "(3,30) 4 bytes", "(4,31) 0 bytes", "(4,60) 0 bytes", "(4,25) 0 bytes", "(4,23) 3 bytes",
-                    "(250,3) 5 bytes", "(8,1)", "(9,4) 3 bytes", "(9,3) 4 bytes", "(3,5) 9 bytes"):
+                    "(250,3) 5 bytes", "(8,1)", "(9,4) 3 bytes", "(9,3) 4 bytes", "(3,5) 9 bytes", "(3,3) 4 bytes"):
         if request not in requests:
             failures.append("the server took no " + request)
     if "a request timed out" in log:
@@ -535,8 +535,8 @@ def main():
                                                                           (437, 248, (70, 160, 90), "next tier's reward"),
                                                                           (437, 340, (80, 100, 205), "first tier's reward"),
                                                                           (799, 160, (242, 216, 140), "close button")])
-    # Window 71 over the main window: the bag's three items in their cells (the blade's red icon, the
-    # helm's blue tinted by the selection, the ring's green), the dark frames of the empty places, the
+    # Window 71 over the main window: the bag's four items in their cells (the tonic's green, the
+    # blade's red icon, the helm's blue tinted by the selection, the ring's green), the dark frames of the empty places, the
     # helm's blue icon in the detail panel and its texts on their paper.
     path = os.path.join(work, "Screenshot-bag.png")
     if not os.path.isfile(path):
@@ -546,8 +546,9 @@ def main():
         empty = count_pixels(image, lambda r, g, b: 55 < r < 70 and 45 < g < 60 and 33 < b < 48)
         if empty < 30000:
             failures.append("the bag screenshot shows no empty places (%d frame pixels)" % empty)
-        failures += pixel_failures("the bag screenshot", image, [(552, 183, (205, 80, 65), "blade icon"),
-                                                                 (762, 183, (70, 160, 90), "ring icon"),
+        failures += pixel_failures("the bag screenshot", image, [(657, 183, (205, 80, 65), "blade icon"),
+                                                                 (866, 183, (70, 160, 90), "ring icon"),
+                                                                 (552, 183, (70, 160, 90), "tonic icon"),
                                                                  (143, 213, (80, 100, 205), "detail icon"),
                                                                  (552, 300, (62, 52, 40), "empty place"),
                                                                  (250, 500, (204, 181, 140), "paper of the detail texts"),
