@@ -283,6 +283,8 @@ void MainWindowView::InstallHooks(bool install)
     hooks.refreshSceneMode = with([](MainWindowView* v) { v->RefreshSceneMode(); });
     hooks.refreshEventColours = with([](MainWindowView* v) { v->RefreshEventColours(); });
     hooks.refreshEventCounter = with([](MainWindowView* v) { v->RefreshEventCounter(); });
+    // The timed effects' controller refreshes the activity strip through the effects display.
+    hooks.refreshEffects = with([](MainWindowView* v) { v->RefreshActivityStrip(); });
     // The entry labels by their index in the entry-button array.
     hooks.setLabel = [weak](int32_t index, const Ref<String>& text) {
         Ref<MainWindowView> self = weak.Lock();

@@ -5,6 +5,7 @@
 #include "Game/Chat/ChatServices.h"
 #include "Game/Chat/MainPanelCtrl.h"
 #include "Game/Data/ConfigTables.h"
+#include "Game/Data/Rows/FeatureRows.h"
 #include "Game/Data/Rows/MapRows.h"
 #include "Game/Data/Rows/UnlockRows.h"
 #include "Game/Foundation/ReplySink.h"
@@ -13,6 +14,7 @@
 #include "Game/MainScreen/Window/MainWindowView.h"
 #include "Game/Module4/Mod4Sub110Ctrl.h"
 #include "Game/Module4/Mod4Sub40Ctrl.h"
+#include "Game/Module4/Win7Ctrl.h"
 #include "Game/Player/ActionGates.h"
 #include "Game/Player/PlayerData.h"
 #include "Game/Scene/HomeSceneManager.h"
@@ -232,6 +234,41 @@ TEST_F(MainWindowViewTest, BadgeObjectsFollowTheBadgeControllerAtEveryShow)
     EXPECT_TRUE(MainWindow::Instance()->BadgeState(MainBadge::Notice));
     SetChatServices(nullptr);
     ReleaseChatControllers();
+}
+
+// The timed effects' entries light the strip's icons while they last: an entry ending at the
+// server's time, an expired one and an empty slot stay dark; every side refresh hides the strip.
+TEST_F(MainWindowViewTest, TheActivityStripShowsTheTimedEffectsThatLast)
+{
+    ConfigTables::SetServerTime(46000.5);
+    auto rows = System::Array<ActorEffectRow>::New(1);
+    (*rows)[0].id = 501;
+    (*rows)[0].iconNumber = 7;
+    ConfigTables::BuildChanceTable(rows);
+    Win7Ctrl* effects = Win7Ctrl::Instance();
+    effects->slots = {};
+    const double ends[] = {46001.0, 46000.5, 45999.0};
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        effects->slots[size_t(i)].Row.id = uint16_t(501 + i);
+        effects->slots[size_t(i)].Expiry = ends[i];
+    }
+    w->Show(true);
+    auto lit = [&](int32_t i) { return (*w->stripIcons)[i]->get_gameObject()->get_activeSelf(); };
+    MainWindow::Instance()->RefreshEffects();
+    EXPECT_TRUE(w->stripRoot->get_activeSelf());
+    EXPECT_TRUE(lit(0));
+    EXPECT_FALSE(lit(1)) << "an effect ending at the server's time is over";
+
+    // Only expired and empty slots: the strip a side refresh hid stays hidden.
+    effects->slots[0].Expiry = 45999.0;
+    w->RefreshSideInfo(false);
+    MainWindow::Instance()->RefreshEffects();
+    EXPECT_FALSE(w->stripRoot->get_activeSelf());
+    EXPECT_FALSE(lit(0));
+    effects->slots = {};
+    Win7Ctrl::Release();
+    ConfigTables::BuildChanceTable(System::Array<ActorEffectRow>::New(0));
 }
 
 TEST_F(MainWindowViewTest, TheFoldButtonSlidesTheSideMenuAndTheOneShotSkipsOneFold)
