@@ -376,7 +376,13 @@ def main():
             failures.append("the role list screenshot shows no role slots (%d slot pixels)" % slots)
         failures += pixel_failures("the role list screenshot", image, [(400, 290, (86, 68, 45), "first slot"),
                                                                        (770, 290, (86, 68, 45), "second slot"),
-                                                                       (960, 116, (242, 216, 140), "back button")])
+                                                                       (960, 116, (242, 216, 140), "back button"),
+                                                                       (320, 182, (67, 67, 72), "greyed grade tab")])
+        # The greyed grade tab's caption stays light on its dark tab.
+        width, height, channels, rows = image
+        caption = sum(1 for y in range(155, 185) for x in range(268, 372) if rows[y][x * channels] > 110)
+        if caption < 100:
+            failures.append("the role list screenshot's greyed tab has no readable caption (%d light pixels)" % caption)
     # Window 15 on the second role: its model stands left of the tabs, in the glaive bearer's green.
     path = os.path.join(work, "Screenshot-role.png")
     if not os.path.isfile(path):
