@@ -254,9 +254,10 @@ def main():
         requests = f.read()
     # Window 13 made the second formation current (4,13) and saved it after the drag (4,9); window 29
     # attached the drum to it (4,8). The market asked for the weapons' first page (9,4: kinds 101-109,
-    # page 0) and bought its first listing (9,3). Window 36 claimed task 1 (4,15).
+    # page 0) and bought its first listing (9,3). Window 36 claimed task 1 (4,15). Window 15's equip-all
+    # button sent the helm and the ring staged on role 1 (3,5: two entries); window 71 used the tonic (3,3).
     for request in ("(4,15) 2 bytes", "(4,13) 1 bytes", "(4,9) 17 bytes", "(4,8) 3 bytes", "(4,22) 4 bytes", "(3,30) 4 bytes", "(4,31) 0 bytes", "(4,60) 0 bytes", "(4,25) 0 bytes", "(4,23) 3 bytes",
-                    "(250,3) 5 bytes", "(8,1)", "(9,4) 3 bytes", "(9,3) 4 bytes"):
+                    "(250,3) 5 bytes", "(8,1)", "(9,4) 3 bytes", "(9,3) 4 bytes", "(3,5) 9 bytes", "(3,3) 4 bytes"):
         if request not in requests:
             failures.append("the server took no " + request)
     # The second save was refused and its move sent again with the third.
@@ -383,7 +384,13 @@ def main():
             failures.append("the role list screenshot shows no role slots (%d slot pixels)" % slots)
         failures += pixel_failures("the role list screenshot", image, [(400, 290, (86, 68, 45), "first slot"),
                                                                        (770, 290, (86, 68, 45), "second slot"),
-                                                                       (960, 116, (242, 216, 140), "back button")])
+                                                                       (960, 116, (242, 216, 140), "back button"),
+                                                                       (320, 182, (67, 67, 72), "greyed grade tab")])
+        # The greyed grade tab's caption stays light on its dark tab.
+        width, height, channels, rows = image
+        caption = sum(1 for y in range(155, 185) for x in range(268, 372) if rows[y][x * channels] > 110)
+        if caption < 100:
+            failures.append("the role list screenshot's greyed tab has no readable caption (%d light pixels)" % caption)
     # Window 15 on the second role: its model stands left of the tabs, in the glaive bearer's green.
     path = os.path.join(work, "Screenshot-role.png")
     if not os.path.isfile(path):
@@ -526,7 +533,10 @@ def main():
         if sand < 5000:
             failures.append("the screenshot shows no window 15 tabs (%d button pixels)" % sand)
         failures += pixel_failures("the window 15 screenshot", image, [(700, 740, (31, 40, 60), "backdrop"), (780, 600, (61, 85, 117), "page"),
-                                                                       (175, 650, (143, 128, 83), "develop button")])
+                                                                       (175, 650, (143, 128, 83), "develop button"),
+                                                                       (33, 372, (80, 100, 205), "helm put on by equip-all"),
+                                                                       (458, 372, (70, 160, 90), "ring put on by equip-all"),
+                                                                       (33, 298, (95, 110, 140), "empty weapon place")])
         if sample_widgets(image) > 500:
             failures.append("the screenshot shows the plain sample's widgets (%d white pixels)" % sample_widgets(image))
     # The chapter map: the part's title page and the first chapter's page (brown), the chapter's two
@@ -603,8 +613,8 @@ def main():
                                                                           (437, 248, (70, 160, 90), "next tier's reward"),
                                                                           (437, 340, (80, 100, 205), "first tier's reward"),
                                                                           (799, 160, (242, 216, 140), "close button")])
-    # Window 71 over the main window: the bag's three items in their cells (the blade's red icon, the
-    # helm's blue tinted by the selection, the ring's green), the dark frames of the empty places, the
+    # Window 71 over the main window: the bag's four items in their cells (the tonic's green, the
+    # blade's red icon, the helm's blue tinted by the selection, the ring's green), the dark frames of the empty places, the
     # helm's blue icon in the detail panel and its texts on their paper.
     path = os.path.join(work, "Screenshot-bag.png")
     if not os.path.isfile(path):
@@ -614,8 +624,9 @@ def main():
         empty = count_pixels(image, lambda r, g, b: 55 < r < 70 and 45 < g < 60 and 33 < b < 48)
         if empty < 30000:
             failures.append("the bag screenshot shows no empty places (%d frame pixels)" % empty)
-        failures += pixel_failures("the bag screenshot", image, [(552, 183, (205, 80, 65), "blade icon"),
-                                                                 (762, 183, (70, 160, 90), "ring icon"),
+        failures += pixel_failures("the bag screenshot", image, [(657, 183, (205, 80, 65), "blade icon"),
+                                                                 (866, 183, (70, 160, 90), "ring icon"),
+                                                                 (552, 183, (70, 160, 90), "tonic icon"),
                                                                  (143, 213, (80, 100, 205), "detail icon"),
                                                                  (552, 300, (62, 52, 40), "empty place"),
                                                                  (250, 500, (204, 181, 140), "paper of the detail texts"),
