@@ -47,6 +47,15 @@ Ref<String> EntryName(int32_t index) { return String::New(std::string(GameObject
 
 bool IsBlack(Color c) { return c.r == 0.0f && c.g == 0.0f && c.b == 0.0f && c.a == 1.0f; }
 
+// Exactly black: strength 1 and black; any other colour: strength 4 and that colour.
+void SetStrengthAndColour(GameObjectPool::Entry* e, const char16_t* strength, const char16_t* colourName, Color colour)
+{
+    if (e == nullptr || IsDead(e->material.Get()))
+        return;
+    e->material->SetFloat(S(strength), IsBlack(colour) ? 1.0f : 4.0f);
+    e->material->SetColor(S(colourName), colour);
+}
+
 IActorAnimator* AnimatorOf(GameObjectPool::Entry& entry)
 {
     if (IsDead(entry.model.Get()) || IsDead(entry.model->avatar.Get()))
@@ -275,14 +284,11 @@ void GameObjectPool::SetEntryColor(int32_t index, Color colour)
         e->material->SetColor(S(kColourProperty), colour);
 }
 
-void GameObjectPool::SetEntryTint(int32_t index, Color colour)
+void GameObjectPool::SetEntryTint(int32_t index, Color colour) { SetStrengthAndColour(InUse(index), kTintStrengthProperty, kTintProperty, colour); }
+
+void GameObjectPool::SetEntryOutline(int32_t index, Color colour)
 {
-    Entry* e = InUse(index);
-    if (e == nullptr || IsDead(e->material.Get()))
-        return;
-    const bool black = IsBlack(colour);
-    e->material->SetFloat(S(kTintStrengthProperty), black ? 1.0f : 4.0f);
-    e->material->SetColor(S(kTintProperty), colour);
+    SetStrengthAndColour(InUse(index), kOutlineWidthProperty, kOutlineColourProperty, colour);
 }
 
 void GameObjectPool::PlayEntryAnimByKind(int32_t index, int32_t kind)

@@ -22,7 +22,8 @@ its way (the bar's gold fill, its jade picture), Screenshot-main.png the main wi
 entry buttons laid out by their groups, their badges, the activity strip, the chat bar and its latest line),
 Screenshot-chat.png the expanded chat (the own bubble and another player's),
 Screenshot-mail.png the mailbox (a message and its detail), Screenshot-friends.png the friends window (the
-application of player 10009 with its buttons), Screenshot-panel.png window 113's two pictures,
+application of player 10009 with its buttons), Screenshot-card.png the player card (its action icons, the
+greyed ones, the portrait), Screenshot-party.png the party window's candidate rows, Screenshot-panel.png window 113's two pictures,
 Screenshot-roles.png window 16's role slots, Screenshot-signin.png window 87's claimed stamps, Screenshot-ranking.png
 window 106's tree, records and own record, Screenshot-tiers.png window 107's tiers and next tier,
 Screenshot-group.png window 137's roster of the founded group,
@@ -30,7 +31,7 @@ Screenshot-shop-confirm.png window 80's purchase box,
 Screenshot-shop.png window 80's goods with the bought one sold out, Screenshot.png window 15 (backdrop,
 page, tabs), Screenshot-bag.png the bag window (its items' icons, the empty places, the detail panel). Screenshot-campaign.png the chapter map (pages, stage cards, stars), Screenshot-stage.png a
 stage's detail and Screenshot-records.png its clear records. Screenshot-formation.png window 13's role
-models and members. None may show the plain sample's widgets (their white boxes).
+models and members, Screenshot-drag.png the model dragged onto another place. None may show the plain sample's widgets (their white boxes).
 """
 import os
 import re
@@ -245,8 +246,8 @@ def main():
     # counter 0 by one); window 999 sent its debug value (250,3).
     with open(os.path.join(work, "server.log")) as f:
         requests = f.read()
-    # Window 13 made the second formation current (4,13).
-    for request in ("(4,13) 1 bytes", "(4,22) 4 bytes", "(3,30) 4 bytes", "(4,31) 0 bytes", "(4,60) 0 bytes", "(4,25) 0 bytes", "(4,23) 3 bytes",
+    # Window 13 made the second formation current (4,13) and saved it after the drag (4,9).
+    for request in ("(4,13) 1 bytes", "(4,9) 17 bytes", "(4,22) 4 bytes", "(3,30) 4 bytes", "(4,31) 0 bytes", "(4,60) 0 bytes", "(4,25) 0 bytes", "(4,23) 3 bytes",
                     "(250,3) 5 bytes", "(8,1)"):
         if request not in requests:
             failures.append("the server took no " + request)
@@ -463,6 +464,31 @@ def main():
                                                                      (100, 285, (216, 191, 127), "portrait"),
                                                                      (133, 158, (216, 185, 96), "tab marker"),
                                                                      (393, 263, (204, 183, 122), "accept button")])
+    # The player card: the friend and chat icons, the greyed challenge and spare actions, the portrait.
+    path = os.path.join(work, "Screenshot-card.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-card.png")
+    else:
+        image = read_png(path)
+        failures += pixel_failures("the card screenshot", image, [(258, 445, (90, 170, 90), "friend icon"),
+                                                                  (424, 445, (80, 150, 210), "chat icon"),
+                                                                  (754, 445, (170, 70, 60), "block icon"),
+                                                                  (589, 575, (106, 32, 26), "greyed challenge icon"),
+                                                                  (754, 575, (64, 64, 64), "greyed spare icon"),
+                                                                  (245, 190, (150, 150, 160), "portrait")])
+    # The party window's list of players to invite: two rows with their portraits and buttons.
+    path = os.path.join(work, "Screenshot-party.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-party.png")
+    else:
+        image = read_png(path)
+        row = count_pixels(image, lambda r, g, b: 50 < r < 75 and 45 < g < 65 and 40 < b < 60)
+        if row < 20000:
+            failures.append("the party screenshot shows no candidate rows (%d pixels)" % row)
+        failures += pixel_failures("the party screenshot", image, [(500, 300, (61, 56, 51), "first row"),
+                                                                   (255, 300, (127, 112, 80), "first portrait"),
+                                                                   (255, 385, (174, 60, 32), "second portrait"),
+                                                                   (117, 191, (245, 245, 245), "list tab")])
     # The end of the run, window 15: its dark blue backdrop, its lighter page and its sand-coloured tabs.
     path = os.path.join(work, "Screenshot.png")
     if not os.path.isfile(path):
@@ -586,9 +612,9 @@ def main():
                                                                    (240, 380, (34, 37, 44), "no fourth row"),
                                                                    (340, 128, (255, 219, 114), "tab marker over the members tab"),
                                                                    (128, 244, (186, 167, 114), "roster sub-tab")])
-    # Window 13 on the second formation: the three role models standing on the scene's ground (their
-    # dark clothes, or dark as a whole once the leader's place is drawn as the selected one), the
-    # three member portraits.
+    # Window 13 on the second formation: the three role models standing on the scene's ground in
+    # their own colours (the selected place's highlight is an outline, which the sample's shader does
+    # not draw), the three member portraits.
     def crop(image, x0, y0, x1, y1):
         width, height, channels, rows = image
         return (x1 - x0, y1 - y0, channels, [row[x0 * channels:x1 * channels] for row in rows[y0:y1]])
@@ -601,10 +627,25 @@ def main():
         dark = count_pixels(scene, lambda r, g, b: r < 40 and g < 40 and b < 40)
         if dark < 3000:
             failures.append("the formation screenshot shows no role models (%d dark pixels)" % dark)
+        robe = count_pixels(crop(image, 390, 200, 470, 360), lambda r, g, b: g > 100 and r < 80 and b < 90)
+        if robe < 150:
+            failures.append("the formation screenshot shows the glaive bearer not in his green robe (%d green pixels)" % robe)
         failures += pixel_failures("the formation screenshot", image, [
             (789, 190, (205, 80, 65), "first member's portrait"), (789, 265, (70, 160, 90), "second member's portrait"),
             (789, 336, (80, 100, 205), "third member's portrait"), (350, 500, (71, 86, 56), "scene's ground"),
             (320, 170, (106, 83, 48), "selected formation's button")])
+    # After the drag the spearman's white armour stands on place 1, left of his old place 4.
+    path = os.path.join(work, "Screenshot-drag.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-drag.png")
+    else:
+        image = read_png(path)
+        armour = lambda r, g, b: r > 170 and g > 170 and b > 170
+        left = count_pixels(crop(image, 180, 230, 280, 360), armour)
+        old_place = count_pixels(crop(image, 300, 230, 390, 360), armour)
+        if left < 200 or old_place > 100:
+            failures.append("the drag screenshot shows the spearman not moved to place 1 (%d armour pixels there, %d on place 4)" %
+                            (left, old_place))
     for failure in failures:
         print("FAILED: " + failure)
     if failures:

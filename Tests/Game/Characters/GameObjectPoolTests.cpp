@@ -172,6 +172,15 @@ TEST_F(GameObjectPoolTest, ASpawnLoadsTheSlotUnderTheCallerAndCallsBack)
     {
         GameObjectPool::SetEntryTint(3, t.colour);
         EXPECT_EQ(Strength(3), t.strength);
+        // The outline takes the same widths and leaves the main colour, which the model is drawn
+        // with, alone.
+        const Color main = e->material->GetColor(S(GameObjectPool::kColourProperty));
+        GameObjectPool::SetEntryOutline(3, t.colour);
+        EXPECT_EQ(e->material->GetFloat(S(GameObjectPool::kOutlineWidthProperty)), t.strength);
+        const Color outline = e->material->GetColor(S(GameObjectPool::kOutlineColourProperty));
+        EXPECT_EQ(outline.g, t.colour.g);
+        EXPECT_EQ(outline.r, t.colour.r);
+        EXPECT_EQ(e->material->GetColor(S(GameObjectPool::kColourProperty)).r, main.r);
     }
 
     // Released: hidden under the pool; shown again without a load; the same appearance skips the loader.
