@@ -627,7 +627,7 @@ def main():
         dark = count_pixels(scene, lambda r, g, b: r < 40 and g < 40 and b < 40)
         if dark < 3000:
             failures.append("the formation screenshot shows no role models (%d dark pixels)" % dark)
-        robe = count_pixels(crop(image, 390, 200, 470, 360), lambda r, g, b: g > 100 and r < 80 and b < 90)
+        robe = count_pixels(crop(image, 395, 320, 470, 450), lambda r, g, b: g > 100 and r < 80 and b < 90)
         if robe < 150:
             failures.append("the formation screenshot shows the glaive bearer not in his green robe (%d green pixels)" % robe)
         failures += pixel_failures("the formation screenshot", image, [
@@ -641,8 +641,8 @@ def main():
     else:
         image = read_png(path)
         armour = lambda r, g, b: r > 170 and g > 170 and b > 170
-        left = count_pixels(crop(image, 180, 230, 280, 360), armour)
-        old_place = count_pixels(crop(image, 300, 230, 390, 360), armour)
+        left = count_pixels(crop(image, 190, 340, 270, 470), armour)
+        old_place = count_pixels(crop(image, 310, 290, 380, 420), armour)
         if left < 200 or old_place > 100:
             failures.append("the drag screenshot shows the spearman not moved to place 1 (%d armour pixels there, %d on place 4)" %
                             (left, old_place))
