@@ -29,7 +29,8 @@ window 106's tree, records and own record, Screenshot-tiers.png window 107's tie
 Screenshot-group.png window 137's roster of the founded group,
 Screenshot-shop-confirm.png window 80's purchase box,
 Screenshot-shop.png window 80's goods with the bought one sold out, Screenshot.png window 15 (backdrop,
-page, tabs), Screenshot-bag.png the bag window (its items' icons, the empty places, the detail panel). Screenshot-campaign.png the chapter map (pages, stage cards, stars), Screenshot-stage.png a
+page, tabs), Screenshot-bag.png the bag window (its items' icons, the empty places, the detail panel),
+Screenshot-market.png the market's buy page (tree, listings), Screenshot-itemtip.png the item tip (its coloured lines). Screenshot-campaign.png the chapter map (pages, stage cards, stars), Screenshot-stage.png a
 stage's detail and Screenshot-records.png its clear records. Screenshot-formation.png window 13's role
 models and members, Screenshot-drag.png the model dragged onto another place. None may show the plain sample's widgets (their white boxes).
 """
@@ -246,9 +247,10 @@ def main():
     # counter 0 by one); window 999 sent its debug value (250,3).
     with open(os.path.join(work, "server.log")) as f:
         requests = f.read()
-    # Window 13 made the second formation current (4,13) and saved it after the drag (4,9).
+    # Window 13 made the second formation current (4,13) and saved it after the drag (4,9). The market
+    # asked for the weapons' first page (9,4: kinds 101-109, page 0) and bought its first listing (9,3).
     for request in ("(4,13) 1 bytes", "(4,9) 17 bytes", "(4,22) 4 bytes", "(3,30) 4 bytes", "(4,31) 0 bytes", "(4,60) 0 bytes", "(4,25) 0 bytes", "(4,23) 3 bytes",
-                    "(250,3) 5 bytes", "(8,1)"):
+                    "(250,3) 5 bytes", "(8,1)", "(9,4) 3 bytes", "(9,3) 4 bytes"):
         if request not in requests:
             failures.append("the server took no " + request)
     if "a request timed out" in log:
@@ -583,8 +585,8 @@ def main():
                                                                           (437, 340, (80, 100, 205), "first tier's reward"),
                                                                           (799, 160, (242, 216, 140), "close button")])
     # Window 71 over the main window: the bag's three items in their cells (the blade's red icon, the
-    # helm's blue tinted by the selection, the ring's green), the dark frames of the empty places and
-    # the helm's blue icon in the detail panel.
+    # helm's blue tinted by the selection, the ring's green), the dark frames of the empty places, the
+    # helm's blue icon in the detail panel and its texts on their paper.
     path = os.path.join(work, "Screenshot-bag.png")
     if not os.path.isfile(path):
         failures.append("no Screenshot-bag.png")
@@ -596,7 +598,46 @@ def main():
         failures += pixel_failures("the bag screenshot", image, [(552, 183, (205, 80, 65), "blade icon"),
                                                                  (762, 183, (70, 160, 90), "ring icon"),
                                                                  (143, 213, (80, 100, 205), "detail icon"),
-                                                                 (552, 300, (62, 52, 40), "empty place")])
+                                                                 (552, 300, (62, 52, 40), "empty place"),
+                                                                 (250, 500, (204, 181, 140), "paper of the detail texts"),
+                                                                 (300, 420, (61, 45, 30), "band of the attributes")])
+        # The helm's attribute line in its purple, and the grey caption of the second tab, light on
+        # its dark tab.
+        attribute = count_pixels(image, lambda r, g, b: r > 120 and b > 120 and g < 80)
+        if attribute < 300:
+            failures.append("the bag screenshot shows no attribute line (%d purple pixels)" % attribute)
+        width, height, channels, rows = image
+        caption = sum(1 for y in range(98, 130) for x in range(285, 378) if rows[y][x * channels] > 110)
+        if caption < 50:
+            failures.append("the bag screenshot's grey tab has no readable caption (%d light pixels)" % caption)
+    # Window 74 on its buy page: the weapons group open with all its kinds chosen (the selected
+    # child's marker), the spear's listing chosen (its icon under the selection's tint) over the
+    # bow's, the price icons, and the buy button on the dark tab sprite.
+    path = os.path.join(work, "Screenshot-market.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-market.png")
+    else:
+        image = read_png(path)
+        failures += pixel_failures("the market screenshot", image, [(336, 190, (222, 128, 82), "chosen spear listing"),
+                                                                    (336, 273, (80, 100, 205), "bow listing"),
+                                                                    (43, 233, (30, 234, 192), "chosen kind's marker"),
+                                                                    (130, 186, (107, 81, 51), "weapons group"),
+                                                                    (858, 190, (222, 128, 82), "price icon"),
+                                                                    (600, 450, (42, 37, 29), "no third listing")])
+    # Window 84 over the market: the spear's red icon, its stat lines on the paper below the
+    # attributes' dark band, and its two attribute lines in their own red and green.
+    path = os.path.join(work, "Screenshot-itemtip.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-itemtip.png")
+    else:
+        image = read_png(path)
+        failures += pixel_failures("the item tip screenshot", image, [(371, 208, (205, 80, 65), "spear icon"),
+                                                                      (500, 405, (61, 45, 30), "band of the attributes"),
+                                                                      (500, 520, (197, 175, 135), "paper of the texts")])
+        red = count_pixels(image, lambda r, g, b: r > 140 and g < 80 and b < 70)
+        green = count_pixels(image, lambda r, g, b: g > 90 and r < 80 and b < 80)
+        if red < 150 or green < 150:
+            failures.append("the item tip screenshot shows no coloured attribute lines (%d red, %d green pixels)" % (red, green))
     # Window 137 on the founded group's member tab: the roster's three rows below the tab frame, the
     # marker over the members tab and the sub-tab buttons of the member pages.
     path = os.path.join(work, "Screenshot-group.png")
@@ -627,7 +668,7 @@ def main():
         dark = count_pixels(scene, lambda r, g, b: r < 40 and g < 40 and b < 40)
         if dark < 3000:
             failures.append("the formation screenshot shows no role models (%d dark pixels)" % dark)
-        robe = count_pixels(crop(image, 395, 320, 470, 450), lambda r, g, b: g > 100 and r < 80 and b < 90)
+        robe = count_pixels(crop(image, 390, 310, 470, 480), lambda r, g, b: g > 100 and r < 80 and b < 90)
         if robe < 150:
             failures.append("the formation screenshot shows the glaive bearer not in his green robe (%d green pixels)" % robe)
         failures += pixel_failures("the formation screenshot", image, [
@@ -641,8 +682,8 @@ def main():
     else:
         image = read_png(path)
         armour = lambda r, g, b: r > 170 and g > 170 and b > 170
-        left = count_pixels(crop(image, 190, 340, 270, 470), armour)
-        old_place = count_pixels(crop(image, 310, 290, 380, 420), armour)
+        left = count_pixels(crop(image, 180, 340, 280, 480), armour)
+        old_place = count_pixels(crop(image, 300, 280, 390, 440), armour)
         if left < 200 or old_place > 100:
             failures.append("the drag screenshot shows the spearman not moved to place 1 (%d armour pixels there, %d on place 4)" %
                             (left, old_place))
