@@ -16,7 +16,11 @@ using System::Ref;
 using System::String;
 using ZorvoEngine::GameObject;
 
-ZORVO_DEFINE_CLASS_IN(CharacterModelManager, "Assembly-CSharp.dll", "", "CharacterModelManager") {}
+ZORVO_DEFINE_CLASS_IN(CharacterModelManager, "Assembly-CSharp.dll", "", "CharacterModelManager")
+{
+    // The cached assets stay while the unused assets go.
+    ZORVO_STATIC_FIELD(s_Held, Private)
+}
 
 std::string GameUtil::GetModelName(uint16_t modelId) { return "Model" + std::to_string(modelId); }
 
@@ -41,14 +45,22 @@ Ref<GameObject> ModelManagerChild(const char* name, const Ref<ZorvoEngine::Trans
 template<class T>
 Ref<System::IEnumerator> ModelManagerLoad(CharacterModelManager::Cache& cache, std::string path)
 {
-    if (cache.count(path) != 0)
-        co_return;
+    // An entry whose asset went (destroyed, or unloaded before it was held) loads again.
+    if (auto found = cache.find(path); found != cache.end())
+    {
+        if (!IsDead(found->second.Get()))
+            co_return;
+        cache.erase(found);
+    }
     Ref<AssetRequest> request = System::New<AssetRequest>();
     Ref<ZorvoEngine::Coroutine> wait = CoroutineMgr::Start(ResourceLoader::CreateLoadRoutine<T>(path, request)).Coroutine();
     co_yield wait;
     Ref<ZorvoEngine::Object> asset = request->Asset();
     if (asset && cache.count(path) == 0)
+    {
         cache[path] = asset;
+        CharacterModelManager::Hold(asset);
+    }
     request->Release();
 }
 
@@ -66,6 +78,13 @@ struct ModelLoadKey
     }
 };
 } // namespace
+
+void CharacterModelManager::Hold(const Ref<ZorvoEngine::Object>& asset)
+{
+    if (s_Held.Get() == nullptr)
+        s_Held = System::New<System::List<Ref<ZorvoEngine::Object>>>();
+    s_Held->Add(asset);
+}
 
 Ref<System::IEnumerator> CharacterModelManager::LoadPartAsset(std::string path)
 {
@@ -91,6 +110,7 @@ void CharacterModelManager::ClearCaches()
     s_AnimatorCache.clear();
     s_PrefabCache.clear();
     s_LoadingKeys.clear();
+    s_Held = nullptr;
 }
 
 void CharacterModelManager::Init()

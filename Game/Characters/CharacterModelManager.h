@@ -8,6 +8,7 @@
 #include "Game/Characters/InstancePool.h"
 #include "Game/Foundation/Singleton.h"
 #include "Platform/Managed/Enumerator.h"
+#include "Platform/Managed/List.h"
 
 #include <map>
 #include <memory>
@@ -62,6 +63,8 @@ public:
     static Cache& AnimatorCache() { return s_AnimatorCache; }
     static Cache& PrefabCache() { return s_PrefabCache; }
     static bool IsLoading(const std::string& key) { return s_LoadingKeys.count(key) != 0; }
+    // Holds a cached asset through unloads of unused assets (until ClearCaches).
+    static void Hold(const System::Ref<ZorvoEngine::Object>& asset);
 
     PrefabPool<CharacterModel>& ModelPool() { return *m_ModelPool; }
     InstancePool& BonePool() { return *m_BonePool; }
@@ -77,6 +80,9 @@ private:
     std::set<CharacterModel*> m_HandedOut;
 
     static inline Cache s_PartCache, s_TextureCache, s_AnimatorCache, s_PrefabCache;
+    // Every asset the caches took, held for the engine's unload of unused assets (a static field
+    // is one of its roots; the caches themselves are not).
+    static inline System::Ref<System::List<System::Ref<ZorvoEngine::Object>>> s_Held;
     // Model key -> the load that holds it; a finished or stopped load removes only its own entry.
     static inline std::map<std::string, uint64_t> s_LoadingKeys;
     static inline uint64_t s_NextLoad = 0;

@@ -1,11 +1,13 @@
 #include "Game/Scene/SceneObjectSpawner.h"
 
 #include "Game/Behaviour/CoroutineMgr.h"
+#include "Game/Characters/CharacterModelManager.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/MapRows.h"
 #include "Game/Loading/AssetMgr.h"
 #include "Game/Log/GameLog.h"
 #include "Game/Player/PlayerData.h"
+#include "Game/Records/FeatureRecords.h"
 #include "Game/Scene/ColliderPiece.h"
 #include "Game/Scene/EffectManager.h"
 #include "Game/Scene/HomeSceneManager.h"
@@ -517,6 +519,59 @@ CoroutineHandle SceneObjectSpawner::Reset()
     return CoroutineMgr::Start(AssetMgr::CreateUnloadRoutine());
 }
 
+namespace
+{
+Ref<System::IEnumerator> LoadDecoration(Ref<EffectDisplayInfo> info, IdPointsRow row)
+{
+    co_yield CoroutineMgr::Start(CharacterModelManager::Instance()->LoadModelAssets(info, true)).Coroutine();
+    const auto found = CharacterModelManager::PrefabCache().find(CharacterModelManager::PrefabPath(info->DisplayId));
+    Ref<GameObject> prefab = found == CharacterModelManager::PrefabCache().end() ? nullptr : System::As<GameObject>(found->second);
+    SceneObjectSpawner::Instance()->OnDecorationLoaded(prefab, row);
+}
+
+float Thousandths(const Ref<System::Array<IdPoint>>& points, int32_t point, int32_t axis)
+{
+    if (points.Get() == nullptr || point >= points->GetLength())
+        return 0;
+    const IdPoint& p = points->Data()[point];
+    return static_cast<float>(axis == 0 ? p.x : axis == 1 ? p.y : p.z) / 1000.0f;
+}
+} // namespace
+
+void SceneObjectSpawner::BuildDecorations()
+{
+    for (auto entry : *ConfigTables::HomeObjectRows())
+    {
+        const IdPointsRow row = entry.Value;
+        Ref<EffectDisplayInfo> info = EffectDisplayInfo::FromDisplayRow(row.id, 0, ConfigTables::GetEffectDisplayRow(row.value2));
+        if (info->DisplayId == 0 || !CharacterModelManager::IsPrefabKind(info->BodyKind))
+        {
+            WarningString("Decoration row " + std::to_string(row.id) + " names no object");
+            continue;
+        }
+        CoroutineMgr::Start(LoadDecoration(info, row));
+    }
+}
+
+void SceneObjectSpawner::OnDecorationLoaded(const Ref<GameObject>& prefab, const IdPointsRow& row)
+{
+    if (IsDead(prefab.Get()))
+        return;
+    Ref<GameObject> made = System::As<GameObject>(ZorvoEngine::ObjectAPI::Instantiate(Ref<ZorvoEngine::Object>(prefab.Get())));
+    if (IsDead(made.Get()))
+        return;
+    Ref<ZorvoEngine::Transform> t = made->get_transform();
+    t->SetParent(decorationHolder->get_transform(), false);
+    made->SetActive(true);
+    const Ref<System::Array<IdPoint>>& points = row.points;
+    t->set_localPosition(Vector3{Thousandths(points, 0, 0), Thousandths(points, 0, 1), Thousandths(points, 0, 2)});
+    t->set_localEulerAngles(Vector3{Thousandths(points, 1, 0), Thousandths(points, 1, 1), Thousandths(points, 1, 2)});
+    t->set_localScale(Vector3{Thousandths(points, 2, 0), Thousandths(points, 2, 1), Thousandths(points, 2, 2)});
+    ZorvoEngine::ObjectAPI::set_name(Ref<ZorvoEngine::Object>(made.Get()),
+                                     String::Format(std::u16string_view(kDecorationNamePattern), static_cast<int32_t>(row.id)));
+    decorations.push_back(made);
+}
+
 std::vector<Ref<GameObject>> SceneObjectSpawner::GetSpecialObjects() const
 {
     std::vector<Ref<GameObject>> objects;
@@ -553,6 +608,7 @@ Ref<System::IEnumerator> SceneObjectSpawner::MapLoadRoutine(Ref<SceneEnvironment
     environment->SetSceneFromRow(row);
     const Vector3 at = PlayerData::Instance()->GetPosition();
     self->SpawnAround(environment, at.x, at.z);
+    self->BuildDecorations();
     co_yield CoroutineMgr::Start(AssetMgr::CreateUnloadRoutine()).Coroutine();
     System::RuntimeCollectGarbage();
 }

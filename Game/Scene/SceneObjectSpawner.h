@@ -169,6 +169,13 @@ public:
                                                 const System::Ref<System::String>& name, uint8_t key);
     void Despawn(const System::Ref<SceneMeshPiece>& object);
     void RebuildSpecialObjects(const System::Ref<SceneEnvironment>& environment, bool rebuild);
+    // For every decoration row of the map (the home-object table): the object its display row names
+    // (a prefab model) is loaded and placed by OnDecorationLoaded; a row naming none is logged.
+    void BuildDecorations();
+    // A clone of the prefab under the decoration holder, placed by the row's three points in
+    // thousandths (position, Euler angles, scale); nothing for a missing prefab.
+    void OnDecorationLoaded(const System::Ref<ZorvoEngine::GameObject>& prefab, const IdPointsRow& row);
+    static constexpr const char16_t* kDecorationNamePattern = u"Decoration_{0}";
     // Frees the areas and special objects, destroys the decorations; answers the unload's runner.
     CoroutineHandle Reset();
     std::vector<System::Ref<ZorvoEngine::GameObject>> GetSpecialObjects() const;

@@ -363,6 +363,10 @@ def main():
         grass = count_pixels(image, lambda r, g, b: g > r + 30 and g > b + 60)
         if grass < 150000:
             failures.append("the main window screenshot shows no home scene (%d grass pixels)" % grass)
+        # The decorations of the map's edge around the player: trees and bushes of darker leaves.
+        leaves = count_pixels(image, lambda r, g, b: r < 60 and g > r + 30 and g > b + 10)
+        if leaves < 5000:
+            failures.append("the main window screenshot shows no trees around the player (%d leaf pixels)" % leaves)
         road = sum(1 for y in range(440, 600) for x in range(660, 840)
                    if rows[y][x * channels] > 150 and rows[y][x * channels] > rows[y][x * channels + 1] + 15 and
                    rows[y][x * channels + 1] > rows[y][x * channels + 2] + 25)

@@ -375,3 +375,53 @@ TEST_F(SceneObjectSpawnerTest, SpecialObjectsAndSpotsRelease)
     EXPECT_EQ(spot->effect.Get(), effect.Get());
     ZorvoEngine::ObjectAPI::Destroy(Ref<ZorvoEngine::Object>(go.Get()));
 }
+
+// A decoration is a clone of its prefab under the decoration holder, placed by its row's nine
+// thousandths; a missing prefab places nothing, a row whose display names no object loads nothing,
+// and a reset destroys the decorations.
+TEST_F(SceneObjectSpawnerTest, DecorationsArePlacedFromTheirRowsAndGoWithAReset)
+{
+    Ref<GameObject> prefab = System::New<GameObject>(String::New("TreePrefab"));
+    prefab->SetActive(false);
+    IdPointsRow row = NewRecord<IdPointsRow>();
+    row.id = 7;
+    row.points = System::Array<IdPoint>::New(3);
+    row.points->Data()[0] = IdPoint{-4500, 250, 12000};
+    row.points->Data()[1] = IdPoint{0, 90000, 0};
+    row.points->Data()[2] = IdPoint{1500, 1500, 1500};
+    spawner->OnDecorationLoaded(prefab, row);
+    spawner->OnDecorationLoaded(nullptr, row);
+    ASSERT_EQ(spawner->decorations.size(), 1u);
+    const Ref<GameObject> made = spawner->decorations[0];
+    EXPECT_NE(made.Get(), prefab.Get());
+    EXPECT_TRUE(made->get_activeSelf());
+    EXPECT_EQ(made->get_name()->ToUtf8(), "Decoration_7");
+    const Ref<ZorvoEngine::Transform> t = made->get_transform();
+    EXPECT_EQ(t->get_parent().Get(), spawner->decorationHolder->get_transform().Get());
+    EXPECT_FLOAT_EQ(t->get_localPosition().x, -4.5f);
+    EXPECT_FLOAT_EQ(t->get_localPosition().y, 0.25f);
+    EXPECT_FLOAT_EQ(t->get_localPosition().z, 12.0f);
+    EXPECT_NEAR(t->get_localEulerAngles().y, 90.0f, 1e-3f);
+    EXPECT_FLOAT_EQ(t->get_localScale().x, 1.5f);
+
+    // A row whose display row is no prefab model (body kind 0) names no object.
+    IdPointsRow plain = NewRecord<IdPointsRow>();
+    plain.id = 8;
+    plain.value2 = 5;
+    auto rows = System::Array<IdPointsRow>::New(1);
+    rows->Data()[0] = plain;
+    ConfigTables::BuildHomeObjectTable(rows);
+    auto displays = System::Array<EffectDisplayRow>::New(1);
+    displays->Data()[0] = NewRecord<EffectDisplayRow>();
+    displays->Data()[0].id = 5;
+    ConfigTables::BuildEffectDisplayTable(displays);
+    spawner->BuildDecorations();
+    BehaviourTest::Frames(3);
+    EXPECT_EQ(spawner->decorations.size(), 1u);
+
+    spawner->Reset();
+    EXPECT_TRUE(spawner->decorations.empty());
+    EXPECT_TRUE(IsDead(made.Get()));
+    ConfigTables::DropHomeObjectTable();
+    ZorvoEngine::ObjectAPI::Destroy(Ref<ZorvoEngine::Object>(prefab.Get()));
+}

@@ -10,12 +10,15 @@
 #include "Game/Loading/AssetMgr.h"
 #include "Game/Module15/TextSetCtrl.h"
 #include "Game/Records/FeatureRecords.h"
+#include "Runtime/SceneLoading/UnloadUnusedAssets.h"
 #include "ScriptingAPI/Bindings/MaterialBindings.h"
+#include "ScriptingAPI/Bindings/ObjectBindings.h"
 #include "ScriptingAPI/Bindings/MeshBindings.h"
 #include "ScriptingAPI/Bindings/RendererBindings.h"
 #include "ScriptingAPI/Bindings/TextureBindings.h"
 #include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
 #include "Tests/Support/GameLoading/LoadingTestSource.h"
+#include "Tests/Support/FreshProcess.h"
 #include "Tests/Support/GameUi/RecordingGameUi.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/TestFolders.h"
@@ -290,3 +293,30 @@ TEST_F(ModelManagerTest, ModelLoadCallbackHandsOverTheLoadedPrefabOrNull)
     EXPECT_EQ(Game::ModelLoadCallback::KeyOf(Info(8, 77, 0)), "Model77_prefab");
 }
 } // namespace
+
+// The cached assets are held while the unused assets go (a map entry and a battle entry unload them
+// while models still load or wait to be built), and an entry whose asset went loads again.
+TEST_F(ModelManagerTest, CachedAssetsOutliveAnUnloadOfUnusedAssets)
+{
+    // The collection takes every unused asset of the process: it runs in a child of its own.
+    ZORVO_RUN_IN_CHILD_PROCESS();
+    CharacterModelManager* manager = CharacterModelManager::Instance();
+    const Ref<Game::EffectDisplayInfo> info = Info(1, 1203, 5);
+    ASSERT_TRUE(Load(info));
+    const Ref<ZorvoEngine::Object> part = CharacterModelManager::PartCache().at(CharacterModelManager::PartPath(1203));
+    CollectUnusedAssets(true);
+    WaitForBatchDeletes();
+    EXPECT_FALSE(Game::IsDead(part.Get()));
+    EXPECT_FALSE(Game::IsDead(CharacterModelManager::TextureCache().at(CharacterModelManager::TexturePath(1203)).Get()));
+    Ref<CharacterModel> model = manager->CreateModel(info, false);
+    EXPECT_NE(model.Get(), nullptr);
+    if (model.Get() != nullptr)
+        manager->ReleaseModel(model);
+
+    // A cached entry whose asset is gone is loaded again.
+    const int before = source.loads["res/Part1203"];
+    ZorvoEngine::ObjectAPI::DestroyImmediate(part);
+    source.objects["res/Part1203"] = nullptr;
+    ASSERT_TRUE(Load(info));
+    EXPECT_EQ(source.loads["res/Part1203"], before + 1);
+}
