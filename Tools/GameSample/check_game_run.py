@@ -30,7 +30,7 @@ Screenshot-shop-confirm.png window 80's purchase box,
 Screenshot-shop.png window 80's goods with the bought one sold out, Screenshot.png window 15 (backdrop,
 page, tabs), Screenshot-bag.png the bag window (its items' icons, the empty places, the detail panel). Screenshot-campaign.png the chapter map (pages, stage cards, stars), Screenshot-stage.png a
 stage's detail and Screenshot-records.png its clear records. Screenshot-formation.png window 13's role
-models and members. None may show the plain sample's widgets (their white boxes).
+models and members. Screenshot-dialogue.png window 46's first line (its coloured words) under the speaker's name. None may show the plain sample's widgets (their white boxes).
 """
 import os
 import re
@@ -214,7 +214,7 @@ def main():
         server_log.close()
 
     # The start-up and the map entry, then every action of the walk in its order.
-    for line in missing_in_order(log, ["Start-up: update check ended: 15 of 15 bundles downloaded", "Start-up: login window opened",
+    for line in missing_in_order(log, ["Start-up: update check ended: 16 of 16 bundles downloaded", "Start-up: login window opened",
                                        "Map 101: entering", "Map 101 ready"]):
         failures.append("the log lacks, in its place: " + line)
     failures += walk_failures(log, walk)
@@ -582,6 +582,22 @@ def main():
             (789, 190, (205, 80, 65), "first member's portrait"), (789, 265, (70, 160, 90), "second member's portrait"),
             (789, 336, (80, 100, 205), "third member's portrait"), (350, 500, (71, 86, 56), "scene's ground"),
             (320, 170, (106, 83, 48), "selected formation's button")])
+    path = os.path.join(work, "Screenshot-dialogue.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-dialogue.png")
+    else:
+        image = read_png(path)
+        # The line's coloured words (their tag revealed whole) in red, the rest in white.
+        line = crop(image, 40, 540, 990, 575)
+        red = count_pixels(line, lambda r, g, b: r > 180 and g < 90 and b < 90)
+        if red < 150:
+            failures.append("the dialogue screenshot shows no coloured words in its line (%d red pixels)" % red)
+        white = count_pixels(line, lambda r, g, b: r > 200 and g > 200 and b > 200)
+        if white < 700:
+            failures.append("the dialogue screenshot shows no line (%d white pixels)" % white)
+        failures += pixel_failures("the dialogue screenshot", image, [
+            (110, 500, (64, 47, 25), "speaker's name box on the left"), (500, 620, (37, 40, 43), "dialogue box"),
+            (965, 645, (255, 219, 114), "continue marker"), (949, 127, (134, 121, 89), "skip control")])
     for failure in failures:
         print("FAILED: " + failure)
     if failures:
