@@ -2,7 +2,7 @@
 
 #include "Game/Behaviour/CoroutineMgr.h"
 #include "Game/Player/PlayerData.h"
-#include "Game/Scene/HomeSceneCells.h"
+#include "Game/Scene/SceneObjectSpawner.h"
 #include "Game/Scene/HomeSceneManager.h"
 #include "Game/Scene/SceneActor.h"
 #include "Game/Scene/SceneActorManager.h"

@@ -3,6 +3,7 @@
 #include "Game/Battle/Ui/BattlePopup.h"
 #include "Game/Battle/Ui/BattleSlotMarker.h"
 #include "Game/Battle/Ui/BattleUnitCard.h"
+#include "Game/MainScreen/Activities/Win48Window.h"
 #include "Game/MainScreen/BattleWindow/Win11View.h"
 #include "Game/MainScreen/BattleWindow/Win34View.h"
 #include "Game/MainScreen/Campaign/Win42View.h"
@@ -29,6 +30,8 @@ void RegisterMainScreenScripts()
     Win42View::StaticClass();
     Win45View::StaticClass();
     Win50View::StaticClass();
+    Win48Cell::StaticClass();
+    Win48Window::StaticClass();
     TypewriterText::StaticClass();
     Win46View::StaticClass();
     Win49View::StaticClass();

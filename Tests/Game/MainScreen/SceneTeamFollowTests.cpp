@@ -10,6 +10,7 @@
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/EffectRows.h"
 #include "Game/Data/Rows/RoleRows.h"
+#include "Game/Data/Rows/TextRows.h"
 #include "Game/Foundation/BundleCatalog.h"
 #include "Game/Foundation/ReplySink.h"
 #include "Game/Loading/AssetMgr.h"
@@ -19,6 +20,7 @@
 #include "Game/Scene/FollowerManager.h"
 #include "Game/Scene/SceneActor.h"
 #include "Game/Scene/SceneActorManager.h"
+#include "Game/Scene/SceneObjectSpawner.h"
 #include "Game/Scene/SceneTeamFollowCtrl.h"
 #include "Game/UI/Hub/EventHub.h"
 #include "ScriptingAPI/Core/GameObject.h"
@@ -276,12 +278,20 @@ TEST_F(SceneTeamFollowTest, WhileThePlayerFollowsSceneStateFourRefreshesTheCells
 {
     Enter({5, static_cast<int32_t>(kPlayer)});
     Reply(13, ByteWriter().U8(1).U8(1).I32(4).U8(1).U32(5).U32(kPlayer).U32(0).Data(), &NetManager::OnMsg_2_13);
+    // The player's area is listed (with no object to build), so a refresh around it makes it current.
+    const SceneActor* player = SceneActorManager::Instance()->GetPlayerActor();
+    const uint16_t area = SceneObjectSpawner::AreaOfPosition(player->GetX(), player->GetZ());
+    ConfigTables::BuildHomeSpawnTable(System::Array<IdBytesRow>::New(0));
+    IdBytesRow row = NewRecord<IdBytesRow>();
+    ConfigTables::HomeSpawnRows()->set_Item(area, row);
+    SceneObjectSpawner::Instance()->currentArea = 0;
     EventHub::Instance()->DispatchStateCode(4);
-    EXPECT_TRUE(ReplySink::LinesOf("HomeSceneCells").empty());
+    EXPECT_EQ(SceneObjectSpawner::Instance()->currentArea, 0);
     teams->LinkTeam(4);
     EXPECT_TRUE(teams->playerFollowing);
     EventHub::Instance()->DispatchStateCode(4);
-    EXPECT_EQ(ReplySink::LinesOf("HomeSceneCells").size(), 1u);
+    EXPECT_EQ(SceneObjectSpawner::Instance()->currentArea, area);
+    ConfigTables::BuildHomeSpawnTable(System::Array<IdBytesRow>::New(0));
 }
 } // namespace
 } // namespace Game
