@@ -496,6 +496,7 @@ public:
     static void BuildDialogueScriptTable(const System::Ref<System::Array<DialogueScriptRow>>& rows);
     // The script of an id; id 0 and no steps when missing, also before the table is filled.
     static DialogueScriptRow GetDialogueScript(int32_t id);
+    static bool HasDialogueScripts();
     static EffectDisplayRow GetEffectDisplayRow(uint16_t id);
     static LevelRow GetLevelRow(uint16_t id);
     static RewardTierRow GetValueListRow(uint16_t id);

@@ -53,6 +53,8 @@ void ConfigTables::BuildDialogueScriptTable(const System::Ref<System::Array<Dial
     Tables().dialogueScripts = table;
 }
 
+bool ConfigTables::HasDialogueScripts() { return static_cast<bool>(Tables().dialogueScripts); }
+
 DialogueScriptRow ConfigTables::GetDialogueScript(int32_t id)
 {
     DialogueScriptRow row{};

@@ -26,6 +26,8 @@ struct Token
 // The longest waits and counts a walk may ask for.
 constexpr double kLongestSeconds = 3600;
 constexpr int64_t kMostFrames = 100000;
+// A window's argument array holds at most 31 entries (the dialogue window reads up to entry 22).
+constexpr size_t kMaxWindowParameters = 31;
 
 // Whether the bytes are well-formed UTF-8 (no overlong forms, no surrogates).
 bool IsUtf8(std::string_view s)
@@ -311,7 +313,7 @@ bool ParseAction(const std::vector<Token>& tokens, WalkAction& out, std::string&
     {
         if (*arg == '*')
         {
-            for (; at < tokens.size() && out.parameters.size() < 16; ++at)
+            for (; at < tokens.size() && out.parameters.size() < kMaxWindowParameters; ++at)
             {
                 int64_t value = 0;
                 if (!ParseInteger(tokens[at], -2147483647 - 1, 2147483647, "a window parameter", value, error))

@@ -37,7 +37,8 @@ models and members, Screenshot-drag.png the model dragged onto another place,
 Screenshot-items.png window 29's formation items, Screenshot-slots.png window 28's timed slots,
 Screenshot-guide.png window 56's first guide step over the main window, Screenshot-activities.png window 48 (its tab
 bar and the selected activity's panels), Screenshot-tasks.png window 36's tasks (the claim button, the claimed
-stamp, the milestone strip's bar and chests). None may show the plain sample's widgets (their white boxes).
+stamp, the milestone strip's bar and chests), Screenshot-dialogue.png window 46's first line (its coloured
+words) under the speaker's name. None may show the plain sample's widgets (their white boxes).
 """
 import os
 import re
@@ -770,6 +771,22 @@ def main():
             (870, 355, (176, 71, 9), "claim button"), (862, 610, (108, 43, 32), "claimed stamp"),
             (779, 340, (205, 80, 65), "first task's reward"), (520, 215, (97, 151, 72), "progress bar's fill"),
             (700, 215, (123, 78, 37), "last milestone's chest"), (208, 306, (229, 38, 25), "category badge")])
+    path = os.path.join(work, "Screenshot-dialogue.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-dialogue.png")
+    else:
+        image = read_png(path)
+        # The line's coloured words (their tag revealed whole) in red, the rest in white.
+        line = crop(image, 40, 540, 990, 575)
+        red = count_pixels(line, lambda r, g, b: r > 180 and g < 90 and b < 90)
+        if red < 150:
+            failures.append("the dialogue screenshot shows no coloured words in its line (%d red pixels)" % red)
+        white = count_pixels(line, lambda r, g, b: r > 200 and g > 200 and b > 200)
+        if white < 700:
+            failures.append("the dialogue screenshot shows no line (%d white pixels)" % white)
+        failures += pixel_failures("the dialogue screenshot", image, [
+            (110, 500, (64, 47, 25), "speaker's name box on the left"), (500, 620, (37, 40, 43), "dialogue box"),
+            (965, 645, (255, 219, 114), "continue marker"), (949, 127, (134, 121, 89), "skip control")])
     for failure in failures:
         print("FAILED: " + failure)
     if failures:

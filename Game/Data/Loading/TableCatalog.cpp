@@ -2,6 +2,7 @@
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Loading/TableLoader.h"
 #include "Game/Data/Rows/ConfigRows.h"
+#include "Game/Data/Rows/DialogueRows.h"
 #include "Game/Data/Rows/FeatureRows.h"
 #include "Game/Data/Rows/ItemRows.h"
 #include "Game/Data/Rows/ListRows.h"
@@ -368,6 +369,14 @@ Ref<IEnumerator> LoadMapTablesRoutine(uint16_t mapId)
         const std::string name = TableNames::kModelTimingTable;
         const RowTableFormat& format = FormatOf(name);
         std::vector<LoadedHandler> fill{Fill<ModelTimingEntryRow>(&ConfigTables::BuildModelTimingTable)};
+        Ref<IEnumerator> load = TableLoader::LoadPackedTable(name, format.compressed, format.readRows, std::move(fill), format.emptyRows);
+        co_yield CoroutineMgr::Start(load).Coroutine();
+    }
+    if (!ConfigTables::HasDialogueScripts())
+    {
+        const std::string name = TableNames::kDialogueScriptTable;
+        const RowTableFormat& format = FormatOf(name);
+        std::vector<LoadedHandler> fill{Fill<DialogueScriptRow>(&ConfigTables::BuildDialogueScriptTable)};
         Ref<IEnumerator> load = TableLoader::LoadPackedTable(name, format.compressed, format.readRows, std::move(fill), format.emptyRows);
         co_yield CoroutineMgr::Start(load).Coroutine();
     }

@@ -54,6 +54,8 @@ struct TableNames
     static constexpr const char* kTablesBundle = "tables";
     // Shared by every map, loaded with the first map's tables.
     static constexpr const char* kModelTimingTable = "ModelTimingEntryRow";
+    // The dialogue scripts of the scenes, loaded with the first map's tables as well.
+    static constexpr const char* kDialogueScriptTable = "DialogueScriptRow";
     static std::string MapBundle(uint16_t mapId);
     static std::string MapTable(int32_t entry, uint16_t id); // entry 1-7
     static std::string NavGraph(uint16_t mapId);

@@ -18,10 +18,10 @@
 #include "Game/UI/Components/ButtonWiring.h"
 #include "Game/UI/GameUi.h"
 #include "Game/UI/Hub/EventHub.h"
+#include "Platform/Managed/Exception.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Transform.h"
 #include "ScriptingAPI/UI/Buttons.h"
-#include "ScriptingAPI/UI/Graphic.h"
 #include "ScriptingAPI/UI/Text.h"
 
 #include <algorithm>
@@ -51,13 +51,11 @@ constexpr int32_t kChoiceCount = 4;
 constexpr int32_t kSceneSkip1 = 5;
 constexpr int32_t kSceneSkip2 = 6;
 
-void SetColour(const Ref<ZorvoEngine::UI::Text>& text, const Ref<GameObject>& box, ZorvoEngine::Color colour)
+// The name takes the colour; its box keeps its own look (a box tinted like its text would hide it).
+void SetColour(const Ref<ZorvoEngine::UI::Text>& text, const Ref<GameObject>&, ZorvoEngine::Color colour)
 {
     if (Live(text))
         text->set_color(colour);
-    if (Live(box))
-        if (const Ref<ZorvoEngine::UI::Graphic> graphic = box->GetComponent<ZorvoEngine::UI::Graphic>(); Live(graphic))
-            graphic->set_color(colour);
 }
 
 void SetSibling(const Ref<Transform>& panel, int32_t index)
@@ -520,17 +518,29 @@ Ref<System::IEnumerator> Win46View::ActorLoading()
             continue;
         }
         const Ref<GameObject> anchor = view->SlotObject(slot);
-        const CoroutineHandle spawn = CoroutineMgr::Start(GameObjectPool::CreateSpawnRoutine(
-            slot, Live(anchor) ? anchor->get_transform() : nullptr, view->m_SharedInfo,
-            [self](int32_t index, const Ref<GameObject>&) {
-                if (Ref<Win46View> v = self.Lock())
-                    v->OnActorReady(index);
-            },
-            false));
+        CoroutineHandle spawn;
+        try
+        {
+            spawn = CoroutineMgr::Start(GameObjectPool::CreateSpawnRoutine(
+                slot, Live(anchor) ? anchor->get_transform() : nullptr, view->m_SharedInfo,
+                [self](int32_t index, const Ref<GameObject>&) {
+                    if (Ref<Win46View> v = self.Lock())
+                        v->OnActorReady(index);
+                },
+                false));
+        }
+        catch (const System::ManagedException&)
+        {
+            // The model's load failed at its start: the slot stays empty (below).
+        }
         view->m_Routines.push_back(spawn);
         view = nullptr;
         while (spawn.IsRunning())
             co_yield nullptr;
+        // A load that ended without its callback (it failed) leaves the slot empty, not the dialogue stuck.
+        view = self.Lock();
+        if (view && !IsDead(view.Get()) && view->m_SlotKinds.contains(slot))
+            view->OnActorReady(slot);
     }
 }
 
@@ -556,11 +566,20 @@ bool Win46View::BuildActorDisplay(int32_t kind, const Ref<EffectDisplayInfo>& in
     }
     if (kind >= 3 && kind <= 7)
     {
+        const Ref<System::String> name = GameText::GetText(m_Args[static_cast<size_t>(11 + kind - 3)]);
         const int32_t rowId = m_Args[static_cast<size_t>(16 + kind - 3)];
-        const EffectRow row = ConfigTables::GetEffectRow(static_cast<uint16_t>(rowId));
-        info->CopyFrom(EffectDisplayInfo::FromRow(0, row));
-        info->SourceRowId = row.id;
-        info->Name = GameText::GetText(m_Args[static_cast<size_t>(11 + kind - 3)]);
+        try
+        {
+            const EffectRow row = ConfigTables::GetEffectRow(static_cast<uint16_t>(rowId));
+            info->CopyFrom(EffectDisplayInfo::FromRow(0, row));
+            info->SourceRowId = row.id;
+        }
+        catch (const System::ManagedException&)
+        {
+            // An effect row that the tables cannot show: the speaker keeps its name, without a model.
+            info->Reset();
+        }
+        info->Name = name;
         return true;
     }
     info->Reset();
@@ -581,6 +600,8 @@ void Win46View::PrepareStep()
     BuildActorDisplay(step.kind, m_Current.info);
     m_Current.unitType = step.unitType;
     m_Current.slot = KindToSlot(step.kind);
+    if (m_Current.info->SourceRowId == 0)
+        return;
     const EffectRow row = ConfigTables::GetEffectRow(m_Current.info->SourceRowId);
     if (row.id != 0)
     {

@@ -200,7 +200,9 @@ TEST(GameWalkSteps, RefusesBadLinesNamingTheLine)
         {"step a\n  wait reply 255 1\n", "w.walk:2: a reply's main command is a whole number from 0 to 254, not \"255\""},
         {"step a\n  wait reply 4 -1\n", "w.walk:2: a reply's sub command is a whole number from 0 to 254, not \"-1\""},
         {"step a\n  open 22 x\n", "w.walk:2: a window parameter is a whole number from -2147483648 to 2147483647, not \"x\""},
-        {"step a\n  open 22 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17\n", "w.walk:2: unexpected \"17\" (open ID [PARAMETER...])"},
+        // A window's argument array holds 31 entries.
+        {"step a\n  open 22 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21 22 23 24 25 26 27 28 29 30 31 32\n",
+         "w.walk:2: unexpected \"32\" (open ID [PARAMETER...])"},
         {"step a\n  tap 1/x\x01\n", "w.walk:2: a control character (byte 0x01)"},
         {"step a\n  check text 1/x \"\xff\"\n", "w.walk:2: the line is not UTF-8"},
         {"step a\n  check text 1/x \"\xc0\xaf\"\n", "w.walk:2: the line is not UTF-8"},

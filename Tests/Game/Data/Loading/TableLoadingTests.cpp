@@ -396,8 +396,10 @@ TEST_F(TableLoadingTest, TheToolsFullSetLoadsThroughStartupFromOneKeptBundle)
         ASSERT_TRUE(Run(ConfigTables::LoadMapTables(2)));
         EXPECT_EQ(graphs.Width(), 2);
     }
-    // Seven map loads and, with the first map, the models' timing table from the tables bundle.
-    EXPECT_EQ(ConfigTables::LoadedTableCount(), 97.0f);
+    // Seven map loads and, with the first map, the models' timing table and the dialogue scripts
+    // from the tables bundle.
+    EXPECT_EQ(ConfigTables::LoadedTableCount(), 98.0f);
+    EXPECT_TRUE(ConfigTables::HasDialogueScripts());
     for (const std::string& rowType : TableNames::MapRowTypes())
         EXPECT_EQ(LengthOf(ConfigTables::GetStoredRows("Map." + rowType)), 6) << rowType;
     for (int32_t model = 1; model <= 6; ++model)
@@ -416,7 +418,7 @@ TEST_F(TableLoadingTest, TheToolsFullSetLoadsThroughStartupFromOneKeptBundle)
         GraphHost graphs;
         ASSERT_TRUE(Run(ConfigTables::LoadMapTables(2)));
     }
-    EXPECT_EQ(ConfigTables::LoadedTableCount(), 104.0f);
+    EXPECT_EQ(ConfigTables::LoadedTableCount(), 105.0f);
 
     // With the bundles current on the device and the version accepted, nothing failed on the way:
     // no bundle was asked of the download server, no notice shown.
