@@ -345,9 +345,9 @@ def main():
         # entry, the feature entries' on the develop button, the placement's on the formation entry)
         # and the mail badge of the unread welcome message on the mail entry; the activity strip's
         # icons of the two timed effects (4,116), red and blue.
-        failures += pixel_failures("the main window screenshot", image, [(989, 268, (229, 38, 25), "role badge"),
+        failures += pixel_failures("the main window screenshot", image, [(989, 258, (229, 38, 25), "role badge"),
                                                                          (168, 609, (229, 38, 25), "feature entry badge"),
-                                                                         (989, 339, (229, 38, 25), "placement badge"),
+                                                                         (989, 329, (229, 38, 25), "placement badge"),
                                                                          (510, 609, (229, 38, 25), "mail badge"),
                                                                          (405, 165, (215, 70, 55), "first activity icon"),
                                                                          (448, 165, (70, 130, 220), "second activity icon")])
@@ -758,8 +758,8 @@ def main():
     else:
         image = read_png(path)
         failures += pixel_failures("the guide screenshot", image, [
-            (470, 335, (248, 166, 89), "highlight over the formation entry"), (470, 410, (242, 216, 140), "bag entry without the highlight"),
-            (611, 343, (255, 219, 114), "arrow (bouncing 22 points to the side)"), (778, 470, (244, 234, 204), "tip bubble")])
+            (960, 365, (248, 166, 89), "highlight over the formation entry"), (900, 419, (242, 216, 140), "bag entry without the highlight"),
+            (844, 348, (255, 219, 114), "arrow (bouncing 22 points to the side)"), (620, 470, (244, 234, 204), "tip bubble")])
     # Window 36 after the claim: the open gold task's claim button and reward above the claimed
     # task's stamp, the bar filled to the second milestone and the strip's chests.
     path = os.path.join(work, "Screenshot-tasks.png")
