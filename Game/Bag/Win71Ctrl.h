@@ -36,7 +36,11 @@ struct SlotRef
         return SlotRef{uint8_t(v), uint8_t(v >> 8), uint16_t(v >> 16), uint16_t(v >> 32)};
     }
     bool operator==(const SlotRef&) const = default;
+    // Every byte 0xFF: the empty key.
+    void Reset() { *this = SlotRef{}; }
 };
+// The list slot key: kind = roleIndex, slot index = position, id = slotId, extra = second.
+using ListSlotKey = SlotRef;
 
 // The staged equipment of one position of one role.
 struct SlotChange
@@ -58,7 +62,25 @@ struct SlotChange
         changed = current.roleIndex != sent.roleIndex || current.position != sent.position || current.slotId != sent.slotId;
     }
     void Init(uint8_t role, uint8_t position, uint16_t second) { base = current = SlotRef{role, position, SlotRef::kNone, second}; }
+
+    // The list slot state's operations (LastKey = sent, ReceivedKey = base, PendingKey = current,
+    // Items = displaced, Changed = changed).
+    // All three keys empty, no items, unchanged.
+    void Init()
+    {
+        sent.Reset();
+        base.Reset();
+        current.Reset();
+        displaced.clear();
+        changed = false;
+    }
+    // The received and pending keys (kind, slot index, no id, extra).
+    void Set(uint8_t kind, uint8_t slotIndex, uint16_t extra) { Init(kind, slotIndex, extra); }
+    void TakeReceived() { Restore(); }
+    void Apply() { Commit(); }
+    void UpdateChanged() { Compare(); }
 };
+using ListSlotState = SlotChange;
 
 using RoleSlotChanges = std::array<SlotChange, 10>;
 

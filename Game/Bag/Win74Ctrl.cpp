@@ -294,8 +294,8 @@ void Win74Ctrl::ConfirmSell(const System::Ref<System::String>& itemText, const s
     uint16_t fee = 0;
     if (!TryGetBagItem(selectedBagItem, item) || !TryGetFee(item->GetQuality(), fee))
         return;
-    GameUtil::ShowDialog3(Win74Parts::Text(20493), GameText::GetTextWith(28108, itemText, price, fee), System::String::Empty(),
-                          nullptr, System::String::Empty(), onConfirm, 4);
+    GameUtil::ShowDialog3(Win74Parts::Text(20493), System::String::Format(Win74Parts::Text(28108), itemText, price, fee),
+                          System::String::Empty(), nullptr, System::String::Empty(), onConfirm, 4);
 }
 
 void Win74Ctrl::ConfirmSellSingle()
@@ -324,7 +324,7 @@ void Win74Ctrl::ConfirmSellQuantity(int32_t value)
     if (value < 1 || !TryGetBagItem(selectedBagItem, item))
         return;
     chosenQuantity = static_cast<uint32_t>(value);
-    ConfirmSell(GameText::GetTextWith(21249, item->GetName(), chosenQuantity),
+    ConfirmSell(System::String::Format(Win74Parts::Text(21249), item->GetName(), chosenQuantity),
                 [] { Win74Ctrl::Instance()->OnConfirmSellQuantity(); });
 }
 
@@ -375,8 +375,9 @@ void Win74Ctrl::AskBuySlot()
 
 void Win74Ctrl::ShowBuySlotDialog()
 {
-    GameUtil::ShowDialog3(Win74Parts::Text(21094), GameText::GetTextWith(21095, slotPrice), System::String::Empty(), nullptr,
-                          System::String::Empty(), [] { Win74Ctrl::Instance()->BuySlot(); }, 4);
+    GameUtil::ShowDialog3(Win74Parts::Text(21094), System::String::Format(Win74Parts::Text(21095), slotPrice),
+                          System::String::Empty(), nullptr, System::String::Empty(), [] { Win74Ctrl::Instance()->BuySlot(); },
+                          4);
 }
 
 void Win74Ctrl::BuySlot()

@@ -54,6 +54,7 @@ ZORVO_DEFINE_CLASS_IN(Win71Window, "Assembly-CSharp.dll", "", "Win71Window")
     ZORVO_METHOD(ForwardTabClick);
     ZORVO_METHOD(HideEquipActions);
     ZORVO_METHOD(RequestFlag10005);
+    ZORVO_METHOD(ClosePage);
 }
 
 namespace Win71WindowParts

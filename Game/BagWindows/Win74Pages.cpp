@@ -45,7 +45,8 @@ ItemRow RowOrZero(uint16_t itemId)
 void FillListing(Win74RowCell& cell, const MarketEntry& entry, const ItemRow& row, bool selected)
 {
     ItemCellFiller::FillByItemId(cell.itemCell, entry.Equip.itemId, entry.Equip.quantity, selected);
-    BagWidgets::SetText(cell.levelText, GameText::GetTextWith(kLevelText, static_cast<int32_t>(ItemFields::RequiredLevel(row))));
+    const int32_t level = ItemFields::RequiredLevel(row);
+    BagWidgets::SetText(cell.levelText, String::Format(GameText::GetText(kLevelText), level));
     BagWidgets::SetText(cell.timeText, Win74Ctrl::FormatListingTime(MarketFields::TimeStamp(entry)));
     BagWidgets::SetText(cell.priceText, Decimal(MarketFields::Price(entry)));
 }

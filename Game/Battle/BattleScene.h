@@ -207,7 +207,10 @@ public:
 
     // ---- Requests and commands (13.241) ----
     void RequestStage(int32_t id);
+    // Caption 21005, (5,3) with the player's id, the connection waiting for the answer.
     void RequestPlayerBattle(uint32_t playerId);
+    // The player card's challenge.
+    void RequestChallenge(uint32_t playerId) { RequestPlayerBattle(playerId); }
     void RequestSceneBattle(uint16_t objectId);
     void RequestTestBattle(uint16_t id);
     void RecordCommand(uint8_t side, uint8_t slot, uint16_t actionId, const System::Ref<BattleUnit>& target);

@@ -1,10 +1,15 @@
 // What the main screen's controllers ask of the battle, the home scene and the model pool.
 #include "Game/Battle/BattleCalc.h"
+#include "Game/Battle/BattleFlow.h"
 #include "Game/Battle/BattleScene.h"
+#include "Game/Battle/BattleScripts.h"
 #include "Game/Characters/GameObjectPool.h"
 #include "Game/Data/Rows/RoleDetailRecords.h"
+#include "Game/MainScreen/AutoPlayCtrl.h"
 #include "Game/MainScreen/BattleScreenServices.h"
 #include "Game/Scene/HomeSceneManager.h"
+#include "Game/Scene/SceneActorManager.h"
+#include "Game/Scene/SceneUnitManager.h"
 
 namespace Game
 {
@@ -41,5 +46,17 @@ void InstallBattleScreenLink()
 {
     static BattleScreenLink link;
     SetBattleScreenServices(&link);
+    // The auto-play follows the battle flow, the effect sequences, the player's walk and the scene.
+    AutoPlayCtrl::Hooks& autoPlay = AutoPlayCtrl::GetHooks();
+    autoPlay.sceneUnitsBusy = [] { return SceneUnitManager::HasInstance() && SceneUnitManager::Instance()->companionCount != 0; };
+    autoPlay.battlePhase = []() -> uint8_t { return BattleFlow::HasInstance() ? BattleFlow::Instance()->GetPhase() : 0; };
+    autoPlay.battleAuto = [] { return BattleFlow::HasInstance() && BattleFlow::Instance()->IsAuto(); };
+    autoPlay.hasEffectSequence = [] { return BattleScripts::IsScriptRunning(); };
+    autoPlay.sequencePlaying = [] { return BattleScripts::IsScriptRunning(); };
+    autoPlay.playerWalking = [] {
+        const SceneActor* player = SceneActorManager::HasInstance() ? SceneActorManager::Instance()->GetPlayerActor() : nullptr;
+        return player && player->IsModelActive() && player->IsGoingToTarget();
+    };
+    autoPlay.sceneReady = [] { return HomeSceneManager::HasInstance() && HomeSceneManager::Instance()->IsSceneReady(); };
 }
 } // namespace Game

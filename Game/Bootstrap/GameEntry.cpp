@@ -18,7 +18,9 @@
 #include "Game/Battle/BattleUnit.h"
 #include "Game/Battle/BattleScene.h"
 #include "Game/MainScreen/ActivityNoticeCondition.h"
+#include "Game/MainScreen/AutoPlayCtrl.h"
 #include "Game/MainScreen/Mod19Sub1Ctrl.h"
+#include "Game/MainScreen/Win60HelperCtrl.h"
 #include "Game/Module4/Mod3Sub30Ctrl.h"
 #include "Game/Module4/Mod4Sub106Ctrl.h"
 #include "Game/Module4/Mod4Sub40Ctrl.h"
@@ -242,6 +244,8 @@ void GameEntry::InitGame()
     // per-account state is reset on the way back to the login screen.
     RoleStatCtrl::InstallHooks();
     Mod4Sub23Ctrl::InstallHooks();
+    // The activity controller asks window 60's tracks whether one is open.
+    Win60HelperCtrl::InstallTrackHooks();
     // The link lists and the guide take their tables as they load; the badge checkers ask the
     // feature entries, the timed reward and the tapping bout; the entry list's answers reach the
     // calendar, the group, the bout, the timed reward and the day tasks.
@@ -380,6 +384,7 @@ void GameEntry::Update()
     Mod4Sub40Ctrl::Instance()->TickTimer(now);
     // The scene activity watches its end time every frame.
     Mod19Sub1Ctrl::Instance()->Update();
+    AutoPlayCtrl::Instance()->Update();
     ScheduledTimers::Check(now);
     serverClock = now;
     EventHub::Instance()->DispatchThrottledRecord(ThrottledRecord{serverClock});

@@ -135,8 +135,9 @@ Ref<IEnumerator> MapSwitch::CreateMapEntryRoutine(uint16_t mapId, uint8_t line, 
     co_yield nullptr;
     // 6: the game runs in the map.
     ++home->switchStepsDone;
+    // The scene is ready when its actors and units have arrived (HomeSceneManager::MarkSceneReady),
+    // which may be after this step.
     StartupState::loadStage = 11;
-    home->sceneReady = true;
     if (GuideMapStart::IsGuideMap(home->sceneId))
         GuideMapStart::PlaceForGuide();
     LogString("Map " + std::to_string(home->sceneId) + " ready");

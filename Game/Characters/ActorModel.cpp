@@ -515,6 +515,15 @@ void ActorModel::CreateHeadDisplay(bool active, bool withPlate)
         return;
     headDisplay = HeadDisplayManager::Create(Ref<ZorvoEngine::Component>(this));
     headDisplayHidden = false;
+    if (teamMarkVisible && !IsDead(headDisplay.Get()))
+        headDisplay->SetExtraShown(true);
+}
+
+void ActorModel::SetTeamMarkVisible(bool visible)
+{
+    teamMarkVisible = visible;
+    if (!IsDead(headDisplay.Get()))
+        headDisplay->SetExtraShown(visible);
 }
 
 void ActorModel::OnDestroy()

@@ -376,6 +376,9 @@ public:
     void OnDestroy();
     void HideHeadDisplay();
     void ShowHeadDisplay();
+    // The team mark is the head display's extra row; the flag is kept for a display made later.
+    void SetTeamMarkVisible(bool visible);
+    bool teamMarkVisible = false;
     void ShowBubble(const System::Ref<System::String>& text, int32_t kind, float seconds);
     void ShowBubbleText(int32_t textId, int32_t kind, float seconds);
     System::Ref<ZorvoEngine::GameObject> GetHeadAnchor() override;

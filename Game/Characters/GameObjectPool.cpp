@@ -1,5 +1,7 @@
 #include "Game/Characters/GameObjectPool.h"
 
+#include <memory>
+
 #include "Game/Behaviour/CoroutineMgr.h"
 #include "Game/Characters/ActorAvatar.h"
 #include "Game/Characters/ActorModel.h"
@@ -44,6 +46,15 @@ Ref<GameObjectPool>& TheInstance()
 Ref<String> EntryName(int32_t index) { return String::New(std::string(GameObjectPool::kEntryPrefix) + std::to_string(index)); }
 
 bool IsBlack(Color c) { return c.r == 0.0f && c.g == 0.0f && c.b == 0.0f && c.a == 1.0f; }
+
+// Exactly black: strength 1 and black; any other colour: strength 4 and that colour.
+void SetStrengthAndColour(GameObjectPool::Entry* e, const char16_t* strength, const char16_t* colourName, Color colour)
+{
+    if (e == nullptr || IsDead(e->material.Get()))
+        return;
+    e->material->SetFloat(S(strength), IsBlack(colour) ? 1.0f : 4.0f);
+    e->material->SetColor(S(colourName), colour);
+}
 
 IActorAnimator* AnimatorOf(GameObjectPool::Entry& entry)
 {
@@ -128,6 +139,12 @@ Ref<ActorAvatar> GameObjectPool::GetModel(Entry& entry)
     Ref<ActorAvatar> avatar = model->GetOrAddAvatar();
     model->avatar = avatar;
     model->modelFlag = 1;
+    // A slot's model has no character controller: it stays where its holder is put (a window's place
+    // at any height), its locomotion only turns it. The stand-in motor of scene characters would hold
+    // it on the ground plane at height 0.
+    auto still = std::make_shared<FlatGroundMotor>(model->CachedTransform());
+    still->enabled = false;
+    model->controller = still;
     return avatar;
 }
 
@@ -267,14 +284,11 @@ void GameObjectPool::SetEntryColor(int32_t index, Color colour)
         e->material->SetColor(S(kColourProperty), colour);
 }
 
-void GameObjectPool::SetEntryTint(int32_t index, Color colour)
+void GameObjectPool::SetEntryTint(int32_t index, Color colour) { SetStrengthAndColour(InUse(index), kTintStrengthProperty, kTintProperty, colour); }
+
+void GameObjectPool::SetEntryOutline(int32_t index, Color colour)
 {
-    Entry* e = InUse(index);
-    if (e == nullptr || IsDead(e->material.Get()))
-        return;
-    const bool black = IsBlack(colour);
-    e->material->SetFloat(S(kTintStrengthProperty), black ? 1.0f : 4.0f);
-    e->material->SetColor(S(kTintProperty), colour);
+    SetStrengthAndColour(InUse(index), kOutlineWidthProperty, kOutlineColourProperty, colour);
 }
 
 void GameObjectPool::PlayEntryAnimByKind(int32_t index, int32_t kind)

@@ -35,6 +35,8 @@ public:
     static constexpr const char16_t* kColourProperty = u"_Color";
     static constexpr const char16_t* kTintProperty = u"_TintColor";
     static constexpr const char16_t* kTintStrengthProperty = u"_TintStrength";
+    static constexpr const char16_t* kOutlineColourProperty = u"_OutlineColor";
+    static constexpr const char16_t* kOutlineWidthProperty = u"_Outline";
     // Written into the appearance data's value before a spawn routine loads it.
     static constexpr int32_t kSpawnValue = 5;
 
@@ -80,6 +82,9 @@ public:
     static void SetEntryColor(int32_t index, ZorvoEngine::Color colour);
     // Exactly black: strength 1 and a black tint; any other colour: strength 4 and that tint.
     static void SetEntryTint(int32_t index, ZorvoEngine::Color colour);
+    // The model's highlight: exactly black gives width 1 and a black outline; any other colour
+    // width 4 and an outline of that colour.
+    static void SetEntryOutline(int32_t index, ZorvoEngine::Color colour);
     static void PlayEntryAnimByKind(int32_t index, int32_t kind);
     static void MoveEntry(int32_t a, int32_t b);
     static void SwapEntries(int32_t a, int32_t b);

@@ -22,7 +22,7 @@ void ModelTargetRelay::SetTarget(const System::Ref<ZorvoEngine::Component>& newT
     target = newTarget;
     if (event.Get() != nullptr)
     {
-        event->target = nullptr;
+        event->obj = nullptr;
         event->kind = 0;
     }
 }
@@ -31,7 +31,7 @@ void ModelTargetRelay::Notify()
 {
     if (IsDead(target.Get()) || event.Get() == nullptr)
         return;
-    event->target = target->get_gameObject();
+    event->obj = target->get_gameObject();
     event->kind = kTargetKind;
     if (EventHub::HasInstance())
         EventHub::Instance()->DispatchUnitRecord(System::Ref<UnitRecord>(event.Get()));

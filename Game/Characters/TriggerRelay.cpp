@@ -67,12 +67,12 @@ void TriggerRelay::OnTriggerEnter(const Ref<ZorvoEngine::Collider>& other)
     {
         // An actor-tagged object without a model keeps the previous target.
         if (!IsDead(go->GetComponent<ActorModel>().Get()))
-            event->target = go;
+            event->obj = go;
         Raise(kActorEnter);
     }
     else if (SceneTags::Has(go, SceneTags::kSecond))
     {
-        event->target = go;
+        event->obj = go;
         Raise(kSecondEnter);
     }
     else if (SceneTags::Has(go, SceneTags::kTriggerCollider))
@@ -80,7 +80,7 @@ void TriggerRelay::OnTriggerEnter(const Ref<ZorvoEngine::Collider>& other)
         const Ref<GameObject> owner = OwnerObjectOf(go);
         if (!owner)
             return;
-        event->target = owner;
+        event->obj = owner;
         Raise(kActorEnter);
     }
 }
@@ -92,12 +92,12 @@ void TriggerRelay::OnTriggerExit(const Ref<ZorvoEngine::Collider>& other)
     const Ref<GameObject> go = other->get_gameObject();
     if (SceneTags::Has(go, SceneTags::kActor))
     {
-        event->target = go;
+        event->obj = go;
         Raise(kActorExit);
     }
     else if (SceneTags::Has(go, SceneTags::kSecond))
     {
-        event->target = go;
+        event->obj = go;
         Raise(kSecondExit);
     }
     else if (SceneTags::Has(go, SceneTags::kTriggerCollider))
@@ -105,7 +105,7 @@ void TriggerRelay::OnTriggerExit(const Ref<ZorvoEngine::Collider>& other)
         const Ref<GameObject> owner = OwnerObjectOf(go);
         if (!owner)
             return;
-        event->target = owner;
+        event->obj = owner;
         Raise(kActorExit);
     }
 }

@@ -181,7 +181,8 @@ public:
     // Also SendChannelText.
     void SendTextWithValue(int32_t channel, int32_t value, const System::Ref<System::String>& text,
                            const System::Ref<System::String>& receiverName);
-    void SendTextWithFlag(int32_t channel, uint8_t flag, const System::Ref<System::String>& text,
+    // False when the text was refused (nothing sent).
+    bool SendTextWithFlag(int32_t channel, uint8_t flag, const System::Ref<System::String>& text,
                           const System::Ref<System::String>& receiverName);
     void SendVoiceMessage(int32_t channel, uint32_t receiverId, const System::Ref<System::String>& receiverName,
                           const System::Ref<System::String>& voiceKey);

@@ -246,12 +246,13 @@ void ChatCtrl::SendTextWithValue(int32_t channel, int32_t value, const Ref<Strin
     NetManager::SendRequest(8, 1, true);
 }
 
-void ChatCtrl::SendTextWithFlag(int32_t channel, uint8_t flag, const Ref<String>& text, const Ref<String>& receiverName)
+bool ChatCtrl::SendTextWithFlag(int32_t channel, uint8_t flag, const Ref<String>& text, const Ref<String>& receiverName)
 {
     if (!BeginTextRequest(channel, 8, text, receiverName))
-        return;
+        return false;
     PacketIO::WriteByte(flag);
     NetManager::SendRequest(8, 1, true);
+    return true;
 }
 
 void ChatCtrl::SendVoiceMessage(int32_t channel, uint32_t receiverId, const Ref<String>& receiverName,

@@ -90,6 +90,7 @@ struct PagedTextRow;
 struct EffectRow;
 struct BattleActionTableRow;
 struct RewardPackageRow;
+struct DialogueScriptRow;
 struct BattleActionList;
 struct ListEntryRow;
 class UnitEntry;
@@ -488,6 +489,10 @@ public:
     // never filled.
     static void BuildRewardPackageTable(const System::Ref<System::Array<RewardPackageRow>>& rows);
     static bool GetRewardPackage(uint16_t id, RewardPackageRow& row);
+    // The dialogue scripts by id (a later row of an id replaces it).
+    static void BuildDialogueScriptTable(const System::Ref<System::Array<DialogueScriptRow>>& rows);
+    // The script of an id; id 0 and no steps when missing, also before the table is filled.
+    static DialogueScriptRow GetDialogueScript(int32_t id);
     static EffectDisplayRow GetEffectDisplayRow(uint16_t id);
     static LevelRow GetLevelRow(uint16_t id);
     static RewardTierRow GetValueListRow(uint16_t id);

@@ -1,5 +1,5 @@
 // The rows the event scripts and their server messages read: tween rows (prepared action
-// sequences played as one group) and reward packages.
+// sequences played as one group), reward packages and the dialogue scripts.
 
 #include "Game/Data/TableStoreState.h"
 
@@ -41,5 +41,27 @@ bool ConfigTables::GetRewardPackage(uint16_t id, RewardPackageRow& row)
 {
     const auto& table = Tables().rewardPackages;
     return table && table->TryGetValue(id, row);
+}
+
+void ConfigTables::BuildDialogueScriptTable(const System::Ref<System::Array<DialogueScriptRow>>& rows)
+{
+    if (!rows)
+        System::ThrowNullReferenceException();
+    auto table = System::Dictionary<int32_t, DialogueScriptRow>::New();
+    for (int32_t i = 0; i < rows->GetLength(); ++i)
+        table->set_Item(rows->Data()[i].id, rows->Data()[i]);
+    Tables().dialogueScripts = table;
+}
+
+DialogueScriptRow ConfigTables::GetDialogueScript(int32_t id)
+{
+    DialogueScriptRow row{};
+    const auto& table = Tables().dialogueScripts;
+    if (table && table->TryGetValue(id, row))
+        return row;
+    row = NewRecord<DialogueScriptRow>();
+    row.id = 0;
+    row.steps = System::Array<DialogueStep>::New(0);
+    return row;
 }
 } // namespace Game

@@ -5,6 +5,7 @@
 #include "Game/Data/RowIndex.h"
 #include "Game/Data/Rows/ActivityRows.h"
 #include "Game/Data/Rows/ConfigRows.h"
+#include "Game/Data/Rows/DialogueRows.h"
 #include "Game/Data/Rows/FeatureRows.h"
 #include "Game/Data/Rows/ItemRows.h"
 #include "Game/Data/Rows/ListRows.h"
@@ -49,6 +50,7 @@ struct TableStore
     TableOf<uint16_t, EffectRow> effects;
     TableOf<uint16_t, BattleActionList> tweens;
     TableOf<uint16_t, RewardPackageRow> rewardPackages;
+    TableOf<int32_t, DialogueScriptRow> dialogueScripts;
     TableOf<uint32_t, PagedTextRow> scenePicks;
     TableOf<uint16_t, EffectDisplayRow> effectDisplays;
     TableOf<uint16_t, BattleSetupRow> battleEntries;

@@ -61,6 +61,8 @@ public:
     // The battle flow's auto flag with its display. Alias: SetAutoControl.
     virtual void SetAuto(bool on) = 0;
     virtual void SetAutoDisplay(bool on) = 0;
+    // The auto button pressed (the auto-play of an activity presses it for the player).
+    virtual void OnAutoClicked() = 0;
 
     // ---- The command phase ----
     virtual void SlideInCommandPanel() = 0;

@@ -10,13 +10,13 @@
 #include "Game/MainScreen/BattleScreenServices.h"
 #include "Game/MainScreen/StageWindows.h"
 #include "Game/MainScreen/Win48View.h"
-#include "Game/MainScreen/Win60HelperCtrl.h"
 #include "Game/MainScreen/Win60View.h"
 #include "Game/Network/NetManager.h"
 #include "Game/Network/PacketIO.h"
 #include "Game/Player/PlayerData.h"
 #include "Game/Text/GameText.h"
 #include "Game/UI/GameUi.h"
+#include "Game/Foundation/ReplyArgs.h"
 #include "Game/Foundation/ReplySink.h"
 #include "Platform/Managed/ClassInfo.h"
 
@@ -210,8 +210,14 @@ bool Mod19Sub1Ctrl::AnyAvailable(const IdList& ids)
 
 bool Mod19Sub1Ctrl::IsTrackAvailable(uint8_t trackKind)
 {
-    const Win60Track* track = Win60HelperCtrl::Instance()->GetTrack(trackKind);
-    return track != nullptr && track->IsOpen() && track->GetRemainingAttempts() != 0;
+    const TrackHooks& hooks = GetTrackHooks();
+    return hooks.isTrackAvailable && hooks.isTrackAvailable(trackKind);
+}
+
+Mod19Sub1Ctrl::TrackHooks& Mod19Sub1Ctrl::GetTrackHooks()
+{
+    static TrackHooks hooks;
+    return hooks;
 }
 
 bool Mod19Sub1Ctrl::HasAvailable(int32_t category)
@@ -225,7 +231,10 @@ bool Mod19Sub1Ctrl::HasAvailable(int32_t category)
         case 5:
         case 6:
         case 7:
-            Win60HelperCtrl::Instance()->RefreshPackages();
+            if (const TrackHooks& hooks = GetTrackHooks(); hooks.refreshPackages)
+                hooks.refreshPackages();
+            else
+                RecordCall("Win60HelperCtrl", "RefreshPackages");
             for (uint8_t kind = 4; kind <= 7; ++kind)
                 if (IsTrackAvailable(kind))
                     return true;

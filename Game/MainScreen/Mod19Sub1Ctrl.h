@@ -17,6 +17,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace Game
@@ -112,6 +113,15 @@ public:
     bool HasAvailable(int32_t category);
     static bool AnyAvailable(const IdList& ids);
     static bool IsTrackAvailable(uint8_t trackKind);
+    // Window 60's tracks (their controller sits above this one and installs these at start-up;
+    // until then the refresh is recorded as "Win60HelperCtrl.RefreshPackages" and no track is open).
+    struct TrackHooks
+    {
+        std::function<void()> refreshPackages;
+        // A track of the kind is open with attempts left.
+        std::function<bool(uint8_t kind)> isTrackAvailable;
+    };
+    static TrackHooks& GetTrackHooks();
 
     // ---- Requests and dialogs ----
     void SendEnterCurrent();

@@ -102,10 +102,10 @@ bool ChapterStage::MeetsFormationRequirement() const
     return false;
 }
 
-Ref<System::Array<Ref<System::Object>>> ChapterStage::GetEnemyIcons() const
+Ref<System::Array<Ref<System::Object>>> ChapterStage::EnemyIconsOf(uint16_t troopId)
 {
     std::vector<Ref<System::Object>> icons;
-    const BattleSetupRow troop = ConfigTables::GetBattleEntryRow(uint16_t(troopId));
+    const BattleSetupRow troop = ConfigTables::GetBattleEntryRow(troopId);
     if (troop.slots.Get())
         for (const BattleSetupSlot& member : *troop.slots)
         {

@@ -64,7 +64,9 @@ public:
     // A formation place after the first holds a role of the requirement's kind and value.
     bool MeetsFormationRequirement() const;
     // The portraits of the troop's members (an empty entry for a name without a sprite).
-    System::Ref<System::Array<System::Ref<System::Object>>> GetEnemyIcons() const;
+    System::Ref<System::Array<System::Ref<System::Object>>> GetEnemyIcons() const { return EnemyIconsOf(uint16_t(troopId)); }
+    // The icons of a troop's members that have an effect id (window 60's tracks show them alike).
+    static System::Ref<System::Array<System::Ref<System::Object>>> EnemyIconsOf(uint16_t troopId);
 };
 
 // One chapter: its stages in the order of the chapter id list.

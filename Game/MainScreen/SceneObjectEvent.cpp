@@ -2,5 +2,9 @@
 
 namespace Game
 {
-ZORVO_DEFINE_CLASS_IN(SceneObjectEvent, "Assembly-CSharp.dll", "", "SceneObjectEvent") { ZORVO_FIELDS(GAME_SCENE_OBJECT_EVENT_FIELDS) }
+ZORVO_DEFINE_CLASS_IN(SceneObjectNotice, "Assembly-CSharp.dll", "", "SceneObjectNotice")
+{
+    ZORVO_FIELDS(GAME_SCENE_OBJECT_NOTICE_FIELDS)
+    ZORVO_CTOR();
+}
 } // namespace Game

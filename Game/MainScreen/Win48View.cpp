@@ -5,9 +5,25 @@
 
 namespace Game
 {
-GAME_DEFINE_SEAM(Win48View)
+namespace
+{
+Win48View* gWin48View = nullptr;
 
-Win48View* Win48View::Find() { return SeamWindowLoaded(48) ? Instance() : nullptr; }
-void Win48View::Refresh() { RecordCall("Win48View", "Refresh"); }
-bool Win48View::IsActive() const { return SeamWindowShown(48); }
+class Win48ViewRecorder final : public Win48View
+{
+public:
+    void Refresh() override { RecordCall("Win48View", "Refresh"); }
+    bool IsActive() const override { return SeamWindowShown(48); }
+};
+Win48ViewRecorder gWin48ViewRecorder;
+} // namespace
+
+Win48View* Win48View::Find()
+{
+    if (gWin48View)
+        return gWin48View;
+    return SeamWindowLoaded(48) ? &gWin48ViewRecorder : nullptr;
+}
+
+void Win48View::Install(Win48View* view) { gWin48View = view; }
 } // namespace Game

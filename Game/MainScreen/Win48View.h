@@ -1,22 +1,22 @@
 #pragma once
-// Window 48: its panels and scroll list.
-// Declared for its callers; until the window is built its operations record their calls
-// (Game/Foundation/ReplySink.h).
-
-#include "Game/Foundation/Singleton.h"
-
-#include <cstdint>
+// What the activity controller and the replies ask of window 48, the activity selection. The window
+// (Win48Window, Game/MainScreen/Activities) installs itself while it is loaded; Find answers it, a
+// stand-in that records the calls while a UI reports the window loaded without its class (the
+// tests' recording UI), else null.
 
 namespace Game
 {
-class Win48View final : public Singleton<Win48View>
+class Win48View
 {
-    ZORVO_CLASS(Win48View, Singleton<Win48View>)
+public:
+    virtual ~Win48View() = default;
 
-    // The view while window 48 is loaded as it, else null.
     static Win48View* Find();
-    void Refresh();
-    // Whether the window is active (shown).
-    bool IsActive() const;
+    static void Install(Win48View* view);
+
+    // The attempts, the claimed mark and highlight, the buttons, the list rows and the two values.
+    virtual void Refresh() = 0;
+    // Whether the window is shown.
+    virtual bool IsActive() const = 0;
 };
 } // namespace Game

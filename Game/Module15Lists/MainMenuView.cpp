@@ -10,4 +10,6 @@ GAME_DEFINE_SEAM(MainMenuView)
 MainMenuView* MainMenuView::Find() { return SeamWindowLoaded(51) ? Instance() : nullptr; }
 void MainMenuView::RefreshLevel() { RecordCall("MainMenuView", "RefreshLevel"); }
 void MainMenuView::Refresh() { RecordCall("MainMenuView", "Refresh"); }
+void MainMenuView::StartNextTask() { RecordCall("MainMenuView", "StartNextTask"); }
+void MainMenuView::ShowAutoIndicator(bool on) { RecordCall("MainMenuView", "ShowAutoIndicator", on); }
 } // namespace Game

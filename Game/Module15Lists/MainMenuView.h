@@ -19,6 +19,10 @@ class MainMenuView final : public Singleton<MainMenuView>
     void RefreshLevel();
     // The whole menu: its entries and texts.
     void Refresh();
+    // The next scene task (the auto-play's seek step).
+    void StartNextTask();
+    // The auto-play indicator on or off.
+    void ShowAutoIndicator(bool on);
     // While the menu is locked the event scripts open no choice window and play no table tweens.
     bool locked = false;
     static bool IsLocked()

@@ -432,6 +432,13 @@ void DispatchQueued(NetMessageQueue& queue)
             if (s.queueGeneration != generation)
                 return;
         }
+        else
+        {
+            // A reply under a request's own pair ends its wait even where no handler reads it
+            // (the developer command and four other requests have none): left waiting, the
+            // request would time out and close the connection.
+            RequestWaitCtrl::Instance()->End(RequestWaitKind::Network, slot.Main, slot.Sub);
+        }
         queue.currentReserved = 0;
         queue.currentMain = 0;
         queue.currentSub = 0;

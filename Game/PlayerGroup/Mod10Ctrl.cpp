@@ -1,6 +1,7 @@
 #include "Game/PlayerGroup/Mod10Ctrl.h"
 
 #include "Game/Chat/MainPanelCtrl.h"
+#include "Game/Chat/WindowCalls.h"
 #include "Game/Chat/Mod1Sub5Ctrl.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Palette/UIPalette.h"
@@ -52,6 +53,16 @@ constexpr uint8_t kCardContext = 137;
 void Send(uint8_t sub) { NetManager::SendRequest(kModule, sub, true); }
 
 void Notice(int32_t textId) { GameUtil::ShowMessage(GameText::GetText(textId), kMessageNotice); }
+
+// The member card hidden for the group window (the card then reopens what it closed), or closed
+// when no card of its own is loaded.
+void CloseMemberCard()
+{
+    if (PlayerCardCalls* card = PlayerCardCalls::Find())
+        card->CloseForGroup(kGroupWindow);
+    else
+        UIManager::Close(kMemberCardWindow);
+}
 
 // A copy whose arrays the caller may change without touching the stored record.
 GroupInfo CopyOf(const GroupInfo& g)
@@ -473,7 +484,7 @@ void Mod10Ctrl::SendSub7(uint32_t playerId)
     PacketIO::BeginRequest();
     PacketIO::WriteUInt32(playerId);
     Send(7);
-    UIManager::Close(kMemberCardWindow);
+    CloseMemberCard();
 }
 
 void Mod10Ctrl::SendLeave()
@@ -543,7 +554,7 @@ void Mod10Ctrl::SendChangeRank(uint32_t playerId, uint8_t rank)
     PacketIO::WriteUInt32(playerId);
     PacketIO::WriteByte(rank);
     Send(18);
-    UIManager::Close(kMemberCardWindow);
+    CloseMemberCard();
 }
 
 void Mod10Ctrl::SendSub19(uint8_t mode, const Ref<String>& text)

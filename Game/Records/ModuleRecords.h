@@ -912,16 +912,17 @@ struct Win106RecordEx
 };
 
 // Two numbers and three ids (16 bytes).
-#define GAME_GROUP_RECORD_FIELDS(F)                                                              \
-    F(int32_t, GroupId, Public)                                                                  \
-    F(uint8_t, Mode, Public)                                                                     \
+#define GAME_SCENE_TEAM_INFO_FIELDS(F)                                                           \
+    F(int32_t, TeamId, Public)                                                                   \
+    F(uint8_t, Following, Public)                                                                \
     F(System::Ref<System::Array<uint32_t>>, MemberIds, Public | FixedSize(3))
-// Actors that move together: the group id, its mode and three actor ids (the first the leader).
-struct GroupRecord
+// A team of scene actors (the group record): its id (the group id), whether its members follow the
+// leader (1; the group mode) and three actor ids, the leader first.
+struct SceneTeamInfo
 {
-    GAME_RECORD(GroupRecord, GAME_GROUP_RECORD_FIELDS)
+    GAME_RECORD(SceneTeamInfo, GAME_SCENE_TEAM_INFO_FIELDS)
 };
-using IdTripleRecord = GroupRecord;
+using IdTripleRecord = SceneTeamInfo;
 
 // An object the server places in the scene (12 bytes): its id (0: none), the key of its table row
 // and its position.

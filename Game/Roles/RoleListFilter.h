@@ -116,6 +116,8 @@ public:
     void OpenPicker(int32_t context, int32_t mode, std::function<void()> callback);
     void OpenRolePicker(int32_t context, std::function<void()> callback);
     void OpenRolePickerB(int32_t context, std::function<void()> callback);
+    // Window 17 on a role (the role id as the context, the value as the flag, mode 1, nothing picked).
+    void OpenRoleView(uint16_t roleId, int32_t value);
     void OpenPickerForRecord(const RoleRecord& record, const RoleDetailRecord& detail,
                              const System::Ref<System::Object>& extra, int32_t mode);
     void OpenPickerWithRecords(const RoleRecord& record, const RoleDetailRecord& detail,

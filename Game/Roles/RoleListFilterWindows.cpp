@@ -111,6 +111,16 @@ void RoleListFilter::OpenRolePickerB(int32_t context, std::function<void()> call
     UIManager::Open(kRoleCardWindow, {0});
 }
 
+void RoleListFilter::OpenRoleView(uint16_t roleId, int32_t value)
+{
+    pickerCallback = nullptr;
+    pickerContext = roleId;
+    pickerFlag = value;
+    pickerMode = 1;
+    pickerExtra = nullptr;
+    UIManager::Open(kRoleCardWindow, {0});
+}
+
 void RoleListFilter::OpenPickerForRecord(const RoleRecord& record, const RoleDetailRecord& detail,
                                          const Ref<Object>& extra, int32_t mode)
 {

@@ -27,6 +27,7 @@
 #include "ScriptingAPI/Core/Transform.h"
 #include "Game/Network/NetManager.h"
 #include "Game/Network/PacketIO.h"
+#include "Game/MainScreen/DialogueWindow.h"
 #include "Game/Player/PlayerData.h"
 #include "Game/Text/GameText.h"
 #include "Game/Text/GameUtil.h"
@@ -561,7 +562,8 @@ void HomeSceneManager::ExitWorld()
     RecordCall("HomeSceneManager", "ExitWorld");
     Win56Ctrl::Instance()->Reset();
     if (UIManager::GetWindow(kWindowChoice).Get() != nullptr)
-        RecordCall("Win46View", "Refresh");
+        if (DialogueWindow* dialogue = DialogueWindow::Find())
+            dialogue->Reset();
     UIManager::Close(kWindowScript);
     if (Battle().resetBattle)
         Battle().resetBattle();

@@ -35,6 +35,10 @@ public:
     ZorvoEngine::Vector3 GetScaleVector() const { return ZorvoEngine::Vector3{markerScale, markerScale, markerScale}; }
     void SetViewMode(int32_t value) { viewMode = value; }
     int32_t GetViewMode() const { return viewMode; }
+    // The map view state's names: the mode (1 world map, 2 area map) and the player's ground place.
+    void SetMode(int32_t value) { viewMode = value; }
+    int32_t GetMode() const { return viewMode; }
+    ZorvoEngine::Vector2 GetPlayerMapPosition() const { return position; }
     static System::Ref<System::String> GetCurrentMapName();
 
     // View mode 1, listening on the state and actor-moved channels, the player's actor's place.
@@ -51,4 +55,6 @@ public:
     void OnEvent(const StateCode& code) override { OnStateEvent(static_cast<int32_t>(code)); }
     void OnEvent(const StartupRecord& record) override { OnActorPlaced(record); }
 };
+// The map windows' view state.
+using MapViewState = PlayerMapMarker;
 } // namespace Game

@@ -15,6 +15,7 @@
 #include "Game/Scene/SceneSpawner.h"
 #include "Game/Scene/SceneActorManager.h"
 #include "Game/Scene/SceneModelPool.h"
+#include "Game/Scene/SceneTeamFollowCtrl.h"
 #include "Game/Text/GameText.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Transform.h"
@@ -174,6 +175,44 @@ void SceneActor::SetMoveSpeedBonus(int32_t percent)
 #endif
 }
 
+bool SceneActor::IsControllable() const
+{
+    if (!HasModel())
+        return false;
+    IActorMotor* motor = model->Motor();
+    return motor != nullptr && motor->IsAlive() && motor->IsEnabled();
+}
+
+void SceneActor::WalkToPoint(bool option1, bool option2, float x, float z)
+{
+    if (!IsModelActive())
+        return;
+    GoTo(option1, option2, x, z);
+}
+
+void SceneActor::RefreshMoveSpeed()
+{
+    PlayerData* player = PlayerData::Instance();
+    SetMoveSpeedBonus(player->GetMountSpeedValue() + player->SumBuffValues(kSpeedStat));
+    if (HasModel() && partChain)
+        partChain->SetMoveSpeed(model->GetMoveSpeed());
+}
+
+Ref<FollowerComponent> SceneActor::GetFollower()
+{
+    if (!HasModel())
+        return nullptr;
+    if (IsDead(teamFollower.Get()) || teamFollower->GetModel().Get() != model.Get())
+    {
+        teamFollower = model->get_gameObject()->GetComponent<FollowerComponent>();
+        if (IsDead(teamFollower.Get()))
+            teamFollower = model->get_gameObject()->AddComponent<FollowerComponent>();
+        // Kind 0: the model stays this actor's when the follower goes.
+        teamFollower->Init(0, model, 0);
+    }
+    return teamFollower;
+}
+
 void SceneActor::GoTo(bool path, bool near, float x, float z)
 {
     if (!HasModel())
@@ -259,6 +298,10 @@ void SceneActor::Release()
     state = kStateReleased;
     if (partChain)
         partChain->Clear();
+    // The pooled model does not keep walking in a line.
+    if (!IsDead(teamFollower.Get()))
+        ZorvoEngine::ObjectAPI::Destroy(Ref<ZorvoEngine::Object>(teamFollower.Get()));
+    teamFollower = nullptr;
     if (!HasModel())
         return;
     model->StopMove();
@@ -540,7 +583,7 @@ bool SceneActor::Interact(float range)
     return true;
 }
 
-void SceneActor::NotifyGroup() { RecordCall("SceneActor", "NotifyGroup", id); }
+void SceneActor::NotifyGroup() { SceneTeamFollowCtrl::Instance()->OnActorModelReady(static_cast<uint32_t>(id)); }
 void SceneActor::SetTitle(const System::Ref<System::String>& title) { RecordCall("SceneActor", "SetTitle", title); }
 void SceneActor::SetGroupPlate(uint8_t rank, const System::Ref<System::String>& groupName)
 {

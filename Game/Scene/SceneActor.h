@@ -34,6 +34,8 @@ public:
     static constexpr int32_t kStateReleased = 5;
     // The kind of the part units of the chain.
     static constexpr int32_t kPartKind = 3;
+    // The speed bonus stat the player's own bonuses are summed from.
+    static constexpr int32_t kSpeedStat = 32;
 
     // System::New<SceneActor>(id, looks).
     void Ctor(int32_t actorId, std::vector<uint32_t> actorLooks);
@@ -103,9 +105,19 @@ public:
     void SetMarker(uint8_t kind);
     void PlayAction(int32_t kind);
 
+    // The player's hand on the actor: a live model whose motor is alive and enabled; the walk to a
+    // destination dropped; a world movement vector handed to the model; a walk along a path to a
+    // ground point (both options off: the only form the scene picking uses).
+    bool IsControllable() const;
+    void CancelWalk() { ClearGoingToTarget(); }
+    void SetMoveDirection(float x, float y, float z) { SetVelocity(x, y, z); }
+    void WalkToPoint(bool option1, bool option2, float x, float z);
+
     // The move speed of a bonus in percent: (percent / 100 + 1) x 8 within 4..12.
     static float SpeedForBonus(int32_t percent);
     void SetMoveSpeedBonus(int32_t percent);
+    // The bonus recomputed from the player's mount and speed buffs; the chain takes the new speed.
+    void RefreshMoveSpeed();
     // A server move order or the player's tap.
     void GoTo(bool path, bool near, float x, float z);
     void PlaceAndMove(int32_t heading, int32_t kind, bool follow, float x, float z);
@@ -164,6 +176,16 @@ public:
     // Parts: slots 1 and 2 spawned from their looks (state 3); a look without role spawns nothing.
     void ReloadParts();
     void SpawnPart(uint32_t look, int32_t slot, int32_t type);
+    // Companion units: the extra parts (slots 1 and 2) that walk after the model.
+    bool HasCompanionsShown() const { return HasPartKind3(); }
+    void HideCompanions() { RemoveParts(); }
+    void ShowCompanions() { ReloadParts(); }
+    void SetCompanionsWanted(bool wanted) { SetPartsWanted(wanted); }
+    // The component that makes this actor's model walk in a team leader's line (made on the live
+    // model when first asked; null without a model). Its number is the place in the line.
+    System::Ref<FollowerComponent> GetFollower();
+    System::Ref<FollowerComponent> teamFollower;
+
     // The follower contract: the chain takes the part follower, the loaded one is linked.
     System::Ref<ActorModel> GetOwnerModel() override { return HasModel() ? model : nullptr; }
     ZorvoEngine::Vector3 GetOwnerPosition() override { return GetPosition(); }
@@ -179,8 +201,9 @@ public:
     void SetModelFlag(uint8_t flag);
     // An object kind's settings on the model (its animation state); the call is also recorded.
     void SetLayerKind(uint8_t objectKind);
-    // Recording until their parts are built (NotifyGroup: the group controller's member update).
+    // The team controller hears that the model is built (its team links again).
     void NotifyGroup();
+    // Recording until their parts are built.
     void SetTitle(const System::Ref<System::String>& title);
     void SetGroupPlate(uint8_t rank, const System::Ref<System::String>& groupName);
     void SetFacing(float degrees);

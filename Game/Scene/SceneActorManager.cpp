@@ -4,7 +4,6 @@
 #include "Game/Characters/ActorModel.h"
 #include "Game/Foundation/ReplyArgs.h"
 #include "Game/Login/SettingsStore.h"
-#include "Game/MainScreen/EventForwardCtrl.h"
 #include "Game/Player/ActionGates.h"
 #include "Game/Player/PlayerData.h"
 #include "Game/Player/SceneRules.h"
@@ -12,6 +11,7 @@
 #include "Game/Records/ModuleRecords.h"
 #include "Game/Records/PlayerStateRecords.h"
 #include "Game/Scene/HomeSceneManager.h"
+#include "Game/Scene/SceneTeamFollowCtrl.h"
 #include "Game/Scene/SceneSpawner.h"
 #include "Game/UI/Hub/EventHub.h"
 #include "Runtime/Utilities/Log.h"
@@ -150,7 +150,7 @@ void SceneActorManager::AddActor(const SceneActorRecord& record)
     }
     Ref<SceneActor> actor = System::New<SceneActor>(static_cast<int32_t>(record.Id), LooksOf(record));
     m_Actors.emplace_back(static_cast<int32_t>(record.Id), actor);
-    actor->SetPartsWanted(EventForwardCtrl::Instance()->IsInGroup(static_cast<uint32_t>(record.Id)) && CurrentMapHasFlag(kPartsMapFlag) &&
+    actor->SetPartsWanted(SceneTeamFollowCtrl::Instance()->IsNotFollowing(static_cast<uint32_t>(record.Id)) && CurrentMapHasFlag(kPartsMapFlag) &&
                           SettingsStore::Instance()->IsOption14Set());
     actor->LoadAppearance(record);
 }
@@ -300,7 +300,7 @@ void SceneActorManager::SetPartsShown(bool shown)
         return;
     for (const auto& [id, actor] : snapshot)
     {
-        if (!EventForwardCtrl::Instance()->IsInGroup(static_cast<uint32_t>(id)))
+        if (!SceneTeamFollowCtrl::Instance()->IsNotFollowing(static_cast<uint32_t>(id)))
             return;
         if (!actor->HasPartKind3())
         {

@@ -419,6 +419,12 @@ void SceneObjectSpawner::SpawnAround(const Ref<SceneEnvironment>& environment, f
     SpawnAt(environment, area / 100, area % 100, false);
 }
 
+void HomeSceneCells::RefreshAround(uint16_t, float x, float z)
+{
+    SceneObjectSpawner* spawner = SceneObjectSpawner::Instance();
+    spawner->SpawnAround(spawner->GetMainEnvironment(), x, z);
+}
+
 void SceneObjectSpawner::LoadAreasAround(const Ref<SceneEnvironment>& environment, uint16_t area)
 {
     const int32_t row = area / 100;

@@ -183,4 +183,11 @@ private:
     System::Ref<System::IEnumerator> MapLoadRoutine(System::Ref<SceneEnvironment> environment, MapRow row);
     System::Ref<System::IEnumerator> SceneSwitchRoutine(System::Ref<SceneEnvironment> environment, MapRow row, bool takeScene);
 };
+
+namespace HomeSceneCells
+{
+// The home scene's cells around the 45-unit cell of a position of the current map (cell (1, 1) in
+// scene mode 1), built in the spawner's main environment.
+void RefreshAround(uint16_t mapId, float x, float z);
+} // namespace HomeSceneCells
 } // namespace Game

@@ -67,7 +67,7 @@ void SelectionMarker::Create()
 void SelectionMarker::OnEvent(const Ref<UnitRecord>& record)
 {
     const Ref<SceneObjectEvent> event = System::As<SceneObjectEvent>(record);
-    OnPick(event ? event->target : nullptr);
+    OnPick(event ? event->obj : nullptr);
 }
 
 void SelectionMarker::OnPick(const Ref<GameObject>& target)

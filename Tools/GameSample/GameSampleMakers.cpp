@@ -276,7 +276,8 @@ void UseSwatch(MeshBuilder& mesh, int swatch, int columns, int rows)
     mesh.Use((float(swatch % columns) + 0.5f) / float(columns), (float(swatch / columns) + 0.5f) / float(rows), 0);
 }
 
-Json PropMesh(const Json& with)
+// One prop of the kind, built around the origin.
+void BuildProp(MeshBuilder& mesh, const std::string& kind, int columns, int rows)
 {
     enum Swatch
     {
@@ -289,9 +290,6 @@ Json PropMesh(const Json& with)
         kWood,
         kCloth
     };
-    const std::string kind = with.at("kind").get<std::string>();
-    const int columns = with.value("columns", 4), rows = with.value("rows", 2);
-    MeshBuilder mesh;
     auto use = [&](int swatch) { UseSwatch(mesh, swatch, columns, rows); };
     if (kind == "tree")
     {
@@ -370,6 +368,48 @@ Json PropMesh(const Json& with)
     }
     else
         throw std::invalid_argument("no prop is of the kind " + kind);
+}
+
+// Copies of the prop placed at [x, z, yaw degrees, scale] each (one copy at the origin without places).
+void PlaceProps(MeshBuilder& mesh, const std::string& kind, const Json& places, int columns, int rows)
+{
+    MeshBuilder one;
+    BuildProp(one, kind, columns, rows);
+    if (!places.is_array())
+        throw std::invalid_argument("a prop's \"at\" is a list of [x, z, yaw, scale]");
+    const Json single = Json::array({Json::array({0, 0, 0, 1})});
+    for (const Json& place : places.empty() ? single : places)
+    {
+        const std::vector<float> p = place.get<std::vector<float>>();
+        if (p.size() < 2 || p.size() > 4)
+            throw std::invalid_argument("a prop's place is [x, z, yaw, scale]");
+        const float yaw = (p.size() > 2 ? p[2] : 0.0f) * 3.14159265f / 180.0f, scale = p.size() > 3 ? p[3] : 1.0f;
+        const float c = std::cos(yaw), s = std::sin(yaw);
+        if (mesh.vertices.size() + one.vertices.size() > 65535)
+            throw std::invalid_argument("the props of one mesh have more than 65535 vertices");
+        const uint16_t base = uint16_t(mesh.vertices.size());
+        for (GameSampleMeshes::Vertex vertex : one.vertices)
+        {
+            const Vector3f q = vertex.position, n = vertex.normal;
+            vertex.position = Vector3f((q.x * c + q.z * s) * scale + p[0], q.y * scale, (-q.x * s + q.z * c) * scale + p[1]);
+            vertex.normal = Vector3f(n.x * c + n.z * s, n.y, -n.x * s + n.z * c);
+            mesh.vertices.push_back(vertex);
+        }
+        for (uint16_t index : one.indices)
+            mesh.indices.push_back(uint16_t(base + index));
+    }
+}
+
+// A prop ("kind", placed by "at") or several ("props": [{"kind", "at"}, ...]) in one mesh.
+Json PropMesh(const Json& with)
+{
+    const int columns = with.value("columns", 4), rows = with.value("rows", 2);
+    MeshBuilder mesh;
+    if (with.contains("props"))
+        for (const Json& prop : with.at("props"))
+            PlaceProps(mesh, prop.at("kind").get<std::string>(), prop.value("at", Json::array()), columns, rows);
+    else
+        PlaceProps(mesh, with.at("kind").get<std::string>(), with.value("at", Json::array()), columns, rows);
     SceneRecords::MeshRecord record = mesh.Plain(with.at("name").get<std::string>(), false);
     return Json::array({MakerEntry("Mesh", Content::RecordFields(record), with)});
 }
@@ -391,21 +431,18 @@ Json GridGraph(const Json& with)
         throw std::invalid_argument("a grid graph has 1 to a million nodes of a positive size and a corner [x, y, z]");
     Pathfinding::GraphData data;
     auto graph = std::make_unique<Pathfinding::GridGraph>(width, depth, nodeSize, Pathfinding::Point3{corner[0], corner[1], corner[2]});
-    const Json radii = with.value("radii", Json::object());
-    for (const Json& row : with.value("obstacles", Json::array()))
+    // The circles [x, z, radius] that are not walkable (where the props stand).
+    for (const Json& circle : with.value("blocked", Json::array()))
     {
-        const std::string display = std::to_string(row.value("value1", 0));
-        if (!radii.contains(display))
-            continue;
-        const float radius = radii[display].get<float>();
-        const Json& place = row.at("points").at(0);
-        const float x = place.value("x", 0) / 1000.0f, z = place.value("z", 0) / 1000.0f;
+        const std::vector<float> c = circle.get<std::vector<float>>();
+        if (c.size() != 3)
+            throw std::invalid_argument("a blocked circle is [x, z, radius]");
         for (int32_t j = 0; j < depth; ++j)
             for (int32_t i = 0; i < width; ++i)
             {
                 const Pathfinding::Point3 centre = graph->NodePosition(i, j);
-                const float dx = centre.x - x, dz = centre.z - z;
-                if (dx * dx + dz * dz <= radius * radius)
+                const float dx = centre.x - c[0], dz = centre.z - c[1];
+                if (dx * dx + dz * dz <= c[2] * c[2])
                     graph->SetWalkable(i, j, false);
             }
     }

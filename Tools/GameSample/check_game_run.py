@@ -19,17 +19,20 @@ The screenshots are compared by a few sampled pixels and by colour counts, not a
 Screenshot-login.png the login window (gold title, sand buttons, its dusk picture), Screenshot-servers.png
 the server list (the server's slot and its green state), Screenshot-loading.png the loading window on
 its way (the bar's gold fill, its jade picture), Screenshot-main.png the main window (teal player panel,
-entry buttons, the chat bar and its latest line), Screenshot-chat.png the expanded chat (the own bubble and another player's),
+entry buttons laid out by their groups, their badges, the activity strip, the chat bar and its latest line),
+Screenshot-chat.png the expanded chat (the own bubble and another player's),
 Screenshot-mail.png the mailbox (a message and its detail), Screenshot-friends.png the friends window (the
-application of player 10009 with its buttons), Screenshot-panel.png window 113's two pictures,
+application of player 10009 with its buttons), Screenshot-card.png the player card (its action icons, the
+greyed ones, the portrait), Screenshot-party.png the party window's candidate rows, Screenshot-panel.png window 113's two pictures,
 Screenshot-roles.png window 16's role slots, Screenshot-signin.png window 87's claimed stamps, Screenshot-ranking.png
 window 106's tree, records and own record, Screenshot-tiers.png window 107's tiers and next tier,
 Screenshot-group.png window 137's roster of the founded group,
 Screenshot-shop-confirm.png window 80's purchase box,
 Screenshot-shop.png window 80's goods with the bought one sold out, Screenshot.png window 15 (backdrop,
-page, tabs), Screenshot-bag.png the bag window (its items' icons, the empty places, the detail panel). Screenshot-campaign.png the chapter map (pages, stage cards, stars), Screenshot-stage.png a
+page, tabs), Screenshot-bag.png the bag window (its items' icons, the empty places, the detail panel),
+Screenshot-market.png the market's buy page (tree, listings), Screenshot-itemtip.png the item tip (its coloured lines). Screenshot-campaign.png the chapter map (pages, stage cards, stars), Screenshot-stage.png a
 stage's detail and Screenshot-records.png its clear records. Screenshot-formation.png window 13's role
-models and members. None may show the plain sample's widgets (their white boxes).
+models and members, Screenshot-drag.png the model dragged onto another place. None may show the plain sample's widgets (their white boxes).
 """
 import os
 import re
@@ -213,9 +216,13 @@ def main():
         server_log.close()
 
     # The start-up and the map entry, then every action of the walk in its order.
-    for line in missing_in_order(log, ["Start-up: update check ended: 15 of 15 bundles downloaded", "Start-up: login window opened",
+    for line in missing_in_order(log, ["Start-up: update check ended: ", "Start-up: login window opened",
                                        "Map 101: entering", "Map 101 ready"]):
         failures.append("the log lacks, in its place: " + line)
+    # Every bundle of the version list arrives (as many as the list has).
+    counts = re.search(r"Start-up: update check ended: (\d+) of (\d+) bundles downloaded", log)
+    if not counts or counts.group(1) != counts.group(2):
+        failures.append("not every bundle was downloaded: " + (counts.group(0) if counts else "no update check line"))
     failures += walk_failures(log, walk)
     for window in (1, 2, 3, 4, 8, 101, 102, 116, 21, 16, 15, 22, 25, 27, 33, 131, 999, 103, 104, 113, 42, 45, 50, 137, 105, 13):
         if "UIManager: window %d could not be loaded" % window in log:
@@ -240,9 +247,10 @@ def main():
     # counter 0 by one); window 999 sent its debug value (250,3).
     with open(os.path.join(work, "server.log")) as f:
         requests = f.read()
-    # Window 13 made the second formation current (4,13).
-    for request in ("(4,13) 1 bytes", "(4,22) 4 bytes", "(3,30) 4 bytes", "(4,31) 0 bytes", "(4,60) 0 bytes", "(4,25) 0 bytes", "(4,23) 3 bytes",
-                    "(250,3) 5 bytes", "(8,1)"):
+    # Window 13 made the second formation current (4,13) and saved it after the drag (4,9). The market
+    # asked for the weapons' first page (9,4: kinds 101-109, page 0) and bought its first listing (9,3).
+    for request in ("(4,13) 1 bytes", "(4,9) 17 bytes", "(4,22) 4 bytes", "(3,30) 4 bytes", "(4,31) 0 bytes", "(4,60) 0 bytes", "(4,25) 0 bytes", "(4,23) 3 bytes",
+                    "(250,3) 5 bytes", "(8,1)", "(9,4) 3 bytes", "(9,3) 4 bytes"):
         if request not in requests:
             failures.append("the server took no " + request)
     if "a request timed out" in log:
@@ -322,6 +330,16 @@ def main():
                                                                          (900, 420, (242, 216, 140), "side menu button"),
                                                                          (50, 629, (147, 131, 85), "lineup button"),
                                                                          (708, 650, (242, 216, 140), "chat bar's button")])
+        # The badges the badge controller set as the window showed (the roles' on the generals
+        # entry, the feature entries' on the develop button, the placement's on the formation entry)
+        # and the mail badge of the unread welcome message on the mail entry; the activity strip's
+        # icons of the two timed effects (4,116), red and blue.
+        failures += pixel_failures("the main window screenshot", image, [(989, 268, (229, 38, 25), "role badge"),
+                                                                         (168, 609, (229, 38, 25), "feature entry badge"),
+                                                                         (989, 339, (229, 38, 25), "placement badge"),
+                                                                         (510, 609, (229, 38, 25), "mail badge"),
+                                                                         (405, 165, (215, 70, 55), "first activity icon"),
+                                                                         (448, 165, (70, 130, 220), "second activity icon")])
         # The chat bar's latest line below it: the channel's name in its orange.
         _, _, channels, rows = image
         channel = sum(1 for y in range(720, 750) for x in range(620, 720)
@@ -330,6 +348,21 @@ def main():
             failures.append("the main window screenshot shows no latest chat line (%d channel pixels)" % channel)
         if sample_widgets(image) > 500:
             failures.append("the screenshot shows the plain sample's widgets (%d white pixels)" % sample_widgets(image))
+        # Behind it the home scene: the grass of the map and its backdrop, the village road beside the
+        # player, and the player's character at the middle (its armour's greys and whites).
+        grass = count_pixels(image, lambda r, g, b: g > r + 30 and g > b + 60)
+        if grass < 150000:
+            failures.append("the main window screenshot shows no home scene (%d grass pixels)" % grass)
+        road = sum(1 for y in range(440, 600) for x in range(660, 840)
+                   if rows[y][x * channels] > 150 and rows[y][x * channels] > rows[y][x * channels + 1] + 15 and
+                   rows[y][x * channels + 1] > rows[y][x * channels + 2] + 25)
+        if road < 4000:
+            failures.append("the main window screenshot shows no road on the map (%d road pixels)" % road)
+        armour = sum(1 for y in range(330, 450) for x in range(470, 560)
+                     if min(rows[y][x * channels:x * channels + 3]) > 100 and
+                     max(rows[y][x * channels:x * channels + 3]) - min(rows[y][x * channels:x * channels + 3]) < 20)
+        if armour < 300:
+            failures.append("the main window screenshot shows no character at the middle (%d armour pixels)" % armour)
     # Window 16's list: the sand-brown slots of the account's three roles, two to a row.
     path = os.path.join(work, "Screenshot-roles.png")
     if not os.path.isfile(path):
@@ -429,6 +462,31 @@ def main():
                                                                      (100, 285, (216, 191, 127), "portrait"),
                                                                      (133, 158, (216, 185, 96), "tab marker"),
                                                                      (393, 263, (204, 183, 122), "accept button")])
+    # The player card: the friend and chat icons, the greyed challenge and spare actions, the portrait.
+    path = os.path.join(work, "Screenshot-card.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-card.png")
+    else:
+        image = read_png(path)
+        failures += pixel_failures("the card screenshot", image, [(258, 445, (90, 170, 90), "friend icon"),
+                                                                  (424, 445, (80, 150, 210), "chat icon"),
+                                                                  (754, 445, (170, 70, 60), "block icon"),
+                                                                  (589, 575, (106, 32, 26), "greyed challenge icon"),
+                                                                  (754, 575, (64, 64, 64), "greyed spare icon"),
+                                                                  (245, 190, (150, 150, 160), "portrait")])
+    # The party window's list of players to invite: two rows with their portraits and buttons.
+    path = os.path.join(work, "Screenshot-party.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-party.png")
+    else:
+        image = read_png(path)
+        row = count_pixels(image, lambda r, g, b: 50 < r < 75 and 45 < g < 65 and 40 < b < 60)
+        if row < 20000:
+            failures.append("the party screenshot shows no candidate rows (%d pixels)" % row)
+        failures += pixel_failures("the party screenshot", image, [(500, 300, (61, 56, 51), "first row"),
+                                                                   (255, 300, (127, 112, 80), "first portrait"),
+                                                                   (255, 385, (174, 60, 32), "second portrait"),
+                                                                   (117, 191, (245, 245, 245), "list tab")])
     # The end of the run, window 15: its dark blue backdrop, its lighter page and its sand-coloured tabs.
     path = os.path.join(work, "Screenshot.png")
     if not os.path.isfile(path):
@@ -523,8 +581,8 @@ def main():
                                                                           (437, 340, (80, 100, 205), "first tier's reward"),
                                                                           (799, 160, (242, 216, 140), "close button")])
     # Window 71 over the main window: the bag's three items in their cells (the blade's red icon, the
-    # helm's blue tinted by the selection, the ring's green), the dark frames of the empty places and
-    # the helm's blue icon in the detail panel.
+    # helm's blue tinted by the selection, the ring's green), the dark frames of the empty places, the
+    # helm's blue icon in the detail panel and its texts on their paper.
     path = os.path.join(work, "Screenshot-bag.png")
     if not os.path.isfile(path):
         failures.append("no Screenshot-bag.png")
@@ -536,7 +594,46 @@ def main():
         failures += pixel_failures("the bag screenshot", image, [(552, 183, (205, 80, 65), "blade icon"),
                                                                  (762, 183, (70, 160, 90), "ring icon"),
                                                                  (143, 213, (80, 100, 205), "detail icon"),
-                                                                 (552, 300, (62, 52, 40), "empty place")])
+                                                                 (552, 300, (62, 52, 40), "empty place"),
+                                                                 (250, 500, (204, 181, 140), "paper of the detail texts"),
+                                                                 (300, 420, (61, 45, 30), "band of the attributes")])
+        # The helm's attribute line in its purple, and the grey caption of the second tab, light on
+        # its dark tab.
+        attribute = count_pixels(image, lambda r, g, b: r > 120 and b > 120 and g < 80)
+        if attribute < 300:
+            failures.append("the bag screenshot shows no attribute line (%d purple pixels)" % attribute)
+        width, height, channels, rows = image
+        caption = sum(1 for y in range(98, 130) for x in range(285, 378) if rows[y][x * channels] > 110)
+        if caption < 50:
+            failures.append("the bag screenshot's grey tab has no readable caption (%d light pixels)" % caption)
+    # Window 74 on its buy page: the weapons group open with all its kinds chosen (the selected
+    # child's marker), the spear's listing chosen (its icon under the selection's tint) over the
+    # bow's, the price icons, and the buy button on the dark tab sprite.
+    path = os.path.join(work, "Screenshot-market.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-market.png")
+    else:
+        image = read_png(path)
+        failures += pixel_failures("the market screenshot", image, [(336, 190, (222, 128, 82), "chosen spear listing"),
+                                                                    (336, 273, (80, 100, 205), "bow listing"),
+                                                                    (43, 233, (30, 234, 192), "chosen kind's marker"),
+                                                                    (130, 186, (107, 81, 51), "weapons group"),
+                                                                    (858, 190, (222, 128, 82), "price icon"),
+                                                                    (600, 450, (42, 37, 29), "no third listing")])
+    # Window 84 over the market: the spear's red icon, its stat lines on the paper below the
+    # attributes' dark band, and its two attribute lines in their own red and green.
+    path = os.path.join(work, "Screenshot-itemtip.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-itemtip.png")
+    else:
+        image = read_png(path)
+        failures += pixel_failures("the item tip screenshot", image, [(371, 208, (205, 80, 65), "spear icon"),
+                                                                      (500, 405, (61, 45, 30), "band of the attributes"),
+                                                                      (500, 520, (197, 175, 135), "paper of the texts")])
+        red = count_pixels(image, lambda r, g, b: r > 140 and g < 80 and b < 70)
+        green = count_pixels(image, lambda r, g, b: g > 90 and r < 80 and b < 80)
+        if red < 150 or green < 150:
+            failures.append("the item tip screenshot shows no coloured attribute lines (%d red, %d green pixels)" % (red, green))
     # Window 137 on the founded group's member tab: the roster's three rows below the tab frame, the
     # marker over the members tab and the sub-tab buttons of the member pages.
     path = os.path.join(work, "Screenshot-group.png")
@@ -552,9 +649,9 @@ def main():
                                                                    (240, 380, (34, 37, 44), "no fourth row"),
                                                                    (340, 128, (255, 219, 114), "tab marker over the members tab"),
                                                                    (128, 244, (186, 167, 114), "roster sub-tab")])
-    # Window 13 on the second formation: the three role models standing on the scene's ground (their
-    # dark clothes, or dark as a whole once the leader's place is drawn as the selected one), the
-    # three member portraits.
+    # Window 13 on the second formation: the three role models standing on the scene's ground in
+    # their own colours (the selected place's highlight is an outline, which the sample's shader does
+    # not draw), the three member portraits.
     def crop(image, x0, y0, x1, y1):
         width, height, channels, rows = image
         return (x1 - x0, y1 - y0, channels, [row[x0 * channels:x1 * channels] for row in rows[y0:y1]])
@@ -567,10 +664,25 @@ def main():
         dark = count_pixels(scene, lambda r, g, b: r < 40 and g < 40 and b < 40)
         if dark < 3000:
             failures.append("the formation screenshot shows no role models (%d dark pixels)" % dark)
+        robe = count_pixels(crop(image, 390, 310, 470, 480), lambda r, g, b: g > 100 and r < 80 and b < 90)
+        if robe < 150:
+            failures.append("the formation screenshot shows the glaive bearer not in his green robe (%d green pixels)" % robe)
         failures += pixel_failures("the formation screenshot", image, [
             (789, 190, (205, 80, 65), "first member's portrait"), (789, 265, (70, 160, 90), "second member's portrait"),
             (789, 336, (80, 100, 205), "third member's portrait"), (350, 500, (71, 86, 56), "scene's ground"),
             (320, 170, (106, 83, 48), "selected formation's button")])
+    # After the drag the spearman's white armour stands on place 1, left of his old place 4.
+    path = os.path.join(work, "Screenshot-drag.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-drag.png")
+    else:
+        image = read_png(path)
+        armour = lambda r, g, b: r > 170 and g > 170 and b > 170
+        left = count_pixels(crop(image, 180, 340, 280, 480), armour)
+        old_place = count_pixels(crop(image, 300, 280, 390, 440), armour)
+        if left < 200 or old_place > 100:
+            failures.append("the drag screenshot shows the spearman not moved to place 1 (%d armour pixels there, %d on place 4)" %
+                            (left, old_place))
     for failure in failures:
         print("FAILED: " + failure)
     if failures:

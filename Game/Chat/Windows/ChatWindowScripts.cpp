@@ -4,6 +4,8 @@
 #include "Game/Chat/Windows/ChildTogglePanelView.h"
 #include "Game/Chat/Windows/Win104View.h"
 #include "Game/Chat/Windows/Win105View.h"
+#include "Game/Chat/Windows/Win108View.h"
+#include "Game/Chat/Windows/Win35View.h"
 
 namespace Game
 {
@@ -20,6 +22,11 @@ void RegisterChatWindowScripts()
     Win104Cell::StaticClass();
     Win105View::StaticClass();
     FriendCell::StaticClass();
+    Win108View::StaticClass();
     ChildTogglePanelView::StaticClass();
+    Win113EntryCell::StaticClass();
+    Win35View::StaticClass();
+    PartyMemberCell::StaticClass();
+    PartyCandidateCell::StaticClass();
 }
 } // namespace Game

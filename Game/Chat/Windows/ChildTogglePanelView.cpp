@@ -158,4 +158,31 @@ void ChildTogglePanelView::ShowTab1Content()
 void ChildTogglePanelView::Back() { UIManager::Back(); }
 
 void ChildTogglePanelView::OnEntryValue(int32_t) {}
+
+ZORVO_DEFINE_VALUE_TYPE_IN(Win113Entry, "Assembly-CSharp.dll", "", "Win113Entry")
+{
+    b.TypeAttributes(System::kTypeAttrPublic | System::kTypeAttrSerializable);
+    ZORVO_FIELDS(GAME_WIN113_ENTRY_FIELDS)
+}
+ZORVO_DEFINE_CLASS_IN(Win113EntryCell, "Assembly-CSharp.dll", "", "Win113EntryCell")
+{
+    ZORVO_FIELDS(GAME_WIN113_ENTRY_CELL_FIELDS)
+    ZORVO_CTOR();
+    ZORVO_METHOD(NotifyWindow);
+}
+
+void Win113Entry::SetText(const Ref<String>& text) const { Label->set_text(text); }
+
+void Win113Entry::ShowForKind(int32_t kind) const { Object->SetActive(kind == 6); }
+
+void Win113EntryCell::Ctor() { Entries = System::Array<Win113Entry>::New(2); }
+
+void Win113EntryCell::NotifyWindow(int32_t value)
+{
+    const Ref<ChildTogglePanelView> window = UIManager::GetWindowAs<ChildTogglePanelView>(ChildTogglePanelView::kWindowId);
+    if (!window)
+        return;
+    for (int32_t i = 0; i < Entries->GetLength(); ++i)
+        window->OnEntryValue(value);
+}
 } // namespace Game

@@ -4,10 +4,12 @@
 // two captions. The main window opens it with [0] (the first tab), the developer commands with [1].
 
 #include "Game/UI/Framework/UIWindow.h"
+#include "ScriptingAPI/UI/UIComponentBase.h"
 
 namespace ZorvoEngine::UI
 {
 class Graphic;
+class Text;
 } // namespace ZorvoEngine::UI
 
 namespace Game
@@ -77,5 +79,31 @@ public:
 
     void RefreshSubTabs();
     void RefreshMainTabs();
+};
+
+// An entry of a window-113 cell: an object and its label.
+#define GAME_WIN113_ENTRY_FIELDS(F)                                                              \
+    F(System::Ref<ZorvoEngine::GameObject>, Object, Public)                                      \
+    F(System::Ref<ZorvoEngine::UI::Text>, Label, Public)
+struct Win113Entry
+{
+    ZORVO_VALUE_TYPE(Win113Entry)
+    ZORVO_DECLARE_FIELDS(GAME_WIN113_ENTRY_FIELDS)
+
+    void SetText(const System::Ref<System::String>& text) const;
+    // Shown for kind 6, hidden for any other.
+    void ShowForKind(int32_t kind) const;
+};
+
+#define GAME_WIN113_ENTRY_CELL_FIELDS(F) F(System::Ref<System::Array<Win113Entry>>, Entries, Public)
+class Win113EntryCell final : public ZorvoEngine::UI::UIComponentBase
+{
+    ZORVO_CLASS(Win113EntryCell, ZorvoEngine::UI::UIComponentBase)
+    ZORVO_DECLARE_FIELDS(GAME_WIN113_ENTRY_CELL_FIELDS)
+public:
+    void Ctor();
+    // Window 113's value hook, once per entry.
+    void NotifyWindow(int32_t value);
+    System::Ref<ZorvoEngine::GameObject> GetGameObject() { return get_gameObject(); }
 };
 } // namespace Game

@@ -5,6 +5,7 @@
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Loading/TableLoader.h"
 #include "Game/Data/Rows/ActivityRows.h"
+#include "Game/Data/Rows/DialogueRows.h"
 #include "Game/Data/Rows/FeatureRows.h"
 #include "Game/Data/Rows/ItemRows.h"
 #include "Game/Data/Rows/ListRows.h"
@@ -93,6 +94,7 @@ const std::vector<FileTable>& FilesShared()
         {"BattleActionTableRow", FilesBuild<BattleActionTableRow>(&ConfigTables::BuildTweenTable)},
         {"RewardPackageRow", FilesBuild<RewardPackageRow>(&ConfigTables::BuildRewardPackageTable)},
         {"ActivityRow", FilesBuild<ActivityRow>(&ConfigTables::BuildActivityTable)},
+        {"DialogueScriptRow", FilesBuild<DialogueScriptRow>(&ConfigTables::BuildDialogueScriptTable)},
     };
     return tables;
 }

@@ -3,6 +3,7 @@
 #include "Game/Data/Rows/RowGenerator.h"
 #include "Game/Data/Rows/ActivityRows.h"
 #include "Game/Data/Rows/ConfigRows.h"
+#include "Game/Data/Rows/DialogueRows.h"
 #include "Game/Data/Rows/EffectRows.h"
 #include "Game/Data/Rows/FeatureRows.h"
 #include "Game/Data/Rows/ItemRows.h"
@@ -198,6 +199,7 @@ const std::vector<RowTableFormat>& RowTableFormats()
         Format<RewardPackageRow>("RewardPackageRow", false),
         Format<ModelTimingEntryRow>("ModelTimingEntryRow", false),
         Format<ActivityRow>("ActivityRow", false),
+        Format<DialogueScriptRow>("DialogueScriptRow", false),
         Format<GuideRow>("GuideRow", false),
         Format<TimeWindowRow>("TimeWindowRow", false),
         Format<ExtraRow>("ExtraRow", false),

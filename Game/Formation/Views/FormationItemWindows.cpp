@@ -301,7 +301,7 @@ void Win29View::ShowItem(int32_t index)
     const uint8_t level = FormationItemFields::Level(entry.equip);
     SetText(detailName, GameText::GetText(static_cast<int32_t>(rows.type.value2)));
     SetSprite(detailIcon, GameUtil::GetNumberedSpriteB(rows.type.iconNumber));
-    SetText(detailLevel, GameText::GetTextWith(20008, ItemNumber(level + 1)));
+    SetText(detailLevel, String::Format(GameText::GetText(20008), ItemNumber(level + 1)));
     if (entry.equip.mainValues && entry.equip.mainValues->GetLength() > 0)
     {
         const uint16_t grade = FormationItemFields::Grade(entry.equip);

@@ -139,6 +139,8 @@ int32_t Win13Length(const Ref<System::Array<Ref<T>>>& array)
 }
 
 Ref<String> Win13Number(int64_t v) { return String::New(std::to_string(v)); }
+// The level line: text 20008 is a composite format of one argument, shared with the other windows.
+Ref<String> LevelText(const Ref<String>& level) { return String::Format(GameText::GetText(20008), level); }
 void Win13Message(int32_t id) { GameUtil::ShowMessage(GameText::GetText(id), kMessageNotice); }
 
 // The value of a number in an object's name: its last digit (the prefab names its like buttons
@@ -380,7 +382,7 @@ void Win13Window::RefreshPortraitBar()
             if (!IsDead(levelText.Get()))
             {
                 levelText->get_gameObject()->SetActive(true);
-                SetText(levelText, GameText::GetTextWith(20008, Win13Number(GameConstants::kSlotUnlockLevels[i])));
+                SetText(levelText, LevelText(Win13Number(GameConstants::kSlotUnlockLevels[i])));
             }
             continue;
         }
@@ -419,7 +421,7 @@ void Win13Window::ShowFormationItem()
         SetSprite(itemIcon, NamedSprite(kEmptyItemSprite));
         SetImageSize(itemIcon, 42, 42);
         SetText(itemName, GameText::GetText(20084));
-        SetText(itemLevel, GameText::GetTextWith(20008, String::New(u"-")));
+        SetText(itemLevel, LevelText(String::New(u"-")));
         SetText(itemType, GameText::GetText(69990));
         SetText(itemBonus, String::New(u"\n\n\n"));
         return;
@@ -433,7 +435,7 @@ void Win13Window::ShowFormationItem()
     SetSprite(itemIcon, GameUtil::GetNumberedSpriteB(row.iconNumber));
     SetImageSize(itemIcon, 67, 67);
     SetText(itemName, GameText::GetText(static_cast<int32_t>(row.value2)));
-    SetText(itemLevel, GameText::GetTextWith(20008, Win13Number(level + 1)));
+    SetText(itemLevel, LevelText(Win13Number(level + 1)));
     SetText(itemType, GameText::GetText(21140 + grade));
     std::u16string lines;
     for (int32_t i = 0; row.entries && i < row.entries->GetLength() && i < 4; ++i)
@@ -542,16 +544,16 @@ void Win13Window::RefreshPlaceHighlights()
     {
         if (p != selectedPlace)
         {
-            GameObjectPool::SetEntryColor(p, kBlack);
+            GameObjectPool::SetEntryOutline(p, kBlack);
             continue;
         }
         if (page == 0)
-            GameObjectPool::SetEntryColor(p, kYellow);
+            GameObjectPool::SetEntryOutline(p, kYellow);
         else if (page == 1)
         {
             const int32_t member = m_Group.GetMemberIndexAt(p);
             if (member < 3)
-                GameObjectPool::SetEntryColor(p, memberColours[member]);
+                GameObjectPool::SetEntryOutline(p, memberColours[member]);
         }
     }
 }

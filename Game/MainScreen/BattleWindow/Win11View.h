@@ -177,7 +177,7 @@ public:
     void OnSkipClicked();
     void OnRetreatClicked();
     void OnSpeedClicked();
-    void OnAutoClicked();
+    void OnAutoClicked() override;
 
     // ---- Action bar ----
     struct PressRecord

@@ -3,11 +3,15 @@
 #include "Game/Battle/Ui/BattlePopup.h"
 #include "Game/Battle/Ui/BattleSlotMarker.h"
 #include "Game/Battle/Ui/BattleUnitCard.h"
+#include "Game/MainScreen/Activities/Win48Window.h"
 #include "Game/MainScreen/BattleWindow/Win11View.h"
 #include "Game/MainScreen/BattleWindow/Win34View.h"
 #include "Game/MainScreen/Campaign/Win42View.h"
 #include "Game/MainScreen/Campaign/Win45View.h"
 #include "Game/MainScreen/Campaign/Win50View.h"
+#include "Game/MainScreen/Dialogue/TypewriterText.h"
+#include "Game/MainScreen/Dialogue/Win46View.h"
+#include "Game/MainScreen/SceneHud/Win49View.h"
 
 namespace Game
 {
@@ -26,5 +30,10 @@ void RegisterMainScreenScripts()
     Win42View::StaticClass();
     Win45View::StaticClass();
     Win50View::StaticClass();
+    Win48Cell::StaticClass();
+    Win48Window::StaticClass();
+    TypewriterText::StaticClass();
+    Win46View::StaticClass();
+    Win49View::StaticClass();
 }
 } // namespace Game

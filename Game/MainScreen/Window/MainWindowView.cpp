@@ -3,6 +3,7 @@
 #include "Game/Bag/Win71Ctrl.h"
 #include "Game/Bag/Win74Ctrl.h"
 #include "Game/Behaviour/GameClock.h"
+#include "Game/Chat/MainPanelCtrl.h"
 #include "Game/Chat/Mod7Ctrl.h"
 #include "Game/Chat/Win10Ctrl.h"
 #include "Game/Data/Rows/ActivityRows.h"
@@ -282,6 +283,8 @@ void MainWindowView::InstallHooks(bool install)
     hooks.refreshSceneMode = with([](MainWindowView* v) { v->RefreshSceneMode(); });
     hooks.refreshEventColours = with([](MainWindowView* v) { v->RefreshEventColours(); });
     hooks.refreshEventCounter = with([](MainWindowView* v) { v->RefreshEventCounter(); });
+    // The timed effects' controller refreshes the activity strip through the effects display.
+    hooks.refreshEffects = with([](MainWindowView* v) { v->RefreshActivityStrip(); });
     // The entry labels by their index in the entry-button array.
     hooks.setLabel = [weak](int32_t index, const Ref<String>& text) {
         Ref<MainWindowView> self = weak.Lock();
@@ -298,11 +301,27 @@ void MainWindowView::InstallHooks(bool install)
             return nullptr;
         return (*self->entryLabels)[index]->get_text();
     };
+    // The badge objects the chat, mail, friends and badge controllers show, by their badge's number;
+    // a badge without an object keeps only its state.
+    hooks.setBadge = [weak](MainBadge badge, bool on) {
+        Ref<MainWindowView> self = weak.Lock();
+        const auto index = static_cast<int32_t>(badge);
+        if (!Alive(self) || !self->mainBadges.Get() || index < 0 || index >= self->mainBadges->GetLength())
+            return;
+        SetShown((*self->mainBadges)[index], on);
+    };
     hooks.isActive = [weak] {
         Ref<MainWindowView> self = weak.Lock();
         return Alive(self) && self->IsShown() && self->get_gameObject()->get_activeInHierarchy();
     };
     MainWindow::InstallHooks(std::move(hooks));
+    // Badges set before the window was loaded show on its objects.
+    for (const auto& [badge, on] : MainWindow::Instance()->badges)
+    {
+        const auto index = static_cast<int32_t>(badge);
+        if (mainBadges.Get() && index >= 0 && index < mainBadges->GetLength())
+            SetShown((*mainBadges)[index], on);
+    }
     Mod15Sub1Ctrl::GetHooks().refreshEventPanel = with([](MainWindowView* v, bool shown) { v->RefreshEventPanel(shown); });
     // The unlock test reads the scene mode.
     GetGateHooks().MainWindowMode = [] { return SceneMode; };
@@ -610,6 +629,8 @@ void MainWindowView::OnShow(bool show)
         Ui::UIManager::Instance()->OpenHudWindows(true);
     RunPendingActions();
     // The features' own marks on the main screen.
+    MainPanelCtrl::Instance()->RefreshBadges();
+    MainPanelCtrl::Instance()->Refresh();
     Win7Ctrl::Instance()->RecheckTimers();
     Win77Ctrl::Instance()->Refresh();
     Win106Ctrl::Instance()->RefreshView();

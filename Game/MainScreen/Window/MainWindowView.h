@@ -81,6 +81,7 @@ namespace Game
     F(System::Ref<ZorvoEngine::UI::Text>, eventValue3, Public)                                   \
     F(System::Ref<ZorvoEngine::UI::Text>, countdownText, Public)                                 \
     F(System::Ref<ZorvoEngine::GameObject>, timedBadge, Public)                                  \
+    F(System::Ref<System::Array<System::Ref<ZorvoEngine::GameObject>>>, mainBadges, Public)      \
     F(System::Ref<System::Array<System::Ref<ZorvoEngine::UI::Text>>>, entryLabels, Private)      \
     F(System::Ref<ZorvoEngine::Object>, roleIconSprite, Private)                                 \
     F(ZorvoEngine::Vector2, menuHomePosition, Private)                                           \

@@ -5,7 +5,6 @@
 #include "Game/Battle/BattleScene.h"
 #include "Game/Behaviour/StartupState.h"
 #include "Game/Login/SettingsStore.h"
-#include "Game/MainScreen/EventForwardCtrl.h"
 #include "Game/MainScreen/Mod19Sub1Ctrl.h"
 #include "Game/Module15/Win118Ctrl.h"
 #include "Game/Module4/ConditionWatchCtrl.h"
@@ -19,12 +18,14 @@
 #include "Game/Scene/HomeSceneManager.h"
 #include "Game/Scene/SceneActor.h"
 #include "Game/Scene/SceneActorManager.h"
+#include "Game/Scene/SceneTeamFollowCtrl.h"
 #include "Game/Scene/SceneAreaManager.h"
 #include "Game/Scene/SceneSpotManager.h"
 #include "Game/Scene/SceneTriggerManager.h"
 #include "Game/Scene/SceneUnitManager.h"
 #include "Game/Text/GameUtil.h"
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -123,14 +124,15 @@ void NetManager::OnMsg_2_4(NetMessage& m)
 void NetManager::OnMsg_2_5(NetMessage& m)
 {
     const uint32_t actorId = PacketIO::ReadUInt32(m.Payload);
-    EventForwardCtrl* groups = EventForwardCtrl::Instance();
-    const bool grouped = groups->IsInGroup(actorId);
-    const int32_t groupId = grouped ? groups->FindGroupOfActor(actorId) : 0;
-    if (grouped)
-        groups->UnlinkGroup(groupId);
+    SceneTeamFollowCtrl* teams = SceneTeamFollowCtrl::Instance();
+    // A following team takes its line up again without the actor that left.
+    const bool following = SceneTeamFollowCtrl::IsInFollowingTeam(actorId);
+    const int32_t teamId = following ? teams->FindTeamOf(actorId) : SceneTeamFollowCtrl::kNoTeam;
+    if (following)
+        teams->UnlinkTeam(teamId);
     SceneActorManager::Instance()->RemoveActor(actorId);
-    if (grouped)
-        groups->LinkGroup(groupId);
+    if (following)
+        teams->LinkTeam(teamId);
 }
 
 void NetManager::OnMsg_2_6(NetMessage& m)
@@ -146,7 +148,9 @@ void NetManager::OnMsg_2_6(NetMessage& m)
         PlayerData::Instance()->MoveFlag = false;
         return;
     }
-    if (EventForwardCtrl::Instance()->IsFollower(actorId))
+    // Followers walk with their leader.
+    SceneTeamFollowCtrl* teams = SceneTeamFollowCtrl::Instance();
+    if (teams->IsFollowingMember(teams->FindTeamOf(actorId), actorId))
         return;
     SceneActorManager::Instance()->MoveActor(actorId, false, speedBonus, true, x, z);
 }
@@ -215,66 +219,65 @@ void NetManager::OnMsg_2_12(NetMessage& m)
 void NetManager::OnMsg_2_13(NetMessage& m)
 {
     PacketBuffer& b = m.Payload;
-    EventForwardCtrl* groups = EventForwardCtrl::Instance();
+    SceneTeamFollowCtrl* teams = SceneTeamFollowCtrl::Instance();
     const uint8_t kind = PacketIO::ReadByte(b);
     if (kind == 1)
     {
         const uint8_t count = PacketIO::ReadByte(b);
-        for (const GroupRecord& group : Module2ReadList(b, count, "(2,13)", NewRecord<GroupRecord>()))
-            groups->AddGroup(group);
+        for (const SceneTeamInfo& team : Module2ReadList(b, count, "(2,13)", NewRecord<SceneTeamInfo>()))
+            teams->AddTeam(team);
         return;
     }
     if (kind == 2)
     {
-        const int32_t groupId = PacketIO::ReadInt32(b);
-        groups->UnlinkGroup(groupId);
+        const int32_t teamId = PacketIO::ReadInt32(b);
+        teams->UnlinkTeam(teamId);
         if (Module2PartsAllowed())
-            groups->RestoreMemberParts(groupId);
-        groups->RemoveGroup(groupId);
+            teams->ShowTeamCompanions(teamId);
+        teams->RemoveTeam(teamId);
         return;
     }
     if (kind < 3 || kind > 7)
         return;
-    GroupRecord group = NewRecord<GroupRecord>();
-    if (!PacketIO::ReadRecord(b, group))
+    SceneTeamInfo team = NewRecord<SceneTeamInfo>();
+    if (!PacketIO::ReadRecord(b, team))
         return;
     switch (kind)
     {
         case 3:
         case 7:
-            groups->UnlinkGroup(group.GroupId);
-            groups->ReplaceGroup(group);
-            if (group.Mode == 1)
-                groups->LinkGroup(group.GroupId);
+            teams->UnlinkTeam(team.TeamId);
+            teams->UpdateTeam(team);
+            if (team.Following == 1)
+                teams->LinkTeam(team.TeamId);
             break;
         case 4:
-            if (group.Mode == 1)
+            if (team.Following == 1)
             {
-                groups->UnlinkGroup(group.GroupId);
-                const uint32_t leaver = groups->FindLeaver(group);
-                if (leaver != 0)
-                    if (SceneActor* actor = SceneActorManager::Instance()->GetActor(leaver))
-                    {
-                        actor->SetPartsWanted();
-                        if (Module2PartsAllowed())
-                            actor->ReloadParts();
-                    }
-                groups->ReplaceGroup(group);
-                groups->LinkGroup(group.GroupId);
+                teams->UnlinkTeam(team.TeamId);
+                const std::span<const uint32_t> members(team.MemberIds->Data(), static_cast<size_t>(team.MemberIds->GetLength()));
+                if (SceneActor* departed = teams->FindDepartedMember(team.TeamId, members))
+                {
+                    departed->SetCompanionsWanted(true);
+                    if (Module2PartsAllowed())
+                        departed->ShowCompanions();
+                }
+                teams->UpdateTeam(team);
+                teams->LinkTeam(team.TeamId);
             }
             else
-                groups->ReplaceGroup(group);
+                teams->UpdateTeam(team);
             break;
-        case 5: groups->AddGroup(group); break;
+        case 5: teams->AddTeam(team); break;
         case 6:
-            groups->ReplaceGroup(group);
-            if (group.Mode != 0)
-                groups->LinkGroup(group.GroupId);
+            teams->UpdateTeam(team);
+            if (team.Following != 0)
+                teams->LinkTeam(team.TeamId);
             else
             {
-                groups->UnlinkGroup(group.GroupId);
+                teams->UnlinkTeam(team.TeamId);
                 if (Module2PartsAllowed())
-                    groups->ReloadMemberParts(group.GroupId);
+                    teams->ShowMemberCompanions(team.TeamId);
             }
             break;
         default: break;

@@ -1,13 +1,13 @@
 // Replies of module 6 (the second flag set, the counter pairs and the entry lists of the main
 // screen) and of module 19 (the time-limited activity of the main screen).
 
+#include "Game/MainScreen/AutoPlayCtrl.h"
 #include "Game/MainScreen/MainWindow.h"
 #include "Game/MainScreen/Mod19Sub1Ctrl.h"
 #include "Game/MainScreen/Mod6Sub6Ctrl.h"
 #include "Game/MainScreen/Mod6Sub7Ctrl.h"
 #include "Game/MainScreen/StageWindows.h"
 #include "Game/MainScreen/Win48View.h"
-#include "Game/MainScreen/Win51ValueCtrl.h"
 #include "Game/MainScreen/Win60View.h"
 #include "Game/Module4/ConditionWatchCtrl.h"
 #include "Game/Network/NetManager.h"
@@ -288,7 +288,7 @@ void NetManager::OnMsg_19_4(NetMessage& m)
     if (result >= 1 && result <= 5)
         Logged("(19,4)", "result", result);
     if (result == 1)
-        Win51ValueCtrl::Instance()->SetValue(0);
+        AutoPlayCtrl::Instance()->SetAutoPlay(false); // Win51ValueCtrl.SetValue(0)
 }
 
 void NetManager::OnMsg_19_5(NetMessage& m)

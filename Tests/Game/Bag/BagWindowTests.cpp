@@ -425,7 +425,7 @@ protected:
         BagWindowTest::SetUp();
         panel = MakeDetailPanel(canvas);
         UseTexts({20500, 20338, 20556});
-        UseText(20338, "%112&0%/%112&1%");
+        UseText(20338, "{0}/{1}");
         UseText(20556, "Lv%112&0%");
     }
     // n roles whose bond record lists the item.

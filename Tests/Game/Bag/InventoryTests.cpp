@@ -316,7 +316,7 @@ TEST_F(InventoryTest, TheSellableListLeavesOutWhatTheTimedSlotsHold)
 
 TEST_F(InventoryTest, LevelSuffixesAndStackCounts)
 {
-    UseText(20008, "Tier%112&0%");
+    UseText(20008, "Tier{0}");
     EXPECT_EQ(U8(bag->FormatLevelSuffix(151, 0)), "Tier1");
     EXPECT_EQ(U8(bag->FormatLevelSuffix(151, 9)), "Tier5");
     EXPECT_EQ(U8(bag->FormatLevelSuffix(20, 0)), "");

@@ -24,8 +24,8 @@ protected:
         BagWindowTest::SetUp();
         FillRows({{kSword, 101, 2, 10, 0, 0, 0, 80}, {kPotion, 160, 1, 0, 0, 0, 0, 10}, {kRing, 114, 2, 1, 0, 0, 0, 30, 0x02}});
         UseTexts({20484, 20483, 21062, 21063, 28107, 20490, 20171, 28101, 20478, 21248, 20494, 20460, 31001, 31060, 31014});
-        UseText(20485, "%112&0%/%112&1%");
-        UseText(20008, "Lv%112&0%");
+        UseText(20485, "{0}/{1}");
+        UseText(20008, "Lv{0}");
         market = Win74Ctrl::Instance();
         window = MakeMarket();
     }

@@ -51,7 +51,7 @@ protected:
         market = Win74Ctrl::Instance();
         Win74View::Install(&view);
         UseTexts({28104, 21250, 980015, 28134, 21078, 21079, 21080, 21081, 21082, 21083, 20493, 21094, 20501, 21304});
-        UseText(28108, "%112&0% for %112&1% (fee %112&2%)");
+        UseText(28108, "{0} for {1} (fee {2})");
     }
     void TearDown() override
     {

@@ -33,6 +33,7 @@
 #include "Tools/TestGameServer/Scenario.h"
 #include "Tools/GameSample/GameSample.h"
 #include "Game/Behaviour/StartupState.h"
+#include "Game/Bootstrap/MapSwitch.h"
 #include "Game/Scene/HomeSceneManager.h"
 
 #include <gtest/gtest.h>
@@ -373,8 +374,9 @@ void GamePlayerSampleFrame()
             Game::PlayerData::Instance()->SetServerId(servers.front().id);
         Game::LoginCtrl::Instance()->QuickStart();
     }
+    // The entry's last step has run (the scene itself is ready once the map's actors have arrived).
     if (gGamePlayerLoginStarted && Game::HomeSceneManager::HasInstance() && Game::HomeSceneManager::Instance()->GetSceneId() == 101 &&
-        Game::HomeSceneManager::Instance()->IsSceneReady())
+        Game::StartupState::loadStage == 11 && Game::HomeSceneManager::Instance()->switchStepsDone == Game::MapSwitch::kEntrySteps)
         gGamePlayerStop = 1;
 }
 
@@ -442,7 +444,7 @@ TEST(GamePlayer, TheGameSampleLogsInByQuickStartAndEntersTheServersMap)
     EXPECT_EQ(Game::PlayerData::Instance()->GetPlayerId(), 10001u);
     EXPECT_EQ(server.CountReceived(2, 2), 1);
     EXPECT_EQ(Game::HomeSceneManager::Instance()->GetSceneId(), 101);
-    EXPECT_TRUE(Game::HomeSceneManager::Instance()->IsSceneReady());
+    EXPECT_EQ(Game::HomeSceneManager::Instance()->switchStepsDone, Game::MapSwitch::kEntrySteps);
     EXPECT_EQ(Game::StartupState::loadStage, 11);
     // The run reached the map well before the frame limit.
     EXPECT_LT(gGamePlayerFrames, 900);

@@ -120,7 +120,8 @@ TEST_F(MapSwitchTest, AFullEntryLoadsInSixStepsAndReportsBack)
     EXPECT_EQ(home->placementValue, 12u);
     EXPECT_FLOAT_EQ(home->GetSwitchProgress(), 1.0f);
     EXPECT_EQ(home->switchStepsDone, 6);
-    EXPECT_TRUE(home->IsSceneReady());
+    // Ready only once the map's actors have arrived.
+    EXPECT_FALSE(home->IsSceneReady());
     EXPECT_EQ(StartupState::loadStage, 11);
     EXPECT_FALSE(ui.IsShown(MapSwitch::kWindowMapPanel));
     EXPECT_EQ(ui.CountEvents(Event::kOpen, kWindowLoading), 1);
@@ -128,6 +129,12 @@ TEST_F(MapSwitchTest, AFullEntryLoadsInSixStepsAndReportsBack)
     EXPECT_EQ(events.codes, (std::vector<int32_t>{5, 1}));
     EXPECT_EQ(ui.CountEvents(Event::kNavigate, kWindowMain), 1);
     EXPECT_EQ(ready, std::vector<uint16_t>{20});
+    // The actors of the map arrive after the entry's last step: the wait ends and the map panel opens.
+    EXPECT_TRUE(ui.IsShown(kWindowLoading));
+    SceneActorManager::Instance()->LoadActorList({});
+    EXPECT_TRUE(home->IsSceneReady());
+    EXPECT_FALSE(ui.IsShown(kWindowLoading));
+    EXPECT_TRUE(ui.IsShown(MapSwitch::kWindowMapPanel));
 }
 
 // The first entry after start-up enters the module-10 feature when the player has a group value;

@@ -582,7 +582,7 @@ TEST_F(AvatarTest, AModelBindsItsBodysRenderObjectForTouchesAndTheRelay)
     model->BindHeadDisplay();
     EXPECT_FALSE(relay->HasNoTarget());
     relay->Notify();
-    EXPECT_EQ(relay->event->target.Get(), holder.Get());
+    EXPECT_EQ(relay->event->obj.Get(), holder.Get());
     EXPECT_EQ(relay->event->kind, 1);
 }
 // The battle's animation operations drive the model's animator: states, a pose only when it changes

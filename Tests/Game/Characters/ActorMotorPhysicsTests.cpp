@@ -79,7 +79,7 @@ struct RelayProbe final : Game::IEventListener<System::Ref<Game::UnitRecord>>
     void OnEvent(const System::Ref<Game::UnitRecord>& record) override
     {
         const System::Ref<Game::SceneObjectEvent> event = System::As<Game::SceneObjectEvent>(record);
-        events.emplace_back(event->kind, Game::IsDead(event->target.Get()) ? std::string() : event->target->get_name()->ToUtf8());
+        events.emplace_back(event->kind, Game::IsDead(event->obj.Get()) ? std::string() : event->obj->get_name()->ToUtf8());
     }
 };
 

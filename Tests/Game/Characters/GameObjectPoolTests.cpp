@@ -172,6 +172,15 @@ TEST_F(GameObjectPoolTest, ASpawnLoadsTheSlotUnderTheCallerAndCallsBack)
     {
         GameObjectPool::SetEntryTint(3, t.colour);
         EXPECT_EQ(Strength(3), t.strength);
+        // The outline takes the same widths and leaves the main colour, which the model is drawn
+        // with, alone.
+        const Color main = e->material->GetColor(S(GameObjectPool::kColourProperty));
+        GameObjectPool::SetEntryOutline(3, t.colour);
+        EXPECT_EQ(e->material->GetFloat(S(GameObjectPool::kOutlineWidthProperty)), t.strength);
+        const Color outline = e->material->GetColor(S(GameObjectPool::kOutlineColourProperty));
+        EXPECT_EQ(outline.g, t.colour.g);
+        EXPECT_EQ(outline.r, t.colour.r);
+        EXPECT_EQ(e->material->GetColor(S(GameObjectPool::kColourProperty)).r, main.r);
     }
 
     // Released: hidden under the pool; shown again without a load; the same appearance skips the loader.
@@ -188,6 +197,26 @@ TEST_F(GameObjectPoolTest, ASpawnLoadsTheSlotUnderTheCallerAndCallsBack)
     EXPECT_EQ(called.size(), 2u);
     EXPECT_EQ(GameObjectPool::GetEntry(3)->model.Get(), model.Get());
     EXPECT_EQ(GameObjectPool::GetEntry(3)->holder->get_transform()->get_parent().Get(), other->get_transform().Get());
+}
+
+// A slot's model stands where its place is, above or below the ground's height: it has no character
+// controller, so it neither falls nor stands on the ground plane.
+TEST_F(GameObjectPoolTest, ASlotsModelKeepsTheHeightOfItsPlace)
+{
+    place->get_transform()->set_position(ZorvoEngine::Vector3{1, 2.5f, 0});
+    other->get_transform()->set_position(ZorvoEngine::Vector3{-1, -1.5f, 0});
+    Spawn(4, place, 77);
+    Spawn(5, other, 78);
+    RunFrames(40);
+    ASSERT_EQ(called.size(), 2u);
+    for (int32_t index : {4, 5})
+    {
+        SCOPED_TRACE(index);
+        const Ref<ZorvoEngine::Transform> holder = GameObjectPool::GetEntry(index)->holder->get_transform();
+        const ZorvoEngine::Vector3 at = holder->get_parent()->get_position();
+        EXPECT_FLOAT_EQ(holder->get_position().x, at.x);
+        EXPECT_FLOAT_EQ(holder->get_position().y, at.y);
+    }
 }
 
 TEST_F(GameObjectPoolTest, ASecondLoadIntoABusySlotIsParkedAndResetDropsIt)

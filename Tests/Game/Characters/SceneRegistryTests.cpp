@@ -536,7 +536,7 @@ TEST_F(SceneRegistryTest, TheSelectionMarkerFollowsTouchedObjectsWhileEnabled)
     const auto touch = [](const Ref<ZorvoEngine::GameObject>& target) {
         Ref<Game::SceneObjectEvent> event = System::New<Game::SceneObjectEvent>();
         event->kind = 1;
-        event->target = target;
+        event->obj = target;
         Game::EventHub::Instance()->DispatchUnitRecord(event);
     };
     Ref<ZorvoEngine::GameObject> first = System::New<ZorvoEngine::GameObject>(System::String::New("First"));

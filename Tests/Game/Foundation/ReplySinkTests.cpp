@@ -2,7 +2,7 @@
 
 #include "Game/Data/Rows/EffectRows.h"
 #include "Game/Foundation/ReplyArgs.h"
-#include "Game/MainScreen/EventForwardCtrl.h"
+#include "Game/MainScreen/Mod6Sub6Ctrl.h"
 #include "Game/Records/PlayerStateRecords.h"
 
 #include <gtest/gtest.h>
@@ -52,11 +52,11 @@ TEST_F(ReplySinkTest, CallsAreTakenFilteredAndReset)
     EXPECT_TRUE(ReplySink::Calls().empty());
 
     // A seam's instance is forgotten by the reset.
-    EventForwardCtrl::Instance()->UnlinkGroup(4);
-    EXPECT_EQ(ReplySink::Lines(), (std::vector<std::string>{"EventForwardCtrl.UnlinkGroup(4)"}));
+    Mod6Sub6Ctrl::Instance();
+    RecordCall("A", "Four");
     ReplySink::ResetSeams();
     EXPECT_TRUE(ReplySink::Calls().empty());
-    EXPECT_FALSE(EventForwardCtrl::HasInstance());
+    EXPECT_FALSE(Mod6Sub6Ctrl::HasInstance());
 }
 
 TEST_F(ReplySinkTest, RecordsAndRowsAreShownFieldByField)

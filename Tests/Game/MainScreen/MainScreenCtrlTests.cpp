@@ -12,7 +12,6 @@
 #include "Game/Badges/BadgeSources.h"
 #include "Game/MainScreen/ActivityNoticeCondition.h"
 #include "Game/MainScreen/Mod19Sub1Ctrl.h"
-#include "Game/MainScreen/Win60HelperCtrl.h"
 #include "Game/MainScreen/Mod5Sub11Ctrl.h"
 #include "Game/MainScreen/StageWindows.h"
 #include "Game/MainScreen/Win34Ctrl.h"
@@ -24,6 +23,8 @@
 #include "Tests/Support/UI/UITestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 namespace Game
 {
@@ -109,6 +110,7 @@ protected:
     {
         SetBattleScreenServices(nullptr);
         Mod19Sub1Ctrl::SetChannelSource(nullptr);
+        Mod19Sub1Ctrl::GetTrackHooks() = {};
         ReplySink::ResetSeams();
         PlayerData::Release();
         ConfigTables::ResetForTests();
@@ -176,10 +178,11 @@ TEST_F(MainScreenCtrlTest, TheActivityBadgesAskTheActivityController)
     EXPECT_FALSE(tracks->HasBadge());
     EXPECT_FALSE(reported);
     // An open track with attempts left, or one without: only the first shows the badge.
-    Win60HelperCtrl::Instance()->tracks[6] = Win60Track{true, 0};
+    std::map<uint8_t, bool> available{{6, false}};
+    Mod19Sub1Ctrl::GetTrackHooks().isTrackAvailable = [&](uint8_t kind) { return available[kind]; };
     tracks->Check(callback);
     EXPECT_FALSE(reported);
-    Win60HelperCtrl::Instance()->tracks[5] = Win60Track{true, 2};
+    available[5] = true;
     tracks->Check(callback);
     EXPECT_TRUE(reported);
     EXPECT_TRUE(tracks->HasBadge());

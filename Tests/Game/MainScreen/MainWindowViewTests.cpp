@@ -2,7 +2,10 @@
 // through the main-window hooks, the side menu's fold state and tweens, the sub-panel, the queue
 // of deferred actions, the scene modes and the entry buttons.
 
+#include "Game/Chat/ChatServices.h"
+#include "Game/Chat/MainPanelCtrl.h"
 #include "Game/Data/ConfigTables.h"
+#include "Game/Data/Rows/FeatureRows.h"
 #include "Game/Data/Rows/MapRows.h"
 #include "Game/Data/Rows/UnlockRows.h"
 #include "Game/Foundation/ReplySink.h"
@@ -11,6 +14,7 @@
 #include "Game/MainScreen/Window/MainWindowView.h"
 #include "Game/Module4/Mod4Sub110Ctrl.h"
 #include "Game/Module4/Mod4Sub40Ctrl.h"
+#include "Game/Module4/Win7Ctrl.h"
 #include "Game/Player/ActionGates.h"
 #include "Game/Player/PlayerData.h"
 #include "Game/Scene/HomeSceneManager.h"
@@ -183,6 +187,88 @@ TEST_F(MainWindowViewTest, ShowingFillsThePlayerPanelAndRepliesRefreshItThroughT
     MainWindow::Instance()->RefreshRoleIcon();
     EXPECT_EQ(ReplySink::LinesOf("MainWindow"), std::vector<std::string>{"MainWindow.RefreshRoleIcon()"});
     EXPECT_FALSE(GetGateHooks().MainWindowMode);
+}
+
+// The chat, mail, friends and badge controllers reach the window's badge objects through the
+// main-window hooks; every show lets the badge controller refresh them.
+TEST_F(MainWindowViewTest, BadgeObjectsFollowTheBadgeControllerAtEveryShow)
+{
+    struct Services : ChatServices
+    {
+        bool roleBadge = true;
+        bool MainWindowLoaded() override { return true; }
+        void SetMainBadge(MainBadge badge, bool on) override { MainWindow::Instance()->SetBadge(badge, on); }
+        bool HasRoleBadge() override { return roleBadge; }
+    } services;
+    SetChatServices(&services);
+    // A mail badge set before the window had its objects shows once they are bound.
+    MainWindow::Instance()->SetBadge(MainBadge::Mail, true);
+    constexpr int32_t kBound = static_cast<int32_t>(MainBadge::Group) + 1;
+    w->mainBadges = System::Array<Ref<GameObject>>::New(kBound);
+    for (int32_t i = 0; i < kBound; ++i)
+    {
+        (*w->mainBadges)[i] = UITest::MakeUIObject(MainBadgeName(static_cast<MainBadge>(i)), w->get_gameObject(), Rect::Make(0, 0, 8, 8));
+        (*w->mainBadges)[i]->SetActive(false);
+    }
+    w->Setup();
+    auto shown = [&](MainBadge b) { return (*w->mainBadges)[static_cast<int32_t>(b)]->get_activeSelf(); };
+    EXPECT_TRUE(shown(MainBadge::Mail));
+
+    MainPanelCtrl::Instance()->GroupBadge = true;
+    w->Show(true);
+    EXPECT_TRUE(shown(MainBadge::Role));
+    EXPECT_TRUE(shown(MainBadge::Group));
+    EXPECT_TRUE(shown(MainBadge::Aggregate));
+    EXPECT_FALSE(shown(MainBadge::Bag));
+    EXPECT_TRUE(shown(MainBadge::Mail));
+
+    // The next show follows the flags again; a badge beyond the bound objects keeps its state only.
+    MainPanelCtrl::Instance()->GroupBadge = false;
+    services.roleBadge = false;
+    w->Show(false);
+    w->Show(true);
+    EXPECT_FALSE(shown(MainBadge::Role));
+    EXPECT_FALSE(shown(MainBadge::Group));
+    EXPECT_FALSE(shown(MainBadge::Aggregate));
+    MainWindow::Instance()->SetBadge(MainBadge::Notice, true);
+    EXPECT_TRUE(MainWindow::Instance()->BadgeState(MainBadge::Notice));
+    SetChatServices(nullptr);
+    ReleaseChatControllers();
+}
+
+// The timed effects' entries light the strip's icons while they last: an entry ending at the
+// server's time, an expired one and an empty slot stay dark; every side refresh hides the strip.
+TEST_F(MainWindowViewTest, TheActivityStripShowsTheTimedEffectsThatLast)
+{
+    ConfigTables::SetServerTime(46000.5);
+    auto rows = System::Array<ActorEffectRow>::New(1);
+    (*rows)[0].id = 501;
+    (*rows)[0].iconNumber = 7;
+    ConfigTables::BuildChanceTable(rows);
+    Win7Ctrl* effects = Win7Ctrl::Instance();
+    effects->slots = {};
+    const double ends[] = {46001.0, 46000.5, 45999.0};
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        effects->slots[size_t(i)].Row.id = uint16_t(501 + i);
+        effects->slots[size_t(i)].Expiry = ends[i];
+    }
+    w->Show(true);
+    auto lit = [&](int32_t i) { return (*w->stripIcons)[i]->get_gameObject()->get_activeSelf(); };
+    MainWindow::Instance()->RefreshEffects();
+    EXPECT_TRUE(w->stripRoot->get_activeSelf());
+    EXPECT_TRUE(lit(0));
+    EXPECT_FALSE(lit(1)) << "an effect ending at the server's time is over";
+
+    // Only expired and empty slots: the strip a side refresh hid stays hidden.
+    effects->slots[0].Expiry = 45999.0;
+    w->RefreshSideInfo(false);
+    MainWindow::Instance()->RefreshEffects();
+    EXPECT_FALSE(w->stripRoot->get_activeSelf());
+    EXPECT_FALSE(lit(0));
+    effects->slots = {};
+    Win7Ctrl::Release();
+    ConfigTables::BuildChanceTable(System::Array<ActorEffectRow>::New(0));
 }
 
 TEST_F(MainWindowViewTest, TheFoldButtonSlidesTheSideMenuAndTheOneShotSkipsOneFold)

@@ -16,6 +16,7 @@
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/EffectRows.h"
 #include "Game/Foundation/ReplySink.h"
+#include "Game/MainScreen/AutoPlayCtrl.h"
 #include "Game/MainScreen/BattleWindow/Win11View.h"
 #include "Game/Module3/Mod3Sub101Ctrl.h"
 #include "Game/Player/PlayerData.h"
@@ -463,12 +464,12 @@ TEST_F(Win11ViewTest, AutoFollowsTheBattlesAutoModeAndBlinksItsIndicator)
     EXPECT_FLOAT_EQ(w->AutoIndicator->get_color().a, 0.0f);
     Tweening::Tweens::Update(0.75f);
     EXPECT_GE(w->AutoIndicator->get_color().a, 1.0f) << "the way back fades towards 255";
-    EXPECT_TRUE(ReplySink::LinesOf("AutoPlayCtrl", "OnBattleAutoOff").empty());
+    EXPECT_EQ(AutoPlayCtrl::Instance()->GetStateIndex(), -1);
 
-    // Switching off tells the auto-play; a forced auto mode refuses.
+    // Switching off tells the auto-play (it waits for the battle's end); a forced auto mode refuses.
     w->OnAutoClicked();
     EXPECT_FALSE(flow->IsAuto());
-    EXPECT_EQ(ReplySink::LinesOf("AutoPlayCtrl", "OnBattleAutoOff").size(), 1u);
+    EXPECT_EQ(AutoPlayCtrl::Instance()->GetStateIndex(), 8);
     EXPECT_FALSE(w->GetAutoBlinkTween()->IsActive());
     EXPECT_TRUE(Active(w->AutoOffControl->get_gameObject()));
     EXPECT_FALSE(Active(w->Banner.Root));

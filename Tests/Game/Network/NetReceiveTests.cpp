@@ -173,8 +173,8 @@ TEST_F(NetReceiveTest, DispatchBudgetMissingHandlersAndFailures)
     }
     EXPECT_EQ(queue->Count(), 49);
     EXPECT_EQ(s_Calls.size(), 98u) << "101 consumed: (40,1) and (255,1) without a call, (40,3) failed";
-    EXPECT_EQ(RequestWaitCtrl::Instance()->IndexOf(RequestWaitKind::Network, 40, 1), 0)
-        << "a message without a handler ends no pending entry";
+    EXPECT_EQ(RequestWaitCtrl::Instance()->IndexOf(RequestWaitKind::Network, 40, 1), -1)
+        << "a reply under the request's pair ends its wait without a handler";
     DispatchQueued(*queue);
     EXPECT_EQ(queue->Count(), 0);
     EXPECT_EQ(s_Calls.size(), 147u);

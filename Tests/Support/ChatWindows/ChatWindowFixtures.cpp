@@ -1,6 +1,8 @@
 #include "Tests/Support/ChatWindows/ChatWindowFixtures.h"
 
 #include "Game/UI/Components/UiComponents.h"
+#include "Game/UI/Widgets/TabBarWidget.h"
+#include "ScriptingAPI/Bindings/ObjectBindings.h"
 #include "ScriptingAPI/Core/Transform.h"
 #include "ScriptingAPI/UI/Buttons.h"
 #include "ScriptingAPI/UI/Image.h"
@@ -429,6 +431,117 @@ Ref<Win105View> BuildFriendsWindow(const Ref<GameObject>& parent)
     Node(Win105View::kIntimacyFill, bar, 0, 0, 300, 20);
     w->IntimacyBar = slider;
     w->PopupModelParent = Node("PopupModel", popup, 0, 0, 100, 100)->get_transform();
+    return w;
+}
+
+Ref<Win108View> BuildPlayerCard(const Ref<GameObject>& parent)
+{
+    Ref<GameObject> root = Node("Wn108Card", parent, 0, 0, 960, 540);
+    Ref<Win108View> w = root->AddComponent<Win108View>();
+    Ref<GameObject> card = Node("Card", root, 0, 0, 600, 400);
+    w->CardRoot = card;
+    w->Portrait = Picture("Portrait", card, 80, 80);
+    w->NameText = Label("Name", card);
+    w->LevelText = Label("Level", card);
+    w->PowerText = Label("Power", card);
+    w->Placeholder = Node("Placeholder", card);
+    Ref<GameObject> slots = Node("Actions", card, 0, 0, 600, 100);
+    Ref<UI::Button> slot = PushButton("ActionSlot", slots);
+    Picture(Win108View::kSlotBack, slot->get_gameObject());
+    Picture(Win108View::kSlotFrame, slot->get_gameObject());
+    Picture(Win108View::kSlotIcon, slot->get_gameObject());
+    Label(Win108View::kSlotCaption, slot->get_gameObject(), 100);
+    w->ActionSlotTemplate = slot->get_gameObject();
+    Ref<GameObject> rows = Node("Infos", card, 0, 0, 300, 200);
+    Ref<GameObject> row = Node("InfoRow", rows, 0, 0, 300, 30);
+    Label(Win108View::kRowLabel, row, 100);
+    Label(Win108View::kRowValue, row, 200);
+    w->InfoRowTemplate = row;
+    w->GroupPanel = Node("GroupPanel", root, 0, 0, 300, 200);
+    return w;
+}
+
+namespace
+{
+// The object's buttons as a strip in tab mode 2.
+Ref<TabBarWidget> TabStripOn(const Ref<GameObject>& bar)
+{
+    Ref<TabBarWidget> strip = bar->AddComponent<TabBarWidget>();
+    strip->mode = 2;
+    strip->selectableStrip.tabs = System::Array<TabBarWidget::SelectableTab>::New(0);
+    strip->Init();
+    return strip;
+}
+
+// A strip of labelled buttons "Button0", "Button1", ... in tab mode 2.
+Ref<TabBarWidget> ButtonStrip(const char* name, const Ref<GameObject>& parent, int32_t count)
+{
+    Ref<GameObject> bar = Node(name, parent, 0, 0, 200, 40);
+    for (int32_t i = 0; i < count; ++i)
+    {
+        Ref<UI::Button> b = PushButton(("Button" + std::to_string(i)).c_str(), bar);
+        b->get_transform()->set_localPosition(ZorvoEngine::Vector3{60.0f * static_cast<float>(i), 0, 0});
+        Label("Label", b->get_gameObject(), 60);
+    }
+    return TabStripOn(bar);
+}
+
+void CandidateRow(const Ref<GameObject>& line)
+{
+    Picture(PartyCandidateCell::kPortrait, line);
+    for (const char* name : {PartyCandidateCell::kRelation, PartyCandidateCell::kName, PartyCandidateCell::kLevel,
+                             PartyCandidateCell::kMap, PartyCandidateCell::kMark, PartyCandidateCell::kButtonLabel})
+        Label(name, line, 100);
+    Ref<GameObject> strip = Node(PartyCandidateCell::kStrip, line, 0, 0, 80, 30);
+    PushButton(PartyCandidateCell::kButton, strip);
+    TabStripOn(strip);
+    line->AddComponent<PartyCandidateCell>();
+}
+} // namespace
+
+Ref<Win35View> BuildPartyWindow(const Ref<GameObject>& parent)
+{
+    Ref<GameObject> root = Node("Wn035Party", parent, 0, 0, 960, 540);
+    Ref<Win35View> w = root->AddComponent<Win35View>();
+    Ref<GameObject> party = Node(Win35View::kPartyPanel, root, 0, 0, 900, 500);
+    Label(Win35View::kTitle, party);
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        Ref<GameObject> row = Node((std::string(Win35View::kMember) + std::to_string(i + 1)).c_str(), party, 0, 0, 800, 80);
+        Ref<GameObject> frame = Node("PortraitFrame", row, 0, 0, 60, 60);
+        Picture(PartyMemberCell::kPortrait, frame);
+        for (const char* name : {PartyMemberCell::kLevel, PartyMemberCell::kName, PartyMemberCell::kMap, PartyMemberCell::kStatus})
+            Label(name, row, 100);
+        Picture(PartyMemberCell::kSideIcon, row, 20, 20);
+        Ref<GameObject> back = Node("StatusBackground", row);
+        for (int32_t b = 0; b < 2; ++b)
+        {
+            Ref<UI::Button> button = PushButton(("Button" + std::to_string(b)).c_str(), row);
+            Label("Label", button->get_gameObject(), 60);
+        }
+        TabStripOn(row);
+        Ref<PartyMemberCell> cell = row->AddComponent<PartyMemberCell>();
+        cell->FindWidgets();
+        cell->View.StatusBackground = back;
+    }
+    Ref<GameObject> options = Node(Win35View::kOptions, party, 0, 0, 300, 40);
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        Ref<UI::Button> b = PushButton((std::string(Win35View::kOption) + std::to_string(i + 1)).c_str(), options);
+        b->get_transform()->set_localPosition(ZorvoEngine::Vector3{0, -40.0f * static_cast<float>(i), 0});
+    }
+    TabStripOn(options);
+    for (int32_t i = 0; i < 3; ++i)
+        Label("Value", Node((std::string(Win35View::kCounter) + std::to_string(i + 1)).c_str(), party), 100);
+    Label(Win35View::kStateLabel, party);
+    Node(Win35View::kStateMarker, party);
+    Ref<GameObject> list = Node(Win35View::kListPanel, root, 0, 0, 900, 500);
+    Label(Win35View::kListHint, list);
+    ButtonStrip(Win35View::kListTabs, list, 2);
+    Ref<RecyclingScrollList> candidates = MakeList(list, 300, 60, &CandidateRow);
+    ZorvoEngine::ObjectAPI::set_name(Ref<ZorvoEngine::Object>(candidates->get_gameObject().Get()), System::String::New(Win35View::kCandidateList));
+    Label(Win35View::kFixedLabel1, list);
+    Label(Win35View::kFixedLabel2, list);
     return w;
 }
 } // namespace ChatFixtures

@@ -6,6 +6,8 @@
 #include "Game/Chat/Windows/ChatWindow.h"
 #include "Game/Chat/Windows/Win104View.h"
 #include "Game/Chat/Windows/Win105View.h"
+#include "Game/Chat/Windows/Win108View.h"
+#include "Game/Chat/Windows/Win35View.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "Tests/Support/GameUi/ViewTestScene.h"
 
@@ -43,4 +45,11 @@ Ref<Game::Win104View> BuildMailWindow(const Ref<GameObject>& parent);
 // The friends window (105): four tabs with their pages, the three lists of two-slot rows, the search
 // and profile inputs, and the detail popup with its intimacy slider.
 Ref<Game::Win105View> BuildFriendsWindow(const Ref<GameObject>& parent);
+// The player card (108): the card with its portrait and captions, the action slot and info row
+// templates, the placeholder and the group panel.
+Ref<Game::Win108View> BuildPlayerCard(const Ref<GameObject>& parent);
+// The party window (35): the party panel with three member rows (their two-button strips), the
+// option objects, counters and state button, and the list panel with its tabs and candidate list.
+// Widgets are left for the window to find by name, as a prefab that sets none would.
+Ref<Game::Win35View> BuildPartyWindow(const Ref<GameObject>& parent);
 } // namespace ChatFixtures

@@ -22,6 +22,7 @@ void RecordingBattleWindow::SetBannerText(const System::Ref<System::String>& tex
 void RecordingBattleWindow::SetSpeed(int32_t level) { RecordCall(kWindow, "SetSpeed", level); }
 void RecordingBattleWindow::SetAuto(bool on) { RecordCall(kWindow, "SetAuto", on); }
 void RecordingBattleWindow::SetAutoDisplay(bool on) { RecordCall(kWindow, "SetAutoDisplay", on); }
+void RecordingBattleWindow::OnAutoClicked() { RecordCall(kWindow, "OnAutoClicked"); }
 void RecordingBattleWindow::SlideInCommandPanel() { RecordCall(kWindow, "SlideInCommandPanel"); }
 void RecordingBattleWindow::BeginUnitCommand(const BattleUnit& unit)
 {

@@ -24,6 +24,7 @@ public:
     void SetBannerText(const System::Ref<System::String>& text) override;
     void SetSpeed(int32_t level) override;
     void SetAuto(bool on) override;
+    void OnAutoClicked() override;
     void SetAutoDisplay(bool on) override;
     void SlideInCommandPanel() override;
     void BeginUnitCommand(const BattleUnit& unit) override;

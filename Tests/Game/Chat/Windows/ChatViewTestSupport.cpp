@@ -98,7 +98,7 @@ void ChatViewFixture::SetUp()
     SetChatServices(&services);
     EventHub::Instance()->AddWindowEventListener(this);
     canvas = UITest::MakeCanvas("ChatCanvas");
-    for (int32_t id : {8, 49, 51, 108})
+    for (int32_t id : standIns)
         AddStandIn(id);
     PlayerData* player = PlayerData::Instance();
     player->Profile.PlayerId = kOwnId;

@@ -41,6 +41,9 @@ public:
     bool LoginState() override { return loggedIn; }
     std::vector<uint8_t> RoleSlots() override { return roleSlots; }
     bool MainWindowLoaded() override { return true; }
+    int32_t PlayerActorId() override { return actorId; }
+    // The player's scene actor (0: none).
+    int32_t actorId = 0;
     bool loggedIn = true;
     std::vector<uint8_t> roleSlots;
 };
@@ -51,6 +54,8 @@ class ChatViewFixture : public ::testing::Test,
 {
 protected:
     static constexpr uint32_t kOwnId = 10001;
+    // The stand-ins SetUp registers (a test that sets up a window of one of these ids leaves it out).
+    std::vector<int32_t> standIns{8, 49, 51, 108};
 
     void SetUp() override;
     void TearDown() override;

@@ -123,7 +123,7 @@ protected:
         Ref<ConfigTables::TextTable> texts = ConfigTables::TextTable::New();
         for (auto [id, text] : {std::pair{30201, "Ore"}, {30202, "Blade"}, {30203, "Scroll"}, {30204, "Card"},
                                 {30205, "Relic"}, {30206, "Dust"}, {21101, "Lv%112&0%"}, {21148, "Worn"},
-                                {21535, "Too low"}, {20008, "Tier%112&0%"}, {20139, "%112&0%"}, {100086, "Title"}})
+                                {21535, "Too low"}, {20008, "Tier{0}"}, {20139, "%112&0%"}, {100086, "Title"}})
             texts->set_Item(id, S(text));
         ConfigTables::SetTextTable(texts);
 

@@ -1,0 +1,260 @@
+// The activity's auto-play frame by frame: which state each frame's scene and battle pick, what the
+// states' steps start, and the waits the choice leaves alone.
+
+#include "Game/Foundation/ReplySink.h"
+#include "Game/MainScreen/AutoPlayCtrl.h"
+#include "Game/MainScreen/BattleScreenServices.h"
+#include "Game/MainScreen/Mod19Sub1Ctrl.h"
+#include "Game/Player/ActionGates.h"
+#include "Game/UI/Hub/EventHub.h"
+#include "Tests/Support/GameBattle/RecordingBattleWindow.h"
+#include "Tests/Support/GameUi/RecordingGameUi.h"
+#include "Tests/Support/UI/UITestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace Game
+{
+namespace
+{
+using Lines = std::vector<std::string>;
+
+// What one frame shows the auto-play.
+struct Frame
+{
+    uint8_t phase = 0;
+    bool sequence = false;
+    bool playing = false;
+    bool walking = false;
+    bool ready = true;
+    bool battleRunning = false;
+};
+
+class RunningBattle final : public BattleScreenServices
+{
+public:
+    bool running = false;
+    bool IsBattleRunning() override { return running; }
+    uint8_t GetBattleResult() override { return 0; }
+    BattleSwitches GetBattleSwitches() override { return BattleSwitches::Defaults(); }
+    uint32_t GetStageKey() override { return 0; }
+    int32_t GetBattleKind() override { return 0; }
+    void ForceEndBattle(uint8_t, uint8_t) override {}
+    void StopSceneRoutine() override {}
+    void RequestStageBattle(uint32_t) override {}
+    BattleUnitRecord BuildTeamFighter(uint8_t, uint8_t, const RoleRecord&) override { return BattleUnitRecord::Create(); }
+    uint8_t GetSceneMode() override { return 0; }
+    void RestorePreviousMode() override {}
+    void ReleasePooledModels() override {}
+};
+
+class AutoPlayCtrlTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        UITest::StartEngine();
+        ReplySink::ResetSeams();
+        Mod19Sub1Ctrl::Release();
+        savedGates = GetGateHooks();
+        GetGateHooks().PlayerActorReady = [] { return true; };
+        SetBattleScreenServices(&battle);
+        AutoPlayCtrl::Hooks& h = AutoPlayCtrl::GetHooks();
+        h.battlePhase = [this] { return frame.phase; };
+        h.battleAuto = [this] { return battleAuto; };
+        h.hasEffectSequence = [this] { return frame.sequence; };
+        h.sequencePlaying = [this] { return frame.playing; };
+        h.playerWalking = [this] { return frame.walking; };
+        h.sceneReady = [this] { return frame.ready; };
+        h.sceneUnitsBusy = [this] { return unitsBusy; };
+        ui.windows[51] = System::New<System::Object>();
+    }
+    void TearDown() override
+    {
+        AutoPlayCtrl::Release();
+        Mod19Sub1Ctrl::Release();
+        AutoPlayCtrl::GetHooks() = {};
+        GetGateHooks() = savedGates;
+        SetBattleScreenServices(nullptr);
+        ReplySink::ResetSeams();
+    }
+    AutoPlayCtrl* StartActive()
+    {
+        Mod19Sub1Ctrl::Instance()->SetActivityId(7);
+        AutoPlayCtrl* ctrl = AutoPlayCtrl::Instance();
+        ctrl->SetAutoPlay(true);
+        ReplySink::Take();
+        return ctrl;
+    }
+    // Runs the frames in order; answers the state after each.
+    std::vector<int32_t> Run(AutoPlayCtrl* ctrl, const std::vector<Frame>& frames)
+    {
+        std::vector<int32_t> states;
+        for (const Frame& f : frames)
+        {
+            frame = f;
+            battle.running = f.battleRunning;
+            ctrl->Tick();
+            states.push_back(ctrl->GetStateIndex());
+        }
+        return states;
+    }
+
+    RecordingGameUi ui;
+    RunningBattle battle;
+    GateHooks savedGates;
+    Frame frame;
+    bool battleAuto = false;
+    bool unitsBusy = false;
+};
+
+TEST_F(AutoPlayCtrlTest, WithoutAnActiveActivityTheFlagGoesOffAndTheMachineRests)
+{
+    AutoPlayCtrl* ctrl = AutoPlayCtrl::Instance();
+    EXPECT_EQ(ctrl->GetStateIndex(), -1);
+    ctrl->autoPlay = 1;
+    ctrl->Tick();
+    EXPECT_EQ(ctrl->autoPlay, 0);
+    EXPECT_EQ(ctrl->GetStateIndex(), 0);
+    EXPECT_TRUE(ReplySink::LinesOf("MainMenuView", "StartNextTask").empty());
+
+    // Switching it on without an activity stores nothing either.
+    ctrl->SetAutoPlay(true);
+    EXPECT_EQ(ctrl->autoPlay, 0);
+}
+
+TEST_F(AutoPlayCtrlTest, SwitchingTheFlagShowsTheIndicatorAndLeavesTheState)
+{
+    Mod19Sub1Ctrl::Instance()->SetActivityId(7);
+    AutoPlayCtrl* ctrl = AutoPlayCtrl::Instance();
+    ctrl->ChangeState(4);
+    ctrl->SetAutoPlay(true);
+    ctrl->SetAutoPlay(false);
+    EXPECT_EQ(ReplySink::LinesOf("MainMenuView", "ShowAutoIndicator"),
+              (Lines{"MainMenuView.ShowAutoIndicator(true)", "MainMenuView.ShowAutoIndicator(false)"}));
+    EXPECT_EQ(ctrl->GetStateIndex(), 4);
+    // Window 51 gone: no indicator.
+    ui.windows.erase(51);
+    ctrl->SetAutoPlay(true);
+    EXPECT_EQ(ReplySink::LinesOf("MainMenuView", "ShowAutoIndicator").size(), 2u);
+}
+
+TEST_F(AutoPlayCtrlTest, EachFrameFollowsTheSceneAndTheSeekStartsATask)
+{
+    AutoPlayCtrl* ctrl = StartActive();
+    Frame idle;
+    Frame walk;
+    walk.walking = true;
+    Frame heldSequence;
+    heldSequence.sequence = true;
+    // Idle: seek starts a task and moves to 3 for the rest of the frame; walking waits in 3; a held
+    // sequence that does not play yet stays in 4; idle again seeks.
+    EXPECT_EQ(Run(ctrl, {idle, walk, walk, heldSequence, idle}), (std::vector<int32_t>{3, 3, 3, 4, 3}));
+    EXPECT_EQ(ReplySink::LinesOf("MainMenuView", "StartNextTask").size(), 2u);
+
+    // No window 51, or the scene refusing an action: seek stays in 2 and starts nothing.
+    ReplySink::Take();
+    ui.windows.erase(51);
+    EXPECT_EQ(Run(ctrl, {idle}), (std::vector<int32_t>{2}));
+    ui.windows[51] = System::New<System::Object>();
+    GetGateHooks().PlayerActorReady = [] { return false; };
+    EXPECT_EQ(Run(ctrl, {idle}), (std::vector<int32_t>{2}));
+    EXPECT_TRUE(ReplySink::LinesOf("MainMenuView", "StartNextTask").empty());
+}
+
+TEST_F(AutoPlayCtrlTest, AnEffectSequenceIsWaitedForUntilNothingPlays)
+{
+    AutoPlayCtrl* ctrl = StartActive();
+    Frame playing;
+    playing.sequence = true;
+    playing.playing = true;
+    Frame flagOnly;
+    flagOnly.playing = true;
+    Frame battle;
+    battle.phase = 2;
+    battle.sequence = true;
+    Frame idle;
+    // 4 sees it playing and goes to 5; 5 holds while a sequence is held or the flag is set, whatever
+    // the battle's phase, and hands over to 2 (whose seek then runs on the next frame's choice).
+    EXPECT_EQ(Run(ctrl, {playing, playing, flagOnly, battle, idle, idle}), (std::vector<int32_t>{5, 5, 5, 5, 2, 3}));
+}
+
+TEST_F(AutoPlayCtrlTest, ABattleIsSwitchedToAutoOnceAndWaitedForUntilItEnds)
+{
+    AutoPlayCtrl* ctrl = StartActive();
+    RecordingBattleWindow window;
+    ui.shown.insert(11);
+    Frame command;
+    command.phase = 2;
+    command.battleRunning = true;
+    Frame otherPhase = command;
+    otherPhase.phase = 3;
+    Frame over;
+    EXPECT_EQ(Run(ctrl, {command, otherPhase, command, over, over}), (std::vector<int32_t>{8, 8, 8, 2, 3}));
+    EXPECT_EQ(ReplySink::LinesOf("Win11View", "OnAutoClicked").size(), 1u);
+
+    // The battle already on auto: 6 waits without pressing; the player switching auto off sends 8.
+    ReplySink::Take();
+    battleAuto = true;
+    EXPECT_EQ(Run(ctrl, {command, command}), (std::vector<int32_t>{6, 6}));
+    ctrl->OnBattleAutoOff();
+    EXPECT_EQ(Run(ctrl, {command}), (std::vector<int32_t>{8}));
+    EXPECT_TRUE(ReplySink::LinesOf("Win11View", "OnAutoClicked").empty());
+
+    // The battle window not shown: 6 waits.
+    ctrl->ChangeState(0);
+    battleAuto = false;
+    ui.shown.erase(11);
+    EXPECT_EQ(Run(ctrl, {command}), (std::vector<int32_t>{6}));
+}
+
+TEST_F(AutoPlayCtrlTest, TheSceneHandOffWaitsForTheSceneToGoAndComeBack)
+{
+    AutoPlayCtrl* ctrl = StartActive();
+    Run(ctrl, {Frame{}});
+    EventHub::Instance()->DispatchStateCode(5);
+    EXPECT_EQ(ctrl->GetStateIndex(), 9);
+    Frame ready;
+    Frame leaving;
+    leaving.ready = false;
+    Frame walking = leaving;
+    walking.walking = true;
+    // 9 holds while the scene is ready, goes to 10 once it is not; 10 holds (a walk does not pull it
+    // out) until the scene is ready again.
+    EXPECT_EQ(Run(ctrl, {ready, leaving, walking, ready, ready}), (std::vector<int32_t>{9, 10, 10, 2, 3}));
+
+    // Other codes, or the flag off, change nothing.
+    EventHub::Instance()->DispatchStateCode(6);
+    EXPECT_EQ(ctrl->GetStateIndex(), 3);
+    ctrl->SetAutoPlay(false);
+    EventHub::Instance()->DispatchStateCode(5);
+    EXPECT_EQ(ctrl->GetStateIndex(), 3);
+}
+
+TEST_F(AutoPlayCtrlTest, AMovementOtherThanATaskWalkEndsAutoPlay)
+{
+    AutoPlayCtrl* ctrl = StartActive();
+    EventHub::Instance()->DispatchMoveCode(3);
+    EXPECT_EQ(ctrl->autoPlay, 1);
+    EventHub::Instance()->DispatchMoveCode(1);
+    EXPECT_EQ(ctrl->autoPlay, 0);
+    EXPECT_EQ(ReplySink::LinesOf("MainMenuView", "ShowAutoIndicator"), (Lines{"MainMenuView.ShowAutoIndicator(false)"}));
+}
+
+TEST_F(AutoPlayCtrlTest, BusySceneUnitsTheFlagOffOrTheActivitysBattleEndStopTheFrame)
+{
+    AutoPlayCtrl* ctrl = StartActive();
+    ctrl->ChangeState(0);
+    unitsBusy = true;
+    EXPECT_EQ(Run(ctrl, {Frame{}}), (std::vector<int32_t>{0}));
+    unitsBusy = false;
+    Mod19Sub1Ctrl::Instance()->battleEnded = true;
+    EXPECT_EQ(Run(ctrl, {Frame{}}), (std::vector<int32_t>{0}));
+    EXPECT_EQ(ctrl->autoPlay, 0);
+    // An index without a state leaves the current one.
+    ctrl->ChangeState(4);
+    ctrl->ChangeState(11);
+    EXPECT_EQ(ctrl->GetStateIndex(), 4);
+}
+} // namespace
+} // namespace Game

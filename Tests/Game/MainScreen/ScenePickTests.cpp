@@ -1,0 +1,341 @@
+// The scene picking over physics colliders: the hits along the ray nearest first decide the target
+// (objects, other characters, an object's part, the ground), the player's own model stops the
+// pick, a tap on the current target walks to it; the click that ends a joystick drag is swallowed;
+// the nearby list gives the nearest object (ties to the lower index) and cycles on the player's
+// moves; window 49 clamps its knob to the joystick's radius.
+
+#include "Game/Characters/ActorModel.h"
+#include "Game/Characters/SceneTags.h"
+#include "Game/Characters/TriggerRelay.h"
+#include "Game/Data/ConfigTables.h"
+#include "Game/Foundation/ReplySink.h"
+#include "Game/MainScreen/SceneHud/ScenePickCtrl.h"
+#include "Game/MainScreen/SceneHud/Win49View.h"
+#include "Game/Player/PlayerData.h"
+#include "Game/Player/PlayerHooks.h"
+#include "Game/Records/FeatureRecords.h"
+#include "Game/Scene/HomeSceneManager.h"
+#include "Game/Scene/SceneActor.h"
+#include "Game/Scene/SceneActorManager.h"
+#include "Game/UI/Hub/EventHub.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/ScriptingGlue.h"
+#include "Runtime/Mono/ScriptingManager.h"
+#include "Runtime/ObjectModel/GlobalManagers.h"
+#include "Runtime/ObjectModel/TagManager.h"
+#include "ScriptingAPI/Bindings/InternalCallRegistry.h"
+#include "ScriptingAPI/Bindings/PhysicsBindings.h"
+#include "ScriptingAPI/Core/GameObject.h"
+#include "ScriptingAPI/Core/Transform.h"
+#include "Tests/Support/Physics/PhysicsTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace Game
+{
+namespace
+{
+using System::Ref;
+using System::String;
+using ZorvoEngine::GameObject;
+using ZorvoEngine::Vector2;
+using ZorvoEngine::Vector3;
+
+void StartPickScripting()
+{
+    ZorvoEngine::RegisterAllInternalCalls();
+    InitializeScriptingRuntime();
+}
+
+struct MoveProbe final : IEventListener<MoveCode>
+{
+    std::vector<int32_t> codes;
+    void OnEvent(const MoveCode& code) override { codes.push_back(static_cast<int32_t>(code)); }
+};
+
+class ScenePickTest : public ::testing::Test
+{
+public:
+    void SetUp() override
+    {
+        StartPhysicsTestEngine(-1, &RegisterMonoClasses, &StartPickScripting);
+        savedTags = GetTagManager().GetUserTagsForWriting();
+        std::vector<std::string> tags = savedTags;
+        for (const char* tag : {ScenePickCtrl::kObjectTag, ScenePickCtrl::kCharacterTag, ScenePickCtrl::kObjectPartTag, ScenePickCtrl::kGroundTag})
+            if (std::find(tags.begin(), tags.end(), tag) == tags.end())
+                tags.push_back(tag);
+        GetTagManager().RegisterUserTags(tags);
+        ReplySink::ResetSeams();
+        PlayerData::Release();
+        ScenePickCtrl::Release();
+        PlayerData::Instance()->SetFlagBit(1996, true);
+        HomeSceneManager::Instance()->sceneReady = true;
+        HomeSceneManager::Instance()->sceneId = 9;
+        PlayerData::Scene().PlayerActorHasModel = [] { return true; };
+        PlayerData::Scene().CurrentSceneId = [] { return uint16_t(9); };
+        EventHub::Instance()->AddMoveCodeListener(&moves);
+        // The player's own character.
+        playerModel = Model(ScenePickCtrl::kCharacterTag, "Own", -4, 42);
+        player = System::New<SceneActor>(42, std::vector<uint32_t>{0, 0, 0});
+        player->SetModelRaw(playerModel);
+        SceneActorManager::Instance()->SetPlayerActor(player.Get());
+        pick = ScenePickCtrl::Instance();
+    }
+    void TearDown() override
+    {
+        RemoveHubListener<MoveCode>(&EventHub::RemoveMoveCodeListener, &moves);
+        ScenePickCtrl::Release();
+        SceneActorManager::Release();
+        for (const Ref<GameObject>& go : objects)
+            ZorvoEngine::ObjectAPI::DestroyImmediate(Ref<ZorvoEngine::Object>(go.Get()));
+        objects.clear();
+        PlayerData::Scene() = SceneHooks{};
+        PlayerData::Release();
+        HomeSceneManager::Release();
+        GetTagManager().RegisterUserTags(savedTags);
+        ReplySink::ResetSeams();
+    }
+    // A box on the ray's axis at z with the tag (null: untagged).
+    Ref<GameObject> Box(const char* tag, const char* name, float z, bool trigger = false)
+    {
+        Ref<GameObject> go = System::New<GameObject>(String::New(name));
+        Ref<ZorvoEngine::BoxCollider> box = go->AddComponent<ZorvoEngine::BoxCollider>();
+        box->set_isTrigger(trigger);
+        if (tag)
+            go->set_tag(String::New(tag));
+        go->get_transform()->set_position(Vector3{0, 0, z});
+        objects.push_back(go);
+        return go;
+    }
+    // A tagged box carrying a character model whose display names the actor id.
+    Ref<ActorModel> Model(const char* tag, const char* name, float z, int32_t actorId)
+    {
+        Ref<GameObject> go = Box(tag, name, z);
+        Ref<ActorModel> model = go->AddComponent<ActorModel>();
+        model->displayInfo = EffectDisplayInfo::CreateEmpty();
+        model->displayInfo->ActorId = actorId;
+        model->displayInfo->Name = String::New(name);
+        return model;
+    }
+    void Tap()
+    {
+        StepPhysics(1);
+        pick->HandleHits(ScenePickCtrl::RaycastAlong(ZorvoEngine::Ray::Make(Vector3{0, 0, 0}, Vector3{0, 0, 1})));
+    }
+    Ref<GameObject> Nearby(const char* name, float x, float z)
+    {
+        Ref<GameObject> go = System::New<GameObject>(String::New(name));
+        go->get_transform()->set_position(Vector3{x, 5, z});
+        objects.push_back(go);
+        pick->nearbyObjects.push_back(go);
+        return go;
+    }
+    void Clear()
+    {
+        for (const Ref<GameObject>& go : objects)
+            if (go.Get() != playerModel->get_gameObject().Get())
+                ZorvoEngine::ObjectAPI::DestroyImmediate(Ref<ZorvoEngine::Object>(go.Get()));
+        objects = {playerModel->get_gameObject()};
+        pick->SetTarget(nullptr, 0);
+        moves.codes.clear();
+    }
+
+    std::vector<std::string> savedTags;
+    std::vector<Ref<GameObject>> objects;
+    Ref<ActorModel> playerModel;
+    Ref<SceneActor> player;
+    ScenePickCtrl* pick = nullptr;
+    MoveProbe moves;
+};
+
+TEST_F(ScenePickTest, TheNearestDecidingHitChoosesTheTarget)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<Ref<GameObject>(ScenePickTest&)> build; // answers the expected target (null: none)
+        uint8_t kind;
+    };
+    const Case cases[] = {
+        {"an object", [](ScenePickTest& t) { return t.Box(ScenePickCtrl::kObjectTag, "Figure", 6); }, 2},
+        {"another character", [](ScenePickTest& t) { return t.Box(ScenePickCtrl::kCharacterTag, "Other", 6); }, 1},
+        {"scenery in front is passed over",
+         [](ScenePickTest& t) {
+             t.Box(nullptr, "Rock", 5);
+             return t.Box(ScenePickCtrl::kObjectTag, "Figure", 8);
+         },
+         2},
+        // The player's own model in front: nothing changes, even with an object behind it.
+        {"own model in front",
+         [](ScenePickTest& t) {
+             t.playerModel->get_transform()->set_position(Vector3{0, 0, 3});
+             t.Box(ScenePickCtrl::kObjectTag, "Figure", 8);
+             return Ref<GameObject>();
+         },
+         0},
+        // An object's part names its owner.
+        {"an object's part",
+         [](ScenePickTest& t) {
+             const Ref<ActorModel> owner = t.Model(nullptr, "Owner", 40, 7);
+             const Ref<GameObject> part = t.Box(ScenePickCtrl::kObjectPartTag, "Part", 6);
+             part->AddComponent<PickLink>()->owner = owner;
+             return owner->get_gameObject();
+         },
+         2},
+        {"a part without its link ends the pick",
+         [](ScenePickTest& t) {
+             t.Box(ScenePickCtrl::kObjectPartTag, "Part", 6);
+             t.Box(ScenePickCtrl::kObjectTag, "Figure", 8);
+             return Ref<GameObject>();
+         },
+         0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        playerModel->get_transform()->set_position(Vector3{0, 0, -4});
+        const Ref<GameObject> expected = c.build(*this);
+        Tap();
+        EXPECT_EQ(pick->GetTarget()->obj.Get(), expected.Get());
+        EXPECT_EQ(pick->GetTarget()->kind, c.kind);
+        Clear();
+    }
+}
+
+TEST_F(ScenePickTest, TheGroundWalksThereAndATapOnTheTargetApproachesIt)
+{
+    // Solid ground: channel 10 says "by tap" and the player walks; a trigger on the ground is passed.
+    Box(ScenePickCtrl::kGroundTag, "Water", 4, true);
+    Box(ScenePickCtrl::kGroundTag, "Ground", 6);
+    Tap();
+    EXPECT_EQ(pick->GetTarget()->obj, nullptr);
+    EXPECT_EQ(moves.codes, (std::vector<int32_t>{ScenePickCtrl::kMoveByTap}));
+    Clear();
+
+    // An object with an actor link: the first tap selects it, the second walks to it (type 1, its id,
+    // the model's radius + 0.7, kept as pending).
+    const Ref<ActorModel> figure = Model(ScenePickCtrl::kObjectTag, "Figure", 6, 31);
+    figure->displayInfo->FadeSeconds = 0.5f;
+    Tap();
+    ASSERT_EQ(pick->GetTarget()->obj.Get(), figure->get_gameObject().Get());
+    EXPECT_EQ(PlayerData::Instance()->GetWalkTarget().TargetId, 0);
+    Tap();
+    const WalkTarget walk = PlayerData::Instance()->GetWalkTarget();
+    EXPECT_EQ(walk.SceneId, 9);
+    EXPECT_EQ(walk.TargetType, 1);
+    EXPECT_EQ(walk.TargetId, 31);
+    EXPECT_EQ(PlayerData::Instance()->GetPendingTarget().TargetId, 31);
+}
+
+TEST_F(ScenePickTest, TheClickEndingADragIsSwallowedOnce)
+{
+    pick->OnJoystickDown(nullptr);
+    EXPECT_TRUE(pick->IsJoystickHeld());
+    EXPECT_TRUE(pick->GetDisplayState().knobVisible);
+    EXPECT_EQ(moves.codes, (std::vector<int32_t>{ScenePickCtrl::kMoveByJoystick}));
+    pick->OnJoystickUp();
+    EXPECT_FALSE(pick->IsJoystickHeld());
+    EXPECT_TRUE(pick->dragEnded);
+    EXPECT_FALSE(pick->GetDisplayState().baseVisible);
+    pick->OnSceneClick(nullptr);
+    EXPECT_FALSE(pick->dragEnded);
+    // A release without a press before it leaves the next click a pick.
+    pick->OnJoystickUp();
+    EXPECT_FALSE(pick->dragEnded);
+
+    // While the guided introduction runs (flag 1996 unset) the joystick does nothing.
+    PlayerData::Instance()->SetFlagBit(1996, false);
+    pick->OnJoystickDown(nullptr);
+    EXPECT_FALSE(pick->IsJoystickHeld());
+}
+
+TEST_F(ScenePickTest, TheNearestNearbyObjectWinsTiesGoToTheLowerIndexAndInactiveOnesGo)
+{
+    playerModel->get_transform()->set_position(Vector3{0, 0, 0});
+    const Ref<GameObject> far = Nearby("Far", 9, 0);
+    const Ref<GameObject> tieLow = Nearby("TieLow", 0, 3);
+    const Ref<GameObject> gone = Nearby("Gone", 1, 0);
+    gone->SetActive(false);
+    const Ref<GameObject> tieHigh = Nearby("TieHigh", 3, 0);
+    pick->SelectNearestNearby();
+    EXPECT_EQ(pick->GetTarget()->obj.Get(), tieLow.Get());
+    EXPECT_EQ(pick->GetTarget()->kind, 2);
+    EXPECT_EQ(pick->nearbyObjects.size(), 3u) << "the inactive entry is dropped";
+    EXPECT_TRUE(pick->GetDisplayState().actionVisible);
+
+    // An object at distance 0 is the nearest too.
+    const Ref<GameObject> here = Nearby("Here", 0, 0);
+    pick->SelectNearestNearby();
+    EXPECT_EQ(pick->GetTarget()->obj.Get(), here.Get());
+
+    // Each move report takes the next entry, wrapping round.
+    std::vector<GameObject*> cycled;
+    for (int i = 0; i < 5; ++i)
+    {
+        EventHub::Instance()->DispatchStartupRecord(StartupRecord{});
+        cycled.push_back(pick->GetTarget()->obj.Get());
+    }
+    EXPECT_EQ(cycled, (std::vector<GameObject*>{far.Get(), tieLow.Get(), tieHigh.Get(), here.Get(), far.Get()}));
+}
+
+TEST_F(ScenePickTest, NoticesKeepTheNearbyListAndTheTarget)
+{
+    playerModel->get_transform()->set_position(Vector3{0, 0, 0});
+    const Ref<SceneObjectNotice> notice = System::New<SceneObjectNotice>();
+    EXPECT_EQ(notice->kind, 1);
+    const auto send = [&](int32_t kind, const Ref<GameObject>& obj) {
+        notice->kind = kind;
+        notice->obj = obj;
+        EventHub::Instance()->DispatchUnitRecord(Ref<UnitRecord>(notice.Get()));
+    };
+    const Ref<GameObject> a = Box(nullptr, "A", 2);
+    const Ref<GameObject> b = Box(nullptr, "B", 5);
+    send(3, a);
+    send(3, b);
+    send(3, a);
+    EXPECT_EQ(pick->nearbyObjects.size(), 2u);
+    // Not while the scene is not ready.
+    HomeSceneManager::Instance()->sceneReady = false;
+    send(4, a);
+    EXPECT_EQ(pick->nearbyObjects.size(), 2u);
+    HomeSceneManager::Instance()->sceneReady = true;
+
+    // The target leaves the range: the next nearest is chosen.
+    pick->SetTarget(a, 2);
+    send(4, a);
+    EXPECT_EQ(pick->nearbyObjects.size(), 1u);
+    EXPECT_EQ(pick->GetTarget()->obj.Get(), b.Get());
+
+    // Scene state 5 clears the list and the target; another value changes nothing.
+    EventHub::Instance()->DispatchStateCode(4);
+    EXPECT_EQ(pick->nearbyObjects.size(), 1u);
+    EventHub::Instance()->DispatchStateCode(5);
+    EXPECT_TRUE(pick->nearbyObjects.empty());
+    EXPECT_EQ(pick->GetTarget()->obj, nullptr);
+    EXPECT_EQ(pick->GetTarget()->kind, 0);
+    EXPECT_FALSE(pick->GetDisplayState().panelVisible);
+    EXPECT_TRUE(pick->GetDisplayState().targetName.empty());
+}
+
+TEST(Win49JoystickTest, KnobOffsetsClampToTheRadiusAndNaNSteersNothing)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case
+    {
+        Vector2 offset;
+        Vector2 clamped;
+    };
+    for (const Case c : {Case{{3, 4}, {3, 4}}, Case{{30, 40}, {6, 8}}, Case{{0, -20}, {0, -10}}, Case{{0, 0}, {0, 0}}, Case{{nan, 1}, {0, 0}}})
+    {
+        const Vector2 got = Win49View::ClampToRadius(c.offset, 10);
+        EXPECT_NEAR(got.x, c.clamped.x, 1e-5f);
+        EXPECT_NEAR(got.y, c.clamped.y, 1e-5f);
+    }
+}
+} // namespace
+} // namespace Game
