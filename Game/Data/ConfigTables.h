@@ -104,6 +104,9 @@ struct ScenePointRow;
 struct Win88PageRow;
 struct ActorEffectRow;
 struct Win79Row;
+struct FeatureSettingRow;
+struct StepRecordRow;
+struct Win77Row;
 struct GuideRow;
 struct TimeWindowRow;
 struct ExtraRow;
@@ -682,7 +685,8 @@ public:
     // The guide, time-window, extra and rank-title tables load at start-up beside the start-up
     // set, not counted in it: a missing one leaves its feature empty. Lookups of these and of the
     // feature rows answer the all-zero row also while a table was never filled.
-    static constexpr const char* kFeatureTables[] = {"GuideRow", "TimeWindowRow", "ExtraRow", "RankTitleRow"};
+    static constexpr const char* kFeatureTables[] = {"GuideRow",          "TimeWindowRow", "ExtraRow", "RankTitleRow",
+                                                     "FeatureSettingRow", "StepRecordRow", "Win77Row"};
     // Adds each row under its id unless the id is there, then hands the whole table to the guide.
     static void SetGuideRows(const System::Ref<System::Array<GuideRow>>& rows);
     static System::Ref<System::Array<GuideRow>> GuideRowsInOrder();
@@ -693,6 +697,18 @@ public:
     static ExtraRow GetExtraRow(uint16_t id);
     static void BuildRankTitleTable(const System::Ref<System::Array<RankTitleRow>>& rows);
     static RankTitleRow GetRankTitleRow(uint16_t id);
+    // The feature settings by their byte id (the step feature reads row 17); false and the all-zero
+    // row when the id has none.
+    static void BuildFeatureSettingTable(const System::Ref<System::Array<FeatureSettingRow>>& rows);
+    static bool TryGetFeatureSetting(uint8_t id, FeatureSettingRow& row);
+    // The step record of an id; the empty record (no items) when the id has none.
+    static void BuildStepRecordTable(const System::Ref<System::Array<StepRecordRow>>& rows);
+    static StepRecordRow GetStepRecord(uint16_t id);
+    // The privilege rows in table order (repeated ids kept); one row by id (the first), false and
+    // a log line when none.
+    static void BuildPrivilegeTable(const System::Ref<System::Array<Win77Row>>& rows);
+    static System::Ref<System::List<Win77Row>> GetPrivilegeTable();
+    static bool TryGetPrivilegeRow(int32_t id, Win77Row& row);
     // The feature row of an id, and the first with that 16-bit key (offset 2).
     static Win79Row GetFeatureRow(uint16_t id);
     static Win79Row FindFeatureRowByKey(uint16_t key);

@@ -3,6 +3,9 @@
 
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/TableStoreState.h"
+#include "Game/Log/GameLog.h"
+
+#include <string>
 
 namespace Game
 {
@@ -79,6 +82,53 @@ void ConfigTables::BuildRankTitleTable(const Ref<Array<RankTitleRow>>& rows)
 }
 
 RankTitleRow ConfigTables::GetRankTitleRow(uint16_t id) { return ZeroOr(Tables().rankTitles, id); }
+
+void ConfigTables::BuildFeatureSettingTable(const Ref<Array<FeatureSettingRow>>& rows)
+{
+    Tables().featureSettings = nullptr;
+    FillFirst(Tables().featureSettings, rows, [](const FeatureSettingRow& r) { return r.id; });
+}
+
+bool ConfigTables::TryGetFeatureSetting(uint8_t id, FeatureSettingRow& row)
+{
+    row = FeatureSettingRow{};
+    return Tables().featureSettings && Tables().featureSettings->TryGetValue(id, row);
+}
+
+void ConfigTables::BuildStepRecordTable(const Ref<Array<StepRecordRow>>& rows)
+{
+    Tables().stepRecords = nullptr;
+    FillFirst(Tables().stepRecords, rows, [](const StepRecordRow& r) { return r.id; });
+}
+
+StepRecordRow ConfigTables::GetStepRecord(uint16_t id) { return ZeroOr(Tables().stepRecords, id); }
+
+void ConfigTables::BuildPrivilegeTable(const Ref<Array<Win77Row>>& rows)
+{
+    Tables().privileges = List<Win77Row>::New();
+    if (rows)
+        for (const Win77Row& row : *rows)
+            Tables().privileges->Add(row);
+}
+
+Ref<List<Win77Row>> ConfigTables::GetPrivilegeTable()
+{
+    return Tables().privileges ? Tables().privileges : List<Win77Row>::New();
+}
+
+bool ConfigTables::TryGetPrivilegeRow(int32_t id, Win77Row& row)
+{
+    row = Win77Row{};
+    if (id >= 0 && id < 256 && Tables().privileges)
+        for (const Win77Row& candidate : *Tables().privileges)
+            if (candidate.id == id)
+            {
+                row = candidate;
+                return true;
+            }
+    GAME_LOG1(String::New("No privilege row " + std::to_string(id)));
+    return false;
+}
 
 Win79Row ConfigTables::GetFeatureRow(uint16_t id) { return ZeroOr(Tables().links, id); }
 

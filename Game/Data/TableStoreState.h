@@ -97,6 +97,10 @@ struct TableStore
     TableOf<uint32_t, TimeWindowRow> timeWindows;
     TableOf<uint16_t, ExtraRow> extras;
     TableOf<uint16_t, RankTitleRow> rankTitles;
+    TableOf<uint8_t, FeatureSettingRow> featureSettings;
+    TableOf<uint16_t, StepRecordRow> stepRecords;
+    // The privilege rows in table order, repeated ids included (their reader skips repeats).
+    System::Ref<System::List<Win77Row>> privileges;
     TableOf<uint16_t, RewardTierRow> valueLists;
     TableOf<uint16_t, Mod4EntryRow> mod4Sub17;
     TableOf<uint16_t, Win36Row> colorCodes;

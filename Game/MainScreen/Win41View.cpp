@@ -2,6 +2,9 @@
 
 #include "Game/Foundation/ReplyArgs.h"
 #include "Game/Foundation/SeamWindows.h"
+#include "Game/Text/GameGeometry.h"
+
+#include <cmath>
 
 namespace Game
 {
@@ -9,17 +12,85 @@ GAME_DEFINE_SEAM(Win41View)
 
 Win41View* Win41View::Find() { return SeamWindowLoaded(41) ? Instance() : nullptr; }
 
-bool Win41View::GetPointRow(int32_t mode, int32_t index, Win41PointRow& row) const
+const MapUnitIcon* Win41View::GetUnitIcon(int32_t i) const
 {
-    const std::vector<Win41PointRow>* list = mode == 1 ? &listA : mode == 2 ? &listB : nullptr;
-    if (!list || index < 0 || index >= static_cast<int32_t>(list->size()))
-        return false;
-    row = (*list)[static_cast<size_t>(index)];
-    return true;
+    const std::vector<MapUnitIcon>* icons = sceneMode == 2 ? &roomIcons : sceneMode == 1 ? &fieldIcons : nullptr;
+    if (!icons || i < 0 || i >= int32_t(icons->size()))
+        return nullptr;
+    return &(*icons)[size_t(i)];
 }
 
-void Win41View::PlacePointMarker(float x, float y, float z, uint8_t byteValue, uint16_t shortValue)
+void Win41View::OnUnitRowClicked(uint8_t source, uint16_t id, float x, float y)
 {
-    RecordCall("Win41View", "PlacePointMarker", x, y, z, byteValue, shortValue);
+    RecordCall("Win41View", "OnUnitRowClicked", source, id, x, y);
+}
+int32_t Win41View::CompareIconsBySortKey(const MapUnitIcon& a, const MapUnitIcon& b)
+{
+    return a.sortKey > b.sortKey ? 1 : a.sortKey < b.sortKey ? -1 : 0;
+}
+
+ZorvoEngine::Vector2 Win41View::FieldIconPosition(float x, float z, float fieldScale)
+{
+    return ZorvoEngine::Vector2{x * fieldScale, z * fieldScale};
+}
+
+ZorvoEngine::Vector2 Win41View::RoomIconPosition(float x, float z, float cellSize)
+{
+    const float perUnit = cellSize / kRoomSize;
+    const float half = kRoomSize / 2;
+    return ZorvoEngine::Vector2{(x - half) * perUnit + cellSize, (z - half) * perUnit + cellSize};
+}
+
+ZorvoEngine::Vector2 Win41View::CenterWorldMapOnMarker(ZorvoEngine::Vector2 picture, ZorvoEngine::Vector2 viewport,
+                                                       ZorvoEngine::Vector2 marker)
+{
+    const auto axis = [](float size, float view, float m) {
+        const float limit = std::fabs(size - view) / 2;
+        if (std::fabs(m) <= limit)
+            return -m;
+        return m > 0 ? -limit : limit;
+    };
+    return ZorvoEngine::Vector2{axis(picture.x, viewport.x, marker.x), axis(picture.y, viewport.y, marker.y)};
+}
+
+ZorvoEngine::Vector2 Win41View::CenterOnPlayer(ZorvoEngine::Vector2 marker, float contentAngle, float mapScale,
+                                               ZorvoEngine::Vector2 viewportCentre)
+{
+    const ZorvoEngine::Vector2 turned = GameUtil::RotateByDegrees(marker.x, marker.y, contentAngle);
+    return ZorvoEngine::Vector2{viewportCentre.x - turned.x * mapScale, viewportCentre.y - turned.y * mapScale};
+}
+
+Win41View::RoomGrid Win41View::LayoutRooms(const std::vector<RoomRecord>& records, float cellSize)
+{
+    constexpr uint8_t kHiddenRoom = 99;
+    RoomGrid grid;
+    grid.cells.resize(kRoomCells);
+    float largestX = 0, largestY = 0, smallestX = 0, smallestY = 0;
+    for (size_t i = 0; i < records.size() && i < size_t(kRoomCells); ++i)
+    {
+        const RoomRecord& record = records[i];
+        RoomCell& cell = grid.cells[i];
+        if (record.hidden == kHiddenRoom)
+            continue;
+        cell.shown = true;
+        cell.pictureKind = record.pictureKind >= 1 && record.pictureKind <= 6 ? record.pictureKind : 4;
+        cell.angle = -float(record.rotation);
+        const float x = cellSize * float(record.code / 100);
+        const float y = cellSize * float(record.code % 100);
+        cell.position = ZorvoEngine::Vector2{x, y};
+        // 0 stands for unset: a first value always replaces it.
+        if (x > largestX || largestX == 0)
+            largestX = x;
+        if (y > largestY || largestY == 0)
+            largestY = y;
+        if (x < smallestX || smallestX == 0)
+            smallestX = x;
+        if (y < smallestY || smallestY == 0)
+            smallestY = y;
+    }
+    grid.smallest = ZorvoEngine::Vector2{smallestX, smallestY};
+    grid.largest = ZorvoEngine::Vector2{largestX, largestY};
+    grid.contentSize = ZorvoEngine::Vector2{largestX + cellSize, largestY + cellSize};
+    return grid;
 }
 } // namespace Game

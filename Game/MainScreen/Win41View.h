@@ -1,26 +1,40 @@
 #pragma once
-// The map window (window 41): its two point lists and its point marker. Declared for the map point
-// cells; until the main screen builds the window the lists are the fields below and placing the
-// marker records its call (ReplySink.h).
+// The map window (window 41) as the unit-list rows and the main screen reach it: the unit icons of
+// the area map's current layout and a touched row. Declared for those callers; until the window is
+// built the icons are the lists below and a touched row records its call (ReplySink.h).
 
 #include "Game/Foundation/Singleton.h"
 #include "Platform/Managed/String.h"
+#include "ScriptingAPI/Math/MathTypes.h"
 
 #include <cstdint>
 #include <vector>
 
 namespace Game
 {
-// One point of a list: icon sprite name, colour (bytes), name, a byte and a 16-bit value, and the
-// point's position.
-struct Win41PointRow
+// A unit or scene object with a map icon, placed on one of the area map's two layouts.
+struct MapUnitIcon
 {
-    System::Ref<System::String> iconName;
+    // 1 the field map, 2 the room grid.
+    int32_t layout = 0;
+    uint16_t id = 0;
+    float x = 0, z = 0;
     uint8_t r = 255, g = 255, b = 255, a = 255;
-    System::Ref<System::String> name;
-    uint8_t byteValue = 0;
-    uint16_t shortValue = 0;
-    float x = 0, y = 0, z = 0;
+    System::Ref<System::String> iconName;
+    System::Ref<System::String> displayName;
+    // Scene units: their kind; scene objects: 255.
+    uint8_t sortKey = 0;
+    // 1 a scene unit, 2 a scene object (the walk target type).
+    uint8_t source = 0;
+    // The icon's anchored place on the map.
+    float mapX = 0, mapY = 0;
+
+    const System::Ref<System::String>& GetIconName() const { return iconName; }
+    const System::Ref<System::String>& GetName() const { return displayName; }
+    uint16_t GetId() const { return id; }
+    uint8_t GetSource() const { return source; }
+    uint8_t GetSortKey() const { return sortKey; }
+    ZorvoEngine::Vector3 GetMapPosition() const { return ZorvoEngine::Vector3{mapX, mapY, 0}; }
 };
 
 class Win41View final : public Singleton<Win41View>
@@ -31,14 +45,62 @@ public:
     // The view while window 41 is loaded, else null.
     static Win41View* Find();
 
-    // The list shown: 1 or 2 (others: none).
-    int32_t listMode = 1;
-    std::vector<Win41PointRow> listA;
-    std::vector<Win41PointRow> listB;
+    // The home scene's mode when the window was shown: 1 a field scene, 2 a room scene.
+    uint8_t sceneMode = 1;
+    std::vector<MapUnitIcon> fieldIcons;
+    std::vector<MapUnitIcon> roomIcons;
 
-    // The row of an index of the list of mode 1 or 2; false for another mode or an index outside.
-    bool GetPointRow(int32_t mode, int32_t index, Win41PointRow& row) const;
-    // Places the point marker at x and y (an anchored position) with the two values.
-    void PlacePointMarker(float x, float y, float z, uint8_t byteValue, uint16_t shortValue);
+    // The icon at list position i of the current layout; null beyond the list or in another mode.
+    const MapUnitIcon* GetUnitIcon(int32_t i) const;
+    // A unit-list row was touched: the walk-target marker goes to (x, y) and the player walks to it.
+    void OnUnitRowClicked(uint8_t source, uint16_t id, float x, float y);
+
+    // ---- The map's arithmetic ----
+    // A room covers 45 x 45 ground units; the grid has at most 20 cells.
+    static constexpr float kRoomSize = 45.0f;
+    static constexpr int32_t kRoomCells = 20;
+    // By sort key, ascending: 1 when a is larger, -1 when smaller, 0 when equal.
+    static int32_t CompareIconsBySortKey(const MapUnitIcon& a, const MapUnitIcon& b);
+    // A unit's anchored place: the field map scales its ground place; the room grid puts a place
+    // inside room (1, 1) into the cell centred at (cellSize, cellSize).
+    static ZorvoEngine::Vector2 FieldIconPosition(float x, float z, float fieldScale);
+    static ZorvoEngine::Vector2 RoomIconPosition(float x, float z, float cellSize);
+    // The picture's anchored place that centres the marker as far as the picture reaches.
+    static ZorvoEngine::Vector2 CenterWorldMapOnMarker(ZorvoEngine::Vector2 picture, ZorvoEngine::Vector2 viewport,
+                                                       ZorvoEngine::Vector2 marker);
+    // The content's anchored place that puts the player marker (turned by the content's z angle and
+    // scaled by the map scale) on the viewport's centre.
+    static ZorvoEngine::Vector2 CenterOnPlayer(ZorvoEngine::Vector2 marker, float contentAngle, float mapScale,
+                                               ZorvoEngine::Vector2 viewportCentre);
+
+    // One room cell of the grid as the current map's room records place it.
+    struct RoomCell
+    {
+        bool shown = false;
+        // Picture kind 1-6 (any other kind draws 4).
+        uint8_t pictureKind = 4;
+        ZorvoEngine::Vector2 position{0, 0};
+        // The cell's z angle: minus the record's rotation.
+        float angle = 0;
+    };
+    struct RoomGrid
+    {
+        std::vector<RoomCell> cells; // always kRoomCells
+        // The smallest and largest room places (0: unset) and the content's size.
+        ZorvoEngine::Vector2 smallest{0, 0};
+        ZorvoEngine::Vector2 largest{0, 0};
+        ZorvoEngine::Vector2 contentSize{0, 0};
+    };
+    // The room records of the current map in table order (code = grid column * 100 + row, byte 3 =
+    // 99 hides the room, byte 5 the picture kind, the u16 at 6 the rotation); records beyond the
+    // 20th are left out.
+    struct RoomRecord
+    {
+        uint16_t code = 0;
+        uint8_t hidden = 0;
+        uint8_t pictureKind = 0;
+        uint16_t rotation = 0;
+    };
+    static RoomGrid LayoutRooms(const std::vector<RoomRecord>& records, float cellSize);
 };
 } // namespace Game

@@ -5,10 +5,26 @@
 
 namespace Game
 {
-GAME_DEFINE_SEAM(Win60View)
+namespace
+{
+Win60View* gWin60View = nullptr;
 
-Win60View* Win60View::Find() { return SeamWindowLoaded(60) ? Instance() : nullptr; }
-void Win60View::Refresh() { RecordCall("Win60View", "Refresh"); }
-void Win60View::Refresh(int32_t value) { RecordCall("Win60View", "Refresh", value); }
-bool Win60View::IsActive() const { return SeamWindowShown(60); }
+class Win60ViewRecorder final : public Win60View
+{
+public:
+    void Refresh() override { RecordCall("Win60View", "Refresh"); }
+    void Refresh(int32_t value) override { RecordCall("Win60View", "Refresh", value); }
+    bool IsActive() const override { return SeamWindowShown(60); }
+};
+Win60ViewRecorder gWin60ViewRecorder;
+} // namespace
+
+Win60View* Win60View::Find()
+{
+    if (gWin60View)
+        return gWin60View;
+    return SeamWindowLoaded(60) ? &gWin60ViewRecorder : nullptr;
+}
+
+void Win60View::Install(Win60View* view) { gWin60View = view; }
 } // namespace Game

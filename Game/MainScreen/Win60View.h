@@ -1,24 +1,26 @@
 #pragma once
-// Window 60: its current panel and scroll list.
-// Declared for its callers; until the window is built its operations record their calls
-// (Game/Foundation/ReplySink.h).
-
-#include "Game/Foundation/Singleton.h"
+// What the chapter-stage and activity controllers and the replies ask of window 60. The window
+// (Win60Window, Game/MainScreen/Activities) installs itself while it is loaded; Find answers it, a
+// stand-in that records the calls while a UI reports the window loaded without its class (the
+// tests' recording UI), else null.
 
 #include <cstdint>
 
 namespace Game
 {
-class Win60View final : public Singleton<Win60View>
+class Win60View
 {
-    ZORVO_CLASS(Win60View, Singleton<Win60View>)
+public:
+    virtual ~Win60View() = default;
 
-    // The view while window 60 is loaded as it, else null.
     static Win60View* Find();
-    void Refresh();
-    // The refresh after a claim of window 60 (5,12); the value is the panel to show.
-    void Refresh(int32_t value);
-    // Whether the window is active (shown).
-    bool IsActive() const;
+    static void Install(Win60View* view);
+
+    // Tracks: the attempts; chapters: the current stage, the main button, the reset look, the tabs.
+    virtual void Refresh() = 0;
+    // The refresh after a chapter sweep (5,12); the value is the reply's result.
+    virtual void Refresh(int32_t value) = 0;
+    // Whether the window is shown.
+    virtual bool IsActive() const = 0;
 };
 } // namespace Game

@@ -122,4 +122,10 @@ int32_t GameUtil::CeilInRange(int32_t low, int32_t high, int32_t lowResult, floa
         return lowResult;
     return GeometryToInt(std::ceil(value));
 }
+
+ZorvoEngine::Vector2 GameUtil::RotateByDegrees(float x, float y, float angle)
+{
+    const double a = double(angle) * 3.14159265358979323846 / 180.0;
+    return ZorvoEngine::Vector2{float(x * std::cos(a) - y * std::sin(a)), float(x * std::sin(a) + y * std::cos(a))};
+}
 } // namespace Game

@@ -60,5 +60,7 @@ inline bool InRangeF(int32_t min, int32_t max, float value) { return static_cast
 int32_t CellIndexAt(int32_t count, float position, float size);
 int32_t CountPagesFrom(int32_t total, int32_t start, int32_t pageSize);
 int32_t CeilInRange(int32_t low, int32_t high, int32_t lowResult, float value);
+// (x cos a - y sin a, x sin a + y cos a), a in degrees (counter-clockwise).
+ZorvoEngine::Vector2 RotateByDegrees(float x, float y, float angle);
 } // namespace GameUtil
 } // namespace Game

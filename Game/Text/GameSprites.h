@@ -57,6 +57,7 @@ System::Ref<System::Object> GetSideSprite(int32_t side);
 // The quality colour of grade + 1 (mod 256).
 ZorvoEngine::Color GetRoleGradeColor(uint8_t grade);
 // Red on maps where characters may be attacked (map flag 10), else light cream.
+// Alias: GetPointNameColor.
 ZorvoEngine::Color GetMapNameColor(uint32_t mapId);
 
 // ---- Scene unit markers ----

@@ -115,6 +115,7 @@ System::Ref<System::String> OffsetTextI(uint32_t v);
 System::Ref<System::String> OffsetTextJ(uint32_t v);
 System::Ref<System::String> OffsetTextK(int32_t kind, uint32_t v);
 System::Ref<System::String> OffsetTextL(int32_t kind, uint32_t v);
+// Text 21415 + v for 1-7 (the weekday names); the empty text otherwise. Alias: GetWeekdayName.
 System::Ref<System::String> SevenValueText(int32_t v);
 System::Ref<System::String> FourValueText(int32_t v);
 System::Ref<System::String> EightValueText(int32_t v);

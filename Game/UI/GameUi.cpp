@@ -74,22 +74,20 @@ void GameUtil::ShowTimedDialog(const System::Ref<System::String>& title, const S
         LogString("Dialog: " + Utf8(title) + ": " + Utf8(body));
 }
 
-void IGameUi::ShowSliderDialog(const System::Ref<System::String>& title, const System::Ref<System::String>& body,
-                               int32_t min, int32_t max, int32_t start, const System::Ref<System::String>&,
-                               std::function<void(int32_t)>)
-{
-    LogString("Slider dialog: " + Utf8(title) + ": " + Utf8(body) + " (" + std::to_string(min) + "-" + std::to_string(max) +
-              ", " + std::to_string(start) + ")");
-}
-
 void GameUtil::ShowSliderDialog(const System::Ref<System::String>& title, const System::Ref<System::String>& body,
                                 int32_t min, int32_t max, int32_t start, const System::Ref<System::String>& label1,
                                 std::function<void(int32_t)> onConfirm)
 {
-    if (gUi)
-        gUi->ShowSliderDialog(title, body, min, max, start, label1, std::move(onConfirm));
-    else
-        LogString("Dialog: " + Utf8(title) + ": " + Utf8(body));
+    LayoutDialog dialog;
+    dialog.layout = LayoutDialog::kAmount;
+    dialog.title = title;
+    dialog.text = body;
+    dialog.min = min;
+    dialog.max = max;
+    dialog.start = start;
+    dialog.confirmLabel = label1;
+    dialog.onConfirm = std::move(onConfirm);
+    ShowLayoutDialog(dialog);
 }
 
 void GameUtil::ShowIconDialog(const System::Ref<System::String>& title, const System::Ref<System::String>& body,
@@ -98,10 +96,17 @@ void GameUtil::ShowIconDialog(const System::Ref<System::String>& title, const Sy
                               std::function<void()> onButton1, const System::Ref<System::String>& label2,
                               std::function<void()> onButton2)
 {
-    if (gUi)
-        gUi->ShowIconDialog(title, body, name, iconItemId, value, label1, std::move(onButton1), label2, std::move(onButton2));
-    else
-        LogString("Dialog: " + Utf8(title) + ": " + Utf8(body));
+    LayoutDialog dialog;
+    dialog.layout = LayoutDialog::kItems;
+    dialog.title = title;
+    dialog.text = body;
+    dialog.lines[0] = LayoutDialog::Line{iconItemId, name, value};
+    dialog.label1 = label1;
+    dialog.onButton1 = std::move(onButton1);
+    dialog.confirmLabel = label2;
+    if (onButton2)
+        dialog.onConfirm = [onButton2 = std::move(onButton2)](int32_t) { onButton2(); };
+    ShowLayoutDialog(dialog);
 }
 
 void GameUtil::ShowTimedDialog3(const System::Ref<System::String>& title, const System::Ref<System::String>& body, int32_t minutes,

@@ -15,7 +15,9 @@ namespace Game
 // A message box of the amount, items or item-amount layout of window 1: the amount's range and
 // start (the items layout has none), up to two lines of an item icon (by item id, 0: none), a name
 // and a value, and the confirm button, whose handler hears the chosen amount (the items layout:
-// the start). The item-amount layout tells every step of the amount to onStep.
+// the start). The item-amount layout tells every step of the amount to onStep; the items layout
+// shows button 1 beside the confirm button when it has a handler. The slider box is the amount
+// layout, the icon box the items layout (GameUtil::ShowSliderDialog, ShowIconDialog).
 struct LayoutDialog
 {
     enum Layout : int32_t
@@ -40,6 +42,8 @@ struct LayoutDialog
     System::Ref<System::String> confirmLabel;
     std::function<void(int32_t amount)> onConfirm;
     std::function<void(int32_t amount)> onStep;
+    System::Ref<System::String> label1;
+    std::function<void()> onButton1;
 
     // The button of the one-button box that stands in for the layout: it confirms the start.
     std::function<void()> ConfirmStart() const
@@ -98,26 +102,6 @@ public:
         (void)onButton0;
         ShowDialog(title, body, label2, std::move(onButton2), contentMode);
     }
-    // The slider box: title, body, the slider's minimum, maximum and start, button 0 with the
-    // default label that only closes, and button 1 (its label; empty: the box's default) that hears
-    // the chosen value. A UI without the layout writes the box to the log.
-    virtual void ShowSliderDialog(const System::Ref<System::String>& title, const System::Ref<System::String>& body,
-                                  int32_t min, int32_t max, int32_t start, const System::Ref<System::String>& label1,
-                                  std::function<void(int32_t)> onConfirm);
-    // The icon box: title, body, one line of an item's icon with its name and value text, and
-    // buttons 1 and 2 with their labels and click handlers (empty labels: the defaults; a null
-    // button 1 handler hides it). A UI without the layout shows the three-button box.
-    virtual void ShowIconDialog(const System::Ref<System::String>& title, const System::Ref<System::String>& body,
-                                const System::Ref<System::String>& name, uint16_t iconItemId,
-                                const System::Ref<System::String>& value, const System::Ref<System::String>& label1,
-                                std::function<void()> onButton1, const System::Ref<System::String>& label2,
-                                std::function<void()> onButton2)
-    {
-        (void)name;
-        (void)iconItemId;
-        (void)value;
-        ShowDialog3(title, body, label1, std::move(onButton1), label2, std::move(onButton2), 0);
-    }
     // The three-button box with a countdown of the minutes; when it runs out the box clicks button
     // autoClick (0-2). Button 0 keeps its default label. A UI without timed boxes shows the plain
     // three-button box.
@@ -132,11 +116,14 @@ public:
         ShowDialog3(title, body, label1, std::move(onButton1), label2, std::move(onButton2), contentMode);
     }
     // The box of a layout with an amount or item lines; a UI without these layouts shows the
-    // one-button box whose button confirms the start. SetLayoutDialogValues replaces the two line
-    // values of the shown item-amount box.
+    // one-button box whose button confirms the start (with button 1: the three-button box).
+    // SetLayoutDialogValues replaces the two line values of the shown item-amount box.
     virtual void ShowLayoutDialog(const LayoutDialog& dialog)
     {
-        ShowDialog(dialog.title, dialog.text, dialog.confirmLabel, dialog.ConfirmStart(), 0);
+        if (dialog.onButton1)
+            ShowDialog3(dialog.title, dialog.text, dialog.label1, dialog.onButton1, dialog.confirmLabel, dialog.ConfirmStart(), 0);
+        else
+            ShowDialog(dialog.title, dialog.text, dialog.confirmLabel, dialog.ConfirmStart(), 0);
     }
     virtual void SetLayoutDialogValues(const System::Ref<System::String>& valueA, const System::Ref<System::String>& valueB)
     {
@@ -216,6 +203,9 @@ void ShowDialog3(const System::Ref<System::String>& title, const System::Ref<Sys
 void ShowTimedDialog(const System::Ref<System::String>& title, const System::Ref<System::String>& body, int32_t minutes,
                      int32_t seconds, std::function<void()> onButton0, const System::Ref<System::String>& label2,
                      std::function<void()> onButton2, int32_t contentMode);
+// The slider box (the amount layout: button 0 only closes, button 1, labelled label1 or the
+// default, hears the chosen value) and the icon box (the items layout with one line: button 1 with
+// its handler, hidden without one, and button 2 confirming).
 void ShowSliderDialog(const System::Ref<System::String>& title, const System::Ref<System::String>& body, int32_t min,
                       int32_t max, int32_t start, const System::Ref<System::String>& label1,
                       std::function<void(int32_t)> onConfirm);

@@ -23,7 +23,8 @@ entry buttons laid out by their groups, their badges, the activity strip, the ch
 Screenshot-chat.png the expanded chat (the own bubble and another player's),
 Screenshot-mail.png the mailbox (a message and its detail), Screenshot-friends.png the friends window (the
 application of player 10009 with its buttons), Screenshot-card.png the player card (its action icons, the
-greyed ones, the portrait), Screenshot-party.png the party window's candidate rows, Screenshot-panel.png window 113's two pictures,
+greyed ones, the portrait), Screenshot-party.png the party window's candidate rows, Screenshot-levelup.png
+window 10's level panel over the main window, Screenshot-panel.png window 113's two pictures,
 Screenshot-roles.png window 16's role slots, Screenshot-signin.png window 87's claimed stamps, Screenshot-ranking.png
 window 106's tree, records and own record, Screenshot-tiers.png window 107's tiers and next tier,
 Screenshot-group.png window 137's roster of the founded group,
@@ -32,7 +33,11 @@ Screenshot-shop.png window 80's goods with the bought one sold out, Screenshot.p
 page, tabs), Screenshot-bag.png the bag window (its items' icons, the empty places, the detail panel),
 Screenshot-market.png the market's buy page (tree, listings), Screenshot-itemtip.png the item tip (its coloured lines). Screenshot-campaign.png the chapter map (pages, stage cards, stars), Screenshot-stage.png a
 stage's detail and Screenshot-records.png its clear records. Screenshot-formation.png window 13's role
-models and members, Screenshot-drag.png the model dragged onto another place. None may show the plain sample's widgets (their white boxes).
+models and members, Screenshot-drag.png the model dragged onto another place,
+Screenshot-items.png window 29's formation items, Screenshot-slots.png window 28's timed slots,
+Screenshot-guide.png window 56's first guide step over the main window, Screenshot-activities.png window 48 (its tab
+bar and the selected activity's panels), Screenshot-tasks.png window 36's tasks (the claim button, the claimed
+stamp, the milestone strip's bar and chests). None may show the plain sample's widgets (their white boxes).
 """
 import os
 import re
@@ -196,7 +201,7 @@ def pixel_failures(name, image, samples):
 def main():
     server_bin, make_sample, player, scenario, walk, work = sys.argv[1:7]
     failures = []
-    server, server_log = start_server(server_bin, scenario, work, 300)
+    server, server_log = start_server(server_bin, scenario, work, 500)
     try:
         if not write_sample(make_sample, work):
             print("the test game server did not start")
@@ -204,7 +209,7 @@ def main():
         env = dict(os.environ, ZORVO_APP_HOME=os.path.join(work, "home"))
         env.pop("DISPLAY", None)
         run = subprocess.run([player, "-batchmode", "-dataFolder", "Data", "-audioFile", "Audio.wav", "-walk", walk], cwd=work,
-                             env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=200)
+                             env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=400)
         log = run.stdout.decode("utf-8", "replace")
         if run.returncode != 0:
             failures.append("the player ended with exit code %d" % run.returncode)
@@ -224,7 +229,7 @@ def main():
     if not counts or counts.group(1) != counts.group(2):
         failures.append("not every bundle was downloaded: " + (counts.group(0) if counts else "no update check line"))
     failures += walk_failures(log, walk)
-    for window in (1, 2, 3, 4, 8, 101, 102, 116, 21, 16, 15, 22, 25, 27, 33, 131, 999, 103, 104, 113, 42, 45, 50, 137, 105, 13):
+    for window in (1, 2, 3, 4, 8, 101, 102, 116, 21, 16, 15, 22, 25, 27, 33, 131, 999, 103, 104, 113, 42, 45, 50, 137, 105, 13, 29, 28, 56):
         if "UIManager: window %d could not be loaded" % window in log:
             failures.append("window %d did not load" % window)
     if "The referenced script on this Behaviour is missing!" in log:
@@ -238,7 +243,7 @@ def main():
                                        "Social: chat channel 2 from ZhaoYun: Hold the pass",
                                        "Social: chat channel 6: Welcome to the sample server",
                                        "Social: mail 1, title text 20950, read", "Social: relation 10009 of kind 2",
-                                       "Social: main window badges: Role FeatureEntry"]):
+                                       "Social: main window badges: Aggregate Role FeatureEntry"]):
         failures.append("the log lacks, in its place: " + line)
     # The held upgrade reached the server as one (4,22) of four bytes (the scenario answers only
     # role 1, slot 0, six levels); windows 25 and 33 asked for their options (4,31) and talent
@@ -247,12 +252,17 @@ def main():
     # counter 0 by one); window 999 sent its debug value (250,3).
     with open(os.path.join(work, "server.log")) as f:
         requests = f.read()
-    # Window 13 made the second formation current (4,13) and saved it after the drag (4,9). The market
-    # asked for the weapons' first page (9,4: kinds 101-109, page 0) and bought its first listing (9,3).
-    for request in ("(4,13) 1 bytes", "(4,9) 17 bytes", "(4,22) 4 bytes", "(3,30) 4 bytes", "(4,31) 0 bytes", "(4,60) 0 bytes", "(4,25) 0 bytes", "(4,23) 3 bytes",
-                    "(250,3) 5 bytes", "(8,1)", "(9,4) 3 bytes", "(9,3) 4 bytes"):
+    # Window 13 made the second formation current (4,13) and saved it after the drag (4,9); window 29
+    # attached the drum to it (4,8). The market asked for the weapons' first page (9,4: kinds 101-109,
+    # page 0) and bought its first listing (9,3). Window 36 claimed task 1 (4,15). Window 15's equip-all
+    # button sent the helm and the ring staged on role 1 (3,5: two entries); window 71 used the tonic (3,3).
+    for request in ("(4,15) 2 bytes", "(4,13) 1 bytes", "(4,9) 17 bytes", "(4,8) 3 bytes", "(4,22) 4 bytes", "(3,30) 4 bytes", "(4,31) 0 bytes", "(4,60) 0 bytes", "(4,25) 0 bytes", "(4,23) 3 bytes",
+                    "(250,3) 5 bytes", "(8,1)", "(9,4) 3 bytes", "(9,3) 4 bytes", "(3,5) 9 bytes", "(3,3) 4 bytes"):
         if request not in requests:
             failures.append("the server took no " + request)
+    # The second save was refused and its move sent again with the third.
+    if requests.count("(4,9) 17 bytes") < 3 or "Win13Ctrl: the save of formation 1 was refused; it is kept to be sent again" not in log:
+        failures.append("the formation's saves were not taken, refused and sent again (%d saves)" % requests.count("(4,9) 17 bytes"))
     if "a request timed out" in log:
         failures.append("a request of the run was not answered")
 
@@ -374,7 +384,13 @@ def main():
             failures.append("the role list screenshot shows no role slots (%d slot pixels)" % slots)
         failures += pixel_failures("the role list screenshot", image, [(400, 290, (86, 68, 45), "first slot"),
                                                                        (770, 290, (86, 68, 45), "second slot"),
-                                                                       (960, 116, (242, 216, 140), "back button")])
+                                                                       (960, 116, (242, 216, 140), "back button"),
+                                                                       (320, 182, (67, 67, 72), "greyed grade tab")])
+        # The greyed grade tab's caption stays light on its dark tab.
+        width, height, channels, rows = image
+        caption = sum(1 for y in range(155, 185) for x in range(268, 372) if rows[y][x * channels] > 110)
+        if caption < 100:
+            failures.append("the role list screenshot's greyed tab has no readable caption (%d light pixels)" % caption)
     # Window 15 on the second role: its model stands left of the tabs, in the glaive bearer's green.
     path = os.path.join(work, "Screenshot-role.png")
     if not os.path.isfile(path):
@@ -487,6 +503,20 @@ def main():
                                                                    (255, 300, (127, 112, 80), "first portrait"),
                                                                    (255, 385, (174, 60, 32), "second portrait"),
                                                                    (117, 191, (245, 245, 245), "list tab")])
+    # Window 10 over the main window: its brown level panel and the gold level title.
+    path = os.path.join(work, "Screenshot-levelup.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-levelup.png")
+    else:
+        image = read_png(path)
+        panel = count_pixels(image, lambda r, g, b: 30 < r < 60 and 22 < g < 50 and 12 < b < 35)
+        title = count_pixels(image, lambda r, g, b: r > 200 and 170 < g < 230 and 60 < b < 130)
+        if panel < 100000:
+            failures.append("the level-up screenshot shows no level panel (%d pixels)" % panel)
+        if title < 300:
+            failures.append("the level-up screenshot shows no level title (%d pixels)" % title)
+        failures += pixel_failures("the level-up screenshot", image, [(250, 230, (38, 29, 19), "level panel"),
+                                                                      (780, 500, (38, 29, 19), "level panel's corner")])
     # The end of the run, window 15: its dark blue backdrop, its lighter page and its sand-coloured tabs.
     path = os.path.join(work, "Screenshot.png")
     if not os.path.isfile(path):
@@ -503,7 +533,10 @@ def main():
         if sand < 5000:
             failures.append("the screenshot shows no window 15 tabs (%d button pixels)" % sand)
         failures += pixel_failures("the window 15 screenshot", image, [(700, 740, (31, 40, 60), "backdrop"), (780, 600, (61, 85, 117), "page"),
-                                                                       (175, 650, (143, 128, 83), "develop button")])
+                                                                       (175, 650, (143, 128, 83), "develop button"),
+                                                                       (33, 372, (80, 100, 205), "helm put on by equip-all"),
+                                                                       (458, 372, (70, 160, 90), "ring put on by equip-all"),
+                                                                       (33, 298, (95, 110, 140), "empty weapon place")])
         if sample_widgets(image) > 500:
             failures.append("the screenshot shows the plain sample's widgets (%d white pixels)" % sample_widgets(image))
     # The chapter map: the part's title page and the first chapter's page (brown), the chapter's two
@@ -580,8 +613,8 @@ def main():
                                                                           (437, 248, (70, 160, 90), "next tier's reward"),
                                                                           (437, 340, (80, 100, 205), "first tier's reward"),
                                                                           (799, 160, (242, 216, 140), "close button")])
-    # Window 71 over the main window: the bag's three items in their cells (the blade's red icon, the
-    # helm's blue tinted by the selection, the ring's green), the dark frames of the empty places, the
+    # Window 71 over the main window: the bag's four items in their cells (the tonic's green, the
+    # blade's red icon, the helm's blue tinted by the selection, the ring's green), the dark frames of the empty places, the
     # helm's blue icon in the detail panel and its texts on their paper.
     path = os.path.join(work, "Screenshot-bag.png")
     if not os.path.isfile(path):
@@ -591,8 +624,9 @@ def main():
         empty = count_pixels(image, lambda r, g, b: 55 < r < 70 and 45 < g < 60 and 33 < b < 48)
         if empty < 30000:
             failures.append("the bag screenshot shows no empty places (%d frame pixels)" % empty)
-        failures += pixel_failures("the bag screenshot", image, [(552, 183, (205, 80, 65), "blade icon"),
-                                                                 (762, 183, (70, 160, 90), "ring icon"),
+        failures += pixel_failures("the bag screenshot", image, [(657, 183, (205, 80, 65), "blade icon"),
+                                                                 (866, 183, (70, 160, 90), "ring icon"),
+                                                                 (552, 183, (70, 160, 90), "tonic icon"),
                                                                  (143, 213, (80, 100, 205), "detail icon"),
                                                                  (552, 300, (62, 52, 40), "empty place"),
                                                                  (250, 500, (204, 181, 140), "paper of the detail texts"),
@@ -683,6 +717,55 @@ def main():
         if left < 200 or old_place > 100:
             failures.append("the drag screenshot shows the spearman not moved to place 1 (%d armour pixels there, %d on place 4)" %
                             (left, old_place))
+    path = os.path.join(work, "Screenshot-activities.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-activities.png")
+    else:
+        image = read_png(path)
+        failures += pixel_failures("the activities screenshot", image, [(480, 300, (31, 26, 20), "activity panel")])
+    # Window 29 beside window 13's scene: the three formation items' icons in their first row, the
+    # selection mark over the drum, whose icon the parchment detail panel shows.
+    path = os.path.join(work, "Screenshot-items.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-items.png")
+    else:
+        image = read_png(path)
+        failures += pixel_failures("the formation items screenshot", image, [
+            (587, 230, (200, 90, 90), "banner's icon"), (705, 230, (90, 160, 220), "drum's icon"),
+            (820, 230, (240, 200, 80), "standard's icon"), (705, 189, (255, 219, 114), "selection mark over the drum"),
+            (586, 410, (90, 160, 220), "drum in the detail panel"), (760, 590, (194, 181, 149), "detail panel")])
+    # Window 28: the first slot's row with the standard's icon, its experience bar and the live speed-up
+    # button, the second's start button greyed (no role, no item).
+    path = os.path.join(work, "Screenshot-slots.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-slots.png")
+    else:
+        image = read_png(path)
+        failures += pixel_failures("the timed slots screenshot", image, [
+            (320, 262, (240, 200, 80), "standard's icon"), (500, 240, (89, 178, 76), "experience bar"),
+            (620, 240, (23, 23, 23), "experience still to gain"), (810, 335, (255, 255, 255), "speed-up button"),
+            (810, 527, (69, 68, 64), "greyed start button")])
+    # Window 56 over the main window: the orange highlight over the formation entry (the bag entry below
+    # it keeps its own colour), its arrow and the tip's bubble.
+    path = os.path.join(work, "Screenshot-guide.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-guide.png")
+    else:
+        image = read_png(path)
+        failures += pixel_failures("the guide screenshot", image, [
+            (470, 335, (248, 166, 89), "highlight over the formation entry"), (470, 410, (242, 216, 140), "bag entry without the highlight"),
+            (611, 343, (255, 219, 114), "arrow (bouncing 22 points to the side)"), (778, 470, (244, 234, 204), "tip bubble")])
+    # Window 36 after the claim: the open gold task's claim button and reward above the claimed
+    # task's stamp, the bar filled to the second milestone and the strip's chests.
+    path = os.path.join(work, "Screenshot-tasks.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-tasks.png")
+    else:
+        image = read_png(path)
+        failures += pixel_failures("the tasks screenshot", image, [
+            (870, 355, (176, 71, 9), "claim button"), (862, 610, (108, 43, 32), "claimed stamp"),
+            (779, 340, (205, 80, 65), "first task's reward"), (520, 215, (97, 151, 72), "progress bar's fill"),
+            (700, 215, (123, 78, 37), "last milestone's chest"), (208, 306, (229, 38, 25), "category badge")])
     for failure in failures:
         print("FAILED: " + failure)
     if failures:

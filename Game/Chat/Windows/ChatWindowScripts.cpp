@@ -5,6 +5,7 @@
 #include "Game/Chat/Windows/Win104View.h"
 #include "Game/Chat/Windows/Win105View.h"
 #include "Game/Chat/Windows/Win108View.h"
+#include "Game/Chat/Windows/Win10View.h"
 #include "Game/Chat/Windows/Win35View.h"
 
 namespace Game
@@ -23,6 +24,7 @@ void RegisterChatWindowScripts()
     Win105View::StaticClass();
     FriendCell::StaticClass();
     Win108View::StaticClass();
+    Win10View::StaticClass();
     ChildTogglePanelView::StaticClass();
     Win113EntryCell::StaticClass();
     Win35View::StaticClass();

@@ -224,6 +224,9 @@ LoadedHandler FeatureFill(const std::string& rowType)
         {"TimeWindowRow", Fill<TimeWindowRow>(&ConfigTables::BuildTimeWindowTable)},
         {"ExtraRow", Fill<ExtraRow>(&ConfigTables::BuildExtraTable)},
         {"RankTitleRow", Fill<RankTitleRow>(&ConfigTables::BuildRankTitleTable)},
+        {"FeatureSettingRow", Fill<FeatureSettingRow>(&ConfigTables::BuildFeatureSettingTable)},
+        {"StepRecordRow", Fill<StepRecordRow>(&ConfigTables::BuildStepRecordTable)},
+        {"Win77Row", Fill<Win77Row>(&ConfigTables::BuildPrivilegeTable)},
     };
     return fills.at(rowType);
 }

@@ -569,5 +569,75 @@ struct RankTitleRow
 {
     GAME_RECORD(RankTitleRow, GAME_RANK_TITLE_ROW_FIELDS)
 };
+// A feature-settings row of a one-byte id: row 17 names the step feature's timed entry (its
+// second 16-bit field) and its step list.
+#define GAME_FEATURE_SETTING_ROW_FIELDS(F)                                                       \
+    F(uint8_t, id, Public)                                                                       \
+    F(uint16_t, value2, Public)                                                                  \
+    F(uint16_t, entryId, Public)                                                                 \
+    F(uint16_t, stepListId, Public)                                                              \
+    F(uint32_t, value5, Public)
+struct FeatureSettingRow
+{
+    GAME_RECORD(FeatureSettingRow, GAME_FEATURE_SETTING_ROW_FIELDS)
+};
+
+// One item of a step record (12 bytes): two words and two 16-bit values whose meaning the record's
+// reader gives.
+#define GAME_STEP_ITEM_FIELDS(F)                                                                 \
+    F(uint32_t, a, Public)                                                                       \
+    F(uint32_t, b, Public)                                                                       \
+    F(uint16_t, c, Public)                                                                       \
+    F(uint16_t, d, Public)
+struct StepItem
+{
+    GAME_RECORD(StepItem, GAME_STEP_ITEM_FIELDS)
+};
+
+// A step record of a 16-bit id: its items (a step list, or one step's title, image and reward
+// slots in items 5 and 10-13).
+#define GAME_STEP_RECORD_ROW_FIELDS(F)                                                           \
+    F(uint16_t, id, Public)                                                                      \
+    F(System::Ref<System::Array<StepItem>>, items, Public | FixedSize(16))
+struct StepRecordRow
+{
+    GAME_RECORD(StepRecordRow, GAME_STEP_RECORD_ROW_FIELDS)
+    // Item i, or null past the items.
+    const StepItem* ItemAt(int64_t i) const
+    {
+        return items && i >= 0 && i < items->GetLength() ? &(*items)[static_cast<int32_t>(i)] : nullptr;
+    }
+};
+
+// A privilege row of the step feature (48 bytes), keyed by its first byte: its value (sort key and
+// the number its texts show), the player flag and cache values that state it, its texts, marks
+// and icon, and the edition it belongs to.
+#define GAME_WIN77_ROW_FIELDS(F)                                                                 \
+    F(uint8_t, id, Public)                                                                       \
+    F(uint16_t, value, Public)                                                                   \
+    F(uint16_t, flagId, Public)                                                                  \
+    F(uint32_t, titleTextId, Public)                                                             \
+    F(uint16_t, extra, Public)                                                                   \
+    F(uint8_t, kind, Public)                                                                     \
+    F(uint16_t, markA, Public)                                                                   \
+    F(uint16_t, markB, Public)                                                                   \
+    F(uint16_t, markC, Public)                                                                   \
+    F(uint8_t, enabled, Public)                                                                  \
+    F(System::Ref<System::Array<uint32_t>>, statusTextIds, Public | FixedSize(4))              \
+    F(System::Ref<System::Array<uint8_t>>, valueIds, Public | FixedSize(2))                    \
+    F(uint16_t, icon, Public)                                                                    \
+    F(uint8_t, edition, Public)
+struct Win77Row
+{
+    GAME_RECORD(Win77Row, GAME_WIN77_ROW_FIELDS)
+    uint32_t StatusTextId(int32_t i) const
+    {
+        return statusTextIds && i >= 0 && i < statusTextIds->GetLength() ? (*statusTextIds)[i] : 0;
+    }
+    uint8_t ValueId(int32_t i) const { return valueIds && i >= 0 && i < valueIds->GetLength() ? (*valueIds)[i] : 0; }
+    // Bits 1, 2 and 4 for the non-zero marks.
+    uint32_t MarkFlags() const { return (markA != 0 ? 1u : 0u) | (markB != 0 ? 2u : 0u) | (markC != 0 ? 4u : 0u); }
+};
+
 static_assert(sizeof(GuideRow) == 36 && sizeof(TimeWindowRow) == 32 && sizeof(ExtraRow) == 28 && sizeof(RankTitleRow) == 16);
 } // namespace Game

@@ -204,6 +204,9 @@ const std::vector<RowTableFormat>& RowTableFormats()
         Format<TimeWindowRow>("TimeWindowRow", false),
         Format<ExtraRow>("ExtraRow", false),
         Format<RankTitleRow>("RankTitleRow", false),
+        Format<FeatureSettingRow>("FeatureSettingRow", false),
+        Format<StepRecordRow>("StepRecordRow", false),
+        Format<Win77Row>("Win77Row", false),
     };
     return formats;
 }

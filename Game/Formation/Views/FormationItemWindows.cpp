@@ -312,7 +312,7 @@ void Win29View::ShowItem(int32_t index)
     {
         const uint16_t experience = FormationItemFields::Experience(entry.equip);
         const uint16_t needed = GetExpNeeded(static_cast<uint8_t>(level + 1), rows.item.quality);
-        SetText(expText, GameText::GetTextWith(20146, ItemNumber(experience), ItemNumber(needed)));
+        SetText(expText, String::Format(GameText::GetText(20146), ItemNumber(experience), ItemNumber(needed)));
         SetFillOf(expBar, experience, needed);
     }
     else

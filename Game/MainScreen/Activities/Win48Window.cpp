@@ -308,12 +308,7 @@ void Win48Window::FillRewards()
             continue;
         }
         const ItemDisplayEntry& e = shown[size_t(i)];
-        CellReward reward;
-        reward.itemId = e.itemId;
-        reward.kind = e.kind;
-        reward.amount = uint32_t(e.amount);
-        reward.quality = e.quality;
-        reward.name = e.name;
+        const CellReward reward = ItemCellFiller::RewardOf(e);
         ItemCellFiller::FillFromReward(cell, reward, false, false);
     }
     for (size_t i = 0; i < 3 && i < rewards.size(); ++i)
@@ -323,15 +318,7 @@ void Win48Window::FillRewards()
         return;
     const std::vector<ItemDisplayEntry> goalShown = ItemCellFiller::BuildPlainList({goal[0]});
     if (!goalShown.empty())
-    {
-        CellReward reward;
-        reward.itemId = goalShown[0].itemId;
-        reward.kind = goalShown[0].kind;
-        reward.amount = uint32_t(goalShown[0].amount);
-        reward.quality = goalShown[0].quality;
-        reward.name = goalShown[0].name;
-        ItemCellFiller::FillFromReward(goalRewardCell, reward, false, false);
-    }
+        ItemCellFiller::FillFromReward(goalRewardCell, ItemCellFiller::RewardOf(goalShown[0]), false, false);
     if (goal[0].itemId == kRoleReward)
     {
         tipItemIds[0] = kRoleTip;
@@ -452,9 +439,7 @@ void Win48Window::OnSweep()
         return;
     if (!CanSweep())
     {
-        // The bag dialog is its own answer.
-        if (!(GoalsDone() && LevelOk() && HasAttempts()))
-            TextArgs::Notice(GameText::GetText(kSweepRefused));
+        TextArgs::Notice(GameText::GetText(kSweepRefused));
         return;
     }
     PacketIO::BeginRequest();

@@ -148,12 +148,7 @@ void Win42View::ShowStageRewards(const Card& card, uint16_t rewardGroupId)
                 slot.root->SetActive(true);
             if (Live(button))
                 button->set_interactable(true);
-            CellReward reward;
-            reward.itemId = e.itemId;
-            reward.kind = e.kind;
-            reward.amount = uint32_t(e.amount);
-            reward.quality = e.quality;
-            reward.name = e.name;
+            const CellReward reward = ItemCellFiller::RewardOf(e);
             ItemCellFiller::FillFromReward(slot, reward, false, false);
             const uint16_t itemId = e.itemId;
             ReplaceClick(button, [itemId] { ShowItemTip(itemId); });

@@ -280,12 +280,7 @@ void Win45View::FillRewards()
             const ItemDisplayEntry& e = records[size_t(i)];
             if (Live(button))
                 button->set_interactable(true);
-            CellReward reward;
-            reward.itemId = e.itemId;
-            reward.kind = e.kind;
-            reward.amount = uint32_t(e.amount);
-            reward.quality = e.quality;
-            reward.name = e.name;
+            const CellReward reward = ItemCellFiller::RewardOf(e);
             ItemCellFiller::FillFromReward(cell, reward, false, false);
             const uint16_t itemId = e.itemId;
             if (Live(button))

@@ -4,6 +4,7 @@
 #include "Game/Battle/Ui/BattleSlotMarker.h"
 #include "Game/Battle/Ui/BattleUnitCard.h"
 #include "Game/MainScreen/Activities/Win48Window.h"
+#include "Game/MainScreen/Activities/Win60Window.h"
 #include "Game/MainScreen/BattleWindow/Win11View.h"
 #include "Game/MainScreen/BattleWindow/Win34View.h"
 #include "Game/MainScreen/Campaign/Win42View.h"
@@ -35,5 +36,7 @@ void RegisterMainScreenScripts()
     TypewriterText::StaticClass();
     Win46View::StaticClass();
     Win49View::StaticClass();
+    Win60TabCell::StaticClass();
+    Win60Window::StaticClass();
 }
 } // namespace Game

@@ -1,8 +1,16 @@
 #include "Game/Module4/Views/GuideWindowScripts.h"
 
+#include "Game/Module4/Views/Win36Window.h"
 #include "Game/Module4/Views/Win56View.h"
+#include "Game/Module4/Views/Win78EntryCell.h"
 
 namespace Game
 {
-void RegisterGuideWindowScripts() { Win56View::StaticClass(); }
+void RegisterGuideWindowScripts()
+{
+    Win56View::StaticClass();
+    PlayerInfoView::StaticClass();
+    Win36RowCell::StaticClass();
+    Win78EntryCell::StaticClass();
+}
 } // namespace Game

@@ -1,5 +1,6 @@
 #pragma once
-// The guide window's behaviour class, registered as the player registers its script classes.
+// The module-4 windows' behaviour classes (the guide window, window 36 and its row cell), registered
+// as the player registers its script classes.
 
 namespace Game
 {

@@ -314,6 +314,17 @@ void ItemCellFiller::FillFromRow(ItemCell& cell, const ItemRow& row, uint32_t am
     Activate(cell.extraPart, false);
 }
 
+CellReward ItemCellFiller::RewardOf(const ItemDisplayEntry& entry)
+{
+    CellReward reward;
+    reward.itemId = entry.itemId;
+    reward.kind = entry.kind;
+    reward.amount = uint32_t(entry.amount);
+    reward.quality = entry.quality;
+    reward.name = entry.name;
+    return reward;
+}
+
 void ItemCellFiller::FillFromReward(ItemCell& cell, const CellReward& reward, bool select, bool scaled)
 {
     if (reward.noGlow)

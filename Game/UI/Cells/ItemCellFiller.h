@@ -91,6 +91,8 @@ public:
     // scaled: the amounts of the reward kinds 11, 12 and 17 are percentages of the player's base
     // value of the kind.
     static void FillFromReward(ItemCell& cell, const CellReward& reward, bool select, bool scaled);
+    // The cell's record of a listed entry (its item, kind, amount, quality and name).
+    static CellReward RewardOf(const ItemDisplayEntry& entry);
     static void Clear(ItemCell& cell);
     static void FillPlaceholder(ItemCell& cell, const System::Ref<System::String>& spriteName);
     static void HideCell(ItemCell& cell);

@@ -398,25 +398,26 @@ void RewardPageCell::Close()
 void MapPointCell::Fill(int32_t index)
 {
     Win41View* owner = Win41View::Find();
-    Win41PointRow row;
-    if (!owner || !owner->GetPointRow(owner->listMode, index, row))
+    const MapUnitIcon* unit = owner ? owner->GetUnitIcon(index) : nullptr;
+    if (!unit)
         return;
     if (CellLive(icon.Get()))
     {
-        icon->set_sprite(UISpriteLoader::FindSprite(row.iconName));
-        icon->set_color(ZorvoEngine::Color{row.r / 255.0f, row.g / 255.0f, row.b / 255.0f, row.a / 255.0f});
+        icon->set_sprite(UISpriteLoader::FindSprite(unit->GetIconName()));
+        icon->set_color(ZorvoEngine::Color{unit->r / 255.0f, unit->g / 255.0f, unit->b / 255.0f, unit->a / 255.0f});
     }
     if (CellLive(nameText.Get()))
-        nameText->set_text(row.name.Get() ? row.name : String::Empty());
-    byteValue = row.byteValue;
-    shortValue = row.shortValue;
-    position = Vector3{row.x, row.y, row.z};
+        nameText->set_text(unit->GetName().Get() ? unit->GetName() : String::Empty());
+    // The unit's source and id, and its place on the map.
+    byteValue = unit->GetSource();
+    shortValue = unit->GetId();
+    position = unit->GetMapPosition();
 }
 
 void MapPointCell::OnClick()
 {
     if (Win41View* owner = Win41View::Find())
-        owner->PlacePointMarker(position.x, position.y, position.z, byteValue, shortValue);
+        owner->OnUnitRowClicked(byteValue, shortValue, position.x, position.y);
 }
 
 // ---- Forwarding cells ----

@@ -219,14 +219,14 @@ public:
     F(uint16_t, shortValue, Public)                                                              \
     F(ZorvoEngine::Vector3, position, Public)
 
-// A point of the map window's lists.
+// A row of the map window's unit list: a unit's icon, name, source (byte), id (16 bits) and map place.
 class MapPointCell final : public ZorvoEngine::UI::UIComponentBase, public IScrollListItem
 {
     ZORVO_CLASS(MapPointCell, ZorvoEngine::UI::UIComponentBase)
     ZORVO_DECLARE_FIELDS(GAME_MAP_POINT_CELL_FIELDS)
 
 public:
-    // The row of the index in the map window's current list (nothing without one).
+    // The unit at the index of the map window's current layout (nothing without one).
     void Fill(int32_t index);
     void SetIndex(int32_t index) override { Fill(index); }
     void OnClick();

@@ -102,25 +102,6 @@ public:
         if (gSharedWindows)
             gSharedWindows->HideMessageBox();
     }
-    void ShowSliderDialog(const Ref<System::String>& title, const Ref<System::String>& body, int32_t min, int32_t max,
-                          int32_t start, const Ref<System::String>& label1, std::function<void(int32_t)> onConfirm) override
-    {
-        if (gSharedWindows)
-            gSharedWindows->ShowSliderDialog(title, body, min, max, start, label1, std::move(onConfirm));
-        else
-            LogString("Dialog: " + TextOf(title) + ": " + TextOf(body));
-    }
-    void ShowIconDialog(const Ref<System::String>& title, const Ref<System::String>& body, const Ref<System::String>& name,
-                        uint16_t iconItemId, const Ref<System::String>& value, const Ref<System::String>& label1,
-                        std::function<void()> onButton1, const Ref<System::String>& label2,
-                        std::function<void()> onButton2) override
-    {
-        if (gSharedWindows)
-            gSharedWindows->ShowIconDialog(title, body, name, iconItemId, value, label1, std::move(onButton1), label2,
-                                           std::move(onButton2));
-        else
-            LogString("Dialog: " + TextOf(title) + ": " + TextOf(body));
-    }
     void Open(int32_t id, const std::vector<int32_t>& params) override { UIManager::Instance()->Open(id, ArgsOf(params)); }
     void Close(int32_t id) override { UIManager::Instance()->Close(id, true); }
     void Navigate(int32_t id, const std::vector<int32_t>& params) override
@@ -145,21 +126,3 @@ IGameUi* UIManager::GameUi() { return &s_ManagerGameUi; }
 void UIManager::SetSharedWindows(SharedWindowCalls* calls) { gSharedWindows = calls; }
 SharedWindowCalls* UIManager::GetSharedWindows() { return gSharedWindows; }
 } // namespace Game::Ui
-
-namespace Game
-{
-void SharedWindowCalls::ShowSliderDialog(const System::Ref<System::String>& title, const System::Ref<System::String>& body,
-                                         int32_t, int32_t, int32_t, const System::Ref<System::String>&,
-                                         std::function<void(int32_t)>)
-{
-    LogString("Dialog: " + (title ? title->ToUtf8() : std::string()) + ": " + (body ? body->ToUtf8() : std::string()));
-}
-
-void SharedWindowCalls::ShowIconDialog(const System::Ref<System::String>& title, const System::Ref<System::String>& body,
-                                       const System::Ref<System::String>&, uint16_t, const System::Ref<System::String>&,
-                                       const System::Ref<System::String>& label1, std::function<void()> onButton1,
-                                       const System::Ref<System::String>& label2, std::function<void()> onButton2)
-{
-    ShowDialog3(title, body, label1, std::move(onButton1), label2, std::move(onButton2), 0);
-}
-} // namespace Game

@@ -106,10 +106,13 @@ public:
         ShowDialog3(title, body, label1, std::move(onButton1), label2, std::move(onButton2), alignment);
     }
     // The layouts with an amount or item lines (GameUi.h); calls without them show the one-button
-    // box whose button confirms the start.
+    // box whose button confirms the start (with button 1: the three-button box).
     virtual void ShowLayoutDialog(const LayoutDialog& dialog)
     {
-        ShowDialog(dialog.title, dialog.text, dialog.confirmLabel, dialog.ConfirmStart(), 0);
+        if (dialog.onButton1)
+            ShowDialog3(dialog.title, dialog.text, dialog.label1, dialog.onButton1, dialog.confirmLabel, dialog.ConfirmStart(), 0);
+        else
+            ShowDialog(dialog.title, dialog.text, dialog.confirmLabel, dialog.ConfirmStart(), 0);
     }
     virtual void SetLayoutDialogValues(const System::Ref<System::String>& valueA, const System::Ref<System::String>& valueB)
     {
@@ -117,15 +120,6 @@ public:
         (void)valueB;
     }
     virtual void HideMessageBox() = 0;
-    // The slider and icon boxes (IGameUi); calls without their layouts are logged.
-    virtual void ShowSliderDialog(const System::Ref<System::String>& title, const System::Ref<System::String>& body,
-                                  int32_t min, int32_t max, int32_t start, const System::Ref<System::String>& label1,
-                                  std::function<void(int32_t)> onConfirm);
-    virtual void ShowIconDialog(const System::Ref<System::String>& title, const System::Ref<System::String>& body,
-                                const System::Ref<System::String>& name, uint16_t iconItemId,
-                                const System::Ref<System::String>& value, const System::Ref<System::String>& label1,
-                                std::function<void()> onButton1, const System::Ref<System::String>& label2,
-                                std::function<void()> onButton2);
 };
 
 struct HistoryEntry

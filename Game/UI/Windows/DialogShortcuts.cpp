@@ -250,7 +250,7 @@ public:
             std::function<void(int32_t)> confirm = d.onConfirm;
             const int32_t start = d.start;
             GameUtil::ShowIconDialog(d.title, d.text, name0, Icon(d.lines[0].iconItemId), value0, name1, Icon(d.lines[1].iconItemId),
-                                     value1, nullptr, 0, nullptr, 0, String::Empty(),
+                                     value1, nullptr, 0, HandlerOf(d.onButton1), 0, Safe(d.label1),
                                      HandlerOf([confirm, start] {
                                          if (confirm)
                                              confirm(start);
@@ -270,24 +270,6 @@ public:
         GameUtil::SetItemAmountCounts(Safe(valueA), Safe(valueB));
     }
     void HideMessageBox() override { GameUtil::HideMessageBoxCloseButton(); }
-    void ShowSliderDialog(const Ref<String>& title, const Ref<String>& body, int32_t min, int32_t max, int32_t start,
-                          const Ref<String>& label1, std::function<void(int32_t)> onConfirm) override
-    {
-        GameUtil::Handler confirm;
-        if (onConfirm)
-            confirm = GameObjectEventHandler::New([onConfirm](GameObjectRef, int32_t value) { onConfirm(value); });
-        GameUtil::ShowSliderDialog(title, body, min, max, start, nullptr, confirm, label1 ? label1 : String::Empty());
-    }
-    void ShowIconDialog(const Ref<String>& title, const Ref<String>& body, const Ref<String>& name, uint16_t iconItemId,
-                        const Ref<String>& value, const Ref<String>& label1, std::function<void()> onButton1,
-                        const Ref<String>& label2, std::function<void()> onButton2) override
-    {
-        const Ref<System::Object> icon = GameUtil::GetItemIcon(iconItemId);
-        GameUtil::ShowIconDialog(title, body, name ? name : String::Empty(), System::As<ZorvoEngine::Sprite>(icon),
-                                 value ? value : String::Empty(), String::Empty(), nullptr, String::Empty(), nullptr, 0,
-                                 HandlerOf(std::move(onButton1)), 0, label1 ? label1 : String::Empty(),
-                                 HandlerOf(std::move(onButton2)), 0, label2 ? label2 : String::Empty());
-    }
 
 private:
     static Ref<String> Safe(const Ref<String>& s) { return s ? s : String::Empty(); }

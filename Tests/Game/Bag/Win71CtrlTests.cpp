@@ -139,15 +139,15 @@ TEST_F(Win71CtrlTest, AStackAsksForItsQuantityUnlessItIsOne)
     Load({{0, {kPotion, 30}}, {1, {kPotion, 1}}});
     ctrl->SetPageItems({bag->GetBySlot(0), bag->GetBySlot(1)});
     ctrl->ToggleSelect(bag->GetBySlot(1), 1);
-    EXPECT_TRUE(ui.dialogs.empty());
+    EXPECT_TRUE(ui.layoutDialogs.empty());
     EXPECT_TRUE(ctrl->IsSelected(*bag->GetBySlot(1)));
     ctrl->ToggleSelect(bag->GetBySlot(0), 0);
-    ASSERT_EQ(ui.dialogs.size(), 1u);
-    const RecordingGameUi::Dialog& slider = ui.dialogs.back();
-    EXPECT_TRUE(slider.slider);
-    EXPECT_EQ(slider.title, "T20501");
+    ASSERT_EQ(ui.layoutDialogs.size(), 1u);
+    const LayoutDialog& slider = ui.layoutDialogs.back();
+    EXPECT_EQ(slider.layout, LayoutDialog::kAmount);
+    EXPECT_EQ(slider.title->ToUtf8(), "T20501");
     EXPECT_EQ((std::vector<int32_t>{slider.min, slider.max, slider.start}), (std::vector<int32_t>{1, 30, 30}));
-    slider.onValue(12);
+    slider.onConfirm(12);
     EXPECT_EQ(bag->GetBySlot(0)->GetChosenCount(), 12);
     EXPECT_EQ(ctrl->GetSelectedCount(), 13);
     EXPECT_EQ(ctrl->GetSelectedValue(), 130u);
@@ -171,15 +171,15 @@ TEST_F(Win71CtrlTest, ItemUseSendsItsAmountByKind)
     // Ten box pieces: a slider from 1 to 2; choosing 2 sends 10.
     Load({{0, {kShard, 10}}});
     ctrl->UseItem(bag->GetBySlot(0));
-    ASSERT_FALSE(ui.dialogs.empty());
-    EXPECT_EQ(ui.dialogs.back().max, 2);
-    ui.dialogs.back().onValue(2);
+    ASSERT_FALSE(ui.layoutDialogs.empty());
+    EXPECT_EQ(ui.layoutDialogs.back().max, 2);
+    ui.layoutDialogs.back().onConfirm(2);
     // 300 of another kind offer up to 255; a pack of 80 up to 50.
     ctrl->UseItem(bag->GetBySlot(3));
-    EXPECT_EQ(ui.dialogs.back().max, 255);
+    EXPECT_EQ(ui.layoutDialogs.back().max, 255);
     ctrl->UseItem(bag->GetBySlot(4));
-    EXPECT_EQ(ui.dialogs.back().max, 50);
-    ui.dialogs.back().onValue(0); // a value below 1 counts as 1
+    EXPECT_EQ(ui.layoutDialogs.back().max, 50);
+    ui.layoutDialogs.back().onConfirm(0); // a value below 1 counts as 1
     sent = TakeRequests();
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent[0].payload, (Bytes(ByteWriter().U16(kShard).U16(10))));
@@ -222,10 +222,10 @@ TEST_F(Win71CtrlTest, BagExpansionAsksTheValueCacheAndOffersTheStep)
     EXPECT_EQ(ctrl->expansionStep, 3);
     EXPECT_EQ(ctrl->expansionMax, 5);
     ctrl->AskExpandBag();
-    ASSERT_FALSE(ui.dialogs.empty());
-    EXPECT_TRUE(ui.dialogs.back().icon);
-    EXPECT_EQ(ui.dialogs.back().title, "T28132");
-    EXPECT_EQ(ui.dialogs.back().iconItemId, 3);
+    ASSERT_FALSE(ui.layoutDialogs.empty());
+    EXPECT_EQ(ui.layoutDialogs.back().layout, LayoutDialog::kItems);
+    EXPECT_EQ(ui.layoutDialogs.back().title->ToUtf8(), "T28132");
+    EXPECT_EQ(ui.layoutDialogs.back().lines[0].iconItemId, 3);
 }
 
 TEST_F(Win71CtrlTest, StagedEquipmentIsSentOnceOnLeavingAndCommitted)

@@ -142,18 +142,18 @@ TEST_F(Win74CtrlTest, SellingAStackAsksTheQuantityThenConfirmsWithTheFee)
     market->selectedBagItem = 0;
     market->price = 75;
     market->SellSelected();
+    ASSERT_EQ(ui.layoutDialogs.size(), 1u);
+    EXPECT_EQ(ui.layoutDialogs[0].layout, LayoutDialog::kAmount);
+    EXPECT_EQ(ui.layoutDialogs[0].max, 255); // 300 held
+    ui.layoutDialogs[0].onConfirm(40);
     ASSERT_EQ(ui.dialogs.size(), 1u);
-    EXPECT_TRUE(ui.dialogs[0].slider);
-    EXPECT_EQ(ui.dialogs[0].max, 255); // 300 held
-    ui.dialogs[0].onValue(40);
-    ASSERT_EQ(ui.dialogs.size(), 2u);
-    ui.dialogs[1].onButton();
+    ui.dialogs[0].onButton();
     EXPECT_EQ(view.priceHides, 1);
     EXPECT_EQ(TakeRequests(9), (std::vector<Bytes>{ByteWriter().I8(1).I32(0).U32(40).U32(75)}));
     // Quality 6 has no fee: no sale.
     market->selectedBagItem = 1;
     market->SellSelected();
-    EXPECT_EQ(ui.dialogs.size(), 2u);
+    EXPECT_EQ(ui.dialogs.size() + ui.layoutDialogs.size(), 2u);
 }
 
 TEST_F(Win74CtrlTest, ExtraSlotsFollowTheValueCache)

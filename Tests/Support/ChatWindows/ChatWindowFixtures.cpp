@@ -544,4 +544,31 @@ Ref<Win35View> BuildPartyWindow(const Ref<GameObject>& parent)
     Label(Win35View::kFixedLabel2, list);
     return w;
 }
+
+Ref<Win10View> BuildLevelUpWindow(const Ref<GameObject>& parent)
+{
+    Ref<GameObject> root = Node("Wn010LevelUp", parent, 0, 0, 960, 540);
+    Ref<Win10View> w = root->AddComponent<Win10View>();
+    w->Mask = Picture("Mask", root, 960, 540);
+    Ref<GameObject> level = Node("LevelPanel", root, 0, 0, 600, 300);
+    w->LevelPanel = level;
+    w->LevelTitle = Label("LevelTitle", level);
+    w->Description1 = Label("Line1", level);
+    w->Description2 = Label("Line2", level);
+    w->Description3 = Label("Line3", level);
+    Ref<GameObject> unlock = Node("UnlockPanel", root, 0, 0, 600, 300);
+    w->UnlockPanel = unlock;
+    w->UnlockTitle = Label("UnlockTitle", unlock);
+    w->UnlockName = Label("UnlockName", unlock);
+    w->Icon = Picture("Icon", unlock, 80, 80);
+    w->ExtraObject = Node("Extra", unlock);
+    w->TargetMarkers = System::Array<Ref<ZorvoEngine::Transform>>::New(5);
+    for (int32_t i = 0; i < 5; ++i)
+    {
+        Ref<GameObject> marker = Node(("Marker" + std::to_string(i)).c_str(), unlock, 0, 0, 10, 10);
+        marker->get_transform()->set_localPosition(ZorvoEngine::Vector3{100.0f * static_cast<float>(i), 50, 0});
+        (*w->TargetMarkers)[i] = marker->get_transform();
+    }
+    return w;
+}
 } // namespace ChatFixtures

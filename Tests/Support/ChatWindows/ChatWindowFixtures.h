@@ -7,6 +7,7 @@
 #include "Game/Chat/Windows/Win104View.h"
 #include "Game/Chat/Windows/Win105View.h"
 #include "Game/Chat/Windows/Win108View.h"
+#include "Game/Chat/Windows/Win10View.h"
 #include "Game/Chat/Windows/Win35View.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "Tests/Support/GameUi/ViewTestScene.h"
@@ -52,4 +53,7 @@ Ref<Game::Win108View> BuildPlayerCard(const Ref<GameObject>& parent);
 // option objects, counters and state button, and the list panel with its tabs and candidate list.
 // Widgets are left for the window to find by name, as a prefab that sets none would.
 Ref<Game::Win35View> BuildPartyWindow(const Ref<GameObject>& parent);
+// The level-up window (10): the level panel with its title and three lines, the unlock panel with
+// the icon, its texts and the extra object, the mask and five target markers (marker i at x = 100 i).
+Ref<Game::Win10View> BuildLevelUpWindow(const Ref<GameObject>& parent);
 } // namespace ChatFixtures

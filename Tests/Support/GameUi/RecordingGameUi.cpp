@@ -58,45 +58,6 @@ void RecordingGameUi::ShowDialog3(const System::Ref<System::String>& title, cons
     shown.insert(Game::kWindowMessageBox);
 }
 
-void RecordingGameUi::ShowSliderDialog(const System::Ref<System::String>& title, const System::Ref<System::String>& body,
-                                       int32_t min, int32_t max, int32_t start, const System::Ref<System::String>& label1,
-                                       std::function<void(int32_t)> onConfirm)
-{
-    Dialog d;
-    d.title = Utf8(title);
-    d.body = Utf8(body);
-    d.button = Utf8(label1);
-    d.slider = true;
-    d.min = min;
-    d.max = max;
-    d.start = start;
-    d.onValue = std::move(onConfirm);
-    dialogs.push_back(std::move(d));
-    shown.insert(Game::kWindowMessageBox);
-}
-
-void RecordingGameUi::ShowIconDialog(const System::Ref<System::String>& title, const System::Ref<System::String>& body,
-                                     const System::Ref<System::String>& name, uint16_t iconItemId,
-                                     const System::Ref<System::String>& value, const System::Ref<System::String>& label1,
-                                     std::function<void()> onButton1, const System::Ref<System::String>& label2,
-                                     std::function<void()> onButton2)
-{
-    Dialog d;
-    d.title = Utf8(title);
-    d.body = Utf8(body);
-    d.button = Utf8(label2);
-    d.onButton = std::move(onButton2);
-    d.threeButtons = true;
-    d.button1 = Utf8(label1);
-    d.onButton1 = std::move(onButton1);
-    d.icon = true;
-    d.iconItemId = iconItemId;
-    d.iconName = Utf8(name);
-    d.iconValue = Utf8(value);
-    dialogs.push_back(std::move(d));
-    shown.insert(Game::kWindowMessageBox);
-}
-
 void RecordingGameUi::ShowTimedDialog(const System::Ref<System::String>& title, const System::Ref<System::String>& body,
                                       int32_t minutes, int32_t seconds, std::function<void()> onButton0,
                                       const System::Ref<System::String>& label2, std::function<void()> onButton2,

@@ -32,14 +32,6 @@ public:
         bool threeButtons = false;
         std::string button1;
         std::function<void()> onButton1;
-        // The slider box: its range and start; onValue hears button 1's value.
-        bool slider = false;
-        int32_t min = 0, max = 0, start = 0;
-        std::function<void(int32_t)> onValue;
-        // The icon box: the item whose icon it shows, the line's name and value.
-        bool icon = false;
-        uint16_t iconItemId = 0;
-        std::string iconName, iconValue;
         // The timed boxes: the countdown, button 0's handler and the button the countdown clicks
         // (minutes -1: not timed).
         int32_t minutes = -1;
@@ -78,13 +70,6 @@ public:
     void ShowTimedDialog(const System::Ref<System::String>& title, const System::Ref<System::String>& body, int32_t minutes,
                          int32_t seconds, std::function<void()> onButton0, const System::Ref<System::String>& label2,
                          std::function<void()> onButton2, int32_t contentMode) override;
-    void ShowSliderDialog(const System::Ref<System::String>& title, const System::Ref<System::String>& body, int32_t min,
-                          int32_t max, int32_t start, const System::Ref<System::String>& label1,
-                          std::function<void(int32_t)> onConfirm) override;
-    void ShowIconDialog(const System::Ref<System::String>& title, const System::Ref<System::String>& body,
-                        const System::Ref<System::String>& name, uint16_t iconItemId, const System::Ref<System::String>& value,
-                        const System::Ref<System::String>& label1, std::function<void()> onButton1,
-                        const System::Ref<System::String>& label2, std::function<void()> onButton2) override;
     void ShowTimedDialog3(const System::Ref<System::String>& title, const System::Ref<System::String>& body, int32_t minutes,
                           std::function<void()> onButton0, const System::Ref<System::String>& label1,
                           std::function<void()> onButton1, const System::Ref<System::String>& label2,
@@ -110,7 +95,8 @@ public:
 
     std::vector<Message> messages;
     std::vector<Dialog> dialogs;
-    // The boxes of the amount, items and item-amount layouts, and the values last set on them.
+    // The boxes of the amount (slider), items (icon) and item-amount layouts, and the values last
+    // set on them.
     std::vector<Game::LayoutDialog> layoutDialogs;
     std::vector<std::pair<std::string, std::string>> layoutValues;
     std::vector<WindowEvent> events;

@@ -188,6 +188,19 @@ TEST_F(PartyWindowTest, TheButtonStripsFollowLeadershipAndMemberStatus)
     EXPECT_EQ((*w->MemberCells)[2]->MemberId, 0) << "a cleared row counts as empty";
 }
 
+TEST_F(PartyWindowTest, ACandidateRowWithoutABindingInvokesNothing)
+{
+    const Ref<PartyCandidateCell> cell = ChatFixtures::Node("Loose", canvas)->AddComponent<PartyCandidateCell>();
+    cell->OnClick();
+    int32_t taps = 0;
+    cell->SetBinding(nullptr, 4);
+    cell->OnClick();
+    cell->SetBinding(GameObjectEventHandler::New([&taps](GameObjectRef, int32_t tag) { taps += tag; }), 4);
+    cell->OnClick();
+    EXPECT_EQ(taps, 4) << "only the bound callback runs, with its tag";
+    EXPECT_TRUE(TakeSent().empty());
+}
+
 TEST_F(PartyWindowTest, TheOptionListSwapsTheChosenOptionIntoPlaceAndSendsOthers)
 {
     OpenWith({Member(kOwnId, 0, "Alice")});

@@ -155,7 +155,7 @@ TEST_F(SettingsWindowTest, PagesFollowTheParametersAndTheTogglesTheStoreWithoutS
     EXPECT_TRUE(Messages().empty());
     EXPECT_TRUE(view->bindButton->get_activeSelf()); // no bound social account
     EXPECT_TRUE((*view->hiddenWhileActiveParts)[0]->get_activeSelf());
-    Win77Ctrl::Instance()->activeFlag = true;
+    Win77Ctrl::Instance()->active = true;
     view->Show(true);
     EXPECT_FALSE((*view->hiddenWhileActiveParts)[0]->get_activeSelf());
 }

@@ -88,12 +88,18 @@ TEST_F(FeatureReplyTest, RewardListByReason)
         {3, 100, reason(22), {}},
         {3, 100, reason(24), {}, {"7:T21481(T31000, 3)"}},
         {3, 100, reason(28), {"Win79View.Refresh()"}, {}, {79}},
-        {3, 100, reason(29), {"Win77Ctrl.RefreshWin77()"}, {}, {77}},
+        {3, 100, reason(29), {}, {}, {77}},
         {3, 100, reason(40), {}},
         // An empty list still presents and gates; reason 24 without an entry ends the message.
         {3, 100, ByteWriter().U8(5).U8(0), {}},
         {3, 100, ByteWriter().U8(24).U8(0), {}},
     });
+    // Reason 29 while window 77 is shown refreshes the step feature, which leaves the window once
+    // every step is done (none are known here).
+    LoadWindow(77);
+    ui.history = {{2, {}}, {77, {}}};
+    Deliver(3, 100, reason(29));
+    EXPECT_EQ(ui.CountEvents(RecordingGameUi::WindowEvent::kBack, 77), 1);
     // Reason 2, the activity result: as many stars as goals reached, the rewards kept for window 34.
     Mod19Sub1Ctrl* activity = Mod19Sub1Ctrl::Instance();
     activity->activityId = 1;

@@ -347,7 +347,7 @@ TEST_F(FeatureReplyTest2, Module2SceneObjectsAndResults)
 TEST_F(FeatureReplyTest2, SystemReplies)
 {
     Run({
-        {11, 1, ByteWriter().U8(1).U8(2), {"Win77Ctrl.SetActiveFlag(true)"}},
+        {11, 1, ByteWriter().U8(1).U8(2), {}},
         {11, 1, ByteWriter().U8(0).U8(0), {}},
         {99, 1, ByteWriter().U8(1).U32(1).U32(2).Str("x").U32(3).U32(4), {}},
         {99, 2, ByteWriter().U8(1), {}},
@@ -361,10 +361,12 @@ TEST_F(FeatureReplyTest2, SystemReplies)
     const Lines calls = TakeCalls();
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].substr(0, 27), "RoleDetailView.ShowDetail({");
-    // Repeating the same second flag leaves Win77Ctrl as it is.
-    Win77Ctrl::Instance()->activeFlag = true;
+    // (11,1)'s second byte is the step feature's active state.
+    Win77Ctrl::Instance()->active = false;
     Deliver(11, 1, ByteWriter().U8(0).U8(1));
-    EXPECT_TRUE(TakeCalls().empty());
+    EXPECT_TRUE(Win77Ctrl::Instance()->GetActiveFlag());
+    Deliver(11, 1, ByteWriter().U8(1).U8(0));
+    EXPECT_FALSE(Win77Ctrl::Instance()->GetActiveFlag());
     EXPECT_TRUE(log.ContainsSubstring("Window 79 is not offered (50)."));
 }
 } // namespace

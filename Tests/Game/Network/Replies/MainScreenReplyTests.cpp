@@ -188,7 +188,7 @@ TEST_F(MainScreenReplyTest, OffersChooseTheirDialogAndTheConfirmBuysWhatWasShown
     player->SetTier(3);
     offer->ShowLimitDialog();
     LastDialog().onButton();
-    EXPECT_EQ(TakeCalls(), Lines{"Win77Ctrl.OpenWin78(0)"});
+    EXPECT_EQ(ui.CountEvents(RecordingGameUi::WindowEvent::kNavigate, 78), 1);
     Mod6Sub7Ctrl::BuyFor(2, 9);
     EXPECT_EQ(Count(6, 8) + Count(19, 9), 1);
 }

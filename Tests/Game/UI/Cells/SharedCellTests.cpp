@@ -220,21 +220,29 @@ TEST_F(SharedCellTest, ARewardPageFillsItsCellsAndHidesThoseBeyondTheRewards)
     EXPECT_EQ(ui.CountEvents(RecordingGameUi::WindowEvent::kClose, 84), 1);
 }
 
-TEST_F(SharedCellTest, AMapPointShowsItsRowAndPlacesTheMarker)
+TEST_F(SharedCellTest, AMapPointShowsItsUnitAndWalksToIt)
 {
     ui.windows[41] = Ref<System::Object>(canvas.Get());
     Win41View* map = Win41View::Instance();
-    map->listB.push_back(Win41PointRow{});
-    map->listB.push_back(Win41PointRow{S("icon_201"), 255, 0, 0, 255, S("Gate"), 3, 900, 12, 34, 0});
+    map->roomIcons.push_back(MapUnitIcon{});
+    MapUnitIcon gate;
+    gate.layout = 2;
+    gate.id = 900;
+    gate.r = 255, gate.g = 0, gate.b = 0, gate.a = 255;
+    gate.iconName = S("icon_201");
+    gate.displayName = S("Gate");
+    gate.source = 2;
+    gate.mapX = 12, gate.mapY = 34;
+    map->roomIcons.push_back(gate);
     Ref<GameObject> go = Child(canvas, "Point");
     Ref<MapPointCell> cell = go->AddComponent<MapPointCell>();
     cell->icon = Part<Image>(go, "Icon");
     cell->nameText = Part<Text>(go, "Name");
 
-    map->listMode = 3; // no such list: nothing filled
+    map->sceneMode = 3; // neither layout: nothing filled
     cell->Fill(1);
     EXPECT_EQ(U8(cell->nameText->get_text()), "");
-    map->listMode = 2;
+    map->sceneMode = 2;
     cell->Fill(5);
     EXPECT_EQ(U8(cell->nameText->get_text()), "");
     cell->Fill(1);
@@ -242,7 +250,7 @@ TEST_F(SharedCellTest, AMapPointShowsItsRowAndPlacesTheMarker)
     EXPECT_EQ(U8(cell->icon->get_sprite()->get_name()), "icon_201");
     EXPECT_EQ(cell->icon->get_color(), (Color{1, 0, 0, 1}));
     cell->OnClick();
-    EXPECT_EQ(Calls("Win41View"), (std::vector<std::string>{"Win41View.PlacePointMarker(12, 34, 0, 3, 900)"}));
+    EXPECT_EQ(Calls("Win41View"), (std::vector<std::string>{"Win41View.OnUnitRowClicked(2, 900, 12, 34)"}));
 }
 
 TEST_F(SharedCellTest, ForwardingCellsHandTheirIndexToTheirOwners)

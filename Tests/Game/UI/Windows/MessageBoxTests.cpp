@@ -340,3 +340,37 @@ TEST_F(MessageBoxTest, TheLowerLayersDialogAndMessageReachTheWindows)
     EXPECT_EQ(presses, 1);
     Ui::UIManager::SetSharedWindows(nullptr);
 }
+
+TEST_F(MessageBoxTest, TheLowerLayersSliderAndIconBoxesShowTheAmountAndItemsLayouts)
+{
+    Ui::InstallSharedWindows();
+    // The slider box is the amount layout: button 1, with its label, hears the chosen value.
+    int32_t chosen = 0;
+    Game::GameUtil::ShowSliderDialog(S("Sell"), S("{0} pieces"), 1, 8, 3, S("Sell"), [&chosen](int32_t v) { chosen = v; });
+    EXPECT_EQ(TextOf(box->amountValue), "3 pieces");
+    EXPECT_EQ(TextOf(box->amountButton1Label), "Sell");
+    box->StepAmount(true);
+    Press(2, 1);
+    box->Update();
+    EXPECT_EQ(chosen, 4);
+    EXPECT_FALSE(Shown());
+
+    // The icon box is the items layout with one line: button 1 shows with its handler, button 2
+    // confirms; without a button-1 handler only button 2 is offered.
+    std::vector<std::string> pressed;
+    Game::GameUtil::ShowIconDialog(S("Expand"), S("Five more places"), S("Gold"), 0, S("200"), S("Later"),
+                                   [&pressed] { pressed.push_back("later"); }, S("Expand"), [&pressed] { pressed.push_back("expand"); });
+    EXPECT_TRUE(Active(box->itemsRoot));
+    EXPECT_TRUE(Active(box->itemsButton1));
+    EXPECT_EQ(TextOf((*box->itemNames)[0]), "Gold");
+    EXPECT_EQ(TextOf((*box->itemCounts)[0]), "200");
+    Press(3, 1);
+    box->Update();
+    Game::GameUtil::ShowIconDialog(S("Expand"), S("Five more places"), S("Gold"), 0, S("200"), S(""), nullptr, S("Expand"),
+                                   [&pressed] { pressed.push_back("expand"); });
+    EXPECT_FALSE(Active(box->itemsButton1));
+    Press(3, 2);
+    box->Update();
+    EXPECT_EQ(pressed, (std::vector<std::string>{"later", "expand"}));
+    Ui::UIManager::SetSharedWindows(nullptr);
+}
