@@ -32,6 +32,51 @@
 # what the next file's names mean. A source listed under UNBATCHED is compiled on its own.
 # Registration macros name their objects with __COUNTER__, so several of them may share a batch.
 
+# Precompiled headers: the test programs share one precompiled header of the test framework and the
+# standard library (system headers only, so that it reads the same in every checkout and the compiler
+# cache can share what it compiles). A program whose flags do not fit the header (the compiler checks)
+# reads the headers as usual. The compiler cache needs pch_defines and time_macros among its
+# sloppiness settings to cache files compiled with a precompiled header; the programs that use one
+# call it with them.
+option(ZORVO_PRECOMPILED_HEADERS "Compile test programs with a precompiled header of the test framework" ON)
+set(ZORVO_TEST_PCH_HEADERS
+  <gtest/gtest.h> <gmock/gmock.h>
+  <algorithm> <array> <atomic> <chrono> <cmath> <cstdint> <cstdio> <cstdlib> <cstring> <filesystem> <fstream>
+  <functional> <map> <memory> <mutex> <optional> <set> <sstream> <string> <string_view> <thread>
+  <unordered_map> <unordered_set> <utility> <vector>)
+if(ZORVO_PRECOMPILED_HEADERS)
+  # The host of the shared header. Its users must define every macro it was made with (they may
+  # define more) and use the same instruction set.
+  file(CONFIGURE OUTPUT "${CMAKE_BINARY_DIR}/ZorvoTestHeaders.cpp"
+    CONTENT "// Generated: the target that compiles the test programs' precompiled header.\n")
+  add_library(ZorvoTestHeaders OBJECT "${CMAKE_BINARY_DIR}/ZorvoTestHeaders.cpp")
+  target_include_directories(ZorvoTestHeaders PRIVATE ${CMAKE_SOURCE_DIR})
+  target_link_libraries(ZorvoTestHeaders PRIVATE GTest::gmock GTest::gtest Threads::Threads)
+  target_precompile_headers(ZorvoTestHeaders PRIVATE ${ZORVO_TEST_PCH_HEADERS})
+  # The C library reads _REENTRANT (which some system packages' flags define; with the GNU
+  # extensions on it changes nothing) and the header must be used with the instruction set it was
+  # made with (the thread library's -mcx16), so every user of the header takes both, as the host does.
+  target_compile_definitions(ZorvoTestHeaders PRIVATE _REENTRANT)
+  target_compile_options(ZorvoTestHeaders PRIVATE -mcx16)
+  if(CCACHE_PROGRAM)
+    find_program(ZORVO_ENV_PROGRAM env)
+    set(ZORVO_PCH_LAUNCHER ${ZORVO_ENV_PROGRAM} CCACHE_SLOPPINESS=pch_defines,time_macros ${CCACHE_PROGRAM})
+    set_property(TARGET ZorvoTestHeaders PROPERTY CXX_COMPILER_LAUNCHER ${ZORVO_PCH_LAUNCHER})
+  endif()
+endif()
+
+# A target compiled with the test programs' precompiled header.
+function(_zorvo_use_test_pch name)
+  if(ZORVO_PRECOMPILED_HEADERS)
+    target_precompile_headers(${name} REUSE_FROM ZorvoTestHeaders)
+    target_compile_definitions(${name} PRIVATE _REENTRANT)
+    target_compile_options(${name} PRIVATE -mcx16)
+    if(ZORVO_PCH_LAUNCHER)
+      set_property(TARGET ${name} PROPERTY CXX_COMPILER_LAUNCHER ${ZORVO_PCH_LAUNCHER})
+    endif()
+  endif()
+endfunction()
+
 set(ZORVO_TEST_BATCH_SIZE 8 CACHE STRING "Sources per compiled batch of test programs (1: every file on its own)")
 set(ZORVO_BATCH_SIZE 8 CACHE STRING "Sources per compiled batch of libraries (1: every file on its own)")
 option(ZORVO_TEST_EACH_CASE "Register every test case as a ctest test of its own process" OFF)
@@ -101,6 +146,7 @@ function(zorvo_test name)
   _zorvo_batch_sources(${name} sources "${ZORVO_TEST_BATCH_SIZE}" "${ARG_UNBATCHED}" ${ARG_SOURCES})
   add_executable(${name} ${sources})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
+  _zorvo_use_test_pch(${name})
   if(ARG_CUSTOM_MAIN)
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gmock GTest::gtest Threads::Threads)
   else()
@@ -127,6 +173,7 @@ function(zorvo_test_support name)
   set_property(GLOBAL APPEND PROPERTY ZORVO_LIBRARIES ${name})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} GTest::gtest Threads::Threads)
+  _zorvo_use_test_pch(${name})
 endfunction()
 
 function(zorvo_benchmark name)

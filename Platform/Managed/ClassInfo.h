@@ -339,7 +339,7 @@ struct TypeTraits<Ref<T>, void>
 };
 
 template<class T>
-inline TypeRef TypeRefOf()
+constexpr TypeRef TypeRefOf()
 {
     using D = std::remove_cv_t<std::remove_reference_t<T>>;
     TypeRef r;
@@ -348,6 +348,13 @@ inline TypeRef TypeRefOf()
     r.byRef = std::is_lvalue_reference_v<T> && !std::is_const_v<std::remove_reference_t<T>>;
     return r;
 }
+
+// The parameter types of a signature as one constant table (an unused last entry keeps it from
+// being empty), so that describing a method passes a pointer instead of building a list in place.
+template<class... A>
+inline constexpr TypeRef kParameterTypes[sizeof...(A) + 1] = {TypeRefOf<A>()..., TypeRef{}};
+template<class T>
+inline constexpr TypeRef kTypeRefOf = TypeRefOf<T>();
 
 // The object as its C++ interface T (not a managed class), or null: dynamic_cast's answer, with the
 // answer for each dynamic type remembered. The interface's place inside an object depends only on
@@ -525,7 +532,8 @@ struct FnTraits<R (*)(A...)>
     using Class = void;
     using Return = R;
     static constexpr bool kStatic = true;
-    static std::vector<TypeRef> Params() { return {TypeRefOf<A>()...}; }
+    static constexpr const TypeRef* kParams = kParameterTypes<A...>;
+    static constexpr int32_t kParamCount = static_cast<int32_t>(sizeof...(A));
 };
 template<class R, class C, class... A>
 struct FnTraits<R (C::*)(A...)>
@@ -533,7 +541,8 @@ struct FnTraits<R (C::*)(A...)>
     using Class = C;
     using Return = R;
     static constexpr bool kStatic = false;
-    static std::vector<TypeRef> Params() { return {TypeRefOf<A>()...}; }
+    static constexpr const TypeRef* kParams = kParameterTypes<A...>;
+    static constexpr int32_t kParamCount = static_cast<int32_t>(sizeof...(A));
 };
 template<class R, class C, class... A>
 struct FnTraits<R (C::*)(A...) const> : FnTraits<R (C::*)(A...)>
@@ -606,7 +615,15 @@ struct Thunk<F, R (C::*)(A...)>
     }
     static void Invoke(const MethodDef* m, Object* self, void** args, void* ret)
     {
-        Call(SelfAs<C>(m, self), args, ret, std::index_sequence_for<A...>{});
+        // A managed class's method checks its target, then makes the unchecked call: one body of
+        // the call per method instead of two.
+        if constexpr (std::is_base_of_v<Object, C>)
+        {
+            SelfAs<C>(m, self);
+            InvokeKnownTarget(m, self, args, ret);
+        }
+        else
+            Call(SelfAs<C>(m, self), args, ret, std::index_sequence_for<A...>{});
     }
     static void InvokeKnownTarget(const MethodDef*, Object* self, void** args, void* ret)
     {
@@ -626,7 +643,15 @@ struct Thunk<F, R (C::*)(A...) const>
     }
     static void Invoke(const MethodDef* m, Object* self, void** args, void* ret)
     {
-        Call(SelfAs<C>(m, self), args, ret, std::index_sequence_for<A...>{});
+        // A managed class's method checks its target, then makes the unchecked call: one body of
+        // the call per method instead of two.
+        if constexpr (std::is_base_of_v<Object, C>)
+        {
+            SelfAs<C>(m, self);
+            InvokeKnownTarget(m, self, args, ret);
+        }
+        else
+            Call(SelfAs<C>(m, self), args, ret, std::index_sequence_for<A...>{});
     }
     static void InvokeKnownTarget(const MethodDef*, Object* self, void** args, void* ret)
     {
@@ -700,21 +725,29 @@ public:
 
     FieldDef* AddField(const char* name, size_t offset, TypeRef type, const FieldSpec& fieldSpec);
     FieldDef* AddStaticField(const char* name, void* address, TypeRef type, const FieldSpec& fieldSpec);
+    // The same for a field with flags only (no attribute objects).
+    FieldDef* AddField(const char* name, size_t offset, TypeRef type, uint32_t flags);
+    FieldDef* AddStaticField(const char* name, void* address, TypeRef type, uint32_t flags);
     MethodDef* AddMethodRecord(const char* name, MethodThunk thunk, TypeRef ret, std::vector<TypeRef> params,
                                uint32_t flags);
+    // A method record over a constant table of its parameter types. knownTargetThunk and
+    // targetCheck as in MethodDef (null: the thunk itself, no checks skipped).
+    MethodDef* AddMethodRecord(const char* name, MethodThunk thunk, MethodThunk knownTargetThunk,
+                               bool (*targetCheck)(const Object* target), const TypeRef& ret, const TypeRef* params,
+                               int32_t paramCount, uint32_t flags);
 
     template<auto F>
     MethodDef* Method(const char* name, uint32_t extraFlags = 0)
     {
         using Tr = detail::FnTraits<decltype(F)>;
-        MethodDef* m = AddMethodRecord(name, &detail::Thunk<F>::Invoke, TypeRefOf<typename Tr::Return>(), Tr::Params(),
-                                       kMethodPublic | (Tr::kStatic ? uint32_t(kMethodStatic) : 0u) | extraFlags);
+        constexpr uint32_t flags = kMethodPublic | (Tr::kStatic ? uint32_t(kMethodStatic) : 0u);
         if constexpr (!Tr::kStatic && std::is_base_of_v<Object, typename Tr::Class>)
-        {
-            m->knownTargetThunk = &detail::Thunk<F>::InvokeKnownTarget;
-            m->targetCheck = &detail::TargetIsA<typename Tr::Class>;
-        }
-        return m;
+            return AddMethodRecord(name, &detail::Thunk<F>::Invoke, &detail::Thunk<F>::InvokeKnownTarget,
+                                   &detail::TargetIsA<typename Tr::Class>, kTypeRefOf<typename Tr::Return>, Tr::kParams,
+                                   Tr::kParamCount, flags | extraFlags);
+        else
+            return AddMethodRecord(name, &detail::Thunk<F>::Invoke, nullptr, nullptr, kTypeRefOf<typename Tr::Return>,
+                                   Tr::kParams, Tr::kParamCount, flags | extraFlags);
     }
 
     void Interface(ClassInfo* iface) { m_Class->interfaces.push_back(iface); }
@@ -849,16 +882,24 @@ struct ClassRegistrar
 
 #define ZORVO_CORLIB "mscorlib.dll"
 
+// A field list entry whose attributes are flags alone is passed as flags, without an attribute list.
 #define ZORVO_REGISTER_FIELD(type, name, fieldSpec)                                                   \
     b.AddField(#name, offsetof(ThisClass, name), ::System::TypeRefOf<type>(), [&] {              \
         using namespace ::System::Fields;                                                        \
-        return ::System::FieldSpec(fieldSpec);                                                        \
+        return fieldSpec;                                                                        \
     }());
-#define ZORVO_FIELDS(LIST) LIST(ZORVO_REGISTER_FIELD)
+// The fields of a list in one block that sees the attribute names, with no function per field.
+#define ZORVO_REGISTER_FIELD_IN_FIELDS_SCOPE(type, name, fieldSpec)                              \
+    b.AddField(#name, offsetof(ThisClass, name), ::System::kTypeRefOf<type>, (fieldSpec));
+#define ZORVO_FIELDS(LIST)                                                                       \
+    {                                                                                            \
+        using namespace ::System::Fields;                                                        \
+        LIST(ZORVO_REGISTER_FIELD_IN_FIELDS_SCOPE)                                               \
+    }
 #define ZORVO_STATIC_FIELD(name, fieldSpec)                                                           \
     b.AddStaticField(#name, &ThisClass::name, ::System::TypeRefOf<decltype(ThisClass::name)>(), [&] { \
         using namespace ::System::Fields;                                                        \
-        return ::System::FieldSpec(fieldSpec);                                                        \
+        return fieldSpec;                                                                        \
     }());
 #define ZORVO_METHOD(name) b.Method<&ThisClass::name>(#name);
 // An overloaded method: give its C++ signature, e.g. ZORVO_METHOD_SIG(Add, void(int32_t)).

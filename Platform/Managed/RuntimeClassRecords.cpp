@@ -112,29 +112,41 @@ std::string ClassInfo::FullName() const
 
 FieldDef* ClassBuilder::AddField(const char* name, size_t offset, TypeRef type, const FieldSpec& fieldSpec)
 {
+    FieldDef* f = AddField(name, offset, type, fieldSpec.flags);
+    f->attributes = fieldSpec.attributes;
+    return f;
+}
+
+FieldDef* ClassBuilder::AddField(const char* name, size_t offset, TypeRef type, uint32_t flags)
+{
     FieldDef* f = new FieldDef();
     f->name = name;
-    f->flags = (fieldSpec.flags & kFieldAccessMask) ? fieldSpec.flags : (fieldSpec.flags | kFieldPrivate);
+    f->flags = (flags & kFieldAccessMask) ? flags : (flags | kFieldPrivate);
     f->flags &= ~kFieldStatic;
     // Value-type field offsets count the object header, as for a boxed value.
     f->offset = static_cast<int32_t>(offset + (m_Class->IsValueType() ? kBoxedValueOffset : 0));
     f->type = type;
     f->parent = m_Class;
-    f->attributes = fieldSpec.attributes;
     m_Class->fields.push_back(f);
     return f;
 }
 
 FieldDef* ClassBuilder::AddStaticField(const char* name, void* address, TypeRef type, const FieldSpec& fieldSpec)
 {
+    FieldDef* f = AddStaticField(name, address, type, fieldSpec.flags);
+    f->attributes = fieldSpec.attributes;
+    return f;
+}
+
+FieldDef* ClassBuilder::AddStaticField(const char* name, void* address, TypeRef type, uint32_t flags)
+{
     FieldDef* f = new FieldDef();
     f->name = name;
-    f->flags = ((fieldSpec.flags & kFieldAccessMask) ? fieldSpec.flags : (fieldSpec.flags | kFieldPrivate)) | kFieldStatic;
+    f->flags = ((flags & kFieldAccessMask) ? flags : (flags | kFieldPrivate)) | kFieldStatic;
     f->offset = -1;
     f->staticAddress = address;
     f->type = type;
     f->parent = m_Class;
-    f->attributes = fieldSpec.attributes;
     m_Class->fields.push_back(f);
     return f;
 }
@@ -151,6 +163,19 @@ MethodDef* ClassBuilder::AddMethodRecord(const char* name, MethodThunk thunk, Ty
     m->thunk = thunk;
     m->knownTargetThunk = thunk;
     m_Class->methods.push_back(m);
+    return m;
+}
+
+MethodDef* ClassBuilder::AddMethodRecord(const char* name, MethodThunk thunk, MethodThunk knownTargetThunk,
+                                         bool (*targetCheck)(const Object* target), const TypeRef& ret,
+                                         const TypeRef* params, int32_t paramCount, uint32_t flags)
+{
+    MethodDef* m = AddMethodRecord(name, thunk, ret, std::vector<TypeRef>(params, params + paramCount), flags);
+    if (knownTargetThunk != nullptr)
+    {
+        m->knownTargetThunk = knownTargetThunk;
+        m->targetCheck = targetCheck;
+    }
     return m;
 }
 

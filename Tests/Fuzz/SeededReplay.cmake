@@ -1,10 +1,10 @@
 # zorvo_seeded_fuzz_replay(<harness> SOURCES <file>... LIBS <lib>... GENERATOR <target> [ARGS <arg>...])
-# Builds <harness>Replay (the harness over ReplayMain.cpp) and two tests: the generator writing the
+# Builds <harness>Replay (the harness over ReplayMain.cpp, compiled once) and two tests: the generator writing the
 # harness's seeds into <build>/Seeds/<harness> (a fixture, the folder as its first argument) and the
 # replay over them. The replay fails when the folder holds no seed.
 function(zorvo_seeded_fuzz_replay harness)
   cmake_parse_arguments(ARG "" "GENERATOR" "SOURCES;LIBS;ARGS;DEFINITIONS" ${ARGN})
-  add_executable(${harness}Replay ${ARG_SOURCES} ${CMAKE_SOURCE_DIR}/Tests/Fuzz/Game/ReplayMain.cpp)
+  add_executable(${harness}Replay ${ARG_SOURCES} $<TARGET_OBJECTS:ZorvoFuzzReplayMain>)
   target_include_directories(${harness}Replay PRIVATE ${CMAKE_SOURCE_DIR})
   target_link_libraries(${harness}Replay PRIVATE ${ARG_LIBS})
   if(ARG_DEFINITIONS)

@@ -9,6 +9,7 @@
 #include "Runtime/Utilities/PlatformSettings.h"
 #include "Tests/Support/Sound/SoundTestEngine.h"
 #include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
+#include "Tests/Support/TestFolders.h"
 
 #include <algorithm>
 #include <chrono>
@@ -62,10 +63,8 @@ void ChatFixture::SetUp()
 {
     // The behaviour tests' engine with the audio module on the pull output and a resource manager.
     StartSoundEngine();
-    char pattern[] = "/tmp/chat-tests-XXXXXX";
-    const char* made = mkdtemp(pattern);
-    ASSERT_NE(made, nullptr);
-    m_Folder = made;
+    m_Folder = NewTestFolder("chat-tests");
+    ASSERT_FALSE(m_Folder.empty());
     PathUtil::SetFolders(m_Folder, m_Folder, "");
     m_PreviousPrefs = GetPlatformSettingsStore();
     SetPlatformSettingsStore(&prefs);

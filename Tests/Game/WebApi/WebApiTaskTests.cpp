@@ -150,7 +150,7 @@ TEST_F(WebApiTaskTest, ResultsFromThePlatformSideReachTheTaskInProgress)
     receiver->OnTextResult(System::String::New("paid"));
     receiver->OnEmptyResult();
     EXPECT_EQ(task->calls,
-              std::vector<std::string>({"message:paid", std::string("log:") + WebApiManager::kEmptyResultText}));
+              std::vector<std::string>({"message:paid", std::string("log:").append(WebApiManager::kEmptyResultText)}));
     EXPECT_FALSE(ui.IsShown(WebApiTask::kWaitWindow));
     ZorvoEngine::ObjectAPI::Destroy(Ref<ZorvoEngine::Object>(go.Get()));
     BehaviourTest::Frame();

@@ -21,12 +21,10 @@ using namespace animcore::animation;
 
 namespace
 {
-uint32_t Hash(const char* name) { return AnimationNameHash(name); }
-
 int32_t FloatValueOf(const AnimationSetBindings& bindings, const char* attribute)
 {
     for (uint32_t i = 0; i < bindings.floatBindingCount; ++i)
-        if (bindings.floatBindings[i].attribute == Hash(attribute))
+        if (bindings.floatBindings[i].attribute == AnimationNameHash(attribute))
             return int32_t(i);
     return -1;
 }
@@ -56,8 +54,8 @@ TEST(AnimationSetBindings, UnionOfTheClipsCurvesWithPerClipTablesAndAnimatedPara
     AnimationClip* clips[] = {walk, nullptr, blink};
     memory::AnimationAllocator allocator(kMemAnimation);
     ValueArrayConstant* parameters = CreateValueArrayConstant(kFloatType, 2, allocator);
-    parameters->m_ValueArray[0].m_ID = Hash("Speed");
-    parameters->m_ValueArray[1].m_ID = Hash("Unanimated");
+    parameters->m_ValueArray[0].m_ID = AnimationNameHash("Speed");
+    parameters->m_ValueArray[1].m_ID = AnimationNameHash("Unanimated");
 
     AnimationSetBindings* bindings = CreateAnimationSetBindings(clips, 3, 2, parameters, allocator);
     ASSERT_NE(bindings, nullptr);

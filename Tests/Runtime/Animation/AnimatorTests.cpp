@@ -9,9 +9,11 @@
 
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationModule.h"
+#include "Runtime/Animation/AnimationSetBindings.h"
 #include "Runtime/Animation/AnimationSkinning.h"
 #include "Runtime/Animation/Avatar.h"
 #include "Runtime/Animation/Core/AnimationAllocator.h"
+#include "Runtime/Animation/Core/AnimationSet.h"
 #include "Runtime/Animation/Core/AvatarConstant.h"
 #include "Runtime/Animation/Core/Skeleton.h"
 #include "Runtime/Animation/Core/ValueArrayOps.h"

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Runtime/Graphics/EnlightenSceneMapping.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Lighting/GI/GIAlbedoRendering.h"
 #include "Runtime/Lighting/GI/GIEnvironment.h"
 #include "Runtime/Lighting/GI/GIInputs.h"

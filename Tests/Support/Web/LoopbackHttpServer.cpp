@@ -88,8 +88,8 @@ LoopbackHttpServer::LoopbackHttpServer(Scheme scheme)
     m_Impl->scheme = scheme;
     if (scheme == kHttps)
     {
-        std::string cert = std::string(ZORVO_TEST_CA_DIR) + "/server.pem";
-        std::string key = std::string(ZORVO_TEST_CA_DIR) + "/server.key";
+        const std::string cert = ZORVO_TEST_CA_DIR "/server.pem";
+        const std::string key = ZORVO_TEST_CA_DIR "/server.key";
         m_Impl->server.reset(new httplib::SSLServer(cert.c_str(), key.c_str()));
     }
     else

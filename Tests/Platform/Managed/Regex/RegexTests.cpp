@@ -207,7 +207,7 @@ TEST(RegexTest, Errors)
 TEST(RegexTest, MatchLimitStopsRunawayBacktracking)
 {
     // Nested quantifiers against a text that almost matches: exponential without a limit.
-    Ref<String> input = String::New(std::string(28, 'a') + "!");
+    Ref<String> input = String::New(std::string(28, 'a').append("!"));
     Ref<Regex> limited = Regex::New(S(u"^(a+)+$"), RegexOptions::None, 10000);
     ExpectRegexException<RegexMatchTimeoutException>([&] { limited->IsMatch(input); });
     ExpectRegexException<RegexMatchTimeoutException>([&] { limited->Replace(input, S(u"")); });
