@@ -572,6 +572,8 @@ public:
     static uint16_t GetDestinationId(uint16_t from, uint16_t to);
     static System::Ref<System::List<UnlockRow>> GetUnlockRowList(uint8_t group);
     static bool TryGetMod4Sub17Row(uint16_t id, Mod4EntryRow& row);
+    // Whether the feature-entry rows (the table of TryGetMod4Sub17Row) are loaded.
+    static bool HasMod4Sub17Rows();
     static bool HasTextVoice(uint32_t id);
     static bool IsChapterHeader(uint32_t id);
     static bool IsStageFlagSet(uint32_t key);

@@ -626,6 +626,7 @@ Ref<List<Mod4EntryRow>> LookupCategory(uint8_t category)
 }
 } // namespace
 
+bool ConfigTables::HasMod4Sub17Rows() { return Tables().mod4Sub17.Get() != nullptr; }
 Ref<List<Mod4EntryRow>> ConfigTables::GetCategoryOneRows() { return LookupCategory(1); }
 Ref<List<Mod4EntryRow>> ConfigTables::GetCategoryTenRows() { return LookupCategory(10); }
 Ref<List<Mod4EntryRow>> ConfigTables::GetCategoryTwentyRows() { return LookupCategory(20); }

@@ -251,9 +251,17 @@ std::function<uint8_t(uint32_t id)>& Mod4Sub17Ctrl::ActivityUsedCountHook()
 void Mod4Sub17Ctrl::Init()
 {
     EventHub::Instance()->AddPlayerSlotValueListener(this);
+    ReadCategoryRows();
+}
+
+void Mod4Sub17Ctrl::ReadCategoryRows() const
+{
+    if (categoryRowsRead || !ConfigTables::HasMod4Sub17Rows())
+        return;
     dailyRows = RowsOf(ConfigTables::GetCategoryOneRows());
     type10Rows = RowsOf(ConfigTables::GetCategoryTenRows());
     type20Rows = RowsOf(ConfigTables::GetCategoryTwentyRows());
+    categoryRowsRead = true;
 }
 
 void Mod4Sub17Ctrl::OnRelease() { RemoveHubListener<PlayerSlotValue>(&EventHub::RemovePlayerSlotValueListener, this); }
@@ -344,6 +352,7 @@ bool Mod4Sub17Ctrl::CompareEntries(const ActivityEntry& a, const ActivityEntry& 
 
 std::vector<ActivityEntry> Mod4Sub17Ctrl::BuildEntryList() const
 {
+    ReadCategoryRows();
     std::vector<ActivityEntry> all;
     all.reserve(dailyRows.size() + extraEntries.size());
     for (const Mod4EntryRow& row : dailyRows)
@@ -363,11 +372,13 @@ std::vector<ActivityEntry> Mod4Sub17Ctrl::BuildEntryList() const
 
 std::vector<ActivityEntry> Mod4Sub17Ctrl::BuildType10List() const
 {
+    ReadCategoryRows();
     return std::vector<ActivityEntry>(type10Rows.begin(), type10Rows.end());
 }
 
 std::vector<ActivityEntry> Mod4Sub17Ctrl::BuildType20List() const
 {
+    ReadCategoryRows();
     return std::vector<ActivityEntry>(type20Rows.begin(), type20Rows.end());
 }
 

@@ -181,12 +181,16 @@ public:
     std::function<void()> refreshCallback;
     int32_t lastDay = 0;
     int32_t boxPage = 0;
-    std::vector<Mod4EntryRow> dailyRows, type10Rows, type20Rows;
+    // The daily, type-10 and type-20 entry rows, read once the entry table is loaded (a reply may make
+    // the controller before the tables load).
+    mutable std::vector<Mod4EntryRow> dailyRows, type10Rows, type20Rows;
+    mutable bool categoryRowsRead = false;
     // Window 109's selected box and whether its purchase is confirmed without asking.
     std::optional<ActivityRewardBox> selectedTier;
     bool skipConfirm = false;
 
 private:
+    void ReadCategoryRows() const;
     void BuildQueryIds();
     void OnAnswered(int32_t cache);
     void OnQueriesAnswered();

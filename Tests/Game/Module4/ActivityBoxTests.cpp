@@ -87,4 +87,26 @@ TEST_F(ActivityBoxTest, ThePageFollowsThePointsBackToTheFirstUnclaimedBox)
         EXPECT_EQ(shown, c.shown) << c.points << " points, " << c.claimed << " claimed";
     }
 }
+
+// A (4,106) can arrive before the tables load, making the controller then: it reads its entry rows
+// once the entry table is there instead of failing on the missing table and keeping none.
+TEST_F(ActivityBoxTest, TheEntryRowsAreReadOnceTheTablesLoad)
+{
+    ConfigTables::ResetTablesForTests();
+    Mod4Sub17Ctrl::Release();
+    Mod4Sub17Ctrl* ctrl = Mod4Sub17Ctrl::Instance();
+    EXPECT_TRUE(ctrl->BuildEntryList().empty());
+    System::Ref<System::Array<Mod4EntryRow>> entries = System::Array<Mod4EntryRow>::New(2);
+    for (int i = 0; i < 2; ++i)
+    {
+        (*entries)[i] = NewRecord<Mod4EntryRow>();
+        (*entries)[i].id = uint16_t(501 + i);
+        (*entries)[i].value2 = uint8_t(i == 0 ? 1 : 10);
+    }
+    ConfigTables::BuildMod4Sub17Table(entries);
+    ASSERT_EQ(ctrl->BuildEntryList().size(), 1u);
+    EXPECT_EQ(ctrl->BuildEntryList()[0].GetId(), 501);
+    ASSERT_EQ(ctrl->BuildType10List().size(), 1u);
+    Mod4Sub17Ctrl::Release();
+}
 } // namespace Game
