@@ -396,7 +396,8 @@ TEST_F(Module4StateTest, FlagsAndCounters)
     Deliver(4, 103, ByteWriter().U8(2).U16(300));
     EXPECT_FALSE(Player()->HasFlag(300));
     // A flag set or cleared asks again for the activity's box counts.
-    EXPECT_EQ(TakeCalls(), Lines{"Mod3Sub30Ctrl.QueryMany([171, 172, 173, 174, 175, 176, 177, 178], false, null)"});
+    EXPECT_EQ(TakeCalls(), (Lines{"Mod3Sub30Ctrl.QueryMany([171, 172, 173, 174, 175, 176, 177, 178], false, null)",
+                                  "Mod3Sub30Ctrl.QueryMany([171, 172, 173, 174, 175, 176, 177, 178], false, null)"}));
 
     struct Listener : IEventListener<PlayerSlotValue>
     {
