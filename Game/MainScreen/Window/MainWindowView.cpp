@@ -303,13 +303,7 @@ void MainWindowView::InstallHooks(bool install)
     };
     // The badge objects the chat, mail, friends and badge controllers show, by their badge's number;
     // a badge without an object keeps only its state.
-    hooks.setBadge = [weak](MainBadge badge, bool on) {
-        Ref<MainWindowView> self = weak.Lock();
-        const auto index = static_cast<int32_t>(badge);
-        if (!Alive(self) || !self->mainBadges.Get() || index < 0 || index >= self->mainBadges->GetLength())
-            return;
-        SetShown((*self->mainBadges)[index], on);
-    };
+    hooks.setBadge = with([](MainWindowView* v, MainBadge badge, bool on) { v->ShowBadge(badge, on); });
     hooks.isActive = [weak] {
         Ref<MainWindowView> self = weak.Lock();
         return Alive(self) && self->IsShown() && self->get_gameObject()->get_activeInHierarchy();
@@ -317,14 +311,19 @@ void MainWindowView::InstallHooks(bool install)
     MainWindow::InstallHooks(std::move(hooks));
     // Badges set before the window was loaded show on its objects.
     for (const auto& [badge, on] : MainWindow::Instance()->badges)
-    {
-        const auto index = static_cast<int32_t>(badge);
-        if (mainBadges.Get() && index >= 0 && index < mainBadges->GetLength())
-            SetShown((*mainBadges)[index], on);
-    }
+        ShowBadge(badge, on);
     Mod15Sub1Ctrl::GetHooks().refreshEventPanel = with([](MainWindowView* v, bool shown) { v->RefreshEventPanel(shown); });
     // The unlock test reads the scene mode.
     GetGateHooks().MainWindowMode = [] { return SceneMode; };
+}
+
+// The badge objects the chat, mail, friends and badge controllers show, by their badge's number; a
+// badge without an object keeps only its state.
+void MainWindowView::ShowBadge(MainBadge badge, bool on)
+{
+    const auto index = static_cast<int32_t>(badge);
+    if (mainBadges.Get() && index >= 0 && index < mainBadges->GetLength())
+        SetShown((*mainBadges)[index], on);
 }
 
 void MainWindowView::ListenToHub(bool listen)

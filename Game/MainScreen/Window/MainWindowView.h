@@ -31,6 +31,8 @@ class Text;
 
 namespace Game
 {
+enum class MainBadge : int32_t;
+
 #define GAME_MAIN_WINDOW_VIEW_FIELDS(F)                                                          \
     F(System::Ref<ZorvoEngine::UI::Text>, nameText, Public)                                      \
     F(System::Ref<ZorvoEngine::UI::Text>, levelText, Public)                                     \
@@ -143,6 +145,7 @@ public:
     void ApplySceneMode();
     void RefreshSideInfo(bool badge);
     void ShowModeBadge(bool on);
+    void ShowBadge(MainBadge badge, bool on);
 
     // Side menu and sub-panel.
     void SetSubPanel(bool open);
