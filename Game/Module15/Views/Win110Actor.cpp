@@ -256,9 +256,20 @@ Ref<System::IEnumerator> Win110Actor::StallRoutine(uint32_t sequence)
 
 void Win110IdleHint::Awake()
 {
-    // The hint's animation: its frame animation.
+    // The hint's animation: its frame animation, else the first other behaviour on its object.
     if (Ref<SpriteFrameAnimation> frames = GetComponent<SpriteFrameAnimation>(); !IsDead(frames.Get()))
+    {
         target = Ref<ZorvoEngine::Behaviour>(frames.Get());
+        return;
+    }
+    Ref<System::List<Ref<ZorvoEngine::Behaviour>>> found = System::New<System::List<Ref<ZorvoEngine::Behaviour>>>();
+    GetComponents<ZorvoEngine::Behaviour>(found);
+    for (int32_t i = 0; i < found->get_Count(); ++i)
+        if (Ref<ZorvoEngine::Behaviour> b = found->get_Item(i); b.Get() != static_cast<ZorvoEngine::Behaviour*>(this))
+        {
+            target = b;
+            return;
+        }
 }
 
 void Win110IdleHint::Update()

@@ -63,9 +63,8 @@ public:
     static constexpr int32_t kResultSound = 1019;
     static constexpr uint8_t kFlagsQuery = 116;
     static constexpr int32_t kAutoFlag = 12;
-    // The three pictures' fixed names.
-    static constexpr const char16_t* kPictures[3] = {u"UI/Pictures/Bout/pic_000", u"UI/Pictures/Bout/pic_001",
-                                                     u"UI/Pictures/Bout/pic_002"};
+    // The three pictures' fixed names (below the picture store's folder).
+    static constexpr const char16_t* kPictures[3] = {u"Bout/pic_000", u"Bout/pic_001", u"Bout/pic_002"};
 
     System::Ref<System::String> GetWindowName() override;
     void OnInit() override;
