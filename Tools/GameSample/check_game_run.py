@@ -28,7 +28,8 @@ window 10's level panel over the main window, Screenshot-panel.png window 113's 
 Screenshot-roles.png window 16's role slots, Screenshot-signin.png window 87's claimed stamps, Screenshot-ranking.png
 window 106's tree, records and own record, Screenshot-tiers.png window 107's tiers and next tier,
 Screenshot-group.png window 137's roster of the founded group, Screenshot-bout.png window 110's running bout
-(its pictures, the yellow countdown, the progress of six strikes),
+(its pictures, the yellow countdown, the progress of six strikes), Screenshot-links.png window 114's first list
+(the items down the left column first, the locked one dimmed, the two shown tabs),
 Screenshot-shop-confirm.png window 80's purchase box,
 Screenshot-shop.png window 80's goods with the bought one sold out, Screenshot.png window 15 (backdrop,
 page, tabs), Screenshot-bag.png the bag window (its items' icons, the empty places, the detail panel),
@@ -231,7 +232,7 @@ def main():
     if not counts or counts.group(1) != counts.group(2):
         failures.append("not every bundle was downloaded: " + (counts.group(0) if counts else "no update check line"))
     failures += walk_failures(log, walk)
-    for window in (1, 2, 3, 4, 8, 101, 102, 116, 21, 16, 15, 22, 25, 27, 33, 131, 999, 103, 104, 113, 42, 45, 50, 137, 105, 13, 29, 28, 56, 110):
+    for window in (1, 2, 3, 4, 8, 101, 102, 116, 21, 16, 15, 22, 25, 27, 33, 131, 999, 103, 104, 113, 42, 45, 50, 137, 105, 13, 29, 28, 56, 110, 114):
         if "UIManager: window %d could not be loaded" % window in log:
             failures.append("window %d did not load" % window)
     if "The referenced script on this Behaviour is missing!" in log:
@@ -714,6 +715,21 @@ def main():
                                                                   (900, 240, (30, 25, 22), "empty progress"),
                                                                   (480, 634, (193, 173, 117), "strike button"),
                                                                   (300, 400, (62, 50, 41), "stage")])
+    # Window 114 on its first list: three items with their pictures down the left column, the fourth
+    # (locked) at the top of the right one under its dark lock, the marker under the first tab; the
+    # second tab (an empty list) is gone, the third beside the first.
+    path = os.path.join(work, "Screenshot-links.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-links.png")
+    else:
+        image = read_png(path)
+        failures += pixel_failures("the links screenshot", image, [(200, 290, (163, 83, 40), "first item's picture"),
+                                                                   (200, 415, (65, 105, 165), "second item's picture"),
+                                                                   (200, 545, (79, 148, 74), "third item's picture"),
+                                                                   (575, 290, (79, 47, 30), "locked item's dimmed picture"),
+                                                                   (700, 420, (43, 46, 40), "no fifth item"),
+                                                                   (216, 205, (255, 219, 114), "first tab's marker"),
+                                                                   (370, 205, (40, 44, 38), "no marker under the third tab")])
     # Window 13 on the second formation: the three role models standing on the scene's ground in
     # their own colours (the selected place's highlight is an outline, which the sample's shader does
     # not draw), the three member portraits.
