@@ -118,10 +118,10 @@ void CentredRowLayout::Place(const Ref<GameObject>& object, float offset)
 ZorvoEngine::Color Win109TaskCell::KindColour(uint8_t kind)
 {
     if (kind == 1 || kind == 3 || kind == 5)
-        return UIPalette::GetNumberedTextColor(2);
+        return UIPalette::Entry(kFirstColour);
     if (kind == 2 || kind == 4 || kind == 6)
-        return UIPalette::GetNumberedTextColor(4);
-    return UIPalette::GetNumberedTextColor(6);
+        return UIPalette::Entry(kSecondColour);
+    return UIPalette::Entry(kThirdColour);
 }
 
 void Win109TaskCell::Fill(int32_t index)

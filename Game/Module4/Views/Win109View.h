@@ -81,6 +81,10 @@ class Win109TaskCell final : public ZorvoEngine::UI::UIComponentBase, public ISc
 public:
     static constexpr int32_t kPointsText = 110075;
     static constexpr int32_t kAnyTimeText = 110090;
+    // The palette entries of the reward labels: green, sky blue and gold.
+    static constexpr int32_t kFirstColour = 23;
+    static constexpr int32_t kSecondColour = 33;
+    static constexpr int32_t kThirdColour = 20;
     // The reward kinds' names, kinds 0-8.
     static constexpr std::array<int32_t, 9> kRewardKindTexts{110100, 110101, 110102, 110103, 110104,
                                                              110105, 110106, 110107, 110108};
