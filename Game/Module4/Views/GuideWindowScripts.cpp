@@ -1,5 +1,6 @@
 #include "Game/Module4/Views/GuideWindowScripts.h"
 
+#include "Game/Module4/Cells/BonusRowCell.h"
 #include "Game/Module4/Views/Win109View.h"
 #include "Game/Module4/Views/Win36Window.h"
 #include "Game/Module4/Views/Win56View.h"
@@ -16,5 +17,6 @@ void RegisterGuideWindowScripts()
     Win109View::StaticClass();
     Win109TaskCell::StaticClass();
     CentredRowLayout::StaticClass();
+    BonusRowCell::StaticClass();
 }
 } // namespace Game
