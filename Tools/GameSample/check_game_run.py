@@ -37,7 +37,8 @@ models and members, Screenshot-drag.png the model dragged onto another place,
 Screenshot-items.png window 29's formation items, Screenshot-slots.png window 28's timed slots,
 Screenshot-guide.png window 56's first guide step over the main window, Screenshot-activities.png window 48 (its tab
 bar and the selected activity's panels), Screenshot-tasks.png window 36's tasks (the claim button, the claimed
-stamp, the milestone strip's bar and chests), Screenshot-dialogue.png window 46's first line (its coloured
+stamp, the milestone strip's bar and chests), Screenshot-daily.png window 109's daily tasks (the opened
+and the closed boxes, the points bar, a task's go button and a done task's stamp), Screenshot-dialogue.png window 46's first line (its coloured
 words) under the speaker's name. None may show the plain sample's widgets (their white boxes).
 """
 import os
@@ -255,9 +256,10 @@ def main():
         requests = f.read()
     # Window 13 made the second formation current (4,13) and saved it after the drag (4,9); window 29
     # attached the drum to it (4,8). The market asked for the weapons' first page (9,4: kinds 101-109,
-    # page 0) and bought its first listing (9,3). Window 36 claimed task 1 (4,15). Window 15's equip-all
+    # page 0) and bought its first listing (9,3). Window 36 claimed task 1 (4,15), window 109 asked for
+    # the day's tasks (4,17) and claimed its first box (4,19). Window 15's equip-all
     # button sent the helm and the ring staged on role 1 (3,5: two entries); window 71 used the tonic (3,3).
-    for request in ("(4,15) 2 bytes", "(4,13) 1 bytes", "(4,9) 17 bytes", "(4,8) 3 bytes", "(4,22) 4 bytes", "(3,30) 4 bytes", "(4,31) 0 bytes", "(4,60) 0 bytes", "(4,25) 0 bytes", "(4,23) 3 bytes",
+    for request in ("(4,15) 2 bytes", "(4,17) 0 bytes", "(4,19) 1 bytes", "(4,13) 1 bytes", "(4,9) 17 bytes", "(4,8) 3 bytes", "(4,22) 4 bytes", "(3,30) 4 bytes", "(4,31) 0 bytes", "(4,60) 0 bytes", "(4,25) 0 bytes", "(4,23) 3 bytes",
                     "(250,3) 5 bytes", "(8,1)", "(9,4) 3 bytes", "(9,3) 4 bytes", "(3,5) 9 bytes", "(3,3) 4 bytes"):
         if request not in requests:
             failures.append("the server took no " + request)
@@ -771,6 +773,17 @@ def main():
             (870, 355, (176, 71, 9), "claim button"), (862, 610, (108, 43, 32), "claimed stamp"),
             (779, 340, (205, 80, 65), "first task's reward"), (520, 215, (97, 151, 72), "progress bar's fill"),
             (700, 215, (123, 78, 37), "last milestone's chest"), (208, 306, (229, 38, 25), "category badge")])
+    # Window 109 after the first box's claim: that box open, the next one closed, the bar filled to 30
+    # of the page's 100 points, the open battle task's go button above the done title task's stamp.
+    path = os.path.join(work, "Screenshot-daily.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-daily.png")
+    else:
+        image = read_png(path)
+        failures += pixel_failures("the daily tasks screenshot", image, [
+            (437, 185, (120, 190, 235), "opened first box"), (608, 185, (165, 105, 50), "closed second box"),
+            (300, 276, (80, 124, 60), "points bar's fill"), (600, 276, (76, 68, 56), "points bar's track"),
+            (900, 465, (216, 140, 51), "go button"), (895, 547, (132, 51, 38), "done stamp")])
     path = os.path.join(work, "Screenshot-dialogue.png")
     if not os.path.isfile(path):
         failures.append("no Screenshot-dialogue.png")
