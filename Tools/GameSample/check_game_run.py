@@ -27,7 +27,8 @@ greyed ones, the portrait), Screenshot-party.png the party window's candidate ro
 window 10's level panel over the main window, Screenshot-panel.png window 113's two pictures,
 Screenshot-roles.png window 16's role slots, Screenshot-signin.png window 87's claimed stamps, Screenshot-ranking.png
 window 106's tree, records and own record, Screenshot-tiers.png window 107's tiers and next tier,
-Screenshot-group.png window 137's roster of the founded group, Screenshot-bout.png window 110's running bout
+Screenshot-group.png window 137's roster of the founded group, Screenshot-activity.png window 138's
+members with their grant buttons, Screenshot-bout.png window 110's running bout
 (its pictures, the yellow countdown, the progress of six strikes), Screenshot-links.png window 114's first list
 (the items down the left column first, the locked one dimmed, the two shown tabs),
 Screenshot-shop-confirm.png window 80's purchase box,
@@ -235,7 +236,7 @@ def main():
     if not counts or counts.group(1) != counts.group(2):
         failures.append("not every bundle was downloaded: " + (counts.group(0) if counts else "no update check line"))
     failures += walk_failures(log, walk)
-    for window in (1, 2, 3, 4, 8, 101, 102, 116, 21, 16, 15, 22, 25, 27, 33, 131, 999, 103, 104, 113, 42, 45, 50, 137, 105, 13, 29, 28, 56, 110, 114, 73, 6):
+    for window in (1, 2, 3, 4, 8, 101, 102, 116, 21, 16, 15, 22, 25, 27, 33, 131, 999, 103, 104, 113, 42, 45, 50, 137, 105, 13, 29, 28, 56, 110, 114, 73, 6, 138):
         if "UIManager: window %d could not be loaded" % window in log:
             failures.append("window %d did not load" % window)
     if "The referenced script on this Behaviour is missing!" in log:
@@ -717,6 +718,18 @@ def main():
                                                                    (240, 380, (34, 37, 44), "no fourth row"),
                                                                    (340, 128, (255, 219, 114), "tab marker over the members tab"),
                                                                    (128, 244, (186, 167, 114), "roster sub-tab")])
+    # Window 138 in its first mode: the founded group's three members in rows, each with its grant
+    # button, and no fourth row.
+    path = os.path.join(work, "Screenshot-activity.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-activity.png")
+    else:
+        image = read_png(path)
+        failures += pixel_failures("the activity screenshot", image, [(400, 258, (56, 66, 81), "first member's row"),
+                                                                      (400, 369, (56, 66, 81), "third member's row"),
+                                                                      (400, 425, (36, 43, 48), "no fourth row"),
+                                                                      (800, 250, (242, 216, 140), "first grant button"),
+                                                                      (800, 362, (242, 216, 140), "third grant button")])
     # Window 110 in a running bout after six strikes: its three pictures (orange, blue, green) left of
     # the stage, the countdown's yellow seconds and the progress bar filled a fifth (6 of 30).
     path = os.path.join(work, "Screenshot-bout.png")
