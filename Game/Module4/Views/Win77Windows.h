@@ -50,7 +50,7 @@ class Win77SubView final : public UIWindow, public Win77Face
 
 public:
     // The two pictures every step shows.
-    static constexpr const char16_t* kFixedPictures[2] = {u"UI/Pictures/Step/pic_back", u"UI/Pictures/Step/pic_frame"};
+    static constexpr const char16_t* kFixedPictures[2] = {u"Step/pic_back", u"Step/pic_frame"};
     static constexpr int32_t kNotAvailableText = 38258;
 
     void Ctor();
