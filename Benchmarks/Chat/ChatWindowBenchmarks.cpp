@@ -173,8 +173,8 @@ void BM_ChatRowsSetDirectly(benchmark::State& state)
 BENCHMARK(BM_ChatRowsSetDirectly)->Unit(benchmark::kMicrosecond);
 
 // The expanded chat's baseline: what its opening must do anyway, done straight: the window's root
-// and its expanded view shown (every widget of the view enabled) in place of the bar, then the
-// rows' texts, colours and bubble sizes set as above.
+// shown with its expanded view (in place of the bar, as an opened expanded chat leaves it), which
+// enables every widget of the view, then the rows' texts, colours and bubble sizes set as above.
 void BM_ChatExpandedShownDirectly(benchmark::State& state)
 {
     Scene& s = GetScene();
@@ -184,11 +184,12 @@ void BM_ChatExpandedShownDirectly(benchmark::State& state)
     const Ref<GameObject> root = s.chat->get_gameObject();
     if (c->GetAllCount() < Scene::kMessages || list->PoolCount() == 0)
         state.SkipWithError("the chat holds fewer messages or the list no rows");
+    root->SetActive(false);
+    s.chat->bar->SetActive(false);
+    s.chat->expandedPanel->SetActive(true);
     for (auto _ : state)
     {
         root->SetActive(true);
-        s.chat->bar->SetActive(false);
-        s.chat->expandedPanel->SetActive(true);
         for (int32_t slot = 0; slot < list->PoolCount(); ++slot)
         {
             const Ref<ChatMessageCell> cell = list->PoolItem(slot)->get_gameObject()->GetComponent<ChatMessageCell>();
@@ -203,8 +204,6 @@ void BM_ChatExpandedShownDirectly(benchmark::State& state)
             row.bubble->get_rectTransform()->set_sizeDelta(ZorvoEngine::Vector2{row.messageText->get_preferredWidth() + 40, 80});
         }
         state.PauseTiming();
-        s.chat->expandedPanel->SetActive(false);
-        s.chat->bar->SetActive(true);
         root->SetActive(false);
         state.ResumeTiming();
     }
