@@ -295,6 +295,17 @@ TEST_F(RoleWindowPrefabTest, TheGrowthWindowBindsItsPanelsAndTheLevelPanelsStruc
     ASSERT_EQ(level.levelButtons->GetLength(), 2);
     ExpectInCopy({Ref<Component>(level.currency3Text), Ref<Component>(level.cost3Text), Ref<Component>((*level.levelButtons)[0]),
                   Ref<Component>((*level.levelButtons)[1]), Of(level.levelControls)});
+    // The step panel's struct field and the four material slots it fills, each icon a button.
+    const StepPanelWidgets& step = growth->stepPanel;
+    ASSERT_TRUE(step.advanceButton && step.stepListButton && step.bonusTexts);
+    EXPECT_EQ(step.bonusTexts->GetLength(), 3);
+    ASSERT_TRUE(growth->slotViews);
+    ASSERT_EQ(growth->slotViews->GetLength(), 4);
+    const MaterialSlot& last = (*growth->slotViews)[3];
+    ASSERT_TRUE(last.icon && last.qualityFrame && last.addMark && last.countText && last.nameText);
+    EXPECT_TRUE(last.icon->get_gameObject()->GetComponent<UI::Button>());
+    ExpectInCopy({Ref<Component>(step.stepListButton), Ref<Component>(step.nextTitleText), Ref<Component>(last.icon),
+                  Of(growth->sharedAreaA)});
 }
 
 TEST_F(RoleWindowPrefabTest, TheFloatingTextWindowBuildsItsPoolsFromItsTwoItems)
