@@ -145,6 +145,23 @@ void BM_ChatExpandedOnFortyMessages(benchmark::State& state)
 BENCHMARK(BM_ChatExpandedOnFortyMessages)->Unit(benchmark::kMicrosecond);
 
 // The rows the list shows, their texts, colours and bubble sizes set straight.
+void SetRowsDirectly(ChatCtrl* c, const Ref<RecyclingScrollList>& list, const Ref<String>& time)
+{
+    for (int32_t slot = 0; slot < list->PoolCount(); ++slot)
+    {
+        const Ref<ChatMessageCell> cell = list->PoolItem(slot)->get_gameObject()->GetComponent<ChatMessageCell>();
+        const ChatMessageRow& row = cell->row;
+        const ChatMessage m = c->GetAllMessage(slot);
+        const bool own = m.FromId == 10001;
+        row.messageText->set_text(m.Text);
+        row.nameText->set_text(m.Sender.Name);
+        row.timeText->set_text(time);
+        row.messageText->set_color(own ? ChatWindow::OwnBubbleColor : ZorvoEngine::Color::Make(0.59f, 0.32f, 0.21f, 1));
+        row.bubble->set_color(own ? ChatWindow::OwnBubbleColor : ZorvoEngine::Color::Make(1, 1, 1, 1));
+        row.bubble->get_rectTransform()->set_sizeDelta(ZorvoEngine::Vector2{row.messageText->get_preferredWidth() + 40, 80});
+    }
+}
+
 void BM_ChatRowsSetDirectly(benchmark::State& state)
 {
     Scene& s = GetScene();
@@ -155,19 +172,7 @@ void BM_ChatRowsSetDirectly(benchmark::State& state)
         state.SkipWithError("the chat holds fewer messages or the list no rows");
     for (auto _ : state)
     {
-        for (int32_t slot = 0; slot < list->PoolCount(); ++slot)
-        {
-            const Ref<ChatMessageCell> cell = list->PoolItem(slot)->get_gameObject()->GetComponent<ChatMessageCell>();
-            const ChatMessageRow& row = cell->row;
-            const ChatMessage m = c->GetAllMessage(slot);
-            const bool own = m.FromId == 10001;
-            row.messageText->set_text(m.Text);
-            row.nameText->set_text(m.Sender.Name);
-            row.timeText->set_text(time);
-            row.messageText->set_color(own ? ChatWindow::OwnBubbleColor : ZorvoEngine::Color::Make(0.59f, 0.32f, 0.21f, 1));
-            row.bubble->set_color(own ? ChatWindow::OwnBubbleColor : ZorvoEngine::Color::Make(1, 1, 1, 1));
-            row.bubble->get_rectTransform()->set_sizeDelta(ZorvoEngine::Vector2{row.messageText->get_preferredWidth() + 40, 80});
-        }
+        SetRowsDirectly(c, list, time);
     }
 }
 BENCHMARK(BM_ChatRowsSetDirectly)->Unit(benchmark::kMicrosecond);
@@ -190,19 +195,7 @@ void BM_ChatExpandedShownDirectly(benchmark::State& state)
     for (auto _ : state)
     {
         root->SetActive(true);
-        for (int32_t slot = 0; slot < list->PoolCount(); ++slot)
-        {
-            const Ref<ChatMessageCell> cell = list->PoolItem(slot)->get_gameObject()->GetComponent<ChatMessageCell>();
-            const ChatMessageRow& row = cell->row;
-            const ChatMessage m = c->GetAllMessage(slot);
-            const bool own = m.FromId == 10001;
-            row.messageText->set_text(m.Text);
-            row.nameText->set_text(m.Sender.Name);
-            row.timeText->set_text(time);
-            row.messageText->set_color(own ? ChatWindow::OwnBubbleColor : ZorvoEngine::Color::Make(0.59f, 0.32f, 0.21f, 1));
-            row.bubble->set_color(own ? ChatWindow::OwnBubbleColor : ZorvoEngine::Color::Make(1, 1, 1, 1));
-            row.bubble->get_rectTransform()->set_sizeDelta(ZorvoEngine::Vector2{row.messageText->get_preferredWidth() + 40, 80});
-        }
+        SetRowsDirectly(c, list, time);
         state.PauseTiming();
         root->SetActive(false);
         state.ResumeTiming();
