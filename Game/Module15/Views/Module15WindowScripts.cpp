@@ -2,6 +2,7 @@
 
 #include "Game/Module15/Views/Win106View.h"
 #include "Game/Module15/Views/Win110View.h"
+#include "Game/Module15/Views/Win130LogCell.h"
 #include "Game/Module15/Views/Win61View.h"
 
 namespace Game
@@ -17,5 +18,6 @@ void RegisterModule15WindowScripts()
     Win110View::StaticClass();
     Win110IdleHint::StaticClass();
     WaveText::StaticClass();
+    Win130LogCell::StaticClass();
 }
 } // namespace Game
