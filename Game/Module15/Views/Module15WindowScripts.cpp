@@ -3,6 +3,7 @@
 #include "Game/Module15/Views/Win106View.h"
 #include "Game/Module15/Views/Win110View.h"
 #include "Game/Module15/Views/Win130LogCell.h"
+#include "Game/Module15/Views/Win90TaskCell.h"
 #include "Game/Module15/Views/Win61View.h"
 
 namespace Game
@@ -19,5 +20,6 @@ void RegisterModule15WindowScripts()
     Win110IdleHint::StaticClass();
     WaveText::StaticClass();
     Win130LogCell::StaticClass();
+    Win90TaskCell::StaticClass();
 }
 } // namespace Game
