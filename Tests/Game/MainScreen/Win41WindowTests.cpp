@@ -418,14 +418,28 @@ TEST_F(Win41WindowTest, TheRoomGridPlacesTheRoomsAndKeepsTheUnitIconsInStep)
     EXPECT_EQ(w->GetUnitIcon(0), nullptr);
 }
 
-TEST_F(Win41WindowTest, TheMainWindowBorrowsTheRoomGridAndGivesItBack)
+TEST_F(Win41WindowTest, TheMainWindowsShowBorrowsTheRoomGridAndAsksForTheTimedSlots)
 {
     Ref<GameObject> mainRoot = Object("Wn002", canvas);
     Ref<MainWindowView> main = mainRoot->AddComponent<MainWindowView>();
     main->mapAnchor = Object("MapAnchor", mainRoot)->get_transform();
+    main->shopBadge = Object("ShopBadge", mainRoot);
+    main->Setup();
     Ref<ZorvoEngine::Transform> home = w->roomViewport->get_parent();
     EnterMap(2);
-    main->EmbedMapPanels(true);
+    // While the introduction runs (flag 1996 not set) the show keeps its hands off the map.
+    main->Show(true);
+    EXPECT_FALSE(main->AreMapPanelsEmbedded());
+    EXPECT_EQ(w->roomViewport->get_parent().Get(), home.Get());
+    main->Show(false);
+    PlayerData::Instance()->SetFlag(1996);
+    CountSent(4, 52);
+    main->Show(true);
+    // The formation's timed slots are asked for at every show, slot 1 then slot 2; the shop's badge
+    // follows its goods (none here).
+    EXPECT_EQ(SentPayload(4, 52, 3), (Tools::Bytes{1, 2}));
+    EXPECT_EQ(SentPayload(4, 52, 4), (Tools::Bytes{2, 2}));
+    EXPECT_FALSE(main->shopBadge->get_activeSelf());
     EXPECT_TRUE(main->AreMapPanelsEmbedded());
     EXPECT_EQ(w->roomViewport->get_parent().Get(), main->mapAnchor.Get());
     EXPECT_EQ(w->roomViewport->get_localPosition(), (Vector3{-318, -236, 0}));
@@ -436,7 +450,7 @@ TEST_F(Win41WindowTest, TheMainWindowBorrowsTheRoomGridAndGivesItBack)
     // The area map is built for the borrowed panel.
     EXPECT_EQ(w->RoomCellImage(0)->get_gameObject()->GetComponent<RectTransform>()->get_anchoredPosition(), (Vector2{kCell, kCell}));
 
-    main->EmbedMapPanels(false);
+    main->Show(false);
     EXPECT_FALSE(main->AreMapPanelsEmbedded());
     EXPECT_EQ(w->roomViewport->get_parent().Get(), home.Get());
     EXPECT_EQ(w->roomViewport->get_localPosition(), (Vector3{30, 32, 0}));
