@@ -4,6 +4,7 @@
 // loaded; Find answers it, a stand-in that records the calls while a UI reports the window loaded
 // without its class (the tests' recording UI), else null. The map's arithmetic stands here too.
 
+#include "Game/MainScreen/MapEntry.h"
 #include "Platform/Managed/String.h"
 #include "ScriptingAPI/Math/MathTypes.h"
 
@@ -13,19 +14,10 @@
 namespace Game
 {
 // A unit or scene object with a map icon, placed on one of the area map's two layouts.
-struct MapUnitIcon
+struct MapUnitIcon : MapEntry
 {
     // 1 the field map, 2 the room grid.
     int32_t layout = 0;
-    uint16_t id = 0;
-    float x = 0, z = 0;
-    uint8_t r = 255, g = 255, b = 255, a = 255;
-    System::Ref<System::String> iconName;
-    System::Ref<System::String> displayName;
-    // Scene units: their kind; scene objects: 255.
-    uint8_t sortKey = 0;
-    // 1 a scene unit, 2 a scene object (the walk target type).
-    uint8_t source = 0;
     // The icon's anchored place on the map.
     float mapX = 0, mapY = 0;
 

@@ -219,9 +219,9 @@ Ref<System::String> SceneUnitManager::GetIconFor(const SceneUnit* unit, uint8_t 
     return System::String::Format(kMapIconFormat, int32_t(icon));
 }
 
-SceneMapEntry SceneUnitManager::GetMapEntry(uint16_t unitId) const
+MapEntry SceneUnitManager::GetMapEntry(uint16_t unitId) const
 {
-    SceneMapEntry entry;
+    MapEntry entry;
     const SceneUnit* unit = GetUnit(unitId);
     if (unit == nullptr)
     {
@@ -242,11 +242,11 @@ SceneMapEntry SceneUnitManager::GetMapEntry(uint16_t unitId) const
     return entry;
 }
 
-std::optional<std::vector<SceneMapEntry>> SceneUnitManager::GetMapEntries() const
+std::optional<std::vector<MapEntry>> SceneUnitManager::GetMapEntries() const
 {
     if (units.empty())
         return std::nullopt;
-    std::vector<SceneMapEntry> entries;
+    std::vector<MapEntry> entries;
     for (const auto& [id, unit] : units)
     {
         if (!unit.Get() || unit->state == SceneUnit::kHiddenWithModel || unit->state == SceneUnit::kHidden)

@@ -6,6 +6,7 @@
 // records and spawns the player's companion copies of units through the follower manager.
 
 #include "Game/Foundation/Singleton.h"
+#include "Game/MainScreen/MapEntry.h"
 #include "Game/Scene/SceneSpawner.h"
 #include "Game/Scene/SceneUnit.h"
 #include "Game/UI/Hub/HubRecords.h"
@@ -64,20 +65,6 @@ struct UnitSelection
     UnitValue ToHubValue() const;
 };
 
-// A unit or scene object as the map window lists it: its place on the ground, its icon (an empty
-// name: no map icon), its name, its sort key (a unit's kind, 255 for objects) and its source (1 a
-// scene unit, 2 a scene object: the walk target type).
-struct SceneMapEntry
-{
-    uint16_t id = 0;
-    float x = 0, z = 0;
-    uint8_t r = 255, g = 255, b = 255, a = 255;
-    System::Ref<System::String> iconName;
-    System::Ref<System::String> displayName;
-    uint8_t sortKey = 0;
-    uint8_t source = 1;
-};
-
 class SceneUnitManager final : public Singleton<SceneUnitManager>, public IEventListener<StateCode>
 {
     ZORVO_CLASS(SceneUnitManager, Singleton<SceneUnitManager>)
@@ -132,9 +119,9 @@ public:
     static uint8_t GetMarkerIcon(uint8_t kind);
     // The map entries of the units that are neither hidden (states 2 and 4) nor nameless, by id;
     // none while no unit is registered.
-    std::optional<std::vector<SceneMapEntry>> GetMapEntries() const;
+    std::optional<std::vector<MapEntry>> GetMapEntries() const;
     // One unit's entry, whatever its state; the all-zero entry for an id that is not registered.
-    SceneMapEntry GetMapEntry(uint16_t unitId) const;
+    MapEntry GetMapEntry(uint16_t unitId) const;
     // The unit's map icon sprite ("map_icon_<n>" of its kind's icon; empty for icon 255, a hidden
     // unit or none); the colour starts white.
     static System::Ref<System::String> GetIconFor(const SceneUnit* unit, uint8_t (&rgba)[4]);

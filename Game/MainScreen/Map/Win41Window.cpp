@@ -467,7 +467,7 @@ void Win41Window::BuildAreaMap(const MapRow& row)
     }
 }
 
-void Win41Window::AddIcon(const SceneMapEntry& entry, int32_t layout, Vector2 offset)
+void Win41Window::AddIcon(const MapEntry& entry, int32_t layout, Vector2 offset)
 {
     PartPool& parts = layout == 2 ? m_RoomParts : m_FieldParts;
     Ref<GameObject> part = parts.Take();
@@ -478,13 +478,8 @@ void Win41Window::AddIcon(const SceneMapEntry& entry, int32_t layout, Vector2 of
     LiveIcon icon;
     icon.image = part->GetComponent<UI::Image>();
     MapUnitIcon& d = icon.data;
+    static_cast<MapEntry&>(d) = entry;
     d.layout = layout;
-    d.id = entry.id;
-    d.x = entry.x;
-    d.z = entry.z;
-    d.displayName = entry.displayName;
-    d.source = entry.source;
-    d.sortKey = entry.sortKey;
     const Vector2 at = layout == 1 ? FieldIconPosition(entry.x, entry.z, fieldScale) + offset
                                    : Vector2{(entry.x - kRoomSize / 2) * (cellSize / kRoomSize) + offset.x,
                                              (entry.z - kRoomSize / 2) * (cellSize / kRoomSize) + offset.y};
@@ -492,10 +487,8 @@ void Win41Window::AddIcon(const SceneMapEntry& entry, int32_t layout, Vector2 of
     d.mapY = at.y;
     SetObjectName(part, String::Format(u"Unit{0}", int32_t(entry.id)));
     SetAnchored(Rect(part), at);
-    d.iconName = entry.iconName;
     if (entry.iconName.Get() && entry.iconName->get_Length() > 0 && Live(icon.image))
         icon.image->set_sprite(NamedSprite(entry.iconName));
-    d.r = entry.r, d.g = entry.g, d.b = entry.b, d.a = entry.a;
     if (Live(icon.image))
         icon.image->set_color(Rgba(d.r, d.g, d.b, d.a));
     IconsOf(layout).push_back(icon);
@@ -526,7 +519,7 @@ void Win41Window::BuildFieldMap(const MapRow& row)
     m_FieldIcons.clear();
     if (const auto units = SceneUnitManager::Instance()->GetMapEntries())
     {
-        for (const SceneMapEntry& entry : *units)
+        for (const MapEntry& entry : *units)
             if (entry.iconName.Get() && entry.iconName->get_Length() > 0)
                 AddIcon(entry, 1, Vector2{0, 0});
         SortIcons(m_FieldIcons);
@@ -573,7 +566,7 @@ void Win41Window::BuildRoomGrid()
     m_RoomIcons.clear();
     const Vector2 offset{cellSize, cellSize};
     if (const auto units = SceneUnitManager::Instance()->GetMapEntries())
-        for (const SceneMapEntry& entry : *units)
+        for (const MapEntry& entry : *units)
             if (entry.iconName.Get() && entry.iconName->get_Length() > 0)
                 AddIcon(entry, 2, offset);
     if (!m_RoomIcons.empty())
@@ -679,7 +672,7 @@ void Win41Window::OnSceneEntryChanged(uint64_t packed)
     }
     if (visible)
     {
-        const SceneMapEntry entry = SceneUnitManager::Instance()->GetMapEntry(id);
+        const MapEntry entry = SceneUnitManager::Instance()->GetMapEntry(id);
         if (entry.iconName.Get() && entry.iconName->get_Length() > 0)
             AddIcon(entry, layout, layout == 2 ? Vector2{cellSize, cellSize} : Vector2{0, 0});
     }

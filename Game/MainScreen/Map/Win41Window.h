@@ -36,7 +36,6 @@ class Sequence;
 namespace Game
 {
 class RecyclingScrollList;
-struct SceneMapEntry;
 class MapPointSelection;
 struct MapRow;
 
@@ -232,7 +231,7 @@ private:
     };
     std::vector<LiveIcon>& IconsOf(int32_t layout) { return layout == 2 ? m_RoomIcons : m_FieldIcons; }
     const std::vector<LiveIcon>& CurrentIcons() const { return sceneMode == 2 ? m_RoomIcons : m_FieldIcons; }
-    void AddIcon(const SceneMapEntry& entry, int32_t layout, ZorvoEngine::Vector2 offset);
+    void AddIcon(const MapEntry& entry, int32_t layout, ZorvoEngine::Vector2 offset);
     void ReleaseIcon(int32_t layout, LiveIcon& icon);
     void SortIcons(std::vector<LiveIcon>& icons);
     void HideWalkMarkers();
