@@ -134,6 +134,7 @@ protected:
         w->areaHeader2 = Object("Header2", w->areaRoot);
         w->areaHeaderName1 = Text("HeaderName1", w->areaHeader1);
         w->areaHeaderName2 = Text("HeaderName2", w->areaHeader2);
+        w->unitListHeader = Text("UnitsHeader", w->areaRoot);
         w->worldViewport = Rect(Object("WorldViewport", w->worldRoot, 900, 480));
         Ref<GameObject> picture = Object("WorldPicture", w->worldViewport->get_gameObject(), 900, 480);
         w->worldPicture = picture->AddComponent<UI::RawImage>();
@@ -177,6 +178,10 @@ protected:
         w->roomPlayerMarker = Rect(Object("PlayerMarker", w->roomContent->get_gameObject()));
         w->roomIconTemplate = Image("IconTemplate", w->roomContent->get_gameObject());
         w->fieldContent = Rect(Object("FieldContent", w->areaRoot));
+        Ref<GameObject> field = Object("FieldPicture", w->fieldContent->get_gameObject(), 400, 400);
+        w->fieldPicture = field->AddComponent<UI::RawImage>();
+        w->playerArrow = Rect(Object("Arrow", field));
+        w->fieldIconTemplate = Image("FieldIcon", field);
         w->Setup();
         root->SetActive(true);
         ui.windows[41] = Ref<System::Object>(w.Get());
@@ -281,7 +286,19 @@ TEST_F(Win41WindowTest, TheOpenModeAndTheMapsFlagsChooseTheTabOrCloseTheWindow)
 
 TEST_F(Win41WindowTest, TheWorldMapSelectsTheCurrentMapAndAClickOpensTheMirroredRolePanel)
 {
+    // The pass has an extra label, shown while window 12's notice is up; the world tab takes it down.
+    Win41Row pass = Point(102, 120000, 150000, 20, 45, 95102);
+    pass.value8 = 1;
+    pass.value9 = 95103;
+    ConfigTables::BuildWin41Table(MapTableRows<Win41Row>({Point(101, -300000, -120000, 1, 30, 95101), pass,
+                                                          Point(103, 300000, -120000, 40, 60, 95103)}));
+    Win12Ctrl::Instance()->noticeFlag = 1;
     Open(1);
+    ASSERT_TRUE(w->PointItems()[1].label->get_activeSelf());
+    EXPECT_EQ(Said(w->PointItems()[1].label->GetComponent<UI::Text>()), "T95103");
+    EXPECT_EQ(w->PointItems()[1].label->GetComponent<RectTransform>()->get_anchoredPosition(), (Vector2{120, 150}));
+    EXPECT_FALSE(w->PointItems()[0].label->get_activeSelf());
+    EXPECT_EQ(Win12Ctrl::Instance()->GetNoticeFlag(), 0);
     ASSERT_EQ(w->PointItems().size(), 3u);
     EXPECT_TRUE(w->worldRoot->get_activeSelf());
     EXPECT_FALSE(w->areaRoot->get_activeSelf());
@@ -324,10 +341,11 @@ TEST_F(Win41WindowTest, TheWorldMapSelectsTheCurrentMapAndAClickOpensTheMirrored
     EXPECT_EQ(ctrl->GetSelectedIndex(), 1);
 
     // A selection kept from before comes back with its details at the next show; the world map
-    // is rebuilt from the pools.
+    // is rebuilt from the pools, the label gone with the notice.
     w->Show(false);
     Open(1);
     EXPECT_EQ(ctrl->GetSelectedIndex(), 1);
+    EXPECT_FALSE(w->PointItems()[1].label->get_activeSelf());
     EXPECT_TRUE(w->panelB->get_gameObject()->get_activeSelf());
     EXPECT_EQ(w->PointItems().size(), 3u);
     // A point on the left half keeps the saved place.
@@ -416,6 +434,35 @@ TEST_F(Win41WindowTest, TheRoomGridPlacesTheRoomsAndKeepsTheUnitIconsInStep)
     // Outside both layouts the list answers nothing.
     w->sceneMode = 3;
     EXPECT_EQ(w->GetUnitIcon(0), nullptr);
+}
+
+TEST_F(Win41WindowTest, TheFieldMapScalesGroundPlacesByThePicturesWidth)
+{
+    AddUnit(7, 12, 10, 20);
+    AddUnit(8, 1, 30, 5);
+    PlayerMapMarker::Instance()->position = Vector2{15, 25};
+    EnterMap(1);
+    Open(2);
+    // A 400-wide picture: two map units a ground unit; icons by sort key, the arrow over them.
+    EXPECT_FLOAT_EQ(w->fieldScale, 2.0f);
+    EXPECT_TRUE(w->fieldContent->get_gameObject()->get_activeSelf());
+    EXPECT_FALSE(w->roomRoot->get_activeSelf());
+    ASSERT_EQ(w->UnitIconCount(), 2);
+    EXPECT_EQ(w->GetUnitIcon(0)->GetMapPosition(), (Vector3{60, 10, 0}));
+    EXPECT_EQ(w->GetUnitIcon(1)->GetMapPosition(), (Vector3{20, 40, 0}));
+    EXPECT_EQ(w->playerArrow->get_anchoredPosition(), (Vector2{30, 50}));
+    EXPECT_GT(w->playerArrow->GetSiblingIndex(), w->UnitIconImage(1, 1)->get_transform()->GetSiblingIndex());
+    EXPECT_EQ(Said(w->unitListHeader), "T20670");
+}
+
+TEST_F(Win41WindowTest, WithoutAPointForTheCurrentMapNothingIsSelected)
+{
+    ConfigTables::BuildMapTable(MapTableRows<MapRow>({Map(101, 1, 999, {})}));
+    Open(1);
+    EXPECT_EQ(w->PointItems().size(), 3u);
+    EXPECT_EQ(Win41Ctrl::Instance()->GetSelectedIndex(), -1);
+    EXPECT_FALSE(w->selectionMarker->get_gameObject()->get_activeSelf());
+    EXPECT_FALSE(w->MarkerTween().Get());
 }
 
 TEST_F(Win41WindowTest, TheMainWindowsShowBorrowsTheRoomGridAndAsksForTheTimedSlots)
