@@ -42,7 +42,9 @@ Screenshot-market.png the market's buy page (tree, listings), Screenshot-itemtip
 stage's detail and Screenshot-records.png its clear records. Screenshot-formation.png window 13's role
 models and members, Screenshot-drag.png the model dragged onto another place,
 Screenshot-items.png window 29's formation items, Screenshot-slots.png window 28's timed slots,
-Screenshot-guide.png window 56's first guide step over the main window, Screenshot-activities.png window 48 (its tab
+Screenshot-guide.png window 56's first guide step over the main window, Screenshot-worldmap.png window 41's
+world map (the points, the locked one greyed, the marker and the mirrored role panel), Screenshot-areamap.png its
+room grid with the player's marker, Screenshot-smallmap.png the same grid borrowed by the main window, Screenshot-activities.png window 48 (its tab
 bar and the selected activity's panels), Screenshot-tasks.png window 36's tasks (the claim button, the claimed
 stamp, the milestone strip's bar and chests), Screenshot-daily.png window 109's daily tasks (the opened
 and the closed boxes, the points bar, a task's go button and a done task's stamp), Screenshot-steps.png
@@ -240,7 +242,7 @@ def main():
     if not counts or counts.group(1) != counts.group(2):
         failures.append("not every bundle was downloaded: " + (counts.group(0) if counts else "no update check line"))
     failures += walk_failures(log, walk)
-    for window in (1, 2, 3, 4, 8, 101, 102, 116, 21, 16, 15, 22, 25, 27, 33, 131, 999, 103, 104, 113, 42, 45, 50, 137, 105, 13, 29, 28, 56, 110, 114, 73, 6, 138):
+    for window in (1, 2, 3, 4, 8, 101, 102, 116, 21, 16, 15, 22, 25, 27, 33, 131, 999, 103, 104, 113, 42, 45, 50, 137, 105, 13, 29, 28, 56, 110, 114, 73, 6, 138, 41):
         if "UIManager: window %d could not be loaded" % window in log:
             failures.append("window %d did not load" % window)
     if "The referenced script on this Behaviour is missing!" in log:
@@ -884,6 +886,41 @@ def main():
             (870, 355, (176, 71, 9), "claim button"), (862, 610, (108, 43, 32), "claimed stamp"),
             (779, 340, (205, 80, 65), "first task's reward"), (520, 215, (97, 151, 72), "progress bar's fill"),
             (700, 215, (123, 78, 37), "last milestone's chest"), (208, 306, (229, 38, 25), "category badge")])
+    # Window 41's world map: the three points' pictures over the world picture, the locked Chang'an
+    # greyed under its lock, the bouncing gold marker above the selected pass and the panel of the
+    # land's generals (two frames) mirrored to the left.
+    path = os.path.join(work, "Screenshot-worldmap.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-worldmap.png")
+    else:
+        image = read_png(path)
+        marker = count_pixels(crop(image, 615, 150, 665, 235), lambda r, g, b: r > 230 and g > 200 and b < 150)
+        if marker < 150:
+            failures.append("the world map screenshot shows no marker over the selected point (%d gold pixels)" % marker)
+        failures += pixel_failures("the world map screenshot", image, [
+            (192, 530, (190, 144, 80), "Luoyang's picture"), (640, 240, (192, 148, 82), "the pass's picture"),
+            (832, 530, (114, 86, 48), "Chang'an's greyed picture"), (853, 510, (229, 38, 25), "Chang'an's lock"),
+            (500, 400, (94, 129, 116), "world picture"), (73, 378, (196, 130, 21), "first general's frame"),
+            (250, 400, (22, 39, 47), "role panel on the left")])
+    # The area map of the room scene: four room pictures in a grid, the player's gold marker at the
+    # first room's corner in the middle of the viewport; and the same grid borrowed by the main window.
+    path = os.path.join(work, "Screenshot-areamap.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-areamap.png")
+    else:
+        image = read_png(path)
+        failures += pixel_failures("the area map screenshot", image, [
+            (425, 275, (130, 110, 75), "room 102"), (510, 275, (95, 130, 70), "room 202"), (425, 360, (75, 120, 60), "room 101"),
+            (510, 360, (65, 100, 115), "room 201"), (383, 403, (255, 219, 114), "player's marker"),
+            (300, 500, (12, 25, 30), "room grid's viewport"), (352, 191, (25, 71, 84), "map name's header")])
+    path = os.path.join(work, "Screenshot-smallmap.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-smallmap.png")
+    else:
+        image = read_png(path)
+        failures += pixel_failures("the small map screenshot", image, [
+            (185, 340, (129, 109, 75), "room 102"), (236, 390, (65, 100, 115), "room 201"),
+            (159, 415, (255, 219, 114), "player's marker"), (100, 480, (12, 25, 30), "borrowed viewport")])
     # Window 109 after the first box's claim: that box open, the next one closed, the bar filled to 30
     # of the page's 100 points, the open battle task's go button above the done title task's stamp.
     path = os.path.join(work, "Screenshot-daily.png")
