@@ -33,6 +33,7 @@
 #include "Game/Login/Windows/LoginWindowScripts.h"
 #include "Game/BagWindows/BagWindowScripts.h"
 #include "Game/MainScreen/Scripts/MainScreenScripts.h"
+#include "Game/Module3/Views/CollectionWindow.h"
 #include "Game/Module3/Views/DrawWindow.h"
 #include "Game/Module3Panels/Views/GiveUpWindow.h"
 #include "Game/Module3Panels/Views/ShopWindow.h"
@@ -119,6 +120,7 @@ int main(int argc, const char** argv)
     Game::RegisterPlayerGroupWindowScripts();
     Game::RegisterShopWindowScripts();
     Game::RegisterModule3WindowScripts();
+    Game::RegisterCollectionWindowScripts();
     Game::RegisterGiveUpWindowScripts();
     Game::InstallBattleFx();
     Game::InstallEventScriptsForBattle();

@@ -10,6 +10,7 @@
 #include "Game/Player/PlayerData.h"
 #include "Game/Player/ResourceAmounts.h"
 #include "Game/Roles/RoleListFilter.h"
+#include "Game/Module3/Views/WidgetHelpers.h"
 #include "Game/Roles/Windows/ViewWidgets.h"
 #include "Game/Text/GameUtil.h"
 #include "Game/Text/TextArgs.h"
@@ -24,6 +25,7 @@
 namespace Game
 {
 using namespace ViewWidgets;
+using namespace Module3Widgets;
 using namespace TextArgs;
 using System::Ref;
 using System::String;
@@ -78,16 +80,6 @@ const Color kUnpicked = Bytes(155, 140, 109);
 constexpr int32_t kTabTexts[3] = {20488, 20127, 21068};
 
 Ref<GiveUpWindow> View() { return UIManager::GetWindowAs<GiveUpWindow>(GiveUpWindow::kWindowId); }
-template<class T>
-Ref<GameObject> ObjectOf(const Ref<T>& c)
-{
-    return IsDead(c.Get()) ? nullptr : c->get_gameObject();
-}
-void SetOverride(const Ref<ZorvoEngine::UI::Image>& image, const Ref<System::Object>& sprite)
-{
-    if (!IsDead(image.Get()))
-        image->set_overrideSprite(System::As<ZorvoEngine::Sprite>(sprite));
-}
 Ref<String> Decimal(uint64_t n) { return String::New(std::to_string(n)); }
 Win18Ctrl* Ctrl() { return Win18Ctrl::Instance(); }
 } // namespace
