@@ -36,7 +36,8 @@ members with their grant buttons, Screenshot-bout.png window 110's running bout
 Screenshot-shop-confirm.png window 80's purchase box,
 Screenshot-shop.png window 80's goods with the bought one sold out, Screenshot-draw-pools.png window 73's
 pool tabs (the chosen one lit, the locked one under its lock), featured role and draw buttons,
-Screenshot-draw.png the draw's results in window 6 over it, Screenshot.png window 15 (backdrop,
+Screenshot-draw.png the draw's results in window 6 over it, Screenshot-giveup-picked.png window 18's roles
+page with two roles picked into its grid, Screenshot-giveup.png the page emptied with the gains notice, Screenshot.png window 15 (backdrop,
 page, tabs), Screenshot-bag.png the bag window (its items' icons, the empty places, the detail panel),
 Screenshot-market.png the market's buy page (tree, listings), Screenshot-itemtip.png the item tip (its coloured lines). Screenshot-campaign.png the chapter map (pages, stage cards, stars), Screenshot-stage.png a
 stage's detail and Screenshot-records.png its clear records. Screenshot-formation.png window 13's role
@@ -242,7 +243,7 @@ def main():
     if not counts or counts.group(1) != counts.group(2):
         failures.append("not every bundle was downloaded: " + (counts.group(0) if counts else "no update check line"))
     failures += walk_failures(log, walk)
-    for window in (1, 2, 3, 4, 8, 101, 102, 116, 21, 16, 15, 22, 25, 27, 33, 131, 999, 103, 104, 113, 42, 45, 50, 137, 105, 13, 29, 28, 56, 110, 114, 73, 6, 138, 41):
+    for window in (1, 2, 3, 4, 8, 101, 102, 116, 21, 16, 15, 22, 25, 27, 33, 131, 999, 103, 104, 113, 42, 45, 50, 137, 105, 13, 29, 28, 56, 110, 114, 73, 6, 138, 41, 18, 5):
         if "UIManager: window %d could not be loaded" % window in log:
             failures.append("window %d did not load" % window)
     if "The referenced script on this Behaviour is missing!" in log:
@@ -270,10 +271,10 @@ def main():
     # page 0) and bought its first listing (9,3). Window 36 claimed task 1 (4,15), window 109 asked for
     # the day's tasks (4,17) and claimed its first box (4,19), window 78 for the tier data (3,101).
     # Window 15's equip-all button sent the helm and the ring staged on role 1 (3,5: two entries); window
-    # 71 used the tonic (3,3). Window 73 drew ten from pool 1 (3,11).
+    # 71 used the tonic (3,3). Window 73 drew ten from pool 1 (3,11); window 18 gave up two roles (4,2).
     for request in ("(4,15) 2 bytes", "(4,17) 0 bytes", "(4,19) 1 bytes", "(3,101) 0 bytes", "(4,13) 1 bytes", "(4,9) 17 bytes", "(4,8) 3 bytes", "(4,22) 4 bytes", "(3,30) 4 bytes", "(4,31) 0 bytes", "(4,60) 0 bytes", "(4,25) 0 bytes", "(4,23) 3 bytes",
                     "(250,3) 5 bytes", "(8,1)", "(9,4) 3 bytes", "(9,3) 4 bytes", "(3,5) 9 bytes", "(3,3) 4 bytes",
-                    "(3,11) 2 bytes"):
+                    "(3,11) 2 bytes", "(4,2) 3 bytes"):
         if request not in requests:
             failures.append("the server took no " + request)
     # The second save was refused and its move sent again with the third.
@@ -505,6 +506,31 @@ def main():
                                    [(292, 315, (205, 80, 65), "first item's icon"), (402, 315, (70, 160, 90), "second item's icon"),
                                     (512, 315, (80, 100, 205), "third item's icon"), (622, 426, (80, 100, 205), "ninth item's icon"),
                                     (732, 426, (61, 49, 33), "place past the list"), (852, 552, (242, 216, 140), "its button")])
+    # Window 18's roles page: the two roles that joined listed in their picked tint, both in the
+    # selection grid, the rest of the grid empty, the roles tab lit and the items tab grey.
+    path = os.path.join(work, "Screenshot-giveup-picked.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-giveup-picked.png")
+    else:
+        failures += pixel_failures("the give-up screenshot", read_png(path),
+                                   [(140, 280, (80, 100, 205), "first role's icon"), (104, 260, (65, 135, 65), "first role's frame"),
+                                    (300, 280, (255, 255, 255), "picked cell"), (550, 290, (80, 100, 205), "first picked place"),
+                                    (640, 290, (80, 100, 205), "second picked place"), (730, 290, (255, 255, 255), "empty place"),
+                                    (160, 198, (255, 219, 114), "roles tab's bar"), (325, 175, (121, 121, 121), "items tab")])
+    # After the give-up: the list and the grid empty, the gains notice at the bottom.
+    path = os.path.join(work, "Screenshot-giveup.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-giveup.png")
+    else:
+        image = read_png(path)
+        failures += pixel_failures("the gains screenshot", image,
+                                   [(550, 290, (255, 255, 255), "emptied place"), (300, 280, (50, 43, 31), "emptied list"),
+                                    (200, 703, (29, 31, 17), "notice's back")])
+        width, _, channels, rows = image
+        gold = sum(1 for y in range(685, 722) for x in range(300, 724)
+                   if rows[y][x * channels] > 200 and rows[y][x * channels + 1] > 170 and rows[y][x * channels + 2] < 160)
+        if gold < 300:
+            failures.append("the gains screenshot shows no notice text (%d gold pixels)" % gold)
     # The friends window on its friends tab: the application's row with its sand portrait, the gold
     # marker of the tab, the accept button and the red caption of an application.
     path = os.path.join(work, "Screenshot-friends.png")
