@@ -26,7 +26,7 @@ application of player 10009 with its buttons), Screenshot-card.png the player ca
 greyed ones, the portrait), Screenshot-party.png the party window's candidate rows, Screenshot-levelup.png
 window 10's level panel over the main window, Screenshot-panel.png window 113's two pictures,
 Screenshot-roles.png window 16's role slots, Screenshot-signin.png window 87's claimed stamps, Screenshot-bonuses.png window 15's bonus rows,
-Screenshot-stepadvance.png window 22's step panel, Screenshot-steps.png,
+Screenshot-stepadvance.png window 22's step panel, Screenshot-stepchain.png,
 Screenshot-skill.png, Screenshot-training.png, Screenshot-talents.png and Screenshot-rolecard.png windows 24, 39, 25,
 33 and 17 with their lists, Screenshot-sender.png the card of a chat sender, Screenshot-ranking.png
 window 106's tree, records and own record, Screenshot-tiers.png window 107's tiers and next tier,
@@ -639,7 +639,7 @@ def main():
                                                                      (900, 245, (51, 71, 102), "first bonus row")]),
             ("Screenshot-stepadvance.png", "the step advance screenshot", [(660, 612, (206, 116, 34), "advance button"),
                                                                            (779, 330, (75, 55, 85), "step panel")]),
-            ("Screenshot-steps.png", "the step list screenshot", [(300, 320, (79, 62, 51), "reached step line"),
+            ("Screenshot-stepchain.png", "the step list screenshot", [(300, 320, (79, 62, 51), "reached step line"),
                                                                    (300, 520, (43, 35, 34), "step line not reached"),
                                                                    (565, 195, (255, 219, 114), "chosen tab's mark")]),
             ("Screenshot-skill.png", "the skill popup screenshot", [(330, 265, (157, 91, 36), "skill icon"),
