@@ -25,7 +25,8 @@ Screenshot-mail.png the mailbox (a message and its detail), Screenshot-friends.p
 application of player 10009 with its buttons), Screenshot-card.png the player card (its action icons, the
 greyed ones, the portrait), Screenshot-party.png the party window's candidate rows, Screenshot-levelup.png
 window 10's level panel over the main window, Screenshot-panel.png window 113's two pictures,
-Screenshot-roles.png window 16's role slots, Screenshot-signin.png window 87's claimed stamps, Screenshot-stepadvance.png window 22's step panel, Screenshot-stepchain.png,
+Screenshot-roles.png window 16's role slots, Screenshot-signin.png window 87's claimed stamps, Screenshot-bonuses.png window 15's bonus rows,
+Screenshot-stepadvance.png window 22's step panel, Screenshot-stepchain.png,
 Screenshot-skill.png, Screenshot-training.png, Screenshot-talents.png and Screenshot-rolecard.png windows 24, 39, 25,
 33 and 17 with their lists, Screenshot-sender.png the card of a chat sender, Screenshot-ranking.png
 window 106's tree, records and own record, Screenshot-tiers.png window 107's tiers and next tier,
@@ -656,12 +657,14 @@ def main():
                                                                      (469, 215, (73, 179, 95), "next day's icon under its make-up mark"),
                                                                      (960, 122, (154, 139, 99), "back button")])
     # Window 106: the selected ranking's green line in the tree, the rows of the first page and the
-    # The role windows' lists: window 22's step panel (its advance button); window 24's step lines (reached ones in their brown, the ones not reached
+    # The role windows' lists: window 15's bonus rows; window 22's step panel (its advance button); window 24's step lines (reached ones in their brown, the ones not reached
     # darkened) under its chosen tab's gold mark; window 39's skill popup over window 15; window 25's
     # shown role and its renewal; window 33's first node, its detail and learn button; window 17's
     # card (its star badge and information page); the card of a chat sender (Sun's portrait and first
     # action).
     for shot, what, samples in [
+            ("Screenshot-bonuses.png", "the bonus list screenshot", [(580, 245, (223, 223, 223), "first bonus's mark"),
+                                                                     (900, 245, (51, 71, 102), "first bonus row")]),
             ("Screenshot-stepadvance.png", "the step advance screenshot", [(660, 612, (206, 116, 34), "advance button"),
                                                                            (779, 330, (75, 55, 85), "step panel")]),
             ("Screenshot-stepchain.png", "the step list screenshot", [(300, 320, (79, 62, 51), "reached step line"),
