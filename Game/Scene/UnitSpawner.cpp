@@ -2,6 +2,7 @@
 
 #include "Game/Behaviour/GameBehaviour.h"
 #include "Game/Characters/ActorModel.h"
+#include "Game/Loading/AssetSource.h"
 #include "Game/Records/FeatureRecords.h"
 #include "Game/Scene/SceneSpawner.h"
 #include "Game/Behaviour/GameClock.h"
@@ -67,9 +68,10 @@ System::Ref<ZorvoEngine::GameObject> NewObject(const System::Ref<SpawnedUnit>& r
     return object;
 }
 
+// Without an asset source (a headless tool) no model could load: the spawn makes an empty object.
 bool BuildsModel(const SpawnedUnit& request)
 {
-    return request.kind == BattleActorPool::kBattleModel && request.info;
+    return request.kind == BattleActorPool::kBattleModel && request.info && AssetSource::IsInstalled();
 }
 
 // A character model of the request's display for the spawn, built by the scene spawner (none when it

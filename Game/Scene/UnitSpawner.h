@@ -2,7 +2,8 @@
 // The spawner of battle models and summon objects: every spawn hands its objects to the completion
 // callback with its owner and timing values. A battle model spawned with a display info is a
 // character model that the scene spawner builds through the model manager (it arrives once its
-// avatar has loaded); any other spawn makes empty game objects the frame after it was asked for.
+// avatar has loaded; without an asset source, in a headless tool, it is an empty object); any other
+// spawn makes empty game objects the frame after it was asked for.
 // Stop drops the spawns still pending.
 //
 // The battle actor pool: battle models (kind 4) that the battle gives back when their units leave
