@@ -1,7 +1,10 @@
 #include "Game/Module4/Views/GuideWindowScripts.h"
 
+#include "Game/Module4/Cells/BonusRowCell.h"
+#include "Game/Module4/Views/Win109View.h"
 #include "Game/Module4/Views/Win36Window.h"
 #include "Game/Module4/Views/Win56View.h"
+#include "Game/Module4/Views/Win77Windows.h"
 #include "Game/Module4/Views/Win78EntryCell.h"
 
 namespace Game
@@ -12,5 +15,11 @@ void RegisterGuideWindowScripts()
     PlayerInfoView::StaticClass();
     Win36RowCell::StaticClass();
     Win78EntryCell::StaticClass();
+    Win109View::StaticClass();
+    Win109TaskCell::StaticClass();
+    CentredRowLayout::StaticClass();
+    BonusRowCell::StaticClass();
+    Win77SubView::StaticClass();
+    Mod3Sub101View::StaticClass();
 }
 } // namespace Game

@@ -1,6 +1,8 @@
 #include "Game/PlayerGroup/Views/PlayerGroupWindowScripts.h"
 
+#include "Game/PlayerGroup/Views/ThreeListView.h"
 #include "Game/PlayerGroup/Views/Win137View.h"
+#include "Game/PlayerGroup/Views/Win138View.h"
 
 namespace Game
 {
@@ -13,5 +15,10 @@ void RegisterPlayerGroupWindowScripts()
     ApplicantRowCell::StaticClass();
     LogRowCell::StaticClass();
     ConfigRowCell::StaticClass();
+    ThreeListView::StaticClass();
+    ThreeListRowCell::StaticClass();
+    Win138View::StaticClass();
+    Win138ActivityRowCell::StaticClass();
+    Win138MemberRowCell::StaticClass();
 }
 } // namespace Game
