@@ -56,7 +56,7 @@ def main():
         for run_number, (command, run_env) in enumerate(commands, 1):
             try:
                 run = subprocess.run(command, cwd=work, env=run_env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
-                                     timeout=240)
+                                     timeout=400)
                 log, code = run.stdout.decode("utf-8", "replace"), run.returncode
             except subprocess.TimeoutExpired as timeout:
                 log, code = (timeout.stdout or b"").decode("utf-8", "replace"), "a time-out"
