@@ -51,9 +51,11 @@ void TypewriterReveal::ScanTags()
         m_Tags.push_back(static_cast<int32_t>(open) + 1);
         // The span's own closing tag: one before the opening tag closes nothing and stays text.
         const size_t close = m_Text.find(kCloseTag, open);
-        if (close == std::u16string::npos)
+        const size_t tagEnd = open + static_cast<size_t>(kOpenLength);
+        if (close == std::u16string::npos || close < tagEnd || m_Text[tagEnd - 1] != u'>')
         {
-            // An opening tag that is never closed: the text reveals as plain characters.
+            // An opening tag that is never closed, or not whole (the reveal steps over a whole
+            // tag at once): the text reveals as plain characters.
             m_Tags.clear();
             return;
         }

@@ -105,6 +105,8 @@ int main(int argc, char** argv)
         {"unclosed", name.substr(0, name.size() - 8) + " never closes"},
         {"cut-tag", name.substr(0, 10)},
         {"close-first", "</color>" + name},
+        // An opening marker whose span closes before a whole tag (a finding of this harness).
+        {"open-cut-short", "<color=#E5is men</color>"},
         {"wide", "\xe5\x85\xb3\xe7\xbe\xbd " + name + " \xf0\x9f\x90\x8e"},
     };
     for (const auto& [file, text] : seeds)
