@@ -78,13 +78,21 @@ std::u16string TypewriterReveal::VisiblePart()
 {
     const int32_t length = static_cast<int32_t>(m_Text.size());
     int32_t shown = length - m_Remaining;
-    if (m_NextTag < m_Tags.size() && m_Tags[m_NextTag] == shown)
+    bool skipped = false;
+    // A tag whose first character the step would show comes whole with the character after it; when
+    // that character starts the next tag (a span closed and the next opened, or an empty span), that
+    // tag comes whole too, so that no step shows part of a tag.
+    while (m_NextTag < m_Tags.size() && m_Tags[m_NextTag] == shown)
     {
         const int32_t skip = m_Inside ? kCloseLength : kOpenLength;
         shown += skip;
         m_Remaining -= skip;
         m_Inside = !m_Inside;
         ++m_NextTag;
+        skipped = true;
+    }
+    if (skipped)
+    {
         std::u16string part = Prefix(shown);
         if (!part.empty())
             return part;

@@ -50,6 +50,12 @@ TEST(TypewriterRevealTest, StepsShowWhatEachCaseExpects)
         {"unmatched opening tag", u"<color=#", {u"", u"<", u"<c", u"<co", u"<col", u"<colo", u"<color", u"<color=", u"<color=#"}},
         // A closing tag before the first opening one closes nothing: its characters are text, and
         // the span after it closes with its own tag.
+        // A span closed and the next opened at once: the step that reaches them shows both tags
+        // whole, and the next span's first character.
+        {"adjacent spans", red + u"a" + close + red + u"b" + close,
+         {u"", red + u"a" + close, red + u"a" + close + red + u"b" + close, red + u"a" + close + red + u"b" + close}},
+        // An empty span comes whole at once.
+        {"empty span", u"x" + red + close + u"y", {u"", u"x", u"x" + red + close + u"y"}},
         // An opening marker without a whole tag before the span closes: plain characters too.
         {"opening tag cut short", u"<color=#F8>a" + close, Prefixes(u"<color=#F8>a" + close)},
         {"closing tag before the opening one", close + red + u"a" + close,
