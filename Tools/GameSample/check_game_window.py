@@ -55,6 +55,7 @@ def main():
                     ([player, "-batchmode", "-dataFolder", "Data", "-audioFile", "Audio.wav", "-walk", remembered], headless)]
         for run_number, (command, run_env) in enumerate(commands, 1):
             try:
+                # The whole walk in a window takes as long as the headless run, which is given 400 s.
                 run = subprocess.run(command, cwd=work, env=run_env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
                                      timeout=400)
                 log, code = run.stdout.decode("utf-8", "replace"), run.returncode
