@@ -5,7 +5,7 @@
 #include "Game/Login/LoginCtrl.h"
 #include "Game/Login/RequestWaitCtrl.h"
 #include "Game/MainScreen/MainWindow.h"
-#include "Game/Module15/Win90View.h"
+#include "Game/Module15/Win90Calls.h"
 #include "Game/Module15Lists/Mod15Sub1Ctrl.h"
 #include "Game/Network/NetManager.h"
 #include "Game/Network/PacketIO.h"
@@ -67,7 +67,7 @@ void Win90Ctrl::Init()
 
 void Win90Ctrl::ResetGrids()
 {
-    if (Win90View* view = Win90View::Find())
+    if (Win90Calls* view = Win90Calls::Find())
         view->ResetView();
     pendingClaimKey = 0;
 }
@@ -136,7 +136,7 @@ void Win90Ctrl::OnEntryLoaded(bool loaded, const ActivePackageRef& entry)
                 continue;
             Win90Task stage = Win90Task::New();
             stage.key = static_cast<uint16_t>(state.entryId * 100 + i);
-            stage.values[0] = static_cast<int32_t>(counter >> 16);
+            stage.values[0] = static_cast<int32_t>(counter);
             stage.Fill(item);
             stages.push_back(stage);
         }
@@ -440,7 +440,7 @@ void Win90Ctrl::OnTaskClaimed()
     Win90Task task = GetTaskByKey(pendingClaimKey);
     task.state = 2;
     PutTaskByKey(task);
-    if (Win90View* view = Win90View::Find())
+    if (Win90Calls* view = Win90Calls::Find())
     {
         view->RefreshDots();
         view->RefreshList(0);
@@ -450,7 +450,7 @@ void Win90Ctrl::OnTaskClaimed()
 
 void Win90Ctrl::OnStageClaimed()
 {
-    if (Win90View* view = Win90View::Find())
+    if (Win90Calls* view = Win90Calls::Find())
         view->DisableStageClaim();
 }
 

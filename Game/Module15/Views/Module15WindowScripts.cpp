@@ -4,6 +4,7 @@
 #include "Game/Module15/Views/Win110View.h"
 #include "Game/Module15/Views/Win130LogCell.h"
 #include "Game/Module15/Views/Win90TaskCell.h"
+#include "Game/Module15/Views/Win90View.h"
 #include "Game/Module15/Views/Win61View.h"
 
 namespace Game
@@ -21,5 +22,6 @@ void RegisterModule15WindowScripts()
     WaveText::StaticClass();
     Win130LogCell::StaticClass();
     Win90TaskCell::StaticClass();
+    Win90View::StaticClass();
 }
 } // namespace Game

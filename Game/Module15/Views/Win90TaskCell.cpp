@@ -1,5 +1,7 @@
 #include "Game/Module15/Views/Win90TaskCell.h"
 
+#include "Game/Module15/Views/Win90View.h"
+
 #include "Game/EventScripts/ButtonBinding.h"
 #include "Game/Module15/Win90Ctrl.h"
 #include "Game/Shared/LayoutContract.h"
@@ -71,6 +73,13 @@ void Win90TaskCell::Bind()
         for (int32_t i = 0; i < 3; ++i)
             Layout::Bind((*labels)[i], go, Layout::Numbered("Label", i));
     }
+}
+
+void Win90TaskCell::SetIndex(int32_t index)
+{
+    Ref<Win90View> view = GetComponentInSelfOrParents<Win90View>();
+    if (!IsDead(view.Get()))
+        view->OnListItem(index, get_gameObject());
 }
 
 void Win90TaskCell::SetDescription(const Ref<String>& text)

@@ -6,6 +6,7 @@
 
 #include "Game/Records/GameDelegates.h"
 #include "Game/UI/Cells/ItemCellFiller.h"
+#include "Game/UI/Lists/RecyclingScrollList.h"
 #include "ScriptingAPI/UI/UIComponentBase.h"
 
 #include <vector>
@@ -35,7 +36,7 @@ using Win90SlotArray = System::Array<System::Ref<ZorvoEngine::Component>>;
     F(System::Ref<ZorvoEngine::UI::Image>, claimedMark, Public)                                  \
     F(System::Ref<Win90TextArray>, labels, Public)
 
-class Win90TaskCell final : public ZorvoEngine::UI::UIComponentBase
+class Win90TaskCell final : public ZorvoEngine::UI::UIComponentBase, public IScrollListItem
 {
     ZORVO_CLASS(Win90TaskCell, ZorvoEngine::UI::UIComponentBase)
     ZORVO_DECLARE_FIELDS(GAME_WIN90_TASK_CELL_FIELDS)
@@ -48,6 +49,8 @@ public:
     void Ctor();
     void Awake() override;
     void Bind();
+    // The list's row: the window above fills it.
+    void SetIndex(int32_t index) override;
     void SetDescription(const System::Ref<System::String>& text);
     System::Ref<System::String> GetDescription() const;
     void SetProgress(const System::Ref<System::String>& text);

@@ -52,13 +52,18 @@ void ShowPackPreview(const ItemRow& row)
 }
 } // namespace
 
-void GameUtil::ShowRewardEntry(uint16_t rewardGroup, int32_t n)
+std::vector<ItemDisplayEntry> GameUtil::RewardGroupList(uint16_t rewardGroup)
 {
     const RewardGroupRow group = ConfigTables::GetRewardGroup(rewardGroup);
     std::vector<RewardEntry> entries;
     if (group.entries.Get())
         entries.assign(group.entries->begin(), group.entries->end());
-    const std::vector<ItemDisplayEntry> list = ItemCellFiller::BuildPlainList(entries);
+    return ItemCellFiller::BuildPlainList(entries);
+}
+
+void GameUtil::ShowRewardEntry(uint16_t rewardGroup, int32_t n)
+{
+    const std::vector<ItemDisplayEntry> list = RewardGroupList(rewardGroup);
     if (n < 0 || n >= static_cast<int32_t>(list.size()))
         return;
     const ItemDisplayEntry& item = list[static_cast<size_t>(n)];

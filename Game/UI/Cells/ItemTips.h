@@ -7,9 +7,11 @@
 #include "ScriptingAPI/Math/MathTypes.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace Game
 {
+struct ItemDisplayEntry;
 struct ItemRecord;
 }
 
@@ -24,6 +26,8 @@ void ShowItemTip(uint16_t itemId);
 // a role opens the role picker on it, any other entry its item tip; a position past the list does
 // nothing.
 void ShowRewardEntry(uint16_t rewardGroup, int32_t n);
+// A reward group's display list (zero ids and amounts left out).
+std::vector<ItemDisplayEntry> RewardGroupList(uint16_t rewardGroup);
 // The tip of a ready record, in mode 0.
 void ShowItemInfoTip(const ItemInfo& item);
 // The tip of an owned record: mode 2 for kind 116, else 0; nothing for an empty or unknown record.
