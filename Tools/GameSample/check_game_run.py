@@ -37,7 +37,8 @@ models and members, Screenshot-drag.png the model dragged onto another place,
 Screenshot-items.png window 29's formation items, Screenshot-slots.png window 28's timed slots,
 Screenshot-guide.png window 56's first guide step over the main window, Screenshot-activities.png window 48 (its tab
 bar, its rows and the selected activity's panels), Screenshot-tracks.png window 60's tracks (tabs, attempts,
-formation) and Screenshot-difficulties.png its difficulty panel, Screenshot-tasks.png window 36's tasks (the claim button, the claimed
+formation) and Screenshot-difficulties.png its difficulty panel, Screenshot-walk.png the home scene after a
+tap on the ground walked the character there, Screenshot-joystick.png window 49's joystick steering it, Screenshot-tasks.png window 36's tasks (the claim button, the claimed
 stamp, the milestone strip's bar and chests), Screenshot-dialogue.png window 46's first line (its coloured
 words) under the speaker's name. None may show the plain sample's widgets (their white boxes).
 """
@@ -809,6 +810,28 @@ def main():
         failures += pixel_failures("the dialogue screenshot", image, [
             (110, 500, (64, 47, 25), "speaker's name box on the left"), (500, 620, (37, 40, 43), "dialogue box"),
             (965, 645, (255, 219, 114), "continue marker"), (949, 127, (134, 121, 89), "skip control")])
+    # The home scene after the tap on the ground: the camera has followed the character three paces
+    # along, so the flag that stood right of it (Screenshot-guide.png) stands beside it now.
+    path = os.path.join(work, "Screenshot-walk.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-walk.png")
+    else:
+        image = read_png(path)
+        flag = lambda r, g, b: r > 90 and g < 50 and b < 45
+        beside = count_pixels(crop(image, 580, 240, 700, 340), flag)
+        right = count_pixels(crop(image, 720, 270, 840, 370), flag)
+        if beside < 1000 or right > 100:
+            failures.append("the walk screenshot shows the camera not moved with the character (%d flag pixels beside it, %d where "
+                            "the flag stood before)" % (beside, right))
+    # Window 49's joystick while the finger drags: the knob pulled to its radius right of the base
+    # (a pale disc where the finger went down).
+    path = os.path.join(work, "Screenshot-joystick.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-joystick.png")
+    else:
+        image = read_png(path)
+        failures += pixel_failures("the joystick screenshot", image, [
+            (563, 383, (252, 217, 115), "joystick's knob"), (490, 350, (230, 200, 139), "joystick's base")])
     for failure in failures:
         print("FAILED: " + failure)
     if failures:
