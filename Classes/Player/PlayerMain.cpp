@@ -33,6 +33,7 @@
 #include "Game/Login/Windows/LoginWindowScripts.h"
 #include "Game/BagWindows/BagWindowScripts.h"
 #include "Game/MainScreen/Scripts/MainScreenScripts.h"
+#include "Game/Module3/Views/DrawWindow.h"
 #include "Game/Module3Panels/Views/ShopWindow.h"
 #include "Game/Module4/Views/GuideWindowScripts.h"
 #include "Game/Module15/Views/Module15WindowScripts.h"
@@ -116,6 +117,7 @@ int main(int argc, const char** argv)
     Game::RegisterModule15WindowScripts();
     Game::RegisterPlayerGroupWindowScripts();
     Game::RegisterShopWindowScripts();
+    Game::RegisterModule3WindowScripts();
     Game::InstallBattleFx();
     Game::InstallEventScriptsForBattle();
     Game::SceneTrigger::InstallInteractionFactory();

@@ -6,16 +6,37 @@
 
 namespace Game
 {
-GAME_DEFINE_SEAM(Win73View)
-
-Win73View* Win73View::Find() { return SeamWindowLoaded(73) ? Instance() : nullptr; }
-void Win73View::ShowKindLevel(int32_t kind, bool refresh) { RecordCall("Win73View", "ShowKindLevel", kind, refresh); }
-void Win73View::SetDrawsLeftText(int32_t drawsLeft) { RecordCall("Win73View", "SetDrawsLeftText", drawsLeft); }
-void Win73View::SetTokenCountText(uint16_t tokens) { RecordCall("Win73View", "SetTokenCountText", tokens); }
-void Win73View::SetCurrencyText(uint32_t amount) { RecordCall("Win73View", "SetCurrencyText", amount); }
-void Win73View::ShowResults(const System::Ref<System::String>& note, int32_t titleTextId)
+namespace
 {
-    RecordCall("Win73View", "ShowResults", note, titleTextId, Win73Ctrl::Instance()->pendingResults);
+Win73View* gWin73View = nullptr;
+
+// Window 73 as a UI that loads it without its class sees it (the recording UI of the tests).
+class Win73ViewRecorder final : public Win73View
+{
+public:
+    void ShowKindLevel(int32_t kind, bool refresh) override { RecordCall("Win73View", "ShowKindLevel", kind, refresh); }
+    void SetDrawsLeftText(int32_t drawsLeft) override { RecordCall("Win73View", "SetDrawsLeftText", drawsLeft); }
+    void SetTokenCountText(uint16_t tokens) override { RecordCall("Win73View", "SetTokenCountText", tokens); }
+    void SetCurrencyText(uint32_t amount) override { RecordCall("Win73View", "SetCurrencyText", amount); }
+    void ShowResults(const System::Ref<System::String>& note, int32_t titleTextId) override
+    {
+        RecordCall("Win73View", "ShowResults", note, titleTextId, Win73Ctrl::Instance()->pendingResults);
+    }
+    void ShowTipPanel() override { RecordCall("Win73View", "ShowTipPanel", Win73Ctrl::Instance()->pendingResults); }
+};
+Win73ViewRecorder gWin73ViewRecorder;
+} // namespace
+
+Win73View* Win73View::Find()
+{
+    if (gWin73View)
+        return gWin73View;
+    return SeamWindowLoaded(73) ? &gWin73ViewRecorder : nullptr;
 }
-void Win73View::ShowTipPanel() { RecordCall("Win73View", "ShowTipPanel", Win73Ctrl::Instance()->pendingResults); }
+void Win73View::Install(Win73View* view) { gWin73View = view; }
+void Win73View::Uninstall(Win73View* view)
+{
+    if (gWin73View == view)
+        gWin73View = nullptr;
+}
 } // namespace Game

@@ -1,34 +1,37 @@
 #pragma once
-// Window 73, the draw window.
-// Declared for its callers; until the window is built its operations record their calls
-// (Game/Foundation/ReplySink.h).
+// Window 73, the draw window, as its controller and the replies reach it. The window sits above
+// the controllers (Game/Module3/Views/DrawWindow.h): it installs itself while it is set up and goes
+// when it is destroyed. While none is installed but the game UI reports window 73 loaded, Find
+// answers a stand-in that records each call, so the replies' tests read the sink.
 
-#include "Game/Foundation/Singleton.h"
 #include "Platform/Managed/String.h"
 
 #include <cstdint>
 
 namespace Game
 {
-class Win73View final : public Singleton<Win73View>
+class Win73View
 {
-    ZORVO_CLASS(Win73View, Singleton<Win73View>)
-
 public:
-    // The view while window 73 is loaded as it, else null.
+    virtual ~Win73View() = default;
+
+    // The view while window 73 is loaded, else null.
     static Win73View* Find();
+    static void Install(Win73View* view);
+    // Only the installed window leaves.
+    static void Uninstall(Win73View* view);
 
     // The note the results popup shows (text 20546 with the extra reward), kept by the window.
     System::Ref<System::String> resultNote;
 
-    // The pool level panel of a kind (refresh: redraw its bar).
-    void ShowKindLevel(int32_t kind, bool refresh);
-    void SetDrawsLeftText(int32_t drawsLeft);
-    void SetTokenCountText(uint16_t tokens);
-    void SetCurrencyText(uint32_t amount);
+    // The pool level panel of a kind (refresh: shown and its bar redrawn; else hidden).
+    virtual void ShowKindLevel(int32_t kind, bool refresh) = 0;
+    virtual void SetDrawsLeftText(int32_t drawsLeft) = 0;
+    virtual void SetTokenCountText(uint16_t tokens) = 0;
+    virtual void SetCurrencyText(uint32_t amount) = 0;
     // The controller's pending results in the popup with the note and the title; the tip panel
     // first (its button shows them).
-    void ShowResults(const System::Ref<System::String>& note, int32_t titleTextId);
-    void ShowTipPanel();
+    virtual void ShowResults(const System::Ref<System::String>& note, int32_t titleTextId) = 0;
+    virtual void ShowTipPanel() = 0;
 };
 } // namespace Game

@@ -11,7 +11,7 @@
 #include "Game/Network/NetManager.h"
 #include "Game/Network/PacketIO.h"
 #include "Game/Player/PlayerData.h"
-#include "Game/TappingBout/Win110View.h"
+#include "Game/TappingBout/Win110Calls.h"
 #include "Platform/Managed/Exception.h"
 #include "ScriptingAPI/Core/EngineObject.h"
 
@@ -36,7 +36,7 @@ const bool gWin110Reset = (AccountResets::Register("Win110Ctrl",
                                                    }),
                            true);
 
-Win110Actor* BoutActor() { return Win110View::Find() ? Win110Actor::Instance() : nullptr; }
+Win110ActorCalls* BoutActor() { return Win110Calls::Find() ? Win110Calls::Find()->GetActor() : nullptr; }
 
 uint8_t AddScore(uint8_t score, int32_t delta) { return static_cast<uint8_t>(std::clamp(score + delta, 0, 255)); }
 
@@ -78,7 +78,7 @@ void Win110Bout::OnEntered()
 {
     if (running)
         return;
-    if (Win110View* view = Win110View::Find())
+    if (Win110Calls* view = Win110Calls::Find())
         view->OnEntered();
 }
 
@@ -100,13 +100,13 @@ void Win110Bout::Tap()
     const uint32_t goal = Win110Ctrl::Instance()->GetGoal();
     if (score >= goal >> 1)
         DrawOutcome();
-    Win110View* view = Win110View::Find();
+    Win110Calls* view = Win110Calls::Find();
     if (outcome == kNone || outcome == kDouble)
     {
         score = AddScore(score, outcome == kDouble ? 2 : 1);
         if (view)
             view->SetProgress(score);
-        if (Win110Actor* actor = BoutActor())
+        if (Win110ActorCalls* actor = BoutActor())
             outcome == kDouble ? actor->PlayDouble() : actor->PlayTap();
     }
     if (score >= goal)
@@ -132,13 +132,13 @@ void Win110Bout::DrawOutcomeWithRoll(int32_t roll)
         return;
     const int32_t key = picker.PickWithRoll(roll);
     outcome = key;
-    Win110Actor* actor = BoutActor();
+    Win110ActorCalls* actor = BoutActor();
     if (key == kStall && actor)
         actor->PlayStall();
     else if (key == kPenalty)
     {
         score = AddScore(score, -3);
-        if (Win110View* view = Win110View::Find())
+        if (Win110Calls* view = Win110Calls::Find())
             view->SetProgress(score);
         if (actor)
             actor->PlayPenalty();
@@ -160,11 +160,11 @@ void Win110Bout::Finish()
 
 Ref<IEnumerator> Win110Bout::OutcomeRoutine()
 {
-    if (Win110View* view = Win110View::Find())
+    if (Win110Calls* view = Win110Calls::Find())
         view->ShowOutcomeMarker(outcome);
     co_yield New<ZorvoEngine::WaitForSeconds>(kOutcomeSeconds);
     outcome = kNone;
-    if (Win110View* view = Win110View::Find())
+    if (Win110Calls* view = Win110Calls::Find())
         view->ShowOutcomeMarker(kNone);
 }
 
@@ -177,7 +177,7 @@ Ref<IEnumerator> Win110Bout::CountdownRoutine()
             co_return;
         if (seconds <= 10)
             SoundMgr::Instance()->PlaySound(kTickSound, 0, 1.0f);
-        if (Win110View* view = Win110View::Find())
+        if (Win110Calls* view = Win110Calls::Find())
             view->SetCountdown(seconds);
         co_yield New<ZorvoEngine::WaitForSeconds>(1.0f);
         if (--seconds == 0)
@@ -252,7 +252,7 @@ void Win110Ctrl::LoadOrRefresh()
 {
     if (!loaded)
         Load(true);
-    else if (Win110View* view = Win110View::Find())
+    else if (Win110Calls* view = Win110Calls::Find())
         view->Refresh();
 }
 
@@ -283,14 +283,14 @@ void Win110Ctrl::OnEntryLoaded(bool ok, const ActivePackageRef& entry)
     }
     loaded = true;
     if (refreshAfterLoad)
-        if (Win110View* view = Win110View::Find())
+        if (Win110Calls* view = Win110Calls::Find())
             view->Refresh();
 }
 
 void Win110Ctrl::OnResult(uint8_t value)
 {
     result = value;
-    if (Win110View* view = Win110View::Find())
+    if (Win110Calls* view = Win110Calls::Find())
         view->ShowResult(value);
 }
 

@@ -12,6 +12,7 @@
 #include "Game/Module15/Views/Module15WindowScripts.h"
 #include "Game/Module4/Views/GuideWindowScripts.h"
 #include "Game/PlayerGroup/Views/PlayerGroupWindowScripts.h"
+#include "Game/Module3/Views/DrawWindow.h"
 #include "Game/Module3Panels/Views/ShopWindow.h"
 #include "Game/Roles/Scripts/RoleWindowScripts.h"
 #include "Game/SignIn/Views/SignInWindowScripts.h"
@@ -44,6 +45,7 @@ void StartContentPlayerEngine(int argc, const char** argv)
     Game::RegisterModule15WindowScripts();
     Game::RegisterPlayerGroupWindowScripts();
     Game::RegisterShopWindowScripts();
+    Game::RegisterModule3WindowScripts();
     Game::RegisterFormationWindowScripts();
     Game::RegisterGuideWindowScripts();
     RegisterServicesClassImplementations();

@@ -27,9 +27,13 @@ greyed ones, the portrait), Screenshot-party.png the party window's candidate ro
 window 10's level panel over the main window, Screenshot-panel.png window 113's two pictures,
 Screenshot-roles.png window 16's role slots, Screenshot-signin.png window 87's claimed stamps, Screenshot-ranking.png
 window 106's tree, records and own record, Screenshot-tiers.png window 107's tiers and next tier,
-Screenshot-group.png window 137's roster of the founded group,
+Screenshot-group.png window 137's roster of the founded group, Screenshot-bout.png window 110's running bout
+(its pictures, the yellow countdown, the progress of six strikes), Screenshot-links.png window 114's first list
+(the items down the left column first, the locked one dimmed, the two shown tabs),
 Screenshot-shop-confirm.png window 80's purchase box,
-Screenshot-shop.png window 80's goods with the bought one sold out, Screenshot.png window 15 (backdrop,
+Screenshot-shop.png window 80's goods with the bought one sold out, Screenshot-draw-pools.png window 73's
+pool tabs (the chosen one lit, the locked one under its lock), featured role and draw buttons,
+Screenshot-draw.png the draw's results in window 6 over it, Screenshot.png window 15 (backdrop,
 page, tabs), Screenshot-bag.png the bag window (its items' icons, the empty places, the detail panel),
 Screenshot-market.png the market's buy page (tree, listings), Screenshot-itemtip.png the item tip (its coloured lines). Screenshot-campaign.png the chapter map (pages, stage cards, stars), Screenshot-stage.png a
 stage's detail and Screenshot-records.png its clear records. Screenshot-formation.png window 13's role
@@ -39,7 +43,8 @@ Screenshot-guide.png window 56's first guide step over the main window, Screensh
 bar, its rows and the selected activity's panels), Screenshot-tracks.png window 60's tracks (tabs, attempts,
 formation) and Screenshot-difficulties.png its difficulty panel, Screenshot-walk.png the home scene after a
 tap on the ground walked the character there, Screenshot-joystick.png window 49's joystick steering it, Screenshot-tasks.png window 36's tasks (the claim button, the claimed
-stamp, the milestone strip's bar and chests), Screenshot-dialogue.png window 46's first line (its coloured
+stamp, the milestone strip's bar and chests), Screenshot-daily.png window 109's daily tasks (the opened
+and the closed boxes, the points bar, a task's go button and a done task's stamp), Screenshot-dialogue.png window 46's first line (its coloured
 words) under the speaker's name. None may show the plain sample's widgets (their white boxes).
 """
 import os
@@ -232,7 +237,7 @@ def main():
     if not counts or counts.group(1) != counts.group(2):
         failures.append("not every bundle was downloaded: " + (counts.group(0) if counts else "no update check line"))
     failures += walk_failures(log, walk)
-    for window in (1, 2, 3, 4, 8, 101, 102, 116, 21, 16, 15, 22, 25, 27, 33, 131, 999, 103, 104, 113, 42, 45, 50, 137, 105, 13, 29, 28, 56):
+    for window in (1, 2, 3, 4, 8, 101, 102, 116, 21, 16, 15, 22, 25, 27, 33, 131, 999, 103, 104, 113, 42, 45, 50, 137, 105, 13, 29, 28, 56, 110, 114, 73, 6):
         if "UIManager: window %d could not be loaded" % window in log:
             failures.append("window %d did not load" % window)
     if "The referenced script on this Behaviour is missing!" in log:
@@ -257,10 +262,13 @@ def main():
         requests = f.read()
     # Window 13 made the second formation current (4,13) and saved it after the drag (4,9); window 29
     # attached the drum to it (4,8). The market asked for the weapons' first page (9,4: kinds 101-109,
-    # page 0) and bought its first listing (9,3). Window 36 claimed task 1 (4,15). Window 15's equip-all
+    # page 0) and bought its first listing (9,3). Window 36 claimed task 1 (4,15), window 109 asked for
+    # the day's tasks (4,17) and claimed its first box (4,19). Window 15's equip-all
     # button sent the helm and the ring staged on role 1 (3,5: two entries); window 71 used the tonic (3,3).
-    for request in ("(4,15) 2 bytes", "(4,13) 1 bytes", "(4,9) 17 bytes", "(4,8) 3 bytes", "(4,22) 4 bytes", "(3,30) 4 bytes", "(4,31) 0 bytes", "(4,60) 0 bytes", "(4,25) 0 bytes", "(4,23) 3 bytes",
-                    "(250,3) 5 bytes", "(8,1)", "(9,4) 3 bytes", "(9,3) 4 bytes", "(3,5) 9 bytes", "(3,3) 4 bytes"):
+    # Window 73 drew ten from pool 1 (3,11).
+    for request in ("(4,15) 2 bytes", "(4,17) 0 bytes", "(4,19) 1 bytes", "(4,13) 1 bytes", "(4,9) 17 bytes", "(4,8) 3 bytes", "(4,22) 4 bytes", "(3,30) 4 bytes", "(4,31) 0 bytes", "(4,60) 0 bytes", "(4,25) 0 bytes", "(4,23) 3 bytes",
+                    "(250,3) 5 bytes", "(8,1)", "(9,4) 3 bytes", "(9,3) 4 bytes", "(3,5) 9 bytes", "(3,3) 4 bytes",
+                    "(3,11) 2 bytes"):
         if request not in requests:
             failures.append("the server took no " + request)
     # The second save was refused and its move sent again with the third.
@@ -471,6 +479,27 @@ def main():
                                                                   (181, 181, (191, 181, 165), "chosen tab"),
                                                                   (341, 181, (118, 118, 118), "other tab"),
                                                                   (700, 320, (76, 61, 40), "elixir's cell")])
+    # Window 73 before the draw: the first pool's tab lit between its gold bars, the second under its
+    # dark lock, the featured role's frame, the draw buttons and the token marks of the ten tokens.
+    path = os.path.join(work, "Screenshot-draw-pools.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-draw-pools.png")
+    else:
+        failures += pixel_failures("the draw window screenshot", read_png(path),
+                                   [(170, 157, (255, 219, 115), "chosen tab's bar"), (170, 180, (107, 76, 115), "chosen tab"),
+                                    (380, 170, (36, 32, 40), "locked tab"), (445, 320, (124, 100, 44), "featured role's frame"),
+                                    (150, 556, (242, 191, 51), "once token mark"), (405, 500, (242, 216, 140), "draw ten button")])
+    # The draw's results in window 6: the nine items' icons in two rows of the popup, the note of the
+    # draw points and its button.
+    path = os.path.join(work, "Screenshot-draw.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-draw.png")
+    else:
+        image = read_png(path)
+        failures += pixel_failures("the draw results screenshot", image,
+                                   [(292, 315, (205, 80, 65), "first item's icon"), (402, 315, (70, 160, 90), "second item's icon"),
+                                    (512, 315, (80, 100, 205), "third item's icon"), (622, 426, (80, 100, 205), "ninth item's icon"),
+                                    (732, 426, (61, 49, 33), "place past the list"), (852, 552, (242, 216, 140), "its button")])
     # The friends window on its friends tab: the application's row with its sand portrait, the gold
     # marker of the tab, the accept button and the red caption of an application.
     path = os.path.join(work, "Screenshot-friends.png")
@@ -690,6 +719,46 @@ def main():
                                                                    (240, 380, (34, 37, 44), "no fourth row"),
                                                                    (340, 128, (255, 219, 114), "tab marker over the members tab"),
                                                                    (128, 244, (186, 167, 114), "roster sub-tab")])
+    # Window 110 in a running bout after six strikes: its three pictures (orange, blue, green) left of
+    # the stage, the countdown's yellow seconds and the progress bar filled a fifth (6 of 30).
+    path = os.path.join(work, "Screenshot-bout.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-bout.png")
+    else:
+        image = read_png(path)
+        def crop_bout(x0, y0, x1, y1):
+            width, height, channels, rows = image
+            return (x1 - x0, y1 - y0, channels, [row[x0 * channels:x1 * channels] for row in rows[y0:y1]])
+        pictures = (count_pixels(crop_bout(60, 188, 228, 302), lambda r, g, b: r > 140 and 50 < g < 110 and b < 60),
+                    count_pixels(crop_bout(60, 320, 228, 436), lambda r, g, b: b > 110 and b > r + 50),
+                    count_pixels(crop_bout(60, 453, 228, 570), lambda r, g, b: g > 100 and g > r + 40 and g > b + 40))
+        if min(pictures) < 5000:
+            failures.append("the bout screenshot shows not its three pictures (%d, %d, %d pixels)" % pictures)
+        seconds = count_pixels(crop_bout(860, 185, 915, 215), lambda r, g, b: r > 200 and g > 200 and b < 120)
+        if seconds < 20:
+            failures.append("the bout screenshot shows no yellow countdown (%d pixels)" % seconds)
+        fill = count_pixels(crop_bout(720, 228, 965, 252), lambda r, g, b: 40 < r < 110 and g > 140 and b < 90)
+        if not 350 < fill < 1100:
+            failures.append("the bout screenshot's progress is not a fifth full (%d fill pixels)" % fill)
+        failures += pixel_failures("the bout screenshot", image, [(745, 240, (72, 165, 62), "progress fill"),
+                                                                  (900, 240, (30, 25, 22), "empty progress"),
+                                                                  (480, 634, (193, 173, 117), "strike button"),
+                                                                  (300, 400, (62, 50, 41), "stage")])
+    # Window 114 on its first list: three items with their pictures down the left column, the fourth
+    # (locked) at the top of the right one under its dark lock, the marker under the first tab; the
+    # second tab (an empty list) is gone, the third beside the first.
+    path = os.path.join(work, "Screenshot-links.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-links.png")
+    else:
+        image = read_png(path)
+        failures += pixel_failures("the links screenshot", image, [(200, 290, (163, 83, 40), "first item's picture"),
+                                                                   (200, 415, (65, 105, 165), "second item's picture"),
+                                                                   (200, 545, (79, 148, 74), "third item's picture"),
+                                                                   (575, 290, (79, 47, 30), "locked item's dimmed picture"),
+                                                                   (700, 420, (43, 46, 40), "no fifth item"),
+                                                                   (216, 205, (255, 219, 114), "first tab's marker"),
+                                                                   (370, 205, (40, 44, 38), "no marker under the third tab")])
     # Window 13 on the second formation: the three role models standing on the scene's ground in
     # their own colours (the selected place's highlight is an outline, which the sample's shader does
     # not draw), the three member portraits.
@@ -794,6 +863,17 @@ def main():
             (870, 355, (176, 71, 9), "claim button"), (862, 610, (108, 43, 32), "claimed stamp"),
             (779, 340, (205, 80, 65), "first task's reward"), (520, 215, (97, 151, 72), "progress bar's fill"),
             (700, 215, (123, 78, 37), "last milestone's chest"), (208, 306, (229, 38, 25), "category badge")])
+    # Window 109 after the first box's claim: that box open, the next one closed, the bar filled to 30
+    # of the page's 100 points, the open battle task's go button above the done title task's stamp.
+    path = os.path.join(work, "Screenshot-daily.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-daily.png")
+    else:
+        image = read_png(path)
+        failures += pixel_failures("the daily tasks screenshot", image, [
+            (437, 185, (120, 190, 235), "opened first box"), (608, 185, (165, 105, 50), "closed second box"),
+            (300, 276, (80, 124, 60), "points bar's fill"), (600, 276, (76, 68, 56), "points bar's track"),
+            (900, 465, (216, 140, 51), "go button"), (895, 547, (132, 51, 38), "done stamp")])
     path = os.path.join(work, "Screenshot-dialogue.png")
     if not os.path.isfile(path):
         failures.append("no Screenshot-dialogue.png")

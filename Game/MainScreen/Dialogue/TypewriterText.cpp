@@ -49,7 +49,8 @@ void TypewriterReveal::ScanTags()
         if (open == std::u16string::npos)
             return;
         m_Tags.push_back(static_cast<int32_t>(open) + 1);
-        const size_t close = m_Text.find(kCloseTag, i);
+        // The span's own closing tag: one before the opening tag closes nothing and stays text.
+        const size_t close = m_Text.find(kCloseTag, open);
         if (close == std::u16string::npos)
         {
             // An opening tag that is never closed: the text reveals as plain characters.

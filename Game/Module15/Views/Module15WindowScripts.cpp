@@ -1,6 +1,7 @@
 #include "Game/Module15/Views/Module15WindowScripts.h"
 
 #include "Game/Module15/Views/Win106View.h"
+#include "Game/Module15/Views/Win110View.h"
 #include "Game/Module15/Views/Win61View.h"
 
 namespace Game
@@ -13,5 +14,8 @@ void RegisterModule15WindowScripts()
     Win107View::StaticClass();
     Win107TierCell::StaticClass();
     Win61View::StaticClass();
+    Win110View::StaticClass();
+    Win110IdleHint::StaticClass();
+    WaveText::StaticClass();
 }
 } // namespace Game

@@ -1,5 +1,7 @@
 #include "Game/Module4/Views/GuideWindowScripts.h"
 
+#include "Game/Module4/Cells/BonusRowCell.h"
+#include "Game/Module4/Views/Win109View.h"
 #include "Game/Module4/Views/Win36Window.h"
 #include "Game/Module4/Views/Win56View.h"
 #include "Game/Module4/Views/Win78EntryCell.h"
@@ -12,5 +14,9 @@ void RegisterGuideWindowScripts()
     PlayerInfoView::StaticClass();
     Win36RowCell::StaticClass();
     Win78EntryCell::StaticClass();
+    Win109View::StaticClass();
+    Win109TaskCell::StaticClass();
+    CentredRowLayout::StaticClass();
+    BonusRowCell::StaticClass();
 }
 } // namespace Game

@@ -32,7 +32,7 @@
 #include "Game/Module4/Mod4Sub141Ctrl.h"
 #include "Game/Module4/Mod4Sub17Ctrl.h"
 #include "Game/Module4/Mod4Sub40Ctrl.h"
-#include "Game/Module4/Win109View.h"
+#include "Game/Module4/Win109Face.h"
 #include "Game/Module4/Win14View.h"
 #include "Game/Module4/Win36Panels.h"
 #include "Game/Module4/Win36View.h"
@@ -618,7 +618,7 @@ void NetManager::OnMsg_4_19(NetMessage& m)
     const uint8_t result = PacketIO::ReadByte(m.Payload);
     Logged("(4,19)", "result", result);
     if (result == 1)
-        if (Win109View* view = Win109View::Find())
+        if (Win109Face* view = Win109Face::Find())
             view->OnTiersChanged();
 }
 

@@ -1,5 +1,6 @@
 #include "Game/PlayerGroup/Views/PlayerGroupWindowScripts.h"
 
+#include "Game/PlayerGroup/Views/ThreeListView.h"
 #include "Game/PlayerGroup/Views/Win137View.h"
 
 namespace Game
@@ -13,5 +14,7 @@ void RegisterPlayerGroupWindowScripts()
     ApplicantRowCell::StaticClass();
     LogRowCell::StaticClass();
     ConfigRowCell::StaticClass();
+    ThreeListView::StaticClass();
+    ThreeListRowCell::StaticClass();
 }
 } // namespace Game

@@ -15,6 +15,7 @@
 #include "Game/Foundation/ReplySink.h"
 #include "Game/Network/NetManager.h"
 #include "Platform/Managed/Exception.h"
+#include "Tests/Fuzz/Game/ReplyPicks.h"
 #include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
 
 #include <cstdlib>
@@ -51,8 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return true;
     }();
     (void)ready;
-    static const uint8_t subs[] = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10,  11,  12,  20,  21,  22,  23,
-                                   24, 30, 31, 32, 33, 34, 35, 36, 51, 52, 100, 200, 201, 210, 211, 212};
+    const auto& subs = FuzzPicks::kModule5Subs;
     BattleScene* scene = BattleScene::Instance().Get();
     scene->ResetForTests();
     BattleFlow::Instance()->ResetForTests();

@@ -84,6 +84,35 @@ void Both(bool table, const uint8_t* data, size_t size)
         WireForm<R>(data, size, !kDated);
 }
 
+// A record of the type as the codec writes it: a byte pattern of the record's size read and
+// written back (the record of a new one when the pattern does not read), in the form asked.
+template<class R>
+std::vector<uint8_t> Written(bool table, uint8_t salt)
+{
+    R r = NewRecord<R>();
+    PacketBuffer b{};
+    b.Data = System::Array<uint8_t>::New(static_cast<int32_t>(R::PackedSize()));
+    for (int32_t k = 0; k < b.Data->GetLength(); ++k)
+        b.Data->Data()[k] = static_cast<uint8_t>(salt + k * 7);
+    b.Length = b.Data->GetLength();
+    try
+    {
+        if (!PacketIO::ReadRecord(b, r))
+            r = NewRecord<R>();
+    }
+    catch (const System::ManagedException&)
+    {
+        r = NewRecord<R>();
+    }
+    if (table)
+        return TableBytes(r);
+    PacketIO::BeginRequest();
+    PacketIO::Current().Length = 0;
+    PacketIO::WriteRecord(r);
+    const PacketBuffer& w = PacketIO::Current();
+    return std::vector<uint8_t>(w.Data->Data(), w.Data->Data() + w.Length);
+}
+
 template<bool kDated, class... R>
 struct RecordList
 {
@@ -92,6 +121,13 @@ struct RecordList
     {
         size_t i = 0;
         ((i++ == index ? Both<R, kDated>(table, data, size) : void()), ...);
+    }
+    static std::vector<uint8_t> Seed(size_t index, bool table, uint8_t salt)
+    {
+        std::vector<uint8_t> out;
+        size_t i = 0;
+        ((i++ == index ? (void)(out = Written<R>(table, salt)) : void()), ...);
+        return out;
     }
 };
 
@@ -124,3 +160,42 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         DatedRecords::Run(pick - TableRecords::kCount, false, data + 2, size - 2);
     return 0;
 }
+
+#ifdef GAME_RECORDS_SEEDS
+// The seed writer: every record type in each of its forms, as the codec writes it.
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+int main(int argc, char** argv)
+{
+    if (argc != 2)
+    {
+        std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
+        return 2;
+    }
+    PacketIO::AllocateSendBuffers();
+    auto put = [&](size_t pick, bool table, const std::vector<uint8_t>& record) {
+        std::ofstream out(std::string(argv[1]) + "/" + std::to_string(pick) + (table ? "-table" : "-wire"), std::ios::binary);
+        out.put(static_cast<char>(pick));
+        out.put(table ? 1 : 0);
+        out.write(reinterpret_cast<const char*>(record.data()), static_cast<std::streamsize>(record.size()));
+        return out.good();
+    };
+    for (size_t pick = 0; pick < TableRecords::kCount + DatedRecords::kCount; ++pick)
+    {
+        const uint8_t salt = static_cast<uint8_t>(pick * 13 + 1);
+        const bool dated = pick >= TableRecords::kCount;
+        for (const bool table : {false, true})
+        {
+            if (dated && table)
+                continue;
+            const std::vector<uint8_t> record = dated ? DatedRecords::Seed(pick - TableRecords::kCount, false, salt)
+                                                      : TableRecords::Seed(pick, table, salt);
+            if (!put(pick, table, record))
+                return 1;
+        }
+    }
+    return 0;
+}
+#endif

@@ -1,6 +1,7 @@
 // The module-18 replies over any payload (the first byte picks the reply), with the runner in the
 // state the second byte gives.
 
+#include "Tests/Fuzz/Game/ReplyPicks.h"
 #include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/ItemRows.h"
@@ -38,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return true;
     }();
     (void)ready;
-    static const uint8_t subs[] = {1, 2, 3, 11, 12, 21, 22, 23, 24, 25, 26, 27, 28, 29, 254};
+    const auto& subs = FuzzPicks::kModule18Subs;
     EventScriptSystem* scripts = EventScriptSystem::Instance();
     scripts->ResetContext();
     scripts->SetCode(data[1] % 4);

@@ -8,13 +8,17 @@
 
 #include <string>
 
+namespace
+{
+// Mostly the characters the formulas and tags are made of, so that the input reaches them.
+constexpr char16_t kAlphabet[] = u"0123456789#@%&()+-*/{},;:=<>[] abtnxe\u4e2d";
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 1)
         return 0;
     std::u16string text;
-    // Mostly the characters the formulas and tags are made of, so that the input reaches them.
-    static const char16_t kAlphabet[] = u"0123456789#@%&()+-*/{},;:=<>[] abtnxe\u4e2d";
     constexpr size_t kAlphabetSize = sizeof(kAlphabet) / sizeof(kAlphabet[0]) - 1;
     for (size_t i = 1; i < size; ++i)
         text.push_back(data[i] < 0xF0 ? kAlphabet[data[i] % kAlphabetSize] : static_cast<char16_t>(data[i] << 4));
@@ -37,3 +41,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     return 0;
 }
+
+#ifdef TEXT_FORMULA_SEEDS
+// The seed writer: the game sample's texts with formulas, markup and numbers, in each mode in turn.
+#include "Tests/Fuzz/GameState/AlphabetSeeds.h"
+
+int main(int argc, char** argv)
+{
+    return AlphabetSeeds::Write(argc, argv, "{}%#@<[", kAlphabet,
+                                [](size_t n) { return std::vector<uint8_t>{static_cast<uint8_t>(n % 3)}; });
+}
+#endif

@@ -101,3 +101,68 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     return 0;
 }
+
+#ifdef GI_DATA_SEEDS
+// The seed writer: the data files the GI baker writes for a box on a floor with probes, each behind
+// the kind byte of its reader and the mask of every block, each run through the harness once.
+#include "Tests/Support/TestFolders.h"
+#include "Tools/GIBake/GIBaker.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+int main(int argc, char** argv)
+{
+    if (argc != 2)
+    {
+        std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
+        return 2;
+    }
+    const std::string baked = NewTestFolder("gi-seeds");
+    GIBakeScene scene;
+    scene.renderers.push_back(MakeGIBakeQuad({Vector3f(-4, 0, -4), Vector3f(8, 0, 0), Vector3f(0, 0, 8)}));
+    scene.renderers.push_back(MakeGIBakeBox(Vector3f(0, 1, 0), Vector3f(1, 1, 1)));
+    scene.probes = {Vector3f(-2, 1, -2), Vector3f(2, 1, -2), Vector3f(-2, 1, 2), Vector3f(2, 3, 2)};
+    scene.elementsPerSide = 2;
+    GIBakeResult result;
+    std::string error;
+    if (baked.empty() || !BakeGIScene(scene, baked, result, error))
+    {
+        std::fprintf(stderr, "the bake failed: %s\n", error.c_str());
+        return 1;
+    }
+    const std::map<std::string, uint8_t> kinds = {{".iws", 0}, {".rsc", 1}, {".rpc", 2}, {".taw", 3},
+                                                  {".vis", 4}, {".rnt", 5}, {".ecm", 6}};
+    int written = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(baked))
+    {
+        // "<hash>.<kind>", with the platform's suffix after the kind for the kit's own formats.
+        const std::string name = entry.path().filename().string();
+        const size_t dot = name.find('.');
+        const auto kind = dot == std::string::npos ? kinds.end() : kinds.find(name.substr(dot, 4));
+        if (!entry.is_regular_file() || kind == kinds.end())
+            continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::vector<uint8_t> seed{kind->second, 0xFF};
+        seed.insert(seed.end(), std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        std::ofstream out(std::string(argv[1]) + "/" + kind->first.substr(1), std::ios::binary);
+        out.write(reinterpret_cast<const char*>(seed.data()), std::streamsize(seed.size()));
+        if (!out)
+            return 1;
+        LLVMFuzzerTestOneInput(seed.data(), seed.size());
+        ++written;
+    }
+    std::filesystem::remove_all(baked);
+    if (written != int(kinds.size()))
+    {
+        std::fprintf(stderr, "the bake wrote %d of the %zu kinds\n", written, kinds.size());
+        return 1;
+    }
+    return 0;
+}
+#endif

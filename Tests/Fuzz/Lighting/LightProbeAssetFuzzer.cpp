@@ -56,3 +56,64 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     probes.FindNonTetrahedralizedProbeSet(Hash128());
     return 0;
 }
+
+#ifdef LIGHT_PROBE_SEEDS
+// The seed writer: light-probe assets baked by the light-probe tool's baker (a cube, a jittered
+// grid, a small cloud), as the asset stores them in this byte order.
+#include "Runtime/Serialization/CacheWriter.h"
+#include "Tools/LightProbeBake/LightProbeBaker.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+int main(int argc, char** argv)
+{
+    if (argc != 2)
+    {
+        std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
+        return 2;
+    }
+    std::vector<Vector3f> cube, grid, cloud;
+    for (int i = 0; i < 8; ++i)
+        cube.push_back(Vector3f(float(i & 1), float((i >> 1) & 1), float((i >> 2) & 1)) * 4.0f);
+    for (int x = 0; x < 3; ++x)
+        for (int y = 0; y < 2; ++y)
+            for (int z = 0; z < 3; ++z)
+                // Moved off the lattice a little, as the tool's jitter does: a lattice has no single tetrahedralization.
+                grid.push_back(Vector3f(float(x) * 2.0f + 0.01f * float(y + z), float(y) * 3.0f + 0.013f * float(x), float(z) * 2.0f + 0.007f * float(x + y)));
+    cloud = {Vector3f(0, 0, 0), Vector3f(5, 0, 0), Vector3f(0, 5, 0), Vector3f(0, 0, 5), Vector3f(1, 1, 1), Vector3f(2, 2, 0)};
+    const std::pair<const char*, std::vector<Vector3f>*> clouds[] = {{"cube", &cube}, {"grid", &grid}, {"cloud", &cloud}};
+    for (const auto& [name, positions] : clouds)
+    {
+        LightProbesFileRecord record;
+        record.name = name;
+        LightProbeBakeResult result;
+        std::string error;
+        if (!BakeLightProbeCells(*positions, record.data, result, error))
+        {
+            std::fprintf(stderr, "%s: %s\n", name, error.c_str());
+            return 1;
+        }
+        for (size_t i = 0; i < positions->size(); ++i)
+            record.coefficients.push_back(StoredSphericalHarmonicsL2(ConstantProbeLighting(0.1f * float(i), 0.5f, 1.0f)));
+        dynamic_array<uint8_t> fields(kMemTempAlloc);
+        MemoryCacheWriter sink(fields);
+        WriteTransfer write(0);
+        write.GetCache().Init(&sink);
+        record.Transfer(write);
+        write.GetCache().Finish();
+        // Selector 16: this byte order, interpolation starting in cell 0; 2: from no cell.
+        for (const uint8_t selector : {uint8_t(16), uint8_t(2)})
+        {
+            std::vector<uint8_t> seed{selector};
+            seed.insert(seed.end(), fields.begin(), fields.end());
+            const std::string path = std::string(argv[1]) + "/" + name + "-" + std::to_string(selector);
+            std::FILE* f = std::fopen(path.c_str(), "wb");
+            if (f == nullptr || std::fwrite(seed.data(), 1, seed.size(), f) != seed.size() || std::fclose(f) != 0)
+                return 1;
+        }
+    }
+    return 0;
+}
+#endif

@@ -34,6 +34,8 @@ void ActionTextFuzzSetUp()
     Game::ConfigTables::FillEffectSetRows(groups);
     Game::ActionText::SetEffectParamLookup([](uint16_t id) -> uint16_t { return id; });
 }
+// Mostly the characters placeholders and growth clauses are made of.
+constexpr char16_t kAlphabet[] = u"{}[]+%0123456789: ab";
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -43,7 +45,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size < 2)
         return 0;
     const int32_t level = static_cast<int32_t>(data[0] | (data[1] << 8)) - 1000;
-    static const char16_t kAlphabet[] = u"{}[]+%0123456789: ab";
     constexpr size_t kAlphabetSize = sizeof(kAlphabet) / sizeof(kAlphabet[0]) - 1;
     std::u16string text;
     for (size_t i = 2; i < size; ++i)
@@ -57,3 +58,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     return 0;
 }
+
+#ifdef ACTION_TEXT_SEEDS
+// The seed writer: the game sample's texts with placeholders, at levels 1, 20 and 99.
+#include "Tests/Fuzz/GameState/AlphabetSeeds.h"
+
+int main(int argc, char** argv)
+{
+    return AlphabetSeeds::Write(argc, argv, "{}%[", kAlphabet, [](size_t n) {
+        const int level = (n % 3 == 0 ? 1 : n % 3 == 1 ? 20 : 99) + 1000;
+        return std::vector<uint8_t>{static_cast<uint8_t>(level), static_cast<uint8_t>(level >> 8)};
+    });
+}
+#endif

@@ -40,3 +40,46 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     return 0;
 }
+
+#ifdef SETTINGS_TEXT_SEEDS
+// The seed writer: the texts the store itself saves, from none to more accounts and servers than it
+// keeps, each read back by the store.
+#include "Game/Player/PlayerData.h"
+#include "Tests/Support/MemorySettingsStore.h"
+
+#include <fstream>
+
+int main(int argc, char** argv)
+{
+    if (argc != 2)
+    {
+        std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
+        return 2;
+    }
+    LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>("{}"), 2); // the sandbox
+    MemorySettingsStore prefs;
+    SetPlatformSettingsStore(&prefs);
+    Game::SettingsStore* store = Game::SettingsStore::Instance();
+    const char* const accounts[] = {"zhao", "guest#1", "qian@mail", "sun", "li"};
+    for (int n = 0; n <= 5; ++n)
+    {
+        if (n > 0)
+        {
+            Game::PlayerData::Instance()->SetServerId(static_cast<uint16_t>(n * 3));
+            store->RememberAccount(accounts[n - 1], "secret");
+            store->SetOption(n * 7, true);
+            store->SetShadowMode(n % 3);
+        }
+        store->Save();
+        const std::string text = prefs.values[Game::SettingsStore::kPrefsKey];
+        if (!System::New<Game::SettingsStore>()->LoadFromText(text))
+        {
+            std::fprintf(stderr, "the store does not read its own text: %s\n", text.c_str());
+            return 1;
+        }
+        std::ofstream(std::string(argv[1]) + "/saved-" + std::to_string(n), std::ios::binary) << text;
+    }
+    SetPlatformSettingsStore(nullptr);
+    return 0;
+}
+#endif

@@ -1,12 +1,6 @@
 // Serves any bytes as the whole answer of a web server on 127.0.0.1 (status line, header fields,
 // a body with or without a length, chunked or not) to a URL connection, which parses it with its
 // limits: the first input byte picks the body limit, the second how the request is made.
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -17,6 +11,7 @@
 
 #include "Platform/iOS/RunLoop.h"
 #include "Platform/iOS/URLConnection.h"
+#include "Tests/Fuzz/Shell/AnswerServer.h"
 
 namespace
 {
@@ -33,57 +28,12 @@ struct Collector : ios::URLConnectionDelegate
     void DidFail(ios::URLConnection&, const std::string&) override { done = true; }
     void DidFinishLoading(ios::URLConnection&) override { done = true; }
 };
-
-int Listener(uint16_t& port)
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-    socklen_t length = sizeof(address);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    port = ntohs(address.sin_port);
-    ::listen(fd, 4);
-    return fd;
-}
-
-// Answers every connection with the bytes until told to stop (a redirect comes back to the same
-// server): reads each request head first, as a server does.
-void Serve(int listener, std::string answer, const std::atomic<bool>& stop)
-{
-    while (!stop.load())
-    {
-        pollfd p{listener, POLLIN, 0};
-        if (::poll(&p, 1, 10) <= 0)
-            continue;
-        const int client = ::accept(listener, nullptr, nullptr);
-        if (client < 0)
-            continue;
-        std::string head;
-        char buffer[1024];
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-        while (head.find("\r\n\r\n") == std::string::npos && std::chrono::steady_clock::now() < end && !stop.load())
-        {
-            pollfd c{client, POLLIN, 0};
-            if (::poll(&c, 1, 10) <= 0)
-                continue;
-            const ssize_t n = ::recv(client, buffer, sizeof(buffer), 0);
-            if (n <= 0)
-                break;
-            head.append(buffer, size_t(n));
-        }
-        ::send(client, answer.data(), answer.size(), MSG_NOSIGNAL);
-        ::shutdown(client, SHUT_RDWR);
-        ::close(client);
-    }
-}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static uint16_t port = 0;
-    static const int listener = Listener(port);
+    static const int listener = FuzzWeb::Listener(port);
     if (size < 2)
         return 0;
     static const int64_t kLimits[] = {-1, 0, 16, 1000, 1 << 20};
@@ -94,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (request.method == "POST")
         request.body.assign(4, 'x');
     std::atomic<bool> stop{false};
-    std::thread server(Serve, listener, std::string(reinterpret_cast<const char*>(data + 2), size - 2), std::cref(stop));
+    std::thread server(FuzzWeb::Serve, listener, std::string(reinterpret_cast<const char*>(data + 2), size - 2), std::cref(stop));
     auto collector = std::make_shared<Collector>();
     auto connection = ios::URLConnection::Start(request, collector);
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);

@@ -39,6 +39,10 @@ TEST(TypewriterRevealTest, StepsShowWhatEachCaseExpects)
         {"ends with a closing tag", red + u"ab" + close, {u"", red + u"a" + close, red + u"ab" + close, red + u"ab" + close}},
         // Never closed: plain characters, tag characters included.
         {"unmatched opening tag", u"<color=#", {u"", u"<", u"<c", u"<co", u"<col", u"<colo", u"<color", u"<color=", u"<color=#"}},
+        // A closing tag before the first opening one closes nothing: its characters are text, and
+        // the span after it closes with its own tag.
+        {"closing tag before the opening one", close + red + u"a" + close,
+         {u"", u"<", u"</", u"</c", u"</co", u"</col", u"</colo", u"</color", close, close + red + u"a" + close, close + red + u"a" + close}},
     };
     for (const RevealCase& c : cases)
     {

@@ -10,6 +10,7 @@
 #include "Game/Module15/Win90Ctrl.h"
 #include "Game/PlayerGroup/Mod10Ctrl.h"
 #include "Game/SignIn/Mod15Sub3Ctrl.h"
+#include "Game/TappingBout/Win110Calls.h"
 #include "Game/TappingBout/Win110Ctrl.h"
 #include "Tests/Game/Module15/FeatureFixture.h"
 #include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
@@ -19,6 +20,25 @@ namespace Game
 namespace
 {
 using namespace System;
+
+// Window 110 and its actor as the bout sees them: both record their calls.
+class RecordingBoutWindow final : public Win110Calls, public Win110ActorCalls
+{
+public:
+    RecordingBoutWindow() { Register(this); }
+    ~RecordingBoutWindow() override { Unregister(this); }
+    void Refresh() override { RecordCall("Win110View", "Refresh"); }
+    void ShowResult(uint8_t result) override { RecordCall("Win110View", "ShowResult", result); }
+    void OnEntered() override { RecordCall("Win110View", "OnEntered"); }
+    void SetCountdown(int32_t seconds) override { RecordCall("Win110View", "SetCountdown", seconds); }
+    void SetProgress(uint8_t score) override { RecordCall("Win110View", "SetProgress", score); }
+    void ShowOutcomeMarker(int32_t outcome) override { RecordCall("Win110View", "ShowOutcomeMarker", outcome); }
+    Win110ActorCalls* GetActor() override { return this; }
+    void PlayTap() override { RecordCall("Win110Actor", "PlayTap"); }
+    void PlayDouble() override { RecordCall("Win110Actor", "PlayDouble"); }
+    void PlayStall() override { RecordCall("Win110Actor", "PlayStall"); }
+    void PlayPenalty() override { RecordCall("Win110Actor", "PlayPenalty"); }
+};
 
 class DayTaskTest : public FeatureTest
 {
@@ -412,7 +432,7 @@ TEST_F(FeatureTest, EntryListAnswersReachTheirFeatures)
     Win90Ctrl::InstallHooks();
     Mod15Sub3Ctrl::InstallHooks();
     Mod10Ctrl::InstallHooks();
-    LoadWindow(110);
+    RecordingBoutWindow boutWindow;
     TakeSentPairs();
     TakeCalls();
     Deliver(15, 3, ByteWriter().U8(1).U16(19));

@@ -18,6 +18,7 @@
 
 #include "Platform/Audio/AudioInternal.h"
 #include "Platform/Audio/fmod.h"
+#include "Tests/Support/Sound/TrackerModules.h"
 #include "Tools/AudioBank/AudioEncoders.h"
 #include "Tests/Support/TestFolders.h"
 
@@ -676,20 +677,7 @@ TEST(AudioSampleMemory, FollowsTheDecodedFramesNotTheClaimedLength)
     }
 }
 
-// A silent four-channel tracker module of `orders` positions, all playing one pattern whose first row
-// sets 31 ticks a row at 32 beats a minute: 2.42 s a row, 155 s a position, in about 2 KB.
-AudioBank::Bytes LongSilentModule(int orders)
-{
-    AudioBank::Bytes mod(1084 + 1024, 0);
-    std::memcpy(mod.data(), "long song", 9);
-    mod[950] = uint8_t(orders); // song length; the order table (all pattern 0) follows the restart byte
-    mod[951] = 127;
-    std::memcpy(&mod[1080], "M.K.", 4);
-    uint8_t* row0 = &mod[1084];
-    row0[2] = 0x0F, row0[3] = 0x1F;  // channel 1: speed 31
-    row0[6] = 0x0F, row0[7] = 0x20;  // channel 2: tempo 32
-    return mod;
-}
+using TrackerModules::LongSilentModule;
 
 // What a sample may decode is bounded by the system's setting: a sound whose header or song claims
 // more opens as a stream, with its length, and plays; within the bound it stays a sample in memory.

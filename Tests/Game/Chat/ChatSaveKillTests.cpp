@@ -1,0 +1,148 @@
+// The chat's saves survive a kill at any moment: a child process saves the block list, window
+// 105's profile texts (through the device's preferences file) and a voice in the cache again and
+// again and is killed in the middle; each save then reads back whole, as the last one it finished
+// or the one after it, never a part of one.
+#include "Game/Assets/PathUtil.h"
+#include "Game/Chat/ChatCtrl.h"
+#include "Game/Chat/Win105Ctrl.h"
+#include "Platform/iOS/UserDefaults.h"
+#include "ScriptingAPI/Bindings/PlayerPrefsBindings.h"
+#include "Tests/Game/Chat/ChatTestSupport.h"
+
+#include <csignal>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace ChatTest
+{
+namespace
+{
+using namespace Game;
+using System::String;
+
+// The device's preferences: a file rewritten whole at each synchronisation.
+class FilePreferences final : public PlatformSettingsStore
+{
+public:
+    explicit FilePreferences(const std::string& path) : m_Defaults(path) {}
+    bool GetString(const std::string& key, std::string& value) override
+    {
+        ios::DefaultsValue v;
+        if (!m_Defaults.Get(key, v) || !v.IsString())
+            return false;
+        value = v.text;
+        return true;
+    }
+    void SetString(const std::string& key, const std::string& value) override { m_Defaults.SetString(key, value); }
+    void Synchronize() override { m_Defaults.Synchronize(); }
+
+private:
+    ios::UserDefaults m_Defaults;
+};
+
+// What save number n holds.
+std::vector<uint32_t> BlockedIds(uint32_t n)
+{
+    std::vector<uint32_t> ids;
+    for (uint32_t i = 1; i <= n % 40 + 1; ++i)
+        ids.push_back(n * 100 + i);
+    return ids;
+}
+std::string ProfileText(uint32_t n) { return "profile " + std::to_string(n) + std::string(n % 7 * 50, 'x'); }
+System::Ref<System::Array<uint8_t>> VoiceBytes(uint32_t n)
+{
+    auto bytes = System::Array<uint8_t>::New(static_cast<int32_t>(4000 + n % 13 * 3000));
+    for (int32_t i = 0; i < bytes->GetLength(); ++i)
+        bytes->Data()[i] = static_cast<uint8_t>(n * 31 + i);
+    return bytes;
+}
+// A voice key as the server gives one: sixteen characters, the file named by the last seven.
+const char* const kVoiceKey = "20261231_1234567";
+constexpr uint32_t kVoiceSender = 7;
+
+void Save(uint32_t n)
+{
+    ChatCtrl* chat = ChatCtrl::Instance();
+    chat->BlockList.Ids = BlockedIds(n);
+    chat->SaveBlockList();
+    Win105Ctrl* friends = Win105Ctrl::Instance();
+    friends->ProfileTexts.Text1 = String::New(ProfileText(n));
+    friends->ProfileTexts.Text2 = String::New("second");
+    friends->ProfileTexts.Text3 = String::New("third");
+    friends->SaveProfileTexts();
+    ZorvoEngine::PlayerPrefs::Save();
+    PathUtil::SaveBytes(VoiceBytes(n), ChatCtrl::VoiceFileName(String::New(kVoiceKey), kVoiceSender));
+}
+
+using ChatSaveKillTest = ChatFixture;
+
+TEST_F(ChatSaveKillTest, EachSaveReadsBackWholeAfterAKillAtAnyMoment)
+{
+    const std::string prefsPath = Folder() + "/preferences.plist";
+    std::mt19937 random(83);
+    for (int round = 0; round < 8; ++round)
+    {
+        SCOPED_TRACE("round " + std::to_string(round));
+        int reports[2];
+        ASSERT_EQ(pipe(reports), 0);
+        const uint32_t first = 1000u * uint32_t(round + 1);
+        const pid_t child = fork();
+        if (child == 0)
+        {
+            auto prefs = std::make_unique<FilePreferences>(prefsPath);
+            SetPlatformSettingsStore(prefs.get());
+            for (uint32_t n = first;; ++n)
+            {
+                Save(n);
+                (void)!write(reports[1], &n, sizeof(n));
+            }
+        }
+        ASSERT_GT(child, 0);
+        close(reports[1]);
+        // Killed after a few saves, at a moment of its own within the next one.
+        const int saves = 1 + int(random() % 6);
+        uint32_t finished = 0;
+        for (int i = 0; i < saves; ++i)
+            ASSERT_EQ(read(reports[0], &finished, sizeof(finished)), ssize_t(sizeof(finished)));
+        usleep(useconds_t(random() % 3000));
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        uint32_t later = finished;
+        while (read(reports[0], &later, sizeof(later)) == ssize_t(sizeof(later)))
+        {
+        }
+        close(reports[0]);
+
+        // A fresh run reads what the file and the cache hold.
+        FilePreferences prefs(prefsPath);
+        SetPlatformSettingsStore(&prefs);
+        ReleaseChatControllers();
+        auto savedAs = [&](auto matches) {
+            for (uint32_t n = finished; n <= later + 1; ++n)
+                if (matches(n))
+                    return true;
+            return false;
+        };
+        ChatCtrl::Instance()->LoadBlockList();
+        EXPECT_TRUE(savedAs([&](uint32_t n) { return ChatCtrl::Instance()->BlockList.Ids == BlockedIds(n); }))
+            << "the block list holds " << ChatCtrl::Instance()->BlockList.Ids.size() << " ids after save " << finished;
+        Win105Ctrl::Instance()->LoadProfileTexts();
+        const std::string text = Win105Ctrl::Instance()->ProfileTexts.Text1->ToUtf8();
+        EXPECT_TRUE(savedAs([&](uint32_t n) { return text == ProfileText(n); })) << text.substr(0, 20) << " after save " << finished;
+        const System::Ref<System::Array<uint8_t>> voice =
+            PathUtil::LoadBytes(ChatCtrl::VoiceFileName(String::New(kVoiceKey), kVoiceSender));
+        ASSERT_TRUE(voice.Get() != nullptr);
+        EXPECT_TRUE(savedAs([&](uint32_t n) {
+            const auto expected = VoiceBytes(n);
+            return expected->GetLength() == voice->GetLength() &&
+                   std::equal(expected->Data(), expected->Data() + expected->GetLength(), voice->Data());
+        })) << "the cached voice has " << voice->GetLength() << " bytes after save " << finished;
+        SetPlatformSettingsStore(&this->prefs);
+    }
+}
+} // namespace
+} // namespace ChatTest
