@@ -47,8 +47,8 @@ View* FindView(int32_t windowId)
 void Log(const std::string& text) { GAME_LOG1(String::New(text)); }
 } // namespace
 
-Win77SubView* Win77SubView::Find() { return FindView<Win77SubView>(Win77Ctrl::kWindow77); }
-Mod3Sub101View* Mod3Sub101View::Find() { return FindView<Mod3Sub101View>(Win77Ctrl::kWindow78); }
+Win77Face* Win77Face::Find() { return FindView<Win77Face>(Win77Ctrl::kWindow77); }
+Win78Face* Win78Face::Find() { return FindView<Win78Face>(Win77Ctrl::kWindow78); }
 
 void Win77Ctrl::SetActive(bool flag)
 {
@@ -155,7 +155,7 @@ void Win77Ctrl::RefreshWin77()
         UIManager::Back();
         return;
     }
-    if (Win77SubView* view = Win77SubView::Find())
+    if (Win77Face* view = Win77Face::Find())
         view->Refresh();
 }
 
@@ -171,7 +171,7 @@ void Win77Ctrl::RefreshWin78Header()
 {
     if (!UIManager::IsShown(kWindow78))
         return;
-    if (Mod3Sub101View* view = Mod3Sub101View::Find())
+    if (Win78Face* view = Win78Face::Find())
         view->RefreshHeader();
 }
 
@@ -307,7 +307,7 @@ void Win77Ctrl::RunIfWin78Shown(const std::function<void()>& action)
 {
     if (!UIManager::IsShown(kWindow78))
         return;
-    Mod3Sub101View* view = Mod3Sub101View::Find();
+    Win78Face* view = Win78Face::Find();
     if (!view)
         return;
     action();

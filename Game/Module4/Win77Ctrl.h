@@ -6,6 +6,7 @@
 
 #include "Game/Data/Rows/FeatureRows.h"
 #include "Game/Foundation/Singleton.h"
+#include "Game/Module4/ItemListPopupCtrl.h"
 #include "Game/Module4/Mod4Sub106Entries.h"
 #include "Platform/Managed/String.h"
 
@@ -52,22 +53,23 @@ struct Win77Entry
 };
 
 // Window 77 (the current step) and window 78 (the tier and the privilege list) as the controller
-// reaches them; the windows on their prefabs implement them.
-class Win77SubView
+// reaches them; the windows on their prefabs (Win77SubView and Mod3Sub101View, Game/Module4/Views)
+// implement them.
+class Win77Face
 {
 public:
-    virtual ~Win77SubView() = default;
+    virtual ~Win77Face() = default;
     // The window while window 77 is loaded as this view, else null.
-    static Win77SubView* Find();
+    static Win77Face* Find();
     virtual void Refresh() = 0;
 };
 
-class Mod3Sub101View
+class Win78Face
 {
 public:
-    virtual ~Mod3Sub101View() = default;
+    virtual ~Win78Face() = default;
     // The window while window 78 is loaded as this view, else null.
-    static Mod3Sub101View* Find();
+    static Win78Face* Find();
     virtual void RefreshList() = 0;
     virtual void RefreshHeader() = 0;
 };
@@ -98,6 +100,8 @@ public:
     std::vector<uint8_t> pairIds;
     std::vector<uint8_t> dateIds;
     std::vector<Win77Entry> entryList;
+    // Window 77's display lists of the shown step's slots, rebuilt at each refresh.
+    std::vector<std::vector<ItemDisplayEntry>> rewardLists;
     FeatureSettingRow config{};
     uint16_t stepHead = 0;
     StepRecordRow steps{};

@@ -3,7 +3,7 @@
 #include "Game/Foundation/AccountResets.h"
 #include "Game/Network/NetManager.h"
 #include "Game/Network/PacketIO.h"
-#include "Game/PlayerGroup/Win138View.h"
+#include "Game/PlayerGroup/Win138Calls.h"
 #include "Game/UI/GameUi.h"
 #include "Game/UI/Hub/EventHub.h"
 
@@ -50,7 +50,7 @@ void Win138Ctrl::SetList(const std::vector<Win138Entry>& entries)
     loaded = true;
     hasEntries = !list.empty();
     if (UIManager::IsShown(138))
-        if (Win138View* view = Win138View::Find())
+        if (Win138Calls* view = Win138Calls::Find())
             view->BuildRanking(list);
 }
 

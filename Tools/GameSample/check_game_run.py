@@ -27,7 +27,8 @@ greyed ones, the portrait), Screenshot-party.png the party window's candidate ro
 window 10's level panel over the main window, Screenshot-panel.png window 113's two pictures,
 Screenshot-roles.png window 16's role slots, Screenshot-signin.png window 87's claimed stamps, Screenshot-ranking.png
 window 106's tree, records and own record, Screenshot-tiers.png window 107's tiers and next tier,
-Screenshot-group.png window 137's roster of the founded group, Screenshot-bout.png window 110's running bout
+Screenshot-group.png window 137's roster of the founded group, Screenshot-activity.png window 138's
+members with their grant buttons, Screenshot-bout.png window 110's running bout
 (its pictures, the yellow countdown, the progress of six strikes), Screenshot-links.png window 114's first list
 (the items down the left column first, the locked one dimmed, the two shown tabs),
 Screenshot-shop-confirm.png window 80's purchase box,
@@ -44,7 +45,9 @@ bar, its rows and the selected activity's panels), Screenshot-tracks.png window 
 formation) and Screenshot-difficulties.png its difficulty panel, Screenshot-walk.png the home scene after a
 tap on the ground walked the character there, Screenshot-joystick.png window 49's joystick steering it, Screenshot-tasks.png window 36's tasks (the claim button, the claimed
 stamp, the milestone strip's bar and chests), Screenshot-daily.png window 109's daily tasks (the opened
-and the closed boxes, the points bar, a task's go button and a done task's stamp), Screenshot-dialogue.png window 46's first line (its coloured
+and the closed boxes, the points bar, a task's go button and a done task's stamp), Screenshot-steps.png
+window 77's first step (its picture, reward items, a mark, the role's stars), Screenshot-privileges.png
+window 78's tier progress above the privileges (their icons, the fill, a mark), Screenshot-dialogue.png window 46's first line (its coloured
 words) under the speaker's name. None may show the plain sample's widgets (their white boxes).
 """
 import os
@@ -237,7 +240,7 @@ def main():
     if not counts or counts.group(1) != counts.group(2):
         failures.append("not every bundle was downloaded: " + (counts.group(0) if counts else "no update check line"))
     failures += walk_failures(log, walk)
-    for window in (1, 2, 3, 4, 8, 101, 102, 116, 21, 16, 15, 22, 25, 27, 33, 131, 999, 103, 104, 113, 42, 45, 50, 137, 105, 13, 29, 28, 56, 110, 114, 73, 6):
+    for window in (1, 2, 3, 4, 8, 101, 102, 116, 21, 16, 15, 22, 25, 27, 33, 131, 999, 103, 104, 113, 42, 45, 50, 137, 105, 13, 29, 28, 56, 110, 114, 73, 6, 138):
         if "UIManager: window %d could not be loaded" % window in log:
             failures.append("window %d did not load" % window)
     if "The referenced script on this Behaviour is missing!" in log:
@@ -263,10 +266,10 @@ def main():
     # Window 13 made the second formation current (4,13) and saved it after the drag (4,9); window 29
     # attached the drum to it (4,8). The market asked for the weapons' first page (9,4: kinds 101-109,
     # page 0) and bought its first listing (9,3). Window 36 claimed task 1 (4,15), window 109 asked for
-    # the day's tasks (4,17) and claimed its first box (4,19). Window 15's equip-all
-    # button sent the helm and the ring staged on role 1 (3,5: two entries); window 71 used the tonic (3,3).
-    # Window 73 drew ten from pool 1 (3,11).
-    for request in ("(4,15) 2 bytes", "(4,17) 0 bytes", "(4,19) 1 bytes", "(4,13) 1 bytes", "(4,9) 17 bytes", "(4,8) 3 bytes", "(4,22) 4 bytes", "(3,30) 4 bytes", "(4,31) 0 bytes", "(4,60) 0 bytes", "(4,25) 0 bytes", "(4,23) 3 bytes",
+    # the day's tasks (4,17) and claimed its first box (4,19), window 78 for the tier data (3,101).
+    # Window 15's equip-all button sent the helm and the ring staged on role 1 (3,5: two entries); window
+    # 71 used the tonic (3,3). Window 73 drew ten from pool 1 (3,11).
+    for request in ("(4,15) 2 bytes", "(4,17) 0 bytes", "(4,19) 1 bytes", "(3,101) 0 bytes", "(4,13) 1 bytes", "(4,9) 17 bytes", "(4,8) 3 bytes", "(4,22) 4 bytes", "(3,30) 4 bytes", "(4,31) 0 bytes", "(4,60) 0 bytes", "(4,25) 0 bytes", "(4,23) 3 bytes",
                     "(250,3) 5 bytes", "(8,1)", "(9,4) 3 bytes", "(9,3) 4 bytes", "(3,5) 9 bytes", "(3,3) 4 bytes",
                     "(3,11) 2 bytes"):
         if request not in requests:
@@ -719,6 +722,18 @@ def main():
                                                                    (240, 380, (34, 37, 44), "no fourth row"),
                                                                    (340, 128, (255, 219, 114), "tab marker over the members tab"),
                                                                    (128, 244, (186, 167, 114), "roster sub-tab")])
+    # Window 138 in its first mode: the founded group's three members in rows, each with its grant
+    # button, and no fourth row.
+    path = os.path.join(work, "Screenshot-activity.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-activity.png")
+    else:
+        image = read_png(path)
+        failures += pixel_failures("the activity screenshot", image, [(400, 258, (56, 66, 81), "first member's row"),
+                                                                      (400, 369, (56, 66, 81), "third member's row"),
+                                                                      (400, 425, (36, 43, 48), "no fourth row"),
+                                                                      (800, 250, (242, 216, 140), "first grant button"),
+                                                                      (800, 362, (242, 216, 140), "third grant button")])
     # Window 110 in a running bout after six strikes: its three pictures (orange, blue, green) left of
     # the stage, the countdown's yellow seconds and the progress bar filled a fifth (6 of 30).
     path = os.path.join(work, "Screenshot-bout.png")
@@ -874,6 +889,23 @@ def main():
             (437, 185, (120, 190, 235), "opened first box"), (608, 185, (165, 105, 50), "closed second box"),
             (300, 276, (80, 124, 60), "points bar's fill"), (600, 276, (76, 68, 56), "points bar's track"),
             (900, 465, (216, 140, 51), "go button"), (895, 547, (132, 51, 38), "done stamp")])
+    # Window 77: the step's picture, the first slot's item and the second's, the first slot's mark and
+    # the role's stars; window 78: the two privileges' icons, the progress fill's start and its track,
+    # the last privilege's mark.
+    for name, what, samples in (
+            ("Screenshot-steps.png", "the step screenshot", [
+                (190, 360, (160, 105, 65), "step picture"), (693, 230, (80, 100, 205), "first slot's item"),
+                (760, 330, (70, 160, 90), "second slot's item"), (895, 196, (229, 76, 51), "first slot's mark"),
+                (140, 640, (255, 219, 114), "grade star")]),
+            ("Screenshot-privileges.png", "the privileges screenshot", [
+                (76, 340, (220, 120, 60), "first privilege's icon"), (563, 340, (90, 180, 120), "second privilege's icon"),
+                (156, 240, (169, 120, 49), "progress fill"), (400, 240, (76, 68, 56), "progress track"),
+                (428, 465, (229, 76, 51), "last privilege's mark")])):
+        path = os.path.join(work, name)
+        if not os.path.isfile(path):
+            failures.append("no " + name)
+        else:
+            failures += pixel_failures(what, read_png(path), samples)
     path = os.path.join(work, "Screenshot-dialogue.png")
     if not os.path.isfile(path):
         failures.append("no Screenshot-dialogue.png")

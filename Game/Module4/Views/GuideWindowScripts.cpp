@@ -4,6 +4,7 @@
 #include "Game/Module4/Views/Win109View.h"
 #include "Game/Module4/Views/Win36Window.h"
 #include "Game/Module4/Views/Win56View.h"
+#include "Game/Module4/Views/Win77Windows.h"
 #include "Game/Module4/Views/Win78EntryCell.h"
 
 namespace Game
@@ -18,5 +19,7 @@ void RegisterGuideWindowScripts()
     Win109TaskCell::StaticClass();
     CentredRowLayout::StaticClass();
     BonusRowCell::StaticClass();
+    Win77SubView::StaticClass();
+    Mod3Sub101View::StaticClass();
 }
 } // namespace Game

@@ -15,7 +15,7 @@
 #include "Game/Player/PlayerData.h"
 #include "Game/PlayerGroup/Mod10Ctrl.h"
 #include "Game/PlayerGroup/Win138Ctrl.h"
-#include "Game/PlayerGroup/Win138View.h"
+#include "Game/PlayerGroup/Win138Calls.h"
 #include "Game/Scene/HomeSceneManager.h"
 #include "Game/Scene/SceneActor.h"
 #include "Game/Scene/SceneActorManager.h"
@@ -250,7 +250,7 @@ void NetManager::OnMsg_10_12(NetMessage& m)
         Mod10Ctrl::Instance()->OnMembers(members);
     }
     if (UIManager::IsShown(138))
-        if (Win138View* view = Win138View::Find())
+        if (Win138Calls* view = Win138Calls::Find())
             view->OnMembersArrived();
 }
 

@@ -21,7 +21,7 @@
 #include "Game/Network/Replies/ReplyUtil.h"
 #include "Game/Player/PlayerData.h"
 #include "Game/PlayerGroup/Mod10Ctrl.h"
-#include "Game/PlayerGroup/Win138View.h"
+#include "Game/PlayerGroup/Win138Calls.h"
 #include "Game/Records/ModuleRecords.h"
 #include "Game/Records/ReplyRecords.h"
 #include "Game/Text/GameUtil.h"
@@ -88,7 +88,7 @@ void NetManager::OnMsg_15_5(NetMessage& m)
         {
             PacketIO::ReadUInt16(b);
             if (UIManager::IsShown(138))
-                if (Win138View* view = Win138View::Find())
+                if (Win138Calls* view = Win138Calls::Find())
                     view->SetClaimState(true);
             if (UIManager::IsShown(118))
             {
@@ -267,7 +267,7 @@ void NetManager::OnMsg_15_27(NetMessage& m)
     const uint8_t state = PacketIO::ReadByte(m.Payload);
     if (state > 1 || !UIManager::IsShown(138))
         return;
-    if (Win138View* view = Win138View::Find())
+    if (Win138Calls* view = Win138Calls::Find())
         view->SetClaimState(state == 1);
 }
 

@@ -20,7 +20,7 @@
 #include "Game/Module4/Win36View.h"
 #include "Game/Player/PlayerData.h"
 #include "Game/PlayerGroup/Mod10Ctrl.h"
-#include "Game/PlayerGroup/Win138View.h"
+#include "Game/PlayerGroup/Win138Calls.h"
 #include "Game/Roles/Mod4Sub23Ctrl.h"
 #include "Game/SignIn/Mod15Sub3Ctrl.h"
 #include "Game/TappingBout/Win110Ctrl.h"
@@ -141,7 +141,7 @@ void NetManager::OnMsg_1_5(NetMessage& m)
     }
     if (purpose == 138)
     {
-        if (Win138View* view = Win138View::Find(); view != nullptr && UIManager::IsShown(138))
+        if (Win138Calls* view = Win138Calls::Find(); view != nullptr && UIManager::IsShown(138))
             view->OnRankingNames(records);
         return;
     }

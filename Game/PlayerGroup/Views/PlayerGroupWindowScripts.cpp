@@ -2,6 +2,7 @@
 
 #include "Game/PlayerGroup/Views/ThreeListView.h"
 #include "Game/PlayerGroup/Views/Win137View.h"
+#include "Game/PlayerGroup/Views/Win138View.h"
 
 namespace Game
 {
@@ -16,5 +17,8 @@ void RegisterPlayerGroupWindowScripts()
     ConfigRowCell::StaticClass();
     ThreeListView::StaticClass();
     ThreeListRowCell::StaticClass();
+    Win138View::StaticClass();
+    Win138ActivityRowCell::StaticClass();
+    Win138MemberRowCell::StaticClass();
 }
 } // namespace Game

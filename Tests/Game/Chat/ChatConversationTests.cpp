@@ -7,6 +7,7 @@
 #include "Game/Records/Record.h"
 #include "Game/Text/GameText.h"
 #include "Tests/Game/Chat/ChatTestSupport.h"
+#include "Tests/Game/PlayerGroup/RecordingWin138.h"
 
 namespace ChatTest
 {
@@ -141,6 +142,7 @@ TEST_F(ConversationTest, SummariesGoWhereTheirPurposeSays)
     TakeCalls();
     Deliver(1, 5, ByteWriter().U8(137).U8(1).Raw(Brief(9, "Ma")));
     EXPECT_EQ(Mod1Sub5Ctrl::Instance()->Profile.PlayerId, 9);
+    RecordingWin138 groupActivities;
     Deliver(1, 5, ByteWriter().U8(138).U8(1).Raw(Brief(9, "Ma")));
     LoadWindow(138);
     Deliver(1, 5, ByteWriter().U8(138).U8(1).Raw(Brief(9, "Ma")));

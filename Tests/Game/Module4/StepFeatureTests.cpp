@@ -18,7 +18,7 @@ using Tools::ByteWriter;
 namespace
 {
 // Window 78 as the controller reaches it.
-class Win78Probe final : public System::Object, public Mod3Sub101View
+class Win78Probe final : public System::Object, public Win78Face
 {
     ZORVO_CLASS(Win78Probe, System::Object)
 public:
