@@ -1,5 +1,6 @@
 // The chat features' windows against the engine work they stand on: the expanded chat opened on 40
-// text messages against setting the shown rows' texts, colours and bubble sizes directly; the player
+// text messages against showing its expanded view and setting the shown rows' texts, colours and
+// bubble sizes directly (and against the rows' setting alone); the player
 // card's first show
 // (eight action slots and four info rows cloned from their templates, then drawn) against the same
 // twelve template clones alone; the friends tab with 255 relations sorted and its rows refreshed
@@ -144,6 +145,23 @@ void BM_ChatExpandedOnFortyMessages(benchmark::State& state)
 BENCHMARK(BM_ChatExpandedOnFortyMessages)->Unit(benchmark::kMicrosecond);
 
 // The rows the list shows, their texts, colours and bubble sizes set straight.
+void SetRowsDirectly(ChatCtrl* c, const Ref<RecyclingScrollList>& list, const Ref<String>& time)
+{
+    for (int32_t slot = 0; slot < list->PoolCount(); ++slot)
+    {
+        const Ref<ChatMessageCell> cell = list->PoolItem(slot)->get_gameObject()->GetComponent<ChatMessageCell>();
+        const ChatMessageRow& row = cell->row;
+        const ChatMessage m = c->GetAllMessage(slot);
+        const bool own = m.FromId == 10001;
+        row.messageText->set_text(m.Text);
+        row.nameText->set_text(m.Sender.Name);
+        row.timeText->set_text(time);
+        row.messageText->set_color(own ? ChatWindow::OwnBubbleColor : ZorvoEngine::Color::Make(0.59f, 0.32f, 0.21f, 1));
+        row.bubble->set_color(own ? ChatWindow::OwnBubbleColor : ZorvoEngine::Color::Make(1, 1, 1, 1));
+        row.bubble->get_rectTransform()->set_sizeDelta(ZorvoEngine::Vector2{row.messageText->get_preferredWidth() + 40, 80});
+    }
+}
+
 void BM_ChatRowsSetDirectly(benchmark::State& state)
 {
     Scene& s = GetScene();
@@ -154,22 +172,36 @@ void BM_ChatRowsSetDirectly(benchmark::State& state)
         state.SkipWithError("the chat holds fewer messages or the list no rows");
     for (auto _ : state)
     {
-        for (int32_t slot = 0; slot < list->PoolCount(); ++slot)
-        {
-            const Ref<ChatMessageCell> cell = list->PoolItem(slot)->get_gameObject()->GetComponent<ChatMessageCell>();
-            const ChatMessageRow& row = cell->row;
-            const ChatMessage m = c->GetAllMessage(slot);
-            const bool own = m.FromId == 10001;
-            row.messageText->set_text(m.Text);
-            row.nameText->set_text(m.Sender.Name);
-            row.timeText->set_text(time);
-            row.messageText->set_color(own ? ChatWindow::OwnBubbleColor : ZorvoEngine::Color::Make(0.59f, 0.32f, 0.21f, 1));
-            row.bubble->set_color(own ? ChatWindow::OwnBubbleColor : ZorvoEngine::Color::Make(1, 1, 1, 1));
-            row.bubble->get_rectTransform()->set_sizeDelta(ZorvoEngine::Vector2{row.messageText->get_preferredWidth() + 40, 80});
-        }
+        SetRowsDirectly(c, list, time);
     }
 }
 BENCHMARK(BM_ChatRowsSetDirectly)->Unit(benchmark::kMicrosecond);
+
+// The expanded chat's baseline: what its opening must do anyway, done straight: the window's root
+// shown with its expanded view (in place of the bar, as an opened expanded chat leaves it), which
+// enables every widget of the view, then the rows' texts, colours and bubble sizes set as above.
+void BM_ChatExpandedShownDirectly(benchmark::State& state)
+{
+    Scene& s = GetScene();
+    ChatCtrl* c = ChatCtrl::Instance();
+    const Ref<RecyclingScrollList> list = s.chat->messageList;
+    const Ref<String> time = String::New("00:00");
+    const Ref<GameObject> root = s.chat->get_gameObject();
+    if (c->GetAllCount() < Scene::kMessages || list->PoolCount() == 0)
+        state.SkipWithError("the chat holds fewer messages or the list no rows");
+    root->SetActive(false);
+    s.chat->bar->SetActive(false);
+    s.chat->expandedPanel->SetActive(true);
+    for (auto _ : state)
+    {
+        root->SetActive(true);
+        SetRowsDirectly(c, list, time);
+        state.PauseTiming();
+        root->SetActive(false);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ChatExpandedShownDirectly)->Unit(benchmark::kMicrosecond);
 
 // ---- The player card: eight slots and four rows from templates ----------------------------------
 

@@ -25,7 +25,9 @@ Screenshot-mail.png the mailbox (a message and its detail), Screenshot-friends.p
 application of player 10009 with its buttons), Screenshot-card.png the player card (its action icons, the
 greyed ones, the portrait), Screenshot-party.png the party window's candidate rows, Screenshot-levelup.png
 window 10's level panel over the main window, Screenshot-panel.png window 113's two pictures,
-Screenshot-roles.png window 16's role slots, Screenshot-signin.png window 87's claimed stamps, Screenshot-ranking.png
+Screenshot-roles.png window 16's role slots, Screenshot-signin.png window 87's claimed stamps, Screenshot-stepadvance.png window 22's step panel, Screenshot-stepchain.png,
+Screenshot-skill.png, Screenshot-training.png, Screenshot-talents.png and Screenshot-rolecard.png windows 24, 39, 25,
+33 and 17 with their lists, Screenshot-sender.png the card of a chat sender, Screenshot-ranking.png
 window 106's tree, records and own record, Screenshot-tiers.png window 107's tiers and next tier,
 Screenshot-group.png window 137's roster of the founded group, Screenshot-activity.png window 138's
 members with their grant buttons, Screenshot-bout.png window 110's running bout
@@ -628,6 +630,33 @@ def main():
                                                                      (469, 215, (73, 179, 95), "next day's icon under its make-up mark"),
                                                                      (960, 122, (154, 139, 99), "back button")])
     # Window 106: the selected ranking's green line in the tree, the rows of the first page and the
+    # The role windows' lists: window 22's step panel (its advance button); window 24's step lines (reached ones in their brown, the ones not reached
+    # darkened) under its chosen tab's gold mark; window 39's skill popup over window 15; window 25's
+    # shown role and its renewal; window 33's first node, its detail and learn button; window 17's
+    # card (its star badge and information page); the card of a chat sender (Sun's portrait and first
+    # action).
+    for shot, what, samples in [
+            ("Screenshot-stepadvance.png", "the step advance screenshot", [(660, 612, (206, 116, 34), "advance button"),
+                                                                           (779, 330, (75, 55, 85), "step panel")]),
+            ("Screenshot-stepchain.png", "the step list screenshot", [(300, 320, (79, 62, 51), "reached step line"),
+                                                                   (300, 520, (43, 35, 34), "step line not reached"),
+                                                                   (565, 195, (255, 219, 114), "chosen tab's mark")]),
+            ("Screenshot-skill.png", "the skill popup screenshot", [(330, 265, (157, 91, 36), "skill icon"),
+                                                                    (500, 300, (45, 45, 60), "popup panel")]),
+            ("Screenshot-training.png", "the training screenshot", [(150, 195, (52, 112, 54), "shown role's icon"),
+                                                                    (693, 596, (242, 216, 140), "renew button")]),
+            ("Screenshot-talents.png", "the talent tree screenshot", [(140, 262, (210, 130, 60), "first node"),
+                                                                      (736, 607, (117, 73, 37), "learn button"),
+                                                                      (700, 400, (36, 26, 47), "node detail")]),
+            ("Screenshot-rolecard.png", "the role card screenshot", [(277, 191, (255, 180, 49), "star badge"),
+                                                                     (725, 300, (36, 36, 51), "information page")]),
+            ("Screenshot-sender.png", "the chat sender's card screenshot", [(245, 190, (150, 150, 160), "portrait"),
+                                                                            (258, 455, (90, 170, 90), "first action")])]:
+        path = os.path.join(work, shot)
+        if not os.path.isfile(path):
+            failures.append("no " + shot)
+        else:
+            failures += pixel_failures(what, read_png(path), samples)
     # player's own record below them (21st, from the second page).
     path = os.path.join(work, "Screenshot-ranking.png")
     if not os.path.isfile(path):

@@ -2,6 +2,8 @@
 
 #include "Game/Module15/Views/Win106View.h"
 #include "Game/Module15/Views/Win110View.h"
+#include "Game/Module15/Views/Win130LogCell.h"
+#include "Game/Module15/Views/Win90TaskCell.h"
 #include "Game/Module15/Views/Win61View.h"
 
 namespace Game
@@ -17,5 +19,7 @@ void RegisterModule15WindowScripts()
     Win110View::StaticClass();
     Win110IdleHint::StaticClass();
     WaveText::StaticClass();
+    Win130LogCell::StaticClass();
+    Win90TaskCell::StaticClass();
 }
 } // namespace Game

@@ -267,17 +267,6 @@ void ConfigRowCell::OnRewardSlot(int32_t slot)
     const Ref<System::Array<RewardTier>> items = ConfigTables::GetFeatureList(row.ListId());
     if (!items.Get() || items->GetLength() == 0)
         return;
-    const RewardGroupRow group = ConfigTables::GetRewardGroup((*items)[0].C());
-    std::vector<RewardEntry> entries;
-    if (group.entries.Get())
-        entries.assign(group.entries->begin(), group.entries->end());
-    const std::vector<ItemDisplayEntry> list = ItemCellFiller::BuildPlainList(entries);
-    if (slot < 0 || slot >= static_cast<int32_t>(list.size()))
-        return;
-    const ItemDisplayEntry& item = list[static_cast<size_t>(slot)];
-    if (item.isRole)
-        RoleListFilter::Instance()->OpenRolePicker(item.itemId, nullptr);
-    else
-        GameUtil::ShowItemTip(item.itemId);
+    GameUtil::ShowRewardEntry((*items)[0].C(), slot);
 }
 } // namespace Game

@@ -26,8 +26,10 @@ void RegisterRoleWindowScripts()
     RoleGrowthView::StaticClass();
     FloatTextWindow::StaticClass();
     TrainingWindowView::StaticClass();
+    Win25RoleCell::StaticClass();
     SkillTransferView::StaticClass();
     TalentTreeView::StaticClass();
+    TalentRowCell::StaticClass();
     Mod4Sub23View::StaticClass();
     RolePickerView::StaticClass();
     StepListCell::StaticClass();

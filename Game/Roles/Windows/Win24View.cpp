@@ -46,6 +46,12 @@ void StepListCell::SetIndex(int32_t index)
 
 Ref<String> Win24View::GetWindowName() { return String::New(u"Wn024StepOverview"); }
 
+void Win24View::OnInit()
+{
+    if (!IsDead(stepList.Get()))
+        stepList->EnsureInitialized();
+}
+
 void Win24View::OnShowWithParams(const WindowArgs& args)
 {
     if (!args.Get() || args->GetLength() < 3)

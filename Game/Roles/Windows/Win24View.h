@@ -68,6 +68,8 @@ public:
     static constexpr const char16_t* kBonusSeparator = u" ";
 
     System::Ref<System::String> GetWindowName() override;
+    // The step list binds to its scroll view once, while the window is still active.
+    void OnInit() override;
     void OnShowWithParams(const WindowArgs& args) override;
     // A tab's click: the tab's number is characters 1-2 of its object's name.
     void SelectTab(const System::Ref<ZorvoEngine::GameObject>& tab);

@@ -9,6 +9,8 @@
 #include "Game/Module4/Win89Ctrl.h"
 #include "Game/Player/BagShortcuts.h"
 #include "Game/Player/ResourceAmounts.h"
+#include "Game/Roles/RoleListFilter.h"
+#include "Game/UI/Cells/ItemCellFiller.h"
 #include "Game/Text/GameText.h"
 
 #include <utility>
@@ -49,6 +51,22 @@ void ShowPackPreview(const ItemRow& row)
                           System::String::Empty());
 }
 } // namespace
+
+void GameUtil::ShowRewardEntry(uint16_t rewardGroup, int32_t n)
+{
+    const RewardGroupRow group = ConfigTables::GetRewardGroup(rewardGroup);
+    std::vector<RewardEntry> entries;
+    if (group.entries.Get())
+        entries.assign(group.entries->begin(), group.entries->end());
+    const std::vector<ItemDisplayEntry> list = ItemCellFiller::BuildPlainList(entries);
+    if (n < 0 || n >= static_cast<int32_t>(list.size()))
+        return;
+    const ItemDisplayEntry& item = list[static_cast<size_t>(n)];
+    if (item.isRole)
+        RoleListFilter::Instance()->OpenRolePicker(item.itemId, nullptr);
+    else
+        ShowItemTip(item.itemId);
+}
 
 void GameUtil::ShowItemTip(uint16_t itemId)
 {

@@ -20,6 +20,10 @@ namespace Game::GameUtil
 // (the resource amount for kinds below 50, else the bag's count), in mode 2 for kind 116, else 0.
 // An id the item table lacks shows nothing.
 void ShowItemTip(uint16_t itemId);
+// Reward position n of a reward group as its display list shows it (zero ids and amounts left out):
+// a role opens the role picker on it, any other entry its item tip; a position past the list does
+// nothing.
+void ShowRewardEntry(uint16_t rewardGroup, int32_t n);
 // The tip of a ready record, in mode 0.
 void ShowItemInfoTip(const ItemInfo& item);
 // The tip of an owned record: mode 2 for kind 116, else 0; nothing for an empty or unknown record.

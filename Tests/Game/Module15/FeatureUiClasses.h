@@ -31,6 +31,23 @@ inline const bool gFeatureUiClassesRegistered = [] {
 
 namespace Game
 {
+// The feature windows' fixture trees: a UI object of a fixed size by name under a parent, the
+// same with a component added, a text's characters, and whether an object is shown itself.
+namespace ViewTree
+{
+inline System::Ref<ZorvoEngine::GameObject> Node(const char* name, const System::Ref<ZorvoEngine::GameObject>& parent)
+{
+    return UITest::MakeUIObject(name, parent, ZorvoEngine::Rect::Make(0, 0, 80, 30));
+}
+template<class T>
+System::Ref<T> Part(const char* name, const System::Ref<ZorvoEngine::GameObject>& parent)
+{
+    return Node(name, parent)->template AddComponent<T>();
+}
+inline std::string Utf8(const System::Ref<System::String>& s) { return s ? s->ToUtf8() : "<null>"; }
+inline bool Shown(const System::Ref<ZorvoEngine::GameObject>& go) { return go && go->get_activeSelf(); }
+} // namespace ViewTree
+
 // Sprites made on demand, one per name, named as asked.
 class FeatureTestSprites final : public ISpriteSource
 {

@@ -26,17 +26,6 @@ using namespace System;
 using ZorvoEngine::GameObject;
 using ZorvoEngine::UI::Text;
 
-Ref<GameObject> BoutNode(const char* name, const Ref<GameObject>& parent)
-{
-    return UITest::MakeUIObject(name, parent, ZorvoEngine::Rect::Make(0, 0, 80, 30));
-}
-template<class T>
-Ref<T> BoutPart(const char* name, const Ref<GameObject>& parent)
-{
-    return BoutNode(name, parent)->AddComponent<T>();
-}
-std::string Utf8(const Ref<String>& s) { return s ? s->ToUtf8() : "<null>"; }
-bool Active(const Ref<GameObject>& go) { return go && go->get_activeSelf(); }
 // A frame of dt seconds on both clocks: the game's (routines, behaviours) and the engine's
 // (the routines' waits, which the UI's engine set-up times).
 void Step(double dt)
@@ -93,32 +82,32 @@ protected:
     }
     void BuildWindow()
     {
-        root = BoutNode("Wn110TappingBout", canvas);
-        Ref<GameObject> info = BoutNode("InfoGroup", root);
+        root = ViewTree::Node("Wn110TappingBout", canvas);
+        Ref<GameObject> info = ViewTree::Node("InfoGroup", root);
         for (int32_t i = 0; i < Win110View::kLabelCount; ++i)
-            BoutPart<Text>(("Label" + std::to_string(i)).c_str(), info);
-        BoutPart<Text>("WindowText0", info);
-        BoutNode("OpenMarker", info);
-        BoutNode("IntroPanel", root);
-        BoutNode("StartPanel", root)->SetActive(false);
-        Ref<GameObject> running = BoutNode("RunningPanel", root);
-        BoutPart<ZorvoEngine::UI::Image>("ProgressFill", running);
-        BoutNode("TapHint", running)->AddComponent<SpriteFrameAnimation>();
-        BoutPart<Text>("AutoLabelText", BoutNode("AutoLabel", running));
+            ViewTree::Part<Text>(("Label" + std::to_string(i)).c_str(), info);
+        ViewTree::Part<Text>("WindowText0", info);
+        ViewTree::Node("OpenMarker", info);
+        ViewTree::Node("IntroPanel", root);
+        ViewTree::Node("StartPanel", root)->SetActive(false);
+        Ref<GameObject> running = ViewTree::Node("RunningPanel", root);
+        ViewTree::Part<ZorvoEngine::UI::Image>("ProgressFill", running);
+        ViewTree::Node("TapHint", running)->AddComponent<SpriteFrameAnimation>();
+        ViewTree::Part<Text>("AutoLabelText", ViewTree::Node("AutoLabel", running));
         for (const char* marker : {"DoubleMarker", "StallMarker", "PenaltyMarker"})
-            BoutNode(marker, running)->SetActive(false);
+            ViewTree::Node(marker, running)->SetActive(false);
         running->SetActive(false);
-        Ref<GameObject> result = BoutNode("ResultPanel", root);
-        BoutPart<Text>("ResultText", result);
+        Ref<GameObject> result = ViewTree::Node("ResultPanel", root);
+        ViewTree::Part<Text>("ResultText", result);
         result->SetActive(false);
-        BoutNode("AutoToggle", root)->AddComponent<ZorvoEngine::UI::Toggle>();
-        BoutNode("ActorAnchor", root);
+        ViewTree::Node("AutoToggle", root)->AddComponent<ZorvoEngine::UI::Toggle>();
+        ViewTree::Node("ActorAnchor", root);
         view = root->AddComponent<Win110View>();
         view->Setup();
         ui.shown.insert(110);
         ui.windows[110] = Ref<Object>(view.Get());
     }
-    std::string Label(int32_t i) { return Utf8((*view->labels)[i]->get_text()); }
+    std::string Label(int32_t i) { return ViewTree::Utf8((*view->labels)[i]->get_text()); }
     Win110Bout& bout() { return *Win110Ctrl::Instance()->GetBout(); }
 
     Ref<GameObject> canvas, root;
@@ -137,10 +126,10 @@ TEST_F(BoutWindowTest, PanelsFollowTheBoutFromTheIntroToTheResult)
     EXPECT_EQ(Label(4), "top 3");
     EXPECT_EQ(Label(2), "first 4");
     EXPECT_EQ(Label(3), "second 6");
-    EXPECT_EQ(Utf8(view->windowTexts->GetLength() ? (*view->windowTexts)[0]->get_text() : nullptr), "08:00-20:00");
-    EXPECT_TRUE(Active(view->openMarker));
-    EXPECT_TRUE(Active(view->introPanel));
-    EXPECT_TRUE(Active(view->infoGroup));
+    EXPECT_EQ(ViewTree::Utf8(view->windowTexts->GetLength() ? (*view->windowTexts)[0]->get_text() : nullptr), "08:00-20:00");
+    EXPECT_TRUE(ViewTree::Shown(view->openMarker));
+    EXPECT_TRUE(ViewTree::Shown(view->introPanel));
+    EXPECT_TRUE(ViewTree::Shown(view->infoGroup));
     // Entering asks (15,3) for entry 19; its answer shows the start panel without the information.
     // The flags query (4,106) of the auto toggle is answered first.
     Deliver(4, 106, ByteWriter().U8(1).U8(116).U8(0).U8(0));
@@ -148,15 +137,15 @@ TEST_F(BoutWindowTest, PanelsFollowTheBoutFromTheIntroToTheResult)
     view->OnEnter();
     EXPECT_EQ(Sent(15, 3), (Bytes{19, 0}));
     view->OnEntered();
-    EXPECT_FALSE(Active(view->introPanel));
-    EXPECT_TRUE(Active(view->startPanel));
-    EXPECT_FALSE(Active(view->infoGroup));
+    EXPECT_FALSE(ViewTree::Shown(view->introPanel));
+    EXPECT_TRUE(ViewTree::Shown(view->startPanel));
+    EXPECT_FALSE(ViewTree::Shown(view->infoGroup));
     // The action button starts the bout on the running panel with the tap hint (manual mode).
     view->OnMainButton();
-    EXPECT_FALSE(Active(view->startPanel));
-    EXPECT_TRUE(Active(view->runningPanel));
-    EXPECT_TRUE(Active(view->tapHint));
-    EXPECT_FALSE(Active(view->autoLabel));
+    EXPECT_FALSE(ViewTree::Shown(view->startPanel));
+    EXPECT_TRUE(ViewTree::Shown(view->runningPanel));
+    EXPECT_TRUE(ViewTree::Shown(view->tapHint));
+    EXPECT_FALSE(ViewTree::Shown(view->autoLabel));
     EXPECT_TRUE(bout().running);
     // Each press taps: the progress is the score's share of the last stage's target.
     for (int32_t i = 0; i < 5; ++i)
@@ -172,15 +161,15 @@ TEST_F(BoutWindowTest, PanelsFollowTheBoutFromTheIntroToTheResult)
     for (const Row& r : {Row{0, "nothing won"}, Row{7, "won 7"}})
     {
         view->ShowResult(r.value);
-        EXPECT_EQ(Utf8(view->resultText->get_text()), r.text);
-        EXPECT_FALSE(Active(view->runningPanel));
-        EXPECT_TRUE(Active(view->resultPanel));
-        EXPECT_TRUE(Active(view->infoGroup));
+        EXPECT_EQ(ViewTree::Utf8(view->resultText->get_text()), r.text);
+        EXPECT_FALSE(ViewTree::Shown(view->runningPanel));
+        EXPECT_TRUE(ViewTree::Shown(view->resultPanel));
+        EXPECT_TRUE(ViewTree::Shown(view->infoGroup));
     }
     // Hiding goes back to the intro panel.
     view->Show(false);
-    EXPECT_TRUE(Active(view->introPanel));
-    EXPECT_FALSE(Active(view->resultPanel));
+    EXPECT_TRUE(ViewTree::Shown(view->introPanel));
+    EXPECT_FALSE(ViewTree::Shown(view->resultPanel));
 }
 
 TEST_F(BoutWindowTest, TheActionButtonDoesNothingOnTheRunningPanelInAutoMode)
@@ -189,8 +178,8 @@ TEST_F(BoutWindowTest, TheActionButtonDoesNothingOnTheRunningPanelInAutoMode)
     view->OnEntered();
     bout().autoMode = true;
     view->OnMainButton();
-    EXPECT_TRUE(Active(view->autoLabel));
-    EXPECT_FALSE(Active(view->tapHint));
+    EXPECT_TRUE(ViewTree::Shown(view->autoLabel));
+    EXPECT_FALSE(ViewTree::Shown(view->tapHint));
     // The first auto tap came with the start; a press adds none.
     const uint8_t score = bout().GetScore();
     view->OnMainButton();
@@ -213,15 +202,15 @@ TEST_F(BoutWindowTest, TheCountdownTurnsRedFromTenAndTheAutoToggleNeedsFlag12)
     // Flag 12 clear: the toggle is not shown; set: shown.
     Deliver(4, 131, ByteWriter().U16(0));
     view->OnFlagsReady(true);
-    EXPECT_FALSE(Active(view->autoToggle->get_gameObject()));
+    EXPECT_FALSE(ViewTree::Shown(view->autoToggle->get_gameObject()));
     Deliver(4, 131, ByteWriter().U16(1u << 11));
     view->OnFlagsReady(true);
-    EXPECT_TRUE(Active(view->autoToggle->get_gameObject()));
+    EXPECT_TRUE(ViewTree::Shown(view->autoToggle->get_gameObject()));
     // The markers by outcome; 0 hides them all.
     view->ShowOutcomeMarker(Win110Bout::kPenalty);
-    EXPECT_TRUE(Active(view->penaltyMarker));
+    EXPECT_TRUE(ViewTree::Shown(view->penaltyMarker));
     view->ShowOutcomeMarker(0);
-    EXPECT_FALSE(Active(view->penaltyMarker));
+    EXPECT_FALSE(ViewTree::Shown(view->penaltyMarker));
 }
 
 TEST_F(BoutWindowTest, OnlyTheNewestActorSequenceEndsItsState)
@@ -281,8 +270,8 @@ TEST_F(BoutWindowTest, TheTapHintComesBackAfterFiveSecondsWithoutTapsInManualMod
 
 TEST_F(BoutWindowTest, WaveTextLaysOutOneLetterPerCharacterAndHidesItsTemplate)
 {
-    Ref<GameObject> label = BoutNode("Wave", canvas);
-    Ref<Text> text = BoutPart<Text>("Template", label);
+    Ref<GameObject> label = ViewTree::Node("Wave", canvas);
+    Ref<Text> text = ViewTree::Part<Text>("Template", label);
     text->set_font(UITest::MakeStaticFont());
     text->set_text(String::New("ABBAB"));
     Ref<WaveText> wave = label->AddComponent<WaveText>();
@@ -292,15 +281,15 @@ TEST_F(BoutWindowTest, WaveTextLaysOutOneLetterPerCharacterAndHidesItsTemplate)
     for (int32_t i = 0; i < 5; ++i)
     {
         Ref<GameObject> letter = wave->GetLetters()->get_Item(i);
-        EXPECT_EQ(Utf8(letter->get_name()), std::to_string(i));
-        EXPECT_EQ(Utf8(letter->GetComponent<Text>()->get_text()), std::string(1, "ABBAB"[i]));
+        EXPECT_EQ(ViewTree::Utf8(letter->get_name()), std::to_string(i));
+        EXPECT_EQ(ViewTree::Utf8(letter->GetComponent<Text>()->get_text()), std::string(1, "ABBAB"[i]));
         EXPECT_GT(letter->get_transform()->get_localPosition().x, x);
         x = letter->get_transform()->get_localPosition().x;
     }
-    EXPECT_FALSE(Active(text->get_gameObject()));
+    EXPECT_FALSE(ViewTree::Shown(text->get_gameObject()));
     // An empty template makes no letters.
-    Ref<GameObject> empty = BoutNode("Empty", canvas);
-    BoutPart<Text>("Template", empty);
+    Ref<GameObject> empty = ViewTree::Node("Empty", canvas);
+    ViewTree::Part<Text>("Template", empty);
     Ref<WaveText> none = empty->AddComponent<WaveText>();
     Step(0.02);
     EXPECT_EQ(none->GetLetters()->get_Count(), 0);

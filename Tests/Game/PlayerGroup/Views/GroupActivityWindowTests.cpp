@@ -23,17 +23,6 @@ using ZorvoEngine::UI::Text;
 
 constexpr uint32_t kOwnId = 700;
 
-Ref<GameObject> ActivityNode(const char* name, const Ref<GameObject>& parent)
-{
-    return UITest::MakeUIObject(name, parent, ZorvoEngine::Rect::Make(0, 0, 80, 30));
-}
-template<class T>
-Ref<T> ActivityPart(const char* name, const Ref<GameObject>& parent)
-{
-    return ActivityNode(name, parent)->AddComponent<T>();
-}
-std::string Str(const Ref<String>& s) { return s ? s->ToUtf8() : "<null>"; }
-bool On(const Ref<GameObject>& go) { return go && go->get_activeSelf(); }
 
 GroupMember Member(uint32_t id, uint8_t rank, uint32_t value32, uint32_t value36)
 {
@@ -80,22 +69,22 @@ protected:
         // Mode 6: task list 57 with one line.
         FeatureListOf(57, {{0, 9001, 41, 0}});
         canvas = UITest::MakeCanvas("ActivityCanvas");
-        Ref<GameObject> root = ActivityNode("Wn138GroupActivity", canvas);
+        Ref<GameObject> root = ViewTree::Node("Wn138GroupActivity", canvas);
         for (const char* panel : {"Mode1Panel", "Mode5Panel", "CommonPanel"})
-            ActivityNode(panel, root);
+            ViewTree::Node(panel, root);
         for (const char* text : {"TitleText", "DescriptionText", "ClaimLabel", "NoteText", "InfoLabel1", "InfoLabel2", "InfoValue1",
                                  "InfoValue2", "ThresholdText", "GrantText", "RemainingText", "OwnValueText", "TotalText"})
-            ActivityPart<Text>(text, root);
-        ActivityPart<ZorvoEngine::UI::Image>("ClaimImage", root);
+            ViewTree::Part<Text>(text, root);
+        ViewTree::Part<ZorvoEngine::UI::Image>("ClaimImage", root);
         for (int32_t i = 0; i < 3; ++i)
         {
-            ActivityPart<ZorvoEngine::UI::Image>(("UseImage" + std::to_string(i)).c_str(), root);
-            ActivityPart<Text>(("RewardText" + std::to_string(i)).c_str(), root);
-            ActivityPart<Text>(("CounterText" + std::to_string(i)).c_str(), root);
+            ViewTree::Part<ZorvoEngine::UI::Image>(("UseImage" + std::to_string(i)).c_str(), root);
+            ViewTree::Part<Text>(("RewardText" + std::to_string(i)).c_str(), root);
+            ViewTree::Part<Text>(("CounterText" + std::to_string(i)).c_str(), root);
         }
         Ref<RecyclingScrollList> list = ViewTest::MakeList(root, 300, 30, [](const Ref<GameObject>& line) {
-            ActivityPart<Text>("LineText", line);
-            ActivityPart<Text>("RewardText", line);
+            ViewTree::Part<Text>("LineText", line);
+            ViewTree::Part<Text>("RewardText", line);
             line->AddComponent<Win138ActivityRowCell>();
         });
         ZorvoEngine::ObjectAPI::set_name(Ref<ZorvoEngine::Object>(list->get_gameObject().Get()), String::New("ActivityContent"));
@@ -118,11 +107,11 @@ protected:
         (*args)[0] = mode;
         view->OnShowWithParams(args);
     }
-    std::string ClaimSprite() { return Str(view->claimImage->get_sprite()->get_name()); }
+    std::string ClaimSprite() { return ViewTree::Utf8(view->claimImage->get_sprite()->get_name()); }
     std::string Line(int32_t row)
     {
         Ref<Win138ActivityRowCell> cell = ViewTest::CellShowing<Win138ActivityRowCell>(view->activityList, row);
-        return cell ? Str(cell->firstText->get_text()) + "|" + Str(cell->secondText->get_text()) : "<none>";
+        return cell ? ViewTree::Utf8(cell->firstText->get_text()) + "|" + ViewTree::Utf8(cell->secondText->get_text()) : "<none>";
     }
 
     FeatureTestSprites sprites;
@@ -147,10 +136,10 @@ TEST_F(GroupActivityWindowTest, EachModeShowsItsPanelAndAsksForWhatItShows)
     {
         view->titleText->set_text(String::Empty());
         Open(r.mode);
-        EXPECT_EQ(On(view->mode1Panel), r.mode1) << r.mode;
-        EXPECT_EQ(On(view->mode5Panel), r.mode5) << r.mode;
-        EXPECT_EQ(On(view->commonPanel), r.common) << r.mode;
-        EXPECT_EQ(Str(view->titleText->get_text()), r.title) << r.mode;
+        EXPECT_EQ(ViewTree::Shown(view->mode1Panel), r.mode1) << r.mode;
+        EXPECT_EQ(ViewTree::Shown(view->mode5Panel), r.mode5) << r.mode;
+        EXPECT_EQ(ViewTree::Shown(view->commonPanel), r.common) << r.mode;
+        EXPECT_EQ(ViewTree::Utf8(view->titleText->get_text()), r.title) << r.mode;
         std::vector<std::string> sent = TakeSentPairs();
         EXPECT_EQ(sent.empty() ? "" : sent.front(), r.sent) << r.mode;
         Win138Ctrl::Release();
@@ -182,7 +171,7 @@ TEST_F(GroupActivityWindowTest, ModeThreeRewardsTheLastThresholdTheOwnValueReach
         EXPECT_EQ(view->GetRewardValue(), r.reward) << r.own;
         EXPECT_EQ(ClaimSprite(), r.sprite) << r.own;
         EXPECT_EQ(view->GetLineCount(), 2);
-        EXPECT_EQ(Str((*view->infoValues)[0]->get_text()), std::to_string(r.own));
+        EXPECT_EQ(ViewTree::Utf8((*view->infoValues)[0]->get_text()), std::to_string(r.own));
     }
     EXPECT_EQ(Line(0), "T9001|");
     // Below the first threshold the claim does nothing; above it claims activity 32.
@@ -203,7 +192,7 @@ TEST_F(GroupActivityWindowTest, ModeFourAsksTheRankingsNamesAndShowsAPlaceholder
     Win138Ctrl::Instance()->SetList({});
     view->RefreshMode();
     EXPECT_EQ(CountSent(1, 5), 0);
-    EXPECT_EQ(Str((*view->infoValues)[1]->get_text()), "-");
+    EXPECT_EQ(ViewTree::Utf8((*view->infoValues)[1]->get_text()), "-");
     EXPECT_EQ(view->GetLineCount(), 0);
     Win138Entry a = NewRecord<Win138Entry>(), b = NewRecord<Win138Entry>();
     a.id = 1;
@@ -227,7 +216,7 @@ TEST_F(GroupActivityWindowTest, ModeFourAsksTheRankingsNamesAndShowsAPlaceholder
 TEST_F(GroupActivityWindowTest, ModeFiveCountsTheUsesLeftByRank)
 {
     Open(5);
-    EXPECT_EQ(Str((*view->rewardTexts)[1]->get_text()), "9 and 0");
+    EXPECT_EQ(ViewTree::Utf8((*view->rewardTexts)[1]->get_text()), "9 and 0");
     struct Row
     {
         uint8_t rank;
@@ -241,10 +230,10 @@ TEST_F(GroupActivityWindowTest, ModeFiveCountsTheUsesLeftByRank)
         Mod10Ctrl::Instance()->OnMembers({Member(kOwnId, r.rank, 6, 0), Member(8, 2, 4, 0)});
         view->OnUsage(true, r.used << 8);
         EXPECT_EQ(view->GetRemaining(), r.remaining) << int(r.rank);
-        EXPECT_EQ(Str((*view->useImages)[0]->get_sprite()->get_name()), r.sprite) << int(r.rank);
+        EXPECT_EQ(ViewTree::Utf8((*view->useImages)[0]->get_sprite()->get_name()), r.sprite) << int(r.rank);
     }
-    EXPECT_EQ(Str(view->ownValueText->get_text()), "own 6");
-    EXPECT_EQ(Str(view->totalText->get_text()), "all 10");
+    EXPECT_EQ(ViewTree::Utf8(view->ownValueText->get_text()), "own 6");
+    EXPECT_EQ(ViewTree::Utf8(view->totalText->get_text()), "all 10");
     // No uses left: the use buttons do nothing.
     TakeSentPairs();
     view->OnUseButton(0);
@@ -262,9 +251,9 @@ TEST_F(GroupActivityWindowTest, ModeSixClaimsInTwoStepsAndNotWhenClaimed)
     view->SetClaimState(false);
     EXPECT_EQ(Sent(15, 5), (Bytes{38, 0}));
     EXPECT_FALSE(view->IsClaimPending());
-    EXPECT_EQ(Str(view->claimLabel->get_text()), "T210476");
+    EXPECT_EQ(ViewTree::Utf8(view->claimLabel->get_text()), "T210476");
     view->SetClaimState(true);
-    EXPECT_EQ(Str(view->claimLabel->get_text()), "T210477");
+    EXPECT_EQ(ViewTree::Utf8(view->claimLabel->get_text()), "T210477");
     EXPECT_EQ(ClaimSprite(), Win138View::kInactiveSprite);
     view->OnClaimButton();
     EXPECT_EQ(CountSent(15, 27), 2);

@@ -36,17 +36,10 @@ using ZorvoEngine::UI::Text;
 
 constexpr uint32_t kSelf = 500;
 
-Ref<GameObject> Node(const char* name, const Ref<GameObject>& parent)
-{
-    return UITest::MakeUIObject(name, parent, ZorvoEngine::Rect::Make(0, 0, 80, 30));
-}
-template<class T>
-Ref<T> Part(const char* name, const Ref<GameObject>& parent)
-{
-    return Node(name, parent)->AddComponent<T>();
-}
-std::string U8(const Ref<String>& s) { return s ? s->ToUtf8() : "<null>"; }
-bool Shown(const Ref<GameObject>& go) { return go && go->get_activeSelf(); }
+using ViewTree::Node;
+using ViewTree::Part;
+using ViewTree::Shown;
+std::string U8(const Ref<String>& s) { return ViewTree::Utf8(s); }
 template<class T>
 bool Shown(const Ref<T>& part)
 {

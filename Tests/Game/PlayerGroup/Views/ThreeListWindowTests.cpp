@@ -26,11 +26,6 @@ using namespace System;
 using ZorvoEngine::GameObject;
 using ZorvoEngine::UI::Text;
 
-Ref<GameObject> ListNode(const char* name, const Ref<GameObject>& parent)
-{
-    return UITest::MakeUIObject(name, parent, ZorvoEngine::Rect::Make(0, 0, 80, 30));
-}
-bool ListShown(const Ref<GameObject>& go) { return go && go->get_activeSelf(); }
 
 // A kind-2 row of a list: its entry id, name text, badge key and level requirement.
 FeatureRow ListRow(uint16_t id, uint8_t list, uint16_t entryId, uint16_t badgeKind = 1, uint8_t level = 0)
@@ -57,23 +52,23 @@ protected:
         ThreeListCtrl::Release();
         ThreeListCtrl::InstallHooks();
         canvas = UITest::MakeCanvas("ListCanvas");
-        Ref<GameObject> root = ListNode("Wn114LinkLists", canvas);
+        Ref<GameObject> root = ViewTree::Node("Wn114LinkLists", canvas);
         for (int32_t i = 0; i < ThreeListView::kTabCount; ++i)
         {
-            Ref<GameObject> tab = ListNode(("Tab" + std::to_string(i)).c_str(), root);
-            ListNode(("TabBadge" + std::to_string(i)).c_str(), tab);
-            ListNode(("TabMarker" + std::to_string(i)).c_str(), tab)->AddComponent<ZorvoEngine::UI::Image>();
+            Ref<GameObject> tab = ViewTree::Node(("Tab" + std::to_string(i)).c_str(), root);
+            ViewTree::Node(("TabBadge" + std::to_string(i)).c_str(), tab);
+            ViewTree::Node(("TabMarker" + std::to_string(i)).c_str(), tab)->AddComponent<ZorvoEngine::UI::Image>();
         }
         Ref<RecyclingScrollList> grid = ViewTest::MakeList(root, 300, 60, [](const Ref<GameObject>& line) {
             for (const char* slotName : ThreeListRowCell::kSlotNames)
             {
-                Ref<GameObject> slot = ListNode(slotName, line);
+                Ref<GameObject> slot = ViewTree::Node(slotName, line);
                 slot->AddComponent<ZorvoEngine::UI::Button>();
-                ListNode("Picture", slot)->AddComponent<ZorvoEngine::UI::RawImage>();
-                ListNode("Name", slot)->AddComponent<Text>();
-                ListNode("Description", slot)->AddComponent<Text>();
-                ListNode("Badge", slot);
-                ListNode("Lock", slot);
+                ViewTree::Node("Picture", slot)->AddComponent<ZorvoEngine::UI::RawImage>();
+                ViewTree::Node("Name", slot)->AddComponent<Text>();
+                ViewTree::Node("Description", slot)->AddComponent<Text>();
+                ViewTree::Node("Badge", slot);
+                ViewTree::Node("Lock", slot);
             }
             line->AddComponent<ThreeListRowCell>();
         });
@@ -102,7 +97,7 @@ protected:
         std::vector<int32_t> items;
         Ref<ThreeListRowCell> cell = RowShowing(r);
         for (int32_t s = 0; cell && s < 2; ++s)
-            items.push_back(ListShown(cell->Slot(s).root) ? cell->Slot(s).item : -1);
+            items.push_back(ViewTree::Shown(cell->Slot(s).root) ? cell->Slot(s).item : -1);
         return items;
     }
     float TabX(int32_t i) { return (*view->tabs)[i]->get_transform()->get_localPosition().x; }
@@ -143,10 +138,10 @@ TEST_F(ThreeListWindowTest, EmptyListsHideTheirTabsAndTheOthersMoveLeft)
     Rows({ListRow(1, 1, 10), ListRow(2, 3, 11), ListRow(3, 3, 12)});
     ThreeListCtrl::Instance()->SetCurrentList(3);
     view->Show(true);
-    EXPECT_TRUE(ListShown((*view->tabs)[0]));
-    EXPECT_FALSE(ListShown((*view->tabs)[1]));
-    EXPECT_FALSE(ListShown((*view->tabBadges)[1]));
-    EXPECT_TRUE(ListShown((*view->tabs)[2]));
+    EXPECT_TRUE(ViewTree::Shown((*view->tabs)[0]));
+    EXPECT_FALSE(ViewTree::Shown((*view->tabs)[1]));
+    EXPECT_FALSE(ViewTree::Shown((*view->tabBadges)[1]));
+    EXPECT_TRUE(ViewTree::Shown((*view->tabs)[2]));
     EXPECT_FLOAT_EQ(TabX(0), -276.0f);
     EXPECT_FLOAT_EQ(TabX(2), -132.0f);
     // The selected tab's marker alone is on; the grid shows list 3.
@@ -164,16 +159,16 @@ TEST_F(ThreeListWindowTest, LockedItemsShowTheirLockAndUnlockedOnesTheirBadge)
     view->Show(true);
     Ref<ThreeListRowCell> first = RowShowing(0), second = RowShowing(1), third = RowShowing(2);
     ASSERT_TRUE(first && second && third);
-    EXPECT_TRUE(ListShown(first->Slot(0).badgeMark));
-    EXPECT_FALSE(ListShown(first->Slot(0).lockMark));
-    EXPECT_TRUE(ListShown(second->Slot(0).lockMark));
-    EXPECT_FALSE(ListShown(second->Slot(0).badgeMark));
+    EXPECT_TRUE(ViewTree::Shown(first->Slot(0).badgeMark));
+    EXPECT_FALSE(ViewTree::Shown(first->Slot(0).lockMark));
+    EXPECT_TRUE(ViewTree::Shown(second->Slot(0).lockMark));
+    EXPECT_FALSE(ViewTree::Shown(second->Slot(0).badgeMark));
     // A row without an entry leaves its place empty; the locked row gives the tab no badge.
-    EXPECT_FALSE(ListShown(third->Slot(0).root));
-    EXPECT_TRUE(ListShown((*view->tabBadges)[0]));
+    EXPECT_FALSE(ViewTree::Shown(third->Slot(0).root));
+    EXPECT_TRUE(ViewTree::Shown((*view->tabBadges)[0]));
     GetBadgeSources().timedRewardNotice = [] { return false; };
     view->SelectTab(0);
-    EXPECT_FALSE(ListShown((*view->tabBadges)[0]));
-    EXPECT_FALSE(ListShown(RowShowing(0)->Slot(0).badgeMark));
+    EXPECT_FALSE(ViewTree::Shown((*view->tabBadges)[0]));
+    EXPECT_FALSE(ViewTree::Shown(RowShowing(0)->Slot(0).badgeMark));
 }
 } // namespace Game

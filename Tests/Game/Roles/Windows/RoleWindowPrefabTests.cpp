@@ -71,7 +71,8 @@ protected:
                                          Win39View::StaticClass(), UI::ScrollRect::StaticClass(), UI::EventTrigger::StaticClass(),
                                          RecyclingScrollList::StaticClass(), RecyclingScrollListSource::StaticClass(),
                                          RoleListRowCell::StaticClass(), RoleStripCell::StaticClass(), TabBarWidget::StaticClass(),
-                                         SkillSlotCell::StaticClass(), Win27RoleCell::StaticClass()})
+                                         SkillSlotCell::StaticClass(), Win27RoleCell::StaticClass(), StepListCell::StaticClass(),
+                                         Win25RoleCell::StaticClass(), TalentRowCell::StaticClass()})
             ASSERT_NE(klass, nullptr);
         std::string error;
         ASSERT_TRUE(builtin.Mount(&error)) << error;
@@ -294,6 +295,17 @@ TEST_F(RoleWindowPrefabTest, TheGrowthWindowBindsItsPanelsAndTheLevelPanelsStruc
     ASSERT_EQ(level.levelButtons->GetLength(), 2);
     ExpectInCopy({Ref<Component>(level.currency3Text), Ref<Component>(level.cost3Text), Ref<Component>((*level.levelButtons)[0]),
                   Ref<Component>((*level.levelButtons)[1]), Of(level.levelControls)});
+    // The step panel's struct field and the four material slots it fills, each icon a button.
+    const StepPanelWidgets& step = growth->stepPanel;
+    ASSERT_TRUE(step.advanceButton && step.stepListButton && step.bonusTexts);
+    EXPECT_EQ(step.bonusTexts->GetLength(), 3);
+    ASSERT_TRUE(growth->slotViews);
+    ASSERT_EQ(growth->slotViews->GetLength(), 4);
+    const MaterialSlot& last = (*growth->slotViews)[3];
+    ASSERT_TRUE(last.icon && last.qualityFrame && last.addMark && last.countText && last.nameText);
+    EXPECT_TRUE(last.icon->get_gameObject()->GetComponent<UI::Button>());
+    ExpectInCopy({Ref<Component>(step.stepListButton), Ref<Component>(step.nextTitleText), Ref<Component>(last.icon),
+                  Of(growth->sharedAreaA)});
 }
 
 TEST_F(RoleWindowPrefabTest, TheFloatingTextWindowBuildsItsPoolsFromItsTwoItems)
@@ -358,4 +370,68 @@ TEST_F(RoleWindowPrefabTest, TheOtherRoleWindowsAndTheDeveloperWindowLoadAsTheir
     EXPECT_EQ(skill->GetWindowId(), 39);
     ExpectInCopy({Ref<Component>(skill->skillNameText), Ref<Component>(skill->skillEffectText)});
     EXPECT_EQ(manager->RegisteredCount(), 7);
+}
+
+// The lists of windows 17, 24, 25, 33 and 39: every list the views fill is bound to the copy, with the
+// number of rows, slots or cells each view reads, and the recycling lists' pooled cells are the
+// cells the windows fill.
+TEST_F(RoleWindowPrefabTest, TheCardStepTrainingTalentAndSkillWindowsBindTheirLists)
+{
+    const auto length = [](const auto& array) { return array ? array->GetLength() : -1; };
+    Ref<RolePickerView> card = Load<RolePickerView>("assets/ui/roles/wn017.prefab");
+    ASSERT_TRUE(card);
+    EXPECT_EQ(length(card->statTexts), 6);
+    EXPECT_EQ(length(card->baseActionIcons), 2);
+    EXPECT_EQ(length(card->actionSlots), 3);
+    EXPECT_EQ(length(card->itemSlots), 10);
+    EXPECT_EQ(length(card->tabObjects), 3);
+    ASSERT_GT(length(card->bonusRows), 0);
+    ASSERT_TRUE(card->tabBar && card->infoPanel && card->bonusPanel && card->itemsPanel && card->notBonusPanel && card->modelParent);
+    ExpectInCopy({Ref<Component>((*card->statTexts)[5]), Ref<Component>((*card->actionSlots)[2].icon),
+                  Ref<Component>((*card->itemSlots)[9].frame), Ref<Component>((*card->bonusRows)[0].conditionText),
+                  Ref<Component>(card->powerText), Ref<Component>(card->buttonText)});
+
+    Ref<Win24View> steps = Load<Win24View>("assets/ui/roles/wn024.prefab");
+    ASSERT_TRUE(steps && steps->stepList);
+    EXPECT_EQ(length(steps->tabButtons), 4);
+    EXPECT_EQ(length(steps->tabMarkers), 4);
+    EXPECT_EQ(length(steps->totalLabels), 16);
+    EXPECT_EQ(length(steps->totalValues), 16);
+    ASSERT_GE(steps->stepList->PoolCount(), 12); // the longest page
+    Ref<StepListCell> line = steps->stepList->PoolItem(0)->get_gameObject()->GetComponent<StepListCell>();
+    ASSERT_TRUE(line && line->titleText && line->marker);
+    EXPECT_EQ(length(line->statTexts), 3);
+    ExpectInCopy({Ref<Component>(line->titleText), Ref<Component>((*steps->totalValues)[15]), Of(steps->listPage)});
+
+    Ref<TrainingWindowView> training = Load<TrainingWindowView>("assets/ui/roles/wn025.prefab");
+    ASSERT_TRUE(training && training->roleList);
+    EXPECT_EQ(length(training->statTexts), 5);
+    EXPECT_EQ(length(training->optionHighlights), 3);
+    EXPECT_EQ(length(training->bandBars), 3);
+    EXPECT_EQ(length(training->modeTexts), 3);
+    ASSERT_TRUE(training->trainButton && training->optionPanel && training->panelBlocker);
+    ASSERT_GT(training->roleList->PoolCount(), 0);
+    Ref<Win25RoleCell> role = training->roleList->PoolItem(0)->get_gameObject()->GetComponent<Win25RoleCell>();
+    ASSERT_TRUE(role && role->selectButton && role->frameImage && role->levelText);
+    ExpectInCopy({Ref<Component>(role->selectButton), Ref<Component>((*training->bandTexts)[2])});
+    // The option models stand under the window's own anchors.
+    ASSERT_TRUE(training->get_transform()->Find(System::String::New(u"OptionModels/ModelAnchor3")));
+
+    Ref<TalentTreeView> talents = Load<TalentTreeView>("assets/ui/roles/wn033.prefab");
+    ASSERT_TRUE(talents && talents->grid);
+    EXPECT_EQ(length(talents->tabButtons), 5);
+    EXPECT_EQ(length(talents->summaryNames), 26);
+    EXPECT_EQ(length(talents->prerequisiteTexts), 4);
+    EXPECT_EQ(length(talents->statRoots), 3);
+    ASSERT_GT(talents->grid->PoolCount(), 0);
+    Ref<TalentRowCell> row = talents->grid->PoolItem(0)->get_gameObject()->GetComponent<TalentRowCell>();
+    ASSERT_TRUE(row);
+    ASSERT_EQ(length(row->cells), 4);
+    EXPECT_EQ(length(row->connectors), 16);
+    ASSERT_TRUE((*row->cells)[3].button && (*row->cells)[3].frame);
+    ExpectInCopy({Ref<Component>((*row->cells)[3].button), Ref<Component>((*row->connectors)[15]), Of(talents->summaryPanel)});
+
+    Ref<Win39View> skill = Load<Win39View>("assets/ui/roles/wn039.prefab");
+    ASSERT_TRUE(skill && skill->panelRect && skill->skillNameGraphic && skill->skillFrameImage && skill->kindPart && skill->commonPart);
+    ExpectInCopy({Ref<Component>(skill->skillExtraText), Ref<Component>(skill->skillIconImage), Of(skill->kindPart)});
 }
