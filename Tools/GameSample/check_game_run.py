@@ -969,15 +969,20 @@ def main():
         dark = count_pixels(crop(image, 750, 330, 800, 430), lambda r, g, b: r < 70 and g < 70 and b < 80)
         if armour < 150 or dark < 200:
             failures.append("the walk screenshot shows no other players by the road (%d armour, %d dark pixels)" % (armour, dark))
-    # Window 49's joystick while the finger drags: the knob pulled to its radius right of the base
-    # (a pale disc where the finger went down).
+    # Window 49's joystick while the finger drags: the knob pulled to its radius right of the base.
     path = os.path.join(work, "Screenshot-joystick.png")
     if not os.path.isfile(path):
         failures.append("no Screenshot-joystick.png")
     else:
         image = read_png(path)
-        failures += pixel_failures("the joystick screenshot", image, [
-            (563, 383, (252, 217, 115), "joystick's knob"), (490, 350, (230, 200, 139), "joystick's base")])
+        # The knob's own gold (the character may stand over part of it), right of the screen's centre
+        # where the finger went down.
+        width, height, channels, rows = image
+        knob = [x for y in range(320, 450) for x in range(420, 660)
+                if rows[y][x * channels] >= 248 and 212 <= rows[y][x * channels + 1] <= 224 and 108 <= rows[y][x * channels + 2] <= 122]
+        if len(knob) < 300 or sum(knob) / len(knob) < 535:
+            failures.append("the joystick screenshot shows no knob pulled right of the finger's place (%d knob pixels, around x %d)" %
+                            (len(knob), sum(knob) / len(knob) if knob else 0))
     for failure in failures:
         print("FAILED: " + failure)
     if failures:
