@@ -33,7 +33,9 @@
 #include "Game/Login/Windows/LoginWindowScripts.h"
 #include "Game/BagWindows/BagWindowScripts.h"
 #include "Game/MainScreen/Scripts/MainScreenScripts.h"
+#include "Game/Module3/Views/CollectionWindow.h"
 #include "Game/Module3/Views/DrawWindow.h"
+#include "Game/Module3Panels/Views/GiveUpWindow.h"
 #include "Game/Module3Panels/Views/ShopWindow.h"
 #include "Game/Module4/Views/GuideWindowScripts.h"
 #include "Game/Module15/Views/Module15WindowScripts.h"
@@ -118,6 +120,8 @@ int main(int argc, const char** argv)
     Game::RegisterPlayerGroupWindowScripts();
     Game::RegisterShopWindowScripts();
     Game::RegisterModule3WindowScripts();
+    Game::RegisterCollectionWindowScripts();
+    Game::RegisterGiveUpWindowScripts();
     Game::InstallBattleFx();
     Game::InstallEventScriptsForBattle();
     Game::SceneTrigger::InstallInteractionFactory();

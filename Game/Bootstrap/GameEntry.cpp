@@ -25,6 +25,7 @@
 #include "Game/Module4/Mod4Sub106Ctrl.h"
 #include "Game/Module4/Mod4Sub40Ctrl.h"
 #include "Game/Module4/Module4Services.h"
+#include "Game/Module4/Notices/NoticeSources.h"
 #include "Game/Module4/Win56Ctrl.h"
 #include "Game/Player/ActionGates.h"
 #include "Game/Player/PlayerData.h"
@@ -199,6 +200,8 @@ void GameEntry::InstallModule4Services()
                 answer(loaded && entry, seen);
         });
     };
+    // The notice checkers ask the module-4 counter and its neighbours through their sources.
+    InstallNoticeSources();
 }
 
 void GameEntry::InstallFormationServices()

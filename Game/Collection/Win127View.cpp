@@ -5,10 +5,31 @@
 
 namespace Game
 {
-GAME_DEFINE_SEAM(Win127View)
+namespace
+{
+Win127View* gWin127View = nullptr;
 
-Win127View* Win127View::Find() { return SeamWindowLoaded(127) ? Instance() : nullptr; }
-void Win127View::RefreshUpgradePage() { RecordCall("Win127View", "RefreshUpgradePage"); }
-void Win127View::PlayLevelUpEffect() { RecordCall("Win127View", "PlayLevelUpEffect"); }
-void Win127View::ShowSlotsPage() { RecordCall("Win127View", "ShowSlotsPage"); }
+// Window 127 as a UI that loads it without its class sees it (the recording UI of the tests).
+class Win127ViewRecorder final : public Win127View
+{
+public:
+    void RefreshUpgradePage() override { RecordCall("Win127View", "RefreshUpgradePage"); }
+    void PlayLevelUpEffect() override { RecordCall("Win127View", "PlayLevelUpEffect"); }
+    void ShowSlotsPage() override { RecordCall("Win127View", "ShowSlotsPage"); }
+};
+Win127ViewRecorder gWin127ViewRecorder;
+} // namespace
+
+Win127View* Win127View::Find()
+{
+    if (gWin127View)
+        return gWin127View;
+    return SeamWindowLoaded(127) ? &gWin127ViewRecorder : nullptr;
+}
+void Win127View::Install(Win127View* view) { gWin127View = view; }
+void Win127View::Uninstall(Win127View* view)
+{
+    if (gWin127View == view)
+        gWin127View = nullptr;
+}
 } // namespace Game

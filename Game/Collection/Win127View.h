@@ -1,26 +1,28 @@
 #pragma once
-// Window 127, the collection window.
-// Declared for its callers; until the window is built its operations record their calls
-// (Game/Foundation/ReplySink.h) and its state is plain fields the callers read.
-
-#include "Game/Foundation/Singleton.h"
+// Window 127, the collection window, as its controller and the replies reach it. The window sits
+// above the controllers (Game/Module3/Views/CollectionWindow.h): it installs itself while it is
+// set up and goes when it is destroyed. While none is installed but the game UI reports window
+// 127 loaded, Find answers a stand-in that records each call, so the replies' tests read the sink.
 
 namespace Game
 {
-class Win127View final : public Singleton<Win127View>
+class Win127View
 {
-    ZORVO_CLASS(Win127View, Singleton<Win127View>)
-
 public:
-    // The view while window 127 is loaded as it, else null.
+    virtual ~Win127View() = default;
+
+    // The view while window 127 is loaded, else null.
     static Win127View* Find();
+    static void Install(Win127View* view);
+    // Only the installed window leaves.
+    static void Uninstall(Win127View* view);
 
     // Whether the window's object is active.
     bool active = true;
 
-    void RefreshUpgradePage();
-    void PlayLevelUpEffect();
+    virtual void RefreshUpgradePage() = 0;
+    virtual void PlayLevelUpEffect() = 0;
     // Switches to the slots page and refreshes it.
-    void ShowSlotsPage();
+    virtual void ShowSlotsPage() = 0;
 };
 } // namespace Game

@@ -8,22 +8,31 @@
 
 namespace Game
 {
-GAME_DEFINE_SEAM(Win41View)
-
-Win41View* Win41View::Find() { return SeamWindowLoaded(41) ? Instance() : nullptr; }
-
-const MapUnitIcon* Win41View::GetUnitIcon(int32_t i) const
+namespace
 {
-    const std::vector<MapUnitIcon>* icons = sceneMode == 2 ? &roomIcons : sceneMode == 1 ? &fieldIcons : nullptr;
-    if (!icons || i < 0 || i >= int32_t(icons->size()))
-        return nullptr;
-    return &(*icons)[size_t(i)];
+Win41View* gWin41View = nullptr;
+
+// While a UI reports window 41 loaded without its class: no icons, a touched row recorded.
+class Win41ViewRecorder final : public Win41View
+{
+public:
+    const MapUnitIcon* GetUnitIcon(int32_t) const override { return nullptr; }
+    void OnUnitRowClicked(uint8_t source, uint16_t id, float x, float y) override
+    {
+        RecordCall("Win41View", "OnUnitRowClicked", source, id, x, y);
+    }
+};
+Win41ViewRecorder gWin41ViewRecorder;
+} // namespace
+
+Win41View* Win41View::Find()
+{
+    if (gWin41View)
+        return gWin41View;
+    return SeamWindowLoaded(41) ? &gWin41ViewRecorder : nullptr;
 }
 
-void Win41View::OnUnitRowClicked(uint8_t source, uint16_t id, float x, float y)
-{
-    RecordCall("Win41View", "OnUnitRowClicked", source, id, x, y);
-}
+void Win41View::Install(Win41View* view) { gWin41View = view; }
 int32_t Win41View::CompareIconsBySortKey(const MapUnitIcon& a, const MapUnitIcon& b)
 {
     return a.sortKey > b.sortKey ? 1 : a.sortKey < b.sortKey ? -1 : 0;

@@ -1,9 +1,10 @@
 #pragma once
-// The map window (window 41) as the unit-list rows and the main screen reach it: the unit icons of
-// the area map's current layout and a touched row. Declared for those callers; until the window is
-// built the icons are the lists below and a touched row records its call (ReplySink.h).
+// The map window (window 41) as the unit-list rows reach it: the unit icons of the area map's current
+// layout and a touched row. The window (Win41Window, Game/MainScreen/Map) installs itself while it is
+// loaded; Find answers it, a stand-in that records the calls while a UI reports the window loaded
+// without its class (the tests' recording UI), else null. The map's arithmetic stands here too.
 
-#include "Game/Foundation/Singleton.h"
+#include "Game/MainScreen/MapEntry.h"
 #include "Platform/Managed/String.h"
 #include "ScriptingAPI/Math/MathTypes.h"
 
@@ -13,19 +14,10 @@
 namespace Game
 {
 // A unit or scene object with a map icon, placed on one of the area map's two layouts.
-struct MapUnitIcon
+struct MapUnitIcon : MapEntry
 {
     // 1 the field map, 2 the room grid.
     int32_t layout = 0;
-    uint16_t id = 0;
-    float x = 0, z = 0;
-    uint8_t r = 255, g = 255, b = 255, a = 255;
-    System::Ref<System::String> iconName;
-    System::Ref<System::String> displayName;
-    // Scene units: their kind; scene objects: 255.
-    uint8_t sortKey = 0;
-    // 1 a scene unit, 2 a scene object (the walk target type).
-    uint8_t source = 0;
     // The icon's anchored place on the map.
     float mapX = 0, mapY = 0;
 
@@ -37,23 +29,19 @@ struct MapUnitIcon
     ZorvoEngine::Vector3 GetMapPosition() const { return ZorvoEngine::Vector3{mapX, mapY, 0}; }
 };
 
-class Win41View final : public Singleton<Win41View>
+class Win41View
 {
-    ZORVO_CLASS(Win41View, Singleton<Win41View>)
-
 public:
+    virtual ~Win41View() = default;
+
     // The view while window 41 is loaded, else null.
     static Win41View* Find();
-
-    // The home scene's mode when the window was shown: 1 a field scene, 2 a room scene.
-    uint8_t sceneMode = 1;
-    std::vector<MapUnitIcon> fieldIcons;
-    std::vector<MapUnitIcon> roomIcons;
+    static void Install(Win41View* view);
 
     // The icon at list position i of the current layout; null beyond the list or in another mode.
-    const MapUnitIcon* GetUnitIcon(int32_t i) const;
+    virtual const MapUnitIcon* GetUnitIcon(int32_t i) const = 0;
     // A unit-list row was touched: the walk-target marker goes to (x, y) and the player walks to it.
-    void OnUnitRowClicked(uint8_t source, uint16_t id, float x, float y);
+    virtual void OnUnitRowClicked(uint8_t source, uint16_t id, float x, float y) = 0;
 
     // ---- The map's arithmetic ----
     // A room covers 45 x 45 ground units; the grid has at most 20 cells.

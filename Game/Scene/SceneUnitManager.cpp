@@ -208,6 +208,56 @@ uint8_t SceneUnitManager::GetMarkerIcon(uint8_t kind)
     return kind < 20 ? kIcons[kind] : 255;
 }
 
+Ref<System::String> SceneUnitManager::GetIconFor(const SceneUnit* unit, uint8_t (&rgba)[4])
+{
+    rgba[0] = rgba[1] = rgba[2] = rgba[3] = 255;
+    if (unit == nullptr || unit->state == SceneUnit::kHiddenWithModel || unit->state == SceneUnit::kHidden)
+        return System::String::Empty();
+    const uint8_t icon = GetMarkerIcon(unit->Kind());
+    if (icon == 255)
+        return System::String::Empty();
+    return System::String::Format(kMapIconFormat, int32_t(icon));
+}
+
+MapEntry SceneUnitManager::GetMapEntry(uint16_t unitId) const
+{
+    MapEntry entry;
+    const SceneUnit* unit = GetUnit(unitId);
+    if (unit == nullptr)
+    {
+        entry.r = entry.g = entry.b = entry.a = 0;
+        entry.iconName = System::String::Empty();
+        entry.displayName = System::String::Empty();
+        entry.source = 0;
+        return entry;
+    }
+    entry.id = unitId;
+    GetUnitPosition(unitId, entry.x, entry.z);
+    uint8_t rgba[4];
+    entry.iconName = GetIconFor(unit, rgba);
+    entry.r = rgba[0], entry.g = rgba[1], entry.b = rgba[2], entry.a = rgba[3];
+    entry.displayName = unit->name.Get() ? unit->name : System::String::Empty();
+    entry.sortKey = unit->Kind();
+    entry.source = 1;
+    return entry;
+}
+
+std::optional<std::vector<MapEntry>> SceneUnitManager::GetMapEntries() const
+{
+    if (units.empty())
+        return std::nullopt;
+    std::vector<MapEntry> entries;
+    for (const auto& [id, unit] : units)
+    {
+        if (!unit.Get() || unit->state == SceneUnit::kHiddenWithModel || unit->state == SceneUnit::kHidden)
+            continue;
+        if (!unit->name.Get() || unit->name->get_Length() == 0)
+            continue;
+        entries.push_back(GetMapEntry(id));
+    }
+    return entries;
+}
+
 std::vector<Ref<SceneUnit>> SceneUnitManager::Snapshot() const
 {
     std::vector<Ref<SceneUnit>> list;

@@ -6,6 +6,7 @@
 // records and spawns the player's companion copies of units through the follower manager.
 
 #include "Game/Foundation/Singleton.h"
+#include "Game/MainScreen/MapEntry.h"
 #include "Game/Scene/SceneSpawner.h"
 #include "Game/Scene/SceneUnit.h"
 #include "Game/UI/Hub/HubRecords.h"
@@ -13,6 +14,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace Game
@@ -115,6 +117,15 @@ public:
     bool IsUnitPresent(uint16_t unitId) const;
     // The map icon of a unit kind (255: none).
     static uint8_t GetMarkerIcon(uint8_t kind);
+    // The map entries of the units that are neither hidden (states 2 and 4) nor nameless, by id;
+    // none while no unit is registered.
+    std::optional<std::vector<MapEntry>> GetMapEntries() const;
+    // One unit's entry, whatever its state; the all-zero entry for an id that is not registered.
+    MapEntry GetMapEntry(uint16_t unitId) const;
+    // The unit's map icon sprite ("map_icon_<n>" of its kind's icon; empty for icon 255, a hidden
+    // unit or none); the colour starts white.
+    static System::Ref<System::String> GetIconFor(const SceneUnit* unit, uint8_t (&rgba)[4]);
+    static constexpr const char16_t* kMapIconFormat = u"map_icon_{0}";
 
     // ---- Unit operations by id (an id that is not registered changes nothing) ----
     void RefreshUnit(uint16_t unitId);

@@ -12,7 +12,9 @@
 #include "Game/Module15/Views/Module15WindowScripts.h"
 #include "Game/Module4/Views/GuideWindowScripts.h"
 #include "Game/PlayerGroup/Views/PlayerGroupWindowScripts.h"
+#include "Game/Module3/Views/CollectionWindow.h"
 #include "Game/Module3/Views/DrawWindow.h"
+#include "Game/Module3Panels/Views/GiveUpWindow.h"
 #include "Game/Module3Panels/Views/ShopWindow.h"
 #include "Game/Roles/Scripts/RoleWindowScripts.h"
 #include "Game/SignIn/Views/SignInWindowScripts.h"
@@ -46,6 +48,8 @@ void StartContentPlayerEngine(int argc, const char** argv)
     Game::RegisterPlayerGroupWindowScripts();
     Game::RegisterShopWindowScripts();
     Game::RegisterModule3WindowScripts();
+    Game::RegisterCollectionWindowScripts();
+    Game::RegisterGiveUpWindowScripts();
     Game::RegisterFormationWindowScripts();
     Game::RegisterGuideWindowScripts();
     RegisterServicesClassImplementations();

@@ -25,7 +25,8 @@ Screenshot-mail.png the mailbox (a message and its detail), Screenshot-friends.p
 application of player 10009 with its buttons), Screenshot-card.png the player card (its action icons, the
 greyed ones, the portrait), Screenshot-party.png the party window's candidate rows, Screenshot-levelup.png
 window 10's level panel over the main window, Screenshot-panel.png window 113's two pictures,
-Screenshot-roles.png window 16's role slots, Screenshot-signin.png window 87's claimed stamps, Screenshot-stepadvance.png window 22's step panel, Screenshot-stepchain.png,
+Screenshot-roles.png window 16's role slots, Screenshot-signin.png window 87's claimed stamps, Screenshot-bonuses.png window 15's bonus rows,
+Screenshot-stepadvance.png window 22's step panel, Screenshot-stepchain.png,
 Screenshot-skill.png, Screenshot-training.png, Screenshot-talents.png and Screenshot-rolecard.png windows 24, 39, 25,
 33 and 17 with their lists, Screenshot-sender.png the card of a chat sender, Screenshot-ranking.png
 window 106's tree, records and own record, Screenshot-tiers.png window 107's tiers and next tier,
@@ -36,13 +37,16 @@ members with their grant buttons, Screenshot-bout.png window 110's running bout
 Screenshot-shop-confirm.png window 80's purchase box,
 Screenshot-shop.png window 80's goods with the bought one sold out, Screenshot-draw-pools.png window 73's
 pool tabs (the chosen one lit, the locked one under its lock), featured role and draw buttons,
-Screenshot-draw.png the draw's results in window 6 over it, Screenshot.png window 15 (backdrop,
+Screenshot-draw.png the draw's results in window 6 over it, Screenshot-giveup-picked.png window 18's roles
+page with two roles picked into its grid, Screenshot-giveup.png the page emptied with the gains notice, Screenshot.png window 15 (backdrop,
 page, tabs), Screenshot-bag.png the bag window (its items' icons, the empty places, the detail panel),
 Screenshot-market.png the market's buy page (tree, listings), Screenshot-itemtip.png the item tip (its coloured lines). Screenshot-campaign.png the chapter map (pages, stage cards, stars), Screenshot-stage.png a
 stage's detail and Screenshot-records.png its clear records. Screenshot-formation.png window 13's role
 models and members, Screenshot-drag.png the model dragged onto another place,
 Screenshot-items.png window 29's formation items, Screenshot-slots.png window 28's timed slots,
-Screenshot-guide.png window 56's first guide step over the main window, Screenshot-activities.png window 48 (its tab
+Screenshot-guide.png window 56's first guide step over the main window, Screenshot-worldmap.png window 41's
+world map (the points, the locked one greyed, the marker and the mirrored role panel), Screenshot-areamap.png its
+room grid with the player's marker, Screenshot-smallmap.png the same grid borrowed by the main window, Screenshot-activities.png window 48 (its tab
 bar, its rows and the selected activity's panels), Screenshot-tracks.png window 60's tracks (tabs, attempts,
 formation) and Screenshot-difficulties.png its difficulty panel, Screenshot-walk.png the home scene after a
 tap on the ground walked the character there, Screenshot-joystick.png window 49's joystick steering it, Screenshot-tasks.png window 36's tasks (the claim button, the claimed
@@ -242,7 +246,7 @@ def main():
     if not counts or counts.group(1) != counts.group(2):
         failures.append("not every bundle was downloaded: " + (counts.group(0) if counts else "no update check line"))
     failures += walk_failures(log, walk)
-    for window in (1, 2, 3, 4, 8, 101, 102, 116, 21, 16, 15, 22, 25, 27, 33, 131, 999, 103, 104, 113, 42, 45, 50, 137, 105, 13, 29, 28, 56, 110, 114, 73, 6, 138):
+    for window in (1, 2, 3, 4, 8, 101, 102, 116, 21, 16, 15, 22, 25, 27, 33, 131, 999, 103, 104, 113, 42, 45, 50, 137, 105, 13, 29, 28, 56, 110, 114, 73, 6, 138, 41, 18, 5):
         if "UIManager: window %d could not be loaded" % window in log:
             failures.append("window %d did not load" % window)
     if "The referenced script on this Behaviour is missing!" in log:
@@ -270,10 +274,10 @@ def main():
     # page 0) and bought its first listing (9,3). Window 36 claimed task 1 (4,15), window 109 asked for
     # the day's tasks (4,17) and claimed its first box (4,19), window 78 for the tier data (3,101).
     # Window 15's equip-all button sent the helm and the ring staged on role 1 (3,5: two entries); window
-    # 71 used the tonic (3,3). Window 73 drew ten from pool 1 (3,11).
+    # 71 used the tonic (3,3). Window 73 drew ten from pool 1 (3,11); window 18 gave up two roles (4,2).
     for request in ("(4,15) 2 bytes", "(4,17) 0 bytes", "(4,19) 1 bytes", "(3,101) 0 bytes", "(4,13) 1 bytes", "(4,9) 17 bytes", "(4,8) 3 bytes", "(4,22) 4 bytes", "(3,30) 4 bytes", "(4,31) 0 bytes", "(4,60) 0 bytes", "(4,25) 0 bytes", "(4,23) 3 bytes",
                     "(250,3) 5 bytes", "(8,1)", "(9,4) 3 bytes", "(9,3) 4 bytes", "(3,5) 9 bytes", "(3,3) 4 bytes",
-                    "(3,11) 2 bytes"):
+                    "(3,11) 2 bytes", "(4,2) 3 bytes"):
         if request not in requests:
             failures.append("the server took no " + request)
     # The second save was refused and its move sent again with the third.
@@ -505,6 +509,31 @@ def main():
                                    [(292, 315, (205, 80, 65), "first item's icon"), (402, 315, (70, 160, 90), "second item's icon"),
                                     (512, 315, (80, 100, 205), "third item's icon"), (622, 426, (80, 100, 205), "ninth item's icon"),
                                     (732, 426, (61, 49, 33), "place past the list"), (852, 552, (242, 216, 140), "its button")])
+    # Window 18's roles page: the two roles that joined listed in their picked tint, both in the
+    # selection grid, the rest of the grid empty, the roles tab lit and the items tab grey.
+    path = os.path.join(work, "Screenshot-giveup-picked.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-giveup-picked.png")
+    else:
+        failures += pixel_failures("the give-up screenshot", read_png(path),
+                                   [(140, 280, (80, 100, 205), "first role's icon"), (104, 260, (65, 135, 65), "first role's frame"),
+                                    (300, 280, (255, 255, 255), "picked cell"), (550, 290, (80, 100, 205), "first picked place"),
+                                    (640, 290, (80, 100, 205), "second picked place"), (730, 290, (255, 255, 255), "empty place"),
+                                    (160, 198, (255, 219, 114), "roles tab's bar"), (325, 175, (121, 121, 121), "items tab")])
+    # After the give-up: the list and the grid empty, the gains notice at the bottom.
+    path = os.path.join(work, "Screenshot-giveup.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-giveup.png")
+    else:
+        image = read_png(path)
+        failures += pixel_failures("the gains screenshot", image,
+                                   [(550, 290, (255, 255, 255), "emptied place"), (300, 280, (50, 43, 31), "emptied list"),
+                                    (200, 703, (29, 31, 17), "notice's back")])
+        width, _, channels, rows = image
+        gold = sum(1 for y in range(685, 722) for x in range(300, 724)
+                   if rows[y][x * channels] > 200 and rows[y][x * channels + 1] > 170 and rows[y][x * channels + 2] < 160)
+        if gold < 300:
+            failures.append("the gains screenshot shows no notice text (%d gold pixels)" % gold)
     # The friends window on its friends tab: the application's row with its sand portrait, the gold
     # marker of the tab, the accept button and the red caption of an application.
     path = os.path.join(work, "Screenshot-friends.png")
@@ -630,12 +659,14 @@ def main():
                                                                      (469, 215, (73, 179, 95), "next day's icon under its make-up mark"),
                                                                      (960, 122, (154, 139, 99), "back button")])
     # Window 106: the selected ranking's green line in the tree, the rows of the first page and the
-    # The role windows' lists: window 22's step panel (its advance button); window 24's step lines (reached ones in their brown, the ones not reached
+    # The role windows' lists: window 15's bonus rows; window 22's step panel (its advance button); window 24's step lines (reached ones in their brown, the ones not reached
     # darkened) under its chosen tab's gold mark; window 39's skill popup over window 15; window 25's
     # shown role and its renewal; window 33's first node, its detail and learn button; window 17's
     # card (its star badge and information page); the card of a chat sender (Sun's portrait and first
     # action).
     for shot, what, samples in [
+            ("Screenshot-bonuses.png", "the bonus list screenshot", [(580, 245, (223, 223, 223), "first bonus's mark"),
+                                                                     (900, 245, (51, 71, 102), "first bonus row")]),
             ("Screenshot-stepadvance.png", "the step advance screenshot", [(660, 612, (206, 116, 34), "advance button"),
                                                                            (779, 330, (75, 55, 85), "step panel")]),
             ("Screenshot-stepchain.png", "the step list screenshot", [(300, 320, (79, 62, 51), "reached step line"),
@@ -907,6 +938,41 @@ def main():
             (870, 355, (176, 71, 9), "claim button"), (862, 610, (108, 43, 32), "claimed stamp"),
             (779, 340, (205, 80, 65), "first task's reward"), (520, 215, (97, 151, 72), "progress bar's fill"),
             (700, 215, (123, 78, 37), "last milestone's chest"), (208, 306, (229, 38, 25), "category badge")])
+    # Window 41's world map: the three points' pictures over the world picture, the locked Chang'an
+    # greyed under its lock, the bouncing gold marker above the selected pass and the panel of the
+    # land's generals (two frames) mirrored to the left.
+    path = os.path.join(work, "Screenshot-worldmap.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-worldmap.png")
+    else:
+        image = read_png(path)
+        marker = count_pixels(crop(image, 615, 150, 665, 235), lambda r, g, b: r > 230 and g > 200 and b < 150)
+        if marker < 150:
+            failures.append("the world map screenshot shows no marker over the selected point (%d gold pixels)" % marker)
+        failures += pixel_failures("the world map screenshot", image, [
+            (192, 530, (190, 144, 80), "Luoyang's picture"), (640, 240, (192, 148, 82), "the pass's picture"),
+            (832, 530, (114, 86, 48), "Chang'an's greyed picture"), (853, 510, (229, 38, 25), "Chang'an's lock"),
+            (500, 400, (94, 129, 116), "world picture"), (73, 378, (196, 130, 21), "first general's frame"),
+            (250, 400, (22, 39, 47), "role panel on the left")])
+    # The area map of the room scene: four room pictures in a grid, the player's gold marker at the
+    # first room's corner in the middle of the viewport; and the same grid borrowed by the main window.
+    path = os.path.join(work, "Screenshot-areamap.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-areamap.png")
+    else:
+        image = read_png(path)
+        failures += pixel_failures("the area map screenshot", image, [
+            (425, 275, (130, 110, 75), "room 102"), (510, 275, (95, 130, 70), "room 202"), (425, 360, (75, 120, 60), "room 101"),
+            (510, 360, (65, 100, 115), "room 201"), (383, 403, (255, 219, 114), "player's marker"),
+            (300, 500, (12, 25, 30), "room grid's viewport"), (352, 191, (25, 71, 84), "map name's header")])
+    path = os.path.join(work, "Screenshot-smallmap.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-smallmap.png")
+    else:
+        image = read_png(path)
+        failures += pixel_failures("the small map screenshot", image, [
+            (185, 340, (129, 109, 75), "room 102"), (236, 390, (65, 100, 115), "room 201"),
+            (159, 415, (255, 219, 114), "player's marker"), (100, 480, (12, 25, 30), "borrowed viewport")])
     # Window 109 after the first box's claim: that box open, the next one closed, the bar filled to 30
     # of the page's 100 points, the open battle task's go button above the done title task's stamp.
     path = os.path.join(work, "Screenshot-daily.png")

@@ -12,6 +12,7 @@
 #include "Game/MainScreen/Campaign/Win50View.h"
 #include "Game/MainScreen/Dialogue/TypewriterText.h"
 #include "Game/MainScreen/Dialogue/Win46View.h"
+#include "Game/MainScreen/Map/Win41Window.h"
 #include "Game/MainScreen/SceneHud/Win49View.h"
 
 namespace Game
@@ -38,5 +39,6 @@ void RegisterMainScreenScripts()
     Win49View::StaticClass();
     Win60TabCell::StaticClass();
     Win60Window::StaticClass();
+    Win41Window::StaticClass();
 }
 } // namespace Game

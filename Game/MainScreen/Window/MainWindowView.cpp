@@ -38,7 +38,10 @@
 #include "Game/Data/Rows/RoleRows.h"
 #include "Game/MainScreen/MainWindow.h"
 #include "Game/MainScreen/Mod19Sub1Ctrl.h"
-#include "Game/MainScreen/Win41View.h"
+#include "Game/MainScreen/Map/Win41Window.h"
+#include "Game/Formation/Win13Ctrl.h"
+#include "Game/Module3Panels/Win80Ctrl.h"
+#include "Game/Scene/PlayerMapMarker.h"
 #include "Game/Module4/ConditionWatchCtrl.h"
 #include "Game/Module4/Mod4Sub110Ctrl.h"
 #include "Game/Module4/Mod4Sub40Ctrl.h"
@@ -581,6 +584,11 @@ void MainWindowView::Update()
     {
         OnActorStateChanged(true);
         lastActorState = true;
+        if (Ref<Win41Window> map = GetMapWindow(); mapPanelsEmbedded && Alive(map))
+        {
+            map->UpdatePlayerMarker();
+            map->CenterOnPlayer();
+        }
         return;
     }
     if (!lastActorState)
@@ -631,8 +639,10 @@ void MainWindowView::OnShow(bool show)
     MainPanelCtrl::Instance()->RefreshBadges();
     MainPanelCtrl::Instance()->Refresh();
     Win7Ctrl::Instance()->RecheckTimers();
+    SetShown(shopBadge, Win80Ctrl::Instance()->UpdateBadge());
     Win77Ctrl::Instance()->Refresh();
     Win106Ctrl::Instance()->RefreshView();
+    Win13Ctrl::Instance()->QueryTimedSlots();
     lastActorState = false;
     if (RestoreFoldPending)
     {
@@ -654,12 +664,27 @@ void MainWindowView::OnShow(bool show)
 // The loading window keeps its busy flag set while it shows.
 Ref<UIWindow> MainWindowView::GetLoadingWindow() { return UIManager::GetWindowAs<UIWindow>(kWindowLoading); }
 
+Ref<Win41Window> MainWindowView::GetMapWindow() { return UIManager::GetWindowAs<Win41Window>(Win41Window::kWindowId); }
+
 void MainWindowView::EmbedMapPanels(bool shown)
 {
     // The map window's panels are borrowed only while the map window is loaded.
-    if (Win41View::Find() == nullptr)
+    Ref<Win41Window> map = GetMapWindow();
+    if (!Alive(map))
         return;
-    mapPanelsEmbedded = shown;
+    map->ClearWorldMap(false);
+    if (shown)
+    {
+        PlayerMapMarker::Instance()->SetScale(kLentMapScale);
+        map->LendPanels(mapAnchor, kLentMapScale);
+        mapPanelsEmbedded = true;
+        return;
+    }
+    if (Ui::UIManager::HasInstance())
+        Ui::UIManager::Instance()->DisablePixelPerfect();
+    PlayerMapMarker::Instance()->SetScale(1.0f);
+    map->ReturnPanels();
+    mapPanelsEmbedded = false;
 }
 
 // ---- Player panel ----

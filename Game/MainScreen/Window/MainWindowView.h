@@ -32,6 +32,7 @@ class Text;
 namespace Game
 {
 enum class MainBadge : int32_t;
+class Win41Window;
 
 #define GAME_MAIN_WINDOW_VIEW_FIELDS(F)                                                          \
     F(System::Ref<ZorvoEngine::UI::Text>, nameText, Public)                                      \
@@ -68,6 +69,7 @@ enum class MainBadge : int32_t;
     F(System::Ref<ZorvoEngine::GameObject>, stripRoot, Public)                                   \
     F(System::Ref<ZorvoEngine::GameObject>, eventRoot, Public)                                   \
     F(System::Ref<ZorvoEngine::Transform>, mapAnchor, Public)                                    \
+    F(System::Ref<ZorvoEngine::GameObject>, shopBadge, Public)                                   \
     F(System::Ref<System::Array<System::Ref<ZorvoEngine::GameObject>>>, entryButtons, Public)    \
     F(System::Ref<System::Array<System::Ref<ZorvoEngine::Transform>>>, groupParents, Public)     \
     F(System::Ref<System::Array<ZorvoEngine::Vector3>>, groupBasePositions, Public)              \
@@ -173,7 +175,12 @@ public:
     size_t PendingActionCount() const { return m_Pending.size(); }
 
     // The map panels borrowed from the map window while the window is shown.
+    // The map window's field content and room-grid viewport under the map anchor at scale 0.6 (their
+    // area map rebuilt), or back in the map window at scale 1.
     void EmbedMapPanels(bool shown);
+    static constexpr float kLentMapScale = 0.6f;
+    // Window 41 when it is loaded as the map window, else null.
+    static System::Ref<Win41Window> GetMapWindow();
     bool AreMapPanelsEmbedded() const { return mapPanelsEmbedded; }
     // Window 4 when it is loaded as the loading window, else null.
     static System::Ref<UIWindow> GetLoadingWindow();

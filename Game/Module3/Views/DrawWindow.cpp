@@ -17,6 +17,7 @@
 #include "Game/Records/FeatureRecords.h"
 #include "Game/Roles/RoleListFilter.h"
 #include "Game/Roles/RoleRowNames.h"
+#include "Game/Module3/Views/WidgetHelpers.h"
 #include "Game/Roles/Windows/ViewWidgets.h"
 #include "Game/Scene/EffectManager.h"
 #include "Game/Text/GameUtil.h"
@@ -36,6 +37,7 @@
 namespace Game
 {
 using namespace ViewWidgets;
+using namespace Module3Widgets;
 using namespace TextArgs;
 using System::Ref;
 using System::String;
@@ -110,16 +112,6 @@ Ref<GameObject> Copy(const Ref<GameObject>& templ)
     copy->SetActive(true);
     copy->get_transform()->SetParent(templ->get_transform()->get_parent(), false);
     return copy;
-}
-template<class T>
-Ref<GameObject> ObjectOf(const Ref<T>& c)
-{
-    return IsDead(c.Get()) ? nullptr : c->get_gameObject();
-}
-void SetOverride(const Ref<ZorvoEngine::UI::Image>& image, const Ref<System::Object>& sprite)
-{
-    if (!IsDead(image.Get()))
-        image->set_overrideSprite(System::As<ZorvoEngine::Sprite>(sprite));
 }
 Ref<System::Object> UiSprite(const char* name)
 {

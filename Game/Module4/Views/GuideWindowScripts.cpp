@@ -2,6 +2,7 @@
 
 #include "Game/Module4/Cells/BonusRowCell.h"
 #include "Game/Module4/Views/Win109View.h"
+#include "Game/Module4/Views/Win117View.h"
 #include "Game/Module4/Views/Win36Window.h"
 #include "Game/Module4/Views/Win56View.h"
 #include "Game/Module4/Views/Win77Windows.h"
@@ -21,5 +22,6 @@ void RegisterGuideWindowScripts()
     BonusRowCell::StaticClass();
     Win77SubView::StaticClass();
     Mod3Sub101View::StaticClass();
+    Win117View::StaticClass();
 }
 } // namespace Game

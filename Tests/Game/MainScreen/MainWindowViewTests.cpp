@@ -275,6 +275,8 @@ TEST_F(MainWindowViewTest, TheFoldButtonSlidesTheSideMenuAndTheOneShotSkipsOneFo
 {
     PlayerData::Instance()->SetFlag(1996);
     w->Show(true);
+    // The show's timed-slot queries (4,52) find no connection here.
+    ui.Clear();
     // The first show clears the one-shot of construction and turns the arrow to the unfolded side.
     EXPECT_FALSE(w->IsNextTweenSuppressed());
     EXPECT_FLOAT_EQ(w->foldArrow->get_localEulerAngles().y, 180.0f);
@@ -490,6 +492,7 @@ TEST_F(MainWindowViewTest, TheSideMenuActionsWaitWhileItIsFolded)
     ConfigTables::GetTextTable()->Add(21727, String::New("No map here"));
     ConfigTables::BuildStageTable(System::Array<StageRow>::New(1));
     w->Show(true);
+    ui.Clear(); // the show's timed-slot queries (4,52) find no connection here
     if (!w->IsMenuFolded())
         w->ToggleMenuFold();
     ASSERT_TRUE(w->IsMenuFolded());

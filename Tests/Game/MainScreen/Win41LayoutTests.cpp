@@ -77,20 +77,5 @@ TEST(Win41LayoutTest, TheAreaMapCentresThePlayerThroughTheContentsTurnAndScale)
     ExpectAt(Win41View::CenterOnPlayer({100, 50}, 0, 1, {0, 0}), -100, -50, "no turn");
     ExpectAt(Win41View::CenterOnPlayer({100, 0}, 90, 0.6f, {10, 20}), 10, 20 - 60, "a quarter turn at the borrowed scale");
 }
-
-TEST(Win41LayoutTest, TheUnitListReadsTheCurrentLayout)
-{
-    System::Ref<Win41View> view = System::New<Win41View>();
-    view->fieldIcons.resize(2);
-    view->roomIcons.resize(1);
-    view->sceneMode = 1;
-    EXPECT_EQ(view->GetUnitIcon(1), &view->fieldIcons[1]);
-    EXPECT_EQ(view->GetUnitIcon(2), nullptr);
-    view->sceneMode = 2;
-    EXPECT_EQ(view->GetUnitIcon(0), &view->roomIcons[0]);
-    EXPECT_EQ(view->GetUnitIcon(-1), nullptr);
-    view->sceneMode = 3;
-    EXPECT_EQ(view->GetUnitIcon(0), nullptr);
-}
 } // namespace
 } // namespace Game

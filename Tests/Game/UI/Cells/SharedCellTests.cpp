@@ -220,11 +220,28 @@ TEST_F(SharedCellTest, ARewardPageFillsItsCellsAndHidesThoseBeyondTheRewards)
     EXPECT_EQ(ui.CountEvents(RecordingGameUi::WindowEvent::kClose, 84), 1);
 }
 
+// The map window's icons of its current layout, as a test gives them.
+class TestMapView final : public Win41View
+{
+public:
+    uint8_t sceneMode = 2;
+    std::vector<MapUnitIcon> icons;
+    std::vector<std::string> clicks;
+    const MapUnitIcon* GetUnitIcon(int32_t i) const override
+    {
+        return sceneMode == 2 && i >= 0 && i < int32_t(icons.size()) ? &icons[size_t(i)] : nullptr;
+    }
+    void OnUnitRowClicked(uint8_t source, uint16_t id, float x, float y) override
+    {
+        clicks.push_back(std::to_string(source) + " " + std::to_string(id) + " " + std::to_string(int(x)) + " " + std::to_string(int(y)));
+    }
+};
+
 TEST_F(SharedCellTest, AMapPointShowsItsUnitAndWalksToIt)
 {
-    ui.windows[41] = Ref<System::Object>(canvas.Get());
-    Win41View* map = Win41View::Instance();
-    map->roomIcons.push_back(MapUnitIcon{});
+    TestMapView map;
+    Win41View::Install(&map);
+    map.icons.push_back(MapUnitIcon{});
     MapUnitIcon gate;
     gate.layout = 2;
     gate.id = 900;
@@ -233,22 +250,27 @@ TEST_F(SharedCellTest, AMapPointShowsItsUnitAndWalksToIt)
     gate.displayName = S("Gate");
     gate.source = 2;
     gate.mapX = 12, gate.mapY = 34;
-    map->roomIcons.push_back(gate);
+    map.icons.push_back(gate);
     Ref<GameObject> go = Child(canvas, "Point");
     Ref<MapPointCell> cell = go->AddComponent<MapPointCell>();
     cell->icon = Part<Image>(go, "Icon");
     cell->nameText = Part<Text>(go, "Name");
 
-    map->sceneMode = 3; // neither layout: nothing filled
+    map.sceneMode = 3; // neither layout: nothing filled
     cell->Fill(1);
     EXPECT_EQ(U8(cell->nameText->get_text()), "");
-    map->sceneMode = 2;
+    map.sceneMode = 2;
     cell->Fill(5);
     EXPECT_EQ(U8(cell->nameText->get_text()), "");
     cell->Fill(1);
     EXPECT_EQ(U8(cell->nameText->get_text()), "Gate");
     EXPECT_EQ(U8(cell->icon->get_sprite()->get_name()), "icon_201");
     EXPECT_EQ(cell->icon->get_color(), (Color{1, 0, 0, 1}));
+    cell->OnClick();
+    EXPECT_EQ(map.clicks, (std::vector<std::string>{"2 900 12 34"}));
+    Win41View::Install(nullptr);
+    // Loaded without its class (the recording UI), the window's stand-in records the touch.
+    ui.windows[41] = Ref<System::Object>(canvas.Get());
     cell->OnClick();
     EXPECT_EQ(Calls("Win41View"), (std::vector<std::string>{"Win41View.OnUnitRowClicked(2, 900, 12, 34)"}));
 }

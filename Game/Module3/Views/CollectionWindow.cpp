@@ -1,0 +1,459 @@
+#include "Game/Module3/Views/CollectionWindow.h"
+
+#include "Game/Collection/Win127Ctrl.h"
+#include "Game/Data/ConfigTables.h"
+#include "Game/Data/Palette/UIPalette.h"
+#include "Game/Data/Rows/ItemRows.h"
+#include "Game/Data/Rows/UnlockRows.h"
+#include "Game/Module4/Cells/BonusRowCell.h"
+#include "Game/Module3/Views/WidgetHelpers.h"
+#include "Game/Roles/Windows/ViewWidgets.h"
+#include "Game/Scene/EffectManager.h"
+#include "Game/Text/GameUtil.h"
+#include "Game/Text/TextArgs.h"
+#include "Game/UI/Framework/UIManager.h"
+#include "Game/UI/GameUi.h"
+#include "ScriptingAPI/UI/Slider.h"
+
+#include <algorithm>
+
+namespace Game
+{
+using namespace ViewWidgets;
+using namespace Module3Widgets;
+using namespace TextArgs;
+using System::Ref;
+using System::String;
+using ZorvoEngine::GameObject;
+
+ZORVO_DEFINE_VALUE_TYPE_IN(Win127EntryColumn, "Assembly-CSharp.dll", "", "Win127EntryColumn")
+{
+    b.TypeAttributes(System::kTypeAttrPublic | System::kTypeAttrSerializable);
+    ZORVO_FIELDS(GAME_WIN127_ENTRY_COLUMN_FIELDS)
+}
+ZORVO_DEFINE_VALUE_TYPE_IN(Win127LevelRow, "Assembly-CSharp.dll", "", "Win127LevelRow")
+{
+    b.TypeAttributes(System::kTypeAttrPublic | System::kTypeAttrSerializable);
+    ZORVO_FIELDS(GAME_WIN127_LEVEL_ROW_FIELDS)
+}
+ZORVO_DEFINE_CLASS_IN(Win127EntryRowCell, "Assembly-CSharp.dll", "", "Win127EntryRowCell") { ZORVO_FIELDS(GAME_WIN127_ENTRY_ROW_CELL_FIELDS) }
+ZORVO_DEFINE_CLASS_IN(Win127MilestoneItem, "Assembly-CSharp.dll", "", "Win127MilestoneItem") { ZORVO_FIELDS(GAME_WIN127_MILESTONE_CELL_FIELDS) }
+ZORVO_DEFINE_CLASS_IN(Win127MaterialCell, "Assembly-CSharp.dll", "", "Win127MaterialCell") { ZORVO_FIELDS(GAME_WIN127_MATERIAL_CELL_FIELDS) }
+ZORVO_DEFINE_CLASS_IN(CollectionWindow, "Assembly-CSharp.dll", "", "CollectionWindow")
+{
+    ZORVO_FIELDS(GAME_COLLECTION_WINDOW_FIELDS)
+    ZORVO_METHOD(ShowPage);
+    ZORVO_METHOD(SetCategory);
+    ZORVO_METHOD(LeaveUpgradePage);
+    ZORVO_METHOD(ConfirmFeed);
+    ZORVO_METHOD(Close);
+}
+
+void RegisterCollectionWindowScripts()
+{
+    Win127EntryColumn::StaticClass();
+    Win127LevelRow::StaticClass();
+    Win127EntryRowCell::StaticClass();
+    Win127MilestoneItem::StaticClass();
+    Win127MaterialCell::StaticClass();
+    CollectionWindow::StaticClass();
+}
+
+namespace
+{
+// The level and progress of the upgrade page and a bonus's separator and end.
+constexpr const char16_t* kEntryLevelFormat = u"Lv.{0}";
+constexpr const char16_t* kPointsFormat = u"{0}/{1}";
+constexpr const char16_t* kBonusSeparator = u" +";
+constexpr const char16_t* kBonusEnd = u"  ";
+// The literal text 21482 names the cards by.
+constexpr const char* kCardWord = "cards";
+
+Ref<CollectionWindow> View() { return UIManager::GetWindowAs<CollectionWindow>(CollectionWindow::kWindowId); }
+void SetBar(const Ref<ZorvoEngine::UI::Slider>& bar, uint16_t progress, uint16_t need)
+{
+    // A need of 0 is met by any progress.
+    if (!IsDead(bar.Get()))
+        bar->set_value(need == 0 ? 1.0f : std::min(1.0f, static_cast<float>(progress) / static_cast<float>(need)));
+}
+Win127Ctrl* Collection() { return Win127Ctrl::Instance(); }
+} // namespace
+
+// ---- Cells --------------------------------------------------------------------------------------
+
+void Win127EntryRowCell::SetIndex(int32_t row)
+{
+    if (Ref<CollectionWindow> view = View(); !IsDead(view.Get()))
+        view->FillEntryRow(row, columns);
+}
+
+void Win127MilestoneItem::SetIndex(int32_t index)
+{
+    // The milestone of the index in the table's order.
+    Ref<BonusRowCell> cell = System::As<BonusRowCell>(row);
+    Ref<System::Dictionary<int32_t, CountBonusRow>> rows = ConfigTables::Win89Rows();
+    if (IsDead(cell.Get()) || !rows.Get())
+        return;
+    int32_t k = 0;
+    for (auto entry : *rows)
+        if (k++ == index)
+        {
+            cell->Fill(entry.Key);
+            return;
+        }
+}
+
+void Win127MaterialCell::SetIndex(int32_t index)
+{
+    if (Ref<CollectionWindow> view = View(); !IsDead(view.Get()))
+        view->FillMaterial(index, *this);
+}
+
+// ---- The window ---------------------------------------------------------------------------------
+
+Ref<String> CollectionWindow::GetWindowName() { return String::New(u"Wn127Collection"); }
+
+void CollectionWindow::OnInit()
+{
+    Win127View::Install(this);
+    m_Page = 0;
+    m_Category = kAllCategories;
+    for (const Ref<RecyclingScrollList>& list : {entryGrid, milestoneList, materialList})
+        if (!IsDead(list.Get()))
+            list->EnsureInitialized();
+    if (!IsDead(milestoneList.Get()))
+    {
+        Ref<System::Dictionary<int32_t, CountBonusRow>> rows = ConfigTables::Win89Rows();
+        milestoneList->SetCount(rows.Get() ? rows->get_Count() : 0);
+    }
+    m_Level = 1;
+    SetBar(previewBar, 0, 1);
+    SetBar(currentBar, 0, 1);
+}
+
+void CollectionWindow::OnDestroy()
+{
+    Win127View::Uninstall(this);
+    StopLevelUpEffects();
+    UIWindow::OnDestroy();
+}
+
+void CollectionWindow::OnShow(bool shown)
+{
+    active = shown;
+    Collection()->OnWindowShown(shown);
+    if (m_Page == 0)
+    {
+        if (shown)
+            RefreshCatalogue();
+    }
+    else if (m_Page == 2)
+        OpenEntry(shown, m_Entry);
+    ShowPage(0);
+    if (shown)
+        RefreshCatalogue();
+}
+
+void CollectionWindow::ShowPage(int32_t page)
+{
+    m_Page = page;
+    SetActive(cataloguePage, page == 0);
+    SetActive(slotsPage, page == 1 || page == 3);
+    SetActive(upgradePage, page == 2);
+    SetActive(detailsPage, page == 3);
+}
+
+void CollectionWindow::Close() { UIManager::BackToMain(); }
+
+void CollectionWindow::SetCategory(int32_t category)
+{
+    m_Category = static_cast<uint8_t>(category);
+    RefreshCatalogue();
+}
+
+void CollectionWindow::RefreshCatalogue()
+{
+    Win127Ctrl* ctrl = Collection();
+    ctrl->BuildEntryList(m_Category);
+    const int32_t chosen = static_cast<uint8_t>(m_Category + 1);
+    for (int32_t i = 0; categoryTabs.Get() && i < categoryTabs->GetLength(); ++i)
+    {
+        Ref<ZorvoEngine::UI::Button> tab = (*categoryTabs)[i];
+        if (IsDead(tab.Get()))
+            continue;
+        const bool on = i == chosen;
+        SetColour(Ref<ZorvoEngine::UI::Graphic>(tab->get_image().Get()), UIPalette::Entry(on ? 1 : 45));
+        if (Ref<ZorvoEngine::UI::Text> label = tab->get_gameObject()->GetComponentInSelfOrChildren<ZorvoEngine::UI::Text>())
+            SetColour(Ref<ZorvoEngine::UI::Graphic>(label.Get()), UIPalette::Entry(on ? 9 : 45));
+    }
+    SetText(pointsText, Text(21546, Win127Ctrl::CountMarkedEntries()));
+    if (!IsDead(entryGrid.Get()))
+    {
+        entryGrid->SetGridCount(4, ctrl->FilteredEntryCount());
+        entryGrid->ScrollToIndex(0);
+        entryGrid->RefreshItems();
+    }
+    if (!IsDead(milestoneList.Get()))
+    {
+        milestoneList->ScrollToIndex(0);
+        milestoneList->RefreshItems();
+    }
+}
+
+void CollectionWindow::FillEntryRow(int32_t row, const Ref<System::Array<Win127EntryColumn>>& columns)
+{
+    Win127Ctrl* ctrl = Collection();
+    if (row > ctrl->EntryGridRowCount() || !columns.Get())
+        return;
+    for (int32_t c = 0; c < 4 && c < columns->GetLength(); ++c)
+    {
+        Win127EntryColumn& column = columns->Data()[c];
+        const uint8_t entryId = ctrl->GetFilteredEntryAt(4 * row + c);
+        const Win127Row entry = ConfigTables::GetWin127Row(entryId);
+        if (entryId == 0 || entry.id == 0)
+        {
+            SetActive(ObjectOf(column.button), false);
+            continue;
+        }
+        SetText(column.nameText, GameUtil::GetRoleName(entry.roleId));
+        SetOverride(column.frameImage, GameUtil::GetQualitySprite(entry.quality));
+        SetOverride(column.iconImage, GameUtil::GetRoleIcon(entry.roleId));
+        SetActive(ObjectOf(column.button), true);
+        uint8_t level = 0;
+        if (Win127Ctrl::IsEntryOwned(entryId) && Win127Ctrl::GetEntryLevel(entryId, level))
+        {
+            SetText(column.levelText, String::Format(kEntryLevelFormat, static_cast<int32_t>(level)));
+            SetActive(column.lockMarker, false);
+            Listen(column.button, [entryId] {
+                if (Ref<CollectionWindow> view = View(); !IsDead(view.Get()))
+                    view->OpenUpgradePage(entryId);
+            });
+        }
+        else
+        {
+            SetText(column.levelText, String::Empty());
+            SetActive(column.lockMarker, true);
+            if (!IsDead(column.button.Get()))
+                column.button->get_clickEvent()->RemoveAllListeners();
+        }
+    }
+}
+
+// ---- The upgrade page ---------------------------------------------------------------------------
+
+void CollectionWindow::OpenUpgradePage(uint8_t entryId)
+{
+    ShowPage(2);
+    OpenEntry(true, entryId);
+}
+
+void CollectionWindow::LeaveUpgradePage()
+{
+    OpenEntry(false, 0);
+    ShowPage(0);
+    RefreshCatalogue();
+}
+
+void CollectionWindow::OpenEntry(bool shown, uint8_t entryId)
+{
+    if (!shown)
+        return;
+    Win127Ctrl* ctrl = Collection();
+    if (ctrl->IndexOfOwned(entryId) < 0)
+        return;
+    m_Entry = entryId;
+    ctrl->BuildMaterialList();
+    ShowEntry();
+}
+
+void CollectionWindow::ShowEntry()
+{
+    const Win127Row entry = ConfigTables::GetWin127Row(m_Entry);
+    if (entry.id == 0 || entry.roleId == 0)
+        return;
+    uint8_t level = 0;
+    Win127Ctrl::GetEntryLevel(m_Entry, level);
+    for (int32_t r = 0; levelRows.Get() && r < levelRows->GetLength() && r < 4; ++r)
+    {
+        Win127LevelRow& row = levelRows->Data()[r];
+        const Win127Slot stage = entry.stages.Get() && r < entry.stages->GetLength() ? (*entry.stages)[r] : Win127Slot{};
+        Ref<String> bonus = String::Empty();
+        for (int32_t i = 0; stage.bonuses.Get() && i < stage.bonuses->GetLength(); ++i)
+        {
+            const AttrValue& b = (*stage.bonuses)[i];
+            if (b.attr == 0)
+                continue;
+            bonus = String::Concat(bonus, GameUtil::GetStatName(b.attr), String::New(kBonusSeparator));
+            bonus = String::Concat(bonus, GameUtil::FormatStatValue(b.attr, b.value, false, 1), String::New(kBonusEnd));
+        }
+        SetText(row.bonusText, bonus);
+        SetText(row.pointsText, String::New(std::to_string(stage.points)));
+        const ZorvoEngine::Color colour = UIPalette::Entry(level < r + 1 ? 45 : 61);
+        for (const Ref<ZorvoEngine::UI::Text>& t : {row.label, row.bonusText, row.pointsText})
+            SetColour(Ref<ZorvoEngine::UI::Graphic>(t.Get()), colour);
+    }
+    if (!IsDead(confirmButton.Get()))
+        confirmButton->set_interactable(level != kTopLevel);
+    SetText(roleNameText, GameUtil::GetRoleName(entry.roleId));
+    SetColour(Ref<ZorvoEngine::UI::Graphic>(roleNameText.Get()), UIPalette::GetQualityColor(static_cast<QualityGrade>(entry.quality)));
+    SetOverride(roleIconImage, GameUtil::GetRoleIcon(entry.roleId));
+    m_Level = level;
+    ShowProgress();
+    ShowMaterials();
+}
+
+void CollectionWindow::ShowProgress()
+{
+    uint8_t level = 0;
+    uint16_t progress = 0;
+    uint16_t need = 0;
+    if (!Win127Ctrl::ComputeLevel(m_Entry, Win127Ctrl::GetEntryValue(m_Entry), level, progress, need))
+        return;
+    m_Level = level;
+    SetText(levelText, String::Format(kEntryLevelFormat, static_cast<int32_t>(level)));
+    SetText(progressText, String::Format(kPointsFormat, static_cast<int32_t>(progress), static_cast<int32_t>(need)));
+    SetActive(ObjectOf(currentBar), true);
+    SetBar(currentBar, progress, need);
+    SetBar(previewBar, progress, need);
+}
+
+void CollectionWindow::ShowMaterials()
+{
+    Win127Ctrl* ctrl = Collection();
+    ctrl->ClearMaterialSelection();
+    if (!IsDead(materialList.Get()))
+    {
+        materialList->SetCount(ctrl->MaterialCount());
+        materialList->ScrollToIndex(0);
+        materialList->RefreshItems();
+    }
+    SetActive(emptyMarker, ctrl->MaterialCount() == 0);
+}
+
+void CollectionWindow::UpdatePreview()
+{
+    const uint16_t value = Win127Ctrl::GetEntryValue(m_Entry);
+    uint8_t level0 = 0, level1 = 0;
+    uint16_t progress0 = 0, need0 = 0, progress1 = 0, need1 = 0;
+    Win127Ctrl::ComputeLevel(m_Entry, value, level0, progress0, need0);
+    const uint32_t sum = std::min<uint32_t>(0xFFFF, value + Collection()->SumSelectedPoints(m_Entry));
+    if (!Win127Ctrl::ComputeLevel(m_Entry, static_cast<uint16_t>(sum), level1, progress1, need1))
+        return;
+    m_Level = level1;
+    SetActive(ObjectOf(currentBar), level0 == level1);
+    SetBar(previewBar, progress1, need1);
+    SetText(levelText, String::Format(kEntryLevelFormat, static_cast<int32_t>(level1)));
+    SetText(progressText, String::Format(kPointsFormat, static_cast<int32_t>(progress1), static_cast<int32_t>(need1)));
+    if (!IsDead(materialList.Get()))
+        materialList->RefreshItems();
+}
+
+void CollectionWindow::AddMaterial(int32_t index)
+{
+    Win127Ctrl* ctrl = Collection();
+    if (m_Entry == 0 || m_Level >= kTopLevel || index < 0 || index >= ctrl->MaterialCount())
+        return;
+    Win127Material record = ctrl->GetMaterialAt(index);
+    if (record.selected >= record.owned)
+        return;
+    m_SliderMaterial = index;
+    if (record.owned < kSliderFrom)
+    {
+        record.selected = static_cast<uint8_t>(record.selected + 1);
+        ctrl->SetMaterialAt(index, record);
+        UpdatePreview();
+        return;
+    }
+    const uint16_t total = Win127Ctrl::GetMaxValue(m_Entry);
+    const uint16_t value = Win127Ctrl::GetEntryValue(m_Entry);
+    const uint32_t selected = ctrl->SumSelectedPoints(m_Entry);
+    if (static_cast<uint16_t>(selected + value) >= total)
+        return;
+    uint32_t perCard = record.pointsPerCard;
+    if (record.boundEntry == m_Entry)
+        perCard *= record.bonusPercent / 100u;
+    const uint32_t missing = total - selected - value;
+    const uint32_t needed = perCard == 0 ? 1 : (missing + perCard - 1) / perCard;
+    const int32_t max = static_cast<int32_t>(std::min<uint32_t>(static_cast<uint32_t>(record.owned - record.selected), needed));
+    ItemRow item{};
+    if (!ConfigTables::TryGetItemRow(record.itemId, item))
+        return;
+    GameUtil::ShowSliderDialog(Text(20172), Text(21482, Text(static_cast<int32_t>(item.nameTextId)), kCardWord, max), 1, max, 1,
+                               String::Empty(), [](int32_t amount) {
+                                   if (Ref<CollectionWindow> view = View(); !IsDead(view.Get()))
+                                       view->AddFromSlider(amount);
+                               });
+}
+
+void CollectionWindow::AddFromSlider(int32_t amount)
+{
+    Win127Ctrl* ctrl = Collection();
+    if (m_SliderMaterial >= 0 && m_SliderMaterial < ctrl->MaterialCount())
+    {
+        Win127Material record = ctrl->GetMaterialAt(m_SliderMaterial);
+        record.selected = static_cast<uint8_t>(record.selected + amount);
+        ctrl->SetMaterialAt(m_SliderMaterial, record);
+        UpdatePreview();
+    }
+    m_SliderMaterial = 0;
+}
+
+void CollectionWindow::ClearMaterial(int32_t index)
+{
+    Win127Ctrl* ctrl = Collection();
+    if (m_Entry == 0 || index < 0 || index >= ctrl->MaterialCount())
+        return;
+    Win127Material record = ctrl->GetMaterialAt(index);
+    if (record.selected == 0)
+        return;
+    record.selected = 0;
+    ctrl->SetMaterialAt(index, record);
+    UpdatePreview();
+}
+
+void CollectionWindow::ConfirmFeed() { Collection()->SendFeed(m_Entry); }
+
+void CollectionWindow::FillMaterial(int32_t index, Win127MaterialCell& cell)
+{
+    Win127Ctrl* ctrl = Collection();
+    if (index >= ctrl->MaterialCount())
+        return;
+    const Win127Material record = ctrl->GetMaterialAt(index);
+    SetOverride(cell.iconImage, record.boundEntry != 0 ? GameUtil::GetRoleIcon(record.roleId) : GameUtil::GetItemIcon(record.itemId));
+    SetOverride(cell.frameImage, GameUtil::GetQualitySprite(record.quality));
+    SetText(cell.countText, String::Format(kPointsFormat, static_cast<int32_t>(record.selected), static_cast<int32_t>(record.owned)));
+    SetActive(ObjectOf(cell.clearButton), record.selected != 0);
+    Listen(cell.mainButton, [index] {
+        if (Ref<CollectionWindow> view = View(); !IsDead(view.Get()))
+            view->AddMaterial(index);
+    });
+    Listen(cell.clearButton, [index] {
+        if (Ref<CollectionWindow> view = View(); !IsDead(view.Get()))
+            view->ClearMaterial(index);
+    });
+}
+
+void CollectionWindow::RefreshUpgradePage() { OpenEntry(true, m_Entry); }
+
+void CollectionWindow::StopLevelUpEffects()
+{
+    EffectManager::StopEffect(Ref<System::Object>(m_EffectA.Get()));
+    EffectManager::StopEffect(Ref<System::Object>(m_EffectB.Get()));
+    m_EffectA = nullptr;
+    m_EffectB = nullptr;
+}
+
+void CollectionWindow::PlayLevelUpEffect()
+{
+    StopLevelUpEffects();
+    if (IsDead(upgradePage.Get()))
+        return;
+    // Both run for 1.2 seconds under the page.
+    System::Ref<EffectManager> effects = EffectManager::Instance();
+    m_EffectA = effects->PlayEffectWithCallbackEx(0, kLevelUpEffectA, 5, false, upgradePage->get_transform(), nullptr, 1.0f, 1.2f);
+    m_EffectB = effects->PlayEffectWithCallbackEx(0, kLevelUpEffectB, 5, false, upgradePage->get_transform(), nullptr, 1.0f, 1.2f);
+}
+
+// The slots page and the set details are not part of this window yet: the slots reply shows page 1.
+void CollectionWindow::ShowSlotsPage() { ShowPage(1); }
+} // namespace Game
