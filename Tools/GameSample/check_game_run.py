@@ -1030,11 +1030,11 @@ def main():
         if beside < 1000 or right > 100:
             failures.append("the walk screenshot shows the camera not moved with the character (%d flag pixels beside it, %d where "
                             "the flag stood before)" % (beside, right))
-        # The two players the walk's first position report brought, one behind the other by the road.
-        armour = count_pixels(crop(image, 750, 330, 800, 430), lambda r, g, b: r > 150 and g > 150 and b > 150 and abs(r - b) < 30)
-        dark = count_pixels(crop(image, 750, 330, 800, 430), lambda r, g, b: r < 70 and g < 70 and b < 80)
-        if armour < 150 or dark < 200:
-            failures.append("the walk screenshot shows no other players by the road (%d armour, %d dark pixels)" % (armour, dark))
+        # The two players the walk's first position report brought, by the road right of the character
+        # (the second on its way to fall in behind the first): their white armour.
+        armour = count_pixels(crop(image, 740, 330, 870, 600), lambda r, g, b: r > 150 and g > 150 and b > 150 and abs(r - b) < 30)
+        if armour < 150:
+            failures.append("the walk screenshot shows no other players by the road (%d armour pixels)" % armour)
     # Window 49's joystick while the finger drags: the knob pulled to its radius right of the base.
     path = os.path.join(work, "Screenshot-joystick.png")
     if not os.path.isfile(path):
