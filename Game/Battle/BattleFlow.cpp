@@ -144,6 +144,8 @@ void BattleFlow::StartRounds()
     roundsStarted = true;
     actionsBegun = true;
     Scene()->ResetClock();
+    if (BattleWindow* window = BattleWindow::Find())
+        window->SetTurnText(round);
     StartNextTurn();
 }
 
@@ -175,6 +177,8 @@ void BattleFlow::Finish()
 void BattleFlow::PrepareNextTurn()
 {
     round = static_cast<uint8_t>(round + 1);
+    if (BattleWindow* window = BattleWindow::Find())
+        window->SetTurnText(round);
     BattleScene* scene = Scene();
     if (round > 1)
         for (int32_t side = 0; side < 2; ++side)

@@ -12,6 +12,8 @@
 #include "Game/Behaviour/StartupState.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/EffectRows.h"
+#include "Game/Records/FeatureRecords.h"
+#include "Platform/Managed/Exception.h"
 #include "Game/Login/RequestWaitCtrl.h"
 #include "Game/MainScreen/BattleWindow.h"
 #include "Game/MainScreen/Win34Ctrl.h"
@@ -581,8 +583,28 @@ void BattleScene::SpawnUnitModel(const System::Ref<BattleUnit>& unit)
         --pendingModels;
         return;
     }
-    modelSpawner->Spawn(4, unit->GetUnitId(), 1, System::Ref<System::Object>(unit.Get()), ZorvoEngine::Vector3{0, 0, 0},
+    modelSpawner->Spawn(4, BuildUnitDisplayInfo(*unit), 1, System::Ref<System::Object>(unit.Get()), ZorvoEngine::Vector3{0, 0, 0},
                         ZorvoEngine::Quaternion{0, 0, 0, 1}, 0, 0);
+}
+
+System::Ref<EffectDisplayInfo> BattleScene::BuildUnitDisplayInfo(const BattleUnit& unit)
+{
+    const int32_t id = unit.GetSide() * 10 + unit.GetSlot();
+    try
+    {
+        if (unit.data.Value8 != 0)
+            return EffectDisplayInfo::FromRow(id, ConfigTables::GetEffectRow(unit.data.Value8));
+        const auto& rows = EffectDisplayInfo::DisplayRowSource();
+        const EffectDisplayRow row = rows ? rows(unit.data.DisplayId) : NewRecord<EffectDisplayRow>();
+        System::Ref<EffectDisplayInfo> info = EffectDisplayInfo::FromDisplayRow(id, unit.data.ModelId, row);
+        info->ValueI = unit.data.Value2;
+        return info;
+    }
+    catch (const System::ManagedException&)
+    {
+        // Without its tables (none loaded yet) the unit still gets a model object, of no looks.
+        return EffectDisplayInfo::FromDisplayRow(id, unit.data.ModelId, NewRecord<EffectDisplayRow>());
+    }
 }
 
 void BattleScene::OnUnitModelSpawned(const System::Ref<SpawnedUnit>& spawned)

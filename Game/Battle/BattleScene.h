@@ -34,6 +34,7 @@ class BattleUnitView;
 class BattleStage;
 class UnitSpawner;
 class SpawnedUnit;
+class EffectDisplayInfo;
 
 using Formation = System::Ref<System::Array<System::Ref<BattleUnit>>>;
 using CommandList = System::Ref<System::List<BattleCommand>>;
@@ -281,6 +282,9 @@ public:
     // A battle model strikes through an action player of its own (added once).
     static void AddActionPlayer(const System::Ref<ZorvoEngine::GameObject>& model);
     void SpawnUnitModel(const System::Ref<BattleUnit>& unit);
+    // The display a unit's model is built from (named side x 10 + slot): its effect row's when the
+    // record names one, else its display row's with the record's second model number and layer.
+    static System::Ref<EffectDisplayInfo> BuildUnitDisplayInfo(const BattleUnit& unit);
     void OnUnitModelSpawned(const System::Ref<SpawnedUnit>& spawned);
     void PlaceUnitModel(const System::Ref<System::String>& name, const System::Ref<ZorvoEngine::GameObject>& model,
                         const System::Ref<ZorvoEngine::Transform>& anchor);

@@ -346,6 +346,12 @@ ZorvoEngine::Vector3 BattleStage::AnchorOffset(uint8_t side, uint8_t slot)
     return ZorvoEngine::Vector3{column * 3.0f, 0.0f, side == 0 ? -depth : depth};
 }
 
+ZorvoEngine::Quaternion BattleStage::AnchorRotation(uint8_t side)
+{
+    // Side 0 faces +z; side 1 is turned half round about the vertical.
+    return side == 0 ? ZorvoEngine::Quaternion{0, 0, 0, 1} : ZorvoEngine::Quaternion{0, 1, 0, 0};
+}
+
 System::Ref<System::IEnumerator> BattleStage::CreateLoadRoutine()
 {
     System::Ref<BattleStage> self(this);
@@ -376,6 +382,9 @@ System::Ref<System::IEnumerator> BattleStage::CreateLoadRoutine()
                     System::String::New("Slot" + std::to_string(side) + "_" + std::to_string(slot + 1)));
                 a->get_transform()->SetParent(self->stage->get_transform(), false);
                 a->get_transform()->set_localPosition(AnchorOffset(side, slot));
+                // Each side's places face the other side: a model under its anchor looks at the enemy
+                // and its start point (the manager's model offset) lies behind its own line.
+                a->get_transform()->set_localRotation(AnchorRotation(side));
                 self->anchors[side][slot] = a;
             }
     co_yield CoroutineMgr::Start(EffectManager::Preload(2, 4036)).Coroutine();

@@ -156,6 +156,8 @@ public:
     const System::Ref<ZorvoEngine::Transform>& GetAnchorTransform(uint8_t side, uint8_t slot) const;
     // The local position of an anchor under the stage.
     static ZorvoEngine::Vector3 AnchorOffset(uint8_t side, uint8_t slot);
+    // The local rotation of a side's anchors under the stage: each side faces the other.
+    static ZorvoEngine::Quaternion AnchorRotation(uint8_t side);
     static bool IsCrossPlace(int32_t place);
     static bool IsModeAllowed(int32_t a, int32_t b);
 

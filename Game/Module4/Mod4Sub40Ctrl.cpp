@@ -9,7 +9,7 @@
 #include "Game/MainScreen/MainWindow.h"
 #include "Game/Module4/Mod3Sub30Ctrl.h"
 #include "Game/Module4/Mod4Sub106Ctrl.h"
-#include "Game/Module4/Mod4Sub40View.h"
+#include "Game/Module4/Win19Face.h"
 #include "Game/Module4/Module4Services.h"
 #include "Game/Module4/ServerDates.h"
 #include "Game/Network/NetManager.h"
@@ -55,17 +55,17 @@ Ref<String> Text(int32_t id) { return GameText::GetText(id); }
 
 void OpenShop() { UIManager::Navigate(kShopWindow, {}); }
 
-Mod4Sub40View* LiveView()
+Win19Face* LiveView()
 {
-    Mod4Sub40View* view = Mod4Sub40View::Find();
+    Win19Face* view = Win19Face::Find();
     return view && view->IsLive() ? view : nullptr;
 }
 } // namespace
 
-Mod4Sub40View* Mod4Sub40View::Find()
+Win19Face* Win19Face::Find()
 {
     Ref<Object> window = UIManager::GetWindow(19);
-    return window.Get() ? dynamic_cast<Mod4Sub40View*>(window.Get()) : nullptr;
+    return window.Get() ? dynamic_cast<Win19Face*>(window.Get()) : nullptr;
 }
 
 void Mod4Sub40Ctrl::Init() { startDate = kNoRun; }
@@ -199,7 +199,7 @@ void Mod4Sub40Ctrl::RefreshValues()
                 startDate = kNoRun;
             ComputeEnd();
             if (UIManager::IsShown(19))
-                if (Mod4Sub40View* view = LiveView())
+                if (Win19Face* view = LiveView())
                     view->RefreshAll();
         });
     });
@@ -320,7 +320,7 @@ void Mod4Sub40Ctrl::ConfirmPurchase()
                 GameUtil::ShowMessage(String::Format(Text(kGainedText), static_cast<int64_t>(it->second.value) - static_cast<int64_t>(rememberedValue)),
                                       kMessageNotice);
                 value73 = it->second.value;
-                if (Mod4Sub40View* view = Mod4Sub40View::Find())
+                if (Win19Face* view = Win19Face::Find())
                     view->RefreshInfo();
             });
         },

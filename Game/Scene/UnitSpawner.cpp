@@ -1,6 +1,10 @@
 #include "Game/Scene/UnitSpawner.h"
 
 #include "Game/Behaviour/GameBehaviour.h"
+#include "Game/Characters/ActorModel.h"
+#include "Game/Loading/AssetSource.h"
+#include "Game/Records/FeatureRecords.h"
+#include "Game/Scene/SceneSpawner.h"
 #include "Game/Behaviour/GameClock.h"
 #include "Game/Text/Misc/TransformHelpers.h"
 #include "Platform/Tween/Tween.h"
@@ -64,6 +68,32 @@ System::Ref<ZorvoEngine::GameObject> NewObject(const System::Ref<SpawnedUnit>& r
     return object;
 }
 
+// Without an asset source (a headless tool) no model could load: the spawn makes an empty object.
+bool BuildsModel(const SpawnedUnit& request)
+{
+    return request.kind == BattleActorPool::kBattleModel && request.info && AssetSource::IsInstalled();
+}
+
+// A character model of the request's display for the spawn, built by the scene spawner (none when it
+// could not be made). A model that arrives after the spawner stopped goes to the battle actor pool.
+System::Ref<System::IEnumerator> BuildModel(System::Ref<UnitSpawner> spawner, uint32_t generation, System::Ref<SpawnedUnit> request,
+                                            System::Ref<SpawnedUnit> spawned)
+{
+    const System::Ref<SpawnRequest> spawn =
+        System::New<SpawnRequest>(request->info, 1, nullptr, ZorvoEngine::Vector3{0, 0, 0}, ZorvoEngine::Quaternion{0, 0, 0, 1});
+    const CoroutineHandle routine = SceneSpawner::Instance()->StartSpawn(BattleActorPool::kBattleModel, spawn, nullptr);
+    if (const System::Ref<ZorvoEngine::Coroutine> wait = routine.Coroutine())
+        co_yield wait;
+    if (IsDead(spawn->model.Get()))
+        co_return;
+    const System::Ref<ZorvoEngine::GameObject> model = spawn->model->get_gameObject();
+    BattleActorPool::NoteMade(model, request->displayId);
+    if (spawner->Generation() != generation)
+        BattleActorPool::Release(model);
+    else
+        spawned->object = model;
+}
+
 System::Ref<System::IEnumerator> SpawnRoutine(System::Ref<UnitSpawner> spawner, UnitSpawner::Completion done,
                                               System::Ref<SpawnedUnit> request, int32_t count,
                                               ZorvoEngine::Vector3 position)
@@ -76,9 +106,26 @@ System::Ref<System::IEnumerator> SpawnRoutine(System::Ref<UnitSpawner> spawner, 
         spawned->kind = request->kind;
         spawned->key = request->key;
         spawned->displayId = request->displayId;
+        spawned->info = request->info;
         spawned->delayMs = request->delayMs;
         spawned->durationMs = request->durationMs;
-        spawned->object = NewObject(request);
+        if (BuildsModel(*request))
+        {
+            spawned->object = BattleActorPool::Take(request->displayId);
+            if (spawned->object)
+            {
+                // A kept model of the same looks shows the new spawn's display (its id and texts).
+                if (const System::Ref<ActorModel> actor = spawned->object->GetComponent<ActorModel>(); !IsDead(actor.Get()))
+                    actor->displayInfo = request->info;
+            }
+            else
+                co_yield CoroutineMgr::Start(BuildModel(spawner, spawner->Generation(), request, spawned)).Coroutine();
+            // No model could be made: the completion still counts the spawn off, with an empty object.
+            if (!spawned->object)
+                spawned->object = NewObject(request);
+        }
+        else
+            spawned->object = NewObject(request);
         spawned->object->get_transform()->set_position(position);
         if (done)
             done(spawned);
@@ -97,19 +144,40 @@ void UnitSpawner::Spawn(int32_t kind, int32_t displayId, int32_t count, const Sy
                         ZorvoEngine::Vector3 position, ZorvoEngine::Quaternion, float delayMs, float durationMs,
                         int32_t key)
 {
+    Start(kind, displayId, nullptr, count, owner, position, delayMs, durationMs, key);
+}
+
+void UnitSpawner::Spawn(int32_t kind, const System::Ref<EffectDisplayInfo>& info, int32_t count, const System::Ref<System::Object>& owner,
+                        ZorvoEngine::Vector3 position, ZorvoEngine::Quaternion, float delayMs, float durationMs,
+                        int32_t key)
+{
+    Start(kind, info ? PoolKeyOf(*info) : 0, info, count, owner, position, delayMs, durationMs, key);
+}
+
+void UnitSpawner::Start(int32_t kind, int32_t displayId, const System::Ref<EffectDisplayInfo>& info, int32_t count,
+                        const System::Ref<System::Object>& owner, ZorvoEngine::Vector3 position, float delayMs, float durationMs,
+                        int32_t key)
+{
     System::Ref<SpawnedUnit> request = System::New<SpawnedUnit>();
     request->owner = owner;
     request->kind = kind;
     request->key = key;
     request->displayId = displayId;
+    request->info = info;
     request->delayMs = delayMs;
     request->durationMs = durationMs;
     std::erase_if(m_Pending, [](const CoroutineHandle& h) { return !h.IsRunning(); });
     m_Pending.push_back(CoroutineMgr::Start(SpawnRoutine(System::Ref<UnitSpawner>(this), m_OnSpawned, request, count, position)));
 }
 
+int32_t UnitSpawner::PoolKeyOf(const EffectDisplayInfo& info)
+{
+    return static_cast<int32_t>(info.DisplayId) | (static_cast<int32_t>(info.ModelId) << 16);
+}
+
 void UnitSpawner::Stop()
 {
+    ++m_Generation;
     for (const CoroutineHandle& h : m_Pending)
         h.Stop();
     m_Pending.clear();

@@ -97,3 +97,52 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     mesh.removeTile(tileRef, nullptr, nullptr);
     return 0;
 }
+
+#ifdef NAV_MESH_TILE_SEEDS
+// The seed writer: each fixture tile intact, and the walled tile with each count of its header (as
+// the tile header lays it out) set to none, one more and far more than the tile holds.
+#include "Runtime/NavMesh/NavMeshTile.h"
+
+#include <cstdio>
+#include <fstream>
+
+int main(int argc, char** argv)
+{
+    if (argc != 2)
+    {
+        std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
+        return 2;
+    }
+    auto write = [&](const std::string& name, const std::vector<uint8_t>& seed) {
+        std::ofstream out(std::string(argv[1]) + "/" + name, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(seed.data()), std::streamsize(seed.size()));
+        return out.good();
+    };
+    bool ok = write("flat", {0}) && write("walled", {1});
+    const std::vector<Fixture> fixtures = MakeFixtures();
+    NavMeshTileHeader header;
+    std::memcpy(&header, fixtures[1].tiles[0].data.data(), sizeof(header));
+    const std::pair<const char*, size_t> counts[] = {
+        {"polys", offsetof(NavMeshTileHeader, polyCount)},           {"verts", offsetof(NavMeshTileHeader, vertCount)},
+        {"detail-meshes", offsetof(NavMeshTileHeader, detailMeshCount)}, {"detail-verts", offsetof(NavMeshTileHeader, detailVertCount)},
+        {"detail-tris", offsetof(NavMeshTileHeader, detailTriCount)}, {"bv-nodes", offsetof(NavMeshTileHeader, bvNodeCount)}};
+    for (const auto& [name, at] : counts)
+    {
+        int32_t held = 0;
+        std::memcpy(&held, reinterpret_cast<const uint8_t*>(&header) + at, sizeof(held));
+        for (const int32_t value : {0, held + 1, held + 1000})
+        {
+            std::vector<uint8_t> seed{1};
+            for (size_t k = 0; k < sizeof(value); ++k)
+            {
+                const size_t position = at + k;
+                seed.push_back(uint8_t(position));
+                seed.push_back(uint8_t(position >> 8));
+                seed.push_back(uint8_t(uint32_t(value) >> (8 * k)));
+            }
+            ok = write(std::string(name) + "-" + std::to_string(value), seed) && ok;
+        }
+    }
+    return ok ? 0 : 1;
+}
+#endif

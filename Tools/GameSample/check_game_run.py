@@ -246,7 +246,7 @@ def main():
     if not counts or counts.group(1) != counts.group(2):
         failures.append("not every bundle was downloaded: " + (counts.group(0) if counts else "no update check line"))
     failures += walk_failures(log, walk)
-    for window in (1, 2, 3, 4, 8, 101, 102, 116, 21, 16, 15, 22, 25, 27, 33, 131, 999, 103, 104, 113, 42, 45, 50, 137, 105, 13, 29, 28, 56, 110, 114, 73, 6, 138, 41, 18, 5):
+    for window in (1, 2, 3, 4, 8, 101, 102, 116, 21, 16, 15, 22, 25, 27, 33, 131, 999, 103, 104, 113, 42, 45, 50, 137, 105, 13, 29, 28, 56, 110, 114, 73, 6, 138, 41, 18, 5, 11, 34):
         if "UIManager: window %d could not be loaded" % window in log:
             failures.append("window %d did not load" % window)
     if "The referenced script on this Behaviour is missing!" in log:
@@ -1049,6 +1049,32 @@ def main():
         if len(knob) < 300 or sum(knob) / len(knob) < 535:
             failures.append("the joystick screenshot shows no knob pulled right of the finger's place (%d knob pixels, around x %d)" %
                             (len(knob), sum(knob) / len(knob) if knob else 0))
+    path = os.path.join(work, "Screenshot-battle.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-battle.png")
+    else:
+        image = read_png(path)
+        # The formation's generals and the bandits stand on the battle ground: their armour, cloth
+        # and weapons are what is not grass on the field.
+        field = crop(image, 100, 130, 830, 600)
+        figures = count_pixels(field, lambda r, g, b: not (g > r + 15 and g > b + 15))
+        if figures < 4000:
+            failures.append("the battle screenshot shows no models on the field (%d pixels not grass)" % figures)
+        failures += pixel_failures("the battle screenshot", image, [
+            (20, 700, (80, 133, 40), "battle ground"), (450, 10, (32, 40, 20), "turn counter's panel"),
+            (981, 73, (204, 183, 122), "auto button"), (934, 73, (76, 229, 76), "auto battle's light, on")])
+    path = os.path.join(work, "Screenshot-result.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-result.png")
+    else:
+        image = read_png(path)
+        # The victory panel's gold title over the battle scene.
+        title = count_pixels(crop(image, 400, 165, 625, 215), lambda r, g, b: r > 200 and 170 < g < 230 and 60 < b < 130)
+        if title < 300:
+            failures.append("the result screenshot shows no victory title (%d gold pixels)" % title)
+        failures += pixel_failures("the result screenshot", image, [
+            (300, 300, (76, 58, 34), "victory panel"), (512, 600, (242, 216, 140), "confirm button"),
+            (20, 700, (50, 82, 24), "battle scene under the shade")])
     for failure in failures:
         print("FAILED: " + failure)
     if failures:

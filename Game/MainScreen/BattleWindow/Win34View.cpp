@@ -56,6 +56,7 @@ ZORVO_DEFINE_CLASS_IN(Win34View, "Assembly-CSharp.dll", "", "Win34View")
     ZORVO_FIELDS(GAME_WIN34_VIEW_FIELDS)
     ZORVO_CTOR();
     ZORVO_METHOD(OnAgainClicked);
+    ZORVO_METHOD(ResetSceneState);
 }
 
 namespace

@@ -51,9 +51,11 @@ void TypewriterReveal::ScanTags()
         m_Tags.push_back(static_cast<int32_t>(open) + 1);
         // The span's own closing tag: one before the opening tag closes nothing and stays text.
         const size_t close = m_Text.find(kCloseTag, open);
-        if (close == std::u16string::npos)
+        const size_t tagEnd = open + static_cast<size_t>(kOpenLength);
+        if (close == std::u16string::npos || close < tagEnd || m_Text[tagEnd - 1] != u'>')
         {
-            // An opening tag that is never closed: the text reveals as plain characters.
+            // An opening tag that is never closed, or not whole (the reveal steps over a whole
+            // tag at once): the text reveals as plain characters.
             m_Tags.clear();
             return;
         }
@@ -76,13 +78,21 @@ std::u16string TypewriterReveal::VisiblePart()
 {
     const int32_t length = static_cast<int32_t>(m_Text.size());
     int32_t shown = length - m_Remaining;
-    if (m_NextTag < m_Tags.size() && m_Tags[m_NextTag] == shown)
+    bool skipped = false;
+    // A tag whose first character the step would show comes whole with the character after it; when
+    // that character starts the next tag (a span closed and the next opened, or an empty span), that
+    // tag comes whole too, so that no step shows part of a tag.
+    while (m_NextTag < m_Tags.size() && m_Tags[m_NextTag] == shown)
     {
         const int32_t skip = m_Inside ? kCloseLength : kOpenLength;
         shown += skip;
         m_Remaining -= skip;
         m_Inside = !m_Inside;
         ++m_NextTag;
+        skipped = true;
+    }
+    if (skipped)
+    {
         std::u16string part = Prefix(shown);
         if (!part.empty())
             return part;

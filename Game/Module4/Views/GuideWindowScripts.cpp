@@ -3,6 +3,7 @@
 #include "Game/Module4/Cells/BonusRowCell.h"
 #include "Game/Module4/Views/Win109View.h"
 #include "Game/Module4/Views/Win117View.h"
+#include "Game/Module4/Views/Win19Window.h"
 #include "Game/Module4/Views/Win36Window.h"
 #include "Game/Module4/Views/Win56View.h"
 #include "Game/Module4/Views/Win77Windows.h"
@@ -23,5 +24,7 @@ void RegisterGuideWindowScripts()
     Win77SubView::StaticClass();
     Mod3Sub101View::StaticClass();
     Win117View::StaticClass();
+    Mod4Sub40View::StaticClass();
+    Mod4Sub40ItemCell::StaticClass();
 }
 } // namespace Game

@@ -105,6 +105,11 @@ int main(int argc, char** argv)
         {"unclosed", name.substr(0, name.size() - 8) + " never closes"},
         {"cut-tag", name.substr(0, 10)},
         {"close-first", "</color>" + name},
+        // Findings of this harness: an opening marker whose span closes before a whole tag; a span
+        // closed and the next opened at once; an empty span.
+        {"open-cut-short", "<color=#E5is men</color>"},
+        {"adjacent", name + place},
+        {"empty-span", coloured("", 1.0f, 1.0f, 1.0f) + name},
         {"wide", "\xe5\x85\xb3\xe7\xbe\xbd " + name + " \xf0\x9f\x90\x8e"},
     };
     for (const auto& [file, text] : seeds)

@@ -72,3 +72,92 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     UITest::Frame();
     return 0;
 }
+
+#ifdef UI_TOUCH_SEEDS
+// The seed writer: touches on the sample widgets where their layout places them (a tap on the
+// button, on each toggle, on the input field and on the drop-down, a drag along the slider and one
+// through the scroll view, two fingers at once), in the harness's bytes.
+#include <algorithm>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+struct Touch
+{
+    int finger;
+    float x, y; // reference pixels from the top left corner
+    int phase;  // 0 began, 1 moved, 2 stationary, 3 ended, 4 cancelled
+};
+
+// One frame of touches: the head byte (finger count; a frame's time), then each touch's bytes as the
+// harness reads them back (x = 4 b - 20; y = 2.2 b - 10 + quarter steps; the screen's y runs up).
+void PutFrame(std::vector<uint8_t>& out, const std::vector<Touch>& touches)
+{
+    out.push_back(uint8_t(touches.size() | 4));
+    for (const Touch& t : touches)
+    {
+        const float up = 540.0f - t.y;
+        out.push_back(uint8_t(t.finger));
+        out.push_back(uint8_t(std::clamp((t.x + 20.0f) / 4.0f, 0.0f, 255.0f)));
+        out.push_back(uint8_t(std::clamp((up + 10.0f) / 2.2f, 0.0f, 255.0f)));
+        out.push_back(0);
+        out.push_back(uint8_t(t.phase));
+    }
+}
+
+std::vector<uint8_t> Tap(float x, float y)
+{
+    std::vector<uint8_t> out;
+    PutFrame(out, {{0, x, y, 0}});
+    PutFrame(out, {{0, x, y, 2}});
+    PutFrame(out, {{0, x, y, 3}});
+    PutFrame(out, {});
+    return out;
+}
+
+std::vector<uint8_t> Drag(float x0, float y0, float x1, float y1)
+{
+    std::vector<uint8_t> out;
+    PutFrame(out, {{1, x0, y0, 0}});
+    for (int s = 1; s <= 8; ++s)
+        PutFrame(out, {{1, x0 + (x1 - x0) * float(s) / 8.0f, y0 + (y1 - y0) * float(s) / 8.0f, 1}});
+    PutFrame(out, {{1, x1, y1, 3}});
+    return out;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2)
+    {
+        std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
+        return 2;
+    }
+    namespace L = SampleWidgetLayout;
+    const float scrollX = 960.0f - L::kScrollViewFromRight;
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> seeds = {
+        {"button", Tap(L::kColumnX, L::kButtonY)},
+        {"input", Tap(L::kColumnX, L::kInputFieldY)},
+        {"dropdown", Tap(L::kColumnX, L::kDropdownY)},
+        {"slider", Drag(L::kColumnX - L::kColumnWidth / 2, L::kSliderY, L::kColumnX + L::kColumnWidth / 2, L::kSliderY)},
+        {"scroll", Drag(scrollX, L::kScrollViewY + 80, scrollX, L::kScrollViewY - 80)},
+    };
+    for (int t = 0; t < 3; ++t)
+        seeds.push_back({"toggle-" + std::to_string(t), Tap(L::kColumnX, L::kToggleFirstY + float(t) * L::kToggleStep)});
+    std::vector<uint8_t> two;
+    PutFrame(two, {{0, L::kColumnX, L::kButtonY, 0}, {2, scrollX, L::kScrollViewY, 0}});
+    PutFrame(two, {{0, L::kColumnX, L::kButtonY, 3}, {2, scrollX, L::kScrollViewY - 40, 1}});
+    PutFrame(two, {{2, scrollX, L::kScrollViewY - 40, 4}});
+    seeds.push_back({"two-fingers", two});
+    for (const auto& [name, seed] : seeds)
+    {
+        std::ofstream out(std::string(argv[1]) + "/" + name, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(seed.data()), std::streamsize(seed.size()));
+        if (!out)
+            return 1;
+    }
+    return 0;
+}
+#endif

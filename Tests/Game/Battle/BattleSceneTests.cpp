@@ -19,6 +19,7 @@
 #include "Game/Player/PlayerData.h"
 #include "Game/Scene/HomeSceneManager.h"
 #include "Game/Scene/UnitSpawner.h"
+#include "Tests/Support/GameBattle/RecordingBattleWindow.h"
 #include "Game/UI/Tween/TweenTargets.h"
 #include "Platform/Tween/Tween.h"
 #include "ScriptingAPI/Core/Transform.h"
@@ -211,6 +212,24 @@ TEST_F(BattleSceneTest, ALocalBattlePlaysBothWavesAndEndsOnTheVirtualClock)
 // Entering a battle with the plain waiting window sets the shared stage to 10 (the loading window
 // then shows the battle's progress), the battle itself runs at 11, and a battle stopped while it is
 // entered puts the stage back.
+// The battle window's turn counter shows 0 as the rounds start and then each round's number.
+TEST_F(BattleSceneTest, TheBattleWindowShowsEachRoundsNumber)
+{
+    SetCountingDigits(0);
+    FillLocalBattleTables();
+    RecordingBattleWindow window;
+    ReplySink::Clear();
+    PlayOutLocalBattle();
+    std::vector<std::string> shown;
+    for (const std::string& line : ReplySink::LinesOf("Win11View"))
+        if (line.rfind("Win11View.SetTurnText(", 0) == 0)
+            shown.push_back(line);
+    ASSERT_GE(flow()->GetRound(), 2);
+    ASSERT_EQ(shown.size(), static_cast<size_t>(flow()->GetRound()) + 1);
+    for (size_t i = 0; i < shown.size(); ++i)
+        EXPECT_EQ(shown[i], "Win11View.SetTurnText(" + std::to_string(i) + ")");
+}
+
 TEST_F(BattleSceneTest, EnteringABattleSetsTheSharedStage)
 {
     FillLocalBattleTables();

@@ -353,6 +353,25 @@ TEST_F(BattleViewTest, ReturnHomeTakesTheUnitsNumbersThenRemovesDiesOrWalksBack)
     EXPECT_FALSE(u.view->dead);
 }
 
+// A model placed under its anchor starts behind its own side's line, facing the other side: the two
+// sides start apart, each looking at the other.
+TEST_F(BattleViewTest, EachSidesModelsStartBehindTheirOwnLineFacingTheOtherSide)
+{
+    const Ref<BattleStage> stage = scene()->sceneSlots;
+    stage->CreateLoadRoutine()->MoveNext();
+    for (uint8_t side = 0; side < 2; ++side)
+    {
+        BattleUnit& u = Place(side, 4, 1000, 1000);
+        scene()->PlaceUnitModel(System::String::New("model"), u.view->GetModel(), stage->GetAnchorTransform(side, 4));
+        const Ref<ZorvoEngine::Transform> model = u.view->GetModel()->get_transform();
+        const float towardsOther = side == 0 ? 1.0f : -1.0f;
+        // Behind the line: further from the other side than the place.
+        EXPECT_LT((model->get_position().z - PlaceOf(side, 4).z) * towardsOther, -1.0f) << "side " << int(side);
+        EXPECT_NEAR(model->get_forward().z, towardsOther, 1e-4f) << "side " << int(side);
+        model->SetParent(nullptr, true);
+    }
+}
+
 TEST_F(BattleViewTest, AModelOnItsAnchorsPointIsHomeAndOneOffItWalksBackToThePlace)
 {
     BattleUnit& u = Place(0, 4, 1000, 1000);

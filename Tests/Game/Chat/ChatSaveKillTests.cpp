@@ -1,15 +1,17 @@
 // The chat's saves survive a kill at any moment: a child process saves the block list, window
-// 105's profile texts (through the device's preferences file) and a voice in the cache again and
-// again and is killed in the middle; each save then reads back whole, as the last one it finished
+// 104's mail store, window 105's profile texts (through the device's preferences file) and a voice
+// in the cache again and again and is killed in the middle; each save then reads back whole, as the last one it finished
 // or the one after it, never a part of one.
 #include "Game/Assets/PathUtil.h"
 #include "Game/Chat/ChatCtrl.h"
+#include "Game/Chat/Win104Ctrl.h"
 #include "Game/Chat/Win105Ctrl.h"
 #include "Platform/iOS/UserDefaults.h"
 #include "ScriptingAPI/Bindings/PlayerPrefsBindings.h"
 #include "Tests/Game/Chat/ChatTestSupport.h"
 
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <random>
@@ -51,6 +53,30 @@ std::vector<uint32_t> BlockedIds(uint32_t n)
         ids.push_back(n * 100 + i);
     return ids;
 }
+// Mail of save n, sent at the given OLE day count to the player.
+std::vector<Win104Entry> Mail(uint32_t n, double sentAt, uint32_t owner)
+{
+    std::vector<Win104Entry> mail;
+    int64_t bits = 0;
+    std::memcpy(&bits, &sentAt, sizeof bits);
+    for (uint32_t i = 0; i < n % 5 + 1; ++i)
+    {
+        Win104Entry e = NewRecord<Win104Entry>();
+        e.Value0 = int64_t(i + 1);
+        e.Item.Value0 = int32_t(owner);
+        e.Item.Value32 = bits;
+        e.Item.Text = String::New("mail " + std::to_string(n) + "." + std::to_string(i));
+        mail.push_back(e);
+    }
+    return mail;
+}
+std::string MailTexts(const std::vector<Win104Entry>& mail)
+{
+    std::string texts;
+    for (const Win104Entry& e : mail)
+        texts += e.Item.Text->ToUtf8() + ";";
+    return texts;
+}
 std::string ProfileText(uint32_t n) { return "profile " + std::to_string(n) + std::string(n % 7 * 50, 'x'); }
 System::Ref<System::Array<uint8_t>> VoiceBytes(uint32_t n)
 {
@@ -63,8 +89,11 @@ System::Ref<System::Array<uint8_t>> VoiceBytes(uint32_t n)
 const char* const kVoiceKey = "20261231_1234567";
 constexpr uint32_t kVoiceSender = 7;
 
-void Save(uint32_t n)
+void Save(uint32_t n, double now, uint32_t owner)
 {
+    Win104Ctrl* mail = Win104Ctrl::Instance();
+    mail->Store.Messages = Mail(n, now, owner);
+    mail->PruneAndSave(false);
     ChatCtrl* chat = ChatCtrl::Instance();
     chat->BlockList.Ids = BlockedIds(n);
     chat->SaveBlockList();
@@ -82,6 +111,8 @@ using ChatSaveKillTest = ChatFixture;
 TEST_F(ChatSaveKillTest, EachSaveReadsBackWholeAfterAKillAtAnyMoment)
 {
     const std::string prefsPath = Folder() + "/preferences.plist";
+    const double now = System::DateTime::get_Now().ToOADate();
+    SetServerTime(now);
     std::mt19937 random(83);
     for (int round = 0; round < 8; ++round)
     {
@@ -96,7 +127,7 @@ TEST_F(ChatSaveKillTest, EachSaveReadsBackWholeAfterAKillAtAnyMoment)
             SetPlatformSettingsStore(prefs.get());
             for (uint32_t n = first;; ++n)
             {
-                Save(n);
+                Save(n, now, kOwnId);
                 (void)!write(reports[1], &n, sizeof(n));
             }
         }
@@ -130,6 +161,9 @@ TEST_F(ChatSaveKillTest, EachSaveReadsBackWholeAfterAKillAtAnyMoment)
         ChatCtrl::Instance()->LoadBlockList();
         EXPECT_TRUE(savedAs([&](uint32_t n) { return ChatCtrl::Instance()->BlockList.Ids == BlockedIds(n); }))
             << "the block list holds " << ChatCtrl::Instance()->BlockList.Ids.size() << " ids after save " << finished;
+        Win104Ctrl::Instance()->LoadStore();
+        const std::string mail = MailTexts(Win104Ctrl::Instance()->Store.Messages);
+        EXPECT_TRUE(savedAs([&](uint32_t n) { return mail == MailTexts(Mail(n, now, kOwnId)); })) << mail << " after save " << finished;
         Win105Ctrl::Instance()->LoadProfileTexts();
         const std::string text = Win105Ctrl::Instance()->ProfileTexts.Text1->ToUtf8();
         EXPECT_TRUE(savedAs([&](uint32_t n) { return text == ProfileText(n); })) << text.substr(0, 20) << " after save " << finished;

@@ -1,6 +1,6 @@
 // The typewriter's reveal: one character a step, colour tags as single units, partial texts closed
-// inside a coloured span, an unmatched opening tag revealed as plain text; the component on a UI
-// text steps every 0.1 s and completes the line on Finish.
+// inside a coloured span, an unmatched or incomplete opening tag revealed as plain text; the
+// component on a UI text steps every 0.1 s and completes the line on Finish.
 
 #include "Game/MainScreen/Dialogue/TypewriterText.h"
 #include "ScriptingAPI/Core/GameObject.h"
@@ -25,6 +25,15 @@ struct RevealCase
     Steps steps;
 };
 
+// A text revealed as plain characters: nothing, then one more character a step.
+Steps Prefixes(const std::u16string& text)
+{
+    Steps steps;
+    for (size_t n = 0; n <= text.size(); ++n)
+        steps.push_back(text.substr(0, n));
+    return steps;
+}
+
 TEST(TypewriterRevealTest, StepsShowWhatEachCaseExpects)
 {
     const std::u16string red = u"<color=#F82323FF>";
@@ -41,6 +50,14 @@ TEST(TypewriterRevealTest, StepsShowWhatEachCaseExpects)
         {"unmatched opening tag", u"<color=#", {u"", u"<", u"<c", u"<co", u"<col", u"<colo", u"<color", u"<color=", u"<color=#"}},
         // A closing tag before the first opening one closes nothing: its characters are text, and
         // the span after it closes with its own tag.
+        // A span closed and the next opened at once: the step that reaches them shows both tags
+        // whole, and the next span's first character.
+        {"adjacent spans", red + u"a" + close + red + u"b" + close,
+         {u"", red + u"a" + close, red + u"a" + close + red + u"b" + close, red + u"a" + close + red + u"b" + close}},
+        // An empty span comes whole at once.
+        {"empty span", u"x" + red + close + u"y", {u"", u"x", u"x" + red + close + u"y"}},
+        // An opening marker without a whole tag before the span closes: plain characters too.
+        {"opening tag cut short", u"<color=#F8>a" + close, Prefixes(u"<color=#F8>a" + close)},
         {"closing tag before the opening one", close + red + u"a" + close,
          {u"", u"<", u"</", u"</c", u"</co", u"</col", u"</colo", u"</color", close, close + red + u"a" + close, close + red + u"a" + close}},
     };

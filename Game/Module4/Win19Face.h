@@ -1,15 +1,15 @@
 #pragma once
-// Window 19 (the run status) as its controller sees it; the window on its prefab
-// (Game/Module4/Views) implements it.
+// Window 19 (the run status) as its controller sees it; the window on its prefab, Mod4Sub40View
+// (Game/Module4/Views), implements it.
 
 namespace Game
 {
-class Mod4Sub40View
+class Win19Face
 {
 public:
-    virtual ~Mod4Sub40View() = default;
+    virtual ~Win19Face() = default;
     // The window while window 19 is loaded as this view, else null.
-    static Mod4Sub40View* Find();
+    static Win19Face* Find();
     // Its object active and its behaviour enabled.
     virtual bool IsLive() const = 0;
     // The value panel, the elapsed time and the gained items.
