@@ -2,6 +2,7 @@
 
 #include "Classes/Engine/EngineEntryPoints.h"
 #include "Game/Network/NetManager.h"
+#include "Game/Scene/SceneActorManager.h"
 #include "Game/UI/Framework/UIWindow.h"
 #include "Game/UI/GameUi.h"
 #include "Platform/iOS/Driver.h"
@@ -407,6 +408,49 @@ bool ScreenPoint(const Ref<ZorvoEngine::GameObject>& element, ios::Point& point,
     return true;
 }
 
+// Where the main camera shows a point of the scene, in the key window's points; false when it lies
+// behind the camera or off the screen.
+bool ScenePoint(const ZorvoEngine::Vector3& world, ios::Point& point, std::string& why)
+{
+    ios::Window* key = ios::Window::KeyWindow();
+    if (key == nullptr || key->bounds.width <= 0 || key->bounds.height <= 0)
+    {
+        why = "there is no key window";
+        return false;
+    }
+    Ref<ZorvoEngine::Camera> camera = ZorvoEngine::Camera::get_main();
+    if (!Alive(camera.Get()))
+    {
+        why = "the scene has no main camera";
+        return false;
+    }
+    const ZorvoEngine::Vector3 at = camera->WorldToViewportPoint(world);
+    if (!std::isfinite(at.x) || !std::isfinite(at.y) || at.z <= 0 || at.x < 0 || at.x > 1 || at.y < 0 || at.y > 1)
+    {
+        why = "the point lies off the screen";
+        return false;
+    }
+    point = ios::Point{at.x * key->bounds.width, (1 - at.y) * key->bounds.height};
+    return true;
+}
+
+// The ground distance of the player's character from (x, z); false while the player has none.
+bool PlayerDistance(double x, double z, double& distance, std::string& where)
+{
+    Game::SceneActor* player = Game::SceneActorManager::HasInstance() ? Game::SceneActorManager::Instance()->GetPlayerActor() : nullptr;
+    if (player == nullptr)
+    {
+        where = "the player has no character in the scene";
+        return false;
+    }
+    const ZorvoEngine::Vector3 at = player->GetPosition();
+    distance = std::hypot(double(at.x) - x, double(at.z) - z);
+    char text[96];
+    std::snprintf(text, sizeof text, "the player's character stands at (%.1f, %.1f)", at.x, at.z);
+    where = text;
+    return true;
+}
+
 class Walker
 {
 public:
@@ -463,7 +507,8 @@ void Walker::Begin(const WalkAction& a)
     // A reply waited for counts from the start of the action before the wait.
     const bool wait = a.action == Action::WaitReply || a.action == Action::WaitWindow || a.action == Action::WaitClosed ||
                       a.action == Action::WaitText || a.action == Action::WaitShown || a.action == Action::WaitHidden ||
-                      a.action == Action::WaitFrames || a.action == Action::WaitSeconds;
+                      a.action == Action::WaitFrames || a.action == Action::WaitSeconds || a.action == Action::WaitNear ||
+                      a.action == Action::WaitAway;
     if (!wait || m_ReplyMark.empty())
         m_ReplyMark = ReplyCounter::Instance().counts;
 }
@@ -556,6 +601,53 @@ Walker::Result Walker::Run(const WalkAction& a)
         }
         return Result::Waiting;
     }
+    case Action::TapScene:
+    {
+        if (m_Phase == 0)
+        {
+            if (m_Finger.IsDown())
+            {
+                m_Why = "a finger is down already (release it first)";
+                return Result::Failed;
+            }
+            ios::Point p;
+            if (!ScenePoint(ZorvoEngine::Vector3{float(a.point[0]), float(a.point[1]), float(a.point[2])}, p, m_Why))
+                return Result::Failed;
+            if (!m_Finger.Down(p))
+            {
+                m_Why = "nothing on the screen takes the touch";
+                return Result::Failed;
+            }
+            char at[64];
+            std::snprintf(at, sizeof at, " at (%.0f, %.0f)", p.x, p.y);
+            m_Note = at;
+            m_Phase = 1;
+            m_Frames = 0;
+            return Result::Waiting;
+        }
+        if (m_Phase == 1)
+        {
+            m_Finger.Up();
+            m_Phase = 2;
+            m_Frames = 0;
+            return Result::Waiting;
+        }
+        return m_Frames >= kSettleFrames ? Result::Done : Result::Waiting;
+    }
+    case Action::WaitNear:
+    case Action::WaitAway:
+    {
+        double distance = 0;
+        std::string where;
+        if (PlayerDistance(a.point[0], a.point[1], distance, where) &&
+            (a.action == Action::WaitNear ? distance <= a.point[2] : distance > a.point[2]))
+        {
+            m_Note = ", " + where;
+            return Result::Done;
+        }
+        m_Why = where;
+        return TimedOut(a) ? Result::Failed : Result::Waiting;
+    }
     case Action::Open:
         Game::UIManager::Navigate(a.first, a.parameters);
         return Result::Done;
@@ -563,14 +655,27 @@ Walker::Result Walker::Run(const WalkAction& a)
         Game::UIManager::Back();
         return Result::Done;
     case Action::Move:
+    case Action::MoveBy:
     {
-        // The finger slides in kMoveSteps steps, one a frame, then rests on the element.
+        // The finger slides in kMoveSteps steps, one a frame, then rests on the element (or where
+        // the offset takes it).
         if (m_Phase == 0)
         {
             if (!m_Finger.IsDown())
             {
                 m_Why = "no finger is down";
                 return Result::Failed;
+            }
+            if (a.action == Action::MoveBy)
+            {
+                m_MoveFrom = m_Finger.At();
+                m_MoveTo = ios::Point{m_MoveFrom.x + a.point[0], m_MoveFrom.y + a.point[1]};
+                char at[64];
+                std::snprintf(at, sizeof at, " to (%.0f, %.0f)", m_MoveTo.x, m_MoveTo.y);
+                m_Note = at;
+                m_Phase = 1;
+                m_Frames = 0;
+                return Result::Waiting;
             }
             const Lookup found = Find(a.path);
             std::string why = found.why;

@@ -28,6 +28,7 @@ constexpr double kLongestSeconds = 3600;
 constexpr int64_t kMostFrames = 100000;
 // A window's argument array holds at most 31 entries (the dialogue window reads up to entry 22).
 constexpr size_t kMaxWindowParameters = 31;
+constexpr double kFarthest = 100000;
 
 // Whether the bytes are well-formed UTF-8 (no overlong forms, no surrogates).
 bool IsUtf8(std::string_view s)
@@ -167,6 +168,21 @@ bool ParseSeconds(const Token& token, const char* what, double& value, std::stri
     return true;
 }
 
+// A coordinate of the scene or the screen: a plain decimal number within +-100000.
+bool ParseCoordinate(const Token& token, double& value, std::string& error)
+{
+    const char* begin = token.text.data();
+    const char* end = begin + token.text.size();
+    const auto result = std::from_chars(begin, end, value, std::chars_format::fixed);
+    if (token.quoted || token.text.empty() || result.ec != std::errc() || result.ptr != end || !std::isfinite(value) ||
+        std::fabs(value) > kFarthest)
+    {
+        error = "a coordinate is a number from -100000 to 100000, not \"" + token.text + "\"";
+        return false;
+    }
+    return true;
+}
+
 // WINDOW or WINDOW/NAME/NAME[i]...
 bool ParsePath(const Token& token, ElementPath& path, std::string& error)
 {
@@ -232,8 +248,9 @@ bool IsShotName(const std::string& name)
 }
 
 // What each action reads after its keywords, in order: P a path, T a quoted text, W a window id,
-// R a reply's main and sub, N a count, F a frame count, S seconds, I an image file, * any number
-// of window parameters (whole numbers); an optional "within SECONDS" follows where timed.
+// R a reply's main and sub, N a count, F a frame count, S seconds, I an image file, C a coordinate
+// (into the next place of point), D a distance above 0 (into point's last place), * any number of
+// window parameters (whole numbers); an optional "within SECONDS" follows where timed.
 struct Form
 {
     const char* keyword;
@@ -245,9 +262,11 @@ struct Form
 };
 
 constexpr Form kForms[] = {
+    {"tap", "scene", Action::TapScene, "CCC", false, "tap scene X Y Z"},
     {"tap", nullptr, Action::Tap, "P", true, "tap PATH [within SECONDS]"},
     {"press", nullptr, Action::Press, "P", true, "press PATH [within SECONDS]"},
     {"release", nullptr, Action::Release, "", false, "release"},
+    {"move", "by", Action::MoveBy, "CC", false, "move by X Y"},
     {"move", nullptr, Action::Move, "P", true, "move PATH [within SECONDS]"},
     {"type", nullptr, Action::Type, "PT", true, "type PATH \"TEXT\" [within SECONDS]"},
     {"shot", nullptr, Action::Shot, "I", false, "shot FILE.png"},
@@ -261,6 +280,8 @@ constexpr Form kForms[] = {
     {"wait", "hidden", Action::WaitHidden, "P", true, "wait hidden PATH [within SECONDS]"},
     {"wait", "frames", Action::WaitFrames, "F", false, "wait frames COUNT"},
     {"wait", "seconds", Action::WaitSeconds, "S", false, "wait seconds SECONDS"},
+    {"wait", "near", Action::WaitNear, "CCD", true, "wait near X Z DISTANCE [within SECONDS]"},
+    {"wait", "away", Action::WaitAway, "CCD", true, "wait away X Z DISTANCE [within SECONDS]"},
     {"check", "window", Action::CheckWindow, "W", false, "check window ID"},
     {"check", "text", Action::CheckText, "PT", false, "check text PATH \"TEXT\""},
     {"check", "contains", Action::CheckContains, "PT", false, "check contains PATH \"TEXT\""},
@@ -305,6 +326,7 @@ bool ParseAction(const std::vector<Token>& tokens, WalkAction& out, std::string&
     out.action = form->action;
     out.within = form->timed ? kDefaultWithin : 0;
     size_t at = form->second ? 2 : 1;
+    size_t coordinate = 0;
     auto usage = [&](const std::string& what) {
         error = what + " (" + form->usage + ")";
         return false;
@@ -365,6 +387,17 @@ bool ParseAction(const std::vector<Token>& tokens, WalkAction& out, std::string&
         case 'S':
             if (!ParseSeconds(token, "a wait", out.seconds, error))
                 return false;
+            break;
+        case 'C':
+            if (!ParseCoordinate(token, out.point[coordinate++], error))
+                return false;
+            break;
+        case 'D':
+            if (!ParseCoordinate(token, out.point[2], error) || out.point[2] <= 0)
+            {
+                error = "a distance is a number above 0 and up to 100000, not \"" + token.text + "\"";
+                return false;
+            }
             break;
         case 'I':
             if (token.quoted || !IsShotName(token.text))

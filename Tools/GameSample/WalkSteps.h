@@ -52,6 +52,10 @@ enum class Action
     CheckHidden,  // no element of the path is shown
     CheckCount,   // so many elements of the path are shown
     Shot,         // the screen saved as a PNG file in the folder the player runs in
+    TapScene,     // a finger down and up where the main camera shows a point of the scene
+    MoveBy,       // the pressed finger slid by an offset of the screen's points
+    WaitNear,     // the player's character within a distance of a ground point
+    WaitAway,     // the player's character farther than a distance from a ground point
 };
 
 struct WalkAction
@@ -69,6 +73,9 @@ struct WalkAction
     // The parameters a window is opened with.
     std::vector<int32_t> parameters;
     double seconds = 0;
+    // A point of the scene (x, y, z); an offset on the screen (x, y); a ground point (x, z) and a
+    // distance.
+    double point[3] = {0, 0, 0};
     // The longest a wait (and a tap, press or type waiting for its element) may take, in seconds.
     double within = 0;
 };

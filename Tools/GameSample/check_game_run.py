@@ -47,7 +47,8 @@ Screenshot-items.png window 29's formation items, Screenshot-slots.png window 28
 Screenshot-guide.png window 56's first guide step over the main window, Screenshot-worldmap.png window 41's
 world map (the points, the locked one greyed, the marker and the mirrored role panel), Screenshot-areamap.png its
 room grid with the player's marker, Screenshot-smallmap.png the same grid borrowed by the main window, Screenshot-activities.png window 48 (its tab
-bar and the selected activity's panels), Screenshot-tasks.png window 36's tasks (the claim button, the claimed
+bar, its rows and the selected activity's panels), Screenshot-tracks.png window 60's tracks (tabs, attempts,
+formation) and Screenshot-difficulties.png its difficulty panel, Screenshot-tasks.png window 36's tasks (the claim button, the claimed
 stamp, the milestone strip's bar and chests), Screenshot-daily.png window 109's daily tasks (the opened
 and the closed boxes, the points bar, a task's go button and a done task's stamp), Screenshot-steps.png
 window 77's first step (its picture, reward items, a mark, the role's stars), Screenshot-privileges.png
@@ -871,7 +872,28 @@ def main():
         failures.append("no Screenshot-activities.png")
     else:
         image = read_png(path)
-        failures += pixel_failures("the activities screenshot", image, [(480, 300, (31, 26, 20), "activity panel")])
+        failures += pixel_failures("the activities screenshot", image, [
+            (480, 300, (31, 26, 20), "activity panel"), (68, 233, (255, 219, 114), "first row's selection mark"),
+            (150, 290, (74, 55, 34), "second activity's row"), (575, 293, (80, 80, 80), "first goal's open mark")])
+    # Window 60 on the trial of arms: the selected tab's mark, the closed track's lock, the attempts
+    # panel and the formation's first place with its role's icon; then its difficulty panel.
+    path = os.path.join(work, "Screenshot-tracks.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-tracks.png")
+    else:
+        image = read_png(path)
+        failures += pixel_failures("the tracks screenshot", image, [
+            (68, 200, (255, 219, 114), "selected track's mark"), (240, 245, (191, 178, 153), "closed track's lock"),
+            (560, 505, (71, 53, 33), "attempts panel"), (597, 303, (154, 56, 39), "first place's role icon"),
+            (480, 330, (34, 31, 21), "track panel")])
+    path = os.path.join(work, "Screenshot-difficulties.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-difficulties.png")
+    else:
+        image = read_png(path)
+        failures += pixel_failures("the difficulties screenshot", image, [
+            (340, 300, (84, 60, 35), "first difficulty's card"), (340, 480, (84, 60, 35), "third difficulty's card"),
+            (320, 265, (16, 14, 10), "difficulty panel"), (640, 300, (242, 216, 140), "first difficulty's challenge button")])
     # Window 29 beside window 13's scene: the three formation items' icons in their first row, the
     # selection mark over the drum, whose icon the parchment detail panel shows.
     path = os.path.join(work, "Screenshot-items.png")

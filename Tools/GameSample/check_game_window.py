@@ -55,8 +55,10 @@ def main():
                     ([player, "-batchmode", "-dataFolder", "Data", "-audioFile", "Audio.wav", "-walk", remembered], headless)]
         for run_number, (command, run_env) in enumerate(commands, 1):
             try:
+                # The whole walk in a window, under a loaded machine, takes longer than the remembered
+                # account's few steps.
                 run = subprocess.run(command, cwd=work, env=run_env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
-                                     timeout=400)
+                                     timeout=420 if run_number == 1 else 240)
                 log, code = run.stdout.decode("utf-8", "replace"), run.returncode
             except subprocess.TimeoutExpired as timeout:
                 log, code = (timeout.stdout or b"").decode("utf-8", "replace"), "a time-out"

@@ -1,6 +1,7 @@
 #include "Game/Behaviour/CoroutineMgr.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Loading/TableLoader.h"
+#include "Game/Data/Rows/ActivityRows.h"
 #include "Game/Data/Rows/ConfigRows.h"
 #include "Game/Data/Rows/DialogueRows.h"
 #include "Game/Data/Rows/FeatureRows.h"
@@ -228,8 +229,21 @@ LoadedHandler FeatureFill(const std::string& rowType)
         {"FeatureSettingRow", Fill<FeatureSettingRow>(&ConfigTables::BuildFeatureSettingTable)},
         {"StepRecordRow", Fill<StepRecordRow>(&ConfigTables::BuildStepRecordTable)},
         {"Win77Row", Fill<Win77Row>(&ConfigTables::BuildPrivilegeTable)},
+        {"ActivityRow", Fill<ActivityRow>(&ConfigTables::BuildActivityTable)},
     };
     return fills.at(rowType);
+}
+
+// The tables loaded beside the start-up set: the feature tables, then the module-19 activity
+// table (the activity windows and the tracks sort it once they are first used).
+const std::vector<std::string>& BesideStartupTables()
+{
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> all(std::begin(ConfigTables::kFeatureTables), std::end(ConfigTables::kFeatureTables));
+        all.push_back("ActivityRow");
+        return all;
+    }();
+    return names;
 }
 
 Ref<IEnumerator> LoadFeatureTable(const std::string& rowType, const std::shared_ptr<TableLoadStatus>& status)
@@ -300,9 +314,8 @@ Ref<IEnumerator> LoadAllTablesRoutine()
     if (delivered)
         ConfigTables::SetLoaded(true);
     // A missing feature table leaves its feature empty; it is told once per run.
-    for (size_t t = 0; t < std::size(ConfigTables::kFeatureTables); ++t)
+    for (const std::string& rowType : BesideStartupTables())
     {
-        const std::string rowType = ConfigTables::kFeatureTables[t];
         auto status = std::make_shared<TableLoadStatus>();
         const float counted = ConfigTables::LoadedTableCount();
         co_yield CoroutineMgr::Start(LoadFeatureTable(rowType, status)).Coroutine();

@@ -115,6 +115,9 @@ void UIManager::Connect()
     if (Ref<UISpriteLoader> loader = System::As<UISpriteLoader>(m_SpriteLoader); loader.Get())
         StartupUi::LoadSprites = [loader] { return loader->LoadAll(); };
     GameEntry::SetUiReferenceWidthSource([] { return kReferenceWidth; });
+    // The entry may have recorded the screen before the manager was set up: the UI scale follows
+    // the reference width from here on.
+    GameEntry::RecordScreenValues();
     SetSpriteSource(SpriteSource());
     SetGameUi(GameUi());
     // Head displays park under the layer roots (none for an index without a root).
@@ -410,6 +413,10 @@ void UIManager::RegisterWindowLayers()
 int32_t UIManager::LayerOf(int32_t id)
 {
     EnsureCollections();
+    // A window loaded before the preload (a start that had no manager set up when the preload was
+    // due) still takes its layer from the table.
+    if (m_WindowLayers->get_Count() == 0)
+        RegisterWindowLayers();
     int32_t layer = kDefaultLayer;
     return m_WindowLayers->TryGetValue(id, layer) ? layer : kDefaultLayer;
 }
@@ -445,7 +452,9 @@ Ref<System::IEnumerator> UIManager::LoadAndOpen(int32_t id, WindowArgs args)
 
 Ref<System::IEnumerator> UIManager::PreloadWindows()
 {
-    RegisterWindowLayers();
+    EnsureCollections();
+    if (m_WindowLayers->get_Count() == 0)
+        RegisterWindowLayers();
     s_LoadedCount = 0;
     m_FinishedLoads = 0;
     size_t next = 0;

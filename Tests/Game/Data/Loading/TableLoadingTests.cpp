@@ -383,6 +383,8 @@ TEST_F(TableLoadingTest, TheToolsFullSetLoadsThroughStartupFromOneKeptBundle)
     EXPECT_EQ(ConfigTables::EffectRows()->Count(), 6);
     EXPECT_EQ(ConfigTables::Win106RowList()->Count(), 6);
     EXPECT_EQ(ConfigTables::CountWin777Rows(), 6);
+    ASSERT_NE(ConfigTables::ActivityRows().Get(), nullptr) << "the activity table loads beside the start-up set";
+    EXPECT_EQ(ConfigTables::ActivityRows()->Count(), 6);
     EXPECT_FALSE(ConfigTables::HasModelTimingRows()) << "the models' timings come with the first map";
 
     // The core sequence afterwards: eleven more loads counted, the flag stays.

@@ -1,3 +1,4 @@
+#include "Game/Bootstrap/GameEntry.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Text/GameSprites.h"
 #include "Game/UI/Framework/UIManager.h"
@@ -77,6 +78,20 @@ TEST_F(UIManagerSceneTest, CameraCanvasAndScalerFollowTheScreen)
         EXPECT_EQ(m->GetRootCanvas()->get_renderMode(), 1);
         EXPECT_EQ(m->GetCanvasScaler()->get_referenceResolution().x, 960.0f);
     }
+}
+
+TEST_F(UIManagerSceneTest, TheUiScaleFollowsTheReferenceWidthOnceTheManagerIsSetUp)
+{
+    // The entry recorded the screen before any manager gave its reference width.
+    UITest::SetScreenSize(1024, 768);
+    GameEntry::SetUiReferenceWidthSource(nullptr);
+    ConfigTables::SetUiScale(0);
+    GameEntry::RecordScreenValues();
+    EXPECT_EQ(ConfigTables::GetUiScale(), 0.0f);
+    MakeManager();
+    EXPECT_FLOAT_EQ(ConfigTables::GetUiScale(), Ui::UIManager::kReferenceWidth / 1024.0f);
+    EXPECT_FLOAT_EQ(ConfigTables::GetHalfScreenWidth(), 512.0f);
+    EXPECT_FLOAT_EQ(ConfigTables::GetHalfScreenHeight(), 384.0f);
 }
 
 TEST_F(UIManagerSceneTest, LayerRootsStackTowardsTheCamera)

@@ -220,6 +220,14 @@ TEST_F(UIManagerTest, LayersAndTheLayerTable)
         ObjectAPI::DestroyImmediate(Ref<ZorvoEngine::Object>(r.Get()));
 }
 
+TEST_F(UIManagerTest, AWindowLoadedBeforeThePreloadTakesItsTableLayer)
+{
+    // The scene's touch layer lies below the main window however it was loaded.
+    EXPECT_EQ(manager->LayerOf(49), 0);
+    EXPECT_EQ(manager->LayerOf(2), 2);
+    EXPECT_THROW(manager->RegisterWindowLayers(), System::ManagedException) << "the table is there once";
+}
+
 TEST_F(UIManagerTest, PreloadEndsWhenEveryLoadHasEndedLoadedOrNot)
 {
     LogCapture log;
