@@ -596,7 +596,9 @@ FMOD_RESULT F_CALLBACK AudioClip::ScriptPCMReadCallback(FMOD_SOUND* sound, void*
         AudioClipLegacyData& legacy = ListScriptStream(*clip);
         legacy.scriptReadSize = count;
         const size_t n = std::min<size_t>(count, legacy.scriptSamples.size());
-        std::memcpy(data, legacy.scriptSamples.data(), n * sizeof(float));
+        // An empty read-ahead has no buffer at all: nothing to copy.
+        if (n > 0)
+            std::memcpy(data, legacy.scriptSamples.data(), n * sizeof(float));
         legacy.scriptSamples.erase(legacy.scriptSamples.begin(), legacy.scriptSamples.begin() + long(n));
         return FMOD_OK;
     }
