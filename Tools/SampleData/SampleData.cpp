@@ -3,7 +3,6 @@
 #include "Tools/SampleData/SampleTerrain.h"
 #include "Tools/SampleData/SampleGameUi.h"
 #include "Tools/SampleData/SampleNavigationDemo.h"
-#include "Tools/SampleData/SamplePhysicsDemo.h"
 #include "Tools/SampleData/SampleSkinnedBody.h"
 #include "Tools/AnimationData/AnimationDataBuilder.h"
 #include "Tools/AnimationData/HumanoidRig.h"
@@ -618,8 +617,6 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
     constexpr int64_t kShadowCubeMaterialID = 20;
     constexpr int64_t kAnimatorScriptID = 21;
     constexpr int64_t kSpritePickerScriptID = 22;
-    constexpr int64_t kPhysics2DTraceScriptID = 23;
-    constexpr int64_t kPhysics3DTraceScriptID = 24;
     constexpr int64_t kSoundClipID = 25;
     constexpr int64_t kNavigationScriptID = 26;
     if (options.writeBuiltinResources && !WriteBuiltinResourcesFile(folder + "/" + kBuiltinResourcesFileName, error))
@@ -645,10 +642,6 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
         }
         preload.assets.push_back(StoredReference<ClassID_Object>{0, kPhysicsProbeScriptID});
         preload.assets.push_back(StoredReference<ClassID_Object>{0, kSpritePickerScriptID});
-        if (options.physics2DDemo)
-            preload.assets.push_back(StoredReference<ClassID_Object>{0, kPhysics2DTraceScriptID});
-        if (options.physics3DDemo)
-            preload.assets.push_back(StoredReference<ClassID_Object>{0, kPhysics3DTraceScriptID});
         if (options.sound)
             preload.assets.push_back(StoredReference<ClassID_Object>{0, kSoundClipID});
         if (options.navigationDemo)
@@ -693,24 +686,6 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
         pickerScript.namespaze = ZorvoSample::kSampleScriptNamespace;
         pickerScript.assemblyName = ZorvoSample::kSampleScriptImage;
         shared.AddObject(kSpritePickerScriptID, int16_t(ClassID_MonoScript), pickerScript, ClassID_MonoScript);
-        if (options.physics2DDemo)
-        {
-            MonoScriptRecord traceScript;
-            traceScript.name = ZorvoSample::kPhysics2DTraceClass;
-            traceScript.className = ZorvoSample::kPhysics2DTraceClass;
-            traceScript.namespaze = ZorvoSample::kSampleScriptNamespace;
-            traceScript.assemblyName = ZorvoSample::kSampleScriptImage;
-            shared.AddObject(kPhysics2DTraceScriptID, int16_t(ClassID_MonoScript), traceScript, ClassID_MonoScript);
-        }
-        if (options.physics3DDemo)
-        {
-            MonoScriptRecord traceScript;
-            traceScript.name = ZorvoSample::kPhysics3DTraceClass;
-            traceScript.className = ZorvoSample::kPhysics3DTraceClass;
-            traceScript.namespaze = ZorvoSample::kSampleScriptNamespace;
-            traceScript.assemblyName = ZorvoSample::kSampleScriptImage;
-            shared.AddObject(kPhysics3DTraceScriptID, int16_t(ClassID_MonoScript), traceScript, ClassID_MonoScript);
-        }
         if (options.navigationDemo)
         {
             MonoScriptRecord driverScript;
@@ -1070,108 +1045,6 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
             // A script behaviour without fields of its own: a type of its own (each script type of the
             // file has its own negative index; two scripts sharing one would read with the wrong fields).
             writer.AddObject(spritePickerID, int16_t(ClassID_MonoBehaviour), spritePicker, -7);
-        }
-
-        // The 2D demo, far right of the view: a ground with a pyramid of six boxes; a one-way platform
-        // with an area effector below it that lifts the box "Rider" up through it; a conveyor carrying
-        // the box "Parcel"; the behaviour that logs their poses.
-        if (options.physics2DDemo)
-        {
-            auto add2D = [&](const char* name, Vector3Record position, Vector2Record size, bool body, bool trigger, bool usedByEffector,
-                             int effectorClassID, int scriptID) {
-                const int64_t objectID = localID++;
-                const int64_t transformID = localID++;
-                const int64_t colliderID = localID++;
-                GameObjectRecord object;
-                object.name = name;
-                object.components.push_back(ComponentEntry{ClassID_Transform, {0, transformID}});
-                object.components.push_back(ComponentEntry{ClassID_BoxCollider2D, {0, colliderID}});
-                TransformRecord transform;
-                transform.gameObject.pathID = objectID;
-                transform.position = position;
-                BoxCollider2DRecord collider;
-                collider.gameObject.pathID = objectID;
-                collider.size = size;
-                collider.isTrigger = trigger;
-                collider.usedByEffector = usedByEffector;
-                std::vector<std::function<void()>> writes;
-                if (body)
-                {
-                    const int64_t bodyID = localID++;
-                    object.components.push_back(ComponentEntry{ClassID_Rigidbody2D, {0, bodyID}});
-                    writes.push_back([&writer, objectID, bodyID] {
-                        Rigidbody2DRecord rigidbody;
-                        rigidbody.gameObject.pathID = objectID;
-                        writer.AddObject(bodyID, int16_t(ClassID_Rigidbody2D), rigidbody, ClassID_Rigidbody2D);
-                    });
-                }
-                if (effectorClassID != 0)
-                {
-                    const int64_t effectorID = localID++;
-                    object.components.push_back(ComponentEntry{effectorClassID, {0, effectorID}});
-                    writes.push_back([&writer, objectID, effectorID, effectorClassID] {
-                        if (effectorClassID == ClassID_AreaEffector2D)
-                        {
-                            AreaEffector2DRecord effector;
-                            effector.gameObject.pathID = objectID;
-                            effector.forceMagnitude = 20.0f;
-                            writer.AddObject(effectorID, int16_t(effectorClassID), effector, effectorClassID);
-                        }
-                        else if (effectorClassID == ClassID_PlatformEffector2D)
-                        {
-                            PlatformEffector2DRecord effector;
-                            effector.gameObject.pathID = objectID;
-                            writer.AddObject(effectorID, int16_t(effectorClassID), effector, effectorClassID);
-                        }
-                        else
-                        {
-                            SurfaceEffector2DRecord effector;
-                            effector.gameObject.pathID = objectID;
-                            writer.AddObject(effectorID, int16_t(effectorClassID), effector, effectorClassID);
-                        }
-                    });
-                }
-                if (scriptID != 0)
-                {
-                    const int64_t behaviourID = localID++;
-                    object.components.push_back(ComponentEntry{ClassID_MonoBehaviour, {0, behaviourID}});
-                    writes.push_back([&writer, objectID, behaviourID, scriptID] {
-                        ScriptBehaviourRecord behaviour;
-                        behaviour.gameObject.pathID = objectID;
-                        behaviour.script = StoredReference<ClassID_MonoScript>{1, scriptID};
-                        // A script behaviour without fields of its own: a type of its own (each script type of the
-        // file has its own negative index; two scripts sharing one would read with the wrong fields).
-                        writer.AddObject(behaviourID, int16_t(ClassID_MonoBehaviour), behaviour, -6);
-                    });
-                }
-                writer.AddObject(objectID, int16_t(ClassID_GameObject), object, ClassID_GameObject);
-                writer.AddObject(transformID, int16_t(ClassID_Transform), transform, ClassID_Transform);
-                writer.AddObject(colliderID, int16_t(ClassID_BoxCollider2D), collider, ClassID_BoxCollider2D);
-                for (auto& write : writes)
-                    write();
-            };
-            add2D("Ground2D", Vector3Record{115, -0.5f, 8}, Vector2Record{40, 1}, false, false, false, 0, kPhysics2DTraceScriptID);
-            const char* const pyramid[] = {"Pyramid0", "Pyramid1", "Pyramid2", "Pyramid3", "Pyramid4", "Pyramid5"};
-            int index = 0;
-            for (int row = 0; row < 3; ++row)
-                for (int i = 0; i < 3 - row; ++i)
-                    add2D(pyramid[index++], Vector3Record{100.0f + float(i) + 0.5f * float(row), 0.5f + float(row), 8}, Vector2Record{1, 1},
-                          true, false, false, 0, 0);
-            add2D("Platform", Vector3Record{110, 3, 8}, Vector2Record{4, 0.2f}, false, false, true, ClassID_PlatformEffector2D, 0);
-            add2D("Lift", Vector3Record{110, 2, 8}, Vector2Record{2, 3}, false, true, true, ClassID_AreaEffector2D, 0);
-            add2D("Rider", Vector3Record{110, 0.5f, 8}, Vector2Record{0.5f, 0.5f}, true, false, false, 0, 0);
-            add2D("Conveyor", Vector3Record{120, 0.25f, 8}, Vector2Record{8, 0.5f}, false, false, true, ClassID_SurfaceEffector2D, 0);
-            add2D("Parcel", Vector3Record{117, 1, 8}, Vector2Record{0.5f, 0.5f}, true, false, false, 0, 0);
-        }
-
-        if (options.physics3DDemo)
-        {
-            Physics3DDemoAssets demoAssets;
-            demoAssets.flagMaterial = StoredReference<ClassID_Material>{1, kMaterialID};
-            demoAssets.traceScript = StoredReference<ClassID_MonoScript>{1, kPhysics3DTraceScriptID};
-            // A script behaviour without fields of its own: a type of its own.
-            demoAssets.traceScriptTypeKey = -8;
-            WritePhysics3DDemo(writer, localID, demoAssets);
         }
 
         if (options.navigationDemo)

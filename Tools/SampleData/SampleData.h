@@ -60,15 +60,6 @@ struct SampleDataOptions
     bool gameScene = false;
     // The scene gains an object animated by legacy clips, with the behaviour that plays them.
     bool animatedObject = false;
-    // The scene gains the 2D demo right of the view (out of the picture): a box pyramid, a one-way
-    // platform with an area effector lifting a box through it, a conveyor carrying a box, and the
-    // behaviour that logs their poses after 100 fixed steps.
-    bool physics2DDemo = false;
-    // The scene gains the 3D physics demo: left of the view a hinged door pushed open by a box, a
-    // character walking up steps and down a ramp, a cart rolling down a slope on wheel colliders; in
-    // view, lower right, a cloth flag; and the behaviour that drives them and logs their places after
-    // 300 fixed steps.
-    bool physics3DDemo = false;
     // The scene gains the navigation demo below the view (out of the picture): baked navigation data
     // of two tiles named by the scene's navigation settings, four agents, an off-mesh link, a carving
     // box obstacle and the behaviour that gives the agents targets, moves the box and logs the tiles,

@@ -40,16 +40,9 @@ bool SampleSceneOptions(const std::string& scene, SampleDataOptions& options)
         options.animatedObject = true;
         options.characterModel = AddSampleCharacterModel;
     }
-    else if (scene == "physics")
-    {
-        options.physics3DDemo = true;
-        options.physics2DDemo = true;
-        options.quitAfterSeconds = 7.0f;
-    }
     else if (scene == "navigation")
     {
         options.navigationDemo = true;
-        options.quitAfterSeconds = 3.5f;
         // The yard's camera takes the screen's width, at the yard's shape (twice as wide as high).
         options.navigationView[0] = 0.0f;
         options.navigationView[1] = 1.0f / 6.0f;
@@ -73,7 +66,7 @@ bool SampleSceneOptions(const std::string& scene, SampleDataOptions& options)
         options.sound = true;
         options.sampleBundle = true;
     }
-    else if (scene != "particles")
+    else if (scene != "particles" && scene != "physics")
         return false;
     return true;
 }

@@ -841,13 +841,22 @@ const SceneCase kSceneCases[] = {
       {"the quad the legacy clips turn and tint", 166, 153, 102, 30, 0.52f, 0.71f, 0.42f, 0.67f, 10000},
       {"the game's character model at bind pose", kSampleCharacterColor[0], kSampleCharacterColor[1], kSampleCharacterColor[2], 2,
        0.77f, 0.90f, 0.50f, 0.67f, 1000}}},
-    // Past 300 fixed steps (6 s) for the 3D demo's line.
+    // Past 300 fixed steps (6 s) for the 3D demo's line. The screenshot at 0.33 s: moving bodies are
+    // orange, what stands tan, the grounds grey in the tilted sun.
     {"physics", 200,
      {"The falling box entered the trigger \"Gate\".", "The falling box left the trigger \"Gate\".",
       "The camera's ray hit \"FallingBox\"", "2D demo after 100 steps:", "3D demo after 300 steps:"},
-     {{"the box falling towards the gate", 204, 153, 102, 2, 0.46f, 0.55f, 0.67f, 0.81f, 4000},
-      {"the floor", 204, 153, 102, 2, 0.42f, 0.60f, 0.42f, 0.46f, 3000},
-      {"the cloth flag", 230, 89, 26, 2, 0.47f, 0.57f, 0.15f, 0.26f, 4000}}},
+     {{"the 2D pyramid of boxes", 230, 89, 26, 2, 0.225f, 0.298f, 0.716f, 0.818f, 2000},
+      {"the 2D box the area effector lifts", 230, 89, 26, 2, 0.405f, 0.464f, 0.74f, 0.76f, 80},
+      {"the 2D parcel on the conveyor", 230, 89, 26, 2, 0.596f, 0.615f, 0.733f, 0.753f, 80},
+      {"the 2D ground", 172, 172, 160, 3, 0.22f, 0.78f, 0.688f, 0.72f, 9000},
+      {"the door, the box pushing it and the walker", 230, 89, 26, 2, 0.186f, 0.288f, 0.438f, 0.544f, 1800},
+      {"the steps, the landing and the ramp", 156, 117, 78, 3, 0.273f, 0.586f, 0.427f, 0.486f, 5000},
+      {"the slope", 156, 117, 78, 3, 0.576f, 0.957f, 0.382f, 0.486f, 15000},
+      {"the cart on the slope", 230, 89, 26, 2, 0.635f, 0.732f, 0.499f, 0.538f, 1000},
+      {"the falling box and the cloth flag", 230, 89, 26, 2, 0.762f, 0.879f, 0.551f, 0.655f, 1500},
+      {"the 3D ground's top", 150, 150, 140, 6, 0.098f, 0.879f, 0.421f, 0.505f, 15000},
+      {"nothing below the ground", 49, 77, 121, 2, 0.0f, 1.0f, 0.0f, 0.349f, 270000}}},
     {"navigation", 60,
      {"Navigation: 2 tiles, 114 polygons, 4 agents, 1 off-mesh links, 1 obstacles", "the box stands at x 7.0 and carves: 2 tiles, "},
      {{"the yard's ground across the screen", 56, 69, 56, 2, 0.0f, 1.0f, 0.17f, 0.83f, 300000},
@@ -900,3 +909,53 @@ TEST_P(ShowcaseScene, ShowsItsObjectsInTheirPlacesAndLogsItsDemos)
 
 INSTANTIATE_TEST_SUITE_P(Scenes, ShowcaseScene, ::testing::ValuesIn(kSceneCases),
                          [](const ::testing::TestParamInfo<SceneCase>& info) { return std::string(info.param.scene); });
+
+// The physics scene's demos run the same on every run: the same poses after 100 fixed 2D steps (the
+// pyramid stands, the lifted box has passed up through the one-way platform, the conveyor has carried
+// its parcel) and the same places after 300 fixed 3D steps (the box has pushed the door open, the
+// character climbed the steps (0.75) and came down the ramp, the cart rolled down
+// its slope and the flag moved away from its flat rest pose).
+TEST_F(PlayerProgram, PhysicsSceneLogsTheSameTracesOnEveryRun)
+{
+    std::string error;
+    ASSERT_TRUE(WriteSampleSceneFolder(root + "/Data", "physics", &error)) << error;
+    std::string traces2D[2], traces3D[2];
+    for (int run = 0; run < 2; ++run)
+    {
+        Outcome outcome = RunPlayer("-batchmode -captureFramerate 30 -dataFolder '" + root + "/Data' -frames 200");
+        EXPECT_EQ(outcome.status, 0);
+        for (auto [marker, trace] : {std::pair<const char*, std::string*>{"2D demo after 100 steps:", &traces2D[run]},
+                                     {"3D demo after 300 steps:", &traces3D[run]}})
+        {
+            const size_t at = outcome.output.find(marker);
+            ASSERT_NE(at, std::string::npos) << outcome.output;
+            *trace = outcome.output.substr(at, outcome.output.find('\n', at) - at);
+        }
+    }
+    EXPECT_EQ(traces2D[0], traces2D[1]);
+    EXPECT_EQ(traces3D[0], traces3D[1]);
+    const std::string& t2 = traces2D[0];
+    float x = 0, y = 0, z = 0;
+    ASSERT_EQ(std::sscanf(t2.c_str() + t2.find("Pyramid5"), "Pyramid5 (%f, %f)", &x, &y), 2) << t2;
+    EXPECT_NEAR(y, 10.5f, 0.05f) << "the top box still stands: " << t2;
+    ASSERT_EQ(std::sscanf(t2.c_str() + t2.find("Rider"), "Rider (%f, %f)", &x, &y), 2) << t2;
+    EXPECT_GT(y, 11.0f) << "lifted through the platform: " << t2;
+    ASSERT_EQ(std::sscanf(t2.c_str() + t2.find("Parcel"), "Parcel (%f, %f)", &x, &y), 2) << t2;
+    EXPECT_GT(x, 5.5f) << "carried along the conveyor: " << t2;
+    const std::string& t = traces3D[0];
+    float door = 0, highest = 0;
+    ASSERT_EQ(std::sscanf(t.c_str() + t.find("Door"), "Door opened %f", &door), 1) << t;
+    EXPECT_GT(door, 20.0f) << "pushed open: " << t;
+    // The widest angle over the run: the kit's hinge limit is soft, so the door swinging into it passes
+    // it by a few degrees before the limit pushes it back.
+    EXPECT_LE(door, 103.0f) << "within its limit: " << t;
+    ASSERT_EQ(std::sscanf(t.c_str() + t.find("Walker"), "Walker (%f, %f, %f) highest %f", &x, &y, &z, &highest), 4) << t;
+    EXPECT_GT(highest, 0.7f) << "on top of the steps: " << t;
+    EXPECT_GT(x, 2.0f) << "past the ramp: " << t;
+    EXPECT_LT(y, 0.2f) << "down the ramp: " << t;
+    ASSERT_EQ(std::sscanf(t.c_str() + t.find("Cart"), "Cart (%f, %f, %f)", &x, &y, &z), 3) << t;
+    EXPECT_GT(z, 6.0f) << "rolled down the slope: " << t;
+    ASSERT_EQ(std::sscanf(t.c_str() + t.find("Flag"), "Flag (%f, %f, %f)", &x, &y, &z), 3) << t;
+    // At rest the flag's middle is (10.2, 4.95, 0).
+    EXPECT_GT(std::fabs(x - 10.2f) + std::fabs(y - 4.95f) + std::fabs(z), 0.05f) << "the flag moved: " << t;
+}
