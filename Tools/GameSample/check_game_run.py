@@ -34,6 +34,8 @@ Screenshot-group.png window 137's roster of the founded group, Screenshot-activi
 members with their grant buttons, Screenshot-bout.png window 110's running bout
 (its pictures, the yellow countdown, the progress of six strikes), Screenshot-links.png window 114's first list
 (the items down the left column first, the locked one dimmed, the two shown tabs),
+Screenshot-daytasks.png window 90's first day after a claim (the open task, the claimed one under its mark, the dots),
+Screenshot-daytasks-stages.png window 90's stage page (the last stage's reward, the claim control),
 Screenshot-shop-confirm.png window 80's purchase box,
 Screenshot-shop.png window 80's goods with the bought one sold out, Screenshot-draw-pools.png window 73's
 pool tabs (the chosen one lit, the locked one under its lock), featured role and draw buttons,
@@ -245,7 +247,7 @@ def main():
     if not counts or counts.group(1) != counts.group(2):
         failures.append("not every bundle was downloaded: " + (counts.group(0) if counts else "no update check line"))
     failures += walk_failures(log, walk)
-    for window in (1, 2, 3, 4, 8, 101, 102, 116, 21, 16, 15, 22, 25, 27, 33, 131, 999, 103, 104, 113, 42, 45, 50, 137, 105, 13, 29, 28, 56, 110, 114, 73, 6, 138, 41, 18, 5, 11, 34):
+    for window in (1, 2, 3, 4, 8, 101, 102, 116, 21, 16, 15, 22, 25, 27, 33, 131, 999, 103, 104, 113, 42, 45, 50, 137, 105, 13, 29, 28, 56, 110, 114, 73, 6, 138, 41, 18, 5, 11, 34, 90):
         if "UIManager: window %d could not be loaded" % window in log:
             failures.append("window %d did not load" % window)
     if "The referenced script on this Behaviour is missing!" in log:
@@ -254,12 +256,13 @@ def main():
     # the two chat lines and the own line sent, the mail (read in the mailbox, so that the main
     # window's mail badge went again) and the friend application. The group's mark (15,28) redraws
     # the main window's badges, on which the roles' and the feature entries' badges of the sample's
-    # state show.
+    # state show. The day-task claim's flag asks the daily boxes' points again, and the box the
+    # daily step claimed no longer lights the sub-panel's aggregate badge.
     for line in missing_in_order(log, ["Social: chat channel 2 from Sun: Meet at the pass",
                                        "Social: chat channel 2 from ZhaoYun: Hold the pass",
                                        "Social: chat channel 6: Welcome to the sample server",
                                        "Social: mail 1, title text 20950, read", "Social: relation 10009 of kind 2",
-                                       "Social: main window badges: Aggregate Role FeatureEntry"]):
+                                       "Social: main window badges: Role FeatureEntry"]):
         failures.append("the log lacks, in its place: " + line)
     # The held upgrade reached the server as one (4,22) of four bytes (the scenario answers only
     # role 1, slot 0, six levels); windows 25 and 33 asked for their options (4,31) and talent
@@ -818,6 +821,34 @@ def main():
                                                                   (900, 240, (30, 25, 22), "empty progress"),
                                                                   (480, 634, (193, 173, 117), "strike button"),
                                                                   (300, 400, (62, 50, 41), "stage")])
+    # Window 90 on the first day after its claim: the open level task first with its two rewards (jade
+    # in green, silver in red) and no claim button, the claimed task below it under its mark; the
+    # first day's highlight, the dots of the first day and of the generals column. Then its stage
+    # page: the last stage's seal (blue) above the claim control, the stage tab highlighted.
+    path = os.path.join(work, "Screenshot-daytasks.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-daytasks.png")
+    else:
+        image = read_png(path)
+        failures += pixel_failures("the day-task screenshot", image, [(512, 300, (52, 112, 54), "first task's jade"),
+                                                                      (586, 300, (154, 56, 39), "first task's silver"),
+                                                                      (864, 330, (51, 44, 38), "first task without a claim button"),
+                                                                      (512, 398, (154, 56, 39), "claimed task's silver"),
+                                                                      (910, 395, (103, 47, 35), "claimed mark"),
+                                                                      (176, 196, (255, 219, 114), "first day's highlight"),
+                                                                      (231, 153, (229, 51, 38), "first day's dot"),
+                                                                      (595, 219, (229, 51, 38), "generals column's dot"),
+                                                                      (300, 500, (38, 40, 41), "no third row")])
+    path = os.path.join(work, "Screenshot-daytasks-stages.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-daytasks-stages.png")
+    else:
+        image = read_png(path)
+        failures += pixel_failures("the day-task stage screenshot", image, [(511, 480, (60, 70, 123), "last stage's seal"),
+                                                                            (300, 470, (45, 40, 51), "stage page"),
+                                                                            (470, 600, (239, 239, 239), "stage claim"),
+                                                                            (848, 196, (255, 219, 114), "stage tab's highlight"),
+                                                                            (176, 196, (35, 36, 37), "no first day's highlight")])
     # Window 114 on its first list: three items with their pictures down the left column, the fourth
     # (locked) at the top of the right one under its dark lock, the marker under the first tab; the
     # second tab (an empty list) is gone, the third beside the first.
