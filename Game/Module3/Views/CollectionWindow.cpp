@@ -190,7 +190,7 @@ void Win127EntryRowCell::SetIndex(int32_t row)
 void Win127MilestoneItem::SetIndex(int32_t index)
 {
     // The milestone of the index in the table's order.
-    Ref<BonusRowCell> cell = System::As<BonusRowCell>(row);
+    Ref<BonusRowCell> cell = row;
     Ref<System::Dictionary<int32_t, CountBonusRow>> rows = ConfigTables::Win89Rows();
     if (IsDead(cell.Get()) || !rows.Get())
         return;

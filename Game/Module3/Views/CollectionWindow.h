@@ -27,6 +27,7 @@ class Text;
 
 namespace Game
 {
+class BonusRowCell;
 class EffectData;
 
 // One column of a catalogue row.
@@ -55,7 +56,7 @@ public:
     void SetIndex(int32_t row) override;
 };
 
-#define GAME_WIN127_MILESTONE_CELL_FIELDS(F) F(System::Ref<System::Object>, row, Public)
+#define GAME_WIN127_MILESTONE_CELL_FIELDS(F) F(System::Ref<BonusRowCell>, row, Public)
 
 // A milestone item of the catalogue: hands its index to the bonus row it holds.
 class Win127MilestoneItem final : public ZorvoEngine::UI::UIComponentBase, public IScrollListItem
