@@ -6,6 +6,7 @@
 #include "Game/Module3Panels/Views/ShopWindow.h"
 #include "Game/Module3Panels/Win80Ctrl.h"
 #include "Game/Player/PlayerData.h"
+#include "Game/Text/GameSprites.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/UI/Buttons.h"
 #include "ScriptingAPI/UI/Image.h"
@@ -25,6 +26,14 @@ using ZorvoEngine::GameObject;
 using ZorvoEngine::Rect;
 using ZorvoEngine::UI::Image;
 
+// Every sprite the window asks for by name is the white sprite.
+class WhiteSprites final : public ISpriteSource
+{
+public:
+    Ref<System::Object> sprite;
+    Ref<System::Object> GetSprite(const Ref<System::String>&) override { return sprite; }
+};
+
 class ShopWindowGLESTest : public UIGLESDeviceTest
 {
 protected:
@@ -36,6 +45,8 @@ protected:
         PlayerData::Release();
         Win80Ctrl::Release();
         ConfigTables::ResetForTests();
+        sprites.sprite = Ref<System::Object>(m_White.Get());
+        SetSpriteSource(&sprites);
         ConfigTables::BuildItemTable(StoreTest::Rows<ItemRow>("ItemRow", R"([{"id":1101,"nameTextId":94101,"kind":1,"quality":1}])"));
         // Goods 11 may be bought once: flag 301 marks it bought.
         ConfigTables::BuildGoodsTable(StoreTest::Rows<GoodsRow>("GoodsRow", R"([
@@ -66,6 +77,8 @@ protected:
         Win80Ctrl::Release();
         PlayerData::Release();
         ConfigTables::ResetForTests();
+        SetSpriteSource(nullptr);
+        sprites.sprite = nullptr;
         UIGLESDeviceTest::TearDown();
     }
     Ref<Image> Painted(const Ref<GameObject>& go, Color colour)
@@ -80,6 +93,7 @@ protected:
     uint32_t Marker() { return Pixel(16, 16); }
     uint32_t Icon() { return Pixel(6, 6); }
 
+    WhiteSprites sprites;
     RecordingGameUi ui;
     Ref<GameObject> canvas;
     Ref<ShopWindow> window;
