@@ -191,13 +191,18 @@ def main():
     print("  start-up to the login window  %7.0f ms (shown at its full scale)" % (start * 1000))
     # Each line with the time since the line before and what the main thread and all threads spent
     # on a processor in between: a span the main thread did not spend working, it waited.
-    print("    (at, since the line before, of it the main thread's and all threads' processor time)")
+    print("    (at, since the line before, of it the main thread's and all threads' processor time, and the share of it"
+          " the main thread slept to the refresh)")
+
+    def step_line(t, since, spent, before, line):
+        print("    %7.0f ms  +%5.0f  main %5.0f  all %5.0f  paced %3.0f%%  %s" %
+              (since * 1000, (t - before[0]) * 1000, (spent[0] - before[1][0]) * 1000, (spent[1] - before[1][1]) * 1000,
+               100 * states.shares(before[0], t).get("pacing", 0.0), line[:72]))
+
     previous = (0.0, (0.0, 0.0))
     for t, line, spent in lines:
         if (line.startswith("Start-up:") or line.startswith("Walk: bench-start")) and t <= start:
-            print("    %7.0f ms  +%5.0f  main %5.0f  all %5.0f  %s" %
-                  (t * 1000, (t - previous[0]) * 1000, (spent[0] - previous[1][0]) * 1000, (spent[1] - previous[1][1]) * 1000,
-                   line[:80]))
+            step_line(t, t, spent, previous, line)
             previous = (t, spent)
     quick = at("Walk: bench-login: tap 101/StartQuickStart")
     role = at("Walk: bench-login: wait window 102")
@@ -212,9 +217,7 @@ def main():
     for t, line, spent in lines:
         if quick <= t <= settled and (line.startswith("Walk: bench-login") or line.startswith("Map ")):
             if previous is not None:
-                print("    %7.0f ms  +%5.0f  main %5.0f  all %5.0f  %s" %
-                      ((t - quick) * 1000, (t - previous[0]) * 1000, (spent[0] - previous[1][0]) * 1000,
-                       (spent[1] - previous[1][1]) * 1000, line[:80]))
+                step_line(t, t - quick, spent, previous, line)
             previous = (t, spent)
     for name, before, after in (("main-screen frame", "main-before", "main-after"),
                                 ("battle frame", "battle-before", "battle-after")):
