@@ -19,6 +19,7 @@
 #include "Game/Scene/SceneUnitManager.h"
 #include "Game/Text/GameGeometry.h"
 #include "Game/Text/GameSprites.h"
+#include "Game/Text/GameUtil.h"
 #include "Game/Text/GameText.h"
 #include "Game/UI/Framework/UIManager.h"
 #include "Game/UI/GameUi.h"
@@ -78,7 +79,6 @@ constexpr int32_t kPoolMaximum = 40;
 constexpr float kFieldUnits = 200;
 constexpr float kMarkerRise = 30;
 constexpr float kBounceSeconds = 0.5f;
-constexpr uint8_t kContestedKind = 100;
 constexpr uint8_t kSceneField = 1;
 constexpr uint8_t kSceneRooms = 2;
 
@@ -134,15 +134,6 @@ void SetObjectName(const Ref<GameObject>& object, const Ref<String>& name)
 }
 
 Ref<ZorvoEngine::Sprite> SpriteObject(const Ref<System::Object>& object) { return System::As<ZorvoEngine::Sprite>(object); }
-
-// The holder line of a contested map: side 1 and 2 name their side, 0 the holder alone.
-Ref<String> SideHolderText(int32_t side, const Ref<String>& name)
-{
-    const int32_t id = side == 1 ? 21630 : side == 2 ? 21631 : side == 0 ? 21303 : 0;
-    if (id == 0)
-        return String::Empty();
-    return String::Format(GameText::GetText(id), name.Get() ? name : String::Empty());
-}
 
 MapRow CurrentMapRow() { return ConfigTables::GetMapRow(PlayerData::Instance()->GetCurrentMapId()); }
 
@@ -301,7 +292,7 @@ void Win41Window::RefreshShownState()
 {
     PlayerData* player = PlayerData::Instance();
     if (Live(portrait))
-        portrait->set_sprite(SpriteObject(GameUtil::GetRoleIcon(player->GetRole(0).roleId)));
+        portrait->set_sprite(NamedSprite(GameUtil::GetPortraitName(player->GetGender(), player->GetMainRoleTypeByte())));
     RebuildCategoryRoles();
     fieldScale = Live(fieldPicture) ? RectOfComponent(fieldPicture)->get_sizeDelta().x / kFieldUnits : 1.0f;
 }
@@ -766,14 +757,14 @@ void MapPointItem::Setup(const Win41Row& row, bool locked, int32_t i, const Ref<
         sideImage->set_sprite(nullptr);
     Write(sideText, String::Empty());
     Shown(badge, false);
-    if (map.kind < kContestedKind)
+    if (!map.IsContested())
         return;
     const Win118Entry holder = Win118Ctrl::Instance()->GetEntryBySceneId(row.id);
     if (!holder.HasHolder())
         return;
     SetAnchored(Rect(badge), Vector2{position.x, position.y + badgeOffsetY});
     Shown(badge, true);
-    Write(sideText, SideHolderText(holder.HolderFlag, holder.HolderName));
+    Write(sideText, GameUtil::GetSideHolderText(holder.HolderFlag, holder.HolderName));
     if (Live(sideImage))
         sideImage->set_sprite(SpriteObject(GameUtil::GetSideSprite(holder.HolderFlag)));
     if (Ref<RectTransform> back = Rect(badge); Live(back) && Live(sideText) && Live(sideImage))
@@ -903,7 +894,7 @@ void Win41Window::ApplySelection(const MapPointSelection& selection)
         item.ShowNormal();
         const MapRow map = selection.GetMapRow();
         const float markerX = selection.GetMarkerPosition().x;
-        if (map.kind >= kContestedKind)
+        if (map.IsContested())
         {
             ShownOf(infoText, false);
             ShowCategoryPanel(selection.GetShowDetails(), selection.GetRow().value6, markerX);
