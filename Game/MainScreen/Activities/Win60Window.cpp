@@ -176,8 +176,13 @@ void Win60Window::OnShow(bool shown)
         tracks->RefreshPackages();
         ShowTrack();
         RefreshTabs();
+        ShowDifficultyPanel(false);
+        return;
     }
-    ShowDifficultyPanel(false);
+    // Hidden: the panel closes and the model goes with the window instead of showing again over the
+    // scene; the next show brings it back.
+    Shown(difficultyPanel, false);
+    GameObjectPool::ReleaseAt(0);
 }
 
 void Win60Window::OnShowWithParams(const WindowArgs& args)

@@ -16,6 +16,7 @@
 #include "Game/Scene/PlayerMapMarker.h"
 #include "Game/Scene/SceneActor.h"
 #include "Game/Scene/SceneActorManager.h"
+#include "Game/Scene/SceneObjectManager.h"
 #include "Game/Scene/SceneUnitManager.h"
 #include "Game/Text/GameGeometry.h"
 #include "Game/Text/GameSprites.h"
@@ -61,6 +62,9 @@ ZORVO_DEFINE_CLASS_IN(Win41Window, "Assembly-CSharp.dll", "", "Win41View")
     ZORVO_METHOD(OnTravelClicked);
     ZORVO_METHOD(Close);
     ZORVO_METHOD(Update);
+    b.Interface(ZorvoEngine::UI::IDragStartReceiver::StaticClass());
+    b.Interface(ZorvoEngine::UI::IDragReceiver::StaticClass());
+    b.Interface(ZorvoEngine::UI::IDragEndReceiver::StaticClass());
 }
 
 namespace
@@ -301,6 +305,8 @@ void Win41Window::OnShowChanged(bool shown)
 {
     if (!shown)
     {
+        // A drag cut off by the hide ends with it.
+        dragging = false;
         ListenWhileShown(false);
         DisablePixelPerfect();
         return;
@@ -495,6 +501,13 @@ void Win41Window::ReleaseIcon(int32_t layout, LiveIcon& icon)
     icon.image = nullptr;
 }
 
+void Win41Window::AddIcons(const std::vector<MapEntry>& entries, int32_t layout, Vector2 offset)
+{
+    for (const MapEntry& entry : entries)
+        if (entry.iconName.Get() && entry.iconName->get_Length() > 0)
+            AddIcon(entry, layout, offset);
+}
+
 void Win41Window::SortIcons(std::vector<LiveIcon>& icons)
 {
     std::stable_sort(icons.begin(), icons.end(),
@@ -510,9 +523,9 @@ void Win41Window::BuildFieldMap(const MapRow& row)
     m_FieldIcons.clear();
     if (const auto units = SceneUnitManager::Instance()->GetMapEntries())
     {
-        for (const MapEntry& entry : *units)
-            if (entry.iconName.Get() && entry.iconName->get_Length() > 0)
-                AddIcon(entry, 1, Vector2{0, 0});
+        AddIcons(*units, 1, Vector2{0, 0});
+        if (const auto objects = SceneObjectManager::Instance()->GetMapEntries())
+            AddIcons(*objects, 1, Vector2{0, 0});
         SortIcons(m_FieldIcons);
     }
     if (Live(playerArrow))
@@ -557,9 +570,9 @@ void Win41Window::BuildRoomGrid()
     m_RoomIcons.clear();
     const Vector2 offset{cellSize, cellSize};
     if (const auto units = SceneUnitManager::Instance()->GetMapEntries())
-        for (const MapEntry& entry : *units)
-            if (entry.iconName.Get() && entry.iconName->get_Length() > 0)
-                AddIcon(entry, 2, offset);
+        AddIcons(*units, 2, offset);
+    if (const auto objects = SceneObjectManager::Instance()->GetMapEntries())
+        AddIcons(*objects, 2, offset);
     if (!m_RoomIcons.empty())
     {
         SortIcons(m_RoomIcons);
@@ -594,7 +607,7 @@ void Win41Window::UpdatePlayerMarker()
         const Vector2 target = RoomIconPosition(actor->GetX(), actor->GetZ(), cellSize);
         const Vector2 now = marker->get_anchoredPosition();
         const float dx = now.x - target.x, dy = now.y - target.y;
-        if (dx * dx + dy * dy < 1e-10f)
+        if (dx * dx + dy * dy < 1e-10f || dragging)
             return;
         marker->set_anchoredPosition(target);
     }
