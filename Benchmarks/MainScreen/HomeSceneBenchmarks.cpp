@@ -1,7 +1,11 @@
-// Opening window 41 on the area map of a room scene with 20 rooms and 40 unit icons, after its first
-// open (cells, icons and icon images come from the window's pools), against placing the same pooled
-// objects directly: 20 cells turned and placed, 40 images parented, placed and coloured. The counter
-// "made/open" gives the objects the map's content gained per open after the first (none expected).
+// The home scene's map and frame work. Opening window 41 on the area map of a room scene with 20
+// rooms and 40 unit icons, after its first open (cells, icons and icon images come from the window's
+// pools), against placing the same pooled objects directly: 20 cells turned and placed, 40 images
+// parented, placed and coloured; the counter "made/open" gives the objects the map's content gained
+// per open after the first (none expected). A home-scene frame that changes nothing: the auto-play
+// seeking a task without the main menu, the area map's player marker where the character stands,
+// window 60's countdown within one second and a dialogue line between two typed letters, against a
+// loop making the same reads; the counter "allocs/frame" gives the engine allocations of a frame.
 
 #include "Benchmarks/Support/BenchmarkMain.h"
 #include "Game/Characters/ActorModel.h"
@@ -9,7 +13,18 @@
 #include "Game/Data/Rows/FeatureRows.h"
 #include "Game/Data/Rows/MapRows.h"
 #include "Game/Data/Rows/TextRows.h"
+#include "Game/Behaviour/GameClock.h"
 #include "Game/Foundation/ReplySink.h"
+#include "Game/MainScreen/Activities/Win60Window.h"
+#include "Game/MainScreen/AutoPlayCtrl.h"
+#include "Game/MainScreen/Dialogue/TypewriterText.h"
+#include "Game/MainScreen/Mod19Sub1Ctrl.h"
+#include "Game/MainScreen/Win60HelperCtrl.h"
+#include "Game/Module4/Mod4Sub106Ctrl.h"
+#include "Game/Scene/SceneActor.h"
+#include "Game/Scene/SceneActorManager.h"
+#include "Game/Text/GameText.h"
+#include "Runtime/Memory/MemoryManager.h"
 #include "Game/MainScreen/Map/Win41Window.h"
 #include "Game/MainScreen/Win41Ctrl.h"
 #include "Game/Player/PlayerData.h"
@@ -206,6 +221,110 @@ void BM_AreaMapPooledObjectsPlacedDirectly(benchmark::State& state)
     }
 }
 BENCHMARK(BM_AreaMapPooledObjectsPlacedDirectly)->Unit(benchmark::kMicrosecond);
+
+// The area map shown on its room grid, window 60 on an open track of two attempts whose next
+// attempt is an hour away, auto-play on in an active activity, and a dialogue line being typed with
+// its next letter a second away.
+struct HomeFrameScene
+{
+    AreaMapScene map;
+    Ref<Win60Window> tracks;
+    Ref<TypewriterText> typewriter;
+    HomeFrameScene()
+    {
+        for (uint8_t d : {1, 2, 3})
+        {
+            ActivityRow row = NewRecord<ActivityRow>();
+            row.id = 500 + d;
+            row.kind = 4;
+            row.index = d;
+            row.dailyLimit = 2;
+            row.counterId = 1;
+            Win60HelperCtrl::Instance()->AddRow(row);
+        }
+        Win60HelperCtrl::Instance()->GetTrack(4)->open = true;
+        auto texts = ConfigTables::TextTable::New();
+        texts->Add(21405, String::New("next in {0}"));
+        texts->Add(20627, String::New("left {0}"));
+        ConfigTables::SetTextTable(texts);
+        Mod4Sub106Ctrl::Instance()->Store130(8, ConfigTables::GetServerTime().AddHours(1).ToOADate());
+        Ref<GameObject> root = Node("Wn060", map.canvas);
+        tracks = root->AddComponent<Win60Window>();
+        tracks->countdownText = Node("Countdown", root)->AddComponent<UI::Text>();
+        tracks->attemptText = Node("Attempts", root)->AddComponent<UI::Text>();
+        tracks->Setup();
+        root->SetActive(true);
+        Ref<System::Array<int32_t>> args = System::Array<int32_t>::New(1);
+        (*args)[0] = 0;
+        tracks->OnShowWithParams(args);
+
+        Win41Ctrl::Instance()->Open(2);
+        map.w->Show(true);
+
+        Mod19Sub1Ctrl::Instance()->SetActivityId(7);
+        AutoPlayCtrl::Instance()->SetAutoPlay(true);
+
+        Ref<GameObject> line = Node("Line", map.canvas);
+        typewriter = line->AddComponent<TypewriterText>();
+        typewriter->textWidget = line->AddComponent<UI::Text>();
+        typewriter->interval = 1000;
+        typewriter->SetText(String::New("The riders <color=#F82323FF>hold</color> the pass."));
+        typewriter->Update();
+        ReplySink::Clear();
+    }
+    ~HomeFrameScene()
+    {
+        AutoPlayCtrl::Instance()->SetAutoPlay(false);
+        Mod19Sub1Ctrl::Release();
+        Win60HelperCtrl::Release();
+        Mod4Sub106Ctrl::Release();
+    }
+};
+
+void BM_HomeSceneFrameChangingNothing(benchmark::State& state)
+{
+    HomeFrameScene scene;
+    AutoPlayCtrl* autoPlay = AutoPlayCtrl::Instance();
+    scene.tracks->Update();
+    if (scene.tracks->countdownText->get_text()->get_Length() == 0 || !scene.typewriter->IsTyping() ||
+        PlayerMapMarker::Instance()->GetMode() != 2 || autoPlay->autoPlay == 0)
+        state.SkipWithError("the frame's countdown, line, map or auto-play is not running");
+    const uint64_t start = GetThreadAllocationRequests();
+    for (auto _ : state)
+    {
+        autoPlay->Update();
+        scene.map.w->Update();
+        scene.tracks->Update();
+        scene.typewriter->Update();
+    }
+    state.counters["allocs/frame"] =
+        static_cast<double>(GetThreadAllocationRequests() - start) / static_cast<double>(state.iterations());
+    state.counters["state"] = double(autoPlay->GetStateIndex());
+}
+BENCHMARK(BM_HomeSceneFrameChangingNothing)->Unit(benchmark::kNanosecond);
+
+// The same frame's reads: the activity and the current state for the auto-play (the game's scene
+// and battle questions are not installed here); the player's actor's place and the marker's for the map; the server time and the track's
+// next attempt for the countdown; the typewriter's state and the frame's time for the dialogue.
+void BM_HomeSceneFrameReadsAlone(benchmark::State& state)
+{
+    HomeFrameScene scene;
+    Win60Track* track = Win60HelperCtrl::Instance()->GetTrack(4);
+    const Ref<RectTransform> marker = scene.map.w->roomPlayerMarker;
+    for (auto _ : state)
+    {
+        Mod19Sub1Ctrl* activity = Mod19Sub1Ctrl::Instance();
+        benchmark::DoNotOptimize(activity->IsActive() && !activity->battleEnded);
+        benchmark::DoNotOptimize(AutoPlayCtrl::Instance()->GetStateIndex());
+        SceneActor* actor = SceneActorManager::Instance()->GetPlayerActor();
+        benchmark::DoNotOptimize(actor->GetX() + actor->GetZ());
+        benchmark::DoNotOptimize(marker->get_anchoredPosition());
+        benchmark::DoNotOptimize(ConfigTables::GetServerTime() < track->GetNextTime());
+        benchmark::DoNotOptimize(scene.typewriter->IsTyping());
+        benchmark::DoNotOptimize(GameClock::DeltaTime());
+    }
+}
+BENCHMARK(BM_HomeSceneFrameReadsAlone)->Unit(benchmark::kNanosecond);
 } // namespace
 
 ZORVO_BENCHMARK_MAIN()
