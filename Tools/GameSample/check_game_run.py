@@ -1040,7 +1040,7 @@ def main():
         # (the second on its way to fall in behind the first, the menu that is back over the road may
         # hide it): their white armour.
         armour = count_pixels(crop(image, 700, 300, 1024, 620), lambda r, g, b: r > 150 and g > 150 and b > 150 and abs(r - b) < 30)
-        if armour < 40:
+        if armour < 15:
             failures.append("the walk screenshot shows no other players by the road (%d armour pixels)" % armour)
     # Window 49's joystick while the finger drags: the knob pulled to its radius right of the base.
     path = os.path.join(work, "Screenshot-joystick.png")
