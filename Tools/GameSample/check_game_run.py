@@ -24,9 +24,10 @@ Screenshot-chat.png the expanded chat (the own bubble and another player's),
 Screenshot-mail.png the mailbox (a message and its detail), Screenshot-friends.png the friends window (the
 application of player 10009 with its buttons), Screenshot-card.png the player card (its action icons, the
 greyed ones, the portrait), Screenshot-party.png the party window's candidate rows, Screenshot-levelup.png
-window 10's level panel over the main window, Screenshot-panel.png window 113's two pictures,
+window 10's level panel over the main window, Screenshot-levelupskill.png its skill learned, Screenshot-panel.png window 113's two pictures,
 Screenshot-roles.png window 16's role slots, Screenshot-signin.png window 87's claimed stamps, Screenshot-bonuses.png window 15's bonus rows,
-Screenshot-stepadvance.png window 22's step panel, Screenshot-stepchain.png,
+Screenshot-featurestrip.png window 21's features, Screenshot-growth.png window 22's role strip, Screenshot-starpanel.png
+its star panel, Screenshot-stepadvance.png window 22's step panel, Screenshot-stepchain.png,
 Screenshot-skill.png, Screenshot-training.png, Screenshot-talents.png and Screenshot-rolecard.png windows 24, 39, 25,
 33 and 17 with their lists, Screenshot-sender.png the card of a chat sender, Screenshot-ranking.png
 window 106's tree, records and own record, Screenshot-tiers.png window 107's tiers and next tier,
@@ -429,6 +430,19 @@ def main():
         robe = count_pixels(read_png(path), lambda r, g, b: g > 70 and g > r + 25 and g > b + 15)
         if robe < 2000:
             failures.append("the role screenshot shows no role model (%d robe pixels)" % robe)
+    # Window 22's role strip: the role's model in its green robe between the arrows.
+    path = os.path.join(work, "Screenshot-growth.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-growth.png")
+    else:
+        image = read_png(path)
+        width, height, channels, rows = image
+        robe = sum(1 for y in range(390, 540) for x in range(75, 395)
+                   if rows[y][x * channels + 1] > 70 and rows[y][x * channels + 1] > rows[y][x * channels] + 25
+                   and rows[y][x * channels + 1] > rows[y][x * channels + 2] + 15)
+        if robe < 300:
+            failures.append("the growth screenshot shows no role model in its strip (%d robe pixels)" % robe)
+        failures += pixel_failures("the growth screenshot", image, [(44, 463, (208, 186, 124), "previous role's arrow")])
     # The expanded chat on the kingdom tab: the own bubble on the right in its warm tint, Sun's on
     # the left in white, the chosen tab in gold over the dark panel.
     path = os.path.join(work, "Screenshot-chat.png")
@@ -611,6 +625,17 @@ def main():
             failures.append("the level-up screenshot shows no level title (%d pixels)" % title)
         failures += pixel_failures("the level-up screenshot", image, [(250, 230, (38, 29, 19), "level panel"),
                                                                       (780, 500, (38, 29, 19), "level panel's corner")])
+    # Window 10's skill display: its dark green unlock panel and the skill's orange icon.
+    path = os.path.join(work, "Screenshot-levelupskill.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-levelupskill.png")
+    else:
+        image = read_png(path)
+        icon = count_pixels(image, lambda r, g, b: r > 190 and 110 < g < 160 and 40 < b < 90)
+        if icon < 4000:
+            failures.append("the level-up skill screenshot shows no skill icon (%d pixels)" % icon)
+        failures += pixel_failures("the level-up skill screenshot", image, [(250, 450, (28, 41, 34), "unlock panel"),
+                                                                            (512, 340, (210, 130, 60), "skill icon")])
     # The end of the run, window 15: its dark blue backdrop, its lighter page and its sand-coloured tabs.
     path = os.path.join(work, "Screenshot.png")
     if not os.path.isfile(path):
@@ -691,6 +716,18 @@ def main():
     for shot, what, samples in [
             ("Screenshot-bonuses.png", "the bonus list screenshot", [(580, 245, (223, 223, 223), "first bonus's mark"),
                                                                      (900, 245, (51, 71, 102), "first bonus row")]),
+            ("Screenshot-featurestrip.png", "the feature strip screenshot", [(73, 320, (110, 190, 90), "level-up icon"),
+                                                                         (73, 492, (231, 206, 134), "level-up button"),
+                                                                         (798, 492, (83, 61, 42), "locked star advance"),
+                                                                         (943, 320, (170, 90, 200), "actions icon")]),
+            ("Screenshot-starpanel.png", "the star panel screenshot", [(682, 202, (110, 170, 240), "current star"),
+                                                                     (874, 202, (190, 120, 240), "next star"),
+                                                                     (830, 372, (201, 112, 29), "advance button"),
+                                                                     (618, 470, (142, 132, 156), "first requirement")]),
+            ("Screenshot-role.png", "the role screenshot", [(362, 157, (255, 186, 90), "star icon"),
+                                                           (362, 196, (80, 175, 90), "type icon"),
+                                                           (42, 290, (95, 110, 140), "first place's icon"),
+                                                           (75, 330, (229, 51, 38), "second place's dot")]),
             ("Screenshot-stepadvance.png", "the step advance screenshot", [(660, 612, (206, 116, 34), "advance button"),
                                                                            (779, 330, (75, 55, 85), "step panel")]),
             ("Screenshot-stepchain.png", "the step list screenshot", [(300, 320, (79, 62, 51), "reached step line"),
