@@ -856,6 +856,7 @@ const SceneCase kSceneCases[] = {
       {"the slope", 156, 117, 78, 3, 0.576f, 0.957f, 0.382f, 0.486f, 15000},
       {"the cart on the slope", 230, 89, 26, 2, 0.635f, 0.732f, 0.499f, 0.538f, 1000},
       {"the falling box and the cloth flag", 230, 89, 26, 2, 0.762f, 0.879f, 0.551f, 0.655f, 1500},
+      {"the flag's pole", 156, 117, 78, 3, 0.755f, 0.78f, 0.5f, 0.64f, 400},
       {"the 3D ground's top", 150, 150, 140, 6, 0.098f, 0.879f, 0.421f, 0.505f, 15000},
       {"nothing below the ground", 49, 77, 121, 2, 0.0f, 1.0f, 0.0f, 0.349f, 270000}}},
     {"navigation", 60,
