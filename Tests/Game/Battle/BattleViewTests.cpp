@@ -16,6 +16,7 @@
 #include "Game/Chat/Mod7Ctrl.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/ConfigRows.h"
+#include "Game/Records/FeatureRecords.h"
 #include "Game/Foundation/ReplySink.h"
 #include "Game/Player/PlayerData.h"
 #include "Game/Scene/EffectManager.h"
@@ -1475,6 +1476,23 @@ TEST_F(BattleStepTest, AnimationChainsTakeTheirTimesFromTheModelsTimingRow)
         EXPECT_FLOAT_EQ(BattleFlow::SumAnimationTime(model, ids(c.chain)), c.seconds) << c.name;
     model->displayId = 302;
     EXPECT_FLOAT_EQ(BattleFlow::SumAnimationTime(model, ids({3})), 0.0f) << "no timing row";
+
+    // A battle unit's model is named side x 10 + slot; its clips are those of the model it shows.
+    Ref<EffectDisplayInfo> shown = EffectDisplayInfo::CreateEmpty();
+    shown->ActorId = 13;
+    shown->DisplayId = 301;
+    model->SetDisplayInfo(shown);
+    ASSERT_EQ(model->displayId, 13);
+    EXPECT_FLOAT_EQ(BattleFlow::SumAnimationTime(model, ids({3})), 0.4f) << "the shown model's row";
+    Ref<Game::ActionPlayer> player = object->AddComponent<Game::ActionPlayer>();
+    player->Play(std::any{}, {1, 3});
+    EXPECT_EQ(player->GetHitTotal(), 0);
+    EXPECT_TRUE(player->IsPlaying());
+    player->Advance(0.8f);
+    EXPECT_TRUE(player->IsPlaying()) << "clips 1 and 3 last 0.9 s";
+    player->Advance(0.2f);
+    EXPECT_FALSE(player->IsPlaying());
+    model->displayInfo = nullptr;
     model->displayId = 301;
     ZorvoEngine::ObjectAPI::DestroyImmediate(Ref<ZorvoEngine::Object>(object.Get()));
     EXPECT_FLOAT_EQ(BattleFlow::SumAnimationTime(model, ids({3})), 0.0f) << "the model is gone";
