@@ -11,18 +11,38 @@
 #define ZORVO_SAMPLE_CONTENT "Tools/SampleData/Content"
 #endif
 
+namespace
+{
+bool AddPart(SerializedFileWriter& writer, const std::vector<std::string>& descriptionFiles,
+             std::vector<std::pair<std::string, nlohmann::ordered_json>> documents, int64_t firstLocalID,
+             const std::vector<std::string>& externals, std::vector<std::pair<std::string, int64_t>>& assets, std::string* error)
+{
+    Content::ContentBuildOptions options;
+    options.inputs = {Content::SharedTemplatesFolder()};
+    for (const std::string& file : descriptionFiles)
+        options.inputs.push_back(std::string(ZORVO_SAMPLE_CONTENT) + "/" + file);
+    options.documents = std::move(documents);
+    AddSampleMakers(options.makers);
+    return Content::AddContentInto(writer, options, firstLocalID, externals, assets, error);
+}
+} // namespace
+
+bool AddSampleContentPart(SerializedFileWriter& writer, const std::vector<std::string>& descriptionFiles,
+                          std::vector<std::pair<std::string, nlohmann::ordered_json>> documents, int64_t firstLocalID,
+                          const std::vector<std::string>& externals, std::string* error)
+{
+    std::vector<std::pair<std::string, int64_t>> assets;
+    return AddPart(writer, descriptionFiles, std::move(documents), firstLocalID, externals, assets, error);
+}
+
 std::vector<SampleGameUiEntry> AddSampleContentPart(SerializedFileWriter& writer, const std::string& descriptionFile,
                                                     std::vector<std::pair<std::string, nlohmann::ordered_json>> documents,
                                                     int64_t firstLocalID, const std::vector<std::string>& externals)
 {
-    Content::ContentBuildOptions options;
-    options.inputs = {Content::SharedTemplatesFolder(), std::string(ZORVO_SAMPLE_CONTENT) + "/" + descriptionFile};
-    options.documents = std::move(documents);
-    AddSampleMakers(options.makers);
     std::vector<std::pair<std::string, int64_t>> assets;
     std::string error;
     std::vector<SampleGameUiEntry> entries;
-    if (!Content::AddContentInto(writer, options, firstLocalID, externals, assets, &error))
+    if (!AddPart(writer, {descriptionFile}, std::move(documents), firstLocalID, externals, assets, &error))
     {
         std::fprintf(stderr, "%s\n", error.c_str());
         return entries;
