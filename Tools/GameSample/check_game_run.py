@@ -1194,6 +1194,10 @@ def main():
         figures = count_pixels(field, lambda r, g, b: not (g > r + 15 and g > b + 15))
         if figures < 4000:
             failures.append("the battle screenshot shows no models on the field (%d pixels not grass)" % figures)
+        # Nothing of the engine's own scene is drawn over the battle (its GUI badge stood in the upper left).
+        badge = count_pixels(crop(image, 122, 122, 186, 186), lambda r, g, b: abs(r - 40) < 12 and abs(g - 120) < 12 and abs(b - 90) < 12)
+        if badge > 400:
+            failures.append("the battle screenshot shows the engine scene's badge over the battle (%d pixels)" % badge)
         failures += pixel_failures("the battle screenshot", image, [
             (20, 700, (80, 133, 40), "battle ground"), (450, 10, (32, 40, 20), "turn counter's panel"),
             (981, 73, (204, 183, 122), "auto button"), (934, 73, (76, 229, 76), "auto battle's light, on")])
