@@ -229,6 +229,11 @@ size_t HeaderCallback(char* buffer, size_t size, size_t count, void* user)
     // End of one header block.
     if (!impl->sawStatusLine)
         return length;
+    // The number curl read from the status line decides which answers it follows; it reads lines
+    // the plain reading above does not ("HTTP/2381.1 Found" is a 381 to curl), so its number wins.
+    long loaderStatus = 0;
+    if (curl_easy_getinfo(impl->easy, CURLINFO_RESPONSE_CODE, &loaderStatus) == CURLE_OK && loaderStatus > 0)
+        impl->statusCode = static_cast<int>(loaderStatus);
     int status = impl->statusCode;
     if (status >= 100 && status < 200)
         return length;

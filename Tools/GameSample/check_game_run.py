@@ -24,9 +24,10 @@ Screenshot-chat.png the expanded chat (the own bubble and another player's),
 Screenshot-mail.png the mailbox (a message and its detail), Screenshot-friends.png the friends window (the
 application of player 10009 with its buttons), Screenshot-card.png the player card (its action icons, the
 greyed ones, the portrait), Screenshot-party.png the party window's candidate rows, Screenshot-levelup.png
-window 10's level panel over the main window, Screenshot-panel.png window 113's two pictures,
+window 10's level panel over the main window, Screenshot-levelupskill.png its skill learned, Screenshot-panel.png window 113's two pictures,
 Screenshot-roles.png window 16's role slots, Screenshot-signin.png window 87's claimed stamps, Screenshot-bonuses.png window 15's bonus rows,
-Screenshot-stepadvance.png window 22's step panel, Screenshot-stepchain.png,
+Screenshot-featurestrip.png window 21's features, Screenshot-growth.png window 22's role strip, Screenshot-starpanel.png
+its star panel, Screenshot-stepadvance.png window 22's step panel, Screenshot-stepchain.png,
 Screenshot-skill.png, Screenshot-training.png, Screenshot-talents.png and Screenshot-rolecard.png windows 24, 39, 25,
 33 and 17 with their lists, Screenshot-sender.png the card of a chat sender, Screenshot-ranking.png
 window 106's tree, records and own record, Screenshot-tiers.png window 107's tiers and next tier,
@@ -34,6 +35,8 @@ Screenshot-group.png window 137's roster of the founded group, Screenshot-activi
 members with their grant buttons, Screenshot-bout.png window 110's running bout
 (its pictures, the yellow countdown, the progress of six strikes), Screenshot-links.png window 114's first list
 (the items down the left column first, the locked one dimmed, the two shown tabs),
+Screenshot-daytasks.png window 90's first day after a claim (the open task, the claimed one under its mark, the dots),
+Screenshot-daytasks-stages.png window 90's stage page (the last stage's reward, the claim control),
 Screenshot-shop-confirm.png window 80's purchase box,
 Screenshot-shop.png window 80's goods with the bought one sold out, Screenshot-draw-pools.png window 73's
 pool tabs (the chosen one lit, the locked one under its lock), featured role and draw buttons,
@@ -248,7 +251,7 @@ def main():
     if not counts or counts.group(1) != counts.group(2):
         failures.append("not every bundle was downloaded: " + (counts.group(0) if counts else "no update check line"))
     failures += walk_failures(log, walk)
-    for window in (1, 2, 3, 4, 8, 101, 102, 116, 21, 16, 15, 22, 25, 27, 33, 131, 999, 103, 104, 113, 42, 45, 50, 137, 105, 13, 29, 28, 56, 110, 114, 73, 6, 138, 41, 18, 5, 127, 139, 11, 34):
+    for window in (1, 2, 3, 4, 8, 101, 102, 116, 21, 16, 15, 22, 25, 27, 33, 131, 999, 103, 104, 113, 42, 45, 50, 137, 105, 13, 29, 28, 56, 110, 114, 73, 6, 138, 41, 18, 5, 127, 139, 11, 34, 90):
         if "UIManager: window %d could not be loaded" % window in log:
             failures.append("window %d did not load" % window)
     if "The referenced script on this Behaviour is missing!" in log:
@@ -258,7 +261,9 @@ def main():
     # window's mail badge went again) and the friend application. The group's mark (15,28) redraws
     # the main window's badges, on which the roles' and the feature entries' badges of the sample's
     # state show. The tasks' badge is gone: the flags the developer step had sent again hold no task
-    # reached, which the collection's flag (set later) makes the task list count anew.
+    # reached, which the collection's flag (set later) makes the task list count anew. The day-task
+    # claim's flag asks the daily boxes' points again, and the box the daily step claimed no longer
+    # lights the sub-panel's aggregate badge.
     for line in missing_in_order(log, ["Social: chat channel 2 from Sun: Meet at the pass",
                                        "Social: chat channel 2 from ZhaoYun: Hold the pass",
                                        "Social: chat channel 6: Welcome to the sample server",
@@ -426,6 +431,19 @@ def main():
         robe = count_pixels(read_png(path), lambda r, g, b: g > 70 and g > r + 25 and g > b + 15)
         if robe < 2000:
             failures.append("the role screenshot shows no role model (%d robe pixels)" % robe)
+    # Window 22's role strip: the role's model in its green robe between the arrows.
+    path = os.path.join(work, "Screenshot-growth.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-growth.png")
+    else:
+        image = read_png(path)
+        width, height, channels, rows = image
+        robe = sum(1 for y in range(390, 540) for x in range(75, 395)
+                   if rows[y][x * channels + 1] > 70 and rows[y][x * channels + 1] > rows[y][x * channels] + 25
+                   and rows[y][x * channels + 1] > rows[y][x * channels + 2] + 15)
+        if robe < 300:
+            failures.append("the growth screenshot shows no role model in its strip (%d robe pixels)" % robe)
+        failures += pixel_failures("the growth screenshot", image, [(44, 463, (208, 186, 124), "previous role's arrow")])
     # The expanded chat on the kingdom tab: the own bubble on the right in its warm tint, Sun's on
     # the left in white, the chosen tab in gold over the dark panel.
     path = os.path.join(work, "Screenshot-chat.png")
@@ -627,6 +645,17 @@ def main():
             failures.append("the level-up screenshot shows no level title (%d pixels)" % title)
         failures += pixel_failures("the level-up screenshot", image, [(250, 230, (38, 29, 19), "level panel"),
                                                                       (780, 500, (38, 29, 19), "level panel's corner")])
+    # Window 10's skill display: its dark green unlock panel and the skill's orange icon.
+    path = os.path.join(work, "Screenshot-levelupskill.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-levelupskill.png")
+    else:
+        image = read_png(path)
+        icon = count_pixels(image, lambda r, g, b: r > 190 and 110 < g < 160 and 40 < b < 90)
+        if icon < 4000:
+            failures.append("the level-up skill screenshot shows no skill icon (%d pixels)" % icon)
+        failures += pixel_failures("the level-up skill screenshot", image, [(250, 450, (28, 41, 34), "unlock panel"),
+                                                                            (512, 340, (210, 130, 60), "skill icon")])
     # The end of the run, window 15: its dark blue backdrop, its lighter page and its sand-coloured tabs.
     path = os.path.join(work, "Screenshot.png")
     if not os.path.isfile(path):
@@ -707,6 +736,18 @@ def main():
     for shot, what, samples in [
             ("Screenshot-bonuses.png", "the bonus list screenshot", [(580, 245, (223, 223, 223), "first bonus's mark"),
                                                                      (900, 245, (51, 71, 102), "first bonus row")]),
+            ("Screenshot-featurestrip.png", "the feature strip screenshot", [(73, 320, (110, 190, 90), "level-up icon"),
+                                                                         (73, 492, (231, 206, 134), "level-up button"),
+                                                                         (798, 492, (83, 61, 42), "locked star advance"),
+                                                                         (943, 320, (170, 90, 200), "actions icon")]),
+            ("Screenshot-starpanel.png", "the star panel screenshot", [(682, 202, (110, 170, 240), "current star"),
+                                                                     (874, 202, (190, 120, 240), "next star"),
+                                                                     (830, 372, (201, 112, 29), "advance button"),
+                                                                     (618, 470, (142, 132, 156), "first requirement")]),
+            ("Screenshot-role.png", "the role screenshot", [(362, 157, (255, 186, 90), "star icon"),
+                                                           (362, 196, (80, 175, 90), "type icon"),
+                                                           (42, 290, (95, 110, 140), "first place's icon"),
+                                                           (75, 330, (229, 51, 38), "second place's dot")]),
             ("Screenshot-stepadvance.png", "the step advance screenshot", [(660, 612, (206, 116, 34), "advance button"),
                                                                            (779, 330, (75, 55, 85), "step panel")]),
             ("Screenshot-stepchain.png", "the step list screenshot", [(300, 320, (79, 62, 51), "reached step line"),
@@ -859,6 +900,34 @@ def main():
                                                                   (900, 240, (30, 25, 22), "empty progress"),
                                                                   (480, 634, (193, 173, 117), "strike button"),
                                                                   (300, 400, (62, 50, 41), "stage")])
+    # Window 90 on the first day after its claim: the open level task first with its two rewards (jade
+    # in green, silver in red) and no claim button, the claimed task below it under its mark; the
+    # first day's highlight, the dots of the first day and of the generals column. Then its stage
+    # page: the last stage's seal (blue) above the claim control, the stage tab highlighted.
+    path = os.path.join(work, "Screenshot-daytasks.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-daytasks.png")
+    else:
+        image = read_png(path)
+        failures += pixel_failures("the day-task screenshot", image, [(512, 300, (52, 112, 54), "first task's jade"),
+                                                                      (586, 300, (154, 56, 39), "first task's silver"),
+                                                                      (864, 330, (51, 44, 38), "first task without a claim button"),
+                                                                      (512, 398, (154, 56, 39), "claimed task's silver"),
+                                                                      (910, 395, (103, 47, 35), "claimed mark"),
+                                                                      (176, 196, (255, 219, 114), "first day's highlight"),
+                                                                      (231, 153, (229, 51, 38), "first day's dot"),
+                                                                      (595, 219, (229, 51, 38), "generals column's dot"),
+                                                                      (300, 500, (38, 40, 41), "no third row")])
+    path = os.path.join(work, "Screenshot-daytasks-stages.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-daytasks-stages.png")
+    else:
+        image = read_png(path)
+        failures += pixel_failures("the day-task stage screenshot", image, [(511, 480, (60, 70, 123), "last stage's seal"),
+                                                                            (300, 470, (45, 40, 51), "stage page"),
+                                                                            (470, 600, (239, 239, 239), "stage claim"),
+                                                                            (848, 196, (255, 219, 114), "stage tab's highlight"),
+                                                                            (176, 196, (35, 36, 37), "no first day's highlight")])
     # Window 114 on its first list: three items with their pictures down the left column, the fourth
     # (locked) at the top of the right one under its dark lock, the marker under the first tab; the
     # second tab (an empty list) is gone, the third beside the first.
