@@ -35,6 +35,7 @@
 #include "Game/MainScreen/Scripts/MainScreenScripts.h"
 #include "Game/Module3/Views/CollectionWindow.h"
 #include "Game/Module3/Views/FlyingIconWindow.h"
+#include "Game/Module3/Views/HandInWindow.h"
 #include "Game/Module3/Views/TierPanelWindow.h"
 #include "Game/Module3/Views/DrawWindow.h"
 #include "Game/Module3Panels/Views/EnhanceMenuWindow.h"
@@ -126,6 +127,7 @@ int main(int argc, const char** argv)
     Game::RegisterCollectionWindowScripts();
     Game::RegisterFlyingIconWindowScripts();
     Game::RegisterTierPanelWindowScripts();
+    Game::RegisterHandInWindowScripts();
     Game::RegisterGiveUpWindowScripts();
     Game::RegisterEnhanceMenuWindowScripts();
     Game::InstallBattleFx();

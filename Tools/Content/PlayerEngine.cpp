@@ -14,6 +14,7 @@
 #include "Game/PlayerGroup/Views/PlayerGroupWindowScripts.h"
 #include "Game/Module3/Views/CollectionWindow.h"
 #include "Game/Module3/Views/FlyingIconWindow.h"
+#include "Game/Module3/Views/HandInWindow.h"
 #include "Game/Module3/Views/TierPanelWindow.h"
 #include "Game/Module3/Views/DrawWindow.h"
 #include "Game/Module3Panels/Views/EnhanceMenuWindow.h"
@@ -54,6 +55,7 @@ void StartContentPlayerEngine(int argc, const char** argv)
     Game::RegisterCollectionWindowScripts();
     Game::RegisterFlyingIconWindowScripts();
     Game::RegisterTierPanelWindowScripts();
+    Game::RegisterHandInWindowScripts();
     Game::RegisterGiveUpWindowScripts();
     Game::RegisterEnhanceMenuWindowScripts();
     Game::RegisterFormationWindowScripts();
