@@ -198,6 +198,9 @@ Ref<HeadDisplay> HeadDisplay::CreatePanel()
     Ref<GameObject> bar = MakeRow("Bar", t, 100, 10);
     d->barRoot = System::As<RectTransform>(bar->get_transform());
     d->barFill = MakeRow("Fill", bar->get_transform(), 100, 10)->AddComponent<ZorvoEngine::UI::Image>();
+    // Filled from the left by the fill amount.
+    d->barFill->set_type(ZorvoEngine::UI::ImageType::Filled);
+    d->barFill->set_fillMethod(ZorvoEngine::UI::FillMethod::Horizontal);
     d->barFill->set_fillAmount(1.0f);
 
     d->extra = System::As<RectTransform>(MakeRow("Extra", t, 40, 20)->get_transform());

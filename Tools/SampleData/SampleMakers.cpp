@@ -32,8 +32,10 @@ Json UiSprite(const Json& with)
     const uint8_t rim = with.at("rim").get<uint8_t>();
     const int size = with.value("size", 8);
     const std::vector<int> fill = with.value("fill", std::vector<int>{255, 255, 255});
-    if (size < 2 || size > 256 || fill.size() != 3)
-        throw std::invalid_argument("a sprite is 2 to 256 pixels wide and filled with [r, g, b]");
+    // Opaque unless it says otherwise (a picture meant to lie faintly behind a text).
+    const int alpha = with.value("alpha", 255);
+    if (size < 2 || size > 256 || fill.size() != 3 || alpha < 0 || alpha > 255)
+        throw std::invalid_argument("a sprite is 2 to 256 pixels wide and filled with [r, g, b], its alpha 0 to 255");
     SceneRecords::Texture2DRecord texture;
     texture.name = name + "_texture";
     texture.width = texture.height = size;
@@ -43,7 +45,7 @@ Json UiSprite(const Json& with)
             const bool edge = x == 0 || y == 0 || x == size - 1 || y == size - 1;
             for (int c = 0; c < 3; ++c)
                 texture.pixels.push_back(edge ? uint8_t(rim * fill[size_t(c)] / 255) : uint8_t(fill[size_t(c)]));
-            texture.pixels.push_back(255);
+            texture.pixels.push_back(uint8_t(alpha));
         }
     SceneRecords::SpriteRecord sprite;
     sprite.name = name;

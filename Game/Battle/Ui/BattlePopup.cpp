@@ -365,6 +365,13 @@ void BattlePopup::OnTakenFromPool()
 
 void BattlePopup::OnReturnedToPool()
 {
+    // A presentation still playing (the window takes every popup back at once) would go on moving
+    // the lines of the popup's next use.
+    if (Ref<Tweening::Sequence> running = sequence; running)
+    {
+        sequence = nullptr;
+        running->Kill(false);
+    }
     target = nullptr;
     if (icon)
         icon->set_color(Color{0, 0, 0, 0});

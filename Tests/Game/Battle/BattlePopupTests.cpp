@@ -190,6 +190,22 @@ TEST_F(BattlePopupTest, BannersAndTitlesLastByTheBattleSpeed)
     EXPECT_EQ(Releases(), 2u);
 }
 
+// A popup the window takes back in the middle of a title (a battle's reset) is handed out again for
+// a unit's number: the title's tweens no longer move its lines, which stay where the number puts them.
+TEST_F(BattlePopupTest, APopupTakenBackMidTitleKeepsItsNextLinesInPlace)
+{
+    popup->ShowTitle(String::New("Victory"));
+    Run(0.1f);
+    popup->OnDespawn();
+    EXPECT_FALSE(popup->sequence);
+    popup->OnSpawn();
+    popup->Setup(4, String::New(""), String::New("120"), Vector3{10, 20, 0}, 0);
+    Run(0.5f);
+    EXPECT_EQ(Anchored(popup->mainText), (Vector2{0, 40}));
+    EXPECT_EQ(Anchored(popup->subText), (Vector2{0, 15}));
+    EXPECT_FLOAT_EQ(popup->mainText->get_transform()->get_localScale().x, 1.0f);
+}
+
 TEST_F(BattlePopupTest, ThePoolResetsAndClearsThePopup)
 {
     popup->Setup(4, String::New("A"), String::New("B"), Vector3{10, 20, 0}, 0);

@@ -384,6 +384,15 @@ TEST_F(HeadDisplayTest, BarValuesTweenAndTheUnchangedValueDoesNothing)
     EXPECT_FALSE(Shown(d->barRoot));
 }
 
+// The bar's fill shows its amount: a filled image from the left, not a plain quad that ignores it.
+TEST_F(HeadDisplayTest, TheBarFillsFromTheLeft)
+{
+    Ref<HeadDisplay> d = HeadDisplay::CreatePanel();
+    EXPECT_EQ(d->barFill->get_type(), ZorvoEngine::UI::ImageType::Filled);
+    EXPECT_EQ(d->barFill->get_fillMethod(), ZorvoEngine::UI::FillMethod::Horizontal);
+    UITest::DestroyNow(d->get_gameObject());
+}
+
 TEST_F(HeadDisplayTest, RowsStackBottomUp)
 {
     options[HeadDisplay::kTitlesOption] = true;
