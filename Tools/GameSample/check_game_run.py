@@ -29,7 +29,8 @@ Screenshot-roles.png window 16's role slots, Screenshot-signin.png window 87's c
 Screenshot-featurestrip.png window 21's features, Screenshot-growth.png window 22's role strip, Screenshot-starpanel.png
 its star panel, Screenshot-stepadvance.png window 22's step panel, Screenshot-stepchain.png,
 Screenshot-skill.png, Screenshot-training.png, Screenshot-talents.png and Screenshot-rolecard.png windows 24, 39, 25,
-33 and 17 with their lists, Screenshot-sender.png the card of a chat sender, Screenshot-ranking.png
+33 and 17 with their lists, Screenshot-transfer.png window 27's two skills side by side with the rate and the boosts,
+Screenshot-candidates.png window 131's replacement candidates, Screenshot-sender.png the card of a chat sender, Screenshot-ranking.png
 window 106's tree, records and own record, Screenshot-tiers.png window 107's tiers and next tier,
 Screenshot-group.png window 137's roster of the founded group, Screenshot-activity.png window 138's
 members with their grant buttons, Screenshot-bout.png window 110's running bout
@@ -765,7 +766,8 @@ def main():
             ("Screenshot-role.png", "the role screenshot", [(362, 157, (255, 186, 90), "star icon"),
                                                            (362, 196, (80, 175, 90), "type icon"),
                                                            (42, 290, (95, 110, 140), "first place's icon"),
-                                                           (75, 330, (229, 51, 38), "second place's dot")]),
+                                                           (75, 330, (229, 51, 38), "second place's dot"),
+                                                           (836, 96, (229, 51, 38), "actions tab's badge")]),
             ("Screenshot-stepadvance.png", "the step advance screenshot", [(660, 612, (206, 116, 34), "advance button"),
                                                                            (779, 330, (75, 55, 85), "step panel")]),
             ("Screenshot-stepchain.png", "the step list screenshot", [(300, 320, (79, 62, 51), "reached step line"),
@@ -778,6 +780,12 @@ def main():
             ("Screenshot-talents.png", "the talent tree screenshot", [(140, 262, (210, 130, 60), "first node"),
                                                                       (736, 607, (117, 73, 37), "learn button"),
                                                                       (700, 400, (36, 26, 47), "node detail")]),
+            ("Screenshot-transfer.png", "the skill transfer screenshot", [(358, 393, (255, 219, 114), "chosen slot's mark"),
+                                                                          (435, 355, (242, 216, 140), "incoming skill's icon"),
+                                                                          (600, 472, (222, 198, 128), "first boost")]),
+            ("Screenshot-candidates.png", "the replacement candidates screenshot", [(310, 265, (210, 130, 60), "candidate's icon"),
+                                                                                   (699, 265, (227, 203, 133), "take button"),
+                                                                                   (500, 400, (25, 30, 41), "candidate panel")]),
             ("Screenshot-rolecard.png", "the role card screenshot", [(277, 191, (255, 180, 49), "star badge"),
                                                                      (725, 300, (36, 36, 51), "information page")]),
             ("Screenshot-sender.png", "the chat sender's card screenshot", [(245, 190, (150, 150, 160), "portrait"),
@@ -1228,8 +1236,17 @@ def main():
         figures = count_pixels(field, lambda r, g, b: not (g > r + 15 and g > b + 15))
         if figures < 4000:
             failures.append("the battle screenshot shows no models on the field (%d pixels not grass)" % figures)
+        # Nothing of the engine's own scene is drawn over the battle (its GUI badge stood in the upper left).
+        badge = count_pixels(crop(image, 122, 122, 186, 186), lambda r, g, b: abs(r - 40) < 12 and abs(g - 120) < 12 and abs(b - 90) < 12)
+        if badge > 400:
+            failures.append("the battle screenshot shows the engine scene's badge over the battle (%d pixels)" % badge)
+        # The ground's grass tiles differ in shade and the camera follows the units, so the corner is
+        # looked at as a patch of grass rather than as one pixel's colour.
+        ground = count_pixels(crop(image, 0, 660, 60, 760), lambda r, g, b: g > 40 and g > r + 15 and g > b + 15)
+        if ground < 5400:
+            failures.append("the battle screenshot shows no battle ground at its lower left corner (%d of 6000 pixels grass)" % ground)
         failures += pixel_failures("the battle screenshot", image, [
-            (20, 700, (80, 133, 40), "battle ground"), (450, 10, (32, 40, 20), "turn counter's panel"),
+            (450, 10, (32, 40, 20), "turn counter's panel"),
             (981, 73, (204, 183, 122), "auto button"), (934, 73, (76, 229, 76), "auto battle's light, on")])
     path = os.path.join(work, "Screenshot-result.png")
     if not os.path.isfile(path):
