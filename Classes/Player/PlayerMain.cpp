@@ -33,6 +33,7 @@
 #include "Game/Login/Windows/LoginWindowScripts.h"
 #include "Game/BagWindows/BagWindowScripts.h"
 #include "Game/MainScreen/Scripts/MainScreenScripts.h"
+#include "Game/Module3/Views/BoardWindow.h"
 #include "Game/Module3/Views/CollectionWindow.h"
 #include "Game/Module3/Views/FlyingIconWindow.h"
 #include "Game/Module3/Views/HandInWindow.h"
@@ -128,6 +129,7 @@ int main(int argc, const char** argv)
     Game::RegisterFlyingIconWindowScripts();
     Game::RegisterTierPanelWindowScripts();
     Game::RegisterHandInWindowScripts();
+    Game::RegisterBoardWindowScripts();
     Game::RegisterGiveUpWindowScripts();
     Game::RegisterEnhanceMenuWindowScripts();
     Game::InstallBattleFx();

@@ -3,7 +3,7 @@
 #include "Game/Data/ConfigTables.h"
 #include "Game/Foundation/AccountResets.h"
 #include "Game/Foundation/ReplyArgs.h"
-#include "Game/Foundation/SeamWindows.h"
+#include "Game/Module3/Win777Board.h"
 #include "Game/Network/NetManager.h"
 #include "Game/Network/PacketIO.h"
 
@@ -32,9 +32,8 @@ void Win777Ctrl::Clear()
 
 void Win777Ctrl::RefreshView()
 {
-    // The window's board is drawn by window 777, which records it until it is built.
-    if (SeamWindowLoaded(777))
-        RecordCall("Win777View", "Refresh", std::vector<uint8_t>(slotIds.begin(), slotIds.end()));
+    if (Win777Board* board = Win777Board::Find())
+        board->Refresh();
 }
 
 void Win777Ctrl::OnBoard(const std::array<uint8_t, kSlots>& ids)

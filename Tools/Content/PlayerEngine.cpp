@@ -12,6 +12,7 @@
 #include "Game/Module15/Views/Module15WindowScripts.h"
 #include "Game/Module4/Views/GuideWindowScripts.h"
 #include "Game/PlayerGroup/Views/PlayerGroupWindowScripts.h"
+#include "Game/Module3/Views/BoardWindow.h"
 #include "Game/Module3/Views/CollectionWindow.h"
 #include "Game/Module3/Views/FlyingIconWindow.h"
 #include "Game/Module3/Views/HandInWindow.h"
@@ -56,6 +57,7 @@ void StartContentPlayerEngine(int argc, const char** argv)
     Game::RegisterFlyingIconWindowScripts();
     Game::RegisterTierPanelWindowScripts();
     Game::RegisterHandInWindowScripts();
+    Game::RegisterBoardWindowScripts();
     Game::RegisterGiveUpWindowScripts();
     Game::RegisterEnhanceMenuWindowScripts();
     Game::RegisterFormationWindowScripts();

@@ -46,7 +46,8 @@ pool tabs (the chosen one lit, the locked one under its lock), featured role and
 Screenshot-draw.png the draw's results in window 6 over it, Screenshot-giveup-picked.png window 18's roles
 page with two roles picked into its grid, Screenshot-giveup.png the page emptied with the gains notice,
 Screenshot-collection.png window 127's upgrade page with cards picked through the amount box, Screenshot-collection-slots.png
-its sets page with a set placed, Screenshot-tier.png window 83's tier bar over the tier goods, Screenshot-enhancemenu.png window 126's picture beside its entries, Screenshot.png window 15 (backdrop,
+its sets page with a set placed, Screenshot-tier.png window 83's tier bar over the tier goods, Screenshot-enhancemenu.png window 126's picture beside its entries, Screenshot-board.png window 777's
+board with its top row and the highlight on the last slot, Screenshot-handin.png window 59's rows, Screenshot.png window 15 (backdrop,
 page, tabs), Screenshot-bag.png the bag window (its items' icons, the empty places, the detail panel),
 Screenshot-market.png the market's buy page (tree, listings), Screenshot-itemtip.png the item tip (its coloured lines). Screenshot-campaign.png the chapter map (pages, stage cards, stars), Screenshot-stage.png a
 stage's detail and Screenshot-records.png its clear records. Screenshot-formation.png window 13's role
@@ -587,6 +588,21 @@ def main():
                                    [(300, 150, (134, 80, 38), "banner picture"), (240, 277, (169, 120, 40), "bar's fill"),
                                     (447, 404, (205, 80, 65), "first reward's icon"), (533, 404, (80, 100, 205), "second reward's icon"),
                                     (778, 366, (204, 76, 63), "struck list price"), (760, 578, (228, 127, 33), "next row's buy button")])
+    # Window 59: the first row's reward icon and its orange button to the cost item's source.
+    path = os.path.join(work, "Screenshot-handin.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-handin.png")
+    else:
+        failures += pixel_failures("the hand-in screenshot", read_png(path),
+                                   [(214, 357, (205, 80, 65), "first row's reward"), (705, 345, (181, 101, 26), "first row's go button")])
+    # Window 777: the top row's three item icons (red, green, blue) and the highlight on the last slot.
+    path = os.path.join(work, "Screenshot-board.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-board.png")
+    else:
+        failures += pixel_failures("the board screenshot", read_png(path),
+                                   [(486, 155, (205, 80, 65), "first top icon"), (555, 155, (70, 160, 90), "second top icon"),
+                                    (622, 155, (80, 100, 205), "third top icon"), (800, 580, (146, 122, 52), "last slot's highlight")])
     # Window 126: its blue picture beside the entry buttons.
     path = os.path.join(work, "Screenshot-enhancemenu.png")
     if not os.path.isfile(path):
