@@ -38,6 +38,8 @@ members with their grant buttons, Screenshot-bout.png window 110's running bout
 (the items down the left column first, the locked one dimmed, the two shown tabs),
 Screenshot-daytasks.png window 90's first day after a claim (the open task, the claimed one under its mark, the dots),
 Screenshot-daytasks-stages.png window 90's stage page (the last stage's reward, the claim control),
+Screenshot-holdings.png window 118's positions (the applied one lit, the locked one) with its rewards and generals,
+Screenshot-holdings-members.png window 118's member panel,
 Screenshot-shop-confirm.png window 80's purchase box,
 Screenshot-shop.png window 80's goods with the bought one sold out, Screenshot-draw-pools.png window 73's
 pool tabs (the chosen one lit, the locked one under its lock), featured role and draw buttons,
@@ -253,7 +255,7 @@ def main():
     if not counts or counts.group(1) != counts.group(2):
         failures.append("not every bundle was downloaded: " + (counts.group(0) if counts else "no update check line"))
     failures += walk_failures(log, walk)
-    for window in (1, 2, 3, 4, 8, 101, 102, 116, 21, 16, 15, 22, 25, 27, 33, 131, 999, 103, 104, 113, 42, 45, 50, 137, 105, 13, 29, 28, 56, 110, 114, 73, 6, 138, 41, 18, 5, 127, 139, 11, 34, 90):
+    for window in (1, 2, 3, 4, 8, 101, 102, 116, 21, 16, 15, 22, 25, 27, 33, 131, 999, 103, 104, 113, 42, 45, 50, 137, 105, 13, 29, 28, 56, 110, 114, 73, 6, 138, 41, 18, 5, 127, 139, 11, 34, 90, 118):
         if "UIManager: window %d could not be loaded" % window in log:
             failures.append("window %d did not load" % window)
     if "The referenced script on this Behaviour is missing!" in log:
@@ -918,6 +920,32 @@ def main():
                                                                             (470, 600, (239, 239, 239), "stage claim"),
                                                                             (848, 196, (255, 219, 114), "stage tab's highlight"),
                                                                             (176, 196, (35, 36, 37), "no first day's highlight")])
+    # Window 118 after the application: the applied position's rewards (jade in green, two silvers in
+    # red) with no fourth cell, four featured generals, the first three in the formation under their
+    # marks, the locked position under its lock. Then the member panel over the details: the lit
+    # picture of the selected position (blue), the dimmed first one, the member lines.
+    path = os.path.join(work, "Screenshot-holdings.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-holdings.png")
+    else:
+        image = read_png(path)
+        failures += pixel_failures("the holdings screenshot", image, [(549, 395, (52, 112, 54), "first reward's jade"),
+                                                                      (762, 395, (154, 56, 39), "third reward's silver"),
+                                                                      (860, 395, (36, 32, 28), "no fourth reward"),
+                                                                      (506, 515, (205, 80, 65), "first general"),
+                                                                      (532, 542, (76, 204, 89), "first general's formation mark"),
+                                                                      (750, 515, (150, 150, 160), "fourth general"),
+                                                                      (100, 310, (21, 19, 17), "locked position's lock")])
+    path = os.path.join(work, "Screenshot-holdings-members.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-holdings-members.png")
+    else:
+        image = read_png(path)
+        failures += pixel_failures("the holdings members screenshot", image, [(100, 460, (40, 100, 165), "selected position's lit picture"),
+                                                                              (100, 221, (50, 27, 14), "first position's dimmed picture"),
+                                                                              (520, 255, (55, 46, 37), "first member line"),
+                                                                              (700, 400, (45, 40, 35), "no third member line"),
+                                                                              (709, 612, (242, 216, 140), "close button")])
     # Window 114 on its first list: three items with their pictures down the left column, the fourth
     # (locked) at the top of the right one under its dark lock, the marker under the first tab; the
     # second tab (an empty list) is gone, the third beside the first.
