@@ -46,7 +46,7 @@ pool tabs (the chosen one lit, the locked one under its lock), featured role and
 Screenshot-draw.png the draw's results in window 6 over it, Screenshot-giveup-picked.png window 18's roles
 page with two roles picked into its grid, Screenshot-giveup.png the page emptied with the gains notice,
 Screenshot-collection.png window 127's upgrade page with cards picked through the amount box, Screenshot-collection-slots.png
-its sets page with a set placed, Screenshot.png window 15 (backdrop,
+its sets page with a set placed, Screenshot-tier.png window 83's tier bar over the tier goods, Screenshot-enhancemenu.png window 126's picture beside its entries, Screenshot.png window 15 (backdrop,
 page, tabs), Screenshot-bag.png the bag window (its items' icons, the empty places, the detail panel),
 Screenshot-market.png the market's buy page (tree, listings), Screenshot-itemtip.png the item tip (its coloured lines). Screenshot-campaign.png the chapter map (pages, stage cards, stars), Screenshot-stage.png a
 stage's detail and Screenshot-records.png its clear records. Screenshot-formation.png window 13's role
@@ -577,6 +577,24 @@ def main():
         failures += pixel_failures("the collection sets screenshot", read_png(path),
                                    [(140, 264, (200, 150, 60), "placed set's icon"), (83, 264, (255, 219, 114), "selection marker"),
                                     (140, 402, (110, 110, 120), "second slot's lock"), (106, 492, (229, 38, 25), "third slot's level marker")])
+    # Window 83: the banner picture, the bar's fill, the fifth tier's rewards (a red and a blue
+    # icon) and its struck list price, the sixth tier's orange buy button.
+    path = os.path.join(work, "Screenshot-tier.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-tier.png")
+    else:
+        failures += pixel_failures("the tier screenshot", read_png(path),
+                                   [(300, 150, (134, 80, 38), "banner picture"), (240, 277, (169, 120, 40), "bar's fill"),
+                                    (447, 404, (205, 80, 65), "first reward's icon"), (533, 404, (80, 100, 205), "second reward's icon"),
+                                    (778, 366, (204, 76, 63), "struck list price"), (760, 578, (228, 127, 33), "next row's buy button")])
+    # Window 126: its blue picture beside the entry buttons.
+    path = os.path.join(work, "Screenshot-enhancemenu.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-enhancemenu.png")
+    else:
+        failures += pixel_failures("the enhancement menu screenshot", read_png(path),
+                                   [(330, 300, (57, 90, 125), "picture"), (640, 235, (242, 216, 140), "first entry"),
+                                    (640, 570, (242, 216, 140), "last entry")])
     # The friends window on its friends tab: the application's row with its sand portrait, the gold
     # marker of the tab, the accept button and the red caption of an application.
     path = os.path.join(work, "Screenshot-friends.png")
@@ -1202,6 +1220,10 @@ def main():
         figures = count_pixels(field, lambda r, g, b: not (g > r + 15 and g > b + 15))
         if figures < 4000:
             failures.append("the battle screenshot shows no models on the field (%d pixels not grass)" % figures)
+        # Nothing of the engine's own scene is drawn over the battle (its GUI badge stood in the upper left).
+        badge = count_pixels(crop(image, 122, 122, 186, 186), lambda r, g, b: abs(r - 40) < 12 and abs(g - 120) < 12 and abs(b - 90) < 12)
+        if badge > 400:
+            failures.append("the battle screenshot shows the engine scene's badge over the battle (%d pixels)" % badge)
         # The ground's grass tiles differ in shade and the camera follows the units, so the corner is
         # looked at as a patch of grass rather than as one pixel's colour.
         ground = count_pixels(crop(image, 0, 660, 60, 760), lambda r, g, b: g > 40 and g > r + 15 and g > b + 15)
