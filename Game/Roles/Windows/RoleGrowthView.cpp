@@ -153,6 +153,10 @@ void RoleGrowthView::ShowPanel()
                     view->m_Level.RequestMaxLevels();
             }));
         }
+        m_Level.showProjection = [self](uint16_t level) {
+            if (Ref<RoleGrowthView> view = self.Lock(); !IsDead(view.Get()))
+                view->ShowLevelProjection(level);
+        };
         m_Level.onLevelUp = [self] {
             if (Ref<RoleGrowthView> view = self.Lock(); !IsDead(view.Get()))
                 view->FillSummary(view->currentRole), view->FillLevelPanel();
@@ -413,6 +417,40 @@ void RoleGrowthView::FillLevelPanel()
     SetEnabled(w.capNotice, !m.levelControls);
     SetText(w.currency3Text, String::Format(u"{0}", player->GetCurrency3()));
     SetText(w.currency4Text, String::Format(u"{0}", player->GetCurrency4()));
+    // The five base values and what each grows by per level at the role's level.
+    if (m.currentRole == 255)
+        return;
+    const RoleRecord record = player->GetRole(m.currentRole);
+    if (record.roleId == 0)
+        return;
+    const RoleRow row = ConfigTables::GetRoleRow(record.roleId);
+    const std::array<int32_t, 5> values = RoleStarAdvance::BaseValues(record);
+    for (int32_t i = 0; i < 5; ++i)
+    {
+        SetText(At(w.statTexts, i), String::Format(u"{0}", values[static_cast<size_t>(i)]));
+        SetText(At(w.growthTexts, i),
+                String::Concat(String::New(kGrowthPrefix),
+                               String::Format(kGrowthFormat, GameUtil::GetLevelScaledRowStat(record.level, row, i))));
+    }
+}
+
+void RoleGrowthView::ShowLevelProjection(uint16_t level)
+{
+    // While levels are added by holding: the projected level and base values.
+    const RoleLevelUpPanel& m = m_Level;
+    PlayerData* player = PlayerData::Instance();
+    const RoleRecord record = player->GetRole(m.currentRole);
+    const RoleDetailRecord detail = player->ComputeDetailWith(m.currentRole, record);
+    const RoleRow row = ConfigTables::GetRoleRow(record.roleId);
+    SetText(levelText, String::Concat(String::New(kLevelPrefix), String::Format(u"{0}", int32_t{level})));
+    const uint16_t g = static_cast<uint16_t>(level + record.level - 1);
+    const int32_t order[5] = {1, 2, 4, 3, 5};
+    for (int32_t i = 0; i < 5; ++i)
+    {
+        const float value = static_cast<float>(static_cast<uint16_t>(RoleCalc::DetailValue(detail, order[i]))) +
+                            GameUtil::GetLevelScaledRowStat(g, row, i) * static_cast<float>(m.pendingLevels);
+        SetText(At(levelPanel.statTexts, i), String::Format(kGrowthFormat, value));
+    }
 }
 
 void RoleGrowthView::OnLevelPress()

@@ -77,7 +77,9 @@ using GrowthButtonArray = System::Array<System::Ref<ZorvoEngine::UI::Button>>;
     F(System::Ref<ZorvoEngine::GameObject>, levelControls, Public)                               \
     F(System::Ref<ZorvoEngine::Behaviour>, capNotice, Public)                                    \
     F(System::Ref<ZorvoEngine::GameObject>, statusMark, Public)                                  \
-    F(System::Ref<ZorvoEngine::UI::EventTrigger>, holdTrigger, Public)
+    F(System::Ref<ZorvoEngine::UI::EventTrigger>, holdTrigger, Public)                           \
+    F(System::Ref<GrowthTextArray>, statTexts, Public)                                           \
+    F(System::Ref<GrowthTextArray>, growthTexts, Public)
 
 struct LevelPanelWidgets
 {
@@ -145,6 +147,9 @@ public:
     static constexpr const char16_t* kLevelPrefix = u"Lv.";
     // The picture both backgrounds show.
     static constexpr const char16_t* kBackgroundTexture = u"bg_role_growth";
+    // The level panel's growth line of a base value: the prefix, then the growth per level.
+    static constexpr const char16_t* kGrowthPrefix = u"+";
+    static constexpr const char16_t* kGrowthFormat = u"{0:0.#}";
     // The summary's stats, in the order of its six rows.
     static constexpr int32_t kSummaryStats[6] = {9, 6, 7, 8, 10, 11};
     // The step panel's texts and assets.
@@ -190,6 +195,7 @@ public:
     void OnLevelPress();
     void OnLevelRelease();
     void FillLevelPanel();
+    void ShowLevelProjection(uint16_t level);
 
     // Star panel: a requirement slot's role picker, the picker's return, the advance button, and
     // RoleStarAdvance's state (and its last result) shown.

@@ -343,6 +343,19 @@ TEST_F(RoleGrowthViewTest, TheLevelPanelShowsCostsAndAffordabilityAndItsButtonsR
         Node("Label", button)->AddComponent<Text>();
     }
     w.holdTrigger = (*w.levelButtons)[0]->get_gameObject()->AddComponent<ZorvoEngine::UI::EventTrigger>();
+    w.statTexts = GrowthTextArray::New(5);
+    w.growthTexts = GrowthTextArray::New(5);
+    for (int32_t i = 0; i < 5; ++i)
+    {
+        (*w.statTexts)[i] = Node("Stat", panel)->AddComponent<Text>();
+        (*w.growthTexts)[i] = Node("Growth", panel)->AddComponent<Text>();
+    }
+    // Role 3's row: base values and growth in tenths per level, attributes 1, 2, 4, 3, 5.
+    Ref<System::Array<RoleRow>> rows = System::Array<RoleRow>::New(1);
+    (*rows)[0] = ConfigTables::GetRoleRow(21);
+    (*rows)[0].baseAttrs = PrimaryAttrs{100, 200, 400, 300, 500};
+    (*rows)[0].growthAttrs = PrimaryAttrs{20, 40, 0, 30, 15};
+    ConfigTables::FillRoleRows(rows);
 
     // Role 3 (level 30) below the player's level 40: 30 x 10 = 300 of resource 3 against 1000.
     RoleListFilter::Instance()->levelDivisor = 10;
@@ -357,6 +370,14 @@ TEST_F(RoleGrowthViewTest, TheLevelPanelShowsCostsAndAffordabilityAndItsButtonsR
     EXPECT_TRUE(w.levelControls->get_activeSelf());
     EXPECT_FALSE(ZorvoEngine::BehaviourAPI::get_enabled(w.capNotice));
     EXPECT_EQ(w.holdTrigger->get_triggers()->get_Count(), 2);
+    // Its base values, and each one's growth at level 30: a tenth of the row's figure at 65 %.
+    const std::array<int32_t, 5> values = RoleStarAdvance::BaseValues(PlayerData::Instance()->GetRole(3));
+    const char* growth[5] = {"+1.3", "+2.6", "+0", "+2", "+1"};
+    for (int32_t i = 0; i < 5; ++i)
+    {
+        EXPECT_EQ(TextOf((*w.statTexts)[i]), std::to_string(values[static_cast<size_t>(i)])) << i;
+        EXPECT_EQ(TextOf((*w.growthTexts)[i]), growth[i]) << i;
+    }
 
     // A tap (pointer down, then up) asks entry 132 for one level; button 1 asks for the most.
     ReplySink::Take();
