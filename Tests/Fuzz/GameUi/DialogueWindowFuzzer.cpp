@@ -254,7 +254,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     w.Reset();
 
     // The server's script dialogue over the payload.
-    const size_t length = at < size ? std::min<size_t>(data[at++], size - at) : 0;
+    size_t length = 0;
+    if (at < size)
+    {
+        const size_t wanted = data[at++];
+        length = std::min<size_t>(wanted, size - at);
+    }
     NetMessage m;
     m.Main = 18;
     m.Sub = 22;

@@ -162,7 +162,9 @@ TEST_F(HandInWindowTest, ARowsButtonFollowsTheTierTheOwnedCountAndTheDestination
         EXPECT_FALSE(Active(cell->doneMark));
         EXPECT_EQ(Active(cell->actionButton), c.buttonShown);
         if (c.label)
+        {
             EXPECT_EQ(TextOf(cell->buttonLabel), c.label);
+        }
         EXPECT_EQ(TextOf(cell->ownedText), c.owned);
     }
     cell->Fill(positionOf.at(1));

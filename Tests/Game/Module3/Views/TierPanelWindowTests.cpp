@@ -133,7 +133,9 @@ TEST_F(TierPanelWindowTest, TheTierDataIsAskedForOnceAndShowsTheNextTierThePoint
         EXPECT_EQ(Active(window->needText), c.nextShown);
         EXPECT_EQ(TextOf(window->nextTierText), c.next);
         if (c.need)
+        {
             EXPECT_EQ(TextOf(window->needText), c.need);
+        }
         EXPECT_EQ(TextOf(window->progressText), c.progress);
         EXPECT_FLOAT_EQ(window->progressBar->get_fillAmount(), c.fill);
     }
