@@ -130,6 +130,14 @@ bool ConfigTables::TryGetPrivilegeRow(int32_t id, Win77Row& row)
     return false;
 }
 
+void ConfigTables::BuildTimedEntryTable(const Ref<Array<TimedEntryRow>>& rows)
+{
+    Tables().timedEntries = nullptr;
+    FillFirst(Tables().timedEntries, rows, [](const TimedEntryRow& r) { return r.id; });
+}
+
+TimedEntryRow ConfigTables::GetTimedEntryRow(uint16_t id) { return ZeroOr(Tables().timedEntries, id); }
+
 Win79Row ConfigTables::GetFeatureRow(uint16_t id) { return ZeroOr(Tables().links, id); }
 
 Win79Row ConfigTables::FindFeatureRowByKey(uint16_t key)

@@ -101,6 +101,7 @@ struct TableStore
     TableOf<uint16_t, StepRecordRow> stepRecords;
     // The privilege rows in table order, repeated ids included (their reader skips repeats).
     System::Ref<System::List<Win77Row>> privileges;
+    TableOf<uint16_t, TimedEntryRow> timedEntries;
     TableOf<uint16_t, RewardTierRow> valueLists;
     TableOf<uint16_t, Mod4EntryRow> mod4Sub17;
     TableOf<uint16_t, Win36Row> colorCodes;

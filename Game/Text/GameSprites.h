@@ -38,6 +38,8 @@ System::Ref<System::Object> GetNumberedSprite(uint16_t number);
 System::Ref<System::Object> GetNumberedSpriteB(uint16_t number);
 // Null for id 0; the icon of the timed-effect row, the default sprite when it has none.
 System::Ref<System::Object> GetTimedEffectIcon(uint32_t id);
+// The icon of a timed entry's display row, the default sprite when there is none of its number.
+System::Ref<System::Object> GetTimedEntryIcon(uint16_t id);
 // Null for role 0; the portrait of the role's first appearance, else the default sprite.
 System::Ref<System::Object> GetRoleIcon(uint32_t roleId);
 // Appearance entry 1-3 (others: the first); the default sprite for role 0, an unknown role or an

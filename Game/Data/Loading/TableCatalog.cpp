@@ -229,6 +229,7 @@ LoadedHandler FeatureFill(const std::string& rowType)
         {"FeatureSettingRow", Fill<FeatureSettingRow>(&ConfigTables::BuildFeatureSettingTable)},
         {"StepRecordRow", Fill<StepRecordRow>(&ConfigTables::BuildStepRecordTable)},
         {"Win77Row", Fill<Win77Row>(&ConfigTables::BuildPrivilegeTable)},
+        {"TimedEntryRow", Fill<TimedEntryRow>(&ConfigTables::BuildTimedEntryTable)},
         {"ActivityRow", Fill<ActivityRow>(&ConfigTables::BuildActivityTable)},
     };
     return fills.at(rowType);

@@ -207,6 +207,7 @@ const std::vector<RowTableFormat>& RowTableFormats()
         Format<FeatureSettingRow>("FeatureSettingRow", false),
         Format<StepRecordRow>("StepRecordRow", false),
         Format<Win77Row>("Win77Row", false),
+        Format<TimedEntryRow>("TimedEntryRow", false),
     };
     return formats;
 }
