@@ -53,7 +53,8 @@ stamp, the milestone strip's bar and chests), Screenshot-daily.png window 109's 
 and the closed boxes, the points bar, a task's go button and a done task's stamp), Screenshot-steps.png
 window 77's first step (its picture, reward items, a mark, the role's stars), Screenshot-privileges.png
 window 78's tier progress above the privileges (their icons, the fill, a mark), Screenshot-dialogue.png window 46's first line (its coloured
-words) under the speaker's name. None may show the plain sample's widgets (their white boxes).
+words) under the speaker's name, Screenshot-effects.png window 7's timed effects (their icons, names and
+countdowns), Screenshot-profile.png window 14's profile (its picture, the name and the edit buttons). None may show the plain sample's widgets (their white boxes).
 """
 import os
 import re

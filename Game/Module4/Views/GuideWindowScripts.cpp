@@ -6,6 +6,7 @@
 #include "Game/Module4/Views/Win14Window.h"
 #include "Game/Module4/Views/Win19Window.h"
 #include "Game/Module4/Views/Win7Windows.h"
+#include "Game/Module4/Views/Win93Windows.h"
 #include "Game/Module4/Views/Win36Window.h"
 #include "Game/Module4/Views/Win56View.h"
 #include "Game/Module4/Views/Win77Windows.h"
@@ -33,5 +34,7 @@ void RegisterGuideWindowScripts()
     Win7SubView::StaticClass();
     Win7SubItemCell::StaticClass();
     Mod4Sub132View::StaticClass();
+    Win92View::StaticClass();
+    Win93View::StaticClass();
 }
 } // namespace Game
