@@ -128,3 +128,97 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         ::close(fd);
     return 0;
 }
+
+#ifdef NAT_MESSAGE_SEEDS
+// The seed writer: the facilitator's side of the exchange written with the network layer's own
+// stream and address writers (as the client's request is), in the harness's steps: a request
+// answered with an address that listens and one that refuses, an announcement of a client punching
+// in, the target not connected, an answer about another target, an answer not asked for, one from
+// another sender and answers cut inside the GUID and the address.
+#include "Platform/Net/BitStream.h"
+
+#include <arpa/inet.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr uint64_t kTarget = 0x0102030405060708ull;
+
+std::vector<uint8_t> Message(uint8_t id, uint64_t guid, uint16_t port, bool withAddress = true)
+{
+    BitStream stream;
+    stream.Write(id);
+    stream.WriteBigEndian64(guid);
+    if (withAddress)
+    {
+        SystemAddress address;
+        address.binaryAddress = htonl(INADDR_LOOPBACK);
+        address.port = port;
+        WriteSystemAddress(stream, address);
+    }
+    return std::vector<uint8_t>(stream.GetData(), stream.GetData() + stream.GetNumberOfBytesUsed());
+}
+
+// A step: control 0 asks for a target, 1 a message from the facilitator, 2 one from another sender,
+// 3 takes the results.
+void Step(std::vector<uint8_t>& out, uint8_t control, const std::vector<uint8_t>& bytes)
+{
+    out.push_back(control);
+    out.push_back(static_cast<uint8_t>(bytes.size()));
+    out.insert(out.end(), bytes.begin(), bytes.end());
+}
+
+std::vector<uint8_t> Ask(uint64_t target)
+{
+    std::vector<uint8_t> bytes;
+    for (int i = 7; i >= 0; --i)
+        bytes.push_back(static_cast<uint8_t>(target >> (8 * i)));
+    return bytes;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2)
+    {
+        std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
+        return 2;
+    }
+    // Odd ports stand for a listening address, even ones for a refusing one (the harness's choice).
+    const std::vector<uint8_t> open = Message(kNetNatOpenAt, kTarget, 61003);
+    const std::vector<uint8_t> cutAddress(open.begin(), open.begin() + 12);
+    const std::vector<uint8_t> cutGuid(open.begin(), open.begin() + 5);
+    struct Seed
+    {
+        const char* name;
+        std::vector<std::pair<uint8_t, std::vector<uint8_t>>> steps;
+    };
+    const Seed seeds[] = {
+        {"answered-open", {{0, Ask(kTarget)}, {1, open}, {3, {}}}},
+        {"answered-refused", {{0, Ask(kTarget)}, {1, Message(kNetNatOpenAt, kTarget, 61002)}, {3, {}}}},
+        {"incoming", {{1, Message(kNetNatIncomingAttempt, 0x99, 61005)}, {3, {}}}},
+        {"incoming-and-answer", {{0, Ask(kTarget)}, {1, Message(kNetNatIncomingAttempt, 0x42, 61004)}, {1, open}, {3, {}}}},
+        {"not-connected", {{0, Ask(kTarget)}, {1, Message(kNetNatTargetNotConnected, kTarget, 0, false)}, {3, {}}}},
+        {"other-target", {{0, Ask(kTarget)}, {1, Message(kNetNatOpenAt, kTarget + 1, 61003)}, {1, open}}},
+        {"not-asked", {{1, open}, {3, {}}}},
+        {"other-sender", {{0, Ask(kTarget)}, {2, open}, {2, Message(kNetNatIncomingAttempt, 7, 61003)}, {3, {}}}},
+        {"cut", {{0, Ask(kTarget)}, {1, cutGuid}, {1, cutAddress}, {3, {}}, {0, Ask(kTarget)}, {1, open}}},
+        {"asked-twice", {{0, Ask(kTarget)}, {0, Ask(kTarget + 1)}, {1, open}, {1, Message(kNetNatOpenAt, kTarget + 1, 61002)}, {3, {}}}},
+    };
+    for (const Seed& seed : seeds)
+    {
+        std::vector<uint8_t> bytes;
+        for (const auto& [control, message] : seed.steps)
+            Step(bytes, control, message);
+        std::ofstream out(std::string(argv[1]) + "/" + seed.name, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        if (!out)
+            return 1;
+    }
+    return 0;
+}
+#endif

@@ -926,7 +926,12 @@ def main():
         image = read_png(path)
         failures += pixel_failures("the guide screenshot", image, [
             (960, 365, (248, 166, 89), "highlight over the formation entry"), (900, 419, (242, 216, 140), "bag entry without the highlight"),
-            (844, 348, (255, 219, 114), "arrow (bouncing 22 points to the side)"), (620, 470, (244, 234, 204), "tip bubble")])
+            (620, 470, (244, 234, 204), "tip bubble")])
+        # The arrow bounces 22 points to the side, so the screenshot catches it anywhere along that way.
+        width, height, channels, rows = image
+        if not any(all(abs(a - b) <= 30 for a, b in zip(rows[348][x * channels:x * channels + 3], (255, 219, 114)))
+                   for x in range(800, 880)):
+            failures.append("the guide screenshot shows no arrow along (800..880, 348)")
     # Window 36 after the claim: the open gold task's claim button and reward above the claimed
     # task's stamp, the bar filled to the second milestone and the strip's chests.
     path = os.path.join(work, "Screenshot-tasks.png")

@@ -89,3 +89,79 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     PlayerData::Release();
     return 0;
 }
+
+#ifdef PLAYER_STATE_SEEDS
+// The seed writer: each operation of the harness in turn over the bounds of the player's own tables
+// (read from a fresh player state: first, last, one past and before the first of every table, and of
+// the flag tables' bits), then a session's worth of them mixed (roles, formations, the bag, resets).
+#include <cstdio>
+#include <fstream>
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace
+{
+// The harness's number: below 2^31 it reads v % 9000 - 100, with the top bit set the value itself.
+void PutInt(std::vector<uint8_t>& out, int32_t value)
+{
+    const uint32_t v = value >= -100 && value < 8900 ? static_cast<uint32_t>(value + 100) : static_cast<uint32_t>(value) | 0x80000000u;
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+
+void PutOp(std::vector<uint8_t>& out, int op, int32_t a, int32_t b)
+{
+    out.push_back(static_cast<uint8_t>(op));
+    PutInt(out, a);
+    PutInt(out, b);
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2)
+    {
+        std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
+        return 2;
+    }
+    const Game::PlayerData* p = Game::PlayerData::Instance();
+    std::set<int32_t> bounds = {-1, 0, 1};
+    for (const int32_t length : {p->Flags->GetLength(), p->FlagsB->GetLength(), p->StepTable->GetLength(), p->StageBytes->GetLength(),
+                                 p->Counters->GetLength(), p->KeyedEntries->GetLength(), p->Roles->GetLength(),
+                                 p->Details->GetLength(), p->Formations->GetLength(), p->Buffs->GetLength(), int32_t(6)})
+        for (const int32_t at : {length - 1, length, length * 8 - 1, length * 8, length * 2})
+            bounds.insert(at);
+    auto write = [&](const std::string& name, const std::vector<uint8_t>& bytes) {
+        std::ofstream out(std::string(argv[1]) + "/" + name, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        return bool(out);
+    };
+    for (int op = 0; op < 24; ++op)
+    {
+        std::vector<uint8_t> bytes;
+        for (const int32_t a : bounds)
+            for (const int32_t b : {int32_t(0), int32_t(1), int32_t(5), a})
+                PutOp(bytes, op, a, b);
+        if (!write("op-" + std::to_string(op), bytes))
+            return 1;
+    }
+    // A session: roles in the first places, the first formation filled and picked, the bag grown,
+    // counters and keyed entries kept, the day's and the week's resets, buffs and skill pages.
+    std::vector<uint8_t> session;
+    for (int32_t role = 0; role < 6; ++role)
+    {
+        PutOp(session, 14, role, 0);
+        PutOp(session, 17, role, role);
+        PutOp(session, 16, 0, role);
+        PutOp(session, 20, role, 1);
+    }
+    for (const auto& [op, a, b] : std::vector<std::tuple<int, int32_t, int32_t>>{
+             {21, 0, 0},  {22, 0, 5},   {18, 40, 0}, {9, 7, 3},  {10, 7, 9},  {11, 0, 0},  {12, 3, 77}, {0, 501, 0},
+             {2, 12, 255}, {3, 100, 2}, {5, 30, 4},  {6, 30, 1}, {7, 10, 9},  {8, 10, 0},  {13, 1, 0},  {13, 3, 0},
+             {19, 2, 1},  {15, 1, 1},   {23, 4, 0},  {1, 501, 0}, {21, 2, 0}, {21, 3, 0}})
+        PutOp(session, op, a, b);
+    return write("session", session) ? 0 : 1;
+}
+#endif

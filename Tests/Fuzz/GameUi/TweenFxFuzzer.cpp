@@ -156,3 +156,104 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Game::TweenFx::Instance()->ResetFollow();
     return 0;
 }
+
+#ifdef TWEEN_FX_SEEDS
+// The seed writer: the tween rows of the project's tables (BattleActionTableRow as battle-sim's
+// sample writes it), each row's actions in the harness's bytes, and every step kind the effects
+// play (1-19) with each of its sub-kinds (1-7) on the units a battle names.
+#include "Tests/Fuzz/GameState/TableFileRows.h"
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+namespace
+{
+void Put(std::vector<uint8_t>& out, const void* value, size_t n)
+{
+    const auto* p = static_cast<const uint8_t*>(value);
+    out.insert(out.end(), p, p + n);
+}
+
+// One record as Record() reads it back.
+void PutAction(std::vector<uint8_t>& out, const Game::BattleAction& a)
+{
+    Put(out, &a.Kind, 2);
+    Put(out, &a.Sub, 2);
+    for (const int32_t* v : {&a.Value1, &a.Value2, &a.Value3, &a.Value4, &a.Value5, &a.Value6, &a.Value7})
+        Put(out, v, 4);
+    for (const uint8_t* b : {&a.Byte1, &a.Byte2, &a.Byte3, &a.Byte4, &a.Byte5})
+        Put(out, b, 1);
+    const int32_t count = a.Params.Get() != nullptr ? std::min<int32_t>(a.Params->GetLength(), 10) : 0;
+    out.push_back(static_cast<uint8_t>(count));
+    for (int32_t i = 0; i < count; ++i)
+        Put(out, &(*a.Params)[i], 4);
+}
+
+// The first action's kind also says whether the battle runs (its low bit), as in the harness.
+bool WriteSeed(const std::string& path, const std::vector<Game::BattleAction>& actions)
+{
+    std::vector<uint8_t> bytes;
+    for (size_t i = 0; i < actions.size() && i < 16; ++i)
+        PutAction(bytes, actions[i]);
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return bool(out);
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 3)
+    {
+        std::fprintf(stderr, "usage: %s FOLDER TABLE...\n", argv[0]);
+        return 2;
+    }
+    std::vector<Game::BattleActionTableRow> rows;
+    for (int a = 2; a < argc; ++a)
+        if (!TableFileRows::Read(argv[a], "BattleActionTableRow", rows))
+        {
+            std::fprintf(stderr, "%s does not read as tween rows\n", argv[a]);
+            return 1;
+        }
+    int written = 0;
+    for (const Game::BattleActionTableRow& row : rows)
+    {
+        std::vector<Game::BattleAction> actions;
+        for (int32_t i = 0; i < std::min<int32_t>(row.Count, row.Actions->GetLength()); ++i)
+            actions.push_back(row.Actions->Data()[i]);
+        if (actions.empty())
+            continue;
+        if (!WriteSeed(std::string(argv[1]) + "/row-" + std::to_string(row.Id), actions))
+            return 1;
+        ++written;
+    }
+    if (written == 0)
+    {
+        std::fprintf(stderr, "the tables hold no tween row with actions\n");
+        return 1;
+    }
+    for (uint16_t kind = 1; kind <= 19; ++kind)
+    {
+        std::vector<Game::BattleAction> actions;
+        for (uint16_t sub = 1; sub <= 7; ++sub)
+        {
+            Game::BattleAction a{};
+            a.InitDefaults();
+            a.Kind = kind;
+            a.Sub = sub;
+            a.Value1 = 100 * sub; // its moment on the timeline, in milliseconds
+            a.Value2 = 250;
+            a.Value3 = sub;
+            a.Byte1 = static_cast<uint8_t>(1 + sub % 8); // the kind of unit it names
+            a.Byte2 = static_cast<uint8_t>(sub);
+            for (int32_t p = 0; p < 3; ++p)
+                (*a.Params)[p] = 10 * (p + 1);
+            actions.push_back(a);
+        }
+        if (!WriteSeed(std::string(argv[1]) + "/kind-" + std::to_string(kind), actions))
+            return 1;
+    }
+    return 0;
+}
+#endif

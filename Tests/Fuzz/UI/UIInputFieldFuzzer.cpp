@@ -98,7 +98,10 @@ void Focus()
     std::abort();
 }
 
-const char16_t kCharacters[] = u"ab Z9.,-@\n\r\t\x00e9\x4e2d\xd83d\xde00";
+// The characters typed: a few of each kind first, then the rest of printable ASCII (the game's texts
+// as the seeds type them).
+const char16_t kCharacters[] = u"ab Z9.,-@\n\r\t\x00e9\x4e2d\xd83d\xde00"
+                               u"!\"#$%&'()*+/012345678:;<=>?ABCDEFGHIJKLMNOPQRSTUVWXY[\\]^_`cdefghijklmnopqrstuvwxyz{|}~";
 const int kKeys[] = {8, 127, 276, 275, 273, 274, 278, 279, 13, 271, 27, 9, 97, 99, 118, 120};
 
 void CheckField(InputField& field, bool typedSinceReset, bool limitApplies)
@@ -211,3 +214,126 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     return 0;
 }
+
+#ifdef UI_INPUT_FIELD_SEEDS
+// The seed writer: the texts the game sample's walk types into its windows' fields (read with the
+// walk's own reader), each typed into the field as the game's windows set theirs up (a plain line, a
+// masked password, a search by number, a name under a limit, several lines), then edited with the
+// keys a player uses: the caret moved, a word selected and cut, the whole selected, copied, pasted.
+#include "Tools/GameSample/WalkSteps.h"
+
+#include <algorithm>
+
+#include <fstream>
+#include <iterator>
+
+namespace
+{
+class FieldSeed
+{
+public:
+    std::vector<uint8_t> out;
+    void Type(const std::string& text)
+    {
+        const std::u16string alphabet(kCharacters);
+        for (const char c : text)
+        {
+            const size_t at = alphabet.find(static_cast<char16_t>(static_cast<unsigned char>(c)));
+            out.push_back(0);
+            out.push_back(static_cast<uint8_t>(at == std::u16string::npos ? 0 : at));
+        }
+    }
+    // A key of the harness's list with shift (1), control (10: either platform's bit) or none.
+    void Key(int code, int modifiers = 0)
+    {
+        const size_t at = std::find(std::begin(kKeys), std::end(kKeys), code) - std::begin(kKeys);
+        out.push_back(1);
+        out.push_back(static_cast<uint8_t>(at | modifiers << 4));
+    }
+    void Content(InputContentKind kind) { out.insert(out.end(), {5, static_cast<uint8_t>(kind)}); }
+    void Lines(InputLineKind kind) { out.insert(out.end(), {6, static_cast<uint8_t>(kind)}); }
+    void Limit(int limit) { out.insert(out.end(), {7, static_cast<uint8_t>(limit)}); }
+    void Select(int anchor, int focus) { out.insert(out.end(), {3, static_cast<uint8_t>(anchor), static_cast<uint8_t>(focus)}); }
+};
+constexpr int kBackspace = 8, kLeft = 276, kRight = 275, kHome = 278, kEnd = 279, kReturn = 13;
+constexpr int kShift = 1, kControl = 10;
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 3)
+    {
+        std::fprintf(stderr, "usage: %s FOLDER WALK...\n", argv[0]);
+        return 2;
+    }
+    std::vector<std::string> texts;
+    for (int a = 2; a < argc; ++a)
+    {
+        std::ifstream in(argv[a], std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        GameWalk::WalkList walk;
+        std::string error;
+        if (!GameWalk::ParseWalk(text, argv[a], walk, error))
+        {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            return 1;
+        }
+        for (const GameWalk::WalkStep& step : walk.steps)
+            for (const GameWalk::WalkAction& action : step.actions)
+                if (action.action == GameWalk::Action::Type)
+                    texts.push_back(action.text);
+    }
+    if (texts.empty())
+    {
+        std::fprintf(stderr, "the walks type nothing\n");
+        return 1;
+    }
+    for (size_t n = 0; n < texts.size(); ++n)
+    {
+        const std::string& text = texts[n];
+        const int length = int(text.size());
+        std::vector<std::pair<std::string, FieldSeed>> forms(5);
+        forms[0].first = "plain";
+        forms[0].second.Type(text);
+        forms[0].second.Key(kReturn);
+        forms[1].first = "masked";
+        forms[1].second.Content(InputContentKind::Masked);
+        forms[1].second.Type(text);
+        forms[1].second.Key(kBackspace);
+        forms[2].first = "number";
+        forms[2].second.Content(InputContentKind::Decimal);
+        forms[2].second.Type(text);
+        forms[2].second.Type("1250");
+        forms[3].first = "limited";
+        forms[3].second.Limit(6);
+        forms[3].second.Type(text);
+        forms[3].second.Type(text);
+        forms[4].first = "lines";
+        forms[4].second.Lines(InputLineKind::MultiLineEnterBreaks);
+        forms[4].second.Type(text);
+        forms[4].second.Key(kReturn);
+        forms[4].second.Type(text);
+        for (auto& [name, seed] : forms)
+        {
+            // The edits a player makes afterwards.
+            seed.Key(kHome);
+            seed.Key(kRight, kShift);
+            seed.Key(kRight, kShift);
+            seed.Key('x', kControl);
+            seed.Key(kEnd);
+            seed.Key('v', kControl);
+            seed.Key(kLeft);
+            seed.Select(1, length);
+            seed.Key('c', kControl);
+            seed.Key('a', kControl);
+            seed.Key(kBackspace);
+            seed.Key('v', kControl);
+            std::ofstream out(std::string(argv[1]) + "/" + name + "-" + std::to_string(n), std::ios::binary);
+            out.write(reinterpret_cast<const char*>(seed.out.data()), static_cast<std::streamsize>(seed.out.size()));
+            if (!out)
+                return 1;
+        }
+    }
+    return 0;
+}
+#endif

@@ -1,0 +1,185 @@
+#!/usr/bin/env python3
+"""What a player waits for, measured on the player itself: a release build's player, headless on the
+software rasteriser (llvmpipe) at its 1024 x 768 screen, against the test game server on the game
+sample's scenario, playing Benchmarks/Game/player-timings.walk.
+
+    player_timings.py BUILD [WORK]
+
+BUILD is a release build folder holding zorvo-player, zorvo-make-game-sample and test-game-server
+(cmake -S . -B build-rel -G Ninja -DCMAKE_BUILD_TYPE=Release; cmake --build build-rel --target
+zorvo-player zorvo-make-game-sample test-game-server); WORK (default BUILD/PlayerTimings) receives
+the sample, the logs and the screenshots. Every line the player prints is stamped as it arrives, and
+the walk's lines mark the spans:
+
+  start-up       from the player's launch to the login window (window 101) shown
+  login          from the quick start's tap to the account's role window (102), and from the role's
+                 creation to the main window (2) over the home scene with no request left waiting
+  main frame     240 frames on the main window once it has settled
+  battle frame   240 frames of the first stage's battle on auto, from its second turn on
+  memory         resident and peak resident memory when the main window is up
+
+The player paces its frames to the display's refresh (a frame every 1/30 s, or 1/60 s when the game
+asks for it); a frame that takes longer is not held back, so a wall time a frame above the interval is
+the frame's own time, and one at the interval says only that the frame fits it. Where the time goes
+is read from the kernel's accounting of the player's threads over the span
+(/proc/PID/task/TID/schedstat: time on a processor): the main thread (the game, the scene and the
+command stream), the software rasteriser's threads and the rest, per frame. The start-up's and the login's own lines ("Start-up:
+...", the walk's actions) are stamped too, so the report shows where their time goes.
+"""
+
+import os
+import subprocess
+import sys
+import threading
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "Tools", "GameSample"))
+import check_game_run  # noqa: E402  (the run's server and sample steps)
+
+ROOT = os.path.abspath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+WALK = os.path.join(ROOT, "Benchmarks", "Game", "player-timings.walk")
+SCENARIO = os.path.join(ROOT, "Tools", "TestGameServer", "Scenarios", "game-sample-new-account.scenario")
+FRAMES = 240
+
+
+def find(build, name):
+    for folder, _, files in os.walk(build):
+        if name in files and os.access(os.path.join(folder, name), os.X_OK):
+            return os.path.join(folder, name)
+    sys.exit("player_timings: no %s in %s" % (name, build))
+
+
+def thread_times(pid):
+    """Each thread's name and time on a processor in seconds, by thread id."""
+    times = {}
+    try:
+        for tid in os.listdir("/proc/%d/task" % pid):
+            try:
+                with open("/proc/%d/task/%s/schedstat" % (pid, tid)) as f:
+                    ran = int(f.read().split()[0]) / 1e9
+                with open("/proc/%d/task/%s/comm" % (pid, tid)) as f:
+                    name = f.read().strip()
+                times[tid] = (name, ran)
+            except OSError:
+                pass
+    except OSError:
+        pass
+    return times
+
+
+def memory(pid):
+    """Resident and peak resident memory in MB."""
+    values = {}
+    with open("/proc/%d/status" % pid) as f:
+        for line in f:
+            key, _, rest = line.partition(":")
+            if key in ("VmRSS", "VmHWM"):
+                values[key] = int(rest.split()[0]) / 1024.0
+    return values.get("VmRSS", 0.0), values.get("VmHWM", 0.0)
+
+
+def cost(before, after, main_tid):
+    """Processor time per group of threads between two samples (threads started in between count
+    from zero): the main thread, the software rasteriser's threads and the rest."""
+    spent = {}
+    for tid, (name, ran) in after.items():
+        key = "main thread" if tid == main_tid else "rasteriser threads" if name.startswith("llvmpipe") else "other threads"
+        spent[key] = spent.get(key, 0.0) + ran - before.get(tid, (name, 0.0))[1]
+    return spent
+
+
+def main():
+    if len(sys.argv) not in (2, 3):
+        sys.exit(__doc__)
+    build = os.path.abspath(sys.argv[1])
+    work = os.path.abspath(sys.argv[2]) if len(sys.argv) == 3 else os.path.join(build, "PlayerTimings")
+    server_bin, make_sample, player = (find(build, n) for n in ("test-game-server", "zorvo-make-game-sample", "zorvo-player"))
+    server, server_log = check_game_run.start_server(server_bin, SCENARIO, work, 600)
+    try:
+        if not check_game_run.write_sample(make_sample, work):
+            sys.exit("player_timings: the test game server named no content address (see %s/server.log)" % work)
+        env = dict(os.environ, ZORVO_APP_HOME=os.path.join(work, "home"))
+        lines = []  # (seconds since launch, line)
+        samples = {}  # mark -> (seconds, thread times)
+        marks = {
+            "Walk: bench-main: wait frames 60": "main-before",
+            "Walk: bench-main: wait frames %d" % FRAMES: "main-after",
+            "Walk: bench-battle: wait text 11/TurnText \"2\" within 60": "battle-before",
+            "Walk: bench-battle: wait frames %d" % FRAMES: "battle-after",
+        }
+        launched = time.monotonic()
+        # Line-buffered output, so that each line is stamped when the player prints it.
+        run = subprocess.Popen(["stdbuf", "-oL", "-eL", player, "-batchmode", "-dataFolder", "Data", "-audioFile", "Audio.wav", "-walk", WALK],
+                               cwd=work, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, bufsize=1)
+        main_tid = str(run.pid)
+        rss = None
+        killer = threading.Timer(400, run.kill)
+        killer.start()
+        with open(os.path.join(work, "player.log"), "w") as log:
+            for line in run.stdout:
+                now = time.monotonic() - launched
+                line = line.rstrip("\n")
+                log.write("%9.3f %s\n" % (now, line))
+                lines.append((now, line))
+                for prefix, mark in marks.items():
+                    if line.startswith(prefix):
+                        samples[mark] = (now, thread_times(run.pid))
+                if rss is None and line.startswith("Walk: bench-login: wait closed 3"):
+                    rss = memory(run.pid)
+        status = run.wait()
+        killer.cancel()
+    finally:
+        server.terminate()
+        server.wait()
+        server_log.close()
+
+    def at(prefix):
+        for t, line in lines:
+            if line.startswith(prefix):
+                return t
+        return None
+
+    if status != 0 or at("Walk: done") is None:
+        failed = [line for _, line in lines if line.startswith("Walk: FAILED")]
+        sys.exit("player_timings: the walk did not end (status %d): %s; see %s/player.log" %
+                 (status, failed[0] if failed else "no failure logged", work))
+
+    print("player timings: release build, headless on llvmpipe, 1024 x 768, the game sample's scenario")
+    start = at("Walk: bench-start: wait window 101")
+    print("  start-up to the login window  %7.0f ms (shown at its full scale)" % (start * 1000))
+    previous = 0.0
+    for t, line in lines:
+        if (line.startswith("Start-up:") or line.startswith("Walk: bench-start")) and t <= start:
+            print("    %7.0f ms  (+%5.0f)  %s" % (t * 1000, (t - previous) * 1000, line[:90]))
+            previous = t
+    quick = at("Walk: bench-login: tap 101/StartQuickStart")
+    role = at("Walk: bench-login: wait window 102")
+    create = at("Walk: bench-login: tap 102/CreateButton")
+    shown = at("Walk: bench-login: wait window 2 ")
+    settled = at("Walk: bench-login: wait closed 3")
+    print("  login to the main window      %7.0f ms  (quick start to the role window %.0f ms, the role's creation"
+          " to the main window %.0f ms, to no request waiting %.0f ms)" %
+          (((role - quick) + (settled - create)) * 1000, (role - quick) * 1000, (shown - create) * 1000,
+           (settled - create) * 1000))
+    for t, line in lines:
+        if create < t <= settled and (line.startswith("Walk: bench-login") or line.startswith("Map ")):
+            print("    +%6.0f ms  %s" % ((t - create) * 1000, line[:100]))
+    for name, before, after in (("main-screen frame", "main-before", "main-after"),
+                                ("battle frame", "battle-before", "battle-after")):
+        if before not in samples or after not in samples:
+            print("  %s: not sampled" % name)
+            continue
+        (t0, a), (t1, b) = samples[before], samples[after]
+        spent = cost(a, b, main_tid)
+        total = sum(spent.values())
+        # A frame that takes longer than the refresh interval is not held back: then the wall time
+        # a frame is the frame's own time.
+        print("  %-18s %7.1f ms wall a frame; processor time a frame %.2f ms: %s" %
+              (name, (t1 - t0) * 1000 / FRAMES, total * 1000 / FRAMES,
+               ", ".join("%s %.2f" % (k, v * 1000 / FRAMES) for k, v in sorted(spent.items()))))
+    if rss:
+        print("  memory at the main window     %7.0f MB resident, %.0f MB peak" % rss)
+
+
+if __name__ == "__main__":
+    main()
