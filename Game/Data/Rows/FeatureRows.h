@@ -657,5 +657,15 @@ struct TimedEntryRow
     GAME_RECORD(TimedEntryRow, GAME_TIMED_ENTRY_ROW_FIELDS)
 };
 
+// A row of a numbered simple table (12 bytes): three 32-bit values, read by position.
+#define GAME_SIMPLE_ROW_FIELDS(F)                                                                \
+    F(uint32_t, a, Public)                                                                       \
+    F(uint32_t, b, Public)                                                                       \
+    F(uint32_t, c, Public)
+struct SimpleRow
+{
+    GAME_RECORD(SimpleRow, GAME_SIMPLE_ROW_FIELDS)
+};
+
 static_assert(sizeof(GuideRow) == 36 && sizeof(TimeWindowRow) == 32 && sizeof(ExtraRow) == 28 && sizeof(RankTitleRow) == 16);
 } // namespace Game

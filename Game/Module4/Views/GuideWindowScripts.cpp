@@ -6,6 +6,8 @@
 #include "Game/Module4/Views/Win14Window.h"
 #include "Game/Module4/Views/Win19Window.h"
 #include "Game/Module4/Views/Win7Windows.h"
+#include "Game/Module4/Views/Win85Window.h"
+#include "Game/Module4/Views/Win86Window.h"
 #include "Game/Module4/Views/Win93Windows.h"
 #include "Game/Module4/Views/Win36Window.h"
 #include "Game/Module4/Views/Win56View.h"
@@ -36,5 +38,7 @@ void RegisterGuideWindowScripts()
     Mod4Sub132View::StaticClass();
     Win92View::StaticClass();
     Win93View::StaticClass();
+    Win85View::StaticClass();
+    EffectSoundView::StaticClass();
 }
 } // namespace Game
