@@ -19,11 +19,12 @@ the walk's lines mark the spans:
   memory         resident and peak resident memory when the main window is up
 
 The player paces its frames to the display's refresh (a frame every 1/30 s, or 1/60 s when the game
-asks for it); a frame that takes longer is not held back, so a wall time a frame above the interval is
-the frame's own time, and one at the interval says only that the frame fits it. Where the time goes
-is read from the kernel's accounting of the player's threads over the span
-(/proc/PID/task/TID/schedstat: time on a processor): the main thread (the game, the scene and the
-command stream), the software rasteriser's threads and the rest, per frame. The start-up's and the login's own lines ("Start-up:
+asks for it), sleeping until the next one. A frame's own time is its wall time less that sleep: the
+main thread is sampled about every millisecond (/proc/PID/task/PID/syscall: running, in the pacing's
+clock_nanosleep, or waiting in another call). Where the time goes is read from the kernel's
+accounting of the player's threads over the span (/proc/PID/task/TID/schedstat: time on a
+processor): the main thread (the game, the scene and the command stream), the software rasteriser's
+threads and the rest, per frame. The start-up's and the login's own lines ("Start-up:
 ...", the walk's actions) are stamped too, so the report shows where their time goes.
 """
 
@@ -67,6 +68,38 @@ def thread_times(pid):
     return times
 
 
+class MainThreadStates(threading.Thread):
+    """Samples what the player's main thread is doing about every millisecond: working ("running"),
+    sleeping until the next refresh (clock_nanosleep, the pacing) or waiting otherwise (a lock, the
+    rasteriser's fences, a read)."""
+
+    def __init__(self, pid):
+        super().__init__(daemon=True)
+        self.path = "/proc/%d/task/%d/syscall" % (pid, pid)
+        self.samples = []  # (seconds since launch, state)
+        self.launched = 0.0
+        self.stopped = False
+
+    def run(self):
+        while not self.stopped:
+            try:
+                with open(self.path) as f:
+                    call = f.read().split(" ", 1)[0].strip()
+            except OSError:
+                return
+            state = "working" if call == "running" else "pacing" if call == "230" else "waiting"
+            self.samples.append((time.monotonic() - self.launched, state))
+            time.sleep(0.001)
+
+    def shares(self, t0, t1):
+        counts = {}
+        for t, state in self.samples:
+            if t0 <= t <= t1:
+                counts[state] = counts.get(state, 0) + 1
+        total = sum(counts.values()) or 1
+        return {k: v / total for k, v in counts.items()}
+
+
 def memory(pid):
     """Resident and peak resident memory in MB."""
     values = {}
@@ -99,7 +132,7 @@ def main():
         if not check_game_run.write_sample(make_sample, work):
             sys.exit("player_timings: the test game server named no content address (see %s/server.log)" % work)
         env = dict(os.environ, ZORVO_APP_HOME=os.path.join(work, "home"))
-        lines = []  # (seconds since launch, line)
+        lines = []  # (seconds since launch, line, the main thread's and all threads' processor seconds)
         samples = {}  # mark -> (seconds, thread times)
         marks = {
             "Walk: bench-main: wait frames 60": "main-before",
@@ -112,6 +145,9 @@ def main():
         run = subprocess.Popen(["stdbuf", "-oL", "-eL", player, "-batchmode", "-dataFolder", "Data", "-audioFile", "Audio.wav", "-walk", WALK],
                                cwd=work, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, bufsize=1)
         main_tid = str(run.pid)
+        states = MainThreadStates(run.pid)
+        states.launched = launched
+        states.start()
         rss = None
         killer = threading.Timer(400, run.kill)
         killer.start()
@@ -120,7 +156,12 @@ def main():
                 now = time.monotonic() - launched
                 line = line.rstrip("\n")
                 log.write("%9.3f %s\n" % (now, line))
-                lines.append((now, line))
+                spent = (0.0, 0.0)
+                if line.startswith("Start-up:") or line.startswith("Walk: bench-start") or line.startswith("Walk: bench-login") \
+                        or line.startswith("Map "):
+                    threads = thread_times(run.pid)
+                    spent = (threads.get(main_tid, ("", 0.0))[1], sum(ran for _, ran in threads.values()))
+                lines.append((now, line, spent))
                 for prefix, mark in marks.items():
                     if line.startswith(prefix):
                         samples[mark] = (now, thread_times(run.pid))
@@ -128,30 +169,41 @@ def main():
                     rss = memory(run.pid)
         status = run.wait()
         killer.cancel()
+        states.stopped = True
     finally:
         server.terminate()
         server.wait()
         server_log.close()
 
     def at(prefix):
-        for t, line in lines:
+        for t, line, _ in lines:
             if line.startswith(prefix):
                 return t
         return None
 
     if status != 0 or at("Walk: done") is None:
-        failed = [line for _, line in lines if line.startswith("Walk: FAILED")]
+        failed = [line for _, line, _ in lines if line.startswith("Walk: FAILED")]
         sys.exit("player_timings: the walk did not end (status %d): %s; see %s/player.log" %
                  (status, failed[0] if failed else "no failure logged", work))
 
     print("player timings: release build, headless on llvmpipe, 1024 x 768, the game sample's scenario")
     start = at("Walk: bench-start: wait window 101")
     print("  start-up to the login window  %7.0f ms (shown at its full scale)" % (start * 1000))
-    previous = 0.0
-    for t, line in lines:
+    # Each line with the time since the line before and what the main thread and all threads spent
+    # on a processor in between: a span the main thread did not spend working, it waited.
+    print("    (at, since the line before, of it the main thread's and all threads' processor time, and the share of it"
+          " the main thread slept to the refresh)")
+
+    def step_line(t, since, spent, before, line):
+        print("    %7.0f ms  +%5.0f  main %5.0f  all %5.0f  paced %3.0f%%  %s" %
+              (since * 1000, (t - before[0]) * 1000, (spent[0] - before[1][0]) * 1000, (spent[1] - before[1][1]) * 1000,
+               100 * states.shares(before[0], t).get("pacing", 0.0), line[:72]))
+
+    previous = (0.0, (0.0, 0.0))
+    for t, line, spent in lines:
         if (line.startswith("Start-up:") or line.startswith("Walk: bench-start")) and t <= start:
-            print("    %7.0f ms  (+%5.0f)  %s" % (t * 1000, (t - previous) * 1000, line[:90]))
-            previous = t
+            step_line(t, t, spent, previous, line)
+            previous = (t, spent)
     quick = at("Walk: bench-login: tap 101/StartQuickStart")
     role = at("Walk: bench-login: wait window 102")
     create = at("Walk: bench-login: tap 102/CreateButton")
@@ -161,9 +213,12 @@ def main():
           " to the main window %.0f ms, to no request waiting %.0f ms)" %
           (((role - quick) + (settled - create)) * 1000, (role - quick) * 1000, (shown - create) * 1000,
            (settled - create) * 1000))
-    for t, line in lines:
-        if create < t <= settled and (line.startswith("Walk: bench-login") or line.startswith("Map ")):
-            print("    +%6.0f ms  %s" % ((t - create) * 1000, line[:100]))
+    previous = None
+    for t, line, spent in lines:
+        if quick <= t <= settled and (line.startswith("Walk: bench-login") or line.startswith("Map ")):
+            if previous is not None:
+                step_line(t, t - quick, spent, previous, line)
+            previous = (t, spent)
     for name, before, after in (("main-screen frame", "main-before", "main-after"),
                                 ("battle frame", "battle-before", "battle-after")):
         if before not in samples or after not in samples:
@@ -172,11 +227,16 @@ def main():
         (t0, a), (t1, b) = samples[before], samples[after]
         spent = cost(a, b, main_tid)
         total = sum(spent.values())
-        # A frame that takes longer than the refresh interval is not held back: then the wall time
-        # a frame is the frame's own time.
-        print("  %-18s %7.1f ms wall a frame; processor time a frame %.2f ms: %s" %
-              (name, (t1 - t0) * 1000 / FRAMES, total * 1000 / FRAMES,
-               ", ".join("%s %.2f" % (k, v * 1000 / FRAMES) for k, v in sorted(spent.items()))))
+        # The frame's own time: the wall time a frame less the main thread's sleep until the next
+        # refresh (the rest it spent working or waiting for the rasteriser and the other threads).
+        wall = (t1 - t0) * 1000 / FRAMES
+        share = states.shares(t0, t1)
+        print("  %-18s %7.1f ms a frame (wall %.1f ms a frame, paced; the main thread working %.0f%%, waiting %.0f%%,"
+              " sleeping to the refresh %.0f%%)" %
+              (name, wall * (1 - share.get("pacing", 0.0)), wall, 100 * share.get("working", 0.0),
+               100 * share.get("waiting", 0.0), 100 * share.get("pacing", 0.0)))
+        print("    processor time a frame %.2f ms: %s" %
+              (total * 1000 / FRAMES, ", ".join("%s %.2f" % (k, v * 1000 / FRAMES) for k, v in sorted(spent.items()))))
     if rss:
         print("  memory at the main window     %7.0f MB resident, %.0f MB peak" % rss)
 

@@ -34,6 +34,7 @@
 #include "Game/BagWindows/BagWindowScripts.h"
 #include "Game/MainScreen/Scripts/MainScreenScripts.h"
 #include "Game/Module3/Views/CollectionWindow.h"
+#include "Game/Module3/Views/FlyingIconWindow.h"
 #include "Game/Module3/Views/DrawWindow.h"
 #include "Game/Module3Panels/Views/GiveUpWindow.h"
 #include "Game/Module3Panels/Views/ShopWindow.h"
@@ -121,6 +122,7 @@ int main(int argc, const char** argv)
     Game::RegisterShopWindowScripts();
     Game::RegisterModule3WindowScripts();
     Game::RegisterCollectionWindowScripts();
+    Game::RegisterFlyingIconWindowScripts();
     Game::RegisterGiveUpWindowScripts();
     Game::InstallBattleFx();
     Game::InstallEventScriptsForBattle();

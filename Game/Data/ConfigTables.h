@@ -123,6 +123,7 @@ struct Win106Row;
 struct Win33Row;
 struct Win57Row;
 struct LevelUpRow;
+struct ClassSkillRow;
 struct Mod3Sub60Row;
 struct UnlockRow;
 struct ActivityRow;
@@ -453,6 +454,7 @@ public:
     static void BuildInventoryConfigTable(const System::Ref<System::Array<EquipSetRow>>& rows);
     static void BuildWin57Table(const System::Ref<System::Array<Win57Row>>& rows);
     static void BuildWin10Table(const System::Ref<System::Array<LevelUpRow>>& rows);
+    static void BuildClassSkillTable(const System::Ref<System::Array<ClassSkillRow>>& rows);
     static void BuildWin91EntryLists(const System::Ref<System::Array<Mod3Sub60Row>>& rows);
     static void BuildUnlockLists(const System::Ref<System::Array<UnlockRow>>& rows);
     static void BuildWin127DetailTable(const System::Ref<System::Array<Win127AttrRow>>& rows);
@@ -556,6 +558,8 @@ public:
     static BattleSceneRow GetBattleSceneRow(uint32_t id); // else id 1, else the default record
     static MapSettingsRow GetMapDetailRow(uint32_t id);   // else id 99, else the all-zero row
     static LevelUpRow GetWin10Row(uint16_t id);           // else id 0 (KeyNotFoundException without)
+    // The skill of a role class and a level row's skill key; all zero when missing or never filled.
+    static ClassSkillRow GetClassSkill(uint8_t roleClass, uint8_t skillKey);
     static uint16_t GetStageFirstValue(uint32_t id, int32_t kind);  // 0 when missing
     static uint16_t GetStageSecondValue(uint32_t id, int32_t kind); // 0xFFFF when missing
     static BattleSwitches GetBattleSwitches(uint8_t kind);          // defaults when missing

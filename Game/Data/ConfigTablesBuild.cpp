@@ -535,6 +535,13 @@ void ConfigTables::BuildWin57Table(const Ref<Array<Win57Row>>& rows)
     if (rows->GetLength() >= 1 && Tables().hooks.Win57TableFilled)
         Tables().hooks.Win57TableFilled();
 }
+void ConfigTables::BuildClassSkillTable(const Ref<Array<ClassSkillRow>>& rows)
+{
+    BuildTable(
+        Tables().classSkills, rows, kClear,
+        [](const ClassSkillRow& r, int32_t) { return static_cast<uint16_t>(r.roleClass << 8 | r.skillKey); },
+        [](const ClassSkillRow& r) { return r.roleClass != 0 && r.skillKey != 0; }, BuildCopy);
+}
 void ConfigTables::BuildWin10Table(const Ref<Array<LevelUpRow>>& rows)
 {
     BuildTable(Tables().win10, rows, kClear, [](const LevelUpRow& r, int32_t) { return r.level; }, BuildAll, BuildCopy);

@@ -328,6 +328,10 @@ bool ConfigTables::IsStageFlagSet(uint32_t key)
 }
 
 ActivityRow ConfigTables::GetActivityRow(int32_t id) { return LookupRowOrZero(Tables().activities, id); }
+ClassSkillRow ConfigTables::GetClassSkill(uint8_t roleClass, uint8_t skillKey)
+{
+    return LookupRowOrZero(Tables().classSkills, static_cast<uint16_t>(roleClass << 8 | skillKey));
+}
 
 bool ConfigTables::IsActivityUnlocked(int32_t id)
 {

@@ -120,6 +120,8 @@ struct TableStore
     TableOf<uint16_t, EquipSetRow> inventoryConfigs;
     TableOf<uint16_t, Win57Row> win57;
     TableOf<uint16_t, LevelUpRow> win10;
+    // Keyed by class << 8 | skill key.
+    TableOf<uint16_t, ClassSkillRow> classSkills;
     GroupedOf<uint16_t, Mod3Sub60Row> win91Entries;
     GroupedOf<uint8_t, UnlockRow> unlocks;
     GroupedOf<uint8_t, Mod4Sub23Row> actionSlots;

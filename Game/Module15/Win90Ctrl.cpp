@@ -48,13 +48,11 @@ Win90Task Win90Task::New()
 void Win90Task::Fill(const FeatureListItem& item)
 {
     values[1] = item.A();
-    const Ref<String> format = GameText::GetText(item.B());
-    text = String::IsNullOrEmpty(format) ? format : GameText::Format(format, [&] {
-        Ref<Array<Ref<String>>> args = Array<Ref<String>>::New(2);
-        (*args)[0] = TextArgs::TextArg(item.A());
-        (*args)[1] = TextArgs::TextArg(a);
-        return args;
-    }());
+    // The text's placeholders are resolved as it is fetched: the arguments go with the fetch.
+    Ref<Array<Ref<String>>> args = Array<Ref<String>>::New(2);
+    (*args)[0] = TextArgs::TextArg(item.A());
+    (*args)[1] = TextArgs::TextArg(a);
+    text = GameText::GetText(item.B(), args);
     rewardGroup = item.C();
     flagId = item.D();
 }

@@ -1,5 +1,6 @@
 // Cuts random carving obstacles (boxes and capsules, turned and tilted) out of fixture tiles: every
 // carved tile must have the size its header gives and be accepted by the runtime mesh.
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -112,3 +113,81 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     mesh.removeTile(ref, nullptr, nullptr);
     return 0;
 }
+
+#ifdef NAV_MESH_CARVE_SEEDS
+// The seed writer: obstacles over each fixture in the harness's bytes: a box on every wall cell of
+// the walled fixture (row r and column c of a map lie at z = r and x = c), a capsule at the centre,
+// a turned and a tilted box, one over the whole tile, a sliver, one beside the tile and sixteen at
+// once along the diagonal.
+#include <cstdio>
+#include <fstream>
+
+namespace
+{
+struct Obstacle
+{
+    uint8_t shape; // 0 box, 1 capsule
+    float centre[3], extents[3], yaw, tilt;
+};
+
+uint8_t Encode(float v, float lo, float hi)
+{
+    return uint8_t(std::lround(std::clamp((v - lo) / (hi - lo), 0.0f, 1.0f) * 255.0f));
+}
+
+std::vector<uint8_t> Seed(uint8_t fixture, const std::vector<Obstacle>& obstacles)
+{
+    std::vector<uint8_t> out = {fixture};
+    for (const Obstacle& o : obstacles)
+    {
+        out.push_back(o.shape);
+        out.push_back(Encode(o.centre[0], -2, 10));
+        out.push_back(Encode(o.centre[1], -2, 4));
+        out.push_back(Encode(o.centre[2], -2, 10));
+        for (const float e : o.extents)
+            out.push_back(Encode(e, 0, 3));
+        out.push_back(Encode(o.yaw, 0, 6.2831853f));
+        out.push_back(Encode(o.tilt, -1.5707963f, 1.5707963f));
+    }
+    return out;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2)
+    {
+        std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
+        return 2;
+    }
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> seeds;
+    const std::vector<std::pair<int, int>> walls = {{0, 2}, {1, 2}, {2, 2}, {4, 0}, {4, 1}, {4, 2}, {4, 3}, {4, 4}, {6, 5}};
+    std::vector<Obstacle> onWalls;
+    for (const auto& [row, column] : walls)
+        onWalls.push_back({0, {column + 0.5f, 0.5f, row + 0.5f}, {0.5f, 1.0f, 0.5f}, 0, 0});
+    seeds.push_back({"walls", Seed(2, onWalls)});
+    for (uint8_t fixture = 0; fixture < 3; ++fixture)
+    {
+        const std::string f = std::to_string(fixture);
+        seeds.push_back({"capsule-" + f, Seed(fixture, {{1, {4, 0.5f, 4}, {0.6f, 1.2f, 0.6f}, 0, 0}})});
+        seeds.push_back({"turned-" + f, Seed(fixture, {{0, {3, 0.5f, 5}, {1.5f, 0.8f, 0.4f}, 0.7f, 0}})});
+        seeds.push_back({"tilted-" + f, Seed(fixture, {{0, {5, 0.3f, 3}, {1.0f, 0.5f, 1.0f}, 1.2f, 0.5f},
+                                                        {1, {2, 0.5f, 6}, {0.4f, 1.0f, 0.4f}, 0, -0.8f}})});
+        seeds.push_back({"whole-" + f, Seed(fixture, {{0, {4, 0.5f, 4}, {3, 3, 3}, 0, 0}})});
+        seeds.push_back({"sliver-" + f, Seed(fixture, {{0, {4, 0.5f, 4}, {0.02f, 1, 2.5f}, 0.3f, 0}})});
+        seeds.push_back({"beside-" + f, Seed(fixture, {{0, {9.5f, 0.5f, -1.5f}, {0.5f, 0.5f, 0.5f}, 0, 0}})});
+        std::vector<Obstacle> diagonal;
+        for (int i = 0; i < 16; ++i)
+            diagonal.push_back({uint8_t(i % 2), {0.5f * float(i), 0.5f, 0.5f * float(i)}, {0.3f, 0.6f, 0.3f}, 0.4f * float(i), 0});
+        seeds.push_back({"diagonal-" + f, Seed(fixture, diagonal)});
+    }
+    for (const auto& [name, bytes] : seeds)
+    {
+        std::ofstream out(std::string(argv[1]) + "/" + name, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        if (!out)
+            return 1;
+    }
+    return 0;
+}
+#endif

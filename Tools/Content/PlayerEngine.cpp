@@ -13,6 +13,7 @@
 #include "Game/Module4/Views/GuideWindowScripts.h"
 #include "Game/PlayerGroup/Views/PlayerGroupWindowScripts.h"
 #include "Game/Module3/Views/CollectionWindow.h"
+#include "Game/Module3/Views/FlyingIconWindow.h"
 #include "Game/Module3/Views/DrawWindow.h"
 #include "Game/Module3Panels/Views/GiveUpWindow.h"
 #include "Game/Module3Panels/Views/ShopWindow.h"
@@ -49,6 +50,7 @@ void StartContentPlayerEngine(int argc, const char** argv)
     Game::RegisterShopWindowScripts();
     Game::RegisterModule3WindowScripts();
     Game::RegisterCollectionWindowScripts();
+    Game::RegisterFlyingIconWindowScripts();
     Game::RegisterGiveUpWindowScripts();
     Game::RegisterFormationWindowScripts();
     Game::RegisterGuideWindowScripts();

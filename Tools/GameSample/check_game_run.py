@@ -24,9 +24,10 @@ Screenshot-chat.png the expanded chat (the own bubble and another player's),
 Screenshot-mail.png the mailbox (a message and its detail), Screenshot-friends.png the friends window (the
 application of player 10009 with its buttons), Screenshot-card.png the player card (its action icons, the
 greyed ones, the portrait), Screenshot-party.png the party window's candidate rows, Screenshot-levelup.png
-window 10's level panel over the main window, Screenshot-panel.png window 113's two pictures,
+window 10's level panel over the main window, Screenshot-levelupskill.png its skill learned, Screenshot-panel.png window 113's two pictures,
 Screenshot-roles.png window 16's role slots, Screenshot-signin.png window 87's claimed stamps, Screenshot-bonuses.png window 15's bonus rows,
-Screenshot-stepadvance.png window 22's step panel, Screenshot-stepchain.png,
+Screenshot-featurestrip.png window 21's features, Screenshot-growth.png window 22's role strip, Screenshot-starpanel.png
+its star panel, Screenshot-stepadvance.png window 22's step panel, Screenshot-stepchain.png,
 Screenshot-skill.png, Screenshot-training.png, Screenshot-talents.png and Screenshot-rolecard.png windows 24, 39, 25,
 33 and 17 with their lists, Screenshot-sender.png the card of a chat sender, Screenshot-ranking.png
 window 106's tree, records and own record, Screenshot-tiers.png window 107's tiers and next tier,
@@ -34,11 +35,15 @@ Screenshot-group.png window 137's roster of the founded group, Screenshot-activi
 members with their grant buttons, Screenshot-bout.png window 110's running bout
 (its pictures, the yellow countdown, the progress of six strikes), Screenshot-links.png window 114's first list
 (the items down the left column first, the locked one dimmed, the two shown tabs),
+Screenshot-daytasks.png window 90's first day after a claim (the open task, the claimed one under its mark, the dots),
+Screenshot-daytasks-stages.png window 90's stage page (the last stage's reward, the claim control),
 Screenshot-shop-confirm.png window 80's purchase box,
 Screenshot-shop.png window 80's goods with the bought one sold out, Screenshot-draw-pools.png window 73's
 pool tabs (the chosen one lit, the locked one under its lock), featured role and draw buttons,
 Screenshot-draw.png the draw's results in window 6 over it, Screenshot-giveup-picked.png window 18's roles
-page with two roles picked into its grid, Screenshot-giveup.png the page emptied with the gains notice, Screenshot.png window 15 (backdrop,
+page with two roles picked into its grid, Screenshot-giveup.png the page emptied with the gains notice,
+Screenshot-collection.png window 127's upgrade page with cards picked through the amount box, Screenshot-collection-slots.png
+its sets page with a set placed, Screenshot.png window 15 (backdrop,
 page, tabs), Screenshot-bag.png the bag window (its items' icons, the empty places, the detail panel),
 Screenshot-market.png the market's buy page (tree, listings), Screenshot-itemtip.png the item tip (its coloured lines). Screenshot-campaign.png the chapter map (pages, stage cards, stars), Screenshot-stage.png a
 stage's detail and Screenshot-records.png its clear records. Screenshot-formation.png window 13's role
@@ -48,7 +53,9 @@ Screenshot-guide.png window 56's first guide step over the main window, Screensh
 world map (the points, the locked one greyed, the marker and the mirrored role panel), Screenshot-areamap.png its
 room grid with the player's marker, Screenshot-smallmap.png the same grid borrowed by the main window, Screenshot-activities.png window 48 (its tab
 bar, its rows and the selected activity's panels), Screenshot-tracks.png window 60's tracks (tabs, attempts,
-formation) and Screenshot-difficulties.png its difficulty panel, Screenshot-tasks.png window 36's tasks (the claim button, the claimed
+formation) and Screenshot-difficulties.png its difficulty panel, Screenshot-walk.png the home scene after a
+tap on the ground walked the character there, Screenshot-joystick.png window 49's joystick steering it, Screenshot-travel.png
+the character where the world map's travel walked it, Screenshot-tasks.png window 36's tasks (the claim button, the claimed
 stamp, the milestone strip's bar and chests), Screenshot-daily.png window 109's daily tasks (the opened
 and the closed boxes, the points bar, a task's go button and a done task's stamp), Screenshot-steps.png
 window 77's first step (its picture, reward items, a mark, the role's stars), Screenshot-privileges.png
@@ -250,7 +257,7 @@ def main():
     if not counts or counts.group(1) != counts.group(2):
         failures.append("not every bundle was downloaded: " + (counts.group(0) if counts else "no update check line"))
     failures += walk_failures(log, walk)
-    for window in (1, 2, 3, 4, 8, 101, 102, 116, 21, 16, 15, 22, 25, 27, 33, 131, 999, 103, 104, 113, 42, 45, 50, 137, 105, 13, 29, 28, 56, 110, 114, 73, 6, 138, 41, 18, 5, 11, 34):
+    for window in (1, 2, 3, 4, 8, 101, 102, 116, 21, 16, 15, 22, 25, 27, 33, 131, 999, 103, 104, 113, 42, 45, 50, 137, 105, 13, 29, 28, 56, 110, 114, 73, 6, 138, 41, 18, 5, 127, 139, 11, 34, 90):
         if "UIManager: window %d could not be loaded" % window in log:
             failures.append("window %d did not load" % window)
     if "The referenced script on this Behaviour is missing!" in log:
@@ -259,12 +266,15 @@ def main():
     # the two chat lines and the own line sent, the mail (read in the mailbox, so that the main
     # window's mail badge went again) and the friend application. The group's mark (15,28) redraws
     # the main window's badges, on which the roles' and the feature entries' badges of the sample's
-    # state show.
+    # state show. The tasks' badge is gone: the flags the developer step had sent again hold no task
+    # reached, which the collection's flag (set later) makes the task list count anew. The day-task
+    # claim's flag asks the daily boxes' points again, and the box the daily step claimed no longer
+    # lights the sub-panel's aggregate badge.
     for line in missing_in_order(log, ["Social: chat channel 2 from Sun: Meet at the pass",
                                        "Social: chat channel 2 from ZhaoYun: Hold the pass",
                                        "Social: chat channel 6: Welcome to the sample server",
                                        "Social: mail 1, title text 20950, read", "Social: relation 10009 of kind 2",
-                                       "Social: main window badges: Aggregate Role FeatureEntry"]):
+                                       "Social: main window badges: Role FeatureEntry"]):
         failures.append("the log lacks, in its place: " + line)
     # The held upgrade reached the server as one (4,22) of four bytes (the scenario answers only
     # role 1, slot 0, six levels); windows 25 and 33 asked for their options (4,31) and talent
@@ -427,6 +437,19 @@ def main():
         robe = count_pixels(read_png(path), lambda r, g, b: g > 70 and g > r + 25 and g > b + 15)
         if robe < 2000:
             failures.append("the role screenshot shows no role model (%d robe pixels)" % robe)
+    # Window 22's role strip: the role's model in its green robe between the arrows.
+    path = os.path.join(work, "Screenshot-growth.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-growth.png")
+    else:
+        image = read_png(path)
+        width, height, channels, rows = image
+        robe = sum(1 for y in range(390, 540) for x in range(75, 395)
+                   if rows[y][x * channels + 1] > 70 and rows[y][x * channels + 1] > rows[y][x * channels] + 25
+                   and rows[y][x * channels + 1] > rows[y][x * channels + 2] + 15)
+        if robe < 300:
+            failures.append("the growth screenshot shows no role model in its strip (%d robe pixels)" % robe)
+        failures += pixel_failures("the growth screenshot", image, [(44, 463, (208, 186, 124), "previous role's arrow")])
     # The expanded chat on the kingdom tab: the own bubble on the right in its warm tint, Sun's on
     # the left in white, the chosen tab in gold over the dark panel.
     path = os.path.join(work, "Screenshot-chat.png")
@@ -473,7 +496,7 @@ def main():
     else:
         failures += pixel_failures("the purchase box screenshot", read_png(path),
                                    [(300, 480, (64, 40, 24), "box panel"), (384, 367, (150, 150, 160), "price icon"),
-                                    (512, 441, (242, 216, 140), "confirm button")])
+                                    (470, 441, (242, 216, 140), "confirm button")])
     # Window 80 on its potions tab after the purchase: the potion's cell shaded under its red sold-out
     # marker, the elixir (its tag) and the tonic as they were, the chosen tab lit and the other grey.
     path = os.path.join(work, "Screenshot-shop.png")
@@ -538,6 +561,24 @@ def main():
                    if rows[y][x * channels] > 200 and rows[y][x * channels + 1] > 170 and rows[y][x * channels + 2] < 160)
         if gold < 300:
             failures.append("the gains screenshot shows no notice text (%d gold pixels)" % gold)
+    # Window 127's upgrade page with three cards picked through the amount box: the entry's role,
+    # the card with its clear button, the feed button.
+    path = os.path.join(work, "Screenshot-collection.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-collection.png")
+    else:
+        failures += pixel_failures("the collection screenshot", read_png(path),
+                                   [(224, 265, (70, 160, 90), "entry's role"), (480, 447, (150, 150, 160), "card's icon"),
+                                    (800, 447, (226, 202, 131), "card's clear button"), (190, 586, (242, 216, 140), "feed button")])
+    # Its sets page after the placing: the set's icon in the first slot beside the selection marker,
+    # the second slot's lock and the third slot's level marker.
+    path = os.path.join(work, "Screenshot-collection-slots.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-collection-slots.png")
+    else:
+        failures += pixel_failures("the collection sets screenshot", read_png(path),
+                                   [(140, 264, (200, 150, 60), "placed set's icon"), (83, 264, (255, 219, 114), "selection marker"),
+                                    (140, 402, (110, 110, 120), "second slot's lock"), (106, 492, (229, 38, 25), "third slot's level marker")])
     # The friends window on its friends tab: the application's row with its sand portrait, the gold
     # marker of the tab, the accept button and the red caption of an application.
     path = os.path.join(work, "Screenshot-friends.png")
@@ -591,6 +632,17 @@ def main():
             failures.append("the level-up screenshot shows no level title (%d pixels)" % title)
         failures += pixel_failures("the level-up screenshot", image, [(250, 230, (38, 29, 19), "level panel"),
                                                                       (780, 500, (38, 29, 19), "level panel's corner")])
+    # Window 10's skill display: its dark green unlock panel and the skill's orange icon.
+    path = os.path.join(work, "Screenshot-levelupskill.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-levelupskill.png")
+    else:
+        image = read_png(path)
+        icon = count_pixels(image, lambda r, g, b: r > 190 and 110 < g < 160 and 40 < b < 90)
+        if icon < 4000:
+            failures.append("the level-up skill screenshot shows no skill icon (%d pixels)" % icon)
+        failures += pixel_failures("the level-up skill screenshot", image, [(250, 450, (28, 41, 34), "unlock panel"),
+                                                                            (512, 340, (210, 130, 60), "skill icon")])
     # The end of the run, window 15: its dark blue backdrop, its lighter page and its sand-coloured tabs.
     path = os.path.join(work, "Screenshot.png")
     if not os.path.isfile(path):
@@ -671,6 +723,18 @@ def main():
     for shot, what, samples in [
             ("Screenshot-bonuses.png", "the bonus list screenshot", [(580, 245, (223, 223, 223), "first bonus's mark"),
                                                                      (900, 245, (51, 71, 102), "first bonus row")]),
+            ("Screenshot-featurestrip.png", "the feature strip screenshot", [(73, 320, (110, 190, 90), "level-up icon"),
+                                                                         (73, 492, (231, 206, 134), "level-up button"),
+                                                                         (798, 492, (83, 61, 42), "locked star advance"),
+                                                                         (943, 320, (170, 90, 200), "actions icon")]),
+            ("Screenshot-starpanel.png", "the star panel screenshot", [(682, 202, (110, 170, 240), "current star"),
+                                                                     (874, 202, (190, 120, 240), "next star"),
+                                                                     (830, 372, (201, 112, 29), "advance button"),
+                                                                     (618, 470, (142, 132, 156), "first requirement")]),
+            ("Screenshot-role.png", "the role screenshot", [(362, 157, (255, 186, 90), "star icon"),
+                                                           (362, 196, (80, 175, 90), "type icon"),
+                                                           (42, 290, (95, 110, 140), "first place's icon"),
+                                                           (75, 330, (229, 51, 38), "second place's dot")]),
             ("Screenshot-stepadvance.png", "the step advance screenshot", [(660, 612, (206, 116, 34), "advance button"),
                                                                            (779, 330, (75, 55, 85), "step panel")]),
             ("Screenshot-stepchain.png", "the step list screenshot", [(300, 320, (79, 62, 51), "reached step line"),
@@ -823,6 +887,34 @@ def main():
                                                                   (900, 240, (30, 25, 22), "empty progress"),
                                                                   (480, 634, (193, 173, 117), "strike button"),
                                                                   (300, 400, (62, 50, 41), "stage")])
+    # Window 90 on the first day after its claim: the open level task first with its two rewards (jade
+    # in green, silver in red) and no claim button, the claimed task below it under its mark; the
+    # first day's highlight, the dots of the first day and of the generals column. Then its stage
+    # page: the last stage's seal (blue) above the claim control, the stage tab highlighted.
+    path = os.path.join(work, "Screenshot-daytasks.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-daytasks.png")
+    else:
+        image = read_png(path)
+        failures += pixel_failures("the day-task screenshot", image, [(512, 300, (52, 112, 54), "first task's jade"),
+                                                                      (586, 300, (154, 56, 39), "first task's silver"),
+                                                                      (864, 330, (51, 44, 38), "first task without a claim button"),
+                                                                      (512, 398, (154, 56, 39), "claimed task's silver"),
+                                                                      (910, 395, (103, 47, 35), "claimed mark"),
+                                                                      (176, 196, (255, 219, 114), "first day's highlight"),
+                                                                      (231, 153, (229, 51, 38), "first day's dot"),
+                                                                      (595, 219, (229, 51, 38), "generals column's dot"),
+                                                                      (300, 500, (38, 40, 41), "no third row")])
+    path = os.path.join(work, "Screenshot-daytasks-stages.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-daytasks-stages.png")
+    else:
+        image = read_png(path)
+        failures += pixel_failures("the day-task stage screenshot", image, [(511, 480, (60, 70, 123), "last stage's seal"),
+                                                                            (300, 470, (45, 40, 51), "stage page"),
+                                                                            (470, 600, (239, 239, 239), "stage claim"),
+                                                                            (848, 196, (255, 219, 114), "stage tab's highlight"),
+                                                                            (176, 196, (35, 36, 37), "no first day's highlight")])
     # Window 114 on its first list: three items with their pictures down the left column, the fourth
     # (locked) at the top of the right one under its dark lock, the marker under the first tab; the
     # second tab (an empty list) is gone, the third beside the first.
@@ -1045,6 +1137,48 @@ def main():
         failures += pixel_failures("the dialogue screenshot", image, [
             (110, 500, (64, 47, 25), "speaker's name box on the left"), (500, 620, (37, 40, 43), "dialogue box"),
             (965, 645, (255, 219, 114), "continue marker"), (949, 127, (134, 121, 89), "skip control")])
+    # The home scene after the tap on the ground: the camera has followed the character three paces
+    # along, so the flag that stood right of it (Screenshot-guide.png) stands beside it now.
+    path = os.path.join(work, "Screenshot-walk.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-walk.png")
+    else:
+        image = read_png(path)
+        flag = lambda r, g, b: r > 90 and g < 50 and b < 45
+        beside = count_pixels(crop(image, 580, 240, 700, 340), flag)
+        right = count_pixels(crop(image, 720, 270, 840, 370), flag)
+        if beside < 1000 or right > 100:
+            failures.append("the walk screenshot shows the camera not moved with the character (%d flag pixels beside it, %d where "
+                            "the flag stood before)" % (beside, right))
+        # The two players the walk's first position report brought, by the road right of the character
+        # (the second on its way to fall in behind the first, the menu that is back over the road may
+        # hide it): their white armour.
+        armour = count_pixels(crop(image, 700, 300, 1024, 620), lambda r, g, b: r > 150 and g > 150 and b > 150 and abs(r - b) < 30)
+        if armour < 15:
+            failures.append("the walk screenshot shows no other players by the road (%d armour pixels)" % armour)
+    # Window 49's joystick while the finger drags: the knob pulled to its radius right of the base.
+    path = os.path.join(work, "Screenshot-joystick.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-joystick.png")
+    else:
+        image = read_png(path)
+        # The knob's own gold (the character may stand over part of it), right of the screen's centre
+        # where the finger went down.
+        width, height, channels, rows = image
+        knob = [x for y in range(320, 450) for x in range(420, 660)
+                if rows[y][x * channels] >= 248 and 212 <= rows[y][x * channels + 1] <= 224 and 108 <= rows[y][x * channels + 2] <= 122]
+        if len(knob) < 300 or sum(knob) / len(knob) < 535:
+            failures.append("the joystick screenshot shows no knob pulled right of the finger's place (%d knob pixels, around x %d)" %
+                            (len(knob), sum(knob) / len(knob) if knob else 0))
+    # The world map's travel walked the character to the pass's destination (30, 20): the main window's
+    # small map shows its gold marker in the first room below, the grid turned so as to centre it.
+    path = os.path.join(work, "Screenshot-travel.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-travel.png")
+    else:
+        image = read_png(path)
+        failures += pixel_failures("the travel screenshot", image, [
+            (172, 407, (255, 219, 114), "player's marker in the small map's lower room"), (165, 390, (82, 130, 65), "lower room's picture")])
     path = os.path.join(work, "Screenshot-battle.png")
     if not os.path.isfile(path):
         failures.append("no Screenshot-battle.png")

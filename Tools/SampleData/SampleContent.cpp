@@ -1,6 +1,7 @@
 #include "Tools/SampleData/SampleContent.h"
 
 #include <cstdio>
+#include <fstream>
 
 #include <nlohmann/json.hpp>
 
@@ -11,18 +12,38 @@
 #define ZORVO_SAMPLE_CONTENT "Tools/SampleData/Content"
 #endif
 
+namespace
+{
+bool AddPart(SerializedFileWriter& writer, const std::vector<std::string>& descriptionFiles,
+             std::vector<std::pair<std::string, nlohmann::ordered_json>> documents, int64_t firstLocalID,
+             const std::vector<std::string>& externals, std::vector<std::pair<std::string, int64_t>>& assets, std::string* error)
+{
+    Content::ContentBuildOptions options;
+    options.inputs = {Content::SharedTemplatesFolder()};
+    for (const std::string& file : descriptionFiles)
+        options.inputs.push_back(std::string(ZORVO_SAMPLE_CONTENT) + "/" + file);
+    options.documents = std::move(documents);
+    AddSampleMakers(options.makers);
+    return Content::AddContentInto(writer, options, firstLocalID, externals, assets, error);
+}
+} // namespace
+
+bool AddSampleContentPart(SerializedFileWriter& writer, const std::vector<std::string>& descriptionFiles,
+                          std::vector<std::pair<std::string, nlohmann::ordered_json>> documents, int64_t firstLocalID,
+                          const std::vector<std::string>& externals, std::string* error)
+{
+    std::vector<std::pair<std::string, int64_t>> assets;
+    return AddPart(writer, descriptionFiles, std::move(documents), firstLocalID, externals, assets, error);
+}
+
 std::vector<SampleGameUiEntry> AddSampleContentPart(SerializedFileWriter& writer, const std::string& descriptionFile,
                                                     std::vector<std::pair<std::string, nlohmann::ordered_json>> documents,
                                                     int64_t firstLocalID, const std::vector<std::string>& externals)
 {
-    Content::ContentBuildOptions options;
-    options.inputs = {Content::SharedTemplatesFolder(), std::string(ZORVO_SAMPLE_CONTENT) + "/" + descriptionFile};
-    options.documents = std::move(documents);
-    AddSampleMakers(options.makers);
     std::vector<std::pair<std::string, int64_t>> assets;
     std::string error;
     std::vector<SampleGameUiEntry> entries;
-    if (!Content::AddContentInto(writer, options, firstLocalID, externals, assets, &error))
+    if (!AddPart(writer, {descriptionFile}, std::move(documents), firstLocalID, externals, assets, &error))
     {
         std::fprintf(stderr, "%s\n", error.c_str());
         return entries;
@@ -30,4 +51,31 @@ std::vector<SampleGameUiEntry> AddSampleContentPart(SerializedFileWriter& writer
     for (const auto& [path, localID] : assets)
         entries.push_back({path, localID});
     return entries;
+}
+
+bool WriteSampleBundle(const std::string& path, std::string* error)
+{
+    Content::ContentBuildOptions options;
+    options.inputs = {std::string(ZORVO_SAMPLE_CONTENT) + "/bundles/sample.json"};
+    AddSampleMakers(options.makers);
+    Content::BuiltContent built;
+    if (!Content::BuildContentInMemory(options, built, error))
+        return false;
+    const auto stream = built.outputs.find("sample.zorvo3d");
+    if (stream == built.outputs.end())
+    {
+        if (error != nullptr)
+            *error = "bundles/sample.json builds no sample.zorvo3d";
+        return false;
+    }
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(stream->second.data()), std::streamsize(stream->second.size()));
+    out.close();
+    if (!out)
+    {
+        if (error != nullptr)
+            *error = "cannot write " + path;
+        return false;
+    }
+    return true;
 }

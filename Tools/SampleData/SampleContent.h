@@ -18,3 +18,12 @@
 std::vector<SampleGameUiEntry> AddSampleContentPart(SerializedFileWriter& writer, const std::string& descriptionFile,
                                                     std::vector<std::pair<std::string, nlohmann::ordered_json>> documents,
                                                     int64_t firstLocalID, const std::vector<std::string>& externals);
+
+// The same for a part described in several files (one of them the file description; the others its
+// templates, values and externals), with the reason in error when it does not build.
+bool AddSampleContentPart(SerializedFileWriter& writer, const std::vector<std::string>& descriptionFiles,
+                          std::vector<std::pair<std::string, nlohmann::ordered_json>> documents, int64_t firstLocalID,
+                          const std::vector<std::string>& externals, std::string* error);
+
+// Writes the sample bundle described in bundles/sample.json to a path. False with a reason.
+bool WriteSampleBundle(const std::string& path, std::string* error);

@@ -3,7 +3,6 @@
 #include "Tools/SampleData/SampleTerrain.h"
 #include "Tools/SampleData/SampleGameUi.h"
 #include "Tools/SampleData/SampleNavigationDemo.h"
-#include "Tools/SampleData/SamplePhysicsDemo.h"
 #include "Tools/SampleData/SampleSkinnedBody.h"
 #include "Tools/AnimationData/AnimationDataBuilder.h"
 #include "Tools/AnimationData/HumanoidRig.h"
@@ -39,8 +38,6 @@
 #include "Tools/SampleData/ShadowShaders.h"
 #include "Tools/OcclusionBake/OcclusionBaker.h"
 #include "Tools/SerializedFile/SerializedFileWriter.h"
-#include "Tools/WebStream/AssetBundleFileWriter.h"
-#include "Tools/WebStream/WebStreamWriter.h"
 
 using namespace SceneRecords;
 
@@ -180,31 +177,6 @@ std::string SampleParticleShaderText()
                                            "mediump vec2 d = uv * 2.0 - 1.0; lowp float m = clamp(1.5 - 1.5 * dot(d, d), 0.0, 1.0); "
                                            "FRAG_COLOR = vec4(color.rgb, color.a * m);"));
 }
-// The sample bundle: its bundle object (local ID 1) lists "assets/sample/marker.prefab", the game object
-// "marker" (2) with its transform (3).
-bool WriteSampleBundle(const std::string& path, std::string* error)
-{
-    SerializedFileWriter writer(15, false);
-    AssetBundleFileContent content;
-    content.name = "sample";
-    content.bundleName = "sample";
-    content.entries.push_back({"assets/sample/marker.prefab", 2, {2, 3}});
-    content.mainAsset = 2;
-    content.mainAssetPreload = {2, 3};
-    AddAssetBundleObject(writer, content);
-    GameObjectRecord marker;
-    marker.name = "marker";
-    marker.components.push_back(ComponentEntry{});
-    marker.components.back().component.pathID = 3;
-    TransformRecord transform;
-    transform.gameObject.pathID = 2;
-    writer.AddObject(2, int16_t(ClassID_GameObject), marker, ClassID_GameObject);
-    writer.AddObject(3, int16_t(ClassID_Transform), transform, ClassID_Transform);
-    const std::vector<uint8_t> file = writer.Finish();
-    const std::string stream = BuildWebStream({{"CAB-sample", std::string(file.begin(), file.end())}});
-    return WriteFile(path, std::vector<uint8_t>(stream.begin(), stream.end()), error);
-}
-
 // A JSON string with the characters JSON requires escaped.
 std::string SampleJsonText(const std::string& text)
 {
@@ -618,8 +590,6 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
     constexpr int64_t kShadowCubeMaterialID = 20;
     constexpr int64_t kAnimatorScriptID = 21;
     constexpr int64_t kSpritePickerScriptID = 22;
-    constexpr int64_t kPhysics2DTraceScriptID = 23;
-    constexpr int64_t kPhysics3DTraceScriptID = 24;
     constexpr int64_t kSoundClipID = 25;
     constexpr int64_t kNavigationScriptID = 26;
     if (options.writeBuiltinResources && !WriteBuiltinResourcesFile(folder + "/" + kBuiltinResourcesFileName, error))
@@ -645,10 +615,6 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
         }
         preload.assets.push_back(StoredReference<ClassID_Object>{0, kPhysicsProbeScriptID});
         preload.assets.push_back(StoredReference<ClassID_Object>{0, kSpritePickerScriptID});
-        if (options.physics2DDemo)
-            preload.assets.push_back(StoredReference<ClassID_Object>{0, kPhysics2DTraceScriptID});
-        if (options.physics3DDemo)
-            preload.assets.push_back(StoredReference<ClassID_Object>{0, kPhysics3DTraceScriptID});
         if (options.sound)
             preload.assets.push_back(StoredReference<ClassID_Object>{0, kSoundClipID});
         if (options.navigationDemo)
@@ -693,24 +659,6 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
         pickerScript.namespaze = ZorvoSample::kSampleScriptNamespace;
         pickerScript.assemblyName = ZorvoSample::kSampleScriptImage;
         shared.AddObject(kSpritePickerScriptID, int16_t(ClassID_MonoScript), pickerScript, ClassID_MonoScript);
-        if (options.physics2DDemo)
-        {
-            MonoScriptRecord traceScript;
-            traceScript.name = ZorvoSample::kPhysics2DTraceClass;
-            traceScript.className = ZorvoSample::kPhysics2DTraceClass;
-            traceScript.namespaze = ZorvoSample::kSampleScriptNamespace;
-            traceScript.assemblyName = ZorvoSample::kSampleScriptImage;
-            shared.AddObject(kPhysics2DTraceScriptID, int16_t(ClassID_MonoScript), traceScript, ClassID_MonoScript);
-        }
-        if (options.physics3DDemo)
-        {
-            MonoScriptRecord traceScript;
-            traceScript.name = ZorvoSample::kPhysics3DTraceClass;
-            traceScript.className = ZorvoSample::kPhysics3DTraceClass;
-            traceScript.namespaze = ZorvoSample::kSampleScriptNamespace;
-            traceScript.assemblyName = ZorvoSample::kSampleScriptImage;
-            shared.AddObject(kPhysics3DTraceScriptID, int16_t(ClassID_MonoScript), traceScript, ClassID_MonoScript);
-        }
         if (options.navigationDemo)
         {
             MonoScriptRecord driverScript;
@@ -907,266 +855,169 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
         // File 3, with a terrain: the terrain asset file.
         if (!options.terrainAsset.empty())
             writer.AddExternal(kSampleTerrainFile);
-        const int64_t gameObjectID = localID++;
-        const int64_t transformID = localID++;
-        const int64_t behaviourID = localID++;
-        GameObjectRecord gameObject;
-        gameObject.name = "Main";
-        gameObject.components.push_back(ComponentEntry{});
-        gameObject.components.back().component.pathID = transformID;
-        gameObject.components.push_back(ComponentEntry{});
-        gameObject.components.back().classID = ClassID_MonoBehaviour;
-        gameObject.components.back().component.pathID = behaviourID;
-        TransformRecord transform;
-        transform.gameObject.pathID = gameObjectID;
-        ScriptBehaviourRecord behaviour;
-        behaviour.gameObject.pathID = gameObjectID;
-        behaviour.script = StoredReference<ClassID_MonoScript>{1, kScriptID};
-        behaviour.floatFields.push_back({"quitAfterSeconds", options.quitAfterSeconds});
-        if (options.gameScene)
-            behaviour.floatFields.push_back({"gameRun", 1.0f});
-        if (options.damageScene)
+        // A showcase scene brings its own camera, lights, driver and objects (sceneObjects, below).
+        const bool plain = options.scene.empty();
+        if (plain)
         {
-            // A component count that the bytes that follow cannot hold.
-            writer.AddRawObject(gameObjectID, int16_t(ClassID_GameObject), ClassID_GameObject, std::vector<uint8_t>(12, 0xFF));
-            GameObjectRecord unused;
-            writer.AddObject(localID++, int16_t(ClassID_GameObject), unused, ClassID_GameObject);
-        }
-        else
-            writer.AddObject(gameObjectID, int16_t(ClassID_GameObject), gameObject, ClassID_GameObject);
-        writer.AddObject(transformID, int16_t(ClassID_Transform), transform, ClassID_Transform);
-        writer.AddObject(behaviourID, int16_t(ClassID_MonoBehaviour), behaviour, ClassID_MonoBehaviour);
+            const int64_t gameObjectID = localID++;
+            const int64_t transformID = localID++;
+            const int64_t behaviourID = localID++;
+            GameObjectRecord gameObject;
+            gameObject.name = "Main";
+            gameObject.components.push_back(ComponentEntry{});
+            gameObject.components.back().component.pathID = transformID;
+            gameObject.components.push_back(ComponentEntry{});
+            gameObject.components.back().classID = ClassID_MonoBehaviour;
+            gameObject.components.back().component.pathID = behaviourID;
+            TransformRecord transform;
+            transform.gameObject.pathID = gameObjectID;
+            ScriptBehaviourRecord behaviour;
+            behaviour.gameObject.pathID = gameObjectID;
+            behaviour.script = StoredReference<ClassID_MonoScript>{1, kScriptID};
+            behaviour.floatFields.push_back({"quitAfterSeconds", options.quitAfterSeconds});
+            if (options.gameScene)
+                behaviour.floatFields.push_back({"gameRun", 1.0f});
+            if (options.damageScene)
+            {
+                // A component count that the bytes that follow cannot hold.
+                writer.AddRawObject(gameObjectID, int16_t(ClassID_GameObject), ClassID_GameObject, std::vector<uint8_t>(12, 0xFF));
+                GameObjectRecord unused;
+                writer.AddObject(localID++, int16_t(ClassID_GameObject), unused, ClassID_GameObject);
+            }
+            else
+                writer.AddObject(gameObjectID, int16_t(ClassID_GameObject), gameObject, ClassID_GameObject);
+            writer.AddObject(transformID, int16_t(ClassID_Transform), transform, ClassID_Transform);
+            writer.AddObject(behaviourID, int16_t(ClassID_MonoBehaviour), behaviour, ClassID_MonoBehaviour);
 
-        // The scene's camera: at the origin looking along +Z, clearing to a solid colour.
-        const int64_t cameraObjectID = localID++;
-        const int64_t cameraTransformID = localID++;
-        const int64_t cameraID = localID++;
-        const int64_t guiLayerID = localID++;
-        const int64_t flareLayerID = localID++;
-        GameObjectRecord cameraObject;
-        cameraObject.name = "Main Camera";
-        cameraObject.components.push_back(ComponentEntry{});
-        cameraObject.components.back().component.pathID = cameraTransformID;
-        cameraObject.components.push_back(ComponentEntry{});
-        cameraObject.components.back().classID = ClassID_Camera;
-        cameraObject.components.back().component.pathID = cameraID;
-        cameraObject.components.push_back(ComponentEntry{});
-        cameraObject.components.back().classID = ClassID_GUILayer;
-        cameraObject.components.back().component.pathID = guiLayerID;
-        cameraObject.components.push_back(ComponentEntry{ClassID_FlareLayer, {0, flareLayerID}});
-        const int64_t listenerID = options.sound ? localID++ : 0;
-        if (options.sound)
-            cameraObject.components.push_back(ComponentEntry{ClassID_AudioListener, {0, listenerID}});
-        TransformRecord cameraTransform;
-        cameraTransform.gameObject.pathID = cameraObjectID;
-        CameraRecord camera;
-        camera.gameObject.pathID = cameraObjectID;
-        writer.AddObject(cameraObjectID, int16_t(ClassID_GameObject), cameraObject, ClassID_GameObject);
-        writer.AddObject(cameraTransformID, int16_t(ClassID_Transform), cameraTransform, ClassID_Transform);
-        writer.AddObject(cameraID, int16_t(ClassID_Camera), camera, ClassID_Camera);
-        GUILayerRecord guiLayer;
-        guiLayer.gameObject.pathID = cameraObjectID;
-        writer.AddObject(guiLayerID, int16_t(ClassID_GUILayer), guiLayer, ClassID_GUILayer);
-        FlareLayerRecord flareLayer;
-        flareLayer.gameObject.pathID = cameraObjectID;
-        writer.AddObject(flareLayerID, int16_t(ClassID_FlareLayer), flareLayer, ClassID_FlareLayer);
-        if (options.sound)
-        {
-            AudioListenerRecord listener;
-            listener.gameObject.pathID = cameraObjectID;
-            writer.AddObject(listenerID, int16_t(ClassID_AudioListener), listener, ClassID_AudioListener);
-        }
+            // The scene's camera: at the origin looking along +Z, clearing to a solid colour.
+            const int64_t cameraObjectID = localID++;
+            const int64_t cameraTransformID = localID++;
+            const int64_t cameraID = localID++;
+            const int64_t guiLayerID = localID++;
+            const int64_t flareLayerID = localID++;
+            GameObjectRecord cameraObject;
+            cameraObject.name = "Main Camera";
+            cameraObject.components.push_back(ComponentEntry{});
+            cameraObject.components.back().component.pathID = cameraTransformID;
+            cameraObject.components.push_back(ComponentEntry{});
+            cameraObject.components.back().classID = ClassID_Camera;
+            cameraObject.components.back().component.pathID = cameraID;
+            cameraObject.components.push_back(ComponentEntry{});
+            cameraObject.components.back().classID = ClassID_GUILayer;
+            cameraObject.components.back().component.pathID = guiLayerID;
+            cameraObject.components.push_back(ComponentEntry{ClassID_FlareLayer, {0, flareLayerID}});
+            const int64_t listenerID = options.sound ? localID++ : 0;
+            if (options.sound)
+                cameraObject.components.push_back(ComponentEntry{ClassID_AudioListener, {0, listenerID}});
+            TransformRecord cameraTransform;
+            cameraTransform.gameObject.pathID = cameraObjectID;
+            CameraRecord camera;
+            camera.gameObject.pathID = cameraObjectID;
+            writer.AddObject(cameraObjectID, int16_t(ClassID_GameObject), cameraObject, ClassID_GameObject);
+            writer.AddObject(cameraTransformID, int16_t(ClassID_Transform), cameraTransform, ClassID_Transform);
+            writer.AddObject(cameraID, int16_t(ClassID_Camera), camera, ClassID_Camera);
+            GUILayerRecord guiLayer;
+            guiLayer.gameObject.pathID = cameraObjectID;
+            writer.AddObject(guiLayerID, int16_t(ClassID_GUILayer), guiLayer, ClassID_GUILayer);
+            FlareLayerRecord flareLayer;
+            flareLayer.gameObject.pathID = cameraObjectID;
+            writer.AddObject(flareLayerID, int16_t(ClassID_FlareLayer), flareLayer, ClassID_FlareLayer);
+            if (options.sound)
+            {
+                AudioListenerRecord listener;
+                listener.gameObject.pathID = cameraObjectID;
+                writer.AddObject(listenerID, int16_t(ClassID_AudioListener), listener, ClassID_AudioListener);
+            }
 
-        // In front of the camera: a 2 x 2 quad at z = 5 (the built-in quad mesh) in the sample colour.
-        const int64_t quadObjectID = localID++;
-        const int64_t quadTransformID = localID++;
-        const int64_t quadFilterID = localID++;
-        const int64_t quadRendererID = localID++;
-        GameObjectRecord quadObject;
-        quadObject.name = "Quad";
-        quadObject.components.push_back(ComponentEntry{});
-        quadObject.components.back().component.pathID = quadTransformID;
-        quadObject.components.push_back(ComponentEntry{});
-        quadObject.components.back().classID = ClassID_MeshFilter;
-        quadObject.components.back().component.pathID = quadFilterID;
-        quadObject.components.push_back(ComponentEntry{});
-        quadObject.components.back().classID = ClassID_MeshRenderer;
-        quadObject.components.back().component.pathID = quadRendererID;
-        TransformRecord quadTransform;
-        quadTransform.gameObject.pathID = quadObjectID;
-        quadTransform.position = Vector3Record{0, 0, 5};
-        quadTransform.scale = Vector3Record{2, 2, 1};
-        MeshFilterRecord filter;
-        filter.gameObject.pathID = quadObjectID;
-        filter.mesh = StoredReference<ClassID_Mesh>{2, BuiltinResourceIDs::kQuadMesh};
-        MeshRendererRecord renderer;
-        renderer.gameObject.pathID = quadObjectID;
-        renderer.materials.push_back(StoredReference<ClassID_Material>{1, kMaterialID});
-        writer.AddObject(quadObjectID, int16_t(ClassID_GameObject), quadObject, ClassID_GameObject);
-        writer.AddObject(quadTransformID, int16_t(ClassID_Transform), quadTransform, ClassID_Transform);
-        writer.AddObject(quadFilterID, int16_t(ClassID_MeshFilter), filter, ClassID_MeshFilter);
-        writer.AddObject(quadRendererID, int16_t(ClassID_MeshRenderer), renderer, ClassID_MeshRenderer);
+            // In front of the camera: a 2 x 2 quad at z = 5 (the built-in quad mesh) in the sample colour.
+            const int64_t quadObjectID = localID++;
+            const int64_t quadTransformID = localID++;
+            const int64_t quadFilterID = localID++;
+            const int64_t quadRendererID = localID++;
+            GameObjectRecord quadObject;
+            quadObject.name = "Quad";
+            quadObject.components.push_back(ComponentEntry{});
+            quadObject.components.back().component.pathID = quadTransformID;
+            quadObject.components.push_back(ComponentEntry{});
+            quadObject.components.back().classID = ClassID_MeshFilter;
+            quadObject.components.back().component.pathID = quadFilterID;
+            quadObject.components.push_back(ComponentEntry{});
+            quadObject.components.back().classID = ClassID_MeshRenderer;
+            quadObject.components.back().component.pathID = quadRendererID;
+            TransformRecord quadTransform;
+            quadTransform.gameObject.pathID = quadObjectID;
+            quadTransform.position = Vector3Record{0, 0, 5};
+            quadTransform.scale = Vector3Record{2, 2, 1};
+            MeshFilterRecord filter;
+            filter.gameObject.pathID = quadObjectID;
+            filter.mesh = StoredReference<ClassID_Mesh>{2, BuiltinResourceIDs::kQuadMesh};
+            MeshRendererRecord renderer;
+            renderer.gameObject.pathID = quadObjectID;
+            renderer.materials.push_back(StoredReference<ClassID_Material>{1, kMaterialID});
+            writer.AddObject(quadObjectID, int16_t(ClassID_GameObject), quadObject, ClassID_GameObject);
+            writer.AddObject(quadTransformID, int16_t(ClassID_Transform), quadTransform, ClassID_Transform);
+            writer.AddObject(quadFilterID, int16_t(ClassID_MeshFilter), filter, ClassID_MeshFilter);
+            writer.AddObject(quadRendererID, int16_t(ClassID_MeshRenderer), renderer, ClassID_MeshRenderer);
 
-        // Drawn by the camera's GUI layer: a 64 x 64 pixel badge centred at (0.15, 0.8) of the screen.
-        const int64_t badgeObjectID = localID++;
-        const int64_t badgeTransformID = localID++;
-        const int64_t badgeTextureID = localID++;
-        GameObjectRecord badgeObject;
-        badgeObject.name = "Badge";
-        badgeObject.components.push_back(ComponentEntry{});
-        badgeObject.components.back().component.pathID = badgeTransformID;
-        badgeObject.components.push_back(ComponentEntry{});
-        badgeObject.components.back().classID = ClassID_GUITexture;
-        badgeObject.components.back().component.pathID = badgeTextureID;
-        TransformRecord badgeTransform;
-        badgeTransform.gameObject.pathID = badgeObjectID;
-        badgeTransform.position = Vector3Record{0.15f, 0.8f, 0};
-        badgeTransform.scale = Vector3Record{0, 0, 1};
-        GUITextureRecord guiTexture;
-        guiTexture.gameObject.pathID = badgeObjectID;
-        guiTexture.texture = StoredReference<ClassID_Texture>{1, kBadgeTextureID};
-        guiTexture.pixelInset = RectRecord{-32, -32, 64, 64};
-        writer.AddObject(badgeObjectID, int16_t(ClassID_GameObject), badgeObject, ClassID_GameObject);
-        writer.AddObject(badgeTransformID, int16_t(ClassID_Transform), badgeTransform, ClassID_Transform);
-        writer.AddObject(badgeTextureID, int16_t(ClassID_GUITexture), guiTexture, ClassID_GUITexture);
+            // Drawn by the camera's GUI layer: a 64 x 64 pixel badge centred at (0.15, 0.8) of the screen.
+            const int64_t badgeObjectID = localID++;
+            const int64_t badgeTransformID = localID++;
+            const int64_t badgeTextureID = localID++;
+            GameObjectRecord badgeObject;
+            badgeObject.name = "Badge";
+            badgeObject.components.push_back(ComponentEntry{});
+            badgeObject.components.back().component.pathID = badgeTransformID;
+            badgeObject.components.push_back(ComponentEntry{});
+            badgeObject.components.back().classID = ClassID_GUITexture;
+            badgeObject.components.back().component.pathID = badgeTextureID;
+            TransformRecord badgeTransform;
+            badgeTransform.gameObject.pathID = badgeObjectID;
+            badgeTransform.position = Vector3Record{0.15f, 0.8f, 0};
+            badgeTransform.scale = Vector3Record{0, 0, 1};
+            GUITextureRecord guiTexture;
+            guiTexture.gameObject.pathID = badgeObjectID;
+            guiTexture.texture = StoredReference<ClassID_Texture>{1, kBadgeTextureID};
+            guiTexture.pixelInset = RectRecord{-32, -32, 64, 64};
+            writer.AddObject(badgeObjectID, int16_t(ClassID_GameObject), badgeObject, ClassID_GameObject);
+            writer.AddObject(badgeTransformID, int16_t(ClassID_Transform), badgeTransform, ClassID_Transform);
+            writer.AddObject(badgeTextureID, int16_t(ClassID_GUITexture), guiTexture, ClassID_GUITexture);
 
-        // Lower left of the view: the sprite, 2 x 2 units at (-3, -2, 8), with the built-in sprite material,
-        // a 2D box collider of its size and the script that picks it through the camera's 2D ray.
-        const int64_t spriteObjectID = localID++;
-        const int64_t spriteTransformID = localID++;
-        const int64_t spriteRendererID = localID++;
-        const int64_t spriteColliderID = localID++;
-        const int64_t spritePickerID = localID++;
-        GameObjectRecord spriteObject;
-        spriteObject.name = "Sprite";
-        spriteObject.components.push_back(ComponentEntry{});
-        spriteObject.components.back().component.pathID = spriteTransformID;
-        spriteObject.components.push_back(ComponentEntry{});
-        spriteObject.components.back().classID = ClassID_SpriteRenderer;
-        spriteObject.components.back().component.pathID = spriteRendererID;
-        spriteObject.components.push_back(ComponentEntry{ClassID_BoxCollider2D, {0, spriteColliderID}});
-        spriteObject.components.push_back(ComponentEntry{ClassID_MonoBehaviour, {0, spritePickerID}});
-        TransformRecord spriteTransform;
-        spriteTransform.gameObject.pathID = spriteObjectID;
-        spriteTransform.position = Vector3Record{-3, -2, 8};
-        spriteTransform.scale = Vector3Record{2, 2, 1};
-        SpriteRendererRecord spriteRenderer;
-        spriteRenderer.gameObject.pathID = spriteObjectID;
-        spriteRenderer.materials.push_back(StoredReference<ClassID_Material>{2, BuiltinResourceIDs::kSpritesDefaultMaterial});
-        spriteRenderer.sprite = StoredReference<ClassID_Sprite>{1, kSpriteID};
-        writer.AddObject(spriteObjectID, int16_t(ClassID_GameObject), spriteObject, ClassID_GameObject);
-        writer.AddObject(spriteTransformID, int16_t(ClassID_Transform), spriteTransform, ClassID_Transform);
-        writer.AddObject(spriteRendererID, int16_t(ClassID_SpriteRenderer), spriteRenderer, ClassID_SpriteRenderer);
-        BoxCollider2DRecord spriteCollider;
-        spriteCollider.gameObject.pathID = spriteObjectID;
-        writer.AddObject(spriteColliderID, int16_t(ClassID_BoxCollider2D), spriteCollider, ClassID_BoxCollider2D);
-        ScriptBehaviourRecord spritePicker;
-        spritePicker.gameObject.pathID = spriteObjectID;
-        spritePicker.script = StoredReference<ClassID_MonoScript>{1, kSpritePickerScriptID};
-        // A script behaviour without fields of its own: a type of its own (each script type of the
-        // file has its own negative index; two scripts sharing one would read with the wrong fields).
-        writer.AddObject(spritePickerID, int16_t(ClassID_MonoBehaviour), spritePicker, -7);
-
-        // The 2D demo, far right of the view: a ground with a pyramid of six boxes; a one-way platform
-        // with an area effector below it that lifts the box "Rider" up through it; a conveyor carrying
-        // the box "Parcel"; the behaviour that logs their poses.
-        if (options.physics2DDemo)
-        {
-            auto add2D = [&](const char* name, Vector3Record position, Vector2Record size, bool body, bool trigger, bool usedByEffector,
-                             int effectorClassID, int scriptID) {
-                const int64_t objectID = localID++;
-                const int64_t transformID = localID++;
-                const int64_t colliderID = localID++;
-                GameObjectRecord object;
-                object.name = name;
-                object.components.push_back(ComponentEntry{ClassID_Transform, {0, transformID}});
-                object.components.push_back(ComponentEntry{ClassID_BoxCollider2D, {0, colliderID}});
-                TransformRecord transform;
-                transform.gameObject.pathID = objectID;
-                transform.position = position;
-                BoxCollider2DRecord collider;
-                collider.gameObject.pathID = objectID;
-                collider.size = size;
-                collider.isTrigger = trigger;
-                collider.usedByEffector = usedByEffector;
-                std::vector<std::function<void()>> writes;
-                if (body)
-                {
-                    const int64_t bodyID = localID++;
-                    object.components.push_back(ComponentEntry{ClassID_Rigidbody2D, {0, bodyID}});
-                    writes.push_back([&writer, objectID, bodyID] {
-                        Rigidbody2DRecord rigidbody;
-                        rigidbody.gameObject.pathID = objectID;
-                        writer.AddObject(bodyID, int16_t(ClassID_Rigidbody2D), rigidbody, ClassID_Rigidbody2D);
-                    });
-                }
-                if (effectorClassID != 0)
-                {
-                    const int64_t effectorID = localID++;
-                    object.components.push_back(ComponentEntry{effectorClassID, {0, effectorID}});
-                    writes.push_back([&writer, objectID, effectorID, effectorClassID] {
-                        if (effectorClassID == ClassID_AreaEffector2D)
-                        {
-                            AreaEffector2DRecord effector;
-                            effector.gameObject.pathID = objectID;
-                            effector.forceMagnitude = 20.0f;
-                            writer.AddObject(effectorID, int16_t(effectorClassID), effector, effectorClassID);
-                        }
-                        else if (effectorClassID == ClassID_PlatformEffector2D)
-                        {
-                            PlatformEffector2DRecord effector;
-                            effector.gameObject.pathID = objectID;
-                            writer.AddObject(effectorID, int16_t(effectorClassID), effector, effectorClassID);
-                        }
-                        else
-                        {
-                            SurfaceEffector2DRecord effector;
-                            effector.gameObject.pathID = objectID;
-                            writer.AddObject(effectorID, int16_t(effectorClassID), effector, effectorClassID);
-                        }
-                    });
-                }
-                if (scriptID != 0)
-                {
-                    const int64_t behaviourID = localID++;
-                    object.components.push_back(ComponentEntry{ClassID_MonoBehaviour, {0, behaviourID}});
-                    writes.push_back([&writer, objectID, behaviourID, scriptID] {
-                        ScriptBehaviourRecord behaviour;
-                        behaviour.gameObject.pathID = objectID;
-                        behaviour.script = StoredReference<ClassID_MonoScript>{1, scriptID};
-                        // A script behaviour without fields of its own: a type of its own (each script type of the
-        // file has its own negative index; two scripts sharing one would read with the wrong fields).
-                        writer.AddObject(behaviourID, int16_t(ClassID_MonoBehaviour), behaviour, -6);
-                    });
-                }
-                writer.AddObject(objectID, int16_t(ClassID_GameObject), object, ClassID_GameObject);
-                writer.AddObject(transformID, int16_t(ClassID_Transform), transform, ClassID_Transform);
-                writer.AddObject(colliderID, int16_t(ClassID_BoxCollider2D), collider, ClassID_BoxCollider2D);
-                for (auto& write : writes)
-                    write();
-            };
-            add2D("Ground2D", Vector3Record{115, -0.5f, 8}, Vector2Record{40, 1}, false, false, false, 0, kPhysics2DTraceScriptID);
-            const char* const pyramid[] = {"Pyramid0", "Pyramid1", "Pyramid2", "Pyramid3", "Pyramid4", "Pyramid5"};
-            int index = 0;
-            for (int row = 0; row < 3; ++row)
-                for (int i = 0; i < 3 - row; ++i)
-                    add2D(pyramid[index++], Vector3Record{100.0f + float(i) + 0.5f * float(row), 0.5f + float(row), 8}, Vector2Record{1, 1},
-                          true, false, false, 0, 0);
-            add2D("Platform", Vector3Record{110, 3, 8}, Vector2Record{4, 0.2f}, false, false, true, ClassID_PlatformEffector2D, 0);
-            add2D("Lift", Vector3Record{110, 2, 8}, Vector2Record{2, 3}, false, true, true, ClassID_AreaEffector2D, 0);
-            add2D("Rider", Vector3Record{110, 0.5f, 8}, Vector2Record{0.5f, 0.5f}, true, false, false, 0, 0);
-            add2D("Conveyor", Vector3Record{120, 0.25f, 8}, Vector2Record{8, 0.5f}, false, false, true, ClassID_SurfaceEffector2D, 0);
-            add2D("Parcel", Vector3Record{117, 1, 8}, Vector2Record{0.5f, 0.5f}, true, false, false, 0, 0);
-        }
-
-        if (options.physics3DDemo)
-        {
-            Physics3DDemoAssets demoAssets;
-            demoAssets.flagMaterial = StoredReference<ClassID_Material>{1, kLitMaterialID};
-            demoAssets.traceScript = StoredReference<ClassID_MonoScript>{1, kPhysics3DTraceScriptID};
-            // A script behaviour without fields of its own: a type of its own.
-            demoAssets.traceScriptTypeKey = -8;
-            WritePhysics3DDemo(writer, localID, demoAssets);
+            // Lower left of the view: the sprite, 2 x 2 units at (-3, -2, 8), with the built-in sprite material,
+            // a 2D box collider of its size and the script that picks it through the camera's 2D ray.
+            const int64_t spriteObjectID = localID++;
+            const int64_t spriteTransformID = localID++;
+            const int64_t spriteRendererID = localID++;
+            const int64_t spriteColliderID = localID++;
+            const int64_t spritePickerID = localID++;
+            GameObjectRecord spriteObject;
+            spriteObject.name = "Sprite";
+            spriteObject.components.push_back(ComponentEntry{});
+            spriteObject.components.back().component.pathID = spriteTransformID;
+            spriteObject.components.push_back(ComponentEntry{});
+            spriteObject.components.back().classID = ClassID_SpriteRenderer;
+            spriteObject.components.back().component.pathID = spriteRendererID;
+            spriteObject.components.push_back(ComponentEntry{ClassID_BoxCollider2D, {0, spriteColliderID}});
+            spriteObject.components.push_back(ComponentEntry{ClassID_MonoBehaviour, {0, spritePickerID}});
+            TransformRecord spriteTransform;
+            spriteTransform.gameObject.pathID = spriteObjectID;
+            spriteTransform.position = Vector3Record{-3, -2, 8};
+            spriteTransform.scale = Vector3Record{2, 2, 1};
+            SpriteRendererRecord spriteRenderer;
+            spriteRenderer.gameObject.pathID = spriteObjectID;
+            spriteRenderer.materials.push_back(StoredReference<ClassID_Material>{2, BuiltinResourceIDs::kSpritesDefaultMaterial});
+            spriteRenderer.sprite = StoredReference<ClassID_Sprite>{1, kSpriteID};
+            writer.AddObject(spriteObjectID, int16_t(ClassID_GameObject), spriteObject, ClassID_GameObject);
+            writer.AddObject(spriteTransformID, int16_t(ClassID_Transform), spriteTransform, ClassID_Transform);
+            writer.AddObject(spriteRendererID, int16_t(ClassID_SpriteRenderer), spriteRenderer, ClassID_SpriteRenderer);
+            BoxCollider2DRecord spriteCollider;
+            spriteCollider.gameObject.pathID = spriteObjectID;
+            writer.AddObject(spriteColliderID, int16_t(ClassID_BoxCollider2D), spriteCollider, ClassID_BoxCollider2D);
+            ScriptBehaviourRecord spritePicker;
+            spritePicker.gameObject.pathID = spriteObjectID;
+            spritePicker.script = StoredReference<ClassID_MonoScript>{1, kSpritePickerScriptID};
+            // A script behaviour without fields of its own: a type of its own (each script type of the
+            // file has its own negative index; two scripts sharing one would read with the wrong fields).
+            writer.AddObject(spritePickerID, int16_t(ClassID_MonoBehaviour), spritePicker, -7);
         }
 
         if (options.navigationDemo)
@@ -1180,10 +1031,10 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
             navigationAssets.wallMaterial = StoredReference<ClassID_Material>{1, kLitMaterialID};
             navigationAssets.obstacleMaterial = StoredReference<ClassID_Material>{1, kShadowCubeMaterialID};
             // The yard's picture: bottom middle of the screen, between the lower demos.
-            navigationAssets.viewX = 0.385f;
-            navigationAssets.viewY = 0.0f;
-            navigationAssets.viewWidth = 0.23f;
-            navigationAssets.viewHeight = 0.23f * 1024.0f / 768.0f / 2.0f;
+            navigationAssets.viewX = options.navigationView[0];
+            navigationAssets.viewY = options.navigationView[1];
+            navigationAssets.viewWidth = options.navigationView[2];
+            navigationAssets.viewHeight = options.navigationView[3];
             WriteNavigationDemo(writer, localID, navigationAssets);
         }
 
@@ -1203,54 +1054,57 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
         }
 
         // The sun: a white directional light looking along +Z.
-        const int64_t lightObjectID = localID++;
-        const int64_t lightTransformID = localID++;
-        const int64_t lightID = localID++;
-        GameObjectRecord lightObject;
-        lightObject.name = "Sun";
-        lightObject.components.push_back(ComponentEntry{});
-        lightObject.components.back().component.pathID = lightTransformID;
-        lightObject.components.push_back(ComponentEntry{});
-        lightObject.components.back().classID = ClassID_Light;
-        lightObject.components.back().component.pathID = lightID;
-        TransformRecord lightTransform;
-        lightTransform.gameObject.pathID = lightObjectID;
-        LightRecord light;
-        light.gameObject.pathID = lightObjectID;
-        light.shadows.type = 1; // hard shadows, on the shadow wall below
-        writer.AddObject(lightObjectID, int16_t(ClassID_GameObject), lightObject, ClassID_GameObject);
-        writer.AddObject(lightTransformID, int16_t(ClassID_Transform), lightTransform, ClassID_Transform);
-        writer.AddObject(lightID, int16_t(ClassID_Light), light, ClassID_Light);
+        if (plain)
+        {
+            const int64_t lightObjectID = localID++;
+            const int64_t lightTransformID = localID++;
+            const int64_t lightID = localID++;
+            GameObjectRecord lightObject;
+            lightObject.name = "Sun";
+            lightObject.components.push_back(ComponentEntry{});
+            lightObject.components.back().component.pathID = lightTransformID;
+            lightObject.components.push_back(ComponentEntry{});
+            lightObject.components.back().classID = ClassID_Light;
+            lightObject.components.back().component.pathID = lightID;
+            TransformRecord lightTransform;
+            lightTransform.gameObject.pathID = lightObjectID;
+            LightRecord light;
+            light.gameObject.pathID = lightObjectID;
+            light.shadows.type = 1; // hard shadows, on the shadow wall below
+            writer.AddObject(lightObjectID, int16_t(ClassID_GameObject), lightObject, ClassID_GameObject);
+            writer.AddObject(lightTransformID, int16_t(ClassID_Transform), lightTransform, ClassID_Transform);
+            writer.AddObject(lightID, int16_t(ClassID_Light), light, ClassID_Light);
 
-        // Upper right of the view: a 2 x 2 quad at (3, 2, 8) lit by the sun, colour (0.8, 0.6, 0.4).
-        const int64_t litObjectID = localID++;
-        const int64_t litTransformID = localID++;
-        const int64_t litFilterID = localID++;
-        const int64_t litRendererID = localID++;
-        GameObjectRecord litObject;
-        litObject.name = "Lit";
-        litObject.components.push_back(ComponentEntry{});
-        litObject.components.back().component.pathID = litTransformID;
-        litObject.components.push_back(ComponentEntry{});
-        litObject.components.back().classID = ClassID_MeshFilter;
-        litObject.components.back().component.pathID = litFilterID;
-        litObject.components.push_back(ComponentEntry{});
-        litObject.components.back().classID = ClassID_MeshRenderer;
-        litObject.components.back().component.pathID = litRendererID;
-        TransformRecord litTransform;
-        litTransform.gameObject.pathID = litObjectID;
-        litTransform.position = Vector3Record{3, 2, 8};
-        litTransform.scale = Vector3Record{2, 2, 1};
-        MeshFilterRecord litFilter;
-        litFilter.gameObject.pathID = litObjectID;
-        litFilter.mesh = StoredReference<ClassID_Mesh>{2, BuiltinResourceIDs::kQuadMesh};
-        MeshRendererRecord litRenderer;
-        litRenderer.gameObject.pathID = litObjectID;
-        litRenderer.materials.push_back(StoredReference<ClassID_Material>{1, kLitMaterialID});
-        writer.AddObject(litObjectID, int16_t(ClassID_GameObject), litObject, ClassID_GameObject);
-        writer.AddObject(litTransformID, int16_t(ClassID_Transform), litTransform, ClassID_Transform);
-        writer.AddObject(litFilterID, int16_t(ClassID_MeshFilter), litFilter, ClassID_MeshFilter);
-        writer.AddObject(litRendererID, int16_t(ClassID_MeshRenderer), litRenderer, ClassID_MeshRenderer);
+            // Upper right of the view: a 2 x 2 quad at (3, 2, 8) lit by the sun, colour (0.8, 0.6, 0.4).
+            const int64_t litObjectID = localID++;
+            const int64_t litTransformID = localID++;
+            const int64_t litFilterID = localID++;
+            const int64_t litRendererID = localID++;
+            GameObjectRecord litObject;
+            litObject.name = "Lit";
+            litObject.components.push_back(ComponentEntry{});
+            litObject.components.back().component.pathID = litTransformID;
+            litObject.components.push_back(ComponentEntry{});
+            litObject.components.back().classID = ClassID_MeshFilter;
+            litObject.components.back().component.pathID = litFilterID;
+            litObject.components.push_back(ComponentEntry{});
+            litObject.components.back().classID = ClassID_MeshRenderer;
+            litObject.components.back().component.pathID = litRendererID;
+            TransformRecord litTransform;
+            litTransform.gameObject.pathID = litObjectID;
+            litTransform.position = Vector3Record{3, 2, 8};
+            litTransform.scale = Vector3Record{2, 2, 1};
+            MeshFilterRecord litFilter;
+            litFilter.gameObject.pathID = litObjectID;
+            litFilter.mesh = StoredReference<ClassID_Mesh>{2, BuiltinResourceIDs::kQuadMesh};
+            MeshRendererRecord litRenderer;
+            litRenderer.gameObject.pathID = litObjectID;
+            litRenderer.materials.push_back(StoredReference<ClassID_Material>{1, kLitMaterialID});
+            writer.AddObject(litObjectID, int16_t(ClassID_GameObject), litObject, ClassID_GameObject);
+            writer.AddObject(litTransformID, int16_t(ClassID_Transform), litTransform, ClassID_Transform);
+            writer.AddObject(litFilterID, int16_t(ClassID_MeshFilter), litFilter, ClassID_MeshFilter);
+            writer.AddObject(litRendererID, int16_t(ClassID_MeshRenderer), litRenderer, ClassID_MeshRenderer);
+        }
 
         // Below the middle of the view: a quad animated by legacy clips (position, rotation,
         // material colour, events) that its behaviour plays, queues and cross-fades.
@@ -1529,82 +1383,85 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
             for (auto& write : writes)
                 write();
         };
-        addCube("Floor", Vector3Record{5, -1.5f, 8}, Vector3Record{2, 0.2f, 2}, true, false, false, false);
-        addCube("Gate", Vector3Record{5, 0, 8}, Vector3Record{1.5f, 0.2f, 1.5f}, false, true, false, false);
-        addCube("FallingBox", Vector3Record{5, 2, 8}, Vector3Record{1, 1, 1}, true, false, true, true);
-
-        // Above the middle of the view: a fountain of sparks rising from a cone at (0, 2, 8), bursting
-        // and then flowing, yellow turning red and shrinking over their lives; every dying spark leaves a
-        // puff of small white ones. Fixed seeds, so every run shows the same particles.
+        if (plain)
         {
-            const int64_t effectObjectID = localID++;
-            const int64_t effectTransformID = localID++;
-            const int64_t effectSystemID = localID++;
-            const int64_t effectRendererID = localID++;
-            const int64_t puffObjectID = localID++;
-            const int64_t puffTransformID = localID++;
-            const int64_t puffSystemID = localID++;
-            const int64_t puffRendererID = localID++;
-            auto addEffect = [&](const char* name, int64_t objectID, int64_t transformID, int64_t systemID, int64_t rendererID,
-                                 Vector3Record position, ParticleSystemRecord& system) {
-                GameObjectRecord object;
-                object.name = name;
-                object.components.push_back(ComponentEntry{ClassID_Transform, {0, transformID}});
-                object.components.push_back(ComponentEntry{ClassID_ParticleSystem, {0, systemID}});
-                object.components.push_back(ComponentEntry{ClassID_ParticleSystemRenderer, {0, rendererID}});
-                TransformRecord transform;
-                transform.gameObject.pathID = objectID;
-                transform.position = position;
-                // The emitter's +Z (the cone's axis) points up.
-                transform.rotation = QuaternionRecord{-0.70710677f, 0, 0, 0.70710677f};
-                ParticleSystemRendererRecord renderer;
-                renderer.gameObject.pathID = objectID;
-                renderer.materials.push_back(StoredReference<ClassID_Material>{1, kParticleMaterialID});
-                writer.AddObject(objectID, int16_t(ClassID_GameObject), object, ClassID_GameObject);
-                writer.AddObject(transformID, int16_t(ClassID_Transform), transform, ClassID_Transform);
-                writer.AddObject(systemID, int16_t(ClassID_ParticleSystem), system, ClassID_ParticleSystem);
-                writer.AddObject(rendererID, int16_t(ClassID_ParticleSystemRenderer), renderer, ClassID_ParticleSystemRenderer);
-            };
-            ParticleSystemRecord fountain;
-            fountain.gameObject.pathID = effectObjectID;
-            fountain.settings.lengthInSec = 2.0f;
-            fountain.settings.randomSeed = 4242;
-            fountain.initial.startLifetime.SetScalar(0.8f);
-            fountain.initial.startSpeed.SetScalar(3.0f);
-            fountain.initial.startSize.SetScalar(0.35f);
-            fountain.initial.startRotation.SetScalar(0.0f);
-            fountain.shape.radius = 0.2f;
-            fountain.shape.angle = 20.0f;
-            fountain.emission.rate.SetScalar(20.0f);
-            fountain.emission.m_BurstCount = 1;
-            fountain.emission.burstCounts[0] = 12;
-            fountain.size.enabled = true;
-            AnimationCurve shrink;
-            shrink.GetKeys().push_back(Keyframe(0.0f, 1.0f));
-            shrink.GetKeys().push_back(Keyframe(1.0f, 0.3f));
-            fountain.size.curve.SetCurve(shrink, 1.0f);
-            fountain.color.enabled = true;
-            fountain.color.gradient.minMaxState = 1;
-            fountain.color.gradient.maxGradient.m_Keys[0] = ColorRGBA32(255, 230, 60, 255);
-            fountain.color.gradient.maxGradient.m_Keys[1] = ColorRGBA32(230, 40, 20, 255);
-            fountain.sub.enabled = true;
-            fountain.sub.death = StoredReference<ClassID_ParticleSystem>{0, puffSystemID};
-            ParticleSystemRecord puff;
-            puff.gameObject.pathID = puffObjectID;
-            puff.settings.randomSeed = 777;
-            puff.settings.moveWithTransform = false;
-            puff.initial.startLifetime.SetScalar(0.4f);
-            puff.initial.startSpeed.SetScalar(0.6f);
-            puff.initial.startSize.SetScalar(0.12f);
-            puff.initial.startRotation.SetScalar(0.0f);
-            puff.shape.type = kShapeSphereSurface;
-            puff.shape.radius = 0.05f;
-            puff.emission.rate.SetScalar(0.0f);
-            puff.emission.m_BurstCount = 1;
-            puff.emission.burstCounts[0] = 4;
-            addEffect("Fountain", effectObjectID, effectTransformID, effectSystemID, effectRendererID, Vector3Record{0, 2.0f, 8},
-                      fountain);
-            addEffect("Puff", puffObjectID, puffTransformID, puffSystemID, puffRendererID, Vector3Record{0, 2.0f, 8}, puff);
+            addCube("Floor", Vector3Record{5, -1.5f, 8}, Vector3Record{2, 0.2f, 2}, true, false, false, false);
+            addCube("Gate", Vector3Record{5, 0, 8}, Vector3Record{1.5f, 0.2f, 1.5f}, false, true, false, false);
+            addCube("FallingBox", Vector3Record{5, 2, 8}, Vector3Record{1, 1, 1}, true, false, true, true);
+
+            // Above the middle of the view: a fountain of sparks rising from a cone at (0, 2, 8), bursting
+            // and then flowing, yellow turning red and shrinking over their lives; every dying spark leaves a
+            // puff of small white ones. Fixed seeds, so every run shows the same particles.
+            {
+                const int64_t effectObjectID = localID++;
+                const int64_t effectTransformID = localID++;
+                const int64_t effectSystemID = localID++;
+                const int64_t effectRendererID = localID++;
+                const int64_t puffObjectID = localID++;
+                const int64_t puffTransformID = localID++;
+                const int64_t puffSystemID = localID++;
+                const int64_t puffRendererID = localID++;
+                auto addEffect = [&](const char* name, int64_t objectID, int64_t transformID, int64_t systemID, int64_t rendererID,
+                                     Vector3Record position, ParticleSystemRecord& system) {
+                    GameObjectRecord object;
+                    object.name = name;
+                    object.components.push_back(ComponentEntry{ClassID_Transform, {0, transformID}});
+                    object.components.push_back(ComponentEntry{ClassID_ParticleSystem, {0, systemID}});
+                    object.components.push_back(ComponentEntry{ClassID_ParticleSystemRenderer, {0, rendererID}});
+                    TransformRecord transform;
+                    transform.gameObject.pathID = objectID;
+                    transform.position = position;
+                    // The emitter's +Z (the cone's axis) points up.
+                    transform.rotation = QuaternionRecord{-0.70710677f, 0, 0, 0.70710677f};
+                    ParticleSystemRendererRecord renderer;
+                    renderer.gameObject.pathID = objectID;
+                    renderer.materials.push_back(StoredReference<ClassID_Material>{1, kParticleMaterialID});
+                    writer.AddObject(objectID, int16_t(ClassID_GameObject), object, ClassID_GameObject);
+                    writer.AddObject(transformID, int16_t(ClassID_Transform), transform, ClassID_Transform);
+                    writer.AddObject(systemID, int16_t(ClassID_ParticleSystem), system, ClassID_ParticleSystem);
+                    writer.AddObject(rendererID, int16_t(ClassID_ParticleSystemRenderer), renderer, ClassID_ParticleSystemRenderer);
+                };
+                ParticleSystemRecord fountain;
+                fountain.gameObject.pathID = effectObjectID;
+                fountain.settings.lengthInSec = 2.0f;
+                fountain.settings.randomSeed = 4242;
+                fountain.initial.startLifetime.SetScalar(0.8f);
+                fountain.initial.startSpeed.SetScalar(3.0f);
+                fountain.initial.startSize.SetScalar(0.35f);
+                fountain.initial.startRotation.SetScalar(0.0f);
+                fountain.shape.radius = 0.2f;
+                fountain.shape.angle = 20.0f;
+                fountain.emission.rate.SetScalar(20.0f);
+                fountain.emission.m_BurstCount = 1;
+                fountain.emission.burstCounts[0] = 12;
+                fountain.size.enabled = true;
+                AnimationCurve shrink;
+                shrink.GetKeys().push_back(Keyframe(0.0f, 1.0f));
+                shrink.GetKeys().push_back(Keyframe(1.0f, 0.3f));
+                fountain.size.curve.SetCurve(shrink, 1.0f);
+                fountain.color.enabled = true;
+                fountain.color.gradient.minMaxState = 1;
+                fountain.color.gradient.maxGradient.m_Keys[0] = ColorRGBA32(255, 230, 60, 255);
+                fountain.color.gradient.maxGradient.m_Keys[1] = ColorRGBA32(230, 40, 20, 255);
+                fountain.sub.enabled = true;
+                fountain.sub.death = StoredReference<ClassID_ParticleSystem>{0, puffSystemID};
+                ParticleSystemRecord puff;
+                puff.gameObject.pathID = puffObjectID;
+                puff.settings.randomSeed = 777;
+                puff.settings.moveWithTransform = false;
+                puff.initial.startLifetime.SetScalar(0.4f);
+                puff.initial.startSpeed.SetScalar(0.6f);
+                puff.initial.startSize.SetScalar(0.12f);
+                puff.initial.startRotation.SetScalar(0.0f);
+                puff.shape.type = kShapeSphereSurface;
+                puff.shape.radius = 0.05f;
+                puff.emission.rate.SetScalar(0.0f);
+                puff.emission.m_BurstCount = 1;
+                puff.emission.burstCounts[0] = 4;
+                addEffect("Fountain", effectObjectID, effectTransformID, effectSystemID, effectRendererID, Vector3Record{0, 2.0f, 8},
+                          fountain);
+                addEffect("Puff", puffObjectID, puffTransformID, puffSystemID, puffRendererID, Vector3Record{0, 2.0f, 8}, puff);
+            }
         }
         if (options.gameEntry)
         {
@@ -1661,33 +1518,36 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
             writer.AddObject(filterID, int16_t(ClassID_MeshFilter), meshFilter, ClassID_MeshFilter);
             writer.AddObject(rendererID, int16_t(ClassID_MeshRenderer), meshRenderer, ClassID_MeshRenderer);
         };
-        addShadowed("ShadowWall", Vector3Record{5.88f, 4.26f, 9.6f}, Vector3Record{2.58f, 2.1f, 1.0f}, BuiltinResourceIDs::kQuadMesh,
-                    kShadowedMaterialID, false);
-        addShadowed("ShadowCube", Vector3Record{5.16f, 3.6f, 8.1f}, Vector3Record{0.6f, 0.6f, 0.6f}, BuiltinResourceIDs::kCubeMesh,
-                    kShadowCubeMaterialID, true);
-        const int64_t beaconObjectID = localID++;
-        const int64_t beaconTransformID = localID++;
-        const int64_t beaconLightID = localID++;
-        GameObjectRecord beaconObject;
-        beaconObject.name = "Beacon";
-        beaconObject.components.push_back(ComponentEntry{});
-        beaconObject.components.back().component.pathID = beaconTransformID;
-        beaconObject.components.push_back(ComponentEntry{ClassID_Light, {0, beaconLightID}});
-        TransformRecord beaconTransform;
-        beaconTransform.gameObject.pathID = beaconObjectID;
-        beaconTransform.position = Vector3Record{2.4f, 5.9f, 12.0f};
-        LightRecord beacon;
-        beacon.gameObject.pathID = beaconObjectID;
-        beacon.type = 2; // point
-        beacon.color = ColorRecord{1.0f, 0.8f, 0.5f, 1.0f};
-        beacon.range = 2.0f;
-        beacon.drawHalo = true;
-        beacon.flare = StoredReference<ClassID_Flare>{1, kFlareID};
-        writer.AddObject(beaconObjectID, int16_t(ClassID_GameObject), beaconObject, ClassID_GameObject);
-        writer.AddObject(beaconTransformID, int16_t(ClassID_Transform), beaconTransform, ClassID_Transform);
-        writer.AddObject(beaconLightID, int16_t(ClassID_Light), beacon, ClassID_Light);
+        if (plain)
+        {
+            addShadowed("ShadowWall", Vector3Record{5.88f, 4.26f, 9.6f}, Vector3Record{2.58f, 2.1f, 1.0f}, BuiltinResourceIDs::kQuadMesh,
+                        kShadowedMaterialID, false);
+            addShadowed("ShadowCube", Vector3Record{5.16f, 3.6f, 8.1f}, Vector3Record{0.6f, 0.6f, 0.6f}, BuiltinResourceIDs::kCubeMesh,
+                        kShadowCubeMaterialID, true);
+            const int64_t beaconObjectID = localID++;
+            const int64_t beaconTransformID = localID++;
+            const int64_t beaconLightID = localID++;
+            GameObjectRecord beaconObject;
+            beaconObject.name = "Beacon";
+            beaconObject.components.push_back(ComponentEntry{});
+            beaconObject.components.back().component.pathID = beaconTransformID;
+            beaconObject.components.push_back(ComponentEntry{ClassID_Light, {0, beaconLightID}});
+            TransformRecord beaconTransform;
+            beaconTransform.gameObject.pathID = beaconObjectID;
+            beaconTransform.position = Vector3Record{2.4f, 5.9f, 12.0f};
+            LightRecord beacon;
+            beacon.gameObject.pathID = beaconObjectID;
+            beacon.type = 2; // point
+            beacon.color = ColorRecord{1.0f, 0.8f, 0.5f, 1.0f};
+            beacon.range = 2.0f;
+            beacon.drawHalo = true;
+            beacon.flare = StoredReference<ClassID_Flare>{1, kFlareID};
+            writer.AddObject(beaconObjectID, int16_t(ClassID_GameObject), beaconObject, ClassID_GameObject);
+            writer.AddObject(beaconTransformID, int16_t(ClassID_Transform), beaconTransform, ClassID_Transform);
+            writer.AddObject(beaconLightID, int16_t(ClassID_Light), beacon, ClassID_Light);
+        }
         // Lower left of the view: two probe-lit spheres inside a cube of red and blue light probes.
-        if (!WriteLightProbeDemo(writer, localID, error))
+        if (options.lightProbeDemo && !WriteLightProbeDemo(writer, localID, error))
             return false;
         // Upper right: a realtime reflection probe beside a green cube, seen in a mirror-like sphere.
         if (options.reflectionProbeDemo)
@@ -1700,7 +1560,7 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
             WriteTerrainDemo(writer, localID, 3, options.terrainDataLocalID);
         }
 
-        if (options.sound)
+        if (options.sound && plain)
         {
             // "Speaker" at the camera plays the tone once when the scene starts.
             const int64_t speakerObjectID = localID++;
@@ -1719,6 +1579,16 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
             writer.AddObject(speakerTransformID, int16_t(ClassID_Transform), speakerTransform, ClassID_Transform);
             writer.AddObject(speakerSourceID, int16_t(ClassID_AudioSource), source, ClassID_AudioSource);
         }
+        if (!plain && options.sceneObjects != nullptr)
+        {
+            std::vector<std::string> externals{"sharedassets0.assets", "library/zorvo default resources"};
+            if (!options.terrainAsset.empty())
+                externals.push_back(kSampleTerrainFile);
+            // Far beyond the IDs above: the part's type keys are its own.
+            constexpr int64_t kFirstSceneObjectID = 4000;
+            if (!options.sceneObjects(writer, options.scene, std::max(localID, kFirstSceneObjectID), externals, error))
+                return false;
+        }
     }
 
     std::vector<uint8_t> bytes = writer.Finish();
@@ -1728,5 +1598,5 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
         return false;
     if (options.gameSettings.write && !WriteSampleGameSettings(folder, options.gameSettings, error))
         return false;
-    return !options.sampleBundle || WriteSampleBundle(folder + "/sample.zorvo3d", error);
+    return options.sampleBundle == nullptr || options.sampleBundle(folder + "/sample.zorvo3d", error);
 }

@@ -18,6 +18,14 @@
 #include "Tools/SampleData/SampleCharacterModel.h"
 #include "Tools/SampleData/SampleGameUi.h"
 
+class SerializedFileWriter;
+// Adds a showcase scene's own objects to "mainData" from the given local ID on (its externals: 1 the
+// shared assets, 2 the built-in resources, 3 the terrain asset when there is one). False with a reason.
+using SampleSceneObjectsWriter = bool (*)(SerializedFileWriter& writer, const std::string& scene, int64_t firstLocalID,
+                                          const std::vector<std::string>& externals, std::string* error);
+// Writes the sample bundle to a path. False with a reason.
+using SampleBundleWriter = bool (*)(const std::string& path, std::string* error);
+
 struct SampleDataOptions
 {
     // A manager class left out of "mainData" (0: none).
@@ -54,15 +62,6 @@ struct SampleDataOptions
     bool gameScene = false;
     // The scene gains an object animated by legacy clips, with the behaviour that plays them.
     bool animatedObject = false;
-    // The scene gains the 2D demo right of the view (out of the picture): a box pyramid, a one-way
-    // platform with an area effector lifting a box through it, a conveyor carrying a box, and the
-    // behaviour that logs their poses after 100 fixed steps.
-    bool physics2DDemo = false;
-    // The scene gains the 3D physics demo: left of the view a hinged door pushed open by a box, a
-    // character walking up steps and down a ramp, a cart rolling down a slope on wheel colliders; in
-    // view, lower right, a cloth flag; and the behaviour that drives them and logs their places after
-    // 300 fixed steps.
-    bool physics3DDemo = false;
     // The scene gains the navigation demo below the view (out of the picture): baked navigation data
     // of two tiles named by the scene's navigation settings, four agents, an off-mesh link, a carving
     // box obstacle and the behaviour that gives the agents targets, moves the box and logs the tiles,
@@ -85,6 +84,17 @@ struct SampleDataOptions
     // folder, named by the clip relative to the data folder. The sample script plays it again on its
     // 45th frame.
     bool sound = false;
+    // A showcase scene: its name (the scene driver names its screenshot "Screenshot-<name>.png"). With a
+    // name, "mainData" holds the managers, the demos these options ask for and the objects that
+    // sceneObjects adds (the scene's camera, lights, driver and objects, from its description); the
+    // plain sample's own objects (its camera, quads, sprite, badge, boxes, fountain, shadow wall, point
+    // light and driver) are left out.
+    std::string scene;
+    SampleSceneObjectsWriter sceneObjects = nullptr;
+    // The light-probe demo (two probe-lit spheres in a cube of red and blue probes).
+    bool lightProbeDemo = true;
+    // The navigation demo's own camera: its rectangle on the screen (x, y, width, height as fractions).
+    float navigationView[4] = {0.385f, 0.0f, 0.23f, 0.23f * 1024.0f / 768.0f / 2.0f};
     // Entries of the resource manager's container: path and a (file, local ID) reference from
     // "mainData" (file 0 is "mainData" itself).
     struct Resource
@@ -115,9 +125,10 @@ struct SampleDataOptions
     // game's model manager and stands it at bind pose beside the humanoid. The writer of those assets
     // is AddSampleCharacterModel (library ZorvoSampleContent).
     SampleCharacterModelWriter characterModel = nullptr;
-    // Writes "sample.zorvo3d" into the folder: an asset bundle (LZMA web stream) holding the prefab
-    // "marker", an empty game object, which the sample script loads from memory and instantiates.
-    bool sampleBundle = false;
+    // Writes "sample.zorvo3d" into the folder: an asset bundle (a web stream) holding the prefab
+    // "marker", which the sample script loads from memory (or downloads) and instantiates. The writer is
+    // WriteSampleBundle (library ZorvoSampleContent), which builds it from its description.
+    SampleBundleWriter sampleBundle = nullptr;
     // The game's settings file, "Raw/game-settings.json" (written when `write` is set): the
     // resource server's address and path, the edition key of the server's folder list and the
     // store page.
@@ -138,8 +149,6 @@ struct SampleDataOptions
 inline constexpr char kSampleSoundResource[] = "sharedassets0.resource";
 inline constexpr float kSampleToneHz = 440.0f;
 inline constexpr float kSampleToneSeconds = 0.5f;
-
-class SerializedFileWriter;
 
 // Adds the global managers of "mainData" in slot order from local ID 1 (as the options say); answers
 // the next free local ID. For fixtures that store scenes of their own.

@@ -239,7 +239,9 @@ bool WriteLightProbeDemo(SerializedFileWriter& writer, int64_t& localID, std::st
         writer.AddObject(objectID, int16_t(ClassID_GameObject), object, ClassID_GameObject);
         writer.AddObject(transformID, int16_t(ClassID_Transform), transform, ClassID_Transform);
         writer.AddObject(filterID, int16_t(ClassID_MeshFilter), filter, ClassID_MeshFilter);
-        writer.AddObject(rendererID, int16_t(ClassID_MeshRenderer), renderer, ClassID_MeshRenderer);
+        // More fields than the plain renderer record: a type key of its own, whichever renderer the file
+        // holds first.
+        writer.AddObject(rendererID, int16_t(ClassID_MeshRenderer), renderer, -12);
     }
     return true;
 }

@@ -141,6 +141,33 @@ Json HumanoidRestPose(const Json& with)
     Game::PoseBytes::PutCount(bytes, 0);
     return Json::array({MakerEntry("SkeletonPoseAsset", Json{{"m_Name", with.at("name")}, {"poseBytes", bytes}}, with)});
 }
+Json FlagMesh(const Json& with)
+{
+    // A grid of columns x rows vertices over width x height, hanging down and to the right of its
+    // origin (its left edge is where a cloth over it is pinned), facing -z.
+    const int columns = with.value("columns", 7), rows = with.value("rows", 5);
+    const float width = with.value("width", 1.2f), height = with.value("height", 0.9f);
+    if (columns < 2 || rows < 2 || columns * rows > 65535)
+        throw std::invalid_argument("a flag has 2 to 65535 vertices, at least 2 a side");
+    SceneRecords::MeshRecord mesh;
+    mesh.name = with.at("name").get<std::string>();
+    std::vector<SceneRecords::MeshRecord::Vertex> vertices;
+    std::vector<uint16_t> indices;
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c)
+        {
+            const float u = float(c) / float(columns - 1), v = float(r) / float(rows - 1);
+            vertices.push_back(SceneRecords::MeshRecord::Vertex{{u * width, -v * height, 0}, {0, 0, -1}, {u, 1 - v}});
+        }
+    for (int r = 0; r + 1 < rows; ++r)
+        for (int c = 0; c + 1 < columns; ++c)
+        {
+            const uint16_t a = uint16_t(r * columns + c), b = uint16_t(a + 1), d = uint16_t(a + columns), e = uint16_t(d + 1);
+            indices.insert(indices.end(), {a, b, d, b, e, d});
+        }
+    mesh.SetTriangles(vertices, indices);
+    return Json::array({MakerEntry("Mesh", Content::RecordFields(mesh), with)});
+}
 } // namespace SampleMakerParts
 
 void AddSampleMakers(Content::ContentMakers& makers)
@@ -150,4 +177,5 @@ void AddSampleMakers(Content::ContentMakers& makers)
     makers.objects["solid-texture"] = &SampleMakerParts::SolidTexture;
     makers.objects["humanoid-body"] = &SampleMakerParts::HumanoidBody;
     makers.objects["humanoid-rest-pose"] = &SampleMakerParts::HumanoidRestPose;
+    makers.objects["flag-mesh"] = &SampleMakerParts::FlagMesh;
 }

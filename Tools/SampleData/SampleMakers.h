@@ -2,7 +2,7 @@
 // What the samples' content cannot say as data, made for their descriptions: the UI sprites (a square
 // of a colour with a darker rim, white for images to tint), the pictures' colour and alpha textures
 // (a colour running from top to bottom, full alpha but for a darkened rim), textures of one colour and
-// the sample humanoid's body mesh and rest pose.
+// the sample humanoid's body mesh and rest pose, and a flag's grid mesh.
 //
 //   {"make": "ui-sprite", "with": {"name": "login_panel", "rim": 200, "as": "panel"}}
 //       the texture "<name>_texture" (8 x 8, or "size" pixels square, filled white or with
@@ -18,6 +18,9 @@
 //       root named "Skeleton"), with the part's other fields
 //   {"make": "humanoid-rest-pose", "with": {"name": "Pose1"}}
 //       the game's skeleton pose asset of the rig's rest places
+//   {"make": "flag-mesh", "with": {"name": "Flag", "columns": 7, "rows": 5, "width": 1.2, "height": 0.9}}
+//       a grid mesh of columns x rows vertices hanging down and right of its origin, facing -z (a
+//       cloth's, pinned along its left edge)
 // Each answers "as", "asset" and "list" of its "with" on the object it is named for (the sprite, the
 // texture, the part, the pose).
 

@@ -90,23 +90,24 @@ constexpr int32_t kSpeakerEffectFrame = 45;
 
 // Screenshot names are taken relative to the persistent data folder: the path from there to the
 // folder that holds the player's data folder.
-std::string ScreenshotName()
+std::string ScreenshotName(const std::string& scene)
 {
     namespace fs = std::filesystem;
+    const std::string file = scene.empty() ? std::string("Screenshot.png") : "Screenshot-" + scene + ".png";
     const std::string& dataFolder = GetPlayerDataFolder();
     if (dataFolder.empty())
-        return "Screenshot.png";
+        return file;
     std::error_code ec;
     const fs::path target = (fs::absolute(fs::path(dataFolder), ec).lexically_normal() / "..").lexically_normal();
     const Ref<String> persistent = ZorvoEngine::Application::get_persistentDataPath();
     // Without a persistent data folder the name is taken as it is.
     if (persistent.Get() == nullptr || persistent->ToUtf8().empty())
-        return (target / "Screenshot.png").generic_string();
+        return (target / file).generic_string();
     const fs::path base = fs::absolute(fs::path(persistent->ToUtf8()), ec).lexically_normal();
     const fs::path relative = target.lexically_relative(base);
     if (ec || relative.empty())
-        return (target / "Screenshot.png").generic_string();
-    return (relative / "Screenshot.png").generic_string();
+        return (target / file).generic_string();
+    return (relative / file).generic_string();
 }
 } // namespace
 
@@ -139,11 +140,15 @@ void QuitAfterSeconds::Start()
                 renderer->set_enabled(false);
         return;
     }
-    CreateSampleCanvas();
-    CreateSampleCharacterModel();
+    if (Shows("canvas"))
+        CreateSampleCanvas();
+    if (Shows("character"))
+        CreateSampleCharacterModel();
     // Widgets need the canvas classes and a screen; a program without them shows none.
-    if (GetScreenManagerPtr() != nullptr && GetScreenManagerPtr()->Width() > 0)
+    if (GetScreenManagerPtr() != nullptr && GetScreenManagerPtr()->Width() > 0 && Shows("widgets"))
         CreateSampleGameUi(CreateSampleWidgets());
+    if (!Shows("bundle"))
+        return;
     const std::string& dataFolder = GetPlayerDataFolder();
     const std::string bundlePath = (dataFolder.empty() ? std::string(".") : dataFolder) + "/sample.zorvo3d";
     // A server for the bundle, when one was started for the run, is named in a file beside it.
@@ -224,8 +229,8 @@ void QuitAfterSeconds::Update()
         return;
     }
     UpdateSampleCanvas();
-    if (++frames == kScreenshotFrame)
-        ZorvoEngine::Application::CaptureScreenshot(String::New(ScreenshotName().c_str()), 0);
+    if (++frames == (screenshotFrame > 0 ? int32_t(screenshotFrame) : kScreenshotFrame))
+        ZorvoEngine::Application::CaptureScreenshot(String::New(ScreenshotName(scene.Get() != nullptr ? scene->ToUtf8() : std::string()).c_str()), 0);
     // Headless, the game UI's buttons are pressed before the screenshot.
     if (dynamic_cast<ios::WindowedDriver*>(&ios::ActiveDriver()) == nullptr)
         UpdateSampleGameUi(frames);
@@ -254,6 +259,14 @@ void QuitAfterSeconds::Update()
         }
     }
     QuitOnTime();
+}
+
+bool QuitAfterSeconds::Shows(const char* part) const
+{
+    if (scene.Get() == nullptr || scene->ToUtf8().empty())
+        return true;
+    const std::string named = " " + (parts.Get() != nullptr ? parts->ToUtf8() : std::string()) + " ";
+    return named.find(" " + std::string(part) + " ") != std::string::npos;
 }
 
 void QuitAfterSeconds::QuitOnTime()

@@ -6,7 +6,10 @@
 // image and a label) on the screen and keeps its label laid out; its GUI pass shows the last frame's
 // time in the upper left corner. In the game's run (its serialized gameRun not 0) it only keeps the
 // quit timer: the game shows its own windows, and the scene's camera draws none of the sample's
-// objects behind them. The player program
+// objects behind them. In a showcase scene (its serialized scene named) the screenshot is
+// "Screenshot-<scene>.png", and of the parts made in code only those its serialized parts name
+// ("canvas", "widgets", "character", "bundle") are made; its screenshotFrame, when set, is the frame
+// it keeps. The player program
 // registers it; it lives in the player's script assembly image under the namespace "ZorvoSample".
 
 #include <string>
@@ -22,6 +25,9 @@ namespace ZorvoSample
 #define ZORVO_SAMPLE_QUIT_AFTER_SECONDS_FIELDS(F)                                                \
     F(float, quitAfterSeconds, ::System::Fields::Public)                                         \
     F(float, gameRun, ::System::Fields::Public)                                                  \
+    F(::System::Ref<::System::String>, scene, ::System::Fields::Public)                          \
+    F(::System::Ref<::System::String>, parts, ::System::Fields::Public)                          \
+    F(float, screenshotFrame, ::System::Fields::Public)                                          \
     F(float, elapsed, ::System::Fields::Private | ::System::Fields::NotSerialized)               \
     F(int32_t, frames, ::System::Fields::Private | ::System::Fields::NotSerialized)              \
     F(::System::Boolean, quitRequested, ::System::Fields::Private | ::System::Fields::NotSerialized)
@@ -40,6 +46,9 @@ class QuitAfterSeconds : public ZorvoEngine::MonoBehaviour
     // and instantiates it.
     System::Ref<System::IEnumerator> LoadSampleBundle(std::string path);
     System::Ref<System::IEnumerator> DownloadSampleBundle(std::string url);
+    // Whether the scene shows the part made in code: every part in the plain sample, in a showcase
+    // scene those its parts name.
+    bool Shows(const char* part) const;
 };
 
 #define ZORVO_SAMPLE_PHYSICS_PROBE_FIELDS(F)                                                     \

@@ -1,43 +1,38 @@
-// zorvo-make-sample-data <folder>: writes a complete sample data folder for the player.
+// zorvo-make-sample-data --list: the showcase scenes' names, one a line, in their tour order.
+// zorvo-make-sample-data <folder> [SCENE...]: writes the data folder of each showcase scene named (every
+// scene when none is), <folder>/<scene>/Data, for the player (which finds the engine's built-in resources
+// in a folder called Data).
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
-#include "Tools/SampleData/SampleData.h"
-#include "Tools/TerrainData/TerrainAssetBuilder.h"
+#include "Tools/SampleData/SampleScenes.h"
 
 int main(int argc, char** argv)
 {
-    if (argc != 2)
+    if (argc < 2)
     {
-        std::fprintf(stderr, "usage: %s <folder>\n", argv[0]);
+        std::fprintf(stderr, "usage: %s --list | <folder> [scene...]\n", argv[0]);
         return 1;
     }
-    std::string error;
-    SampleDataOptions options;
-    options.sampleBundle = true;
-    options.animatedObject = true;
-    options.physics3DDemo = true;
-    options.physics2DDemo = true;
-    options.navigationDemo = true;
-    options.occlusionData = true;
-    options.sound = true;
-    options.reflectionProbeDemo = true;
-    options.gameUi = AddSampleGameUi;
-    options.characterModel = AddSampleCharacterModel;
-    // Hills of 16 x 16 units, 2.5 high, with grass and twelve small mesh trees (1.5 high).
-    TerrainAssetOptions terrain;
-    terrain.seed = 3;
-    terrain.size = 16.0f;
-    terrain.height = 2.5f;
-    terrain.trees = 12;
-    terrain.treeScale = 0.25f;
-    options.terrainAsset = BuildTerrainAssetFile(terrain);
-    options.terrainDataLocalID = kTerrainAssetDataID;
-    if (!WriteSampleDataFolder(argv[1], options, &error))
+    if (std::string(argv[1]) == "--list")
     {
-        std::fprintf(stderr, "%s\n", error.c_str());
-        return 1;
+        for (const std::string& scene : SampleSceneNames())
+            std::printf("%s\n", scene.c_str());
+        return 0;
+    }
+    std::vector<std::string> scenes(argv + 2, argv + argc);
+    if (scenes.empty())
+        scenes = SampleSceneNames();
+    for (const std::string& scene : scenes)
+    {
+        std::string error;
+        if (!WriteSampleSceneFolder(std::string(argv[1]) + "/" + scene + "/Data", scene, &error))
+        {
+            std::fprintf(stderr, "%s: %s\n", scene.c_str(), error.c_str());
+            return 1;
+        }
     }
     return 0;
 }

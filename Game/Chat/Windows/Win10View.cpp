@@ -7,6 +7,7 @@
 #include "Game/MainScreen/Window/MainWindowView.h"
 #include "Game/Module15Lists/Win92Ctrl.h"
 #include "Game/Module4/Win56Ctrl.h"
+#include "Game/Player/PlayerData.h"
 #include "Game/Scene/EffectData.h"
 #include "Game/Scene/EffectManager.h"
 #include "Game/UI/Framework/UIManager.h"
@@ -106,6 +107,22 @@ void Win10View::ShowUnlockOrFinish()
         Finish();
 }
 
+bool Win10View::LoadSkill(uint8_t skillKey)
+{
+    const uint8_t roleClass = ConfigTables::GetRoleRow(PlayerData::Instance()->GetRole(0).roleId).GetClassByte();
+    SkillRow = ConfigTables::GetBattleActionRow(ConfigTables::GetClassSkill(roleClass, skillKey).actionId);
+    return SkillRow.id != 0;
+}
+
+void Win10View::ShowIcon(const Ref<System::Object>& sprite)
+{
+    if (!Alive(Icon.Get()))
+        return;
+    Icon->set_overrideSprite(System::As<ZorvoEngine::Sprite>(sprite));
+    Icon->get_gameObject()->SetActive(true);
+    Icon->get_transform()->set_localPosition(IconStart);
+}
+
 bool Win10View::ShowUnlock()
 {
     Busy = true;
@@ -120,29 +137,35 @@ bool Win10View::ShowUnlock()
     {
         if (ctrl->IsFromUnlockQueue())
             return false;
-        // The skill learned at the level: its entry comes from the class-skill table, which the
-        // config tables do not hold, so the notice goes on to the feature as for a missing row.
-        UnlockMode = true;
+        const uint8_t skillKey = ctrl->GetSkillKey();
+        if (skillKey == 0 || !LoadSkill(skillKey))
+            UnlockMode = true;
     }
-    const uint8_t featureId = ctrl->GetUnlockFeature();
-    if (featureId == 0)
-        return false;
-    FeatureRow = ConfigTables::GetUnlockRow(featureId);
-    if (FeatureRow.id == 0)
-        return false;
+    if (UnlockMode)
+    {
+        const uint8_t featureId = ctrl->GetUnlockFeature();
+        if (featureId == 0)
+            return false;
+        FeatureRow = ConfigTables::GetUnlockRow(featureId);
+        if (FeatureRow.id == 0)
+            return false;
+    }
     StopLevelEffect();
     SetActive(LevelPanel, false);
     SetActive(UnlockPanel, true);
     SetActive(ExtraObject, true);
-    const Ref<String> name = Text(static_cast<int32_t>(FeatureRow.nameTextId));
-    SetText(UnlockTitle, Format(21472, Decimal(FeatureRow.level), name));
-    SetText(UnlockName, name);
-    if (Alive(Icon.Get()))
+    if (UnlockMode)
     {
-        Icon->set_overrideSprite(System::As<ZorvoEngine::Sprite>(
-            UiSprite(String::Concat(String::New(kFeatureIconPrefix), Decimal(FeatureRow.value2)))));
-        Icon->get_gameObject()->SetActive(true);
-        Icon->get_transform()->set_localPosition(IconStart);
+        const Ref<String> name = Text(static_cast<int32_t>(FeatureRow.nameTextId));
+        SetText(UnlockTitle, Format(21472, Decimal(FeatureRow.level), name));
+        SetText(UnlockName, name);
+        ShowIcon(UiSprite(String::Concat(String::New(kFeatureIconPrefix), Decimal(FeatureRow.value2))));
+    }
+    else
+    {
+        SetText(UnlockTitle, String::Concat(Text(21530), Format(21531, Text(static_cast<int32_t>(SkillRow.nameTextId)))));
+        SetText(UnlockName, String::Empty());
+        ShowIcon(GameUtil::GetNumberedSprite(SkillRow.value24));
     }
     System::WeakRef<Win10View> weak = Ref<Win10View>(this);
     EffectManager::Instance()->PlayEffectWithCallback(0, kIconEffect, 0, false, Alive(Icon.Get()) ? Icon->get_transform() : nullptr,

@@ -1,9 +1,11 @@
 #pragma once
 // Window 10, the level-up notice: the level reached with its three description lines, then the
+// skill the main role's class learns at the level, whose icon flies to its place, then the
 // feature the level opens, whose icon flies to its place and then to the feature's button on the
 // main window, and the feature's guide. Entries of the unlock queue go straight to their guide. The
 // window shows what the level-up controller (Game/Chat/Win10Ctrl.h) holds in its current entry.
 
+#include "Game/Data/Rows/RoleRows.h"
 #include "Game/Data/Rows/UnlockRows.h"
 #include "Game/UI/Framework/UIWindow.h"
 #include "ScriptingAPI/Math/MathTypes.h"
@@ -84,9 +86,14 @@ public:
 
     // The feature of the current unlock pair.
     UnlockRow FeatureRow{};
+    // The skill learned at the level (the class-skill table's battle action).
+    BattleActionRow SkillRow{};
 
 private:
     void StopLevelEffect();
+    // Looks the level's skill up; false when the level teaches the main role's class none.
+    bool LoadSkill(uint8_t skillKey);
+    void ShowIcon(const System::Ref<System::Object>& sprite);
     // The main window lays out its entry buttons and opens the menu of the feature's button.
     void OpenFeatureMenu(bool layout);
 };

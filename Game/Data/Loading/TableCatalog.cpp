@@ -241,17 +241,20 @@ LoadedHandler FeatureFill(const std::string& rowType)
         {"SimpleRow48", SimpleFill(48)},
         {"SimpleRow49", SimpleFill(49)},
         {"ActivityRow", Fill<ActivityRow>(&ConfigTables::BuildActivityTable)},
+        {"ClassSkillRow", Fill<ClassSkillRow>(&ConfigTables::BuildClassSkillTable)},
     };
     return fills.at(rowType);
 }
 
 // The tables loaded beside the start-up set: the feature tables, then the module-19 activity
-// table (the activity windows and the tracks sort it once they are first used).
+// table (the activity windows and the tracks sort it once they are first used) and the classes'
+// skills of the level-up window.
 const std::vector<std::string>& BesideStartupTables()
 {
     static const std::vector<std::string> names = [] {
         std::vector<std::string> all(std::begin(ConfigTables::kFeatureTables), std::end(ConfigTables::kFeatureTables));
         all.push_back("ActivityRow");
+        all.push_back("ClassSkillRow");
         return all;
     }();
     return names;

@@ -94,6 +94,7 @@ const std::vector<FileTable>& FilesShared()
         {"BattleActionTableRow", FilesBuild<BattleActionTableRow>(&ConfigTables::BuildTweenTable)},
         {"RewardPackageRow", FilesBuild<RewardPackageRow>(&ConfigTables::BuildRewardPackageTable)},
         {"ActivityRow", FilesBuild<ActivityRow>(&ConfigTables::BuildActivityTable)},
+        {"ClassSkillRow", FilesBuild<ClassSkillRow>(&ConfigTables::BuildClassSkillTable)},
         {"DialogueScriptRow", FilesBuild<DialogueScriptRow>(&ConfigTables::BuildDialogueScriptTable)},
     };
     return tables;

@@ -60,6 +60,9 @@ struct RoleRow
 {
     GAME_RECORD(RoleRow, GAME_ROLE_ROW_FIELDS)
     System::Ref<System::Array<uint32_t>> GetReferencedIds() const;
+    // The byte at offset 5: the role's class (talent nodes, class skills), which also sets the
+    // rate at which its skills transfer.
+    uint8_t GetClassByte() const { return value4; }
 };
 
 // Values of the secondary attributes 6 to 28 of a role or opponent unit.

@@ -199,6 +199,7 @@ const std::vector<RowTableFormat>& RowTableFormats()
         Format<RewardPackageRow>("RewardPackageRow", false),
         Format<ModelTimingEntryRow>("ModelTimingEntryRow", false),
         Format<ActivityRow>("ActivityRow", false),
+        Format<ClassSkillRow>("ClassSkillRow", false),
         Format<DialogueScriptRow>("DialogueScriptRow", false),
         Format<GuideRow>("GuideRow", false),
         Format<TimeWindowRow>("TimeWindowRow", false),

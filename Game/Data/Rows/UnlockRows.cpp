@@ -17,6 +17,7 @@ static_assert(TableRecordSize<LevelUpRow>() == 22 &&
 static_assert(TableFieldOffset<LevelUpRow>("value4") == 14 &&
               TableFieldOffset<LevelUpRow>("pairs") == 15 &&
               TableFieldOffset<LevelUpRow>("unlockId") == 21);
+static_assert(TableRecordSize<ClassSkillRow>() == 4 && TableFieldOffset<ClassSkillRow>("actionId") == 2);
 static_assert(TableRecordSize<Mod3Sub60Row>() == 32 &&
               TableFieldOffset<Mod3Sub60Row>("group") == 2 &&
               TableFieldOffset<Mod3Sub60Row>("order") == 4 &&
@@ -123,6 +124,7 @@ static_assert(TableRecordSize<Win777Row>() == 8 &&
 
 GAME_DEFINE_RECORD(Win57Row, "", "Win57Row", GAME_WIN57_ROW_FIELDS)
 GAME_DEFINE_RECORD(LevelUpRow, "", "LevelUpRow", GAME_LEVEL_UP_ROW_FIELDS)
+GAME_DEFINE_RECORD(ClassSkillRow, "", "ClassSkillRow", GAME_CLASS_SKILL_ROW_FIELDS)
 GAME_DEFINE_RECORD(Mod3Sub60Row, "", "Mod3Sub60Row", GAME_MOD3_SUB60_ROW_FIELDS)
 GAME_DEFINE_RECORD(UnlockRow, "", "UnlockRow", GAME_UNLOCK_ROW_FIELDS)
 GAME_DEFINE_RECORD(Mod4Sub23Row, "", "Mod4Sub23Row", GAME_MOD4_SUB23_ROW_FIELDS)

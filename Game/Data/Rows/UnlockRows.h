@@ -38,6 +38,18 @@ struct LevelUpRow
 };
 using Win10Row = LevelUpRow;
 
+// The skill a role class learns at a level: the level row's skill key picks, within the class of
+// the player's main role, the battle action the level-up window shows. One entry per (class, key);
+// the first row of a pair wins, class 0 or key 0 rows are not kept.
+#define GAME_CLASS_SKILL_ROW_FIELDS(F)                                                           \
+    F(uint8_t, roleClass, Public)                                                                \
+    F(uint8_t, skillKey, Public)                                                                 \
+    F(uint16_t, actionId, Public)
+struct ClassSkillRow
+{
+    GAME_RECORD(ClassSkillRow, GAME_CLASS_SKILL_ROW_FIELDS)
+};
+
 // A row of the module-3 sub-60 feature, kept in lists by group.
 #define GAME_MOD3_SUB60_ROW_FIELDS(F)                                                            \
     F(uint16_t, id, Public)                                                                      \

@@ -77,6 +77,8 @@ void Win90TaskCell::Bind()
 
 void Win90TaskCell::SetIndex(int32_t index)
 {
+    // A row the list fills before it was first shown has not been awake yet.
+    Bind();
     Ref<Win90View> view = GetComponentInSelfOrParents<Win90View>();
     if (!IsDead(view.Get()))
         view->OnListItem(index, get_gameObject());

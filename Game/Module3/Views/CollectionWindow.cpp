@@ -6,6 +6,8 @@
 #include "Game/Data/Rows/ItemRows.h"
 #include "Game/Data/Rows/UnlockRows.h"
 #include "Game/Module4/Cells/BonusRowCell.h"
+#include "Game/Module4/Mod3Sub30Ctrl.h"
+#include "Game/Player/PlayerData.h"
 #include "Game/Module3/Views/WidgetHelpers.h"
 #include "Game/Roles/Windows/ViewWidgets.h"
 #include "Game/Scene/EffectManager.h"
@@ -36,6 +38,17 @@ ZORVO_DEFINE_VALUE_TYPE_IN(Win127LevelRow, "Assembly-CSharp.dll", "", "Win127Lev
     b.TypeAttributes(System::kTypeAttrPublic | System::kTypeAttrSerializable);
     ZORVO_FIELDS(GAME_WIN127_LEVEL_ROW_FIELDS)
 }
+ZORVO_DEFINE_VALUE_TYPE_IN(Win127SlotWidgets, "Assembly-CSharp.dll", "", "Win127SlotWidgets")
+{
+    b.TypeAttributes(System::kTypeAttrPublic | System::kTypeAttrSerializable);
+    ZORVO_FIELDS(GAME_WIN127_SLOT_WIDGETS_FIELDS)
+}
+ZORVO_DEFINE_VALUE_TYPE_IN(Win127MemberWidgets, "Assembly-CSharp.dll", "", "Win127MemberWidgets")
+{
+    b.TypeAttributes(System::kTypeAttrPublic | System::kTypeAttrSerializable);
+    ZORVO_FIELDS(GAME_WIN127_MEMBER_WIDGETS_FIELDS)
+}
+ZORVO_DEFINE_CLASS_IN(Win127SetCell, "Assembly-CSharp.dll", "", "Win127SetCell") { ZORVO_FIELDS(GAME_WIN127_SET_CELL_FIELDS) }
 ZORVO_DEFINE_CLASS_IN(Win127EntryRowCell, "Assembly-CSharp.dll", "", "Win127EntryRowCell") { ZORVO_FIELDS(GAME_WIN127_ENTRY_ROW_CELL_FIELDS) }
 ZORVO_DEFINE_CLASS_IN(Win127MilestoneItem, "Assembly-CSharp.dll", "", "Win127MilestoneItem") { ZORVO_FIELDS(GAME_WIN127_MILESTONE_CELL_FIELDS) }
 ZORVO_DEFINE_CLASS_IN(Win127MaterialCell, "Assembly-CSharp.dll", "", "Win127MaterialCell") { ZORVO_FIELDS(GAME_WIN127_MATERIAL_CELL_FIELDS) }
@@ -47,6 +60,15 @@ ZORVO_DEFINE_CLASS_IN(CollectionWindow, "Assembly-CSharp.dll", "", "CollectionWi
     ZORVO_METHOD(LeaveUpgradePage);
     ZORVO_METHOD(ConfirmFeed);
     ZORVO_METHOD(Close);
+    ZORVO_METHOD(OpenSlotsPage);
+    ZORVO_METHOD(LeaveSlotsPage);
+    ZORVO_METHOD(SelectSlot);
+    ZORVO_METHOD(SelectSetFilter);
+    ZORVO_METHOD(CloseSetDetails);
+    ZORVO_METHOD(OpenChooser);
+    ZORVO_METHOD(ChooseSlot);
+    ZORVO_METHOD(ConfirmChooser);
+    ZORVO_METHOD(CloseChooser);
 }
 
 void RegisterCollectionWindowScripts()
@@ -56,6 +78,9 @@ void RegisterCollectionWindowScripts()
     Win127EntryRowCell::StaticClass();
     Win127MilestoneItem::StaticClass();
     Win127MaterialCell::StaticClass();
+    Win127SlotWidgets::StaticClass();
+    Win127MemberWidgets::StaticClass();
+    Win127SetCell::StaticClass();
     CollectionWindow::StaticClass();
 }
 
@@ -77,6 +102,81 @@ void SetBar(const Ref<ZorvoEngine::UI::Slider>& bar, uint16_t progress, uint16_t
         bar->set_value(need == 0 ? 1.0f : std::min(1.0f, static_cast<float>(progress) / static_cast<float>(need)));
 }
 Win127Ctrl* Collection() { return Win127Ctrl::Instance(); }
+
+// The set slots' sprites: the lock, and a set's icon by its number.
+constexpr const char* kSlotLockSprite = "collection_lock";
+constexpr const char* kSetIconPrefix = "collection_set_";
+constexpr float kSetIconSize = 72;
+// The owned and needed members behind a set's name, and the words between the price dialog's two lines.
+constexpr const char16_t* kSetProgressFormat = u" ({0}/{1})";
+constexpr const char16_t* kPriceJoin = u"\n";
+
+// Every tab greyed, the chosen one lit (its backing and its label).
+void ColourTabs(const Ref<System::Array<Ref<ZorvoEngine::UI::Button>>>& tabs, int32_t chosen)
+{
+    for (int32_t i = 0; tabs.Get() && i < tabs->GetLength(); ++i)
+    {
+        Ref<ZorvoEngine::UI::Button> tab = (*tabs)[i];
+        if (IsDead(tab.Get()))
+            continue;
+        const bool on = i == chosen;
+        SetColour(Ref<ZorvoEngine::UI::Graphic>(tab->get_image().Get()), UIPalette::Entry(on ? 1 : 45));
+        if (Ref<ZorvoEngine::UI::Text> label = tab->get_gameObject()->GetComponentInSelfOrChildren<ZorvoEngine::UI::Text>())
+            SetColour(Ref<ZorvoEngine::UI::Graphic>(label.Get()), UIPalette::Entry(on ? 9 : 45));
+    }
+}
+
+Win127SetRow SetRow(uint8_t setId)
+{
+    Win127SetRow row{};
+    if (Ref<System::Dictionary<uint8_t, Win127SetRow>> table = ConfigTables::Win127DetailRows(); table.Get() && setId != 0)
+        table->TryGetValue(setId, row);
+    return row;
+}
+
+uint16_t PlayerLevel() { return PlayerData::Instance()->GetLevel(); }
+
+void SetMarkers(const Win127SlotWidgets& slot, bool shown)
+{
+    for (int32_t i = 0; slot.markers.Get() && i < slot.markers->GetLength(); ++i)
+        SetActive((*slot.markers)[i], shown);
+}
+
+void MoveMarker(const Ref<GameObject>& marker, float y)
+{
+    if (IsDead(marker.Get()))
+        return;
+    Ref<ZorvoEngine::Transform> t = marker->get_transform();
+    ZorvoEngine::Vector3 p = t->get_localPosition();
+    p.y = y;
+    t->set_localPosition(p);
+}
+
+// A slot holding the set: its icon at full size, its name and its bonuses.
+void ShowPlacedSet(const Win127SlotWidgets& slot, const Win127SetRow& set, int32_t perLine)
+{
+    SetActive(ObjectOf(slot.iconImage), true);
+    SetImageSize(slot.iconImage, kSetIconSize, kSetIconSize);
+    SetSprite(slot.iconImage, NamedSprite((kSetIconPrefix + std::to_string(set.GetIconNumber())).c_str()));
+    SetText(slot.nameText, GameText::GetText(static_cast<int32_t>(set.nameTextId)));
+    SetText(slot.infoText, Win127Ctrl::FormatBonusText(set, perLine));
+}
+
+void ShowLockedSlot(const Win127SlotWidgets& slot, const Ref<String>& info)
+{
+    SetActive(ObjectOf(slot.iconImage), true);
+    SetImageSize(slot.iconImage, CollectionWindow::kSlotIconSize, CollectionWindow::kSlotIconSize);
+    SetSprite(slot.iconImage, NamedSprite(kSlotLockSprite));
+    SetText(slot.nameText, String::Empty());
+    SetText(slot.infoText, info);
+}
+
+void ShowEmptySlot(const Win127SlotWidgets& slot, uint8_t level)
+{
+    SetActive(ObjectOf(slot.iconImage), false);
+    SetText(slot.nameText, String::Empty());
+    SetText(slot.infoText, Text(21551, static_cast<int32_t>(level)));
+}
 } // namespace
 
 // ---- Cells --------------------------------------------------------------------------------------
@@ -90,7 +190,7 @@ void Win127EntryRowCell::SetIndex(int32_t row)
 void Win127MilestoneItem::SetIndex(int32_t index)
 {
     // The milestone of the index in the table's order.
-    Ref<BonusRowCell> cell = System::As<BonusRowCell>(row);
+    Ref<BonusRowCell> cell = row;
     Ref<System::Dictionary<int32_t, CountBonusRow>> rows = ConfigTables::Win89Rows();
     if (IsDead(cell.Get()) || !rows.Get())
         return;
@@ -101,6 +201,12 @@ void Win127MilestoneItem::SetIndex(int32_t index)
             cell->Fill(entry.Key);
             return;
         }
+}
+
+void Win127SetCell::SetIndex(int32_t index)
+{
+    if (Ref<CollectionWindow> view = View(); !IsDead(view.Get()))
+        view->FillSet(index, *this);
 }
 
 void Win127MaterialCell::SetIndex(int32_t index)
@@ -118,7 +224,7 @@ void CollectionWindow::OnInit()
     Win127View::Install(this);
     m_Page = 0;
     m_Category = kAllCategories;
-    for (const Ref<RecyclingScrollList>& list : {entryGrid, milestoneList, materialList})
+    for (const Ref<RecyclingScrollList>& list : {entryGrid, milestoneList, materialList, setList})
         if (!IsDead(list.Get()))
             list->EnsureInitialized();
     if (!IsDead(milestoneList.Get()))
@@ -126,6 +232,9 @@ void CollectionWindow::OnInit()
         Ref<System::Dictionary<int32_t, CountBonusRow>> rows = ConfigTables::Win89Rows();
         milestoneList->SetCount(rows.Get() ? rows->get_Count() : 0);
     }
+    SelectSlot(0);
+    m_SetsScrolled = false;
+    m_Filter = 0;
     m_Level = 1;
     SetBar(previewBar, 0, 1);
     SetBar(currentBar, 0, 1);
@@ -147,6 +256,8 @@ void CollectionWindow::OnShow(bool shown)
         if (shown)
             RefreshCatalogue();
     }
+    else if (m_Page == 1)
+        RefreshSlotsPage(shown);
     else if (m_Page == 2)
         OpenEntry(shown, m_Entry);
     ShowPage(0);
@@ -175,17 +286,7 @@ void CollectionWindow::RefreshCatalogue()
 {
     Win127Ctrl* ctrl = Collection();
     ctrl->BuildEntryList(m_Category);
-    const int32_t chosen = static_cast<uint8_t>(m_Category + 1);
-    for (int32_t i = 0; categoryTabs.Get() && i < categoryTabs->GetLength(); ++i)
-    {
-        Ref<ZorvoEngine::UI::Button> tab = (*categoryTabs)[i];
-        if (IsDead(tab.Get()))
-            continue;
-        const bool on = i == chosen;
-        SetColour(Ref<ZorvoEngine::UI::Graphic>(tab->get_image().Get()), UIPalette::Entry(on ? 1 : 45));
-        if (Ref<ZorvoEngine::UI::Text> label = tab->get_gameObject()->GetComponentInSelfOrChildren<ZorvoEngine::UI::Text>())
-            SetColour(Ref<ZorvoEngine::UI::Graphic>(label.Get()), UIPalette::Entry(on ? 9 : 45));
-    }
+    ColourTabs(categoryTabs, static_cast<uint8_t>(m_Category + 1));
     SetText(pointsText, Text(21546, Win127Ctrl::CountMarkedEntries()));
     if (!IsDead(entryGrid.Get()))
     {
@@ -454,6 +555,272 @@ void CollectionWindow::PlayLevelUpEffect()
     m_EffectB = effects->PlayEffectWithCallbackEx(0, kLevelUpEffectB, 5, false, upgradePage->get_transform(), nullptr, 1.0f, 1.2f);
 }
 
-// The slots page and the set details are not part of this window yet: the slots reply shows page 1.
-void CollectionWindow::ShowSlotsPage() { ShowPage(1); }
+// ---- The slots page ------------------------------------------------------------------------------
+
+void CollectionWindow::ShowSlotsPage() { OpenSlotsPage(); }
+
+void CollectionWindow::OpenSlotsPage()
+{
+    ShowPage(1);
+    RefreshSlotsPage(true);
+}
+
+void CollectionWindow::LeaveSlotsPage()
+{
+    RefreshSlotsPage(false);
+    ShowPage(0);
+}
+
+void CollectionWindow::RefreshSlotsPage(bool shown)
+{
+    if (shown)
+    {
+        ColourTabs(filterTabs, m_Filter);
+        FillSlots();
+        ShowSets(m_Filter);
+        return;
+    }
+    for (int32_t i = 0; slotWidgets.Get() && i < slotWidgets->GetLength(); ++i)
+        SetSprite(slotWidgets->Data()[i].iconImage, nullptr);
+    m_SetsScrolled = false;
+    m_Filter = 0;
+}
+
+void CollectionWindow::FillSlots()
+{
+    Win127Ctrl* ctrl = Collection();
+    const uint16_t level = PlayerLevel();
+    for (int32_t i = 0; i < 3 && slotWidgets.Get() && i < slotWidgets->GetLength(); ++i)
+    {
+        const Win127SlotWidgets& slot = slotWidgets->Data()[i];
+        const uint8_t need = Win127Ctrl::kSlotMinLevels[i];
+        const Win127SetRow set = SetRow(ctrl->SetSlots()[i]);
+        if (level < need)
+        {
+            ShowLockedSlot(slot, Text(21552, static_cast<int32_t>(need)));
+            SetMarkers(slot, true);
+            continue;
+        }
+        SetMarkers(slot, false);
+        if (!ctrl->IsSlotUnlocked(i))
+            ShowLockedSlot(slot, Text(69871, static_cast<int32_t>(ctrl->GetSlotUnlockCount(i))));
+        else if (set.id != 0)
+            ShowPlacedSet(slot, set, 2);
+        else
+            ShowEmptySlot(slot, need);
+    }
+}
+
+void CollectionWindow::SelectSlot(int32_t slot)
+{
+    if (slot < 0 || slot > 2 || PlayerLevel() < Win127Ctrl::kSlotMinLevels[slot])
+        return;
+    Win127Ctrl* ctrl = Collection();
+    if (ctrl->IsSlotUnlocked(slot))
+    {
+        m_SelectedSlot = slot;
+        MoveMarker(slotMarker, kSlotMarkerY[slot]);
+        return;
+    }
+    const Ref<String> body = String::Concat(Text(28031, static_cast<int32_t>(ctrl->GetSlotUnlockCount(slot))), String::New(kPriceJoin),
+                                            Text(21460, static_cast<int64_t>(PlayerData::Instance()->GetCurrency1())));
+    GameUtil::ShowDialog(Text(69943), body, Text(20001), [slot] {
+        if (Ref<CollectionWindow> view = View(); !IsDead(view.Get()))
+            view->UnlockSlot(slot);
+    }, 4);
+}
+
+void CollectionWindow::UnlockSlot(int32_t slot)
+{
+    if ((slot != 1 && slot != 2) || PlayerLevel() < Win127Ctrl::kSlotMinLevels[slot] || Collection()->IsSlotUnlocked(slot))
+        return;
+    // The slot number rides after the counter's price.
+    Ref<System::Array<uint8_t>> payload = System::Array<uint8_t>::New(1);
+    (*payload)[0] = static_cast<uint8_t>(slot + 1);
+    Mod3Sub30Ctrl::Instance()->Use(static_cast<uint8_t>(slot == 1 ? 140 : 141), payload, nullptr, 0);
+}
+
+void CollectionWindow::SelectSetFilter(int32_t filter) { ShowSets(static_cast<uint8_t>(filter)); }
+
+void CollectionWindow::ShowSets(uint8_t filter)
+{
+    Win127Ctrl* ctrl = Collection();
+    ctrl->BuildSetList(filter);
+    ColourTabs(filterTabs, filter);
+    m_Filter = filter;
+    if (!IsDead(setList.Get()))
+    {
+        setList->SetCount(ctrl->FilteredSetCount());
+        if (!m_SetsScrolled)
+        {
+            setList->ScrollToIndex(0);
+            m_SetsScrolled = true;
+        }
+        setList->RefreshItems();
+    }
+    SetActive(setsEmptyMarker, ctrl->FilteredSetCount() == 0);
+}
+
+void CollectionWindow::FillSet(int32_t index, Win127SetCell& cell)
+{
+    Win127Ctrl* ctrl = Collection();
+    const uint8_t setId = ctrl->GetFilteredSetAt(index);
+    const Win127SetRow set = SetRow(setId);
+    if (set.id == 0)
+    {
+        SetActive(cell.root, false);
+        return;
+    }
+    SetActive(cell.root, true);
+    int32_t members = 0;
+    for (int32_t i = 0; set.values.Get() && i < set.values->GetLength(); ++i)
+        members += (*set.values)[i] != 0 ? 1 : 0;
+    const bool complete = ctrl->IsSetComplete(setId);
+    const int32_t owned = complete ? members : members - static_cast<int32_t>(ctrl->GetMissingMembers(setId).size());
+    SetText(cell.nameText, String::Concat(GameText::GetText(static_cast<int32_t>(set.nameTextId)), String::Format(kSetProgressFormat, owned, members)));
+    SetText(cell.bonusText, Win127Ctrl::FormatBonusText(set, 2));
+    SetText(cell.kindText, Win127Ctrl::GetSetKindText(setId));
+    const bool placed = ctrl->GetSlotOfSet(setId) >= 0;
+    SetText(cell.placeLabel, Text(placed ? 21148 : 30912));
+    if (!IsDead(cell.placeButton.Get()))
+    {
+        const bool canPlace = !placed && owned == members;
+        cell.placeButton->set_interactable(canPlace);
+        if (canPlace)
+            Listen(cell.placeButton, [setId] {
+                if (Ref<CollectionWindow> view = View(); !IsDead(view.Get()))
+                    view->PlaceSet(setId);
+            });
+        else
+            cell.placeButton->get_clickEvent()->RemoveAllListeners();
+    }
+    Listen(cell.detailsButton, [setId] {
+        if (Ref<CollectionWindow> view = View(); !IsDead(view.Get()))
+            view->OpenSetDetails(setId);
+    });
+}
+
+void CollectionWindow::PlaceSet(int32_t setId)
+{
+    Win127Ctrl* ctrl = Collection();
+    const uint8_t id = static_cast<uint8_t>(setId);
+    if (setId <= 0 || setId > 255 || !ctrl->IsSetComplete(id) || ctrl->GetSlotOfSet(id) >= 0)
+        return;
+    ctrl->SendPlaceSet(id, static_cast<uint8_t>(m_SelectedSlot + 1));
+}
+
+// ---- The set details and the slot chooser ---------------------------------------------------------
+
+void CollectionWindow::OpenSetDetails(int32_t setId)
+{
+    ShowPage(3);
+    ShowSetDetails(true, static_cast<uint8_t>(setId));
+}
+
+void CollectionWindow::CloseSetDetails()
+{
+    ShowSetDetails(false, 0);
+    ShowChooser(false, 0);
+    OpenSlotsPage();
+}
+
+void CollectionWindow::ShowSetDetails(bool shown, uint8_t setId)
+{
+    const Win127SetRow set = SetRow(setId);
+    if (!shown || set.id == 0)
+        return;
+    m_DetailsSet = setId;
+    SetText(detailsNameText, GameText::GetText(static_cast<int32_t>(set.nameTextId)));
+    SetText(detailsDescriptionText, GameText::GetText(static_cast<int32_t>(set.GetDescriptionTextId())));
+    SetText(detailsBonusText, Win127Ctrl::FormatBonusText(set, -1));
+    const std::vector<uint16_t> missing = Collection()->GetMissingMembers(setId);
+    for (int32_t i = 0; memberWidgets.Get() && i < memberWidgets->GetLength(); ++i)
+    {
+        const Win127MemberWidgets& member = memberWidgets->Data()[i];
+        const uint16_t memberId = set.values.Get() && i < set.values->GetLength() ? (*set.values)[i] : 0;
+        const Win127Row entry = memberId <= 255 ? ConfigTables::GetWin127Row(static_cast<uint8_t>(memberId)) : Win127Row{};
+        if (memberId == 0 || entry.id == 0 || entry.roleId == 0)
+        {
+            SetActive(member.root, false);
+            continue;
+        }
+        SetActive(member.root, true);
+        SetOverride(member.iconImage, GameUtil::GetRoleIcon(entry.roleId));
+        SetOverride(member.frameImage, GameUtil::GetQualitySprite(entry.quality));
+        SetText(member.nameText, GameUtil::GetRoleName(entry.roleId));
+        SetColour(Ref<ZorvoEngine::UI::Graphic>(member.nameText.Get()), UIPalette::GetQualityColor(static_cast<QualityGrade>(entry.quality)));
+        const bool isMissing = std::find(missing.begin(), missing.end(), memberId) != missing.end();
+        const ZorvoEngine::Color tint = UIPalette::Entry(isMissing ? 47 : 1);
+        SetColour(Ref<ZorvoEngine::UI::Graphic>(member.iconImage.Get()), tint);
+        SetColour(Ref<ZorvoEngine::UI::Graphic>(member.frameImage.Get()), tint);
+    }
+}
+
+// The chooser is reached from the details page, for the set it shows.
+void CollectionWindow::OpenChooser()
+{
+    SetActive(chooserPanel, true);
+    ShowChooser(true, m_DetailsSet);
+}
+
+void CollectionWindow::CloseChooser() { ShowChooser(false, 0); }
+
+void CollectionWindow::ShowChooser(bool shown, uint8_t setId)
+{
+    if (!shown)
+    {
+        SetActive(chooserPanel, false);
+        return;
+    }
+    SetActive(chooserMarker, false);
+    m_ChosenSlot = -1;
+    m_ChooserSet = setId;
+    FillChooser();
+}
+
+void CollectionWindow::FillChooser()
+{
+    Win127Ctrl* ctrl = Collection();
+    const uint16_t level = PlayerLevel();
+    for (int32_t i = 0; i < 3 && chooserSlots.Get() && i < chooserSlots->GetLength(); ++i)
+    {
+        const Win127SlotWidgets& slot = chooserSlots->Data()[i];
+        const uint8_t need = Win127Ctrl::kSlotMinLevels[i];
+        const Win127SetRow set = SetRow(ctrl->SetSlots()[i]);
+        if (level < need)
+        {
+            ShowLockedSlot(slot, Text(21552, static_cast<int32_t>(need)));
+            SetMarkers(slot, true);
+        }
+        else if (set.id != 0)
+        {
+            ShowPlacedSet(slot, set, -1);
+            SetMarkers(slot, false);
+        }
+        else
+        {
+            ShowEmptySlot(slot, need);
+            SetMarkers(slot, true);
+        }
+    }
+}
+
+void CollectionWindow::ChooseSlot(int32_t slot)
+{
+    if (slot < 0 || slot > 2 || PlayerLevel() < Win127Ctrl::kSlotMinLevels[slot])
+        return;
+    SetActive(chooserMarker, true);
+    m_ChosenSlot = slot;
+    MoveMarker(chooserMarker, kChooserMarkerY[slot]);
+}
+
+void CollectionWindow::ConfirmChooser()
+{
+    if (m_ChosenSlot < 0 || m_ChosenSlot > 2)
+        return;
+    const Win127SetRow set = SetRow(m_ChooserSet);
+    if (set.id == 0)
+        return;
+    Collection()->SendPlaceSet(set.id, static_cast<uint8_t>(m_ChosenSlot + 1));
+}
 } // namespace Game

@@ -4,7 +4,10 @@
 // collection points and the point milestones); an owned entry opens the upgrade page, which shows
 // the entry's four level rows, its level and bar, and the player's material cards to feed it: one
 // per touch, or an amount through the slider box for a stack above five, previewed on a second bar
-// before the feed is confirmed.
+// before the feed is confirmed. The slots page shows the three set slots (locked by the player's
+// level, waiting to be bought, empty or holding a set) over the sets, filtered complete or not,
+// each with its progress, bonuses, details and place buttons; the set details show one set's
+// members, the missing ones tinted; the slot chooser places a set into the slot picked on it.
 
 #include "Game/Collection/Win127View.h"
 #include "Game/UI/Framework/UIWindow.h"
@@ -24,6 +27,7 @@ class Text;
 
 namespace Game
 {
+class BonusRowCell;
 class EffectData;
 
 // One column of a catalogue row.
@@ -52,7 +56,7 @@ public:
     void SetIndex(int32_t row) override;
 };
 
-#define GAME_WIN127_MILESTONE_CELL_FIELDS(F) F(System::Ref<System::Object>, row, Public)
+#define GAME_WIN127_MILESTONE_CELL_FIELDS(F) F(System::Ref<BonusRowCell>, row, Public)
 
 // A milestone item of the catalogue: hands its index to the bonus row it holds.
 class Win127MilestoneItem final : public ZorvoEngine::UI::UIComponentBase, public IScrollListItem
@@ -92,6 +96,49 @@ struct Win127LevelRow
     ZORVO_DECLARE_FIELDS(GAME_WIN127_LEVEL_ROW_FIELDS)
 };
 
+// A slot of the slots page or of the slot chooser.
+#define GAME_WIN127_SLOT_WIDGETS_FIELDS(F)                                                       \
+    F(System::Ref<ZorvoEngine::UI::Image>, iconImage, Public)                                    \
+    F(System::Ref<ZorvoEngine::UI::Text>, nameText, Public)                                      \
+    F(System::Ref<ZorvoEngine::UI::Text>, infoText, Public)                                      \
+    F(System::Ref<System::Array<System::Ref<ZorvoEngine::GameObject>>>, markers, Public)
+struct Win127SlotWidgets
+{
+    ZORVO_VALUE_TYPE(Win127SlotWidgets)
+    ZORVO_DECLARE_FIELDS(GAME_WIN127_SLOT_WIDGETS_FIELDS)
+};
+
+// A member role of the set details.
+#define GAME_WIN127_MEMBER_WIDGETS_FIELDS(F)                                                     \
+    F(System::Ref<ZorvoEngine::UI::Image>, iconImage, Public)                                    \
+    F(System::Ref<ZorvoEngine::UI::Image>, frameImage, Public)                                   \
+    F(System::Ref<ZorvoEngine::UI::Text>, nameText, Public)                                      \
+    F(System::Ref<ZorvoEngine::GameObject>, root, Public)
+struct Win127MemberWidgets
+{
+    ZORVO_VALUE_TYPE(Win127MemberWidgets)
+    ZORVO_DECLARE_FIELDS(GAME_WIN127_MEMBER_WIDGETS_FIELDS)
+};
+
+#define GAME_WIN127_SET_CELL_FIELDS(F)                                                           \
+    F(System::Ref<ZorvoEngine::UI::Text>, nameText, Public)                                      \
+    F(System::Ref<ZorvoEngine::UI::Text>, bonusText, Public)                                     \
+    F(System::Ref<ZorvoEngine::UI::Button>, detailsButton, Public)                               \
+    F(System::Ref<ZorvoEngine::UI::Button>, placeButton, Public)                                 \
+    F(System::Ref<ZorvoEngine::UI::Text>, placeLabel, Public)                                    \
+    F(System::Ref<ZorvoEngine::UI::Text>, kindText, Public)                                      \
+    F(System::Ref<ZorvoEngine::GameObject>, root, Public)
+
+// A set of the slots page's list.
+class Win127SetCell final : public ZorvoEngine::UI::UIComponentBase, public IScrollListItem
+{
+    ZORVO_CLASS(Win127SetCell, ZorvoEngine::UI::UIComponentBase)
+    ZORVO_DECLARE_FIELDS(GAME_WIN127_SET_CELL_FIELDS)
+
+public:
+    void SetIndex(int32_t index) override;
+};
+
 #define GAME_COLLECTION_WINDOW_FIELDS(F)                                                         \
     F(System::Ref<ZorvoEngine::GameObject>, cataloguePage, Public)                               \
     F(System::Ref<RecyclingScrollList>, entryGrid, Public)                                       \
@@ -110,7 +157,19 @@ struct Win127LevelRow
     F(System::Ref<ZorvoEngine::UI::Text>, progressText, Public)                                  \
     F(System::Ref<ZorvoEngine::UI::Text>, levelText, Public)                                     \
     F(System::Ref<ZorvoEngine::UI::Text>, roleNameText, Public)                                  \
-    F(System::Ref<ZorvoEngine::UI::Image>, roleIconImage, Public)
+    F(System::Ref<ZorvoEngine::UI::Image>, roleIconImage, Public)                                \
+    F(System::Ref<RecyclingScrollList>, setList, Public)                                         \
+    F(System::Ref<System::Array<Win127SlotWidgets>>, slotWidgets, Public)                        \
+    F(System::Ref<ZorvoEngine::GameObject>, setsEmptyMarker, Public)                             \
+    F(System::Ref<System::Array<System::Ref<ZorvoEngine::UI::Button>>>, filterTabs, Public)      \
+    F(System::Ref<ZorvoEngine::GameObject>, slotMarker, Public)                                  \
+    F(System::Ref<ZorvoEngine::UI::Text>, detailsNameText, Public)                               \
+    F(System::Ref<ZorvoEngine::UI::Text>, detailsBonusText, Public)                              \
+    F(System::Ref<ZorvoEngine::UI::Text>, detailsDescriptionText, Public)                        \
+    F(System::Ref<System::Array<Win127MemberWidgets>>, memberWidgets, Public)                    \
+    F(System::Ref<ZorvoEngine::GameObject>, chooserPanel, Public)                                \
+    F(System::Ref<ZorvoEngine::GameObject>, chooserMarker, Public)                               \
+    F(System::Ref<System::Array<Win127SlotWidgets>>, chooserSlots, Public)
 
 class CollectionWindow final : public UIWindow, public Win127View
 {
@@ -124,6 +183,10 @@ public:
     static constexpr uint16_t kLevelUpEffectA = 23;
     static constexpr uint16_t kLevelUpEffectB = 24;
     static constexpr uint8_t kSliderFrom = 6;
+    // The selection marker's height beside each slot of the slots page and of the chooser.
+    static constexpr float kSlotMarkerY[3] = {112, -18, -148};
+    static constexpr float kChooserMarkerY[3] = {120, 10, -100};
+    static constexpr float kSlotIconSize = 36;
 
     System::Ref<System::String> GetWindowName() override;
     void OnInit() override;
@@ -152,6 +215,31 @@ public:
     // The level after the selected cards.
     uint8_t PreviewLevel() const { return m_Level; }
 
+    // ---- The slots page ----
+    void OpenSlotsPage();
+    void LeaveSlotsPage();
+    void RefreshSlotsPage(bool shown);
+    void SelectSlot(int32_t slot);
+    void UnlockSlot(int32_t slot);
+    void SelectSetFilter(int32_t filter);
+    void ShowSets(uint8_t filter);
+    void FillSlots();
+    void FillSet(int32_t index, Win127SetCell& cell);
+    void PlaceSet(int32_t setId);
+    int32_t SelectedSlot() const { return m_SelectedSlot; }
+
+    // ---- The set details and the slot chooser ----
+    void OpenSetDetails(int32_t setId);
+    void CloseSetDetails();
+    void ShowSetDetails(bool shown, uint8_t setId);
+    void OpenChooser();
+    void ShowChooser(bool shown, uint8_t setId);
+    void FillChooser();
+    void ChooseSlot(int32_t slot);
+    void ConfirmChooser();
+    void CloseChooser();
+    int32_t ChosenSlot() const { return m_ChosenSlot; }
+
     // ---- What the controller asks ----
     void RefreshUpgradePage() override;
     void PlayLevelUpEffect() override;
@@ -169,6 +257,12 @@ private:
     uint8_t m_Entry = 0;
     uint8_t m_Level = 1;
     int32_t m_SliderMaterial = 0;
+    int32_t m_SelectedSlot = 0;
+    bool m_SetsScrolled = false;
+    uint8_t m_Filter = 0;
+    uint8_t m_DetailsSet = 0;
+    int32_t m_ChosenSlot = -1;
+    uint8_t m_ChooserSet = 0;
     System::Ref<EffectData> m_EffectA;
     System::Ref<EffectData> m_EffectB;
 };

@@ -1,6 +1,7 @@
 #include "Game/Module3Panels/Views/ShopWindow.h"
 
 #include "Game/Data/ConfigTables.h"
+#include "Game/Module3Panels/Win18Ctrl.h"
 #include "Game/Module3Panels/Win80Ctrl.h"
 #include "Game/Player/ResourceAmounts.h"
 #include "Game/Roles/Windows/ViewWidgets.h"
@@ -25,6 +26,11 @@ ZORVO_DEFINE_VALUE_TYPE_IN(GoodsCellWidgets, "Assembly-CSharp.dll", "", "GoodsCe
     ZORVO_FIELDS(GAME_GOODS_CELL_WIDGETS_FIELDS)
 }
 
+ZORVO_DEFINE_VALUE_TYPE_IN(ShopGroupTab, "Assembly-CSharp.dll", "", "ShopGroupTab")
+{
+    b.TypeAttributes(System::kTypeAttrPublic | System::kTypeAttrSerializable);
+    ZORVO_FIELDS(GAME_SHOP_GROUP_TAB_FIELDS)
+}
 ZORVO_DEFINE_CLASS_IN(GoodsRowCell, "Assembly-CSharp.dll", "", "GoodsRowCell")
 {
     ZORVO_FIELDS(GAME_GOODS_ROW_CELL_FIELDS)
@@ -36,11 +42,13 @@ ZORVO_DEFINE_CLASS_IN(ShopWindow, "Assembly-CSharp.dll", "", "ShopWindow")
     ZORVO_METHOD(Update);
     ZORVO_METHOD(OnTabClick);
     ZORVO_METHOD(OnBackClick);
+    ZORVO_METHOD(OnPageTab);
 }
 
 void RegisterShopWindowScripts()
 {
     GoodsCellWidgets::StaticClass();
+    ShopGroupTab::StaticClass();
     GoodsRowCell::StaticClass();
     ShopWindow::StaticClass();
 }
@@ -162,6 +170,26 @@ void ShopWindow::SelectTab(int32_t tab)
     if (!IsDead(goodsList.Get()))
         goodsList->ScrollToIndex(0);
     RefreshPanel();
+}
+
+void ShopWindow::SelectGroupTab(int32_t tab)
+{
+    const Ref<System::Array<ShopGroupTab>>& group = Win80Ctrl::Instance()->panelId == kSlotPanel ? tabGroupB : tabGroupA;
+    std::vector<TabColoring::MarkerTab> parts;
+    for (int32_t i = 0; group.Get() && i < group->GetLength(); ++i)
+        parts.push_back({(*group)[i].background, (*group)[i].marker, (*group)[i].label});
+    if (tab >= 0 && static_cast<size_t>(tab) < parts.size())
+        TabColoring::SelectMarkerTab(parts, tab);
+}
+
+void ShopWindow::OnPageTab(int32_t tab)
+{
+    if (tab != 0 && tab != 1)
+        return;
+    Win18Ctrl* giveUp = Win18Ctrl::Instance();
+    giveUp->pageFixed = true;
+    UIManager::Back();
+    giveUp->OpenPage(tab);
 }
 
 void ShopWindow::ColourTabs()

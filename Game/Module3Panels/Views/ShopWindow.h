@@ -60,6 +60,17 @@ public:
     void SetIndex(int32_t row) override;
 };
 
+// A tab of the panels' tab groups: its background, the marker of the chosen one and its label.
+#define GAME_SHOP_GROUP_TAB_FIELDS(F)                                                            \
+    F(System::Ref<ZorvoEngine::UI::Graphic>, background, Public)                                 \
+    F(System::Ref<ZorvoEngine::GameObject>, marker, Public)                                      \
+    F(System::Ref<ZorvoEngine::UI::Graphic>, label, Public)
+struct ShopGroupTab
+{
+    ZORVO_VALUE_TYPE(ShopGroupTab)
+    ZORVO_DECLARE_FIELDS(GAME_SHOP_GROUP_TAB_FIELDS)
+};
+
 #define GAME_SHOP_WINDOW_FIELDS(F)                                                               \
     F(System::Ref<RecyclingScrollList>, goodsList, Public)                                       \
     F(System::Ref<System::Array<System::Ref<ZorvoEngine::UI::Button>>>, tabs, Public)            \
@@ -69,7 +80,9 @@ public:
     F(System::Ref<ZorvoEngine::UI::Button>, refreshButton, Public)                               \
     F(System::Ref<ZorvoEngine::UI::Text>, refreshLabel, Public)                                  \
     F(System::Ref<ZorvoEngine::UI::Text>, hintText, Public)                                      \
-    F(System::Ref<ZorvoEngine::GameObject>, emptyNotice, Public)
+    F(System::Ref<ZorvoEngine::GameObject>, emptyNotice, Public)                                 \
+    F(System::Ref<System::Array<ShopGroupTab>>, tabGroupA, Public)                               \
+    F(System::Ref<System::Array<ShopGroupTab>>, tabGroupB, Public)
 
 class ShopWindow final : public UIWindow, public Win80View
 {
@@ -99,7 +112,12 @@ public:
     // The tab at the position: its category, the goods list built again and the grid from its top.
     void SelectTab(int32_t tab);
     // A tab of the other tab group lit (the panels here have one group: the same as SelectTab).
-    void SelectGroupTab(int32_t tab) { SelectTab(tab); }
+    // Lights the tab of a tab group: the second group while panel 6 is open, else the first; a tab
+    // past the group changes nothing.
+    void SelectGroupTab(int32_t tab);
+    // The tab bar that leads to window 18's pages: tabs 0 and 1 go back and open that page there,
+    // fixed; other tabs do nothing.
+    void OnPageTab(int32_t tab);
     int32_t GetSelectedTab() const { return m_Tab; }
     void FillCell(int32_t index, const GoodsCellWidgets& widgets);
 

@@ -95,8 +95,8 @@ public:
     static constexpr int32_t kWindowId = 137;
     // The prefab's fixed names and formats.
     static constexpr const char* kSideEntry = "Wn137Side";
-    static constexpr const char16_t* kBanner1 = u"UI/Pictures/Group/pic_000";
-    static constexpr const char16_t* kBanner2 = u"UI/Pictures/Group/pic_001";
+    static constexpr const char16_t* kBanner1 = u"Group/pic_000";
+    static constexpr const char16_t* kBanner2 = u"Group/pic_001";
     static constexpr const char16_t* kMarkSprites[2] = {u"group_name_ok", u"group_name_bad"};
     static constexpr const char16_t* kCountFormat = u"{0}/{1}";
     static constexpr const char16_t* kIdFormat = u"{0}";

@@ -228,7 +228,7 @@ void SkillTransferModel::UpdateRate()
     materialRecord = player->GetRole(materialRole);
     materialRow = ConfigTables::GetRoleRow(materialRecord.roleId);
     const BattleActionRow r = SkillRowOf(currentRecord, selectedSlot);
-    successRate = SkillTransferRate::Rate(RoleListFilter::TransferRate(r), currentRow.value5, materialRow.value5,
+    successRate = SkillTransferRate::Rate(RoleListFilter::TransferRate(r), currentRow.GetClassByte(), materialRow.GetClassByte(),
                                           rateMultiplier, materialRole != 0);
     ratePercent = SkillTransferRate::ShownPercent(successRate);
 }

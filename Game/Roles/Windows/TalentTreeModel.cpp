@@ -101,7 +101,7 @@ uint32_t TalentTreeModel::SummaryNameTextId(int32_t slot)
 
 uint8_t TalentTreeModel::MainClass()
 {
-    return ConfigTables::GetRoleRow(PlayerData::Instance()->GetRole(0).roleId).value5;
+    return ConfigTables::GetRoleRow(PlayerData::Instance()->GetRole(0).roleId).GetClassByte();
 }
 
 uint8_t TalentTreeModel::LevelAt(uint8_t tree, uint8_t position)

@@ -35,6 +35,9 @@ ZORVO_DEFINE_CLASS_IN(TalentTreeView, "Assembly-CSharp.dll", "", "TalentTreeView
 {
     ZORVO_FIELDS(GAME_TALENT_TREE_VIEW_FIELDS)
     ZORVO_METHOD(OnClick);
+    ZORVO_METHOD(OpenWindow78);
+    ZORVO_METHOD(GoHome);
+    ZORVO_METHOD(GoBack);
 }
 
 namespace
@@ -92,6 +95,10 @@ void TalentTreeView::OnClick(const Ref<ZorvoEngine::GameObject>& button)
     m_Model.OnClick(button->get_name()->ToUtf8());
     Fill();
 }
+
+void TalentTreeView::OpenWindow78() { UIManager::Navigate(78); }
+void TalentTreeView::GoHome() { UIManager::BackToMain(); }
+void TalentTreeView::GoBack() { UIManager::Back(); }
 
 void TalentTreeView::Fill()
 {

@@ -95,6 +95,10 @@ public:
     void OnInit() override;
     // A tab, learn, reset or summary button's click (its own object).
     void OnClick(const System::Ref<ZorvoEngine::GameObject>& button);
+    // The layout's navigation buttons: window 78, the main window, one step back.
+    void OpenWindow78();
+    void GoHome();
+    void GoBack();
     // The model's state on the widgets (the grid's visible rows refilled).
     void Fill();
     void FillGridRow(int32_t gridRow, TalentRowCell& row);

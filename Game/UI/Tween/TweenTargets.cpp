@@ -278,4 +278,21 @@ Ref<Tweener> TweenShakePosition(const Ref<Transform>& target, float duration, Ve
         },
         duration, s, vibrato, randomness);
 }
+
+Ref<Tweener> TweenShakeRotation(const Ref<Transform>& target, float duration, Vector3 strength, int32_t vibrato, float randomness)
+{
+    TweenRunner::Ensure();
+    float s[3];
+    Put(s, strength);
+    return Tweens::Shake(
+        [target](float* v) {
+            if (Alive(target))
+                Put(v, target->get_localEulerAngles());
+        },
+        [target](const float* v) {
+            if (Alive(target))
+                target->set_localEulerAngles(Take(v));
+        },
+        duration, s, vibrato, randomness);
+}
 } // namespace Game

@@ -67,4 +67,7 @@ System::Ref<Tweening::Tweener> TweenLookAt(const System::Ref<ZorvoEngine::Transf
 System::Ref<Tweening::Tweener> TweenShakePosition(const System::Ref<ZorvoEngine::Transform>& target, float duration,
                                                   ZorvoEngine::Vector3 strength, int32_t vibrato, float randomness,
                                                   bool snapping = false);
+// Shakes the local Euler angles about their start and brings them back there.
+System::Ref<Tweening::Tweener> TweenShakeRotation(const System::Ref<ZorvoEngine::Transform>& target, float duration,
+                                                  ZorvoEngine::Vector3 strength, int32_t vibrato, float randomness);
 } // namespace Game

@@ -380,6 +380,9 @@ void MessageBoxWindow::ShowLayout(int32_t type)
     const RectRef roots[6] = {plainRoot, amountRoot, itemsRoot, itemAmountRoot, checkBoxItem.root, input.root};
     for (int32_t i = 0; i < 6; ++i)
         SetActive(roots[i], i + 1 == type);
+    // The box shares its layer with the feature windows; those loaded after it would otherwise be
+    // drawn over it and take its taps.
+    get_transform()->SetAsLastSibling();
     Ui::UIManager* manager = Ui::UIManager::Instance().Get();
     if (!manager->IsWindowShown(kWindowId))
         manager->Open(kWindowId, System::Array<int32_t>::New(0));

@@ -20,8 +20,10 @@
 #include "Runtime/Textures/Image/Image.h"
 #include "Runtime/Textures/Image/ImageCodecs.h"
 #include "Tests/Support/Web/LoopbackHttpServer.h"
+#include "Tools/SampleData/SampleContent.h"
 #include "Tools/SampleData/SampleData.h"
 #include "Tools/SampleData/SampleCharacterModel.h"
+#include "Tools/SampleData/SampleScenes.h"
 #include "Tools/SampleData/SampleScriptNames.h"
 #include "Tests/Support/TestFolders.h"
 
@@ -193,7 +195,7 @@ TEST_F(PlayerProgram, OneStreamForBothOutputsHoldsEachLineOnce)
 TEST_F(PlayerProgram, SampleBundleLoadsFromMemory)
 {
     SampleDataOptions options;
-    options.sampleBundle = true;
+    options.sampleBundle = WriteSampleBundle;
     ASSERT_TRUE(WriteSampleDataFolder(root + "/Data", options));
     Outcome outcome = RunPlayer("-batchmode -dataFolder '" + root + "/Data' -frames 20");
     EXPECT_EQ(outcome.status, 0);
@@ -207,7 +209,7 @@ TEST_F(PlayerProgram, SampleBundleLoadsFromMemory)
 TEST_F(PlayerProgram, SampleBundleIsDownloadedFromTheLoopbackServer)
 {
     SampleDataOptions options;
-    options.sampleBundle = true;
+    options.sampleBundle = WriteSampleBundle;
     ASSERT_TRUE(WriteSampleDataFolder(root + "/Data", options));
     std::ifstream in(root + "/Data/" + ZorvoSample::kSampleBundleFile, std::ios::binary);
     ASSERT_TRUE(in.good());
@@ -510,8 +512,8 @@ TEST_F(PlayerProgram, SampleGameWindowOpensThroughTheUiManagerWithItsBoxTipAndLi
     auto near = [](const uint8_t* p, int r, int g, int b) {
         return std::abs(int(p[0]) - r) <= 2 && std::abs(int(p[1]) - g) <= 2 && std::abs(int(p[2]) - b) <= 2;
     };
-    // The sample window's blue panel (centre 60, 90) between its list and its buttons.
-    const uint8_t* panel = at(60, 143);
+    // The sample window's blue panel (centre 95, 90) between its list and its buttons.
+    const uint8_t* panel = at(95, 143);
     EXPECT_TRUE(near(panel, 41, 77, 158)) << int(panel[0]) << " " << int(panel[1]) << " " << int(panel[2]);
     // The message box's brown plain layout (centre -110, -170) between its text and its buttons.
     const uint8_t* box = at(-110, -190);
@@ -528,7 +530,7 @@ TEST_F(PlayerProgram, SampleGameWindowOpensThroughTheUiManagerWithItsBoxTipAndLi
     };
     auto white = [](const uint8_t* p) { return p[0] > 200 && p[1] > 200 && p[2] > 200; };
     auto yellow = [](const uint8_t* p) { return p[0] > 200 && p[1] > 170 && p[2] < 150; };
-    EXPECT_GT(count(30, 100, 90, 122, white), 20) << "the first row's glyphs";
+    EXPECT_GT(count(65, 100, 125, 122, white), 20) << "the first row's glyphs";
     EXPECT_GT(count(-190, -115, -30, -85, white), 40) << "the box's title glyphs";
     EXPECT_GT(count(-80, -335, 80, -255, yellow), 20) << "the tip's glyphs";
 }
@@ -769,4 +771,196 @@ TEST_F(PlayerProgram, SampleSoundInTheWavIsTheClipsOfflineRender)
     Outcome refused = RunPlayer("-batchmode -captureFramerate 0", "", true);
     EXPECT_EQ(refused.status, 1);
     EXPECT_NE(refused.output.find("-captureFramerate needs a number from 1 to 1000\n"), std::string::npos);
+}
+
+namespace
+{
+// A place of a showcase scene's screenshot where an object of a colour shows: at least atLeast pixels
+// within tolerance of the colour in the rectangle (fractions of the picture, rows from the bottom).
+struct SceneRegion
+{
+    const char* what;
+    int r, g, b, tolerance;
+    float left, right, bottom, top;
+    int atLeast;
+};
+struct SceneCase
+{
+    const char* scene;
+    // Frames at 30 a second of game time.
+    int frames;
+    std::vector<std::string> lines;
+    std::vector<SceneRegion> regions;
+};
+
+int NearPixels(const PixelImage& picture, const SceneRegion& region)
+{
+    int count = 0;
+    for (int y = int(region.bottom * float(picture.height)); y < int(region.top * float(picture.height)); ++y)
+        for (int x = int(region.left * float(picture.width)); x < int(region.right * float(picture.width)); ++x)
+        {
+            const uint8_t* p = picture.GetRow(y) + size_t(x) * 4;
+            count += std::abs(p[0] - region.r) <= region.tolerance && std::abs(p[1] - region.g) <= region.tolerance &&
+                     std::abs(p[2] - region.b) <= region.tolerance;
+        }
+    return count;
+}
+
+const SceneCase kSceneCases[] = {
+    {"rendering", 14, {"The camera's 2D ray picked \"Sprite\"."},
+     {{"the unlit quad", 230, 89, 26, 2, 0.17f, 0.30f, 0.64f, 0.81f, 10000},
+      {"the quad lit by the sun", 204, 153, 102, 2, 0.33f, 0.46f, 0.64f, 0.81f, 10000},
+      {"the sprite", 200, 60, 160, 2, 0.36f, 0.48f, 0.41f, 0.56f, 8000},
+      {"the GUI layer's badge", 40, 120, 90, 2, 0.06f, 0.14f, 0.45f, 0.55f, 3000},
+      {"the wall in the sun", 214, 214, 199, 3, 0.76f, 0.82f, 0.505f, 0.583f, 2000},
+      {"the cube's shadow on the wall", 36, 36, 33, 4, 0.69f, 0.71f, 0.447f, 0.479f, 200},
+      {"the shadow's cube", 92, 153, 245, 6, 0.73f, 0.77f, 0.432f, 0.477f, 500},
+      {"the point light's halo", 255, 255, 255, 0, 0.527f, 0.586f, 0.18f, 0.258f, 1500},
+      {"the sphere lit by the red probes", 255, 80, 201, 40, 0.137f, 0.23f, 0.128f, 0.245f, 2000},
+      {"the sphere lit by the blue probes", 201, 107, 255, 40, 0.259f, 0.347f, 0.128f, 0.245f, 2000},
+      {"the reflection probe's green cube", 26, 217, 51, 10, 0.635f, 0.672f, 0.798f, 0.854f, 800},
+      {"the mirror sphere's grey capture", 217, 217, 217, 10, 0.688f, 0.737f, 0.78f, 0.85f, 300}}},
+    {"particles", 30, {},
+     {{"the young yellow sparks", 255, 230, 60, 40, 0.44f, 0.56f, 0.16f, 0.30f, 2000},
+      {"the old red sparks", 230, 40, 20, 40, 0.33f, 0.56f, 0.62f, 0.76f, 300},
+      {"the white puffs of dying sparks", 255, 255, 255, 30, 0.28f, 0.69f, 0.66f, 0.86f, 3000}}},
+    {"ui", 14,
+     {"The game UI is ready: 5 windows loaded, 2 sprites in the table.", "The scene's button opened the game's sample window.",
+      "The sample window's list shows 1000 rows from row 1.", "The message box's \"Yes\" reported tag 1, shown in a tip."},
+     {{"the sample window's blue panel", 41, 77, 158, 3, 0.40f, 0.80f, 0.70f, 0.74f, 3000},
+      {"the message box's brown layout", 82, 51, 31, 10, 0.17f, 0.60f, 0.14f, 0.36f, 8000},
+      {"the widgets' white boxes", 255, 255, 255, 0, 0.19f, 0.36f, 0.49f, 0.98f, 15000},
+      {"the scroll view's white buttons", 255, 255, 255, 0, 0.83f, 0.99f, 0.44f, 0.76f, 15000},
+      {"the sample canvas's gold image", 250, 200, 40, 3, 0.62f, 0.74f, 0.06f, 0.22f, 10000}}},
+    // The screenshot at 0.33 s: the ribbon has gone (its driver says so on the third frame) and leans in
+    // "Move"; the tenth frame is kept, the run goes on past the legacy clips' first event.
+    {"animation", 40,
+     {"The character is told to go.", "The game character model 1 stands at bind pose on 18 pooled bones.",
+      "Animation event OnRiseHalfway at 0.25 s (rise, 0.50)."},
+     {{"the ribbon leaning in Move", 230, 89, 26, 2, 0.11f, 0.21f, 0.60f, 0.82f, 3000},
+      {"the humanoid walking", 230, 89, 26, 2, 0.11f, 0.27f, 0.26f, 0.59f, 3000},
+      {"the quad the legacy clips turn and tint", 166, 153, 102, 30, 0.52f, 0.71f, 0.42f, 0.67f, 10000},
+      {"the game's character model at bind pose", kSampleCharacterColor[0], kSampleCharacterColor[1], kSampleCharacterColor[2], 2,
+       0.77f, 0.90f, 0.50f, 0.67f, 1000}}},
+    // Past 300 fixed steps (6 s) for the 3D demo's line. The screenshot at 0.33 s: moving bodies are
+    // orange, what stands tan, the grounds grey in the tilted sun.
+    {"physics", 200,
+     {"The falling box entered the trigger \"Gate\".", "The falling box left the trigger \"Gate\".",
+      "The camera's ray hit \"FallingBox\"", "2D demo after 100 steps:", "3D demo after 300 steps:"},
+     {{"the 2D pyramid of boxes", 230, 89, 26, 2, 0.225f, 0.298f, 0.716f, 0.818f, 2000},
+      {"the 2D box the area effector lifts", 230, 89, 26, 2, 0.405f, 0.464f, 0.74f, 0.76f, 80},
+      {"the 2D parcel on the conveyor", 230, 89, 26, 2, 0.596f, 0.615f, 0.733f, 0.753f, 80},
+      {"the 2D ground", 172, 172, 160, 3, 0.22f, 0.78f, 0.688f, 0.72f, 9000},
+      {"the door, the box pushing it and the walker", 230, 89, 26, 2, 0.186f, 0.288f, 0.438f, 0.544f, 1800},
+      {"the steps, the landing and the ramp", 156, 117, 78, 3, 0.273f, 0.586f, 0.427f, 0.486f, 5000},
+      {"the slope", 156, 117, 78, 3, 0.576f, 0.957f, 0.382f, 0.486f, 15000},
+      {"the cart on the slope", 230, 89, 26, 2, 0.635f, 0.732f, 0.499f, 0.538f, 1000},
+      {"the falling box and the cloth flag", 230, 89, 26, 2, 0.762f, 0.879f, 0.551f, 0.655f, 1500},
+      {"the flag's pole", 156, 117, 78, 3, 0.755f, 0.78f, 0.5f, 0.64f, 400},
+      {"the 3D ground's top", 150, 150, 140, 6, 0.098f, 0.879f, 0.421f, 0.505f, 15000},
+      {"nothing below the ground", 49, 77, 121, 2, 0.0f, 1.0f, 0.0f, 0.349f, 270000}}},
+    {"navigation", 60,
+     {"Navigation: 2 tiles, 114 polygons, 4 agents, 1 off-mesh links, 1 obstacles", "the box stands at x 7.0 and carves: 2 tiles, "},
+     {{"the yard's ground across the screen", 56, 69, 56, 2, 0.0f, 1.0f, 0.17f, 0.83f, 300000},
+      {"the main camera's clear colour above the yard", 49, 77, 121, 2, 0.0f, 1.0f, 0.84f, 0.95f, 60000},
+      {"the four agents", 230, 89, 26, 2, 0.0f, 1.0f, 0.17f, 0.83f, 4000},
+      {"the wall", 204, 153, 102, 2, 0.17f, 0.94f, 0.50f, 0.574f, 30000},
+      {"the carving box", 15, 26, 41, 3, 0.39f, 0.50f, 0.315f, 0.46f, 8000}}},
+    {"terrain", 14, {},
+     {{"the grass", 35, 143, 9, 40, 0.05f, 0.97f, 0.20f, 0.55f, 100000},
+      {"the rock path", 104, 104, 107, 12, 0.3f, 0.7f, 0.2f, 0.5f, 4000},
+      {"the trees' crowns on the far hills", 56, 122, 44, 10, 0.15f, 0.7f, 0.5f, 0.85f, 5000},
+      {"the sky above the hills", 49, 77, 121, 2, 0.0f, 1.0f, 0.83f, 0.97f, 100000},
+      {"below their near edge", 49, 77, 121, 2, 0.0f, 1.0f, 0.0f, 0.14f, 100000}}},
+    // The bundle's green marker, read from the data folder here, stands right of the speaker.
+    {"audio", 50,
+     {"The sample bundle's prefab \"marker\" was loaded from memory and instantiated.", "The speaker plays its tone again."},
+     {{"the speaker", 230, 89, 26, 2, 0.2f, 0.48f, 0.36f, 0.67f, 40000},
+      {"the bundle's marker", 64, 200, 96, 3, 0.55f, 0.83f, 0.3f, 0.64f, 45000}}},
+};
+
+void PrintTo(const SceneCase& c, std::ostream* os) { *os << c.scene; }
+
+class ShowcaseScene : public PlayerProgram, public ::testing::WithParamInterface<SceneCase>
+{
+};
+} // namespace
+
+// A showcase scene of the engine sample, as scripts/run runs it headless: its screenshot shows each of
+// its objects in its place (each area its own picture, nothing over another), its log the lines of its
+// demos, and nothing is reported on the way.
+TEST_P(ShowcaseScene, ShowsItsObjectsInTheirPlacesAndLogsItsDemos)
+{
+    const SceneCase& c = GetParam();
+    std::string error;
+    ASSERT_TRUE(WriteSampleSceneFolder(root + "/Data", c.scene, &error)) << error;
+    Outcome outcome = RunPlayer("-batchmode -captureFramerate 30 -dataFolder '" + root + "/Data' -frames " + std::to_string(c.frames), "", true);
+    EXPECT_EQ(outcome.status, 0) << outcome.output;
+    for (const std::string& line : c.lines)
+        EXPECT_NE(outcome.output.find(line), std::string::npos) << line << "\n" << outcome.output;
+    for (const char* report : {"could not be loaded", "no allocator owns", "Shader error", "is corrupted", "could not be read",
+                               "script on this Behaviour is missing"})
+        EXPECT_EQ(outcome.output.find(report), std::string::npos) << outcome.output;
+    std::ifstream in(root + "/Screenshot-" + c.scene + ".png", std::ios::binary);
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    PixelImage picture;
+    ASSERT_TRUE(!bytes.empty() && DecodeImageFromMemory(bytes.data(), bytes.size(), kTexFormatRGBA32, kTexFormatRGBA32, picture))
+        << outcome.output;
+    ASSERT_EQ(picture.width, 1024);
+    ASSERT_EQ(picture.height, 768);
+    for (const SceneRegion& region : c.regions)
+        EXPECT_GE(NearPixels(picture, region), region.atLeast) << region.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, ShowcaseScene, ::testing::ValuesIn(kSceneCases),
+                         [](const ::testing::TestParamInfo<SceneCase>& info) { return std::string(info.param.scene); });
+
+// The physics scene's demos run the same on every run: the same poses after 100 fixed 2D steps (the
+// pyramid stands, the lifted box has passed up through the one-way platform, the conveyor has carried
+// its parcel) and the same places after 300 fixed 3D steps (the box has pushed the door open, the
+// character climbed the steps (0.75) and came down the ramp, the cart rolled down
+// its slope and the flag moved away from its flat rest pose).
+TEST_F(PlayerProgram, PhysicsSceneLogsTheSameTracesOnEveryRun)
+{
+    std::string error;
+    ASSERT_TRUE(WriteSampleSceneFolder(root + "/Data", "physics", &error)) << error;
+    std::string traces2D[2], traces3D[2];
+    for (int run = 0; run < 2; ++run)
+    {
+        Outcome outcome = RunPlayer("-batchmode -captureFramerate 30 -dataFolder '" + root + "/Data' -frames 200");
+        EXPECT_EQ(outcome.status, 0);
+        for (auto [marker, trace] : {std::pair<const char*, std::string*>{"2D demo after 100 steps:", &traces2D[run]},
+                                     {"3D demo after 300 steps:", &traces3D[run]}})
+        {
+            const size_t at = outcome.output.find(marker);
+            ASSERT_NE(at, std::string::npos) << outcome.output;
+            *trace = outcome.output.substr(at, outcome.output.find('\n', at) - at);
+        }
+    }
+    EXPECT_EQ(traces2D[0], traces2D[1]);
+    EXPECT_EQ(traces3D[0], traces3D[1]);
+    const std::string& t2 = traces2D[0];
+    float x = 0, y = 0, z = 0;
+    ASSERT_EQ(std::sscanf(t2.c_str() + t2.find("Pyramid5"), "Pyramid5 (%f, %f)", &x, &y), 2) << t2;
+    EXPECT_NEAR(y, 10.5f, 0.05f) << "the top box still stands: " << t2;
+    ASSERT_EQ(std::sscanf(t2.c_str() + t2.find("Rider"), "Rider (%f, %f)", &x, &y), 2) << t2;
+    EXPECT_GT(y, 11.0f) << "lifted through the platform: " << t2;
+    ASSERT_EQ(std::sscanf(t2.c_str() + t2.find("Parcel"), "Parcel (%f, %f)", &x, &y), 2) << t2;
+    EXPECT_GT(x, 5.5f) << "carried along the conveyor: " << t2;
+    const std::string& t = traces3D[0];
+    float door = 0, highest = 0;
+    ASSERT_EQ(std::sscanf(t.c_str() + t.find("Door"), "Door opened %f", &door), 1) << t;
+    EXPECT_GT(door, 20.0f) << "pushed open: " << t;
+    // The widest angle over the run: the kit's hinge limit is soft, so the door swinging into it passes
+    // it by a few degrees before the limit pushes it back.
+    EXPECT_LE(door, 103.0f) << "within its limit: " << t;
+    ASSERT_EQ(std::sscanf(t.c_str() + t.find("Walker"), "Walker (%f, %f, %f) highest %f", &x, &y, &z, &highest), 4) << t;
+    EXPECT_GT(highest, 0.7f) << "on top of the steps: " << t;
+    EXPECT_GT(x, 2.0f) << "past the ramp: " << t;
+    EXPECT_LT(y, 0.2f) << "down the ramp: " << t;
+    ASSERT_EQ(std::sscanf(t.c_str() + t.find("Cart"), "Cart (%f, %f, %f)", &x, &y, &z), 3) << t;
+    EXPECT_GT(z, 6.0f) << "rolled down the slope: " << t;
+    ASSERT_EQ(std::sscanf(t.c_str() + t.find("Flag"), "Flag (%f, %f, %f)", &x, &y, &z), 3) << t;
+    // At rest the flag's middle is (10.2, 4.95, 0).
+    EXPECT_GT(std::fabs(x - 10.2f) + std::fabs(y - 4.95f) + std::fabs(z), 0.05f) << "the flag moved: " << t;
 }

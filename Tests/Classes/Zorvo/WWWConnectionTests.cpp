@@ -167,6 +167,10 @@ private:
             Send(client, Response(382, "Found", "", "Location: /ok\r\n"));
         else if (path == "/empty-location")
             Send(client, Response(301, "Moved Permanently", "stay", "Location: \r\n"));
+        else if (path == "/odd-status-line")
+            Send(client, "HTTP/2381.1  Found\r\nLocation: /ok\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+        else if (path == "/late-status-line")
+            Send(client, "HTTP/1.1 302 Found\r\nLocation: /ok\r\nHTTP/1.1 200 OK: again\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
         else if (path == "/loop")
             Send(client, "HTTP/1.1 382 Found\r\nLocation: /loop\r\nConnection: close\r\n\r\n");
         else if (path == "/post")
@@ -340,21 +344,28 @@ TEST_F(WWWConnectionTest, UnknownLengthRedirectAndErrorStatus)
 // status or not) stays hidden, and a 3xx it does not follow is that response.
 TEST_F(WWWConnectionTest, FollowedHopsAreNoResponseAndAnUnfollowedRedirectIs)
 {
-    Report odd, empty, loop;
+    Report odd, oddLine, lateLine, empty, loop;
     auto a = WWWConnectionStartGet(&odd, {}, server.URL("/odd-redirect").c_str());
     auto b = WWWConnectionStartGet(&empty, {}, server.URL("/empty-location").c_str());
     auto c = WWWConnectionStartGet(&loop, {}, server.URL("/loop").c_str());
-    ASSERT_TRUE(RunUntil([&] { return odd.finishes && empty.finishes && loop.finishes; }));
-    EXPECT_EQ(odd.events, (std::vector<std::string>{"response", "data", "finish"}));
-    EXPECT_EQ(odd.headers.rfind("Status: HTTP/1.1 200 no error\n", 0), 0u) << odd.headers;
-    EXPECT_EQ(odd.lastReceived, 11u);
+    // A status line the loader reads as a 3xx though it is no plain "HTTP/1.1 NNN" is a hop too, and
+    // so is a redirect with a later field that looks like a status line (to the loader, a field).
+    auto d = WWWConnectionStartGet(&oddLine, {}, server.URL("/odd-status-line").c_str());
+    auto e = WWWConnectionStartGet(&lateLine, {}, server.URL("/late-status-line").c_str());
+    ASSERT_TRUE(RunUntil([&] { return odd.finishes && oddLine.finishes && lateLine.finishes && empty.finishes && loop.finishes; }));
+    for (const Report* followed : {&odd, &oddLine, &lateLine})
+    {
+        EXPECT_EQ(followed->events, (std::vector<std::string>{"response", "data", "finish"}));
+        EXPECT_EQ(followed->headers.rfind("Status: HTTP/1.1 200 no error\n", 0), 0u) << followed->headers;
+        EXPECT_EQ(followed->lastReceived, 11u);
+    }
     EXPECT_EQ(empty.events, (std::vector<std::string>{"status", "response", "data", "finish"}));
     EXPECT_EQ(empty.errorStatus, 301);
     EXPECT_EQ(std::string(static_cast<const char*>(WWWConnectionGetData(b)), WWWConnectionGetDataLength(b)), "stay");
     // A redirect loop ends in the loader's hop limit, a failure and nothing else.
     EXPECT_EQ(loop.events, (std::vector<std::string>{"fail", "finish"}));
     EXPECT_NE(loop.failure.find("redirects"), std::string::npos) << loop.failure;
-    for (auto h : {a, b, c})
+    for (auto h : {a, b, c, d, e})
         WWWConnectionDestroy(h);
 }
 

@@ -19,8 +19,11 @@ struct FuzzInput
     uint8_t Byte() { return pos < size ? data[pos++] : 0; }
     int32_t Int()
     {
-        const uint32_t v = static_cast<uint32_t>(Byte()) | static_cast<uint32_t>(Byte()) << 8 |
-                           static_cast<uint32_t>(Byte()) << 16 | static_cast<uint32_t>(Byte()) << 24;
+        // Low byte first, one read a statement (the operands of one expression may be read in any
+        // order, and an input would then not mean the same in every build).
+        uint32_t v = 0;
+        for (int shift = 0; shift < 32; shift += 8)
+            v |= static_cast<uint32_t>(Byte()) << shift;
         // Mostly small numbers around the tables' bounds, sometimes any 32-bit value.
         return (v & 0x80000000u) ? static_cast<int32_t>(v) : static_cast<int32_t>(v % 9000) - 100;
     }

@@ -2,6 +2,7 @@
 // serialized graphs as it stands; an odd one describes a small grid (size, node size, walkable bits,
 // heights, two end points) that is serialized, read back and searched. Whatever reads must write a form
 // that reads back to itself, and every path found must have finite points from start to end.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -104,3 +105,102 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Search(*read.FirstGridGraph(), from, to);
     return 0;
 }
+
+#ifdef PATH_GRAPH_SEEDS
+// The seed writer: the graphs of the game sample's maps as its content tool makes them (the
+// "grid-graph" maker over each description that names it), written whole and, so that the search
+// runs too, cut to 60 x 60 nodes; each behind the even first byte that reads graphs as they stand.
+#include "Tools/Content/ContentBuild.h"
+#include "Tools/GameSample/GameSampleMakers.h"
+
+#include <nlohmann/json.hpp>
+#include <openssl/evp.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace
+{
+void FindGraphs(const nlohmann::json& j, std::vector<nlohmann::json>& withs)
+{
+    if (j.is_object() && j.value("make", "") == "grid-graph" && j.contains("with"))
+        withs.push_back(j["with"]);
+    else if (j.is_structured())
+        for (const nlohmann::json& e : j)
+            FindGraphs(e, withs);
+}
+
+// The maker's text asset's bytes (base64 in its m_Script).
+bool GraphBytes(const nlohmann::json& entries, std::vector<uint8_t>& bytes)
+{
+    for (const nlohmann::json& entry : entries)
+        if (entry.contains("TextAsset"))
+        {
+            const std::string text = entry["TextAsset"]["m_Script"].value("base64", "");
+            if (text.empty() || text.size() % 4 != 0)
+                return false;
+            bytes.assign(text.size() / 4 * 3, 0);
+            if (EVP_DecodeBlock(bytes.data(), reinterpret_cast<const unsigned char*>(text.data()), int(text.size())) < 0)
+                return false;
+            bytes.resize(bytes.size() - (text.back() == '=' ? 1 : 0) - (text[text.size() - 2] == '=' ? 1 : 0));
+            return true;
+        }
+    return false;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 3)
+    {
+        std::fprintf(stderr, "usage: %s FOLDER DESCRIPTION...\n", argv[0]);
+        return 2;
+    }
+    std::vector<nlohmann::json> withs;
+    for (int a = 2; a < argc; ++a)
+    {
+        std::ifstream in(argv[a], std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const nlohmann::json j = nlohmann::json::parse(text, nullptr, false, true);
+        if (j.is_discarded())
+        {
+            std::fprintf(stderr, "%s does not read as JSON\n", argv[a]);
+            return 1;
+        }
+        FindGraphs(j, withs);
+    }
+    if (withs.empty())
+    {
+        std::fprintf(stderr, "no description makes a grid graph\n");
+        return 1;
+    }
+    Content::ContentMakers makers;
+    AddGameSampleMakers(makers);
+    int written = 0;
+    for (const nlohmann::json& with : withs)
+        for (const bool cut : {false, true})
+        {
+            nlohmann::json asked = with;
+            if (cut)
+            {
+                asked["width"] = std::min(asked.value("width", 1), 60);
+                asked["depth"] = std::min(asked.value("depth", 1), 60);
+            }
+            std::vector<uint8_t> bytes;
+            if (!GraphBytes(makers.objects.at("grid-graph")(asked), bytes))
+            {
+                std::fprintf(stderr, "the grid-graph maker made no graph bytes\n");
+                return 1;
+            }
+            bytes.insert(bytes.begin(), 0);
+            std::ofstream out(std::string(argv[1]) + "/" + with.value("name", "graph") + (cut ? "-cut" : ""), std::ios::binary);
+            out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+            if (!out)
+                return 1;
+            ++written;
+        }
+    return written > 0 ? 0 : 1;
+}
+#endif

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "Runtime/ObjectModel/ClassIDs.h"
+#include "Tools/SampleData/SampleContent.h"
 #include "Tools/SampleData/SampleData.h"
 #include "Tests/Support/TestFolders.h"
 
@@ -186,77 +187,13 @@ TEST(PlayerDataFolder, ManagersMissingAfterThePreloadAreCreatedFromCode)
 TEST(PlayerDataFolder, SampleBundleLoadsFromMemory)
 {
     SampleDataOptions options;
-    options.sampleBundle = true;
+    options.sampleBundle = WriteSampleBundle;
     options.quitAfterSeconds = 1000000.0f;
     DataFolder folder(options);
     RunResult run = RunPlayer(folder.Path(), "20000");
     EXPECT_EQ(run.status, 0);
     EXPECT_NE(run.output.find("The sample bundle's prefab \"marker\" was loaded from memory and instantiated."), std::string::npos)
         << run.output;
-}
-
-// The 2D demo runs headless: every run logs the same poses after 100 fixed steps, the pyramid stands,
-// the lifted box has passed up through the one-way platform and the conveyor has carried its parcel.
-TEST(PlayerDataFolder, TwoDimensionalDemoLogsTheSameTraceOnEveryRun)
-{
-    SampleDataOptions options;
-    options.physics2DDemo = true;
-    options.quitAfterSeconds = 2.5f;
-    DataFolder folder(options);
-    std::string traces[2];
-    for (std::string& trace : traces)
-    {
-        RunResult run = RunPlayer(folder.Path(), "100000");
-        EXPECT_EQ(run.status, 0);
-        const size_t at = run.output.find("2D demo after 100 steps:");
-        ASSERT_NE(at, std::string::npos) << run.output;
-        trace = run.output.substr(at, run.output.find('\n', at) - at);
-    }
-    EXPECT_EQ(traces[0], traces[1]);
-    float x = 0, y = 0;
-    ASSERT_EQ(std::sscanf(traces[0].c_str() + traces[0].find("Pyramid5"), "Pyramid5 (%f, %f)", &x, &y), 2) << traces[0];
-    EXPECT_NEAR(y, 2.5f, 0.05f) << "the top box still stands: " << traces[0];
-    ASSERT_EQ(std::sscanf(traces[0].c_str() + traces[0].find("Rider"), "Rider (%f, %f)", &x, &y), 2) << traces[0];
-    EXPECT_GT(y, 3.0f) << "lifted through the platform: " << traces[0];
-    ASSERT_EQ(std::sscanf(traces[0].c_str() + traces[0].find("Parcel"), "Parcel (%f, %f)", &x, &y), 2) << traces[0];
-    EXPECT_GT(x, 117.5f) << "carried along the conveyor: " << traces[0];
-}
-
-// The 3D demo runs headless: every run logs the same places after 300 fixed steps; the box has pushed
-// the door open, the character climbed the steps (0.75) and came down the ramp, the cart rolled down
-// its slope and the flag moved away from its flat rest pose.
-TEST(PlayerDataFolder, ThreeDimensionalDemoLogsTheSameTraceOnEveryRun)
-{
-    SampleDataOptions options;
-    options.physics3DDemo = true;
-    options.quitAfterSeconds = 6.5f;
-    DataFolder folder(options);
-    std::string traces[2];
-    for (std::string& trace : traces)
-    {
-        RunResult run = RunPlayer(folder.Path(), "100000");
-        EXPECT_EQ(run.status, 0);
-        const size_t at = run.output.find("3D demo after 300 steps:");
-        ASSERT_NE(at, std::string::npos) << run.output;
-        trace = run.output.substr(at, run.output.find('\n', at) - at);
-    }
-    EXPECT_EQ(traces[0], traces[1]);
-    float door = 0, x = 0, y = 0, z = 0, highest = 0;
-    const std::string& t = traces[0];
-    ASSERT_EQ(std::sscanf(t.c_str() + t.find("Door"), "Door opened %f", &door), 1) << t;
-    EXPECT_GT(door, 20.0f) << "pushed open: " << t;
-    // The widest angle over the run: the kit's hinge limit is soft, so the door swinging into it passes
-    // it by a few degrees before the limit pushes it back.
-    EXPECT_LE(door, 103.0f) << "within its limit: " << t;
-    ASSERT_EQ(std::sscanf(t.c_str() + t.find("Walker"), "Walker (%f, %f, %f) highest %f", &x, &y, &z, &highest), 4) << t;
-    EXPECT_GT(highest, 0.7f) << "on top of the steps: " << t;
-    EXPECT_GT(x, -91.0f) << "past the ramp: " << t;
-    EXPECT_LT(y, 0.2f) << "down the ramp: " << t;
-    ASSERT_EQ(std::sscanf(t.c_str() + t.find("Cart"), "Cart (%f, %f, %f)", &x, &y, &z), 3) << t;
-    EXPECT_GT(z, 6.0f) << "rolled down the slope: " << t;
-    ASSERT_EQ(std::sscanf(t.c_str() + t.find("Flag"), "Flag (%f, %f, %f)", &x, &y, &z), 3) << t;
-    // At rest the flag's middle is (5.2, -3.75, 8).
-    EXPECT_GT(std::fabs(x - 5.2f) + std::fabs(y + 3.75f) + std::fabs(z - 8.0f), 0.05f) << "the flag moved: " << t;
 }
 
 TEST(PlayerDataFolder, NavigationDemoWalksAgentsRoundTheCarvedBox)

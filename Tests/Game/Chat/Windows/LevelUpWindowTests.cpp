@@ -1,6 +1,7 @@
 // The level-up window (10) on the headless UI over the level-up controller, its icon move stepped on
 // the tween clock: the level panel with its effect, taps while busy, a notice with nothing to
-// unlock, the feature's icon flying to its menu's marker, an unlock-queue entry going straight to
+// unlock, the class skill's icon flying to its marker before the feature, levels whose skill is
+// missing, the feature's icon flying to its menu's marker, an unlock-queue entry going straight to
 // its guide, and the main window hidden under a notice.
 
 #include "Game/Chat/Win10Ctrl.h"
@@ -8,6 +9,7 @@
 #include "Game/Data/ConfigTables.h"
 #include "Game/Module15Lists/Win92Ctrl.h"
 #include "Game/Module4/Win56Ctrl.h"
+#include "Game/Player/PlayerData.h"
 #include "Platform/Tween/Tween.h"
 #include "ScriptingAPI/Core/Transform.h"
 #include "ScriptingAPI/UI/Image.h"
@@ -26,10 +28,11 @@ using System::String;
 
 std::string LevelSaid(const Ref<ZorvoEngine::UI::Text>& text) { return text && text->get_text() ? text->get_text()->ToUtf8() : ""; }
 
-LevelUpRow Level(uint16_t level, std::vector<std::pair<uint8_t, uint8_t>> pairs)
+LevelUpRow Level(uint16_t level, std::vector<std::pair<uint8_t, uint8_t>> pairs, uint8_t skillKey = 0)
 {
     LevelUpRow row = NewRecord<LevelUpRow>();
     row.level = level;
+    row.value4 = skillKey;
     row.value1 = 91001;
     row.value2 = 91002;
     row.value3 = 91003;
@@ -134,6 +137,101 @@ TEST_F(LevelUpWindowTest, TheFeatureIconFliesToItsMenusMarkerAndTheWindowCloses)
     EXPECT_FALSE(Shown(10));
     EXPECT_EQ(w->Icon->get_transform()->get_localPosition().x, 200);
     EXPECT_EQ(spawns.Count(0, Win10View::kButtonEffect), 0u);
+    EXPECT_EQ(listChecks, 1);
+}
+
+// The main role (row 7) is of class 2 at offset 5; class 2 learns skill 601 with key 3 and
+// skill 699 (no battle action row) with key 4; class 1 learns 602 with key 3.
+void FillClassSkills()
+{
+    RoleRow lead = NewRecord<RoleRow>();
+    lead.id = 7;
+    lead.value4 = 2;
+    lead.value5 = 1;
+    ConfigTables::FillRoleRows(System::Array<RoleRow>::From({lead}));
+    RoleRecord role = PlayerData::Instance()->GetRole(0);
+    role.roleId = 7;
+    PlayerData::Instance()->SetRole(0, role, false);
+    auto skills = System::Array<ClassSkillRow>::New(3);
+    const uint8_t keys[3][2] = {{2, 3}, {1, 3}, {2, 4}};
+    const uint16_t actions[3] = {601, 602, 699};
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        (*skills)[i] = NewRecord<ClassSkillRow>();
+        (*skills)[i].roleClass = keys[i][0];
+        (*skills)[i].skillKey = keys[i][1];
+        (*skills)[i].actionId = actions[i];
+    }
+    ConfigTables::BuildClassSkillTable(skills);
+    BattleActionRow charge = NewRecord<BattleActionRow>(), other = NewRecord<BattleActionRow>();
+    charge.id = 601, charge.nameTextId = 93601, charge.value24 = 44;
+    other.id = 602, other.nameTextId = 93602;
+    ConfigTables::FillBattleActionRows(System::Array<BattleActionRow>::From({charge, other}));
+}
+
+TEST_F(LevelUpWindowTest, TheClassSkillFliesToItsMarkerThenTheFeatureFollows)
+{
+    FillClassSkills();
+    UseTexts({93601, 93602});
+    UseText(21530, "New: ");
+    UseText(21531, "<{0}>");
+    Show(Level(10, {{5, 0}}, 3));
+    w->ShowUnlockOrFinish();
+    EXPECT_FALSE(On(w->LevelPanel));
+    EXPECT_TRUE(On(w->UnlockPanel));
+    EXPECT_TRUE(On(w->ExtraObject));
+    EXPECT_FALSE(w->UnlockMode);
+    EXPECT_EQ(w->SkillRow.id, 601) << "the skill of the main role's class";
+    EXPECT_EQ(LevelSaid(w->UnlockTitle), "New: <T93601>");
+    EXPECT_EQ(LevelSaid(w->UnlockName), "");
+    EXPECT_EQ(SpriteName(w->Icon->get_overrideSprite()), "icon_effect_44");
+    EXPECT_EQ(spawns.Count(0, Win10View::kIconEffect), 1u);
+    w->ShowUnlockOrFinish();
+    EXPECT_EQ(LevelSaid(w->UnlockTitle), "New: <T93601>") << "a tap while the skill shows does nothing";
+
+    w->FlyIcon();
+    Tweening::Tweens::Update(0.6f);
+    EXPECT_FALSE(On(w->ExtraObject));
+    Tweening::Tweens::Update(0.8f);
+    EXPECT_GT(w->Icon->get_transform()->get_localPosition().x, 300) << "on its way to marker 4";
+    EXPECT_EQ(LevelSaid(w->UnlockTitle), "New: <T93601>");
+    Tweening::Tweens::Update(0.2f);
+    // Landed: the feature follows at once, its icon back at the start with a new effect.
+    EXPECT_TRUE(w->UnlockMode);
+    EXPECT_TRUE(w->Busy);
+    EXPECT_EQ(LevelSaid(w->UnlockTitle), "At 10: T92005");
+    EXPECT_EQ(LevelSaid(w->UnlockName), "T92005");
+    EXPECT_EQ(SpriteName(w->Icon->get_overrideSprite()), "feature_icon_12");
+    EXPECT_EQ(w->Icon->get_transform()->get_localPosition().x, w->IconStart.x);
+    EXPECT_EQ(spawns.Count(0, Win10View::kIconEffect), 2u);
+    EXPECT_TRUE(Shown(10));
+}
+
+TEST_F(LevelUpWindowTest, ALevelWhoseSkillIsMissingGoesOnToItsFeature)
+{
+    FillClassSkills();
+    const struct
+    {
+        uint8_t skillKey;
+        const char* why;
+    } cases[] = {{0, "no skill at the level"}, {9, "no skill of the class for the key"}, {4, "no battle action row"}};
+    for (const auto& c : cases)
+    {
+        const size_t before = spawns.Count(0, Win10View::kIconEffect);
+        Show(Level(10, {{5, 0}}, c.skillKey));
+        w->ShowUnlockOrFinish();
+        EXPECT_TRUE(w->UnlockMode) << c.why;
+        EXPECT_EQ(LevelSaid(w->UnlockTitle), "At 10: T92005") << c.why;
+        EXPECT_EQ(spawns.Count(0, Win10View::kIconEffect), before + 1) << c.why;
+        manager->Close(10, true);
+    }
+    // A skill with no feature after it: the window finishes once the icon has flown.
+    Show(Level(10, {}, 3));
+    w->ShowUnlockOrFinish();
+    EXPECT_EQ(w->SkillRow.id, 601);
+    w->FlyIcon();
+    Tweening::Tweens::Update(2.0f);
+    EXPECT_FALSE(Shown(10));
     EXPECT_EQ(listChecks, 1);
 }
 

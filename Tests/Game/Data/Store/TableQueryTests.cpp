@@ -206,6 +206,25 @@ TEST_F(TableQueryTest, FieldTestsAndDerivedKeys)
     EXPECT_EQ(ConfigTables::FindByteText(5)->ToUtf8(), "");
 }
 
+TEST_F(TableQueryTest, ClassSkillsAreKeyedByClassAndSkillKey)
+{
+    EXPECT_EQ(ConfigTables::GetClassSkill(1, 1).actionId, 0) << "never filled: the all-zero row";
+    // Class 1 key 2 twice (the first wins), the same key in class 2, and two rows that key nothing.
+    ConfigTables::BuildClassSkillTable(Rows<ClassSkillRow>(
+        "ClassSkillRow", R"([{"roleClass":1,"skillKey":2,"actionId":301},{"roleClass":1,"skillKey":2,"actionId":302},
+                             {"roleClass":2,"skillKey":2,"actionId":401},{"roleClass":0,"skillKey":2,"actionId":501},
+                             {"roleClass":1,"skillKey":0,"actionId":502},{"roleClass":1,"skillKey":3,"actionId":303}])"));
+    const struct
+    {
+        uint8_t roleClass, skillKey;
+        uint16_t actionId;
+    } cases[] = {{1, 2, 301}, {2, 2, 401}, {1, 3, 303}, {0, 2, 0}, {1, 0, 0}, {2, 3, 0}, {3, 2, 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(ConfigTables::GetClassSkill(c.roleClass, c.skillKey).actionId, c.actionId) << +c.roleClass << " " << +c.skillKey;
+    ConfigTables::BuildClassSkillTable(StoreTest::NoRows<ClassSkillRow>());
+    EXPECT_EQ(ConfigTables::GetClassSkill(1, 2).actionId, 0) << "a new table replaces the old";
+}
+
 TEST_F(TableQueryTest, FirstMatchesAndStageCounts)
 {
     ConfigTables::BuildPairValueTable(Rows<FeatureStepRow>("FeatureStepRow", R"([

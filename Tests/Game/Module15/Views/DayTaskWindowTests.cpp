@@ -68,7 +68,7 @@ protected:
         // Day 0: column 0 of level tasks (targets 2 and 5), column 1 a counter task.
         std::vector<FeatureItem> tasks(31);
         tasks[0] = {5, 0, 7, 1};
-        tasks[1] = {2, 0, 8, 2};
+        tasks[1] = {2, 229001, 8, 2};
         tasks[10] = {5, 0, 7, 4};
         FeatureListOf(5, tasks);
         FeatureRowOf(60, 23, 5, {6, 0, 0, 10, 0, 0});
@@ -80,6 +80,7 @@ protected:
         UseText(38042, "x{0}");
         UseText(38038, "ends in ");
         UseText(210201, "{0}/{1}");
+        UseText(229001, "Reach level %112&0%");
         RoleRecord lead = NewRecord<RoleRecord>();
         lead.roleId = 1;
         lead.level = 3;
@@ -186,6 +187,8 @@ TEST_F(DayTaskWindowTest, TwoUnlockedDaysOpenTwoTabsAndTheFirstDaysRowsShowTheir
     EXPECT_EQ(first->key, 2301);
     EXPECT_TRUE(DayOn(first->claimButton));
     EXPECT_EQ(DayU8(first->GetProgress()), "3/2");
+    // The task's text takes its target into its placeholder.
+    EXPECT_EQ(DayU8(first->GetDescription()), "Reach level 2");
     EXPECT_EQ(second->key, 2300);
     EXPECT_FALSE(DayOn(second->claimButton));
     EXPECT_EQ(DayU8(second->GetProgress()), "3/5");

@@ -1,14 +1,20 @@
 // Window 127 on a widget tree against the test game server: the catalogue grid (owned entries open
 // the upgrade page, the others are locked), and the upgrade page's card picks (one per touch up to
 // five, the slider box above, its maximum the cards still needed, a bound card counting double),
-// the top level and the feed.
+// the top level and the feed; the slots page (slot states by level and bought flag, the slot
+// choice and its price box, the set list's filters, progress and place buttons), the set details'
+// member tints and the slot chooser.
 
 #include "Game/Collection/Win127Ctrl.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/ItemRows.h"
 #include "Game/Data/Rows/UnlockRows.h"
 #include "Game/Module3/Views/CollectionWindow.h"
+#include "Game/Data/Palette/UIPalette.h"
+#include "Game/Foundation/ReplySink.h"
+#include "Game/Player/PlayerData.h"
 #include "ScriptingAPI/UI/Buttons.h"
+#include "ScriptingAPI/UI/Image.h"
 #include "ScriptingAPI/UI/Text.h"
 #include "Tests/Game/Bag/BagWindowScene.h"
 #include "Tests/Game/Data/Store/StoreTestRows.h"
@@ -62,6 +68,64 @@ protected:
         bag->Reload();
     }
     uint8_t Selected() { return Win127Ctrl::Instance()->GetMaterialAt(0).selected; }
+
+    // Sets 1 (entry 1 alone, complete) and 2 (entries 1 and 2: entry 2 is missing), and a third
+    // whose second member has no entry row; the slots page's three slots, the details' members.
+    void UseSets(uint16_t level)
+    {
+        ConfigTables::BuildWin127DetailTable(Rows<Win127AttrRow>("Win127AttrRow", R"([
+            {"id":1,"nameTextId":9701,"value3":9711,"value4":3,"values":[1,0,0,0,0]},
+            {"id":2,"nameTextId":9702,"value3":9712,"values":[1,2,0,0,0]},
+            {"id":3,"nameTextId":9703,"value3":9713,"values":[1,9,0,0,0]}])"));
+        UseTexts({9701, 9702, 9703, 9711, 20001, 21148, 30912, 69943});
+        UseText(21551, "T21551(%112&0%)");
+        UseText(21552, "T21552(%112&0%)");
+        UseText(69871, "T69871(%112&0%)");
+        UseText(28031, "T28031(%112&0%)");
+        UseText(21460, "T21460(%112&0%)");
+        Player()->Roles = Array<RoleRecord>::New(1);
+        Player()->SetMainRoleLevel(level);
+        Win127Ctrl::ResetForTests();
+        Win127Ctrl::InstallHooks();
+        Win127Ctrl::Instance()->InitFromTables();
+        window->slotsPage = Node("Slots", window->get_gameObject());
+        window->detailsPage = Node("Details", window->get_gameObject());
+        window->slotMarker = Node("SlotMarker", window->slotsPage);
+        window->slotWidgets = Array<Win127SlotWidgets>::New(3);
+        window->chooserSlots = Array<Win127SlotWidgets>::New(3);
+        for (Ref<Array<Win127SlotWidgets>> slots : {window->slotWidgets, window->chooserSlots})
+            for (int32_t i = 0; i < 3; ++i)
+            {
+                Win127SlotWidgets& slot = slots->Data()[i];
+                slot.iconImage = Node("Icon", window->slotsPage)->AddComponent<ZorvoEngine::UI::Image>();
+                slot.nameText = MakeText("Name", window->slotsPage);
+                slot.infoText = MakeText("Info", window->slotsPage);
+                slot.markers = Array<GameObjectRef>::From({Node("Marker", window->slotsPage)});
+            }
+        window->chooserPanel = Node("Chooser", window->detailsPage);
+        window->chooserMarker = Node("ChooserMarker", window->chooserPanel);
+        window->memberWidgets = Array<Win127MemberWidgets>::New(5);
+        for (int32_t i = 0; i < 5; ++i)
+        {
+            Win127MemberWidgets& member = window->memberWidgets->Data()[i];
+            member.root = Node("Member", window->detailsPage);
+            member.iconImage = Node("Icon", member.root)->AddComponent<ZorvoEngine::UI::Image>();
+            member.frameImage = Node("Frame", member.root)->AddComponent<ZorvoEngine::UI::Image>();
+            member.nameText = MakeText("Name", member.root);
+        }
+    }
+    const Win127SlotWidgets& Slot(int32_t i) { return window->slotWidgets->Data()[i]; }
+    static bool Shown(const Win127SlotWidgets& slot) { return (*slot.markers)[0]->get_activeSelf(); }
+    Ref<Win127SetCell> MakeSetCell()
+    {
+        Ref<Win127SetCell> cell = Node("SetCell", window->slotsPage)->AddComponent<Win127SetCell>();
+        cell->root = cell->get_gameObject();
+        cell->nameText = MakeText("Name", cell->root);
+        cell->placeButton = MakeButton("Place", cell->root);
+        cell->placeLabel = MakeText("PlaceLabel", cell->root);
+        cell->detailsButton = MakeButton("Details", cell->root);
+        return cell;
+    }
 
     Ref<CollectionWindow> window;
 };
@@ -151,6 +215,152 @@ TEST_F(CollectionWindowTest, AtTheTopLevelNoCardIsTakenAndTheFeedCannotBePressed
     EXPECT_FALSE(window->confirmButton->get_interactable());
     window->AddMaterial(0);
     EXPECT_EQ(Selected(), 0);
+}
+TEST_F(CollectionWindowTest, SlotsShowTheirLevelLockTheirPriceOrTheirSet)
+{
+    struct Case
+    {
+        const char* what;
+        uint16_t level;
+        bool bought;
+        const char* info;
+        bool markers;
+    } cases[] = {
+        {"level 19: the second slot waits for level 20", 19, false, "T21552(20)", true},
+        {"level 20: its price until it is bought", 20, false, "T69871(0)", false},
+        {"bought: empty", 20, true, "T21551(20)", false},
+    };
+    for (const Case& c : cases)
+    {
+        UseSets(c.level);
+        if (c.bought)
+            Player()->SetFlag(142);
+        window->OpenSlotsPage();
+        EXPECT_EQ(window->CurrentPage(), 1) << c.what;
+        EXPECT_TRUE(window->slotsPage->get_activeSelf()) << c.what;
+        EXPECT_EQ(TextOf(Slot(1).infoText), c.info) << c.what;
+        EXPECT_EQ(Shown(Slot(1)), c.markers) << c.what;
+        EXPECT_EQ(TextOf(Slot(2).infoText), "T21552(50)") << c.what;
+        EXPECT_TRUE(Shown(Slot(2))) << c.what;
+    }
+    // A set placed in the first slot shows its name there; the slot's icon is the set's, at full size.
+    const uint8_t sets[3] = {1, 0, 0};
+    Win127Ctrl::Instance()->OnSlotsUpdated(0, sets);
+    EXPECT_EQ(TextOf(Slot(0).nameText), "T9701");
+    EXPECT_TRUE(Slot(0).iconImage->get_gameObject()->get_activeSelf());
+    EXPECT_EQ(Slot(0).iconImage->get_rectTransform()->get_sizeDelta().x, 72.0f);
+    Player()->ClearFlag(142);
+    window->FillSlots();
+    EXPECT_EQ(Slot(1).iconImage->get_rectTransform()->get_sizeDelta().x, 36.0f);
+
+    // The first slot only moves the marker; a slot behind the level does nothing; the second, not
+    // bought, asks to buy it, and its button spends counter 140 with the slot number.
+    window->SelectSlot(0);
+    EXPECT_EQ(window->SelectedSlot(), 0);
+    EXPECT_EQ(window->slotMarker->get_transform()->get_localPosition().y, 112.0f);
+    EXPECT_TRUE(ui.dialogs.empty());
+    window->SelectSlot(2);
+    window->SelectSlot(3);
+    EXPECT_TRUE(ui.dialogs.empty());
+    EXPECT_EQ(window->SelectedSlot(), 0);
+    window->SelectSlot(1);
+    ASSERT_EQ(ui.dialogs.size(), 1u);
+    EXPECT_EQ(ui.dialogs[0].title, "T69943");
+    EXPECT_EQ(ui.dialogs[0].body, "T28031(0)\nT21460(" + std::to_string(Player()->GetCurrency1()) + ")");
+    EXPECT_EQ(ui.dialogs[0].button, "T20001");
+    EXPECT_EQ(window->SelectedSlot(), 0);
+    ReplySink::Clear();
+    ui.dialogs[0].onButton();
+    EXPECT_EQ(ReplySink::LinesOf("Mod3Sub30Ctrl"), (std::vector<std::string>{"Mod3Sub30Ctrl.Use(140, [2], 0)"}));
+    // A slot already bought is not bought again.
+    Player()->SetFlag(142);
+    ReplySink::Clear();
+    window->UnlockSlot(1);
+    window->UnlockSlot(0);
+    EXPECT_TRUE(ReplySink::LinesOf("Mod3Sub30Ctrl").empty());
+}
+
+TEST_F(CollectionWindowTest, SetCellsShowTheirProgressAndOnlyCompleteFreeSetsArePlaced)
+{
+    UseSets(1);
+    window->OpenSlotsPage();
+    EXPECT_EQ(Win127Ctrl::Instance()->FilteredSetCount(), 3);
+    Ref<Win127SetCell> cell = MakeSetCell();
+    window->FillSet(1, *cell);
+    EXPECT_EQ(TextOf(cell->nameText), "T9702 (1/2)") << "entry 2 is missing";
+    EXPECT_FALSE(cell->placeButton->get_interactable());
+    EXPECT_EQ(TextOf(cell->placeLabel), "T30912");
+    window->FillSet(0, *cell);
+    EXPECT_EQ(TextOf(cell->nameText), "T9701 (1/1)");
+    EXPECT_TRUE(cell->placeButton->get_interactable());
+    cell->placeButton->get_clickEvent()->Invoke();
+    EXPECT_EQ(Sent(3, 70), (Tools::Bytes{3, 1, 1})) << "set 1 into the selected first slot";
+    window->FillSet(3, *cell);
+    EXPECT_FALSE(cell->root->get_activeSelf()) << "past the list";
+
+    // Once placed, its button says so and cannot be pressed; placing it again sends nothing.
+    const uint8_t sets[3] = {1, 0, 0};
+    Win127Ctrl::Instance()->OnSlotsUpdated(1, sets);
+    window->FillSet(0, *cell);
+    EXPECT_TRUE(cell->root->get_activeSelf());
+    EXPECT_EQ(TextOf(cell->placeLabel), "T21148");
+    EXPECT_FALSE(cell->placeButton->get_interactable());
+    window->PlaceSet(1);
+    window->PlaceSet(2);
+    window->PlaceSet(0);
+    EXPECT_EQ(CountSent(3, 70), 1);
+
+    // The filters: the complete sets, then the others.
+    window->SelectSetFilter(1);
+    ASSERT_EQ(Win127Ctrl::Instance()->FilteredSetCount(), 1);
+    EXPECT_EQ(Win127Ctrl::Instance()->GetFilteredSetAt(0), 1);
+    window->SelectSetFilter(2);
+    EXPECT_EQ(Win127Ctrl::Instance()->FilteredSetCount(), 2);
+    // Leaving for the catalogue and coming back starts on all sets.
+    window->LeaveSlotsPage();
+    EXPECT_EQ(window->CurrentPage(), 0);
+    window->OpenSlotsPage();
+    EXPECT_EQ(Win127Ctrl::Instance()->FilteredSetCount(), 3);
+}
+
+TEST_F(CollectionWindowTest, SetDetailsTintTheMissingMembersAndTheChooserPlacesOnlyAChosenSlot)
+{
+    UseSets(1);
+    window->OpenSetDetails(2);
+    EXPECT_EQ(window->CurrentPage(), 3);
+    EXPECT_TRUE(window->slotsPage->get_activeSelf());
+    EXPECT_TRUE(window->detailsPage->get_activeSelf());
+    const auto member = [&](int32_t i) -> const Win127MemberWidgets& { return window->memberWidgets->Data()[i]; };
+    const ZorvoEngine::Color normal = UIPalette::Entry(1), missing = UIPalette::Entry(47);
+    EXPECT_TRUE(member(0).root->get_activeSelf());
+    EXPECT_TRUE(member(1).root->get_activeSelf());
+    EXPECT_FALSE(member(2).root->get_activeSelf());
+    EXPECT_EQ(member(0).iconImage->get_color(), normal) << "entry 1 is owned";
+    EXPECT_EQ(member(1).iconImage->get_color(), missing);
+    EXPECT_EQ(member(1).frameImage->get_color(), missing);
+    window->OpenSetDetails(3);
+    EXPECT_FALSE(member(1).root->get_activeSelf()) << "a member without an entry row";
+    window->OpenSetDetails(1);
+    EXPECT_EQ(member(0).iconImage->get_color(), normal);
+
+    // The chooser for the set shown: nothing is sent before a slot is chosen, nor for a slot behind
+    // the player's level.
+    window->OpenChooser();
+    EXPECT_TRUE(window->chooserPanel->get_activeSelf());
+    EXPECT_FALSE(window->chooserMarker->get_activeSelf());
+    window->ConfirmChooser();
+    window->ChooseSlot(1);
+    window->ConfirmChooser();
+    EXPECT_EQ(CountSent(3, 70), 0);
+    window->ChooseSlot(0);
+    EXPECT_TRUE(window->chooserMarker->get_activeSelf());
+    EXPECT_EQ(window->chooserMarker->get_transform()->get_localPosition().y, 120.0f);
+    window->ConfirmChooser();
+    EXPECT_EQ(Sent(3, 70), (Tools::Bytes{3, 1, 1}));
+    window->CloseSetDetails();
+    EXPECT_EQ(window->CurrentPage(), 1);
+    EXPECT_FALSE(window->detailsPage->get_activeSelf());
+    EXPECT_FALSE(window->chooserPanel->get_activeSelf());
 }
 } // namespace
 } // namespace Game

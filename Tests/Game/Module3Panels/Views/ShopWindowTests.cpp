@@ -1,12 +1,15 @@
 // Window 80 on a widget tree: the panel opens on the tab of its category, a tab switches the goods,
 // a cell shows the goods' name, price, list price and tag, its sold-out markers follow the goods'
 // limit flag, a cell past the list hides, and the window is the view the controller reaches while
-// it lives.
+// it lives; the tab groups light the tab of the open panel's group, and the tab bar to window 18
+// goes back and opens that window's page.
 
 #include "Game/Data/ConfigTables.h"
 #include "Game/Module3Panels/Views/ShopWindow.h"
+#include "Game/Module3Panels/Win18Ctrl.h"
 #include "Game/Module3Panels/Win80Ctrl.h"
 #include "Game/Player/PlayerData.h"
+#include "Game/UI/Misc/TabColoring.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/UI/Buttons.h"
 #include "ScriptingAPI/UI/Image.h"
@@ -165,6 +168,58 @@ TEST_F(ShopWindowTest, ACellShowsItsGoodsAndIsSoldOutOnceTheLimitFlagIsSet)
     cell.buyButton->get_clickEvent()->Invoke();
     EXPECT_EQ(Win80Ctrl::Instance()->selectedIndex, 1);
     EXPECT_FALSE(ui.layoutDialogs.empty() && ui.dialogs.empty() && ui.messages.empty()) << "the purchase answers the tap";
+}
+
+TEST_F(ShopWindowTest, TheGroupTabsFollowTheOpenPanelAndThePageTabsLeadToWindow18)
+{
+    for (Ref<System::Array<ShopGroupTab>>* group : {&window->tabGroupA, &window->tabGroupB})
+    {
+        *group = System::Array<ShopGroupTab>::New(2);
+        for (int32_t i = 0; i < 2; ++i)
+        {
+            ShopGroupTab& tab = (*group)->Data()[i];
+            tab.background = Ref<ZorvoEngine::UI::Graphic>(Node("Back", root)->AddComponent<ZorvoEngine::UI::Image>().Get());
+            tab.marker = Node("Marker", root);
+            tab.label = Ref<ZorvoEngine::UI::Graphic>(Node("Label", root)->AddComponent<ZorvoEngine::UI::Text>().Get());
+        }
+    }
+    const auto lit = [](const Ref<System::Array<ShopGroupTab>>& group, int32_t i) { return group->Data()[i].marker->get_activeSelf(); };
+    Win80Ctrl::Instance()->panelId = 1;
+    window->SelectGroupTab(1);
+    EXPECT_TRUE(lit(window->tabGroupA, 1));
+    EXPECT_FALSE(lit(window->tabGroupA, 0));
+    EXPECT_EQ(window->tabGroupA->Data()[1].background->get_color(), TabColoring::SelectedFirst());
+    EXPECT_EQ(window->tabGroupA->Data()[0].label->get_color(), TabColoring::Unselected());
+    Win80Ctrl::Instance()->panelId = ShopWindow::kSlotPanel;
+    window->SelectGroupTab(0);
+    EXPECT_TRUE(lit(window->tabGroupB, 0));
+    EXPECT_TRUE(lit(window->tabGroupA, 1)) << "the other group is left as it was";
+    window->SelectGroupTab(2);
+    EXPECT_TRUE(lit(window->tabGroupB, 0)) << "a tab past the group changes nothing";
+
+    // Tabs 0 and 1 of the bar go back and open window 18 on that page, as the bar fixed it.
+    struct Case
+    {
+        int32_t tab;
+        bool opens;
+    } cases[] = {{1, true}, {2, false}};
+    for (const Case& c : cases)
+    {
+        ui.events.clear();
+        Win18Ctrl::Instance()->pageFixed = false;
+        window->OnPageTab(c.tab);
+        if (!c.opens)
+        {
+            EXPECT_TRUE(ui.events.empty());
+            continue;
+        }
+        ASSERT_EQ(ui.events.size(), 2u);
+        EXPECT_EQ(ui.events[0].kind, RecordingGameUi::WindowEvent::kBack);
+        EXPECT_EQ(ui.events[1].id, 18);
+        EXPECT_TRUE(Win18Ctrl::Instance()->pageFixed);
+        EXPECT_EQ(Win18Ctrl::Instance()->page, c.tab);
+    }
+    Win18Ctrl::Release();
 }
 
 TEST_F(ShopWindowTest, TheWindowLeavesTheControllerWhenItIsDestroyed)

@@ -15,6 +15,7 @@
 #include "ScriptingAPI/UI/Buttons.h"
 #include "ScriptingAPI/UI/Image.h"
 #include "ScriptingAPI/UI/InputField.h"
+#include "ScriptingAPI/UI/RawImage.h"
 #include "ScriptingAPI/UI/Text.h"
 #include "Tests/Game/Module15/FeatureUiClasses.h"
 #include "Tests/Support/GameUi/ViewTestScene.h"
@@ -125,6 +126,8 @@ protected:
         Ref<GameObject> landing = Node("LandingPage", root);
         Part<Text>("SideLabel", Node("Wn137Side1", landing));
         Part<Text>("SideLabel", Node("Wn137Side2", landing));
+        Ref<ZorvoEngine::UI::RawImage> banner1 = Part<ZorvoEngine::UI::RawImage>("Banner1", landing);
+        Ref<ZorvoEngine::UI::RawImage> banner2 = Part<ZorvoEngine::UI::RawImage>("Banner2", landing);
         Ref<GameObject> create = Node("CreatePanel", root);
         Node("NameInput", create)->AddComponent<InputField>();
         Part<Text>("SideNameText", create);
@@ -153,6 +156,8 @@ protected:
         for (const char* t : {"RankNameText", "RankCountText", "JoinModeText", "JoinLevelText"})
             Part<Text>(t, cardRoot);
         view = root->AddComponent<Win137View>();
+        view->banner1 = banner1;
+        view->banner2 = banner2;
         view->groupList = ViewTest::MakeList(list, 200, 40, [](const Ref<GameObject>& line) {
             Part<Text>("StateLabel", Part<Button>("ApplyButton", line)->get_gameObject());
             Row<GroupRowCell>(line, {"IdText", "NameText", "LevelText", "FlagText", "CountText", "LeaderText", "JoinLevelText",
@@ -202,6 +207,9 @@ TEST_F(GroupWindowTest, TheCreateOpeningFoundsAGroupOfTheChosenSide)
     Open({1, 77});
     EXPECT_EQ(Win137Calls::Find(), static_cast<Win137Calls*>(view.Get()));
     EXPECT_EQ(view->GetPage(), 1);
+    // The landing page's two banners, named below the picture store's own folder.
+    EXPECT_EQ(ReplySink::LinesOf("TextureLoader"), (std::vector<std::string>{"TextureLoader.LoadToImage(\"Group/pic_000\", true)",
+                                                                            "TextureLoader.LoadToImage(\"Group/pic_001\", true)"}));
     EXPECT_EQ(U8(view->sideLabel1->get_text()), "T210105");
     EXPECT_EQ(U8(view->sideLabel2->get_text()), "T210105");
     EXPECT_EQ(U8(view->numberText->get_text()), "77");

@@ -5,6 +5,8 @@
 
 #include "Game/Module15/Views/Win106View.h"
 #include "Game/Module15/Views/Win110View.h"
+#include "Game/Module15/Views/Win90TaskCell.h"
+#include "Game/Module15/Views/Win90View.h"
 #include "Game/PlayerGroup/Views/ThreeListView.h"
 #include "Game/PlayerGroup/Views/Win137View.h"
 #include "Game/PlayerGroup/Views/Win138View.h"
@@ -177,6 +179,8 @@ TEST(LayoutContractTest, EveryPrefabCarriesItsWindowByIdAndItsCallsNameMethods)
         {"signin.json", "Wn087", "Mod15Sub3View", 87, Maker<Mod15Sub3View>(), {{"Mod15Sub3View", Mod15Sub3View::StaticClass()}}},
         {"ranking.json", "Wn106", "Win106View", 106, Maker<Win106View>(), {{"Win106View", Win106View::StaticClass()}}},
         {"ranking.json", "Wn107", "Win107View", 107, Maker<Win107View>(), {{"Win107View", Win107View::StaticClass()}}},
+        {"daytasks.json", "Wn090", "Win90View", 90, Maker<Win90View>(),
+         {{"Win90View", Win90View::StaticClass()}, {"Win90TaskCell", Win90TaskCell::StaticClass()}}},
         {"bout.json", "Wn110", "Win110View", 110, Maker<Win110View>(), {{"Win110View", Win110View::StaticClass()}}},
         {"linklists.json", "Wn114", "ThreeListView", 114, Maker<ThreeListView>(), {{"ThreeListView", ThreeListView::StaticClass()}}},
         {"group.json", "Wn137", "Win137View", 137, Maker<Win137View>(), {{"Win137View", Win137View::StaticClass()}}},
@@ -185,7 +189,7 @@ TEST(LayoutContractTest, EveryPrefabCarriesItsWindowByIdAndItsCallsNameMethods)
     };
     std::map<std::string, Json> templates;
     std::map<std::string, Json> files;
-    for (const char* file : {"templates.json", "signin.json", "ranking.json", "bout.json", "linklists.json", "group.json", "groupactivity.json"})
+    for (const char* file : {"templates.json", "daytasks.json", "signin.json", "ranking.json", "bout.json", "linklists.json", "group.json", "groupactivity.json"})
     {
         files[file] = ReadContent(file);
         CollectTemplates(files[file], templates);

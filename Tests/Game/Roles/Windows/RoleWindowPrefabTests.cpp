@@ -34,6 +34,7 @@
 #include "ScriptingAPI/UI/Buttons.h"
 #include "ScriptingAPI/UI/Image.h"
 #include "ScriptingAPI/UI/InputField.h"
+#include "ScriptingAPI/UI/LayoutGroups.h"
 #include "ScriptingAPI/UI/Text.h"
 #include "Tests/Support/BuiltinResources/BuiltinResourceFileMount.h"
 #include "Tests/Support/UI/UIScene.h"
@@ -182,6 +183,10 @@ TEST_F(RoleWindowPrefabTest, TheFeatureEntryWindowBuildsItsRowsFromItsTemplate)
         EXPECT_EQ(row.root->get_transform()->get_parent().Get(), entries->content.Get()) << i;
     }
     EXPECT_FALSE(entries->entryTemplate->get_activeSelf());
+    // The strip is its own grid's object and starts from its first cell at every opening.
+    ASSERT_TRUE(entries->grid);
+    EXPECT_EQ(entries->grid->get_gameObject().Get(), entries->content->get_gameObject().Get());
+    EXPECT_EQ(entries->content->get_localPosition().x, -525);
 }
 
 TEST_F(RoleWindowPrefabTest, TheRoleListAndDetailWindowsBindTheirWidgets)
@@ -231,7 +236,18 @@ TEST_F(RoleWindowPrefabTest, TheRoleListAndDetailWindowsBindTheirWidgets)
     EXPECT_EQ(detail->statNames->GetLength(), 13);
     EXPECT_EQ(detail->statValues->GetLength(), 13);
     EXPECT_EQ(detail->equipIcons->GetLength(), RoleDetailWindowView::kEquipSlotCount);
-    ExpectInCopy({Ref<Component>((*detail->statValues)[12]), Ref<Component>((*detail->equipIcons)[9])});
+    ExpectInCopy({Ref<Component>((*detail->statValues)[12]), Ref<Component>((*detail->equipIcons)[9]),
+                  Ref<Component>(detail->starIcon), Ref<Component>(detail->typeIcon)});
+    // Each equipment place: its frame holds the icon, the grade badge and the dot.
+    ASSERT_TRUE(detail->equipFrames && detail->equipGradeIcons && detail->equipDots);
+    for (int32_t h = 0; h < RoleDetailWindowView::kEquipSlotCount; ++h)
+    {
+        ASSERT_TRUE((*detail->equipFrames)[h] && (*detail->equipIcons)[h] && (*detail->equipGradeIcons)[h] && (*detail->equipDots)[h]) << h;
+        const Ref<Transform> frame = (*detail->equipFrames)[h]->get_transform();
+        EXPECT_EQ((*detail->equipIcons)[h]->get_transform()->get_parent().Get(), frame.Get()) << h;
+        EXPECT_EQ((*detail->equipDots)[h]->get_transform()->get_parent().Get(), frame.Get()) << h;
+        EXPECT_NE((*detail->equipFrames)[h].Get(), (*detail->equipIcons)[h].Get()) << h;
+    }
     // The action slots, a stored array of structs: each slot's button is the copy's, named as the hold reads it.
     ASSERT_TRUE(detail->actionSlots);
     ASSERT_EQ(detail->actionSlots->GetLength(), 5);
@@ -306,6 +322,21 @@ TEST_F(RoleWindowPrefabTest, TheGrowthWindowBindsItsPanelsAndTheLevelPanelsStruc
     EXPECT_TRUE(last.icon->get_gameObject()->GetComponent<UI::Button>());
     ExpectInCopy({Ref<Component>(step.stepListButton), Ref<Component>(step.nextTitleText), Ref<Component>(last.icon),
                   Of(growth->sharedAreaA)});
+    // The star panel's struct field, and the role strip: a horizontal list of three cells.
+    const StarPanelWidgets& star = growth->starPanel;
+    ASSERT_TRUE(star.currentStarImage && star.nextStarImage && star.advanceButton && star.costText && star.currentStatTexts &&
+                star.nextStatTexts && star.mainCharacterNote);
+    EXPECT_EQ(star.currentStatTexts->GetLength(), 5);
+    EXPECT_EQ(star.nextStatTexts->GetLength(), 5);
+    ExpectInCopy({Ref<Component>(star.nextStarImage), Ref<Component>((*star.nextStatTexts)[4]), Ref<Component>(star.skillIcon),
+                  Of(star.skillArea), Of(star.requirementArea)});
+    ASSERT_TRUE(growth->roleStrip);
+    ExpectInCopy({Ref<Component>(growth->roleStrip)});
+    growth->CachedGameObject()->SetActive(true);
+    growth->roleStrip->EnsureInitialized();
+    EXPECT_EQ(growth->roleStrip->PoolCount(), 3);
+    EXPECT_TRUE(growth->roleStrip->IsHorizontal());
+    EXPECT_TRUE(growth->roleStrip->PoolItem(0)->get_gameObject()->GetComponent<RoleStripCell>()->modelParent);
 }
 
 TEST_F(RoleWindowPrefabTest, TheFloatingTextWindowBuildsItsPoolsFromItsTwoItems)

@@ -204,7 +204,8 @@ TEST_F(SkillTransferModelTest, TheRateFollowsTheBaseRateAndTheDistanceOfTheRoles
     {
         (*rows)[i] = NewRecord<RoleRow>();
         (*rows)[i].id = static_cast<uint16_t>(20 + i);
-        (*rows)[i].value5 = i == 0 ? 10 : 250;
+        (*rows)[i].value4 = i == 0 ? 10 : 250; // the bytes at offset 5 set the distance
+        (*rows)[i].value5 = 128;
     }
     ConfigTables::FillRoleRows(rows);
     window.UpdateRate();

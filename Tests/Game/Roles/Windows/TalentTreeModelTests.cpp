@@ -68,7 +68,8 @@ protected:
         ReplySink::ResetSeams();
         RoleRow lead = NewRecord<RoleRow>();
         lead.id = 1;
-        lead.value5 = 3; // the main role's class
+        lead.value4 = 3; // the main role's class (offset 5)
+        lead.value5 = 4; // the next byte names the other node's class: it is not the class
         ConfigTables::FillRoleRows(Array<RoleRow>::From({lead}));
         RoleRecord r = NewRecord<RoleRecord>();
         r.roleId = 1;

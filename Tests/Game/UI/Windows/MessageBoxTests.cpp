@@ -114,6 +114,24 @@ TEST_F(MessageBoxTest, AHandlerThatShowsANewMessageKeepsTheBoxOpen)
     EXPECT_EQ(calls, (std::vector<std::string>{"again:9", "second:3"}));
 }
 
+TEST_F(MessageBoxTest, TheBoxComesInFrontOfTheWindowsLoadedAfterIt)
+{
+    // Two windows of the box's layer, loaded after it, one of them shown.
+    Ref<GameObject> shownLater = UITest::MakeUIObject("Wn018Later", scene.root->get_transform()->get_parent()->get_gameObject(),
+                                                      Rect::Make(0, 0, 960, 540));
+    UITest::MakeUIObject("Wn127Later", scene.root->get_transform()->get_parent()->get_gameObject(), Rect::Make(0, 0, 960, 540));
+    Ref<Transform> layer = scene.root->get_transform()->get_parent();
+    const int32_t last = layer->get_childCount() - 1;
+    ASSERT_LT(box->get_transform()->GetSiblingIndex(), last);
+    GameUtil::ShowDialog(S("Title"), S("Body"), nullptr, 0, Note("ok"), 2, String::Empty(), 4);
+    EXPECT_EQ(box->get_transform()->GetSiblingIndex(), last);
+    // A message replaced while the box is shown brings it back in front of a window opened meanwhile.
+    shownLater->get_transform()->SetAsLastSibling();
+    GameUtil::ShowSliderDialog(S("T"), S("{0}"), 1, 5, 2, Note("x"), Note("y"), S(""));
+    EXPECT_EQ(box->get_transform()->GetSiblingIndex(), last);
+    EXPECT_TRUE(Shown());
+}
+
 TEST_F(MessageBoxTest, AnEmptyTitleShowsNothingAndAMissingWindowIsLeftAlone)
 {
     GameUtil::ShowDialog(String::Empty(), S("Body"), nullptr, 0, Note("ok"), 5, String::Empty(), 4);
