@@ -454,6 +454,9 @@ void ActivitySlotPanel::FillStageRow(int32_t index, RowWidgets& row)
     ActivityTextColour(row.actionLabel, kSelectedTab);
     ActivityEnableWidget(row.actionImage, true);
     ActivityEnableWidget(row.actionButton, true);
+    // The task panel leaves an unreached task's button not taking input.
+    if (!IsDead(row.actionButton.Get()))
+        row.actionButton->set_interactable(true);
     Listen(row.actionButton, [this, index] { OnStageButton(index); });
 }
 
@@ -671,6 +674,8 @@ void ActivitySlotPanel::FillRivalRow(int32_t index, RowWidgets& row)
     SetSprite(row.actionImage, NamedSprite(PlayerData::Instance()->GetCurrency1() < rivalPrice ? kGreyButton : kHighlightButton));
     ActivityTextColour(row.actionLabel, kSelectedTab);
     ActivityEnableWidget(row.actionButton, true);
+    if (!IsDead(row.actionButton.Get()))
+        row.actionButton->set_interactable(true);
     SetText(row.actionLabel, GameText::GetTextWith(kRivalActionLabel, static_cast<int64_t>(rivalPrice)));
     Listen(row.actionButton, [this, index] { OnRivalButton(index); });
 }

@@ -256,9 +256,12 @@ TEST_F(Win36ActivityTest, StageButtonsOpenThePickerByKindStartTheStageAndCollect
     panel.OnStageButton(0);
     EXPECT_TRUE(ui.events.empty());
 
-    // The finished slot: only its current stage's row collects (15,4), freeing the role.
+    // The finished slot: only its current stage's row collects (15,4), freeing the role. Its button
+    // takes input even where a task row left it not taking any.
+    Row(view->secondList, 0)->widgets.actionButton->set_interactable(false);
     panel.OnSlotButton(1);
     EXPECT_EQ(panel.GetSelectedState(), 3);
+    EXPECT_TRUE(Row(view->secondList, 0)->widgets.actionButton->get_interactable());
     RoleRecord role = NewRecord<RoleRecord>();
     role.roleId = 1;
     PlayerData::Instance()->StoreRole(4, role, false);
