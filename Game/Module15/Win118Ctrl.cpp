@@ -4,7 +4,7 @@
 #include "Game/Data/Rows/FeatureRows.h"
 #include "Game/Data/Rows/RoleRows.h"
 #include "Game/Foundation/AccountResets.h"
-#include "Game/Module15/Win118View.h"
+#include "Game/Module15/Win118Calls.h"
 #include "Game/Module4/Mod3Sub30Ctrl.h"
 #include "Game/Network/NetManager.h"
 #include "Game/Network/PacketIO.h"
@@ -32,9 +32,9 @@ const bool gWin118Reset = (AccountResets::Register("Win118Ctrl",
 
 void Win118Notice(int32_t textId) { GameUtil::ShowMessage(GameText::GetText(textId), kMessageNotice); }
 
-Win118View* ShownView()
+Win118Calls* ShownView()
 {
-    Win118View* view = Win118View::Find();
+    Win118Calls* view = Win118Calls::Find();
     return view && view->IsActiveAndEnabled() ? view : nullptr;
 }
 } // namespace
@@ -225,7 +225,7 @@ void Win118Ctrl::Select(int32_t index)
     if (group.entries)
         rewards.assign(group.entries->begin(), group.entries->end());
     rewardList = ItemListPopupCtrl::Instance()->BuildList(rewards);
-    if (Win118View* view = Win118View::Find())
+    if (Win118Calls* view = Win118Calls::Find())
         view->Refresh();
 }
 
@@ -339,8 +339,16 @@ void Win118Ctrl::OnTargetReply(uint8_t result, uint16_t key)
         return;
     }
     targetKey = key;
-    if (ShownView() && count > 0)
-        Select(key != 0 ? IndexOfKey(key) : 0);
+    Win118Calls* view = ShownView();
+    if (!view || count <= 0)
+        return;
+    const int32_t index = key != 0 ? IndexOfKey(key) : 0;
+    // Selecting the position already selected changes nothing, but its status line follows the
+    // target, which may have changed.
+    if (index == selected)
+        view->Refresh();
+    else
+        Select(index);
 }
 
 void Win118Ctrl::OnMembersReply(uint8_t result, PacketBuffer& payload)
@@ -358,8 +366,8 @@ void Win118Ctrl::OnMembersReply(uint8_t result, PacketBuffer& payload)
     if (!IsValidIndex(selected))
         return;
     positions[static_cast<size_t>(selected)].Members = std::move(lines);
-    if (Win118View* view = Win118View::Find())
-        view->ShowMemberPanel();
+    if (Win118Calls* view = Win118Calls::Find())
+        view->ShowMembers();
 }
 
 void Win118Ctrl::ShowResultMessage(uint8_t result)
@@ -397,7 +405,7 @@ void Win118Ctrl::OnFeaturedRoles(PacketBuffer& payload)
 {
     for (uint16_t& role : featuredRoles)
         role = PacketIO::ReadUInt16(payload);
-    if (Win118View* view = ShownView())
+    if (Win118Calls* view = ShownView())
         view->Refresh();
 }
 } // namespace Game

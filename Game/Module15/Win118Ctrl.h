@@ -12,9 +12,47 @@
 #include <cstdint>
 #include <vector>
 
+namespace ZorvoEngine
+{
+class GameObject;
+class Component;
+namespace UI
+{
+class Button;
+class Image;
+class RawImage;
+class Text;
+} // namespace UI
+} // namespace ZorvoEngine
+
 namespace Game
 {
 struct PacketBuffer;
+struct ItemCell;
+
+// The widgets of a position's row, of a featured role's cell and of a member line (every part
+// optional).
+struct Win118EntryWidgets
+{
+    System::Ref<ZorvoEngine::UI::Text> nameText;
+    System::Ref<ZorvoEngine::UI::RawImage> picture;
+    System::Ref<ZorvoEngine::GameObject> lockMark;
+    System::Ref<ZorvoEngine::UI::Button> button;
+    System::Ref<ZorvoEngine::GameObject> root;
+};
+struct Win118RoleWidgets
+{
+    System::Ref<ZorvoEngine::Component> first;
+    System::Ref<ZorvoEngine::UI::Image> icon;
+    System::Ref<ZorvoEngine::GameObject> formationMark;
+    System::Ref<ZorvoEngine::GameObject> root;
+};
+struct Win118MemberWidgets
+{
+    System::Ref<ZorvoEngine::UI::Text> nameText;
+    System::Ref<ZorvoEngine::UI::Text> valueText;
+    System::Ref<ZorvoEngine::GameObject> root;
+};
 
 #define GAME_WIN118_MEMBER_FIELDS(F)                                                             \
     F(uint16_t, id, Public)                                                                      \
@@ -115,6 +153,14 @@ public:
     // The message box adds 1000 to the button's value when its check box is ticked.
     void OnConfirmAction(int32_t code);
     void ShowLocked();
+
+    // ---- The cells of window 118 (defined with the window, Game/Module15/Views) ----
+    // The picture of a position: the pattern filled with its picture number.
+    static constexpr const char16_t* kPicturePattern = u"Holdings/pic_{0:D3}";
+    void FillEntryCell(int32_t index, const Win118EntryWidgets& cell);
+    void FillRewardCell(int32_t index, ItemCell& cell);
+    void FillRoleCell(int32_t index, const Win118RoleWidgets& cell);
+    void FillMemberCell(int32_t index, const Win118MemberWidgets& cell);
 
     // ---- Replies ----
     void OnTargetReply(uint8_t result, uint16_t key);       // also OnSub29Reply

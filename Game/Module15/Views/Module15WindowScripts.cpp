@@ -2,6 +2,7 @@
 
 #include "Game/Module15/Views/Win106View.h"
 #include "Game/Module15/Views/Win110View.h"
+#include "Game/Module15/Views/Win118View.h"
 #include "Game/Module15/Views/Win130LogCell.h"
 #include "Game/Module15/Views/Win90TaskCell.h"
 #include "Game/Module15/Views/Win90View.h"
@@ -23,5 +24,8 @@ void RegisterModule15WindowScripts()
     Win130LogCell::StaticClass();
     Win90TaskCell::StaticClass();
     Win90View::StaticClass();
+    Win118View::StaticClass();
+    Win118EntryCell::StaticClass();
+    Win118MemberCell::StaticClass();
 }
 } // namespace Game

@@ -5,7 +5,7 @@
 #include "Game/Module15/Win106Ctrl.h"
 #include "Game/Module15/Win112Ctrl.h"
 #include "Game/Module15/Win118Ctrl.h"
-#include "Game/Module15/Win118View.h"
+#include "Game/Module15/Win118Calls.h"
 #include "Game/Module15/Win125Ctrl.h"
 #include "Game/Module15/Win130Ctrl.h"
 #include "Game/Module15/Win90Ctrl.h"
@@ -94,7 +94,7 @@ void NetManager::OnMsg_15_5(NetMessage& m)
             {
                 Win118Ctrl* holdings = Win118Ctrl::Instance();
                 holdings->SetTargetKey(static_cast<uint16_t>(holdings->GetSelectedKey()));
-                if (Win118View* view = Win118View::Find())
+                if (Win118Calls* view = Win118Calls::Find())
                     view->Refresh();
             }
             NoticeText(100482);

@@ -66,7 +66,11 @@ void GameUtil::ShowRewardEntry(uint16_t rewardGroup, int32_t n)
     const std::vector<ItemDisplayEntry> list = RewardGroupList(rewardGroup);
     if (n < 0 || n >= static_cast<int32_t>(list.size()))
         return;
-    const ItemDisplayEntry& item = list[static_cast<size_t>(n)];
+    ShowDisplayEntry(list[static_cast<size_t>(n)]);
+}
+
+void GameUtil::ShowDisplayEntry(const ItemDisplayEntry& item)
+{
     if (item.isRole)
         RoleListFilter::Instance()->OpenRolePicker(item.itemId, nullptr);
     else

@@ -26,6 +26,8 @@ void ShowItemTip(uint16_t itemId);
 // a role opens the role picker on it, any other entry its item tip; a position past the list does
 // nothing.
 void ShowRewardEntry(uint16_t rewardGroup, int32_t n);
+// One listed entry: a role opens the role picker on it, any other entry its item tip.
+void ShowDisplayEntry(const ItemDisplayEntry& entry);
 // A reward group's display list (zero ids and amounts left out).
 std::vector<ItemDisplayEntry> RewardGroupList(uint16_t rewardGroup);
 // The tip of a ready record, in mode 0.

@@ -8,6 +8,7 @@
 #include "Game/Module15/Win130Ctrl.h"
 #include "Game/Module4/Mod3Sub30Ctrl.h"
 #include "Tests/Game/Module15/FeatureFixture.h"
+#include "Tests/Game/Module15/RecordingWin118.h"
 
 namespace Game
 {
@@ -68,6 +69,7 @@ TEST_F(HoldingsTest, PositionsHoldersAndTheTarget)
     EXPECT_TRUE(ctrl().IsOwnGroupEntryScene(1001));
     EXPECT_TRUE(ctrl().OwnGroupHoldsAny());
     // The target: its key selects its position while the window shows; key 0 or unknown index 0.
+    RecordingWin118 window;
     LoadWindow(118);
     Deliver(15, 29, ByteWriter().U8(1).U16(41));
     EXPECT_EQ(ctrl().GetTargetKey(), 41);
@@ -83,6 +85,10 @@ TEST_F(HoldingsTest, PositionsHoldersAndTheTarget)
     EXPECT_EQ(ctrl().GetSelectedTitle()->ToUtf8(), "T701");
     Deliver(15, 29, ByteWriter().U8(1).U16(999));
     EXPECT_EQ(ctrl().GetSelected(), 0);
+    // A target on the position already selected still refreshes the window, whose status follows it.
+    TakeCalls();
+    Deliver(15, 29, ByteWriter().U8(1).U16(999));
+    EXPECT_EQ(TakeCalls(), Lines{"Win118View.Refresh()"});
     // Members of the selected position.
     Deliver(15, 30, ByteWriter().U8(1).U8(2).U16(1).Str("a").U8(1).U8(2).U8(3).U16(2).Str("b").U8(4).U8(5).U8(6));
     EXPECT_EQ(ctrl().GetSelectedMemberCount(), 2);

@@ -27,6 +27,7 @@
 #include "Game/Scene/SceneUnit.h"
 #include "Game/Scene/SceneUnitManager.h"
 #include "Tests/Game/Network/Replies/FeatureReplyRun.h"
+#include "Tests/Game/Module15/RecordingWin118.h"
 #include "Tests/Game/PlayerGroup/RecordingWin138.h"
 
 namespace Game
@@ -194,6 +195,7 @@ TEST_F(FeatureReplyTest2, Module10Groups)
 TEST_F(FeatureReplyTest2, Module15ListsBoardsAndRecords)
 {
     RecordingWin138 groupActivities;
+    RecordingWin118 holdings;
     const Bytes slot = ByteWriter().U8(1).U16(30).U16(40).U8(7).U32(500).U32(600).Fixed("Zhou", 16);
     Run({
         {15, 1, ByteWriter().U8(0), {}},
