@@ -9,6 +9,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <vector>
 
 namespace
@@ -18,13 +19,17 @@ using namespace Game;
 constexpr int32_t kEntries = 500;
 constexpr uint8_t kKind = 7;
 
+// The entries fill the watch's blocks of ids, 99 a block, so that each block ends at a missing id
+// before the next block starts (the watch takes each block's ids up to the first missing one).
+constexpr int32_t kBlockFill = 99;
+
 std::vector<WatchRow> MakeRows()
 {
     std::vector<WatchRow> rows;
     for (int32_t i = 0; i < kEntries; ++i)
     {
         WatchRow r = NewRecord<WatchRow>();
-        r.id = static_cast<uint16_t>(i + 1);
+        r.id = static_cast<uint16_t>(ConditionWatchCtrl::kBlockStarts[static_cast<size_t>(i / kBlockFill)] + i % kBlockFill);
         r.value2 = 1;
         r.value3 = static_cast<uint16_t>(i + 1);
         r.reachedFlag = static_cast<uint16_t>(6000 + i);
@@ -47,6 +52,9 @@ struct Watch
             (*table)[i] = rows[static_cast<size_t>(i)];
         ConfigTables::BuildConditionWatchTable(table);
         ConditionWatchCtrl::Instance()->Init();
+        // The watch must list exactly these entries of the kind, each once.
+        if (ConditionWatchCtrl::Instance()->KindList(kKind).size() != static_cast<size_t>(kEntries))
+            std::abort();
     }
 };
 

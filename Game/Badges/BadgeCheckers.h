@@ -36,6 +36,8 @@ class BadgeChecker3000 final : public BadgeChecker
     ZORVO_CLASS(BadgeChecker3000, BadgeChecker)
     void Ctor();
     void Check(const BadgeCallback& callback) override;
+    // The role index of the last answer (255: none). Alias: GetRoleIndex.
+    uint8_t GetRoleIndex() const { return kept; }
     uint8_t kept = 0;
 };
 

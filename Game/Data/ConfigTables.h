@@ -107,6 +107,8 @@ struct Win79Row;
 struct FeatureSettingRow;
 struct StepRecordRow;
 struct Win77Row;
+struct TimedEntryRow;
+struct SimpleRow;
 struct GuideRow;
 struct TimeWindowRow;
 struct ExtraRow;
@@ -693,7 +695,9 @@ public:
     // set, not counted in it: a missing one leaves its feature empty. Lookups of these and of the
     // feature rows answer the all-zero row also while a table was never filled.
     static constexpr const char* kFeatureTables[] = {"GuideRow",          "TimeWindowRow", "ExtraRow", "RankTitleRow",
-                                                     "FeatureSettingRow", "StepRecordRow", "Win77Row"};
+                                                     "FeatureSettingRow", "StepRecordRow", "Win77Row",
+                                                     "TimedEntryRow", "SimpleRow44", "SimpleRow45", "SimpleRow47",
+                                                     "SimpleRow48", "SimpleRow49"};
     // Adds each row under its id unless the id is there, then hands the whole table to the guide.
     static void SetGuideRows(const System::Ref<System::Array<GuideRow>>& rows);
     static System::Ref<System::Array<GuideRow>> GuideRowsInOrder();
@@ -716,6 +720,15 @@ public:
     static void BuildPrivilegeTable(const System::Ref<System::Array<Win77Row>>& rows);
     static System::Ref<System::List<Win77Row>> GetPrivilegeTable();
     static bool TryGetPrivilegeRow(int32_t id, Win77Row& row);
+    // The display row of a timed entry (texts and icon); the all-zero row when the id has none.
+    static void BuildTimedEntryTable(const System::Ref<System::Array<TimedEntryRow>>& rows);
+    static TimedEntryRow GetTimedEntryRow(uint16_t id);
+    // The numbered simple tables (44, 45, 47, 48 and 49: the timed-slot activity's texts, pictures
+    // and rewards), rows read by position; GetSimpleRow answers the all-zero row for a position or
+    // table it does not have, GetSimpleTable null for a table never filled.
+    static void BuildSimpleTable(int32_t table, const System::Ref<System::Array<SimpleRow>>& rows);
+    static System::Ref<System::Array<SimpleRow>> GetSimpleTable(int32_t table);
+    static SimpleRow GetSimpleRow(int32_t table, int32_t index);
     // The feature row of an id, and the first with that 16-bit key (offset 2).
     static Win79Row GetFeatureRow(uint16_t id);
     static Win79Row FindFeatureRowByKey(uint16_t key);

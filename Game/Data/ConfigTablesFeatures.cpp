@@ -130,6 +130,30 @@ bool ConfigTables::TryGetPrivilegeRow(int32_t id, Win77Row& row)
     return false;
 }
 
+void ConfigTables::BuildTimedEntryTable(const Ref<Array<TimedEntryRow>>& rows)
+{
+    Tables().timedEntries = nullptr;
+    FillFirst(Tables().timedEntries, rows, [](const TimedEntryRow& r) { return r.id; });
+}
+
+TimedEntryRow ConfigTables::GetTimedEntryRow(uint16_t id) { return ZeroOr(Tables().timedEntries, id); }
+
+void ConfigTables::BuildSimpleTable(int32_t table, const Ref<Array<SimpleRow>>& rows) { Tables().simpleTables[table] = rows; }
+
+Ref<Array<SimpleRow>> ConfigTables::GetSimpleTable(int32_t table)
+{
+    const auto it = Tables().simpleTables.find(table);
+    return it == Tables().simpleTables.end() ? nullptr : it->second;
+}
+
+SimpleRow ConfigTables::GetSimpleRow(int32_t table, int32_t index)
+{
+    const Ref<Array<SimpleRow>> rows = GetSimpleTable(table);
+    if (!rows.Get() || index < 0 || index >= rows->GetLength())
+        return NewRecord<SimpleRow>();
+    return (*rows)[index];
+}
+
 Win79Row ConfigTables::GetFeatureRow(uint16_t id) { return ZeroOr(Tables().links, id); }
 
 Win79Row ConfigTables::FindFeatureRowByKey(uint16_t key)

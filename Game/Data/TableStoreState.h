@@ -18,6 +18,7 @@
 #include "Game/Records/ModuleRecords.h"
 #include "Platform/Managed/Exception.h"
 
+#include <map>
 #include <unordered_map>
 
 namespace Game
@@ -101,6 +102,9 @@ struct TableStore
     TableOf<uint16_t, StepRecordRow> stepRecords;
     // The privilege rows in table order, repeated ids included (their reader skips repeats).
     System::Ref<System::List<Win77Row>> privileges;
+    TableOf<uint16_t, TimedEntryRow> timedEntries;
+    // The numbered simple tables by number.
+    std::map<int32_t, System::Ref<System::Array<SimpleRow>>> simpleTables;
     TableOf<uint16_t, RewardTierRow> valueLists;
     TableOf<uint16_t, Mod4EntryRow> mod4Sub17;
     TableOf<uint16_t, Win36Row> colorCodes;

@@ -5,7 +5,7 @@
 #include "Game/Foundation/ReplySink.h"
 #include "Game/MainScreen/MainWindow.h"
 #include "Game/Module4/Module4Services.h"
-#include "Game/Module4/Win7View.h"
+#include "Game/Module4/Win7Face.h"
 #include "Game/Network/NetManager.h"
 #include "Game/Network/PacketIO.h"
 #include "Game/Module4/ServerDates.h"
@@ -36,10 +36,10 @@ constexpr uint8_t kKind113 = 113;
 
 bool Win7Slot::HasExpiry() const { return std::isfinite(Expiry) && std::fabs(Expiry) >= 0.0001; }
 
-Win7View* Win7View::Find()
+Win7Face* Win7Face::Find()
 {
     Ref<Object> window = UIManager::GetWindow(Win7Ctrl::kWindow);
-    return window.Get() ? dynamic_cast<Win7View*>(window.Get()) : nullptr;
+    return window.Get() ? dynamic_cast<Win7Face*>(window.Get()) : nullptr;
 }
 
 void Win7Ctrl::SetSlot(uint8_t slot, uint16_t effectId, double expiry)
@@ -66,7 +66,7 @@ void Win7Ctrl::RefreshViews()
 {
     if (MainWindow* main = MainWindow::Find(); main && main->IsActive())
         main->RefreshEffects();
-    Win7View* view = Win7View::Find();
+    Win7Face* view = Win7Face::Find();
     if (!view || !view->IsLive())
         return;
     RebuildActiveList();

@@ -1,10 +1,12 @@
 #include "Game/Module4/Win85Ctrl.h"
 
 #include "Game/Foundation/ReplySink.h"
+#include "Game/Log/GameLog.h"
 #include "Game/Module4/Mod3Sub30Ctrl.h"
 #include "Game/Module4/Mod4Sub106Ctrl.h"
 #include "Game/Module4/Module4Services.h"
 #include "Game/Network/PacketIO.h"
+#include "Game/Player/PlayerData.h"
 #include "Game/Player/ResourceAmounts.h"
 #include "Game/Text/GameText.h"
 #include "Game/UI/GameUi.h"
@@ -53,10 +55,10 @@ Ref<Array<uint8_t>> EntryIds()
 }
 } // namespace
 
-Win85View* Win85View::Find()
+Win85Face* Win85Face::Find()
 {
     Ref<Object> window = UIManager::GetWindow(Win85Ctrl::kWindow);
-    return window.Get() ? dynamic_cast<Win85View*>(window.Get()) : nullptr;
+    return window.Get() ? dynamic_cast<Win85Face*>(window.Get()) : nullptr;
 }
 
 void Win85Ctrl::StoreCounters()
@@ -82,7 +84,7 @@ void Win85Ctrl::QueryCounts(bool open)
             cap = it->second.limit;
         if (open)
             UIManager::Navigate(kWindow, {});
-        else if (Win85View* view = Win85View::Find())
+        else if (Win85Face* view = Win85Face::Find())
             view->Refresh();
     });
 }
@@ -117,7 +119,7 @@ void Win85Ctrl::UseFree()
             if (!ok)
                 return;
             RefreshAfterUse();
-            if (Win85View* view = Win85View::Find())
+            if (Win85Face* view = Win85Face::Find())
                 view->Refresh();
         },
         0);
@@ -159,5 +161,21 @@ void Win85Ctrl::CheckStatus()
             GameUtil::ShowDialog3(Text(kTitle), Text(28087), String::Empty(), nullptr, Text(20004),
                                   [] { UIManager::Navigate(83, {}); }, kDialogMode);
     });
+}
+
+void Currency3UseGuard::operator()(bool ok, const Ref<Array<uint8_t>>& ids) const
+{
+    if (!ok || !ids.Get() || ids->GetLength() == 0 || (*ids)[0] != actionId)
+    {
+        GameLog::Log1(String::New("priced action {0}: no price to check"), GameLog::Args(static_cast<int32_t>(actionId)));
+        return;
+    }
+    Mod3Sub30Ctrl* actions = Mod3Sub30Ctrl::Instance();
+    if (PlayerData::Instance()->GetCurrency3() < actions->GetCountA(actionId))
+    {
+        Win85Ctrl::Instance()->RefreshCounts();
+        return;
+    }
+    actions->UseSimple(actionId, onUse, 0);
 }
 } // namespace Game

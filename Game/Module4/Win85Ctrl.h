@@ -5,18 +5,20 @@
 // the use operations. The module-3 sub-102 reply reads the action mode and the uses left.
 
 #include "Game/Foundation/Singleton.h"
+#include "Platform/Managed/Array.h"
 
 #include <array>
 #include <cstdint>
+#include <functional>
 
 namespace Game
 {
-class Win85View
+class Win85Face
 {
 public:
-    virtual ~Win85View() = default;
-    // The window while window 85 is loaded as this view, else null.
-    static Win85View* Find();
+    virtual ~Win85Face() = default;
+    // Window 85 (Win85View, Game/Module4/Views) while it is loaded, else null.
+    static Win85Face* Find();
     virtual void Refresh() = 0;
 };
 
@@ -31,7 +33,7 @@ public:
 
     // Fetches the entries and counts, then opens window 85.
     void RefreshCounts();
-    Win85View* GetWin85View() const { return Win85View::Find(); }
+    Win85Face* GetWin85View() const { return Win85Face::Find(); }
     int32_t GetRemaining() const { return int32_t{limit} - uses; }
     bool CanUse() const { return uses < limit; }
     // The first action with uses left. Aliases: UseEntry5, UseFirst.
@@ -61,5 +63,17 @@ private:
     void QueryAll(bool open);
     void QueryCounts(bool open);
     void RefreshAfterUse();
+};
+
+// What a button passes to Mod3Sub30Ctrl::QueryOne for an action priced in the third resource: once
+// the price is known, a player short of it is taken to window 85 (Win85Ctrl::RefreshCounts) instead
+// of using the action; otherwise the action is used with the button's use callback.
+struct Currency3UseGuard
+{
+    uint8_t actionId = 0;
+    std::function<void(bool ok)> onUse;
+
+    // The query's answer: a failed query, no ids or another action than the guard's is only logged.
+    void operator()(bool ok, const System::Ref<System::Array<uint8_t>>& ids) const;
 };
 } // namespace Game

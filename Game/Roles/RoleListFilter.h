@@ -151,8 +151,12 @@ public:
     bool CanUseTraining() const;
     // Something can be done for a formation role now; marks the features that qualify.
     bool HasRoleHint(uint8_t roleIndex, bool withActions) const;
-    // Some role of the current formation passes HasRoleHint (stops at the first). Also HasRoleBadge.
+    // Some role of the current formation passes HasRoleHint (stops at the first). Also HasRoleBadge
+    // and HasNotice.
     bool CheckFormationHints() const;
+    bool HasNotice() const { return CheckFormationHints(); }
+    // The first role of the current formation, in place order, that passes HasRoleHint; 255 for none.
+    uint8_t FindNoticeRole() const;
     // An empty place the player may use in the current formation (led by role 0) could take a
     // free listed role that is not in it and has no role of its general in it. Rebuilds the list.
     // Also HasPlacementBadge.

@@ -195,7 +195,9 @@ bool RoleListFilter::HasRoleHint(uint8_t roleIndex, bool withActions) const
     return hint;
 }
 
-bool RoleListFilter::CheckFormationHints() const
+bool RoleListFilter::CheckFormationHints() const { return FindNoticeRole() != 255; }
+
+uint8_t RoleListFilter::FindNoticeRole() const
 {
     const PlayerData* player = PlayerData::Instance();
     const FormationRecord formation = player->GetFormation(player->GetCurrentFormationIndex());
@@ -203,9 +205,9 @@ bool RoleListFilter::CheckFormationHints() const
     {
         const uint8_t role = (*formation.Slots)[i].RoleIndex;
         if (role != 255 && HasRoleHint(role, true))
-            return true;
+            return role;
     }
-    return false;
+    return 255;
 }
 
 bool RoleListFilter::CanFillFormationSlot()

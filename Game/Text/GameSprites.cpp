@@ -85,6 +85,12 @@ Ref<Object> GameUtil::GetOffsetSprite232(int32_t n) { return SpriteNamed(OffsetS
 Ref<Object> GameUtil::GetNumberedSprite(uint16_t number) { return SpriteNamed(String::Format(kNumberedFormat, number)); }
 Ref<Object> GameUtil::GetNumberedSpriteB(uint16_t number) { return SpriteNamed(String::Format(kNumberedFormatB, number)); }
 
+Ref<Object> GameUtil::GetTimedEntryIcon(uint16_t id)
+{
+    Ref<Object> sprite = GetNumberedSprite(ConfigTables::GetTimedEntryRow(id).iconNumber);
+    return sprite.Get() ? sprite : DefaultSprite();
+}
+
 Ref<Object> GameUtil::GetTimedEffectIcon(uint32_t id)
 {
     if (id == 0)

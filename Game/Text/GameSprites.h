@@ -38,6 +38,8 @@ System::Ref<System::Object> GetNumberedSprite(uint16_t number);
 System::Ref<System::Object> GetNumberedSpriteB(uint16_t number);
 // Null for id 0; the icon of the timed-effect row, the default sprite when it has none.
 System::Ref<System::Object> GetTimedEffectIcon(uint32_t id);
+// The icon of a timed entry's display row, the default sprite when there is none of its number.
+System::Ref<System::Object> GetTimedEntryIcon(uint16_t id);
 // Null for activity 0; the activity icon of the row's icon number, the activity default when no
 // sprite has that name.
 inline constexpr const char16_t* kActivityIconFormat = u"activity_icon_{0}";

@@ -64,7 +64,12 @@ stamp, the milestone strip's bar and chests), Screenshot-daily.png window 109's 
 and the closed boxes, the points bar, a task's go button and a done task's stamp), Screenshot-steps.png
 window 77's first step (its picture, reward items, a mark, the role's stars), Screenshot-privileges.png
 window 78's tier progress above the privileges (their icons, the fill, a mark), Screenshot-dialogue.png window 46's first line (its coloured
-words) under the speaker's name. None may show the plain sample's widgets (their white boxes).
+words) under the speaker's name, Screenshot-effects.png window 7's timed effects (their icons, names and
+countdowns), Screenshot-profile.png window 14's profile (its picture, the name and the edit buttons),
+Screenshot-activity-posts.png window 36's timed-slot posts (the selected and a locked post, the stages' pictures,
+the reroll button), Screenshot-activity-rivals.png its rivals (the reached chest, the bar, a portrait, the raid
+button), Screenshot-uses.png window 85 (its buttons), Screenshot-reveal.png window 86 (the general's model and the
+two icons). None may show the plain sample's widgets (their white boxes).
 """
 import os
 import re
@@ -1104,6 +1109,25 @@ def main():
             (870, 355, (176, 71, 9), "claim button"), (862, 610, (108, 43, 32), "claimed stamp"),
             (779, 340, (205, 80, 65), "first task's reward"), (520, 215, (97, 151, 72), "progress bar's fill"),
             (700, 215, (123, 78, 37), "last milestone's chest"), (208, 306, (229, 38, 25), "category badge")])
+    # Window 36's timed-slot activity, window 85's paid uses and window 86's reveal.
+    for name, what, samples in [
+            ("Screenshot-activity-posts.png", "the activity posts screenshot", [
+                (127, 327, (191, 178, 148), "selected post"), (127, 531, (46, 38, 28), "locked post"),
+                (320, 340, (110, 150, 80), "first stage's picture"), (320, 528, (120, 100, 170), "third stage's picture"),
+                (917, 671, (110, 93, 57), "reroll button")]),
+            ("Screenshot-activity-rivals.png", "the activity rivals screenshot", [
+                (433, 197, (150, 95, 45), "reached chest"), (400, 197, (148, 152, 61), "progress bar's fill"),
+                (320, 340, (70, 160, 90), "first rival's portrait"), (900, 340, (225, 172, 134), "raid button")]),
+            ("Screenshot-uses.png", "the paid uses screenshot", [
+                (352, 521, (198, 177, 119), "use button"), (300, 230, (25, 26, 19), "panel")]),
+            ("Screenshot-reveal.png", "the reveal screenshot", [
+                (266, 560, (255, 186, 90), "star icon"), (757, 560, (120, 200, 230), "type icon"),
+                (510, 450, (80, 65, 107), "general's robe")])]:
+        path = os.path.join(work, name)
+        if not os.path.isfile(path):
+            failures.append("no " + name)
+        else:
+            failures += pixel_failures(what, read_png(path), samples)
     # Window 41's world map: the three points' pictures over the world picture, the locked Chang'an
     # greyed under its lock, the bouncing gold marker above the selected pass and the panel of the
     # land's generals (two frames) mirrored to the left.

@@ -217,6 +217,11 @@ Ref<IEnumerator> MakeStartupLoad(int32_t number, const std::shared_ptr<TableLoad
     }
 }
 
+LoadedHandler SimpleFill(int32_t table)
+{
+    return [table](const Ref<Object>& rows) { ConfigTables::BuildSimpleTable(table, RowsOf<SimpleRow>(rows)); };
+}
+
 // The feature tables of the player groups and module 15: loaded beside the start-up set, not
 // counted in it.
 LoadedHandler FeatureFill(const std::string& rowType)
@@ -229,6 +234,12 @@ LoadedHandler FeatureFill(const std::string& rowType)
         {"FeatureSettingRow", Fill<FeatureSettingRow>(&ConfigTables::BuildFeatureSettingTable)},
         {"StepRecordRow", Fill<StepRecordRow>(&ConfigTables::BuildStepRecordTable)},
         {"Win77Row", Fill<Win77Row>(&ConfigTables::BuildPrivilegeTable)},
+        {"TimedEntryRow", Fill<TimedEntryRow>(&ConfigTables::BuildTimedEntryTable)},
+        {"SimpleRow44", SimpleFill(44)},
+        {"SimpleRow45", SimpleFill(45)},
+        {"SimpleRow47", SimpleFill(47)},
+        {"SimpleRow48", SimpleFill(48)},
+        {"SimpleRow49", SimpleFill(49)},
         {"ActivityRow", Fill<ActivityRow>(&ConfigTables::BuildActivityTable)},
         {"ClassSkillRow", Fill<ClassSkillRow>(&ConfigTables::BuildClassSkillTable)},
     };

@@ -5,6 +5,9 @@
 namespace Game
 {
 static_assert(TableRecordSize<PageWidget>() == 21);
+static_assert(TableRecordSize<SimpleRow>() == 12);
+static_assert(TableRecordSize<TimedEntryRow>() == 32 && TableFieldOffset<TimedEntryRow>("nameTextId") == 4 &&
+              TableFieldOffset<TimedEntryRow>("descriptionTextId") == 8 && TableFieldOffset<TimedEntryRow>("iconNumber") == 20);
 static_assert(TableRecordSize<PageValueItem>() == 25 &&
               TableFieldOffset<PageValueItem>("widget") == 4);
 static_assert(TableRecordSize<PageTextItem>() == 24);
@@ -219,6 +222,8 @@ GAME_DEFINE_RECORD(FeatureSettingRow, "", "FeatureSettingRow", GAME_FEATURE_SETT
 GAME_DEFINE_RECORD(StepItem, "", "StepItem", GAME_STEP_ITEM_FIELDS)
 GAME_DEFINE_RECORD(StepRecordRow, "", "StepRecordRow", GAME_STEP_RECORD_ROW_FIELDS)
 GAME_DEFINE_RECORD(Win77Row, "", "Win77Row", GAME_WIN77_ROW_FIELDS)
+GAME_DEFINE_RECORD(TimedEntryRow, "", "TimedEntryRow", GAME_TIMED_ENTRY_ROW_FIELDS)
+GAME_DEFINE_RECORD(SimpleRow, "", "SimpleRow", GAME_SIMPLE_ROW_FIELDS)
 GAME_DEFINE_RECORD(RewardTier, "", "RewardTier", GAME_REWARD_TIER_FIELDS)
 GAME_DEFINE_RECORD(RewardTierRow, "", "RewardTierRow", GAME_REWARD_TIER_ROW_FIELDS)
 GAME_DEFINE_RECORD(Mod4EntryRow, "", "Mod4EntryRow", GAME_MOD4_ENTRY_ROW_FIELDS)

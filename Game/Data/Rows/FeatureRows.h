@@ -639,5 +639,33 @@ struct Win77Row
     uint32_t MarkFlags() const { return (markA != 0 ? 1u : 0u) | (markB != 0 ? 2u : 0u) | (markC != 0 ? 4u : 0u); }
 };
 
+// A timed entry's display row (32 bytes) by its 16-bit id: the name and description texts and the
+// icon number the effect windows show.
+#define GAME_TIMED_ENTRY_ROW_FIELDS(F)                                                           \
+    F(uint16_t, id, Public)                                                                      \
+    F(uint16_t, value2, Public)                                                                  \
+    F(int32_t, nameTextId, Public)                                                               \
+    F(int32_t, descriptionTextId, Public)                                                        \
+    F(uint32_t, value5, Public)                                                                  \
+    F(uint32_t, value6, Public)                                                                  \
+    F(uint16_t, iconNumber, Public)                                                              \
+    F(uint16_t, value8, Public)                                                                  \
+    F(uint32_t, value9, Public)                                                                  \
+    F(uint32_t, value10, Public)
+struct TimedEntryRow
+{
+    GAME_RECORD(TimedEntryRow, GAME_TIMED_ENTRY_ROW_FIELDS)
+};
+
+// A row of a numbered simple table (12 bytes): three 32-bit values, read by position.
+#define GAME_SIMPLE_ROW_FIELDS(F)                                                                \
+    F(uint32_t, a, Public)                                                                       \
+    F(uint32_t, b, Public)                                                                       \
+    F(uint32_t, c, Public)
+struct SimpleRow
+{
+    GAME_RECORD(SimpleRow, GAME_SIMPLE_ROW_FIELDS)
+};
+
 static_assert(sizeof(GuideRow) == 36 && sizeof(TimeWindowRow) == 32 && sizeof(ExtraRow) == 28 && sizeof(RankTitleRow) == 16);
 } // namespace Game

@@ -208,6 +208,12 @@ const std::vector<RowTableFormat>& RowTableFormats()
         Format<FeatureSettingRow>("FeatureSettingRow", false),
         Format<StepRecordRow>("StepRecordRow", false),
         Format<Win77Row>("Win77Row", false),
+        Format<TimedEntryRow>("TimedEntryRow", false),
+        Format<SimpleRow>("SimpleRow44", false),
+        Format<SimpleRow>("SimpleRow45", false),
+        Format<SimpleRow>("SimpleRow47", false),
+        Format<SimpleRow>("SimpleRow48", false),
+        Format<SimpleRow>("SimpleRow49", false),
     };
     return formats;
 }

@@ -6,6 +6,7 @@
 #include "Game/Module15Lists/ActivePackage.h"
 #include "Game/Module15Lists/Mod15Sub1Ctrl.h"
 #include "Game/Module4/Mod4Sub110Ctrl.h"
+#include "Game/Roles/RoleListFilter.h"
 #include "Platform/Managed/Delegate.h"
 
 namespace Game
@@ -28,6 +29,8 @@ void InstallNoticeSources()
     BadgeSources& sources = GetBadgeSources();
     sources.mod4Sub110State = [] { return Mod4Sub110Ctrl::Instance()->GetNoticeByte(); };
     sources.win13State = [] { return Win13Ctrl::Instance()->timedState; };
+    sources.roleFilterByte = [] { return RoleListFilter::Instance()->FindNoticeRole(); };
+    sources.roleFilterListCheck = [] { return RoleListFilter::Instance()->HasNotice(); };
     sources.mod5Sub11ListCheck = [] { return Mod5Sub11Ctrl::Instance()->HasAvailableStage(); };
     sources.loadEntry = [](uint16_t entryId, const BadgeEntryAnswer& answer) {
         Mod15Sub1Ctrl::Instance()->LoadEntry(entryId, [answer](bool loaded, const ActivePackageRef& package) {

@@ -7,6 +7,7 @@
 #include "Game/Roles/Windows/ViewWidgets.h"
 #include "Game/Text/GameText.h"
 #include "Game/UI/Cells/ItemTips.h"
+#include "Game/UI/Components/SpriteFrameAnimation.h"
 #include "Game/UI/GameUi.h"
 #include "ScriptingAPI/Bindings/ComponentBindings.h"
 #include "ScriptingAPI/Core/GameObject.h"

@@ -1,5 +1,7 @@
 #include "Game/Module4/Views/Win36Window.h"
 
+#include "Game/Module4/Views/Win36Activity.h"
+
 #include "Game/Chat/MainPanelCtrl.h"
 #include "Game/Chat/Win105Ctrl.h"
 #include "Game/Data/ConfigTables.h"
@@ -63,6 +65,7 @@ ZORVO_DEFINE_CLASS_IN(PlayerInfoView, "Assembly-CSharp.dll", "", "PlayerInfoView
     ZORVO_METHOD(OnClick);
     ZORVO_METHOD(OnWearButton);
     ZORVO_METHOD(OnCloseButton);
+    ZORVO_METHOD(OnTick);
 }
 
 namespace
@@ -209,13 +212,18 @@ void PlayerInfoView::OnShowWithParams(const WindowArgs& args)
     }
     else if (mode == 1)
     {
-        // The timed-slot activity's panel is not part of this window yet: its title, and no panel.
         const uint8_t side = PlayerData::Instance()->GetSide();
         if (side == 1)
             SetText(windowTitle, GameText::GetText(kActivityTitleSide1));
         else if (side == 2)
             SetText(windowTitle, GameText::GetText(kActivityTitleSide2));
-        m_Current = nullptr;
+        if (!m_ActivityPanel)
+            m_ActivityPanel = std::make_shared<ActivitySlotPanel>(*this);
+        m_Current = m_ActivityPanel.get();
+        // The running stage's countdown, once a second while the window lives.
+        const Ref<String> tick = String::New(u"OnTick");
+        if (!IsInvoking(tick))
+            InvokeRepeating(tick, 1.0f, 1.0f);
     }
     if (m_Current)
         m_Current->Enter();
@@ -247,6 +255,12 @@ void PlayerInfoView::OnCloseButton()
         m_Current->Exit();
 }
 
+void PlayerInfoView::OnTick()
+{
+    if (mode == 1 && m_Current && m_Current == m_ActivityPanel.get())
+        m_ActivityPanel->UpdateCountdown();
+}
+
 bool PlayerInfoView::IsOwnedOnly() const { return !IsDead(ownedToggle.Get()) && ownedToggle->get_checked(); }
 
 void PlayerInfoView::SetOwnedOnly(bool on)
@@ -267,6 +281,11 @@ void PlayerInfoView::RefreshLists()
 
 void PlayerInfoView::RefreshAfterClaim()
 {
+    if (m_Current && m_Current == m_ActivityPanel.get())
+    {
+        m_ActivityPanel->RefreshMilestones();
+        return;
+    }
     if (IsDead(milestoneList.Get()))
         return;
     milestoneList->SetCount(static_cast<int32_t>(ConditionWatchCtrl::Instance()->GetMilestones().size()));
@@ -292,6 +311,11 @@ void PlayerInfoView::SetTabBadge(int32_t tab, bool shown)
 Win36TaskPanel* PlayerInfoView::GetTaskPanel()
 {
     return m_Current && m_Current == m_TaskPanel.get() ? m_TaskPanel.get() : nullptr;
+}
+
+Win36ActivityPanel* PlayerInfoView::GetActivityPanel()
+{
+    return m_Current && m_Current == m_ActivityPanel.get() ? m_ActivityPanel.get() : nullptr;
 }
 
 // ---- Task panel ----

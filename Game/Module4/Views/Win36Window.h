@@ -108,6 +108,7 @@ public:
 };
 
 class PlayerInfoView;
+class ActivitySlotPanel;
 
 // The content of window 36 in mode 0: tab 0 the task catalogue in categories with the milestone
 // strip, tab 1 the titles.
@@ -229,6 +230,8 @@ public:
     void OnOwnedToggle(bool on);
     void OnWearButton();
     void OnCloseButton();
+    // The window's periodic call: the activity's countdown in mode 1.
+    void OnTick();
 
     // Window 36 as its controllers reach it.
     int32_t GetMode() const override { return mode; }
@@ -238,11 +241,12 @@ public:
     void SetTabBadge(int32_t tab, bool shown) override;
     const std::vector<TitleRow>& GetTitleList() const override { return titleList; }
     Win36TaskPanel* GetTaskPanel() override;
-    Win36ActivityPanel* GetActivityPanel() override { return nullptr; }
+    Win36ActivityPanel* GetActivityPanel() override;
 
     // The panel in use (null before the first opening in a known mode).
     IWin36Panel* GetCurrentPanel() const { return m_Current; }
     TaskTitlePanel* GetTaskTitlePanel() const { return m_TaskPanel.get(); }
+    ActivitySlotPanel* GetActivitySlotPanel() const { return m_ActivityPanel.get(); }
     bool IsOwnedOnly() const;
     void SetOwnedOnly(bool on);
 
@@ -250,6 +254,7 @@ public:
 
 private:
     std::unique_ptr<TaskTitlePanel> m_TaskPanel;
+    std::shared_ptr<ActivitySlotPanel> m_ActivityPanel;
     IWin36Panel* m_Current = nullptr;
 };
 } // namespace Game

@@ -1,6 +1,7 @@
 // The notice checkers over the installed sources: the module-4 counter's notice (1000), the
-// formation's timed state (10000), the stage chapters (22000), and timed entry 38 (20000), which
-// answers false until the entry has loaded and then follows its availability.
+// formation's timed state (10000), its roles' hints (3000, 5000), the stage chapters (22000), and
+// timed entry 38 (20000), which answers false until the entry has loaded and then follows its
+// availability.
 
 #include "Game/Badges/BadgeCheckers.h"
 #include "Game/Badges/BadgeSources.h"
@@ -59,7 +60,7 @@ protected:
     BadgeSources saved;
 };
 
-TEST_F(NoticeSourceTest, TheCounterTheFormationAndTheChaptersAnswerAtOnce)
+TEST_F(NoticeSourceTest, TheCounterTheFormationItsRolesAndTheChaptersAnswerAtOnce)
 {
     struct Case
     {
@@ -77,6 +78,13 @@ TEST_F(NoticeSourceTest, TheCounterTheFormationAndTheChaptersAnswerAtOnce)
     Win13Ctrl::Instance()->timedState = 2;
     EXPECT_TRUE(Badge<BadgeChecker10000>());
     EXPECT_FALSE(Badge<BadgeChecker22000>()) << "no chapter has a stage to play";
+    // No role of the formation has anything to do: no role index is kept.
+    System::Ref<BadgeChecker3000> roles = System::New<BadgeChecker3000>();
+    EXPECT_EQ(roles->GetRoleIndex(), 255);
+    roles->Check(nullptr);
+    EXPECT_EQ(roles->GetRoleIndex(), 255);
+    EXPECT_FALSE(roles->HasBadge());
+    EXPECT_FALSE(Badge<BadgeChecker5000>());
 }
 
 TEST_F(NoticeSourceTest, TheTimedEntryAnswersFalseUntilItLoadsThenFollowsItsAvailability)

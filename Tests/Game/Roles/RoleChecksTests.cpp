@@ -247,9 +247,12 @@ TEST_F(RoleChecksTest, FormationHintsMarkEveryFeatureAFormationRoleQualifiesFor)
     };
     EXPECT_FALSE(f->HasRoleHint(1, false)) << "not in the formation";
     EXPECT_FALSE(f->CheckFormationHints());
+    EXPECT_EQ(f->FindNoticeRole(), 255);
     p->SetFormationSlotRaw(p->GetCurrentFormationIndex(), 1, FormationSlot{1, 0});
     Win13Ctrl::Instance()->LoadFormations();
     EXPECT_TRUE(f->HasRoleHint(1, false));
+    EXPECT_EQ(f->FindNoticeRole(), 1);
+    EXPECT_TRUE(f->HasNotice());
     EXPECT_TRUE(hinted(Win33Ctrl::kStarAdvance));
     EXPECT_FALSE(hinted(Win33Ctrl::kTraining));
     // The star hint is asked from the feature's level on (22).

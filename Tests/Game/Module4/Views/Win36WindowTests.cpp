@@ -8,6 +8,7 @@
 #include "Game/Data/Rows/TextRows.h"
 #include "Game/Module4/ConditionWatchCtrl.h"
 #include "Game/Module4/Mod4Sub106Ctrl.h"
+#include "Game/Module4/Views/Win36Activity.h"
 #include "Game/Module4/Views/Win36Window.h"
 #include "Game/Module4/Views/Win78EntryCell.h"
 #include "Game/Player/PlayerData.h"
@@ -210,7 +211,8 @@ TEST_F(Win36WindowTest, TheModeChoosesTitleAndPanelAndTheTaskPanelIsKeptAndEnter
     PlayerData::Instance()->SetSide(3);
     Open(1);
     EXPECT_EQ(U8(view->windowTitle), "") << "another side keeps the title";
-    EXPECT_EQ(view->GetCurrentPanel(), nullptr);
+    ASSERT_NE(view->GetActivitySlotPanel(), nullptr);
+    EXPECT_EQ(view->GetCurrentPanel(), view->GetActivitySlotPanel());
     Open(0);
     EXPECT_EQ(view->GetMode(), 0);
     EXPECT_EQ(U8(view->windowTitle), "T20513");
