@@ -8,6 +8,7 @@
 #include "Game/Characters/ActorAvatar.h"
 #include "Game/Characters/EngineActorAnimator.h"
 #include "Game/Scene/HomeSceneManager.h"
+#include "Game/Scene/PlayerSceneHooks.h"
 #include "Game/Bootstrap/PhysicsGroundRays.h"
 #include "Game/Bootstrap/WalkEncounter.h"
 #include "Game/Bootstrap/MapSwitch.h"
@@ -302,6 +303,8 @@ void GameEntry::InitGame()
     // The badges of the activity entries ask the activity controller.
     ActivityNoticeCondition::InstallBadgeSources();
     InstallSceneGates();
+    // The player's walk orders reach the home scene's actor, its target registries and the travel entry.
+    PlayerSceneHooks::Install();
     // The task markers follow the player's tasks from start-up on; the walk encounters read the
     // encounter records of the map cells.
     TaskMarkerTracker::Instance();

@@ -5,11 +5,32 @@
 
 namespace Game
 {
-GAME_DEFINE_SEAM(MainMenuView)
+namespace
+{
+MainMenuView* gMainMenuView = nullptr;
 
-MainMenuView* MainMenuView::Find() { return SeamWindowLoaded(51) ? Instance() : nullptr; }
-void MainMenuView::RefreshLevel() { RecordCall("MainMenuView", "RefreshLevel"); }
-void MainMenuView::Refresh() { RecordCall("MainMenuView", "Refresh"); }
-void MainMenuView::StartNextTask() { RecordCall("MainMenuView", "StartNextTask"); }
-void MainMenuView::ShowAutoIndicator(bool on) { RecordCall("MainMenuView", "ShowAutoIndicator", on); }
+class MainMenuViewRecorder final : public MainMenuView
+{
+public:
+    void RefreshLevel() override { RecordCall("MainMenuView", "RefreshLevel"); }
+    void Refresh() override { RecordCall("MainMenuView", "Refresh"); }
+    void StartNextTask() override { RecordCall("MainMenuView", "StartNextTask"); }
+    void ShowAutoIndicator(bool on) override { RecordCall("MainMenuView", "ShowAutoIndicator", on); }
+    bool GetAutoPlay() const override { return autoPlay; }
+    void SetAutoPlayFlag(bool on) override { autoPlay = on; }
+
+private:
+    bool autoPlay = false;
+};
+MainMenuViewRecorder gMainMenuViewRecorder;
+} // namespace
+
+MainMenuView* MainMenuView::Find()
+{
+    if (gMainMenuView)
+        return gMainMenuView;
+    return SeamWindowLoaded(51) ? &gMainMenuViewRecorder : nullptr;
+}
+
+void MainMenuView::Install(MainMenuView* view) { gMainMenuView = view; }
 } // namespace Game

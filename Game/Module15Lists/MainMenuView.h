@@ -1,28 +1,33 @@
 #pragma once
-// The main menu (window 51).
-// Declared for its callers; until the window is built its operations record their calls
-// (Game/Foundation/ReplySink.h).
-
-#include "Game/Foundation/Singleton.h"
-
-#include <cstdint>
+// The main menu (window 51) as its callers reach it: the level texts, the whole menu, the next scene
+// task, the auto-play indicator and the auto-play flag it shows. The window (Win51Window,
+// Game/MainScreen/SceneHud) installs itself while it is loaded; Find answers it, a stand-in that
+// records the calls while a UI reports window 51 loaded without its class (the tests' recording
+// UI), else null.
 
 namespace Game
 {
-class MainMenuView final : public Singleton<MainMenuView>
+class MainMenuView
 {
-    ZORVO_CLASS(MainMenuView, Singleton<MainMenuView>)
+public:
+    virtual ~MainMenuView() = default;
 
-    // The view while window 51 is loaded as it, else null.
+    // The view while window 51 is loaded, else null.
     static MainMenuView* Find();
+    static void Install(MainMenuView* view);
+
     // The level texts (text 160383).
-    void RefreshLevel();
+    virtual void RefreshLevel() = 0;
     // The whole menu: its entries and texts.
-    void Refresh();
+    virtual void Refresh() = 0;
     // The next scene task (the auto-play's seek step).
-    void StartNextTask();
+    virtual void StartNextTask() = 0;
     // The auto-play indicator on or off.
-    void ShowAutoIndicator(bool on);
+    virtual void ShowAutoIndicator(bool on) = 0;
+    // The auto-play flag the menu shows; its auto button toggles it.
+    virtual bool GetAutoPlay() const = 0;
+    virtual void SetAutoPlayFlag(bool on) = 0;
+
     // While the menu is locked the event scripts open no choice window and play no table tweens.
     bool locked = false;
     static bool IsLocked()

@@ -50,6 +50,8 @@ uint16_t CurrentMapRowId();
 // Level before tier; with showMessage the first shortfall shows text 20376 with the requirement.
 bool IsRowLocked(const RowRequirement& requirement, bool showMessage);
 bool IsFlag1996Set();
+// True while the player's flag 1996 is not set (the tutorial state).
+inline bool IsFlag1996Unset() { return !IsFlag1996Set(); }
 bool IsUnlocked(int32_t id);
 bool IsUnlockRowMet(const UnlockRow& row, int32_t mode);
 // Whether a message may show over the scene: always on maps of kind 7; elsewhere not while the

@@ -455,7 +455,7 @@ void HomeSceneManager::SendMove(ZorvoEngine::Vector3 position)
     NetManager::SendRequest(2, 6, false);
 }
 
-bool HomeSceneManager::IsTutorialScene(uint16_t id) const { return id == 999 && !GameUtil::IsFlag1996Set(); }
+bool HomeSceneManager::IsTutorialScene(uint16_t id) const { return id == 999 && GameUtil::IsFlag1996Unset(); }
 
 void HomeSceneManager::AdjustDisplayInfo(const System::Ref<EffectDisplayInfo>& info)
 {

@@ -135,7 +135,7 @@ void SceneActorManager::AddActor(const SceneActorRecord& record)
         --pendingLoads;
         return;
     }
-    if (!GameUtil::IsFlag1996Set())
+    if (GameUtil::IsFlag1996Unset())
     {
         const uint32_t playerId = PlayerData::Instance()->GetPlayerId();
         if (static_cast<uint32_t>(record.Id) != playerId)

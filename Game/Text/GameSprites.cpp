@@ -25,6 +25,8 @@ constexpr const char* kQualityFrames[6] = {"frame_quality_1", "frame_quality_2",
 constexpr const char* kOffsetPrefix = "num_";
 constexpr const char16_t* kNumberedFormat = u"icon_effect_{0}";
 constexpr const char16_t* kNumberedFormatB = u"icon_mark_{0}";
+constexpr const char* kPortraitSetA = "portrait_leader_a_";
+constexpr const char* kPortraitSetB = "portrait_leader_b_";
 constexpr const char* kMarkNames[3] = {"mark_kind_1", "mark_kind_2", "mark_kind_3"};
 constexpr const char* kEquipNames[8] = {"equip_kind_0", "equip_kind_1", "equip_kind_2", "equip_kind_3",
                                         "equip_kind_4", "equip_kind_5", "equip_kind_6", "equip_kind_7"};
@@ -91,6 +93,21 @@ Ref<Object> GameUtil::GetTimedEffectIcon(uint32_t id)
     const ActorEffectRow row = ConfigTables::GetChanceRow(static_cast<uint16_t>(id));
     Ref<Object> sprite = GetNumberedSprite(row.iconNumber);
     return sprite.Get() ? sprite : DefaultSprite();
+}
+
+Ref<Object> GameUtil::GetActivityIcon(uint32_t activityId)
+{
+    if (activityId == 0)
+        return nullptr;
+    const ActorEffectRow row = ConfigTables::GetChanceRow(static_cast<uint16_t>(activityId));
+    Ref<Object> sprite = SpriteNamed(String::Format(kActivityIconFormat, int32_t(row.iconNumber)));
+    return sprite.Get() ? sprite : SpriteNamed(String::New(std::u16string_view(kActivityIconDefault)));
+}
+
+Ref<String> GameUtil::GetPortraitName(uint8_t gender, uint8_t leaderKind)
+{
+    const int32_t kind = leaderKind >= 1 && leaderKind <= 8 ? leaderKind : 0;
+    return String::New(std::string(gender == 0 ? kPortraitSetA : kPortraitSetB) + std::to_string(kind));
 }
 
 Ref<Object> GameUtil::GetRoleIcon(uint32_t roleId)

@@ -38,6 +38,14 @@ System::Ref<System::Object> GetNumberedSprite(uint16_t number);
 System::Ref<System::Object> GetNumberedSpriteB(uint16_t number);
 // Null for id 0; the icon of the timed-effect row, the default sprite when it has none.
 System::Ref<System::Object> GetTimedEffectIcon(uint32_t id);
+// Null for activity 0; the activity icon of the row's icon number, the activity default when no
+// sprite has that name.
+inline constexpr const char16_t* kActivityIconFormat = u"activity_icon_{0}";
+inline constexpr const char16_t* kActivityIconDefault = u"activity_icon_default";
+System::Ref<System::Object> GetActivityIcon(uint32_t activityId);
+// The player's portrait: one set for gender 0, one for the other; leader kinds 1-8 have their own,
+// any other kind the set's default (kind 0).
+System::Ref<System::String> GetPortraitName(uint8_t gender, uint8_t leaderKind);
 // Null for role 0; the portrait of the role's first appearance, else the default sprite.
 System::Ref<System::Object> GetRoleIcon(uint32_t roleId);
 // Appearance entry 1-3 (others: the first); the default sprite for role 0, an unknown role or an

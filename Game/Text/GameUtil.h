@@ -41,6 +41,8 @@ System::Ref<System::String> FormatTenThousands(uint32_t amount, bool withDecimal
 // Server dates: OLE automation day counts (ArgumentException outside the OLE range).
 System::DateTime FromServerDate(double days);
 System::DateTime FromServerDateAlt(double days);
+// A stored day count (the same OLE automation date) as a date-time.
+inline System::DateTime OleDaysToDateTime(double days) { return FromServerDate(days); }
 // Seconds of the day (whole days dropped) in the seconds, minutes or hours layout.
 System::Ref<System::String> FormatDuration(int32_t seconds);
 System::Ref<System::String> FormatTimeLeft(System::DateTime start, System::DateTime end);
@@ -74,6 +76,11 @@ System::Ref<System::String> GetChannelName(int32_t channel);
 // Kind 0-2 formatted with the argument as its single placeholder; alt picks the second texts of
 // kinds 1 and 2.
 System::Ref<System::String> FormatKindText(int32_t kind, const System::Ref<System::String>& argument, bool alt);
+// The holder of a contested map: side 1, 2 or 0 (the flag picks the second texts) with the holder's name.
+inline System::Ref<System::String> GetSideHolderText(int32_t side, const System::Ref<System::String>& name, bool flag = false)
+{
+    return FormatKindText(side, name, flag);
+}
 System::Ref<System::String> FormatOneBased(int32_t index);
 inline void OrBits(int32_t bits, int32_t& flags) { flags |= bits; }
 inline void XorBits(int32_t bits, int32_t& flags) { flags ^= bits; }
@@ -156,8 +163,14 @@ System::Ref<System::String> FormatMapLabel(const System::Ref<System::String>& ma
 System::Ref<System::String> GetMapName(uint32_t mapId);
 System::Ref<System::String> FormatMapNameWithNumber(uint32_t mapId, uint8_t number);
 System::Ref<System::String> FormatMapNameWithText(uint32_t mapId, const System::Ref<System::String>& text);
+inline System::Ref<System::String> FormatMapNameWithLabel(uint32_t sceneId, const System::Ref<System::String>& label)
+{
+    return FormatMapNameWithText(sceneId, label);
+}
 // Map flag n of the map's settings row; false for an unknown map or setting.
 bool MapHasFlag(uint32_t mapId, int32_t flag);
+// The same for the map of a scene (a scene's id is its map's).
+inline bool SceneMapHasFlag(uint32_t sceneId, int32_t flag) { return MapHasFlag(sceneId, flag); }
 // A random name from the name-part table: family part and two given parts (the second column
 // set with style), or the two parts of a two-part name.
 System::Ref<System::String> MakeRandomName(bool style);

@@ -55,7 +55,9 @@ Screenshot-guide.png window 56's first guide step over the main window, Screensh
 world map (the points, the locked one greyed, the marker and the mirrored role panel), Screenshot-areamap.png its
 room grid with the player's marker, Screenshot-smallmap.png the same grid borrowed by the main window, Screenshot-activities.png window 48 (its tab
 bar, its rows and the selected activity's panels), Screenshot-tracks.png window 60's tracks (tabs, attempts,
-formation) and Screenshot-difficulties.png its difficulty panel, Screenshot-tasks.png window 36's tasks (the claim button, the claimed
+formation) and Screenshot-difficulties.png its difficulty panel, Screenshot-walk.png the home scene after a
+tap on the ground walked the character there, Screenshot-joystick.png window 49's joystick steering it, Screenshot-travel.png
+the character where the world map's travel walked it, Screenshot-tasks.png window 36's tasks (the claim button, the claimed
 stamp, the milestone strip's bar and chests), Screenshot-daily.png window 109's daily tasks (the opened
 and the closed boxes, the points bar, a task's go button and a done task's stamp), Screenshot-steps.png
 window 77's first step (its picture, reward items, a mark, the role's stars), Screenshot-privileges.png
@@ -1139,6 +1141,48 @@ def main():
         failures += pixel_failures("the dialogue screenshot", image, [
             (110, 500, (64, 47, 25), "speaker's name box on the left"), (500, 620, (37, 40, 43), "dialogue box"),
             (965, 645, (255, 219, 114), "continue marker"), (949, 127, (134, 121, 89), "skip control")])
+    # The home scene after the tap on the ground: the camera has followed the character three paces
+    # along, so the flag that stood right of it (Screenshot-guide.png) stands beside it now.
+    path = os.path.join(work, "Screenshot-walk.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-walk.png")
+    else:
+        image = read_png(path)
+        flag = lambda r, g, b: r > 90 and g < 50 and b < 45
+        beside = count_pixels(crop(image, 580, 240, 700, 340), flag)
+        right = count_pixels(crop(image, 720, 270, 840, 370), flag)
+        if beside < 1000 or right > 100:
+            failures.append("the walk screenshot shows the camera not moved with the character (%d flag pixels beside it, %d where "
+                            "the flag stood before)" % (beside, right))
+        # The two players the walk's first position report brought, by the road right of the character
+        # (the second on its way to fall in behind the first, the menu that is back over the road may
+        # hide it): their white armour.
+        armour = count_pixels(crop(image, 700, 300, 1024, 620), lambda r, g, b: r > 150 and g > 150 and b > 150 and abs(r - b) < 30)
+        if armour < 15:
+            failures.append("the walk screenshot shows no other players by the road (%d armour pixels)" % armour)
+    # Window 49's joystick while the finger drags: the knob pulled to its radius right of the base.
+    path = os.path.join(work, "Screenshot-joystick.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-joystick.png")
+    else:
+        image = read_png(path)
+        # The knob's own gold (the character may stand over part of it), right of the screen's centre
+        # where the finger went down.
+        width, height, channels, rows = image
+        knob = [x for y in range(320, 450) for x in range(420, 660)
+                if rows[y][x * channels] >= 248 and 212 <= rows[y][x * channels + 1] <= 224 and 108 <= rows[y][x * channels + 2] <= 122]
+        if len(knob) < 300 or sum(knob) / len(knob) < 535:
+            failures.append("the joystick screenshot shows no knob pulled right of the finger's place (%d knob pixels, around x %d)" %
+                            (len(knob), sum(knob) / len(knob) if knob else 0))
+    # The world map's travel walked the character to the pass's destination (30, 20): the main window's
+    # small map shows its gold marker in the first room below, the grid turned so as to centre it.
+    path = os.path.join(work, "Screenshot-travel.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-travel.png")
+    else:
+        image = read_png(path)
+        failures += pixel_failures("the travel screenshot", image, [
+            (172, 407, (255, 219, 114), "player's marker in the small map's lower room"), (165, 390, (82, 130, 65), "lower room's picture")])
     path = os.path.join(work, "Screenshot-battle.png")
     if not os.path.isfile(path):
         failures.append("no Screenshot-battle.png")

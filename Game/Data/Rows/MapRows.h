@@ -26,6 +26,8 @@ struct MapRow
 {
     GAME_RECORD(MapRow, GAME_MAP_ROW_FIELDS)
     System::Ref<System::Array<uint32_t>> GetReferencedIds() const;
+    // A map two sides hold in turn: its kind byte (value4) is 100 or more.
+    bool IsContested() const { return value4 >= 100; }
 };
 
 // Settings of a map; flags holds the map-flag values 1-32 as bits 0-31.

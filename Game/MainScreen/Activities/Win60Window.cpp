@@ -176,8 +176,13 @@ void Win60Window::OnShow(bool shown)
         tracks->RefreshPackages();
         ShowTrack();
         RefreshTabs();
+        ShowDifficultyPanel(false);
+        return;
     }
-    ShowDifficultyPanel(false);
+    // Hidden: the panel closes and the model goes with the window instead of showing again over the
+    // scene; the next show brings it back.
+    Shown(difficultyPanel, false);
+    GameObjectPool::ReleaseAt(0);
 }
 
 void Win60Window::OnShowWithParams(const WindowArgs& args)
@@ -506,6 +511,11 @@ void Win60Window::UpdateCountdown()
         {
             cooldownOver = false;
             const System::TimeSpan left = next.Subtract(now);
+            // The text changes once a second: a frame within the same second writes nothing.
+            const int32_t shown = left.get_Minutes() * 60 + left.get_Seconds();
+            if (shown == countdownShown)
+                return;
+            countdownShown = shown;
             const std::string minutesSeconds = (left.get_Minutes() < 10 ? "0" : "") + std::to_string(left.get_Minutes()) + ":" +
                                                (left.get_Seconds() < 10 ? "0" : "") + std::to_string(left.get_Seconds());
             Write(countdownText, String::Format(GameText::GetText(kCountdownText), String::New(minutesSeconds)));
@@ -513,6 +523,7 @@ void Win60Window::UpdateCountdown()
         }
         cooldownOver = true;
     }
+    countdownShown = -1;
     Write(countdownText, String::Empty());
 }
 

@@ -104,6 +104,8 @@ public:
     Win60Track* currentTrack = nullptr;
     System::Ref<ChapterStage> currentStage;
     bool cooldownOver = false;
+    // The minutes and seconds the countdown text shows (-1: none).
+    int32_t countdownShown = -1;
     uint8_t remainingAttempts = 0;
 
     void OnInit() override;

@@ -16,9 +16,11 @@
 #include "Game/Scene/PlayerMapMarker.h"
 #include "Game/Scene/SceneActor.h"
 #include "Game/Scene/SceneActorManager.h"
+#include "Game/Scene/SceneObjectManager.h"
 #include "Game/Scene/SceneUnitManager.h"
 #include "Game/Text/GameGeometry.h"
 #include "Game/Text/GameSprites.h"
+#include "Game/Text/GameUtil.h"
 #include "Game/Text/GameText.h"
 #include "Game/UI/Framework/UIManager.h"
 #include "Game/UI/GameUi.h"
@@ -60,6 +62,9 @@ ZORVO_DEFINE_CLASS_IN(Win41Window, "Assembly-CSharp.dll", "", "Win41View")
     ZORVO_METHOD(OnTravelClicked);
     ZORVO_METHOD(Close);
     ZORVO_METHOD(Update);
+    b.Interface(ZorvoEngine::UI::IDragStartReceiver::StaticClass());
+    b.Interface(ZorvoEngine::UI::IDragReceiver::StaticClass());
+    b.Interface(ZorvoEngine::UI::IDragEndReceiver::StaticClass());
 }
 
 namespace
@@ -78,7 +83,6 @@ constexpr int32_t kPoolMaximum = 40;
 constexpr float kFieldUnits = 200;
 constexpr float kMarkerRise = 30;
 constexpr float kBounceSeconds = 0.5f;
-constexpr uint8_t kContestedKind = 100;
 constexpr uint8_t kSceneField = 1;
 constexpr uint8_t kSceneRooms = 2;
 
@@ -134,15 +138,6 @@ void SetObjectName(const Ref<GameObject>& object, const Ref<String>& name)
 }
 
 Ref<ZorvoEngine::Sprite> SpriteObject(const Ref<System::Object>& object) { return System::As<ZorvoEngine::Sprite>(object); }
-
-// The holder line of a contested map: side 1 and 2 name their side, 0 the holder alone.
-Ref<String> SideHolderText(int32_t side, const Ref<String>& name)
-{
-    const int32_t id = side == 1 ? 21630 : side == 2 ? 21631 : side == 0 ? 21303 : 0;
-    if (id == 0)
-        return String::Empty();
-    return String::Format(GameText::GetText(id), name.Get() ? name : String::Empty());
-}
 
 MapRow CurrentMapRow() { return ConfigTables::GetMapRow(PlayerData::Instance()->GetCurrentMapId()); }
 
@@ -301,7 +296,7 @@ void Win41Window::RefreshShownState()
 {
     PlayerData* player = PlayerData::Instance();
     if (Live(portrait))
-        portrait->set_sprite(SpriteObject(GameUtil::GetRoleIcon(player->GetRole(0).roleId)));
+        portrait->set_sprite(NamedSprite(GameUtil::GetPortraitName(player->GetGender(), player->GetMainRoleTypeByte())));
     RebuildCategoryRoles();
     fieldScale = Live(fieldPicture) ? RectOfComponent(fieldPicture)->get_sizeDelta().x / kFieldUnits : 1.0f;
 }
@@ -310,6 +305,8 @@ void Win41Window::OnShowChanged(bool shown)
 {
     if (!shown)
     {
+        // A drag cut off by the hide ends with it.
+        dragging = false;
         ListenWhileShown(false);
         DisablePixelPerfect();
         return;
@@ -504,6 +501,13 @@ void Win41Window::ReleaseIcon(int32_t layout, LiveIcon& icon)
     icon.image = nullptr;
 }
 
+void Win41Window::AddIcons(const std::vector<MapEntry>& entries, int32_t layout, Vector2 offset)
+{
+    for (const MapEntry& entry : entries)
+        if (entry.iconName.Get() && entry.iconName->get_Length() > 0)
+            AddIcon(entry, layout, offset);
+}
+
 void Win41Window::SortIcons(std::vector<LiveIcon>& icons)
 {
     std::stable_sort(icons.begin(), icons.end(),
@@ -519,9 +523,9 @@ void Win41Window::BuildFieldMap(const MapRow& row)
     m_FieldIcons.clear();
     if (const auto units = SceneUnitManager::Instance()->GetMapEntries())
     {
-        for (const MapEntry& entry : *units)
-            if (entry.iconName.Get() && entry.iconName->get_Length() > 0)
-                AddIcon(entry, 1, Vector2{0, 0});
+        AddIcons(*units, 1, Vector2{0, 0});
+        if (const auto objects = SceneObjectManager::Instance()->GetMapEntries())
+            AddIcons(*objects, 1, Vector2{0, 0});
         SortIcons(m_FieldIcons);
     }
     if (Live(playerArrow))
@@ -566,9 +570,9 @@ void Win41Window::BuildRoomGrid()
     m_RoomIcons.clear();
     const Vector2 offset{cellSize, cellSize};
     if (const auto units = SceneUnitManager::Instance()->GetMapEntries())
-        for (const MapEntry& entry : *units)
-            if (entry.iconName.Get() && entry.iconName->get_Length() > 0)
-                AddIcon(entry, 2, offset);
+        AddIcons(*units, 2, offset);
+    if (const auto objects = SceneObjectManager::Instance()->GetMapEntries())
+        AddIcons(*objects, 2, offset);
     if (!m_RoomIcons.empty())
     {
         SortIcons(m_RoomIcons);
@@ -603,7 +607,7 @@ void Win41Window::UpdatePlayerMarker()
         const Vector2 target = RoomIconPosition(actor->GetX(), actor->GetZ(), cellSize);
         const Vector2 now = marker->get_anchoredPosition();
         const float dx = now.x - target.x, dy = now.y - target.y;
-        if (dx * dx + dy * dy < 1e-10f)
+        if (dx * dx + dy * dy < 1e-10f || dragging)
             return;
         marker->set_anchoredPosition(target);
     }
@@ -766,14 +770,14 @@ void MapPointItem::Setup(const Win41Row& row, bool locked, int32_t i, const Ref<
         sideImage->set_sprite(nullptr);
     Write(sideText, String::Empty());
     Shown(badge, false);
-    if (map.kind < kContestedKind)
+    if (!map.IsContested())
         return;
     const Win118Entry holder = Win118Ctrl::Instance()->GetEntryBySceneId(row.id);
     if (!holder.HasHolder())
         return;
     SetAnchored(Rect(badge), Vector2{position.x, position.y + badgeOffsetY});
     Shown(badge, true);
-    Write(sideText, SideHolderText(holder.HolderFlag, holder.HolderName));
+    Write(sideText, GameUtil::GetSideHolderText(holder.HolderFlag, holder.HolderName));
     if (Live(sideImage))
         sideImage->set_sprite(SpriteObject(GameUtil::GetSideSprite(holder.HolderFlag)));
     if (Ref<RectTransform> back = Rect(badge); Live(back) && Live(sideText) && Live(sideImage))
@@ -903,7 +907,7 @@ void Win41Window::ApplySelection(const MapPointSelection& selection)
         item.ShowNormal();
         const MapRow map = selection.GetMapRow();
         const float markerX = selection.GetMarkerPosition().x;
-        if (map.kind >= kContestedKind)
+        if (map.IsContested())
         {
             ShownOf(infoText, false);
             ShowCategoryPanel(selection.GetShowDetails(), selection.GetRow().value6, markerX);

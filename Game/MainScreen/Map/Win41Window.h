@@ -2,14 +2,16 @@
 // Window 41, the map: the world map's points (picture, name, extra label, holder badge, locked in
 // grey) with the selection's bouncing marker and its role panels and travel button, and the area
 // map of the current scene: a field picture or a grid of up to 20 rooms, with the player's marker
-// and an icon for every scene unit that has one, listed in the unit list. The main window borrows
-// the area map's field content and room-grid viewport as its small map.
+// and an icon for every scene unit and scene object that has one, listed in the unit list; while the
+// player drags on the window the room grid's marker stays where it is. The main window borrows the
+// area map's field content and room-grid viewport as its small map.
 
 #include "Game/Data/Rows/FeatureRows.h"
 #include "Game/Foundation/Observable.h"
 #include "Game/MainScreen/Win41View.h"
 #include "Game/UI/Framework/UIWindow.h"
 #include "Game/UI/Hub/HubRecords.h"
+#include "ScriptingAPI/UI/EventReceivers.h"
 
 #include <cstdint>
 #include <vector>
@@ -126,7 +128,10 @@ class Win41Window final : public UIWindow,
                           public Win41View,
                           public IEventListener<StateCode>,
                           public IEventListener<System::Ref<SceneRecord>>,
-                          public IEventListener<UnitValue>
+                          public IEventListener<UnitValue>,
+                          public ZorvoEngine::UI::IDragStartReceiver,
+                          public ZorvoEngine::UI::IDragReceiver,
+                          public ZorvoEngine::UI::IDragEndReceiver
 {
     ZORVO_CLASS(Win41Window, UIWindow)
     ZORVO_DECLARE_FIELDS(GAME_WIN41_WINDOW_FIELDS)
@@ -149,6 +154,8 @@ public:
     float cellSize = 0;
     ZorvoEngine::Vector2 smallestRoom{0, 0};
     ZorvoEngine::Vector2 largestRoom{0, 0};
+    // A drag on the window is under way.
+    bool dragging = false;
 
     void OnInit() override;
     void OnDestroy() override;
@@ -212,6 +219,9 @@ public:
     void OnEvent(const StateCode& code) override { OnSceneState(static_cast<int32_t>(code)); }
     void OnEvent(const System::Ref<SceneRecord>& record) override;
     void OnEvent(const UnitValue& value) override;
+    void OnDragStarted(const System::Ref<ZorvoEngine::UI::PointerEventRecord>&) override { dragging = true; }
+    void OnDragged(const System::Ref<ZorvoEngine::UI::PointerEventRecord>&) override {}
+    void OnDragEnded(const System::Ref<ZorvoEngine::UI::PointerEventRecord>&) override { dragging = false; }
 
 private:
     struct LiveIcon
@@ -232,6 +242,8 @@ private:
     std::vector<LiveIcon>& IconsOf(int32_t layout) { return layout == 2 ? m_RoomIcons : m_FieldIcons; }
     const std::vector<LiveIcon>& CurrentIcons() const { return sceneMode == 2 ? m_RoomIcons : m_FieldIcons; }
     void AddIcon(const MapEntry& entry, int32_t layout, ZorvoEngine::Vector2 offset);
+    // The icons of the entries that have one.
+    void AddIcons(const std::vector<MapEntry>& entries, int32_t layout, ZorvoEngine::Vector2 offset);
     void ReleaseIcon(int32_t layout, LiveIcon& icon);
     void SortIcons(std::vector<LiveIcon>& icons);
     void HideWalkMarkers();

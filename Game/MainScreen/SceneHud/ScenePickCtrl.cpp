@@ -72,7 +72,7 @@ TargetActor TargetOf(const Ref<ActorModel>& model)
 
 bool IsEnemy(int32_t kind, const Ref<GameObject>& obj) { return GameUtil::IsEnemyTarget(kind, TargetOf(LinkOf(obj))); }
 
-bool TouchesBlocked() { return !GameUtil::IsFlag1996Set(); }
+bool TouchesBlocked() { return GameUtil::IsFlag1996Unset(); }
 
 bool HomeHasMapFlag10() { return HomeSceneManager::HasInstance() && HomeSceneManager::Instance()->HasMapFlag10(); }
 

@@ -14,6 +14,7 @@
 #include "Game/MainScreen/Dialogue/Win46View.h"
 #include "Game/MainScreen/Map/Win41Window.h"
 #include "Game/MainScreen/SceneHud/Win49View.h"
+#include "Game/MainScreen/SceneHud/Win51Window.h"
 
 namespace Game
 {
@@ -37,6 +38,7 @@ void RegisterMainScreenScripts()
     TypewriterText::StaticClass();
     Win46View::StaticClass();
     Win49View::StaticClass();
+    Win51Window::StaticClass();
     Win60TabCell::StaticClass();
     Win60Window::StaticClass();
     Win41Window::StaticClass();

@@ -193,7 +193,7 @@ uint32_t ExperienceToNext(uint16_t level)
     }
 }
 
-bool Flag1996Unset() { return !GameUtil::IsFlag1996Set(); }
+bool Flag1996Unset() { return GameUtil::IsFlag1996Unset(); }
 
 // A group's unlock rows; none while the unlock table is not loaded (as for the level row).
 Ref<System::List<UnlockRow>> EntryGroupRows(uint8_t group)
@@ -997,7 +997,7 @@ void MainWindowView::RefreshActivityStrip()
     {
         const Ref<ZorvoEngine::UI::Image> icon = stripIcons.Get() && i < stripIcons->GetLength() ? (*stripIcons)[i] : nullptr;
         const Win7Slot& slot = slots[size_t(i)];
-        const bool active = slot.Row.id != 0 && now < System::DateTime::FromOADate(slot.Expiry).get_Ticks();
+        const bool active = slot.Row.id != 0 && now < GameUtil::OleDaysToDateTime(slot.Expiry).get_Ticks();
         if (!active)
         {
             if (Alive(icon))
@@ -1008,9 +1008,7 @@ void MainWindowView::RefreshActivityStrip()
         if (!Alive(icon))
             continue;
         icon->get_gameObject()->SetActive(true);
-        const uint16_t number = ConfigTables::GetChanceRow(slot.Row.id).iconNumber;
-        Ref<ZorvoEngine::Sprite> sprite = GameSprite(String::Format(String::New(kActivityIconFormat), int32_t(number)));
-        icon->set_overrideSprite(sprite.Get() ? sprite : GameSprite(String::New(kActivityIconDefault)));
+        icon->set_overrideSprite(SpriteOf(GameUtil::GetActivityIcon(slot.Row.id)));
     }
 }
 

@@ -201,8 +201,6 @@ public:
     static constexpr uint8_t kEntryGroups[4] = {1, 2, 3, 4};
     static constexpr const char* kEntryLabelChild = "Label";
     static constexpr int32_t kStripIconCount = 20;
-    static constexpr const char16_t* kActivityIconFormat = u"activity_icon_{0}";
-    static constexpr const char16_t* kActivityIconDefault = u"activity_icon_default";
     static constexpr const char16_t* kUnlockIconFormat = u"unlock_icon_{0}";
     void LayoutEntryButtons();
     System::Ref<ZorvoEngine::Transform> GetEntryButtonTransform(int32_t entryId) const;

@@ -60,7 +60,7 @@ SceneActorRecord Module2NewActor() { return NewRecord<SceneActorRecord>(); }
 // is set.
 bool Module2PartsAllowed()
 {
-    return GameUtil::MapHasFlag(HomeSceneManager::Instance()->GetSceneId(), 13) && SettingsStore::Instance()->IsOptionSet(14);
+    return GameUtil::SceneMapHasFlag(HomeSceneManager::Instance()->GetSceneId(), 13) && SettingsStore::Instance()->IsOptionSet(14);
 }
 } // namespace
 

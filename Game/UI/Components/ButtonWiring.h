@@ -27,6 +27,11 @@ using PlainCallback = System::Ref<System::Action<>>;
 // The button's click event.
 void SetButtonAction(const System::Ref<ZorvoEngine::UI::Button>& button, const PlainCallback& callback);
 void SetButtonListenerU16(const System::Ref<ZorvoEngine::UI::Button>& button, const U16Callback& callback, uint16_t value);
+// The same binding under the name the list windows use.
+inline void BindButtonValue(const System::Ref<ZorvoEngine::UI::Button>& button, const U16Callback& callback, uint16_t value)
+{
+    SetButtonListenerU16(button, callback, value);
+}
 void SetButtonListener(const System::Ref<ZorvoEngine::UI::Button>& button, const IntCallback& callback, int32_t value);
 // The long-press button's short click, hold and hold-released events.
 void SetShortClickListener(const System::Ref<Game::LongPressButton>& button, const IntCallback& callback, int32_t value);

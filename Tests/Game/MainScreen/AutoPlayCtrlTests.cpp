@@ -5,11 +5,13 @@
 #include "Game/MainScreen/AutoPlayCtrl.h"
 #include "Game/MainScreen/BattleScreenServices.h"
 #include "Game/MainScreen/Mod19Sub1Ctrl.h"
+#include "Game/MainScreen/SceneHud/Win51Window.h"
 #include "Game/Player/ActionGates.h"
 #include "Game/UI/Hub/EventHub.h"
 #include "Tests/Support/GameBattle/RecordingBattleWindow.h"
 #include "Tests/Support/GameUi/RecordingGameUi.h"
 #include "Tests/Support/UI/UITestSupport.h"
+#include "ScriptingAPI/Core/GameObject.h"
 
 #include <gtest/gtest.h>
 
@@ -137,6 +139,37 @@ TEST_F(AutoPlayCtrlTest, SwitchingTheFlagShowsTheIndicatorAndLeavesTheState)
     ui.windows.erase(51);
     ctrl->SetAutoPlay(true);
     EXPECT_EQ(ReplySink::LinesOf("MainMenuView", "ShowAutoIndicator").size(), 2u);
+}
+
+// Window 51's auto button: the menu keeps the toggled flag and hands it to the auto-play, whose
+// indicator the window shows; without an active activity the auto-play stays off.
+TEST_F(AutoPlayCtrlTest, Window51sAutoButtonSwitchesTheAutoPlayAndShowsItsIndicator)
+{
+    const System::Ref<ZorvoEngine::GameObject> root = System::New<ZorvoEngine::GameObject>(System::String::New("Wn051"));
+    const System::Ref<Win51Window> w = root->AddComponent<Win51Window>();
+    w->autoIndicator = System::New<ZorvoEngine::GameObject>(System::String::New("AutoIndicator"));
+    w->OnInit();
+    EXPECT_EQ(MainMenuView::Find(), static_cast<MainMenuView*>(w.Get()));
+    EXPECT_FALSE(w->autoIndicator->get_activeSelf());
+    AutoPlayCtrl* ctrl = AutoPlayCtrl::Instance();
+    w->OnAutoClicked();
+    EXPECT_TRUE(w->GetAutoPlay());
+    EXPECT_EQ(ctrl->autoPlay, 0);
+    EXPECT_FALSE(w->autoIndicator->get_activeSelf());
+    w->OnAutoClicked();
+    Mod19Sub1Ctrl::Instance()->SetActivityId(7);
+    w->OnAutoClicked();
+    EXPECT_EQ(ctrl->autoPlay, 1);
+    EXPECT_TRUE(w->autoIndicator->get_activeSelf());
+    w->OnAutoClicked();
+    EXPECT_EQ(ctrl->autoPlay, 0);
+    EXPECT_FALSE(w->autoIndicator->get_activeSelf());
+    // The window's calls reach it, not the recorder.
+    EXPECT_TRUE(ReplySink::LinesOf("MainMenuView", "ShowAutoIndicator").empty());
+    w->OnDestroy();
+    EXPECT_NE(MainMenuView::Find(), static_cast<MainMenuView*>(w.Get()));
+    ZorvoEngine::ObjectAPI::DestroyImmediate(System::Ref<ZorvoEngine::Object>(w->autoIndicator.Get()));
+    ZorvoEngine::ObjectAPI::DestroyImmediate(System::Ref<ZorvoEngine::Object>(root.Get()));
 }
 
 TEST_F(AutoPlayCtrlTest, EachFrameFollowsTheSceneAndTheSeekStartsATask)

@@ -15,6 +15,7 @@
 #include "Game/Player/PlayerHooks.h"
 #include "Game/Records/FeatureRecords.h"
 #include "Game/Scene/HomeSceneManager.h"
+#include "Game/Scene/PlayerSceneHooks.h"
 #include "Game/Scene/SceneActor.h"
 #include "Game/Scene/SceneActorManager.h"
 #include "Game/UI/Hub/EventHub.h"
@@ -337,5 +338,59 @@ TEST(Win49JoystickTest, KnobOffsetsClampToTheRadiusAndNaNSteersNothing)
         EXPECT_NEAR(got.y, c.clamped.y, 1e-5f);
     }
 }
+// The player's walk orders through the installed scene hooks: the player's own actor and its model,
+// the home scene's id and the registries of targets.
+TEST_F(ScenePickTest, WalkOrdersReachThePlayersActorThroughTheInstalledSceneHooks)
+{
+    PlayerSceneHooks::Install();
+    playerModel->avatar = playerModel->get_gameObject()->AddComponent<ActorAvatar>();
+    PlayerData* data = PlayerData::Instance();
+    data->SetCurrentMapId(9);
+    int32_t called = 0;
+    // Within range of the model (at z -4): the walk arrives at once and its callback runs.
+    EXPECT_TRUE(data->WalkTo(9, 0, 0, [&] { ++called; }, false, 0, 1, -3, 2.5f));
+    EXPECT_EQ(called, 1);
+    EXPECT_EQ(data->GetWalkTarget().SceneId, 0);
+    // Farther: the model takes the target and the order stays until it arrives.
+    EXPECT_TRUE(data->WalkTo(9, 0, 0, [&] { ++called; }, true, 0, 0, 20, 2.5f));
+    EXPECT_EQ(called, 1);
+    EXPECT_TRUE(playerModel->arrivePending);
+    EXPECT_EQ(playerModel->moveTarget.z, 20);
+    EXPECT_EQ(data->GetWalkTarget().SceneId, 9);
+    EXPECT_EQ(data->GetPendingTarget().SceneId, 9);
+    playerModel->StopMove();
+    // A unit that is not in the scene: no walk, the order cleared.
+    EXPECT_FALSE(data->WalkTo(9, 1, 77, nullptr, false, 0, 0, 0, 2.5f));
+    EXPECT_EQ(data->GetWalkTarget().SceneId, 0);
+    // A destination of kind 0 on this scene starts and walks there.
+    PlayerTables& tables = PlayerData::Tables();
+    const auto destinations = tables.Destination;
+    tables.Destination = [](uint16_t id) {
+        DestinationEntry row;
+        if (id == 1)
+        {
+            row.scene1 = 9;
+            row.z1 = -3;
+        }
+        return row;
+    };
+    int32_t started = 0;
+    int32_t failed = 0;
+    data->GoToDestination(1, [&] { ++started; }, [&] { ++failed; });
+    EXPECT_EQ(started, 1);
+    EXPECT_EQ(failed, 0);
+    data->GoToDestination(2, [&] { ++started; }, [&] { ++failed; });
+    EXPECT_EQ(failed, 1);
+    // Without a model on the player's actor nothing walks and a destination fails.
+    player->SetModelRaw(nullptr);
+    EXPECT_FALSE(data->WalkTo(9, 0, 0, nullptr, false, 0, 1, 1, 2.5f));
+    data->GoToDestination(1, [&] { ++started; }, [&] { ++failed; });
+    EXPECT_EQ(started, 1);
+    EXPECT_EQ(failed, 2);
+    player->SetModelRaw(playerModel);
+    tables.Destination = destinations;
+    ActorModel::CurrentMapSource() = nullptr;
+}
+
 } // namespace
 } // namespace Game

@@ -16,6 +16,7 @@
 #include "Game/Player/PlayerData.h"
 #include "Game/Scene/HomeSceneManager.h"
 #include "Game/Scene/PlayerMapMarker.h"
+#include "Game/Scene/SceneObjectManager.h"
 #include "Game/Scene/SceneUnit.h"
 #include "Game/Scene/SceneUnitManager.h"
 #include "Game/UI/Hub/EventHub.h"
@@ -105,6 +106,7 @@ protected:
         Win12Ctrl::Release();
         PlayerMapMarker::Release();
         SceneUnitManager::Release();
+        SceneObjectManager::Release();
         UseTexts({20671, 161518, 20670, 20667, 21331, 21475, 21726, 95101, 95102, 95103});
         UseText(21031, "{0}-{1}");
         ConfigTables::BuildWin41Table(MapTableRows<Win41Row>({Point(101, -300000, -120000, 1, 30, 95101),
@@ -193,6 +195,8 @@ protected:
         Win12Ctrl::Release();
         PlayerMapMarker::Release();
         SceneUnitManager::Release();
+        SceneObjectManager::Instance()->ClearObjects();
+        SceneObjectManager::Release();
         ReplyExchangeTest::TearDown();
     }
     static IdBytesRow Room(uint16_t code, uint8_t hidden, uint8_t picture, uint16_t rotation)
@@ -434,6 +438,82 @@ TEST_F(Win41WindowTest, TheRoomGridPlacesTheRoomsAndKeepsTheUnitIconsInStep)
     // Outside both layouts the list answers nothing.
     w->sceneMode = 3;
     EXPECT_EQ(w->GetUnitIcon(0), nullptr);
+}
+
+// Scene objects with a map icon join the units' icons where they stand, after every unit (their sort
+// key is 255); an object without an icon or destroyed is not listed. On a field map they come only
+// with the units' list.
+TEST_F(Win41WindowTest, SceneObjectsWithAMapIconAreListedAfterTheUnits)
+{
+    SceneObjectManager* objects = SceneObjectManager::Instance();
+    const auto place = [&](uint16_t id, float x, float z, const char* icon) {
+        Ref<GameObject> object = System::New<GameObject>(String::New("Object" + std::to_string(id)));
+        object->get_transform()->set_position(Vector3{x, 0, z});
+        SceneObjectManager::MapMark mark;
+        if (icon)
+            mark.iconName = String::New(icon);
+        mark.displayName = String::New("Gate");
+        mark.g = 128;
+        objects->Register(id, object, mark);
+        return object;
+    };
+    place(30, 45, 0, "map_icon_9");
+    place(31, 0, 0, nullptr);
+    const Ref<GameObject> gone = place(32, 0, 0, "map_icon_9");
+    ZorvoEngine::ObjectAPI::DestroyImmediate(Ref<ZorvoEngine::Object>(gone.Get()));
+    ASSERT_TRUE(objects->GetMapEntries());
+    EXPECT_EQ(objects->GetMapEntries()->size(), 1u);
+
+    // Room grid: even without units, the object shows at its ground place.
+    Open(2);
+    ASSERT_EQ(w->UnitIconCount(), 1);
+    EXPECT_EQ(w->GetUnitIcon(0)->GetId(), 30);
+    EXPECT_EQ(w->GetUnitIcon(0)->GetSource(), 2);
+    EXPECT_EQ(w->GetUnitIcon(0)->GetSortKey(), 255);
+    EXPECT_EQ(w->GetUnitIcon(0)->GetName()->ToUtf8(), "Gate");
+    EXPECT_EQ(w->GetUnitIcon(0)->GetMapPosition(), (Vector3{kCell * 1.5f, kCell * 0.5f, 0}));
+    EXPECT_FLOAT_EQ(w->UnitIconImage(2, 0)->get_color().g, 128 / 255.0f);
+    w->Show(false);
+    AddUnit(7, 12, 22.5f, 22.5f);
+    Open(2);
+    ASSERT_EQ(w->UnitIconCount(), 2);
+    EXPECT_EQ(w->GetUnitIcon(0)->GetId(), 7);
+    EXPECT_EQ(w->GetUnitIcon(1)->GetId(), 30);
+
+    // Field map: with the units' list the object comes too; without it, neither.
+    w->Show(false);
+    EnterMap(1);
+    Open(2);
+    ASSERT_EQ(w->UnitIconCount(), 2);
+    EXPECT_EQ(w->GetUnitIcon(1)->GetSource(), 2);
+    w->Show(false);
+    SceneUnitManager::Instance()->units.clear();
+    Open(2);
+    EXPECT_EQ(w->UnitIconCount(), 0);
+
+    // Leaving the map forgets the objects and their marks.
+    objects->ClearObjects();
+    EXPECT_FALSE(objects->GetMapEntries());
+}
+
+// While the player drags on the window the room grid's marker keeps its place; it follows the
+// character again once the drag ends (or the window hides).
+TEST_F(Win41WindowTest, TheRoomMarkerStaysPutWhileTheWindowIsDragged)
+{
+    Open(2);
+    // The player's actor stands at the ground's origin: the first room's lower corner quarter.
+    const Vector2 standing{kCell / 2, kCell / 2};
+    EXPECT_EQ(w->roomPlayerMarker->get_anchoredPosition(), standing);
+    w->roomPlayerMarker->set_anchoredPosition(Vector2{0, 0});
+    w->OnDragStarted(nullptr);
+    w->UpdatePlayerMarker();
+    EXPECT_EQ(w->roomPlayerMarker->get_anchoredPosition(), (Vector2{0, 0}));
+    w->OnDragEnded(nullptr);
+    w->UpdatePlayerMarker();
+    EXPECT_EQ(w->roomPlayerMarker->get_anchoredPosition(), standing);
+    w->OnDragStarted(nullptr);
+    w->Show(false);
+    EXPECT_FALSE(w->dragging);
 }
 
 TEST_F(Win41WindowTest, TheFieldMapScalesGroundPlacesByThePicturesWidth)

@@ -1,6 +1,7 @@
 // Window 60 against the test server: the track mode's attempts, schedule, countdown and difficulty
 // rules with the challenge (5,7) and sweep (5,8) requests byte for byte, and the chapter mode's tabs.
 
+#include "Game/Characters/GameObjectPool.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/ActivityRows.h"
 #include "Game/Data/Rows/RoleRows.h"
@@ -167,6 +168,17 @@ TEST_F(Win60WindowTest, DifficultiesNeedThePreviousClearAndSendTheirRowId)
     EXPECT_EQ(ui.dialogs.back().title, "T28127");
     EXPECT_EQ(CountSent(5, 7), 1);
 }
+// The model (pool entry 0) goes with the hidden window, and comes back with the next show.
+TEST_F(Win60WindowTest, HidingTheWindowPutsItsModelAwayUntilTheNextShow)
+{
+    GameObjectPool::ShowAt(0);
+    w->OnShow(false);
+    EXPECT_TRUE(GameObjectPool::GetEntry(0)->hidden);
+    EXPECT_FALSE(w->difficultyPanel->get_activeSelf());
+    w->OnShow(true);
+    EXPECT_FALSE(GameObjectPool::GetEntry(0)->hidden);
+}
+
 TEST_F(Win60WindowTest, TheChapterModeShowsTheFirstUnclearedStageAndRefusesALockedChapter)
 {
     // Chapter 1: stages 1 and 2 (stage 1 cleared); chapter 2 locked by flag 60.

@@ -34,7 +34,8 @@ protected:
         ConfigTables::BuildEffectDisplayTable(
             Rows<EffectDisplayRow>("EffectDisplayRow", R"([{"id":30,"iconNumber":300},{"id":31,"iconNumber":310}])"));
         ConfigTables::BuildChanceTable(Rows<ActorEffectRow>("ActorEffectRow", R"([{"id":8,"iconNumber":80},{"id":9,"iconNumber":90}])"));
-        sprites.known = {Default(), "icon_300", "icon_effect_80", "frame_quality_0", "frame_quality_3", "num_250", "num_0"};
+        sprites.known = {Default(), "icon_300", "icon_effect_80", "frame_quality_0", "frame_quality_3", "num_250", "num_0",
+                         "activity_icon_80", "activity_icon_default"};
     }
     void TearDown() override { ConfigTables::ResetForTests(); }
     RecordingSprites sprites;
@@ -86,6 +87,35 @@ TEST_F(SpriteTest, PortraitsAndIconsFallBackToTheDefault)
     EXPECT_EQ(RecordingSprites::NameOf(GameUtil::GetTimedEffectIcon(8)), "icon_effect_80");
     EXPECT_EQ(RecordingSprites::NameOf(GameUtil::GetTimedEffectIcon(9)), Default());
     EXPECT_EQ(RecordingSprites::NameOf(GameUtil::GetTimedEffectIcon(7)), Default()); // icon 0
+
+    // Activity icons fall back to the activity default, not the general one.
+    EXPECT_EQ(GameUtil::GetActivityIcon(0).Get(), nullptr);
+    EXPECT_EQ(RecordingSprites::NameOf(GameUtil::GetActivityIcon(8)), "activity_icon_80");
+    EXPECT_EQ(RecordingSprites::NameOf(GameUtil::GetActivityIcon(9)), "activity_icon_default");
+}
+
+TEST(PortraitNames, TwoSetsByGenderWithTheirDefaultsOutsideKinds1To8)
+{
+    const struct
+    {
+        uint8_t gender;
+        uint8_t kind;
+        const char* name;
+    } cases[] = {{0, 1, "portrait_leader_a_1"}, {0, 8, "portrait_leader_a_8"}, {1, 3, "portrait_leader_b_3"},
+                 {2, 3, "portrait_leader_b_3"}, {0, 0, "portrait_leader_a_0"}, {1, 9, "portrait_leader_b_0"},
+                 {0, 255, "portrait_leader_a_0"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(SpriteUtf8(GameUtil::GetPortraitName(c.gender, c.kind)), c.name) << int(c.gender) << " " << int(c.kind);
+}
+
+TEST(MapRows, AMapIsContestedFromKind100)
+{
+    MapRow row{};
+    for (const auto& [kind, contested] : {std::pair{0, false}, {99, false}, {100, true}, {255, true}})
+    {
+        row.value4 = uint8_t(kind);
+        EXPECT_EQ(row.IsContested(), contested) << kind;
+    }
 }
 
 TEST_F(SpriteTest, ItemIconsByKind)
