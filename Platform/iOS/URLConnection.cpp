@@ -139,6 +139,7 @@ struct URLConnection::Impl
     // Header parsing state of the current response.
     int statusCode = 0;
     bool sawStatusLine = false;
+    bool inHeaderBlock = false; // the status line of the current block has been read
     bool responseDelivered = false;
     HeaderList headers;
     std::string authenticateHeader;
@@ -200,9 +201,12 @@ size_t HeaderCallback(char* buffer, size_t size, size_t count, void* user)
     std::string line(buffer, length);
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
         line.pop_back();
-    if (line.rfind("HTTP/", 0) == 0)
+    // Only the first line of a block is its status line: curl reads a later line that starts so
+    // as one more header field.
+    if (!impl->inHeaderBlock && line.rfind("HTTP/", 0) == 0)
     {
         impl->sawStatusLine = true;
+        impl->inHeaderBlock = true;
         impl->headers.clear();
         impl->authenticateHeader.clear();
         impl->locationGiven = false;
@@ -227,6 +231,7 @@ size_t HeaderCallback(char* buffer, size_t size, size_t count, void* user)
         return length;
     }
     // End of one header block.
+    impl->inHeaderBlock = false;
     if (!impl->sawStatusLine)
         return length;
     // The number curl read from the status line decides which answers it follows; it reads lines
@@ -389,6 +394,7 @@ void ResetResponseState(URLConnection::Impl& impl)
 {
     impl.statusCode = 0;
     impl.sawStatusLine = false;
+    impl.inHeaderBlock = false;
     impl.responseDelivered = false;
     impl.headers.clear();
     impl.authenticateHeader.clear();

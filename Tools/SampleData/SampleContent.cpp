@@ -1,6 +1,7 @@
 #include "Tools/SampleData/SampleContent.h"
 
 #include <cstdio>
+#include <fstream>
 
 #include <nlohmann/json.hpp>
 
@@ -50,4 +51,31 @@ std::vector<SampleGameUiEntry> AddSampleContentPart(SerializedFileWriter& writer
     for (const auto& [path, localID] : assets)
         entries.push_back({path, localID});
     return entries;
+}
+
+bool WriteSampleBundle(const std::string& path, std::string* error)
+{
+    Content::ContentBuildOptions options;
+    options.inputs = {std::string(ZORVO_SAMPLE_CONTENT) + "/bundles/sample.json"};
+    AddSampleMakers(options.makers);
+    Content::BuiltContent built;
+    if (!Content::BuildContentInMemory(options, built, error))
+        return false;
+    const auto stream = built.outputs.find("sample.zorvo3d");
+    if (stream == built.outputs.end())
+    {
+        if (error != nullptr)
+            *error = "bundles/sample.json builds no sample.zorvo3d";
+        return false;
+    }
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(stream->second.data()), std::streamsize(stream->second.size()));
+    out.close();
+    if (!out)
+    {
+        if (error != nullptr)
+            *error = "cannot write " + path;
+        return false;
+    }
+    return true;
 }

@@ -24,3 +24,6 @@ std::vector<SampleGameUiEntry> AddSampleContentPart(SerializedFileWriter& writer
 bool AddSampleContentPart(SerializedFileWriter& writer, const std::vector<std::string>& descriptionFiles,
                           std::vector<std::pair<std::string, nlohmann::ordered_json>> documents, int64_t firstLocalID,
                           const std::vector<std::string>& externals, std::string* error);
+
+// Writes the sample bundle described in bundles/sample.json to a path. False with a reason.
+bool WriteSampleBundle(const std::string& path, std::string* error);

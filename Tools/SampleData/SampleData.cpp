@@ -38,8 +38,6 @@
 #include "Tools/SampleData/ShadowShaders.h"
 #include "Tools/OcclusionBake/OcclusionBaker.h"
 #include "Tools/SerializedFile/SerializedFileWriter.h"
-#include "Tools/WebStream/AssetBundleFileWriter.h"
-#include "Tools/WebStream/WebStreamWriter.h"
 
 using namespace SceneRecords;
 
@@ -179,31 +177,6 @@ std::string SampleParticleShaderText()
                                            "mediump vec2 d = uv * 2.0 - 1.0; lowp float m = clamp(1.5 - 1.5 * dot(d, d), 0.0, 1.0); "
                                            "FRAG_COLOR = vec4(color.rgb, color.a * m);"));
 }
-// The sample bundle: its bundle object (local ID 1) lists "assets/sample/marker.prefab", the game object
-// "marker" (2) with its transform (3).
-bool WriteSampleBundle(const std::string& path, std::string* error)
-{
-    SerializedFileWriter writer(15, false);
-    AssetBundleFileContent content;
-    content.name = "sample";
-    content.bundleName = "sample";
-    content.entries.push_back({"assets/sample/marker.prefab", 2, {2, 3}});
-    content.mainAsset = 2;
-    content.mainAssetPreload = {2, 3};
-    AddAssetBundleObject(writer, content);
-    GameObjectRecord marker;
-    marker.name = "marker";
-    marker.components.push_back(ComponentEntry{});
-    marker.components.back().component.pathID = 3;
-    TransformRecord transform;
-    transform.gameObject.pathID = 2;
-    writer.AddObject(2, int16_t(ClassID_GameObject), marker, ClassID_GameObject);
-    writer.AddObject(3, int16_t(ClassID_Transform), transform, ClassID_Transform);
-    const std::vector<uint8_t> file = writer.Finish();
-    const std::string stream = BuildWebStream({{"CAB-sample", std::string(file.begin(), file.end())}});
-    return WriteFile(path, std::vector<uint8_t>(stream.begin(), stream.end()), error);
-}
-
 // A JSON string with the characters JSON requires escaped.
 std::string SampleJsonText(const std::string& text)
 {
@@ -1625,5 +1598,5 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
         return false;
     if (options.gameSettings.write && !WriteSampleGameSettings(folder, options.gameSettings, error))
         return false;
-    return !options.sampleBundle || WriteSampleBundle(folder + "/sample.zorvo3d", error);
+    return options.sampleBundle == nullptr || options.sampleBundle(folder + "/sample.zorvo3d", error);
 }

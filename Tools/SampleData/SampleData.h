@@ -23,6 +23,8 @@ class SerializedFileWriter;
 // shared assets, 2 the built-in resources, 3 the terrain asset when there is one). False with a reason.
 using SampleSceneObjectsWriter = bool (*)(SerializedFileWriter& writer, const std::string& scene, int64_t firstLocalID,
                                           const std::vector<std::string>& externals, std::string* error);
+// Writes the sample bundle to a path. False with a reason.
+using SampleBundleWriter = bool (*)(const std::string& path, std::string* error);
 
 struct SampleDataOptions
 {
@@ -123,9 +125,10 @@ struct SampleDataOptions
     // game's model manager and stands it at bind pose beside the humanoid. The writer of those assets
     // is AddSampleCharacterModel (library ZorvoSampleContent).
     SampleCharacterModelWriter characterModel = nullptr;
-    // Writes "sample.zorvo3d" into the folder: an asset bundle (LZMA web stream) holding the prefab
-    // "marker", an empty game object, which the sample script loads from memory and instantiates.
-    bool sampleBundle = false;
+    // Writes "sample.zorvo3d" into the folder: an asset bundle (a web stream) holding the prefab
+    // "marker", which the sample script loads from memory (or downloads) and instantiates. The writer is
+    // WriteSampleBundle (library ZorvoSampleContent), which builds it from its description.
+    SampleBundleWriter sampleBundle = nullptr;
     // The game's settings file, "Raw/game-settings.json" (written when `write` is set): the
     // resource server's address and path, the edition key of the server's folder list and the
     // store page.

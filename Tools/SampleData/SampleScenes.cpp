@@ -64,7 +64,7 @@ bool SampleSceneOptions(const std::string& scene, SampleDataOptions& options)
     else if (scene == "audio")
     {
         options.sound = true;
-        options.sampleBundle = true;
+        options.sampleBundle = WriteSampleBundle;
     }
     else if (scene != "particles" && scene != "physics")
         return false;

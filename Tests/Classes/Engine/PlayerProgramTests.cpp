@@ -20,6 +20,7 @@
 #include "Runtime/Textures/Image/Image.h"
 #include "Runtime/Textures/Image/ImageCodecs.h"
 #include "Tests/Support/Web/LoopbackHttpServer.h"
+#include "Tools/SampleData/SampleContent.h"
 #include "Tools/SampleData/SampleData.h"
 #include "Tools/SampleData/SampleCharacterModel.h"
 #include "Tools/SampleData/SampleScenes.h"
@@ -194,7 +195,7 @@ TEST_F(PlayerProgram, OneStreamForBothOutputsHoldsEachLineOnce)
 TEST_F(PlayerProgram, SampleBundleLoadsFromMemory)
 {
     SampleDataOptions options;
-    options.sampleBundle = true;
+    options.sampleBundle = WriteSampleBundle;
     ASSERT_TRUE(WriteSampleDataFolder(root + "/Data", options));
     Outcome outcome = RunPlayer("-batchmode -dataFolder '" + root + "/Data' -frames 20");
     EXPECT_EQ(outcome.status, 0);
@@ -208,7 +209,7 @@ TEST_F(PlayerProgram, SampleBundleLoadsFromMemory)
 TEST_F(PlayerProgram, SampleBundleIsDownloadedFromTheLoopbackServer)
 {
     SampleDataOptions options;
-    options.sampleBundle = true;
+    options.sampleBundle = WriteSampleBundle;
     ASSERT_TRUE(WriteSampleDataFolder(root + "/Data", options));
     std::ifstream in(root + "/Data/" + ZorvoSample::kSampleBundleFile, std::ios::binary);
     ASSERT_TRUE(in.good());
@@ -855,6 +856,7 @@ const SceneCase kSceneCases[] = {
       {"the slope", 156, 117, 78, 3, 0.576f, 0.957f, 0.382f, 0.486f, 15000},
       {"the cart on the slope", 230, 89, 26, 2, 0.635f, 0.732f, 0.499f, 0.538f, 1000},
       {"the falling box and the cloth flag", 230, 89, 26, 2, 0.762f, 0.879f, 0.551f, 0.655f, 1500},
+      {"the flag's pole", 156, 117, 78, 3, 0.755f, 0.78f, 0.5f, 0.64f, 400},
       {"the 3D ground's top", 150, 150, 140, 6, 0.098f, 0.879f, 0.421f, 0.505f, 15000},
       {"nothing below the ground", 49, 77, 121, 2, 0.0f, 1.0f, 0.0f, 0.349f, 270000}}},
     {"navigation", 60,
@@ -865,13 +867,16 @@ const SceneCase kSceneCases[] = {
       {"the wall", 204, 153, 102, 2, 0.17f, 0.94f, 0.50f, 0.574f, 30000},
       {"the carving box", 15, 26, 41, 3, 0.39f, 0.50f, 0.315f, 0.46f, 8000}}},
     {"terrain", 14, {},
-     {{"the grass", 35, 143, 9, 40, 0.05f, 0.97f, 0.20f, 0.55f, 20000},
-      {"the rock path", 104, 104, 107, 12, 0.3f, 0.7f, 0.2f, 0.5f, 2000},
-      {"the sky above the hills", 49, 77, 121, 2, 0.0f, 1.0f, 0.6f, 0.95f, 100000},
-      {"below their near edge", 49, 77, 121, 2, 0.0f, 1.0f, 0.0f, 0.18f, 120000}}},
+     {{"the grass", 35, 143, 9, 40, 0.05f, 0.97f, 0.20f, 0.55f, 100000},
+      {"the rock path", 104, 104, 107, 12, 0.3f, 0.7f, 0.2f, 0.5f, 4000},
+      {"the trees' crowns on the far hills", 56, 122, 44, 10, 0.15f, 0.7f, 0.5f, 0.85f, 5000},
+      {"the sky above the hills", 49, 77, 121, 2, 0.0f, 1.0f, 0.83f, 0.97f, 100000},
+      {"below their near edge", 49, 77, 121, 2, 0.0f, 1.0f, 0.0f, 0.14f, 100000}}},
+    // The bundle's green marker, read from the data folder here, stands right of the speaker.
     {"audio", 50,
      {"The sample bundle's prefab \"marker\" was loaded from memory and instantiated.", "The speaker plays its tone again."},
-     {{"the speaker", 230, 89, 26, 2, 0.37f, 0.61f, 0.36f, 0.67f, 30000}}},
+     {{"the speaker", 230, 89, 26, 2, 0.2f, 0.48f, 0.36f, 0.67f, 40000},
+      {"the bundle's marker", 64, 200, 96, 3, 0.55f, 0.83f, 0.3f, 0.64f, 45000}}},
 };
 
 void PrintTo(const SceneCase& c, std::ostream* os) { *os << c.scene; }

@@ -169,6 +169,8 @@ private:
             Send(client, Response(301, "Moved Permanently", "stay", "Location: \r\n"));
         else if (path == "/odd-status-line")
             Send(client, "HTTP/2381.1  Found\r\nLocation: /ok\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+        else if (path == "/late-status-line")
+            Send(client, "HTTP/1.1 302 Found\r\nLocation: /ok\r\nHTTP/1.1 200 OK: again\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
         else if (path == "/loop")
             Send(client, "HTTP/1.1 382 Found\r\nLocation: /loop\r\nConnection: close\r\n\r\n");
         else if (path == "/post")
@@ -342,14 +344,16 @@ TEST_F(WWWConnectionTest, UnknownLengthRedirectAndErrorStatus)
 // status or not) stays hidden, and a 3xx it does not follow is that response.
 TEST_F(WWWConnectionTest, FollowedHopsAreNoResponseAndAnUnfollowedRedirectIs)
 {
-    Report odd, oddLine, empty, loop;
+    Report odd, oddLine, lateLine, empty, loop;
     auto a = WWWConnectionStartGet(&odd, {}, server.URL("/odd-redirect").c_str());
     auto b = WWWConnectionStartGet(&empty, {}, server.URL("/empty-location").c_str());
     auto c = WWWConnectionStartGet(&loop, {}, server.URL("/loop").c_str());
-    // A status line the loader reads as a 3xx though it is no plain "HTTP/1.1 NNN" is a hop too.
+    // A status line the loader reads as a 3xx though it is no plain "HTTP/1.1 NNN" is a hop too, and
+    // so is a redirect with a later field that looks like a status line (to the loader, a field).
     auto d = WWWConnectionStartGet(&oddLine, {}, server.URL("/odd-status-line").c_str());
-    ASSERT_TRUE(RunUntil([&] { return odd.finishes && oddLine.finishes && empty.finishes && loop.finishes; }));
-    for (const Report* followed : {&odd, &oddLine})
+    auto e = WWWConnectionStartGet(&lateLine, {}, server.URL("/late-status-line").c_str());
+    ASSERT_TRUE(RunUntil([&] { return odd.finishes && oddLine.finishes && lateLine.finishes && empty.finishes && loop.finishes; }));
+    for (const Report* followed : {&odd, &oddLine, &lateLine})
     {
         EXPECT_EQ(followed->events, (std::vector<std::string>{"response", "data", "finish"}));
         EXPECT_EQ(followed->headers.rfind("Status: HTTP/1.1 200 no error\n", 0), 0u) << followed->headers;
@@ -361,7 +365,7 @@ TEST_F(WWWConnectionTest, FollowedHopsAreNoResponseAndAnUnfollowedRedirectIs)
     // A redirect loop ends in the loader's hop limit, a failure and nothing else.
     EXPECT_EQ(loop.events, (std::vector<std::string>{"fail", "finish"}));
     EXPECT_NE(loop.failure.find("redirects"), std::string::npos) << loop.failure;
-    for (auto h : {a, b, c, d})
+    for (auto h : {a, b, c, d, e})
         WWWConnectionDestroy(h);
 }
 

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "Runtime/ObjectModel/ClassIDs.h"
+#include "Tools/SampleData/SampleContent.h"
 #include "Tools/SampleData/SampleData.h"
 #include "Tests/Support/TestFolders.h"
 
@@ -186,7 +187,7 @@ TEST(PlayerDataFolder, ManagersMissingAfterThePreloadAreCreatedFromCode)
 TEST(PlayerDataFolder, SampleBundleLoadsFromMemory)
 {
     SampleDataOptions options;
-    options.sampleBundle = true;
+    options.sampleBundle = WriteSampleBundle;
     options.quitAfterSeconds = 1000000.0f;
     DataFolder folder(options);
     RunResult run = RunPlayer(folder.Path(), "20000");
