@@ -52,6 +52,8 @@ protected:
         UseText(21166, "{0} {1}");
         UseText(21342, "cooling");
         UseTexts({21339});
+        UseText(20146, "{0}/{1}");
+        UseText(21333, "attempts %112&0%");
         canvas = UITest::MakeCanvas("ChallengeCanvas");
     }
     void TearDown() override
@@ -124,6 +126,9 @@ TEST_F(ChallengeWindowTest, OpeningAsksForTheLogTheRankAndTheCounters)
     EXPECT_EQ(ChalU8(Slot(1).powerText), "power 2800");
     EXPECT_EQ(ChalU8(Slot(1).levelText), "level 7");
     EXPECT_EQ(ChalU8(Slot(0).nameText), "");
+    // The attempts line: those left of the allowed ones.
+    ctrl().OnCounters(true, {{32, 1, 5}});
+    EXPECT_EQ(ChalU8(view->attemptsText), "attempts 4/5");
 }
 
 TEST_F(ChallengeWindowTest, WhileTheSlotsPlayOnlyRefreshAndTheShopWork)
