@@ -208,13 +208,7 @@ Ref<System::IEnumerator> Win130View::SpawnModelRoutine(Ref<Win130View> self, uin
 {
     if (roleId == 0 || grade == 0 || slot >= kSlots || IsDead(self.Get()))
         co_return;
-    const RoleRow row = ConfigTables::GetRoleRow(roleId);
-    const int32_t listed = row.appearanceIds.Get() ? row.appearanceIds->GetLength() : 0;
-    const int32_t index = grade - 1;
-    // A grade past the role's model list shows the role's default display.
-    const uint16_t modelId = index < listed ? (*row.appearanceIds)[index] : 0;
-    const Ref<EffectDisplayInfo> info =
-        modelId != 0 ? EffectDisplayInfo::FromIdList(0, row, index) : EffectDisplayInfo::FromValues(0, row.value4, 1);
+    const Ref<EffectDisplayInfo> info = SlotDisplay(ConfigTables::GetRoleRow(roleId), grade);
     const Ref<Transform> anchor = self->slots[slot].modelAnchor;
     if (IsDead(anchor.Get()))
         co_return;
@@ -222,6 +216,15 @@ Ref<System::IEnumerator> Win130View::SpawnModelRoutine(Ref<Win130View> self, uin
         CoroutineMgr::Start(GameObjectPool::CreateSpawnRoutine(slot, anchor, info, nullptr, false)).Coroutine();
     if (spawn)
         co_yield spawn;
+}
+
+Ref<EffectDisplayInfo> Win130View::SlotDisplay(const RoleRow& row, uint8_t grade)
+{
+    const int32_t listed = row.appearanceIds.Get() ? row.appearanceIds->GetLength() : 0;
+    const int32_t index = grade - 1;
+    // A grade past the role's model list shows the role's default display.
+    const uint16_t modelId = index >= 0 && index < listed ? (*row.appearanceIds)[index] : 0;
+    return modelId != 0 ? EffectDisplayInfo::FromIdList(0, row, index) : EffectDisplayInfo::FromValues(0, row.value4, 1);
 }
 
 void Win130View::SetSlotTexts(uint8_t slot, const Ref<String>& name, uint32_t power, uint16_t level)

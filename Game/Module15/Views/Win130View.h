@@ -30,6 +30,9 @@ class Text;
 
 namespace Game
 {
+class EffectDisplayInfo;
+struct RoleRow;
+
 // One opponent's slot: the model spawns under the anchor.
 struct Win130Slot
 {
@@ -120,6 +123,8 @@ public:
     static System::Ref<System::IEnumerator> OpenRoutine(System::Ref<Win130View> self);
     static System::Ref<System::IEnumerator> RefreshCooldownRoutine(System::Ref<Win130View> self);
     static System::Ref<System::IEnumerator> ShowSlotRoutine(System::Ref<Win130View> self, uint8_t slot, Win125Opponent opponent);
+    // The display of a role at a grade: the grade's entry of its model list, else its default display.
+    static System::Ref<EffectDisplayInfo> SlotDisplay(const RoleRow& row, uint8_t grade);
     static System::Ref<System::IEnumerator> SpawnModelRoutine(System::Ref<Win130View> self, uint8_t slot, uint16_t roleId, uint8_t grade);
 
 private:

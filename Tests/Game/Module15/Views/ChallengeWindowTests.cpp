@@ -3,6 +3,10 @@
 // refresh's 3-second cooldown, the cooldown line in whole minutes and the battle log panel.
 
 #include "Game/Module15/Views/Win130View.h"
+#include "Game/Characters/GameObjectPool.h"
+#include "Game/Data/ConfigTables.h"
+#include "Game/Data/Rows/RoleRows.h"
+#include "Game/Records/FeatureRecords.h"
 #include "Game/Module15/Views/Win130LogCell.h"
 #include "Game/Module15/Win130Ctrl.h"
 #include "ScriptingAPI/Core/Transform.h"
@@ -58,6 +62,8 @@ protected:
     }
     void TearDown() override
     {
+        CoroutineMgr::StopAll();
+        GameObjectPool::ResetAll();
         UITest::DestroyNow(canvas);
         Win130Ctrl::Release();
         FeatureTest::TearDown();
@@ -234,5 +240,28 @@ TEST_F(ChallengeWindowTest, TheBattleLogPanelShowsItsRowsOrTheEmptyLabel)
     EXPECT_FALSE(ViewTest::CellShowing<Win130LogCell>(view->battleLogList, 1));
     view->HideBattleLog();
     EXPECT_FALSE(ChalOn(view->battleLogPanel));
+}
+
+TEST_F(ChallengeWindowTest, AGradePastTheRolesModelListShowsItsDefaultDisplay)
+{
+    ConfigTables::BuildEffectDisplayTable(Array<EffectDisplayRow>::From({EffectDisplayRow{}}));
+    // One model listed (display parameter 9 names it; body kind 3), then an empty entry.
+    RoleRow row = NewRecord<RoleRow>();
+    row.id = 5;
+    row.value4 = 3;
+    row.value14 = 9;
+    row.appearanceIds = Array<uint16_t>::From({7, 0});
+    struct Case
+    {
+        uint8_t grade;
+        uint16_t modelId;
+    };
+    for (const Case& c : {Case{1, 9}, Case{2, 20001}, Case{3, 20001}})
+    {
+        const Ref<EffectDisplayInfo> info = Win130View::SlotDisplay(row, c.grade);
+        ASSERT_TRUE(info);
+        EXPECT_EQ(info->ModelId, c.modelId) << int(c.grade);
+    }
+    EXPECT_EQ(Win130View::SlotDisplay(row, 3)->BodyKind, 3);
 }
 } // namespace Game
