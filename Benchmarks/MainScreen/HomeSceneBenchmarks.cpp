@@ -20,6 +20,7 @@
 #include "Game/MainScreen/Dialogue/TypewriterText.h"
 #include "Game/MainScreen/Mod19Sub1Ctrl.h"
 #include "Game/MainScreen/Win60HelperCtrl.h"
+#include "Game/Module15Lists/MainMenuView.h"
 #include "Game/Module4/Mod4Sub106Ctrl.h"
 #include "Game/Scene/SceneActor.h"
 #include "Game/Scene/SceneActorManager.h"
@@ -303,8 +304,8 @@ void BM_HomeSceneFrameChangingNothing(benchmark::State& state)
 }
 BENCHMARK(BM_HomeSceneFrameChangingNothing)->Unit(benchmark::kNanosecond);
 
-// The same frame's reads: the activity and the current state for the auto-play (the game's scene
-// and battle questions are not installed here); the player's actor's place and the marker's for the map; the server time and the track's
+// The same frame's reads: the activity, the current state and the main menu for the auto-play (the
+// game's scene and battle questions are not installed here); the player's actor's place and the marker's for the map; the server time and the track's
 // next attempt for the countdown; the typewriter's state and the frame's time for the dialogue.
 void BM_HomeSceneFrameReadsAlone(benchmark::State& state)
 {
@@ -316,6 +317,7 @@ void BM_HomeSceneFrameReadsAlone(benchmark::State& state)
         Mod19Sub1Ctrl* activity = Mod19Sub1Ctrl::Instance();
         benchmark::DoNotOptimize(activity->IsActive() && !activity->battleEnded);
         benchmark::DoNotOptimize(AutoPlayCtrl::Instance()->GetStateIndex());
+        benchmark::DoNotOptimize(MainMenuView::Find());
         SceneActor* actor = SceneActorManager::Instance()->GetPlayerActor();
         benchmark::DoNotOptimize(actor->GetX() + actor->GetZ());
         benchmark::DoNotOptimize(marker->get_anchoredPosition());

@@ -35,7 +35,10 @@
 #include "Game/MainScreen/Scripts/MainScreenScripts.h"
 #include "Game/Module3/Views/CollectionWindow.h"
 #include "Game/Module3/Views/FlyingIconWindow.h"
+#include "Game/Module3/Views/HandInWindow.h"
+#include "Game/Module3/Views/TierPanelWindow.h"
 #include "Game/Module3/Views/DrawWindow.h"
+#include "Game/Module3Panels/Views/EnhanceMenuWindow.h"
 #include "Game/Module3Panels/Views/GiveUpWindow.h"
 #include "Game/Module3Panels/Views/ShopWindow.h"
 #include "Game/Module4/Views/GuideWindowScripts.h"
@@ -123,7 +126,10 @@ int main(int argc, const char** argv)
     Game::RegisterModule3WindowScripts();
     Game::RegisterCollectionWindowScripts();
     Game::RegisterFlyingIconWindowScripts();
+    Game::RegisterTierPanelWindowScripts();
+    Game::RegisterHandInWindowScripts();
     Game::RegisterGiveUpWindowScripts();
+    Game::RegisterEnhanceMenuWindowScripts();
     Game::InstallBattleFx();
     Game::InstallEventScriptsForBattle();
     Game::SceneTrigger::InstallInteractionFactory();

@@ -335,7 +335,7 @@ float BattleFlow::SumAnimationTime(const System::Ref<ActorModel>& model, const S
 {
     if (IsDead(model.Get()) || IsDead(model->get_gameObject().Get()) || !ids.Get())
         return 0;
-    const ModelTimingRow* row = ConfigTables::FindModelTimingRow(model->displayId);
+    const ModelTimingRow* row = ConfigTables::FindModelTimingRow(model->TimingRowId());
     if (!row || !row->timings.Get())
         return 0;
     // A timing's first value is its length in milliseconds.

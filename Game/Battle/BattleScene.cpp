@@ -261,20 +261,35 @@ ZorvoEngine::Vector3 BattleScene::ViewportToCanvas(ZorvoEngine::Vector3 v)
                                 (v.y * h - ConfigTables::GetHalfScreenHeight()) * s, 0};
 }
 
+namespace
+{
+// The home scene's camera, which sees the battle (null without one).
+System::Ref<ZorvoEngine::Camera> SceneCamera()
+{
+    if (!HomeSceneManager::HasInstance())
+        return nullptr;
+    System::Ref<ZorvoEngine::Camera> camera = HomeSceneManager::Instance()->GetCamera();
+    return IsDead(camera.Get()) ? nullptr : camera;
+}
+} // namespace
+
 ZorvoEngine::Vector3 BattleScene::WorldToCanvasPoint(const System::Ref<ZorvoEngine::Transform>& transform)
 {
     if (IsDead(transform.Get()))
         return ZorvoEngine::Vector3{0, 0, 0};
-    // The scene's camera sees the battle; without one the point is the centre of the view.
-    const System::Ref<ZorvoEngine::Camera> camera = ZorvoEngine::Camera::get_main();
-    if (IsDead(camera.Get()))
+    // Without a scene camera the point is the centre of the view.
+    const System::Ref<ZorvoEngine::Camera> camera = SceneCamera();
+    if (!camera)
         return ViewportToCanvas(ZorvoEngine::Vector3{0.5f, 0.5f, 0});
     return ViewportToCanvas(camera->WorldToViewportPoint(transform->get_position()));
 }
 
-ZorvoEngine::Vector3 BattleScene::GetUnitScreenPoint(uint8_t, uint8_t) const
+ZorvoEngine::Vector3 BattleScene::GetUnitScreenPoint(uint8_t side, uint8_t slot) const
 {
-    return ViewportToCanvas(ZorvoEngine::Vector3{0.5f, 0.5f, 0});
+    const System::Ref<ZorvoEngine::Camera> camera = SceneCamera();
+    if (!camera)
+        return ViewportToCanvas(ZorvoEngine::Vector3{0.5f, 0.5f, 0});
+    return ViewportToCanvas(camera->WorldToViewportPoint(GetUnitPosition(side, slot)));
 }
 
 ZorvoEngine::Vector3 BattleScene::GetUnitTransformPosition(const System::Ref<BattleUnitView>& view) const

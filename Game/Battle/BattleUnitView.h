@@ -200,8 +200,12 @@ public:
     static bool ShowsPopups(const EffectList& ticks);
     // A routine: the lists one after another, speed x 0.25 s apart.
     System::Ref<System::IEnumerator> ShowPopupLists(SharedList<EffectList> lists);
-    // The camera shake of a hit (kinds 1-3).
+    // The camera shake of a hit (kinds 1-3), then the hit-effect row's effect under the point.
     void ShowHitEffect(uint16_t rowId, uint8_t attach, uint8_t shakeKind);
+    // A hit-effect row's effect at the model's attach point (0-6): through the model's own
+    // attached effect, under the point or at the point's place in the world; then the row's
+    // timed cues on the model. Row 0 or a missing row shows nothing.
+    void PlayEffectRow(uint16_t rowId, uint8_t attach, bool throughModel, bool attached);
     // The model pushed back half a unit and returned (0.2 s each way).
     void PlayShove();
 

@@ -5,8 +5,12 @@
 #include "Game/Battle/BattleUnit.h"
 #include "Game/Battle/BattleUnitView.h"
 #include "Game/Behaviour/CoroutineMgr.h"
-#include "Game/Behaviour/CoroutineMgr.h"
+#include "Game/Characters/ActorAvatar.h"
+#include "Game/Characters/ActorModel.h"
+#include "Game/Data/ConfigTables.h"
+#include "Game/Data/Rows/ListRows.h"
 #include "Game/MainScreen/BattleWindow.h"
+#include "Game/Scene/EffectManager.h"
 #include "Game/Text/GameText.h"
 #include "Game/UI/Tween/TweenTargets.h"
 #include "Platform/Tween/Tween.h"
@@ -27,6 +31,10 @@ constexpr int32_t kLeavesText = 20875;
 constexpr int32_t kShovedText = 20876;
 constexpr int32_t kResult3Text = 20874;
 constexpr int32_t kResult4Text = 21467;
+// Hit effects are battle effects, drawn on the close-up layer while the flow asks for it.
+constexpr uint8_t kHitEffectKind = 2;
+constexpr int32_t kEffectLayer = 11;
+using HitEffectRow = TimedCueRow;
 
 float HitSpeed()
 {
@@ -67,10 +75,42 @@ void BattleUnitView::PlayShove()
 
 void BattleUnitView::ShowHitEffect(uint16_t rowId, uint8_t attach, uint8_t shakeKind)
 {
-    (void)rowId;
-    (void)attach;
     if (shakeKind >= 1 && shakeKind <= 3)
         BattleFlow::Instance()->ShakeCamera(shakeKind, false, 0);
+    PlayEffectRow(rowId, attach, false, true);
+}
+
+void BattleUnitView::PlayEffectRow(uint16_t rowId, uint8_t attach, bool throughModel, bool attached)
+{
+    if (rowId == 0 || !HasLiveModel())
+        return;
+    const HitEffectRow row = ConfigTables::GetActionAnimRow(rowId);
+    if (row.id == 0)
+        return;
+    const System::Ref<BattleFlow> flow = BattleFlow::Instance();
+    const float rate = flow->GetInverseSpeed();
+    const int32_t layer = flow->IsEffectLayerOn() ? kEffectLayer : 0;
+    const System::Ref<ActorModel>& actor = GetActor();
+    ActorAvatar* avatar = actor && !Game::IsDead(actor->avatar.Get()) ? actor->avatar.Get() : nullptr;
+    System::Ref<ZorvoEngine::Transform> point = avatar ? avatar->GetPoint(attach) : nullptr;
+    if (Game::IsDead(point.Get()))
+        point = ModelTransform();
+    const uint16_t effect = row.value2;
+    if (throughModel)
+    {
+        if (avatar)
+            avatar->PlayBoneEffect(uint32_t{effect} | uint32_t{attach} << 16, false, true);
+    }
+    else if (attached)
+        EffectManager::Instance()->PlayEffectWithCallbackEx(kHitEffectKind, effect, layer, false, point, nullptr, rate, 0);
+    else
+        EffectManager::Instance()->PlayEffectAtEx(kHitEffectKind, effect, layer, false, point->get_position(), Vector3{0, 0, 0},
+                                                  Vector3{1, 1, 1}, rate);
+    // A cue: its id in the low 16 bits, its delay in milliseconds in the high ones.
+    if (avatar && row.cues.Get() != nullptr)
+        for (const TimedCue& cue : *row.cues)
+            if (cue.cueId != 0)
+                avatar->QueueSound(uint32_t{cue.delayMs} << 16 | cue.cueId, rate);
 }
 
 void BattleUnitView::TakeHit(bool reactAnim, int32_t deathKind, int32_t hitEffect, const TargetResult& entry,

@@ -28,7 +28,7 @@ std::vector<ActionPlayer::ClipTiming> ActionPlayer::Timings()
 {
     // A timing's first value is the clip's length in milliseconds, its second the clip's hits.
     const Ref<ActorModel> model = get_gameObject()->GetComponent<ActorModel>();
-    const ModelTimingRow* row = IsDead(model.Get()) ? nullptr : ConfigTables::FindModelTimingRow(model->displayId);
+    const ModelTimingRow* row = IsDead(model.Get()) ? nullptr : ConfigTables::FindModelTimingRow(model->TimingRowId());
     std::vector<ClipTiming> timings;
     float start = 0;
     for (int32_t clip : m_Clips)

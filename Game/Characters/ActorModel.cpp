@@ -179,6 +179,11 @@ void ActorModel::SetDisplayInfo(const Ref<EffectDisplayInfo>& info)
     OnDisplayChanged();
 }
 
+int32_t ActorModel::TimingRowId() const
+{
+    return displayInfo && displayInfo->DisplayId != 0 ? displayInfo->DisplayId : displayId;
+}
+
 void ActorModel::SetVisible(bool show)
 {
     CachedGameObject()->SetActive(show);

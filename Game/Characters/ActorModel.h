@@ -264,6 +264,9 @@ public:
     IActorMotor* Motor();
 
     void SetDisplayInfo(const System::Ref<EffectDisplayInfo>& info);
+    // The key of the model's timing row: the model its display shows (a battle unit's display is
+    // named by its place, not by its model); displayId without a display.
+    int32_t TimingRowId() const;
     void SetVisible(bool show);
     bool IsMoving() const { return currentSpeed > 0; }
     float GetMoveSpeed() const { return moveSpeed; }

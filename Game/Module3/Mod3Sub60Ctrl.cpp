@@ -4,6 +4,7 @@
 #include "Game/Foundation/AccountResets.h"
 #include "Game/Foundation/ReplyArgs.h"
 #include "Game/Foundation/SeamWindows.h"
+#include "Game/Module3/Win59View.h"
 #include "Game/Module4/Mod3Sub30Ctrl.h"
 #include "Game/Network/NetManager.h"
 #include "Game/Network/PacketIO.h"
@@ -285,8 +286,8 @@ void Mod3Sub60Ctrl::OnCounterReply(PacketBuffer& payload)
 
 void Mod3Sub60Ctrl::RefreshView()
 {
-    if (SeamWindowLoaded(59))
-        RecordCall("Mod3Sub60View", "Refresh");
+    if (Win59View* view = Win59View::Find())
+        view->Refresh();
 }
 
 void Mod3Sub60Ctrl::AddHubListener(IEventListener<WindowEvent>* listener) { EventHub::Instance()->AddWindowEventListener(listener); }

@@ -1,20 +1,23 @@
 #pragma once
-// Window 83.
-// Declared for its callers; until the window is built its operations record their calls
-// (Game/Foundation/ReplySink.h).
-
-#include "Game/Foundation/Singleton.h"
-
-#include <cstdint>
+// Window 83, the tier panel, as the shop's replies reach it. The window sits above the controllers
+// (Game/Module3/Views/TierPanelWindow.h): it installs itself while it is set up and goes when it is
+// destroyed. While none is installed but the game UI reports window 83 loaded, Find answers a
+// stand-in that records each call, so the replies' tests read the sink.
 
 namespace Game
 {
-class Win83View final : public Singleton<Win83View>
+class Win83View
 {
-    ZORVO_CLASS(Win83View, Singleton<Win83View>)
+public:
+    virtual ~Win83View() = default;
 
-    // The view while window 83 is loaded as it, else null.
+    // The view while window 83 is loaded, else null.
     static Win83View* Find();
-    void Refresh();
+    static void Install(Win83View* view);
+    // Only the installed window leaves.
+    static void Uninstall(Win83View* view);
+
+    // The tier, the points still needed and the bar asked for again; the goods cells redrawn.
+    virtual void Refresh() = 0;
 };
 } // namespace Game

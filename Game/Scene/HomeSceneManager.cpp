@@ -323,6 +323,13 @@ System::Ref<System::IEnumerator> HomeSceneManager::CreateBattleBackdropRoutine(u
 
 System::Ref<TouchCameraCtrl> HomeSceneManager::GetTouchCamera() const { return cameraController; }
 
+System::Ref<ZorvoEngine::Camera> HomeSceneManager::GetCamera() const
+{
+    if (IsDead(cameraController.Get()) || IsDead(cameraController->GetCamera().Get()))
+        return nullptr;
+    return cameraController->GetCamera();
+}
+
 void HomeSceneManager::SetCameraFollowTarget(const System::Ref<ZorvoEngine::Transform>& target, bool snap)
 {
     if (!m_Starting)

@@ -144,6 +144,8 @@ public:
     System::Ref<ZorvoEngine::GameObject> cameraRig;
     System::Ref<TouchCameraCtrl> cameraController;
     System::Ref<TouchCameraCtrl> GetTouchCamera() const;
+    // The rig's camera, which sees the map and the battle (null while there is no live rig).
+    System::Ref<ZorvoEngine::Camera> GetCamera() const;
 
     // ---- Environments and the backdrop ----
     // The current map's environment and the one a battle backdrop of another scene loads into.

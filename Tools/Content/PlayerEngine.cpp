@@ -14,7 +14,10 @@
 #include "Game/PlayerGroup/Views/PlayerGroupWindowScripts.h"
 #include "Game/Module3/Views/CollectionWindow.h"
 #include "Game/Module3/Views/FlyingIconWindow.h"
+#include "Game/Module3/Views/HandInWindow.h"
+#include "Game/Module3/Views/TierPanelWindow.h"
 #include "Game/Module3/Views/DrawWindow.h"
+#include "Game/Module3Panels/Views/EnhanceMenuWindow.h"
 #include "Game/Module3Panels/Views/GiveUpWindow.h"
 #include "Game/Module3Panels/Views/ShopWindow.h"
 #include "Game/Roles/Scripts/RoleWindowScripts.h"
@@ -51,7 +54,10 @@ void StartContentPlayerEngine(int argc, const char** argv)
     Game::RegisterModule3WindowScripts();
     Game::RegisterCollectionWindowScripts();
     Game::RegisterFlyingIconWindowScripts();
+    Game::RegisterTierPanelWindowScripts();
+    Game::RegisterHandInWindowScripts();
     Game::RegisterGiveUpWindowScripts();
+    Game::RegisterEnhanceMenuWindowScripts();
     Game::RegisterFormationWindowScripts();
     Game::RegisterGuideWindowScripts();
     RegisterServicesClassImplementations();

@@ -133,8 +133,40 @@ void main()
 )";
         state = "Tags { \"LightMode\"=\"ForwardBase\" }\n    Cull Off ZTest LEqual ZWrite On";
     }
+    else if (kind == "particle")
+    {
+        // Effects' particles: vertex colours, each quad a round soft spot, blended over the scene.
+        properties = "_Color (\"Color\", Color) = (1,1,1,1)";
+        tags = "Tags { \"Queue\"=\"Transparent\" \"RenderType\"=\"Transparent\" }\n";
+        vertex = R"(uniform highp mat4 glstate_matrix_mvp;
+in highp vec4 in_POSITION0;
+in lowp vec4 in_COLOR0;
+in highp vec4 in_TEXCOORD0;
+out lowp vec4 tint;
+out mediump vec2 uv;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * in_POSITION0;
+    tint = in_COLOR0;
+    uv = in_TEXCOORD0.xy;
+}
+)";
+        fragment = R"(uniform lowp vec4 _Color;
+in lowp vec4 tint;
+in mediump vec2 uv;
+out mediump vec4 fragColor;
+void main()
+{
+    mediump vec2 d = uv * 2.0 - 1.0;
+    lowp float spot = clamp(1.5 - 1.5 * dot(d, d), 0.0, 1.0);
+    lowp vec4 c = tint * _Color;
+    fragColor = vec4(c.rgb, c.a * spot);
+}
+)";
+        state = "Cull Off ZTest LEqual ZWrite Off Blend SrcAlpha OneMinusSrcAlpha";
+    }
     else
-        throw std::invalid_argument("a game shader is of the kind lit, ground or unlit");
+        throw std::invalid_argument("a game shader is of the kind lit, ground, unlit or particle");
     return "Shader \"" + name + "\" {\nProperties { " + properties + " }\nSubShader {\n" + tags + Pass(state, vertex, fragment) + "}\n}\n";
 }
 

@@ -29,7 +29,8 @@ Screenshot-roles.png window 16's role slots, Screenshot-signin.png window 87's c
 Screenshot-featurestrip.png window 21's features, Screenshot-growth.png window 22's role strip, Screenshot-starpanel.png
 its star panel, Screenshot-stepadvance.png window 22's step panel, Screenshot-stepchain.png,
 Screenshot-skill.png, Screenshot-training.png, Screenshot-talents.png and Screenshot-rolecard.png windows 24, 39, 25,
-33 and 17 with their lists, Screenshot-sender.png the card of a chat sender, Screenshot-ranking.png
+33 and 17 with their lists, Screenshot-transfer.png window 27's two skills side by side with the rate and the boosts,
+Screenshot-candidates.png window 131's replacement candidates, Screenshot-sender.png the card of a chat sender, Screenshot-ranking.png
 window 106's tree, records and own record, Screenshot-tiers.png window 107's tiers and next tier,
 Screenshot-group.png window 137's roster of the founded group, Screenshot-activity.png window 138's
 members with their grant buttons, Screenshot-bout.png window 110's running bout
@@ -47,7 +48,7 @@ pool tabs (the chosen one lit, the locked one under its lock), featured role and
 Screenshot-draw.png the draw's results in window 6 over it, Screenshot-giveup-picked.png window 18's roles
 page with two roles picked into its grid, Screenshot-giveup.png the page emptied with the gains notice,
 Screenshot-collection.png window 127's upgrade page with cards picked through the amount box, Screenshot-collection-slots.png
-its sets page with a set placed, Screenshot.png window 15 (backdrop,
+its sets page with a set placed, Screenshot-tier.png window 83's tier bar over the tier goods, Screenshot-enhancemenu.png window 126's picture beside its entries, Screenshot.png window 15 (backdrop,
 page, tabs), Screenshot-bag.png the bag window (its items' icons, the empty places, the detail panel),
 Screenshot-market.png the market's buy page (tree, listings), Screenshot-itemtip.png the item tip (its coloured lines). Screenshot-campaign.png the chapter map (pages, stage cards, stars), Screenshot-stage.png a
 stage's detail and Screenshot-records.png its clear records. Screenshot-formation.png window 13's role
@@ -578,6 +579,24 @@ def main():
         failures += pixel_failures("the collection sets screenshot", read_png(path),
                                    [(140, 264, (200, 150, 60), "placed set's icon"), (83, 264, (255, 219, 114), "selection marker"),
                                     (140, 402, (110, 110, 120), "second slot's lock"), (106, 492, (229, 38, 25), "third slot's level marker")])
+    # Window 83: the banner picture, the bar's fill, the fifth tier's rewards (a red and a blue
+    # icon) and its struck list price, the sixth tier's orange buy button.
+    path = os.path.join(work, "Screenshot-tier.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-tier.png")
+    else:
+        failures += pixel_failures("the tier screenshot", read_png(path),
+                                   [(300, 150, (134, 80, 38), "banner picture"), (240, 277, (169, 120, 40), "bar's fill"),
+                                    (447, 404, (205, 80, 65), "first reward's icon"), (533, 404, (80, 100, 205), "second reward's icon"),
+                                    (778, 366, (204, 76, 63), "struck list price"), (760, 578, (228, 127, 33), "next row's buy button")])
+    # Window 126: its blue picture beside the entry buttons.
+    path = os.path.join(work, "Screenshot-enhancemenu.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-enhancemenu.png")
+    else:
+        failures += pixel_failures("the enhancement menu screenshot", read_png(path),
+                                   [(330, 300, (57, 90, 125), "picture"), (640, 235, (242, 216, 140), "first entry"),
+                                    (640, 570, (242, 216, 140), "last entry")])
     # The friends window on its friends tab: the application's row with its sand portrait, the gold
     # marker of the tab, the accept button and the red caption of an application.
     path = os.path.join(work, "Screenshot-friends.png")
@@ -733,7 +752,8 @@ def main():
             ("Screenshot-role.png", "the role screenshot", [(362, 157, (255, 186, 90), "star icon"),
                                                            (362, 196, (80, 175, 90), "type icon"),
                                                            (42, 290, (95, 110, 140), "first place's icon"),
-                                                           (75, 330, (229, 51, 38), "second place's dot")]),
+                                                           (75, 330, (229, 51, 38), "second place's dot"),
+                                                           (836, 96, (229, 51, 38), "actions tab's badge")]),
             ("Screenshot-stepadvance.png", "the step advance screenshot", [(660, 612, (206, 116, 34), "advance button"),
                                                                            (779, 330, (75, 55, 85), "step panel")]),
             ("Screenshot-stepchain.png", "the step list screenshot", [(300, 320, (79, 62, 51), "reached step line"),
@@ -746,6 +766,12 @@ def main():
             ("Screenshot-talents.png", "the talent tree screenshot", [(140, 262, (210, 130, 60), "first node"),
                                                                       (736, 607, (117, 73, 37), "learn button"),
                                                                       (700, 400, (36, 26, 47), "node detail")]),
+            ("Screenshot-transfer.png", "the skill transfer screenshot", [(358, 393, (255, 219, 114), "chosen slot's mark"),
+                                                                          (435, 355, (242, 216, 140), "incoming skill's icon"),
+                                                                          (600, 472, (222, 198, 128), "first boost")]),
+            ("Screenshot-candidates.png", "the replacement candidates screenshot", [(310, 265, (210, 130, 60), "candidate's icon"),
+                                                                                   (699, 265, (227, 203, 133), "take button"),
+                                                                                   (500, 400, (25, 30, 41), "candidate panel")]),
             ("Screenshot-rolecard.png", "the role card screenshot", [(277, 191, (255, 180, 49), "star badge"),
                                                                      (725, 300, (36, 36, 51), "information page")]),
             ("Screenshot-sender.png", "the chat sender's card screenshot", [(245, 190, (150, 150, 160), "portrait"),
@@ -1219,8 +1245,17 @@ def main():
         figures = count_pixels(field, lambda r, g, b: not (g > r + 15 and g > b + 15))
         if figures < 4000:
             failures.append("the battle screenshot shows no models on the field (%d pixels not grass)" % figures)
+        # Nothing of the engine's own scene is drawn over the battle (its GUI badge stood in the upper left).
+        badge = count_pixels(crop(image, 122, 122, 186, 186), lambda r, g, b: abs(r - 40) < 12 and abs(g - 120) < 12 and abs(b - 90) < 12)
+        if badge > 400:
+            failures.append("the battle screenshot shows the engine scene's badge over the battle (%d pixels)" % badge)
+        # The ground's grass tiles differ in shade and the camera follows the units, so the corner is
+        # looked at as a patch of grass rather than as one pixel's colour.
+        ground = count_pixels(crop(image, 0, 660, 60, 760), lambda r, g, b: g > 40 and g > r + 15 and g > b + 15)
+        if ground < 5400:
+            failures.append("the battle screenshot shows no battle ground at its lower left corner (%d of 6000 pixels grass)" % ground)
         failures += pixel_failures("the battle screenshot", image, [
-            (20, 700, (80, 133, 40), "battle ground"), (450, 10, (32, 40, 20), "turn counter's panel"),
+            (450, 10, (32, 40, 20), "turn counter's panel"),
             (981, 73, (204, 183, 122), "auto button"), (934, 73, (76, 229, 76), "auto battle's light, on")])
     path = os.path.join(work, "Screenshot-result.png")
     if not os.path.isfile(path):

@@ -123,6 +123,9 @@ void QuitAfterSeconds::Start()
         if (camera.Get() != nullptr)
             if (Ref<ZorvoEngine::Camera> view = camera->GetComponent<ZorvoEngine::Camera>(); view.Get() != nullptr)
                 view->set_cullingMask(0);
+        // The camera's GUI layer draws the scene's GUI badge whatever the camera culls.
+        if (Ref<ZorvoEngine::GameObject> badge = ZorvoEngine::GameObject::Find(String::New("Badge")); badge.Get() != nullptr)
+            badge->SetActive(false);
         // Lights draw their halos and flares whatever the camera culls.
         Ref<System::ArrayBase> lights = ZorvoEngine::Object::FindObjectsOfType(Type::Of(ZorvoEngine::Light::StaticClass()));
         System::Object* const* items =

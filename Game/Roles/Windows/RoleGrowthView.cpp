@@ -10,6 +10,7 @@
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Roles/RoleCalc.h"
 #include "Game/Formation/Win13Ctrl.h"
+#include "Game/Loading/TextureLoader.h"
 #include "Game/Player/PlayerData.h"
 #include "Game/Roles/RoleListFilter.h"
 #include "Game/Roles/Win22View.h"
@@ -84,6 +85,9 @@ void RoleGrowthView::OnShowWithParams(const WindowArgs& args)
     lastFirstIndex = -1;
     if (!args.Get() || args->GetLength() < 2)
         return; // openers pass {mode, select first eligible}
+    for (int32_t i = 0; backgrounds.Get() && i < backgrounds->GetLength(); ++i)
+        if (!IsDead((*backgrounds)[i].Get()))
+            TextureLoader::LoadToImage(String::New(kBackgroundTexture), (*backgrounds)[i], true, nullptr);
     mode = (*args)[0];
     SetModeTabs(mode);
     selectFirstEligible = (*args)[1] != 0;

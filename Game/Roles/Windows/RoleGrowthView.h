@@ -16,6 +16,7 @@ namespace ZorvoEngine::UI
 class Button;
 class EventTrigger;
 class Image;
+class RawImage;
 class Text;
 } // namespace ZorvoEngine::UI
 
@@ -23,6 +24,7 @@ namespace Game
 {
 using GrowthTextArray = System::Array<System::Ref<ZorvoEngine::UI::Text>>;
 using GrowthObjectArray = System::Array<System::Ref<ZorvoEngine::GameObject>>;
+using GrowthPictureArray = System::Array<System::Ref<ZorvoEngine::UI::RawImage>>;
 
 // One of the four material slots that the step panel fills.
 #define GAME_MATERIAL_SLOT_FIELDS(F)                                                             \
@@ -112,6 +114,7 @@ struct StarPanelWidgets
     F(System::Ref<ZorvoEngine::GameObject>, stepOnlyArea, Public)                                \
     F(System::Ref<ZorvoEngine::GameObject>, resultRoot, Public)                                  \
     F(System::Ref<GrowthObjectArray>, tabMarks, Public)                                          \
+    F(System::Ref<GrowthPictureArray>, backgrounds, Public)                                      \
     F(System::Ref<ZorvoEngine::UI::Text>, resultText, Public)                                    \
     F(System::Ref<ZorvoEngine::UI::Text>, nameText, Public)                                      \
     F(System::Ref<ZorvoEngine::UI::Text>, levelText, Public)                                     \
@@ -140,6 +143,8 @@ public:
     static constexpr int32_t kResultModelSlot = 9;
     static constexpr const char16_t* kResultModelChild = u"ResultModel";
     static constexpr const char16_t* kLevelPrefix = u"Lv.";
+    // The picture both backgrounds show.
+    static constexpr const char16_t* kBackgroundTexture = u"bg_role_growth";
     // The summary's stats, in the order of its six rows.
     static constexpr int32_t kSummaryStats[6] = {9, 6, 7, 8, 10, 11};
     // The step panel's texts and assets.

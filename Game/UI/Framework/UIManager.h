@@ -252,9 +252,10 @@ public:
     // Start-up: the three packaged windows, one after the other, on layer 9.
     System::Ref<System::IEnumerator> LoadStartupWindows();
     static constexpr int32_t kPreloadCount = 13;
-    // The preloaded windows with their layers, frame by frame (5, 5, 3).
+    // The preloaded windows with their layers, frame by frame (5, 5, 3): the resident windows, the
+    // battle window among them (a battle places its units' cards on it as soon as it opens).
     static constexpr std::pair<int32_t, int32_t> kPreloadedWindows[kPreloadCount] = {
-        {1, 2}, {8, 10}, {5, 6}, {65, 4}, {3, 2}, {6, 4}, {71, 4}, {4, 2}, {49, 0}, {2, 2}, {51, 2}, {103, 2}, {101, 2}};
+        {1, 2}, {8, 10}, {5, 6}, {65, 4}, {3, 2}, {6, 4}, {71, 4}, {4, 2}, {49, 0}, {2, 2}, {51, 2}, {11, 2}, {101, 2}};
     static constexpr const char16_t* kStartupFolder = u"UI/Startup";
     static constexpr int32_t kStartupWindows[3] = {997, 998, 999};
     // Bundle loads that have ended since the preload began, failures included.

@@ -308,43 +308,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 // The seed writer: the game sample's dialogue scripts (the DialogueScriptRow table of its content
 // description) each with every script dialogue (18,22) of the test server's scenarios, then the
 // taps that play it to its end: advances and frames to its choice, each choice in turn, a skip.
-#include "Game/Data/Tables/JsonRows.h"
+#include "Tests/Fuzz/GameUi/ContentTableRows.h"
 #include "Tools/TestGameServer/Scenario.h"
-
-#include <fstream>
-#include <iterator>
 
 namespace
 {
-// The JSON array after the name in the text, brackets inside strings left alone.
-std::string ArrayAfter(const std::string& text, const std::string& name)
-{
-    const size_t key = text.find("\"" + name + "\"");
-    const size_t open = key == std::string::npos ? key : text.find('[', key);
-    if (open == std::string::npos)
-        return std::string();
-    int depth = 0;
-    bool quoted = false;
-    for (size_t i = open; i < text.size(); ++i)
-    {
-        const char c = text[i];
-        if (quoted)
-        {
-            if (c == '\\')
-                ++i;
-            else if (c == '"')
-                quoted = false;
-        }
-        else if (c == '"')
-            quoted = true;
-        else if (c == '[')
-            ++depth;
-        else if (c == ']' && --depth == 0)
-            return text.substr(open, i - open + 1);
-    }
-    return std::string();
-}
-
 // The script in the harness's bytes (text ids as their offset from the harness's first text).
 void PutScript(std::vector<uint8_t>& out, const DialogueScriptRow& row)
 {
@@ -360,7 +328,8 @@ void PutScript(std::vector<uint8_t>& out, const DialogueScriptRow& row)
         for (int32_t t = 0; t < texts; ++t)
         {
             const int32_t id = (*step.textIds)[t];
-            out.push_back(id == 0 ? 0 : static_cast<uint8_t>(1 + (id - 1) % 255));
+            const bool near = id > kFirstText && id - kFirstText < 256;
+            out.push_back(id == 0 ? 0 : static_cast<uint8_t>(near ? id - kFirstText : 1 + id % 255));
         }
     }
 }
@@ -373,13 +342,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: %s FOLDER CONTENT_JSON SCENARIO...\n", argv[0]);
         return 2;
     }
-    std::ifstream in(argv[2], std::ios::binary);
-    const std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const std::string rowsText = ArrayAfter(content, "DialogueScriptRow");
     Ref<System::Array<DialogueScriptRow>> rows;
     try
     {
-        rows = JsonRows::Parse<DialogueScriptRow>(reinterpret_cast<const uint8_t*>(rowsText.data()), rowsText.size());
+        rows = ContentTableRows::Read<DialogueScriptRow>(argv[2], "DialogueScriptRow");
     }
     catch (const std::exception& e)
     {

@@ -6,6 +6,7 @@
 
 #include "Game/Battle/BattleFlow.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Player/ScreenManager.h"
 #include "Game/Battle/BattleScene.h"
 #include "Game/Battle/BattleSequence.h"
 #include "Game/Battle/BattleSupport.h"
@@ -16,6 +17,8 @@
 #include "Game/Chat/Mod7Ctrl.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/ConfigRows.h"
+#include "Game/Data/Rows/ListRows.h"
+#include "Game/Records/FeatureRecords.h"
 #include "Game/Foundation/ReplySink.h"
 #include "Game/Player/PlayerData.h"
 #include "Game/Scene/EffectManager.h"
@@ -23,6 +26,7 @@
 #include "Game/Scene/UnitSpawner.h"
 #include "Platform/Tween/Tween.h"
 #include "ScriptingAPI/Bindings/CameraBindings.h"
+#include "ScriptingAPI/Bindings/ObjectBindings.h"
 #include "ScriptingAPI/Bindings/RectTransformBindings.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Transform.h"
@@ -606,6 +610,45 @@ TEST_F(BattleViewTest, CameraShakesTakeTheKindsDefaultsAndResetsGoToTheBattlePos
     EXPECT_FLOAT_EQ(camera->shakes.back().y, 3.0f * CameraController::kRecordsKept);
 }
 
+// Texts and markers stand where the home scene's camera shows their unit: a point at the centre of
+// its view is the canvas's centre, a point to its right lies right of it, a unit's screen point is
+// its place's canvas point, and a camera that is not the scene's changes nothing.
+TEST_F(BattleViewTest, CanvasPointsComeFromTheHomeScenesCamera)
+{
+    const float width = ConfigTables::GetScreenWidth(), height = ConfigTables::GetScreenHeight(), scale = ConfigTables::GetUiScale();
+    // The cameras see a screen of their own.
+    const bool ownScreen = GetScreenManagerPtr() == nullptr;
+    if (ownScreen)
+        SetScreenManager(new ScreenManagerHeadless(1024, 768));
+    ConfigTables::SetScreenWidth(1024);
+    ConfigTables::SetScreenHeight(768);
+    ConfigTables::SetUiScale(1.0f);
+    Ref<HomeSceneManager> home = HomeSceneManager::Instance();
+    home->CreateCameraController();
+    const Ref<ZorvoEngine::Camera> camera = home->GetCamera();
+    ASSERT_TRUE(camera);
+    Ref<ZorvoEngine::GameObject> other = System::New<ZorvoEngine::GameObject>(String::New("OtherCamera"));
+    other->AddComponent<ZorvoEngine::Camera>();
+    other->get_transform()->set_position(Vector3{500, 500, 500});
+    const Ref<ZorvoEngine::Transform> lens = camera->get_transform();
+    Ref<ZorvoEngine::GameObject> probe = System::New<ZorvoEngine::GameObject>(String::New("Probe"));
+    const Ref<ZorvoEngine::Transform> at = probe->get_transform();
+    at->set_position(lens->TransformPoint(Vector3{0, 0, 10}));
+    ExpectNear(BattleScene::WorldToCanvasPoint(at), Vector3{0, 0, 0});
+    at->set_position(lens->TransformPoint(Vector3{2, 0, 10}));
+    EXPECT_GT(BattleScene::WorldToCanvasPoint(at).x, 10.0f);
+    at->set_position(scene()->GetUnitPosition(1, 4));
+    ExpectNear(scene()->GetUnitScreenPoint(1, 4), BattleScene::WorldToCanvasPoint(at));
+    EXPECT_EQ(BattleScene::WorldToCanvasPoint(nullptr).x, 0.0f);
+    ZorvoEngine::ObjectAPI::Destroy(Ref<ZorvoEngine::Object>(probe.Get()));
+    ZorvoEngine::ObjectAPI::Destroy(Ref<ZorvoEngine::Object>(other.Get()));
+    ConfigTables::SetScreenWidth(width);
+    ConfigTables::SetScreenHeight(height);
+    ConfigTables::SetUiScale(scale);
+    if (ownScreen)
+        ReleaseScreenManager();
+}
+
 TEST_F(BattleViewTest, WithTheHomeScenesCameraRigTheMovesAndShakesArePlayedOnIt)
 {
     Ref<HomeSceneManager> home = HomeSceneManager::Instance();
@@ -731,6 +774,10 @@ protected:
         ConfigTables::SetTextTable(ConfigTables::TextTable::New());
         for (int32_t id : {20874, 20875, 20876, 21467})
             ConfigTables::GetTextTable()->Add(id, String::New("T" + std::to_string(id)));
+        // A hit-effect table the hits below do not name: their effect rows are missing.
+        TimedCueRow unused{};
+        unused.id = 60000;
+        ConfigTables::BuildActionAnimTable(System::Array<TimedCueRow>::From({unused}));
         camera = HomeSceneManager::Instance()->GetCameraController();
         camera->shakes.clear();
     }
@@ -783,6 +830,33 @@ TEST_F(BattleHitTest, AHitShowsItsReactionLabelAndNumbersAndKeepsHitPointsInStep
         EXPECT_EQ(PopupCalls(), c.popups);
         EXPECT_EQ(u.view->leaving, c.leaving);
     }
+}
+
+// A hit plays its hit-effect row's battle effect under the hit model at the flow's rate; the same
+// row placed in the world stands at the model's place; row 0 and a row the table lacks show nothing.
+TEST_F(BattleHitTest, AHitPlaysItsHitEffectRowOnTheHitModel)
+{
+    TimedCueRow row{};
+    row.id = 5;
+    row.value2 = 4101;
+    ConfigTables::BuildActionAnimTable(System::Array<TimedCueRow>::From({row}));
+    BattleUnit& u = Place(1, 3, 1000, 1000);
+    u.view->GetModel()->get_transform()->set_position(Vector3{2, 0, 6});
+    EffectManager::ResetForTests();
+    spawns.Clear();
+    u.view->TakeHit(true, 0, 0x20005, Hit(2, 2, 0, 100, 1), 1, 0);
+    ASSERT_EQ(spawns.keys, (Keys{{2, 4101}}));
+    EXPECT_EQ(spawns.records[0]->parent.Get(), u.view->GetModel()->get_transform().Get());
+    EXPECT_FLOAT_EQ(spawns.records[0]->speed, 1.0f / flow()->GetSpeed());
+    spawns.Clear();
+    u.view->PlayEffectRow(5, 0, false, false);
+    ASSERT_EQ(spawns.keys, (Keys{{2, 4101}}));
+    EXPECT_EQ(spawns.records[0]->parent.Get(), nullptr);
+    ExpectNear(spawns.records[0]->positionOffset, Vector3{2, 0, 6});
+    spawns.Clear();
+    u.view->TakeHit(true, 0, 0x20000, Hit(2, 2, 0, 100, 1), 1, 0);
+    u.view->TakeHit(true, 0, 0x20006, Hit(2, 2, 0, 100, 1), 1, 0);
+    EXPECT_TRUE(spawns.keys.empty());
 }
 
 TEST_F(BattleHitTest, ShowHitsHitsEveryListedUnitAndPlaysTheAreaEffectOnce)
@@ -1475,6 +1549,23 @@ TEST_F(BattleStepTest, AnimationChainsTakeTheirTimesFromTheModelsTimingRow)
         EXPECT_FLOAT_EQ(BattleFlow::SumAnimationTime(model, ids(c.chain)), c.seconds) << c.name;
     model->displayId = 302;
     EXPECT_FLOAT_EQ(BattleFlow::SumAnimationTime(model, ids({3})), 0.0f) << "no timing row";
+
+    // A battle unit's model is named side x 10 + slot; its clips are those of the model it shows.
+    Ref<EffectDisplayInfo> shown = EffectDisplayInfo::CreateEmpty();
+    shown->ActorId = 13;
+    shown->DisplayId = 301;
+    model->SetDisplayInfo(shown);
+    ASSERT_EQ(model->displayId, 13);
+    EXPECT_FLOAT_EQ(BattleFlow::SumAnimationTime(model, ids({3})), 0.4f) << "the shown model's row";
+    Ref<Game::ActionPlayer> player = object->AddComponent<Game::ActionPlayer>();
+    player->Play(std::any{}, {1, 3});
+    EXPECT_EQ(player->GetHitTotal(), 0);
+    EXPECT_TRUE(player->IsPlaying());
+    player->Advance(0.8f);
+    EXPECT_TRUE(player->IsPlaying()) << "clips 1 and 3 last 0.9 s";
+    player->Advance(0.2f);
+    EXPECT_FALSE(player->IsPlaying());
+    model->displayInfo = nullptr;
     model->displayId = 301;
     ZorvoEngine::ObjectAPI::DestroyImmediate(Ref<ZorvoEngine::Object>(object.Get()));
     EXPECT_FLOAT_EQ(BattleFlow::SumAnimationTime(model, ids({3})), 0.0f) << "the model is gone";

@@ -21,6 +21,8 @@
 #include "ScriptingAPI/UI/ScrollRect.h"
 #include "Game/Roles/Windows/Win16View.h"
 #include "Game/UI/Framework/UIManager.h"
+#include "Platform/Managed/Array.h"
+#include "Platform/Managed/Runtime.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/ScriptingManager.h"
 #include "Runtime/ObjectModel/ClassRegistry.h"
@@ -29,6 +31,7 @@
 #include "Runtime/Serialization/PersistentManager.h"
 #include "ScriptingAPI/Bindings/CameraBindings.h"
 #include "ScriptingAPI/Bindings/ObjectBindings.h"
+#include "ScriptingAPI/Core/EngineObject.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Transform.h"
 #include "ScriptingAPI/UI/Buttons.h"
@@ -56,6 +59,57 @@ using System::Ref;
 
 namespace
 {
+// The stored references of a view (its public and SerializeField fields, down to the window base)
+// that its prefab leaves empty or pointing at nothing: "field", "field[]" (an array with no
+// entries), "field[i]" or "field[i].member".
+// Texts, lists and other non-engine references are the view's own state and are not looked at.
+void CollectUnbound(System::ClassInfo* type, void* address, const std::string& name, std::vector<std::string>& missing)
+{
+    if (type == nullptr)
+        return;
+    if (type->IsValueType())
+    {
+        for (const System::FieldDef* f : type->fields)
+            if (!f->IsStatic())
+                CollectUnbound(f->type.Class(), static_cast<char*>(address) + f->offset - System::kBoxedValueOffset,
+                               name + "." + f->name, missing);
+        return;
+    }
+    System::Object* value = *static_cast<System::Object**>(address);
+    if (type->IsArray())
+    {
+        System::ClassInfo* element = type->elementClass;
+        if (element == nullptr || (!element->IsValueType() && (element->flags & System::kClassEngineObject) == 0))
+            return;
+        if (value == nullptr)
+        {
+            missing.push_back(name);
+            return;
+        }
+        auto* array = static_cast<System::ArrayBase*>(value);
+        if (array->GetLength() == 0)
+            missing.push_back(name + "[]");
+        for (int32_t i = 0; i < array->GetLength(); ++i)
+            CollectUnbound(element, array->ElementAddress(i), name + "[" + std::to_string(i) + "]", missing);
+        return;
+    }
+    if ((type->flags & System::kClassEngineObject) == 0)
+        return;
+    if (Ref<ZorvoEngine::Object>(static_cast<ZorvoEngine::Object*>(value)) == nullptr)
+        missing.push_back(name);
+}
+
+std::vector<std::string> UnboundFields(const Ref<System::Object>& view)
+{
+    std::vector<std::string> missing;
+    System::ClassInfo* serializeField = SerializeField::StaticClass();
+    for (System::ClassInfo* k = view->m_Class; k != nullptr && k != UIWindow::StaticClass(); k = k->parent)
+        for (const System::FieldDef* f : k->fields)
+            if (!f->IsStatic() && (f->IsPublic() || f->HasAttribute(serializeField)))
+                CollectUnbound(f->type.Class(), f->AddressIn(view.Get()), f->name, missing);
+    return missing;
+}
+
 class RoleWindowPrefabTest : public ::testing::Test
 {
 protected:
@@ -465,4 +519,31 @@ TEST_F(RoleWindowPrefabTest, TheCardStepTrainingTalentAndSkillWindowsBindTheirLi
     Ref<Win39View> skill = Load<Win39View>("assets/ui/roles/wn039.prefab");
     ASSERT_TRUE(skill && skill->panelRect && skill->skillNameGraphic && skill->skillFrameImage && skill->kindPart && skill->commonPart);
     ExpectInCopy({Ref<Component>(skill->skillExtraText), Ref<Component>(skill->skillIconImage), Of(skill->kindPart)});
+}
+
+// Each role window's prefab binds every widget its view stores: a name the content misses leaves the
+// field empty, and the view then skips that part of the window without a word.
+TEST_F(RoleWindowPrefabTest, EveryStoredWidgetOfTheRoleWindowsIsBound)
+{
+    const std::pair<const char*, std::vector<std::string>> windows[] = {
+        {"assets/ui/roles/wn021.prefab", {}},
+        {"assets/ui/roles/wn016.prefab", {}},
+        // The sample's bonus page has nothing that its opening hides.
+        {"assets/ui/roles/wn015.prefab", {"bonusAreaHidden"}},
+        {"assets/ui/roles/wn022.prefab", {}},
+        {"assets/ui/roles/wn009.prefab", {}},
+        {"assets/ui/roles/wn025.prefab", {}},
+        {"assets/ui/roles/wn027.prefab", {}},
+        {"assets/ui/roles/wn131.prefab", {}},
+        {"assets/ui/roles/wn017.prefab", {}},
+        {"assets/ui/roles/wn024.prefab", {}},
+        {"assets/ui/roles/wn033.prefab", {}},
+        {"assets/ui/roles/wn039.prefab", {}},
+    };
+    for (const auto& [path, unbound] : windows)
+    {
+        Ref<UIWindow> window = Load<UIWindow>(path);
+        ASSERT_TRUE(window) << path;
+        EXPECT_EQ(UnboundFields(Ref<System::Object>(window.Get())), unbound) << path;
+    }
 }
