@@ -337,6 +337,15 @@ void GameObjectPool::ShowAt(int32_t index)
     SetParent(*e, e->parent);
 }
 
+void GameObjectPool::ActivateAt(int32_t index)
+{
+    Entry* e = InUse(index);
+    if (e == nullptr || IsDead(e->holder.Get()))
+        return;
+    e->hidden = false;
+    e->holder->SetActive(true);
+}
+
 void GameObjectPool::ResetAnimator(Entry& entry, float speed)
 {
     IActorAnimator* animator = AnimatorOf(entry);

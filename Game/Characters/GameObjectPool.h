@@ -86,6 +86,11 @@ public:
     // width 4 and an outline of that colour.
     static void SetEntryOutline(int32_t index, ZorvoEngine::Color colour);
     static void PlayEntryAnimByKind(int32_t index, int32_t kind);
+    // An object kind's settings on the slot's model: its animator takes the kind's state, as the
+    // shared object-kind call does (GameUtil::SetObjectLayerByKind).
+    static void SetEntryLayerByKind(int32_t index, int32_t kind) { PlayEntryAnimByKind(index, kind); }
+    // The slot's model shown again where it stands (a slot in use only).
+    static void ActivateAt(int32_t index);
     static void MoveEntry(int32_t a, int32_t b);
     static void SwapEntries(int32_t a, int32_t b);
     static void ShowAt(int32_t index);

@@ -3,7 +3,7 @@
 #include "Game/Behaviour/CoroutineMgr.h"
 #include "Game/Module15/ChallengeCommon.h"
 #include "Game/Module15/Win106Ctrl.h"
-#include "Game/Module15/Win130View.h"
+#include "Game/Module15/Win130Calls.h"
 #include "Game/Module4/Mod3Sub30Ctrl.h"
 #include "Game/Network/NetManager.h"
 #include "Game/Network/PacketIO.h"
@@ -58,7 +58,7 @@ void Win130Ctrl::UpdateOpponent(uint8_t slot, uint16_t level, uint32_t power, ui
     r.Power = power;
     r.Experience = experience;
     slotLevels[slot] = GameUtil::LevelFromExperience(experience);
-    if (Win130View* view = Win130View::Find())
+    if (Win130Calls* view = Win130Calls::Find())
         view->SetSlotTexts(slot, r.Name, power, slotLevels[slot]);
 }
 
@@ -83,7 +83,7 @@ void Win130Ctrl::OnCounters(bool ok, const std::vector<FeatureQueries::Counter>&
         {
             baseUsed = c.first;
             baseAllowed = c.second;
-            if (Win130View* view = Win130View::Find())
+            if (Win130Calls* view = Win130Calls::Find())
                 view->SetAttemptsText(FormatAttempts());
         }
         else if (c.id == 33)
@@ -99,7 +99,7 @@ void Win130Ctrl::OnPoints(bool ok, uint8_t id, uint16_t value)
         return;
     points = value;
     pointsLevel = GameUtil::LevelFromExperience(value);
-    if (Win130View* view = Win130View::Find())
+    if (Win130Calls* view = Win130Calls::Find())
         view->SetPointsTexts(TextArg(pointsLevel), TextArg(points));
 }
 
@@ -142,7 +142,7 @@ Ref<IEnumerator> Win130Ctrl::PlayAllOf(Ref<Win130Ctrl> self)
     for (float waited = 0; self->state == kPlaying && waited < MiscUtil::kConditionTimeoutSeconds;
          waited += MiscUtil::kConditionPollSeconds)
         co_yield New<ZorvoEngine::WaitForSeconds>(MiscUtil::kConditionPollSeconds);
-    if (Win130View* view = Win130View::Find())
+    if (Win130Calls* view = Win130Calls::Find())
         view->SelectSlot(self->selectedSlot);
 }
 
@@ -150,7 +150,7 @@ Ref<IEnumerator> Win130Ctrl::PlayOneOf(Ref<Win130Ctrl> self, int32_t slot)
 {
     if (slot < 0 || slot > 2)
         co_return;
-    Win130View* view = Win130View::Find();
+    Win130Calls* view = Win130Calls::Find();
     if (!view)
         co_return;
     co_yield CoroutineMgr::Start(view->CreateShowSlotRoutine(static_cast<uint8_t>(slot), self->opponents[static_cast<size_t>(slot)]))
@@ -319,7 +319,7 @@ void Win130Ctrl::OnHubEvent(const LargeRecord& event)
     if (event.kind != 0 || state == kPlaying || !UIManager::IsShown(kWin130Window))
         return;
     ownRank = RankRecordEvent::RecordOf(event);
-    if (Win130View* view = Win130View::Find())
+    if (Win130Calls* view = Win130Calls::Find())
     {
         view->SetRankText(Win106Ctrl::FormatPositiveCount(ownRank.GetRank()));
         view->SetPowerText(TextArg(PlayerData::Instance()->GetFormationPower()));

@@ -40,6 +40,8 @@ Screenshot-daytasks.png window 90's first day after a claim (the open task, the 
 Screenshot-daytasks-stages.png window 90's stage page (the last stage's reward, the claim control),
 Screenshot-holdings.png window 118's positions (the applied one lit, the locked one) with its rewards and generals,
 Screenshot-holdings-members.png window 118's member panel,
+Screenshot-challenge.png window 130's three opponents (the second chosen: frame and plate under it),
+Screenshot-challenge-log.png window 130's battle log (a battle won, one lost),
 Screenshot-shop-confirm.png window 80's purchase box,
 Screenshot-shop.png window 80's goods with the bought one sold out, Screenshot-draw-pools.png window 73's
 pool tabs (the chosen one lit, the locked one under its lock), featured role and draw buttons,
@@ -261,7 +263,7 @@ def main():
     if not counts or counts.group(1) != counts.group(2):
         failures.append("not every bundle was downloaded: " + (counts.group(0) if counts else "no update check line"))
     failures += walk_failures(log, walk)
-    for window in (1, 2, 3, 4, 8, 101, 102, 116, 21, 16, 15, 22, 25, 27, 33, 131, 999, 103, 104, 113, 42, 45, 50, 137, 105, 13, 29, 28, 56, 110, 114, 73, 6, 138, 41, 18, 5, 127, 139, 11, 34, 90, 118):
+    for window in (1, 2, 3, 4, 8, 101, 102, 116, 21, 16, 15, 22, 25, 27, 33, 131, 999, 103, 104, 113, 42, 45, 50, 137, 105, 13, 29, 28, 56, 110, 114, 73, 6, 138, 41, 18, 5, 127, 139, 11, 34, 90, 118, 130):
         if "UIManager: window %d could not be loaded" % window in log:
             failures.append("window %d did not load" % window)
     if "The referenced script on this Behaviour is missing!" in log:
@@ -985,6 +987,29 @@ def main():
                                                                               (520, 255, (55, 46, 37), "first member line"),
                                                                               (700, 400, (45, 40, 35), "no third member line"),
                                                                               (709, 612, (242, 216, 140), "close button")])
+    # Window 130 after the second opponent was chosen: the frame's bar beside its slot and none beside
+    # the first, the plate under its feet, the first opponent's model standing in its slot (its
+    # boots). Then the battle log over the lower part: the first battle won (its first badge green at
+    # the left), the second lost (red at the left, green at the right).
+    path = os.path.join(work, "Screenshot-challenge.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-challenge.png")
+    else:
+        image = read_png(path)
+        failures += pixel_failures("the challenge screenshot", image, [(406, 300, (255, 209, 76), "selection frame beside the second slot"),
+                                                                       (139, 300, (48, 36, 56), "no frame beside the first slot"),
+                                                                       (511, 447, (189, 144, 59), "plate under the second opponent"),
+                                                                       (240, 430, (7, 7, 6), "first opponent's boots"),
+                                                                       (230, 440, (50, 42, 36), "first slot beside the boots")])
+    path = os.path.join(work, "Screenshot-challenge-log.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-challenge-log.png")
+    else:
+        image = read_png(path)
+        failures += pixel_failures("the challenge log screenshot", image, [(278, 566, (53, 128, 64), "first battle's win badge at the left"),
+                                                                           (402, 566, (133, 47, 38), "first battle's loss badge at the right"),
+                                                                           (278, 628, (133, 47, 38), "second battle's loss badge at the left"),
+                                                                           (402, 628, (53, 129, 64), "second battle's win badge at the right")])
     # Window 114 on its first list: three items with their pictures down the left column, the fourth
     # (locked) at the top of the right one under its dark lock, the marker under the first tab; the
     # second tab (an empty list) is gone, the third beside the first.

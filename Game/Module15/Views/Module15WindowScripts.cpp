@@ -4,6 +4,7 @@
 #include "Game/Module15/Views/Win110View.h"
 #include "Game/Module15/Views/Win118View.h"
 #include "Game/Module15/Views/Win130LogCell.h"
+#include "Game/Module15/Views/Win130View.h"
 #include "Game/Module15/Views/Win90TaskCell.h"
 #include "Game/Module15/Views/Win90View.h"
 #include "Game/Module15/Views/Win61View.h"
@@ -22,6 +23,7 @@ void RegisterModule15WindowScripts()
     Win110IdleHint::StaticClass();
     WaveText::StaticClass();
     Win130LogCell::StaticClass();
+    Win130View::StaticClass();
     Win90TaskCell::StaticClass();
     Win90View::StaticClass();
     Win118View::StaticClass();

@@ -5,6 +5,7 @@
 #include "Game/Shared/LayoutContract.h"
 #include "Game/Text/GameText.h"
 #include "Game/Text/TextArgs.h"
+#include "Game/UI/Components/SpriteFrameAnimation.h"
 #include "Game/UI/Framework/UIManager.h"
 #include "Game/UI/GameUi.h"
 #include "ScriptingAPI/Bindings/ComponentBindings.h"

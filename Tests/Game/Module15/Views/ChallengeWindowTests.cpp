@@ -1,0 +1,267 @@
+// Window 130 on a fixture tree: the opening's requests, the slots' texts, the selection that waits
+// for the play and moves the frame, the buttons that wait for it and the ones that do not, the
+// refresh's 3-second cooldown, the cooldown line in whole minutes and the battle log panel.
+
+#include "Game/Module15/Views/Win130View.h"
+#include "Game/Characters/GameObjectPool.h"
+#include "Game/Data/ConfigTables.h"
+#include "Game/Data/Rows/RoleRows.h"
+#include "Game/Records/FeatureRecords.h"
+#include "Game/Module15/Views/Win130LogCell.h"
+#include "Game/Module15/Win130Ctrl.h"
+#include "ScriptingAPI/Core/Transform.h"
+#include "ScriptingAPI/UI/Buttons.h"
+#include "ScriptingAPI/UI/Image.h"
+#include "ScriptingAPI/UI/RawImage.h"
+#include "ScriptingAPI/UI/Text.h"
+#include "Tests/Game/Module15/FeatureFixture.h"
+#include "Tests/Game/Module15/FeatureUiClasses.h"
+#include "Tests/Support/GameUi/ViewTestScene.h"
+
+#include <algorithm>
+
+namespace Game
+{
+namespace
+{
+using namespace System;
+using ZorvoEngine::GameObject;
+using ZorvoEngine::UI::Button;
+using ZorvoEngine::UI::Text;
+using ViewTree::Node;
+using ViewTree::Part;
+
+bool ChalOn(const Ref<GameObject>& go) { return go.Get() && go->get_activeSelf(); }
+std::string ChalU8(const Ref<Text>& text) { return ViewTree::Utf8(text->get_text()); }
+
+void ChalStep(double dt)
+{
+    BehaviourTest::Clock& clock = BehaviourTest::TheClock();
+    clock.frame += 1;
+    clock.frameTime += dt;
+    clock.realTime += static_cast<float>(dt);
+    clock.delta = static_cast<float>(dt);
+    UITest::Frame({}, dt);
+}
+
+class ChallengeWindowTest : public FeatureTest
+{
+protected:
+    void SetUp() override
+    {
+        FeatureTest::SetUp();
+        Win130Ctrl::Release();
+        UseText(21108, "power {0}");
+        UseText(100080, "level {0}");
+        UseText(21166, "{0} {1}");
+        UseText(21342, "cooling");
+        UseTexts({21339});
+        UseText(20146, "{0}/{1}");
+        UseText(21333, "attempts %112&0%");
+        canvas = UITest::MakeCanvas("ChallengeCanvas");
+    }
+    void TearDown() override
+    {
+        CoroutineMgr::StopAll();
+        GameObjectPool::ResetAll();
+        UITest::DestroyNow(canvas);
+        Win130Ctrl::Release();
+        FeatureTest::TearDown();
+    }
+    static Win130Ctrl& ctrl() { return *Win130Ctrl::Instance(); }
+
+    void Open()
+    {
+        Ref<GameObject> root = Node("Wn130Challenge", canvas);
+        for (const char* name : {"CooldownText", "AttemptsText", "RankText", "PointsLevelText", "PointsText", "PowerText"})
+            Part<Text>(name, root);
+        Part<ZorvoEngine::UI::RawImage>("Picture", root);
+        Part<ZorvoEngine::UI::RawImage>("Plate", root);
+        Node("SelectionFrame", root);
+        Ref<Button> refresh = Part<Button>("RefreshButton", root);
+        refresh->get_gameObject()->AddComponent<ZorvoEngine::UI::Image>();
+        for (int32_t i = 0; i < Win130View::kSlots; ++i)
+        {
+            Ref<GameObject> slot = Node(("Slot" + std::to_string(i)).c_str(), root);
+            Part<Button>("SlotButton", slot);
+            Node("ModelAnchor", slot);
+            Part<Text>("SlotName", slot);
+            Part<Text>("SlotPower", slot);
+            Part<Text>("SlotLevel", slot);
+        }
+        Ref<GameObject> panel = Node("BattleLogPanel", root);
+        Node("EmptyLogLabel", panel);
+        view = root->AddComponent<Win130View>();
+        view->battleLogList = ViewTest::MakeList(panel, 300, 40, [](const Ref<GameObject>& row) {
+            Ref<Win130LogCell> cell = row->AddComponent<Win130LogCell>();
+            cell->changeText = Part<Text>("Change", row);
+        });
+        view->Setup();
+        ASSERT_EQ(Win130Calls::Find(), static_cast<Win130Calls*>(view.Get()));
+        ui.shown.insert(130);
+        ui.windows[130] = Ref<Object>(view.Get());
+        TakeSentPairs();
+        view->Show(true);
+    }
+    const Win130Slot& Slot(int32_t i) const { return view->Slots()[static_cast<size_t>(i)]; }
+    // The three slots played (the state the controller's play leaves).
+    void Played()
+    {
+        ctrl().state = Win130Ctrl::kPlayed;
+    }
+
+    Ref<GameObject> canvas;
+    Ref<Win130View> view;
+};
+} // namespace
+
+TEST_F(ChallengeWindowTest, OpeningAsksForTheLogTheRankAndTheCounters)
+{
+    Open();
+    const Lines sent = TakeSentPairs();
+    for (const char* pair : {"5,51", "15,101"})
+        EXPECT_NE(std::find(sent.begin(), sent.end(), pair), sent.end()) << pair;
+    EXPECT_EQ(Sent(15, 101), (Bytes{2, 18, 0}));
+    EXPECT_FALSE(ChalOn(view->battleLogPanel));
+    // The refresh button cools for 3 seconds from the opening.
+    EXPECT_TRUE(view->IsRefreshCooling());
+    // The slot texts the controller writes.
+    view->SetSlotTexts(1, String::New("Lu"), 2800, 7);
+    view->SetSlotTexts(3, String::New("none"), 1, 1);
+    EXPECT_EQ(ChalU8(Slot(1).nameText), "Lu");
+    EXPECT_EQ(ChalU8(Slot(1).powerText), "power 2800");
+    EXPECT_EQ(ChalU8(Slot(1).levelText), "level 7");
+    EXPECT_EQ(ChalU8(Slot(0).nameText), "");
+    // The attempts line: those left of the allowed ones.
+    ctrl().OnCounters(true, {{32, 1, 5}});
+    EXPECT_EQ(ChalU8(view->attemptsText), "attempts 4/5");
+}
+
+TEST_F(ChallengeWindowTest, WhileTheSlotsPlayOnlyRefreshAndTheShopWork)
+{
+    Open();
+    for (int32_t i = 0; i < 32; ++i)
+        ChalStep(0.1);
+    EXPECT_FALSE(view->IsRefreshCooling());
+    ctrl().state = Win130Ctrl::kPlaying;
+    ctrl().baseAllowed = 5;
+    TakeSentPairs();
+    ui.events.clear();
+    // A slot, the challenge, home, back and the two link buttons change nothing.
+    Slot(1).button->get_clickEvent()->Invoke();
+    EXPECT_EQ(ctrl().GetSelectedSlot(), 0);
+    view->OnChallenge();
+    view->OnOpenWindow13();
+    view->OnOpenWindow106();
+    view->OnHome();
+    view->OnBack();
+    EXPECT_TRUE(TakeSentPairs().empty());
+    EXPECT_TRUE(ui.events.empty());
+    // Refresh and the shop still work; a second refresh within 3 seconds sends nothing.
+    view->OnRefresh();
+    view->OnRefresh();
+    EXPECT_EQ(TakeSentPairs(), Lines{"15,21"});
+    EXPECT_EQ(Sent(15, 21), (Bytes{1}));
+    ui.events.clear();
+    view->OnOpenWindow80();
+    ASSERT_EQ(ui.events.size(), 1u);
+    EXPECT_EQ(ui.events[0].kind, RecordingGameUi::WindowEvent::kNavigate);
+    EXPECT_EQ(ui.events[0].id, 80);
+    EXPECT_EQ(ui.events[0].params, (std::vector<int32_t>{8, 24, 0}));
+    // After the cooldown a refresh goes again.
+    for (int32_t i = 0; i < 32; ++i)
+        ChalStep(0.1);
+    TakeSentPairs();
+    view->OnRefresh();
+    EXPECT_EQ(TakeSentPairs(), Lines{"15,21"});
+}
+
+TEST_F(ChallengeWindowTest, SelectingASlotMovesTheFrameUnderItsButton)
+{
+    Open();
+    Played();
+    Slot(2).button->get_clickEvent()->Invoke();
+    EXPECT_EQ(ctrl().GetSelectedSlot(), 2);
+    const Ref<ZorvoEngine::Transform> frame = view->selectionFrame->get_transform();
+    EXPECT_EQ(frame->get_parent().Get(), Slot(2).button->get_transform().Get());
+    EXPECT_EQ(view->plate->get_transform()->get_parent().Get(), Slot(2).modelAnchor->get_parent().Get());
+    const ZorvoEngine::Vector3 at = System::As<ZorvoEngine::RectTransform>(frame)->get_anchoredPosition3D();
+    EXPECT_FLOAT_EQ(at.y, 30);
+    EXPECT_FLOAT_EQ(at.z, -100);
+    Slot(0).button->get_clickEvent()->Invoke();
+    EXPECT_EQ(frame->get_parent().Get(), Slot(0).button->get_transform().Get());
+    // The challenge goes with the selected slot.
+    ctrl().baseAllowed = 5;
+    TakeSentPairs();
+    view->OnChallenge();
+    EXPECT_EQ(Sent(15, 22), (Bytes{0}));
+}
+
+TEST_F(ChallengeWindowTest, TheCooldownLineShowsWholeMinutesThenReady)
+{
+    Open();
+    struct Row
+    {
+        int32_t h, m, s;
+        const char* line;
+    };
+    for (const Row& r : {Row{1, 2, 5, "cooling 62:05"}, Row{0, 0, 59, "cooling 00:59"}, Row{0, 10, 0, "cooling 10:00"}})
+    {
+        ctrl().cooldownEnd = System::DateTime::New(2026, 3, 15, 12 + r.h, r.m, r.s).ToOADate();
+        view->UpdateCooldownText();
+        EXPECT_EQ(ChalU8(view->cooldownText), r.line);
+        EXPECT_TRUE(ctrl().cooldownActive);
+    }
+    // Run out (or none): the ready text, and the challenge no longer asks to clear it.
+    ctrl().cooldownEnd = System::DateTime::New(2026, 3, 15, 11, 0, 0).ToOADate();
+    view->UpdateCooldownText();
+    EXPECT_EQ(ChalU8(view->cooldownText), "T21339");
+    EXPECT_FALSE(ctrl().cooldownActive);
+    ctrl().cooldownEnd = 0;
+    view->UpdateCooldownText();
+    EXPECT_EQ(ChalU8(view->cooldownText), "T21339");
+}
+
+TEST_F(ChallengeWindowTest, TheBattleLogPanelShowsItsRowsOrTheEmptyLabel)
+{
+    Open();
+    view->ShowBattleLog();
+    EXPECT_TRUE(ChalOn(view->battleLogPanel));
+    EXPECT_TRUE(view->emptyLogLabel->get_gameObject()->get_activeSelf());
+    EXPECT_FALSE(ViewTest::CellShowing<Win130LogCell>(view->battleLogList, 0));
+    Win130BattleRecord record;
+    record.battleId = 5;
+    record.sides[0] = {1, 12, String::New("A")};
+    record.sides[1] = {2, -12, String::New("B")};
+    ctrl().AddBattleRecord(record);
+    view->ShowBattleLog();
+    EXPECT_FALSE(view->emptyLogLabel->get_gameObject()->get_activeSelf());
+    EXPECT_TRUE(ViewTest::CellShowing<Win130LogCell>(view->battleLogList, 0));
+    EXPECT_FALSE(ViewTest::CellShowing<Win130LogCell>(view->battleLogList, 1));
+    view->HideBattleLog();
+    EXPECT_FALSE(ChalOn(view->battleLogPanel));
+}
+
+TEST_F(ChallengeWindowTest, AGradePastTheRolesModelListShowsItsDefaultDisplay)
+{
+    ConfigTables::BuildEffectDisplayTable(Array<EffectDisplayRow>::From({EffectDisplayRow{}}));
+    // One model listed (display parameter 9 names it; body kind 3), then an empty entry.
+    RoleRow row = NewRecord<RoleRow>();
+    row.id = 5;
+    row.value4 = 3;
+    row.value14 = 9;
+    row.appearanceIds = Array<uint16_t>::From({7, 0});
+    struct Case
+    {
+        uint8_t grade;
+        uint16_t modelId;
+    };
+    for (const Case& c : {Case{1, 9}, Case{2, 20001}, Case{3, 20001}})
+    {
+        const Ref<EffectDisplayInfo> info = Win130View::SlotDisplay(row, c.grade);
+        ASSERT_TRUE(info);
+        EXPECT_EQ(info->ModelId, c.modelId) << int(c.grade);
+    }
+    EXPECT_EQ(Win130View::SlotDisplay(row, 3)->BodyKind, 3);
+}
+} // namespace Game
