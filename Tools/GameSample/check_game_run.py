@@ -1207,10 +1207,15 @@ def main():
                             "the flag stood before)" % (beside, right))
         # The two players the walk's first position report brought, by the road right of the character
         # (the second on its way to fall in behind the first, the menu that is back over the road may
-        # hide it): their white armour.
-        armour = count_pixels(crop(image, 700, 300, 1024, 620), lambda r, g, b: r > 150 and g > 150 and b > 150 and abs(r - b) < 30)
+        # hide it): their white armour. When the menu hides them both, the joystick's screenshot, taken
+        # with the menu folded, shows them right of the character.
+        white = lambda r, g, b: r > 150 and g > 150 and b > 150 and abs(r - b) < 30
+        armour = count_pixels(crop(image, 700, 300, 1024, 620), white)
+        steered = os.path.join(work, "Screenshot-joystick.png")
+        if armour < 15 and os.path.isfile(steered):
+            armour = max(armour, count_pixels(crop(read_png(steered), 520, 300, 1024, 620), white))
         if armour < 15:
-            failures.append("the walk screenshot shows no other players by the road (%d armour pixels)" % armour)
+            failures.append("the walk and joystick screenshots show no other players by the road (%d armour pixels)" % armour)
     # Window 49's joystick while the finger drags: the knob pulled to its radius right of the base.
     path = os.path.join(work, "Screenshot-joystick.png")
     if not os.path.isfile(path):

@@ -515,10 +515,11 @@ TEST_F(PlayerProgram, SampleGameWindowOpensThroughTheUiManagerWithItsBoxTipAndLi
     // The sample window's blue panel (centre 95, 90) between its list and its buttons.
     const uint8_t* panel = at(95, 143);
     EXPECT_TRUE(near(panel, 41, 77, 158)) << int(panel[0]) << " " << int(panel[1]) << " " << int(panel[2]);
-    // The message box's brown plain layout (centre -110, -170) between its text and its buttons.
-    const uint8_t* box = at(-110, -190);
+    // The message box's brown plain layout (centre -110, -182, below the sample window) between its
+    // text and its buttons.
+    const uint8_t* box = at(-110, -202);
     EXPECT_TRUE(near(box, 82, 51, 31)) << int(box[0]) << " " << int(box[1]) << " " << int(box[2]);
-    // White glyphs: the list's first row ("Row 1", around 60, 111) and the box's title (around -110, -100).
+    // White glyphs: the list's first row ("Row 1", around 60, 111) and the box's title (around -110, -112).
     // Yellow glyphs: the tip "Button tag 1" (at 0, -310, rising by 32 after half a second).
     auto count = [&](float x0, float y0, float x1, float y1, auto test) {
         int n = 0;
@@ -531,7 +532,7 @@ TEST_F(PlayerProgram, SampleGameWindowOpensThroughTheUiManagerWithItsBoxTipAndLi
     auto white = [](const uint8_t* p) { return p[0] > 200 && p[1] > 200 && p[2] > 200; };
     auto yellow = [](const uint8_t* p) { return p[0] > 200 && p[1] > 170 && p[2] < 150; };
     EXPECT_GT(count(65, 100, 125, 122, white), 20) << "the first row's glyphs";
-    EXPECT_GT(count(-190, -115, -30, -85, white), 40) << "the box's title glyphs";
+    EXPECT_GT(count(-190, -127, -30, -97, white), 40) << "the box's title glyphs";
     EXPECT_GT(count(-80, -335, 80, -255, yellow), 20) << "the tip's glyphs";
 }
 
@@ -829,6 +830,7 @@ const SceneCase kSceneCases[] = {
       "The sample window's list shows 1000 rows from row 1.", "The message box's \"Yes\" reported tag 1, shown in a tip."},
      {{"the sample window's blue panel", 41, 77, 158, 3, 0.40f, 0.80f, 0.70f, 0.74f, 3000},
       {"the message box's brown layout", 82, 51, 31, 10, 0.17f, 0.60f, 0.14f, 0.36f, 8000},
+      {"the clear gap between the sample window and the message box", 49, 77, 121, 2, 0.4f, 0.6f, 0.388f, 0.394f, 800},
       {"the widgets' white boxes", 255, 255, 255, 0, 0.19f, 0.36f, 0.49f, 0.98f, 15000},
       {"the scroll view's white buttons", 255, 255, 255, 0, 0.83f, 0.99f, 0.44f, 0.76f, 15000},
       {"the sample canvas's gold image", 250, 200, 40, 3, 0.62f, 0.74f, 0.06f, 0.22f, 10000}}},
