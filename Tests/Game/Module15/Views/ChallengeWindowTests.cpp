@@ -212,6 +212,14 @@ TEST_F(ChallengeWindowTest, TheCooldownLineShowsWholeMinutesThenReady)
         EXPECT_EQ(ChalU8(view->cooldownText), r.line);
         EXPECT_TRUE(ctrl().cooldownActive);
     }
+    // Within the same second the line is not built again.
+    const Ref<String> shown = view->cooldownText->get_text();
+    view->UpdateCooldownText();
+    EXPECT_EQ(view->cooldownText->get_text().Get(), shown.Get());
+    Clock(2026, 3, 15, 12, 0, 1);
+    view->UpdateCooldownText();
+    EXPECT_EQ(ChalU8(view->cooldownText), "cooling 09:59");
+    Clock(2026, 3, 15, 12, 0, 0);
     // Run out (or none): the ready text, and the challenge no longer asks to clear it.
     ctrl().cooldownEnd = System::DateTime::New(2026, 3, 15, 11, 0, 0).ToOADate();
     view->UpdateCooldownText();
