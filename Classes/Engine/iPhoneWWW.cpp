@@ -12,15 +12,27 @@
 
 namespace
 {
-// Requests still alive; a connection callback for a destroyed request is ignored.
-std::mutex gLiveMutex;
-std::set<iPhoneWWW*> gLiveRequests;
+// Requests still alive; a connection callback for a destroyed request is ignored. The list lives for
+// the whole process: a request held by an object that static destruction releases at exit (the
+// asset manager's downloads, through the coroutine manager) still takes itself out of it.
+struct LiveRequests
+{
+    std::mutex mutex;
+    std::set<iPhoneWWW*> requests;
+};
+
+LiveRequests& Live()
+{
+    static LiveRequests* live = new LiveRequests();
+    return *live;
+}
 
 iPhoneWWW* FindLive(void* udata)
 {
-    std::lock_guard<std::mutex> lock(gLiveMutex);
-    auto it = gLiveRequests.find(static_cast<iPhoneWWW*>(udata));
-    return it != gLiveRequests.end() ? *it : nullptr;
+    LiveRequests& live = Live();
+    std::lock_guard<std::mutex> lock(live.mutex);
+    auto it = live.requests.find(static_cast<iPhoneWWW*>(udata));
+    return it != live.requests.end() ? *it : nullptr;
 }
 }
 
@@ -85,8 +97,9 @@ iPhoneWWW::iPhoneWWW(const char* url, const void* body, int32_t bodyLength, cons
 {
     m_StartTime = GetTimeSinceStartup();
     {
-        std::lock_guard<std::mutex> lock(gLiveMutex);
-        gLiveRequests.insert(this);
+        LiveRequests& live = Live();
+        std::lock_guard<std::mutex> lock(live.mutex);
+        live.requests.insert(this);
     }
     ios::HeaderList list(headers.begin(), headers.end());
     if (body != nullptr && bodyLength >= 1)
@@ -98,8 +111,9 @@ iPhoneWWW::iPhoneWWW(const char* url, const void* body, int32_t bodyLength, cons
 iPhoneWWW::~iPhoneWWW()
 {
     {
-        std::lock_guard<std::mutex> lock(gLiveMutex);
-        gLiveRequests.erase(this);
+        LiveRequests& live = Live();
+        std::lock_guard<std::mutex> lock(live.mutex);
+        live.requests.erase(this);
     }
     WWWConnectionDestroy(m_Connection);
 }
