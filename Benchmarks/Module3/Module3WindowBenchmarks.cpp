@@ -32,6 +32,7 @@
 #include "ScriptingAPI/UI/Image.h"
 #include "ScriptingAPI/UI/ScrollRect.h"
 #include "ScriptingAPI/UI/Text.h"
+#include "Tests/Support/GameUi/ViewTestScene.h"
 #include "Tests/Support/UI/UIScene.h"
 #include "Tests/Support/UI/UITestSupport.h"
 
@@ -51,10 +52,7 @@ using ZorvoEngine::Vector2;
 constexpr int32_t kGoods = 200;
 constexpr int32_t kRows = kGoods / 2;
 
-Ref<GameObject> Node(const char* name, const Ref<GameObject>& parent, float height = 30)
-{
-    return UITest::MakeUIObject(name, parent, ZorvoEngine::Rect::Make(0, 0, 300, height));
-}
+using ViewTest::Node;
 
 void MakeGoodsCell(GoodsCellWidgets& w, const Ref<GameObject>& row, const char* name)
 {
@@ -74,30 +72,11 @@ void MakeGoodsCell(GoodsCellWidgets& w, const Ref<GameObject>& row, const char* 
     w.soldOutB = Node("SoldOut", w.root);
 }
 
-// A scroll view 400 high with rows 100 high, its row template made by addCell.
+// A scroll view 600 wide and 400 high with rows 100 high, its row template made by addCell.
 template<class AddCell>
 Ref<RecyclingScrollList> MakeList(const Ref<GameObject>& parent, AddCell addCell)
 {
-    using namespace ZorvoEngine;
-    Ref<GameObject> scrollView = UI::DefaultControlFactory::BuildScrollView(UI::DefaultControlSprites{});
-    UI::DefaultControlFactory::AttachTo(scrollView, parent);
-    UITest::RectOf(scrollView)->set_sizeDelta(Vector2{600, 400});
-    Ref<UI::ScrollRect> scroll = scrollView->GetComponent<UI::ScrollRect>();
-    scroll->set_horizontal(false);
-    scroll->set_vertical(true);
-    scroll->set_horizontalScrollbar(nullptr);
-    scroll->set_verticalScrollbar(nullptr);
-    Ref<GameObject> content = scroll->get_content()->get_gameObject();
-    Ref<GameObject> line = Node("Line", content, 100);
-    Ref<RectTransform> lineRect = UITest::RectOf(line);
-    lineRect->set_anchorMin(Vector2{0, 1});
-    lineRect->set_anchorMax(Vector2{0, 1});
-    lineRect->set_pivot(Vector2{0, 1});
-    addCell(line);
-    content->AddComponent<RecyclingScrollListSource>();
-    Ref<RecyclingScrollList> list = content->AddComponent<RecyclingScrollList>();
-    list->Setup();
-    return list;
+    return ViewTest::MakeList(parent, 400, 100, addCell, 600);
 }
 
 struct ShopScene

@@ -15,17 +15,17 @@ inline System::Ref<ZorvoEngine::GameObject> Node(const char* name, const System:
     return UITest::MakeUIObject(name, parent, ZorvoEngine::Rect::Make(0, 0, 300, height));
 }
 
-// A vertical scroll view `viewHeight` high under `parent` whose content carries a recycling list
-// (set up) and its source; `line` is made the list's item template, cells `cellHeight` high.
-// `addCell` adds the cell's widgets to the template before the list clones it.
+// A vertical scroll view `viewHeight` high (and `viewWidth` wide) under `parent` whose content carries
+// a recycling list (set up) and its source; `line` is made the list's item template, cells
+// `cellHeight` high. `addCell` adds the cell's widgets to the template before the list clones it.
 template<class AddCell>
 System::Ref<RecyclingScrollList> MakeList(const System::Ref<ZorvoEngine::GameObject>& parent, float viewHeight,
-                                          float cellHeight, AddCell addCell)
+                                          float cellHeight, AddCell addCell, float viewWidth = 300)
 {
     using namespace ZorvoEngine;
     System::Ref<GameObject> scrollView = UI::DefaultControlFactory::BuildScrollView(UI::DefaultControlSprites{});
     UI::DefaultControlFactory::AttachTo(scrollView, parent);
-    UITest::RectOf(scrollView)->set_sizeDelta(Vector2{300, viewHeight});
+    UITest::RectOf(scrollView)->set_sizeDelta(Vector2{viewWidth, viewHeight});
     System::Ref<UI::ScrollRect> scroll = scrollView->GetComponent<UI::ScrollRect>();
     scroll->set_horizontal(false);
     scroll->set_vertical(true);
