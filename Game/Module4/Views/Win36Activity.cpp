@@ -536,11 +536,13 @@ void ActivitySlotPanel::OnSlotUpdate(uint8_t slot, uint8_t stage, uint16_t role,
     record->second.stage = stage;
     record->second.role = role;
     record->second.endTime = endTime;
-    slotStates[index] = ActivityExpired(endTime) ? 3 : 2;
+    // Stage 0 leaves the slot idle again.
+    slotStates[index] = stage == 0 ? 1 : ActivityExpired(endTime) ? 3 : 2;
     if (index == selectedSlot)
         selectedState = slotStates[index];
     QueryRerollPrice();
     RefreshSlotLists();
+    refreshPending = false;
 }
 
 // ---- Tab 1: rivals and milestones ----

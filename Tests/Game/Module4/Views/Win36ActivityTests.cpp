@@ -163,12 +163,17 @@ TEST_F(Win36ActivityTest, ASlotReplyLocksTheSlotsPastTheOpenedOnesAndFinishesASt
     EXPECT_TRUE(Shown(Row(view->firstList, 3)->widgets.lockOverlay));
     EXPECT_TRUE(Shown(Row(view->firstList, 0)->widgets.selectMark));
 
-    // A locked slot is not selected; a slot update for a slot without a record changes nothing.
+    // A locked slot is not selected; a slot update for a slot without a record changes nothing; an
+    // update to stage 0 leaves the slot idle.
     panel.OnSlotButton(3);
     EXPECT_EQ(panel.GetSelectedSlot(), 0);
     panel.OnSlotUpdate(9, 1, 4, later);
     panel.OnSlotUpdate(1, 1, 4, later);
     EXPECT_EQ(panel.GetSlotState(0), 2);
+    EXPECT_EQ(panel.GetSelectedState(), 2);
+    panel.OnSlotUpdate(2, 0, 4, later);
+    EXPECT_EQ(panel.GetSlotState(1), 1);
+    EXPECT_EQ(U8(Row(view->firstList, 1)->widgets.title), "T210429");
 }
 
 TEST_F(Win36ActivityTest, StageButtonsOpenThePickerByKindStartTheStageAndCollectOnlyTheirOwnRow)
