@@ -2,12 +2,13 @@
 // kind, parameter and visibility), which of them are reached and claimed, then the player's taps
 // and the server's activity replies: the window opened in a mode, a tab, a task row's claim or
 // reward button, a category row, a milestone row, a title row, the owned-only toggle, the wear
-// button, a frame; in the activity mode a slot reply (15,26) and the activity's own buttons (a
+// button, a frame; in the activity mode its replies (its slots, its package, the priced actions,
+// the value cache) and the activity's own buttons (a
 // slot, a stage, a rival, a chest, the role picked in the picker, the confirm button of the last
 // message box, the countdown's tick some minutes later). The input: a row count byte (modulo 13),
 // eight bytes a row, a flag byte a row (bit 0 reached, bit 1 claimed), then one byte a tap (its
-// value modulo 12, the next byte its row, mode or length; a reply's payload and an activity
-// button's row follow). Nothing may throw, the task list holds only rows of the table, and the
+// value modulo 12, the next byte its row, mode or length; a reply's pick and payload and an
+// activity button's row follow). Nothing may throw, the task list holds only rows of the table, and the
 // activity keeps its selected slot among its five, its slot states among the four and the player
 // out of the rivals.
 
@@ -38,7 +39,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -118,12 +121,16 @@ void ClickRow(const Ref<RecyclingScrollList>& list, uint8_t pick, bool action)
         button->get_clickEvent()->Invoke();
 }
 
-// A slot reply (15,26) as the server sends it, caught as the dispatcher catches it.
-void DeliverSlots(const uint8_t* bytes, size_t length)
+// The replies the activity hears: its slots, its package's load, the priced actions' prices and
+// uses, the value cache's pairs.
+constexpr std::pair<uint8_t, uint8_t> kActivityReplies[] = {{15, 26}, {15, 2}, {3, 30}, {3, 31}, {4, 106}};
+
+// A reply as the server sends it, caught as the dispatcher catches it.
+void Deliver(uint8_t pick, const uint8_t* bytes, size_t length)
 {
     NetMessage m;
-    m.Main = 15;
-    m.Sub = 26;
+    m.Main = kActivityReplies[pick % std::size(kActivityReplies)].first;
+    m.Sub = kActivityReplies[pick % std::size(kActivityReplies)].second;
     m.Payload.Data = Array<uint8_t>::New(static_cast<int32_t>(length));
     if (length > 0)
         std::memcpy(m.Payload.Data->Data(), bytes, length);
@@ -154,7 +161,13 @@ void ActivityButton(RecordingGameUi& ui, ActivitySlotPanel* panel, uint8_t which
             picked();
         break;
     case 5:
-        if (!ui.dialogs.empty() && ui.dialogs.back().onButton)
+        if (!ui.layoutDialogs.empty() && ui.layoutDialogs.back().onConfirm)
+        {
+            const LayoutDialog dialog = ui.layoutDialogs.back();
+            ui.layoutDialogs.clear();
+            dialog.onConfirm(dialog.start);
+        }
+        else if (!ui.dialogs.empty() && ui.dialogs.back().onButton)
         {
             const auto confirm = ui.dialogs.back().onButton;
             ui.dialogs.clear();
@@ -253,8 +266,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             case 9: UITest::Frames(1 + arg % 3); break;
             case 10:
             {
+                const uint8_t pick = next();
                 const size_t length = std::min<size_t>(arg, size - at);
-                DeliverSlots(data + at, length);
+                Deliver(pick, data + at, length);
                 at += length;
                 break;
             }
@@ -275,6 +289,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     view.OnCloseButton();
     scene->ui.messages.clear();
     scene->ui.dialogs.clear();
+    scene->ui.layoutDialogs.clear();
     scene->ui.events.clear();
     ReplySink::Take();
     return 0;
@@ -287,7 +302,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 // the titles with the owned-only toggle and the wear button. Then the activity mode with the slot
 // replies (15,26) of the game sample's scenario, each followed by the activity's buttons: every
 // slot and stage, the role picked, a locked slot's purchase confirmed, the countdown, the rival
-// tab's rivals and chests.
+// tab's rivals and chests; the scenario's package, price and pair answers come first.
 #include "Tests/Fuzz/GameUi/ContentTableRows.h"
 #include "Tools/TestGameServer/Scenario.h"
 
@@ -349,21 +364,32 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s: %s\n", argv[3], error.c_str());
         return 1;
     }
-    // An empty table (the activity reads none), the window in mode 1, then the replies in the
-    // scenario's order, each followed by the activity's buttons.
-    std::vector<uint8_t> all{0, 0, 1, 9, 1};
+    // An empty table (the activity reads none), the window in mode 1 and the scenario's answers to
+    // what the activity asks first (its package, the prices, the pairs); then each slot reply in the
+    // scenario's order, followed by the activity's buttons.
+    const auto reply = [](std::vector<uint8_t>& taps, size_t pick, const Tools::Bytes& payload) {
+        taps.insert(taps.end(), {10, static_cast<uint8_t>(payload.size()), static_cast<uint8_t>(pick)});
+        taps.insert(taps.end(), payload.begin(), payload.end());
+    };
+    std::vector<uint8_t> start{0, 0, 1, 9, 1};
+    for (const Tools::ScenarioRule& rule : scenario.rules)
+        for (const Tools::ScenarioFrame& f : rule.replies)
+            for (size_t pick = 1; pick < std::size(kActivityReplies) && !f.close && f.payload.size() <= 255; ++pick)
+                if (kActivityReplies[pick].first == f.main && kActivityReplies[pick].second == f.sub)
+                    reply(start, pick, f.payload);
+    std::vector<uint8_t> all = start;
     int replies = 0;
     for (const Tools::ScenarioRule& rule : scenario.rules)
         for (const Tools::ScenarioFrame& f : rule.replies)
         {
             if (f.close || f.main != 15 || f.sub != 26 || f.payload.size() > 255)
                 continue;
-            std::vector<uint8_t> taps{10, static_cast<uint8_t>(f.payload.size())};
-            taps.insert(taps.end(), f.payload.begin(), f.payload.end());
+            std::vector<uint8_t> taps;
+            reply(taps, 0, f.payload);
             for (uint8_t slot = 0; slot < 5; ++slot)
                 taps.insert(taps.end(), {11, 0, slot, 11, 1, 0, 11, 1, 2, 11, 4, 2});
-            taps.insert(taps.end(), {11, 0, 3, 11, 5, 0, 11, 6, 90, 11, 6, 200, 1, 1, 11, 2, 0, 11, 3, 0, 11, 2, 1, 1, 0});
-            std::vector<uint8_t> seed{0, 0, 1, 9, 1};
+            taps.insert(taps.end(), {11, 0, 4, 11, 5, 0, 11, 6, 90, 11, 6, 200, 1, 1, 11, 2, 0, 11, 3, 0, 11, 2, 1, 1, 0});
+            std::vector<uint8_t> seed = start;
             seed.insert(seed.end(), taps.begin(), taps.end());
             all.insert(all.end(), taps.begin(), taps.end());
             std::ofstream out(std::string(argv[1]) + "/activity-line-" + std::to_string(rule.line), std::ios::binary);
