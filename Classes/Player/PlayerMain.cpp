@@ -38,6 +38,7 @@
 #include "Game/Module3/Views/FlyingIconWindow.h"
 #include "Game/Module3/Views/HandInWindow.h"
 #include "Game/Module3/Views/TierPanelWindow.h"
+#include "Game/Module3/Views/Win91Window.h"
 #include "Game/Module3/Views/DrawWindow.h"
 #include "Game/Module3Panels/Views/EnhanceMenuWindow.h"
 #include "Game/Module3Panels/Views/GiveUpWindow.h"
@@ -128,6 +129,7 @@ int main(int argc, const char** argv)
     Game::RegisterCollectionWindowScripts();
     Game::RegisterFlyingIconWindowScripts();
     Game::RegisterTierPanelWindowScripts();
+    Game::RegisterCraftWindowScripts();
     Game::RegisterHandInWindowScripts();
     Game::RegisterBoardWindowScripts();
     Game::RegisterGiveUpWindowScripts();

@@ -205,7 +205,7 @@ void Win133Ctrl::SendEvolve()
 
 void Win133Ctrl::SendGradeUp()
 {
-    const uint16_t picked = Win133View::Find() ? Win133View::Find()->pickedIndex : 0;
+    const uint16_t picked = Win133View::Find() ? static_cast<uint16_t>(Win133View::Find()->pickedIndex) : 0;
     Ref<Array<uint8_t>> payload = Array<uint8_t>::New(2);
     (*payload)[0] = static_cast<uint8_t>(picked);
     (*payload)[1] = static_cast<uint8_t>(picked >> 8);
