@@ -27,15 +27,25 @@ using System::String;
 using ZorvoEngine::Vector2;
 using ZorvoEngine::Vector3;
 
-ZORVO_DEFINE_VALUE_TYPE_IN(Crafting::InfoBlock, "Assembly-CSharp.dll", "", "Win91InfoBlock") { ZORVO_FIELDS(GAME_CRAFT_INFO_BLOCK_FIELDS) }
+ZORVO_DEFINE_VALUE_TYPE_IN(Crafting::InfoBlock, "Assembly-CSharp.dll", "", "Win91InfoBlock")
+{
+    ZORVO_FIELDS(GAME_CRAFT_INFO_BLOCK_FIELDS)
+    b.TypeAttributes(System::kTypeAttrPublic | System::kTypeAttrSerializable);
+}
 ZORVO_DEFINE_VALUE_TYPE_IN(Crafting::ItemDetailPanel, "Assembly-CSharp.dll", "", "Win91ItemDetailPanel")
 {
     ZORVO_FIELDS(GAME_CRAFT_ITEM_DETAIL_PANEL_FIELDS)
+    b.TypeAttributes(System::kTypeAttrPublic | System::kTypeAttrSerializable);
 }
-ZORVO_DEFINE_VALUE_TYPE_IN(Crafting::RecipePanel, "Assembly-CSharp.dll", "", "Win91RecipePanel") { ZORVO_FIELDS(GAME_CRAFT_RECIPE_PANEL_FIELDS) }
+ZORVO_DEFINE_VALUE_TYPE_IN(Crafting::RecipePanel, "Assembly-CSharp.dll", "", "Win91RecipePanel")
+{
+    ZORVO_FIELDS(GAME_CRAFT_RECIPE_PANEL_FIELDS)
+    b.TypeAttributes(System::kTypeAttrPublic | System::kTypeAttrSerializable);
+}
 ZORVO_DEFINE_VALUE_TYPE_IN(Crafting::MaterialInfoPanel, "Assembly-CSharp.dll", "", "Win91MaterialInfoPanel")
 {
     ZORVO_FIELDS(GAME_CRAFT_MATERIAL_INFO_PANEL_FIELDS)
+    b.TypeAttributes(System::kTypeAttrPublic | System::kTypeAttrSerializable);
 }
 ZORVO_DEFINE_CLASS_IN(RecipeGridCell, "Assembly-CSharp.dll", "", "RecipeGridCell") { ZORVO_FIELDS(GAME_RECIPE_GRID_CELL_FIELDS) }
 ZORVO_DEFINE_CLASS_IN(ChainCell, "Assembly-CSharp.dll", "", "ChainCell") { ZORVO_FIELDS(GAME_CHAIN_CELL_FIELDS) }
@@ -149,7 +159,7 @@ void ItemDetailPanel::SetLevel(uint16_t level)
 {
     if (level == 0)
         return;
-    SetText(levelText, String::Format(GameText::GetText(kLevelText), static_cast<int32_t>(level)));
+    SetText(levelText, GameText::GetTextWith(kLevelText, static_cast<int32_t>(level)));
     SetColour(levelText, UIPalette::Entry(PlayerData::Instance()->GetLevel() < level ? 10 : 6));
 }
 
@@ -490,10 +500,19 @@ void Win91Window::OnGridSlot(int32_t index)
     RefreshItems();
 }
 
+void Win91Window::CheckCraftable()
+{
+    std::vector<uint16_t> ids;
+    for (const ComposeEntry& e : Craft()->shown)
+        ids.push_back(e.id);
+    m_Craftable = Craft()->CanComposeAll(ids);
+}
+
 void Win91Window::RefreshGrid()
 {
     if (IsDead(grid.Get()))
         return;
+    CheckCraftable();
     grid->SetGridCount(kPerRow, Craft()->GetShownCount());
     grid->ScrollToItem(kPerRow, 0);
     grid->RefreshItems();
@@ -501,8 +520,10 @@ void Win91Window::RefreshGrid()
 
 void Win91Window::RefreshItems()
 {
-    if (!IsDead(grid.Get()))
-        grid->RefreshItems();
+    if (IsDead(grid.Get()))
+        return;
+    CheckCraftable();
+    grid->RefreshItems();
 }
 
 void Win91Window::FillGridCell(int32_t row, RecipeGridCell& cell)
@@ -520,7 +541,8 @@ void Win91Window::FillGridCell(int32_t row, RecipeGridCell& cell)
             ItemCellFiller::FillByItemId(*slot, entry.row.GetProductItemId(), 1, d == m_SelectedIndex);
             const ItemRow* item = ConfigTables::FindItemRow(entry.row.GetProductItemId());
             SetActive(ViewWidgets::At(cell.flagMarks, i), item && ItemFields::HasFlag(*item, 10));
-            SetActive(ViewWidgets::At(cell.craftMarks, i), craft->CanCompose(entry.id));
+            const bool craftable = size_t(d) < m_Craftable.size() ? m_Craftable[size_t(d)] : craft->CanCompose(entry.id);
+            SetActive(ViewWidgets::At(cell.craftMarks, i), craftable);
         }
         else
         {

@@ -263,6 +263,7 @@ public:
 
 private:
     void ShowSubCategoryBar(bool shown);
+    void CheckCraftable();
     void SelectTabControl();
     void WireDropDown();
     void ShowPicked(const ComposeEntry& entry);
@@ -281,6 +282,9 @@ private:
     uint8_t m_PickQuality = 3;
     bool m_DropDownOpen = false;
     System::Ref<Tweening::Sequence> m_DropDownTween;
+    // Whether each recipe of the shown list can be made, answered in one pass over the bag before
+    // the grid's cells are filled.
+    std::vector<bool> m_Craftable;
 };
 
 void RegisterCraftWindowScripts();

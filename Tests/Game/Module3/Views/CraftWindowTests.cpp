@@ -59,7 +59,7 @@ protected:
                   20173, 28097, 28009, 20001, 91100, 91101, 91102, 91103, 91104, 91105, 91106});
         UseText(20146, "{0}/{1}");
         UseText(20536, "cost {0}");
-        UseText(20556, "level {0}");
+        UseText(20556, "level %112&0%");
         MakeCraftWindow();
         Register(window);
         ui.shown.insert(Win91Window::kWindowId);
