@@ -49,7 +49,8 @@ Screenshot-draw.png the draw's results in window 6 over it, Screenshot-giveup-pi
 page with two roles picked into its grid, Screenshot-giveup.png the page emptied with the gains notice,
 Screenshot-collection.png window 127's upgrade page with cards picked through the amount box, Screenshot-collection-slots.png
 its sets page with a set placed, Screenshot-tier.png window 83's tier bar over the tier goods, Screenshot-enhancemenu.png window 126's picture beside its entries, Screenshot-board.png window 777's
-board with its top row and the highlight on the last slot, Screenshot-handin.png window 59's rows, Screenshot.png window 15 (backdrop,
+board with its top row and the highlight on the last slot, Screenshot-handin.png window 59's rows, Screenshot-craft.png window 91's grid, chain and recipe page, Screenshot-forge-evolve.png and Screenshot-forge.png window 133's evolve and grade-up of the blade,
+Screenshot-enhance.png window 32 on the blade, Screenshot.png window 15 (backdrop,
 page, tabs), Screenshot-bag.png the bag window (its items' icons, the empty places, the detail panel),
 Screenshot-market.png the market's buy page (tree, listings), Screenshot-itemtip.png the item tip (its coloured lines). Screenshot-campaign.png the chapter map (pages, stage cards, stars), Screenshot-stage.png a
 stage's detail and Screenshot-records.png its clear records. Screenshot-formation.png window 13's role
@@ -604,6 +605,41 @@ def main():
     else:
         failures += pixel_failures("the hand-in screenshot", read_png(path),
                                    [(214, 357, (205, 80, 65), "first row's reward"), (705, 345, (181, 101, 26), "first row's go button")])
+    # Window 91: the grid's glaive (red) and charm (green) with the glaive's craftable mark, the
+    # chain's glaive, the recipe's product over its two materials (grey cards, blue ingot) and the
+    # orange craft button.
+    path = os.path.join(work, "Screenshot-craft.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-craft.png")
+    else:
+        failures += pixel_failures("the crafting screenshot", read_png(path),
+                                   [(155, 272, (205, 80, 65), "grid's glaive"), (277, 272, (70, 160, 90), "grid's charm"),
+                                    (193, 241, (89, 204, 89), "craftable mark"), (552, 232, (205, 80, 65), "chain's glaive"),
+                                    (704, 355, (205, 80, 65), "recipe's product"), (656, 522, (150, 150, 160), "first material"),
+                                    (752, 522, (80, 100, 205), "second material"), (800, 605, (228, 127, 33), "craft button")])
+    # Window 133 on the blade: the evolve's blade and spear (red) over the ingot (blue) and the
+    # disabled evolve button; the grade-up's blade and its next grade with the grade mark, the empty
+    # slot and the disabled raise button.
+    for name, what, samples in [
+            ("Screenshot-forge-evolve.png", "the evolve screenshot",
+             [(374, 261, (205, 80, 65), "blade"), (653, 261, (205, 80, 65), "spear"), (165, 528, (80, 100, 205), "ingot"),
+              (470, 548, (133, 119, 77), "disabled evolve button")]),
+            ("Screenshot-forge.png", "the grade-up screenshot",
+             [(411, 254, (205, 80, 65), "blade"), (657, 254, (205, 80, 65), "next grade's blade"), (690, 227, (255, 162, 70), "grade mark"),
+              (411, 560, (146, 60, 46), "empty slot"), (620, 551, (133, 119, 77), "disabled raise button")])]:
+        path = os.path.join(work, name)
+        if not os.path.isfile(path):
+            failures.append("no " + name)
+        else:
+            failures += pixel_failures(what, read_png(path), samples)
+    # Window 32: the blade in the list with the selection bar, the chosen blade and the enhance button.
+    path = os.path.join(work, "Screenshot-enhance.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-enhance.png")
+    else:
+        failures += pixel_failures("the enhancement screenshot", read_png(path),
+                                   [(139, 213, (205, 80, 65), "listed blade"), (98, 213, (242, 191, 63), "selection bar"),
+                                    (480, 203, (205, 80, 65), "chosen blade"), (520, 635, (242, 216, 140), "enhance button")])
     # Window 777: the top row's three item icons (red, green, blue) and the highlight on the last slot.
     path = os.path.join(work, "Screenshot-board.png")
     if not os.path.isfile(path):
