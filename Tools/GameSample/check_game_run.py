@@ -62,7 +62,8 @@ room grid with the player's marker, Screenshot-smallmap.png the same grid borrow
 bar, its rows and the selected activity's panels), Screenshot-tracks.png window 60's tracks (tabs, attempts,
 formation) and Screenshot-difficulties.png its difficulty panel, Screenshot-walk.png the home scene after a
 tap on the ground walked the character there, Screenshot-joystick.png window 49's joystick steering it, Screenshot-travel.png
-the character where the world map's travel walked it, Screenshot-tasks.png window 36's tasks (the claim button, the claimed
+the character where the world map's travel walked it, Screenshot-autoplay.png the dawn hunt's auto-play (window
+51's indicator, the character on its task's walk), Screenshot-tasks.png window 36's tasks (the claim button, the claimed
 stamp, the milestone strip's bar and chests), Screenshot-daily.png window 109's daily tasks (the opened
 and the closed boxes, the points bar, a task's go button and a done task's stamp), Screenshot-steps.png
 window 77's first step (its picture, reward items, a mark, the role's stars), Screenshot-privileges.png
@@ -1318,6 +1319,24 @@ def main():
         if len(knob) < 300 or sum(knob) / len(knob) < 535:
             failures.append("the joystick screenshot shows no knob pulled right of the finger's place (%d knob pixels, around x %d)" %
                             (len(knob), sum(knob) / len(knob) if knob else 0))
+    # The auto-play of the dawn hunt: window 51's indicator (its dark plate and gold word) over the
+    # scene, the character in the open on its task's walk (no longer behind the tree at the pass's
+    # destination), and the main window's side menu folded away while it walks (grass where it stood).
+    path = os.path.join(work, "Screenshot-autoplay.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-autoplay.png")
+    else:
+        image = read_png(path)
+        plate = count_pixels(crop(image, 410, 272, 615, 303), lambda r, g, b: r < 70 and g < 70 and b < 45)
+        word = count_pixels(crop(image, 440, 275, 585, 300), lambda r, g, b: r > 180 and g > 140 and b < 120)
+        character = count_pixels(crop(image, 495, 350, 575, 450), lambda r, g, b: r > 150 and g > 150 and b > 150)
+        grass = count_pixels(crop(image, 860, 250, 1000, 520), lambda r, g, b: g > r + 40 and g > b + 60)
+        if plate < 4000 or not 100 <= word <= 1500:
+            failures.append("the autoplay screenshot shows no auto-play indicator (%d plate pixels, %d of its word)" % (plate, word))
+        if character < 250:
+            failures.append("the autoplay screenshot shows the character hidden or gone (%d light pixels)" % character)
+        if grass < 20000:
+            failures.append("the autoplay screenshot shows the side menu not folded while the character walks (%d grass pixels)" % grass)
     # The world map's travel walked the character to the pass's destination (30, 20): the main window's
     # small map shows its gold marker in the first room below, the grid turned so as to centre it.
     path = os.path.join(work, "Screenshot-travel.png")

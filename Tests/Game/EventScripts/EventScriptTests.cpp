@@ -790,6 +790,13 @@ TEST_F(EventScriptTest, WaitsResumesAndCancels)
     scripts->AnswerChoice(1, -1);
     EXPECT_FALSE(scripts->IsScriptRunning());
 
+    // A dialogue the server opened, with no script loaded: its answer leaves the runner free.
+    c.Reset();
+    scripts->AnswerChoice(1, 255);
+    EXPECT_FALSE(scripts->IsScriptRunning());
+    EXPECT_EQ(c.state, 0);
+    EXPECT_EQ(c.choice, 0);
+
     // Cancelling raises 9 only for a script that had announced itself.
     codes.values.clear();
     ASSERT_TRUE(c.Load(nullptr, ConfigTables::GetEffectSequenceRow(21), 2, 255, 0));
