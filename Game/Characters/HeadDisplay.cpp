@@ -28,6 +28,7 @@
 #include "ScriptingAPI/Web/WebBindings.h"
 
 #include <string>
+#include <vector>
 
 namespace Game
 {
@@ -232,6 +233,12 @@ Ref<HeadDisplay> HeadDisplay::CreatePanel()
     Ref<GameObject> iconRow = MakeRow("Icon", t, 32, 32);
     d->iconObject = System::As<RectTransform>(iconRow->get_transform());
     d->iconImage = iconRow->AddComponent<ZorvoEngine::UI::Image>();
+
+    // The panel only shows: a tap on the figure or the ground behind it goes through.
+    for (const Ref<ZorvoEngine::UI::Graphic>& graphic : std::vector<Ref<ZorvoEngine::UI::Graphic>>{
+             d->nameText, d->sideBadge, d->titleBack1, d->titleBack2, d->titleText, d->subTitle, d->bubble, d->bubbleText,
+             d->barFill, d->iconImage})
+        graphic->set_receivesRaycasts(false);
 
     d->Reset();
     return d;
