@@ -20,9 +20,8 @@ struct GameSampleOptions
     // earlier install, one file behind the patch list, so that start-up's patch pass downloads that
     // file; empty: a new device, whose start-up runs the full pass.
     std::string deviceFolder;
-    // The longest the run may take before the sample scene quits the player (the walk's whole run
-    // takes close to five minutes on a loaded machine).
-    float quitAfterSeconds = 420.0f;
+    // The longest the run may take before the sample scene quits the player.
+    float quitAfterSeconds = 600.0f;
 };
 
 // The patch content: the files the version lists name (LZ4 packs of one file each), the one the
