@@ -37,6 +37,7 @@
 #include "Game/Module3/Views/CollectionWindow.h"
 #include "Game/Module3/Views/FlyingIconWindow.h"
 #include "Game/Module3/Views/HandInWindow.h"
+#include "Game/Module3/Views/RoleSlotWindow.h"
 #include "Game/Module3/Views/TierPanelWindow.h"
 #include "Game/Module3/Views/DrawWindow.h"
 #include "Game/Module3Panels/Views/EnhanceMenuWindow.h"
@@ -129,6 +130,7 @@ int main(int argc, const char** argv)
     Game::RegisterFlyingIconWindowScripts();
     Game::RegisterTierPanelWindowScripts();
     Game::RegisterHandInWindowScripts();
+    Game::RegisterRoleSlotWindowScripts();
     Game::RegisterBoardWindowScripts();
     Game::RegisterGiveUpWindowScripts();
     Game::RegisterEnhanceMenuWindowScripts();
