@@ -634,6 +634,17 @@ def main():
         failures += pixel_failures("the bought role slot screenshot", read_png(path),
                                    [(140, 246, (80, 100, 205), "last slot's portrait"), (800, 308, (189, 112, 29), "buy button"),
                                     (760, 259, (25, 20, 17), "empty bar"), (373, 590, (101, 40, 32), "greyed jade token")])
+    # Window 12's entry mode: the row's picture, the done entries' portraits (the second selected),
+    # the first action's gold button and the closed second one, the two price icons.
+    path = os.path.join(work, "Screenshot-roleentries.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-roleentries.png")
+    else:
+        failures += pixel_failures("the role entries screenshot", read_png(path),
+                                   [(500, 600, (48, 30, 28), "entries' picture"), (140, 222, (150, 150, 160), "first entry's portrait"),
+                                    (138, 258, (70, 160, 90), "second entry's portrait"), (100, 258, (255, 219, 114), "selected entry's mark"),
+                                    (800, 302, (204, 148, 38), "gold recruit button"), (800, 381, (79, 59, 41), "closed jade recruit button"),
+                                    (704, 266, (245, 200, 60), "gold icon"), (704, 345, (120, 200, 240), "jade icon")])
     if requests.count("(3,22) 6 bytes") < 2:
         failures.append("window 12 did not hand in twice (%d hand-ins)" % requests.count("(3,22) 6 bytes"))
     # Window 126: its blue picture beside the entry buttons.

@@ -304,9 +304,21 @@ void Win12View::Activate() { SetActive(LiveObject(), true); }
 
 void Win12View::SetTitle(int32_t textId) { SetText(titleText, Text(textId)); }
 
+void Win12View::ShowPicture(const Ref<ZorvoEngine::UI::RawImage>& panel, const char* texture)
+{
+    // A picture whose load has not reached it shows when it arrives (the load keeps it hidden
+    // until then; a load that ran while the window's object was put aside is made again).
+    if (IsDead(panel.Get()))
+        return;
+    if (panel->get_texture().Get())
+        SetActive(ObjectOf(panel), true);
+    else
+        LoadSlotPicture(texture, panel);
+}
+
 void Win12View::ShowSlotPanels()
 {
-    SetActive(ObjectOf(slotPanel), true);
+    ShowPicture(slotPanel, kSlotBackTexture);
     SetActive(ObjectOf(entryPanel), false);
 }
 
@@ -319,9 +331,18 @@ void Win12View::SetListLength(int32_t count)
 
 void Win12View::RefreshListItems()
 {
-    const Ref<RecyclingScrollList>& list = mode == 2 ? entryList : slotList;
-    if (!IsDead(list.Get()))
-        list->RefreshItems();
+    if (mode == 2)
+    {
+        // The row always has its ten entries; laid out again now that the window is up.
+        if (!IsDead(entryList.Get()))
+        {
+            entryList->SetCount(Mod3Sub50Ctrl::kEntryCount);
+            entryList->RefreshItems();
+        }
+        return;
+    }
+    if (!IsDead(slotList.Get()))
+        slotList->RefreshItems();
 }
 
 void Win12View::PrepareEntryMode()
@@ -329,7 +350,7 @@ void Win12View::PrepareEntryMode()
     SetActive(introPanel, false);
     SetText(titleText, Text(kEntryTitleText));
     SetActive(ObjectOf(slotPanel), false);
-    SetActive(ObjectOf(entryPanel), true);
+    ShowPicture(entryPanel, kEntryBackTexture);
 }
 
 // ---- Slot mode ----------------------------------------------------------------------------------

@@ -240,6 +240,7 @@ public:
 
 private:
     void SetMaterialControlsEnabled(bool enabled, int32_t except);
+    void ShowPicture(const System::Ref<ZorvoEngine::UI::RawImage>& panel, const char* texture);
     void BindRecruitButton(uint8_t entry, int32_t index, bool currency3);
     void ShowRolePlacesFull();
     void ShowBagFull();
