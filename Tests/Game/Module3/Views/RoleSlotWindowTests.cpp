@@ -24,6 +24,7 @@
 #include "Tests/Game/Bag/BagWindowScene.h"
 #include "Tests/Game/Data/Store/StoreTestRows.h"
 #include "Tests/Support/GameUi/ViewTestScene.h"
+#include "Tests/Support/UI/StoredForm.h"
 
 namespace Game
 {
@@ -406,6 +407,22 @@ TEST_F(RoleSlotWindowTest, AFullBagShowsItsBoxEvenAtNoPriceAndAnAnswerForAnother
     EXPECT_EQ(CountSent(3, 31), 0);
 }
 
+TEST_F(RoleSlotWindowTest, HidingReturnsToTheMainWindowClearsTheMarkAndTheModeButNotWhileAMaterialIsHeld)
+{
+    Hold(1, {.itemId = 801, .count = 3});
+    OpenSlots({{0, 1201, 20}}, {{0, 0}});
+    Win12Ctrl::Instance()->noticeFlag = 1;
+    Win12ViewState::holding = 1;
+    window->OnShow(false);
+    EXPECT_EQ(window->mode, 1) << "a held material keeps the window as it is";
+    EXPECT_EQ(ui.CountEvents(RecordingGameUi::WindowEvent::kBackTo, 2), 0);
+    Win12ViewState::holding = 0;
+    window->Show(false);
+    EXPECT_EQ(window->mode, 0);
+    EXPECT_EQ(Win12Ctrl::Instance()->GetNoticeFlag(), 0);
+    EXPECT_EQ(ui.CountEvents(RecordingGameUi::WindowEvent::kBackTo, 2), 1);
+}
+
 // The entry mode opened as the main window opens it: the window waits out (3,50), whose row then
 // brings it up again in that mode.
 class RoleEntryWindowTest : public RoleSlotWindowTest
@@ -454,6 +471,13 @@ TEST_F(RoleEntryWindowTest, TheFirstEntryWithARoleIsSelectedWithItsPricesAndATak
     // An upcoming entry is not selected.
     window->SelectEntry(5, Mod3Sub50Ctrl::Instance()->GetEntry(5));
     EXPECT_EQ(Win12EntryState::selectedEntry, 2);
+}
+
+TEST_F(RoleEntryWindowTest, WithoutAnEntryHoldingARoleTheFirstEntryIsSelected)
+{
+    OpenEntries(2, {{3, 0, false}});
+    EXPECT_EQ(Win12EntryState::selectedEntry, 0);
+    EXPECT_TRUE(window->IsActive());
 }
 
 TEST_F(RoleEntryWindowTest, FullRolePlacesRefuseBothPaidActionsAndTheThirdCurrencyIsCheckedBeforeTheUse)
@@ -513,6 +537,35 @@ TEST_F(RoleEntryWindowTest, TheCurrentEntrysCellBuysThePaidStepInsteadOfSelectin
     AwaitAnswers();
     EXPECT_EQ(Sent(3, 31), ByteWriter().U8(12).U16(0).Data());
     EXPECT_FALSE(window->payPending);
+}
+
+TEST(RoleSlotStoredForm, TheWindowAndItsCellsWriteTheirVersionAndWidgetFields)
+{
+    UITest::StartEngine();
+    constexpr const char* kBehaviour = "MonoBehaviour:1 ";
+    EXPECT_EQ(UITest::StoredForm<Win12SlotCell>(), std::string(kBehaviour) +
+              "content:PPtr<$GameObject> cellButton:PPtr<$Button> background:PPtr<$Image> selectionMark:PPtr<$GameObject> "
+              "roleIcon:PPtr<$Image> gradeFrame:PPtr<$Image> countdownText:PPtr<$Text> |");
+    EXPECT_EQ(UITest::StoredForm<Win12EntryCell>(), std::string(kBehaviour) +
+              "content:PPtr<$GameObject> cellButton:PPtr<$Button> roleIcon:PPtr<$Image> gradeFrame:PPtr<$Image> "
+              "selectionMark:PPtr<$GameObject> currentMark:PPtr<$GameObject> upcomingMark:PPtr<$GameObject> "
+              "extraMark:PPtr<$GameObject> |");
+    EXPECT_EQ(UITest::StoredForm<Win12View>(), std::string(kBehaviour) +
+              "entryInfoGroup:PPtr<$GameObject> slotInfoGroup:PPtr<$GameObject> frameGroupA:PPtr<$GameObject> "
+              "frameGroupB:PPtr<$GameObject> roleGroup:PPtr<$GameObject> detailGroupA:PPtr<$GameObject> "
+              "detailGroupB:PPtr<$GameObject> entryExtraGroup:PPtr<$GameObject> slotExtraGroup:PPtr<$GameObject> "
+              "introPanel:PPtr<$GameObject> frameGroupC:PPtr<$GameObject> titleText:PPtr<$Text> roleNameText:PPtr<$Text> "
+              "descriptionText:PPtr<$Text> captionText:PPtr<$Text> entryText:PPtr<$Text> countdownText:PPtr<$Text> "
+              "typeText:PPtr<$Text> progressText:PPtr<$Text> progressFill:PPtr<$Image> spareGroup:PPtr<$GameObject> "
+              "payButton:PPtr<$Button> payButtonText:PPtr<$Text> materialGroupObject:PPtr<$GameObject> "
+              "categoryText:PPtr<$Text> modelHolder:PPtr<$Transform> slotPanel:PPtr<$RawImage> entryPanel:PPtr<$RawImage> "
+              "introImageA:PPtr<$RawImage> introImageB:PPtr<$RawImage> materialButtons:vector materialIcons:vector "
+              "materialCountTexts:vector materialNameTexts:vector slotList:PPtr<$RecyclingScrollList> "
+              "introTextA:PPtr<$Text> introTextB:PPtr<$Text> roleButton:PPtr<$Button> lockButton:PPtr<$Button> "
+              "currency1Text:PPtr<$Text> currency3Text:PPtr<$Text> currency1Icon:PPtr<$Image> currency3Icon:PPtr<$Image> "
+              "currencyGroupA:PPtr<$GameObject> currencyGroupB:PPtr<$GameObject> entryList:PPtr<$RecyclingScrollList> "
+              "priceTextA:PPtr<$Text> priceTextB:PPtr<$Text> priceIconB:PPtr<$Image> priceIconA:PPtr<$Image> "
+              "recruitButtonA:PPtr<$Button> recruitButtonB:PPtr<$Button> takeButton:PPtr<$Button> |");
 }
 } // namespace
 } // namespace Game
