@@ -407,6 +407,28 @@ TEST_F(RoleSlotWindowTest, AFullBagShowsItsBoxEvenAtNoPriceAndAnAnswerForAnother
     EXPECT_EQ(CountSent(3, 31), 0);
 }
 
+TEST_F(RoleSlotWindowTest, TheBarFillsByTheProgressANeedOfNothingIsMetAndTheButtonSaysWhichState)
+{
+    const struct
+    {
+        uint16_t required, current;
+        float fill;
+        const char* label;
+        bool full;
+    } cases[] = {{25, 10, 0.4f, "T20123", false}, {25, 25, 1.0f, "T20665", true}, {25, 30, 1.0f, "T20665", true}, {0, 0, 1.0f, "T20665", true}};
+    for (const auto& c : cases)
+    {
+        window->SetProgress(c.required, c.current);
+        EXPECT_FLOAT_EQ(window->progressFill->get_fillAmount(), c.fill) << c.required << "/" << c.current;
+        EXPECT_EQ(TextOf(window->payButtonText), c.label) << c.required << "/" << c.current;
+        EXPECT_EQ(window->progressFull, c.full) << c.required << "/" << c.current;
+    }
+    // An opening without its value is no opening.
+    window->ShowWithParams(Args({1}));
+    EXPECT_EQ(window->mode, 0);
+    EXPECT_FALSE(Win12Ctrl::Instance()->windowOpen);
+}
+
 TEST_F(RoleSlotWindowTest, HidingReturnsToTheMainWindowClearsTheMarkAndTheModeButNotWhileAMaterialIsHeld)
 {
     Hold(1, {.itemId = 801, .count = 3});
