@@ -16,6 +16,7 @@
 #include "Game/Module3/Views/CollectionWindow.h"
 #include "Game/Module3/Views/FlyingIconWindow.h"
 #include "Game/Module3/Views/HandInWindow.h"
+#include "Game/Module3/Views/RoleSlotWindow.h"
 #include "Game/Module3/Views/TierPanelWindow.h"
 #include "Game/Module3/Views/Win133Window.h"
 #include "Game/Module3/Views/Win91Window.h"
@@ -62,6 +63,7 @@ void StartContentPlayerEngine(int argc, const char** argv)
     Game::RegisterCraftWindowScripts();
     Game::RegisterEvolveWindowScripts();
     Game::RegisterHandInWindowScripts();
+    Game::RegisterRoleSlotWindowScripts();
     Game::RegisterBoardWindowScripts();
     Game::RegisterGiveUpWindowScripts();
     Game::RegisterEnhanceMenuWindowScripts();

@@ -50,7 +50,10 @@ page with two roles picked into its grid, Screenshot-giveup.png the page emptied
 Screenshot-collection.png window 127's upgrade page with cards picked through the amount box, Screenshot-collection-slots.png
 its sets page with a set placed, Screenshot-tier.png window 83's tier bar over the tier goods, Screenshot-enhancemenu.png window 126's picture beside its entries, Screenshot-board.png window 777's
 board with its top row and the highlight on the last slot, Screenshot-handin.png window 59's rows, Screenshot-craft.png window 91's grid, chain and recipe page, Screenshot-forge-evolve.png and Screenshot-forge.png window 133's evolve and grade-up of the blade,
-Screenshot-enhance.png window 32 on the blade, Screenshot.png window 15 (backdrop,
+Screenshot-enhance.png window 32 on the blade, Screenshot-roleslots.png
+window 12's slot list (the selected slot marked, the third slot's portrait) over its picture with the bar full and the three
+tokens, one held, Screenshot-roleslots-bought.png the last slot left with its buy button and the greyed token of its group,
+Screenshot-roleentries.png window 12's entry row with the selected general's price lines, Screenshot.png window 15 (backdrop,
 page, tabs), Screenshot-bag.png the bag window (its items' icons, the empty places, the detail panel),
 Screenshot-market.png the market's buy page (tree, listings), Screenshot-itemtip.png the item tip (its coloured lines). Screenshot-campaign.png the chapter map (pages, stage cards, stars), Screenshot-stage.png a
 stage's detail and Screenshot-records.png its clear records. Screenshot-formation.png window 13's role
@@ -649,6 +652,40 @@ def main():
         failures += pixel_failures("the board screenshot", read_png(path),
                                    [(486, 155, (205, 80, 65), "first top icon"), (555, 155, (70, 160, 90), "second top icon"),
                                     (622, 155, (80, 100, 205), "third top icon"), (800, 580, (146, 122, 52), "last slot's highlight")])
+    # Window 12's slot mode: the list's selection mark and third portrait, the background picture,
+    # the full bar and the three tokens (the held silver one among them); after the purchase, the
+    # last slot's portrait, the orange buy button, the empty bar and the greyed token of its group.
+    # The hand-ins reached the server as the scenario answers them only for those bytes (one bronze
+    # token, then six silver ones: the walk waited for both answers).
+    path = os.path.join(work, "Screenshot-roleslots.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-roleslots.png")
+    else:
+        failures += pixel_failures("the role slots screenshot", read_png(path),
+                                   [(100, 246, (255, 219, 114), "selected slot's mark"), (140, 421, (80, 100, 205), "third slot's portrait"),
+                                    (500, 400, (43, 56, 78), "slots' picture"), (760, 259, (76, 178, 89), "full bar"),
+                                    (373, 590, (205, 80, 65), "bronze token"), (500, 590, (70, 160, 90), "silver token"),
+                                    (629, 590, (80, 100, 205), "gold token")])
+    path = os.path.join(work, "Screenshot-roleslots-bought.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-roleslots-bought.png")
+    else:
+        failures += pixel_failures("the bought role slot screenshot", read_png(path),
+                                   [(140, 246, (80, 100, 205), "last slot's portrait"), (800, 308, (189, 112, 29), "buy button"),
+                                    (760, 259, (25, 20, 17), "empty bar"), (373, 590, (101, 40, 32), "greyed jade token")])
+    # Window 12's entry mode: the row's picture, the done entries' portraits (the second selected),
+    # the first action's gold button and the closed second one, the two price icons.
+    path = os.path.join(work, "Screenshot-roleentries.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-roleentries.png")
+    else:
+        failures += pixel_failures("the role entries screenshot", read_png(path),
+                                   [(500, 600, (48, 30, 28), "entries' picture"), (140, 222, (150, 150, 160), "first entry's portrait"),
+                                    (138, 258, (70, 160, 90), "second entry's portrait"), (100, 258, (255, 219, 114), "selected entry's mark"),
+                                    (800, 302, (204, 148, 38), "gold recruit button"), (800, 381, (79, 59, 41), "closed jade recruit button"),
+                                    (704, 266, (245, 200, 60), "gold icon"), (704, 345, (120, 200, 240), "jade icon")])
+    if requests.count("(3,22) 6 bytes") < 2:
+        failures.append("window 12 did not hand in twice (%d hand-ins)" % requests.count("(3,22) 6 bytes"))
     # Window 126: its blue picture beside the entry buttons.
     path = os.path.join(work, "Screenshot-enhancemenu.png")
     if not os.path.isfile(path):
