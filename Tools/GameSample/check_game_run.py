@@ -42,6 +42,7 @@ Screenshot-holdings.png window 118's positions (the applied one lit, the locked 
 Screenshot-holdings-members.png window 118's member panel,
 Screenshot-challenge.png window 130's three opponents (the second chosen: frame and plate under it),
 Screenshot-challenge-log.png window 130's battle log (a battle won, one lost),
+Screenshot-contest.png window 125's three opponents (the third chosen: frame and plate under it) with its progress bar,
 Screenshot-shop-confirm.png window 80's purchase box,
 Screenshot-shop.png window 80's goods with the bought one sold out, Screenshot-draw-pools.png window 73's
 pool tabs (the chosen one lit, the locked one under its lock), featured role and draw buttons,
@@ -1010,6 +1011,22 @@ def main():
                                                                            (402, 566, (133, 47, 38), "first battle's loss badge at the right"),
                                                                            (278, 628, (133, 47, 38), "second battle's loss badge at the left"),
                                                                            (402, 628, (53, 129, 64), "second battle's win badge at the right")])
+    # Window 125 after the third opponent was chosen: the frame's bars on both sides of its slot and
+    # none beside the first, the plate under its feet, the first opponent's model standing in its
+    # slot (its boots) and the progress bar two thirds full.
+    path = os.path.join(work, "Screenshot-contest.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-contest.png")
+    else:
+        image = read_png(path)
+        failures += pixel_failures("the contest screenshot", image, [(884, 380, (114, 216, 255), "selection frame right of the third slot"),
+                                                                     (673, 380, (114, 216, 255), "selection frame left of the third slot"),
+                                                                     (140, 380, (28, 38, 58), "no frame beside the first slot"),
+                                                                     (820, 458, (84, 159, 194), "plate under the third opponent"),
+                                                                     (240, 450, (8, 7, 6), "first opponent's boots"),
+                                                                     (215, 455, (33, 42, 55), "first slot beside the boots"),
+                                                                     (150, 200, (114, 216, 255), "progress bar's filled part"),
+                                                                     (260, 200, (17, 23, 34), "progress bar's open third")])
     # Window 114 on its first list: three items with their pictures down the left column, the fourth
     # (locked) at the top of the right one under its dark lock, the marker under the first tab; the
     # second tab (an empty list) is gone, the third beside the first.

@@ -7,6 +7,7 @@
 #include "Game/Module15/Views/Win110View.h"
 #include "Game/Module15/Views/Win118View.h"
 #include "Game/Module15/Views/Win130LogCell.h"
+#include "Game/Module15/Views/Win125View.h"
 #include "Game/Module15/Views/Win130View.h"
 #include "Game/Module15/Views/Win90TaskCell.h"
 #include "Game/Module15/Views/Win90View.h"
@@ -187,6 +188,7 @@ TEST(LayoutContractTest, EveryPrefabCarriesItsWindowByIdAndItsCallsNameMethods)
         {"bout.json", "Wn110", "Win110View", 110, Maker<Win110View>(), {{"Win110View", Win110View::StaticClass()}}},
         {"holdings.json", "Wn118", "Win118View", 118, Maker<Win118View>(),
          {{"Win118View", Win118View::StaticClass()}, {"Win118EntryCell", Win118EntryCell::StaticClass()}}},
+        {"contest.json", "Wn125", "Win125View", 125, Maker<Win125View>(), {{"Win125View", Win125View::StaticClass()}}},
         {"challenge.json", "Wn130", "Win130View", 130, Maker<Win130View>(),
          {{"Win130View", Win130View::StaticClass()}, {"Win130LogCell", Win130LogCell::StaticClass()}}},
         {"linklists.json", "Wn114", "ThreeListView", 114, Maker<ThreeListView>(), {{"ThreeListView", ThreeListView::StaticClass()}}},
@@ -196,7 +198,7 @@ TEST(LayoutContractTest, EveryPrefabCarriesItsWindowByIdAndItsCallsNameMethods)
     };
     std::map<std::string, Json> templates;
     std::map<std::string, Json> files;
-    for (const char* file : {"templates.json", "daytasks.json", "signin.json", "ranking.json", "bout.json", "holdings.json", "challenge.json", "linklists.json", "group.json", "groupactivity.json"})
+    for (const char* file : {"templates.json", "daytasks.json", "signin.json", "ranking.json", "bout.json", "holdings.json", "contest.json", "challenge.json", "linklists.json", "group.json", "groupactivity.json"})
     {
         files[file] = ReadContent(file);
         CollectTemplates(files[file], templates);
