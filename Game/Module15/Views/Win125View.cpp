@@ -168,7 +168,10 @@ Ref<System::IEnumerator> Win125View::OpenRoutine(Ref<Win125View> self)
             else
                 TextureLoader::LoadToImage(String::New(name), image, true, loaded);
     }
-    co_yield MiscUtil::WaitForCondition(System::Func<bool>::New([self] { return IsDead(self.Get()) || self->picturesLoaded > 2; }));
+    // Kept in named locals: a temporary built inside the yield expression is released twice.
+    const Ref<System::Func<bool>> ready = System::Func<bool>::New([self] { return IsDead(self.Get()) || self->picturesLoaded > 2; });
+    const Ref<System::IEnumerator> wait = MiscUtil::WaitForCondition(ready);
+    co_yield wait;
     if (IsDead(self.Get()))
         co_return;
     self->picturesLoaded = 0;

@@ -114,10 +114,11 @@ TEST_F(OpponentWindowTest, OpeningWaitsForThePicturesThenAsksForTheRankTheOppone
 {
     Open();
     EXPECT_EQ(ContestU8(view->formationText), "Formation 0");
-    // The plate's picture is not in the store here: the wait gives up after 10 seconds.
+    // Nothing is asked for while the pictures load; the plate's is the one the fixture has.
     Seconds(5);
     EXPECT_TRUE(TakeSentPairs().empty());
-    Seconds(6);
+    view->OnPictureLoaded();
+    Seconds(1);
     const Lines sent = TakeSentPairs();
     for (const char* pair : {"15,101", "15,11", "4,106"})
         EXPECT_NE(std::find(sent.begin(), sent.end(), pair), sent.end()) << pair;
@@ -130,7 +131,8 @@ TEST_F(OpponentWindowTest, OpeningWaitsForThePicturesThenAsksForTheRankTheOppone
 TEST_F(OpponentWindowTest, TheOpponentsReplyPlaysTheSlotsAndTheSelectionWaitsForIt)
 {
     Open();
-    Seconds(11);
+    // The plate's picture is not in the store here: the opening gives up waiting for it.
+    Seconds(13);
     // Three opponents, the second the player (an empty record); then the play runs.
     Deliver(15, 11,
             ByteWriter().U8(3)
@@ -170,7 +172,7 @@ TEST_F(OpponentWindowTest, TheOpponentsReplyPlaysTheSlotsAndTheSelectionWaitsFor
 TEST_F(OpponentWindowTest, WhileTheSlotsPlayOnlyTheShopWorks)
 {
     Open();
-    Seconds(11);
+    Seconds(13);
     ctrl().ResetFinished();
     ctrl().attemptsAllowed = 5;
     TakeSentPairs();
