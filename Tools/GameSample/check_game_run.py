@@ -42,6 +42,7 @@ Screenshot-holdings.png window 118's positions (the applied one lit, the locked 
 Screenshot-holdings-members.png window 118's member panel,
 Screenshot-challenge.png window 130's three opponents (the second chosen: frame and plate under it),
 Screenshot-challenge-log.png window 130's battle log (a battle won, one lost),
+Screenshot-timedreward.png window 112's cards (the first turned over lucky, the second ready, the third counting) over the prize table,
 Screenshot-contest.png window 125's three opponents (the third chosen: frame and plate under it) with its progress bar,
 Screenshot-shop-confirm.png window 80's purchase box,
 Screenshot-shop.png window 80's goods with the bought one sold out, Screenshot-draw-pools.png window 73's
@@ -1027,6 +1028,20 @@ def main():
                                                                      (215, 455, (33, 42, 55), "first slot beside the boots"),
                                                                      (150, 200, (114, 216, 255), "progress bar's filled part"),
                                                                      (260, 200, (17, 23, 34), "progress bar's open third")])
+    # Window 112 after the first card's claim: the card turned over to its lucky face (no claim button
+    # left on it), the second still on its back with its claim button, the third counting under its
+    # corner marks and none at the fourth.
+    path = os.path.join(work, "Screenshot-timedreward.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-timedreward.png")
+    else:
+        image = read_png(path)
+        failures += pixel_failures("the timed reward screenshot", image, [(150, 250, (237, 217, 130), "first card's lucky face"),
+                                                                          (150, 342, (251, 230, 138), "no claim button on the first card"),
+                                                                          (275, 250, (96, 27, 22), "second card's back"),
+                                                                          (300, 342, (242, 216, 140), "second card's claim button"),
+                                                                          (437, 160, (114, 216, 255), "third card's corner mark"),
+                                                                          (618, 160, (68, 39, 29), "no corner mark at the fourth card")])
     # Window 114 on its first list: three items with their pictures down the left column, the fourth
     # (locked) at the top of the right one under its dark lock, the marker under the first tab; the
     # second tab (an empty list) is gone, the third beside the first.

@@ -2,6 +2,7 @@
 
 #include "Game/Module15/Views/Win106View.h"
 #include "Game/Module15/Views/Win110View.h"
+#include "Game/Module15/Views/Win112View.h"
 #include "Game/Module15/Views/Win118View.h"
 #include "Game/Module15/Views/Win125View.h"
 #include "Game/Module15/Views/Win130LogCell.h"
@@ -24,6 +25,7 @@ void RegisterModule15WindowScripts()
     Win110IdleHint::StaticClass();
     WaveText::StaticClass();
     Win130LogCell::StaticClass();
+    Win112View::StaticClass();
     Win125View::StaticClass();
     Win130View::StaticClass();
     Win90TaskCell::StaticClass();
