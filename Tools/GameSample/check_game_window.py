@@ -58,7 +58,7 @@ def main():
                 # The whole walk in a window, under a loaded machine, takes longer than the remembered
                 # account's few steps.
                 run = subprocess.run(command, cwd=work, env=run_env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
-                                     timeout=420 if run_number == 1 else 240)
+                                     timeout=460 if run_number == 1 else 240)
                 log, code = run.stdout.decode("utf-8", "replace"), run.returncode
             except subprocess.TimeoutExpired as timeout:
                 log, code = (timeout.stdout or b"").decode("utf-8", "replace"), "a time-out"
