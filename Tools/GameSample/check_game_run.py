@@ -43,6 +43,7 @@ Screenshot-holdings-members.png window 118's member panel,
 Screenshot-challenge.png window 130's three opponents (the second chosen: frame and plate under it),
 Screenshot-challenge-log.png window 130's battle log (a battle won, one lost),
 Screenshot-timedreward.png window 112's cards (the first turned over lucky, the second ready, the third counting) over the prize table,
+Screenshot-guidetypes.png window 134's growth tab (its highlight, the second entry lit, its reward),
 Screenshot-contest.png window 125's three opponents (the third chosen: frame and plate under it) with its progress bar,
 Screenshot-shop-confirm.png window 80's purchase box,
 Screenshot-shop.png window 80's goods with the bought one sold out, Screenshot-draw-pools.png window 73's
@@ -1044,6 +1045,18 @@ def main():
                                                                           (300, 342, (242, 216, 140), "second card's claim button"),
                                                                           (437, 160, (114, 216, 255), "third card's corner mark"),
                                                                           (618, 160, (68, 39, 29), "no corner mark at the fourth card")])
+    # Window 134 on its growth tab: the highlight under the first tab and none under the second, the
+    # first entry's icon greyed and the chosen second one's in its own colour, and its reward's icon.
+    path = os.path.join(work, "Screenshot-guidetypes.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-guidetypes.png")
+    else:
+        image = read_png(path)
+        failures += pixel_failures("the guide screenshot", image, [(235, 206, (255, 219, 114), "highlight under the first tab"),
+                                                                   (373, 206, (38, 43, 45), "no highlight under the second tab"),
+                                                                   (157, 260, (123, 48, 39), "first entry's greyed icon"),
+                                                                   (157, 331, (70, 160, 90), "chosen entry's icon"),
+                                                                   (628, 416, (60, 70, 123), "chosen entry's reward icon")])
     # Window 114 on its first list: three items with their pictures down the left column, the fourth
     # (locked) at the top of the right one under its dark lock, the marker under the first tab; the
     # second tab (an empty list) is gone, the third beside the first.

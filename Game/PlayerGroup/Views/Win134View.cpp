@@ -82,6 +82,7 @@ void GuideEntryCell::Bind()
         return;
     bound = true;
     const Ref<GameObject> go = get_gameObject();
+    Layout::Bind(button, go, "EntryButton");
     Layout::Bind(button, go, go->get_name()->ToUtf8());
     Layout::Bind(icon, go, "Icon");
     Layout::Bind(name, go, "Name");

@@ -8,6 +8,7 @@
 #include "Game/Module15/Views/Win118View.h"
 #include "Game/Module15/Views/Win130LogCell.h"
 #include "Game/Module15/Views/Win112View.h"
+#include "Game/PlayerGroup/Views/Win134View.h"
 #include "Game/Module15/Views/Win125View.h"
 #include "Game/Module15/Views/Win130View.h"
 #include "Game/Module15/Views/Win90TaskCell.h"
@@ -193,6 +194,7 @@ TEST(LayoutContractTest, EveryPrefabCarriesItsWindowByIdAndItsCallsNameMethods)
         {"contest.json", "Wn125", "Win125View", 125, Maker<Win125View>(), {{"Win125View", Win125View::StaticClass()}}},
         {"challenge.json", "Wn130", "Win130View", 130, Maker<Win130View>(),
          {{"Win130View", Win130View::StaticClass()}, {"Win130LogCell", Win130LogCell::StaticClass()}}},
+        {"guide.json", "Wn134", "Win134View", 134, Maker<Win134View>(), {{"Win134View", Win134View::StaticClass()}}},
         {"linklists.json", "Wn114", "ThreeListView", 114, Maker<ThreeListView>(), {{"ThreeListView", ThreeListView::StaticClass()}}},
         {"group.json", "Wn137", "Win137View", 137, Maker<Win137View>(), {{"Win137View", Win137View::StaticClass()}}},
         {"groupactivity.json", "Wn138", "Win138View", 138, Maker<Win138View>(),
@@ -200,7 +202,7 @@ TEST(LayoutContractTest, EveryPrefabCarriesItsWindowByIdAndItsCallsNameMethods)
     };
     std::map<std::string, Json> templates;
     std::map<std::string, Json> files;
-    for (const char* file : {"templates.json", "daytasks.json", "signin.json", "ranking.json", "bout.json", "holdings.json", "timedreward.json", "contest.json", "challenge.json", "linklists.json", "group.json", "groupactivity.json"})
+    for (const char* file : {"templates.json", "daytasks.json", "signin.json", "ranking.json", "bout.json", "holdings.json", "timedreward.json", "contest.json", "challenge.json", "guide.json", "linklists.json", "group.json", "groupactivity.json"})
     {
         files[file] = ReadContent(file);
         CollectTemplates(files[file], templates);
