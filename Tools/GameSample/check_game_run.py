@@ -42,6 +42,9 @@ Screenshot-holdings.png window 118's positions (the applied one lit, the locked 
 Screenshot-holdings-members.png window 118's member panel,
 Screenshot-challenge.png window 130's three opponents (the second chosen: frame and plate under it),
 Screenshot-challenge-log.png window 130's battle log (a battle won, one lost),
+Screenshot-timedreward.png window 112's cards (the first turned over lucky, the second ready, the third counting) over the prize table,
+Screenshot-guidetypes.png window 134's growth tab (its highlight, the second entry lit, its reward),
+Screenshot-contest.png window 125's three opponents (the third chosen: frame and plate under it) with its progress bar,
 Screenshot-shop-confirm.png window 80's purchase box,
 Screenshot-shop.png window 80's goods with the bought one sold out, Screenshot-draw-pools.png window 73's
 pool tabs (the chosen one lit, the locked one under its lock), featured role and draw buttons,
@@ -1086,6 +1089,48 @@ def main():
                                                                            (402, 566, (133, 47, 38), "first battle's loss badge at the right"),
                                                                            (278, 628, (133, 47, 38), "second battle's loss badge at the left"),
                                                                            (402, 628, (53, 129, 64), "second battle's win badge at the right")])
+    # Window 125 after the third opponent was chosen: the frame's bars on both sides of its slot and
+    # none beside the first, the plate under its feet, the first opponent's model standing in its
+    # slot (its boots) and the progress bar two thirds full.
+    path = os.path.join(work, "Screenshot-contest.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-contest.png")
+    else:
+        image = read_png(path)
+        failures += pixel_failures("the contest screenshot", image, [(884, 380, (114, 216, 255), "selection frame right of the third slot"),
+                                                                     (673, 380, (114, 216, 255), "selection frame left of the third slot"),
+                                                                     (140, 380, (28, 38, 58), "no frame beside the first slot"),
+                                                                     (820, 458, (84, 159, 194), "plate under the third opponent"),
+                                                                     (240, 450, (8, 7, 6), "first opponent's boots"),
+                                                                     (215, 455, (33, 42, 55), "first slot beside the boots"),
+                                                                     (150, 200, (114, 216, 255), "progress bar's filled part"),
+                                                                     (260, 200, (17, 23, 34), "progress bar's open third")])
+    # Window 112 after the first card's claim: the card turned over to its lucky face (no claim button
+    # left on it), the second still on its back with its claim button, the third counting under its
+    # corner marks and none at the fourth.
+    path = os.path.join(work, "Screenshot-timedreward.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-timedreward.png")
+    else:
+        image = read_png(path)
+        failures += pixel_failures("the timed reward screenshot", image, [(150, 250, (237, 217, 130), "first card's lucky face"),
+                                                                          (150, 342, (251, 230, 138), "no claim button on the first card"),
+                                                                          (275, 250, (96, 27, 22), "second card's back"),
+                                                                          (300, 342, (242, 216, 140), "second card's claim button"),
+                                                                          (437, 160, (114, 216, 255), "third card's corner mark"),
+                                                                          (618, 160, (68, 39, 29), "no corner mark at the fourth card")])
+    # Window 134 on its growth tab: the highlight under the first tab and none under the second, the
+    # first entry's icon greyed and the chosen second one's in its own colour, and its reward's icon.
+    path = os.path.join(work, "Screenshot-guidetypes.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-guidetypes.png")
+    else:
+        image = read_png(path)
+        failures += pixel_failures("the guide screenshot", image, [(235, 206, (255, 219, 114), "highlight under the first tab"),
+                                                                   (373, 206, (38, 43, 45), "no highlight under the second tab"),
+                                                                   (157, 260, (123, 48, 39), "first entry's greyed icon"),
+                                                                   (157, 331, (70, 160, 90), "chosen entry's icon"),
+                                                                   (628, 416, (60, 70, 123), "chosen entry's reward icon")])
     # Window 114 on its first list: three items with their pictures down the left column, the fourth
     # (locked) at the top of the right one under its dark lock, the marker under the first tab; the
     # second tab (an empty list) is gone, the third beside the first.
