@@ -71,7 +71,8 @@ countdowns), Screenshot-profile.png window 14's profile (its picture, the name a
 Screenshot-activity-posts.png window 36's timed-slot posts (the selected and a locked post, the stages' pictures,
 the reroll button), Screenshot-activity-rivals.png its rivals (the reached chest, the bar, a portrait, the raid
 button), Screenshot-uses.png window 85 (its buttons), Screenshot-reveal.png window 86 (the general's model and the
-two icons). None may show the plain sample's widgets (their white boxes).
+two icons), Screenshot-battle-hit.png a strike's burst of sparks on the hit unit. None may show the plain sample's
+widgets (their white boxes).
 """
 import os
 import re
@@ -1302,6 +1303,16 @@ def main():
         failures += pixel_failures("the battle screenshot", image, [
             (450, 10, (32, 40, 20), "turn counter's panel"),
             (981, 73, (204, 183, 122), "auto button"), (934, 73, (76, 229, 76), "auto battle's light, on")])
+    # A strike's hit under the battle camera: its burst of sparks, in the spark material's colour, on the
+    # hit unit somewhere on the field (below the top bar, left of the controls).
+    path = os.path.join(work, "Screenshot-battle-hit.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-battle-hit.png")
+    else:
+        image = read_png(path)
+        sparks = count_pixels(crop(image, 0, 130, 900, 768), lambda r, g, b: r > 240 and 170 < g < 210 and 40 < b < 90)
+        if sparks < 400:
+            failures.append("the battle hit screenshot shows no burst of sparks on the field (%d spark pixels)" % sparks)
     path = os.path.join(work, "Screenshot-result.png")
     if not os.path.isfile(path):
         failures.append("no Screenshot-result.png")
