@@ -71,7 +71,8 @@ countdowns), Screenshot-profile.png window 14's profile (its picture, the name a
 Screenshot-activity-posts.png window 36's timed-slot posts (the selected and a locked post, the stages' pictures,
 the reroll button), Screenshot-activity-rivals.png its rivals (the reached chest, the bar, a portrait, the raid
 button), Screenshot-uses.png window 85 (its buttons), Screenshot-reveal.png window 86 (the general's model and the
-two icons), Screenshot-battle-hit.png a strike's burst of sparks on the hit unit. None may show the plain sample's
+two icons), Screenshot-script-battle.png and Screenshot-script-result.png the battle an event script started and its victory,
+Screenshot-battle-hit.png a strike's burst of sparks on the hit unit. None may show the plain sample's
 widgets (their white boxes).
 """
 import os
@@ -236,7 +237,7 @@ def pixel_failures(name, image, samples):
 def main():
     server_bin, make_sample, player, scenario, walk, work = sys.argv[1:7]
     failures = []
-    server, server_log = start_server(server_bin, scenario, work, 500)
+    server, server_log = start_server(server_bin, scenario, work, 720)
     try:
         if not write_sample(make_sample, work):
             print("the test game server did not start")
@@ -244,7 +245,7 @@ def main():
         env = dict(os.environ, ZORVO_APP_HOME=os.path.join(work, "home"))
         env.pop("DISPLAY", None)
         run = subprocess.run([player, "-batchmode", "-dataFolder", "Data", "-audioFile", "Audio.wav", "-walk", walk], cwd=work,
-                             env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=400)
+                             env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=600)
         log = run.stdout.decode("utf-8", "replace")
         if run.returncode != 0:
             failures.append("the player ended with exit code %d" % run.returncode)
@@ -1280,6 +1281,26 @@ def main():
         image = read_png(path)
         failures += pixel_failures("the travel screenshot", image, [
             (172, 407, (255, 219, 114), "player's marker in the small map's lower room"), (165, 390, (82, 130, 65), "lower room's picture")])
+    # The battle the event script started: both sides' models on the field under the battle window's
+    # controls, then its victory over the battle scene.
+    path = os.path.join(work, "Screenshot-script-battle.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-script-battle.png")
+    else:
+        image = read_png(path)
+        figures = count_pixels(crop(image, 100, 130, 830, 600), lambda r, g, b: not (g > r + 15 and g > b + 15))
+        if figures < 4000:
+            failures.append("the script battle screenshot shows no models on the field (%d pixels not grass)" % figures)
+        failures += pixel_failures("the script battle screenshot", image, [
+            (450, 10, (32, 40, 20), "turn counter's panel"), (934, 73, (76, 229, 76), "auto battle's light, on")])
+    path = os.path.join(work, "Screenshot-script-result.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-script-result.png")
+    else:
+        image = read_png(path)
+        title = count_pixels(crop(image, 400, 165, 625, 215), lambda r, g, b: r > 200 and 170 < g < 230 and 60 < b < 130)
+        if title < 300:
+            failures.append("the script battle's result screenshot shows no victory title (%d gold pixels)" % title)
     path = os.path.join(work, "Screenshot-battle.png")
     if not os.path.isfile(path):
         failures.append("no Screenshot-battle.png")
