@@ -34,6 +34,7 @@
 #include "Game/Player/ActionGates.h"
 #include "ScriptingAPI/Core/Transform.h"
 #include "Game/Module4/Win56Ctrl.h"
+#include "Game/Module15Lists/MainLinkCtrl.h"
 #include "Game/UI/GameUi.h"
 #include "Game/UI/Hub/EventHub.h"
 #include "Game/PlayerGroup/Mod10Ctrl.h"
@@ -86,6 +87,8 @@ Ref<IEnumerator> MapSwitch::CreateMapEntryRoutine(uint16_t mapId, uint8_t line, 
         co_yield nullptr;
         StartupState::loadStage = 11;
         home->SetSceneMode(0, false);
+        // Off every map the guide finds no step that asks for one.
+        MainLinkCtrl::Instance()->ClearMapLink();
         LogString("Map left");
         co_return;
     }
@@ -111,6 +114,8 @@ Ref<IEnumerator> MapSwitch::CreateMapEntryRoutine(uint16_t mapId, uint8_t line, 
     // 1: the map becomes the current one. A map without a row keeps the id the server sent.
     ++home->switchStepsDone;
     home->sceneId = row.id != 0 ? row.id : mapId;
+    // The guide picks its steps by the map the player is on and its line.
+    MainLinkCtrl::Instance()->SetMapLink(home->sceneId, line);
     home->EnsureMainEnvironment();
     home->SetSceneMode(MapSceneMode(row), false);
     home->BeginDayNight(ConfigTables::GetServerTime());

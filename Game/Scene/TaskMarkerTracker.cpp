@@ -143,9 +143,7 @@ void TaskMarkerTracker::MarkStep(const TaskRecord& record, int32_t step, uint16_
 void TaskMarkerTracker::Evaluate(const TaskRecord& record, uint32_t packed, uint16_t sceneId)
 {
     PlayerData* player = PlayerData::Instance();
-    if (record.NeedsFlag() && !player->HasFlag(record.requiredFlag))
-        return;
-    if (record.minLevel != 0 && static_cast<uint16_t>(player->GetMainRoleUid() & 0xFFFFu) < record.minLevel)
+    if (!MeetsConditions(record))
         return;
     const int32_t step = static_cast<int32_t>(packed >> 16);
     if (step != 0 && !player->HasFlag(record.doneFlag))
@@ -157,6 +155,44 @@ void TaskMarkerTracker::Evaluate(const TaskRecord& record, uint32_t packed, uint
         return;
     }
     MarkStep(record, record.StepCount(), sceneId, true);
+}
+
+bool TaskMarkerTracker::MeetsConditions(const TaskRecord& record)
+{
+    PlayerData* player = PlayerData::Instance();
+    if (record.NeedsFlag() && !player->HasFlag(record.requiredFlag))
+        return false;
+    return record.minLevel == 0 || static_cast<uint16_t>(player->GetMainRoleUid() & 0xFFFFu) >= record.minLevel;
+}
+
+bool TaskMarkerTracker::FindNextTarget(uint16_t sceneId, uint16_t& unitId, float& x, float& z)
+{
+    RecordList* list = GetTasks(sceneId, 0);
+    if (list == nullptr)
+        return false;
+    PlayerData* player = PlayerData::Instance();
+    SceneUnitManager* units = SceneUnitManager::Instance();
+    for (const Ref<TaskRecord>& record : *list)
+    {
+        const CounterEntry active = player->GetCounter(record->id);
+        const int32_t step = active.Id == record->id ? active.Value : 0;
+        if (step == 0 || step >= static_cast<int32_t>(record->steps.size()) || player->HasFlag(record->doneFlag) ||
+            !MeetsConditions(*record))
+            continue;
+        const Ref<System::Array<TaskMarkerEntry>> markers = record->steps[static_cast<size_t>(step)].markers;
+        if (markers.Get() == nullptr)
+            continue;
+        for (int32_t i = 0; i < markers->GetLength(); ++i)
+        {
+            const TaskMarkerEntry& e = markers->Data()[i];
+            if (e.TargetKind() != TaskMarkerEntry::kTargetUnit || e.sceneId != sceneId ||
+                !units->GetUnitPosition(e.UnitId(), x, z))
+                continue;
+            unitId = e.UnitId();
+            return true;
+        }
+    }
+    return false;
 }
 
 void TaskMarkerTracker::OnEvent(const Ref<PickRecord>&) { RefreshScene(CurrentScene()); }

@@ -55,6 +55,10 @@ public:
     void RefreshScene(uint16_t sceneId);
     // The markers of the record's step for the packed progress (step << 16 | task id).
     void Evaluate(const TaskRecord& record, uint32_t packed, uint16_t sceneId);
+    // The next scene task's target: in the scene's list order, the first of the player's active
+    // tasks whose flag and level are met, that has started and is not done, and whose current step
+    // marks a unit of this scene that the scene holds. False when there is none.
+    bool FindNextTarget(uint16_t sceneId, uint16_t& unitId, float& x, float& z);
 
     void OnEvent(const System::Ref<PickRecord>& record) override;
     void OnEvent(const PlayerSlotValue& value) override;
@@ -62,6 +66,8 @@ public:
     void OnEvent(const StateCode& code) override;
 
 private:
+    // The record's flag and level conditions hold for the player.
+    static bool MeetsConditions(const TaskRecord& record);
     static void MarkStep(const TaskRecord& record, int32_t step, uint16_t sceneId, bool clear);
     bool m_Subscribed = false;
 };

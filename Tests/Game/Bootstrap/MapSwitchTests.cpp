@@ -22,6 +22,7 @@
 #include "Game/Foundation/ReplySink.h"
 #include "Game/Module3/Mod3Sub60Ctrl.h"
 #include "Game/Module4/Win56Ctrl.h"
+#include "Game/Module15Lists/MainLinkCtrl.h"
 #include "Game/Network/NetManager.h"
 #include "Game/Scene/HomeSceneManager.h"
 #include "Game/Player/PlayerData.h"
@@ -116,6 +117,11 @@ TEST_F(MapSwitchTest, AFullEntryLoadsInSixStepsAndReportsBack)
     HomeSceneManager* home = HomeSceneManager::Instance();
     EXPECT_EQ(home->GetSceneId(), 20);
     EXPECT_EQ(home->currentLine, 1);
+    // The main link names the map and its line for the guide.
+    MainLinkCtrl::MapLink link;
+    ASSERT_TRUE(MainLinkCtrl::Instance()->TryGetMapLink(link));
+    EXPECT_EQ(link.mapId, 20);
+    EXPECT_EQ(link.stage, 1);
     EXPECT_EQ(home->GetSceneMode(), 2);
     EXPECT_EQ(home->placementValue, 12u);
     EXPECT_FLOAT_EQ(home->GetSwitchProgress(), 1.0f);
@@ -233,6 +239,8 @@ TEST_F(MapSwitchTest, LeavingTearsDownToSceneModeZeroAndClosesTheWaitWindow)
     ASSERT_TRUE(home->GetMainEnvironment());
     EXPECT_EQ(home->GetMainEnvironment()->GetSceneId(), 0);
     EXPECT_EQ(home->GetSceneId(), 0);
+    MainLinkCtrl::MapLink link;
+    EXPECT_FALSE(MainLinkCtrl::Instance()->TryGetMapLink(link));
     EXPECT_EQ(home->GetSceneMode(), 0);
     EXPECT_EQ(home->switchStepsTotal, 1);
     EXPECT_EQ(home->switchStepsDone, 1);

@@ -266,3 +266,65 @@ TEST_F(TaskMarkerTest, SceneRefreshesRebuildProgressFromTheActiveTasks)
     Refresh();
     EXPECT_TRUE(Marks().empty());
 }
+
+// The next scene task's target: the first listed task that is active, started, not done and meets
+// its flag and level gives the first unit its current step marks in this scene that the scene holds.
+TEST_F(TaskMarkerTest, TheNextTargetIsTheFirstOpenTasksMarkedUnitOfTheScene)
+{
+    struct Case
+    {
+        const char* name;
+        uint16_t firstStep; // the progress of task 5 (task 6 stands at step 1)
+        bool firstDone;
+        uint16_t firstLevel;
+        bool found;
+        uint16_t unit;
+    };
+    const Case cases[] = {
+        {"the first task's current step", 2, false, 0, true, 2},
+        {"not started: the next task", 0, false, 0, true, 4},
+        {"past its last step: the next task", 3, false, 0, true, 4},
+        {"done: the next task", 2, true, 0, true, 4},
+        {"level too low: the next task", 2, false, 50, true, 4},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Reset();
+        TaskStepTableRow first = Task(5, {Step(1, {Entry(kScene, 1, 4)}),
+                                          // Another scene's unit and a unit the scene lacks come first.
+                                          Step(2, {Entry(40, 3, 5), Entry(kScene, 20, 5), Entry(kScene, 2, 5)})});
+        first.minLevel = c.firstLevel;
+        TaskStepTableRow second = Task(6, {Step(1, {Entry(kScene, 7, 1, 2), Entry(kScene, 4, 6)})});
+        second.doneFlag = 901;
+        Load({first, second});
+        PlayerData* player = PlayerData::Instance();
+        player->ResetRoles();
+        (*player->Roles)[0].roleId = 10;
+        if (c.firstDone)
+            player->SetFlag(900);
+        ASSERT_EQ(player->HasFlag(900), c.firstDone);
+        ASSERT_FALSE(player->HasFlag(901));
+        SetProgress(0, 5, c.firstStep);
+        SetProgress(1, 6, 1);
+        SceneUnitManager::Instance()->units[2]->SetPosition(3, 0, 4);
+        SceneUnitManager::Instance()->units[4]->SetPosition(-5, 0, 6);
+        uint16_t unit = 0;
+        float x = 0;
+        float z = 0;
+        ASSERT_EQ(TaskMarkerTracker::Instance()->FindNextTarget(kScene, unit, x, z), c.found);
+        EXPECT_EQ(unit, c.unit);
+        EXPECT_EQ(x, c.unit == 2 ? 3.0f : -5.0f);
+        EXPECT_EQ(z, c.unit == 2 ? 4.0f : 6.0f);
+    }
+    // No open task, or a scene without tasks: nothing.
+    uint16_t unit = 0;
+    float x = 0;
+    float z = 0;
+    SetProgress(0, 5, 0);
+    SetProgress(1, 6, 0);
+    EXPECT_FALSE(TaskMarkerTracker::Instance()->FindNextTarget(kScene, unit, x, z));
+    SetProgress(1, 6, 1);
+    EXPECT_FALSE(TaskMarkerTracker::Instance()->FindNextTarget(77, unit, x, z));
+    EXPECT_EQ(unit, 0);
+}

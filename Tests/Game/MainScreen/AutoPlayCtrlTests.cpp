@@ -1,17 +1,27 @@
 // The activity's auto-play frame by frame: which state each frame's scene and battle pick, what the
 // states' steps start, and the waits the choice leaves alone.
 
+#include "Game/Characters/ActorModel.h"
+#include "Game/Data/ConfigTables.h"
+#include "Game/Data/Rows/TaskStepRows.h"
+#include "Game/Data/Rows/TextRows.h"
 #include "Game/Foundation/ReplySink.h"
 #include "Game/MainScreen/AutoPlayCtrl.h"
 #include "Game/MainScreen/BattleScreenServices.h"
 #include "Game/MainScreen/Mod19Sub1Ctrl.h"
 #include "Game/MainScreen/SceneHud/Win51Window.h"
 #include "Game/Player/ActionGates.h"
+#include "Game/Player/PlayerData.h"
+#include "Game/Scene/HomeSceneManager.h"
+#include "Game/Scene/SceneUnit.h"
+#include "Game/Scene/SceneUnitManager.h"
+#include "Game/Scene/TaskMarkerTracker.h"
 #include "Game/UI/Hub/EventHub.h"
 #include "Tests/Support/GameBattle/RecordingBattleWindow.h"
 #include "Tests/Support/GameUi/RecordingGameUi.h"
 #include "Tests/Support/UI/UITestSupport.h"
 #include "ScriptingAPI/Core/GameObject.h"
+#include "ScriptingAPI/UI/Text.h"
 
 #include <gtest/gtest.h>
 
@@ -288,6 +298,85 @@ TEST_F(AutoPlayCtrlTest, BusySceneUnitsTheFlagOffOrTheActivitysBattleEndStopTheF
     ctrl->ChangeState(4);
     ctrl->ChangeState(11);
     EXPECT_EQ(ctrl->GetStateIndex(), 4);
+}
+
+// Window 51's own texts and its next scene task: the level (text 160383) and the point total; the
+// seek step walks the character to the unit the active task's step marks, as a task's walk that
+// keeps the auto-play on; without an open task nothing walks.
+TEST_F(AutoPlayCtrlTest, Window51ShowsTheLevelAndPointsAndItsNextTaskWalksToTheMarkedUnit)
+{
+    constexpr uint16_t kScene = 12;
+    TextRow level = NewRecord<TextRow>();
+    level.id = Win51Window::kLevelText;
+    level.text = System::String::New(u"Level %112&0%");
+    ConfigTables::BuildTextTable(System::Array<TextRow>::From({level}));
+    TaskMarkerEntry marker{};
+    marker.sceneId = kScene;
+    marker.target = 3u << 16 | TaskMarkerEntry::kTargetUnit;
+    TaskStepRow step = NewRecord<TaskStepRow>();
+    step.markerCount = 1;
+    step.markers = System::Array<TaskMarkerEntry>::From({marker});
+    TaskStepTableRow task = NewRecord<TaskStepTableRow>();
+    task.id = 5;
+    task.doneFlag = 900;
+    task.stepCount = 1;
+    task.steps = System::Array<TaskStepRow>::From({step});
+    ConfigTables::FillTaskStepRows(System::Array<TaskStepTableRow>::From({task}));
+    HomeSceneManager::Instance()->sceneId = kScene;
+    SceneUnitManager::Instance()->units[3] = SceneUnit::FromRow(3);
+    SceneUnitManager::Instance()->units[3]->SetPosition(4, 0, 6);
+    PlayerData* player = PlayerData::Instance();
+    player->ResetRoles();
+    player->SetMainRoleLevel(17);
+    player->SetGroupValue(2500);
+    const SceneHooks savedScene = PlayerData::Scene();
+    std::vector<std::string> moves;
+    SceneHooks& scene = PlayerData::Scene();
+    scene.PlayerActorHasModel = [] { return true; };
+    scene.CurrentSceneId = [] { return kScene; };
+    scene.FindTarget = [](uint8_t type, uint16_t id, uint32_t, float& x, float& z) {
+        return type == 1 && SceneUnitManager::Instance()->GetUnitPosition(id, x, z) ? 1 : -1;
+    };
+    scene.MoveTo = [&](uint16_t sceneId, float x, float z, float range, std::function<void(bool)>) {
+        moves.push_back(std::to_string(sceneId) + " " + std::to_string(int(x)) + " " + std::to_string(int(z)) + " " +
+                        std::to_string(range));
+    };
+
+    const System::Ref<ZorvoEngine::GameObject> root = System::New<ZorvoEngine::GameObject>(System::String::New("Wn051"));
+    const System::Ref<Win51Window> w = root->AddComponent<Win51Window>();
+    w->levelText = System::New<ZorvoEngine::GameObject>(System::String::New("Level"))->AddComponent<ZorvoEngine::UI::Text>();
+    w->pointsText = System::New<ZorvoEngine::GameObject>(System::String::New("Points"))->AddComponent<ZorvoEngine::UI::Text>();
+    w->OnInit();
+    w->OnShow(true);
+    EXPECT_EQ(w->levelText->get_text()->ToUtf8(), "Level 17");
+    EXPECT_EQ(w->pointsText->get_text()->ToUtf8(), "2500");
+
+    AutoPlayCtrl* ctrl = StartActive();
+    TaskMarkerTracker::Instance();
+    // Not started yet: the seek finds nothing to walk to.
+    EXPECT_EQ(Run(ctrl, {Frame{}}), (std::vector<int32_t>{3}));
+    EXPECT_TRUE(moves.empty());
+    CounterEntry active{};
+    active.Id = 5;
+    active.Value = 1;
+    player->SetCounterEntry(0, active);
+    EXPECT_EQ(Run(ctrl, {Frame{}}), (std::vector<int32_t>{3}));
+    EXPECT_EQ(moves, (Lines{"12 4 6 " + std::to_string(PlayerData::kWalkRange)}));
+    EXPECT_EQ(ctrl->autoPlay, 1);
+    // The recorder heard nothing: the window took the call.
+    EXPECT_TRUE(ReplySink::LinesOf("MainMenuView", "StartNextTask").empty());
+
+    w->OnDestroy();
+    PlayerData::Scene() = savedScene;
+    TaskMarkerTracker::Release();
+    SceneUnitManager::Release();
+    HomeSceneManager::Release();
+    PlayerData::Release();
+    ConfigTables::FillTaskStepRows(nullptr);
+    ConfigTables::ResetTablesForTests();
+    for (auto* o : {w->levelText->get_gameObject().Get(), w->pointsText->get_gameObject().Get(),
+                    static_cast<ZorvoEngine::GameObject*>(root.Get())})
+        ZorvoEngine::ObjectAPI::DestroyImmediate(System::Ref<ZorvoEngine::Object>(o));
 }
 } // namespace
 } // namespace Game
