@@ -305,6 +305,10 @@ void EventScriptSystem::Resume()
 void EventScriptSystem::AnswerChoice(int32_t value, int32_t nextStage)
 {
     EventContext& c = m_Context;
+    // The answer of a dialogue no script runs (one a server message opened) has no script to go on
+    // with: it must not leave the free runner waiting, which would refuse every later script.
+    if (c.code == kScriptFree)
+        return;
     c.code = kScriptWaiting;
     if (nextStage < 0)
     {
