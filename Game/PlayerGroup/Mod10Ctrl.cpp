@@ -21,6 +21,8 @@
 #include "Game/UI/GameUi.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <string_view>
 
 namespace Game
 {
@@ -53,6 +55,19 @@ constexpr uint8_t kCardContext = 137;
 void Send(uint8_t sub) { NetManager::SendRequest(kModule, sub, true); }
 
 void Notice(int32_t textId) { GameUtil::ShowMessage(GameText::GetText(textId), kMessageNotice); }
+
+// Digits with blanks around them and a sign allowed, as the number parser reads them, whatever
+// their count.
+bool IsNumberText(std::u16string_view v)
+{
+    while (!v.empty() && (v.front() == u' ' || v.front() == u'\t'))
+        v.remove_prefix(1);
+    while (!v.empty() && (v.back() == u' ' || v.back() == u'\t'))
+        v.remove_suffix(1);
+    if (!v.empty() && (v[0] == u'-' || v[0] == u'+'))
+        v.remove_prefix(1);
+    return !v.empty() && std::all_of(v.begin(), v.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; });
+}
 
 // The member card hidden for the group window (the card then reopens what it closed), or closed
 // when no card of its own is loaded.
@@ -559,10 +574,24 @@ void Mod10Ctrl::SendChangeRank(uint32_t playerId, uint8_t rank)
 
 void Mod10Ctrl::SendSub19(uint8_t mode, const Ref<String>& text)
 {
+    uint16_t number = 0;
+    if (mode == 1)
+    {
+        // A text that is no number searches for group 0; a number no group id can be (negative,
+        // over 65535) is refused, as its low 16 bits would name another group.
+        const std::u16string_view typed = text ? text->View() : std::u16string_view();
+        if (IsNumberText(typed))
+        {
+            int32_t value = 0;
+            if (!GameText::TryParseInt(typed, value) || value < 0 || value > UINT16_MAX)
+                return;
+            number = static_cast<uint16_t>(value);
+        }
+    }
     PacketIO::BeginRequest();
     PacketIO::WriteByte(mode);
     if (mode == 1)
-        PacketIO::WriteUInt16(static_cast<uint16_t>(GameText::ParseIntOrZero(text ? text->View() : std::u16string_view())));
+        PacketIO::WriteUInt16(number);
     else
         PacketIO::WriteString(text);
     Send(19);

@@ -4,9 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -61,6 +63,39 @@ bool IsIntegerType(char type)
 }
 
 std::unique_ptr<UserDefaults> gStandard;
+
+// The suffix mkstemp gives a rewrite's temporary file: a dot and six letters or digits.
+constexpr size_t kTemporarySuffix = 7;
+
+bool IsTemporaryOf(const std::string& name, const std::string& file)
+{
+    if (name.size() != file.size() + kTemporarySuffix || name.compare(0, file.size(), file) != 0 ||
+        name[file.size()] != '.')
+        return false;
+    for (size_t i = file.size() + 1; i < name.size(); ++i)
+        if (!std::isalnum(static_cast<unsigned char>(name[i])))
+            return false;
+    return true;
+}
+
+// A rewrite cut short by a kill leaves its temporary file beside the file; the next load removes it.
+void RemoveLeftTemporaries(const std::string& path)
+{
+    namespace fs = std::filesystem;
+    const fs::path file(path);
+    const std::string name = file.filename().string();
+    const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
+    std::error_code error;
+    fs::directory_iterator it(folder, error);
+    for (; !error && it != fs::directory_iterator(); it.increment(error))
+    {
+        if (!IsTemporaryOf(it->path().filename().string(), name))
+            continue;
+        std::error_code ignored;
+        if (it->is_regular_file(ignored))
+            fs::remove(it->path(), ignored);
+    }
+}
 }
 
 UserDefaults& UserDefaults::Standard()
@@ -85,6 +120,7 @@ UserDefaults::UserDefaults(std::string path) : m_Path(std::move(path))
 
 void UserDefaults::Load()
 {
+    RemoveLeftTemporaries(m_Path);
     std::ifstream in(m_Path, std::ios::binary);
     std::string line;
     while (std::getline(in, line))

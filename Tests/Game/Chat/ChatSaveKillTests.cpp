@@ -151,6 +151,9 @@ TEST_F(ChatSaveKillTest, EachSaveReadsBackWholeAfterAKillAtAnyMoment)
         // A fresh run reads what the file and the cache hold.
         FilePreferences prefs(prefsPath);
         SetPlatformSettingsStore(&prefs);
+        // A rewrite the kill cut short leaves nothing beside the file once it is loaded again.
+        for (const auto& entry : std::filesystem::directory_iterator(Folder()))
+            EXPECT_NE(entry.path().filename().string().rfind("preferences.plist.", 0), 0u) << entry.path();
         ReleaseChatControllers();
         auto savedAs = [&](auto matches) {
             for (uint32_t n = finished; n <= later + 1; ++n)

@@ -300,12 +300,27 @@ TEST_F(GroupCtrlTest, RequestsGoOutByteForByte)
     EXPECT_EQ(Sent(10, 8), Bytes{});
     ctrl().SendChangeRank(8, 3);
     EXPECT_EQ(Sent(10, 18), (Bytes{8, 0, 0, 0, 3}));
-    ctrl().SendSub19(1, String::New("70000"));
-    ctrl().SendSub19(1, String::New("abc"));
+    // A search by number: a text that is no number searches for 0; a number no group id can be
+    // is refused (its low 16 bits would name another group); a search by name sends the name.
+    struct Search
+    {
+        const char* text;
+        Bytes sent; // empty: refused
+    };
+    const Search searches[] = {{"65535", {1, 0xFF, 0xFF}}, {" 12 ", {1, 12, 0}}, {"abc", {1, 0, 0}},     {"70000", {}},
+                               {"65536", {}},              {"-1", {}},          {"99999999999", {}}, {"+7", {1, 7, 0}}};
+    int expected = 0;
+    for (const Search& search : searches)
+    {
+        SCOPED_TRACE(search.text);
+        ctrl().SendSub19(1, String::New(search.text));
+        if (search.sent.empty())
+            continue;
+        EXPECT_EQ(Sent(10, 19, ++expected), search.sent);
+    }
     ctrl().SendSub19(2, String::New("Wei"));
-    EXPECT_EQ(Sent(10, 19, 1), (Bytes{1, 0x70, 0x11}));
-    EXPECT_EQ(Sent(10, 19, 2), (Bytes{1, 0, 0}));
-    EXPECT_EQ(Sent(10, 19, 3), (Bytes{2, 3, 0, 'W', 0, 'e', 0, 'i', 0}));
+    EXPECT_EQ(Sent(10, 19, ++expected), (Bytes{2, 3, 0, 'W', 0, 'e', 0, 'i', 0}));
+    EXPECT_EQ(CountSent(10, 19), expected);
     ctrl().SendSub22();
     EXPECT_EQ(Sent(10, 22), Bytes{7});
     ctrl().RequestGroupList(1);

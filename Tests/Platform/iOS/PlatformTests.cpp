@@ -292,6 +292,35 @@ TEST(UserDefaults, ValuesSurviveASynchronizeAndAReloadWithTheirTypes)
     std::filesystem::remove_all(dir);
 }
 
+TEST(UserDefaults, LoadingRemovesTheTemporaryFileOfARewriteCutShort)
+{
+    std::string dir = MakeTempDir();
+    std::string path = dir + "/prefs";
+    {
+        UserDefaults defaults(path);
+        defaults.SetString("name", "kept");
+        ASSERT_TRUE(defaults.Synchronize());
+    }
+    // What a kill inside Synchronize leaves: the rewrite's temporary file, half written.
+    std::string left = path + ".XXXXXX";
+    int fd = mkstemp(left.data());
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(write(fd, "@\tna", 5), 5);
+    close(fd);
+    // Files that only look alike stay.
+    for (const char* other : {"/prefs.old", "/prefs.Ab12Cd.x", "/other.Ab12Cd", "/prefs.Ab-2Cd"})
+        std::ofstream(dir + other) << "x";
+
+    UserDefaults reloaded(path);
+    DefaultsValue v;
+    ASSERT_TRUE(reloaded.Get("name", v));
+    EXPECT_EQ(v.text, "kept");
+    EXPECT_FALSE(std::filesystem::exists(left));
+    for (const char* other : {"/prefs.old", "/prefs.Ab12Cd.x", "/other.Ab12Cd", "/prefs.Ab-2Cd"})
+        EXPECT_TRUE(std::filesystem::exists(dir + other)) << other;
+    std::filesystem::remove_all(dir);
+}
+
 TEST(UserDefaults, SynchronizeIntoAMissingFolderFailsAndKeepsTheValues)
 {
     UserDefaults defaults("/nonexistent-zorvo-dir/prefs");

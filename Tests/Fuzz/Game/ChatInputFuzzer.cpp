@@ -1,0 +1,309 @@
+// The chat window's own input row from any bytes: its message field, the private channel's
+// receiver field and the quick-phrase field typed into and edited as the player types (each
+// character through the field's own validation and limit, the editing keys), emoticons inserted,
+// quick phrases picked and edited, the channel tabs and the extras panel's tabs chosen, and the
+// send and other numbered buttons pressed, the window expanded on the headless UI with frames
+// between.
+// The input is a run of records: an operation byte (its low seven bits modulo 10; bit 7 reads a
+// typed text as UTF-16 units instead of UTF-8), then for the typing operations a length byte and
+// that many bytes of text, for the others one argument byte.
+// Nothing may throw; every field's caret and selection stay inside its text; a send leaves the
+// message and receiver fields empty; an emoticon lands at the end of the message; the quick
+// phrases are never null.
+
+#include "Game/Chat/ChatCtrl.h"
+#include "Game/Chat/Windows/ChatWindow.h"
+#include "Game/Data/ConfigTables.h"
+#include "Game/Foundation/ReplySink.h"
+#include "Platform/Tween/Tween.h"
+#include "ScriptingAPI/UI/InputField.h"
+#include "ScriptingAPI/UI/Text.h"
+#include "Tests/Game/Chat/Windows/ChatViewTestSupport.h"
+#include "Tests/Support/ChatWindows/ChatWindowFixtures.h"
+#include "Tests/Support/UI/UITestSupport.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <string>
+#include <string_view>
+
+namespace
+{
+using namespace Game;
+using System::Ref;
+using System::String;
+using ZorvoEngine::UI::InputField;
+
+constexpr int32_t kTabs[] = {100, 1, 2, 3, 4, 5, 6};
+
+[[noreturn]] void Fail(const char* what, const Ref<String>& text)
+{
+    std::fprintf(stderr, "ChatInputFuzzer: %s (text \"%s\")\n", what, text ? text->ToUtf8().c_str() : "<null>");
+    std::abort();
+}
+
+// The window tests' set-up (engine, UI manager with the heads-up stand-ins, canvas, texts, player)
+// with the chat window built, registered and expanded.
+struct Scene final : ChatViewTest::ChatViewFixture
+{
+    Ref<ChatWindow> window;
+    Scene()
+    {
+        ChatViewFixture::SetUp();
+        InputField::SetOnScreenKeyboardEnabled(false);
+        UseTexts({220234, 220235, 220236, 220237, 220238, 220239, 220240, 22001, 22002, 22003, 22004, 22005, 22006, 22007,
+                  220052, 220053, 220064, 220065, 220067, 220045, 220047, 220048, 220049, 220050, 220051, 220113, 220114,
+                  220116, 220225, 220071, 220072, 220074, 220077, 220078, 220174});
+        UseText(21303, "<%112&0%>");
+        UseText(21659, "{0}s");
+        for (int32_t i = 0; i < 8; ++i)
+            UseText(220054 + i, ("phrase" + std::to_string(i)).c_str());
+        window = ChatFixtures::BuildChatWindow(canvas);
+        Register(window);
+        Expand();
+    }
+    void TestBody() override {}
+    // The messages, dialogs and window events an input made.
+    void Forget()
+    {
+        messages.clear();
+        dialogs.clear();
+        windowEvents.clear();
+    }
+    void Expand()
+    {
+        manager->Open(103, System::Array<int32_t>::New(0));
+        manager->Open(103, System::Array<int32_t>::From({2}));
+    }
+};
+
+Ref<String> TextOf(bool units, const uint8_t* bytes, size_t length)
+{
+    if (units)
+    {
+        std::u16string text(length / 2, u'\0');
+        for (size_t i = 0; i < text.size(); ++i)
+            text[i] = static_cast<char16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8);
+        return String::New(std::u16string_view(text));
+    }
+    return String::New(std::string_view(reinterpret_cast<const char*>(bytes), length));
+}
+
+void EditKey(InputField& field, uint8_t key)
+{
+    switch (key % 7)
+    {
+    case 0: field.DeleteBackward(); break;
+    case 1: field.DeleteForward(); break;
+    case 2: field.MoveLeft(key & 0x80, key & 0x40); break;
+    case 3: field.MoveRight(key & 0x80, key & 0x40); break;
+    case 4: field.SelectAll(); break;
+    case 5: field.MoveToEnd(key & 0x80); break;
+    default:
+        field.set_caretPosition(int32_t(int8_t(key)));
+        break;
+    }
+}
+
+void CheckField(InputField* field)
+{
+    if (!field)
+        return;
+    const Ref<String> text = field->get_text();
+    const int32_t length = text ? text->get_Length() : 0;
+    if (field->get_caretAnchor() < 0 || field->get_caretAnchor() > length || field->get_caretFocus() < 0 ||
+        field->get_caretFocus() > length)
+        Fail("a caret outside its field's text", text);
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static Scene* scene = new Scene();
+    ChatWindow& w = *scene->window;
+    InputField* fields[] = {w.messageInput.Get(), w.privateTargetInput.Get(), w.phraseInput.Get()};
+    ChatCtrl* chat = ChatCtrl::Instance();
+
+    // Each input starts from empty fields on the combined tab with the window expanded.
+    for (InputField* field : fields)
+        field->set_text(String::Empty());
+    w.SelectTab(100);
+    size_t at = 0;
+    auto next = [&]() -> uint8_t { return at < size ? data[at++] : 0; };
+    try
+    {
+        while (at < size)
+        {
+            const uint8_t op = next();
+            const uint8_t kind = (op & 0x7F) % 10;
+            Ref<String> text;
+            uint8_t arg = 0;
+            if (kind < 3)
+            {
+                const size_t length = std::min<size_t>(next(), size - at);
+                text = TextOf(op & 0x80, data + at, length);
+                at += length;
+            }
+            else
+                arg = next();
+            switch (kind)
+            {
+            case 0:
+            case 1:
+            case 2:
+                for (char16_t c : text->View())
+                    fields[kind]->AppendChar(c);
+                break;
+            case 3: EditKey(*fields[arg % 3], arg / 3); break;
+            case 4:
+                w.OnButton(1);
+                if (!String::IsNullOrEmpty(w.GetMessageText()) || !String::IsNullOrEmpty(w.GetReceiverName()))
+                    Fail("a send left text in the input row", w.GetMessageText());
+                break;
+            case 5: w.SelectTab(kTabs[arg % 7]); break;
+            case 6:
+            {
+                const int32_t number = 1 + arg % 40;
+                w.InsertEmoticon(number);
+                char code[8];
+                std::snprintf(code, sizeof code, "#%02d", number);
+                const std::u16string_view message = w.GetMessageText()->View();
+                if (message.size() < 3 || System::Utf16ToUtf8(message.substr(message.size() - 3)) != code)
+                    Fail("an emoticon not at the end of the message", w.GetMessageText());
+                break;
+            }
+            case 7:
+                if (arg & 0x80)
+                    w.TogglePhraseEditMode();
+                else
+                    w.OnPhraseClicked(int32_t(arg % 10) - 1);
+                break;
+            case 8:
+                if (arg % 3 == 0)
+                    w.OpenExtras();
+                else if (arg % 3 == 1)
+                    w.SelectExtrasTab(arg / 3 % 6);
+                else
+                    w.CloseExtras();
+                break;
+            default:
+                if (arg % 4 == 0)
+                    scene->Expand();
+                else
+                    UITest::Frames(1 + arg % 3);
+                break;
+            }
+            for (InputField* field : fields)
+                CheckField(field);
+            for (const Ref<String>& phrase : chat->QuickPhrases)
+                if (!phrase)
+                    Fail("a quick phrase became null", phrase);
+        }
+    }
+    catch (const std::exception& e)
+    {
+        std::fprintf(stderr, "ChatInputFuzzer: threw: %s\n", e.what());
+        std::abort();
+    }
+    if (w.IsPhraseEditMode())
+        w.TogglePhraseEditMode();
+    Tweening::Tweens::Update(100.0f);
+    scene->Forget();
+    ReplySink::Take();
+    return 0;
+}
+
+#ifdef CHAT_INPUT_SEEDS
+// The seed writer: every text the game sample's walks type, typed into each field of the input row
+// and sent on each channel, with an emoticon, a quick phrase picked and one edited, one text a seed,
+// and all in one run.
+#include "Tools/GameSample/WalkSteps.h"
+
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+namespace
+{
+void Put(std::vector<uint8_t>& out, uint8_t op, const std::string& utf8)
+{
+    out.push_back(op);
+    if (op & 0x80)
+    {
+        const std::u16string units = System::Utf8ToUtf16(utf8);
+        const size_t n = std::min<size_t>(units.size(), 127);
+        out.push_back(static_cast<uint8_t>(2 * n));
+        for (size_t i = 0; i < n; ++i)
+        {
+            out.push_back(static_cast<uint8_t>(units[i] & 0xFF));
+            out.push_back(static_cast<uint8_t>(units[i] >> 8));
+        }
+        return;
+    }
+    const size_t n = std::min<size_t>(utf8.size(), 255);
+    out.push_back(static_cast<uint8_t>(n));
+    out.insert(out.end(), utf8.begin(), utf8.begin() + static_cast<std::ptrdiff_t>(n));
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 3)
+    {
+        std::fprintf(stderr, "usage: %s FOLDER WALK...\n", argv[0]);
+        return 2;
+    }
+    std::vector<std::string> texts;
+    for (int a = 2; a < argc; ++a)
+    {
+        std::ifstream in(argv[a], std::ios::binary);
+        const std::string walkText((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        GameWalk::WalkList walk;
+        std::string error;
+        if (!GameWalk::ParseWalk(walkText, argv[a], walk, error))
+        {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            return 1;
+        }
+        for (const GameWalk::WalkStep& step : walk.steps)
+            for (const GameWalk::WalkAction& action : step.actions)
+                if (action.action == GameWalk::Action::Type)
+                    texts.push_back(action.text);
+    }
+    if (texts.empty())
+    {
+        std::fprintf(stderr, "the walks type nothing\n");
+        return 1;
+    }
+    std::vector<uint8_t> all;
+    for (size_t n = 0; n < texts.size(); ++n)
+    {
+        std::vector<uint8_t> seed;
+        for (uint8_t tab = 0; tab < 7; ++tab)
+        {
+            const uint8_t wide = tab % 2 ? 0x80 : 0;
+            seed.insert(seed.end(), {5, tab});
+            if (tab == 5)
+                Put(seed, wide | 1, "Sun");
+            Put(seed, wide | 0, texts[n]);
+            seed.insert(seed.end(), {3, 6, 3, 3, 6, tab, 9, 1, 4, 0});
+        }
+        // The extras: an emoticon sent, a phrase picked, a phrase edited to the text and kept.
+        seed.insert(seed.end(), {8, 0, 8, 1, 6, 7, 4, 0, 7, 3, 8, 4, 7, 0x80, 7, 2});
+        Put(seed, 2, texts[n]);
+        seed.insert(seed.end(), {7, 0x80, 9, 1, 8, 2});
+        std::ofstream out(std::string(argv[1]) + "/text" + std::to_string(n), std::ios::binary);
+        out.write(reinterpret_cast<const char*>(seed.data()), static_cast<std::streamsize>(seed.size()));
+        if (!out)
+            return 1;
+        all.insert(all.end(), seed.begin(), seed.end());
+    }
+    std::ofstream out(std::string(argv[1]) + "/all", std::ios::binary);
+    out.write(reinterpret_cast<const char*>(all.data()), static_cast<std::streamsize>(all.size()));
+    return out ? 0 : 1;
+}
+#endif
