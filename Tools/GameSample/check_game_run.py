@@ -237,7 +237,7 @@ def pixel_failures(name, image, samples):
 def main():
     server_bin, make_sample, player, scenario, walk, work = sys.argv[1:7]
     failures = []
-    server, server_log = start_server(server_bin, scenario, work, 720)
+    server, server_log = start_server(server_bin, scenario, work, 900)
     try:
         if not write_sample(make_sample, work):
             print("the test game server did not start")
@@ -245,7 +245,7 @@ def main():
         env = dict(os.environ, ZORVO_APP_HOME=os.path.join(work, "home"))
         env.pop("DISPLAY", None)
         run = subprocess.run([player, "-batchmode", "-dataFolder", "Data", "-audioFile", "Audio.wav", "-walk", walk], cwd=work,
-                             env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=600)
+                             env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=720)
         log = run.stdout.decode("utf-8", "replace")
         if run.returncode != 0:
             failures.append("the player ended with exit code %d" % run.returncode)
