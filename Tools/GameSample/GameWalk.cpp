@@ -455,11 +455,12 @@ bool PlayerDistance(double x, double z, double& distance, std::string& where)
     return true;
 }
 
-// Whether an effect of the kind and id plays with particles alive: its instance shown and one of its
-// particle systems holding particles. what says how many effects of it play, for the log.
+// Whether an effect of the kind and id plays in view with particles alive: its instance shown where
+// the main camera puts it on the screen and one of its particle systems holding particles. what says
+// how many effects of it play and how many of those are on the screen, for the log.
 bool EffectPlaying(int32_t kind, int32_t id, std::string& what)
 {
-    int32_t playing = 0;
+    int32_t playing = 0, inView = 0;
     bool live = false;
     if (Game::EffectManager::HasInstance())
         for (const Ref<Game::EffectData>& effect : Game::EffectManager::ActiveEffects())
@@ -468,6 +469,11 @@ bool EffectPlaying(int32_t kind, int32_t id, std::string& what)
                 !effect->instance->get_activeInHierarchy())
                 continue;
             ++playing;
+            ios::Point point{};
+            std::string why;
+            if (!ScenePoint(effect->instance->get_transform()->get_position(), point, why))
+                continue;
+            ++inView;
             if (effect->particleSystems.Get() == nullptr)
                 continue;
             ::ParticleSystem::SyncJobs();
@@ -476,7 +482,7 @@ bool EffectPlaying(int32_t kind, int32_t id, std::string& what)
                     if (auto* native = static_cast<::ParticleSystem*>(GetCachedNativePointer(system.Get())); native != nullptr)
                         live = live || native->GetParticleCount() > 0;
         }
-    what = std::to_string(playing) + " of them playing";
+    what = std::to_string(playing) + " of them playing, " + std::to_string(inView) + " on the screen";
     return live;
 }
 

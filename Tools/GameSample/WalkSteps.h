@@ -56,7 +56,7 @@ enum class Action
     MoveBy,       // the pressed finger slid by an offset of the screen's points
     WaitNear,     // the player's character within a distance of a ground point
     WaitAway,     // the player's character farther than a distance from a ground point
-    WaitEffect,   // an effect of a kind and id playing with live particles
+    WaitEffect,   // an effect of a kind and id playing on the screen with live particles
 };
 
 struct WalkAction
