@@ -81,7 +81,10 @@ the reroll button), Screenshot-activity-rivals.png its rivals (the reached chest
 button), Screenshot-activity-buy.png the message box offering a locked post (its confirm button),
 Screenshot-activity-picker.png window 16 picking a general for a stage, Screenshot-activity-start.png the posts
 after the purchase and the start (the started post selected, the bought one open, the greyed collect button),
-Screenshot-uses.png window 85 (its buttons), Screenshot-reveal.png window 86 (the general's model and the two icons). None may show the plain sample's widgets (their white boxes).
+Screenshot-uses.png window 85 (its buttons), Screenshot-reveal.png window 86 (the general's model and the two icons),
+Screenshot-script-battle.png and Screenshot-script-result.png the battle an event script started and its victory,
+Screenshot-battle-hit.png a strike's burst of sparks on the hit unit. None may show the plain sample's widgets (their
+white boxes).
 """
 import os
 import re
@@ -1428,6 +1431,26 @@ def main():
         image = read_png(path)
         failures += pixel_failures("the travel screenshot", image, [
             (172, 407, (255, 219, 114), "player's marker in the small map's lower room"), (165, 390, (82, 130, 65), "lower room's picture")])
+    # The battle the event script started: both sides' models on the field under the battle window's
+    # controls, then its victory over the battle scene.
+    path = os.path.join(work, "Screenshot-script-battle.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-script-battle.png")
+    else:
+        image = read_png(path)
+        figures = count_pixels(crop(image, 100, 130, 830, 600), lambda r, g, b: not (g > r + 15 and g > b + 15))
+        if figures < 4000:
+            failures.append("the script battle screenshot shows no models on the field (%d pixels not grass)" % figures)
+        failures += pixel_failures("the script battle screenshot", image, [
+            (450, 10, (32, 40, 20), "turn counter's panel"), (934, 73, (76, 229, 76), "auto battle's light, on")])
+    path = os.path.join(work, "Screenshot-script-result.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-script-result.png")
+    else:
+        image = read_png(path)
+        title = count_pixels(crop(image, 400, 165, 625, 215), lambda r, g, b: r > 200 and 170 < g < 230 and 60 < b < 130)
+        if title < 300:
+            failures.append("the script battle's result screenshot shows no victory title (%d gold pixels)" % title)
     path = os.path.join(work, "Screenshot-battle.png")
     if not os.path.isfile(path):
         failures.append("no Screenshot-battle.png")
@@ -1451,6 +1474,16 @@ def main():
         failures += pixel_failures("the battle screenshot", image, [
             (450, 10, (32, 40, 20), "turn counter's panel"),
             (981, 73, (204, 183, 122), "auto button"), (934, 73, (76, 229, 76), "auto battle's light, on")])
+    # A strike's hit under the battle camera: its burst of sparks, in the spark material's colour, on the
+    # hit unit somewhere on the field (below the top bar, left of the controls).
+    path = os.path.join(work, "Screenshot-battle-hit.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-battle-hit.png")
+    else:
+        image = read_png(path)
+        sparks = count_pixels(crop(image, 0, 130, 900, 768), lambda r, g, b: r > 240 and 170 < g < 210 and 40 < b < 90)
+        if sparks < 400:
+            failures.append("the battle hit screenshot shows no burst of sparks on the field (%d spark pixels)" % sparks)
     path = os.path.join(work, "Screenshot-result.png")
     if not os.path.isfile(path):
         failures.append("no Screenshot-result.png")
