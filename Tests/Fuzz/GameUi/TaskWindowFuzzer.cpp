@@ -208,6 +208,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             PlayerData::Instance()->SetFlag(kClaimedBase + (*rows)[i].id);
     }
 
+    // The window is kept from input to input: its task list holds this input's table once the
+    // task mode has been opened again.
+    bool taskModeOpened = false;
     try
     {
         while (at < size)
@@ -221,6 +224,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 WindowArgs args = Array<int32_t>::New(1);
                 (*args)[0] = arg % 4;
                 view.ShowWithParams(args);
+                taskModeOpened = taskModeOpened || arg % 4 == 0;
                 break;
             }
             case 1: view.OnClick(arg % 2 ? view.secondTabButton : view.tab0Root); break;
@@ -233,7 +237,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             case 8: view.OnWearButton(); break;
             default: UITest::Frames(1 + arg % 3); break;
             }
-            if (TaskTitlePanel* panel = view.GetTaskTitlePanel())
+            if (TaskTitlePanel* panel = view.GetTaskTitlePanel(); panel && taskModeOpened)
                 for (const WatchRow& r : panel->GetTasks())
                     Expect(std::find(ids.begin(), ids.end(), r.id) != ids.end(), "a task the table does not hold", r.id);
         }
