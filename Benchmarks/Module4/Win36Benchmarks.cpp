@@ -15,7 +15,8 @@
 #include "ScriptingAPI/UI/Buttons.h"
 #include "ScriptingAPI/UI/Image.h"
 #include "ScriptingAPI/UI/Text.h"
-#include "Tests/Support/GameUi/ViewTestScene.h"
+#include "Tests/Support/GameUi/RecordingGameUi.h"
+#include "Tests/Support/GameUi/Win36ViewScene.h"
 #include "Tests/Support/UI/UITestSupport.h"
 
 #include <benchmark/benchmark.h>
@@ -40,32 +41,9 @@ constexpr int32_t kCategories = 10;
 constexpr int32_t kCategoryTasks = kTasks / kCategories;
 constexpr float kRowHeight = 40;
 
-Ref<GameObject> Node(const char* name, const Ref<GameObject>& parent) { return ViewTest::Node(name, parent); }
-template<class T>
-Ref<T> Part(const char* name, const Ref<GameObject>& parent)
-{
-    return Node(name, parent)->AddComponent<T>();
-}
-
-void AddRow(const Ref<GameObject>& line, const char* rootName)
-{
-    RowWidgets& w = line->AddComponent<Win36RowCell>()->widgets;
-    w.root = Node(rootName, line);
-    w.title = Part<Text>("Title", w.root);
-    w.detail = Part<Text>("Detail", w.root);
-    w.icon = Part<Image>("Icon", w.root);
-    w.picture = Part<Image>("Picture", w.root);
-    w.mainButton = Part<Button>("Main", w.root);
-    w.actionImage = Part<Image>("Action", w.root);
-    w.actionButton = w.actionImage->get_gameObject()->AddComponent<Button>();
-    w.actionLabel = Part<Text>("ActionLabel", w.actionImage->get_gameObject());
-    w.stamp = Node("Stamp", w.root);
-    w.statusText = Part<Text>("Status", w.root);
-    w.effect = Node("Effect", w.root);
-}
-
 struct Scene
 {
+    RecordingGameUi ui;
     Ref<GameObject> canvas;
     Ref<PlayerInfoView> view;
     std::vector<Ref<Win36RowCell>> directRows;
@@ -114,28 +92,13 @@ struct Scene
         ConfigTables::SetTextTable(texts);
 
         canvas = UITest::MakeCanvas("TasksCanvas");
-        Ref<GameObject> root = UITest::MakeUIObject("Wn036Tasks", canvas, ZorvoEngine::Rect::Make(0, 0, 960, 600));
-        view = root->AddComponent<PlayerInfoView>();
-        for (int32_t i = 0; i < 2; ++i)
-        {
-            TabWidgets& tab = (*view->tabs)[i];
-            Ref<GameObject> header = Node(i == 0 ? "Tab0" : "Tab1", root);
-            tab.background = header->AddComponent<Image>();
-            tab.label = Part<Text>("Label", header);
-            tab.marker = Node("Marker", header);
-            tab.badge = Node("Badge", header);
-        }
-        view->tab0Root = Node("Tab0Root", root);
-        view->tab1Root = Node("Tab1Root", root);
-        view->windowTitle = Part<Text>("Title", root);
-        view->pointsText = Part<Text>("Points", view->tab0Root);
-        view->milestoneCaption = Part<Text>("Caption", view->tab0Root);
-        view->listGroup = Node("ListGroup", view->tab0Root);
-        view->firstList = ViewTest::MakeList(view->listGroup, 400, kRowHeight, [](const Ref<GameObject>& l) { AddRow(l, "CategoryRow"); });
-        view->secondList = ViewTest::MakeList(view->listGroup, 400, kRowHeight, [](const Ref<GameObject>& l) { AddRow(l, "TaskRow"); });
-        view->milestoneList = ViewTest::MakeList(view->tab0Root, 200, kRowHeight, [](const Ref<GameObject>& l) { AddRow(l, "MilestoneRow"); });
-        view->Setup();
-        root->SetActive(true);
+        Win36Test::ListSizes sizes;
+        sizes.categories = 400;
+        sizes.row = kRowHeight;
+        view = Win36Test::MakeView(canvas, sizes);
+        // The rows read the panel of the window the UI manager holds.
+        ui.windows[Win36View::kWindowId] = Ref<System::Object>(view.Get());
+        ui.shown.insert(Win36View::kWindowId);
         // The direct side fills the same kind of widgets: one row per visible place.
         for (int32_t s = 0; s < view->secondList->PoolCount(); ++s)
             directRows.push_back(view->secondList->PoolItem(s)->get_gameObject()->GetComponent<Win36RowCell>());
@@ -158,6 +121,14 @@ void OpenAndScroll(PlayerInfoView& view)
 void BM_TaskPanelOpenedAndScrolled(benchmark::State& state)
 {
     Scene& scene = Shared();
+    OpenAndScroll(*scene.view);
+    // The rows must have been filled, or the figure measures an empty list.
+    const Ref<Win36RowCell> last = scene.directRows.empty() ? nullptr : scene.directRows.back();
+    if (!last || !last->widgets.title->get_text() || !last->widgets.title->get_text()->StartsWith(String::New(u"Task ")))
+    {
+        state.SkipWithError("window 36's task rows were not filled");
+        return;
+    }
     for (auto _ : state)
         OpenAndScroll(*scene.view);
 }

@@ -10,6 +10,7 @@
 #include "Game/Battle/BattleSupport.h"
 #include "Game/Battle/BattleUnit.h"
 #include "Game/Battle/BattleUnitView.h"
+#include "Game/Characters/HeadDisplay.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/GameConstants.h"
 #include "Game/Data/Rows/MapRows.h"
@@ -654,6 +655,11 @@ void NetManager::OnMsg_5_212(NetMessage& m)
 
 // ---- Start-up ----
 
+void InstallHeadDisplayPlacement()
+{
+    HeadDisplay::CanvasPoints() = [](const Ref<ZorvoEngine::Transform>& anchor) { return BattleScene::WorldToCanvasPoint(anchor); };
+}
+
 void RegisterBattle()
 {
     BattleCalc::InitHandlerTable();
@@ -662,6 +668,7 @@ void RegisterBattle()
         return BattleCalc::BuildOwnUnitData(slotWord, role, detail);
     };
     InstallBattleScreenLink();
+    InstallHeadDisplayPlacement();
     // The challenges of module 15 name the next battle.
     FeatureQueries::SetBattleTitleHook([](const Ref<String>& text) {
         if (BattleScene::HasInstance())

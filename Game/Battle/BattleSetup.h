@@ -8,4 +8,6 @@ namespace Game
 void RegisterBattle();
 // The battle and the home scene as the main screen's controllers ask for them (part of RegisterBattle).
 void InstallBattleScreenLink();
+// Head displays stand where the home scene's camera shows their anchors (part of RegisterBattle).
+void InstallHeadDisplayPlacement();
 } // namespace Game

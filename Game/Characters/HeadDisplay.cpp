@@ -167,6 +167,12 @@ std::function<bool(int32_t)>& HeadDisplay::Options()
     return options;
 }
 
+std::function<Vector3(const Ref<ZorvoEngine::Transform>&)>& HeadDisplay::CanvasPoints()
+{
+    static std::function<Vector3(const Ref<ZorvoEngine::Transform>&)> points;
+    return points;
+}
+
 Ref<HeadDisplay> HeadDisplay::CreatePanel()
 {
     Ref<GameObject> root = System::New<GameObject>(String::New("HeadDisplay"));
@@ -334,10 +340,18 @@ void HeadDisplay::FollowTarget()
         return;
     // (The panel is already active here: it is active in the hierarchy.)
     Ref<GameObject> anchor = t->GetHeadAnchor();
-    Ref<ZorvoEngine::Camera> camera = ZorvoEngine::Camera::get_main();
-    if (IsDead(anchor.Get()) || IsDead(camera.Get()))
+    if (IsDead(anchor.Get()))
         return;
     Ref<ZorvoEngine::Transform> self = CachedTransform();
+    if (const auto& canvasPoint = CanvasPoints())
+    {
+        self->set_localPosition(canvasPoint(anchor->get_transform()));
+        self->set_localRotation(ZorvoEngine::Quaternion::get_identity());
+        return;
+    }
+    Ref<ZorvoEngine::Camera> camera = ZorvoEngine::Camera::get_main();
+    if (IsDead(camera.Get()))
+        return;
     self->set_localPosition(anchor->get_transform()->get_position());
     self->set_eulerAngles(camera->get_transform()->get_eulerAngles());
 }

@@ -108,6 +108,11 @@ public:
     static std::function<HeadTitleRow(int32_t)>& Titles();
     // Option bits of the settings (10 titles, 11 sub-titles). Default: the settings store.
     static std::function<bool(int32_t)>& Options();
+    // The point of the canvas where the scene's camera shows a world object. The layer roots lie on
+    // a screen-space canvas, so a panel stands there, unturned; none installed: the panel stands at
+    // the anchor's world point facing the main camera. Installed with the battle (the home scene's
+    // camera sees the map and the battle ground alike).
+    static std::function<ZorvoEngine::Vector3(const System::Ref<ZorvoEngine::Transform>&)>& CanvasPoints();
 
     // Builds a panel with all its rows (inactive rows hidden) on a new object.
     static System::Ref<HeadDisplay> CreatePanel();

@@ -21,7 +21,7 @@ struct GameSampleOptions
     // file; empty: a new device, whose start-up runs the full pass.
     std::string deviceFolder;
     // The longest the run may take before the sample scene quits the player.
-    float quitAfterSeconds = 300.0f;
+    float quitAfterSeconds = 600.0f;
 };
 
 // The patch content: the files the version lists name (LZ4 packs of one file each), the one the

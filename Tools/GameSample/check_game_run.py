@@ -70,8 +70,10 @@ words) under the speaker's name, Screenshot-effects.png window 7's timed effects
 countdowns), Screenshot-profile.png window 14's profile (its picture, the name and the edit buttons),
 Screenshot-activity-posts.png window 36's timed-slot posts (the selected and a locked post, the stages' pictures,
 the reroll button), Screenshot-activity-rivals.png its rivals (the reached chest, the bar, a portrait, the raid
-button), Screenshot-uses.png window 85 (its buttons), Screenshot-reveal.png window 86 (the general's model and the
-two icons). None may show the plain sample's widgets (their white boxes).
+button), Screenshot-activity-buy.png the message box offering a locked post (its confirm button),
+Screenshot-activity-picker.png window 16 picking a general for a stage, Screenshot-activity-start.png the posts
+after the purchase and the start (the started post selected, the bought one open, the greyed collect button),
+Screenshot-uses.png window 85 (its buttons), Screenshot-reveal.png window 86 (the general's model and the two icons). None may show the plain sample's widgets (their white boxes).
 """
 import os
 import re
@@ -235,7 +237,7 @@ def pixel_failures(name, image, samples):
 def main():
     server_bin, make_sample, player, scenario, walk, work = sys.argv[1:7]
     failures = []
-    server, server_log = start_server(server_bin, scenario, work, 500)
+    server, server_log = start_server(server_bin, scenario, work, 900)
     try:
         if not write_sample(make_sample, work):
             print("the test game server did not start")
@@ -243,7 +245,7 @@ def main():
         env = dict(os.environ, ZORVO_APP_HOME=os.path.join(work, "home"))
         env.pop("DISPLAY", None)
         run = subprocess.run([player, "-batchmode", "-dataFolder", "Data", "-audioFile", "Audio.wav", "-walk", walk], cwd=work,
-                             env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=400)
+                             env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=700)
         log = run.stdout.decode("utf-8", "replace")
         if run.returncode != 0:
             failures.append("the player ended with exit code %d" % run.returncode)
@@ -1143,6 +1145,16 @@ def main():
             ("Screenshot-activity-rivals.png", "the activity rivals screenshot", [
                 (433, 197, (150, 95, 45), "reached chest"), (400, 197, (148, 152, 61), "progress bar's fill"),
                 (320, 340, (70, 160, 90), "first rival's portrait"), (900, 340, (225, 172, 134), "raid button")]),
+            ("Screenshot-activity-buy.png", "the post purchase screenshot", [
+                (560, 452, (242, 216, 140), "confirm button"), (300, 480, (64, 40, 24), "message box"),
+                (127, 531, (44, 37, 27), "locked post behind the box")]),
+            ("Screenshot-activity-picker.png", "the activity's role picker screenshot", [
+                (180, 270, (60, 70, 123), "picked general's portrait"), (202, 303, (255, 139, 31), "general's bar"),
+                (300, 240, (86, 68, 45), "general's card")]),
+            ("Screenshot-activity-start.png", "the started post screenshot", [
+                (60, 463, (133, 113, 69), "selected post on duty"), (60, 531, (82, 68, 50), "bought post, open"),
+                (60, 600, (41, 34, 25), "last post, locked"), (950, 310, (102, 63, 21), "greyed collect button"),
+                (320, 340, (110, 150, 80), "first stage's picture")]),
             ("Screenshot-uses.png", "the paid uses screenshot", [
                 (352, 521, (198, 177, 119), "use button"), (300, 230, (25, 26, 19), "panel")]),
             ("Screenshot-reveal.png", "the reveal screenshot", [

@@ -42,7 +42,7 @@ def main():
         return SKIP
     failures = []
     logs = []
-    server, server_log = start_server(server_bin, scenario, work, 600)
+    server, server_log = start_server(server_bin, scenario, work, 1100)
     try:
         if not write_sample(make_sample, work):
             print("the test game server did not start")
@@ -58,7 +58,7 @@ def main():
                 # The whole walk in a window, under a loaded machine, takes longer than the remembered
                 # account's few steps.
                 run = subprocess.run(command, cwd=work, env=run_env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
-                                     timeout=420 if run_number == 1 else 240)
+                                     timeout=720 if run_number == 1 else 240)
                 log, code = run.stdout.decode("utf-8", "replace"), run.returncode
             except subprocess.TimeoutExpired as timeout:
                 log, code = (timeout.stdout or b"").decode("utf-8", "replace"), "a time-out"

@@ -421,7 +421,7 @@ void ActivitySlotPanel::FillStageRow(int32_t index, RowWidgets& row)
 
     ActivityTextColour(row.title, ActivityQualityColour(e.grade));
     const SimpleRow side = ActivitySideRow(e.sideRow);
-    SetText(row.title, String::Format(ActivityText(side.b), ActivityText(ConfigTables::GetSimpleRow(kNameTable, e.nameRow).b)));
+    SetText(row.title, Win36Format(ActivityText(side.b), ActivityText(ConfigTables::GetSimpleRow(kNameTable, e.nameRow).b)));
     SetText(row.detail, StageRewardText(e));
 
     SetActive(row.itemCell.root, false);
@@ -439,7 +439,7 @@ void ActivitySlotPanel::FillStageRow(int32_t index, RowWidgets& row)
     {
         SetSprite(row.actionImage, NamedSprite(kNormalButton));
         SetText(row.actionLabel, ActivityText(kStartLabel));
-        SetText(row.statusText, String::Format(ActivityText(kStatusPattern), duration));
+        SetText(row.statusText, Win36Format(ActivityText(kStatusPattern), duration));
     }
     else if (selectedState == 2 || selectedState == 3)
     {
@@ -470,12 +470,12 @@ void ActivitySlotPanel::UpdateCountdown()
     const System::TimeSpan left = record->second.endTime.Subtract(ConfigTables::GetServerTime());
     if (left.get_TotalSeconds() <= 0)
     {
-        SetText(countdownText, String::Format(ActivityText(kStatusPattern), DurationText(0, 0)));
+        SetText(countdownText, Win36Format(ActivityText(kStatusPattern), DurationText(0, 0)));
         refreshPending = true;
         SendAction(2);
         return;
     }
-    SetText(countdownText, String::Format(ActivityText(kStatusPattern), DurationText(left.get_Minutes(), left.get_Seconds())));
+    SetText(countdownText, Win36Format(ActivityText(kStatusPattern), DurationText(left.get_Minutes(), left.get_Seconds())));
 }
 
 void ActivitySlotPanel::RefreshSlotLists()
@@ -536,11 +536,13 @@ void ActivitySlotPanel::OnSlotUpdate(uint8_t slot, uint8_t stage, uint16_t role,
     record->second.stage = stage;
     record->second.role = role;
     record->second.endTime = endTime;
-    slotStates[index] = ActivityExpired(endTime) ? 3 : 2;
+    // Stage 0 leaves the slot idle again.
+    slotStates[index] = stage == 0 ? 1 : ActivityExpired(endTime) ? 3 : 2;
     if (index == selectedSlot)
         selectedState = slotStates[index];
     QueryRerollPrice();
     RefreshSlotLists();
+    refreshPending = false;
 }
 
 // ---- Tab 1: rivals and milestones ----
@@ -659,7 +661,7 @@ void ActivitySlotPanel::FillRivalRow(int32_t index, RowWidgets& row)
 
     SetText(row.title, rival.player.Name.Get() ? rival.player.Name : String::Empty());
     ActivityTextColour(row.title, ActivityQualityColour(4));
-    SetText(row.detail, String::Format(ActivityText(kRivalDetail),
+    SetText(row.detail, Win36Format(ActivityText(kRivalDetail),
                                        ActivityColoured(ActivityText(ConfigTables::GetSimpleRow(kNameTable, rival.record.nameRow).b), rival.record.grade)));
     SetActive(row.itemCell.root, false);
     SetActive(row.extra, false);

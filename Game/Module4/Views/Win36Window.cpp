@@ -20,6 +20,7 @@
 #include "Game/UI/Cells/ItemTips.h"
 #include "Game/UI/GameUi.h"
 #include "Game/UI/Components/SpriteFrameAnimation.h"
+#include "Platform/Managed/Exception.h"
 #include "ScriptingAPI/Bindings/ComponentBindings.h"
 #include "ScriptingAPI/Bindings/RectTransformBindings.h"
 #include "ScriptingAPI/Core/GameObject.h"
@@ -66,6 +67,97 @@ ZORVO_DEFINE_CLASS_IN(PlayerInfoView, "Assembly-CSharp.dll", "", "PlayerInfoView
     ZORVO_METHOD(OnWearButton);
     ZORVO_METHOD(OnCloseButton);
     ZORVO_METHOD(OnTick);
+}
+
+namespace
+{
+bool IsFormatError(const System::ManagedException& e)
+{
+    return e.Get().Get() && e.Get()->GetClass() == System::FormatException::StaticClass();
+}
+
+// The pattern with every placeholder whose index is past the values (and every lone brace) written
+// as literal braces, so that formatting keeps it as it stands.
+std::u16string KeepMissingPlaceholders(std::u16string_view f, int32_t count)
+{
+    std::u16string out;
+    out.reserve(f.size() + 8);
+    size_t i = 0;
+    while (i < f.size())
+    {
+        const char16_t c = f[i];
+        if ((c == u'{' || c == u'}') && i + 1 < f.size() && f[i + 1] == c)
+        {
+            out.append(2, c);
+            i += 2;
+            continue;
+        }
+        if (c == u'}')
+        {
+            out.append(u"}}");
+            ++i;
+            continue;
+        }
+        if (c != u'{')
+        {
+            out.push_back(c);
+            ++i;
+            continue;
+        }
+        const size_t close = f.find(u'}', i + 1);
+        const size_t open = f.find(u'{', i + 1);
+        if (close == std::u16string_view::npos || (open != std::u16string_view::npos && open < close))
+        {
+            out.append(u"{{");
+            ++i;
+            continue;
+        }
+        size_t digits = i + 1;
+        int64_t index = 0;
+        while (digits < close && f[digits] >= u'0' && f[digits] <= u'9' && index <= count)
+            index = index * 10 + (f[digits++] - u'0');
+        const std::u16string_view item = f.substr(i + 1, close - i - 1);
+        if (digits > i + 1 && index < count)
+        {
+            out.push_back(u'{');
+            out.append(item);
+            out.push_back(u'}');
+        }
+        else
+        {
+            out.append(u"{{");
+            out.append(item);
+            out.append(u"}}");
+        }
+        i = close + 1;
+    }
+    return out;
+}
+} // namespace
+
+Ref<String> Win36FormatArgs(const Ref<String>& format, const System::FormatArg* args, int32_t count)
+{
+    if (!format.Get())
+        return String::Empty();
+    try
+    {
+        return String::FormatArgs(format, args, count);
+    }
+    catch (const System::ManagedException& e)
+    {
+        if (!IsFormatError(e))
+            throw;
+    }
+    try
+    {
+        return String::FormatArgs(KeepMissingPlaceholders(format->View(), count), args, count);
+    }
+    catch (const System::ManagedException& e)
+    {
+        if (!IsFormatError(e))
+            throw;
+    }
+    return format;
 }
 
 namespace
@@ -534,7 +626,7 @@ void TaskTitlePanel::FillTaskRow(int32_t index, RowWidgets& row)
     SetText(row.statusText, String::Empty());
 
     SetText(row.title, ConfigTables::GetMappedText(2, task.id));
-    SetText(row.detail, String::Format(ConfigTables::GetMappedText(3, task.id), GetProgressText(index)));
+    SetText(row.detail, Win36Format(ConfigTables::GetMappedText(3, task.id), GetProgressText(index)));
     Ref<System::Object> icon;
     if (ConditionIcon(task) != 1)
         icon = NamedSprite((kIconPattern + std::to_string(ConditionIcon(task))).c_str());
@@ -727,7 +819,7 @@ void TaskTitlePanel::PreviewMilestoneReward(uint16_t group, int32_t index)
     Win89Ctrl* preview = Win89Ctrl::Instance();
     preview->SetCounts(counts);
     const int32_t threshold = static_cast<int32_t>(ConditionParam(milestones[static_cast<size_t>(index)], 1));
-    preview->ShowItemList(GameText::GetText(kPreviewTitle), String::Format(GameText::GetText(kPreviewText), threshold), String::Empty());
+    preview->ShowItemList(GameText::GetText(kPreviewTitle), Win36Format(GameText::GetText(kPreviewText), threshold), String::Empty());
 }
 
 // ---- Title tab ----
@@ -839,7 +931,7 @@ Ref<String> TaskTitlePanel::GetTitleBonusText() const
     Ref<String> text = String::Empty();
     for (const auto& [stat, total] : totals)
         if (stat != 0)
-            text = String::Concat(text, String::Format(GameText::GetText(kBonusLine), GameUtil::GetStatName(stat)),
+            text = String::Concat(text, Win36Format(GameText::GetText(kBonusLine), GameUtil::GetStatName(stat)),
                                   String::Concat(Decimal(total), String::New(kBonusSeparator)));
     return text;
 }
@@ -866,7 +958,7 @@ void TaskTitlePanel::FillTitleRow(int32_t index, RowWidgets& row)
     const auto bonus = [](uint8_t stat, uint16_t amount) {
         if (stat == 0 || amount == 0)
             return String::Empty();
-        return String::Concat(String::Format(GameText::GetText(kBonusLine), GameUtil::GetStatName(stat)), Decimal(amount));
+        return String::Concat(Win36Format(GameText::GetText(kBonusLine), GameUtil::GetStatName(stat)), Decimal(amount));
     };
     SetText(row.countText, bonus(TitleStat1(t), TitleValue1(t)));
     SetText(row.extraText, bonus(TitleStat2(t), TitleValue2(t)));

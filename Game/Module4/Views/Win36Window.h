@@ -110,6 +110,18 @@ public:
 class PlayerInfoView;
 class ActivitySlotPanel;
 
+// Composite formatting of a text from the tables for the window's rows and headers: a text whose
+// placeholders ask for more values than the row gives, or that is no valid pattern, must not stop
+// the window. What the values fill is filled, placeholders past them stay as the text writes them,
+// and a text that still cannot be formatted is shown as it stands.
+System::Ref<System::String> Win36FormatArgs(const System::Ref<System::String>& format, const System::FormatArg* args, int32_t count);
+template<class... A>
+System::Ref<System::String> Win36Format(const System::Ref<System::String>& format, const A&... values)
+{
+    const System::FormatArg args[] = {System::FormatArg(values)..., System::FormatArg()};
+    return Win36FormatArgs(format, args, static_cast<int32_t>(sizeof...(A)));
+}
+
 // The content of window 36 in mode 0: tab 0 the task catalogue in categories with the milestone
 // strip, tab 1 the titles.
 class TaskTitlePanel final : public IWin36Panel, public IWin36Tabs, public IWin36RowFiller, public Win36TaskPanel

@@ -1,10 +1,16 @@
 // Window 36 from any bytes: a task table (up to twelve rows: id, category, order, group, condition
-// kind, parameter and visibility), which of them are reached and claimed, then the player's taps:
-// the window opened in a mode, a tab, a task row's claim or reward button, a category row, a
-// milestone row, a title row, the owned-only toggle, the wear button, a frame. The input: a row
-// count byte (modulo 13), eight bytes a row, a flag byte a row (bit 0 reached, bit 1 claimed),
-// then one byte a tap (its value modulo 10, the next byte its row or mode). Nothing may throw, and
-// the task list holds only rows of the table.
+// kind, parameter and visibility), which of them are reached and claimed, then the player's taps
+// and the server's activity replies: the window opened in a mode, a tab, a task row's claim or
+// reward button, a category row, a milestone row, a title row, the owned-only toggle, the wear
+// button, a frame; in the activity mode its replies (its slots, its package, the priced actions,
+// the value cache) and the activity's own buttons (a
+// slot, a stage, a rival, a chest, the role picked in the picker, the confirm button of the last
+// message box, the countdown's tick some minutes later). The input: a row count byte (modulo 13),
+// eight bytes a row, a flag byte a row (bit 0 reached, bit 1 claimed), then one byte a tap (its
+// value modulo 12, the next byte its row, mode or length; a reply's pick and payload and an
+// activity button's row follow). Nothing may throw, the task list holds only rows of the table, and the
+// activity keeps its selected slot among its five, its slot states among the four and the player
+// out of the rivals.
 
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/ListRows.h"
@@ -12,14 +18,18 @@
 #include "Game/Foundation/ReplySink.h"
 #include "Game/Module4/ConditionWatchCtrl.h"
 #include "Game/Module4/Mod4Sub106Ctrl.h"
+#include "Game/Module4/Views/Win36Activity.h"
 #include "Game/Module4/Views/Win36Window.h"
+#include "Game/Network/NetManager.h"
 #include "Game/Player/PlayerData.h"
+#include "Game/Roles/RoleListFilter.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/UI/Buttons.h"
 #include "ScriptingAPI/UI/Image.h"
 #include "ScriptingAPI/UI/Text.h"
 #include "Tests/Support/GameUi/RecordingGameUi.h"
 #include "Tests/Support/GameUi/ViewTestScene.h"
+#include "Tests/Support/GameUi/Win36ViewScene.h"
 #include "Tests/Support/UI/UITestSupport.h"
 
 #include <algorithm>
@@ -27,8 +37,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -44,6 +57,8 @@ using ZorvoEngine::UI::Text;
 constexpr int32_t kMaxRows = 12;
 constexpr uint16_t kReachedBase = 6000;
 constexpr uint16_t kClaimedBase = 7000;
+constexpr int32_t kPlayerId = 10001;
+const System::DateTime kNow = System::DateTime::New(2026, 5, 1, 12, 0, 0);
 
 void Expect(bool ok, const char* what, int64_t value)
 {
@@ -51,36 +66,6 @@ void Expect(bool ok, const char* what, int64_t value)
         return;
     std::fprintf(stderr, "TaskWindowFuzzer: %s (%lld)\n", what, static_cast<long long>(value));
     std::abort();
-}
-
-Ref<GameObject> Node(const char* name, const Ref<GameObject>& parent) { return ViewTest::Node(name, parent); }
-template<class T>
-Ref<T> Part(const char* name, const Ref<GameObject>& parent)
-{
-    return Node(name, parent)->AddComponent<T>();
-}
-
-// A row of the window's lists with every widget its panels fill.
-void AddRow(const Ref<GameObject>& line, const char* rootName)
-{
-    Ref<Win36RowCell> cell = line->AddComponent<Win36RowCell>();
-    RowWidgets& w = cell->widgets;
-    w.root = Node(rootName, line);
-    w.title = Part<Text>("Title", w.root);
-    w.detail = Part<Text>("Detail", w.root);
-    w.icon = Part<Image>("Icon", w.root);
-    w.picture = Part<Image>("Picture", w.root);
-    w.mainButton = Part<Button>("Main", w.root);
-    w.actionImage = Part<Image>("Action", w.root);
-    w.actionButton = w.actionImage->get_gameObject()->AddComponent<Button>();
-    w.actionLabel = Part<Text>("ActionLabel", w.actionImage->get_gameObject());
-    w.stamp = Node("Stamp", w.root);
-    w.selectMark = Node("Select", w.root);
-    w.countText = Part<Text>("Count", w.root);
-    w.extraText = Part<Text>("Extra", w.root);
-    w.statusText = Part<Text>("Status", w.root);
-    w.lockOverlay = Node("Lock", w.root);
-    w.effect = Node("Effect", w.root);
 }
 
 struct Scene
@@ -91,6 +76,7 @@ struct Scene
     Scene()
     {
         UITest::StartEngine();
+        NetManager::RegisterHandlers();
         ConfigTables::SetClientVariant(1);
         Ref<ConfigTables::TextTable> texts = ConfigTables::TextTable::New();
         ConfigTables::SetTextTable(texts);
@@ -115,39 +101,7 @@ struct Scene
         ConfigTables::BuildMappedTextTable(mapped);
 
         canvas = UITest::MakeCanvas("TaskFuzzCanvas");
-        Ref<GameObject> root = UITest::MakeUIObject("Wn036Tasks", canvas, ZorvoEngine::Rect::Make(0, 0, 960, 600));
-        view = root->AddComponent<PlayerInfoView>();
-        for (int32_t i = 0; i < 2; ++i)
-        {
-            TabWidgets& tab = (*view->tabs)[i];
-            Ref<GameObject> header = Node(i == 0 ? "Tab0" : "Tab1", root);
-            tab.background = header->AddComponent<Image>();
-            tab.label = Part<Text>("Label", header);
-            tab.marker = Node("Marker", header);
-            tab.badge = Node("Badge", header);
-        }
-        view->secondTabButton = Node("Tab1", root);
-        view->tab0Root = Node("Tab0Root", root);
-        view->tab1Root = Node("Tab1Root", root);
-        view->windowTitle = Part<Text>("Title", root);
-        view->pointsText = Part<Text>("Points", view->tab0Root);
-        view->milestoneCaption = Part<Text>("Caption", view->tab0Root);
-        view->milestoneHeader = Node("MilestoneHeader", view->tab0Root);
-        view->rivalHeader = Node("RivalHeader", view->tab0Root);
-        view->listGroup = Node("ListGroup", view->tab0Root);
-        view->progressBar = Part<Image>("Bar", view->tab0Root);
-        view->firstList = ViewTest::MakeList(view->listGroup, 200, 40, [](const Ref<GameObject>& l) { AddRow(l, "CategoryRow"); });
-        view->secondList = ViewTest::MakeList(view->listGroup, 400, 40, [](const Ref<GameObject>& l) { AddRow(l, "TaskRow"); });
-        view->milestoneList = ViewTest::MakeList(view->tab0Root, 200, 40, [](const Ref<GameObject>& l) { AddRow(l, "MilestoneRow"); });
-        view->titleScroll = ViewTest::MakeList(view->tab1Root, 400, 40, [](const Ref<GameObject>& l) { AddRow(l, "TitleRow"); });
-        view->wornTitleText = Part<Text>("Worn", view->tab1Root);
-        view->bonusText = Part<Text>("Bonus", view->tab1Root);
-        view->ownedCountText = Part<Text>("Owned", view->tab1Root);
-        view->wearLabel = Part<Text>("Wear", view->tab1Root);
-        view->emblemPlaceholder = Node("Placeholder", view->tab1Root);
-        view->ownedToggle = Part<ZorvoEngine::UI::Toggle>("OwnedOnly", view->tab1Root);
-        view->Setup();
-        root->SetActive(true);
+        view = Win36Test::MakeView(canvas);
         ui.windows[Win36View::kWindowId] = Ref<System::Object>(view.Get());
         ui.shown.insert(Win36View::kWindowId);
     }
@@ -166,6 +120,78 @@ void ClickRow(const Ref<RecyclingScrollList>& list, uint8_t pick, bool action)
     if (button && button->get_gameObject()->get_activeInHierarchy() && button->get_interactable())
         button->get_clickEvent()->Invoke();
 }
+
+// The replies the activity hears: its slots, its package's load, the priced actions' prices and
+// uses, the value cache's pairs.
+constexpr std::pair<uint8_t, uint8_t> kActivityReplies[] = {{15, 26}, {15, 2}, {3, 30}, {3, 31}, {4, 106}};
+
+// A reply as the server sends it, caught as the dispatcher catches it.
+void Deliver(uint8_t pick, const uint8_t* bytes, size_t length)
+{
+    NetMessage m;
+    m.Main = kActivityReplies[pick % std::size(kActivityReplies)].first;
+    m.Sub = kActivityReplies[pick % std::size(kActivityReplies)].second;
+    m.Payload.Data = Array<uint8_t>::New(static_cast<int32_t>(length));
+    if (length > 0)
+        std::memcpy(m.Payload.Data->Data(), bytes, length);
+    m.Payload.Length = static_cast<int32_t>(length);
+    try
+    {
+        NetManager::Queue()->HandlerAt(m.Main, m.Sub)(m);
+    }
+    catch (const std::exception&)
+    {
+    }
+    Expect(m.Payload.Pos >= 0 && m.Payload.Pos <= m.Payload.Length, "read position", m.Payload.Pos);
+}
+
+void ActivityButton(RecordingGameUi& ui, ActivitySlotPanel* panel, uint8_t which, uint8_t row)
+{
+    if (!panel)
+        return;
+    switch (which % 7)
+    {
+    case 0: panel->OnSlotButton(row % 6); break;
+    case 1: panel->OnStageButton(row % 4); break;
+    case 2: panel->OnRivalButton(row % 4); break;
+    case 3: panel->ClaimMilestone(row % 4); break;
+    case 4:
+        RoleListFilter::Instance()->listPickedRole = row;
+        if (const auto picked = RoleListFilter::Instance()->listPickCallback)
+            picked();
+        break;
+    case 5:
+        if (!ui.layoutDialogs.empty() && ui.layoutDialogs.back().onConfirm)
+        {
+            const LayoutDialog dialog = ui.layoutDialogs.back();
+            ui.layoutDialogs.clear();
+            dialog.onConfirm(dialog.start);
+        }
+        else if (!ui.dialogs.empty() && ui.dialogs.back().onButton)
+        {
+            const auto confirm = ui.dialogs.back().onButton;
+            ui.dialogs.clear();
+            confirm();
+        }
+        break;
+    default:
+        ConfigTables::SetServerTimeForTests(ConfigTables::GetServerTime().AddMinutes(row));
+        panel->UpdateCountdown();
+        break;
+    }
+}
+
+void CheckActivity(const ActivitySlotPanel* panel)
+{
+    if (!panel)
+        return;
+    Expect(panel->GetSelectedSlot() < ActivitySlotPanel::kSlotCount, "selected slot", panel->GetSelectedSlot());
+    Expect(panel->GetSelectedState() <= 3, "selected slot's state", panel->GetSelectedState());
+    for (uint8_t slot = 0; slot < ActivitySlotPanel::kSlotCount; ++slot)
+        Expect(panel->GetSlotState(slot) <= 3, "slot state", panel->GetSlotState(slot));
+    for (const RivalEntry& rival : panel->GetRivals())
+        Expect(rival.record.playerId != static_cast<uint32_t>(kPlayerId), "the player among the rivals", rival.record.playerId);
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -180,6 +206,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ConditionWatchCtrl::Release();
     Mod4Sub106Ctrl::Release();
     ReplySink::ResetSeams();
+    ConfigTables::SetServerTimeForTests(kNow);
+    PlayerProfile profile = PlayerData::Instance()->GetProfile();
+    profile.PlayerId = kPlayerId;
+    PlayerData::Instance()->SetProfile(profile);
     const int32_t count = next() % (kMaxRows + 1);
     Ref<Array<WatchRow>> rows = Array<WatchRow>::New(count);
     std::vector<uint16_t> ids;
@@ -208,23 +238,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             PlayerData::Instance()->SetFlag(kClaimedBase + (*rows)[i].id);
     }
 
-    // The window is kept from input to input: its task list holds this input's table once the
-    // task mode has been opened again.
-    bool taskModeOpened = false;
+    bool opened = false;
     try
     {
         while (at < size)
         {
             const uint8_t tap = next();
             const uint8_t arg = next();
-            switch (tap % 10)
+            switch (tap % 12)
             {
             case 0:
             {
                 WindowArgs args = Array<int32_t>::New(1);
                 (*args)[0] = arg % 4;
                 view.ShowWithParams(args);
-                taskModeOpened = taskModeOpened || arg % 4 == 0;
+                opened = true;
                 break;
             }
             case 1: view.OnClick(arg % 2 ? view.secondTabButton : view.tab0Root); break;
@@ -235,11 +263,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             case 6: ClickRow(view.titleScroll, arg, arg & 0x80); break;
             case 7: view.ownedToggle->set_checked(arg % 2 == 1); break;
             case 8: view.OnWearButton(); break;
-            default: UITest::Frames(1 + arg % 3); break;
+            case 9: UITest::Frames(1 + arg % 3); break;
+            case 10:
+            {
+                const uint8_t pick = next();
+                const size_t length = std::min<size_t>(arg, size - at);
+                Deliver(pick, data + at, length);
+                at += length;
+                break;
             }
-            if (TaskTitlePanel* panel = view.GetTaskTitlePanel(); panel && taskModeOpened)
+            default: ActivityButton(scene->ui, view.GetActivitySlotPanel(), arg, next()); break;
+            }
+            // The task panel reads this input's table from its first opening on.
+            if (TaskTitlePanel* panel = view.GetTaskTitlePanel(); panel && opened && view.GetCurrentPanel() == panel)
                 for (const WatchRow& r : panel->GetTasks())
                     Expect(std::find(ids.begin(), ids.end(), r.id) != ids.end(), "a task the table does not hold", r.id);
+            CheckActivity(view.GetActivitySlotPanel());
         }
     }
     catch (const std::exception& e)
@@ -250,6 +289,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     view.OnCloseButton();
     scene->ui.messages.clear();
     scene->ui.dialogs.clear();
+    scene->ui.layoutDialogs.clear();
     scene->ui.events.clear();
     ReplySink::Take();
     return 0;
@@ -259,17 +299,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 // The seed writer: the game sample's task table (the WatchRow table of its content description),
 // with none, every other and all of its tasks reached (and the first claimed), then the taps a
 // player makes: each mode, both tabs, every task row's buttons, the categories, the milestones,
-// the titles with the owned-only toggle and the wear button.
+// the titles with the owned-only toggle and the wear button. Then the activity mode with the slot
+// replies (15,26) of the game sample's scenario, each followed by the activity's buttons: every
+// slot and stage, the role picked, a locked slot's purchase confirmed, the countdown, the rival
+// tab's rivals and chests; the scenario's package, price and pair answers come first.
 #include "Tests/Fuzz/GameUi/ContentTableRows.h"
+#include "Tools/TestGameServer/Scenario.h"
 
 #include <algorithm>
 #include <fstream>
 
 int main(int argc, char** argv)
 {
-    if (argc != 3)
+    if (argc != 4)
     {
-        std::fprintf(stderr, "usage: %s FOLDER CONTENT_JSON\n", argv[0]);
+        std::fprintf(stderr, "usage: %s FOLDER CONTENT_JSON SCENARIO\n", argv[0]);
         return 2;
     }
     Ref<Array<WatchRow>> rows;
@@ -312,6 +356,55 @@ int main(int argc, char** argv)
             if (!out)
                 return 1;
         }
-    return 0;
+
+    Tools::Scenario scenario;
+    std::string error;
+    if (!Tools::Scenario::Load(argv[3], scenario, error))
+    {
+        std::fprintf(stderr, "%s: %s\n", argv[3], error.c_str());
+        return 1;
+    }
+    // An empty table (the activity reads none), the window in mode 1 and the scenario's answers to
+    // what the activity asks first (its package, the prices, the pairs); then each slot reply in the
+    // scenario's order, followed by the activity's buttons.
+    const auto reply = [](std::vector<uint8_t>& taps, size_t pick, const Tools::Bytes& payload) {
+        taps.insert(taps.end(), {10, static_cast<uint8_t>(payload.size()), static_cast<uint8_t>(pick)});
+        taps.insert(taps.end(), payload.begin(), payload.end());
+    };
+    std::vector<uint8_t> start{0, 0, 1, 9, 1};
+    for (const Tools::ScenarioRule& rule : scenario.rules)
+        for (const Tools::ScenarioFrame& f : rule.replies)
+            for (size_t pick = 1; pick < std::size(kActivityReplies) && !f.close && f.payload.size() <= 255; ++pick)
+                if (kActivityReplies[pick].first == f.main && kActivityReplies[pick].second == f.sub)
+                    reply(start, pick, f.payload);
+    std::vector<uint8_t> all = start;
+    int replies = 0;
+    for (const Tools::ScenarioRule& rule : scenario.rules)
+        for (const Tools::ScenarioFrame& f : rule.replies)
+        {
+            if (f.close || f.main != 15 || f.sub != 26 || f.payload.size() > 255)
+                continue;
+            std::vector<uint8_t> taps;
+            reply(taps, 0, f.payload);
+            for (uint8_t slot = 0; slot < 5; ++slot)
+                taps.insert(taps.end(), {11, 0, slot, 11, 1, 0, 11, 1, 2, 11, 4, 2});
+            taps.insert(taps.end(), {11, 0, 4, 11, 5, 0, 11, 6, 90, 11, 6, 200, 1, 1, 11, 2, 0, 11, 3, 0, 11, 2, 1, 1, 0});
+            std::vector<uint8_t> seed = start;
+            seed.insert(seed.end(), taps.begin(), taps.end());
+            all.insert(all.end(), taps.begin(), taps.end());
+            std::ofstream out(std::string(argv[1]) + "/activity-line-" + std::to_string(rule.line), std::ios::binary);
+            out.write(reinterpret_cast<const char*>(seed.data()), static_cast<std::streamsize>(seed.size()));
+            if (!out)
+                return 1;
+            ++replies;
+        }
+    if (replies == 0)
+    {
+        std::fprintf(stderr, "%s has no slot replies\n", argv[3]);
+        return 1;
+    }
+    std::ofstream out(std::string(argv[1]) + "/activity-all", std::ios::binary);
+    out.write(reinterpret_cast<const char*>(all.data()), static_cast<std::streamsize>(all.size()));
+    return out ? 0 : 1;
 }
 #endif

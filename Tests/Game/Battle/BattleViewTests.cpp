@@ -14,6 +14,8 @@
 #include "Game/Battle/BattleUnitView.h"
 #include "Game/Characters/ActionPlayer.h"
 #include "Game/Characters/ActorModel.h"
+#include "Game/Characters/HeadDisplay.h"
+#include "Game/Battle/BattleSetup.h"
 #include "Game/Chat/Mod7Ctrl.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/ConfigRows.h"
@@ -642,6 +644,55 @@ TEST_F(BattleViewTest, CanvasPointsComeFromTheHomeScenesCamera)
     EXPECT_EQ(BattleScene::WorldToCanvasPoint(nullptr).x, 0.0f);
     ZorvoEngine::ObjectAPI::Destroy(Ref<ZorvoEngine::Object>(probe.Get()));
     ZorvoEngine::ObjectAPI::Destroy(Ref<ZorvoEngine::Object>(other.Get()));
+    ConfigTables::SetScreenWidth(width);
+    ConfigTables::SetScreenHeight(height);
+    ConfigTables::SetUiScale(scale);
+    if (ownScreen)
+        ReleaseScreenManager();
+}
+
+// A model's head display lies on a screen-space layer: with the battle's placement it stands at the
+// canvas point of its head anchor, unturned, and follows the model as it moves.
+TEST_F(BattleViewTest, HeadDisplaysStandAtTheCanvasPointsOfTheirAnchors)
+{
+    const float width = ConfigTables::GetScreenWidth(), height = ConfigTables::GetScreenHeight(), scale = ConfigTables::GetUiScale();
+    const bool ownScreen = GetScreenManagerPtr() == nullptr;
+    if (ownScreen)
+        SetScreenManager(new ScreenManagerHeadless(1024, 768));
+    ConfigTables::SetScreenWidth(1024);
+    ConfigTables::SetScreenHeight(768);
+    ConfigTables::SetUiScale(1.0f);
+    Ref<HomeSceneManager> home = HomeSceneManager::Instance();
+    home->CreateCameraController();
+    const Ref<ZorvoEngine::Camera> camera = home->GetCamera();
+    ASSERT_TRUE(camera);
+    InstallHeadDisplayPlacement();
+
+    Ref<ZorvoEngine::GameObject> object = System::New<ZorvoEngine::GameObject>(String::New("Figure"));
+    Ref<ActorModel> model = object->AddComponent<ActorModel>();
+    model->headAnchor = System::New<ZorvoEngine::GameObject>(String::New("HeadAnchor"));
+    model->headAnchor->get_transform()->SetParent(object->get_transform(), false);
+    model->headAnchor->get_transform()->set_localPosition(Vector3{0, 2, 0});
+    const Ref<HeadDisplay> head = HeadDisplayManager::Create(Ref<ZorvoEngine::Component>(model.Get()));
+    ASSERT_TRUE(head);
+    const Ref<ZorvoEngine::Transform> lens = camera->get_transform();
+    for (const Vector3 local : {Vector3{0, 0, 12}, Vector3{3, -1, 10}})
+    {
+        object->get_transform()->set_position(lens->TransformPoint(local));
+        head->FollowTarget();
+        const Vector3 expected = BattleScene::WorldToCanvasPoint(model->headAnchor->get_transform());
+        ExpectNear(head->get_transform()->get_localPosition(), expected);
+        const Vector3 turned = head->get_transform()->get_localEulerAngles();
+        EXPECT_NEAR(turned.x + turned.y + turned.z, 0.0f, 1e-3f);
+    }
+    // Well inside the view, not at the anchor's world coordinates.
+    EXPECT_LT(std::abs(head->get_transform()->get_localPosition().x), 512.0f);
+    EXPECT_GT(head->get_transform()->get_localPosition().x, 10.0f);
+
+    HeadDisplay::CanvasPoints() = nullptr;
+    HeadDisplayManager::Release(head);
+    HeadDisplayManager::ResetForTests();
+    ZorvoEngine::ObjectAPI::Destroy(Ref<ZorvoEngine::Object>(object.Get()));
     ConfigTables::SetScreenWidth(width);
     ConfigTables::SetScreenHeight(height);
     ConfigTables::SetUiScale(scale);

@@ -20,6 +20,7 @@
 #include "ScriptingAPI/UI/Text.h"
 #include "Tests/Support/GameReplies/ReplyExchange.h"
 #include "Tests/Support/GameUi/ViewTestScene.h"
+#include "Tests/Support/GameUi/Win36ViewScene.h"
 #include "Tests/Support/UI/UITestSupport.h"
 
 namespace Game
@@ -35,35 +36,8 @@ using ZorvoEngine::UI::Button;
 using ZorvoEngine::UI::Image;
 using ZorvoEngine::UI::Text;
 
-Ref<GameObject> Node(const char* name, const Ref<GameObject>& parent) { return ViewTest::Node(name, parent); }
-template<class T>
-Ref<T> Part(const char* name, const Ref<GameObject>& parent)
-{
-    return Node(name, parent)->AddComponent<T>();
-}
 std::string U8(const Ref<Text>& t) { return t && t->get_text() ? t->get_text()->ToUtf8() : "<null>"; }
 bool Shown(const Ref<GameObject>& go) { return go && go->get_activeSelf(); }
-
-void AddRow(const Ref<GameObject>& line, const char* rootName)
-{
-    Ref<Win36RowCell> cell = line->AddComponent<Win36RowCell>();
-    RowWidgets& w = cell->widgets;
-    w.root = Node(rootName, line);
-    w.title = Part<Text>("Title", w.root);
-    w.detail = Part<Text>("Detail", w.root);
-    w.icon = Part<Image>("Icon", w.root);
-    w.picture = Part<Image>("Picture", w.root);
-    w.mainButton = Part<Button>("Main", w.root);
-    w.actionImage = Part<Image>("Action", w.root);
-    w.actionButton = w.actionImage->get_gameObject()->AddComponent<Button>();
-    w.actionLabel = Part<Text>("ActionLabel", w.actionImage->get_gameObject());
-    w.stamp = Node("Stamp", w.root);
-    w.selectMark = Node("Select", w.root);
-    w.countText = Part<Text>("Count", w.root);
-    w.statusText = Part<Text>("Status", w.root);
-    w.lockOverlay = Node("Lock", w.root);
-    w.effect = Node("Effect", w.root);
-}
 
 Win36StageEntry Stage(uint8_t grade, uint8_t kind, uint8_t minutes)
 {
@@ -144,32 +118,7 @@ protected:
         Deliver(15, 1, ByteWriter().U8(1).U8(1).U8(0).U16(36).F64(0).F64(0).F64(0).F64(0).U32(0).U32(0).U8(0).U8(0).U8(0).Data());
 
         canvas = UITest::MakeCanvas("ActivityCanvas");
-        Ref<GameObject> root = UITest::MakeUIObject("Wn036Tasks", canvas, ZorvoEngine::Rect::Make(0, 0, 960, 600));
-        view = root->AddComponent<PlayerInfoView>();
-        for (int32_t i = 0; i < 2; ++i)
-        {
-            TabWidgets& tab = (*view->tabs)[i];
-            Ref<GameObject> header = Node(i == 0 ? "Tab0" : "Tab1", root);
-            tab.background = header->AddComponent<Image>();
-            tab.label = Part<Text>("Label", header);
-            tab.marker = Node("Marker", header);
-            tab.badge = Node("Badge", header);
-        }
-        view->tab0Root = Node("Tab0Root", root);
-        view->tab1Root = Node("Tab1Root", root);
-        view->windowTitle = Part<Text>("Title", root);
-        view->pointsText = Part<Text>("Points", view->tab0Root);
-        view->milestoneCaption = Part<Text>("Caption", view->tab0Root);
-        view->milestoneHeader = Node("MilestoneHeader", view->tab0Root);
-        view->rivalHeader = Node("RivalHeader", view->tab0Root);
-        view->emptyHint = Node("EmptyHint", view->tab0Root);
-        view->listGroup = Node("ListGroup", view->tab0Root);
-        view->progressBar = Part<Image>("Bar", view->tab0Root);
-        view->firstList = ViewTest::MakeList(view->listGroup, 300, 40, [](const Ref<GameObject>& l) { AddRow(l, "CategoryRow"); });
-        view->secondList = ViewTest::MakeList(view->tab0Root, 300, 40, [](const Ref<GameObject>& l) { AddRow(l, "TaskRow"); });
-        view->milestoneList = ViewTest::MakeList(view->tab0Root, 200, 40, [](const Ref<GameObject>& l) { AddRow(l, "MilestoneRow"); });
-        view->Setup();
-        root->SetActive(true);
+        view = Win36Test::MakeView(canvas);
         ui.windows[Win36View::kWindowId] = Ref<System::Object>(view.Get());
         ui.shown.insert(Win36View::kWindowId);
     }
@@ -214,12 +163,17 @@ TEST_F(Win36ActivityTest, ASlotReplyLocksTheSlotsPastTheOpenedOnesAndFinishesASt
     EXPECT_TRUE(Shown(Row(view->firstList, 3)->widgets.lockOverlay));
     EXPECT_TRUE(Shown(Row(view->firstList, 0)->widgets.selectMark));
 
-    // A locked slot is not selected; a slot update for a slot without a record changes nothing.
+    // A locked slot is not selected; a slot update for a slot without a record changes nothing; an
+    // update to stage 0 leaves the slot idle.
     panel.OnSlotButton(3);
     EXPECT_EQ(panel.GetSelectedSlot(), 0);
     panel.OnSlotUpdate(9, 1, 4, later);
     panel.OnSlotUpdate(1, 1, 4, later);
     EXPECT_EQ(panel.GetSlotState(0), 2);
+    EXPECT_EQ(panel.GetSelectedState(), 2);
+    panel.OnSlotUpdate(2, 0, 4, later);
+    EXPECT_EQ(panel.GetSlotState(1), 1);
+    EXPECT_EQ(U8(Row(view->firstList, 1)->widgets.title), "T210429");
 }
 
 TEST_F(Win36ActivityTest, StageButtonsOpenThePickerByKindStartTheStageAndCollectOnlyTheirOwnRow)

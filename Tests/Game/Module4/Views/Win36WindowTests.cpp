@@ -19,6 +19,7 @@
 #include "ScriptingAPI/UI/Text.h"
 #include "Tests/Support/GameUi/RecordingGameUi.h"
 #include "Tests/Support/GameUi/ViewTestScene.h"
+#include "Tests/Support/GameUi/Win36ViewScene.h"
 #include "Tests/Support/UI/UITestSupport.h"
 
 #include <gtest/gtest.h>
@@ -42,29 +43,6 @@ Ref<T> Part(const char* name, const Ref<GameObject>& parent)
 }
 std::string U8(const Ref<Text>& t) { return t && t->get_text() ? t->get_text()->ToUtf8() : "<null>"; }
 bool Shown(const Ref<GameObject>& go) { return go && go->get_activeSelf(); }
-
-// A row of the window's lists: its root named for its list and the widgets the panel fills.
-void AddRow(const Ref<GameObject>& line, const char* rootName)
-{
-    Ref<Win36RowCell> cell = line->AddComponent<Win36RowCell>();
-    RowWidgets& w = cell->widgets;
-    w.root = Node(rootName, line);
-    w.title = Part<Text>("Title", w.root);
-    w.detail = Part<Text>("Detail", w.root);
-    w.icon = Part<Image>("Icon", w.root);
-    w.picture = Part<Image>("Picture", w.root);
-    w.mainButton = Part<Button>("Main", w.root);
-    w.actionImage = Part<Image>("Action", w.root);
-    w.actionButton = w.actionImage->get_gameObject()->AddComponent<Button>();
-    w.actionLabel = Part<Text>("ActionLabel", w.actionImage->get_gameObject());
-    w.stamp = Node("Stamp", w.root);
-    w.selectMark = Node("Select", w.root);
-    w.countText = Part<Text>("Count", w.root);
-    w.extraText = Part<Text>("Extra", w.root);
-    w.statusText = Part<Text>("Status", w.root);
-    w.lockOverlay = Node("Lock", w.root);
-    w.effect = Node("Effect", w.root);
-}
 
 WatchRow Task(uint16_t id, uint8_t category, uint16_t order, uint8_t kind, uint32_t param, uint8_t visibility = 1)
 {
@@ -129,38 +107,7 @@ protected:
         UseText(20733, "S{0}+");
 
         canvas = UITest::MakeCanvas("TasksCanvas");
-        root = UITest::MakeUIObject("Wn036Tasks", canvas, ZorvoEngine::Rect::Make(0, 0, 960, 600));
-        view = root->AddComponent<PlayerInfoView>();
-        for (int32_t i = 0; i < 2; ++i)
-        {
-            TabWidgets& tab = (*view->tabs)[i];
-            Ref<GameObject> header = Node(i == 0 ? "Tab0" : "Tab1", root);
-            tab.background = header->AddComponent<Image>();
-            tab.label = Part<Text>("Label", header);
-            tab.marker = Node("Marker", header);
-            tab.badge = Node("Badge", header);
-        }
-        view->secondTabButton = Node("Tab1", root);
-        view->tab0Root = Node("Tab0Root", root);
-        view->tab1Root = Node("Tab1Root", root);
-        view->windowTitle = Part<Text>("Title", root);
-        view->pointsText = Part<Text>("Points", view->tab0Root);
-        view->milestoneCaption = Part<Text>("Caption", view->tab0Root);
-        view->milestoneHeader = Node("MilestoneHeader", view->tab0Root);
-        view->rivalHeader = Node("RivalHeader", view->tab0Root);
-        view->listGroup = Node("ListGroup", view->tab0Root);
-        view->progressBar = Part<Image>("Bar", view->tab0Root);
-        view->firstList = ViewTest::MakeList(view->listGroup, 200, 40, [](const Ref<GameObject>& l) { AddRow(l, "CategoryRow"); });
-        view->secondList = ViewTest::MakeList(view->listGroup, 400, 40, [](const Ref<GameObject>& l) { AddRow(l, "TaskRow"); });
-        view->milestoneList = ViewTest::MakeList(view->tab0Root, 200, 40, [](const Ref<GameObject>& l) { AddRow(l, "MilestoneRow"); });
-        view->titleScroll = ViewTest::MakeList(view->tab1Root, 400, 40, [](const Ref<GameObject>& l) { AddRow(l, "TitleRow"); });
-        view->wornTitleText = Part<Text>("Worn", view->tab1Root);
-        view->bonusText = Part<Text>("Bonus", view->tab1Root);
-        view->ownedCountText = Part<Text>("Owned", view->tab1Root);
-        view->wearLabel = Part<Text>("Wear", view->tab1Root);
-        view->emblemPlaceholder = Node("Placeholder", view->tab1Root);
-        view->Setup();
-        root->SetActive(true);
+        view = Win36Test::MakeView(canvas);
         ui.windows[Win36View::kWindowId] = Ref<System::Object>(view.Get());
         ui.shown.insert(Win36View::kWindowId);
     }
@@ -202,7 +149,6 @@ protected:
     RecordingGameUi ui;
     Ref<ConfigTables::TextTable> texts;
     Ref<GameObject> canvas;
-    Ref<GameObject> root;
     Ref<PlayerInfoView> view;
 };
 
@@ -346,6 +292,31 @@ TEST_F(Win36WindowTest, ProgressTextsFollowTheConditionKind)
         Open(0);
         EXPECT_EQ(view->GetTaskTitlePanel()->GetProgressText(0)->ToUtf8(), c.text) << int(c.kind) << " " << c.param;
     }
+}
+
+TEST_F(Win36WindowTest, ATaskTextAskingForMoreValuesThanItsRowGivesShowsWhatTheRowHas)
+{
+    // Task 2's progress text asks for a second value: the row shows the first and keeps the second
+    // placeholder as the text writes it, and the other rows are filled as usual.
+    UseText(50102, "Now {0} of {1}");
+    Reach(1);
+    Open(0);
+    ASSERT_EQ(TaskIds(), (std::vector<uint16_t>{1, 2, 3, 4}));
+    EXPECT_EQ(U8(TaskRow(1)->widgets.detail), "Now 0 of {1}");
+    EXPECT_EQ(U8(TaskRow(2)->widgets.detail), "Now 0");
+
+    struct Case
+    {
+        const char16_t* text;
+        const char* shown;
+    } cases[] = {
+        {u"{1}", "{1}"},          {u"{0}/{1} {2:D2}", "7/{1} {2:D2}"}, {u"{{0}} {0}", "{0} 7"},
+        {u"{0", "{0"},            {u"a}b {0}", "a}b 7"},               {u"{x} {0}", "{x} 7"},
+        {u"{0,z}", "{0,z}"},      {u"{10000000}", "{10000000}"},       {u"", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Win36Format(System::String::New(c.text), 7)->ToUtf8(), c.shown) << c.shown;
+    EXPECT_EQ(Win36Format(Ref<System::String>(), 7)->ToUtf8(), "");
 }
 
 TEST_F(Win36WindowTest, TheTitleTabListsOwnedTitlesFirstWithTheirBonusesAndTheWornOne)
