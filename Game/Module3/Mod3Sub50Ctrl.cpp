@@ -6,7 +6,7 @@
 #include "Game/Data/Rows/RoleRows.h"
 #include "Game/Foundation/AccountResets.h"
 #include "Game/Foundation/ReplySink.h"
-#include "Game/Module3/Win12View.h"
+#include "Game/Module3/Win12ViewFace.h"
 #include "Game/Module4/ItemListPopupCtrl.h"
 #include "Game/Network/NetManager.h"
 #include "Game/Network/PacketIO.h"
@@ -130,12 +130,12 @@ void Mod3Sub50Ctrl::OnRow(uint8_t done, const std::vector<std::pair<uint8_t, Mod
 
 void Mod3Sub50Ctrl::RefreshWindow12(bool open)
 {
-    Win12View* view = Win12View::Find();
+    Win12ViewFace* view = Win12ViewFace::Find();
     if (!view)
     {
         if (entryCount != 0 && open)
             UIManager::Navigate(kSub50WindowId, {kEntryModeParam, kEntryModeValue});
-        view = Win12View::Find();
+        view = Win12ViewFace::Find();
     }
     if (!view)
         return;
@@ -145,9 +145,13 @@ void Mod3Sub50Ctrl::RefreshWindow12(bool open)
         UIManager::Navigate(kWindowMain, {});
         return;
     }
-    if (!view->active && open)
+    if (!view->IsActive() && open)
     {
-        UIManager::Navigate(kSub50WindowId, {kEntryModeParam, kEntryModeValue});
+        // A window still shown has only put its object aside while the row was asked for: it is
+        // activated again here. Navigating to it would hide it first (sending it back to the main
+        // window) and open it anew, asking for the row a second time.
+        if (!UIManager::IsShown(kSub50WindowId))
+            UIManager::Navigate(kSub50WindowId, {kEntryModeParam, kEntryModeValue});
         viewPrepared = false;
         view->Activate();
         view->SetMode(kEntryModeParam);
@@ -158,7 +162,7 @@ void Mod3Sub50Ctrl::RefreshWindow12(bool open)
         view->RefreshEntries();
         view->ShowCurrencies();
     }
-    if (view->listActive)
+    if (view->IsListActive())
     {
         view->RefreshListItems();
         viewPrepared = true;

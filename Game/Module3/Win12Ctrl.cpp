@@ -4,7 +4,7 @@
 #include "Game/Data/Rows/ItemRows.h"
 #include "Game/Foundation/AccountResets.h"
 #include "Game/Foundation/ReplyArgs.h"
-#include "Game/Module3/Win12View.h"
+#include "Game/Module3/Win12ViewFace.h"
 #include "Game/Module4/ItemListPopupCtrl.h"
 #include "Game/Network/NetManager.h"
 #include "Game/Network/PacketIO.h"
@@ -240,15 +240,15 @@ void Win12Ctrl::RefreshView()
     if (!windowOpen)
         return;
     dataReceived = true;
-    Win12View* view = Win12View::Find();
+    Win12ViewFace* view = Win12ViewFace::Find();
     if (!view)
         return;
-    if (!view->active && view->mode == 1)
+    if (!view->IsActive() && view->GetMode() == 1)
         view->Activate();
     view->SetTitle(kWin12TitleText);
     view->ShowSlotPanels();
     view->RefreshSlotMode();
-    if (view->listActive)
+    if (view->IsListActive())
     {
         view->SetListLength(static_cast<int32_t>(GetShownSlots().size()));
         view->RefreshListItems();
@@ -257,7 +257,7 @@ void Win12Ctrl::RefreshView()
 
 void Win12Ctrl::FillProgressBar()
 {
-    Win12View* view = Win12View::Find();
+    Win12ViewFace* view = Win12ViewFace::Find();
     if (!view)
         return;
     const Win12SlotRecord slot = GetShownSlot(Win12State::selectedPosition);

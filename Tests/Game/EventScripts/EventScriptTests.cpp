@@ -784,6 +784,15 @@ TEST_F(EventScriptTest, WaitsResumesAndCancels)
     EventHub::Instance()->DispatchWindowEvent(WindowEvent{46, WindowAction::Closed, nullptr});
     EXPECT_TRUE(player->HasFlag(42));
 
+    // The answer of a dialogue no script runs leaves the runner free: the next script starts.
+    c.Reset();
+    scripts->AnswerChoice(1, 255);
+    EXPECT_EQ(c.code, kScriptFree);
+    EXPECT_FALSE(scripts->IsScriptRunning());
+    player->ClearFlag(40);
+    scripts->StartScript(nullptr, 21, 2, 255, 0);
+    EXPECT_TRUE(player->HasFlag(40));
+
     // An answer without a next stage drops the script.
     c.Reset();
     ASSERT_TRUE(c.Load(nullptr, ConfigTables::GetEffectSequenceRow(21), 2, 255, 0));
