@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -42,7 +43,6 @@ constexpr std::pair<uint8_t, uint8_t> kReplies[] = {
     {4, 110}, {4, 116}, {4, 117}, {4, 118}, {4, 132}, {4, 133}, {4, 134}, {4, 135}, {4, 140}, {4, 141}, {4, 167},
     {3, 30},  {3, 31},  {3, 100}, {4, 106}, {4, 114}, {4, 119}, {10, 34}, {11, 1},  {1, 100}, {15, 1},  {15, 2},
     {15, 3},  {15, 4},  {15, 26}};
-constexpr size_t kReplyCount = sizeof(kReplies) / sizeof(kReplies[0]);
 constexpr size_t kActionCount = 8;
 // The watch table: one row of each condition kind 1-28 and the kind-15 milestones, in category 1.
 constexpr int32_t kKinds = 28;
@@ -202,7 +202,7 @@ void Record(std::vector<uint8_t>& seed, uint8_t selector, const std::vector<uint
 std::vector<uint8_t> Requests()
 {
     std::vector<uint8_t> seed;
-    const auto action = [](size_t a) { return static_cast<uint8_t>(kReplyCount + a); };
+    const auto action = [](size_t a) { return static_cast<uint8_t>(std::size(kReplies) + a); };
     Record(seed, action(0), {});
     Record(seed, action(3), {36, 0});
     for (uint8_t id : {133, 134, 135})
@@ -235,7 +235,7 @@ int main(int argc, char** argv)
         std::vector<uint8_t> seed = Requests();
         bool any = false;
         for (const Tools::ScenarioFrame& f : rule.replies)
-            for (size_t i = 0; i < kReplyCount && !f.close; ++i)
+            for (size_t i = 0; i < std::size(kReplies) && !f.close; ++i)
                 if (kReplies[i].first == f.main && kReplies[i].second == f.sub)
                 {
                     Record(seed, static_cast<uint8_t>(i), f.payload);
