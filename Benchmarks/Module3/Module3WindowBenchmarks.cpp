@@ -4,7 +4,9 @@
 // catalogue of 255 entries, four a row, shown and scrolled end to end, against building the same
 // entry list and filling each row's four columns directly; a touch on window 18's roles page with
 // ten roles selected (the totals, the list's cells and the selection grid redrawn), against working
-// out the ten refunds and doing the same widget sets directly.
+// out the ten refunds and doing the same widget sets directly; window 91's grid of 60 recipes of
+// four materials over a bag of 500 redrawn, against CanCompose over the recipes and the visible
+// cells' widget sets done directly.
 
 #include "Benchmarks/Support/BenchmarkMain.h"
 #include "Game/Collection/Win127Ctrl.h"
@@ -14,7 +16,12 @@
 #include "Game/Data/Rows/ListRows.h"
 #include "Game/Data/Rows/RoleRows.h"
 #include "Game/Data/Rows/UnlockRows.h"
+#include "Game/Bag/Inventory.h"
 #include "Game/Module3/Views/CollectionWindow.h"
+#include "Game/Module3/Views/Win91Window.h"
+#include "Game/UI/Components/SpriteFrameAnimation.h"
+#include "Game/Module3/Win91Ctrl.h"
+#include "Game/Records/Record.h"
 #include "Game/Module3Panels/Views/GiveUpWindow.h"
 #include "Game/Module3Panels/Views/ShopWindow.h"
 #include "Game/Module3Panels/Win18Ctrl.h"
@@ -585,6 +592,152 @@ void BM_GiveUpRefundsAndDirectSets(benchmark::State& state)
     }
 }
 BENCHMARK(BM_GiveUpRefundsAndDirectSets)->Unit(benchmark::kMicrosecond);
+// ---- Window 91's grid ----------------------------------------------------------------------------
+
+constexpr int32_t kRecipes = 60;
+constexpr int32_t kCraftItems = 300;
+constexpr int32_t kCraftBag = 500;
+
+ItemCell MakeCraftCell(const Ref<GameObject>& parent)
+{
+    ItemCell cell{};
+    cell.root = Node("Slot", parent);
+    cell.button = Ref<ZorvoEngine::Component>(cell.root->AddComponent<ZorvoEngine::UI::Button>().Get());
+    cell.icon = Node("Icon", cell.root)->AddComponent<ZorvoEngine::UI::Image>();
+    cell.qualityFrame = Node("Frame", cell.root)->AddComponent<ZorvoEngine::UI::Image>();
+    cell.nameText = Node("Name", cell.root)->AddComponent<ZorvoEngine::UI::Text>();
+    cell.selectMark = Node("Select", cell.root);
+    return cell;
+}
+
+void MakeRecipeRow(const Ref<RecipeGridCell>& cell, const Ref<GameObject>& line)
+{
+    cell->slots = Array<ItemCell>::New(3);
+    cell->flagMarks = Array<Ref<GameObject>>::New(3);
+    cell->craftMarks = Array<Ref<GameObject>>::New(3);
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        (*cell->slots)[i] = MakeCraftCell(line);
+        (*cell->flagMarks)[i] = Node("Flag", (*cell->slots)[i].root);
+        (*cell->craftMarks)[i] = Node("Can", (*cell->slots)[i].root);
+    }
+}
+
+// Recipes 1-60 of four materials each over items 1-300 (kind 160), a bag of 500 records of them
+// (the ones of the shop's scene replaced), and window 91 open on them.
+struct CraftScene
+{
+    Ref<Win91Window> window;
+    Ref<RecipeGridCell> direct;
+    std::shared_ptr<Bag::Inventory> bag;
+    CraftScene()
+    {
+        ShopScene& shop = GetShop();
+        Ref<Array<ItemRow>> items = Array<ItemRow>::New(kCraftItems);
+        for (int32_t i = 0; i < kCraftItems; ++i)
+        {
+            ItemRow& it = (*items)[i];
+            it = NewRecord<ItemRow>();
+            it.id = static_cast<uint16_t>(i + 1);
+            it.kind = 160;
+            it.quality = static_cast<uint8_t>(1 + i % 5);
+            it.quantity = 1;
+            it.iconNumber = static_cast<uint16_t>(1 + i % 3);
+        }
+        ConfigTables::FillItemRows(items);
+        PlayerData* p = PlayerData::Instance();
+        p->SetExtraBagSlots(kCraftBag + 20);
+        for (int32_t s = 0; s < kCraftBag; ++s)
+        {
+            ItemRecord r = PlayerData::DefaultEquipRecord();
+            r.itemId = static_cast<uint16_t>(1 + (s * 7) % kCraftItems);
+            r.quantity = static_cast<uint8_t>(1 + s % 5);
+            p->SetEquipRecord(static_cast<uint16_t>(s), r);
+        }
+        bag = std::make_shared<Bag::Inventory>();
+        Inventory::Install(bag);
+        bag->Reload();
+        Ref<Array<Win91Row>> recipes = Array<Win91Row>::New(kRecipes);
+        for (int32_t i = 0; i < kRecipes; ++i)
+        {
+            Win91Row& r = (*recipes)[i];
+            r = NewRecord<Win91Row>();
+            r.id = static_cast<uint16_t>(i + 1);
+            r.value2 = 91;
+            r.value5 = static_cast<uint16_t>(1 + (i * 13) % kCraftItems);
+            for (int32_t m = 0; m < 4; ++m)
+                (*r.pairs)[m] = IdPair{static_cast<uint16_t>(1 + (i * 4 + m) % kCraftItems), static_cast<uint16_t>(1 + m)};
+        }
+        ConfigTables::BuildDualKeyTable(recipes);
+        Ref<GameObject> root = Node("Wn091Craft", shop.canvas);
+        window = root->AddComponent<Win91Window>();
+        window->grid = MakeList(root, [](const Ref<GameObject>& line) { MakeRecipeRow(line->AddComponent<RecipeGridCell>(), line); });
+        window->Setup();
+        shop.manager->RegisterWindow(window);
+        Win91Ctrl::Instance()->keepState = false;
+        window->ShowWithParams(Array<int32_t>::From({0}));
+        Ref<GameObject> directLine = Node("DirectLine", shop.canvas, 100);
+        direct = directLine->AddComponent<RecipeGridCell>();
+        MakeRecipeRow(direct, directLine);
+    }
+};
+
+CraftScene& GetCraft()
+{
+    static CraftScene* scene = new CraftScene();
+    return *scene;
+}
+
+// The grid redrawn: whether each recipe can be made, then the visible rows' cells.
+void BM_CraftGridRefresh(benchmark::State& state)
+{
+    CraftScene& s = GetCraft();
+    for (auto _ : state)
+        s.window->RefreshItems();
+}
+BENCHMARK(BM_CraftGridRefresh)->Unit(benchmark::kMicrosecond);
+
+// Once: the grid shows the 60 recipes and fills rows.
+void BM_CheckCraftGridShown(benchmark::State& state)
+{
+    CraftScene& s = GetCraft();
+    if (Win91Ctrl::Instance()->GetShownCount() != kRecipes)
+        state.SkipWithError("the grid does not show the recipes");
+    else if (s.window->grid->PoolCount() == 0 || !ViewTest::CellShowing<RecipeGridCell>(s.window->grid, 0).Get())
+        state.SkipWithError("the grid shows no row");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(s.window.Get());
+}
+BENCHMARK(BM_CheckCraftGridShown)->Iterations(1);
+
+// CanCompose over the 60 recipes, then the same cells' widgets set directly.
+void BM_CraftCanComposeAndDirectSets(benchmark::State& state)
+{
+    CraftScene& s = GetCraft();
+    Win91Ctrl* craft = Win91Ctrl::Instance();
+    const int32_t visibleRows = s.window->grid->PoolCount();
+    std::vector<uint16_t> ids;
+    for (const ComposeEntry& e : craft->shown)
+        ids.push_back(e.id);
+    for (auto _ : state)
+    {
+        const std::vector<bool> craftable = craft->CanComposeAll(ids);
+        for (int32_t row = 0; row < visibleRows; ++row)
+            for (int32_t i = 0; i < 3; ++i)
+            {
+                const int32_t d = row * 3 + i;
+                ItemCell& cell = (*s.direct->slots)[i];
+                const ComposeEntry& entry = craft->shown[static_cast<size_t>(d)];
+                ItemCellFiller::FillByItemId(cell, entry.row.GetProductItemId(), 1, d == 0);
+                (*s.direct->flagMarks)[i]->SetActive(false);
+                (*s.direct->craftMarks)[i]->SetActive(craftable[static_cast<size_t>(d)]);
+                Ref<ZorvoEngine::UI::ClickEvent> click = System::As<ZorvoEngine::UI::Button>(Ref<System::Object>(cell.button.Get()))->get_clickEvent();
+                click->RemoveAllListeners();
+                click->AddListener(ZorvoEngine::ZorvoAction::New([d] { benchmark::DoNotOptimize(d); }));
+            }
+    }
+}
+BENCHMARK(BM_CraftCanComposeAndDirectSets)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 ZORVO_BENCHMARK_MAIN()

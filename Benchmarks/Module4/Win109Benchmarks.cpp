@@ -19,7 +19,7 @@
 #include "ScriptingAPI/UI/Image.h"
 #include "ScriptingAPI/UI/Text.h"
 #include "Tests/Support/GameUi/RecordingGameUi.h"
-#include "Tests/Support/GameUi/ViewTestScene.h"
+#include "Tests/Support/GameUi/Win109ViewScene.h"
 #include "Tests/Support/UI/UITestSupport.h"
 
 #include <benchmark/benchmark.h>
@@ -40,39 +40,6 @@ namespace UI = ZorvoEngine::UI;
 
 constexpr int32_t kTasks = 30;
 constexpr int32_t kBoxes = 4;
-
-Ref<GameObject> Object(const char* name, const Ref<GameObject>& parent)
-{
-    return UITest::MakeUIObject(name, parent, ZorvoEngine::Rect::Make(0, 0, 20, 20));
-}
-Ref<UI::Text> Label(const char* name, const Ref<GameObject>& parent) { return Object(name, parent)->AddComponent<UI::Text>(); }
-
-// A task row as the window's prefab gives it: its texts, three reward places centred by the row's
-// layout and four state marks.
-void AddCell(const Ref<GameObject>& line)
-{
-    Ref<Win109TaskCell> cell = line->AddComponent<Win109TaskCell>();
-    cell->nameText = Label("Name", line);
-    cell->icon = Object("Icon", line)->AddComponent<UI::Image>();
-    cell->pointsLabel = Label("PointsLabel", line);
-    cell->progressText = Label("Progress", line);
-    cell->timeText = Label("Time", line);
-    cell->descriptionText = Label("Description", line);
-    Ref<GameObject> rewards = Object("Rewards", line);
-    cell->rewardLayout = rewards->AddComponent<CentredRowLayout>();
-    cell->rewardLayout->objects = Array<Ref<GameObject>>::New(3);
-    cell->rewardLayout->spacing = 4;
-    cell->rewardParts = Array<Win109RewardPart>::New(3);
-    for (int32_t i = 0; i < 3; ++i)
-    {
-        (*cell->rewardParts)[i].slot = Object("Reward", rewards);
-        (*cell->rewardParts)[i].label = Label("RewardLabel", (*cell->rewardParts)[i].slot);
-        (*cell->rewardLayout->objects)[i] = (*cell->rewardParts)[i].slot;
-    }
-    cell->stateMarks = Array<Ref<GameObject>>::New(4);
-    for (int32_t i = 0; i < 4; ++i)
-        (*cell->stateMarks)[i] = Object("Mark", line);
-}
 
 struct Scene
 {
@@ -126,27 +93,7 @@ struct Scene
         ConfigTables::SetTextTable(texts);
 
         canvas = UITest::MakeCanvas("DailyCanvas");
-        Ref<GameObject> root = UITest::MakeUIObject("Wn109", canvas, ZorvoEngine::Rect::Make(0, 0, 960, 600));
-        view = root->AddComponent<Win109View>();
-        view->pointsText = Label("Points", root);
-        view->pointsBar = Object("Bar", root)->AddComponent<UI::Image>();
-        for (int32_t i = 0; i < 6; ++i)
-            (*view->helpTexts)[i] = Label("Help", root);
-        for (int32_t j = 0; j < kBoxes; ++j)
-        {
-            Win109Slot& slot = (*view->tierSlots)[j];
-            slot.Icon = Object("Icon", root)->AddComponent<UI::Image>();
-            slot.Marker = Ref<ZorvoEngine::Behaviour>(Object("Marker", root)->AddComponent<UI::Image>().Get());
-            slot.Caption = Label("Caption", root);
-        }
-        Ref<GameObject> tabs = Object("Tabs", root);
-        for (const char* name : {"Tab0", "Tab1", "Tab2"})
-            Object(name, tabs)->AddComponent<UI::Button>();
-        view->tabBar = tabs->AddComponent<TabBarWidget>();
-        view->tabBar->mode = 2;
-        view->taskList = ViewTest::MakeList(root, 200, 40, [](const Ref<GameObject>& line) { AddCell(line); });
-        view->Setup();
-        root->SetActive(true);
+        view = Win109Test::MakeView(canvas);
         // The cells read the tasks of the window the UI manager holds.
         ui.windows[Win109View::kWindowId] = Ref<System::Object>(view.Get());
         ui.shown.insert(Win109View::kWindowId);

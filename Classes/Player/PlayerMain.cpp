@@ -39,8 +39,11 @@
 #include "Game/Module3/Views/HandInWindow.h"
 #include "Game/Module3/Views/RoleSlotWindow.h"
 #include "Game/Module3/Views/TierPanelWindow.h"
+#include "Game/Module3/Views/Win133Window.h"
+#include "Game/Module3/Views/Win91Window.h"
 #include "Game/Module3/Views/DrawWindow.h"
 #include "Game/Module3Panels/Views/EnhanceMenuWindow.h"
+#include "Game/Module3Panels/Views/EnhanceWindow.h"
 #include "Game/Module3Panels/Views/GiveUpWindow.h"
 #include "Game/Module3Panels/Views/ShopWindow.h"
 #include "Game/Module4/Views/GuideWindowScripts.h"
@@ -129,11 +132,15 @@ int main(int argc, const char** argv)
     Game::RegisterCollectionWindowScripts();
     Game::RegisterFlyingIconWindowScripts();
     Game::RegisterTierPanelWindowScripts();
+    Game::RegisterCraftWindowScripts();
+    Game::RegisterEvolveWindowScripts();
     Game::RegisterHandInWindowScripts();
     Game::RegisterRoleSlotWindowScripts();
     Game::RegisterBoardWindowScripts();
     Game::RegisterGiveUpWindowScripts();
     Game::RegisterEnhanceMenuWindowScripts();
+    Game::RegisterEnhanceWindowScripts();
+    Game::InstallPanelEffects();
     Game::InstallBattleFx();
     Game::InstallEventScriptsForBattle();
     Game::SceneTrigger::InstallInteractionFactory();

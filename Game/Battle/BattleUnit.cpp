@@ -7,6 +7,8 @@
 #include "Game/Battle/StatusEffectTable.h"
 #include "Game/Behaviour/CoroutineMgr.h"
 #include "Game/Data/ConfigTables.h"
+#include "Game/Data/Rows/ListRows.h"
+#include "Game/Data/Rows/RoleRows.h"
 #include "Game/Player/PlayerData.h"
 #include "Game/Scene/EffectManager.h"
 
@@ -411,17 +413,26 @@ void BattleUnit::ApplyAllyBonus()
     }
 }
 
+std::vector<uint16_t> BattleUnit::ActionEffectIds(const BattleActionRow& row)
+{
+    std::vector<uint16_t> ids;
+    if (!row.parts.Get())
+        return ids;
+    // The entries name hit-effect rows, as the hits that play them read them; the row's effect id is
+    // the battle effect itself.
+    for (int32_t i = 0; i < row.parts->GetLength(); ++i)
+        if (const uint16_t rowId = row.parts->Data()[i].value1; rowId != 0)
+            if (const TimedCueRow hit = ConfigTables::GetActionAnimRow(rowId); hit.id != 0 && hit.value2 != 0)
+                ids.push_back(hit.value2);
+    return ids;
+}
+
 void BattleUnit::PreloadActionEffects()
 {
-    const BattleActionRow row = ConfigTables::GetBattleActionRow(data.State.Normal.ActionId);
-    if (!row.parts.Get() || !CoroutineMgr::HasInstance())
+    if (!CoroutineMgr::HasInstance())
         return;
-    for (int32_t i = 0; i < row.parts->GetLength(); ++i)
-    {
-        const uint16_t effectId = row.parts->Data()[i].value1;
-        if (effectId != 0)
-            CoroutineMgr::Start(EffectManager::Preload(2, effectId));
-    }
+    for (const uint16_t effectId : ActionEffectIds(ConfigTables::GetBattleActionRow(data.State.Normal.ActionId)))
+        CoroutineMgr::Start(EffectManager::Preload(2, effectId));
 }
 
 // ---- Statuses ----

@@ -5,6 +5,7 @@
 #include "Game/Battle/BattleRecords.h"
 
 #include <array>
+#include <vector>
 
 namespace Game
 {
@@ -131,7 +132,12 @@ public:
     void EndRound();
     void ComputeAllyBonus();
     void ApplyAllyBonus();
+    // Starts a preload of every battle effect the unit's action shows: the effect of each hit-effect
+    // row its entries name.
     void PreloadActionEffects();
+    // The battle effects of the action row's entries, in order: an entry names a hit-effect row,
+    // whose effect is the one shown; an entry of row 0 or of a row the table lacks names none.
+    static std::vector<uint16_t> ActionEffectIds(const BattleActionRow& row);
 
     // ---- Statuses ----
     void AddStatus(const StatusDefinition& def, uint16_t level, uint8_t casterSide, uint8_t casterSlot, StatusExtra extra);

@@ -347,6 +347,9 @@ public:
     // (and, where it says so, its controller) they change nothing, and the arrival and death call back
     // at once; with one the callback runs when the animation entered ends (its state's length later).
     void PlayAnimState(int32_t kind);
+    // The layer settings of an object kind on a live model (kinds and their animation states share
+    // their numbers); a missing or destroyed model is left alone.
+    static void SetLayerByKind(const System::Ref<ActorModel>& model, int32_t kind);
     void SetPose(float value);
     void TriggerAdvance();
     void PlayArrival(std::function<void()> done);

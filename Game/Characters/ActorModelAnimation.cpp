@@ -30,6 +30,12 @@ void ActorModel::PlayAnimState(int32_t kind)
         animator->ApplyActionKind(kind);
 }
 
+void ActorModel::SetLayerByKind(const System::Ref<ActorModel>& model, int32_t kind)
+{
+    if (!IsDead(model.Get()))
+        model->PlayAnimState(kind);
+}
+
 void ActorModel::SetPose(float value)
 {
     IActorAnimator* animator = ControlledAnimator(*this);

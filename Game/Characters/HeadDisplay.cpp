@@ -7,14 +7,17 @@
 #include "Game/Text/GameSprites.h"
 #include "Game/Text/GameText.h"
 #include "Game/UI/Tween/TweenRunner.h"
+#include "Platform/Managed/Type.h"
 #include "Platform/Tween/Tween.h"
 #include "Platform/Tween/TweenOps.h"
 #include "Runtime/Utilities/Log.h"
 #include "ScriptingAPI/Bindings/CameraBindings.h"
+#include "ScriptingAPI/Bindings/CanvasRendererBindings.h"
 #include "ScriptingAPI/Bindings/GUIStyleBindings.h"
 #include "ScriptingAPI/Bindings/ObjectBindings.h"
 #include "ScriptingAPI/Bindings/RectTransformBindings.h"
 #include "ScriptingAPI/Bindings/SpriteBindings.h"
+#include "ScriptingAPI/Bindings/TextGeneratorBindings.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Transform.h"
 #include "ScriptingAPI/UI/Image.h"
@@ -22,8 +25,10 @@
 #include "ScriptingAPI/UI/LayoutGroups.h"
 #include "ScriptingAPI/UI/Text.h"
 #include "ScriptingAPI/UI/VertexHelper.h"
+#include "ScriptingAPI/Web/WebBindings.h"
 
 #include <string>
+#include <vector>
 
 namespace Game
 {
@@ -107,6 +112,8 @@ Ref<GameObject> MakeRow(const char* name, const Ref<ZorvoEngine::Transform>& par
 {
     Ref<GameObject> go = System::New<GameObject>(String::New(name));
     Ref<RectTransform> rect = go->AddComponent<RectTransform>();
+    // The row's text or image draws through it.
+    go->AddComponent<ZorvoEngine::CanvasRenderer>();
     rect->SetParent(parent, false);
     rect->set_anchorMin(Vector2{0.5f, 0});
     rect->set_anchorMax(Vector2{0.5f, 0});
@@ -173,6 +180,19 @@ std::function<Vector3(const Ref<ZorvoEngine::Transform>&)>& HeadDisplay::CanvasP
     return points;
 }
 
+namespace
+{
+// The panel's texts are drawn in the built-in font.
+Ref<ZorvoEngine::UI::Text> AddText(const Ref<GameObject>& row)
+{
+    static constexpr const char* kFontName = "Arial.ttf";
+    Ref<ZorvoEngine::UI::Text> text = row->AddComponent<ZorvoEngine::UI::Text>();
+    text->set_font(System::As<ZorvoEngine::Font>(
+        ZorvoEngine::Resources::GetBuiltinResource(System::Type::Of(ZorvoEngine::Font::StaticClass()), String::New(kFontName))));
+    return text;
+}
+} // namespace
+
 Ref<HeadDisplay> HeadDisplay::CreatePanel()
 {
     Ref<GameObject> root = System::New<GameObject>(String::New("HeadDisplay"));
@@ -182,7 +202,7 @@ Ref<HeadDisplay> HeadDisplay::CreatePanel()
     Ref<ZorvoEngine::Transform> t = rootRect;
 
     d->nameRow = MakeRow("Name", t, 160, 24);
-    d->nameText = d->nameRow->AddComponent<ZorvoEngine::UI::Text>();
+    d->nameText = AddText(d->nameRow);
     d->nameText->set_alignment(kAlignMiddleCentre);
     d->sideBadge = MakeRow("Side", d->nameRow->get_transform(), 20, 20)->AddComponent<ZorvoEngine::UI::Image>();
 
@@ -190,14 +210,14 @@ Ref<HeadDisplay> HeadDisplay::CreatePanel()
     d->titleObject = System::As<RectTransform>(title->get_transform());
     d->titleBack1 = MakeRow("TitleBackA", title->get_transform(), 80, 26)->AddComponent<ZorvoEngine::UI::Image>();
     d->titleBack2 = MakeRow("TitleBackB", title->get_transform(), 80, 26)->AddComponent<ZorvoEngine::UI::Image>();
-    d->titleText = MakeRow("TitleText", title->get_transform(), 160, 26)->AddComponent<ZorvoEngine::UI::Text>();
+    d->titleText = AddText(MakeRow("TitleText", title->get_transform(), 160, 26));
 
-    d->subTitle = MakeRow("SubTitle", t, 160, 22)->AddComponent<ZorvoEngine::UI::Text>();
+    d->subTitle = AddText(MakeRow("SubTitle", t, 160, 22));
 
     Ref<GameObject> bubble = MakeRow("Bubble", t, 120, 60);
     d->bubble = bubble->AddComponent<ZorvoEngine::UI::Image>();
     d->bubbleLayout = bubble->AddComponent<ZorvoEngine::UI::VerticalLayoutGroup>();
-    d->bubbleText = MakeRow("BubbleText", bubble->get_transform(), 100, 40)->AddComponent<ZorvoEngine::UI::Text>();
+    d->bubbleText = AddText(MakeRow("BubbleText", bubble->get_transform(), 100, 40));
     d->bubbleWidth = d->bubbleText->get_gameObject()->AddComponent<ZorvoEngine::UI::LayoutElement>();
     d->bubbleExtra = d->bubbleText->get_gameObject()->AddComponent<ZorvoEngine::UI::Outline>();
 
@@ -213,6 +233,12 @@ Ref<HeadDisplay> HeadDisplay::CreatePanel()
     Ref<GameObject> iconRow = MakeRow("Icon", t, 32, 32);
     d->iconObject = System::As<RectTransform>(iconRow->get_transform());
     d->iconImage = iconRow->AddComponent<ZorvoEngine::UI::Image>();
+
+    // The panel only shows: a tap on the figure or the ground behind it goes through.
+    for (const Ref<ZorvoEngine::UI::Graphic>& graphic : std::vector<Ref<ZorvoEngine::UI::Graphic>>{
+             d->nameText, d->sideBadge, d->titleBack1, d->titleBack2, d->titleText, d->subTitle, d->bubble, d->bubbleText,
+             d->barFill, d->iconImage})
+        graphic->set_receivesRaycasts(false);
 
     d->Reset();
     return d;

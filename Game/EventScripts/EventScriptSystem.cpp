@@ -305,6 +305,10 @@ void EventScriptSystem::Resume()
 void EventScriptSystem::AnswerChoice(int32_t value, int32_t nextStage)
 {
     EventContext& c = m_Context;
+    // A dialogue the server opened (18,22) with no script loaded has nothing to continue: marking
+    // the free runner as waiting would keep it busy for good, and nothing would ever resume it.
+    if (c.code == kScriptFree)
+        return;
     c.code = kScriptWaiting;
     if (nextStage < 0)
     {

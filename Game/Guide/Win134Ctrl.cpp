@@ -2,7 +2,7 @@
 
 #include "Game/Badges/BadgeCheckerRegistry.h"
 #include "Game/Data/ConfigTables.h"
-#include "Game/Guide/Win134View.h"
+#include "Game/Guide/Win134Calls.h"
 #include "Game/Player/PlayerData.h"
 #include "Game/Scene/SceneActor.h"
 #include "Game/Scene/SceneActorManager.h"
@@ -188,13 +188,13 @@ void Win134Ctrl::StartSelected()
 
 void Win134Ctrl::RefreshWindow()
 {
-    if (Win134View* view = Win134View::Find())
+    if (Win134Calls* view = Win134Calls::Find())
         view->ShowSelection(selectedType, selected.Get());
 }
 
 void Win134Ctrl::RefreshDetail()
 {
-    if (Win134View* view = Win134View::Find())
+    if (Win134Calls* view = Win134Calls::Find())
         view->ShowDetail(selected.Get());
 }
 

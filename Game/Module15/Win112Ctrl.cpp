@@ -5,7 +5,7 @@
 #include "Game/Data/ConfigTables.h"
 #include "Game/Log/GameLog.h"
 #include "Game/MainScreen/MainWindow.h"
-#include "Game/Module15/Win112View.h"
+#include "Game/Module15/Win112Calls.h"
 #include "Game/Module15Lists/ActivePackage.h"
 #include "Game/Module15Lists/Mod15Sub1Ctrl.h"
 #include "Game/Network/NetManager.h"
@@ -49,7 +49,7 @@ ItemDisplayEntry DisplayOf(const RewardGroupRow& group)
     return e;
 }
 
-bool Win112Shown() { return Win112View::Find() && UIManager::IsShown(kWin112Window); }
+bool Win112Shown() { return Win112Calls::Find() && UIManager::IsShown(kWin112Window); }
 
 // Minutes and seconds of a countdown; one behind its end shows 0:00.
 Ref<String> Win112Clock(int32_t seconds)
@@ -188,7 +188,7 @@ void Win112Ctrl::OnEntryLoaded(bool loaded, const ActivePackageRef& entry)
     if (special->claimedFlag)
         specialState = 2;
     if (Win112Shown())
-        Win112View::Find()->Refresh();
+        Win112Calls::Find()->Refresh();
 }
 
 void Win112Ctrl::RequestStatus()
@@ -260,7 +260,7 @@ void Win112Ctrl::OnCardStatus(uint32_t seconds, uint8_t luckyMask)
         prizeKind = kPrizeKinds[static_cast<size_t>(luckyCount)];
     }
     if (Win112Shown())
-        Win112View::Find()->Refresh();
+        Win112Calls::Find()->Refresh();
 }
 
 void Win112Ctrl::OnSpecialStatus(uint32_t seconds, uint16_t count)
@@ -274,7 +274,7 @@ void Win112Ctrl::OnSpecialStatus(uint32_t seconds, uint16_t count)
     else
         specialState = count >= special->countTarget || seconds >= special->required ? 1 : 0;
     if (Win112Shown())
-        Win112View::Find()->Refresh();
+        Win112Calls::Find()->Refresh();
 }
 
 void Win112Ctrl::Tick()
@@ -296,7 +296,7 @@ void Win112Ctrl::TickCards()
         card->SetRemaining(static_cast<int32_t>(left));
         if (card->isCurrent)
             hudSeconds = static_cast<int32_t>(left);
-        if (Win112View* view = Win112View::Find())
+        if (Win112Calls* view = Win112Calls::Find())
             view->UpdateCardCountdown(i);
         if (hudSeconds <= 0 && !card->statusRequested)
         {
@@ -343,7 +343,7 @@ void Win112Ctrl::TickSpecial(float frameTime)
     if (!special || !special->running || special->claimedFlag || special->elapsed >= special->required)
         return;
     special->SetElapsed(special->elapsed + 1);
-    if (Win112View* view = Win112View::Find())
+    if (Win112Calls* view = Win112Calls::Find())
         view->UpdateSpecialTime();
     if (special->elapsed == special->required)
         RequestStatus();

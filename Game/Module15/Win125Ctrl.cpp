@@ -5,7 +5,7 @@
 #include "Game/Data/Rows/FeatureRows.h"
 #include "Game/Module15/ChallengeCommon.h"
 #include "Game/Module15/Win106Ctrl.h"
-#include "Game/Module15/Win125View.h"
+#include "Game/Module15/Win125Calls.h"
 #include "Game/Module4/Mod3Sub30Ctrl.h"
 #include "Game/Network/NetManager.h"
 #include "Game/Network/PacketIO.h"
@@ -69,7 +69,7 @@ void Win125Ctrl::UpdateOpponent(uint8_t slot, uint16_t level, uint32_t power)
     r.Level = level;
     r.Power = power;
     slotPoints[slot] = static_cast<int16_t>(ComputePoints(level, power));
-    if (Win125View* view = Win125View::Find())
+    if (Win125Calls* view = Win125Calls::Find())
         view->SetSlotTexts(slot, r.Name, power, slotPoints[slot]);
 }
 
@@ -107,7 +107,7 @@ void Win125Ctrl::OnCounters(bool ok, const std::vector<FeatureQueries::Counter>&
 {
     if (!ok)
         return;
-    Win125View* view = Win125View::Find();
+    Win125Calls* view = Win125Calls::Find();
     for (const FeatureQueries::Counter& c : counters)
         switch (c.id)
         {
@@ -145,7 +145,7 @@ void Win125Ctrl::OnCounters(bool ok, const std::vector<FeatureQueries::Counter>&
 
 void Win125Ctrl::UpdateRefreshLine()
 {
-    Win125View* view = Win125View::Find();
+    Win125Calls* view = Win125Calls::Find();
     if (!view)
         return;
     if (refreshesUsed > kFreeRefreshes - 1)
@@ -159,7 +159,7 @@ void Win125Ctrl::OnPoints(bool ok, uint8_t id, uint16_t value)
     if (!ok || id != 50)
         return;
     points = value;
-    if (Win125View* view = Win125View::Find())
+    if (Win125Calls* view = Win125Calls::Find())
         view->SetPointsText(TextArg(value));
 }
 
@@ -196,7 +196,7 @@ Ref<IEnumerator> Win125Ctrl::PlayAllOf(Ref<Win125Ctrl> self)
     for (float waited = 0; self->finishedSlots != 3 && waited < MiscUtil::kConditionTimeoutSeconds;
          waited += MiscUtil::kConditionPollSeconds)
         co_yield New<ZorvoEngine::WaitForSeconds>(MiscUtil::kConditionPollSeconds);
-    if (Win125View* view = Win125View::Find())
+    if (Win125Calls* view = Win125Calls::Find())
         view->SelectSlot(self->selectedSlot);
 }
 
@@ -204,7 +204,7 @@ Ref<IEnumerator> Win125Ctrl::PlayOneOf(Ref<Win125Ctrl> self, int32_t slot)
 {
     if (slot < 0 || slot > 2)
         co_return;
-    Win125View* view = Win125View::Find();
+    Win125Calls* view = Win125Calls::Find();
     if (!view)
         co_return;
     co_yield CoroutineMgr::Start(view->CreateShowSlotRoutine(static_cast<uint8_t>(slot), self->opponents[static_cast<size_t>(slot)]))
@@ -325,7 +325,7 @@ void Win125Ctrl::Unsubscribe()
 
 void Win125Ctrl::OnHubEvent(const LargeRecord& event)
 {
-    Win125View* view = Win125View::Find();
+    Win125Calls* view = Win125Calls::Find();
     if (!view || event.kind != 0)
         return;
     view->SetPowerText(TextArg(PlayerData::Instance()->GetFormationPower()));

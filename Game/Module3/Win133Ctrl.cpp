@@ -203,14 +203,14 @@ void Win133Ctrl::SendEvolve()
     NetManager::SendRequest(3, 26, true);
 }
 
-void Win133Ctrl::SendGradeUp()
+bool Win133Ctrl::SendGradeUp()
 {
-    const uint16_t picked = Win133View::Find() ? Win133View::Find()->pickedIndex : 0;
+    const uint16_t picked = Win133View::Find() ? static_cast<uint16_t>(Win133View::Find()->pickedIndex) : 0;
     Ref<Array<uint8_t>> payload = Array<uint8_t>::New(2);
     (*payload)[0] = static_cast<uint8_t>(picked);
     (*payload)[1] = static_cast<uint8_t>(picked >> 8);
-    Mod3Sub30Ctrl::Instance()->Use(GetGradeCostEntry(item.GetQuality()), payload,
-                                   [](bool ok) { Win133Ctrl::Instance()->OnGradeUpReply(ok); }, item.GetSlotId());
+    return Mod3Sub30Ctrl::Instance()->Use(GetGradeCostEntry(item.GetQuality()), payload,
+                                          [](bool ok) { Win133Ctrl::Instance()->OnGradeUpReply(ok); }, item.GetSlotId());
 }
 
 void Win133Ctrl::OnGradeUpReply(bool ok)

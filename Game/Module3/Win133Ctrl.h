@@ -59,7 +59,8 @@ public:
     // 107-111 for qualities 1-5, 0 otherwise.
     static uint8_t GetGradeCostEntry(uint8_t quality);
     void SendEvolve();
-    void SendGradeUp();
+    // False when the priced entry refused it here (nothing was sent).
+    bool SendGradeUp();
     void OnGradeUpReply(bool ok);
 };
 } // namespace Game

@@ -1,30 +1,32 @@
 #pragma once
-// Window 133, the evolve and grade-up window.
-// Declared for its callers; until the window is built its operations record their calls
-// (Game/Foundation/ReplySink.h) and its state is plain fields the callers read.
-
-#include "Game/Foundation/Singleton.h"
+// Window 133, the evolve and grade-up window, as its controller, the replies and the bag window's
+// picker reach it. The window sits above the controllers (Game/Module3/Views/Win133Window.h): it
+// installs itself while it is set up and goes when it is destroyed. While none is installed but the
+// game UI reports window 133 loaded, Find answers a stand-in that records each call, so the
+// controller's tests read the sink.
 
 #include <cstdint>
 
 namespace Game
 {
-class Win133View final : public Singleton<Win133View>
+class Win133View
 {
-    ZORVO_CLASS(Win133View, Singleton<Win133View>)
-
 public:
-    // The view while window 133 is loaded as it, else null.
-    static Win133View* Find();
+    virtual ~Win133View() = default;
 
-    // The equipment index the player picked to hand in for a grade-up.
-    uint16_t pickedIndex = 0;
+    // The view while window 133 is loaded, else null.
+    static Win133View* Find();
+    static void Install(Win133View* view);
+    // Only the installed window leaves.
+    static void Uninstall(Win133View* view);
+
+    // The equipment index the player picked to hand in for a grade-up; -1: none.
+    int32_t pickedIndex = -1;
 
     // Effect 61 or 62 at the view's anchor; the window refreshes when it ends.
-    void PlayResultEffect();
-    // The bag slot shown first.
-    void SetPinnedSlot(uint16_t slotId);
-    // The bag window's choice of the piece to hand in.
-    void OnMaterialPicked(int32_t slotId);
+    virtual void PlayResultEffect() = 0;
+    // The bag window's choice of the piece to hand in (its equipment index).
+    virtual void OnMaterialPicked(int32_t index) = 0;
+    void SetPinnedSlot(uint16_t slotId) { OnMaterialPicked(slotId); }
 };
 } // namespace Game

@@ -269,9 +269,9 @@ void Win91Ctrl::OnComposeReply()
     Win91View* view = GetWin91View();
     if (!view)
         return;
-    shown = FilterByTab(view->currentTab);
+    shown = FilterByTab(view->GetTab());
     view->RefreshItems();
-    view->ResetPicks();
+    view->ResetPicks(view->GetRecipeId());
     view->ShowPage(1);
 }
 

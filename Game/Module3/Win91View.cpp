@@ -5,12 +5,34 @@
 
 namespace Game
 {
-GAME_DEFINE_SEAM(Win91View)
+namespace
+{
+Win91View* gWin91View = nullptr;
 
-Win91View* Win91View::Find() { return SeamWindowLoaded(91) ? Instance() : nullptr; }
-void Win91View::RefreshItems() { RecordCall("Win91View", "RefreshItems"); }
-void Win91View::ResetPicks() { RecordCall("Win91View", "ResetPicks"); }
-void Win91View::ShowPage(int32_t page) { RecordCall("Win91View", "ShowPage", page); }
-void Win91View::SetPick(int32_t slotId) { RecordCall("Win91View", "SetPick", slotId); }
-void Win91View::SetPinnedSlot(uint16_t slotId) { RecordCall("Win91View", "SetPinnedSlot", slotId); }
+// Window 91 as a UI that loads it without its class sees it (the recording UI of the tests).
+class Win91ViewRecorder final : public Win91View
+{
+public:
+    int32_t GetTab() const override { return 0; }
+    uint16_t GetRecipeId() const override { return 0; }
+    void RefreshItems() override { RecordCall("Win91View", "RefreshItems"); }
+    void ResetPicks(uint16_t recipeId) override { RecordCall("Win91View", "ResetPicks", recipeId); }
+    void ShowPage(int32_t page) override { RecordCall("Win91View", "ShowPage", page); }
+    void SetPick(int32_t slotId) override { RecordCall("Win91View", "SetPick", slotId); }
+};
+Win91ViewRecorder gWin91ViewRecorder;
+} // namespace
+
+Win91View* Win91View::Find()
+{
+    if (gWin91View)
+        return gWin91View;
+    return SeamWindowLoaded(91) ? &gWin91ViewRecorder : nullptr;
+}
+void Win91View::Install(Win91View* view) { gWin91View = view; }
+void Win91View::Uninstall(Win91View* view)
+{
+    if (gWin91View == view)
+        gWin91View = nullptr;
+}
 } // namespace Game

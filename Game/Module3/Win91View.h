@@ -1,32 +1,35 @@
 #pragma once
-// Window 91, crafting.
-// Declared for its callers; until the window is built its operations record their calls
-// (Game/Foundation/ReplySink.h) and its state is plain fields the callers read.
-
-#include "Game/Foundation/Singleton.h"
+// Window 91, crafting, as its controller and the bag window's picker reach it. The window sits
+// above the controllers (Game/Module3/Views/Win91Window.h): it installs itself while it is set up
+// and goes when it is destroyed. While none is installed but the game UI reports window 91 loaded,
+// Find answers a stand-in that records each call, so the controller's tests read the sink.
 
 #include <cstdint>
 
 namespace Game
 {
-class Win91View final : public Singleton<Win91View>
+class Win91View
 {
-    ZORVO_CLASS(Win91View, Singleton<Win91View>)
-
 public:
-    // The view while window 91 is loaded as it, else null.
+    virtual ~Win91View() = default;
+
+    // The view while window 91 is loaded, else null.
     static Win91View* Find();
+    static void Install(Win91View* view);
+    // Only the installed window leaves.
+    static void Uninstall(Win91View* view);
 
     // The tab shown (0-4).
-    int32_t currentTab = 0;
-
-    void RefreshItems();
-    // The material picks of the current recipe are dropped.
-    void ResetPicks();
-    void ShowPage(int32_t page);
-    // The bag window's choice of a material piece (its slot id; -1: none).
-    void SetPick(int32_t slotId);
-    // The bag slot shown first.
-    void SetPinnedSlot(uint16_t slotId);
+    virtual int32_t GetTab() const = 0;
+    // The recipe of the recipe page (the chain's current recipe).
+    virtual uint16_t GetRecipeId() const = 0;
+    // The visible grid items redrawn.
+    virtual void RefreshItems() = 0;
+    // The recipe's material picks become four empty ones.
+    virtual void ResetPicks(uint16_t recipeId) = 0;
+    virtual void ShowPage(int32_t page) = 0;
+    // The bag window's choice of a piece (its slot id) for the material last clicked.
+    virtual void SetPick(int32_t slotId) = 0;
+    void SetPinnedSlot(uint16_t slotId) { SetPick(slotId); }
 };
 } // namespace Game

@@ -1,6 +1,7 @@
 #pragma once
-// The result effects windows 18 and 32 play under their effect anchors. The home scene's effect
-// manager is installed at start-up (Game/Bootstrap); without one the effects are recorded
+// The result effects windows 18 and 32 play under their effect anchors. The player installs the
+// effects on the home scene's effect manager at start-up (InstallPanelEffects,
+// Game/Module3Panels/Views/EnhanceWindow.h); without them the effects are recorded
 // (Game/Foundation/ReplySink.h) and never end.
 
 #include <cstdint>

@@ -6,30 +6,51 @@
 
 namespace Game
 {
-GAME_DEFINE_SEAM(Win32View)
+namespace
+{
+Win32View* gWin32View = nullptr;
 
-Win32View* Win32View::Find() { return SeamWindowLoaded(32) ? Instance() : nullptr; }
-void Win32View::Refresh() { RecordCall("Win32View", "Refresh"); }
-void Win32View::RefreshList() { RecordCall("Win32View", "RefreshList"); }
-void Win32View::ResetControls()
+// Window 32 as a UI that loads it without its class sees it (the recording UI of the tests).
+class Win32ViewRecorder final : public Win32View
 {
-    Win32Ctrl::Instance()->extraCheck = false;
-    RecordCall("Win32View", "ResetControls");
-}
-void Win32View::SetSingleButtonEnabled(bool enabled) { RecordCall("Win32View", "SetSingleButtonEnabled", enabled); }
-void Win32View::SetAutoButtonEnabled(bool enabled) { RecordCall("Win32View", "SetAutoButtonEnabled", enabled); }
-void Win32View::SetOptionEnabledA(bool enabled) { RecordCall("Win32View", "SetOptionEnabledA", enabled); }
-void Win32View::SetOptionEnabledB(bool enabled) { RecordCall("Win32View", "SetOptionEnabledB", enabled); }
-void Win32View::SetOptionEnabledC(bool enabled) { RecordCall("Win32View", "SetOptionEnabledC", enabled); }
-void Win32View::SetStatusText(int32_t textId) { RecordCall("Win32View", "SetStatusText", textId); }
-void Win32View::PlayResultTween(bool allOnes)
+public:
+    void Refresh() override { RecordCall("Win32View", "Refresh"); }
+    void RefreshList() override { RecordCall("Win32View", "RefreshList"); }
+    void ResetControls() override
+    {
+        Win32Ctrl::Instance()->extraCheck = false;
+        RecordCall("Win32View", "ResetControls");
+    }
+    void SetSingleButtonEnabled(bool enabled) override { RecordCall("Win32View", "SetSingleButtonEnabled", enabled); }
+    void SetAutoButtonEnabled(bool enabled) override { RecordCall("Win32View", "SetAutoButtonEnabled", enabled); }
+    void SetOptionEnabledA(bool enabled) override { RecordCall("Win32View", "SetOptionEnabledA", enabled); }
+    void SetOptionEnabledB(bool enabled) override { RecordCall("Win32View", "SetOptionEnabledB", enabled); }
+    void SetOptionEnabledC(bool enabled) override { RecordCall("Win32View", "SetOptionEnabledC", enabled); }
+    void SetStatusText(int32_t textId) override { RecordCall("Win32View", "SetStatusText", textId); }
+    void PlayResultTween(bool allOnes) override
+    {
+        RecordCall("Win32View", "PlayResultTween", allOnes);
+        if (!allOnes)
+            return;
+        Win32Ctrl* ctrl = Win32Ctrl::Instance();
+        ctrl->tweenActive = true;
+        ctrl->resultTween = 1;
+    }
+    void StopResultTween() override { RecordCall("Win32View", "StopResultTween"); }
+};
+Win32ViewRecorder gWin32ViewRecorder;
+} // namespace
+
+Win32View* Win32View::Find()
 {
-    RecordCall("Win32View", "PlayResultTween", allOnes);
-    if (!allOnes)
-        return;
-    Win32Ctrl* ctrl = Win32Ctrl::Instance();
-    ctrl->tweenActive = true;
-    ctrl->resultTween = 1;
+    if (gWin32View)
+        return gWin32View;
+    return SeamWindowLoaded(32) ? &gWin32ViewRecorder : nullptr;
 }
-void Win32View::StopResultTween() { RecordCall("Win32View", "StopResultTween"); }
+void Win32View::Install(Win32View* view) { gWin32View = view; }
+void Win32View::Uninstall(Win32View* view)
+{
+    if (gWin32View == view)
+        gWin32View = nullptr;
+}
 } // namespace Game

@@ -313,7 +313,8 @@ private:
 void SetFormattedText(FormattedEntry& entry, uint32_t value, int32_t textId, uint16_t first, uint16_t second);
 namespace GameUtil
 {
-// The display info of effect row 11002, built on first use and shared afterwards.
+// The display info of effect row 11002, built on first use and shared afterwards (also
+// GetSharedPreviewEffect: window 134's preview).
 System::Ref<EffectDisplayInfo> GetEffect11002Info();
 } // namespace GameUtil
 } // namespace Game

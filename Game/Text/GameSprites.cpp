@@ -139,6 +139,15 @@ Ref<Object> GameUtil::GetRoleIconAt(uint32_t roleId, int32_t entry)
     return sprite.Get() ? sprite : DefaultSprite();
 }
 
+Ref<String> GameUtil::GetIconName(int32_t kind, int32_t number)
+{
+    if (kind == 0)
+        return String::Format(GameConstants::kIconFormat, number);
+    if (kind >= 1 && kind <= 5)
+        return String::Format(kIconKindFormat, kind, number);
+    return String::Empty();
+}
+
 Ref<Object> GameUtil::GetItemIcon(uint16_t itemId)
 {
     if (itemId == 0)

@@ -60,6 +60,10 @@ System::Ref<System::Object> GetEquipKindSprite(int32_t kind);
 // 116, first part 1) the role's portrait; a special item (kind 151) its bonus row's icon number
 // in the second numbered format; any other the icon-number sprite; the default when missing.
 System::Ref<System::Object> GetItemIcon(uint16_t itemId);
+// The sprite name of an icon kind and number: kind 0 the item icons' name, kinds 1-5 their own
+// numbered names ("icon3_12"); any other kind has none (empty).
+inline constexpr const char16_t* kIconKindFormat = u"icon{0}_{1}";
+System::Ref<System::String> GetIconName(int32_t kind, int32_t number);
 // 1-based bit 1-16 of the item's flag word (an unknown item reads all zero).
 bool ItemHasFlag(uint16_t itemId, int32_t bit);
 // The sprite of side 1 or 2; null for any other side.

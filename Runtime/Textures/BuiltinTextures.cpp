@@ -142,12 +142,30 @@ void BuildDitherMasks(uint8_t out[256])
         }
 }
 
+// The shader side's entries Bind filled, emptied again by Cleanup.
+std::vector<uint32_t> gBoundShaderEntries;
+
 void Bind(const char* builtinName, Texture* texture)
 {
     int index = -1;
     if (texture == nullptr || !IsGfxDeviceCreated() || !BuiltinShaderParamNames::FindTexture(builtinName, index) || index < 0 ||
         index >= BuiltinParamValues::kTexEnvCount)
         return;
+    // A texture property whose default names a built-in texture ("white", "bump", ...) and that no
+    // material sets falls back to the shader side's entry of that name: it must hold the texture too,
+    // or such properties sample nothing and draw black.
+    const int32_t nameID = PropertyNameToIndex(builtinName);
+    if (nameID != -1 && (uint32_t(nameID) & kShaderPropBuiltinMask) == kShaderPropBuiltinTexture)
+    {
+        const uint32_t entry = uint32_t(nameID) & kShaderPropIndexMask;
+        if (entry < uint32_t(Quillon::BuiltinParamValues::kTextureCount))
+        {
+            Quillon::TexEnv& shaderEnv = Quillon::GetBuiltinParamValues().textures[entry];
+            shaderEnv.textureID = shaderEnv.effectiveTextureID = int32_t(texture->GetTextureID());
+            shaderEnv.dimension = texture->GetDimension();
+            gBoundShaderEntries.push_back(entry);
+        }
+    }
     BuiltinTexEnv& env = GetGfxDevice().GetBuiltinParamValues().texEnvs[index];
     env.textureID = texture->GetTextureID();
     env.dimension = texture->GetDimension();
@@ -325,6 +343,12 @@ void Cleanup()
         id = 0;
     for (int d = 0; d < 6; ++d)
         Quillon::SetDefaultTextureID(d, 0);
+    for (uint32_t entry : gBoundShaderEntries)
+    {
+        Quillon::TexEnv& shaderEnv = Quillon::GetBuiltinParamValues().textures[entry];
+        shaderEnv.textureID = shaderEnv.effectiveTextureID = 0;
+    }
+    gBoundShaderEntries.clear();
     Texture2D::SetWhiteTexture(nullptr);
     gInitialized = false;
 }

@@ -575,6 +575,11 @@ bool Graphic::RebuildInPlace()
 
 void Graphic::RebuildGeometry()
 {
+    // A graphic on an object without a canvas renderer has nothing to draw into. The canvas's own
+    // pass skips it; a direct rebuild (a font's texture was rebuilt, every text of it is told in
+    // turn) must too, or the texts told after it would keep quads on the old texture.
+    if (!get_canvasRenderer())
+        return;
     if (!m_LegacyMeshPath && gRebuildInPlace && RebuildInPlace())
         return;
     // The general path (a mesh modifier, a snapping canvas, ...): a record would not stand for it.

@@ -18,8 +18,11 @@
 #include "Game/Module3/Views/HandInWindow.h"
 #include "Game/Module3/Views/RoleSlotWindow.h"
 #include "Game/Module3/Views/TierPanelWindow.h"
+#include "Game/Module3/Views/Win133Window.h"
+#include "Game/Module3/Views/Win91Window.h"
 #include "Game/Module3/Views/DrawWindow.h"
 #include "Game/Module3Panels/Views/EnhanceMenuWindow.h"
+#include "Game/Module3Panels/Views/EnhanceWindow.h"
 #include "Game/Module3Panels/Views/GiveUpWindow.h"
 #include "Game/Module3Panels/Views/ShopWindow.h"
 #include "Game/Roles/Scripts/RoleWindowScripts.h"
@@ -57,11 +60,14 @@ void StartContentPlayerEngine(int argc, const char** argv)
     Game::RegisterCollectionWindowScripts();
     Game::RegisterFlyingIconWindowScripts();
     Game::RegisterTierPanelWindowScripts();
+    Game::RegisterCraftWindowScripts();
+    Game::RegisterEvolveWindowScripts();
     Game::RegisterHandInWindowScripts();
     Game::RegisterRoleSlotWindowScripts();
     Game::RegisterBoardWindowScripts();
     Game::RegisterGiveUpWindowScripts();
     Game::RegisterEnhanceMenuWindowScripts();
+    Game::RegisterEnhanceWindowScripts();
     Game::RegisterFormationWindowScripts();
     Game::RegisterGuideWindowScripts();
     RegisterServicesClassImplementations();

@@ -2,6 +2,7 @@
 
 #include "Classes/Engine/EngineEntryPoints.h"
 #include "Game/Network/NetManager.h"
+#include "Game/Scene/EffectManager.h"
 #include "Game/Scene/SceneActorManager.h"
 #include "Game/UI/Framework/UIWindow.h"
 #include "Game/UI/GameUi.h"
@@ -12,12 +13,15 @@
 #include "Platform/iOS/View.h"
 #include "Platform/iOS/WindowedDriver.h"
 #include "Runtime/Core/CallbackArray.h"
+#include "Runtime/Mono/ScriptingGlue.h"
+#include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/Utilities/Log.h"
 #include "ScriptingAPI/Bindings/ApplicationBindings.h"
 #include "ScriptingAPI/Bindings/CameraBindings.h"
 #include "ScriptingAPI/Bindings/CanvasBindings.h"
 #include "ScriptingAPI/Bindings/ComponentBindings.h"
 #include "ScriptingAPI/Bindings/ObjectBindings.h"
+#include "ScriptingAPI/Bindings/ParticleSystemBindings.h"
 #include "ScriptingAPI/Bindings/RectTransformBindings.h"
 #include "ScriptingAPI/Bindings/ScreenBindings.h"
 #include "ScriptingAPI/Core/EngineObject.h"
@@ -451,6 +455,37 @@ bool PlayerDistance(double x, double z, double& distance, std::string& where)
     return true;
 }
 
+// Whether an effect of the kind and id plays in view with particles alive: its instance shown where
+// the main camera puts it on the screen and one of its particle systems holding particles. what says
+// how many effects of it play and how many of those are on the screen, for the log.
+bool EffectPlaying(int32_t kind, int32_t id, std::string& what)
+{
+    int32_t playing = 0, inView = 0;
+    bool live = false;
+    if (Game::EffectManager::HasInstance())
+        for (const Ref<Game::EffectData>& effect : Game::EffectManager::ActiveEffects())
+        {
+            if (!effect || !effect->IsLive() || effect->kind != kind || effect->effectId != id || !Alive(effect->instance.Get()) ||
+                !effect->instance->get_activeInHierarchy())
+                continue;
+            ++playing;
+            ios::Point point{};
+            std::string why;
+            if (!ScenePoint(effect->instance->get_transform()->get_position(), point, why))
+                continue;
+            ++inView;
+            if (effect->particleSystems.Get() == nullptr)
+                continue;
+            ::ParticleSystem::SyncJobs();
+            for (const Ref<ZorvoEngine::ParticleSystem>& system : *effect->particleSystems)
+                if (Alive(system.Get()))
+                    if (auto* native = static_cast<::ParticleSystem*>(GetCachedNativePointer(system.Get())); native != nullptr)
+                        live = live || native->GetParticleCount() > 0;
+        }
+    what = std::to_string(playing) + " of them playing, " + std::to_string(inView) + " on the screen";
+    return live;
+}
+
 class Walker
 {
 public:
@@ -508,7 +543,7 @@ void Walker::Begin(const WalkAction& a)
     const bool wait = a.action == Action::WaitReply || a.action == Action::WaitWindow || a.action == Action::WaitClosed ||
                       a.action == Action::WaitText || a.action == Action::WaitShown || a.action == Action::WaitHidden ||
                       a.action == Action::WaitFrames || a.action == Action::WaitSeconds || a.action == Action::WaitNear ||
-                      a.action == Action::WaitAway;
+                      a.action == Action::WaitAway || a.action == Action::WaitEffect;
     if (!wait || m_ReplyMark.empty())
         m_ReplyMark = ReplyCounter::Instance().counts;
 }
@@ -646,6 +681,17 @@ Walker::Result Walker::Run(const WalkAction& a)
             return Result::Done;
         }
         m_Why = where;
+        return TimedOut(a) ? Result::Failed : Result::Waiting;
+    }
+    case Action::WaitEffect:
+    {
+        std::string what;
+        if (EffectPlaying(a.first, a.second, what))
+        {
+            m_Note = ", " + what;
+            return Result::Done;
+        }
+        m_Why = "no effect " + std::to_string(a.first) + " " + std::to_string(a.second) + " shows particles, " + what;
         return TimedOut(a) ? Result::Failed : Result::Waiting;
     }
     case Action::Open:

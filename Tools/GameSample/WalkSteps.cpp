@@ -249,8 +249,9 @@ bool IsShotName(const std::string& name)
 
 // What each action reads after its keywords, in order: P a path, T a quoted text, W a window id,
 // R a reply's main and sub, N a count, F a frame count, S seconds, I an image file, C a coordinate
-// (into the next place of point), D a distance above 0 (into point's last place), * any number of
-// window parameters (whole numbers); an optional "within SECONDS" follows where timed.
+// (into the next place of point), D a distance above 0 (into point's last place), K an effect's kind
+// and id, * any number of window parameters (whole numbers); an optional "within SECONDS" follows
+// where timed.
 struct Form
 {
     const char* keyword;
@@ -282,6 +283,7 @@ constexpr Form kForms[] = {
     {"wait", "seconds", Action::WaitSeconds, "S", false, "wait seconds SECONDS"},
     {"wait", "near", Action::WaitNear, "CCD", true, "wait near X Z DISTANCE [within SECONDS]"},
     {"wait", "away", Action::WaitAway, "CCD", true, "wait away X Z DISTANCE [within SECONDS]"},
+    {"wait", "effect", Action::WaitEffect, "K", true, "wait effect KIND ID [within SECONDS]"},
     {"check", "window", Action::CheckWindow, "W", false, "check window ID"},
     {"check", "text", Action::CheckText, "PT", false, "check text PATH \"TEXT\""},
     {"check", "contains", Action::CheckContains, "PT", false, "check contains PATH \"TEXT\""},
@@ -371,6 +373,16 @@ bool ParseAction(const std::vector<Token>& tokens, WalkAction& out, std::string&
             if (at >= tokens.size())
                 return usage("too few words");
             if (!ParseInteger(tokens[at++], 0, 254, "a reply's sub command", value, error))
+                return false;
+            out.second = int32_t(value);
+            break;
+        case 'K':
+            if (!ParseInteger(token, 0, 3, "an effect's kind", value, error))
+                return false;
+            out.first = int32_t(value);
+            if (at >= tokens.size())
+                return usage("too few words");
+            if (!ParseInteger(tokens[at++], 1, 65535, "an effect's id", value, error))
                 return false;
             out.second = int32_t(value);
             break;

@@ -56,6 +56,7 @@ enum class Action
     MoveBy,       // the pressed finger slid by an offset of the screen's points
     WaitNear,     // the player's character within a distance of a ground point
     WaitAway,     // the player's character farther than a distance from a ground point
+    WaitEffect,   // an effect of a kind and id playing on the screen with live particles
 };
 
 struct WalkAction
@@ -67,7 +68,7 @@ struct WalkAction
     ElementPath path;
     // The text to type, wait for or check; the screenshot's file name.
     std::string text;
-    // Window id; reply main and sub; frame or element count.
+    // Window id; reply main and sub; frame or element count; an effect's kind and id.
     int32_t first = 0;
     int32_t second = 0;
     // The parameters a window is opened with.

@@ -42,6 +42,9 @@ Screenshot-holdings.png window 118's positions (the applied one lit, the locked 
 Screenshot-holdings-members.png window 118's member panel,
 Screenshot-challenge.png window 130's three opponents (the second chosen: frame and plate under it),
 Screenshot-challenge-log.png window 130's battle log (a battle won, one lost),
+Screenshot-timedreward.png window 112's cards (the first turned over lucky, the second ready, the third counting) over the prize table,
+Screenshot-guidetypes.png window 134's growth tab (its highlight, the second entry lit, its reward),
+Screenshot-contest.png window 125's three opponents (the third chosen: frame and plate under it) with its progress bar,
 Screenshot-shop-confirm.png window 80's purchase box,
 Screenshot-shop.png window 80's goods with the bought one sold out, Screenshot-draw-pools.png window 73's
 pool tabs (the chosen one lit, the locked one under its lock), featured role and draw buttons,
@@ -49,7 +52,8 @@ Screenshot-draw.png the draw's results in window 6 over it, Screenshot-giveup-pi
 page with two roles picked into its grid, Screenshot-giveup.png the page emptied with the gains notice,
 Screenshot-collection.png window 127's upgrade page with cards picked through the amount box, Screenshot-collection-slots.png
 its sets page with a set placed, Screenshot-tier.png window 83's tier bar over the tier goods, Screenshot-enhancemenu.png window 126's picture beside its entries, Screenshot-board.png window 777's
-board with its top row and the highlight on the last slot, Screenshot-handin.png window 59's rows, Screenshot-roleslots.png
+board with its top row and the highlight on the last slot, Screenshot-handin.png window 59's rows, Screenshot-craft.png window 91's grid, chain and recipe page, Screenshot-forge-evolve.png and Screenshot-forge.png window 133's evolve and grade-up of the blade,
+Screenshot-enhance.png window 32 on the blade, Screenshot-roleslots.png
 window 12's slot list (the selected slot marked, the third slot's portrait) over its picture with the selected general's model, the bar full and the three
 tokens, one held, Screenshot-roleslots-bought.png the last slot left with its buy button and the greyed token of its group,
 Screenshot-roleentries.png window 12's entry row with the selected general's price lines, Screenshot.png window 15 (backdrop,
@@ -64,7 +68,8 @@ room grid with the player's marker, Screenshot-smallmap.png the same grid borrow
 bar, its rows and the selected activity's panels), Screenshot-tracks.png window 60's tracks (tabs, attempts,
 formation) and Screenshot-difficulties.png its difficulty panel, Screenshot-walk.png the home scene after a
 tap on the ground walked the character there, Screenshot-joystick.png window 49's joystick steering it, Screenshot-travel.png
-the character where the world map's travel walked it, Screenshot-tasks.png window 36's tasks (the claim button, the claimed
+the character where the world map's travel walked it, Screenshot-autoplay.png the dawn hunt's auto-play (window
+51's indicator, the character on its task's walk), Screenshot-tasks.png window 36's tasks (the claim button, the claimed
 stamp, the milestone strip's bar and chests), Screenshot-daily.png window 109's daily tasks (the opened
 and the closed boxes, the points bar, a task's go button and a done task's stamp), Screenshot-steps.png
 window 77's first step (its picture, reward items, a mark, the role's stars), Screenshot-privileges.png
@@ -76,7 +81,10 @@ the reroll button), Screenshot-activity-rivals.png its rivals (the reached chest
 button), Screenshot-activity-buy.png the message box offering a locked post (its confirm button),
 Screenshot-activity-picker.png window 16 picking a general for a stage, Screenshot-activity-start.png the posts
 after the purchase and the start (the started post selected, the bought one open, the greyed collect button),
-Screenshot-uses.png window 85 (its buttons), Screenshot-reveal.png window 86 (the general's model and the two icons). None may show the plain sample's widgets (their white boxes).
+Screenshot-uses.png window 85 (its buttons), Screenshot-reveal.png window 86 (the general's model and the two icons),
+Screenshot-script-battle.png and Screenshot-script-result.png the battle an event script started and its victory,
+Screenshot-battle-hit.png a strike's burst of sparks on the hit unit. None may show the plain sample's widgets (their
+white boxes).
 """
 import os
 import re
@@ -613,6 +621,41 @@ def main():
     else:
         failures += pixel_failures("the hand-in screenshot", read_png(path),
                                    [(214, 357, (205, 80, 65), "first row's reward"), (705, 345, (181, 101, 26), "first row's go button")])
+    # Window 91: the grid's glaive (red) and charm (green) with the glaive's craftable mark, the
+    # chain's glaive, the recipe's product over its two materials (grey cards, blue ingot) and the
+    # orange craft button.
+    path = os.path.join(work, "Screenshot-craft.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-craft.png")
+    else:
+        failures += pixel_failures("the crafting screenshot", read_png(path),
+                                   [(155, 272, (205, 80, 65), "grid's glaive"), (277, 272, (70, 160, 90), "grid's charm"),
+                                    (193, 241, (89, 204, 89), "craftable mark"), (552, 232, (205, 80, 65), "chain's glaive"),
+                                    (704, 355, (205, 80, 65), "recipe's product"), (656, 522, (150, 150, 160), "first material"),
+                                    (752, 522, (80, 100, 205), "second material"), (800, 605, (228, 127, 33), "craft button")])
+    # Window 133 on the blade: the evolve's blade and spear (red) over the ingot (blue) and the
+    # disabled evolve button; the grade-up's blade and its next grade with the grade mark, the empty
+    # slot and the disabled raise button.
+    for name, what, samples in [
+            ("Screenshot-forge-evolve.png", "the evolve screenshot",
+             [(374, 261, (205, 80, 65), "blade"), (653, 261, (205, 80, 65), "spear"), (165, 528, (80, 100, 205), "ingot"),
+              (470, 548, (133, 119, 77), "disabled evolve button")]),
+            ("Screenshot-forge.png", "the grade-up screenshot",
+             [(411, 254, (205, 80, 65), "blade"), (657, 254, (205, 80, 65), "next grade's blade"), (690, 227, (255, 162, 70), "grade mark"),
+              (411, 560, (146, 60, 46), "empty slot"), (620, 551, (133, 119, 77), "disabled raise button")])]:
+        path = os.path.join(work, name)
+        if not os.path.isfile(path):
+            failures.append("no " + name)
+        else:
+            failures += pixel_failures(what, read_png(path), samples)
+    # Window 32: the blade in the list with the selection bar, the chosen blade and the enhance button.
+    path = os.path.join(work, "Screenshot-enhance.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-enhance.png")
+    else:
+        failures += pixel_failures("the enhancement screenshot", read_png(path),
+                                   [(139, 213, (205, 80, 65), "listed blade"), (98, 213, (242, 191, 63), "selection bar"),
+                                    (480, 203, (205, 80, 65), "chosen blade"), (520, 635, (242, 216, 140), "enhance button")])
     # Window 777: the top row's three item icons (red, green, blue) and the highlight on the last slot.
     path = os.path.join(work, "Screenshot-board.png")
     if not os.path.isfile(path):
@@ -1071,6 +1114,48 @@ def main():
                                                                            (402, 566, (133, 47, 38), "first battle's loss badge at the right"),
                                                                            (278, 628, (133, 47, 38), "second battle's loss badge at the left"),
                                                                            (402, 628, (53, 129, 64), "second battle's win badge at the right")])
+    # Window 125 after the third opponent was chosen: the frame's bars on both sides of its slot and
+    # none beside the first, the plate under its feet, the first opponent's model standing in its
+    # slot (its boots) and the progress bar two thirds full.
+    path = os.path.join(work, "Screenshot-contest.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-contest.png")
+    else:
+        image = read_png(path)
+        failures += pixel_failures("the contest screenshot", image, [(884, 380, (114, 216, 255), "selection frame right of the third slot"),
+                                                                     (673, 380, (114, 216, 255), "selection frame left of the third slot"),
+                                                                     (140, 380, (28, 38, 58), "no frame beside the first slot"),
+                                                                     (820, 458, (84, 159, 194), "plate under the third opponent"),
+                                                                     (240, 450, (8, 7, 6), "first opponent's boots"),
+                                                                     (215, 455, (33, 42, 55), "first slot beside the boots"),
+                                                                     (150, 200, (114, 216, 255), "progress bar's filled part"),
+                                                                     (260, 200, (17, 23, 34), "progress bar's open third")])
+    # Window 112 after the first card's claim: the card turned over to its lucky face (no claim button
+    # left on it), the second still on its back with its claim button, the third counting under its
+    # corner marks and none at the fourth.
+    path = os.path.join(work, "Screenshot-timedreward.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-timedreward.png")
+    else:
+        image = read_png(path)
+        failures += pixel_failures("the timed reward screenshot", image, [(150, 250, (237, 217, 130), "first card's lucky face"),
+                                                                          (150, 342, (251, 230, 138), "no claim button on the first card"),
+                                                                          (275, 250, (96, 27, 22), "second card's back"),
+                                                                          (300, 342, (242, 216, 140), "second card's claim button"),
+                                                                          (437, 160, (114, 216, 255), "third card's corner mark"),
+                                                                          (618, 160, (68, 39, 29), "no corner mark at the fourth card")])
+    # Window 134 on its growth tab: the highlight under the first tab and none under the second, the
+    # first entry's icon greyed and the chosen second one's in its own colour, and its reward's icon.
+    path = os.path.join(work, "Screenshot-guidetypes.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-guidetypes.png")
+    else:
+        image = read_png(path)
+        failures += pixel_failures("the guide screenshot", image, [(235, 206, (255, 219, 114), "highlight under the first tab"),
+                                                                   (373, 206, (38, 43, 45), "no highlight under the second tab"),
+                                                                   (157, 260, (123, 48, 39), "first entry's greyed icon"),
+                                                                   (157, 331, (70, 160, 90), "chosen entry's icon"),
+                                                                   (628, 416, (60, 70, 123), "chosen entry's reward icon")])
     # Window 114 on its first list: three items with their pictures down the left column, the fourth
     # (locked) at the top of the right one under its dark lock, the marker under the first tab; the
     # second tab (an empty list) is gone, the third beside the first.
@@ -1341,6 +1426,24 @@ def main():
         if len(knob) < 300 or sum(knob) / len(knob) < 535:
             failures.append("the joystick screenshot shows no knob pulled right of the finger's place (%d knob pixels, around x %d)" %
                             (len(knob), sum(knob) / len(knob) if knob else 0))
+    # The auto-play of the dawn hunt: window 51's indicator (its dark plate and gold word) over the
+    # scene, the character in the open on its task's walk (no longer behind the tree at the pass's
+    # destination), and the main window's side menu folded away while it walks (grass where it stood).
+    path = os.path.join(work, "Screenshot-autoplay.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-autoplay.png")
+    else:
+        image = read_png(path)
+        plate = count_pixels(crop(image, 410, 272, 615, 303), lambda r, g, b: r < 70 and g < 70 and b < 45)
+        word = count_pixels(crop(image, 440, 275, 585, 300), lambda r, g, b: r > 180 and g > 140 and b < 120)
+        character = count_pixels(crop(image, 495, 350, 575, 450), lambda r, g, b: r > 150 and g > 150 and b > 150)
+        grass = count_pixels(crop(image, 860, 250, 1000, 520), lambda r, g, b: g > r + 40 and g > b + 60)
+        if plate < 4000 or not 100 <= word <= 1500:
+            failures.append("the autoplay screenshot shows no auto-play indicator (%d plate pixels, %d of its word)" % (plate, word))
+        if character < 250:
+            failures.append("the autoplay screenshot shows the character hidden or gone (%d light pixels)" % character)
+        if grass < 20000:
+            failures.append("the autoplay screenshot shows the side menu not folded while the character walks (%d grass pixels)" % grass)
     # The world map's travel walked the character to the pass's destination (30, 20): the main window's
     # small map shows its gold marker in the first room below, the grid turned so as to centre it.
     path = os.path.join(work, "Screenshot-travel.png")
@@ -1350,6 +1453,26 @@ def main():
         image = read_png(path)
         failures += pixel_failures("the travel screenshot", image, [
             (172, 407, (255, 219, 114), "player's marker in the small map's lower room"), (165, 390, (82, 130, 65), "lower room's picture")])
+    # The battle the event script started: both sides' models on the field under the battle window's
+    # controls, then its victory over the battle scene.
+    path = os.path.join(work, "Screenshot-script-battle.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-script-battle.png")
+    else:
+        image = read_png(path)
+        figures = count_pixels(crop(image, 100, 130, 830, 600), lambda r, g, b: not (g > r + 15 and g > b + 15))
+        if figures < 4000:
+            failures.append("the script battle screenshot shows no models on the field (%d pixels not grass)" % figures)
+        failures += pixel_failures("the script battle screenshot", image, [
+            (450, 10, (32, 40, 20), "turn counter's panel"), (934, 73, (76, 229, 76), "auto battle's light, on")])
+    path = os.path.join(work, "Screenshot-script-result.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-script-result.png")
+    else:
+        image = read_png(path)
+        title = count_pixels(crop(image, 400, 165, 625, 215), lambda r, g, b: r > 200 and 170 < g < 230 and 60 < b < 130)
+        if title < 300:
+            failures.append("the script battle's result screenshot shows no victory title (%d gold pixels)" % title)
     path = os.path.join(work, "Screenshot-battle.png")
     if not os.path.isfile(path):
         failures.append("no Screenshot-battle.png")
@@ -1373,6 +1496,16 @@ def main():
         failures += pixel_failures("the battle screenshot", image, [
             (450, 10, (32, 40, 20), "turn counter's panel"),
             (981, 73, (204, 183, 122), "auto button"), (934, 73, (76, 229, 76), "auto battle's light, on")])
+    # A strike's hit under the battle camera: its burst of sparks, in the spark material's colour, on the
+    # hit unit somewhere on the field (below the top bar, left of the controls).
+    path = os.path.join(work, "Screenshot-battle-hit.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-battle-hit.png")
+    else:
+        image = read_png(path)
+        sparks = count_pixels(crop(image, 0, 130, 900, 768), lambda r, g, b: r > 240 and 170 < g < 210 and 40 < b < 90)
+        if sparks < 400:
+            failures.append("the battle hit screenshot shows no burst of sparks on the field (%d spark pixels)" % sparks)
     path = os.path.join(work, "Screenshot-result.png")
     if not os.path.isfile(path):
         failures.append("no Screenshot-result.png")

@@ -857,6 +857,9 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
             writer.AddExternal(kSampleTerrainFile);
         // A showcase scene brings its own camera, lights, driver and objects (sceneObjects, below).
         const bool plain = options.scene.empty();
+        // The game's first scene keeps only its driver, its camera and the game's entry: nothing of the
+        // engine sample may stand, collide or light in the game's scenes.
+        const bool sampleObjects = plain && !options.gameScene;
         if (plain)
         {
             const int64_t gameObjectID = localID++;
@@ -929,95 +932,98 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
                 writer.AddObject(listenerID, int16_t(ClassID_AudioListener), listener, ClassID_AudioListener);
             }
 
-            // In front of the camera: a 2 x 2 quad at z = 5 (the built-in quad mesh) in the sample colour.
-            const int64_t quadObjectID = localID++;
-            const int64_t quadTransformID = localID++;
-            const int64_t quadFilterID = localID++;
-            const int64_t quadRendererID = localID++;
-            GameObjectRecord quadObject;
-            quadObject.name = "Quad";
-            quadObject.components.push_back(ComponentEntry{});
-            quadObject.components.back().component.pathID = quadTransformID;
-            quadObject.components.push_back(ComponentEntry{});
-            quadObject.components.back().classID = ClassID_MeshFilter;
-            quadObject.components.back().component.pathID = quadFilterID;
-            quadObject.components.push_back(ComponentEntry{});
-            quadObject.components.back().classID = ClassID_MeshRenderer;
-            quadObject.components.back().component.pathID = quadRendererID;
-            TransformRecord quadTransform;
-            quadTransform.gameObject.pathID = quadObjectID;
-            quadTransform.position = Vector3Record{0, 0, 5};
-            quadTransform.scale = Vector3Record{2, 2, 1};
-            MeshFilterRecord filter;
-            filter.gameObject.pathID = quadObjectID;
-            filter.mesh = StoredReference<ClassID_Mesh>{2, BuiltinResourceIDs::kQuadMesh};
-            MeshRendererRecord renderer;
-            renderer.gameObject.pathID = quadObjectID;
-            renderer.materials.push_back(StoredReference<ClassID_Material>{1, kMaterialID});
-            writer.AddObject(quadObjectID, int16_t(ClassID_GameObject), quadObject, ClassID_GameObject);
-            writer.AddObject(quadTransformID, int16_t(ClassID_Transform), quadTransform, ClassID_Transform);
-            writer.AddObject(quadFilterID, int16_t(ClassID_MeshFilter), filter, ClassID_MeshFilter);
-            writer.AddObject(quadRendererID, int16_t(ClassID_MeshRenderer), renderer, ClassID_MeshRenderer);
+            if (sampleObjects)
+            {
+                // In front of the camera: a 2 x 2 quad at z = 5 (the built-in quad mesh) in the sample colour.
+                const int64_t quadObjectID = localID++;
+                const int64_t quadTransformID = localID++;
+                const int64_t quadFilterID = localID++;
+                const int64_t quadRendererID = localID++;
+                GameObjectRecord quadObject;
+                quadObject.name = "Quad";
+                quadObject.components.push_back(ComponentEntry{});
+                quadObject.components.back().component.pathID = quadTransformID;
+                quadObject.components.push_back(ComponentEntry{});
+                quadObject.components.back().classID = ClassID_MeshFilter;
+                quadObject.components.back().component.pathID = quadFilterID;
+                quadObject.components.push_back(ComponentEntry{});
+                quadObject.components.back().classID = ClassID_MeshRenderer;
+                quadObject.components.back().component.pathID = quadRendererID;
+                TransformRecord quadTransform;
+                quadTransform.gameObject.pathID = quadObjectID;
+                quadTransform.position = Vector3Record{0, 0, 5};
+                quadTransform.scale = Vector3Record{2, 2, 1};
+                MeshFilterRecord filter;
+                filter.gameObject.pathID = quadObjectID;
+                filter.mesh = StoredReference<ClassID_Mesh>{2, BuiltinResourceIDs::kQuadMesh};
+                MeshRendererRecord renderer;
+                renderer.gameObject.pathID = quadObjectID;
+                renderer.materials.push_back(StoredReference<ClassID_Material>{1, kMaterialID});
+                writer.AddObject(quadObjectID, int16_t(ClassID_GameObject), quadObject, ClassID_GameObject);
+                writer.AddObject(quadTransformID, int16_t(ClassID_Transform), quadTransform, ClassID_Transform);
+                writer.AddObject(quadFilterID, int16_t(ClassID_MeshFilter), filter, ClassID_MeshFilter);
+                writer.AddObject(quadRendererID, int16_t(ClassID_MeshRenderer), renderer, ClassID_MeshRenderer);
 
-            // Drawn by the camera's GUI layer: a 64 x 64 pixel badge centred at (0.15, 0.8) of the screen.
-            const int64_t badgeObjectID = localID++;
-            const int64_t badgeTransformID = localID++;
-            const int64_t badgeTextureID = localID++;
-            GameObjectRecord badgeObject;
-            badgeObject.name = "Badge";
-            badgeObject.components.push_back(ComponentEntry{});
-            badgeObject.components.back().component.pathID = badgeTransformID;
-            badgeObject.components.push_back(ComponentEntry{});
-            badgeObject.components.back().classID = ClassID_GUITexture;
-            badgeObject.components.back().component.pathID = badgeTextureID;
-            TransformRecord badgeTransform;
-            badgeTransform.gameObject.pathID = badgeObjectID;
-            badgeTransform.position = Vector3Record{0.15f, 0.8f, 0};
-            badgeTransform.scale = Vector3Record{0, 0, 1};
-            GUITextureRecord guiTexture;
-            guiTexture.gameObject.pathID = badgeObjectID;
-            guiTexture.texture = StoredReference<ClassID_Texture>{1, kBadgeTextureID};
-            guiTexture.pixelInset = RectRecord{-32, -32, 64, 64};
-            writer.AddObject(badgeObjectID, int16_t(ClassID_GameObject), badgeObject, ClassID_GameObject);
-            writer.AddObject(badgeTransformID, int16_t(ClassID_Transform), badgeTransform, ClassID_Transform);
-            writer.AddObject(badgeTextureID, int16_t(ClassID_GUITexture), guiTexture, ClassID_GUITexture);
+                // Drawn by the camera's GUI layer: a 64 x 64 pixel badge centred at (0.15, 0.8) of the screen.
+                const int64_t badgeObjectID = localID++;
+                const int64_t badgeTransformID = localID++;
+                const int64_t badgeTextureID = localID++;
+                GameObjectRecord badgeObject;
+                badgeObject.name = "Badge";
+                badgeObject.components.push_back(ComponentEntry{});
+                badgeObject.components.back().component.pathID = badgeTransformID;
+                badgeObject.components.push_back(ComponentEntry{});
+                badgeObject.components.back().classID = ClassID_GUITexture;
+                badgeObject.components.back().component.pathID = badgeTextureID;
+                TransformRecord badgeTransform;
+                badgeTransform.gameObject.pathID = badgeObjectID;
+                badgeTransform.position = Vector3Record{0.15f, 0.8f, 0};
+                badgeTransform.scale = Vector3Record{0, 0, 1};
+                GUITextureRecord guiTexture;
+                guiTexture.gameObject.pathID = badgeObjectID;
+                guiTexture.texture = StoredReference<ClassID_Texture>{1, kBadgeTextureID};
+                guiTexture.pixelInset = RectRecord{-32, -32, 64, 64};
+                writer.AddObject(badgeObjectID, int16_t(ClassID_GameObject), badgeObject, ClassID_GameObject);
+                writer.AddObject(badgeTransformID, int16_t(ClassID_Transform), badgeTransform, ClassID_Transform);
+                writer.AddObject(badgeTextureID, int16_t(ClassID_GUITexture), guiTexture, ClassID_GUITexture);
 
-            // Lower left of the view: the sprite, 2 x 2 units at (-3, -2, 8), with the built-in sprite material,
-            // a 2D box collider of its size and the script that picks it through the camera's 2D ray.
-            const int64_t spriteObjectID = localID++;
-            const int64_t spriteTransformID = localID++;
-            const int64_t spriteRendererID = localID++;
-            const int64_t spriteColliderID = localID++;
-            const int64_t spritePickerID = localID++;
-            GameObjectRecord spriteObject;
-            spriteObject.name = "Sprite";
-            spriteObject.components.push_back(ComponentEntry{});
-            spriteObject.components.back().component.pathID = spriteTransformID;
-            spriteObject.components.push_back(ComponentEntry{});
-            spriteObject.components.back().classID = ClassID_SpriteRenderer;
-            spriteObject.components.back().component.pathID = spriteRendererID;
-            spriteObject.components.push_back(ComponentEntry{ClassID_BoxCollider2D, {0, spriteColliderID}});
-            spriteObject.components.push_back(ComponentEntry{ClassID_MonoBehaviour, {0, spritePickerID}});
-            TransformRecord spriteTransform;
-            spriteTransform.gameObject.pathID = spriteObjectID;
-            spriteTransform.position = Vector3Record{-3, -2, 8};
-            spriteTransform.scale = Vector3Record{2, 2, 1};
-            SpriteRendererRecord spriteRenderer;
-            spriteRenderer.gameObject.pathID = spriteObjectID;
-            spriteRenderer.materials.push_back(StoredReference<ClassID_Material>{2, BuiltinResourceIDs::kSpritesDefaultMaterial});
-            spriteRenderer.sprite = StoredReference<ClassID_Sprite>{1, kSpriteID};
-            writer.AddObject(spriteObjectID, int16_t(ClassID_GameObject), spriteObject, ClassID_GameObject);
-            writer.AddObject(spriteTransformID, int16_t(ClassID_Transform), spriteTransform, ClassID_Transform);
-            writer.AddObject(spriteRendererID, int16_t(ClassID_SpriteRenderer), spriteRenderer, ClassID_SpriteRenderer);
-            BoxCollider2DRecord spriteCollider;
-            spriteCollider.gameObject.pathID = spriteObjectID;
-            writer.AddObject(spriteColliderID, int16_t(ClassID_BoxCollider2D), spriteCollider, ClassID_BoxCollider2D);
-            ScriptBehaviourRecord spritePicker;
-            spritePicker.gameObject.pathID = spriteObjectID;
-            spritePicker.script = StoredReference<ClassID_MonoScript>{1, kSpritePickerScriptID};
-            // A script behaviour without fields of its own: a type of its own (each script type of the
-            // file has its own negative index; two scripts sharing one would read with the wrong fields).
-            writer.AddObject(spritePickerID, int16_t(ClassID_MonoBehaviour), spritePicker, -7);
+                // Lower left of the view: the sprite, 2 x 2 units at (-3, -2, 8), with the built-in sprite material,
+                // a 2D box collider of its size and the script that picks it through the camera's 2D ray.
+                const int64_t spriteObjectID = localID++;
+                const int64_t spriteTransformID = localID++;
+                const int64_t spriteRendererID = localID++;
+                const int64_t spriteColliderID = localID++;
+                const int64_t spritePickerID = localID++;
+                GameObjectRecord spriteObject;
+                spriteObject.name = "Sprite";
+                spriteObject.components.push_back(ComponentEntry{});
+                spriteObject.components.back().component.pathID = spriteTransformID;
+                spriteObject.components.push_back(ComponentEntry{});
+                spriteObject.components.back().classID = ClassID_SpriteRenderer;
+                spriteObject.components.back().component.pathID = spriteRendererID;
+                spriteObject.components.push_back(ComponentEntry{ClassID_BoxCollider2D, {0, spriteColliderID}});
+                spriteObject.components.push_back(ComponentEntry{ClassID_MonoBehaviour, {0, spritePickerID}});
+                TransformRecord spriteTransform;
+                spriteTransform.gameObject.pathID = spriteObjectID;
+                spriteTransform.position = Vector3Record{-3, -2, 8};
+                spriteTransform.scale = Vector3Record{2, 2, 1};
+                SpriteRendererRecord spriteRenderer;
+                spriteRenderer.gameObject.pathID = spriteObjectID;
+                spriteRenderer.materials.push_back(StoredReference<ClassID_Material>{2, BuiltinResourceIDs::kSpritesDefaultMaterial});
+                spriteRenderer.sprite = StoredReference<ClassID_Sprite>{1, kSpriteID};
+                writer.AddObject(spriteObjectID, int16_t(ClassID_GameObject), spriteObject, ClassID_GameObject);
+                writer.AddObject(spriteTransformID, int16_t(ClassID_Transform), spriteTransform, ClassID_Transform);
+                writer.AddObject(spriteRendererID, int16_t(ClassID_SpriteRenderer), spriteRenderer, ClassID_SpriteRenderer);
+                BoxCollider2DRecord spriteCollider;
+                spriteCollider.gameObject.pathID = spriteObjectID;
+                writer.AddObject(spriteColliderID, int16_t(ClassID_BoxCollider2D), spriteCollider, ClassID_BoxCollider2D);
+                ScriptBehaviourRecord spritePicker;
+                spritePicker.gameObject.pathID = spriteObjectID;
+                spritePicker.script = StoredReference<ClassID_MonoScript>{1, kSpritePickerScriptID};
+                // A script behaviour without fields of its own: a type of its own (each script type of the
+                // file has its own negative index; two scripts sharing one would read with the wrong fields).
+                writer.AddObject(spritePickerID, int16_t(ClassID_MonoBehaviour), spritePicker, -7);
+            }
         }
 
         if (options.navigationDemo)
@@ -1054,7 +1060,7 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
         }
 
         // The sun: a white directional light looking along +Z.
-        if (plain)
+        if (sampleObjects)
         {
             const int64_t lightObjectID = localID++;
             const int64_t lightTransformID = localID++;
@@ -1383,7 +1389,7 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
             for (auto& write : writes)
                 write();
         };
-        if (plain)
+        if (sampleObjects)
         {
             addCube("Floor", Vector3Record{5, -1.5f, 8}, Vector3Record{2, 0.2f, 2}, true, false, false, false);
             addCube("Gate", Vector3Record{5, 0, 8}, Vector3Record{1.5f, 0.2f, 1.5f}, false, true, false, false);
@@ -1518,7 +1524,7 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
             writer.AddObject(filterID, int16_t(ClassID_MeshFilter), meshFilter, ClassID_MeshFilter);
             writer.AddObject(rendererID, int16_t(ClassID_MeshRenderer), meshRenderer, ClassID_MeshRenderer);
         };
-        if (plain)
+        if (sampleObjects)
         {
             addShadowed("ShadowWall", Vector3Record{5.88f, 4.26f, 9.6f}, Vector3Record{2.58f, 2.1f, 1.0f}, BuiltinResourceIDs::kQuadMesh,
                         kShadowedMaterialID, false);
@@ -1547,7 +1553,7 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
             writer.AddObject(beaconLightID, int16_t(ClassID_Light), beacon, ClassID_Light);
         }
         // Lower left of the view: two probe-lit spheres inside a cube of red and blue light probes.
-        if (options.lightProbeDemo && !WriteLightProbeDemo(writer, localID, error))
+        if (options.lightProbeDemo && !options.gameScene && !WriteLightProbeDemo(writer, localID, error))
             return false;
         // Upper right: a realtime reflection probe beside a green cube, seen in a mirror-like sphere.
         if (options.reflectionProbeDemo)
@@ -1560,7 +1566,7 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
             WriteTerrainDemo(writer, localID, 3, options.terrainDataLocalID);
         }
 
-        if (options.sound && plain)
+        if (options.sound && sampleObjects)
         {
             // "Speaker" at the camera plays the tone once when the scene starts.
             const int64_t speakerObjectID = localID++;

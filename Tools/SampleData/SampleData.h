@@ -56,9 +56,10 @@ struct SampleDataOptions
     // The resource path of the game's picture material (a colour texture, its alpha from a second
     // texture), written with its shader in "sharedassets0.assets"; empty: none.
     std::string pictureMaterial;
-    // The scene is the game's: the sample behaviour only keeps its quit timer (no sample canvas,
-    // widgets, character, bundle, screenshot or frame-time line) and the scene's camera draws only
-    // its clear colour behind the game's windows.
+    // The scene is the game's: it holds only the sample behaviour, which keeps just its quit timer
+    // (no sample canvas, widgets, character, bundle, screenshot or frame-time line), the scene's
+    // camera, which draws only its clear colour behind the game's windows, and the game's entry;
+    // none of the plain scene's objects, lights or colliders.
     bool gameScene = false;
     // The scene gains an object animated by legacy clips, with the behaviour that plays them.
     bool animatedObject = false;

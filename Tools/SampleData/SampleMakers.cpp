@@ -1,5 +1,6 @@
 #include "Tools/SampleData/SampleMakers.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>
@@ -34,6 +35,8 @@ Json UiSprite(const Json& with)
     const std::vector<int> fill = with.value("fill", std::vector<int>{255, 255, 255});
     // Opaque unless it says otherwise (a picture meant to lie faintly behind a text).
     const int alpha = with.value("alpha", 255);
+    // A glow fades from its alpha at the centre to nothing at the edge, with no rim.
+    const bool glow = with.value("glow", false);
     if (size < 2 || size > 256 || fill.size() != 3 || alpha < 0 || alpha > 255)
         throw std::invalid_argument("a sprite is 2 to 256 pixels wide and filled with [r, g, b], its alpha 0 to 255");
     SceneRecords::Texture2DRecord texture;
@@ -42,10 +45,18 @@ Json UiSprite(const Json& with)
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x)
         {
-            const bool edge = x == 0 || y == 0 || x == size - 1 || y == size - 1;
+            const bool edge = !glow && (x == 0 || y == 0 || x == size - 1 || y == size - 1);
             for (int c = 0; c < 3; ++c)
                 texture.pixels.push_back(edge ? uint8_t(rim * fill[size_t(c)] / 255) : uint8_t(fill[size_t(c)]));
-            texture.pixels.push_back(uint8_t(alpha));
+            if (!glow)
+            {
+                texture.pixels.push_back(uint8_t(alpha));
+                continue;
+            }
+            const float half = float(size) * 0.5f;
+            const float dx = (float(x) + 0.5f - half) / half, dy = (float(y) + 0.5f - half) / half;
+            const float fade = std::max(0.0f, 1.0f - (dx * dx + dy * dy));
+            texture.pixels.push_back(uint8_t(float(alpha) * fade + 0.5f));
         }
     SceneRecords::SpriteRecord sprite;
     sprite.name = name;

@@ -123,24 +123,6 @@ void QuitAfterSeconds::Start()
         if (camera.Get() != nullptr)
             if (Ref<ZorvoEngine::Camera> view = camera->GetComponent<ZorvoEngine::Camera>(); view.Get() != nullptr)
                 view->set_cullingMask(0);
-        // The camera's GUI layer draws the scene's GUI badge whatever the camera culls.
-        if (Ref<ZorvoEngine::GameObject> badge = ZorvoEngine::GameObject::Find(String::New("Badge")); badge.Get() != nullptr)
-            badge->SetActive(false);
-        // Lights draw their halos and flares whatever the camera culls.
-        Ref<System::ArrayBase> lights = ZorvoEngine::Object::FindObjectsOfType(Type::Of(ZorvoEngine::Light::StaticClass()));
-        System::Object* const* items =
-            lights.Get() != nullptr ? static_cast<System::Object* const*>(static_cast<const void*>(lights->DataBytes())) : nullptr;
-        for (int32_t i = 0; items != nullptr && i < lights->GetLength(); ++i)
-            if (auto* light = dynamic_cast<ZorvoEngine::Behaviour*>(items[i]); light != nullptr)
-                ZorvoEngine::BehaviourAPI::set_enabled(Ref<ZorvoEngine::Behaviour>(light), false);
-        // The game's own cameras see every layer: the scene's renderers (the plain sample's quads, cubes,
-        // spheres and sparks) are switched off, so that only the game draws.
-        Ref<System::ArrayBase> renderers = ZorvoEngine::Object::FindObjectsOfType(Type::Of(ZorvoEngine::Renderer::StaticClass()));
-        System::Object* const* drawn =
-            renderers.Get() != nullptr ? static_cast<System::Object* const*>(static_cast<const void*>(renderers->DataBytes())) : nullptr;
-        for (int32_t i = 0; drawn != nullptr && i < renderers->GetLength(); ++i)
-            if (auto* renderer = dynamic_cast<ZorvoEngine::Renderer*>(drawn[i]); renderer != nullptr)
-                renderer->set_enabled(false);
         return;
     }
     if (Shows("canvas"))

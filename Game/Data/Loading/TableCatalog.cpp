@@ -11,6 +11,7 @@
 #include "Game/Data/Rows/RoleRows.h"
 #include "Game/Data/Rows/RowTables.h"
 #include "Game/Data/Rows/StoredRows.h"
+#include "Game/Data/Rows/TaskStepRows.h"
 #include "Game/Data/Rows/TextRows.h"
 #include "Game/Data/Rows/UnlockRows.h"
 #include "Game/Data/Tables/JsonRows.h"
@@ -242,19 +243,21 @@ LoadedHandler FeatureFill(const std::string& rowType)
         {"SimpleRow49", SimpleFill(49)},
         {"ActivityRow", Fill<ActivityRow>(&ConfigTables::BuildActivityTable)},
         {"ClassSkillRow", Fill<ClassSkillRow>(&ConfigTables::BuildClassSkillTable)},
+        {"TaskStepTableRow", Fill<TaskStepTableRow>(&ConfigTables::FillTaskStepRows)},
     };
     return fills.at(rowType);
 }
 
 // The tables loaded beside the start-up set: the feature tables, then the module-19 activity
-// table (the activity windows and the tracks sort it once they are first used) and the classes'
-// skills of the level-up window.
+// table (the activity windows and the tracks sort it once they are first used), the classes'
+// skills of the level-up window and the step-by-step tasks whose markers the scenes show.
 const std::vector<std::string>& BesideStartupTables()
 {
     static const std::vector<std::string> names = [] {
         std::vector<std::string> all(std::begin(ConfigTables::kFeatureTables), std::end(ConfigTables::kFeatureTables));
         all.push_back("ActivityRow");
         all.push_back("ClassSkillRow");
+        all.push_back("TaskStepTableRow");
         return all;
     }();
     return names;

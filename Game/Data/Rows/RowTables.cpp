@@ -10,6 +10,7 @@
 #include "Game/Data/Rows/ListRows.h"
 #include "Game/Data/Rows/MapRows.h"
 #include "Game/Data/Rows/RoleRows.h"
+#include "Game/Data/Rows/TaskStepRows.h"
 #include "Game/Data/Rows/TextRows.h"
 #include "Game/Data/Rows/UnlockRows.h"
 #include "Game/Data/Tables/JsonRows.h"
@@ -60,6 +61,13 @@ void GenerateCounts(ModelTimingEntryRow& r)
 {
     r.lengthMs = 200 + GenerateWithin(r.lengthMs, 1800);
     r.hits = GenerateWithin(r.hits, 3);
+}
+void GenerateCounts(TaskStepTableRow& r)
+{
+    r.stepCount = GenerateWithin(r.stepCount, TaskStepTableRow::kStoredSteps);
+    r.stepCount2 = GenerateWithin(r.stepCount2, TaskStepTableRow::kStoredExtraIds);
+    for (TaskStepRow& step : *r.steps)
+        step.markerCount = GenerateWithin(step.markerCount, TaskStepTableRow::kStoredMarkers);
 }
 void GenerateCounts(BattleActionTableRow& r) { r.Count = GenerateWithin(r.Count, BattleActionTableRow::kActionCount); }
 
@@ -200,6 +208,7 @@ const std::vector<RowTableFormat>& RowTableFormats()
         Format<ModelTimingEntryRow>("ModelTimingEntryRow", false),
         Format<ActivityRow>("ActivityRow", false),
         Format<ClassSkillRow>("ClassSkillRow", false),
+        Format<TaskStepTableRow>("TaskStepTableRow", false),
         Format<DialogueScriptRow>("DialogueScriptRow", false),
         Format<GuideRow>("GuideRow", false),
         Format<TimeWindowRow>("TimeWindowRow", false),

@@ -1,7 +1,8 @@
 #pragma once
 // The step-by-step task table: a task with its level and flag conditions and its steps, each step
 // with the marker entries that name a scene, a unit in it and the mark shown on that unit.
-// TaskRecord is the form the game keeps of a row.
+// TaskRecord is the form the game keeps of a row. Stored, a row holds room for kStoredSteps steps of
+// kStoredMarkers entries and kStoredExtraIds extra ids; its counts say how many are used.
 
 #include "Game/Records/Record.h"
 #include "Platform/Managed/Object.h"
@@ -38,7 +39,7 @@ static_assert(offsetof(TaskMarkerEntry, target) == 16 && offsetof(TaskMarkerEntr
     F(uint32_t, raw8, Public)                                                                    \
     F(uint32_t, raw12, Public)                                                                   \
     F(int32_t, markerCount, Public)                                                              \
-    F(System::Ref<System::Array<TaskMarkerEntry>>, markers, Public)
+    F(System::Ref<System::Array<TaskMarkerEntry>>, markers, Public | FixedSize(4))
 struct TaskStepRow
 {
     GAME_RECORD(TaskStepRow, GAME_TASK_STEP_ROW_FIELDS)
@@ -59,11 +60,14 @@ static_assert(offsetof(TaskStepRow, markers) == 24 && sizeof(TaskStepRow) == 32)
     F(uint16_t, doneFlag, Public)                                                                \
     F(uint16_t, requiredFlag, Public)                                                            \
     F(int32_t, stepCount, Public)                                                                \
-    F(System::Ref<System::Array<TaskStepRow>>, steps, Public)                                    \
+    F(System::Ref<System::Array<TaskStepRow>>, steps, Public | FixedSize(8))                     \
     F(int32_t, stepCount2, Public)                                                               \
-    F(System::Ref<System::Array<uint32_t>>, extraIds, Public)
+    F(System::Ref<System::Array<uint32_t>>, extraIds, Public | FixedSize(4))
 struct TaskStepTableRow
 {
+    static constexpr int32_t kStoredSteps = 8;
+    static constexpr int32_t kStoredMarkers = 4;
+    static constexpr int32_t kStoredExtraIds = 4;
     GAME_RECORD(TaskStepTableRow, GAME_TASK_STEP_TABLE_ROW_FIELDS)
 };
 static_assert(offsetof(TaskStepTableRow, stepCount) == 24 && offsetof(TaskStepTableRow, steps) == 32 &&

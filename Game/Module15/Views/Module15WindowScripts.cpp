@@ -2,7 +2,9 @@
 
 #include "Game/Module15/Views/Win106View.h"
 #include "Game/Module15/Views/Win110View.h"
+#include "Game/Module15/Views/Win112View.h"
 #include "Game/Module15/Views/Win118View.h"
+#include "Game/Module15/Views/Win125View.h"
 #include "Game/Module15/Views/Win130LogCell.h"
 #include "Game/Module15/Views/Win130View.h"
 #include "Game/Module15/Views/Win90TaskCell.h"
@@ -23,6 +25,8 @@ void RegisterModule15WindowScripts()
     Win110IdleHint::StaticClass();
     WaveText::StaticClass();
     Win130LogCell::StaticClass();
+    Win112View::StaticClass();
+    Win125View::StaticClass();
     Win130View::StaticClass();
     Win90TaskCell::StaticClass();
     Win90View::StaticClass();

@@ -183,7 +183,10 @@ Ref<System::IEnumerator> Win130View::OpenRoutine(Ref<Win130View> self)
             else
                 TextureLoader::LoadToImage(String::New(image == self->picture ? kPictureName : kPlateName), image, true, loaded);
     }
-    co_yield MiscUtil::WaitForCondition(System::Func<bool>::New([self] { return IsDead(self.Get()) || self->picturesLoaded > 1; }));
+    // Kept in named locals: a temporary built inside the yield expression is released twice.
+    const Ref<System::Func<bool>> ready = System::Func<bool>::New([self] { return IsDead(self.Get()) || self->picturesLoaded > 1; });
+    const Ref<System::IEnumerator> wait = MiscUtil::WaitForCondition(ready);
+    co_yield wait;
     if (!IsDead(self.Get()))
         self->picturesLoaded = 0;
 }

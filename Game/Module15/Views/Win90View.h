@@ -8,6 +8,7 @@
 #include "Game/Module15/Win90Calls.h"
 #include "Game/UI/Cells/ItemCellFiller.h"
 #include "Game/UI/Framework/UIWindow.h"
+#include "Game/UI/Lists/RecyclingScrollList.h"
 
 #include <vector>
 

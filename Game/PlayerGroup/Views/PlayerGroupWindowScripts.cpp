@@ -2,6 +2,7 @@
 
 #include "Game/PlayerGroup/Views/ThreeListView.h"
 #include "Game/PlayerGroup/Views/Win137View.h"
+#include "Game/PlayerGroup/Views/Win134View.h"
 #include "Game/PlayerGroup/Views/Win138View.h"
 
 namespace Game
@@ -17,6 +18,9 @@ void RegisterPlayerGroupWindowScripts()
     ConfigRowCell::StaticClass();
     ThreeListView::StaticClass();
     ThreeListRowCell::StaticClass();
+    Win134View::StaticClass();
+    GuideEntryCell::StaticClass();
+    GuideRewardCell::StaticClass();
     Win138View::StaticClass();
     Win138ActivityRowCell::StaticClass();
     Win138MemberRowCell::StaticClass();

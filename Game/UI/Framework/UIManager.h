@@ -175,6 +175,9 @@ public:
     ZorvoEngine::Vector2 GetRootCanvasSize();
     // Sprites of the loaded UI atlases (the null-reference error before the loader exists).
     System::Ref<ZorvoEngine::Sprite> GetSprite(const System::Ref<System::String>& name);
+    // The sprite of an icon kind and number (GameUtil::GetIconName); null, logged, when the atlases
+    // hold no sprite of that name.
+    System::Ref<ZorvoEngine::Sprite> GetIconSprite(int32_t kind, int32_t number);
     System::Ref<System::Array<System::Ref<System::String>>> GetSpriteNamesWithPrefix(const System::Ref<System::String>& prefix);
     System::Ref<System::Object> GetSpriteLoader() const;
     void DisablePixelPerfect();

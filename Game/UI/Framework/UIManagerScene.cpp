@@ -136,6 +136,17 @@ Ref<ZorvoEngine::Sprite> UIManager::GetSprite(const Ref<System::String>& name)
     return UISpriteLoader::FindSprite(name);
 }
 
+Ref<ZorvoEngine::Sprite> UIManager::GetIconSprite(int32_t kind, int32_t number)
+{
+    const Ref<System::String> name = GameUtil::GetIconName(kind, number);
+    if (System::String::IsNullOrEmpty(name))
+    {
+        GAME_LOG2(System::String::Format(u"UISpriteLoader: no icon of kind {0}", kind));
+        return nullptr;
+    }
+    return GetSprite(name);
+}
+
 Ref<System::Array<Ref<System::String>>> UIManager::GetSpriteNamesWithPrefix(const Ref<System::String>& prefix)
 {
     if (!m_SpriteLoader.Get())

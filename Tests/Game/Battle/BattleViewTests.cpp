@@ -910,6 +910,27 @@ TEST_F(BattleHitTest, AHitPlaysItsHitEffectRowOnTheHitModel)
     EXPECT_TRUE(spawns.keys.empty());
 }
 
+// An action's entries name hit-effect rows: what its unit preloads are those rows' battle effects,
+// not the row ids (which name no effect content); empty entries and missing rows add none.
+TEST_F(BattleHitTest, AnActionPreloadsTheEffectsOfTheHitEffectRowsItNames)
+{
+    TimedCueRow strike{};
+    strike.id = 1;
+    strike.value2 = 4101;
+    TimedCueRow gale{};
+    gale.id = 2;
+    gale.value2 = 4102;
+    ConfigTables::BuildActionAnimTable(System::Array<TimedCueRow>::From({strike, gale}));
+    BattleActionRow row{};
+    row.parts = System::Array<ActionPart>::New(5);
+    (*row.parts)[0].value1 = 2;
+    (*row.parts)[0].value2 = 1;
+    (*row.parts)[2].value1 = 9;
+    (*row.parts)[3].value1 = 1;
+    EXPECT_EQ(BattleUnit::ActionEffectIds(row), (std::vector<uint16_t>{4102, 4101}));
+    EXPECT_TRUE(BattleUnit::ActionEffectIds(BattleActionRow{}).empty());
+}
+
 TEST_F(BattleHitTest, ShowHitsHitsEveryListedUnitAndPlaysTheAreaEffectOnce)
 {
     BattleActionRow row{};

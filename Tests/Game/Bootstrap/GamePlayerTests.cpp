@@ -35,6 +35,7 @@
 #include "Game/Behaviour/StartupState.h"
 #include "Game/Bootstrap/MapSwitch.h"
 #include "Game/Scene/HomeSceneManager.h"
+#include "ScriptingAPI/Core/GameObject.h"
 
 #include <gtest/gtest.h>
 
@@ -47,6 +48,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -68,6 +70,8 @@ bool gGamePlayerLoginStarted = false;
 int gGamePlayerFrames = 0;
 bool gGamePlayerLoadStarted = false;
 bool gGamePlayerLoaded = false;
+// The objects of the game's first scene found by name once the map is ready.
+std::vector<std::string> gGamePlayerSceneObjects;
 std::string gGamePlayerText;
 PlayerLoopHook gGamePlayerPreviousHook = nullptr;
 
@@ -376,8 +380,16 @@ void GamePlayerSampleFrame()
     }
     // The entry's last step has run (the scene itself is ready once the map's actors have arrived).
     if (gGamePlayerLoginStarted && Game::HomeSceneManager::HasInstance() && Game::HomeSceneManager::Instance()->GetSceneId() == 101 &&
-        Game::StartupState::loadStage == 11 && Game::HomeSceneManager::Instance()->switchStepsDone == Game::MapSwitch::kEntrySteps)
+        Game::StartupState::loadStage == 11 && Game::HomeSceneManager::Instance()->switchStepsDone == Game::MapSwitch::kEntrySteps &&
+        gGamePlayerStop == 0)
+    {
+        // The first scene's own objects and the engine sample's plain-scene objects, whichever stand.
+        for (const char* name : {"Main", "Main Camera", "GameEntry", "Quad", "Badge", "Sprite", "Sun", "Lit", "Floor", "Gate",
+                                 "FallingBox", "Fountain", "Puff", "ShadowWall", "ShadowCube", "Beacon", "Speaker"})
+            if (ZorvoEngine::GameObject::Find(System::String::New(name)).Get() != nullptr)
+                gGamePlayerSceneObjects.push_back(name);
         gGamePlayerStop = 1;
+    }
 }
 
 // The game sample of `scripts/run --game`, against the test game server playing its scenario and
@@ -388,6 +400,7 @@ TEST(GamePlayer, TheGameSampleLogsInByQuickStartAndEntersTheServersMap)
 {
     // The player and the game start once in a process: every case runs in a child of its own.
     ZORVO_RUN_IN_CHILD_PROCESS();
+    gGamePlayerSceneObjects.clear();
     std::string patternText = TestFolderPattern("zorvo-game-sample");
     char* pattern = patternText.data();
     const std::string root = mkdtemp(pattern);
@@ -446,6 +459,9 @@ TEST(GamePlayer, TheGameSampleLogsInByQuickStartAndEntersTheServersMap)
     EXPECT_EQ(Game::HomeSceneManager::Instance()->GetSceneId(), 101);
     EXPECT_EQ(Game::HomeSceneManager::Instance()->switchStepsDone, Game::MapSwitch::kEntrySteps);
     EXPECT_EQ(Game::StartupState::loadStage, 11);
+    // The first scene holds its driver, its camera and the game's entry, nothing of the engine sample
+    // (whose falling box would land in the map's triggers).
+    EXPECT_EQ(gGamePlayerSceneObjects, (std::vector<std::string>{"Main", "Main Camera", "GameEntry"}));
     // The run reached the map well before the frame limit.
     EXPECT_LT(gGamePlayerFrames, 900);
     content.Stop();

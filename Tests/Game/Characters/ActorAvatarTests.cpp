@@ -604,6 +604,11 @@ TEST_F(AvatarTest, AModelPlaysTheBattlesStatesPosesArrivalAndDeath)
     model->SetPose(10);
     model->TriggerAdvance();
     EXPECT_EQ(animator->calls, (std::vector<std::string>{"action 4", "placement", "float FloatB 10.000000", "trigger TriggerA"}));
+    // An object kind's layer settings reach a live model's animator; no model is left alone.
+    animator->calls.clear();
+    Game::ActorModel::SetLayerByKind(model, 6);
+    Game::ActorModel::SetLayerByKind(nullptr, 6);
+    EXPECT_EQ(animator->calls, (std::vector<std::string>{"action 6"}));
 
     animator->calls.clear();
     animator->stateLength = 0.5f;

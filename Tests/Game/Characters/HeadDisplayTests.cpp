@@ -19,6 +19,7 @@
 #include "Game/Text/GameText.h"
 #include "Platform/Tween/Tween.h"
 #include "ScriptingAPI/Bindings/CameraBindings.h"
+#include "ScriptingAPI/Bindings/CanvasRendererBindings.h"
 #include "ScriptingAPI/Bindings/RectTransformBindings.h"
 #include "ScriptingAPI/Bindings/SpriteBindings.h"
 #include "ScriptingAPI/Core/GameObject.h"
@@ -194,6 +195,14 @@ TEST_F(HeadDisplayTest, AttachShowsTheNameAndResetsEveryOtherRow)
     EXPECT_FLOAT_EQ(d->GetFill(), 1.0f);
     EXPECT_EQ(d->GetIcon(), 0);
     EXPECT_FLOAT_EQ(d->longTextWidth, 10.0f * d->bubbleText->get_fontSize());
+    // Every text and picture of the panel has a renderer to draw into and lets taps through to what
+    // lies behind it.
+    for (const Ref<UI::Graphic>& graphic : std::vector<Ref<UI::Graphic>>{d->nameText, d->sideBadge, d->titleBack1, d->titleBack2, d->titleText,
+                                                                       d->subTitle, d->bubble, d->bubbleText, d->barFill, d->iconImage})
+    {
+        EXPECT_TRUE(graphic->get_gameObject()->GetComponent<CanvasRenderer>()) << graphic->get_gameObject()->get_name()->ToUtf8();
+        EXPECT_FALSE(graphic->get_receivesRaycasts()) << graphic->get_gameObject()->get_name()->ToUtf8();
+    }
 
     // Names: SetName shows the row exactly for a non-empty text; a name not wanted hides it.
     d->SetName(String::New(""));

@@ -2,6 +2,7 @@
 // markers that progress, flags and levels put on the units of the current scene.
 #include "Game/Data/Rows/EffectRows.h"
 #include "Game/Data/ConfigTables.h"
+#include "Game/Data/Rows/RowTables.h"
 #include "Game/Data/Rows/TaskStepRows.h"
 #include "Game/Foundation/ReplySink.h"
 #include "Game/Player/PlayerData.h"
@@ -327,4 +328,32 @@ TEST_F(TaskMarkerTest, TheNextTargetIsTheFirstOpenTasksMarkedUnitOfTheScene)
     SetProgress(1, 6, 1);
     EXPECT_FALSE(TaskMarkerTracker::Instance()->FindNextTarget(77, unit, x, z));
     EXPECT_EQ(unit, 0);
+}
+
+// A stored task row keeps the steps and marker entries its counts use; the loader makes its record.
+TEST_F(TaskMarkerTest, AStoredTaskRowGivesItsRecordWithTheStepsItsCountsUse)
+{
+    const RowTableFormat* format = FindRowTableFormat("TaskStepTableRow");
+    ASSERT_NE(format, nullptr);
+    const std::string json = R"([{"id": 301, "minLevel": 4, "doneFlag": 1901, "stepCount": 2, "steps": [
+        {"value": 1, "markerCount": 2, "markers": [{"sceneId": 101, "target": 32833537, "mark": 1}, {"sceneId": 102, "target": 65537}]},
+        {"value": 2}], "stepCount2": 1, "extraIds": [77]}])";
+    Ref<Array<uint8_t>> block = format->writeJsonRows(reinterpret_cast<const uint8_t*>(json.data()), json.size());
+    ConfigTables::FillTaskStepRows(Ref<Array<TaskStepTableRow>>(static_cast<Array<TaskStepTableRow>*>(format->readRows(block).Get())));
+    const Ref<TaskRecord> record = ConfigTables::GetTaskRecord(301);
+    ASSERT_NE(record.Get(), nullptr);
+    EXPECT_EQ(record->minLevel, 4);
+    EXPECT_EQ(record->doneFlag, 1901);
+    ASSERT_EQ(record->StepCount(), 2);
+    ASSERT_NE(record->steps[1].markers.Get(), nullptr);
+    ASSERT_EQ(record->steps[1].markers->GetLength(), 2);
+    EXPECT_EQ(record->steps[1].markers->Data()[0].sceneId, 101);
+    EXPECT_EQ(record->steps[1].markers->Data()[0].UnitId(), 501);
+    EXPECT_EQ(record->steps[1].markers->Data()[1].UnitId(), 1);
+    EXPECT_EQ(record->steps[2].value, 2u);
+    EXPECT_EQ(record->steps[2].markers.Get(), nullptr);
+    ASSERT_NE(record->extraIds.Get(), nullptr);
+    EXPECT_EQ(record->extraIds->GetLength(), 1);
+    EXPECT_EQ(record->extraIds->Data()[0], 77u);
+    ConfigTables::FillTaskStepRows(nullptr);
 }

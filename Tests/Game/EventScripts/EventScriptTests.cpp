@@ -784,11 +784,27 @@ TEST_F(EventScriptTest, WaitsResumesAndCancels)
     EventHub::Instance()->DispatchWindowEvent(WindowEvent{46, WindowAction::Closed, nullptr});
     EXPECT_TRUE(player->HasFlag(42));
 
+    // The answer of a dialogue no script runs leaves the runner free: the next script starts.
+    c.Reset();
+    scripts->AnswerChoice(1, 255);
+    EXPECT_EQ(c.code, kScriptFree);
+    EXPECT_FALSE(scripts->IsScriptRunning());
+    player->ClearFlag(40);
+    scripts->StartScript(nullptr, 21, 2, 255, 0);
+    EXPECT_TRUE(player->HasFlag(40));
+
     // An answer without a next stage drops the script.
     c.Reset();
     ASSERT_TRUE(c.Load(nullptr, ConfigTables::GetEffectSequenceRow(21), 2, 255, 0));
     scripts->AnswerChoice(1, -1);
     EXPECT_FALSE(scripts->IsScriptRunning());
+
+    // A dialogue the server opened, with no script loaded: its answer leaves the runner free.
+    c.Reset();
+    scripts->AnswerChoice(1, 255);
+    EXPECT_FALSE(scripts->IsScriptRunning());
+    EXPECT_EQ(c.state, 0);
+    EXPECT_EQ(c.choice, 0);
 
     // Cancelling raises 9 only for a script that had announced itself.
     codes.values.clear();

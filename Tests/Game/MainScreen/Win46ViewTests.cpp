@@ -251,9 +251,12 @@ TEST_F(Win46ViewTest, AScriptPlaysItsStepsWithNamesOnTheSpeakingSideAndEndsOnACh
     EXPECT_EQ(TextOf((*w->choiceLabels)[2]), u"T113");
     EXPECT_FALSE(w->continueMarker->get_activeSelf());
     EXPECT_FALSE(w->leftNameBox->get_activeSelf());
-    // Choice 3 goes to the event script with its jump target (entry 4), and the window closes.
+    // Choice 3 goes to the script that runs the dialogue with its jump target (entry 4), and the
+    // window closes.
+    EventScriptSystem::Instance()->SetCode(kScriptRunning);
     w->Choose(3);
     EXPECT_EQ(EventScriptSystem::Instance()->GetCode(), kScriptWaiting);
+    EXPECT_EQ(EventScriptSystem::Instance()->Context().choice, 3);
     EXPECT_EQ(w->StepIndex(), 0);
     EXPECT_EQ(w->Script().id, 0);
 }

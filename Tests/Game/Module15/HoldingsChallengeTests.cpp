@@ -9,6 +9,7 @@
 #include "Game/Module4/Mod3Sub30Ctrl.h"
 #include "Tests/Game/Module15/FeatureFixture.h"
 #include "Tests/Game/Module15/RecordingWin118.h"
+#include "Tests/Game/Module15/RecordingWin125.h"
 
 namespace Game
 {
@@ -222,6 +223,7 @@ TEST_F(ChallengeTest, OpponentsAndTheChallengePayloads)
     c125->Challenge();
     EXPECT_EQ(TakeSentPairs(), Lines{"15,12"});
     // The refresh line: five free, then the price.
+    RecordingWin125 window;
     LoadWindow(125);
     UseText(20736, "price %112&0%");
     UseText(20730, "free %112&0%");

@@ -166,7 +166,7 @@ TEST_F(CraftTest, TheCraftRequestCarriesItsBatchesAndPicksAndEveryAnswerReloads)
     {
         Deliver(3, 26, ByteWriter().U8(c.result));
         EXPECT_EQ(TakeMessages(), c.messages) << int(c.result);
-        EXPECT_EQ(TakeCalls(), (Lines{"Win91View.RefreshItems()", "Win91View.ResetPicks()", "Win91View.ShowPage(1)"}))
+        EXPECT_EQ(TakeCalls(), (Lines{"Win91View.RefreshItems()", "Win91View.ResetPicks(0)", "Win91View.ShowPage(1)"}))
             << int(c.result);
     }
     EXPECT_EQ(craft().GetShownCount(), 6);
@@ -217,7 +217,7 @@ TEST_F(CraftTest, EvolveNeedsTheOneRecipeOfTheItemAndGradeUpAnAllowedKind)
         EXPECT_EQ(Win133Ctrl::GetGradeCostEntry(q), q >= 1 && q <= 5 ? 106 + q : 0) << int(q);
     Deliver(3, 30, ByteWriter().U8(1).U8(108).U16(0).U8(1).U32(0).Raw(Tools::Bytes(7, 0)).F64(0).U32(0));
     LoadWindow(133);
-    Win133View::Instance()->pickedIndex = 7;
+    Win133View::Find()->pickedIndex = 7;
     evolve->SendGradeUp();
     EXPECT_EQ(SentPayload(3, 31), (ByteWriter().U8(108).U16(2).U16(7).Data()));
     TakeCalls();

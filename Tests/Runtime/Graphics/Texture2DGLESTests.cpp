@@ -20,6 +20,7 @@
 #include "Runtime/Shaders/PropertyNames.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Textures/BuiltinTextures.h"
 #include "Runtime/Textures/Image/ImageCodecs.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
 #include "Tests/Support/GLES/GLESTestSupport.h"
@@ -126,6 +127,80 @@ uint32_t Texture2DPacked(const ColorRGBA32& c)
 {
     return uint32_t(c.r) | uint32_t(c.g) << 8 | uint32_t(c.b) << 16 | uint32_t(c.a) << 24;
 }
+}
+
+// A tinted texture: _MainTex, white unless set, times _Color.
+const char* const kTintedShader = R"shader(Shader "Test/Tinted" {
+  Properties { _Color ("Main Color", Color) = (1,1,1,1) _MainTex ("Base (RGB)", 2D) = "white" {} }
+  SubShader {
+    Pass {
+      Cull Off ZTest Always ZWrite Off
+      Program "vp" { SubProgram "gles3 " { "!!GLES3#ifdef VERTEX
+#version 300 es
+in highp vec4 in_POSITION0;
+in highp vec4 in_TEXCOORD0;
+out highp vec2 uv;
+void main() { gl_Position = in_POSITION0; uv = in_TEXCOORD0.xy; }
+#endif
+#ifdef FRAGMENT
+#version 300 es
+uniform lowp sampler2D _MainTex;
+uniform lowp vec4 _Color;
+in highp vec2 uv;
+out lowp vec4 fragColor;
+void main() { fragColor = vec4(texture(_MainTex, uv).rgb * _Color.rgb, 1.0); }
+#endif
+" } }
+      Program "fp" { SubProgram "gles3 " { "!!GLES3#ifdef VERTEX
+#version 300 es
+in highp vec4 in_POSITION0;
+in highp vec4 in_TEXCOORD0;
+out highp vec2 uv;
+void main() { gl_Position = in_POSITION0; uv = in_TEXCOORD0.xy; }
+#endif
+#ifdef FRAGMENT
+#version 300 es
+uniform lowp sampler2D _MainTex;
+uniform lowp vec4 _Color;
+in highp vec2 uv;
+out lowp vec4 fragColor;
+void main() { fragColor = vec4(texture(_MainTex, uv).rgb * _Color.rgb, 1.0); }
+#endif
+" } }
+    }
+  }
+})shader";
+
+// A material that sets only its colour samples the texture its shader names as the default, the
+// engine's white: it draws its colour, not black.
+TEST_F(TextureToPixels, AMaterialWithOnlyItsColourSetDrawsItOverTheWhiteDefaultTexture)
+{
+    BuiltinTextures::Init();
+    Shader* tinted = static_cast<Shader*>(ProduceObject(ClassID_Shader, 0, kMemBaseObject, 0));
+    tinted->SetScript(kTintedShader);
+    Material* coloured = Material::CreateFromShader(tinted, 0);
+    const float orange[4] = {1.0f, 0.5f, 0.0f, 1.0f};
+    coloured->SetColor(PropertyNameToIndex("_Color"), orange);
+    m_Device->Clear(7, ColorRGBAf(0, 0, 1, 1), 1.0f, 0);
+    Quillon::GlobalShaderProperties& globals = Quillon::GetGlobalShaderProperties();
+    ASSERT_NE(coloured->SetPass(0, globals, 0), nullptr);
+    ApplyGfxShaderValues(coloured->GetProperties(), globals);
+    m_Device->ImmediateBegin(kPrimitiveQuads, GetGfxShaderChannelAssigns());
+    const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    for (const float* corner : corners)
+    {
+        m_Device->ImmediateTexCoordAll((corner[0] + 1) / 2, (corner[1] + 1) / 2, 0);
+        m_Device->ImmediateVertex(corner[0], corner[1], 0);
+    }
+    m_Device->ImmediateEnd();
+    const uint32_t drawn = Pixel(kWidth / 2, kHeight / 2);
+    DeleteObject(coloured);
+    DeleteObject(tinted);
+    BuiltinTextures::Cleanup();
+    // Red 255, green 127 or 128 (the colour's rounding), blue 0.
+    EXPECT_EQ(drawn & 0xFF, 0xFFu);
+    EXPECT_NEAR(double((drawn >> 8) & 0xFF), 127.5, 1.0);
+    EXPECT_EQ((drawn >> 16) & 0xFF, 0u);
 }
 
 TEST_F(TextureToPixels, APNGReadFromDiskIsUploadedAndSampledExactly)

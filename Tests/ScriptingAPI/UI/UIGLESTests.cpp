@@ -1,5 +1,5 @@
 // The UI library drawn through the OpenGL ES device on the headless context, its pixels read back: a
-// button's pressed tint, text in a box font's glyphs, a sliced image, nested stencil masks and a
+// button's pressed tint, text in a box font's glyphs (kept through a rebuild of the font's texture), a sliced image, nested stencil masks and a
 // rectangle clip. The 64 x 32 back buffer is the screen, so canvas units are pixels.
 #include "Runtime/Canvas/Canvas.h"
 #include "Runtime/Canvas/CanvasRenderer.h"
@@ -15,6 +15,8 @@
 #include "Runtime/Text/FontFaces.h"
 #include "Runtime/Text/FontTexture2D.h"
 #include "ScriptingAPI/Bindings/ObjectBindings.h"
+#include "ScriptingAPI/Bindings/TextGeneratorBindings.h"
+#include "ScriptingAPI/Bindings/UIVertexStreams.h"
 #include "ScriptingAPI/UI/Buttons.h"
 #include "ScriptingAPI/UI/EventSystem.h"
 #include "ScriptingAPI/UI/Image.h"
@@ -61,6 +63,38 @@ std::string Describe(Rgb c)
 }
 
 const Rgb kBlack{0, 0, 0};
+
+// A dynamic font over the box font's file, 16 pixels, with its glyph texture in its material.
+struct BoxFontAsset
+{
+    TextRenderingPrivate::Font* native =
+        static_cast<TextRenderingPrivate::Font*>(ProduceObject(ClassID_Font, 0, kMemBaseObject, kCreateObjectDefault));
+    ::Texture* glyphs = GetTexture2DFontTextureServices().CreateGlyphTexture();
+    ::Material* material = ::Material::CreateMaterialObject(0, kMemBaseObject);
+    Ref<Font> font;
+    BoxFontAsset()
+    {
+        const std::vector<uint8_t> file = WriteBoxFont(MakeStandardBoxFont("UI Box"));
+        native->SetConvertCase(kDynamicFontConvertCase);
+        native->SetFontSize(16);
+        native->SetFontData(file.data(), file.size());
+        native->SetFontNames({"UI Box"});
+        native->SetTexture(glyphs);
+        const int32_t mainTex = PropertyNameToIndex("_MainTex");
+        material->GetSavedProperties().m_TexEnvs[mainTex].m_Texture = glyphs->GetInstanceID();
+        material->SetTexture(mainTex, glyphs->GetInstanceID());
+        native->SetMaterial(material);
+        native->PostLoad(0);
+        font = CheckedCast<Font>(Ref<System::Object>(GetScriptingObjectOf(native)));
+    }
+    ~BoxFontAsset()
+    {
+        font = nullptr;
+        DestroyObjectChecked(native);
+        DestroyObjectChecked(glyphs);
+        DestroyObjectChecked(material);
+    }
+};
 
 // The sample content's UI shader (stencil and clip rectangle) as a material of this test's device.
 class UIGLESTest : public UIGLESDeviceTest
@@ -126,22 +160,8 @@ TEST_F(UIGLESTest, ButtonShowsItsPressedTintWhileHeldAndItsNormalTintAfter)
 
 TEST_F(UIGLESTest, TextDrawsTheBoxFontsGlyphsInsideItsRectangle)
 {
-    auto* native = static_cast<TextRenderingPrivate::Font*>(ProduceObject(ClassID_Font, 0, kMemBaseObject, kCreateObjectDefault));
-    const std::vector<uint8_t> file = WriteBoxFont(MakeStandardBoxFont("UI Box"));
-    native->SetConvertCase(kDynamicFontConvertCase);
-    native->SetFontSize(16);
-    native->SetFontData(file.data(), file.size());
-    native->SetFontNames({"UI Box"});
-    ::Texture* glyphs = GetTexture2DFontTextureServices().CreateGlyphTexture();
-    native->SetTexture(glyphs);
-    // A font's material carries its glyph texture, as a dynamic font's does.
-    ::Material* fontMaterial = ::Material::CreateMaterialObject(0, kMemBaseObject);
-    const int32_t mainTex = PropertyNameToIndex("_MainTex");
-    fontMaterial->GetSavedProperties().m_TexEnvs[mainTex].m_Texture = glyphs->GetInstanceID();
-    fontMaterial->SetTexture(mainTex, glyphs->GetInstanceID());
-    native->SetMaterial(fontMaterial);
-    native->PostLoad(0);
-    Ref<Font> font = CheckedCast<Font>(Ref<System::Object>(GetScriptingObjectOf(native)));
+    const BoxFontAsset box;
+    const Ref<Font>& font = box.font;
 
     Ref<Text> text = MakeUIObject("Label", m_Canvas, Rect::Make(4, 4, 56, 24))->AddComponent<Text>();
     text->set_material(m_Material);
@@ -191,9 +211,87 @@ TEST_F(UIGLESTest, TextDrawsTheBoxFontsGlyphsInsideItsRectangle)
 
     text->set_font(nullptr);
     Draw();
-    DestroyObjectChecked(native);
-    DestroyObjectChecked(glyphs);
-    DestroyObjectChecked(fontMaterial);
+}
+
+// A text drawn in the font keeps its glyphs when other texts fill the font's texture and the font
+// starts it again: every text of the font is told, also past a text that has no renderer to draw
+// into (a label made in code without one).
+TEST_F(UIGLESTest, TextsKeepTheirGlyphsWhenAnotherTextRebuildsTheFontTexture)
+{
+    const BoxFontAsset box;
+    Ref<GameObject> bareObject = System::New<GameObject>(System::String::New("NoRenderer"));
+    bareObject->AddComponent<RectTransform>()->SetParent(m_Canvas->get_transform(), false);
+    Ref<Text> bare = bareObject->AddComponent<Text>();
+    bare->set_font(box.font);
+    bare->set_text(System::String::New("B"));
+    Ref<Text> shown = MakeUIObject("Shown", m_Canvas, Rect::Make(4, 4, 56, 24))->AddComponent<Text>();
+    shown->set_material(m_Material);
+    shown->set_font(box.font);
+    shown->set_fontSize(16);
+    shown->set_color(Color::Make(0, 1, 0, 1));
+    // 'D' is four pixels wide, 'A' one: eight pixels tall.
+    shown->set_text(System::String::New("DAD"));
+    auto green = [&] {
+        Draw();
+        int count = 0;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                count += At(x, y).g > 128 ? 1 : 0;
+        return count;
+    };
+    ASSERT_EQ(green(), 32 + 8 + 32);
+
+    // Large texts outside the screen need more room than the texture has.
+    static int resets = 0;
+    resets = 0;
+    const FontTextUsersRefreshCallback count = [] { ++resets; };
+    RegisterFontTextUsersRefresh(count);
+    std::vector<Ref<Text>> large;
+    for (int size : {90, 110, 130})
+    {
+        Ref<Text> t = MakeUIObject("Large", m_Canvas, Rect::Make(200, 200, 4000, 200))->AddComponent<Text>();
+        t->set_material(m_Material);
+        t->set_font(box.font);
+        t->set_fontSize(size);
+        t->set_horizontalOverflow(1);
+        t->set_text(System::String::New("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789"));
+        large.push_back(t);
+    }
+    EXPECT_EQ(green(), 32 + 8 + 32);
+    UnregisterFontTextUsersRefresh(count);
+    EXPECT_GT(resets, 0);
+    EXPECT_EQ(green(), 32 + 8 + 32);
+    // The box glyphs are solid, so a quad on an old place of the texture may still look right: the
+    // text's quads take their corners from where its glyphs lie now.
+    const auto quads = shown->get_textGenerator()->GetVertices();
+    ASSERT_GE(quads->get_Count(), 12);
+    const char16_t glyphsShown[] = {u'D', u'A', u'D'};
+    for (int q = 0; q < 3; ++q)
+    {
+        ZorvoEngine::CharacterInfo info;
+        ASSERT_TRUE(box.font->GetCharacterInfo(glyphsShown[q], info, 0, 0)) << "glyph " << q;
+        float left = 1, right = 0, bottom = 1, top = 0;
+        for (int v = 0; v < 4; ++v)
+        {
+            const Vector2 uv = (*quads)[q * 4 + v].uv0;
+            left = std::min(left, uv.x);
+            right = std::max(right, uv.x);
+            bottom = std::min(bottom, uv.y);
+            top = std::max(top, uv.y);
+        }
+        const Rect r = info.uv;
+        EXPECT_NEAR(left, std::min(r.m_XMin, r.m_XMin + r.m_Width), 1e-5f) << "glyph " << q;
+        EXPECT_NEAR(right, std::max(r.m_XMin, r.m_XMin + r.m_Width), 1e-5f) << "glyph " << q;
+        EXPECT_NEAR(bottom, std::min(r.m_YMin, r.m_YMin + r.m_Height), 1e-5f) << "glyph " << q;
+        EXPECT_NEAR(top, std::max(r.m_YMin, r.m_YMin + r.m_Height), 1e-5f) << "glyph " << q;
+    }
+
+    for (const Ref<Text>& t : large)
+        t->set_font(nullptr);
+    shown->set_font(nullptr);
+    bare->set_font(nullptr);
+    UITest::DestroyNow(bareObject);
+    Draw();
 }
 
 namespace

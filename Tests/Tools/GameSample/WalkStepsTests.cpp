@@ -122,8 +122,8 @@ TEST(GameWalkSteps, ReadsEveryActionIntoItsFields)
     EXPECT_EQ(second[16].first, 7);
 }
 
-// The scene's actions: a tap on a point of the scene, a slide by an offset, and the waits for the
-// player's character near a ground point or away from it.
+// The scene's actions: a tap on a point of the scene, a slide by an offset, the waits for the
+// player's character near a ground point or away from it, and the wait for an effect.
 TEST(GameWalkSteps, ReadsScenePointsOffsetsAndThePlayersWaits)
 {
     const std::string text = "step scene\n"
@@ -133,12 +133,13 @@ TEST(GameWalkSteps, ReadsScenePointsOffsetsAndThePlayersWaits)
                              "  release\n"
                              "  wait near 30 -12.5 1.5 within 20\n"
                              "  wait away 30 -12.5 2\n"
-                             "  move 13/Place1\n";
+                             "  move 13/Place1\n"
+                             "  wait effect 2 4101 within 40\n";
     WalkList walk;
     std::string error;
     ASSERT_TRUE(ParseWalk(text, "scene.walk", walk, error)) << error;
     const auto& a = walk.steps[0].actions;
-    ASSERT_EQ(a.size(), 7u);
+    ASSERT_EQ(a.size(), 8u);
     EXPECT_EQ(a[0].action, Action::TapScene);
     EXPECT_EQ(std::vector<double>(a[0].point, a[0].point + 3), (std::vector<double>{30, 0, -12.5}));
     EXPECT_EQ(a[2].action, Action::MoveBy);
@@ -153,6 +154,10 @@ TEST(GameWalkSteps, ReadsScenePointsOffsetsAndThePlayersWaits)
     // A move onto an element is still one.
     EXPECT_EQ(a[6].action, Action::Move);
     EXPECT_EQ(a[6].path.text, "13/Place1");
+    EXPECT_EQ(a[7].action, Action::WaitEffect);
+    EXPECT_EQ(a[7].first, 2);
+    EXPECT_EQ(a[7].second, 4101);
+    EXPECT_EQ(a[7].within, 40.0);
 }
 
 // The walks the sample plays are read as they stand.
@@ -195,7 +200,7 @@ TEST(GameWalkSteps, RefusesBadLinesNamingTheLine)
         {"step a/b\n", "w.walk:1: a step is \"step NAME\", its name of letters, digits, '-', '_' and '.'"},
         {"step a\n  tapp 1/x\n", "w.walk:2: unknown action \"tapp\" (tap, press, release, move, type, open, back, wait, check or shot)"},
         {"step a\n  \"tap\" 1/x\n", "w.walk:2: unknown action \"tap\" (tap, press, release, move, type, open, back, wait, check or shot)"},
-        {"step a\n  wait 101\n", "w.walk:2: wait is followed by one of window, closed, reply, text, shown, hidden, frames, seconds, near, away"},
+        {"step a\n  wait 101\n", "w.walk:2: wait is followed by one of window, closed, reply, text, shown, hidden, frames, seconds, near, away, effect"},
         {"step a\n  tap scene 1 2\n", "w.walk:2: too few words (tap scene X Y Z)"},
         {"step a\n  tap scene 1 nan 2\n", "w.walk:2: a coordinate is a number from -100000 to 100000, not \"nan\""},
         {"step a\n  tap scene 1 2 1e9\n", "w.walk:2: a coordinate is a number from -100000 to 100000, not \"1e9\""},
@@ -203,6 +208,9 @@ TEST(GameWalkSteps, RefusesBadLinesNamingTheLine)
         {"step a\n  move by 5\n", "w.walk:2: too few words (move by X Y)"},
         {"step a\n  wait near 1 2 0\n", "w.walk:2: a distance is a number above 0 and up to 100000, not \"0\""},
         {"step a\n  wait away 1 2 -3\n", "w.walk:2: a distance is a number above 0 and up to 100000, not \"-3\""},
+        {"step a\n  wait effect 2\n", "w.walk:2: too few words (wait effect KIND ID [within SECONDS])"},
+        {"step a\n  wait effect 4 4101\n", "w.walk:2: an effect's kind is a whole number from 0 to 3, not \"4\""},
+        {"step a\n  wait effect 2 0\n", "w.walk:2: an effect's id is a whole number from 1 to 65535, not \"0\""},
         {"step a\n  check\n", "w.walk:2: check is followed by one of window, text, contains, shown, hidden, count"},
         {"step a\n  wait window abc\n", "w.walk:2: a window id is a whole number from 0 to 65535, not \"abc\""},
         {"step a\n  wait window 70000\n", "w.walk:2: a window id is a whole number from 0 to 65535, not \"70000\""},

@@ -18,6 +18,7 @@
 #include "Tests/Game/Module15/FeatureUiClasses.h"
 #include "Tests/Support/GameReplies/ReplyExchange.h"
 #include "Tests/Support/GameUi/ViewTestScene.h"
+#include "Tests/Support/GameUi/Win109ViewScene.h"
 
 namespace Game
 {
@@ -88,27 +89,7 @@ protected:
         ConfigTables::BuildRewardGroupTable(groups);
 
         canvas = UITest::MakeCanvas("DailyCanvas");
-        root = Object("Wn109", canvas);
-        w = root->AddComponent<Win109View>();
-        w->pointsText = Text("Points", root);
-        w->pointsBar = Object("Bar", root)->AddComponent<UI::Image>();
-        for (int32_t i = 0; i < 6; ++i)
-            (*w->helpTexts)[i] = Text("Help", root);
-        for (int32_t j = 0; j < 4; ++j)
-        {
-            Win109Slot& slot = (*w->tierSlots)[j];
-            slot.Icon = Object("Icon", root)->AddComponent<UI::Image>();
-            slot.Marker = Ref<ZorvoEngine::Behaviour>(Object("Marker", root)->AddComponent<UI::Image>().Get());
-            slot.Caption = Text("Caption", root);
-        }
-        Ref<GameObject> tabs = Object("Tabs", root);
-        for (const char* name : {"Tab0", "Tab1", "Tab2"})
-            Object(name, tabs)->AddComponent<UI::Button>();
-        w->tabBar = tabs->AddComponent<TabBarWidget>();
-        w->tabBar->mode = 2;
-        w->taskList = ViewTest::MakeList(root, 200, 40, [this](const Ref<GameObject>& line) { AddCell(line); });
-        w->Setup();
-        root->SetActive(true);
+        w = Win109Test::MakeView(canvas);
         LoadWindow(Win109View::kWindowId);
         ui.windows[Win109View::kWindowId] = Ref<System::Object>(w.Get());
     }
@@ -121,34 +102,6 @@ protected:
         Win89Ctrl::Release();
         ReplyExchangeTest::TearDown();
     }
-    void AddCell(const Ref<GameObject>& line)
-    {
-        Ref<Win109TaskCell> cell = line->AddComponent<Win109TaskCell>();
-        cell->nameText = Text("Name", line);
-        cell->pointsLabel = Text("PointsLabel", line);
-        cell->progressText = Text("Progress", line);
-        cell->timeText = Text("Time", line);
-        cell->descriptionText = Text("Description", line);
-        Ref<GameObject> rewards = Object("Rewards", line);
-        cell->rewardLayout = rewards->AddComponent<CentredRowLayout>();
-        cell->rewardLayout->objects = Array<Ref<GameObject>>::New(3);
-        cell->rewardLayout->spacing = 4;
-        cell->rewardParts = Array<Win109RewardPart>::New(3);
-        for (int32_t i = 0; i < 3; ++i)
-        {
-            (*cell->rewardParts)[i].slot = Object("Reward", rewards);
-            (*cell->rewardParts)[i].label = Text("RewardLabel", (*cell->rewardParts)[i].slot);
-            (*cell->rewardLayout->objects)[i] = (*cell->rewardParts)[i].slot;
-        }
-        cell->stateMarks = Array<Ref<GameObject>>::New(4);
-        for (int32_t i = 0; i < 4; ++i)
-            (*cell->stateMarks)[i] = Object("Mark", line);
-    }
-    Ref<GameObject> Object(const char* name, const Ref<GameObject>& parent)
-    {
-        return UITest::MakeUIObject(name, parent, ZorvoEngine::Rect::Make(0, 0, 20, 20));
-    }
-    Ref<UI::Text> Text(const char* name, const Ref<GameObject>& parent) { return Object(name, parent)->AddComponent<UI::Text>(); }
     static std::string Said(const Ref<UI::Text>& text) { return text && text->get_text() ? text->get_text()->ToUtf8() : "<null>"; }
     // The window opens: its (4,17) goes out and the server's empty answer brings the refresh.
     void Open()
@@ -169,7 +122,6 @@ protected:
     }
 
     Ref<GameObject> canvas;
-    Ref<GameObject> root;
     Ref<Win109View> w;
 };
 

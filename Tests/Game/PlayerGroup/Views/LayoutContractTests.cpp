@@ -7,6 +7,9 @@
 #include "Game/Module15/Views/Win110View.h"
 #include "Game/Module15/Views/Win118View.h"
 #include "Game/Module15/Views/Win130LogCell.h"
+#include "Game/Module15/Views/Win112View.h"
+#include "Game/PlayerGroup/Views/Win134View.h"
+#include "Game/Module15/Views/Win125View.h"
 #include "Game/Module15/Views/Win130View.h"
 #include "Game/Module15/Views/Win90TaskCell.h"
 #include "Game/Module15/Views/Win90View.h"
@@ -187,8 +190,11 @@ TEST(LayoutContractTest, EveryPrefabCarriesItsWindowByIdAndItsCallsNameMethods)
         {"bout.json", "Wn110", "Win110View", 110, Maker<Win110View>(), {{"Win110View", Win110View::StaticClass()}}},
         {"holdings.json", "Wn118", "Win118View", 118, Maker<Win118View>(),
          {{"Win118View", Win118View::StaticClass()}, {"Win118EntryCell", Win118EntryCell::StaticClass()}}},
+        {"timedreward.json", "Wn112", "Win112View", 112, Maker<Win112View>(), {{"Win112View", Win112View::StaticClass()}}},
+        {"contest.json", "Wn125", "Win125View", 125, Maker<Win125View>(), {{"Win125View", Win125View::StaticClass()}}},
         {"challenge.json", "Wn130", "Win130View", 130, Maker<Win130View>(),
          {{"Win130View", Win130View::StaticClass()}, {"Win130LogCell", Win130LogCell::StaticClass()}}},
+        {"guide.json", "Wn134", "Win134View", 134, Maker<Win134View>(), {{"Win134View", Win134View::StaticClass()}}},
         {"linklists.json", "Wn114", "ThreeListView", 114, Maker<ThreeListView>(), {{"ThreeListView", ThreeListView::StaticClass()}}},
         {"group.json", "Wn137", "Win137View", 137, Maker<Win137View>(), {{"Win137View", Win137View::StaticClass()}}},
         {"groupactivity.json", "Wn138", "Win138View", 138, Maker<Win138View>(),
@@ -196,7 +202,7 @@ TEST(LayoutContractTest, EveryPrefabCarriesItsWindowByIdAndItsCallsNameMethods)
     };
     std::map<std::string, Json> templates;
     std::map<std::string, Json> files;
-    for (const char* file : {"templates.json", "daytasks.json", "signin.json", "ranking.json", "bout.json", "holdings.json", "challenge.json", "linklists.json", "group.json", "groupactivity.json"})
+    for (const char* file : {"templates.json", "daytasks.json", "signin.json", "ranking.json", "bout.json", "holdings.json", "timedreward.json", "contest.json", "challenge.json", "guide.json", "linklists.json", "group.json", "groupactivity.json"})
     {
         files[file] = ReadContent(file);
         CollectTemplates(files[file], templates);
@@ -227,8 +233,8 @@ TEST(LayoutContractTest, EveryPrefabCarriesItsWindowByIdAndItsCallsNameMethods)
                     EXPECT_NE(info->FindMethod(method.c_str()), nullptr) << p.prefab << ": " << target << " " << method;
                     ++checked;
                 }
-        // Window 87's buttons are listened to by its code; the others store their calls.
-        if (p.id != 87)
+        // Windows 87's and 112's buttons are listened to by their code; the others store their calls.
+        if (p.id != 87 && p.id != 112)
         {
             EXPECT_GT(checked, 0) << p.prefab << " stores no call of its window";
         }

@@ -159,6 +159,14 @@ TEST_F(UIManagerSceneTest, SpritesByNameAndByPrefix)
     EXPECT_EQ((*names)[1]->ToUtf8(), "icon_2");
     EXPECT_EQ((*names)[2]->ToUtf8(), "icon_10");
     EXPECT_EQ(UISpriteLoader::SortKey(System::String::New("a1b2")), 12);
+    // Icons by kind and number: kind 0 the item icons' names, kinds 1-5 their own, others none.
+    Ref<Sprite> kindIcon = sprite("icon3_12");
+    UISpriteLoader::AddSprite(kindIcon);
+    EXPECT_EQ(m->GetIconSprite(0, 10).Get(), first.Get());
+    EXPECT_EQ(m->GetIconSprite(3, 12).Get(), kindIcon.Get());
+    EXPECT_FALSE(m->GetIconSprite(4, 12));
+    EXPECT_FALSE(m->GetIconSprite(6, 1));
+    EXPECT_EQ(GameUtil::GetIconName(6, 1)->ToUtf8(), "");
 }
 
 TEST_F(UIManagerSceneTest, GraphicColoursTween)
