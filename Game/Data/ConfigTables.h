@@ -323,7 +323,8 @@ public:
     using TaskRecordSink = std::function<void(const System::Ref<TaskRecord>&)>;
     static void SetTaskRecordSink(TaskRecordSink sink);
     // The scene units' rows: a per-map store (replaced with each map's rows) and a global store; the
-    // per-map row of an id wins. The trigger objects' rows: one store. First row of an id wins in a
+    // per-map row of an id wins. BuildMapTimedEffectTable and BuildTimedEffectTable fill them with
+    // their kept rows. The trigger objects' rows: one store. First row of an id wins in a
     // store; a missing id gives the all-zero row.
     static void FillSceneUnitDefRows(const System::Ref<System::Array<SceneUnitDefRow>>& rows, bool perMap);
     static SceneUnitDefRow GetSceneUnitDefRow(uint16_t id);

@@ -1,10 +1,13 @@
 #include "Game/Data/TableStoreState.h"
 
+#include "Game/Data/Rows/SceneUnitRows.h"
+
 #include "Game/Log/GameLog.h"
 
 #include <algorithm>
 #include <type_traits>
 #include <string>
+#include <vector>
 
 namespace Game
 {
@@ -113,6 +116,69 @@ void BuildTable(Ref<Dictionary<K, V>>& table, const Ref<Array<R>>& rows, const B
 auto BuildAll = [](const auto&) { return true; };
 auto BuildCopy = [](const auto& row) { return row; };
 auto BuildKeyId = [](const auto& row, int32_t) { return row.id; };
+
+// The scene units are the rows of the timed-effect tables read through the unit's field names
+// (the two rows share one layout): the kept rows, field by field, their placement points as the
+// unit's candidate positions.
+SceneUnitDefRow SceneUnitRowOf(const TimedEffectRow& r)
+{
+    SceneUnitDefRow u{};
+    u.id = r.id;
+    u.raw2 = r.value2;
+    u.effectRowId = r.effectId;
+    u.raw6 = static_cast<uint16_t>(r.value4 | (r.value5 << 8));
+    u.raw8 = r.value6;
+    u.interactionId = r.value7;
+    u.raw16 = r.value8;
+    u.x = r.timing.first;
+    u.z = r.timing.second;
+    u.raw28 = static_cast<uint32_t>(r.pair2.first);
+    u.raw32 = static_cast<uint32_t>(r.pair2.second);
+    u.rotation = r.value11;
+    u.raw38 = r.value12;
+    u.kind = r.value13;
+    u.raw40 = static_cast<uint32_t>(r.value14) | (static_cast<uint32_t>(r.value15) << 16);
+    u.nameTextId = r.nameTextId;
+    u.titleTextId = r.value17;
+    u.scale = r.value18;
+    u.raw54 = r.value19;
+    u.greetingTextId = r.value20;
+    u.talkFlag = static_cast<uint8_t>(r.value21 & 0xFF);
+    u.raw61 = static_cast<uint8_t>(r.value21 >> 8);
+    u.unitType = r.value22;
+    u.raw72 = r.value24;
+    if (r.points.Get() != nullptr)
+    {
+        const int32_t n = r.points->GetLength();
+        u.candidates = Array<SceneUnitCandidate>::New(n);
+        for (int32_t i = 0; i < n; ++i)
+        {
+            const TimedEffectPoint& p = r.points->Data()[i];
+            SceneUnitCandidate& c = u.candidates->Data()[i];
+            c.x = p.pair.first;
+            c.z = p.pair.second;
+            c.absentTask = p.value2;
+            c.activeTask = p.value3;
+            c.lowestStep = p.value4;
+            c.highestStep = p.value5;
+            c.clearFlag = p.value6;
+            c.setFlag = p.value7;
+        }
+    }
+    return u;
+}
+
+Ref<Array<SceneUnitDefRow>> SceneUnitRowsOf(const Ref<Array<TimedEffectRow>>& rows)
+{
+    std::vector<SceneUnitDefRow> kept;
+    for (int32_t i = 0; i < rows->GetLength(); ++i)
+        if (rows->Data()[i].effectId != 0)
+            kept.push_back(SceneUnitRowOf(rows->Data()[i]));
+    Ref<Array<SceneUnitDefRow>> out = Array<SceneUnitDefRow>::New(static_cast<int32_t>(kept.size()));
+    for (size_t i = 0; i < kept.size(); ++i)
+        out->Data()[i] = kept[i];
+    return out;
+}
 
 template<class K, class V, class R>
 void BuildById(Ref<Dictionary<K, V>>& table, const Ref<Array<R>>& rows, const BuildRule& rule)
@@ -224,6 +290,7 @@ void ConfigTables::BuildTimedEffectTable(const Ref<Array<TimedEffectRow>>& rows)
 {
     BuildTable(Tables().timedEffects, rows, kClear, BuildKeyId, [](const TimedEffectRow& r) { return r.effectId != 0; },
                BuildCopy);
+    FillSceneUnitDefRows(SceneUnitRowsOf(rows), false);
 }
 void ConfigTables::BuildItemUseTable(const Ref<Array<HighlightSetRow>>& rows)
 {
@@ -608,6 +675,7 @@ void ConfigTables::BuildMapTimedEffectTable(const Ref<Array<TimedEffectRow>>& ro
 {
     BuildTable(Tables().mapTimedEffects, rows, kClear, BuildKeyId, [](const TimedEffectRow& r) { return r.effectId != 0; },
                BuildCopy);
+    FillSceneUnitDefRows(SceneUnitRowsOf(rows), true);
 }
 
 void ConfigTables::SetBattleSwitchesTable(const Ref<Array<BattleSwitches>>& records)
@@ -651,5 +719,7 @@ void ConfigTables::ResetTablesForTests()
     Tables().~TableStore();
     new (&Tables()) TableStore();
     Tables().hooks = hooks;
+    FillSceneUnitDefRows(nullptr, false);
+    FillSceneUnitDefRows(nullptr, true);
 }
 } // namespace Game

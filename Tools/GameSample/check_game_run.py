@@ -69,7 +69,7 @@ bar, its rows and the selected activity's panels), Screenshot-tracks.png window 
 formation) and Screenshot-difficulties.png its difficulty panel, Screenshot-walk.png the home scene after a
 tap on the ground walked the character there, Screenshot-joystick.png window 49's joystick steering it, Screenshot-travel.png
 the character where the world map's travel walked it, Screenshot-autoplay.png the dawn hunt's auto-play (window
-51's indicator, the character on its task's walk), Screenshot-tasks.png window 36's tasks (the claim button, the claimed
+51's indicator, the character on its task's walk towards the bandit scout), Screenshot-tasks.png window 36's tasks (the claim button, the claimed
 stamp, the milestone strip's bar and chests), Screenshot-daily.png window 109's daily tasks (the opened
 and the closed boxes, the points bar, a task's go button and a done task's stamp), Screenshot-steps.png
 window 77's first step (its picture, reward items, a mark, the role's stars), Screenshot-privileges.png
@@ -1438,6 +1438,11 @@ def main():
         word = count_pixels(crop(image, 440, 275, 585, 300), lambda r, g, b: r > 180 and g > 140 and b < 120)
         character = count_pixels(crop(image, 495, 350, 575, 450), lambda r, g, b: r > 150 and g > 150 and b > 150)
         grass = count_pixels(crop(image, 860, 250, 1000, 520), lambda r, g, b: g > r + 40 and g > b + 60)
+        # The bandit scout stands ahead of the character, right of it: its blue-green clothes (the
+        # grass has less blue than red).
+        scout = count_pixels(crop(image, 560, 300, 780, 540), lambda r, g, b: b > r + 3 and g > b + 10 and g < 170)
+        if scout < 500:
+            failures.append("the autoplay screenshot shows no bandit scout ahead of the character (%d pixels of its clothes)" % scout)
         if plate < 4000 or not 100 <= word <= 1500:
             failures.append("the autoplay screenshot shows no auto-play indicator (%d plate pixels, %d of its word)" % (plate, word))
         if character < 250:

@@ -1,8 +1,10 @@
 #pragma once
-// The rows of the home scene's units and trigger objects as the scene reads them. Neither has a table
-// of its own among the loaded data files: ConfigTables keeps them in stores the scene's data fills
-// (the unit rows in a per-map store and a global one; a per-map row wins over a global row of the
-// same id). Both rows are all zero when missing.
+// The rows of the home scene's units and trigger objects as the scene reads them. The unit rows are
+// the timed-effect tables' rows under the unit's field names: building the start-up and the map's
+// timed-effect table fills ConfigTables' global and per-map unit stores (a per-map row wins over a
+// global row of the same id). The trigger objects' rows have no table of their own among the loaded
+// data files; ConfigTables keeps them in a store the scene's data fills. Both rows are all zero when
+// missing.
 
 #include "Game/Records/Record.h"
 

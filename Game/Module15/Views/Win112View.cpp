@@ -1,4 +1,5 @@
 #include "Game/Module15/Views/Win112View.h"
+#include "ScriptingAPI/UI/EventRecords.h"
 
 #include "Game/Behaviour/CoroutineMgr.h"
 #include "Game/Characters/ActorModel.h"
@@ -49,6 +50,7 @@ ZORVO_DEFINE_CLASS_IN(Win112View, "Assembly-CSharp.dll", "", "Win112View")
     ZORVO_METHOD(OnOpenOverlay);
     ZORVO_METHOD(OnOpenPreview);
     ZORVO_METHOD(OnClaimSpecial);
+    b.Interface(ZorvoEngine::UI::IPointerClickReceiver::StaticClass());
 }
 
 namespace
@@ -584,6 +586,12 @@ void Win112View::OnPointerEvent(const Ref<GameObject>& target)
         return;
     Win112Ctrl* c = Win112Ctrl::Instance();
     GameUtil::SetObjectLayerByKind(prizeModel, c->allClaimed ? c->prizeKind : kUnclaimedPrizeKind);
+}
+
+void Win112View::OnPointerClicked(const Ref<ZorvoEngine::UI::PointerEventRecord>& event)
+{
+    if (event)
+        OnPointerEvent(event->pointerPressRaycast.gameObject);
 }
 
 // ---- Models ----

@@ -10,6 +10,7 @@
 #include "Game/UI/Cells/ItemCellFiller.h"
 #include "Game/UI/Framework/UIWindow.h"
 #include "Platform/Managed/Enumerator.h"
+#include "ScriptingAPI/UI/EventReceivers.h"
 
 #include <array>
 
@@ -47,7 +48,7 @@ struct Win112CardWidgets
     System::Ref<EffectData> effect;
 };
 
-class Win112View final : public UIWindow, public Win112Calls
+class Win112View final : public UIWindow, public Win112Calls, public ZorvoEngine::UI::IPointerClickReceiver
 {
     ZORVO_CLASS(Win112View, UIWindow)
 
@@ -99,6 +100,8 @@ public:
     void OnClaimSpecial();
     // A pointer event on the window naming the prize model's area lays the model out again.
     void OnPointerEvent(const System::Ref<ZorvoEngine::GameObject>& target);
+    // The event system's click on the window or a child without a receiver of its own: the object pressed.
+    void OnPointerClicked(const System::Ref<ZorvoEngine::UI::PointerEventRecord>& event) override;
 
     void OnPrizeModelLoaded(const System::Ref<ZorvoEngine::GameObject>& spawned);
     void OnRoleModelLoaded(const System::Ref<ZorvoEngine::GameObject>& spawned);

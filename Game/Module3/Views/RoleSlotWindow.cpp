@@ -814,12 +814,12 @@ void Win12View::ShowShortCurrency()
     GameUtil::ShowDialog3(Text(28098), Text(28002), String::Empty(), nullptr, Text(20004), [] { OpenWindow78(); }, 4);
 }
 
-void Win12View::ConfirmPaySlot(uint8_t entry)
+void Win12View::BuyInCurrency1(uint8_t entry, std::function<void(bool)> onUsed)
 {
     System::WeakRef<Win12View> weak = Ref<Win12View>(this);
     Mod3Sub30Ctrl::Instance()->QueryOne(
         entry,
-        [weak, entry](bool ok, const Ref<System::Array<uint8_t>>& ids) {
+        [weak, entry, onUsed = std::move(onUsed)](bool ok, const Ref<System::Array<uint8_t>>& ids) {
             Ref<Win12View> self = weak.Lock();
             if (IsDead(self.Get()) || !self->PriceAnswered(entry, ok, ids))
                 return;
@@ -829,32 +829,20 @@ void Win12View::ConfirmPaySlot(uint8_t entry)
                 self->ShowShortCurrency();
                 return;
             }
-            actions->UseSimple(entry, [](bool) { RefreshSlotModeNow(); }, 0);
+            actions->UseSimple(entry, onUsed, 0);
         },
         false, 0);
 }
 
+void Win12View::ConfirmPaySlot(uint8_t entry) { BuyInCurrency1(entry, [](bool) { RefreshSlotModeNow(); }); }
+
 void Win12View::ConfirmRecruitA(uint8_t entry)
 {
     System::WeakRef<Win12View> weak = Ref<Win12View>(this);
-    Mod3Sub30Ctrl::Instance()->QueryOne(
-        entry,
-        [weak, entry](bool ok, const Ref<System::Array<uint8_t>>& ids) {
-            Ref<Win12View> self = weak.Lock();
-            if (IsDead(self.Get()) || !self->PriceAnswered(entry, ok, ids))
-                return;
-            Mod3Sub30Ctrl* actions = Mod3Sub30Ctrl::Instance();
-            if (PlayerData::Instance()->GetCurrency1() < actions->GetCountA(entry))
-            {
-                self->ShowShortCurrency();
-                return;
-            }
-            actions->UseSimple(entry, [weak](bool) {
-                if (Ref<Win12View> v = weak.Lock(); !IsDead(v.Get()))
-                    v->RefreshEntryMode();
-            }, 0);
-        },
-        false, 0);
+    BuyInCurrency1(entry, [weak](bool) {
+        if (Ref<Win12View> v = weak.Lock(); !IsDead(v.Get()))
+            v->RefreshEntryMode();
+    });
 }
 
 void Win12View::ConfirmRecruitB(uint8_t entry)
@@ -873,27 +861,13 @@ void Win12View::ConfirmRecruitB(uint8_t entry)
 void Win12View::ConfirmEntry12(uint8_t entry)
 {
     System::WeakRef<Win12View> weak = Ref<Win12View>(this);
-    Mod3Sub30Ctrl::Instance()->QueryOne(
-        entry,
-        [weak, entry](bool ok, const Ref<System::Array<uint8_t>>& ids) {
-            Ref<Win12View> self = weak.Lock();
-            if (IsDead(self.Get()) || !self->PriceAnswered(entry, ok, ids))
-                return;
-            Mod3Sub30Ctrl* actions = Mod3Sub30Ctrl::Instance();
-            if (PlayerData::Instance()->GetCurrency1() < actions->GetCountA(entry))
-            {
-                self->ShowShortCurrency();
-                return;
-            }
-            actions->UseSimple(entry, [weak](bool) {
-                if (Ref<Win12View> v = weak.Lock(); !IsDead(v.Get()))
-                {
-                    v->payPending = false;
-                    v->RefreshEntryMode();
-                }
-            }, 0);
-        },
-        false, 0);
+    BuyInCurrency1(entry, [weak](bool) {
+        if (Ref<Win12View> v = weak.Lock(); !IsDead(v.Get()))
+        {
+            v->payPending = false;
+            v->RefreshEntryMode();
+        }
+    });
 }
 
 // ---- Entry mode ---------------------------------------------------------------------------------

@@ -15,6 +15,7 @@
 #include "ScriptingAPI/UI/UIComponentBase.h"
 
 #include <cstdint>
+#include <functional>
 
 namespace ZorvoEngine
 {
@@ -245,6 +246,8 @@ private:
     void ShowRolePlacesFull();
     void ShowBagFull();
     void ShowShortCurrency();
+    // The purchases paid in the first currency: the price asked again, the currency checked, then the use.
+    void BuyInCurrency1(uint8_t entry, std::function<void(bool)> onUsed);
     // The purchase flow's answer: for the entry only, after a successful query.
     bool PriceAnswered(uint8_t entry, bool ok, const System::Ref<System::Array<uint8_t>>& ids) const;
     uint16_t MaterialValue(int32_t position) const;

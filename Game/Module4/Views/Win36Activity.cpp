@@ -330,8 +330,10 @@ void ActivitySlotPanel::OnStageButton(int32_t index)
         if (index != currentStage)
             return;
         Mod15Sub1Ctrl::Instance()->SendSub4(kActivity, System::Array<uint8_t>::From({static_cast<uint8_t>(selectedSlot + 1)}));
-        if (record != slots.end())
-            PlayerData::Instance()->SetRoleBusyFlag(record->second.role, 0);
+        // The slot's role comes from the server: one past the roster frees no role.
+        PlayerData* player = PlayerData::Instance();
+        if (record != slots.end() && player->Roles.Get() && record->second.role < player->Roles->GetLength())
+            player->SetRoleBusyFlag(record->second.role, 0);
         return;
     }
     if (selectedState != 1 || record == slots.end() || !record->second.stages.Get() || index >= record->second.stages->GetLength())

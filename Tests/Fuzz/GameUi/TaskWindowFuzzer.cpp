@@ -5,7 +5,7 @@
 // button, a frame; in the activity mode its replies (its slots, its package, the priced actions,
 // the value cache) and the activity's own buttons (a
 // slot, a stage, a rival, a chest, the role picked in the picker, the confirm button of the last
-// message box, the countdown's tick some minutes later). The input: a row count byte (modulo 13),
+// message box, the countdown's tick some minutes later). The input: a row count byte (1 more than it modulo 12),
 // eight bytes a row, a flag byte a row (bit 0 reached, bit 1 claimed), then one byte a tap (its
 // value modulo 12, the next byte its row, mode or length; a reply's pick and payload and an
 // activity button's row follow). Nothing may throw, the task list holds only rows of the table, and the
@@ -210,7 +210,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     PlayerProfile profile = PlayerData::Instance()->GetProfile();
     profile.PlayerId = kPlayerId;
     PlayerData::Instance()->SetProfile(profile);
-    const int32_t count = next() % (kMaxRows + 1);
+    // At least one row: the table loader keeps the table it has when it is handed no rows, and a
+    // table never filled has no rows to look up.
+    const int32_t count = 1 + next() % kMaxRows;
     Ref<Array<WatchRow>> rows = Array<WatchRow>::New(count);
     std::vector<uint16_t> ids;
     for (int32_t i = 0; i < count; ++i)
@@ -335,7 +337,7 @@ int main(int argc, char** argv)
     for (int reached = 0; reached < 3; ++reached)
         for (uint8_t mode = 0; mode < 4; ++mode)
         {
-            std::vector<uint8_t> seed{static_cast<uint8_t>(count)};
+            std::vector<uint8_t> seed{static_cast<uint8_t>(count - 1)};
             for (int32_t i = 0; i < count; ++i)
             {
                 const WatchRow& r = (*rows)[i];

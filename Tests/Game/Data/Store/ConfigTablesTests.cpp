@@ -7,6 +7,7 @@
 #include "Game/Data/Rows/ListRows.h"
 #include "Game/Data/Rows/MapRows.h"
 #include "Game/Data/Rows/RoleRows.h"
+#include "Game/Data/Rows/SceneUnitRows.h"
 #include "Game/Data/Rows/StoredRows.h"
 #include "Game/Data/Rows/TextRows.h"
 #include "Game/Data/Rows/UnlockRows.h"
@@ -109,6 +110,46 @@ TEST_F(ConfigTablesBuildTest, KeysFromPositionsWidenedFieldsAndSkipFields)
     ConfigTables::BuildMapTimedEffectTable(Rows<TimedEffectRow>("TimedEffectRow", R"([{"id":4,"effectId":60}])"));
     EXPECT_EQ(ConfigTables::GetTimedEffectRow(4).effectId, 60); // the map's row first
     EXPECT_EQ(ConfigTables::GetTimedEffectRow(0).effectId, 5);  // then the general table
+}
+
+// The scene units read the timed-effect tables' rows: the start-up table fills the global unit
+// store, each map's table the per-map store that wins and that the next map's table replaces.
+TEST_F(ConfigTablesBuildTest, TimedEffectTablesFillTheSceneUnitRows)
+{
+    const char* startup = R"([{"id":501,"effectId":960,"value7":-4,"timing":{"first":37000,"second":21500},
+        "value11":270,"value13":11,"nameTextId":98040,"value17":98041,"value18":120,"value20":98042,
+        "value21":1,"value22":3,"points":[{"pair":{"first":12000,"second":-3000},"value2":7,"value3":301,
+        "value4":1,"value5":2,"value6":1901,"value7":1902}]},{"id":502,"effectId":0,"value18":100},
+        {"id":503,"effectId":961,"value18":90}])";
+    ConfigTables::BuildTimedEffectTable(Rows<TimedEffectRow>("TimedEffectRow", startup));
+    const SceneUnitDefRow scout = ConfigTables::GetSceneUnitDefRow(501);
+    EXPECT_EQ(scout.id, 501);
+    EXPECT_EQ(scout.effectRowId, 960);
+    EXPECT_EQ(scout.interactionId, -4);
+    EXPECT_EQ(scout.x, 37000);
+    EXPECT_EQ(scout.z, 21500);
+    EXPECT_EQ(scout.rotation, 270);
+    EXPECT_EQ(scout.kind, 11);
+    EXPECT_EQ(scout.nameTextId, 98040u);
+    EXPECT_EQ(scout.titleTextId, 98041u);
+    EXPECT_EQ(scout.scale, 120);
+    EXPECT_EQ(scout.greetingTextId, 98042u);
+    EXPECT_EQ(scout.talkFlag, 1);
+    EXPECT_EQ(scout.unitType, 3);
+    ASSERT_NE(scout.candidates.Get(), nullptr);
+    const SceneUnitCandidate c = scout.candidates->Data()[0];
+    EXPECT_EQ(std::vector<int32_t>({c.x, c.z, c.absentTask, c.activeTask, c.lowestStep, c.highestStep, c.clearFlag, c.setFlag}),
+              std::vector<int32_t>({12000, -3000, 7, 301, 1, 2, 1901, 1902}));
+    EXPECT_EQ(ConfigTables::GetSceneUnitDefRow(502).scale, 0); // a row without an effect is not kept
+    EXPECT_EQ(ConfigTables::GetSceneUnitDefRow(503).scale, 90);
+
+    ConfigTables::BuildMapTimedEffectTable(Rows<TimedEffectRow>("TimedEffectRow", R"([{"id":503,"effectId":962,"value18":60}])"));
+    EXPECT_EQ(ConfigTables::GetSceneUnitDefRow(503).scale, 60); // the map's row first
+    EXPECT_EQ(ConfigTables::GetSceneUnitDefRow(501).scale, 120);
+    ConfigTables::BuildMapTimedEffectTable(StoreTest::NoRows<TimedEffectRow>());
+    EXPECT_EQ(ConfigTables::GetSceneUnitDefRow(503).scale, 90); // the next map has no row of its own
+    ConfigTables::ResetForTests();
+    EXPECT_EQ(ConfigTables::GetSceneUnitDefRow(501).id, 0);
 }
 
 TEST_F(ConfigTablesBuildTest, RoleBattleTableAddsItsDefaultRowOnlyWhenKeyZeroIsFree)

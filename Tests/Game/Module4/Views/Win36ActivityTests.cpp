@@ -226,6 +226,14 @@ TEST_F(Win36ActivityTest, StageButtonsOpenThePickerByKindStartTheStageAndCollect
     EXPECT_EQ(Sent(15, 4), (Tools::Bytes{36, 0, 2}));
     EXPECT_EQ(CountSent(15, 4), 1);
     EXPECT_EQ(PlayerData::Instance()->GetRole(4).flag, 0);
+    // A finished slot whose role the server put past the roster still collects, freeing no role.
+    SlotRecord far = Slot(1, Now(), stages);
+    far.role = 60000;
+    panel.OnSlots({Slot(0, DateTime{}, stages), far, Slot(0, DateTime{}), Slot(0, DateTime{}), Slot(0, DateTime{})});
+    panel.OnSlotButton(1);
+    ASSERT_EQ(panel.GetSelectedState(), 3);
+    EXPECT_NO_THROW(panel.OnStageButton(0));
+    EXPECT_EQ(CountSent(15, 4), 2);
 }
 
 TEST_F(Win36ActivityTest, TheCountdownShowsMinutesAndSecondsAndAsksForTheSlotsOnceAtTheEnd)
