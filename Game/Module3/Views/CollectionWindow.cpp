@@ -452,7 +452,7 @@ void CollectionWindow::PreviousRole()
 
 void CollectionWindow::NextRole()
 {
-    if (m_ShownIndex < 0 || Collection()->GetOwnedAt(m_ShownIndex + 1) == 0 || IsDead(roleList.Get()))
+    if (Collection()->GetOwnedAt(m_ShownIndex + 1) == 0 || IsDead(roleList.Get()))
         return;
     roleList->ScrollToIndex(m_ShownIndex + 1);
     roleList->RefreshItems();
