@@ -586,15 +586,23 @@ def main():
                    if rows[y][x * channels] > 200 and rows[y][x * channels + 1] > 170 and rows[y][x * channels + 2] < 160)
         if gold < 300:
             failures.append("the gains screenshot shows no notice text (%d gold pixels)" % gold)
-    # Window 127's upgrade page with three cards picked through the amount box: the entry's role,
-    # the card with its clear button, the feed button.
+    # Window 127's upgrade page with three cards picked through the amount box: the entry's role's
+    # model (its green robe) standing on the role list over the page's blue picture, the card with
+    # its clear button, the feed button.
     path = os.path.join(work, "Screenshot-collection.png")
     if not os.path.isfile(path):
         failures.append("no Screenshot-collection.png")
     else:
-        failures += pixel_failures("the collection screenshot", read_png(path),
-                                   [(224, 265, (70, 160, 90), "entry's role"), (480, 447, (150, 150, 160), "card's icon"),
+        image = read_png(path)
+        failures += pixel_failures("the collection screenshot", image,
+                                   [(140, 200, (64, 86, 119), "page's picture"), (480, 447, (150, 150, 160), "card's icon"),
                                     (800, 447, (226, 202, 131), "card's clear button"), (190, 586, (242, 216, 140), "feed button")])
+        _, _, channels, rows = image
+        robe = sum(1 for y in range(165, 365) for x in range(118, 330)
+                   if rows[y][x * channels + 1] > 80 and rows[y][x * channels + 1] > rows[y][x * channels] + 30
+                   and rows[y][x * channels + 1] > rows[y][x * channels + 2] + 30)
+        if robe < 300:
+            failures.append("the collection screenshot shows no role model on the role list (%d robe pixels)" % robe)
     # Its sets page after the placing: the set's icon in the first slot beside the selection marker,
     # the second slot's lock and the third slot's level marker.
     path = os.path.join(work, "Screenshot-collection-slots.png")
