@@ -25,6 +25,22 @@ inline System::Ref<System::String> TextOf(bool units, const uint8_t* bytes, size
     return System::String::New(std::string_view(reinterpret_cast<const char*>(bytes), length));
 }
 
+// The text of the record whose length byte is at `at` (the text cut at the input's end; none past
+// it); `at` moves past the text.
+inline System::Ref<System::String> TakeText(bool units, const uint8_t* data, size_t size, size_t& at)
+{
+    size_t length = 0;
+    if (at < size)
+    {
+        length = data[at];
+        ++at;
+        length = std::min(length, size - at);
+    }
+    const System::Ref<System::String> text = TextOf(units, data + at, length);
+    at += length;
+    return text;
+}
+
 // The record of the text for the seed writers (at most 127 UTF-16 units or 255 UTF-8 bytes).
 inline void PutText(std::vector<uint8_t>& out, uint8_t op, const std::string& utf8)
 {

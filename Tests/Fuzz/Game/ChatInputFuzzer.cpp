@@ -112,11 +112,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             Ref<String> text;
             uint8_t arg = 0;
             if (kind < 3)
-            {
-                const size_t length = std::min<size_t>(next(), size - at);
-                text = TextRecords::TextOf(op & 0x80, data + at, length);
-                at += length;
-            }
+                text = TextRecords::TakeText(op & 0x80, data, size, at);
             else
                 arg = next();
             switch (kind)

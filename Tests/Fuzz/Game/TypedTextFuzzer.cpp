@@ -225,10 +225,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     for (size_t at = 0; at + 2 <= size;)
     {
-        const uint8_t field = data[at];
-        const size_t length = std::min<size_t>(data[at + 1], size - at - 2);
-        const Ref<String> text = TextRecords::TextOf(field & 0x80, data + at + 2, length);
-        at += 2 + length;
+        const uint8_t field = data[at++];
+        const Ref<String> text = TextRecords::TakeText(field & 0x80, data, size, at);
         try
         {
             switch ((field & 0x7F) % 5)

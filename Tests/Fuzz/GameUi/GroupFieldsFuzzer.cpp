@@ -341,11 +341,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             Ref<String> text;
             uint8_t arg = 0;
             if (kind == 0 || kind == 1 || kind == 8)
-            {
-                const size_t length = std::min<size_t>(next(), size - at);
-                text = TextRecords::TextOf(op & 0x80, data + at, length);
-                at += length;
-            }
+                text = TextRecords::TakeText(op & 0x80, data, size, at);
             else
                 arg = next();
             switch (kind)

@@ -17,19 +17,15 @@
 #include "Game/Data/Rows/ListRows.h"
 #include "Game/Data/Rows/RoleRows.h"
 #include "Game/Module4/Mod3Sub30Ctrl.h"
-#include "Game/Module4/Views/Win14Window.h"
-#include "Game/Module4/Views/Win93Windows.h"
 #include "Game/Module4/Win93Ctrl.h"
 #include "Game/Player/PlayerData.h"
 #include "Game/Text/GameText.h"
-#include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/UI/Buttons.h"
 #include "ScriptingAPI/UI/InputField.h"
-#include "ScriptingAPI/UI/Text.h"
 #include "Tests/Fuzz/FieldEdits.h"
 #include "Tests/Fuzz/TextRecords.h"
 #include "Tests/Support/GameReplies/ReplyExchange.h"
-#include "Tests/Support/UI/UIScene.h"
+#include "Tests/Support/GameUi/ProfileWindowsScene.h"
 #include "Tests/Support/UI/UITestSupport.h"
 
 #include <algorithm>
@@ -49,7 +45,6 @@ using System::Ref;
 using System::String;
 using ZorvoEngine::GameObject;
 using ZorvoEngine::UI::InputField;
-namespace UI = ZorvoEngine::UI;
 
 // Inputs between two fresh scenes (the server keeps every frame it got).
 constexpr int kInputsPerScene = 1024;
@@ -101,11 +96,6 @@ struct Scene final : ReplyExchangeTest
         UseTexts({20821, 21326, 20822, 21329, 21330, 210631, 210220, 69510, 21486, 901, 38227, 38228, 38229, 38230});
         UseText(20757, "L%112&0% %112&1%%");
         UseText(21327, "P%112&0%/%112&1%");
-        Ref<Array<LevelRow>> levels = Array<LevelRow>::New(1);
-        (*levels)[0] = NewRecord<LevelRow>();
-        (*levels)[0].level = 20;
-        (*levels)[0].threshold1 = 400;
-        ConfigTables::BuildLevelTable(levels);
         // The random name's parts: a family name and given names, or a pair.
         Ref<Array<NamePartRow>> parts = Array<NamePartRow>::New(3);
         const char* names[3][5] = {{"Zhao", "Yun", "Fei", "Guan", "Yu"}, {"Ma", "Chao", "Dai", "Huang", "Zhong"}, {"Sun", "Ce", "Quan", "Lu", "Xun"}};
@@ -121,49 +111,16 @@ struct Scene final : ReplyExchangeTest
             (*parts)[i] = row;
         }
         ConfigTables::BuildNamePartTable(parts);
-        PlayerData* player = PlayerData::Instance();
-        PlayerProfile p = player->GetProfile();
-        p.PlayerId = 10001;
-        p.Currency1 = 1000;
-        player->SetProfile(p);
-        player->SetPlayerName(String::New("Zhao"));
-        player->SetVictoryPhrase(String::New("Won"));
-        player->SetDefeatPhrase(String::New("Lost"));
+        ProfileWindowsTest::UsePlayer();
         RoleRecord role = NewRecord<RoleRecord>();
         role.level = 20;
-        player->SetRole(0, role, false);
+        PlayerData::Instance()->SetRole(0, role, false);
         AnswerWith(3, 30, {{3, 30, Tools::ByteWriter().U8(1).U8(81).U16(0).U8(1).U32(200).Raw(Tools::Bytes(7, 0)).F64(0).U32(0).Data()}});
         AnswerWith(3, 31, {{3, 31, Tools::ByteWriter().U8(1).U8(81).U16(0).U8(1).U32(200).Data()}});
 
         canvas = UITest::MakeCanvas("ProfileFieldsCanvas");
-        Ref<GameObject> root14 = Object("Wn014", canvas);
-        profile = root14->AddComponent<Mod4Sub132View>();
-        profile->infoPanel = Object("Info", root14);
-        profile->nameText = Text("Name", profile->infoPanel);
-        profile->levelText = Text("Level", profile->infoPanel);
-        profile->playerIdText = Text("Id", profile->infoPanel);
-        profile->stepText = Text("Step", profile->infoPanel);
-        profile->editPanel = Object("Edit", root14);
-        profile->titleText = Text("Title", profile->editPanel);
-        profile->promptText = Text("Prompt", profile->editPanel);
-        profile->noteText = Text("Note", profile->editPanel);
-        profile->currentNameText = Text("Current", profile->editPanel);
-        profile->input1 = Input("Input1", profile->editPanel);
-        profile->input2 = Input("Input2", profile->editPanel);
-        profile->renameExtras = Object("Extras", profile->editPanel);
-        profile->rowA = Object("RowA", profile->editPanel);
-        profile->Setup();
-        root14->SetActive(true);
-
-        Ref<GameObject> root93 = Object("Wn093", canvas);
-        entry = root93->AddComponent<Win93View>();
-        entry->titleText = Text("Title", root93);
-        entry->confirmButton = Object("Confirm", root93)->AddComponent<UI::Button>();
-        entry->input1 = Input("Input1", root93);
-        entry->secondRow = Object("Second", root93);
-        entry->input2 = Input("Input2", entry->secondRow);
-        entry->Setup();
-        root93->SetActive(true);
+        profile = ProfileWindowsTest::MakeProfileWindow(canvas);
+        entry = ProfileWindowsTest::MakeEntryWindow(canvas);
         for (int32_t id : {14, 93})
             LoadWindow(id);
         ui.windows[14] = Ref<System::Object>(profile.Get());
@@ -178,18 +135,6 @@ struct Scene final : ReplyExchangeTest
         TearDown();
     }
     void TestBody() override {}
-
-    Ref<GameObject> Object(const char* name, const Ref<GameObject>& parent)
-    {
-        return UITest::MakeUIObject(name, parent, ZorvoEngine::Rect::Make(0, 0, 20, 20));
-    }
-    Ref<UI::Text> Text(const char* name, const Ref<GameObject>& parent) { return Object(name, parent)->AddComponent<UI::Text>(); }
-    Ref<InputField> Input(const char* name, const Ref<GameObject>& parent)
-    {
-        Ref<InputField> input = Object(name, parent)->AddComponent<InputField>();
-        input->set_textComponent(Text("Shown", input->get_gameObject()));
-        return input;
-    }
 
     // The frames the server got since the last call, once every request sent so far has arrived.
     std::vector<Tools::ReceivedFrame> TakeSent()
@@ -316,9 +261,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             const uint8_t what = (op & 0x7F) % 10;
             if (what < 4)
             {
-                const size_t length = std::min<size_t>(next(), size - at);
-                const Ref<String> text = TextRecords::TextOf(op & 0x80, data + at, length);
-                at += length;
+                const Ref<String> text = TextRecords::TakeText(op & 0x80, data, size, at);
                 for (const char16_t c : text->View())
                     fields[what]->AppendChar(c);
             }
