@@ -1,0 +1,147 @@
+#include "Benchmarks/PlayerGroup/SamplePrefabs.h"
+
+#include "Runtime/Files/FileSystem.h"
+#include "Runtime/Memory/MemoryLabels.h"
+#include "Runtime/Mono/ScriptingManager.h"
+#include "Runtime/Mono/ScriptingObjects.h"
+#include "Runtime/ObjectModel/GlobalManagers.h"
+#include "Runtime/ObjectModel/Object.h"
+#include "Runtime/Serialization/PersistentManager.h"
+#include "ScriptingAPI/Core/GameObject.h"
+#include "ScriptingAPI/UI/Buttons.h"
+#include "ScriptingAPI/UI/Image.h"
+#include "ScriptingAPI/UI/InputField.h"
+#include "ScriptingAPI/UI/Masks.h"
+#include "ScriptingAPI/UI/RawImage.h"
+#include "ScriptingAPI/UI/ScrollRect.h"
+#include "ScriptingAPI/UI/Text.h"
+#include "Tools/Content/ContentBuild.h"
+#include "Tools/Content/ContentLayouts.h"
+#include "Tools/Content/LiveLayouts.h"
+#include "Tools/SampleData/SampleMakers.h"
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+#include <vector>
+
+namespace SamplePrefabs
+{
+namespace
+{
+namespace fs = std::filesystem;
+
+struct Loaded
+{
+    std::string folder;
+    std::vector<std::string> files;
+};
+
+Loaded& State()
+{
+    static Loaded loaded;
+    return loaded;
+}
+
+const Content::LayoutCatalogue& Layouts()
+{
+    static const Content::LayoutCatalogue layouts = Content::BuildLiveLayouts();
+    return layouts;
+}
+
+const std::string& Folder()
+{
+    Loaded& s = State();
+    if (s.folder.empty())
+    {
+        s.folder = (fs::temp_directory_path() / ("zorvo-bench-prefabs-" + std::to_string(::getpid()))).string();
+        fs::create_directories(s.folder);
+    }
+    return s.folder;
+}
+} // namespace
+
+System::Ref<ZorvoEngine::GameObject> Load(const std::vector<std::string>& files, const std::string& bundle, const std::string& asset, std::string* error)
+{
+    // The UI library's script classes the prefabs store (registered as the player's start-up does).
+    ZorvoEngine::UI::ScrollRect::StaticClass();
+    ZorvoEngine::UI::Mask::StaticClass();
+    ZorvoEngine::UI::InputField::StaticClass();
+    ZorvoEngine::UI::Toggle::StaticClass();
+    ZorvoEngine::UI::Button::StaticClass();
+    ZorvoEngine::UI::RawImage::StaticClass();
+    ZorvoEngine::UI::Image::StaticClass();
+    ZorvoEngine::UI::Text::StaticClass();
+    // Stored scripts find their classes in the player's assemblies, the UI library's among them.
+    if (!GetMonoManager())
+    {
+        MonoManager* mono = static_cast<MonoManager*>(ProduceObject(ClassID_MonoManager, 0, kMemBaseObject, kCreateObjectDefault));
+        mono->ResetToDefaults();
+        mono->m_AssemblyNames = {"ZorvoEngine.dll", "ZorvoEngine.UI.dll", "Assembly-CSharp.dll", "Assembly-CSharp-firstpass.dll"};
+        SetManagerInSlot(kMonoManager, mono);
+    }
+    const fs::path content = ZORVO_BENCH_SAMPLE_CONTENT;
+    Content::ContentBuildOptions options;
+    options.inputs = {Content::SharedTemplatesFolder(), (content / "templates.json").string()};
+    for (const std::string& file : files)
+        options.inputs.push_back((content / file).string());
+    // The bundle list the descriptions name their prefabs in, and the table bundle their rows join
+    // (the rows are not read here).
+    options.documents = {{"list.json", Content::Json::parse(R"({"catalogue": "Raw/bundles.json"})")},
+                         {"tables.json", Content::Json::parse(R"({"bundle": "@server/tables.bundle", "name": "tables",
+                                                                  "list": {"file": "Raw/bundles.json", "version": 1}, "tables": {}})")}};
+    options.output = Folder() + "/Data";
+    options.layouts = &Layouts();
+    AddSampleMakers(options.makers);
+    Content::BuiltContent built;
+    if (!Content::BuildContentInMemory(options, built, error))
+        return nullptr;
+    const auto found = built.bundles.find(bundle);
+    if (found == built.bundles.end())
+    {
+        *error = "the descriptions build no bundle " + bundle;
+        return nullptr;
+    }
+    int64_t localID = 0;
+    for (const auto& [path, id] : found->second.assets)
+        if (path == asset)
+            localID = id;
+    if (localID == 0)
+    {
+        *error = bundle + " holds no " + asset;
+        return nullptr;
+    }
+    const std::string path = Folder() + "/" + fs::path(bundle).filename().string() + ".assets";
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(found->second.file.data()), std::streamsize(found->second.file.size()));
+    // The UI's engine set-up reads no files: the file system and the persistent manager come now.
+    CreateFileSystem();
+    if (!GetPersistentManagerPtr())
+        CreatePersistentManager();
+    const int instanceID = GetPersistentManager().GetInstanceIDForFileObject(path, localID);
+    std::vector<int> instances;
+    if (!GetPersistentManager().LoadFileCompletely(path, nullptr, instances, kLoadFileDefault))
+    {
+        *error = "the engine did not load " + path + ": " + GetPersistentManager().GetLoadRejectReason(path);
+        return nullptr;
+    }
+    State().files.push_back(path);
+    System::Ref<ZorvoEngine::GameObject> prefab(dynamic_cast<ZorvoEngine::GameObject*>(InstanceIDToScriptingObject(instanceID)));
+    if (!prefab)
+        *error = asset + " is not a game object once loaded";
+    return prefab;
+}
+
+void UnloadAll()
+{
+    Loaded& s = State();
+    for (const std::string& file : s.files)
+        GetPersistentManager().UnloadStream(file);
+    s.files.clear();
+    if (!s.folder.empty())
+        fs::remove_all(s.folder);
+    s.folder.clear();
+}
+} // namespace SamplePrefabs
