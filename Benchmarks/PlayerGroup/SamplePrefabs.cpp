@@ -61,6 +61,22 @@ const std::string& Folder()
     }
     return s.folder;
 }
+void DropUnmadeObjects(Content::Json& description, const Content::ContentMakers& makers)
+{
+    if (description.is_array())
+    {
+        for (Content::Json& part : description)
+            DropUnmadeObjects(part, makers);
+        return;
+    }
+    if (!description.is_object() || !description.contains("objects") || !description["objects"].is_array())
+        return;
+    Content::Json kept = Content::Json::array();
+    for (Content::Json& object : description["objects"])
+        if (!object.contains("make") || makers.objects.count(object["make"].get<std::string>()) != 0)
+            kept.push_back(std::move(object));
+    description["objects"] = std::move(kept);
+}
 } // namespace
 
 System::Ref<ZorvoEngine::GameObject> Load(const std::vector<std::string>& files, const std::string& bundle, const std::string& asset, std::string* error)
@@ -85,8 +101,6 @@ System::Ref<ZorvoEngine::GameObject> Load(const std::vector<std::string>& files,
     const fs::path content = ZORVO_BENCH_SAMPLE_CONTENT;
     Content::ContentBuildOptions options;
     options.inputs = {Content::SharedTemplatesFolder(), (content / "templates.json").string()};
-    for (const std::string& file : files)
-        options.inputs.push_back((content / file).string());
     // The bundle list the descriptions name their prefabs in, and the table bundle their rows join
     // (the rows are not read here).
     options.documents = {{"list.json", Content::Json::parse(R"({"catalogue": "Raw/bundles.json"})")},
@@ -95,6 +109,20 @@ System::Ref<ZorvoEngine::GameObject> Load(const std::vector<std::string>& files,
     options.output = Folder() + "/Data";
     options.layouts = &Layouts();
     AddSampleMakers(options.makers);
+    // The sample's descriptions, less the objects whose makers this program does not hold (the
+    // character clips and meshes, which no window prefab refers to).
+    for (const std::string& file : files)
+    {
+        std::ifstream in(content / file, std::ios::binary);
+        Content::Json description = Content::Json::parse(in, nullptr, false, true);
+        if (description.is_discarded())
+        {
+            *error = file + " is not a description";
+            return nullptr;
+        }
+        DropUnmadeObjects(description, options.makers);
+        options.documents.emplace_back((content / file).string(), std::move(description));
+    }
     Content::BuiltContent built;
     if (!Content::BuildContentInMemory(options, built, error))
         return nullptr;
