@@ -22,6 +22,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
@@ -36,7 +37,6 @@ namespace fs = std::filesystem;
 struct Loaded
 {
     std::string folder;
-    std::vector<std::string> files;
 };
 
 Loaded& State()
@@ -58,6 +58,11 @@ const std::string& Folder()
     {
         s.folder = (fs::temp_directory_path() / ("zorvo-bench-prefabs-" + std::to_string(::getpid()))).string();
         fs::create_directories(s.folder);
+        // The engine has read the files whole; the folder goes when the program ends.
+        std::atexit([] {
+            std::error_code ignored;
+            fs::remove_all(State().folder, ignored);
+        });
     }
     return s.folder;
 }
@@ -155,21 +160,10 @@ System::Ref<ZorvoEngine::GameObject> Load(const std::vector<std::string>& files,
         *error = "the engine did not load " + path + ": " + GetPersistentManager().GetLoadRejectReason(path);
         return nullptr;
     }
-    State().files.push_back(path);
     System::Ref<ZorvoEngine::GameObject> prefab(dynamic_cast<ZorvoEngine::GameObject*>(InstanceIDToScriptingObject(instanceID)));
     if (!prefab)
         *error = asset + " is not a game object once loaded";
     return prefab;
 }
 
-void UnloadAll()
-{
-    Loaded& s = State();
-    for (const std::string& file : s.files)
-        GetPersistentManager().UnloadStream(file);
-    s.files.clear();
-    if (!s.folder.empty())
-        fs::remove_all(s.folder);
-    s.folder.clear();
-}
 } // namespace SamplePrefabs

@@ -1,8 +1,9 @@
 #pragma once
-// The game sample's window prefabs in a benchmark process: the descriptions of a sample content file
+// The game sample's window prefabs in a benchmark process: the descriptions of sample content files
 // (with the shared templates and the sample's own) built in memory against the stored layouts of the
 // classes this process holds, the bundle's serialized file written to a temporary folder and loaded
-// by the engine, its prefab answered by asset path.
+// by the engine, its prefab answered by asset path. The temporary folder is removed when the
+// program ends.
 
 #include "Platform/Managed/Object.h"
 
@@ -21,6 +22,4 @@ namespace SamplePrefabs
 // been started.
 System::Ref<ZorvoEngine::GameObject> Load(const std::vector<std::string>& files, const std::string& bundle, const std::string& asset,
                                           std::string* error);
-// Unloads what Load loaded and removes its folder.
-void UnloadAll();
 } // namespace SamplePrefabs
