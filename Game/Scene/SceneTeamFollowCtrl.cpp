@@ -276,10 +276,12 @@ void SceneTeamFollowCtrl::OnActorModelReady(uint32_t actorId)
 
 Ref<System::IEnumerator> SceneTeamFollowCtrl::RelinkWhenReady(uint32_t actorId, int32_t teamId)
 {
-    co_yield MiscUtil::WaitForCondition(System::Func<bool>::New([actorId] {
+    const Ref<System::Func<bool>> ready = System::Func<bool>::New([actorId] {
         const SceneActor* actor = ActorOf(actorId);
         return actor == nullptr || actor->HasModel();
-    }));
+    });
+    const Ref<System::IEnumerator> wait = MiscUtil::WaitForCondition(ready);
+    co_yield wait;
     if (!ActorOf(actorId))
         co_return;
     SceneTeamFollowCtrl* self = Instance();

@@ -221,64 +221,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 // The seed writer: every text the game sample's walks type, typed into each field of the input row
 // and sent on each channel, with an emoticon, a quick phrase picked and one edited, one text a seed,
 // and all in one run.
-#include "Tools/GameSample/WalkSteps.h"
+#include "Tests/Fuzz/WalkTextSeeds.h"
 
-#include <fstream>
-#include <iterator>
 #include <vector>
 
-namespace
-{
-void Put(std::vector<uint8_t>& out, uint8_t op, const std::string& utf8)
-{
-    out.push_back(op);
-    if (op & 0x80)
-    {
-        const std::u16string units = System::Utf8ToUtf16(utf8);
-        const size_t n = std::min<size_t>(units.size(), 127);
-        out.push_back(static_cast<uint8_t>(2 * n));
-        for (size_t i = 0; i < n; ++i)
-        {
-            out.push_back(static_cast<uint8_t>(units[i] & 0xFF));
-            out.push_back(static_cast<uint8_t>(units[i] >> 8));
-        }
-        return;
-    }
-    const size_t n = std::min<size_t>(utf8.size(), 255);
-    out.push_back(static_cast<uint8_t>(n));
-    out.insert(out.end(), utf8.begin(), utf8.begin() + static_cast<std::ptrdiff_t>(n));
-}
-} // namespace
+using WalkTextSeeds::PutText;
 
 int main(int argc, char** argv)
 {
-    if (argc < 3)
-    {
-        std::fprintf(stderr, "usage: %s FOLDER WALK...\n", argv[0]);
-        return 2;
-    }
     std::vector<std::string> texts;
-    for (int a = 2; a < argc; ++a)
-    {
-        std::ifstream in(argv[a], std::ios::binary);
-        const std::string walkText((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        GameWalk::WalkList walk;
-        std::string error;
-        if (!GameWalk::ParseWalk(walkText, argv[a], walk, error))
-        {
-            std::fprintf(stderr, "%s\n", error.c_str());
-            return 1;
-        }
-        for (const GameWalk::WalkStep& step : walk.steps)
-            for (const GameWalk::WalkAction& action : step.actions)
-                if (action.action == GameWalk::Action::Type)
-                    texts.push_back(action.text);
-    }
-    if (texts.empty())
-    {
-        std::fprintf(stderr, "the walks type nothing\n");
-        return 1;
-    }
+    if (const int status = WalkTextSeeds::TypedTexts(argc, argv, texts))
+        return status;
     std::vector<uint8_t> all;
     for (size_t n = 0; n < texts.size(); ++n)
     {
@@ -288,22 +241,18 @@ int main(int argc, char** argv)
             const uint8_t wide = tab % 2 ? 0x80 : 0;
             seed.insert(seed.end(), {5, tab});
             if (tab == 5)
-                Put(seed, wide | 1, "Sun");
-            Put(seed, wide | 0, texts[n]);
+                PutText(seed, wide | 1, "Sun");
+            PutText(seed, wide | 0, texts[n]);
             seed.insert(seed.end(), {3, 6, 3, 3, 6, tab, 9, 1, 4, 0});
         }
         // The extras: an emoticon sent, a phrase picked, a phrase edited to the text and kept.
         seed.insert(seed.end(), {8, 0, 8, 1, 6, 7, 4, 0, 7, 3, 8, 4, 7, 0x80, 7, 2});
-        Put(seed, 2, texts[n]);
+        PutText(seed, 2, texts[n]);
         seed.insert(seed.end(), {7, 0x80, 9, 1, 8, 2});
-        std::ofstream out(std::string(argv[1]) + "/text" + std::to_string(n), std::ios::binary);
-        out.write(reinterpret_cast<const char*>(seed.data()), static_cast<std::streamsize>(seed.size()));
-        if (!out)
+        if (!SeedFiles::Write(argv[1], "text" + std::to_string(n), seed))
             return 1;
         all.insert(all.end(), seed.begin(), seed.end());
     }
-    std::ofstream out(std::string(argv[1]) + "/all", std::ios::binary);
-    out.write(reinterpret_cast<const char*>(all.data()), static_cast<std::streamsize>(all.size()));
-    return out ? 0 : 1;
+    return SeedFiles::Write(argv[1], "all", all) ? 0 : 1;
 }
 #endif

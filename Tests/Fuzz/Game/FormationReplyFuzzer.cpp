@@ -15,14 +15,11 @@
 #include "Game/Player/PlayerData.h"
 #include "Game/UI/GameUi.h"
 #include "Tests/Fuzz/Game/FuzzGameUi.h"
+#include "Tests/Fuzz/Game/ReplyRecords.h"
 #include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
 #include "Tools/NetProbe/StateProbe.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <exception>
-#include <memory>
 #include <utility>
 #include <vector>
 
@@ -34,35 +31,16 @@ constexpr std::pair<uint8_t, uint8_t> kReplies[] = {
     {4, 8},   {4, 9},   {4, 12},  {4, 13},  {4, 51},  {4, 52},  {4, 53},  {4, 55},  {4, 65},  {4, 66},
     {4, 67},  {4, 68},  {4, 150}, {4, 152}, {4, 153}, {4, 154}, {3, 30},  {3, 31},  {4, 106}, {4, 107},
     {4, 114}, {4, 115}, {4, 119}, {4, 120}, {4, 130}, {1, 19},  {1, 68},  {1, 71},  {1, 78}};
-constexpr size_t kReplyCount = sizeof(kReplies) / sizeof(kReplies[0]);
 constexpr size_t kActionCount = 8;
-
-[[noreturn]] void Broken(const char* what, int64_t value)
-{
-    std::fprintf(stderr, "FormationReplyFuzzer: %s (%lld)\n", what, static_cast<long long>(value));
-    std::abort();
-}
 
 void Expect(bool ok, const char* what, int64_t value)
 {
     if (!ok)
-        Broken(what, value);
+        FuzzReplies::Broken("FormationReplyFuzzer", what, value);
 }
 
-// How often each callback the client gave has run.
-std::vector<std::shared_ptr<int>>& Calls()
-{
-    static std::vector<std::shared_ptr<int>> calls;
-    return calls;
-}
-
-template<class... A>
-std::function<void(A...)> Counted()
-{
-    auto count = std::make_shared<int>(0);
-    Calls().push_back(count);
-    return [count](A...) { ++*count; };
-}
+// How often each callback the client gave has run, with the request that gave it.
+FuzzReplies::CallCounts gCalls;
 
 void CheckSlots(const System::Ref<System::Array<FormationSlot>>& slots, const char* what)
 {
@@ -98,25 +76,25 @@ void CheckState()
         Expect(!place[fig.placeIndex], "figure shared place", fig.placeIndex);
         place[fig.placeIndex] = true;
     }
-    for (const std::shared_ptr<int>& c : Calls())
-        Expect(*c <= 1, "callback run twice", *c);
+    gCalls.ExpectEachOnce("FormationReplyFuzzer");
 }
 
 uint8_t Arg(const uint8_t* bytes, size_t length, size_t i) { return i < length ? bytes[i] : 0; }
 
 void RunAction(size_t action, const uint8_t* bytes, size_t length)
 {
+    gCalls.From(action);
     std::vector<uint8_t> ids(bytes, bytes + length);
     Mod4Sub106Ctrl* cache = Mod4Sub106Ctrl::Instance();
     Win13Ctrl* ctrl = Win13Ctrl::Instance();
     switch (action)
     {
-    case 0: cache->QueryList106(ids, Counted<bool, const PairEntries&>()); break;
-    case 1: cache->QueryList114(ids, Counted<bool, const Value16Entries&>()); break;
-    case 2: cache->QueryList119(ids, Counted<bool, const Value32Entries&>()); break;
-    case 3: cache->QueryList130(ids, Counted<bool, const DateEntries&>()); break;
+    case 0: cache->QueryList106(ids, gCalls.Counted<bool, const PairEntries&>()); break;
+    case 1: cache->QueryList114(ids, gCalls.Counted<bool, const Value16Entries&>()); break;
+    case 2: cache->QueryList119(ids, gCalls.Counted<bool, const Value32Entries&>()); break;
+    case 3: cache->QueryList130(ids, gCalls.Counted<bool, const DateEntries&>()); break;
     case 4:
-        Mod3Sub30Ctrl::Instance()->QueryOne(Arg(bytes, length, 0), Counted<bool, const System::Ref<System::Array<uint8_t>>&>(),
+        Mod3Sub30Ctrl::Instance()->QueryOne(Arg(bytes, length, 0), gCalls.Counted<bool, const System::Ref<System::Array<uint8_t>>&>(),
                                             Arg(bytes, length, 1) != 0, Arg(bytes, length, 2));
         break;
     case 5:
@@ -124,7 +102,7 @@ void RunAction(size_t action, const uint8_t* bytes, size_t length)
         System::Ref<System::Array<uint8_t>> payload = System::Array<uint8_t>::New(static_cast<int32_t>(length > 0 ? length - 1 : 0));
         if (length > 1)
             std::memcpy(payload->Data(), bytes + 1, length - 1);
-        Mod3Sub30Ctrl::Instance()->Use(Arg(bytes, length, 0), payload, Counted<bool>(), 0);
+        Mod3Sub30Ctrl::Instance()->Use(Arg(bytes, length, 0), payload, gCalls.Counted<bool>(), 0);
         break;
     }
     case 6:
@@ -156,7 +134,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Win13Ctrl::Release();
     Mod3Sub30Ctrl::Release();
     Mod4Sub106Ctrl::Release();
-    Calls().clear();
+    gCalls.Clear();
     PlayerData* player = PlayerData::Instance();
     player->SetExtraBagSlots(20);
     player->SetRoleCapacity(12);
@@ -168,47 +146,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     Win13Ctrl::Instance()->LoadFormations();
 
-    size_t at = 0;
-    while (at + 2 <= size)
-    {
-        const uint8_t selector = data[at];
-        const size_t length = std::min<size_t>(data[at + 1], size - at - 2);
-        const uint8_t* bytes = data + at + 2;
-        at += 2 + length;
-        if (selector < kReplyCount)
-        {
-            NetMessage m;
-            m.Main = kReplies[selector].first;
-            m.Sub = kReplies[selector].second;
-            m.Payload.Data = System::Array<uint8_t>::New(static_cast<int32_t>(length));
-            if (length > 0)
-                std::memcpy(m.Payload.Data->Data(), bytes, length);
-            m.Payload.Length = static_cast<int32_t>(length);
-            if (auto handler = NetManager::Queue()->HandlerAt(m.Main, m.Sub))
-            {
-                try
-                {
-                    handler(m);
-                }
-                catch (const std::exception&)
-                {
-                    // The dispatcher catches what a handler raises (managed exceptions among them).
-                }
-                Expect(m.Payload.Pos >= 0 && m.Payload.Pos <= m.Payload.Length, "read position", m.Payload.Pos);
-            }
-        }
-        else
-        {
-            try
-            {
-                RunAction((selector - kReplyCount) % kActionCount, bytes, length);
-            }
-            catch (const std::exception&)
-            {
-            }
-        }
-        CheckState();
-        ReplySink::Take();
-    }
+    FuzzReplies::RunRecords("FormationReplyFuzzer", kReplies, kActionCount, data, size, RunAction, CheckState);
     return 0;
 }

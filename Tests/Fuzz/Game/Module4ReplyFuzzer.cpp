@@ -23,15 +23,13 @@
 #include "Game/Player/PlayerData.h"
 #include "Game/UI/GameUi.h"
 #include "Tests/Fuzz/Game/FuzzGameUi.h"
+#include "Tests/Fuzz/Game/ReplyRecords.h"
 #include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
 #include "Tools/NetProbe/StateProbe.h"
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <exception>
-#include <memory>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -45,7 +43,6 @@ constexpr std::pair<uint8_t, uint8_t> kReplies[] = {
     {4, 110}, {4, 116}, {4, 117}, {4, 118}, {4, 132}, {4, 133}, {4, 134}, {4, 135}, {4, 140}, {4, 141}, {4, 167},
     {3, 30},  {3, 31},  {3, 100}, {4, 106}, {4, 114}, {4, 119}, {10, 34}, {11, 1},  {1, 100}, {15, 1},  {15, 2},
     {15, 3},  {15, 4},  {15, 26}};
-constexpr size_t kReplyCount = sizeof(kReplies) / sizeof(kReplies[0]);
 constexpr size_t kActionCount = 8;
 // The watch table: one row of each condition kind 1-28 and the kind-15 milestones, in category 1.
 constexpr int32_t kKinds = 28;
@@ -54,38 +51,14 @@ constexpr uint16_t kClaimedBase = 5200;
 // The daily activity: rows of types 1, 10 and 20 and four reward boxes.
 constexpr int32_t kEntries = 9;
 
-[[noreturn]] void Broken(const char* what, int64_t value)
-{
-    std::fprintf(stderr, "Module4ReplyFuzzer: %s (%lld)\n", what, static_cast<long long>(value));
-    std::abort();
-}
-
 void Expect(bool ok, const char* what, int64_t value)
 {
     if (!ok)
-        Broken(what, value);
+        FuzzReplies::Broken("Module4ReplyFuzzer", what, value);
 }
 
 // How often each callback the client gave has run, with the request that gave it.
-struct Call
-{
-    size_t action;
-    std::shared_ptr<int> count;
-};
-std::vector<Call>& Calls()
-{
-    static std::vector<Call> calls;
-    return calls;
-}
-size_t gAction = 0;
-
-template<class... A>
-std::function<void(A...)> Counted()
-{
-    auto count = std::make_shared<int>(0);
-    Calls().push_back({gAction, count});
-    return [count](A...) { ++*count; };
-}
+FuzzReplies::CallCounts gCalls;
 
 void LoadTables()
 {
@@ -139,8 +112,7 @@ void LoadTables()
 
 void CheckState()
 {
-    for (const Call& c : Calls())
-        Expect(*c.count <= 1, "a callback run twice, of request", static_cast<int64_t>(c.action));
+    gCalls.ExpectEachOnce("Module4ReplyFuzzer");
     for (const WatchRow& r : ConditionWatchCtrl::Instance()->allTasks)
         Expect(r.id >= 1 && r.id <= kKinds + 2, "a watch row the table does not hold", r.id);
     Mod4Sub17Ctrl* daily = Mod4Sub17Ctrl::Instance();
@@ -161,20 +133,20 @@ uint16_t Arg16(const uint8_t* bytes, size_t length, size_t i)
 
 void RunAction(size_t action, const uint8_t* bytes, size_t length)
 {
-    gAction = action;
+    gCalls.From(action);
     switch (action)
     {
     // The daily activity keeps its opener's callback and calls it after every round of its queries.
     case 0: Mod4Sub17Ctrl::Instance()->Open([] {}); break;
     case 1: ConditionWatchCtrl::Instance()->SendClaim(Arg16(bytes, length, 0)); break;
     case 2: ConditionWatchCtrl::Instance()->Check(Arg(bytes, length, 0) % (kKinds + 2), static_cast<int32_t>(Arg16(bytes, length, 1))); break;
-    case 3: Mod15Sub1Ctrl::Instance()->LoadEntry(Arg16(bytes, length, 0), Counted<bool, const ActivePackageRef&>()); break;
+    case 3: Mod15Sub1Ctrl::Instance()->LoadEntry(Arg16(bytes, length, 0), gCalls.Counted<bool, const ActivePackageRef&>()); break;
     case 4:
-        Mod3Sub30Ctrl::Instance()->QueryOne(Arg(bytes, length, 0), Counted<bool, const System::Ref<System::Array<uint8_t>>&>(),
+        Mod3Sub30Ctrl::Instance()->QueryOne(Arg(bytes, length, 0), gCalls.Counted<bool, const System::Ref<System::Array<uint8_t>>&>(),
                                             Arg(bytes, length, 1) != 0, Arg(bytes, length, 2));
         break;
-    case 5: Mod4Sub106Ctrl::Instance()->QueryOne106(Arg(bytes, length, 0), Counted<bool, const PairEntries&>()); break;
-    case 6: Win86Ctrl::Instance()->Show(Arg16(bytes, length, 0), Counted<>()); break;
+    case 5: Mod4Sub106Ctrl::Instance()->QueryOne106(Arg(bytes, length, 0), gCalls.Counted<bool, const PairEntries&>()); break;
+    case 6: Win86Ctrl::Instance()->Show(Arg16(bytes, length, 0), gCalls.Counted<>()); break;
     default: Mod4Sub141Ctrl::Instance()->OnDialogButton(Arg(bytes, length, 0) % 3); break;
     }
 }
@@ -200,52 +172,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (auto release : {&ConditionWatchCtrl::Release, &Mod4Sub17Ctrl::Release, &Mod3Sub30Ctrl::Release, &Mod4Sub106Ctrl::Release,
                          &Win7Ctrl::Release, &Win86Ctrl::Release, &Mod4Sub141Ctrl::Release})
         release();
-    Calls().clear();
+    gCalls.Clear();
     PlayerData::Instance()->SetExtraBagSlots(20);
     ConditionWatchCtrl::Instance()->Init();
 
-    size_t at = 0;
-    while (at + 2 <= size)
-    {
-        const uint8_t selector = data[at];
-        const size_t length = std::min<size_t>(data[at + 1], size - at - 2);
-        const uint8_t* bytes = data + at + 2;
-        at += 2 + length;
-        if (selector < kReplyCount)
-        {
-            NetMessage m;
-            m.Main = kReplies[selector].first;
-            m.Sub = kReplies[selector].second;
-            m.Payload.Data = System::Array<uint8_t>::New(static_cast<int32_t>(length));
-            if (length > 0)
-                std::memcpy(m.Payload.Data->Data(), bytes, length);
-            m.Payload.Length = static_cast<int32_t>(length);
-            if (auto handler = NetManager::Queue()->HandlerAt(m.Main, m.Sub))
-            {
-                try
-                {
-                    handler(m);
-                }
-                catch (const std::exception&)
-                {
-                    // The dispatcher catches what a handler raises (managed exceptions among them).
-                }
-                Expect(m.Payload.Pos >= 0 && m.Payload.Pos <= m.Payload.Length, "read position", m.Payload.Pos);
-            }
-        }
-        else
-        {
-            try
-            {
-                RunAction((selector - kReplyCount) % kActionCount, bytes, length);
-            }
-            catch (const std::exception&)
-            {
-            }
-        }
-        CheckState();
-        ReplySink::Take();
-    }
+    FuzzReplies::RunRecords("Module4ReplyFuzzer", kReplies, kActionCount, data, size, RunAction, CheckState);
     return 0;
 }
 
@@ -253,9 +184,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 // The seed writer: every answer of the game sample's scenario to one of the harness's replies, each
 // after the requests the client makes before it (the daily activity opened, activity 36 loaded, the
 // priced actions and the value cache asked), and then all of them in the scenario's order.
+#include "Tests/Fuzz/SeedFiles.h"
 #include "Tools/TestGameServer/Scenario.h"
 
-#include <fstream>
 #include <string>
 
 namespace
@@ -271,7 +202,7 @@ void Record(std::vector<uint8_t>& seed, uint8_t selector, const std::vector<uint
 std::vector<uint8_t> Requests()
 {
     std::vector<uint8_t> seed;
-    const auto action = [](size_t a) { return static_cast<uint8_t>(kReplyCount + a); };
+    const auto action = [](size_t a) { return static_cast<uint8_t>(std::size(kReplies) + a); };
     Record(seed, action(0), {});
     Record(seed, action(3), {36, 0});
     for (uint8_t id : {133, 134, 135})
@@ -280,13 +211,6 @@ std::vector<uint8_t> Requests()
         Record(seed, action(5), {id});
     Record(seed, action(6), {146, 1});
     return seed;
-}
-
-bool Write(const std::string& path, const std::vector<uint8_t>& seed)
-{
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(seed.data()), static_cast<std::streamsize>(seed.size()));
-    return static_cast<bool>(out);
 }
 } // namespace
 
@@ -311,14 +235,14 @@ int main(int argc, char** argv)
         std::vector<uint8_t> seed = Requests();
         bool any = false;
         for (const Tools::ScenarioFrame& f : rule.replies)
-            for (size_t i = 0; i < kReplyCount && !f.close; ++i)
+            for (size_t i = 0; i < std::size(kReplies) && !f.close; ++i)
                 if (kReplies[i].first == f.main && kReplies[i].second == f.sub)
                 {
                     Record(seed, static_cast<uint8_t>(i), f.payload);
                     Record(all, static_cast<uint8_t>(i), f.payload);
                     any = true;
                 }
-        if (any && !Write(std::string(argv[1]) + "/line-" + std::to_string(rule.line), seed))
+        if (any && !SeedFiles::Write(argv[1], "line-" + std::to_string(rule.line), seed))
             return 1;
         written += any ? 1 : 0;
     }
@@ -327,6 +251,6 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s answers none of the module-4 replies\n", argv[2]);
         return 1;
     }
-    return Write(std::string(argv[1]) + "/all", all) ? 0 : 1;
+    return SeedFiles::Write(argv[1], "all", all) ? 0 : 1;
 }
 #endif

@@ -264,65 +264,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 #ifdef TYPED_TEXT_SEEDS
 // The seed writer: every text the game sample's walks type, into each field (the chat on each
 // channel, as UTF-8 and as UTF-16 units), one record a seed, and all of them in one run.
-#include "Tools/GameSample/WalkSteps.h"
+#include "Tests/Fuzz/WalkTextSeeds.h"
 
-#include <fstream>
-#include <iterator>
 #include <vector>
 
-namespace
-{
-void Put(std::vector<uint8_t>& out, uint8_t field, const std::string& utf8)
-{
-    if (field & 0x80)
-    {
-        const std::u16string units = System::Utf8ToUtf16(utf8);
-        const size_t n = std::min<size_t>(units.size(), 127);
-        out.push_back(field);
-        out.push_back(static_cast<uint8_t>(2 * n));
-        for (size_t i = 0; i < n; ++i)
-        {
-            out.push_back(static_cast<uint8_t>(units[i] & 0xFF));
-            out.push_back(static_cast<uint8_t>(units[i] >> 8));
-        }
-        return;
-    }
-    const size_t n = std::min<size_t>(utf8.size(), 255);
-    out.push_back(field);
-    out.push_back(static_cast<uint8_t>(n));
-    out.insert(out.end(), utf8.begin(), utf8.begin() + static_cast<std::ptrdiff_t>(n));
-}
-} // namespace
+using WalkTextSeeds::PutText;
 
 int main(int argc, char** argv)
 {
-    if (argc < 3)
-    {
-        std::fprintf(stderr, "usage: %s FOLDER WALK...\n", argv[0]);
-        return 2;
-    }
     std::vector<std::string> texts;
-    for (int a = 2; a < argc; ++a)
-    {
-        std::ifstream in(argv[a], std::ios::binary);
-        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        GameWalk::WalkList walk;
-        std::string error;
-        if (!GameWalk::ParseWalk(text, argv[a], walk, error))
-        {
-            std::fprintf(stderr, "%s\n", error.c_str());
-            return 1;
-        }
-        for (const GameWalk::WalkStep& step : walk.steps)
-            for (const GameWalk::WalkAction& action : step.actions)
-                if (action.action == GameWalk::Action::Type)
-                    texts.push_back(action.text);
-    }
-    if (texts.empty())
-    {
-        std::fprintf(stderr, "the walks type nothing\n");
-        return 1;
-    }
+    if (const int status = WalkTextSeeds::TypedTexts(argc, argv, texts))
+        return status;
     std::vector<std::pair<std::string, std::vector<uint8_t>>> seeds;
     std::vector<uint8_t> all;
     for (size_t n = 0; n < texts.size(); ++n)
@@ -331,24 +283,20 @@ int main(int argc, char** argv)
         for (uint8_t field = 0; field < 5; ++field)
         {
             std::vector<uint8_t> one;
-            Put(one, field, text);
+            PutText(one, field, text);
             seeds.push_back({"field" + std::to_string(field) + "-" + std::to_string(n), one});
-            Put(all, field, text);
+            PutText(all, field, text);
         }
         // The chat line on every channel, the second time as UTF-16 units.
         std::vector<uint8_t> channels;
         for (uint8_t channel = 0; channel < 7; ++channel)
-            Put(channels, static_cast<uint8_t>(channel * 5 | (channel % 2 ? 0x80 : 0)), text);
+            PutText(channels, static_cast<uint8_t>(channel * 5 | (channel % 2 ? 0x80 : 0)), text);
         seeds.push_back({"channels-" + std::to_string(n), channels});
     }
     seeds.push_back({"all", all});
     for (const auto& [name, seed] : seeds)
-    {
-        std::ofstream out(std::string(argv[1]) + "/" + name, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(seed.data()), static_cast<std::streamsize>(seed.size()));
-        if (!out)
+        if (!SeedFiles::Write(argv[1], name, seed))
             return 1;
-    }
     return 0;
 }
 #endif

@@ -18,6 +18,7 @@
 #include "Game/Module4/Win89Ctrl.h"
 #include "Game/Network/NetManager.h"
 #include "Game/Player/PlayerData.h"
+#include "Tests/Fuzz/Game/FuzzReplies.h"
 #include "Tests/Support/GameUi/RecordingGameUi.h"
 #include "Tests/Support/GameUi/Win109ViewScene.h"
 
@@ -26,7 +27,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <exception>
 #include <iterator>
 #include <utility>
@@ -81,22 +81,8 @@ struct Scene
 
 void Deliver(uint8_t pick, const uint8_t* bytes, size_t length)
 {
-    NetMessage m;
-    m.Main = kReplies[pick % std::size(kReplies)].first;
-    m.Sub = kReplies[pick % std::size(kReplies)].second;
-    m.Payload.Data = Array<uint8_t>::New(static_cast<int32_t>(length));
-    if (length > 0)
-        std::memcpy(m.Payload.Data->Data(), bytes, length);
-    m.Payload.Length = static_cast<int32_t>(length);
-    try
-    {
-        NetManager::Queue()->HandlerAt(m.Main, m.Sub)(m);
-    }
-    catch (const std::exception&)
-    {
-        // The dispatcher catches what a handler raises (managed exceptions among them) per message.
-    }
-    Expect(m.Payload.Pos >= 0 && m.Payload.Pos <= m.Payload.Length, "read position", m.Payload.Pos);
+    const auto& [main, sub] = kReplies[pick % std::size(kReplies)];
+    FuzzReplies::Deliver("DailyWindowFuzzer", main, sub, bytes, length);
 }
 
 void Check(const Win109View& view, const std::vector<uint16_t>& ids)
@@ -229,43 +215,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 // claimed or not; then the window shown, the scenario's answers to its requests (the day's entries,
 // the daily boxes' prices, a box's claim) and the player's taps through every tab, box, row and purchase.
 #include "Tests/Fuzz/GameUi/ContentTableRows.h"
-#include "Tools/TestGameServer/Scenario.h"
+#include "Tests/Fuzz/SeedFiles.h"
 
-#include <fstream>
 #include <string>
 
 int main(int argc, char** argv)
 {
-    if (argc != 4)
-    {
-        std::fprintf(stderr, "usage: %s FOLDER CONTENT_JSON SCENARIO\n", argv[0]);
-        return 2;
-    }
     Ref<Array<Mod4EntryRow>> rows;
     Ref<Array<RewardTierRow>> lists;
-    try
-    {
-        rows = ContentTableRows::Read<Mod4EntryRow>(argv[2], "Mod4EntryRow");
-        lists = ContentTableRows::Read<RewardTierRow>(argv[2], "RewardTierRow");
-    }
-    catch (const std::exception& e)
-    {
-        std::fprintf(stderr, "%s: %s\n", argv[2], e.what());
-        return 1;
-    }
-    const int32_t count = std::min(rows->GetLength(), kMaxRows);
-    if (count == 0)
-    {
-        std::fprintf(stderr, "%s has no daily rows\n", argv[2]);
-        return 1;
-    }
     Tools::Scenario scenario;
-    std::string error;
-    if (!Tools::Scenario::Load(argv[3], scenario, error))
-    {
-        std::fprintf(stderr, "%s: %s\n", argv[3], error.c_str());
+    if (const int status = ContentTableRows::OpenSources(argc, argv, "Mod4EntryRow", rows, scenario))
+        return status;
+    if (!ContentTableRows::ReadInto(argv[2], "RewardTierRow", lists))
         return 1;
-    }
+    const int32_t count = std::min(rows->GetLength(), kMaxRows);
     std::vector<uint8_t> answers;
     for (const Tools::ScenarioRule& rule : scenario.rules)
         for (const Tools::ScenarioFrame& f : rule.replies)
@@ -306,10 +269,7 @@ int main(int argc, char** argv)
             for (uint8_t b = 0; b < 5; ++b)
                 seed.insert(seed.end(), {3, static_cast<uint8_t>(b + 1), 5, 0, 5, 0x81, 5, 2});
             seed.insert(seed.end(), {7, 0, 0, 1, 0, 0});
-            std::ofstream out(std::string(argv[1]) + "/daily-" + std::to_string(done) + "-claimed" + std::to_string(claimed),
-                              std::ios::binary);
-            out.write(reinterpret_cast<const char*>(seed.data()), static_cast<std::streamsize>(seed.size()));
-            if (!out)
+            if (!SeedFiles::Write(argv[1], "daily-" + std::to_string(done) + "-claimed" + std::to_string(claimed), seed))
                 return 1;
         }
     return 0;

@@ -410,91 +410,42 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 #ifdef GROUP_FIELDS_SEEDS
 // The seed writer: every text the game sample's walks type, typed into each field and then its
 // button pressed, in both search modes and both openings, one text a seed, and all in one run.
-#include "Tools/GameSample/WalkSteps.h"
-
-#include <fstream>
-#include <iterator>
+#include "Tests/Fuzz/WalkTextSeeds.h"
 
 namespace
 {
-void Put(std::vector<uint8_t>& out, uint8_t op, const std::string& utf8)
-{
-    out.push_back(op);
-    if (op & 0x80)
-    {
-        const std::u16string units = System::Utf8ToUtf16(utf8);
-        const size_t n = std::min<size_t>(units.size(), 127);
-        out.push_back(static_cast<uint8_t>(2 * n));
-        for (size_t i = 0; i < n; ++i)
-        {
-            out.push_back(static_cast<uint8_t>(units[i] & 0xFF));
-            out.push_back(static_cast<uint8_t>(units[i] >> 8));
-        }
-        return;
-    }
-    const size_t n = std::min<size_t>(utf8.size(), 255);
-    out.push_back(static_cast<uint8_t>(n));
-    out.insert(out.end(), utf8.begin(), utf8.begin() + static_cast<std::ptrdiff_t>(n));
-}
+using WalkTextSeeds::PutText;
 
 // The name typed and created on the side, then searched for by name and by number.
 std::vector<uint8_t> Run(const std::string& text, uint8_t opening, bool units)
 {
     const uint8_t wide = units ? 0x80 : 0;
     std::vector<uint8_t> seed{7, opening};
-    Put(seed, wide | 0, text);
+    PutText(seed, wide | 0, text);
     seed.insert(seed.end(), {4, 0, 3, 1, 2, 0, 2, 9});
-    Put(seed, wide | 1, text);
+    PutText(seed, wide | 1, text);
     seed.insert(seed.end(), {5, 0, 6, 1, 5, 0, 6, 1, 5, 0, 6, 0, 2, 13});
-    Put(seed, wide | 8, text);
-    Put(seed, wide | 17, text);
+    PutText(seed, wide | 8, text);
+    PutText(seed, wide | 17, text);
     return seed;
 }
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc < 3)
-    {
-        std::fprintf(stderr, "usage: %s FOLDER WALK...\n", argv[0]);
-        return 2;
-    }
     std::vector<std::string> texts;
-    for (int a = 2; a < argc; ++a)
-    {
-        std::ifstream in(argv[a], std::ios::binary);
-        const std::string walkText((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        GameWalk::WalkList walk;
-        std::string error;
-        if (!GameWalk::ParseWalk(walkText, argv[a], walk, error))
-        {
-            std::fprintf(stderr, "%s\n", error.c_str());
-            return 1;
-        }
-        for (const GameWalk::WalkStep& step : walk.steps)
-            for (const GameWalk::WalkAction& action : step.actions)
-                if (action.action == GameWalk::Action::Type)
-                    texts.push_back(action.text);
-    }
-    if (texts.empty())
-    {
-        std::fprintf(stderr, "the walks type nothing\n");
-        return 1;
-    }
+    if (const int status = WalkTextSeeds::TypedTexts(argc, argv, texts))
+        return status;
     std::vector<uint8_t> all;
     for (size_t n = 0; n < texts.size(); ++n)
         for (uint8_t opening = 0; opening < 4; ++opening)
         {
             const std::vector<uint8_t> seed = Run(texts[n], opening, opening >= 2);
-            std::ofstream out(std::string(argv[1]) + "/text" + std::to_string(n) + "-" + std::to_string(opening), std::ios::binary);
-            out.write(reinterpret_cast<const char*>(seed.data()), static_cast<std::streamsize>(seed.size()));
-            if (!out)
+            if (!SeedFiles::Write(argv[1], "text" + std::to_string(n) + "-" + std::to_string(opening), seed))
                 return 1;
             if (opening == 0)
                 all.insert(all.end(), seed.begin(), seed.end());
         }
-    std::ofstream out(std::string(argv[1]) + "/all", std::ios::binary);
-    out.write(reinterpret_cast<const char*>(all.data()), static_cast<std::streamsize>(all.size()));
-    return out ? 0 : 1;
+    return SeedFiles::Write(argv[1], "all", all) ? 0 : 1;
 }
 #endif

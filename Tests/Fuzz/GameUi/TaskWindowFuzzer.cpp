@@ -27,6 +27,7 @@
 #include "ScriptingAPI/UI/Buttons.h"
 #include "ScriptingAPI/UI/Image.h"
 #include "ScriptingAPI/UI/Text.h"
+#include "Tests/Fuzz/Game/FuzzReplies.h"
 #include "Tests/Support/GameUi/RecordingGameUi.h"
 #include "Tests/Support/GameUi/ViewTestScene.h"
 #include "Tests/Support/GameUi/Win36ViewScene.h"
@@ -37,7 +38,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <exception>
 #include <iterator>
 #include <string>
@@ -128,21 +128,8 @@ constexpr std::pair<uint8_t, uint8_t> kActivityReplies[] = {{15, 26}, {15, 2}, {
 // A reply as the server sends it, caught as the dispatcher catches it.
 void Deliver(uint8_t pick, const uint8_t* bytes, size_t length)
 {
-    NetMessage m;
-    m.Main = kActivityReplies[pick % std::size(kActivityReplies)].first;
-    m.Sub = kActivityReplies[pick % std::size(kActivityReplies)].second;
-    m.Payload.Data = Array<uint8_t>::New(static_cast<int32_t>(length));
-    if (length > 0)
-        std::memcpy(m.Payload.Data->Data(), bytes, length);
-    m.Payload.Length = static_cast<int32_t>(length);
-    try
-    {
-        NetManager::Queue()->HandlerAt(m.Main, m.Sub)(m);
-    }
-    catch (const std::exception&)
-    {
-    }
-    Expect(m.Payload.Pos >= 0 && m.Payload.Pos <= m.Payload.Length, "read position", m.Payload.Pos);
+    const auto& [main, sub] = kActivityReplies[pick % std::size(kActivityReplies)];
+    FuzzReplies::Deliver("TaskWindowFuzzer", main, sub, bytes, length);
 }
 
 void ActivityButton(RecordingGameUi& ui, ActivitySlotPanel* panel, uint8_t which, uint8_t row)
@@ -306,34 +293,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 // slot and stage, the role picked, a locked slot's purchase confirmed, the countdown, the rival
 // tab's rivals and chests; the scenario's package, price and pair answers come first.
 #include "Tests/Fuzz/GameUi/ContentTableRows.h"
-#include "Tools/TestGameServer/Scenario.h"
+#include "Tests/Fuzz/SeedFiles.h"
 
 #include <algorithm>
-#include <fstream>
 
 int main(int argc, char** argv)
 {
-    if (argc != 4)
-    {
-        std::fprintf(stderr, "usage: %s FOLDER CONTENT_JSON SCENARIO\n", argv[0]);
-        return 2;
-    }
     Ref<Array<WatchRow>> rows;
-    try
-    {
-        rows = ContentTableRows::Read<WatchRow>(argv[2], "WatchRow");
-    }
-    catch (const std::exception& e)
-    {
-        std::fprintf(stderr, "%s: %s\n", argv[2], e.what());
-        return 1;
-    }
+    Tools::Scenario scenario;
+    if (const int status = ContentTableRows::OpenSources(argc, argv, "WatchRow", rows, scenario))
+        return status;
     const int32_t count = std::min(rows->GetLength(), kMaxRows);
-    if (count == 0)
-    {
-        std::fprintf(stderr, "%s has no task rows\n", argv[2]);
-        return 1;
-    }
     for (int reached = 0; reached < 3; ++reached)
         for (uint8_t mode = 0; mode < 4; ++mode)
         {
@@ -352,20 +322,10 @@ int main(int argc, char** argv)
             for (uint8_t row = 0; row < 4; ++row)
                 seed.insert(seed.end(), {2, row, 3, row, 4, row, 5, row, 9, 0});
             seed.insert(seed.end(), {1, 1, 9, 1, 7, 1, 6, 0, 6, 0x80, 8, 0, 7, 0, 1, 0});
-            std::ofstream out(std::string(argv[1]) + "/tasks-" + std::to_string(reached) + "-mode" + std::to_string(mode),
-                              std::ios::binary);
-            out.write(reinterpret_cast<const char*>(seed.data()), static_cast<std::streamsize>(seed.size()));
-            if (!out)
+            if (!SeedFiles::Write(argv[1], "tasks-" + std::to_string(reached) + "-mode" + std::to_string(mode), seed))
                 return 1;
         }
 
-    Tools::Scenario scenario;
-    std::string error;
-    if (!Tools::Scenario::Load(argv[3], scenario, error))
-    {
-        std::fprintf(stderr, "%s: %s\n", argv[3], error.c_str());
-        return 1;
-    }
     // An empty table (the activity reads none), the window in mode 1 and the scenario's answers to
     // what the activity asks first (its package, the prices, the pairs); then each slot reply in the
     // scenario's order, followed by the activity's buttons.
@@ -394,9 +354,7 @@ int main(int argc, char** argv)
             std::vector<uint8_t> seed = start;
             seed.insert(seed.end(), taps.begin(), taps.end());
             all.insert(all.end(), taps.begin(), taps.end());
-            std::ofstream out(std::string(argv[1]) + "/activity-line-" + std::to_string(rule.line), std::ios::binary);
-            out.write(reinterpret_cast<const char*>(seed.data()), static_cast<std::streamsize>(seed.size()));
-            if (!out)
+            if (!SeedFiles::Write(argv[1], "activity-line-" + std::to_string(rule.line), seed))
                 return 1;
             ++replies;
         }
@@ -405,8 +363,6 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s has no slot replies\n", argv[3]);
         return 1;
     }
-    std::ofstream out(std::string(argv[1]) + "/activity-all", std::ios::binary);
-    out.write(reinterpret_cast<const char*>(all.data()), static_cast<std::streamsize>(all.size()));
-    return out ? 0 : 1;
+    return SeedFiles::Write(argv[1], "activity-all", all) ? 0 : 1;
 }
 #endif

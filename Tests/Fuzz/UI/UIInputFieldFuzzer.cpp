@@ -220,12 +220,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 // walk's own reader), each typed into the field as the game's windows set theirs up (a plain line, a
 // masked password, a search by number, a name under a limit, several lines), then edited with the
 // keys a player uses: the caret moved, a word selected and cut, the whole selected, copied, pasted.
-#include "Tools/GameSample/WalkSteps.h"
+#include "Tests/Fuzz/WalkTextSeeds.h"
 
 #include <algorithm>
-
-#include <fstream>
-#include <iterator>
 
 namespace
 {
@@ -261,33 +258,9 @@ constexpr int kShift = 1, kControl = 10;
 
 int main(int argc, char** argv)
 {
-    if (argc < 3)
-    {
-        std::fprintf(stderr, "usage: %s FOLDER WALK...\n", argv[0]);
-        return 2;
-    }
     std::vector<std::string> texts;
-    for (int a = 2; a < argc; ++a)
-    {
-        std::ifstream in(argv[a], std::ios::binary);
-        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        GameWalk::WalkList walk;
-        std::string error;
-        if (!GameWalk::ParseWalk(text, argv[a], walk, error))
-        {
-            std::fprintf(stderr, "%s\n", error.c_str());
-            return 1;
-        }
-        for (const GameWalk::WalkStep& step : walk.steps)
-            for (const GameWalk::WalkAction& action : step.actions)
-                if (action.action == GameWalk::Action::Type)
-                    texts.push_back(action.text);
-    }
-    if (texts.empty())
-    {
-        std::fprintf(stderr, "the walks type nothing\n");
-        return 1;
-    }
+    if (const int status = WalkTextSeeds::TypedTexts(argc, argv, texts))
+        return status;
     for (size_t n = 0; n < texts.size(); ++n)
     {
         const std::string& text = texts[n];
@@ -328,9 +301,7 @@ int main(int argc, char** argv)
             seed.Key('a', kControl);
             seed.Key(kBackspace);
             seed.Key('v', kControl);
-            std::ofstream out(std::string(argv[1]) + "/" + name + "-" + std::to_string(n), std::ios::binary);
-            out.write(reinterpret_cast<const char*>(seed.out.data()), static_cast<std::streamsize>(seed.out.size()));
-            if (!out)
+            if (!SeedFiles::Write(argv[1], name + "-" + std::to_string(n), seed.out))
                 return 1;
         }
     }

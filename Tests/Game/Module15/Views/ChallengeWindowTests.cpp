@@ -70,7 +70,7 @@ protected:
     }
     static Win130Ctrl& ctrl() { return *Win130Ctrl::Instance(); }
 
-    void Open()
+    void Open(bool show = true)
     {
         Ref<GameObject> root = Node("Wn130Challenge", canvas);
         for (const char* name : {"CooldownText", "AttemptsText", "RankText", "PointsLevelText", "PointsText", "PowerText"})
@@ -101,7 +101,8 @@ protected:
         ui.shown.insert(130);
         ui.windows[130] = Ref<Object>(view.Get());
         TakeSentPairs();
-        view->Show(true);
+        if (show)
+            view->Show(true);
     }
     const Win130Slot& Slot(int32_t i) const { return view->Slots()[static_cast<size_t>(i)]; }
     // The three slots played (the state the controller's play leaves).
@@ -174,6 +175,20 @@ TEST_F(ChallengeWindowTest, WhileTheSlotsPlayOnlyRefreshAndTheShopWork)
     TakeSentPairs();
     view->OnRefresh();
     EXPECT_EQ(TakeSentPairs(), Lines{"15,21"});
+}
+
+TEST_F(ChallengeWindowTest, TheOpeningsRoutinesGiveBackEveryReferenceToTheViewTheyTook)
+{
+    Open(false);
+    const int32_t held = view->GetRefCount();
+    view->Show(true);
+    // Past the refresh cooldown and the pictures' wait (polled, at most 10 s).
+    for (int32_t i = 0; i < 120; ++i)
+        ChalStep(0.1);
+    EXPECT_FALSE(view->IsRefreshCooling());
+    view->Show(false);
+    ChalStep(0.1);
+    EXPECT_EQ(view->GetRefCount(), held);
 }
 
 TEST_F(ChallengeWindowTest, SelectingASlotMovesTheFrameUnderItsButton)
