@@ -47,8 +47,8 @@ Screenshot-guidetypes.png window 134's growth tab (its highlight, the second ent
 Screenshot-contest.png window 125's three opponents (the third chosen: frame and plate under it) with its progress bar,
 Screenshot-shop-confirm.png window 80's purchase box,
 Screenshot-shop.png window 80's goods with the bought one sold out, Screenshot-draw-pools.png window 73's
-pool tabs (the chosen one lit, the locked one under its lock), featured role and draw buttons,
-Screenshot-draw.png the draw's results in window 6 over it, Screenshot-giveup-picked.png window 18's roles
+pool tabs (the chosen one lit, the locked one under its lock), featured role with his model and draw buttons,
+Screenshot-draw.png the draw's results in window 6 over it (the featured model under the popup), Screenshot-giveup-picked.png window 18's roles
 page with two roles picked into its grid, Screenshot-giveup.png the page emptied with the gains notice,
 Screenshot-collection.png window 127's upgrade page with cards picked through the amount box, Screenshot-collection-slots.png
 its sets page with a set placed, Screenshot-tier.png window 83's tier bar over the tier goods, Screenshot-enhancemenu.png window 126's picture beside its entries, Screenshot-board.png window 777's
@@ -576,12 +576,18 @@ def main():
                                                                   (341, 181, (118, 118, 118), "other tab"),
                                                                   (700, 320, (76, 61, 40), "elixir's cell")])
     # Window 73 before the draw: the first pool's tab lit between its gold bars, the second under its
-    # dark lock, the featured role's frame, the draw buttons and the token marks of the ten tokens.
+    # dark lock, the featured role's frame and his model in it (the spearman's white armour), the draw
+    # buttons and the token marks of the ten tokens. The results popup after it covers that model (its
+    # third item's icon, below, lies where the model stands).
     path = os.path.join(work, "Screenshot-draw-pools.png")
     if not os.path.isfile(path):
         failures.append("no Screenshot-draw-pools.png")
     else:
-        failures += pixel_failures("the draw window screenshot", read_png(path),
+        image = read_png(path)
+        armour = count_pixels(crop_image(image, 490, 270, 535, 385), lambda r, g, b: r > 150 and g > 150 and b > 150)
+        if armour < 150:
+            failures.append("the draw window screenshot shows no model of the featured role (%d armour pixels)" % armour)
+        failures += pixel_failures("the draw window screenshot", image,
                                    [(170, 157, (255, 219, 115), "chosen tab's bar"), (170, 180, (107, 76, 115), "chosen tab"),
                                     (380, 170, (36, 32, 40), "locked tab"), (445, 320, (124, 100, 44), "featured role's frame"),
                                     (150, 556, (242, 191, 51), "once token mark"), (405, 500, (242, 216, 140), "draw ten button")])

@@ -793,7 +793,9 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
         shared.AddExternal("library/zorvo default resources");
         gameUi = options.gameUi(shared, kFirstGameUiID, 1);
     }
-    // The picture material: the UI shader's colour with the alpha texture's red channel as alpha.
+    // The picture material: the UI shader's colour with the alpha texture's red channel as alpha, depth
+    // tested as the UI shader is (a camera's canvas: less or equal), so that a window's model in front of
+    // its picture stays visible.
     constexpr int64_t kPictureShaderID = 1900, kPictureMaterialID = 1901;
     if (!options.pictureMaterial.empty())
     {
@@ -802,7 +804,7 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
         pictureShader.script = MakeGLESShaderText(
             "UI/Picture", "_MainTex (\"Colour\", 2D) = \"white\" {} _AlphaTex (\"Alpha\", 2D) = \"white\" {}",
             "Tags { \"Queue\"=\"Transparent\" \"IgnoreProjector\"=\"True\" \"RenderType\"=\"Transparent\" }\n" +
-                MakeGLESPass("Cull Off ZTest Always ZWrite Off Blend SrcAlpha OneMinusSrcAlpha",
+                MakeGLESPass("Cull Off ZTest [zorvo_GUIZTestMode] ZWrite Off Blend SrcAlpha OneMinusSrcAlpha",
                              "uniform lowp sampler2D _MainTex;\nuniform lowp sampler2D _AlphaTex;\n",
                              "lowp vec4 color;\nmediump vec2 uv;\n",
                              "gl_Position = glstate_matrix_mvp * POSITION; color = COLOR; uv = TEXCOORD0.xy;",
