@@ -242,8 +242,24 @@ Ref<System::IEnumerator> GameObjectPool::CreateSpawnRoutine(int32_t index, Ref<T
     data->ValueI = kSpawnValue;
     // A slot's model draws on its holder's layer, the UI's, which the windows' camera shows.
     data->Value12 = kEntryLayer;
+    uint32_t turn = 0;
+    {
+        // A request for a busy slot joins the running load (it is parked behind it); one for an
+        // idle slot from another place takes the slot over from every spawn still waiting on it.
+        Entry& e = *GetEntry(index);
+        if (!e.busy && e.askedBy.Get() != parent.Get())
+            ++e.takeovers;
+        e.askedBy = parent;
+        turn = e.takeovers;
+    }
+    auto takenOver = [index, turn] {
+        Entry* e = GetEntry(index);
+        return e == nullptr || e->takeovers != turn;
+    };
     CoroutineMgr::Start(LoadRoutine(index, parent, data, true));
-    Ref<System::Func<bool>> ready = System::Func<bool>::New([index, show] {
+    Ref<System::Func<bool>> ready = System::Func<bool>::New([index, show, takenOver] {
+        if (takenOver())
+            return true;
         Entry* e = GetEntry(index);
         if (e == nullptr || e->loading)
             return false;
@@ -254,6 +270,8 @@ Ref<System::IEnumerator> GameObjectPool::CreateSpawnRoutine(int32_t index, Ref<T
         return true;
     });
     co_yield MiscUtil::WaitForCondition(ready);
+    if (takenOver())
+        co_return;
     SetEntryTint(index, Color{0, 0, 0, 1});
     Entry* e = GetEntry(index);
     if (e == nullptr)

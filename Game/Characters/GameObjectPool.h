@@ -51,6 +51,10 @@ public:
         System::Ref<ZorvoEngine::GameObject> holder;
         System::Ref<ZorvoEngine::Material> material;
         System::Ref<ActorModel> model;
+        // The place that last asked for the slot and how many times a new place took it when it
+        // was idle: a spawn that is still waiting once another place took the slot leaves it alone.
+        System::Ref<ZorvoEngine::Transform> askedBy;
+        uint32_t takeovers = 0;
     };
     struct PendingLoad
     {

@@ -54,7 +54,7 @@ Screenshot-collection.png window 127's upgrade page with cards picked through th
 its sets page with a set placed, Screenshot-tier.png window 83's tier bar over the tier goods, Screenshot-enhancemenu.png window 126's picture beside its entries, Screenshot-board.png window 777's
 board with its top row and the highlight on the last slot, Screenshot-handin.png window 59's rows, Screenshot-craft.png window 91's grid, chain and recipe page, Screenshot-forge-evolve.png and Screenshot-forge.png window 133's evolve and grade-up of the blade,
 Screenshot-enhance.png window 32 on the blade, Screenshot-roleslots.png
-window 12's slot list (the selected slot marked, the third slot's portrait) over its picture with the bar full and the three
+window 12's slot list (the selected slot marked, the third slot's portrait) over its picture with the selected general's model, the bar full and the three
 tokens, one held, Screenshot-roleslots-bought.png the last slot left with its buy button and the greyed token of its group,
 Screenshot-roleentries.png window 12's entry row with the selected general's price lines, Screenshot.png window 15 (backdrop,
 page, tabs), Screenshot-bag.png the bag window (its items' icons, the empty places, the detail panel),
@@ -82,8 +82,9 @@ button), Screenshot-activity-buy.png the message box offering a locked post (its
 Screenshot-activity-picker.png window 16 picking a general for a stage, Screenshot-activity-start.png the posts
 after the purchase and the start (the started post selected, the bought one open, the greyed collect button),
 Screenshot-uses.png window 85 (its buttons), Screenshot-reveal.png window 86 (the general's model and the two icons),
-Screenshot-script-battle.png and Screenshot-script-result.png the battle an event script started and its victory,
-Screenshot-battle-hit.png a strike's burst of sparks on the hit unit. None may show the plain sample's widgets (their
+Screenshot-script-battle.png and Screenshot-script-result.png the battle an event script started (its units' cards
+with their head pictures) and its victory, Screenshot-battle-hit.png a strike's burst of sparks on the hit unit
+in the first stage's battle, the formation's unit cards along the lower left. None may show the plain sample's widgets (their
 white boxes).
 """
 import os
@@ -95,6 +96,11 @@ import sys
 import time
 import zlib
 
+# The head pictures' colours (the UI atlas's head_N sprites) of the battles' unit cards, card by card:
+# the event script's battle (Zhao Yun, the militia captain, the militia healer) and the first stage's.
+HEADS = {1: (205, 80, 65), 2: (70, 160, 90), 3: (80, 100, 205), 4: (200, 165, 70)}
+SCRIPT_BATTLE_HEADS = [HEADS[1], HEADS[3], HEADS[4]]
+CAMPAIGN_BATTLE_HEADS = [HEADS[1], HEADS[2], HEADS[3]]
 
 def read_png(path):
     """Width, height and rows of RGB(A) bytes of an 8-bit RGB or RGBA PNG."""
@@ -140,6 +146,12 @@ def read_png(path):
         rows.append(line)
         previous = line
     return width, height, channels, rows
+
+
+def crop(image, x0, y0, x1, y1):
+    """The part of the image from (x0, y0) up to (x1, y1)."""
+    width, height, channels, rows = image
+    return (x1 - x0, y1 - y0, channels, [row[x0 * channels:x1 * channels] for row in rows[y0:y1]])
 
 
 def count_pixels(image, test):
@@ -234,6 +246,12 @@ def walk_failures(log, walk):
     return ["the log lacks, in its place: " + line for line in missing_in_order(log, lines)]
 
 
+def crop_image(image, x0, y0, x1, y1):
+    """The part of the image from (x0, y0) up to (x1, y1)."""
+    width, height, channels, rows = image
+    return (x1 - x0, y1 - y0, channels, [row[x0 * channels:x1 * channels] for row in rows[y0:y1]])
+
+
 def pixel_failures(name, image, samples):
     """The sampled pixels (x, y, (r, g, b), what it shows) that differ from their colour by more than 30."""
     width, height, channels, rows = image
@@ -242,6 +260,22 @@ def pixel_failures(name, image, samples):
         got = tuple(rows[y][x * channels:x * channels + 3])
         if any(abs(a - b) > 30 for a, b in zip(got, colour)):
             failures.append("%s shows no %s at (%d, %d): %s, not about %s" % (name, what, x, y, got, colour))
+    return failures
+
+
+def unit_card_failures(name, image, portraits):
+    """The formation's unit cards along the battle window's lower left, side by side from its corner:
+    each a dark frame around its unit's head picture (portraits: their colours, card by card), the
+    ground showing between them."""
+    failures = []
+    for i, colour in enumerate(portraits):
+        failures += pixel_failures(name, image, [
+            (15 + 120 * i, 700, (32, 40, 20), "unit card %d's frame" % (i + 1)),
+            (63 + 120 * i, 690, colour, "unit card %d's head picture" % (i + 1))])
+        if i > 0:
+            between = count_pixels(crop(image, 120 * i - 2, 670, 120 * i + 8, 730), lambda r, g, b: g > r + 15 and g > b + 15)
+            if between < 500:
+                failures.append("%s shows no ground between unit cards %d and %d (%d of 600 pixels grass)" % (name, i, i + 1, between))
     return failures
 
 
@@ -580,15 +614,23 @@ def main():
                    if rows[y][x * channels] > 200 and rows[y][x * channels + 1] > 170 and rows[y][x * channels + 2] < 160)
         if gold < 300:
             failures.append("the gains screenshot shows no notice text (%d gold pixels)" % gold)
-    # Window 127's upgrade page with three cards picked through the amount box: the entry's role,
-    # the card with its clear button, the feed button.
+    # Window 127's upgrade page with three cards picked through the amount box: the entry's role's
+    # model (its green robe) standing on the role list over the page's blue picture, the card with
+    # its clear button, the feed button.
     path = os.path.join(work, "Screenshot-collection.png")
     if not os.path.isfile(path):
         failures.append("no Screenshot-collection.png")
     else:
-        failures += pixel_failures("the collection screenshot", read_png(path),
-                                   [(224, 265, (70, 160, 90), "entry's role"), (480, 447, (150, 150, 160), "card's icon"),
+        image = read_png(path)
+        failures += pixel_failures("the collection screenshot", image,
+                                   [(140, 200, (64, 86, 119), "page's picture"), (480, 447, (150, 150, 160), "card's icon"),
                                     (800, 447, (226, 202, 131), "card's clear button"), (190, 586, (242, 216, 140), "feed button")])
+        _, _, channels, rows = image
+        robe = sum(1 for y in range(165, 365) for x in range(118, 330)
+                   if rows[y][x * channels + 1] > 80 and rows[y][x * channels + 1] > rows[y][x * channels] + 30
+                   and rows[y][x * channels + 1] > rows[y][x * channels + 2] + 30)
+        if robe < 300:
+            failures.append("the collection screenshot shows no role model on the role list (%d robe pixels)" % robe)
     # Its sets page after the placing: the set's icon in the first slot beside the selection marker,
     # the second slot's lock and the third slot's level marker.
     path = os.path.join(work, "Screenshot-collection-slots.png")
@@ -659,15 +701,22 @@ def main():
                                    [(486, 155, (205, 80, 65), "first top icon"), (555, 155, (70, 160, 90), "second top icon"),
                                     (622, 155, (80, 100, 205), "third top icon"), (800, 580, (146, 122, 52), "last slot's highlight")])
     # Window 12's slot mode: the list's selection mark and third portrait, the background picture,
-    # the full bar and the three tokens (the held silver one among them); after the purchase, the
-    # last slot's portrait, the orange buy button, the empty bar and the greyed token of its group.
+    # the selected general's model (his purple robe), the full bar and the three tokens (the held
+    # silver one among them); after the purchase, the last slot's portrait and its general's model
+    # (dark armour), the orange buy button, the empty bar and the greyed token of its group.
     # The hand-ins reached the server as the scenario answers them only for those bytes (one bronze
     # token, then six silver ones: the walk waited for both answers).
+    def general_pixels(image, test):
+        return count_pixels(crop_image(image, 440, 290, 520, 405), test)
     path = os.path.join(work, "Screenshot-roleslots.png")
     if not os.path.isfile(path):
         failures.append("no Screenshot-roleslots.png")
     else:
-        failures += pixel_failures("the role slots screenshot", read_png(path),
+        image = read_png(path)
+        robe = general_pixels(image, lambda r, g, b: r > 70 and g < 90 and b > 100 and b > g + 40)
+        if robe < 400:
+            failures.append("the role slots screenshot shows no model of the selected general (%d robe pixels)" % robe)
+        failures += pixel_failures("the role slots screenshot", image,
                                    [(100, 246, (255, 219, 114), "selected slot's mark"), (140, 421, (80, 100, 205), "third slot's portrait"),
                                     (500, 400, (43, 56, 78), "slots' picture"), (760, 259, (76, 178, 89), "full bar"),
                                     (373, 590, (205, 80, 65), "bronze token"), (500, 590, (70, 160, 90), "silver token"),
@@ -676,16 +725,25 @@ def main():
     if not os.path.isfile(path):
         failures.append("no Screenshot-roleslots-bought.png")
     else:
-        failures += pixel_failures("the bought role slot screenshot", read_png(path),
+        image = read_png(path)
+        armour = general_pixels(image, lambda r, g, b: r < 45 and g < 45 and b < 50)
+        if armour < 500:
+            failures.append("the bought role slot screenshot shows no model of the last general (%d armour pixels)" % armour)
+        failures += pixel_failures("the bought role slot screenshot", image,
                                    [(140, 246, (80, 100, 205), "last slot's portrait"), (800, 308, (189, 112, 29), "buy button"),
                                     (760, 259, (25, 20, 17), "empty bar"), (373, 590, (101, 40, 32), "greyed jade token")])
-    # Window 12's entry mode: the row's picture, the done entries' portraits (the second selected),
-    # the first action's gold button and the closed second one, the two price icons.
+    # Window 12's entry mode: the row's picture, the done entries' portraits (the second selected)
+    # and the selected entry's general (his green robe), the first action's gold button and the
+    # closed second one, the two price icons.
     path = os.path.join(work, "Screenshot-roleentries.png")
     if not os.path.isfile(path):
         failures.append("no Screenshot-roleentries.png")
     else:
-        failures += pixel_failures("the role entries screenshot", read_png(path),
+        image = read_png(path)
+        robe = general_pixels(image, lambda r, g, b: g > 100 and g > r + 40 and g > b + 40)
+        if robe < 500:
+            failures.append("the role entries screenshot shows no model of the selected general (%d robe pixels)" % robe)
+        failures += pixel_failures("the role entries screenshot", image,
                                    [(500, 600, (48, 30, 28), "entries' picture"), (140, 222, (150, 150, 160), "first entry's portrait"),
                                     (138, 258, (70, 160, 90), "second entry's portrait"), (100, 258, (255, 219, 114), "selected entry's mark"),
                                     (800, 302, (204, 148, 38), "gold recruit button"), (800, 381, (79, 59, 41), "closed jade recruit button"),
@@ -1152,9 +1210,6 @@ def main():
     # Window 13 on the second formation: the three role models standing on the scene's ground in
     # their own colours (the selected place's highlight is an outline, which the sample's shader does
     # not draw), the three member portraits.
-    def crop(image, x0, y0, x1, y1):
-        width, height, channels, rows = image
-        return (x1 - x0, y1 - y0, channels, [row[x0 * channels:x1 * channels] for row in rows[y0:y1]])
     path = os.path.join(work, "Screenshot-formation.png")
     if not os.path.isfile(path):
         failures.append("no Screenshot-formation.png")
@@ -1448,6 +1503,7 @@ def main():
             failures.append("the script battle screenshot shows no models on the field (%d pixels not grass)" % figures)
         failures += pixel_failures("the script battle screenshot", image, [
             (450, 10, (32, 40, 20), "turn counter's panel"), (934, 73, (76, 229, 76), "auto battle's light, on")])
+        failures += unit_card_failures("the script battle screenshot", image, SCRIPT_BATTLE_HEADS)
     path = os.path.join(work, "Screenshot-script-result.png")
     if not os.path.isfile(path):
         failures.append("no Screenshot-script-result.png")
@@ -1471,11 +1527,11 @@ def main():
         badge = count_pixels(crop(image, 122, 122, 186, 186), lambda r, g, b: abs(r - 40) < 12 and abs(g - 120) < 12 and abs(b - 90) < 12)
         if badge > 400:
             failures.append("the battle screenshot shows the engine scene's badge over the battle (%d pixels)" % badge)
-        # The ground's grass tiles differ in shade and the camera follows the units, so the corner is
-        # looked at as a patch of grass rather than as one pixel's colour.
-        ground = count_pixels(crop(image, 0, 660, 60, 760), lambda r, g, b: g > 40 and g > r + 15 and g > b + 15)
+        # The ground's grass tiles differ in shade and the camera follows the units, so the ground right
+        # of the unit cards is looked at as a patch of grass rather than as one pixel's colour.
+        ground = count_pixels(crop(image, 380, 660, 440, 760), lambda r, g, b: g > 40 and g > r + 15 and g > b + 15)
         if ground < 5400:
-            failures.append("the battle screenshot shows no battle ground at its lower left corner (%d of 6000 pixels grass)" % ground)
+            failures.append("the battle screenshot shows no battle ground right of its unit cards (%d of 6000 pixels grass)" % ground)
         failures += pixel_failures("the battle screenshot", image, [
             (450, 10, (32, 40, 20), "turn counter's panel"),
             (981, 73, (204, 183, 122), "auto button"), (934, 73, (76, 229, 76), "auto battle's light, on")])
@@ -1489,6 +1545,8 @@ def main():
         sparks = count_pixels(crop(image, 0, 130, 900, 768), lambda r, g, b: r > 240 and 170 < g < 210 and 40 < b < 90)
         if sparks < 400:
             failures.append("the battle hit screenshot shows no burst of sparks on the field (%d spark pixels)" % sparks)
+        # The formation's cards, placed as the battle window opened (a skill hides them while it plays).
+        failures += unit_card_failures("the battle hit screenshot", image, CAMPAIGN_BATTLE_HEADS)
     path = os.path.join(work, "Screenshot-result.png")
     if not os.path.isfile(path):
         failures.append("no Screenshot-result.png")

@@ -1,20 +1,29 @@
 #include "Game/Module3/Views/CollectionWindow.h"
 
+#include "Game/Behaviour/CoroutineMgr.h"
+#include "Game/Characters/GameObjectPool.h"
 #include "Game/Collection/Win127Ctrl.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Palette/UIPalette.h"
 #include "Game/Data/Rows/ItemRows.h"
+#include "Game/Data/Rows/RoleRows.h"
 #include "Game/Data/Rows/UnlockRows.h"
 #include "Game/Module4/Cells/BonusRowCell.h"
 #include "Game/Module4/Mod3Sub30Ctrl.h"
+#include "Game/Loading/TextureLoader.h"
 #include "Game/Player/PlayerData.h"
+#include "Game/Records/FeatureRecords.h"
 #include "Game/Module3/Views/WidgetHelpers.h"
 #include "Game/Roles/Windows/ViewWidgets.h"
+#include "Game/Scene/EffectData.h"
 #include "Game/Scene/EffectManager.h"
 #include "Game/Text/GameUtil.h"
 #include "Game/Text/TextArgs.h"
 #include "Game/UI/Framework/UIManager.h"
 #include "Game/UI/GameUi.h"
+#include "Game/UI/Tween/TweenRunner.h"
+#include "Platform/Tween/Tween.h"
+#include "ScriptingAPI/UI/RawImage.h"
 #include "ScriptingAPI/UI/Slider.h"
 
 #include <algorithm>
@@ -52,6 +61,7 @@ ZORVO_DEFINE_CLASS_IN(Win127SetCell, "Assembly-CSharp.dll", "", "Win127SetCell")
 ZORVO_DEFINE_CLASS_IN(Win127EntryRowCell, "Assembly-CSharp.dll", "", "Win127EntryRowCell") { ZORVO_FIELDS(GAME_WIN127_ENTRY_ROW_CELL_FIELDS) }
 ZORVO_DEFINE_CLASS_IN(Win127MilestoneItem, "Assembly-CSharp.dll", "", "Win127MilestoneItem") { ZORVO_FIELDS(GAME_WIN127_MILESTONE_CELL_FIELDS) }
 ZORVO_DEFINE_CLASS_IN(Win127MaterialCell, "Assembly-CSharp.dll", "", "Win127MaterialCell") { ZORVO_FIELDS(GAME_WIN127_MATERIAL_CELL_FIELDS) }
+ZORVO_DEFINE_CLASS_IN(Win127RoleCell, "Assembly-CSharp.dll", "", "Win127RoleCell") { ZORVO_FIELDS(GAME_WIN127_ROLE_CELL_FIELDS) }
 ZORVO_DEFINE_CLASS_IN(CollectionWindow, "Assembly-CSharp.dll", "", "CollectionWindow")
 {
     ZORVO_FIELDS(GAME_COLLECTION_WINDOW_FIELDS)
@@ -59,6 +69,9 @@ ZORVO_DEFINE_CLASS_IN(CollectionWindow, "Assembly-CSharp.dll", "", "CollectionWi
     ZORVO_METHOD(SetCategory);
     ZORVO_METHOD(LeaveUpgradePage);
     ZORVO_METHOD(ConfirmFeed);
+    ZORVO_METHOD(OnRoleListMoved);
+    ZORVO_METHOD(PreviousRole);
+    ZORVO_METHOD(NextRole);
     ZORVO_METHOD(Close);
     ZORVO_METHOD(OpenSlotsPage);
     ZORVO_METHOD(LeaveSlotsPage);
@@ -78,6 +91,7 @@ void RegisterCollectionWindowScripts()
     Win127EntryRowCell::StaticClass();
     Win127MilestoneItem::StaticClass();
     Win127MaterialCell::StaticClass();
+    Win127RoleCell::StaticClass();
     Win127SlotWidgets::StaticClass();
     Win127MemberWidgets::StaticClass();
     Win127SetCell::StaticClass();
@@ -215,6 +229,12 @@ void Win127MaterialCell::SetIndex(int32_t index)
         view->FillMaterial(index, *this);
 }
 
+void Win127RoleCell::SetIndex(int32_t index)
+{
+    if (Ref<CollectionWindow> view = View(); !IsDead(view.Get()))
+        view->RegisterModelHolder(index, modelHolder);
+}
+
 // ---- The window ---------------------------------------------------------------------------------
 
 Ref<String> CollectionWindow::GetWindowName() { return String::New(u"Wn127Collection"); }
@@ -224,7 +244,7 @@ void CollectionWindow::OnInit()
     Win127View::Install(this);
     m_Page = 0;
     m_Category = kAllCategories;
-    for (const Ref<RecyclingScrollList>& list : {entryGrid, milestoneList, materialList, setList})
+    for (const Ref<RecyclingScrollList>& list : {entryGrid, milestoneList, roleList, materialList, setList})
         if (!IsDead(list.Get()))
             list->EnsureInitialized();
     if (!IsDead(milestoneList.Get()))
@@ -236,6 +256,10 @@ void CollectionWindow::OnInit()
     m_SetsScrolled = false;
     m_Filter = 0;
     m_Level = 1;
+    m_ShownIndex = -1;
+    m_ShownModel = nullptr;
+    for (Ref<GameObject>& holder : m_ModelHolders)
+        holder = nullptr;
     SetBar(previewBar, 0, 1);
     SetBar(currentBar, 0, 1);
 }
@@ -243,6 +267,7 @@ void CollectionWindow::OnInit()
 void CollectionWindow::OnDestroy()
 {
     Win127View::Uninstall(this);
+    StopLevelUpTimer();
     StopLevelUpEffects();
     UIWindow::OnDestroy();
 }
@@ -358,20 +383,89 @@ void CollectionWindow::LeaveUpgradePage()
 void CollectionWindow::OpenEntry(bool shown, uint8_t entryId)
 {
     if (!shown)
+    {
+        m_ShownModel = nullptr;
+        GameObjectPool::ReleaseAll();
         return;
+    }
     Win127Ctrl* ctrl = Collection();
-    if (ctrl->IndexOfOwned(entryId) < 0)
+    const int32_t index = ctrl->IndexOfOwned(entryId);
+    if (index < 0)
         return;
     m_Entry = entryId;
     ctrl->BuildMaterialList();
-    ShowEntry();
+    if (!IsDead(roleList.Get()))
+    {
+        roleList->SetCount(ctrl->OwnedCount());
+        roleList->ScrollToIndex(index);
+        roleList->RefreshItems();
+    }
+    m_OpenedIndex = index;
+    m_ShownIndex = -1;
+    OnRoleListMoved();
+    if (!IsDead(backgroundImage.Get()))
+        TextureLoader::LoadToImage(String::New(kUpgradeBackground), backgroundImage, true, nullptr);
 }
 
-void CollectionWindow::ShowEntry()
+void CollectionWindow::ReopenUpgradePage() { OpenUpgradePage(m_Entry); }
+
+void CollectionWindow::OnRoleListMoved()
 {
-    const Win127Row entry = ConfigTables::GetWin127Row(m_Entry);
-    if (entry.id == 0 || entry.roleId == 0)
+    const int32_t first = IsDead(roleList.Get()) ? m_OpenedIndex : roleList->GetFirstVisibleIndex();
+    if (first == m_ShownIndex)
         return;
+    const uint8_t entryId = Collection()->GetOwnedAt(first);
+    const Win127Row entry = ConfigTables::GetWin127Row(entryId);
+    if (entryId == 0 || entry.id == 0 || entry.roleId == 0)
+        return;
+    SpawnModel(first, entry.roleId);
+    m_Entry = entryId;
+    m_ShownIndex = first;
+    ShowEntry(entry);
+}
+
+void CollectionWindow::SpawnModel(int32_t index, uint16_t roleId)
+{
+    const Ref<EffectDisplayInfo> info = EffectDisplayInfo::FromIdList(roleId, ConfigTables::GetRoleRow(roleId), 0);
+    if (m_ShownModel.Get() && m_ShownModel->DisplayId == info->DisplayId)
+        return;
+    // A page whose holder has not been handed over yet gets no model (its load would wait for ever);
+    // the next move onto it tries again.
+    const Ref<GameObject>& holder = m_ModelHolders[index % kModelHolders];
+    if (IsDead(holder.Get()))
+        return;
+    m_ShownModel = info;
+    CoroutineMgr::Start(GameObjectPool::CreateSpawnRoutine(kModelSlot, holder->get_transform(), info, nullptr, true));
+}
+
+void CollectionWindow::PreviousRole()
+{
+    if (m_ShownIndex <= 0 || IsDead(roleList.Get()))
+        return;
+    roleList->ScrollToIndex(m_ShownIndex - 1);
+    roleList->RefreshItems();
+}
+
+void CollectionWindow::NextRole()
+{
+    if (Collection()->GetOwnedAt(m_ShownIndex + 1) == 0 || IsDead(roleList.Get()))
+        return;
+    roleList->ScrollToIndex(m_ShownIndex + 1);
+    roleList->RefreshItems();
+}
+
+void CollectionWindow::RegisterModelHolder(int32_t index, const Ref<GameObject>& holder)
+{
+    if (index < 0)
+        return;
+    Ref<GameObject>& kept = m_ModelHolders[index % kModelHolders];
+    if (!IsDead(kept.Get()))
+        return;
+    kept = holder;
+}
+
+void CollectionWindow::ShowEntry(const Win127Row& entry)
+{
     uint8_t level = 0;
     Win127Ctrl::GetEntryLevel(m_Entry, level);
     for (int32_t r = 0; levelRows.Get() && r < levelRows->GetLength() && r < 4; ++r)
@@ -397,7 +491,6 @@ void CollectionWindow::ShowEntry()
         confirmButton->set_interactable(level != kTopLevel);
     SetText(roleNameText, GameUtil::GetRoleName(entry.roleId));
     SetColour(Ref<ZorvoEngine::UI::Graphic>(roleNameText.Get()), UIPalette::GetQualityColor(static_cast<QualityGrade>(entry.quality)));
-    SetOverride(roleIconImage, GameUtil::GetRoleIcon(entry.roleId));
     m_Level = level;
     ShowProgress();
     ShowMaterials();
@@ -534,7 +627,12 @@ void CollectionWindow::FillMaterial(int32_t index, Win127MaterialCell& cell)
     });
 }
 
-void CollectionWindow::RefreshUpgradePage() { OpenEntry(true, m_Entry); }
+void CollectionWindow::RefreshUpgradePage()
+{
+    // The entry is shown anew from the list's position, whichever was shown last.
+    m_ShownIndex = -1;
+    OpenEntry(true, m_Entry);
+}
 
 void CollectionWindow::StopLevelUpEffects()
 {
@@ -544,15 +642,53 @@ void CollectionWindow::StopLevelUpEffects()
     m_EffectB = nullptr;
 }
 
+void CollectionWindow::StopLevelUpTimer()
+{
+    if (Ref<Tweening::Sequence> timer = m_EffectTimer; timer.Get())
+    {
+        m_EffectTimer = nullptr;
+        timer->OnKill(nullptr);
+        timer->Kill();
+    }
+}
+
 void CollectionWindow::PlayLevelUpEffect()
 {
-    StopLevelUpEffects();
+    // A running timer ends first (its removal stops both effects).
+    if (Ref<Tweening::Sequence> timer = m_EffectTimer; timer.Get())
+        timer->Kill();
+    m_EffectTimer = nullptr;
+    for (const Ref<EffectData>& effect : {m_EffectA, m_EffectB})
+        if (effect.Get() && effect->IsLive())
+            effect->Stop();
     if (IsDead(upgradePage.Get()))
         return;
-    // Both run for 1.2 seconds under the page.
-    System::Ref<EffectManager> effects = EffectManager::Instance();
-    m_EffectA = effects->PlayEffectWithCallbackEx(0, kLevelUpEffectA, 5, false, upgradePage->get_transform(), nullptr, 1.0f, 1.2f);
-    m_EffectB = effects->PlayEffectWithCallbackEx(0, kLevelUpEffectB, 5, false, upgradePage->get_transform(), nullptr, 1.0f, 1.2f);
+    // Both stand under the page; an effect still held plays again, one gone is made anew.
+    const auto play = [this](Ref<EffectData>& effect, uint16_t id) {
+        if (effect.Get() && effect->IsLive())
+            effect->Play();
+        else
+            effect = EffectManager::Instance()->PlayEffect(0, id, false, upgradePage->get_transform());
+    };
+    play(m_EffectA, kLevelUpEffectA);
+    play(m_EffectB, kLevelUpEffectB);
+    TweenRunner::Ensure();
+    Ref<Tweening::Sequence> timer = Tweening::Tweens::NewSequence();
+    timer->Pause();
+    timer->SetAutoKill(true);
+    timer->AppendInterval(kLevelUpSeconds);
+    System::WeakRef<CollectionWindow> weak = Ref<CollectionWindow>(this);
+    timer->OnKill(Tweening::TweenCallback::New([weak] {
+        Ref<CollectionWindow> self = weak.Lock();
+        if (IsDead(self.Get()))
+            return;
+        for (const Ref<EffectData>& effect : {self->m_EffectA, self->m_EffectB})
+            if (effect.Get() && effect->IsLive())
+                effect->Stop();
+        self->m_EffectTimer = nullptr;
+    }));
+    m_EffectTimer = timer;
+    timer->Play();
 }
 
 // ---- The slots page ------------------------------------------------------------------------------

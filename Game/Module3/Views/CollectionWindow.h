@@ -2,7 +2,8 @@
 // Window 127 on its prefab: the collection. It always opens on its catalogue page (the entries of
 // a category as a grid of four a row, owned ones with their level and the others locked, the
 // collection points and the point milestones); an owned entry opens the upgrade page, which shows
-// the entry's four level rows, its level and bar, and the player's material cards to feed it: one
+// the entry's role as a model in a list paged through the owned entries, its four level rows, its
+// level and bar, and the player's material cards to feed it: one
 // per touch, or an amount through the slider box for a stack above five, previewed on a second bar
 // before the feed is confirmed. The slots page shows the three set slots (locked by the player's
 // level, waiting to be bought, empty or holding a set) over the sets, filtered complete or not,
@@ -21,14 +22,22 @@ namespace ZorvoEngine::UI
 class Button;
 class Graphic;
 class Image;
+class RawImage;
 class Slider;
 class Text;
 } // namespace ZorvoEngine::UI
+
+namespace Tweening
+{
+class Sequence;
+}
 
 namespace Game
 {
 class BonusRowCell;
 class EffectData;
+class EffectDisplayInfo;
+struct Win127Row;
 
 // One column of a catalogue row.
 #define GAME_WIN127_ENTRY_COLUMN_FIELDS(F)                                                       \
@@ -80,6 +89,18 @@ class Win127MaterialCell final : public ZorvoEngine::UI::UIComponentBase, public
 {
     ZORVO_CLASS(Win127MaterialCell, ZorvoEngine::UI::UIComponentBase)
     ZORVO_DECLARE_FIELDS(GAME_WIN127_MATERIAL_CELL_FIELDS)
+
+public:
+    void SetIndex(int32_t index) override;
+};
+
+#define GAME_WIN127_ROLE_CELL_FIELDS(F) F(System::Ref<ZorvoEngine::GameObject>, modelHolder, Public)
+
+// A page of the upgrade page's role list: hands the window the holder its role's model stands in.
+class Win127RoleCell final : public ZorvoEngine::UI::UIComponentBase, public IScrollListItem
+{
+    ZORVO_CLASS(Win127RoleCell, ZorvoEngine::UI::UIComponentBase)
+    ZORVO_DECLARE_FIELDS(GAME_WIN127_ROLE_CELL_FIELDS)
 
 public:
     void SetIndex(int32_t index) override;
@@ -148,6 +169,7 @@ public:
     F(System::Ref<ZorvoEngine::GameObject>, slotsPage, Public)                                   \
     F(System::Ref<ZorvoEngine::GameObject>, detailsPage, Public)                                 \
     F(System::Ref<ZorvoEngine::GameObject>, upgradePage, Public)                                 \
+    F(System::Ref<RecyclingScrollList>, roleList, Public)                                        \
     F(System::Ref<RecyclingScrollList>, materialList, Public)                                    \
     F(System::Ref<System::Array<Win127LevelRow>>, levelRows, Public)                             \
     F(System::Ref<ZorvoEngine::GameObject>, emptyMarker, Public)                                 \
@@ -157,7 +179,7 @@ public:
     F(System::Ref<ZorvoEngine::UI::Text>, progressText, Public)                                  \
     F(System::Ref<ZorvoEngine::UI::Text>, levelText, Public)                                     \
     F(System::Ref<ZorvoEngine::UI::Text>, roleNameText, Public)                                  \
-    F(System::Ref<ZorvoEngine::UI::Image>, roleIconImage, Public)                                \
+    F(System::Ref<ZorvoEngine::UI::RawImage>, backgroundImage, Public)                           \
     F(System::Ref<RecyclingScrollList>, setList, Public)                                         \
     F(System::Ref<System::Array<Win127SlotWidgets>>, slotWidgets, Public)                        \
     F(System::Ref<ZorvoEngine::GameObject>, setsEmptyMarker, Public)                             \
@@ -183,6 +205,11 @@ public:
     static constexpr uint16_t kLevelUpEffectA = 23;
     static constexpr uint16_t kLevelUpEffectB = 24;
     static constexpr uint8_t kSliderFrom = 6;
+    // The pool slot of the upgrade page's role model; the role list's pages share three holders.
+    static constexpr int32_t kModelSlot = 0;
+    static constexpr int32_t kModelHolders = 3;
+    static constexpr float kLevelUpSeconds = 1.2f;
+    static constexpr const char* kUpgradeBackground = "Collection/upgrade_back";
     // The selection marker's height beside each slot of the slots page and of the chooser.
     static constexpr float kSlotMarkerY[3] = {112, -18, -148};
     static constexpr float kChooserMarkerY[3] = {120, 10, -100};
@@ -211,7 +238,17 @@ public:
     void ClearMaterial(int32_t index);
     void ConfirmFeed();
     void FillMaterial(int32_t index, Win127MaterialCell& cell);
+    // The role list's first page changed (its scroll event), or the page opened: the entry there is shown.
+    void OnRoleListMoved();
+    // One page back or on through the owned entries; the shown entry follows the list.
+    void PreviousRole();
+    void NextRole();
+    // A role list item's holder, kept by its index mod 3 while the one kept there lives.
+    void RegisterModelHolder(int32_t index, const System::Ref<ZorvoEngine::GameObject>& holder);
+    void ReopenUpgradePage();
     uint8_t ShownEntry() const { return m_Entry; }
+    int32_t ShownIndex() const { return m_ShownIndex; }
+    System::Ref<ZorvoEngine::GameObject> ModelHolder(int32_t slot) const { return m_ModelHolders[slot]; }
     // The level after the selected cards.
     uint8_t PreviewLevel() const { return m_Level; }
 
@@ -246,7 +283,9 @@ public:
     void ShowSlotsPage() override;
 
 private:
-    void ShowEntry();
+    void ShowEntry(const Win127Row& entry);
+    void SpawnModel(int32_t index, uint16_t roleId);
+    void StopLevelUpTimer();
     void ShowProgress();
     void ShowMaterials();
     void UpdatePreview();
@@ -257,6 +296,12 @@ private:
     uint8_t m_Entry = 0;
     uint8_t m_Level = 1;
     int32_t m_SliderMaterial = 0;
+    int32_t m_ShownIndex = -1;
+    // The list position the page was opened on, where no role list is there to read it from.
+    int32_t m_OpenedIndex = 0;
+    System::Ref<EffectDisplayInfo> m_ShownModel;
+    System::Ref<ZorvoEngine::GameObject> m_ModelHolders[kModelHolders];
+    System::Ref<Tweening::Sequence> m_EffectTimer;
     int32_t m_SelectedSlot = 0;
     bool m_SetsScrolled = false;
     uint8_t m_Filter = 0;

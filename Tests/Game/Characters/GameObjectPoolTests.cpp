@@ -274,3 +274,34 @@ TEST_F(GameObjectPoolTest, InvalidOrUnusedSlotsAndMovingSlots)
     EXPECT_FALSE(GameObjectPool::GetEntry(2)->inUse);
     EXPECT_EQ(a->get_name()->ToUtf8(), "PoolEntry5");
 }
+
+// A spawn still waiting for a model that never got ready (its load ended without one) does not call
+// back into a slot that another place has taken since: its late callback would re-place that
+// place's model, and its release would hide it.
+TEST_F(GameObjectPoolTest, AWaitingSpawnLeavesASlotThatAnotherPlaceTookAlone)
+{
+    std::vector<std::pair<int32_t, Ref<GameObject>>> stale;
+    Game::CoroutineMgr::Start(GameObjectPool::CreateSpawnRoutine(
+        0, place->get_transform(), Info(99), [&stale](int32_t i, const Ref<GameObject>& holder) { stale.push_back({i, holder}); },
+        true));
+    RunFrames(20);
+    ASSERT_FALSE(GameObjectPool::GetEntry(0)->busy);
+    ASSERT_TRUE(stale.empty());
+    Spawn(0, other, 77);
+    RunFrames(150); // past the first spawn's ten seconds
+    EXPECT_TRUE(stale.empty());
+    ASSERT_EQ(called.size(), 1u);
+    GameObjectPool::Entry* e = GameObjectPool::GetEntry(0);
+    EXPECT_TRUE(e->inUse);
+    EXPECT_EQ(e->holder->get_transform()->get_parent().Get(), other->get_transform().Get());
+    EXPECT_TRUE(e->holder->get_activeSelf());
+
+    // Alone, such a spawn calls back once its wait gives up and hands the slot back when nothing
+    // else loaded it.
+    Game::CoroutineMgr::Start(GameObjectPool::CreateSpawnRoutine(
+        4, place->get_transform(), Info(99), [&stale](int32_t i, const Ref<GameObject>& holder) { stale.push_back({i, holder}); },
+        true));
+    RunFrames(150);
+    ASSERT_EQ(stale.size(), 1u);
+    EXPECT_EQ(stale[0].first, 4);
+}

@@ -1,23 +1,35 @@
 // Window 127 on a widget tree against the test game server: the catalogue grid (owned entries open
 // the upgrade page, the others are locked), and the upgrade page's card picks (one per touch up to
 // five, the slider box above, its maximum the cards still needed, a bound card counting double),
-// the top level and the feed; the slots page (slot states by level and bought flag, the slot
+// the top level and the feed; the role list paged through the owned entries (the model spawned under
+// the holder of its page, not again for the same look, the arrows stopping at both ends, the models
+// released when the page or the window closes) and the level-up effects' timer; the slots page (slot states by level and bought flag, the slot
 // choice and its price box, the set list's filters, progress and place buttons), the set details'
 // member tints and the slot chooser.
 
+#include "Game/Behaviour/CoroutineMgr.h"
+#include "Game/Characters/GameObjectPool.h"
 #include "Game/Collection/Win127Ctrl.h"
 #include "Game/Data/ConfigTables.h"
+#include "Game/Data/Rows/EffectRows.h"
 #include "Game/Data/Rows/ItemRows.h"
+#include "Game/Data/Rows/RoleRows.h"
 #include "Game/Data/Rows/UnlockRows.h"
 #include "Game/Module3/Views/CollectionWindow.h"
 #include "Game/Data/Palette/UIPalette.h"
 #include "Game/Foundation/ReplySink.h"
 #include "Game/Player/PlayerData.h"
+#include "Game/Scene/EffectData.h"
+#include "Game/Scene/EffectManager.h"
+#include "Platform/Tween/Tween.h"
+#include "ScriptingAPI/UI/DefaultControls.h"
+#include "ScriptingAPI/UI/ScrollRect.h"
 #include "ScriptingAPI/UI/Buttons.h"
 #include "ScriptingAPI/UI/Image.h"
 #include "ScriptingAPI/UI/Text.h"
 #include "Tests/Game/Bag/BagWindowScene.h"
 #include "Tests/Game/Data/Store/StoreTestRows.h"
+#include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
 
 namespace Game
 {
@@ -58,6 +70,9 @@ protected:
     }
     void TearDown() override
     {
+        CoroutineMgr::StopAll();
+        GameObjectPool::ResetAll();
+        Tweening::Tweens::ResetForTests();
         Win127Ctrl::ResetForTests();
         PlayerData::Hooks() = PlayerHooks{};
         BagWindowTest::TearDown();
@@ -125,6 +140,63 @@ protected:
         cell->placeLabel = MakeText("PlaceLabel", cell->root);
         cell->detailsButton = MakeButton("Details", cell->root);
         return cell;
+    }
+
+    // Five owned entries whose roles show display rows 1, 2, 3, 1 and 1, and the upgrade page's role
+    // list: one page the width of its view, three pooled pages each with its model holder.
+    void UseRoleList()
+    {
+        ConfigTables::BuildWin127Table(Rows<Win127Row>("Win127Row", R"([
+            {"id":1,"value1":1,"flagId":501,"roleId":11,"stages":[{"points":10},{"points":20},{"points":30},{"points":40}]},
+            {"id":2,"value1":2,"flagId":502,"roleId":12,"stages":[{"points":10},{},{},{}]},
+            {"id":3,"value1":3,"flagId":503,"roleId":13,"stages":[{"points":10},{},{},{}]},
+            {"id":4,"value1":4,"flagId":504,"roleId":14,"stages":[{"points":10},{},{},{}]},
+            {"id":5,"value1":5,"flagId":505,"roleId":15,"stages":[{"points":10},{},{},{}]}])"));
+        ConfigTables::FillRoleRows(Rows<RoleRow>("RoleRow", R"([
+            {"id":11,"appearanceIds":[1,0,0]}, {"id":12,"appearanceIds":[2,0,0]}, {"id":13,"appearanceIds":[3,0,0]},
+            {"id":14,"appearanceIds":[1,0,0]}, {"id":15,"appearanceIds":[1,0,0]}])"));
+        ConfigTables::BuildEffectDisplayTable(Rows<EffectDisplayRow>("EffectDisplayRow", R"([{"id":1},{"id":2},{"id":3}])"));
+        for (uint16_t flag = 502; flag <= 505; ++flag)
+            Player()->SetFlag(flag);
+        Win127Ctrl::ResetForTests();
+        Win127Ctrl::InstallHooks();
+        Win127Ctrl::Instance()->InitFromTables();
+
+        using namespace ZorvoEngine;
+        Ref<GameObject> view = UI::DefaultControlFactory::BuildScrollView(UI::DefaultControlSprites{});
+        UI::DefaultControlFactory::AttachTo(view, window->upgradePage);
+        UITest::RectOf(view)->set_sizeDelta(Vector2{200, 200});
+        Ref<UI::ScrollRect> scroll = view->GetComponent<UI::ScrollRect>();
+        scroll->set_horizontal(true);
+        scroll->set_vertical(false);
+        scroll->set_horizontalScrollbar(nullptr);
+        scroll->set_verticalScrollbar(nullptr);
+        Ref<GameObject> content = scroll->get_content()->get_gameObject();
+        Ref<GameObject> page = Node("Page", content, 200);
+        Ref<RectTransform> pageRect = UITest::RectOf(page);
+        pageRect->set_sizeDelta(Vector2{200, 200});
+        pageRect->set_anchorMin(Vector2{0, 1});
+        pageRect->set_anchorMax(Vector2{0, 1});
+        pageRect->set_pivot(Vector2{0, 1});
+        page->AddComponent<Win127RoleCell>()->modelHolder = Node("ModelHolder", page);
+        content->AddComponent<RecyclingScrollListSource>();
+        window->roleList = content->AddComponent<RecyclingScrollList>();
+        window->roleList->poolSize = 3;
+        // As the window's set-up finds it: shown, every page too.
+        window->get_gameObject()->SetActive(true);
+        window->upgradePage->SetActive(true);
+        window->roleList->EnsureInitialized();
+        window->ShowPage(0);
+        window->get_gameObject()->SetActive(false);
+    }
+    // Where the model's load was parked: the pool slot is busy with the first load from then on.
+    Ref<ZorvoEngine::Transform> ParkedParent() { return GameObjectPool::GetPending(CollectionWindow::kModelSlot)->parent; }
+    Ref<ZorvoEngine::Transform> Holder(int32_t slot) { return window->ModelHolder(slot)->get_transform(); }
+    // An arrow, then the list's scroll event.
+    void Step(void (CollectionWindow::*arrow)())
+    {
+        (window.Get()->*arrow)();
+        window->OnRoleListMoved();
     }
 
     Ref<CollectionWindow> window;
@@ -216,6 +288,132 @@ TEST_F(CollectionWindowTest, AtTheTopLevelNoCardIsTakenAndTheFeedCannotBePressed
     window->AddMaterial(0);
     EXPECT_EQ(Selected(), 0);
 }
+TEST_F(CollectionWindowTest, TheRoleListPagesThroughTheOwnedEntriesWithTheModelUnderItsPagesHolder)
+{
+    UseRoleList();
+    ASSERT_EQ(Win127Ctrl::Instance()->OwnedCount(), 5);
+    window->OpenUpgradePage(3);
+    EXPECT_EQ(window->ShownIndex(), 2);
+    EXPECT_EQ(window->roleList->GetFirstVisibleIndex(), 2);
+    for (int32_t slot = 0; slot < 3; ++slot)
+        ASSERT_TRUE(window->ModelHolder(slot).Get()) << slot;
+    GameObjectPool::Entry* entry = GameObjectPool::GetEntry(CollectionWindow::kModelSlot);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_TRUE(entry->loading);
+    // The list's scroll event on the same page spawns nothing again.
+    const int32_t running = CoroutineMgr::RunningCount();
+    window->OnRoleListMoved();
+    EXPECT_EQ(CoroutineMgr::RunningCount(), running);
+
+    struct Case
+    {
+        const char* what;
+        void (CollectionWindow::*arrow)();
+        int32_t index;
+        uint8_t entry;
+        bool spawned;
+        int32_t holder;
+    } cases[] = {
+        {"back to the second page, a new look", &CollectionWindow::PreviousRole, 1, 2, true, 1},
+        {"the first page", &CollectionWindow::PreviousRole, 0, 1, true, 0},
+        {"no page before the first", &CollectionWindow::PreviousRole, 0, 1, false, 0},
+        {"on to the second", &CollectionWindow::NextRole, 1, 2, true, 1},
+        {"the third", &CollectionWindow::NextRole, 2, 3, true, 2},
+        {"the fourth page under the first holder", &CollectionWindow::NextRole, 3, 4, true, 0},
+        {"the fifth looks as the fourth: its model stays", &CollectionWindow::NextRole, 4, 5, false, 0},
+        {"no page past the last", &CollectionWindow::NextRole, 4, 5, false, 0},
+    };
+    for (const Case& c : cases)
+    {
+        GameObjectPool::GetPending(CollectionWindow::kModelSlot)->Clear();
+        const int32_t before = CoroutineMgr::RunningCount();
+        Step(c.arrow);
+        EXPECT_EQ(window->ShownIndex(), c.index) << c.what;
+        EXPECT_EQ(window->roleList->GetFirstVisibleIndex(), c.index) << c.what;
+        EXPECT_EQ(window->ShownEntry(), c.entry) << c.what;
+        EXPECT_EQ(CoroutineMgr::RunningCount() > before, c.spawned) << c.what;
+        if (c.spawned)
+            EXPECT_EQ(ParkedParent().Get(), Holder(c.holder).Get()) << c.what;
+        else
+            EXPECT_FALSE(ParkedParent().Get()) << c.what;
+    }
+
+    // A feed's reply shows the entry anew from the list's position, its model left standing.
+    GameObjectPool::GetPending(CollectionWindow::kModelSlot)->Clear();
+    const int32_t fed = CoroutineMgr::RunningCount();
+    window->RefreshUpgradePage();
+    EXPECT_EQ(window->ShownIndex(), 4);
+    EXPECT_EQ(window->ShownEntry(), 5);
+    EXPECT_EQ(CoroutineMgr::RunningCount(), fed);
+
+    // Leaving the page returns the model; opening again spawns it anew even for the same look.
+    window->LeaveUpgradePage();
+    EXPECT_TRUE(GameObjectPool::GetEntry(CollectionWindow::kModelSlot)->hidden);
+    EXPECT_FALSE(GameObjectPool::GetEntry(CollectionWindow::kModelSlot)->inUse);
+    int32_t before = CoroutineMgr::RunningCount();
+    window->OpenUpgradePage(5);
+    EXPECT_GT(CoroutineMgr::RunningCount(), before);
+    EXPECT_EQ(window->ShownIndex(), 4);
+    // So does hiding the window on the upgrade page, which comes back on the catalogue.
+    window->Show(true);
+    window->OpenUpgradePage(4);
+    window->Show(false);
+    EXPECT_TRUE(GameObjectPool::GetEntry(CollectionWindow::kModelSlot)->hidden);
+    EXPECT_EQ(window->CurrentPage(), 0);
+    before = CoroutineMgr::RunningCount();
+    window->Show(true);
+    window->OpenUpgradePage(4);
+    EXPECT_GT(CoroutineMgr::RunningCount(), before);
+}
+
+TEST_F(CollectionWindowTest, AModelHolderIsKeptByItsIndexModThreeWhileItLives)
+{
+    const GameObjectRef a = Node("A", window->get_gameObject()), b = Node("B", window->get_gameObject());
+    window->RegisterModelHolder(4, a);
+    window->RegisterModelHolder(1, b);
+    EXPECT_EQ(window->ModelHolder(1).Get(), a.Get()) << "the first one handed over stays";
+    UITest::DestroyNow(a);
+    window->RegisterModelHolder(7, b);
+    EXPECT_EQ(window->ModelHolder(1).Get(), b.Get()) << "a destroyed holder is replaced";
+    EXPECT_FALSE(window->ModelHolder(0).Get());
+    EXPECT_FALSE(window->ModelHolder(2).Get());
+}
+
+TEST_F(CollectionWindowTest, TheLevelUpEffectsStopWhenTheirTimerEndsAndPlayAgainOnTheNextLevel)
+{
+    const auto seconds = [](float s) {
+        for (float t = 0; t < s; t += 0.1f)
+        {
+            BehaviourTest::TheClock().delta = 0.1f;
+            BehaviourTest::Frame(0.1);
+        }
+    };
+    std::vector<Ref<EffectData>> spawned;
+    EffectManager::ObserveSpawnsForTests([&spawned](const Ref<EffectData>& e) { spawned.push_back(e); });
+    window->OpenUpgradePage(1);
+    window->PlayLevelUpEffect();
+    ASSERT_EQ(spawned.size(), 2u);
+    EXPECT_EQ(spawned[0]->effectId, CollectionWindow::kLevelUpEffectA);
+    EXPECT_EQ(spawned[1]->effectId, CollectionWindow::kLevelUpEffectB);
+    EXPECT_EQ(spawned[0]->parent.Get(), window->upgradePage->get_transform().Get());
+    seconds(1.0f);
+    EXPECT_FALSE(spawned[0]->HasFlag(EffectData::kStopped));
+    seconds(0.4f);
+    EXPECT_TRUE(spawned[0]->HasFlag(EffectData::kStopped));
+    EXPECT_TRUE(spawned[1]->HasFlag(EffectData::kStopped));
+    // The next level plays the same two again, and a level during the effects starts the timer anew.
+    window->PlayLevelUpEffect();
+    EXPECT_EQ(spawned.size(), 2u);
+    EXPECT_FALSE(spawned[0]->HasFlag(EffectData::kStopped));
+    seconds(0.8f);
+    window->PlayLevelUpEffect();
+    seconds(0.8f);
+    EXPECT_FALSE(spawned[1]->HasFlag(EffectData::kStopped));
+    seconds(0.6f);
+    EXPECT_TRUE(spawned[1]->HasFlag(EffectData::kStopped));
+    EffectManager::ObserveSpawnsForTests(nullptr);
+}
+
 TEST_F(CollectionWindowTest, SlotsShowTheirLevelLockTheirPriceOrTheirSet)
 {
     struct Case
