@@ -163,6 +163,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (int32_t j = 0; j < 4; ++j)
         if (claimed & (1 << j))
             PlayerData::Instance()->SetFlag(kClaimedBase + j);
+    // The window keeps the lists it showed while its table stays; a new table starts it on this
+    // input's (fresh) controller.
+    view.Refresh();
 
     try
     {
