@@ -103,8 +103,15 @@ int ZorvoRunApplication(ZorvoAppController& controller, const ZorvoRunOptions& o
         else
         {
             ios::HeadlessDriver::Instance().StepRefresh(1);
+            // At most one refresh per 1/60 s. A refresh that overran starts the next interval now:
+            // playing the missed refreshes back to back would run the driver's frame clock ahead
+            // of the engine's time, which follows the real clock.
             next += std::chrono::microseconds(16667);
-            std::this_thread::sleep_until(next);
+            const auto now = std::chrono::steady_clock::now();
+            if (next < now)
+                next = now;
+            else
+                std::this_thread::sleep_until(next);
         }
         if (ios::DisplayLink* link = controller.displayLink(); link != nullptr && link->Timestamp() != lastTick)
         {

@@ -2,6 +2,7 @@
 
 #include "Game/Battle/BattleScene.h"
 #include "Game/Characters/ActionPlayer.h"
+#include "Game/Characters/ActorModel.h"
 
 #include "Game/Battle/BattleCalc.h"
 #include "Game/Battle/BattleFlow.h"
@@ -635,6 +636,9 @@ void BattleScene::OnUnitModelSpawned(const System::Ref<SpawnedUnit>& spawned)
     AddActionPlayer(spawned->object);
     unit->view->SetModel(spawned->object);
     unit->view->SetModelShown(true);
+    // The head bar and the name stand above the head, not at the feet.
+    if (const System::Ref<ActorModel>& actor = unit->view->GetActor())
+        actor->CreateHeadAnchor();
     System::Ref<ZorvoEngine::GameObject> anchor = sceneSlots->GetAnchor(unit->GetSide(), unit->GetSlot());
     PlaceUnitModel(System::String::New(std::to_string(unit->serial)), spawned->object,
                    anchor ? anchor->get_transform() : nullptr);

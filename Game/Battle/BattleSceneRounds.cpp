@@ -939,7 +939,16 @@ void BattleScene::ResetUnitViews()
     for (int32_t side = 0; side < 2; ++side)
         for (int32_t slot = 0; slot < 9; ++slot)
             if (units[side][slot] && units[side][slot]->view)
-                units[side][slot]->view->ClearLooks();
+            {
+                // Clearing the selection: no marker, the head bar in its normal red and hidden, no
+                // outline.
+                BattleUnitView& view = *units[side][slot]->view;
+                view.ClearLooks();
+                view.HideTargetMarker();
+                view.ShowHpBar(false);
+                view.HideHpBar();
+                view.SetOutline(false);
+            }
 }
 
 void BattleScene::ShowRoundStart()

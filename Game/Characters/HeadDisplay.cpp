@@ -224,7 +224,9 @@ Ref<HeadDisplay> HeadDisplay::CreatePanel()
     Ref<GameObject> bar = MakeRow("Bar", t, 100, 10);
     d->barRoot = System::As<RectTransform>(bar->get_transform());
     d->barFill = MakeRow("Fill", bar->get_transform(), 100, 10)->AddComponent<ZorvoEngine::UI::Image>();
-    // Filled from the left by the fill amount.
+    // Filled from the left by the fill amount; red, the battle head bar's normal colour, until a
+    // battle unit's view colours it.
+    d->barFill->set_color(ZorvoEngine::Color{1, 0, 0, 1});
     d->barFill->set_type(ZorvoEngine::UI::ImageType::Filled);
     d->barFill->set_fillMethod(ZorvoEngine::UI::FillMethod::Horizontal);
     d->barFill->set_fillAmount(1.0f);

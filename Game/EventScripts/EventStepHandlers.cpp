@@ -473,8 +473,6 @@ void EventStepHandlers::StepStartBattle(EventContext& context, const ScriptParam
     for (int32_t p = 16; p <= 15 + count; ++p)
         if (!IsSet(s[p]))
             return broken();
-    if (IsSet(s[23]) && !ReturnPlaceComplete(s, 21, 22, 24, 25))
-        return broken();
     context.state = 0;
     std::vector<uint16_t> enemies;
     for (int32_t p = 16; p <= 15 + count; ++p)
@@ -485,9 +483,15 @@ void EventStepHandlers::StepStartBattle(EventContext& context, const ScriptParam
                          &switches.Switch5, &switches.Switch6, &switches.Switch7, &switches.Switch8};
     for (int32_t i = 0; i < 8; ++i)
         *bytes[i] = static_cast<uint8_t>(s[1 + i] & 0xFF);
+    // The record is reset before the return place is read: an incomplete place leaves it reset and
+    // stores no battle, but the script goes on (its data is not treated as broken).
     PlayerData::Instance()->SetReturnPoint(PlayerData::ReturnPoint{});
     if (IsSet(s[23]))
+    {
+        if (!ReturnPlaceComplete(s, 21, 22, 24, 25))
+            return;
         SetReturnPlace(s, 2, 21, 22, 23, 24, 25);
+    }
     m_Owner->SetDeferredBattle(switches, static_cast<uint8_t>(s[12] - 1), static_cast<uint8_t>(s[13] - 1), ScriptLow16(ownRow),
                                enemies);
 }

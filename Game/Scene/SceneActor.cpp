@@ -472,6 +472,8 @@ void SceneActor::AttachModel(const Ref<ActorModel>& loaded, bool player, bool vi
         return;
     model->SetVisible(player ? true : visible);
     model->get_gameObject()->set_layer(kModelLayer);
+    // The name plate follows the anchor above the head.
+    model->CreateHeadAnchor();
     partChain = std::make_unique<PartChain>(model->GetInfoFadeTime(), model);
     const uint32_t playerId = PlayerData::Instance()->GetPlayerId();
     const bool ownDisplay = model->displayInfo && static_cast<uint32_t>(model->displayInfo->ActorId) == playerId;

@@ -18,7 +18,7 @@ be listed as the chat, mail and friends controllers hold it at the walk's end, w
 The screenshots are compared by a few sampled pixels and by colour counts, not as whole images:
 Screenshot-login.png the login window (gold title, sand buttons, its dusk picture), Screenshot-servers.png
 the server list (the server's slot and its green state), Screenshot-loading.png the loading window on
-its way (the bar's gold fill, its jade picture), Screenshot-main.png the main window (teal player panel,
+its way (the bar's gold fill, its jade picture), Screenshot-main.png the main window (teal player panel, the player's name over the character's head,
 entry buttons laid out by their groups, their badges, the activity strip, the chat bar and its latest line),
 Screenshot-chat.png the expanded chat (the own bubble and another player's),
 Screenshot-mail.png the mailbox (a message and its detail), Screenshot-friends.png the friends window (the
@@ -422,6 +422,13 @@ def main():
             failures.append("the screenshot shows no player panel of the main window (%d panel pixels)" % teal)
         if sand < 12000:
             failures.append("the screenshot shows no entry buttons of the main window (%d button pixels)" % sand)
+        # The player's name stands over the character's head, not at its knees.
+        light = lambda r, g, b: r > 200 and g > 200 and b > 200
+        over_head = count_pixels(crop_image(image, 470, 275, 565, 302), light)
+        at_knees = count_pixels(crop_image(image, 470, 405, 565, 432), light)
+        if over_head < 40 or at_knees > 10:
+            failures.append("the main window screenshot shows the player's name not over the character's head "
+                            "(%d light pixels over the head, %d at the knees)" % (over_head, at_knees))
         failures += pixel_failures("the main window screenshot", image, [(250, 105, (19, 65, 78), "player panel"),
                                                                          (200, 180, (102, 216, 76), "experience bar"),
                                                                          (900, 420, (242, 216, 140), "side menu button"),

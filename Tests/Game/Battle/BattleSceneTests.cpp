@@ -10,6 +10,7 @@
 #include "Game/Battle/BattleSupport.h"
 #include "Game/Battle/BattleUnit.h"
 #include "Game/Battle/BattleUnitView.h"
+#include "Game/Characters/ActorModel.h"
 #include "Game/Behaviour/GameClock.h"
 #include "Game/Behaviour/StartupState.h"
 #include "Game/Data/ConfigTables.h"
@@ -261,6 +262,27 @@ TEST_F(BattleSceneTest, EnteringABattleSetsTheSharedStage)
     scene()->ResetBattle();
     EXPECT_EQ(StartupState::loadStage, 9);
     StartupState::ResetForTests();
+}
+
+// A unit's arriving model carries the anchor its head bar and name follow, above its body.
+TEST_F(BattleSceneTest, AUnitsArrivingModelCarriesItsHeadAnchorAboveTheBody)
+{
+    BattleTest::Place(0, 3);
+    const System::Ref<ZorvoEngine::GameObject> object = System::New<ZorvoEngine::GameObject>(System::String::New("Figure"));
+    const System::Ref<ActorModel> actor = object->AddComponent<ActorModel>();
+    actor->SetDisplayInfo(EffectDisplayInfo::FromValues(3, 0, 1));
+    actor->controller = std::make_shared<FlatGroundMotor>(actor->CachedTransform(), 0.5f, 1.8f);
+    const System::Ref<SpawnedUnit> spawned = System::New<SpawnedUnit>();
+    spawned->owner = scene()->units[0][3];
+    spawned->object = object;
+    ++scene()->pendingModels;
+    scene()->OnUnitModelSpawned(spawned);
+    ASSERT_EQ(scene()->units[0][3]->view->GetActor().Get(), actor.Get());
+    ASSERT_TRUE(actor->headAnchor);
+    EXPECT_EQ(actor->GetHeadAnchor().Get(), actor->headAnchor.Get());
+    EXPECT_EQ(actor->headAnchor->get_transform()->get_parent().Get(), actor->CachedTransform().Get());
+    EXPECT_FLOAT_EQ(actor->headAnchor->get_transform()->get_localPosition().y, 2.0f);
+    ZorvoEngine::ObjectAPI::DestroyImmediate(System::Ref<ZorvoEngine::Object>(object.Get()));
 }
 
 // The models of a finished battle's units wait switched off in the battle actor pool and the next

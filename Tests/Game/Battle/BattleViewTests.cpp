@@ -32,6 +32,7 @@
 #include "ScriptingAPI/Bindings/RectTransformBindings.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Transform.h"
+#include "ScriptingAPI/UI/Image.h"
 #include "Game/Scene/TouchCameraCtrl.h"
 #include "ScriptingAPI/Bindings/CameraBindings.h"
 #include "Tests/Support/GameEffects/EffectSpawns.h"
@@ -273,6 +274,43 @@ TEST_F(BattleViewTest, TheTargetMarkerIsOneEffectPerSideUnderTheModel)
     EXPECT_TRUE(marker->IsFinished());
     other.view->Remove(); // removal hides it
     EXPECT_FALSE(other.view->markerEffect);
+}
+
+TEST_F(BattleViewTest, ClearingTheSelectionDropsMarkersAndLeavesTheHeadBarsRedAndHidden)
+{
+    BattleUnit& own = Place(0, 0, 200, 50);
+    BattleUnit& other = Place(1, 2);
+    std::vector<Ref<HeadDisplay>> heads;
+    for (BattleUnit* unit : {&own, &other})
+    {
+        const Ref<ZorvoEngine::GameObject> model = unit->view->GetModel();
+        const Ref<ActorModel> actor = model->AddComponent<ActorModel>();
+        unit->view->SetModel(model);
+        heads.push_back(HeadDisplayManager::Create(Ref<ZorvoEngine::Component>(actor.Get())));
+        ASSERT_TRUE(heads.back());
+        actor->headDisplay = heads.back();
+        ASSERT_EQ(unit->view->GetHeadDisplay(), heads.back());
+    }
+    own.view->ShowTargetMarker();
+    own.view->ShowHpBar(true);
+    ASSERT_TRUE(heads[0]->barRoot->get_gameObject()->get_activeSelf());
+
+    scene()->ResetUnitViews();
+    EXPECT_FALSE(own.view->markerEffect);
+    for (const Ref<HeadDisplay>& head : heads)
+    {
+        EXPECT_EQ(head->barFill->get_color(), (ZorvoEngine::Color{1, 0, 0, 1}));
+        EXPECT_FALSE(head->barRoot->get_gameObject()->get_activeSelf());
+    }
+    // The next hit shows the bar in that colour.
+    own.view->hp = 20;
+    own.view->RefreshHpBars();
+    EXPECT_TRUE(heads[0]->barRoot->get_gameObject()->get_activeSelf());
+    EXPECT_EQ(heads[0]->barFill->get_color(), (ZorvoEngine::Color{1, 0, 0, 1}));
+
+    for (const Ref<HeadDisplay>& head : heads)
+        HeadDisplayManager::Release(head);
+    HeadDisplayManager::ResetForTests();
 }
 
 TEST_F(BattleViewTest, TheStandingPoseFollowsTheHitPointsAndClearsTheTurn)

@@ -393,12 +393,14 @@ TEST_F(HeadDisplayTest, BarValuesTweenAndTheUnchangedValueDoesNothing)
     EXPECT_FALSE(Shown(d->barRoot));
 }
 
-// The bar's fill shows its amount: a filled image from the left, not a plain quad that ignores it.
+// The bar's fill shows its amount: a filled image from the left, not a plain quad that ignores it,
+// in the head bar's red before anything colours it (an automatic battle never does).
 TEST_F(HeadDisplayTest, TheBarFillsFromTheLeft)
 {
     Ref<HeadDisplay> d = HeadDisplay::CreatePanel();
     EXPECT_EQ(d->barFill->get_type(), ZorvoEngine::UI::ImageType::Filled);
     EXPECT_EQ(d->barFill->get_fillMethod(), ZorvoEngine::UI::FillMethod::Horizontal);
+    EXPECT_EQ(d->barFill->get_color(), (Color{1, 0, 0, 1}));
     UITest::DestroyNow(d->get_gameObject());
 }
 

@@ -178,6 +178,18 @@ TEST_F(SceneActorTest, PartInfoNeedsARoleInTheLook)
     EXPECT_EQ(actor->BuildPartInfo(0x05020000u), nullptr);
 }
 
+TEST_F(SceneActorTest, AnAttachedModelCarriesItsNamePlateAnchorAboveTheBody)
+{
+    const Ref<ActorModel> model = NewModel("Body");
+    model->SetDisplayInfo(Game::EffectDisplayInfo::FromValues(42, 0, 1));
+    model->controller = std::make_shared<Game::FlatGroundMotor>(model->CachedTransform(), 0.5f, 1.8f);
+    actor->AttachModel(model, true, true);
+    ASSERT_NE(model->headAnchor, nullptr);
+    EXPECT_EQ(model->GetHeadAnchor().Get(), model->headAnchor.Get());
+    EXPECT_EQ(model->headAnchor->get_transform()->get_parent().Get(), model->CachedTransform().Get());
+    EXPECT_FLOAT_EQ(model->headAnchor->get_transform()->get_localPosition().y, 2.0f);
+}
+
 TEST_F(SceneActorTest, ReleaseDisposesThePartsAndReturnsTheModel)
 {
     const Ref<ActorModel> model = Attach();

@@ -1313,11 +1313,9 @@ TEST_F(StepTest, StartBattleWaitsForTheScriptToEndWithStateZero)
     PlayerData::Instance()->SetReturnPoint(PlayerData::ReturnPoint{5, 1, 0, 0, 0, 0});
     Params noEnemies = battle;
     noEnemies[17] = kScriptUnset;
-    Params badKind = battle;
-    badKind[22] = 3;
     Params badPlace = battle;
     badPlace[12] = 10;
-    for (const Params& bad : {noEnemies, badKind, badPlace, P(297)})
+    for (const Params& bad : {noEnemies, badPlace, P(297)})
     {
         EXPECT_EQ(Run(bad), 255);
         EXPECT_EQ(PlayerData::Instance()->GetReturnPoint().mode, 5);
@@ -1329,6 +1327,25 @@ TEST_F(StepTest, StartBattleWaitsForTheScriptToEndWithStateZero)
     EventScriptSystem::Release();
     EXPECT_EQ(Run(none), 1);
     EXPECT_FALSE(Scripts()->GetDeferredBattle().pending);
+
+    // An incomplete return place (a value with a wrong kind or no map) is not broken data: the
+    // script goes on with state 0 and the record already reset, but no battle is stored.
+    Params badKind = battle;
+    badKind[22] = 3;
+    Params noMap = battle;
+    noMap[21] = kScriptUnset;
+    for (const Params& incomplete : {badKind, noMap})
+    {
+        PlayerData::Instance()->SetReturnPoint(PlayerData::ReturnPoint{5, 1, 3, 3, 1, 1});
+        EXPECT_EQ(Run(incomplete), 1);
+        EXPECT_EQ(Context().state, 0);
+        const PlayerData::ReturnPoint reset = PlayerData::Instance()->GetReturnPoint();
+        EXPECT_EQ(reset.mode, 4);
+        EXPECT_EQ(reset.map, 0);
+        EXPECT_EQ(reset.x, 0.0f);
+        EXPECT_EQ(reset.value, 0);
+        EXPECT_FALSE(Scripts()->GetDeferredBattle().pending);
+    }
 }
 
 TEST_F(StepTest, PlayerDataAndFeatures)
