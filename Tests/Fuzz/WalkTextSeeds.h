@@ -6,6 +6,7 @@
 #include "Tests/Fuzz/TextRecords.h"
 #include "Tools/GameSample/WalkSteps.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -46,5 +47,27 @@ inline int TypedTexts(int argc, char** argv, std::vector<std::string>& texts)
         return 1;
     }
     return 0;
+}
+
+// The seeds of a writer whose command line is FOLDER WALK...: every typed text in `ways` ways, one
+// file a text and way (named by `name` from the text's number and the way), and "all": every
+// text's first way in one run. `make(text, way)` answers a seed. Answers the writer's exit status.
+template<class Make, class Name>
+int WriteTextSeeds(int argc, char** argv, int ways, Make make, Name name)
+{
+    std::vector<std::string> texts;
+    if (const int status = TypedTexts(argc, argv, texts))
+        return status;
+    std::vector<uint8_t> all;
+    for (size_t n = 0; n < texts.size(); ++n)
+        for (int way = 0; way < ways; ++way)
+        {
+            const std::vector<uint8_t> seed = make(texts[n], way);
+            if (!SeedFiles::Write(argv[1], name(n, way), seed))
+                return 1;
+            if (way == 0)
+                all.insert(all.end(), seed.begin(), seed.end());
+        }
+    return SeedFiles::Write(argv[1], "all", all) ? 0 : 1;
 }
 } // namespace WalkTextSeeds

@@ -192,32 +192,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
 using TextRecords::PutText;
 
+namespace
+{
+std::vector<uint8_t> TextSeed(const std::string& text)
+{
+    std::vector<uint8_t> seed;
+    for (uint8_t tab = 0; tab < 7; ++tab)
+    {
+        const uint8_t wide = tab % 2 ? 0x80 : 0;
+        seed.insert(seed.end(), {5, tab});
+        if (tab == 5)
+            PutText(seed, wide | 1, "Sun");
+        PutText(seed, wide | 0, text);
+        seed.insert(seed.end(), {3, 6, 3, 3, 6, tab, 9, 1, 4, 0});
+    }
+    // The extras: an emoticon sent, a phrase picked, a phrase edited to the text and kept.
+    seed.insert(seed.end(), {8, 0, 8, 1, 6, 7, 4, 0, 7, 3, 8, 4, 7, 0x80, 7, 2});
+    PutText(seed, 2, text);
+    seed.insert(seed.end(), {7, 0x80, 9, 1, 8, 2});
+    return seed;
+}
+} // namespace
+
 int main(int argc, char** argv)
 {
-    std::vector<std::string> texts;
-    if (const int status = WalkTextSeeds::TypedTexts(argc, argv, texts))
-        return status;
-    std::vector<uint8_t> all;
-    for (size_t n = 0; n < texts.size(); ++n)
-    {
-        std::vector<uint8_t> seed;
-        for (uint8_t tab = 0; tab < 7; ++tab)
-        {
-            const uint8_t wide = tab % 2 ? 0x80 : 0;
-            seed.insert(seed.end(), {5, tab});
-            if (tab == 5)
-                PutText(seed, wide | 1, "Sun");
-            PutText(seed, wide | 0, texts[n]);
-            seed.insert(seed.end(), {3, 6, 3, 3, 6, tab, 9, 1, 4, 0});
-        }
-        // The extras: an emoticon sent, a phrase picked, a phrase edited to the text and kept.
-        seed.insert(seed.end(), {8, 0, 8, 1, 6, 7, 4, 0, 7, 3, 8, 4, 7, 0x80, 7, 2});
-        PutText(seed, 2, texts[n]);
-        seed.insert(seed.end(), {7, 0x80, 9, 1, 8, 2});
-        if (!SeedFiles::Write(argv[1], "text" + std::to_string(n), seed))
-            return 1;
-        all.insert(all.end(), seed.begin(), seed.end());
-    }
-    return SeedFiles::Write(argv[1], "all", all) ? 0 : 1;
+    return WalkTextSeeds::WriteTextSeeds(
+        argc, argv, 1, [](const std::string& text, int) { return TextSeed(text); },
+        [](size_t n, int) { return "text" + std::to_string(n); });
 }
 #endif

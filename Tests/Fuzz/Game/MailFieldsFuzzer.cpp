@@ -317,7 +317,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 // The seed writer: every text the game sample's walks type, as a recipient (alone, then with a
 // second name after ';') with itself as the content, sent; then searched for by name and by id,
 // and saved as the three profile texts; one text a seed, and all in one run.
-#include "Tests/Fuzz/SeedFiles.h"
 #include "Tests/Fuzz/WalkTextSeeds.h"
 
 namespace
@@ -349,18 +348,8 @@ std::vector<uint8_t> Run(const std::string& text, bool units)
 
 int main(int argc, char** argv)
 {
-    std::vector<std::string> texts;
-    if (const int status = WalkTextSeeds::TypedTexts(argc, argv, texts))
-        return status;
-    std::vector<uint8_t> all;
-    for (size_t n = 0; n < texts.size(); ++n)
-    {
-        for (const bool units : {false, true})
-            if (!SeedFiles::Write(argv[1], "text" + std::to_string(n) + (units ? "-units" : ""), Run(texts[n], units)))
-                return 1;
-        const std::vector<uint8_t> seed = Run(texts[n], false);
-        all.insert(all.end(), seed.begin(), seed.end());
-    }
-    return SeedFiles::Write(argv[1], "all", all) ? 0 : 1;
+    return WalkTextSeeds::WriteTextSeeds(
+        argc, argv, 2, [](const std::string& text, int way) { return Run(text, way == 1); },
+        [](size_t n, int way) { return "text" + std::to_string(n) + (way == 1 ? "-units" : ""); });
 }
 #endif

@@ -120,7 +120,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ReplySink::ResetSeams();
     const int32_t count = next() % (kMaxRows + 1);
     Ref<Array<Mod4EntryRow>> rows = Array<Mod4EntryRow>::New(count);
-    std::vector<uint16_t> ids;
+    // The table loader keeps the table it has when it is handed no rows: the ids of the last rows
+    // given stand then.
+    static std::vector<uint16_t> ids;
+    if (count > 0)
+        ids.clear();
     for (int32_t i = 0; i < count; ++i)
     {
         Mod4EntryRow row = NewRecord<Mod4EntryRow>();
@@ -159,6 +163,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (int32_t j = 0; j < 4; ++j)
         if (claimed & (1 << j))
             PlayerData::Instance()->SetFlag(kClaimedBase + j);
+    // The window keeps the lists it showed while its table stays; a new table starts it on this
+    // input's (fresh) controller.
+    view.Refresh();
 
     try
     {

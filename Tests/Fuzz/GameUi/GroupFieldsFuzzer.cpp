@@ -418,19 +418,8 @@ std::vector<uint8_t> Run(const std::string& text, uint8_t opening, bool units)
 
 int main(int argc, char** argv)
 {
-    std::vector<std::string> texts;
-    if (const int status = WalkTextSeeds::TypedTexts(argc, argv, texts))
-        return status;
-    std::vector<uint8_t> all;
-    for (size_t n = 0; n < texts.size(); ++n)
-        for (uint8_t opening = 0; opening < 4; ++opening)
-        {
-            const std::vector<uint8_t> seed = Run(texts[n], opening, opening >= 2);
-            if (!SeedFiles::Write(argv[1], "text" + std::to_string(n) + "-" + std::to_string(opening), seed))
-                return 1;
-            if (opening == 0)
-                all.insert(all.end(), seed.begin(), seed.end());
-        }
-    return SeedFiles::Write(argv[1], "all", all) ? 0 : 1;
+    return WalkTextSeeds::WriteTextSeeds(
+        argc, argv, 4, [](const std::string& text, int opening) { return Run(text, static_cast<uint8_t>(opening), opening >= 2); },
+        [](size_t n, int opening) { return "text" + std::to_string(n) + "-" + std::to_string(opening); });
 }
 #endif

@@ -320,7 +320,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 #ifdef PROFILE_FIELDS_SEEDS
 // The seed writer: every text the game sample's walks type, typed into each field and confirmed in
 // each of the profile panel's modes and the entry's kinds, one text a seed, and all in one run.
-#include "Tests/Fuzz/SeedFiles.h"
 #include "Tests/Fuzz/WalkTextSeeds.h"
 
 namespace
@@ -354,19 +353,8 @@ std::vector<uint8_t> Run(const std::string& text, bool units)
 
 int main(int argc, char** argv)
 {
-    std::vector<std::string> texts;
-    if (const int status = WalkTextSeeds::TypedTexts(argc, argv, texts))
-        return status;
-    std::vector<uint8_t> all;
-    for (size_t n = 0; n < texts.size(); ++n)
-        for (const bool units : {false, true})
-        {
-            const std::vector<uint8_t> seed = Run(texts[n], units);
-            if (!SeedFiles::Write(argv[1], "text" + std::to_string(n) + (units ? "-units" : ""), seed))
-                return 1;
-            if (!units)
-                all.insert(all.end(), seed.begin(), seed.end());
-        }
-    return SeedFiles::Write(argv[1], "all", all) ? 0 : 1;
+    return WalkTextSeeds::WriteTextSeeds(
+        argc, argv, 2, [](const std::string& text, int way) { return Run(text, way == 1); },
+        [](size_t n, int way) { return "text" + std::to_string(n) + (way == 1 ? "-units" : ""); });
 }
 #endif
