@@ -164,7 +164,12 @@ int SpeedSign(float speed) { return speed > 0 ? 1 : (speed < 0 ? -1 : 0); }
 
 int PingPongCycle(double time, float start, float length)
 {
-    float quotient = float(std::floor((time - start) / length));
+    const double whole = std::floor((time - start) / length);
+    // Past 2^30 cycles either way (or for a time of no value) the cycle is held at an even end of
+    // the range of int: floats that large are even whole numbers.
+    if (!(std::fabs(whole) < 1073741824.0))
+        return whole > 0 ? std::numeric_limits<int>::max() - 1 : (whole < 0 ? std::numeric_limits<int>::min() : 0);
+    float quotient = float(whole);
     if (quotient < 0)
         quotient -= 0.99999994f;
     return int(quotient);

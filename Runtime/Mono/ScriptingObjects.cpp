@@ -1,5 +1,6 @@
 #include "Runtime/Mono/ScriptingObjects.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "Platform/Managed/Array.h"
@@ -414,9 +415,14 @@ Ref<System::Object> FindComponentsOfType(const ComponentQuery& q)
     }
     if (array == nullptr)
         return nullptr;
-    for (int i = 0; i < array->GetLength(); ++i)
-        ScriptingArraySetElement(array, i, size_t(i) < found.size() ? GetScriptingObjectOf(found[size_t(i)]) : nullptr);
-    *reinterpret_cast<int32_t*>(list + size->offset) = int32_t(found.size());
+    for (size_t i = 0; i < found.size(); ++i)
+        ScriptingArraySetElement(array, int(i), GetScriptingObjectOf(found[i]));
+    // A list holds nothing past its size, so only its earlier entries past the new size are cleared:
+    // a pooled list that once grew large costs a query no more than the components it finds.
+    int32_t& listSize = *reinterpret_cast<int32_t*>(list + size->offset);
+    for (int i = int(found.size()); i < std::min(listSize, array->GetLength()); ++i)
+        ScriptingArraySetElement(array, i, nullptr);
+    listSize = int32_t(found.size());
     ++*reinterpret_cast<int32_t*>(list + version->offset);
     return nullptr;
 }

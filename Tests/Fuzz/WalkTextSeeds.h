@@ -1,14 +1,11 @@
 #pragma once
 // The seed writers of the harnesses that take typed text: the texts the game sample's walks type
-// (read with the walk's own reader) and a text record as those harnesses read one; SeedFiles
-// writes the seeds. Their command line is FOLDER WALK...
-#include "Platform/Managed/String.h"
+// (read with the walk's own reader); TextRecords writes them as those harnesses read them and
+// SeedFiles writes the seeds. Their command line is FOLDER WALK...
 #include "Tests/Fuzz/SeedFiles.h"
+#include "Tests/Fuzz/TextRecords.h"
 #include "Tools/GameSample/WalkSteps.h"
 
-#include <algorithm>
-#include <cstddef>
-#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -49,27 +46,5 @@ inline int TypedTexts(int argc, char** argv, std::vector<std::string>& texts)
         return 1;
     }
     return 0;
-}
-
-// A text record: the operation byte, a length byte and the text, as UTF-16 units (low byte first,
-// at most 127 of them) when bit 7 of the operation is set, else as UTF-8 (at most 255 bytes).
-inline void PutText(std::vector<uint8_t>& out, uint8_t op, const std::string& utf8)
-{
-    out.push_back(op);
-    if (op & 0x80)
-    {
-        const std::u16string units = System::Utf8ToUtf16(utf8);
-        const size_t n = std::min<size_t>(units.size(), 127);
-        out.push_back(static_cast<uint8_t>(2 * n));
-        for (size_t i = 0; i < n; ++i)
-        {
-            out.push_back(static_cast<uint8_t>(units[i] & 0xFF));
-            out.push_back(static_cast<uint8_t>(units[i] >> 8));
-        }
-        return;
-    }
-    const size_t n = std::min<size_t>(utf8.size(), 255);
-    out.push_back(static_cast<uint8_t>(n));
-    out.insert(out.end(), utf8.begin(), utf8.begin() + static_cast<std::ptrdiff_t>(n));
 }
 } // namespace WalkTextSeeds

@@ -27,6 +27,7 @@
 #include "ScriptingAPI/Core/EngineObject.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Transform.h"
+#include "ScriptingAPI/UI/EventSystem.h"
 #include "ScriptingAPI/UI/InputField.h"
 #include "ScriptingAPI/UI/Selectable.h"
 #include "ScriptingAPI/UI/Text.h"
@@ -412,6 +413,55 @@ bool ScreenPoint(const Ref<ZorvoEngine::GameObject>& element, ios::Point& point,
     return true;
 }
 
+// Whether one object is the other or lies below it.
+bool Within(const Ref<ZorvoEngine::GameObject>& inner, const Ref<ZorvoEngine::GameObject>& outer)
+{
+    for (Ref<ZorvoEngine::Transform> t = inner->get_transform(); Alive(t.Get()); t = t->get_parent())
+        if (t->get_gameObject() == outer)
+            return true;
+    return false;
+}
+
+// An object's name with those of its parents up to its window (or its root), for a message.
+std::string ObjectPath(const Ref<ZorvoEngine::GameObject>& object)
+{
+    std::string path;
+    for (Ref<ZorvoEngine::Transform> t = object->get_transform(); Alive(t.Get()); t = t->get_parent())
+    {
+        Ref<ZorvoEngine::GameObject> o = t->get_gameObject();
+        Ref<String> name = o->get_name();
+        path = (name.Get() ? name->ToUtf8() : std::string()) + (path.empty() ? "" : "/" + path);
+        if (Alive(o->GetComponent<Game::UIWindow>().Get()))
+            break;
+    }
+    return path;
+}
+
+// Whether a touch at the point would land on something else drawn over the user-interface element
+// (a window fading out over it, a panel in front): the front-most hit of the event system's
+// raycasters must be the element, a part of it, or a parent it lies on. Scene objects are not asked.
+bool Covered(const Ref<ZorvoEngine::GameObject>& element, const ios::Point& point, std::string& why)
+{
+    if (!Alive(System::As<ZorvoEngine::RectTransform>(element->get_transform()).Get()))
+        return false;
+    Ref<ZorvoEngine::UI::EventSystem> events = ZorvoEngine::UI::EventSystem::get_current();
+    ios::Window* key = ios::Window::KeyWindow();
+    if (!Alive(events.Get()) || key == nullptr || key->bounds.width <= 0 || key->bounds.height <= 0)
+        return false;
+    Ref<ZorvoEngine::UI::PointerEventRecord> pointer = System::New<ZorvoEngine::UI::PointerEventRecord>(events);
+    pointer->position = ZorvoEngine::Vector2{float(point.x / key->bounds.width * ZorvoEngine::Screen::get_width()),
+                                             float((1 - point.y / key->bounds.height) * ZorvoEngine::Screen::get_height())};
+    Ref<ZorvoEngine::UI::RaycastRecordList> hits = ZorvoEngine::UI::RaycastRecordList::New();
+    events->CollectRaycastHits(pointer, hits);
+    if (hits->get_Count() == 0)
+        return false;
+    const Ref<ZorvoEngine::GameObject> front = hits->get_Item(0).gameObject;
+    if (!Alive(front.Get()) || Within(front, element) || Within(element, front))
+        return false;
+    why = "it lies under " + Quoted(ObjectPath(front));
+    return true;
+}
+
 // Where the main camera shows a point of the scene, in the key window's points; false when it lies
 // behind the camera or off the screen.
 bool ScenePoint(const ZorvoEngine::Vector3& world, ios::Point& point, std::string& why)
@@ -569,7 +619,7 @@ Walker::Result Walker::Run(const WalkAction& a)
             std::string why = found.why;
             if (found.element && !TakesInput(found.element))
                 why = Quoted(a.path.text) + " takes no input";
-            else if (found.element && ScreenPoint(found.element, p, why) && m_Finger.Down(p))
+            else if (found.element && ScreenPoint(found.element, p, why) && !Covered(found.element, p, why) && m_Finger.Down(p))
             {
                 char at[64];
                 std::snprintf(at, sizeof at, " at (%.0f, %.0f)", p.x, p.y);

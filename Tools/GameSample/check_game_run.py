@@ -82,8 +82,9 @@ button), Screenshot-activity-buy.png the message box offering a locked post (its
 Screenshot-activity-picker.png window 16 picking a general for a stage, Screenshot-activity-start.png the posts
 after the purchase and the start (the started post selected, the bought one open, the greyed collect button),
 Screenshot-uses.png window 85 (its buttons), Screenshot-reveal.png window 86 (the general's model and the two icons),
-Screenshot-script-battle.png and Screenshot-script-result.png the battle an event script started and its victory,
-Screenshot-battle-hit.png a strike's burst of sparks on the hit unit. None may show the plain sample's widgets (their
+Screenshot-script-battle.png and Screenshot-script-result.png the battle an event script started (its units' cards
+with their head pictures) and its victory, Screenshot-battle-hit.png a strike's burst of sparks on the hit unit
+in the first stage's battle, the formation's unit cards along the lower left. None may show the plain sample's widgets (their
 white boxes).
 """
 import os
@@ -95,6 +96,11 @@ import sys
 import time
 import zlib
 
+# The head pictures' colours (the UI atlas's head_N sprites) of the battles' unit cards, card by card:
+# the event script's battle (Zhao Yun, the militia captain, the militia healer) and the first stage's.
+HEADS = {1: (205, 80, 65), 2: (70, 160, 90), 3: (80, 100, 205), 4: (200, 165, 70)}
+SCRIPT_BATTLE_HEADS = [HEADS[1], HEADS[3], HEADS[4]]
+CAMPAIGN_BATTLE_HEADS = [HEADS[1], HEADS[2], HEADS[3]]
 
 def read_png(path):
     """Width, height and rows of RGB(A) bytes of an 8-bit RGB or RGBA PNG."""
@@ -140,6 +146,12 @@ def read_png(path):
         rows.append(line)
         previous = line
     return width, height, channels, rows
+
+
+def crop(image, x0, y0, x1, y1):
+    """The part of the image from (x0, y0) up to (x1, y1)."""
+    width, height, channels, rows = image
+    return (x1 - x0, y1 - y0, channels, [row[x0 * channels:x1 * channels] for row in rows[y0:y1]])
 
 
 def count_pixels(image, test):
@@ -248,6 +260,22 @@ def pixel_failures(name, image, samples):
         got = tuple(rows[y][x * channels:x * channels + 3])
         if any(abs(a - b) > 30 for a, b in zip(got, colour)):
             failures.append("%s shows no %s at (%d, %d): %s, not about %s" % (name, what, x, y, got, colour))
+    return failures
+
+
+def unit_card_failures(name, image, portraits):
+    """The formation's unit cards along the battle window's lower left, side by side from its corner:
+    each a dark frame around its unit's head picture (portraits: their colours, card by card), the
+    ground showing between them."""
+    failures = []
+    for i, colour in enumerate(portraits):
+        failures += pixel_failures(name, image, [
+            (15 + 120 * i, 700, (32, 40, 20), "unit card %d's frame" % (i + 1)),
+            (63 + 120 * i, 690, colour, "unit card %d's head picture" % (i + 1))])
+        if i > 0:
+            between = count_pixels(crop(image, 120 * i - 2, 670, 120 * i + 8, 730), lambda r, g, b: g > r + 15 and g > b + 15)
+            if between < 500:
+                failures.append("%s shows no ground between unit cards %d and %d (%d of 600 pixels grass)" % (name, i, i + 1, between))
     return failures
 
 
@@ -1189,9 +1217,6 @@ def main():
     # Window 13 on the second formation: the three role models standing on the scene's ground in
     # their own colours (the selected place's highlight is an outline, which the sample's shader does
     # not draw), the three member portraits.
-    def crop(image, x0, y0, x1, y1):
-        width, height, channels, rows = image
-        return (x1 - x0, y1 - y0, channels, [row[x0 * channels:x1 * channels] for row in rows[y0:y1]])
     path = os.path.join(work, "Screenshot-formation.png")
     if not os.path.isfile(path):
         failures.append("no Screenshot-formation.png")
@@ -1485,6 +1510,7 @@ def main():
             failures.append("the script battle screenshot shows no models on the field (%d pixels not grass)" % figures)
         failures += pixel_failures("the script battle screenshot", image, [
             (450, 10, (32, 40, 20), "turn counter's panel"), (934, 73, (76, 229, 76), "auto battle's light, on")])
+        failures += unit_card_failures("the script battle screenshot", image, SCRIPT_BATTLE_HEADS)
     path = os.path.join(work, "Screenshot-script-result.png")
     if not os.path.isfile(path):
         failures.append("no Screenshot-script-result.png")
@@ -1508,11 +1534,11 @@ def main():
         badge = count_pixels(crop(image, 122, 122, 186, 186), lambda r, g, b: abs(r - 40) < 12 and abs(g - 120) < 12 and abs(b - 90) < 12)
         if badge > 400:
             failures.append("the battle screenshot shows the engine scene's badge over the battle (%d pixels)" % badge)
-        # The ground's grass tiles differ in shade and the camera follows the units, so the corner is
-        # looked at as a patch of grass rather than as one pixel's colour.
-        ground = count_pixels(crop(image, 0, 660, 60, 760), lambda r, g, b: g > 40 and g > r + 15 and g > b + 15)
+        # The ground's grass tiles differ in shade and the camera follows the units, so the ground right
+        # of the unit cards is looked at as a patch of grass rather than as one pixel's colour.
+        ground = count_pixels(crop(image, 380, 660, 440, 760), lambda r, g, b: g > 40 and g > r + 15 and g > b + 15)
         if ground < 5400:
-            failures.append("the battle screenshot shows no battle ground at its lower left corner (%d of 6000 pixels grass)" % ground)
+            failures.append("the battle screenshot shows no battle ground right of its unit cards (%d of 6000 pixels grass)" % ground)
         failures += pixel_failures("the battle screenshot", image, [
             (450, 10, (32, 40, 20), "turn counter's panel"),
             (981, 73, (204, 183, 122), "auto button"), (934, 73, (76, 229, 76), "auto battle's light, on")])
@@ -1526,6 +1552,8 @@ def main():
         sparks = count_pixels(crop(image, 0, 130, 900, 768), lambda r, g, b: r > 240 and 170 < g < 210 and 40 < b < 90)
         if sparks < 400:
             failures.append("the battle hit screenshot shows no burst of sparks on the field (%d spark pixels)" % sparks)
+        # The formation's cards, placed as the battle window opened (a skill hides them while it plays).
+        failures += unit_card_failures("the battle hit screenshot", image, CAMPAIGN_BATTLE_HEADS)
     path = os.path.join(work, "Screenshot-result.png")
     if not os.path.isfile(path):
         failures.append("no Screenshot-result.png")

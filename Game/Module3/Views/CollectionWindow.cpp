@@ -407,11 +407,7 @@ void CollectionWindow::OpenEntry(bool shown, uint8_t entryId)
         TextureLoader::LoadToImage(String::New(kUpgradeBackground), backgroundImage, true, nullptr);
 }
 
-void CollectionWindow::ReopenUpgradePage()
-{
-    m_ShownIndex = -1;
-    OpenEntry(true, m_Entry);
-}
+void CollectionWindow::ReopenUpgradePage() { OpenUpgradePage(m_Entry); }
 
 void CollectionWindow::OnRoleListMoved()
 {
@@ -631,7 +627,12 @@ void CollectionWindow::FillMaterial(int32_t index, Win127MaterialCell& cell)
     });
 }
 
-void CollectionWindow::RefreshUpgradePage() { ReopenUpgradePage(); }
+void CollectionWindow::RefreshUpgradePage()
+{
+    // The entry is shown anew from the list's position, whichever was shown last.
+    m_ShownIndex = -1;
+    OpenEntry(true, m_Entry);
+}
 
 void CollectionWindow::StopLevelUpEffects()
 {

@@ -5,6 +5,11 @@
 
 #include "Game/UI/Framework/UIWindow.h"
 
+namespace ZorvoEngine
+{
+class RectTransform;
+} // namespace ZorvoEngine
+
 namespace ZorvoEngine::UI
 {
 class Button;

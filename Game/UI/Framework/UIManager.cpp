@@ -484,6 +484,14 @@ Ref<System::IEnumerator> UIManager::LoadStartupWindows()
         if (Ref<ZorvoEngine::Coroutine> wait = load.Coroutine())
             co_yield wait;
     }
+    for (const auto& [id, layer] : kStartupBundleWindows)
+    {
+        if (GetWindow(id).Get() || IsLoading(id))
+            continue;
+        CoroutineHandle load = CoroutineMgr::Start(LoadWindowFromBundle(WindowPrefabName(id), layer));
+        if (Ref<ZorvoEngine::Coroutine> wait = load.Coroutine())
+            co_yield wait;
+    }
 }
 
 Ref<System::IEnumerator> UIManager::LoadWindowFromBundle(Ref<System::String> name, int32_t layer)

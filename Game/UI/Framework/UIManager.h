@@ -252,15 +252,19 @@ public:
     // Start-up: the layer table, then thirteen bundle loads over three frames; ends once all of
     // them have finished, loaded or not.
     System::Ref<System::IEnumerator> PreloadWindows();
-    // Start-up: the three packaged windows, one after the other, on layer 9.
+    // Start-up: the three packaged windows, one after the other, on layer 9, then the bundle
+    // windows that must be there before they are first opened (one after the other, a window
+    // already there or loading left alone).
     System::Ref<System::IEnumerator> LoadStartupWindows();
     static constexpr int32_t kPreloadCount = 13;
-    // The preloaded windows with their layers, frame by frame (5, 5, 3): the resident windows, the
-    // battle window among them (a battle places its units' cards on it as soon as it opens).
+    // The preloaded windows with their layers, frame by frame (5, 5, 3).
     static constexpr std::pair<int32_t, int32_t> kPreloadedWindows[kPreloadCount] = {
-        {1, 2}, {8, 10}, {5, 6}, {65, 4}, {3, 2}, {6, 4}, {71, 4}, {4, 2}, {49, 0}, {2, 2}, {51, 2}, {11, 2}, {101, 2}};
+        {1, 2}, {8, 10}, {5, 6}, {65, 4}, {3, 2}, {6, 4}, {71, 4}, {4, 2}, {49, 0}, {2, 2}, {51, 2}, {103, 2}, {101, 2}};
     static constexpr const char16_t* kStartupFolder = u"UI/Startup";
     static constexpr int32_t kStartupWindows[3] = {997, 998, 999};
+    // The bundle windows of the start-up with their layers: the battle window, which a battle
+    // fills with its units' cards in the frame it opens it.
+    static constexpr std::pair<int32_t, int32_t> kStartupBundleWindows[1] = {{11, 2}};
     // Bundle loads that have ended since the preload began, failures included.
     int32_t FinishedLoads() const { return m_FinishedLoads; }
     // The window layer table (once: a second call raises the dictionary's argument error).

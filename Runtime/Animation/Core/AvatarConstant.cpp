@@ -231,11 +231,27 @@ ZORVO_PLAUSIBLE_CLONES bool AllPlausible(const void* data, size_t count)
 
 static_assert(sizeof(math::xform) == 12 * sizeof(float), "a transform is twelve floats in a row");
 
+// A pose's scales are divided by where a global pose is made local again, a scale of zero giving
+// zero: any other scale's magnitude is at least a millionth, so that what it divides stays within
+// the same million.
+constexpr float kSmallestScale = 1.0f / kLargestValue;
+inline bool Divisor(float s) { return s == 0 || std::fabs(s) >= kSmallestScale; }
+bool ScalesInvertible(const skeleton::SkeletonPose& pose)
+{
+    bool invertible = true;
+    for (uint32_t i = 0; i < pose.m_Count; ++i)
+    {
+        const math::float4& scale = pose.m_X[i].s;
+        invertible &= Divisor(scale.x) && Divisor(scale.y) && Divisor(scale.z);
+    }
+    return invertible;
+}
+
 bool PosePlausible(const OffsetPtr<skeleton::SkeletonPose>& pose)
 {
     if (pose.IsNull() || pose->m_X.IsNull())
         return true;
-    return AllPlausible(&pose->m_X[0], size_t(pose->m_Count) * 12);
+    return AllPlausible(&pose->m_X[0], size_t(pose->m_Count) * 12) && ScalesInvertible(*pose);
 }
 
 // An axes record is 24 lanes: the five vectors, the length, then the type and padding, which the

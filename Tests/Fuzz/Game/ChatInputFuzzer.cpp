@@ -18,6 +18,8 @@
 #include "Platform/Tween/Tween.h"
 #include "ScriptingAPI/UI/InputField.h"
 #include "ScriptingAPI/UI/Text.h"
+#include "Tests/Fuzz/FieldEdits.h"
+#include "Tests/Fuzz/TextRecords.h"
 #include "Tests/Game/Chat/Windows/ChatViewTestSupport.h"
 #include "Tests/Support/ChatWindows/ChatWindowFixtures.h"
 #include "Tests/Support/UI/UITestSupport.h"
@@ -81,43 +83,10 @@ struct Scene final : ChatViewTest::ChatViewFixture
     }
 };
 
-Ref<String> TextOf(bool units, const uint8_t* bytes, size_t length)
-{
-    if (units)
-    {
-        std::u16string text(length / 2, u'\0');
-        for (size_t i = 0; i < text.size(); ++i)
-            text[i] = static_cast<char16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8);
-        return String::New(std::u16string_view(text));
-    }
-    return String::New(std::string_view(reinterpret_cast<const char*>(bytes), length));
-}
-
-void EditKey(InputField& field, uint8_t key)
-{
-    switch (key % 7)
-    {
-    case 0: field.DeleteBackward(); break;
-    case 1: field.DeleteForward(); break;
-    case 2: field.MoveLeft(key & 0x80, key & 0x40); break;
-    case 3: field.MoveRight(key & 0x80, key & 0x40); break;
-    case 4: field.SelectAll(); break;
-    case 5: field.MoveToEnd(key & 0x80); break;
-    default:
-        field.set_caretPosition(int32_t(int8_t(key)));
-        break;
-    }
-}
-
 void CheckField(InputField* field)
 {
-    if (!field)
-        return;
-    const Ref<String> text = field->get_text();
-    const int32_t length = text ? text->get_Length() : 0;
-    if (field->get_caretAnchor() < 0 || field->get_caretAnchor() > length || field->get_caretFocus() < 0 ||
-        field->get_caretFocus() > length)
-        Fail("a caret outside its field's text", text);
+    if (field && !FieldEdits::CaretInside(*field))
+        Fail("a caret outside its field's text", field->get_text());
 }
 } // namespace
 
@@ -143,11 +112,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             Ref<String> text;
             uint8_t arg = 0;
             if (kind < 3)
-            {
-                const size_t length = std::min<size_t>(next(), size - at);
-                text = TextOf(op & 0x80, data + at, length);
-                at += length;
-            }
+                text = TextRecords::TakeText(op & 0x80, data, size, at);
             else
                 arg = next();
             switch (kind)
@@ -158,7 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 for (char16_t c : text->View())
                     fields[kind]->AppendChar(c);
                 break;
-            case 3: EditKey(*fields[arg % 3], arg / 3); break;
+            case 3: FieldEdits::EditKey(*fields[arg % 3], arg / 3); break;
             case 4:
                 w.OnButton(1);
                 if (!String::IsNullOrEmpty(w.GetMessageText()) || !String::IsNullOrEmpty(w.GetReceiverName()))
@@ -225,7 +190,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
 #include <vector>
 
-using WalkTextSeeds::PutText;
+using TextRecords::PutText;
 
 int main(int argc, char** argv)
 {

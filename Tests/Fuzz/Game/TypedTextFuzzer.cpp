@@ -24,6 +24,7 @@
 #include "Platform/Managed/List.h"
 #include "Runtime/Utilities/PlatformSettings.h"
 #include "Tests/Fuzz/Game/FuzzGameUi.h"
+#include "Tests/Fuzz/TextRecords.h"
 #include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
 #include "Tests/Support/GameUi/BagWindowWidgets.h"
 #include "Tests/Support/MemorySettingsStore.h"
@@ -200,18 +201,6 @@ void Search(const Ref<String>& text)
     m.window->SetSearchText(text);
     BagWindowWidgets::Click(m.window->searchButton);
 }
-
-Ref<String> TextOf(uint8_t field, const uint8_t* bytes, size_t length)
-{
-    if (field & 0x80)
-    {
-        std::u16string units(length / 2, u'\0');
-        for (size_t i = 0; i < units.size(); ++i)
-            units[i] = static_cast<char16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8);
-        return String::New(std::u16string_view(units));
-    }
-    return String::New(std::string_view(reinterpret_cast<const char*>(bytes), length));
-}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -236,10 +225,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     for (size_t at = 0; at + 2 <= size;)
     {
-        const uint8_t field = data[at];
-        const size_t length = std::min<size_t>(data[at + 1], size - at - 2);
-        const Ref<String> text = TextOf(field, data + at + 2, length);
-        at += 2 + length;
+        const uint8_t field = data[at++];
+        const Ref<String> text = TextRecords::TakeText(field & 0x80, data, size, at);
         try
         {
             switch ((field & 0x7F) % 5)
@@ -268,7 +255,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
 #include <vector>
 
-using WalkTextSeeds::PutText;
+using TextRecords::PutText;
 
 int main(int argc, char** argv)
 {

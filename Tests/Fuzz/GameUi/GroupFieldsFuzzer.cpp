@@ -27,6 +27,7 @@
 #include "ScriptingAPI/UI/InputField.h"
 #include "ScriptingAPI/UI/RawImage.h"
 #include "ScriptingAPI/UI/Text.h"
+#include "Tests/Fuzz/TextRecords.h"
 #include "Tests/Support/GameUi/RecordingGameUi.h"
 #include "Tests/Support/GameUi/ViewTestScene.h"
 #include "Tests/Support/UI/UITestSupport.h"
@@ -191,18 +192,6 @@ struct Scene
     }
 };
 
-Ref<String> TextOf(bool units, const uint8_t* bytes, size_t length)
-{
-    if (units)
-    {
-        std::u16string text(length / 2, u'\0');
-        for (size_t i = 0; i < text.size(); ++i)
-            text[i] = static_cast<char16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8);
-        return String::New(std::u16string_view(text));
-    }
-    return String::New(std::string_view(reinterpret_cast<const char*>(bytes), length));
-}
-
 std::u16string FieldText(const Ref<InputField>& field)
 {
     const Ref<String> text = field->get_text();
@@ -352,11 +341,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             Ref<String> text;
             uint8_t arg = 0;
             if (kind == 0 || kind == 1 || kind == 8)
-            {
-                const size_t length = std::min<size_t>(next(), size - at);
-                text = TextOf(op & 0x80, data + at, length);
-                at += length;
-            }
+                text = TextRecords::TakeText(op & 0x80, data, size, at);
             else
                 arg = next();
             switch (kind)
@@ -414,7 +399,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
 namespace
 {
-using WalkTextSeeds::PutText;
+using TextRecords::PutText;
 
 // The name typed and created on the side, then searched for by name and by number.
 std::vector<uint8_t> Run(const std::string& text, uint8_t opening, bool units)

@@ -265,19 +265,29 @@ TEST_F(ScriptingObjectTest, ComponentQueriesBySciptTypeAndInterface)
     up.includeInactive = true;
     EXPECT_EQ(FindComponentsOfType(up).Get(), GetScriptingObjectOf(grandchild->GetComponentPtrAtIndex(1)));
 
-    // Into a list of 8 items: 3 found, the rest nulled, version raised.
+    // Into a list of 8 items: 3 found, the rest nulled, version raised; the items array is kept.
     Ref<System::List<Ref<ZorvoEngine::Component>>> list = System::New<System::List<Ref<ZorvoEngine::Component>>>();
+    const Ref<ZorvoEngine::Component> held = System::As<ZorvoEngine::Component>(Ref<System::Object>(onRoot->GetInstance()));
     for (int i = 0; i < 8; ++i)
-        list->Add(nullptr);
+        list->Add(held);
     int32_t version = list->_version;
     q.resultList = list.Get();
     System::ArrayBase* items = list->_items.Get();
+    const int32_t capacity = items->GetLength();
     EXPECT_EQ(FindComponentsOfType(q).Get(), nullptr);
     EXPECT_EQ(list->_items.Get(), items);
     EXPECT_EQ(list->get_Count(), 3);
     EXPECT_EQ(list->_version, version + 1);
     EXPECT_EQ(list->_items->Data()[0].Get(), onRoot->GetInstance());
-    EXPECT_EQ(list->_items->Data()[3].Get(), nullptr);
+    for (int32_t i = 3; i < capacity; ++i)
+        EXPECT_EQ(list->_items->Data()[i].Get(), nullptr) << i;
+    // Fewer found into the same list: the entries past the new count are cleared too.
+    q.includeInactive = false;
+    EXPECT_EQ(FindComponentsOfType(q).Get(), nullptr);
+    EXPECT_EQ(list->get_Count(), 1);
+    EXPECT_EQ(list->_items->Data()[0].Get(), onRoot->GetInstance());
+    EXPECT_EQ(list->_items->Data()[1].Get(), nullptr);
+    EXPECT_EQ(list->_items->Data()[2].Get(), nullptr);
 
     ComponentQuery none;
     none.gameObject = root;

@@ -96,6 +96,7 @@ void Source::Clear()
     usesBundles = true;
     served.clear();
     resources.clear();
+    prefabs.clear();
     textAssets.clear();
     requested.clear();
     unloaded.clear();
@@ -150,6 +151,8 @@ Ref<ZorvoEngine::Object> Source::LoadResource(const std::string& path, ClassInfo
     auto text = textAssets.find(path);
     if (text != textAssets.end())
         return MakeTextAsset(path, text->second);
+    if (auto prefab = prefabs.find(path); prefab != prefabs.end())
+        return prefab->second;
     auto it = resources.find(path);
     if (it == resources.end())
         return nullptr;

@@ -46,6 +46,7 @@ public:
     bool usesBundles = true;
     std::map<std::string, Served> served;                 // by address
     std::map<std::string, std::string> resources;         // path -> asset name
+    std::map<std::string, System::Ref<ZorvoEngine::Object>> prefabs; // path -> the object itself
     // Text assets (engine TextAssets with these bytes), by resources path and by bundle asset name.
     std::map<std::string, std::string> textAssets;
     std::vector<std::string> requested;                   // addresses, in order

@@ -338,6 +338,14 @@ TEST_F(CollectionWindowTest, TheRoleListPagesThroughTheOwnedEntriesWithTheModelU
             EXPECT_FALSE(ParkedParent().Get()) << c.what;
     }
 
+    // A feed's reply shows the entry anew from the list's position, its model left standing.
+    GameObjectPool::GetPending(CollectionWindow::kModelSlot)->Clear();
+    const int32_t fed = CoroutineMgr::RunningCount();
+    window->RefreshUpgradePage();
+    EXPECT_EQ(window->ShownIndex(), 4);
+    EXPECT_EQ(window->ShownEntry(), 5);
+    EXPECT_EQ(CoroutineMgr::RunningCount(), fed);
+
     // Leaving the page returns the model; opening again spawns it anew even for the same look.
     window->LeaveUpgradePage();
     EXPECT_TRUE(GameObjectPool::GetEntry(CollectionWindow::kModelSlot)->hidden);

@@ -12,6 +12,7 @@
 #include "ScriptingAPI/UI/InputField.h"
 #include "ScriptingAPI/UI/Text.h"
 #include "Tests/Support/GameReplies/ReplyExchange.h"
+#include "Tests/Support/GameUi/ProfileWindowsScene.h"
 #include "Tests/Support/UI/UIScene.h"
 
 #include <string>
@@ -37,40 +38,11 @@ protected:
         UseTexts({20821, 21326, 20822, 21329, 21330, 210631, 210220, 69510, 21486, 901});
         UseText(20757, "L%112&0% %112&1%%");
         UseText(21327, "P%112&0%/%112&1%");
-        Ref<Array<LevelRow>> levels = Array<LevelRow>::New(1);
-        (*levels)[0] = NewRecord<LevelRow>();
-        (*levels)[0].level = 20;
-        (*levels)[0].threshold1 = 400;
-        ConfigTables::BuildLevelTable(levels);
-        PlayerData* player = PlayerData::Instance();
-        PlayerProfile profile = player->GetProfile();
-        profile.PlayerId = 10001;
-        profile.Currency1 = 1000;
-        player->SetProfile(profile);
-        player->SetPlayerName(String::New("Zhao"));
-        player->SetVictoryPhrase(String::New("Won"));
-        player->SetDefeatPhrase(String::New("Lost"));
+        ProfileWindowsTest::UsePlayer();
         SetMainRole(20, 100, 0);
 
         canvas = UITest::MakeCanvas("ProfileCanvas");
-        Ref<GameObject> root = Object("Wn014", canvas);
-        w = root->AddComponent<Mod4Sub132View>();
-        w->infoPanel = Object("Info", root);
-        w->nameText = Text("Name", w->infoPanel);
-        w->levelText = Text("Level", w->infoPanel);
-        w->playerIdText = Text("Id", w->infoPanel);
-        w->stepText = Text("Step", w->infoPanel);
-        w->editPanel = Object("Edit", root);
-        w->titleText = Text("Title", w->editPanel);
-        w->promptText = Text("Prompt", w->editPanel);
-        w->noteText = Text("Note", w->editPanel);
-        w->currentNameText = Text("Current", w->editPanel);
-        w->input1 = Input("Input1", w->editPanel);
-        w->input2 = Input("Input2", w->editPanel);
-        w->renameExtras = Object("Extras", w->editPanel);
-        w->rowA = Object("RowA", w->editPanel);
-        w->Setup();
-        root->SetActive(true);
+        w = ProfileWindowsTest::MakeProfileWindow(canvas);
         LoadWindow(14);
         ui.windows[14] = Ref<System::Object>(w.Get());
     }
@@ -88,15 +60,6 @@ protected:
         role.exp = exp;
         role.step = step;
         PlayerData::Instance()->SetRole(0, role, false);
-    }
-    Ref<GameObject> Object(const char* name, const Ref<GameObject>& parent)
-    {
-        return UITest::MakeUIObject(name, parent, ZorvoEngine::Rect::Make(0, 0, 20, 20));
-    }
-    Ref<UI::Text> Text(const char* name, const Ref<GameObject>& parent) { return Object(name, parent)->AddComponent<UI::Text>(); }
-    Ref<UI::InputField> Input(const char* name, const Ref<GameObject>& parent)
-    {
-        return Object(name, parent)->AddComponent<UI::InputField>();
     }
     static std::string Said(const Ref<UI::Text>& text) { return text->get_text() ? text->get_text()->ToUtf8() : ""; }
     static std::string Typed(const Ref<UI::InputField>& input) { return input->get_text() ? input->get_text()->ToUtf8() : ""; }

@@ -11,6 +11,7 @@
 #include "ScriptingAPI/UI/InputField.h"
 #include "ScriptingAPI/UI/Text.h"
 #include "Tests/Support/GameReplies/ReplyExchange.h"
+#include "Tests/Support/GameUi/ProfileWindowsScene.h"
 #include "Tests/Support/UI/UIScene.h"
 
 #include <string>
@@ -36,15 +37,7 @@ protected:
         Win93Ctrl::Release();
         UseTexts({38227, 38228, 38229, 38230});
         canvas = UITest::MakeCanvas("EntryCanvas");
-        Ref<GameObject> root = Object("Wn093", canvas);
-        entry = root->AddComponent<Win93View>();
-        entry->titleText = Text("Title", root);
-        entry->confirmButton = Object("Confirm", root)->AddComponent<UI::Button>();
-        entry->input1 = Input("Input1", root);
-        entry->secondRow = Object("Second", root);
-        entry->input2 = Input("Input2", entry->secondRow);
-        entry->Setup();
-        root->SetActive(true);
+        entry = ProfileWindowsTest::MakeEntryWindow(canvas);
         LoadWindow(93);
         ui.windows[93] = Ref<System::Object>(entry.Get());
     }
@@ -56,17 +49,8 @@ protected:
         Win93Ctrl::Release();
         ReplyExchangeTest::TearDown();
     }
-    Ref<GameObject> Object(const char* name, const Ref<GameObject>& parent)
-    {
-        return UITest::MakeUIObject(name, parent, ZorvoEngine::Rect::Make(0, 0, 20, 20));
-    }
-    Ref<UI::Text> Text(const char* name, const Ref<GameObject>& parent) { return Object(name, parent)->AddComponent<UI::Text>(); }
-    Ref<UI::InputField> Input(const char* name, const Ref<GameObject>& parent)
-    {
-        Ref<UI::InputField> input = Object(name, parent)->AddComponent<UI::InputField>();
-        input->set_textComponent(Text("Shown", input->get_gameObject()));
-        return input;
-    }
+    static Ref<GameObject> Object(const char* name, const Ref<GameObject>& parent) { return ProfileWindowsTest::Object(name, parent); }
+    static Ref<UI::Text> Text(const char* name, const Ref<GameObject>& parent) { return ProfileWindowsTest::Label(name, parent); }
     static std::string Said(const Ref<UI::Text>& text) { return text->get_text() ? text->get_text()->ToUtf8() : ""; }
     void Enter(const char* first, const char* second)
     {

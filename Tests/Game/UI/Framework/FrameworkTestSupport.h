@@ -28,7 +28,8 @@ class TraceWindow final : public Game::UIWindow
 public:
     System::Ref<System::String> name;
     bool failOnShow = false;
-    System::Ref<System::String> GetWindowName() override { return name; }
+    // A window made from a prefab copy is named by its object.
+    System::Ref<System::String> GetWindowName() override { return name.Get() ? name : CachedGameObject()->get_name(); }
     void OnShow(bool show) override
     {
         FrameworkTest::Note(std::string(show ? "show" : "hide") + std::to_string(GetWindowId()));

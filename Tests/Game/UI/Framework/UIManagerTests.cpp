@@ -254,6 +254,50 @@ TEST_F(UIManagerTest, PreloadEndsWhenEveryLoadHasEndedLoadedOrNot)
     AssetMgr::ResetForTests();
 }
 
+TEST_F(UIManagerTest, TheStartupWindowsBringTheBattleWindowFromItsBundleOnce)
+{
+    // A battle fills window 11 with its units' cards in the frame it opens it, so the start-up
+    // loads the window beforehand (hidden, on its layer); a later run keeps the window there.
+    LoadingTest::TheSource().Clear();
+    LoadingTest::TheSource().usesBundles = false;
+    AssetSource::Install(&LoadingTest::TheSource());
+    AssetMgr::ResetForTests();
+    Ref<AssetMgr> assets = AssetMgr::Current();
+    assets->m_CatalogLoadStarted = 1;
+    assets->m_Ready = 1;
+    assets->m_Packaged.Put("Wn011", BundleCatalogEntry("", "UI/Wn011", "ui", 1, 1));
+    Ref<TraceWindow> prefab = MakeWindow("Wn011");
+    LoadingTest::TheSource().prefabs["UI/Wn011"] = Ref<ZorvoEngine::Object>(prefab->CachedGameObject().Get());
+    std::vector<Ref<GameObject>> roots;
+    for (int i = 0; i < 10; ++i)
+        roots.push_back(System::New<GameObject>(System::String::New("Layer")));
+    manager->SetLayerRoots(roots);
+
+    auto runStartupWindows = [&] {
+        CoroutineHandle load = CoroutineMgr::Start(manager->LoadStartupWindows());
+        for (int frame = 0; frame < 100 && load.IsRunning(); ++frame)
+            BehaviourTest::Frame(0.05);
+        EXPECT_FALSE(load.IsRunning());
+        return manager->GetWindow(11);
+    };
+    Ref<UIWindow> window = runStartupWindows();
+    ASSERT_TRUE(window.Get());
+    EXPECT_NE(window.Get(), static_cast<UIWindow*>(prefab.Get())) << "a copy of the prefab";
+    EXPECT_TRUE(window->CachedTransform()->get_parent() == roots[2]->get_transform());
+    EXPECT_EQ(window->GetLayerIndex(), 2);
+    EXPECT_FALSE(manager->IsWindowShown(11)) << "loaded hidden, for the battle to open";
+    const int32_t layerChildren = roots[2]->get_transform()->get_childCount();
+    EXPECT_EQ(runStartupWindows().Get(), window.Get());
+    EXPECT_EQ(roots[2]->get_transform()->get_childCount(), layerChildren) << "no second copy";
+
+    ObjectAPI::DestroyImmediate(Ref<ZorvoEngine::Object>(window->CachedGameObject().Get()));
+    ObjectAPI::DestroyImmediate(Ref<ZorvoEngine::Object>(prefab->CachedGameObject().Get()));
+    for (const Ref<GameObject>& r : roots)
+        ObjectAPI::DestroyImmediate(Ref<ZorvoEngine::Object>(r.Get()));
+    AssetSource::Install(nullptr);
+    AssetMgr::ResetForTests();
+}
+
 TEST_F(UIManagerTest, TheManagerIsTheGameUiOfTheLowerLayers)
 {
     ASSERT_EQ(GetGameUi(), Ui::UIManager::GameUi());
