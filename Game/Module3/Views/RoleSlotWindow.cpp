@@ -561,24 +561,31 @@ void Win12View::ShowBagFull()
     GameUtil::ShowDialog3(Text(28097), Text(38144), Text(38142), [] { OpenWindow18(); }, Text(38143), [] { OpenWindow71(); }, 4);
 }
 
-void Win12View::TapMaterial(int32_t index)
+// The count of a material that a tap or a hold may hand in: 0, after the bag-full dialog or the full-bar
+// notice where one stands in the way, when none may.
+uint16_t Win12View::UsableMaterialCount(int32_t index)
 {
     if (GameUtil::IsBagFull())
     {
         ShowBagFull();
-        return;
+        return 0;
     }
     if (progressFull)
     {
         NoticeText(kFullText);
-        return;
+        return 0;
     }
     if (index < 0 || index >= kMaterials)
-        return;
-    Win12Ctrl* ctrl = SlotCtrl();
-    const uint16_t count = ctrl->materialCounts[static_cast<size_t>(index)];
+        return 0;
+    return SlotCtrl()->materialCounts[static_cast<size_t>(index)];
+}
+
+void Win12View::TapMaterial(int32_t index)
+{
+    const uint16_t count = UsableMaterialCount(index);
     if (count == 0)
         return;
+    Win12Ctrl* ctrl = SlotCtrl();
     Win12ViewState::selectedMaterial = static_cast<uint8_t>(index);
     Win12State::feedCount = 1;
     remainingCount = static_cast<uint16_t>(count - 1);
@@ -602,19 +609,7 @@ void Win12View::SetMaterialControlsEnabled(bool enabled, int32_t except)
 
 void Win12View::PressMaterial(int32_t index)
 {
-    if (GameUtil::IsBagFull())
-    {
-        ShowBagFull();
-        return;
-    }
-    if (progressFull)
-    {
-        NoticeText(kFullText);
-        return;
-    }
-    if (index < 0 || index >= kMaterials)
-        return;
-    const uint16_t count = SlotCtrl()->materialCounts[static_cast<size_t>(index)];
+    const uint16_t count = UsableMaterialCount(index);
     if (count == 0)
         return;
     Win12ViewState::selectedMaterial = static_cast<uint8_t>(index);

@@ -245,6 +245,7 @@ private:
     void BindRecruitButton(uint8_t entry, int32_t index, bool currency3);
     void ShowRolePlacesFull();
     void ShowBagFull();
+    uint16_t UsableMaterialCount(int32_t index);
     void ShowShortCurrency();
     // The purchases paid in the first currency: the price asked again, the currency checked, then the use.
     void BuyInCurrency1(uint8_t entry, std::function<void(bool)> onUsed);
