@@ -414,3 +414,177 @@ TEST(ThreadedCommands, GeometryJobsAreRecordedWhileThreadedEvenWhenNotSerializin
     client->FinishRendering();
     ZORVO_DELETE(client, kMemGfxDevice);
 }
+
+namespace
+{
+// Writes one line for each of the plain calls that have no line of the recording device's own.
+class ThrcPlainDevice : public ThrcDevice
+{
+public:
+    std::vector<std::string> plain;
+
+    void Note(const char* name, double a = 0, double b = 0, double c = 0, double d = 0)
+    {
+        char line[160];
+        std::snprintf(line, sizeof(line), "%s %g %g %g %g", name, a, b, c, d);
+        plain.emplace_back(line);
+    }
+    void InvalidateState() override { Note("InvalidateState"); }
+    void SetDeviceFlagsWord(uint32_t v) override { Note("SetDeviceFlagsWord", v); }
+    void SetInvertProjectionMatrix(bool v) override { Note("SetInvertProjectionMatrix", v); }
+    void SetSRGBWrite(bool v) override { Note("SetSRGBWrite", v); }
+    void SetUserBackfaceMode(bool v) override { Note("SetUserBackfaceMode", v); }
+    void SetForceCullMode(int v) override { Note("SetForceCullMode", v); }
+    void SetLODFade(float v) override { Note("SetLODFade", v); }
+    void SetInvertWinding(bool v) override { Note("SetInvertWinding", v); }
+    void RegisterConstantBuffer(int name, int size) override { Note("RegisterConstantBuffer", name, size); }
+    void AddSetPassCallStats() override { Note("AddSetPassCallStats"); }
+    void RegisterNativeTexture(TextureID t, intptr_t native, TextureDimension dim) override
+    {
+        Note("RegisterNativeTexture", double(t), double(native), double(dim));
+    }
+    void UnregisterNativeTexture(TextureID t) override { Note("UnregisterNativeTexture", double(t)); }
+    void ImmediateNormal(float x, float y, float z) override { Note("ImmediateNormal", x, y, z); }
+    void ImmediateColor(float r, float g, float b, float a) override { Note("ImmediateColor", r, g, b, a); }
+    void ImmediateTexCoordAll(float x, float y, float z) override { Note("ImmediateTexCoordAll", x, y, z); }
+    void ImmediateTexCoord(int unit, float x, float y, float z) override { Note("ImmediateTexCoord", unit, x, y, z); }
+    void BeginFrame() override { Note("BeginFrame"); }
+    void EndFrame() override { Note("EndFrame"); }
+    void ResetFrameStats() override { Note("ResetFrameStats"); }
+    void IssuePluginEvent(int id) override { Note("IssuePluginEvent", id); }
+    void SetRandomWriteTargetTexture(int index, TextureID t) override { Note("SetRandomWriteTargetTexture", index, double(t)); }
+    void ClearRandomWriteTargets() override { Note("ClearRandomWriteTargets"); }
+    void DispatchComputeProgram(ComputeProgramHandle, int x, int y, int z) override { Note("DispatchComputeProgram", x, y, z); }
+    void DrawNullGeometry(GfxPrimitiveType t, int vertices, int instances) override
+    {
+        Note("DrawNullGeometry", double(t), vertices, instances);
+    }
+};
+}
+
+// The plain commands, written by the client and read back by the render thread: the bytes on the
+// queue and what the device is then told are both fixed.
+TEST(ThreadedCommands, PlainCommandsKeepTheirBytesAndArriveWithTheirArguments)
+{
+    ThrcPlainDevice* real = ZORVO_NEW(ThrcPlainDevice, kMemGfxDevice)();
+    GfxDeviceClient* client = CreateClientGfxDeviceOver(real, kGfxClientThreaded | kGfxClientDontStartThread);
+    client->FinishRendering();
+    real->ClearCalls();
+    real->plain.clear();
+    const size_t start = client->GetMainCommandBuffer().GetWritePosition();
+
+    auto playAll = [](GfxDeviceClient& c) {
+        Matrix4x4f m;
+        for (int i = 0; i < 16; ++i)
+            m.m_Data[i] = float(i) * 0.5f - 2.0f;
+        c.InvalidateState();
+        c.SetDeviceFlagsWord(0x10203u);
+        c.Clear(7, ColorRGBAf(0.1f, 0.2f, 0.3f, 0.4f), 0.75f, 3);
+        c.SetInvertProjectionMatrix(true);
+        c.SetSRGBWrite(true);
+        c.SetUserBackfaceMode(true);
+        c.SetWireframe(true);
+        c.SetForceCullMode(2);
+        c.SetWorldMatrix(m);
+        c.SetViewMatrix(m);
+        c.SetProjectionMatrix(m);
+        c.SetLODFade(0.625f);
+        c.SetInvertWinding(true);
+        c.SetViewport(RectInt(1, 2, 300, 400));
+        c.SetScissorRect(RectInt(5, 6, 70, 80));
+        c.DisableScissor();
+        c.RegisterConstantBuffer(41, 256);
+        c.AddSetPassCallStats();
+        c.RegisterNativeTexture(TextureID(12), intptr_t(99), TextureDimension(2));
+        c.UnregisterNativeTexture(TextureID(12));
+        c.DeleteTexture(TextureID(13));
+        c.SetGlobalDepthBias(1.5f, 2.5f);
+        c.ImmediateBegin(GfxPrimitiveType(0), nullptr);
+        c.ImmediateVertex(1, 2, 3);
+        c.ImmediateNormal(4, 5, 6);
+        c.ImmediateColor(0.5f, 0.25f, 0.125f, 1);
+        c.ImmediateTexCoordAll(7, 8, 9);
+        c.ImmediateTexCoord(1, 10, 11, 12);
+        c.ImmediateEnd();
+        c.BeginFrame();
+        c.ResetFrameStats();
+        c.IssuePluginEvent(17);
+        c.SetRandomWriteTargetTexture(1, TextureID(21));
+        c.ClearRandomWriteTargets();
+        c.DispatchComputeProgram(nullptr, 2, 3, 4);
+        c.DrawNullGeometry(GfxPrimitiveType(1), 6, 2);
+        c.EndFrame();
+    };
+    playAll(*client);
+
+    const size_t end = client->GetMainCommandBuffer().GetWritePosition();
+    ASSERT_GT(end, start);
+    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(client->GetMainCommandBuffer().GetBufferData()) + start;
+    EXPECT_EQ(end - start, 580u) << "bytes written";
+    EXPECT_EQ(RecordingChecksum(bytes, end - start), 2851823642u) << "the queue's bytes";
+
+    client->FinishRendering();
+    std::string calls;
+    for (const std::string& call : real->Calls())
+        calls += call + "\n";
+    std::string plain;
+    for (const std::string& call : real->plain)
+        plain += call + "\n";
+    EXPECT_EQ(calls,
+              "Clear(7, 0.1 0.2 0.3 0.4, 0.75, 3)\n"
+              "SetWireframe(1)\n"
+              "SetWorldMatrix(c726d345)\n"
+              "SetViewMatrix(c726d345)\n"
+              "SetProjectionMatrix(c726d345)\n"
+              "SetViewport(1 2 300 400)\n"
+              "SetScissorRect(5 6 70 80)\n"
+              "DisableScissor()\n"
+              "DeleteTexture(13)\n"
+              "SetGlobalDepthBias(1.5, 2.5)\n"
+              "ImmediateBegin(0, 00000000)\n"
+              "ImmediateVertex(1, 2, 3)\n"
+              "ImmediateEnd()\n"
+              "FinishRendering()\n");
+    EXPECT_EQ(plain,
+              "InvalidateState 0 0 0 0\n"
+              "SetDeviceFlagsWord 66051 0 0 0\n"
+              "SetInvertProjectionMatrix 1 0 0 0\n"
+              "SetSRGBWrite 1 0 0 0\n"
+              "SetUserBackfaceMode 1 0 0 0\n"
+              "SetForceCullMode 2 0 0 0\n"
+              "SetLODFade 0.625 0 0 0\n"
+              "SetInvertWinding 1 0 0 0\n"
+              "RegisterConstantBuffer 41 256 0 0\n"
+              "AddSetPassCallStats 0 0 0 0\n"
+              "RegisterNativeTexture 12 99 2 0\n"
+              "UnregisterNativeTexture 12 0 0 0\n"
+              "ImmediateNormal 4 5 6 0\n"
+              "ImmediateColor 0.5 0.25 0.125 1\n"
+              "ImmediateTexCoordAll 7 8 9 0\n"
+              "ImmediateTexCoord 1 10 11 12\n"
+              "BeginFrame 0 0 0 0\n"
+              "ResetFrameStats 0 0 0 0\n"
+              "IssuePluginEvent 17 0 0 0\n"
+              "SetRandomWriteTargetTexture 1 21 0 0\n"
+              "ClearRandomWriteTargets 0 0 0 0\n"
+              "DrawNullGeometry 1 6 2 0\n"
+              "EndFrame 0 0 0 0\n");
+    ZORVO_DELETE(client, kMemGfxDevice);
+
+    // Unthreaded, the same calls reach the device at once with the same arguments.
+    ThrcPlainDevice* direct = ZORVO_NEW(ThrcPlainDevice, kMemGfxDevice)();
+    GfxDeviceClient* forwarding = CreateClientGfxDeviceOver(direct, 0);
+    direct->ClearCalls();
+    direct->plain.clear();
+    playAll(*forwarding);
+    forwarding->FinishRendering();
+    std::string directCalls;
+    for (const std::string& call : direct->Calls())
+        directCalls += call + "\n";
+    std::string directPlain;
+    for (const std::string& call : direct->plain)
+        directPlain += call + "\n";
+    EXPECT_EQ(directCalls, calls);
+    EXPECT_EQ(directPlain, plain);
+    ZORVO_DELETE(forwarding, kMemGfxDevice);
+}
