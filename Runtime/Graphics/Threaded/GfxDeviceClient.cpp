@@ -42,6 +42,13 @@ VertexBuffer* ClientRealVertexBuffer(VertexBuffer* buffer)
     return buffer != nullptr ? static_cast<ThreadedVertexBuffer*>(buffer)->real : nullptr;
 }
 
+// The render thread's state behind a state record of the client.
+template<class Record, class State>
+auto ClientRealState(const State* state)
+{
+    return state != nullptr ? static_cast<const Record*>(state)->real : nullptr;
+}
+
 // Copies a fixed payload block as raw bytes (descriptors and records travel unchanged).
 template<class T>
 void ClientStoreBlock(void* destination, const T& value)
@@ -185,6 +192,18 @@ void GfxDeviceClient::WritePointer(const void* pointer)
     Write(pointer);
 }
 
+template<class Direct, class... Payload>
+void GfxDeviceClient::SendOrCall(GfxCommand id, Direct&& direct, const Payload&... payload)
+{
+    if (m_Serialize)
+    {
+        WriteId(id);
+        (Write(payload), ...);
+    }
+    else if (m_RealDevice)
+        direct(*m_RealDevice);
+}
+
 void GfxDeviceClient::WriteBytes(const void* data, size_t size)
 {
     if (size == 0)
@@ -287,22 +306,13 @@ void GfxDeviceClient::InvalidateState()
     m_DeviceProjection.SetIdentity();
     m_WorldView.SetIdentity();
     m_MatrixDirty = 7;
-    if (m_Serialize)
-        WriteId(kGfxCmd_InvalidateState);
-    else if (m_RealDevice)
-        m_RealDevice->InvalidateState();
+    SendOrCall(kGfxCmd_InvalidateState, [&](GfxDevice& device) { device.InvalidateState(); });
 }
 
 void GfxDeviceClient::SetDeviceFlagsWord(uint32_t value)
 {
     m_DeviceFlags = value;
-    if (m_Serialize)
-    {
-        WriteId(kGfxCmd_SetDeviceFlagsWord);
-        Write(value);
-    }
-    else if (m_RealDevice)
-        m_RealDevice->SetDeviceFlagsWord(value);
+    SendOrCall(kGfxCmd_SetDeviceFlagsWord, [&](GfxDevice& device) { device.SetDeviceFlagsWord(value); }, value);
 }
 
 void GfxDeviceClient::Clear(uint32_t clearFlags, const ColorRGBAf& color, float depth, int stencil)
@@ -329,21 +339,13 @@ void GfxDeviceClient::SetInvertProjectionMatrix(bool invert)
     if (invert == m_InvertProjectionMatrix)
         return;
     GfxDevice::SetInvertProjectionMatrix(invert);
-    if (m_Serialize)
-    {
-        WriteId(kGfxCmd_SetInvertProjectionMatrix);
-        Write(uint32_t(invert ? 1 : 0));
-    }
-    else if (m_RealDevice)
-        m_RealDevice->SetInvertProjectionMatrix(invert);
+    SendOrCall(kGfxCmd_SetInvertProjectionMatrix, [&](GfxDevice& device) { device.SetInvertProjectionMatrix(invert); },
+               uint32_t(invert ? 1 : 0));
 }
 
 void GfxDeviceClient::BlendBarrier()
 {
-    if (m_Serialize)
-        WriteId(kGfxCmd_BlendBarrier);
-    else if (m_RealDevice)
-        m_RealDevice->BlendBarrier();
+    SendOrCall(kGfxCmd_BlendBarrier, [&](GfxDevice& device) { device.BlendBarrier(); });
 }
 
 #define ZORVO_CLIENT_CREATE_STATE(Name, Cache, Record, Descriptor, Command)                                       \
@@ -372,47 +374,32 @@ ZORVO_CLIENT_CREATE_STATE(RasterState, m_RasterStates, ClientRasterState, GfxRas
 
 void GfxDeviceClient::SetBlendState(const DeviceBlendState* state)
 {
-    if (m_Serialize)
-    {
-        WriteId(kGfxCmd_SetBlendState);
-        WritePointer(state);
-    }
-    else if (m_RealDevice)
-        m_RealDevice->SetBlendState(state ? static_cast<const ClientBlendState*>(state)->real : nullptr);
+    SendOrCall(kGfxCmd_SetBlendState,
+               [&](GfxDevice& device) { device.SetBlendState(ClientRealState<ClientBlendState>(state)); },
+               static_cast<const void*>(state));
 }
 
 void GfxDeviceClient::SetRasterState(const DeviceRasterState* state)
 {
-    if (m_Serialize)
-    {
-        WriteId(kGfxCmd_SetRasterState);
-        WritePointer(state);
-    }
-    else if (m_RealDevice)
-        m_RealDevice->SetRasterState(state ? static_cast<const ClientRasterState*>(state)->real : nullptr);
+    SendOrCall(kGfxCmd_SetRasterState,
+               [&](GfxDevice& device) { device.SetRasterState(ClientRealState<ClientRasterState>(state)); },
+               static_cast<const void*>(state));
 }
 
 void GfxDeviceClient::SetDepthState(const DeviceDepthState* state)
 {
-    if (m_Serialize)
-    {
-        WriteId(kGfxCmd_SetDepthState);
-        WritePointer(state);
-    }
-    else if (m_RealDevice)
-        m_RealDevice->SetDepthState(state ? static_cast<const ClientDepthState*>(state)->real : nullptr);
+    SendOrCall(kGfxCmd_SetDepthState,
+               [&](GfxDevice& device) { device.SetDepthState(ClientRealState<ClientDepthState>(state)); },
+               static_cast<const void*>(state));
 }
 
 void GfxDeviceClient::SetStencilState(const DeviceStencilState* state, int stencilRef)
 {
-    if (m_Serialize)
-    {
-        WriteId(kGfxCmd_SetStencilState);
-        WritePointer(state);
-        Write(int32_t(stencilRef));
-    }
-    else if (m_RealDevice)
-        m_RealDevice->SetStencilState(state ? static_cast<const ClientStencilState*>(state)->real : nullptr, stencilRef);
+    SendOrCall(kGfxCmd_SetStencilState,
+               [&](GfxDevice& device) {
+                   device.SetStencilState(ClientRealState<ClientStencilState>(state), stencilRef);
+               },
+               static_cast<const void*>(state), int32_t(stencilRef));
 }
 
 void GfxDeviceClient::SetStencilRefBits(int bits)
@@ -442,13 +429,8 @@ ZORVO_CLIENT_FLAG_SETTER(SetWireframe, kGfxCmd_SetWireframe, m_Wireframe)
 void GfxDeviceClient::SetForceCullMode(int cullMode)
 {
     m_ForceCullMode = cullMode;
-    if (m_Serialize)
-    {
-        WriteId(kGfxCmd_SetForceCullMode);
-        Write(int32_t(cullMode));
-    }
-    else if (m_RealDevice)
-        m_RealDevice->SetForceCullMode(cullMode);
+    SendOrCall(kGfxCmd_SetForceCullMode, [&](GfxDevice& device) { device.SetForceCullMode(cullMode); },
+               int32_t(cullMode));
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -458,13 +440,7 @@ void GfxDeviceClient::SetWorldMatrix(const Matrix4x4f& matrix)
 {
     m_World = matrix;
     m_MatrixDirty |= 1;
-    if (m_Serialize)
-    {
-        WriteId(kGfxCmd_SetWorldMatrix);
-        Write(matrix);
-    }
-    else if (m_RealDevice)
-        m_RealDevice->SetWorldMatrix(matrix);
+    SendOrCall(kGfxCmd_SetWorldMatrix, [&](GfxDevice& device) { device.SetWorldMatrix(matrix); }, matrix);
 }
 
 void GfxDeviceClient::SetViewMatrix(const Matrix4x4f& matrix)
@@ -475,13 +451,7 @@ void GfxDeviceClient::SetViewMatrix(const Matrix4x4f& matrix)
     b.matrices[BuiltinParamValues::kMatrixView] = matrix;
     MultiplyMatrices4x4(m_DeviceProjection, matrix, b.matrices[BuiltinParamValues::kMatrixViewProj]);
     m_World.SetIdentity();
-    if (m_Serialize)
-    {
-        WriteId(kGfxCmd_SetViewMatrix);
-        Write(matrix);
-    }
-    else if (m_RealDevice)
-        m_RealDevice->SetViewMatrix(matrix);
+    SendOrCall(kGfxCmd_SetViewMatrix, [&](GfxDevice& device) { device.SetViewMatrix(matrix); }, matrix);
 }
 
 void GfxDeviceClient::SetProjectionMatrix(const Matrix4x4f& matrix)
@@ -493,13 +463,7 @@ void GfxDeviceClient::SetProjectionMatrix(const Matrix4x4f& matrix)
     BuiltinParamValues& b = m_BuiltinParamValues;
     b.matrices[BuiltinParamValues::kMatrixProj] = m_DeviceProjection;
     MultiplyMatrices4x4(m_DeviceProjection, m_View, b.matrices[BuiltinParamValues::kMatrixViewProj]);
-    if (m_Serialize)
-    {
-        WriteId(kGfxCmd_SetProjectionMatrix);
-        Write(matrix);
-    }
-    else if (m_RealDevice)
-        m_RealDevice->SetProjectionMatrix(matrix);
+    SendOrCall(kGfxCmd_SetProjectionMatrix, [&](GfxDevice& device) { device.SetProjectionMatrix(matrix); }, matrix);
 }
 
 const Matrix4x4f& GfxDeviceClient::GetWorldViewMatrix() const
@@ -515,13 +479,7 @@ const Matrix4x4f& GfxDeviceClient::GetWorldViewMatrix() const
 void GfxDeviceClient::SetLODFade(float fade)
 {
     GfxDevice::SetLODFade(fade);
-    if (m_Serialize)
-    {
-        WriteId(kGfxCmd_SetLODFade);
-        Write(fade);
-    }
-    else if (m_RealDevice)
-        m_RealDevice->SetLODFade(fade);
+    SendOrCall(kGfxCmd_SetLODFade, [&](GfxDevice& device) { device.SetLODFade(fade); }, fade);
 }
 
 void GfxDeviceClient::SetInvertWinding(bool invert)
@@ -539,35 +497,20 @@ void GfxDeviceClient::SetInvertWinding(bool invert)
 void GfxDeviceClient::SetViewport(const RectInt& rect)
 {
     m_Viewport = rect;
-    if (m_Serialize)
-    {
-        WriteId(kGfxCmd_SetViewport);
-        Write(rect);
-    }
-    else if (m_RealDevice)
-        m_RealDevice->SetViewport(rect);
+    SendOrCall(kGfxCmd_SetViewport, [&](GfxDevice& device) { device.SetViewport(rect); }, rect);
 }
 
 void GfxDeviceClient::SetScissorRect(const RectInt& rect)
 {
     m_ScissorRect = rect;
     m_ScissorState = 1;
-    if (m_Serialize)
-    {
-        WriteId(kGfxCmd_SetScissorRect);
-        Write(rect);
-    }
-    else if (m_RealDevice)
-        m_RealDevice->SetScissorRect(rect);
+    SendOrCall(kGfxCmd_SetScissorRect, [&](GfxDevice& device) { device.SetScissorRect(rect); }, rect);
 }
 
 void GfxDeviceClient::DisableScissor()
 {
     m_ScissorState = 0;
-    if (m_Serialize)
-        WriteId(kGfxCmd_DisableScissor);
-    else if (m_RealDevice)
-        m_RealDevice->DisableScissor();
+    SendOrCall(kGfxCmd_DisableScissor, [&](GfxDevice& device) { device.DisableScissor(); });
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -746,13 +689,8 @@ void GfxDeviceClient::DestroyGpuProgram(GpuProgram* program)
 
 void GfxDeviceClient::RegisterConstantBuffer(int nameID, int size)
 {
-    if (m_Serialize)
-    {
-        WriteId(kGfxCmd_RegisterConstantBuffer);
-        Write(GfxCmdRegisterConstantBuffer{nameID, size});
-    }
-    else if (m_RealDevice)
-        m_RealDevice->RegisterConstantBuffer(nameID, size);
+    SendOrCall(kGfxCmd_RegisterConstantBuffer, [&](GfxDevice& device) { device.RegisterConstantBuffer(nameID, size); },
+               GfxCmdRegisterConstantBuffer{nameID, size});
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -1466,25 +1404,16 @@ void GfxDeviceClient::DestroyRenderSurface(RenderSurfaceHandle& rs)
 
 void GfxDeviceClient::ResolveColorSurface(RenderSurfaceHandle src, RenderSurfaceHandle dst)
 {
-    if (m_Serialize)
-    {
-        WriteId(kGfxCmd_ResolveColorSurface);
-        WritePointer(src);
-        WritePointer(dst);
-    }
-    else if (m_RealDevice)
-        m_RealDevice->ResolveColorSurface(RealSurface(src), RealSurface(dst));
+    SendOrCall(kGfxCmd_ResolveColorSurface,
+               [&](GfxDevice& device) { device.ResolveColorSurface(RealSurface(src), RealSurface(dst)); },
+               static_cast<const void*>(src), static_cast<const void*>(dst));
 }
 
 void GfxDeviceClient::ResolveDepthIntoTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth)
 {
-    if (m_Serialize)
-    {
-        WriteId(kGfxCmd_ResolveDepthIntoTexture);
-        Write(GfxCmdResolveDepthIntoTexture{color, depth});
-    }
-    else if (m_RealDevice)
-        m_RealDevice->ResolveDepthIntoTexture(RealSurface(color), RealSurface(depth));
+    SendOrCall(kGfxCmd_ResolveDepthIntoTexture,
+               [&](GfxDevice& device) { device.ResolveDepthIntoTexture(RealSurface(color), RealSurface(depth)); },
+               GfxCmdResolveDepthIntoTexture{color, depth});
 }
 
 void GfxDeviceClient::DiscardContents(RenderSurfaceHandle& rs)
@@ -1577,14 +1506,8 @@ void GfxDeviceClient::AliasRenderSurface(RenderSurfaceBase* dst, const RenderSur
     RenderSurfaceBase* keep = d->real;
     *d = *s;
     d->real = keep;
-    if (m_Serialize)
-    {
-        WriteId(kGfxCmd_AliasRenderSurface);
-        WritePointer(dst);
-        WritePointer(src);
-    }
-    else if (m_RealDevice)
-        m_RealDevice->AliasRenderSurface(d->real, s->real);
+    SendOrCall(kGfxCmd_AliasRenderSurface, [&](GfxDevice& device) { device.AliasRenderSurface(d->real, s->real); },
+               static_cast<const void*>(dst), static_cast<const void*>(src));
 }
 
 void GfxDeviceClient::DeallocRenderSurface(RenderSurfaceBase* rs)
@@ -1718,13 +1641,7 @@ void GfxDeviceClient::UploadTexture3D(TextureID texture, const uint8_t* data, in
 
 void GfxDeviceClient::DeleteTexture(TextureID texture)
 {
-    if (m_Serialize)
-    {
-        WriteId(kGfxCmd_DeleteTexture);
-        Write(int32_t(texture));
-    }
-    else if (m_RealDevice)
-        m_RealDevice->DeleteTexture(texture);
+    SendOrCall(kGfxCmd_DeleteTexture, [&](GfxDevice& device) { device.DeleteTexture(texture); }, int32_t(texture));
 }
 
 void GfxDeviceClient::CreateSparseTexture(TextureID texture, int width, int height, int format, int mipCount,
@@ -1792,10 +1709,7 @@ void GfxDeviceClient::EndFrame()
     if (!m_InsideFrame)
         return;
     m_InsideFrame = false;
-    if (m_Serialize)
-        WriteId(kGfxCmd_EndFrame);
-    else if (m_RealDevice)
-        m_RealDevice->EndFrame();
+    SendOrCall(kGfxCmd_EndFrame, [&](GfxDevice& device) { device.EndFrame(); });
 }
 
 void GfxDeviceClient::PresentFrame(void* presentArgument)
@@ -1961,46 +1875,26 @@ void GfxDeviceClient::ImmediateVertex(float x, float y, float z)
 
 void GfxDeviceClient::ImmediateNormal(float x, float y, float z)
 {
-    if (m_Serialize)
-    {
-        WriteId(kGfxCmd_ImmediateNormal);
-        Write(GfxCmdVector3{x, y, z});
-    }
-    else if (m_RealDevice)
-        m_RealDevice->ImmediateNormal(x, y, z);
+    SendOrCall(kGfxCmd_ImmediateNormal, [&](GfxDevice& device) { device.ImmediateNormal(x, y, z); },
+               GfxCmdVector3{x, y, z});
 }
 
 void GfxDeviceClient::ImmediateColor(float r, float g, float b, float a)
 {
-    if (m_Serialize)
-    {
-        WriteId(kGfxCmd_ImmediateColor);
-        Write(GfxCmdColor{r, g, b, a});
-    }
-    else if (m_RealDevice)
-        m_RealDevice->ImmediateColor(r, g, b, a);
+    SendOrCall(kGfxCmd_ImmediateColor, [&](GfxDevice& device) { device.ImmediateColor(r, g, b, a); },
+               GfxCmdColor{r, g, b, a});
 }
 
 void GfxDeviceClient::ImmediateTexCoordAll(float x, float y, float z)
 {
-    if (m_Serialize)
-    {
-        WriteId(kGfxCmd_ImmediateTexCoordAll);
-        Write(GfxCmdVector3{x, y, z});
-    }
-    else if (m_RealDevice)
-        m_RealDevice->ImmediateTexCoordAll(x, y, z);
+    SendOrCall(kGfxCmd_ImmediateTexCoordAll, [&](GfxDevice& device) { device.ImmediateTexCoordAll(x, y, z); },
+               GfxCmdVector3{x, y, z});
 }
 
 void GfxDeviceClient::ImmediateTexCoord(int unit, float x, float y, float z)
 {
-    if (m_Serialize)
-    {
-        WriteId(kGfxCmd_ImmediateTexCoord);
-        Write(GfxCmdImmediateTexCoord{unit, x, y, z});
-    }
-    else if (m_RealDevice)
-        m_RealDevice->ImmediateTexCoord(unit, x, y, z);
+    SendOrCall(kGfxCmd_ImmediateTexCoord, [&](GfxDevice& device) { device.ImmediateTexCoord(unit, x, y, z); },
+               GfxCmdImmediateTexCoord{unit, x, y, z});
 }
 
 void GfxDeviceClient::ImmediateBegin(GfxPrimitiveType type, const Quillon::ChannelAssigns* channels)
@@ -2110,10 +2004,7 @@ void GfxDeviceClient::BeginFrameStats()
     static_cast<ClientRenderSurface*>(m_BackBufferDepth)->surfaceState = kClientSurfaceIdle;
     GfxDevice::BeginFrameStats();
     m_WriterWaitAtFrameStart = m_CurrentBuffer->GetWriterWaitTime();
-    if (m_Serialize)
-        WriteId(kGfxCmd_BeginFrameStats);
-    else if (m_RealDevice)
-        m_RealDevice->BeginFrameStats();
+    SendOrCall(kGfxCmd_BeginFrameStats, [&](GfxDevice& device) { device.BeginFrameStats(); });
 }
 
 void GfxDeviceClient::EndFrameStats()
@@ -2150,13 +2041,8 @@ void GfxDeviceClient::SynchronizeStats()
 void GfxDeviceClient::SetGlobalDepthBias(float bias, float slopeBias)
 {
     GfxDevice::SetGlobalDepthBias(bias, slopeBias);
-    if (m_Serialize)
-    {
-        WriteId(kGfxCmd_SetGlobalDepthBias);
-        Write(GfxCmdDepthBias{bias, slopeBias});
-    }
-    else if (m_RealDevice)
-        m_RealDevice->SetGlobalDepthBias(bias, slopeBias);
+    SendOrCall(kGfxCmd_SetGlobalDepthBias, [&](GfxDevice& device) { device.SetGlobalDepthBias(bias, slopeBias); },
+               GfxCmdDepthBias{bias, slopeBias});
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -2259,13 +2145,8 @@ intptr_t GfxDeviceClient::GetNativeTexturePointer(TextureID texture)
 
 void GfxDeviceClient::IssuePluginEvent(int eventID)
 {
-    if (m_Serialize)
-    {
-        WriteId(kGfxCmd_IssuePluginEvent);
-        Write(int32_t(eventID));
-    }
-    else if (m_RealDevice)
-        m_RealDevice->IssuePluginEvent(eventID);
+    SendOrCall(kGfxCmd_IssuePluginEvent, [&](GfxDevice& device) { device.IssuePluginEvent(eventID); },
+               int32_t(eventID));
 }
 
 void GfxDeviceClient::IssuePluginEventAndCallback(void (*callback)(int), int eventID)
@@ -2316,48 +2197,31 @@ void GfxDeviceClient::GetComputeBufferData(ComputeBufferID buffer, void* dest, i
 
 void GfxDeviceClient::CopyComputeBufferCount(ComputeBufferID source, ComputeBufferID dest, int destOffset)
 {
-    if (m_Serialize)
-    {
-        WriteId(kGfxCmd_CopyComputeBufferCount);
-        Write(GfxCmdCopyComputeBufferCount{int32_t(source), int32_t(dest), destOffset});
-    }
-    else if (m_RealDevice)
-        m_RealDevice->CopyComputeBufferCount(source, dest, destOffset);
+    SendOrCall(kGfxCmd_CopyComputeBufferCount,
+               [&](GfxDevice& device) { device.CopyComputeBufferCount(source, dest, destOffset); },
+               GfxCmdCopyComputeBufferCount{int32_t(source), int32_t(dest), destOffset});
 }
 
 void GfxDeviceClient::SetRandomWriteTargetTexture(int index, TextureID texture)
 {
     m_RandomWriteActive = true;
-    if (m_Serialize)
-    {
-        WriteId(kGfxCmd_SetRandomWriteTargetTexture);
-        Write(int32_t(index));
-        Write(int32_t(texture));
-    }
-    else if (m_RealDevice)
-        m_RealDevice->SetRandomWriteTargetTexture(index, texture);
+    SendOrCall(kGfxCmd_SetRandomWriteTargetTexture,
+               [&](GfxDevice& device) { device.SetRandomWriteTargetTexture(index, texture); },
+               int32_t(index), int32_t(texture));
 }
 
 void GfxDeviceClient::SetRandomWriteTargetBuffer(int index, ComputeBufferID buffer)
 {
     m_RandomWriteActive = true;
-    if (m_Serialize)
-    {
-        WriteId(kGfxCmd_SetRandomWriteTargetBuffer);
-        Write(int32_t(index));
-        Write(int32_t(buffer));
-    }
-    else if (m_RealDevice)
-        m_RealDevice->SetRandomWriteTargetBuffer(index, buffer);
+    SendOrCall(kGfxCmd_SetRandomWriteTargetBuffer,
+               [&](GfxDevice& device) { device.SetRandomWriteTargetBuffer(index, buffer); },
+               int32_t(index), int32_t(buffer));
 }
 
 void GfxDeviceClient::ClearRandomWriteTargets()
 {
     m_RandomWriteActive = false;
-    if (m_Serialize)
-        WriteId(kGfxCmd_ClearRandomWriteTargets);
-    else if (m_RealDevice)
-        m_RealDevice->ClearRandomWriteTargets();
+    SendOrCall(kGfxCmd_ClearRandomWriteTargets, [&](GfxDevice& device) { device.ClearRandomWriteTargets(); });
 }
 
 bool GfxDeviceClient::HasActiveRandomWriteTarget() const
@@ -2367,29 +2231,16 @@ bool GfxDeviceClient::HasActiveRandomWriteTarget() const
 
 void GfxDeviceClient::CreateComputeBuffer(ComputeBufferID id, int count, int stride, uint32_t flags)
 {
-    if (m_Serialize)
-    {
-        WriteId(kGfxCmd_CreateComputeBuffer);
-        Write(int32_t(id));
-        Write(uint64_t(int64_t(count)));
-        Write(uint64_t(int64_t(stride)));
-        Write(int32_t(flags));
-    }
-    else if (m_RealDevice)
-        m_RealDevice->CreateComputeBuffer(id, count, stride, flags);
+    SendOrCall(kGfxCmd_CreateComputeBuffer,
+               [&](GfxDevice& device) { device.CreateComputeBuffer(id, count, stride, flags); },
+               int32_t(id), uint64_t(int64_t(count)), uint64_t(int64_t(stride)), int32_t(flags));
 }
 
 void GfxDeviceClient::DestroyComputeBuffer(ComputeBufferID id)
 {
     if (id == 0)
         return;
-    if (m_Serialize)
-    {
-        WriteId(kGfxCmd_DestroyComputeBuffer);
-        Write(int32_t(id));
-    }
-    else if (m_RealDevice)
-        m_RealDevice->DestroyComputeBuffer(id);
+    SendOrCall(kGfxCmd_DestroyComputeBuffer, [&](GfxDevice& device) { device.DestroyComputeBuffer(id); }, int32_t(id));
 }
 
 namespace
@@ -2447,13 +2298,8 @@ void GfxDeviceClient::SetComputeProgram(ComputeProgramHandle program)
     ClientComputeProgramCell* cell = ClientProgramCell(program);
     if (cell == nullptr)
         return;
-    if (m_Serialize)
-    {
-        WriteId(kGfxCmd_SetComputeProgram);
-        WritePointer(cell);
-    }
-    else if (m_RealDevice)
-        m_RealDevice->SetComputeProgram(cell->real);
+    SendOrCall(kGfxCmd_SetComputeProgram, [&](GfxDevice& device) { device.SetComputeProgram(cell->real); },
+               static_cast<const void*>(cell));
 }
 
 void GfxDeviceClient::UpdateComputeUniform(ComputeProgramHandle program, const ComputeUniformParam& param, int byteSize,
@@ -2502,14 +2348,9 @@ void GfxDeviceClient::DispatchComputeProgram(ComputeProgramHandle program, int x
     ClientComputeProgramCell* cell = ClientProgramCell(program);
     if (cell == nullptr)
         return;
-    if (m_Serialize)
-    {
-        WriteId(kGfxCmd_DispatchComputeProgram);
-        WritePointer(cell);
-        Write(GfxCmdInt3{x, y, z});
-    }
-    else if (m_RealDevice)
-        m_RealDevice->DispatchComputeProgram(cell->real, x, y, z);
+    SendOrCall(kGfxCmd_DispatchComputeProgram,
+               [&](GfxDevice& device) { device.DispatchComputeProgram(cell->real, x, y, z); },
+               static_cast<const void*>(cell), GfxCmdInt3{x, y, z});
 }
 
 void GfxDeviceClient::CreateComputeConstantBuffers(int count, const int* sizes, ConstantBufferHandle* out)
@@ -2611,24 +2452,16 @@ void GfxDeviceClient::UpdateComputeResources(int count, const ComputeResourceBin
 
 void GfxDeviceClient::DrawNullGeometry(GfxPrimitiveType topology, int vertexCount, int instanceCount)
 {
-    if (m_Serialize)
-    {
-        WriteId(kGfxCmd_DrawNullGeometry);
-        Write(GfxCmdInt3{int32_t(topology), vertexCount, instanceCount});
-    }
-    else if (m_RealDevice)
-        m_RealDevice->DrawNullGeometry(topology, vertexCount, instanceCount);
+    SendOrCall(kGfxCmd_DrawNullGeometry,
+               [&](GfxDevice& device) { device.DrawNullGeometry(topology, vertexCount, instanceCount); },
+               GfxCmdInt3{int32_t(topology), vertexCount, instanceCount});
 }
 
 void GfxDeviceClient::DrawNullGeometryIndirect(GfxPrimitiveType topology, ComputeBufferID buffer, int offset)
 {
-    if (m_Serialize)
-    {
-        WriteId(kGfxCmd_DrawNullGeometryIndirect);
-        Write(GfxCmdInt3{int32_t(topology), int32_t(buffer), offset});
-    }
-    else if (m_RealDevice)
-        m_RealDevice->DrawNullGeometryIndirect(topology, buffer, offset);
+    SendOrCall(kGfxCmd_DrawNullGeometryIndirect,
+               [&](GfxDevice& device) { device.DrawNullGeometryIndirect(topology, buffer, offset); },
+               GfxCmdInt3{int32_t(topology), int32_t(buffer), offset});
 }
 
 #define ZORVO_CLIENT_INT_OP(Name, Command)                                                                        \

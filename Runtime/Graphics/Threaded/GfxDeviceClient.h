@@ -338,6 +338,10 @@ private:
     void WriteBufferData(const void* data, size_t size, bool byPointer);
     void Submit();
     void SubmitAndWait();
+    // While commands are serialized, the command and its payload values in order; otherwise the call
+    // made on the real device at once.
+    template<class Direct, class... Payload>
+    void SendOrCall(GfxCommand id, Direct&& direct, const Payload&... payload);
     // A call that waits for the render thread cannot be part of a display list: logged, true when
     // refused.
     bool RefuseWhileRecording(const char* operation);
