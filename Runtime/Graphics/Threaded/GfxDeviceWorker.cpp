@@ -234,10 +234,48 @@ struct WorkerReader
     }
 };
 
+// Plays a command of one fixed value: the call is made only with a value read whole.
+template<class T, class Call>
+bool PlayIfRead(WorkerReader& in, Call&& call)
+{
+    const T value = in.Get<T>();
+    if (in.failed)
+        return false;
+    call(value);
+    return true;
+}
+
 template<class T>
 T* WorkerAs(const void* pointer)
 {
     return static_cast<T*>(const_cast<void*>(pointer));
+}
+
+// Plays a command naming one object of the client's; nothing is called for a null one.
+template<class Object, class Call>
+void PlayOnObject(WorkerReader& in, Call&& call)
+{
+    if (Object* object = WorkerAs<Object>(in.Get<const void*>()))
+        call(*object);
+}
+
+// Plays the deletion of a client's object: its render-thread object goes first, then the wrapper.
+template<class Wrapper, class Delete>
+void PlayDelete(WorkerReader& in, MemLabelIdentifier label, Delete&& destroy)
+{
+    Wrapper* wrapper = WorkerAs<Wrapper>(in.Get<const void*>());
+    if (wrapper == nullptr)
+        return;
+    if (wrapper->real)
+        destroy(wrapper->real);
+    ZORVO_DELETE(wrapper, label);
+}
+
+// The render thread's object behind a wrapper of the client's.
+template<class Wrapper>
+auto WorkerRealOf(const void* wrapper)
+{
+    return wrapper != nullptr ? static_cast<const Wrapper*>(wrapper)->real : nullptr;
 }
 
 RenderSurfaceBase* WorkerRealSurface(const void* wrapper)
@@ -383,90 +421,53 @@ bool GfxDeviceWorker::PlayCommand(uint32_t id)
     {
         case kGfxCmd_InvalidateState: device.InvalidateState(); break;
         case kGfxCmd_SetDeviceFlagsWord:
-        {
-            const uint32_t v = in.Get<uint32_t>();
-            if (!in.failed)
-                device.SetDeviceFlagsWord(v);
+            PlayIfRead<uint32_t>(in, [&](uint32_t v) { device.SetDeviceFlagsWord(v); });
             break;
-        }
         case kGfxCmd_Clear:
-        {
-            GfxCmdClear c = in.Get<GfxCmdClear>();
-            if (!in.failed)
-                device.Clear(c.clearFlags, ColorRGBAf(c.color[0], c.color[1], c.color[2], c.color[3]), c.depth, c.stencil);
+            PlayIfRead<GfxCmdClear>(in, [&](const GfxCmdClear& c) {
+                device.Clear(c.clearFlags, ColorRGBAf(c.color[0], c.color[1], c.color[2], c.color[3]), c.depth,
+                             c.stencil);
+            });
             release();
             break;
-        }
         case kGfxCmd_SetUserBackfaceMode:
-        {
-            const uint32_t v = in.Get<uint32_t>();
-            if (!in.failed)
-                device.SetUserBackfaceMode(v != 0);
+            PlayIfRead<uint32_t>(in, [&](uint32_t v) { device.SetUserBackfaceMode(v != 0); });
             break;
-        }
         case kGfxCmd_SetForceCullMode:
-        {
-            const int32_t v = in.Get<int32_t>();
-            if (!in.failed)
-                device.SetForceCullMode(v);
+            PlayIfRead<int32_t>(in, [&](int32_t v) { device.SetForceCullMode(v); });
             break;
-        }
         case kGfxCmd_SetInvertProjectionMatrix:
-        {
-            const uint32_t v = in.Get<uint32_t>();
-            if (!in.failed)
-                device.SetInvertProjectionMatrix(v != 0);
+            PlayIfRead<uint32_t>(in, [&](uint32_t v) { device.SetInvertProjectionMatrix(v != 0); });
             break;
-        }
         case kGfxCmd_BlendBarrier: device.BlendBarrier(); break;
         case kGfxCmd_CreateBlendState:
-        {
-            ClientBlendState* r = WorkerAs<ClientBlendState>(in.Get<const void*>());
-            if (r)
-                r->real = device.CreateBlendState(r->sourceState);
+            PlayOnObject<ClientBlendState>(
+                in, [&](ClientBlendState& r) { r.real = device.CreateBlendState(r.sourceState); });
             release();
             break;
-        }
         case kGfxCmd_CreateDepthState:
-        {
-            ClientDepthState* r = WorkerAs<ClientDepthState>(in.Get<const void*>());
-            if (r)
-                r->real = device.CreateDepthState(r->sourceState);
+            PlayOnObject<ClientDepthState>(
+                in, [&](ClientDepthState& r) { r.real = device.CreateDepthState(r.sourceState); });
             release();
             break;
-        }
         case kGfxCmd_CreateStencilState:
-        {
-            ClientStencilState* r = WorkerAs<ClientStencilState>(in.Get<const void*>());
-            if (r)
-                r->real = device.CreateStencilState(r->sourceState);
+            PlayOnObject<ClientStencilState>(
+                in, [&](ClientStencilState& r) { r.real = device.CreateStencilState(r.sourceState); });
             release();
             break;
-        }
         case kGfxCmd_CreateRasterState:
-        {
-            ClientRasterState* r = WorkerAs<ClientRasterState>(in.Get<const void*>());
-            if (r)
-                r->real = device.CreateRasterState(r->sourceState);
+            PlayOnObject<ClientRasterState>(
+                in, [&](ClientRasterState& r) { r.real = device.CreateRasterState(r.sourceState); });
             release();
             break;
-        }
         case kGfxCmd_SetBlendState:
-        {
-            const ClientBlendState* r = WorkerAs<ClientBlendState>(in.Get<const void*>());
-            if (in.failed)
-                break;
-            device.SetBlendState(r ? r->real : nullptr);
+            PlayIfRead<const void*>(in,
+                                    [&](const void* r) { device.SetBlendState(WorkerRealOf<ClientBlendState>(r)); });
             break;
-        }
         case kGfxCmd_SetDepthState:
-        {
-            const ClientDepthState* r = WorkerAs<ClientDepthState>(in.Get<const void*>());
-            if (in.failed)
-                break;
-            device.SetDepthState(r ? r->real : nullptr);
+            PlayIfRead<const void*>(in,
+                                    [&](const void* r) { device.SetDepthState(WorkerRealOf<ClientDepthState>(r)); });
             break;
-        }
         case kGfxCmd_SetStencilState:
         {
             const ClientStencilState* r = WorkerAs<ClientStencilState>(in.Get<const void*>());
@@ -477,69 +478,34 @@ bool GfxDeviceWorker::PlayCommand(uint32_t id)
             break;
         }
         case kGfxCmd_SetRasterState:
-        {
-            const ClientRasterState* r = WorkerAs<ClientRasterState>(in.Get<const void*>());
-            if (in.failed)
-                break;
-            device.SetRasterState(r ? r->real : nullptr);
+            PlayIfRead<const void*>(in,
+                                    [&](const void* r) { device.SetRasterState(WorkerRealOf<ClientRasterState>(r)); });
             break;
-        }
         case kGfxCmd_SetSRGBWrite:
-        {
-            const uint32_t v = in.Get<uint32_t>();
-            if (!in.failed)
-                device.SetSRGBWrite(v != 0);
+            PlayIfRead<uint32_t>(in, [&](uint32_t v) { device.SetSRGBWrite(v != 0); });
             break;
-        }
         case kGfxCmd_SetWorldMatrix:
-        {
-            const Matrix4x4f v = in.Get<Matrix4x4f>();
-            if (!in.failed)
-                device.SetWorldMatrix(v);
+            PlayIfRead<Matrix4x4f>(in, [&](const Matrix4x4f& v) { device.SetWorldMatrix(v); });
             break;
-        }
         case kGfxCmd_SetViewMatrix:
-        {
-            const Matrix4x4f v = in.Get<Matrix4x4f>();
-            if (!in.failed)
-                device.SetViewMatrix(v);
+            PlayIfRead<Matrix4x4f>(in, [&](const Matrix4x4f& v) { device.SetViewMatrix(v); });
             break;
-        }
         case kGfxCmd_SetProjectionMatrix:
-        {
-            const Matrix4x4f v = in.Get<Matrix4x4f>();
-            if (!in.failed)
-                device.SetProjectionMatrix(v);
+            PlayIfRead<Matrix4x4f>(in, [&](const Matrix4x4f& v) { device.SetProjectionMatrix(v); });
             break;
-        }
         case kGfxCmd_SetLODFade:
-        {
-            const float v = in.Get<float>();
-            if (!in.failed)
-                device.SetLODFade(v);
+            PlayIfRead<float>(in, [&](float v) { device.SetLODFade(v); });
             break;
-        }
         case kGfxCmd_SetInvertWinding:
-        {
-            const GfxCmdByteFlagSlot v = in.Get<GfxCmdByteFlagSlot>();
-            if (!in.failed)
-                device.SetInvertWinding(v.flag != 0);
+            PlayIfRead<GfxCmdByteFlagSlot>(in,
+                                           [&](const GfxCmdByteFlagSlot& v) { device.SetInvertWinding(v.flag != 0); });
             break;
-        }
         case kGfxCmd_SetViewport:
-        {
-            const RectInt v = in.Get<RectInt>();
-            if (!in.failed)
-                device.SetViewport(v);
+            PlayIfRead<RectInt>(in, [&](const RectInt& v) { device.SetViewport(v); });
             break;
-        }
         case kGfxCmd_SetScissorRect:
-        {
-            const RectInt v = in.Get<RectInt>();
-            if (!in.failed)
-                device.SetScissorRect(v);
+            PlayIfRead<RectInt>(in, [&](const RectInt& v) { device.SetScissorRect(v); });
             break;
-        }
         case kGfxCmd_DisableScissor: device.DisableScissor(); break;
         case kGfxCmd_SetTextures:
         {
@@ -555,14 +521,12 @@ bool GfxDeviceWorker::PlayCommand(uint32_t id)
             break;
         }
         case kGfxCmd_SetTextureParams:
-        {
-            GfxCmdSetTextureParams p = in.Get<GfxCmdSetTextureParams>();
-            if (!in.failed)
+            PlayIfRead<GfxCmdSetTextureParams>(in, [&](const GfxCmdSetTextureParams& p) {
                 device.SetTextureParams(TextureID(p.textureID), TextureDimension(p.dimension), p.filterMode, p.wrapMode,
                                         p.anisoLevel, p.mipBias, p.hasMipMap != 0, p.colorSpace);
+            });
             release();
             break;
-        }
         case kGfxCmd_SetShaderPropertyBlock:
         {
             const GfxCmdPropertyBlockHeader h = in.Get<GfxCmdPropertyBlockHeader>();
@@ -636,13 +600,9 @@ bool GfxDeviceWorker::PlayCommand(uint32_t id)
                 device.DestroySubProgram(WorkerAs<Quillon::SubProgram>(p));
             break;
         case kGfxCmd_RegisterConstantBuffer:
-        {
-            GfxCmdRegisterConstantBuffer p = in.Get<GfxCmdRegisterConstantBuffer>();
-            if (in.failed)
-                break;
-            device.RegisterConstantBuffer(p.nameID, p.size);
+            PlayIfRead<GfxCmdRegisterConstantBuffer>(
+                in, [&](const GfxCmdRegisterConstantBuffer& p) { device.RegisterConstantBuffer(p.nameID, p.size); });
             break;
-        }
         case kGfxCmd_AddBatchingStats:
         case kGfxCmd_AddDrawCallStats:
         {
@@ -670,23 +630,13 @@ bool GfxDeviceWorker::PlayCommand(uint32_t id)
                 device.ReleaseAsyncCommandArg(WorkerAs<GfxDeviceAsyncCommand::Arg>(p));
             break;
         case kGfxCmd_CreateGPUSkinPoseBuffer:
-        {
-            ThreadedGPUSkinPoseBuffer* w = WorkerAs<ThreadedGPUSkinPoseBuffer>(in.Get<const void*>());
-            if (w)
-                w->real = device.CreateGPUSkinPoseBuffer();
+            PlayOnObject<ThreadedGPUSkinPoseBuffer>(
+                in, [&](ThreadedGPUSkinPoseBuffer& w) { w.real = device.CreateGPUSkinPoseBuffer(); });
             break;
-        }
         case kGfxCmd_DeleteGPUSkinPoseBuffer:
-        {
-            ThreadedGPUSkinPoseBuffer* w = WorkerAs<ThreadedGPUSkinPoseBuffer>(in.Get<const void*>());
-            if (w)
-            {
-                if (w->real)
-                    device.DeleteGPUSkinPoseBuffer(w->real);
-                ZORVO_DELETE(w, kMemGfxThread);
-            }
+            PlayDelete<ThreadedGPUSkinPoseBuffer>(in, kMemGfxThread,
+                                                  [&](auto* real) { device.DeleteGPUSkinPoseBuffer(real); });
             break;
-        }
         case kGfxCmd_UpdateSkinPoseBuffer:
         {
             ThreadedGPUSkinPoseBuffer* w = WorkerAs<ThreadedGPUSkinPoseBuffer>(in.Get<const void*>());
@@ -737,17 +687,10 @@ bool GfxDeviceWorker::PlayCommand(uint32_t id)
             break;
         }
         case kGfxCmd_DestroyRenderSurface:
-        {
-            ClientRenderSurface* w = WorkerAs<ClientRenderSurface>(in.Get<const void*>());
-            if (w)
-            {
-                if (w->real)
-                    device.DestroyRenderSurface(w->real);
-                ZORVO_DELETE(w, kMemGfxDevice);
-            }
+            PlayDelete<ClientRenderSurface>(in, kMemGfxDevice,
+                                            [&](RenderSurfaceBase* real) { device.DestroyRenderSurface(real); });
             release();
             break;
-        }
         case kGfxCmd_DiscardContents:
         {
             ClientRenderSurface* w = WorkerAs<ClientRenderSurface>(in.Get<const void*>());
@@ -785,14 +728,12 @@ bool GfxDeviceWorker::PlayCommand(uint32_t id)
             break;
         }
         case kGfxCmd_ResolveDepthIntoTexture:
-        {
-            GfxCmdResolveDepthIntoTexture p = in.Get<GfxCmdResolveDepthIntoTexture>();
-            if (in.failed)
-                break;
-            device.ResolveDepthIntoTexture(WorkerRealSurface(p.colorSurface), WorkerRealSurface(p.depthSurface));
-            release();
+            if (PlayIfRead<GfxCmdResolveDepthIntoTexture>(in, [&](const GfxCmdResolveDepthIntoTexture& p) {
+                    device.ResolveDepthIntoTexture(WorkerRealSurface(p.colorSurface),
+                                                   WorkerRealSurface(p.depthSurface));
+                }))
+                release();
             break;
-        }
         case kGfxCmd_SetRenderSurfaceFlags:
         {
             GfxCmdSetRenderSurfaceFlags p = in.Get<GfxCmdSetRenderSurfaceFlags>();
@@ -802,20 +743,14 @@ bool GfxDeviceWorker::PlayCommand(uint32_t id)
             break;
         }
         case kGfxCmd_RegisterNativeTexture:
-        {
-            GfxCmdRegisterNativeTexture p = in.Get<GfxCmdRegisterNativeTexture>();
-            if (in.failed)
-                break;
-            device.RegisterNativeTexture(TextureID(p.textureID), intptr_t(p.nativeHandle), TextureDimension(p.dimension));
+            PlayIfRead<GfxCmdRegisterNativeTexture>(in, [&](const GfxCmdRegisterNativeTexture& p) {
+                device.RegisterNativeTexture(TextureID(p.textureID), intptr_t(p.nativeHandle),
+                                             TextureDimension(p.dimension));
+            });
             break;
-        }
         case kGfxCmd_UnregisterNativeTexture:
-        {
-            const int32_t v = in.Get<int32_t>();
-            if (!in.failed)
-                device.UnregisterNativeTexture(TextureID(v));
+            PlayIfRead<int32_t>(in, [&](int32_t v) { device.UnregisterNativeTexture(TextureID(v)); });
             break;
-        }
         case kGfxCmd_UploadTexture2D:
         {
             GfxCmdUploadTexture2D p = in.Get<GfxCmdUploadTexture2D>();
@@ -949,50 +884,27 @@ bool GfxDeviceWorker::PlayCommand(uint32_t id)
             m_FenceSemaphore.Signal();
             break;
         case kGfxCmd_ImmediateVertex:
-        {
-            GfxCmdVector3 v = in.Get<GfxCmdVector3>();
-            if (in.failed)
-                break;
-            device.ImmediateVertex(v.x, v.y, v.z);
-            release();
+            if (PlayIfRead<GfxCmdVector3>(in, [&](const GfxCmdVector3& v) { device.ImmediateVertex(v.x, v.y, v.z); }))
+                release();
             break;
-        }
         case kGfxCmd_ImmediateNormal:
-        {
-            GfxCmdVector3 v = in.Get<GfxCmdVector3>();
-            if (in.failed)
-                break;
-            device.ImmediateNormal(v.x, v.y, v.z);
-            release();
+            if (PlayIfRead<GfxCmdVector3>(in, [&](const GfxCmdVector3& v) { device.ImmediateNormal(v.x, v.y, v.z); }))
+                release();
             break;
-        }
         case kGfxCmd_ImmediateColor:
-        {
-            GfxCmdColor c = in.Get<GfxCmdColor>();
-            if (in.failed)
-                break;
-            device.ImmediateColor(c.r, c.g, c.b, c.a);
-            release();
+            if (PlayIfRead<GfxCmdColor>(in, [&](const GfxCmdColor& c) { device.ImmediateColor(c.r, c.g, c.b, c.a); }))
+                release();
             break;
-        }
         case kGfxCmd_ImmediateTexCoordAll:
-        {
-            GfxCmdVector3 v = in.Get<GfxCmdVector3>();
-            if (in.failed)
-                break;
-            device.ImmediateTexCoordAll(v.x, v.y, v.z);
-            release();
+            if (PlayIfRead<GfxCmdVector3>(in,
+                                          [&](const GfxCmdVector3& v) { device.ImmediateTexCoordAll(v.x, v.y, v.z); }))
+                release();
             break;
-        }
         case kGfxCmd_ImmediateTexCoord:
-        {
-            GfxCmdImmediateTexCoord t = in.Get<GfxCmdImmediateTexCoord>();
-            if (in.failed)
-                break;
-            device.ImmediateTexCoord(t.unit, t.x, t.y, t.z);
-            release();
+            if (PlayIfRead<GfxCmdImmediateTexCoord>(
+                    in, [&](const GfxCmdImmediateTexCoord& t) { device.ImmediateTexCoord(t.unit, t.x, t.y, t.z); }))
+                release();
             break;
-        }
         case kGfxCmd_ImmediateBegin:
         {
             const uint32_t type = in.Get<uint32_t>();
@@ -1035,15 +947,12 @@ bool GfxDeviceWorker::PlayCommand(uint32_t id)
             break;
         }
         case kGfxCmd_GrabIntoRenderTexture:
-        {
-            GfxCmdGrabIntoRenderTexture p = in.Get<GfxCmdGrabIntoRenderTexture>();
-            if (in.failed)
-                break;
-            device.GrabIntoRenderTexture(WorkerRealSurface(p.colorSurface), WorkerRealSurface(p.depthSurface), p.x, p.y,
-                                         p.width, p.height);
-            release();
+            if (PlayIfRead<GfxCmdGrabIntoRenderTexture>(in, [&](const GfxCmdGrabIntoRenderTexture& p) {
+                    device.GrabIntoRenderTexture(WorkerRealSurface(p.colorSurface), WorkerRealSurface(p.depthSurface),
+                                                 p.x, p.y, p.width, p.height);
+                }))
+                release();
             break;
-        }
         case kGfxCmd_SetActiveContext:
         {
             void* context = WorkerAs<void>(in.Get<const void*>());
@@ -1074,39 +983,24 @@ bool GfxDeviceWorker::PlayCommand(uint32_t id)
             m_StatisticsMutex.Unlock();
             break;
         case kGfxCmd_SetGlobalDepthBias:
-        {
-            GfxCmdDepthBias b = in.Get<GfxCmdDepthBias>();
-            if (in.failed)
-                break;
-            device.SetGlobalDepthBias(b.bias, b.slopeBias);
+            PlayIfRead<GfxCmdDepthBias>(
+                in, [&](const GfxCmdDepthBias& b) { device.SetGlobalDepthBias(b.bias, b.slopeBias); });
             break;
-        }
         case kGfxCmd_SetWireframe:
-        {
-            const uint32_t v = in.Get<uint32_t>();
-            if (!in.failed)
-                device.SetWireframe(v != 0);
+            PlayIfRead<uint32_t>(in, [&](uint32_t v) { device.SetWireframe(v != 0); });
             break;
-        }
         case kGfxCmd_Quit:
             release();
             m_Quit = true;
             m_ReplySemaphore.Signal();
             break;
         case kGfxCmd_CreateIndexBuffer:
-        {
-            ThreadedIndexBuffer* w = WorkerAs<ThreadedIndexBuffer>(in.Get<const void*>());
-            if (w)
-                w->real = device.CreateIndexBuffer();
+            PlayOnObject<ThreadedIndexBuffer>(in, [&](ThreadedIndexBuffer& w) { w.real = device.CreateIndexBuffer(); });
             break;
-        }
         case kGfxCmd_CreateVertexBuffer:
-        {
-            ThreadedVertexBuffer* w = WorkerAs<ThreadedVertexBuffer>(in.Get<const void*>());
-            if (w)
-                w->real = device.CreateVertexBuffer();
+            PlayOnObject<ThreadedVertexBuffer>(in,
+                                               [&](ThreadedVertexBuffer& w) { w.real = device.CreateVertexBuffer(); });
             break;
-        }
         case kGfxCmd_UpdateIndexBuffer:
         case kGfxCmd_UpdateVertexBuffer:
         {
@@ -1167,27 +1061,11 @@ bool GfxDeviceWorker::PlayCommand(uint32_t id)
             break;
         }
         case kGfxCmd_DeleteIndexBuffer:
-        {
-            ThreadedIndexBuffer* w = WorkerAs<ThreadedIndexBuffer>(in.Get<const void*>());
-            if (w)
-            {
-                if (w->real)
-                    device.DeleteIndexBuffer(w->real);
-                ZORVO_DELETE(w, kMemGfxThread);
-            }
+            PlayDelete<ThreadedIndexBuffer>(in, kMemGfxThread, [&](auto* real) { device.DeleteIndexBuffer(real); });
             break;
-        }
         case kGfxCmd_DeleteVertexBuffer:
-        {
-            ThreadedVertexBuffer* w = WorkerAs<ThreadedVertexBuffer>(in.Get<const void*>());
-            if (w)
-            {
-                if (w->real)
-                    device.DeleteVertexBuffer(w->real);
-                ZORVO_DELETE(w, kMemGfxThread);
-            }
+            PlayDelete<ThreadedVertexBuffer>(in, kMemGfxThread, [&](auto* real) { device.DeleteVertexBuffer(real); });
             break;
-        }
         case kGfxCmd_GetVertexDeclaration:
         {
             ThreadedVertexDeclaration* w = WorkerAs<ThreadedVertexDeclaration>(in.Get<const void*>());
@@ -1551,12 +1429,8 @@ bool GfxDeviceWorker::PlayCommand(uint32_t id)
             m_ReplySemaphore.Signal();
             break;
         case kGfxCmd_IssuePluginEvent:
-        {
-            const int32_t v = in.Get<int32_t>();
-            if (!in.failed)
-                device.IssuePluginEvent(v);
+            PlayIfRead<int32_t>(in, [&](int32_t v) { device.IssuePluginEvent(v); });
             break;
-        }
         case kGfxCmd_IssuePluginEventAndCallback:
         {
             typedef void (*Callback)(int);
@@ -1594,13 +1468,10 @@ bool GfxDeviceWorker::PlayCommand(uint32_t id)
             break;
         }
         case kGfxCmd_CopyComputeBufferCount:
-        {
-            GfxCmdCopyComputeBufferCount p = in.Get<GfxCmdCopyComputeBufferCount>();
-            if (in.failed)
-                break;
-            device.CopyComputeBufferCount(ComputeBufferID(p.sourceID), ComputeBufferID(p.destID), p.destOffset);
+            PlayIfRead<GfxCmdCopyComputeBufferCount>(in, [&](const GfxCmdCopyComputeBufferCount& p) {
+                device.CopyComputeBufferCount(ComputeBufferID(p.sourceID), ComputeBufferID(p.destID), p.destOffset);
+            });
             break;
-        }
         case kGfxCmd_SetRandomWriteTargetTexture:
         {
             const int32_t index = in.Get<int32_t>();
@@ -1629,28 +1500,17 @@ bool GfxDeviceWorker::PlayCommand(uint32_t id)
             break;
         }
         case kGfxCmd_DestroyComputeBuffer:
-        {
-            const int32_t v = in.Get<int32_t>();
-            if (!in.failed)
-                device.DestroyComputeBuffer(ComputeBufferID(v));
+            PlayIfRead<int32_t>(in, [&](int32_t v) { device.DestroyComputeBuffer(ComputeBufferID(v)); });
             break;
-        }
         case kGfxCmd_DrawNullGeometry:
-        {
-            GfxCmdInt3 p = in.Get<GfxCmdInt3>();
-            if (in.failed)
-                break;
-            device.DrawNullGeometry(GfxPrimitiveType(p.a), p.b, p.c);
+            PlayIfRead<GfxCmdInt3>(
+                in, [&](const GfxCmdInt3& p) { device.DrawNullGeometry(GfxPrimitiveType(p.a), p.b, p.c); });
             break;
-        }
         case kGfxCmd_DrawNullGeometryIndirect:
-        {
-            GfxCmdInt3 p = in.Get<GfxCmdInt3>();
-            if (in.failed)
-                break;
-            device.DrawNullGeometryIndirect(GfxPrimitiveType(p.a), ComputeBufferID(p.b), p.c);
+            PlayIfRead<GfxCmdInt3>(in, [&](const GfxCmdInt3& p) {
+                device.DrawNullGeometryIndirect(GfxPrimitiveType(p.a), ComputeBufferID(p.b), p.c);
+            });
             break;
-        }
         case kGfxCmd_CreateComputeProgram:
         {
             ClientComputeProgramCell* cell = WorkerAs<ClientComputeProgramCell>(in.Get<const void*>());
@@ -1792,33 +1652,17 @@ bool GfxDeviceWorker::PlayCommand(uint32_t id)
             break;
         }
         case kGfxCmd_SetStereoTarget:
-        {
-            const int32_t v = in.Get<int32_t>();
-            if (!in.failed)
-                device.SetStereoTarget(v);
+            PlayIfRead<int32_t>(in, [&](int32_t v) { device.SetStereoTarget(v); });
             break;
-        }
         case kGfxCmd_VRBeginFrameEvent:
-        {
-            const int32_t v = in.Get<int32_t>();
-            if (!in.failed)
-                device.VRBeginFrameEvent(v);
+            PlayIfRead<int32_t>(in, [&](int32_t v) { device.VRBeginFrameEvent(v); });
             break;
-        }
         case kGfxCmd_VRPostPresentEvent:
-        {
-            const int32_t v = in.Get<int32_t>();
-            if (!in.failed)
-                device.VRPostPresentEvent(v);
+            PlayIfRead<int32_t>(in, [&](int32_t v) { device.VRPostPresentEvent(v); });
             break;
-        }
         case kGfxCmd_VRPrePresentEvent:
-        {
-            const int32_t v = in.Get<int32_t>();
-            if (!in.failed)
-                device.VRPrePresentEvent(v);
+            PlayIfRead<int32_t>(in, [&](int32_t v) { device.VRPrePresentEvent(v); });
             break;
-        }
         case kGfxCmd_SetTextureName:
         case kGfxCmd_SetRenderSurfaceName:
         case kGfxCmd_SetIndexBufferName:
@@ -1869,12 +1713,8 @@ bool GfxDeviceWorker::PlayCommand(uint32_t id)
             break;
         }
         case kGfxCmd_SetDisplayTarget:
-        {
-            const int32_t v = in.Get<int32_t>();
-            if (!in.failed)
-                device.SetDisplayTarget(v);
+            PlayIfRead<int32_t>(in, [&](int32_t v) { device.SetDisplayTarget(v); });
             break;
-        }
         default:
             // Ids whose writers this client does not have (property blocks, geometry jobs, dynamic
             // batching, compute programs and constant buffers, dynamic-buffer chunk commands).
