@@ -405,6 +405,26 @@ std::vector<GeometryJobData> GfxDeviceWorker::ReadGeometryJobs(const uint8_t* re
     return jobs;
 }
 
+template<class Header, bool kMayPassPointer, class Upload>
+void GfxDeviceWorker::PlayUpload(Upload&& upload)
+{
+    WorkerReader in{m_CurrentReader};
+    const Header header = in.Get<Header>();
+    if (in.failed || header.dataSize < 0)
+    {
+        m_ReadFailed = true;
+        return;
+    }
+    bool byPointer = false;
+    if constexpr (kMayPassPointer)
+        byPointer = (header.uploadFlags & GfxCommandStream::kDataByPointerFlag) != 0 && !PlayingList();
+    const void* data = ReadData(size_t(header.dataSize), byPointer);
+    if (!m_ReadFailed)
+        upload(header, static_cast<const uint8_t*>(data));
+    m_CurrentReader->ReleaseReadData();
+    std::vector<uint8_t>().swap(m_Scratch);
+}
+
 bool GfxDeviceWorker::PlayCommand(uint32_t id)
 {
     if (id < 10001 || id > kGfxCmd_Last || IsReservedGfxCommand(id))
@@ -752,74 +772,31 @@ bool GfxDeviceWorker::PlayCommand(uint32_t id)
             PlayIfRead<int32_t>(in, [&](int32_t v) { device.UnregisterNativeTexture(TextureID(v)); });
             break;
         case kGfxCmd_UploadTexture2D:
-        {
-            GfxCmdUploadTexture2D p = in.Get<GfxCmdUploadTexture2D>();
-            if (in.failed || p.dataSize < 0)
-            {
-                m_ReadFailed = true;
-                break;
-            }
-            const bool byPointer = (p.uploadFlags & GfxCommandStream::kDataByPointerFlag) != 0 && !PlayingList();
-            const void* data = ReadData(size_t(p.dataSize), byPointer);
-            if (!m_ReadFailed)
-                device.UploadTexture2D(TextureID(p.textureID), TextureDimension(p.dimension),
-                                       static_cast<const uint8_t*>(data), p.dataSize, p.width, p.height, p.format,
-                                       p.mipCount, uint32_t(p.uploadFlags), p.usageMode, p.colorSpace);
-            release();
-            std::vector<uint8_t>().swap(m_Scratch);
+            PlayUpload<GfxCmdUploadTexture2D, true>([&](const GfxCmdUploadTexture2D& p, const uint8_t* data) {
+                device.UploadTexture2D(TextureID(p.textureID), TextureDimension(p.dimension), data, p.dataSize, p.width,
+                                       p.height, p.format, p.mipCount, uint32_t(p.uploadFlags), p.usageMode,
+                                       p.colorSpace);
+            });
             break;
-        }
         case kGfxCmd_UploadTextureSubData2D:
-        {
-            GfxCmdUploadTextureSubData2D p = in.Get<GfxCmdUploadTextureSubData2D>();
-            if (in.failed || p.dataSize < 0)
-            {
-                m_ReadFailed = true;
-                break;
-            }
-            const void* data = ReadData(size_t(p.dataSize), false);
-            if (!m_ReadFailed)
-                device.UploadTextureSubData2D(TextureID(p.textureID), static_cast<const uint8_t*>(data), p.dataSize,
-                                              p.mipLevel, p.x, p.y, p.width, p.height, p.format, p.colorSpace);
-            release();
-            std::vector<uint8_t>().swap(m_Scratch);
+            PlayUpload<GfxCmdUploadTextureSubData2D, false>(
+                [&](const GfxCmdUploadTextureSubData2D& p, const uint8_t* data) {
+                    device.UploadTextureSubData2D(TextureID(p.textureID), data, p.dataSize, p.mipLevel, p.x, p.y,
+                                                  p.width, p.height, p.format, p.colorSpace);
+                });
             break;
-        }
         case kGfxCmd_UploadTextureCube:
-        {
-            GfxCmdUploadTextureCube p = in.Get<GfxCmdUploadTextureCube>();
-            if (in.failed || p.dataSize < 0)
-            {
-                m_ReadFailed = true;
-                break;
-            }
-            const bool byPointer = (p.uploadFlags & GfxCommandStream::kDataByPointerFlag) != 0 && !PlayingList();
-            const void* data = ReadData(size_t(p.dataSize), byPointer);
-            if (!m_ReadFailed)
-                device.UploadTextureCube(TextureID(p.textureID), static_cast<const uint8_t*>(data), p.dataSize,
-                                         p.faceDataSize, p.width, p.format, p.mipCount, uint32_t(p.uploadFlags),
-                                         p.colorSpace);
-            release();
-            std::vector<uint8_t>().swap(m_Scratch);
+            PlayUpload<GfxCmdUploadTextureCube, true>([&](const GfxCmdUploadTextureCube& p, const uint8_t* data) {
+                device.UploadTextureCube(TextureID(p.textureID), data, p.dataSize, p.faceDataSize, p.width, p.format,
+                                         p.mipCount, uint32_t(p.uploadFlags), p.colorSpace);
+            });
             break;
-        }
         case kGfxCmd_UploadTexture3D:
-        {
-            GfxCmdUploadTexture3D p = in.Get<GfxCmdUploadTexture3D>();
-            if (in.failed || p.dataSize < 0)
-            {
-                m_ReadFailed = true;
-                break;
-            }
-            const bool byPointer = (p.uploadFlags & GfxCommandStream::kDataByPointerFlag) != 0 && !PlayingList();
-            const void* data = ReadData(size_t(p.dataSize), byPointer);
-            if (!m_ReadFailed)
-                device.UploadTexture3D(TextureID(p.textureID), static_cast<const uint8_t*>(data), p.dataSize, p.width,
-                                       p.height, p.depth, p.format, p.mipCount, uint32_t(p.uploadFlags));
-            release();
-            std::vector<uint8_t>().swap(m_Scratch);
+            PlayUpload<GfxCmdUploadTexture3D, true>([&](const GfxCmdUploadTexture3D& p, const uint8_t* data) {
+                device.UploadTexture3D(TextureID(p.textureID), data, p.dataSize, p.width, p.height, p.depth, p.format,
+                                       p.mipCount, uint32_t(p.uploadFlags));
+            });
             break;
-        }
         case kGfxCmd_DeleteTexture:
             if (const int32_t texture = in.Get<int32_t>(); !in.failed)
                 device.DeleteTexture(TextureID(texture));
@@ -837,21 +814,12 @@ bool GfxDeviceWorker::PlayCommand(uint32_t id)
             break;
         }
         case kGfxCmd_UploadSparseTextureTile:
-        {
-            GfxCmdUploadSparseTextureTile p = in.Get<GfxCmdUploadSparseTextureTile>();
-            if (in.failed || p.dataSize < 0)
-            {
-                m_ReadFailed = true;
-                break;
-            }
-            const void* data = p.dataSize > 0 ? ReadData(size_t(p.dataSize), false) : nullptr;
-            if (!m_ReadFailed)
-                device.UploadSparseTextureTile(TextureID(p.textureID), p.tileX, p.tileY, p.mip,
-                                               static_cast<const uint8_t*>(data), p.dataSize, p.rowPitch);
-            release();
-            std::vector<uint8_t>().swap(m_Scratch);
+            PlayUpload<GfxCmdUploadSparseTextureTile, false>(
+                [&](const GfxCmdUploadSparseTextureTile& p, const uint8_t* data) {
+                    device.UploadSparseTextureTile(TextureID(p.textureID), p.tileX, p.tileY, p.mip, data, p.dataSize,
+                                                   p.rowPitch);
+                });
             break;
-        }
         case kGfxCmd_BeginFrame: device.BeginFrame(); break;
         case kGfxCmd_EndFrame: device.EndFrame(); break;
         case kGfxCmd_PresentFrame:

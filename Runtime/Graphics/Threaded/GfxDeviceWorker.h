@@ -67,6 +67,10 @@ private:
     // Reads a chunked stream of exactly size bytes into destination (null: dropped), releasing each
     // chunk's space at once; false when the stream does not carry that many bytes.
     bool ReadChunked(void* destination, size_t size);
+    // A data upload: its header, then its data (by pointer where the header asks for it and may,
+    // outside display lists); the upload is made only when both were read whole.
+    template<class Header, bool kMayPassPointer, class Upload>
+    void PlayUpload(Upload&& upload);
     void PushDisplayList(ThreadedDisplayList* list);
     void PopDisplayList();
     // A payload the stream cannot hold: logged; a display list being played is abandoned.
