@@ -436,6 +436,19 @@ bool GfxDeviceWorker::PlayCommand(uint32_t id)
     // Bytes a payload may take in place: the rest of a list, or half of the ring.
     const size_t limit = PlayingList() ? stream->GetCurrentSize() : stream->GetHalfSize();
     auto fits = [&](int64_t count, size_t each) { return count >= 0 && uint64_t(count) * each <= limit; };
+    // The head of a geometry-job command: its function, then its count and records.
+    auto readJobRecords = [&](GeometryJobFunc& func, int32_t& count, const uint8_t*& records) {
+        func = reinterpret_cast<GeometryJobFunc>(const_cast<void*>(in.Get<const void*>()));
+        count = in.Get<int32_t>();
+        if (in.failed || !fits(count, kGfxCmdGeometryJobRecordSize))
+        {
+            m_ReadFailed = true;
+            return false;
+        }
+        records = count > 0 ? static_cast<const uint8_t*>(in.Block(size_t(count) * kGfxCmdGeometryJobRecordSize, 8))
+                            : nullptr;
+        return true;
+    };
 
     switch (id)
     {
@@ -1072,15 +1085,11 @@ bool GfxDeviceWorker::PlayCommand(uint32_t id)
         }
         case kGfxCmd_ScheduleGeometryJobs:
         {
-            const GeometryJobFunc func = reinterpret_cast<GeometryJobFunc>(const_cast<void*>(in.Get<const void*>()));
-            const int32_t count = in.Get<int32_t>();
-            if (in.failed || !fits(count, kGfxCmdGeometryJobRecordSize))
-            {
-                m_ReadFailed = true;
+            GeometryJobFunc func = nullptr;
+            int32_t count = 0;
+            const uint8_t* records = nullptr;
+            if (!readJobRecords(func, count, records))
                 break;
-            }
-            const uint8_t* records =
-                count > 0 ? static_cast<const uint8_t*>(in.Block(size_t(count) * kGfxCmdGeometryJobRecordSize, 8)) : nullptr;
             if (in.failed || records == nullptr || func == nullptr)
             {
                 release();
@@ -1093,15 +1102,11 @@ bool GfxDeviceWorker::PlayCommand(uint32_t id)
         }
         case kGfxCmd_ScheduleDynamicGeometryJobs:
         {
-            const GeometryJobFunc func = reinterpret_cast<GeometryJobFunc>(const_cast<void*>(in.Get<const void*>()));
-            const int32_t count = in.Get<int32_t>();
-            if (in.failed || !fits(count, kGfxCmdGeometryJobRecordSize))
-            {
-                m_ReadFailed = true;
+            GeometryJobFunc func = nullptr;
+            int32_t count = 0;
+            const uint8_t* records = nullptr;
+            if (!readJobRecords(func, count, records))
                 break;
-            }
-            const uint8_t* records =
-                count > 0 ? static_cast<const uint8_t*>(in.Block(size_t(count) * kGfxCmdGeometryJobRecordSize, 8)) : nullptr;
             const int32_t topology = in.Get<int32_t>();
             const GfxCmdDynamicChunkRecord carried = in.Get<GfxCmdDynamicChunkRecord>();
             if (in.failed)
