@@ -128,11 +128,6 @@ void SetContent(const Ref<ZorvoEngine::RectTransform>& content, const Ref<ZorvoE
         scroll->set_enabled(height >= kScrollFrom);
 }
 
-Ref<ZorvoEngine::RectTransform> RectOf(const Ref<ZorvoEngine::GameObject>& go)
-{
-    return IsDead(go.Get()) ? nullptr : System::As<ZorvoEngine::RectTransform>(Ref<System::Object>(go->get_transform().Get()));
-}
-
 bool Shown(const Ref<ZorvoEngine::GameObject>& go) { return !IsDead(go.Get()) && go->get_activeSelf(); }
 } // namespace
 

@@ -177,6 +177,7 @@ TEST_F(GuideWindowTest, GoAndCloseWaitForThePreview)
     ui.events.clear();
     // Before the preview has spawned: go starts the sequence, the window stays; close does nothing.
     view->OnGo();
+    EXPECT_NE(started, 0) << "go starts the chosen entry's sequence";
     view->OnClose();
     EXPECT_TRUE(ui.events.empty());
     // Spawned: close goes back.
@@ -190,8 +191,10 @@ TEST_F(GuideWindowTest, GoAndCloseWaitForThePreview)
     EXPECT_EQ(GuideU8(view->nameLabel), "");
     EXPECT_FALSE(EntryCell(0));
     ui.events.clear();
+    started = 0;
     view->OnGo();
     EXPECT_TRUE(ui.events.empty());
+    EXPECT_EQ(started, 0) << "no sequence without an entry";
 }
 
 TEST_F(GuideWindowTest, TheTabHighlightSlidesToItsTabAndSnapsWhenStopped)
