@@ -53,6 +53,20 @@ Vector2f LossyScale2D(const Zorvo::Component& component)
     const Vector3f s = static_cast<Transform*>(go->GetTransform())->GetLossyScale();
     return Vector2f(s.x, s.y);
 }
+
+// A joint rebuilt for an edit keeps the reference angle its bodies had; one rebuilt from scratch
+// takes the bodies' angle at that time.
+template<class BoxJoint>
+void KeepReferenceAngle(b2Joint* joint, bool discard, bool& kept, float& angle)
+{
+    if (discard)
+        kept = false;
+    else if (joint != nullptr)
+    {
+        angle = static_cast<BoxJoint*>(joint)->GetReferenceAngle();
+        kept = true;
+    }
+}
 } // namespace
 
 template<class TransferFunction>
@@ -164,6 +178,21 @@ void Joint2D::RecreateJoint(bool discardReferenceAngle)
         CreateJoint();
 }
 
+void Joint2D::RecreateIfBuilt()
+{
+    if (m_Joint != nullptr)
+        RecreateJoint(false);
+}
+
+bool Joint2D::GetBuildBodies(b2Body*& own, b2Body*& connected) const
+{
+    if (!PassesCreationGate())
+        return false;
+    own = GetOwnBody();
+    connected = GetConnectedBody();
+    return own != nullptr && connected != nullptr;
+}
+
 void Joint2D::SetConnectedRigidbodyInstanceID(int id)
 {
     m_ConnectedRigidBody.SetInstanceID(id);
@@ -250,8 +279,7 @@ void AnchoredJoint2D::SetAnchor(const Vector2f& anchor)
     if (!Physics2DMath::IsFinite(anchor))
         return;
     m_Anchor = anchor;
-    if (m_Joint != nullptr)
-        RecreateJoint(false);
+    RecreateIfBuilt();
 }
 
 void AnchoredJoint2D::SetConnectedAnchor(const Vector2f& anchor)
@@ -259,14 +287,20 @@ void AnchoredJoint2D::SetConnectedAnchor(const Vector2f& anchor)
     if (!Physics2DMath::IsFinite(anchor))
         return;
     m_ConnectedAnchor = anchor;
-    if (m_Joint != nullptr)
-        RecreateJoint(false);
+    RecreateIfBuilt();
 }
 
 Vector2f AnchoredJoint2D::GetScaledAnchor() const
 {
     const Vector2f s = LossyScale2D(*this);
     return Vector2f(m_Anchor.x * s.x, m_Anchor.y * s.y);
+}
+
+void AnchoredJoint2D::SetLocalAnchors(b2Vec2& ownAnchor, b2Vec2& connectedAnchor) const
+{
+    const Vector2f a = GetScaledAnchor(), b = GetScaledConnectedAnchor();
+    ownAnchor.Set(a.x, a.y);
+    connectedAnchor.Set(b.x, b.y);
 }
 
 Vector2f AnchoredJoint2D::GetScaledConnectedAnchor() const
@@ -307,15 +341,13 @@ void DistanceJoint2D::SetDistance(float distance)
     if (std::isnan(distance))
         return;
     m_Distance = std::clamp(distance, 0.005f, 1e6f);
-    if (m_Joint != nullptr)
-        RecreateJoint(false);
+    RecreateIfBuilt();
 }
 
 void DistanceJoint2D::SetMaxDistanceOnly(bool value)
 {
     m_MaxDistanceOnly = value;
-    if (m_Joint != nullptr)
-        RecreateJoint(false);
+    RecreateIfBuilt();
 }
 
 void DistanceJoint2D::CreateJoint()
@@ -323,9 +355,7 @@ void DistanceJoint2D::CreateJoint()
     if (!PassesCreationGate())
         return;
     b2DistanceJointDef def;
-    const Vector2f a = GetScaledAnchor(), b = GetScaledConnectedAnchor();
-    def.localAnchorA.Set(a.x, a.y);
-    def.localAnchorB.Set(b.x, b.y);
+    SetLocalAnchors(def.localAnchorA, def.localAnchorB);
     def.length = m_Distance;
     def.stiffness = 0.0f;
     def.damping = 0.0f;
@@ -371,56 +401,42 @@ void HingeJoint2D::SetMotor(const JointMotor2D& motor)
 {
     m_Motor = motor;
     ClampMotor(m_Motor);
-    if (m_Joint != nullptr)
-        RecreateJoint(false);
+    RecreateIfBuilt();
 }
 
 void HingeJoint2D::SetLimits(const JointAngleLimits2D& limits)
 {
     m_AngleLimits = limits;
     CheckConsistency();
-    if (m_Joint != nullptr)
-        RecreateJoint(false);
+    RecreateIfBuilt();
 }
 
 void HingeJoint2D::SetUseMotor(bool value)
 {
     m_UseMotor = value;
-    if (m_Joint != nullptr)
-        RecreateJoint(false);
+    RecreateIfBuilt();
 }
 
 void HingeJoint2D::SetUseLimits(bool value)
 {
     m_UseLimits = value;
-    if (m_Joint != nullptr)
-        RecreateJoint(false);
+    RecreateIfBuilt();
 }
 
 void HingeJoint2D::DestroyJoint(bool discardReferenceAngle)
 {
-    if (discardReferenceAngle)
-        m_ReferenceAngleKept = false;
-    else if (m_Joint != nullptr)
-    {
-        m_KeptReferenceAngle = static_cast<b2RevoluteJoint*>(m_Joint)->GetReferenceAngle();
-        m_ReferenceAngleKept = true;
-    }
+    KeepReferenceAngle<b2RevoluteJoint>(m_Joint, discardReferenceAngle, m_ReferenceAngleKept, m_KeptReferenceAngle);
     Joint2D::DestroyJoint(discardReferenceAngle);
 }
 
 void HingeJoint2D::CreateJoint()
 {
-    if (!PassesCreationGate())
-        return;
-    b2Body* own = GetOwnBody();
-    b2Body* connected = GetConnectedBody();
-    if (own == nullptr || connected == nullptr)
+    b2Body* own = nullptr;
+    b2Body* connected = nullptr;
+    if (!GetBuildBodies(own, connected))
         return;
     b2RevoluteJointDef def;
-    const Vector2f a = GetScaledAnchor(), b = GetScaledConnectedAnchor();
-    def.localAnchorA.Set(a.x, a.y);
-    def.localAnchorB.Set(b.x, b.y);
+    SetLocalAnchors(def.localAnchorA, def.localAnchorB);
     def.referenceAngle = m_ReferenceAngleKept ? m_KeptReferenceAngle : connected->GetAngle() - own->GetAngle();
     def.enableLimit = m_UseLimits;
     def.lowerAngle = m_AngleLimits.m_LowerAngle * kDegToRad;
@@ -483,64 +499,49 @@ void SliderJoint2D::SetAngle(float degrees)
     if (std::isnan(degrees))
         return;
     m_Angle = std::clamp(degrees, -1e6f, 1e6f);
-    if (m_Joint != nullptr)
-        RecreateJoint(false);
+    RecreateIfBuilt();
 }
 
 void SliderJoint2D::SetMotor(const JointMotor2D& motor)
 {
     m_Motor = motor;
     ClampMotor(m_Motor);
-    if (m_Joint != nullptr)
-        RecreateJoint(false);
+    RecreateIfBuilt();
 }
 
 void SliderJoint2D::SetLimits(const JointTranslationLimits2D& limits)
 {
     m_TranslationLimits = limits;
     CheckConsistency();
-    if (m_Joint != nullptr)
-        RecreateJoint(false);
+    RecreateIfBuilt();
 }
 
 void SliderJoint2D::SetUseMotor(bool value)
 {
     m_UseMotor = value;
-    if (m_Joint != nullptr)
-        RecreateJoint(false);
+    RecreateIfBuilt();
 }
 
 void SliderJoint2D::SetUseLimits(bool value)
 {
     m_UseLimits = value;
-    if (m_Joint != nullptr)
-        RecreateJoint(false);
+    RecreateIfBuilt();
 }
 
 void SliderJoint2D::DestroyJoint(bool discardReferenceAngle)
 {
-    if (discardReferenceAngle)
-        m_ReferenceAngleKept = false;
-    else if (m_Joint != nullptr)
-    {
-        m_KeptReferenceAngle = static_cast<b2PrismaticJoint*>(m_Joint)->GetReferenceAngle();
-        m_ReferenceAngleKept = true;
-    }
+    KeepReferenceAngle<b2PrismaticJoint>(m_Joint, discardReferenceAngle, m_ReferenceAngleKept, m_KeptReferenceAngle);
     Joint2D::DestroyJoint(discardReferenceAngle);
 }
 
 void SliderJoint2D::CreateJoint()
 {
-    if (!PassesCreationGate())
-        return;
-    b2Body* own = GetOwnBody();
-    b2Body* connected = GetConnectedBody();
-    if (own == nullptr || connected == nullptr)
+    b2Body* own = nullptr;
+    b2Body* connected = nullptr;
+    if (!GetBuildBodies(own, connected))
         return;
     b2PrismaticJointDef def;
-    const Vector2f a = GetScaledAnchor(), b = GetScaledConnectedAnchor();
-    def.localAnchorA.Set(a.x, a.y);
-    def.localAnchorB.Set(b.x, b.y);
+    SetLocalAnchors(def.localAnchorA, def.localAnchorB);
     const float angle = m_Angle * kDegToRad;
     def.localAxisA.Set(std::cos(angle), std::sin(angle));
     def.referenceAngle = m_ReferenceAngleKept ? m_KeptReferenceAngle : connected->GetAngle() - own->GetAngle();
@@ -590,8 +591,7 @@ void SpringJoint2D::SetDistance(float distance)
         return;
     m_Distance = distance;
     CheckConsistency();
-    if (m_Joint != nullptr)
-        RecreateJoint(false);
+    RecreateIfBuilt();
 }
 
 void SpringJoint2D::SetDampingRatio(float ratio)
@@ -600,8 +600,7 @@ void SpringJoint2D::SetDampingRatio(float ratio)
         return;
     m_DampingRatio = ratio;
     CheckConsistency();
-    if (m_Joint != nullptr)
-        RecreateJoint(false);
+    RecreateIfBuilt();
 }
 
 void SpringJoint2D::SetFrequency(float frequency)
@@ -610,22 +609,17 @@ void SpringJoint2D::SetFrequency(float frequency)
         return;
     m_Frequency = frequency;
     CheckConsistency();
-    if (m_Joint != nullptr)
-        RecreateJoint(false);
+    RecreateIfBuilt();
 }
 
 void SpringJoint2D::CreateJoint()
 {
-    if (!PassesCreationGate())
-        return;
-    b2Body* own = GetOwnBody();
-    b2Body* connected = GetConnectedBody();
-    if (own == nullptr || connected == nullptr)
+    b2Body* own = nullptr;
+    b2Body* connected = nullptr;
+    if (!GetBuildBodies(own, connected))
         return;
     b2DistanceJointDef def;
-    const Vector2f a = GetScaledAnchor(), b = GetScaledConnectedAnchor();
-    def.localAnchorA.Set(a.x, a.y);
-    def.localAnchorB.Set(b.x, b.y);
+    SetLocalAnchors(def.localAnchorA, def.localAnchorB);
     def.length = m_Distance;
     if (m_Frequency > 0.0f)
         b2LinearStiffness(def.stiffness, def.damping, m_Frequency, m_DampingRatio, own, connected);
@@ -669,37 +663,30 @@ void WheelJoint2D::SetSuspension(const JointSuspension2D& suspension)
 {
     m_Suspension = suspension;
     CheckConsistency();
-    if (m_Joint != nullptr)
-        RecreateJoint(false);
+    RecreateIfBuilt();
 }
 
 void WheelJoint2D::SetMotor(const JointMotor2D& motor)
 {
     m_Motor = motor;
     ClampMotor(m_Motor);
-    if (m_Joint != nullptr)
-        RecreateJoint(false);
+    RecreateIfBuilt();
 }
 
 void WheelJoint2D::SetUseMotor(bool value)
 {
     m_UseMotor = value;
-    if (m_Joint != nullptr)
-        RecreateJoint(false);
+    RecreateIfBuilt();
 }
 
 void WheelJoint2D::CreateJoint()
 {
-    if (!PassesCreationGate() || GetConnectedRigidbody() == nullptr)
-        return;
-    b2Body* own = GetOwnBody();
-    b2Body* connected = GetConnectedBody();
-    if (own == nullptr || connected == nullptr)
+    b2Body* own = nullptr;
+    b2Body* connected = nullptr;
+    if (GetConnectedRigidbody() == nullptr || !GetBuildBodies(own, connected))
         return;
     b2WheelJointDef def;
-    const Vector2f a = GetScaledAnchor(), b = GetScaledConnectedAnchor();
-    def.localAnchorA.Set(a.x, a.y);
-    def.localAnchorB.Set(b.x, b.y);
+    SetLocalAnchors(def.localAnchorA, def.localAnchorB);
     const float angle = m_Suspension.m_Angle / 360.0f * 2.0f * 3.1415927f;
     def.localAxisA.Set(std::cos(angle), std::sin(angle));
     def.enableMotor = m_UseMotor;

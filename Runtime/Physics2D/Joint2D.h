@@ -12,6 +12,7 @@
 class b2Body;
 class b2Joint;
 struct b2JointDef;
+struct b2Vec2;
 class Rigidbody2D;
 
 class Joint2D : public Behaviour
@@ -48,6 +49,10 @@ protected:
     bool PassesCreationGate() const;
     Rigidbody2D* GetConnectedRigidbody() const;
     void CreateJointFromDef(b2JointDef& def);
+    // Rebuilds the Box2D joint after an edit, when there is one.
+    void RecreateIfBuilt();
+    // The creation gate and the two bodies to bind; false when the joint cannot be built now.
+    bool GetBuildBodies(b2Body*& own, b2Body*& connected) const;
 
     PPtr<Rigidbody2D> m_ConnectedRigidBody;
     bool m_EnableCollision = false;
@@ -74,6 +79,8 @@ protected:
     // The anchors scaled by the lossy scales of the two ends (the ground body's unscaled).
     Vector2f GetScaledAnchor() const;
     Vector2f GetScaledConnectedAnchor() const;
+    // The scaled anchors as a Box2D definition's local anchors.
+    void SetLocalAnchors(b2Vec2& ownAnchor, b2Vec2& connectedAnchor) const;
 
     Vector2f m_Anchor = Vector2f(0, 0);
     Vector2f m_ConnectedAnchor = Vector2f(0, 0);
