@@ -158,17 +158,7 @@ int64_t Win104Ctrl::OleBitsOf(double days)
     return bits;
 }
 
-DateTime Win104Ctrl::FromOleDays(double days)
-{
-    try
-    {
-        return DateTime::FromOADate(days);
-    }
-    catch (const ManagedException&)
-    {
-        return DateTime{};
-    }
-}
+DateTime Win104Ctrl::FromOleDays(double days) { return GameUtil::RecordDate(days); }
 
 TimeSpan Win104Ctrl::GetTimeLeftAt(double sentAt, DateTime now)
 {

@@ -57,7 +57,7 @@ public:
     // (sending time + 8 days) - server time.
     static System::TimeSpan GetTimeLeft(double sentAt);
     static System::TimeSpan GetTimeLeftAt(double sentAt, System::DateTime now);
-    // An OLE day count as a date; a count outside the representable dates gives the default date.
+    // An OLE day count as a date; a count that is no date gives the empty date.
     static System::DateTime FromOleDays(double days);
     static double OleDaysOf(int64_t bits);
     static int64_t OleBitsOf(double days);

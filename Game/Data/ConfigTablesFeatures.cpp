@@ -158,7 +158,7 @@ Win79Row ConfigTables::GetFeatureRow(uint16_t id) { return ZeroOr(Tables().links
 
 Win79Row ConfigTables::FindFeatureRowByKey(uint16_t key)
 {
-    return Tables().links ? FindLinkRow(key) : Win79Row{};
+    return FindLinkRow(key);
 }
 
 Ref<Array<RewardTier>> ConfigTables::GetFeatureList(uint16_t listId)

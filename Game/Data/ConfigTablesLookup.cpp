@@ -64,7 +64,8 @@ void LookupWrite(const Ref<Dictionary<K, R>>& table, const R& row)
 // ---- Plain lookups ----
 
 EffectRow ConfigTables::GetEffectRow(uint16_t id) { return LookupRow(Tables().effects, id); }
-EffectDisplayRow ConfigTables::GetEffectDisplayRow(uint16_t id) { return LookupRow(Tables().effectDisplays, id); }
+// Read by views and reply handlers that may run before the tables load: no table is no row.
+EffectDisplayRow ConfigTables::GetEffectDisplayRow(uint16_t id) { return LookupRowOrZero(Tables().effectDisplays, id); }
 LevelRow ConfigTables::GetLevelRow(uint16_t id) { return LookupRow(Tables().levels, id); }
 RewardTierRow ConfigTables::GetValueListRow(uint16_t id) { return LookupRow(Tables().valueLists, id); }
 Win127Row ConfigTables::GetWin127Row(uint8_t id) { return LookupRow(Tables().win127, id); }
@@ -603,7 +604,10 @@ uint16_t ConfigTables::FindDualKeyRowId(int32_t first, int32_t second)
 
 Win79Row ConfigTables::FindLinkRow(uint16_t secondaryId)
 {
-    for (auto entry : Filled(Tables().links))
+    // Asked by the activities, also before the tables load: no table is no row.
+    if (!Tables().links)
+        return Win79Row{};
+    for (auto entry : *Tables().links)
         if (entry.Value.groupValue == secondaryId)
             return entry.Value;
     return Win79Row{};

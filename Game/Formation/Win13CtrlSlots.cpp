@@ -117,9 +117,10 @@ uint8_t Win13Ctrl::EvaluateTimedState(const DateEntries& dates) const
     {
         const auto it = dates.find(timerKeys[i]);
         const double value = it != dates.end() ? it->second.date : 0.0;
-        if (value == 0.0)
+        System::DateTime due;
+        // Day count 0, like one that is no date, is a slot without a timer.
+        if (value == 0.0 || !GameUtil::TryFromServerDate(value, due))
             continue;
-        const System::DateTime due = GameUtil::FromServerDate(value);
         if (due.Subtract(now).get_TotalSeconds() < kDueSeconds)
             return 2;
     }

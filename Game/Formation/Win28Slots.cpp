@@ -209,9 +209,11 @@ void Win28Slots::OnTimerEntries(uint8_t slot, const DateEntries& entries)
     if (it != entries.end())
     {
         countdowns[slot] = 0;
-        const double date = it->second.date;
-        const double remaining = date != 0.0 ? GameUtil::FromServerDate(date).Subtract(ConfigTables::GetServerTime()).get_TotalSeconds() : 0.0;
-        if (date != 0.0 && remaining >= kRunningSeconds)
+        // Day count 0, like one that is no date, is a slot without a timer.
+        DateTime due;
+        const bool timed = it->second.date != 0.0 && GameUtil::TryFromServerDate(it->second.date, due);
+        const double remaining = timed ? due.Subtract(ConfigTables::GetServerTime()).get_TotalSeconds() : 0.0;
+        if (timed && remaining >= kRunningSeconds)
         {
             rows[slot].state = 1;
             countdowns[slot] = static_cast<int64_t>(remaining);

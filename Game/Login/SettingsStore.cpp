@@ -250,12 +250,16 @@ void SettingsStore::RememberAccount(const Ref<String>& account, const Ref<String
     if (entry->ServerIds->Count() > kMaxRecentServers)
         entry->ServerIds->RemoveAt(entry->ServerIds->Count() - 1);
     m_Accounts->Add(entry);
+    Ref<AccountEntry> dropped;
     if (m_Accounts->Count() > kMaxAccounts)
     {
-        SettingsForget((*m_Accounts)[0]);
+        dropped = (*m_Accounts)[0];
         m_Accounts->RemoveAt(0);
     }
     Save();
+    // The dropped account's credential goes once the stored list no longer names it: a run stopped
+    // in between leaves an unused keychain item, never a listed account without its credential.
+    SettingsForget(dropped);
     PlayerData::Instance()->ReloadAccountEntry();
 }
 

@@ -91,7 +91,7 @@ bool Win12Ctrl::ApplySlotEntry(uint8_t index, uint8_t category, uint16_t rowId, 
     Win12SlotRecord& slot = slots[index];
     slot.category = category;
     slot.roleId = ConfigTables::GetPairValueRow(rowId).GetRoleId();
-    slot.deadline = DateTime::FromOADate(deadline);
+    slot.deadline = GameUtil::RecordDate(deadline);
     return true;
 }
 

@@ -7,7 +7,7 @@
 #include "Game/Module4/Mod3Sub30Ctrl.h"
 #include "Game/Module4/Mod4Sub106Ctrl.h"
 #include "Game/Module4/Module4Services.h"
-#include "Game/Module4/ServerDates.h"
+#include "Game/Text/GameUtil.h"
 #include "Game/Network/NetManager.h"
 #include "Game/Player/BagShortcuts.h"
 #include "Game/Player/PlayerData.h"
@@ -81,7 +81,7 @@ void Mod4Sub110Ctrl::Refresh()
             if (!dateOk || dates.size() != 1)
                 return;
             const auto it = dates.find(kDateId);
-            hasDate = it != dates.end() && it->second.id == kDateId && Module4Dates::TryFromServerDate(it->second.date, nextStep);
+            hasDate = it != dates.end() && it->second.id == kDateId && GameUtil::TryFromServerDate(it->second.date, nextStep);
             RefreshMainWindow();
         });
     });

@@ -11,7 +11,6 @@
 #include "Game/Module4/Mod4Sub106Ctrl.h"
 #include "Game/Module4/Win19Face.h"
 #include "Game/Module4/Module4Services.h"
-#include "Game/Module4/ServerDates.h"
 #include "Game/Network/NetManager.h"
 #include "Game/Network/PacketIO.h"
 #include "Game/Player/BagShortcuts.h"
@@ -195,7 +194,7 @@ void Mod4Sub40Ctrl::RefreshValues()
             if (!dateOk || date == dates.end())
                 return;
             // No date (not a number, outside the calendar) is no run.
-            if (!Module4Dates::TryFromServerDate(date->second.date, startDate))
+            if (!GameUtil::TryFromServerDate(date->second.date, startDate))
                 startDate = kNoRun;
             ComputeEnd();
             if (UIManager::IsShown(19))

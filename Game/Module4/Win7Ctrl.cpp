@@ -8,7 +8,7 @@
 #include "Game/Module4/Win7Face.h"
 #include "Game/Network/NetManager.h"
 #include "Game/Network/PacketIO.h"
-#include "Game/Module4/ServerDates.h"
+#include "Game/Text/GameUtil.h"
 #include "Game/UI/GameUi.h"
 
 #include <cmath>
@@ -90,7 +90,7 @@ void Win7Ctrl::CheckExpiry()
         if (!slot.HasExpiry())
             continue;
         DateTime expiry;
-        if (!Module4Dates::TryFromServerDate(slot.Expiry, expiry))
+        if (!GameUtil::TryFromServerDate(slot.Expiry, expiry))
             continue;
         if (ConfigTables::GetServerTime() < expiry)
         {

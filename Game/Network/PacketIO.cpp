@@ -2,6 +2,7 @@
 
 #include "Game/Records/FixedSizeAttribute.h"
 #include "Game/Text/GameText.h"
+#include "Game/Text/GameUtil.h"
 #include "Platform/Managed/Box.h"
 #include "Platform/Managed/Exception.h"
 #include "Platform/Managed/IO.h"
@@ -213,6 +214,8 @@ Ref<String> PacketIO::ReadString(PacketBuffer& b)
     return s;
 }
 
+DateTime PacketIO::ReadDate(PacketBuffer& b) { return GameUtil::RecordDate(ReadDouble(b)); }
+
 Ref<String> PacketIO::ReadFixedString(PacketBuffer& b, int32_t n, bool strip)
 {
     if (n <= 0 || !b.Data || b.Pos < 0 || b.Remaining() / 2 < n || b.Length > b.Data->GetLength())
@@ -352,7 +355,7 @@ bool PacketIO::ReadValue(PacketBuffer& b, Ref<Object>& value, const FieldMeta& f
     else if (IsBoxed<double>(value))
         value = Box(ReadDouble(b));
     else if (IsBoxed<DateTime>(value))
-        value = Box(DateTime::FromOADate(ReadDouble(b)));
+        value = Box(ReadDate(b));
     else
         return false;
     return true;

@@ -96,6 +96,8 @@ public:
     static uint64_t ReadUInt64(PacketBuffer& b) { return ReadScalar<uint64_t>(b); }
     static float ReadSingle(PacketBuffer& b) { return ReadScalar<float>(b); }
     static double ReadDouble(PacketBuffer& b) { return ReadScalar<double>(b); }
+    // A date as its OLE day count; a count that is no date reads as the empty date.
+    static System::DateTime ReadDate(PacketBuffer& b);
     static System::Ref<System::String> ReadString(PacketBuffer& b);
     static System::Ref<System::String> ReadFixedString(PacketBuffer& b, int32_t n, bool strip = false);
 
@@ -223,7 +225,7 @@ bool PacketIO::ReadElement(PacketBuffer& b, T& v)
         else if constexpr (std::is_enum_v<T>)
             v = static_cast<T>(ReadScalar<std::underlying_type_t<T>>(b));
         else if constexpr (std::is_same_v<T, System::DateTime>)
-            v = System::DateTime::FromOADate(ReadDouble(b));
+            v = ReadDate(b);
         else
             v = ReadScalar<T>(b);
         return true;

@@ -38,9 +38,14 @@ System::Ref<System::String> FormatPercentTag(int32_t type, int32_t value);
 
 // Amounts of ten thousand and more in ten-thousands, with the cut first decimal when asked.
 System::Ref<System::String> FormatTenThousands(uint32_t amount, bool withDecimal);
-// Server dates: OLE automation day counts (ArgumentException outside the OLE range).
+// Server dates: OLE automation day counts. A count that is not a number, infinite or outside the
+// OLE range is no date: TryFromServerDate answers false and leaves out untouched, the others give
+// the empty date (tick 0) in their kind, so a reply with such a date is read on as with any other.
+bool TryFromServerDate(double days, System::DateTime& out);
 System::DateTime FromServerDate(double days);
 System::DateTime FromServerDateAlt(double days);
+// A date field of a record on the wire or in stored bytes: the plain OLE date, the empty date for no date.
+System::DateTime RecordDate(double days);
 // A stored day count (the same OLE automation date) as a date-time.
 inline System::DateTime OleDaysToDateTime(double days) { return FromServerDate(days); }
 // Seconds of the day (whole days dropped) in the seconds, minutes or hours layout.

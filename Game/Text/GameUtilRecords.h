@@ -6,6 +6,7 @@
 // automation day count. The size is the record's PackedSize().
 
 #include "Game/Records/Record.h"
+#include "Game/Text/GameUtil.h"
 #include "Platform/Managed/Array.h"
 #include "Platform/Managed/DateTime.h"
 #include "Platform/Managed/String.h"
@@ -94,7 +95,7 @@ void TakeValue(const uint8_t*& at, T& v)
     {
         double days = 0;
         TakeValue(at, days);
-        v = System::DateTime::FromOADate(days);
+        v = RecordDate(days);
     }
     else
     {

@@ -41,14 +41,30 @@ Ref<String> GameUtil::FormatTenThousands(uint32_t amount, bool withDecimal)
     return String::Format(kTenThousandsFormat, static_cast<int64_t>(amount / 10000));
 }
 
+bool GameUtil::TryFromServerDate(double days, DateTime& out)
+{
+    DateTime date;
+    if (!DateTime::TryFromOADate(days, date))
+        return false;
+    out = DateTime::FromTicks(date.get_Ticks(), DateTimeKind::Local);
+    return true;
+}
+
 DateTime GameUtil::FromServerDate(double days)
 {
-    return DateTime::FromTicks(DateTime::FromOADate(days).get_Ticks(), DateTimeKind::Local);
+    return DateTime::FromTicks(RecordDate(days).get_Ticks(), DateTimeKind::Local);
 }
 
 DateTime GameUtil::FromServerDateAlt(double days)
 {
-    return DateTime::FromTicks(DateTime::FromOADate(days).get_Ticks(), ConfigTables::GetServerTime().get_Kind());
+    return DateTime::FromTicks(RecordDate(days).get_Ticks(), ConfigTables::GetServerTime().get_Kind());
+}
+
+DateTime GameUtil::RecordDate(double days)
+{
+    DateTime date = DateTime::FromTicks(0);
+    DateTime::TryFromOADate(days, date);
+    return date;
 }
 
 Ref<String> GameUtil::FormatDuration(int32_t seconds)

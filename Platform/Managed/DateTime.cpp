@@ -193,18 +193,45 @@ DateTime DateTime::ToLocalTime() const
     return FromTicks(ticks < 0 ? 0 : (ticks > MaxTicks ? MaxTicks : ticks), DateTimeKind::Local);
 }
 
-DateTime DateTime::FromOADate(double value)
+namespace
+{
+enum class OADateFault { None, NotLegal, OutOfRange };
+
+OADateFault OADateTicks(double value, int64_t& ticks)
 {
     if (!(value < kOADateMaxAsDouble) || !(value > kOADateMinAsDouble))
-        ThrowArgumentException("Not a legal OleAut date.", nullptr);
+        return OADateFault::NotLegal;
     int64_t millis = static_cast<int64_t>(value * kMillisPerDay + (value >= 0 ? 0.5 : -0.5));
     // A negative date keeps its fraction as a positive time of day.
     if (millis < 0)
         millis -= (millis % kMillisPerDay) * 2;
     millis += kDoubleDateOffset / kTicksPerMillisecond;
     if (millis < 0 || millis >= kMaxMillis)
-        ThrowArgumentException("OLE Aut date is out of range.", nullptr);
-    return FromTicks(millis * kTicksPerMillisecond);
+        return OADateFault::OutOfRange;
+    ticks = millis * kTicksPerMillisecond;
+    return OADateFault::None;
+}
+} // namespace
+
+DateTime DateTime::FromOADate(double value)
+{
+    int64_t ticks = 0;
+    switch (OADateTicks(value, ticks))
+    {
+        case OADateFault::NotLegal: ThrowArgumentException("Not a legal OleAut date.", nullptr);
+        case OADateFault::OutOfRange: ThrowArgumentException("OLE Aut date is out of range.", nullptr);
+        case OADateFault::None: break;
+    }
+    return FromTicks(ticks);
+}
+
+bool DateTime::TryFromOADate(double value, DateTime& out)
+{
+    int64_t ticks = 0;
+    if (OADateTicks(value, ticks) != OADateFault::None)
+        return false;
+    out = FromTicks(ticks);
+    return true;
 }
 
 double DateTime::ToOADate() const

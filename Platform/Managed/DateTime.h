@@ -81,6 +81,8 @@ struct DateTime
     // OLE automation date: days since 1899-12-30, the fraction the time of day (for negative values
     // the fraction still counts forward). ArgumentException outside (-657435, 2958466).
     static DateTime FromOADate(double d);
+    // The same conversion without the exception: false (and out untouched) where FromOADate throws.
+    static bool TryFromOADate(double d, DateTime& out);
     // OverflowException for dates before 0100-01-01 that are not pure times of day.
     double ToOADate() const;
 

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 namespace System::Number
 {
@@ -476,18 +477,13 @@ bool TryParseInt64(std::u16string_view text, int64_t min, int64_t max, int64_t& 
     uint64_t magnitude;
     if (ParseIntCore(text, negative, magnitude) != 0)
         return false;
-    if (negative)
-    {
-        if (magnitude > static_cast<uint64_t>(-(min + 1)) + 1)
-            return false;
-        out = static_cast<int64_t>(0 - magnitude);
-    }
-    else
-    {
-        if (magnitude > static_cast<uint64_t>(max))
-            return false;
-        out = static_cast<int64_t>(magnitude);
-    }
+    constexpr uint64_t kMaxMagnitude = static_cast<uint64_t>(std::numeric_limits<int64_t>::max());
+    if (magnitude > kMaxMagnitude + (negative ? 1 : 0))
+        return false;
+    const int64_t value = negative ? static_cast<int64_t>(0 - magnitude) : static_cast<int64_t>(magnitude);
+    if (value < min || value > max)
+        return false;
+    out = value;
     return true;
 }
 

@@ -19,6 +19,7 @@ std::string FormatDouble(double value, std::string_view format, bool isSingle = 
 int64_t ParseInt64(std::u16string_view text, int64_t min, int64_t max);
 uint64_t ParseUInt64(std::u16string_view text, uint64_t max);
 double ParseDouble(std::u16string_view text);
+// False (and out untouched) for bad text or a value outside [min, max].
 bool TryParseInt64(std::u16string_view text, int64_t min, int64_t max, int64_t& out);
 bool TryParseDouble(std::u16string_view text, double& out);
 // Single.Parse with the invariant culture (number style Float | AllowThousands): blanks around the

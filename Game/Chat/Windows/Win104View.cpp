@@ -821,23 +821,23 @@ void Win104View::OnSendClicked()
         GameUtil::ShowMessage(Text(90005), kMessageNotice);
         return;
     }
+    // Names between separators; an empty one (two separators in a row, one at either end) names
+    // nobody and is left out, and a list of separators alone is no recipient at all.
     Recipients.clear();
     const std::u16string_view all = RecipientText->View();
     const char16_t separator = kSeparator[0];
-    std::u16string current;
-    for (size_t i = 0; i < all.size(); ++i)
+    for (size_t start = 0; start <= all.size();)
     {
-        if (all[i] != separator)
-        {
-            current += all[i];
-            if (i + 1 == all.size())
-                Recipients.push_back(Plain(String::New(current)));
-        }
-        else
-        {
-            Recipients.push_back(Plain(String::New(current)));
-            current.clear();
-        }
+        const size_t end = std::min(all.find(separator, start), all.size());
+        if (end > start)
+            if (Ref<String> name = Plain(String::New(std::u16string(all.substr(start, end - start)))); !String::IsNullOrEmpty(name))
+                Recipients.push_back(name);
+        start = end + 1;
+    }
+    if (Recipients.empty())
+    {
+        GameUtil::ShowMessage(Text(90003), kMessageNotice);
+        return;
     }
     for (const Ref<String>& name : Recipients)
     {

@@ -25,6 +25,7 @@
 #include "Game/UI/GameUi.h"
 #include "Game/UI/Windows/DialogShortcuts.h"
 #include "Platform/Managed/DateTime.h"
+#include "Platform/Managed/Number.h"
 #include "ScriptingAPI/Bindings/ObjectBindings.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/UI/Buttons.h"
@@ -171,6 +172,15 @@ uint16_t ThresholdOf(uint16_t level)
 }
 
 bool BelowFriendLimit() { return Friends()->FriendCount < PlayerData::Instance()->GetFriendLimit(); }
+// A player id is a positive 32-bit number; anything else searches for nobody.
+bool SearchedId(const Ref<String>& text, uint32_t& id)
+{
+    int64_t value = 0;
+    if (!text || !System::Number::TryParseInt64(text->View(), 1, UINT32_MAX, value))
+        return false;
+    id = static_cast<uint32_t>(value);
+    return true;
+}
 } // namespace
 
 // ---- Rows ---------------------------------------------------------------------------------------
@@ -656,7 +666,7 @@ void Win105View::ShowFriendStatus(uint8_t kind, const Ref<ZorvoEngine::Transform
 
 void Win105View::ShowTimeSince(const Ref<ZorvoEngine::UI::Text>& text, double oleDays)
 {
-    const System::TimeSpan span = GameUtil::AbsTimeDifference(System::DateTime::FromOADate(oleDays), ConfigTables::GetServerTime());
+    const System::TimeSpan span = GameUtil::AbsTimeDifference(GameUtil::RecordDate(oleDays), ConfigTables::GetServerTime());
     const int32_t days = span.get_Days();
     if (days >= 30)
         SetText(text, Format(210218, days / 30));
@@ -930,10 +940,10 @@ void Win105View::OnSearchButton()
             Notice(20888);
         else if (static_cast<uint32_t>(MiscUtil::ParseIntOrZero(text)) == player->GetPlayerId())
             Notice(210148);
-        else if (shown->get_Length() > 4)
+        else if (uint32_t id = 0; shown->get_Length() > 4 && SearchedId(text, id))
             SendSearch();
         else
-            Notice(210583);
+            Notice(210583); // too short, or no player id at all
     }
     else
     {
@@ -952,8 +962,12 @@ void Win105View::OnSearchButton()
 void Win105View::SendSearch()
 {
     const Ref<String> text = InputText(SearchInput);
+    uint32_t id = 0;
     if (SearchById)
-        Win105Ctrl::SendFriendOp(1, {static_cast<uint32_t>(MiscUtil::ParseIntOrZero(text))});
+    {
+        if (SearchedId(text, id))
+            Win105Ctrl::SendFriendOp(1, {id});
+    }
     else
         Win105Ctrl::SendFriendOp(2, {text});
 }

@@ -2,7 +2,6 @@
 
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/FeatureRows.h"
-#include "Game/Module4/ServerDates.h"
 #include "Game/Module4/Win7Ctrl.h"
 #include "Game/Roles/Windows/ViewWidgets.h"
 #include "Game/Text/GameSprites.h"
@@ -66,7 +65,7 @@ bool IsLiveWindow(UIWindow* window)
 }
 
 // The end date on the server clock; false for an entry that does not expire.
-bool EndTimeOf(const Win7Slot& entry, DateTime& out) { return entry.HasExpiry() && Module4Dates::TryFromServerDate(entry.GetEndDate(), out); }
+bool EndTimeOf(const Win7Slot& entry, DateTime& out) { return entry.HasExpiry() && GameUtil::TryFromServerDate(entry.GetEndDate(), out); }
 
 // The time left to an end on the server clock, the window's own text once it is up.
 Ref<String> TimeLeftText(DateTime end, bool& up)

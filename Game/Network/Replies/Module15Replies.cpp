@@ -224,8 +224,12 @@ void NetManager::OnMsg_15_26(NetMessage& m)
             const uint8_t stage = PacketIO::ReadByte(b);
             const uint16_t role = PacketIO::ReadUInt16(b);
             const DateTime endTime = GameUtil::FromServerDate(PacketIO::ReadDouble(b));
+            // Roles are numbered by a byte everywhere else: a larger number names no role.
             if (role > 255)
-                ThrowOverflowException("Value was either too large or too small for an unsigned byte.");
+            {
+                Refused("(15,26)", "the slot update names role " + std::to_string(role) + ", above 255; it is dropped");
+                break;
+            }
             PlayerData::Instance()->SetRoleBusyFlag(static_cast<uint8_t>(role), 4);
             if (Win36ActivityPanel* panel = Module15ActivityPanel())
                 panel->OnSlotUpdate(slot, stage, role, endTime);

@@ -6,17 +6,14 @@
 #include "Game/Chat/ChatCtrl.h"
 #include "Game/Chat/Win104Ctrl.h"
 #include "Game/Chat/Win105Ctrl.h"
-#include "Platform/iOS/UserDefaults.h"
 #include "ScriptingAPI/Bindings/PlayerPrefsBindings.h"
 #include "Tests/Game/Chat/ChatTestSupport.h"
+#include "Tests/Support/FilePreferences.h"
+#include "Tests/Support/KilledSaves.h"
 
-#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <memory>
-#include <random>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace ChatTest
 {
@@ -24,26 +21,6 @@ namespace
 {
 using namespace Game;
 using System::String;
-
-// The device's preferences: a file rewritten whole at each synchronisation.
-class FilePreferences final : public PlatformSettingsStore
-{
-public:
-    explicit FilePreferences(const std::string& path) : m_Defaults(path) {}
-    bool GetString(const std::string& key, std::string& value) override
-    {
-        ios::DefaultsValue v;
-        if (!m_Defaults.Get(key, v) || !v.IsString())
-            return false;
-        value = v.text;
-        return true;
-    }
-    void SetString(const std::string& key, const std::string& value) override { m_Defaults.SetString(key, value); }
-    void Synchronize() override { m_Defaults.Synchronize(); }
-
-private:
-    ios::UserDefaults m_Defaults;
-};
 
 // What save number n holds.
 std::vector<uint32_t> BlockedIds(uint32_t n)
@@ -113,41 +90,13 @@ TEST_F(ChatSaveKillTest, EachSaveReadsBackWholeAfterAKillAtAnyMoment)
     const std::string prefsPath = Folder() + "/preferences.plist";
     const double now = System::DateTime::get_Now().ToOADate();
     SetServerTime(now);
-    std::mt19937 random(83);
-    for (int round = 0; round < 8; ++round)
-    {
-        SCOPED_TRACE("round " + std::to_string(round));
-        int reports[2];
-        ASSERT_EQ(pipe(reports), 0);
-        const uint32_t first = 1000u * uint32_t(round + 1);
-        const pid_t child = fork();
-        if (child == 0)
-        {
-            auto prefs = std::make_unique<FilePreferences>(prefsPath);
-            SetPlatformSettingsStore(prefs.get());
-            for (uint32_t n = first;; ++n)
-            {
-                Save(n, now, kOwnId);
-                (void)!write(reports[1], &n, sizeof(n));
-            }
-        }
-        ASSERT_GT(child, 0);
-        close(reports[1]);
-        // Killed after a few saves, at a moment of its own within the next one.
-        const int saves = 1 + int(random() % 6);
-        uint32_t finished = 0;
-        for (int i = 0; i < saves; ++i)
-            ASSERT_EQ(read(reports[0], &finished, sizeof(finished)), ssize_t(sizeof(finished)));
-        usleep(useconds_t(random() % 3000));
-        kill(child, SIGKILL);
-        int status = 0;
-        waitpid(child, &status, 0);
-        uint32_t later = finished;
-        while (read(reports[0], &later, sizeof(later)) == ssize_t(sizeof(later)))
-        {
-        }
-        close(reports[0]);
-
+    std::unique_ptr<FilePreferences> writerPrefs;
+    const auto setUp = [&] {
+        writerPrefs = std::make_unique<FilePreferences>(prefsPath);
+        SetPlatformSettingsStore(writerPrefs.get());
+    };
+    const auto check = [&](const KilledSaves::Window& saved) {
+        SCOPED_TRACE(saved.ToString());
         // A fresh run reads what the file and the cache hold.
         FilePreferences prefs(prefsPath);
         SetPlatformSettingsStore(&prefs);
@@ -155,31 +104,27 @@ TEST_F(ChatSaveKillTest, EachSaveReadsBackWholeAfterAKillAtAnyMoment)
         for (const auto& entry : std::filesystem::directory_iterator(Folder()))
             EXPECT_NE(entry.path().filename().string().rfind("preferences.plist.", 0), 0u) << entry.path();
         ReleaseChatControllers();
-        auto savedAs = [&](auto matches) {
-            for (uint32_t n = finished; n <= later + 1; ++n)
-                if (matches(n))
-                    return true;
-            return false;
-        };
         ChatCtrl::Instance()->LoadBlockList();
-        EXPECT_TRUE(savedAs([&](uint32_t n) { return ChatCtrl::Instance()->BlockList.Ids == BlockedIds(n); }))
-            << "the block list holds " << ChatCtrl::Instance()->BlockList.Ids.size() << " ids after save " << finished;
+        EXPECT_TRUE(saved.Holds([&](uint32_t n) { return ChatCtrl::Instance()->BlockList.Ids == BlockedIds(n); }))
+            << "the block list holds " << ChatCtrl::Instance()->BlockList.Ids.size() << " ids";
         Win104Ctrl::Instance()->LoadStore();
         const std::string mail = MailTexts(Win104Ctrl::Instance()->Store.Messages);
-        EXPECT_TRUE(savedAs([&](uint32_t n) { return mail == MailTexts(Mail(n, now, kOwnId)); })) << mail << " after save " << finished;
+        EXPECT_TRUE(saved.Holds([&](uint32_t n) { return mail == MailTexts(Mail(n, now, kOwnId)); })) << mail;
         Win105Ctrl::Instance()->LoadProfileTexts();
         const std::string text = Win105Ctrl::Instance()->ProfileTexts.Text1->ToUtf8();
-        EXPECT_TRUE(savedAs([&](uint32_t n) { return text == ProfileText(n); })) << text.substr(0, 20) << " after save " << finished;
+        EXPECT_TRUE(saved.Holds([&](uint32_t n) { return text == ProfileText(n); })) << text.substr(0, 20);
         const System::Ref<System::Array<uint8_t>> voice =
             PathUtil::LoadBytes(ChatCtrl::VoiceFileName(String::New(kVoiceKey), kVoiceSender));
         ASSERT_TRUE(voice.Get() != nullptr);
-        EXPECT_TRUE(savedAs([&](uint32_t n) {
+        EXPECT_TRUE(saved.Holds([&](uint32_t n) {
             const auto expected = VoiceBytes(n);
             return expected->GetLength() == voice->GetLength() &&
                    std::equal(expected->Data(), expected->Data() + expected->GetLength(), voice->Data());
-        })) << "the cached voice has " << voice->GetLength() << " bytes after save " << finished;
+        })) << "the cached voice has " << voice->GetLength() << " bytes";
         SetPlatformSettingsStore(&this->prefs);
-    }
+    };
+    std::string error;
+    EXPECT_TRUE(KilledSaves::Run(KilledSaves::Plan{}, setUp, [&](uint32_t n) { Save(n, now, kOwnId); }, check, &error)) << error;
 }
 } // namespace
 } // namespace ChatTest

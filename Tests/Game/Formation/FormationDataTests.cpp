@@ -12,6 +12,9 @@
 #include "Tests/Game/Formation/FormationTestSupport.h"
 #include "Tests/Support/GameReplies/ReplyExchange.h"
 
+#include <cmath>
+#include <utility>
+
 namespace Game
 {
 using Tools::ByteWriter;
@@ -254,6 +257,14 @@ TEST_F(FormationDataTest, TimedSlotsAreAskedInTurnAndTheirTimerDatesSetTheStateA
         EXPECT_EQ(ctrl().notice, c.notice) << c.slot0;
     }
     EXPECT_EQ(told, 1);
+    // A timer whose date is no date counts as no timer; the other slot decides.
+    ctrl().timedSlotRoles = {255, 255};
+    for (const double bad : {std::nan(""), HUGE_VAL, -HUGE_VAL, 1e300, 2958466.0})
+        for (const auto& [other, state] : {std::pair{45000.0 + 1.0 / 86400, 2}, std::pair{0.0, 0}})
+        {
+            ctrl().OnTimerDates(true, DateEntries{{5, DateEntry{5, bad}}, {6, DateEntry{6, other}}});
+            EXPECT_EQ(ctrl().timedState, state) << bad << " " << other;
+        }
     ctrl().OnTimerDates(false, {});
     EXPECT_EQ(ctrl().timedState, 0) << "a failed query changes nothing";
     // The latch keeps the notice while the main panel recomputes it.

@@ -11,6 +11,8 @@
 #include "Tests/Game/Formation/FormationTestSupport.h"
 #include "Tests/Support/GameReplies/ReplyExchange.h"
 
+#include <cmath>
+
 namespace Game
 {
 using Tools::ByteWriter;
@@ -101,6 +103,15 @@ TEST_F(TimedSlotWindowTest, ATimerStartsItsCountdownFromTwoSecondsAndEveryCountd
         slots().OnTimerEntries(0, DateEntries{{5, DateEntry{5, c.ahead == 0 ? 0.0 : 45000.0 + c.ahead / 86400}}});
         EXPECT_EQ(slots().rows[0].state, c.state) << c.ahead;
         EXPECT_EQ(slots().countdownRunning[0], c.running) << c.ahead;
+    }
+    // A timer whose date is no date is a slot without a timer.
+    for (const double bad : {std::nan(""), HUGE_VAL, -HUGE_VAL, 1e300, -657435.0})
+    {
+        slots().OnTimerEntries(0, DateEntries{{5, DateEntry{5, 45000.0 + 3.0 / 86400}}});
+        slots().OnTimerEntries(0, DateEntries{{5, DateEntry{5, bad}}});
+        EXPECT_EQ(slots().rows[0].state, 2) << bad;
+        EXPECT_FALSE(slots().countdownRunning[0]) << bad;
+        EXPECT_EQ(slots().countdowns[0], 0) << bad;
     }
     // Whole days count: a day and an hour, and a slot that ends does not hold the other back.
     slots().countdowns = {1, 90000};

@@ -6,7 +6,9 @@
 #include "Platform/iOS/Folders.h"
 #include "Platform/iOS/Keychain.h"
 #include "Runtime/Utilities/PlatformSettings.h"
+#include "Tests/Support/FilePreferences.h"
 #include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
+#include "Tests/Support/KilledSaves.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/MemorySettingsStore.h"
 #include "Tests/Support/TestFolders.h"
@@ -14,8 +16,10 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
+#include <memory>
 
 namespace Game
 {
@@ -178,6 +182,70 @@ TEST_F(SettingsStoreTest, CredentialsStayOutOfThePreferenceText)
     EXPECT_EQ(secret, "old");
     EXPECT_TRUE(s->IsOptionSet(3));
     EXPECT_FALSE(s->IsOptionSet(4));
+}
+
+// Save n remembers account n with its credential on server n; the options and the shadow mode set
+// once before stay as they were.
+std::string KilledAccount(uint32_t n) { return "account" + std::to_string(n) + "-" + std::string(n % 5 * 60, 'n'); }
+std::string KilledCredential(uint32_t n) { return "secret" + std::to_string(n) + std::string(n % 9 * 40, '*'); }
+uint16_t KilledServer(uint32_t n) { return uint16_t(n % 500 + 1); }
+
+TEST_F(SettingsStoreTest, TheSettingsAndTheRememberedAccountsReadBackWholeAfterAKillAtAnyMoment)
+{
+    const std::string prefsPath = m_Home + "/preferences.plist";
+    std::unique_ptr<FilePreferences> writerPrefs;
+    const auto setUp = [&] {
+        // Each writer starts on a new device.
+        std::filesystem::remove(prefsPath);
+        std::filesystem::remove(ios::Keychain::StoragePath());
+        writerPrefs = std::make_unique<FilePreferences>(prefsPath);
+        SetPlatformSettingsStore(writerPrefs.get());
+        SettingsStore* s = Restart();
+        s->SetOption2(true);
+        s->SetOption3(false);
+        s->SetShadowMode(1);
+    };
+    const auto save = [](uint32_t n) {
+        PlayerData::Instance()->SetServerId(KilledServer(n));
+        SettingsStore::Instance()->RememberAccount(KilledAccount(n), KilledCredential(n));
+    };
+    const auto check = [&](const KilledSaves::Window& saved) {
+        SCOPED_TRACE(saved.ToString());
+        // The next run, on what the files hold.
+        FilePreferences prefs(prefsPath);
+        SetPlatformSettingsStore(&prefs);
+        PlayerData::Release();
+        SettingsStore* s = Restart();
+        std::string damaged;
+        EXPECT_FALSE(prefs.GetString(SettingsStore::kDamagedPrefsKey, damaged)) << damaged.substr(0, 40);
+        EXPECT_TRUE(s->IsOption2Set());
+        EXPECT_FALSE(s->IsOption3Set());
+        EXPECT_EQ(s->GetShadowMode(), 1);
+        // The newest three accounts of one save, each with the credential it was remembered with.
+        const std::vector<std::string> names = Names(s);
+        const uint32_t first = saved.finished / 1000 * 1000;
+        EXPECT_TRUE(saved.Holds([&](uint32_t n) {
+            std::vector<std::string> expected;
+            for (uint32_t i = std::max(first, n - 2); i <= n; ++i)
+                expected.push_back(KilledAccount(i));
+            return names == expected;
+        })) << names.size() << " accounts, the newest " << (names.empty() ? "none" : names.back());
+        for (const Ref<AccountEntry>& e : *s->GetAccounts())
+        {
+            const uint32_t n = uint32_t(std::stoul(e->AccountName->ToUtf8().substr(7)));
+            EXPECT_EQ(e->Text->ToUtf8(), KilledCredential(n)) << "the credential of " << e->AccountName->ToUtf8();
+            EXPECT_EQ(Servers(e), std::vector<uint16_t>{KilledServer(n)});
+        }
+        // What the next login offers: the newest account on its server.
+        const Ref<AccountEntry> last = s->GetLastAccount();
+        ASSERT_TRUE(last->HasAccountName());
+        EXPECT_EQ(PlayerData::Instance()->GetServerId(), KilledServer(uint32_t(std::stoul(last->AccountName->ToUtf8().substr(7)))));
+        SetPlatformSettingsStore(&store);
+    };
+    std::string error;
+    KilledSaves::Plan plan;
+    plan.rounds = 30;
+    EXPECT_TRUE(KilledSaves::Run(plan, setUp, save, check, &error)) << error;
 }
 
 TEST_F(SettingsStoreTest, DamagedTextIsKeptAsideAndOversizedTextIsClamped)

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 namespace Game
@@ -318,6 +319,22 @@ TEST_F(RecordCodecTest, NestedArraysPaddingDatesRoundTrip)
     EXPECT_EQ(back.Big, -2);
     EXPECT_EQ(back.When.ToOADate(), 1.5);
     EXPECT_EQ(Units(back.Untagged), u"") << "a text without a size takes no bytes";
+
+    // A day count that is no date reads as the empty date, the fields around it as they are.
+    for (const double bad : {std::nan(""), HUGE_VAL, 1e300, -1e300})
+    {
+        std::vector<uint8_t> changed = bytes;
+        std::memcpy(changed.data() + changed.size() - 8, &bad, 8);
+        PacketBuffer c = Over(changed);
+        TestOuter other{};
+        ASSERT_TRUE(PacketIO::ReadStruct(c, other)) << bad;
+        EXPECT_EQ(other.When, System::DateTime::FromTicks(0)) << bad;
+        EXPECT_EQ(other.Big, -2);
+        PacketBuffer boxed = Over(std::vector<uint8_t>(changed.end() - 8, changed.end()));
+        Ref<System::Object> d = Box(System::DateTime::FromOADate(3));
+        ASSERT_TRUE(PacketIO::ReadValue(boxed, d, Game::FieldMeta{}));
+        EXPECT_EQ(System::Unbox<System::DateTime>(d), System::DateTime::FromTicks(0)) << bad;
+    }
 }
 
 TEST_F(RecordCodecTest, ShortPayloads)

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
 #include <vector>
 
 using namespace Game;
@@ -91,6 +93,17 @@ TEST(RecordBytes, RoundTripAndShortInput)
         const RbtSample r = GameUtil::BytesToStruct(input, templ);
         EXPECT_EQ(r.Id, 99);
         EXPECT_EQ(r.Inners.Get(), templ.Inners.Get());
+    }
+
+    // A day count that is no date reads as the empty date.
+    for (const double bad : {std::nan(""), -HUGE_VAL, 1e300})
+    {
+        Ref<Array<uint8_t>> changed = Array<uint8_t>::New(bytes->GetLength());
+        std::copy(bytes->begin(), bytes->end(), changed->begin());
+        std::memcpy(changed->Data() + changed->GetLength() - 8, &bad, 8);
+        const RbtSample r = GameUtil::BytesToStruct(changed, NewRecord<RbtSample>());
+        EXPECT_EQ(r.When, System::DateTime::FromTicks(0)) << bad;
+        EXPECT_EQ(r.Id, 0x01020304);
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 using namespace System;
@@ -55,8 +56,22 @@ TEST(TimeFormat, ServerDates)
     EXPECT_EQ(d.get_Kind(), DateTimeKind::Local);
     EXPECT_EQ(d.get_Hour(), 12);
     EXPECT_EQ(GameUtil::FromServerDate(-1.25).get_Hour(), 6);
-    EXPECT_THROW(GameUtil::FromServerDate(2958466.0), ManagedException);
-    EXPECT_THROW(GameUtil::FromServerDate(-657435.0), ManagedException);
+    DateTime out = d;
+    EXPECT_TRUE(GameUtil::TryFromServerDate(45000.25, out));
+    EXPECT_EQ(out.get_Kind(), DateTimeKind::Local);
+    EXPECT_EQ(out.get_Hour(), 6);
+    // Not a number, infinite, outside the OLE range or rounding past its end: no date, never a throw.
+    for (const double bad : {std::nan(""), HUGE_VAL, -HUGE_VAL, 1e300, -1e300, 2958466.0, -657435.0,
+                             std::nextafter(2958466.0, 0.0)})
+    {
+        out = d;
+        EXPECT_FALSE(GameUtil::TryFromServerDate(bad, out)) << bad;
+        EXPECT_EQ(out, d) << "left untouched";
+        EXPECT_EQ(GameUtil::FromServerDate(bad).get_Ticks(), 0) << bad;
+        EXPECT_EQ(GameUtil::FromServerDate(bad).get_Kind(), DateTimeKind::Local);
+        EXPECT_EQ(GameUtil::RecordDate(bad), DateTime::FromTicks(0)) << bad;
+    }
+    EXPECT_EQ(GameUtil::RecordDate(1.5), DateTime::FromOADate(1.5));
 }
 
 TEST(TimeFormat, SizesPairsAndSuffixes)

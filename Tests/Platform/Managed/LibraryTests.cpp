@@ -3,6 +3,7 @@
 #include "Platform/Managed/Exception.h"
 #include "Platform/Managed/IO.h"
 #include "Platform/Managed/MathLib.h"
+#include "Platform/Managed/Number.h"
 #include "Platform/Managed/Runtime.h"
 #include "Platform/Managed/Text.h"
 #include "Platform/Managed/Type.h"
@@ -161,6 +162,30 @@ TEST(ManagedConvert, CheckedConversionsWithBankersRounding)
     ExpectLibraryException<InvalidCastException>([] { Convert::ChangeType(nullptr, Type::Of<int32_t>()); });
 }
 
+TEST(ManagedConvert, TryParseInt64KeepsToBothBounds)
+{
+    struct Case
+    {
+        const char16_t* text;
+        int64_t min, max;
+        bool ok;
+        int64_t value;
+    };
+    constexpr int64_t lo = std::numeric_limits<int64_t>::min(), hi = std::numeric_limits<int64_t>::max();
+    for (const Case& c : {Case{u" 42 ", 0, 255, true, 42}, Case{u"-1", 0, 255, false, 0}, Case{u"-0", 0, 255, true, 0},
+                          Case{u"3", 5, 10, false, 0}, Case{u"-3", 5, 10, false, 0}, Case{u"5", 5, 10, true, 5},
+                          Case{u"256", 0, 255, false, 0}, Case{u"-5", -10, -2, true, -5}, Case{u"7", -10, -2, false, 0},
+                          Case{u"-11", -10, -2, false, 0}, Case{u"-9223372036854775808", lo, hi, true, lo},
+                          Case{u"9223372036854775807", lo, hi, true, hi}, Case{u"9223372036854775808", lo, hi, false, 0},
+                          Case{u"-9223372036854775809", lo, hi, false, 0}, Case{u"12x", lo, hi, false, 0}, Case{u"", lo, hi, false, 0}})
+    {
+        int64_t out = 77;
+        EXPECT_EQ(Number::TryParseInt64(c.text, c.min, c.max, out), c.ok) << String::New(c.text)->ToUtf8() << " in " << c.min << ".." << c.max;
+        EXPECT_EQ(out, c.ok ? c.value : 77) << String::New(c.text)->ToUtf8();
+    }
+    EXPECT_EQ(ExpectLibraryException<OverflowException>([] { Number::ParseInt64(u"-1", 0, 255); }), "Value is too large or too small.");
+}
+
 TEST(ManagedRandom, SameSeedSameSequenceWithinRanges)
 {
     Ref<Random> a = Random::New(1234);
@@ -218,6 +243,18 @@ TEST(ManagedDateTime, CalendarOleDatesAndFormatting)
     EXPECT_EQ(DateTime::FromTicks(0).ToOADate(), 0.0);
     EXPECT_EQ(ExpectLibraryException<ArgumentException>([] { DateTime::FromOADate(2958466.0); }), "Not a legal OleAut date.");
     ExpectLibraryException<ArgumentException>([] { DateTime::FromOADate(std::nan("")); });
+    // Just inside the range the day count can still round past 9999-12-31.
+    EXPECT_EQ(ExpectLibraryException<ArgumentException>([] { DateTime::FromOADate(std::nextafter(2958466.0, 0.0)); }),
+              "OLE Aut date is out of range.");
+    DateTime oa = DateTime::FromTicks(5);
+    EXPECT_TRUE(DateTime::TryFromOADate(1.5, oa));
+    EXPECT_EQ(oa, DateTime::FromOADate(1.5));
+    for (const double bad : {std::nan(""), 2958466.0, std::nextafter(2958466.0, 0.0), -657435.0})
+    {
+        oa = DateTime::FromTicks(5);
+        EXPECT_FALSE(DateTime::TryFromOADate(bad, oa)) << bad;
+        EXPECT_EQ(oa, DateTime::FromTicks(5));
+    }
     ExpectLibraryException<OverflowException>([] { DateTime::New(50, 1, 1).ToOADate(); });
     EXPECT_EQ(DateTime::New(2024, 1, 2).Subtract(DateTime::New(2024, 1, 1)).get_TotalHours(), 24.0);
     EXPECT_EQ(TimeSpan::FromSeconds(90061.5).ToString()->ToUtf8(), "1.01:01:01.5000000");

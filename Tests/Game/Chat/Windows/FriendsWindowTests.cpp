@@ -317,19 +317,23 @@ TEST_F(FriendsWindowTest, SearchChecksItsInputBeforeAsking)
     };
     search(true, "12345");
     EXPECT_EQ(TakeSent(1), (Frames{Op(12, ByteWriter().U8(1).U32(12345))}));
-    search(true, "abcde");
-    EXPECT_EQ(TakeSent(1), (Frames{Op(12, ByteWriter().U8(1).U32(0))})) << "a long input that is no number asks for id 0";
+    search(true, "4294967295");
+    EXPECT_EQ(TakeSent(1), (Frames{Op(12, ByteWriter().U8(1).U32(4294967295u))}));
+    // A long input that is no player id asks for nobody.
     const struct
     {
         bool byId;
         const char* input;
         const char* message;
     } refused[] = {{true, "1234", "7:T210583"}, {true, "10001", "7:T210148"}, {true, "", "7:T20888"},
-                   {false, "", "7:T20887"}, {false, "Alice", "7:T210148"}};
+                   {false, "", "7:T20887"}, {false, "Alice", "7:T210148"}, {true, "abcde", "7:T210583"},
+                   {true, "12345x", "7:T210583"}, {true, "-12345", "7:T210583"}, {true, "00000", "7:T210583"},
+                   {true, "4294967296", "7:T210583"}, {true, "\xe5\xad\x99\xe6\x9d\x83\xe5\xad\x99\xe6\x9d\x83\xe5\xad\x99", "7:T210583"}};
     for (const auto& r : refused)
     {
         search(r.byId, r.input);
         EXPECT_EQ(TakeMessages(), Lines{r.message}) << r.input;
+        EXPECT_TRUE(TakeSent().empty()) << r.input;
     }
     search(false, "Sun");
     EXPECT_EQ(TakeSent(1), (Frames{Op(12, ByteWriter().U8(2).Str("Sun"))}));

@@ -196,9 +196,10 @@ TEST_F(MailWindowTest, TypedRecipientsGoOneRequestEachAndTheContentIsLimited)
          {{8, 10, ByteWriter().Str("Bob").Str("hi")}, {8, 10, ByteWriter().Str("Cao").Str("hi")}, {8, 10, ByteWriter().Str("Liu").Str("hi")}},
          nullptr},
         {"Bob;", hundred, {{8, 10, ByteWriter().Str("Bob").Str(hundred)}}, nullptr},
-        {"Bob;;Cao", "hi",
-         {{8, 10, ByteWriter().Str("Bob").Str("hi")}, {8, 10, ByteWriter().Str("").Str("hi")}, {8, 10, ByteWriter().Str("Cao").Str("hi")}},
-         nullptr},
+        // An empty name between separators names nobody.
+        {"Bob;;Cao", "hi", {{8, 10, ByteWriter().Str("Bob").Str("hi")}, {8, 10, ByteWriter().Str("Cao").Str("hi")}}, nullptr},
+        {";Liu", "hi", {{8, 10, ByteWriter().Str("Liu").Str("hi")}}, nullptr},
+        {";;", "hi", {}, "7:T90003"},
     };
     for (const Case& c : cases)
     {

@@ -44,6 +44,8 @@ TEST_F(TableQueryTest, NeverFilledTablesRaiseOrAnswerAsEachLookupSays)
     EXPECT_EQ(Thrown([] { ConfigTables::SetLinkRow(Win79Row{}); }), "NullReferenceException");
     EXPECT_EQ(ConfigTables::GetRewardGroup(3).entries.Get(), nullptr);
     EXPECT_EQ(ConfigTables::GetModelRow(3).id, 0);
+    EXPECT_EQ(ConfigTables::FindLinkRow(3).id, 0);
+    EXPECT_EQ(ConfigTables::GetEffectDisplayRow(3).id, 0);
     EXPECT_EQ(ConfigTables::GetUnitEntry(3).Get(), nullptr);
     EXPECT_FALSE(ConfigTables::HasTextVoice(3));
     EXPECT_EQ(ConfigTables::CountWin777Rows(), 0);

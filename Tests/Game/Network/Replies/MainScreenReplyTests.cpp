@@ -16,6 +16,8 @@
 #include "Game/Player/PlayerData.h"
 #include "Tests/Game/Network/Replies/FeatureReplyRun.h"
 
+#include <cmath>
+
 namespace Game
 {
 namespace
@@ -215,6 +217,13 @@ TEST_F(MainScreenReplyTest, TheActivityFollowsItsReplies)
     EXPECT_EQ(activity->CountGoalsReached(), 2);
     EXPECT_EQ(activity->GetCounterSum(), 15);
     EXPECT_EQ(activity->endTime.Subtract(activity->startTime).get_TotalSeconds(), 86400.0);
+    // Dates that are no date leave the activity without its times; the rest is taken all the same.
+    Deliver(19, 1, ByteWriter().U8(1).U32(8).F64(std::nan("")).F64(1e300).U8(2).U8(2).U8(2).U8(1).U8(1).U8(1));
+    EXPECT_EQ(activity->GetActivityId(), 8u);
+    EXPECT_EQ(activity->GetGoalFlags(), (std::array<uint8_t, 3>{2, 2, 2}));
+    EXPECT_EQ(activity->startTime.get_Ticks(), 0);
+    EXPECT_EQ(activity->endTime.get_Ticks(), 0);
+    Deliver(19, 1, ByteWriter().U8(1).U32(7).F64(45000).F64(45001).U8(1).U8(0).U8(3).U8(4).U8(5).U8(6));
     // A goal index byte 0 writes nothing but still redraws the goal marks; a counter index 0 is
     // counter 0.
     LoadWindow(kWindowMain);

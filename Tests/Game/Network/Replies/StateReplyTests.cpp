@@ -20,6 +20,7 @@
 #include "Tools/TestGameServer/Scenario.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <set>
 
@@ -261,11 +262,21 @@ TEST_F(StateReplyTest, GroupValuesAndRoles)
     Deliver(10, 8, ByteWriter().U8(1));
     EXPECT_EQ(Player()->GetRole(2).flag, 0);
     EXPECT_EQ(Player()->GetRole(3).flag, 1);
-    // 15:26 kind 1 makes a role busy (4); an index above 255 ends the message.
+    // 15:26 kind 1 makes a role busy (4), also when its end date is no date.
     Deliver(15, 26, ByteWriter().U8(1).U8(2).U8(1).U16(3).F64(45000));
     EXPECT_EQ(Player()->GetRole(3).flag, 4);
-    Deliver(15, 26, ByteWriter().U8(1).U8(2).U8(1).U16(300).F64(45000));
-    EXPECT_TRUE(log.ContainsSubstring("NetManager: message (15,26) failed"));
+    for (const double end : {std::nan(""), HUGE_VAL, -HUGE_VAL, 1e300, -1e300, 2958466.0, -657435.0})
+    {
+        Player()->SetRole(2, role, false);
+        Deliver(15, 26, ByteWriter().U8(1).U8(2).U8(1).U16(2).F64(end));
+        EXPECT_EQ(Player()->GetRole(2).flag, 4) << end;
+    }
+    // An index above 255 names no role: the update is refused and changes nothing.
+    Player()->SetRole(2, role, false);
+    Deliver(15, 26, ByteWriter().U8(1).U8(2).U8(1).U16(258).F64(45000));
+    EXPECT_EQ(Player()->GetRole(2).flag, 1);
+    EXPECT_TRUE(log.Contains("NetManager (15,26): the slot update names role 258, above 255; it is dropped"));
+    EXPECT_FALSE(log.ContainsSubstring("NetManager: message (15,26) failed"));
 }
 
 TEST_F(StateReplyTest, FeatureSwitchesAndRelationCapacity)
