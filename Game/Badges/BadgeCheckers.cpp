@@ -142,7 +142,8 @@ bool BadgeChecker13000_73::Ask(const Ref<Action<bool, uint32_t>>& answer)
     return true;
 }
 
-bool BadgeChecker13000_73::Decide(bool ok, uint32_t value) const { return ok && value > 65535; }
+// The value of id 73 is 16 bits wide: any value but 0 lights the badge.
+bool BadgeChecker13000_73::Decide(bool ok, uint32_t value) const { return ok && (value & 0xFFFF) != 0; }
 
 bool BadgeChecker12000_16::Ask(const Ref<Action<bool, uint32_t>>& answer)
 {

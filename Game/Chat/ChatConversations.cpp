@@ -132,10 +132,8 @@ void ChatCtrl::AddPrivateMessage(const ChatMessage& msg)
     {
         // A full set loses its most recently started conversation, the one at the front.
         if (CountConversations() >= kConversationCount)
-            Conversations.erase(Conversations.begin());
-        Conversations.insert(Conversations.begin(), ChatConversation{entry});
-        if (Conversations.size() > static_cast<size_t>(kConversationCount))
-            Conversations.pop_back();
+            RemoveConversationAt(0);
+        InsertConversationFront(ChatConversation{entry});
         ConversationUnread[FindConversation(PartnerId)] = true;
         const int32_t senderId = msg.Sender.PlayerId;
         if (senderId != 0 && static_cast<uint32_t>(senderId) != ChatConversationOwnId() && !KnownPlayers.count(senderId))
@@ -154,6 +152,28 @@ void ChatCtrl::AddPrivateMessage(const ChatMessage& msg)
             }
         }
     Conversations.resize(kConversationCount);
+}
+
+void ChatCtrl::InsertConversationFront(ChatConversation conversation)
+{
+    Conversations.insert(Conversations.begin(), std::move(conversation));
+    std::copy_backward(ConversationUnread.begin(), ConversationUnread.end() - 1, ConversationUnread.end());
+    ConversationUnread[0] = false;
+    if (Conversations.size() > static_cast<size_t>(kConversationCount))
+        Conversations.pop_back();
+}
+
+void ChatCtrl::RemoveConversationAt(size_t index)
+{
+    if (index >= Conversations.size())
+        return;
+    Conversations.erase(Conversations.begin() + static_cast<std::ptrdiff_t>(index));
+    if (index < ConversationUnread.size())
+    {
+        std::copy(ConversationUnread.begin() + static_cast<std::ptrdiff_t>(index) + 1, ConversationUnread.end(),
+                  ConversationUnread.begin() + static_cast<std::ptrdiff_t>(index));
+        ConversationUnread.back() = false;
+    }
 }
 
 void ChatCtrl::OpenConversation(int32_t index)

@@ -248,16 +248,30 @@ void ChatCtrl::MarkVoicePlayed(const ChatMessage& msg, int32_t index)
         copy.ExtraFlag = 0;
         return std::make_shared<const ChatMessage>(copy);
     };
-    if (msg.Channel >= 1 && msg.Channel <= 6 && index >= 0 &&
-        index < static_cast<int32_t>(ChannelLists[msg.Channel].size()))
+    // The message itself, wherever it is kept: a row index of another list (the private tab's
+    // rows are a conversation's) must not clear another message's flag.
+    auto same = [&msg](const ChatEntry& e) {
+        return e->Time == msg.Time && e->FromId == msg.FromId && e->Channel == msg.Channel && e->Text.Get() == msg.Text.Get();
+    };
+    if (msg.Channel >= 1 && msg.Channel <= 6)
     {
-        ChatEntry& stored = ChannelLists[msg.Channel][static_cast<size_t>(index)];
-        if (stored->ExtraFlag != 0)
-            stored = cleared(stored);
+        std::vector<ChatEntry>& list = ChannelLists[msg.Channel];
+        const bool atIndex = index >= 0 && index < static_cast<int32_t>(list.size()) && same(list[static_cast<size_t>(index)]);
+        for (size_t i = atIndex ? static_cast<size_t>(index) : 0; i < list.size(); ++i)
+            if (same(list[i]))
+            {
+                if (list[i]->ExtraFlag != 0)
+                    list[i] = cleared(list[i]);
+                break;
+            }
     }
     for (ChatEntry& e : ChannelLists[0])
         if (e->Time == msg.Time && e->ExtraFlag != 0)
             e = cleared(e);
+    for (ChatConversation& conversation : Conversations)
+        for (ChatEntry& e : conversation)
+            if (e->ExtraFlag != 0 && same(e))
+                e = cleared(e);
     RebuildAllList();
 }
 

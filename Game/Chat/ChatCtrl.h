@@ -193,6 +193,9 @@ public:
 
     // ---- Conversations (35.103) ----
     void AddPrivateMessage(const ChatMessage& msg);
+    // A conversation put in front or taken out; the unread marks move with their conversations.
+    void InsertConversationFront(ChatConversation conversation);
+    void RemoveConversationAt(size_t index);
     uint32_t GetPartnerId(const ChatMessage& msg) const;
     uint32_t OtherPartyId(uint32_t senderId, uint32_t receiverId) const;
     PlayerBrief OtherPartyRecord(const PlayerBrief& sender, const PlayerBrief& receiver) const;

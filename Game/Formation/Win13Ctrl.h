@@ -185,6 +185,8 @@ public:
     void InitFormationPower();
     void RefreshFormationPower();
     float GetPostFactor(int32_t post) const;
+    // The post's row prefers the role that holds it (its character or its category).
+    bool PostMatchesRole(int32_t post) const;
     static float FactorForLevel(uint8_t grade);
     const std::array<RoleDetailRecord, kSlotCount>& GetSlotDetails() const { return slotDetails; }
     int32_t GetLastPower() const { return lastPower; }

@@ -121,14 +121,20 @@ void Win13Ctrl::RefreshFormationPower()
 
 float Win13Ctrl::FactorForLevel(uint8_t grade) { return grade == 2 ? 1.2f : grade == 3 ? 1.5f : 1.0f; }
 
-float Win13Ctrl::GetPostFactor(int32_t post) const
+bool Win13Ctrl::PostMatchesRole(int32_t post) const
 {
     if (post < 0 || post >= kSlotCount)
-        return 1.0f;
+        return false;
     const PostRecord& p = posts[static_cast<size_t>(post)];
     const PlacementRow prow = ConfigTables::GetPlacementRow(p.rowId);
     const RoleRow roleRow = ConfigTables::GetRoleRow(PlayerData::Instance()->GetRole(p.roleIndex).roleId);
-    const bool matches = (prow.kind == 2 && prow.matchId == roleRow.characterId) || (prow.kind == 1 && prow.matchId == roleRow.category);
-    return matches ? FactorForLevel(prow.boost) : 1.0f;
+    return (prow.kind == 2 && prow.matchId == roleRow.characterId) || (prow.kind == 1 && prow.matchId == roleRow.category);
+}
+
+float Win13Ctrl::GetPostFactor(int32_t post) const
+{
+    if (!PostMatchesRole(post))
+        return 1.0f;
+    return FactorForLevel(ConfigTables::GetPlacementRow(posts[static_cast<size_t>(post)].rowId).boost);
 }
 } // namespace Game

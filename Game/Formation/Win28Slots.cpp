@@ -100,9 +100,16 @@ uint16_t Win28Slots::MaxExperience(uint8_t nextLevel, uint8_t quality)
     return GameConstants::kFigureExperience[quality - 1][nextLevel - 1];
 }
 
+void Win28Slots::KeepYieldFactor(uint8_t slot, const RoleRow& row)
+{
+    if (slot < kSlots)
+        yieldFactors[slot] = YieldFactor(row, static_cast<float>(rows[slot].extraFactor), static_cast<float>(rows[slot].bonusPoints));
+}
+
 int32_t Win28Slots::BonusPercent(uint8_t slot) const
 {
-    return slot < kSlots ? yieldFactors[slot] * 100 - 100 : 0;
+    // Truncating the factor first would show 0% for a factor of 1.6 whose amount gains 60%.
+    return slot < kSlots ? static_cast<int32_t>(std::lround(yieldFactors[slot] * 100.0f)) - 100 : 0;
 }
 
 Ref<String> Win28Slots::CountdownText(int64_t seconds)

@@ -69,7 +69,11 @@ public:
     static float CollectMultiplier(uint8_t kind);
     // The experience the next level needs; 0 outside the table (quality 1-4, level 1-5).
     static uint16_t MaxExperience(uint8_t nextLevel, uint8_t quality);
-    // The row's bonus in percent: its own factor, truncated, as factor x 100 - 100.
+    // Keeps the yield factor of the slot's row with the role row of its role: the factor the
+    // collected amount uses.
+    void KeepYieldFactor(uint8_t slot, const RoleRow& row);
+    // The row's bonus in percent of the factor the amount uses: factor x 100 - 100, to the nearest
+    // whole percent.
     int32_t BonusPercent(uint8_t slot) const;
     static System::Ref<System::String> CountdownText(int64_t seconds);
 
@@ -79,7 +83,7 @@ public:
     std::array<uint32_t, 3> optionCosts{};
     uint32_t speedUpCost = 0;
     std::array<TimedSlotRowData, kSlots> rows{};
-    std::array<int32_t, kSlots> yieldFactors{};
+    std::array<float, kSlots> yieldFactors{};
     std::array<System::Ref<System::String>, 3> optionTexts{};
     bool sequenceActive = false;
     uint8_t sequenceSlot = 0;

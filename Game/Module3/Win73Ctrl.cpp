@@ -104,12 +104,14 @@ Ref<String> Win73Ctrl::GetDrawHintText()
     return Text(player->HasFlag(75) ? 38155 : 20092);
 }
 
+// Every row of the table in id order: ids need not run from 1 without gaps.
 std::vector<Win12Row> Win73Ctrl::BuildPoolRowArray()
 {
-    const int32_t count = ConfigTables::CountPairValueRows();
-    std::vector<Win12Row> rows(static_cast<size_t>(std::max(count, 0)) + 1);
-    for (int32_t id = 0; id <= count && id <= 0xFFFF; ++id)
-        rows[static_cast<size_t>(id)] = ConfigTables::GetPairValueRow(static_cast<uint16_t>(id));
+    std::vector<Win12Row> rows;
+    if (const Ref<System::Dictionary<uint16_t, Win12Row>> table = ConfigTables::PairValueRows())
+        for (auto entry : *table)
+            rows.push_back(entry.Value);
+    std::stable_sort(rows.begin(), rows.end(), [](const Win12Row& a, const Win12Row& b) { return a.id < b.id; });
     return rows;
 }
 

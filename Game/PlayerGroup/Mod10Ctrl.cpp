@@ -700,7 +700,8 @@ void Mod10Ctrl::OnConfirmSub7(int32_t, int32_t playerId)
 
 void Mod10Ctrl::ShowPlayerCard(uint32_t playerId)
 {
-    if (playerId == PlayerData::Instance()->GetPlayerId())
+    // A row without a player (id 0) and the player's own row open no card.
+    if (playerId == 0 || playerId == PlayerData::Instance()->GetPlayerId())
         return;
     auto it = cards.find(playerId);
     if (it != cards.end())

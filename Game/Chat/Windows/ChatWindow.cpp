@@ -436,6 +436,9 @@ void ChatWindow::HideHudWindows()
 
 void ChatWindow::ShowLatestMessage(const ChatMessage& msg)
 {
+    // The running banner ends first: its end action puts back its own message's colours, which
+    // must not land on the new message's.
+    StopPreviewBanner();
     ChatCtrl* chat = ChatCtrl::Instance();
     chat->PartnerId = static_cast<uint32_t>(msg.FromId);
     SetText(bannerChannel, String::Concat(String::New(kBannerChannelPrefix), GameUtil::GetChannelName(msg.Channel),
@@ -478,6 +481,15 @@ void ChatWindow::ShowLatestMessage(const ChatMessage& msg)
     PlayPreviewBanner(msg, Alive(bannerText.Get()) ? bannerText->get_color() : BarTextColor);
 }
 
+void ChatWindow::StopPreviewBanner()
+{
+    if (!bannerSequence.Get())
+        return;
+    const Ref<Tweening::Sequence> running = bannerSequence;
+    bannerSequence = nullptr;
+    running->Kill(false);
+}
+
 void ChatWindow::PlayPreviewBanner(const ChatMessage& msg, Color colour)
 {
     SetText(bannerSender, StripRichText(GameText::StripPadding(msg.Sender.Name)));
@@ -497,12 +509,7 @@ void ChatWindow::PlayPreviewBanner(const ChatMessage& msg, Color colour)
     SetColour(Ref<ZorvoEngine::UI::Graphic>(bannerText.Get()), colour);
     ShowPart(bannerText, true);
     SetActive(bannerRoot, true);
-    if (bannerSequence.Get())
-    {
-        const Ref<Tweening::Sequence> running = bannerSequence;
-        bannerSequence = nullptr;
-        running->Kill(false);
-    }
+    StopPreviewBanner();
     // The end action keeps what it needs: the window (weakly), the channel's colour and the text's.
     System::WeakRef<ChatWindow> weak = Ref<ChatWindow>(this);
     const Ref<Tweening::TweenCallback> end = Tweening::TweenCallback::New([weak, channelColour, colour]() {

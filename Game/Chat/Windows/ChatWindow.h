@@ -428,6 +428,8 @@ public:
     void HideHudWindows();
     void ShowLatestMessage(const ChatMessage& msg);
     void PlayPreviewBanner(const ChatMessage& msg, ZorvoEngine::Color colour);
+    // Stops the running banner without completing it; its end action runs.
+    void StopPreviewBanner();
     void ApplyModeParameter(const WindowArgs& args);
 
     // ---- Settings panel ----

@@ -349,7 +349,7 @@ void ChatWindow::DeleteConversation()
             const ChatMessage& first = *conversations[i].front();
             if (chat->OtherPartyId(static_cast<uint32_t>(first.FromId), static_cast<uint32_t>(first.ToId)) == chat->PartnerId)
             {
-                conversations.erase(conversations.begin() + static_cast<std::ptrdiff_t>(i));
+                chat->RemoveConversationAt(i);
                 conversations.emplace_back();
                 // The walk goes on with the next index, past the conversation that moved up.
                 ++i;

@@ -89,6 +89,7 @@ constexpr const char* kEmptyFigureSprite = "icon_figure_empty";
 constexpr const char* kLowLevelItemSprite = "icon_item_locked";
 constexpr const char* kEmptyItemSprite = "icon_item_empty";
 constexpr const char* kEmptyPostSprite = "icon_post_empty";
+constexpr uint16_t kMatchEffect = 55;
 constexpr const char* kUnlockablePostSprite = "icon_post_unlock";
 constexpr const char* kLockedPostSprite = "icon_post_lock";
 constexpr const char16_t* kBackgrounds[3] = {u"formation_back", u"formation_grid", u"formation_front"};
@@ -287,6 +288,8 @@ void Win13Window::Refresh()
         SetActive(layoutObject, true);
         SetActive(pageThreeObject, false);
         SetActive(pageZeroObject, page == 0);
+        if (const Ref<ZorvoEngine::UI::Image> tab = At(tabButtons, 3); !IsDead(tab.Get()))
+            SetActive(tab->get_gameObject(), page == 0);
         SelectLeaderPlace();
         RefreshPortraitBar();
         StartLoadModels();
@@ -1019,6 +1022,9 @@ void Win13Window::RefreshPostPage()
         SetActive(At(postUnlockGroups, i), false);
         if (!IsDead(button.Get()))
             button->get_clickEvent()->RemoveAllListeners();
+        Ref<EffectData>& matchEffect = m_MatchEffects[static_cast<size_t>(i)];
+        EffectManager::StopEffect(Ref<System::Object>(matchEffect.Get()));
+        matchEffect = nullptr;
         System::WeakRef<Win13Window> self(this);
         const auto bind = [&](std::function<void(Win13Window&)> action) {
             if (!IsDead(button.Get()))
@@ -1038,6 +1044,8 @@ void Win13Window::RefreshPostPage()
             SetImageSize(portrait, 64, 64);
             bind([i](Win13Window& w) { w.SelectPost(i); });
             SetText(name, GameText::ColorText(GameText::GetText(static_cast<int32_t>(row.nameTextId)), quality.r, quality.g, quality.b, 1));
+            if (ctrl->PostMatchesRole(i) && !IsDead(portrait.Get()))
+                matchEffect = EffectManager::Instance()->PlayEffect(0, kMatchEffect, true, portrait->get_transform());
             break;
         }
         case Win13PostPanel::PostState::OpenEmpty:

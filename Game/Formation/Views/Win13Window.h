@@ -14,6 +14,7 @@
 #include "ScriptingAPI/Core/EngineObject.h"
 #include "ScriptingAPI/Math/MathTypes.h"
 
+#include <array>
 #include <functional>
 #include <vector>
 
@@ -32,6 +33,8 @@ class Text;
 
 namespace Game
 {
+class EffectData;
+
 // The place a collider object of window 13's scene stands for.
 #define GAME_PLACE_INDEX_TAG_FIELDS(F) F(int32_t, place, Public)
 class PlaceIndexTag final : public ZorvoEngine::MonoBehaviour
@@ -235,6 +238,8 @@ private:
 
     Win13GroupPanel m_Group;
     Win13PostPanel m_Post;
+    // The effect a post plays under its portrait while its row prefers its role.
+    std::array<System::Ref<EffectData>, Win13PostPanel::kPosts> m_MatchEffects;
     std::vector<System::Ref<ZorvoEngine::GameObject>> m_Hits;
     std::vector<KnownHit> m_KnownHits;
 };

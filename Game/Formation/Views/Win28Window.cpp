@@ -205,8 +205,7 @@ void Win28Window::RefreshRow(uint8_t i)
         {
             const RoleRow roleRow = ConfigTables::GetRoleRow(role.roleId);
             const TimedSlotRowData& data = m_Slots.rows[i];
-            m_Slots.yieldFactors[i] = static_cast<int32_t>(
-                Win28Slots::YieldFactor(roleRow, static_cast<float>(data.extraFactor), static_cast<float>(data.bonusPoints)));
+            m_Slots.KeepYieldFactor(i, roleRow);
             SetText(row.bonusText, String::New(std::u16string(Win28Number(m_Slots.BonusPercent(i))->View()) + kPercentSuffix));
             if (data.extraFactor != 0)
             {

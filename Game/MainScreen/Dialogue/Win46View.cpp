@@ -22,6 +22,7 @@
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Transform.h"
 #include "ScriptingAPI/UI/Buttons.h"
+#include "ScriptingAPI/UI/Graphic.h"
 #include "ScriptingAPI/UI/Text.h"
 
 #include <algorithm>
@@ -51,11 +52,16 @@ constexpr int32_t kChoiceCount = 4;
 constexpr int32_t kSceneSkip1 = 5;
 constexpr int32_t kSceneSkip2 = 6;
 
-// The name takes the colour; its box keeps its own look (a box tinted like its text would hide it).
-void SetColour(const Ref<ZorvoEngine::UI::Text>& text, const Ref<GameObject>&, ZorvoEngine::Color colour)
+// The name and its box take the same colour: the box's picture is tinted by it, so the side that
+// does not speak dims as a whole.
+void SetColour(const Ref<ZorvoEngine::UI::Text>& text, const Ref<GameObject>& box, ZorvoEngine::Color colour)
 {
     if (Live(text))
         text->set_color(colour);
+    if (!Live(box))
+        return;
+    if (const Ref<ZorvoEngine::UI::Graphic> graphic = box->GetComponent<ZorvoEngine::UI::Graphic>(); Live(graphic))
+        graphic->set_color(colour);
 }
 
 void SetSibling(const Ref<Transform>& panel, int32_t index)

@@ -55,6 +55,9 @@ void FlyingIconWindow::SetUp()
         icon->get_rectTransform()->set_anchoredPosition(ZorvoEngine::Vector2{ctrl->startPos[0], ctrl->startPos[1]});
     }
     ResetTarget(ctrl->keepTarget != 0);
+    // The effect of a flight this one replaces loops until stopped: it goes with its flight.
+    EffectManager::StopEffect(Ref<System::Object>(m_FlightEffect.Get()));
+    m_FlightEffect = nullptr;
     if (!IsDead(icon.Get()))
         m_FlightEffect = EffectManager::Instance()->PlayEffect(0, kFlightEffect, true, icon->get_transform());
 }

@@ -694,7 +694,7 @@ void ActivitySlotPanel::FillMilestoneRow(int32_t index, RowWidgets& row)
     ActivityOverride(row.picture, NamedSprite(kClosedChest));
     const uint16_t group = ConditionRewardGroup(m);
     Listen(row.actionButton, [this, group, index] { PreviewMilestoneReward(group, index); });
-    SetActive(row.effect, false);
+    PlayRowEffect(row, false);
     if (PlayerData::Instance()->HasFlag(m.claimedFlag))
     {
         ActivityOverride(row.picture, NamedSprite(kOpenChest));
@@ -702,7 +702,7 @@ void ActivitySlotPanel::FillMilestoneRow(int32_t index, RowWidgets& row)
     }
     if (rivalActions < threshold)
         return;
-    SetActive(row.effect, true);
+    PlayRowEffect(row, true);
     Listen(row.actionButton, [this, index] { ClaimMilestone(index); });
 }
 

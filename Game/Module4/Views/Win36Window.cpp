@@ -14,6 +14,7 @@
 #include "Game/Player/BagShortcuts.h"
 #include "Game/Player/PlayerData.h"
 #include "Game/Roles/Windows/ViewWidgets.h"
+#include "Game/Scene/EffectManager.h"
 #include "Game/Text/GameSprites.h"
 #include "Game/Text/GameText.h"
 #include "Game/Text/GameUtil.h"
@@ -251,11 +252,24 @@ Ref<String> Decimal(int64_t v) { return String::New(std::to_string(v)); }
 
 void Win36RowCell::Refresh(int32_t index)
 {
+    const Ref<String> rootName = IsDead(widgets.root.Get()) ? nullptr : widgets.root->get_name();
+    if (!widgets.effect && rootName && rootName == std::u16string_view(TaskTitlePanel::kMilestoneRow) && !IsDead(widgets.picture.Get()))
+        widgets.effect = EffectManager::Instance()->PlayEffect(0, kMilestoneEffect, true, widgets.picture->get_transform());
     Ref<PlayerInfoView> window = UIManager::GetWindowAs<PlayerInfoView>(Win36View::kWindowId);
     if (IsDead(window.Get()))
         return;
     if (auto* filler = dynamic_cast<IWin36RowFiller*>(window->GetCurrentPanel()))
         filler->FillRow(index, widgets);
+}
+
+void PlayRowEffect(const RowWidgets& row, bool on)
+{
+    if (!row.effect)
+        return;
+    if (on)
+        row.effect->Play();
+    else
+        row.effect->Stop();
 }
 
 // ---- Window ----
@@ -679,13 +693,13 @@ void TaskTitlePanel::FillMilestoneRow(int32_t index, RowWidgets& row)
     SetOverride(row.picture, NamedSprite(kClosedChest));
     const uint16_t group = ConditionRewardGroup(m);
     Listen(row.actionButton, [this, group, index] { PreviewMilestoneReward(group, index); });
-    SetActive(row.effect, false);
+    PlayRowEffect(row, false);
     const int32_t state = GetTaskState(m.reachedFlag, m.claimedFlag);
     if (state == 1)
         SetOverride(row.picture, NamedSprite(kOpenChest));
     else if (state == 2)
     {
-        SetActive(row.effect, true);
+        PlayRowEffect(row, true);
         Listen(row.actionButton, [this, index] { ClaimMilestone(index); });
     }
 }

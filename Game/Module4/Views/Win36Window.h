@@ -26,6 +26,8 @@ class Toggle;
 
 namespace Game
 {
+class EffectData;
+
 #define GAME_WIN36_TAB_WIDGETS_FIELDS(F)                                                         \
     F(System::Ref<ZorvoEngine::UI::Graphic>, background, Public)                                 \
     F(System::Ref<ZorvoEngine::GameObject>, marker, Public)                                      \
@@ -59,11 +61,12 @@ struct TabWidgets
     F(System::Ref<ZorvoEngine::UI::Text>, extraText, Public)                                     \
     F(System::Ref<ZorvoEngine::UI::Text>, statusText, Public)                                    \
     F(System::Ref<ZorvoEngine::GameObject>, lockOverlay, Public)                                 \
-    F(System::Ref<ZorvoEngine::GameObject>, effect, Public)
+    F(System::Ref<EffectData>, effect, Public | NotSerialized)
 
 // The widgets of one list row (all set by the row prefab; the root's name tells the row's list).
 // The main button's quality frame and the action button's label are its child widgets; the
-// milestone effect is the row's own effect object, played while it is active.
+// milestone effect is spawned by the row's cell on its first refresh and only played and stopped
+// by the panels afterwards.
 struct RowWidgets
 {
     ZORVO_VALUE_TYPE(RowWidgets)
@@ -102,10 +105,16 @@ class Win36RowCell final : public ZorvoEngine::UI::UIComponentBase, public IScro
     ZORVO_DECLARE_FIELDS(GAME_WIN36_ROW_CELL_FIELDS)
 
 public:
+    static constexpr uint16_t kMilestoneEffect = 31;
+
     void SetIndex(int32_t index) override { Refresh(index); }
-    // Nothing while window 36 is not loaded or its panel fills no rows.
+    // A milestone row spawns its effect once; then nothing while window 36 is not loaded or its
+    // panel fills no rows.
     void Refresh(int32_t index);
 };
+
+// A row's milestone effect played or stopped (a row without one is left alone).
+void PlayRowEffect(const RowWidgets& row, bool on);
 
 class PlayerInfoView;
 class ActivitySlotPanel;

@@ -313,13 +313,10 @@ void Mod15Sub3View::OnInit()
         ZorvoEngine::ObjectAPI::set_name(Ref<ZorvoEngine::Object>(child.Get()), String::New(std::string(kMilestoneButton) + std::to_string(k)));
         if (Ref<SpriteFrameAnimation> highlight = child->GetComponent<SpriteFrameAnimation>(); !IsDead(highlight.Get()))
             ZorvoEngine::BehaviourAPI::set_enabled(Ref<ZorvoEngine::Behaviour>(highlight.Get()), false);
-        Ref<Button> button = child->GetComponent<Button>();
-        System::WeakRef<Button> weakButton = button;
-        Listen(button, [weak, weakButton] {
-            Ref<Mod15Sub3View> self = weak.Lock();
-            Ref<Button> b = weakButton.Lock();
-            if (!IsDead(self.Get()) && !IsDead(b.Get()))
-                self->OnMilestoneButton(b);
+        // The button keeps the number it is given here, whatever its name reads later.
+        Listen(child->GetComponent<Button>(), [weak, k] {
+            if (Ref<Mod15Sub3View> self = weak.Lock(); !IsDead(self.Get()))
+                self->OnMilestoneButton(k);
         });
     }
     Register(this);
@@ -535,15 +532,7 @@ void Mod15Sub3View::OnTierPromptAnswer(int32_t value)
     }
 }
 
-void Mod15Sub3View::OnMilestoneButton(const Ref<Button>& button)
-{
-    if (IsDead(button.Get()))
-        return;
-    const std::string name = button->get_gameObject()->get_name()->ToUtf8();
-    if (name.empty() || name.back() < '0' || name.back() > '9')
-        return;
-    ShowMilestone(name.back() - '0');
-}
+void Mod15Sub3View::OnMilestoneButton(int32_t number) { ShowMilestone(number); }
 
 void Mod15Sub3View::ShowMilestone(int32_t k)
 {

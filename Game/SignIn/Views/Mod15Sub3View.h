@@ -180,7 +180,8 @@ public:
     void OnGrandPrizeRoleButton();
     void OnGrandPrizeClick(const System::Ref<Mod15Sub3DayCell>& cell);
     void OnDayClick(const System::Ref<Mod15Sub3DayCell>& cell);
-    void OnMilestoneButton(const System::Ref<ZorvoEngine::UI::Button>& button);
+    // The milestone button numbered `number` (1-6 name a milestone) was pressed.
+    void OnMilestoneButton(int32_t number);
     void ConfirmMakeUp();
     void ShowTierPrompt(int32_t mode, const System::Ref<Mod15ItemEntry>& day);
     void OnMakeUpConfirmed(int32_t value);

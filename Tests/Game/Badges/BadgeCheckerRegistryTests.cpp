@@ -301,8 +301,9 @@ TEST_F(BadgeRegistryTest, QueryCheckersAnswerOnceWhenTheServerDoes)
         {12000, 16, true, true, 0x00030200, true},   {12000, 16, true, true, 0x00030300, false},
         {12000, 16, false, true, 0x00030200, false}, {12000, 16, true, false, 0x00030200, false},
         {12000, 32, false, true, 0x00030200, true},  {12000, 32, false, true, 0x00020300, false},
-        {13000, 73, false, true, 65535, false},      {13000, 73, false, true, 65536, true},
-        {13000, 73, false, false, 70000, false},
+        // Id 73's 16-bit value: anything but 0.
+        {13000, 73, false, true, 0, false},          {13000, 73, false, true, 1, true},
+        {13000, 73, false, true, 65535, true},       {13000, 73, false, false, 65535, false},
     };
     for (const Row& row : rows)
     {

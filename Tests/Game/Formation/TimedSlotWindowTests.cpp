@@ -207,8 +207,20 @@ TEST_F(TimedSlotWindowTest, TheYieldAddsTheAptitudeBonusAndTheBonusPercentUsesTh
     EXPECT_EQ(Win28Slots::MaxExperience(5, 4), 4800);
     EXPECT_EQ(Win28Slots::MaxExperience(6, 1), 0) << "outside the table";
     EXPECT_EQ(Win28Slots::MaxExperience(1, 0), 0);
-    slots().yieldFactors = {3, 1};
-    EXPECT_EQ(slots().BonusPercent(0), 200);
-    EXPECT_EQ(slots().BonusPercent(1), 0);
+    // The percent is that of the factor the amount uses, not of the factor truncated.
+    struct Case
+    {
+        int8_t aptitudeClass;
+        int32_t extraFactor, bonusPoints;
+        int32_t percent;
+    } cases[] = {{8, 0, 20000, 60}, {1, 1, 40000, 206}, {1, 0, 0, 6}, {3, 1, 20000, 150}, {-3, 0, 0, 0}};
+    for (const Case& c : cases)
+    {
+        row.value15 = static_cast<uint8_t>(c.aptitudeClass);
+        slots().rows[1].extraFactor = c.extraFactor;
+        slots().rows[1].bonusPoints = c.bonusPoints;
+        slots().KeepYieldFactor(1, row);
+        EXPECT_EQ(slots().BonusPercent(1), c.percent) << int(c.aptitudeClass) << " " << c.extraFactor << " " << c.bonusPoints;
+    }
 }
 } // namespace Game

@@ -24,6 +24,7 @@
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Transform.h"
 #include "ScriptingAPI/UI/Buttons.h"
+#include "ScriptingAPI/UI/Image.h"
 #include "ScriptingAPI/UI/Text.h"
 #include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
 #include "Tests/Support/GameLoading/LoadingTestSource.h"
@@ -155,8 +156,10 @@ protected:
         w->leftPanel = Child("LeftPanel", panels)->get_transform();
         Child("Background", panels);
         w->leftNameBox = Child("LeftNameBox", windowObject);
+        w->leftNameBox->AddComponent<ZorvoEngine::UI::Image>();
         w->leftName = Child("LeftName", w->leftNameBox)->AddComponent<Text>();
         w->rightNameBox = Child("RightNameBox", windowObject);
+        w->rightNameBox->AddComponent<ZorvoEngine::UI::Image>();
         w->rightName = Child("RightName", w->rightNameBox)->AddComponent<Text>();
         w->typewriterObject = Child("Line", windowObject);
         line = w->typewriterObject->AddComponent<Text>();
@@ -198,6 +201,7 @@ protected:
         w->typewriter->Finish();
         return std::u16string(line->get_text()->View());
     }
+    static ZorvoEngine::Color BoxColour(const Ref<GameObject>& box) { return box->GetComponent<ZorvoEngine::UI::Image>()->get_color(); }
     static std::u16string TextOf(const Ref<Text>& text) { return std::u16string(text->get_text()->View()); }
     bool ButtonShown(int32_t i) const { return (*w->choiceButtons)[i]->get_gameObject()->get_activeSelf(); }
 
@@ -224,6 +228,7 @@ TEST_F(Win46ViewTest, AScriptPlaysItsStepsWithNamesOnTheSpeakingSideAndEndsOnACh
     EXPECT_TRUE(w->leftNameBox->get_activeSelf());
     EXPECT_EQ(TextOf(w->leftName), u"T300");
     EXPECT_FALSE(w->rightNameBox->get_activeSelf());
+    EXPECT_EQ(BoxColour(w->leftNameBox), Win46View::kActiveName);
     EXPECT_EQ(w->textPanel->GetSiblingIndex(), 4);
     EXPECT_FLOAT_EQ(w->leftAnchor->get_localPosition().z, DialogueStyle::kNear);
     EXPECT_FLOAT_EQ(w->rightAnchor->get_localPosition().z, DialogueStyle::kFar);
@@ -239,6 +244,9 @@ TEST_F(Win46ViewTest, AScriptPlaysItsStepsWithNamesOnTheSpeakingSideAndEndsOnACh
     EXPECT_TRUE(w->leftNameBox->get_activeSelf());
     EXPECT_EQ(w->leftName->get_color(), Win46View::kInactiveName);
     EXPECT_EQ(w->rightName->get_color(), Win46View::kActiveName);
+    // The boxes dim and light with their names.
+    EXPECT_EQ(BoxColour(w->leftNameBox), Win46View::kInactiveName);
+    EXPECT_EQ(BoxColour(w->rightNameBox), Win46View::kActiveName);
     EXPECT_FLOAT_EQ(w->rightAnchor->get_localPosition().z, DialogueStyle::kNear);
 
     // The choice: labels only in entries 1 and 3, so buttons 1 and 3 show; narration names nobody.

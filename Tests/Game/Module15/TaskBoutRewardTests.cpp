@@ -488,7 +488,7 @@ TEST_F(FeatureTest, TheCacheBadgesAskTheModule4Cache)
     BadgeChecker* value = BadgeCheckerRegistry::Get(13000, 73);
     value->Check(nullptr);
     Deliver(4, 114, ByteWriter().U8(1).U8(73).U16(65535));
-    EXPECT_FALSE(value->HasBadge());
+    EXPECT_TRUE(value->HasBadge()) << "any 16-bit value but 0";
     GetBadgeSources() = BadgeSources{};
     BadgeCheckerRegistry::ResetForTests();
     Mod4Sub106Ctrl::Release();

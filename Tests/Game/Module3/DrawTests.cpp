@@ -108,6 +108,28 @@ TEST_F(DrawTest, PoolsUnlockByTheirFlagsAndTheDefaultIsTheLastUnlockedBeforeAGap
     EXPECT_EQ(TakeMessages(), (Lines{"7:T20871"}));
 }
 
+TEST_F(DrawTest, PoolsReadEveryRowInIdOrderWhateverTheIds)
+{
+    // Eleven rows with ids from 40 up, written out of order: more ids than rows.
+    ConfigTables::BuildPairValueTable(StoreTest::Rows<FeatureStepRow>("FeatureStepRow", R"([
+        {"id":52,"group":2,"step":0},{"id":40,"group":1,"step":0},{"id":44,"group":1,"step":13},
+        {"id":41,"group":1,"step":11},{"id":43,"group":1,"step":12},{"id":45,"group":1,"step":15},
+        {"id":46,"group":2,"step":11},{"id":47,"group":1,"step":14},{"id":48,"group":3,"step":0},
+        {"id":49,"group":3,"step":12},{"id":50,"group":1,"step":11}])"));
+    auto ids = [](const std::vector<Win12Row>& rows) {
+        std::vector<int> out;
+        for (const Win12Row& r : rows)
+            out.push_back(r.id);
+        return out;
+    };
+    draw().CollectKindHeads();
+    EXPECT_EQ(ids(draw().kindHeads), (std::vector<int>{40, 48, 52}));
+    draw().BuildKindPool(1);
+    EXPECT_EQ(ids(draw().GetGradeRows(0)), (std::vector<int>{41, 44, 50}));
+    EXPECT_EQ(ids(draw().GetGradeRows(1)), (std::vector<int>{45}));
+    EXPECT_EQ(ids(draw().GetGradeRows(2)), (std::vector<int>{43}));
+}
+
 TEST_F(DrawTest, TicketsAreUsedOneAtOnceOrThroughTheSlider)
 {
     draw().UseKindTickets();

@@ -460,8 +460,12 @@ TEST_F(GroupCtrlTest, ApplicantsLogLinesAndCards)
     // Cards: a member's is cached and opens the card window at once the next time; a
     // non-member's is asked every time.
     DeliverMembers({Member(31, 1)});
+    TakeSentPairs();
+    ctrl().ShowPlayerCard(0);
+    EXPECT_TRUE(TakeSentPairs().empty()) << "a row without a player asks for no card";
     ctrl().ShowPlayerCard(31);
     ctrl().ShowPlayerCard(kSelf);
+    ctrl().ShowPlayerCard(0);
     EXPECT_EQ(Sent(1, 5), (Bytes{137, 1, 31, 0, 0, 0}));
     const Bytes card = ByteWriter().I32(31).Fixed("C", 16).Raw(Bytes(PlayerBrief::PackedSize() - 36, 0));
     Deliver(1, 5, ByteWriter().U8(137).U8(1).Raw(card));

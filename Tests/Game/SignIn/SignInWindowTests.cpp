@@ -101,7 +101,7 @@ protected:
         ctrl().OnCountersLoaded(true, {{5, claimed, 30}, {6, makeUpsUsed, makeUpsMax}});
     }
 
-    void BuildWindow()
+    void BuildWindow(std::initializer_list<const char*> milestoneNames = {"Milestone", "Spacer", "Milestone", "Milestone"})
     {
         Ref<GameObject> root = Node("Wn087SignIn", canvas);
         Part<Text>("TitleText", root);
@@ -113,7 +113,7 @@ protected:
         Part<Text>(Mod15Sub3View::kMakeUpLabel, Node("MakeUpPanel", root));
         DayCell(Node("GrandPrize", root));
         Ref<GameObject> milestones = Node(Mod15Sub3View::kMilestones, root);
-        for (const char* name : {"Milestone", "Spacer", "Milestone", "Milestone"})
+        for (const char* name : milestoneNames)
         {
             Ref<GameObject> b = Node(name, milestones);
             b->AddComponent<Image>();
@@ -304,5 +304,25 @@ TEST_F(SignInWindowTest, MilestoneButtonsAreNumberedInChildOrderAndListTheirRewa
     Mod15Sub3View::ShowMilestone(0);
     Mod15Sub3View::ShowMilestone(7);
     EXPECT_TRUE(TakeCalls().empty());
+}
+
+TEST_F(SignInWindowTest, AMilestoneButtonKeepsTheNumberItWasGivenAndOnesPastSixOpenNothing)
+{
+    UITest::DestroyNow(view->get_gameObject());
+    BuildWindow({"Milestone", "Milestone", "Milestone", "Milestone", "Milestone", "Milestone", "Milestone", "Milestone",
+                 "Milestone", "Milestone", "Milestone"});
+    Load(4, 0, 3);
+    Show();
+    Ref<ZorvoEngine::Transform> milestones = view->get_transform()->Find(String::New(Mod15Sub3View::kMilestones));
+    ASSERT_TRUE(milestones);
+    ASSERT_EQ(U8(milestones->GetChild(10)->get_gameObject()->get_name()), "Milestone11");
+    RewardGroupOf(871, {{1103, 1}});
+    Win89Ctrl::Instance()->items.clear();
+    Click(milestones->GetChild(10)->get_gameObject());
+    EXPECT_TRUE(Win89Ctrl::Instance()->items.empty()) << "the eleventh button is not the first";
+    // A renamed button still opens its own milestone.
+    ZorvoEngine::ObjectAPI::set_name(Ref<ZorvoEngine::Object>(milestones->GetChild(1)->get_gameObject().Get()), String::New("Milestone7"));
+    Click(milestones->GetChild(1)->get_gameObject());
+    EXPECT_EQ(Win89Ctrl::Instance()->items, (std::vector<std::pair<uint16_t, uint32_t>>{{1101, 2}, {1102, 5}}));
 }
 } // namespace Game

@@ -41,7 +41,6 @@ inline void AddRow(const System::Ref<ZorvoEngine::GameObject>& line, const char*
     w.extraText = Part<Text>("Extra", w.root);
     w.statusText = Part<Text>("Status", w.root);
     w.lockOverlay = ViewTest::Node("Lock", w.root);
-    w.effect = ViewTest::Node("Effect", w.root);
 }
 
 // The lists' view heights and their rows' height (the rows each list shows at once follow).

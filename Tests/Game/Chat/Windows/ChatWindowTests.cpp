@@ -9,6 +9,7 @@
 #include "Game/Chat/Mod1Sub5Ctrl.h"
 #include "Game/Chat/Windows/ChatWindow.h"
 #include "Game/Data/ConfigTables.h"
+#include "Game/Data/Palette/UIPalette.h"
 #include "Game/Player/PlayerData.h"
 #include "Game/UI/Components/UiComponents.h"
 #include "Platform/Tween/Tween.h"
@@ -422,6 +423,60 @@ TEST_F(ChatWindowTest, ChoosingAConversationTwiceFlipsTheEditModeAndDeletingTheO
     EXPECT_FALSE(w->IsConversationEditMode()) << "the refresh ends the edit mode";
 }
 
+TEST_F(ChatWindowTest, UnreadMarksMoveWithTheirConversations)
+{
+    Expand();
+    auto from = [](int32_t partner) {
+        ChatMessage m = Line(5, partner, "hello");
+        m.ToId = static_cast<int32_t>(kOwnId);
+        m.Receiver = Brief(static_cast<int32_t>(kOwnId), "Alice");
+        return m;
+    };
+    auto unread = [this](size_t n) { return std::vector<bool>(chat->ConversationUnread.begin(), chat->ConversationUnread.begin() + n); };
+    chat->AddMessage(from(7));
+    chat->AddMessage(from(8));
+    EXPECT_EQ(unread(3), (std::vector<bool>{true, true, false})) << "partner 7's conversation moved to row 1, still unread";
+    chat->ConversationUnread[0] = false;
+    chat->AddMessage(from(9));
+    EXPECT_EQ(unread(4), (std::vector<bool>{true, false, true, false}));
+    // Deleting partner 8's conversation moves partner 7's up, with its mark; row 0 is then chosen,
+    // and so read.
+    chat->PartnerId = 8;
+    w->SelectTab(2);
+    w->DeleteConversation();
+    EXPECT_EQ(unread(3), (std::vector<bool>{false, true, false}));
+}
+
+TEST_F(ChatWindowTest, AVoiceRowOnThePrivateTabMarksItsConversationsOwnMessagePlayed)
+{
+    Expand();
+    auto voice = [](int32_t partner, const char* text) {
+        ChatMessage m = Line(5, partner, text, 2);
+        m.ToId = static_cast<int32_t>(kOwnId);
+        m.Receiver = Brief(static_cast<int32_t>(kOwnId), "Alice");
+        m.ExtraFlag = 1;
+        m.ExtraText = String::New("abc");
+        return m;
+    };
+    chat->AddMessage(voice(7, "older"));
+    chat->AddMessage(voice(8, "newer"));
+    w->SelectTab(5);
+    w->SelectConversation(1);
+    w->RefreshMessageList();
+    ASSERT_EQ(TextOf(Row(0)->row.messageText), "older");
+    ASSERT_TRUE(Active(Row(0)->row.unplayedDot));
+    Row(0)->row.voiceButton->get_clickEvent()->Invoke();
+    EXPECT_EQ(chat->GetConversationMessage(1, 0).ExtraFlag, 0);
+    EXPECT_EQ(chat->GetConversationMessage(0, 0).ExtraFlag, 1) << "the other partner's voice stays unplayed";
+    for (int32_t i = 0; i < chat->GetChannelCount(5); ++i)
+    {
+        const ChatMessage stored = chat->GetChannelMessage(5, i);
+        EXPECT_EQ(stored.ExtraFlag, stored.FromId == 7 ? 0 : 1) << stored.FromId;
+    }
+    w->RefreshMessageList();
+    EXPECT_FALSE(Active(Row(0)->row.unplayedDot)) << "the dot does not come back on a redraw";
+}
+
 TEST_F(ChatWindowTest, SendingHandsTheInputToTheControllerAndEmptiesIt)
 {
     Connect();
@@ -591,6 +646,37 @@ TEST_F(ChatWindowTest, TheLatestMessageOfAHiddenOrPrivateChannelShowsInTheBar)
     EXPECT_TRUE(Active(w->barMessageLine));
     EXPECT_EQ(TextOf(w->bannerText), "") << "a hidden channel's line shows no text";
     EXPECT_EQ(TextOf(w->bannerChannel), "[T220237]");
+}
+
+TEST_F(ChatWindowTest, ANewBannerKeepsItsOwnColoursOverTheOneItStops)
+{
+    // Item 901 is of quality 2.
+    ChatMessage link = Line(2, 7, "sword", 4);
+    link.AttachedEquip.itemId = 901;
+    Expand();
+    w->SetMode(0);
+    // Each line follows a running banner of another channel and colour.
+    struct Case
+    {
+        ChatMessage before, line;
+        ZorvoEngine::Color text;
+    } cases[] = {
+        {Line(2, 7, "guild"), Line(3, 7, "group talk"), ChatWindow::BarTextColor},
+        {link, Line(1, 7, "plain"), ChatWindow::BarTextColor},
+        {Line(1, 7, "plain"), link, UIPalette::GetQualityColor(static_cast<QualityGrade>(2))},
+    };
+    for (const Case& c : cases)
+    {
+        w->ShowLatestMessage(c.before);
+        ASSERT_TRUE(w->GetBannerSequence());
+        w->ShowLatestMessage(c.line);
+        EXPECT_EQ(w->bannerText->get_color(), c.text) << TextOf(w->bannerText);
+        EXPECT_EQ(w->bannerChannel->get_color(), UIPalette::GetChannelColor(c.line.Channel)) << TextOf(w->bannerText);
+        // Its own end puts back its own colours.
+        Tweening::Tweens::Update(2.1f);
+        EXPECT_EQ(w->bannerText->get_color(), c.text) << TextOf(w->bannerText);
+        EXPECT_EQ(w->bannerChannel->get_color(), UIPalette::GetChannelColor(c.line.Channel)) << TextOf(w->bannerText);
+    }
 }
 
 TEST_F(ChatWindowTest, ShowingWithTheExpandedParameterClearsTheSwitchesAndTheSettingsTabsOpenTheirPages)

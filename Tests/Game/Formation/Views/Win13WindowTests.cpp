@@ -3,11 +3,17 @@
 // exchanges the roles of the working copy, on scripted pointer frames and hit orders.
 
 #include "Game/Formation/Views/Win13Window.h"
+#include "Game/Data/ConfigTables.h"
+#include "Game/Data/Rows/EffectRows.h"
+#include "Game/Data/Rows/UnlockRows.h"
 #include "Game/Formation/Win13Ctrl.h"
 #include "Game/Module4/Win56Ctrl.h"
 #include "Game/Player/PlayerData.h"
+#include "Game/Scene/EffectData.h"
+#include "ScriptingAPI/UI/Image.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "Tests/Game/Formation/FormationTestSupport.h"
+#include "Tests/Support/GameEffects/EffectSpawns.h"
 #include "Tests/Support/GameUi/RecordingGameUi.h"
 #include "Tests/Support/UI/UIScene.h"
 #include "Tests/Support/UI/UITestSupport.h"
@@ -37,6 +43,8 @@ protected:
         Win13Ctrl::Services().MoveModel = [this](int32_t a, int32_t b) { pool.push_back("Move(" + Pair(a, b) + ")"); };
         Win13Ctrl::Services().SwapModels = [this](int32_t a, int32_t b) { pool.push_back("Swap(" + Pair(a, b) + ")"); };
         SetRoleRows({{1, 100}, {20, 200}, {21, 210}});
+        // The portraits look their pictures up in the display table.
+        ConfigTables::BuildEffectDisplayTable(System::Array<EffectDisplayRow>::From({EffectDisplayRow{}}));
         PlayerData::Instance()->SetRoleCapacity(10);
         SetRole(0, 1);
         SetRole(1, 20);
@@ -79,6 +87,7 @@ protected:
         Win13Ctrl::Release();
         Win56Ctrl::Release();
         PlayerData::Release();
+        ConfigTables::ResetTablesForTests();
     }
     static std::string Pair(int32_t a, int32_t b) { return std::to_string(a) + ", " + std::to_string(b); }
     // One frame with the pointer pressed, held or released and the hits in their order (-1: an
@@ -177,6 +186,60 @@ TEST_F(Win13WindowTest, PressesOnAnEmptyPlaceOrWhileWindow29OrAGuideStepShowsPic
     Win56Ctrl::Instance()->stepActive = false;
     Frame(true, true, false, {0});
     EXPECT_EQ(window->dragging, 1);
+}
+
+TEST_F(Win13WindowTest, TabButtonThreeShowsOnlyOnPageZero)
+{
+    window->tabButtons = Win13Images::New(4);
+    for (int32_t i = 0; i < 4; ++i)
+        (*window->tabButtons)[i] = UITest::MakeUIObject(("Tab" + std::to_string(i)).c_str(), window->get_gameObject(),
+                                                        ZorvoEngine::Rect::Make(0, 0, 40, 20))
+                                       ->AddComponent<ZorvoEngine::UI::Image>();
+    for (int32_t page : {0, 1, 2, 0})
+    {
+        window->page = page;
+        window->Refresh();
+        EXPECT_EQ((*window->tabButtons)[3]->get_gameObject()->get_activeSelf(), page == 0) << page;
+        EXPECT_TRUE((*window->tabButtons)[2]->get_gameObject()->get_activeSelf()) << page;
+    }
+}
+
+TEST_F(Win13WindowTest, APostWhoseRowPrefersItsRolePlaysTheMatchEffectUnderItsPortrait)
+{
+    EffectTest::EffectSpawns spawns;
+    // Role index 1: role 20 of character 200, category 3; index 2: role 21 of character 210, category 4.
+    SetRoleRows({{1, 100}, {20, 200, 3}, {21, 210, 4}});
+    auto placement = [](uint8_t id, uint8_t kind, uint16_t matchId) {
+        PlacementRow row = NewRecord<PlacementRow>();
+        row.id = id;
+        row.kind = kind;
+        row.matchId = matchId;
+        return row;
+    };
+    ConfigTables::BuildPlacementTable(System::Array<PlacementRow>::From(
+        {placement(1, 2, 200), placement(2, 2, 999), placement(3, 1, 4), placement(4, 1, 3), placement(5, 2, 210)}));
+    window->postPortraits = Win13Images::New(Win13PostPanel::kPosts);
+    for (int32_t i = 0; i < Win13PostPanel::kPosts; ++i)
+        (*window->postPortraits)[i] = UITest::MakeUIObject(("Post" + std::to_string(i)).c_str(), window->get_gameObject(),
+                                                           ZorvoEngine::Rect::Make(0, 0, 64, 64))
+                                          ->AddComponent<ZorvoEngine::UI::Image>();
+    // By character, another character, by category, another category, an empty post, a closed one.
+    Win13Ctrl::Instance()->posts = {PostRecord{1, 0, 1}, PostRecord{2, 0, 2}, PostRecord{3, 0, 2},
+                                    PostRecord{4, 0, 2}, PostRecord{5, 0, 0}, PostRecord{0, 0, 0}};
+    window->RefreshPostPage();
+    ASSERT_EQ(spawns.Count(0, 55), 2u);
+    const Ref<EffectData> first = spawns.records[0], third = spawns.records[1];
+    EXPECT_EQ(first->parent.Get(), (*window->postPortraits)[0]->get_transform().Get());
+    EXPECT_EQ(third->parent.Get(), (*window->postPortraits)[2]->get_transform().Get());
+    EXPECT_TRUE(first->HasFlag(EffectData::kLoop));
+    // Post 0 takes the other role: its effect stops; post 2's plays again, once.
+    Win13Ctrl::Instance()->posts[0].roleIndex = 2;
+    window->RefreshPostPage();
+    EXPECT_FALSE(first->IsLive());
+    EXPECT_FALSE(third->IsLive());
+    EXPECT_EQ(spawns.Count(0, 55), 3u);
+    EXPECT_TRUE(spawns.records[2]->IsLive());
+    EXPECT_EQ(spawns.records[2]->parent.Get(), (*window->postPortraits)[2]->get_transform().Get());
 }
 } // namespace
 } // namespace Game

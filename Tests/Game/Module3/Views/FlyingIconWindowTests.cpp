@@ -7,6 +7,7 @@
 #include "Platform/Tween/Tween.h"
 #include "ScriptingAPI/UI/Image.h"
 #include "Tests/Game/Bag/BagWindowScene.h"
+#include "Tests/Support/GameEffects/EffectSpawns.h"
 #include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
 
 #include <algorithm>
@@ -91,10 +92,15 @@ TEST_F(FlyingIconWindowTest, TheIconFliesByTheTargetLessItsStartThenTheStarterHe
 
 TEST_F(FlyingIconWindowTest, AFlightStartedOverARunningOneEndsOnceAtItsOwnEnd)
 {
+    EffectTest::EffectSpawns spawns;
     int first = 0, second = 0;
     Win139Ctrl::Instance()->Open(System::String::New("counter_image"), 0, 0, 0, 0, 1.0f, [&first] { ++first; });
     Seconds(0.5f);
     Win139Ctrl::Instance()->Open(System::String::New("counter_image"), 0, 0, 0, 0, 1.0f, [&second] { ++second; });
+    // Each flight has its looping effect; the replaced flight's effect ends with it.
+    ASSERT_EQ(spawns.Count(0, FlyingIconWindow::kFlightEffect), 2u);
+    EXPECT_FALSE(spawns.records[0]->IsLive());
+    EXPECT_TRUE(spawns.records[1]->IsLive());
     Seconds(1.5f);
     EXPECT_EQ(Closes(), 0) << "the first flight's end does not close the window under the second";
     EXPECT_EQ(second, 0);
@@ -102,6 +108,7 @@ TEST_F(FlyingIconWindowTest, AFlightStartedOverARunningOneEndsOnceAtItsOwnEnd)
     EXPECT_EQ(first, 0);
     EXPECT_EQ(second, 1);
     EXPECT_EQ(Closes(), 1);
+    EXPECT_FALSE(spawns.records[1]->IsLive());
 }
 } // namespace
 } // namespace Game

@@ -13,6 +13,7 @@
 #include "Game/Module4/Mod4Sub106Ctrl.h"
 #include "Game/Module4/Views/Win36Activity.h"
 #include "Game/Player/PlayerData.h"
+#include "Game/Scene/EffectData.h"
 #include "Game/Roles/RoleListFilter.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/UI/Buttons.h"
@@ -313,8 +314,9 @@ TEST_F(Win36ActivityTest, AMilestoneIsClaimableAtItsThresholdAndTheBarShowsAtZer
 
     panel.OnPointsLoaded(true, {{ActivitySlotPanel::kRivalPair, PairEntry{ActivitySlotPanel::kRivalPair, 2, 5}}});
     EXPECT_EQ(U8(view->pointsText), "2");
-    EXPECT_TRUE(Shown(Row(view->milestoneList, 0)->widgets.effect));
-    EXPECT_FALSE(Shown(Row(view->milestoneList, 1)->widgets.effect));
+    auto glows = [](const RowWidgets& row) { return row.effect && row.effect->IsLive() && !row.effect->HasFlag(EffectData::kStopped); };
+    EXPECT_TRUE(glows(Row(view->milestoneList, 0)->widgets));
+    EXPECT_FALSE(glows(Row(view->milestoneList, 1)->widgets));
     panel.ClaimMilestone(1);
     panel.ClaimMilestone(0);
     EXPECT_EQ(Sent(4, 14), (Tools::Bytes{0x85, 0x03}));

@@ -17,6 +17,8 @@
 #include "ScriptingAPI/UI/Buttons.h"
 #include "ScriptingAPI/UI/Image.h"
 #include "ScriptingAPI/UI/Text.h"
+#include "Game/Scene/EffectData.h"
+#include "Tests/Support/GameEffects/EffectSpawns.h"
 #include "Tests/Support/GameUi/RecordingGameUi.h"
 #include "Tests/Support/GameUi/ViewTestScene.h"
 #include "Tests/Support/GameUi/Win36ViewScene.h"
@@ -43,6 +45,8 @@ Ref<T> Part(const char* name, const Ref<GameObject>& parent)
 }
 std::string U8(const Ref<Text>& t) { return t && t->get_text() ? t->get_text()->ToUtf8() : "<null>"; }
 bool Shown(const Ref<GameObject>& go) { return go && go->get_activeSelf(); }
+// The row's milestone effect spawned and not stopped.
+bool Glows(const RowWidgets& row) { return row.effect && row.effect->IsLive() && !row.effect->HasFlag(EffectData::kStopped); }
 
 WatchRow Task(uint16_t id, uint8_t category, uint16_t order, uint8_t kind, uint32_t param, uint8_t visibility = 1)
 {
@@ -221,6 +225,7 @@ TEST_F(Win36WindowTest, TasksListClaimableThenOpenThenClaimedEachByOrderAndShowT
 
 TEST_F(Win36WindowTest, CategoryAndMilestoneRowsShowBadgesSelectionAndClaimableChests)
 {
+    EffectTest::EffectSpawns spawns;
     Reach(1);
     Reach(8, true);
     Reach(9);
@@ -238,9 +243,23 @@ TEST_F(Win36WindowTest, CategoryAndMilestoneRowsShowBadgesSelectionAndClaimableC
     Ref<Win36RowCell> farChest = ViewTest::CellShowing<Win36RowCell>(view->milestoneList, 2);
     ASSERT_TRUE(claimedChest && openChest && farChest);
     EXPECT_EQ(U8(farChest->widgets.title), "4");
-    EXPECT_FALSE(Shown(claimedChest->widgets.effect));
-    EXPECT_TRUE(Shown(openChest->widgets.effect));
-    EXPECT_FALSE(Shown(farChest->widgets.effect));
+    EXPECT_FALSE(Glows(claimedChest->widgets));
+    EXPECT_TRUE(Glows(openChest->widgets));
+    EXPECT_FALSE(Glows(farChest->widgets));
+    // Each milestone cell spawned effect 31 once, looping under its picture; other rows none.
+    EXPECT_EQ(spawns.Count(0, Win36RowCell::kMilestoneEffect), 3u);
+    EXPECT_EQ(spawns.keys.size(), 3u);
+    for (const Ref<Win36RowCell>& chest : {claimedChest, openChest, farChest})
+    {
+        ASSERT_TRUE(chest->widgets.effect);
+        EXPECT_TRUE(chest->widgets.effect->HasFlag(EffectData::kLoop));
+        EXPECT_EQ(chest->widgets.effect->parent.Get(), chest->widgets.picture->get_transform().Get());
+    }
+    // A refresh keeps the cell's one effect, started and stopped by the panel.
+    const Ref<EffectData> kept = openChest->widgets.effect;
+    view->milestoneList->RefreshItems();
+    EXPECT_EQ(openChest->widgets.effect.Get(), kept.Get());
+    EXPECT_EQ(spawns.Count(0, Win36RowCell::kMilestoneEffect), 3u);
 }
 
 TEST_F(Win36WindowTest, TheProgressBarEndsAtTheReachedMilestoneAndIsHiddenWithoutPoints)
