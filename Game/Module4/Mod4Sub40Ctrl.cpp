@@ -47,7 +47,7 @@ constexpr int32_t kNoPurchaseText = 21376;
 constexpr int32_t kGainedText = 21378;
 constexpr int32_t kDialogMode = 4;
 constexpr int32_t kShopWindow = 78;
-constexpr const char16_t* kZeroField = u"00";
+constexpr std::u16string_view kZeroField = u"00";
 
 const DateTime kNoRun = DateTime::New(1899, 1, 1);
 
@@ -76,7 +76,8 @@ Ref<String> Mod4Sub40Ctrl::GetElapsedText() const
 {
     if (running)
         return GameUtil::FormatTimeLeft(startDate, ConfigTables::GetServerTime());
-    return String::Format(Text(kStoppedText), kZeroField, kZeroField, kZeroField);
+    const Ref<String> zero = String::New(kZeroField);
+    return String::Format(Text(kStoppedText), zero, zero, zero);
 }
 
 const Mod4Sub40GainEntry* Mod4Sub40Ctrl::GetGain(int32_t index) const

@@ -95,6 +95,12 @@ TEST_F(TimedEffectTest, TheRunAsksForEachStepOnceItsEndHasPassedAndSumsTheGains)
     EXPECT_EQ(CountSent(4, 40), 2);
     EXPECT_EQ(Sent(4, 40, 2), (Bytes{2}));
 
+    // No run going: text 21364 with the zero field in its three places.
+    UseText(21364, "{0}:{1}:{2}");
+    run->running = false;
+    EXPECT_EQ(run->GetElapsedText()->ToUtf8(), "00:00:00");
+    run->running = true;
+
     // Kind 2: the totals of items 6, 3/11, 16/17 and 42, the others as gains by bag slot; a count
     // beyond the payload reads what is there.
     Deliver(4, 40, ByteWriter().U8(2).U16(9).U16(6).U32(5).U16(0).U16(11).U32(2).U16(0).U16(700).U32(3).U16(4).U16(700).U32(1).U16(4)
