@@ -230,8 +230,8 @@ void Mod4Sub40Ctrl::Tick()
     if (!running || stepRequested)
         return;
     const TimeSpan d = ConfigTables::GetServerTime().Subtract(endDate);
-    // A whole second past the step's end, however long ago it ended.
-    if (d.get_TotalSeconds() >= 1)
+    // The seconds component of the time past the step's end decides (at 2 min 0.5 s it waits).
+    if (d.get_Seconds() >= 1)
     {
         stepRequested = true;
         SendTick();
