@@ -193,6 +193,8 @@ public:
     // OnValue73Changed.
     void ShowPendingGainMessage();
     void ShowPendingNotice() { ShowPendingGainMessage(); }
+    // Asks the value cache for the expansion state; its answer offers the next step, or says the
+    // bag is fully expanded.
     void AskExpandBag();
     void OnExpandStateReceived(bool ok, uint8_t step, uint8_t maximum);
     void ShowExpandBagDialog();

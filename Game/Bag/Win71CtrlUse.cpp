@@ -328,16 +328,13 @@ bool Win71Ctrl::CheckKind184Use(uint16_t effectId)
 void Win71Ctrl::AskExpandBag()
 {
     using namespace Win71UseParts;
+    // The price first: a held state answers at once, before the query returns.
+    expansionPrice = Mod3Sub30Ctrl::Instance()->GetCountA(kExpandEntry);
     Mod4Sub106Ctrl::Instance()->QueryOne106(kExpandState, [](bool ok, const PairEntries& entries) {
         const auto it = entries.find(kExpandState);
         if (it != entries.end())
             Win71Ctrl::Instance()->OnExpandStateReceived(ok, it->second.count, it->second.limit);
     });
-    expansionPrice = Mod3Sub30Ctrl::Instance()->GetCountA(kExpandEntry);
-    if (expansionStep != expansionMax)
-        ShowExpandBagDialog();
-    else
-        Notice(21042);
 }
 
 void Win71Ctrl::OnExpandStateReceived(bool ok, uint8_t step, uint8_t maximum)
@@ -346,6 +343,11 @@ void Win71Ctrl::OnExpandStateReceived(bool ok, uint8_t step, uint8_t maximum)
         return;
     expansionStep = step;
     expansionMax = maximum;
+    // The offer is decided on the state the server gave, not on what was held before it came.
+    if (expansionStep != expansionMax)
+        ShowExpandBagDialog();
+    else
+        Win71UseParts::Notice(21042);
 }
 
 void Win71Ctrl::ShowExpandBagDialog()

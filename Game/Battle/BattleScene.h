@@ -254,6 +254,8 @@ public:
     void ChooseOwnSetting();
     void ChooseSettings(uint8_t side, const System::Ref<System::List<SettingRule>>& rules);
     bool RuleConditionHolds(uint8_t side, const RuleCondition& condition) const;
+    // The names of side A and side B: the texts of the current wave row's two name ids, 21713 and
+    // 21714 where the row gives 0.
     System::Ref<System::String> GetWaveTitle() const;
     System::Ref<System::String> GetWaveSubtitle() const;
     void ContinueOrFinish();

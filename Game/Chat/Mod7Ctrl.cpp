@@ -32,6 +32,8 @@ constexpr int32_t kPartyEndedText = 21433;
 constexpr const char* kPartyIconFormat = "head_%s";
 // The inviter's name in the invitation dialog.
 constexpr float kPartyInviterColor[4] = {1.0f, 0.84f, 0.0f, 1.0f};
+// The invitation box counts down one minute, then refuses.
+constexpr int32_t kInviteMinutes = 1;
 
 void PartyNotice(int32_t textId) { GameUtil::ShowMessage(GameText::GetText(textId), kMessageNotice); }
 
@@ -431,9 +433,10 @@ void Mod7Ctrl::ShowInviteDialog(int32_t inviterId, const Ref<String>& inviterNam
     const Ref<String> name = GameText::ColorText(StripRichText(inviterName), kPartyInviterColor[0], kPartyInviterColor[1],
                                                  kPartyInviterColor[2], kPartyInviterColor[3]);
     const Ref<String> body = String::Format(GameText::GetText(21320), name);
-    GameUtil::ShowDialog3(GameText::GetText(21321), body, GameText::GetText(20688),
-                          [] { Mod7Ctrl::Instance()->AnswerInvite(1); }, String::Empty(),
-                          [] { Mod7Ctrl::Instance()->AnswerInvite(2); }, 4);
+    // An invitation left unanswered for a minute is refused (the box presses button 1).
+    GameUtil::ShowTimedDialog3(
+        GameText::GetText(21321), body, kInviteMinutes, [] { Mod7Ctrl::Instance()->AnswerInvite(0); }, GameText::GetText(20688),
+        [] { Mod7Ctrl::Instance()->AnswerInvite(1); }, String::Empty(), [] { Mod7Ctrl::Instance()->AnswerInvite(2); }, 1, 4);
 }
 
 void Mod7Ctrl::AnswerInvite(int32_t button)

@@ -509,8 +509,8 @@ void Win104Ctrl::DeleteReadLetters()
             continue;
         bool empty = true;
         if (e.Note.Pairs)
-            for (const Win104Pair& item : *e.Note.Pairs)
-                empty = empty && item.A == 0;
+            for (const ShortIntPair& item : *e.Note.Pairs)
+                empty = empty && item.Value0 == 0;
         if (empty)
             ids.push_back(static_cast<uint32_t>(e.Note.Value4));
     }

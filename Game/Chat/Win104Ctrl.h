@@ -8,9 +8,10 @@
 // body text id, Ids the three arguments), a message Win104Item (Value0 receiver id, Ids, Value32
 // the sending time's OLE day count as bits, Text), a stored message Win104Entry (Value0 entry number,
 // Item, Text the sender's name, Flag read); a system mail Win104Detail (Value0 reward-group flag,
-// Value4 reserved, Value8 mail id, Value16 sending time, Ids, Pairs the four attachments: A item
-// id, B count) and its entry Win104DetailEntry; a letter Win104Note (Value0 reserved, Value4 letter
-// id, Value8 sending time, Text title, Text2 body, Pairs) and its entry Win104NoteEntry.
+// Value4 reserved, Value8 mail id, Value16 sending time, Ids, Pairs the four attachments, each a
+// ShortIntPair of item id Value0 and count Value4) and its entry Win104DetailEntry; a letter
+// Win104Note (Value0 reserved, Value4 letter id, Value8 sending time, Text title, Text2 body, Pairs)
+// and its entry Win104NoteEntry.
 
 #include "Game/Foundation/Singleton.h"
 #include "Game/Records/ModuleRecords.h"

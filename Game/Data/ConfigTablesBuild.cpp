@@ -25,7 +25,7 @@ namespace
 {
 enum class BuildMode
 {
-    Replace, // no rows: the table stays as it was; else a new table
+    Replace, // a new table, empty when no rows arrive
     Clear,   // the table is emptied in place (created when absent), then filled
     Keep,    // the table only gains keys
 };
@@ -40,6 +40,8 @@ struct BuildRule
     bool reportZero = true;
     // Keep mode: create the table even when no rows arrive.
     bool createWhenEmpty = false;
+    // Replace mode: no rows leave the table as it was (the login text tables).
+    bool keepWhenEmpty = false;
 };
 
 void BuildReport(const char* text, uint64_t key)
@@ -65,10 +67,10 @@ bool BuildOpen(Ref<Dictionary<K, V>>& table, int32_t n, const BuildRule& rule)
     switch (rule.mode)
     {
     case BuildMode::Replace:
-        if (n < 1)
+        if (n < 1 && rule.keepWhenEmpty)
             return false;
         table = BuildNewTable<K, V>(capacity);
-        return true;
+        return n >= 1;
     case BuildMode::Clear:
         if (table.Get())
             table->Clear();
@@ -192,6 +194,7 @@ constexpr BuildRule kClear{BuildMode::Clear, false, false};
 constexpr BuildRule kClearSkip{BuildMode::Clear, false, true};
 constexpr BuildRule kClearDefaultSkip{BuildMode::Clear, true, true};
 constexpr BuildRule kKeep{BuildMode::Keep, true, false};
+constexpr BuildRule kReplaceUnlessEmpty{.mode = BuildMode::Replace, .keepWhenEmpty = true};
 
 BuildRule BuildReporting(BuildRule rule, const char* text, bool reportZero = true)
 {
@@ -367,7 +370,12 @@ void ConfigTables::BuildLevelTable(const Ref<Array<LevelRow>>& rows)
 {
     BuildTable(Tables().levels, rows, kReplace, [](const LevelRow& r, int32_t) { return r.level; }, BuildAll, BuildCopy);
 }
-void ConfigTables::BuildActorTable(const Ref<Array<IdMapRow>>& rows) { BuildById(Tables().actors, rows, kReplace); }
+// One of the three login text tables: like the server and text lists, it keeps its rows when its
+// asset brings none.
+void ConfigTables::BuildActorTable(const Ref<Array<IdMapRow>>& rows)
+{
+    BuildById(Tables().actors, rows, kReplaceUnlessEmpty);
+}
 void ConfigTables::BuildModelPartTable(const Ref<Array<SceneCellRow>>& rows)
 {
     BuildTable(Tables().modelParts, rows, kKeep,
@@ -407,9 +415,9 @@ void ConfigTables::BuildMemberGroupTable(const Ref<Array<ListGroupRow>>& rows)
     auto& table = Tables().memberGroups;
     if (rows.Get() == nullptr)
         ThrowNullReferenceException();
+    Tables().memberRows = rows;
     if (!BuildOpen(table, rows->GetLength(), BuildRule{BuildMode::Replace, true}))
         return;
-    Tables().memberRows = rows;
     for (const ListGroupRow& row : *rows)
     {
         MemberGroupRow group;
@@ -581,8 +589,6 @@ void ConfigTables::BuildWin106Table(const Ref<Array<Win106Row>>& rows)
 {
     TableStore& t = Tables();
     BuildById(t.win106, rows, kReplaceSkip);
-    if (rows->GetLength() < 1)
-        return;
     t.win106List = List<Win106Row>::New(rows->GetLength());
     for (auto entry : *t.win106)
         t.win106List->Add(entry.Value);

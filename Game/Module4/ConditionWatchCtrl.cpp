@@ -52,12 +52,12 @@ uint16_t TitleOfFlag(const std::vector<TitleRow>& titles, int32_t flag)
 
 void ConditionWatchCtrl::Init()
 {
-    // Consecutive ids from each block start up to the first missing one; the last start only ends
-    // the walk.
+    // Consecutive ids from each block start up to the first missing one; the last block as well,
+    // so it runs to the table's end.
     allTasks.clear();
     const Ref<Dictionary<uint16_t, WatchRow>> table = ConfigTables::ConditionWatchRows();
     const int32_t rowCount = table ? table->Count() : 0;
-    for (size_t b = 0; b + 1 < kBlockStarts.size(); ++b)
+    for (size_t b = 0; b < kBlockStarts.size(); ++b)
         for (int32_t j = 0; j < rowCount; ++j)
         {
             const WatchRow row = ConfigTables::GetConditionWatchRow(static_cast<uint16_t>((kBlockStarts[b] + j) % 65536));

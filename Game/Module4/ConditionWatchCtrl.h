@@ -55,7 +55,7 @@ public:
     static constexpr int32_t kFirstRangeFlag = 4001;
     static constexpr int32_t kLastRangeFlag = 4255;
 
-    // The first entry id of each block of consecutive rows; the last one only ends the walk.
+    // The first entry id of each block of consecutive rows.
     static constexpr std::array<uint16_t, 9> kBlockStarts{1, 101, 201, 301, 401, 501, 601, 701, 801};
     // The activity's milestones (window 36, mode 1); their reached-announcement is not shown.
     // Alias: the silent ids.

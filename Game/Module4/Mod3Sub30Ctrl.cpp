@@ -12,6 +12,8 @@
 #include "Game/Text/GameText.h"
 #include "Game/UI/GameUi.h"
 
+#include <algorithm>
+
 namespace Game
 {
 using namespace System;
@@ -156,12 +158,17 @@ void Mod3Sub30Ctrl::OnQueryReply(PacketBuffer& payload)
         ++stored;
     }
     ReplySink::Record("Mod3Sub30Ctrl", "OnQueryReply", {SeamJoin(trace)});
-    // A reply settles the oldest query whatever ids it carries; one without records fails it.
+    // A reply answers the oldest query whatever ids it carries; one without records fails it.
+    // A query sent in several requests settles with the answer to its last.
     if (m_Pending.empty())
         return;
-    PendingQuery query = std::move(m_Pending.front());
+    PendingQuery& oldest = m_Pending.front();
+    oldest.Failed = oldest.Failed || count == 0 || stored == 0;
+    if (--oldest.RepliesLeft > 0)
+        return;
+    PendingQuery query = std::move(oldest);
     m_Pending.pop_front();
-    if (count > 0 && stored > 0)
+    if (!query.Failed)
         Complete(query);
     else if (query.Callback)
         query.Callback(false, nullptr);
@@ -266,18 +273,23 @@ void Mod3Sub30Ctrl::Query(const Ref<Array<uint8_t>>& entryIds, QueryCallback cal
         return;
     }
     const std::vector<uint8_t> missing = query.Missing;
+    query.RepliesLeft = (missing.size() + kMaxIdsPerRequest - 1) / kMaxIdsPerRequest;
     m_Pending.push_back(std::move(query));
-    // The i-th parameter goes with the i-th id sent.
+    // The i-th parameter goes with the i-th id sent; the count byte holds at most 255 ids a request.
     const int32_t params = amounts ? amounts->GetLength() : 0;
-    PacketIO::BeginRequest();
-    PacketIO::WriteByte(static_cast<uint8_t>(missing.size()));
-    for (size_t i = 0; i < missing.size(); ++i)
+    for (size_t from = 0; from < missing.size(); from += kMaxIdsPerRequest)
     {
-        PacketIO::WriteByte(missing[i]);
-        const int32_t at = static_cast<int32_t>(i);
-        PacketIO::WriteUInt16(at < params ? static_cast<uint16_t>((*amounts)[at]) : 0);
+        const size_t n = std::min(kMaxIdsPerRequest, missing.size() - from);
+        PacketIO::BeginRequest();
+        PacketIO::WriteByte(static_cast<uint8_t>(n));
+        for (size_t i = from; i < from + n; ++i)
+        {
+            PacketIO::WriteByte(missing[i]);
+            const int32_t at = static_cast<int32_t>(i);
+            PacketIO::WriteUInt16(at < params ? static_cast<uint16_t>((*amounts)[at]) : 0);
+        }
+        NetManager::SendRequest(kMainModule, kQuerySub, true);
     }
-    NetManager::SendRequest(kMainModule, kQuerySub, true);
 }
 
 bool Mod3Sub30Ctrl::Use(uint8_t entryId, const Ref<Array<uint8_t>>& payload, std::function<void(bool)> callback,

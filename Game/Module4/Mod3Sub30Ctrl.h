@@ -34,7 +34,8 @@ public:
 
     // A count byte and per entry: id byte, u16 value, cost kind byte, u32 first counter, two
     // (id, count, limit) triples and a (date id, f64 date) of the module-4 value cache, u32 second
-    // counter. It settles the oldest waiting query.
+    // counter. It answers the oldest waiting query, which is settled once each of its requests is
+    // answered (failed when one of the answers carried no entry).
     void OnQueryReply(PacketBuffer& payload);
     // The result byte of using an entry and the fields of the codes that carry them.
     void OnUseReply(PacketBuffer& payload);
@@ -42,7 +43,8 @@ public:
     void OnEntryUpdate(PacketBuffer& payload);
 
     // Makes sure the entry's counters are held (asking (3,30) when not, or when forced), then
-    // calls back with the success flag and the entry ids.
+    // calls back with the success flag and the entry ids. The request's count is one byte: more
+    // than kMaxIdsPerRequest ids go in several requests.
     using QueryCallback = std::function<void(bool ok, const System::Ref<System::Array<uint8_t>>& ids)>;
     using Mod3Sub30Callback = QueryCallback;
     void QueryOne(uint8_t entryId, QueryCallback callback, bool force, int32_t amount);
@@ -72,8 +74,15 @@ public:
     // The player state's entry counters (query, first counter, uses) answered by this controller.
     static void InstallHooks();
 
+    static constexpr size_t kMaxIdsPerRequest = 255;
+
 private:
-    using PendingQuery = QueryBatch<uint8_t, QueryCallback>;
+    struct PendingQuery : QueryBatch<uint8_t, QueryCallback>
+    {
+        // The (3,30) replies still owed to this query, and whether one of those read came empty.
+        size_t RepliesLeft = 1;
+        bool Failed = false;
+    };
     static void Complete(PendingQuery& query);
     void Query(const System::Ref<System::Array<uint8_t>>& entryIds, QueryCallback callback, bool force,
                const System::Ref<System::Array<int32_t>>& amounts);

@@ -46,7 +46,7 @@ constexpr int32_t kNoPurchaseText = 21376;
 constexpr int32_t kGainedText = 21378;
 constexpr int32_t kDialogMode = 4;
 constexpr int32_t kShopWindow = 78;
-constexpr const char16_t* kZeroField = u"00";
+constexpr std::u16string_view kZeroField = u"00";
 
 const DateTime kNoRun = DateTime::New(1899, 1, 1);
 
@@ -75,7 +75,8 @@ Ref<String> Mod4Sub40Ctrl::GetElapsedText() const
 {
     if (running)
         return GameUtil::FormatTimeLeft(startDate, ConfigTables::GetServerTime());
-    return String::Format(Text(kStoppedText), kZeroField, kZeroField, kZeroField);
+    const Ref<String> zero = String::New(kZeroField);
+    return String::Format(Text(kStoppedText), zero, zero, zero);
 }
 
 const Mod4Sub40GainEntry* Mod4Sub40Ctrl::GetGain(int32_t index) const
@@ -228,8 +229,8 @@ void Mod4Sub40Ctrl::Tick()
     if (!running || stepRequested)
         return;
     const TimeSpan d = ConfigTables::GetServerTime().Subtract(endDate);
-    // A whole second past the step's end, however long ago it ended.
-    if (d.get_TotalSeconds() >= 1)
+    // The seconds component of the time past the step's end decides (at 2 min 0.5 s it waits).
+    if (d.get_Seconds() >= 1)
     {
         stepRequested = true;
         SendTick();

@@ -159,7 +159,8 @@ void AddKind115(DetailBuilder& out, const ItemRow& row, const ItemRecord* record
         return;
     }
     out.Add(Sec(Txt(21173)));
-    const uint16_t lo = first ? first->value : 0, hi = first ? first->value2 : 0;
+    // A stat entry holds its upper bound first, then the lower.
+    const uint16_t hi = first ? first->value : 0, lo = first ? first->value2 : 0;
     out.Add(L(Col(Txt(20069), kLabel),
               Col(String::Format(ItemDetailFormats::kTenthsRange, static_cast<int32_t>(std::floor(hi * 0.1f)),
                                  static_cast<int32_t>(std::floor(lo * 0.1f))),
@@ -213,8 +214,8 @@ void AddEquipment(DetailBuilder& out, const ItemRow& row, const ItemRecord* reco
             if (e->attr == 0)
                 continue;
             out.Add(L(Col(StatName(e->attr), kLabel),
-                      Col(String::Format(ItemDetailFormats::kRange, ValueText(e->attr, e->value2, false),
-                                         ValueText(e->attr, e->value, false)),
+                      Col(String::Format(ItemDetailFormats::kRange, ValueText(e->attr, e->value, false),
+                                         ValueText(e->attr, e->value2, false)),
                           kLabel)));
         }
     AddLevelStat(out, row, record);

@@ -626,22 +626,13 @@ struct ChatLine
     GAME_RECORD(ChatLine, GAME_CHAT_LINE_FIELDS)
 };
 
-// A u16 and an i32 (8 bytes).
+// A u16 and an i32 (8 bytes in memory, 6 on the wire): a mail attachment is item id and count.
 #define GAME_SHORT_INT_PAIR_FIELDS(F)                                                            \
     F(uint16_t, Value0, Public)                                                                  \
     F(int32_t, Value4, Public)
 struct ShortIntPair
 {
     GAME_RECORD(ShortIntPair, GAME_SHORT_INT_PAIR_FIELDS)
-};
-
-// A pair of the window-104 records: two 32-bit values.
-#define GAME_WIN104_PAIR_FIELDS(F)                                                               \
-    F(uint32_t, A, Public)                                                                       \
-    F(uint32_t, B, Public)
-struct Win104Pair
-{
-    GAME_RECORD(Win104Pair, GAME_WIN104_PAIR_FIELDS)
 };
 
 // Ids of a window-104 item (24 bytes).
@@ -684,7 +675,7 @@ struct Win104Entry
     F(int32_t, Value8, Public)                                                                   \
     F(int64_t, Value16, Public)                                                                  \
     F(Win104Ids, Ids, Public)                                                                    \
-    F(System::Ref<System::Array<Win104Pair>>, Pairs, Public | FixedSize(4))
+    F(System::Ref<System::Array<ShortIntPair>>, Pairs, Public | FixedSize(4))
 struct Win104Detail
 {
     GAME_RECORD(Win104Detail, GAME_WIN104_DETAIL_FIELDS)
@@ -707,7 +698,7 @@ struct Win104DetailEntry
     F(int64_t, Value8, Public)                                                                   \
     F(System::Ref<System::String>, Text, Public | FixedSize(16))                                 \
     F(System::Ref<System::String>, Text2, Public | FixedSize(50))                                \
-    F(System::Ref<System::Array<Win104Pair>>, Pairs, Public | FixedSize(4))
+    F(System::Ref<System::Array<ShortIntPair>>, Pairs, Public | FixedSize(4))
 struct Win104Note
 {
     GAME_RECORD(Win104Note, GAME_WIN104_NOTE_FIELDS)
@@ -1222,8 +1213,10 @@ static_assert(sizeof(Win104Note) == 40);
 static_assert(sizeof(Win104NoteEntry) == 56);
 static_assert(sizeof(Mod19Entry) == 24);
 static_assert(sizeof(SlotStateRecord) == 32);
-static_assert(Win104Item::PackedSize() == 4 + 21 + 8 + 32 && Win104Detail::PackedSize() == 1 + 4 + 4 + 8 + 21 + 32);
-static_assert(Win104Note::PackedSize() == 4 + 4 + 8 + 32 + 100 + 32);
+// Four attachments of 6 bytes each (u16 item id, i32 count) end a system mail and a letter.
+static_assert(ShortIntPair::PackedSize() == 6);
+static_assert(Win104Item::PackedSize() == 4 + 21 + 8 + 32 && Win104Detail::PackedSize() == 1 + 4 + 4 + 8 + 21 + 24);
+static_assert(Win104Note::PackedSize() == 4 + 4 + 8 + 32 + 100 + 24);
 static_assert(sizeof(Win125Entry) == 24 && TripleSlotEntry::PackedSize() == 1 + 2 + 2 + 1 + 4 + 4 + 32);
 static_assert(sizeof(IdTextPair) == 16);
 static_assert(sizeof(IdTextRecord) == 16);

@@ -25,6 +25,7 @@ struct Win79Entry
     void Init();
     // Limit 0: text 38164; limit 1: nothing; else text 38163 with the uses left (limit - used).
     System::Ref<System::String> GetLimitText() const;
-    bool IsAvailable() const { return limit == 0 || used != limit; }
+    // Limit 0 or fewer uses than the limit: an entry used past its limit stays unavailable.
+    bool IsAvailable() const { return limit == 0 || used < limit; }
 };
 } // namespace Game

@@ -48,6 +48,10 @@ struct FormatArg
     FormatArg(unsigned long long v) : kind(kUInt), u(v) {}
     FormatArg(float v) : kind(kFloat), f(v) {}
     FormatArg(double v) : kind(kDouble), d(v) {}
+    // A raw pointer (a C++ text among them) would convert to bool and print "True": refused, so a
+    // text goes in as a String.
+    template<class T>
+    FormatArg(T*) = delete;
     template<class T>
     FormatArg(const Ref<T>& r) : kind(kObject), i(0), object(r.GetObject())
     {

@@ -93,19 +93,19 @@ double LetterSentAt(const Win104NoteEntry& e) { return Win104Ctrl::OleDaysOf(e.N
 double MessageSentAt(const Win104Entry& e) { return Win104Ctrl::OleDaysOf(e.Item.Value32); }
 
 // The attachment of a slot: a reward group's entry for a system mail that uses one, else the mail's own.
-Win104Pair SystemAttachment(const Win104DetailEntry& mail, int32_t index)
+ShortIntPair SystemAttachment(const Win104DetailEntry& mail, int32_t index)
 {
-    Win104Pair item{};
-    const Ref<System::Array<Win104Pair>>& items = mail.Detail.Pairs;
+    ShortIntPair item{};
+    const Ref<System::Array<ShortIntPair>>& items = mail.Detail.Pairs;
     if (!items.Get() || items->GetLength() == 0)
         return item;
     if (mail.Detail.Value0 != 0)
     {
-        const RewardGroupRow group = ConfigTables::GetRewardGroup(static_cast<uint16_t>((*items)[0].A));
+        const RewardGroupRow group = ConfigTables::GetRewardGroup(static_cast<uint16_t>((*items)[0].Value0));
         if (group.entries.Get() && index >= 0 && index < group.entries->GetLength())
         {
-            item.A = (*group.entries)[index].itemId;
-            item.B = (*group.entries)[index].amount;
+            item.Value0 = (*group.entries)[index].itemId;
+            item.Value4 = static_cast<int32_t>((*group.entries)[index].amount);
         }
         return item;
     }
@@ -387,17 +387,17 @@ void Win104View::ShowAttachments(uint16_t index)
         if (index >= mail->SystemMails.size())
             return;
         const Win104DetailEntry& entry = mail->SystemMails[index];
-        const Ref<System::Array<Win104Pair>>& items = entry.Detail.Pairs;
+        const Ref<System::Array<ShortIntPair>>& items = entry.Detail.Pairs;
         if (entry.Detail.Value0 == 1 && items.Get() && items->GetLength() > 0)
         {
-            const RewardGroupRow group = ConfigTables::GetRewardGroup(static_cast<uint16_t>((*items)[0].A));
+            const RewardGroupRow group = ConfigTables::GetRewardGroup(static_cast<uint16_t>((*items)[0].Value0));
             for (int32_t i = 0; group.entries.Get() && i < group.entries->GetLength(); ++i)
                 if ((*group.entries)[i].itemId != 0 && (*group.entries)[i].amount != 0)
                     ++SystemItemCount;
         }
         else
             for (int32_t i = 0; items.Get() && i < items->GetLength(); ++i)
-                if ((*items)[i].A != 0)
+                if ((*items)[i].Value0 != 0)
                     ++SystemItemCount;
         if (SystemItemCount == 0)
         {
@@ -414,9 +414,9 @@ void Win104View::ShowAttachments(uint16_t index)
         LetterItemCount = 0;
         if (index >= mail->LetterMails.size())
             return;
-        const Ref<System::Array<Win104Pair>>& items = mail->LetterMails[index].Note.Pairs;
+        const Ref<System::Array<ShortIntPair>>& items = mail->LetterMails[index].Note.Pairs;
         for (int32_t i = 0; items.Get() && i < items->GetLength(); ++i)
-            if ((*items)[i].A != 0)
+            if ((*items)[i].Value0 != 0)
                 ++LetterItemCount;
         const bool any = LetterItemCount > 0;
         ShowPart(LetterItemList, any);
@@ -499,7 +499,7 @@ void Win104View::FillCell(int32_t index, const Win104CellWidgets& widgets)
         else
         {
             // An attachment slot of the selected mail.
-            Win104Pair item{};
+            ShortIntPair item{};
             if (CurrentTab == 1)
             {
                 if (SelectedIndex < 0 || SelectedIndex >= static_cast<int32_t>(mail->SystemMails.size()))
@@ -513,13 +513,13 @@ void Win104View::FillCell(int32_t index, const Win104CellWidgets& widgets)
             {
                 if (SelectedIndex < 0 || SelectedIndex >= static_cast<int32_t>(mail->LetterMails.size()))
                     break;
-                const Ref<System::Array<Win104Pair>>& items = mail->LetterMails[static_cast<size_t>(SelectedIndex)].Note.Pairs;
+                const Ref<System::Array<ShortIntPair>>& items = mail->LetterMails[static_cast<size_t>(SelectedIndex)].Note.Pairs;
                 if (!items.Get() || items->GetLength() == 0)
                     break;
                 if (index >= 0 && index < items->GetLength())
                     item = (*items)[index];
             }
-            const uint16_t id = static_cast<uint16_t>(item.A);
+            const uint16_t id = item.Value0;
             if (id == 0)
             {
                 ShowPart(CurrentTab == 1 ? SystemItemList : LetterItemList, false);
@@ -527,7 +527,7 @@ void Win104View::FillCell(int32_t index, const Win104CellWidgets& widgets)
             }
             const Ref<ZorvoEngine::GameObject> button = ObjectOf(Ref<ZorvoEngine::Component>(widgets.Button.Get()));
             SetSprite(ChildComponent<ZorvoEngine::UI::Image>(button, kIconChild), GameUtil::GetItemIcon(id));
-            SetText(widgets.Label, GameUtil::FormatTenThousands(item.B, true));
+            SetText(widgets.Label, GameUtil::FormatTenThousands(static_cast<uint32_t>(item.Value4), true));
             SetSprite(ChildComponent<ZorvoEngine::UI::Image>(button, kQualityChild), GameUtil::GetQualitySprite(GameUtil::GetItemQuality(id)));
             ItemRow itemRow;
             if (ConfigTables::TryGetItemRow(id, itemRow))

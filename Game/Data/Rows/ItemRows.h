@@ -5,7 +5,8 @@
 
 namespace Game
 {
-// A main attribute of an equipment item.
+// A main attribute of an equipment item: the stat kind, then its upper and its lower bound (for other
+// kinds a parameter triple).
 #define GAME_ITEM_MAIN_ATTR_FIELDS(F)                                                            \
     F(uint8_t, attr, Public)                                                                     \
     F(uint16_t, value, Public)                                                                   \

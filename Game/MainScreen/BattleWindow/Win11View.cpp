@@ -85,8 +85,6 @@ constexpr int32_t kSkipDoneText = 21114;
 constexpr int32_t kSpeedLockedText = 21596;
 constexpr int32_t kAutoForcedText = 21118;
 constexpr int32_t kAutoUnavailableText = 21595;
-constexpr int32_t kSideADefaultText = 21713;
-constexpr int32_t kSideBDefaultText = 21714;
 constexpr float kSpeeds[3] = {0.8f, 0.66f, 0.5f};
 
 BattleScene* Scene() { return BattleScene::Instance().Get(); }
@@ -232,10 +230,10 @@ Ref<String> Win11View::FormatWaveTitle() const
 void Win11View::OnInfoClicked()
 {
     Flow()->Pause();
+    // Each side's name text of the battle's row, 21713 and 21714 where the row names none.
     BattleScene* scene = Scene();
-    const Ref<String> opponent = scene->GetOpponentName();
-    Write(Info.SideAName, GameText::GetText(kSideADefaultText));
-    Write(Info.SideBName, opponent.Get() && opponent->get_Length() != 0 ? opponent : GameText::GetText(kSideBDefaultText));
+    Write(Info.SideAName, scene->GetWaveTitle());
+    Write(Info.SideBName, scene->GetWaveSubtitle());
     Write(Info.Title, FormatWaveTitle());
     Shown(Info.Root, true);
     UIManager::Open(103, {});

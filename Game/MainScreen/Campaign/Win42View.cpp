@@ -256,11 +256,12 @@ void Win42View::BindPageButton(Page& page)
 
 void Win42View::RefreshAll()
 {
+    // The parts of the difficulty, in ascending order of their numbers (the index is keyed part x 10
+    // + difficulty), whatever numbers they have.
     m_Parts.clear();
-    const int32_t entries = int32_t(m_Index.size());
-    for (int32_t i = 0; i < entries; ++i)
-        if (auto found = m_Index.find(10 * i + difficulty); found != m_Index.end())
-            m_Parts.push_back(found->second);
+    for (const auto& [key, part] : m_Index)
+        if (key == 10 * int32_t(part.part) + int32_t(difficulty))
+            m_Parts.push_back(part);
     m_Rows.clear();
     for (const PartEntry& part : m_Parts)
     {

@@ -156,12 +156,10 @@ void ScenePickCtrl::OnJoystickUp()
     if (joystickHeld)
         dragEnded = true;
     joystickHeld = false;
+    // A remembered fold folds the menu for good: its flag first, so the off-screen menu takes no
+    // taps and the next fold press unfolds it.
     if (const Ref<MainWindowView> main = UIManager::GetWindowAs<MainWindowView>(kMainWindow))
-    {
-        const bool folded = MainWindowView::FoldRemembered || main->IsMenuFolded();
-        main->SetMenuFolded(folded);
-        main->UpdateFoldMarker(folded);
-    }
+        main->ApplyFold(MainWindowView::FoldRemembered || main->IsMenuFolded());
     hudState.knobVisible = hudState.baseVisible = false;
     hudState.dirty = true;
 }

@@ -489,6 +489,13 @@ void MainWindowView::OnUnfoldTweenDone()
 
 void MainWindowView::UpdateFoldMarker(bool folded) { SetShown(foldMarker, !folded); }
 
+void MainWindowView::ApplyFold(bool folded)
+{
+    menuFolded = folded;
+    SetMenuFolded(folded);
+    UpdateFoldMarker(folded);
+}
+
 void MainWindowView::ToggleMenuFold()
 {
     menuFolded = !menuFolded;
@@ -561,9 +568,7 @@ void MainWindowView::OnActorStateChanged(bool moving)
     }
     if (menuFolded)
         return;
-    menuFolded = true;
-    SetMenuFolded(true);
-    UpdateFoldMarker(true);
+    ApplyFold(true);
 }
 
 void MainWindowView::Update()
@@ -594,9 +599,7 @@ void MainWindowView::Update()
     if (!lastActorState)
         return;
     lastActorState = false;
-    menuFolded = FoldRemembered;
-    SetMenuFolded(menuFolded);
-    UpdateFoldMarker(menuFolded);
+    ApplyFold(FoldRemembered);
 }
 
 void MainWindowView::EnqueuePendingAction(std::function<void()> action)

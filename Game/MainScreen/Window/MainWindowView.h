@@ -158,6 +158,8 @@ public:
     void OnFoldTweenDone();
     void OnUnfoldTweenDone();
     void UpdateFoldMarker(bool folded);
+    // The menu's folded flag, then its fold tween and fold marker, to the given state.
+    void ApplyFold(bool folded);
     void ToggleMenuFold();
     void UnfoldMenu();
     void ReapplyFold();

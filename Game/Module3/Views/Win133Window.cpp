@@ -114,11 +114,11 @@ void Win133Window::OnShowWithParams(const WindowArgs& args) { OnShowParams(args.
 
 int32_t Win133Window::MapStatRange(int32_t value, const ItemMainAttr& source, const ItemMainAttr& product)
 {
-    // The entries hold their lower bound first, then the upper.
-    const int32_t range = int32_t{source.value2} - int32_t{source.value};
+    // A stat entry holds its upper bound first, then the lower.
+    const int32_t range = int32_t{source.value} - int32_t{source.value2};
     if (range < 1)
         return value;
-    return int32_t{product.value} + ((int32_t{product.value2} - int32_t{product.value}) * (value - int32_t{source.value})) / range;
+    return int32_t{product.value2} + ((int32_t{product.value} - int32_t{product.value2}) * (value - int32_t{source.value2})) / range;
 }
 
 void Win133Window::FillItemCell(const EquipRecord& record)

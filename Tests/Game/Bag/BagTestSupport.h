@@ -54,7 +54,7 @@ inline ItemRow MakeRow(const RowShape& shape)
     row.value6 = shape.level;
     row.unitsPerUse = shape.unitsPerUse;
     row.quantity = shape.defaultCount;
-    row.mainAttrs->Data()[0] = ItemMainAttr{shape.stat, shape.minimum, shape.maximum};
+    row.mainAttrs->Data()[0] = ItemMainAttr{shape.stat, shape.maximum, shape.minimum}; // upper bound first
     row.value17 = shape.price;
     row.flags = shape.flags;
     return row;

@@ -176,7 +176,10 @@ TEST_F(BagWindow71Test, TheLastRowEndsInTheExpansionCellAndOtherCellsSelectTheir
     // Four capacity cells and one more row: the second row's cells expand the bag.
     ASSERT_EQ(Page<Win71BagPage>().GetCellCount(), 8);
     Messages();
+    // The expansion cell asks the value cache; its answer (fully expanded) decides.
     ClickComponent(RowCells(1).Data()[2].button);
+    EXPECT_TRUE(Messages().empty());
+    Deliver(4, 106, ByteWriter().U8(1).U8(101).U8(4).U8(4));
     EXPECT_EQ(Messages(), (std::vector<std::string>{"7:T21042"}));
     ClickComponent(RowCells(0).Data()[2].button);
     EXPECT_EQ(ctrl->selectedCell, 2);

@@ -52,7 +52,7 @@ TEST_F(ItemInfoTest, AnItemDescribedByIdTakesItsRowAndCount)
     EXPECT_EQ(U8(sword.GetName()), "Sword");
     EXPECT_EQ(U8(sword.GetCountText()), "3/3"); // the default count twice, whatever was asked
     EXPECT_EQ(sword.GetStackCount(), 3);
-    EXPECT_EQ(sword.GetTopBaseValue(), 100); // the first base stat's minimum
+    EXPECT_EQ(sword.GetTopBaseValue(), 200); // the first base stat's first bound, its upper
     EXPECT_TRUE(sword.GetFlagBit2());
     EXPECT_EQ(sword.GetUnitPrice(), 50u);
     EXPECT_EQ(sword.GetHolder(), 255);
@@ -159,5 +159,13 @@ TEST_F(ItemInfoTest, TheDetailOfAnItemById)
     const std::string expected = Col("Base", 168, 255, 185) + "\n" + Col("Might", 64, 32, 10) + ": " +
                                  Col("100-200", 64, 32, 10) + "\n" + Col("Bonus 2", 64, 32, 10);
     EXPECT_EQ(U8(ItemInfo::FromItemId(1001, 1).GetDetailText()), expected);
+
+    // Kind 115 shows its range in tenths, lower bound first, from the entry's upper and lower bound.
+    Use(20069, "Rate");
+    rows->Data()[0] = MakeRow({1015, 115, 2, 10, 1, 150, 300});
+    ConfigTables::FillItemRows(rows);
+    const std::string rate = Col("Rate", 64, 32, 10) + ": " + Col("15%-30%", 64, 32, 10);
+    EXPECT_NE(U8(ItemInfo::FromItemId(1015, 1).GetDetailText()).find(rate), std::string::npos)
+        << U8(ItemInfo::FromItemId(1015, 1).GetDetailText());
 }
 } // namespace

@@ -211,21 +211,28 @@ TEST_F(Win71CtrlTest, TheGainOfAKind166UseIsToldOnceAfterTheServerConfirms)
     EXPECT_EQ(TakeMessages(), (std::vector<std::string>{"7:Gold x25"}));
 }
 
-TEST_F(Win71CtrlTest, BagExpansionAsksTheValueCacheAndOffersTheStep)
+TEST_F(Win71CtrlTest, BagExpansionDecidesOnTheValueCachesAnswer)
 {
-    ctrl->expansionStep = 2;
-    ctrl->expansionMax = 2;
+    // A first use: nothing is known, so nothing is decided until the cache answers step 3 of 5.
     ctrl->AskExpandBag();
-    EXPECT_EQ(TakeMessages(), (std::vector<std::string>{"7:T21042"}));
-    // The cache's reply carries step 3 of 5.
+    EXPECT_TRUE(TakeMessages().empty());
+    EXPECT_TRUE(ui.layoutDialogs.empty());
     Deliver(4, 106, ByteWriter().U8(1).U8(101).U8(3).U8(5));
     EXPECT_EQ(ctrl->expansionStep, 3);
     EXPECT_EQ(ctrl->expansionMax, 5);
-    ctrl->AskExpandBag();
-    ASSERT_FALSE(ui.layoutDialogs.empty());
+    EXPECT_TRUE(TakeMessages().empty());
+    ASSERT_EQ(ui.layoutDialogs.size(), 1u);
     EXPECT_EQ(ui.layoutDialogs.back().layout, LayoutDialog::kItems);
     EXPECT_EQ(ui.layoutDialogs.back().title->ToUtf8(), "T28132");
     EXPECT_EQ(ui.layoutDialogs.back().lines[0].iconItemId, 3);
+    // Held now: the offer comes at once. Fully expanded (5 of 5): text 21042 and no offer.
+    ctrl->AskExpandBag();
+    EXPECT_EQ(ui.layoutDialogs.size(), 2u);
+    Deliver(4, 106, ByteWriter().U8(1).U8(101).U8(5).U8(5));
+    TakeMessages();
+    ctrl->AskExpandBag();
+    EXPECT_EQ(TakeMessages(), (std::vector<std::string>{"7:T21042"}));
+    EXPECT_EQ(ui.layoutDialogs.size(), 2u);
 }
 
 TEST_F(Win71CtrlTest, StagedEquipmentIsSentOnceOnLeavingAndCommitted)

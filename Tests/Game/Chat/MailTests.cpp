@@ -119,18 +119,72 @@ TEST_F(MailTest, AnUnreadableStoreIsKeptOnceAndStartsEmpty)
     }
 }
 
+TEST_F(MailTest, AStoreTextOfAnEarlierRunReadsAndIsWrittenBackTheSame)
+{
+    // The device store holds the messages alone (no attachments), in this text.
+    const std::string text =
+        R"({"Messages":[{"EntryNo":3,"IsRead":true,"Message":{"Params":{"Args":[42,7,0],"BodyTextId":20951,"Kind":1,)"
+        R"("TitleTextId":20950},"ReceiverId":10001,"SentAt":73000.25,"Text":"Meet at the pass"},"SenderName":"Sun"}],)"
+        R"("OwnerIds":[10001]})";
+    SetServerTime(NowDays());
+    prefs.values[Win104Ctrl::kStoreKey] = text;
+    mail()->LoadStore();
+    ASSERT_EQ(mail()->MyMessages.size(), 1u);
+    const Win104Entry& e = mail()->MyMessages[0];
+    EXPECT_EQ(e.Value0, 3);
+    EXPECT_TRUE(e.Flag);
+    EXPECT_EQ(e.Text->ToUtf8(), "Sun");
+    EXPECT_EQ(e.Item.Text->ToUtf8(), "Meet at the pass");
+    EXPECT_EQ(Win104Ctrl::OleDaysOf(e.Item.Value32), 73000.25);
+    EXPECT_EQ((*e.Item.Ids.Ids)[1], 7u);
+    EXPECT_EQ(prefs.values[Win104Ctrl::kStoreKey], text);
+}
+
 TEST_F(MailTest, SystemMailsAndLettersFollowTheirResults)
 {
     UseTexts({28138, 980076, 980077, 28008, 210584, 210046, 210552});
     LoadWindow(2);
-    // A system mail (70 bytes) and a letter (180 bytes).
-    const Bytes systemMail = ByteWriter().U8(0).I32(0).U32(31).F64(46000).U8(0).I32(1).I32(2).U32(0).U32(0).U32(0).Raw(Bytes(32, 0));
-    Deliver(8, 11, ByteWriter().U8(1).U16(1).Raw(systemMail));
-    const Bytes letter = ByteWriter().I32(0).U32(41).F64(46000).Fixed("title", 16).Fixed("body", 50).Raw(Bytes(32, 0));
-    Deliver(8, 11, ByteWriter().U8(3).U16(2).Raw(letter).Raw(letter));
-    EXPECT_EQ(mail()->SystemMails.size(), 1u);
-    EXPECT_EQ(mail()->LetterMails.size(), 2u);
+    // Attachments are 6 bytes each (u16 item id, i32 count): a system mail is 62 bytes, a letter 172.
+    const auto attachments = [](std::initializer_list<std::pair<uint16_t, int32_t>> items) {
+        ByteWriter w;
+        for (const auto& [id, count] : items)
+            w.U16(id).I32(count);
+        for (size_t i = items.size(); i < 4; ++i)
+            w.U16(0).I32(0);
+        return w.Data();
+    };
+    const auto systemMail = [&](uint32_t id, std::initializer_list<std::pair<uint16_t, int32_t>> items) {
+        return ByteWriter().U8(0).I32(0).U32(id).F64(46000).U8(0).I32(1).I32(2).U32(0).U32(0).U32(0).Raw(attachments(items)).Data();
+    };
+    ASSERT_EQ(systemMail(31, {}).size(), 62u);
+    Deliver(8, 11, ByteWriter().U8(1).U16(2).Raw(systemMail(31, {{501, 3}, {502, 70000}})).Raw(systemMail(32, {{503, -1}})));
+    const auto letter = [&](std::initializer_list<std::pair<uint16_t, int32_t>> items) {
+        return ByteWriter().I32(0).U32(41).F64(46000).Fixed("title", 16).Fixed("body", 50).Raw(attachments(items)).Data();
+    };
+    ASSERT_EQ(letter({}).size(), 172u);
+    Deliver(8, 11, ByteWriter().U8(3).U16(2).Raw(letter({{601, 2}})).Raw(letter({})));
+    ASSERT_EQ(mail()->SystemMails.size(), 2u) << "two mails of one reply are two mails";
+    EXPECT_EQ(mail()->SystemMails[1].Detail.Value8, 32);
+    struct Slot
+    {
+        const Win104Detail* mail;
+        int32_t index;
+        uint16_t itemId;
+        int32_t count;
+    };
+    const Slot slots[] = {{&mail()->SystemMails[0].Detail, 0, 501, 3}, {&mail()->SystemMails[0].Detail, 1, 502, 70000},
+                          {&mail()->SystemMails[0].Detail, 2, 0, 0}, {&mail()->SystemMails[1].Detail, 0, 503, -1}};
+    for (const Slot& slot : slots)
+    {
+        EXPECT_EQ((*slot.mail->Pairs)[slot.index].Value0, slot.itemId) << slot.itemId;
+        EXPECT_EQ((*slot.mail->Pairs)[slot.index].Value4, slot.count) << slot.itemId;
+    }
+    ASSERT_EQ(mail()->LetterMails.size(), 2u);
     EXPECT_EQ(mail()->LetterMails[1].Value0, 2);
+    EXPECT_EQ((*mail()->LetterMails[0].Note.Pairs)[0].Value0, 601);
+    EXPECT_EQ((*mail()->LetterMails[0].Note.Pairs)[0].Value4, 2);
+    EXPECT_EQ((*mail()->LetterMails[1].Note.Pairs)[0].Value0, 0);
+    mail()->SystemMails.pop_back();
     EXPECT_TRUE(services.Badge(MainBadge::Mail));
     struct Case
     {

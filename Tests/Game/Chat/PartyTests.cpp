@@ -164,6 +164,36 @@ TEST_F(PartyTest, CandidatesAreDedupedMarkedAndSortedByRequestAndRelation)
     EXPECT_EQ(party()->Candidates.size(), 3u) << "a refusal keeps the list";
 }
 
+TEST_F(PartyTest, AnInvitationAsksInATimedBoxThatRefusesWhenItRunsOut)
+{
+    UseTexts({21321, 20688});
+    UseText(21320, "T21320({0})");
+    // Button 0 and button 1 refuse (answer 2), button 2 accepts (answer 1); the minute's end presses button 1.
+    const struct
+    {
+        int button;
+        uint8_t answer;
+    } cases[] = {{0, 2}, {1, 2}, {2, 1}};
+    for (const auto& c : cases)
+    {
+        ui.dialogs.clear();
+        party()->ShowInviteDialog(7, System::String::New("Sun"));
+        ASSERT_EQ(ui.dialogs.size(), 1u);
+        const RecordingGameUi::Dialog d = ui.dialogs[0];
+        EXPECT_EQ(d.title, "T21321");
+        EXPECT_NE(d.body.find("Sun"), std::string::npos) << d.body;
+        EXPECT_TRUE(d.threeButtons);
+        EXPECT_EQ(d.button1, "T20688");
+        EXPECT_EQ(d.minutes, 1);
+        EXPECT_EQ(d.autoClick, 1);
+        EXPECT_EQ(d.mode, 4);
+        EXPECT_EQ(party()->PendingInviterId, 7);
+        (c.button == 0 ? d.onButton0 : c.button == 1 ? d.onButton1 : d.onButton)();
+        EXPECT_EQ(TakeSent(), Lines{Sent(7, 10, ByteWriter().U8(c.answer).U32(7))}) << c.button;
+        EXPECT_EQ(party()->PendingInviterId, 0);
+    }
+}
+
 TEST_F(PartyTest, ApplicationsAndTheJoinQuery)
 {
     party()->SendJoinQuery(7, System::String::New("Sun"));

@@ -250,6 +250,37 @@ protected:
     Ref<Win42View> w;
 };
 
+TEST_F(ChapterMapTest, ThePartsOfTheDifficultyAreListedInAscendingOrderOfTheirNumbers)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<StageFlagsRow> rows;
+        int32_t difficulty;
+        std::vector<int> parts;
+    };
+    const Case cases[] = {
+        {"parts 1-3 at one difficulty each", {IndexRow(1, 1, 0, 0, 501, 1), IndexRow(2, 2, 0, 0, 501, 1), IndexRow(3, 3, 0, 0, 501, 1)}, 1, {1, 2, 3}},
+        {"one part at one difficulty", {IndexRow(1, 1, 0, 0, 501, 1)}, 1, {1}},
+        {"parts 7 and 4, the second difficulty", {IndexRow(1, 7, 0, 0, 501, 2), IndexRow(2, 4, 0, 0, 501, 2)}, 2, {4, 7}},
+        {"a difficulty no part has", {IndexRow(1, 1, 0, 0, 501, 1)}, 2, {}},
+    };
+    for (const Case& c : cases)
+    {
+        Ref<System::Array<StageFlagsRow>> rows = System::Array<StageFlagsRow>::New(int32_t(c.rows.size()));
+        for (size_t i = 0; i < c.rows.size(); ++i)
+            (*rows)[int32_t(i)] = c.rows[i];
+        ConfigTables::BuildStageIndexTable(rows);
+        w->BuildIndex();
+        w->SetDifficulty(c.difficulty);
+        w->RefreshAll();
+        std::vector<int> parts;
+        for (const Win42View::PartEntry& part : w->GetParts())
+            parts.push_back(part.part);
+        EXPECT_EQ(parts, c.parts) << c.what;
+    }
+}
+
 TEST_F(ChapterMapTest, TheStripShowsEachPartAndItsOpenedChapters)
 {
     // The index: part entries per difficulty, the chapter whose part is missing left out.

@@ -11,6 +11,7 @@
 #include "Game/Foundation/ReplySink.h"
 #include "Game/MainScreen/MainWindow.h"
 #include "Game/MainScreen/Mod19Sub1Ctrl.h"
+#include "Game/MainScreen/SceneHud/ScenePickCtrl.h"
 #include "Game/MainScreen/Window/MainWindowView.h"
 #include "Game/Module4/Mod4Sub110Ctrl.h"
 #include "Game/Module4/Mod4Sub40Ctrl.h"
@@ -313,6 +314,29 @@ TEST_F(MainWindowViewTest, TheFoldButtonSlidesTheSideMenuAndTheOneShotSkipsOneFo
     EXPECT_FLOAT_EQ(w->menuPanel->get_anchoredPosition().x, 0.0f);
     w->OnWindow16Entry();
     EXPECT_EQ(ui.events.back().id, 16);
+}
+
+TEST_F(MainWindowViewTest, ReleasingTheJoystickWithTheRememberedFoldFoldsTheMenuFlagAndAll)
+{
+    PlayerData::Instance()->SetFlag(1996);
+    w->Show(true);
+    ui.Clear();
+    ui.windows[2] = w;
+    MainWindowView::FoldRemembered = true;
+    ASSERT_FALSE(w->IsMenuFolded());
+    ScenePickCtrl::Instance()->OnJoystickUp();
+    Tweening::Tweens::Update(1.0f);
+    EXPECT_FLOAT_EQ(w->menuPanel->get_anchoredPosition().x, 530.0f);
+    EXPECT_TRUE(w->IsMenuFolded());
+    EXPECT_FALSE(w->foldMarker->get_activeSelf());
+    // The folded menu takes no taps, and the next fold press unfolds it.
+    w->OnWindow16Entry();
+    EXPECT_TRUE(ui.events.empty());
+    w->ToggleMenuFold();
+    EXPECT_FALSE(w->IsMenuFolded());
+    Tweening::Tweens::Update(1.0f);
+    EXPECT_FLOAT_EQ(w->menuPanel->get_anchoredPosition().x, 0.0f);
+    ui.windows.erase(2);
 }
 
 TEST_F(MainWindowViewTest, BeforeFlag1996TheFoldIsNotRememberedAndCode8ClearsIt)

@@ -327,12 +327,30 @@ TEST_F(Win11ViewTest, TheInformationPanelPausesTheFlowAndTheCommandPanelSlidesTo
     w->OnInfoClicked();
     EXPECT_TRUE(Active(w->Info.Root));
     EXPECT_EQ(TextOf(w->Info.Title), "Pass 2/3");
-    EXPECT_EQ(TextOf(w->Info.SideAName), "T21713");
-    EXPECT_EQ(TextOf(w->Info.SideBName), "T21714") << "no opponent name";
+    EXPECT_EQ(TextOf(w->Info.SideAName), "T21713") << "the battle's row names no side";
+    EXPECT_EQ(TextOf(w->Info.SideBName), "T21714");
     EXPECT_TRUE(BattleFlow::Instance()->IsPaused());
+    // The sides are named by the name ids of the battle's row, each on its own, whoever the opponent is.
     scene->opponentName = String::New("Lu Bu");
-    w->OnInfoClicked();
-    EXPECT_EQ(TextOf(w->Info.SideBName), "Lu Bu");
+    scene->waves = System::List<BattleWaveRow>::New();
+    for (int32_t i = 0; i < 3; ++i)
+        scene->waves->Add(NewRecord<BattleWaveRow>());
+    struct Case
+    {
+        uint32_t sideA, sideB;
+        const char* textA;
+        const char* textB;
+    } cases[] = {{21673, 21674, "T21673", "T21674"}, {21675, 0, "T21675", "T21714"}, {0, 21674, "T21713", "T21674"}};
+    for (const Case& c : cases)
+    {
+        BattleWaveRow row = scene->waves->get_Item(1);
+        row.value10 = c.sideA;
+        row.value11 = c.sideB;
+        scene->waves->set_Item(1, row);
+        w->OnInfoClicked();
+        EXPECT_EQ(TextOf(w->Info.SideAName), c.textA);
+        EXPECT_EQ(TextOf(w->Info.SideBName), c.textB);
+    }
     // Closing outside the command phase only hides the panel.
     w->OnInfoClosed();
     EXPECT_FALSE(Active(w->Info.Root));

@@ -198,11 +198,18 @@ TEST(Win79EntryRecord, LimitsAndAvailability)
     Win79Entry e;
     e.Init();
     EXPECT_FALSE(e.IsAvailable());
-    e.limit = 0;
-    EXPECT_TRUE(e.IsAvailable());
+    // limit, used, available: no limit always; else only while uses stay below the limit.
+    const struct { uint16_t limit, used; bool available; } cases[] = {
+        {0, 0, true}, {0, 7, true}, {1, 0, true}, {1, 1, false}, {2, 1, true}, {2, 2, false}, {2, 3, false},
+    };
+    for (const auto& c : cases)
+    {
+        e.limit = c.limit;
+        e.used = c.used;
+        EXPECT_EQ(e.IsAvailable(), c.available) << c.limit << " " << c.used;
+    }
     e.limit = 1;
     e.used = 1;
-    EXPECT_FALSE(e.IsAvailable());
     EXPECT_EQ(e.GetLimitText()->ToUtf8(), "");
     e.used = 0;
     EXPECT_EQ(e.GetLimitText()->ToUtf8(), "");

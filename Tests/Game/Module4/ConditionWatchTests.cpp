@@ -124,13 +124,13 @@ TEST_F(ConditionWatchTest, PairEntriesCompareTheCounterByTheirOperator)
 
 TEST_F(ConditionWatchTest, TheBlocksEndAtTheFirstMissingIdAndTheLastRowOfTheTable)
 {
-    Fill({{1, 3, {1}}, {2, 3, {1}}, {4, 3, {1}}, {101, 3, {1}}, {102, 3, {1}}, {801, 3, {1}}});
+    Fill({{1, 3, {1}}, {2, 3, {1}}, {4, 3, {1}}, {101, 3, {1}}, {102, 3, {1}}, {801, 3, {1}}, {802, 3, {1}}});
     Ids listed;
     for (const WatchRow& row : watch().allTasks)
         listed.push_back(row.id);
-    // 4 follows a gap; 801 only ends the walk.
-    EXPECT_EQ(listed, (Ids{1, 2, 101, 102}));
-    EXPECT_EQ(watch().KindList(3).size(), 4u);
+    // 4 follows a gap; the last block (801, 802) runs to the table's end like the others.
+    EXPECT_EQ(listed, (Ids{1, 2, 101, 102, 801, 802}));
+    EXPECT_EQ(watch().KindList(3).size(), 6u);
     EXPECT_TRUE(watch().KindList(27).empty());
     EXPECT_TRUE(watch().KindList(40).empty());
 }

@@ -85,15 +85,30 @@ TEST_F(TimedEffectTest, TheRunAsksForEachStepOnceItsEndHasPassedAndSumsTheGains)
     run->SendToggle();
     EXPECT_EQ(Sent(4, 40), (Bytes{1, 1})) << "start when not running";
     run->running = true;
-    run->endDate = Now().AddSeconds(5);
-    run->Tick();
-    EXPECT_EQ(CountSent(4, 40), 1);
-    // Long past: one step request however many minutes ago the step ended.
-    run->endDate = Now().AddMinutes(-2);
-    run->Tick();
-    run->Tick();
-    EXPECT_EQ(CountSent(4, 40), 2);
+    // The step is asked for when the seconds component of (server time - end date) is 1 or more.
+    struct Case
+    {
+        double secondsPast;
+        bool asks;
+    } cases[] = {{-5, false}, {0.5, false}, {1, true}, {59.5, true}, {120.5, false}, {121, true}, {-61, false}};
+    int sent = CountSent(4, 40);
+    for (const Case& c : cases)
+    {
+        run->stepRequested = false;
+        run->endDate = Now().AddMilliseconds(-c.secondsPast * 1000);
+        run->Tick();
+        run->Tick();
+        const int now = CountSent(4, 40);
+        EXPECT_EQ(now - sent, c.asks ? 1 : 0) << c.secondsPast;
+        sent = now;
+    }
     EXPECT_EQ(Sent(4, 40, 2), (Bytes{2}));
+
+    // No run going: text 21364 with the zero field in its three places.
+    UseText(21364, "{0}:{1}:{2}");
+    run->running = false;
+    EXPECT_EQ(run->GetElapsedText()->ToUtf8(), "00:00:00");
+    run->running = true;
 
     // Kind 2: the totals of items 6, 3/11, 16/17 and 42, the others as gains by bag slot; a count
     // beyond the payload reads what is there.

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <type_traits>
+
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -53,6 +55,10 @@ TEST(ManagedFormat, CompositeFormattingItemsAlignmentAndBraces)
     EXPECT_EQ(Fmt(u"[{0,5}|{1,-4}|{0}]", 42, String::New("ab")), "[   42|ab  |42]");
     EXPECT_EQ(Fmt(u"{{{0}}}", String::New("x")), "{x}");
     EXPECT_EQ(Fmt(u"{0}{1}{2}", true, u'c', nullptr), "Truec");
+    // A C++ text or any raw pointer would print as a boolean: it does not compile as an argument.
+    static_assert(std::is_constructible_v<FormatArg, bool> && !std::is_constructible_v<FormatArg, const char16_t*> &&
+                  !std::is_constructible_v<FormatArg, const char*> && !std::is_constructible_v<FormatArg, char16_t*> &&
+                  !std::is_constructible_v<FormatArg, const char16_t (&)[3]> && !std::is_constructible_v<FormatArg, Object*>);
     Ref<Object> boxed = Box<int32_t>(-5);
     EXPECT_EQ(Fmt(u"{0:D3}", boxed), "-005");
     EXPECT_EQ(ExpectLibraryException<FormatException>([] { Fmt(u"{0", 1); }), "Input string was not in a correct format.");

@@ -79,8 +79,8 @@ protected:
         e.Note.Text2 = String::New("Dear Alice");
         for (size_t i = 0; i < itemIds.size(); ++i)
         {
-            (*e.Note.Pairs)[static_cast<int32_t>(i)].A = itemIds[i];
-            (*e.Note.Pairs)[static_cast<int32_t>(i)].B = 3;
+            (*e.Note.Pairs)[static_cast<int32_t>(i)].Value0 = static_cast<uint16_t>(itemIds[i]);
+            (*e.Note.Pairs)[static_cast<int32_t>(i)].Value4 = 3;
         }
         return e;
     }

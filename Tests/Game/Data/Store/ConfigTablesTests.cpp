@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace Game;
 using System::Array;
 using System::Ref;
@@ -44,13 +46,14 @@ TEST_F(ConfigTablesBuildTest, ReplaceModeKeepsFirstRowDropsIdZeroAndReportsOnlyW
     EXPECT_EQ(log.lines.size(), 2u); // id 0 and the repeat
     EXPECT_EQ(log.lines[1], "Item row dropped, id 0 or repeated: 5");
 
-    // A second delivery replaces the table object; an empty one keeps the table as it was.
+    // A second delivery replaces the table object; an empty one builds an empty table.
     Ref<System::Dictionary<uint16_t, ItemRow>> first = ConfigTables::ItemRows();
     ConfigTables::BuildItemTable(Rows<ItemRow>("ItemRow", R"([{"id":7}])"));
     EXPECT_NE(ConfigTables::ItemRows().Get(), first.Get());
     EXPECT_EQ(first->Count(), 2); // a holder of the old table keeps its rows
     ConfigTables::BuildItemTable(StoreTest::NoRows<ItemRow>());
-    EXPECT_EQ(ConfigTables::ItemRows()->Count(), 1);
+    ASSERT_NE(ConfigTables::ItemRows().Get(), nullptr);
+    EXPECT_EQ(ConfigTables::ItemRows()->Count(), 0);
 
     // Silent handlers drop the same rows without a word; rows keyed 0 are kept where the table says.
     log.lines.clear();
@@ -63,6 +66,49 @@ TEST_F(ConfigTablesBuildTest, ReplaceModeKeepsFirstRowDropsIdZeroAndReportsOnlyW
 
     // A null array is a programming error of the caller.
     EXPECT_EQ(StoreTest::Thrown([] { ConfigTables::BuildRoleTable(nullptr); }), "NullReferenceException");
+}
+
+TEST_F(ConfigTablesBuildTest, AnEmptyDeliveryEmptiesAReplaceModeTableButTheLoginTextTables)
+{
+    // Each replace-mode table filled, then delivered no rows: a row it held reads as missing.
+    struct Case
+    {
+        const char* table;
+        std::function<void(bool withRows)> build;
+        std::function<bool()> holdsRow;
+    };
+    const Case cases[] = {
+        {"stage values",
+         [](bool with) {
+             ConfigTables::BuildStageValueTable(with ? Rows<StageValueRow>("StageValueRow", R"([{"id":3,"valuesA":[7,8,9]}])")
+                                                     : StoreTest::NoRows<StageValueRow>());
+         },
+         [] { return ConfigTables::GetStageFirstValue(3, 1) == 7; }},
+        {"levels",
+         [](bool with) {
+             ConfigTables::BuildLevelTable(with ? Rows<LevelRow>("LevelRow", R"([{"level":1,"expToNext":20}])")
+                                                : StoreTest::NoRows<LevelRow>());
+         },
+         [] { return ConfigTables::CountLevelRows() == 1; }},
+        {"ranking rows and their list",
+         [](bool with) {
+             ConfigTables::BuildWin106Table(with ? Rows<Win106Row>("Win106Row", R"([{"id":11}])") : StoreTest::NoRows<Win106Row>());
+         },
+         [] { return ConfigTables::GetWin106Row(11).id == 11 || ConfigTables::Win106RowList()->Count() != 0; }},
+    };
+    for (const Case& c : cases)
+    {
+        c.build(true);
+        EXPECT_TRUE(c.holdsRow()) << c.table;
+        c.build(false);
+        EXPECT_FALSE(c.holdsRow()) << c.table;
+    }
+    // The id-map text table, like the server and text lists, keeps its rows when its asset brings none.
+    Ref<Array<IdMapRow>> idMap = Array<IdMapRow>::New(1);
+    (*idMap)[0].id = 4;
+    ConfigTables::BuildActorTable(idMap);
+    ConfigTables::BuildActorTable(StoreTest::NoRows<IdMapRow>());
+    EXPECT_EQ(ConfigTables::GetActorRow(4).id, 4);
 }
 
 TEST_F(ConfigTablesBuildTest, ClearModeEmptiesInPlaceAndKeepModeOnlyAddsKeys)

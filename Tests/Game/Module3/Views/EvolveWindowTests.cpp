@@ -47,10 +47,10 @@ protected:
         // 801 (quality 2) evolves into 802 handing in two 803s and a 999 that has no row.
         ConfigTables::FillItemRows(Rows<ItemRow>("ItemRow", R"([
             {"id":801,"kind":101,"quality":2,"nameTextId":9801,"iconNumber":4,
-             "mainAttrs":[{"attr":1,"value":10,"value2":20},{"attr":2,"value":5,"value2":5}]},
-            {"id":802,"kind":101,"quality":3,"nameTextId":9802,"mainAttrs":[{"attr":1,"value":100,"value2":200},{"attr":2,"value":50,"value2":60}]},
+             "mainAttrs":[{"attr":1,"value":20,"value2":10},{"attr":2,"value":5,"value2":5}]},
+            {"id":802,"kind":101,"quality":3,"nameTextId":9802,"mainAttrs":[{"attr":1,"value":200,"value2":100},{"attr":2,"value":60,"value2":50}]},
             {"id":803,"kind":160,"quality":1,"nameTextId":9803},
-            {"id":804,"kind":102,"quality":2,"nameTextId":9804,"mainAttrs":[{"attr":1,"value":1,"value2":9},{"attr":2,"value":1,"value2":9}],
+            {"id":804,"kind":102,"quality":2,"nameTextId":9804,"mainAttrs":[{"attr":1,"value":9,"value2":1},{"attr":2,"value":9,"value2":1}],
              "extraAttrs":[{"attr":3,"value":1},{"attr":4,"value":2},{"attr":5,"value":3},{"attr":6,"value":4}]}])"));
         ConfigTables::BuildDualKeyTable(Rows<Win91Row>("Win91Row", R"([
             {"id":20,"value2":133,"value5":802,"value11":100,"pairs":[{"first":801,"second":1},{"first":803,"second":2},{"first":999,"second":1},{}]}])"));
@@ -125,13 +125,14 @@ protected:
 
 TEST_F(EvolveWindowTest, TheStatRangeMapsTheSourceBoundsOntoTheProducts)
 {
-    const ItemMainAttr source{1, 10, 20}, product{1, 100, 200}, flat{1, 5, 5};
+    // Entries hold the upper bound first: source 20..10 onto product 200..100.
+    const ItemMainAttr source{1, 20, 10}, product{1, 200, 100}, flat{1, 5, 5}, falling{1, 5, 9};
     struct Case
     {
         int32_t value;
         ItemMainAttr from;
         int32_t mapped;
-    } cases[] = {{15, source, 150}, {10, source, 100}, {20, source, 200}, {5, source, 50}, {7, flat, 7} /* no range: kept */};
+    } cases[] = {{15, source, 150}, {10, source, 100}, {20, source, 200}, {5, source, 50}, {7, flat, 7} /* no range: kept */, {7, falling, 7} /* upper below lower: kept */};
     for (const Case& c : cases)
         EXPECT_EQ(Win133Window::MapStatRange(c.value, c.from, product), c.mapped) << c.value;
 }

@@ -102,6 +102,53 @@ TEST_F(PricedActionTest, QueriesSendOnlyTheMissingIdsWithTheirParametersAndRepli
     Deliver(3, 30, ByteWriter().U8(0)); // no query waits: no effect
 }
 
+TEST_F(PricedActionTest, AQueryOfMoreIdsThanTheCountByteHoldsGoesInSeveralRequestsAndSettlesWithTheLast)
+{
+    // Every id 0-255, forced, each with its own parameter: 255 ids in one request, the last in a second.
+    System::Ref<System::Array<uint8_t>> ids = System::Array<uint8_t>::New(256);
+    System::Ref<System::Array<int32_t>> params = System::Array<int32_t>::New(256);
+    for (int32_t i = 0; i < 256; ++i)
+    {
+        (*ids)[i] = static_cast<uint8_t>(i);
+        (*params)[i] = 1000 + i;
+    }
+    struct Case
+    {
+        bool firstEmpty;
+        bool ok;
+    } cases[] = {{false, true}, {true, false} /* an empty answer to either part fails the query */};
+    int sent = 0;
+    for (const Case& c : cases)
+    {
+        std::optional<QueryResult> result, later;
+        ctrl().QueryMany(ids, Into(result), true, params);
+        ctrl().QueryOne(5, Into(later), true, 0);
+        const Tools::Bytes first = Sent(30, sent + 1), second = Sent(30, sent + 2);
+        sent += 3;
+        ASSERT_EQ(first.size(), 1u + 255u * 3u);
+        EXPECT_EQ(first[0], 255);
+        EXPECT_EQ((Tools::Bytes(first.end() - 3, first.end())), (Tools::Bytes{254, (1000 + 254) & 0xFF, (1000 + 254) >> 8}));
+        EXPECT_EQ(second, (Tools::Bytes{1, 255, (1000 + 255) & 0xFF, (1000 + 255) >> 8}));
+        ByteWriter w;
+        if (c.firstEmpty)
+            w.U8(0);
+        else
+            Record(w.U8(1), 7, 1, 3, 60, 0);
+        Deliver(3, 30, w);
+        EXPECT_FALSE(result) << "half answered";
+        ByteWriter last;
+        Record(last.U8(1), 255, 1, 3, 60, 0);
+        Deliver(3, 30, last);
+        ASSERT_TRUE(result);
+        EXPECT_EQ(result->ok, c.ok);
+        EXPECT_EQ(result->ids.size(), c.ok ? 256u : 0u);
+        EXPECT_FALSE(later) << "the next query waits for its own answer";
+        Deliver(3, 30, last);
+        ASSERT_TRUE(later);
+        EXPECT_TRUE(later->ok);
+    }
+}
+
 TEST_F(PricedActionTest, AUseIsSentOnlyForAKnownAffordableEntryAndItsReplyCodeDecidesTheCallback)
 {
     UseTexts({980069, 21149, 28104, 36141, 36142});
