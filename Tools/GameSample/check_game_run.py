@@ -18,7 +18,7 @@ be listed as the chat, mail and friends controllers hold it at the walk's end, w
 The screenshots are compared by a few sampled pixels and by colour counts, not as whole images:
 Screenshot-login.png the login window (gold title, sand buttons, its dusk picture), Screenshot-servers.png
 the server list (the server's slot and its green state), Screenshot-loading.png the loading window on
-its way (the bar's gold fill, its jade picture), Screenshot-main.png the main window (teal player panel, the player's name over the character's head,
+its way (the bar's gold fill, its violet picture), Screenshot-main.png the main window (teal player panel, the player's name over the character's head,
 entry buttons laid out by their groups, their badges, the activity strip, the chat bar and its latest line),
 Screenshot-chat.png the expanded chat (the own bubble and another player's),
 Screenshot-mail.png the mailbox (a message and its detail), Screenshot-friends.png the friends window (the
@@ -403,13 +403,13 @@ def main():
         fill = count_pixels(bottom, lambda r, g, b: r > 230 and 190 < g < 235 and 90 < b < 150)
         if fill < 500:
             failures.append("the loading screenshot shows no progress bar fill (%d fill pixels)" % fill)
-        # Its picture (colour and alpha pair): jade, darker at the top.
-        jade = count_pixels((width, height, channels, rows), lambda r, g, b: g > 80 and g > r + 50 and b > r + 40 and b < g + 10)
-        if jade < 50000:
-            failures.append("the loading screenshot shows no picture (%d jade pixels)" % jade)
+        # Its picture, the one the loaded tables name (colour and alpha pair): violet, darker at the top.
+        violet = count_pixels((width, height, channels, rows), lambda r, g, b: b > 100 and b > r + 25 and r > g + 25)
+        if violet < 50000:
+            failures.append("the loading screenshot shows no picture (%d violet pixels)" % violet)
         failures += pixel_failures("the loading screenshot", (width, height, channels, rows),
                                    [(60, 673, (215, 185, 96), "bar fill"), (900, 673, (21, 17, 13), "bar track"),
-                                    (512, 450, (52, 177, 152), "picture")])
+                                    (512, 450, (149, 77, 189), "picture")])
     # The main window: its teal player panel and its entry buttons, without the loading window.
     path = os.path.join(work, "Screenshot-main.png")
     if not os.path.isfile(path):
