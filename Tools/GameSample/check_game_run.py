@@ -757,7 +757,7 @@ def main():
         if robe < 500:
             failures.append("the role entries screenshot shows no model of the selected general (%d robe pixels)" % robe)
         failures += pixel_failures("the role entries screenshot", image,
-                                   [(500, 600, (48, 30, 28), "entries' picture"), (140, 222, (150, 150, 160), "first entry's portrait"),
+                                   [(500, 600, (48, 30, 28), "entries' picture"), (140, 222, (170, 110, 200), "first entry's portrait"),
                                     (138, 258, (70, 160, 90), "second entry's portrait"), (100, 258, (255, 219, 114), "selected entry's mark"),
                                     (800, 302, (204, 148, 38), "gold recruit button"), (800, 381, (79, 59, 41), "closed jade recruit button"),
                                     (704, 266, (245, 200, 60), "gold icon"), (704, 345, (120, 200, 240), "jade icon")])
@@ -873,7 +873,8 @@ def main():
                                                                       (672, 415, (245, 245, 245), "star won"),
                                                                       (757, 415, (96, 45, 18), "star not won"),
                                                                       (190, 132, (245, 245, 245), "chosen difficulty tab")])
-    # The stage detail of the first stage: two conditions met of three, its buttons.
+    # The stage detail of the first stage: two conditions met of three, its buttons, the stage's
+    # preview model (the glaive bearer) in its panel.
     path = os.path.join(work, "Screenshot-stage.png")
     if not os.path.isfile(path):
         failures.append("no Screenshot-stage.png")
@@ -882,7 +883,7 @@ def main():
         failures += pixel_failures("the stage screenshot", image, [(533, 234, (245, 245, 245), "first condition's star"),
                                                                    (533, 309, (96, 45, 18), "third condition's star"),
                                                                    (853, 596, (242, 216, 140), "fight button"),
-                                                                   (267, 320, (51, 38, 25), "preview panel")])
+                                                                   (150, 200, (51, 38, 25), "preview panel"), (267, 300, (40, 86, 46), "preview model's green coat")])
     # The stage's clear records: one player's record with the leader's icon, two empty rows.
     path = os.path.join(work, "Screenshot-records.png")
     if not os.path.isfile(path):
@@ -1128,7 +1129,7 @@ def main():
                                                                       (860, 395, (36, 32, 28), "no fourth reward"),
                                                                       (506, 515, (205, 80, 65), "first general"),
                                                                       (532, 542, (76, 204, 89), "first general's formation mark"),
-                                                                      (750, 515, (150, 150, 160), "fourth general"),
+                                                                      (750, 515, (170, 110, 200), "fourth general"),
                                                                       (100, 310, (21, 19, 17), "locked position's lock")])
     path = os.path.join(work, "Screenshot-holdings-members.png")
     if not os.path.isfile(path):
@@ -1515,7 +1516,7 @@ def main():
         if figures < 4000:
             failures.append("the script battle screenshot shows no models on the field (%d pixels not grass)" % figures)
         failures += pixel_failures("the script battle screenshot", image, [
-            (450, 10, (32, 40, 20), "turn counter's panel"), (934, 73, (76, 229, 76), "auto battle's light, on")])
+            (450, 10, (32, 40, 20), "turn counter's panel"), (934, 143, (76, 229, 76), "auto battle's light, on")])
         failures += unit_card_failures("the script battle screenshot", image, SCRIPT_BATTLE_HEADS)
     path = os.path.join(work, "Screenshot-script-result.png")
     if not os.path.isfile(path):
@@ -1547,7 +1548,7 @@ def main():
             failures.append("the battle screenshot shows no battle ground right of its unit cards (%d of 6000 pixels grass)" % ground)
         failures += pixel_failures("the battle screenshot", image, [
             (450, 10, (32, 40, 20), "turn counter's panel"),
-            (981, 73, (204, 183, 122), "auto button"), (934, 73, (76, 229, 76), "auto battle's light, on")])
+            (981, 143, (204, 183, 122), "auto button"), (934, 143, (76, 229, 76), "auto battle's light, on")])
     # A strike's hit under the battle camera: its burst of sparks, in the spark material's colour, on the
     # hit unit somewhere on the field (below the top bar, left of the controls).
     path = os.path.join(work, "Screenshot-battle-hit.png")
