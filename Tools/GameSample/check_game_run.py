@@ -883,7 +883,7 @@ def main():
         failures += pixel_failures("the stage screenshot", image, [(533, 234, (245, 245, 245), "first condition's star"),
                                                                    (533, 309, (96, 45, 18), "third condition's star"),
                                                                    (853, 596, (242, 216, 140), "fight button"),
-                                                                   (150, 200, (51, 38, 25), "preview panel"), (267, 300, (40, 86, 46), "preview model's green coat")])
+                                                                   (150, 200, (51, 38, 25), "preview panel"), (267, 345, (47, 102, 54), "preview model's green coat")])
     # The stage's clear records: one player's record with the leader's icon, two empty rows.
     path = os.path.join(work, "Screenshot-records.png")
     if not os.path.isfile(path):
