@@ -1260,6 +1260,10 @@ def main():
         failures += pixel_failures("the activities screenshot", image, [
             (480, 300, (31, 26, 20), "activity panel"), (68, 233, (255, 219, 114), "first row's selection mark"),
             (150, 290, (74, 55, 34), "second activity's row"), (575, 293, (80, 80, 80), "first goal's open mark")])
+        # The activity's figure (the mace fighter's dark armour) below the list.
+        armour = count_pixels(crop(image, 300, 330, 410, 500), lambda r, g, b: b >= r + 2 and r < 100 and abs(g - r) < 12)
+        if armour < 1000:
+            failures.append("the activities screenshot shows no activity figure (%d armour pixels)" % armour)
     # Window 60 on the trial of arms: the selected tab's mark, the closed track's lock, the attempts
     # panel and the formation's first place with its role's icon; then its difficulty panel.
     path = os.path.join(work, "Screenshot-tracks.png")
@@ -1271,6 +1275,10 @@ def main():
             (68, 200, (255, 219, 114), "selected track's mark"), (240, 245, (191, 178, 153), "closed track's lock"),
             (560, 505, (71, 53, 33), "attempts panel"), (597, 303, (154, 56, 39), "first place's role icon"),
             (480, 330, (34, 31, 21), "track panel")])
+        # The track's champion (the mace fighter's dark armour) under its caption.
+        armour = count_pixels(crop(image, 360, 320, 470, 490), lambda r, g, b: b >= r + 2 and r < 100 and abs(g - r) < 12)
+        if armour < 1000:
+            failures.append("the tracks screenshot shows no champion (%d armour pixels)" % armour)
     path = os.path.join(work, "Screenshot-difficulties.png")
     if not os.path.isfile(path):
         failures.append("no Screenshot-difficulties.png")
