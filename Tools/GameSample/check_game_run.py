@@ -21,7 +21,7 @@ the server list (the server's slot and its green state), Screenshot-loading.png 
 its way (the bar's gold fill, its violet picture), Screenshot-main.png the main window (teal player panel, the player's name over the character's head,
 entry buttons laid out by their groups, their badges, the activity strip, the chat bar and its latest line),
 Screenshot-chat.png the expanded chat (the own bubble and another player's),
-Screenshot-mail.png the mailbox (a message and its detail), Screenshot-friends.png the friends window (the
+Screenshot-mail.png the mailbox (a message and its detail), Screenshot-mail-write.png its Write panel (the hint, a letter wrapped in its box), Screenshot-friends.png the friends window (the
 application of player 10009 with its buttons), Screenshot-card.png the player card (its action icons, the
 greyed ones, the portrait), Screenshot-party.png the party window's candidate rows, Screenshot-levelup.png
 window 10's level panel over the main window, Screenshot-levelupskill.png its skill learned, Screenshot-panel.png window 113's two pictures,
@@ -538,6 +538,20 @@ def main():
                                                                   (106, 220, (226, 207, 159), "message icon"),
                                                                   (282, 158, (216, 185, 96), "tab marker"),
                                                                   (700, 350, (61, 51, 38), "detail panel")])
+    # The mailbox's Write panel: the recipients' hint whole inside its field and the long letter
+    # wrapped onto a second line inside the letter box, nothing below it.
+    path = os.path.join(work, "Screenshot-mail-write.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-mail-write.png")
+    else:
+        image = read_png(path)
+        dark = lambda r, g, b: r < 120 and g < 120 and b < 120
+        first, second = count_pixels(crop(image, 380, 303, 900, 320), dark), count_pixels(crop(image, 380, 321, 900, 338), dark)
+        if first < 500 or second < 300:
+            failures.append("the mail write screenshot shows no letter wrapped onto two lines (%d and %d text pixels)" % (first, second))
+        hint = count_pixels(crop(image, 388, 247, 500, 263), lambda r, g, b: r < 170 and g < 170 and b < 170)
+        if hint < 80:
+            failures.append("the mail write screenshot shows no recipients' hint (%d pixels)" % hint)
     # Window 113 on its second tab: its two pictures, blue over green and orange over red.
     path = os.path.join(work, "Screenshot-panel.png")
     if not os.path.isfile(path):
@@ -1580,7 +1594,13 @@ def main():
             failures.append("the result screenshot shows no victory title (%d gold pixels)" % title)
         failures += pixel_failures("the result screenshot", image, [
             (300, 300, (76, 58, 34), "victory panel"), (512, 600, (242, 216, 140), "confirm button"),
-            (20, 700, (50, 82, 24), "battle scene under the shade")])
+            (20, 700, (50, 82, 24), "battle scene under the shade"),
+            (255, 430, (154, 56, 39), "first reward's icon (the healing potions)"), (323, 428, (60, 70, 123), "second reward's icon (the tonic)")])
+        # The battle's experience (120) and gold (300) in white under their captions: three digits each.
+        for what, x in (("experience", 320), ("gold", 640)):
+            digits = count_pixels(crop(image, x, 288, x + 65, 308), lambda r, g, b: r > 200 and g > 200 and b > 200)
+            if digits < 30:
+                failures.append("the result screenshot shows no %s earned (%d digit pixels)" % (what, digits))
     for failure in failures:
         print("FAILED: " + failure)
     if failures:
