@@ -522,6 +522,7 @@ def main():
             failures.append("the chat screenshot shows no own bubble (%d tinted pixels)" % tinted)
         failures += pixel_failures("the chat screenshot", image, [(600, 150, (255, 245, 209), "own bubble"),
                                                                   (300, 260, (255, 255, 255), "other player's bubble"),
+                                                                  (173, 240, (80, 100, 205), "other player's portrait"),
                                                                   (64, 261, (227, 185, 127), "chosen tab"),
                                                                   (500, 400, (19, 27, 33), "chat panel")])
     # The mailbox on its messages tab: the welcome message's row with its icon, the gold marker of
@@ -810,7 +811,7 @@ def main():
                                                                   (754, 445, (170, 70, 60), "block icon"),
                                                                   (589, 575, (106, 32, 26), "greyed challenge icon"),
                                                                   (754, 575, (64, 64, 64), "greyed spare icon"),
-                                                                  (245, 190, (150, 150, 160), "portrait")])
+                                                                  (245, 190, (70, 160, 90), "portrait of the lead general")])
     # The party window's list of players to invite: two rows with their portraits and buttons.
     path = os.path.join(work, "Screenshot-party.png")
     if not os.path.isfile(path):
@@ -963,7 +964,7 @@ def main():
                                                                                    (500, 400, (25, 30, 41), "candidate panel")]),
             ("Screenshot-rolecard.png", "the role card screenshot", [(277, 191, (255, 180, 49), "star badge"),
                                                                      (725, 300, (36, 36, 51), "information page")]),
-            ("Screenshot-sender.png", "the chat sender's card screenshot", [(245, 190, (150, 150, 160), "portrait"),
+            ("Screenshot-sender.png", "the chat sender's card screenshot", [(245, 190, (80, 100, 205), "portrait of the lead general"),
                                                                             (258, 455, (90, 170, 90), "first action")])]:
         path = os.path.join(work, shot)
         if not os.path.isfile(path):
