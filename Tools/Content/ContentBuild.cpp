@@ -386,8 +386,12 @@ private:
             {
                 if (!it.value().is_array())
                     Fail(document.source, "table " + it.key(), "", "a table's rows are an array");
+                // A table given without rows is still a table (its file holds no rows).
+                Json& rows = tables[it.key()];
+                if (rows.is_null())
+                    rows = Json::array();
                 for (const Json& row : it.value())
-                    tables[it.key()].push_back(row);
+                    rows.push_back(row);
             }
         }
     }
@@ -441,8 +445,13 @@ private:
             if (extra != m_ExtraRows.end())
             {
                 for (auto it = extra->second.begin(); it != extra->second.end(); ++it)
+                {
+                    Json& rows = tables[it.key()];
+                    if (rows.is_null())
+                        rows = Json::array();
                     for (const Json& row : it.value())
-                        tables[it.key()].push_back(row);
+                        rows.push_back(row);
+                }
                 m_ExtraRows.erase(extra);
             }
             if (!tables.empty())

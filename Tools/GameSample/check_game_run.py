@@ -18,10 +18,10 @@ be listed as the chat, mail and friends controllers hold it at the walk's end, w
 The screenshots are compared by a few sampled pixels and by colour counts, not as whole images:
 Screenshot-login.png the login window (gold title, sand buttons, its dusk picture), Screenshot-servers.png
 the server list (the server's slot and its green state), Screenshot-loading.png the loading window on
-its way (the bar's gold fill, its jade picture), Screenshot-main.png the main window (teal player panel, the player's name over the character's head,
+its way (the bar's gold fill, its violet picture), Screenshot-main.png the main window (teal player panel, the player's name over the character's head,
 entry buttons laid out by their groups, their badges, the activity strip, the chat bar and its latest line),
 Screenshot-chat.png the expanded chat (the own bubble and another player's),
-Screenshot-mail.png the mailbox (a message and its detail), Screenshot-friends.png the friends window (the
+Screenshot-mail.png the mailbox (a message and its detail), Screenshot-mail-write.png its Write panel (the hint, a letter wrapped in its box), Screenshot-friends.png the friends window (the
 application of player 10009 with its buttons), Screenshot-card.png the player card (its action icons, the
 greyed ones, the portrait), Screenshot-party.png the party window's candidate rows, Screenshot-levelup.png
 window 10's level panel over the main window, Screenshot-levelupskill.png its skill learned, Screenshot-panel.png window 113's two pictures,
@@ -403,13 +403,13 @@ def main():
         fill = count_pixels(bottom, lambda r, g, b: r > 230 and 190 < g < 235 and 90 < b < 150)
         if fill < 500:
             failures.append("the loading screenshot shows no progress bar fill (%d fill pixels)" % fill)
-        # Its picture (colour and alpha pair): jade, darker at the top.
-        jade = count_pixels((width, height, channels, rows), lambda r, g, b: g > 80 and g > r + 50 and b > r + 40 and b < g + 10)
-        if jade < 50000:
-            failures.append("the loading screenshot shows no picture (%d jade pixels)" % jade)
+        # Its picture, the one the loaded tables name (colour and alpha pair): violet, darker at the top.
+        violet = count_pixels((width, height, channels, rows), lambda r, g, b: b > 100 and b > r + 25 and r > g + 25)
+        if violet < 50000:
+            failures.append("the loading screenshot shows no picture (%d violet pixels)" % violet)
         failures += pixel_failures("the loading screenshot", (width, height, channels, rows),
                                    [(60, 673, (215, 185, 96), "bar fill"), (900, 673, (21, 17, 13), "bar track"),
-                                    (512, 450, (52, 177, 152), "picture")])
+                                    (512, 450, (149, 77, 189), "picture")])
     # The main window: its teal player panel and its entry buttons, without the loading window.
     path = os.path.join(work, "Screenshot-main.png")
     if not os.path.isfile(path):
@@ -522,6 +522,7 @@ def main():
             failures.append("the chat screenshot shows no own bubble (%d tinted pixels)" % tinted)
         failures += pixel_failures("the chat screenshot", image, [(600, 150, (255, 245, 209), "own bubble"),
                                                                   (300, 260, (255, 255, 255), "other player's bubble"),
+                                                                  (173, 240, (80, 100, 205), "other player's portrait"),
                                                                   (64, 261, (227, 185, 127), "chosen tab"),
                                                                   (500, 400, (19, 27, 33), "chat panel")])
     # The mailbox on its messages tab: the welcome message's row with its icon, the gold marker of
@@ -538,6 +539,20 @@ def main():
                                                                   (106, 220, (226, 207, 159), "message icon"),
                                                                   (282, 158, (216, 185, 96), "tab marker"),
                                                                   (700, 350, (61, 51, 38), "detail panel")])
+    # The mailbox's Write panel: the recipients' hint whole inside its field and the long letter
+    # wrapped onto a second line inside the letter box, nothing below it.
+    path = os.path.join(work, "Screenshot-mail-write.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-mail-write.png")
+    else:
+        image = read_png(path)
+        dark = lambda r, g, b: r < 120 and g < 120 and b < 120
+        first, second = count_pixels(crop(image, 380, 303, 900, 320), dark), count_pixels(crop(image, 380, 321, 900, 338), dark)
+        if first < 500 or second < 300:
+            failures.append("the mail write screenshot shows no letter wrapped onto two lines (%d and %d text pixels)" % (first, second))
+        hint = count_pixels(crop(image, 388, 247, 500, 263), lambda r, g, b: r < 170 and g < 170 and b < 170)
+        if hint < 80:
+            failures.append("the mail write screenshot shows no recipients' hint (%d pixels)" % hint)
     # Window 113 on its second tab: its two pictures, blue over green and orange over red.
     path = os.path.join(work, "Screenshot-panel.png")
     if not os.path.isfile(path):
@@ -757,7 +772,7 @@ def main():
         if robe < 500:
             failures.append("the role entries screenshot shows no model of the selected general (%d robe pixels)" % robe)
         failures += pixel_failures("the role entries screenshot", image,
-                                   [(500, 600, (48, 30, 28), "entries' picture"), (140, 222, (150, 150, 160), "first entry's portrait"),
+                                   [(500, 600, (48, 30, 28), "entries' picture"), (140, 222, (170, 110, 200), "first entry's portrait"),
                                     (138, 258, (70, 160, 90), "second entry's portrait"), (100, 258, (255, 219, 114), "selected entry's mark"),
                                     (800, 302, (204, 148, 38), "gold recruit button"), (800, 381, (79, 59, 41), "closed jade recruit button"),
                                     (704, 266, (245, 200, 60), "gold icon"), (704, 345, (120, 200, 240), "jade icon")])
@@ -796,7 +811,7 @@ def main():
                                                                   (754, 445, (170, 70, 60), "block icon"),
                                                                   (589, 575, (106, 32, 26), "greyed challenge icon"),
                                                                   (754, 575, (64, 64, 64), "greyed spare icon"),
-                                                                  (245, 190, (150, 150, 160), "portrait")])
+                                                                  (245, 190, (70, 160, 90), "portrait of the lead general")])
     # The party window's list of players to invite: two rows with their portraits and buttons.
     path = os.path.join(work, "Screenshot-party.png")
     if not os.path.isfile(path):
@@ -873,7 +888,8 @@ def main():
                                                                       (672, 415, (245, 245, 245), "star won"),
                                                                       (757, 415, (96, 45, 18), "star not won"),
                                                                       (190, 132, (245, 245, 245), "chosen difficulty tab")])
-    # The stage detail of the first stage: two conditions met of three, its buttons.
+    # The stage detail of the first stage: two conditions met of three, its buttons, the stage's
+    # preview model (the glaive bearer) in its panel.
     path = os.path.join(work, "Screenshot-stage.png")
     if not os.path.isfile(path):
         failures.append("no Screenshot-stage.png")
@@ -882,7 +898,7 @@ def main():
         failures += pixel_failures("the stage screenshot", image, [(533, 234, (245, 245, 245), "first condition's star"),
                                                                    (533, 309, (96, 45, 18), "third condition's star"),
                                                                    (853, 596, (242, 216, 140), "fight button"),
-                                                                   (267, 320, (51, 38, 25), "preview panel")])
+                                                                   (150, 200, (51, 38, 25), "preview panel"), (267, 345, (47, 102, 54), "preview model's green coat")])
     # The stage's clear records: one player's record with the leader's icon, two empty rows.
     path = os.path.join(work, "Screenshot-records.png")
     if not os.path.isfile(path):
@@ -948,7 +964,7 @@ def main():
                                                                                    (500, 400, (25, 30, 41), "candidate panel")]),
             ("Screenshot-rolecard.png", "the role card screenshot", [(277, 191, (255, 180, 49), "star badge"),
                                                                      (725, 300, (36, 36, 51), "information page")]),
-            ("Screenshot-sender.png", "the chat sender's card screenshot", [(245, 190, (150, 150, 160), "portrait"),
+            ("Screenshot-sender.png", "the chat sender's card screenshot", [(245, 190, (80, 100, 205), "portrait of the lead general"),
                                                                             (258, 455, (90, 170, 90), "first action")])]:
         path = os.path.join(work, shot)
         if not os.path.isfile(path):
@@ -1128,7 +1144,7 @@ def main():
                                                                       (860, 395, (36, 32, 28), "no fourth reward"),
                                                                       (506, 515, (205, 80, 65), "first general"),
                                                                       (532, 542, (76, 204, 89), "first general's formation mark"),
-                                                                      (750, 515, (150, 150, 160), "fourth general"),
+                                                                      (750, 515, (170, 110, 200), "fourth general"),
                                                                       (100, 310, (21, 19, 17), "locked position's lock")])
     path = os.path.join(work, "Screenshot-holdings-members.png")
     if not os.path.isfile(path):
@@ -1259,6 +1275,10 @@ def main():
         failures += pixel_failures("the activities screenshot", image, [
             (480, 300, (31, 26, 20), "activity panel"), (68, 233, (255, 219, 114), "first row's selection mark"),
             (150, 290, (74, 55, 34), "second activity's row"), (575, 293, (80, 80, 80), "first goal's open mark")])
+        # The activity's figure (the mace fighter's dark armour) below the list.
+        armour = count_pixels(crop(image, 300, 330, 410, 500), lambda r, g, b: b >= r + 2 and r < 100 and abs(g - r) < 12)
+        if armour < 1000:
+            failures.append("the activities screenshot shows no activity figure (%d armour pixels)" % armour)
     # Window 60 on the trial of arms: the selected tab's mark, the closed track's lock, the attempts
     # panel and the formation's first place with its role's icon; then its difficulty panel.
     path = os.path.join(work, "Screenshot-tracks.png")
@@ -1270,6 +1290,10 @@ def main():
             (68, 200, (255, 219, 114), "selected track's mark"), (240, 245, (191, 178, 153), "closed track's lock"),
             (560, 505, (71, 53, 33), "attempts panel"), (597, 303, (154, 56, 39), "first place's role icon"),
             (480, 330, (34, 31, 21), "track panel")])
+        # The track's champion (the mace fighter's dark armour) under its caption.
+        armour = count_pixels(crop(image, 360, 320, 470, 490), lambda r, g, b: b >= r + 2 and r < 100 and abs(g - r) < 12)
+        if armour < 1000:
+            failures.append("the tracks screenshot shows no champion (%d armour pixels)" % armour)
     path = os.path.join(work, "Screenshot-difficulties.png")
     if not os.path.isfile(path):
         failures.append("no Screenshot-difficulties.png")
@@ -1515,7 +1539,7 @@ def main():
         if figures < 4000:
             failures.append("the script battle screenshot shows no models on the field (%d pixels not grass)" % figures)
         failures += pixel_failures("the script battle screenshot", image, [
-            (450, 10, (32, 40, 20), "turn counter's panel"), (934, 73, (76, 229, 76), "auto battle's light, on")])
+            (450, 10, (32, 40, 20), "turn counter's panel"), (934, 143, (76, 229, 76), "auto battle's light, on")])
         failures += unit_card_failures("the script battle screenshot", image, SCRIPT_BATTLE_HEADS)
     path = os.path.join(work, "Screenshot-script-result.png")
     if not os.path.isfile(path):
@@ -1547,7 +1571,7 @@ def main():
             failures.append("the battle screenshot shows no battle ground right of its unit cards (%d of 6000 pixels grass)" % ground)
         failures += pixel_failures("the battle screenshot", image, [
             (450, 10, (32, 40, 20), "turn counter's panel"),
-            (981, 73, (204, 183, 122), "auto button"), (934, 73, (76, 229, 76), "auto battle's light, on")])
+            (981, 143, (204, 183, 122), "auto button"), (934, 143, (76, 229, 76), "auto battle's light, on")])
     # A strike's hit under the battle camera: its burst of sparks, in the spark material's colour, on the
     # hit unit somewhere on the field (below the top bar, left of the controls).
     path = os.path.join(work, "Screenshot-battle-hit.png")
@@ -1571,7 +1595,13 @@ def main():
             failures.append("the result screenshot shows no victory title (%d gold pixels)" % title)
         failures += pixel_failures("the result screenshot", image, [
             (300, 300, (76, 58, 34), "victory panel"), (512, 600, (242, 216, 140), "confirm button"),
-            (20, 700, (50, 82, 24), "battle scene under the shade")])
+            (20, 700, (50, 82, 24), "battle scene under the shade"),
+            (255, 430, (154, 56, 39), "first reward's icon (the healing potions)"), (323, 428, (60, 70, 123), "second reward's icon (the tonic)")])
+        # The battle's experience (120) and gold (300) in white under their captions: three digits each.
+        for what, x in (("experience", 320), ("gold", 640)):
+            digits = count_pixels(crop(image, x, 288, x + 65, 308), lambda r, g, b: r > 200 and g > 200 and b > 200)
+            if digits < 30:
+                failures.append("the result screenshot shows no %s earned (%d digit pixels)" % (what, digits))
     for failure in failures:
         print("FAILED: " + failure)
     if failures:

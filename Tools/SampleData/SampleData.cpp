@@ -397,21 +397,36 @@ void AddSkinnedBody(SerializedFileWriter& writer, int64_t& localID, const char* 
 }
 } // namespace
 
+namespace
+{
+// The stencil properties that masks set on their material variants, with the defaults of an
+// unmasked graphic: no reference, keep, always, all bits, all colour channels.
+std::string UIStencilProperties()
+{
+    namespace SP = ZorvoEngine::UI::StencilProperties;
+    return std::string(SP::kStencilComp) + " (\"Stencil Comparison\", Float) = 8 " + SP::kStencilRef +
+           " (\"Stencil ID\", Float) = 0 " + SP::kStencilOp + " (\"Stencil Operation\", Float) = 0 " + SP::kWriteMask +
+           " (\"Stencil Write Mask\", Float) = 255 " + SP::kReadMask + " (\"Stencil Read Mask\", Float) = 255 " +
+           SP::kColourMask + " (\"Color Mask\", Float) = 15";
+}
+
+// A canvas graphic's pass state: depth tested as a camera's canvas (less or equal), blended, and
+// masked by the stencil properties above.
+std::string UIGraphicState()
+{
+    namespace SP = ZorvoEngine::UI::StencilProperties;
+    return std::string("Cull Off ZTest [zorvo_GUIZTestMode] ZWrite Off Blend SrcAlpha OneMinusSrcAlpha ColorMask [") +
+           SP::kColourMask + "] Stencil { Ref [" + SP::kStencilRef + "] Comp [" + SP::kStencilComp + "] Pass [" +
+           SP::kStencilOp + "] ReadMask [" + SP::kReadMask + "] WriteMask [" + SP::kWriteMask + "] }";
+}
+} // namespace
+
 std::string SampleUIDefaultShaderText()
 {
-    // The stencil properties that masks set on their material variants, with the defaults of an
-    // unmasked graphic: no reference, keep, always, all bits, all colour channels, no alpha clip.
     namespace SP = ZorvoEngine::UI::StencilProperties;
-    const std::string properties = std::string("_MainTex (\"Texture\", 2D) = \"white\" {} ") + SP::kStencilComp +
-                                   " (\"Stencil Comparison\", Float) = 8 " + SP::kStencilRef + " (\"Stencil ID\", Float) = 0 " +
-                                   SP::kStencilOp + " (\"Stencil Operation\", Float) = 0 " + SP::kWriteMask +
-                                   " (\"Stencil Write Mask\", Float) = 255 " + SP::kReadMask +
-                                   " (\"Stencil Read Mask\", Float) = 255 " + SP::kColourMask +
-                                   " (\"Color Mask\", Float) = 15 " + SP::kAlphaClip + " (\"Use Alpha Clip\", Float) = 0";
-    const std::string state = std::string("Cull Off ZTest [zorvo_GUIZTestMode] ZWrite Off Blend SrcAlpha OneMinusSrcAlpha ColorMask [") +
-                              SP::kColourMask + "] Stencil { Ref [" + SP::kStencilRef + "] Comp [" + SP::kStencilComp +
-                              "] Pass [" + SP::kStencilOp + "] ReadMask [" + SP::kReadMask + "] WriteMask [" +
-                              SP::kWriteMask + "] }";
+    const std::string properties = std::string("_MainTex (\"Texture\", 2D) = \"white\" {} ") + UIStencilProperties() + " " +
+                                   SP::kAlphaClip + " (\"Use Alpha Clip\", Float) = 0";
+    const std::string state = UIGraphicState();
     // In the transparent queue: canvases drawn by a camera keep their build order there (the opaque queue
     // would draw them front to back, children under their parents).
     return MakeGLESShaderText(
@@ -795,16 +810,17 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
     }
     // The picture material: the UI shader's colour with the alpha texture's red channel as alpha, depth
     // tested as the UI shader is (a camera's canvas: less or equal), so that a window's model in front of
-    // its picture stays visible.
+    // its picture stays visible, and with the UI shader's stencil properties, so that a picture in a
+    // masked list is clipped like the list's other graphics.
     constexpr int64_t kPictureShaderID = 1900, kPictureMaterialID = 1901;
     if (!options.pictureMaterial.empty())
     {
         ShaderRecord pictureShader;
         pictureShader.name = "UI-Picture";
         pictureShader.script = MakeGLESShaderText(
-            "UI/Picture", "_MainTex (\"Colour\", 2D) = \"white\" {} _AlphaTex (\"Alpha\", 2D) = \"white\" {}",
+            "UI/Picture", "_MainTex (\"Colour\", 2D) = \"white\" {} _AlphaTex (\"Alpha\", 2D) = \"white\" {} " + UIStencilProperties(),
             "Tags { \"Queue\"=\"Transparent\" \"IgnoreProjector\"=\"True\" \"RenderType\"=\"Transparent\" }\n" +
-                MakeGLESPass("Cull Off ZTest [zorvo_GUIZTestMode] ZWrite Off Blend SrcAlpha OneMinusSrcAlpha",
+                MakeGLESPass(UIGraphicState(),
                              "uniform lowp sampler2D _MainTex;\nuniform lowp sampler2D _AlphaTex;\n",
                              "lowp vec4 color;\nmediump vec2 uv;\n",
                              "gl_Position = glstate_matrix_mvp * POSITION; color = COLOR; uv = TEXCOORD0.xy;",

@@ -286,6 +286,13 @@ bool CheckTables(const std::string& folder, std::ostream& out)
 
 Ref<Array<uint8_t>> TableFileFromJson(const std::string& rowType, const std::string& json)
 {
+    // The id map is a packaged text table: its JSON as the game reads it, compressed.
+    if (rowType == "IdMapRow")
+    {
+        Ref<Array<uint8_t>> text = BytesOf(json);
+        Game::IdMapRow::ReadTable(text->Data(), static_cast<size_t>(text->GetLength()));
+        return Game::PacketIO::Deflate(text, 0, text->GetLength());
+    }
     const Game::RowTableFormat* format = Game::FindRowTableFormat(rowType);
     if (format == nullptr)
         ThrowInvalidOperationException(("No row type " + rowType).c_str());

@@ -30,7 +30,8 @@ bool WriteNoticesTable(const std::string& folder, const std::vector<std::string>
 bool CheckTables(const std::string& folder, std::ostream& out);
 
 // The table file of a known table from its rows written as a JSON array (fields by name, missing
-// fields in their initial state), compressed where the table ships compressed. Raises the JSON
+// fields in their initial state), compressed where the table ships compressed; the packaged text
+// table IdMapRow is its JSON text, checked and compressed. Raises the JSON
 // reader's errors; InvalidOperationException for an unknown row type.
 System::Ref<System::Array<uint8_t>> TableFileFromJson(const std::string& rowType, const std::string& json);
 

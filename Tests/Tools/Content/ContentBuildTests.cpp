@@ -93,7 +93,7 @@ TEST_F(ContentBuildTest, TablesPacksTextsAndListsWithTheSizesOfWhatTheyName)
         Json::parse(R"({"catalogue": "Raw/bundles.json", "encipher": true})"),
         Json::parse(R"({"text": "Raw/notes.txt", "content": "notes\n"})"),
         // Rows another description adds to the bundle's tables (a table of its own here).
-        Json::parse(R"({"rows": "@server/tables.bundle", "tables": {"TextRow": [{"id": 1, "text": "One"}]}})"),
+        Json::parse(R"({"rows": "@server/tables.bundle", "tables": {"TextRow": [{"id": 1, "text": "One"}], "BattleGroupRow": []}})"),
     };
     Content::ContentBuildOptions options =
         Options({{"t.json", documents[0]}, {"p.json", documents[1]}, {"l.json", documents[2]}, {"b.json", documents[3]}, {"n.json", documents[4]},
@@ -116,6 +116,8 @@ TEST_F(ContentBuildTest, TablesPacksTextsAndListsWithTheSizesOfWhatTheyName)
     const int64_t tablesSize = int64_t(fs::file_size(root + "/Server/tables.bundle"));
     EXPECT_EQ(*list.Find("RolePictureRow"), Game::BundleCatalogEntry("RolePictureRow", "tables/RolePictureRow", "tables", 1, tablesSize));
     EXPECT_EQ(*list.Find("TextRow"), Game::BundleCatalogEntry("TextRow", "tables/TextRow", "tables", 1, tablesSize));
+    // A table added without rows is a table all the same, which the game loads as empty.
+    EXPECT_EQ(*list.Find("BattleGroupRow"), Game::BundleCatalogEntry("BattleGroupRow", "tables/BattleGroupRow", "tables", 1, tablesSize));
     std::ifstream notes(root + "/Data/Raw/notes.txt");
     EXPECT_EQ(std::string((std::istreambuf_iterator<char>(notes)), std::istreambuf_iterator<char>()), "notes\n");
 }

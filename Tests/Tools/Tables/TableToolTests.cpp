@@ -1,4 +1,7 @@
 #include "Tools/Tables/TableTool.h"
+#include "Game/Data/Rows/TextRows.h"
+#include "Game/Network/PacketIO.h"
+#include "Platform/Managed/Exception.h"
 #include "Tests/Support/TestFolders.h"
 
 #include <gtest/gtest.h>
@@ -67,4 +70,19 @@ TEST(TableTool, CommandLine)
     EXPECT_EQ(Tools::RunTableTool(1, noArgs, out, err), 2);
     const char* badRows[] = {"tables", "write", "/nonexistent-zorvo", "lots"};
     EXPECT_EQ(Tools::RunTableTool(4, badRows, out, err), 2);
+}
+
+TEST(TableTool, TheIdMapIsItsJsonTextCompressedAndABadTextIsRefused)
+{
+    const std::string json = R"([{"id": 7, "name": "Guard", "values": {"model": "m7", "scale": 2}}])";
+    System::Ref<System::Array<uint8_t>> file = Tools::TableFileFromJson("IdMapRow", json);
+    System::Ref<System::Array<uint8_t>> text = Game::PacketIO::Inflate(file, 0, file->GetLength(), 1 << 20);
+    ASSERT_TRUE(text.Get() != nullptr);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(text->Data()), static_cast<size_t>(text->GetLength())), json);
+    System::Ref<System::Array<Game::IdMapRow>> rows = Game::IdMapRow::ReadTable(text->Data(), static_cast<size_t>(text->GetLength()));
+    ASSERT_EQ(rows->GetLength(), 1);
+    EXPECT_EQ(rows->Data()[0].id, 7);
+    EXPECT_EQ(rows->Data()[0].name->ToUtf8(), "Guard");
+
+    EXPECT_THROW(Tools::TableFileFromJson("IdMapRow", R"([{"id": "seven"}])"), System::ManagedException);
 }
