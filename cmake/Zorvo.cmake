@@ -32,6 +32,15 @@
 # what the next file's names mean. A source listed under UNBATCHED is compiled on its own.
 # Registration macros name their objects with __COUNTER__, so several of them may share a batch.
 
+# Test programs, their support code and benchmarks compile without optimization in Debug builds:
+# their own code is not what a test run waits for (the libraries they test keep the build's -O1),
+# and unoptimized code compiles in about two thirds of the time. Benchmarks are measured from a
+# Release build, which keeps -O2.
+set(ZORVO_TEST_CODE_FLAGS $<$<CONFIG:Debug>:-O0>)
+function(_zorvo_test_code_flags name)
+  target_compile_options(${name} PRIVATE ${ZORVO_TEST_CODE_FLAGS})
+endfunction()
+
 # Precompiled headers: the test programs share one precompiled header of the test framework and the
 # standard library (system headers only, so that it reads the same in every checkout and the compiler
 # cache can share what it compiles). A program whose flags do not fit the header (the compiler checks)
@@ -58,6 +67,7 @@ if(ZORVO_PRECOMPILED_HEADERS)
   # made with (the thread library's -mcx16), so every user of the header takes both, as the host does.
   target_compile_definitions(ZorvoTestHeaders PRIVATE _REENTRANT)
   target_compile_options(ZorvoTestHeaders PRIVATE -mcx16)
+  _zorvo_test_code_flags(ZorvoTestHeaders)
   if(CCACHE_PROGRAM)
     find_program(ZORVO_ENV_PROGRAM env)
     set(ZORVO_PCH_LAUNCHER ${ZORVO_ENV_PROGRAM} CCACHE_SLOPPINESS=pch_defines,time_macros ${CCACHE_PROGRAM})
@@ -146,6 +156,7 @@ function(zorvo_test name)
   _zorvo_batch_sources(${name} sources "${ZORVO_TEST_BATCH_SIZE}" "${ARG_UNBATCHED}" ${ARG_SOURCES})
   add_executable(${name} ${sources})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
+  _zorvo_test_code_flags(${name})
   _zorvo_use_test_pch(${name})
   if(ARG_CUSTOM_MAIN)
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gmock GTest::gtest Threads::Threads)
@@ -173,6 +184,7 @@ function(zorvo_test_support name)
   set_property(GLOBAL APPEND PROPERTY ZORVO_LIBRARIES ${name})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} GTest::gtest Threads::Threads)
+  _zorvo_test_code_flags(${name})
   _zorvo_use_test_pch(${name})
 endfunction()
 
@@ -182,4 +194,5 @@ function(zorvo_benchmark name)
   add_executable(${name} ${sources})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark Threads::Threads)
+  _zorvo_test_code_flags(${name})
 endfunction()
