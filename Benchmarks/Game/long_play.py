@@ -10,7 +10,7 @@ BUILD holds zorvo-player, zorvo-make-game-sample and test-game-server (a release
 frame's time, see player_timings.py); PASSES defaults to 3; WORK (default BUILD/LongPlay) receives
 the sample, the walk played, the logs. Where each pass ends (the main window settled again) the
 walk counts the live objects (the engine's and the managed runtime's) and the player's resident memory
-is read from /proc/PID/status; the frame's own time is that of the main window's 600 frames of each
+is read from /proc/PID/status (and as each step starts, for what each step adds); the frame's own time is that of the main window's 600 frames of each
 pass (its wall time less the main thread's sleep to the next refresh, as player_timings.py takes it).
 A pass after the first whose memory or objects grew by more than 5% over what the first left is
 reported as growth, and the program ends with status 1.
@@ -84,6 +84,8 @@ def main():
     ends = []
     # The main window's frames of each pass: pass -> (start seconds, end seconds).
     spans = {}
+    # The resident memory as each step starts: (step, MB).
+    steps = []
     try:
         if not check_game_run.write_sample(make_sample, work):
             sys.exit("long_play: the test game server named no content address (see %s/server.log)" % work)
@@ -112,6 +114,9 @@ def main():
                     ends.append((after, now, player_timings.memory(run.pid)[0], int(counted.group(3)), int(counted.group(4))))
                     if counted.group(2):
                         spans[int(counted.group(2))] = [now, None]
+                started = re.match(r"Walk: step (\S+)$", line)
+                if started:
+                    steps.append((started.group(1), player_timings.memory(run.pid)[0]))
                 framed = re.match(r"Walk: p(\d+)-main: wait frames %d$" % MAIN_FRAMES, line)
                 if framed and int(framed.group(1)) in spans:
                     spans[int(framed.group(1))][1] = now
@@ -154,6 +159,17 @@ def main():
               " waiting %.0f%%, sleeping to the refresh %.0f%%)" %
               (number, wall * (1 - share.get("pacing", 0.0)), wall, 100 * share.get("working", 0.0),
                100 * share.get("waiting", 0.0), 100 * share.get("pacing", 0.0)))
+    # Where a pass's memory goes: each step's growth (to the start of the step after it), for every
+    # pass.
+    growth_by_step = {}
+    for (name, rss), (_, next_rss) in zip(steps, steps[1:]):
+        found = re.match(r"p(\d+)-(.*)", name)
+        if found:
+            growth_by_step.setdefault(found.group(2), {})[int(found.group(1))] = next_rss - rss
+    if growth_by_step:
+        print("  resident memory each step added, pass by pass (MB):")
+        for name, by_pass in growth_by_step.items():
+            print("    %-10s %s" % (name, "  ".join("%+6.1f" % by_pass[n] for n in sorted(by_pass))))
     if grown:
         print("long_play: grown by more than %d%% over the first pass: %s" % (100 * GROWTH_LIMIT, ", ".join(grown)))
         return 1
