@@ -125,6 +125,7 @@ public:
     void SetStereoTarget(int eye) override { device->SetStereoTarget(eye); }
     void ResetFrameStats() override { device->ResetFrameStats(); }
     void EndFrameStats() override { device->EndFrameStats(); }
+    void FinishDynamicVBOFrame() override { device->FinishDynamicVBOFrame(); }
 };
 
 GfxDeviceLoopAdapter gGfxDeviceAdapter;
@@ -390,6 +391,8 @@ void PlayerLoop()
         gDevice->EndFrameStats();
         if (frameBegun)
             gDevice->ResetFrameStats();
+        // Without it every chunk of dynamic geometry would take a buffer of its own for good.
+        gDevice->FinishDynamicVBOFrame();
     }
 }
 

@@ -92,6 +92,9 @@ public:
     virtual void SetStereoTarget(int eye) = 0;
     virtual void ResetFrameStats() = 0;
     virtual void EndFrameStats() = 0;
+    // The frame is over for the dynamic geometry buffer: its chunks are freed and the next frame
+    // writes its buffers again from the first.
+    virtual void FinishDynamicVBOFrame() = 0;
 };
 
 void SetPlayerLoopDevice(PlayerLoopDevice* device);

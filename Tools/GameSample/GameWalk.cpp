@@ -6,6 +6,7 @@
 #include "Game/Scene/SceneActorManager.h"
 #include "Game/UI/Framework/UIWindow.h"
 #include "Game/UI/GameUi.h"
+#include "Platform/Managed/Runtime.h"
 #include "Platform/iOS/Driver.h"
 #include "Platform/iOS/HeadlessDriver.h"
 #include "Platform/iOS/Screen.h"
@@ -14,6 +15,7 @@
 #include "Platform/iOS/WindowedDriver.h"
 #include "Runtime/Core/CallbackArray.h"
 #include "Runtime/Mono/ScriptingGlue.h"
+#include "Runtime/ObjectModel/Object.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/Utilities/Log.h"
 #include "ScriptingAPI/Bindings/ApplicationBindings.h"
@@ -886,6 +888,10 @@ Walker::Result Walker::Run(const WalkAction& a)
         return Result::Failed;
     }
     case Action::WaitFrames: return m_Frames >= a.first ? Result::Done : Result::Waiting;
+    case Action::CountObjects:
+        m_Note = " (" + std::to_string(GetRegisteredObjectCount()) + " engine objects, " +
+                 std::to_string(System::RuntimeLiveObjectCount()) + " managed objects)";
+        return Result::Done;
     case Action::WaitSeconds: return Now() - m_Started >= a.seconds ? Result::Done : Result::Waiting;
     case Action::Shot:
         if (m_Phase == 0)

@@ -290,6 +290,7 @@ constexpr Form kForms[] = {
     {"check", "shown", Action::CheckShown, "P", false, "check shown PATH"},
     {"check", "hidden", Action::CheckHidden, "P", false, "check hidden PATH"},
     {"check", "count", Action::CheckCount, "PN", false, "check count PATH COUNT"},
+    {"count", "objects", Action::CountObjects, "", false, "count objects"},
 };
 
 bool ParseAction(const std::vector<Token>& tokens, WalkAction& out, std::string& error)
@@ -317,7 +318,7 @@ bool ParseAction(const std::vector<Token>& tokens, WalkAction& out, std::string&
     }
     if (tokens[0].quoted || !keywordKnown)
     {
-        error = "unknown action \"" + keyword + "\" (tap, press, release, move, type, open, back, wait, check or shot)";
+        error = "unknown action \"" + keyword + "\" (tap, press, release, move, type, open, back, wait, check, count or shot)";
         return false;
     }
     if (form == nullptr)

@@ -57,6 +57,7 @@ enum class Action
     WaitNear,     // the player's character within a distance of a ground point
     WaitAway,     // the player's character farther than a distance from a ground point
     WaitEffect,   // an effect of a kind and id playing on the screen with live particles
+    CountObjects, // the engine's and the managed runtime's live objects, logged with the action
 };
 
 struct WalkAction

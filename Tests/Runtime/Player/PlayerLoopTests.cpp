@@ -47,6 +47,7 @@ public:
     bool insideFrame = true;
     int presents = 0;
     int frameStatResets = 0;
+    int dynamicFrames = 0;
 
     bool IsValidState() override { return valid; }
     bool HandleInvalidState() override { return recovers; }
@@ -61,6 +62,7 @@ public:
     void SetStereoTarget(int) override {}
     void ResetFrameStats() override { ++frameStatResets; }
     void EndFrameStats() override {}
+    void FinishDynamicVBOFrame() override { ++dynamicFrames; }
 };
 
 class PlayerLoopTest : public ::testing::Test
@@ -230,6 +232,8 @@ TEST_F(PlayerLoopTest, PresentingWithAndWithoutABegunDeviceFrame)
     Frame();
     Frame();
     EXPECT_EQ(device.presents, 2);
+    // Each frame ends the dynamic geometry's frame once, after its present.
+    EXPECT_EQ(device.dynamicFrames, 2);
 
     // Without a begun frame the rendered frame is presented at the start of the next one.
     device.insideFrame = false;
@@ -248,9 +252,17 @@ TEST_F(PlayerLoopTest, PresentingWithAndWithoutABegunDeviceFrame)
     EXPECT_EQ(device.presents, 2);
 }
 
+// A graphics device that counts the ends of its dynamic geometry's frames.
+class DynamicFrameCountingDevice : public NullGfxDevice
+{
+public:
+    int dynamicFrames = 0;
+    void FinishDynamicVBOFrame() override { ++dynamicFrames; }
+};
+
 TEST_F(PlayerLoopTest, TheNullGraphicsDevicePresentsOncePerFrame)
 {
-    NullGfxDevice device;
+    DynamicFrameCountingDevice device;
     SetPlayerLoopGfxDevice(&device);
     ASSERT_NE(GetPlayerLoopDevice(), nullptr);
     SetScreenManager(new ScreenManagerHeadless(640, 480));
@@ -260,6 +272,7 @@ TEST_F(PlayerLoopTest, TheNullGraphicsDevicePresentsOncePerFrame)
     {
         Frame();
         EXPECT_EQ(device.GetPresentedFrameCount(), uint64_t(frame));
+        EXPECT_EQ(device.dynamicFrames, frame) << "every frame ends the dynamic geometry's frame";
     }
     EXPECT_TRUE(device.GetSRGBWrite()) << "the overlays switch sRGB writes off and back on";
     EXPECT_FALSE(device.GetInvertProjectionMatrix()) << "presenting switches the projection flip off";

@@ -1,0 +1,180 @@
+#!/usr/bin/env python3
+"""A long session in one player: the player, headless on the software rasteriser (llvmpipe), against
+the test game server on the game sample's scenario, plays the start-up and the login of
+player-timings.walk and then PASSES passes of long-play-pass.walk (the main window's frames, its
+feature windows opened and closed, the first stage fought to its result and home again).
+
+    long_play.py BUILD [PASSES] [WORK]
+
+BUILD holds zorvo-player, zorvo-make-game-sample and test-game-server (a release build for the
+frame's time, see player_timings.py); PASSES defaults to 3; WORK (default BUILD/LongPlay) receives
+the sample, the walk played, the logs. Where each pass ends (the main window settled again) the
+walk counts the live objects (the engine's and the managed runtime's) and the player's resident memory
+is read from /proc/PID/status (and as each step starts, for what each step adds); the frame's own time is that of the main window's 600 frames of each
+pass (its wall time less the main thread's sleep to the next refresh, as player_timings.py takes it).
+A pass after the first whose memory or objects grew by more than 5% over what the first left is
+reported as growth, and the program ends with status 1.
+"""
+
+import os
+import re
+import subprocess
+import sys
+import threading
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+import player_timings  # noqa: E402  (the timings' finders, memory and main-thread sampling)
+
+check_game_run = player_timings.check_game_run
+START_WALK = os.path.join(HERE, "player-timings.walk")
+PASS_WALK = os.path.join(HERE, "long-play-pass.walk")
+START_STEPS = ("bench-start", "bench-login")
+MAIN_FRAMES = 600
+GROWTH_LIMIT = 0.05
+
+
+def steps_of(text):
+    """The walk's steps as (name, lines), comments and all, in order."""
+    steps, name, lines = [], None, []
+    for line in text.splitlines():
+        found = re.match(r"^step\s+(\S+)", line)
+        if found:
+            if name is not None:
+                steps.append((name, lines))
+            name, lines = found.group(1), []
+        elif name is not None:
+            lines.append(line)
+    if name is not None:
+        steps.append((name, lines))
+    return steps
+
+
+def long_walk(passes):
+    """The walk played: the timings' start and login, the passes, and the objects counted after the
+    last."""
+    with open(START_WALK) as f:
+        start = [s for s in steps_of(f.read()) if s[0] in START_STEPS]
+    with open(PASS_WALK) as f:
+        one = steps_of(f.read())
+    out = []
+    for name, lines in start:
+        out += ["step " + name] + lines
+    for number in range(1, passes + 1):
+        for name, lines in one:
+            out.append("step p%d-%s" % (number, name))
+            out += [line for line in lines if number == 1 or not re.search(r"#\s*first pass\s*$", line)]
+    out += ["step end", "  wait window 2", "  wait frames 60", "  count objects"]
+    return "\n".join(out) + "\n"
+
+
+def main():
+    if len(sys.argv) not in (2, 3, 4):
+        sys.exit(__doc__)
+    build = os.path.abspath(sys.argv[1])
+    passes = int(sys.argv[2]) if len(sys.argv) > 2 else 3
+    work = os.path.abspath(sys.argv[3]) if len(sys.argv) > 3 else os.path.join(build, "LongPlay")
+    server_bin, make_sample, player = (player_timings.find(build, n)
+                                       for n in ("test-game-server", "zorvo-make-game-sample", "zorvo-player"))
+    limit = 600 + 400 * passes
+    server, server_log = check_game_run.start_server(server_bin, player_timings.SCENARIO, work, limit + 60)
+    walk = os.path.join(work, "long-play.walk")
+    # One sample where each pass ends: (pass, seconds, resident MB, engine objects, managed objects).
+    ends = []
+    # The main window's frames of each pass: pass -> (start seconds, end seconds).
+    spans = {}
+    # The resident memory as each step starts: (step, MB).
+    steps = []
+    try:
+        if not check_game_run.write_sample(make_sample, work):
+            sys.exit("long_play: the test game server named no content address (see %s/server.log)" % work)
+        with open(walk, "w") as f:
+            f.write(long_walk(passes))
+        env = dict(os.environ, ZORVO_APP_HOME=os.path.join(work, "home"))
+        env.pop("DISPLAY", None)
+        launched = time.monotonic()
+        run = subprocess.Popen(["stdbuf", "-oL", "-eL", player, "-batchmode", "-dataFolder", "Data", "-audioFile", "Audio.wav",
+                                "-walk", walk], cwd=work, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                               text=True, bufsize=1)
+        states = player_timings.MainThreadStates(run.pid)
+        states.launched = launched
+        states.start()
+        killer = threading.Timer(limit, run.kill)
+        killer.start()
+        failed = None
+        with open(os.path.join(work, "player.log"), "w") as log:
+            for line in run.stdout:
+                now = time.monotonic() - launched
+                line = line.rstrip("\n")
+                log.write("%9.3f %s\n" % (now, line))
+                counted = re.match(r"Walk: (p(\d+)-main|end): count objects \((\d+) engine objects, (\d+) managed objects\)", line)
+                if counted:
+                    after = int(counted.group(2)) - 1 if counted.group(2) else passes
+                    ends.append((after, now, player_timings.memory(run.pid)[0], int(counted.group(3)), int(counted.group(4))))
+                    if counted.group(2):
+                        spans[int(counted.group(2))] = [now, None]
+                started = re.match(r"Walk: step (\S+)$", line)
+                if started:
+                    steps.append((started.group(1), player_timings.memory(run.pid)[0]))
+                framed = re.match(r"Walk: p(\d+)-main: wait frames %d$" % MAIN_FRAMES, line)
+                if framed and int(framed.group(1)) in spans:
+                    spans[int(framed.group(1))][1] = now
+                if line.startswith("Walk: FAILED"):
+                    failed = line
+        status = run.wait()
+        killer.cancel()
+        states.stopped = True
+    finally:
+        server.terminate()
+        server.wait()
+        server_log.close()
+
+    if status != 0 or failed:
+        sys.exit("long_play: the walk did not end (status %d): %s; see %s/player.log" %
+                 (status, failed or "no failure logged", work))
+
+    print("long play: %d passes in one player, headless on llvmpipe, 1024 x 768, the game sample's scenario" % passes)
+    print("  %-22s %9s %10s %9s %11s %9s %15s" % ("", "at", "resident", "growth", "engine obj", "growth", "managed obj  growth"))
+    first = next((e for e in ends if e[0] == 1), None)
+    grown = []
+    for after, at, rss, engine, managed in ends:
+        label = "before the first pass" if after == 0 else "after pass %d" % after
+
+        def growth(value, base):
+            return (value - base) / base if base else 0.0
+        g = [growth(rss, first[2]), growth(engine, first[3]), growth(managed, first[4])] if first and after > 1 else None
+        print("  %-22s %8.0fs %8.0f MB %9s %11d %9s %11d %7s" %
+              (label, at, rss, "%+.1f%%" % (100 * g[0]) if g else "", engine, "%+.1f%%" % (100 * g[1]) if g else "",
+               managed, "%+.1f%%" % (100 * g[2]) if g else ""))
+        if g and max(g) > GROWTH_LIMIT:
+            grown.append(label)
+    for number in sorted(spans):
+        t0, t1 = spans[number]
+        if t1 is None:
+            continue
+        wall = (t1 - t0) * 1000 / MAIN_FRAMES
+        share = states.shares(t0, t1)
+        print("  pass %d main-window frame %6.1f ms own time (wall %.1f ms a frame; the main thread working %.0f%%,"
+              " waiting %.0f%%, sleeping to the refresh %.0f%%)" %
+              (number, wall * (1 - share.get("pacing", 0.0)), wall, 100 * share.get("working", 0.0),
+               100 * share.get("waiting", 0.0), 100 * share.get("pacing", 0.0)))
+    # Where a pass's memory goes: each step's growth (to the start of the step after it), for every
+    # pass.
+    growth_by_step = {}
+    for (name, rss), (_, next_rss) in zip(steps, steps[1:]):
+        found = re.match(r"p(\d+)-(.*)", name)
+        if found:
+            growth_by_step.setdefault(found.group(2), {})[int(found.group(1))] = next_rss - rss
+    if growth_by_step:
+        print("  resident memory each step added, pass by pass (MB):")
+        for name, by_pass in growth_by_step.items():
+            print("    %-10s %s" % (name, "  ".join("%+6.1f" % by_pass[n] for n in sorted(by_pass))))
+    if grown:
+        print("long_play: grown by more than %d%% over the first pass: %s" % (100 * GROWTH_LIMIT, ", ".join(grown)))
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
