@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <memory>
 
 namespace
 {
@@ -211,6 +212,41 @@ expect 1,9 => close
     EXPECT_EQ(got[0].main, 1);
     EXPECT_EQ(got[0].sub, 71);
     EXPECT_EQ(got[6].payload, (Bytes{1, 2, 3, 4}));
+}
+
+TEST(ScenarioServer, OnceRulesHoldPerConnectionAndTheServerListensAgainOnItsPort)
+{
+    Scenario s;
+    std::string error;
+    ASSERT_TRUE(Scenario::Parse("expect 1,71 once => 1,71 u8:3\nexpect 1,71 => 1,71 u8:1\n", s, error)) << error;
+    auto first = std::make_unique<TestGameServer>();
+    Tools::ApplyScenario(*first, s);
+    ASSERT_TRUE(first->Start(0));
+    const uint16_t port = first->Port();
+    {
+        // Each login on a new connection plays the sequence from its start.
+        for (int connection = 0; connection < 2; ++connection)
+        {
+            RawClient c(port);
+            ASSERT_TRUE(c.Connected());
+            c.Send(TestGameServer::Frame(1, 71, {}));
+            EXPECT_EQ(c.Read(7, 2000), TestGameServer::Frame(1, 71, {3})) << "connection " << connection;
+            c.Send(TestGameServer::Frame(1, 71, {}));
+            EXPECT_EQ(c.Read(7, 2000), TestGameServer::Frame(1, 71, {1})) << "connection " << connection;
+        }
+    }
+    // A client still holds its connection when the server stops: a new server takes the same port.
+    RawClient held(port);
+    ASSERT_TRUE(held.Connected());
+    ASSERT_TRUE(first->WaitForConnections(3, 2000));
+    first.reset();
+    TestGameServer again;
+    Tools::ApplyScenario(again, s);
+    ASSERT_TRUE(again.Start(port));
+    RawClient c(port);
+    ASSERT_TRUE(c.Connected());
+    c.Send(TestGameServer::Frame(1, 71, {}));
+    EXPECT_EQ(c.Read(7, 2000), TestGameServer::Frame(1, 71, {3}));
 }
 
 TEST(ScenarioServer, ASilentServerAcceptsAndNeverAnswers)
