@@ -213,6 +213,7 @@ TEST_F(UIManagerTest, LayersAndTheLayerTable)
     manager->RegisterWindowLayers();
     EXPECT_EQ(manager->LayerOf(8), 10);
     EXPECT_EQ(manager->LayerOf(999), 9);
+    EXPECT_EQ(manager->LayerOf(1), 9) << "the message box in front of every window";
     EXPECT_EQ(manager->LayerOf(77), 2);
     EXPECT_THROW(manager->RegisterWindowLayers(), System::ManagedException); // once only
     EXPECT_EQ(Ui::UIManager::WindowPrefabName(5)->ToUtf8(), "Wn005");
@@ -296,6 +297,92 @@ TEST_F(UIManagerTest, TheStartupWindowsBringTheBattleWindowFromItsBundleOnce)
         ObjectAPI::DestroyImmediate(Ref<ZorvoEngine::Object>(r.Get()));
     AssetSource::Install(nullptr);
     AssetMgr::ResetForTests();
+}
+
+TEST_F(UIManagerTest, TheDialogsComePackagedUntilTheirBundleCopiesTakeOver)
+{
+    // Before the update check no bundle can be had: the message box and the notices come from the
+    // packaged start-up folder, each on its table layer, so that start-up's first failure shows.
+    LoadingTest::TheSource().Clear();
+    LoadingTest::TheSource().usesBundles = false;
+    AssetSource::Install(&LoadingTest::TheSource());
+    AssetMgr::ResetForTests();
+    std::vector<Ref<TraceWindow>> prefabs;
+    for (const char* path : {"UI/Startup/Wn001", "UI/Startup/Wn005", "UI/Wn001", "UI/Wn005"})
+    {
+        prefabs.push_back(MakeWindow(std::string(path).substr(std::string(path).size() - 5).c_str()));
+        LoadingTest::TheSource().prefabs[path] = Ref<ZorvoEngine::Object>(prefabs.back()->CachedGameObject().Get());
+    }
+    std::vector<Ref<GameObject>> roots;
+    for (int i = 0; i < 10; ++i)
+        roots.push_back(System::New<GameObject>(System::String::New("Layer")));
+    manager->SetLayerRoots(roots);
+    auto run = [](Ref<System::IEnumerator> routine) {
+        CoroutineHandle load = CoroutineMgr::Start(routine);
+        for (int frame = 0; frame < 300 && load.IsRunning(); ++frame)
+            BehaviourTest::Frame(0.05);
+        EXPECT_FALSE(load.IsRunning());
+    };
+    run(manager->PreloadWindows());
+    Ref<UIWindow> box = manager->GetWindow(1);
+    Ref<UIWindow> notices = manager->GetWindow(5);
+    ASSERT_TRUE(box.Get());
+    ASSERT_TRUE(notices.Get());
+    EXPECT_TRUE(manager->IsPackagedCopy(1));
+    EXPECT_TRUE(manager->IsPackagedCopy(5));
+    EXPECT_TRUE(box->CachedTransform()->get_parent() == roots[9]->get_transform());
+    EXPECT_EQ(box->GetLayerIndex(), 9);
+    EXPECT_TRUE(notices->CachedTransform()->get_parent() == roots[6]->get_transform());
+    EXPECT_EQ(Ui::UIManager::GetPreloadProgress(), 0.0f) << "packaged windows are not counted";
+
+    // The bundles are ready: the box's bundle copy takes over; the notices, being shown, keep theirs.
+    Ref<AssetMgr> assets = AssetMgr::Current();
+    assets->m_CatalogLoadStarted = 1;
+    assets->m_Ready = 1;
+    assets->m_Packaged.Put("Wn001", BundleCatalogEntry("", "UI/Wn001", "ui", 1, 1));
+    assets->m_Packaged.Put("Wn005", BundleCatalogEntry("", "UI/Wn005", "ui", 1, 1));
+    manager->Open(5, nullptr);
+    run(manager->LoadStartupWindows());
+    Ref<UIWindow> bundleBox = manager->GetWindow(1);
+    ASSERT_TRUE(bundleBox.Get());
+    EXPECT_NE(bundleBox.Get(), box.Get());
+    EXPECT_FALSE(manager->IsPackagedCopy(1));
+    EXPECT_TRUE(bundleBox->CachedTransform()->get_parent() == roots[9]->get_transform());
+    EXPECT_EQ(manager->GetWindow(5).Get(), notices.Get());
+    EXPECT_TRUE(manager->IsPackagedCopy(5));
+    BehaviourTest::Frame(0.05);
+    EXPECT_TRUE(IsDead(box.Get())) << "the packaged box is gone";
+
+    // Once closed, the notices' packaged copy gives way at the next load of the bundle copy.
+    manager->Close(5, true);
+    run(manager->LoadStartupWindows());
+    EXPECT_NE(manager->GetWindow(5).Get(), notices.Get());
+    EXPECT_FALSE(manager->IsPackagedCopy(5));
+
+    for (int32_t id : {1, 5})
+        ObjectAPI::DestroyImmediate(Ref<ZorvoEngine::Object>(manager->GetWindow(id)->CachedGameObject().Get()));
+    for (const Ref<TraceWindow>& prefab : prefabs)
+        ObjectAPI::DestroyImmediate(Ref<ZorvoEngine::Object>(prefab->CachedGameObject().Get()));
+    for (const Ref<GameObject>& r : roots)
+        ObjectAPI::DestroyImmediate(Ref<ZorvoEngine::Object>(r.Get()));
+    AssetSource::Install(nullptr);
+    AssetMgr::ResetForTests();
+}
+
+TEST_F(UIManagerTest, AWindowShownAgainComesInFrontOfItsLayer)
+{
+    Ref<GameObject> root = System::New<GameObject>(System::String::New("Layer"));
+    for (const Ref<TraceWindow>& w : windows)
+        w->CachedTransform()->SetParent(root->get_transform(), false);
+    manager->Open(10, nullptr);
+    manager->Open(20, nullptr);
+    manager->Close(10, true);
+    EXPECT_EQ(windows[1]->CachedTransform()->GetSiblingIndex(), 3);
+    manager->Open(10, nullptr);
+    EXPECT_EQ(windows[0]->CachedTransform()->GetSiblingIndex(), 3) << "the window shown again is in front";
+    for (const Ref<TraceWindow>& w : windows)
+        w->CachedTransform()->SetParent(nullptr, false);
+    ObjectAPI::DestroyImmediate(Ref<ZorvoEngine::Object>(root.Get()));
 }
 
 TEST_F(UIManagerTest, TheManagerIsTheGameUiOfTheLowerLayers)
