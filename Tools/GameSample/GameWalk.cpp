@@ -573,6 +573,7 @@ private:
     size_t m_Step = 0, m_Action = 0;
     bool m_Begun = false, m_StepLogged = false, m_Ended = false;
     int32_t m_Phase = 0, m_Frames = 0;
+    int32_t m_HarnessRequests = 0;
     double m_Started = 0;
     std::vector<uint32_t> m_ReplyMark;
     // Why the action is not done yet (or failed); what its log line adds once done.
@@ -906,6 +907,23 @@ Walker::Result Walker::Run(const WalkAction& a)
             return Result::Waiting;
         }
         return m_Frames >= kShotFrames ? Result::Done : Result::Waiting;
+    case Action::Harness:
+    {
+        // What runs the player reads the request from the log and answers with a file of the
+        // request's number in the folder the player runs in once it has done it.
+        if (m_Phase == 0)
+        {
+            ++m_HarnessRequests;
+            LogString("Walk: harness request " + std::to_string(m_HarnessRequests) + ": " + a.text);
+            std::fflush(stdout);
+            m_Phase = 1;
+        }
+        std::error_code ec;
+        if (std::filesystem::exists(shotFolder / ("harness-" + std::to_string(m_HarnessRequests) + ".done"), ec))
+            return Result::Done;
+        m_Why = "the harness did not answer the request";
+        return TimedOut(a) ? Result::Failed : Result::Waiting;
+    }
     }
     return Result::Failed;
 }

@@ -250,7 +250,7 @@ bool IsShotName(const std::string& name)
 // What each action reads after its keywords, in order: P a path, T a quoted text, W a window id,
 // R a reply's main and sub, N a count, F a frame count, S seconds, I an image file, C a coordinate
 // (into the next place of point), D a distance above 0 (into point's last place), K an effect's kind
-// and id, * any number of window parameters (whole numbers); an optional "within SECONDS" follows
+// and id, H a harness request (a word of letters, digits and '-'), * any number of window parameters (whole numbers); an optional "within SECONDS" follows
 // where timed.
 struct Form
 {
@@ -290,6 +290,7 @@ constexpr Form kForms[] = {
     {"check", "shown", Action::CheckShown, "P", false, "check shown PATH"},
     {"check", "hidden", Action::CheckHidden, "P", false, "check hidden PATH"},
     {"check", "count", Action::CheckCount, "PN", false, "check count PATH COUNT"},
+    {"harness", nullptr, Action::Harness, "H", true, "harness REQUEST [within SECONDS]"},
 };
 
 bool ParseAction(const std::vector<Token>& tokens, WalkAction& out, std::string& error)
@@ -317,7 +318,7 @@ bool ParseAction(const std::vector<Token>& tokens, WalkAction& out, std::string&
     }
     if (tokens[0].quoted || !keywordKnown)
     {
-        error = "unknown action \"" + keyword + "\" (tap, press, release, move, type, open, back, wait, check or shot)";
+        error = "unknown action \"" + keyword + "\" (tap, press, release, move, type, open, back, wait, check, shot or harness)";
         return false;
     }
     if (form == nullptr)
@@ -411,6 +412,16 @@ bool ParseAction(const std::vector<Token>& tokens, WalkAction& out, std::string&
                 return false;
             }
             break;
+        case 'H':
+        {
+            bool word = !token.quoted && !token.text.empty() && token.text.size() <= 40;
+            for (char c : token.text)
+                word = word && ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-');
+            if (!word)
+                return usage("a harness request is a word of small letters, digits and '-', not \"" + token.text + "\"");
+            out.text = token.text;
+            break;
+        }
         case 'I':
             if (token.quoted || !IsShotName(token.text))
                 return usage("a screenshot is a plain file name of letters, digits, '.', '-' and '_' ending in .png, not \"" +

@@ -57,6 +57,7 @@ enum class Action
     WaitNear,     // the player's character within a distance of a ground point
     WaitAway,     // the player's character farther than a distance from a ground point
     WaitEffect,   // an effect of a kind and id playing on the screen with live particles
+    Harness,      // a request to what runs the player (stopping its game server, starting it again), waited for
 };
 
 struct WalkAction
@@ -66,7 +67,7 @@ struct WalkAction
     // The action's line as written (without its comment), for the log.
     std::string source;
     ElementPath path;
-    // The text to type, wait for or check; the screenshot's file name.
+    // The text to type, wait for or check; the screenshot's file name; the harness request.
     std::string text;
     // Window id; reply main and sub; frame or element count; an effect's kind and id.
     int32_t first = 0;

@@ -134,12 +134,14 @@ TEST(GameWalkSteps, ReadsScenePointsOffsetsAndThePlayersWaits)
                              "  wait near 30 -12.5 1.5 within 20\n"
                              "  wait away 30 -12.5 2\n"
                              "  move 13/Place1\n"
-                             "  wait effect 2 4101 within 40\n";
+                             "  wait effect 2 4101 within 40\n"
+                             "  harness stop-server within 5\n"
+                             "  harness start-server\n";
     WalkList walk;
     std::string error;
     ASSERT_TRUE(ParseWalk(text, "scene.walk", walk, error)) << error;
     const auto& a = walk.steps[0].actions;
-    ASSERT_EQ(a.size(), 8u);
+    ASSERT_EQ(a.size(), 10u);
     EXPECT_EQ(a[0].action, Action::TapScene);
     EXPECT_EQ(std::vector<double>(a[0].point, a[0].point + 3), (std::vector<double>{30, 0, -12.5}));
     EXPECT_EQ(a[2].action, Action::MoveBy);
@@ -158,6 +160,12 @@ TEST(GameWalkSteps, ReadsScenePointsOffsetsAndThePlayersWaits)
     EXPECT_EQ(a[7].first, 2);
     EXPECT_EQ(a[7].second, 4101);
     EXPECT_EQ(a[7].within, 40.0);
+    // What the harness running the player is asked to do, and waited for.
+    EXPECT_EQ(a[8].action, Action::Harness);
+    EXPECT_EQ(a[8].text, "stop-server");
+    EXPECT_EQ(a[8].within, 5.0);
+    EXPECT_EQ(a[9].text, "start-server");
+    EXPECT_EQ(a[9].within, GameWalk::kDefaultWithin);
 }
 
 // The walks the sample plays are read as they stand.
@@ -198,8 +206,8 @@ TEST(GameWalkSteps, RefusesBadLinesNamingTheLine)
         {"step a\n  tap 1/x\nstep a\n  tap 1/y\n", "w.walk:3: the step \"a\" is named twice (first on line 1)"},
         {"step a b\n", "w.walk:1: a step is \"step NAME\", its name of letters, digits, '-', '_' and '.'"},
         {"step a/b\n", "w.walk:1: a step is \"step NAME\", its name of letters, digits, '-', '_' and '.'"},
-        {"step a\n  tapp 1/x\n", "w.walk:2: unknown action \"tapp\" (tap, press, release, move, type, open, back, wait, check or shot)"},
-        {"step a\n  \"tap\" 1/x\n", "w.walk:2: unknown action \"tap\" (tap, press, release, move, type, open, back, wait, check or shot)"},
+        {"step a\n  tapp 1/x\n", "w.walk:2: unknown action \"tapp\" (tap, press, release, move, type, open, back, wait, check, shot or harness)"},
+        {"step a\n  \"tap\" 1/x\n", "w.walk:2: unknown action \"tap\" (tap, press, release, move, type, open, back, wait, check, shot or harness)"},
         {"step a\n  wait 101\n", "w.walk:2: wait is followed by one of window, closed, reply, text, shown, hidden, frames, seconds, near, away, effect"},
         {"step a\n  tap scene 1 2\n", "w.walk:2: too few words (tap scene X Y Z)"},
         {"step a\n  tap scene 1 nan 2\n", "w.walk:2: a coordinate is a number from -100000 to 100000, not \"nan\""},
@@ -236,6 +244,11 @@ TEST(GameWalkSteps, RefusesBadLinesNamingTheLine)
          "w.walk:2: a screenshot is a plain file name of letters, digits, '.', '-' and '_' ending in .png, not \"/tmp/x.png\" (shot FILE.png)"},
         {"step a\n  shot x.jpg\n",
          "w.walk:2: a screenshot is a plain file name of letters, digits, '.', '-' and '_' ending in .png, not \"x.jpg\" (shot FILE.png)"},
+        {"step a\n  harness\n", "w.walk:2: too few words (harness REQUEST [within SECONDS])"},
+        {"step a\n  harness \"stop-server\"\n",
+         "w.walk:2: a harness request is a word of small letters, digits and '-', not \"stop-server\" (harness REQUEST [within SECONDS])"},
+        {"step a\n  harness Stop/Server\n",
+         "w.walk:2: a harness request is a word of small letters, digits and '-', not \"Stop/Server\" (harness REQUEST [within SECONDS])"},
         {"step a\n  wait frames 0\n", "w.walk:2: a frame count is a whole number from 1 to 100000, not \"0\""},
         {"step a\n  wait seconds -1\n", "w.walk:2: a wait is a number of seconds above 0 and up to 3600, not \"-1\""},
         {"step a\n  wait seconds nan\n", "w.walk:2: a wait is a number of seconds above 0 and up to 3600, not \"nan\""},
