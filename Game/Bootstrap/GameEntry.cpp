@@ -487,6 +487,12 @@ Ref<IEnumerator> GameEntry::CreateStartupRoutine()
             co_yield EntryRunAndWait(StartupUi::PreloadWindows());
         RequestWaitCtrl::ShowLoading();
         StartupState::preloaded = true;
+        // Whatever fails from here on is told through the dialogs, before any bundle is there (their
+        // packaged copies); the UI manager sets itself up in its first frame.
+        if (!StartupUi::LoadDialogs)
+            co_yield nullptr;
+        if (StartupUi::LoadDialogs)
+            co_yield EntryRunAndWait(StartupUi::LoadDialogs());
     }
     LogString("Start-up: network check");
     if (EntryNoNetwork())

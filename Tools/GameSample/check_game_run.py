@@ -96,6 +96,8 @@ import sys
 import time
 import zlib
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
 # The head pictures' colours (the UI atlas's head_N sprites) of the battles' unit cards, card by card:
 # the event script's battle (Zhao Yun, the militia captain, the militia healer) and the first stage's.
 HEADS = {1: (205, 80, 65), 2: (70, 160, 90), 3: (80, 100, 205), 4: (200, 165, 70)}
@@ -167,15 +169,13 @@ def count_pixels(image, test):
 def start_server(server_bin, scenario, work, seconds):
     """Empties WORK and starts the test game server there on the scenario, with its resource folder
     WORK/Content, for at most SECONDS: the process and its log file (WORK/server.log)."""
+    from walk_harness import GameServer
     shutil.rmtree(work, ignore_errors=True)
     os.makedirs(work)
-    server_log = open(os.path.join(work, "server.log"), "w")
     # Two start notices in the downloaded text list: the login window gives way to window 58.
-    server = subprocess.Popen([server_bin, "--port", "0", "--scenario", scenario, "--content",
-                               os.path.join(work, "Content"), "--seconds", str(seconds),
-                               "--notice", "The pass opens at dawn.", "--notice", "Double rewards this week."],
-                              stdout=server_log, stderr=subprocess.STDOUT)
-    return server, server_log
+    server = GameServer(server_bin, scenario, work, seconds)
+    server.start()
+    return server.process, server.log
 
 
 def write_sample(make_sample, work):

@@ -113,6 +113,7 @@ void UIManager::Connect()
     EventHub::Instance()->AddNavigationRequestListener(this);
     // The start-up sequence runs the window preparation through these.
     StartupUi::PreloadWindows = [] { return Instance()->PreloadWindows(); };
+    StartupUi::LoadDialogs = [] { return Instance()->LoadPackagedDialogs(); };
     StartupUi::LoadStartupWindows = [] { return Instance()->LoadStartupWindows(); };
     if (Ref<UISpriteLoader> loader = System::As<UISpriteLoader>(m_SpriteLoader); loader.Get())
         StartupUi::LoadSprites = [loader] { return loader->LoadAll(); };
@@ -136,6 +137,7 @@ void UIManager::OnDestroy()
     if (EventHub::HasInstance())
         EventHub::Instance()->RemoveNavigationRequestListener(this);
     StartupUi::PreloadWindows = nullptr;
+    StartupUi::LoadDialogs = nullptr;
     StartupUi::LoadStartupWindows = nullptr;
     StartupUi::LoadSprites = nullptr;
     GameEntry::SetUiReferenceWidthSource(nullptr);

@@ -323,6 +323,27 @@ TEST_F(StartupTest, TheHongKongChannelServicesFetchTheRemoteSettingsFirst)
     BuildConfig::ResetForTests();
 }
 
+Ref<System::IEnumerator> StartupTestNothingToLoad() { co_return; }
+
+// The dialogs load first of all, so that the first failure shows; a retry finds them there.
+TEST_F(StartupTest, TheDialogsAreThereBeforeAnythingCanFail)
+{
+    std::vector<size_t> dialogsShownAtLoad;
+    StartupUi::LoadDialogs = [&] {
+        dialogsShownAtLoad.push_back(ui.dialogs.size());
+        return StartupTestNothingToLoad();
+    };
+    LoadingTest::TheSource().served.erase(std::string("http://127.0.0.1/") + PathUtil::kFolderListFile);
+    ASSERT_TRUE(RunStartup());
+    ASSERT_EQ(ui.dialogs.size(), 1u);
+    EXPECT_EQ(ui.dialogs[0].body, "The server list could not be downloaded. Please check the connection and try again.");
+    EXPECT_EQ(dialogsShownAtLoad, std::vector<size_t>{0});
+    ui.PressDialogButton();
+    BehaviourTest::Frames(5);
+    EXPECT_EQ(dialogsShownAtLoad.size(), 1u) << "the retry finds the dialogs there";
+    StartupUi::LoadDialogs = nullptr;
+}
+
 TEST_F(StartupTest, WithoutANetworkNothingRunsAfterTheCheckAndTheNoticeQuits)
 {
     using Event = RecordingGameUi::WindowEvent;
