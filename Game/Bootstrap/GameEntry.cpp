@@ -321,6 +321,12 @@ void GameEntry::InitGame()
     // The server's map entries run the map switch; each map hands its navigation graph to the
     // path-finding kit's host, which lives as long as the entry object.
     HomeSceneManager::MapEntryStart() = &MapSwitch::Start;
+    // The return to the login screen leaves the map the player is on.
+    LoginCtrl::SetLoginSceneChange([]() -> Ref<IEnumerator> {
+        if (!HomeSceneManager::HasInstance() || HomeSceneManager::Instance()->GetSceneId() == 0)
+            return nullptr;
+        return MapSwitch::CreateMapEntryRoutine(0, 0, 0xFFFFFFFFu, false, 0.0f, 0.0f);
+    });
     if (IsDead(AstarPath::active.Get()))
     {
         Ref<ZorvoEngine::GameObject> paths = System::New<ZorvoEngine::GameObject>(String::New(kPathFindingName));

@@ -574,6 +574,8 @@ private:
     bool m_Begun = false, m_StepLogged = false, m_Ended = false;
     int32_t m_Phase = 0, m_Frames = 0;
     int32_t m_HarnessRequests = 0;
+    int32_t m_Taps = 0;
+    ios::Point m_TapPoint{};
     double m_Started = 0;
     std::vector<uint32_t> m_ReplyMark;
     // Why the action is not done yet (or failed); what its log line adds once done.
@@ -625,6 +627,8 @@ Walker::Result Walker::Run(const WalkAction& a)
                 char at[64];
                 std::snprintf(at, sizeof at, " at (%.0f, %.0f)", p.x, p.y);
                 m_Note = at;
+                m_TapPoint = p;
+                m_Taps = 0;
                 m_Phase = a.action == Action::Press ? 6 : 1;
                 m_Frames = 0;
                 return Result::Waiting;
@@ -638,9 +642,23 @@ Walker::Result Walker::Run(const WalkAction& a)
             }
             return Result::Waiting;
         }
+        if (m_Phase == 7)
+        {
+            // The next of fast taps, on the same place whatever lies there now.
+            m_Finger.Down(m_TapPoint);
+            m_Phase = 1;
+            return Result::Waiting;
+        }
         if (m_Phase == 1)
         {
             m_Finger.Up();
+            if (a.action == Action::Tap && ++m_Taps < a.first)
+            {
+                m_Phase = 7;
+                return Result::Waiting;
+            }
+            if (a.first > 1)
+                m_Note += ", " + std::to_string(a.first) + " times";
             m_Phase = a.action == Action::Tap ? 5 : 2;
             m_Started = Now();
             m_Frames = 0;

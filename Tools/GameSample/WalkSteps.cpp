@@ -264,7 +264,7 @@ struct Form
 
 constexpr Form kForms[] = {
     {"tap", "scene", Action::TapScene, "CCC", false, "tap scene X Y Z"},
-    {"tap", nullptr, Action::Tap, "P", true, "tap PATH [within SECONDS]"},
+    {"tap", nullptr, Action::Tap, "P", true, "tap PATH [times COUNT] [within SECONDS]"},
     {"press", nullptr, Action::Press, "P", true, "press PATH [within SECONDS]"},
     {"release", nullptr, Action::Release, "", false, "release"},
     {"move", "by", Action::MoveBy, "CC", false, "move by X Y"},
@@ -430,6 +430,18 @@ bool ParseAction(const std::vector<Token>& tokens, WalkAction& out, std::string&
             break;
         default: break;
         }
+    }
+    // Taps in quick succession on the same place, a frame apart, as fast clicks are.
+    out.first = out.action == Action::Tap ? 1 : out.first;
+    if (out.action == Action::Tap && at < tokens.size() && !tokens[at].quoted && tokens[at].text == "times")
+    {
+        if (at + 1 >= tokens.size())
+            return usage("times needs its count");
+        int64_t count = 0;
+        if (!ParseInteger(tokens[at + 1], 1, 10, "a count of taps", count, error))
+            return false;
+        out.first = int32_t(count);
+        at += 2;
     }
     if (form->timed && at < tokens.size() && !tokens[at].quoted && tokens[at].text == "within")
     {

@@ -69,7 +69,8 @@ struct WalkAction
     ElementPath path;
     // The text to type, wait for or check; the screenshot's file name; the harness request.
     std::string text;
-    // Window id; reply main and sub; frame or element count; an effect's kind and id.
+    // Window id; reply main and sub; frame or element count; an effect's kind and id; how many
+    // taps a tap is (1 unless "times COUNT").
     int32_t first = 0;
     int32_t second = 0;
     // The parameters a window is opened with.
