@@ -254,6 +254,68 @@ TEST_F(UIManagerTest, PreloadEndsWhenEveryLoadHasEndedLoadedOrNot)
     AssetMgr::ResetForTests();
 }
 
+// A navigation to a window that is not loaded yet waits for its load before the history moves: a
+// window that cannot be loaded leaves the current one open and the history as it was; one that
+// loads is then opened through the history once, however often it was asked for meanwhile.
+TEST_F(UIManagerTest, ANavigationWaitsForItsWindowAndOneThatCannotLoadLeavesTheCurrentWindowOpen)
+{
+    LogCapture log;
+    LoadingTest::TheSource().Clear();
+    LoadingTest::TheSource().usesBundles = false;
+    AssetSource::Install(&LoadingTest::TheSource());
+    AssetMgr::ResetForTests();
+    Ref<AssetMgr> assets = AssetMgr::Current();
+    assets->m_CatalogLoadStarted = 1;
+    assets->m_Ready = 1;
+    assets->m_Packaged.Put("Wn054", BundleCatalogEntry("", "UI/Wn054", "ui", 1, 1));
+    Ref<TraceWindow> prefab = MakeWindow("Wn054");
+    LoadingTest::TheSource().prefabs["UI/Wn054"] = Ref<ZorvoEngine::Object>(prefab->CachedGameObject().Get());
+    std::vector<Ref<GameObject>> roots;
+    for (int i = 0; i < 10; ++i)
+        roots.push_back(System::New<GameObject>(System::String::New("Layer")));
+    manager->SetLayerRoots(roots);
+    auto settle = [&](int32_t id) {
+        for (int frame = 0; frame < 100 && manager->IsLoading(id); ++frame)
+            BehaviourTest::Frame(0.05);
+        EXPECT_FALSE(manager->IsLoading(id));
+    };
+
+    manager->Navigate(10, nullptr);
+    manager->Navigate(53, nullptr); // no prefab
+    EXPECT_TRUE(manager->IsWindowShown(10)) << "nothing moves while the window loads";
+    settle(53);
+    EXPECT_EQ(log.Count("UIManager: window 53 could not be loaded from Wn053"), 1);
+    EXPECT_TRUE(manager->IsWindowShown(10)) << "the current window stays open";
+    EXPECT_EQ(History(), (std::vector<int32_t>{10}));
+    EXPECT_EQ(manager->GetCurrentEntry().windowId, 10);
+    manager->ReplaceTop(53, nullptr);
+    settle(53);
+    EXPECT_TRUE(manager->IsWindowShown(10));
+    EXPECT_EQ(History(), (std::vector<int32_t>{10}));
+
+    // A window that loads: asked for twice (a tap twice) it is opened once, over the window before.
+    events.seen.clear();
+    manager->Navigate(54, Args({7}));
+    manager->Navigate(54, Args({7}));
+    EXPECT_TRUE(manager->IsWindowShown(10));
+    settle(54);
+    EXPECT_TRUE(manager->IsWindowShown(54));
+    EXPECT_FALSE(manager->IsWindowShown(10));
+    EXPECT_EQ(History(), (std::vector<int32_t>{54, 10}));
+    EXPECT_EQ(events.seen, (std::vector<std::string>{"closed10", "opened54"}));
+    manager->GoBack();
+    EXPECT_TRUE(manager->IsWindowShown(10));
+    EXPECT_EQ(History(), (std::vector<int32_t>{10}));
+
+    if (Ref<UIWindow> loaded = manager->GetWindow(54))
+        ObjectAPI::DestroyImmediate(Ref<ZorvoEngine::Object>(loaded->CachedGameObject().Get()));
+    for (const Ref<GameObject>& r : roots)
+        ObjectAPI::DestroyImmediate(Ref<ZorvoEngine::Object>(r.Get()));
+    ObjectAPI::DestroyImmediate(Ref<ZorvoEngine::Object>(prefab->CachedGameObject().Get()));
+    AssetSource::Install(nullptr);
+    AssetMgr::ResetForTests();
+}
+
 TEST_F(UIManagerTest, TheStartupWindowsBringTheBattleWindowFromItsBundleOnce)
 {
     // A battle fills window 11 with its units' cards in the frame it opens it, so the start-up
