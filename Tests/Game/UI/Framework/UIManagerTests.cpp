@@ -50,6 +50,31 @@ protected:
         EventHub::Release();
     }
     static WindowArgs Args(std::initializer_list<int32_t> v) { return System::Array<int32_t>::From(v); }
+    // The assets come from the loading source, ready, with the window's prefab packaged as UI/NAME.
+    static Ref<TraceWindow> PackagePrefab(const char* name)
+    {
+        LoadingTest::TheSource().Clear();
+        LoadingTest::TheSource().usesBundles = false;
+        AssetSource::Install(&LoadingTest::TheSource());
+        AssetMgr::ResetForTests();
+        Ref<AssetMgr> assets = AssetMgr::Current();
+        assets->m_CatalogLoadStarted = 1;
+        assets->m_Ready = 1;
+        const std::string path = std::string("UI/") + name;
+        assets->m_Packaged.Put(name, BundleCatalogEntry("", path, "ui", 1, 1));
+        Ref<TraceWindow> prefab = MakeWindow(name);
+        LoadingTest::TheSource().prefabs[path] = Ref<ZorvoEngine::Object>(prefab->CachedGameObject().Get());
+        return prefab;
+    }
+    // Ten layer roots given to the manager.
+    std::vector<Ref<GameObject>> MakeLayerRoots()
+    {
+        std::vector<Ref<GameObject>> roots;
+        for (int i = 0; i < 10; ++i)
+            roots.push_back(System::New<GameObject>(System::String::New("Layer")));
+        manager->SetLayerRoots(roots);
+        return roots;
+    }
     static std::vector<int32_t> History()
     {
         std::vector<int32_t> ids;
@@ -260,20 +285,8 @@ TEST_F(UIManagerTest, PreloadEndsWhenEveryLoadHasEndedLoadedOrNot)
 TEST_F(UIManagerTest, ANavigationWaitsForItsWindowAndOneThatCannotLoadLeavesTheCurrentWindowOpen)
 {
     LogCapture log;
-    LoadingTest::TheSource().Clear();
-    LoadingTest::TheSource().usesBundles = false;
-    AssetSource::Install(&LoadingTest::TheSource());
-    AssetMgr::ResetForTests();
-    Ref<AssetMgr> assets = AssetMgr::Current();
-    assets->m_CatalogLoadStarted = 1;
-    assets->m_Ready = 1;
-    assets->m_Packaged.Put("Wn054", BundleCatalogEntry("", "UI/Wn054", "ui", 1, 1));
-    Ref<TraceWindow> prefab = MakeWindow("Wn054");
-    LoadingTest::TheSource().prefabs["UI/Wn054"] = Ref<ZorvoEngine::Object>(prefab->CachedGameObject().Get());
-    std::vector<Ref<GameObject>> roots;
-    for (int i = 0; i < 10; ++i)
-        roots.push_back(System::New<GameObject>(System::String::New("Layer")));
-    manager->SetLayerRoots(roots);
+    Ref<TraceWindow> prefab = PackagePrefab("Wn054");
+    const std::vector<Ref<GameObject>> roots = MakeLayerRoots();
     auto settle = [&](int32_t id) {
         for (int frame = 0; frame < 100 && manager->IsLoading(id); ++frame)
             BehaviourTest::Frame(0.05);
@@ -320,20 +333,8 @@ TEST_F(UIManagerTest, TheStartupWindowsBringTheBattleWindowFromItsBundleOnce)
 {
     // A battle fills window 11 with its units' cards in the frame it opens it, so the start-up
     // loads the window beforehand (hidden, on its layer); a later run keeps the window there.
-    LoadingTest::TheSource().Clear();
-    LoadingTest::TheSource().usesBundles = false;
-    AssetSource::Install(&LoadingTest::TheSource());
-    AssetMgr::ResetForTests();
-    Ref<AssetMgr> assets = AssetMgr::Current();
-    assets->m_CatalogLoadStarted = 1;
-    assets->m_Ready = 1;
-    assets->m_Packaged.Put("Wn011", BundleCatalogEntry("", "UI/Wn011", "ui", 1, 1));
-    Ref<TraceWindow> prefab = MakeWindow("Wn011");
-    LoadingTest::TheSource().prefabs["UI/Wn011"] = Ref<ZorvoEngine::Object>(prefab->CachedGameObject().Get());
-    std::vector<Ref<GameObject>> roots;
-    for (int i = 0; i < 10; ++i)
-        roots.push_back(System::New<GameObject>(System::String::New("Layer")));
-    manager->SetLayerRoots(roots);
+    Ref<TraceWindow> prefab = PackagePrefab("Wn011");
+    const std::vector<Ref<GameObject>> roots = MakeLayerRoots();
 
     auto runStartupWindows = [&] {
         CoroutineHandle load = CoroutineMgr::Start(manager->LoadStartupWindows());
