@@ -244,7 +244,6 @@ void UIManager::OpenWithHistory(int32_t id, const WindowArgs& args)
         CoroutineMgr::Start(LoadAndOpen(id, args, AfterLoad::OpenWithHistory));
         return;
     }
-    ++m_HistorySteps;
     Guarded([&] {
         if (!s_History.empty())
         {
@@ -264,7 +263,6 @@ void UIManager::ReplaceTop(int32_t id, const WindowArgs& args)
         CoroutineMgr::Start(LoadAndOpen(id, args, AfterLoad::ReplaceTop));
         return;
     }
-    ++m_HistorySteps;
     Guarded([&] {
         if (!s_History.empty())
         {
@@ -280,7 +278,6 @@ void UIManager::ReplaceTop(int32_t id, const WindowArgs& args)
 
 void UIManager::GoBack()
 {
-    ++m_HistorySteps;
     Guarded([&] {
         if (s_History.empty())
         {
@@ -442,7 +439,6 @@ bool UIManager::IsLoading(int32_t id) const
 Ref<System::IEnumerator> UIManager::LoadAndOpen(int32_t id, WindowArgs args, AfterLoad then)
 {
     const bool navigates = then != AfterLoad::Open;
-    const uint32_t steps = m_HistorySteps;
     auto contains = [](const std::vector<int32_t>& ids, int32_t id) {
         return std::find(ids.begin(), ids.end(), id) != ids.end();
     };
@@ -457,7 +453,7 @@ Ref<System::IEnumerator> UIManager::LoadAndOpen(int32_t id, WindowArgs args, Aft
         while (IsLoading(id))
             co_yield nullptr;
         m_NavigatingIds.erase(std::remove(m_NavigatingIds.begin(), m_NavigatingIds.end(), id), m_NavigatingIds.end());
-        if (GetWindow(id).Get() && steps == m_HistorySteps)
+        if (GetWindow(id).Get())
             then == AfterLoad::ReplaceTop ? ReplaceTop(id, args) : OpenWithHistory(id, args);
         co_return;
     }
@@ -475,8 +471,6 @@ Ref<System::IEnumerator> UIManager::LoadAndOpen(int32_t id, WindowArgs args, Aft
     m_NavigatingIds.erase(std::remove(m_NavigatingIds.begin(), m_NavigatingIds.end(), id), m_NavigatingIds.end());
     if (GetWindow(id).Get())
     {
-        if (navigates && steps != m_HistorySteps)
-            co_return; // the player went elsewhere meanwhile: the window stays loaded, hidden
         switch (then)
         {
         case AfterLoad::Open: Open(id, args); break;

@@ -299,10 +299,8 @@ private:
     HistoryEntry m_LastClosed;
     WindowEvent m_LastEvent;
     std::vector<int32_t> m_LoadingIds;
-    // Windows a navigation step waits for (a subset of the loading ones), and the count of history
-    // steps taken: a step taken while one waits for its window supersedes it.
+    // Windows a navigation step waits for (a subset of the loading ones).
     std::vector<int32_t> m_NavigatingIds;
-    uint32_t m_HistorySteps = 0;
     int32_t m_FinishedLoads = 0;
     System::Ref<System::Dictionary<int32_t, int32_t>> m_WindowLayers;
     std::vector<System::Ref<ZorvoEngine::GameObject>> m_LayerRoots;
