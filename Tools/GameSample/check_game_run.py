@@ -21,7 +21,7 @@ the server list (the server's slot and its green state), Screenshot-loading.png 
 its way (the bar's gold fill, its jade picture), Screenshot-main.png the main window (teal player panel, the player's name over the character's head,
 entry buttons laid out by their groups, their badges, the activity strip, the chat bar and its latest line),
 Screenshot-chat.png the expanded chat (the own bubble and another player's),
-Screenshot-mail.png the mailbox (a message and its detail), Screenshot-friends.png the friends window (the
+Screenshot-mail.png the mailbox (a message and its detail), Screenshot-settings.png window 53's full page, Screenshot-friends.png the friends window (the
 application of player 10009 with its buttons), Screenshot-card.png the player card (its action icons, the
 greyed ones, the portrait), Screenshot-party.png the party window's candidate rows, Screenshot-levelup.png
 window 10's level panel over the main window, Screenshot-levelupskill.png its skill learned, Screenshot-panel.png window 113's two pictures,
@@ -538,6 +538,21 @@ def main():
                                                                   (106, 220, (226, 207, 159), "message icon"),
                                                                   (282, 158, (216, 185, 96), "tab marker"),
                                                                   (700, 350, (61, 51, 38), "detail panel")])
+    # Window 53's full page: the dark frame, the option toggles (checked red, the one without an
+    # option left blank), the help buttons and the account buttons of the game's page.
+    path = os.path.join(work, "Screenshot-settings.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-settings.png")
+    else:
+        image = read_png(path)
+        frame = count_pixels(image, lambda r, g, b: 35 < r < 50 and 32 < g < 46 and 20 < b < 33)
+        if frame < 150000:
+            failures.append("the settings screenshot shows no frame (%d pixels)" % frame)
+        failures += pixel_failures("the settings screenshot", image, [(82, 283, (191, 51, 38), "checked music toggle"),
+                                                                      (82, 244, (229, 224, 204), "blank first toggle"),
+                                                                      (470, 245, (242, 216, 140), "notices button"),
+                                                                      (885, 420, (242, 216, 140), "gift code button"),
+                                                                      (700, 500, (46, 40, 28), "frame")])
     # Window 113 on its second tab: its two pictures, blue over green and orange over red.
     path = os.path.join(work, "Screenshot-panel.png")
     if not os.path.isfile(path):

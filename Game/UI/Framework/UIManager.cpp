@@ -246,6 +246,11 @@ void UIManager::CloseAll()
 
 void UIManager::OpenWithHistory(int32_t id, const WindowArgs& args)
 {
+    if (!GetWindow(id).Get())
+    {
+        CoroutineMgr::Start(LoadAndOpen(id, args, AfterLoad::OpenWithHistory));
+        return;
+    }
     Guarded([&] {
         if (!s_History.empty())
         {
@@ -260,6 +265,11 @@ void UIManager::OpenWithHistory(int32_t id, const WindowArgs& args)
 
 void UIManager::ReplaceTop(int32_t id, const WindowArgs& args)
 {
+    if (!GetWindow(id).Get())
+    {
+        CoroutineMgr::Start(LoadAndOpen(id, args, AfterLoad::ReplaceTop));
+        return;
+    }
     Guarded([&] {
         if (!s_History.empty())
         {
@@ -433,11 +443,30 @@ bool UIManager::IsLoading(int32_t id) const
     return std::find(m_LoadingIds.begin(), m_LoadingIds.end(), id) != m_LoadingIds.end();
 }
 
-Ref<System::IEnumerator> UIManager::LoadAndOpen(int32_t id, WindowArgs args)
+Ref<System::IEnumerator> UIManager::LoadAndOpen(int32_t id, WindowArgs args, AfterLoad then)
 {
+    const bool navigates = then != AfterLoad::Open;
+    auto contains = [](const std::vector<int32_t>& ids, int32_t id) {
+        return std::find(ids.begin(), ids.end(), id) != ids.end();
+    };
+    if (navigates && contains(m_NavigatingIds, id))
+        co_return; // a navigation already waits for this window: a second one would stack it twice
     if (IsLoading(id))
-        co_return; // the running load opens the window; this request is dropped
+    {
+        if (!navigates)
+            co_return; // the running load opens the window; this request is dropped
+        // A plain open is loading the window: the navigation steps once that load has ended.
+        m_NavigatingIds.push_back(id);
+        while (IsLoading(id))
+            co_yield nullptr;
+        m_NavigatingIds.erase(std::remove(m_NavigatingIds.begin(), m_NavigatingIds.end(), id), m_NavigatingIds.end());
+        if (GetWindow(id).Get())
+            then == AfterLoad::ReplaceTop ? ReplaceTop(id, args) : OpenWithHistory(id, args);
+        co_return;
+    }
     m_LoadingIds.push_back(id);
+    if (navigates)
+        m_NavigatingIds.push_back(id);
     Ref<System::String> prefab = WindowPrefabName(id);
     const int32_t layer = LayerOf(id);
     RequestWaitCtrl::Instance()->Begin(RequestWaitKind::WindowLoad, id, 0, true, nullptr);
@@ -445,16 +474,25 @@ Ref<System::IEnumerator> UIManager::LoadAndOpen(int32_t id, WindowArgs args)
     if (Ref<ZorvoEngine::Coroutine> wait = loader.Coroutine())
         co_yield wait;
     RequestWaitCtrl::Instance()->End(RequestWaitKind::WindowLoad, id, 0);
+    m_LoadingIds.erase(std::remove(m_LoadingIds.begin(), m_LoadingIds.end(), id), m_LoadingIds.end());
+    m_NavigatingIds.erase(std::remove(m_NavigatingIds.begin(), m_NavigatingIds.end(), id), m_NavigatingIds.end());
     if (GetWindow(id).Get())
-        Open(id, args);
+    {
+        switch (then)
+        {
+        case AfterLoad::Open: Open(id, args); break;
+        case AfterLoad::OpenWithHistory: OpenWithHistory(id, args); break;
+        case AfterLoad::ReplaceTop: ReplaceTop(id, args); break;
+        }
+    }
     else
     {
-        // Loading again would fail again: end here, once.
+        // Loading again would fail again: end here, once. A navigation that waited for the window
+        // has not moved: the window before stays open.
         const std::string message = "UIManager: window " + std::to_string(id) + " could not be loaded from " +
                                     prefab->ToUtf8();
         LogMessage(message.c_str(), 0, "", 0, kModeWarning, 0);
     }
-    m_LoadingIds.erase(std::remove(m_LoadingIds.begin(), m_LoadingIds.end(), id), m_LoadingIds.end());
 }
 
 bool UIManager::IsPackagedCopy(int32_t id) const

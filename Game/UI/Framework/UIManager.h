@@ -2,7 +2,8 @@
 // The registry and router of the game's windows. Features open, close and navigate windows by id;
 // a window not loaded yet is loaded from its prefab first (while the waiting window shows), set up
 // and registered. Windows opened through the history (OpenWithHistory, ReplaceTop, Navigate) can
-// be gone back through (GoBack, BackTo). Every open, and every close that asks for it, is sent on
+// be gone back through (GoBack, BackTo); a window not loaded yet is loaded before the history moves,
+// so one that cannot be loaded leaves the current window open and the history as it was. Every open, and every close that asks for it, is sent on
 // the event hub's window-event channel; the manager listens to navigation requests there.
 
 #include "Game/Behaviour/GameBehaviour.h"
@@ -242,8 +243,15 @@ public:
     void OnEvent(const NavigationRequest& request) override;
     void OnNavigationRequest(const NavigationRequest& request) { OnEvent(request); }
 
-    // Window loading (the load-and-open routine and the loaders).
-    System::Ref<System::IEnumerator> LoadAndOpen(int32_t id, WindowArgs args);
+    // Window loading (the load-and-open routine and the loaders). What the routine does once the
+    // window is there: opens it, or takes the navigation step that waited for it.
+    enum class AfterLoad : uint8_t
+    {
+        Open,
+        OpenWithHistory,
+        ReplaceTop
+    };
+    System::Ref<System::IEnumerator> LoadAndOpen(int32_t id, WindowArgs args, AfterLoad then = AfterLoad::Open);
     System::Ref<System::IEnumerator> LoadWindowFromBundle(System::Ref<System::String> name, int32_t layer);
     System::Ref<System::IEnumerator> LoadWindowFromResources(System::Ref<System::String> folder,
                                                              System::Ref<System::String> name, int32_t layer);
@@ -303,6 +311,8 @@ private:
     WindowEvent m_LastEvent;
     std::vector<int32_t> m_LoadingIds;
     std::vector<int32_t> m_PackagedIds;
+    // Windows a navigation step waits for (a subset of the loading ones).
+    std::vector<int32_t> m_NavigatingIds;
     int32_t m_FinishedLoads = 0;
     System::Ref<System::Dictionary<int32_t, int32_t>> m_WindowLayers;
     std::vector<System::Ref<ZorvoEngine::GameObject>> m_LayerRoots;

@@ -265,3 +265,31 @@ TEST(ScenarioServer, ASilentServerAcceptsAndNeverAnswers)
     EXPECT_EQ(server.CountReceived(1, 50), 0);
 }
 } // namespace
+
+// The game sample's scenario prices the rename and answers it: the new name, then the use's
+// success; a name it does not take is answered with the taken-name code.
+TEST(ScenarioServer, TheGameSampleAnswersTheRenamesPriceAndTheRename)
+{
+    Scenario s;
+    std::string error;
+    ASSERT_TRUE(Scenario::Load(GAME_SAMPLE_SCENARIO, s, error)) << error;
+    TestGameServer server;
+    Tools::ApplyScenario(server, s);
+    ASSERT_TRUE(server.Start(0));
+    RawClient c(server.Port());
+    ASSERT_TRUE(c.Connected());
+
+    c.Send(TestGameServer::Frame(3, 30, ScenarioBytesOf("u8:1 u8:81 u16:0")));
+    const Bytes price = TestGameServer::Frame(3, 30, ScenarioBytesOf("u8:1 u8:81 u16:0 u8:1 u32:100 zeros:7 f64:0 u32:0"));
+    EXPECT_EQ(c.Read(price.size(), 2000), price);
+
+    c.Send(TestGameServer::Frame(3, 31, ScenarioBytesOf("u8:81 u16:0 str:LiuBei")));
+    const Bytes name = TestGameServer::Frame(4, 134, ScenarioBytesOf("str:LiuBei"));
+    EXPECT_EQ(c.Read(name.size(), 2000), name);
+    const Bytes used = TestGameServer::Frame(3, 31, ScenarioBytesOf("u8:1 u8:81 u16:0 u8:1 u32:100"));
+    EXPECT_EQ(c.Read(used.size(), 2000), used);
+
+    c.Send(TestGameServer::Frame(3, 31, ScenarioBytesOf("u8:81 u16:0 str:Cao")));
+    const Bytes taken = TestGameServer::Frame(3, 31, ScenarioBytesOf("u8:14"));
+    EXPECT_EQ(c.Read(taken.size(), 2000), taken);
+}
