@@ -189,6 +189,9 @@ void UIManager::Open(int32_t id, const WindowArgs& args)
         CoroutineMgr::Start(LoadAndOpen(id, args));
         return;
     }
+    // A window shown again comes in front of the windows of its layer, as a new one does.
+    if (Ref<ZorvoEngine::Transform> transform = window->CachedTransform())
+        transform->SetAsLastSibling();
     if (args.Get() && args->GetLength() > 0)
         window->ShowWithParams(args);
     else
