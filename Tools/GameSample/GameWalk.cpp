@@ -4,6 +4,7 @@
 #include "Game/Network/NetManager.h"
 #include "Game/Scene/EffectManager.h"
 #include "Game/Scene/SceneActorManager.h"
+#include "Game/UI/Framework/UIManager.h"
 #include "Game/UI/Framework/UIWindow.h"
 #include "Game/UI/GameUi.h"
 #include "Platform/iOS/Driver.h"
@@ -764,7 +765,18 @@ Walker::Result Walker::Run(const WalkAction& a)
         return TimedOut(a) ? Result::Failed : Result::Waiting;
     }
     case Action::Open:
-        Game::UIManager::Navigate(a.first, a.parameters);
+        // A window not loaded yet is opened once its load has ended, as after a tap on a control:
+        // the next action starts from the window the navigation took the player to.
+        if (m_Phase == 0)
+        {
+            Game::UIManager::Navigate(a.first, a.parameters);
+            m_Phase = 1;
+        }
+        if (Game::Ui::UIManager::Instance()->IsLoading(a.first))
+        {
+            m_Why = "window " + std::to_string(a.first) + " is still loading";
+            return Now() - m_Started > kDefaultWithin ? Result::Failed : Result::Waiting;
+        }
         return Result::Done;
     case Action::Back:
         Game::UIManager::Back();

@@ -545,14 +545,14 @@ def main():
         failures.append("no Screenshot-settings.png")
     else:
         image = read_png(path)
-        frame = count_pixels(image, lambda r, g, b: 35 < r < 50 and 32 < g < 46 and 20 < b < 33)
+        frame = count_pixels(image, lambda r, g, b: 34 < r < 47 and 27 < g < 40 and 19 < b < 32)
         if frame < 150000:
             failures.append("the settings screenshot shows no frame (%d pixels)" % frame)
         failures += pixel_failures("the settings screenshot", image, [(82, 283, (191, 51, 38), "checked music toggle"),
                                                                       (82, 244, (229, 224, 204), "blank first toggle"),
                                                                       (470, 245, (242, 216, 140), "notices button"),
                                                                       (885, 420, (242, 216, 140), "gift code button"),
-                                                                      (700, 500, (46, 40, 28), "frame")])
+                                                                      (700, 500, (40, 33, 25), "frame")])
     # Window 113 on its second tab: its two pictures, blue over green and orange over red.
     path = os.path.join(work, "Screenshot-panel.png")
     if not os.path.isfile(path):
