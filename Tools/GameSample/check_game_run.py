@@ -172,7 +172,6 @@ def start_server(server_bin, scenario, work, seconds):
     from walk_harness import GameServer
     shutil.rmtree(work, ignore_errors=True)
     os.makedirs(work)
-    # Two start notices in the downloaded text list: the login window gives way to window 58.
     server = GameServer(server_bin, scenario, work, seconds)
     server.start()
     return server.process, server.log

@@ -20,6 +20,7 @@ import sys
 import threading
 import time
 
+# Two start notices in the downloaded text list: the login window gives way to window 58.
 NOTICES = ["The pass opens at dawn.", "Double rewards this week."]
 REQUEST = re.compile(r"^Walk: harness request (\d+): (\S+)")
 
