@@ -321,6 +321,12 @@ void GameEntry::InitGame()
     // The server's map entries run the map switch; each map hands its navigation graph to the
     // path-finding kit's host, which lives as long as the entry object.
     HomeSceneManager::MapEntryStart() = &MapSwitch::Start;
+    // The return to the login screen leaves the map the player is on.
+    LoginCtrl::SetLoginSceneChange([]() -> Ref<IEnumerator> {
+        if (!HomeSceneManager::HasInstance() || HomeSceneManager::Instance()->GetSceneId() == 0)
+            return nullptr;
+        return MapSwitch::CreateMapEntryRoutine(0, 0, 0xFFFFFFFFu, false, 0.0f, 0.0f);
+    });
     if (IsDead(AstarPath::active.Get()))
     {
         Ref<ZorvoEngine::GameObject> paths = System::New<ZorvoEngine::GameObject>(String::New(kPathFindingName));
@@ -487,6 +493,12 @@ Ref<IEnumerator> GameEntry::CreateStartupRoutine()
             co_yield EntryRunAndWait(StartupUi::PreloadWindows());
         RequestWaitCtrl::ShowLoading();
         StartupState::preloaded = true;
+        // Whatever fails from here on is told through the dialogs, before any bundle is there (their
+        // packaged copies); the UI manager sets itself up in its first frame.
+        if (!StartupUi::LoadDialogs)
+            co_yield nullptr;
+        if (StartupUi::LoadDialogs)
+            co_yield EntryRunAndWait(StartupUi::LoadDialogs());
     }
     LogString("Start-up: network check");
     if (EntryNoNetwork())

@@ -23,6 +23,8 @@ struct StartupUi
 {
     using Routine = std::function<System::Ref<System::IEnumerator>()>;
     static inline Routine PreloadWindows;
+    // The dialogs every failure of the start-up is told through (the message box, the notices).
+    static inline Routine LoadDialogs;
     static inline Routine LoadSprites;
     static inline Routine LoadStartupWindows;
     // The three-button box the Android back key opens (quit or stay).

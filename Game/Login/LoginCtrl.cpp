@@ -341,12 +341,33 @@ void LoginCtrl::Logout(bool full)
         std::fill(m_ProbeResults.begin(), m_ProbeResults.end(), 0);
 }
 
+namespace
+{
+LoginCtrl::SceneChange& LoginSceneChange()
+{
+    static LoginCtrl::SceneChange change;
+    return change;
+}
+} // namespace
+
+void LoginCtrl::SetLoginSceneChange(SceneChange change) { LoginSceneChange() = std::move(change); }
+
 Ref<IEnumerator> LoginCtrl::BackToLoginRoutine()
 {
     m_InGame = false;
-    // The scene change to the login scene: without a home scene there is nothing to unload, the
-    // change takes its one frame.
-    co_yield nullptr;
+    // The scene change to the login scene: the map is left, so that the next login enters it anew
+    // (and reports its entry); without a map the change takes its one frame.
+    Ref<IEnumerator> change = LoginSceneChange() ? LoginSceneChange()() : Ref<IEnumerator>();
+    if (change.Get() != nullptr)
+    {
+        CoroutineHandle leave = CoroutineMgr::Start(change);
+        if (Ref<ZorvoEngine::Coroutine> wait = leave.Coroutine())
+            co_yield wait;
+        while (leave.IsRunning())
+            co_yield nullptr;
+    }
+    else
+        co_yield nullptr;
     ResetAll();
     UIManager::Open(kWindowLogin, {});
 }

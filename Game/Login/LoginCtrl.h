@@ -58,6 +58,10 @@ class LoginCtrl final : public Singleton<LoginCtrl>
     void SendSocialLogin();
     void SendQuickStart();
     static void SendLoginRequest(uint8_t type, const std::string& account, const std::string& secret, uint8_t extra);
+    // The scene change of the return to the login screen (the map left), installed by the game's
+    // entry; none: the change takes one frame.
+    using SceneChange = std::function<System::Ref<System::IEnumerator>()>;
+    static void SetLoginSceneChange(SceneChange change);
     static void SendQuickStartRequest();
     static void SendCreateRole(const std::string& name, uint8_t gender, uint8_t choice);
     // A screenshot named after the account (nothing without one).

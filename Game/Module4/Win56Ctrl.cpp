@@ -14,6 +14,7 @@
 #include "ScriptingAPI/Bindings/RectTransformBindings.h"
 #include "ScriptingAPI/UI/Buttons.h"
 
+#include <algorithm>
 #include <set>
 
 namespace Game
@@ -164,6 +165,10 @@ void Win56Ctrl::StartGuide(int32_t mode, uint16_t groupId, std::function<void()>
             else
                 stepId = FindStep(candidate.value8, 0, 0);
         }
+        // A group that runs or waits already is not queued again: the battle asks at every unit
+        // it selects, and each copy would show the group once more after it ended.
+        if (haveGroup && stepId != 0 && IsRunningOrQueued(candidate.id))
+            haveGroup = false;
         if (haveGroup && stepId != 0)
         {
             queue.push_back(Pending{candidate.id, stepId, std::move(onFinishedCall)});
@@ -177,6 +182,13 @@ void Win56Ctrl::StartGuide(int32_t mode, uint16_t groupId, std::function<void()>
 }
 
 void Win56Ctrl::Refresh() { StartGuide(1, 0, nullptr); }
+
+bool Win56Ctrl::IsRunningOrQueued(uint16_t groupId) const
+{
+    if (group.id == groupId)
+        return true;
+    return std::any_of(queue.begin(), queue.end(), [groupId](const Pending& p) { return p.groupId == groupId; });
+}
 
 void Win56Ctrl::TryStartNext()
 {
@@ -201,6 +213,7 @@ void Win56Ctrl::TryStartNext()
 void Win56Ctrl::SetupStep(const Ref<ZorvoEngine::UI::Button>& clickArea, const Ref<Action<>>& advance)
 {
     stepKind = StepKind(step);
+    m_TargetMissing = false;
     const int32_t param = StepParam(step);
     switch (stepKind)
     {
@@ -208,6 +221,9 @@ void Win56Ctrl::SetupStep(const Ref<ZorvoEngine::UI::Button>& clickArea, const R
     {
         Ref<ZorvoEngine::GameObject> target = ZorvoEngine::GameObject::Find(step.text1);
         Ref<ZorvoEngine::UI::Button> button = target ? target->GetComponent<ZorvoEngine::UI::Button>() : nullptr;
+        // A button that is not on the screen yet (its window closed, another window in front of
+        // the game) is looked for again as windows open; meanwhile the step shows nothing.
+        m_TargetMissing = !button;
         if (!button || !clickArea)
             return;
         clickArea->set_clickEvent(button->get_clickEvent());
@@ -295,6 +311,7 @@ void Win56Ctrl::AdvanceStep()
     stepKind = 0;
     skipTaps = 0;
     stepParam = -1;
+    m_TargetMissing = false;
     TryStartNext();
 }
 
@@ -361,6 +378,7 @@ void Win56Ctrl::EndGroup(bool silent, bool skipped)
     else if (groupKind == 2)
         ShowEndMessage();
     m_StepReplyOut = false;
+    m_TargetMissing = false;
     stepActive = false;
     stepNumber = 0;
     group = GuideGroupRow{};
@@ -401,6 +419,10 @@ void Win56Ctrl::OnEvent(const StateCode& code) { OnSignal(static_cast<int32_t>(c
 
 void Win56Ctrl::OnWindowEvent(int32_t windowId, int32_t action)
 {
+    // A tap step waiting for its button: the window that opened may hold it. Showing the guide
+    // window again sets the step up anew.
+    if (m_TargetMissing && action == static_cast<int32_t>(WindowAction::Opened) && windowId != kWindow && step.id != 0)
+        UIManager::Open(kWindow, {});
     if (action == static_cast<int32_t>(WindowAction::Closed))
     {
         if (windowId == kMessageBoxWindow)

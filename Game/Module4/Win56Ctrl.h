@@ -84,7 +84,11 @@ public:
     // True while player flag 806 is set. Other names: GetConfiguredItemCount, IsFeatureFlagSet,
     // HasConfiguredFlag.
     bool IsGuideOff() const;
-    bool IsStepActive() const { return stepActive; }
+    // A step that waits, hidden, for its button to show holds no feature's input.
+    bool IsStepActive() const { return stepActive && !m_TargetMissing; }
+    // The running tap step's button was not there when the step was set up: the guide window
+    // shows nothing until a window that holds it opens.
+    bool IsWaitingForTarget() const { return m_TargetMissing && step.id != 0; }
     int32_t GetStepNumber() const { return stepNumber; }
     GuideGroupRow GetGroupRow() const { return group; }
     GuideStepRow GetStepRow() const { return step; }
@@ -166,7 +170,10 @@ private:
     void ClearRunning();
     bool LoggedIn() const;
 
+    bool IsRunningOrQueued(uint16_t groupId) const;
+
     bool m_StepReplyOut = false;
+    bool m_TargetMissing = false;
     int32_t m_SkipReplyOut = 0;
 };
 } // namespace Game

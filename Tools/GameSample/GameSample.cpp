@@ -8,6 +8,8 @@
 #include "Tools/Content/ContentBuild.h"
 #include "Tools/SampleData/SampleData.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -15,6 +17,9 @@
 
 #ifndef ZORVO_GAME_SAMPLE_CONTENT
 #define ZORVO_GAME_SAMPLE_CONTENT "Tools/GameSample/Content"
+#endif
+#ifndef ZORVO_GAME_SAMPLE_STARTUP
+#define ZORVO_GAME_SAMPLE_STARTUP "Tools/GameSample/Startup"
 #endif
 
 namespace
@@ -33,6 +38,32 @@ Content::ContentBuildOptions GameSampleBuild(const GameSampleOptions& sample)
     AddSampleMakers(build.makers);
     AddGameSampleMakers(build.makers);
     return build;
+}
+
+// The windows packaged with the application (Startup/windows.json) into the shared assets, listed as
+// Resources: the start-up shows its dialogs through them before the bundles are ready. Their trees are
+// the bundle copies' templates (Content/dialogs.json).
+std::vector<SampleGameUiEntry> AddStartupWindows(SerializedFileWriter& writer, int64_t firstLocalID, int32_t builtinResourcesFile)
+{
+    Content::ContentBuildOptions options;
+    const std::filesystem::path content(ZORVO_GAME_SAMPLE_CONTENT);
+    options.inputs = {Content::SharedTemplatesFolder(), (content / "templates.json").string(), (content / "dialogs.json").string(),
+                      (std::filesystem::path(ZORVO_GAME_SAMPLE_STARTUP) / "windows.json").string()};
+    AddSampleMakers(options.makers);
+    AddGameSampleMakers(options.makers);
+    std::vector<std::string> externals(size_t(std::max(builtinResourcesFile, 1)));
+    externals.back() = "library/zorvo default resources";
+    std::vector<std::pair<std::string, int64_t>> assets;
+    std::string error;
+    std::vector<SampleGameUiEntry> entries;
+    if (!Content::AddContentInto(writer, options, firstLocalID, externals, assets, &error))
+    {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return entries;
+    }
+    for (const auto& [path, localID] : assets)
+        entries.push_back({path, localID});
+    return entries;
 }
 } // namespace
 
@@ -65,6 +96,7 @@ bool WriteGameSample(const GameSampleOptions& sample, std::string* error)
     options.gameSettings.serverAddress = sample.serverAddress;
     options.gameSettings.editionKey = sample.editionKey;
     options.gameSettings.assetBundles = "on";
+    options.gameUi = AddStartupWindows;
     if (!WriteSampleDataFolder(sample.dataFolder, options, error))
         return false;
     return Content::BuildContent(GameSampleBuild(sample), error);

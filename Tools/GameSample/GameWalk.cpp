@@ -4,6 +4,7 @@
 #include "Game/Network/NetManager.h"
 #include "Game/Scene/EffectManager.h"
 #include "Game/Scene/SceneActorManager.h"
+#include "Game/UI/Framework/UIManager.h"
 #include "Game/UI/Framework/UIWindow.h"
 #include "Game/UI/GameUi.h"
 #include "Platform/Managed/Runtime.h"
@@ -575,6 +576,9 @@ private:
     size_t m_Step = 0, m_Action = 0;
     bool m_Begun = false, m_StepLogged = false, m_Ended = false;
     int32_t m_Phase = 0, m_Frames = 0;
+    int32_t m_HarnessRequests = 0;
+    int32_t m_Taps = 0;
+    ios::Point m_TapPoint{};
     double m_Started = 0;
     std::vector<uint32_t> m_ReplyMark;
     // Why the action is not done yet (or failed); what its log line adds once done.
@@ -626,6 +630,8 @@ Walker::Result Walker::Run(const WalkAction& a)
                 char at[64];
                 std::snprintf(at, sizeof at, " at (%.0f, %.0f)", p.x, p.y);
                 m_Note = at;
+                m_TapPoint = p;
+                m_Taps = 0;
                 m_Phase = a.action == Action::Press ? 6 : 1;
                 m_Frames = 0;
                 return Result::Waiting;
@@ -639,9 +645,23 @@ Walker::Result Walker::Run(const WalkAction& a)
             }
             return Result::Waiting;
         }
+        if (m_Phase == 7)
+        {
+            // The next of fast taps, on the same place whatever lies there now.
+            m_Finger.Down(m_TapPoint);
+            m_Phase = 1;
+            return Result::Waiting;
+        }
         if (m_Phase == 1)
         {
             m_Finger.Up();
+            if (a.action == Action::Tap && ++m_Taps < a.first)
+            {
+                m_Phase = 7;
+                return Result::Waiting;
+            }
+            if (a.first > 1)
+                m_Note += ", " + std::to_string(a.first) + " times";
             m_Phase = a.action == Action::Tap ? 5 : 2;
             m_Started = Now();
             m_Frames = 0;
@@ -747,7 +767,18 @@ Walker::Result Walker::Run(const WalkAction& a)
         return TimedOut(a) ? Result::Failed : Result::Waiting;
     }
     case Action::Open:
-        Game::UIManager::Navigate(a.first, a.parameters);
+        // A window not loaded yet is opened once its load has ended, as after a tap on a control:
+        // the next action starts from the window the navigation took the player to.
+        if (m_Phase == 0)
+        {
+            Game::UIManager::Navigate(a.first, a.parameters);
+            m_Phase = 1;
+        }
+        if (Game::Ui::UIManager::Instance()->IsLoading(a.first))
+        {
+            m_Why = "window " + std::to_string(a.first) + " is still loading";
+            return Now() - m_Started > kDefaultWithin ? Result::Failed : Result::Waiting;
+        }
         return Result::Done;
     case Action::Back:
         Game::UIManager::Back();
@@ -912,6 +943,23 @@ Walker::Result Walker::Run(const WalkAction& a)
             return Result::Waiting;
         }
         return m_Frames >= kShotFrames ? Result::Done : Result::Waiting;
+    case Action::Harness:
+    {
+        // What runs the player reads the request from the log and answers with a file of the
+        // request's number in the folder the player runs in once it has done it.
+        if (m_Phase == 0)
+        {
+            ++m_HarnessRequests;
+            LogString("Walk: harness request " + std::to_string(m_HarnessRequests) + ": " + a.text);
+            std::fflush(stdout);
+            m_Phase = 1;
+        }
+        std::error_code ec;
+        if (std::filesystem::exists(shotFolder / ("harness-" + std::to_string(m_HarnessRequests) + ".done"), ec))
+            return Result::Done;
+        m_Why = "the harness did not answer the request";
+        return TimedOut(a) ? Result::Failed : Result::Waiting;
+    }
     }
     return Result::Failed;
 }

@@ -250,7 +250,7 @@ bool IsShotName(const std::string& name)
 // What each action reads after its keywords, in order: P a path, T a quoted text, W a window id,
 // R a reply's main and sub, N a count, F a frame count, S seconds, I an image file, C a coordinate
 // (into the next place of point), D a distance above 0 (into point's last place), K an effect's kind
-// and id, * any number of window parameters (whole numbers); an optional "within SECONDS" follows
+// and id, H a harness request (a word of letters, digits and '-'), * any number of window parameters (whole numbers); an optional "within SECONDS" follows
 // where timed.
 struct Form
 {
@@ -264,7 +264,7 @@ struct Form
 
 constexpr Form kForms[] = {
     {"tap", "scene", Action::TapScene, "CCC", false, "tap scene X Y Z"},
-    {"tap", nullptr, Action::Tap, "P", true, "tap PATH [within SECONDS]"},
+    {"tap", nullptr, Action::Tap, "P", true, "tap PATH [times COUNT] [within SECONDS]"},
     {"press", nullptr, Action::Press, "P", true, "press PATH [within SECONDS]"},
     {"release", nullptr, Action::Release, "", false, "release"},
     {"move", "by", Action::MoveBy, "CC", false, "move by X Y"},
@@ -291,6 +291,7 @@ constexpr Form kForms[] = {
     {"check", "hidden", Action::CheckHidden, "P", false, "check hidden PATH"},
     {"check", "count", Action::CheckCount, "PN", false, "check count PATH COUNT"},
     {"count", "objects", Action::CountObjects, "", false, "count objects"},
+    {"harness", nullptr, Action::Harness, "H", true, "harness REQUEST [within SECONDS]"},
 };
 
 bool ParseAction(const std::vector<Token>& tokens, WalkAction& out, std::string& error)
@@ -318,7 +319,7 @@ bool ParseAction(const std::vector<Token>& tokens, WalkAction& out, std::string&
     }
     if (tokens[0].quoted || !keywordKnown)
     {
-        error = "unknown action \"" + keyword + "\" (tap, press, release, move, type, open, back, wait, check, count or shot)";
+        error = "unknown action \"" + keyword + "\" (tap, press, release, move, type, open, back, wait, check, count, shot or harness)";
         return false;
     }
     if (form == nullptr)
@@ -412,6 +413,16 @@ bool ParseAction(const std::vector<Token>& tokens, WalkAction& out, std::string&
                 return false;
             }
             break;
+        case 'H':
+        {
+            bool word = !token.quoted && !token.text.empty() && token.text.size() <= 40;
+            for (char c : token.text)
+                word = word && ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-');
+            if (!word)
+                return usage("a harness request is a word of small letters, digits and '-', not \"" + token.text + "\"");
+            out.text = token.text;
+            break;
+        }
         case 'I':
             if (token.quoted || !IsShotName(token.text))
                 return usage("a screenshot is a plain file name of letters, digits, '.', '-' and '_' ending in .png, not \"" +
@@ -420,6 +431,18 @@ bool ParseAction(const std::vector<Token>& tokens, WalkAction& out, std::string&
             break;
         default: break;
         }
+    }
+    // Taps in quick succession on the same place, a frame apart, as fast clicks are.
+    out.first = out.action == Action::Tap ? 1 : out.first;
+    if (out.action == Action::Tap && at < tokens.size() && !tokens[at].quoted && tokens[at].text == "times")
+    {
+        if (at + 1 >= tokens.size())
+            return usage("times needs its count");
+        int64_t count = 0;
+        if (!ParseInteger(tokens[at + 1], 1, 10, "a count of taps", count, error))
+            return false;
+        out.first = int32_t(count);
+        at += 2;
     }
     if (form->timed && at < tokens.size() && !tokens[at].quoted && tokens[at].text == "within")
     {

@@ -58,6 +58,7 @@ enum class Action
     WaitAway,     // the player's character farther than a distance from a ground point
     WaitEffect,   // an effect of a kind and id playing on the screen with live particles
     CountObjects, // the engine's and the managed runtime's live objects, logged with the action
+    Harness,      // a request to what runs the player (stopping its game server, starting it again), waited for
 };
 
 struct WalkAction
@@ -67,9 +68,10 @@ struct WalkAction
     // The action's line as written (without its comment), for the log.
     std::string source;
     ElementPath path;
-    // The text to type, wait for or check; the screenshot's file name.
+    // The text to type, wait for or check; the screenshot's file name; the harness request.
     std::string text;
-    // Window id; reply main and sub; frame or element count; an effect's kind and id.
+    // Window id; reply main and sub; frame or element count; an effect's kind and id; how many
+    // taps a tap is (1 unless "times COUNT").
     int32_t first = 0;
     int32_t second = 0;
     // The parameters a window is opened with.

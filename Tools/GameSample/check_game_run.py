@@ -21,7 +21,7 @@ the server list (the server's slot and its green state), Screenshot-loading.png 
 its way (the bar's gold fill, its violet picture), Screenshot-main.png the main window (teal player panel, the player's name over the character's head,
 entry buttons laid out by their groups, their badges, the activity strip, the chat bar and its latest line),
 Screenshot-chat.png the expanded chat (the own bubble and another player's),
-Screenshot-mail.png the mailbox (a message and its detail), Screenshot-mail-write.png its Write panel (the hint, a letter wrapped in its box), Screenshot-friends.png the friends window (the
+Screenshot-mail.png the mailbox (a message and its detail), Screenshot-mail-write.png its Write panel (the hint, a letter wrapped in its box), Screenshot-settings.png window 53's full page, Screenshot-friends.png the friends window (the
 application of player 10009 with its buttons), Screenshot-card.png the player card (its action icons, the
 greyed ones, the portrait), Screenshot-party.png the party window's candidate rows, Screenshot-levelup.png
 window 10's level panel over the main window, Screenshot-levelupskill.png its skill learned, Screenshot-panel.png window 113's two pictures,
@@ -96,6 +96,8 @@ import sys
 import time
 import zlib
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
 # The head pictures' colours (the UI atlas's head_N sprites) of the battles' unit cards, card by card:
 # the event script's battle (Zhao Yun, the militia captain, the militia healer) and the first stage's.
 HEADS = {1: (205, 80, 65), 2: (70, 160, 90), 3: (80, 100, 205), 4: (200, 165, 70)}
@@ -167,15 +169,12 @@ def count_pixels(image, test):
 def start_server(server_bin, scenario, work, seconds):
     """Empties WORK and starts the test game server there on the scenario, with its resource folder
     WORK/Content, for at most SECONDS: the process and its log file (WORK/server.log)."""
+    from walk_harness import GameServer
     shutil.rmtree(work, ignore_errors=True)
     os.makedirs(work)
-    server_log = open(os.path.join(work, "server.log"), "w")
-    # Two start notices in the downloaded text list: the login window gives way to window 58.
-    server = subprocess.Popen([server_bin, "--port", "0", "--scenario", scenario, "--content",
-                               os.path.join(work, "Content"), "--seconds", str(seconds),
-                               "--notice", "The pass opens at dawn.", "--notice", "Double rewards this week."],
-                              stdout=server_log, stderr=subprocess.STDOUT)
-    return server, server_log
+    server = GameServer(server_bin, scenario, work, seconds)
+    server.start()
+    return server.process, server.log
 
 
 def write_sample(make_sample, work):
@@ -553,6 +552,21 @@ def main():
         hint = count_pixels(crop(image, 388, 247, 500, 263), lambda r, g, b: r < 170 and g < 170 and b < 170)
         if hint < 80:
             failures.append("the mail write screenshot shows no recipients' hint (%d pixels)" % hint)
+    # Window 53's full page: the dark frame, the option toggles (checked red, the one without an
+    # option left blank), the help buttons and the account buttons of the game's page.
+    path = os.path.join(work, "Screenshot-settings.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-settings.png")
+    else:
+        image = read_png(path)
+        frame = count_pixels(image, lambda r, g, b: 34 < r < 47 and 27 < g < 40 and 19 < b < 32)
+        if frame < 150000:
+            failures.append("the settings screenshot shows no frame (%d pixels)" % frame)
+        failures += pixel_failures("the settings screenshot", image, [(82, 283, (191, 51, 38), "checked music toggle"),
+                                                                      (82, 244, (229, 224, 204), "blank first toggle"),
+                                                                      (470, 245, (242, 216, 140), "notices button"),
+                                                                      (885, 420, (242, 216, 140), "gift code button"),
+                                                                      (700, 500, (40, 33, 25), "frame")])
     # Window 113 on its second tab: its two pictures, blue over green and orange over red.
     path = os.path.join(work, "Screenshot-panel.png")
     if not os.path.isfile(path):

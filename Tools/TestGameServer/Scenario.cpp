@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <sstream>
 
@@ -482,21 +483,24 @@ void ApplyScenario(TestGameServer& server, const Scenario& scenario, const Socia
         server.SetFaults(faults);
     }
     server.SetConnectPushes(ScenarioSends(scenario.pushes));
-    // The handler runs on the server's thread only; the used marks of once-rules live with it.
+    // The handler runs on the server's thread only; the used marks of once-rules live with it, one
+    // set per connection: a client that logs in again on a new connection plays the sequence anew.
     auto rules = std::make_shared<std::vector<ScenarioRule>>(scenario.rules);
-    auto used = std::make_shared<std::vector<bool>>(scenario.rules.size(), false);
+    auto usedBy = std::make_shared<std::map<int, std::vector<bool>>>();
     std::shared_ptr<SocialRelay> relay =
         scenario.social ? std::make_shared<SocialRelay>(scenario.players, scenario.welcome, social) : nullptr;
-    server.SetHandler([rules, used, relay](const ReceivedFrame& f, std::vector<TestGameServer::Send>& out) {
+    server.SetHandler([rules, usedBy, relay](const ReceivedFrame& f, std::vector<TestGameServer::Send>& out) {
+        std::vector<bool>& used = (*usedBy)[f.connection];
+        used.resize(rules->size(), false);
         for (size_t i = 0; i < rules->size(); ++i)
         {
             const ScenarioRule& r = (*rules)[i];
-            if (r.main != f.main || r.sub != f.sub || (r.once && (*used)[i]))
+            if (r.main != f.main || r.sub != f.sub || (r.once && used[i]))
                 continue;
             if (!r.when.empty() &&
                 std::search(f.payload.begin(), f.payload.end(), r.when.begin(), r.when.end()) == f.payload.end())
                 continue;
-            (*used)[i] = true;
+            used[i] = true;
             out = ScenarioSends(r.replies);
             return true;
         }

@@ -22,8 +22,8 @@ struct ScenarioFrame
 };
 
 // One "expect" line: a received (main, sub) whose payload contains `when` (empty: any payload)
-// is answered with the frames. A rule with `once` answers one frame only, then the next rule for
-// the same frame takes over.
+// is answered with the frames. A rule with `once` answers one frame of each connection only, then
+// the next rule for the same frame takes over on that connection.
 struct ScenarioRule
 {
     uint8_t main = 0;

@@ -4,6 +4,7 @@
 #include "Game/Login/RequestWaitCtrl.h"
 #include "Game/UI/GameUi.h"
 #include "ScriptingAPI/Core/GameObject.h"
+#include "ScriptingAPI/Core/Transform.h"
 #include "ScriptingAPI/UI/Graphic.h"
 
 #include <vector>
@@ -26,10 +27,19 @@ void WaitingWindow::OnInit()
         background = GameGeneric::FindChildComponent<ZorvoEngine::UI::Graphic>(CachedGameObject(), kBackgroundName);
 }
 
+void WaitingWindow::StandInFront()
+{
+    UIManager::SetWindowLayer(GetWindowId(), kBlockerLayer);
+    if (Ref<ZorvoEngine::Transform> transform = CachedTransform())
+        transform->SetAsLastSibling();
+}
+
 void WaitingWindow::OnShow(bool show)
 {
-    if (show)
-        SetMode(0);
+    if (!show)
+        return;
+    StandInFront();
+    SetMode(0);
 }
 
 void WaitingWindow::OnShowWithParams(const WindowArgs& args)
@@ -41,6 +51,7 @@ void WaitingWindow::OnShowWithParams(const WindowArgs& args)
         UIManager::Close(GetWindowId());
         return;
     }
+    StandInFront();
     SetMode(value);
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Window 3: the input blocker of the pending-request tracker. A full-screen background catches
 // touches; in blocker mode (1) it is all but transparent, in visible mode (0) it dims the screen and
-// the activity indicator turns.
+// the activity indicator turns. Whenever it shows it stands in front of every window, so that no
+// button of any layer is tapped again while its request waits.
 
 #include "Game/UI/Framework/UIWindow.h"
 
@@ -24,6 +25,8 @@ class WaitingWindow final : public UIWindow
 
 public:
     static constexpr const char* kBackgroundName = "Background";
+    // The window layer the blocker stands on: the top one under the root canvas.
+    static constexpr int32_t kBlockerLayer = 9;
 
     static System::Ref<System::String> PrefabName();
     System::Ref<System::String> GetWindowName() override { return PrefabName(); }
@@ -34,5 +37,9 @@ public:
     // changes nothing.
     void SetMode(int32_t value);
     int32_t GetMode() const { return mode; }
+
+private:
+    // Onto the blocker layer and in front of the windows there.
+    void StandInFront();
 };
 } // namespace Game

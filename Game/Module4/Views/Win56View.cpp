@@ -139,6 +139,11 @@ void Win56View::OnShow(bool shown)
         Refresh();
         return;
     }
+    HidePanels();
+}
+
+void Win56View::HidePanels()
+{
     StopArrow();
     ReleaseClickArea();
     SetActive(blocker, false);
@@ -219,6 +224,13 @@ void Win56View::Refresh()
                                        introImage, false, nullptr);
     }
     LayoutStepPanel(layout);
+    // A tap step whose button is not on the screen points at nothing: nothing shows until the
+    // guide sets the step up again.
+    if (guide->IsWaitingForTarget())
+    {
+        HidePanels();
+        return;
+    }
     LayoutTipPanel(layout);
 }
 

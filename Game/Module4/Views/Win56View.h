@@ -108,6 +108,8 @@ private:
     // The click area back on its own event: a tap step lends it another button's event, from which
     // the advance listener is taken off again.
     void ReleaseClickArea();
+    // Blocker, intro, step and tip panels hidden, the arrow stopped and the click area given back.
+    void HidePanels();
 
     GuideGroupRow m_Group{};
     GuideStepRow m_Step{};

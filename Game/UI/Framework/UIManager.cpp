@@ -4,6 +4,7 @@
 #include "Game/Bootstrap/GameEntry.h"
 #include "Game/Characters/HeadDisplay.h"
 #include "Game/Loading/AssetMgr.h"
+#include "Game/Loading/AssetSource.h"
 #include "Game/Log/GameLog.h"
 #include "Game/Login/RequestWaitCtrl.h"
 #include "Game/Text/GameText.h"
@@ -43,8 +44,9 @@ ZORVO_DEFINE_CLASS_IN(UIManager, "Assembly-CSharp.dll", "", "UIManager")
 namespace
 {
 // The window layer table: window id and layer index, in the order it is registered.
+// The message box (1) lies on the top layer of windows, in front of every window and model below.
 constexpr std::pair<int32_t, int32_t> kWindowLayerTable[] = {
-    {5, 6},  {6, 4},  {8, 10}, {9, 6},  {10, 5}, {17, 6},  {29, 4},  {39, 7},  {49, 0},  {50, 4},  {52, 1},  {56, 7},  {62, 8},
+    {1, 9},  {5, 6},  {6, 4},  {8, 10}, {9, 6},  {10, 5}, {17, 6},  {29, 4},  {39, 7},  {49, 0},  {50, 4},  {52, 1},  {56, 7},  {62, 8},
     {65, 4}, {71, 4}, {72, 6}, {84, 6}, {86, 5}, {89, 5},  {92, 3},  {93, 3},  {108, 4}, {139, 5}, {116, 3}, {117, 8}, {999, 9},
 };
 
@@ -111,6 +113,7 @@ void UIManager::Connect()
     EventHub::Instance()->AddNavigationRequestListener(this);
     // The start-up sequence runs the window preparation through these.
     StartupUi::PreloadWindows = [] { return Instance()->PreloadWindows(); };
+    StartupUi::LoadDialogs = [] { return Instance()->LoadPackagedDialogs(); };
     StartupUi::LoadStartupWindows = [] { return Instance()->LoadStartupWindows(); };
     if (Ref<UISpriteLoader> loader = System::As<UISpriteLoader>(m_SpriteLoader); loader.Get())
         StartupUi::LoadSprites = [loader] { return loader->LoadAll(); };
@@ -134,6 +137,7 @@ void UIManager::OnDestroy()
     if (EventHub::HasInstance())
         EventHub::Instance()->RemoveNavigationRequestListener(this);
     StartupUi::PreloadWindows = nullptr;
+    StartupUi::LoadDialogs = nullptr;
     StartupUi::LoadStartupWindows = nullptr;
     StartupUi::LoadSprites = nullptr;
     GameEntry::SetUiReferenceWidthSource(nullptr);
@@ -189,6 +193,9 @@ void UIManager::Open(int32_t id, const WindowArgs& args)
         CoroutineMgr::Start(LoadAndOpen(id, args));
         return;
     }
+    // A window shown again comes in front of the windows of its layer, as a new one does.
+    if (Ref<ZorvoEngine::Transform> transform = window->CachedTransform())
+        transform->SetAsLastSibling();
     if (args.Get() && args->GetLength() > 0)
         window->ShowWithParams(args);
     else
@@ -239,6 +246,11 @@ void UIManager::CloseAll()
 
 void UIManager::OpenWithHistory(int32_t id, const WindowArgs& args)
 {
+    if (!GetWindow(id).Get())
+    {
+        CoroutineMgr::Start(LoadAndOpen(id, args, AfterLoad::OpenWithHistory));
+        return;
+    }
     Guarded([&] {
         if (!s_History.empty())
         {
@@ -253,6 +265,11 @@ void UIManager::OpenWithHistory(int32_t id, const WindowArgs& args)
 
 void UIManager::ReplaceTop(int32_t id, const WindowArgs& args)
 {
+    if (!GetWindow(id).Get())
+    {
+        CoroutineMgr::Start(LoadAndOpen(id, args, AfterLoad::ReplaceTop));
+        return;
+    }
     Guarded([&] {
         if (!s_History.empty())
         {
@@ -426,11 +443,30 @@ bool UIManager::IsLoading(int32_t id) const
     return std::find(m_LoadingIds.begin(), m_LoadingIds.end(), id) != m_LoadingIds.end();
 }
 
-Ref<System::IEnumerator> UIManager::LoadAndOpen(int32_t id, WindowArgs args)
+Ref<System::IEnumerator> UIManager::LoadAndOpen(int32_t id, WindowArgs args, AfterLoad then)
 {
+    const bool navigates = then != AfterLoad::Open;
+    auto contains = [](const std::vector<int32_t>& ids, int32_t id) {
+        return std::find(ids.begin(), ids.end(), id) != ids.end();
+    };
+    if (navigates && contains(m_NavigatingIds, id))
+        co_return; // a navigation already waits for this window: a second one would stack it twice
     if (IsLoading(id))
-        co_return; // the running load opens the window; this request is dropped
+    {
+        if (!navigates)
+            co_return; // the running load opens the window; this request is dropped
+        // A plain open is loading the window: the navigation steps once that load has ended.
+        m_NavigatingIds.push_back(id);
+        while (IsLoading(id))
+            co_yield nullptr;
+        m_NavigatingIds.erase(std::remove(m_NavigatingIds.begin(), m_NavigatingIds.end(), id), m_NavigatingIds.end());
+        if (GetWindow(id).Get())
+            then == AfterLoad::ReplaceTop ? ReplaceTop(id, args) : OpenWithHistory(id, args);
+        co_return;
+    }
     m_LoadingIds.push_back(id);
+    if (navigates)
+        m_NavigatingIds.push_back(id);
     Ref<System::String> prefab = WindowPrefabName(id);
     const int32_t layer = LayerOf(id);
     RequestWaitCtrl::Instance()->Begin(RequestWaitKind::WindowLoad, id, 0, true, nullptr);
@@ -438,16 +474,63 @@ Ref<System::IEnumerator> UIManager::LoadAndOpen(int32_t id, WindowArgs args)
     if (Ref<ZorvoEngine::Coroutine> wait = loader.Coroutine())
         co_yield wait;
     RequestWaitCtrl::Instance()->End(RequestWaitKind::WindowLoad, id, 0);
+    m_LoadingIds.erase(std::remove(m_LoadingIds.begin(), m_LoadingIds.end(), id), m_LoadingIds.end());
+    m_NavigatingIds.erase(std::remove(m_NavigatingIds.begin(), m_NavigatingIds.end(), id), m_NavigatingIds.end());
     if (GetWindow(id).Get())
-        Open(id, args);
+    {
+        switch (then)
+        {
+        case AfterLoad::Open: Open(id, args); break;
+        case AfterLoad::OpenWithHistory: OpenWithHistory(id, args); break;
+        case AfterLoad::ReplaceTop: ReplaceTop(id, args); break;
+        }
+    }
     else
     {
-        // Loading again would fail again: end here, once.
+        // Loading again would fail again: end here, once. A navigation that waited for the window
+        // has not moved: the window before stays open.
         const std::string message = "UIManager: window " + std::to_string(id) + " could not be loaded from " +
                                     prefab->ToUtf8();
         LogMessage(message.c_str(), 0, "", 0, kModeWarning, 0);
     }
-    m_LoadingIds.erase(std::remove(m_LoadingIds.begin(), m_LoadingIds.end(), id), m_LoadingIds.end());
+}
+
+bool UIManager::IsPackagedCopy(int32_t id) const
+{
+    return std::find(m_PackagedIds.begin(), m_PackagedIds.end(), id) != m_PackagedIds.end();
+}
+
+bool UIManager::TakeOverPackagedCopy(int32_t id)
+{
+    if (!IsPackagedCopy(id))
+        return true;
+    Ref<UIWindow> packaged = GetWindow(id);
+    if (packaged.Get() && packaged->IsShown())
+        return false;
+    m_Windows->Remove(id);
+    m_PackagedIds.erase(std::remove(m_PackagedIds.begin(), m_PackagedIds.end(), id), m_PackagedIds.end());
+    if (packaged.Get())
+        ZorvoEngine::ObjectAPI::Destroy(Ref<ZorvoEngine::Object>(packaged->CachedGameObject().Get()));
+    return true;
+}
+
+Ref<System::IEnumerator> UIManager::LoadPackagedDialogs()
+{
+    for (int32_t id : kPackagedDialogs)
+    {
+        if (GetWindow(id).Get() || IsLoading(id))
+            continue;
+        const int32_t layer = LayerOf(id);
+        CoroutineHandle load =
+            CoroutineMgr::Start(LoadWindowFromResources(System::String::New(kStartupFolder), WindowPrefabName(id), layer));
+        if (Ref<ZorvoEngine::Coroutine> wait = load.Coroutine())
+            co_yield wait;
+        if (Ref<UIWindow> window = GetWindow(id))
+        {
+            window->SetLayerIndex(layer);
+            m_PackagedIds.push_back(id);
+        }
+    }
 }
 
 Ref<System::IEnumerator> UIManager::PreloadWindows()
@@ -455,6 +538,12 @@ Ref<System::IEnumerator> UIManager::PreloadWindows()
     EnsureCollections();
     if (m_WindowLayers->get_Count() == 0)
         RegisterWindowLayers();
+    // The start-up's own failures are told through the dialogs before any bundle is there.
+    {
+        CoroutineHandle dialogs = CoroutineMgr::Start(LoadPackagedDialogs());
+        if (Ref<ZorvoEngine::Coroutine> wait = dialogs.Coroutine())
+            co_yield wait;
+    }
     s_LoadedCount = 0;
     m_FinishedLoads = 0;
     size_t next = 0;
@@ -481,6 +570,15 @@ Ref<System::IEnumerator> UIManager::LoadStartupWindows()
     {
         CoroutineHandle load =
             CoroutineMgr::Start(LoadWindowFromResources(System::String::New(kStartupFolder), WindowPrefabName(id), 9));
+        if (Ref<ZorvoEngine::Coroutine> wait = load.Coroutine())
+            co_yield wait;
+    }
+    // The bundles are ready: the dialogs' bundle copies take over from the packaged ones.
+    for (int32_t id : kPackagedDialogs)
+    {
+        if (!IsPackagedCopy(id) || IsLoading(id))
+            continue;
+        CoroutineHandle load = CoroutineMgr::Start(LoadWindowFromBundle(WindowPrefabName(id), LayerOf(id)));
         if (Ref<ZorvoEngine::Coroutine> wait = load.Coroutine())
             co_yield wait;
     }
@@ -522,7 +620,10 @@ Ref<System::IEnumerator> UIManager::LoadWindowFromBundle(Ref<System::String> nam
                 window->SetLayerIndex(layer);
             }
             window->Setup();
-            RegisterWindow(window);
+            if (TakeOverPackagedCopy(window->GetWindowId()))
+                RegisterWindow(window);
+            else
+                ZorvoEngine::ObjectAPI::Destroy(Ref<ZorvoEngine::Object>(clone.Get()));
         }
         s_LoadedCount += 1;
     }
@@ -533,7 +634,10 @@ Ref<System::IEnumerator> UIManager::LoadWindowFromResources(Ref<System::String> 
                                                            int32_t layer)
 {
     Ref<System::String> five = name->Substring(0, 5);
-    Ref<ZorvoEngine::Object> asset = ZorvoEngine::Resources::Load(System::String::Format(u"{0}/{1}", folder, five));
+    Ref<System::String> path = System::String::Format(u"{0}/{1}", folder, five);
+    Ref<ZorvoEngine::Object> asset = AssetSource::IsInstalled()
+                                         ? AssetSource::Get().LoadResource(path->ToUtf8(), GameObject::StaticClass())
+                                         : ZorvoEngine::Resources::Load(path);
     if (!asset)
     {
         co_yield nullptr;

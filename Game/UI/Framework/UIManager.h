@@ -2,7 +2,8 @@
 // The registry and router of the game's windows. Features open, close and navigate windows by id;
 // a window not loaded yet is loaded from its prefab first (while the waiting window shows), set up
 // and registered. Windows opened through the history (OpenWithHistory, ReplaceTop, Navigate) can
-// be gone back through (GoBack, BackTo). Every open, and every close that asks for it, is sent on
+// be gone back through (GoBack, BackTo); a window not loaded yet is loaded before the history moves,
+// so one that cannot be loaded leaves the current window open and the history as it was. Every open, and every close that asks for it, is sent on
 // the event hub's window-event channel; the manager listens to navigation requests there.
 
 #include "Game/Behaviour/GameBehaviour.h"
@@ -242,8 +243,15 @@ public:
     void OnEvent(const NavigationRequest& request) override;
     void OnNavigationRequest(const NavigationRequest& request) { OnEvent(request); }
 
-    // Window loading (the load-and-open routine and the loaders).
-    System::Ref<System::IEnumerator> LoadAndOpen(int32_t id, WindowArgs args);
+    // Window loading (the load-and-open routine and the loaders). What the routine does once the
+    // window is there: opens it, or takes the navigation step that waited for it.
+    enum class AfterLoad : uint8_t
+    {
+        Open,
+        OpenWithHistory,
+        ReplaceTop
+    };
+    System::Ref<System::IEnumerator> LoadAndOpen(int32_t id, WindowArgs args, AfterLoad then = AfterLoad::Open);
     System::Ref<System::IEnumerator> LoadWindowFromBundle(System::Ref<System::String> name, int32_t layer);
     System::Ref<System::IEnumerator> LoadWindowFromResources(System::Ref<System::String> folder,
                                                              System::Ref<System::String> name, int32_t layer);
@@ -254,14 +262,22 @@ public:
     System::Ref<System::IEnumerator> PreloadWindows();
     // Start-up: the three packaged windows, one after the other, on layer 9, then the bundle
     // windows that must be there before they are first opened (one after the other, a window
-    // already there or loading left alone).
+    // already there or loading left alone), the bundle copies of the dialogs among them.
     System::Ref<System::IEnumerator> LoadStartupWindows();
     static constexpr int32_t kPreloadCount = 13;
     // The preloaded windows with their layers, frame by frame (5, 5, 3).
     static constexpr std::pair<int32_t, int32_t> kPreloadedWindows[kPreloadCount] = {
-        {1, 2}, {8, 10}, {5, 6}, {65, 4}, {3, 2}, {6, 4}, {71, 4}, {4, 2}, {49, 0}, {2, 2}, {51, 2}, {103, 2}, {101, 2}};
+        {102, 2}, {8, 10}, {5, 6}, {65, 4}, {3, 2}, {6, 4}, {71, 4}, {4, 2}, {49, 0}, {2, 2}, {51, 2}, {103, 2}, {101, 2}};
     static constexpr const char16_t* kStartupFolder = u"UI/Startup";
     static constexpr int32_t kStartupWindows[3] = {997, 998, 999};
+    // The dialogs that start-up and play need from the first failure on: the message box and the
+    // notices. Their packaged copies (the start-up folder) are loaded first of all; the bundle copy
+    // of each takes over once the bundles are ready, unless the packaged one is being shown.
+    static constexpr int32_t kPackagedDialogs[2] = {1, 5};
+    // The dialogs' packaged copies, each on its table layer (a dialog already there left alone).
+    System::Ref<System::IEnumerator> LoadPackagedDialogs();
+    // Whether the window registered under the id is the packaged copy of a dialog.
+    bool IsPackagedCopy(int32_t id) const;
     // The bundle windows of the start-up with their layers: the battle window, which a battle
     // fills with its units' cards in the frame it opens it.
     static constexpr std::pair<int32_t, int32_t> kStartupBundleWindows[1] = {{11, 2}};
@@ -280,6 +296,9 @@ public:
 
 private:
     void EnsureCollections();
+    // A loaded window into the registry: the packaged copy of a dialog gives way to it, unless that
+    // copy is being shown (false: the new copy is not registered).
+    bool TakeOverPackagedCopy(int32_t id);
     void Record(int32_t id, WindowAction action);
     template<class F>
     void Guarded(F&& body);
@@ -291,6 +310,9 @@ private:
     HistoryEntry m_LastClosed;
     WindowEvent m_LastEvent;
     std::vector<int32_t> m_LoadingIds;
+    std::vector<int32_t> m_PackagedIds;
+    // Windows a navigation step waits for (a subset of the loading ones).
+    std::vector<int32_t> m_NavigatingIds;
     int32_t m_FinishedLoads = 0;
     System::Ref<System::Dictionary<int32_t, int32_t>> m_WindowLayers;
     std::vector<System::Ref<ZorvoEngine::GameObject>> m_LayerRoots;

@@ -27,6 +27,7 @@
 #include "Game/Login/LoginCtrl.h"
 #include "Game/Login/NativeDialogPlugin.h"
 #include "Game/Login/ServerFolders.h"
+#include "Game/Login/SettingsStore.h"
 #include "Game/Data/Rows/UnlockRows.h"
 #include "Game/Player/PlayerData.h"
 #include "Game/Records/PlayerRecords.h"
@@ -321,6 +322,53 @@ TEST_F(StartupTest, TheHongKongChannelServicesFetchTheRemoteSettingsFirst)
     }
     ChannelServices::ResetForTests();
     BuildConfig::ResetForTests();
+}
+
+Ref<System::IEnumerator> StartupTestNothingToLoad() { co_return; }
+
+// The dialogs load first of all, so that the first failure shows; a retry finds them there.
+TEST_F(StartupTest, TheDialogsAreThereBeforeAnythingCanFail)
+{
+    std::vector<size_t> dialogsShownAtLoad;
+    StartupUi::LoadDialogs = [&] {
+        dialogsShownAtLoad.push_back(ui.dialogs.size());
+        return StartupTestNothingToLoad();
+    };
+    LoadingTest::TheSource().served.erase(std::string("http://127.0.0.1/") + PathUtil::kFolderListFile);
+    ASSERT_TRUE(RunStartup());
+    ASSERT_EQ(ui.dialogs.size(), 1u);
+    EXPECT_EQ(ui.dialogs[0].body, "The server list could not be downloaded. Please check the connection and try again.");
+    EXPECT_EQ(dialogsShownAtLoad, std::vector<size_t>{0});
+    ui.PressDialogButton();
+    BehaviourTest::Frames(5);
+    EXPECT_EQ(dialogsShownAtLoad.size(), 1u) << "the retry finds the dialogs there";
+    StartupUi::LoadDialogs = nullptr;
+}
+
+Ref<System::IEnumerator> StartupTestLeaveMap(int* left)
+{
+    co_yield nullptr;
+    co_yield nullptr;
+    co_yield nullptr;
+    ++*left;
+}
+
+// The disconnection notice's button starts the login again: the map is left first (the next login
+// enters it anew), then every window closes and the login window opens.
+TEST_F(StartupTest, TheLoginAgainLeavesTheMapBeforeTheLoginWindowOpens)
+{
+    using Event = RecordingGameUi::WindowEvent;
+    int left = 0;
+    LoginCtrl::SetLoginSceneChange([&] { return StartupTestLeaveMap(&left); });
+    LoginCtrl::Instance()->Init();
+    SettingsStore::StartLogin();
+    BehaviourTest::Frame();
+    EXPECT_EQ(left, 0);
+    EXPECT_EQ(ui.CountEvents(Event::kOpen, kWindowLogin), 0) << "the login window waits for the map to be left";
+    BehaviourTest::Frames(10);
+    EXPECT_EQ(left, 1);
+    EXPECT_EQ(ui.CountEvents(Event::kOpen, kWindowLogin), 1);
+    LoginCtrl::SetLoginSceneChange(nullptr);
 }
 
 TEST_F(StartupTest, WithoutANetworkNothingRunsAfterTheCheckAndTheNoticeQuits)

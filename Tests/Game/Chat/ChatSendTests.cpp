@@ -12,6 +12,10 @@
 #include "Game/Text/GameText.h"
 #include "Tests/Game/Chat/ChatTestSupport.h"
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
 namespace ChatTest
 {
 namespace
@@ -100,6 +104,78 @@ TEST_F(ChatSendTest, RefusalsShowTheirTextAndSendNothing)
         EXPECT_EQ(TakeMessages(), sent ? Lines{} : Lines{c.message}) << c.what;
     }
     GameText::SetReservedWords(nullptr);
+}
+
+// A text table of the game sample's rows alone ({"id": N, "text": "..."}, as its descriptions
+// write them).
+void UseSampleTexts()
+{
+    ConfigTables::SetTextTable(ConfigTables::TextTable::New());
+    ConfigTables::TextTable* table = ConfigTables::GetTextTable();
+    for (const auto& file : std::filesystem::directory_iterator(GAME_SAMPLE_CONTENT))
+    {
+        std::ifstream in(file.path());
+        std::stringstream all;
+        all << in.rdbuf();
+        const std::string text = all.str();
+        const std::string head = "{\"id\": ", middle = ", \"text\": \"";
+        for (size_t at = text.find(head); at != std::string::npos; at = text.find(head, at + 1))
+        {
+            size_t pos = at + head.size();
+            const size_t digits = text.find_first_not_of("0123456789", pos);
+            if (digits == pos || text.compare(digits, middle.size(), middle) != 0)
+                continue;
+            const int32_t id = std::stoi(text.substr(pos, digits - pos));
+            std::string value;
+            for (pos = digits + middle.size(); pos < text.size() && text[pos] != '"'; ++pos)
+                value += text[pos] == '\\' && pos + 1 < text.size() ? text[++pos] : text[pos];
+            table->Remove(id);
+            table->Add(id, String::New(value));
+        }
+    }
+}
+
+// Every refusal of a chat line and every answer to a letter shows a text of the sample's own: none
+// is shown empty.
+TEST_F(ChatSendTest, TheSampleSaysWhyALineOrALetterIsNotSent)
+{
+    UseSampleTexts();
+    chat()->MinChatLevel = 40;
+    chat()->BlockList.Ids = {77};
+    const struct
+    {
+        int32_t channel;
+        uint32_t receiver;
+        const char* text;
+    } refusals[] = {{2, 0, "   "}, {5, 77, "hello"}, {4, 0, "hello party"}, {1, 0, "hello one"}, {3, 0, "hello group"},
+                    {2, 0, "#1#2#3#4#5#6#7"}, {2, 0, "#1#2#3#4#5#6abcdefg"}};
+    for (const auto& r : refusals)
+    {
+        chat()->SendText(r.channel, r.receiver, S(r.text), S(""));
+        const Lines shown = TakeMessages();
+        ASSERT_EQ(shown.size(), 1u) << r.text;
+        EXPECT_GT(shown[0].size(), 2u) << r.text << " is refused without a word";
+    }
+    for (int i = 0; i < 4; ++i)
+        chat()->SendText(2, 0, S("again"), S(""));
+    Lines shown = TakeMessages();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_GT(shown[0].size(), 2u) << "a repeated line is refused without a word";
+    for (uint8_t code = 1; code <= 11; ++code)
+    {
+        Deliver(8, 1, ByteWriter().U8(255).U8(code));
+        shown = TakeMessages();
+        ASSERT_EQ(shown.size(), 1u) << int(code);
+        EXPECT_GT(shown[0].size(), 2u) << "the server's refusal " << int(code) << " shows no text";
+    }
+    LoadWindow(104);
+    for (uint8_t code = 0; code <= 4; ++code)
+    {
+        Deliver(8, 10, ByteWriter().U8(code));
+        shown = TakeMessages();
+        ASSERT_EQ(shown.size(), 1u) << int(code);
+        EXPECT_GT(shown[0].size(), 2u) << "the letter's answer " << int(code) << " shows no text";
+    }
 }
 
 TEST_F(ChatSendTest, TheSameTextGoesOutThreeTimesInTenSeconds)

@@ -183,6 +183,24 @@ TEST_F(GuideTest, ARequestArrivingDuringAGroupRunsAfterTheCurrentStepAndAFinishe
     EXPECT_FALSE(guide().IsStepActive());
 }
 
+TEST_F(GuideTest, AGroupThatRunsOrWaitsIsNotQueuedAgainSoItEndsForGoodWhenItsStepIsDone)
+{
+    // The battle asks for the next automatic group at every unit it selects.
+    Groups({{1, 1, 775, 10}, {2, 0, 776, 20}});
+    Steps({{10, 0, 1}, {20, 0, 1}});
+    for (int i = 0; i < 3; ++i)
+        guide().StartGuide(1, 0, nullptr);
+    guide().StartGuide(2, 2, nullptr);
+    guide().StartGuide(2, 2, nullptr); // waiting already
+    EXPECT_EQ(guide().queue.size(), 1u);
+    EXPECT_EQ(Opened(), 1);
+    guide().AdvanceStep();
+    EXPECT_EQ(guide().GetGroupRow().id, 2);
+    guide().AdvanceStep();
+    EXPECT_FALSE(guide().IsStepActive()) << "a copy of the finished group started again";
+    EXPECT_EQ(Opened(), 2);
+}
+
 TEST_F(GuideTest, AnAutomaticGroupChainsToTheNextOnceTheMainGameWasEntered)
 {
     Groups({{1, 1, 773, 10}, {2, 1, 774, 20}});

@@ -5,12 +5,14 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "Platform/iOS/Application.h"
 #include "Platform/iOS/GLContext.h"
+#include "Platform/iOS/TextInput.h"
 #include "Platform/iOS/View.h"
 #include "Platform/iOS/WindowedDriver.h"
 #include "Tests/Support/Display/WindowPixels.h"
@@ -118,6 +120,46 @@ TEST(WindowedDriver, PresentsIntoAWindowAndTurnsTheMouseIntoATouch)
     EXPECT_TRUE(driver.RunOnce());
     EXPECT_EQ(view.phases, (std::vector<int>{0, 1, 3}));
     ios::GLContext::SetCurrent(nullptr);
+    driver.Close();
+}
+
+// What the window's text events carry reaches the text field that takes the typing whole: one,
+// two, three and four bytes a character, a character alone in its event or among others, and a
+// text longer than one event holds, cut between characters as the system cuts it.
+TEST(WindowedText, TextEventsOfEveryCharacterWidthReachTheTypingFieldWhole)
+{
+    RUN_IN_DISPLAY_CHILD("ZORVO_WINDOWED_TEXT_CHILD", "WindowedText.*", TestRunFile("zorvo-windowed-text-test.log").c_str());
+
+    ios::WindowedDriver driver;
+    ASSERT_TRUE(driver.Open(64, 32, "Zorvo"));
+    ios::TextField field;
+    ASSERT_TRUE(field.BecomeFirstResponder());
+    auto type = [](const std::string& piece) {
+        SDL_Event e{};
+        e.type = SDL_TEXTINPUT;
+        ASSERT_LT(piece.size(), sizeof e.text.text);
+        std::memcpy(e.text.text, piece.data(), piece.size());
+        SDL_PushEvent(&e);
+    };
+    const std::vector<std::string> pieces = {"Hello \"quoted\" ", "\xE4\xB8\xAD", "\xE6\x96\x87", " test ", "caf",
+                                             "\xC3\xA9", " \xC3\xB1 ", "\xF0\x9F\x98\x80", "\xE4\xB8\xAD\xE6\x96\x87" "caf\xC3\xA9\xF0\x9F\x98\x80"};
+    std::string whole;
+    for (const std::string& piece : pieces)
+    {
+        type(piece);
+        whole += piece;
+    }
+    EXPECT_TRUE(driver.RunOnce());
+    EXPECT_EQ(field.text, whole);
+    // Backspace takes one character back, whatever its width.
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.sym = SDLK_BACKSPACE;
+    SDL_PushEvent(&key);
+    SDL_PushEvent(&key);
+    EXPECT_TRUE(driver.RunOnce());
+    EXPECT_EQ(field.text, whole.substr(0, whole.size() - 6));
+    field.ResignFirstResponder();
     driver.Close();
 }
 

@@ -1,5 +1,9 @@
 // The input field: presets, the character filters, typing and editing by keys, the on-screen
 // keyboard road, and the visible window of a long text.
+#include "Classes/Engine/InputServicesInstall.h"
+#include "Classes/Zorvo/Keyboard.h"
+#include "Platform/iOS/TextInput.h"
+#include "Runtime/Input/InputServices.h"
 #include "ScriptingAPI/Bindings/ComponentBindings.h"
 #include "ScriptingAPI/UI/InputField.h"
 #include "ScriptingAPI/UI/InputModules.h"
@@ -163,6 +167,42 @@ TEST(UIInputField, TypingEditingAndTheLimit)
     EXPECT_TRUE(field->get_wasCancelled());
     EXPECT_EQ(field->get_text()->ToUtf8(), "");
     EXPECT_EQ(submitted, (std::vector<std::string>{""}));
+}
+
+// Typed on the device's keyboard (its text field, as the windowed driver's text events fill it),
+// characters of two, three and four bytes reach the field whole, as one, one and two UTF-16 units,
+// and its label shows them.
+TEST(UIInputField, TheOnScreenKeyboardsTextOfEveryCharacterWidthArrivesWhole)
+{
+    FieldScene scene;
+    InputField::SetOnScreenKeyboardEnabled(true);
+    ios::ResetKeyboard();
+    KeyboardDelegate::Destroy();
+    // The shell's keyboard alone: the scene's touches stay with the service they have.
+    TouchService& touches = GetTouchService();
+    MovieService& movies = GetMovieService();
+    KeyboardService& keyboards = GetKeyboardService();
+    InstallShellInputServices();
+    SetTouchService(&touches);
+    SetMovieService(&movies);
+    Ref<InputField> field = scene.field;
+    field->StartEditing();
+    UITest::Frame();
+    DeliverDeferredKeyboardShow();
+    ASSERT_NE(ios::FirstResponder(), nullptr) << "the keyboard's text field takes the typing";
+    ios::TypeText("caf\xC3\xA9 \xE4\xB8\xAD\xE6\x96\x87 \xF0\x9F\x98\x80!");
+    UITest::Frame();
+    EXPECT_EQ(field->get_text()->View(), std::u16string_view(u"caf\u00E9 \u4E2D\u6587 \U0001F600!"));
+    EXPECT_EQ(field->get_textComponent()->get_text()->View(), std::u16string_view(u"caf\u00E9 \u4E2D\u6587 \U0001F600!"));
+    ios::DeleteBackward();
+    ios::DeleteBackward();
+    UITest::Frame();
+    EXPECT_EQ(field->get_text()->View(), std::u16string_view(u"caf\u00E9 \u4E2D\u6587 "));
+    field->StopEditing();
+    SetKeyboardService(&keyboards);
+    KeyboardDelegate::Destroy();
+    ios::ResetKeyboard();
+    InputField::SetOnScreenKeyboardEnabled(false);
 }
 
 TEST(UIInputField, TheVisibleWindowFollowsTheCaret)

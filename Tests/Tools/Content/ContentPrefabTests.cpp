@@ -114,4 +114,54 @@ TEST_F(ContentPrefabTest, APrefabOfTheBundleLoadsWithItsTreeComponentsAndReferen
     EXPECT_EQ(*list.Find("Wn003"), Game::BundleCatalogEntry("Wn003", "ui/login/Wn003", "ui", 4, int64_t(built.outputs.at("@server/ui.bundle").size())));
 }
 
+// An input draws its text as typed: the input widgets of the shared templates and of the game
+// sample's mail window keep rich text off in the text they show (a typed "<b>" stays two
+// characters), while a plain label keeps it on.
+TEST_F(ContentPrefabTest, AnInputsTextKeepsRichTextOffSoTagsShowAsTyped)
+{
+    auto read = [](const std::string& path) {
+        std::ifstream in(path);
+        return Json::parse(in, nullptr, true, true);
+    };
+    const Json mail = read(std::string(GAME_SAMPLE_CONTENT) + "/mailui.json");
+    ASSERT_TRUE(mail.is_array() && mail[0].contains("templates"));
+    const Json window = Json::parse(R"({
+      "bundle": "@server/ui.bundle",
+      "externals": ["library/zorvo default resources"],
+      "objects": [{"Sprite": {}, "as": "button"}],
+      "gameObjects": [{"name": "Wn999", "layer": 5, "rect": "stretch", "asset": "assets/ui/wn999.prefab",
+        "children": [{"use": "Input", "name": "Field"}, {"use": "MailInput", "name": "Letter"}, {"use": "Label", "name": "Plain"}]}]
+    })");
+    Content::BuiltContent built;
+    std::string error;
+    ASSERT_TRUE(Content::BuildContentInMemory(Options({{"ui.json", read(Content::SharedTemplatesFolder() + "/ui.json")},
+                                                       {"builtin.json", read(Content::SharedTemplatesFolder() + "/builtin.json")},
+                                                       {"mailui.json", mail[0]}, {"window.json", window}}),
+                                              built, &error))
+        << error;
+    const Content::BuiltBundle& bundle = built.bundles.at("@server/ui.bundle");
+    Zorvo::GameObject* root = nullptr;
+    for (const auto& [path, id] : bundle.assets)
+        if (path == "assets/ui/wn999.prefab")
+            root = dynamic_cast<Zorvo::GameObject*>(Load(bundle, "ui.assets", id));
+    ASSERT_NE(root, nullptr);
+    Transform& rect = static_cast<Transform&>(root->GetComponentAtIndex(0));
+    auto richText = [&](int child, int grandChild) -> Json {
+        Transform* t = &rect.GetChild(child);
+        if (grandChild >= 0)
+            t = &t->GetChild(grandChild);
+        Zorvo::GameObject& go = *t->GetGameObjectPtr();
+        for (int i = 0; i < go.GetComponentCount(); ++i)
+        {
+            const Json fields = Fields(go.GetComponentAtIndex(i));
+            if (fields.contains("m_FontData"))
+                return fields["m_FontData"]["m_RichText"];
+        }
+        return nullptr;
+    };
+    EXPECT_EQ(richText(0, 0), 0) << "the input's text";
+    EXPECT_EQ(richText(1, 0), 0) << "the letter's text";
+    EXPECT_EQ(richText(2, -1), 1) << "a plain label";
+}
+
 } // namespace

@@ -135,12 +135,15 @@ TEST(GameWalkSteps, ReadsScenePointsOffsetsAndThePlayersWaits)
                              "  wait away 30 -12.5 2\n"
                              "  move 13/Place1\n"
                              "  wait effect 2 4101 within 40\n"
+                             "  harness stop-server within 5\n"
+                             "  tap 45/FightButton times 3 within 2\n"
+                             "  harness start-server\n"
                              "  count objects\n";
     WalkList walk;
     std::string error;
     ASSERT_TRUE(ParseWalk(text, "scene.walk", walk, error)) << error;
     const auto& a = walk.steps[0].actions;
-    ASSERT_EQ(a.size(), 9u);
+    ASSERT_EQ(a.size(), 12u);
     EXPECT_EQ(a[0].action, Action::TapScene);
     EXPECT_EQ(std::vector<double>(a[0].point, a[0].point + 3), (std::vector<double>{30, 0, -12.5}));
     EXPECT_EQ(a[2].action, Action::MoveBy);
@@ -159,7 +162,18 @@ TEST(GameWalkSteps, ReadsScenePointsOffsetsAndThePlayersWaits)
     EXPECT_EQ(a[7].first, 2);
     EXPECT_EQ(a[7].second, 4101);
     EXPECT_EQ(a[7].within, 40.0);
-    EXPECT_EQ(a[8].action, Action::CountObjects);
+    // What the harness running the player is asked to do, and waited for.
+    EXPECT_EQ(a[8].action, Action::Harness);
+    EXPECT_EQ(a[8].text, "stop-server");
+    EXPECT_EQ(a[8].within, 5.0);
+    EXPECT_EQ(a[10].text, "start-server");
+    EXPECT_EQ(a[10].within, GameWalk::kDefaultWithin);
+    // Fast taps on one place.
+    EXPECT_EQ(a[9].action, Action::Tap);
+    EXPECT_EQ(a[9].first, 3);
+    EXPECT_EQ(a[9].within, 2.0);
+    EXPECT_EQ(a[6].action, Action::Move);
+    EXPECT_EQ(a[11].action, Action::CountObjects);
 }
 
 // The walks the sample plays are read as they stand.
@@ -200,8 +214,8 @@ TEST(GameWalkSteps, RefusesBadLinesNamingTheLine)
         {"step a\n  tap 1/x\nstep a\n  tap 1/y\n", "w.walk:3: the step \"a\" is named twice (first on line 1)"},
         {"step a b\n", "w.walk:1: a step is \"step NAME\", its name of letters, digits, '-', '_' and '.'"},
         {"step a/b\n", "w.walk:1: a step is \"step NAME\", its name of letters, digits, '-', '_' and '.'"},
-        {"step a\n  tapp 1/x\n", "w.walk:2: unknown action \"tapp\" (tap, press, release, move, type, open, back, wait, check, count or shot)"},
-        {"step a\n  \"tap\" 1/x\n", "w.walk:2: unknown action \"tap\" (tap, press, release, move, type, open, back, wait, check, count or shot)"},
+        {"step a\n  tapp 1/x\n", "w.walk:2: unknown action \"tapp\" (tap, press, release, move, type, open, back, wait, check, count, shot or harness)"},
+        {"step a\n  \"tap\" 1/x\n", "w.walk:2: unknown action \"tap\" (tap, press, release, move, type, open, back, wait, check, count, shot or harness)"},
         {"step a\n  wait 101\n", "w.walk:2: wait is followed by one of window, closed, reply, text, shown, hidden, frames, seconds, near, away, effect"},
         {"step a\n  tap scene 1 2\n", "w.walk:2: too few words (tap scene X Y Z)"},
         {"step a\n  tap scene 1 nan 2\n", "w.walk:2: a coordinate is a number from -100000 to 100000, not \"nan\""},
@@ -223,7 +237,7 @@ TEST(GameWalkSteps, RefusesBadLinesNamingTheLine)
         {"step a\n  tap 101/x[\n", "w.walk:2: the path part \"x[\" is a name with an optional [index] at its end"},
         {"step a\n  tap 101/[2]\n", "w.walk:2: the path part \"[2]\" is a name with an optional [index] at its end"},
         {"step a\n  tap 101/x[a]\n", "w.walk:2: an index in [ ] is a whole number from 0 to 9999, not \"a\""},
-        {"step a\n  tap\n", "w.walk:2: too few words (tap PATH [within SECONDS])"},
+        {"step a\n  tap\n", "w.walk:2: too few words (tap PATH [times COUNT] [within SECONDS])"},
         {"step a\n  release now\n", "w.walk:2: unexpected \"now\" (release)"},
         {"step a\n  check text 1/x Hello\n", "w.walk:2: the text \"Hello\" must be in double quotes (check text PATH \"TEXT\")"},
         {"step a\n  check text 1/x \"open\n", "w.walk:2: a quoted text is not closed"},
@@ -238,6 +252,13 @@ TEST(GameWalkSteps, RefusesBadLinesNamingTheLine)
          "w.walk:2: a screenshot is a plain file name of letters, digits, '.', '-' and '_' ending in .png, not \"/tmp/x.png\" (shot FILE.png)"},
         {"step a\n  shot x.jpg\n",
          "w.walk:2: a screenshot is a plain file name of letters, digits, '.', '-' and '_' ending in .png, not \"x.jpg\" (shot FILE.png)"},
+        {"step a\n  tap 1/x times 0\n", "w.walk:2: a count of taps is a whole number from 1 to 10, not \"0\""},
+        {"step a\n  tap 1/x times\n", "w.walk:2: times needs its count (tap PATH [times COUNT] [within SECONDS])"},
+        {"step a\n  harness\n", "w.walk:2: too few words (harness REQUEST [within SECONDS])"},
+        {"step a\n  harness \"stop-server\"\n",
+         "w.walk:2: a harness request is a word of small letters, digits and '-', not \"stop-server\" (harness REQUEST [within SECONDS])"},
+        {"step a\n  harness Stop/Server\n",
+         "w.walk:2: a harness request is a word of small letters, digits and '-', not \"Stop/Server\" (harness REQUEST [within SECONDS])"},
         {"step a\n  wait frames 0\n", "w.walk:2: a frame count is a whole number from 1 to 100000, not \"0\""},
         {"step a\n  wait seconds -1\n", "w.walk:2: a wait is a number of seconds above 0 and up to 3600, not \"-1\""},
         {"step a\n  wait seconds nan\n", "w.walk:2: a wait is a number of seconds above 0 and up to 3600, not \"nan\""},

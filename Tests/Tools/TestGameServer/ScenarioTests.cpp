@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <memory>
 
 namespace
 {
@@ -213,6 +214,41 @@ expect 1,9 => close
     EXPECT_EQ(got[6].payload, (Bytes{1, 2, 3, 4}));
 }
 
+TEST(ScenarioServer, OnceRulesHoldPerConnectionAndTheServerListensAgainOnItsPort)
+{
+    Scenario s;
+    std::string error;
+    ASSERT_TRUE(Scenario::Parse("expect 1,71 once => 1,71 u8:3\nexpect 1,71 => 1,71 u8:1\n", s, error)) << error;
+    auto first = std::make_unique<TestGameServer>();
+    Tools::ApplyScenario(*first, s);
+    ASSERT_TRUE(first->Start(0));
+    const uint16_t port = first->Port();
+    {
+        // Each login on a new connection plays the sequence from its start.
+        for (int connection = 0; connection < 2; ++connection)
+        {
+            RawClient c(port);
+            ASSERT_TRUE(c.Connected());
+            c.Send(TestGameServer::Frame(1, 71, {}));
+            EXPECT_EQ(c.Read(7, 2000), TestGameServer::Frame(1, 71, {3})) << "connection " << connection;
+            c.Send(TestGameServer::Frame(1, 71, {}));
+            EXPECT_EQ(c.Read(7, 2000), TestGameServer::Frame(1, 71, {1})) << "connection " << connection;
+        }
+    }
+    // A client still holds its connection when the server stops: a new server takes the same port.
+    RawClient held(port);
+    ASSERT_TRUE(held.Connected());
+    ASSERT_TRUE(first->WaitForConnections(3, 2000));
+    first.reset();
+    TestGameServer again;
+    Tools::ApplyScenario(again, s);
+    ASSERT_TRUE(again.Start(port));
+    RawClient c(port);
+    ASSERT_TRUE(c.Connected());
+    c.Send(TestGameServer::Frame(1, 71, {}));
+    EXPECT_EQ(c.Read(7, 2000), TestGameServer::Frame(1, 71, {3}));
+}
+
 TEST(ScenarioServer, ASilentServerAcceptsAndNeverAnswers)
 {
     Scenario s;
@@ -229,3 +265,31 @@ TEST(ScenarioServer, ASilentServerAcceptsAndNeverAnswers)
     EXPECT_EQ(server.CountReceived(1, 50), 0);
 }
 } // namespace
+
+// The game sample's scenario prices the rename and answers it: the new name, then the use's
+// success; a name it does not take is answered with the taken-name code.
+TEST(ScenarioServer, TheGameSampleAnswersTheRenamesPriceAndTheRename)
+{
+    Scenario s;
+    std::string error;
+    ASSERT_TRUE(Scenario::Load(GAME_SAMPLE_SCENARIO, s, error)) << error;
+    TestGameServer server;
+    Tools::ApplyScenario(server, s);
+    ASSERT_TRUE(server.Start(0));
+    RawClient c(server.Port());
+    ASSERT_TRUE(c.Connected());
+
+    c.Send(TestGameServer::Frame(3, 30, ScenarioBytesOf("u8:1 u8:81 u16:0")));
+    const Bytes price = TestGameServer::Frame(3, 30, ScenarioBytesOf("u8:1 u8:81 u16:0 u8:1 u32:100 zeros:7 f64:0 u32:0"));
+    EXPECT_EQ(c.Read(price.size(), 2000), price);
+
+    c.Send(TestGameServer::Frame(3, 31, ScenarioBytesOf("u8:81 u16:0 str:LiuBei")));
+    const Bytes name = TestGameServer::Frame(4, 134, ScenarioBytesOf("str:LiuBei"));
+    EXPECT_EQ(c.Read(name.size(), 2000), name);
+    const Bytes used = TestGameServer::Frame(3, 31, ScenarioBytesOf("u8:1 u8:81 u16:0 u8:1 u32:100"));
+    EXPECT_EQ(c.Read(used.size(), 2000), used);
+
+    c.Send(TestGameServer::Frame(3, 31, ScenarioBytesOf("u8:81 u16:0 str:Cao")));
+    const Bytes taken = TestGameServer::Frame(3, 31, ScenarioBytesOf("u8:14"));
+    EXPECT_EQ(c.Read(taken.size(), 2000), taken);
+}

@@ -16,6 +16,9 @@
 #include "Game/Login/Windows/LoginWindowScripts.h"
 #include "Game/Data/Rows/TextRows.h"
 #include "Game/Login/Windows/WaitingWindow.h"
+#include "Game/UI/Framework/UIManager.h"
+#include "ScriptingAPI/Bindings/ScreenBindings.h"
+#include "ScriptingAPI/UI/Buttons.h"
 #include "Game/Player/PlayerData.h"
 #include "Platform/iOS/Folders.h"
 #include "Runtime/Utilities/PlatformSettings.h"
@@ -40,6 +43,16 @@
 
 namespace Game
 {
+// A window of any id, named by its object, with one full-screen button that counts its taps.
+class TapCountWindow final : public UIWindow
+{
+    ZORVO_CLASS(TapCountWindow, UIWindow)
+public:
+    System::Ref<System::String> GetWindowName() override { return CachedGameObject()->get_name(); }
+    int32_t taps = 0;
+};
+ZORVO_DEFINE_CLASS_IN(TapCountWindow, "Assembly-CSharp.dll", "", "LoginTestTapCountWindow") {}
+
 namespace
 {
 using System::Ref;
@@ -147,6 +160,105 @@ TEST_F(WaitingWindowTest, AParameterListOfOtherThanOneElementClosesTheWindow)
         Open(params);
         EXPECT_EQ(ui.CountEvents(Event::kClose, 3), 1);
     }
+}
+
+// ---- Window 3 over the windows of every layer ----
+
+class WaitingWindowOverLayersTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        UITest::StartEngine();
+        RequestWaitCtrl::Release();
+        EventHub::Release();
+        Ui::UIManager::ResetStaticsForTests();
+        managerObject = System::New<GameObject>(String::New("UIManager"));
+        manager = managerObject->AddComponent<Ui::UIManager>();
+        manager->Setup();
+        // The waiting window is loaded first of all, on the layer the preload gives it.
+        Ref<GameObject> root = FullScreen("Wn003Waiting", manager->GetLayerRoot(2));
+        UITest::MakeUIObject("Background", root, ZorvoEngine::Rect::Make(0, 0, 4000, 4000))->AddComponent<ZorvoEngine::UI::Image>();
+        waiting = root->AddComponent<WaitingWindow>();
+        Register(waiting, 2);
+    }
+    void TearDown() override
+    {
+        RequestWaitCtrl::Release();
+        ZorvoEngine::ObjectAPI::DestroyImmediate(Ref<ZorvoEngine::Object>(managerObject.Get()));
+        Ui::UIManager::ResetStaticsForTests();
+        EventHub::Release();
+    }
+    static Ref<GameObject> FullScreen(const char* name, const Ref<GameObject>& parent)
+    {
+        return UITest::MakeUIObject(name, parent, ZorvoEngine::Rect::Make(-2000, -2000, 4000, 4000));
+    }
+    void Register(const Ref<UIWindow>& window, int32_t layer)
+    {
+        window->Setup();
+        window->SetLayerIndex(layer);
+        manager->RegisterWindow(window);
+    }
+    Ref<TapCountWindow> MakeWindow(const char* name, int32_t layer)
+    {
+        Ref<GameObject> root = FullScreen(name, manager->GetLayerRoot(layer));
+        root->AddComponent<ZorvoEngine::UI::Image>();
+        Ref<TapCountWindow> window = root->AddComponent<TapCountWindow>();
+        TapCountWindow* counted = window.Get();
+        root->AddComponent<ZorvoEngine::UI::Button>()->get_clickEvent()->AddListener(
+            ZorvoEngine::ZorvoAction::New([counted] { ++counted->taps; }));
+        Register(window, layer);
+        return window;
+    }
+    static void TapMiddle()
+    {
+        UITest::Frame();
+        UITest::Tap(ZorvoEngine::Screen::get_width() / 2.0f, ZorvoEngine::Screen::get_height() / 2.0f);
+        UITest::Frame();
+    }
+    static WindowArgs None() { return System::Array<int32_t>::New(0); }
+
+    Ref<GameObject> managerObject;
+    Ref<Ui::UIManager> manager;
+    Ref<WaitingWindow> waiting;
+};
+
+TEST_F(WaitingWindowOverLayersTest, ARequestThatWaitsCatchesTheTapsOnTheWindowsOfEveryLayer)
+{
+    // A stage window loaded after the waiting window on its layer, and a popup of a higher layer.
+    Ref<TapCountWindow> stage = MakeWindow("Wn045", 2);
+    Ref<TapCountWindow> popup = MakeWindow("Wn071", 4);
+    manager->Open(45, None());
+    TapMiddle();
+    ASSERT_EQ(stage->taps, 1);
+
+    RequestWaitCtrl::Instance()->Begin(RequestWaitKind::Network, 5, 1, true, nullptr);
+    ASSERT_TRUE(waiting->IsShown());
+    EXPECT_EQ(waiting->GetLayerIndex(), WaitingWindow::kBlockerLayer);
+    TapMiddle();
+    EXPECT_EQ(stage->taps, 1) << "the second tap on the stage's button went through";
+    manager->Open(71, None());
+    TapMiddle();
+    EXPECT_EQ(popup->taps, 0) << "a popup above the waiting window's own layer took the tap";
+
+    // The reply ends the wait: the popup in front takes the taps again.
+    RequestWaitCtrl::Instance()->End(RequestWaitKind::Network, 5, 1);
+    EXPECT_FALSE(waiting->IsShown());
+    TapMiddle();
+    EXPECT_EQ(popup->taps, 1);
+    EXPECT_EQ(stage->taps, 1);
+}
+
+TEST_F(WaitingWindowOverLayersTest, AWindowShownAgainCoversTheLaterWindowsOfItsLayer)
+{
+    // The loading window, loaded long before the stage window, shows again as a battle is entered.
+    Ref<TapCountWindow> loading = MakeWindow("Wn004", 2);
+    Ref<TapCountWindow> stage = MakeWindow("Wn045", 2);
+    manager->Open(45, None());
+    manager->Open(4, None());
+    TapMiddle();
+    EXPECT_EQ(stage->taps, 0) << "the stage's button under the loading window took the tap";
+    EXPECT_EQ(loading->taps, 1);
 }
 
 // ---- Window 101 ----

@@ -6,6 +6,7 @@
 #include "Game/Module4/Views/Win56View.h"
 #include "Game/Module4/Win56Ctrl.h"
 #include "Game/Player/PlayerData.h"
+#include "Game/UI/Hub/EventHub.h"
 #include "ScriptingAPI/Bindings/RectTransformBindings.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Transform.h"
@@ -215,6 +216,41 @@ TEST_F(Win56ViewTest, ATapStepLendsTheClickAreaTheButtonsEventAndTheAdvanceLeave
     EXPECT_EQ(ownClicks, 2);
     EXPECT_TRUE(Win56Ctrl::Instance()->stepActive);
 }
+TEST_F(Win56ViewTest, ATapStepWhoseButtonIsNotOnTheScreenShowsNothingUntilAWindowThatHoldsItOpens)
+{
+    PlayerData::Instance()->SetFlag(Win56Ctrl::kMainGameFlag);
+    // The main window's formation entry, hidden while a battle or another window is in front.
+    target = UITest::MakeUIObject("GuideTarget", canvas, Rect::Make(0, 0, 50, 50));
+    Ref<ZorvoEngine::UI::Button> button = target->AddComponent<ZorvoEngine::UI::Button>();
+    target->SetActive(false);
+    ui.onOpen = [this](int32_t id, const std::vector<int32_t>&) {
+        if (id == Win56View::kWindowId)
+            view->Show(true);
+    };
+    GuideStepRow step = Step(5, 2, 2, {0, 0, 200, 80, 30, 40, 30, 60, 100, 120, 8, 4, 9, 5}, 230301);
+    step.text1 = System::String::New(u"GuideTarget");
+    Show(step);
+    Win56Ctrl* guide = Win56Ctrl::Instance();
+    EXPECT_TRUE(guide->IsWaitingForTarget());
+    EXPECT_FALSE(Active(view->stepPanel)) << "the highlight points at nothing";
+    EXPECT_FALSE(Active(view->tipPanel)) << "the tip stands over a screen where it cannot be followed";
+    EXPECT_FALSE(guide->IsStepActive()) << "a hidden step holds the other features' input";
+    // Another window opening without the button changes nothing.
+    guide->OnWindowEvent(11, static_cast<int32_t>(WindowAction::Opened));
+    EXPECT_FALSE(Active(view->tipPanel));
+
+    // The window that holds the button opens: the step is set up anew and can be followed.
+    target->SetActive(true);
+    guide->OnWindowEvent(2, static_cast<int32_t>(WindowAction::Opened));
+    EXPECT_FALSE(guide->IsWaitingForTarget());
+    EXPECT_TRUE(Active(view->stepPanel));
+    EXPECT_TRUE(Active(view->tipPanel));
+    EXPECT_TRUE(guide->IsStepActive());
+    ASSERT_EQ(view->clickArea->get_clickEvent().Get(), button->get_clickEvent().Get());
+    view->clickArea->get_clickEvent()->Invoke();
+    EXPECT_FALSE(guide->stepActive) << "the tap moves the guide on";
+}
+
 TEST(GuideStoredForm, TheGuideWindowWritesItsVersionAndFields)
 {
     UITest::StartEngine();

@@ -50,6 +50,31 @@ protected:
         EventHub::Release();
     }
     static WindowArgs Args(std::initializer_list<int32_t> v) { return System::Array<int32_t>::From(v); }
+    // The assets come from the loading source, ready, with the window's prefab packaged as UI/NAME.
+    static Ref<TraceWindow> PackagePrefab(const char* name)
+    {
+        LoadingTest::TheSource().Clear();
+        LoadingTest::TheSource().usesBundles = false;
+        AssetSource::Install(&LoadingTest::TheSource());
+        AssetMgr::ResetForTests();
+        Ref<AssetMgr> assets = AssetMgr::Current();
+        assets->m_CatalogLoadStarted = 1;
+        assets->m_Ready = 1;
+        const std::string path = std::string("UI/") + name;
+        assets->m_Packaged.Put(name, BundleCatalogEntry("", path, "ui", 1, 1));
+        Ref<TraceWindow> prefab = MakeWindow(name);
+        LoadingTest::TheSource().prefabs[path] = Ref<ZorvoEngine::Object>(prefab->CachedGameObject().Get());
+        return prefab;
+    }
+    // Ten layer roots given to the manager.
+    std::vector<Ref<GameObject>> MakeLayerRoots()
+    {
+        std::vector<Ref<GameObject>> roots;
+        for (int i = 0; i < 10; ++i)
+            roots.push_back(System::New<GameObject>(System::String::New("Layer")));
+        manager->SetLayerRoots(roots);
+        return roots;
+    }
     static std::vector<int32_t> History()
     {
         std::vector<int32_t> ids;
@@ -213,6 +238,7 @@ TEST_F(UIManagerTest, LayersAndTheLayerTable)
     manager->RegisterWindowLayers();
     EXPECT_EQ(manager->LayerOf(8), 10);
     EXPECT_EQ(manager->LayerOf(999), 9);
+    EXPECT_EQ(manager->LayerOf(1), 9) << "the message box in front of every window";
     EXPECT_EQ(manager->LayerOf(77), 2);
     EXPECT_THROW(manager->RegisterWindowLayers(), System::ManagedException); // once only
     EXPECT_EQ(Ui::UIManager::WindowPrefabName(5)->ToUtf8(), "Wn005");
@@ -254,24 +280,62 @@ TEST_F(UIManagerTest, PreloadEndsWhenEveryLoadHasEndedLoadedOrNot)
     AssetMgr::ResetForTests();
 }
 
+// A navigation to a window that is not loaded yet waits for its load before the history moves: a
+// window that cannot be loaded leaves the current one open and the history as it was; one that
+// loads is then opened through the history once, however often it was asked for meanwhile.
+TEST_F(UIManagerTest, ANavigationWaitsForItsWindowAndOneThatCannotLoadLeavesTheCurrentWindowOpen)
+{
+    LogCapture log;
+    Ref<TraceWindow> prefab = PackagePrefab("Wn054");
+    const std::vector<Ref<GameObject>> roots = MakeLayerRoots();
+    auto settle = [&](int32_t id) {
+        for (int frame = 0; frame < 100 && manager->IsLoading(id); ++frame)
+            BehaviourTest::Frame(0.05);
+        EXPECT_FALSE(manager->IsLoading(id));
+    };
+
+    manager->Navigate(10, nullptr);
+    manager->Navigate(53, nullptr); // no prefab
+    EXPECT_TRUE(manager->IsWindowShown(10)) << "nothing moves while the window loads";
+    settle(53);
+    EXPECT_EQ(log.Count("UIManager: window 53 could not be loaded from Wn053"), 1);
+    EXPECT_TRUE(manager->IsWindowShown(10)) << "the current window stays open";
+    EXPECT_EQ(History(), (std::vector<int32_t>{10}));
+    EXPECT_EQ(manager->GetCurrentEntry().windowId, 10);
+    manager->ReplaceTop(53, nullptr);
+    settle(53);
+    EXPECT_TRUE(manager->IsWindowShown(10));
+    EXPECT_EQ(History(), (std::vector<int32_t>{10}));
+
+    // A window that loads: asked for twice (a tap twice) it is opened once, over the window before.
+    events.seen.clear();
+    manager->Navigate(54, Args({7}));
+    manager->Navigate(54, Args({7}));
+    EXPECT_TRUE(manager->IsWindowShown(10));
+    settle(54);
+    EXPECT_TRUE(manager->IsWindowShown(54));
+    EXPECT_FALSE(manager->IsWindowShown(10));
+    EXPECT_EQ(History(), (std::vector<int32_t>{54, 10}));
+    EXPECT_EQ(events.seen, (std::vector<std::string>{"closed10", "opened54"}));
+    manager->GoBack();
+    EXPECT_TRUE(manager->IsWindowShown(10));
+    EXPECT_EQ(History(), (std::vector<int32_t>{10}));
+
+    if (Ref<UIWindow> loaded = manager->GetWindow(54))
+        ObjectAPI::DestroyImmediate(Ref<ZorvoEngine::Object>(loaded->CachedGameObject().Get()));
+    for (const Ref<GameObject>& r : roots)
+        ObjectAPI::DestroyImmediate(Ref<ZorvoEngine::Object>(r.Get()));
+    ObjectAPI::DestroyImmediate(Ref<ZorvoEngine::Object>(prefab->CachedGameObject().Get()));
+    AssetSource::Install(nullptr);
+    AssetMgr::ResetForTests();
+}
+
 TEST_F(UIManagerTest, TheStartupWindowsBringTheBattleWindowFromItsBundleOnce)
 {
     // A battle fills window 11 with its units' cards in the frame it opens it, so the start-up
     // loads the window beforehand (hidden, on its layer); a later run keeps the window there.
-    LoadingTest::TheSource().Clear();
-    LoadingTest::TheSource().usesBundles = false;
-    AssetSource::Install(&LoadingTest::TheSource());
-    AssetMgr::ResetForTests();
-    Ref<AssetMgr> assets = AssetMgr::Current();
-    assets->m_CatalogLoadStarted = 1;
-    assets->m_Ready = 1;
-    assets->m_Packaged.Put("Wn011", BundleCatalogEntry("", "UI/Wn011", "ui", 1, 1));
-    Ref<TraceWindow> prefab = MakeWindow("Wn011");
-    LoadingTest::TheSource().prefabs["UI/Wn011"] = Ref<ZorvoEngine::Object>(prefab->CachedGameObject().Get());
-    std::vector<Ref<GameObject>> roots;
-    for (int i = 0; i < 10; ++i)
-        roots.push_back(System::New<GameObject>(System::String::New("Layer")));
-    manager->SetLayerRoots(roots);
+    Ref<TraceWindow> prefab = PackagePrefab("Wn011");
+    const std::vector<Ref<GameObject>> roots = MakeLayerRoots();
 
     auto runStartupWindows = [&] {
         CoroutineHandle load = CoroutineMgr::Start(manager->LoadStartupWindows());
@@ -296,6 +360,92 @@ TEST_F(UIManagerTest, TheStartupWindowsBringTheBattleWindowFromItsBundleOnce)
         ObjectAPI::DestroyImmediate(Ref<ZorvoEngine::Object>(r.Get()));
     AssetSource::Install(nullptr);
     AssetMgr::ResetForTests();
+}
+
+TEST_F(UIManagerTest, TheDialogsComePackagedUntilTheirBundleCopiesTakeOver)
+{
+    // Before the update check no bundle can be had: the message box and the notices come from the
+    // packaged start-up folder, each on its table layer, so that start-up's first failure shows.
+    LoadingTest::TheSource().Clear();
+    LoadingTest::TheSource().usesBundles = false;
+    AssetSource::Install(&LoadingTest::TheSource());
+    AssetMgr::ResetForTests();
+    std::vector<Ref<TraceWindow>> prefabs;
+    for (const char* path : {"UI/Startup/Wn001", "UI/Startup/Wn005", "UI/Wn001", "UI/Wn005"})
+    {
+        prefabs.push_back(MakeWindow(std::string(path).substr(std::string(path).size() - 5).c_str()));
+        LoadingTest::TheSource().prefabs[path] = Ref<ZorvoEngine::Object>(prefabs.back()->CachedGameObject().Get());
+    }
+    std::vector<Ref<GameObject>> roots;
+    for (int i = 0; i < 10; ++i)
+        roots.push_back(System::New<GameObject>(System::String::New("Layer")));
+    manager->SetLayerRoots(roots);
+    auto run = [](Ref<System::IEnumerator> routine) {
+        CoroutineHandle load = CoroutineMgr::Start(routine);
+        for (int frame = 0; frame < 300 && load.IsRunning(); ++frame)
+            BehaviourTest::Frame(0.05);
+        EXPECT_FALSE(load.IsRunning());
+    };
+    run(manager->PreloadWindows());
+    Ref<UIWindow> box = manager->GetWindow(1);
+    Ref<UIWindow> notices = manager->GetWindow(5);
+    ASSERT_TRUE(box.Get());
+    ASSERT_TRUE(notices.Get());
+    EXPECT_TRUE(manager->IsPackagedCopy(1));
+    EXPECT_TRUE(manager->IsPackagedCopy(5));
+    EXPECT_TRUE(box->CachedTransform()->get_parent() == roots[9]->get_transform());
+    EXPECT_EQ(box->GetLayerIndex(), 9);
+    EXPECT_TRUE(notices->CachedTransform()->get_parent() == roots[6]->get_transform());
+    EXPECT_EQ(Ui::UIManager::GetPreloadProgress(), 0.0f) << "packaged windows are not counted";
+
+    // The bundles are ready: the box's bundle copy takes over; the notices, being shown, keep theirs.
+    Ref<AssetMgr> assets = AssetMgr::Current();
+    assets->m_CatalogLoadStarted = 1;
+    assets->m_Ready = 1;
+    assets->m_Packaged.Put("Wn001", BundleCatalogEntry("", "UI/Wn001", "ui", 1, 1));
+    assets->m_Packaged.Put("Wn005", BundleCatalogEntry("", "UI/Wn005", "ui", 1, 1));
+    manager->Open(5, nullptr);
+    run(manager->LoadStartupWindows());
+    Ref<UIWindow> bundleBox = manager->GetWindow(1);
+    ASSERT_TRUE(bundleBox.Get());
+    EXPECT_NE(bundleBox.Get(), box.Get());
+    EXPECT_FALSE(manager->IsPackagedCopy(1));
+    EXPECT_TRUE(bundleBox->CachedTransform()->get_parent() == roots[9]->get_transform());
+    EXPECT_EQ(manager->GetWindow(5).Get(), notices.Get());
+    EXPECT_TRUE(manager->IsPackagedCopy(5));
+    BehaviourTest::Frame(0.05);
+    EXPECT_TRUE(IsDead(box.Get())) << "the packaged box is gone";
+
+    // Once closed, the notices' packaged copy gives way at the next load of the bundle copy.
+    manager->Close(5, true);
+    run(manager->LoadStartupWindows());
+    EXPECT_NE(manager->GetWindow(5).Get(), notices.Get());
+    EXPECT_FALSE(manager->IsPackagedCopy(5));
+
+    for (int32_t id : {1, 5})
+        ObjectAPI::DestroyImmediate(Ref<ZorvoEngine::Object>(manager->GetWindow(id)->CachedGameObject().Get()));
+    for (const Ref<TraceWindow>& prefab : prefabs)
+        ObjectAPI::DestroyImmediate(Ref<ZorvoEngine::Object>(prefab->CachedGameObject().Get()));
+    for (const Ref<GameObject>& r : roots)
+        ObjectAPI::DestroyImmediate(Ref<ZorvoEngine::Object>(r.Get()));
+    AssetSource::Install(nullptr);
+    AssetMgr::ResetForTests();
+}
+
+TEST_F(UIManagerTest, AWindowShownAgainComesInFrontOfItsLayer)
+{
+    Ref<GameObject> root = System::New<GameObject>(System::String::New("Layer"));
+    for (const Ref<TraceWindow>& w : windows)
+        w->CachedTransform()->SetParent(root->get_transform(), false);
+    manager->Open(10, nullptr);
+    manager->Open(20, nullptr);
+    manager->Close(10, true);
+    EXPECT_EQ(windows[1]->CachedTransform()->GetSiblingIndex(), 3);
+    manager->Open(10, nullptr);
+    EXPECT_EQ(windows[0]->CachedTransform()->GetSiblingIndex(), 3) << "the window shown again is in front";
+    for (const Ref<TraceWindow>& w : windows)
+        w->CachedTransform()->SetParent(nullptr, false);
+    ObjectAPI::DestroyImmediate(Ref<ZorvoEngine::Object>(root.Get()));
 }
 
 TEST_F(UIManagerTest, TheManagerIsTheGameUiOfTheLowerLayers)

@@ -1,0 +1,125 @@
+#!/usr/bin/env python3
+"""The game sample played off the happy path, headless and then in a window, checked.
+
+    check_rough_play.py SERVER MAKE_SAMPLE PLAYER SCENARIO WALK WORK
+
+Plays the rough-play walk WALK twice through the harness of walk_harness.py, which owns the test game
+server (SERVER on SCENARIO) and stops and starts it when the walk asks: first headless in WORK/headless,
+then in a window on a display of its own in WORK/window (xvfb-run, or the display in DISPLAY; without
+either the window run is left out and said so). Each run starts with the server down and must do
+every action of the walk and end with exit code 0: the start-up's server-list notice
+(Screenshot-rough-down.png) and its retry to the login window, the chat line of Chinese and accented
+text whole in its input, the settings opened and closed, the 300-character letter refused with its
+notice, the server stopped mid-play with the disconnection notice over the main window
+(Screenshot-rough-disconnected.png) and nothing sent until its button, pressed once the server is
+back, starts the login again, which reaches the main window, and three fast taps on a stage's Fight
+that send one request. Neither log may hold "could not be loaded", "Freeing memory that no allocator
+owns" or an exception.
+"""
+import os
+import re
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from check_game_run import count_pixels, crop, read_png, walk_failures  # noqa: E402
+from check_game_window import display_prefix  # noqa: E402
+from walk_harness import play, prepare  # noqa: E402
+
+# What neither run's log may hold.
+FORBIDDEN = [("could not be loaded", "a window could not be loaded"),
+             ("Freeing memory that no allocator owns", "memory was freed through the wrong allocator"),
+             ("Exception", "an exception was raised")]
+
+
+def box_failures(name, path):
+    """The message box in the middle of the screen: its brown panel and its sand button."""
+    if not os.path.isfile(path):
+        return ["no " + os.path.basename(path)]
+    image = read_png(path)
+    box = crop(image, 280, 280, 745, 490)
+    panel = count_pixels(box, lambda r, g, b: 60 < r < 110 and 35 < g < 70 and 15 < b < 50 and r > g > b)
+    button = count_pixels(box, lambda r, g, b: r > 200 and 180 < g < 230 and 100 < b < 160)
+    failures = []
+    if panel < 30000:
+        failures.append("%s shows no message box panel (%d panel pixels)" % (name, panel))
+    if button < 1500:
+        failures.append("%s shows no button on the box (%d button pixels)" % (name, button))
+    return failures
+
+
+def run_failures(label, work, walk, code, log):
+    failures = []
+    if code != 0:
+        failures.append("ended with %s, not exit code 0" % code)
+    failures += walk_failures(log, walk)
+    for text, what in FORBIDDEN:
+        lines = [line for line in log.splitlines() if text in line]
+        if lines:
+            failures.append("%s: %s" % (what, lines[0].strip()))
+    with open(os.path.join(work, "server.log")) as f:
+        requests = f.read()
+    # Three fast taps on Fight: one request.
+    fights = len(re.findall(r"connection \d+: \(5,1\) ", requests))
+    if fights != 1:
+        failures.append("the fast taps on Fight sent %d requests (5,1), not one" % fights)
+    # The server went away once; nothing was sent until the notice's button started the login again,
+    # whose connection's first frame is the login's own.
+    drops = log.count("NetManager: connection dropped")
+    if drops != 1:
+        failures.append("the connection was dropped %d times, not once" % drops)
+    gone = log.find("Harness: stop-server done")
+    back = log.find("Harness: start-server done", gone)
+    if gone >= 0 and back >= 0 and "NetManager.SendRequest" in log[gone:back]:
+        failures.append("a request was sent while the server was gone")
+    started = [m.end() for m in re.finditer(r"^content at ", requests, re.M)]
+    if len(started) >= 3:
+        after = re.search(r"connection \d+: \((\d+),(\d+)\)", requests[started[2]:])
+        if not after or (after.group(1), after.group(2)) not in (("1", "50"), ("1", "80"), ("1", "60")):
+            failures.append("the restarted server's first frame is %s, not the login's" % (after.group(0) if after else "none"))
+    else:
+        failures.append("the server was not started three times (%d)" % len(started))
+    failures += box_failures("the start-up notice", os.path.join(work, "Screenshot-rough-down.png"))
+    failures += box_failures("the disconnection notice", os.path.join(work, "Screenshot-rough-disconnected.png"))
+    return ["the %s run: %s" % (label, f) for f in failures]
+
+
+def main():
+    server_bin, make_sample, player, scenario, walk, work = [os.path.abspath(a) for a in sys.argv[1:7]]
+    failures = []
+    prefix = display_prefix()
+    runs = [("headless", None)] + ([("window", prefix)] if prefix is not None else [])
+    if prefix is None:
+        print("no X display and no xvfb-run: the window run is left out")
+    for label, display in runs:
+        folder = os.path.join(work, label)
+        server = prepare(server_bin, make_sample, scenario, walk, folder, 900)
+        if server is None:
+            failures.append("the %s run: the test game server did not start" % label)
+            continue
+        env = dict(os.environ, ZORVO_APP_HOME=os.path.join(folder, "home"))
+        if display is None:
+            env.pop("DISPLAY", None)
+            command = [player, "-batchmode", "-dataFolder", "Data", "-audioFile", "Audio.wav", "-walk", walk]
+        else:
+            command = display + [player, "-dataFolder", "Data", "-walk", walk]
+        try:
+            code, log = play(command, folder, env, server, 600)
+        finally:
+            server.stop()
+        with open(os.path.join(folder, "player.log"), "w") as f:
+            f.write(log)
+        if display is not None and "Player: window " not in log:
+            failures.append("the window run opened no window")
+        failures += run_failures(label, folder, walk, code, log)
+    for failure in failures:
+        print("FAILED: " + failure)
+    if failures:
+        print("the logs are player.log and server.log in " + os.path.join(work, "headless") + " and " + os.path.join(work, "window"))
+        return 1
+    print("rough play: %s went through the server down at start-up, the repeated taps, the settings, the long "
+          "letter, the chat line and the server gone mid-play" % " and ".join(label for label, _ in runs))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,170 @@
+#!/usr/bin/env python3
+"""Plays a walk in the player as the harness that owns its test game server.
+
+    walk_harness.py SERVER MAKE_SAMPLE PLAYER SCENARIO WALK WORK [--xvfb] [--until STEP]
+
+A walk may ask the harness to do what the player cannot do itself (`harness REQUEST` in the walk,
+docs/game-sample-walk.md): the player logs "Walk: harness request N: REQUEST" and waits for the file
+harness-N.done in the folder it runs in, which the harness writes once it has done the request. The
+requests are stop-server (the game server is killed, as a server that goes away) and start-server
+(it listens again on the same ports, its content folder as it was). When the walk's first request is
+start-server, the player starts with the server down. Run as a program, it empties WORK, starts the
+server there, writes the game sample, plays the walk headless (in a window under xvfb-run with
+--xvfb) and prints the walk's lines; the player's log is WORK/player.log, the server's WORK/server.log.
+"""
+import os
+import re
+import shutil
+import subprocess
+import sys
+import threading
+import time
+
+# Two start notices in the downloaded text list: the login window gives way to window 58.
+NOTICES = ["The pass opens at dawn.", "Double rewards this week."]
+REQUEST = re.compile(r"^Walk: harness request (\d+): (\S+)")
+
+
+class GameServer:
+    """The test game server on a scenario with its resource folder WORK/Content, logging to
+    WORK/server.log; once it has listened, a restart takes the same ports."""
+
+    def __init__(self, server_bin, scenario, work, seconds):
+        self.server_bin, self.scenario, self.work, self.seconds = server_bin, scenario, work, seconds
+        self.port = 0
+        self.http_port = 0
+        self.process = None
+        self.log = None
+
+    def start(self):
+        """Starts the server and waits until it listens; false when it did not."""
+        path = os.path.join(self.work, "server.log")
+        self.log = open(path, "a")
+        offset = self.log.tell()
+        command = [self.server_bin, "--port", str(self.port), "--scenario", self.scenario, "--content",
+                   os.path.join(self.work, "Content"), "--seconds", str(self.seconds)]
+        if self.http_port:
+            command += ["--http-port", str(self.http_port)]
+        for notice in NOTICES:
+            command += ["--notice", notice]
+        self.process = subprocess.Popen(command, stdout=self.log, stderr=subprocess.STDOUT)
+        for _ in range(200):
+            with open(path) as f:
+                f.seek(offset)
+                text = f.read()
+            game = re.search(r"^server 1 listening on 127\.0\.0\.1:(\d+)", text, re.M)
+            content = re.search(r"^content at http://127\.0\.0\.1:(\d+)/", text, re.M)
+            if game and content:
+                self.port, self.http_port = int(game.group(1)), int(content.group(1))
+                return True
+            if self.process.poll() is not None:
+                return False
+            time.sleep(0.05)
+        return False
+
+    def stop(self):
+        if self.process is not None:
+            self.process.kill()
+            self.process.wait()
+            self.process = None
+        if self.log is not None:
+            self.log.close()
+            self.log = None
+
+
+def first_request(walk):
+    """The walk's first harness request, or None."""
+    with open(walk, encoding="utf-8") as f:
+        for line in f:
+            words = line.split("#", 1)[0].split()
+            if len(words) >= 2 and words[0] == "harness":
+                return words[1]
+    return None
+
+
+def play(command, cwd, env, server, timeout):
+    """Runs the player and answers the walk's harness requests: (exit code or "a time-out", log)."""
+    player = subprocess.Popen(command, cwd=cwd, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+    killed = []
+
+    def kill():
+        killed.append(True)
+        player.kill()
+    timer = threading.Timer(timeout, kill)
+    timer.start()
+    lines = []
+    try:
+        for raw in player.stdout:
+            line = raw.decode("utf-8", "replace")
+            lines.append(line)
+            asked = REQUEST.match(line)
+            if not asked:
+                continue
+            number, request = asked.group(1), asked.group(2)
+            if request == "stop-server":
+                server.stop()
+                done = True
+            elif request == "start-server":
+                done = server.start()
+            else:
+                done = False
+            lines.append("Harness: %s %s\n" % (request, "done" if done else "not done"))
+            if done:
+                open(os.path.join(cwd, "harness-%s.done" % number), "w").close()
+        code = player.wait()
+    finally:
+        timer.cancel()
+    return ("a time-out" if killed else code), "".join(lines)
+
+
+def prepare(server_bin, make_sample, scenario, walk, work, seconds):
+    """Empties WORK, starts the server there and writes the game sample; the server is left down when
+    the walk starts by asking for it. The server, or None when it did not start."""
+    sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+    from check_game_run import write_sample  # noqa: E402
+    shutil.rmtree(work, ignore_errors=True)
+    os.makedirs(work)
+    server = GameServer(server_bin, scenario, work, seconds)
+    if not server.start() or not write_sample(make_sample, work):
+        server.stop()
+        return None
+    if first_request(walk) == "start-server":
+        server.stop()
+    return server
+
+
+def main():
+    args = sys.argv[1:]
+    xvfb = "--xvfb" in args
+    if xvfb:
+        args.remove("--xvfb")
+    until = []
+    if "--until" in args:
+        at = args.index("--until")
+        until = ["-walkUntil", args[at + 1]]
+        del args[at:at + 2]
+    server_bin, make_sample, player, scenario, walk, work = [os.path.abspath(a) for a in args[:6]]
+    server = prepare(server_bin, make_sample, scenario, walk, work, 900)
+    if server is None:
+        print("the test game server did not start")
+        return 1
+    env = dict(os.environ, ZORVO_APP_HOME=os.path.join(work, "home"))
+    if xvfb:
+        command = ["xvfb-run", "-a", "-s", "-screen 0 1280x800x24", player, "-dataFolder", "Data", "-walk", walk]
+    else:
+        env.pop("DISPLAY", None)
+        command = [player, "-batchmode", "-dataFolder", "Data", "-audioFile", "Audio.wav", "-walk", walk]
+    try:
+        code, log = play(command + until, work, env, server, 900)
+    finally:
+        server.stop()
+    with open(os.path.join(work, "player.log"), "w") as f:
+        f.write(log)
+    for line in log.splitlines():
+        if line.startswith(("Start-up:", "Walk:", "Harness:")):
+            print(line)
+    return 0 if code == 0 and re.search(r"^Walk: (done|stopped after step)", log, re.M) else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
