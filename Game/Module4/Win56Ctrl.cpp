@@ -183,6 +183,13 @@ void Win56Ctrl::StartGuide(int32_t mode, uint16_t groupId, std::function<void()>
 
 void Win56Ctrl::Refresh() { StartGuide(1, 0, nullptr); }
 
+bool Win56Ctrl::IsWaitingForTarget() const
+{
+    if (step.id == 0)
+        return false;
+    return m_TargetMissing || (m_StepTarget.Get() && (m_StepTarget == nullptr || !m_StepTarget->get_activeInHierarchy()));
+}
+
 bool Win56Ctrl::IsRunningOrQueued(uint16_t groupId) const
 {
     if (group.id == groupId)
@@ -214,6 +221,7 @@ void Win56Ctrl::SetupStep(const Ref<ZorvoEngine::UI::Button>& clickArea, const R
 {
     stepKind = StepKind(step);
     m_TargetMissing = false;
+    m_StepTarget = nullptr;
     const int32_t param = StepParam(step);
     switch (stepKind)
     {
@@ -226,6 +234,7 @@ void Win56Ctrl::SetupStep(const Ref<ZorvoEngine::UI::Button>& clickArea, const R
         m_TargetMissing = !button;
         if (!button || !clickArea)
             return;
+        m_StepTarget = target;
         clickArea->set_clickEvent(button->get_clickEvent());
         if (PlayerData::Instance()->HasFlag(kMainGameFlag) && advance && button->get_clickEvent())
             button->get_clickEvent()->AddListener(advance);
@@ -312,6 +321,7 @@ void Win56Ctrl::AdvanceStep()
     skipTaps = 0;
     stepParam = -1;
     m_TargetMissing = false;
+    m_StepTarget = nullptr;
     TryStartNext();
 }
 
@@ -379,6 +389,7 @@ void Win56Ctrl::EndGroup(bool silent, bool skipped)
         ShowEndMessage();
     m_StepReplyOut = false;
     m_TargetMissing = false;
+    m_StepTarget = nullptr;
     stepActive = false;
     stepNumber = 0;
     group = GuideGroupRow{};

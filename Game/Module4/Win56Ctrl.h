@@ -15,6 +15,10 @@
 #include <deque>
 #include <functional>
 
+namespace ZorvoEngine
+{
+class GameObject;
+}
 namespace ZorvoEngine::UI
 {
 class Button;
@@ -85,10 +89,11 @@ public:
     // HasConfiguredFlag.
     bool IsGuideOff() const;
     // A step that waits, hidden, for its button to show holds no feature's input.
-    bool IsStepActive() const { return stepActive && !m_TargetMissing; }
-    // The running tap step's button was not there when the step was set up: the guide window
-    // shows nothing until a window that holds it opens.
-    bool IsWaitingForTarget() const { return m_TargetMissing && step.id != 0; }
+    bool IsStepActive() const { return stepActive && !IsWaitingForTarget(); }
+    // The running tap step's button is not on the screen: it was not there when the step was set
+    // up (the step is set up anew when a window opens), or its window has closed since. The guide
+    // window shows nothing meanwhile.
+    bool IsWaitingForTarget() const;
     int32_t GetStepNumber() const { return stepNumber; }
     GuideGroupRow GetGroupRow() const { return group; }
     GuideStepRow GetStepRow() const { return step; }
@@ -174,6 +179,8 @@ private:
 
     bool m_StepReplyOut = false;
     bool m_TargetMissing = false;
+    // The button a tap step lends the guide window's click area.
+    System::Ref<ZorvoEngine::GameObject> m_StepTarget;
     int32_t m_SkipReplyOut = 0;
 };
 } // namespace Game

@@ -359,10 +359,8 @@ void AnimatorControllerPlayable::SendStateMachineMessage(uint32_t fullPathID, in
 void AnimatorControllerPlayable::UnbindBehaviours()
 {
     m_BehaviourAnimator = nullptr;
-    dynamic_array<int32_t> instances(kMemTempAlloc);
-    dynamic_array<uint8_t> owned(kMemTempAlloc);
-    instances.swap(m_BehaviourInstances);
-    owned.swap(m_BehaviourOwned);
+    const dynamic_array<int32_t> instances = m_BehaviourInstances.take_contents();
+    const dynamic_array<uint8_t> owned = m_BehaviourOwned.take_contents();
     for (size_t i = 0; i < instances.size(); ++i)
         if (Object* copy = instances[i] != 0 && i < owned.size() && owned[i] != 0 ? FindObjectInRegistry(instances[i]) : nullptr)
             DestroyObjectChecked(copy);

@@ -985,9 +985,9 @@ void Animator::FireEvents()
         m_PendingEvents.clear();
         return;
     }
-    // Copied: a called method may change the animator.
-    AnimationClipEventList events(kMemTempAlloc);
-    events.swap(m_PendingEvents);
+    // Taken out: a called method may change the animator. The workers gather the next frame's
+    // events into the emptied list again.
+    AnimationClipEventList events = m_PendingEvents.take_contents();
     for (AnimationClipEventInfo& e : events)
     {
         if (e.clip == nullptr)

@@ -98,6 +98,16 @@ public:
         std::swap(m_Capacity, other.m_Capacity);
     }
 
+    // The elements moved out into a new array, this one left empty: both keep this array's label.
+    // A member taken out this way before its elements are handled is refilled later, maybe on
+    // another thread, and must not be left with a short-lived label of the caller's.
+    dynamic_array take_contents()
+    {
+        dynamic_array taken(m_Label);
+        taken.swap(*this);
+        return taken;
+    }
+
     // Element access
     T& operator[](size_t index) { return m_Data[index]; }
     const T& operator[](size_t index) const { return m_Data[index]; }

@@ -889,8 +889,8 @@ void ParticleSystem::ProcessSubEmissionQueue()
     for (int kind = 0; kind < 3; ++kind)
         counts[kind] = m_Sub->GetSubEmitters(kind, resolved[kind]);
     // Requests are taken out first: an emission may start systems and reach this one again.
-    dynamic_array<SubEmissionRequest> queue(kMemTempAlloc);
-    queue.swap(m_State.subEmissionQueue);
+    // The queue is refilled by the next update, which may run on a worker.
+    const dynamic_array<SubEmissionRequest> queue = m_State.subEmissionQueue.take_contents();
     const int selfID = GetInstanceID();
     for (const SubEmissionRequest& r : queue)
     {

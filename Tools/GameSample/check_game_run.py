@@ -314,6 +314,10 @@ def main():
             failures.append("window %d did not load" % window)
     if "The referenced script on this Behaviour is missing!" in log:
         failures.append("a window prefab names a script the player does not know")
+    # Every block goes back to the allocator that gave it, also what the job workers gathered for a
+    # battle's animators and sparks.
+    if "Freeing memory that no allocator owns" in log:
+        failures.append("memory no allocator owns was freed %d times" % log.count("Freeing memory that no allocator owns"))
     # What the server pushed once the map was ready, as the controllers stored it at the walk's end:
     # the two chat lines and the own line sent, the mail (read in the mailbox, so that the main
     # window's mail badge went again) and the friend application. The group's mark (15,28) redraws

@@ -38,6 +38,7 @@ ZORVO_DEFINE_CLASS_IN(Win56View, "Assembly-CSharp.dll", "", "Win56View")
     ZORVO_METHOD(OnGo);
     ZORVO_METHOD(OnAdvance);
     ZORVO_METHOD(OnBackgroundTap);
+    ZORVO_METHOD(Update);
 }
 
 namespace
@@ -225,13 +226,28 @@ void Win56View::Refresh()
     }
     LayoutStepPanel(layout);
     // A tap step whose button is not on the screen points at nothing: nothing shows until the
-    // guide sets the step up again.
-    if (guide->IsWaitingForTarget())
+    // button is there again.
+    m_HiddenForTarget = guide->IsWaitingForTarget();
+    if (m_HiddenForTarget)
     {
         HidePanels();
         return;
     }
     LayoutTipPanel(layout);
+}
+
+void Win56View::Update()
+{
+    // The tap step's button leaves the screen with its window and comes back with it.
+    if (!Win56Ctrl::HasInstance() || Win56Ctrl::Instance()->IsWaitingForTarget() == m_HiddenForTarget)
+        return;
+    if (m_HiddenForTarget)
+        Refresh();
+    else
+    {
+        m_HiddenForTarget = true;
+        HidePanels();
+    }
 }
 
 void Win56View::LayoutStepPanel(const GuideStepLayout& l)

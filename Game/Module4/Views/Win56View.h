@@ -95,6 +95,8 @@ public:
     void OnGo();
     void OnAdvance();
     void OnBackgroundTap();
+    // Follows the tap step's button on and off the screen.
+    void Update();
 
     // The running step's copies (taken at every show).
     const GuideGroupRow& GetGroup() const { return m_Group; }
@@ -118,5 +120,7 @@ private:
     System::Ref<ZorvoEngine::UI::ClickEvent> m_OwnClick;
     System::Ref<ZorvoEngine::ZorvoAction> m_Advance;
     bool m_HoleLoaded = false;
+    // The panels are hidden because the tap step's button is not on the screen.
+    bool m_HiddenForTarget = false;
 };
 } // namespace Game

@@ -238,8 +238,7 @@ void DirectorManager::ApplyDeferredGroupEdits()
     }
     if (!m_PendingGroupEntries.empty())
     {
-        dynamic_array<PendingGroupEntry> pending(kMemTempAlloc);
-        pending.swap(m_PendingGroupEntries);
+        const dynamic_array<PendingGroupEntry> pending = m_PendingGroupEntries.take_contents();
         for (const PendingGroupEntry& p : pending)
             AddToGroup(p.phase, p.callback, p.entry);
     }

@@ -247,6 +247,18 @@ TEST_F(Win56ViewTest, ATapStepWhoseButtonIsNotOnTheScreenShowsNothingUntilAWindo
     EXPECT_TRUE(Active(view->tipPanel));
     EXPECT_TRUE(guide->IsStepActive());
     ASSERT_EQ(view->clickArea->get_clickEvent().Get(), button->get_clickEvent().Get());
+
+    // Its window closes (a campaign window in front, a battle): the tip goes with the button and
+    // comes back with it.
+    target->SetActive(false);
+    view->Update();
+    EXPECT_FALSE(Active(view->stepPanel));
+    EXPECT_FALSE(Active(view->tipPanel));
+    EXPECT_FALSE(guide->IsStepActive());
+    target->SetActive(true);
+    view->Update();
+    EXPECT_TRUE(Active(view->tipPanel));
+    ASSERT_EQ(view->clickArea->get_clickEvent().Get(), button->get_clickEvent().Get());
     view->clickArea->get_clickEvent()->Invoke();
     EXPECT_FALSE(guide->stepActive) << "the tap moves the guide on";
 }
