@@ -128,7 +128,7 @@ TEST_F(ContentPrefabTest, AnInputsTextKeepsRichTextOffSoTagsShowAsTyped)
     const Json window = Json::parse(R"({
       "bundle": "@server/ui.bundle",
       "externals": ["library/zorvo default resources"],
-      "objects": [{"Sprite": {}, "as": "button"}],
+      "objects": [{"Sprite": {}, "as": "button"}, {"Sprite": {}, "as": "field"}],
       "gameObjects": [{"name": "Wn999", "layer": 5, "rect": "stretch", "asset": "assets/ui/wn999.prefab",
         "children": [{"use": "Input", "name": "Field"}, {"use": "MailInput", "name": "Letter"}, {"use": "Label", "name": "Plain"}]}]
     })");
