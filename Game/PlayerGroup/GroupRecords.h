@@ -21,10 +21,7 @@ namespace Game
     F(uint16_t, joinLevel, Public)                                                               \
     F(uint8_t, applied, Public)
 // A group of the group list and of a search result; applied 1: the player's application is pending.
-struct GroupBrief
-{
-    GAME_RECORD(GroupBrief, GAME_GROUP_BRIEF_FIELDS)
-};
+GAME_DECLARE_RECORD(GroupBrief, GAME_GROUP_BRIEF_FIELDS);
 
 #define GAME_GROUP_INFO_FIELDS(F)                                                                \
     F(uint16_t, id, Public)                                                                      \
@@ -81,10 +78,7 @@ struct GroupInfo
     F(System::Ref<System::String>, place, Public)                                                \
     F(uint8_t, value80, Public)
 // A member of the own group: rank 0 is the leader; every rank other than 0, 1 and 2 counts as 3.
-struct GroupMember
-{
-    GAME_RECORD(GroupMember, GAME_GROUP_MEMBER_FIELDS)
-};
+GAME_DECLARE_RECORD(GroupMember, GAME_GROUP_MEMBER_FIELDS);
 
 #define GAME_GROUP_APPLICANT_FIELDS(F)                                                           \
     F(uint32_t, playerId, Public)                                                                \
@@ -93,17 +87,11 @@ struct GroupMember
     F(uint8_t, value18, Public)                                                                  \
     F(System::Ref<System::String>, note, Public)
 // A player who applied to join the own group.
-struct GroupApplicant
-{
-    GAME_RECORD(GroupApplicant, GAME_GROUP_APPLICANT_FIELDS)
-};
+GAME_DECLARE_RECORD(GroupApplicant, GAME_GROUP_APPLICANT_FIELDS);
 
 #define GAME_GROUP_LOG_LINE_FIELDS(F)                                                            \
     F(System::Ref<System::String>, text, Public)                                                 \
     F(System::DateTime, time, Public)
 // A finished line of the group's event log.
-struct GroupLogLine
-{
-    GAME_RECORD(GroupLogLine, GAME_GROUP_LOG_LINE_FIELDS)
-};
+GAME_DECLARE_RECORD(GroupLogLine, GAME_GROUP_LOG_LINE_FIELDS);
 } // namespace Game

@@ -10,10 +10,7 @@ namespace Game
 #define GAME_ID_LIST_ROW_FIELDS(F)                                                               \
     F(uint16_t, Id, Public)                                                                      \
     F(System::Ref<System::Array<uint16_t>>, Values, Public | FixedSize(100))
-struct IdListRow
-{
-    GAME_RECORD(IdListRow, GAME_ID_LIST_ROW_FIELDS)
-};
+GAME_DECLARE_RECORD(IdListRow, GAME_ID_LIST_ROW_FIELDS);
 
 // A text of the main screen.
 #define GAME_HUD_TEXT_ROW_FIELDS(F)                                                              \
@@ -79,10 +76,7 @@ struct SixValueRow
     F(uint16_t, Value1, Public)                                                                  \
     F(uint8_t, Value2, Public)                                                                   \
     F(uint32_t, TextId, Public)
-struct ListEntry
-{
-    GAME_RECORD(ListEntry, GAME_LIST_ENTRY_FIELDS)
-};
+GAME_DECLARE_RECORD(ListEntry, GAME_LIST_ENTRY_FIELDS);
 
 // A row with ten list entries.
 #define GAME_ENTRY_LIST_ROW_FIELDS(F)                                                            \
@@ -143,10 +137,7 @@ struct BattleValueRow
     F(uint8_t, Value1, Public)                                                                   \
     F(uint16_t, Value2, Public)                                                                  \
     F(uint16_t, Value3, Public)
-struct TripleEntry
-{
-    GAME_RECORD(TripleEntry, GAME_TRIPLE_ENTRY_FIELDS)
-};
+GAME_DECLARE_RECORD(TripleEntry, GAME_TRIPLE_ENTRY_FIELDS);
 
 // Three entries of the character-model code.
 #define GAME_TRIPLE_ENTRY_ROW_FIELDS(F)                                                          \
@@ -155,10 +146,7 @@ struct TripleEntry
     F(uint16_t, Value3, Public)                                                                  \
     F(uint8_t, Value4, Public)                                                                   \
     F(System::Ref<System::Array<TripleEntry>>, Entries, Public | FixedSize(3))
-struct TripleEntryRow
-{
-    GAME_RECORD(TripleEntryRow, GAME_TRIPLE_ENTRY_ROW_FIELDS)
-};
+GAME_DECLARE_RECORD(TripleEntryRow, GAME_TRIPLE_ENTRY_ROW_FIELDS);
 
 // Two 16-bit values.
 #define GAME_PAIR_ENTRY_FIELDS(F)                                                                \
@@ -175,10 +163,7 @@ struct PairEntry
     F(uint16_t, Id, Public)                                                                      \
     F(uint32_t, Value2, Public)                                                                  \
     F(System::Ref<System::Array<PairEntry>>, Pairs, Public | FixedSize(4))
-struct PairListRow
-{
-    GAME_RECORD(PairListRow, GAME_PAIR_LIST_ROW_FIELDS)
-};
+GAME_DECLARE_RECORD(PairListRow, GAME_PAIR_LIST_ROW_FIELDS);
 
 // A byte id with a value (kept only as an array).
 #define GAME_BYTE_INT_ROW_FIELDS(F)                                                              \
@@ -206,10 +191,7 @@ struct ShortByteRow
     F(uint8_t, Value1, Public)                                                                   \
     F(uint16_t, Value2, Public)                                                                  \
     F(uint16_t, Value3, Public)
-struct SlotEntry
-{
-    GAME_RECORD(SlotEntry, GAME_SLOT_ENTRY_FIELDS)
-};
+GAME_DECLARE_RECORD(SlotEntry, GAME_SLOT_ENTRY_FIELDS);
 
 // The slots of the item registry.
 #define GAME_SLOT_TABLE_ROW_FIELDS(F)                                                            \

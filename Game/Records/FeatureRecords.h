@@ -24,10 +24,7 @@ namespace Game
     F(uint16_t, Stat21, Public) F(uint16_t, Stat22, Public) F(uint16_t, Stat23, Public)           \
     F(uint16_t, Stat24, Public) F(uint16_t, Stat25, Public) F(uint16_t, Stat26, Public)           \
     F(uint8_t, Stat27, Public) F(uint8_t, Stat28, Public)
-struct BattleStatBlock
-{
-    GAME_RECORD(BattleStatBlock, GAME_BATTLE_STAT_BLOCK_FIELDS)
-};
+GAME_DECLARE_RECORD(BattleStatBlock, GAME_BATTLE_STAT_BLOCK_FIELDS);
 using RoleAttributeBlock = BattleStatBlock;
 
 using RewardGroup = RewardGroupRow;
@@ -38,10 +35,7 @@ using RewardGroup = RewardGroupRow;
     F(uint8_t, Value2, Public)                                                                   \
     F(uint8_t, Value3, Public)                                                                   \
     F(RoleAttributeBlock, Attributes, Public)
-struct UnitAttrBlock
-{
-    GAME_RECORD(UnitAttrBlock, GAME_UNIT_ATTR_BLOCK_FIELDS)
-};
+GAME_DECLARE_RECORD(UnitAttrBlock, GAME_UNIT_ATTR_BLOCK_FIELDS);
 
 // A battle unit as its battle place holds it (176 bytes).
 #define GAME_BATTLE_UNIT_RECORD_FIELDS(F)                                                        \
@@ -145,20 +139,14 @@ struct ChatMessage
     F(System::Ref<System::String>, Text2, Public)                                                \
     F(System::Ref<System::String>, Text3, Public)                                                \
     F(uint8_t, Value40, Public)
-struct RewardTextRecord
-{
-    GAME_RECORD(RewardTextRecord, GAME_REWARD_TEXT_RECORD_FIELDS)
-};
+GAME_DECLARE_RECORD(RewardTextRecord, GAME_REWARD_TEXT_RECORD_FIELDS);
 
 // Two numbers and a reward group (24 bytes).
 #define GAME_REWARD_GROUP_RECORD_FIELDS(F)                                                       \
     F(int32_t, Value0, Public)                                                                   \
     F(int32_t, Value4, Public)                                                                   \
     F(RewardGroupRow, Group, Public)
-struct RewardGroupRecord
-{
-    GAME_RECORD(RewardGroupRecord, GAME_REWARD_GROUP_RECORD_FIELDS)
-};
+GAME_DECLARE_RECORD(RewardGroupRecord, GAME_REWARD_GROUP_RECORD_FIELDS);
 
 // One unit as the server sends it in the battle replies: the role, its order key, the appearance
 // choice (1-3, else the first), its normal action, its stats and five action pairs (action id in
@@ -172,10 +160,7 @@ struct RewardGroupRecord
     F(uint32_t, NormalActionId, Public)                                                          \
     F(RoleAttributeBlock, Attributes, Public)                                                    \
     F(System::Ref<System::Array<int32_t>>, ActionPairs, Public | FixedSize(5))
-struct BattleUnitEntry
-{
-    GAME_RECORD(BattleUnitEntry, GAME_BATTLE_UNIT_ENTRY_FIELDS)
-};
+GAME_DECLARE_RECORD(BattleUnitEntry, GAME_BATTLE_UNIT_ENTRY_FIELDS);
 using BattleRoleRecord = BattleUnitEntry;
 
 // A unit with its battle slot (1-9; 255 in a fresh entry).
@@ -229,10 +214,7 @@ static_assert(offsetof(ChatMessage, Sender) == 8 && offsetof(ChatMessage, Receiv
     F(uint16_t, EffectId, Public)                                                                \
     F(uint8_t, AttachPoint, Public)                                                              \
     F(uint8_t, Spare, Public)
-struct AttachedEffect
-{
-    GAME_RECORD(AttachedEffect, GAME_ATTACHED_EFFECT_FIELDS)
-};
+GAME_DECLARE_RECORD(AttachedEffect, GAME_ATTACHED_EFFECT_FIELDS);
 static_assert(sizeof(AttachedEffect) == 4);
 
 // How one actor is shown: appearance (display row, second model number, body kind), scale, two

@@ -19,20 +19,14 @@ namespace Game
     F(int32_t, Value8, Public)                                                                   \
     F(int32_t, Value12, Public)                                                                  \
     F(int32_t, Value16, Public)
-struct Mod2EntryA
-{
-    GAME_RECORD(Mod2EntryA, GAME_MOD2_ENTRY_A_FIELDS)
-};
+GAME_DECLARE_RECORD(Mod2EntryA, GAME_MOD2_ENTRY_A_FIELDS);
 
 // A u16 with two bytes (4 bytes).
 #define GAME_SHORT_BYTE_ENTRY_FIELDS(F)                                                          \
     F(uint16_t, Value0, Public)                                                                  \
     F(uint8_t, Value2, Public)                                                                   \
     F(uint8_t, Value3, Public)
-struct ShortByteEntry
-{
-    GAME_RECORD(ShortByteEntry, GAME_SHORT_BYTE_ENTRY_FIELDS)
-};
+GAME_DECLARE_RECORD(ShortByteEntry, GAME_SHORT_BYTE_ENTRY_FIELDS);
 
 // One actor of the shared scene (56 bytes): its id, name, position (x, z) and three look ids.
 #define GAME_SCENE_ACTOR_RECORD_FIELDS(F)                                                        \
@@ -46,10 +40,7 @@ struct ShortByteEntry
     F(System::Ref<System::String>, Text, Public | FixedSize(16))                                 \
     F(uint8_t, Value48, Public)                                                                  \
     F(uint16_t, Value50, Public)
-struct SceneActorRecord
-{
-    GAME_RECORD(SceneActorRecord, GAME_SCENE_ACTOR_RECORD_FIELDS)
-};
+GAME_DECLARE_RECORD(SceneActorRecord, GAME_SCENE_ACTOR_RECORD_FIELDS);
 using Mod2EntryB = SceneActorRecord;
 
 // A module-2 timing in seconds (12 bytes).
@@ -72,10 +63,7 @@ using SceneSpawnEntry = Mod2Timing;
 #define GAME_MOD3_ENTRY_FIELDS(F)                                                                \
     F(uint16_t, Value0, Public)                                                                  \
     F(System::Boolean, Flag, Public)
-struct Mod3Entry
-{
-    GAME_RECORD(Mod3Entry, GAME_MOD3_ENTRY_FIELDS)
-};
+GAME_DECLARE_RECORD(Mod3Entry, GAME_MOD3_ENTRY_FIELDS);
 
 // A role slot of window 12: its category (101-105), the role offered (0: an empty slot), the end
 // of the offer, the progress handed in and whether a progress update of it came yet; the window's
@@ -165,13 +153,12 @@ struct Mod4Marker
     static Mod4Marker Create() { return Mod4Marker{0, 0, 255}; }
 };
 
+// A block of n bytes.
+#define GAME_BYTE_BLOCK_FIELDS(n, F) F(System::Ref<System::Array<uint8_t>>, Bytes, Public | FixedSize(n))
+
 // 48 bytes.
-#define GAME_BLOCK48_FIELDS(F)                                                                   \
-    F(System::Ref<System::Array<uint8_t>>, Bytes, Public | FixedSize(48))
-struct Block48
-{
-    GAME_RECORD(Block48, GAME_BLOCK48_FIELDS)
-};
+#define GAME_BLOCK48_FIELDS(F) GAME_BYTE_BLOCK_FIELDS(48, F)
+GAME_DECLARE_RECORD(Block48, GAME_BLOCK48_FIELDS);
 
 // Three bytes.
 #define GAME_BYTE_TRIPLE_FIELDS(F)                                                               \
@@ -184,61 +171,30 @@ struct ByteTriple
     static ByteTriple Create(uint8_t a, uint8_t b, uint8_t c) { return {a, b, c}; }
 };
 
-// A byte and a u16.
-#define GAME_BYTE_SHORT_FIELDS(F)                                                                \
+// A byte A and a value B of another type, made by Create(a, b).
+#define GAME_BYTE_AND_FIELDS(BType, F)                                                           \
     F(uint8_t, A, Public)                                                                        \
-    F(uint16_t, B, Public)
-struct ByteShort
-{
-    GAME_RECORD(ByteShort, GAME_BYTE_SHORT_FIELDS)
-    static ByteShort Create(uint8_t a, uint16_t b) { return {a, b}; }
-};
+    F(BType, B, Public)
+#define GAME_BYTE_AND_RECORD(StructName, BType, LIST)                                            \
+    struct StructName                                                                            \
+    {                                                                                            \
+        GAME_RECORD(StructName, LIST)                                                            \
+        static StructName Create(uint8_t a, BType b) { return {a, b}; }                          \
+    }
+#define GAME_BYTE_SHORT_FIELDS(F) GAME_BYTE_AND_FIELDS(uint16_t, F)
+GAME_BYTE_AND_RECORD(ByteShort, uint16_t, GAME_BYTE_SHORT_FIELDS);
+#define GAME_BYTE_INT_FIELDS(F) GAME_BYTE_AND_FIELDS(int32_t, F)
+GAME_BYTE_AND_RECORD(ByteInt, int32_t, GAME_BYTE_INT_FIELDS);
+#define GAME_BYTE_DOUBLE_FIELDS(F) GAME_BYTE_AND_FIELDS(double, F)
+GAME_BYTE_AND_RECORD(ByteDouble, double, GAME_BYTE_DOUBLE_FIELDS);
+#define GAME_BYTE_DOUBLE2_FIELDS(F) GAME_BYTE_AND_FIELDS(double, F)
+GAME_BYTE_AND_RECORD(ByteDouble2, double, GAME_BYTE_DOUBLE2_FIELDS);
 
-// A byte and an i32.
-#define GAME_BYTE_INT_FIELDS(F)                                                                  \
-    F(uint8_t, A, Public)                                                                        \
-    F(int32_t, B, Public)
-struct ByteInt
-{
-    GAME_RECORD(ByteInt, GAME_BYTE_INT_FIELDS)
-    static ByteInt Create(uint8_t a, int32_t b) { return {a, b}; }
-};
-
-// A byte and a double.
-#define GAME_BYTE_DOUBLE_FIELDS(F)                                                               \
-    F(uint8_t, A, Public)                                                                        \
-    F(double, B, Public)
-struct ByteDouble
-{
-    GAME_RECORD(ByteDouble, GAME_BYTE_DOUBLE_FIELDS)
-    static ByteDouble Create(uint8_t a, double b) { return {a, b}; }
-};
-
-// A byte and a double.
-#define GAME_BYTE_DOUBLE2_FIELDS(F)                                                              \
-    F(uint8_t, A, Public)                                                                        \
-    F(double, B, Public)
-struct ByteDouble2
-{
-    GAME_RECORD(ByteDouble2, GAME_BYTE_DOUBLE2_FIELDS)
-    static ByteDouble2 Create(uint8_t a, double b) { return {a, b}; }
-};
-
-// 512 bytes.
-#define GAME_BLOCK512_A_FIELDS(F)                                                                \
-    F(System::Ref<System::Array<uint8_t>>, Bytes, Public | FixedSize(512))
-struct Block512A
-{
-    GAME_RECORD(Block512A, GAME_BLOCK512_A_FIELDS)
-};
-
-// 512 bytes.
-#define GAME_BLOCK512_B_FIELDS(F)                                                                \
-    F(System::Ref<System::Array<uint8_t>>, Bytes, Public | FixedSize(512))
-struct Block512B
-{
-    GAME_RECORD(Block512B, GAME_BLOCK512_B_FIELDS)
-};
+// Two blocks of 512 bytes.
+#define GAME_BLOCK512_A_FIELDS(F) GAME_BYTE_BLOCK_FIELDS(512, F)
+GAME_DECLARE_RECORD(Block512A, GAME_BLOCK512_A_FIELDS);
+#define GAME_BLOCK512_B_FIELDS(F) GAME_BYTE_BLOCK_FIELDS(512, F)
+GAME_DECLARE_RECORD(Block512B, GAME_BLOCK512_B_FIELDS);
 
 // An action a battle unit may take (16 bytes).
 #define GAME_ACTION_CHOICE_FIELDS(F)                                                             \
@@ -249,10 +205,7 @@ struct Block512B
     F(uint8_t, Cooldown, Public)                                                                 \
     F(int32_t, Value8, Public)                                                                   \
     F(int32_t, Value12, Public)
-struct ActionChoice
-{
-    GAME_RECORD(ActionChoice, GAME_ACTION_CHOICE_FIELDS)
-};
+GAME_DECLARE_RECORD(ActionChoice, GAME_ACTION_CHOICE_FIELDS);
 
 // The changing state of a battle unit (80 bytes).
 #define GAME_UNIT_STATE_BLOCK_FIELDS(F)                                                          \
@@ -264,10 +217,7 @@ struct ActionChoice
     F(ActionChoice, SecondBasic, Public)                                                         \
     F(ActionChoice, Fourth, Public)                                                              \
     F(System::Ref<System::Array<ActionChoice>>, Skills, Public | FixedSize(10))
-struct UnitStateBlock
-{
-    GAME_RECORD(UnitStateBlock, GAME_UNIT_STATE_BLOCK_FIELDS)
-};
+GAME_DECLARE_RECORD(UnitStateBlock, GAME_UNIT_STATE_BLOCK_FIELDS);
 
 // The value a rule result gives a status (8 bytes).
 #define GAME_STATUS_PARAM_FIELDS(F)                                                              \
@@ -322,19 +272,13 @@ struct BattleEffectRequest
     F(System::Ref<System::Array<uint32_t>>, Values, Public | FixedSize(2))                       \
     F(uint16_t, Value32, Public)                                                                 \
     F(int32_t, Value36, Public)
-struct FormattedEntry
-{
-    GAME_RECORD(FormattedEntry, GAME_FORMATTED_ENTRY_FIELDS)
-};
+GAME_DECLARE_RECORD(FormattedEntry, GAME_FORMATTED_ENTRY_FIELDS);
 
 // A u16 and a flag.
 #define GAME_U16_BOOL_FIELDS(F)                                                                  \
     F(uint16_t, Value, Public)                                                                   \
     F(System::Boolean, Flag, Public)
-struct U16Bool
-{
-    GAME_RECORD(U16Bool, GAME_U16_BOOL_FIELDS)
-};
+GAME_DECLARE_RECORD(U16Bool, GAME_U16_BOOL_FIELDS);
 
 // A role detail with wide values (152 bytes).
 #define GAME_ROLE_DETAIL_WIDE_FIELDS(F)                                                          \
@@ -374,10 +318,7 @@ struct U16Bool
     F(uint8_t, Value136, Public)                                                                 \
     F(int32_t, Value140, Public)                                                                 \
     F(System::Ref<System::Array<System::Boolean>>, SlotFlags, Public | FixedSize(6))
-struct RoleDetailWide
-{
-    GAME_RECORD(RoleDetailWide, GAME_ROLE_DETAIL_WIDE_FIELDS)
-};
+GAME_DECLARE_RECORD(RoleDetailWide, GAME_ROLE_DETAIL_WIDE_FIELDS);
 
 // A timed value of the actors (12 bytes).
 #define GAME_TIMED_VALUE_FIELDS(F)                                                               \
@@ -434,34 +375,22 @@ struct EightTexts
     F(int32_t, Value16, Public)                                                                  \
     F(int32_t, Value20, Public)                                                                  \
     F(int32_t, Value24, Public)
-struct NamedValue
-{
-    GAME_RECORD(NamedValue, GAME_NAMED_VALUE_FIELDS)
-};
+GAME_DECLARE_RECORD(NamedValue, GAME_NAMED_VALUE_FIELDS);
 
 // Ten flags.
 #define GAME_BOOL_FLAGS10_FIELDS(F)                                                              \
     F(System::Ref<System::Array<System::Boolean>>, Flags, Public | FixedSize(10))
-struct BoolFlags10
-{
-    GAME_RECORD(BoolFlags10, GAME_BOOL_FLAGS10_FIELDS)
-};
+GAME_DECLARE_RECORD(BoolFlags10, GAME_BOOL_FLAGS10_FIELDS);
 
 // A name of 17 characters in its fixed form.
 #define GAME_FIXED_NAME17_FIELDS(F)                                                              \
     F(System::Ref<System::String>, Name, Public | FixedSize(17))
-struct FixedName17
-{
-    GAME_RECORD(FixedName17, GAME_FIXED_NAME17_FIELDS)
-};
+GAME_DECLARE_RECORD(FixedName17, GAME_FIXED_NAME17_FIELDS);
 
 // A name.
 #define GAME_NAME_HOLDER_FIELDS(F)                                                               \
     F(System::Ref<System::String>, Name, Public)
-struct NameHolder
-{
-    GAME_RECORD(NameHolder, GAME_NAME_HOLDER_FIELDS)
-};
+GAME_DECLARE_RECORD(NameHolder, GAME_NAME_HOLDER_FIELDS);
 
 // A byte, a u16 and two flags (6 bytes).
 #define GAME_SMALL_FLAG_RECORD_FIELDS(F)                                                         \
@@ -469,29 +398,20 @@ struct NameHolder
     F(uint16_t, Value2, Public)                                                                  \
     F(System::Boolean, Flag4, Public)                                                            \
     F(System::Boolean, Flag5, Public)
-struct SmallFlagRecord
-{
-    GAME_RECORD(SmallFlagRecord, GAME_SMALL_FLAG_RECORD_FIELDS)
-};
+GAME_DECLARE_RECORD(SmallFlagRecord, GAME_SMALL_FLAG_RECORD_FIELDS);
 
 // Two numbers and a text (16 bytes).
 #define GAME_INT_INT_TEXT_FIELDS(F)                                                              \
     F(int32_t, Value0, Public)                                                                   \
     F(int32_t, Value4, Public)                                                                   \
     F(System::Ref<System::String>, Text, Public)
-struct IntIntText
-{
-    GAME_RECORD(IntIntText, GAME_INT_INT_TEXT_FIELDS)
-};
+GAME_DECLARE_RECORD(IntIntText, GAME_INT_INT_TEXT_FIELDS);
 
 // Two asset paths (16 bytes).
 #define GAME_ASSET_PATH_PAIR_FIELDS(F)                                                           \
     F(System::Ref<System::String>, First, Public)                                                \
     F(System::Ref<System::String>, Second, Public)
-struct AssetPathPair
-{
-    GAME_RECORD(AssetPathPair, GAME_ASSET_PATH_PAIR_FIELDS)
-};
+GAME_DECLARE_RECORD(AssetPathPair, GAME_ASSET_PATH_PAIR_FIELDS);
 
 // A member of a module-7 group (72 bytes in memory).
 #define GAME_MEMBER_RECORD_FIELDS(F)                                                             \
@@ -547,10 +467,7 @@ struct MemberBrief
     F(uint16_t, Value40, Public)                                                                 \
     F(uint8_t, Value42, Public)                                                                  \
     F(uint8_t, Value43, Public)
-struct Mod10Record
-{
-    GAME_RECORD(Mod10Record, GAME_MOD10_RECORD_FIELDS)
-};
+GAME_DECLARE_RECORD(Mod10Record, GAME_MOD10_RECORD_FIELDS);
 
 // A module-10 entry (32 bytes).
 #define GAME_MOD10_ENTRY_FIELDS(F)                                                               \
@@ -559,10 +476,7 @@ struct Mod10Record
     F(uint16_t, Value16, Public)                                                                 \
     F(uint16_t, Value18, Public)                                                                 \
     F(System::Ref<System::String>, Text, Public)
-struct Mod10Entry
-{
-    GAME_RECORD(Mod10Entry, GAME_MOD10_ENTRY_FIELDS)
-};
+GAME_DECLARE_RECORD(Mod10Entry, GAME_MOD10_ENTRY_FIELDS);
 
 // A flag entry of the chat history (16 bytes).
 #define GAME_CHAT_FLAG_ENTRY_FIELDS(F)                                                           \
@@ -571,43 +485,28 @@ struct Mod10Entry
     F(uint16_t, Value8, Public)                                                                  \
     F(uint16_t, Value10, Public)                                                                 \
     F(uint8_t, Value12, Public)
-struct ChatFlagEntry
-{
-    GAME_RECORD(ChatFlagEntry, GAME_CHAT_FLAG_ENTRY_FIELDS)
-};
+GAME_DECLARE_RECORD(ChatFlagEntry, GAME_CHAT_FLAG_ENTRY_FIELDS);
 
 // An i32 and a u16 (8 bytes).
 #define GAME_CHAT_SHORT_PAIR_FIELDS(F)                                                           \
     F(int32_t, Value0, Public)                                                                   \
     F(uint16_t, Value4, Public)
-struct ChatShortPair
-{
-    GAME_RECORD(ChatShortPair, GAME_CHAT_SHORT_PAIR_FIELDS)
-};
+GAME_DECLARE_RECORD(ChatShortPair, GAME_CHAT_SHORT_PAIR_FIELDS);
 
 // A chat text.
 #define GAME_CHAT_TEXT_FIELDS(F)                                                                 \
     F(System::Ref<System::String>, Text, Public)
-struct ChatText
-{
-    GAME_RECORD(ChatText, GAME_CHAT_TEXT_FIELDS)
-};
+GAME_DECLARE_RECORD(ChatText, GAME_CHAT_TEXT_FIELDS);
 
 // Thirty chat flag entries.
 #define GAME_CHAT_ENTRY_LIST_FIELDS(F)                                                           \
     F(System::Ref<System::Array<ChatFlagEntry>>, Entries, Public | FixedSize(30))
-struct ChatEntryList
-{
-    GAME_RECORD(ChatEntryList, GAME_CHAT_ENTRY_LIST_FIELDS)
-};
+GAME_DECLARE_RECORD(ChatEntryList, GAME_CHAT_ENTRY_LIST_FIELDS);
 
 // Five chat pairs.
 #define GAME_CHAT_PAIR_LIST_FIELDS(F)                                                            \
     F(System::Ref<System::Array<ChatShortPair>>, Pairs, Public | FixedSize(5))
-struct ChatPairList
-{
-    GAME_RECORD(ChatPairList, GAME_CHAT_PAIR_LIST_FIELDS)
-};
+GAME_DECLARE_RECORD(ChatPairList, GAME_CHAT_PAIR_LIST_FIELDS);
 
 // A line of the chat history (64 bytes).
 #define GAME_CHAT_LINE_FIELDS(F)                                                                 \
@@ -621,19 +520,13 @@ struct ChatPairList
     F(System::Ref<System::String>, Text3, Public)                                                \
     F(System::Boolean, Flag, Public)                                                             \
     F(int64_t, Value56, Public)
-struct ChatLine
-{
-    GAME_RECORD(ChatLine, GAME_CHAT_LINE_FIELDS)
-};
+GAME_DECLARE_RECORD(ChatLine, GAME_CHAT_LINE_FIELDS);
 
 // A u16 and an i32 (8 bytes in memory, 6 on the wire): a mail attachment is item id and count.
 #define GAME_SHORT_INT_PAIR_FIELDS(F)                                                            \
     F(uint16_t, Value0, Public)                                                                  \
     F(int32_t, Value4, Public)
-struct ShortIntPair
-{
-    GAME_RECORD(ShortIntPair, GAME_SHORT_INT_PAIR_FIELDS)
-};
+GAME_DECLARE_RECORD(ShortIntPair, GAME_SHORT_INT_PAIR_FIELDS);
 
 // Ids of a window-104 item (24 bytes).
 #define GAME_WIN104_IDS_FIELDS(F)                                                                \
@@ -641,10 +534,7 @@ struct ShortIntPair
     F(int32_t, Value4, Public)                                                                   \
     F(int32_t, Value8, Public)                                                                   \
     F(System::Ref<System::Array<uint32_t>>, Ids, Public | FixedSize(3))
-struct Win104Ids
-{
-    GAME_RECORD(Win104Ids, GAME_WIN104_IDS_FIELDS)
-};
+GAME_DECLARE_RECORD(Win104Ids, GAME_WIN104_IDS_FIELDS);
 
 // A window-104 item (48 bytes).
 #define GAME_WIN104_ITEM_FIELDS(F)                                                               \
@@ -652,10 +542,7 @@ struct Win104Ids
     F(Win104Ids, Ids, Public)                                                                    \
     F(int64_t, Value32, Public)                                                                  \
     F(System::Ref<System::String>, Text, Public | FixedSize(16))
-struct Win104Item
-{
-    GAME_RECORD(Win104Item, GAME_WIN104_ITEM_FIELDS)
-};
+GAME_DECLARE_RECORD(Win104Item, GAME_WIN104_ITEM_FIELDS);
 
 // A window-104 entry (72 bytes).
 #define GAME_WIN104_ENTRY_FIELDS(F)                                                              \
@@ -663,10 +550,7 @@ struct Win104Item
     F(Win104Item, Item, Public)                                                                  \
     F(System::Ref<System::String>, Text, Public)                                                 \
     F(System::Boolean, Flag, Public)
-struct Win104Entry
-{
-    GAME_RECORD(Win104Entry, GAME_WIN104_ENTRY_FIELDS)
-};
+GAME_DECLARE_RECORD(Win104Entry, GAME_WIN104_ENTRY_FIELDS);
 
 // A window-104 detail (56 bytes).
 #define GAME_WIN104_DETAIL_FIELDS(F)                                                             \
@@ -676,20 +560,14 @@ struct Win104Entry
     F(int64_t, Value16, Public)                                                                  \
     F(Win104Ids, Ids, Public)                                                                    \
     F(System::Ref<System::Array<ShortIntPair>>, Pairs, Public | FixedSize(4))
-struct Win104Detail
-{
-    GAME_RECORD(Win104Detail, GAME_WIN104_DETAIL_FIELDS)
-};
+GAME_DECLARE_RECORD(Win104Detail, GAME_WIN104_DETAIL_FIELDS);
 
 // A window-104 detail entry (72 bytes).
 #define GAME_WIN104_DETAIL_ENTRY_FIELDS(F)                                                       \
     F(int64_t, Value0, Public)                                                                   \
     F(Win104Detail, Detail, Public)                                                              \
     F(System::Boolean, Flag, Public)
-struct Win104DetailEntry
-{
-    GAME_RECORD(Win104DetailEntry, GAME_WIN104_DETAIL_ENTRY_FIELDS)
-};
+GAME_DECLARE_RECORD(Win104DetailEntry, GAME_WIN104_DETAIL_ENTRY_FIELDS);
 
 // A window-104 note (40 bytes).
 #define GAME_WIN104_NOTE_FIELDS(F)                                                               \
@@ -699,20 +577,14 @@ struct Win104DetailEntry
     F(System::Ref<System::String>, Text, Public | FixedSize(16))                                 \
     F(System::Ref<System::String>, Text2, Public | FixedSize(50))                                \
     F(System::Ref<System::Array<ShortIntPair>>, Pairs, Public | FixedSize(4))
-struct Win104Note
-{
-    GAME_RECORD(Win104Note, GAME_WIN104_NOTE_FIELDS)
-};
+GAME_DECLARE_RECORD(Win104Note, GAME_WIN104_NOTE_FIELDS);
 
 // A window-104 note entry (56 bytes).
 #define GAME_WIN104_NOTE_ENTRY_FIELDS(F)                                                         \
     F(int64_t, Value0, Public)                                                                   \
     F(Win104Note, Note, Public)                                                                  \
     F(System::Boolean, Flag, Public)
-struct Win104NoteEntry
-{
-    GAME_RECORD(Win104NoteEntry, GAME_WIN104_NOTE_ENTRY_FIELDS)
-};
+GAME_DECLARE_RECORD(Win104NoteEntry, GAME_WIN104_NOTE_ENTRY_FIELDS);
 
 // A module-19 entry (24 bytes).
 #define GAME_MOD19_ENTRY_FIELDS(F)                                                               \
@@ -720,19 +592,13 @@ struct Win104NoteEntry
     F(int32_t, Value8, Public)                                                                   \
     F(int32_t, Value12, Public)                                                                  \
     F(int64_t, Value16, Public)
-struct Mod19Entry
-{
-    GAME_RECORD(Mod19Entry, GAME_MOD19_ENTRY_FIELDS)
-};
+GAME_DECLARE_RECORD(Mod19Entry, GAME_MOD19_ENTRY_FIELDS);
 
 // Both halves of a slot (4 bytes).
 #define GAME_SLOT_STATE_FIELDS(F)                                                                \
     F(uint16_t, First, Public)                                                                   \
     F(uint16_t, Second, Public)
-struct SlotState
-{
-    GAME_RECORD(SlotState, GAME_SLOT_STATE_FIELDS)
-};
+GAME_DECLARE_RECORD(SlotState, GAME_SLOT_STATE_FIELDS);
 
 // A text with five slots (32 bytes).
 #define GAME_SLOT_STATE_RECORD_FIELDS(F)                                                         \
@@ -761,10 +627,7 @@ struct SlotStateRecord
     F(System::Ref<System::String>, Name, Public | FixedSize(16))
 // One slot of the three-slot boards of windows 125 and 130: slot 0-2, the entry's level, role,
 // grade 1-4, formation power, experience and name.
-struct TripleSlotEntry
-{
-    GAME_RECORD(TripleSlotEntry, GAME_TRIPLE_SLOT_ENTRY_FIELDS)
-};
+GAME_DECLARE_RECORD(TripleSlotEntry, GAME_TRIPLE_SLOT_ENTRY_FIELDS);
 using Win125Entry = TripleSlotEntry;
 // The opponent of the two three-opponent challenges.
 using Win125Opponent = TripleSlotEntry;
@@ -774,39 +637,27 @@ using Win125Opponent = TripleSlotEntry;
     F(int32_t, Value0, Public)                                                                   \
     F(int32_t, Value4, Public)                                                                   \
     F(System::Ref<System::String>, Text, Public)
-struct IdTextPair
-{
-    GAME_RECORD(IdTextPair, GAME_ID_TEXT_PAIR_FIELDS)
-};
+GAME_DECLARE_RECORD(IdTextPair, GAME_ID_TEXT_PAIR_FIELDS);
 
 // A byte and two id-text pairs.
 #define GAME_ID_TEXT_PAIR_SET_FIELDS(F)                                                          \
     F(uint8_t, Value0, Public)                                                                   \
     F(System::Ref<System::Array<IdTextPair>>, Pairs, Public | FixedSize(2))
-struct IdTextPairSet
-{
-    GAME_RECORD(IdTextPairSet, GAME_ID_TEXT_PAIR_SET_FIELDS)
-};
+GAME_DECLARE_RECORD(IdTextPairSet, GAME_ID_TEXT_PAIR_SET_FIELDS);
 
 // Two numbers and a text (16 bytes).
 #define GAME_ID_TEXT_RECORD_FIELDS(F)                                                            \
     F(int32_t, Value0, Public)                                                                   \
     F(int32_t, Value4, Public)                                                                   \
     F(System::Ref<System::String>, Text, Public)
-struct IdTextRecord
-{
-    GAME_RECORD(IdTextRecord, GAME_ID_TEXT_RECORD_FIELDS)
-};
+GAME_DECLARE_RECORD(IdTextRecord, GAME_ID_TEXT_RECORD_FIELDS);
 
 // Three u16.
 #define GAME_SHORT_TRIPLE_FIELDS(F)                                                              \
     F(uint16_t, A, Public)                                                                       \
     F(uint16_t, B, Public)                                                                       \
     F(uint16_t, C, Public)
-struct ShortTriple
-{
-    GAME_RECORD(ShortTriple, GAME_SHORT_TRIPLE_FIELDS)
-};
+GAME_DECLARE_RECORD(ShortTriple, GAME_SHORT_TRIPLE_FIELDS);
 
 // A text with six triples (24 bytes).
 #define GAME_MOD6_SUB6_RECORD_FIELDS(F)                                                          \
@@ -850,19 +701,13 @@ struct Mod6Sub6Set
     F(System::DateTime, Date4, Public)                                                           \
     F(int64_t, Value, Public)                                                                    \
     F(System::Ref<System::Array<uint8_t>>, Slots, Public | FixedSize(3))
-struct DateSlots
-{
-    GAME_RECORD(DateSlots, GAME_DATE_SLOTS_FIELDS)
-};
+GAME_DECLARE_RECORD(DateSlots, GAME_DATE_SLOTS_FIELDS);
 
 // A 4-byte value of window 106.
 #define GAME_WIN106_VALUE_FIELDS(F)                                                              \
     F(uint16_t, Value0, Public)                                                                  \
     F(uint16_t, Value2, Public)
-struct Win106Value
-{
-    GAME_RECORD(Win106Value, GAME_WIN106_VALUE_FIELDS)
-};
+GAME_DECLARE_RECORD(Win106Value, GAME_WIN106_VALUE_FIELDS);
 
 // A record of window 106 (40 bytes): its owner, the key (records with equal keys replace each
 // other), the owner's level and role, a flag, the key's value, the formation power, five values and
@@ -897,10 +742,7 @@ using RankMember = Win106Value;
 #define GAME_WIN106_RECORD_EX_FIELDS(F)                                                          \
     F(Win106Record, Record, Public)                                                              \
     F(int64_t, Value40, Public)
-struct Win106RecordEx
-{
-    GAME_RECORD(Win106RecordEx, GAME_WIN106_RECORD_EX_FIELDS)
-};
+GAME_DECLARE_RECORD(Win106RecordEx, GAME_WIN106_RECORD_EX_FIELDS);
 
 // Two numbers and three ids (16 bytes).
 #define GAME_SCENE_TEAM_INFO_FIELDS(F)                                                           \
@@ -909,10 +751,7 @@ struct Win106RecordEx
     F(System::Ref<System::Array<uint32_t>>, MemberIds, Public | FixedSize(3))
 // A team of scene actors (the group record): its id (the group id), whether its members follow the
 // leader (1; the group mode) and three actor ids, the leader first.
-struct SceneTeamInfo
-{
-    GAME_RECORD(SceneTeamInfo, GAME_SCENE_TEAM_INFO_FIELDS)
-};
+GAME_DECLARE_RECORD(SceneTeamInfo, GAME_SCENE_TEAM_INFO_FIELDS);
 using IdTripleRecord = SceneTeamInfo;
 
 // An object the server places in the scene (12 bytes): its id (0: none), the key of its table row
@@ -922,10 +761,7 @@ using IdTripleRecord = SceneTeamInfo;
     F(uint16_t, RowKey, Public)                                                                  \
     F(float, X, Public)                                                                          \
     F(float, Z, Public)
-struct SpotRecord
-{
-    GAME_RECORD(SpotRecord, GAME_SPOT_RECORD_FIELDS)
-};
+GAME_DECLARE_RECORD(SpotRecord, GAME_SPOT_RECORD_FIELDS);
 using Mod2Record = SpotRecord;
 
 // A walk target with a number and a flag (36 bytes).
@@ -933,47 +769,32 @@ using Mod2Record = SpotRecord;
     F(int32_t, Value0, Public)                                                                   \
     F(System::Boolean, Flag, Public)                                                             \
     F(WalkTarget, Target, Public)
-struct WrappedEntry
-{
-    GAME_RECORD(WrappedEntry, GAME_WRAPPED_ENTRY_FIELDS)
-};
+GAME_DECLARE_RECORD(WrappedEntry, GAME_WRAPPED_ENTRY_FIELDS);
 
 // Two numbers and a flag (12 bytes).
 #define GAME_PAIR_OF_INTS_FIELDS(F)                                                              \
     F(int32_t, First, Public)                                                                    \
     F(int32_t, Second, Public)                                                                   \
     F(System::Boolean, Flag, Public)
-struct PairOfInts
-{
-    GAME_RECORD(PairOfInts, GAME_PAIR_OF_INTS_FIELDS)
-};
+GAME_DECLARE_RECORD(PairOfInts, GAME_PAIR_OF_INTS_FIELDS);
 
 // An i32 and a u16.
 #define GAME_INT_SHORT_PAIR_FIELDS(F)                                                            \
     F(int32_t, Value0, Public)                                                                   \
     F(uint16_t, Value4, Public)
-struct IntShortPair
-{
-    GAME_RECORD(IntShortPair, GAME_INT_SHORT_PAIR_FIELDS)
-};
+GAME_DECLARE_RECORD(IntShortPair, GAME_INT_SHORT_PAIR_FIELDS);
 
 // Two u16.
 #define GAME_SHORT_PAIR_FIELDS(F)                                                                \
     F(uint16_t, First, Public)                                                                   \
     F(uint16_t, Second, Public)
-struct ShortPair
-{
-    GAME_RECORD(ShortPair, GAME_SHORT_PAIR_FIELDS)
-};
+GAME_DECLARE_RECORD(ShortPair, GAME_SHORT_PAIR_FIELDS);
 
 // Two flags.
 #define GAME_BOOL_PAIR_FIELDS(F)                                                                 \
     F(System::Boolean, First, Public)                                                            \
     F(System::Boolean, Second, Public)
-struct BoolPair
-{
-    GAME_RECORD(BoolPair, GAME_BOOL_PAIR_FIELDS)
-};
+GAME_DECLARE_RECORD(BoolPair, GAME_BOOL_PAIR_FIELDS);
 
 // Thirty-one ids: entry 0 is 0, unset entries hold 2147483647.
 #define GAME_ID_LIST31_FIELDS(F)                                                                 \
@@ -1064,10 +885,7 @@ struct RangeValues
     F(uint8_t, Value16, Public)                                                                  \
     F(uint16_t, Value18, Public)                                                                 \
     F(uint8_t, Value20, Public)
-struct StoredEffectEntry
-{
-    GAME_RECORD(StoredEffectEntry, GAME_STORED_EFFECT_ENTRY_FIELDS)
-};
+GAME_DECLARE_RECORD(StoredEffectEntry, GAME_STORED_EFFECT_ENTRY_FIELDS);
 
 // A timed-effect entry in seconds (28 bytes).
 #define GAME_EFFECT_ENTRY_FIELDS(F)                                                              \
@@ -1092,10 +910,7 @@ struct EffectEntry
     F(int64_t, Head8, Public)                                                                    \
     F(int32_t, Count, Public)                                                                    \
     F(System::Ref<System::Array<StoredEffectEntry>>, Entries, Public | FixedSize(5))
-struct StoredEffectGroup
-{
-    GAME_RECORD(StoredEffectGroup, GAME_STORED_EFFECT_GROUP_FIELDS)
-};
+GAME_DECLARE_RECORD(StoredEffectGroup, GAME_STORED_EFFECT_GROUP_FIELDS);
 
 // A group of effect entries (24 bytes).
 #define GAME_EFFECT_GROUP_FIELDS(F)                                                              \
@@ -1123,10 +938,7 @@ struct EffectGroup
     F(int32_t, Angle, Public)                                                                    \
     F(uint8_t, Value32, Public)                                                                  \
     F(uint16_t, Value34, Public)
-struct StoredMotionRow
-{
-    GAME_RECORD(StoredMotionRow, GAME_STORED_MOTION_ROW_FIELDS)
-};
+GAME_DECLARE_RECORD(StoredMotionRow, GAME_STORED_MOTION_ROW_FIELDS);
 
 // A motion in seconds and whole degrees (32 bytes).
 #define GAME_MOTION_ROW_FIELDS(F)                                                                \
@@ -1150,19 +962,13 @@ struct MotionRow
 #define GAME_MODEL_TIMING_FIELDS(F)                                                              \
     F(int32_t, Value0, Public)                                                                   \
     F(int32_t, Value4, Public)
-struct ModelTiming
-{
-    GAME_RECORD(ModelTiming, GAME_MODEL_TIMING_FIELDS)
-};
+GAME_DECLARE_RECORD(ModelTiming, GAME_MODEL_TIMING_FIELDS);
 
 // Two flag bytes of a model timing.
 #define GAME_MODEL_TIMING_FLAGS_FIELDS(F)                                                        \
     F(uint8_t, Value0, Public)                                                                   \
     F(uint8_t, Value1, Public)
-struct ModelTimingFlags
-{
-    GAME_RECORD(ModelTimingFlags, GAME_MODEL_TIMING_FLAGS_FIELDS)
-};
+GAME_DECLARE_RECORD(ModelTimingFlags, GAME_MODEL_TIMING_FLAGS_FIELDS);
 
 // In-memory sizes.
 static_assert(sizeof(Mod2EntryA) == 20);

@@ -11,10 +11,7 @@ namespace Game
     F(uint8_t, Tier, Public)                                                                     \
     F(uint32_t, TierPoints, Public)
 
-struct TierValue
-{
-    GAME_RECORD(TierValue, GAME_TIER_VALUE_FIELDS)
-};
+GAME_DECLARE_RECORD(TierValue, GAME_TIER_VALUE_FIELDS);
 
 // The player's account profile, read whole from the login reply (1,71).
 #define GAME_PLAYER_PROFILE_FIELDS(F)                                                            \
@@ -45,10 +42,7 @@ struct TierValue
     F(System::Ref<System::String>, Text, Public | FixedSize(64))                                 \
     F(System::Ref<System::String>, Text2, Public | FixedSize(4))
 
-struct PlayerProfile
-{
-    GAME_RECORD(PlayerProfile, GAME_PLAYER_PROFILE_FIELDS)
-};
+GAME_DECLARE_RECORD(PlayerProfile, GAME_PLAYER_PROFILE_FIELDS);
 using AccountRecord = PlayerProfile;
 
 // One entry of the player's id/value counter list.
@@ -56,10 +50,7 @@ using AccountRecord = PlayerProfile;
     F(uint16_t, Id, Public)                                                                      \
     F(uint16_t, Value, Public)
 
-struct CounterEntry
-{
-    GAME_RECORD(CounterEntry, GAME_COUNTER_ENTRY_FIELDS)
-};
+GAME_DECLARE_RECORD(CounterEntry, GAME_COUNTER_ENTRY_FIELDS);
 
 // Another player as look-ups, lists and chat carry it.
 #define GAME_PLAYER_BRIEF_FIELDS(F)                                                              \
@@ -78,10 +69,7 @@ struct CounterEntry
     F(uint8_t, Value46, Public)                                                                  \
     F(uint16_t, Value48, Public)
 
-struct PlayerBrief
-{
-    GAME_RECORD(PlayerBrief, GAME_PLAYER_BRIEF_FIELDS)
-};
+GAME_DECLARE_RECORD(PlayerBrief, GAME_PLAYER_BRIEF_FIELDS);
 using PlayerSummary = PlayerBrief;
 
 static_assert(sizeof(TierValue) == 8 && TierValue::PackedSize() == 5);

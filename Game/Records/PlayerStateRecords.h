@@ -10,10 +10,7 @@ namespace Game
 #define GAME_KEYED_ENTRY_FIELDS(F)                                                               \
     F(int32_t, Key, Public)                                                                      \
     F(uint32_t, Value, Public)
-struct KeyedEntry
-{
-    GAME_RECORD(KeyedEntry, GAME_KEYED_ENTRY_FIELDS)
-};
+GAME_DECLARE_RECORD(KeyedEntry, GAME_KEYED_ENTRY_FIELDS);
 using ProgressEntry = KeyedEntry;
 
 // Marker 2: the entry was stored; 0: it was removed (value 0). 6 bytes in memory.
@@ -21,57 +18,39 @@ using ProgressEntry = KeyedEntry;
     F(uint16_t, Id, Public)                                                                      \
     F(uint16_t, Value, Public)                                                                   \
     F(uint8_t, Marker, Public)
-struct LastCounterChange
-{
-    GAME_RECORD(LastCounterChange, GAME_LAST_COUNTER_CHANGE_FIELDS)
-};
+GAME_DECLARE_RECORD(LastCounterChange, GAME_LAST_COUNTER_CHANGE_FIELDS);
 
 // State 1: set, 0: cleared. 4 bytes in memory.
 #define GAME_LAST_FLAG_CHANGE_FIELDS(F)                                                          \
     F(uint16_t, Id, Public)                                                                      \
     F(uint8_t, State, Public)
-struct LastFlagChange
-{
-    GAME_RECORD(LastFlagChange, GAME_LAST_FLAG_CHANGE_FIELDS)
-};
+GAME_DECLARE_RECORD(LastFlagChange, GAME_LAST_FLAG_CHANGE_FIELDS);
 
 // A level with its experience (8 bytes in memory, 6 packed).
 #define GAME_LEVEL_EXP_FIELDS(F)                                                                 \
     F(uint16_t, Level, Public)                                                                   \
     F(uint32_t, Exp, Public)
-struct LevelExp
-{
-    GAME_RECORD(LevelExp, GAME_LEVEL_EXP_FIELDS)
-};
+GAME_DECLARE_RECORD(LevelExp, GAME_LEVEL_EXP_FIELDS);
 
 // One place of a formation: the role slot standing there (255 = empty) and its place on the
 // battle grid (255 = none).
 #define GAME_FORMATION_SLOT_FIELDS(F)                                                            \
     F(uint8_t, RoleIndex, Public)                                                                \
     F(uint8_t, Position, Public)
-struct FormationSlot
-{
-    GAME_RECORD(FormationSlot, GAME_FORMATION_SLOT_FIELDS)
-};
+GAME_DECLARE_RECORD(FormationSlot, GAME_FORMATION_SLOT_FIELDS);
 
 // A battle formation: its value (the bag index of the equipment bound to it, -1 for none) and
 // six places (16 bytes in memory).
 #define GAME_FORMATION_RECORD_FIELDS(F)                                                          \
     F(int32_t, Value, Public)                                                                    \
     F(System::Ref<System::Array<FormationSlot>>, Slots, Public | FixedSize(6))
-struct FormationRecord
-{
-    GAME_RECORD(FormationRecord, GAME_FORMATION_RECORD_FIELDS)
-};
+GAME_DECLARE_RECORD(FormationRecord, GAME_FORMATION_RECORD_FIELDS);
 
 // Stars earned in a stage or chapter and the most that can be earned.
 #define GAME_STAGE_STAR_ENTRY_FIELDS(F)                                                          \
     F(uint8_t, Stars, Public)                                                                    \
     F(uint8_t, MaxStars, Public)
-struct StageStarEntry
-{
-    GAME_RECORD(StageStarEntry, GAME_STAGE_STAR_ENTRY_FIELDS)
-};
+GAME_DECLARE_RECORD(StageStarEntry, GAME_STAGE_STAR_ENTRY_FIELDS);
 
 // A walk order of the player's character (28 bytes in memory). Cleared, Marker is 255.
 #define GAME_WALK_TARGET_FIELDS(F)                                                               \
@@ -83,20 +62,14 @@ struct StageStarEntry
     F(uint16_t, TargetId, Public)                                                                \
     F(uint8_t, Marker, Public)                                                                   \
     F(uint32_t, ActorId, Public)
-struct WalkTarget
-{
-    GAME_RECORD(WalkTarget, GAME_WALK_TARGET_FIELDS)
-};
+GAME_DECLARE_RECORD(WalkTarget, GAME_WALK_TARGET_FIELDS);
 
 // The pair the battle code keeps between battle replies: row, cursor and step of its random
 // state, one 3-byte value (4 bytes in memory).
 #define GAME_BATTLE_PAIR_FIELDS(F)                                                               \
     F(uint16_t, Value, Public)                                                                   \
     F(uint8_t, Step, Public)
-struct BattlePair
-{
-    GAME_RECORD(BattlePair, GAME_BATTLE_PAIR_FIELDS)
-};
+GAME_DECLARE_RECORD(BattlePair, GAME_BATTLE_PAIR_FIELDS);
 
 // The periodic-reset event: whether the second and third periods were reset.
 struct PeriodicResetEvent

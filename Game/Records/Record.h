@@ -224,6 +224,13 @@ R NewRecord()
         return n;                                                                                \
     }
 
+// A record that is its field list and nothing more: `GAME_DECLARE_RECORD(Name, LIST);`.
+#define GAME_DECLARE_RECORD(StructName, LIST)                                                    \
+    struct StructName                                                                            \
+    {                                                                                            \
+        GAME_RECORD(StructName, LIST)                                                            \
+    }
+
 // In the record's source file: the class record with the same list.
 #define GAME_DEFINE_RECORD(StructName, Namespace, Name, LIST)                                    \
     ZORVO_DEFINE_VALUE_TYPE_IN(StructName, "Assembly-CSharp.dll", Namespace, Name)               \

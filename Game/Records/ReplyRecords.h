@@ -17,10 +17,7 @@ namespace Game
     F(float, X, Public)                                                                          \
     F(float, Z, Public)                                                                          \
     F(uint32_t, Value16, Public)
-struct SceneUnitRecord
-{
-    GAME_RECORD(SceneUnitRecord, GAME_SCENE_UNIT_RECORD_FIELDS)
-};
+GAME_DECLARE_RECORD(SceneUnitRecord, GAME_SCENE_UNIT_RECORD_FIELDS);
 
 // A scene area: the effect it shows, two corners in thousandths of a scene unit (the first value
 // is also the area's interaction id) and its mode.
@@ -31,10 +28,7 @@ struct SceneUnitRecord
     F(int32_t, X2, Public)                                                                       \
     F(int32_t, Z2, Public)                                                                       \
     F(uint8_t, Mode, Public)
-struct SceneAreaRecord
-{
-    GAME_RECORD(SceneAreaRecord, GAME_SCENE_AREA_RECORD_FIELDS)
-};
+GAME_DECLARE_RECORD(SceneAreaRecord, GAME_SCENE_AREA_RECORD_FIELDS);
 
 // What a scene trigger object does next (8 bytes): the state step, whether it leaves after the
 // delay, the collider change, a byte, the effect played first and the delay in milliseconds.
@@ -45,10 +39,7 @@ struct SceneAreaRecord
     F(uint8_t, Value3, Public)                                                                   \
     F(uint16_t, EffectId, Public)                                                                \
     F(uint16_t, DelayMs, Public)
-struct TriggerEffectDesc
-{
-    GAME_RECORD(TriggerEffectDesc, GAME_TRIGGER_EFFECT_DESC_FIELDS)
-};
+GAME_DECLARE_RECORD(TriggerEffectDesc, GAME_TRIGGER_EFFECT_DESC_FIELDS);
 
 static_assert(SceneUnitRecord::PackedSize() == 2 + 2 + 2 + 1 + 4 + 4 + 4);
 static_assert(SceneAreaRecord::PackedSize() == 21 && TriggerEffectDesc::PackedSize() == 8);

@@ -37,8 +37,5 @@ namespace Game
     F(uint16_t, value26, Public)                                                                 \
     F(int32_t, textId64, Public)                                                                 \
     F(uint8_t, channel, Public)
-struct ActivityRow
-{
-    GAME_RECORD(ActivityRow, GAME_ACTIVITY_ROW_FIELDS)
-};
+GAME_DECLARE_RECORD(ActivityRow, GAME_ACTIVITY_ROW_FIELDS);
 } // namespace Game

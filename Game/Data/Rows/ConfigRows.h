@@ -19,10 +19,7 @@ namespace Game
 #define GAME_TEXT_PAIR_FIELDS(F)                                                                 \
     F(System::Ref<System::String>, first, Public)                                                \
     F(System::Ref<System::String>, second, Public)
-struct TextPair
-{
-    GAME_RECORD(TextPair, GAME_TEXT_PAIR_FIELDS)
-};
+GAME_DECLARE_RECORD(TextPair, GAME_TEXT_PAIR_FIELDS);
 
 // The timings of a model, built by the tables from the motion rows: by animation id (or
 // transition key a x 10 + b).
@@ -44,10 +41,7 @@ struct ModelTimingRow
     F(uint8_t, flag1, Public)                                                                    \
     F(int32_t, lengthMs, Public)                                                                 \
     F(int32_t, hits, Public)
-struct ModelTimingEntryRow
-{
-    GAME_RECORD(ModelTimingEntryRow, GAME_MODEL_TIMING_ENTRY_ROW_FIELDS)
-};
+GAME_DECLARE_RECORD(ModelTimingEntryRow, GAME_MODEL_TIMING_ENTRY_ROW_FIELDS);
 
 #define GAME_U16_QUAD_FIELDS(F)                                                                  \
     F(uint16_t, value0, Public)                                                                  \
@@ -82,10 +76,7 @@ struct PackedThreeRow
     F(uint8_t, id, Public)                                                                       \
     F(uint16_t, value2, Public)                                                                  \
     F(System::Ref<System::Array<ShortByteEntry>>, entries, Public | FixedSize(4))
-struct QuadEntryRow
-{
-    GAME_RECORD(QuadEntryRow, GAME_QUAD_ENTRY_ROW_FIELDS)
-};
+GAME_DECLARE_RECORD(QuadEntryRow, GAME_QUAD_ENTRY_ROW_FIELDS);
 
 #define GAME_ID_PAIR_ROW_FIELDS(F)                                                               \
     F(uint16_t, id, Public)                                                                      \
@@ -171,10 +162,7 @@ TimedEffectRow RangeRowFromWide(const WideRangeRow& wide);
     F(uint16_t, value0, Public)                                                                  \
     F(uint32_t, value4, Public)                                                                  \
     F(uint8_t, value8, Public)
-struct EffectTarget
-{
-    GAME_RECORD(EffectTarget, GAME_EFFECT_TARGET_FIELDS)
-};
+GAME_DECLARE_RECORD(EffectTarget, GAME_EFFECT_TARGET_FIELDS);
 
 #define GAME_EFFECT_TABLE_ROW_FIELDS(F)                                                          \
     F(IdPairRow, head, Public)                                                                   \

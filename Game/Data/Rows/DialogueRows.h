@@ -16,16 +16,10 @@ namespace Game
     F(uint8_t, value3, Public)                                                                   \
     F(uint8_t, style, Public)                                                                    \
     F(System::Ref<System::Array<int32_t>>, textIds, Public | FixedSize(5))
-struct DialogueStep
-{
-    GAME_RECORD(DialogueStep, GAME_DIALOGUE_STEP_FIELDS)
-};
+GAME_DECLARE_RECORD(DialogueStep, GAME_DIALOGUE_STEP_FIELDS);
 
 #define GAME_DIALOGUE_SCRIPT_ROW_FIELDS(F)                                                       \
     F(int32_t, id, Public)                                                                       \
     F(System::Ref<System::Array<DialogueStep>>, steps, Public | FixedSize(30))
-struct DialogueScriptRow
-{
-    GAME_RECORD(DialogueScriptRow, GAME_DIALOGUE_SCRIPT_ROW_FIELDS)
-};
+GAME_DECLARE_RECORD(DialogueScriptRow, GAME_DIALOGUE_SCRIPT_ROW_FIELDS);
 } // namespace Game

@@ -48,19 +48,13 @@ struct EffectRow
     F(uint16_t, soundId2, Public)                                                                \
     F(uint8_t, value16, Public)                                                                  \
     F(uint8_t, value17, Public)
-struct EffectDisplayRow
-{
-    GAME_RECORD(EffectDisplayRow, GAME_EFFECT_DISPLAY_ROW_FIELDS)
-};
+GAME_DECLARE_RECORD(EffectDisplayRow, GAME_EFFECT_DISPLAY_ROW_FIELDS);
 
 // Two signed values (times in milliseconds, or a pair of coordinates).
 #define GAME_INT_PAIR_FIELDS(F)                                                                  \
     F(int32_t, first, Public)                                                                    \
     F(int32_t, second, Public)
-struct IntPair
-{
-    GAME_RECORD(IntPair, GAME_INT_PAIR_FIELDS)
-};
+GAME_DECLARE_RECORD(IntPair, GAME_INT_PAIR_FIELDS);
 
 #define GAME_TIMED_EFFECT_POINT_FIELDS(F)                                                        \
     F(IntPair, pair, Public)                                                                     \
@@ -70,10 +64,7 @@ struct IntPair
     F(uint16_t, value5, Public)                                                                  \
     F(uint16_t, value6, Public)                                                                  \
     F(uint16_t, value7, Public)
-struct TimedEffectPoint
-{
-    GAME_RECORD(TimedEffectPoint, GAME_TIMED_EFFECT_POINT_FIELDS)
-};
+GAME_DECLARE_RECORD(TimedEffectPoint, GAME_TIMED_EFFECT_POINT_FIELDS);
 
 // A timed effect of the scene with ten placement points.
 #define GAME_TIMED_EFFECT_ROW_FIELDS(F)                                                          \
@@ -114,17 +105,11 @@ struct TimedEffectRow
     F(uint8_t, value4, Public)                                                                   \
     F(uint8_t, value5, Public)                                                                   \
     F(uint8_t, value6, Public)
-struct EffectSequenceStep
-{
-    GAME_RECORD(EffectSequenceStep, GAME_EFFECT_SEQUENCE_STEP_FIELDS)
-};
+GAME_DECLARE_RECORD(EffectSequenceStep, GAME_EFFECT_SEQUENCE_STEP_FIELDS);
 
 #define GAME_EFFECT_PARAM_LIST_FIELDS(F)                                                         \
     F(System::Ref<System::Array<int32_t>>, values, Public | FixedSize(31))
-struct EffectParamList
-{
-    GAME_RECORD(EffectParamList, GAME_EFFECT_PARAM_LIST_FIELDS)
-};
+GAME_DECLARE_RECORD(EffectParamList, GAME_EFFECT_PARAM_LIST_FIELDS);
 
 // how many steps and parameter lists are in use, the arrays are always complete.
 #define GAME_EFFECT_SEQUENCE_TABLE_ROW_FIELDS(F)                                                 \
@@ -136,19 +121,13 @@ struct EffectParamList
     F(System::Ref<System::Array<EffectSequenceStep>>, steps, Public | FixedSize(20))             \
     F(System::Ref<System::Array<EffectParamList>>, listA, Public | FixedSize(30))                \
     F(System::Ref<System::Array<EffectParamList>>, listB, Public | FixedSize(30))
-struct EffectSequenceTableRow
-{
-    GAME_RECORD(EffectSequenceTableRow, GAME_EFFECT_SEQUENCE_TABLE_ROW_FIELDS)
-};
+GAME_DECLARE_RECORD(EffectSequenceTableRow, GAME_EFFECT_SEQUENCE_TABLE_ROW_FIELDS);
 
 #define GAME_CELL_ACTION_FIELDS(F)                                                               \
     F(uint8_t, value1, Public)                                                                   \
     F(uint16_t, value2, Public)                                                                  \
     F(uint16_t, value3, Public)
-struct CellAction
-{
-    GAME_RECORD(CellAction, GAME_CELL_ACTION_FIELDS)
-};
+GAME_DECLARE_RECORD(CellAction, GAME_CELL_ACTION_FIELDS);
 
 // Something found at a cell of a scene.
 #define GAME_SCENE_CELL_ROW_FIELDS(F)                                                            \
@@ -157,9 +136,6 @@ struct CellAction
     F(uint16_t, cellId, Public)                                                                  \
     F(uint8_t, value4, Public)                                                                   \
     F(System::Ref<System::Array<CellAction>>, actions, Public | FixedSize(3))
-struct SceneCellRow
-{
-    GAME_RECORD(SceneCellRow, GAME_SCENE_CELL_ROW_FIELDS)
-};
+GAME_DECLARE_RECORD(SceneCellRow, GAME_SCENE_CELL_ROW_FIELDS);
 using ModelPartRow = SceneCellRow;
 } // namespace Game

@@ -17,45 +17,30 @@ namespace Game
     F(int32_t, value5, Public)                                                                   \
     F(int32_t, value6, Public)                                                                   \
     F(int32_t, value7, Public)
-struct PageWidget
-{
-    GAME_RECORD(PageWidget, GAME_PAGE_WIDGET_FIELDS)
-};
+GAME_DECLARE_RECORD(PageWidget, GAME_PAGE_WIDGET_FIELDS);
 
 #define GAME_PAGE_VALUE_ITEM_FIELDS(F)                                                           \
     F(uint32_t, value, Public)                                                                   \
     F(PageWidget, widget, Public)
-struct PageValueItem
-{
-    GAME_RECORD(PageValueItem, GAME_PAGE_VALUE_ITEM_FIELDS)
-};
+GAME_DECLARE_RECORD(PageValueItem, GAME_PAGE_VALUE_ITEM_FIELDS);
 
 #define GAME_PAGE_TEXT_ITEM_FIELDS(F)                                                            \
     F(System::Ref<System::String>, text, Public)                                                 \
     F(uint8_t, value2, Public)                                                                   \
     F(PageWidget, widget, Public)
-struct PageTextItem
-{
-    GAME_RECORD(PageTextItem, GAME_PAGE_TEXT_ITEM_FIELDS)
-};
+GAME_DECLARE_RECORD(PageTextItem, GAME_PAGE_TEXT_ITEM_FIELDS);
 
 #define GAME_PAGE_LABEL_FIELDS(F)                                                                \
     F(System::Ref<System::String>, text, Public)                                                 \
     F(PageWidget, widget, Public)
-struct PageLabel
-{
-    GAME_RECORD(PageLabel, GAME_PAGE_LABEL_FIELDS)
-};
+GAME_DECLARE_RECORD(PageLabel, GAME_PAGE_LABEL_FIELDS);
 
 #define GAME_PAGE_VALUE_TEXT_ITEM_FIELDS(F)                                                      \
     F(uint32_t, value, Public)                                                                   \
     F(System::Ref<System::String>, text, Public)                                                 \
     F(uint8_t, value3, Public)                                                                   \
     F(PageWidget, widget, Public)
-struct PageValueTextItem
-{
-    GAME_RECORD(PageValueTextItem, GAME_PAGE_VALUE_TEXT_ITEM_FIELDS)
-};
+GAME_DECLARE_RECORD(PageValueTextItem, GAME_PAGE_VALUE_TEXT_ITEM_FIELDS);
 
 // One page of window 88: a title and six groups of widget entries (118 texts).
 #define GAME_WIN88_PAGE_ROW_FIELDS(F)                                                            \
@@ -268,29 +253,20 @@ using Mod4Sub17Row = Mod4EntryRow;
     F(uint16_t, value7, Public)                                                                  \
     F(uint8_t, colorCode, Public)                                                                \
     F(uint8_t, value9, Public)
-struct Win36Row
-{
-    GAME_RECORD(Win36Row, GAME_WIN36_ROW_FIELDS)
-};
+GAME_DECLARE_RECORD(Win36Row, GAME_WIN36_ROW_FIELDS);
 using ColorCodeRow = Win36Row;
 
 #define GAME_BYTE_PAIR_FIELDS(F)                                                                 \
     F(uint8_t, first, Public)                                                                    \
     F(uint8_t, second, Public)
-struct BytePair
-{
-    GAME_RECORD(BytePair, GAME_BYTE_PAIR_FIELDS)
-};
+GAME_DECLARE_RECORD(BytePair, GAME_BYTE_PAIR_FIELDS);
 
 #define GAME_WIN27_ROW_FIELDS(F)                                                                 \
     F(uint8_t, id, Public)                                                                       \
     F(uint16_t, refId, Public)                                                                   \
     F(System::Ref<System::Array<BytePair>>, pairs, Public | FixedSize(3))                        \
     F(uint16_t, value4, Public)
-struct Win27Row
-{
-    GAME_RECORD(Win27Row, GAME_WIN27_ROW_FIELDS)
-};
+GAME_DECLARE_RECORD(Win27Row, GAME_WIN27_ROW_FIELDS);
 
 #define GAME_WIN33_ROW_FIELDS(F)                                                                 \
     F(uint16_t, id, Public)                                                                      \
@@ -311,20 +287,14 @@ struct Win33Row
     F(uint16_t, refId, Public)                                                                   \
     F(uint8_t, value2, Public)                                                                   \
     F(uint8_t, value3, Public)
-struct LinkPart
-{
-    GAME_RECORD(LinkPart, GAME_LINK_PART_FIELDS)
-};
+GAME_DECLARE_RECORD(LinkPart, GAME_LINK_PART_FIELDS);
 
 #define GAME_BYTE_QUAD_FIELDS(F)                                                                 \
     F(uint8_t, value1, Public)                                                                   \
     F(uint8_t, value2, Public)                                                                   \
     F(uint8_t, value3, Public)                                                                   \
     F(uint8_t, value4, Public)
-struct ByteQuad
-{
-    GAME_RECORD(ByteQuad, GAME_BYTE_QUAD_FIELDS)
-};
+GAME_DECLARE_RECORD(ByteQuad, GAME_BYTE_QUAD_FIELDS);
 
 // A row found by its linkId, read by module-4 and module-15 controllers.
 #define GAME_ID_SET_ROW_FIELDS(F)                                                                \
@@ -335,10 +305,7 @@ struct ByteQuad
     F(uint8_t, value5, Public)                                                                   \
     F(System::Ref<System::Array<uint8_t>>, bytes, Public | FixedSize(3))                         \
     F(System::Ref<System::Array<ByteQuad>>, quads, Public | FixedSize(4))
-struct IdSetRow
-{
-    GAME_RECORD(IdSetRow, GAME_ID_SET_ROW_FIELDS)
-};
+GAME_DECLARE_RECORD(IdSetRow, GAME_ID_SET_ROW_FIELDS);
 
 // A row of window 41, keyed by its position in the table.
 #define GAME_WIN41_ROW_FIELDS(F)                                                                 \
@@ -381,10 +348,7 @@ using Win56Row = Win56TriggerRow;
 #define GAME_SELECTOR_PAIR_FIELDS(F)                                                             \
     F(uint16_t, first, Public)                                                                   \
     F(uint16_t, second, Public)
-struct SelectorPair
-{
-    GAME_RECORD(SelectorPair, GAME_SELECTOR_PAIR_FIELDS)
-};
+GAME_DECLARE_RECORD(SelectorPair, GAME_SELECTOR_PAIR_FIELDS);
 
 // The ten text lines of window 56 for a trigger, chained by nextId.
 #define GAME_WIN56_TEXT_ROW_FIELDS(F)                                                            \
@@ -464,10 +428,7 @@ using RankingRow = Win106Row;
     F(uint8_t, negate, Public)                                                                   \
     F(uint16_t, base, Public)                                                                    \
     F(uint16_t, perLevel, Public)
-struct SpecialBonusEntry
-{
-    GAME_RECORD(SpecialBonusEntry, GAME_SPECIAL_BONUS_ENTRY_FIELDS)
-};
+GAME_DECLARE_RECORD(SpecialBonusEntry, GAME_SPECIAL_BONUS_ENTRY_FIELDS);
 
 #define GAME_SPECIAL_BONUS_ROW_FIELDS(F)                                                         \
     F(uint8_t, id, Public)                                                                       \
@@ -487,10 +448,7 @@ using ItemIconRow = SpecialBonusRow;
     F(uint16_t, value1, Public)                                                                  \
     F(uint8_t, attr2, Public)                                                                    \
     F(uint16_t, value2, Public)
-struct SetTierBonus
-{
-    GAME_RECORD(SetTierBonus, GAME_SET_TIER_BONUS_FIELDS)
-};
+GAME_DECLARE_RECORD(SetTierBonus, GAME_SET_TIER_BONUS_FIELDS);
 
 // An equipment set; tier k applies from k + 2 pieces worn.
 #define GAME_EQUIP_SET_ROW_FIELDS(F)                                                             \
@@ -498,10 +456,7 @@ struct SetTierBonus
     F(uint32_t, nameTextId, Public)                                                              \
     F(System::Ref<System::Array<uint16_t>>, value3, Public | FixedSize(5))                       \
     F(System::Ref<System::Array<SetTierBonus>>, tierBonuses, Public | FixedSize(4))
-struct EquipSetRow
-{
-    GAME_RECORD(EquipSetRow, GAME_EQUIP_SET_ROW_FIELDS)
-};
+GAME_DECLARE_RECORD(EquipSetRow, GAME_EQUIP_SET_ROW_FIELDS);
 using InventoryConfigRow = EquipSetRow;
 // A guide entry of window 134 (36 bytes): its tab, texts, icon, requirements, badge key (kind
 // = id - id mod 1000, sub = id mod 1000), reward group, preview unit type and effect sequence.
@@ -519,10 +474,7 @@ using InventoryConfigRow = EquipSetRow;
     F(uint32_t, descText, Public)                                                                \
     F(uint8_t, unitType, Public)                                                                 \
     F(int32_t, sequenceId, Public)
-struct GuideRow
-{
-    GAME_RECORD(GuideRow, GAME_GUIDE_ROW_FIELDS)
-};
+GAME_DECLARE_RECORD(GuideRow, GAME_GUIDE_ROW_FIELDS);
 
 // A time-window row (32 bytes): the key in the high half of its first word, and a list of 4-byte
 // records (a daily window's start hour, start minute, end hour, end minute; or a start and an end
@@ -552,10 +504,7 @@ struct TimeWindowRow
     F(uint32_t, value5, Public)                                                                  \
     F(uint32_t, value6, Public)                                                                  \
     F(uint32_t, value7, Public)
-struct ExtraRow
-{
-    GAME_RECORD(ExtraRow, GAME_EXTRA_ROW_FIELDS)
-};
+GAME_DECLARE_RECORD(ExtraRow, GAME_EXTRA_ROW_FIELDS);
 
 // A rank title (16 bytes): its text offset in mapped-text group 4 (also its key), the badge
 // number and the colour code of its text.
@@ -565,10 +514,7 @@ struct ExtraRow
     F(uint8_t, badgeNumber, Public)                                                              \
     F(uint32_t, value4, Public)                                                                  \
     F(uint8_t, colorCode, Public)
-struct RankTitleRow
-{
-    GAME_RECORD(RankTitleRow, GAME_RANK_TITLE_ROW_FIELDS)
-};
+GAME_DECLARE_RECORD(RankTitleRow, GAME_RANK_TITLE_ROW_FIELDS);
 // A feature-settings row of a one-byte id: row 17 names the step feature's timed entry (its
 // second 16-bit field) and its step list.
 #define GAME_FEATURE_SETTING_ROW_FIELDS(F)                                                       \
@@ -577,10 +523,7 @@ struct RankTitleRow
     F(uint16_t, entryId, Public)                                                                 \
     F(uint16_t, stepListId, Public)                                                              \
     F(uint32_t, value5, Public)
-struct FeatureSettingRow
-{
-    GAME_RECORD(FeatureSettingRow, GAME_FEATURE_SETTING_ROW_FIELDS)
-};
+GAME_DECLARE_RECORD(FeatureSettingRow, GAME_FEATURE_SETTING_ROW_FIELDS);
 
 // One item of a step record (12 bytes): two words and two 16-bit values whose meaning the record's
 // reader gives.
@@ -589,10 +532,7 @@ struct FeatureSettingRow
     F(uint32_t, b, Public)                                                                       \
     F(uint16_t, c, Public)                                                                       \
     F(uint16_t, d, Public)
-struct StepItem
-{
-    GAME_RECORD(StepItem, GAME_STEP_ITEM_FIELDS)
-};
+GAME_DECLARE_RECORD(StepItem, GAME_STEP_ITEM_FIELDS);
 
 // A step record of a 16-bit id: its items (a step list, or one step's title, image and reward
 // slots in items 5 and 10-13).
@@ -652,20 +592,14 @@ struct Win77Row
     F(uint16_t, value8, Public)                                                                  \
     F(uint32_t, value9, Public)                                                                  \
     F(uint32_t, value10, Public)
-struct TimedEntryRow
-{
-    GAME_RECORD(TimedEntryRow, GAME_TIMED_ENTRY_ROW_FIELDS)
-};
+GAME_DECLARE_RECORD(TimedEntryRow, GAME_TIMED_ENTRY_ROW_FIELDS);
 
 // A row of a numbered simple table (12 bytes): three 32-bit values, read by position.
 #define GAME_SIMPLE_ROW_FIELDS(F)                                                                \
     F(uint32_t, a, Public)                                                                       \
     F(uint32_t, b, Public)                                                                       \
     F(uint32_t, c, Public)
-struct SimpleRow
-{
-    GAME_RECORD(SimpleRow, GAME_SIMPLE_ROW_FIELDS)
-};
+GAME_DECLARE_RECORD(SimpleRow, GAME_SIMPLE_ROW_FIELDS);
 
 static_assert(sizeof(GuideRow) == 36 && sizeof(TimeWindowRow) == 32 && sizeof(ExtraRow) == 28 && sizeof(RankTitleRow) == 16);
 } // namespace Game

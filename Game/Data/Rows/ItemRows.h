@@ -11,19 +11,13 @@ namespace Game
     F(uint8_t, attr, Public)                                                                     \
     F(uint16_t, value, Public)                                                                   \
     F(uint16_t, value2, Public)
-struct ItemMainAttr
-{
-    GAME_RECORD(ItemMainAttr, GAME_ITEM_MAIN_ATTR_FIELDS)
-};
+GAME_DECLARE_RECORD(ItemMainAttr, GAME_ITEM_MAIN_ATTR_FIELDS);
 
 // An attribute number with its value.
 #define GAME_ATTR_VALUE_FIELDS(F)                                                                \
     F(uint8_t, attr, Public)                                                                     \
     F(uint16_t, value, Public)
-struct AttrValue
-{
-    GAME_RECORD(AttrValue, GAME_ATTR_VALUE_FIELDS)
-};
+GAME_DECLARE_RECORD(AttrValue, GAME_ATTR_VALUE_FIELDS);
 
 // An item.
 #define GAME_ITEM_ROW_FIELDS(F)                                                                  \
@@ -58,19 +52,13 @@ struct ItemRow
 #define GAME_REWARD_ENTRY_FIELDS(F)                                                              \
     F(uint16_t, itemId, Public)                                                                  \
     F(uint32_t, amount, Public)
-struct RewardEntry
-{
-    GAME_RECORD(RewardEntry, GAME_REWARD_ENTRY_FIELDS)
-};
+GAME_DECLARE_RECORD(RewardEntry, GAME_REWARD_ENTRY_FIELDS);
 
 #define GAME_REWARD_GROUP_ROW_FIELDS(F)                                                          \
     F(uint16_t, id, Public)                                                                      \
     F(uint8_t, value2, Public)                                                                   \
     F(System::Ref<System::Array<RewardEntry>>, entries, Public | FixedSize(20))
-struct RewardGroupRow
-{
-    GAME_RECORD(RewardGroupRow, GAME_REWARD_GROUP_ROW_FIELDS)
-};
+GAME_DECLARE_RECORD(RewardGroupRow, GAME_REWARD_GROUP_ROW_FIELDS);
 
 // A reward package: items given together. Kind 15 stands for that many single rewards; another
 // non-zero kind names the reward by the kind with the amount.
@@ -78,18 +66,12 @@ struct RewardGroupRow
     F(uint16_t, id, Public)                                                                      \
     F(uint32_t, amount, Public)                                                                  \
     F(uint8_t, kind, Public)
-struct RewardPackageItem
-{
-    GAME_RECORD(RewardPackageItem, GAME_REWARD_PACKAGE_ITEM_FIELDS)
-};
+GAME_DECLARE_RECORD(RewardPackageItem, GAME_REWARD_PACKAGE_ITEM_FIELDS);
 
 #define GAME_REWARD_PACKAGE_ROW_FIELDS(F)                                                        \
     F(uint16_t, id, Public)                                                                      \
     F(System::Ref<System::Array<RewardPackageItem>>, items, Public)
-struct RewardPackageRow
-{
-    GAME_RECORD(RewardPackageRow, GAME_REWARD_PACKAGE_ROW_FIELDS)
-};
+GAME_DECLARE_RECORD(RewardPackageRow, GAME_REWARD_PACKAGE_ROW_FIELDS);
 
 // A step of the module-3 feature of windows 12 and 73, found by group and step.
 #define GAME_FEATURE_STEP_ROW_FIELDS(F)                                                          \

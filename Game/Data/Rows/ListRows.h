@@ -12,10 +12,7 @@ namespace Game
     F(uint16_t, id, Public)                                                                      \
     F(uint8_t, groupId, Public)                                                                  \
     F(uint16_t, listEntryId, Public)
-struct ListGroupRow
-{
-    GAME_RECORD(ListGroupRow, GAME_LIST_GROUP_ROW_FIELDS)
-};
+GAME_DECLARE_RECORD(ListGroupRow, GAME_LIST_GROUP_ROW_FIELDS);
 using MemberEntryRow = ListGroupRow;
 
 #define GAME_BATTLE_SCENE_ROW_FIELDS(F)                                                          \
@@ -32,10 +29,7 @@ struct BattleSceneRow
 #define GAME_GROUP_PAIR_FIELDS(F)                                                                \
     F(uint8_t, first, Public)                                                                    \
     F(uint16_t, second, Public)
-struct GroupPair
-{
-    GAME_RECORD(GroupPair, GAME_GROUP_PAIR_FIELDS)
-};
+GAME_DECLARE_RECORD(GroupPair, GAME_GROUP_PAIR_FIELDS);
 
 // Rows listed by group for the battle interface.
 #define GAME_BATTLE_GROUP_ROW_FIELDS(F)                                                          \
@@ -43,10 +37,7 @@ struct GroupPair
     F(uint16_t, groupId, Public)                                                                 \
     F(System::Ref<System::Array<GroupPair>>, pairs, Public | FixedSize(2))                       \
     F(uint32_t, value4, Public)
-struct BattleGroupRow
-{
-    GAME_RECORD(BattleGroupRow, GAME_BATTLE_GROUP_ROW_FIELDS)
-};
+GAME_DECLARE_RECORD(BattleGroupRow, GAME_BATTLE_GROUP_ROW_FIELDS);
 using BattleConditionRow = BattleGroupRow;
 
 #define GAME_ID_PAIR_FIELDS(F)                                                                   \
@@ -63,40 +54,28 @@ struct IdPair
     F(uint16_t, id, Public)                                                                      \
     F(uint32_t, waveValue, Public)                                                               \
     F(System::Ref<System::Array<IdPair>>, pairs, Public | FixedSize(4))
-struct WaveValueRow
-{
-    GAME_RECORD(WaveValueRow, GAME_WAVE_VALUE_ROW_FIELDS)
-};
+GAME_DECLARE_RECORD(WaveValueRow, GAME_WAVE_VALUE_ROW_FIELDS);
 using Mod5Sub32Row = WaveValueRow;
 
 // cueId 0 is an empty slot.
 #define GAME_TIMED_CUE_FIELDS(F)                                                                 \
     F(uint16_t, cueId, Public)                                                                   \
     F(uint16_t, delayMs, Public)
-struct TimedCue
-{
-    GAME_RECORD(TimedCue, GAME_TIMED_CUE_FIELDS)
-};
+GAME_DECLARE_RECORD(TimedCue, GAME_TIMED_CUE_FIELDS);
 
 // Up to ten cues that an actor schedules.
 #define GAME_TIMED_CUE_ROW_FIELDS(F)                                                             \
     F(uint16_t, id, Public)                                                                      \
     F(uint16_t, value2, Public)                                                                  \
     F(System::Ref<System::Array<TimedCue>>, cues, Public | FixedSize(10))
-struct TimedCueRow
-{
-    GAME_RECORD(TimedCueRow, GAME_TIMED_CUE_ROW_FIELDS)
-};
+GAME_DECLARE_RECORD(TimedCueRow, GAME_TIMED_CUE_ROW_FIELDS);
 using ActionAnimRow = TimedCueRow;
 
 // (kind, id) pairs of a highlight colour's membership test: attr holds the kind, value the id.
 #define GAME_HIGHLIGHT_SET_ROW_FIELDS(F)                                                         \
     F(uint16_t, id, Public)                                                                      \
     F(System::Ref<System::Array<ItemMainAttr>>, entries, Public | FixedSize(12))
-struct HighlightSetRow
-{
-    GAME_RECORD(HighlightSetRow, GAME_HIGHLIGHT_SET_ROW_FIELDS)
-};
+GAME_DECLARE_RECORD(HighlightSetRow, GAME_HIGHLIGHT_SET_ROW_FIELDS);
 using ItemUseRow = HighlightSetRow;
 
 #define GAME_GOODS_EXTRA_FIELDS(F)                                                               \
@@ -183,10 +162,7 @@ struct NamePartRow
     F(uint16_t, id, Public)                                                                      \
     F(System::Ref<System::String>, word, Public)                                                 \
     F(uint8_t, exempt, Public)
-struct BannedWordRow
-{
-    GAME_RECORD(BannedWordRow, GAME_BANNED_WORD_ROW_FIELDS)
-};
+GAME_DECLARE_RECORD(BannedWordRow, GAME_BANNED_WORD_ROW_FIELDS);
 using FilterWordRow = BannedWordRow;
 
 // An entry of the condition-watch feature of window 36.
@@ -206,10 +182,7 @@ using FilterWordRow = BannedWordRow;
     F(uint32_t, value13, Public)                                                                 \
     F(uint8_t, value14, Public)                                                                  \
     F(uint8_t, value15, Public)
-struct WatchRow
-{
-    GAME_RECORD(WatchRow, GAME_WATCH_ROW_FIELDS)
-};
+GAME_DECLARE_RECORD(WatchRow, GAME_WATCH_ROW_FIELDS);
 using ConditionWatchRow = WatchRow;
 
 #define GAME_VALUE_BLOCK_FIELDS(F)                                                               \
@@ -228,10 +201,7 @@ using ConditionWatchRow = WatchRow;
     F(uint8_t, value13, Public)                                                                  \
     F(uint8_t, value14, Public)                                                                  \
     F(System::Ref<System::Array<int32_t>>, values, Public | FixedSize(10))
-struct ValueBlock
-{
-    GAME_RECORD(ValueBlock, GAME_VALUE_BLOCK_FIELDS)
-};
+GAME_DECLARE_RECORD(ValueBlock, GAME_VALUE_BLOCK_FIELDS);
 
 // A per-map table; value2 keys the per-map store.
 #define GAME_VALUE_BLOCK_ROW_FIELDS(F)                                                           \
@@ -239,10 +209,7 @@ struct ValueBlock
     F(uint16_t, value2, Public)                                                                  \
     F(int32_t, value3, Public)                                                                   \
     F(System::Ref<System::Array<ValueBlock>>, blocks, Public | FixedSize(30))
-struct ValueBlockRow
-{
-    GAME_RECORD(ValueBlockRow, GAME_VALUE_BLOCK_ROW_FIELDS)
-};
+GAME_DECLARE_RECORD(ValueBlockRow, GAME_VALUE_BLOCK_ROW_FIELDS);
 using MapBattleEffectTableRow = ValueBlockRow;
 
 #define GAME_VALUE_TAG_FIELDS(F)                                                                 \
@@ -312,10 +279,7 @@ struct GrowthRow
     F(uint16_t, value26, Public)                                                                 \
     F(uint32_t, secondTextId, Public)                                                            \
     F(uint8_t, value28, Public)
-struct ScenePointRow
-{
-    GAME_RECORD(ScenePointRow, GAME_SCENE_POINT_ROW_FIELDS)
-};
+GAME_DECLARE_RECORD(ScenePointRow, GAME_SCENE_POINT_ROW_FIELDS);
 using SceneFeatureRow = ScenePointRow;
 
 #define GAME_VALUE_SET_ROW_FIELDS(F)                                                             \
@@ -363,9 +327,6 @@ using AuxiliaryRow = ValueSetRow;
     F(uint8_t, value17, Public)                                                                  \
     F(uint8_t, value18, Public)                                                                  \
     F(uint8_t, value19, Public)
-struct ModelSetupRow
-{
-    GAME_RECORD(ModelSetupRow, GAME_MODEL_SETUP_ROW_FIELDS)
-};
+GAME_DECLARE_RECORD(ModelSetupRow, GAME_MODEL_SETUP_ROW_FIELDS);
 using ModelRow = ModelSetupRow;
 } // namespace Game

@@ -43,10 +43,7 @@ struct MapRow
     F(uint16_t, value9, Public)                                                                  \
     F(uint16_t, value10, Public)                                                                 \
     F(uint8_t, value11, Public)
-struct MapSettingsRow
-{
-    GAME_RECORD(MapSettingsRow, GAME_MAP_SETTINGS_ROW_FIELDS)
-};
+GAME_DECLARE_RECORD(MapSettingsRow, GAME_MAP_SETTINGS_ROW_FIELDS);
 using MapDetailRow = MapSettingsRow;
 
 // A walk destination as the table file holds it (positions in thousandths).
@@ -62,19 +59,13 @@ using MapDetailRow = MapSettingsRow;
     F(int32_t, angle, Public)                                                                    \
     F(uint8_t, targetType, Public)                                                               \
     F(uint16_t, targetId, Public)
-struct DestinationTableRow
-{
-    GAME_RECORD(DestinationTableRow, GAME_DESTINATION_TABLE_ROW_FIELDS)
-};
+GAME_DECLARE_RECORD(DestinationTableRow, GAME_DESTINATION_TABLE_ROW_FIELDS);
 
 // One value for each row of the table, by the other row's position in the block.
 #define GAME_ROUTE_MATRIX_ROW_FIELDS(F)                                                          \
     F(uint16_t, id, Public)                                                                      \
     F(System::Ref<System::Array<uint16_t>>, values, Public | FixedSize(100))
-struct RouteMatrixRow
-{
-    GAME_RECORD(RouteMatrixRow, GAME_ROUTE_MATRIX_ROW_FIELDS)
-};
+GAME_DECLARE_RECORD(RouteMatrixRow, GAME_ROUTE_MATRIX_ROW_FIELDS);
 using DestinationRouteRow = RouteMatrixRow;
 
 // An effect placed in the home scene (per map).
@@ -110,20 +101,14 @@ using HomeSceneRow = ScenePlacementRow;
     F(uint16_t, value8, Public)                                                                  \
     F(uint16_t, value9, Public)                                                                  \
     F(uint16_t, value10, Public)
-struct ListEntryHeader
-{
-    GAME_RECORD(ListEntryHeader, GAME_LIST_ENTRY_HEADER_FIELDS)
-};
+GAME_DECLARE_RECORD(ListEntryHeader, GAME_LIST_ENTRY_HEADER_FIELDS);
 
 #define GAME_LIST_ENTRY_GROUP_HEAD_FIELDS(F)                                                     \
     F(uint32_t, value1, Public)                                                                  \
     F(int32_t, value2, Public)                                                                   \
     F(int32_t, value3, Public)                                                                   \
     F(int32_t, value4, Public)
-struct ListEntryGroupHead
-{
-    GAME_RECORD(ListEntryGroupHead, GAME_LIST_ENTRY_GROUP_HEAD_FIELDS)
-};
+GAME_DECLARE_RECORD(ListEntryGroupHead, GAME_LIST_ENTRY_GROUP_HEAD_FIELDS);
 
 #define GAME_LIST_ENTRY_ACTION_FIELDS(F)                                                         \
     F(uint32_t, value1, Public)                                                                  \
@@ -133,28 +118,19 @@ struct ListEntryGroupHead
     F(uint8_t, value5, Public)                                                                   \
     F(uint16_t, value6, Public)                                                                  \
     F(uint8_t, value7, Public)
-struct ListEntryAction
-{
-    GAME_RECORD(ListEntryAction, GAME_LIST_ENTRY_ACTION_FIELDS)
-};
+GAME_DECLARE_RECORD(ListEntryAction, GAME_LIST_ENTRY_ACTION_FIELDS);
 
 #define GAME_LIST_ENTRY_GROUP_FIELDS(F)                                                          \
     F(ListEntryGroupHead, head, Public)                                                          \
     F(int32_t, actionCount, Public)                                                              \
     F(System::Ref<System::Array<ListEntryAction>>, actions, Public | FixedSize(5))
-struct ListEntryGroup
-{
-    GAME_RECORD(ListEntryGroup, GAME_LIST_ENTRY_GROUP_FIELDS)
-};
+GAME_DECLARE_RECORD(ListEntryGroup, GAME_LIST_ENTRY_GROUP_FIELDS);
 
 #define GAME_LIST_ENTRY_LINK_FIELDS(F)                                                           \
     F(uint16_t, value1, Public)                                                                  \
     F(uint32_t, value2, Public)                                                                  \
     F(uint8_t, value3, Public)
-struct ListEntryLink
-{
-    GAME_RECORD(ListEntryLink, GAME_LIST_ENTRY_LINK_FIELDS)
-};
+GAME_DECLARE_RECORD(ListEntryLink, GAME_LIST_ENTRY_LINK_FIELDS);
 
 // A list entry (zlib-compressed block): header, 20 groups of timed actions, 20 links.
 #define GAME_LIST_ENTRY_ROW_FIELDS(F)                                                            \
@@ -163,10 +139,7 @@ struct ListEntryLink
     F(System::Ref<System::Array<ListEntryGroup>>, groups, Public | FixedSize(20))                \
     F(int32_t, linkCount, Public)                                                                \
     F(System::Ref<System::Array<ListEntryLink>>, links, Public | FixedSize(20))
-struct ListEntryRow
-{
-    GAME_RECORD(ListEntryRow, GAME_LIST_ENTRY_ROW_FIELDS)
-};
+GAME_DECLARE_RECORD(ListEntryRow, GAME_LIST_ENTRY_ROW_FIELDS);
 using UnitEntryRow = ListEntryRow;
 
 // A stage; flagId (offset 26) is the requirement flag.
@@ -191,10 +164,7 @@ using UnitEntryRow = ListEntryRow;
     F(uint16_t, value18, Public)                                                                 \
     F(uint32_t, value19, Public)                                                                 \
     F(uint8_t, value20, Public)
-struct StageRow
-{
-    GAME_RECORD(StageRow, GAME_STAGE_ROW_FIELDS)
-};
+GAME_DECLARE_RECORD(StageRow, GAME_STAGE_ROW_FIELDS);
 
 #define GAME_STAGE_FLAGS_ROW_FIELDS(F)                                                           \
     F(uint32_t, id, Public)                                                                      \
@@ -203,18 +173,12 @@ struct StageRow
     F(uint8_t, value4, Public)                                                                   \
     F(uint32_t, value5, Public)                                                                  \
     F(uint8_t, value6, Public)
-struct StageFlagsRow
-{
-    GAME_RECORD(StageFlagsRow, GAME_STAGE_FLAGS_ROW_FIELDS)
-};
+GAME_DECLARE_RECORD(StageFlagsRow, GAME_STAGE_FLAGS_ROW_FIELDS);
 using StageIndexRow = StageFlagsRow;
 
 #define GAME_STAGE_VALUE_ROW_FIELDS(F)                                                           \
     F(uint32_t, id, Public)                                                                      \
     F(System::Ref<System::Array<uint16_t>>, valuesA, Public | FixedSize(3))                      \
     F(System::Ref<System::Array<uint16_t>>, valuesB, Public | FixedSize(3))
-struct StageValueRow
-{
-    GAME_RECORD(StageValueRow, GAME_STAGE_VALUE_ROW_FIELDS)
-};
+GAME_DECLARE_RECORD(StageValueRow, GAME_STAGE_VALUE_ROW_FIELDS);
 } // namespace Game

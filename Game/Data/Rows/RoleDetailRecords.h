@@ -27,10 +27,7 @@ namespace Game
     F(uint16_t, a36, Public) F(uint16_t, a37, Public) F(uint16_t, a38, Public)                   \
     F(uint16_t, a39, Public) F(uint16_t, a49, Public) F(uint16_t, a51, Public)                   \
     F(uint32_t, a55, Public) F(uint16_t, a56, Public) F(uint16_t, a57, Public)
-struct StatBonusSet
-{
-    GAME_RECORD(StatBonusSet, GAME_STAT_BONUS_SET_FIELDS)
-};
+GAME_DECLARE_RECORD(StatBonusSet, GAME_STAT_BONUS_SET_FIELDS);
 using AttrBlock = StatBonusSet;
 
 // Attributes 6 to 28 of a role detail (25 and 27 are not used).
@@ -42,10 +39,7 @@ using AttrBlock = StatBonusSet;
     F(uint16_t, attr18, Public) F(uint16_t, attr19, Public) F(uint16_t, attr20, Public)          \
     F(uint16_t, attr21, Public) F(uint16_t, attr22, Public) F(uint16_t, attr23, Public)          \
     F(uint16_t, attr24, Public) F(uint16_t, attr26, Public) F(uint16_t, attr28, Public)
-struct SecondaryAttrs
-{
-    GAME_RECORD(SecondaryAttrs, GAME_SECONDARY_ATTRS_FIELDS)
-};
+GAME_DECLARE_RECORD(SecondaryAttrs, GAME_SECONDARY_ATTRS_FIELDS);
 
 #define GAME_ROLE_DETAIL_RECORD_FIELDS(F)                                                        \
     F(PrimaryAttrs, primaries, Public)                                                           \
@@ -56,18 +50,12 @@ struct SecondaryAttrs
     F(uint8_t, value1, Public)                                                                   \
     F(uint32_t, value2, Public)                                                                  \
     F(System::Ref<System::Array<uint8_t>>, other, Public | FixedSize(6))
-struct RoleDetailRecord
-{
-    GAME_RECORD(RoleDetailRecord, GAME_ROLE_DETAIL_RECORD_FIELDS)
-};
+GAME_DECLARE_RECORD(RoleDetailRecord, GAME_ROLE_DETAIL_RECORD_FIELDS);
 
 #define GAME_ROLE_SKILL_FIELDS(F)                                                                \
     F(uint16_t, skillId, Public)                                                                 \
     F(uint16_t, skillLevel, Public)
-struct RoleSkill
-{
-    GAME_RECORD(RoleSkill, GAME_ROLE_SKILL_FIELDS)
-};
+GAME_DECLARE_RECORD(RoleSkill, GAME_ROLE_SKILL_FIELDS);
 
 // An owned role (72 bytes in memory; an id of 0 marks an empty slot). `flag` is the busy mark
 // (1 while the role stands in a formation), `rank` the role kind, `level` and `exp` its level record,
@@ -86,10 +74,7 @@ struct RoleSkill
     F(uint8_t, step, Public)                                                                     \
     F(uint32_t, value56, Public)                                                                 \
     F(System::Ref<System::Array<uint8_t>>, bytes, Public | FixedSize(29))
-struct RoleRecord
-{
-    GAME_RECORD(RoleRecord, GAME_ROLE_RECORD_FIELDS)
-};
+GAME_DECLARE_RECORD(RoleRecord, GAME_ROLE_RECORD_FIELDS);
 using RoleOptionEntry = RoleSkill;
 
 // An extra value of an owned item: an attribute number, a spare byte and the value (4 bytes).
@@ -97,10 +82,7 @@ using RoleOptionEntry = RoleSkill;
     F(uint8_t, attr, Public)                                                                     \
     F(uint8_t, spare, Public)                                                                    \
     F(uint16_t, value, Public)
-struct ItemExtraValue
-{
-    GAME_RECORD(ItemExtraValue, GAME_ITEM_EXTRA_VALUE_FIELDS)
-};
+GAME_DECLARE_RECORD(ItemExtraValue, GAME_ITEM_EXTRA_VALUE_FIELDS);
 
 // An owned item in a bag slot (48 bytes in memory, 54 on the wire): item id 0 is an empty slot.
 // `quantity` is the stack count, `markFlag` the mark (1 marks the record), `mainValues` the two
@@ -118,10 +100,7 @@ struct ItemExtraValue
     F(uint32_t, value28, Public)                                                                 \
     F(uint8_t, bonusIndex, Public)                                                               \
     F(System::Ref<System::Array<uint8_t>>, bytes, Public | FixedSize(23))
-struct ItemRecord
-{
-    GAME_RECORD(ItemRecord, GAME_EQUIP_RECORD_FIELDS)
-};
+GAME_DECLARE_RECORD(ItemRecord, GAME_EQUIP_RECORD_FIELDS);
 using EquipRecord = ItemRecord;
 
 // What the player state prepares for one role's computation.
@@ -139,10 +118,7 @@ using EquipRecord = ItemRecord;
     F(StatBonusSet, featureBlock, Public)                                                         \
     F(StatBonusSet, spareBlock, Public)                                                          \
     F(StatBonusSet, linkBlock, Public)
-struct RoleCalcInput
-{
-    GAME_RECORD(RoleCalcInput, GAME_ROLE_CALC_INPUT_FIELDS)
-};
+GAME_DECLARE_RECORD(RoleCalcInput, GAME_ROLE_CALC_INPUT_FIELDS);
 using RoleContext = RoleCalcInput;
 
 static_assert(sizeof(RoleRecord) == 72 && offsetof(RoleRecord, level) == 4 && offsetof(RoleRecord, level2) == 12 &&

@@ -14,10 +14,7 @@ namespace Game
     F(uint16_t, attr4, Public)                                                                   \
     F(uint16_t, attr3, Public)                                                                   \
     F(uint16_t, attr5, Public)
-struct PrimaryAttrs
-{
-    GAME_RECORD(PrimaryAttrs, GAME_PRIMARY_ATTRS_FIELDS)
-};
+GAME_DECLARE_RECORD(PrimaryAttrs, GAME_PRIMARY_ATTRS_FIELDS);
 
 #define GAME_ROLE_ROW_FIELDS(F)                                                                  \
     F(uint16_t, id, Public)                                                                      \
@@ -90,10 +87,7 @@ struct RoleRow
     F(uint16_t, attr26, Public)                                                                  \
     F(uint16_t, attr28, Public)                                                                  \
     F(uint8_t, value23, Public)
-struct RoleAttrRow
-{
-    GAME_RECORD(RoleAttrRow, GAME_ROLE_ATTR_ROW_FIELDS)
-};
+GAME_DECLARE_RECORD(RoleAttrRow, GAME_ROLE_ATTR_ROW_FIELDS);
 using TargetingRow = RoleAttrRow;
 
 // Percentages by which a role type's primary attributes become secondary ones.
@@ -117,18 +111,12 @@ using RecordConversionRow = StatCoefficientRow;
     F(uint32_t, threshold5, Public)                                                              \
     F(uint32_t, threshold6, Public)                                                              \
     F(uint32_t, expToNext, Public)
-struct LevelRow
-{
-    GAME_RECORD(LevelRow, GAME_LEVEL_ROW_FIELDS)
-};
+GAME_DECLARE_RECORD(LevelRow, GAME_LEVEL_ROW_FIELDS);
 
 #define GAME_ACTION_PART_FIELDS(F)                                                               \
     F(uint16_t, value1, Public)                                                                  \
     F(uint8_t, value2, Public)
-struct ActionPart
-{
-    GAME_RECORD(ActionPart, GAME_ACTION_PART_FIELDS)
-};
+GAME_DECLARE_RECORD(ActionPart, GAME_ACTION_PART_FIELDS);
 
 #define GAME_BATTLE_ACTION_ROW_FIELDS(F)                                                         \
     F(uint16_t, id, Public)                                                                      \
@@ -173,18 +161,12 @@ struct BattleActionRow
     F(uint16_t, base, Public)                                                                    \
     F(uint16_t, perLevel, Public)                                                                \
     F(uint16_t, param5, Public)
-struct RoleEffectSlot
-{
-    GAME_RECORD(RoleEffectSlot, GAME_ROLE_EFFECT_SLOT_FIELDS)
-};
+GAME_DECLARE_RECORD(RoleEffectSlot, GAME_ROLE_EFFECT_SLOT_FIELDS);
 
 #define GAME_EFFECT_SET_ROW_FIELDS(F)                                                            \
     F(uint16_t, id, Public)                                                                      \
     F(System::Ref<System::Array<RoleEffectSlot>>, entries, Public | FixedSize(4))
-struct EffectSetRow
-{
-    GAME_RECORD(EffectSetRow, GAME_EFFECT_SET_ROW_FIELDS)
-};
+GAME_DECLARE_RECORD(EffectSetRow, GAME_EFFECT_SET_ROW_FIELDS);
 using RoleBattleRow = EffectSetRow;
 
 // An action option of a role type: the action it stands for, the counter that holds its level,
@@ -199,28 +181,19 @@ using RoleBattleRow = EffectSetRow;
     F(uint16_t, requiredLevel, Public)                                                           \
     F(System::Ref<System::Array<uint16_t>>, levelCosts, Public | FixedSize(20))                 \
     F(uint8_t, roleType, Public)
-struct RoleOptionRow
-{
-    GAME_RECORD(RoleOptionRow, GAME_ROLE_OPTION_ROW_FIELDS)
-};
+GAME_DECLARE_RECORD(RoleOptionRow, GAME_ROLE_OPTION_ROW_FIELDS);
 
 #define GAME_RANDOM_SEQUENCE_ROW_FIELDS(F)                                                       \
     F(uint8_t, id, Public)                                                                       \
     F(System::Ref<System::Array<uint8_t>>, values, Public | FixedSize(100))
-struct RandomSequenceRow
-{
-    GAME_RECORD(RandomSequenceRow, GAME_RANDOM_SEQUENCE_ROW_FIELDS)
-};
+GAME_DECLARE_RECORD(RandomSequenceRow, GAME_RANDOM_SEQUENCE_ROW_FIELDS);
 using ByteSequenceRow = RandomSequenceRow;
 
 #define GAME_BATTLE_UNIT_SLOT_FIELDS(F)                                                          \
     F(uint16_t, value1, Public)                                                                  \
     F(uint8_t, value2, Public)                                                                   \
     F(uint32_t, value3, Public)
-struct BattleUnitSlot
-{
-    GAME_RECORD(BattleUnitSlot, GAME_BATTLE_UNIT_SLOT_FIELDS)
-};
+GAME_DECLARE_RECORD(BattleUnitSlot, GAME_BATTLE_UNIT_SLOT_FIELDS);
 
 #define GAME_BATTLE_UNIT_ROW_FIELDS(F)                                                           \
     F(uint16_t, id, Public)                                                                      \
@@ -237,10 +210,7 @@ struct BattleUnitSlot
     F(uint16_t, roleId, Public)                                                                  \
     F(uint16_t, value13, Public)                                                                 \
     F(System::Ref<System::Array<BattleUnitSlot>>, entries, Public | FixedSize(10))
-struct BattleUnitRow
-{
-    GAME_RECORD(BattleUnitRow, GAME_BATTLE_UNIT_ROW_FIELDS)
-};
+GAME_DECLARE_RECORD(BattleUnitRow, GAME_BATTLE_UNIT_ROW_FIELDS);
 
 #define GAME_BATTLE_SETUP_SLOT_FIELDS(F)                                                         \
     F(uint16_t, marker, Public)                                                                  \
@@ -251,10 +221,7 @@ struct BattleUnitRow
     F(uint32_t, override3, Public)                                                               \
     F(uint32_t, override4, Public)                                                               \
     F(uint16_t, override5, Public)
-struct BattleSetupSlot
-{
-    GAME_RECORD(BattleSetupSlot, GAME_BATTLE_SETUP_SLOT_FIELDS)
-};
+GAME_DECLARE_RECORD(BattleSetupSlot, GAME_BATTLE_SETUP_SLOT_FIELDS);
 
 #define GAME_BATTLE_SETUP_ROW_FIELDS(F)                                                          \
     F(uint16_t, id, Public)                                                                      \

@@ -60,10 +60,7 @@ static_assert(sizeof(SceneUnitCandidate) == 20 && offsetof(SceneUnitCandidate, s
     F(uint8_t, raw63, Public)                                                                    \
     F(System::Ref<System::Array<SceneUnitCandidate>>, candidates, Public)                        \
     F(uint64_t, raw72, Public)
-struct SceneUnitDefRow
-{
-    GAME_RECORD(SceneUnitDefRow, GAME_SCENE_UNIT_DEF_ROW_FIELDS)
-};
+GAME_DECLARE_RECORD(SceneUnitDefRow, GAME_SCENE_UNIT_DEF_ROW_FIELDS);
 static_assert(offsetof(SceneUnitDefRow, effectRowId) == 4 && offsetof(SceneUnitDefRow, interactionId) == 12 &&
               offsetof(SceneUnitDefRow, x) == 20 && offsetof(SceneUnitDefRow, z) == 24 &&
               offsetof(SceneUnitDefRow, rotation) == 36 && offsetof(SceneUnitDefRow, kind) == 39 &&
@@ -94,10 +91,7 @@ static_assert(offsetof(SceneUnitDefRow, effectRowId) == 4 && offsetof(SceneUnitD
     F(uint8_t, solidFlag, Public)                                                                \
     F(uint16_t, raw50, Public)                                                                   \
     F(uint32_t, raw52, Public)
-struct SceneObjectRow
-{
-    GAME_RECORD(SceneObjectRow, GAME_SCENE_OBJECT_ROW_FIELDS)
-};
+GAME_DECLARE_RECORD(SceneObjectRow, GAME_SCENE_OBJECT_ROW_FIELDS);
 static_assert(offsetof(SceneObjectRow, interactionId) == 8 && offsetof(SceneObjectRow, x) == 16 &&
               offsetof(SceneObjectRow, z) == 20 && offsetof(SceneObjectRow, rotation) == 32 &&
               offsetof(SceneObjectRow, nameTextId) == 36 && offsetof(SceneObjectRow, scale) == 44 &&

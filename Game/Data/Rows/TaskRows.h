@@ -23,9 +23,6 @@ namespace Game
     F(uint32_t, paramId, Public)                                                                 \
     F(uint32_t, target2, Public)                                                                 \
     F(uint8_t, visibility, Public)
-struct TaskRow
-{
-    GAME_RECORD(TaskRow, GAME_TASK_ROW_FIELDS)
-};
+GAME_DECLARE_RECORD(TaskRow, GAME_TASK_ROW_FIELDS);
 static_assert(offsetof(TaskRow, param) == 16, "the condition value sits at row offset 16");
 } // namespace Game

@@ -40,10 +40,7 @@ static_assert(offsetof(TaskMarkerEntry, target) == 16 && offsetof(TaskMarkerEntr
     F(uint32_t, raw12, Public)                                                                   \
     F(int32_t, markerCount, Public)                                                              \
     F(System::Ref<System::Array<TaskMarkerEntry>>, markers, Public | FixedSize(4))
-struct TaskStepRow
-{
-    GAME_RECORD(TaskStepRow, GAME_TASK_STEP_ROW_FIELDS)
-};
+GAME_DECLARE_RECORD(TaskStepRow, GAME_TASK_STEP_ROW_FIELDS);
 static_assert(offsetof(TaskStepRow, markers) == 24 && sizeof(TaskStepRow) == 32);
 
 // A row of the step-by-step task table. requiredFlag 0 or 0xFFFF: no flag required; minLevel 0: no

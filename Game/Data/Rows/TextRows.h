@@ -10,19 +10,13 @@ namespace Game
 #define GAME_TEXT_ROW_FIELDS(F)                                                                  \
     F(uint32_t, id, Public)                                                                      \
     F(System::Ref<System::String>, text, Public)
-struct TextRow
-{
-    GAME_RECORD(TextRow, GAME_TEXT_ROW_FIELDS)
-};
+GAME_DECLARE_RECORD(TextRow, GAME_TEXT_ROW_FIELDS);
 
 // The text id of value 0 of an enumeration family.
 #define GAME_ENUM_TEXT_ROW_FIELDS(F)                                                             \
     F(uint8_t, family, Public)                                                                   \
     F(uint32_t, baseTextId, Public)
-struct EnumTextRow
-{
-    GAME_RECORD(EnumTextRow, GAME_ENUM_TEXT_ROW_FIELDS)
-};
+GAME_DECLARE_RECORD(EnumTextRow, GAME_ENUM_TEXT_ROW_FIELDS);
 using MappedTextRow = EnumTextRow;
 
 // The game server list.
@@ -31,10 +25,7 @@ using MappedTextRow = EnumTextRow;
     F(uint8_t, state, Public)                                                                    \
     F(System::Ref<System::String>, name, Public)                                                 \
     F(System::Ref<System::String>, host, Public)
-struct ServerRow
-{
-    GAME_RECORD(ServerRow, GAME_SERVER_ROW_FIELDS)
-};
+GAME_DECLARE_RECORD(ServerRow, GAME_SERVER_ROW_FIELDS);
 using LoginListRow = ServerRow;
 
 // The downloaded text list: a key, a flag (the first row's goes to the settings) and a text.
@@ -42,10 +33,7 @@ using LoginListRow = ServerRow;
     F(uint8_t, key, Public)                                                                      \
     F(uint8_t, flag, Public)                                                                     \
     F(System::Ref<System::String>, text, Public)
-struct TextListRow
-{
-    GAME_RECORD(TextListRow, GAME_TEXT_LIST_ROW_FIELDS)
-};
+GAME_DECLARE_RECORD(TextListRow, GAME_TEXT_LIST_ROW_FIELDS);
 using ByteTextRow = TextListRow;
 
 // A row of the packaged text table kept by id: an id, a name and a lookup map of texts. JSON:
@@ -72,10 +60,7 @@ using ActorRow = IdMapRow;
     F(uint8_t, id, Public)                                                                       \
     F(uint8_t, pictureNumber, Public)                                                            \
     F(uint16_t, roleId, Public)
-struct RolePictureRow
-{
-    GAME_RECORD(RolePictureRow, GAME_ROLE_PICTURE_ROW_FIELDS)
-};
+GAME_DECLARE_RECORD(RolePictureRow, GAME_ROLE_PICTURE_ROW_FIELDS);
 using WaitWindowRow = RolePictureRow;
 
 #define GAME_TEXT_PAGE_FIELDS(F)                                                                 \
@@ -84,10 +69,7 @@ using WaitWindowRow = RolePictureRow;
     F(uint8_t, value3, Public)                                                                   \
     F(uint8_t, value4, Public)                                                                   \
     F(System::Ref<System::Array<uint32_t>>, textIds, Public | FixedSize(7))
-struct TextPage
-{
-    GAME_RECORD(TextPage, GAME_TEXT_PAGE_FIELDS)
-};
+GAME_DECLARE_RECORD(TextPage, GAME_TEXT_PAGE_FIELDS);
 
 // Pages of texts of a module-6 window (zlib-compressed block).
 #define GAME_PAGED_TEXT_ROW_FIELDS(F)                                                            \
@@ -108,20 +90,14 @@ using ScenePickRow = PagedTextRow;
     F(uint8_t, value3, Public)                                                                   \
     F(uint8_t, value4, Public)                                                                   \
     F(uint16_t, value5, Public)
-struct IdBytesRow
-{
-    GAME_RECORD(IdBytesRow, GAME_ID_BYTES_ROW_FIELDS)
-};
+GAME_DECLARE_RECORD(IdBytesRow, GAME_ID_BYTES_ROW_FIELDS);
 using HomeSpawnRow = IdBytesRow;
 
 #define GAME_ID_POINT_FIELDS(F)                                                                  \
     F(int32_t, x, Public)                                                                        \
     F(int32_t, y, Public)                                                                        \
     F(int32_t, z, Public)
-struct IdPoint
-{
-    GAME_RECORD(IdPoint, GAME_ID_POINT_FIELDS)
-};
+GAME_DECLARE_RECORD(IdPoint, GAME_ID_POINT_FIELDS);
 
 #define GAME_ID_POINTS_ROW_FIELDS(F)                                                             \
     F(uint16_t, id, Public)                                                                      \
@@ -131,9 +107,6 @@ struct IdPoint
     F(System::Ref<System::Array<IdPoint>>, points, Public | FixedSize(3))                       \
     F(uint8_t, value4, Public)                                                                   \
     F(uint8_t, value5, Public)
-struct IdPointsRow
-{
-    GAME_RECORD(IdPointsRow, GAME_ID_POINTS_ROW_FIELDS)
-};
+GAME_DECLARE_RECORD(IdPointsRow, GAME_ID_POINTS_ROW_FIELDS);
 using HomeObjectRow = IdPointsRow;
 } // namespace Game

@@ -45,10 +45,7 @@ using Win10Row = LevelUpRow;
     F(uint8_t, roleClass, Public)                                                                \
     F(uint8_t, skillKey, Public)                                                                 \
     F(uint16_t, actionId, Public)
-struct ClassSkillRow
-{
-    GAME_RECORD(ClassSkillRow, GAME_CLASS_SKILL_ROW_FIELDS)
-};
+GAME_DECLARE_RECORD(ClassSkillRow, GAME_CLASS_SKILL_ROW_FIELDS);
 
 // A row of the module-3 sub-60 feature, kept in lists by group.
 #define GAME_MOD3_SUB60_ROW_FIELDS(F)                                                            \
@@ -116,10 +113,7 @@ struct UnlockRow
     F(uint8_t, value4, Public)                                                                   \
     F(uint16_t, level, Public)                                                                   \
     F(System::Ref<System::Array<uint16_t>>, values, Public | FixedSize(9))
-struct Mod4Sub23Row
-{
-    GAME_RECORD(Mod4Sub23Row, GAME_MOD4_SUB23_ROW_FIELDS)
-};
+GAME_DECLARE_RECORD(Mod4Sub23Row, GAME_MOD4_SUB23_ROW_FIELDS);
 using ActionSlotRow = Mod4Sub23Row;
 
 #define GAME_WIN127_SLOT_FIELDS(F)                                                               \
@@ -191,10 +185,7 @@ using Win89Row = CountBonusRow;
     F(uint8_t, rank, Public)                                                                     \
     F(uint16_t, percent, Public)                                                                 \
     F(System::Ref<System::Array<ValueTag>>, costs, Public | FixedSize(4))
-struct RankRow
-{
-    GAME_RECORD(RankRow, GAME_RANK_ROW_FIELDS)
-};
+GAME_DECLARE_RECORD(RankRow, GAME_RANK_ROW_FIELDS);
 using RoleKindRow = RankRow;
 
 #define GAME_TEXT_VOICE_ROW_FIELDS(F)                                                            \
@@ -284,10 +275,7 @@ using SceneActionRow = SceneUnitRow;
     F(uint8_t, value3, Public)                                                                   \
     F(uint16_t, value, Public)                                                                   \
     F(System::Ref<System::Array<uint8_t>>, bytes, Public | FixedSize(26))
-struct Win12SlotRow
-{
-    GAME_RECORD(Win12SlotRow, GAME_WIN12_SLOT_ROW_FIELDS)
-};
+GAME_DECLARE_RECORD(Win12SlotRow, GAME_WIN12_SLOT_ROW_FIELDS);
 
 #define GAME_WIN777_ROW_FIELDS(F)                                                                \
     F(uint8_t, id, Public)                                                                       \

@@ -8,11 +8,15 @@
 #include "Game/Records/ConfigRowsB.h"
 #include "Game/Records/FeatureRecords.h"
 #include "Game/Player/PlayerHooks.h"
+#include "Game/Records/FixedSizeAttribute.h"
 #include "Tests/Game/Records/RecordFill.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <map>
+#include <string>
 #include <vector>
 
 using namespace System;
@@ -83,6 +87,57 @@ void RtCheckTable(uint32_t seed)
     EXPECT_EQ(RtTable(back), bytes) << R::StaticClass()->name;
 }
 
+// FNV-1a over the bytes, continued from h.
+uint64_t RtHash(uint64_t h, const void* data, size_t n)
+{
+    const auto* p = static_cast<const uint8_t*>(data);
+    for (size_t i = 0; i < n; ++i)
+        h = (h ^ p[i]) * 1099511628211ull;
+    return h;
+}
+
+// One number for everything a record's layout decides: its class record (name, value size, each
+// field's name, offset, type code and fixed size), its packed size, and the wire and table bytes
+// of a record filled from fixed seeds.
+template<class R>
+uint64_t RtLayoutDigest(bool withTable)
+{
+    uint64_t h = 14695981039346656037ull;
+    const ClassInfo* c = R::StaticClass();
+    h = RtHash(h, c->name, std::strlen(c->name) + 1);
+    h = RtHash(h, &c->valueSize, sizeof c->valueSize);
+    for (const FieldDef* f : c->fields)
+    {
+        const int32_t fixed = FixedSizeOf(f);
+        const int32_t code = static_cast<int32_t>(f->type.code);
+        h = RtHash(h, f->name, std::strlen(f->name) + 1);
+        h = RtHash(h, &f->offset, sizeof f->offset);
+        h = RtHash(h, &f->flags, sizeof f->flags);
+        h = RtHash(h, &code, sizeof code);
+        h = RtHash(h, &fixed, sizeof fixed);
+    }
+    const int32_t packed = R::PackedSize();
+    h = RtHash(h, &packed, sizeof packed);
+    R wire = NewRecord<R>();
+    FillRecord(wire, 1, true);
+    const std::vector<uint8_t> w = RtWire(wire);
+    h = RtHash(h, w.data(), w.size());
+    if (withTable)
+    {
+        R table = NewRecord<R>();
+        FillRecord(table, 3, false);
+        const std::vector<uint8_t> t = RtTable(table);
+        h = RtHash(h, t.data(), t.size());
+    }
+    return h;
+}
+
+template<class... R>
+void RtCollectDigests(std::map<std::string, uint64_t>& out, bool withTable)
+{
+    (out.emplace(R::StaticClass()->name, RtLayoutDigest<R>(withTable)), ...);
+}
+
 template<class... R>
 void RtCheckAllWire(uint32_t seed)
 {
@@ -144,6 +199,27 @@ TEST_F(RecordRoundTripTest, TableFormsReadBackWhole)
 {
     for (uint32_t seed : {3u, 91u})
         RtCheckAllTable<RT_RECORDS_WITHOUT_DATES>(seed);
+}
+
+// The layouts pinned: a change to a record's class record, wire form or table form shows here as a
+// changed number. Each number is the digest of RtLayoutDigest (wire and table bytes for the
+// records without dates, wire bytes alone for the dated ones).
+TEST_F(RecordRoundTripTest, LayoutsStayPinned)
+{
+    static const std::map<std::string, uint64_t> kExpected = {
+#include "Tests/Game/Records/RecordLayoutDigests.inc"
+    };
+    std::map<std::string, uint64_t> actual;
+    RtCollectDigests<RT_RECORDS_WITHOUT_DATES>(actual, true);
+    RtCollectDigests<Win12SlotRecord, MemberRecord, DateSlots, ChatMessage>(actual, false);
+    EXPECT_EQ(actual.size(), kExpected.size());
+    for (const auto& [name, digest] : actual)
+    {
+        char hex[24];
+        std::snprintf(hex, sizeof hex, "0x%016llxull", static_cast<unsigned long long>(digest));
+        const auto it = kExpected.find(name);
+        EXPECT_TRUE(it != kExpected.end() && it->second == digest) << "{\"" << name << "\", " << hex << "},";
+    }
 }
 
 TEST_F(RecordRoundTripTest, FixedWireWidths)
