@@ -22,7 +22,8 @@ its way (the bar's gold fill, its violet picture), Screenshot-main.png the main 
 entry buttons laid out by their groups, their badges, the activity strip, the chat bar and its latest line),
 Screenshot-chat.png the expanded chat (the own bubble and another player's),
 Screenshot-mail.png the mailbox (a message and its detail), Screenshot-mail-write.png its Write panel (the hint, a letter wrapped in its box), Screenshot-settings.png window 53's full page, Screenshot-friends.png the friends window (the
-application of player 10009 with its buttons), Screenshot-card.png the player card (its action icons, the
+application of player 10009 with its buttons), Screenshot-friends-search.png its search tab (the suggested player),
+Screenshot-run.png window 19's run going (its green mark, its state and first gain), Screenshot-card.png the player card (its action icons, the
 greyed ones, the portrait), Screenshot-party.png the party window's candidate rows, Screenshot-levelup.png
 window 10's level panel over the main window, Screenshot-levelupskill.png its skill learned, Screenshot-panel.png window 113's two pictures,
 Screenshot-roles.png window 16's role slots, Screenshot-signin.png window 87's claimed stamps, Screenshot-bonuses.png window 15's bonus rows,
@@ -818,6 +819,14 @@ def main():
                                                                      (100, 285, (216, 191, 127), "portrait"),
                                                                      (133, 158, (216, 185, 96), "tab marker"),
                                                                      (393, 263, (204, 183, 122), "accept button")])
+    # Window 19 with its run going: the green mark beside the state, the panel and its start button.
+    path = os.path.join(work, "Screenshot-run.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-run.png")
+    else:
+        failures += pixel_failures("the run screenshot", read_png(path),
+                                   [(117, 128, (102, 217, 77), "running mark"), (500, 520, (46, 45, 34), "panel"),
+                                    (300, 628, (233, 208, 135), "start button")])
     # The player card: the friend and chat icons, the greyed challenge and spare actions, the portrait.
     path = os.path.join(work, "Screenshot-card.png")
     if not os.path.isfile(path):

@@ -13,6 +13,7 @@
 #include "Game/Login/SettingsStore.h"
 #include "Game/Module4/Mod3Sub30Ctrl.h"
 #include "Game/Module4/Mod4Sub106Ctrl.h"
+#include "Game/Module4/Win117Ctrl.h"
 #include "Game/Module4/Win56Ctrl.h"
 #include "Game/Network/NetManager.h"
 #include "Game/Module15/Win112Ctrl.h"
@@ -327,6 +328,8 @@ void NetManager::OnMsg_1_71(NetMessage& m)
             if (player->HasFlag(Win56Ctrl::kMainGameFlag))
                 Win56Ctrl::Instance()->StartGuide(1, 0, nullptr);
             UIManager::Navigate(kWindowMain, {});
+            // The picture notices the player has not seen yet, over the main window.
+            Win117Ctrl::Instance()->ShowEntry(0);
             SetAwaitingReply(false);
             // The player's notification choice: the kept token, or an empty one when switched off.
             // The controller is made at start-up; without it there is no token to send.

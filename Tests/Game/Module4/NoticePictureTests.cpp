@@ -17,6 +17,7 @@
 #include "Tests/Support/GameReplies/ReplyExchange.h"
 #include "Tests/Support/TestFolders.h"
 #include "Tools/TestGameServer/ContentServer.h"
+#include "Tools/TestGameServer/TestGameServer.h"
 
 #include <chrono>
 #include <filesystem>
@@ -24,6 +25,7 @@
 
 namespace Game
 {
+using Tools::ByteWriter;
 using Tools::Bytes;
 
 namespace
@@ -135,5 +137,26 @@ TEST_F(NoticePictureTest, SeenNoticesAreSkippedAndNothingShowsWhileTheGuidesRun)
     BehaviourTest::Frames(5);
     EXPECT_EQ(ui.CountEvents(RecordingGameUi::WindowEvent::kOpen, Win117Ctrl::kWindow), 1);
     EXPECT_EQ(notices->currentIndex, -1);
+}
+TEST_F(NoticePictureTest, TheLoginReplyStartsTheNoticesOverTheMainWindow)
+{
+    // A successful login without flags or counters: the player enters the main window, then the
+    // first unseen notice downloads its picture and opens over it.
+    ByteWriter login;
+    login.U8(1).U16(1).I32(-1).Raw(Tools::TestGameServer::SampleProfile(10001, "Zhao"));
+    login.U16(0).U8(0).F64(46000.5).U16(2).U16(3);
+    Deliver(1, 71, login.Data());
+    ASSERT_TRUE(PumpUntilOpened(1));
+    EXPECT_EQ(LastOpenParams(), std::vector<int32_t>{0});
+    EXPECT_EQ(Win117Ctrl::Instance()->currentIndex, 0);
+    size_t navigated = ui.events.size(), opened = ui.events.size();
+    for (size_t i = 0; i < ui.events.size(); ++i)
+    {
+        if (ui.events[i].kind == RecordingGameUi::WindowEvent::kNavigate && ui.events[i].id == 2 && navigated == ui.events.size())
+            navigated = i;
+        if (ui.events[i].kind == RecordingGameUi::WindowEvent::kOpen && ui.events[i].id == Win117Ctrl::kWindow)
+            opened = i;
+    }
+    EXPECT_LT(navigated, opened) << "the notice stands over the main window";
 }
 } // namespace Game
