@@ -67,6 +67,18 @@ protected:
         LoadingTest::TheSource().prefabs[path] = Ref<ZorvoEngine::Object>(prefab->CachedGameObject().Get());
         return prefab;
     }
+    // The window loaded from the packaged prefab, the layer roots and the prefab go; the asset source
+    // with them.
+    void DestroyLoaded(int32_t id, const std::vector<Ref<GameObject>>& roots, const Ref<TraceWindow>& prefab)
+    {
+        if (Ref<UIWindow> loaded = manager->GetWindow(id))
+            ObjectAPI::DestroyImmediate(Ref<ZorvoEngine::Object>(loaded->CachedGameObject().Get()));
+        for (const Ref<GameObject>& r : roots)
+            ObjectAPI::DestroyImmediate(Ref<ZorvoEngine::Object>(r.Get()));
+        ObjectAPI::DestroyImmediate(Ref<ZorvoEngine::Object>(prefab->CachedGameObject().Get()));
+        AssetSource::Install(nullptr);
+        AssetMgr::ResetForTests();
+    }
     // Ten layer roots given to the manager.
     std::vector<Ref<GameObject>> MakeLayerRoots()
     {
@@ -322,13 +334,7 @@ TEST_F(UIManagerTest, ANavigationWaitsForItsWindowAndOneThatCannotLoadLeavesTheC
     EXPECT_TRUE(manager->IsWindowShown(10));
     EXPECT_EQ(History(), (std::vector<int32_t>{10}));
 
-    if (Ref<UIWindow> loaded = manager->GetWindow(54))
-        ObjectAPI::DestroyImmediate(Ref<ZorvoEngine::Object>(loaded->CachedGameObject().Get()));
-    for (const Ref<GameObject>& r : roots)
-        ObjectAPI::DestroyImmediate(Ref<ZorvoEngine::Object>(r.Get()));
-    ObjectAPI::DestroyImmediate(Ref<ZorvoEngine::Object>(prefab->CachedGameObject().Get()));
-    AssetSource::Install(nullptr);
-    AssetMgr::ResetForTests();
+    DestroyLoaded(54, roots, prefab);
 }
 
 TEST_F(UIManagerTest, AWindowLoadStoppedHalfWayCanBeAskedForAgain)
@@ -357,13 +363,7 @@ TEST_F(UIManagerTest, AWindowLoadStoppedHalfWayCanBeAskedForAgain)
     EXPECT_TRUE(manager->IsWindowShown(54));
     EXPECT_EQ(History(), (std::vector<int32_t>{54, 10}));
 
-    if (Ref<UIWindow> loaded = manager->GetWindow(54))
-        ObjectAPI::DestroyImmediate(Ref<ZorvoEngine::Object>(loaded->CachedGameObject().Get()));
-    for (const Ref<GameObject>& r : roots)
-        ObjectAPI::DestroyImmediate(Ref<ZorvoEngine::Object>(r.Get()));
-    ObjectAPI::DestroyImmediate(Ref<ZorvoEngine::Object>(prefab->CachedGameObject().Get()));
-    AssetSource::Install(nullptr);
-    AssetMgr::ResetForTests();
+    DestroyLoaded(54, roots, prefab);
 }
 
 TEST_F(UIManagerTest, TheStartupWindowsBringTheBattleWindowFromItsBundleOnce)
