@@ -32,6 +32,11 @@ public:
     virtual void Init() {}
     virtual void OnRelease() {}
 
+protected:
+    // The instance's slot, for a class record that registers it as a static the asset unload's
+    // liveness scan walks (a manager whose fields hold assets).
+    static System::Ref<T>& InstanceSlot() { return s_Instance; }
+
 private:
     // Kept out of line so that the common path of Instance, a load and a test, inlines at every caller.
     [[gnu::noinline, gnu::cold]] static T* Create()

@@ -40,7 +40,18 @@
 
 namespace Game
 {
-GAME_DEFINE_SEAM(HomeSceneManager)
+ZORVO_DEFINE_CLASS_IN(HomeSceneManager, "Assembly-CSharp.dll", "", "HomeSceneManager")
+{
+    // The manager is a root of the asset unload's liveness scan: its environments hold the map's
+    // scene data, prefab sets and materials while they are in use.
+    b.AddStaticField("s_Instance", &InstanceSlot(), System::TypeRefOf<System::Ref<HomeSceneManager>>(),
+                     System::FieldSpec(System::Fields::Private));
+    ZORVO_REGISTER_FIELD(System::Ref<SceneEnvironment>, mainEnvironment, Private)
+    ZORVO_REGISTER_FIELD(System::Ref<SceneEnvironment>, sideEnvironment, Private)
+    ZORVO_REGISTER_FIELD(System::Ref<ZorvoEngine::Material>, backdropMaterial, Private)
+}
+[[maybe_unused]] static const bool gSeamRegistered_HomeSceneManager =
+    (::Game::ReplySink::AddSeamReset(&HomeSceneManager::Release), true);
 ZORVO_DEFINE_CLASS_IN(CameraController, "Assembly-CSharp.dll", "", "CameraController") {}
 
 void HomeSceneManager::Init()

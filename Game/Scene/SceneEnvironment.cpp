@@ -23,7 +23,18 @@ using ZorvoEngine::Texture;
 
 ZORVO_DEFINE_CLASS_IN(SceneData, "Assembly-CSharp.dll", "", "SceneData") { ZORVO_FIELDS(GAME_SCENE_DATA_FIELDS) }
 ZORVO_DEFINE_CLASS_IN(ScenePrefabSet, "Assembly-CSharp.dll", "", "ScenePrefabSet") { ZORVO_FIELDS(GAME_SCENE_PREFAB_SET_FIELDS) }
-ZORVO_DEFINE_CLASS_IN(SceneEnvironment, "Assembly-CSharp.dll", "", "SceneEnvironment") { ZORVO_CTOR() }
+ZORVO_DEFINE_CLASS_IN(SceneEnvironment, "Assembly-CSharp.dll", "", "SceneEnvironment")
+{
+    ZORVO_CTOR()
+    // What the environment holds stays loaded while it is held: the asset unload that ends every map
+    // load would otherwise take the scene data and the prefab sets the areas and the backdrop are
+    // built from later.
+    ZORVO_REGISTER_FIELD(System::Ref<PrefabSetTable>, prefabSets, Private)
+    ZORVO_REGISTER_FIELD(System::Ref<SceneData>, sceneData, Private)
+    ZORVO_REGISTER_FIELD(System::Ref<ZorvoEngine::Material>, groundMaterial, Private)
+    ZORVO_REGISTER_FIELD(System::Ref<ZorvoEngine::Material>, sharedMaterial, Private)
+    ZORVO_REGISTER_FIELD(System::Ref<MaterialTable>, partMaterials, Private)
+}
 
 namespace
 {

@@ -918,6 +918,23 @@ Walker::Result Walker::Run(const WalkAction& a)
         m_Why = std::to_string(found.shown.size()) + " shown";
         return Result::Failed;
     }
+    case Action::CheckCovered:
+    {
+        const Lookup found = Find(a.path);
+        ios::Point p;
+        std::string why = found.why;
+        if (found.element && ScreenPoint(found.element, p, why))
+        {
+            if (Covered(found.element, p, why))
+            {
+                m_Note = ": " + why;
+                return Result::Done;
+            }
+            why = "a touch on it reaches it";
+        }
+        m_Why = why;
+        return Result::Failed;
+    }
     case Action::WaitFrames: return m_Frames >= a.first ? Result::Done : Result::Waiting;
     case Action::CountObjects:
         m_Note = " (" + std::to_string(GetRegisteredObjectCount()) + " engine objects, " +

@@ -290,6 +290,7 @@ constexpr Form kForms[] = {
     {"check", "shown", Action::CheckShown, "P", false, "check shown PATH"},
     {"check", "hidden", Action::CheckHidden, "P", false, "check hidden PATH"},
     {"check", "count", Action::CheckCount, "PN", false, "check count PATH COUNT"},
+    {"check", "covered", Action::CheckCovered, "P", false, "check covered PATH"},
     {"count", "objects", Action::CountObjects, "", false, "count objects"},
     {"harness", nullptr, Action::Harness, "H", true, "harness REQUEST [within SECONDS]"},
 };

@@ -51,6 +51,7 @@ enum class Action
     CheckShown,   // the element is shown
     CheckHidden,  // no element of the path is shown
     CheckCount,   // so many elements of the path are shown
+    CheckCovered, // the element is shown, and a touch on it lands on something drawn over it
     Shot,         // the screen saved as a PNG file in the folder the player runs in
     TapScene,     // a finger down and up where the main camera shows a point of the scene
     MoveBy,       // the pressed finger slid by an offset of the screen's points

@@ -12,8 +12,9 @@ every action of the walk and end with exit code 0: the start-up's server-list no
 text whole in its input, the settings opened and closed, the 300-character letter refused with its
 notice, the server stopped mid-play with the disconnection notice over the main window
 (Screenshot-rough-disconnected.png) and nothing sent until its button, pressed once the server is
-back, starts the login again, which reaches the main window, and three fast taps on a stage's Fight
-that send one request. Neither log may hold "could not be loaded", "Freeing memory that no allocator
+back, starts the login again, which reaches the main window with its ground textured
+(Screenshot-rough-main-again.png), and three fast taps on a stage's Fight that send one request and
+open the battle on its textured ground (Screenshot-rough-battle.png). Neither log may hold "could not be loaded", "Freeing memory that no allocator
 owns" or an exception.
 """
 import os
@@ -45,6 +46,17 @@ def box_failures(name, path):
     if button < 1500:
         failures.append("%s shows no button on the box (%d button pixels)" % (name, button))
     return failures
+
+
+def ground_failures(name, path, area):
+    """The ground drawn with its textures: no wide patch of the untextured white that a material
+    without its texture (or without its material) draws in the given area."""
+    if not os.path.isfile(path):
+        return ["no " + os.path.basename(path)]
+    white = count_pixels(crop(read_png(path), *area), lambda r, g, b: r > 235 and g > 235 and b > 215)
+    if white > 5000:
+        return ["%s shows the ground white, untextured (%d white pixels)" % (name, white)]
+    return []
 
 
 def run_failures(label, work, walk, code, log):
@@ -80,6 +92,12 @@ def run_failures(label, work, walk, code, log):
         failures.append("the server was not started three times (%d)" % len(started))
     failures += box_failures("the start-up notice", os.path.join(work, "Screenshot-rough-down.png"))
     failures += box_failures("the disconnection notice", os.path.join(work, "Screenshot-rough-disconnected.png"))
+    # The map entered again after the login again and the battle after it: the map's ground and its
+    # backdrop, and the battle ground, keep their textures.
+    failures += ground_failures("the main window after the login again", os.path.join(work, "Screenshot-rough-main-again.png"),
+                                (0, 300, 1024, 600))
+    failures += ground_failures("the battle after the login again", os.path.join(work, "Screenshot-rough-battle.png"),
+                                (0, 260, 1024, 640))
     return ["the %s run: %s" % (label, f) for f in failures]
 
 

@@ -443,6 +443,38 @@ bool UIManager::IsLoading(int32_t id) const
     return std::find(m_LoadingIds.begin(), m_LoadingIds.end(), id) != m_LoadingIds.end();
 }
 
+void UIManager::ForgetLoad(int32_t id, bool loading)
+{
+    if (loading)
+        m_LoadingIds.erase(std::remove(m_LoadingIds.begin(), m_LoadingIds.end(), id), m_LoadingIds.end());
+    m_NavigatingIds.erase(std::remove(m_NavigatingIds.begin(), m_NavigatingIds.end(), id), m_NavigatingIds.end());
+}
+
+namespace
+{
+// The marks of a load go however the load ends: a routine stopped half-way (every routine stops
+// with a dropped connection) would otherwise leave the id loading or awaited, and the window could
+// never be opened again.
+class LoadMarks
+{
+public:
+    LoadMarks(UIManager* manager, int32_t id, bool loading) : m_Manager(manager), m_Id(id), m_Loading(loading) {}
+    LoadMarks(const LoadMarks&) = delete;
+    LoadMarks& operator=(const LoadMarks&) = delete;
+    ~LoadMarks() { Done(); }
+    void Done()
+    {
+        if (Ref<UIManager> manager = std::move(m_Manager))
+            manager->ForgetLoad(m_Id, m_Loading);
+    }
+
+private:
+    Ref<UIManager> m_Manager;
+    int32_t m_Id;
+    bool m_Loading;
+};
+} // namespace
+
 Ref<System::IEnumerator> UIManager::LoadAndOpen(int32_t id, WindowArgs args, AfterLoad then)
 {
     const bool navigates = then != AfterLoad::Open;
@@ -457,9 +489,10 @@ Ref<System::IEnumerator> UIManager::LoadAndOpen(int32_t id, WindowArgs args, Aft
             co_return; // the running load opens the window; this request is dropped
         // A plain open is loading the window: the navigation steps once that load has ended.
         m_NavigatingIds.push_back(id);
+        LoadMarks awaiting(this, id, false);
         while (IsLoading(id))
             co_yield nullptr;
-        m_NavigatingIds.erase(std::remove(m_NavigatingIds.begin(), m_NavigatingIds.end(), id), m_NavigatingIds.end());
+        awaiting.Done();
         if (GetWindow(id).Get())
             then == AfterLoad::ReplaceTop ? ReplaceTop(id, args) : OpenWithHistory(id, args);
         co_return;
@@ -467,15 +500,15 @@ Ref<System::IEnumerator> UIManager::LoadAndOpen(int32_t id, WindowArgs args, Aft
     m_LoadingIds.push_back(id);
     if (navigates)
         m_NavigatingIds.push_back(id);
+    LoadMarks marks(this, id, true);
     Ref<System::String> prefab = WindowPrefabName(id);
     const int32_t layer = LayerOf(id);
-    RequestWaitCtrl::Instance()->Begin(RequestWaitKind::WindowLoad, id, 0, true, nullptr);
+    RequestWaitScope waiting(RequestWaitKind::WindowLoad, id, 0, true);
     CoroutineHandle loader = CoroutineMgr::Start(LoadWindowFromBundle(prefab, layer));
     if (Ref<ZorvoEngine::Coroutine> wait = loader.Coroutine())
         co_yield wait;
-    RequestWaitCtrl::Instance()->End(RequestWaitKind::WindowLoad, id, 0);
-    m_LoadingIds.erase(std::remove(m_LoadingIds.begin(), m_LoadingIds.end(), id), m_LoadingIds.end());
-    m_NavigatingIds.erase(std::remove(m_NavigatingIds.begin(), m_NavigatingIds.end(), id), m_NavigatingIds.end());
+    waiting.End();
+    marks.Done();
     if (GetWindow(id).Get())
     {
         switch (then)

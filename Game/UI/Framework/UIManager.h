@@ -287,6 +287,8 @@ public:
     void RegisterWindowLayers();
     int32_t LayerOf(int32_t id);
     bool IsLoading(int32_t id) const;
+    // The id is no longer awaited by a navigation, and no longer loading if `loading`.
+    void ForgetLoad(int32_t id, bool loading);
     // Windows the bundle loader registered since the preload began.
     static float LoadedCount() { return s_LoadedCount; }
     static float GetPreloadProgress() { return s_LoadedCount / 13.0f; }

@@ -507,3 +507,40 @@ TEST_F(SceneEnvironmentTest, TheBackdropShowsTheMapsGroundAndBattleBackdropsLoad
     HomeSceneManager::Release();
     ZorvoEngine::ObjectAPI::DestroyImmediate(Ref<ZorvoEngine::Object>(prefab.Get()));
 }
+
+namespace
+{
+void CollectLive(System::Object** objects, int32_t count, void* userData)
+{
+    auto* live = static_cast<std::vector<System::Object*>*>(userData);
+    live->insert(live->end(), objects, objects + count);
+}
+} // namespace
+
+TEST_F(SceneEnvironmentTest, TheAssetUnloadSeesWhatTheHomeScenesEnvironmentsHold)
+{
+    // Every map load ends with an unload of unused assets, which keeps what the scan from the classes'
+    // statics reaches: the scene data, the prefab sets and the materials the environments still build
+    // the areas and the backdrop from must be among it.
+    ServeData(3, 1, Ref<ZorvoEngine::Object>(MakeData("m", 2, 1, 0).Get()));
+    ServeSet(3, 99, Ref<ZorvoEngine::Object>(MakeSet().Get()));
+    LoadBaseMaterials();
+    HomeSceneManager::Release();
+    HomeSceneManager* home = HomeSceneManager::Instance();
+    home->mainEnvironment = environment;
+    Load(SceneEnvironment::RowOf(3, 1), false);
+    ASSERT_FALSE(IsDead(environment->GetSceneData().Get()));
+    ASSERT_FALSE(IsDead(environment->GetPrefabSet(SceneEnvironment::kSpecialSetKey).Get()));
+
+    std::vector<System::Object*> live;
+    System::LivenessState* state = System::LivenessCalculationBegin(ZorvoEngine::Object::StaticClass(), 1 << 16, &CollectLive, &live);
+    System::LivenessCalculationFromStatics(state);
+    System::LivenessCalculationEnd(state);
+    auto seen = [&](const System::Object* o) { return std::find(live.begin(), live.end(), o) != live.end(); };
+    EXPECT_TRUE(seen(environment->GetSceneData().Get()));
+    EXPECT_TRUE(seen((*environment->GetSceneData()->groundTextures)[0].Get()));
+    EXPECT_TRUE(seen(environment->GetPrefabSet(SceneEnvironment::kSpecialSetKey).Get()));
+    EXPECT_TRUE(seen(environment->GetMaterial(SceneEnvironment::kGroundMaterialKey).Get()));
+    EXPECT_TRUE(seen(environment->GetMaterial(1).Get()));
+    HomeSceneManager::Release();
+}

@@ -42,7 +42,8 @@ TEST(GameWalkSteps, ReadsEveryActionIntoItsFields)
                              "  check contains 15/PowerText \"Power\"\n"
                              "  check shown 116/ServerState0\n"
                              "  check hidden 116/ServerMark0\n"
-                             "  check count 21/Entry(Clone) 7\n";
+                             "  check count 21/Entry(Clone) 7\n"
+                             "  check covered 2/EntryMail\n";
     WalkList walk;
     std::string error;
     ASSERT_TRUE(ParseWalk(text, "sample.walk", walk, error)) << error;
@@ -85,7 +86,7 @@ TEST(GameWalkSteps, ReadsEveryActionIntoItsFields)
     EXPECT_EQ(first[5].path.text, "13/Place1/PlaceCollider");
 
     const auto& second = walk.steps[1].actions;
-    ASSERT_EQ(second.size(), 17u);
+    ASSERT_EQ(second.size(), 18u);
     EXPECT_EQ(second[0].action, Action::Open);
     EXPECT_EQ(second[0].first, 22);
     EXPECT_EQ(second[0].parameters, (std::vector<int32_t>{0, -1}));
@@ -120,6 +121,8 @@ TEST(GameWalkSteps, ReadsEveryActionIntoItsFields)
     EXPECT_EQ(second[16].action, Action::CheckCount);
     EXPECT_EQ(second[16].path.parts[0].name, "Entry(Clone)");
     EXPECT_EQ(second[16].first, 7);
+    EXPECT_EQ(second[17].action, Action::CheckCovered);
+    EXPECT_EQ(second[17].path.text, "2/EntryMail");
 }
 
 // The scene's actions: a tap on a point of the scene, a slide by an offset, the waits for the
@@ -227,7 +230,7 @@ TEST(GameWalkSteps, RefusesBadLinesNamingTheLine)
         {"step a\n  wait effect 2\n", "w.walk:2: too few words (wait effect KIND ID [within SECONDS])"},
         {"step a\n  wait effect 4 4101\n", "w.walk:2: an effect's kind is a whole number from 0 to 3, not \"4\""},
         {"step a\n  wait effect 2 0\n", "w.walk:2: an effect's id is a whole number from 1 to 65535, not \"0\""},
-        {"step a\n  check\n", "w.walk:2: check is followed by one of window, text, contains, shown, hidden, count"},
+        {"step a\n  check\n", "w.walk:2: check is followed by one of window, text, contains, shown, hidden, count, covered"},
         {"step a\n  wait window abc\n", "w.walk:2: a window id is a whole number from 0 to 65535, not \"abc\""},
         {"step a\n  wait window 70000\n", "w.walk:2: a window id is a whole number from 0 to 65535, not \"70000\""},
         {"step a\n  wait window \"2\"\n", "w.walk:2: a window id is a whole number from 0 to 65535, not \"2\""},

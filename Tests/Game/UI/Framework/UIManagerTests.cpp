@@ -3,6 +3,7 @@
 #include "Game/Behaviour/CoroutineMgr.h"
 #include "Game/Loading/AssetMgr.h"
 #include "Game/Loading/AssetSource.h"
+#include "Game/Login/RequestWaitCtrl.h"
 #include "Tests/Support/GameLoading/LoadingTestSource.h"
 #include "Game/UI/GameUi.h"
 #include "Tests/Support/LogCapture.h"
@@ -65,6 +66,18 @@ protected:
         Ref<TraceWindow> prefab = MakeWindow(name);
         LoadingTest::TheSource().prefabs[path] = Ref<ZorvoEngine::Object>(prefab->CachedGameObject().Get());
         return prefab;
+    }
+    // The window loaded from the packaged prefab, the layer roots and the prefab go; the asset source
+    // with them.
+    void DestroyLoaded(int32_t id, const std::vector<Ref<GameObject>>& roots, const Ref<TraceWindow>& prefab)
+    {
+        if (Ref<UIWindow> loaded = manager->GetWindow(id))
+            ObjectAPI::DestroyImmediate(Ref<ZorvoEngine::Object>(loaded->CachedGameObject().Get()));
+        for (const Ref<GameObject>& r : roots)
+            ObjectAPI::DestroyImmediate(Ref<ZorvoEngine::Object>(r.Get()));
+        ObjectAPI::DestroyImmediate(Ref<ZorvoEngine::Object>(prefab->CachedGameObject().Get()));
+        AssetSource::Install(nullptr);
+        AssetMgr::ResetForTests();
     }
     // Ten layer roots given to the manager.
     std::vector<Ref<GameObject>> MakeLayerRoots()
@@ -321,13 +334,36 @@ TEST_F(UIManagerTest, ANavigationWaitsForItsWindowAndOneThatCannotLoadLeavesTheC
     EXPECT_TRUE(manager->IsWindowShown(10));
     EXPECT_EQ(History(), (std::vector<int32_t>{10}));
 
-    if (Ref<UIWindow> loaded = manager->GetWindow(54))
-        ObjectAPI::DestroyImmediate(Ref<ZorvoEngine::Object>(loaded->CachedGameObject().Get()));
-    for (const Ref<GameObject>& r : roots)
-        ObjectAPI::DestroyImmediate(Ref<ZorvoEngine::Object>(r.Get()));
-    ObjectAPI::DestroyImmediate(Ref<ZorvoEngine::Object>(prefab->CachedGameObject().Get()));
-    AssetSource::Install(nullptr);
-    AssetMgr::ResetForTests();
+    DestroyLoaded(54, roots, prefab);
+}
+
+TEST_F(UIManagerTest, AWindowLoadStoppedHalfWayCanBeAskedForAgain)
+{
+    // Every routine stops when the connection drops; the loads running then end half-way.
+    Ref<TraceWindow> prefab = PackagePrefab("Wn054");
+    const std::vector<Ref<GameObject>> roots = MakeLayerRoots();
+    Ref<AssetMgr> assets = AssetMgr::Current();
+    assets->m_Ready = 0; // the loads wait for the bundles
+    manager->Navigate(10, nullptr);
+    manager->Navigate(54, Args({7}));
+    manager->Open(54, Args({7}));   // a plain open waiting on the same load
+    manager->Navigate(54, Args({7})); // dropped: a navigation already waits
+    BehaviourTest::Frame(0.05);
+    ASSERT_TRUE(manager->IsLoading(54));
+    EXPECT_TRUE(RequestWaitCtrl::Instance()->IndexOf(RequestWaitKind::WindowLoad, 54, 0) >= 0);
+    CoroutineMgr::StopAll();
+    BehaviourTest::Frame(0.05);
+    EXPECT_FALSE(manager->IsLoading(54));
+    EXPECT_FALSE(RequestWaitCtrl::Instance()->IndexOf(RequestWaitKind::WindowLoad, 54, 0) >= 0);
+
+    assets->m_Ready = 1;
+    manager->Navigate(54, Args({7}));
+    for (int frame = 0; frame < 100 && manager->IsLoading(54); ++frame)
+        BehaviourTest::Frame(0.05);
+    EXPECT_TRUE(manager->IsWindowShown(54));
+    EXPECT_EQ(History(), (std::vector<int32_t>{54, 10}));
+
+    DestroyLoaded(54, roots, prefab);
 }
 
 TEST_F(UIManagerTest, TheStartupWindowsBringTheBattleWindowFromItsBundleOnce)
