@@ -89,8 +89,15 @@ TEST_F(TableQueryTest, FallbackRowsAndMissReports)
     ConfigTables::BuildWin10Table(Rows<LevelUpRow>("LevelUpRow", R"([{"level":0,"value1":100},{"level":3,"value1":300}])"));
     EXPECT_EQ(ConfigTables::GetWin10Row(3).value1, 300u);
     EXPECT_EQ(ConfigTables::GetWin10Row(9).value1, 100u);
-    ConfigTables::BuildWin10Table(Rows<LevelUpRow>("LevelUpRow", R"([{"level":3}])"));
-    EXPECT_EQ(StoreTest::Thrown([] { ConfigTables::GetWin10Row(9); }), "KeyNotFoundException");
+    // Without the level and without row 0 (also a table delivered empty) the all-zero row.
+    for (const char* rows : {R"([{"level":3,"value1":300}])", "[]"})
+    {
+        ConfigTables::BuildWin10Table(Rows<LevelUpRow>("LevelUpRow", rows));
+        EXPECT_EQ(StoreTest::Thrown([] { ConfigTables::GetWin10Row(9); }), "") << rows;
+        const LevelUpRow missing = ConfigTables::GetWin10Row(9);
+        EXPECT_EQ(missing.level, 0u) << rows;
+        EXPECT_EQ(missing.value1, 0u) << rows;
+    }
 
     ConfigTables::BuildItemTable(Rows<ItemRow>("ItemRow", R"([{"id":5,"kind":2}])"));
     StoreTest::LogLines log;
