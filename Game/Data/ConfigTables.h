@@ -176,7 +176,7 @@ public:
     using TextTable = System::Dictionary<int32_t, System::Ref<System::String>>;
 
     // The server clock. SetServerTime takes an OLE automation date and keeps its offset to the
-    // device's local clock (ArgumentException outside the representable range, nothing changed);
+    // device's local clock (a count that is no date changes nothing);
     // RefreshServerTime (every frame) recomputes the server time from the device clock.
     static void SetServerTime(double serverTime);
     // True when SetServerTime would take the value (a date it can represent); replies check it

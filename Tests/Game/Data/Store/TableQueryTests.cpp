@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace Game;
 using System::Array;
 using System::Ref;
@@ -68,6 +70,21 @@ TEST_F(TableQueryTest, NeverFilledTablesRaiseOrAnswerAsEachLookupSays)
         EXPECT_EQ(ConfigTables::ListGrowthRows().Get(), nullptr);
         EXPECT_EQ(log.lines.size(), 1u);
     }
+}
+
+TEST_F(TableQueryTest, TheServerClockTakesOnlyACountThatIsADate)
+{
+    ConfigTables::SetServerTime(45000.5);
+    const System::TimeSpan offset = ConfigTables::GetServerTimeOffset();
+    const double inf = std::numeric_limits<double>::infinity();
+    for (const double bad : {std::numeric_limits<double>::quiet_NaN(), inf, -inf, 1e300, -1e300, 2958466.0, -657435.0})
+    {
+        EXPECT_FALSE(ConfigTables::IsValidServerTime(bad)) << bad;
+        EXPECT_EQ(StoreTest::Thrown([bad] { ConfigTables::SetServerTime(bad); }), "") << bad;
+        EXPECT_EQ(ConfigTables::GetServerTimeOffset().get_Ticks(), offset.get_Ticks()) << bad;
+    }
+    EXPECT_TRUE(ConfigTables::IsValidServerTime(2958465.5));
+    ConfigTables::SetServerTime(System::DateTime::get_Now().ToOADate());
 }
 
 TEST_F(TableQueryTest, FallbackRowsAndMissReports)
