@@ -27,7 +27,10 @@ Store& TheStore()
 
 void ConfigTables::SetServerTime(double serverTime)
 {
-    const DateTime server = DateTime::FromOADate(serverTime); // throws before anything changes
+    // A count that is no date (not a number, infinite, outside the calendar) leaves the clock as it is.
+    DateTime server;
+    if (!DateTime::TryFromOADate(serverTime, server))
+        return;
     const DateTime now = DateTime::get_Now();
     TheStore().serverTimeOffset = server.get_Ticks() - now.get_Ticks();
     TheStore().serverTimeSet = true;
@@ -36,15 +39,8 @@ void ConfigTables::SetServerTime(double serverTime)
 
 bool ConfigTables::IsValidServerTime(double serverTime)
 {
-    try
-    {
-        DateTime::FromOADate(serverTime);
-        return true;
-    }
-    catch (const ManagedException&)
-    {
-        return false;
-    }
+    DateTime server;
+    return DateTime::TryFromOADate(serverTime, server);
 }
 
 void ConfigTables::RefreshServerTime()

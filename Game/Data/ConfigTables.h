@@ -176,7 +176,7 @@ public:
     using TextTable = System::Dictionary<int32_t, System::Ref<System::String>>;
 
     // The server clock. SetServerTime takes an OLE automation date and keeps its offset to the
-    // device's local clock (ArgumentException outside the representable range, nothing changed);
+    // device's local clock (a count that is no date changes nothing);
     // RefreshServerTime (every frame) recomputes the server time from the device clock.
     static void SetServerTime(double serverTime);
     // True when SetServerTime would take the value (a date it can represent); replies check it
@@ -558,7 +558,7 @@ public:
     static System::Ref<System::String> GetUnitEntryName(int32_t id);
     static BattleSceneRow GetBattleSceneRow(uint32_t id); // else id 1, else the default record
     static MapSettingsRow GetMapDetailRow(uint32_t id);   // else id 99, else the all-zero row
-    static LevelUpRow GetWin10Row(uint16_t id);           // else id 0 (KeyNotFoundException without)
+    static LevelUpRow GetWin10Row(uint16_t id);           // else id 0, else the all-zero row
     // The skill of a role class and a level row's skill key; all zero when missing or never filled.
     static ClassSkillRow GetClassSkill(uint8_t roleClass, uint8_t skillKey);
     static uint16_t GetStageFirstValue(uint32_t id, int32_t kind);  // 0 when missing

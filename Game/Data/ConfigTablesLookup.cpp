@@ -183,9 +183,11 @@ LevelUpRow ConfigTables::GetWin10Row(uint16_t id)
 {
     auto& table = Filled(Tables().win10);
     LevelUpRow row{};
-    if (table.TryGetValue(id, row))
+    if (table.TryGetValue(id, row) || table.TryGetValue(0, row))
         return row;
-    return table.get_Item(0);
+    // A table without the level and without row 0 (delivered empty, for one) answers as every
+    // other lookup does for a missing row.
+    return LevelUpRow{};
 }
 
 uint16_t ConfigTables::GetStageFirstValue(uint32_t id, int32_t kind)

@@ -219,6 +219,13 @@ void Mod4Sub40Ctrl::ComputeEnd()
                                                      static_cast<uint32_t>(d.get_Minutes()) * 60u + static_cast<uint32_t>(d.get_Seconds()));
         tickCount = seconds / kStepSeconds + 1;
     }
+    // A start date whose steps end outside the calendar (one at its very end) is no run.
+    const int64_t stepTicks = static_cast<int64_t>(tickCount) * kStepSeconds * TimeSpan::TicksPerSecond;
+    if (stepTicks > DateTime::MaxTicks - startDate.get_Ticks() || stepTicks < -startDate.get_Ticks())
+    {
+        Reset();
+        return;
+    }
     endDate = startDate.AddSeconds(static_cast<double>(tickCount) * kStepSeconds);
     running = true;
     stepRequested = false;

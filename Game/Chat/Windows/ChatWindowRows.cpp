@@ -76,6 +76,13 @@ void SetLinkEffect(const Ref<ZorvoEngine::UI::Text>& text, bool on)
 // The seconds of a voice of that packed length: 1 below 1280 bytes, else rounded up, at most 10.
 int32_t VoiceSeconds(int32_t length) { return static_cast<int32_t>(VoiceCodec::SecondsForLength(length)); }
 
+// The conversation the private tab's rows show: the last partner the player chose, else the
+// current partner. The rows are drawn from it and a pressed row acts on the same message.
+uint8_t PrivateRowConversation(const ChatCtrl& chat)
+{
+    return chat.FindConversation(chat.LastOwnPartnerId != 0 ? chat.LastOwnPartnerId : chat.PartnerId);
+}
+
 template<class F>
 GameUtil::IntCallback IntAction(ChatWindow* window, F&& body)
 {
@@ -115,7 +122,7 @@ void ChatWindow::FillMessageRow(int32_t index, const ChatMessageRow& row)
     {
         if (chat->LastOwnPartnerId == 0)
             chat->LastOwnPartnerId = chat->PartnerId;
-        chat->CurrentConversation = chat->FindConversation(chat->LastOwnPartnerId);
+        chat->CurrentConversation = PrivateRowConversation(*chat);
         if (index < chat->GetConversationCount(chat->CurrentConversation))
         {
             rowCount = chat->GetConversationCount(chat->CurrentConversation);
@@ -358,8 +365,9 @@ bool ChatWindow::TakeRowMessage(int32_t index, ChatMessage& msg)
     }
     if (tab == 5)
     {
-        // The private tab's rows are the conversation shown: a row acts on its own message.
-        const uint8_t conversation = chat->CurrentConversation == 255 ? 0 : chat->CurrentConversation;
+        // A row acts on the message the row fill draws for it, whatever the chosen conversation
+        // is now (255, none, after an empty row is chosen).
+        const uint8_t conversation = PrivateRowConversation(*chat);
         if (index < 0 || index >= chat->GetConversationCount(conversation))
             return false;
         msg = chat->GetConversationMessage(conversation, index);

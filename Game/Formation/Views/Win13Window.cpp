@@ -90,6 +90,7 @@ constexpr const char* kLowLevelItemSprite = "icon_item_locked";
 constexpr const char* kEmptyItemSprite = "icon_item_empty";
 constexpr const char* kEmptyPostSprite = "icon_post_empty";
 constexpr uint16_t kMatchEffect = 55;
+constexpr uint16_t kSlotHintEffect = 55;
 constexpr const char* kUnlockablePostSprite = "icon_post_unlock";
 constexpr const char* kLockedPostSprite = "icon_post_lock";
 constexpr const char16_t* kBackgrounds[3] = {u"formation_back", u"formation_grid", u"formation_front"};
@@ -139,6 +140,20 @@ int32_t Win13Length(const Ref<System::Array<Ref<T>>>& array)
     return array.Get() ? array->GetLength() : 0;
 }
 
+void SetAnchoredX(const Ref<ZorvoEngine::RectTransform>& rect, float x)
+{
+    if (IsDead(rect.Get()))
+        return;
+    const ZorvoEngine::Vector2 p = rect->get_anchoredPosition();
+    rect->set_anchoredPosition(ZorvoEngine::Vector2{x, p.y});
+}
+void SetLocalX(const Ref<ZorvoEngine::Component>& c, float x)
+{
+    if (IsDead(c.Get()))
+        return;
+    const Vector3 p = c->get_transform()->get_localPosition();
+    c->get_transform()->set_localPosition(Vector3{x, p.y, p.z});
+}
 Ref<String> Win13Number(int64_t v) { return String::New(std::to_string(v)); }
 // The level line: text 20008 is a composite format of one argument, shared with the other windows.
 Ref<String> LevelText(const Ref<String>& level) { return String::Format(GameText::GetText(20008), level); }
@@ -259,6 +274,7 @@ void Win13Window::Refresh()
     RefreshTabs();
     if (page <= 2)
     {
+        SetAnchoredX(layoutRect, 220);
         SetText(hintTextA, GameText::GetText(69942));
         SetText(hintTextB, GameText::GetText(69940));
         if (!IsDead(modelRoot.Get()))
@@ -268,11 +284,13 @@ void Win13Window::Refresh()
             SetText(hintTextA, GameText::GetText(220178));
             SetText(hintTextB, GameText::GetText(20683));
             SetText(titleText, GameText::GetText(220177));
+            SetAnchoredX(layoutRect, 260);
         }
         else
             SetText(titleText, GameText::GetText(21064));
         if (page == 0)
         {
+            SetLocalX(rightColumn, 180);
             const bool lowLevel = PlayerData::Instance()->GetLevel() < kItemLevel;
             if (lowLevel)
             {
@@ -285,9 +303,12 @@ void Win13Window::Refresh()
         }
         SetActive(bubble, false);
         SetActive(itemPanelObject, true);
-        SetActive(layoutObject, true);
+        SetActive(IsDead(layoutObjectC.Get()) ? nullptr : layoutObjectC->get_gameObject(), true);
+        SetActive(layoutObjectA, true);
+        SetActive(layoutObjectB, true);
         SetActive(pageThreeObject, false);
         SetActive(pageZeroObject, page == 0);
+        SetActive(pageZeroObjectB, page == 0);
         if (const Ref<ZorvoEngine::UI::Image> tab = At(tabButtons, 3); !IsDead(tab.Get()))
             SetActive(tab->get_gameObject(), page == 0);
         SelectLeaderPlace();
@@ -301,9 +322,14 @@ void Win13Window::Refresh()
         m_Post.QueryPrices();
         RefreshPostPage();
         SetText(titleText, GameText::GetText(20075));
+        SetLocalX(rightColumn, 312);
         SetActive(pageThreeObject, true);
-        SetActive(layoutObject, false);
+        // The objects of the other pages' layout go with it.
+        SetActive(layoutObjectA, false);
+        SetActive(layoutObjectB, false);
+        SetActive(IsDead(layoutObjectC.Get()) ? nullptr : layoutObjectC->get_gameObject(), false);
         SetActive(pageZeroObject, false);
+        SetActive(pageZeroObjectB, false);
     }
     for (int32_t i = 0; i < Win13Length(formationButtons); ++i)
     {
@@ -340,6 +366,8 @@ void Win13Window::RefreshPortraitBar()
         const Ref<ZorvoEngine::UI::Button> button = At(portraitButtons, i);
         if (!IsDead(button.Get()))
             button->set_interactable(true);
+        // Every page starts the slot without its hint: another page's portrait is not empty there.
+        StopSlotEffect(i);
         if (i >= 2)
             SetActive(At(slotStateLabels, i - 2) ? At(slotStateLabels, i - 2)->get_gameObject() : nullptr, false);
         const Ref<ZorvoEngine::UI::Text> levelText = i >= 1 ? At(slotLevelTexts, i - 1) : nullptr;
@@ -403,11 +431,21 @@ void Win13Window::RefreshPortraitBar()
         {
             SetSprite(portrait, NamedSprite(kEmptySprite));
             SetImageSize(portrait, 42, 42);
+            if (!IsDead(portrait.Get()))
+                m_SlotEffects[static_cast<size_t>(i)] = EffectManager::Instance()->PlayEffect(0, kSlotHintEffect, true, portrait->get_transform());
             continue;
         }
         SetSprite(portrait, GameUtil::GetRoleIcon(PlayerData::Instance()->GetRole(role).roleId));
         SetImageSize(portrait, 64, 64);
     }
+}
+
+void Win13Window::StopSlotEffect(int32_t slot)
+{
+    Ref<EffectData>& effect = m_SlotEffects[static_cast<size_t>(slot)];
+    if (effect.Get())
+        EffectManager::StopEffect(Ref<System::Object>(effect.Get()));
+    effect = nullptr;
 }
 
 void Win13Window::ShowFormationItem()

@@ -71,7 +71,8 @@ using Win13Colliders = System::Array<System::Ref<ZorvoEngine::Collider>>;
 #define GAME_WIN13_WINDOW_FIELDS(F)                                                              \
     F(int32_t, page, Public)                                                                     \
     F(System::Ref<ZorvoEngine::GameObject>, pageZeroObject, Public)                              \
-    F(System::Ref<ZorvoEngine::GameObject>, layoutObject, Public)                                \
+    F(System::Ref<ZorvoEngine::GameObject>, layoutObjectA, Public)                               \
+    F(System::Ref<ZorvoEngine::GameObject>, layoutObjectB, Public)                               \
     F(System::Ref<ZorvoEngine::GameObject>, itemPanelObject, Public)                             \
     F(System::Ref<ZorvoEngine::UI::Image>, itemIcon, Public)                                     \
     F(System::Ref<ZorvoEngine::UI::Button>, itemButton, Public)                                  \
@@ -82,6 +83,7 @@ using Win13Colliders = System::Array<System::Ref<ZorvoEngine::Collider>>;
     F(System::Ref<ZorvoEngine::UI::Text>, timedStateText, Public)                                \
     F(System::Ref<ZorvoEngine::GameObject>, timedStateBadge, Public)                             \
     F(System::Ref<ZorvoEngine::UI::Text>, titleText, Public)                                     \
+    F(System::Ref<ZorvoEngine::RectTransform>, layoutRect, Public)                               \
     F(System::Ref<ZorvoEngine::UI::Text>, hintTextA, Public)                                     \
     F(System::Ref<ZorvoEngine::UI::Text>, hintTextB, Public)                                     \
     F(System::Ref<Win13Texts>, slotLevelTexts, Public)                                           \
@@ -93,12 +95,15 @@ using Win13Colliders = System::Array<System::Ref<ZorvoEngine::Collider>>;
     F(System::Ref<Win13Images>, tabButtons, Public)                                              \
     F(System::Ref<Win13Images>, formationButtons, Public)                                        \
     F(System::Ref<Win13Texts>, formationLabels, Public)                                          \
+    F(System::Ref<ZorvoEngine::Component>, layoutObjectC, Public)                                \
+    F(System::Ref<ZorvoEngine::Component>, rightColumn, Public)                                  \
     F(uint8_t, formationIndex, Public)                                                           \
     F(uint8_t, tabIndex, Public)                                                                 \
     F(int32_t, dragging, Public)                                                                 \
     F(int32_t, selectedPlace, Public)                                                            \
     F(System::Ref<ZorvoEngine::GameObject>, placeMarker, Public)                                 \
     F(System::Ref<ZorvoEngine::Transform>, placeMarkerImage, Public)                             \
+    F(System::Ref<ZorvoEngine::GameObject>, pageZeroObjectB, Public)                             \
     F(uint8_t, modelsRequested, Public)                                                          \
     F(uint8_t, modelsLoaded, Public)                                                             \
     F(uint8_t, modelsLoading, Public)                                                            \
@@ -195,6 +200,8 @@ public:
     void ResetToOwnFormation(bool reset);
     void SelectLeaderPlace();
     void RefreshPortraitBar();
+    // The hint effect of a portrait slot, if any, stops.
+    void StopSlotEffect(int32_t slot);
     void ShowFormationItem();
     void RefreshTabs();
     void LoadBackgroundImages();
@@ -238,6 +245,8 @@ private:
 
     Win13GroupPanel m_Group;
     Win13PostPanel m_Post;
+    // The hint effect under each open, empty portrait of the player's own formation.
+    std::array<System::Ref<EffectData>, 6> m_SlotEffects;
     // The effect a post plays under its portrait while its row prefers its role.
     std::array<System::Ref<EffectData>, Win13PostPanel::kPosts> m_MatchEffects;
     std::vector<System::Ref<ZorvoEngine::GameObject>> m_Hits;

@@ -2,6 +2,7 @@
 // list again, what the countdown shows and when it asks for the next step, byte for byte.
 
 #include "Game/Data/ConfigTables.h"
+#include "Game/Module4/Mod4Sub106Ctrl.h"
 #include "Game/Module4/Mod4Sub110Ctrl.h"
 #include "Game/Module4/Mod4Sub40Ctrl.h"
 #include "Game/Module4/Win7Ctrl.h"
@@ -120,5 +121,30 @@ TEST_F(TimedEffectTest, TheRunAsksForEachStepOnceItsEndHasPassedAndSumsTheGains)
     ASSERT_EQ(run->GetGainCount(), 1);
     EXPECT_EQ(run->GetGain(0)->amount, 4);
     EXPECT_EQ(run->GetGain(1), nullptr);
+}
+TEST_F(TimedEffectTest, AStartDateWhoseRunWouldEndOutsideTheCalendarIsNoRun)
+{
+    // The elapsed seconds wrap as a signed 32-bit sum, so a start date at the calendar's end gives a
+    // step count whose end date the calendar cannot hold.
+    struct Case
+    {
+        System::DateTime start;
+        bool runs;
+    } cases[] = {{Now().AddMinutes(-1), true}, {System::DateTime::New(9999, 12, 31), false}};
+    for (const Case& c : cases)
+    {
+        Mod4Sub106Ctrl::Instance()->ResetAll();
+        Mod4Sub40Ctrl::Release();
+        Mod4Sub40Ctrl* run = Mod4Sub40Ctrl::Instance();
+        run->RefreshValues();
+        Deliver(4, 114, ByteWriter().U8(2).U8(73).U16(1).U8(74).U16(0));
+        Deliver(4, 130, ByteWriter().U8(1).U8(11).F64(c.start.ToOADate()));
+        EXPECT_EQ(run->running, c.runs) << c.start.get_Year();
+        if (c.runs)
+            EXPECT_EQ(run->endDate.get_Ticks(), c.start.AddSeconds(70).get_Ticks());
+        else
+            EXPECT_EQ(run->startDate.get_Year(), 1899) << c.start.get_Year();
+    }
+    Mod4Sub40Ctrl::Release();
 }
 } // namespace Game

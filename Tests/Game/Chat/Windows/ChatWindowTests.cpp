@@ -475,6 +475,16 @@ TEST_F(ChatWindowTest, AVoiceRowOnThePrivateTabMarksItsConversationsOwnMessagePl
     }
     w->RefreshMessageList();
     EXPECT_FALSE(Active(Row(0)->row.unplayedDot)) << "the dot does not come back on a redraw";
+
+    // With no conversation chosen (255) a pressed row still acts on the message it shows, the
+    // one of the last chosen partner, not on conversation 0's.
+    chat->AddMessage(voice(7, "again"));
+    w->RefreshMessageList();
+    ASSERT_EQ(TextOf(Row(0)->row.messageText), "again");
+    chat->CurrentConversation = 255;
+    Row(0)->row.voiceButton->get_clickEvent()->Invoke();
+    EXPECT_EQ(chat->GetConversationMessage(1, 0).ExtraFlag, 0);
+    EXPECT_EQ(chat->GetConversationMessage(0, 0).ExtraFlag, 1) << "conversation 0's voice stays unplayed";
 }
 
 TEST_F(ChatWindowTest, SendingHandsTheInputToTheControllerAndEmptiesIt)

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace Game;
 using System::Array;
 using System::Ref;
@@ -70,6 +72,21 @@ TEST_F(TableQueryTest, NeverFilledTablesRaiseOrAnswerAsEachLookupSays)
     }
 }
 
+TEST_F(TableQueryTest, TheServerClockTakesOnlyACountThatIsADate)
+{
+    ConfigTables::SetServerTime(45000.5);
+    const System::TimeSpan offset = ConfigTables::GetServerTimeOffset();
+    const double inf = std::numeric_limits<double>::infinity();
+    for (const double bad : {std::numeric_limits<double>::quiet_NaN(), inf, -inf, 1e300, -1e300, 2958466.0, -657435.0})
+    {
+        EXPECT_FALSE(ConfigTables::IsValidServerTime(bad)) << bad;
+        EXPECT_EQ(StoreTest::Thrown([bad] { ConfigTables::SetServerTime(bad); }), "") << bad;
+        EXPECT_EQ(ConfigTables::GetServerTimeOffset().get_Ticks(), offset.get_Ticks()) << bad;
+    }
+    EXPECT_TRUE(ConfigTables::IsValidServerTime(2958465.5));
+    ConfigTables::SetServerTime(System::DateTime::get_Now().ToOADate());
+}
+
 TEST_F(TableQueryTest, FallbackRowsAndMissReports)
 {
     ConfigTables::BuildMapDetailTable(Rows<MapSettingsRow>("MapSettingsRow", R"([{"id":99,"value2":9},{"id":4,"value2":4}])"));
@@ -89,8 +106,15 @@ TEST_F(TableQueryTest, FallbackRowsAndMissReports)
     ConfigTables::BuildWin10Table(Rows<LevelUpRow>("LevelUpRow", R"([{"level":0,"value1":100},{"level":3,"value1":300}])"));
     EXPECT_EQ(ConfigTables::GetWin10Row(3).value1, 300u);
     EXPECT_EQ(ConfigTables::GetWin10Row(9).value1, 100u);
-    ConfigTables::BuildWin10Table(Rows<LevelUpRow>("LevelUpRow", R"([{"level":3}])"));
-    EXPECT_EQ(StoreTest::Thrown([] { ConfigTables::GetWin10Row(9); }), "KeyNotFoundException");
+    // Without the level and without row 0 (also a table delivered empty) the all-zero row.
+    for (const char* rows : {R"([{"level":3,"value1":300}])", "[]"})
+    {
+        ConfigTables::BuildWin10Table(Rows<LevelUpRow>("LevelUpRow", rows));
+        EXPECT_EQ(StoreTest::Thrown([] { ConfigTables::GetWin10Row(9); }), "") << rows;
+        const LevelUpRow missing = ConfigTables::GetWin10Row(9);
+        EXPECT_EQ(missing.level, 0u) << rows;
+        EXPECT_EQ(missing.value1, 0u) << rows;
+    }
 
     ConfigTables::BuildItemTable(Rows<ItemRow>("ItemRow", R"([{"id":5,"kind":2}])"));
     StoreTest::LogLines log;

@@ -18,15 +18,16 @@ TEST(FormationStoredForm, EachWindowAndCellWritesItsVersionAndFields)
     UITest::StartEngine();
     constexpr const char* kBehaviour = "MonoBehaviour:1 ";
     EXPECT_EQ(UITest::StoredForm<Win13Window>(), std::string(kBehaviour) +
-              "page:int pageZeroObject:PPtr<$GameObject> layoutObject:PPtr<$GameObject> "
+              "page:int pageZeroObject:PPtr<$GameObject> layoutObjectA:PPtr<$GameObject> layoutObjectB:PPtr<$GameObject> "
               "itemPanelObject:PPtr<$GameObject> itemIcon:PPtr<$Image> itemButton:PPtr<$Button> "
               "itemName:PPtr<$Text> itemLevel:PPtr<$Text> itemType:PPtr<$Text> itemBonus:PPtr<$Text> "
-              "timedStateText:PPtr<$Text> timedStateBadge:PPtr<$GameObject> titleText:PPtr<$Text> "
+              "timedStateText:PPtr<$Text> timedStateBadge:PPtr<$GameObject> titleText:PPtr<$Text> layoutRect:PPtr<$RectTransform> "
               "hintTextA:PPtr<$Text> hintTextB:PPtr<$Text> slotLevelTexts:vector portraits:vector "
               "portraitFrames:vector slotStateLabels:vector portraitButtons:vector tabHighlights:vector "
-              "tabButtons:vector formationButtons:vector formationLabels:vector formationIndex:UInt8 "
+              "tabButtons:vector formationButtons:vector formationLabels:vector layoutObjectC:PPtr<$Component> "
+              "rightColumn:PPtr<$Component> formationIndex:UInt8 "
               "tabIndex:UInt8 dragging:int selectedPlace:int placeMarker:PPtr<$GameObject> "
-              "placeMarkerImage:PPtr<$Transform> modelsRequested:UInt8 modelsLoaded:UInt8 modelsLoading:UInt8 "
+              "placeMarkerImage:PPtr<$Transform> pageZeroObjectB:PPtr<$GameObject> modelsRequested:UInt8 modelsLoaded:UInt8 modelsLoading:UInt8 "
               "needsMemberCache:UInt8 readParameters:UInt8 placeColliders:vector modelRoot:PPtr<$GameObject> "
               "pageThreeObject:PPtr<$GameObject> bubble:PPtr<$GameObject> bubbleTitle:PPtr<$Text> "
               "bubbleLine:PPtr<$Text> bubbleTypeIcon:PPtr<$Image> postPortraits:vector postNames:vector "

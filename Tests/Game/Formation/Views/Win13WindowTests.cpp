@@ -204,6 +204,78 @@ TEST_F(Win13WindowTest, TabButtonThreeShowsOnlyOnPageZero)
     }
 }
 
+TEST_F(Win13WindowTest, EachPageShowsItsLayoutObjectsAndPlacesTheLayoutAndTheRightColumn)
+{
+    const Ref<GameObject> root = window->get_gameObject();
+    auto object = [&root](const char* name) { return UITest::MakeUIObject(name, root, ZorvoEngine::Rect::Make(0, 0, 20, 20)); };
+    window->pageZeroObject = object("PageZero");
+    window->pageZeroObjectB = object("PageZeroB");
+    window->layoutObjectA = object("LayoutA");
+    window->layoutObjectB = object("LayoutB");
+    window->layoutObjectC = object("LayoutC")->AddComponent<ZorvoEngine::UI::Image>();
+    window->pageThreeObject = object("PageThree");
+    const Ref<GameObject> layout = object("LayoutRect");
+    window->layoutRect = System::As<ZorvoEngine::RectTransform>(layout->get_transform());
+    window->layoutRect->set_anchoredPosition(ZorvoEngine::Vector2{0, 33});
+    window->rightColumn = object("RightColumn")->AddComponent<ZorvoEngine::UI::Image>();
+    window->rightColumn->get_transform()->set_localPosition(ZorvoEngine::Vector3{0, 7, 0});
+    ConfigTables::BuildPlacementTable(System::Array<PlacementRow>::New(0)); // the post page reads it
+    struct Case
+    {
+        int32_t page;
+        float layoutX, columnX;
+    } cases[] = {{0, 220, 180}, {1, 260, 180}, {2, 220, 180}, {3, 220, 312}, {0, 220, 180}};
+    for (const Case& c : cases)
+    {
+        window->page = c.page;
+        window->Refresh();
+        const bool layoutA = c.page <= 2;
+        EXPECT_EQ(window->layoutObjectA->get_activeSelf(), layoutA) << c.page;
+        EXPECT_EQ(window->layoutObjectB->get_activeSelf(), layoutA) << c.page;
+        EXPECT_EQ(window->layoutObjectC->get_gameObject()->get_activeSelf(), layoutA) << c.page;
+        EXPECT_EQ(window->pageZeroObject->get_activeSelf(), c.page == 0) << c.page;
+        EXPECT_EQ(window->pageZeroObjectB->get_activeSelf(), c.page == 0) << c.page;
+        EXPECT_EQ(window->pageThreeObject->get_activeSelf(), c.page == 3) << c.page;
+        EXPECT_EQ(window->layoutRect->get_anchoredPosition().x, c.layoutX) << c.page;
+        EXPECT_EQ(window->layoutRect->get_anchoredPosition().y, 33) << c.page;
+        EXPECT_EQ(window->rightColumn->get_transform()->get_localPosition().x, c.columnX) << c.page;
+        EXPECT_EQ(window->rightColumn->get_transform()->get_localPosition().y, 7) << c.page;
+    }
+}
+
+TEST_F(Win13WindowTest, AnOpenEmptySlotOfTheOwnFormationPlaysTheHintEffectUnderItsPortrait)
+{
+    EffectTest::EffectSpawns spawns;
+    window->portraits = Win13Images::New(6);
+    for (int32_t i = 0; i < 6; ++i)
+        (*window->portraits)[i] = UITest::MakeUIObject(("Portrait" + std::to_string(i)).c_str(), window->get_gameObject(),
+                                                       ZorvoEngine::Rect::Make(0, 0, 64, 64))
+                                      ->AddComponent<ZorvoEngine::UI::Image>();
+    // Slots 0 and 1 hold roles; 2-5 are open (every slot opens at level 0 by default) and empty.
+    window->page = 0;
+    window->Refresh();
+    ASSERT_EQ(spawns.Count(0, 55), 4u);
+    for (size_t n = 0; n < 4; ++n)
+    {
+        EXPECT_EQ(spawns.records[n]->parent.Get(), (*window->portraits)[static_cast<int32_t>(n) + 2]->get_transform().Get()) << n;
+        EXPECT_TRUE(spawns.records[n]->HasFlag(EffectData::kLoop)) << n;
+    }
+    // A second refresh replaces the hints rather than stacking them.
+    window->Refresh();
+    ASSERT_EQ(spawns.Count(0, 55), 8u);
+    for (size_t n = 0; n < 8; ++n)
+        EXPECT_EQ(spawns.records[n]->IsLive(), n >= 4) << n;
+    // The other pages show no hint.
+    for (int32_t page : {1, 2})
+    {
+        window->page = page;
+        window->Refresh();
+        for (const Ref<EffectData>& e : spawns.records)
+            EXPECT_FALSE(e->IsLive()) << page;
+    }
+    EXPECT_EQ(spawns.Count(0, 55), 8u);
+}
+
 TEST_F(Win13WindowTest, APostWhoseRowPrefersItsRolePlaysTheMatchEffectUnderItsPortrait)
 {
     EffectTest::EffectSpawns spawns;

@@ -359,6 +359,35 @@ TEST_F(MessageBoxTest, TheLowerLayersDialogAndMessageReachTheWindows)
     Ui::UIManager::SetSharedWindows(nullptr);
 }
 
+TEST_F(MessageBoxTest, ATimedRequestBoxStaysOpenWithoutItsCloseButtonUntilItsCountdownPressesButtonOne)
+{
+    // A player request shows its timed three-button box and then hides the box's close button:
+    // the box itself stays up and counting.
+    Ui::InstallSharedWindows();
+    std::vector<std::string> pressed;
+    Game::GameUtil::ShowTimedDialog3(
+        S("Request"), S("Ma asks you"), 1, [&pressed] { pressed.push_back("0"); }, S(""), [&pressed] { pressed.push_back("1"); }, S(""),
+        [&pressed] { pressed.push_back("2"); }, 1, 4);
+    Game::GameUtil::HideMessageBox();
+    box->Update();
+    EXPECT_TRUE(Shown());
+    EXPECT_TRUE(box->IsTimed());
+    EXPECT_TRUE(Active(box->countdownText));
+    EXPECT_EQ(TextOf(box->countdownText), "01:00");
+    EXPECT_FALSE(Active(box->plainClose));
+    EXPECT_TRUE(Active(box->plainButton1));
+    EXPECT_TRUE(Active(box->plainButton2));
+    now = now.AddSeconds(30);
+    box->Update();
+    EXPECT_TRUE(Shown());
+    EXPECT_TRUE(pressed.empty());
+    now = now.AddSeconds(31);
+    box->Update();
+    EXPECT_EQ(pressed, std::vector<std::string>{"1"});
+    EXPECT_FALSE(Shown());
+    Ui::UIManager::SetSharedWindows(nullptr);
+}
+
 TEST_F(MessageBoxTest, TheLowerLayersSliderAndIconBoxesShowTheAmountAndItemsLayouts)
 {
     Ui::InstallSharedWindows();
