@@ -524,12 +524,14 @@ TEST(ThreadedCommands, PlainCommandsKeepTheirBytesAndArriveWithTheirArguments)
     EXPECT_EQ(RecordingChecksum(bytes, end - start), 2851823642u) << "the queue's bytes";
 
     client->FinishRendering();
-    std::string calls;
-    for (const std::string& call : real->Calls())
-        calls += call + "\n";
-    std::string plain;
-    for (const std::string& call : real->plain)
-        plain += call + "\n";
+    auto lines = [](const std::vector<std::string>& calls) {
+        std::string text;
+        for (const std::string& call : calls)
+            text += call + "\n";
+        return text;
+    };
+    const std::string calls = lines(real->Calls());
+    const std::string plain = lines(real->plain);
     EXPECT_EQ(calls,
               "Clear(7, 0.1 0.2 0.3 0.4, 0.75, 3)\n"
               "SetWireframe(1)\n"
@@ -578,13 +580,7 @@ TEST(ThreadedCommands, PlainCommandsKeepTheirBytesAndArriveWithTheirArguments)
     direct->plain.clear();
     playAll(*forwarding);
     forwarding->FinishRendering();
-    std::string directCalls;
-    for (const std::string& call : direct->Calls())
-        directCalls += call + "\n";
-    std::string directPlain;
-    for (const std::string& call : direct->plain)
-        directPlain += call + "\n";
-    EXPECT_EQ(directCalls, calls);
-    EXPECT_EQ(directPlain, plain);
+    EXPECT_EQ(lines(direct->Calls()), calls);
+    EXPECT_EQ(lines(direct->plain), plain);
     ZORVO_DELETE(forwarding, kMemGfxDevice);
 }
