@@ -18,9 +18,7 @@ reported as growth, and the program ends with status 1.
 
 import os
 import re
-import subprocess
 import sys
-import threading
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -93,15 +91,7 @@ def main():
             f.write(long_walk(passes))
         env = dict(os.environ, ZORVO_APP_HOME=os.path.join(work, "home"))
         env.pop("DISPLAY", None)
-        launched = time.monotonic()
-        run = subprocess.Popen(["stdbuf", "-oL", "-eL", player, "-batchmode", "-dataFolder", "Data", "-audioFile", "Audio.wav",
-                                "-walk", walk], cwd=work, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
-                               text=True, bufsize=1)
-        states = player_timings.MainThreadStates(run.pid)
-        states.launched = launched
-        states.start()
-        killer = threading.Timer(limit, run.kill)
-        killer.start()
+        run, states, killer, launched = player_timings.launch_player(player, work, walk, env, limit)
         failed = None
         with open(os.path.join(work, "player.log"), "w") as log:
             for line in run.stdout:
@@ -122,13 +112,9 @@ def main():
                     spans[int(framed.group(1))][1] = now
                 if line.startswith("Walk: FAILED"):
                     failed = line
-        status = run.wait()
-        killer.cancel()
-        states.stopped = True
+        status = player_timings.finish_player(run, states, killer)
     finally:
-        server.terminate()
-        server.wait()
-        server_log.close()
+        player_timings.stop_server(server, server_log)
 
     if status != 0 or failed:
         sys.exit("long_play: the walk did not end (status %d): %s; see %s/player.log" %

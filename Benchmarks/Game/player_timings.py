@@ -121,6 +121,36 @@ def cost(before, after, main_tid):
     return spent
 
 
+def launch_player(player, work, walk, env, limit):
+    """Starts the headless player on a walk with line-buffered output (each line is stamped when the
+    player prints it), samples its main thread and kills it after limit seconds. Returns the process,
+    the sampler, the killer and the launch time."""
+    launched = time.monotonic()
+    run = subprocess.Popen(["stdbuf", "-oL", "-eL", player, "-batchmode", "-dataFolder", "Data", "-audioFile", "Audio.wav",
+                            "-walk", walk], cwd=work, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                           text=True, bufsize=1)
+    states = MainThreadStates(run.pid)
+    states.launched = launched
+    states.start()
+    killer = threading.Timer(limit, run.kill)
+    killer.start()
+    return run, states, killer, launched
+
+
+def finish_player(run, states, killer):
+    """Waits for the player to end, then stops its killer and its main thread's sampler; its status."""
+    status = run.wait()
+    killer.cancel()
+    states.stopped = True
+    return status
+
+
+def stop_server(server, server_log):
+    server.terminate()
+    server.wait()
+    server_log.close()
+
+
 def main():
     if len(sys.argv) not in (2, 3):
         sys.exit(__doc__)
@@ -140,17 +170,9 @@ def main():
             "Walk: bench-battle: wait text 11/TurnText \"2\" within 60": "battle-before",
             "Walk: bench-battle: wait frames %d" % FRAMES: "battle-after",
         }
-        launched = time.monotonic()
-        # Line-buffered output, so that each line is stamped when the player prints it.
-        run = subprocess.Popen(["stdbuf", "-oL", "-eL", player, "-batchmode", "-dataFolder", "Data", "-audioFile", "Audio.wav", "-walk", WALK],
-                               cwd=work, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, bufsize=1)
+        run, states, killer, launched = launch_player(player, work, WALK, env, 400)
         main_tid = str(run.pid)
-        states = MainThreadStates(run.pid)
-        states.launched = launched
-        states.start()
         rss = None
-        killer = threading.Timer(400, run.kill)
-        killer.start()
         with open(os.path.join(work, "player.log"), "w") as log:
             for line in run.stdout:
                 now = time.monotonic() - launched
@@ -167,13 +189,9 @@ def main():
                         samples[mark] = (now, thread_times(run.pid))
                 if rss is None and line.startswith("Walk: bench-login: wait closed 3"):
                     rss = memory(run.pid)
-        status = run.wait()
-        killer.cancel()
-        states.stopped = True
+        status = finish_player(run, states, killer)
     finally:
-        server.terminate()
-        server.wait()
-        server_log.close()
+        stop_server(server, server_log)
 
     def at(prefix):
         for t, line, _ in lines:
