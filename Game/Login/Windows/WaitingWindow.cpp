@@ -30,8 +30,18 @@ void WaitingWindow::OnInit()
 void WaitingWindow::StandInFront()
 {
     UIManager::SetWindowLayer(GetWindowId(), kBlockerLayer);
-    if (Ref<ZorvoEngine::Transform> transform = CachedTransform())
-        transform->SetAsLastSibling();
+    Ref<ZorvoEngine::Transform> transform = CachedTransform();
+    if (!transform)
+        return;
+    transform->SetAsLastSibling();
+    // An open message box stays in front and can be answered: the waiting window blocks everything
+    // behind it (a request sent from the box, or while it is open, must not leave the box untappable).
+    Ref<UIWindow> box = UIManager::GetWindowAs<UIWindow>(kWindowMessageBox);
+    if (IsDead(box.Get()) || !UIManager::IsShown(kWindowMessageBox))
+        return;
+    Ref<ZorvoEngine::Transform> boxTransform = box->CachedTransform();
+    if (boxTransform && boxTransform->get_parent() == transform->get_parent())
+        transform->SetSiblingIndex(boxTransform->GetSiblingIndex());
 }
 
 void WaitingWindow::OnShow(bool show)
