@@ -235,6 +235,10 @@ public:
     // IndexOutOfRangeException for an index without a layer root (the overlay included).
     void SetParentToLayer(const System::Ref<ZorvoEngine::GameObject>& object, int32_t index);
     System::Ref<ZorvoEngine::GameObject> GetLayerRoot(int32_t index);
+    bool HasLayerRoot(int32_t index) const
+    {
+        return index >= 0 && index < static_cast<int32_t>(m_LayerRoots.size()) && m_LayerRoots[static_cast<size_t>(index)].Get();
+    }
     // Layer roots made by a caller (tests, and the canvas set-up): index = layer.
     void SetLayerRoots(std::vector<System::Ref<ZorvoEngine::GameObject>> roots);
     void SetOverlayRoot(const System::Ref<ZorvoEngine::GameObject>& overlay) { m_Overlay = overlay; }
