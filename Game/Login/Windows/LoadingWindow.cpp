@@ -298,6 +298,9 @@ void Win4View::RefreshIfNeeded()
 
 void Win4View::Update()
 {
+    // While it shows, it covers the windows opened behind it (a map change brings the main window
+    // and its bars back while it loads).
+    KeepInFront();
     if (frozen)
         return;
     LoadingInputs inputs;

@@ -60,6 +60,9 @@ class UIWindow : public GameBehaviour
     bool IsBusy() const { return busy; }
     int32_t GetLayerIndex() const { return layerIndex; }
     void SetLayerIndex(int32_t index) { layerIndex = index; }
+    // Puts the window in front of the windows of its layer unless it is there already (a window
+    // that must cover what opens after it calls this every frame it shows).
+    void KeepInFront();
 
 protected:
     void SetBusy(bool value) { busy = value; }

@@ -304,12 +304,8 @@ void NoticeWindow::StandInFront(bool passing)
     if (ui->GetWindow(kWindowId).Get() != this || !ui->HasLayerRoot(layer))
         return;
     ui->SetWindowLayer(kWindowId, layer);
-    Ref<Transform> transform = CachedTransform();
-    if (!passing || !transform)
-        return;
-    Ref<Transform> parent = transform->get_parent();
-    if (parent && transform->GetSiblingIndex() != parent->get_childCount() - 1)
-        transform->SetAsLastSibling();
+    if (passing)
+        KeepInFront();
 }
 
 void NoticeWindow::QueueTip(const Ref<String>& text)
