@@ -16,6 +16,13 @@ using namespace System;
 
 ZORVO_DEFINE_CLASS_IN(Win117Ctrl, "Assembly-CSharp.dll", "", "Win117Ctrl")
 {
+    // The downloaded pictures stay while the unused assets go (a picture gone would be fetched
+    // again before its notice shows).
+    GAME_SINGLETON_ROOT(Win117Ctrl)
+    static constexpr const char* kPictureFields[3] = {"picture0", "picture1", "picture2"};
+    for (size_t i = 0; i < std::size(kPictureFields); ++i)
+        b.AddField(kPictureFields[i], offsetof(Win117Ctrl, pictures) + i * sizeof(Ref<ZorvoEngine::Object>),
+                   TypeRefOf<Ref<ZorvoEngine::Object>>(), FieldSpec(Fields::Private));
 }
 
 namespace

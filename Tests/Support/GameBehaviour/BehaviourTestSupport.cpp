@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace BehaviourTest
@@ -115,5 +116,17 @@ void Frames(int n)
 {
     for (int i = 0; i < n; ++i)
         Frame();
+}
+bool ReachedFromStatics(const System::Object* object)
+{
+    std::vector<System::Object*> live;
+    auto collect = [](System::Object** objects, int32_t count, void* userData) {
+        auto* out = static_cast<std::vector<System::Object*>*>(userData);
+        out->insert(out->end(), objects, objects + count);
+    };
+    System::LivenessState* state = System::LivenessCalculationBegin(nullptr, 1 << 16, collect, &live);
+    System::LivenessCalculationFromStatics(state);
+    System::LivenessCalculationEnd(state);
+    return std::find(live.begin(), live.end(), object) != live.end();
 }
 } // namespace BehaviourTest

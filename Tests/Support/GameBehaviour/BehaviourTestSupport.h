@@ -5,6 +5,11 @@
 
 #include "Game/Behaviour/GameClock.h"
 
+namespace System
+{
+class Object;
+}
+
 namespace BehaviourTest
 {
 struct Clock
@@ -23,4 +28,7 @@ bool AddClassRegistration(void (*registration)());
 // One frame of dt seconds; the real clock moves by dt as well.
 void Frame(double dt = 0.02);
 void Frames(int n);
+// Whether the asset unload's scan from the classes' statics reaches the object (what it reaches
+// survives the unload of unused assets).
+bool ReachedFromStatics(const System::Object* object);
 } // namespace BehaviourTest
