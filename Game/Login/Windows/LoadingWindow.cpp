@@ -298,9 +298,10 @@ void Win4View::RefreshIfNeeded()
 
 void Win4View::Update()
 {
-    // While it shows, it covers the windows opened behind it (a map change brings the main window
-    // and its bars back while it loads).
-    KeepInFront();
+    // While it shows its loading screen, it covers the windows opened behind it (a map change brings
+    // the main window and its bars back while it loads); the transition mode only plays its effect.
+    if (!IsDead(panelA.Get()) && panelA->get_activeSelf())
+        KeepInFront();
     if (frozen)
         return;
     LoadingInputs inputs;

@@ -300,6 +300,12 @@ TEST_F(LoadingWindowTest, WhileItShowsItCoversTheWindowsOpenedBehindIt)
     ASSERT_NE(t->GetSiblingIndex(), canvas->get_transform()->get_childCount() - 1);
     window->Update();
     EXPECT_EQ(t->GetSiblingIndex(), canvas->get_transform()->get_childCount() - 1);
+
+    // The transition mode plays its effect under the window that opens next.
+    window->ShowWithParams(System::Array<int32_t>::From({1}));
+    t->SetAsFirstSibling();
+    window->Update();
+    EXPECT_EQ(t->GetSiblingIndex(), 0);
 }
 
 } // namespace
