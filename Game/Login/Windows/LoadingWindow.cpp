@@ -299,8 +299,9 @@ void Win4View::RefreshIfNeeded()
 void Win4View::Update()
 {
     // While it shows its loading screen, it covers the windows opened behind it (a map change brings
-    // the main window and its bars back while it loads); the transition mode only plays its effect.
-    if (!IsDead(panelA.Get()) && panelA->get_activeSelf())
+    // the main window and its bars back while it loads); windows opened through the UI manager stay
+    // behind it from their first frame.
+    if (CoversLaterWindows())
         KeepInFront();
     if (frozen)
         return;

@@ -106,6 +106,8 @@ public:
     void OnShow(bool show) override;
     void OnShowWithParams(const WindowArgs& args) override;
     void OnDestroy() override;
+    // Its loading screen covers what opens while it shows; the transition mode only plays its effect.
+    bool CoversLaterWindows() const override { return !IsDead(panelA.Get()) && panelA->get_activeSelf(); }
     void Update();
 
     void RefreshPicture();

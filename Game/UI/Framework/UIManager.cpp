@@ -199,9 +199,18 @@ void UIManager::Open(int32_t id, const WindowArgs& args)
         CoroutineMgr::Start(LoadAndOpen(id, args));
         return;
     }
-    // A window shown again comes in front of the windows of its layer, as a new one does.
+    // A window shown again comes in front of the windows of its layer, as a new one does, unless the
+    // one in front covers what opens after it.
     if (Ref<ZorvoEngine::Transform> transform = window->CachedTransform())
+    {
+        Ref<ZorvoEngine::Transform> parent = transform->get_parent();
+        const int32_t count = parent ? parent->get_childCount() : 0;
+        Ref<ZorvoEngine::Transform> front = count > 0 ? parent->GetChild(count - 1) : nullptr;
         transform->SetAsLastSibling();
+        if (front && front.Get() != transform.Get())
+            if (Ref<UIWindow> cover = front->GetComponent<UIWindow>(); cover && cover->IsShown() && cover->CoversLaterWindows())
+                front->SetAsLastSibling();
+    }
     if (args.Get() && args->GetLength() > 0)
         window->ShowWithParams(args);
     else

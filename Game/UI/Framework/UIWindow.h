@@ -40,6 +40,9 @@ class UIWindow : public GameBehaviour
     virtual void OnInit() {}
     // The engine's destroy message: subclasses stop their tweens and hub listeners, then call this.
     virtual void OnDestroy() {}
+    // Whether, while shown, the window stays in front of the windows of its layer opened after it
+    // (a loading screen).
+    virtual bool CoversLaterWindows() const { return false; }
 
     // Once, by the loaders: rotation and scale reset (the position stays), texts localised,
     // elements bound, id read, OnInit, hidden, ready.
