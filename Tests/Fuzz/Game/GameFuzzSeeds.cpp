@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -254,6 +255,15 @@ int main(int argc, char** argv)
         rec(cache, 24, {1, 24, 0, 0, 0, 0, 0, 0, 0, 0});
         rec(cache, 25, {0, 1, 0});                   // (1,19)
         Put("FormationReplyFuzzer", "cache-queries", cache.b);
+        // Timer dates that are no date: not a number, infinite, far out of range, and one that is.
+        W noDates;
+        rec(noDates, 29 + 3, {24, 25, 26, 27});
+        W dates;
+        dates.u8(4).u8(24).f64(std::numeric_limits<double>::quiet_NaN()).u8(25).f64(std::numeric_limits<double>::infinity());
+        dates.u8(26).f64(1e300).u8(27).f64(46387.5);
+        rec(noDates, 24, dates.b);                   // (4,130)
+        rec(noDates, 29 + 7, {});
+        Put("FormationReplyFuzzer", "no-date-timers", noDates.b);
         W priced;
         rec(priced, 29 + 4, {106, 0, 0});
         rec(priced, 16, {1, 106, 0, 0, 3, 100, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
@@ -261,6 +271,16 @@ int main(int argc, char** argv)
         rec(priced, 17, {1, 106});                   // (3,31)
         rec(priced, 6, {1});                         // (4,53)
         Put("FormationReplyFuzzer", "priced-use", priced.b);
+        // 400 ids in one priced-action query: two requests, settled by the second answer.
+        W split;
+        Bytes many = {1};
+        for (int id = 0; id < 200; ++id)
+            many.push_back(static_cast<uint8_t>(id));
+        rec(split, 29 + 8, many);
+        const Bytes entry = {1, 106, 0, 0, 3, 100, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+        rec(split, 16, entry);                       // (3,30) of the first request
+        rec(split, 16, entry);                       // and of the second
+        Put("FormationReplyFuzzer", "priced-query-split", split.b);
         W figures;
         W group;
         for (int i = 0; i < 6; ++i)
