@@ -37,6 +37,8 @@ void CullingOutput::WaitForJobs()
         CompleteJob(cullingFence);
     if (!perObjectLightsFence.IsEmpty())
         CompleteJob(perObjectLightsFence);
+    // A light whose shadow map was not drawn (no receiver in view) still has its casters culled.
+    CompleteShadowCasterCulling(shadows);
 }
 
 namespace
