@@ -12,6 +12,7 @@
 #include "Runtime/ParticleSystem/MinMaxCurve.h"
 #include "Runtime/ParticleSystem/ParticleBuffer.h"
 #include "Runtime/ParticleSystem/ParticleSystemState.h"
+#include "Runtime/Serialization/StoredLayerMask.h"
 
 class Transform;
 class ParticleSystem;
@@ -64,6 +65,68 @@ public:                                                                         
     static const char* GetTypeString() { return #Name; }                                           \
     static constexpr bool kAllowTransferOptimization = false;                                      \
     static constexpr bool kMightContainPPtr = true;
+
+// The shapes the property modules share; each module names its own stored type.
+
+// Off at first, with one curve over the particle's age.
+class CurveModule : public ParticleSystemModule
+{
+public:
+    CurveModule() : ParticleSystemModule(false) {}
+    MinMaxCurve curve;
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        TransferBase(transfer);
+        transfer.Transfer(curve, "curve");
+    }
+};
+
+// Off at first, with one gradient over the particle's age.
+class GradientModule : public ParticleSystemModule
+{
+public:
+    GradientModule() : ParticleSystemModule(false) {}
+    MinMaxGradient gradient;
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        TransferBase(transfer);
+        transfer.Transfer(gradient, "gradient");
+    }
+};
+
+// A curve or gradient module over the particle's speed instead: the speeds the property spans.
+template<class Base>
+class BySpeedModule : public Base
+{
+public:
+    Vector2f range = Vector2f(0, 1);
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        Base::Transfer(transfer);
+        transfer.Transfer(range, "range", 0x200000);
+    }
+};
+
+// Off at first, with one curve per axis in local or world space.
+class AxisCurvesModule : public ParticleSystemModule
+{
+public:
+    AxisCurvesModule() : ParticleSystemModule(false) {}
+    MinMaxCurve x, y, z;
+    bool inWorldSpace = false;
+    template<class TransferFunction>
+    void TransferAxes(TransferFunction& transfer)
+    {
+        TransferBase(transfer);
+        transfer.Transfer(x, "x");
+        transfer.Transfer(y, "y");
+        transfer.Transfer(z, "z");
+        transfer.Transfer(inWorldSpace, "inWorldSpace");
+    }
+};
 
 class InitialModule : public ParticleSystemModule
 {
@@ -230,51 +293,28 @@ public:
     }
 };
 
-// Curve modules over the particle's age: one curve, applied to render sizes or rotation speeds.
-class SizeModule : public ParticleSystemModule
+// The curve modules over the particle's age, applied to render sizes or rotation speeds, and the
+// colour gradient.
+class SizeModule : public CurveModule
 {
     PARTICLE_MODULE_TYPE(SizeModule)
 public:
-    SizeModule() : ParticleSystemModule(false) {}
-    MinMaxCurve curve;
     void ApplyRenderSizes(const ParticleBuffer& buffer, float* sizes, size_t from, size_t to) const;
-    template<class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        TransferBase(transfer);
-        transfer.Transfer(curve, "curve");
-    }
 };
 
-class RotationModule : public ParticleSystemModule
+class RotationModule : public CurveModule
 {
     PARTICLE_MODULE_TYPE(RotationModule)
 public:
-    RotationModule() : ParticleSystemModule(false) {}
-    MinMaxCurve curve;
     void Update(ParticleBuffer& buffer, size_t from, size_t to) const;
     void UpdateProcedural(ParticleBuffer& buffer) const;
-    template<class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        TransferBase(transfer);
-        transfer.Transfer(curve, "curve");
-    }
 };
 
-class ColorModule : public ParticleSystemModule
+class ColorModule : public GradientModule
 {
     PARTICLE_MODULE_TYPE(ColorModule)
 public:
-    ColorModule() : ParticleSystemModule(false) {}
-    MinMaxGradient gradient;
     void Apply(const ParticleBuffer& buffer, ColorRGBA32* colors, size_t from, size_t to) const;
-    template<class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        TransferBase(transfer);
-        transfer.Transfer(gradient, "gradient");
-    }
 };
 
 class UVModule : public ParticleSystemModule
@@ -306,13 +346,10 @@ public:
     }
 };
 
-class VelocityModule : public ParticleSystemModule
+class VelocityModule : public AxisCurvesModule
 {
     PARTICLE_MODULE_TYPE(VelocityModule)
 public:
-    VelocityModule() : ParticleSystemModule(false) {}
-    MinMaxCurve x, y, z;
-    bool inWorldSpace = false;
     void Update(const ParticleSystemSettings& settings, const PlaybackState& state, ParticleBuffer& buffer, size_t from,
                 size_t to) const;
     void UpdateProcedural(const ParticleSystemSettings& settings, const PlaybackState& state, ParticleBuffer& buffer) const;
@@ -320,22 +357,15 @@ public:
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {
-        TransferBase(transfer);
-        transfer.Transfer(x, "x");
-        transfer.Transfer(y, "y");
-        transfer.Transfer(z, "z");
-        transfer.Transfer(inWorldSpace, "inWorldSpace");
+        TransferAxes(transfer);
         transfer.Align();
     }
 };
 
-class ForceModule : public ParticleSystemModule
+class ForceModule : public AxisCurvesModule
 {
     PARTICLE_MODULE_TYPE(ForceModule)
 public:
-    ForceModule() : ParticleSystemModule(false) {}
-    MinMaxCurve x, y, z;
-    bool inWorldSpace = false;
     bool randomizePerFrame = false;
     Xorshift128 random;
     void Update(const ParticleSystemSettings& settings, const PlaybackState& state, ParticleBuffer& buffer, size_t from,
@@ -345,11 +375,7 @@ public:
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {
-        TransferBase(transfer);
-        transfer.Transfer(x, "x");
-        transfer.Transfer(y, "y");
-        transfer.Transfer(z, "z");
-        transfer.Transfer(inWorldSpace, "inWorldSpace");
+        TransferAxes(transfer);
         transfer.Transfer(randomizePerFrame, "randomizePerFrame");
         transfer.Align();
     }
@@ -400,58 +426,28 @@ public:
     }
 };
 
-class SizeBySpeedModule : public ParticleSystemModule
+class SizeBySpeedModule : public BySpeedModule<CurveModule>
 {
     PARTICLE_MODULE_TYPE(SizeBySpeedModule)
 public:
-    SizeBySpeedModule() : ParticleSystemModule(false) {}
-    MinMaxCurve curve;
-    Vector2f range = Vector2f(0, 1);
     void ApplyRenderSizes(const ParticleBuffer& buffer, float* sizes, size_t from, size_t to) const;
     void CheckConsistency();
-    template<class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        TransferBase(transfer);
-        transfer.Transfer(curve, "curve");
-        transfer.Transfer(range, "range", 0x200000);
-    }
 };
 
-class RotationBySpeedModule : public ParticleSystemModule
+class RotationBySpeedModule : public BySpeedModule<CurveModule>
 {
     PARTICLE_MODULE_TYPE(RotationBySpeedModule)
 public:
-    RotationBySpeedModule() : ParticleSystemModule(false) {}
-    MinMaxCurve curve;
-    Vector2f range = Vector2f(0, 1);
     void Update(ParticleBuffer& buffer, size_t from, size_t to) const;
     void CheckConsistency();
-    template<class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        TransferBase(transfer);
-        transfer.Transfer(curve, "curve");
-        transfer.Transfer(range, "range", 0x200000);
-    }
 };
 
-class ColorBySpeedModule : public ParticleSystemModule
+class ColorBySpeedModule : public BySpeedModule<GradientModule>
 {
     PARTICLE_MODULE_TYPE(ColorBySpeedModule)
 public:
-    ColorBySpeedModule() : ParticleSystemModule(false) {}
-    MinMaxGradient gradient;
-    Vector2f range = Vector2f(0, 1);
     void Apply(const ParticleBuffer& buffer, ColorRGBA32* colors, size_t from, size_t to) const;
     void CheckConsistency();
-    template<class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        TransferBase(transfer);
-        transfer.Transfer(gradient, "gradient");
-        transfer.Transfer(range, "range", 0x200000);
-    }
 };
 
 struct CollisionHit
@@ -460,20 +456,6 @@ struct CollisionHit
     bool exact;
     int32_t colliderInstanceID;
     int32_t targetInstanceID;
-};
-
-struct CollisionLayerMask
-{
-    uint32_t m_Bits = 0xFFFFFFFFu;
-    static const char* GetTypeString() { return "BitField"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = false;
-    template<class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        transfer.SetVersion(2);
-        transfer.Transfer(m_Bits, "m_Bits", 0x400001);
-    }
 };
 
 class CollisionModule : public ParticleSystemModule
@@ -488,7 +470,7 @@ public:
     float energyLossOnCollision = 0.0f;
     float minKillSpeed = 0.0f;
     float particleRadius = 0.01f;
-    CollisionLayerMask collidesWith;
+    StoredLayerMask collidesWith;
     int32_t quality = 0;
     float voxelSize = 0.5f;
     bool collisionMessages = false;

@@ -1,11 +1,12 @@
 #pragma once
-// A layer mask as stored: a "BitField" node (version 2) with one "m_Bits" child.
+// A layer mask as stored: a "BitField" node (version 2) with one "m_Bits" child. A new mask holds
+// every layer.
 
 #include <cstdint>
 
 struct StoredLayerMask
 {
-    uint32_t m_Bits;
+    uint32_t m_Bits = 0xFFFFFFFFu;
     static const char* GetTypeString() { return "BitField"; }
     static constexpr bool kAllowTransferOptimization = false;
     static constexpr bool kMightContainPPtr = false;
