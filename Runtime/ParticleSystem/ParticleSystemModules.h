@@ -12,6 +12,7 @@
 #include "Runtime/ParticleSystem/MinMaxCurve.h"
 #include "Runtime/ParticleSystem/ParticleBuffer.h"
 #include "Runtime/ParticleSystem/ParticleSystemState.h"
+#include "Runtime/Serialization/DeclareSerialize.h"
 #include "Runtime/Serialization/StoredLayerMask.h"
 
 class Transform;
@@ -41,6 +42,10 @@ void ResetAutomaticParticleSeedForTests();
 // The process-wide "gravity without physics" warning, once per run.
 void ResetParticleGravityWarningForTests();
 
+// The colour of vertex v of a mesh's vertex data: white when it has none, float colours clamped to
+// bytes.
+ColorRGBA32 ReadMeshVertexColor(const VertexData& data, uint32_t v);
+
 // Converts a vector of a module's space into simulation space (rotation and scale part).
 Vector3f ModuleToSimulation(const Vector3f& v, bool moduleInWorld, const ParticleSystemSettings& settings,
                             const PlaybackState& state);
@@ -59,12 +64,6 @@ public:
         transfer.Align();
     }
 };
-
-#define PARTICLE_MODULE_TYPE(Name)                                                                 \
-public:                                                                                            \
-    static const char* GetTypeString() { return #Name; }                                           \
-    static constexpr bool kAllowTransferOptimization = false;                                      \
-    static constexpr bool kMightContainPPtr = true;
 
 // The shapes the property modules share; each module names its own stored type.
 
@@ -130,8 +129,7 @@ public:
 
 class InitialModule : public ParticleSystemModule
 {
-    PARTICLE_MODULE_TYPE(InitialModule)
-public:
+    DECLARE_SERIALIZE(InitialModule)
     InitialModule();
     MinMaxCurve startLifetime;
     MinMaxCurve startSpeed;
@@ -191,8 +189,7 @@ enum ShapeType
 
 class ShapeModule : public ParticleSystemModule
 {
-    PARTICLE_MODULE_TYPE(ShapeModule)
-public:
+    DECLARE_SERIALIZE(ShapeModule)
     ShapeModule();
     ~ShapeModule() override;
     int32_t type = kShapeConeBase;
@@ -259,8 +256,7 @@ private:
 
 class EmissionModule : public ParticleSystemModule
 {
-    PARTICLE_MODULE_TYPE(EmissionModule)
-public:
+    DECLARE_SERIALIZE(EmissionModule)
     EmissionModule();
     int32_t m_Type = 0;
     MinMaxCurve rate;
@@ -297,30 +293,26 @@ public:
 // colour gradient.
 class SizeModule : public CurveModule
 {
-    PARTICLE_MODULE_TYPE(SizeModule)
-public:
+    DECLARE_SERIALIZE(SizeModule)
     void ApplyRenderSizes(const ParticleBuffer& buffer, float* sizes, size_t from, size_t to) const;
 };
 
 class RotationModule : public CurveModule
 {
-    PARTICLE_MODULE_TYPE(RotationModule)
-public:
+    DECLARE_SERIALIZE(RotationModule)
     void Update(ParticleBuffer& buffer, size_t from, size_t to) const;
     void UpdateProcedural(ParticleBuffer& buffer) const;
 };
 
 class ColorModule : public GradientModule
 {
-    PARTICLE_MODULE_TYPE(ColorModule)
-public:
+    DECLARE_SERIALIZE(ColorModule)
     void Apply(const ParticleBuffer& buffer, ColorRGBA32* colors, size_t from, size_t to) const;
 };
 
 class UVModule : public ParticleSystemModule
 {
-    PARTICLE_MODULE_TYPE(UVModule)
-public:
+    DECLARE_SERIALIZE(UVModule)
     UVModule() : ParticleSystemModule(false) {}
     MinMaxCurve frameOverTime;
     int32_t tilesX = 1;
@@ -348,8 +340,7 @@ public:
 
 class VelocityModule : public AxisCurvesModule
 {
-    PARTICLE_MODULE_TYPE(VelocityModule)
-public:
+    DECLARE_SERIALIZE(VelocityModule)
     void Update(const ParticleSystemSettings& settings, const PlaybackState& state, ParticleBuffer& buffer, size_t from,
                 size_t to) const;
     void UpdateProcedural(const ParticleSystemSettings& settings, const PlaybackState& state, ParticleBuffer& buffer) const;
@@ -364,8 +355,7 @@ public:
 
 class ForceModule : public AxisCurvesModule
 {
-    PARTICLE_MODULE_TYPE(ForceModule)
-public:
+    DECLARE_SERIALIZE(ForceModule)
     bool randomizePerFrame = false;
     Xorshift128 random;
     void Update(const ParticleSystemSettings& settings, const PlaybackState& state, ParticleBuffer& buffer, size_t from,
@@ -383,8 +373,7 @@ public:
 
 class ExternalForcesModule : public ParticleSystemModule
 {
-    PARTICLE_MODULE_TYPE(ExternalForcesModule)
-public:
+    DECLARE_SERIALIZE(ExternalForcesModule)
     ExternalForcesModule() : ParticleSystemModule(false) {}
     float multiplier = 1.0f;
     void PreUpdate(PlaybackState& state) const;
@@ -401,8 +390,7 @@ public:
 
 class ClampVelocityModule : public ParticleSystemModule
 {
-    PARTICLE_MODULE_TYPE(ClampVelocityModule)
-public:
+    DECLARE_SERIALIZE(ClampVelocityModule)
     ClampVelocityModule() : ParticleSystemModule(false) {}
     MinMaxCurve x, y, z, magnitude;
     bool inWorldSpace = false;
@@ -428,24 +416,21 @@ public:
 
 class SizeBySpeedModule : public BySpeedModule<CurveModule>
 {
-    PARTICLE_MODULE_TYPE(SizeBySpeedModule)
-public:
+    DECLARE_SERIALIZE(SizeBySpeedModule)
     void ApplyRenderSizes(const ParticleBuffer& buffer, float* sizes, size_t from, size_t to) const;
     void CheckConsistency();
 };
 
 class RotationBySpeedModule : public BySpeedModule<CurveModule>
 {
-    PARTICLE_MODULE_TYPE(RotationBySpeedModule)
-public:
+    DECLARE_SERIALIZE(RotationBySpeedModule)
     void Update(ParticleBuffer& buffer, size_t from, size_t to) const;
     void CheckConsistency();
 };
 
 class ColorBySpeedModule : public BySpeedModule<GradientModule>
 {
-    PARTICLE_MODULE_TYPE(ColorBySpeedModule)
-public:
+    DECLARE_SERIALIZE(ColorBySpeedModule)
     void Apply(const ParticleBuffer& buffer, ColorRGBA32* colors, size_t from, size_t to) const;
     void CheckConsistency();
 };
@@ -460,8 +445,7 @@ struct CollisionHit
 
 class CollisionModule : public ParticleSystemModule
 {
-    PARTICLE_MODULE_TYPE(CollisionModule)
-public:
+    DECLARE_SERIALIZE(CollisionModule)
     CollisionModule() : ParticleSystemModule(false) {}
     int32_t type = 0;
     PPtr<Transform> planes[6];
@@ -506,8 +490,7 @@ public:
 
 class SubModule : public ParticleSystemModule
 {
-    PARTICLE_MODULE_TYPE(SubModule)
-public:
+    DECLARE_SERIALIZE(SubModule)
     SubModule() : ParticleSystemModule(false) {}
     // Birth 0, 1; collision 0, 1; death 0, 1.
     PPtr<ParticleSystem> subEmitters[6];

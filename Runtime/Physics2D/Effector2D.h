@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "Runtime/Math/Random.h"
 #include "Runtime/ObjectModel/Behaviour.h"
 #include "Runtime/Physics/PhysicsList.h"
 #include "Runtime/Serialization/StoredLayerMask.h"
@@ -31,11 +32,9 @@ struct EffectorContact2D
     bool ownIsFixtureA = false;
 };
 
-
-// The effectors' variation source: a four-word xorshift generator with a fixed seed.
-struct EffectorRandom2D
+// The effectors' variation source: the xorshift generator from seed 0.
+struct EffectorRandom2D : Xorshift128
 {
-    uint32_t x = 0, y = 1, z = 1812433254u, w = 1900727103u;
     float Draw();
 };
 

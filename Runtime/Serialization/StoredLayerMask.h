@@ -1,4 +1,5 @@
 #pragma once
+#include "Runtime/Serialization/DeclareSerialize.h"
 // A layer mask as stored: a "BitField" node (version 2) with one "m_Bits" child. A new mask holds
 // every layer.
 
@@ -7,9 +8,7 @@
 struct StoredLayerMask
 {
     uint32_t m_Bits = 0xFFFFFFFFu;
-    static const char* GetTypeString() { return "BitField"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = false;
+    DECLARE_SERIALIZE_TYPE("BitField", false, false)
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {
