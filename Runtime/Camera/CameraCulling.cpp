@@ -323,6 +323,12 @@ void SendWillRenderObject(const CullingOutput& output)
 
 void AppendVisibleObject(CullingOutput& output, BaseRenderer* renderer)
 {
+    output.visibleObjects.push_back(MakeVisibleObject(renderer, 0.0f));
+}
+} // namespace
+
+VisibleObject MakeVisibleObject(BaseRenderer* renderer, float lodFade)
+{
     const TransformInfo& info = renderer->GetTransformInfo();
     VisibleObject object;
     object.worldMatrix = info.worldMatrix;
@@ -330,11 +336,10 @@ void AppendVisibleObject(CullingOutput& output, BaseRenderer* renderer)
     object.localAABB = info.localAABB;
     object.transformType = info.transformType;
     object.renderer = renderer;
-    object.lodFade = 0.0f;
+    object.lodFade = lodFade;
     object.receivedOffScreenLights = 0;
-    output.visibleObjects.push_back(object);
+    return object;
 }
-} // namespace
 
 namespace
 {
