@@ -2,16 +2,12 @@
 // What the market controller and the module-9 replies ask of window 74. The window (Win74Window,
 // with its buy and sell pages) installs itself while it is loaded; Find answers it, else null.
 
+#include "Game/Foundation/EngineFwd.h"
 #include "Platform/Managed/Object.h"
 
 #include <cstdint>
 #include <utility>
 #include <vector>
-
-namespace ZorvoEngine
-{
-class GameObject;
-}
 
 namespace Game
 {
