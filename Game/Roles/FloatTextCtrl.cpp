@@ -1,5 +1,6 @@
 #include "Game/Roles/FloatTextCtrl.h"
 
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Foundation/ReplySink.h"
 #include "Game/UI/GameUi.h"
 
@@ -7,11 +8,6 @@
 
 namespace Game
 {
-using System::Ref;
-using System::String;
-using ZorvoEngine::Color;
-using ZorvoEngine::Vector3;
-
 ZORVO_DEFINE_CLASS_IN(FloatTextItem, "Assembly-CSharp.dll", "", "FloatTextItem")
 {
     ZORVO_FIELDS(GAME_FLOAT_TEXT_ITEM_FIELDS)

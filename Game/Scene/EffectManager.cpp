@@ -3,6 +3,7 @@
 #include "Game/Behaviour/CoroutineMgr.h"
 #include "Game/Behaviour/GameClock.h"
 #include "Game/Characters/CharacterModel.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Loading/AssetMgr.h"
 #include "Game/Text/GameUtil.h"
 #include "ScriptingAPI/Core/GameObject.h"
@@ -15,9 +16,6 @@
 namespace Game
 {
 ZORVO_DEFINE_CLASS_IN(EffectManager, "Assembly-CSharp.dll", "", "EffectManager") { ZORVO_METHOD(Update); }
-
-using System::Ref;
-using ZorvoEngine::Vector3;
 
 namespace
 {

@@ -1,6 +1,7 @@
 #include "Game/Scene/FollowerManager.h"
 
 #include "Game/Characters/ActorModel.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Foundation/ReplyArgs.h"
 #include "Game/Records/FeatureRecords.h"
 #include "Runtime/Utilities/Log.h"
@@ -11,10 +12,6 @@
 
 namespace Game
 {
-using System::Ref;
-using ZorvoEngine::Quaternion;
-using ZorvoEngine::Vector3;
-
 ZORVO_DEFINE_CLASS_IN(FollowerComponent, "Assembly-CSharp.dll", "", "FollowerComponent")
 {
     ZORVO_METHOD(Update);

@@ -2,6 +2,7 @@
 
 #include "Game/Characters/ActorModel.h"
 #include "Game/Data/ConfigTables.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Foundation/ReplyArgs.h"
 #include "Game/Records/FeatureRecords.h"
 #include "Game/Scene/SceneActorManager.h"
@@ -16,10 +17,6 @@
 
 namespace Game
 {
-using System::Ref;
-using ZorvoEngine::Quaternion;
-using ZorvoEngine::Vector3;
-
 ZORVO_DEFINE_CLASS_IN(PlacedObject, "Assembly-CSharp.dll", "", "PlacedObject") {}
 ZORVO_DEFINE_CLASS_IN(PlacedObjectSpawnRequest, "Assembly-CSharp.dll", "", "PlacedObjectSpawnRequest") {}
 ZORVO_DEFINE_CLASS_IN(PlacedObjectSpawnHandler, "Assembly-CSharp.dll", "", "PlacedObjectSpawnHandler") {}

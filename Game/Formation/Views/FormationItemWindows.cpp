@@ -8,6 +8,7 @@
 #include "Game/Formation/Win13View.h"
 #include "Game/Formation/Win28Slots.h"
 #include "Game/Formation/Win28View.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Module4/Mod3Sub30Ctrl.h"
 #include "Game/Network/NetManager.h"
 #include "Game/Network/PacketIO.h"
@@ -29,10 +30,6 @@
 namespace Game
 {
 using namespace ViewWidgets;
-using System::Ref;
-using System::String;
-using ZorvoEngine::Color;
-using ZorvoEngine::GameObject;
 
 ZORVO_DEFINE_VALUE_TYPE_IN(FormationItemCell, "Assembly-CSharp.dll", "", "FormationItemCell")
 {

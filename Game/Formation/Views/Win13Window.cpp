@@ -11,6 +11,7 @@
 #include "Game/Data/Rows/RoleRows.h"
 #include "Game/Data/Rows/UnlockRows.h"
 #include "Game/Formation/Win13Ctrl.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Module4/Win56Ctrl.h"
 #include "Game/Player/FeatureGates.h"
 #include "Game/Player/Inventory.h"
@@ -41,11 +42,6 @@
 namespace Game
 {
 using namespace ViewWidgets;
-using System::Ref;
-using System::String;
-using ZorvoEngine::Color;
-using ZorvoEngine::GameObject;
-using ZorvoEngine::Vector3;
 
 ZORVO_DEFINE_CLASS_IN(PlaceIndexTag, "Assembly-CSharp.dll", "", "PlaceIndexTag")
 {

@@ -2,6 +2,7 @@
 
 #include "Game/Bootstrap/LoginStages/LoginStages.h"
 #include "Game/Data/ConfigTables.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Login/FacebookLoginCtrl.h"
 #include "Game/Login/LoginCtrl.h"
 #include "Game/Login/RequestWaitCtrl.h"
@@ -20,9 +21,6 @@
 
 namespace Game
 {
-using System::Ref;
-using System::String;
-using ZorvoEngine::Vector2;
 using ZorvoEngine::UI::InputContentKind;
 
 ZORVO_DEFINE_CLASS_IN(LoginWindow, "Assembly-CSharp.dll", "", "LoginWindow")

@@ -10,6 +10,7 @@
 #include "Game/Battle/Ui/BattleUnitCard.h"
 #include "Game/Behaviour/PrefabPool.h"
 #include "Game/Chat/ChatCtrl.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/MainScreen/AutoPlayCtrl.h"
 #include "Game/MainScreen/ScreenWidgets.h"
 #include "Game/MainScreen/Win36Ctrl.h"
@@ -31,11 +32,6 @@
 namespace Game
 {
 using namespace ScreenWidgets;
-using System::Ref;
-using System::String;
-using ZorvoEngine::Color;
-using ZorvoEngine::Vector2;
-using ZorvoEngine::Vector3;
 
 ZORVO_DEFINE_VALUE_TYPE_IN(BattleBanner, "Assembly-CSharp.dll", "", "Win11View/BattleBanner")
 {

@@ -1,5 +1,6 @@
 #include "Game/Module15/Views/Win110View.h"
 
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Foundation/SoundMgr.h"
 #include "Game/Loading/TextureLoader.h"
 #include "Game/Module15Lists/Mod15Sub1Ctrl.h"
@@ -26,11 +27,6 @@
 
 namespace Game
 {
-using System::Ref;
-using System::String;
-using ZorvoEngine::GameObject;
-using ZorvoEngine::UI::Text;
-
 ZORVO_DEFINE_CLASS_IN(Win110View, "Assembly-CSharp.dll", "", "Win110View")
 {
     ZORVO_FIELDS(GAME_WIN110_VIEW_FIELDS)

@@ -1,3 +1,4 @@
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Module15/Views/Win112View.h"
 #include "ScriptingAPI/UI/EventRecords.h"
 
@@ -34,13 +35,6 @@
 
 namespace Game
 {
-using System::Ref;
-using System::String;
-using ZorvoEngine::GameObject;
-using ZorvoEngine::Transform;
-using ZorvoEngine::UI::Button;
-using ZorvoEngine::UI::Text;
-
 ZORVO_DEFINE_CLASS_IN(Win112View, "Assembly-CSharp.dll", "", "Win112View")
 {
     ZORVO_METHOD(Update);

@@ -1,5 +1,6 @@
 #include "Game/Module15/Views/Win118View.h"
 
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Loading/TextureLoader.h"
 #include "Game/PlayerGroup/Mod10Ctrl.h"
 #include "Game/Shared/LayoutContract.h"
@@ -18,11 +19,6 @@
 
 namespace Game
 {
-using System::Ref;
-using System::String;
-using ZorvoEngine::GameObject;
-using ZorvoEngine::UI::Text;
-
 ZORVO_DEFINE_CLASS_IN(Win118EntryCell, "Assembly-CSharp.dll", "", "Win118EntryCell") {}
 ZORVO_DEFINE_CLASS_IN(Win118MemberCell, "Assembly-CSharp.dll", "", "Win118MemberCell") {}
 ZORVO_DEFINE_CLASS_IN(Win118View, "Assembly-CSharp.dll", "", "Win118View")

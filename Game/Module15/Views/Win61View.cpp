@@ -1,5 +1,6 @@
 #include "Game/Module15/Views/Win61View.h"
 
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Module15/Win118Ctrl.h"
 #include "Game/Player/PlayerData.h"
 #include "Game/Scene/HomeSceneManager.h"
@@ -16,14 +17,6 @@
 
 namespace Game
 {
-using System::Ref;
-using System::String;
-using ZorvoEngine::Color;
-using ZorvoEngine::Color32;
-using ZorvoEngine::GameObject;
-using ZorvoEngine::UI::Graphic;
-using ZorvoEngine::UI::Text;
-
 ZORVO_DEFINE_CLASS_IN(Win61View, "Assembly-CSharp.dll", "", "Win61View")
 {
     ZORVO_FIELDS(GAME_WIN61_VIEW_FIELDS)

@@ -1,6 +1,7 @@
 #include "Game/Module15/Views/Win90View.h"
 
 #include "Game/Data/ConfigTables.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Module15/Views/Win90TaskCell.h"
 #include "Game/Module15/Win90Ctrl.h"
 #include "Game/Player/PlayerData.h"
@@ -22,11 +23,6 @@
 
 namespace Game
 {
-using System::Ref;
-using System::String;
-using ZorvoEngine::GameObject;
-using ZorvoEngine::UI::Text;
-
 ZORVO_DEFINE_CLASS_IN(Win90View, "Assembly-CSharp.dll", "", "Win90View")
 {
     ZORVO_FIELDS(GAME_WIN90_VIEW_FIELDS)

@@ -2,6 +2,7 @@
 
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Palette/UIPalette.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Module15Lists/Mod15Sub1Ctrl.h"
 #include "Game/Module4/ConditionWatchCtrl.h"
 #include "Game/Module4/ItemListPopupCtrl.h"
@@ -30,15 +31,6 @@
 namespace Game
 {
 using namespace ViewWidgets;
-using System::Ref;
-using System::String;
-using ZorvoEngine::Color;
-using ZorvoEngine::GameObject;
-using ZorvoEngine::Vector2;
-using ZorvoEngine::UI::Button;
-using ZorvoEngine::UI::Graphic;
-using ZorvoEngine::UI::Image;
-using ZorvoEngine::UI::Text;
 
 namespace
 {

@@ -1,5 +1,6 @@
 #include "Game/Module4/Views/Win36Window.h"
 
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Module4/Views/Win36Activity.h"
 
 #include "Game/Chat/MainPanelCtrl.h"
@@ -35,15 +36,6 @@
 namespace Game
 {
 using namespace ViewWidgets;
-using System::Ref;
-using System::String;
-using ZorvoEngine::Color;
-using ZorvoEngine::GameObject;
-using ZorvoEngine::Vector2;
-using ZorvoEngine::UI::Button;
-using ZorvoEngine::UI::Graphic;
-using ZorvoEngine::UI::Image;
-using ZorvoEngine::UI::Text;
 
 ZORVO_DEFINE_VALUE_TYPE_IN(TabWidgets, "Assembly-CSharp.dll", "", "TabWidgets")
 {

@@ -1,6 +1,7 @@
 #include "Game/PlayerGroup/Views/ThreeListView.h"
 
 #include "Game/Badges/BadgeCheckerRegistry.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/LinkLists/ThreeListCtrl.h"
 #include "Game/Loading/TextureLoader.h"
 #include "Game/Shared/LayoutContract.h"
@@ -17,10 +18,6 @@
 
 namespace Game
 {
-using System::Ref;
-using System::String;
-using ZorvoEngine::GameObject;
-
 ZORVO_DEFINE_CLASS_IN(ThreeListRowCell, "Assembly-CSharp.dll", "", "ThreeListRowCell") {}
 ZORVO_DEFINE_CLASS_IN(ThreeListView, "Assembly-CSharp.dll", "", "ThreeListView")
 {

@@ -4,6 +4,7 @@
 #include "Game/Characters/ActorModel.h"
 #include "Game/Characters/GameObjectPool.h"
 #include "Game/Data/Palette/UIPalette.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Guide/Win134Ctrl.h"
 #include "Game/Player/SceneRules.h"
 #include "Game/Records/FeatureRecords.h"
@@ -28,11 +29,6 @@
 
 namespace Game
 {
-using System::Ref;
-using System::String;
-using ZorvoEngine::GameObject;
-using ZorvoEngine::UI::Button;
-
 ZORVO_DEFINE_CLASS_IN(GuideEntryCell, "Assembly-CSharp.dll", "", "GuideEntryCell") {}
 ZORVO_DEFINE_CLASS_IN(GuideRewardCell, "Assembly-CSharp.dll", "", "GuideRewardCell") {}
 ZORVO_DEFINE_CLASS_IN(Win134View, "Assembly-CSharp.dll", "", "Win134View")

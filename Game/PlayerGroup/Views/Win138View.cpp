@@ -2,6 +2,7 @@
 
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Palette/UIPalette.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Module15Lists/Mod15Sub1Ctrl.h"
 #include "Game/Module4/ItemListPopupCtrl.h"
 #include "Game/Module4/Mod3Sub30Ctrl.h"
@@ -25,13 +26,6 @@
 
 namespace Game
 {
-using System::Ref;
-using System::String;
-using ZorvoEngine::GameObject;
-using ZorvoEngine::UI::Button;
-using ZorvoEngine::UI::Image;
-using ZorvoEngine::UI::Text;
-
 ZORVO_DEFINE_CLASS_IN(Win138ActivityRowCell, "Assembly-CSharp.dll", "", "Win138ActivityRowCell") {}
 ZORVO_DEFINE_CLASS_IN(Win138MemberRowCell, "Assembly-CSharp.dll", "", "Win138MemberRowCell") { ZORVO_METHOD(OnClick); }
 ZORVO_DEFINE_CLASS_IN(Win138View, "Assembly-CSharp.dll", "", "Win138View")

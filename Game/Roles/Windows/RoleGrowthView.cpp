@@ -1,3 +1,4 @@
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Roles/Windows/RoleGrowthView.h"
 #include "Game/Roles/Windows/ViewWidgets.h"
 
@@ -32,8 +33,6 @@
 namespace Game
 {
 using namespace ViewWidgets;
-using System::Ref;
-using System::String;
 
 ZORVO_DEFINE_VALUE_TYPE_IN(MaterialSlot, "Assembly-CSharp.dll", "", "Win22View/MaterialSlot")
 {

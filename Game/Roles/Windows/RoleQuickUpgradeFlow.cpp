@@ -1,5 +1,6 @@
 #include "Game/Roles/Windows/RoleQuickUpgradeFlow.h"
 
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Module4/Mod3Sub30Ctrl.h"
 #include "Game/Network/NetManager.h"
 #include "Game/Network/PacketIO.h"
@@ -10,9 +11,6 @@
 
 namespace Game
 {
-using System::Ref;
-using System::String;
-
 namespace
 {
 void Message(int32_t textId) { GameUtil::ShowMessage(GameText::GetText(textId), kMessageNotice); }

@@ -3,6 +3,7 @@
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Roles/RoleCalc.h"
 #include "Game/Data/Rows/ListRows.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Module4/Mod3Sub30Ctrl.h"
 #include "Game/Player/BagShortcuts.h"
 #include "Game/Player/PlayerData.h"
@@ -15,7 +16,6 @@
 namespace Game
 {
 using System::Array;
-using System::Ref;
 using namespace RoleFields;
 
 namespace

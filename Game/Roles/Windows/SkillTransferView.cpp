@@ -1,3 +1,4 @@
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Roles/Windows/SkillTransferView.h"
 #include "Game/Roles/Windows/ViewWidgets.h"
 
@@ -13,10 +14,6 @@
 namespace Game
 {
 using namespace ViewWidgets;
-using System::Ref;
-using System::String;
-using ZorvoEngine::Color;
-using ZorvoEngine::GameObject;
 
 #define GAME_TRANSFER_SERIALIZED(Type, Name, FIELDS)                                              \
     ZORVO_DEFINE_VALUE_TYPE_IN(Type, "Assembly-CSharp.dll", "", Name)                            \

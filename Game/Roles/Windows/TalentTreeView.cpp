@@ -1,3 +1,4 @@
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Roles/Windows/TalentTreeView.h"
 #include "Game/Roles/Windows/TalentConnector.h"
 #include "Game/Roles/Windows/ViewWidgets.h"
@@ -17,8 +18,6 @@
 namespace Game
 {
 using namespace ViewWidgets;
-using System::Ref;
-using System::String;
 
 ZORVO_DEFINE_VALUE_TYPE_IN(TalentCellWidgets, "Assembly-CSharp.dll", "", "TalentCellWidgets")
 {

@@ -7,6 +7,7 @@
 #include "Game/Data/Palette/UIPalette.h"
 #include "Game/Data/Rows/ItemRows.h"
 #include "Game/Data/Rows/RoleRows.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Log/GameLog.h"
 #include "Game/Player/BagShortcuts.h"
 #include "Game/Text/GameSprites.h"
@@ -27,15 +28,6 @@
 
 namespace Game
 {
-using System::Ref;
-using System::String;
-using ZorvoEngine::Color;
-using ZorvoEngine::GameObject;
-using ZorvoEngine::Sprite;
-using ZorvoEngine::Vector2;
-using ZorvoEngine::UI::Image;
-using ZorvoEngine::UI::Text;
-
 ZORVO_DEFINE_VALUE_TYPE_IN(ItemCell, "Assembly-CSharp.dll", "", "ItemCell")
 {
     b.TypeAttributes(System::kTypeAttrPublic | System::kTypeAttrSerializable);
