@@ -65,10 +65,7 @@ void Mod19Sub1Ctrl::Init()
     BuildIdLists();
     EventHub::Instance()->AddShortValueListener(this);
     m_Listening = true;
-    AccountResets::Register("Mod19Sub1Ctrl", [] {
-        if (Mod19Sub1Ctrl::HasInstance())
-            Mod19Sub1Ctrl::Instance()->Reset();
-    });
+    AccountResets::RegisterInstanceReset<Mod19Sub1Ctrl>("Mod19Sub1Ctrl");
 }
 
 void Mod19Sub1Ctrl::OnRelease()

@@ -41,10 +41,7 @@ bool StageFlagSet(uint16_t flag) { return PlayerData::Instance()->HasFlagB(flag)
 
 void Win36Ctrl::Init()
 {
-    AccountResets::Register("Win36Ctrl", [] {
-        if (Win36Ctrl::HasInstance())
-            Win36Ctrl::Instance()->ClearSelectedStage();
-    });
+    AccountResets::RegisterInstanceReset<Win36Ctrl>("Win36Ctrl", &Win36Ctrl::ClearSelectedStage);
 }
 
 // ---- Rules ----

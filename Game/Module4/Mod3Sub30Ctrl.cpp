@@ -27,11 +27,7 @@ namespace
 // A test exchange starts from a fresh registry, as it does from fresh seams.
 [[maybe_unused]] const bool gMod3Sub30Reset = (ReplySink::AddSeamReset(&Mod3Sub30Ctrl::Release), true);
 // The way back to the login screen forgets every entry.
-[[maybe_unused]] const bool gMod3Sub30AccountReset = (AccountResets::Register("Mod3Sub30Ctrl",
-                                                                             [] {
-                                                                                 if (Mod3Sub30Ctrl::HasInstance())
-                                                                                     Mod3Sub30Ctrl::Instance()->Reset();
-                                                                             }),
+[[maybe_unused]] const bool gMod3Sub30AccountReset = (AccountResets::RegisterInstanceReset<Mod3Sub30Ctrl>("Mod3Sub30Ctrl"),
                                                      true);
 
 constexpr uint8_t kMainModule = 3;

@@ -2,6 +2,7 @@
 
 #include "Game/Data/ConfigTables.h"
 #include "Game/Foundation/AccountResets.h"
+#include "Game/Foundation/ReplyArgs.h"
 #include "Game/Foundation/ReplySink.h"
 #include "Game/MainScreen/MainWindow.h"
 #include "Game/Module4/Mod3Sub30Ctrl.h"
@@ -25,13 +26,7 @@ ZORVO_DEFINE_CLASS_IN(Mod4Sub110Ctrl, "Assembly-CSharp.dll", "", "Mod4Sub110Ctrl
 
 namespace
 {
-[[maybe_unused]] const bool gMod4Sub110Reset = (ReplySink::AddSeamReset(&Mod4Sub110Ctrl::Release), true);
-[[maybe_unused]] const bool gMod4Sub110AccountReset = (AccountResets::Register("Mod4Sub110Ctrl",
-                                                                               [] {
-                                                                                   if (Mod4Sub110Ctrl::HasInstance())
-                                                                                       Mod4Sub110Ctrl::Instance()->Reset();
-                                                                               }),
-                                                       true);
+GAME_REGISTER_CONTROLLER_RESETS(Mod4Sub110Ctrl);
 
 constexpr int32_t kFullText = 20928;
 constexpr int32_t kNoPurchaseText = 20661;

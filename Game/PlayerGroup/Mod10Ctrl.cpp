@@ -38,12 +38,7 @@ GAME_DEFINE_RECORD(GroupLogLine, "", "GroupLogLine", GAME_GROUP_LOG_LINE_FIELDS)
 
 namespace
 {
-const bool gMod10Reset = (AccountResets::Register("Mod10Ctrl",
-                                                  [] {
-                                                      if (Mod10Ctrl::HasInstance())
-                                                          Mod10Ctrl::Instance()->Reset();
-                                                  }),
-                          true);
+const bool gMod10Reset = (AccountResets::RegisterInstanceReset<Mod10Ctrl>("Mod10Ctrl"), true);
 
 constexpr uint8_t kModule = 10;
 constexpr uint16_t kGroupDestination = 10009;
