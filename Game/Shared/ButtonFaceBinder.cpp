@@ -10,6 +10,8 @@
 
 namespace Game
 {
+using ZorvoEngine::UI::Text;
+
 ZORVO_DEFINE_VALUE_TYPE_IN(ButtonFaceBinder, "Assembly-CSharp.dll", "", "ButtonFaceBinder")
 {
     b.TypeAttributes(System::kTypeAttrPublic | System::kTypeAttrSerializable);

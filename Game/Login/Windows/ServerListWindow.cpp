@@ -15,6 +15,8 @@
 
 namespace Game
 {
+using ZorvoEngine::UI::Text;
+
 ZORVO_DEFINE_CLASS_IN(Win116Ctrl, "Assembly-CSharp.dll", "", "Win116Ctrl") {}
 ZORVO_DEFINE_CLASS_IN(Win116Slot, "Assembly-CSharp.dll", "", "Win116Cell/Slot")
 {

@@ -19,6 +19,7 @@
 
 namespace Game
 {
+using ZorvoEngine::UI::Text;
 using namespace ViewWidgets;
 
 ZORVO_DEFINE_CLASS_IN(RankTreeCell, "Assembly-CSharp.dll", "", "RankTreeCell")

@@ -27,6 +27,8 @@
 
 namespace Game
 {
+using ZorvoEngine::UI::Text;
+
 ZORVO_DEFINE_CLASS_IN(Win110View, "Assembly-CSharp.dll", "", "Win110View")
 {
     ZORVO_FIELDS(GAME_WIN110_VIEW_FIELDS)

@@ -35,6 +35,8 @@
 
 namespace Game
 {
+using ZorvoEngine::UI::Text;
+
 ZORVO_DEFINE_CLASS_IN(Win112View, "Assembly-CSharp.dll", "", "Win112View")
 {
     ZORVO_METHOD(Update);

@@ -19,6 +19,8 @@
 
 namespace Game
 {
+using ZorvoEngine::UI::Text;
+
 ZORVO_DEFINE_CLASS_IN(Win118EntryCell, "Assembly-CSharp.dll", "", "Win118EntryCell") {}
 ZORVO_DEFINE_CLASS_IN(Win118MemberCell, "Assembly-CSharp.dll", "", "Win118MemberCell") {}
 ZORVO_DEFINE_CLASS_IN(Win118View, "Assembly-CSharp.dll", "", "Win118View")

@@ -31,6 +31,8 @@
 
 namespace Game
 {
+using ZorvoEngine::UI::Text;
+
 ZORVO_DEFINE_CLASS_IN(Win125View, "Assembly-CSharp.dll", "", "Win125View")
 {
     ZORVO_FIELDS(GAME_WIN125_VIEW_FIELDS)

@@ -32,6 +32,8 @@
 
 namespace Game
 {
+using ZorvoEngine::UI::Text;
+
 ZORVO_DEFINE_CLASS_IN(Win130View, "Assembly-CSharp.dll", "", "Win130View")
 {
     ZORVO_FIELDS(GAME_WIN130_VIEW_FIELDS)

@@ -17,6 +17,8 @@
 
 namespace Game
 {
+using ZorvoEngine::UI::Text;
+
 ZORVO_DEFINE_CLASS_IN(Win61View, "Assembly-CSharp.dll", "", "Win61View")
 {
     ZORVO_FIELDS(GAME_WIN61_VIEW_FIELDS)

@@ -15,6 +15,8 @@
 
 namespace Game
 {
+using ZorvoEngine::UI::Text;
+
 ZORVO_DEFINE_CLASS_IN(Win90TaskCell, "Assembly-CSharp.dll", "", "Win90TaskCell")
 {
     ZORVO_FIELDS(GAME_WIN90_TASK_CELL_FIELDS)

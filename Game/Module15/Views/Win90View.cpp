@@ -23,6 +23,8 @@
 
 namespace Game
 {
+using ZorvoEngine::UI::Text;
+
 ZORVO_DEFINE_CLASS_IN(Win90View, "Assembly-CSharp.dll", "", "Win90View")
 {
     ZORVO_FIELDS(GAME_WIN90_VIEW_FIELDS)

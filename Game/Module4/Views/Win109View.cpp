@@ -25,6 +25,7 @@
 
 namespace Game
 {
+using ZorvoEngine::UI::Text;
 using namespace ViewWidgets;
 
 ZORVO_DEFINE_CLASS_IN(CentredRowLayout, "Assembly-CSharp.dll", "", "CentredRowLayout")

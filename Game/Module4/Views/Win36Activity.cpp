@@ -30,6 +30,7 @@
 
 namespace Game
 {
+using ZorvoEngine::UI::Text;
 using namespace ViewWidgets;
 
 namespace

@@ -35,6 +35,7 @@
 
 namespace Game
 {
+using ZorvoEngine::UI::Text;
 using namespace ViewWidgets;
 
 ZORVO_DEFINE_VALUE_TYPE_IN(TabWidgets, "Assembly-CSharp.dll", "", "TabWidgets")

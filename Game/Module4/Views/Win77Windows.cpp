@@ -29,6 +29,7 @@
 
 namespace Game
 {
+using ZorvoEngine::UI::Text;
 using namespace ViewWidgets;
 
 ZORVO_DEFINE_VALUE_TYPE_IN(Win77SlotGroup, "Assembly-CSharp.dll", "", "Win77SlotGroup")

@@ -23,6 +23,8 @@
 
 namespace Game
 {
+using ZorvoEngine::UI::Text;
+
 ZORVO_DEFINE_CLASS_IN(GroupRowCellBase, "Assembly-CSharp.dll", "", "GroupRowCellBase") {}
 ZORVO_DEFINE_CLASS_IN(GroupRowCell, "Assembly-CSharp.dll", "", "GroupRowCell")
 {

@@ -26,6 +26,8 @@
 
 namespace Game
 {
+using ZorvoEngine::UI::Text;
+
 ZORVO_DEFINE_CLASS_IN(Win138ActivityRowCell, "Assembly-CSharp.dll", "", "Win138ActivityRowCell") {}
 ZORVO_DEFINE_CLASS_IN(Win138MemberRowCell, "Assembly-CSharp.dll", "", "Win138MemberRowCell") { ZORVO_METHOD(OnClick); }
 ZORVO_DEFINE_CLASS_IN(Win138View, "Assembly-CSharp.dll", "", "Win138View")

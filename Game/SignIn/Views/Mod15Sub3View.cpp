@@ -28,6 +28,7 @@
 
 namespace Game
 {
+using ZorvoEngine::UI::Text;
 using namespace ViewWidgets;
 
 ZORVO_DEFINE_CLASS_IN(Mod15Sub3DayCell, "Assembly-CSharp.dll", "", "Mod15Sub3DayCell")

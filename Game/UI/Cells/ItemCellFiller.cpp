@@ -28,6 +28,8 @@
 
 namespace Game
 {
+using ZorvoEngine::UI::Text;
+
 ZORVO_DEFINE_VALUE_TYPE_IN(ItemCell, "Assembly-CSharp.dll", "", "ItemCell")
 {
     b.TypeAttributes(System::kTypeAttrPublic | System::kTypeAttrSerializable);

@@ -22,6 +22,8 @@
 
 namespace Game
 {
+using ZorvoEngine::Rect;
+
 ZORVO_DEFINE_CLASS_IN(EffectTestPanel, "Assembly-CSharp.dll", "", "EffectTestPanel")
 {
     ZORVO_FIELDS(GAME_EFFECT_TEST_PANEL_FIELDS)

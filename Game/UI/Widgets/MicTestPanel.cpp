@@ -10,6 +10,7 @@
 
 namespace Game
 {
+using ZorvoEngine::Rect;
 using ZorvoEngine::AudioClip;
 
 ZORVO_DEFINE_CLASS_IN(MicTestPanel, "Assembly-CSharp.dll", "", "MicTestPanel")

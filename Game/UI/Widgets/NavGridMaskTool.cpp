@@ -17,6 +17,8 @@
 
 namespace Game
 {
+using ZorvoEngine::Rect;
+
 ZORVO_DEFINE_CLASS_IN(NavGridMaskTool, "Assembly-CSharp.dll", "", "NavGridMaskTool")
 {
     ZORVO_FIELDS(GAME_NAV_GRID_MASK_TOOL_FIELDS)
