@@ -147,13 +147,7 @@ void FollowerSpawnHandler::Deliver(const Ref<SpawnRequest>& request)
 
 void FollowerManager::Init()
 {
-    System::WeakRef<FollowerManager> self(Ref<FollowerManager>(this));
-    m_Handler = System::New<FollowerSpawnHandler>([self](const Ref<FollowerSpawnRequest>& request) {
-        if (Ref<FollowerManager> manager = self.Lock())
-            manager->OnFollowerSpawned(request);
-        else
-            SceneSpawner::Instance()->ReleaseRequestModel(request);
-    });
+    m_Handler = NewOwnedSpawnHandler<FollowerSpawnHandler>(this, &FollowerManager::OnFollowerSpawned);
 }
 
 void FollowerManager::OnRelease()

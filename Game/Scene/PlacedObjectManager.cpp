@@ -107,13 +107,7 @@ void PlacedObjectSpawnHandler::Deliver(const Ref<SpawnRequest>& request)
 
 void PlacedObjectManager::Init()
 {
-    System::WeakRef<PlacedObjectManager> self(Ref<PlacedObjectManager>(this));
-    m_Handler = System::New<PlacedObjectSpawnHandler>([self](const Ref<PlacedObjectSpawnRequest>& request) {
-        if (Ref<PlacedObjectManager> manager = self.Lock())
-            manager->OnObjectSpawned(request);
-        else
-            SceneSpawner::Instance()->ReleaseRequestModel(request);
-    });
+    m_Handler = NewOwnedSpawnHandler<PlacedObjectSpawnHandler>(this, &PlacedObjectManager::OnObjectSpawned);
 }
 
 void PlacedObjectManager::OnRelease()

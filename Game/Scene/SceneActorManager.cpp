@@ -82,13 +82,7 @@ Ref<ActorSpawnHandler> SceneActorManager::Loader()
 {
     if (!m_Loader)
     {
-        System::WeakRef<SceneActorManager> self(Ref<SceneActorManager>(this));
-        m_Loader = System::New<ActorSpawnHandler>([self](const Ref<ActorSpawnRequest>& request) {
-            if (Ref<SceneActorManager> manager = self.Lock())
-                manager->OnModelLoaded(request);
-            else
-                SceneSpawner::Instance()->ReleaseRequestModel(request);
-        });
+        m_Loader = NewOwnedSpawnHandler<ActorSpawnHandler>(this, &SceneActorManager::OnModelLoaded);
     }
     return m_Loader;
 }

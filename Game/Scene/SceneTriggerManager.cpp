@@ -83,13 +83,7 @@ void TriggerSpawnHandler::Deliver(const Ref<SpawnRequest>& request)
 
 void SceneTriggerManager::Init()
 {
-    System::WeakRef<SceneTriggerManager> self(Ref<SceneTriggerManager>(this));
-    m_Handler = System::New<TriggerSpawnHandler>([self](const Ref<TriggerSpawnRequest>& request) {
-        if (Ref<SceneTriggerManager> manager = self.Lock())
-            manager->OnObjectLoaded(request);
-        else
-            SceneSpawner::Instance()->ReleaseRequestModel(request);
-    });
+    m_Handler = NewOwnedSpawnHandler<TriggerSpawnHandler>(this, &SceneTriggerManager::OnObjectLoaded);
 }
 
 void SceneTriggerManager::OnRelease()

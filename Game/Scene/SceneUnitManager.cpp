@@ -68,13 +68,7 @@ void UnitSpawnHandler::Deliver(const Ref<SpawnRequest>& request)
 
 void SceneUnitManager::Init()
 {
-    System::WeakRef<SceneUnitManager> self(Ref<SceneUnitManager>(this));
-    m_Handler = System::New<UnitSpawnHandler>([self](const Ref<UnitSpawnRequest>& request) {
-        if (Ref<SceneUnitManager> manager = self.Lock())
-            manager->OnUnitSpawned(request);
-        else
-            SceneSpawner::Instance()->ReleaseRequestModel(request);
-    });
+    m_Handler = NewOwnedSpawnHandler<UnitSpawnHandler>(this, &SceneUnitManager::OnUnitSpawned);
     selection = UnitSelection{};
     EventHub::Instance()->AddStateCodeListener(this);
     m_Listening = true;
