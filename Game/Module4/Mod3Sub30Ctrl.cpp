@@ -243,6 +243,24 @@ void Mod3Sub30Ctrl::QueryOne(uint8_t entryId, QueryCallback callback, bool force
     Query(ids, std::move(callback), force, amounts);
 }
 
+void Mod3Sub30Ctrl::QueryOnce(uint8_t entryId, bool& fetched, std::function<void()> then)
+{
+    if (fetched)
+    {
+        then();
+        return;
+    }
+    QueryOne(
+        entryId,
+        [&fetched, then = std::move(then)](bool ok, const Ref<Array<uint8_t>>&) {
+            if (!ok)
+                return;
+            fetched = true;
+            then();
+        },
+        false, 0);
+}
+
 void Mod3Sub30Ctrl::QueryMany(const Ref<Array<uint8_t>>& entryIds, QueryCallback callback, bool force,
                               const Ref<Array<int32_t>>& amounts)
 {

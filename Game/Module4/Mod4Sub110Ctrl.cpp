@@ -130,20 +130,7 @@ void Mod4Sub110Ctrl::Refill()
 
 void Mod4Sub110Ctrl::StartPurchase()
 {
-    if (fetched)
-    {
-        QueryForPurchase();
-        return;
-    }
-    Mod3Sub30Ctrl::Instance()->QueryOne(
-        kPricedAction,
-        [this](bool ok, const Ref<Array<uint8_t>>&) {
-            if (!ok)
-                return;
-            fetched = true;
-            QueryForPurchase();
-        },
-        false, 0);
+    Mod3Sub30Ctrl::Instance()->QueryOnce(kPricedAction, fetched, [this] { QueryForPurchase(); });
 }
 
 void Mod4Sub110Ctrl::QueryForPurchase()
@@ -189,18 +176,7 @@ void Mod4Sub110Ctrl::ConfirmPurchase()
         0);
 }
 
-void Mod4Sub110Ctrl::UseRefillItem()
-{
-    // The item may be gone by the time the button is pressed: then the click does nothing.
-    const ItemInfoList items = GameUtil::FindItemsById(kRefillItem);
-    const Module4Services& services = GetModule4Services();
-    if (items.empty())
-        return;
-    if (services.UseItem)
-        services.UseItem(items.front());
-    else
-        ReplySink::Record("Win71Ctrl", "UseItem", {std::to_string(items.front()->slotId)});
-}
+void Mod4Sub110Ctrl::UseRefillItem() { UseFirstItem(kRefillItem); }
 
 void Mod4Sub110Ctrl::Reset()
 {

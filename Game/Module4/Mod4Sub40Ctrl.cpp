@@ -241,20 +241,7 @@ void Mod4Sub40Ctrl::Tick()
 
 void Mod4Sub40Ctrl::Refill()
 {
-    if (fetched)
-    {
-        ContinueRefill();
-        return;
-    }
-    Mod3Sub30Ctrl::Instance()->QueryOne(
-        kPricedAction,
-        [this](bool ok, const Ref<Array<uint8_t>>&) {
-            if (!ok)
-                return;
-            fetched = true;
-            ContinueRefill();
-        },
-        false, 0);
+    Mod3Sub30Ctrl::Instance()->QueryOnce(kPricedAction, fetched, [this] { ContinueRefill(); });
 }
 
 void Mod4Sub40Ctrl::ContinueRefill()
@@ -329,17 +316,7 @@ void Mod4Sub40Ctrl::ConfirmPurchase()
         0);
 }
 
-void Mod4Sub40Ctrl::UseRefillItem()
-{
-    const ItemInfoList items = GameUtil::FindItemsById(kRefillItem);
-    const Module4Services& services = GetModule4Services();
-    if (items.empty())
-        return;
-    if (services.UseItem)
-        services.UseItem(items.front());
-    else
-        ReplySink::Record("Win71Ctrl", "UseItem", {std::to_string(items.front()->slotId)});
-}
+void Mod4Sub40Ctrl::UseRefillItem() { UseFirstItem(kRefillItem); }
 
 void Mod4Sub40Ctrl::Reset()
 {
