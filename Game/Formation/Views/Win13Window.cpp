@@ -24,6 +24,7 @@
 #include "Game/Text/GameSprites.h"
 #include "Game/Text/GameText.h"
 #include "Game/Text/GameUtil.h"
+#include "Game/Text/TextArgs.h"
 #include "Game/UI/Framework/UIManager.h"
 #include "Game/UI/GameUi.h"
 #include "ScriptingAPI/Bindings/CameraBindings.h"
@@ -153,7 +154,6 @@ void SetLocalX(const Ref<ZorvoEngine::Component>& c, float x)
 Ref<String> Win13Number(int64_t v) { return String::New(std::to_string(v)); }
 // The level line: text 20008 is a composite format of one argument, shared with the other windows.
 Ref<String> LevelText(const Ref<String>& level) { return String::Format(GameText::GetText(20008), level); }
-void Win13Message(int32_t id) { GameUtil::ShowMessage(GameText::GetText(id), kMessageNotice); }
 
 // The value of a number in an object's name: its last digit (the prefab names its like buttons
 // "Formation0" ... "Formation2").
@@ -913,7 +913,7 @@ void Win13Window::SelectPage(int32_t value)
         if (page == 3 || GameUtil::IsFeatureClosedById(kPostsFeature, true))
             return;
         if (PlayerData::Instance()->GetLevel() < kPostsLevel)
-            return Win13Message(69971);
+            return TextArgs::NoticeText(69971);
         Win13Ctrl::Instance()->SaveFormations();
         RoleListFilter::Instance()->Build(0, 1, 1, 0);
         tabIndex = 3;
@@ -978,7 +978,7 @@ void Win13Window::OnReplaceButton()
         return;
     for (const FormationSlot& s : *Win13Ctrl::Instance()->GetWorkingFormation(formationIndex).Slots)
         if (s.Position == selectedPlace && s.RoleIndex == 0)
-            return Win13Message(69973);
+            return TextArgs::NoticeText(69973);
     UIManager::Navigate(kPickerWindow, {3});
 }
 
@@ -987,7 +987,7 @@ void Win13Window::OnDetailButton()
     if (page == 1)
         return;
     if (page == 2)
-        return Win13Message(20541);
+        return TextArgs::NoticeText(20541);
     ReleaseModels();
     Win13Ctrl* ctrl = Win13Ctrl::Instance();
     const FormationRecord f = ctrl->GetWorkingFormation(formationIndex);
@@ -1011,7 +1011,7 @@ void Win13Window::OnItemButton()
     Win13Ctrl* ctrl = Win13Ctrl::Instance();
     ctrl->BuildItemList();
     if (ctrl->GetItemCount() == 0)
-        return Win13Message(21172);
+        return TextArgs::NoticeText(21172);
     SetActive(itemPanelObject, false);
     UIManager::Open(kItemWindow, {0, 0});
 }

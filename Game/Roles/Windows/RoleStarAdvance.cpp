@@ -11,6 +11,7 @@
 #include "Game/Roles/RoleRowNames.h"
 #include "Game/Text/GameText.h"
 #include "Game/Text/GameUtil.h"
+#include "Game/Text/TextArgs.h"
 #include "Game/UI/GameUi.h"
 
 namespace Game
@@ -20,7 +21,6 @@ using namespace RoleFields;
 
 namespace
 {
-void Message(int32_t textId) { GameUtil::ShowMessage(GameText::GetText(textId), kMessageNotice); }
 
 template<class F>
 auto Weakly(const std::shared_ptr<RoleStarAdvance*>& self, F f)
@@ -184,7 +184,7 @@ void RoleStarAdvance::OnAdvanceDone(bool ok)
 {
     if (!ok)
     {
-        Message(kTextFailed);
+        TextArgs::NoticeText(kTextFailed);
         return;
     }
     ShowResult();
