@@ -4,6 +4,7 @@
 #include "Game/Data/Rows/EffectRows.h"
 #include "Game/Data/Rows/RoleRows.h"
 #include "Game/Behaviour/GameClock.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Foundation/GameRandom.h"
 #include "Game/Log/GameLog.h"
 #include "Game/Login/SettingsStore.h"
@@ -17,9 +18,6 @@
 
 namespace Game
 {
-using System::Ref;
-using System::String;
-
 ZORVO_DEFINE_CLASS_IN(SoundMgr, "Assembly-CSharp.dll", "", "SoundMgr")
 {
     ZORVO_METHOD(Update);

@@ -5,17 +5,12 @@
 // reported with (4,55). The walk runs only while the guide's feature flag is set.
 
 #include "Game/Behaviour/CoroutineMgr.h"
+#include "Game/Foundation/EngineFwd.h"
 #include "Game/Foundation/Singleton.h"
 
 #include <array>
 #include <cstdint>
 #include <string>
-
-namespace ZorvoEngine
-{
-class Object;
-class WWW;
-} // namespace ZorvoEngine
 
 namespace Game
 {

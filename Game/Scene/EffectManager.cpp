@@ -3,6 +3,7 @@
 #include "Game/Behaviour/CoroutineMgr.h"
 #include "Game/Behaviour/GameClock.h"
 #include "Game/Characters/CharacterModel.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Loading/AssetMgr.h"
 #include "Game/Text/GameUtil.h"
 #include "Platform/Managed/List.h"
@@ -15,8 +16,6 @@
 
 namespace Game
 {
-using System::Ref;
-using ZorvoEngine::Vector3;
 
 namespace
 {

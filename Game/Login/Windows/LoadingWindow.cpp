@@ -4,6 +4,7 @@
 #include "Game/Behaviour/GameGeneric.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/RoleRows.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Loading/TextureLoader.h"
 #include "Game/Login/RequestWaitCtrl.h"
 #include "Game/MainScreen/MainWindow.h"
@@ -27,9 +28,6 @@
 
 namespace Game
 {
-using System::Ref;
-using System::String;
-
 ZORVO_DEFINE_CLASS_IN(Win4View, "Assembly-CSharp.dll", "", "Win4View")
 {
     ZORVO_FIELDS(GAME_WIN4_VIEW_FIELDS)

@@ -1,6 +1,7 @@
 #include "Game/Login/Windows/WaitingWindow.h"
 
 #include "Game/Behaviour/GameGeneric.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Login/RequestWaitCtrl.h"
 #include "Game/UI/GameUi.h"
 #include "ScriptingAPI/Core/GameObject.h"
@@ -11,8 +12,6 @@
 
 namespace Game
 {
-using System::Ref;
-
 ZORVO_DEFINE_CLASS_IN(WaitingWindow, "Assembly-CSharp.dll", "", "WaitingWindow")
 {
     ZORVO_FIELDS(GAME_WAITING_WINDOW_FIELDS)
