@@ -6,6 +6,10 @@
 #include "Game/Login/LoginCtrl.h"
 #include "Game/Login/RequestWaitCtrl.h"
 #include "Game/Login/SettingsStore.h"
+#include "Game/Module4/Mod4Sub106Ctrl.h"
+#include "Game/Module4/Mod4Sub110Ctrl.h"
+#include "Game/Module4/Mod4Sub17Ctrl.h"
+#include "Game/Module4/Mod4Sub40Ctrl.h"
 #include "Game/Network/LoginAnswers.h"
 #include "Game/Network/NetManager.h"
 #include "Game/Player/PlayerData.h"
@@ -60,6 +64,7 @@ protected:
         LoginCtrl::Release();
         RequestWaitCtrl::Release();
         SettingsStore::Release();
+        ReleaseLoginQueries();
         NetManager::RegisterHandlers();
         ASSERT_TRUE(server.Start(0));
         NetManager::SetLoginPort(server.Port());
@@ -78,9 +83,19 @@ protected:
         LoginCtrl::Release();
         RequestWaitCtrl::Release();
         SettingsStore::Release();
+        ReleaseLoginQueries();
         ConfigTables::ResetForTests();
         ios::SetApplicationHome(m_PreviousHome);
         std::filesystem::remove_all(m_Home);
+    }
+    // The controllers whose queries a login's success starts keep what they asked (a day, pending
+    // batches): each test begins without them.
+    static void ReleaseLoginQueries()
+    {
+        Mod4Sub17Ctrl::Release();
+        Mod4Sub40Ctrl::Release();
+        Mod4Sub110Ctrl::Release();
+        Mod4Sub106Ctrl::Release();
     }
     std::string m_Home;
     std::string m_PreviousHome;
