@@ -33,7 +33,8 @@ Screenshot-skill.png, Screenshot-training.png, Screenshot-talents.png and Screen
 33 and 17 with their lists, Screenshot-transfer.png window 27's two skills side by side with the rate and the boosts,
 Screenshot-candidates.png window 131's replacement candidates, Screenshot-sender.png the card of a chat sender, Screenshot-ranking.png
 window 106's tree, records and own record, Screenshot-tiers.png window 107's tiers and next tier,
-Screenshot-ranking-titles.png the level ranking's rank titles and their badges,
+Screenshot-ranking-titles.png the level ranking's rank titles and their badges, Screenshot-titles.png
+window 36's title page with the worn title's emblems,
 Screenshot-group.png window 137's roster of the founded group, Screenshot-activity.png window 138's
 members with their grant buttons, Screenshot-bout.png window 110's running bout
 (its pictures, the yellow countdown, the progress of six strikes), Screenshot-links.png window 114's first list
@@ -830,6 +831,14 @@ def main():
         failures += pixel_failures("the friends search screenshot", read_png(path),
                                    [(100, 285, (80, 100, 205), "portrait"), (392, 263, (61, 56, 51), "row without an accept button"),
                                     (446, 285, (242, 216, 140), "add button")])
+    # Window 36's title page: the worn title's two emblems and the owned and unowned rows' pictures.
+    path = os.path.join(work, "Screenshot-titles.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-titles.png")
+    else:
+        failures += pixel_failures("the titles screenshot", read_png(path),
+                                   [(127, 298, (225, 180, 70), "first emblem"), (255, 298, (225, 180, 70), "second emblem"),
+                                    (415, 255, (214, 160, 70), "owned title's picture"), (415, 341, (128, 96, 42), "unowned title's greyed picture")])
     # The level ranking: the rank titles' badges, gold, silver and bronze by their tiers.
     path = os.path.join(work, "Screenshot-ranking-titles.png")
     if not os.path.isfile(path):
