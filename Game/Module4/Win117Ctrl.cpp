@@ -7,6 +7,7 @@
 #include "Game/Network/PacketIO.h"
 #include "Game/Player/PlayerData.h"
 #include "Game/UI/GameUi.h"
+#include "ScriptingAPI/Bindings/ObjectBindings.h"
 #include "ScriptingAPI/Core/EngineObject.h"
 #include "ScriptingAPI/Web/WebBindings.h"
 
@@ -72,7 +73,14 @@ Ref<IEnumerator> Win117Ctrl::Download(int32_t index)
             co_yield nullptr;
         busy = false;
         if (String::IsNullOrEmpty(request->get_error()))
-            pictures[static_cast<size_t>(index)] = request->get_texture();
+        {
+            // The controller alone holds the picture until its notice shows, across the map's load
+            // and its unused-asset collection; Finish destroys it.
+            Ref<ZorvoEngine::Object> picture = request->get_texture();
+            if (!IsDead(picture.Get()))
+                ZorvoEngine::ObjectAPI::set_hideFlags(picture, kKeepLoaded);
+            pictures[static_cast<size_t>(index)] = picture;
+        }
         else
             pictures[static_cast<size_t>(index)] = nullptr;
         request->Dispose();
@@ -123,7 +131,11 @@ void Win117Ctrl::Finish()
     accept = false;
     currentIndex = -1;
     for (Ref<ZorvoEngine::Object>& picture : pictures)
+    {
+        if (!IsDead(picture.Get()))
+            ZorvoEngine::ObjectAPI::DestroyImmediate(picture);
         picture = nullptr;
+    }
     StopDownload();
 }
 } // namespace Game

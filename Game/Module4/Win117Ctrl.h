@@ -23,6 +23,8 @@ public:
     static constexpr std::array<uint16_t, 3> kNoticeIds{7079, 7080, 7081};
     // The pictures' place on the resource server (notice number 1-3).
     static constexpr const char16_t* kPictureAddress = u"notice/notice{0}.png";
+    // The hide flag that keeps a downloaded picture through the unused-asset collection.
+    static constexpr int32_t kKeepLoaded = 32;
 
     // The login reply starts at 0; Next goes on.
     void ShowEntry(int32_t index);

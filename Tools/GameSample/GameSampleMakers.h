@@ -42,7 +42,11 @@
 //   {"make": "model-timing-table", "with": {"models": [{"id": 1, "shape": {...}}, ...]}}
 //       the model timing table ("ModelTimingEntryRow"): per model one row per clip, keyed by the
 //       clip's id, with its length in milliseconds and its strikes, as the clips carry them
-// Each answers "as", "asset" and "list" of its "with" on the object it is named for.
+// Each answers "as", "asset" and "list" of its "with" on the object it is named for. A file maker:
+//   {"made": "@server/notice/notice1.png", "make": "notice-picture",
+//    "with": {"width": 320, "height": 200, "top": [r, g, b], "bottom": [r, g, b], "marks": 1}}
+//       a PNG picture the game downloads: a gradient from "bottom" to "top" in a light frame with
+//       "marks" gold discs in a row across its middle
 
 namespace Content
 {

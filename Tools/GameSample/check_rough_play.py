@@ -12,8 +12,9 @@ every action of the walk and end with exit code 0: the start-up's server-list no
 text whole in its input, the settings opened and closed, the 300-character letter refused with its
 notice, the server stopped mid-play with the disconnection notice over the main window
 (Screenshot-rough-disconnected.png) and nothing sent until its button, pressed once the server is
-back, starts the login again, which reaches the main window with its ground textured
-(Screenshot-rough-main-again.png), and three fast taps on a stage's Fight that send one request and
+back, starts the login again of a role with the guides off, whose picture notices show over the main
+window with their downloaded pictures (Screenshot-rough-notices.png), which then reaches the main
+window with its ground textured (Screenshot-rough-main-again.png), and three fast taps on a stage's Fight that send one request and
 open the battle on its textured ground (Screenshot-rough-battle.png). Neither log may hold "could not be loaded", "Freeing memory that no allocator
 owns" or an exception.
 """
@@ -22,7 +23,7 @@ import re
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from check_game_run import count_pixels, crop, read_png, walk_failures  # noqa: E402
+from check_game_run import count_pixels, crop, pixel_failures, read_png, walk_failures  # noqa: E402
 from check_game_window import display_prefix  # noqa: E402
 from walk_harness import play, prepare  # noqa: E402
 
@@ -92,6 +93,13 @@ def run_failures(label, work, walk, code, log):
         failures.append("the server was not started three times (%d)" % len(started))
     failures += box_failures("the start-up notice", os.path.join(work, "Screenshot-rough-down.png"))
     failures += box_failures("the disconnection notice", os.path.join(work, "Screenshot-rough-disconnected.png"))
+    # The first picture notice after the login again: its picture, a gold disc on its gradient.
+    path = os.path.join(work, "Screenshot-rough-notices.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-rough-notices.png")
+    else:
+        failures += pixel_failures("the picture notice", read_png(path),
+                                   [(512, 354, (250, 210, 70), "picture's disc"), (512, 200, (208, 170, 88), "picture's gradient")])
     # The map entered again after the login again and the battle after it: the map's ground and its
     # backdrop, and the battle ground, keep their textures.
     failures += ground_failures("the main window after the login again", os.path.join(work, "Screenshot-rough-main-again.png"),
