@@ -56,13 +56,9 @@ void SetUpScene()
     done = true;
     BehaviourTest::StartEngine();
     const std::filesystem::path root = std::filesystem::temp_directory_path() / ("scene-team-fuzz-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(root / "packaged");
-    std::filesystem::create_directories(root / "persistent");
-    PathUtil::SetFolders((root / "packaged").string(), (root / "persistent").string(), "http://127.0.0.1/");
+    LoadingTest::UseGameFolders(root);
     static LoadingTest::Source source;
-    source.usesBundles = false;
-    AssetSource::Install(&source);
-    AssetMgr::ResetForTests();
+    LoadingTest::InstallWithoutBundles(source);
     CharacterModelManager::ClearCaches();
     BundleCatalog catalog;
     catalog.version = "7";
