@@ -13,6 +13,7 @@
 #include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
 #include "Runtime/Serialization/StreamedBinaryTransfer.h"
 #include "Tests/Fuzz/ParticleSystem/ParticleFuzzShared.h"
+#include "Tests/Fuzz/SeedFiles.h"
 
 namespace
 {
@@ -60,12 +61,9 @@ bool WriteSeed(const std::string& folder, const char* name, uint8_t selector, Zo
 
 int main(int argc, char** argv)
 {
-    if (argc != 2)
-    {
-        std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
+    const std::string folder = SeedFiles::FolderArgument(argc, argv);
+    if (folder.empty())
         return 2;
-    }
-    const std::string folder = argv[1];
     ParticleFuzz::StartParticleEngine();
     bool ok = true;
 
