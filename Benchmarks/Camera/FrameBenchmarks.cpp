@@ -35,38 +35,18 @@
 
 namespace
 {
-const char* const kFrameShader = R"(Shader "Bench/Solid" {
-  Properties { _Color ("Color", Color) = (1, 0, 0, 1) }
-  SubShader { Pass {
-    Cull Off ZTest LEqual ZWrite On
-    Program "vp" { SubProgram "gles3 " { "!!GLES3#ifdef VERTEX
-#version 300 es
+const std::string kFrameShader =
+    OnePassGLES3ShaderText("Bench/Solid", "_Color (\"Color\", Color) = (1, 0, 0, 1)", "Cull Off ZTest LEqual ZWrite On",
+                           R"(#version 300 es
 uniform highp mat4 glstate_matrix_mvp;
 in highp vec4 in_POSITION0;
 void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; }
-#endif
-#ifdef FRAGMENT
-#version 300 es
+)",
+                           R"(#version 300 es
 uniform mediump vec4 _Color;
 out mediump vec4 fragColor;
 void main() { fragColor = _Color; }
-#endif
-" } }
-    Program "fp" { SubProgram "gles3 " { "!!GLES3#ifdef VERTEX
-#version 300 es
-uniform highp mat4 glstate_matrix_mvp;
-in highp vec4 in_POSITION0;
-void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; }
-#endif
-#ifdef FRAGMENT
-#version 300 es
-uniform mediump vec4 _Color;
-out mediump vec4 fragColor;
-void main() { fragColor = _Color; }
-#endif
-" } }
-  } }
-})";
+)");
 
 class FrameRenderer : public BaseRenderer
 {

@@ -2,8 +2,8 @@
 // The drawing benchmarks' device: a GL ES 3 context made current, a back buffer of colour and
 // depth-stencil renderbuffers of the given size, and the engine's GL ES device drawing into it with
 // the shader device installed, its frame begun (the bare device: without the shader device, the
-// depth-stencil renderbuffer or the device made current, as its options say). Also the one-pass shader text and the plain loops'
-// program made from the same two stage texts.
+// depth-stencil renderbuffer or the device made current, as its options say). Also the plain loops'
+// program made from the same two stage texts as a one-pass shader text (Tests/Support/GLES/ShaderText.h).
 
 #include <GLES3/gl3.h>
 
@@ -15,6 +15,7 @@
 #include "Runtime/GLES/GfxDeviceGLES.h"
 #include "Runtime/Graphics/TextureIdMap.h"
 #include "Runtime/ShaderBridge/GfxShaderDevice.h"
+#include "Tests/Support/GLES/ShaderText.h"
 
 struct GLESBenchmarkDevice
 {
@@ -67,16 +68,6 @@ inline GLESBenchmarkDevice CreateGLESBenchmarkDevice(int width, int height)
     GLESBenchmarkDevice out = CreateGLESBenchmarkBareDevice(width, height);
     InstallGfxShaderDevice();
     return out;
-}
-
-// A shader of one pass (its state lines given) whose GL ES 3 programs are the two stage texts.
-inline std::string OnePassGLES3ShaderText(const std::string& name, const std::string& properties, const std::string& passState,
-                                          const char* vertex, const char* fragment)
-{
-    const std::string program = std::string("!!GLES3#ifdef VERTEX\n") + vertex + "#endif\n#ifdef FRAGMENT\n" + fragment + "#endif\n";
-    auto block = [&](const char* kind) { return std::string("    Program \"") + kind + "\" { SubProgram \"gles3 \" { \"" + program + "\" } }\n"; };
-    return "Shader \"" + name + "\" {\n" + (properties.empty() ? std::string() : "  Properties { " + properties + " }\n") +
-           "  SubShader { Pass {\n    " + passState + "\n" + block("vp") + block("fp") + "  } }\n}";
 }
 
 // A back buffer as the player's shell builds it: the colour renderbuffer gets a drawable's storage from
