@@ -14,17 +14,13 @@
 #include "Runtime/Serialization/StreamedBinaryTransfer.h"
 #include "Tests/Fuzz/ParticleSystem/ParticleFuzzShared.h"
 #include "Tests/Fuzz/SeedFiles.h"
+#include "Tests/Support/Serialization/TransferTestSupport.h"
 
 namespace
 {
 void AppendComponent(std::vector<uint8_t>& out, Zorvo::Component& component)
 {
-    dynamic_array<uint8_t> bytes(kMemTempAlloc);
-    MemoryCacheWriter sink(bytes);
-    WriteTransfer write;
-    write.GetCache().Init(&sink);
-    component.VirtualTransferWrite(write);
-    write.GetCache().Finish();
+    const dynamic_array<uint8_t> bytes = WriteObjectFields(component);
     out.insert(out.end(), bytes.begin(), bytes.end());
 }
 

@@ -17,6 +17,20 @@ dynamic_array<uint8_t> WriteFields(T& object, uint32_t flags = 0)
     return bytes;
 }
 
+// Runs an object's stored fields (its class's own list, as VirtualTransferWrite gives it) through the
+// write kind and answers the bytes.
+template<class O>
+dynamic_array<uint8_t> WriteObjectFields(O& object, uint32_t flags = 0)
+{
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    MemoryCacheWriter sink(bytes);
+    WriteTransfer write(flags);
+    write.GetCache().Init(&sink);
+    object.VirtualTransferWrite(write);
+    write.GetCache().Finish();
+    return bytes;
+}
+
 // Runs a field list through a read kind over the bytes.
 template<class Transfer = ReadTransfer, class T>
 void ReadFields(T& object, const dynamic_array<uint8_t>& bytes, uint32_t flags = 0)
