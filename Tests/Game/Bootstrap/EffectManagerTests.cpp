@@ -58,10 +58,7 @@ protected:
     {
         BehaviourTest::StartEngine();
         root = fs::path(NewTestFolder("effects"));
-        fs::remove_all(root);
-        fs::create_directories(root / "packaged");
-        fs::create_directories(root / "persistent");
-        Game::PathUtil::SetFolders((root / "packaged").string(), (root / "persistent").string(), "http://127.0.0.1/");
+        LoadingTest::UseGameFolders(root);
         Game::AssetSource::Install(&source);
         Game::AssetMgr::ResetForTests();
         Game::BundleManager::SetStatus(0);

@@ -141,16 +141,11 @@ protected:
     {
         BehaviourTest::StartEngine();
         root = fs::path(NewTestFolder("scene-env"));
-        fs::remove_all(root);
-        fs::create_directories(root / "packaged");
-        fs::create_directories(root / "persistent");
-        PathUtil::SetFolders((root / "packaged").string(), (root / "persistent").string(), "http://127.0.0.1/");
+        LoadingTest::UseGameFolders(root);
         Scenes().Clear();
         Scenes().assets.clear();
         Scenes().loads.clear();
-        Scenes().usesBundles = false;
-        AssetSource::Install(&Scenes());
-        AssetMgr::ResetForTests();
+        LoadingTest::InstallWithoutBundles(Scenes());
         BundleManager::SetStatus(0);
         LoadingTest::TheSource().Clear();
         LoadingTest::ServeCurrentPatchList();

@@ -52,10 +52,8 @@ protected:
     void SetUp() override
     {
         // Remembered credentials go to the keychain of a sandbox of the test's own.
-        std::string patternText = TestFolderPattern("zorvo-loginflow");
-        char* pattern = patternText.data();
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_Home = pattern;
+        m_Home = NewTestFolder("zorvo-loginflow");
+        ASSERT_FALSE(m_Home.empty());
         m_PreviousHome = ios::ApplicationHome();
         ios::SetApplicationHome(m_Home);
         NetManager::ResetForTests();

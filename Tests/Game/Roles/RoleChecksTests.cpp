@@ -19,6 +19,7 @@
 #include "Tests/Support/GameUi/RecordingGameUi.h"
 
 #include "Game/Formation/Win13Ctrl.h"
+#include "Tests/Game/Roles/RoleTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -35,18 +36,14 @@ protected:
     void SetUp() override
     {
         BehaviourTest::StartEngine();
-        ConfigTables::ResetRowsForTests();
-        PlayerData::Release();
-        RoleListFilter::Release();
+        RoleTest::ResetRoleState();
         ReplySink::Clear();
         PlayerData::Instance()->SetRoleCapacity(100);
         f = RoleListFilter::Instance();
     }
     void TearDown() override
     {
-        RoleListFilter::Release();
-        PlayerData::Release();
-        ConfigTables::ResetRowsForTests();
+        RoleTest::ResetRoleState();
         ReplySink::Clear();
     }
     static RoleRecord Role(int32_t index, uint16_t id, uint16_t level, uint8_t star = 0, uint8_t step = 0)

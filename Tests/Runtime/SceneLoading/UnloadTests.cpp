@@ -86,9 +86,7 @@ double UnloadReadClock() { return gUnloadClock; }
 
 std::string UnloadSampleFolder()
 {
-    std::string patternText = TestFolderPattern("zorvo-unload");
-    char* pattern = patternText.data();
-    const std::string folder = mkdtemp(pattern);
+    const std::string folder = NewTestFolder("zorvo-unload");
     EXPECT_TRUE(WriteSampleDataFolder(folder, SampleDataOptions{}));
     return folder;
 }

@@ -94,13 +94,18 @@ Clock& TheClock()
     return clock;
 }
 
-void Frame(double dt)
+void AdvanceClock(double dt)
 {
     Clock& clock = TheClock();
     clock.frame += 1;
     clock.frameTime += dt;
     clock.realTime += static_cast<float>(dt);
     clock.delta = static_cast<float>(dt);
+}
+
+void Frame(double dt)
+{
+    AdvanceClock(dt);
     DelayedCallManager* calls = GetDelayedCallManager();
     calls->Update(4);
     GetFixedBehaviourManager().Update();

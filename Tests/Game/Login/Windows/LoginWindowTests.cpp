@@ -299,10 +299,8 @@ protected:
     {
         UITest::StartEngine();
         RegisterLoginWindowScripts();
-        std::string patternText = TestFolderPattern("zorvo-loginwin");
-        char* pattern = patternText.data();
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        home = pattern;
+        home = NewTestFolder("zorvo-loginwin");
+        ASSERT_FALSE(home.empty());
         previousHome = ios::ApplicationHome();
         ios::SetApplicationHome(home);
         SetPlatformSettingsStore(&settings);
