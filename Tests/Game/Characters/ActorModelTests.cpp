@@ -468,6 +468,12 @@ TEST_F(ActorModelTest, TheSampleRolesFiguresStandJustUnderTheirNamePlates)
             with["shape"] = values.at(shape.substr(2, shape.size() - 3));
             bodies[with.at("name").get<std::string>()] = with;
         }
+    // The display rows name themselves; the tables' source comes back however the test ends.
+    struct KeptSource
+    {
+        std::function<Game::EffectDisplayRow(uint16_t)> tables = Game::EffectDisplayInfo::DisplayRowSource();
+        ~KeptSource() { Game::EffectDisplayInfo::DisplayRowSource() = tables; }
+    } kept;
     Game::EffectDisplayInfo::DisplayRowSource() = [](uint16_t id) {
         Game::EffectDisplayRow row = Game::NewRecord<Game::EffectDisplayRow>();
         row.id = id;
@@ -494,5 +500,26 @@ TEST_F(ActorModelTest, TheSampleRolesFiguresStandJustUnderTheirNamePlates)
         EXPECT_GT(plate - head, 0.1f) << part << ": the plate at " << plate << " stands in the head, whose top is at " << head;
         EXPECT_LT(plate - head, 0.45f) << part << ": the plate at " << plate << " floats above the head, whose top is at " << head;
     }
-    Game::EffectDisplayInfo::DisplayRowSource() = nullptr;
+}
+
+TEST(CharacterRigTest, ASizedRigScalesItsRestPlacesAndOffsetsAlike)
+{
+    // The body's bind poses come from the rest places and the clips' moves from the offsets: a
+    // figure holds together only when both scale with its size.
+    AnimationData::CharacterShape shape;
+    shape.legLength = 1.05f;
+    const AnimationData::CharacterRig natural = AnimationData::BuildCharacterRig(shape);
+    shape.size = 1.5f;
+    const AnimationData::CharacterRig sized = AnimationData::BuildCharacterRig(shape);
+    ASSERT_EQ(sized.positions.size(), natural.positions.size());
+    for (size_t i = 0; i < sized.positions.size(); ++i)
+    {
+        const int32_t parent = sized.parents[i];
+        const Vector3f fromParent = parent < 0 ? Vector3f(0, 0, 0) : sized.positions[size_t(parent)];
+        for (int axis = 0; axis < 3; ++axis)
+        {
+            EXPECT_NEAR(sized.positions[i][axis], natural.positions[i][axis] * 1.5f, 1e-5f) << sized.names[i];
+            EXPECT_NEAR(sized.positions[i][axis], fromParent[axis] + sized.offsets[i][axis], 1e-5f) << sized.names[i];
+        }
+    }
 }
