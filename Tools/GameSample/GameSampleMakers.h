@@ -33,7 +33,8 @@
 //   {"make": "character-body", "with": {"mesh": "Part1Mesh", "name": "Part1", "shape": {...},
 //                                       "build": {...}, "fields": {...}}}
 //       a character's skinned body over the game characters' rig (Tools/AnimationData/
-//       CharacterClips.h) of the shape ("height", "width", "armLength", "legLength"), built as
+//       CharacterClips.h) of the shape ("size", the whole figure's factor; "height", "width",
+//       "armLength", "legLength"), built as
 //       "build" says ("bulk", "head", "headgear": helmet | hood | cap | band | crest, "weapon":
 //       spear | glaive | sword | mace | fan, "skirt": none | short | long | robe, "pads"), and the
 //       game's skinned part asset over it

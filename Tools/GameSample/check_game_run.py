@@ -1309,8 +1309,9 @@ def main():
         dark = count_pixels(scene, lambda r, g, b: r < 40 and g < 40 and b < 40)
         if dark < 3000:
             failures.append("the formation screenshot shows no role models (%d dark pixels)" % dark)
-        robe = count_pixels(crop(image, 390, 310, 470, 480), lambda r, g, b: g > 100 and r < 80 and b < 90)
-        if robe < 150:
+        # The robe's greens, lit or in shade (how much of it the light catches differs from run to run).
+        robe = count_pixels(crop(image, 390, 310, 470, 480), lambda r, g, b: g > 70 and g > r + 30 and g > b + 25)
+        if robe < 400:
             failures.append("the formation screenshot shows the glaive bearer not in his green robe (%d green pixels)" % robe)
         failures += pixel_failures("the formation screenshot", image, [
             (789, 190, (205, 80, 65), "first member's portrait"), (789, 265, (70, 160, 90), "second member's portrait"),

@@ -15,7 +15,7 @@ notice, the server stopped mid-play with the disconnection notice over the main 
 back, starts the login again of a role with the guides off, whose picture notices show over the main
 window with their downloaded pictures (Screenshot-rough-notices.png), which then reaches the main
 window with its ground textured (Screenshot-rough-main-again.png), and three fast taps on a stage's Fight that send one request and
-open the battle on its textured ground (Screenshot-rough-battle.png). Neither log may hold "could not be loaded", "Freeing memory that no allocator
+open the battle on its textured ground with both sides' models standing on it (Screenshot-rough-battle.png). Neither log may hold "could not be loaded", "Freeing memory that no allocator
 owns" or an exception.
 """
 import os
@@ -57,6 +57,17 @@ def ground_failures(name, path, area):
     white = count_pixels(crop(read_png(path), *area), lambda r, g, b: r > 235 and g > 235 and b > 215)
     if white > 5000:
         return ["%s shows the ground white, untextured (%d white pixels)" % (name, white)]
+    return []
+
+
+def model_failures(name, path):
+    """The units' models on the battle ground below the action bar: their armour, cloth and weapons
+    are what is not grass there (the field is all grass while the units stand behind their lines)."""
+    if not os.path.isfile(path):
+        return ["no " + os.path.basename(path)]
+    figures = count_pixels(crop(read_png(path), 100, 260, 900, 600), lambda r, g, b: not (g > r + 15 and g > b + 15))
+    if figures < 2000:
+        return ["%s shows no unit models on the field (%d pixels not grass)" % (name, figures)]
     return []
 
 
@@ -106,6 +117,7 @@ def run_failures(label, work, walk, code, log):
                                 (0, 300, 1024, 600))
     failures += ground_failures("the battle after the login again", os.path.join(work, "Screenshot-rough-battle.png"),
                                 (0, 260, 1024, 640))
+    failures += model_failures("the battle after the login again", os.path.join(work, "Screenshot-rough-battle.png"))
     return ["the %s run: %s" % (label, f) for f in failures]
 
 
