@@ -15,8 +15,8 @@ struct SceneSettingsRecord
     static constexpr bool kAllowTransferOptimization = false;
     static constexpr bool kMightContainPPtr = true;
     std::vector<uint8_t> pvsData;
-    std::vector<StoredReference<ClassID_Object>> pvsObjects;
-    std::vector<StoredReference<ClassID_Object>> pvsPortals;
+    std::vector<SceneRecords::StoredReference<ClassID_Object>> pvsObjects;
+    std::vector<SceneRecords::StoredReference<ClassID_Object>> pvsPortals;
     template<class TF>
     void Transfer(TF& transfer)
     {

@@ -1,5 +1,5 @@
 #include "Tools/SampleData/SampleData.h"
-#include "Tools/SampleData/SampleLightProbes.h"
+#include "Tools/SampleData/SampleContent.h"
 #include "Tools/SampleData/SampleTerrain.h"
 #include "Tools/SampleData/SampleGameUi.h"
 #include "Tools/SampleData/SampleNavigationDemo.h"
@@ -7,7 +7,6 @@
 #include "Tools/AnimationData/AnimationDataBuilder.h"
 #include "Tools/AnimationData/HumanoidRig.h"
 
-#include <functional>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -17,22 +16,20 @@
 #include <tuple>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "Runtime/Animation/Core/AnimationAllocator.h"
 #include "Runtime/Animation/Core/ControllerConstant.h"
 #include "Runtime/Animation/Core/PropertyNameIDs.h"
 #include "Runtime/Animation/Core/Skeleton.h"
 #include "Runtime/ObjectModel/ClassIDs.h"
-#include "ScriptingAPI/UI/StencilProperties.h"
 #include "Tools/AudioBank/AudioEncoders.h"
 #include "Tools/SampleData/AudioRecords.h"
 #include "Tools/SampleData/BuiltinResources.h"
 #include "Tools/SampleData/OcclusionRecords.h"
+#include "Tools/SampleData/Physics3DRecords.h"
 #include "Tools/SampleData/RenderRecords.h"
 #include "Tools/SampleData/SampleScriptNames.h"
-#include "Tools/SampleData/ParticleRecords.h"
-#include "Tools/SampleData/Physics2DRecords.h"
-#include "Tools/SampleData/Physics3DRecords.h"
-#include "Tools/SampleData/PhysicsRecords.h"
 #include "Tools/SampleData/SceneRecords.h"
 #include "Tools/SampleData/SampleCharacterModel.h"
 #include "Tools/SampleData/ShadowShaders.h"
@@ -149,34 +146,6 @@ bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes, std::
     return false;
 }
 
-// The sample object's shader: one colour, unlit.
-std::string SampleUnlitColorShaderText()
-{
-    return MakeGLESShaderText("Sample/Unlit Color", "_Color (\"Color\", Color) = (1, 1, 1, 1)",
-                              MakeGLESPass("Cull Off ZTest LEqual ZWrite On", "uniform lowp vec4 _Color;\n", "",
-                                           "gl_Position = glstate_matrix_mvp * POSITION;", "FRAG_COLOR = _Color;"));
-}
-// The lit object's shader: one colour times the main directional light's colour and the cosine
-// between the light's direction and a normal facing the camera (-Z).
-std::string SampleLitColorShaderText()
-{
-    return MakeGLESShaderText(
-        "Sample/Lit Color", "_Color (\"Color\", Color) = (1, 1, 1, 1)",
-        MakeGLESPass("Tags { \"LightMode\"=\"ForwardBase\" }\n    Cull Off ZTest LEqual ZWrite On",
-                     "uniform lowp vec4 _Color;\nuniform mediump vec4 _WorldSpaceLightPos0;\nuniform mediump vec4 _LightColor0;\n", "",
-                     "gl_Position = glstate_matrix_mvp * POSITION;",
-                     "FRAG_COLOR = vec4(_Color.rgb * _LightColor0.rgb * max(0.0, -_WorldSpaceLightPos0.z), 1.0);"));
-}
-// The sample effect's shader: vertex colours, blended, each quad a round soft spot.
-std::string SampleParticleShaderText()
-{
-    return MakeGLESShaderText("Sample/Particle Spot", "",
-                              MakeGLESPass("Cull Off ZTest LEqual ZWrite Off Blend SrcAlpha OneMinusSrcAlpha", "",
-                                           "lowp vec4 color;\nmediump vec2 uv;\n",
-                                           "gl_Position = glstate_matrix_mvp * POSITION; color = COLOR; uv = TEXCOORD0.xy;",
-                                           "mediump vec2 d = uv * 2.0 - 1.0; lowp float m = clamp(1.5 - 1.5 * dot(d, d), 0.0, 1.0); "
-                                           "FRAG_COLOR = vec4(color.rgb, color.a * m);"));
-}
 // A JSON string with the characters JSON requires escaped.
 std::string SampleJsonText(const std::string& text)
 {
@@ -396,53 +365,6 @@ void AddSkinnedBody(SerializedFileWriter& writer, int64_t& localID, const char* 
     writer.AddObject(bodyMeshID, int16_t(ClassID_Mesh), mesh, -43);
 }
 } // namespace
-
-namespace
-{
-// The stencil properties that masks set on their material variants, with the defaults of an
-// unmasked graphic: no reference, keep, always, all bits, all colour channels.
-std::string UIStencilProperties()
-{
-    namespace SP = ZorvoEngine::UI::StencilProperties;
-    return std::string(SP::kStencilComp) + " (\"Stencil Comparison\", Float) = 8 " + SP::kStencilRef +
-           " (\"Stencil ID\", Float) = 0 " + SP::kStencilOp + " (\"Stencil Operation\", Float) = 0 " + SP::kWriteMask +
-           " (\"Stencil Write Mask\", Float) = 255 " + SP::kReadMask + " (\"Stencil Read Mask\", Float) = 255 " +
-           SP::kColourMask + " (\"Color Mask\", Float) = 15";
-}
-
-// A canvas graphic's pass state: depth tested as a camera's canvas (less or equal), blended, and
-// masked by the stencil properties above.
-std::string UIGraphicState()
-{
-    namespace SP = ZorvoEngine::UI::StencilProperties;
-    return std::string("Cull Off ZTest [zorvo_GUIZTestMode] ZWrite Off Blend SrcAlpha OneMinusSrcAlpha ColorMask [") +
-           SP::kColourMask + "] Stencil { Ref [" + SP::kStencilRef + "] Comp [" + SP::kStencilComp + "] Pass [" +
-           SP::kStencilOp + "] ReadMask [" + SP::kReadMask + "] WriteMask [" + SP::kWriteMask + "] }";
-}
-} // namespace
-
-std::string SampleUIDefaultShaderText()
-{
-    namespace SP = ZorvoEngine::UI::StencilProperties;
-    const std::string properties = std::string("_MainTex (\"Texture\", 2D) = \"white\" {} ") + UIStencilProperties() + " " +
-                                   SP::kAlphaClip + " (\"Use Alpha Clip\", Float) = 0";
-    const std::string state = UIGraphicState();
-    // In the transparent queue: canvases drawn by a camera keep their build order there (the opaque queue
-    // would draw them front to back, children under their parents).
-    return MakeGLESShaderText(
-        "UI/Default", properties,
-        "Tags { \"Queue\"=\"Transparent\" \"IgnoreProjector\"=\"True\" \"RenderType\"=\"Transparent\" }\n" +
-        MakeGLESPass(state,
-                     "uniform lowp sampler2D _MainTex;\nuniform mediump vec4 _TextureSampleAdd;\n"
-                     "uniform mediump float _UseClipRect;\nuniform highp vec4 _ClipRect;\nuniform mediump float " +
-                         std::string(SP::kAlphaClip) + ";\n",
-                     "lowp vec4 color;\nmediump vec2 uv;\nhighp vec2 canvasPosition;\n",
-                     "gl_Position = glstate_matrix_mvp * POSITION; color = COLOR; uv = TEXCOORD0.xy; canvasPosition = POSITION.xy;",
-                     "lowp vec4 c = (TEX2D(_MainTex, uv) + _TextureSampleAdd) * color;\n"
-                     "if (_UseClipRect > 0.5) { highp vec2 inside = step(_ClipRect.xy, canvasPosition) * step(canvasPosition, _ClipRect.zw);"
-                     " c.a *= inside.x * inside.y; }\n"
-                     "if (" + std::string(SP::kAlphaClip) + " > 0.5 && c.a < 0.001) discard;\nFRAG_COLOR = c;"));
-}
 
 // The graphics settings with the built-in deferred shaders in the render-path slots (file 2 of the
 // main data is the built-in resource file).
@@ -817,14 +739,7 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
     {
         ShaderRecord pictureShader;
         pictureShader.name = "UI-Picture";
-        pictureShader.script = MakeGLESShaderText(
-            "UI/Picture", "_MainTex (\"Colour\", 2D) = \"white\" {} _AlphaTex (\"Alpha\", 2D) = \"white\" {} " + UIStencilProperties(),
-            "Tags { \"Queue\"=\"Transparent\" \"IgnoreProjector\"=\"True\" \"RenderType\"=\"Transparent\" }\n" +
-                MakeGLESPass(UIGraphicState(),
-                             "uniform lowp sampler2D _MainTex;\nuniform lowp sampler2D _AlphaTex;\n",
-                             "lowp vec4 color;\nmediump vec2 uv;\n",
-                             "gl_Position = glstate_matrix_mvp * POSITION; color = COLOR; uv = TEXCOORD0.xy;",
-                             "lowp vec4 c = vec4(TEX2D(_MainTex, uv).rgb, TEX2D(_AlphaTex, uv).r) * color;\nFRAG_COLOR = c;"));
+        pictureShader.script = SamplePictureShaderText();
         shared.AddObject(kPictureShaderID, int16_t(ClassID_Shader), pictureShader, ClassID_Shader);
         MaterialRecord material;
         material.name = "PicturePair";
@@ -873,177 +788,11 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
         // File 3, with a terrain: the terrain asset file.
         if (!options.terrainAsset.empty())
             writer.AddExternal(kSampleTerrainFile);
-        // A showcase scene brings its own camera, lights, driver and objects (sceneObjects, below).
+        // A showcase scene brings its own camera, lights, driver and objects (its description, below).
         const bool plain = options.scene.empty();
         // The game's first scene keeps only its driver, its camera and the game's entry: nothing of the
         // engine sample may stand, collide or light in the game's scenes.
         const bool sampleObjects = plain && !options.gameScene;
-        if (plain)
-        {
-            const int64_t gameObjectID = localID++;
-            const int64_t transformID = localID++;
-            const int64_t behaviourID = localID++;
-            GameObjectRecord gameObject;
-            gameObject.name = "Main";
-            gameObject.components.push_back(ComponentEntry{});
-            gameObject.components.back().component.pathID = transformID;
-            gameObject.components.push_back(ComponentEntry{});
-            gameObject.components.back().classID = ClassID_MonoBehaviour;
-            gameObject.components.back().component.pathID = behaviourID;
-            TransformRecord transform;
-            transform.gameObject.pathID = gameObjectID;
-            ScriptBehaviourRecord behaviour;
-            behaviour.gameObject.pathID = gameObjectID;
-            behaviour.script = StoredReference<ClassID_MonoScript>{1, kScriptID};
-            behaviour.floatFields.push_back({"quitAfterSeconds", options.quitAfterSeconds});
-            if (options.gameScene)
-                behaviour.floatFields.push_back({"gameRun", 1.0f});
-            if (options.damageScene)
-            {
-                // A component count that the bytes that follow cannot hold.
-                writer.AddRawObject(gameObjectID, int16_t(ClassID_GameObject), ClassID_GameObject, std::vector<uint8_t>(12, 0xFF));
-                GameObjectRecord unused;
-                writer.AddObject(localID++, int16_t(ClassID_GameObject), unused, ClassID_GameObject);
-            }
-            else
-                writer.AddObject(gameObjectID, int16_t(ClassID_GameObject), gameObject, ClassID_GameObject);
-            writer.AddObject(transformID, int16_t(ClassID_Transform), transform, ClassID_Transform);
-            writer.AddObject(behaviourID, int16_t(ClassID_MonoBehaviour), behaviour, ClassID_MonoBehaviour);
-
-            // The scene's camera: at the origin looking along +Z, clearing to a solid colour.
-            const int64_t cameraObjectID = localID++;
-            const int64_t cameraTransformID = localID++;
-            const int64_t cameraID = localID++;
-            const int64_t guiLayerID = localID++;
-            const int64_t flareLayerID = localID++;
-            GameObjectRecord cameraObject;
-            cameraObject.name = "Main Camera";
-            cameraObject.components.push_back(ComponentEntry{});
-            cameraObject.components.back().component.pathID = cameraTransformID;
-            cameraObject.components.push_back(ComponentEntry{});
-            cameraObject.components.back().classID = ClassID_Camera;
-            cameraObject.components.back().component.pathID = cameraID;
-            cameraObject.components.push_back(ComponentEntry{});
-            cameraObject.components.back().classID = ClassID_GUILayer;
-            cameraObject.components.back().component.pathID = guiLayerID;
-            cameraObject.components.push_back(ComponentEntry{ClassID_FlareLayer, {0, flareLayerID}});
-            const int64_t listenerID = options.sound ? localID++ : 0;
-            if (options.sound)
-                cameraObject.components.push_back(ComponentEntry{ClassID_AudioListener, {0, listenerID}});
-            TransformRecord cameraTransform;
-            cameraTransform.gameObject.pathID = cameraObjectID;
-            CameraRecord camera;
-            camera.gameObject.pathID = cameraObjectID;
-            writer.AddObject(cameraObjectID, int16_t(ClassID_GameObject), cameraObject, ClassID_GameObject);
-            writer.AddObject(cameraTransformID, int16_t(ClassID_Transform), cameraTransform, ClassID_Transform);
-            writer.AddObject(cameraID, int16_t(ClassID_Camera), camera, ClassID_Camera);
-            GUILayerRecord guiLayer;
-            guiLayer.gameObject.pathID = cameraObjectID;
-            writer.AddObject(guiLayerID, int16_t(ClassID_GUILayer), guiLayer, ClassID_GUILayer);
-            FlareLayerRecord flareLayer;
-            flareLayer.gameObject.pathID = cameraObjectID;
-            writer.AddObject(flareLayerID, int16_t(ClassID_FlareLayer), flareLayer, ClassID_FlareLayer);
-            if (options.sound)
-            {
-                AudioListenerRecord listener;
-                listener.gameObject.pathID = cameraObjectID;
-                writer.AddObject(listenerID, int16_t(ClassID_AudioListener), listener, ClassID_AudioListener);
-            }
-
-            if (sampleObjects)
-            {
-                // In front of the camera: a 2 x 2 quad at z = 5 (the built-in quad mesh) in the sample colour.
-                const int64_t quadObjectID = localID++;
-                const int64_t quadTransformID = localID++;
-                const int64_t quadFilterID = localID++;
-                const int64_t quadRendererID = localID++;
-                GameObjectRecord quadObject;
-                quadObject.name = "Quad";
-                quadObject.components.push_back(ComponentEntry{});
-                quadObject.components.back().component.pathID = quadTransformID;
-                quadObject.components.push_back(ComponentEntry{});
-                quadObject.components.back().classID = ClassID_MeshFilter;
-                quadObject.components.back().component.pathID = quadFilterID;
-                quadObject.components.push_back(ComponentEntry{});
-                quadObject.components.back().classID = ClassID_MeshRenderer;
-                quadObject.components.back().component.pathID = quadRendererID;
-                TransformRecord quadTransform;
-                quadTransform.gameObject.pathID = quadObjectID;
-                quadTransform.position = Vector3Record{0, 0, 5};
-                quadTransform.scale = Vector3Record{2, 2, 1};
-                MeshFilterRecord filter;
-                filter.gameObject.pathID = quadObjectID;
-                filter.mesh = StoredReference<ClassID_Mesh>{2, BuiltinResourceIDs::kQuadMesh};
-                MeshRendererRecord renderer;
-                renderer.gameObject.pathID = quadObjectID;
-                renderer.materials.push_back(StoredReference<ClassID_Material>{1, kMaterialID});
-                writer.AddObject(quadObjectID, int16_t(ClassID_GameObject), quadObject, ClassID_GameObject);
-                writer.AddObject(quadTransformID, int16_t(ClassID_Transform), quadTransform, ClassID_Transform);
-                writer.AddObject(quadFilterID, int16_t(ClassID_MeshFilter), filter, ClassID_MeshFilter);
-                writer.AddObject(quadRendererID, int16_t(ClassID_MeshRenderer), renderer, ClassID_MeshRenderer);
-
-                // Drawn by the camera's GUI layer: a 64 x 64 pixel badge centred at (0.15, 0.8) of the screen.
-                const int64_t badgeObjectID = localID++;
-                const int64_t badgeTransformID = localID++;
-                const int64_t badgeTextureID = localID++;
-                GameObjectRecord badgeObject;
-                badgeObject.name = "Badge";
-                badgeObject.components.push_back(ComponentEntry{});
-                badgeObject.components.back().component.pathID = badgeTransformID;
-                badgeObject.components.push_back(ComponentEntry{});
-                badgeObject.components.back().classID = ClassID_GUITexture;
-                badgeObject.components.back().component.pathID = badgeTextureID;
-                TransformRecord badgeTransform;
-                badgeTransform.gameObject.pathID = badgeObjectID;
-                badgeTransform.position = Vector3Record{0.15f, 0.8f, 0};
-                badgeTransform.scale = Vector3Record{0, 0, 1};
-                GUITextureRecord guiTexture;
-                guiTexture.gameObject.pathID = badgeObjectID;
-                guiTexture.texture = StoredReference<ClassID_Texture>{1, kBadgeTextureID};
-                guiTexture.pixelInset = RectRecord{-32, -32, 64, 64};
-                writer.AddObject(badgeObjectID, int16_t(ClassID_GameObject), badgeObject, ClassID_GameObject);
-                writer.AddObject(badgeTransformID, int16_t(ClassID_Transform), badgeTransform, ClassID_Transform);
-                writer.AddObject(badgeTextureID, int16_t(ClassID_GUITexture), guiTexture, ClassID_GUITexture);
-
-                // Lower left of the view: the sprite, 2 x 2 units at (-3, -2, 8), with the built-in sprite material,
-                // a 2D box collider of its size and the script that picks it through the camera's 2D ray.
-                const int64_t spriteObjectID = localID++;
-                const int64_t spriteTransformID = localID++;
-                const int64_t spriteRendererID = localID++;
-                const int64_t spriteColliderID = localID++;
-                const int64_t spritePickerID = localID++;
-                GameObjectRecord spriteObject;
-                spriteObject.name = "Sprite";
-                spriteObject.components.push_back(ComponentEntry{});
-                spriteObject.components.back().component.pathID = spriteTransformID;
-                spriteObject.components.push_back(ComponentEntry{});
-                spriteObject.components.back().classID = ClassID_SpriteRenderer;
-                spriteObject.components.back().component.pathID = spriteRendererID;
-                spriteObject.components.push_back(ComponentEntry{ClassID_BoxCollider2D, {0, spriteColliderID}});
-                spriteObject.components.push_back(ComponentEntry{ClassID_MonoBehaviour, {0, spritePickerID}});
-                TransformRecord spriteTransform;
-                spriteTransform.gameObject.pathID = spriteObjectID;
-                spriteTransform.position = Vector3Record{-3, -2, 8};
-                spriteTransform.scale = Vector3Record{2, 2, 1};
-                SpriteRendererRecord spriteRenderer;
-                spriteRenderer.gameObject.pathID = spriteObjectID;
-                spriteRenderer.materials.push_back(StoredReference<ClassID_Material>{2, BuiltinResourceIDs::kSpritesDefaultMaterial});
-                spriteRenderer.sprite = StoredReference<ClassID_Sprite>{1, kSpriteID};
-                writer.AddObject(spriteObjectID, int16_t(ClassID_GameObject), spriteObject, ClassID_GameObject);
-                writer.AddObject(spriteTransformID, int16_t(ClassID_Transform), spriteTransform, ClassID_Transform);
-                writer.AddObject(spriteRendererID, int16_t(ClassID_SpriteRenderer), spriteRenderer, ClassID_SpriteRenderer);
-                BoxCollider2DRecord spriteCollider;
-                spriteCollider.gameObject.pathID = spriteObjectID;
-                writer.AddObject(spriteColliderID, int16_t(ClassID_BoxCollider2D), spriteCollider, ClassID_BoxCollider2D);
-                ScriptBehaviourRecord spritePicker;
-                spritePicker.gameObject.pathID = spriteObjectID;
-                spritePicker.script = StoredReference<ClassID_MonoScript>{1, kSpritePickerScriptID};
-                // A script behaviour without fields of its own: a type of its own (each script type of the
-                // file has its own negative index; two scripts sharing one would read with the wrong fields).
-                writer.AddObject(spritePickerID, int16_t(ClassID_MonoBehaviour), spritePicker, -7);
-            }
-        }
-
         if (options.navigationDemo)
         {
             NavigationDemoAssets navigationAssets;
@@ -1075,59 +824,6 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
                 return false;
             }
             writer.AddObject(localID++, int16_t(ClassID_SceneSettings), sceneSettings, ClassID_SceneSettings);
-        }
-
-        // The sun: a white directional light looking along +Z.
-        if (sampleObjects)
-        {
-            const int64_t lightObjectID = localID++;
-            const int64_t lightTransformID = localID++;
-            const int64_t lightID = localID++;
-            GameObjectRecord lightObject;
-            lightObject.name = "Sun";
-            lightObject.components.push_back(ComponentEntry{});
-            lightObject.components.back().component.pathID = lightTransformID;
-            lightObject.components.push_back(ComponentEntry{});
-            lightObject.components.back().classID = ClassID_Light;
-            lightObject.components.back().component.pathID = lightID;
-            TransformRecord lightTransform;
-            lightTransform.gameObject.pathID = lightObjectID;
-            LightRecord light;
-            light.gameObject.pathID = lightObjectID;
-            light.shadows.type = 1; // hard shadows, on the shadow wall below
-            writer.AddObject(lightObjectID, int16_t(ClassID_GameObject), lightObject, ClassID_GameObject);
-            writer.AddObject(lightTransformID, int16_t(ClassID_Transform), lightTransform, ClassID_Transform);
-            writer.AddObject(lightID, int16_t(ClassID_Light), light, ClassID_Light);
-
-            // Upper right of the view: a 2 x 2 quad at (3, 2, 8) lit by the sun, colour (0.8, 0.6, 0.4).
-            const int64_t litObjectID = localID++;
-            const int64_t litTransformID = localID++;
-            const int64_t litFilterID = localID++;
-            const int64_t litRendererID = localID++;
-            GameObjectRecord litObject;
-            litObject.name = "Lit";
-            litObject.components.push_back(ComponentEntry{});
-            litObject.components.back().component.pathID = litTransformID;
-            litObject.components.push_back(ComponentEntry{});
-            litObject.components.back().classID = ClassID_MeshFilter;
-            litObject.components.back().component.pathID = litFilterID;
-            litObject.components.push_back(ComponentEntry{});
-            litObject.components.back().classID = ClassID_MeshRenderer;
-            litObject.components.back().component.pathID = litRendererID;
-            TransformRecord litTransform;
-            litTransform.gameObject.pathID = litObjectID;
-            litTransform.position = Vector3Record{3, 2, 8};
-            litTransform.scale = Vector3Record{2, 2, 1};
-            MeshFilterRecord litFilter;
-            litFilter.gameObject.pathID = litObjectID;
-            litFilter.mesh = StoredReference<ClassID_Mesh>{2, BuiltinResourceIDs::kQuadMesh};
-            MeshRendererRecord litRenderer;
-            litRenderer.gameObject.pathID = litObjectID;
-            litRenderer.materials.push_back(StoredReference<ClassID_Material>{1, kLitMaterialID});
-            writer.AddObject(litObjectID, int16_t(ClassID_GameObject), litObject, ClassID_GameObject);
-            writer.AddObject(litTransformID, int16_t(ClassID_Transform), litTransform, ClassID_Transform);
-            writer.AddObject(litFilterID, int16_t(ClassID_MeshFilter), litFilter, ClassID_MeshFilter);
-            writer.AddObject(litRendererID, int16_t(ClassID_MeshRenderer), litRenderer, ClassID_MeshRenderer);
         }
 
         // Below the middle of the view: a quad animated by legacy clips (position, rotation,
@@ -1338,244 +1034,6 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
             writer.AddObject(walkerID, int16_t(ClassID_AnimatorController), walker, ClassID_AnimatorController);
         }
 
-        // Right of the view, lit by the sun: a floor slab (5, -1.5, 8), a thin trigger "Gate" above it and
-        // a unit box with a rigid body that falls from (5, 2, 8) through the gate onto the floor. The box's
-        // script logs the gate's trigger messages and casts the camera's ray at the box once it rests.
-        auto addCube = [&](const char* name, Vector3Record position, Vector3Record scale, bool visible, bool trigger, bool body,
-                           bool probe) {
-            const int64_t objectID = localID++;
-            const int64_t transformID = localID++;
-            GameObjectRecord object;
-            object.name = name;
-            object.components.push_back(ComponentEntry{});
-            object.components.back().component.pathID = transformID;
-            TransformRecord cubeTransform;
-            cubeTransform.gameObject.pathID = objectID;
-            cubeTransform.position = position;
-            cubeTransform.scale = scale;
-            std::vector<std::function<void()>> writes;
-            if (visible)
-            {
-                const int64_t filterID = localID++;
-                const int64_t rendererID = localID++;
-                object.components.push_back(ComponentEntry{ClassID_MeshFilter, {0, filterID}});
-                object.components.push_back(ComponentEntry{ClassID_MeshRenderer, {0, rendererID}});
-                writes.push_back([&writer, objectID, filterID, rendererID, kLitMaterialID] {
-                    MeshFilterRecord cubeFilter;
-                    cubeFilter.gameObject.pathID = objectID;
-                    cubeFilter.mesh = StoredReference<ClassID_Mesh>{2, BuiltinResourceIDs::kCubeMesh};
-                    writer.AddObject(filterID, int16_t(ClassID_MeshFilter), cubeFilter, ClassID_MeshFilter);
-                    MeshRendererRecord cubeRenderer;
-                    cubeRenderer.gameObject.pathID = objectID;
-                    cubeRenderer.materials.push_back(StoredReference<ClassID_Material>{1, kLitMaterialID});
-                    writer.AddObject(rendererID, int16_t(ClassID_MeshRenderer), cubeRenderer, ClassID_MeshRenderer);
-                });
-            }
-            const int64_t colliderID = localID++;
-            object.components.push_back(ComponentEntry{ClassID_BoxCollider, {0, colliderID}});
-            writes.push_back([&writer, objectID, colliderID, trigger] {
-                BoxColliderRecord collider;
-                collider.gameObject.pathID = objectID;
-                collider.isTrigger = trigger;
-                writer.AddObject(colliderID, int16_t(ClassID_BoxCollider), collider, ClassID_BoxCollider);
-            });
-            if (body)
-            {
-                const int64_t bodyID = localID++;
-                object.components.push_back(ComponentEntry{ClassID_Rigidbody, {0, bodyID}});
-                writes.push_back([&writer, objectID, bodyID] {
-                    RigidbodyRecord rigidbody;
-                    rigidbody.gameObject.pathID = objectID;
-                    writer.AddObject(bodyID, int16_t(ClassID_Rigidbody), rigidbody, ClassID_Rigidbody);
-                });
-            }
-            if (probe)
-            {
-                const int64_t probeID = localID++;
-                object.components.push_back(ComponentEntry{ClassID_MonoBehaviour, {0, probeID}});
-                writes.push_back([&writer, objectID, probeID, kPhysicsProbeScriptID] {
-                    ScriptBehaviourRecord probeBehaviour;
-                    probeBehaviour.gameObject.pathID = objectID;
-                    probeBehaviour.script = StoredReference<ClassID_MonoScript>{1, kPhysicsProbeScriptID};
-                    // A script behaviour without fields of its own: a type of its own (each script type of the
-        // file has its own negative index; two scripts sharing one would read with the wrong fields).
-                    writer.AddObject(probeID, int16_t(ClassID_MonoBehaviour), probeBehaviour, -3);
-                });
-            }
-            writer.AddObject(objectID, int16_t(ClassID_GameObject), object, ClassID_GameObject);
-            writer.AddObject(transformID, int16_t(ClassID_Transform), cubeTransform, ClassID_Transform);
-            for (auto& write : writes)
-                write();
-        };
-        if (sampleObjects)
-        {
-            addCube("Floor", Vector3Record{5, -1.5f, 8}, Vector3Record{2, 0.2f, 2}, true, false, false, false);
-            addCube("Gate", Vector3Record{5, 0, 8}, Vector3Record{1.5f, 0.2f, 1.5f}, false, true, false, false);
-            addCube("FallingBox", Vector3Record{5, 2, 8}, Vector3Record{1, 1, 1}, true, false, true, true);
-
-            // Above the middle of the view: a fountain of sparks rising from a cone at (0, 2, 8), bursting
-            // and then flowing, yellow turning red and shrinking over their lives; every dying spark leaves a
-            // puff of small white ones. Fixed seeds, so every run shows the same particles.
-            {
-                const int64_t effectObjectID = localID++;
-                const int64_t effectTransformID = localID++;
-                const int64_t effectSystemID = localID++;
-                const int64_t effectRendererID = localID++;
-                const int64_t puffObjectID = localID++;
-                const int64_t puffTransformID = localID++;
-                const int64_t puffSystemID = localID++;
-                const int64_t puffRendererID = localID++;
-                auto addEffect = [&](const char* name, int64_t objectID, int64_t transformID, int64_t systemID, int64_t rendererID,
-                                     Vector3Record position, ParticleSystemRecord& system) {
-                    GameObjectRecord object;
-                    object.name = name;
-                    object.components.push_back(ComponentEntry{ClassID_Transform, {0, transformID}});
-                    object.components.push_back(ComponentEntry{ClassID_ParticleSystem, {0, systemID}});
-                    object.components.push_back(ComponentEntry{ClassID_ParticleSystemRenderer, {0, rendererID}});
-                    TransformRecord transform;
-                    transform.gameObject.pathID = objectID;
-                    transform.position = position;
-                    // The emitter's +Z (the cone's axis) points up.
-                    transform.rotation = QuaternionRecord{-0.70710677f, 0, 0, 0.70710677f};
-                    ParticleSystemRendererRecord renderer;
-                    renderer.gameObject.pathID = objectID;
-                    renderer.materials.push_back(StoredReference<ClassID_Material>{1, kParticleMaterialID});
-                    writer.AddObject(objectID, int16_t(ClassID_GameObject), object, ClassID_GameObject);
-                    writer.AddObject(transformID, int16_t(ClassID_Transform), transform, ClassID_Transform);
-                    writer.AddObject(systemID, int16_t(ClassID_ParticleSystem), system, ClassID_ParticleSystem);
-                    writer.AddObject(rendererID, int16_t(ClassID_ParticleSystemRenderer), renderer, ClassID_ParticleSystemRenderer);
-                };
-                ParticleSystemRecord fountain;
-                fountain.gameObject.pathID = effectObjectID;
-                fountain.settings.lengthInSec = 2.0f;
-                fountain.settings.randomSeed = 4242;
-                fountain.initial.startLifetime.SetScalar(0.8f);
-                fountain.initial.startSpeed.SetScalar(3.0f);
-                fountain.initial.startSize.SetScalar(0.35f);
-                fountain.initial.startRotation.SetScalar(0.0f);
-                fountain.shape.radius = 0.2f;
-                fountain.shape.angle = 20.0f;
-                fountain.emission.rate.SetScalar(20.0f);
-                fountain.emission.m_BurstCount = 1;
-                fountain.emission.burstCounts[0] = 12;
-                fountain.size.enabled = true;
-                AnimationCurve shrink;
-                shrink.GetKeys().push_back(Keyframe(0.0f, 1.0f));
-                shrink.GetKeys().push_back(Keyframe(1.0f, 0.3f));
-                fountain.size.curve.SetCurve(shrink, 1.0f);
-                fountain.color.enabled = true;
-                fountain.color.gradient.minMaxState = 1;
-                fountain.color.gradient.maxGradient.m_Keys[0] = ColorRGBA32(255, 230, 60, 255);
-                fountain.color.gradient.maxGradient.m_Keys[1] = ColorRGBA32(230, 40, 20, 255);
-                fountain.sub.enabled = true;
-                fountain.sub.death = StoredReference<ClassID_ParticleSystem>{0, puffSystemID};
-                ParticleSystemRecord puff;
-                puff.gameObject.pathID = puffObjectID;
-                puff.settings.randomSeed = 777;
-                puff.settings.moveWithTransform = false;
-                puff.initial.startLifetime.SetScalar(0.4f);
-                puff.initial.startSpeed.SetScalar(0.6f);
-                puff.initial.startSize.SetScalar(0.12f);
-                puff.initial.startRotation.SetScalar(0.0f);
-                puff.shape.type = kShapeSphereSurface;
-                puff.shape.radius = 0.05f;
-                puff.emission.rate.SetScalar(0.0f);
-                puff.emission.m_BurstCount = 1;
-                puff.emission.burstCounts[0] = 4;
-                addEffect("Fountain", effectObjectID, effectTransformID, effectSystemID, effectRendererID, Vector3Record{0, 2.0f, 8},
-                          fountain);
-                addEffect("Puff", puffObjectID, puffTransformID, puffSystemID, puffRendererID, Vector3Record{0, 2.0f, 8}, puff);
-            }
-        }
-        if (options.gameEntry)
-        {
-            const int64_t entryObjectID = localID++;
-            const int64_t entryTransformID = localID++;
-            const int64_t entryBehaviourID = localID++;
-            GameObjectRecord entryObject;
-            entryObject.name = "GameEntry";
-            entryObject.components.push_back(ComponentEntry{});
-            entryObject.components.back().component.pathID = entryTransformID;
-            entryObject.components.push_back(ComponentEntry{});
-            entryObject.components.back().classID = ClassID_MonoBehaviour;
-            entryObject.components.back().component.pathID = entryBehaviourID;
-            TransformRecord entryTransform;
-            entryTransform.gameObject.pathID = entryObjectID;
-            ScriptBehaviourRecord entryBehaviour;
-            entryBehaviour.gameObject.pathID = entryObjectID;
-            entryBehaviour.script = StoredReference<ClassID_MonoScript>{1, kGameEntryScriptID};
-            writer.AddObject(entryObjectID, int16_t(ClassID_GameObject), entryObject, ClassID_GameObject);
-            writer.AddObject(entryTransformID, int16_t(ClassID_Transform), entryTransform, ClassID_Transform);
-            // A script behaviour without the sample script's fields: a type of its own (script types
-            // take negative keys).
-            writer.AddObject(entryBehaviourID, int16_t(ClassID_MonoBehaviour), entryBehaviour, -2);
-        }
-
-        // Upper right corner of the view: a wall facing the camera with a cube before it; the sun shines
-        // along +Z, so the cube's shadow falls on the wall towards the view centre, beside the cube.
-        // Right of the fountain, near the top: a small warm point light with a halo and a lens flare
-        // (its ghosts lie on the middle quad, clear of its centre).
-        auto addShadowed = [&](const char* name, Vector3Record position, Vector3Record scale, long long mesh, int64_t material, bool casts) {
-            const int64_t objectID = localID++;
-            const int64_t transformID = localID++;
-            const int64_t filterID = localID++;
-            const int64_t rendererID = localID++;
-            GameObjectRecord object;
-            object.name = name;
-            object.components.push_back(ComponentEntry{});
-            object.components.back().component.pathID = transformID;
-            object.components.push_back(ComponentEntry{ClassID_MeshFilter, {0, filterID}});
-            object.components.push_back(ComponentEntry{ClassID_MeshRenderer, {0, rendererID}});
-            TransformRecord transform;
-            transform.gameObject.pathID = objectID;
-            transform.position = position;
-            transform.scale = scale;
-            MeshFilterRecord meshFilter;
-            meshFilter.gameObject.pathID = objectID;
-            meshFilter.mesh = StoredReference<ClassID_Mesh>{2, mesh};
-            MeshRendererRecord meshRenderer;
-            meshRenderer.gameObject.pathID = objectID;
-            meshRenderer.castShadows = casts ? 1 : 0;
-            meshRenderer.materials.push_back(StoredReference<ClassID_Material>{1, material});
-            writer.AddObject(objectID, int16_t(ClassID_GameObject), object, ClassID_GameObject);
-            writer.AddObject(transformID, int16_t(ClassID_Transform), transform, ClassID_Transform);
-            writer.AddObject(filterID, int16_t(ClassID_MeshFilter), meshFilter, ClassID_MeshFilter);
-            writer.AddObject(rendererID, int16_t(ClassID_MeshRenderer), meshRenderer, ClassID_MeshRenderer);
-        };
-        if (sampleObjects)
-        {
-            addShadowed("ShadowWall", Vector3Record{5.88f, 4.26f, 9.6f}, Vector3Record{2.58f, 2.1f, 1.0f}, BuiltinResourceIDs::kQuadMesh,
-                        kShadowedMaterialID, false);
-            addShadowed("ShadowCube", Vector3Record{5.16f, 3.6f, 8.1f}, Vector3Record{0.6f, 0.6f, 0.6f}, BuiltinResourceIDs::kCubeMesh,
-                        kShadowCubeMaterialID, true);
-            const int64_t beaconObjectID = localID++;
-            const int64_t beaconTransformID = localID++;
-            const int64_t beaconLightID = localID++;
-            GameObjectRecord beaconObject;
-            beaconObject.name = "Beacon";
-            beaconObject.components.push_back(ComponentEntry{});
-            beaconObject.components.back().component.pathID = beaconTransformID;
-            beaconObject.components.push_back(ComponentEntry{ClassID_Light, {0, beaconLightID}});
-            TransformRecord beaconTransform;
-            beaconTransform.gameObject.pathID = beaconObjectID;
-            beaconTransform.position = Vector3Record{2.4f, 5.9f, 12.0f};
-            LightRecord beacon;
-            beacon.gameObject.pathID = beaconObjectID;
-            beacon.type = 2; // point
-            beacon.color = ColorRecord{1.0f, 0.8f, 0.5f, 1.0f};
-            beacon.range = 2.0f;
-            beacon.drawHalo = true;
-            beacon.flare = StoredReference<ClassID_Flare>{1, kFlareID};
-            writer.AddObject(beaconObjectID, int16_t(ClassID_GameObject), beaconObject, ClassID_GameObject);
-            writer.AddObject(beaconTransformID, int16_t(ClassID_Transform), beaconTransform, ClassID_Transform);
-            writer.AddObject(beaconLightID, int16_t(ClassID_Light), beacon, ClassID_Light);
-        }
-        // Lower left of the view: two probe-lit spheres inside a cube of red and blue light probes.
-        if (options.lightProbeDemo && !options.gameScene && !WriteLightProbeDemo(writer, localID, error))
-            return false;
-        // Upper right: a realtime reflection probe beside a green cube, seen in a mirror-like sphere.
-        if (options.reflectionProbeDemo)
-            WriteReflectionProbeDemo(writer, localID);
         // Left, behind the demos: the terrain's hills.
         if (!options.terrainAsset.empty())
         {
@@ -1584,35 +1042,54 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
             WriteTerrainDemo(writer, localID, 3, options.terrainDataLocalID);
         }
 
-        if (options.sound && sampleObjects)
+        // The scene's objects described as data (Content/scenes): the plain sample's driver, camera and
+        // objects, or a showcase scene's, the game's entry and the probe demos. Each part takes the local
+        // IDs after those of the file so far (beyond those above), and so type keys of its own.
+        std::vector<std::string> externals{"sharedassets0.assets", "library/zorvo default resources"};
+        if (!options.terrainAsset.empty())
+            externals.push_back(kSampleTerrainFile);
+        constexpr int64_t kFirstSceneObjectID = 4000;
+        auto addPart = [&](const std::string& file, std::vector<std::pair<std::string, nlohmann::ordered_json>> documents) {
+            return AddSampleContentPart(writer, {"scenes/common.json", file}, std::move(documents),
+                                        std::max(writer.NextLocalID(), kFirstSceneObjectID), externals, error);
+        };
+        if (plain)
         {
-            // "Speaker" at the camera plays the tone once when the scene starts.
-            const int64_t speakerObjectID = localID++;
-            const int64_t speakerTransformID = localID++;
-            const int64_t speakerSourceID = localID++;
-            GameObjectRecord speakerObject;
-            speakerObject.name = "Speaker";
-            speakerObject.components.push_back(ComponentEntry{ClassID_Transform, {0, speakerTransformID}});
-            speakerObject.components.push_back(ComponentEntry{ClassID_AudioSource, {0, speakerSourceID}});
-            TransformRecord speakerTransform;
-            speakerTransform.gameObject.pathID = speakerObjectID;
-            AudioSourceRecord source;
-            source.gameObject.pathID = speakerObjectID;
-            source.clip = StoredReference<ClassID_AudioClip>{1, kSoundClipID};
-            writer.AddObject(speakerObjectID, int16_t(ClassID_GameObject), speakerObject, ClassID_GameObject);
-            writer.AddObject(speakerTransformID, int16_t(ClassID_Transform), speakerTransform, ClassID_Transform);
-            writer.AddObject(speakerSourceID, int16_t(ClassID_AudioSource), source, ClassID_AudioSource);
-        }
-        if (!plain && options.sceneObjects != nullptr)
-        {
-            std::vector<std::string> externals{"sharedassets0.assets", "library/zorvo default resources"};
-            if (!options.terrainAsset.empty())
-                externals.push_back(kSampleTerrainFile);
-            // Far beyond the IDs above: the part's type keys are its own.
-            constexpr int64_t kFirstSceneObjectID = 4000;
-            if (!options.sceneObjects(writer, options.scene, std::max(localID, kFirstSceneObjectID), externals, error))
+            const int64_t driverID = std::max(writer.NextLocalID(), kFirstSceneObjectID);
+            nlohmann::ordered_json values;
+            values["quitAfterSeconds"] = options.quitAfterSeconds;
+            values["gameRun"] = options.gameScene ? 1.0f : 0.0f;
+            values["hearing"] = options.sound ? nlohmann::ordered_json::array({{{"AudioListener", nlohmann::ordered_json::object()}}})
+                                              : nlohmann::ordered_json::array();
+            if (!addPart("scenes/sample.json", {{"sample values", {{"values", values}}}}))
+                return false;
+            if (options.damageScene)
+            {
+                // The driver's game object stored as a component count that the bytes that follow cannot
+                // hold, under the type the engine's own class reads with (that of a game object stored
+                // beside it).
+                GameObjectRecord unused;
+                writer.AddObject(localID++, int16_t(ClassID_GameObject), unused, ClassID_GameObject);
+                if (!writer.ReplaceFirstObject(int16_t(ClassID_GameObject), driverID, ClassID_GameObject, std::vector<uint8_t>(12, 0xFF)))
+                {
+                    if (error != nullptr)
+                        *error = "scenes/sample.json holds no game object";
+                    return false;
+                }
+            }
+            if (sampleObjects && !addPart("scenes/sample-objects.json", {}))
+                return false;
+            if (sampleObjects && options.sound && !addPart("scenes/sample-speaker.json", {}))
                 return false;
         }
+        else if (!addPart("scenes/" + options.scene + ".json", {}))
+            return false;
+        if (options.gameEntry && !addPart("scenes/game-entry.json", {}))
+            return false;
+        if (options.lightProbeDemo && !options.gameScene && !addPart("scenes/light-probes.json", {}))
+            return false;
+        if (options.reflectionProbeDemo && !addPart("scenes/reflection-probe.json", {}))
+            return false;
     }
 
     std::vector<uint8_t> bytes = writer.Finish();

@@ -17,12 +17,9 @@
 
 #include "Tools/SampleData/SampleCharacterModel.h"
 #include "Tools/SampleData/SampleGameUi.h"
+#include "Tools/SampleData/SampleShaders.h"
 
 class SerializedFileWriter;
-// Adds a showcase scene's own objects to "mainData" from the given local ID on (its externals: 1 the
-// shared assets, 2 the built-in resources, 3 the terrain asset when there is one). False with a reason.
-using SampleSceneObjectsWriter = bool (*)(SerializedFileWriter& writer, const std::string& scene, int64_t firstLocalID,
-                                          const std::vector<std::string>& externals, std::string* error);
 // Writes the sample bundle to a path. False with a reason.
 using SampleBundleWriter = bool (*)(const std::string& path, std::string* error);
 
@@ -86,12 +83,10 @@ struct SampleDataOptions
     // 45th frame.
     bool sound = false;
     // A showcase scene: its name (the scene driver names its screenshot "Screenshot-<name>.png"). With a
-    // name, "mainData" holds the managers, the demos these options ask for and the objects that
-    // sceneObjects adds (the scene's camera, lights, driver and objects, from its description); the
-    // plain sample's own objects (its camera, quads, sprite, badge, boxes, fountain, shadow wall, point
-    // light and driver) are left out.
+    // name, "mainData" holds the managers, the demos these options ask for and the objects of the
+    // scene's description, Content/scenes/<name>.json (its camera, lights, driver and objects); the
+    // plain sample's own objects (Content/scenes/sample*.json) are left out.
     std::string scene;
-    SampleSceneObjectsWriter sceneObjects = nullptr;
     // The light-probe demo (two probe-lit spheres in a cube of red and blue probes).
     bool lightProbeDemo = true;
     // The navigation demo's own camera: its rectangle on the screen (x, y, width, height as fractions).
@@ -153,10 +148,6 @@ inline constexpr float kSampleToneSeconds = 0.5f;
 
 // Adds the global managers of "mainData" in slot order from local ID 1 (as the options say); answers
 // the next free local ID. For fixtures that store scenes of their own.
-// The "UI/Default" shader text of the sample content: the texture (an alpha-only texture reads as white
-// with its alpha) times the vertex colour, cut to the clip rectangle when clipping is on, blended.
-std::string SampleUIDefaultShaderText();
-
 int64_t AddSampleGlobalManagers(SerializedFileWriter& writer, const SampleDataOptions& options);
 
 // Writes the folder (created when missing). False with a reason when a file cannot be written.

@@ -11,6 +11,8 @@
 #include "Tools/Content/ContentBuild.h"
 #include "Tools/Content/RecordFields.h"
 #include "Tools/SampleData/RenderRecords.h"
+#include "Tools/SampleData/SampleLightProbes.h"
+#include "Tools/SampleData/SampleShaders.h"
 #include "Tools/SampleData/SampleSkinnedBody.h"
 
 namespace SampleMakerParts
@@ -181,6 +183,32 @@ Json FlagMesh(const Json& with)
     mesh.SetTriangles(vertices, indices);
     return Json::array({MakerEntry("Mesh", Content::RecordFields(mesh), with)});
 }
+
+// A shader of the sample's own, by its program's name.
+Json SampleShader(const Json& with)
+{
+    const std::pair<const char*, std::string (*)()> programs[] = {{"probe-lit", &SampleProbeLitShaderText}};
+    const std::string program = with.at("program").get<std::string>();
+    for (const auto& [name, text] : programs)
+        if (program == name)
+        {
+            SceneRecords::ShaderRecord shader;
+            shader.name = with.at("name").get<std::string>();
+            shader.script = text();
+            return Json::array({MakerEntry("Shader", Content::RecordFields(shader), with)});
+        }
+    throw std::invalid_argument("no sample shader program is called " + program);
+}
+
+Json SampleLightProbes(const Json& with)
+{
+    LightProbesFileRecord probes;
+    probes.name = with.at("name").get<std::string>();
+    std::string error;
+    if (!BakeSampleLightProbes(probes, &error))
+        throw std::runtime_error(error);
+    return Json::array({MakerEntry("LightProbes", Content::RecordFields(probes), with)});
+}
 } // namespace SampleMakerParts
 
 void AddSampleMakers(Content::ContentMakers& makers)
@@ -191,4 +219,6 @@ void AddSampleMakers(Content::ContentMakers& makers)
     makers.objects["humanoid-body"] = &SampleMakerParts::HumanoidBody;
     makers.objects["humanoid-rest-pose"] = &SampleMakerParts::HumanoidRestPose;
     makers.objects["flag-mesh"] = &SampleMakerParts::FlagMesh;
+    makers.objects["sample-shader"] = &SampleMakerParts::SampleShader;
+    makers.objects["sample-light-probes"] = &SampleMakerParts::SampleLightProbes;
 }

@@ -21,6 +21,10 @@
 //   {"make": "flag-mesh", "with": {"name": "Flag", "columns": 7, "rows": 5, "width": 1.2, "height": 0.9}}
 //       a grid mesh of columns x rows vertices hanging down and right of its origin, facing -z (a
 //       cloth's, pinned along its left edge)
+//   {"make": "sample-shader", "with": {"name": "Sample-ProbeLit", "program": "probe-lit"}}
+//       a shader of the sample's own (SampleShaders.h) by its program's name
+//   {"make": "sample-light-probes", "with": {"name": "Sample-LightProbes"}}
+//       the light-probe demo's baked probes (SampleLightProbes.h)
 // Each answers "as", "asset" and "list" of its "with" on the object it is named for (the sprite, the
 // texture, the part, the pose).
 
