@@ -2,7 +2,6 @@
 #include "Tools/SampleData/SampleContent.h"
 #include "Tools/SampleData/SampleTerrain.h"
 #include "Tools/SampleData/SampleGameUi.h"
-#include "Tools/SampleData/SampleNavigationDemo.h"
 #include "Tools/SampleData/SampleSkinnedBody.h"
 #include "Tools/AnimationData/AnimationDataBuilder.h"
 #include "Tools/AnimationData/HumanoidRig.h"
@@ -26,14 +25,12 @@
 #include "Tools/AudioBank/AudioEncoders.h"
 #include "Tools/SampleData/AudioRecords.h"
 #include "Tools/SampleData/BuiltinResources.h"
-#include "Tools/SampleData/OcclusionRecords.h"
 #include "Tools/SampleData/Physics3DRecords.h"
 #include "Tools/SampleData/RenderRecords.h"
 #include "Tools/SampleData/SampleScriptNames.h"
 #include "Tools/SampleData/SceneRecords.h"
 #include "Tools/SampleData/SampleCharacterModel.h"
 #include "Tools/SampleData/ShadowShaders.h"
-#include "Tools/OcclusionBake/OcclusionBaker.h"
 #include "Tools/SerializedFile/SerializedFileWriter.h"
 
 using namespace SceneRecords;
@@ -793,38 +790,7 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
         // The game's first scene keeps only its driver, its camera and the game's entry: nothing of the
         // engine sample may stand, collide or light in the game's scenes.
         const bool sampleObjects = plain && !options.gameScene;
-        if (options.navigationDemo)
-        {
-            NavigationDemoAssets navigationAssets;
-            navigationAssets.driverScript = StoredReference<ClassID_MonoScript>{1, kNavigationScriptID};
-            // A script behaviour without fields of its own: a type of its own.
-            navigationAssets.driverScriptTypeKey = -9;
-            navigationAssets.cubeMesh = StoredReference<ClassID_Mesh>{2, BuiltinResourceIDs::kCubeMesh};
-            navigationAssets.agentMaterial = StoredReference<ClassID_Material>{1, kMaterialID};
-            navigationAssets.wallMaterial = StoredReference<ClassID_Material>{1, kLitMaterialID};
-            navigationAssets.obstacleMaterial = StoredReference<ClassID_Material>{1, kShadowCubeMaterialID};
-            // The yard's picture: bottom middle of the screen, between the lower demos.
-            navigationAssets.viewX = options.navigationView[0];
-            navigationAssets.viewY = options.navigationView[1];
-            navigationAssets.viewWidth = options.navigationView[2];
-            navigationAssets.viewHeight = options.navigationView[3];
-            WriteNavigationDemo(writer, localID, navigationAssets);
-        }
 
-        if (options.occlusionData)
-        {
-            OcclusionBakeScene occlusion;
-            occlusion.cells.push_back(OcclusionBakeBox{{-10000, -10000, -10000}, {10000, 10000, 10000}});
-            SceneSettingsRecord sceneSettings;
-            std::string bakeError;
-            if (!BakeOcclusionData(occlusion, sceneSettings.pvsData, bakeError))
-            {
-                if (error != nullptr)
-                    *error = "occlusion data: " + bakeError;
-                return false;
-            }
-            writer.AddObject(localID++, int16_t(ClassID_SceneSettings), sceneSettings, ClassID_SceneSettings);
-        }
 
         // Below the middle of the view: a quad animated by legacy clips (position, rotation,
         // material colour, events) that its behaviour plays, queues and cross-fades.
@@ -1034,16 +1000,12 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
             writer.AddObject(walkerID, int16_t(ClassID_AnimatorController), walker, ClassID_AnimatorController);
         }
 
-        // Left, behind the demos: the terrain's hills.
-        if (!options.terrainAsset.empty())
-        {
-            if (!WriteFile(folder + "/" + kSampleTerrainFile, options.terrainAsset, error))
-                return false;
-            WriteTerrainDemo(writer, localID, 3, options.terrainDataLocalID);
-        }
+        // The terrain's asset file, which the terrain demo draws.
+        if (!options.terrainAsset.empty() && !WriteFile(folder + "/" + kSampleTerrainFile, options.terrainAsset, error))
+            return false;
 
         // The scene's objects described as data (Content/scenes): the plain sample's driver, camera and
-        // objects, or a showcase scene's, the game's entry and the probe demos. Each part takes the local
+        // objects, or a showcase scene's, the game's entry and the demos (probes, terrain, navigation). Each part takes the local
         // IDs after those of the file so far (beyond those above), and so type keys of its own.
         std::vector<std::string> externals{"sharedassets0.assets", "library/zorvo default resources"};
         if (!options.terrainAsset.empty())
@@ -1090,6 +1052,23 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
             return false;
         if (options.reflectionProbeDemo && !addPart("scenes/reflection-probe.json", {}))
             return false;
+        if (options.occlusionData && !addPart("scenes/occlusion.json", {}))
+            return false;
+        if (!options.terrainAsset.empty())
+        {
+            nlohmann::ordered_json values;
+            values["terrainData"] = {{"file", kSampleTerrainFile}, {"id", options.terrainDataLocalID}};
+            if (!addPart("scenes/terrain-demo.json", {{"terrain values", {{"values", values}}}}))
+                return false;
+        }
+        if (options.navigationDemo)
+        {
+            const float* view = options.navigationView;
+            nlohmann::ordered_json values;
+            values["navigationView"] = {{"x", view[0]}, {"y", view[1]}, {"width", view[2]}, {"height", view[3]}};
+            if (!addPart("scenes/navigation-demo.json", {{"navigation values", {{"values", values}}}}))
+                return false;
+        }
     }
 
     std::vector<uint8_t> bytes = writer.Finish();

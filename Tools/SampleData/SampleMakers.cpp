@@ -10,8 +10,11 @@
 #include "Tools/AnimationData/HumanoidRig.h"
 #include "Tools/Content/ContentBuild.h"
 #include "Tools/Content/RecordFields.h"
+#include "Tools/Content/StoredJson.h"
+#include "Tools/OcclusionBake/OcclusionBaker.h"
 #include "Tools/SampleData/RenderRecords.h"
 #include "Tools/SampleData/SampleLightProbes.h"
+#include "Tools/SampleData/SampleNavigationDemo.h"
 #include "Tools/SampleData/SampleShaders.h"
 #include "Tools/SampleData/SampleSkinnedBody.h"
 
@@ -209,6 +212,23 @@ Json SampleLightProbes(const Json& with)
         throw std::runtime_error(error);
     return Json::array({MakerEntry("LightProbes", Content::RecordFields(probes), with)});
 }
+
+Json SampleYardNavMesh(const Json& with)
+{
+    NavMeshDataFileRecord data = BuildSampleYardNavMesh(with.at("name").get<std::string>());
+    return Json::array({MakerEntry("NavMeshData", Content::RecordFields(data), with)});
+}
+
+// The scene settings with occlusion data baked from a scene text (OcclusionBaker.h).
+Json OcclusionData(const Json& with)
+{
+    OcclusionBakeScene scene;
+    std::vector<uint8_t> data;
+    std::string error;
+    if (!ParseOcclusionScene(with.at("scene").get<std::string>(), scene, error) || !BakeOcclusionData(scene, data, error))
+        throw std::runtime_error("occlusion data: " + error);
+    return Json::array({MakerEntry("SceneSettings", Json{{"m_PVSData", Content::StoredJsonParts::Base64(data.data(), data.size())}}, with)});
+}
 } // namespace SampleMakerParts
 
 void AddSampleMakers(Content::ContentMakers& makers)
@@ -221,4 +241,6 @@ void AddSampleMakers(Content::ContentMakers& makers)
     makers.objects["flag-mesh"] = &SampleMakerParts::FlagMesh;
     makers.objects["sample-shader"] = &SampleMakerParts::SampleShader;
     makers.objects["sample-light-probes"] = &SampleMakerParts::SampleLightProbes;
+    makers.objects["sample-yard-navmesh"] = &SampleMakerParts::SampleYardNavMesh;
+    makers.objects["occlusion-data"] = &SampleMakerParts::OcclusionData;
 }

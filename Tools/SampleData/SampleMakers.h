@@ -25,6 +25,11 @@
 //       a shader of the sample's own (SampleShaders.h) by its program's name
 //   {"make": "sample-light-probes", "with": {"name": "Sample-LightProbes"}}
 //       the light-probe demo's baked probes (SampleLightProbes.h)
+//   {"make": "sample-yard-navmesh", "with": {"name": "SampleYard"}}
+//       the navigation demo's baked yard (SampleNavigationDemo.h)
+//   {"make": "occlusion-data", "with": {"scene": "cell -10 -10 -10 10 10 10"}}
+//       the scene settings with the occlusion data baked from a scene text (cells, portals and
+//       objects, Tools/OcclusionBake/OcclusionBaker.h)
 // Each answers "as", "asset" and "list" of its "with" on the object it is named for (the sprite, the
 // texture, the part, the pose).
 
