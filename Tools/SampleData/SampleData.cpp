@@ -1,10 +1,8 @@
 #include "Tools/SampleData/SampleData.h"
 #include "Tools/SampleData/SampleContent.h"
+#include "Tools/SampleData/SampleMakers.h"
 #include "Tools/SampleData/SampleTerrain.h"
 #include "Tools/SampleData/SampleGameUi.h"
-#include "Tools/SampleData/SampleSkinnedBody.h"
-#include "Tools/AnimationData/AnimationDataBuilder.h"
-#include "Tools/AnimationData/HumanoidRig.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,15 +15,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "Runtime/Animation/Core/AnimationAllocator.h"
-#include "Runtime/Animation/Core/ControllerConstant.h"
-#include "Runtime/Animation/Core/PropertyNameIDs.h"
-#include "Runtime/Animation/Core/Skeleton.h"
 #include "Runtime/ObjectModel/ClassIDs.h"
 #include "Tools/AudioBank/AudioEncoders.h"
 #include "Tools/SampleData/AudioRecords.h"
 #include "Tools/SampleData/BuiltinResources.h"
-#include "Tools/SampleData/Physics3DRecords.h"
 #include "Tools/SampleData/RenderRecords.h"
 #include "Tools/SampleData/SampleScriptNames.h"
 #include "Tools/SampleData/SceneRecords.h"
@@ -327,40 +320,6 @@ struct ScriptMapperRecord
         transfer.Transfer(preloadShaders, "m_PreloadShaders");
     }
 };
-// A child of the parent transform carrying a skinned renderer of the mesh (in the sample material)
-// over the bones; bounds round every pose, so the body is never culled. Its four objects take IDs from
-// localID.
-void AddSkinnedBody(SerializedFileWriter& writer, int64_t& localID, const char* name, int64_t parentTransformID, TransformRecord& parentTransform,
-                    SkinnedMeshRecord mesh, const std::vector<int64_t>& boneTransformIDs, const Vector3Record& boundsCenter,
-                    const Vector3Record& boundsExtent, int64_t materialID)
-{
-    const int64_t bodyID = localID++;
-    const int64_t bodyTransformID = localID++;
-    const int64_t bodyRendererID = localID++;
-    const int64_t bodyMeshID = localID++;
-    GameObjectRecord body;
-    body.name = name;
-    body.components.push_back(ComponentEntry{ClassID_Transform, {0, bodyTransformID}});
-    body.components.push_back(ComponentEntry{ClassID_SkinnedMeshRenderer, {0, bodyRendererID}});
-    TransformRecord bodyTransform;
-    bodyTransform.gameObject.pathID = bodyID;
-    bodyTransform.father.pathID = parentTransformID;
-    parentTransform.children.push_back(StoredReference<ClassID_Transform>{0, bodyTransformID});
-    SkinnedMeshRendererRecord renderer;
-    renderer.gameObject.pathID = bodyID;
-    renderer.materials.push_back(StoredReference<ClassID_Material>{1, materialID});
-    renderer.mesh = StoredReference<ClassID_Mesh>{0, bodyMeshID};
-    for (int64_t bone : boneTransformIDs)
-        renderer.bones.push_back(StoredReference<ClassID_Transform>{0, bone});
-    renderer.bounds.center = boundsCenter;
-    renderer.bounds.extent = boundsExtent;
-    renderer.dirtyAABB = false;
-    writer.AddObject(bodyID, int16_t(ClassID_GameObject), body, ClassID_GameObject);
-    writer.AddObject(bodyTransformID, int16_t(ClassID_Transform), bodyTransform, ClassID_Transform);
-    writer.AddObject(bodyRendererID, int16_t(ClassID_SkinnedMeshRenderer), renderer, ClassID_SkinnedMeshRenderer);
-    // The skin fields make it a mesh type of its own in this file.
-    writer.AddObject(bodyMeshID, int16_t(ClassID_Mesh), mesh, -43);
-}
 } // namespace
 
 // The graphics settings with the built-in deferred shaders in the render-path slots (file 2 of the
@@ -792,213 +751,6 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
         const bool sampleObjects = plain && !options.gameScene;
 
 
-        // Below the middle of the view: a quad animated by legacy clips (position, rotation,
-        // material colour, events) that its behaviour plays, queues and cross-fades.
-        if (options.animatedObject)
-        {
-            std::vector<AnimationData::AnimationClipRecord> clips = AnimationData::MakeSampleSceneClips();
-            const int64_t animatedObjectID = localID++;
-            const int64_t animatedTransformID = localID++;
-            const int64_t animatedFilterID = localID++;
-            const int64_t animatedRendererID = localID++;
-            const int64_t animationID = localID++;
-            const int64_t showcaseID = localID++;
-            GameObjectRecord animatedObject;
-            animatedObject.name = "Animated";
-            for (auto [classID, pathID] : {std::pair<int32_t, int64_t>{ClassID_Transform, animatedTransformID},
-                                           {ClassID_MeshFilter, animatedFilterID},
-                                           {ClassID_MeshRenderer, animatedRendererID},
-                                           {ClassID_Animation, animationID},
-                                           {ClassID_MonoBehaviour, showcaseID}})
-            {
-                animatedObject.components.push_back(ComponentEntry{});
-                animatedObject.components.back().classID = classID;
-                animatedObject.components.back().component.pathID = pathID;
-            }
-            TransformRecord animatedTransform;
-            animatedTransform.gameObject.pathID = animatedObjectID;
-            animatedTransform.position = Vector3Record{0, -3, 8};
-            animatedTransform.scale = Vector3Record{1.5f, 1.5f, 1};
-            MeshFilterRecord animatedFilter;
-            animatedFilter.gameObject.pathID = animatedObjectID;
-            animatedFilter.mesh = StoredReference<ClassID_Mesh>{2, BuiltinResourceIDs::kQuadMesh};
-            MeshRendererRecord animatedRenderer;
-            animatedRenderer.gameObject.pathID = animatedObjectID;
-            animatedRenderer.materials.push_back(StoredReference<ClassID_Material>{1, kLitMaterialID});
-            AnimationRecord animation;
-            animation.gameObject.pathID = animatedObjectID;
-            animation.playAutomatically = false;
-            std::vector<int64_t> clipIDs;
-            for (size_t i = 0; i < clips.size(); ++i)
-            {
-                clipIDs.push_back(localID++);
-                animation.clips.push_back(StoredReference<ClassID_AnimationClip>{0, clipIDs.back()});
-            }
-            animation.clip = animation.clips.front();
-            ScriptBehaviourRecord showcase;
-            showcase.gameObject.pathID = animatedObjectID;
-            showcase.script = StoredReference<ClassID_MonoScript>{1, kAnimationScriptID};
-            showcase.floatFields.push_back({"crossFadeAt", 2.0f});
-            showcase.floatFields.push_back({"crossFadeLength", 0.5f});
-            writer.AddObject(animatedObjectID, int16_t(ClassID_GameObject), animatedObject, ClassID_GameObject);
-            writer.AddObject(animatedTransformID, int16_t(ClassID_Transform), animatedTransform, ClassID_Transform);
-            writer.AddObject(animatedFilterID, int16_t(ClassID_MeshFilter), animatedFilter, ClassID_MeshFilter);
-            writer.AddObject(animatedRendererID, int16_t(ClassID_MeshRenderer), animatedRenderer, ClassID_MeshRenderer);
-            writer.AddObject(animationID, int16_t(ClassID_Animation), animation, ClassID_Animation);
-            // A script behaviour with fields of its own: a type key of its own.
-            writer.AddObject(showcaseID, int16_t(ClassID_MonoBehaviour), showcase, -4);
-            for (size_t i = 0; i < clips.size(); ++i)
-                writer.AddObject(clipIDs[i], int16_t(ClassID_AnimationClip), clips[i], ClassID_AnimationClip);
-
-            // At the left edge: a character of three bones (Character / Upper / Lower) under one
-            // skinned ribbon (its child "Body") whose Animator plays "Idle" (the upper bone bobs) until
-            // its behaviour sets "Go" after a second, then cross-fades to "Move" (both bones swing and
-            // the ribbon bends with them).
-            memory::ChainedAllocator characterAllocator;
-            std::vector<AnimationData::AnimationClipRecord> characterClips =
-                AnimationData::MakeSampleCharacterClips("Upper", "Upper/Lower", characterAllocator);
-            AnimatorControllerRecord<animcore::animation::ControllerConstant> controller;
-            controller.name = "CharacterController";
-            controller.constant = AnimationData::MakeTriggeredIdleMoveController(characterAllocator, controller.controllerSize);
-            for (const char* name : {"Base Layer", "Idle", "Move", "Base Layer.Idle", "Base Layer.Move", "Go"})
-                controller.names[animcore::AnimationNameHash(name)] = name;
-            const int64_t characterID = localID++;
-            const int64_t characterTransformID = localID++;
-            const int64_t animatorID = localID++;
-            const int64_t driverID = localID++;
-            const int64_t controllerID = localID++;
-            std::vector<int64_t> characterClipIDs;
-            for (size_t i = 0; i < characterClips.size(); ++i)
-            {
-                characterClipIDs.push_back(localID++);
-                controller.clips.push_back(StoredReference<ClassID_AnimationClip>{0, characterClipIDs.back()});
-            }
-            GameObjectRecord character;
-            character.name = "Character";
-            for (auto [classID, pathID] : {std::pair<int32_t, int64_t>{ClassID_Transform, characterTransformID},
-                                           {ClassID_Animator, animatorID},
-                                           {ClassID_MonoBehaviour, driverID}})
-            {
-                character.components.push_back(ComponentEntry{});
-                character.components.back().classID = classID;
-                character.components.back().component.pathID = pathID;
-            }
-            TransformRecord characterTransform;
-            characterTransform.gameObject.pathID = characterID;
-            characterTransform.position = Vector3Record{-5, -1.6f, 8};
-            characterTransform.scale = Vector3Record{0.7f, 0.7f, 0.7f};
-            AnimatorRecord animator;
-            animator.gameObject.pathID = characterID;
-            animator.controller = StoredReference<ClassID_RuntimeAnimatorController>{0, controllerID};
-            ScriptBehaviourRecord driver;
-            driver.gameObject.pathID = characterID;
-            driver.script = StoredReference<ClassID_MonoScript>{1, kAnimatorScriptID};
-            driver.floatFields.push_back({"goAt", 1.0f});
-            // The two bones: Upper one unit above the character, Lower one unit above Upper.
-            const char* partNames[] = {"Upper", "Lower"};
-            GameObjectRecord parts[2];
-            TransformRecord partTransforms[2];
-            int64_t partIDs[2][2];
-            for (int p = 0; p < 2; ++p)
-            {
-                for (int64_t& id : partIDs[p])
-                    id = localID++;
-                parts[p].name = partNames[p];
-                parts[p].components.push_back(ComponentEntry{ClassID_Transform, {0, partIDs[p][1]}});
-                partTransforms[p].gameObject.pathID = partIDs[p][0];
-                partTransforms[p].position = Vector3Record{0, 1, 0};
-                partTransforms[p].father.pathID = p == 0 ? characterTransformID : partIDs[0][1];
-                (p == 0 ? characterTransform.children : partTransforms[0].children).push_back(StoredReference<ClassID_Transform>{0, partIDs[p][1]});
-            }
-            for (int p = 0; p < 2; ++p)
-            {
-                writer.AddObject(partIDs[p][0], int16_t(ClassID_GameObject), parts[p], ClassID_GameObject);
-                writer.AddObject(partIDs[p][1], int16_t(ClassID_Transform), partTransforms[p], ClassID_Transform);
-            }
-            // The body: a skinned ribbon on the character's origin, its bones the three transforms;
-            // its bounds hold every swing of the two bones.
-            AddSkinnedBody(writer, localID, "Body", characterTransformID, characterTransform, ZorvoSample::MakeCharacterBodyMesh(),
-                           {characterTransformID, partIDs[0][1], partIDs[1][1]}, Vector3Record{0, 1.5f, 0}, Vector3Record{3, 3, 1}, kMaterialID);
-            writer.AddObject(characterID, int16_t(ClassID_GameObject), character, ClassID_GameObject);
-            writer.AddObject(characterTransformID, int16_t(ClassID_Transform), characterTransform, ClassID_Transform);
-            writer.AddObject(animatorID, int16_t(ClassID_Animator), animator, ClassID_Animator);
-            writer.AddObject(driverID, int16_t(ClassID_MonoBehaviour), driver, -5);
-            writer.AddObject(controllerID, int16_t(ClassID_AnimatorController), controller, ClassID_AnimatorController);
-            for (size_t i = 0; i < characterClips.size(); ++i)
-                writer.AddObject(characterClipIDs[i], int16_t(ClassID_AnimationClip), characterClips[i], ClassID_AnimationClip);
-
-            // Below the character: the sample humanoid (its eighteen-node rig under one skinned body)
-            // walking in place, seen from the side: a humanoid Animator with the
-            // "Humanoid" avatar plays the looping "Walk" muscle clip in its controller's one state.
-            memory::ChainedAllocator humanoidAllocator;
-            AnimationData::HumanoidRig rig = AnimationData::BuildHumanoidRig(humanoidAllocator);
-            AnimationData::AvatarRecord humanoidAvatar = AnimationData::MakeHumanoidAvatar(humanoidAllocator);
-            AnimationData::AnimationClipRecord walk = AnimationData::MakeHumanoidWalkClip(humanoidAllocator);
-            AnimatorControllerRecord<animcore::animation::ControllerConstant> walker;
-            walker.name = "HumanoidController";
-            walker.constant = AnimationData::MakeTriggeredIdleMoveController(humanoidAllocator, walker.controllerSize);
-            {
-                // Its first state is the walk; the second is never reached (nothing sets "Go").
-                animcore::animation::StateConstant& first = walker.constant->m_StateMachineArray[0].m_StateConstantArray[0];
-                first.m_NameID = animcore::AnimationNameHash("Walk");
-                first.m_PathID = animcore::AnimationNameHash("Base Layer.Walk");
-                first.m_FullPathID = first.m_PathID;
-            }
-            for (const char* name : {"Base Layer", "Walk", "Move", "Base Layer.Walk", "Base Layer.Move", "Go"})
-                walker.names[animcore::AnimationNameHash(name)] = name;
-            const int64_t avatarID = localID++;
-            const int64_t walkID = localID++;
-            const int64_t walkerID = localID++;
-            const int64_t humanoidAnimatorID = localID++;
-            walker.clips = {StoredReference<ClassID_AnimationClip>{0, walkID}, StoredReference<ClassID_AnimationClip>{0, walkID}};
-            // Per rig node: game object and transform.
-            const size_t nodeCount = rig.names.size();
-            std::vector<GameObjectRecord> nodes(nodeCount);
-            std::vector<TransformRecord> nodeTransforms(nodeCount);
-            std::vector<int64_t> nodeIDs(nodeCount), nodeTransformIDs(nodeCount);
-            for (size_t n = 0; n < nodeCount; ++n)
-            {
-                nodeIDs[n] = localID++;
-                nodeTransformIDs[n] = localID++;
-            }
-            const animcore::skeleton::Skeleton& skeleton = *rig.avatar->m_AvatarSkeleton;
-            const animcore::skeleton::SkeletonPose& bindPose = *rig.avatar->m_DefaultPose;
-            for (size_t n = 0; n < nodeCount; ++n)
-            {
-                nodes[n].name = n == 0 ? "Humanoid" : rig.names[n];
-                nodes[n].components.push_back(ComponentEntry{ClassID_Transform, {0, nodeTransformIDs[n]}});
-                nodeTransforms[n].gameObject.pathID = nodeIDs[n];
-                const int parent = skeleton.m_Node[n].m_ParentId;
-                if (parent >= 0)
-                {
-                    nodeTransforms[n].position = Vector3Record{bindPose.m_X[n].t.x, bindPose.m_X[n].t.y, bindPose.m_X[n].t.z};
-                    nodeTransforms[n].father.pathID = nodeTransformIDs[size_t(parent)];
-                    nodeTransforms[size_t(parent)].children.push_back(StoredReference<ClassID_Transform>{0, nodeTransformIDs[n]});
-                }
-            }
-            nodes[0].components.push_back(ComponentEntry{ClassID_Animator, {0, humanoidAnimatorID}});
-            nodeTransforms[0].position = Vector3Record{-4.8f, -4.6f, 8};
-            // A quarter turn about y: it faces +x, walking to the right.
-            nodeTransforms[0].rotation = QuaternionRecord{0, 0.7071068f, 0, 0.7071068f};
-            nodeTransforms[0].scale = Vector3Record{1.6f, 1.6f, 1.6f};
-            // Its body: one mesh skinned to every node of the rig, on a child of the root, its bounds
-            // round the whole walk.
-            AddSkinnedBody(writer, localID, "HumanoidBody", nodeTransformIDs[0], nodeTransforms[0], ZorvoSample::MakeHumanoidBodyMesh(skeleton, bindPose),
-                           nodeTransformIDs, Vector3Record{0, 1, 0}, Vector3Record{1.5f, 1.5f, 1.5f}, kMaterialID);
-            for (size_t n = 0; n < nodeCount; ++n)
-            {
-                writer.AddObject(nodeIDs[n], int16_t(ClassID_GameObject), nodes[n], ClassID_GameObject);
-                writer.AddObject(nodeTransformIDs[n], int16_t(ClassID_Transform), nodeTransforms[n], ClassID_Transform);
-            }
-            AnimatorRecord humanoidAnimator;
-            humanoidAnimator.gameObject.pathID = nodeIDs[0];
-            humanoidAnimator.avatar = StoredReference<ClassID_Avatar>{0, avatarID};
-            humanoidAnimator.controller = StoredReference<ClassID_RuntimeAnimatorController>{0, walkerID};
-            writer.AddObject(humanoidAnimatorID, int16_t(ClassID_Animator), humanoidAnimator, ClassID_Animator);
-            writer.AddObject(avatarID, int16_t(ClassID_Avatar), humanoidAvatar, ClassID_Avatar);
-            writer.AddObject(walkID, int16_t(ClassID_AnimationClip), walk, ClassID_AnimationClip);
-            writer.AddObject(walkerID, int16_t(ClassID_AnimatorController), walker, ClassID_AnimatorController);
-        }
 
         // The terrain's asset file, which the terrain demo draws.
         if (!options.terrainAsset.empty() && !WriteFile(folder + "/" + kSampleTerrainFile, options.terrainAsset, error))
@@ -1044,23 +796,7 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
             if (sampleObjects && options.sound && !addPart("scenes/sample-speaker.json", {}))
                 return false;
         }
-        else if (!addPart("scenes/" + options.scene + ".json", {}))
-            return false;
-        if (options.gameEntry && !addPart("scenes/game-entry.json", {}))
-            return false;
-        if (options.lightProbeDemo && !options.gameScene && !addPart("scenes/light-probes.json", {}))
-            return false;
-        if (options.reflectionProbeDemo && !addPart("scenes/reflection-probe.json", {}))
-            return false;
-        if (options.occlusionData && !addPart("scenes/occlusion.json", {}))
-            return false;
-        if (!options.terrainAsset.empty())
-        {
-            nlohmann::ordered_json values;
-            values["terrainData"] = {{"file", kSampleTerrainFile}, {"id", options.terrainDataLocalID}};
-            if (!addPart("scenes/terrain-demo.json", {{"terrain values", {{"values", values}}}}))
-                return false;
-        }
+        // The demos, after the plain sample's driver, camera and objects and before a showcase scene's.
         if (options.navigationDemo)
         {
             const float* view = options.navigationView;
@@ -1069,6 +805,25 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
             if (!addPart("scenes/navigation-demo.json", {{"navigation values", {{"values", values}}}}))
                 return false;
         }
+        if (options.occlusionData && !addPart("scenes/occlusion.json", {}))
+            return false;
+        if (options.animatedObject && !addPart("scenes/animation-demo.json", {{"humanoid values", {{"values", SampleHumanoidValues()}}}}))
+            return false;
+        if (options.lightProbeDemo && !options.gameScene && !addPart("scenes/light-probes.json", {}))
+            return false;
+        if (options.reflectionProbeDemo && !addPart("scenes/reflection-probe.json", {}))
+            return false;
+        if (!options.terrainAsset.empty())
+        {
+            nlohmann::ordered_json values;
+            values["terrainData"] = {{"file", kSampleTerrainFile}, {"id", options.terrainDataLocalID}};
+            if (!addPart("scenes/terrain-demo.json", {{"terrain values", {{"values", values}}}}))
+                return false;
+        }
+        if (!plain && !addPart("scenes/" + options.scene + ".json", {}))
+            return false;
+        if (options.gameEntry && !addPart("scenes/game-entry.json", {}))
+            return false;
     }
 
     std::vector<uint8_t> bytes = writer.Finish();

@@ -30,8 +30,20 @@
 //   {"make": "occlusion-data", "with": {"scene": "cell -10 -10 -10 10 10 10"}}
 //       the scene settings with the occlusion data baked from a scene text (cells, portals and
 //       objects, Tools/OcclusionBake/OcclusionBaker.h)
+//   {"make": "sample-scene-clips"}
+//       the animated quad's legacy clips "Rise", "Bob" and "Sway"
+//   {"make": "sample-character-controller", "with": {"name": "CharacterController", "upper": "Upper", "lower": "Upper/Lower"}}
+//       the three-bone character's clips "Idle" and "Move" over those bone paths and its controller
+//       (from "Idle" to "Move" on the trigger "Go")
+//   {"make": "sample-humanoid-walker", "with": {"name": "HumanoidController", "avatar": "humanoidAvatar", "clip": "humanoidWalk"}}
+//       the sample humanoid's avatar and looping "Walk" clip (named "avatar" and "clip" in
+//       references) and a controller playing the walk
+//   {"make": "character-body-mesh", "with": {"name": "CharacterBody"}}, {"make": "humanoid-body-mesh", "with": {"name": ...}}
+//       the three-bone character's skinned ribbon, the sample humanoid's skinned body alone
 // Each answers "as", "asset" and "list" of its "with" on the object it is named for (the sprite, the
 // texture, the part, the pose).
+
+#include <nlohmann/json_fwd.hpp>
 
 namespace Content
 {
@@ -39,3 +51,9 @@ struct ContentMakers;
 }
 
 void AddSampleMakers(Content::ContentMakers& makers);
+
+// What the sample humanoid's game objects take from its rig, as values of a description:
+// "humanoidNodes", the children of its root (each rig node a game object of its name at its rest
+// place, under its parent), and "humanoidBones", references to the rig's nodes in its order (the
+// root, "/", first).
+nlohmann::ordered_json SampleHumanoidValues();
