@@ -5,25 +5,20 @@
 #include "Tools/SampleData/SampleGameUi.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <tuple>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "Runtime/ObjectModel/ClassIDs.h"
 #include "Tools/AudioBank/AudioEncoders.h"
-#include "Tools/SampleData/AudioRecords.h"
 #include "Tools/SampleData/BuiltinResources.h"
 #include "Tools/SampleData/RenderRecords.h"
-#include "Tools/SampleData/SampleScriptNames.h"
 #include "Tools/SampleData/SceneRecords.h"
 #include "Tools/SampleData/SampleCharacterModel.h"
-#include "Tools/SampleData/ShadowShaders.h"
 #include "Tools/SerializedFile/SerializedFileWriter.h"
 
 using namespace SceneRecords;
@@ -460,223 +455,32 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
         return false;
     }
 
-    // Local IDs in "sharedassets0.assets": the preload data is always the first object.
-    // Objects of the shared file: each new kind of sample content takes the next free ID.
-    constexpr int64_t kPreloadDataID = 1;
-    constexpr int64_t kScriptID = 2;
-    constexpr int64_t kShaderID = 3;
-    constexpr int64_t kMaterialID = 4;
-    constexpr int64_t kBadgeTextureID = 6;
-    constexpr int64_t kSpriteTextureID = 7;
-    constexpr int64_t kSpriteID = 8;
-    constexpr int64_t kLitShaderID = 9;
-    constexpr int64_t kLitMaterialID = 10;
-    constexpr int64_t kUIDefaultShaderID = 11;
-    constexpr int64_t kAnimationScriptID = 12;
-    constexpr int64_t kPhysicsProbeScriptID = 13;
-    constexpr int64_t kParticleShaderID = 14;
-    constexpr int64_t kParticleMaterialID = 15;
-    constexpr int64_t kShadowedShaderID = 16;
-    constexpr int64_t kShadowedMaterialID = 17;
-    constexpr int64_t kFlareTextureID = 18;
-    constexpr int64_t kFlareID = 19;
-    constexpr int64_t kShadowCubeMaterialID = 20;
-    constexpr int64_t kAnimatorScriptID = 21;
-    constexpr int64_t kSpritePickerScriptID = 22;
-    constexpr int64_t kSoundClipID = 25;
-    constexpr int64_t kNavigationScriptID = 26;
     if (options.writeBuiltinResources && !WriteBuiltinResourcesFile(folder + "/" + kBuiltinResourcesFileName, error))
         return false;
-    constexpr int64_t kGameEntryScriptID = 5;
+    // "sharedassets0.assets": the sample's shared assets (Content/shared), at the local IDs the scenes
+    // and the script mapper refer to them by.
+    constexpr int64_t kUnlitShaderID = 3, kUIDefaultShaderID = 11, kSoundClipID = 25;
     SerializedFileWriter shared(15, false);
     if (options.writeScene)
     {
-        PreloadDataRecord preload;
-        preload.assets.push_back(StoredReference<ClassID_Object>{0, kScriptID});
-        preload.assets.push_back(StoredReference<ClassID_Object>{0, kShaderID});
-        preload.assets.push_back(StoredReference<ClassID_Object>{0, kMaterialID});
-        preload.assets.push_back(StoredReference<ClassID_Object>{0, kBadgeTextureID});
-        preload.assets.push_back(StoredReference<ClassID_Object>{0, kSpriteTextureID});
-        preload.assets.push_back(StoredReference<ClassID_Object>{0, kSpriteID});
-        preload.assets.push_back(StoredReference<ClassID_Object>{0, kLitShaderID});
-        preload.assets.push_back(StoredReference<ClassID_Object>{0, kLitMaterialID});
-        preload.assets.push_back(StoredReference<ClassID_Object>{0, kUIDefaultShaderID});
-        if (options.animatedObject)
-        {
-            preload.assets.push_back(StoredReference<ClassID_Object>{0, kAnimationScriptID});
-            preload.assets.push_back(StoredReference<ClassID_Object>{0, kAnimatorScriptID});
-        }
-        preload.assets.push_back(StoredReference<ClassID_Object>{0, kPhysicsProbeScriptID});
-        preload.assets.push_back(StoredReference<ClassID_Object>{0, kSpritePickerScriptID});
-        if (options.sound)
-            preload.assets.push_back(StoredReference<ClassID_Object>{0, kSoundClipID});
-        if (options.navigationDemo)
-            preload.assets.push_back(StoredReference<ClassID_Object>{0, kNavigationScriptID});
-        preload.assets.push_back(StoredReference<ClassID_Object>{0, kParticleShaderID});
-        preload.assets.push_back(StoredReference<ClassID_Object>{0, kParticleMaterialID});
-        for (int64_t id : {kShadowedShaderID, kShadowedMaterialID, kFlareTextureID, kFlareID, kShadowCubeMaterialID})
-            preload.assets.push_back(StoredReference<ClassID_Object>{0, id});
-        if (options.gameEntry)
-            preload.assets.push_back(StoredReference<ClassID_Object>{0, kGameEntryScriptID});
-        shared.AddObject(kPreloadDataID, int16_t(ClassID_PreloadData), preload, ClassID_PreloadData);
-        MonoScriptRecord script;
-        script.name = ZorvoSample::kSampleScriptClass;
-        script.className = ZorvoSample::kSampleScriptClass;
-        script.namespaze = ZorvoSample::kSampleScriptNamespace;
-        script.assemblyName = ZorvoSample::kSampleScriptImage;
-        shared.AddObject(kScriptID, int16_t(ClassID_MonoScript), script, ClassID_MonoScript);
-        if (options.animatedObject)
-        {
-            MonoScriptRecord animationScript;
-            animationScript.name = ZorvoSample::kAnimationScriptClass;
-            animationScript.className = ZorvoSample::kAnimationScriptClass;
-            animationScript.namespaze = ZorvoSample::kSampleScriptNamespace;
-            animationScript.assemblyName = ZorvoSample::kSampleScriptImage;
-            shared.AddObject(kAnimationScriptID, int16_t(ClassID_MonoScript), animationScript, ClassID_MonoScript);
-            MonoScriptRecord animatorScript;
-            animatorScript.name = ZorvoSample::kAnimatorScriptClass;
-            animatorScript.className = ZorvoSample::kAnimatorScriptClass;
-            animatorScript.namespaze = ZorvoSample::kSampleScriptNamespace;
-            animatorScript.assemblyName = ZorvoSample::kSampleScriptImage;
-            shared.AddObject(kAnimatorScriptID, int16_t(ClassID_MonoScript), animatorScript, ClassID_MonoScript);
-        }
-        MonoScriptRecord probeScript;
-        probeScript.name = ZorvoSample::kPhysicsProbeClass;
-        probeScript.className = ZorvoSample::kPhysicsProbeClass;
-        probeScript.namespaze = ZorvoSample::kSampleScriptNamespace;
-        probeScript.assemblyName = ZorvoSample::kSampleScriptImage;
-        shared.AddObject(kPhysicsProbeScriptID, int16_t(ClassID_MonoScript), probeScript, ClassID_MonoScript);
-        MonoScriptRecord pickerScript;
-        pickerScript.name = ZorvoSample::kSpritePickerClass;
-        pickerScript.className = ZorvoSample::kSpritePickerClass;
-        pickerScript.namespaze = ZorvoSample::kSampleScriptNamespace;
-        pickerScript.assemblyName = ZorvoSample::kSampleScriptImage;
-        shared.AddObject(kSpritePickerScriptID, int16_t(ClassID_MonoScript), pickerScript, ClassID_MonoScript);
-        if (options.navigationDemo)
-        {
-            MonoScriptRecord driverScript;
-            driverScript.name = ZorvoSample::kNavigationDriverClass;
-            driverScript.className = ZorvoSample::kNavigationDriverClass;
-            driverScript.namespaze = ZorvoSample::kSampleScriptNamespace;
-            driverScript.assemblyName = ZorvoSample::kSampleScriptImage;
-            shared.AddObject(kNavigationScriptID, int16_t(ClassID_MonoScript), driverScript, ClassID_MonoScript);
-        }
-        ShaderRecord shader;
-        shader.name = "Sample-UnlitColor";
-        shader.script = SampleUnlitColorShaderText();
-        shared.AddObject(kShaderID, int16_t(ClassID_Shader), shader, ClassID_Shader);
-        MaterialRecord material;
-        material.name = "Sample-Orange";
-        material.shader = StoredReference<ClassID_Shader>{0, kShaderID};
-        material.savedProperties.colors[PropertyNameRecord{"_Color"}] = ColorRecord{230.0f / 255.0f, 89.0f / 255.0f, 26.0f / 255.0f, 1.0f};
-        shared.AddObject(kMaterialID, int16_t(ClassID_Material), material, ClassID_Material);
-        ShaderRecord particleShader;
-        particleShader.name = "Sample-ParticleSpot";
-        particleShader.script = SampleParticleShaderText();
-        shared.AddObject(kParticleShaderID, int16_t(ClassID_Shader), particleShader, ClassID_Shader);
-        MaterialRecord particleMaterial;
-        particleMaterial.name = "Sample-Sparks";
-        particleMaterial.shader = StoredReference<ClassID_Shader>{0, kParticleShaderID};
-        shared.AddObject(kParticleMaterialID, int16_t(ClassID_Material), particleMaterial, ClassID_Material);
-        // The GUI badge's texture: 8 x 8 pixels of one colour.
-        Texture2DRecord badge;
-        badge.name = "Sample-Badge";
-        badge.width = badge.height = 8;
-        for (int i = 0; i < 8 * 8; ++i)
-            badge.pixels.insert(badge.pixels.end(), {40, 120, 90, 255});
-        shared.AddObject(kBadgeTextureID, int16_t(ClassID_Texture2D), badge, ClassID_Texture2D);
-        // The sprite: a whole 8 x 8 texture of one colour, one unit wide.
-        Texture2DRecord spriteTexture;
-        spriteTexture.name = "Sample-SpriteTexture";
-        spriteTexture.width = spriteTexture.height = 8;
-        for (int i = 0; i < 8 * 8; ++i)
-            spriteTexture.pixels.insert(spriteTexture.pixels.end(), {200, 60, 160, 255});
-        shared.AddObject(kSpriteTextureID, int16_t(ClassID_Texture2D), spriteTexture, ClassID_Texture2D);
-        SpriteRecord sprite;
-        sprite.name = "Sample-Sprite";
-        sprite.SetWholeTexture(0, kSpriteTextureID, 8, 8, 8);
-        shared.AddObject(kSpriteID, int16_t(ClassID_Sprite), sprite, ClassID_Sprite);
-        ShaderRecord litShader;
-        litShader.name = "Sample-LitColor";
-        litShader.script = SampleLitColorShaderText();
-        shared.AddObject(kLitShaderID, int16_t(ClassID_Shader), litShader, ClassID_Shader);
-        MaterialRecord litMaterial;
-        litMaterial.name = "Sample-Lit";
-        litMaterial.shader = StoredReference<ClassID_Shader>{0, kLitShaderID};
-        litMaterial.savedProperties.colors[PropertyNameRecord{"_Color"}] = ColorRecord{0.8f, 0.6f, 0.4f, 1.0f};
-        shared.AddObject(kLitMaterialID, int16_t(ClassID_Material), litMaterial, ClassID_Material);
-        // Shadow casting and receiving: a lit shader with the shadow variants; a grey wall, a blue cube.
-        ShaderRecord shadowedShader;
-        shadowedShader.name = "Sample-ShadowedLit";
-        shadowedShader.script = ShadowedLitShaderText("Sample-ShadowedLit", 1, 1, 1);
-        shared.AddObject(kShadowedShaderID, int16_t(ClassID_Shader), shadowedShader, ClassID_Shader);
-        MaterialRecord shadowedMaterial;
-        shadowedMaterial.name = "Sample-Shadowed";
-        shadowedMaterial.shader = StoredReference<ClassID_Shader>{0, kShadowedShaderID};
-        shadowedMaterial.savedProperties.colors[PropertyNameRecord{"_Color"}] = ColorRecord{0.7f, 0.7f, 0.65f, 1.0f};
-        shared.AddObject(kShadowedMaterialID, int16_t(ClassID_Material), shadowedMaterial, ClassID_Material);
-        shadowedMaterial.name = "Sample-ShadowCube";
-        shadowedMaterial.savedProperties.colors[PropertyNameRecord{"_Color"}] = ColorRecord{0.3f, 0.5f, 0.8f, 1.0f};
-        shared.AddObject(kShadowCubeMaterialID, int16_t(ClassID_Material), shadowedMaterial, ClassID_Material);
-        // The lens flare: a soft round spot (32 x 32, white, alpha and brightness falling off to the
-        // rim), drawn as a glow at its source and two ghosts towards and beyond the view centre.
-        Texture2DRecord flareTexture;
-        flareTexture.name = "Sample-FlareSpot";
-        flareTexture.width = flareTexture.height = 32;
-        flareTexture.settings.wrapMode = 1;
-        for (int y = 0; y < 32; ++y)
-            for (int x = 0; x < 32; ++x)
-            {
-                const float dx = (float(x) + 0.5f) / 16.0f - 1.0f, dy = (float(y) + 0.5f) / 16.0f - 1.0f;
-                const float t = std::max(0.0f, 1.0f - std::sqrt(dx * dx + dy * dy));
-                const uint8_t v = uint8_t(std::lround(t * t * 255.0f));
-                flareTexture.pixels.insert(flareTexture.pixels.end(), {v, v, v, v});
-            }
-        shared.AddObject(kFlareTextureID, int16_t(ClassID_Texture2D), flareTexture, ClassID_Texture2D);
-        FlareRecord flare;
-        flare.name = "Sample-Flare";
-        flare.texture = StoredReference<ClassID_Texture>{0, kFlareTextureID};
-        flare.textureLayout = 2; // one image over the whole texture
-        flare.useFog = false;
-        for (auto [position, size, r, g, b] : {std::tuple<float, float, float, float, float>{0.0f, 25.0f, 1.0f, 1.0f, 1.0f},
-                                               {0.6f, 8.0f, 0.4f, 0.8f, 1.0f},
-                                               {1.4f, 12.0f, 1.0f, 0.6f, 0.3f}})
-        {
-            FlareElementRecord element;
-            element.position = position;
-            element.size = size;
-            element.color = ColorRecord{r, g, b, 1.0f};
-            flare.elements.push_back(element);
-        }
-        shared.AddObject(kFlareID, int16_t(ClassID_Flare), flare, ClassID_Flare);
-        // The canvas's default material is made from this shader, found through the script mapper.
-        ShaderRecord uiShader;
-        uiShader.name = "UI-Default";
-        uiShader.script = SampleUIDefaultShaderText();
-        shared.AddObject(kUIDefaultShaderID, int16_t(ClassID_Shader), uiShader, ClassID_Shader);
-        if (options.sound)
-        {
-            // The clip's encoded bytes are a resource file of their own, the whole file.
-            const int frames = int(kSampleToneSeconds * 44100.0f);
-            const AudioBank::Bytes ogg = AudioBank::EncodeOgg(AudioBank::Tone(1, 44100, frames, kSampleToneHz, 0.5f), 1, 44100);
-            if (!WriteFile(folder + "/" + kSampleSoundResource, std::vector<uint8_t>(ogg.begin(), ogg.end()), error))
-                return false;
-            AudioClipRecord clip;
-            clip.name = "Sample-Tone";
-            clip.length = kSampleToneSeconds;
-            clip.resource.m_Source = kSampleSoundResource;
-            clip.resource.m_Size = ogg.size();
-            shared.AddObject(kSoundClipID, int16_t(ClassID_AudioClip), clip, ClassID_AudioClip);
-        }
-        if (options.gameEntry)
-        {
-            MonoScriptRecord entry;
-            entry.name = ZorvoSample::kGameEntryClass;
-            entry.className = ZorvoSample::kGameEntryClass;
-            entry.namespaze = ZorvoSample::kGameEntryNamespace;
-            entry.assemblyName = ZorvoSample::kGameEntryImage;
-            shared.AddObject(kGameEntryScriptID, int16_t(ClassID_MonoScript), entry, ClassID_MonoScript);
-        }
+        nlohmann::ordered_json values;
+        values["toneAsset"] = options.sound ? nlohmann::ordered_json::array({{{"m_FileID", 0}, {"m_PathID", kSoundClipID}}})
+                                            : nlohmann::ordered_json::array();
+        if (!AddSampleContentPart(shared, {"shared/sample.json"}, {{"shared values", {{"values", values}}}}, 1, {}, error))
+            return false;
+    }
+    if (options.writeScene && options.sound)
+    {
+        // The clip's encoded bytes are a resource file of their own, the whole file.
+        const int frames = int(kSampleToneSeconds * 44100.0f);
+        const AudioBank::Bytes ogg = AudioBank::EncodeOgg(AudioBank::Tone(1, 44100, frames, kSampleToneHz, 0.5f), 1, 44100);
+        if (!WriteFile(folder + "/" + kSampleSoundResource, std::vector<uint8_t>(ogg.begin(), ogg.end()), error))
+            return false;
+        nlohmann::ordered_json values;
+        values["toneSeconds"] = kSampleToneSeconds;
+        values["toneSize"] = ogg.size();
+        if (!AddSampleContentPart(shared, {"shared/sound.json"}, {{"tone values", {{"values", values}}}}, kSoundClipID, {}, error))
+            return false;
     }
     // The game UI's prefabs and atlas: file 1 of the shared file is the built-in resources (the font).
     constexpr int64_t kFirstGameUiID = 2000;
@@ -686,27 +490,15 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
         shared.AddExternal("library/zorvo default resources");
         gameUi = options.gameUi(shared, kFirstGameUiID, 1);
     }
-    // The picture material: the UI shader's colour with the alpha texture's red channel as alpha, depth
-    // tested as the UI shader is (a camera's canvas: less or equal), so that a window's model in front of
-    // its picture stays visible, and with the UI shader's stencil properties, so that a picture in a
-    // masked list is clipped like the list's other graphics.
+    // The game's picture material (Content/shared/picture.json).
     constexpr int64_t kPictureShaderID = 1900, kPictureMaterialID = 1901;
-    if (!options.pictureMaterial.empty())
-    {
-        ShaderRecord pictureShader;
-        pictureShader.name = "UI-Picture";
-        pictureShader.script = SamplePictureShaderText();
-        shared.AddObject(kPictureShaderID, int16_t(ClassID_Shader), pictureShader, ClassID_Shader);
-        MaterialRecord material;
-        material.name = "PicturePair";
-        material.shader = StoredReference<ClassID_Shader>{0, kPictureShaderID};
-        shared.AddObject(kPictureMaterialID, int16_t(ClassID_Material), material, ClassID_Material);
-    }
+    if (!options.pictureMaterial.empty() && !AddSampleContentPart(shared, {"shared/picture.json"}, {}, kPictureShaderID, {}, error))
+        return false;
     // The game's character model assets.
     constexpr int64_t kFirstCharacterID = 3000;
     std::vector<SampleGameUiEntry> characterModel;
     if (options.writeScene && options.characterModel)
-        characterModel = options.characterModel(shared, kFirstCharacterID, kShaderID);
+        characterModel = options.characterModel(shared, kFirstCharacterID, kUnlitShaderID);
     if (!WriteFile(folder + "/sharedassets0.assets", shared.Finish(), error))
         return false;
     if (!options.writeMainData)

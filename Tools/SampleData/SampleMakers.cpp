@@ -1,6 +1,7 @@
 #include "Tools/SampleData/SampleMakers.h"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>
@@ -20,6 +21,7 @@
 #include "Tools/SampleData/SampleNavigationDemo.h"
 #include "Tools/SampleData/SampleShaders.h"
 #include "Tools/SampleData/SampleSkinnedBody.h"
+#include "Tools/SampleData/ShadowShaders.h"
 
 namespace SampleMakerParts
 {
@@ -193,7 +195,11 @@ Json FlagMesh(const Json& with)
 // A shader of the sample's own, by its program's name.
 Json SampleShader(const Json& with)
 {
-    const std::pair<const char*, std::string (*)()> programs[] = {{"probe-lit", &SampleProbeLitShaderText}};
+    const std::pair<const char*, std::string (*)()> programs[] = {
+        {"unlit-color", &SampleUnlitColorShaderText},   {"lit-color", &SampleLitColorShaderText},
+        {"particle-spot", &SampleParticleShaderText},   {"ui-default", &SampleUIDefaultShaderText},
+        {"picture", &SamplePictureShaderText},          {"probe-lit", &SampleProbeLitShaderText},
+        {"shadowed-lit", [] { return ShadowedLitShaderText("Sample-ShadowedLit", 1, 1, 1); }}};
     const std::string program = with.at("program").get<std::string>();
     for (const auto& [name, text] : programs)
         if (program == name)
@@ -220,6 +226,28 @@ Json SampleYardNavMesh(const Json& with)
 {
     NavMeshDataFileRecord data = BuildSampleYardNavMesh(with.at("name").get<std::string>());
     return Json::array({MakerEntry("NavMeshData", Content::RecordFields(data), with)});
+}
+
+// A soft round spot: white, alpha and brightness falling off to the rim, clamped at its edges.
+Json FlareSpot(const Json& with)
+{
+    const int size = with.value("size", 32);
+    if (size < 2 || size > 256)
+        throw std::invalid_argument("a spot is 2 to 256 pixels wide");
+    SceneRecords::Texture2DRecord texture;
+    texture.name = with.at("name").get<std::string>();
+    texture.width = texture.height = size;
+    texture.settings.wrapMode = 1;
+    const float half = float(size) * 0.5f;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+        {
+            const float dx = (float(x) + 0.5f) / half - 1.0f, dy = (float(y) + 0.5f) / half - 1.0f;
+            const float t = std::max(0.0f, 1.0f - std::sqrt(dx * dx + dy * dy));
+            const uint8_t v = uint8_t(std::lround(t * t * 255.0f));
+            texture.pixels.insert(texture.pixels.end(), {v, v, v, v});
+        }
+    return Json::array({MakerEntry("Texture2D", Content::RecordFields(texture), with)});
 }
 
 // The scene settings with occlusion data baked from a scene text (OcclusionBaker.h).
@@ -363,6 +391,7 @@ void AddSampleMakers(Content::ContentMakers& makers)
     makers.objects["sample-light-probes"] = &SampleMakerParts::SampleLightProbes;
     makers.objects["sample-yard-navmesh"] = &SampleMakerParts::SampleYardNavMesh;
     makers.objects["occlusion-data"] = &SampleMakerParts::OcclusionData;
+    makers.objects["flare-spot"] = &SampleMakerParts::FlareSpot;
     makers.objects["sample-scene-clips"] = &SampleMakerParts::SampleSceneClips;
     makers.objects["sample-character-controller"] = &SampleMakerParts::SampleCharacterController;
     makers.objects["sample-humanoid-walker"] = &SampleMakerParts::SampleHumanoidWalker;

@@ -22,7 +22,10 @@
 //       a grid mesh of columns x rows vertices hanging down and right of its origin, facing -z (a
 //       cloth's, pinned along its left edge)
 //   {"make": "sample-shader", "with": {"name": "Sample-ProbeLit", "program": "probe-lit"}}
-//       a shader of the sample's own (SampleShaders.h) by its program's name
+//       a shader of the sample's own by its program's name: unlit-color, lit-color, particle-spot,
+//       ui-default, picture, probe-lit (SampleShaders.h), shadowed-lit (ShadowShaders.h)
+//   {"make": "flare-spot", "with": {"name": "Sample-FlareSpot", "size": 32}}
+//       a soft round white spot, its alpha and brightness falling off to the rim
 //   {"make": "sample-light-probes", "with": {"name": "Sample-LightProbes"}}
 //       the light-probe demo's baked probes (SampleLightProbes.h)
 //   {"make": "sample-yard-navmesh", "with": {"name": "SampleYard"}}
