@@ -1,13 +1,14 @@
 #pragma once
 // Builds a small, complete player data folder: "mainData" with the global managers in their slot
-// order and a first scene (the game object "Main" with its transform and a script behaviour that quits
-// the player after a few seconds and keeps its tenth frame as "Screenshot.png" beside the data folder;
-// "Main Camera" with its transform and a camera at the origin looking along +Z that clears to a solid
-// colour, with a GUI layer; "Quad", the built-in quad mesh scaled to 2 x 2 at z = 5 drawn in one unlit
-// colour; "Badge", a GUI texture of 64 x 64 pixels around (0.15, 0.8) of the screen),
-// "sharedassets0.assets" with the scene's preload data, the behaviour's script, the quad's shader and
-// material and the badge's texture, and the engine's built-in resource file.
-// Managers are stored with only the fields the sample sets; everything else keeps the class defaults.
+// order and a first scene (the game object "Main" with a script behaviour that quits the player after
+// a few seconds and keeps its tenth frame as "Screenshot.png" beside the data folder; "Main Camera", a
+// camera at the origin looking along +Z that clears to a solid colour, with a GUI layer; the plain
+// sample's objects: quads, a badge, a sprite, boxes, a fountain, a shadow wall and lights),
+// "sharedassets0.assets" with the preload data, the shaders, materials and textures the scene draws
+// with, and the engine's built-in resource file. Everything but the managers is described in
+// Tools/SampleData/Content (shared/ and scenes/) and built by the content build (ZorvoSampleContent,
+// which checks the descriptions against ZorvoContentLayouts); the managers are stored with only the
+// fields the sample sets, everything else keeps the class defaults.
 // Tests also use it to build broken folders.
 
 #include <cstddef>
@@ -113,8 +114,7 @@ struct SampleDataOptions
     // atlas in "sharedassets0.assets", listed as Resources under "ui/sample/" (Tools/SampleData/
     // SampleGameUi.h); the sample script then makes the game's UI manager and a button that opens the
     // sample window (headless, it presses the buttons itself so that the screenshot shows them). The
-    // writer of those objects is AddSampleGameUi (library ZorvoSampleContent), named here so that what
-    // writes sample data without the game UI does not link the content build.
+    // writer of those objects is AddSampleGameUi (library ZorvoSampleContent).
     SampleGameUiWriter gameUi = nullptr;
     // The game's character model assets in "sharedassets0.assets" as Resources under "characters/"
     // (Tools/SampleData/SampleCharacterModel.h); the sample script builds the character through the
