@@ -8,9 +8,13 @@
 #include "Classes/Engine/DeviceSettings.h"
 #include "Classes/Engine/PlatformQueries.h"
 #include "Platform/iOS/Device.h"
+#include "Tests/Support/FreshProcess.h"
 
 TEST(PlatformQueries, TimeSinceStartupBeginsAtTheFirstCallAndGrows)
 {
+    // The clock starts at the process's first call, which other cases (or a repeated run) may
+    // already have made here.
+    ZORVO_RUN_IN_CHILD_PROCESS();
     double first = GetTimeSinceStartup();
     EXPECT_LT(first, 0.5);
     double second = GetTimeSinceStartup();

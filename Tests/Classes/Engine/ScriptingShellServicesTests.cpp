@@ -42,7 +42,10 @@ TEST_F(InstalledScriptingShellServices, NoBackupFlagReachesTheFile)
 
 TEST_F(InstalledScriptingShellServices, NoAdvertisingIdentifierAndUnknownDisplays)
 {
-    EXPECT_EQ(Services().GetAdvertisingIdentifier(), nullptr);
+    // Without a manager nothing new is obtained: the answer is the last identifier the device kept
+    // (none in a process that never had a manager), and tracking is off.
+    ios::SetAdvertisingIdentifierManager(nullptr);
+    EXPECT_EQ(Services().GetAdvertisingIdentifier(), GetAdvertisingIdentifier());
     EXPECT_FALSE(Services().IsAdvertisingTrackingEnabled());
 
     // A screen the display manager does not know has no surface: size 0 and no buffers.

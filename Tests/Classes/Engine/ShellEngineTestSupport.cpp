@@ -1,5 +1,7 @@
 #include "Tests/Classes/Engine/ShellEngineTestSupport.h"
 
+#include <gtest/gtest.h>
+
 #include "Classes/Engine/EngineEntryPoints.h"
 #include "Classes/Zorvo/EngineInterface.h"
 #include "Runtime/Player/PlatformClock.h"
@@ -10,6 +12,17 @@ double ReadClock()
 {
     return ShellTestClock();
 }
+
+// The cases that start the engine do so in a death-test child. A forked child inherits the GL
+// display an earlier case opened (it stays open for the process) but none of the driver's threads,
+// and the driver's exit handler then waits for one of them forever. The child starts the program
+// afresh instead, however the program is run.
+class FreshDeathTestChildren : public ::testing::Environment
+{
+public:
+    void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+};
+::testing::Environment* const gFreshDeathTestChildren = ::testing::AddGlobalTestEnvironment(new FreshDeathTestChildren());
 }
 
 double& ShellTestClock()
