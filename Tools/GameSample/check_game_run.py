@@ -1517,9 +1517,10 @@ def main():
         image = read_png(path)
         # The knob is gold at nine tenths cover, so a tenth of whatever stands behind it (the sand, a
         # character, its shadow) shows through: its face lies in the band from nine tenths of its gold
-        # (over black) to that plus a tenth of white, with green well above blue. Its face, 36 points
-        # square inside the bevel, must lie there whole, centred right of the base at the screen's
-        # centre where the finger went down: pulled by the base's radius, not resting on the base.
+        # (over black) to that plus a tenth of white, with green well above blue (the sand's gold has
+        # less). Most of its face, about 36 points square inside the bevel, must lie there, centred right
+        # of the base at the screen's centre where the finger went down: pulled by the base's radius,
+        # not resting on the base (around x 512).
         width, height, channels, rows = image
         face = [(x, y) for y in range(330, 440) for x in range(470, 660)
                 for r, g, b in [rows[y][x * channels:x * channels + 3]]
