@@ -1550,14 +1550,21 @@ def main():
         failures.append("no Screenshot-joystick.png")
     else:
         image = read_png(path)
-        # The knob's own gold (the character may stand over part of it), right of the screen's centre
-        # where the finger went down.
+        # The knob is gold at nine tenths cover, so a tenth of whatever stands behind it (the sand, a
+        # character, its shadow) shows through: its face lies in the band from nine tenths of its gold
+        # (over black) to that plus a tenth of white, with green well above blue (the sand's gold has
+        # less). Most of its face, about 36 points square inside the bevel, must lie there, centred right
+        # of the base at the screen's centre where the finger went down: pulled by the base's radius,
+        # not resting on the base (around x 512).
         width, height, channels, rows = image
-        knob = [x for y in range(320, 450) for x in range(420, 660)
-                if rows[y][x * channels] >= 248 and 212 <= rows[y][x * channels + 1] <= 224 and 108 <= rows[y][x * channels + 2] <= 122]
-        if len(knob) < 300 or sum(knob) / len(knob) < 535:
-            failures.append("the joystick screenshot shows no knob pulled right of the finger's place (%d knob pixels, around x %d)" %
-                            (len(knob), sum(knob) / len(knob) if knob else 0))
+        face = [(x, y) for y in range(330, 440) for x in range(470, 660)
+                for r, g, b in [rows[y][x * channels:x * channels + 3]]
+                if r >= 227 and 195 <= g <= 225 and 101 <= b <= 131 and g - b >= 86]
+        centre = (sorted(x for x, y in face)[len(face) // 2], sorted(y for x, y in face)[len(face) // 2]) if face else (0, 0)
+        square = [(x, y) for x, y in face if abs(x - centre[0]) < 24 and abs(y - centre[1]) < 24]
+        if len(square) < 600 or not 545 <= centre[0] <= 580 or not 365 <= centre[1] <= 403:
+            failures.append("the joystick screenshot shows no knob pulled right of the finger's place (%d of its face's pixels "
+                            "around (%d, %d))" % (len(square), centre[0], centre[1]))
     # The auto-play of the dawn hunt: window 51's indicator (its dark plate and gold word) over the
     # scene, the character in the open on its task's walk (no longer behind the tree at the pass's
     # destination), and the main window's side menu folded away while it walks (grass where it stood).
