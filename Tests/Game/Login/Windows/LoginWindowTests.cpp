@@ -49,7 +49,9 @@ class TapCountWindow final : public UIWindow
     ZORVO_CLASS(TapCountWindow, UIWindow)
 public:
     System::Ref<System::String> GetWindowName() override { return CachedGameObject()->get_name(); }
+    void OnShow(bool show) override { shows += show ? 1 : 0; }
     int32_t taps = 0;
+    int32_t shows = 0;
 };
 ZORVO_DEFINE_CLASS_IN(TapCountWindow, "Assembly-CSharp.dll", "", "LoginTestTapCountWindow") {}
 
@@ -286,6 +288,24 @@ TEST_F(WaitingWindowOverLayersTest, AnOpenMessageBoxStaysInFrontOfTheWaitingWind
     TapMiddle();
     EXPECT_EQ(box->taps, 2);
     RequestWaitCtrl::Instance()->End(RequestWaitKind::Network, 5, 1);
+}
+
+// The login again (the disconnection notice's button) closes every window, which opens the login
+// window: it shows once. A second showing would start its pop-in and start notices anew and undo
+// the page the player has tapped to since.
+TEST_F(WaitingWindowOverLayersTest, TheLoginAgainShowsTheLoginWindowOnce)
+{
+    Ref<TapCountWindow> main = MakeWindow("Wn002", 1);
+    Ref<TapCountWindow> login = MakeWindow("Wn101", 1);
+    manager->Open(2, None());
+    LoginCtrl::SetLoginSceneChange(nullptr);
+    CoroutineMgr::Start(LoginCtrl::Instance()->BackToLoginRoutine());
+    for (int frame = 0; frame < 5; ++frame)
+        UITest::Frame();
+    EXPECT_TRUE(login->IsShown());
+    EXPECT_FALSE(main->IsShown());
+    EXPECT_EQ(login->shows, 1);
+    LoginCtrl::Release();
 }
 
 // ---- Window 101 ----
