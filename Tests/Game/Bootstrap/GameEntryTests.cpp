@@ -364,11 +364,10 @@ TEST_F(StartupTest, TheLoginAgainLeavesTheMapBeforeTheLoginWindowOpens)
     SettingsStore::StartLogin();
     BehaviourTest::Frame();
     EXPECT_EQ(left, 0);
-    EXPECT_EQ(ui.CountEvents(Event::kCloseAll, 0), 0) << "the windows wait for the map to be left";
+    EXPECT_EQ(ui.CountEvents(Event::kOpen, kWindowLogin), 0) << "the login window waits for the map to be left";
     BehaviourTest::Frames(10);
     EXPECT_EQ(left, 1);
-    // Closing every window opens the login window (the UI manager's tests pin that).
-    EXPECT_EQ(ui.CountEvents(Event::kCloseAll, 0), 1);
+    EXPECT_EQ(ui.CountEvents(Event::kOpen, kWindowLogin), 1);
     LoginCtrl::SetLoginSceneChange(nullptr);
 }
 
