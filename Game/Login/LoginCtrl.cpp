@@ -368,8 +368,9 @@ Ref<IEnumerator> LoginCtrl::BackToLoginRoutine()
     }
     else
         co_yield nullptr;
+    // ResetAll closes every window, which ends with the login window open: opening it again here
+    // would show it twice, and the second showing starts its pop-in and its start notices anew.
     ResetAll();
-    UIManager::Open(kWindowLogin, {});
 }
 
 const std::vector<std::string>& LoginCtrl::ResetOrder()

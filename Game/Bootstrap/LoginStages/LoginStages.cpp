@@ -255,15 +255,34 @@ Ref<System::IEnumerator> LoginBackdrop::CreateRoutine()
         loginWindow = WindowOfType(kWindowLogin, GetLoginStageWindows().isLoginWindow);
     if (loaded)
     {
-        PopInPanel();
+        // The window shows before the behaviour's own start: a load under way pops the panel in
+        // when it ends. A pop-in of this start's own would bring the start notices up a second
+        // time, over what the player has tapped to since.
+        if (!m_Loading)
+            PopInPanel();
         co_return;
     }
     loaded = true;
+    m_Loading = true;
+    // A load stopped half-way (every routine stops at the login reset) leaves the next start to load.
+    struct LoadMark
+    {
+        Ref<LoginBackdrop> backdrop;
+        ~LoadMark()
+        {
+            if (backdrop && backdrop->m_Loading)
+            {
+                backdrop->m_Loading = false;
+                backdrop->loaded = false;
+            }
+        }
+    } mark{self};
     Ref<AssetRequest> request = System::New<AssetRequest>();
     if (AssetSource::IsInstalled())
         co_yield CoroutineMgr::Start(ResourceLoader::CreateLoadRoutine<GameObject>(kBackdropPrefab, request)).Coroutine();
     self->instance = InstantiateUnder(request, self->CachedTransform());
     request->Release();
+    self->m_Loading = false;
     self->PopInPanel();
 }
 

@@ -126,5 +126,9 @@ public:
     // With start pop-up data the login window's panel hides and window 58 comes up.
     void AfterPopIn();
     void Stop();
+
+private:
+    // While a routine loads the backdrop, a start leaves the pop-in to it.
+    bool m_Loading = false;
 };
 } // namespace Game

@@ -187,6 +187,8 @@ void RecordingGameUi::CloseAll()
     events.push_back({WindowEvent::kCloseAll, 0, {}});
     shown.clear();
     history.clear();
+    // As the UI manager's: closing every window ends with the login window open.
+    Open(101, {});
 }
 
 void RecordingGameUi::PressDialogButton()

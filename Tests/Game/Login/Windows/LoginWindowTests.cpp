@@ -4,6 +4,8 @@
 #include "Game/Behaviour/CoroutineMgr.h"
 #include "Game/Bootstrap/LoginStages/LoginStages.h"
 #include "Game/Data/ConfigTables.h"
+#include "Game/Loading/AssetMgr.h"
+#include "Game/Loading/AssetSource.h"
 #include "Platform/Tween/Tween.h"
 #include "Game/Login/FacebookLoginCtrl.h"
 #include "Platform/Social/SocialClient.h"
@@ -49,9 +51,38 @@ class TapCountWindow final : public UIWindow
     ZORVO_CLASS(TapCountWindow, UIWindow)
 public:
     System::Ref<System::String> GetWindowName() override { return CachedGameObject()->get_name(); }
+    void OnShow(bool show) override { shows += show ? 1 : 0; }
     int32_t taps = 0;
+    int32_t shows = 0;
 };
 ZORVO_DEFINE_CLASS_IN(TapCountWindow, "Assembly-CSharp.dll", "", "LoginTestTapCountWindow") {}
+
+// A download that never ends: the asset loads behind it wait as long as the test likes.
+class NeverDoneDownload final : public WebDownload
+{
+    ZORVO_CLASS(NeverDoneDownload, WebDownload)
+public:
+    bool IsDone() override { return false; }
+    System::Ref<System::String> Error() override { return nullptr; }
+    System::Ref<System::Array<uint8_t>> Bytes() override { return nullptr; }
+    System::Ref<ZorvoEngine::Object> AssetBundle() override { return nullptr; }
+    void Dispose() override {}
+};
+ZORVO_DEFINE_CLASS_IN(NeverDoneDownload, "Assembly-CSharp.dll", "", "LoginTestNeverDoneDownload") {}
+
+class NeverDoneSource final : public AssetSource
+{
+public:
+    System::Ref<WebDownload> Download(const std::string&) override { return System::New<NeverDoneDownload>(); }
+    bool UsesBundles() override { return false; }
+    System::Ref<ZorvoEngine::Object> LoadResource(const std::string&, System::ClassInfo*) override { return nullptr; }
+    System::Ref<AssetOperation> LoadBundleAsset(const System::Ref<ZorvoEngine::Object>&, const std::string&) override
+    {
+        return nullptr;
+    }
+    void UnloadBundle(const System::Ref<ZorvoEngine::Object>&, bool) override {}
+    System::Ref<AssetOperation> UnloadUnusedAssets() override { return nullptr; }
+};
 
 namespace
 {
@@ -288,6 +319,24 @@ TEST_F(WaitingWindowOverLayersTest, AnOpenMessageBoxStaysInFrontOfTheWaitingWind
     RequestWaitCtrl::Instance()->End(RequestWaitKind::Network, 5, 1);
 }
 
+// The login again (the disconnection notice's button) closes every window, which opens the login
+// window: it shows once. A second showing would start its pop-in and start notices anew and undo
+// the page the player has tapped to since.
+TEST_F(WaitingWindowOverLayersTest, TheLoginAgainShowsTheLoginWindowOnce)
+{
+    Ref<TapCountWindow> main = MakeWindow("Wn002", 1);
+    Ref<TapCountWindow> login = MakeWindow("Wn101", 1);
+    manager->Open(2, None());
+    LoginCtrl::SetLoginSceneChange(nullptr);
+    CoroutineMgr::Start(LoginCtrl::Instance()->BackToLoginRoutine());
+    for (int frame = 0; frame < 5; ++frame)
+        UITest::Frame();
+    EXPECT_TRUE(login->IsShown());
+    EXPECT_FALSE(main->IsShown());
+    EXPECT_EQ(login->shows, 1);
+    LoginCtrl::Release();
+}
+
 // ---- Window 101 ----
 
 using MapSettings = MemorySettingsStore;
@@ -419,6 +468,35 @@ TEST_F(LoginWindowTest, WithoutARememberedAccountTheFirstShowingIsTheStartPageWi
     w->Show(false);
     EXPECT_EQ(w->GetPage(), 0);
     EXPECT_EQ(w->GetPreviousPage(), 0);
+}
+
+// The window shows (and starts the backdrop) before the backdrop behaviour's own start. While the
+// backdrop is still loading, that second start must not pop the panel in on its own: the load pops
+// it in when it ends, and two pop-ins bring the start notices up twice, the second time over what
+// the player has tapped to since. A load stopped half-way leaves the next start to load again.
+TEST_F(LoginWindowTest, AStartWhileTheBackdropLoadsLeavesThePopInToTheLoad)
+{
+    NeverDoneSource source;
+    AssetSource::Install(&source);
+    AssetMgr::ResetForTests();
+    w->Show(true);
+    LoginBackdrop::Instance()->Start();
+    for (int frame = 0; frame < 5; ++frame)
+        UITest::Frame();
+    ASSERT_TRUE(LoginBackdrop::Instance()->loaded);
+    Tweening::Tweens::Update(2.9f);
+    Tweening::Tweens::Update(0.4f);
+    EXPECT_EQ(w->get_transform()->get_localScale().x, 0.0f) << "a pop-in ran beside the load";
+
+    CoroutineMgr::StopAll();
+    UITest::Frame();
+    AssetSource::Install(nullptr);
+    AssetMgr::ResetForTests();
+    EXPECT_FALSE(LoginBackdrop::Instance()->loaded);
+    LoginBackdrop::Instance()->Start();
+    Tweening::Tweens::Update(2.9f);
+    Tweening::Tweens::Update(0.4f);
+    EXPECT_FLOAT_EQ(w->get_transform()->get_localScale().x, 1.0f);
 }
 
 // With start pop-up data (a text list with a row) the login window's content hides 0.8 s after the
