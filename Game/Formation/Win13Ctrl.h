@@ -264,6 +264,8 @@ public:
     uint8_t timedState = 0;
 
 private:
+    // A place's position where the window's models stand (the window's figure space).
+    ZorvoEngine::Vector3 ModelPosition(int32_t place);
     FormationRecord& Working(int32_t formation);
     const FormationRecord* WorkingIf(int32_t formation) const;
     // The formations sent with (4,9) and not yet acknowledged, oldest first.

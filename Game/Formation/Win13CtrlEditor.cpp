@@ -237,6 +237,13 @@ void Win13Ctrl::ApplyPendingMove()
 
 // ---- Scene helpers ------------------------------------------------------------------------------
 
+ZorvoEngine::Vector3 Win13Ctrl::ModelPosition(int32_t place)
+{
+    const ZorvoEngine::Vector3 p = placePositions[static_cast<size_t>(place)];
+    Win13View* view = GetWindow();
+    return view ? view->ToFigureSpace(p) : p;
+}
+
 void Win13Ctrl::PlaceFormationModels()
 {
     if (!Services().SetModelPosition)
@@ -244,7 +251,7 @@ void Win13Ctrl::PlaceFormationModels()
     for (const FormationSlot& s : *GetWorkingFormation(selectedFormation).Slots)
         if (s.RoleIndex != kNoRole && s.Position < kPlaceCount)
         {
-            const ZorvoEngine::Vector3 p = placePositions[s.Position];
+            const ZorvoEngine::Vector3 p = ModelPosition(s.Position);
             Services().SetModelPosition(s.Position, p.x, p.y, p.z);
         }
 }
@@ -256,7 +263,7 @@ void Win13Ctrl::PlaceFigureModels()
     for (const FigureRecord& f : figures)
         if (f.roleId != 0 && f.placeIndex < kPlaceCount)
         {
-            const ZorvoEngine::Vector3 p = placePositions[f.placeIndex];
+            const ZorvoEngine::Vector3 p = ModelPosition(f.placeIndex);
             Services().SetModelPosition(f.placeIndex, p.x, p.y, p.z);
         }
 }

@@ -41,6 +41,8 @@ public:
     virtual void SetPlaceMarkerObjectActive(bool active) = 0;
     // The marker's local position and its image's x and y scale (z kept).
     virtual void MovePlaceMarker(const ZorvoEngine::Vector3& position, float scaleX, float scaleY) = 0;
+    // A point of the model root's space (a place, a drag position) in the space of the models' parent.
+    virtual ZorvoEngine::Vector3 ToFigureSpace(const ZorvoEngine::Vector3& rootLocal) const = 0;
     virtual void SetTimedStateText(uint8_t state) = 0;
     virtual Win13GroupPanel& GroupPanel() = 0;
     virtual Win13PostPanel& PostPanel() = 0;

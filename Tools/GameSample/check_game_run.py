@@ -46,7 +46,7 @@ Screenshot-holdings-members.png window 118's member panel,
 Screenshot-challenge.png window 130's three opponents (the second chosen: frame and plate under it),
 Screenshot-challenge-log.png window 130's battle log (a battle won, one lost),
 Screenshot-timedreward.png window 112's cards (the first turned over lucky, the second ready, the third counting) over the prize table,
-Screenshot-guidetypes.png window 134's growth tab (its highlight, the second entry lit, its reward),
+Screenshot-guidetypes.png window 134's growth tab (its highlight, the second entry lit, its reward, the preview figure),
 Screenshot-contest.png window 125's three opponents (the third chosen: frame and plate under it) with its progress bar,
 Screenshot-shop-confirm.png window 80's purchase box,
 Screenshot-shop.png window 80's goods with the bought one sold out, Screenshot-draw-pools.png window 73's
@@ -1282,6 +1282,10 @@ def main():
                                                                    (157, 260, (123, 48, 39), "first entry's greyed icon"),
                                                                    (157, 331, (70, 160, 90), "chosen entry's icon"),
                                                                    (628, 416, (60, 70, 123), "chosen entry's reward icon")])
+        # The herald's preview at the size of the other windows' figures: his red robe beside the rewards.
+        robe = count_pixels(crop(image, 780, 340, 900, 575), lambda r, g, b: r > 120 and g < 70 and b < 70)
+        if robe < 300:
+            failures.append("the guide screenshot shows no preview figure (%d robe pixels)" % robe)
     # Window 114 on its first list: three items with their pictures down the left column, the fourth
     # (locked) at the top of the right one under its dark lock, the marker under the first tab; the
     # second tab (an empty list) is gone, the third beside the first.
@@ -1313,6 +1317,10 @@ def main():
         robe = count_pixels(crop(image, 390, 310, 470, 480), lambda r, g, b: g > 70 and g > r + 30 and g > b + 25)
         if robe < 400:
             failures.append("the formation screenshot shows the glaive bearer not in his green robe (%d green pixels)" % robe)
+        # The figures fit their places: none reaches up into the strip under the formation buttons.
+        above = count_pixels(crop(image, 130, 192, 520, 228), lambda r, g, b: r < 35 and g < 35 and b < 35)
+        if above > 200:
+            failures.append("the formation screenshot shows a figure reaching up to the formation buttons (%d dark pixels under them)" % above)
         failures += pixel_failures("the formation screenshot", image, [
             (789, 190, (205, 80, 65), "first member's portrait"), (789, 265, (70, 160, 90), "second member's portrait"),
             (789, 336, (80, 100, 205), "third member's portrait"), (350, 500, (71, 86, 56), "scene's ground"),

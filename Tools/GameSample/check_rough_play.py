@@ -15,7 +15,9 @@ notice, the server stopped mid-play with the disconnection notice over the main 
 back, starts the login again of a role with the guides off, whose picture notices show over the main
 window with their downloaded pictures (Screenshot-rough-notices.png), which then reaches the main
 window with its ground textured (Screenshot-rough-main-again.png), and three fast taps on a stage's Fight that send one request and
-open the battle on its textured ground with both sides' models standing on it (Screenshot-rough-battle.png). Neither log may hold "could not be loaded", "Freeing memory that no allocator
+open the battle on its textured ground with both sides' models standing on it (Screenshot-rough-battle.png), then
+two taps on Retreat that send one request, which ends the battle lost in the result window
+(Screenshot-rough-retreat.png). Neither log may hold "could not be loaded", "Freeing memory that no allocator
 owns" or an exception.
 """
 import os
@@ -86,6 +88,10 @@ def run_failures(label, work, walk, code, log):
     fights = len(re.findall(r"connection \d+: \(5,1\) ", requests))
     if fights != 1:
         failures.append("the fast taps on Fight sent %d requests (5,1), not one" % fights)
+    # Retreat tapped twice: one request (5,6), answered, so the connection stays (one drop below).
+    retreats = len(re.findall(r"connection \d+: \(5,6\) ", requests))
+    if retreats != 1:
+        failures.append("the two taps on Retreat sent %d requests (5,6), not one" % retreats)
     # The server went away once; nothing was sent until the notice's button started the login again,
     # whose connection's first frame is the login's own.
     drops = log.count("NetManager: connection dropped")

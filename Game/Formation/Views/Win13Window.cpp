@@ -508,7 +508,7 @@ Ref<System::IEnumerator> Win13Window::LoadModelsRoutine()
     Win13Ctrl* ctrl = Win13Ctrl::Instance();
     const FormationRecord f = ctrl->GetWorkingFormation(formationIndex);
     const std::array<FigureRecord, 6> figures = ctrl->GetFigures();
-    const Ref<ZorvoEngine::Transform> parent = IsDead(modelRoot.Get()) ? nullptr : modelRoot->get_transform();
+    const Ref<ZorvoEngine::Transform> parent = FigureParent();
     for (int32_t p = 0; p < 9 && page <= 2; ++p)
     {
         RoleRow row{};
@@ -551,9 +551,26 @@ Ref<System::IEnumerator> Win13Window::LoadModelsRoutine()
     co_return;
 }
 
+Ref<ZorvoEngine::Transform> Win13Window::FigureParent() const
+{
+    if (IsDead(modelRoot.Get()))
+        return nullptr;
+    const Ref<ZorvoEngine::Transform> root = modelRoot->get_transform();
+    const Ref<ZorvoEngine::Transform> figures = root->Find(System::String::New("Figures"));
+    return IsDead(figures.Get()) ? root : figures;
+}
+
+Vector3 Win13Window::ToFigureSpace(const Vector3& rootLocal) const
+{
+    const Ref<ZorvoEngine::Transform> parent = FigureParent();
+    if (IsDead(parent.Get()) || parent.Get() == modelRoot->get_transform().Get())
+        return rootLocal;
+    return parent->InverseTransformPoint(modelRoot->get_transform()->TransformPoint(rootLocal));
+}
+
 void Win13Window::OnModelLoaded(int32_t place, const Ref<GameObject>& model)
 {
-    const Vector3 at = Win13Ctrl::Instance()->GetPlacePosition(place);
+    const Vector3 at = ToFigureSpace(Win13Ctrl::Instance()->GetPlacePosition(place));
     if (!IsDead(model.Get()))
     {
         Ref<ZorvoEngine::Transform> t = model->get_transform();
@@ -708,12 +725,12 @@ void Win13Window::StepDrag(const Pointer& pointer)
             dragging = 0;
             return;
         }
-        const Vector3 at = DragPosition(pointer, true);
+        const Vector3 at = ToFigureSpace(DragPosition(pointer, true));
         GameObjectPool::SetEntryLocalPosition(selectedPlace, at.x, at.y, at.z);
     }
     else if (page == 0)
     {
-        const Vector3 at = DragPosition(pointer, false);
+        const Vector3 at = ToFigureSpace(DragPosition(pointer, false));
         GameObjectPool::SetEntryLocalPosition(selectedPlace, at.x, at.y, at.z);
     }
     CastHits(pointer);

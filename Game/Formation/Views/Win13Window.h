@@ -179,6 +179,11 @@ public:
     void HideMemberBubble();
     void ShowGroupBubble(int32_t place);
     void OnModelLoaded(int32_t place, const System::Ref<ZorvoEngine::GameObject>& model);
+    // The models stand under the model root's child "Figures" when the layout has one (its scale
+    // sizes the figures to their places), else under the model root. Places and drag positions are
+    // in the model root's space.
+    System::Ref<ZorvoEngine::Transform> FigureParent() const;
+    ZorvoEngine::Vector3 ToFigureSpace(const ZorvoEngine::Vector3& rootLocal) const override;
     System::Ref<System::IEnumerator> LoadModelsRoutine();
     System::Ref<System::IEnumerator> SnapRoutine();
     // The model's place under the pointer.

@@ -33,6 +33,7 @@ public:
     void SetPlaceColliders(const std::array<bool, 9>& enabled) override { colliders = enabled; }
     bool IsPlaceMarkerActive() const override { return markerActive; }
     void SetPlaceMarkerObjectActive(bool active) override { markerActive = active; }
+    ZorvoEngine::Vector3 ToFigureSpace(const ZorvoEngine::Vector3& rootLocal) const override { return rootLocal; }
     void MovePlaceMarker(const ZorvoEngine::Vector3& position, float x, float y) override
     {
         markerPosition = position;

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 using namespace System;
@@ -259,6 +260,11 @@ TEST(RecordBehaviour, FormattedEntryText)
 
 TEST(RecordBehaviour, EffectDisplayInfo)
 {
+    // Other tests of this program may rely on the source found here: put it back however this one ends.
+    struct KeptSource {
+        std::function<EffectDisplayRow(uint16_t)> found = EffectDisplayInfo::DisplayRowSource();
+        ~KeptSource() { EffectDisplayInfo::DisplayRowSource() = found; }
+    } kept;
     EffectDisplayInfo::DisplayRowSource() = [](uint16_t id) {
         EffectDisplayRow r = NewRecord<EffectDisplayRow>();
         if (id == 0 || id > 50)
@@ -343,7 +349,6 @@ TEST(RecordBehaviour, EffectDisplayInfo)
     EXPECT_EQ(a->ActorId, 2);
     EXPECT_EQ(a->Name->ToUtf8(), "x");
     EXPECT_THROW(a->CopyFrom(nullptr), ManagedException);
-    EffectDisplayInfo::DisplayRowSource() = nullptr;
 }
 
 TEST(RecordBehaviour, CallbackChainsRunOldestFirst)

@@ -293,3 +293,22 @@ TEST(ScenarioServer, TheGameSampleAnswersTheRenamesPriceAndTheRename)
     const Bytes taken = TestGameServer::Frame(3, 31, ScenarioBytesOf("u8:14"));
     EXPECT_EQ(c.Read(taken.size(), 2000), taken);
 }
+
+TEST(ScenarioServer, TheGameSampleTakesARetreatAndEndsTheBattleLost)
+{
+    Scenario s;
+    std::string error;
+    ASSERT_TRUE(Scenario::Load(GAME_SAMPLE_SCENARIO, s, error)) << error;
+    TestGameServer server;
+    Tools::ApplyScenario(server, s);
+    ASSERT_TRUE(server.Start(0));
+    RawClient c(server.Port());
+    ASSERT_TRUE(c.Connected());
+
+    // The retreat has no payload; it is taken, then the verdict says the battle is over and lost.
+    c.Send(TestGameServer::Frame(5, 6, Bytes{}));
+    Bytes expected = TestGameServer::Frame(5, 6, ScenarioBytesOf("u8:1"));
+    const Bytes verdict = TestGameServer::Frame(5, 2, ScenarioBytesOf("u8:1 u8:0"));
+    expected.insert(expected.end(), verdict.begin(), verdict.end());
+    EXPECT_EQ(c.Read(expected.size(), 2000), expected);
+}

@@ -172,6 +172,45 @@ TEST_F(Win13WindowTest, ADragShowsTheMarkerOverThePlaceUnderThePointerAndTheExch
     EXPECT_EQ(window->selectedPlace, 4);
 }
 
+TEST_F(Win13WindowTest, AModelStandsOnItsPlaceWhateverScaleTheFiguresNodeGivesIt)
+{
+    // The model root is moved and scaled as the layout may have it; the figures node (when there is
+    // one) scales the models, and each model still stands on its place in the model root's space.
+    struct Case
+    {
+        bool figuresNode;
+        float figuresScale;
+        float worldScale;
+    };
+    for (const Case& c : {Case{false, 1, 70}, Case{true, 0.5f, 35}, Case{true, 0.71f, 49.7f}})
+    {
+        SCOPED_TRACE(c.figuresNode ? c.figuresScale : 0.0f);
+        Ref<GameObject> root = System::New<GameObject>(System::String::New("ModelRoot"));
+        root->get_transform()->set_localPosition(ZorvoEngine::Vector3{133, -60, 0});
+        window->modelRoot = root;
+        Ref<ZorvoEngine::Transform> parent = root->get_transform();
+        if (c.figuresNode)
+        {
+            Ref<GameObject> figures = System::New<GameObject>(System::String::New("Figures"));
+            figures->get_transform()->SetParent(parent, false);
+            figures->get_transform()->set_localScale(ZorvoEngine::Vector3{c.figuresScale, c.figuresScale, c.figuresScale});
+            parent = figures->get_transform();
+        }
+        EXPECT_EQ(window->FigureParent().Get(), parent.Get());
+        Ref<GameObject> model = System::New<GameObject>(System::String::New("Model"));
+        model->get_transform()->SetParent(parent, false);
+        window->OnModelLoaded(4, model);
+        const ZorvoEngine::Vector3 place = root->get_transform()->TransformPoint(Win13Ctrl::Instance()->GetPlacePosition(4));
+        const ZorvoEngine::Vector3 at = model->get_transform()->get_position();
+        EXPECT_NEAR(at.x, place.x, 1e-3f);
+        EXPECT_NEAR(at.y, place.y, 1e-3f);
+        EXPECT_NEAR(at.z, place.z, 1e-3f);
+        EXPECT_NEAR(model->get_transform()->get_lossyScale().y, c.worldScale, 1e-3f);
+        UITest::DestroyNow(root);
+        window->modelRoot = nullptr;
+    }
+}
+
 TEST_F(Win13WindowTest, PressesOnAnEmptyPlaceOrWhileWindow29OrAGuideStepShowsPickNothing)
 {
     Frame(true, true, false, {-1, 5});
