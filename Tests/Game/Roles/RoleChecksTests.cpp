@@ -38,6 +38,8 @@ protected:
         ConfigTables::ResetRowsForTests();
         PlayerData::Release();
         RoleListFilter::Release();
+        Win13Ctrl::Release();
+        Win33Ctrl::Release();
         ReplySink::Clear();
         PlayerData::Instance()->SetRoleCapacity(100);
         f = RoleListFilter::Instance();
@@ -45,6 +47,8 @@ protected:
     void TearDown() override
     {
         RoleListFilter::Release();
+        Win13Ctrl::Release();
+        Win33Ctrl::Release();
         PlayerData::Release();
         ConfigTables::ResetRowsForTests();
         ReplySink::Clear();
