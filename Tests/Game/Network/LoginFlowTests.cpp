@@ -7,6 +7,7 @@
 #include "Game/Login/RequestWaitCtrl.h"
 #include "Game/Login/SettingsStore.h"
 #include "Game/Network/LoginAnswers.h"
+#include "Game/Module15Lists/Mod15Sub1Ctrl.h"
 #include "Game/Network/NetManager.h"
 #include "Game/Player/PlayerData.h"
 #include "Platform/iOS/Folders.h"
@@ -60,6 +61,8 @@ protected:
         LoginCtrl::Release();
         RequestWaitCtrl::Release();
         SettingsStore::Release();
+        // The feature entries a login loads, so that each login asks for them again.
+        Mod15Sub1Ctrl::Release();
         NetManager::RegisterHandlers();
         ASSERT_TRUE(server.Start(0));
         NetManager::SetLoginPort(server.Port());
@@ -78,6 +81,8 @@ protected:
         LoginCtrl::Release();
         RequestWaitCtrl::Release();
         SettingsStore::Release();
+        // The feature entries a login loads, so that each login asks for them again.
+        Mod15Sub1Ctrl::Release();
         ConfigTables::ResetForTests();
         ios::SetApplicationHome(m_PreviousHome);
         std::filesystem::remove_all(m_Home);
