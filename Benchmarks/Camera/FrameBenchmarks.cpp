@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "Benchmarks/Support/GLESBenchmarkDevice.h"
 #include "Platform/iOS/GLContext.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraModule.h"
@@ -34,38 +35,18 @@
 
 namespace
 {
-const char* const kFrameShader = R"(Shader "Bench/Solid" {
-  Properties { _Color ("Color", Color) = (1, 0, 0, 1) }
-  SubShader { Pass {
-    Cull Off ZTest LEqual ZWrite On
-    Program "vp" { SubProgram "gles3 " { "!!GLES3#ifdef VERTEX
-#version 300 es
+const std::string kFrameShader =
+    OnePassGLES3ShaderText("Bench/Solid", "_Color (\"Color\", Color) = (1, 0, 0, 1)", "Cull Off ZTest LEqual ZWrite On",
+                           R"(#version 300 es
 uniform highp mat4 glstate_matrix_mvp;
 in highp vec4 in_POSITION0;
 void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; }
-#endif
-#ifdef FRAGMENT
-#version 300 es
+)",
+                           R"(#version 300 es
 uniform mediump vec4 _Color;
 out mediump vec4 fragColor;
 void main() { fragColor = _Color; }
-#endif
-" } }
-    Program "fp" { SubProgram "gles3 " { "!!GLES3#ifdef VERTEX
-#version 300 es
-uniform highp mat4 glstate_matrix_mvp;
-in highp vec4 in_POSITION0;
-void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; }
-#endif
-#ifdef FRAGMENT
-#version 300 es
-uniform mediump vec4 _Color;
-out mediump vec4 fragColor;
-void main() { fragColor = _Color; }
-#endif
-" } }
-  } }
-})";
+)");
 
 class FrameRenderer : public BaseRenderer
 {
@@ -105,26 +86,9 @@ struct FrameWorld
         StartEngine(startup);
         if (!JobQueueExists())
             CreateJobQueue();
-        context = ios::GLContext::Create(ios::kGLESAPI3);
-        ios::GLContext::SetCurrent(context.get());
-        GLuint color = 0, depth = 0, framebuffer = 0;
-        glGenRenderbuffers(1, &color);
-        glBindRenderbuffer(GL_RENDERBUFFER, color);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, 64, 64);
-        glGenRenderbuffers(1, &depth);
-        glBindRenderbuffer(GL_RENDERBUFFER, depth);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, 64, 64);
-        glGenFramebuffers(1, &framebuffer);
-        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
-        RegisterGfxDeviceGLES();
-        CreateTextureIdMap();
-        device = static_cast<GfxDeviceGLES*>(CreateRealGfxDevice(RendererOpenGLES3x));
-        device->SetBackBufferFramebuffer(framebuffer, 64, 64);
-        SetGfxDevice(device);
-        device->BeginFrame();
-        InstallGfxShaderDevice();
+        const GLESBenchmarkDevice gles = CreateGLESBenchmarkDevice(64, 64);
+        context = gles.context;
+        device = gles.device;
 
         Shader* shader = static_cast<Shader*>(ProduceObject(ClassID_Shader, 0, kMemBaseObject, 0));
         shader->SetScript(kFrameShader);

@@ -84,12 +84,8 @@ struct OpenScene
         BehaviourTest::AddClassRegistration(&RegisterRendererClasses);
         BehaviourTest::StartEngine();
         root = std::filesystem::temp_directory_path() / ("zorvo-formation-bench-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(root / "packaged");
-        std::filesystem::create_directories(root / "persistent");
-        PathUtil::SetFolders((root / "packaged").string(), (root / "persistent").string(), "http://127.0.0.1/");
-        source.usesBundles = false;
-        AssetSource::Install(&source);
-        AssetMgr::ResetForTests();
+        LoadingTest::UseGameFolders(root);
+        LoadingTest::InstallWithoutBundles(source);
         BundleCatalog catalog;
         catalog.version = "1";
         const Ref<ZorvoEngine::Shader> shader = ModelShader();

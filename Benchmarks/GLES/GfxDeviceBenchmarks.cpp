@@ -3,6 +3,7 @@
 
 #include <GLES3/gl3.h>
 #include "Benchmarks/Support/BenchmarkMain.h"
+#include "Benchmarks/Support/GLESBenchmarkDevice.h"
 
 #include <benchmark/benchmark.h>
 
@@ -33,24 +34,12 @@ struct Context
 {
     std::shared_ptr<ios::GLContext> context;
     GfxDeviceGLES* device = nullptr;
-    GLuint framebuffer = 0, color = 0;
 
     Context()
     {
-        context = ios::GLContext::Create(ios::kGLESAPI3);
-        ios::GLContext::SetCurrent(context.get());
-        glGenRenderbuffers(1, &color);
-        glBindRenderbuffer(GL_RENDERBUFFER, color);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, 64, 64);
-        glGenFramebuffers(1, &framebuffer);
-        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
-        RegisterGfxDeviceGLES();
-        CreateTextureIdMap();
-        device = static_cast<GfxDeviceGLES*>(CreateRealGfxDevice(RendererOpenGLES3x));
-        device->SetBackBufferFramebuffer(framebuffer, 64, 64);
-        SetGfxDevice(device);
-        device->BeginFrame();
+        const GLESBenchmarkDevice gles = CreateGLESBenchmarkBareDevice(64, 64, {.depthStencil = false});
+        context = gles.context;
+        device = gles.device;
     }
 };
 

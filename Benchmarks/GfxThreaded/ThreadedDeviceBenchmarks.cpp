@@ -4,6 +4,7 @@
 
 #include <GLES3/gl3.h>
 #include "Benchmarks/Support/BenchmarkMain.h"
+#include "Benchmarks/Support/GLESBenchmarkDevice.h"
 
 #include <benchmark/benchmark.h>
 
@@ -128,19 +129,12 @@ struct FrameSetup
 
     explicit FrameSetup(bool threaded)
     {
-        context = ios::GLContext::Create(ios::kGLESAPI3);
-        ios::GLContext::SetCurrent(context.get());
-        glGenRenderbuffers(1, &color);
-        glBindRenderbuffer(GL_RENDERBUFFER, color);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, 64, 64);
-        glGenFramebuffers(1, &framebuffer);
-        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
-        RegisterGfxDeviceGLES();
-        CreateTextureIdMap();
-        real = static_cast<GfxDeviceGLES*>(CreateRealGfxDevice(RendererOpenGLES3x));
-        real->SetBackBufferFramebuffer(framebuffer, 64, 64);
-        real->BeginFrame();
+        const GLESBenchmarkDevice gles =
+            CreateGLESBenchmarkBareDevice(64, 64, {.depthStencil = false, .current = false});
+        context = gles.context;
+        framebuffer = gles.framebuffer;
+        color = gles.color;
+        real = gles.device;
         device = real;
         if (threaded)
         {

@@ -141,11 +141,7 @@ void StepAnimators()
 // A frame of the game: both clocks, the behaviours and routines, the canvases, then the animators.
 void GameFrame()
 {
-    BehaviourTest::Clock& clock = BehaviourTest::TheClock();
-    clock.frame += 1;
-    clock.frameTime += kFrame;
-    clock.realTime += static_cast<float>(kFrame);
-    clock.delta = static_cast<float>(kFrame);
+    BehaviourTest::AdvanceClock(kFrame);
     UITest::Frame({}, kFrame);
     StepAnimators();
 }

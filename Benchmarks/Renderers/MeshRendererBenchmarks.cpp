@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Benchmarks/Support/BenchmarkMain.h"
+#include "Benchmarks/Support/GLESBenchmarkDevice.h"
 #include "Platform/iOS/GLContext.h"
 #include "Runtime/GLES/GfxDeviceGLES.h"
 #include "Runtime/Graphics/GpuProgram.h"
@@ -36,7 +37,6 @@ struct Scene
 {
     std::shared_ptr<ios::GLContext> context;
     GfxDeviceGLES* device = nullptr;
-    GLuint framebuffer = 0, color = 0;
     CreateGpuProgramOutput output;
     GpuProgram* program = nullptr;
     std::vector<uint8_t> values;
@@ -50,20 +50,9 @@ struct Scene
                                    &RegisterShaderClasses, &RegisterRendererClasses};
         StartEngine(startup);
 
-        context = ios::GLContext::Create(ios::kGLESAPI3);
-        ios::GLContext::SetCurrent(context.get());
-        glGenRenderbuffers(1, &color);
-        glBindRenderbuffer(GL_RENDERBUFFER, color);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, 64, 64);
-        glGenFramebuffers(1, &framebuffer);
-        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
-        RegisterGfxDeviceGLES();
-        CreateTextureIdMap();
-        device = static_cast<GfxDeviceGLES*>(CreateRealGfxDevice(RendererOpenGLES3x));
-        device->SetBackBufferFramebuffer(framebuffer, 64, 64);
-        SetGfxDevice(device);
-        device->BeginFrame();
+        const GLESBenchmarkDevice gles = CreateGLESBenchmarkBareDevice(64, 64, {.depthStencil = false});
+        context = gles.context;
+        device = gles.device;
 
         program = device->CreateGpuProgram(kProgram, output);
         const GpuProgramParameters& params = *output.GetParams();

@@ -1,8 +1,9 @@
 #pragma once
 // The drawing benchmarks' device: a GL ES 3 context made current, a back buffer of colour and
 // depth-stencil renderbuffers of the given size, and the engine's GL ES device drawing into it with
-// the shader device installed, its frame begun. Also the one-pass shader text and the plain loops'
-// program made from the same two stage texts.
+// the shader device installed, its frame begun (the bare device: without the shader device, the
+// depth-stencil renderbuffer or the device made current, as its options say). Also the plain loops'
+// program made from the same two stage texts as a one-pass shader text (Tests/Support/GLES/ShaderText.h).
 
 #include <GLES3/gl3.h>
 
@@ -14,48 +15,59 @@
 #include "Runtime/GLES/GfxDeviceGLES.h"
 #include "Runtime/Graphics/TextureIdMap.h"
 #include "Runtime/ShaderBridge/GfxShaderDevice.h"
+#include "Tests/Support/GLES/ShaderText.h"
 
 struct GLESBenchmarkDevice
 {
     std::shared_ptr<ios::GLContext> context;
     GfxDeviceGLES* device = nullptr;
     GLuint framebuffer = 0;
+    GLuint color = 0;
+    GLuint depth = 0;
 };
 
-inline GLESBenchmarkDevice CreateGLESBenchmarkDevice(int width, int height)
+// What the back buffer and the device get beyond the colour renderbuffer and the begun frame.
+struct GLESBenchmarkDeviceOptions
+{
+    bool depthStencil = true; // a depth-stencil renderbuffer attached
+    bool current = true;      // the device made the current one before its frame begins
+};
+
+// The device without the shader device: for the benchmarks that drive programs on the device itself.
+inline GLESBenchmarkDevice CreateGLESBenchmarkBareDevice(int width, int height, GLESBenchmarkDeviceOptions options = {})
 {
     GLESBenchmarkDevice out;
     out.context = ios::GLContext::Create(ios::kGLESAPI3);
     ios::GLContext::SetCurrent(out.context.get());
-    GLuint color = 0, depth = 0;
-    glGenRenderbuffers(1, &color);
-    glBindRenderbuffer(GL_RENDERBUFFER, color);
+    glGenRenderbuffers(1, &out.color);
+    glBindRenderbuffer(GL_RENDERBUFFER, out.color);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-    glGenRenderbuffers(1, &depth);
-    glBindRenderbuffer(GL_RENDERBUFFER, depth);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+    if (options.depthStencil)
+    {
+        glGenRenderbuffers(1, &out.depth);
+        glBindRenderbuffer(GL_RENDERBUFFER, out.depth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+    }
     glGenFramebuffers(1, &out.framebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, out.framebuffer);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, out.color);
+    if (options.depthStencil)
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, out.depth);
     RegisterGfxDeviceGLES();
     CreateTextureIdMap();
     out.device = static_cast<GfxDeviceGLES*>(CreateRealGfxDevice(RendererOpenGLES3x));
     out.device->SetBackBufferFramebuffer(out.framebuffer, width, height);
-    SetGfxDevice(out.device);
+    if (options.current)
+        SetGfxDevice(out.device);
     out.device->BeginFrame();
-    InstallGfxShaderDevice();
     return out;
 }
 
-// A shader of one pass (its state lines given) whose GL ES 3 programs are the two stage texts.
-inline std::string OnePassGLES3ShaderText(const std::string& name, const std::string& properties, const std::string& passState,
-                                          const char* vertex, const char* fragment)
+inline GLESBenchmarkDevice CreateGLESBenchmarkDevice(int width, int height)
 {
-    const std::string program = std::string("!!GLES3#ifdef VERTEX\n") + vertex + "#endif\n#ifdef FRAGMENT\n" + fragment + "#endif\n";
-    auto block = [&](const char* kind) { return std::string("    Program \"") + kind + "\" { SubProgram \"gles3 \" { \"" + program + "\" } }\n"; };
-    return "Shader \"" + name + "\" {\n" + (properties.empty() ? std::string() : "  Properties { " + properties + " }\n") +
-           "  SubShader { Pass {\n    " + passState + "\n" + block("vp") + block("fp") + "  } }\n}";
+    GLESBenchmarkDevice out = CreateGLESBenchmarkBareDevice(width, height);
+    InstallGfxShaderDevice();
+    return out;
 }
 
 // A back buffer as the player's shell builds it: the colour renderbuffer gets a drawable's storage from

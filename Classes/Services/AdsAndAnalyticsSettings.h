@@ -9,10 +9,7 @@
 
 class ZorvoAdsSettings : public GlobalGameManager
 {
-    DECLARE_OBJECT_CLASS(ZorvoAdsSettings, GlobalGameManager, ClassID_ZorvoAdsSettings)
-    DECLARE_OBJECT_SERIALIZE()
-public:
-    explicit ZorvoAdsSettings(int memLabel);
+    DECLARE_SERIALIZED_OBJECT_CLASS(ZorvoAdsSettings, GlobalGameManager, ClassID_ZorvoAdsSettings)
     void ResetToDefaults() override;
     void CheckConsistency() override {}
 
@@ -26,10 +23,7 @@ public:
 
 class ZorvoAnalyticsManager : public GlobalGameManager
 {
-    DECLARE_OBJECT_CLASS(ZorvoAnalyticsManager, GlobalGameManager, ClassID_ZorvoAnalyticsManager)
-    DECLARE_OBJECT_SERIALIZE()
-public:
-    explicit ZorvoAnalyticsManager(int memLabel);
+    DECLARE_SERIALIZED_OBJECT_CLASS(ZorvoAnalyticsManager, GlobalGameManager, ClassID_ZorvoAnalyticsManager)
     // The flags only: the test endpoints are kept.
     void ResetToDefaults() override;
     void CheckConsistency() override {}

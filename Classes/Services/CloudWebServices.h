@@ -188,10 +188,7 @@ private:
 
 class CloudWebServicesManager : public GlobalGameManager
 {
-    DECLARE_OBJECT_CLASS(CloudWebServicesManager, GlobalGameManager, ClassID_CloudWebServicesManager)
-    DECLARE_OBJECT_SERIALIZE()
-public:
-    explicit CloudWebServicesManager(int memLabel);
+    DECLARE_SERIALIZED_OBJECT_CLASS(CloudWebServicesManager, GlobalGameManager, ClassID_CloudWebServicesManager)
     ~CloudWebServicesManager() override;
 
     // The manager takes a reference to the session.

@@ -96,6 +96,10 @@ KeyboardDelegate::KeyboardDelegate()
     fieldToolbar.AddSubview(&textField);
     SetViewTouchProcessing(&viewToolbar, TouchesIgnored);
     SetViewTouchProcessing(&fieldToolbar, TouchesIgnored);
+    // The shell draws no keyboard: its edit strip over the game's view takes no touch, so a tap on
+    // the game under it reaches the game (and ends the editing there).
+    textView.userInteractionEnabled = false;
+    fieldToolbar.userInteractionEnabled = false;
 
     _observers[0] = ios::NotificationCenter::AddObserver(ios::kKeyboardDidShowNotification,
                                                          [this](const ios::Notification& n) { keyboardDidShow(n); });

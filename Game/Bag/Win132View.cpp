@@ -7,8 +7,6 @@ namespace Game
 {
 namespace
 {
-Win132View* gWin132View = nullptr;
-
 // Window 132 as a UI that loads it without its class sees it (the recording UI of the tests).
 class Win132ViewRecorder final : public Win132View
 {
@@ -20,11 +18,5 @@ public:
 Win132ViewRecorder gWin132ViewRecorder;
 } // namespace
 
-Win132View* Win132View::Find()
-{
-    if (gWin132View)
-        return gWin132View;
-    return SeamWindowLoaded(132) ? &gWin132ViewRecorder : nullptr;
-}
-void Win132View::Install(Win132View* view) { gWin132View = view; }
+Win132View* Win132View::Find() { return FindInstalled(132, gWin132ViewRecorder); }
 } // namespace Game

@@ -4,15 +4,14 @@
 
 #include <cstdint>
 
+#include "Game/Foundation/InstalledView.h"
+
 namespace Game
 {
-class Win132View
+class Win132View : public InstalledView<Win132View>
 {
 public:
-    virtual ~Win132View() = default;
-
     static Win132View* Find();
-    static void Install(Win132View* view);
 
     // Back to the main window ((4,135) success). Alias: BackToMain.
     virtual void Close() = 0;

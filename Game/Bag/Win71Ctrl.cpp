@@ -72,10 +72,7 @@ void MoveToFront(ItemInfoList& list, uint16_t slot)
 
 void Win71Ctrl::Init()
 {
-    AccountResets::Register("Win71Ctrl", [] {
-        if (Win71Ctrl::HasInstance())
-            Win71Ctrl::Instance()->ResetEquipChanges();
-    });
+    AccountResets::RegisterInstanceReset<Win71Ctrl>("Win71Ctrl", &Win71Ctrl::ResetEquipChanges);
     selectedCell = -1;
     selectedSlot = 0xFFFF;
     win91Slot = 0xFFFF;

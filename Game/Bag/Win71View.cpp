@@ -1,14 +1,11 @@
 #include "Game/Bag/Win71View.h"
 
 #include "Game/Foundation/ReplyArgs.h"
-#include "Game/Foundation/SeamWindows.h"
 
 namespace Game
 {
 namespace
 {
-Win71View* gWin71View = nullptr;
-
 // Window 71 as a UI that loads it without its class sees it (the recording UI of the tests): each
 // call is recorded.
 class Win71ViewRecorder final : public Win71View
@@ -24,11 +21,5 @@ public:
 Win71ViewRecorder gWin71ViewRecorder;
 } // namespace
 
-Win71View* Win71View::Find()
-{
-    if (gWin71View)
-        return gWin71View;
-    return SeamWindowLoaded(71) ? &gWin71ViewRecorder : nullptr;
-}
-void Win71View::Install(Win71View* view) { gWin71View = view; }
+Win71View* Win71View::Find() { return FindInstalled(71, gWin71ViewRecorder); }
 } // namespace Game

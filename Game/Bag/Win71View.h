@@ -5,17 +5,15 @@
 
 #include <cstdint>
 
+#include "Game/Foundation/InstalledView.h"
+
 namespace Game
 {
-class Win71View
+class Win71View : public InstalledView<Win71View>
 {
 public:
-    virtual ~Win71View() = default;
-
     // The window while it is loaded, else null.
     static Win71View* Find();
-    // The loaded window installs itself (null when it goes).
-    static void Install(Win71View* view);
 
     // The current page shown again from its start. Alias: ShowOverCapacity.
     virtual void ShowPage() = 0;

@@ -4,6 +4,7 @@
 // the extra listing slots and every module-9 request. Window 74 (Win74Window) shows it through the
 // face of Win74View.h.
 
+#include "Game/Foundation/EngineFwd.h"
 #include "Game/Foundation/Singleton.h"
 #include "Game/Player/Inventory.h"
 #include "Game/Records/FeatureRecords.h"
@@ -12,11 +13,6 @@
 #include <cstdint>
 #include <functional>
 #include <vector>
-
-namespace ZorvoEngine
-{
-class GameObject;
-}
 
 namespace Game
 {

@@ -1,14 +1,11 @@
 #include "Game/Bag/Win74View.h"
 
 #include "Game/Foundation/ReplyArgs.h"
-#include "Game/Foundation/SeamWindows.h"
 
 namespace Game
 {
 namespace
 {
-Win74View* gWin74View = nullptr;
-
 // Window 74 as a UI that loads it without its class sees it (the recording UI of the tests).
 class Win74ViewRecorder final : public Win74View
 {
@@ -31,11 +28,5 @@ public:
 Win74ViewRecorder gWin74ViewRecorder;
 } // namespace
 
-Win74View* Win74View::Find()
-{
-    if (gWin74View)
-        return gWin74View;
-    return SeamWindowLoaded(74) ? &gWin74ViewRecorder : nullptr;
-}
-void Win74View::Install(Win74View* view) { gWin74View = view; }
+Win74View* Win74View::Find() { return FindInstalled(74, gWin74ViewRecorder); }
 } // namespace Game

@@ -2,26 +2,20 @@
 // What the market controller and the module-9 replies ask of window 74. The window (Win74Window,
 // with its buy and sell pages) installs itself while it is loaded; Find answers it, else null.
 
+#include "Game/Foundation/EngineFwd.h"
+#include "Game/Foundation/InstalledView.h"
 #include "Platform/Managed/Object.h"
 
 #include <cstdint>
 #include <utility>
 #include <vector>
 
-namespace ZorvoEngine
-{
-class GameObject;
-}
-
 namespace Game
 {
-class Win74View
+class Win74View : public InstalledView<Win74View>
 {
 public:
-    virtual ~Win74View() = default;
-
     static Win74View* Find();
-    static void Install(Win74View* view);
 
     // The current page's refresh (page operation 1) and enter (page operation 2).
     virtual void RefreshPage() = 0;

@@ -3,17 +3,11 @@
 // palette colours the windows use, and a button's click bound to one action.
 
 #include "Game/Behaviour/GameBehaviour.h"
+#include "Game/Foundation/EngineFwd.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Math/MathTypes.h"
 
 #include <functional>
-
-namespace ZorvoEngine::UI
-{
-class Graphic;
-class Image;
-class Text;
-} // namespace ZorvoEngine::UI
 
 namespace Tweening
 {

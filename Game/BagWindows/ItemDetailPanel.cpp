@@ -6,6 +6,7 @@
 #include "Game/Data/Palette/UIPalette.h"
 #include "Game/Data/Rows/ItemRowNames.h"
 #include "Game/Data/Rows/RoleRows.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Player/BagShortcuts.h"
 #include "Game/Player/PlayerData.h"
 #include "Game/Text/GameSprites.h"
@@ -23,11 +24,6 @@
 
 namespace Game
 {
-using System::Ref;
-using System::String;
-using ZorvoEngine::Vector2;
-using ZorvoEngine::Vector3;
-
 ZORVO_DEFINE_VALUE_TYPE_IN(TextSection, "Assembly-CSharp.dll", "", "TextSection")
 {
     ZORVO_FIELDS(GAME_TEXT_SECTION_FIELDS)

@@ -6,24 +6,12 @@
 // laid out one under the other in a scrolling content rectangle. Its widgets are bound from the
 // owning window's layout.
 
+#include "Game/Foundation/EngineFwd.h"
 #include "Game/Player/Inventory.h"
 #include "Platform/Managed/Array.h"
 #include "ScriptingAPI/Math/MathTypes.h"
 
 #include <functional>
-
-namespace ZorvoEngine
-{
-class GameObject;
-class RectTransform;
-} // namespace ZorvoEngine
-namespace ZorvoEngine::UI
-{
-class Button;
-class Image;
-class ScrollRect;
-class Text;
-} // namespace ZorvoEngine::UI
 
 namespace Game
 {

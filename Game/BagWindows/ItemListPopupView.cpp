@@ -2,6 +2,7 @@
 
 #include "Game/BagWindows/BagWidgets.h"
 #include "Game/Data/ConfigTables.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Module4/Win86Ctrl.h"
 #include "Game/Scene/EffectManager.h"
 #include "Game/Text/GameText.h"
@@ -15,10 +16,6 @@
 
 namespace Game
 {
-using System::Ref;
-using System::String;
-using ZorvoEngine::Vector3;
-
 ZORVO_DEFINE_CLASS_IN(ItemPopupRowCell, "Assembly-CSharp.dll", "", "ItemPopupRowCell")
 {
     ZORVO_FIELDS(GAME_ITEM_POPUP_ROW_CELL_FIELDS)

@@ -5,15 +5,12 @@
 // between two of them; the close control first finishes a reveal, then closes.
 
 #include "Game/Data/Rows/RoleRows.h"
+#include "Game/Foundation/EngineFwd.h"
 #include "Game/Module4/ItemListPopupCtrl.h"
 #include "Game/UI/Cells/ItemCellFiller.h"
 #include "Game/UI/Framework/UIWindow.h"
 #include "Game/UI/Lists/RecyclingScrollList.h"
 
-namespace ZorvoEngine::UI
-{
-class Text;
-}
 namespace Tweening
 {
 class Sequence;

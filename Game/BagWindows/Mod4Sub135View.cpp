@@ -6,6 +6,7 @@
 #include "Game/Characters/GameObjectPool.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/EffectRows.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Loading/TextureLoader.h"
 #include "Game/Network/NetManager.h"
 #include "Game/Network/PacketIO.h"
@@ -23,9 +24,6 @@
 
 namespace Game
 {
-using System::Ref;
-using System::String;
-
 ZORVO_DEFINE_VALUE_TYPE_IN(Win132OptionCell, "Assembly-CSharp.dll", "", "Win132OptionCell")
 {
     ZORVO_FIELDS(GAME_WIN132_OPTION_CELL_FIELDS)

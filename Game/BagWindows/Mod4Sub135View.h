@@ -6,17 +6,11 @@
 
 #include "Game/Bag/Win132View.h"
 #include "Game/Data/Rows/RoleRows.h"
+#include "Game/Foundation/EngineFwd.h"
 #include "Game/UI/Framework/UIWindow.h"
 #include "Platform/Managed/Array.h"
 
 #include <array>
-
-namespace ZorvoEngine::UI
-{
-class Image;
-class RawImage;
-class Text;
-} // namespace ZorvoEngine::UI
 
 namespace Game
 {

@@ -1,4 +1,5 @@
 #include "Game/BagWindows/Win71Pages.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/UI/Components/SpriteFrameAnimation.h"
 
 #include "Game/Bag/Win71Ctrl.h"
@@ -30,9 +31,6 @@
 
 namespace Game
 {
-using System::Ref;
-using System::String;
-
 namespace Win71PageParts
 {
 constexpr int32_t kBusyText = 20541;

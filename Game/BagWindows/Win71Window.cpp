@@ -3,6 +3,7 @@
 #include "Game/Bag/Win71Ctrl.h"
 #include "Game/BagWindows/BagWidgets.h"
 #include "Game/BagWindows/Win71Pages.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/UI/Components/SpriteFrameAnimation.h"
 #include "Game/Data/Palette/UIPalette.h"
 #include "Game/Enums/EnumUtil.h"
@@ -26,11 +27,6 @@
 
 namespace Game
 {
-using System::Ref;
-using System::String;
-using ZorvoEngine::Vector2;
-using ZorvoEngine::Vector3;
-
 ZORVO_DEFINE_VALUE_TYPE_IN(Win71TabButton, "Assembly-CSharp.dll", "", "Win71TabButton")
 {
     ZORVO_FIELDS(GAME_WIN71_TAB_FIELDS)

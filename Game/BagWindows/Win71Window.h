@@ -8,21 +8,13 @@
 
 #include "Game/Bag/Win71View.h"
 #include "Game/BagWindows/ItemDetailPanel.h"
+#include "Game/Foundation/EngineFwd.h"
 #include "Game/UI/Cells/ItemCellFiller.h"
 #include "Game/UI/Framework/UIWindow.h"
 #include "Game/UI/Lists/RecyclingScrollList.h"
 
 #include <array>
 #include <memory>
-
-namespace ZorvoEngine
-{
-class Behaviour;
-}
-namespace ZorvoEngine::UI
-{
-class RawImage;
-}
 
 namespace Game
 {

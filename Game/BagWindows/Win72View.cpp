@@ -5,6 +5,7 @@
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Palette/UIPalette.h"
 #include "Game/Data/Rows/FeatureRows.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Text/GameSprites.h"
 #include "Game/Text/GameText.h"
 #include "Game/Text/GameUtil.h"
@@ -17,9 +18,6 @@
 
 namespace Game
 {
-using System::Ref;
-using System::String;
-
 ZORVO_DEFINE_VALUE_TYPE_IN(Win72BonusRow, "Assembly-CSharp.dll", "", "Win72BonusRow")
 {
     ZORVO_FIELDS(GAME_WIN72_BONUS_ROW_FIELDS)

@@ -3,19 +3,9 @@
 // frame and name; a tap shows the member's tip) and its bonus rows. Everything comes from the
 // item-set table.
 
+#include "Game/Foundation/EngineFwd.h"
 #include "Game/UI/Framework/UIWindow.h"
 #include "Platform/Managed/Array.h"
-
-namespace ZorvoEngine
-{
-class RectTransform;
-}
-namespace ZorvoEngine::UI
-{
-class Button;
-class Image;
-class Text;
-} // namespace ZorvoEngine::UI
 
 namespace Game
 {

@@ -5,6 +5,7 @@
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/ItemRowNames.h"
 #include "Game/Enums/EnumUtil.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Module3/Mod3Sub101Ctrl.h"
 #include "Game/Player/BagShortcuts.h"
 #include "Game/Player/PlayerData.h"
@@ -18,9 +19,6 @@
 
 namespace Game
 {
-using System::Ref;
-using System::String;
-
 namespace Win74PageParts
 {
 constexpr int32_t kTradingFlag = 10;

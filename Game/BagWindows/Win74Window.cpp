@@ -3,6 +3,7 @@
 #include "Game/BagWindows/BagWidgets.h"
 #include "Game/BagWindows/Win74Pages.h"
 #include "Game/Data/Rows/ItemRowNames.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/UI/Cells/ItemTips.h"
 #include "Game/Loading/TextureLoader.h"
 #include "Game/Module4/Win85Ctrl.h"
@@ -18,9 +19,6 @@
 
 namespace Game
 {
-using System::Ref;
-using System::String;
-
 ZORVO_DEFINE_VALUE_TYPE_IN(Win74Tab, "Assembly-CSharp.dll", "", "Win74Tab")
 {
     ZORVO_FIELDS(GAME_WIN74_TAB_FIELDS)

@@ -5,21 +5,12 @@
 
 #include "Game/Bag/Win74Ctrl.h"
 #include "Game/Bag/Win74View.h"
+#include "Game/Foundation/EngineFwd.h"
 #include "Game/UI/Cells/ItemCellFiller.h"
 #include "Game/UI/Framework/UIWindow.h"
 #include "Game/UI/Lists/RecyclingScrollList.h"
 
 #include <memory>
-
-namespace ZorvoEngine::UI
-{
-class Button;
-class Graphic;
-class Image;
-class InputField;
-class RawImage;
-class Text;
-} // namespace ZorvoEngine::UI
 
 namespace Game
 {

@@ -5,6 +5,7 @@
 #include "Game/BagWindows/BagWidgets.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/ItemRowNames.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Module4/Win89Ctrl.h"
 #include "Game/Roles/RoleListFilter.h"
 #include "Game/Text/GameText.h"
@@ -14,10 +15,6 @@
 
 namespace Game
 {
-using System::Ref;
-using ZorvoEngine::Vector2;
-using ZorvoEngine::Vector3;
-
 ZORVO_DEFINE_CLASS_IN(Win84View, "Assembly-CSharp.dll", "", "Win84View")
 {
     ZORVO_FIELDS(GAME_WIN84_VIEW_FIELDS)

@@ -1,6 +1,7 @@
 #include "Game/BagWindows/Win89View.h"
 
 #include "Game/BagWindows/BagWidgets.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Module4/Win89Ctrl.h"
 #include "ScriptingAPI/Bindings/RectTransformBindings.h"
 #include "ScriptingAPI/UI/ScrollRect.h"
@@ -8,10 +9,6 @@
 
 namespace Game
 {
-using System::Ref;
-using System::String;
-using ZorvoEngine::Vector2;
-
 ZORVO_DEFINE_CLASS_IN(Win89View, "Assembly-CSharp.dll", "", "Win89View")
 {
     ZORVO_FIELDS(GAME_WIN89_VIEW_FIELDS)

@@ -3,14 +3,9 @@
 // (four per row, the shared reward cells) and a confirm button when the caller gave a confirm
 // action; the frame grows with what it shows.
 
+#include "Game/Foundation/EngineFwd.h"
 #include "Game/UI/Framework/UIWindow.h"
 #include "Game/UI/Lists/RecyclingScrollList.h"
-
-namespace ZorvoEngine::UI
-{
-class ScrollRect;
-class Text;
-} // namespace ZorvoEngine::UI
 
 namespace Game
 {

@@ -151,6 +151,9 @@ public:
     // The walk-in of a side: every eligible unit walks to its place at once, then the routine waits
     // for each of them (slot order) to stop moving.
     System::Ref<System::IEnumerator> CreateWalkInRoutine(uint8_t side, int32_t moveKind);
+    // The battle's opening: both sides' units walk in from behind their lines to their places
+    // together (the walk-in's eligible units); the routine ends once none of them moves.
+    System::Ref<System::IEnumerator> CreateOpeningWalkInRoutine(int32_t moveKind);
     // Text 21741 with the two parties' names as a notice (skipped for an empty opponent name, or
     // for a party member other than the first); clears the opening flag.
     void ShowOpeningNotice();

@@ -22,7 +22,9 @@
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Transform.h"
 
+#include <algorithm>
 #include <random>
+#include <vector>
 
 namespace Game
 {
@@ -106,17 +108,28 @@ void BattleFlow::ResetPosesForSide(uint8_t side)
     }
 }
 
-System::Ref<System::IEnumerator> BattleFlow::CreateWalkInRoutine(uint8_t side, int32_t moveKind)
+namespace
 {
-    if (side > 1)
-        co_return;
-    // Everyone starts together ...
+// Every eligible unit of the side starts walking to its place; the walkers are added to the list.
+void StartWalkers(uint8_t side, int32_t moveKind, std::vector<System::Ref<BattleUnitView>>& walkers)
+{
     for (uint8_t slot = 0; slot < 9; ++slot)
         if (BattleUnitView* view = EligibleView(side, slot))
         {
             const Vector3 place = FieldScene()->GetUnitPosition(side, slot);
             view->MoveTo(moveKind, place.x, place.y, place.z);
+            walkers.emplace_back(view);
         }
+}
+} // namespace
+
+System::Ref<System::IEnumerator> BattleFlow::CreateWalkInRoutine(uint8_t side, int32_t moveKind)
+{
+    if (side > 1)
+        co_return;
+    // Everyone starts together ...
+    std::vector<System::Ref<BattleUnitView>> walkers;
+    StartWalkers(side, moveKind, walkers);
     // ... then the routine waits for each in place order.
     for (uint8_t slot = 0; slot < 9; ++slot)
     {
@@ -127,6 +140,21 @@ System::Ref<System::IEnumerator> BattleFlow::CreateWalkInRoutine(uint8_t side, i
         const System::Ref<System::Func<bool>> arrived = System::Func<bool>::New([held] { return !held->moving; });
         co_yield MiscUtil::WaitForCondition(arrived);
     }
+}
+
+System::Ref<System::IEnumerator> BattleFlow::CreateOpeningWalkInRoutine(int32_t moveKind)
+{
+    std::vector<System::Ref<BattleUnitView>> walkers;
+    StartWalkers(0, moveKind, walkers);
+    StartWalkers(1, moveKind, walkers);
+    if (walkers.empty())
+        co_return;
+    // A walker whose model went away meanwhile has arrived as far as the opening is concerned.
+    const System::Ref<System::Func<bool>> arrived = System::Func<bool>::New([walkers] {
+        return std::none_of(walkers.begin(), walkers.end(),
+                            [](const System::Ref<BattleUnitView>& v) { return v->moving && v->HasLiveModel(); });
+    });
+    co_yield MiscUtil::WaitForCondition(arrived);
 }
 
 void BattleFlow::ShowOpeningNotice()

@@ -47,6 +47,12 @@ ZORVO_DEFINE_CLASS_IN(BattleScene, "Assembly-CSharp.dll", "", "BattleScene")
     ZORVO_METHOD(ResetBattle);
 }
 
+namespace
+{
+// The opening walk-in moves in the run (animation state 5), as an entrance of kind 0 does.
+constexpr int32_t kWalkInMove = 5;
+} // namespace
+
 // ---- Set-up ----
 
 void BattleScene::EnsureSetUp()
@@ -565,8 +571,10 @@ System::Ref<System::IEnumerator> BattleScene::CreateBattleRoutine()
 
     // Step 4: the waiting window's done flag (a missing window counts as done).
 
-    // Step 5: enter.
+    // Step 5: enter. The units, spawned behind their lines, walk to their places before the first
+    // turn: the field is not empty while the player chooses.
     self->EnterLoadedBattle();
+    co_yield flow->CreateOpeningWalkInRoutine(kWalkInMove);
     self->battleRoutine = CoroutineHandle();
     if (flow->GetState() == BattleFlow::Over)
         self->FinishEndedBattle();

@@ -2,6 +2,7 @@
 
 #include "Game/Behaviour/GameBehaviour.h"
 #include "Game/Behaviour/GameClock.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Log/GameLog.h"
 #include "Platform/Managed/Exception.h"
 #include "ScriptingAPI/Bindings/MaterialBindings.h"
@@ -12,7 +13,6 @@
 namespace Game
 {
 using namespace System;
-using ZorvoEngine::Color;
 
 // ---- ColourFade ----
 

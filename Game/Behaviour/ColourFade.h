@@ -5,17 +5,12 @@
 // colour to a target over a time (the transition) and can hold another colour for a while on top of
 // it (the override), writing a float property of the material with each.
 
+#include "Game/Foundation/EngineFwd.h"
 #include "ScriptingAPI/Core/EngineObject.h"
 #include "ScriptingAPI/Math/MathTypes.h"
 
 #include <functional>
 #include <optional>
-
-namespace ZorvoEngine
-{
-class Renderer;
-class Material;
-} // namespace ZorvoEngine
 
 namespace Game
 {

@@ -487,6 +487,9 @@ void EntryShowNoNetwork()
 
 Ref<IEnumerator> GameEntry::CreateStartupRoutine()
 {
+    // The bundles are brought up to date by the update check below: a load asked for before it
+    // waits for it.
+    AssetMgr::Current()->m_PreparedByStartup = 1;
     if (!StartupState::preloaded)
     {
         if (StartupUi::PreloadWindows)
@@ -494,9 +497,7 @@ Ref<IEnumerator> GameEntry::CreateStartupRoutine()
         RequestWaitCtrl::ShowLoading();
         StartupState::preloaded = true;
         // Whatever fails from here on is told through the dialogs, before any bundle is there (their
-        // packaged copies); the UI manager sets itself up in its first frame.
-        if (!StartupUi::LoadDialogs)
-            co_yield nullptr;
+        // packaged copies).
         if (StartupUi::LoadDialogs)
             co_yield EntryRunAndWait(StartupUi::LoadDialogs());
     }

@@ -1,5 +1,6 @@
 #include "Game/Bootstrap/SceneTrigger.h"
 
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Guide/Win134Ctrl.h"
 #include "Game/Battle/BattleScene.h"
 #include "Game/Battle/BattleScripts.h"
@@ -30,10 +31,6 @@
 
 namespace Game
 {
-using System::Ref;
-using ZorvoEngine::GameObject;
-using ZorvoEngine::Vector3;
-
 ZORVO_DEFINE_CLASS_IN(SceneTrigger, "Assembly-CSharp.dll", "", "SceneTrigger") {}
 ZORVO_DEFINE_CLASS_IN(TouchTrigger, "Assembly-CSharp.dll", "", "TouchTrigger") { ZORVO_METHOD(OnTriggerEnter); }
 ZORVO_DEFINE_CLASS_IN(InteractTrigger, "Assembly-CSharp.dll", "", "InteractTrigger") {}

@@ -10,14 +10,10 @@
 // Sequences start through StartSequence, which refuses as the event scripts' runner does.
 
 #include "Game/Behaviour/GameBehaviour.h"
+#include "Game/Foundation/EngineFwd.h"
 #include "Platform/Tween/Tween.h"
 
 #include <cstdint>
-
-namespace ZorvoEngine
-{
-class Collider;
-}
 
 namespace Game
 {

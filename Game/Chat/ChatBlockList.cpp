@@ -8,6 +8,7 @@
 #include "Game/Network/PacketIO.h"
 #include "Game/Text/GameText.h"
 #include "Game/Text/GameUtil.h"
+#include "Game/Text/TextArgs.h"
 #include "Game/UI/GameUi.h"
 #include "Runtime/Utilities/Log.h"
 #include "ScriptingAPI/Bindings/PlayerPrefsBindings.h"
@@ -27,7 +28,6 @@ constexpr int8_t kChatBlockPurpose = 100;
 // A request carries its count in one byte.
 constexpr size_t kChatBlockIdsPerRequest = 255;
 
-void ChatBlockNotice(int32_t textId) { GameUtil::ShowMessage(GameText::GetText(textId), kMessageNotice); }
 } // namespace
 
 std::string ChatCtrl::BlockListToJson(const ChatBlockList& list)
@@ -103,7 +103,7 @@ void ChatCtrl::Unblock(uint32_t playerId)
 void ChatCtrl::OnBlockListReply(uint8_t result, const std::vector<uint32_t>& ids)
 {
     if (result == 1)
-        ChatBlockNotice(220226);
+        TextArgs::NoticeText(220226);
     else if (result == 0)
     {
         BlockList.Ids.clear();
@@ -113,12 +113,12 @@ void ChatCtrl::OnBlockListReply(uint8_t result, const std::vector<uint32_t>& ids
         if (PendingBlockKind == 2)
         {
             ApplyBlockChange(BlockTargetId, false);
-            ChatBlockNotice(220069);
+            TextArgs::NoticeText(220069);
         }
         else if (PendingBlockKind == 1)
         {
             ApplyBlockChange(BlockTargetId, true);
-            ChatBlockNotice(220068);
+            TextArgs::NoticeText(220068);
         }
         SaveBlockList();
         if (PlayerCardCalls* card = PlayerCardCalls::Find(); card != nullptr && card->IsActive())

@@ -401,5 +401,11 @@ ItemInfoList ChatCtrl::BuildLinkItemList(int32_t pickerKind)
     return LinkItems;
 }
 
-ZORVO_DEFINE_CLASS_IN(ChatCtrl, "Assembly-CSharp.dll", "", "ChatCtrl") {}
+ZORVO_DEFINE_CLASS_IN(ChatCtrl, "Assembly-CSharp.dll", "", "ChatCtrl")
+{
+    // The recorded voice clip stays while the unused assets go: a map change between the recording
+    // and its sending would take it.
+    GAME_SINGLETON_ROOT(ChatCtrl)
+    ZORVO_REGISTER_FIELD(System::Ref<ZorvoEngine::AudioClip>, VoiceClip, Public)
+}
 } // namespace Game

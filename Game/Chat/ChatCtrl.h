@@ -10,6 +10,7 @@
 // 4 party, 5 private, 6 system; 7-9 are notices that never reach the lists; 100 is the window's
 // combined tab. On the wire 4 and 5 are exchanged and 100 is sent as 1.
 
+#include "Game/Foundation/EngineFwd.h"
 #include "Game/Foundation/Singleton.h"
 #include "Game/Player/Inventory.h"
 #include "Game/Records/FeatureRecords.h"
@@ -26,11 +27,6 @@ namespace System
 {
 class IEnumerator;
 }
-namespace ZorvoEngine
-{
-class AudioClip;
-class AudioSource;
-} // namespace ZorvoEngine
 
 namespace Game
 {

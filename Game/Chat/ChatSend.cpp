@@ -11,6 +11,7 @@
 #include "Game/Player/PlayerData.h"
 #include "Game/Text/GameText.h"
 #include "Game/Text/GameUtil.h"
+#include "Game/Text/TextArgs.h"
 #include "Game/UI/GameUi.h"
 
 namespace Game
@@ -30,8 +31,6 @@ constexpr int32_t kChatSendLevelText = 220217;
 constexpr int32_t kChatSendVoiceCaption = 220117;
 constexpr int32_t kChatSendEntryCaption = 28106;
 constexpr double kChatSendRepeatSeconds = 10;
-
-void ChatSendRefuse(int32_t textId) { GameUtil::ShowMessage(GameText::GetText(textId), kMessageNotice); }
 
 Ref<String> ChatSendOrEmpty(const Ref<String>& s) { return s ? s : String::Empty(); }
 
@@ -53,7 +52,7 @@ bool ChatCtrl::CheckText(const Ref<String>& text)
     const Ref<String> trimmed = ChatSendOrEmpty(text)->TrimEnd();
     if (trimmed->Length() == 0)
     {
-        ChatSendRefuse(kChatSendBlankText);
+        TextArgs::NoticeText(kChatSendBlankText);
         return false;
     }
     if (GameText::HasForbiddenWord(trimmed))
@@ -69,7 +68,7 @@ bool ChatCtrl::CheckText(const Ref<String>& text)
     {
         if (now < RepeatWindowEnd)
         {
-            ChatSendRefuse(kChatSendRepeatText);
+            TextArgs::NoticeText(kChatSendRepeatText);
             return false;
         }
         RepeatWindowEnd = now.AddSeconds(kChatSendRepeatSeconds);
@@ -84,7 +83,7 @@ bool ChatCtrl::SendChecksPass(int32_t channel, uint32_t receiverId)
 {
     if (IsBlocked(receiverId))
     {
-        ChatSendRefuse(kChatSendBlockedText);
+        TextArgs::NoticeText(kChatSendBlockedText);
         return false;
     }
     if (channel != 5)
@@ -96,7 +95,7 @@ void ChatCtrl::SendText(int32_t channel, uint32_t receiverId, const Ref<String>&
 {
     if (IsBlocked(receiverId))
     {
-        ChatSendRefuse(kChatSendBlockedText);
+        TextArgs::NoticeText(kChatSendBlockedText);
         return;
     }
     PrivateTabReady = false;
@@ -107,29 +106,29 @@ void ChatCtrl::SendText(int32_t channel, uint32_t receiverId, const Ref<String>&
         return;
     if (channel == 4 && !Mod7Ctrl::Instance()->IsActive())
     {
-        ChatSendRefuse(kChatSendPartyText);
+        TextArgs::NoticeText(kChatSendPartyText);
         return;
     }
     if ((channel == 0 || channel == 1 || channel == kCombinedTab) && IsBelowChatLevel())
     {
-        ChatSendRefuse(kChatSendLevelText);
+        TextArgs::NoticeText(kChatSendLevelText);
         return;
     }
     if (channel == 3 && !ChatSendHasGroup())
     {
-        ChatSendRefuse(kChatSendGroupText);
+        TextArgs::NoticeText(kChatSendGroupText);
         return;
     }
     LastSentText = ChatSendOrEmpty(text);
     const int32_t codes = CountEmoticonCodes(text);
     if (codes >= 7)
     {
-        ChatSendRefuse(kChatSendManyCodesText);
+        TextArgs::NoticeText(kChatSendManyCodesText);
         return;
     }
     if ((codes == 6 && LastSentText->Length() > 18) || (codes >= 1 && codes <= 5 && NormaliseEmoticons(text)->Length() > 17))
     {
-        ChatSendRefuse(kChatSendLongText);
+        TextArgs::NoticeText(kChatSendLongText);
         return;
     }
     PacketIO::BeginRequest();
@@ -165,7 +164,7 @@ void ChatCtrl::SendItemLink(int32_t channel, uint32_t receiverId, const EquipRec
         return;
     if (channel == 3 && !ChatSendHasGroup())
     {
-        ChatSendRefuse(kChatSendGroupText);
+        TextArgs::NoticeText(kChatSendGroupText);
         return;
     }
     WriteLinkHeader(channel, receiverName, 4, caption);
@@ -190,7 +189,7 @@ void ChatCtrl::SendItemEntryLink(int32_t channel, uint32_t receiverId, const Own
         return;
     if (channel == 3 && !ChatSendHasGroup())
     {
-        ChatSendRefuse(kChatSendGroupText);
+        TextArgs::NoticeText(kChatSendGroupText);
         return;
     }
     WriteLinkHeader(channel, receiverName, 5, caption);
@@ -217,7 +216,7 @@ void ChatCtrl::SendRoleSlotLink(int32_t channel, uint32_t receiverId, int32_t po
         return;
     if (channel == 3 && !ChatSendHasGroup())
     {
-        ChatSendRefuse(kChatSendGroupText);
+        TextArgs::NoticeText(kChatSendGroupText);
         return;
     }
     WriteLinkHeader(channel, receiverName, 6, caption);
@@ -260,7 +259,7 @@ void ChatCtrl::SendVoiceMessage(int32_t channel, uint32_t receiverId, const Ref<
 {
     if (IsBlocked(receiverId))
     {
-        ChatSendRefuse(kChatSendBlockedText);
+        TextArgs::NoticeText(kChatSendBlockedText);
         return;
     }
     if (!VoiceData)
@@ -269,7 +268,7 @@ void ChatCtrl::SendVoiceMessage(int32_t channel, uint32_t receiverId, const Ref<
         PartnerId = 0;
     if (channel == 3 && !ChatSendHasGroup())
     {
-        ChatSendRefuse(kChatSendGroupText);
+        TextArgs::NoticeText(kChatSendGroupText);
         return;
     }
     const Ref<String> caption = GameText::GetText(kChatSendVoiceCaption);
@@ -293,7 +292,7 @@ void ChatCtrl::ShowSendError(uint8_t code)
     static constexpr int32_t kTexts[] = {0,      220008, 220227, 220224, 220003, 200005,
                                          220007, 220227, 28080,  220002, 220228, 220217};
     if (code >= 1 && code <= 11)
-        ChatSendRefuse(kTexts[code]);
+        TextArgs::NoticeText(kTexts[code]);
 }
 
 void ChatCtrl::StartCooldown()
@@ -357,7 +356,7 @@ void ChatCtrl::OnChatReply(PacketBuffer& b)
     const uint8_t channel = ChatWireChannel(wire);
     if (channel == 1 && !GetChatServices().IsGuideOff() && IsBelowChatLevel())
     {
-        ChatSendRefuse(kChatSendLevelText);
+        TextArgs::NoticeText(kChatSendLevelText);
         return;
     }
     ChatMessage msg = ChatMessage::Create();

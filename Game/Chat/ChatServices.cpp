@@ -51,25 +51,10 @@ void ReleaseChatControllers()
 
 void RegisterChatResets()
 {
-    AccountResets::Register("ChatCtrl", [] {
-        if (ChatCtrl::HasInstance())
-            ChatCtrl::Instance()->Reset();
-    });
-    AccountResets::Register("Win104Ctrl", [] {
-        if (Win104Ctrl::HasInstance())
-            Win104Ctrl::Instance()->Reset();
-    });
-    AccountResets::Register("Win105Ctrl", [] {
-        if (Win105Ctrl::HasInstance())
-            Win105Ctrl::Instance()->Reset();
-    });
-    AccountResets::Register("Win10Ctrl", [] {
-        if (Win10Ctrl::HasInstance())
-            Win10Ctrl::Instance()->Reset();
-    });
-    AccountResets::Register("Mod7Ctrl", [] {
-        if (Mod7Ctrl::HasInstance())
-            Mod7Ctrl::Instance()->ResetAll();
-    });
+    AccountResets::RegisterInstanceReset<ChatCtrl>("ChatCtrl");
+    AccountResets::RegisterInstanceReset<Win104Ctrl>("Win104Ctrl");
+    AccountResets::RegisterInstanceReset<Win105Ctrl>("Win105Ctrl");
+    AccountResets::RegisterInstanceReset<Win10Ctrl>("Win10Ctrl");
+    AccountResets::RegisterInstanceReset<Mod7Ctrl>("Mod7Ctrl", &Mod7Ctrl::ResetAll);
 }
 } // namespace Game

@@ -14,6 +14,7 @@
 #include "Game/Text/GameSprites.h"
 #include "Game/Text/GameText.h"
 #include "Game/Text/GameUtil.h"
+#include "Game/Text/TextArgs.h"
 #include "Game/UI/GameUi.h"
 
 #include <algorithm>
@@ -34,8 +35,6 @@ constexpr const char* kPartyIconFormat = "head_%s";
 constexpr float kPartyInviterColor[4] = {1.0f, 0.84f, 0.0f, 1.0f};
 // The invitation box counts down one minute, then refuses.
 constexpr int32_t kInviteMinutes = 1;
-
-void PartyNotice(int32_t textId) { GameUtil::ShowMessage(GameText::GetText(textId), kMessageNotice); }
 
 void PartyNoticeWith(int32_t textId, const Ref<String>& argument)
 {
@@ -190,7 +189,7 @@ void Mod7Ctrl::ClearParty()
         view->ResetMembers();
     RefreshMainPartyLabel();
     if (GetChatServices().LoginState())
-        PartyNotice(kPartyEndedText);
+        TextArgs::NoticeText(kPartyEndedText);
 }
 
 void Mod7Ctrl::ResetAll()
@@ -398,7 +397,7 @@ void Mod7Ctrl::SendInvite(int32_t id)
     PacketIO::BeginRequest();
     PacketIO::WriteUInt32(static_cast<uint32_t>(id));
     PartySend(1);
-    PartyNotice(20882);
+    TextArgs::NoticeText(20882);
 }
 
 void Mod7Ctrl::SendApply(int32_t id)
@@ -453,7 +452,7 @@ void Mod7Ctrl::OnApplyResult(uint8_t code)
     static constexpr int32_t kTexts[18] = {0,      220124, 28138, 220172, 28139, 28139, 28136, 220119, 220120,
                                            220121, 220118, 21720, 21721,  0,     0,     0,     0,      21748};
     if (const int32_t text = PartyCodeText(kTexts, code))
-        PartyNotice(text);
+        TextArgs::NoticeText(text);
 }
 
 void Mod7Ctrl::OnRequestAnswered(uint8_t code)
@@ -471,13 +470,13 @@ void Mod7Ctrl::OnRequestAnswered(uint8_t code)
                 PartyNoticeWith(28140, e.Name);
             }
             else
-                PartyNotice(21471);
+                TextArgs::NoticeText(21471);
             break;
         }
-        case 3: PartyNotice(28136); break;
-        case 4: PartyNotice(28137); break;
-        case 5: PartyNotice(28138); break;
-        case 7: PartyNotice(21432); break;
+        case 3: TextArgs::NoticeText(28136); break;
+        case 4: TextArgs::NoticeText(28137); break;
+        case 5: TextArgs::NoticeText(28138); break;
+        case 7: TextArgs::NoticeText(21432); break;
         default: break;
     }
 }
@@ -501,7 +500,7 @@ void Mod7Ctrl::OnInviteAnswered(int32_t kind, int32_t playerId)
             }
         }
         else
-            PartyNotice(21471);
+            TextArgs::NoticeText(21471);
     }
     TargetId = 0;
 }

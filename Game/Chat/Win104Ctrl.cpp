@@ -10,6 +10,7 @@
 #include "Game/Player/PlayerData.h"
 #include "Game/Text/GameText.h"
 #include "Game/Text/GameUtil.h"
+#include "Game/Text/TextArgs.h"
 #include "Game/UI/GameUi.h"
 #include "Platform/Managed/Exception.h"
 #include "Runtime/Utilities/Log.h"
@@ -30,8 +31,6 @@ namespace
 {
 constexpr int32_t kMailNotFoundText = 210046;
 constexpr int32_t kMailDeletedText = 210552;
-
-void MailNotice(int32_t textId) { GameUtil::ShowMessage(GameText::GetText(textId), kMessageNotice); }
 
 uint32_t MailOwnId() { return PlayerData::Instance()->GetPlayerId(); }
 
@@ -352,7 +351,7 @@ void Win104Ctrl::DeleteEntry(int32_t entryNo)
         const Win104Entry found = FindMessage(entryNo);
         if (found.Value0 == 0)
         {
-            MailNotice(kMailNotFoundText);
+            TextArgs::NoticeText(kMailNotFoundText);
             return;
         }
         const auto it = std::find_if(Store.Messages.begin(), Store.Messages.end(), [&](const Win104Entry& e) { return MailSame(e, found); });
@@ -367,14 +366,14 @@ void Win104Ctrl::DeleteEntry(int32_t entryNo)
                                      [entryNo](const Win104DetailEntry& e) { return e.Value0 == entryNo; });
         if (it == SystemMails.end() || it->Value0 == 0)
         {
-            MailNotice(kMailNotFoundText);
+            TextArgs::NoticeText(kMailNotFoundText);
             return;
         }
         SystemMails.erase(it);
         AdjustMessageCount(-1);
     }
     else
-        MailNotice(kMailNotFoundText);
+        TextArgs::NoticeText(kMailNotFoundText);
 }
 
 void Win104Ctrl::DeleteReadMessages()
@@ -394,7 +393,7 @@ void Win104Ctrl::DeleteReadMessages()
         }
         VisibleMessages.clear();
     }
-    MailNotice(kMailDeletedText);
+    TextArgs::NoticeText(kMailDeletedText);
     if (MailWindowCalls* view = GetView(); view != nullptr && MailShown())
         view->RefreshAll();
     PruneAndSave(true);
@@ -408,7 +407,7 @@ void Win104Ctrl::MarkRead(int32_t entryNo)
         const auto it = std::find_if(Store.Messages.begin(), Store.Messages.end(), [entryNo](const Win104Entry& e) { return e.Value0 == entryNo; });
         if (it == Store.Messages.end() || entryNo == 0)
         {
-            MailNotice(kMailNotFoundText);
+            TextArgs::NoticeText(kMailNotFoundText);
             return;
         }
         it->Flag = true;
@@ -419,7 +418,7 @@ void Win104Ctrl::MarkRead(int32_t entryNo)
         const auto it = std::find_if(SystemMails.begin(), SystemMails.end(), [entryNo](const Win104DetailEntry& e) { return e.Value0 == entryNo; });
         if (it == SystemMails.end() || entryNo == 0)
         {
-            MailNotice(kMailNotFoundText);
+            TextArgs::NoticeText(kMailNotFoundText);
             return;
         }
         it->Flag = true;
@@ -427,7 +426,7 @@ void Win104Ctrl::MarkRead(int32_t entryNo)
             view->RefreshTab();
     }
     else
-        MailNotice(kMailNotFoundText);
+        TextArgs::NoticeText(kMailNotFoundText);
 }
 
 // ---- System mails and letters ------------------------------------------------------------------------
@@ -470,10 +469,10 @@ void Win104Ctrl::OnSystemMailResult(uint32_t mailId, uint8_t code)
                 view->RefreshTab();
             break;
         }
-        case 1: MailNotice(28138); break;
-        case 2: MailNotice(980076); break;
-        case 3: MailNotice(980077); break;
-        case 4: MailNotice(28008); break;
+        case 1: TextArgs::NoticeText(28138); break;
+        case 2: TextArgs::NoticeText(980076); break;
+        case 3: TextArgs::NoticeText(980077); break;
+        case 4: TextArgs::NoticeText(28008); break;
         default: break;
     }
 }
@@ -492,10 +491,10 @@ void Win104Ctrl::OnLetterResult(uint32_t letterId, uint8_t code)
                 view->RefreshTab();
             break;
         }
-        case 1: MailNotice(28138); break;
+        case 1: TextArgs::NoticeText(28138); break;
         case 2:
-        case 3: MailNotice(210584); break;
-        case 4: MailNotice(28008); break;
+        case 3: TextArgs::NoticeText(210584); break;
+        case 4: TextArgs::NoticeText(28008); break;
         default: break;
     }
 }
@@ -527,7 +526,7 @@ void Win104Ctrl::DeleteReadLetters()
         NetManager::SendRequest(8, 11, true);
         first += count;
     } while (first < ids.size());
-    MailNotice(kMailDeletedText);
+    TextArgs::NoticeText(kMailDeletedText);
     if (MailWindowCalls* view = GetView(); view != nullptr && MailShown())
         view->RefreshAll();
 }
@@ -539,12 +538,12 @@ void Win104Ctrl::OnSendResult(uint8_t code)
         case 0:
             if (MailWindowCalls* view = GetView())
                 view->CloseCompose(1);
-            MailNotice(210585);
+            TextArgs::NoticeText(210585);
             break;
         case 1:
-        case 3: MailNotice(210584); break;
-        case 2: MailNotice(220007); break;
-        case 4: MailNotice(90005); break;
+        case 3: TextArgs::NoticeText(210584); break;
+        case 2: TextArgs::NoticeText(220007); break;
+        case 4: TextArgs::NoticeText(90005); break;
         default: break;
     }
 }

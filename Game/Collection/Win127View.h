@@ -4,18 +4,15 @@
 // set up and goes when it is destroyed. While none is installed but the game UI reports window
 // 127 loaded, Find answers a stand-in that records each call, so the replies' tests read the sink.
 
+#include "Game/Foundation/InstalledView.h"
+
 namespace Game
 {
-class Win127View
+class Win127View : public InstalledView<Win127View>
 {
 public:
-    virtual ~Win127View() = default;
-
     // The view while window 127 is loaded, else null.
     static Win127View* Find();
-    static void Install(Win127View* view);
-    // Only the installed window leaves.
-    static void Uninstall(Win127View* view);
 
     // Whether the window's object is active.
     bool active = true;

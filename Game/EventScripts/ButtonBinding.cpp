@@ -1,14 +1,12 @@
 #include "Game/EventScripts/ButtonBinding.h"
 
 #include "Game/Behaviour/GameBehaviour.h"
+#include "Game/Foundation/EngineNames.h"
 #include "ScriptingAPI/Bindings/RectTransformBindings.h"
 #include "ScriptingAPI/UI/Buttons.h"
 
 namespace Game
 {
-using System::Ref;
-using ZorvoEngine::UI::Button;
-
 ZORVO_DEFINE_CLASS_IN(ButtonBinding, "Assembly-CSharp.dll", "", "ButtonBinding")
 {
     ZORVO_FIELDS(GAME_BUTTON_BINDING_FIELDS)

@@ -5,13 +5,9 @@
 // button's object (and the tag). ButtonListener forwards the clicked button to one callback and
 // leaves alone buttons that carry listeners stored with them.
 
+#include "Game/Foundation/EngineFwd.h"
 #include "Game/Records/GameDelegates.h"
 #include "Platform/Managed/Object.h"
-
-namespace ZorvoEngine::UI
-{
-class Button;
-}
 
 namespace Game
 {

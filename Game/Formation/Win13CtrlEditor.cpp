@@ -8,6 +8,7 @@
 #include "Game/Foundation/ReplyArgs.h"
 #include "Game/Player/PlayerData.h"
 #include "Game/Text/GameText.h"
+#include "Game/Text/TextArgs.h"
 #include "Game/UI/GameUi.h"
 
 #include <algorithm>
@@ -23,8 +24,6 @@ constexpr int32_t kAlreadyInText = 21605;
 constexpr int32_t kSameCharacterText = 21606;
 constexpr int32_t kBusyText = 21317;
 constexpr int32_t kSameCharacterElsewhereText = 980084;
-
-void Win13Refuse(int32_t text) { GameUtil::ShowMessage(GameText::GetText(text), kMessageNotice); }
 
 bool Win13ValidRole(uint8_t roleIndex) { return roleIndex < PlayerData::kRoleSlots; }
 
@@ -170,13 +169,13 @@ void Win13Ctrl::AddRole(uint8_t roleIndex)
         return;
     const RoleRecord role = PlayerData::Instance()->GetRole(roleIndex);
     if (role.roleId == 0)
-        return Win13Refuse(kNoRoleText);
+        return TextArgs::NoticeText(kNoRoleText);
     if (ContainsRole(roleIndex, selectedFormation))
-        return Win13Refuse(kAlreadyInText);
+        return TextArgs::NoticeText(kAlreadyInText);
     if (HasSameCharacter(roleIndex, selectedFormation, true))
-        return Win13Refuse(kSameCharacterText);
+        return TextArgs::NoticeText(kSameCharacterText);
     if (role.flag >= 2)
-        return Win13Refuse(kBusyText);
+        return TextArgs::NoticeText(kBusyText);
     const int32_t slot = FindFreeSlot();
     const int32_t place = FindFreePlace();
     if (slot < 0 || place < 0)
@@ -211,7 +210,7 @@ void Win13Ctrl::ReplaceRole(uint8_t roleIndex)
         if (s.Position == target)
             placeSlot = static_cast<uint8_t>(k);
         else if (!found && Win13CharacterOf(s.RoleIndex) == character)
-            return Win13Refuse(kSameCharacterElsewhereText);
+            return TextArgs::NoticeText(kSameCharacterElsewhereText);
     }
     if (placeSlot == 255)
         return;

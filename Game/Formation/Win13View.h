@@ -3,13 +3,10 @@
 // colliders and marker, its refreshes, and the data halves of its group page and post page. The
 // window installs itself while it is loaded (Game/Formation/Views); Find answers null otherwise.
 
+#include "Game/Foundation/EngineFwd.h"
+
 #include <array>
 #include <cstdint>
-
-namespace ZorvoEngine
-{
-struct Vector3;
-}
 
 namespace Game
 {

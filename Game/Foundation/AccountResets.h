@@ -13,6 +13,16 @@ namespace AccountResets
 {
 // Replaces the controller's reset (null removes it).
 void Register(const std::string& controller, std::function<void()> reset);
+// Registers the reset that calls `reset` (Reset by default) on the controller's singleton when one
+// is live; none is created for it.
+template<class Controller>
+void RegisterInstanceReset(const std::string& controller, void (Controller::*reset)() = &Controller::Reset)
+{
+    Register(controller, [reset] {
+        if (Controller::HasInstance())
+            ((*Controller::Instance()).*reset)();
+    });
+}
 bool IsRegistered(const std::string& controller);
 // Runs the resets of the controllers in this order; each missing one logs
 // "No per-account reset of <controller> is built.".

@@ -3,6 +3,7 @@
 // booleans as true/false, texts quoted (zero fill units dropped), dates as OLE automation days,
 // records as {field, ...} in field order, arrays and vectors as [entry, ...].
 
+#include "Game/Foundation/AccountResets.h"
 #include "Game/Foundation/ReplySink.h"
 #include "Game/Records/Record.h"
 #include "Platform/Managed/DateTime.h"
@@ -114,3 +115,11 @@ void RecordCall(const char* controller, const char* operation, const A&... args)
     ZORVO_DEFINE_CLASS_IN(Class, "Assembly-CSharp.dll", "", #Class) {}                           \
     [[maybe_unused]] static const bool gSeamRegistered_##Class =                                 \
         (::Game::ReplySink::AddSeamReset(&Class::Release), true);
+
+// Registers a controller's two resets: the seam reset that releases its singleton and the
+// per-account reset that calls Reset on it when it is live (AccountResets::RegisterInstanceReset).
+// Use once in the controller's .cpp, inside namespace Game.
+#define GAME_REGISTER_CONTROLLER_RESETS(Class)                                                   \
+    [[maybe_unused]] static const bool gControllerResets_##Class =                               \
+        (::Game::ReplySink::AddSeamReset(&Class::Release),                                       \
+         ::Game::AccountResets::RegisterInstanceReset<Class>(#Class), true)

@@ -49,3 +49,9 @@ private:
     static inline System::Ref<T> s_Instance;
 };
 } // namespace Game
+
+// In the class record of a singleton whose fields hold assets: its instance is a static root of the
+// asset unload's liveness scan, which then walks the fields the record lists.
+#define GAME_SINGLETON_ROOT(Class)                                                               \
+    b.AddStaticField("s_Instance", &InstanceSlot(), ::System::TypeRefOf<::System::Ref<Class>>(),  \
+                     ::System::FieldSpec(::System::Fields::Private));

@@ -4,6 +4,7 @@
 #include "Game/Data/Rows/EffectRows.h"
 #include "Game/Data/Rows/RoleRows.h"
 #include "Game/Behaviour/GameClock.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Foundation/GameRandom.h"
 #include "Game/Log/GameLog.h"
 #include "Game/Login/SettingsStore.h"
@@ -17,12 +18,17 @@
 
 namespace Game
 {
-using System::Ref;
-using System::String;
-
 ZORVO_DEFINE_CLASS_IN(SoundMgr, "Assembly-CSharp.dll", "", "SoundMgr")
 {
     ZORVO_METHOD(Update);
+    ZORVO_REGISTER_FIELD(System::Ref<ClipCache>, m_ClipCache, Private)
+}
+
+SoundMgr::ClipCache& SoundMgr::Clips()
+{
+    if (!m_ClipCache.Get())
+        m_ClipCache = System::New<ClipCache>();
+    return *m_ClipCache;
 }
 
 ZORVO_DEFINE_CLASS_IN(MusicPlayer, "Assembly-CSharp.dll", "", "MusicPlayer")
@@ -88,7 +94,7 @@ void SoundMgr::PlaySound(int32_t id, int32_t mix, float pitch)
         m_CurrentMusicId = 0;
         return;
     }
-    if (m_ClipCache.count(id) != 0)
+    if (HasCachedClip(id))
         PlayLoaded(id, m_LastKind, mix, pitch);
     else
         LoadAndPlay(id, m_LastKind, true, mix, pitch);
@@ -97,7 +103,7 @@ void SoundMgr::PlaySound(int32_t id, int32_t mix, float pitch)
 void SoundMgr::LoadAndPlay(int32_t id, int32_t kind, bool playAfterwards, int32_t mix, float pitch)
 {
     Ref<String> path = ClipPath(id);
-    if (m_ClipCache.count(id) != 0)
+    if (HasCachedClip(id))
         return;
     Ref<ZorvoEngine::Object> loaded = ZorvoEngine::Resources::Load(path);
     if (!Alive(loaded.Get()))
@@ -109,7 +115,7 @@ void SoundMgr::LoadAndPlay(int32_t id, int32_t kind, bool playAfterwards, int32_
     if (loaded->GetClass() == ZorvoEngine::AudioClip::StaticClass())
         clip = System::As<ZorvoEngine::AudioClip>(loaded);
     if (kind == 1)
-        m_ClipCache[id] = clip;
+        Clips().set_Item(id, clip);
     else
     {
         Ref<ZorvoEngine::AudioSource> source = MusicPlayer::Instance()->Source();
@@ -141,8 +147,8 @@ void SoundMgr::PlayEffect(int32_t id, bool loop, int32_t mix, float pitch)
     if (id < 1000)
         return;
     m_EffectVolume = id >= 4000 && id <= 4200 ? kLoudEffectVolume : kEffectVolume;
-    auto cached = m_ClipCache.find(id);
-    if (cached == m_ClipCache.end())
+    Ref<ZorvoEngine::AudioClip> cached;
+    if (!HasCachedClip(id) || !m_ClipCache->TryGetValue(id, cached))
         return;
     if (mix == 0 && IsClickSound(id) && !m_EffectPlayers.empty())
         return;
@@ -150,7 +156,7 @@ void SoundMgr::PlayEffect(int32_t id, bool loop, int32_t mix, float pitch)
     Ref<EffectPlayer> player = go->AddComponent<EffectPlayer>();
     player->soundId = id;
     Ref<ZorvoEngine::AudioSource> source = player->Source();
-    source->set_clip(cached->second);
+    source->set_clip(cached);
     source->set_volume(m_EffectVolume);
     source->set_loop(loop);
     if (mix == 0)

@@ -6,12 +6,12 @@
 
 #include "Game/Behaviour/GameBehaviour.h"
 #include "Game/Foundation/Observable.h"
+#include "Platform/Managed/Dictionary.h"
 #include "ScriptingAPI/Bindings/AudioBindings.h"
 
 #include <array>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <vector>
 
@@ -68,7 +68,7 @@ public:
     int32_t CurrentMusicId() const { return m_CurrentMusicId; }
     float MusicVolume() const { return m_MusicVolume; }
     float EffectVolume() const { return m_EffectVolume; }
-    bool HasCachedClip(int32_t id) const { return m_ClipCache.count(id) != 0; }
+    bool HasCachedClip(int32_t id) const { return m_ClipCache.Get() && m_ClipCache->ContainsKey(id); }
     const std::vector<System::Ref<EffectPlayer>>& EffectPlayers() const { return m_EffectPlayers; }
 
 private:
@@ -84,7 +84,11 @@ private:
     float m_MusicVolume = 1.0f;
     float m_EffectVolume = kEffectVolume;
     bool m_SkipNextRowVoice = false;
-    std::map<int32_t, System::Ref<ZorvoEngine::AudioClip>> m_ClipCache;
+    // The loaded effect clips by sound id, a field the asset unload's scan walks (a clip only the
+    // cache held would otherwise go, and its sound with it).
+    using ClipCache = System::Dictionary<int32_t, System::Ref<ZorvoEngine::AudioClip>>;
+    System::Ref<ClipCache> m_ClipCache;
+    ClipCache& Clips();
     std::vector<System::Ref<EffectPlayer>> m_EffectPlayers;
     Subject<float> m_EffectsVolumeList;
     Subject<float> m_MusicVolumeList;

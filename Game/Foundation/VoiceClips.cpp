@@ -1,5 +1,6 @@
 #include "Game/Foundation/VoiceCodec.h"
 
+#include "Game/Foundation/EngineNames.h"
 #include "Platform/Managed/Exception.h"
 #include "ScriptingAPI/Bindings/ApplicationBindings.h"
 #include "ScriptingAPI/Bindings/AudioBindings.h"
@@ -9,7 +10,6 @@
 namespace Game
 {
 using System::Array;
-using System::Ref;
 using ZorvoEngine::AudioClip;
 
 Ref<Array<uint8_t>> VoiceCodec::Encode(const Ref<AudioClip>& clip, int32_t& encodedLength, bool firstFrameOnly)

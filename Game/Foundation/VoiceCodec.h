@@ -5,16 +5,12 @@
 // Encoded buffer: as many bytes as PCM samples were encoded (N, a multiple of 640); the first L
 // bytes are the Speex bit stream of N / 160 frames, the rest zero. L is kept beside the buffer.
 
+#include "Game/Foundation/EngineFwd.h"
 #include "Platform/Managed/Array.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
-
-namespace ZorvoEngine
-{
-class AudioClip;
-}
 
 namespace Game
 {

@@ -7,6 +7,7 @@
 #include "Game/Badges/BadgeChecker.h"
 #include "Game/Data/Rows/FeatureRows.h"
 #include "Game/Data/Rows/ItemRows.h"
+#include "Game/Foundation/EngineFwd.h"
 #include "Game/Foundation/ListenerChannel.h"
 #include "Game/Foundation/Singleton.h"
 #include "Game/Module4/ItemListPopupCtrl.h"
@@ -16,11 +17,6 @@
 #include <map>
 #include <memory>
 #include <vector>
-
-namespace ZorvoEngine
-{
-class GameObject;
-}
 
 namespace Game
 {

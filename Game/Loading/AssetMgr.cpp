@@ -492,7 +492,7 @@ CoroutineHandle ResourceLoader::LoadOf(std::string name, std::function<void(cons
 Ref<IEnumerator> AssetMgr::WaitReady()
 {
     Ref<AssetMgr> manager = Current();
-    if (!manager->m_CatalogLoadStarted)
+    if (!manager->m_CatalogLoadStarted && !manager->m_PreparedByStartup)
     {
         // The ready flag is set however the preparation ends, so that no load waits forever.
         CoroutineHandle prepare = CoroutineMgr::Start(manager->CreatePrepareRoutine(),

@@ -124,6 +124,11 @@ class AssetMgr : public System::Object
     System::Ref<AssetOperation> m_AsyncLoad;
     uint8_t m_CatalogLoadStarted = 0;
     uint8_t m_Ready = 0;
+    // Set by the start-up: the bundles are brought up to date by its update check, which needs the
+    // server's folder list first, so a load before that check waits for it instead of starting the
+    // preparation itself.
+    uint8_t m_PreparedByStartup = 0;
+    bool WaitsForStartup() const { return m_PreparedByStartup && !m_CatalogLoadStarted; }
     float m_DownloadTotal = -1;
     int32_t m_DownloadsFinished = 0;
     std::set<std::string> m_Kept;

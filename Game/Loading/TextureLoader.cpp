@@ -1,5 +1,6 @@
 #include "Game/Loading/TextureLoader.h"
 
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Foundation/ReplyArgs.h"
 #include "Game/Loading/AssetMgr.h"
 #include "Game/Loading/AssetSource.h"
@@ -17,9 +18,6 @@
 
 namespace Game
 {
-using System::Ref;
-using System::String;
-using ZorvoEngine::Material;
 using ZorvoEngine::Texture;
 using ZorvoEngine::UI::RawImage;
 

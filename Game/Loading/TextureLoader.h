@@ -6,22 +6,13 @@
 // material.
 
 #include "Game/Behaviour/AssetCache.h"
+#include "Game/Foundation/EngineFwd.h"
 #include "Platform/Managed/String.h"
 #include "ScriptingAPI/Core/EngineObject.h"
 
 #include <functional>
 #include <string>
 #include <vector>
-
-namespace ZorvoEngine
-{
-class Material;
-class Texture;
-namespace UI
-{
-class RawImage;
-}
-} // namespace ZorvoEngine
 
 namespace Game
 {

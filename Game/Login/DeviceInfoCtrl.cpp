@@ -1,5 +1,6 @@
 #include "Game/Login/DeviceInfoCtrl.h"
 
+#include "Game/Foundation/EngineNames.h"
 #include "Runtime/Utilities/Log.h"
 #include "ScriptingAPI/Bindings/SystemInfoBindings.h"
 
@@ -7,8 +8,6 @@
 
 namespace Game
 {
-using System::Ref;
-using System::String;
 using ZorvoEngine::SystemInfo;
 
 ZORVO_DEFINE_CLASS_IN(DeviceInfoCtrl, "Assembly-CSharp.dll", "", "DeviceInfoCtrl") {}

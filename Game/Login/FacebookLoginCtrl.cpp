@@ -1,5 +1,6 @@
 #include "Game/Login/FacebookLoginCtrl.h"
 
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Login/LoginCtrl.h"
 #include "Game/Network/NetManager.h"
 #include "Game/Network/PacketIO.h"
@@ -11,8 +12,6 @@
 
 namespace Game
 {
-using System::Ref;
-using System::String;
 using ZorvoEngine::SocialLoginResult;
 using ZorvoEngine::SocialPlugin;
 

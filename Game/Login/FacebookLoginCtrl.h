@@ -4,15 +4,11 @@
 // with request (1,73). It also stops game time while the social client covers the game and signs
 // the client out when the connection closes.
 
+#include "Game/Foundation/EngineFwd.h"
 #include "Game/Foundation/Singleton.h"
 #include "Platform/Managed/Object.h"
 
 #include <string>
-
-namespace ZorvoEngine
-{
-class SocialLoginResult;
-}
 
 namespace Game
 {

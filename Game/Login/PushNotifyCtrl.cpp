@@ -1,5 +1,6 @@
 #include "Game/Login/PushNotifyCtrl.h"
 
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Log/GameLog.h"
 #include "Game/Login/NativeDialogPlugin.h"
 #include "Game/Network/NetManager.h"
@@ -8,9 +9,6 @@
 
 namespace Game
 {
-using System::Ref;
-using System::String;
-
 ZORVO_DEFINE_CLASS_IN(PushNotifyCtrl, "Assembly-CSharp.dll", "", "PushNotifyCtrl") {}
 
 namespace

@@ -1,6 +1,7 @@
 #include "Game/Login/ScreenshotUtil.h"
 
 #include "Game/Behaviour/CoroutineMgr.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Login/LoginCtrl.h"
 #include "Game/Module4/ScreenshotReadRoutine.h"
 #include "Runtime/Utilities/Log.h"
@@ -13,9 +14,6 @@
 
 namespace Game
 {
-using System::Ref;
-using System::String;
-
 namespace
 {
 std::function<bool(const std::string&)>& AlbumWriter()

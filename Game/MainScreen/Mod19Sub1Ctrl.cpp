@@ -4,6 +4,7 @@
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/ActivityRows.h"
 #include "Game/Formation/Win13Ctrl.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Module4/Mod4Sub17Ctrl.h"
 #include "Game/Foundation/AccountResets.h"
 #include "Game/Log/GameLog.h"
@@ -22,9 +23,6 @@
 
 namespace Game
 {
-using System::Ref;
-using System::String;
-
 ZORVO_DEFINE_CLASS_IN(Mod19Sub1Ctrl, "Assembly-CSharp.dll", "", "Mod19Sub1Ctrl") {}
 // Tests start every exchange from a fresh controller, as with the recording ones.
 [[maybe_unused]] static const bool gMod19Sub1CtrlReset = (ReplySink::AddSeamReset(&Mod19Sub1Ctrl::Release), true);
@@ -67,10 +65,7 @@ void Mod19Sub1Ctrl::Init()
     BuildIdLists();
     EventHub::Instance()->AddShortValueListener(this);
     m_Listening = true;
-    AccountResets::Register("Mod19Sub1Ctrl", [] {
-        if (Mod19Sub1Ctrl::HasInstance())
-            Mod19Sub1Ctrl::Instance()->Reset();
-    });
+    AccountResets::RegisterInstanceReset<Mod19Sub1Ctrl>("Mod19Sub1Ctrl");
 }
 
 void Mod19Sub1Ctrl::OnRelease()

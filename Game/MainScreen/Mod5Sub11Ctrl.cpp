@@ -5,6 +5,7 @@
 #include "Game/Data/Rows/ActivityRows.h"
 #include "Game/Data/Rows/EffectRows.h"
 #include "Game/Data/Rows/RoleRows.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/MainScreen/Mod19Sub1Ctrl.h"
 #include "Game/MainScreen/Win60View.h"
 #include "Game/Module4/Mod3Sub30Ctrl.h"
@@ -21,9 +22,6 @@
 
 namespace Game
 {
-using System::Ref;
-using System::String;
-
 ZORVO_DEFINE_CLASS_IN(ChapterStage, "Assembly-CSharp.dll", "", "ChapterStage") {}
 ZORVO_DEFINE_CLASS_IN(StageChapter, "Assembly-CSharp.dll", "", "StageChapter") {}
 ZORVO_DEFINE_CLASS_IN(Mod5Sub11Ctrl, "Assembly-CSharp.dll", "", "Mod5Sub11Ctrl") {}

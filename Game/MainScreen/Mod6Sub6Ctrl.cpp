@@ -1,5 +1,6 @@
 #include "Game/MainScreen/Mod6Sub6Ctrl.h"
 
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Log/GameLog.h"
 #include "Game/Network/NetManager.h"
 #include "Game/Network/PacketIO.h"
@@ -8,8 +9,6 @@
 
 namespace Game
 {
-using System::String;
-
 ZORVO_DEFINE_CLASS_IN(Mod6Sub6Ctrl, "Assembly-CSharp.dll", "", "Mod6Sub6Ctrl") {}
 // Tests start every exchange from a fresh controller, as with the recording ones.
 [[maybe_unused]] static const bool gMod6Sub6CtrlReset = (ReplySink::AddSeamReset(&Mod6Sub6Ctrl::Release), true);

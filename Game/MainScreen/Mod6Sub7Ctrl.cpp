@@ -1,5 +1,6 @@
 #include "Game/MainScreen/Mod6Sub7Ctrl.h"
 
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Module4/Win77Ctrl.h"
 #include "Game/Network/NetManager.h"
 #include "Game/Network/PacketIO.h"
@@ -12,8 +13,6 @@
 
 namespace Game
 {
-using System::String;
-
 ZORVO_DEFINE_CLASS_IN(Mod6Sub7Ctrl, "Assembly-CSharp.dll", "", "Mod6Sub7Ctrl") {}
 // Tests start every exchange from a fresh controller, as with the recording ones.
 [[maybe_unused]] static const bool gMod6Sub7CtrlReset = (ReplySink::AddSeamReset(&Mod6Sub7Ctrl::Release), true);

@@ -2,6 +2,7 @@
 
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/RoleRows.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/MainScreen/BattleScreenServices.h"
 #include "Game/MainScreen/Mod19Sub1Ctrl.h"
 #include "Game/MainScreen/StageWindows.h"
@@ -16,8 +17,6 @@
 
 namespace Game
 {
-using System::String;
-
 ZORVO_DEFINE_CLASS_IN(Win34Ctrl, "Assembly-CSharp.dll", "", "Win34Ctrl") {}
 // Tests start every exchange from a fresh controller, as with the recording ones.
 [[maybe_unused]] static const bool gWin34CtrlReset = (ReplySink::AddSeamReset(&Win34Ctrl::Release), true);

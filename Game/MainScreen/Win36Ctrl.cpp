@@ -4,6 +4,7 @@
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/MapRows.h"
 #include "Game/Foundation/AccountResets.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Log/GameLog.h"
 #include "Game/MainScreen/Mod6Sub7Ctrl.h"
 #include "Game/MainScreen/StageWindows.h"
@@ -23,9 +24,6 @@
 
 namespace Game
 {
-using System::Ref;
-using System::String;
-
 ZORVO_DEFINE_CLASS_IN(Win36Ctrl, "Assembly-CSharp.dll", "", "Win36Ctrl") {}
 // Tests start every exchange from a fresh controller, as with the recording ones.
 [[maybe_unused]] static const bool gWin36CtrlReset = (ReplySink::AddSeamReset(&Win36Ctrl::Release), true);
@@ -43,10 +41,7 @@ bool StageFlagSet(uint16_t flag) { return PlayerData::Instance()->HasFlagB(flag)
 
 void Win36Ctrl::Init()
 {
-    AccountResets::Register("Win36Ctrl", [] {
-        if (Win36Ctrl::HasInstance())
-            Win36Ctrl::Instance()->ClearSelectedStage();
-    });
+    AccountResets::RegisterInstanceReset<Win36Ctrl>("Win36Ctrl", &Win36Ctrl::ClearSelectedStage);
 }
 
 // ---- Rules ----

@@ -1,7 +1,6 @@
 #include "Game/MainScreen/Win41View.h"
 
 #include "Game/Foundation/ReplyArgs.h"
-#include "Game/Foundation/SeamWindows.h"
 #include "Game/Text/GameGeometry.h"
 
 #include <cmath>
@@ -10,8 +9,6 @@ namespace Game
 {
 namespace
 {
-Win41View* gWin41View = nullptr;
-
 // While a UI reports window 41 loaded without its class: no icons, a touched row recorded.
 class Win41ViewRecorder final : public Win41View
 {
@@ -25,14 +22,8 @@ public:
 Win41ViewRecorder gWin41ViewRecorder;
 } // namespace
 
-Win41View* Win41View::Find()
-{
-    if (gWin41View)
-        return gWin41View;
-    return SeamWindowLoaded(41) ? &gWin41ViewRecorder : nullptr;
-}
+Win41View* Win41View::Find() { return FindInstalled(41, gWin41ViewRecorder); }
 
-void Win41View::Install(Win41View* view) { gWin41View = view; }
 int32_t Win41View::CompareIconsBySortKey(const MapUnitIcon& a, const MapUnitIcon& b)
 {
     return a.sortKey > b.sortKey ? 1 : a.sortKey < b.sortKey ? -1 : 0;

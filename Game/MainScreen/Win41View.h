@@ -4,6 +4,7 @@
 // loaded; Find answers it, a stand-in that records the calls while a UI reports the window loaded
 // without its class (the tests' recording UI), else null. The map's arithmetic stands here too.
 
+#include "Game/Foundation/InstalledView.h"
 #include "Game/MainScreen/MapEntry.h"
 #include "Platform/Managed/String.h"
 #include "ScriptingAPI/Math/MathTypes.h"
@@ -29,14 +30,11 @@ struct MapUnitIcon : MapEntry
     ZorvoEngine::Vector3 GetMapPosition() const { return ZorvoEngine::Vector3{mapX, mapY, 0}; }
 };
 
-class Win41View
+class Win41View : public InstalledView<Win41View>
 {
 public:
-    virtual ~Win41View() = default;
-
     // The view while window 41 is loaded, else null.
     static Win41View* Find();
-    static void Install(Win41View* view);
 
     // The icon at list position i of the current layout; null beyond the list or in another mode.
     virtual const MapUnitIcon* GetUnitIcon(int32_t i) const = 0;

@@ -7,8 +7,6 @@ namespace Game
 {
 namespace
 {
-Win48View* gWin48View = nullptr;
-
 class Win48ViewRecorder final : public Win48View
 {
 public:
@@ -18,12 +16,5 @@ public:
 Win48ViewRecorder gWin48ViewRecorder;
 } // namespace
 
-Win48View* Win48View::Find()
-{
-    if (gWin48View)
-        return gWin48View;
-    return SeamWindowLoaded(48) ? &gWin48ViewRecorder : nullptr;
-}
-
-void Win48View::Install(Win48View* view) { gWin48View = view; }
+Win48View* Win48View::Find() { return FindInstalled(48, gWin48ViewRecorder); }
 } // namespace Game

@@ -4,15 +4,14 @@
 // stand-in that records the calls while a UI reports the window loaded without its class (the
 // tests' recording UI), else null.
 
+#include "Game/Foundation/InstalledView.h"
+
 namespace Game
 {
-class Win48View
+class Win48View : public InstalledView<Win48View>
 {
 public:
-    virtual ~Win48View() = default;
-
     static Win48View* Find();
-    static void Install(Win48View* view);
 
     // The attempts, the claimed mark and highlight, the buttons, the list rows and the two values.
     virtual void Refresh() = 0;

@@ -2,6 +2,7 @@
 
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/RoleRows.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Foundation/ReplySink.h"
 #include "Game/Log/GameLog.h"
 #include "Game/MainScreen/Mod19Sub1Ctrl.h"
@@ -19,9 +20,6 @@
 
 namespace Game
 {
-using System::Ref;
-using System::String;
-
 ZORVO_DEFINE_CLASS_IN(Win60HelperCtrl, "Assembly-CSharp.dll", "", "Win60HelperCtrl") {}
 // Tests start from a fresh controller, as with the recording ones.
 [[maybe_unused]] static const bool gWin60HelperCtrlReset = (ReplySink::AddSeamReset(&Win60HelperCtrl::Release), true);

@@ -7,8 +7,6 @@ namespace Game
 {
 namespace
 {
-Win60View* gWin60View = nullptr;
-
 class Win60ViewRecorder final : public Win60View
 {
 public:
@@ -19,12 +17,5 @@ public:
 Win60ViewRecorder gWin60ViewRecorder;
 } // namespace
 
-Win60View* Win60View::Find()
-{
-    if (gWin60View)
-        return gWin60View;
-    return SeamWindowLoaded(60) ? &gWin60ViewRecorder : nullptr;
-}
-
-void Win60View::Install(Win60View* view) { gWin60View = view; }
+Win60View* Win60View::Find() { return FindInstalled(60, gWin60ViewRecorder); }
 } // namespace Game

@@ -6,15 +6,14 @@
 
 #include <cstdint>
 
+#include "Game/Foundation/InstalledView.h"
+
 namespace Game
 {
-class Win60View
+class Win60View : public InstalledView<Win60View>
 {
 public:
-    virtual ~Win60View() = default;
-
     static Win60View* Find();
-    static void Install(Win60View* view);
 
     // Tracks: the attempts; chapters: the current stage, the main button, the reset look, the tabs.
     virtual void Refresh() = 0;

@@ -1,14 +1,12 @@
 #include "Game/Module15/TextSetCtrl.h"
 
 #include "Game/Behaviour/CoroutineMgr.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Loading/AssetMgr.h"
 #include "ScriptingAPI/Bindings/MaterialBindings.h"
 
 namespace Game
 {
-using System::Ref;
-using System::String;
-
 ZORVO_DEFINE_CLASS_IN(TextSetCtrl, "Assembly-CSharp.dll", "", "TextSetCtrl")
 {
     ZORVO_STATIC_FIELD(s_Materials, Private)

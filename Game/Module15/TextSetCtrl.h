@@ -2,17 +2,13 @@
 // The cache of the eight shared materials, loaded once by resource name and handed out by kind.
 // Users run the preload routine and wait for it, then take their kind's template material.
 
+#include "Game/Foundation/EngineFwd.h"
 #include "Game/Foundation/Singleton.h"
 #include "Platform/Managed/Dictionary.h"
 #include "Platform/Managed/Enumerator.h"
 
 #include <array>
 #include <cstdint>
-
-namespace ZorvoEngine
-{
-class Material;
-}
 
 namespace Game
 {

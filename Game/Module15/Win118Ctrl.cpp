@@ -23,12 +23,7 @@ GAME_DEFINE_RECORD(Win118Member, "", "Win118Member", GAME_WIN118_MEMBER_FIELDS)
 
 namespace
 {
-const bool gWin118Reset = (AccountResets::Register("Win118Ctrl",
-                                                   [] {
-                                                       if (Win118Ctrl::HasInstance())
-                                                           Win118Ctrl::Instance()->Reset();
-                                                   }),
-                           true);
+const bool gWin118Reset = (AccountResets::RegisterInstanceReset<Win118Ctrl>("Win118Ctrl"), true);
 
 void Win118Notice(int32_t textId) { GameUtil::ShowMessage(GameText::GetText(textId), kMessageNotice); }
 

@@ -4,6 +4,7 @@
 // member lines of a position, six featured roles and the two scene information lines the
 // module-10 replies write.
 
+#include "Game/Foundation/EngineFwd.h"
 #include "Game/Foundation/Singleton.h"
 #include "Game/Module4/ItemListPopupCtrl.h"
 #include "Game/Records/Record.h"
@@ -11,19 +12,6 @@
 #include <array>
 #include <cstdint>
 #include <vector>
-
-namespace ZorvoEngine
-{
-class GameObject;
-class Component;
-namespace UI
-{
-class Button;
-class Image;
-class RawImage;
-class Text;
-} // namespace UI
-} // namespace ZorvoEngine
 
 namespace Game
 {

@@ -28,12 +28,7 @@ constexpr int32_t kWin90Window = 90;
 constexpr int32_t kButton22 = 11;
 constexpr int32_t kButton65 = 33;
 
-const bool gWin90Reset = (AccountResets::Register("Win90Ctrl",
-                                                  [] {
-                                                      if (Win90Ctrl::HasInstance())
-                                                          Win90Ctrl::Instance()->Reset();
-                                                  }),
-                          true);
+const bool gWin90Reset = (AccountResets::RegisterInstanceReset<Win90Ctrl>("Win90Ctrl"), true);
 
 int32_t SlotKey(uint16_t edition, int32_t tab) { return edition * 10 + tab; }
 } // namespace

@@ -1,14 +1,11 @@
 #include "Game/Module15Lists/MainMenuView.h"
 
 #include "Game/Foundation/ReplyArgs.h"
-#include "Game/Foundation/SeamWindows.h"
 
 namespace Game
 {
 namespace
 {
-MainMenuView* gMainMenuView = nullptr;
-
 class MainMenuViewRecorder final : public MainMenuView
 {
 public:
@@ -25,12 +22,5 @@ private:
 MainMenuViewRecorder gMainMenuViewRecorder;
 } // namespace
 
-MainMenuView* MainMenuView::Find()
-{
-    if (gMainMenuView)
-        return gMainMenuView;
-    return SeamWindowLoaded(51) ? &gMainMenuViewRecorder : nullptr;
-}
-
-void MainMenuView::Install(MainMenuView* view) { gMainMenuView = view; }
+MainMenuView* MainMenuView::Find() { return FindInstalled(51, gMainMenuViewRecorder); }
 } // namespace Game

@@ -5,16 +5,15 @@
 // records the calls while a UI reports window 51 loaded without its class (the tests' recording
 // UI), else null.
 
+#include "Game/Foundation/InstalledView.h"
+
 namespace Game
 {
-class MainMenuView
+class MainMenuView : public InstalledView<MainMenuView>
 {
 public:
-    virtual ~MainMenuView() = default;
-
     // The view while window 51 is loaded, else null.
     static MainMenuView* Find();
-    static void Install(MainMenuView* view);
 
     // The level texts (text 160383).
     virtual void RefreshLevel() = 0;

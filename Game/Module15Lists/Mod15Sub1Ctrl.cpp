@@ -404,11 +404,5 @@ void Mod15Sub1Ctrl::ResetForTests()
 }
 
 ZORVO_DEFINE_CLASS_IN(Mod15Sub1Ctrl, "Assembly-CSharp.dll", "", "Mod15Sub1Ctrl") {}
-[[maybe_unused]] static const bool gMod15Sub1CtrlReset = (ReplySink::AddSeamReset(&Mod15Sub1Ctrl::Release),
-                                                           AccountResets::Register("Mod15Sub1Ctrl",
-                                                                                   [] {
-                                                                                       if (Mod15Sub1Ctrl::HasInstance())
-                                                                                           Mod15Sub1Ctrl::Instance()->Reset();
-                                                                                   }),
-                                                           true);
+GAME_REGISTER_CONTROLLER_RESETS(Mod15Sub1Ctrl);
 } // namespace Game

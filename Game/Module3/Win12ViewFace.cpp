@@ -1,14 +1,11 @@
 #include "Game/Module3/Win12ViewFace.h"
 
 #include "Game/Foundation/ReplyArgs.h"
-#include "Game/Foundation/SeamWindows.h"
 
 namespace Game
 {
 namespace
 {
-Win12ViewFace* gWin12View = nullptr;
-
 // Window 12 as a UI that loads it without its class sees it (the recording UI of the tests): an
 // active window in the slot mode with its list up.
 class Win12ViewRecorder final : public Win12ViewFace
@@ -49,16 +46,5 @@ Win12ViewRecorder gWin12ViewRecorder;
                                                    true);
 } // namespace
 
-Win12ViewFace* Win12ViewFace::Find()
-{
-    if (gWin12View)
-        return gWin12View;
-    return SeamWindowLoaded(12) ? &gWin12ViewRecorder : nullptr;
-}
-void Win12ViewFace::Install(Win12ViewFace* view) { gWin12View = view; }
-void Win12ViewFace::Uninstall(Win12ViewFace* view)
-{
-    if (gWin12View == view)
-        gWin12View = nullptr;
-}
+Win12ViewFace* Win12ViewFace::Find() { return FindInstalled(12, gWin12ViewRecorder); }
 } // namespace Game

@@ -7,18 +7,15 @@
 
 #include <cstdint>
 
+#include "Game/Foundation/InstalledView.h"
+
 namespace Game
 {
-class Win12ViewFace
+class Win12ViewFace : public InstalledView<Win12ViewFace>
 {
 public:
-    virtual ~Win12ViewFace() = default;
-
     // The view while window 12 is loaded, else null.
     static Win12ViewFace* Find();
-    static void Install(Win12ViewFace* view);
-    // Only the installed window leaves.
-    static void Uninstall(Win12ViewFace* view);
 
     // Whether the window's object is active, its mode (0 closed, 1 slots, 2 entries) and whether
     // the list of its mode is active in the hierarchy.

@@ -7,18 +7,15 @@
 
 #include <cstdint>
 
+#include "Game/Foundation/InstalledView.h"
+
 namespace Game
 {
-class Win133View
+class Win133View : public InstalledView<Win133View>
 {
 public:
-    virtual ~Win133View() = default;
-
     // The view while window 133 is loaded, else null.
     static Win133View* Find();
-    static void Install(Win133View* view);
-    // Only the installed window leaves.
-    static void Uninstall(Win133View* view);
 
     // The equipment index the player picked to hand in for a grade-up; -1: none.
     int32_t pickedIndex = -1;

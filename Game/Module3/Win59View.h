@@ -4,18 +4,15 @@
 // when it is destroyed. While none is installed but the game UI reports window 59 loaded, Find
 // answers a stand-in that records each call, so the controller's tests read the sink.
 
+#include "Game/Foundation/InstalledView.h"
+
 namespace Game
 {
-class Win59View
+class Win59View : public InstalledView<Win59View>
 {
 public:
-    virtual ~Win59View() = default;
-
     // The view while window 59 is loaded, else null.
     static Win59View* Find();
-    static void Install(Win59View* view);
-    // Only the installed window leaves.
-    static void Uninstall(Win59View* view);
 
     // The lists loaded again for the scene the player is in.
     virtual void Refresh() = 0;

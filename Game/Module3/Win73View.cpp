@@ -1,15 +1,12 @@
 #include "Game/Module3/Win73View.h"
 
 #include "Game/Foundation/ReplyArgs.h"
-#include "Game/Foundation/SeamWindows.h"
 #include "Game/Module3/Win73Ctrl.h"
 
 namespace Game
 {
 namespace
 {
-Win73View* gWin73View = nullptr;
-
 // Window 73 as a UI that loads it without its class sees it (the recording UI of the tests).
 class Win73ViewRecorder final : public Win73View
 {
@@ -27,16 +24,5 @@ public:
 Win73ViewRecorder gWin73ViewRecorder;
 } // namespace
 
-Win73View* Win73View::Find()
-{
-    if (gWin73View)
-        return gWin73View;
-    return SeamWindowLoaded(73) ? &gWin73ViewRecorder : nullptr;
-}
-void Win73View::Install(Win73View* view) { gWin73View = view; }
-void Win73View::Uninstall(Win73View* view)
-{
-    if (gWin73View == view)
-        gWin73View = nullptr;
-}
+Win73View* Win73View::Find() { return FindInstalled(73, gWin73ViewRecorder); }
 } // namespace Game

@@ -4,22 +4,18 @@
 // when it is destroyed. While none is installed but the game UI reports window 73 loaded, Find
 // answers a stand-in that records each call, so the replies' tests read the sink.
 
+#include "Game/Foundation/InstalledView.h"
 #include "Platform/Managed/String.h"
 
 #include <cstdint>
 
 namespace Game
 {
-class Win73View
+class Win73View : public InstalledView<Win73View>
 {
 public:
-    virtual ~Win73View() = default;
-
     // The view while window 73 is loaded, else null.
     static Win73View* Find();
-    static void Install(Win73View* view);
-    // Only the installed window leaves.
-    static void Uninstall(Win73View* view);
 
     // The note the results popup shows (text 20546 with the extra reward), kept by the window.
     System::Ref<System::String> resultNote;

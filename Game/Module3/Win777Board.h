@@ -4,18 +4,15 @@
 // when it is destroyed. While none is installed but the game UI reports window 777 loaded, Find
 // answers a stand-in that records each call, so the replies' tests read the sink.
 
+#include "Game/Foundation/InstalledView.h"
+
 namespace Game
 {
-class Win777Board
+class Win777Board : public InstalledView<Win777Board>
 {
 public:
-    virtual ~Win777Board() = default;
-
     // The window while it is loaded, else null.
     static Win777Board* Find();
-    static void Install(Win777Board* board);
-    // Only the installed window leaves.
-    static void Uninstall(Win777Board* board);
 
     // The board drawn again from the controller's slot rows.
     virtual void Refresh() = 0;

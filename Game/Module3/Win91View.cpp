@@ -1,14 +1,11 @@
 #include "Game/Module3/Win91View.h"
 
 #include "Game/Foundation/ReplyArgs.h"
-#include "Game/Foundation/SeamWindows.h"
 
 namespace Game
 {
 namespace
 {
-Win91View* gWin91View = nullptr;
-
 // Window 91 as a UI that loads it without its class sees it (the recording UI of the tests).
 class Win91ViewRecorder final : public Win91View
 {
@@ -23,16 +20,5 @@ public:
 Win91ViewRecorder gWin91ViewRecorder;
 } // namespace
 
-Win91View* Win91View::Find()
-{
-    if (gWin91View)
-        return gWin91View;
-    return SeamWindowLoaded(91) ? &gWin91ViewRecorder : nullptr;
-}
-void Win91View::Install(Win91View* view) { gWin91View = view; }
-void Win91View::Uninstall(Win91View* view)
-{
-    if (gWin91View == view)
-        gWin91View = nullptr;
-}
+Win91View* Win91View::Find() { return FindInstalled(91, gWin91ViewRecorder); }
 } // namespace Game

@@ -6,18 +6,15 @@
 
 #include <cstdint>
 
+#include "Game/Foundation/InstalledView.h"
+
 namespace Game
 {
-class Win91View
+class Win91View : public InstalledView<Win91View>
 {
 public:
-    virtual ~Win91View() = default;
-
     // The view while window 91 is loaded, else null.
     static Win91View* Find();
-    static void Install(Win91View* view);
-    // Only the installed window leaves.
-    static void Uninstall(Win91View* view);
 
     // The tab shown (0-4).
     virtual int32_t GetTab() const = 0;

@@ -1,14 +1,11 @@
 #include "Game/Module3Panels/Win18View.h"
 
 #include "Game/Foundation/ReplyArgs.h"
-#include "Game/Foundation/SeamWindows.h"
 
 namespace Game
 {
 namespace
 {
-Win18View* gWin18View = nullptr;
-
 // Window 18 as a UI that loads it without its class sees it (the recording UI of the tests).
 class Win18ViewRecorder final : public Win18View
 {
@@ -18,16 +15,5 @@ public:
 Win18ViewRecorder gWin18ViewRecorder;
 } // namespace
 
-Win18View* Win18View::Find()
-{
-    if (gWin18View)
-        return gWin18View;
-    return SeamWindowLoaded(18) ? &gWin18ViewRecorder : nullptr;
-}
-void Win18View::Install(Win18View* view) { gWin18View = view; }
-void Win18View::Uninstall(Win18View* view)
-{
-    if (gWin18View == view)
-        gWin18View = nullptr;
-}
+Win18View* Win18View::Find() { return FindInstalled(18, gWin18ViewRecorder); }
 } // namespace Game

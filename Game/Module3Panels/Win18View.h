@@ -6,18 +6,15 @@
 
 #include <cstdint>
 
+#include "Game/Foundation/InstalledView.h"
+
 namespace Game
 {
-class Win18View
+class Win18View : public InstalledView<Win18View>
 {
 public:
-    virtual ~Win18View() = default;
-
     // The view while window 18 is loaded, else null.
     static Win18View* Find();
-    static void Install(Win18View* view);
-    // Only the installed window leaves.
-    static void Uninstall(Win18View* view);
 
     // The refresh of the page panel the view shows.
     virtual void RefreshCurrentPage() = 0;

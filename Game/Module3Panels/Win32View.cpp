@@ -1,15 +1,12 @@
 #include "Game/Module3Panels/Win32View.h"
 
 #include "Game/Foundation/ReplyArgs.h"
-#include "Game/Foundation/SeamWindows.h"
 #include "Game/Module3Panels/Win32Ctrl.h"
 
 namespace Game
 {
 namespace
 {
-Win32View* gWin32View = nullptr;
-
 // Window 32 as a UI that loads it without its class sees it (the recording UI of the tests).
 class Win32ViewRecorder final : public Win32View
 {
@@ -41,16 +38,5 @@ public:
 Win32ViewRecorder gWin32ViewRecorder;
 } // namespace
 
-Win32View* Win32View::Find()
-{
-    if (gWin32View)
-        return gWin32View;
-    return SeamWindowLoaded(32) ? &gWin32ViewRecorder : nullptr;
-}
-void Win32View::Install(Win32View* view) { gWin32View = view; }
-void Win32View::Uninstall(Win32View* view)
-{
-    if (gWin32View == view)
-        gWin32View = nullptr;
-}
+Win32View* Win32View::Find() { return FindInstalled(32, gWin32ViewRecorder); }
 } // namespace Game

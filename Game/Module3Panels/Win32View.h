@@ -6,18 +6,15 @@
 
 #include <cstdint>
 
+#include "Game/Foundation/InstalledView.h"
+
 namespace Game
 {
-class Win32View
+class Win32View : public InstalledView<Win32View>
 {
 public:
-    virtual ~Win32View() = default;
-
     // The view while window 32 is loaded, else null.
     static Win32View* Find();
-    static void Install(Win32View* view);
-    // Only the installed window leaves.
-    static void Uninstall(Win32View* view);
 
     // The list, the amounts, the material panel and the extra toggle from the controller. Alias:
     // RefreshAmounts.

@@ -3,6 +3,7 @@
 #include "Game/Bag/Win71Ctrl.h"
 #include "Game/Bag/Win71View.h"
 #include "Game/Data/ConfigTables.h"
+#include "Game/Data/Palette/ColourBytes.h"
 #include "Game/Data/Palette/UIPalette.h"
 #include "Game/Data/Rows/ItemRows.h"
 #include "Game/Foundation/AccountResets.h"
@@ -51,8 +52,6 @@ constexpr uint16_t kBagFreeItem = 38;
 constexpr uint8_t kBonusEntry = 127;
 constexpr int32_t kSlotRefreshHours = 3;
 constexpr int32_t kMaxFreeRefreshes = 3;
-
-ZorvoEngine::Color ShopColor(int r, int g, int b) { return ZorvoEngine::Color{r / 255.0f, g / 255.0f, b / 255.0f, 1.0f}; }
 
 // The date, or false when it does not exist (the row's window is then treated as bad).
 bool ShopTryMakeDate(int32_t year, int32_t month, int32_t day, int32_t hour, DateTime& out)
@@ -106,10 +105,10 @@ std::function<DateTime()>& Win80Ctrl::LocalClock()
 
 void Win80Ctrl::Init()
 {
-    tagTextColors = {ShopColor(255, 229, 46), ShopColor(254, 162, 206), ShopColor(182, 255, 150), ShopColor(247, 255, 127),
-                     ShopColor(181, 205, 255)};
-    tagBackColors = {ShopColor(255, 138, 0), ShopColor(221, 31, 152), ShopColor(0, 241, 108), ShopColor(255, 24, 24),
-                     ShopColor(20, 145, 255)};
+    tagTextColors = {ColourFromBytes(255, 229, 46), ColourFromBytes(254, 162, 206), ColourFromBytes(182, 255, 150), ColourFromBytes(247, 255, 127),
+                     ColourFromBytes(181, 205, 255)};
+    tagBackColors = {ColourFromBytes(255, 138, 0), ColourFromBytes(221, 31, 152), ColourFromBytes(0, 241, 108), ColourFromBytes(255, 24, 24),
+                     ColourFromBytes(20, 145, 255)};
     scrollIndex = -1;
     shopKind = kNoCategory;
     category = kNoCategory;

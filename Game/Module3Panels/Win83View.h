@@ -4,18 +4,15 @@
 // destroyed. While none is installed but the game UI reports window 83 loaded, Find answers a
 // stand-in that records each call, so the replies' tests read the sink.
 
+#include "Game/Foundation/InstalledView.h"
+
 namespace Game
 {
-class Win83View
+class Win83View : public InstalledView<Win83View>
 {
 public:
-    virtual ~Win83View() = default;
-
     // The view while window 83 is loaded, else null.
     static Win83View* Find();
-    static void Install(Win83View* view);
-    // Only the installed window leaves.
-    static void Uninstall(Win83View* view);
 
     // The tier, the points still needed and the bar asked for again; the goods cells redrawn.
     virtual void Refresh() = 0;

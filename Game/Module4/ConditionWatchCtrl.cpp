@@ -3,6 +3,7 @@
 #include "Game/Chat/MainPanelCtrl.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Foundation/AccountResets.h"
+#include "Game/Foundation/ReplyArgs.h"
 #include "Game/Foundation/ReplySink.h"
 #include "Game/MainScreen/MainWindow.h"
 #include "Game/Module4/Mod4Sub106Ctrl.h"
@@ -25,13 +26,7 @@ ZORVO_DEFINE_CLASS_IN(ConditionWatchCtrl, "Assembly-CSharp.dll", "", "ConditionW
 
 namespace
 {
-[[maybe_unused]] const bool gConditionWatchReset = (ReplySink::AddSeamReset(&ConditionWatchCtrl::Release), true);
-[[maybe_unused]] const bool gConditionWatchAccountReset = (AccountResets::Register("ConditionWatchCtrl",
-                                                                                   [] {
-                                                                                       if (ConditionWatchCtrl::HasInstance())
-                                                                                           ConditionWatchCtrl::Instance()->Reset();
-                                                                                   }),
-                                                           true);
+GAME_REGISTER_CONTROLLER_RESETS(ConditionWatchCtrl);
 
 const std::vector<WatchRow>& NoRows()
 {

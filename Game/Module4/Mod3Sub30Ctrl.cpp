@@ -27,11 +27,7 @@ namespace
 // A test exchange starts from a fresh registry, as it does from fresh seams.
 [[maybe_unused]] const bool gMod3Sub30Reset = (ReplySink::AddSeamReset(&Mod3Sub30Ctrl::Release), true);
 // The way back to the login screen forgets every entry.
-[[maybe_unused]] const bool gMod3Sub30AccountReset = (AccountResets::Register("Mod3Sub30Ctrl",
-                                                                             [] {
-                                                                                 if (Mod3Sub30Ctrl::HasInstance())
-                                                                                     Mod3Sub30Ctrl::Instance()->Reset();
-                                                                             }),
+[[maybe_unused]] const bool gMod3Sub30AccountReset = (AccountResets::RegisterInstanceReset<Mod3Sub30Ctrl>("Mod3Sub30Ctrl"),
                                                      true);
 
 constexpr uint8_t kMainModule = 3;
@@ -245,6 +241,24 @@ void Mod3Sub30Ctrl::QueryOne(uint8_t entryId, QueryCallback callback, bool force
     Ref<Array<int32_t>> amounts = Array<int32_t>::New(1);
     (*amounts)[0] = amount;
     Query(ids, std::move(callback), force, amounts);
+}
+
+void Mod3Sub30Ctrl::QueryOnce(uint8_t entryId, bool& fetched, std::function<void()> then)
+{
+    if (fetched)
+    {
+        then();
+        return;
+    }
+    QueryOne(
+        entryId,
+        [&fetched, then = std::move(then)](bool ok, const Ref<Array<uint8_t>>&) {
+            if (!ok)
+                return;
+            fetched = true;
+            then();
+        },
+        false, 0);
 }
 
 void Mod3Sub30Ctrl::QueryMany(const Ref<Array<uint8_t>>& entryIds, QueryCallback callback, bool force,

@@ -48,6 +48,9 @@ public:
     using QueryCallback = std::function<void(bool ok, const System::Ref<System::Array<uint8_t>>& ids)>;
     using Mod3Sub30Callback = QueryCallback;
     void QueryOne(uint8_t entryId, QueryCallback callback, bool force, int32_t amount);
+    // Runs `then` once the entry's counters are held: at once while `fetched` is set, else after a
+    // successful QueryOne, which sets it (a failed one drops `then`).
+    void QueryOnce(uint8_t entryId, bool& fetched, std::function<void()> then);
     // The same for several entries at once (amounts null: none).
     void QueryMany(const System::Ref<System::Array<uint8_t>>& entryIds, QueryCallback callback, bool force,
                    const System::Ref<System::Array<int32_t>>& amounts);

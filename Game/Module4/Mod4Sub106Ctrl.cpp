@@ -24,11 +24,7 @@ namespace
 // A test exchange starts from a fresh cache, as it does from fresh seams.
 [[maybe_unused]] const bool gMod4Sub106Reset = (ReplySink::AddSeamReset(&Mod4Sub106Ctrl::Release), true);
 // The way back to the login screen drops the whole cache.
-[[maybe_unused]] const bool gMod4Sub106AccountReset = (AccountResets::Register("Mod4Sub106Ctrl",
-                                                                               [] {
-                                                                                   if (Mod4Sub106Ctrl::HasInstance())
-                                                                                       Mod4Sub106Ctrl::Instance()->ResetAll();
-                                                                               }),
+[[maybe_unused]] const bool gMod4Sub106AccountReset = (AccountResets::RegisterInstanceReset<Mod4Sub106Ctrl>("Mod4Sub106Ctrl", &Mod4Sub106Ctrl::ResetAll),
                                                        true);
 
 constexpr uint8_t kModule = 4;

@@ -2,6 +2,7 @@
 
 #include "Game/Data/ConfigTables.h"
 #include "Game/Foundation/AccountResets.h"
+#include "Game/Foundation/ReplyArgs.h"
 #include "Game/Foundation/ReplySink.h"
 #include "Game/MainScreen/MainWindow.h"
 #include "Game/Module4/Mod3Sub30Ctrl.h"
@@ -25,13 +26,7 @@ ZORVO_DEFINE_CLASS_IN(Mod4Sub110Ctrl, "Assembly-CSharp.dll", "", "Mod4Sub110Ctrl
 
 namespace
 {
-[[maybe_unused]] const bool gMod4Sub110Reset = (ReplySink::AddSeamReset(&Mod4Sub110Ctrl::Release), true);
-[[maybe_unused]] const bool gMod4Sub110AccountReset = (AccountResets::Register("Mod4Sub110Ctrl",
-                                                                               [] {
-                                                                                   if (Mod4Sub110Ctrl::HasInstance())
-                                                                                       Mod4Sub110Ctrl::Instance()->Reset();
-                                                                               }),
-                                                       true);
+GAME_REGISTER_CONTROLLER_RESETS(Mod4Sub110Ctrl);
 
 constexpr int32_t kFullText = 20928;
 constexpr int32_t kNoPurchaseText = 20661;
@@ -135,20 +130,7 @@ void Mod4Sub110Ctrl::Refill()
 
 void Mod4Sub110Ctrl::StartPurchase()
 {
-    if (fetched)
-    {
-        QueryForPurchase();
-        return;
-    }
-    Mod3Sub30Ctrl::Instance()->QueryOne(
-        kPricedAction,
-        [this](bool ok, const Ref<Array<uint8_t>>&) {
-            if (!ok)
-                return;
-            fetched = true;
-            QueryForPurchase();
-        },
-        false, 0);
+    Mod3Sub30Ctrl::Instance()->QueryOnce(kPricedAction, fetched, [this] { QueryForPurchase(); });
 }
 
 void Mod4Sub110Ctrl::QueryForPurchase()
@@ -194,18 +176,7 @@ void Mod4Sub110Ctrl::ConfirmPurchase()
         0);
 }
 
-void Mod4Sub110Ctrl::UseRefillItem()
-{
-    // The item may be gone by the time the button is pressed: then the click does nothing.
-    const ItemInfoList items = GameUtil::FindItemsById(kRefillItem);
-    const Module4Services& services = GetModule4Services();
-    if (items.empty())
-        return;
-    if (services.UseItem)
-        services.UseItem(items.front());
-    else
-        ReplySink::Record("Win71Ctrl", "UseItem", {std::to_string(items.front()->slotId)});
-}
+void Mod4Sub110Ctrl::UseRefillItem() { UseFirstItem(kRefillItem); }
 
 void Mod4Sub110Ctrl::Reset()
 {

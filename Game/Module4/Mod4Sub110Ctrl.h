@@ -5,15 +5,11 @@
 // controller asks for the step with (4,110). The refill uses item 6511 or buys through priced
 // action 1.
 
+#include "Game/Foundation/EngineFwd.h"
 #include "Game/Foundation/Singleton.h"
 #include "Platform/Managed/DateTime.h"
 
 #include <cstdint>
-
-namespace ZorvoEngine::UI
-{
-class Text;
-}
 
 namespace Game
 {

@@ -4,6 +4,7 @@
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/ItemRows.h"
 #include "Game/Foundation/AccountResets.h"
+#include "Game/Foundation/ReplyArgs.h"
 #include "Game/Foundation/ReplySink.h"
 #include "Game/MainScreen/MainWindow.h"
 #include "Game/Module4/Mod3Sub30Ctrl.h"
@@ -26,13 +27,7 @@ ZORVO_DEFINE_CLASS_IN(Mod4Sub17Ctrl, "Assembly-CSharp.dll", "", "Mod4Sub17Ctrl")
 
 namespace
 {
-[[maybe_unused]] const bool gMod4Sub17Reset = (ReplySink::AddSeamReset(&Mod4Sub17Ctrl::Release), true);
-[[maybe_unused]] const bool gMod4Sub17AccountReset = (AccountResets::Register("Mod4Sub17Ctrl",
-                                                                              [] {
-                                                                                  if (Mod4Sub17Ctrl::HasInstance())
-                                                                                      Mod4Sub17Ctrl::Instance()->Reset();
-                                                                              }),
-                                                      true);
+GAME_REGISTER_CONTROLLER_RESETS(Mod4Sub17Ctrl);
 
 constexpr int32_t kBoxNameText = 110027;
 

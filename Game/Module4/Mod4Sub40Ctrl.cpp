@@ -5,6 +5,7 @@
 #include "Game/Data/Rows/ItemRowNames.h"
 #include "Game/Data/Rows/ItemRows.h"
 #include "Game/Foundation/AccountResets.h"
+#include "Game/Foundation/ReplyArgs.h"
 #include "Game/Foundation/ReplySink.h"
 #include "Game/MainScreen/MainWindow.h"
 #include "Game/Module4/Mod3Sub30Ctrl.h"
@@ -29,13 +30,7 @@ ZORVO_DEFINE_CLASS_IN(Mod4Sub40Ctrl, "Assembly-CSharp.dll", "", "Mod4Sub40Ctrl")
 
 namespace
 {
-[[maybe_unused]] const bool gMod4Sub40Reset = (ReplySink::AddSeamReset(&Mod4Sub40Ctrl::Release), true);
-[[maybe_unused]] const bool gMod4Sub40AccountReset = (AccountResets::Register("Mod4Sub40Ctrl",
-                                                                              [] {
-                                                                                  if (Mod4Sub40Ctrl::HasInstance())
-                                                                                      Mod4Sub40Ctrl::Instance()->Reset();
-                                                                              }),
-                                                      true);
+GAME_REGISTER_CONTROLLER_RESETS(Mod4Sub40Ctrl);
 
 constexpr int32_t kStoppedText = 21364;
 constexpr int32_t kTotalText = 20555;
@@ -246,20 +241,7 @@ void Mod4Sub40Ctrl::Tick()
 
 void Mod4Sub40Ctrl::Refill()
 {
-    if (fetched)
-    {
-        ContinueRefill();
-        return;
-    }
-    Mod3Sub30Ctrl::Instance()->QueryOne(
-        kPricedAction,
-        [this](bool ok, const Ref<Array<uint8_t>>&) {
-            if (!ok)
-                return;
-            fetched = true;
-            ContinueRefill();
-        },
-        false, 0);
+    Mod3Sub30Ctrl::Instance()->QueryOnce(kPricedAction, fetched, [this] { ContinueRefill(); });
 }
 
 void Mod4Sub40Ctrl::ContinueRefill()
@@ -334,17 +316,7 @@ void Mod4Sub40Ctrl::ConfirmPurchase()
         0);
 }
 
-void Mod4Sub40Ctrl::UseRefillItem()
-{
-    const ItemInfoList items = GameUtil::FindItemsById(kRefillItem);
-    const Module4Services& services = GetModule4Services();
-    if (items.empty())
-        return;
-    if (services.UseItem)
-        services.UseItem(items.front());
-    else
-        ReplySink::Record("Win71Ctrl", "UseItem", {std::to_string(items.front()->slotId)});
-}
+void Mod4Sub40Ctrl::UseRefillItem() { UseFirstItem(kRefillItem); }
 
 void Mod4Sub40Ctrl::Reset()
 {

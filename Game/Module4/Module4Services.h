@@ -45,4 +45,8 @@ struct Module4Services
 };
 
 Module4Services& GetModule4Services();
+// Uses the first of the player's items of that id through UseItem (nothing when the player holds
+// none: the item may be gone by the time its button is pressed); with no UseItem installed the use
+// is recorded for the bag controller instead.
+void UseFirstItem(uint16_t itemId);
 } // namespace Game

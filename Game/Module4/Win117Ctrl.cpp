@@ -7,6 +7,7 @@
 #include "Game/Network/PacketIO.h"
 #include "Game/Player/PlayerData.h"
 #include "Game/UI/GameUi.h"
+#include "ScriptingAPI/Bindings/ObjectBindings.h"
 #include "ScriptingAPI/Core/EngineObject.h"
 #include "ScriptingAPI/Web/WebBindings.h"
 
@@ -16,6 +17,13 @@ using namespace System;
 
 ZORVO_DEFINE_CLASS_IN(Win117Ctrl, "Assembly-CSharp.dll", "", "Win117Ctrl")
 {
+    // The downloaded pictures stay while the unused assets go (a picture gone would be fetched
+    // again before its notice shows).
+    GAME_SINGLETON_ROOT(Win117Ctrl)
+    static constexpr const char* kPictureFields[3] = {"picture0", "picture1", "picture2"};
+    for (size_t i = 0; i < std::size(kPictureFields); ++i)
+        b.AddField(kPictureFields[i], offsetof(Win117Ctrl, pictures) + i * sizeof(Ref<ZorvoEngine::Object>),
+                   TypeRefOf<Ref<ZorvoEngine::Object>>(), FieldSpec(Fields::Private));
 }
 
 namespace
@@ -65,7 +73,14 @@ Ref<IEnumerator> Win117Ctrl::Download(int32_t index)
             co_yield nullptr;
         busy = false;
         if (String::IsNullOrEmpty(request->get_error()))
-            pictures[static_cast<size_t>(index)] = request->get_texture();
+        {
+            // The controller alone holds the picture until its notice shows, across the map's load
+            // and its unused-asset collection; Finish destroys it.
+            Ref<ZorvoEngine::Object> picture = request->get_texture();
+            if (!IsDead(picture.Get()))
+                ZorvoEngine::ObjectAPI::set_hideFlags(picture, kKeepLoaded);
+            pictures[static_cast<size_t>(index)] = picture;
+        }
         else
             pictures[static_cast<size_t>(index)] = nullptr;
         request->Dispose();
@@ -116,7 +131,11 @@ void Win117Ctrl::Finish()
     accept = false;
     currentIndex = -1;
     for (Ref<ZorvoEngine::Object>& picture : pictures)
+    {
+        if (!IsDead(picture.Get()))
+            ZorvoEngine::ObjectAPI::DestroyImmediate(picture);
         picture = nullptr;
+    }
     StopDownload();
 }
 } // namespace Game

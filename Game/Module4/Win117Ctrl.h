@@ -5,17 +5,12 @@
 // reported with (4,55). The walk runs only while the guide's feature flag is set.
 
 #include "Game/Behaviour/CoroutineMgr.h"
+#include "Game/Foundation/EngineFwd.h"
 #include "Game/Foundation/Singleton.h"
 
 #include <array>
 #include <cstdint>
 #include <string>
-
-namespace ZorvoEngine
-{
-class Object;
-class WWW;
-} // namespace ZorvoEngine
 
 namespace Game
 {
@@ -28,6 +23,8 @@ public:
     static constexpr std::array<uint16_t, 3> kNoticeIds{7079, 7080, 7081};
     // The pictures' place on the resource server (notice number 1-3).
     static constexpr const char16_t* kPictureAddress = u"notice/notice{0}.png";
+    // The hide flag that keeps a downloaded picture through the unused-asset collection.
+    static constexpr int32_t kKeepLoaded = 32;
 
     // The login reply starts at 0; Next goes on.
     void ShowEntry(int32_t index);

@@ -7,6 +7,7 @@
 // guides off. Other features ask IsStepActive to hold back their own input while a step shows.
 
 #include "Game/Data/Rows/FeatureRows.h"
+#include "Game/Foundation/EngineFwd.h"
 #include "Game/Foundation/Singleton.h"
 #include "Game/UI/Hub/EventHub.h"
 #include "Platform/Managed/Delegate.h"
@@ -14,15 +15,6 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
-
-namespace ZorvoEngine
-{
-class GameObject;
-}
-namespace ZorvoEngine::UI
-{
-class Button;
-}
 
 namespace Game
 {

@@ -2,6 +2,7 @@
 
 #include "Game/Data/ConfigTables.h"
 #include "Game/Foundation/AccountResets.h"
+#include "Game/Foundation/ReplyArgs.h"
 #include "Game/Foundation/ReplySink.h"
 #include "Game/Log/GameLog.h"
 #include "Game/MainScreen/MainWindow.h"
@@ -27,13 +28,7 @@ ZORVO_DEFINE_CLASS_IN(Win77Ctrl, "Assembly-CSharp.dll", "", "Win77Ctrl")
 
 namespace
 {
-[[maybe_unused]] const bool gWin77Reset = (ReplySink::AddSeamReset(&Win77Ctrl::Release), true);
-[[maybe_unused]] const bool gWin77AccountReset = (AccountResets::Register("Win77Ctrl",
-                                                                          [] {
-                                                                              if (Win77Ctrl::HasInstance())
-                                                                                  Win77Ctrl::Instance()->Reset();
-                                                                          }),
-                                                  true);
+GAME_REGISTER_CONTROLLER_RESETS(Win77Ctrl);
 [[maybe_unused]] const bool gWin77Hooks = (GetResourceHooks().OpenWin78 = [](int32_t mode) { Win77Ctrl::Instance()->OpenWin78(mode); },
                                            GetGateHooks().Win77Active = [] { return Win77Ctrl::Instance()->GetActiveFlag(); }, true);
 

@@ -2,6 +2,7 @@
 
 #include "Game/Data/ConfigTables.h"
 #include "Game/Foundation/AccountResets.h"
+#include "Game/Foundation/ReplyArgs.h"
 #include "Game/Foundation/ReplySink.h"
 #include "Game/MainScreen/MainWindow.h"
 #include "Game/Module4/Module4Services.h"
@@ -24,13 +25,7 @@ GAME_DEFINE_RECORD(Win7Slot, "", "Win7Slot", GAME_WIN7_SLOT_FIELDS)
 
 namespace
 {
-[[maybe_unused]] const bool gWin7Reset = (ReplySink::AddSeamReset(&Win7Ctrl::Release), true);
-[[maybe_unused]] const bool gWin7AccountReset = (AccountResets::Register("Win7Ctrl",
-                                                                         [] {
-                                                                             if (Win7Ctrl::HasInstance())
-                                                                                 Win7Ctrl::Instance()->Reset();
-                                                                         }),
-                                                 true);
+GAME_REGISTER_CONTROLLER_RESETS(Win7Ctrl);
 constexpr uint8_t kKind113 = 113;
 } // namespace
 

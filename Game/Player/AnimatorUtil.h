@@ -3,12 +3,8 @@
 // (GameUtil::PlayAnimState) played on a script Animator.
 #include <cstdint>
 
+#include "Game/Foundation/EngineFwd.h"
 #include "Platform/Managed/Object.h"
-
-namespace ZorvoEngine
-{
-class Animator;
-}
 
 namespace Game::AnimatorUtil
 {

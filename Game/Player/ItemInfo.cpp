@@ -9,6 +9,7 @@
 #include "Game/Data/Rows/ItemRowNames.h"
 #include "Game/Data/Rows/ListRows.h"
 #include "Game/Data/Rows/RoleDetailRecords.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Player/Inventory.h"
 #include "Game/Text/GameText.h"
 #include "Game/Text/GameUtil.h"
@@ -23,8 +24,6 @@ namespace Game
 // Named (not anonymous): the library's sources compile in shared units.
 namespace ItemInfoBuild
 {
-using System::Ref;
-using System::String;
 using namespace ItemFields;
 
 constexpr uint8_t kGrowthKind = 151;

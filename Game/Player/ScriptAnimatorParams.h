@@ -1,14 +1,9 @@
 #pragma once
 // The scene's animator service over a script Animator: the ids and state names the scene rules
 // use go to the Animator's parameter and Play calls; a missing or destroyed Animator is inactive.
+#include "Game/Foundation/EngineFwd.h"
 #include "Game/Player/SceneRules.h"
 #include "Platform/Managed/Object.h"
-
-namespace ZorvoEngine
-{
-class Animator;
-class GameObject;
-} // namespace ZorvoEngine
 
 namespace Game
 {

@@ -38,12 +38,7 @@ GAME_DEFINE_RECORD(GroupLogLine, "", "GroupLogLine", GAME_GROUP_LOG_LINE_FIELDS)
 
 namespace
 {
-const bool gMod10Reset = (AccountResets::Register("Mod10Ctrl",
-                                                  [] {
-                                                      if (Mod10Ctrl::HasInstance())
-                                                          Mod10Ctrl::Instance()->Reset();
-                                                  }),
-                          true);
+const bool gMod10Reset = (AccountResets::RegisterInstanceReset<Mod10Ctrl>("Mod10Ctrl"), true);
 
 constexpr uint8_t kModule = 10;
 constexpr uint16_t kGroupDestination = 10009;
@@ -53,8 +48,6 @@ constexpr int32_t kGroupWindow = 137;
 constexpr uint8_t kCardContext = 137;
 
 void Send(uint8_t sub) { NetManager::SendRequest(kModule, sub, true); }
-
-void Notice(int32_t textId) { GameUtil::ShowMessage(GameText::GetText(textId), kMessageNotice); }
 
 // Digits with blanks around them and a sign allowed, as the number parser reads them, whatever
 // their count.
@@ -677,7 +670,7 @@ void Mod10Ctrl::TrySub9(uint32_t playerId)
     if (HasPermission(kPermitSub9, kOwnRank))
         SendSub9(playerId);
     else
-        Notice(210041);
+        TextArgs::NoticeText(210041);
 }
 
 void Mod10Ctrl::ConfirmSub7(uint32_t playerId)
@@ -751,15 +744,15 @@ void Mod10Ctrl::OnCreateResult(uint8_t result)
             if (Win137Calls* view = Win137Calls::Find())
                 view->ChooseSide(0);
         Enter(1);
-        Notice(210032);
+        TextArgs::NoticeText(210032);
         break;
-    case 2: Notice(210030); break;
-    case 3: Notice(210031); break;
-    case 7: Notice(210024); break;
-    case 8: Notice(210029); break;
-    case 9: Notice(210027); break;
-    case 10: Notice(210023); break;
-    case 11: Notice(210526); break;
+    case 2: TextArgs::NoticeText(210030); break;
+    case 3: TextArgs::NoticeText(210031); break;
+    case 7: TextArgs::NoticeText(210024); break;
+    case 8: TextArgs::NoticeText(210029); break;
+    case 9: TextArgs::NoticeText(210027); break;
+    case 10: TextArgs::NoticeText(210023); break;
+    case 11: TextArgs::NoticeText(210526); break;
     default: break;
     }
 }

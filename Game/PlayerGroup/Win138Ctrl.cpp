@@ -14,12 +14,7 @@ GAME_DEFINE_RECORD(Win138Entry, "", "Win138Entry", GAME_WIN138_ENTRY_FIELDS)
 
 namespace
 {
-const bool gWin138Reset = (AccountResets::Register("Win138Ctrl",
-                                                   [] {
-                                                       if (Win138Ctrl::HasInstance())
-                                                           Win138Ctrl::Instance()->Clear();
-                                                   }),
-                           true);
+const bool gWin138Reset = (AccountResets::RegisterInstanceReset<Win138Ctrl>("Win138Ctrl", &Win138Ctrl::Clear), true);
 } // namespace
 
 void Win138Ctrl::Init()

@@ -3,16 +3,11 @@
 // for an instance method); values combine into a chain that runs oldest first with the same
 // arguments, the result being the last one's.
 
+#include "Game/Foundation/EngineFwd.h"
 #include "Platform/Managed/Delegate.h"
 #include "Platform/Managed/String.h"
 
 #include <cstdint>
-
-namespace ZorvoEngine
-{
-class GameObject;
-class Object;
-} // namespace ZorvoEngine
 
 namespace Game
 {

@@ -1,5 +1,7 @@
 #include "Game/Roles/FloatTextCtrl.h"
 
+#include "Game/Data/Palette/ColourBytes.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Foundation/ReplySink.h"
 #include "Game/UI/GameUi.h"
 
@@ -7,11 +9,6 @@
 
 namespace Game
 {
-using System::Ref;
-using System::String;
-using ZorvoEngine::Color;
-using ZorvoEngine::Vector3;
-
 ZORVO_DEFINE_CLASS_IN(FloatTextItem, "Assembly-CSharp.dll", "", "FloatTextItem")
 {
     ZORVO_FIELDS(GAME_FLOAT_TEXT_ITEM_FIELDS)
@@ -24,7 +21,6 @@ ZORVO_DEFINE_CLASS_IN(FloatTextCtrl, "Assembly-CSharp.dll", "", "FloatTextCtrl")
 
 namespace
 {
-Color Bytes(int r, int g, int b, int a) { return Color{r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f}; }
 
 // Ended items kept for new ones: as many as a long burst queues at once (a thousand texts queued
 // together need a thousand items), a few dozen kilobytes at the most.
@@ -100,8 +96,8 @@ void FloatTextQueue::Reclaim()
     }
 }
 
-Color FloatTextCtrl::IncreaseColour() { return Bytes(146, 231, 63, 255); }
-Color FloatTextCtrl::DecreaseColour() { return Bytes(255, 89, 67, 255); }
+Color FloatTextCtrl::IncreaseColour() { return ColourFromBytes(146, 231, 63, 255); }
+Color FloatTextCtrl::DecreaseColour() { return ColourFromBytes(255, 89, 67, 255); }
 
 void FloatTextCtrl::Enqueue(const Ref<String>& text, Color colour, Vector3 position)
 {

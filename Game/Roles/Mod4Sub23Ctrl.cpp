@@ -46,10 +46,7 @@ void Mod4Sub23Ctrl::Init()
 
 void Mod4Sub23Ctrl::InstallHooks()
 {
-    AccountResets::Register("Mod4Sub23Ctrl", [] {
-        if (Mod4Sub23Ctrl::HasInstance())
-            Mod4Sub23Ctrl::Instance()->Reset();
-    });
+    AccountResets::RegisterInstanceReset<Mod4Sub23Ctrl>("Mod4Sub23Ctrl");
 }
 
 void Mod4Sub23Ctrl::Reset()

@@ -1,5 +1,6 @@
 // The battle's close-up camera of the camera controller, and its moves and shakes on the rig.
 
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Scene/HomeSceneManager.h"
 #include "Game/Scene/TouchCameraCtrl.h"
 
@@ -17,7 +18,6 @@ namespace Game
 {
 namespace
 {
-using ZorvoEngine::Vector3;
 
 // Where the close-up camera stands beside its target, and how it looks at it.
 const Vector3 kCloseUpPosition{6.3f, 6.369f, 10.778f};

@@ -1,6 +1,7 @@
 #include "Game/Scene/ColliderPiece.h"
 
 #include "Game/Characters/SceneTags.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Text/GameGeometry.h"
 #include "ScriptingAPI/Bindings/PhysicsBindings.h"
 #include "ScriptingAPI/Core/GameObject.h"
@@ -8,10 +9,6 @@
 
 namespace Game
 {
-using System::Ref;
-using ZorvoEngine::Quaternion;
-using ZorvoEngine::Vector3;
-
 ZORVO_DEFINE_CLASS_IN(ColliderPiece, "Assembly-CSharp.dll", "", "ColliderPiece") {}
 
 namespace

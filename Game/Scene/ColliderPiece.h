@@ -4,11 +4,7 @@
 
 #include "Game/Behaviour/GameBehaviour.h"
 #include "Game/Behaviour/PrefabPool.h"
-
-namespace ZorvoEngine
-{
-class BoxCollider;
-}
+#include "Game/Foundation/EngineFwd.h"
 
 namespace Game
 {

@@ -4,12 +4,8 @@
 // its x angle is above 90 degrees.
 
 #include "Game/Behaviour/GameBehaviour.h"
+#include "Game/Foundation/EngineFwd.h"
 #include "Platform/Managed/DateTime.h"
-
-namespace ZorvoEngine
-{
-class Light;
-}
 
 namespace Game
 {

@@ -2,6 +2,7 @@
 
 #include "Game/Behaviour/CoroutineMgr.h"
 #include "Game/Behaviour/GameClock.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Login/SettingsStore.h"
 #include "Game/Scene/EffectManager.h"
 #include "Game/Text/GameUtil.h"
@@ -15,11 +16,7 @@
 
 namespace Game
 {
-using System::Ref;
-using ZorvoEngine::GameObject;
 using ZorvoEngine::ParticleSystem;
-using ZorvoEngine::Transform;
-using ZorvoEngine::Vector3;
 
 ZORVO_DEFINE_CLASS_IN(EffectDuration, "Assembly-CSharp.dll", "", "EffectDuration") { ZORVO_FIELDS(GAME_EFFECT_DURATION_FIELDS) }
 ZORVO_DEFINE_CLASS_IN(EffectData, "Assembly-CSharp.dll", "", "EffectData") {}

@@ -6,18 +6,13 @@
 // replay or poll it.
 
 #include "Game/Behaviour/GameBehaviour.h"
+#include "Game/Foundation/EngineFwd.h"
 #include "Platform/Managed/Array.h"
 #include "Platform/Managed/Enumerator.h"
 #include "ScriptingAPI/Math/MathTypes.h"
 
 #include <cstdint>
 #include <functional>
-
-namespace ZorvoEngine
-{
-class ParticleSystem;
-class Animator;
-} // namespace ZorvoEngine
 
 namespace Game
 {

@@ -3,8 +3,10 @@
 #include "Game/Behaviour/CoroutineMgr.h"
 #include "Game/Behaviour/GameClock.h"
 #include "Game/Characters/CharacterModel.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Loading/AssetMgr.h"
 #include "Game/Text/GameUtil.h"
+#include "Platform/Managed/List.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Transform.h"
 
@@ -14,18 +16,17 @@
 
 namespace Game
 {
-ZORVO_DEFINE_CLASS_IN(EffectManager, "Assembly-CSharp.dll", "", "EffectManager") { ZORVO_METHOD(Update); }
-
-using System::Ref;
-using ZorvoEngine::Vector3;
 
 namespace
 {
+using HeldList = System::List<Ref<ZorvoEngine::Object>>;
 struct EffectState
 {
     // Held by the active list while the step looks at it.
     EffectData* current = nullptr;
     std::map<std::string, Ref<ZorvoEngine::Object>> prefabs;
+    // The cached prefabs again, where the asset unload's scan sees them (it walks no std::map).
+    Ref<HeldList> held;
     std::vector<Ref<EffectData>> active;
     std::vector<Ref<EffectData>> finished;
     std::function<void(const Ref<EffectData>&)> spawned;
@@ -35,6 +36,18 @@ EffectState& Effects()
     static EffectState state;
     return state;
 }
+} // namespace
+
+ZORVO_DEFINE_CLASS_IN(EffectManager, "Assembly-CSharp.dll", "", "EffectManager")
+{
+    ZORVO_METHOD(Update);
+    // The cached prefabs stay while the unused assets go: an entry whose prefab went would never
+    // be loaded again, and its effect would not show.
+    b.AddStaticField("heldPrefabs", &Effects().held, System::TypeRefOf<Ref<HeldList>>(), System::FieldSpec(System::Fields::Private));
+}
+
+namespace
+{
 std::string KeyOf(const Ref<System::String>& path) { return path.Get() ? path->ToUtf8() : std::string(); }
 constexpr Vector3 kZero{0, 0, 0};
 } // namespace
@@ -134,7 +147,12 @@ Ref<System::IEnumerator> EffectManager::LoadPrefab(Ref<System::String> path)
     co_yield CoroutineMgr::Start(ResourceLoader::CreateLoadRoutine<ZorvoEngine::GameObject>(key, request)).Coroutine();
     const Ref<ZorvoEngine::Object> asset = request->Asset();
     if (!IsDead(asset.Get()) && Effects().prefabs.count(key) == 0)
+    {
         Effects().prefabs[key] = asset;
+        if (!Effects().held.Get())
+            Effects().held = System::New<HeldList>();
+        Effects().held->Add(asset);
+    }
     request->Release();
 }
 
@@ -160,7 +178,11 @@ Ref<System::IEnumerator> EffectManager::Preload(uint8_t kind, uint16_t id)
     co_yield CoroutineMgr::Start(effect->StartSetUp()).Coroutine();
 }
 
-void EffectManager::ClearCache() { Effects().prefabs.clear(); }
+void EffectManager::ClearCache()
+{
+    Effects().prefabs.clear();
+    Effects().held = nullptr;
+}
 
 void EffectManager::Update()
 {

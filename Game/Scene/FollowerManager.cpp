@@ -1,6 +1,7 @@
 #include "Game/Scene/FollowerManager.h"
 
 #include "Game/Characters/ActorModel.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Foundation/ReplyArgs.h"
 #include "Game/Records/FeatureRecords.h"
 #include "Runtime/Utilities/Log.h"
@@ -11,10 +12,6 @@
 
 namespace Game
 {
-using System::Ref;
-using ZorvoEngine::Quaternion;
-using ZorvoEngine::Vector3;
-
 ZORVO_DEFINE_CLASS_IN(FollowerComponent, "Assembly-CSharp.dll", "", "FollowerComponent")
 {
     ZORVO_METHOD(Update);
@@ -150,13 +147,7 @@ void FollowerSpawnHandler::Deliver(const Ref<SpawnRequest>& request)
 
 void FollowerManager::Init()
 {
-    System::WeakRef<FollowerManager> self(Ref<FollowerManager>(this));
-    m_Handler = System::New<FollowerSpawnHandler>([self](const Ref<FollowerSpawnRequest>& request) {
-        if (Ref<FollowerManager> manager = self.Lock())
-            manager->OnFollowerSpawned(request);
-        else
-            SceneSpawner::Instance()->ReleaseRequestModel(request);
-    });
+    m_Handler = NewOwnedSpawnHandler<FollowerSpawnHandler>(this, &FollowerManager::OnFollowerSpawned);
 }
 
 void FollowerManager::OnRelease()

@@ -44,8 +44,7 @@ ZORVO_DEFINE_CLASS_IN(HomeSceneManager, "Assembly-CSharp.dll", "", "HomeSceneMan
 {
     // The manager is a root of the asset unload's liveness scan: its environments hold the map's
     // scene data, prefab sets and materials while they are in use.
-    b.AddStaticField("s_Instance", &InstanceSlot(), System::TypeRefOf<System::Ref<HomeSceneManager>>(),
-                     System::FieldSpec(System::Fields::Private));
+    GAME_SINGLETON_ROOT(HomeSceneManager)
     ZORVO_REGISTER_FIELD(System::Ref<SceneEnvironment>, mainEnvironment, Private)
     ZORVO_REGISTER_FIELD(System::Ref<SceneEnvironment>, sideEnvironment, Private)
     ZORVO_REGISTER_FIELD(System::Ref<ZorvoEngine::Material>, backdropMaterial, Private)

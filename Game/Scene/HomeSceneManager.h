@@ -5,6 +5,7 @@
 // still go to a recording camera controller (CameraController); operations not built yet record
 // their calls (Game/Foundation/ReplySink.h) and its queries answer from its fields or defaults.
 
+#include "Game/Foundation/EngineFwd.h"
 #include "Game/Foundation/Observable.h"
 #include "Game/Foundation/Singleton.h"
 #include "Game/UI/Hub/HubRecords.h"
@@ -16,13 +17,6 @@
 #include <functional>
 #include <vector>
 
-namespace ZorvoEngine
-{
-class Camera;
-class GameObject;
-class Material;
-class Transform;
-}
 namespace Tweening
 {
 class Tween;

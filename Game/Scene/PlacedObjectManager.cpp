@@ -2,6 +2,7 @@
 
 #include "Game/Characters/ActorModel.h"
 #include "Game/Data/ConfigTables.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Foundation/ReplyArgs.h"
 #include "Game/Records/FeatureRecords.h"
 #include "Game/Scene/SceneActorManager.h"
@@ -16,10 +17,6 @@
 
 namespace Game
 {
-using System::Ref;
-using ZorvoEngine::Quaternion;
-using ZorvoEngine::Vector3;
-
 ZORVO_DEFINE_CLASS_IN(PlacedObject, "Assembly-CSharp.dll", "", "PlacedObject") {}
 ZORVO_DEFINE_CLASS_IN(PlacedObjectSpawnRequest, "Assembly-CSharp.dll", "", "PlacedObjectSpawnRequest") {}
 ZORVO_DEFINE_CLASS_IN(PlacedObjectSpawnHandler, "Assembly-CSharp.dll", "", "PlacedObjectSpawnHandler") {}
@@ -110,13 +107,7 @@ void PlacedObjectSpawnHandler::Deliver(const Ref<SpawnRequest>& request)
 
 void PlacedObjectManager::Init()
 {
-    System::WeakRef<PlacedObjectManager> self(Ref<PlacedObjectManager>(this));
-    m_Handler = System::New<PlacedObjectSpawnHandler>([self](const Ref<PlacedObjectSpawnRequest>& request) {
-        if (Ref<PlacedObjectManager> manager = self.Lock())
-            manager->OnObjectSpawned(request);
-        else
-            SceneSpawner::Instance()->ReleaseRequestModel(request);
-    });
+    m_Handler = NewOwnedSpawnHandler<PlacedObjectSpawnHandler>(this, &PlacedObjectManager::OnObjectSpawned);
 }
 
 void PlacedObjectManager::OnRelease()

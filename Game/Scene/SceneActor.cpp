@@ -3,6 +3,7 @@
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/RoleRows.h"
 #include "Game/Chat/Mod7Ctrl.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Foundation/ReplyArgs.h"
 #include "Game/MainScreen/Mod19Sub1Ctrl.h"
 #include "Game/Network/NetManager.h"
@@ -27,8 +28,6 @@
 
 namespace Game
 {
-using System::Ref;
-
 ZORVO_DEFINE_CLASS_IN(SceneActor, "Assembly-CSharp.dll", "", "SceneActor") {}
 
 namespace

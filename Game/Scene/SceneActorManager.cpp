@@ -2,6 +2,7 @@
 
 #include "Game/Chat/Mod7Ctrl.h"
 #include "Game/Characters/ActorModel.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Foundation/ReplyArgs.h"
 #include "Game/Login/SettingsStore.h"
 #include "Game/Player/ActionGates.h"
@@ -22,10 +23,6 @@
 
 namespace Game
 {
-using System::Ref;
-using ZorvoEngine::Quaternion;
-using ZorvoEngine::Vector3;
-
 GAME_DEFINE_SEAM(SceneActorManager)
 
 namespace
@@ -85,13 +82,7 @@ Ref<ActorSpawnHandler> SceneActorManager::Loader()
 {
     if (!m_Loader)
     {
-        System::WeakRef<SceneActorManager> self(Ref<SceneActorManager>(this));
-        m_Loader = System::New<ActorSpawnHandler>([self](const Ref<ActorSpawnRequest>& request) {
-            if (Ref<SceneActorManager> manager = self.Lock())
-                manager->OnModelLoaded(request);
-            else
-                SceneSpawner::Instance()->ReleaseRequestModel(request);
-        });
+        m_Loader = NewOwnedSpawnHandler<ActorSpawnHandler>(this, &SceneActorManager::OnModelLoaded);
     }
     return m_Loader;
 }

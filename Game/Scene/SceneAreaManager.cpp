@@ -3,6 +3,7 @@
 #include "Game/Characters/ModelLoadCallback.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/EffectRows.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Foundation/ReplyArgs.h"
 #include "Game/Records/FeatureRecords.h"
 #include "Game/Scene/EffectManager.h"
@@ -18,10 +19,6 @@
 
 namespace Game
 {
-using System::Ref;
-using ZorvoEngine::GameObject;
-using ZorvoEngine::Vector3;
-
 ZORVO_DEFINE_CLASS_IN(SceneArea, "Assembly-CSharp.dll", "", "SceneArea") {}
 GAME_DEFINE_SEAM(SceneAreaManager)
 

@@ -6,6 +6,7 @@
 // markers of the scene map window.
 
 #include "Game/Behaviour/GameBehaviour.h"
+#include "Game/Foundation/EngineFwd.h"
 #include "Game/Foundation/Singleton.h"
 #include "Game/Records/ReplyRecords.h"
 #include "Game/Scene/EffectData.h"
@@ -13,11 +14,6 @@
 #include <cstdint>
 #include <utility>
 #include <vector>
-
-namespace ZorvoEngine
-{
-class BoxCollider;
-}
 
 namespace Game
 {

@@ -4,6 +4,7 @@
 #include "Game/Behaviour/GameBehaviour.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/MapRows.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Loading/AssetMgr.h"
 #include "Game/Module15/TextSetCtrl.h"
 #include "Runtime/Utilities/Log.h"
@@ -16,9 +17,6 @@
 
 namespace Game
 {
-using System::Ref;
-using System::String;
-using ZorvoEngine::Material;
 using ZorvoEngine::Texture;
 
 ZORVO_DEFINE_CLASS_IN(SceneData, "Assembly-CSharp.dll", "", "SceneData") { ZORVO_FIELDS(GAME_SCENE_DATA_FIELDS) }

@@ -5,6 +5,7 @@
 // keeps one environment for the current map and one for a switched-to scene.
 
 #include "Game/Data/Rows/TextRows.h"
+#include "Game/Foundation/EngineFwd.h"
 #include "Platform/Managed/Array.h"
 #include "Platform/Managed/Dictionary.h"
 #include "Platform/Managed/Enumerator.h"
@@ -13,12 +14,6 @@
 
 #include <cstdint>
 #include <string>
-
-namespace ZorvoEngine
-{
-class Material;
-class Texture;
-} // namespace ZorvoEngine
 
 namespace Game
 {

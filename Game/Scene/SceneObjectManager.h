@@ -5,6 +5,7 @@
 // A cutscene hides every object and shows them again when it ends. An object registered with a map
 // icon is listed on the area map where it stands.
 
+#include "Game/Foundation/EngineFwd.h"
 #include "Game/Foundation/Singleton.h"
 #include "Game/MainScreen/MapEntry.h"
 
@@ -12,11 +13,6 @@
 #include <map>
 #include <optional>
 #include <vector>
-
-namespace ZorvoEngine
-{
-class GameObject;
-}
 
 namespace Game
 {

@@ -4,6 +4,7 @@
 #include "Game/Characters/CharacterModelManager.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/MapRows.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Loading/AssetMgr.h"
 #include "Game/Log/GameLog.h"
 #include "Game/Player/PlayerData.h"
@@ -28,12 +29,6 @@
 
 namespace Game
 {
-using System::Ref;
-using System::String;
-using ZorvoEngine::GameObject;
-using ZorvoEngine::Quaternion;
-using ZorvoEngine::Vector3;
-
 ZORVO_DEFINE_CLASS_IN(SceneMeshPiece, "Assembly-CSharp.dll", "", "SceneMeshPiece") {}
 ZORVO_DEFINE_CLASS_IN(SceneEffectSpot, "Assembly-CSharp.dll", "", "SceneEffectSpot") {}
 ZORVO_DEFINE_CLASS_IN(AreaTrigger, "Assembly-CSharp.dll", "", "AreaTrigger")

@@ -8,6 +8,7 @@
 #include "Game/Behaviour/CoroutineMgr.h"
 #include "Game/Behaviour/GameBehaviour.h"
 #include "Game/Behaviour/PrefabPool.h"
+#include "Game/Foundation/EngineFwd.h"
 #include "Game/Foundation/Singleton.h"
 #include "Game/Scene/EffectData.h"
 #include "Game/Scene/SceneEnvironment.h"
@@ -19,13 +20,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-namespace ZorvoEngine
-{
-class Collider;
-class MeshFilter;
-class MeshRenderer;
-} // namespace ZorvoEngine
 
 namespace Game
 {

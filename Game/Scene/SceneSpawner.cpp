@@ -1,6 +1,7 @@
 #include "Game/Scene/SceneSpawner.h"
 
 #include "Game/Characters/ActorModel.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Foundation/ReplyArgs.h"
 #include "Game/Player/PlayerData.h"
 #include "Game/Records/FeatureRecords.h"
@@ -14,11 +15,6 @@
 
 namespace Game
 {
-using System::Ref;
-using ZorvoEngine::GameObject;
-using ZorvoEngine::Quaternion;
-using ZorvoEngine::Vector3;
-
 ZORVO_DEFINE_CLASS_IN(SpawnRequest, "Assembly-CSharp.dll", "", "SpawnRequest") {}
 ZORVO_DEFINE_CLASS_IN(ActorSpawnRequest, "Assembly-CSharp.dll", "", "ActorSpawnRequest") {}
 ZORVO_DEFINE_CLASS_IN(SpawnHandler, "Assembly-CSharp.dll", "", "SpawnHandler") {}
@@ -111,7 +107,6 @@ std::function<bool()>& SceneSpawner::SpawnFlagSource()
     static std::function<bool()> source;
     return source;
 }
-
 
 namespace
 {

@@ -154,4 +154,18 @@ private:
     System::Ref<ActorModel> m_TemplateModel;
     std::unique_ptr<PrefabPool<ActorModel>> m_Pool;
 };
+
+// A new loader of an owner's kind whose loaded requests go to the owner's `deliver` while the owner
+// lives; once the owner is gone, each loaded model goes back to the spawner.
+template<class Handler, class Owner, class Request>
+System::Ref<Handler> NewOwnedSpawnHandler(Owner* owner, void (Owner::*deliver)(const System::Ref<Request>&))
+{
+    const System::WeakRef<Owner> self{System::Ref<Owner>(owner)};
+    return System::New<Handler>([self, deliver](const System::Ref<Request>& request) {
+        if (System::Ref<Owner> live = self.Lock())
+            ((*live).*deliver)(request);
+        else
+            SceneSpawner::Instance()->ReleaseRequestModel(request);
+    });
+}
 } // namespace Game

@@ -1,6 +1,7 @@
 #include "Game/Scene/SceneTeamFollowCtrl.h"
 
 #include "Game/Behaviour/CoroutineMgr.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Player/PlayerData.h"
 #include "Game/Scene/SceneObjectSpawner.h"
 #include "Game/Scene/HomeSceneManager.h"
@@ -14,8 +15,6 @@
 
 namespace Game
 {
-using System::Ref;
-
 ZORVO_DEFINE_CLASS_IN(SceneTeamFollowCtrl, "Assembly-CSharp.dll", "", "SceneTeamFollowCtrl") {}
 
 namespace

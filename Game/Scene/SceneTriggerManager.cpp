@@ -1,3 +1,4 @@
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Scene/SceneTriggerManager.h"
 #include "Game/Scene/InteractionFactory.h"
 
@@ -19,11 +20,6 @@
 
 namespace Game
 {
-using System::Ref;
-using ZorvoEngine::GameObject;
-using ZorvoEngine::Quaternion;
-using ZorvoEngine::Vector3;
-
 ZORVO_DEFINE_CLASS_IN(TriggerSpawnRequest, "Assembly-CSharp.dll", "", "TriggerSpawnRequest") {}
 ZORVO_DEFINE_CLASS_IN(TriggerSpawnHandler, "Assembly-CSharp.dll", "", "TriggerSpawnHandler") {}
 GAME_DEFINE_SEAM(SceneTriggerManager)
@@ -87,13 +83,7 @@ void TriggerSpawnHandler::Deliver(const Ref<SpawnRequest>& request)
 
 void SceneTriggerManager::Init()
 {
-    System::WeakRef<SceneTriggerManager> self(Ref<SceneTriggerManager>(this));
-    m_Handler = System::New<TriggerSpawnHandler>([self](const Ref<TriggerSpawnRequest>& request) {
-        if (Ref<SceneTriggerManager> manager = self.Lock())
-            manager->OnObjectLoaded(request);
-        else
-            SceneSpawner::Instance()->ReleaseRequestModel(request);
-    });
+    m_Handler = NewOwnedSpawnHandler<TriggerSpawnHandler>(this, &SceneTriggerManager::OnObjectLoaded);
 }
 
 void SceneTriggerManager::OnRelease()

@@ -6,6 +6,7 @@
 #include "Game/Characters/SceneTags.h"
 #include "Game/Characters/TriggerRelay.h"
 #include "Game/Data/ConfigTables.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Foundation/ReplyArgs.h"
 #include "Game/Records/BattleActionRecords.h"
 #include "Game/Records/ReplyRecords.h"
@@ -21,11 +22,6 @@
 
 namespace Game
 {
-using System::Ref;
-using System::String;
-using ZorvoEngine::GameObject;
-using ZorvoEngine::Vector3;
-
 ZORVO_DEFINE_CLASS_IN(SceneTriggerObject, "Assembly-CSharp.dll", "", "SceneTriggerObject") {}
 
 namespace

@@ -6,16 +6,12 @@
 #include "Game/Behaviour/GameBehaviour.h"
 #include "Game/Behaviour/PrefabPool.h"
 #include "Game/Data/Rows/SceneUnitRows.h"
+#include "Game/Foundation/EngineFwd.h"
 #include "ScriptingAPI/Math/MathTypes.h"
 
 #include <array>
 #include <functional>
 
-namespace ZorvoEngine
-{
-class Collider;
-class Component;
-} // namespace ZorvoEngine
 namespace Tweening
 {
 class Sequence;

@@ -1,3 +1,4 @@
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Scene/SceneUnit.h"
 #include "Game/Scene/InteractionFactory.h"
 
@@ -34,11 +35,6 @@
 
 namespace Game
 {
-using System::Ref;
-using System::String;
-using ZorvoEngine::GameObject;
-using ZorvoEngine::Vector3;
-
 ZORVO_DEFINE_CLASS_IN(SceneUnit, "Assembly-CSharp.dll", "", "SceneUnit") {}
 
 namespace

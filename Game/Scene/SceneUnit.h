@@ -5,18 +5,13 @@
 
 #include "Game/Data/Rows/EffectRows.h"
 #include "Game/Data/Rows/SceneUnitRows.h"
+#include "Game/Foundation/EngineFwd.h"
 #include "Game/Records/ReplyRecords.h"
 #include "Platform/Managed/Object.h"
 #include "Platform/Managed/Runtime.h"
 #include "ScriptingAPI/Math/MathTypes.h"
 
 #include <functional>
-
-namespace ZorvoEngine
-{
-class Collider;
-class GameObject;
-}
 
 namespace Game
 {

@@ -1,6 +1,7 @@
 #include "Game/Scene/SceneUnitManager.h"
 
 #include "Game/Characters/ActorModel.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Foundation/ReplyArgs.h"
 #include "Game/Records/FeatureRecords.h"
 #include "Game/Records/ReplyRecords.h"
@@ -19,12 +20,6 @@
 
 namespace Game
 {
-using System::Ref;
-using System::String;
-using ZorvoEngine::GameObject;
-using ZorvoEngine::Quaternion;
-using ZorvoEngine::Vector3;
-
 ZORVO_DEFINE_CLASS_IN(UnitSpawnRequest, "Assembly-CSharp.dll", "", "UnitSpawnRequest") {}
 ZORVO_DEFINE_CLASS_IN(UnitSpawnHandler, "Assembly-CSharp.dll", "", "UnitSpawnHandler") {}
 GAME_DEFINE_SEAM(SceneUnitManager)
@@ -73,13 +68,7 @@ void UnitSpawnHandler::Deliver(const Ref<SpawnRequest>& request)
 
 void SceneUnitManager::Init()
 {
-    System::WeakRef<SceneUnitManager> self(Ref<SceneUnitManager>(this));
-    m_Handler = System::New<UnitSpawnHandler>([self](const Ref<UnitSpawnRequest>& request) {
-        if (Ref<SceneUnitManager> manager = self.Lock())
-            manager->OnUnitSpawned(request);
-        else
-            SceneSpawner::Instance()->ReleaseRequestModel(request);
-    });
+    m_Handler = NewOwnedSpawnHandler<UnitSpawnHandler>(this, &SceneUnitManager::OnUnitSpawned);
     selection = UnitSelection{};
     EventHub::Instance()->AddStateCodeListener(this);
     m_Listening = true;

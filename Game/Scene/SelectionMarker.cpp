@@ -1,5 +1,6 @@
 #include "Game/Scene/SelectionMarker.h"
 
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Foundation/ReplyArgs.h"
 #include "Game/MainScreen/SceneObjectEvent.h"
 #include "Game/Scene/EffectManager.h"
@@ -9,9 +10,6 @@
 
 namespace Game
 {
-using System::Ref;
-using ZorvoEngine::GameObject;
-
 GAME_DEFINE_SEAM(SelectionMarker)
 
 namespace

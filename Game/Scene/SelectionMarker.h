@@ -2,15 +2,11 @@
 // One effect under the scene object the player last touched: scene-object events (hub channel 2)
 // move it under their target, scene events 4 and 5 (channel 7) enable it and disable and hide it.
 
+#include "Game/Foundation/EngineFwd.h"
 #include "Game/Foundation/Observable.h"
 #include "Game/Foundation/Singleton.h"
 #include "Game/UI/Hub/HubRecords.h"
 #include "ScriptingAPI/Math/MathTypes.h"
-
-namespace ZorvoEngine
-{
-class GameObject;
-}
 
 namespace Game
 {

@@ -15,6 +15,7 @@
 // switches pinch zoom on with value 1 and off with any other.
 
 #include "Game/Behaviour/GameBehaviour.h"
+#include "Game/Foundation/EngineFwd.h"
 #include "Game/Foundation/Observable.h"
 #include "Game/UI/Hub/HubRecords.h"
 #include "Platform/Managed/Delegate.h"
@@ -23,11 +24,6 @@
 
 #include <functional>
 #include <vector>
-
-namespace ZorvoEngine
-{
-class Camera;
-}
 
 namespace Game
 {

@@ -10,17 +10,13 @@
 // the field wait there, switched off, and a later spawn of the same display id takes one of them
 // instead of making a new object (once nothing of the battle it left can still move it).
 
+#include "Game/Foundation/EngineFwd.h"
 #include "Platform/Managed/Runtime.h"
 #include "Game/Behaviour/CoroutineMgr.h"
 #include "ScriptingAPI/Math/MathTypes.h"
 
 #include <functional>
 #include <vector>
-
-namespace ZorvoEngine
-{
-class GameObject;
-}
 
 namespace Game
 {

@@ -1,6 +1,7 @@
 #include "Game/Shared/ButtonFaceBinder.h"
 
 #include "Game/Behaviour/GameGeneric.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Shared/LayoutContract.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Transform.h"
@@ -9,10 +10,6 @@
 
 namespace Game
 {
-using System::Ref;
-using ZorvoEngine::GameObject;
-using ZorvoEngine::Sprite;
-using ZorvoEngine::UI::Image;
 using ZorvoEngine::UI::Text;
 
 ZORVO_DEFINE_VALUE_TYPE_IN(ButtonFaceBinder, "Assembly-CSharp.dll", "", "ButtonFaceBinder")

@@ -3,20 +3,11 @@
 // the prefab set is kept) and get and set operations on them. A missing part is the null-reference
 // error of the operation that uses it.
 
+#include "Game/Foundation/EngineFwd.h"
 #include "Platform/Managed/Array.h"
 #include "ScriptingAPI/Core/EngineObject.h"
 
 #include <string>
-
-namespace ZorvoEngine
-{
-class Sprite;
-namespace UI
-{
-class Image;
-class Text;
-} // namespace UI
-} // namespace ZorvoEngine
 
 namespace Game
 {

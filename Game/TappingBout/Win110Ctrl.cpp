@@ -29,12 +29,7 @@ namespace
 {
 constexpr int32_t kTickSound = 1051;
 
-const bool gWin110Reset = (AccountResets::Register("Win110Ctrl",
-                                                   [] {
-                                                       if (Win110Ctrl::HasInstance())
-                                                           Win110Ctrl::Instance()->Reset();
-                                                   }),
-                           true);
+const bool gWin110Reset = (AccountResets::RegisterInstanceReset<Win110Ctrl>("Win110Ctrl"), true);
 
 Win110ActorCalls* BoutActor() { return Win110Calls::Find() ? Win110Calls::Find()->GetActor() : nullptr; }
 

@@ -2,6 +2,7 @@
 
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/GameConstants.h"
+#include "Game/Data/Palette/ColourBytes.h"
 #include "Game/Data/Palette/UIPalette.h"
 #include "Game/Data/Rows/EffectRows.h"
 #include "Game/Data/Rows/FeatureRows.h"
@@ -195,7 +196,6 @@ ZorvoEngine::Color GameUtil::GetMapNameColor(uint32_t mapId)
 
 namespace
 {
-ZorvoEngine::Color UnitColour(int r, int g, int b) { return ZorvoEngine::Color{r / 255.0f, g / 255.0f, b / 255.0f, 1.0f}; }
 
 // The icon set I1-I13 and the marker set M1-M14 (index 0 unused), and K1-K3.
 std::string UnitIcon(int32_t n) { return "unit_icon_" + std::to_string(n); }
@@ -264,7 +264,7 @@ ZorvoEngine::Color GameUtil::GetUnitMarkerColor(int32_t kind)
     case 1:
     case 3:
     case 17:
-    case 18: return UnitColour(161, 233, 99);
+    case 18: return ColourFromBytes(161, 233, 99);
     case 2:
     case 4:
     case 5:
@@ -274,19 +274,19 @@ ZorvoEngine::Color GameUtil::GetUnitMarkerColor(int32_t kind)
     case 9:
     case 10:
     case 14:
-    case 15: return UnitColour(62, 219, 241);
+    case 15: return ColourFromBytes(62, 219, 241);
     case 11:
     case 12:
     case 13:
     case 16:
-    case 19: return UnitColour(249, 66, 13);
-    default: return UnitColour(245, 245, 245);
+    case 19: return ColourFromBytes(249, 66, 13);
+    default: return ColourFromBytes(245, 245, 245);
     }
 }
 
 ZorvoEngine::Color GameUtil::GetUnitNameColor(int32_t kind)
 {
-    return kind == 11 || kind == 16 ? UnitColour(187, 0, 0) : UnitColour(255, 255, 255);
+    return kind == 11 || kind == 16 ? ColourFromBytes(187, 0, 0) : ColourFromBytes(255, 255, 255);
 }
 
 Ref<String> GameUtil::GetMarkSpriteName(int32_t mark)
@@ -315,6 +315,6 @@ Ref<String> GameUtil::GetMarkIconName(int32_t mark)
 
 ZorvoEngine::Color GameUtil::GetMarkColor(int32_t mark)
 {
-    return mark == 0 || mark == 255 ? UnitColour(112, 160, 255) : UnitColour(255, 255, 255);
+    return mark == 0 || mark == 255 ? ColourFromBytes(112, 160, 255) : ColourFromBytes(255, 255, 255);
 }
 } // namespace Game

@@ -4,18 +4,11 @@
 // loaded with the entry's texture and colour terms, rendered once by the owner's camera and hidden
 // again. Every quad carries its own copy of the shared atlas quad material.
 
+#include "Game/Foundation/EngineFwd.h"
 #include "Game/Utilities/TextureAtlas.h"
 
 #include <memory>
 #include <vector>
-
-namespace ZorvoEngine
-{
-class Camera;
-class Material;
-class RenderTexture;
-class Transform;
-} // namespace ZorvoEngine
 
 namespace Game::UMAUtility
 {

@@ -1,5 +1,6 @@
 #include "Game/Utilities/ListBox.h"
 
+#include "Game/Foundation/EngineNames.h"
 #include "Platform/Managed/ClassInfo.h"
 #include "ScriptingAPI/Core/InternalCall.h"
 #include "Game/UI/Tween/TweenTargets.h"
@@ -24,11 +25,6 @@ ZORVO_DEFINE_ENUM(Game::ListBoxState, "Assembly-CSharp.dll", "", "ListBoxState")
 
 namespace Game
 {
-using System::Ref;
-using ZorvoEngine::RectTransform;
-using ZorvoEngine::Vector2;
-using ZorvoEngine::Vector3;
-
 ZORVO_DEFINE_CLASS_IN(ListBoxHeader, "Assembly-CSharp.dll", "", "ListBoxHeader")
 {
     ZORVO_FIELDS(GAME_LIST_BOX_HEADER_FIELDS)

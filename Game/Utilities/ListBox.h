@@ -7,24 +7,13 @@
 // pointer outside, or when a listener calls Close. Windows add entries by cloning the last one.
 
 #include "Game/Behaviour/GameBehaviour.h"
+#include "Game/Foundation/EngineFwd.h"
 #include "Platform/Managed/List.h"
 #include "ScriptingAPI/Events/ZorvoEvent.h"
 #include "ScriptingAPI/Math/MathTypes.h"
 
 #include <cstdint>
 #include <functional>
-
-namespace ZorvoEngine
-{
-class RectTransform;
-}
-namespace ZorvoEngine::UI
-{
-class Button;
-class Graphic;
-class ScrollRect;
-class Text;
-} // namespace ZorvoEngine::UI
 
 namespace Game
 {

@@ -1,5 +1,6 @@
 #include "Game/Utilities/ShaderDemo.h"
 
+#include "Game/Foundation/EngineNames.h"
 #include "Platform/Managed/ClassInfo.h"
 #include "ScriptingAPI/Bindings/CameraBindings.h"
 #include "ScriptingAPI/Bindings/DebugBindings.h"
@@ -33,11 +34,6 @@ ZORVO_DEFINE_CLASS_IN(ShaderDemoPanel, "Assembly-CSharp.dll", "", "ShaderDemoPan
     ZORVO_METHOD(Start);
     ZORVO_METHOD(OnGUI);
 }
-
-using System::Ref;
-using System::String;
-using ZorvoEngine::Material;
-using ZorvoEngine::Vector3;
 
 namespace
 {

@@ -4,6 +4,7 @@
 // and move the camera within limits) and the panel that switches displays, quality, keywords,
 // material values, textures and the baked shaders.
 
+#include "Game/Foundation/EngineFwd.h"
 #include "Platform/Managed/Array.h"
 #include "ScriptingAPI/Core/EngineObject.h"
 #include "ScriptingAPI/Math/MathTypes.h"
@@ -11,15 +12,6 @@
 #include <array>
 #include <string>
 #include <string_view>
-
-namespace ZorvoEngine
-{
-class GameObject;
-class GUISkin;
-class Material;
-class Shader;
-class Transform;
-} // namespace ZorvoEngine
 
 namespace Game
 {

@@ -4,18 +4,13 @@
 // and bones merged into one list (optionally after mapping each source bone onto the bone of the
 // same name path under a common root).
 
+#include "Game/Foundation/EngineFwd.h"
 #include "Game/Utilities/TextureAtlas.h"
 #include "ScriptingAPI/Bindings/MeshBindings.h"
 
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
-
-namespace ZorvoEngine
-{
-class SkinnedMeshRenderer;
-class Transform;
-} // namespace ZorvoEngine
 
 namespace Game::UMAUtility
 {

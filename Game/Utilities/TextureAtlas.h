@@ -3,6 +3,7 @@
 // the texture entry each rectangle takes its texels from, and the UV transforms that move a mesh's
 // texture coordinates into its rectangle.
 
+#include "Game/Foundation/EngineFwd.h"
 #include "Platform/Managed/Array.h"
 #include "ScriptingAPI/Math/MathTypes.h"
 
@@ -10,11 +11,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-namespace ZorvoEngine
-{
-class Texture;
-}
 
 namespace Game::UMAUtility
 {

@@ -163,6 +163,23 @@ NetPeer* CreateNetPeer() { return gNetPeerFactory != nullptr ? gNetPeerFactory()
 
 void DestroyNetPeer(NetPeer* peer) { delete peer; }
 
+// ---- Queued peers ----------------------------------------------------------------------------------------
+
+QueuedNetPeer::~QueuedNetPeer()
+{
+    for (NetPacket* packet : m_Queue)
+        ZORVO_DELETE(packet, kMemNetwork);
+}
+
+NetPacket* QueuedNetPeer::Receive()
+{
+    if (m_Queue.empty())
+        return nullptr;
+    NetPacket* packet = m_Queue.front();
+    m_Queue.pop_front();
+    return packet;
+}
+
 // ---- In-memory peers -------------------------------------------------------------------------------------
 
 MemoryNetPeer::MemoryNetPeer() = default;
@@ -170,8 +187,6 @@ MemoryNetPeer::MemoryNetPeer() = default;
 MemoryNetPeer::~MemoryNetPeer()
 {
     Shutdown(0, 0, 0);
-    for (NetPacket* packet : m_Queue)
-        ZORVO_DELETE(packet, kMemNetwork);
 }
 
 bool MemoryNetPeer::Startup(uint16_t maxConnections, uint16_t port)
@@ -263,15 +278,6 @@ bool MemoryNetPeer::Send(const uint8_t* data, size_t length, int, int, int, cons
         }
     }
     return sent;
-}
-
-NetPacket* MemoryNetPeer::Receive()
-{
-    if (m_Queue.empty())
-        return nullptr;
-    NetPacket* packet = m_Queue.front();
-    m_Queue.pop_front();
-    return packet;
 }
 
 void MemoryNetPeer::CloseConnection(const SystemAddress& target, bool notify, int, int)

@@ -156,8 +156,32 @@ private:
     std::string m_Password;
 };
 
+// What the in-memory and the socket peers share: their own address, the connection limit and the
+// password they started with, and the packets received and not yet taken.
+class QueuedNetPeer : public NetPeer
+{
+public:
+    // Deletes the packets still queued.
+    ~QueuedNetPeer() override;
+    // The oldest queued packet, or null.
+    NetPacket* Receive() override;
+    void DeallocatePacket(NetPacket* packet) override { ZORVO_DELETE(packet, kMemNetwork); }
+    SystemAddress GetInternalID() const override { return m_Address; }
+    void SetIncomingPassword(const std::string& password) override { m_Password = password; }
+    std::string GetIncomingPassword() const override { return m_Password; }
+    void DisableSecurity() override {}
+    void SetOccasionalPing(bool) override {}
+    size_t QueuedPackets() const { return m_Queue.size(); }
+
+protected:
+    SystemAddress m_Address;
+    uint16_t m_MaxConnections = 0;
+    std::string m_Password;
+    NetDeque<NetPacket*> m_Queue;
+};
+
 // Peers that live in one process and deliver to each other by address (127.0.0.1 and their port).
-class MemoryNetPeer : public NetPeer
+class MemoryNetPeer : public QueuedNetPeer
 {
 public:
     MemoryNetPeer();
@@ -168,27 +192,15 @@ public:
     void Shutdown(int blockMilliseconds, int channel, int priority) override;
     bool Send(const uint8_t* data, size_t length, int priority, int reliability, int channel, const SystemAddress& to,
               bool broadcast) override;
-    NetPacket* Receive() override;
-    void DeallocatePacket(NetPacket* packet) override { ZORVO_DELETE(packet, kMemNetwork); }
     void CloseConnection(const SystemAddress& target, bool notify, int channel, int priority) override;
-    SystemAddress GetInternalID() const override { return m_Address; }
-    void SetIncomingPassword(const std::string& password) override { m_Password = password; }
-    std::string GetIncomingPassword() const override { return m_Password; }
-    void DisableSecurity() override {}
-    void SetOccasionalPing(bool) override {}
     bool IsConnectedTo(const SystemAddress& other) const override;
 
     // Puts a packet in this peer's queue as if the sender had sent it.
     void Deliver(const SystemAddress& sender, const std::vector<uint8_t>& data);
-    size_t QueuedPackets() const { return m_Queue.size(); }
 
 private:
     void Disconnect(const SystemAddress& other, uint8_t notice);
 
     bool m_Active = false;
-    SystemAddress m_Address;
-    uint16_t m_MaxConnections = 0;
-    std::string m_Password;
-    NetDeque<NetPacket*> m_Queue;
     NetVector<SystemAddress> m_Connections;
 };

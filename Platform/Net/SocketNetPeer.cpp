@@ -49,8 +49,6 @@ SocketNetPeer::SocketNetPeer() = default;
 SocketNetPeer::~SocketNetPeer()
 {
     Shutdown(0, 0, 0);
-    for (NetPacket* packet : m_Queue)
-        ZORVO_DELETE(packet, kMemNetwork);
 }
 
 namespace
@@ -186,11 +184,7 @@ bool SocketNetPeer::Send(const uint8_t* data, size_t length, int, int, int, cons
 NetPacket* SocketNetPeer::Receive()
 {
     Poll();
-    if (m_Queue.empty())
-        return nullptr;
-    NetPacket* packet = m_Queue.front();
-    m_Queue.pop_front();
-    return packet;
+    return QueuedNetPeer::Receive();
 }
 
 void SocketNetPeer::CloseConnection(const SystemAddress& target, bool notify, int, int)

@@ -12,7 +12,7 @@
 
 #include "Platform/Net/NetPeer.h"
 
-class SocketNetPeer : public NetPeer
+class SocketNetPeer : public QueuedNetPeer
 {
 public:
     SocketNetPeer();
@@ -24,18 +24,11 @@ public:
     bool Send(const uint8_t* data, size_t length, int priority, int reliability, int channel, const SystemAddress& to,
               bool broadcast) override;
     NetPacket* Receive() override;
-    void DeallocatePacket(NetPacket* packet) override { ZORVO_DELETE(packet, kMemNetwork); }
     void CloseConnection(const SystemAddress& target, bool notify, int channel, int priority) override;
-    SystemAddress GetInternalID() const override { return m_Address; }
-    void SetIncomingPassword(const std::string& password) override { m_Password = password; }
-    std::string GetIncomingPassword() const override { return m_Password; }
-    void DisableSecurity() override {}
-    void SetOccasionalPing(bool) override {}
     bool IsConnectedTo(const SystemAddress& other) const override;
 
     // Moves bytes without taking a packet: accepts, reads and writes whatever is ready.
     void Poll();
-    size_t QueuedPackets() const { return m_Queue.size(); }
 
 private:
     struct Connection;
@@ -49,10 +42,6 @@ private:
     size_t CountEstablished() const;
 
     int m_Listener = -1;
-    SystemAddress m_Address;
-    uint16_t m_MaxConnections = 0;
-    std::string m_Password;
-    NetDeque<NetPacket*> m_Queue;
     NetVector<NetUniquePtr<Connection>> m_Connections;
 };
 

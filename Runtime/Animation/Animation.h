@@ -41,9 +41,8 @@ struct AnimationListNode
 
 class Animation : public Behaviour
 {
-    DECLARE_OBJECT_CLASS(Animation, Behaviour, ClassID_Animation)
-    DECLARE_OBJECT_SERIALIZE()
-public:
+    DECLARE_SERIALIZED_OBJECT_CLASS(Animation, Behaviour, ClassID_Animation)
+
     typedef std::vector<AnimationState*> States;
     struct QueuedAnimation
     {
@@ -59,7 +58,6 @@ public:
     };
     static constexpr int kMaxActiveStates = 32;
 
-    explicit Animation(int memLabel);
     ~Animation() override;
 
     void CleanupBeforeDestroy() override;

@@ -88,9 +88,8 @@ ClipChangedHook GetClipChangedHook();
 
 class AnimationClip : public Motion
 {
-    DECLARE_OBJECT_CLASS(AnimationClip, Motion, ClassID_AnimationClip)
-    DECLARE_OBJECT_SERIALIZE()
-public:
+    DECLARE_SERIALIZED_OBJECT_CLASS(AnimationClip, Motion, ClassID_AnimationClip)
+
     typedef std::vector<QuaternionCurve> QuaternionCurves;
     typedef std::vector<Vector3Curve> Vector3Curves;
     typedef std::vector<FloatCurve> FloatCurves;
@@ -101,7 +100,6 @@ public:
     // Compressed clips leave their compressed rotations out of what is written.
     static constexpr uint32_t kTransferNoCompressedRotations = 0x2000000;
 
-    explicit AnimationClip(int memLabel);
     ~AnimationClip() override;
 
     void CleanupBeforeDestroy() override;

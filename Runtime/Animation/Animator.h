@@ -60,15 +60,13 @@ constexpr int kParameterNoControllerPlayable = 64;
 
 class Animator : public DirectorPlayer
 {
-    DECLARE_OBJECT_CLASS(Animator, DirectorPlayer, ClassID_Animator)
-    DECLARE_OBJECT_SERIALIZE()
-public:
+    DECLARE_SERIALIZED_OBJECT_CLASS(Animator, DirectorPlayer, ClassID_Animator)
+
     static constexpr int kVersion = 3;
     // In-callback flags.
     static constexpr uint32_t kInRootMotionStep = 2;
     static constexpr uint32_t kInIKPass = 4;
 
-    explicit Animator(int memLabel);
     ~Animator() override;
 
     void CleanupBeforeDestroy() override;

@@ -114,11 +114,9 @@ protected:
 
 class AnimatorController : public RuntimeAnimatorController
 {
-    DECLARE_OBJECT_CLASS(AnimatorController, RuntimeAnimatorController, ClassID_AnimatorController)
-    DECLARE_OBJECT_SERIALIZE()
-public:
+    DECLARE_SERIALIZED_OBJECT_CLASS(AnimatorController, RuntimeAnimatorController, ClassID_AnimatorController)
+
     static constexpr int kVersion = 5;
-    explicit AnimatorController(int memLabel);
     ~AnimatorController() override;
 
     void CleanupBeforeDestroy() override;

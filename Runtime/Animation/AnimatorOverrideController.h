@@ -6,13 +6,11 @@
 
 class AnimatorOverrideController : public RuntimeAnimatorController
 {
-    DECLARE_OBJECT_CLASS(AnimatorOverrideController, RuntimeAnimatorController, ClassID_AnimatorOverrideController)
-    DECLARE_OBJECT_SERIALIZE()
-public:
+    DECLARE_SERIALIZED_OBJECT_CLASS(AnimatorOverrideController, RuntimeAnimatorController, ClassID_AnimatorOverrideController)
+
     // Nested overrides followed further than this count as no controller.
     static constexpr int kMaxOverrideDepth = 32;
 
-    explicit AnimatorOverrideController(int memLabel);
     ~AnimatorOverrideController() override;
 
     void CleanupBeforeDestroy() override;

@@ -19,12 +19,10 @@ struct AvatarConstant;
 
 class Avatar : public NamedObject
 {
-    DECLARE_OBJECT_CLASS(Avatar, NamedObject, ClassID_Avatar)
-    DECLARE_OBJECT_SERIALIZE()
-public:
+    DECLARE_SERIALIZED_OBJECT_CLASS(Avatar, NamedObject, ClassID_Avatar)
+
     typedef AnimationNameTable TOSMap;
 
-    explicit Avatar(int memLabel);
     ~Avatar() override;
 
     void CleanupBeforeDestroy() override;

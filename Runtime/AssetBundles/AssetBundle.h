@@ -30,14 +30,12 @@ struct AssetInfo
 
 class AssetBundle : public NamedObject
 {
-    DECLARE_OBJECT_CLASS(AssetBundle, NamedObject, ClassID_AssetBundle)
-    DECLARE_OBJECT_SERIALIZE()
-public:
+    DECLARE_SERIALIZED_OBJECT_CLASS(AssetBundle, NamedObject, ClassID_AssetBundle)
+
     // Keys are compared byte by byte; equal keys keep the order in which they were read.
     typedef std::multimap<std::string, AssetInfo> Container;
     typedef std::pair<Container::const_iterator, Container::const_iterator> Range;
 
-    explicit AssetBundle(int memLabel);
     ~AssetBundle() override;
 
     bool ClassQueryFlag() const override { return true; }

@@ -50,10 +50,7 @@ struct AssetBundleInfo
 
 class AssetBundleManifest : public NamedObject
 {
-    DECLARE_OBJECT_CLASS(AssetBundleManifest, NamedObject, ClassID_AssetBundleManifest)
-    DECLARE_OBJECT_SERIALIZE()
-public:
-    explicit AssetBundleManifest(int memLabel);
+    DECLARE_SERIALIZED_OBJECT_CLASS(AssetBundleManifest, NamedObject, ClassID_AssetBundleManifest)
     ~AssetBundleManifest() override;
 
     StoredSortedVector<std::pair<int32_t, std::string>, &CommonString::gLiteral_map> m_AssetBundleNames;

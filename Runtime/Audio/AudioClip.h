@@ -17,10 +17,7 @@ class WWW;
 
 class SampleClip : public NamedObject
 {
-    DECLARE_OBJECT_CLASS(SampleClip, NamedObject, ClassID_SampleClip)
-    DECLARE_OBJECT_SERIALIZE()
-public:
-    explicit SampleClip(int memLabel);
+    DECLARE_SERIALIZED_OBJECT_CLASS(SampleClip, NamedObject, ClassID_SampleClip)
     ~SampleClip() override;
     void CleanupBeforeDestroy() override;
 
@@ -70,10 +67,7 @@ struct AudioClipLegacyData
 
 class AudioClip : public SampleClip
 {
-    DECLARE_OBJECT_CLASS(AudioClip, SampleClip, ClassID_AudioClip)
-    DECLARE_OBJECT_SERIALIZE()
-public:
-    explicit AudioClip(int memLabel);
+    DECLARE_SERIALIZED_OBJECT_CLASS(AudioClip, SampleClip, ClassID_AudioClip)
     ~AudioClip() override;
     void CleanupBeforeDestroy() override;
     void PostLoad(int mode) override;

@@ -157,10 +157,7 @@ const FMOD_REVERB_PROPERTIES& GetReverbPreset(int index);
 
 class AudioReverbZone : public Behaviour
 {
-    DECLARE_OBJECT_CLASS(AudioReverbZone, Behaviour, ClassID_AudioReverbZone)
-    DECLARE_OBJECT_SERIALIZE()
-public:
-    explicit AudioReverbZone(int memLabel);
+    DECLARE_SERIALIZED_OBJECT_CLASS(AudioReverbZone, Behaviour, ClassID_AudioReverbZone)
     void CleanupBeforeDestroy() override;
     void PostLoad(int mode) override;
     void CheckConsistency() override;

@@ -36,10 +36,7 @@ AudioHostState& GetAudioHostState();
 
 class AudioManager : public GlobalGameManager
 {
-    DECLARE_OBJECT_CLASS(AudioManager, GlobalGameManager, ClassID_AudioManager)
-    DECLARE_OBJECT_SERIALIZE()
-public:
-    explicit AudioManager(int memLabel);
+    DECLARE_SERIALIZED_OBJECT_CLASS(AudioManager, GlobalGameManager, ClassID_AudioManager)
     ~AudioManager() override;
 
     void CleanupBeforeDestroy() override;

@@ -12,13 +12,12 @@
 #include "Runtime/Audio/AudioUtility.h"
 #include "Runtime/ObjectModel/NamedObject.h"
 #include "Runtime/ObjectModel/PPtr.h"
+#include "Runtime/Serialization/DeclareSerialize.h"
 
 struct GUID
 {
     uint32_t data[4] = {0, 0, 0, 0};
-    static const char* GetTypeString() { return "GUID"; }
-    static constexpr bool kAllowTransferOptimization = true;
-    static constexpr bool kMightContainPPtr = false;
+    DECLARE_SERIALIZE_OPTIMIZE_TRANSFER(GUID)
     bool operator==(const GUID& o) const
     {
         return data[0] == o.data[0] && data[1] == o.data[1] && data[2] == o.data[2] && data[3] == o.data[3];
@@ -42,9 +41,7 @@ struct GroupConstant
     bool mute = false;
     bool solo = false;
     bool bypassEffects = false;
-    static const char* GetTypeString() { return "GroupConstant"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = false;
+    DECLARE_SERIALIZE_NO_PPTR(GroupConstant)
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {
@@ -67,9 +64,7 @@ struct EffectConstant
     uint32_t prevEffectIndex = 0xFFFFFFFFu;
     bool bypass = false;
     std::vector<uint32_t> parameterIndices;
-    static const char* GetTypeString() { return "EffectConstant"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = false;
+    DECLARE_SERIALIZE_NO_PPTR(EffectConstant)
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {
@@ -90,9 +85,7 @@ struct SnapshotConstant
     std::vector<float> values;
     std::vector<uint32_t> transitionTypes;
     std::vector<uint32_t> transitionIndices;
-    static const char* GetTypeString() { return "SnapshotConstant"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = false;
+    DECLARE_SERIALIZE_NO_PPTR(SnapshotConstant)
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {
@@ -120,9 +113,7 @@ struct AudioMixerConstant
     std::vector<uint32_t> exposedParameterNames;
     std::vector<uint32_t> exposedParameterIndices;
 
-    static const char* GetTypeString() { return "AudioMixerConstant"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = false;
+    DECLARE_SERIALIZE_NO_PPTR(AudioMixerConstant)
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {
@@ -228,10 +219,7 @@ class AudioMixerSnapshot;
 
 class AudioMixer : public NamedObject
 {
-    DECLARE_OBJECT_CLASS(AudioMixer, NamedObject, ClassID_AudioMixer)
-    DECLARE_OBJECT_SERIALIZE()
-public:
-    explicit AudioMixer(int memLabel);
+    DECLARE_SERIALIZED_OBJECT_CLASS(AudioMixer, NamedObject, ClassID_AudioMixer)
     ~AudioMixer() override;
     void CleanupBeforeDestroy() override;
     void PostLoad(int mode) override;

@@ -28,10 +28,7 @@ public:
 
 class AudioSource : public AudioBehaviour
 {
-    DECLARE_OBJECT_CLASS(AudioSource, AudioBehaviour, ClassID_AudioSource)
-    DECLARE_OBJECT_SERIALIZE()
-public:
-    explicit AudioSource(int memLabel);
+    DECLARE_SERIALIZED_OBJECT_CLASS(AudioSource, AudioBehaviour, ClassID_AudioSource)
     ~AudioSource() override;
 
     void CleanupBeforeDestroy() override {}
@@ -149,10 +146,7 @@ private:
 
 class AudioListener : public AudioBehaviour
 {
-    DECLARE_OBJECT_CLASS(AudioListener, AudioBehaviour, ClassID_AudioListener)
-    DECLARE_OBJECT_SERIALIZE()
-public:
-    explicit AudioListener(int memLabel);
+    DECLARE_SERIALIZED_OBJECT_CLASS(AudioListener, AudioBehaviour, ClassID_AudioListener)
     void Update() override;
     void FixedUpdate() override;
     void AddToManager() override;

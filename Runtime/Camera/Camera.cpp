@@ -28,6 +28,7 @@
 #include "Runtime/Serialization/PPtrTransfer.h"
 #include "Runtime/Serialization/StreamedBinaryTransfer.h"
 #include "Runtime/Serialization/StoredColorRGBA.h"
+#include "Runtime/Serialization/StoredLayerMask.h"
 #include "Runtime/Serialization/TolerantReadTransfer.h"
 #include "Runtime/Serialization/TypeTreeBuildTransfer.h"
 #include "Runtime/Shaders/Shader.h"
@@ -37,18 +38,13 @@ IMPLEMENT_OBJECT_CLASS(Camera)
 
 namespace
 {
-// The layer mask as stored: a "BitField" node with one "m_Bits" child.
-struct CameraBitField
+// The culling mask as stored, read up from masks older than layers 16-31.
+struct CameraBitField : StoredLayerMask
 {
-    uint32_t m_Bits;
-    static const char* GetTypeString() { return "BitField"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = false;
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {
-        transfer.SetVersion(2);
-        transfer.Transfer(m_Bits, "m_Bits", 0x400001);
+        StoredLayerMask::Transfer(transfer);
         // Masks written before layers 16-31 existed: a set bit 5 meant "everything".
         if (transfer.IsOldVersion(1) && (m_Bits & (1u << 5)) != 0)
             m_Bits |= 0xFFFF0000u;
@@ -202,7 +198,7 @@ void Camera::Transfer(TransferFunction& transfer)
     transfer.Align();
     transfer.Transfer(m_OrthographicSize, "orthographic size");
     transfer.Transfer(m_Depth, "m_Depth");
-    CameraBitField mask{m_CullingMask};
+    CameraBitField mask{{m_CullingMask}};
     transfer.Transfer(mask, "m_CullingMask");
     m_CullingMask = mask.m_Bits;
     transfer.Transfer(m_RenderingPath, "m_RenderingPath");

@@ -90,10 +90,7 @@ struct CameraMatrixState
 
 class Camera : public Behaviour
 {
-    DECLARE_OBJECT_CLASS(Camera, Behaviour, ClassID_Camera)
-    DECLARE_OBJECT_SERIALIZE()
-public:
-    explicit Camera(int memLabel);
+    DECLARE_SERIALIZED_OBJECT_CLASS(Camera, Behaviour, ClassID_Camera)
     ~Camera() override;
 
     void ResetToDefaults();

@@ -37,6 +37,8 @@ void CullingOutput::WaitForJobs()
         CompleteJob(cullingFence);
     if (!perObjectLightsFence.IsEmpty())
         CompleteJob(perObjectLightsFence);
+    // A light whose shadow map was not drawn (no receiver in view) still has its casters culled.
+    CompleteShadowCasterCulling(shadows);
 }
 
 namespace
@@ -321,6 +323,12 @@ void SendWillRenderObject(const CullingOutput& output)
 
 void AppendVisibleObject(CullingOutput& output, BaseRenderer* renderer)
 {
+    output.visibleObjects.push_back(MakeVisibleObject(renderer, 0.0f));
+}
+} // namespace
+
+VisibleObject MakeVisibleObject(BaseRenderer* renderer, float lodFade)
+{
     const TransformInfo& info = renderer->GetTransformInfo();
     VisibleObject object;
     object.worldMatrix = info.worldMatrix;
@@ -328,11 +336,10 @@ void AppendVisibleObject(CullingOutput& output, BaseRenderer* renderer)
     object.localAABB = info.localAABB;
     object.transformType = info.transformType;
     object.renderer = renderer;
-    object.lodFade = 0.0f;
+    object.lodFade = lodFade;
     object.receivedOffScreenLights = 0;
-    output.visibleObjects.push_back(object);
+    return object;
 }
-} // namespace
 
 namespace
 {

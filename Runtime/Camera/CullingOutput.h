@@ -37,6 +37,9 @@ struct VisibleObject
     uint8_t receivedOffScreenLights;
 };
 
+// The visible record of a renderer from its current transform information.
+VisibleObject MakeVisibleObject(BaseRenderer* renderer, float lodFade);
+
 // A cull's use of the scene's baked occlusion data: the camera's visibility result, whose visible
 // static nodes are kept in staticVisible, and whether occlusion culling stayed on for the cull.
 struct SceneOcclusionState

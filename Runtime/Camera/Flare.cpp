@@ -12,7 +12,7 @@
 #include "Runtime/Graphics/GfxDevice.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Lighting/RenderSettings.h"
-#include "Runtime/Lighting/StoredLayerMask.h"
+#include "Runtime/Serialization/StoredLayerMask.h"
 #include "Runtime/Math/Plane.h"
 #include "Runtime/Mesh/MeshVertexFormat.h"
 #include "Runtime/ObjectModel/ClassRegistry.h"

@@ -13,6 +13,7 @@
 #include "Runtime/ObjectModel/Behaviour.h"
 #include "Runtime/ObjectModel/NamedObject.h"
 #include "Runtime/ObjectModel/PPtr.h"
+#include "Runtime/Serialization/DeclareSerialize.h"
 
 class Camera;
 class Material;
@@ -33,9 +34,7 @@ struct FlareElement
     bool m_Zoom = true;
     bool m_Fade = true;
 
-    static const char* GetTypeString() { return "FlareElement"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = false;
+    DECLARE_SERIALIZE_NO_PPTR(FlareElement)
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer);
 };
@@ -50,10 +49,7 @@ struct FlareVertex
 
 class Flare : public NamedObject
 {
-    DECLARE_OBJECT_CLASS(Flare, NamedObject, ClassID_Flare)
-    DECLARE_OBJECT_SERIALIZE()
-public:
-    explicit Flare(int memLabel);
+    DECLARE_SERIALIZED_OBJECT_CLASS(Flare, NamedObject, ClassID_Flare)
     void ResetToDefaults() override;
     void PostLoad(int mode) override;
 
@@ -85,10 +81,7 @@ private:
 
 class LensFlare : public Behaviour
 {
-    DECLARE_OBJECT_CLASS(LensFlare, Behaviour, ClassID_LensFlare)
-    DECLARE_OBJECT_SERIALIZE()
-public:
-    explicit LensFlare(int memLabel);
+    DECLARE_SERIALIZED_OBJECT_CLASS(LensFlare, Behaviour, ClassID_LensFlare)
     void ResetToDefaults() override;
     void PostLoad(int mode) override;
     void AddToManager() override;

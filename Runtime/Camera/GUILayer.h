@@ -50,10 +50,7 @@ public:
 
 class GUITexture : public GUIElement
 {
-    DECLARE_OBJECT_CLASS(GUITexture, GUIElement, ClassID_GUITexture)
-    DECLARE_OBJECT_SERIALIZE()
-public:
-    explicit GUITexture(int memLabel);
+    DECLARE_SERIALIZED_OBJECT_CLASS(GUITexture, GUIElement, ClassID_GUITexture)
     void ResetToDefaults();
     void RenderGUIElement(const Rectf& cameraRect) override;
     Rectf GetScreenRect(const Rectf& cameraRect) override;

@@ -16,10 +16,7 @@ class Light;
 
 class Halo : public Behaviour
 {
-    DECLARE_OBJECT_CLASS(Halo, Behaviour, ClassID_Halo)
-    DECLARE_OBJECT_SERIALIZE()
-public:
-    explicit Halo(int memLabel);
+    DECLARE_SERIALIZED_OBJECT_CLASS(Halo, Behaviour, ClassID_Halo)
     void ResetToDefaults() override;
     void PostLoad(int mode) override;
     void AddToManager() override;

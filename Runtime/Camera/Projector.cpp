@@ -9,7 +9,7 @@
 #include "Runtime/Camera/CullingOutput.h"
 #include "Runtime/Graphics/GfxDevice.h"
 #include "Runtime/Lighting/BaseRenderer.h"
-#include "Runtime/Lighting/StoredLayerMask.h"
+#include "Runtime/Serialization/StoredLayerMask.h"
 #include "Runtime/ObjectModel/ClassRegistry.h"
 #include "Runtime/ObjectModel/GameObject.h"
 #include "Runtime/Serialization/PPtrRemapTransfer.h"

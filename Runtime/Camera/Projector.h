@@ -14,10 +14,7 @@ class Material;
 
 class Projector : public Behaviour, public Renderable
 {
-    DECLARE_OBJECT_CLASS(Projector, Behaviour, ClassID_Projector)
-    DECLARE_OBJECT_SERIALIZE()
-public:
-    explicit Projector(int memLabel);
+    DECLARE_SERIALIZED_OBJECT_CLASS(Projector, Behaviour, ClassID_Projector)
     ~Projector() override;
     void ResetToDefaults() override;
     void CheckConsistency() override;

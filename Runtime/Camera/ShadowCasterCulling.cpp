@@ -41,10 +41,9 @@ SceneCullPlane CasterToScenePlane(const CullingPlane& p) { return SceneCullPlane
 
 ShadowCullResults::~ShadowCullResults()
 {
+    CompleteShadowCasterCulling(this);
     for (ShadowedLightCull* light : lights)
     {
-        if (!light->fence.IsEmpty())
-            CompleteJob(light->fence);
         if (light->occlusionWorkspace != nullptr)
             if (IUmbra* umbra = GetIUmbra())
                 umbra->DestroyShadowCullingWorkspace(light->occlusionWorkspace);
@@ -53,6 +52,15 @@ ShadowCullResults::~ShadowCullResults()
 }
 
 void DestroyShadowCullResults(ShadowCullResults* results) { delete results; }
+
+void CompleteShadowCasterCulling(ShadowCullResults* results)
+{
+    if (results == nullptr)
+        return;
+    for (ShadowedLightCull* light : results->lights)
+        if (!light->fence.IsEmpty())
+            CompleteJob(light->fence);
+}
 
 ShadowNodeGroup GetShadowNodeGroup(const ShadowCullResults& results, int group)
 {

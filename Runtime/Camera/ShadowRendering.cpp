@@ -135,15 +135,7 @@ void RenderShadowCasters(ShadowMapJobHeader& header, int view)
         }
         if (channels == nullptr)
             continue;
-        const TransformInfo& info = renderer->GetTransformInfo();
-        VisibleObject object;
-        object.worldMatrix = info.worldMatrix;
-        object.worldAABB = info.worldAABB;
-        object.localAABB = info.localAABB;
-        object.transformType = info.transformType;
-        object.renderer = renderer;
-        object.lodFade = item.lodFade;
-        object.receivedOffScreenLights = 0;
+        const VisibleObject object = MakeVisibleObject(renderer, item.lodFade);
         int passIndex = 0;
         batch.Add(renderer, object, pass.subMesh, pass.shader->GetShadowCasterPassOfSubShader(pass.subShader, passIndex), channels, true);
     }

@@ -68,6 +68,9 @@ struct ShadowCullResults
     ~ShadowCullResults();
 };
 void DestroyShadowCullResults(ShadowCullResults* results);
+// Waits for the caster culling of every shadowed light of the cull (null: nothing). The jobs read
+// the scene's nodes and the one-frame renderers: they must be done before the render ends.
+void CompleteShadowCasterCulling(ShadowCullResults* results);
 
 struct ShadowNodeGroup
 {

@@ -36,10 +36,7 @@ enum RenderMode
 
 class Canvas : public Behaviour
 {
-    DECLARE_OBJECT_CLASS(Canvas, Behaviour, ClassID_Canvas)
-    DECLARE_OBJECT_SERIALIZE()
-public:
-    explicit Canvas(int memLabel);
+    DECLARE_SERIALIZED_OBJECT_CLASS(Canvas, Behaviour, ClassID_Canvas)
     ~Canvas() override;
 
     // A canvas destroyed on its own tells the renderers below that they are no longer drawn here while

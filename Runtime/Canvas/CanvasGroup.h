@@ -9,10 +9,7 @@ namespace UI
 {
 class CanvasGroup : public Behaviour
 {
-    DECLARE_OBJECT_CLASS(CanvasGroup, Behaviour, ClassID_CanvasGroup)
-    DECLARE_OBJECT_SERIALIZE()
-public:
-    explicit CanvasGroup(int memLabel);
+    DECLARE_SERIALIZED_OBJECT_CLASS(CanvasGroup, Behaviour, ClassID_CanvasGroup)
 
     void PostLoad(int mode) override;
     void CheckConsistency() override;

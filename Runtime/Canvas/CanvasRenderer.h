@@ -95,10 +95,7 @@ struct CanvasSubMeshes
 
 class CanvasRenderer : public Zorvo::Component
 {
-    DECLARE_OBJECT_CLASS(CanvasRenderer, Zorvo::Component, ClassID_CanvasRenderer)
-    DECLARE_OBJECT_SERIALIZE()
-public:
-    explicit CanvasRenderer(int memLabel);
+    DECLARE_SERIALIZED_OBJECT_CLASS(CanvasRenderer, Zorvo::Component, ClassID_CanvasRenderer)
     ~CanvasRenderer() override;
 
     void CleanupBeforeDestroy() override;

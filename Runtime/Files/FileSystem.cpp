@@ -39,6 +39,17 @@ bool FileEnumerationEntry::SetPath(const char* text)
     return false;
 }
 
+const char* LastPathComponentOf(const char* path)
+{
+    if (path == nullptr)
+        return nullptr;
+    if (const char* slash = strrchr(path, '/'))
+        return slash + 1;
+    if (const char* backslash = strrchr(path, '\\'))
+        return backslash + 1;
+    return path;
+}
+
 bool IsSkippedByEnumerationFilter(const FileEnumerationEntry& entry, const char* name, uint32_t filter)
 {
     if (filter == 0)

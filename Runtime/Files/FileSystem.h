@@ -174,6 +174,9 @@ public:
     virtual uint64_t Size(FileSystemEntry& entry) = 0;
 };
 
+// The last component of a path, after its last '/' or, failing that, its last '\\'; null for null.
+const char* LastPathComponentOf(const char* path);
+
 class FileSystemHandler : public FileAccessorHandler
 {
 public:

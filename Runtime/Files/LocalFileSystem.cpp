@@ -257,13 +257,7 @@ bool LocalFileSystemPosix::ParentDirectory(const char* path, std::string& parent
 
 const char* LocalFileSystemPosix::LastPathComponent(const char* path)
 {
-    if (path == nullptr)
-        return nullptr;
-    if (const char* slash = strrchr(path, '/'))
-        return slash + 1;
-    if (const char* backslash = strrchr(path, '\\'))
-        return backslash + 1;
-    return path;
+    return LastPathComponentOf(path);
 }
 
 bool LocalFileSystemPosix::IsDirectory(FileSystemEntry& entry)

@@ -638,13 +638,7 @@ bool MemoryFileSystem::ParentDirectory(const char* path, std::string& parent)
 
 const char* MemoryFileSystem::LastPathComponent(const char* path)
 {
-    if (path == nullptr)
-        return nullptr;
-    if (const char* slash = strrchr(path, '/'))
-        return slash + 1;
-    if (const char* backslash = strrchr(path, '\\'))
-        return backslash + 1;
-    return path;
+    return LastPathComponentOf(path);
 }
 
 bool MemoryFileSystem::IsDirectory(FileSystemEntry& entry)

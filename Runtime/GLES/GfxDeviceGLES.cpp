@@ -2133,18 +2133,9 @@ void GfxDeviceGLES::GrabIntoRenderTexture(RenderSurfaceHandle colorIn, RenderSur
             if (floats)
             {
                 bytes.resize(size_t(width) * size_t(height) * 4u);
-                ImageDescriptor from;
-                from.format = kTexFormatRGBAFloat;
-                from.width = width;
-                from.height = height;
-                from.rowBytes = width * GetBytesPerPixel(kTexFormatRGBAFloat);
-                from.data = pixels.data();
-                ImageDescriptor to;
-                to.format = kTexFormatRGBA32;
-                to.width = width;
-                to.height = height;
-                to.rowBytes = width * 4;
-                to.data = bytes.data();
+                ImageDescriptor from = ImageView(kTexFormatRGBAFloat, width, height,
+                                                 width * GetBytesPerPixel(kTexFormatRGBAFloat), pixels.data());
+                ImageDescriptor to = ImageView(kTexFormatRGBA32, width, height, width * 4, bytes.data());
                 BlitImageDirect(to, from, 0);
                 upload = bytes.data();
             }
@@ -2169,12 +2160,7 @@ bool GfxDeviceGLES::CaptureScreenshot(int left, int bottom, int width, int heigh
 {
     if (rgba32 == nullptr)
         return false;
-    ImageDescriptor image;
-    image.format = 4;
-    image.width = width;
-    image.height = height;
-    image.rowBytes = width * 4;
-    image.data = rgba32;
+    ImageDescriptor image = ImageView(4, width, height, width * 4, rgba32);
     return ReadbackImage(image, left, bottom, width, height, 0, 0);
 }
 
@@ -2238,12 +2224,7 @@ bool GfxDeviceGLES::ReadbackImage(ImageDescriptor& image, int left, int bottom, 
     }
     if (!ok)
         return false;
-    ImageDescriptor from;
-    from.format = readFormat;
-    from.width = width;
-    from.height = height;
-    from.rowBytes = width * GetBytesPerPixel(readFormat);
-    from.data = pixels.data();
+    ImageDescriptor from = ImageView(readFormat, width, height, width * GetBytesPerPixel(readFormat), pixels.data());
     const ImageDescriptor to = GetSubImage(image, destX, destY, width, height);
     if (to.format == from.format)
     {

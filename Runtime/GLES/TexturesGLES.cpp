@@ -289,18 +289,10 @@ int64_t UploadTextureGLES(ApiGLES& api, GLuint texture, int dimension, int forma
             }
             else if (source != nullptr && convert)
             {
-                ImageDescriptor from;
-                from.format = format;
-                from.width = w;
-                from.height = h * d;
-                from.rowBytes = int32_t(GetRowBytes(w, format));
-                from.data = const_cast<uint8_t*>(source);
-                ImageDescriptor to;
-                to.format = uploadFormat;
-                to.width = w;
-                to.height = h * d;
-                to.rowBytes = int32_t(GetRowBytes(w, uploadFormat));
-                to.data = scratch.data();
+                ImageDescriptor from = ImageView(format, w, h * d, int32_t(GetRowBytes(w, format)),
+                                                 const_cast<uint8_t*>(source));
+                ImageDescriptor to = ImageView(uploadFormat, w, h * d, int32_t(GetRowBytes(w, uploadFormat)),
+                                               scratch.data());
                 BlitImageDirect(to, from, 0);
                 pixels = scratch.data();
             }
@@ -331,18 +323,10 @@ void UploadTextureSubImageGLES(ApiGLES& api, GLuint texture, int format, const u
         return;
     }
     std::vector<uint8_t> scratch(size_t(ComputeImageSize(width, height, uploadFormat)));
-    ImageDescriptor from;
-    from.format = format;
-    from.width = width;
-    from.height = height;
-    from.rowBytes = int32_t(GetRowBytes(width, format));
-    from.data = const_cast<uint8_t*>(data);
-    ImageDescriptor to;
-    to.format = uploadFormat;
-    to.width = width;
-    to.height = height;
-    to.rowBytes = int32_t(GetRowBytes(width, uploadFormat));
-    to.data = scratch.data();
+    ImageDescriptor from = ImageView(format, width, height, int32_t(GetRowBytes(width, format)),
+                                     const_cast<uint8_t*>(data));
+    ImageDescriptor to = ImageView(uploadFormat, width, height, int32_t(GetRowBytes(width, uploadFormat)),
+                                   scratch.data());
     BlitImageDirect(to, from, 0);
     api.glTexSubImage2D(GL_TEXTURE_2D, mipLevel, x, y, width, height, row.externalFormat, row.type, scratch.data());
 }

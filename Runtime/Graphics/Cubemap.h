@@ -9,10 +9,7 @@
 
 class Cubemap : public Texture2D
 {
-    DECLARE_OBJECT_CLASS(Cubemap, Texture2D, ClassID_Cubemap)
-    DECLARE_OBJECT_SERIALIZE()
-public:
-    explicit Cubemap(int memLabel);
+    DECLARE_SERIALIZED_OBJECT_CLASS(Cubemap, Texture2D, ClassID_Cubemap)
 
     int GetDimension() const override { return kTexDimCube; }
     // The image count argument is ignored: a cube map always has six faces.

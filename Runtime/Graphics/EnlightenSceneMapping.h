@@ -113,9 +113,7 @@ struct GISettings
     bool m_EnableBakedLightmaps = true;
     bool m_EnableRealtimeLightmaps = true;
 
-    static const char* GetTypeString() { return "GISettings"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = false;
+    DECLARE_SERIALIZE_NO_PPTR(GISettings)
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {

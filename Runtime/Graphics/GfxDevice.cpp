@@ -551,12 +551,7 @@ bool ReadbackImageTopRowFirst(GfxDevice& device, int x, int y, int width, int he
 {
     if (width <= 0 || height <= 0 || rgbaPixels == nullptr)
         return false;
-    ImageDescriptor image;
-    image.format = 4;
-    image.width = width;
-    image.height = height;
-    image.rowBytes = width * 4;
-    image.data = rgbaPixels;
+    ImageDescriptor image = ImageView(4, width, height, width * 4, rgbaPixels);
     if (!device.ReadbackImage(image, x, y, width, height, 0, 0))
         return false;
     const size_t row = size_t(width) * 4;

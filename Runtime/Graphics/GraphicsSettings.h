@@ -6,6 +6,7 @@
 
 #include "Runtime/ObjectModel/GameManager.h"
 #include "Runtime/ObjectModel/PPtr.h"
+#include "Runtime/Serialization/DeclareSerialize.h"
 
 // Shader objects belong to the shader system; the settings only keep references to them, stored with
 // the shader's class.
@@ -26,9 +27,7 @@ struct BuiltinShaderSettings
     int m_Mode = 1;
     PPtr<ShaderReference> m_Shader;
 
-    static const char* GetTypeString() { return "BuiltinShaderSettings"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = true;
+    DECLARE_SERIALIZE(BuiltinShaderSettings)
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {
@@ -39,10 +38,7 @@ struct BuiltinShaderSettings
 
 class GraphicsSettings : public GlobalGameManager
 {
-    DECLARE_OBJECT_CLASS(GraphicsSettings, GlobalGameManager, ClassID_GraphicsSettings)
-    DECLARE_OBJECT_SERIALIZE()
-public:
-    explicit GraphicsSettings(int memLabel);
+    DECLARE_SERIALIZED_OBJECT_CLASS(GraphicsSettings, GlobalGameManager, ClassID_GraphicsSettings)
     // Only the three modes go back to 1.
     void ResetToDefaults();
 

@@ -33,11 +33,9 @@ enum
 
 class RenderTexture : public Texture
 {
-    DECLARE_OBJECT_CLASS(RenderTexture, Texture, ClassID_RenderTexture)
-    DECLARE_OBJECT_SERIALIZE()
-public:
+    DECLARE_SERIALIZED_OBJECT_CLASS(RenderTexture, Texture, ClassID_RenderTexture)
+
     // 256 x 256, depth format 2, the device's default colour format, anti-aliasing 1, clamp, not created.
-    explicit RenderTexture(int memLabel);
     ~RenderTexture() override;
 
     void CleanupBeforeDestroy() override;

@@ -9,6 +9,7 @@
 
 #include "Runtime/Graphics/GfxDeviceTypes.h"
 #include "Runtime/ObjectModel/NamedObject.h"
+#include "Runtime/Serialization/DeclareSerialize.h"
 
 struct ImageDescriptor;
 
@@ -30,9 +31,7 @@ struct TextureSettings
     // Out-of-range filter and wrap modes from data are clamped.
     void Clamp();
 
-    static const char* GetTypeString() { return "GLTextureSettings"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = false;
+    DECLARE_SERIALIZE_TYPE("GLTextureSettings", false, false)
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {

@@ -12,9 +12,8 @@
 
 class Texture2D : public Texture
 {
-    DECLARE_OBJECT_CLASS(Texture2D, Texture, ClassID_Texture2D)
-    DECLARE_OBJECT_SERIALIZE()
-public:
+    DECLARE_SERIALIZED_OBJECT_CLASS(Texture2D, Texture, ClassID_Texture2D)
+
     // Creation flags of InitTexture.
     enum InitFlags
     {
@@ -34,7 +33,6 @@ public:
     };
     static constexpr int kMaxTextureSize = 16384;
 
-    explicit Texture2D(int memLabel);
     ~Texture2D() override;
 
     void CleanupBeforeDestroy() override;

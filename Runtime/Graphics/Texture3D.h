@@ -8,12 +8,10 @@
 
 class Texture3D : public Texture
 {
-    DECLARE_OBJECT_CLASS(Texture3D, Texture, ClassID_Texture3D)
-    DECLARE_OBJECT_SERIALIZE()
-public:
+    DECLARE_SERIALIZED_OBJECT_CLASS(Texture3D, Texture, ClassID_Texture3D)
+
     static constexpr int kMaxSize = 2048;
 
-    explicit Texture3D(int memLabel);
     ~Texture3D() override;
 
     void CleanupBeforeDestroy() override;

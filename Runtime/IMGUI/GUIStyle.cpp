@@ -1,5 +1,6 @@
 #include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/Textures/BuiltinTextures.h"
+#include "Runtime/Textures/TextureClasses.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
 
@@ -72,20 +73,7 @@ Texture2D* GUIClipTextureMake()
     texture->GetSettings().wrapMode = 1;
     texture->ApplySettings();
     texture->ReuploadImage();
-    Quillon::GlobalShaderProperties& globals = Quillon::GetGlobalShaderProperties();
-    if (globals.sheet != nullptr)
-    {
-        Quillon::ShaderTextureInfo info;
-        info.textureID = int32_t(texture->GetTextureID());
-        info.dimension = texture->GetDimension();
-        info.texelWidth = texture->GetTexelSizeX();
-        info.texelHeight = texture->GetTexelSizeY();
-        info.width = texture->GetGLWidth();
-        info.height = texture->GetGLHeight();
-        info.usage = texture->GetUsageMode();
-        info.colorSpace = texture->GetStoredColorSpace();
-        globals.sheet->SetTextureWithScaleAndOffset(PropertyNameToIndex("_GUIClipTexture"), &info, 1.0f, 1.0f, 0.0f, 0.0f);
-    }
+    BindGlobalTextureProperty(*texture, PropertyNameToIndex("_GUIClipTexture"));
     return texture;
 }
 

@@ -6,6 +6,7 @@
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Rect.h"
 #include "Runtime/Math/Vector2.h"
+#include "Runtime/Serialization/DeclareSerialize.h"
 
 #include <cstdint>
 #include <string>
@@ -33,9 +34,7 @@ struct GUIStyleState
     int background = 0; // Texture2D instance ID
     ColorRGBAf textColor = ColorRGBAf(0, 0, 0, 1);
 
-    static const char* GetTypeString() { return "GUIStyleState"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = true;
+    DECLARE_SERIALIZE(GUIStyleState)
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer);
 };
@@ -44,9 +43,7 @@ struct GUIRectOffset
 {
     int left = 0, right = 0, top = 0, bottom = 0;
 
-    static const char* GetTypeString() { return "RectOffset"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = false;
+    DECLARE_SERIALIZE_TYPE("RectOffset", false, false)
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer);
 
@@ -82,9 +79,7 @@ public:
     bool m_StretchHeight = false;
 
     // Every field but the clip offset, in the order above.
-    static const char* GetTypeString() { return "GUIStyle"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = true;
+    DECLARE_SERIALIZE(GUIStyle)
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer);
 

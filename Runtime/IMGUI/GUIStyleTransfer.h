@@ -41,9 +41,7 @@ using FontReference = InstanceReference<FontReferenceName>;
 struct StoredColor
 {
     ColorRGBAf& color;
-    static const char* GetTypeString() { return "ColorRGBA"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = false;
+    DECLARE_SERIALIZE_TYPE("ColorRGBA", false, false)
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Runtime/ObjectModel/GameManager.h"
+#include "Runtime/Serialization/DeclareSerialize.h"
 
 // Key codes 0..569: 323..329 mouse buttons 0..6, 330 + 20 * joystick + button the joystick buttons.
 constexpr int kKeyCodeCount = 570;
@@ -36,9 +37,7 @@ class InputManager;
 class InputAxis
 {
 public:
-    static const char* GetTypeString() { return "InputAxis"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = false;
+    DECLARE_SERIALIZE_NO_PPTR(InputAxis)
 
     InputAxis();
     explicit InputAxis(const std::string& name);
@@ -88,10 +87,7 @@ private:
 
 class InputManager : public GlobalGameManager
 {
-    DECLARE_OBJECT_CLASS(InputManager, GlobalGameManager, ClassID_InputManager)
-    DECLARE_OBJECT_SERIALIZE()
-public:
-    explicit InputManager(int memLabel);
+    DECLARE_SERIALIZED_OBJECT_CLASS(InputManager, GlobalGameManager, ClassID_InputManager)
     ~InputManager() override;
 
     void CheckConsistency() override;

@@ -2,7 +2,7 @@
 #include "Runtime/Core/ModuleInterfaces.h"
 #include "Runtime/Lighting/ActiveLights.h"
 #include "Runtime/Lighting/LightRenderServices.h"
-#include "Runtime/Lighting/StoredLayerMask.h"
+#include "Runtime/Serialization/StoredLayerMask.h"
 #include "Runtime/ObjectModel/ObjectTransferImplementation.h"
 
 #include <cmath>

@@ -12,6 +12,7 @@
 #include "Runtime/Memory/DynamicArray.h"
 #include "Runtime/ObjectModel/Behaviour.h"
 #include "Runtime/ObjectModel/PPtr.h"
+#include "Runtime/Serialization/DeclareSerialize.h"
 
 class Texture;
 class RenderingCommandBuffer;
@@ -41,9 +42,7 @@ struct LightShadowSettings
     float m_Strength;
     float m_Bias;
     float m_NormalBias;
-    static const char* GetTypeString() { return "ShadowSettings"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = false;
+    DECLARE_SERIALIZE_TYPE("ShadowSettings", false, false)
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer);
 };
@@ -52,10 +51,7 @@ struct LightFlareRef { static constexpr int kClassID = ClassID_Flare; };
 
 class Light : public Behaviour
 {
-    DECLARE_OBJECT_CLASS(Light, Behaviour, ClassID_Light)
-    DECLARE_OBJECT_SERIALIZE()
-public:
-    explicit Light(int memLabel);
+    DECLARE_SERIALIZED_OBJECT_CLASS(Light, Behaviour, ClassID_Light)
     ~Light() override;
     void ResetToDefaults() override;
     void CleanupBeforeDestroy() override;

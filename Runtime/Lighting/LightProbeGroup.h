@@ -16,10 +16,7 @@ struct LightProbeGroupNode
 
 class LightProbeGroup : public Behaviour
 {
-    DECLARE_OBJECT_CLASS(LightProbeGroup, Behaviour, ClassID_LightProbeGroup)
-    DECLARE_OBJECT_SERIALIZE()
-public:
-    explicit LightProbeGroup(int memLabel);
+    DECLARE_SERIALIZED_OBJECT_CLASS(LightProbeGroup, Behaviour, ClassID_LightProbeGroup)
     ~LightProbeGroup() override;
 
     void AddToManager() override;

@@ -13,14 +13,13 @@
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Memory/DynamicArray.h"
 #include "Runtime/ObjectModel/NamedObject.h"
+#include "Runtime/Serialization/DeclareSerialize.h"
 #include "Runtime/Serialization/Hash128.h"
 
 // A Vector3f stored with the math-value meta flag on its value node.
 struct ProbeVector3f : Vector3f
 {
-    static const char* GetTypeString() { return "Vector3f"; }
-    static constexpr bool kAllowTransferOptimization = true;
-    static constexpr bool kMightContainPPtr = false;
+    DECLARE_SERIALIZE_TYPE("Vector3f", true, false)
 
     ProbeVector3f() : Vector3f(0.0f, 0.0f, 0.0f) {}
     ProbeVector3f(const Vector3f& v) : Vector3f(v) {}
@@ -39,9 +38,7 @@ struct ProbeVector3f : Vector3f
 // Rows 0..2, columns 0..3.
 struct ProbeMatrix3x4f
 {
-    static const char* GetTypeString() { return "Matrix3x4f"; }
-    static constexpr bool kAllowTransferOptimization = true;
-    static constexpr bool kMightContainPPtr = false;
+    DECLARE_SERIALIZE_TYPE("Matrix3x4f", true, false)
 
     float e[3][4] = {};
 
@@ -61,9 +58,7 @@ struct ProbeMatrix3x4f
 // hull probes and a negative fourth index: -1 for a cubic ray parameter, any other for a quadratic.
 struct Tetrahedron
 {
-    static const char* GetTypeString() { return "Tetrahedron"; }
-    static constexpr bool kAllowTransferOptimization = true;
-    static constexpr bool kMightContainPPtr = false;
+    DECLARE_SERIALIZE_OPTIMIZE_TRANSFER(Tetrahedron)
 
     int32_t indices[4] = {0, 0, 0, 0};
     int32_t neighbors[4] = {-1, -1, -1, -1};
@@ -84,9 +79,7 @@ struct Tetrahedron
 
 struct ProbeSetTetrahedralization
 {
-    static const char* GetTypeString() { return "ProbeSetTetrahedralization"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = false;
+    DECLARE_SERIALIZE_NO_PPTR(ProbeSetTetrahedralization)
 
     dynamic_array<Tetrahedron> m_Tetrahedra;
     dynamic_array<ProbeVector3f> m_HullRays;
@@ -101,9 +94,7 @@ struct ProbeSetTetrahedralization
 
 struct ProbeSetIndex
 {
-    static const char* GetTypeString() { return "ProbeSetIndex"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = false;
+    DECLARE_SERIALIZE_NO_PPTR(ProbeSetIndex)
 
     Hash128 m_Hash;
     int32_t m_Offset = 0;
@@ -121,9 +112,7 @@ struct ProbeSetIndex
 // A coefficient set as stored: 27 floats "sh[ 0]".."sh[26]".
 struct StoredSphericalHarmonicsL2 : SphericalHarmonicsL2
 {
-    static const char* GetTypeString() { return "SphericalHarmonicsL2"; }
-    static constexpr bool kAllowTransferOptimization = true;
-    static constexpr bool kMightContainPPtr = false;
+    DECLARE_SERIALIZE_TYPE("SphericalHarmonicsL2", true, false)
 
     StoredSphericalHarmonicsL2() { Clear(); }
     StoredSphericalHarmonicsL2(const SphericalHarmonicsL2& sh) : SphericalHarmonicsL2(sh) {}
@@ -147,9 +136,7 @@ struct Hash128Less
 
 struct LightProbeData
 {
-    static const char* GetTypeString() { return "LightProbeData"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = false;
+    DECLARE_SERIALIZE_NO_PPTR(LightProbeData)
 
     ProbeSetTetrahedralization m_Tetrahedralization;
     dynamic_array<ProbeSetIndex> m_ProbeSets;
@@ -185,10 +172,7 @@ struct RealtimeProbeOutput
 
 class LightProbes : public NamedObject
 {
-    DECLARE_OBJECT_CLASS(LightProbes, NamedObject, ClassID_LightProbes)
-    DECLARE_OBJECT_SERIALIZE()
-public:
-    explicit LightProbes(int memLabel);
+    DECLARE_SERIALIZED_OBJECT_CLASS(LightProbes, NamedObject, ClassID_LightProbes)
 
     LightProbeData& GetData() { return m_Data; }
     const LightProbeData& GetData() const { return m_Data; }

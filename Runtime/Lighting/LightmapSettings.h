@@ -33,10 +33,7 @@ struct LightmapData
 
 class LightmapSettings : public LevelGameManager
 {
-    DECLARE_OBJECT_CLASS(LightmapSettings, LevelGameManager, ClassID_LightmapSettings)
-    DECLARE_OBJECT_SERIALIZE()
-public:
-    explicit LightmapSettings(int memLabel);
+    DECLARE_SERIALIZED_OBJECT_CLASS(LightmapSettings, LevelGameManager, ClassID_LightmapSettings)
     void ResetToDefaults();
     void PostLoad(int mode) override;
 

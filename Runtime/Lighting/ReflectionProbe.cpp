@@ -1,6 +1,6 @@
 #include "Runtime/Lighting/ReflectionProbe.h"
 #include "Runtime/Core/ModuleInterfaces.h"
-#include "Runtime/Lighting/StoredLayerMask.h"
+#include "Runtime/Serialization/StoredLayerMask.h"
 #include "Runtime/ObjectModel/ObjectTransferImplementation.h"
 
 #include <algorithm>

@@ -27,10 +27,7 @@ enum ReflectionProbeMode
 
 class ReflectionProbe : public Behaviour
 {
-    DECLARE_OBJECT_CLASS(ReflectionProbe, Behaviour, ClassID_ReflectionProbe)
-    DECLARE_OBJECT_SERIALIZE()
-public:
-    explicit ReflectionProbe(int memLabel);
+    DECLARE_SERIALIZED_OBJECT_CLASS(ReflectionProbe, Behaviour, ClassID_ReflectionProbe)
     void ResetToDefaults() override;
     void CheckConsistency() override;
     void AddToManager() override;

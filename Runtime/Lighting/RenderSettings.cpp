@@ -12,6 +12,7 @@
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Lighting/Light.h"
+#include "Runtime/Lighting/LightProbes.h"
 #include "Runtime/Mono/BuiltinResourceManager.h"
 #include "Runtime/Textures/BuiltinTextures.h"
 #include "Runtime/ObjectModel/ClassRegistry.h"
@@ -31,32 +32,12 @@ IMPLEMENT_OBJECT_CLASS(RenderSettings)
 
 namespace
 {
-// The serialized form of a probe: 27 floats "sh[ 0]" .. "sh[26]".
-struct SerializedSH
-{
-    float sh[SphericalHarmonicsL2::kFloatCount];
-    static const char* GetTypeString() { return "SphericalHarmonicsL2"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = false;
-    template<class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        static const char* const kNames[27] = {"sh[ 0]", "sh[ 1]", "sh[ 2]", "sh[ 3]", "sh[ 4]", "sh[ 5]", "sh[ 6]",
-                                               "sh[ 7]", "sh[ 8]", "sh[ 9]", "sh[10]", "sh[11]", "sh[12]", "sh[13]",
-                                               "sh[14]", "sh[15]", "sh[16]", "sh[17]", "sh[18]", "sh[19]", "sh[20]",
-                                               "sh[21]", "sh[22]", "sh[23]", "sh[24]", "sh[25]", "sh[26]"};
-        for (int i = 0; i < 27; ++i)
-            transfer.Transfer(sh[i], kNames[i]);
-    }
-};
-
 template<class TransferFunction>
 void TransferSH(TransferFunction& transfer, SphericalHarmonicsL2& probe, const char* name)
 {
-    SerializedSH s;
-    std::memcpy(s.sh, probe.sh, sizeof(s.sh));
-    transfer.Transfer(s, name);
-    std::memcpy(probe.sh, s.sh, sizeof(s.sh));
+    StoredSphericalHarmonicsL2 stored(probe);
+    transfer.Transfer(stored, name);
+    probe = stored;
 }
 
 bool IsLinear() { return ::GetActiveColorSpace() == 1; }

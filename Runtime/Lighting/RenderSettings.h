@@ -36,10 +36,7 @@ enum AmbientMode
 
 class RenderSettings : public LevelGameManager
 {
-    DECLARE_OBJECT_CLASS(RenderSettings, LevelGameManager, ClassID_RenderSettings)
-    DECLARE_OBJECT_SERIALIZE()
-public:
-    explicit RenderSettings(int memLabel);
+    DECLARE_SERIALIZED_OBJECT_CLASS(RenderSettings, LevelGameManager, ClassID_RenderSettings)
 
     void ResetToDefaults();
     void PostLoad(int mode) override;

@@ -3,6 +3,7 @@
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector3.h"
+#include "Runtime/Serialization/DeclareSerialize.h"
 
 // Axis-aligned box as centre and half sizes.
 struct AABB
@@ -22,9 +23,7 @@ struct AABB
 
     bool operator==(const AABB& o) const { return m_Center == o.m_Center && m_Extent == o.m_Extent; }
 
-    static const char* GetTypeString() { return "AABB"; }
-    static constexpr bool kAllowTransferOptimization = true;
-    static constexpr bool kMightContainPPtr = false;
+    DECLARE_SERIALIZE_OPTIMIZE_TRANSFER(AABB)
 
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)

@@ -5,6 +5,7 @@
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Memory/DynamicArray.h"
+#include "Runtime/Serialization/DeclareSerialize.h"
 
 // One Hermite key. A slope component of +infinity marks a stepped (constant) segment.
 template<class T>
@@ -18,9 +19,7 @@ struct KeyframeTpl
     KeyframeTpl();
     KeyframeTpl(float t, const T& v);
 
-    static const char* GetTypeString() { return "Keyframe"; }
-    static constexpr bool kAllowTransferOptimization = true;
-    static constexpr bool kMightContainPPtr = false;
+    DECLARE_SERIALIZE_TYPE("Keyframe", true, false)
 
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)
@@ -106,9 +105,7 @@ public:
     const Cache& GetEvaluationCache() const { return m_Cache; }
     const Cache& GetClampCache() const { return m_ClampCache; }
 
-    static const char* GetTypeString() { return "AnimationCurve"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = false;
+    DECLARE_SERIALIZE_TYPE("AnimationCurve", false, false)
 
     // The asset format: "m_Curve", "m_PreInfinity", "m_PostInfinity". The evaluation caches are
     // not part of it and start over after every transfer.

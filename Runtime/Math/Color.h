@@ -1,4 +1,5 @@
 #pragma once
+#include "Runtime/Serialization/DeclareSerialize.h"
 
 #include <cstdint>
 #include <string_view>
@@ -22,9 +23,7 @@ struct ColorRGBA32
 
     // Serialized as "ColorRGBA" version 2: one "unsigned int" field "rgba" (memory order r, g, b, a). Version 1
     // was the four-float layout of ColorRGBAf.
-    static const char* GetTypeString() { return "ColorRGBA"; }
-    static constexpr bool kAllowTransferOptimization = true;
-    static constexpr bool kMightContainPPtr = false;
+    DECLARE_SERIALIZE_TYPE("ColorRGBA", true, false)
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "Runtime/Math/Color.h"
+#include "Runtime/Serialization/DeclareSerialize.h"
 
 // Compact table a gradient is turned into for the particle system's integer interpolation.
 // Words 0-15: packed colour at each distinct key time; 16-31: the times (0-65535) ascending;
@@ -35,9 +36,7 @@ public:
 
     void BuildOptimized(OptimizedGradient& out) const;
 
-    static const char* GetTypeString() { return "GradientNEW"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = false;
+    DECLARE_SERIALIZE_TYPE("GradientNEW", false, false)
 
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)

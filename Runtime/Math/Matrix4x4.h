@@ -5,6 +5,7 @@
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Math/Vector4.h"
+#include "Runtime/Serialization/DeclareSerialize.h"
 
 class Matrix3x3f;
 
@@ -27,9 +28,7 @@ public:
     const float& operator[](int i) const { return m_Data[i]; }
     float* GetPtr() { return m_Data; }
     // Stored row by row as "e00" ... "e33" (row digit first), so arrays are moved element by element.
-    static const char* GetTypeString() { return "Matrix4x4f"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = false;
+    DECLARE_SERIALIZE_NO_PPTR(Matrix4x4f)
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/Math/Vector3.h"
+#include "Runtime/Serialization/DeclareSerialize.h"
 
 class Matrix3x3f;
 class Matrix4x4f;
@@ -34,9 +35,7 @@ struct Quaternionf
             w * b.w - x * b.x - y * b.y - z * b.z);
     }
 
-    static const char* GetTypeString() { return "Quaternionf"; }
-    static constexpr bool kAllowTransferOptimization = true;
-    static constexpr bool kMightContainPPtr = false;
+    DECLARE_SERIALIZE_OPTIMIZE_TRANSFER(Quaternionf)
 
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/Math/Vector2.h"
+#include "Runtime/Serialization/DeclareSerialize.h"
 
 // Rectangle by corner (x, y) and size.
 struct Rectf
@@ -14,9 +15,7 @@ struct Rectf
     float GetYMax() const { return y + height; }
     bool operator==(const Rectf& o) const { return x == o.x && y == o.y && width == o.width && height == o.height; }
 
-    static const char* GetTypeString() { return "Rectf"; }
-    static constexpr bool kAllowTransferOptimization = true;
-    static constexpr bool kMightContainPPtr = false;
+    DECLARE_SERIALIZE_OPTIMIZE_TRANSFER(Rectf)
 
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)

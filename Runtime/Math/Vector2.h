@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/Math/MathConstants.h"
+#include "Runtime/Serialization/DeclareSerialize.h"
 
 struct Vector2f
 {
@@ -23,9 +24,7 @@ struct Vector2f
     bool operator==(const Vector2f& o) const { return x == o.x && y == o.y; }
     bool operator!=(const Vector2f& o) const { return !(*this == o); }
 
-    static const char* GetTypeString() { return "Vector2f"; }
-    static constexpr bool kAllowTransferOptimization = true;
-    static constexpr bool kMightContainPPtr = false;
+    DECLARE_SERIALIZE_OPTIMIZE_TRANSFER(Vector2f)
 
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/Math/MathConstants.h"
+#include "Runtime/Serialization/DeclareSerialize.h"
 
 struct Vector3f
 {
@@ -27,9 +28,7 @@ struct Vector3f
     bool operator==(const Vector3f& o) const { return x == o.x && y == o.y && z == o.z; }
     bool operator!=(const Vector3f& o) const { return !(*this == o); }
 
-    static const char* GetTypeString() { return "Vector3f"; }
-    static constexpr bool kAllowTransferOptimization = true;
-    static constexpr bool kMightContainPPtr = false;
+    DECLARE_SERIALIZE_OPTIMIZE_TRANSFER(Vector3f)
 
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)

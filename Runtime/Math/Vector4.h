@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Runtime/Math/Vector3.h"
+#include "Runtime/Serialization/DeclareSerialize.h"
 
 struct Vector4f
 {
@@ -14,9 +15,7 @@ struct Vector4f
     const float& operator[](int i) const { return (&x)[i]; }
     bool operator==(const Vector4f& o) const { return x == o.x && y == o.y && z == o.z && w == o.w; }
 
-    static const char* GetTypeString() { return "Vector4f"; }
-    static constexpr bool kAllowTransferOptimization = true;
-    static constexpr bool kMightContainPPtr = false;
+    DECLARE_SERIALIZE_OPTIMIZE_TRANSFER(Vector4f)
 
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)

@@ -7,6 +7,16 @@
 
 class StackAllocator;
 
+// Declares, in a concrete allocator, the operations of the interface that every allocator must
+// implement itself.
+#define DECLARE_ALLOCATOR_OPERATIONS()                                                             \
+    void* Allocate(size_t size, int align) override;                                               \
+    void* Reallocate(void* ptr, size_t size, int align) override;                                  \
+    void Deallocate(void* ptr) override;                                                           \
+    bool TryDeallocate(void* ptr) override;                                                        \
+    bool Contains(const void* ptr) override;                                                       \
+    size_t GetPtrSize(const void* ptr) override;
+
 class BaseAllocator
 {
 public:

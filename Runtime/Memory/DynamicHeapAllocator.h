@@ -13,12 +13,7 @@ public:
     DynamicHeapAllocator(size_t poolSize, size_t splitLimit, bool useLocking, uint64_t unused, const char* name);
     ~DynamicHeapAllocator() override;
 
-    void* Allocate(size_t size, int align) override;
-    void* Reallocate(void* ptr, size_t size, int align) override;
-    void Deallocate(void* ptr) override;
-    bool TryDeallocate(void* ptr) override;
-    bool Contains(const void* ptr) override;
-    size_t GetPtrSize(const void* ptr) override;
+    DECLARE_ALLOCATOR_OPERATIONS()
     bool CheckIntegrity() override;
 
     // Number of pools now held (both lists).

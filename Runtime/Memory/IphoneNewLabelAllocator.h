@@ -16,12 +16,7 @@ public:
     explicit IphoneNewLabelAllocator(const char* name);
     ~IphoneNewLabelAllocator() override;
 
-    void* Allocate(size_t size, int align) override;
-    void* Reallocate(void* ptr, size_t size, int align) override;
-    void Deallocate(void* ptr) override;
-    bool TryDeallocate(void* ptr) override;
-    bool Contains(const void* ptr) override;
-    size_t GetPtrSize(const void* ptr) override;
+    DECLARE_ALLOCATOR_OPERATIONS()
 
 private:
     void* AllocateSmallSlow(size_t size, int cls);

@@ -1,6 +1,20 @@
 #include "Runtime/Memory/PointerRegistry.h"
 
 #include <cstdlib>
+#include <type_traits>
+
+namespace
+{
+// The third-level table of an address below a window's top table, or null where a level is missing.
+template<class Level1>
+auto Level3Of(const Level1* window, uintptr_t address) -> std::remove_reference_t<decltype(window->tables[0]->tables[0])>
+{
+    if (window == nullptr)
+        return nullptr;
+    const auto* level2 = window->tables[(address >> 25) & 127];
+    return level2 != nullptr ? level2->tables[(address >> 18) & 127] : nullptr;
+}
+} // namespace
 
 PointerRegistry::PointerRegistry(size_t* overheadCounter) : m_WindowHigh{}, m_Windows{}, m_Overhead(overheadCounter)
 {
@@ -139,12 +153,7 @@ bool PointerRegistry::Remove(const void* ptr)
         m_Spill[slot] = 1;
         return true;
     }
-    if (m_Windows[w] == nullptr)
-        return false;
-    Level2* level2 = m_Windows[w]->tables[(address >> 25) & 127];
-    if (level2 == nullptr)
-        return false;
-    Level3* level3 = level2->tables[(address >> 18) & 127];
+    auto* level3 = Level3Of(m_Windows[w], address);
     if (level3 == nullptr)
         return false;
     Leaf*& leaf = level3->leaves[(address >> 13) & 31];
@@ -177,12 +186,7 @@ bool PointerRegistry::Contains(const void* ptr)
     int w = FindWindow(address, false);
     if (w < 0)
         return SpillContains(address);
-    if (m_Windows[w] == nullptr)
-        return false;
-    Level2* level2 = m_Windows[w]->tables[(address >> 25) & 127];
-    if (level2 == nullptr)
-        return false;
-    Level3* level3 = level2->tables[(address >> 18) & 127];
+    auto* level3 = Level3Of(m_Windows[w], address);
     if (level3 == nullptr)
         return false;
     Leaf* leaf = level3->leaves[(address >> 13) & 31];

@@ -9,12 +9,7 @@ public:
     StackAllocator(size_t blockSize, const char* name);
     ~StackAllocator() override;
 
-    void* Allocate(size_t size, int align) override;
-    void* Reallocate(void* ptr, size_t size, int align) override;
-    void Deallocate(void* ptr) override;
-    bool TryDeallocate(void* ptr) override;
-    bool Contains(const void* ptr) override;
-    size_t GetPtrSize(const void* ptr) override;
+    DECLARE_ALLOCATOR_OPERATIONS()
     void FrameMaintenance(bool cleanup) override;
 
     // Replaces the block by one of the given size; the stack must be empty.

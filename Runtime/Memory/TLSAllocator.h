@@ -11,12 +11,7 @@ public:
     explicit TLSAllocator(const char* name);
     ~TLSAllocator() override;
 
-    void* Allocate(size_t size, int align) override;
-    void* Reallocate(void* ptr, size_t size, int align) override;
-    void Deallocate(void* ptr) override;
-    bool TryDeallocate(void* ptr) override;
-    bool Contains(const void* ptr) override;
-    size_t GetPtrSize(const void* ptr) override;
+    DECLARE_ALLOCATOR_OPERATIONS()
     bool IsAvailable() override;
     size_t GetUsedBytes() override;
     size_t GetReservedBytes() override;

@@ -14,12 +14,7 @@ public:
     ThreadsafeLinearAllocator(size_t blockSize, int maxBlockCount, const char* name);
     ~ThreadsafeLinearAllocator() override;
 
-    void* Allocate(size_t size, int align) override;
-    void* Reallocate(void* ptr, size_t size, int align) override;
-    void Deallocate(void* ptr) override;
-    bool TryDeallocate(void* ptr) override;
-    bool Contains(const void* ptr) override;
-    size_t GetPtrSize(const void* ptr) override;
+    DECLARE_ALLOCATOR_OPERATIONS()
     size_t GetUsedBytes() override;
     size_t GetReservedBytes() override;
 

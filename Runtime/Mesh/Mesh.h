@@ -69,9 +69,8 @@ const MeshDeviceVertexSupport& GetMeshDeviceVertexSupport();
 
 class Mesh : public NamedObject
 {
-    DECLARE_OBJECT_CLASS(Mesh, NamedObject, ClassID_Mesh)
-    DECLARE_OBJECT_SERIALIZE()
-public:
+    DECLARE_SERIALIZED_OBJECT_CLASS(Mesh, NamedObject, ClassID_Mesh)
+
     enum StateBits : uint8_t
     {
         kVertexDataChanged = 1 << 0,
@@ -91,7 +90,6 @@ public:
     };
     static constexpr uint32_t kMaxVertexCount = 65535;
 
-    explicit Mesh(int memLabel);
     ~Mesh() override;
 
     void CleanupBeforeDestroy() override;

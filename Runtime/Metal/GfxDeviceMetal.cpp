@@ -1086,12 +1086,8 @@ void GfxDeviceMetal::Upload(TextureID texture, int dimension, int format, const 
                 const uint8_t* bytes = source;
                 if (uploadFormat != format)
                 {
-                    ImageDescriptor from;
-                    from.format = format;
-                    from.width = w;
-                    from.height = h;
-                    from.rowBytes = int32_t(GetRowBytes(w, format));
-                    from.data = const_cast<uint8_t*>(source);
+                    ImageDescriptor from = ImageView(format, w, h, int32_t(GetRowBytes(w, format)),
+                                                     const_cast<uint8_t*>(source));
                     ImageDescriptor to = from;
                     to.format = uploadFormat;
                     to.rowBytes = int32_t(GetRowBytes(w, uploadFormat));
@@ -1948,12 +1944,7 @@ void GfxDeviceMetal::GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurf
             std::vector<uint8_t> pixels(size_t(width) * size_t(height) * 4);
             from->GetBytes(pixels.data(), uint32_t(width) * 4, uint32_t(x), uint32_t(originRow), uint32_t(width),
                            uint32_t(height), 0, 0);
-            ImageDescriptor read;
-            read.format = bgra ? 14 : 4;
-            read.width = width;
-            read.height = height;
-            read.rowBytes = width * 4;
-            read.data = pixels.data();
+            ImageDescriptor read = ImageView(bgra ? 14 : 4, width, height, width * 4, pixels.data());
             std::vector<uint8_t> halves(size_t(width) * size_t(height) * 8);
             ImageDescriptor half = read;
             half.format = 17;

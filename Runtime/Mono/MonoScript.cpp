@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <mutex>
+#include <type_traits>
 #include <unordered_map>
 
 #include "Platform/Managed/Enumerator.h"
@@ -535,39 +536,30 @@ void MonoScript::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_Namespace, "m_Namespace", 0x10);
     transfer.Transfer(m_AssemblyName, "m_AssemblyName", 0x10);
     transfer.Transfer(m_IsEditorScript, "m_IsEditorScript", 0x1);
+    // Older stored scripts name their assembly by an identifier instead of a file name.
+    if constexpr (std::is_same_v<TransferFunction, TolerantReadTransfer>)
+        if (transfer.IsVersionSmallerOrEqual(1))
+            ReadAssemblyIdentifier(transfer);
 }
 
-// Older stored scripts name their assembly by an identifier instead of a file name.
-template<>
-void MonoScript::Transfer(TolerantReadTransfer& transfer)
+void MonoScript::ReadAssemblyIdentifier(TolerantReadTransfer& transfer)
 {
-    TransferNamePart(transfer);
-    transfer.Transfer(m_ExecutionOrder, "m_ExecutionOrder", 0x10);
-    for (int i = 0; i < 16; ++i)
-        transfer.Transfer(m_PropertiesHash[i], "bytes");
-    transfer.Transfer(m_ClassName, "m_ClassName", 0x10);
-    transfer.Transfer(m_Namespace, "m_Namespace", 0x10);
-    transfer.Transfer(m_AssemblyName, "m_AssemblyName", 0x10);
-    transfer.Transfer(m_IsEditorScript, "m_IsEditorScript", 0x1);
-    if (transfer.IsVersionSmallerOrEqual(1))
+    std::string identifier;
+    transfer.Transfer(identifier, "m_AssemblyIdentifier");
+    if (transfer.DidReadLastField())
     {
-        std::string identifier;
-        transfer.Transfer(identifier, "m_AssemblyIdentifier");
-        if (transfer.DidReadLastField())
+        if (identifier == "Zorvo Engine Special")
         {
-            if (identifier == "Zorvo Engine Special")
-            {
-                m_AssemblyName = "ZorvoEngine.dll";
-                m_Namespace = "ZorvoEngine";
-            }
-            else if (identifier == "Zorvo Editor Special")
-            {
-                m_AssemblyName = "ZorvoEditor.dll";
-                m_Namespace = "ZorvoEditor";
-            }
-            else
-                m_AssemblyName = "Assembly - " + identifier + ".dll";
+            m_AssemblyName = "ZorvoEngine.dll";
+            m_Namespace = "ZorvoEngine";
         }
+        else if (identifier == "Zorvo Editor Special")
+        {
+            m_AssemblyName = "ZorvoEditor.dll";
+            m_Namespace = "ZorvoEditor";
+        }
+        else
+            m_AssemblyName = "Assembly - " + identifier + ".dll";
     }
 }
 

@@ -155,6 +155,9 @@ public:
     DECLARE_OBJECT_SERIALIZE()
 
 private:
+    // An assembly identifier of the oldest stored scripts, turned into the assembly and namespace.
+    void ReadAssemblyIdentifier(TolerantReadTransfer& transfer);
+
     int32_t m_ExecutionOrder = 0;
     uint8_t m_PropertiesHash[16] = {};
     MonoScriptCache* m_ScriptCache = nullptr;

@@ -11,16 +11,14 @@ class Transform;
 
 class NavMeshAgent : public Behaviour
 {
-    DECLARE_OBJECT_CLASS(NavMeshAgent, Behaviour, ClassID_NavMeshAgent)
-    DECLARE_OBJECT_SERIALIZE()
-public:
+    DECLARE_SERIALIZED_OBJECT_CLASS(NavMeshAgent, Behaviour, ClassID_NavMeshAgent)
+
     enum UpdateFlags : uint8_t
     {
         kUpdatePosition = 1,
         kUpdateRotation = 2,
     };
 
-    explicit NavMeshAgent(int memLabel);
     ~NavMeshAgent() override;
 
     void PostLoad(int mode) override;

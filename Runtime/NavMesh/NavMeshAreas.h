@@ -18,10 +18,7 @@ struct NavMeshAreaData
 
 class NavMeshAreas : public GlobalGameManager
 {
-    DECLARE_OBJECT_CLASS(NavMeshAreas, GlobalGameManager, ClassID_NavMeshAreas)
-    DECLARE_OBJECT_SERIALIZE()
-public:
-    explicit NavMeshAreas(int memLabel);
+    DECLARE_SERIALIZED_OBJECT_CLASS(NavMeshAreas, GlobalGameManager, ClassID_NavMeshAreas)
     ~NavMeshAreas() override;
 
     void PostLoad(int mode) override;

@@ -18,10 +18,7 @@ void SetNavMeshDataCleanupHook(NavMeshDataCleanupHook hook);
 
 class NavMeshData : public NamedObject
 {
-    DECLARE_OBJECT_CLASS(NavMeshData, NamedObject, ClassID_NavMeshData)
-    DECLARE_OBJECT_SERIALIZE()
-public:
-    explicit NavMeshData(int memLabel);
+    DECLARE_SERIALIZED_OBJECT_CLASS(NavMeshData, NamedObject, ClassID_NavMeshData)
     ~NavMeshData() override;
 
     void CleanupBeforeDestroy() override;

@@ -22,9 +22,8 @@ struct NavMeshObstacleShape
 
 class NavMeshObstacle : public Behaviour
 {
-    DECLARE_OBJECT_CLASS(NavMeshObstacle, Behaviour, ClassID_NavMeshObstacle)
-    DECLARE_OBJECT_SERIALIZE()
-public:
+    DECLARE_SERIALIZED_OBJECT_CLASS(NavMeshObstacle, Behaviour, ClassID_NavMeshObstacle)
+
     enum Shape
     {
         kCapsule = 0,
@@ -38,7 +37,6 @@ public:
         kRefreshRequired = 8,
     };
 
-    explicit NavMeshObstacle(int memLabel);
     ~NavMeshObstacle() override;
 
     void PostLoad(int mode) override;

@@ -15,19 +15,13 @@ class LoadedObjectQueue;
 
 class NavMeshObsolete : public NamedObject
 {
-    DECLARE_OBJECT_CLASS(NavMeshObsolete, NamedObject, ClassID_NavMeshObsolete)
-    DECLARE_OBJECT_SERIALIZE()
-public:
-    explicit NavMeshObsolete(int memLabel);
+    DECLARE_SERIALIZED_OBJECT_CLASS(NavMeshObsolete, NamedObject, ClassID_NavMeshObsolete)
     ~NavMeshObsolete() override;
 };
 
 class NavMeshSettings : public LevelGameManager
 {
-    DECLARE_OBJECT_CLASS(NavMeshSettings, LevelGameManager, ClassID_NavMeshSettings)
-    DECLARE_OBJECT_SERIALIZE()
-public:
-    explicit NavMeshSettings(int memLabel);
+    DECLARE_SERIALIZED_OBJECT_CLASS(NavMeshSettings, LevelGameManager, ClassID_NavMeshSettings)
     ~NavMeshSettings() override;
 
     void CleanupBeforeDestroy() override;

@@ -11,10 +11,7 @@ class Transform;
 
 class OffMeshLink : public Behaviour
 {
-    DECLARE_OBJECT_CLASS(OffMeshLink, Behaviour, ClassID_OffMeshLink)
-    DECLARE_OBJECT_SERIALIZE()
-public:
-    explicit OffMeshLink(int memLabel);
+    DECLARE_SERIALIZED_OBJECT_CLASS(OffMeshLink, Behaviour, ClassID_OffMeshLink)
     ~OffMeshLink() override;
 
     void PostLoad(int mode) override;

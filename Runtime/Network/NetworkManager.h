@@ -108,12 +108,10 @@ enum NetworkPeerType
 
 class NetworkManager : public GlobalGameManager
 {
-    DECLARE_OBJECT_CLASS(NetworkManager, GlobalGameManager, ClassID_NetworkManager)
-    DECLARE_OBJECT_SERIALIZE()
-public:
+    DECLARE_SERIALIZED_OBJECT_CLASS(NetworkManager, GlobalGameManager, ClassID_NetworkManager)
+
     typedef std::map<AssetGUID, PPtr<Zorvo::GameObject>> AssetToPrefab;
 
-    explicit NetworkManager(int memLabel);
     ~NetworkManager() override;
 
     void CleanupBeforeDestroy() override;

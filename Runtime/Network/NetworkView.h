@@ -24,10 +24,7 @@ enum NetworkStateSynchronization
 
 class NetworkView : public Behaviour
 {
-    DECLARE_OBJECT_CLASS(NetworkView, Behaviour, ClassID_NetworkView)
-    DECLARE_OBJECT_SERIALIZE()
-public:
-    explicit NetworkView(int memLabel);
+    DECLARE_SERIALIZED_OBJECT_CLASS(NetworkView, Behaviour, ClassID_NetworkView)
     ~NetworkView() override;
 
     void CleanupBeforeDestroy() override;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Runtime/ObjectModel/Component.h"
+#include "Runtime/Serialization/DeclareSerialize.h"
 
 class LoadedObjectQueue;
 class MessageHandler;
@@ -22,9 +23,7 @@ struct ComponentPair
     Component* component;
 
     // Serialized as "pair": "first" the class ID, "second" the component reference.
-    static const char* GetTypeString() { return "pair"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = true;
+    DECLARE_SERIALIZE_TYPE("pair", false, true)
     template<class TransferFunction> void Transfer(TransferFunction& transfer);
 };
 
@@ -40,15 +39,13 @@ struct GameObjectListNode
 
 class GameObject : public EditorExtension
 {
-    DECLARE_OBJECT_CLASS(GameObject, EditorExtension, ClassID_GameObject)
-    DECLARE_OBJECT_SERIALIZE()
-public:
+    DECLARE_SERIALIZED_OBJECT_CLASS(GameObject, EditorExtension, ClassID_GameObject)
+
     enum
     {
         kActiveCacheUnknown = 255,
     };
 
-    explicit GameObject(int memLabel);
     ~GameObject() override;
 
     void PostLoad(int mode) override;

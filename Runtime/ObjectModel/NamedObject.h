@@ -6,10 +6,7 @@
 
 class NamedObject : public EditorExtension
 {
-    DECLARE_OBJECT_CLASS(NamedObject, EditorExtension, ClassID_NamedObject)
-    DECLARE_OBJECT_SERIALIZE()
-public:
-    explicit NamedObject(int memLabel);
+    DECLARE_SERIALIZED_OBJECT_CLASS(NamedObject, EditorExtension, ClassID_NamedObject)
     ~NamedObject() override;
 
     const char* GetName() const override;

@@ -33,10 +33,7 @@ enum
 
 class TagManager : public GlobalGameManager
 {
-    DECLARE_OBJECT_CLASS(TagManager, GlobalGameManager, ClassID_TagManager)
-    DECLARE_OBJECT_SERIALIZE()
-public:
-    explicit TagManager(int memLabel);
+    DECLARE_SERIALIZED_OBJECT_CLASS(TagManager, GlobalGameManager, ClassID_TagManager)
     ~TagManager() override;
 
     void ResetToDefaults() override;

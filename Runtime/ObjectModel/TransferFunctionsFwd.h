@@ -31,6 +31,13 @@ public:                                                                         
     void VirtualTransferReadSwapped(SwappedReadTransfer& transfer) override;                        \
     void VirtualTransferTolerantRead(TolerantReadTransfer& transfer) override;
 
+// The head of a serialized object class (Object.h gives DECLARE_OBJECT_CLASS): its class ID and
+// factory, the transfer entry points and the constructor that takes the memory label, all public.
+#define DECLARE_SERIALIZED_OBJECT_CLASS(Class, Base, ID)                                            \
+    DECLARE_OBJECT_CLASS(Class, Base, ID)                                                           \
+    DECLARE_OBJECT_SERIALIZE()                                                                      \
+    explicit Class(int memLabel);
+
 // The type-tree and tolerant-read wrappers open the "Base" node named after the class; the headers
 // of those two transfer kinds supply the helpers that do so. The field list is emitted for all six
 // kinds here, so a subclass in another .cpp can call Super::Transfer; the instances are implicit, so

@@ -8,10 +8,7 @@
 
 class OcclusionArea : public Zorvo::Component
 {
-    DECLARE_OBJECT_CLASS(OcclusionArea, Zorvo::Component, ClassID_OcclusionArea)
-    DECLARE_OBJECT_SERIALIZE()
-public:
-    explicit OcclusionArea(int memLabel);
+    DECLARE_SERIALIZED_OBJECT_CLASS(OcclusionArea, Zorvo::Component, ClassID_OcclusionArea)
     ~OcclusionArea() override;
     void ResetToDefaults() override;
 
@@ -22,10 +19,7 @@ public:
 
 class OcclusionPortal : public Zorvo::Component
 {
-    DECLARE_OBJECT_CLASS(OcclusionPortal, Zorvo::Component, ClassID_OcclusionPortal)
-    DECLARE_OBJECT_SERIALIZE()
-public:
-    explicit OcclusionPortal(int memLabel);
+    DECLARE_SERIALIZED_OBJECT_CLASS(OcclusionPortal, Zorvo::Component, ClassID_OcclusionPortal)
     ~OcclusionPortal() override;
 
     void PostLoad(int mode) override;

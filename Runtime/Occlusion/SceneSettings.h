@@ -15,10 +15,7 @@ class Renderer;
 
 class SceneSettings : public LevelGameManager
 {
-    DECLARE_OBJECT_CLASS(SceneSettings, LevelGameManager, ClassID_SceneSettings)
-    DECLARE_OBJECT_SERIALIZE()
-public:
-    explicit SceneSettings(int memLabel);
+    DECLARE_SERIALIZED_OBJECT_CLASS(SceneSettings, LevelGameManager, ClassID_SceneSettings)
     ~SceneSettings() override;
 
     void CleanupBeforeDestroy() override;

@@ -14,6 +14,7 @@
 #include "Runtime/ObjectModel/Messages.h"
 #include "Runtime/ObjectModel/ObjectTransferImplementation.h"
 #include "Runtime/Physics/IRaycast.h"
+#include "Runtime/Serialization/StoredLayerMask.h"
 #include "Runtime/Transform/Transform.h"
 
 IMPLEMENT_OBJECT_CLASS(ParticleAnimator)
@@ -192,31 +193,15 @@ void WorldParticleCollider::ResetToDefaults()
     m_MinKillVelocity = 0.0f;
 }
 
-namespace
-{
-struct LegacyLayerBits
-{
-    uint32_t& m_Bits;
-    static const char* GetTypeString() { return "BitField"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = false;
-    template<class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        transfer.SetVersion(2);
-        transfer.Transfer(m_Bits, "m_Bits", 0x400001);
-    }
-};
-} // namespace
-
 template<class TransferFunction>
 void WorldParticleCollider::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
     transfer.Transfer(m_BounceFactor, "m_BounceFactor");
     transfer.Transfer(m_CollisionEnergyLoss, "m_CollisionEnergyLoss");
-    LegacyLayerBits bits{m_CollidesWith};
-    transfer.Transfer(bits, "m_CollidesWith");
+    StoredLayerMask mask{m_CollidesWith};
+    transfer.Transfer(mask, "m_CollidesWith");
+    m_CollidesWith = mask.m_Bits;
     transfer.Transfer(m_SendCollisionMessage, "m_SendCollisionMessage");
     transfer.Align();
     transfer.Transfer(m_MinKillVelocity, "m_MinKillVelocity");

@@ -16,6 +16,7 @@
 #include "Runtime/ObjectModel/ClassRegistry.h"
 #include "Runtime/ObjectModel/GameObject.h"
 #include "Runtime/ObjectModel/ObjectTransferImplementation.h"
+#include "Runtime/Serialization/DeclareSerialize.h"
 #include "Runtime/Serialization/PPtrTransfer.h"
 #include "Runtime/Transform/Transform.h"
 
@@ -43,9 +44,7 @@ struct LegacyUVAnimation
     int32_t& xTile;
     int32_t& yTile;
     float& cycles;
-    static const char* GetTypeString() { return "UVAnimation"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = false;
+    DECLARE_SERIALIZE_TYPE("UVAnimation", false, false)
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {

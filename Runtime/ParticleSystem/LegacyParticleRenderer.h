@@ -77,10 +77,7 @@ void WriteLegacyParticleQuads(const LegacyQuadContext& context, const LegacyRend
 
 class ParticleRenderer : public Renderer
 {
-    DECLARE_OBJECT_CLASS(ParticleRenderer, Renderer, ClassID_ParticleRenderer)
-    DECLARE_OBJECT_SERIALIZE()
-public:
-    explicit ParticleRenderer(int memLabel);
+    DECLARE_SERIALIZED_OBJECT_CLASS(ParticleRenderer, Renderer, ClassID_ParticleRenderer)
     ~ParticleRenderer() override;
 
     void PostLoad(int mode) override;

@@ -58,10 +58,7 @@ void ReseedLegacyParticleRandoms();
 
 class ParticleEmitter : public Zorvo::Component
 {
-    DECLARE_OBJECT_CLASS(ParticleEmitter, Zorvo::Component, ClassID_ParticleEmitter)
-    DECLARE_OBJECT_SERIALIZE()
-public:
-    explicit ParticleEmitter(int memLabel);
+    DECLARE_SERIALIZED_OBJECT_CLASS(ParticleEmitter, Zorvo::Component, ClassID_ParticleEmitter)
     ~ParticleEmitter() override;
 
     void PostLoad(int mode) override;
@@ -129,10 +126,7 @@ private:
 
 class EllipsoidParticleEmitter : public ParticleEmitter
 {
-    DECLARE_OBJECT_CLASS(EllipsoidParticleEmitter, ParticleEmitter, ClassID_EllipsoidParticleEmitter)
-    DECLARE_OBJECT_SERIALIZE()
-public:
-    explicit EllipsoidParticleEmitter(int memLabel);
+    DECLARE_SERIALIZED_OBJECT_CLASS(EllipsoidParticleEmitter, ParticleEmitter, ClassID_EllipsoidParticleEmitter)
     void SetupParticles(LegacyParticleArray& particles, const Vector3f& baseVelocity, const Matrix3x3f& emitMatrix,
                         int firstIndex) override;
 
@@ -142,10 +136,7 @@ public:
 
 class MeshParticleEmitter : public ParticleEmitter
 {
-    DECLARE_OBJECT_CLASS(MeshParticleEmitter, ParticleEmitter, ClassID_MeshParticleEmitter)
-    DECLARE_OBJECT_SERIALIZE()
-public:
-    explicit MeshParticleEmitter(int memLabel);
+    DECLARE_SERIALIZED_OBJECT_CLASS(MeshParticleEmitter, ParticleEmitter, ClassID_MeshParticleEmitter)
     void ResetToDefaults() override;
     void SetupParticles(LegacyParticleArray& particles, const Vector3f& baseVelocity, const Matrix3x3f& emitMatrix,
                         int firstIndex) override;
@@ -160,10 +151,7 @@ public:
 
 class ParticleAnimator : public Zorvo::Component
 {
-    DECLARE_OBJECT_CLASS(ParticleAnimator, Zorvo::Component, ClassID_ParticleAnimator)
-    DECLARE_OBJECT_SERIALIZE()
-public:
-    explicit ParticleAnimator(int memLabel);
+    DECLARE_SERIALIZED_OBJECT_CLASS(ParticleAnimator, Zorvo::Component, ClassID_ParticleAnimator)
 
     void UpdateAnimator(LegacyParticleArray& particles, PrivateParticleInfo& info, float dt);
     bool ShouldAutodestruct(const PrivateParticleInfo& info) const;
@@ -187,10 +175,7 @@ private:
 
 class WorldParticleCollider : public Zorvo::Component
 {
-    DECLARE_OBJECT_CLASS(WorldParticleCollider, Zorvo::Component, ClassID_WorldParticleCollider)
-    DECLARE_OBJECT_SERIALIZE()
-public:
-    explicit WorldParticleCollider(int memLabel);
+    DECLARE_SERIALIZED_OBJECT_CLASS(WorldParticleCollider, Zorvo::Component, ClassID_WorldParticleCollider)
     void ResetToDefaults() override;
 
     // False when a collision message's handler destroyed this collider or the owner of the particles

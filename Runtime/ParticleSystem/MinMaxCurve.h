@@ -10,6 +10,7 @@
 #include "Runtime/Math/AnimationCurve.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Gradient.h"
+#include "Runtime/Serialization/DeclareSerialize.h"
 
 enum MinMaxCurveState
 {
@@ -111,9 +112,7 @@ public:
     void SetCurve(const AnimationCurve& curve, float multiplier);
     void SetTwoConstants(float low, float high);
 
-    static const char* GetTypeString() { return "MinMaxCurve"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = false;
+    DECLARE_SERIALIZE_NO_PPTR(MinMaxCurve)
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {
@@ -150,9 +149,7 @@ public:
     // The colour at t with the 8-bit random weight, from prepared forms.
     ColorRGBA32 Evaluate(const OptimizedGradient& maxForm, const OptimizedGradient& minForm, float t, int weight) const;
 
-    static const char* GetTypeString() { return "MinMaxGradient"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = false;
+    DECLARE_SERIALIZE_NO_PPTR(MinMaxGradient)
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {

@@ -23,10 +23,7 @@ struct ParticleRenderData
 
 class ParticleSystem : public Zorvo::Component
 {
-    DECLARE_OBJECT_CLASS(ParticleSystem, Zorvo::Component, ClassID_ParticleSystem)
-    DECLARE_OBJECT_SERIALIZE()
-public:
-    explicit ParticleSystem(int memLabel);
+    DECLARE_SERIALIZED_OBJECT_CLASS(ParticleSystem, Zorvo::Component, ClassID_ParticleSystem)
     ~ParticleSystem() override;
 
     static void InitializeClass();

@@ -291,8 +291,9 @@ Vector3f ReadMeshVector(const VertexData& data, int channel, uint32_t v)
     std::memcpy(&out, p, sizeof(out));
     return out;
 }
+} // namespace
 
-ColorRGBA32 ReadMeshColor(const VertexData& data, uint32_t v)
+ColorRGBA32 ReadMeshVertexColor(const VertexData& data, uint32_t v)
 {
     const ChannelInfo& info = data.GetChannel(kShaderChannelColor);
     uint32_t stride = 0;
@@ -310,7 +311,6 @@ ColorRGBA32 ReadMeshColor(const VertexData& data, uint32_t v)
     std::memcpy(&out, p, sizeof(out));
     return out;
 }
-} // namespace
 
 void ShapeModule::BuildMeshCache()
 {
@@ -345,7 +345,7 @@ void ShapeModule::BuildMeshCache()
     {
         vertices[v].position = ReadMeshVector(data, kShaderChannelVertex, v);
         vertices[v].normal = ReadMeshVector(data, kShaderChannelNormal, v);
-        vertices[v].color = ReadMeshColor(data, v);
+        vertices[v].color = ReadMeshVertexColor(data, v);
     }
     for (size_t k = 0; k + 2 < list.size(); k += 3)
     {

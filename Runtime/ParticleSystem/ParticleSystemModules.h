@@ -12,6 +12,8 @@
 #include "Runtime/ParticleSystem/MinMaxCurve.h"
 #include "Runtime/ParticleSystem/ParticleBuffer.h"
 #include "Runtime/ParticleSystem/ParticleSystemState.h"
+#include "Runtime/Serialization/DeclareSerialize.h"
+#include "Runtime/Serialization/StoredLayerMask.h"
 
 class Transform;
 class ParticleSystem;
@@ -40,6 +42,10 @@ void ResetAutomaticParticleSeedForTests();
 // The process-wide "gravity without physics" warning, once per run.
 void ResetParticleGravityWarningForTests();
 
+// The colour of vertex v of a mesh's vertex data: white when it has none, float colours clamped to
+// bytes.
+ColorRGBA32 ReadMeshVertexColor(const VertexData& data, uint32_t v);
+
 // Converts a vector of a module's space into simulation space (rotation and scale part).
 Vector3f ModuleToSimulation(const Vector3f& v, bool moduleInWorld, const ParticleSystemSettings& settings,
                             const PlaybackState& state);
@@ -59,16 +65,71 @@ public:
     }
 };
 
-#define PARTICLE_MODULE_TYPE(Name)                                                                 \
-public:                                                                                            \
-    static const char* GetTypeString() { return #Name; }                                           \
-    static constexpr bool kAllowTransferOptimization = false;                                      \
-    static constexpr bool kMightContainPPtr = true;
+// The shapes the property modules share; each module names its own stored type.
+
+// Off at first, with one curve over the particle's age.
+class CurveModule : public ParticleSystemModule
+{
+public:
+    CurveModule() : ParticleSystemModule(false) {}
+    MinMaxCurve curve;
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        TransferBase(transfer);
+        transfer.Transfer(curve, "curve");
+    }
+};
+
+// Off at first, with one gradient over the particle's age.
+class GradientModule : public ParticleSystemModule
+{
+public:
+    GradientModule() : ParticleSystemModule(false) {}
+    MinMaxGradient gradient;
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        TransferBase(transfer);
+        transfer.Transfer(gradient, "gradient");
+    }
+};
+
+// A curve or gradient module over the particle's speed instead: the speeds the property spans.
+template<class Base>
+class BySpeedModule : public Base
+{
+public:
+    Vector2f range = Vector2f(0, 1);
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        Base::Transfer(transfer);
+        transfer.Transfer(range, "range", 0x200000);
+    }
+};
+
+// Off at first, with one curve per axis in local or world space.
+class AxisCurvesModule : public ParticleSystemModule
+{
+public:
+    AxisCurvesModule() : ParticleSystemModule(false) {}
+    MinMaxCurve x, y, z;
+    bool inWorldSpace = false;
+    template<class TransferFunction>
+    void TransferAxes(TransferFunction& transfer)
+    {
+        TransferBase(transfer);
+        transfer.Transfer(x, "x");
+        transfer.Transfer(y, "y");
+        transfer.Transfer(z, "z");
+        transfer.Transfer(inWorldSpace, "inWorldSpace");
+    }
+};
 
 class InitialModule : public ParticleSystemModule
 {
-    PARTICLE_MODULE_TYPE(InitialModule)
-public:
+    DECLARE_SERIALIZE(InitialModule)
     InitialModule();
     MinMaxCurve startLifetime;
     MinMaxCurve startSpeed;
@@ -128,8 +189,7 @@ enum ShapeType
 
 class ShapeModule : public ParticleSystemModule
 {
-    PARTICLE_MODULE_TYPE(ShapeModule)
-public:
+    DECLARE_SERIALIZE(ShapeModule)
     ShapeModule();
     ~ShapeModule() override;
     int32_t type = kShapeConeBase;
@@ -196,8 +256,7 @@ private:
 
 class EmissionModule : public ParticleSystemModule
 {
-    PARTICLE_MODULE_TYPE(EmissionModule)
-public:
+    DECLARE_SERIALIZE(EmissionModule)
     EmissionModule();
     int32_t m_Type = 0;
     MinMaxCurve rate;
@@ -230,57 +289,30 @@ public:
     }
 };
 
-// Curve modules over the particle's age: one curve, applied to render sizes or rotation speeds.
-class SizeModule : public ParticleSystemModule
+// The curve modules over the particle's age, applied to render sizes or rotation speeds, and the
+// colour gradient.
+class SizeModule : public CurveModule
 {
-    PARTICLE_MODULE_TYPE(SizeModule)
-public:
-    SizeModule() : ParticleSystemModule(false) {}
-    MinMaxCurve curve;
+    DECLARE_SERIALIZE(SizeModule)
     void ApplyRenderSizes(const ParticleBuffer& buffer, float* sizes, size_t from, size_t to) const;
-    template<class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        TransferBase(transfer);
-        transfer.Transfer(curve, "curve");
-    }
 };
 
-class RotationModule : public ParticleSystemModule
+class RotationModule : public CurveModule
 {
-    PARTICLE_MODULE_TYPE(RotationModule)
-public:
-    RotationModule() : ParticleSystemModule(false) {}
-    MinMaxCurve curve;
+    DECLARE_SERIALIZE(RotationModule)
     void Update(ParticleBuffer& buffer, size_t from, size_t to) const;
     void UpdateProcedural(ParticleBuffer& buffer) const;
-    template<class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        TransferBase(transfer);
-        transfer.Transfer(curve, "curve");
-    }
 };
 
-class ColorModule : public ParticleSystemModule
+class ColorModule : public GradientModule
 {
-    PARTICLE_MODULE_TYPE(ColorModule)
-public:
-    ColorModule() : ParticleSystemModule(false) {}
-    MinMaxGradient gradient;
+    DECLARE_SERIALIZE(ColorModule)
     void Apply(const ParticleBuffer& buffer, ColorRGBA32* colors, size_t from, size_t to) const;
-    template<class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        TransferBase(transfer);
-        transfer.Transfer(gradient, "gradient");
-    }
 };
 
 class UVModule : public ParticleSystemModule
 {
-    PARTICLE_MODULE_TYPE(UVModule)
-public:
+    DECLARE_SERIALIZE(UVModule)
     UVModule() : ParticleSystemModule(false) {}
     MinMaxCurve frameOverTime;
     int32_t tilesX = 1;
@@ -306,13 +338,9 @@ public:
     }
 };
 
-class VelocityModule : public ParticleSystemModule
+class VelocityModule : public AxisCurvesModule
 {
-    PARTICLE_MODULE_TYPE(VelocityModule)
-public:
-    VelocityModule() : ParticleSystemModule(false) {}
-    MinMaxCurve x, y, z;
-    bool inWorldSpace = false;
+    DECLARE_SERIALIZE(VelocityModule)
     void Update(const ParticleSystemSettings& settings, const PlaybackState& state, ParticleBuffer& buffer, size_t from,
                 size_t to) const;
     void UpdateProcedural(const ParticleSystemSettings& settings, const PlaybackState& state, ParticleBuffer& buffer) const;
@@ -320,22 +348,14 @@ public:
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {
-        TransferBase(transfer);
-        transfer.Transfer(x, "x");
-        transfer.Transfer(y, "y");
-        transfer.Transfer(z, "z");
-        transfer.Transfer(inWorldSpace, "inWorldSpace");
+        TransferAxes(transfer);
         transfer.Align();
     }
 };
 
-class ForceModule : public ParticleSystemModule
+class ForceModule : public AxisCurvesModule
 {
-    PARTICLE_MODULE_TYPE(ForceModule)
-public:
-    ForceModule() : ParticleSystemModule(false) {}
-    MinMaxCurve x, y, z;
-    bool inWorldSpace = false;
+    DECLARE_SERIALIZE(ForceModule)
     bool randomizePerFrame = false;
     Xorshift128 random;
     void Update(const ParticleSystemSettings& settings, const PlaybackState& state, ParticleBuffer& buffer, size_t from,
@@ -345,11 +365,7 @@ public:
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {
-        TransferBase(transfer);
-        transfer.Transfer(x, "x");
-        transfer.Transfer(y, "y");
-        transfer.Transfer(z, "z");
-        transfer.Transfer(inWorldSpace, "inWorldSpace");
+        TransferAxes(transfer);
         transfer.Transfer(randomizePerFrame, "randomizePerFrame");
         transfer.Align();
     }
@@ -357,8 +373,7 @@ public:
 
 class ExternalForcesModule : public ParticleSystemModule
 {
-    PARTICLE_MODULE_TYPE(ExternalForcesModule)
-public:
+    DECLARE_SERIALIZE(ExternalForcesModule)
     ExternalForcesModule() : ParticleSystemModule(false) {}
     float multiplier = 1.0f;
     void PreUpdate(PlaybackState& state) const;
@@ -375,8 +390,7 @@ public:
 
 class ClampVelocityModule : public ParticleSystemModule
 {
-    PARTICLE_MODULE_TYPE(ClampVelocityModule)
-public:
+    DECLARE_SERIALIZE(ClampVelocityModule)
     ClampVelocityModule() : ParticleSystemModule(false) {}
     MinMaxCurve x, y, z, magnitude;
     bool inWorldSpace = false;
@@ -400,58 +414,25 @@ public:
     }
 };
 
-class SizeBySpeedModule : public ParticleSystemModule
+class SizeBySpeedModule : public BySpeedModule<CurveModule>
 {
-    PARTICLE_MODULE_TYPE(SizeBySpeedModule)
-public:
-    SizeBySpeedModule() : ParticleSystemModule(false) {}
-    MinMaxCurve curve;
-    Vector2f range = Vector2f(0, 1);
+    DECLARE_SERIALIZE(SizeBySpeedModule)
     void ApplyRenderSizes(const ParticleBuffer& buffer, float* sizes, size_t from, size_t to) const;
     void CheckConsistency();
-    template<class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        TransferBase(transfer);
-        transfer.Transfer(curve, "curve");
-        transfer.Transfer(range, "range", 0x200000);
-    }
 };
 
-class RotationBySpeedModule : public ParticleSystemModule
+class RotationBySpeedModule : public BySpeedModule<CurveModule>
 {
-    PARTICLE_MODULE_TYPE(RotationBySpeedModule)
-public:
-    RotationBySpeedModule() : ParticleSystemModule(false) {}
-    MinMaxCurve curve;
-    Vector2f range = Vector2f(0, 1);
+    DECLARE_SERIALIZE(RotationBySpeedModule)
     void Update(ParticleBuffer& buffer, size_t from, size_t to) const;
     void CheckConsistency();
-    template<class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        TransferBase(transfer);
-        transfer.Transfer(curve, "curve");
-        transfer.Transfer(range, "range", 0x200000);
-    }
 };
 
-class ColorBySpeedModule : public ParticleSystemModule
+class ColorBySpeedModule : public BySpeedModule<GradientModule>
 {
-    PARTICLE_MODULE_TYPE(ColorBySpeedModule)
-public:
-    ColorBySpeedModule() : ParticleSystemModule(false) {}
-    MinMaxGradient gradient;
-    Vector2f range = Vector2f(0, 1);
+    DECLARE_SERIALIZE(ColorBySpeedModule)
     void Apply(const ParticleBuffer& buffer, ColorRGBA32* colors, size_t from, size_t to) const;
     void CheckConsistency();
-    template<class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        TransferBase(transfer);
-        transfer.Transfer(gradient, "gradient");
-        transfer.Transfer(range, "range", 0x200000);
-    }
 };
 
 struct CollisionHit
@@ -462,24 +443,9 @@ struct CollisionHit
     int32_t targetInstanceID;
 };
 
-struct CollisionLayerMask
-{
-    uint32_t m_Bits = 0xFFFFFFFFu;
-    static const char* GetTypeString() { return "BitField"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = false;
-    template<class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        transfer.SetVersion(2);
-        transfer.Transfer(m_Bits, "m_Bits", 0x400001);
-    }
-};
-
 class CollisionModule : public ParticleSystemModule
 {
-    PARTICLE_MODULE_TYPE(CollisionModule)
-public:
+    DECLARE_SERIALIZE(CollisionModule)
     CollisionModule() : ParticleSystemModule(false) {}
     int32_t type = 0;
     PPtr<Transform> planes[6];
@@ -488,7 +454,7 @@ public:
     float energyLossOnCollision = 0.0f;
     float minKillSpeed = 0.0f;
     float particleRadius = 0.01f;
-    CollisionLayerMask collidesWith;
+    StoredLayerMask collidesWith;
     int32_t quality = 0;
     float voxelSize = 0.5f;
     bool collisionMessages = false;
@@ -524,8 +490,7 @@ public:
 
 class SubModule : public ParticleSystemModule
 {
-    PARTICLE_MODULE_TYPE(SubModule)
-public:
+    DECLARE_SERIALIZE(SubModule)
     SubModule() : ParticleSystemModule(false) {}
     // Birth 0, 1; collision 0, 1; death 0, 1.
     PPtr<ParticleSystem> subEmitters[6];

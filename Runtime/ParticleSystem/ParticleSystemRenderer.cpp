@@ -811,25 +811,6 @@ void RendererMeshFloats(const VertexData& data, int channel, uint32_t v, float* 
     if (p != nullptr)
         std::memcpy(out, p, sizeof(float) * size_t(std::min<int>(count, info.dimension)));
 }
-
-ColorRGBA32 RendererMeshColor(const VertexData& data, uint32_t v)
-{
-    const ChannelInfo& info = data.GetChannel(kShaderChannelColor);
-    uint32_t stride = 0;
-    const uint8_t* p = info.dimension != 0 ? data.ChannelAt(kShaderChannelColor, v, &stride) : nullptr;
-    if (p == nullptr)
-        return ColorRGBA32(255, 255, 255, 255);
-    if (info.format == kChannelFormatFloat && info.dimension >= 4)
-    {
-        float f[4];
-        std::memcpy(f, p, sizeof(f));
-        auto c = [](float x) { return uint8_t(std::clamp(x, 0.0f, 1.0f) * 255.0f + 0.5f); };
-        return ColorRGBA32(c(f[0]), c(f[1]), c(f[2]), c(f[3]));
-    }
-    ColorRGBA32 out;
-    std::memcpy(&out, p, sizeof(out));
-    return out;
-}
 } // namespace
 
 void ParticleSystemRenderer::DrawMeshParticles(ParticleSystem& system, const ParticleBuffer& b, const ParticleRenderData& data,
@@ -967,7 +948,7 @@ void ParticleSystemRenderer::DrawMeshParticles(ParticleSystem& system, const Par
                     const Vector3f normal = T.MultiplyVector3(Vector3f(nrm[0], nrm[1], nrm[2]));
                     std::memcpy(out + layout[kShaderChannelNormal].offset, &normal, sizeof(normal));
                 }
-                const ColorRGBA32 color = MultiplyColor32(data.colors[i], RendererMeshColor(*s.data, v));
+                const ColorRGBA32 color = MultiplyColor32(data.colors[i], ReadMeshVertexColor(*s.data, v));
                 std::memcpy(out + layout[kShaderChannelColor].offset, &color, sizeof(color));
                 for (int k = 0; k < uvCount; ++k)
                 {

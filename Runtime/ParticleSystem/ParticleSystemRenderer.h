@@ -94,10 +94,7 @@ void WriteQuadVertices(const QuadGenerationContext& context, const ParticleRende
 
 class ParticleSystemRenderer : public Renderer
 {
-    DECLARE_OBJECT_CLASS(ParticleSystemRenderer, Renderer, ClassID_ParticleSystemRenderer)
-    DECLARE_OBJECT_SERIALIZE()
-public:
-    explicit ParticleSystemRenderer(int memLabel);
+    DECLARE_SERIALIZED_OBJECT_CLASS(ParticleSystemRenderer, Renderer, ClassID_ParticleSystemRenderer)
     ~ParticleSystemRenderer() override;
     static void InitializeClass();
 

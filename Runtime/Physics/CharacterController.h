@@ -40,10 +40,7 @@ void SetControllerHitToScriptFunction(ControllerHitToScriptFunction function);
 
 class CharacterController : public Collider
 {
-    DECLARE_OBJECT_CLASS(CharacterController, Collider, ClassID_CharacterController)
-    DECLARE_OBJECT_SERIALIZE()
-public:
-    explicit CharacterController(int memLabel);
+    DECLARE_SERIALIZED_OBJECT_CLASS(CharacterController, Collider, ClassID_CharacterController)
     ~CharacterController() override;
 
     void CleanupBeforeDestroy() override;

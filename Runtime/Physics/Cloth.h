@@ -20,6 +20,7 @@
 #include "Runtime/ObjectModel/BehaviourManager.h"
 #include "Runtime/ObjectModel/PPtr.h"
 #include "Runtime/Renderers/SkinnedMeshRenderer.h"
+#include "Runtime/Serialization/DeclareSerialize.h"
 
 class Mesh;
 class SphereCollider;
@@ -30,9 +31,7 @@ struct ClothConstrainCoefficients
 {
     float maxDistance = 3.4028235e+38f;
     float collisionSphereDistance = 3.4028235e+38f;
-    static const char* GetTypeString() { return "ClothConstrainCoefficients"; }
-    static constexpr bool kAllowTransferOptimization = true;
-    static constexpr bool kMightContainPPtr = false;
+    DECLARE_SERIALIZE_OPTIMIZE_TRANSFER(ClothConstrainCoefficients)
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {
@@ -44,12 +43,10 @@ struct ClothConstrainCoefficients
 
 class Cloth : public Behaviour, public ISkinnedCloth
 {
-    DECLARE_OBJECT_CLASS(Cloth, Behaviour, ClassID_Cloth)
-    DECLARE_OBJECT_SERIALIZE()
-public:
+    DECLARE_SERIALIZED_OBJECT_CLASS(Cloth, Behaviour, ClassID_Cloth)
+
     typedef std::pair<PPtr<SphereCollider>, PPtr<SphereCollider>> SpherePair;
 
-    explicit Cloth(int memLabel);
     ~Cloth() override;
 
     void PostLoad(int mode) override;

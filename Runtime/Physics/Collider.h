@@ -29,10 +29,7 @@ uint32_t ColliderReportBits(uint32_t supportedMessages);
 
 class Collider : public Zorvo::Component
 {
-    DECLARE_OBJECT_CLASS(Collider, Zorvo::Component, ClassID_Collider)
-    DECLARE_OBJECT_SERIALIZE()
-public:
-    explicit Collider(int memLabel);
+    DECLARE_SERIALIZED_OBJECT_CLASS(Collider, Zorvo::Component, ClassID_Collider)
     ~Collider() override;
 
     void PostLoad(int mode) override;

@@ -8,10 +8,7 @@
 
 class ConstantForce : public Behaviour
 {
-    DECLARE_OBJECT_CLASS(ConstantForce, Behaviour, ClassID_ConstantForce)
-    DECLARE_OBJECT_SERIALIZE()
-public:
-    explicit ConstantForce(int memLabel);
+    DECLARE_SERIALIZED_OBJECT_CLASS(ConstantForce, Behaviour, ClassID_ConstantForce)
 
     void ResetToDefaults() override;
     void FixedUpdate() override;

@@ -10,6 +10,7 @@
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/ObjectModel/Component.h"
 #include "Runtime/ObjectModel/PPtr.h"
+#include "Runtime/Serialization/DeclareSerialize.h"
 
 class Rigidbody;
 namespace physx
@@ -35,9 +36,7 @@ struct JointSpring
     float spring = 0.0f;
     float damper = 0.0f;
     float targetPosition = 0.0f;
-    static const char* GetTypeString() { return "JointSpring"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = false;
+    DECLARE_SERIALIZE_NO_PPTR(JointSpring)
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {
@@ -52,9 +51,7 @@ struct JointMotor
     float targetVelocity = 0.0f;
     float force = 0.0f;
     int32_t freeSpin = 0;
-    static const char* GetTypeString() { return "JointMotor"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = false;
+    DECLARE_SERIALIZE_NO_PPTR(JointMotor)
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {
@@ -71,9 +68,7 @@ struct JointLimits
     float bounciness = 0.0f;
     float bounceMinVelocity = 0.2f;
     float contactDistance = 0.0f;
-    static const char* GetTypeString() { return "JointLimits"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = false;
+    DECLARE_SERIALIZE_NO_PPTR(JointLimits)
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {
@@ -99,9 +94,7 @@ struct SoftJointLimit
     float limit = 0.0f;
     float bounciness = 0.0f;
     float contactDistance = 0.0f;
-    static const char* GetTypeString() { return "SoftJointLimit"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = false;
+    DECLARE_SERIALIZE_NO_PPTR(SoftJointLimit)
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {
@@ -115,9 +108,7 @@ struct SoftJointLimitSpring
 {
     float spring = 0.0f;
     float damper = 0.0f;
-    static const char* GetTypeString() { return "SoftJointLimitSpring"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = false;
+    DECLARE_SERIALIZE_NO_PPTR(SoftJointLimitSpring)
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {
@@ -133,9 +124,7 @@ struct SoftJointLimit_Zorvo4
     float bounciness = 0.0f;
     float spring = 0.0f;
     float damper = 0.0f;
-    static const char* GetTypeString() { return "SoftJointLimit_Zorvo4"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = false;
+    DECLARE_SERIALIZE_NO_PPTR(SoftJointLimit_Zorvo4)
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {
@@ -152,9 +141,7 @@ struct JointDrive
     float positionSpring = 0.0f;
     float positionDamper = 0.0f;
     float maximumForce = 3.4028235e38f;
-    static const char* GetTypeString() { return "JointDrive"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = false;
+    DECLARE_SERIALIZE_NO_PPTR(JointDrive)
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {
@@ -183,10 +170,7 @@ SoftJointLimit ClampLinearLimit(const SoftJointLimit& limit);
 
 class Joint : public Zorvo::Component
 {
-    DECLARE_OBJECT_CLASS(Joint, Zorvo::Component, ClassID_Joint)
-    DECLARE_OBJECT_SERIALIZE()
-public:
-    explicit Joint(int memLabel);
+    DECLARE_SERIALIZED_OBJECT_CLASS(Joint, Zorvo::Component, ClassID_Joint)
     ~Joint() override;
 
     void CleanupBeforeDestroy() override;
@@ -392,10 +376,7 @@ private:
 
 class ConfigurableJoint : public Joint
 {
-    DECLARE_OBJECT_CLASS(ConfigurableJoint, Joint, ClassID_ConfigurableJoint)
-    DECLARE_OBJECT_SERIALIZE()
-public:
-    explicit ConfigurableJoint(int memLabel);
+    DECLARE_SERIALIZED_OBJECT_CLASS(ConfigurableJoint, Joint, ClassID_ConfigurableJoint)
     void CheckConsistency() override;
     void ResetToDefaults() override;
     void ComputeWorldAxes(Vector3f& worldAnchor, Vector3f& worldAxis, Vector3f& worldNormal) override;

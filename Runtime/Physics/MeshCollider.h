@@ -11,13 +11,10 @@
 
 class MeshCollider : public Collider
 {
-    DECLARE_OBJECT_CLASS(MeshCollider, Collider, ClassID_MeshCollider)
-    DECLARE_OBJECT_SERIALIZE()
-public:
+    DECLARE_SERIALIZED_OBJECT_CLASS(MeshCollider, Collider, ClassID_MeshCollider)
+
     static const char* const kBodyError;
     static const char* const kTriggerError;
-
-    explicit MeshCollider(int memLabel);
 
     void CleanupBeforeDestroy() override;
     void PostLoad(int mode) override;

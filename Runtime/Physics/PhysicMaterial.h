@@ -11,10 +11,7 @@ class PxMaterial;
 
 class PhysicMaterial : public NamedObject
 {
-    DECLARE_OBJECT_CLASS(PhysicMaterial, NamedObject, ClassID_PhysicMaterial)
-    DECLARE_OBJECT_SERIALIZE()
-public:
-    explicit PhysicMaterial(int memLabel);
+    DECLARE_SERIALIZED_OBJECT_CLASS(PhysicMaterial, NamedObject, ClassID_PhysicMaterial)
 
     void CleanupBeforeDestroy() override;
     void PostLoad(int mode) override;

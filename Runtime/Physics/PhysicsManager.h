@@ -64,13 +64,11 @@ struct PendingColliderError
 
 class PhysicsManager : public GlobalGameManager, public physx::PxSimulationEventCallback
 {
-    DECLARE_OBJECT_CLASS(PhysicsManager, GlobalGameManager, ClassID_PhysicsManager)
-    DECLARE_OBJECT_SERIALIZE()
-public:
+    DECLARE_SERIALIZED_OBJECT_CLASS(PhysicsManager, GlobalGameManager, ClassID_PhysicsManager)
+
     typedef std::pair<physx::PxShape*, physx::PxShape*> ShapePair;
     static constexpr int kMaxDepth = 64;
 
-    explicit PhysicsManager(int memLabel);
     ~PhysicsManager() override;
 
     void CleanupBeforeDestroy() override;

@@ -53,10 +53,7 @@ enum ForceMode
 
 class Rigidbody : public Zorvo::Component
 {
-    DECLARE_OBJECT_CLASS(Rigidbody, Zorvo::Component, ClassID_Rigidbody)
-    DECLARE_OBJECT_SERIALIZE()
-public:
-    explicit Rigidbody(int memLabel);
+    DECLARE_SERIALIZED_OBJECT_CLASS(Rigidbody, Zorvo::Component, ClassID_Rigidbody)
     ~Rigidbody() override;
 
     void CleanupBeforeDestroy() override;

@@ -8,6 +8,7 @@
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/Joints.h"
+#include "Runtime/Serialization/DeclareSerialize.h"
 
 namespace physx
 {
@@ -21,9 +22,7 @@ struct WheelFrictionCurve
     float m_AsymptoteSlip = 0.8f;
     float m_AsymptoteValue = 0.5f;
     float m_Stiffness = 1.0f;
-    static const char* GetTypeString() { return "WheelFrictionCurve"; }
-    static constexpr bool kAllowTransferOptimization = true;
-    static constexpr bool kMightContainPPtr = false;
+    DECLARE_SERIALIZE_OPTIMIZE_TRANSFER(WheelFrictionCurve)
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {
@@ -48,10 +47,7 @@ void WheelTireForceShader(const void* shaderData, float tireFriction, float long
 
 class WheelCollider : public Collider
 {
-    DECLARE_OBJECT_CLASS(WheelCollider, Collider, ClassID_WheelCollider)
-    DECLARE_OBJECT_SERIALIZE()
-public:
-    explicit WheelCollider(int memLabel);
+    DECLARE_SERIALIZED_OBJECT_CLASS(WheelCollider, Collider, ClassID_WheelCollider)
     ~WheelCollider() override;
 
     void CleanupBeforeDestroy() override;

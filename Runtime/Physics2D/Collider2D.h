@@ -22,10 +22,7 @@ class Effector2D;
 
 class Collider2D : public Behaviour
 {
-    DECLARE_OBJECT_CLASS(Collider2D, Behaviour, ClassID_Collider2D)
-    DECLARE_OBJECT_SERIALIZE()
-public:
-    explicit Collider2D(int memLabel);
+    DECLARE_SERIALIZED_OBJECT_CLASS(Collider2D, Behaviour, ClassID_Collider2D)
     ~Collider2D() override;
 
     void PostLoad(int mode) override;

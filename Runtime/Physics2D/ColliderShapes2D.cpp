@@ -12,6 +12,7 @@
 #include "Runtime/ObjectModel/GameObject.h"
 #include "Runtime/ObjectModel/ObjectTransferImplementation.h"
 #include "Runtime/Physics2D/Physics2DMath.h"
+#include "Runtime/Serialization/DeclareSerialize.h"
 #include "Runtime/Serialization/TolerantReadTransfer.h"
 #include "Runtime/Sprites/Sprite.h"
 #include "Runtime/Transform/Transform.h"
@@ -52,9 +53,7 @@ float Cross(const Vector2f& o, const Vector2f& a, const Vector2f& b) { return (a
 struct PolygonPaths
 {
     std::vector<std::vector<Vector2f>> m_Paths;
-    static const char* GetTypeString() { return "Polygon2D"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = false;
+    DECLARE_SERIALIZE_TYPE("Polygon2D", false, false)
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {

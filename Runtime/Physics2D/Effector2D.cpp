@@ -78,12 +78,7 @@ bool EffectorNormal(const EffectorContact2D& record, b2Vec2& normal, b2WorldMani
 
 float EffectorRandom2D::Draw()
 {
-    const uint32_t t = x ^ (x << 11);
-    x = y;
-    y = z;
-    z = w;
-    w = w ^ (w >> 19) ^ t ^ (t >> 8);
-    return float(w & 0x7FFFFFu) * 1.1920930e-07f;
+    return float(Next() & 0x7FFFFFu) * 1.1920930e-07f;
 }
 
 // ---- Effector2D -----------------------------------------------------------------------------------------

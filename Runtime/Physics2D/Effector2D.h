@@ -7,8 +7,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "Runtime/Math/Random.h"
 #include "Runtime/ObjectModel/Behaviour.h"
 #include "Runtime/Physics/PhysicsList.h"
+#include "Runtime/Serialization/StoredLayerMask.h"
 
 class b2Body;
 class b2Contact;
@@ -30,25 +32,9 @@ struct EffectorContact2D
     bool ownIsFixtureA = false;
 };
 
-// The layers an effector's colliders may touch.
-struct BitField2D
+// The effectors' variation source: the xorshift generator from seed 0.
+struct EffectorRandom2D : Xorshift128
 {
-    uint32_t m_Bits = 0xFFFFFFFFu;
-    static const char* GetTypeString() { return "BitField"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = false;
-    template<class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        transfer.SetVersion(2);
-        transfer.Transfer(m_Bits, "m_Bits", 0x400001);
-    }
-};
-
-// The effectors' variation source: a four-word xorshift generator with a fixed seed.
-struct EffectorRandom2D
-{
-    uint32_t x = 0, y = 1, z = 1812433254u, w = 1900727103u;
     float Draw();
 };
 
@@ -93,7 +79,8 @@ protected:
 
     std::vector<EffectorContact2D> m_Contacts;
     bool m_UseColliderMask = true;
-    BitField2D m_ColliderMask;
+    // The layers an effector's colliders may touch.
+    StoredLayerMask m_ColliderMask;
     PhysicsListNode<Effector2D> m_ManagerNode;
 
 private:

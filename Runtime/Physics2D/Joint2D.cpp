@@ -365,6 +365,54 @@ void DistanceJoint2D::CreateJoint()
     CreateJointFromDef(def);
 }
 
+// ---- MotorizedJoint2D ------------------------------------------------------------------------------------
+
+template<class Limits, class BoxJoint>
+void MotorizedJoint2D<Limits, BoxJoint>::SetMotor(const JointMotor2D& motor)
+{
+    m_Motor = motor;
+    ClampMotor(m_Motor);
+    RecreateIfBuilt();
+}
+
+template<class Limits, class BoxJoint>
+void MotorizedJoint2D<Limits, BoxJoint>::SetLimits(const Limits& limits)
+{
+    m_Limits = limits;
+    CheckConsistency();
+    RecreateIfBuilt();
+}
+
+template<class Limits, class BoxJoint>
+void MotorizedJoint2D<Limits, BoxJoint>::SetUseMotor(bool value)
+{
+    m_UseMotor = value;
+    RecreateIfBuilt();
+}
+
+template<class Limits, class BoxJoint>
+void MotorizedJoint2D<Limits, BoxJoint>::SetUseLimits(bool value)
+{
+    m_UseLimits = value;
+    RecreateIfBuilt();
+}
+
+template<class Limits, class BoxJoint>
+void MotorizedJoint2D<Limits, BoxJoint>::DestroyJoint(bool discardReferenceAngle)
+{
+    KeepReferenceAngle<BoxJoint>(m_Joint, discardReferenceAngle, m_ReferenceAngleKept, m_KeptReferenceAngle);
+    Joint2D::DestroyJoint(discardReferenceAngle);
+}
+
+template<class Limits, class BoxJoint>
+float MotorizedJoint2D<Limits, BoxJoint>::ReferenceAngle(const b2Body* own, const b2Body* connected) const
+{
+    return m_ReferenceAngleKept ? m_KeptReferenceAngle : connected->GetAngle() - own->GetAngle();
+}
+
+template class MotorizedJoint2D<JointAngleLimits2D, b2RevoluteJoint>;
+template class MotorizedJoint2D<JointTranslationLimits2D, b2PrismaticJoint>;
+
 // ---- HingeJoint2D ---------------------------------------------------------------------------------------
 
 template<class TransferFunction>
@@ -376,7 +424,7 @@ void HingeJoint2D::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_Motor, "m_Motor");
     transfer.Transfer(m_UseLimits, "m_UseLimits");
     transfer.Align();
-    transfer.Transfer(m_AngleLimits, "m_AngleLimits");
+    transfer.Transfer(m_Limits, "m_AngleLimits");
 }
 
 IMPLEMENT_OBJECT_SERIALIZE(HingeJoint2D)
@@ -385,7 +433,7 @@ void HingeJoint2D::ResetToDefaults()
 {
     Super::ResetToDefaults();
     m_Motor = JointMotor2D();
-    m_AngleLimits = JointAngleLimits2D();
+    m_Limits = JointAngleLimits2D();
     m_UseMotor = m_UseLimits = false;
 }
 
@@ -393,40 +441,8 @@ void HingeJoint2D::CheckConsistency()
 {
     Super::CheckConsistency();
     ClampMotor(m_Motor);
-    m_AngleLimits.m_LowerAngle = ClampJointValue(m_AngleLimits.m_LowerAngle, -1e6f, 1e6f, 0.0f);
-    m_AngleLimits.m_UpperAngle = ClampJointValue(m_AngleLimits.m_UpperAngle, -1e6f, 1e6f, 359.0f);
-}
-
-void HingeJoint2D::SetMotor(const JointMotor2D& motor)
-{
-    m_Motor = motor;
-    ClampMotor(m_Motor);
-    RecreateIfBuilt();
-}
-
-void HingeJoint2D::SetLimits(const JointAngleLimits2D& limits)
-{
-    m_AngleLimits = limits;
-    CheckConsistency();
-    RecreateIfBuilt();
-}
-
-void HingeJoint2D::SetUseMotor(bool value)
-{
-    m_UseMotor = value;
-    RecreateIfBuilt();
-}
-
-void HingeJoint2D::SetUseLimits(bool value)
-{
-    m_UseLimits = value;
-    RecreateIfBuilt();
-}
-
-void HingeJoint2D::DestroyJoint(bool discardReferenceAngle)
-{
-    KeepReferenceAngle<b2RevoluteJoint>(m_Joint, discardReferenceAngle, m_ReferenceAngleKept, m_KeptReferenceAngle);
-    Joint2D::DestroyJoint(discardReferenceAngle);
+    m_Limits.m_LowerAngle = ClampJointValue(m_Limits.m_LowerAngle, -1e6f, 1e6f, 0.0f);
+    m_Limits.m_UpperAngle = ClampJointValue(m_Limits.m_UpperAngle, -1e6f, 1e6f, 359.0f);
 }
 
 void HingeJoint2D::CreateJoint()
@@ -437,10 +453,10 @@ void HingeJoint2D::CreateJoint()
         return;
     b2RevoluteJointDef def;
     SetLocalAnchors(def.localAnchorA, def.localAnchorB);
-    def.referenceAngle = m_ReferenceAngleKept ? m_KeptReferenceAngle : connected->GetAngle() - own->GetAngle();
+    def.referenceAngle = ReferenceAngle(own, connected);
     def.enableLimit = m_UseLimits;
-    def.lowerAngle = m_AngleLimits.m_LowerAngle * kDegToRad;
-    def.upperAngle = m_AngleLimits.m_UpperAngle * kDegToRad;
+    def.lowerAngle = m_Limits.m_LowerAngle * kDegToRad;
+    def.upperAngle = m_Limits.m_UpperAngle * kDegToRad;
     if (def.lowerAngle > def.upperAngle)
         std::swap(def.lowerAngle, def.upperAngle);
     def.enableMotor = m_UseMotor;
@@ -461,7 +477,7 @@ void SliderJoint2D::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_Motor, "m_Motor");
     transfer.Transfer(m_UseLimits, "m_UseLimits");
     transfer.Align();
-    transfer.Transfer(m_TranslationLimits, "m_TranslationLimits");
+    transfer.Transfer(m_Limits, "m_TranslationLimits");
     if constexpr (TransferFunction::IsReading())
     {
         if (transfer.IsVersionSmallerOrEqual(1))
@@ -478,7 +494,7 @@ void SliderJoint2D::ResetToDefaults()
     Super::ResetToDefaults();
     m_Angle = 0.0f;
     m_Motor = JointMotor2D();
-    m_TranslationLimits = JointTranslationLimits2D();
+    m_Limits = JointTranslationLimits2D();
     m_UseMotor = m_UseLimits = false;
 }
 
@@ -486,7 +502,7 @@ void SliderJoint2D::CheckConsistency()
 {
     Super::CheckConsistency();
     ClampMotor(m_Motor);
-    JointTranslationLimits2D& l = m_TranslationLimits;
+    JointTranslationLimits2D& l = m_Limits;
     l.m_LowerTranslation = ClampJointValue(l.m_LowerTranslation, -1e6f, 1e6f, 0.0f);
     l.m_UpperTranslation = ClampJointValue(l.m_UpperTranslation, -1e6f, 1e6f, 0.0f);
     if (l.m_UpperTranslation < l.m_LowerTranslation)
@@ -502,38 +518,6 @@ void SliderJoint2D::SetAngle(float degrees)
     RecreateIfBuilt();
 }
 
-void SliderJoint2D::SetMotor(const JointMotor2D& motor)
-{
-    m_Motor = motor;
-    ClampMotor(m_Motor);
-    RecreateIfBuilt();
-}
-
-void SliderJoint2D::SetLimits(const JointTranslationLimits2D& limits)
-{
-    m_TranslationLimits = limits;
-    CheckConsistency();
-    RecreateIfBuilt();
-}
-
-void SliderJoint2D::SetUseMotor(bool value)
-{
-    m_UseMotor = value;
-    RecreateIfBuilt();
-}
-
-void SliderJoint2D::SetUseLimits(bool value)
-{
-    m_UseLimits = value;
-    RecreateIfBuilt();
-}
-
-void SliderJoint2D::DestroyJoint(bool discardReferenceAngle)
-{
-    KeepReferenceAngle<b2PrismaticJoint>(m_Joint, discardReferenceAngle, m_ReferenceAngleKept, m_KeptReferenceAngle);
-    Joint2D::DestroyJoint(discardReferenceAngle);
-}
-
 void SliderJoint2D::CreateJoint()
 {
     b2Body* own = nullptr;
@@ -544,10 +528,10 @@ void SliderJoint2D::CreateJoint()
     SetLocalAnchors(def.localAnchorA, def.localAnchorB);
     const float angle = m_Angle * kDegToRad;
     def.localAxisA.Set(std::cos(angle), std::sin(angle));
-    def.referenceAngle = m_ReferenceAngleKept ? m_KeptReferenceAngle : connected->GetAngle() - own->GetAngle();
+    def.referenceAngle = ReferenceAngle(own, connected);
     def.enableLimit = m_UseLimits;
-    def.lowerTranslation = m_TranslationLimits.m_LowerTranslation;
-    def.upperTranslation = m_TranslationLimits.m_UpperTranslation;
+    def.lowerTranslation = m_Limits.m_LowerTranslation;
+    def.upperTranslation = m_Limits.m_UpperTranslation;
     if (def.lowerTranslation > def.upperTranslation)
         std::swap(def.lowerTranslation, def.upperTranslation);
     def.enableMotor = m_UseMotor;

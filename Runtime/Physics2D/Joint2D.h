@@ -8,9 +8,12 @@
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/ObjectModel/Behaviour.h"
 #include "Runtime/ObjectModel/PPtr.h"
+#include "Runtime/Serialization/DeclareSerialize.h"
 
 class b2Body;
 class b2Joint;
+class b2PrismaticJoint;
+class b2RevoluteJoint;
 struct b2JointDef;
 struct b2Vec2;
 class Rigidbody2D;
@@ -90,9 +93,7 @@ struct JointMotor2D
 {
     float m_MotorSpeed = 0.0f;
     float m_MaximumMotorForce = 10000.0f;
-    static const char* GetTypeString() { return "JointMotor2D"; }
-    static constexpr bool kAllowTransferOptimization = true;
-    static constexpr bool kMightContainPPtr = false;
+    DECLARE_SERIALIZE_OPTIMIZE_TRANSFER(JointMotor2D)
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {
@@ -105,9 +106,7 @@ struct JointAngleLimits2D
 {
     float m_LowerAngle = 0.0f;
     float m_UpperAngle = 359.0f;
-    static const char* GetTypeString() { return "JointAngleLimits2D"; }
-    static constexpr bool kAllowTransferOptimization = true;
-    static constexpr bool kMightContainPPtr = false;
+    DECLARE_SERIALIZE_OPTIMIZE_TRANSFER(JointAngleLimits2D)
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {
@@ -120,9 +119,7 @@ struct JointTranslationLimits2D
 {
     float m_LowerTranslation = 0.0f;
     float m_UpperTranslation = 0.0f;
-    static const char* GetTypeString() { return "JointTranslationLimits2D"; }
-    static constexpr bool kAllowTransferOptimization = true;
-    static constexpr bool kMightContainPPtr = false;
+    DECLARE_SERIALIZE_OPTIMIZE_TRANSFER(JointTranslationLimits2D)
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {
@@ -136,9 +133,7 @@ struct JointSuspension2D
     float m_DampingRatio = 0.7f;
     float m_Frequency = 2.0f;
     float m_Angle = 90.0f;
-    static const char* GetTypeString() { return "JointSuspension2D"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = false;
+    DECLARE_SERIALIZE_NO_PPTR(JointSuspension2D)
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer);
 };
@@ -163,63 +158,66 @@ private:
     bool m_MaxDistanceOnly = false;
 };
 
-class HingeJoint2D : public AnchoredJoint2D
+// What the hinge and the slider share: a motor and limits that each switch on, and the reference
+// angle kept when the body joint is rebuilt for an edit. Limits is the kind of range; BoxJoint the
+// body joint built.
+template<class Limits, class BoxJoint>
+class MotorizedJoint2D : public AnchoredJoint2D
 {
-    DECLARE_OBJECT_CLASS(HingeJoint2D, AnchoredJoint2D, ClassID_HingeJoint2D)
-    DECLARE_OBJECT_SERIALIZE()
 public:
-    explicit HingeJoint2D(int memLabel) : AnchoredJoint2D(memLabel) {}
-    void CheckConsistency() override;
-    void ResetToDefaults() override;
-    void CreateJoint() override;
+    explicit MotorizedJoint2D(int memLabel) : AnchoredJoint2D(memLabel) {}
     void DestroyJoint(bool discardReferenceAngle) override;
 
     const JointMotor2D& GetMotor() const { return m_Motor; }
     void SetMotor(const JointMotor2D& motor);
-    const JointAngleLimits2D& GetLimits() const { return m_AngleLimits; }
-    void SetLimits(const JointAngleLimits2D& limits);
+    const Limits& GetLimits() const { return m_Limits; }
+    void SetLimits(const Limits& limits);
     bool GetUseMotor() const { return m_UseMotor; }
     void SetUseMotor(bool value);
     bool GetUseLimits() const { return m_UseLimits; }
     void SetUseLimits(bool value);
 
-private:
+protected:
+    // The reference angle for the body joint being built: the kept one, else the bodies' angle now.
+    float ReferenceAngle(const b2Body* own, const b2Body* connected) const;
+
     JointMotor2D m_Motor;
-    JointAngleLimits2D m_AngleLimits;
+    Limits m_Limits;
     bool m_UseMotor = false;
     bool m_UseLimits = false;
     bool m_ReferenceAngleKept = false;
     float m_KeptReferenceAngle = 0.0f;
 };
 
-class SliderJoint2D : public AnchoredJoint2D
+extern template class MotorizedJoint2D<JointAngleLimits2D, b2RevoluteJoint>;
+extern template class MotorizedJoint2D<JointTranslationLimits2D, b2PrismaticJoint>;
+
+class HingeJoint2D : public MotorizedJoint2D<JointAngleLimits2D, b2RevoluteJoint>
+{
+    DECLARE_OBJECT_CLASS(HingeJoint2D, AnchoredJoint2D, ClassID_HingeJoint2D)
+    DECLARE_OBJECT_SERIALIZE()
+public:
+    explicit HingeJoint2D(int memLabel) : MotorizedJoint2D(memLabel) {}
+    void CheckConsistency() override;
+    void ResetToDefaults() override;
+    void CreateJoint() override;
+};
+
+class SliderJoint2D : public MotorizedJoint2D<JointTranslationLimits2D, b2PrismaticJoint>
 {
     DECLARE_OBJECT_CLASS(SliderJoint2D, AnchoredJoint2D, ClassID_SliderJoint2D)
     DECLARE_OBJECT_SERIALIZE()
 public:
-    explicit SliderJoint2D(int memLabel) : AnchoredJoint2D(memLabel) {}
+    explicit SliderJoint2D(int memLabel) : MotorizedJoint2D(memLabel) {}
     void CheckConsistency() override;
     void ResetToDefaults() override;
     void CreateJoint() override;
-    void DestroyJoint(bool discardReferenceAngle) override;
 
     float GetAngle() const { return m_Angle; }
     void SetAngle(float degrees);
-    const JointMotor2D& GetMotor() const { return m_Motor; }
-    void SetMotor(const JointMotor2D& motor);
-    const JointTranslationLimits2D& GetLimits() const { return m_TranslationLimits; }
-    void SetLimits(const JointTranslationLimits2D& limits);
-    void SetUseMotor(bool value);
-    void SetUseLimits(bool value);
 
 private:
     float m_Angle = 0.0f;
-    JointMotor2D m_Motor;
-    JointTranslationLimits2D m_TranslationLimits;
-    bool m_UseMotor = false;
-    bool m_UseLimits = false;
-    bool m_ReferenceAngleKept = false;
-    float m_KeptReferenceAngle = 0.0f;
 };
 
 class SpringJoint2D : public AnchoredJoint2D

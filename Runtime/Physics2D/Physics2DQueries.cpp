@@ -96,40 +96,59 @@ void SortByDepth(std::vector<Collider2D*>& colliders)
     std::stable_sort(colliders.begin(), colliders.end(), [](Collider2D* a, Collider2D* b) { return DepthOf(*a) < DepthOf(*b); });
 }
 
-class OverlapPointQuery2D final : public b2QueryCallback
+// What the overlap queries share: the filter, and the colliders found, each once, in depth order.
+class OverlapQuery2D : public b2QueryCallback
 {
-public:
-    OverlapPointQuery2D(const Vector2f& point, int32_t mask, const DepthRange& depth, std::vector<Collider2D*>& results)
-        : m_Point(point.x, point.y), m_Mask(mask), m_Depth(depth), m_Results(results), m_HitTriggers(QueriesHitTriggers())
+protected:
+    OverlapQuery2D(int32_t mask, const DepthRange& depth, std::vector<Collider2D*>& results)
+        : m_Mask(mask), m_Depth(depth), m_Results(results), m_HitTriggers(QueriesHitTriggers())
     {
     }
-    int Run(b2World& world)
+    int RunOver(b2World& world, const b2AABB& box)
     {
         m_Results.clear();
-        b2AABB box;
-        box.lowerBound = box.upperBound = m_Point;
         world.QueryAABB(this, box);
         SortByDepth(m_Results);
         return int(m_Results.size());
     }
-    bool ReportFixture(b2Fixture* fixture) override
+    // The fixture's collider when it passes the filter and is not found yet, else null.
+    Collider2D* Candidate(b2Fixture* fixture) const
     {
         if (!PassesFilter(fixture, m_Mask, m_Depth, m_HitTriggers))
-            return true;
+            return nullptr;
         Collider2D* collider = fixture->GetUserData().collider;
-        if (std::find(m_Results.begin(), m_Results.end(), collider) != m_Results.end())
-            return true;
-        if (fixture->GetShape()->TestPoint(fixture->GetBody()->GetTransform(), m_Point))
+        return std::find(m_Results.begin(), m_Results.end(), collider) != m_Results.end() ? nullptr : collider;
+    }
+
+    int32_t m_Mask;
+    DepthRange m_Depth;
+    std::vector<Collider2D*>& m_Results;
+    bool m_HitTriggers;
+};
+
+class OverlapPointQuery2D final : public OverlapQuery2D
+{
+public:
+    OverlapPointQuery2D(const Vector2f& point, int32_t mask, const DepthRange& depth, std::vector<Collider2D*>& results)
+        : OverlapQuery2D(mask, depth, results), m_Point(point.x, point.y)
+    {
+    }
+    int Run(b2World& world)
+    {
+        b2AABB box;
+        box.lowerBound = box.upperBound = m_Point;
+        return RunOver(world, box);
+    }
+    bool ReportFixture(b2Fixture* fixture) override
+    {
+        Collider2D* collider = Candidate(fixture);
+        if (collider != nullptr && fixture->GetShape()->TestPoint(fixture->GetBody()->GetTransform(), m_Point))
             m_Results.push_back(collider);
         return true;
     }
 
 private:
     b2Vec2 m_Point;
-    int32_t m_Mask;
-    DepthRange m_Depth;
-    std::vector<Collider2D*>& m_Results;
-    bool m_HitTriggers;
 };
 
 // The distance between two shapes' children at their transforms, radii included.
@@ -148,11 +167,11 @@ float ShapeDistance(const b2Shape& a, int childA, const b2Transform& xfA, const 
     return output.distance;
 }
 
-class OverlapCircleQuery2D final : public b2QueryCallback
+class OverlapCircleQuery2D final : public OverlapQuery2D
 {
 public:
     OverlapCircleQuery2D(const Vector2f& point, int32_t mask, std::vector<Collider2D*>& results, float radius, const DepthRange& depth)
-        : m_Mask(mask), m_Depth(depth), m_Point(point.x, point.y), m_Results(results), m_HitTriggers(QueriesHitTriggers())
+        : OverlapQuery2D(mask, depth, results), m_Point(point.x, point.y)
     {
         m_Transform.SetIdentity();
         m_PointMode = !(radius >= 1e-5f);
@@ -165,19 +184,11 @@ public:
             m_Circle.ComputeAABB(&m_Box, m_Transform, 0);
         }
     }
-    int Run(b2World& world)
-    {
-        m_Results.clear();
-        world.QueryAABB(this, m_Box);
-        SortByDepth(m_Results);
-        return int(m_Results.size());
-    }
+    int Run(b2World& world) { return RunOver(world, m_Box); }
     bool ReportFixture(b2Fixture* fixture) override
     {
-        if (!PassesFilter(fixture, m_Mask, m_Depth, m_HitTriggers))
-            return true;
-        Collider2D* collider = fixture->GetUserData().collider;
-        if (std::find(m_Results.begin(), m_Results.end(), collider) != m_Results.end())
+        Collider2D* collider = Candidate(fixture);
+        if (collider == nullptr)
             return true;
         const b2Shape& shape = *fixture->GetShape();
         const b2Transform& xf = fixture->GetBody()->GetTransform();
@@ -196,15 +207,11 @@ public:
     }
 
 private:
-    int32_t m_Mask;
-    DepthRange m_Depth;
     b2Vec2 m_Point;
     b2CircleShape m_Circle;
     b2Transform m_Transform;
     b2AABB m_Box;
-    std::vector<Collider2D*>& m_Results;
     bool m_PointMode = true;
-    bool m_HitTriggers;
 };
 
 class Raycast2DQuery final : public b2RayCastCallback

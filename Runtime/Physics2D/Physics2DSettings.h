@@ -14,12 +14,9 @@ class PhysicsMaterial2D;
 
 class Physics2DSettings : public GlobalGameManager
 {
-    DECLARE_OBJECT_CLASS(Physics2DSettings, GlobalGameManager, ClassID_Physics2DSettings)
-    DECLARE_OBJECT_SERIALIZE()
-public:
-    static constexpr int kLayerCount = 32;
+    DECLARE_SERIALIZED_OBJECT_CLASS(Physics2DSettings, GlobalGameManager, ClassID_Physics2DSettings)
 
-    explicit Physics2DSettings(int memLabel);
+    static constexpr int kLayerCount = 32;
 
     void PostLoad(int mode) override;
     void CheckConsistency() override;

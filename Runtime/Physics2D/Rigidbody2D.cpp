@@ -58,6 +58,17 @@ void CollectColliders(Transform& transform, std::vector<Collider2D*>& colliders)
     for (int i = 0; i < transform.GetChildrenCount(); ++i)
         CollectColliders(transform.GetChild(i), colliders);
 }
+
+// The joint components on a body's joints, each once, gathered before any of them is rebuilt.
+std::vector<Joint2D*> JointsOf(b2Body& body)
+{
+    std::vector<Joint2D*> joints;
+    for (b2JointEdge* edge = body.GetJointList(); edge != nullptr; edge = edge->next)
+        if (Joint2D* joint = edge->joint->GetUserData().joint)
+            if (std::find(joints.begin(), joints.end(), joint) == joints.end())
+                joints.push_back(joint);
+    return joints;
+}
 } // namespace
 
 Rigidbody2D* FindAttachedRigidbody(Zorvo::GameObject& go, const Rigidbody2D* ignore)
@@ -192,12 +203,7 @@ void Rigidbody2D::DestroyBody(int mode)
     if (manager != nullptr)
         manager->RemoveRigidbodyContacts(*this);
     UpdateConstraintJoints(true);
-    std::vector<Joint2D*> joints;
-    for (b2JointEdge* edge = m_Body->GetJointList(); edge != nullptr; edge = edge->next)
-        if (Joint2D* joint = edge->joint->GetUserData().joint)
-            if (std::find(joints.begin(), joints.end(), joint) == joints.end())
-                joints.push_back(joint);
-    for (Joint2D* joint : joints)
+    for (Joint2D* joint : JointsOf(*m_Body))
         joint->DestroyJoint(mode == 1 || mode == 2);
     b2World* world = m_Body->GetWorld();
     // Colliders whose fixtures are still on the body drop them before the body goes.
@@ -460,12 +466,7 @@ void Rigidbody2D::RecreateJoints()
 {
     if (m_Body == nullptr)
         return;
-    std::vector<Joint2D*> joints;
-    for (b2JointEdge* edge = m_Body->GetJointList(); edge != nullptr; edge = edge->next)
-        if (Joint2D* joint = edge->joint->GetUserData().joint)
-            if (std::find(joints.begin(), joints.end(), joint) == joints.end())
-                joints.push_back(joint);
-    for (Joint2D* joint : joints)
+    for (Joint2D* joint : JointsOf(*m_Body))
         joint->RecreateJoint(false);
 }
 

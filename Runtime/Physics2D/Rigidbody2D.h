@@ -44,10 +44,7 @@ enum ForceMode2D
 
 class Rigidbody2D : public Zorvo::Component
 {
-    DECLARE_OBJECT_CLASS(Rigidbody2D, Zorvo::Component, ClassID_Rigidbody2D)
-    DECLARE_OBJECT_SERIALIZE()
-public:
-    explicit Rigidbody2D(int memLabel);
+    DECLARE_SERIALIZED_OBJECT_CLASS(Rigidbody2D, Zorvo::Component, ClassID_Rigidbody2D)
     ~Rigidbody2D() override;
 
     void PostLoad(int mode) override;

@@ -13,10 +13,7 @@
 
 class BuildSettings : public GlobalGameManager
 {
-    DECLARE_OBJECT_CLASS(BuildSettings, GlobalGameManager, ClassID_BuildSettings)
-    DECLARE_OBJECT_SERIALIZE()
-public:
-    explicit BuildSettings(int memLabel);
+    DECLARE_SERIALIZED_OBJECT_CLASS(BuildSettings, GlobalGameManager, ClassID_BuildSettings)
 
     void PostLoad(int mode) override;
 

@@ -10,13 +10,12 @@
 #include "Runtime/ObjectModel/GameManager.h"
 #include "Runtime/ObjectModel/PPtr.h"
 #include "Runtime/Player/SettingsFieldTypes.h"
+#include "Runtime/Serialization/DeclareSerialize.h"
 
 // Stored as "4:3", "5:4", "16:10", "16:9", "Others"; kept with "Others" first.
 struct AspectRatios
 {
-    static const char* GetTypeString() { return "AspectRatios"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = false;
+    DECLARE_SERIALIZE_NO_PPTR(AspectRatios)
 
     bool others = true;
     bool ratio4x3 = true;
@@ -37,10 +36,7 @@ struct AspectRatios
 
 class PlayerSettings : public GlobalGameManager
 {
-    DECLARE_OBJECT_CLASS(PlayerSettings, GlobalGameManager, ClassID_PlayerSettings)
-    DECLARE_OBJECT_SERIALIZE()
-public:
-    explicit PlayerSettings(int memLabel);
+    DECLARE_SERIALIZED_OBJECT_CLASS(PlayerSettings, GlobalGameManager, ClassID_PlayerSettings)
 
     void PostLoad(int mode) override;
     void CheckConsistency() override;

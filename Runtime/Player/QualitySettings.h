@@ -7,12 +7,11 @@
 
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/ObjectModel/GameManager.h"
+#include "Runtime/Serialization/DeclareSerialize.h"
 
 struct QualitySetting
 {
-    static const char* GetTypeString() { return "QualitySetting"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = false;
+    DECLARE_SERIALIZE_NO_PPTR(QualitySetting)
 
     std::string name = "Fastest";
     int pixelLightCount = 0;
@@ -45,10 +44,7 @@ struct QualitySetting
 
 class QualitySettings : public GlobalGameManager
 {
-    DECLARE_OBJECT_CLASS(QualitySettings, GlobalGameManager, ClassID_QualitySettings)
-    DECLARE_OBJECT_SERIALIZE()
-public:
-    explicit QualitySettings(int memLabel);
+    DECLARE_SERIALIZED_OBJECT_CLASS(QualitySettings, GlobalGameManager, ClassID_QualitySettings)
 
     void PostLoad(int mode) override;
     void CheckConsistency() override;

@@ -17,10 +17,7 @@ struct TimeState
 
 class TimeManager : public GlobalGameManager
 {
-    DECLARE_OBJECT_CLASS(TimeManager, GlobalGameManager, ClassID_TimeManager)
-    DECLARE_OBJECT_SERIALIZE()
-public:
-    explicit TimeManager(int memLabel);
+    DECLARE_SERIALIZED_OBJECT_CLASS(TimeManager, GlobalGameManager, ClassID_TimeManager)
 
     void PostLoad(int mode) override;
     void CheckConsistency() override;

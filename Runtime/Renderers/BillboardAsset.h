@@ -16,10 +16,7 @@ struct BillboardShape;
 
 class BillboardAsset : public NamedObject
 {
-    DECLARE_OBJECT_CLASS(BillboardAsset, NamedObject, ClassID_BillboardAsset)
-    DECLARE_OBJECT_SERIALIZE()
-public:
-    explicit BillboardAsset(int memLabel);
+    DECLARE_SERIALIZED_OBJECT_CLASS(BillboardAsset, NamedObject, ClassID_BillboardAsset)
     ~BillboardAsset() override;
 
     void CleanupBeforeDestroy() override;

@@ -11,10 +11,7 @@ class BillboardAsset;
 
 class BillboardRenderer : public Renderer
 {
-    DECLARE_OBJECT_CLASS(BillboardRenderer, Renderer, ClassID_BillboardRenderer)
-    DECLARE_OBJECT_SERIALIZE()
-public:
-    explicit BillboardRenderer(int memLabel);
+    DECLARE_SERIALIZED_OBJECT_CLASS(BillboardRenderer, Renderer, ClassID_BillboardRenderer)
     ~BillboardRenderer() override;
     static void InitializeClass();
     static void CleanupClass();

@@ -60,10 +60,7 @@ struct LODStruct50
 
 class LODGroup : public Zorvo::Component, public LODGroupEntryOwner
 {
-    DECLARE_OBJECT_CLASS(LODGroup, Zorvo::Component, ClassID_LODGroup)
-    DECLARE_OBJECT_SERIALIZE()
-public:
-    explicit LODGroup(int memLabel);
+    DECLARE_SERIALIZED_OBJECT_CLASS(LODGroup, Zorvo::Component, ClassID_LODGroup)
     ~LODGroup() override;
     static void InitializeClass();
 

@@ -58,10 +58,7 @@ bool DrawLineStrip(LineParameters& parameters, const Vector3f* points, int count
 
 class LineRenderer : public Renderer
 {
-    DECLARE_OBJECT_CLASS(LineRenderer, Renderer, ClassID_LineRenderer)
-    DECLARE_OBJECT_SERIALIZE()
-public:
-    explicit LineRenderer(int memLabel);
+    DECLARE_SERIALIZED_OBJECT_CLASS(LineRenderer, Renderer, ClassID_LineRenderer)
     ~LineRenderer() override;
     static void InitializeClass();
 
@@ -87,10 +84,7 @@ private:
 
 class TrailRenderer : public Renderer
 {
-    DECLARE_OBJECT_CLASS(TrailRenderer, Renderer, ClassID_TrailRenderer)
-    DECLARE_OBJECT_SERIALIZE()
-public:
-    explicit TrailRenderer(int memLabel);
+    DECLARE_SERIALIZED_OBJECT_CLASS(TrailRenderer, Renderer, ClassID_TrailRenderer)
     ~TrailRenderer() override;
     static void InitializeClass();
 

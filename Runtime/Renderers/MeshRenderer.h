@@ -39,10 +39,7 @@ private:
 
 class MeshRenderer : public Renderer
 {
-    DECLARE_OBJECT_CLASS(MeshRenderer, Renderer, ClassID_MeshRenderer)
-    DECLARE_OBJECT_SERIALIZE()
-public:
-    explicit MeshRenderer(int memLabel);
+    DECLARE_SERIALIZED_OBJECT_CLASS(MeshRenderer, Renderer, ClassID_MeshRenderer)
     ~MeshRenderer() override;
     static void InitializeClass();
 

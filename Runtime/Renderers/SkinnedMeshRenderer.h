@@ -33,10 +33,7 @@ protected:
 
 class SkinnedMeshRenderer : public Renderer
 {
-    DECLARE_OBJECT_CLASS(SkinnedMeshRenderer, Renderer, ClassID_SkinnedMeshRenderer)
-    DECLARE_OBJECT_SERIALIZE()
-public:
-    explicit SkinnedMeshRenderer(int memLabel);
+    DECLARE_SERIALIZED_OBJECT_CLASS(SkinnedMeshRenderer, Renderer, ClassID_SkinnedMeshRenderer)
     ~SkinnedMeshRenderer() override;
     static void InitializeClass();
 

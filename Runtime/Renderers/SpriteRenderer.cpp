@@ -154,21 +154,11 @@ void SpriteRenderer::ResetFromContext()
 
 void SpriteRenderer::UpdateTransformInfo()
 {
-    if (m_TransformDirty)
-    {
-        if (Transform* t = GetTransformForRendering())
-            m_TransformInfo.transformType = uint32_t(t->GetWorldMatrix(m_TransformInfo.worldMatrix));
-        else
-        {
-            m_TransformInfo.worldMatrix = Matrix4x4f(Matrix4x4f::kIdentity);
-            m_TransformInfo.transformType = 0;
-        }
-        // Sprites always take the non-uniform path (their normals come from the matrix's columns).
+    const bool matrixUpdated = m_TransformDirty;
+    Super::UpdateTransformInfo();
+    // Sprites always take the non-uniform path (their normals come from the matrix's columns).
+    if (matrixUpdated)
         m_TransformInfo.transformType = (m_TransformInfo.transformType & ~7u) | 2u;
-    }
-    if (m_BoundsDirty)
-        UpdateLocalAABB();
-    TransformAABBByMatrix(m_TransformInfo.localAABB, m_TransformInfo.worldMatrix, m_TransformInfo.worldAABB);
 }
 
 void SpriteRenderer::UpdateLocalAABB()

@@ -11,10 +11,7 @@ struct SpriteVertex;
 
 class SpriteRenderer : public Renderer
 {
-    DECLARE_OBJECT_CLASS(SpriteRenderer, Renderer, ClassID_SpriteRenderer)
-    DECLARE_OBJECT_SERIALIZE()
-public:
-    explicit SpriteRenderer(int memLabel);
+    DECLARE_SERIALIZED_OBJECT_CLASS(SpriteRenderer, Renderer, ClassID_SpriteRenderer)
     ~SpriteRenderer() override;
     static void InitializeClass();
     static void CleanupClass();

@@ -11,10 +11,7 @@
 
 class PreloadData : public NamedObject
 {
-    DECLARE_OBJECT_CLASS(PreloadData, NamedObject, ClassID_PreloadData)
-    DECLARE_OBJECT_SERIALIZE()
-public:
-    explicit PreloadData(int memLabel);
+    DECLARE_SERIALIZED_OBJECT_CLASS(PreloadData, NamedObject, ClassID_PreloadData)
     ~PreloadData() override;
 
     bool ClassQueryFlag() const override { return true; }

@@ -25,14 +25,12 @@ struct ResourceManager_Dependency
 
 class ResourceManager : public GlobalGameManager
 {
-    DECLARE_OBJECT_CLASS(ResourceManager, GlobalGameManager, ClassID_ResourceManager)
-    DECLARE_OBJECT_SERIALIZE()
-public:
+    DECLARE_SERIALIZED_OBJECT_CLASS(ResourceManager, GlobalGameManager, ClassID_ResourceManager)
+
     // Keys compare byte by byte; equal keys keep their insertion order.
     typedef std::multimap<std::string, PPtr<Object>> Container;
     typedef std::pair<Container::const_iterator, Container::const_iterator> Range;
 
-    explicit ResourceManager(int memLabel);
     ~ResourceManager() override;
 
     bool ClassQueryFlag() const override { return true; }

@@ -7,7 +7,7 @@
 
 #include "Runtime/Serialization/SerializeTraits.h"
 
-class BlobSize
+class BlobSize : public UnversionedTransfer<false, false>
 {
 public:
     explicit BlobSize(bool hasCachedPointer = true, bool use64BitOffsets = true)
@@ -27,14 +27,7 @@ public:
     uint32_t GetFlags() const { return 0; }
     memory::Allocator* GetAllocator() const { return m_Allocator; }
     void SetAllocator(memory::Allocator* allocator) { m_Allocator = allocator; }
-    static constexpr bool IsReading() { return false; }
-    static constexpr bool IsWriting() { return false; }
-    static constexpr bool IsBuildingTypeTree() { return false; }
-    static constexpr bool IsRemapPPtrTransfer() { return false; }
     bool IsSerializingForFile() const { return false; }
-    bool IsOldVersion(int) const { return false; }
-    bool IsVersionSmallerOrEqual(int) const { return false; }
-    bool IsCurrentVersion() const { return true; }
     void SetVersion(int) {}
     void Align() {}
 

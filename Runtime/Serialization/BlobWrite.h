@@ -8,7 +8,7 @@
 #include "Runtime/Memory/DynamicArray.h"
 #include "Runtime/Serialization/BlobSize.h"
 
-class BlobWrite
+class BlobWrite : public UnversionedTransfer<false, true>
 {
 public:
     struct BlockEntry
@@ -60,14 +60,7 @@ public:
     uint32_t GetFlags() const { return m_Flags; }
     memory::Allocator* GetAllocator() const { return m_Allocator; }
     void SetAllocator(memory::Allocator* allocator) { m_Allocator = allocator; }
-    static constexpr bool IsReading() { return false; }
-    static constexpr bool IsWriting() { return true; }
-    static constexpr bool IsBuildingTypeTree() { return false; }
-    static constexpr bool IsRemapPPtrTransfer() { return false; }
     bool IsSerializingForFile() const { return false; }
-    bool IsOldVersion(int) const { return false; }
-    bool IsVersionSmallerOrEqual(int) const { return false; }
-    bool IsCurrentVersion() const { return true; }
     void SetVersion(int) {}
     void Align() {}
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "Runtime/Serialization/DeclareSerialize.h"
 // A sixteen-byte hash as stored files carry it (settings, bundle manifests, lighting data).
 
 #include <cstdint>
@@ -7,9 +8,7 @@
 // Sixteen bytes without byte order, moved byte by byte as "bytes[0]".."bytes[15]".
 struct Hash128
 {
-    static const char* GetTypeString() { return "Hash128"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = false;
+    DECLARE_SERIALIZE_NO_PPTR(Hash128)
 
     uint8_t bytes[16] = {};
 

@@ -12,7 +12,7 @@ public:
     virtual int32_t GenerateInstanceID(int32_t instanceID, uint32_t metaFlags) = 0;
 };
 
-class PPtrRemapTransfer
+class PPtrRemapTransfer : public UnversionedTransfer<false, false, false, true>
 {
 public:
     PPtrRemapTransfer(uint32_t flags, bool writeBack);
@@ -24,14 +24,7 @@ public:
     void SetAllocator(memory::Allocator* allocator) { m_Allocator = allocator; }
     bool IsWriteBack() const { return m_WriteBack; }
     uint32_t GetMetaFlags() const { return m_CurrentMetaFlags; }
-    static constexpr bool IsReading() { return false; }
-    static constexpr bool IsWriting() { return false; }
-    static constexpr bool IsBuildingTypeTree() { return false; }
-    static constexpr bool IsRemapPPtrTransfer() { return true; }
     bool IsSerializingForFile() const { return (m_Flags & kReadWriteFromSerializedFile) != 0; }
-    bool IsOldVersion(int) const { return false; }
-    bool IsVersionSmallerOrEqual(int) const { return false; }
-    bool IsCurrentVersion() const { return true; }
     void SetVersion(int) {}
     void Align() {}
 

@@ -23,22 +23,15 @@ constexpr bool IsPackedTransferRecord()
 
 // Walks a record's field list as a reader does and measures its streamed layout against its
 // memory layout.
-class PackedLayoutProbe
+class PackedLayoutProbe : public UnversionedTransfer<true, false>
 {
 public:
     explicit PackedLayoutProbe(const void* record) : m_Record(static_cast<const char*>(record)) {}
 
-    static constexpr bool IsReading() { return true; }
-    static constexpr bool IsWriting() { return false; }
-    static constexpr bool IsBuildingTypeTree() { return false; }
-    static constexpr bool IsRemapPPtrTransfer() { return false; }
     static constexpr bool ConvertEndianess() { return false; }
     uint32_t GetFlags() const { return 0; }
     memory::Allocator* GetAllocator() const { return nullptr; }
     void SetAllocator(memory::Allocator*) {}
-    bool IsOldVersion(int) const { return false; }
-    bool IsVersionSmallerOrEqual(int) const { return false; }
-    bool IsCurrentVersion() const { return true; }
     void SetVersion(int) {}
     void Align() { m_Packed = false; }
 

@@ -16,6 +16,7 @@
 
 #include "Runtime/Memory/DynamicArray.h"
 #include "Runtime/Serialization/CommonStrings.h"
+#include "Runtime/Serialization/DeclareSerialize.h"
 
 // Every transfer carries the allocator from which records it creates while reading (blob records
 // and their arrays) take their storage; null when the data read needs none.
@@ -23,6 +24,20 @@ namespace memory
 {
 class Allocator;
 }
+
+// The answers of a transfer that keeps no version numbers, so that each type is read or written at
+// its current version, and the kind of transfer it is.
+template<bool kReading, bool kWriting, bool kBuildingTypeTree = false, bool kRemapPPtr = false>
+struct UnversionedTransfer
+{
+    static constexpr bool IsReading() { return kReading; }
+    static constexpr bool IsWriting() { return kWriting; }
+    static constexpr bool IsBuildingTypeTree() { return kBuildingTypeTree; }
+    static constexpr bool IsRemapPPtrTransfer() { return kRemapPPtr; }
+    bool IsOldVersion(int) const { return false; }
+    bool IsVersionSmallerOrEqual(int) const { return false; }
+    bool IsCurrentVersion() const { return true; }
+};
 
 template<class T, class Enable = void>
 struct SerializeTraits
@@ -34,21 +49,6 @@ struct SerializeTraits
     template<class TransferFunction>
     static void Transfer(T& data, TransferFunction& transfer) { data.Transfer(transfer); }
 };
-
-// In a struct body: its type name; arrays of it are moved element by element.
-#define DECLARE_SERIALIZE(TypeName)                                                                  \
-public:                                                                                              \
-    static const char* GetTypeString() { return #TypeName; }                                         \
-    static constexpr bool kAllowTransferOptimization = false;                                        \
-    static constexpr bool kMightContainPPtr = true;
-
-// For plain structs of primitives whose in-memory layout is exactly their streamed layout (no
-// padding, no alignment calls): arrays of them are moved as one block of bytes.
-#define DECLARE_SERIALIZE_OPTIMIZE_TRANSFER(TypeName)                                                \
-public:                                                                                              \
-    static const char* GetTypeString() { return #TypeName; }                                         \
-    static constexpr bool kAllowTransferOptimization = true;                                         \
-    static constexpr bool kMightContainPPtr = false;
 
 #define ZORVO_BASIC_SERIALIZE_TRAITS(Type, Name)                                                     \
     template<>                                                                                       \

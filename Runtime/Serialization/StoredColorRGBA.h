@@ -3,15 +3,14 @@
 // (ColorRGBA32 stores itself as one packed "rgba" word; float colours go through this.)
 
 #include "Runtime/Math/Color.h"
+#include "Runtime/Serialization/DeclareSerialize.h"
 #include "Runtime/Serialization/SettingsTransferFlags.h"
 
 struct StoredColorRGBAf
 {
     float r = 0, g = 0, b = 0, a = 0;
 
-    static const char* GetTypeString() { return "ColorRGBA"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = false;
+    DECLARE_SERIALIZE_TYPE("ColorRGBA", false, false)
 
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)

@@ -12,7 +12,7 @@
 #include "Runtime/Serialization/TypeTree.h"
 
 template<class Derived, bool kSwap>
-class StreamedBinaryReadBase
+class StreamedBinaryReadBase : public UnversionedTransfer<true, false>
 {
 public:
     explicit StreamedBinaryReadBase(uint32_t flags = 0, MemLabelIdentifier label = kMemSerialization) : m_Flags(flags), m_MemLabel(label) {}
@@ -23,15 +23,8 @@ public:
     MemLabelIdentifier GetMemLabel() const { return m_MemLabel; }
     memory::Allocator* GetAllocator() const { return m_Allocator; }
     void SetAllocator(memory::Allocator* allocator) { m_Allocator = allocator; }
-    static constexpr bool IsReading() { return true; }
-    static constexpr bool IsWriting() { return false; }
-    static constexpr bool IsBuildingTypeTree() { return false; }
-    static constexpr bool IsRemapPPtrTransfer() { return false; }
     static constexpr bool ConvertEndianess() { return kSwap; }
     bool IsSerializingForFile() const { return (m_Flags & kReadWriteFromSerializedFile) != 0; }
-    bool IsOldVersion(int) const { return false; }
-    bool IsVersionSmallerOrEqual(int) const { return false; }
-    bool IsCurrentVersion() const { return true; }
     void SetVersion(int) {}
 
     // The next bulk field's content lies in the active resource image.
@@ -312,17 +305,10 @@ protected:
 };
 
 // Swaps the primitives of plain structs read in one block by running their field list over them.
-class SwapInPlaceTransfer
+class SwapInPlaceTransfer : public UnversionedTransfer<true, false>
 {
 public:
-    static constexpr bool IsReading() { return true; }
-    static constexpr bool IsWriting() { return false; }
-    static constexpr bool IsBuildingTypeTree() { return false; }
-    static constexpr bool IsRemapPPtrTransfer() { return false; }
     uint32_t GetFlags() const { return 0; }
-    bool IsOldVersion(int) const { return false; }
-    bool IsVersionSmallerOrEqual(int) const { return false; }
-    bool IsCurrentVersion() const { return true; }
     void SetVersion(int) {}
     void Align() {}
     template<class T>
@@ -352,7 +338,7 @@ public:
     using StreamedBinaryReadBase::StreamedBinaryReadBase;
 };
 
-class WriteTransfer
+class WriteTransfer : public UnversionedTransfer<false, true>
 {
 public:
     explicit WriteTransfer(uint32_t flags = 0, int targetPlatform = -2) : m_Flags(flags), m_TargetPlatform(targetPlatform) {}
@@ -362,14 +348,7 @@ public:
     int GetTargetPlatform() const { return m_TargetPlatform; }
     memory::Allocator* GetAllocator() const { return m_Allocator; }
     void SetAllocator(memory::Allocator* allocator) { m_Allocator = allocator; }
-    static constexpr bool IsReading() { return false; }
-    static constexpr bool IsWriting() { return true; }
-    static constexpr bool IsBuildingTypeTree() { return false; }
-    static constexpr bool IsRemapPPtrTransfer() { return false; }
     bool IsSerializingForFile() const { return (m_Flags & kReadWriteFromSerializedFile) != 0; }
-    bool IsOldVersion(int) const { return false; }
-    bool IsVersionSmallerOrEqual(int) const { return false; }
-    bool IsCurrentVersion() const { return true; }
     void SetVersion(int) {}
 
     template<class T>

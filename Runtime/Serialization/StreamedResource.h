@@ -8,9 +8,7 @@
 
 struct StreamedResource
 {
-    static const char* GetTypeString() { return "StreamedResource"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = false;
+    DECLARE_SERIALIZE_NO_PPTR(StreamedResource)
 
     std::string m_Source;
     uint64_t m_Offset = 0;

@@ -5,7 +5,7 @@
 #include "Runtime/Serialization/SerializeTraits.h"
 #include "Runtime/Serialization/TypeTree.h"
 
-class TypeTreeBuildTransfer
+class TypeTreeBuildTransfer : public UnversionedTransfer<false, false, true, false>
 {
 public:
     TypeTreeBuildTransfer(TypeTree& tree, uint32_t flags, const void* objectBegin = nullptr, size_t objectSize = 0);
@@ -19,14 +19,7 @@ public:
     uint32_t GetFlags() const { return m_Flags; }
     memory::Allocator* GetAllocator() const { return m_Allocator; }
     void SetAllocator(memory::Allocator* allocator) { m_Allocator = allocator; }
-    static constexpr bool IsReading() { return false; }
-    static constexpr bool IsWriting() { return false; }
-    static constexpr bool IsBuildingTypeTree() { return true; }
-    static constexpr bool IsRemapPPtrTransfer() { return false; }
     bool IsSerializingForFile() const { return (m_Flags & kReadWriteFromSerializedFile) != 0; }
-    bool IsOldVersion(int) const { return false; }
-    bool IsVersionSmallerOrEqual(int) const { return false; }
-    bool IsCurrentVersion() const { return true; }
 
     void BeginField(const char* name, const char* typeName, const void* data, uint32_t metaFlags);
     void EndField();

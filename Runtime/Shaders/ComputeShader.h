@@ -157,10 +157,7 @@ struct ComputeKernelBindings
 
 class ComputeShader : public NamedObject
 {
-    DECLARE_OBJECT_CLASS(ComputeShader, NamedObject, ClassID_ComputeShader)
-    DECLARE_OBJECT_SERIALIZE()
-public:
-    explicit ComputeShader(int memLabel);
+    DECLARE_SERIALIZED_OBJECT_CLASS(ComputeShader, NamedObject, ClassID_ComputeShader)
     ~ComputeShader() override;
     void PostLoad(int mode) override;
     void CleanupBeforeDestroy() override;

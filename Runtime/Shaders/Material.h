@@ -55,10 +55,7 @@ float LinearToGammaSpace(float x);
 
 class Material : public NamedObject
 {
-    DECLARE_OBJECT_CLASS(Material, NamedObject, ClassID_Material)
-    DECLARE_OBJECT_SERIALIZE()
-public:
-    explicit Material(int memLabel);
+    DECLARE_SERIALIZED_OBJECT_CLASS(Material, NamedObject, ClassID_Material)
     ~Material() override;
 
     static Material* CreateMaterialObject(int postLoadMode, int memLabel);

@@ -13,6 +13,18 @@ class ShaderErrors;
 
 namespace Quillon
 {
+// A number of the shader text truncated toward zero to an int, saturating, NaN as 0.
+inline int TruncToInt(float v)
+{
+    if (!(v == v))
+        return 0;
+    if (v >= 2147483520.0f)
+        return 2147483647;
+    if (v <= -2147483648.0f)
+        return -2147483647 - 1;
+    return int(v);
+}
+
 // A constant, or (when property is not -1) the value of that property at use.
 struct FloatVal
 {

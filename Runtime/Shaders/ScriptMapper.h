@@ -37,10 +37,7 @@ struct NameToObjectMap
 
 class ScriptMapper : public GlobalGameManager
 {
-    DECLARE_OBJECT_CLASS(ScriptMapper, GlobalGameManager, ClassID_ScriptMapper)
-    DECLARE_OBJECT_SERIALIZE()
-public:
-    explicit ScriptMapper(int memLabel);
+    DECLARE_SERIALIZED_OBJECT_CLASS(ScriptMapper, GlobalGameManager, ClassID_ScriptMapper)
 
     Shader* FindShader(const std::string& name) const;
     void AddShader(Shader* shader, const std::string& name) { m_Shaders.Add(shader, name); }

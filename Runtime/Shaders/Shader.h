@@ -16,10 +16,7 @@ class PropertySheet;
 
 class Shader : public TextAsset
 {
-    DECLARE_OBJECT_CLASS(Shader, TextAsset, ClassID_Shader)
-    DECLARE_OBJECT_SERIALIZE()
-public:
-    explicit Shader(int memLabel);
+    DECLARE_SERIALIZED_OBJECT_CLASS(Shader, TextAsset, ClassID_Shader)
     ~Shader() override;
 
     void PostLoadThreaded() override;

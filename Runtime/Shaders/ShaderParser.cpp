@@ -50,17 +50,6 @@ struct ParseAbort
     int result; // 1 syntax error, 2 stack exhausted
 };
 
-int TruncToInt(float v)
-{
-    if (!(v == v))
-        return 0;
-    if (v >= 2147483520.0f)
-        return 2147483647;
-    if (v <= -2147483648.0f)
-        return -2147483647 - 1;
-    return int(v);
-}
-
 std::string ToUpper(std::string s)
 {
     for (char& c : s)

@@ -25,18 +25,6 @@ float Resolve(const FloatVal& v, const PropertySheet* material, const GlobalShad
     return v.property == -1 ? v.val : GetFloatProperty(material, globals, v.property);
 }
 
-// Truncation toward zero that never overflows.
-int Trunc(float v)
-{
-    if (!(v == v))
-        return 0;
-    if (v >= 2147483520.0f)
-        return 2147483647;
-    if (v <= -2147483648.0f)
-        return -2147483647 - 1;
-    return int(v);
-}
-
 int Clamp(int v, int lo, int hi)
 {
     return v < lo ? lo : v > hi ? hi : v;
@@ -131,26 +119,26 @@ const DeviceStateSet& ShaderState::GetOrCreateDeviceStates(int key, const Proper
     auto value = [&](const FloatVal& v) { return Resolve(v, material, globals); };
 
     ShaderBlendDesc& b = set.blendDesc;
-    b.srcBlend = uint8_t(Clamp(Trunc(value(blend[0])), 0, 10));
-    b.dstBlend = uint8_t(Clamp(Trunc(value(blend[1])), 0, 10));
-    b.srcBlendAlpha = uint8_t(Clamp(Trunc(value(blend[2])), 0, 10));
-    b.dstBlendAlpha = uint8_t(Clamp(Trunc(value(blend[3])), 0, 10));
-    b.blendOp = uint8_t(Clamp(Trunc(value(blend[4])), 0, 35));
-    b.blendOpAlpha = uint8_t(Clamp(Trunc(value(blend[5])), 0, 35));
-    b.writeMask = uint32_t(Clamp(Trunc(value(blend[6])), 0, 15));
+    b.srcBlend = uint8_t(Clamp(TruncToInt(value(blend[0])), 0, 10));
+    b.dstBlend = uint8_t(Clamp(TruncToInt(value(blend[1])), 0, 10));
+    b.srcBlendAlpha = uint8_t(Clamp(TruncToInt(value(blend[2])), 0, 10));
+    b.dstBlendAlpha = uint8_t(Clamp(TruncToInt(value(blend[3])), 0, 10));
+    b.blendOp = uint8_t(Clamp(TruncToInt(value(blend[4])), 0, 35));
+    b.blendOpAlpha = uint8_t(Clamp(TruncToInt(value(blend[5])), 0, 35));
+    b.writeMask = uint32_t(Clamp(TruncToInt(value(blend[6])), 0, 15));
     b.alphaToMask = value(blend[7]) != 0.0f ? 1 : 0;
 
     set.depthDesc.depthWrite = value(depthWrite) != 0.0f ? 1 : 0;
-    set.depthDesc.depthFunc = uint8_t(Clamp(Trunc(value(depthTest)), 0, 8));
+    set.depthDesc.depthFunc = uint8_t(Clamp(TruncToInt(value(depthTest)), 0, 8));
 
-    int cullMode = Clamp(Trunc(value(cull)), 0, 2);
+    int cullMode = Clamp(TruncToInt(value(cull)), 0, 2);
     set.rasterDesc.cullMode = cullMode;
-    set.rasterDesc.depthBias = Trunc(value(offsetUnits));
+    set.rasterDesc.depthBias = TruncToInt(value(offsetUnits));
     set.rasterDesc.slopeScaledDepthBias = value(offsetFactor);
 
     ShaderStencilDesc& st = set.stencilDesc;
-    st.readMask = uint8_t(Trunc(value(stencilReadMask)));
-    st.writeMask = uint8_t(Trunc(value(stencilWriteMask)));
+    st.readMask = uint8_t(TruncToInt(value(stencilReadMask)));
+    st.writeMask = uint8_t(TruncToInt(value(stencilWriteMask)));
     const FloatVal* front;
     const FloatVal* back;
     if (IsDefaultBlock(stencil[0]))
@@ -172,18 +160,18 @@ const DeviceStateSet& ShaderState::GetOrCreateDeviceStates(int key, const Proper
     }
     if (!IsDefaultBlock(front))
     {
-        st.funcFront = uint8_t(Clamp(Trunc(value(front[0])), 0, 8));
-        st.passFront = uint8_t(Clamp(Trunc(value(front[1])), 0, 7));
-        st.failFront = uint8_t(Clamp(Trunc(value(front[2])), 0, 7));
-        st.zFailFront = uint8_t(Clamp(Trunc(value(front[3])), 0, 7));
+        st.funcFront = uint8_t(Clamp(TruncToInt(value(front[0])), 0, 8));
+        st.passFront = uint8_t(Clamp(TruncToInt(value(front[1])), 0, 7));
+        st.failFront = uint8_t(Clamp(TruncToInt(value(front[2])), 0, 7));
+        st.zFailFront = uint8_t(Clamp(TruncToInt(value(front[3])), 0, 7));
         st.enable = 1;
     }
     if (!IsDefaultBlock(back))
     {
-        st.funcBack = uint8_t(Clamp(Trunc(value(back[0])), 0, 8));
-        st.passBack = uint8_t(Clamp(Trunc(value(back[1])), 0, 7));
-        st.failBack = uint8_t(Clamp(Trunc(value(back[2])), 0, 7));
-        st.zFailBack = uint8_t(Clamp(Trunc(value(back[3])), 0, 7));
+        st.funcBack = uint8_t(Clamp(TruncToInt(value(back[0])), 0, 8));
+        st.passBack = uint8_t(Clamp(TruncToInt(value(back[1])), 0, 7));
+        st.failBack = uint8_t(Clamp(TruncToInt(value(back[2])), 0, 7));
+        st.zFailBack = uint8_t(Clamp(TruncToInt(value(back[3])), 0, 7));
         st.enable = 1;
     }
 
@@ -360,7 +348,7 @@ const ParserChannelAssigns* ShaderState::ApplyPass(int key, const PropertySheet*
     device.SetBlendState(set->blend);
     device.SetDepthState(set->depth);
     device.SetRasterState(set->raster);
-    int ref = Trunc(Resolve(stencilRef, material, globals));
+    int ref = TruncToInt(Resolve(stencilRef, material, globals));
     if (g_ApplyPassStencil)
         device.SetStencilState(set->stencil, ref);
     else

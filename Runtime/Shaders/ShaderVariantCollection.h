@@ -12,9 +12,8 @@ class Shader;
 
 class ShaderVariantCollection : public NamedObject
 {
-    DECLARE_OBJECT_CLASS(ShaderVariantCollection, NamedObject, ClassID_ShaderVariantCollection)
-    DECLARE_OBJECT_SERIALIZE()
-public:
+    DECLARE_SERIALIZED_OBJECT_CLASS(ShaderVariantCollection, NamedObject, ClassID_ShaderVariantCollection)
+
     struct VariantInfo
     {
         ShaderKeywordSet keywords;
@@ -25,7 +24,6 @@ public:
         std::vector<VariantInfo> variants;
     };
 
-    explicit ShaderVariantCollection(int memLabel);
     void PostLoad(int) override {}
 
     void WarmUp();

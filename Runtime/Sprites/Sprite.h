@@ -13,6 +13,7 @@
 #include "Runtime/Math/Vector4.h"
 #include "Runtime/ObjectModel/NamedObject.h"
 #include "Runtime/ObjectModel/PPtr.h"
+#include "Runtime/Serialization/DeclareSerialize.h"
 
 namespace Zorvo
 {
@@ -26,9 +27,7 @@ struct SpriteVertex
     Vector3f pos;
     Vector2f uv;
 
-    static const char* GetTypeString() { return "SpriteVertex"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = false;
+    DECLARE_SERIALIZE_NO_PPTR(SpriteVertex)
     template<class TransferFunction> void Transfer(TransferFunction& transfer);
 };
 static_assert(sizeof(SpriteVertex) == 20, "sprite vertices are 20 bytes");
@@ -58,9 +57,7 @@ struct SpriteRenderData
     // Packed tight: the texture rectangle does not describe the sprite's pixels.
     bool IsPackedTight() const { return (settingsRaw & 3) == kSpritePacked; }
 
-    static const char* GetTypeString() { return "SpriteRenderData"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = true;
+    DECLARE_SERIALIZE(SpriteRenderData)
     template<class TransferFunction> void Transfer(TransferFunction& transfer);
 };
 
@@ -79,10 +76,7 @@ private:
 
 class Sprite : public NamedObject
 {
-    DECLARE_OBJECT_CLASS(Sprite, NamedObject, ClassID_Sprite)
-    DECLARE_OBJECT_SERIALIZE()
-public:
-    explicit Sprite(int memLabel);
+    DECLARE_SERIALIZED_OBJECT_CLASS(Sprite, NamedObject, ClassID_Sprite)
     ~Sprite() override;
 
     void CleanupBeforeDestroy() override;

@@ -325,7 +325,7 @@ Mesh* DetailDatabase::BuildPatchMesh(int px, int py, int mode, const Vector3f& s
                 const int c = objects[size_t(z) * size_t(S) + size_t(x)];
                 if (c == 0)
                     continue;
-                random.SetSeed(uint32_t((uint32_t(px) * uint32_t(P) + uint32_t(py)) * 1013u + uint32_t(e * samples) +
+                random.Seed(uint32_t((uint32_t(px) * uint32_t(P) + uint32_t(py)) * 1013u + uint32_t(e * samples) +
                                         uint32_t(z) * uint32_t(S) + uint32_t(x)));
                 const int room = (kDetailPatchVertexBudget - int(positions.size())) / n;
                 const int k = DitheredCount(float(std::min(c, room)), density, x, z);

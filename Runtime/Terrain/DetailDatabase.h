@@ -8,6 +8,7 @@
 
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Math/Color.h"
+#include "Runtime/Math/Random.h"
 #include "Runtime/Math/Rect.h"
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Math/Vector3.h"
@@ -108,26 +109,8 @@ enum DetailRenderMode
 
 // The xorshift-128 generator of detail placement (reseeded per sample, so a patch always comes out
 // the same).
-struct DetailRandom
+struct DetailRandom : Xorshift128
 {
-    uint32_t x = 0, y = 0, z = 0, w = 0;
-    explicit DetailRandom(uint32_t seed = 0) { SetSeed(seed); }
-    void SetSeed(uint32_t seed)
-    {
-        x = seed;
-        y = x * 1812433253u + 1u;
-        z = y * 1812433253u + 1u;
-        w = z * 1812433253u + 1u;
-    }
-    uint32_t Next()
-    {
-        const uint32_t t = x ^ (x << 11);
-        x = y;
-        y = z;
-        z = w;
-        w = w ^ (w >> 19) ^ t ^ (t >> 8);
-        return w;
-    }
     // 0..1 inclusive.
     float Value() { return float(Next() & 0x7FFFFFu) / 8388607.0f; }
 };

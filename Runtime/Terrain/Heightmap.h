@@ -64,9 +64,7 @@ public:
 
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer);
-    static const char* GetTypeString() { return "Heightmap"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = false;
+    DECLARE_SERIALIZE_NO_PPTR(Heightmap)
 
     // After loading: a heightmap whose sizes do not agree (sample count, patch arrays, width and
     // levels) logs an error and is emptied, so that every query stays inside its arrays.
@@ -164,6 +162,7 @@ inline AABB Heightmap::GetPatchBounds(int px, int py, int level, int patchIndex)
     return AABB(Vector3f((x0 + x1) / 2, centerY, (z0 + z1) / 2), Vector3f((x1 - x0) / 2, extentY, (z1 - z0) / 2));
 }
 
+#include "Runtime/Serialization/DeclareSerialize.h"
 #include "Runtime/Serialization/SettingsTransferFlags.h"
 #include "Runtime/Serialization/TypeTree.h"
 

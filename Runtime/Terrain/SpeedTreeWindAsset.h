@@ -7,6 +7,7 @@
 
 #include "Runtime/ObjectModel/NamedObject.h"
 #include "Runtime/ObjectModel/TransferFunctionsFwd.h"
+#include "Runtime/Serialization/DeclareSerialize.h"
 
 #include <string>
 
@@ -22,9 +23,7 @@ struct SBranchWindLevel
     float m_fTwitch = 0.75f;
     float m_fTwitchFreqScale = 0.3f;
 
-    static const char* GetTypeString() { return "SBranchWindLevel"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = false;
+    DECLARE_SERIALIZE_NO_PPTR(SBranchWindLevel)
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer);
 };
@@ -43,9 +42,7 @@ struct SWindGroup
     float m_fRollSeparation = 0.005f;
     float m_fLeewardScalar = 1.0f;
 
-    static const char* GetTypeString() { return "SWindGroup"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = false;
+    DECLARE_SERIALIZE_NO_PPTR(SWindGroup)
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer);
 };
@@ -86,9 +83,7 @@ struct SParams
     float m_fGustRiseScalar = 1.0f;
     float m_fGustFallScalar = 1.0f;
 
-    static const char* GetTypeString() { return "SParams"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = false;
+    DECLARE_SERIALIZE_NO_PPTR(SParams)
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer);
 };
@@ -197,19 +192,14 @@ private:
 
 public:
 
-    static const char* GetTypeString() { return "SpeedTreeWind"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = false;
+    DECLARE_SERIALIZE_NO_PPTR(SpeedTreeWind)
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer);
 };
 
 class SpeedTreeWindAsset : public NamedObject
 {
-    DECLARE_OBJECT_CLASS(SpeedTreeWindAsset, NamedObject, ClassID_SpeedTreeWindAsset)
-    DECLARE_OBJECT_SERIALIZE()
-public:
-    explicit SpeedTreeWindAsset(int memLabel);
+    DECLARE_SERIALIZED_OBJECT_CLASS(SpeedTreeWindAsset, NamedObject, ClassID_SpeedTreeWindAsset)
 
     // Loading puts the wind into the wind manager; destruction takes it out.
     void PostLoad(int mode) override;

@@ -45,10 +45,7 @@ class SplatMaterialSet;
 
 class Terrain : public Behaviour
 {
-    DECLARE_OBJECT_CLASS(Terrain, Behaviour, ClassID_Terrain)
-    DECLARE_OBJECT_SERIALIZE()
-public:
-    explicit Terrain(int memLabel);
+    DECLARE_SERIALIZED_OBJECT_CLASS(Terrain, Behaviour, ClassID_Terrain)
     ~Terrain() override;
 
     void CleanupBeforeDestroy() override;

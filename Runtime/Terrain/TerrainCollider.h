@@ -18,10 +18,7 @@ class PxRigidStatic;
 
 class TerrainCollider : public Collider
 {
-    DECLARE_OBJECT_CLASS(TerrainCollider, Collider, ClassID_TerrainCollider)
-    DECLARE_OBJECT_SERIALIZE()
-public:
-    explicit TerrainCollider(int memLabel);
+    DECLARE_SERIALIZED_OBJECT_CLASS(TerrainCollider, Collider, ClassID_TerrainCollider)
     ~TerrainCollider() override;
 
     void CleanupBeforeDestroy() override;

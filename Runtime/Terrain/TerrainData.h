@@ -33,10 +33,7 @@ enum : uint32_t
 
 class TerrainData : public NamedObject
 {
-    DECLARE_OBJECT_CLASS(TerrainData, NamedObject, ClassID_TerrainData)
-    DECLARE_OBJECT_SERIALIZE()
-public:
-    explicit TerrainData(int memLabel);
+    DECLARE_SERIALIZED_OBJECT_CLASS(TerrainData, NamedObject, ClassID_TerrainData)
     ~TerrainData() override;
 
     void CleanupBeforeDestroy() override;

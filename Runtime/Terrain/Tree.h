@@ -13,10 +13,7 @@ class SpeedTreeWindAsset;
 
 class Tree : public Zorvo::Component
 {
-    DECLARE_OBJECT_CLASS(Tree, Zorvo::Component, ClassID_Tree)
-    DECLARE_OBJECT_SERIALIZE()
-public:
-    explicit Tree(int memLabel);
+    DECLARE_SERIALIZED_OBJECT_CLASS(Tree, Zorvo::Component, ClassID_Tree)
     ~Tree() override;
     static void InitializeClass();
 

@@ -336,6 +336,19 @@ void Font::LoadFaces()
                   m_Ascent, m_LineSpacing);
 }
 
+namespace
+{
+bool ShowsMissingGlyphMark(int unit)
+{
+    if (unit >= 0xDC00 && unit <= 0xDFFF)
+        return false; // the second unit of a pair
+    if ((unit >= 0x200B && unit <= 0x200F) || (unit >= 0x2060 && unit <= 0x206F) || (unit >= 0xFE00 && unit <= 0xFE0F) ||
+        unit == 0xFEFF || unit == 0x00AD)
+        return false;
+    return true;
+}
+} // namespace
+
 bool Font::RenderGlyph(int character, int size, int style, GlyphBitmap& out)
 {
     if (size == 0)
@@ -343,18 +356,29 @@ bool Font::RenderGlyph(int character, int size, int style, GlyphBitmap& out)
     dynamic_array<FontFaceCache*> fallbacks(kMemFont);
     CollectFallbackCaches(fallbacks);
     FT_Face face = m_FaceCache->SelectFaceForCharacter(m_FontNames, fallbacks, style, uint32_t(character));
-    if (face == nullptr)
+    Font* builtin = dynamic_object_cast<Font>(GetBuiltinResourceManager().GetResource(ClassID_Font, "Arial.ttf"));
+    if (face == nullptr && builtin != nullptr && builtin != this)
     {
-        Font* builtin = dynamic_object_cast<Font>(GetBuiltinResourceManager().GetResource(ClassID_Font, "Arial.ttf"));
-        if (builtin != nullptr && builtin != this)
-        {
-            builtin->CollectFallbackCaches(fallbacks);
-            face = builtin->m_FaceCache->SelectFaceForCharacter(builtin->m_FontNames, fallbacks, style, uint32_t(character));
-        }
+        builtin->CollectFallbackCaches(fallbacks);
+        face = builtin->m_FaceCache->SelectFaceForCharacter(builtin->m_FontNames, fallbacks, style, uint32_t(character));
     }
-    if (face == nullptr)
+    if (face != nullptr)
+        return RenderGlyphOnFace(face, uint32_t(character), size, style, m_FontRenderingMode, m_Ascent, out);
+    // No face can draw the character (an emoji where no installed font has it): the text shows the
+    // missing-glyph mark of its own face, or of the built-in font's, rather than nothing at all. Text
+    // comes in UTF-16 units: a character beyond them shows one mark, on its first unit; marks that
+    // draw nothing of their own (joiners, variation selectors) stay empty.
+    if (!ShowsMissingGlyphMark(character))
         return false;
-    return RenderGlyphOnFace(face, uint32_t(character), size, style, m_FontRenderingMode, m_Ascent, out);
+    for (Font* owner : {this, builtin})
+    {
+        if (owner == nullptr || owner->m_FontNames.empty())
+            continue;
+        FT_Face own = owner->m_FaceCache->FindFace(FontFaceKey(owner->m_FontNames.front(), 0), fallbacks);
+        if (own != nullptr && RenderMissingGlyphOnFace(own, size, style, m_FontRenderingMode, m_Ascent, out))
+            return true;
+    }
+    return false;
 }
 
 // ---- The glyph texture ---------------------------------------------------------------------------

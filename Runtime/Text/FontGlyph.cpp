@@ -8,6 +8,7 @@
 #include FT_BITMAP_H
 #include FT_OUTLINE_H
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -36,6 +37,31 @@ int GetFontLoadFlags(int renderingMode)
     }
 }
 
+namespace
+{
+// Sets the synthetic style and the size on the face; false when the size cannot be set.
+bool PrepareFace(FT_Face face, int size, int style)
+{
+    FT_Matrix matrix;
+    matrix.xx = ((style & kFaceStyleBold) && !(face->style_flags & FT_STYLE_FLAG_BOLD)) ? 0x14000 : 0x10000;
+    matrix.xy = ((style & kFaceStyleItalic) && !(face->style_flags & FT_STYLE_FLAG_ITALIC)) ? 0x4000 : 0;
+    matrix.yx = 0;
+    matrix.yy = 0x10000;
+    FT_Set_Transform(face, &matrix, nullptr);
+    return FT_Set_Char_Size(face, 0, FT_F26Dot6(size) * 64, 72, 72) == 0;
+}
+
+bool RenderGlyphIndex(FT_Face face, FT_UInt index, int renderingMode, float ascent, GlyphBitmap& out);
+} // namespace
+
+bool RenderMissingGlyphOnFace(FT_Face face, int size, int style, int renderingMode, float ascent, GlyphBitmap& out)
+{
+    if (face == nullptr)
+        return false;
+    size = std::clamp(size, 0, kMaxGlyphSize);
+    return PrepareFace(face, size, style) && RenderGlyphIndex(face, 0, renderingMode, ascent, out);
+}
+
 bool RenderGlyphOnFace(FT_Face face, uint32_t character, int size, int style, int renderingMode, float ascent,
                        GlyphBitmap& out)
 {
@@ -46,18 +72,18 @@ bool RenderGlyphOnFace(FT_Face face, uint32_t character, int size, int style, in
     if (size > kMaxGlyphSize)
         size = kMaxGlyphSize;
 
-    FT_Matrix matrix;
-    matrix.xx = ((style & kFaceStyleBold) && !(face->style_flags & FT_STYLE_FLAG_BOLD)) ? 0x14000 : 0x10000;
-    matrix.xy = ((style & kFaceStyleItalic) && !(face->style_flags & FT_STYLE_FLAG_ITALIC)) ? 0x4000 : 0;
-    matrix.yx = 0;
-    matrix.yy = 0x10000;
-    FT_Set_Transform(face, &matrix, nullptr);
-
-    if (FT_Set_Char_Size(face, 0, FT_F26Dot6(size) * 64, 72, 72) != 0)
+    if (!PrepareFace(face, size, style))
         return false;
     const FT_UInt index = FT_Get_Char_Index(face, character);
     if (index == 0)
         return false;
+    return RenderGlyphIndex(face, index, renderingMode, ascent, out);
+}
+
+namespace
+{
+bool RenderGlyphIndex(FT_Face face, FT_UInt index, int renderingMode, float ascent, GlyphBitmap& out)
+{
     const int loadFlags = GetFontLoadFlags(renderingMode);
     if (FT_Load_Glyph(face, index, loadFlags) != 0)
         return false;
@@ -120,6 +146,7 @@ bool RenderGlyphOnFace(FT_Face face, uint32_t character, int size, int style, in
     out.pixels = (bitmap->width != 0 && bitmap->rows != 0) ? bitmap->buffer : nullptr;
     return true;
 }
+} // namespace
 
 void ReleaseGlyphConversionBitmap()
 {

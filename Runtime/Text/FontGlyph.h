@@ -37,5 +37,9 @@ int GetFontLoadFlags(int renderingMode);
 bool RenderGlyphOnFace(FT_Face face, uint32_t character, int size, int style, int renderingMode, float ascent,
                        GlyphBitmap& out);
 
+// Renders the face's missing-glyph mark (its glyph 0, a box in the usual fonts) as above: what a text
+// shows for a character no face can draw, where it would otherwise leave nothing.
+bool RenderMissingGlyphOnFace(FT_Face face, int size, int style, int renderingMode, float ascent, GlyphBitmap& out);
+
 // Frees the process-wide bitmap used for format conversions (font class clean-up).
 void ReleaseGlyphConversionBitmap();

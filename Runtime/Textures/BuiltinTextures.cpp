@@ -10,6 +10,7 @@
 #include "Runtime/Graphics/GraphicsCaps.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/Texture3D.h"
+#include "Runtime/Math/Random.h"
 #include "Runtime/Shaders/PropertyNames.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
@@ -20,21 +21,6 @@ bool gInitialized = false;
 std::vector<int> gBuiltins; // instance IDs in creation order
 int gWhite = 0, gBlack = 0, gAttenuation = 0, gHalo = 0, gBlackCube = 0;
 TextureID gDefaultIDs[6] = {};
-
-// xorshift128 noise with the engine's start-up state.
-struct BuiltinNoise
-{
-    uint32_t x = 0, y = 1, z = 0x6C078966u, w = 0x714ACB3Fu;
-    uint32_t Next()
-    {
-        const uint32_t t = x ^ (x << 11);
-        x = y;
-        y = z;
-        z = w;
-        w = w ^ (w >> 19) ^ t ^ (t >> 8);
-        return w;
-    }
-};
 
 uint8_t B8(float v)
 {
@@ -207,8 +193,9 @@ void Init()
                                               [](uint8_t* p, int, int, int, int) { Fill4(p, 255, 255, 255, 255); });
     Texture2D* black = CreateBuiltinTexture2D("ZorvoBlack", 4, 4, kTexFormatRGBA32, false, true, false,
                                               [](uint8_t* p, int, int, int, int) { Fill4(p, 0, 0, 0, 0); });
-    static BuiltinNoise noise;
-    noise = BuiltinNoise();
+    // Noise from the generator's start-up state.
+    static Xorshift128 noise;
+    noise = Xorshift128();
     Texture2D* rotation = CreateBuiltinTexture2D("ZorvoRandomRotation", 16, 16, kTexFormatRGBA32, false, false, false,
                                                  [](uint8_t* p, int, int, int, int) {
                                                      const float angle = float(noise.Next() & 0x7FFFFFu) * 1.19209304e-7f * 6.2831855f;

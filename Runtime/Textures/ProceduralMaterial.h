@@ -166,10 +166,7 @@ struct ProceduralMaterialData
 
 class ProceduralMaterial : public Material
 {
-    DECLARE_OBJECT_CLASS(ProceduralMaterial, Material, ClassID_ProceduralMaterial)
-    DECLARE_OBJECT_SERIALIZE()
-public:
-    explicit ProceduralMaterial(int memLabel);
+    DECLARE_SERIALIZED_OBJECT_CLASS(ProceduralMaterial, Material, ClassID_ProceduralMaterial)
     ~ProceduralMaterial() override;
 
     int32_t GetWidth() const { return m_Width; }

@@ -254,12 +254,9 @@ bool ProceduralTexture::CopyReadablePixels(ImageDescriptor& destination) const
     if (m_BakedData.empty() || (format != kTexFormatRGBA32 && format != kTexFormatARGB32) ||
         int64_t(m_BakedData.size()) < int64_t(m_BakedParameters.width) * m_BakedParameters.height * 4)
         return false;
-    ImageDescriptor source;
-    source.format = format;
-    source.width = m_BakedParameters.width;
-    source.height = m_BakedParameters.height;
-    source.rowBytes = int32_t(GetRowBytes(source.width, TextureFormat(format)));
-    source.data = const_cast<uint8_t*>(m_BakedData.data());
+    ImageDescriptor source = ImageView(format, m_BakedParameters.width, m_BakedParameters.height,
+                                       int32_t(GetRowBytes(m_BakedParameters.width, TextureFormat(format))),
+                                       const_cast<uint8_t*>(m_BakedData.data()));
     PixelImage::Blit(destination, source, 0);
     return true;
 }

@@ -49,10 +49,7 @@ int ProceduralUploadFormat(int outputFormat);
 
 class ProceduralTexture : public Texture
 {
-    DECLARE_OBJECT_CLASS(ProceduralTexture, Texture, ClassID_ProceduralTexture)
-    DECLARE_OBJECT_SERIALIZE()
-public:
-    explicit ProceduralTexture(int memLabel);
+    DECLARE_SERIALIZED_OBJECT_CLASS(ProceduralTexture, Texture, ClassID_ProceduralTexture)
     ~ProceduralTexture() override;
 
     void CleanupBeforeDestroy() override;

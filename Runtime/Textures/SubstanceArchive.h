@@ -36,10 +36,7 @@ private:
 
 class SubstanceArchive : public NamedObject
 {
-    DECLARE_OBJECT_CLASS(SubstanceArchive, NamedObject, ClassID_SubstanceArchive)
-    DECLARE_OBJECT_SERIALIZE()
-public:
-    explicit SubstanceArchive(int memLabel);
+    DECLARE_SERIALIZED_OBJECT_CLASS(SubstanceArchive, NamedObject, ClassID_SubstanceArchive)
     ~SubstanceArchive() override;
 
     void PostLoad(int mode) override;

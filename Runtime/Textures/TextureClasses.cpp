@@ -34,6 +34,7 @@ bool QueryTextureForMaterial(int instanceID, Quillon::ShaderTextureInfo& info)
     info.colorSpace = texture->GetStoredColorSpace();
     return true;
 }
+} // namespace
 
 void BindGlobalTextureProperty(Texture& texture, int32_t propertyName)
 {
@@ -42,7 +43,6 @@ void BindGlobalTextureProperty(Texture& texture, int32_t propertyName)
     if (globals.sheet == nullptr || !QueryTextureForMaterial(texture.GetInstanceID(), info))
         return;
     globals.sheet->SetTextureWithScaleAndOffset(propertyName, &info, 1.0f, 1.0f, 0.0f, 0.0f);
-}
 }
 
 void RegisterTextureClasses()

@@ -99,12 +99,19 @@ uint32_t CommandRingBuffer::GetCurrentSize() const
     return m_Mode == kModeGrowable ? (uint32_t)m_WriteLimit : m_Size;
 }
 
+void CommandRingBuffer::ZeroSkipped(size_t from, size_t to)
+{
+    if (to > from)
+        memset(m_Buffer + from, 0, to - from);
+}
+
 void CommandRingBuffer::PrepareWrite(size_t width, size_t& begin, size_t& end)
 {
     begin = AlignFor(m_WritePosition, width);
     end = begin + width;
     if (end > m_WriteLimit)
         MakeWriteSpace(begin, end);
+    ZeroSkipped(m_WritePosition, begin);
     m_WritePosition = end;
 }
 
@@ -187,6 +194,7 @@ void* CommandRingBuffer::ReserveWriteBlock(size_t size, size_t alignment)
     size_t end = begin + size;
     if (end > m_WriteLimit)
         MakeWriteSpace(begin, end);
+    ZeroSkipped(m_WritePosition, begin);
     m_WritePosition = end;
     return m_Buffer + begin;
 }
@@ -310,7 +318,9 @@ void CommandRingBuffer::WriteStreamingData(const void* data, size_t size, size_t
         size_t end = begin + (length + effective - 1) / effective * effective;
         if (end > m_WriteLimit)
             MakeWriteSpace(begin, end);
+        ZeroSkipped(m_WritePosition, begin);
         memcpy(m_Buffer + begin, source, length);
+        ZeroSkipped(begin + length, end);
         m_WritePosition = end;
         WriteValueType<uint32_t>(kStreamingMarker);
         SubmitWrites();

@@ -95,6 +95,9 @@ private:
     // A value of this width starts at the position rounded up to the width (4 is not rounded).
     static size_t AlignFor(size_t position, size_t width) { return width == 4 ? position : (position + width - 1) / width * width; }
     void PrepareWrite(size_t width, size_t& begin, size_t& end);
+    // The bytes a write skips (to align a value, or to round a block up) are written as zeros, so
+    // that the queue holds only what was written and never what the storage held before.
+    void ZeroSkipped(size_t from, size_t to);
     // False when the data can never arrive (reading past a fixed buffer): nothing is read.
     bool PrepareRead(size_t width, size_t& begin, size_t& end);
     size_t ChunkLimit(size_t chunkSize) const;

@@ -56,9 +56,8 @@ RectTransformServices* GetRectTransformServices();
 
 class RectTransform : public Transform
 {
-    DECLARE_OBJECT_CLASS(RectTransform, Transform, ClassID_RectTransform)
-    DECLARE_OBJECT_SERIALIZE()
-public:
+    DECLARE_SERIALIZED_OBJECT_CLASS(RectTransform, Transform, ClassID_RectTransform)
+
     using Rect = RectTransformRect;
 
     // What re-parenting with the world placement kept records before the links change.
@@ -74,7 +73,6 @@ public:
         kRectChanged = 2,
     };
 
-    explicit RectTransform(int memLabel);
     ~RectTransform() override;
     // Each owns its place in the placement table.
     RectTransform(const RectTransform&) = delete;

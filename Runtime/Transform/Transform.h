@@ -52,13 +52,11 @@ class RectTransform;
 
 class Transform : public Zorvo::Component
 {
-    DECLARE_OBJECT_CLASS(Transform, Zorvo::Component, ClassID_Transform)
-    DECLARE_OBJECT_SERIALIZE()
-public:
+    DECLARE_SERIALIZED_OBJECT_CLASS(Transform, Zorvo::Component, ClassID_Transform)
+
     typedef dynamic_array<Transform*> TransformComList;
     typedef TransformComList::iterator iterator;
 
-    explicit Transform(int memLabel);
     ~Transform() override;
 
     // Object slots

@@ -19,10 +19,7 @@ enum WindZoneMode
 
 class WindZone : public Behaviour
 {
-    DECLARE_OBJECT_CLASS(WindZone, Behaviour, ClassID_WindZone)
-    DECLARE_OBJECT_SERIALIZE()
-public:
-    explicit WindZone(int memLabel);
+    DECLARE_SERIALIZED_OBJECT_CLASS(WindZone, Behaviour, ClassID_WindZone)
     ~WindZone() override;
 
     void AddToManager() override;

@@ -17,6 +17,7 @@
 #include "Runtime/Startup/EngineStartup.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Utilities/Log.h"
+#include "Tests/Fuzz/StoredObjectRead.h"
 
 namespace
 {
@@ -28,12 +29,7 @@ int CanvasFuzzQuiet(int, const char*, va_list)
 template<class Transfer, class T>
 void CanvasFuzzRead(T& object, const uint8_t* data, size_t size)
 {
-    dynamic_array<uint8_t> bytes(kMemTempAlloc);
-    bytes.assign(data, data + size);
-    MemoryCacheReader source(bytes);
-    Transfer read(0);
-    read.GetCache().Init(&source, 0, bytes.size());
-    object.Transfer(read);
+    ReadFieldsFromBytes<Transfer>(object, data, size);
 }
 
 template<class T>

@@ -15,6 +15,7 @@
 #include "Runtime/Text/FontFaces.h"
 #include "Runtime/Text/TextMeshGenerator.h"
 #include "Runtime/Utilities/Log.h"
+#include "Tests/Fuzz/StoredObjectRead.h"
 
 using TextRenderingPrivate::Font;
 
@@ -75,12 +76,7 @@ public:
 template<class Transfer>
 void ReadFont(Font& font, const uint8_t* data, size_t size)
 {
-    dynamic_array<uint8_t> bytes(kMemTempAlloc);
-    bytes.assign(data, data + size);
-    MemoryCacheReader source(bytes);
-    Transfer read(0);
-    read.GetCache().Init(&source, 0, bytes.size());
-    font.Transfer(read);
+    ReadFieldsFromBytes<Transfer>(font, data, size);
 }
 } // namespace
 

@@ -12,6 +12,7 @@
 #include "Runtime/Startup/EngineStartup.h"
 #include "Runtime/Utilities/Log.h"
 #include "Tests/Fuzz/MeshFuzzShared.h"
+#include "Tests/Fuzz/StoredObjectRead.h"
 
 namespace
 {
@@ -23,12 +24,7 @@ int Quiet(int, const char*, va_list)
 template<class Transfer>
 void ReadMesh(Mesh& mesh, const uint8_t* data, size_t size, uint32_t flags)
 {
-    dynamic_array<uint8_t> bytes(kMemTempAlloc);
-    bytes.assign(data, data + size);
-    MemoryCacheReader source(bytes);
-    Transfer read(flags);
-    read.GetCache().Init(&source, 0, bytes.size());
-    mesh.Transfer(read);
+    ReadFieldsFromBytes<Transfer>(mesh, data, size, flags);
 }
 
 void Exercise(Mesh& mesh)

@@ -136,6 +136,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 // in, the target not connected, an answer about another target, an answer not asked for, one from
 // another sender and answers cut inside the GUID and the address.
 #include "Platform/Net/BitStream.h"
+#include "Tests/Fuzz/SeedFiles.h"
 
 #include <arpa/inet.h>
 
@@ -183,11 +184,9 @@ std::vector<uint8_t> Ask(uint64_t target)
 
 int main(int argc, char** argv)
 {
-    if (argc != 2)
-    {
-        std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
+    const std::string folder = SeedFiles::FolderArgument(argc, argv);
+    if (folder.empty())
         return 2;
-    }
     // Odd ports stand for a listening address, even ones for a refusing one (the harness's choice).
     const std::vector<uint8_t> open = Message(kNetNatOpenAt, kTarget, 61003);
     const std::vector<uint8_t> cutAddress(open.begin(), open.begin() + 12);
@@ -214,9 +213,7 @@ int main(int argc, char** argv)
         std::vector<uint8_t> bytes;
         for (const auto& [control, message] : seed.steps)
             Step(bytes, control, message);
-        std::ofstream out(std::string(argv[1]) + "/" + seed.name, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        if (!out)
+        if (!SeedFiles::Write(folder, seed.name, bytes))
             return 1;
     }
     return 0;

@@ -13,6 +13,7 @@
 #include "Runtime/NavMesh/NavMeshObstacle.h"
 #include "Runtime/NavMesh/NavMeshQuery.h"
 #include "Tools/NavMeshData/NavMeshMapBuilder.h"
+#include "Tests/Fuzz/SeedFiles.h"
 
 namespace
 {
@@ -155,11 +156,9 @@ std::vector<uint8_t> Seed(uint8_t fixture, const std::vector<Obstacle>& obstacle
 
 int main(int argc, char** argv)
 {
-    if (argc != 2)
-    {
-        std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
+    const std::string folder = SeedFiles::FolderArgument(argc, argv);
+    if (folder.empty())
         return 2;
-    }
     std::vector<std::pair<std::string, std::vector<uint8_t>>> seeds;
     const std::vector<std::pair<int, int>> walls = {{0, 2}, {1, 2}, {2, 2}, {4, 0}, {4, 1}, {4, 2}, {4, 3}, {4, 4}, {6, 5}};
     std::vector<Obstacle> onWalls;
@@ -181,13 +180,6 @@ int main(int argc, char** argv)
             diagonal.push_back({uint8_t(i % 2), {0.5f * float(i), 0.5f, 0.5f * float(i)}, {0.3f, 0.6f, 0.3f}, 0.4f * float(i), 0});
         seeds.push_back({"diagonal-" + f, Seed(fixture, diagonal)});
     }
-    for (const auto& [name, bytes] : seeds)
-    {
-        std::ofstream out(std::string(argv[1]) + "/" + name, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-        if (!out)
-            return 1;
-    }
-    return 0;
+    return SeedFiles::WriteAll(folder, seeds) ? 0 : 1;
 }
 #endif

@@ -102,22 +102,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 // The seed writer: each fixture tile intact, and the walled tile with each count of its header (as
 // the tile header lays it out) set to none, one more and far more than the tile holds.
 #include "Runtime/NavMesh/NavMeshTile.h"
+#include "Tests/Fuzz/SeedFiles.h"
 
 #include <cstdio>
 #include <fstream>
 
 int main(int argc, char** argv)
 {
-    if (argc != 2)
-    {
-        std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
+    const std::string folder = SeedFiles::FolderArgument(argc, argv);
+    if (folder.empty())
         return 2;
-    }
-    auto write = [&](const std::string& name, const std::vector<uint8_t>& seed) {
-        std::ofstream out(std::string(argv[1]) + "/" + name, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(seed.data()), std::streamsize(seed.size()));
-        return out.good();
-    };
+    auto write = [&](const std::string& name, const std::vector<uint8_t>& seed) { return SeedFiles::Write(folder, name, seed); };
     bool ok = write("flat", {0}) && write("walled", {1});
     const std::vector<Fixture> fixtures = MakeFixtures();
     NavMeshTileHeader header;

@@ -10,6 +10,7 @@
 #include "Runtime/Serialization/StreamedBinaryTransfer.h"
 #include "Runtime/Utilities/Log.h"
 #include "Tests/Fuzz/MeshFuzzShared.h"
+#include "Tests/Fuzz/StoredObjectRead.h"
 
 namespace
 {
@@ -21,12 +22,7 @@ int Quiet(int, const char*, va_list)
 template<class T>
 void ReadRecord(T& record, const uint8_t* data, size_t size)
 {
-    dynamic_array<uint8_t> bytes(kMemTempAlloc);
-    bytes.assign(data, data + size);
-    MemoryCacheReader source(bytes);
-    ReadTransfer read(0);
-    read.GetCache().Init(&source, 0, bytes.size());
-    record.Transfer(read);
+    ReadFieldsFromBytes<ReadTransfer>(record, data, size);
 }
 
 // Output buffers are sized by what the record announces, within a bound that keeps a run fast.

@@ -16,6 +16,7 @@
 #include "Runtime/Textures/SubstanceArchive.h"
 #include "Runtime/Textures/TextureClasses.h"
 #include "Runtime/Utilities/Log.h"
+#include "Tests/Fuzz/StoredObjectRead.h"
 
 namespace
 {
@@ -27,12 +28,7 @@ int ProceduralFuzzQuiet(int, const char*, va_list)
 template<class Transfer, class T>
 void ProceduralFuzzRead(T& object, const uint8_t* data, size_t size)
 {
-    dynamic_array<uint8_t> bytes(kMemTempAlloc);
-    bytes.assign(data, data + size);
-    MemoryCacheReader source(bytes);
-    Transfer read(0);
-    read.GetCache().Init(&source, 0, bytes.size());
-    object.Transfer(read);
+    ReadFieldsFromBytes<Transfer>(object, data, size);
 }
 
 template<class T>

@@ -1,6 +1,7 @@
 #pragma once
 // The seed writers' output: one seed file in the folder they are given.
 #include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -13,5 +14,33 @@ inline bool Write(const std::string& folder, const std::string& name, const std:
     std::ofstream out(folder + "/" + name, std::ios::binary);
     out.write(reinterpret_cast<const char*>(seed.data()), static_cast<std::streamsize>(seed.size()));
     return static_cast<bool>(out);
+}
+
+inline bool Write(const std::string& folder, const std::string& name, const std::string& seed)
+{
+    std::ofstream out(folder + "/" + name, std::ios::binary);
+    out << seed;
+    return static_cast<bool>(out);
+}
+
+// Every seed of a list of (name, bytes); false when one could not be written whole.
+template<class Seeds>
+bool WriteAll(const std::string& folder, const Seeds& seeds)
+{
+    bool ok = true;
+    for (const auto& [name, seed] : seeds)
+        ok = Write(folder, name, seed) && ok;
+    return ok;
+}
+
+// A seed writer's one argument, the folder; empty, the usage said, when it was not given one.
+inline std::string FolderArgument(int argc, char** argv)
+{
+    if (argc != 2 || *argv[1] == 0)
+    {
+        std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
+        return std::string();
+    }
+    return argv[1];
 }
 } // namespace SeedFiles

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "Platform/Net/SocketNetPeer.h"
+#include "Tests/Fuzz/SeedFiles.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -157,11 +158,9 @@ std::vector<uint8_t> Pieces(const std::vector<uint8_t>& bytes, size_t ones, size
 
 int main(int argc, char** argv)
 {
-    if (argc != 2)
-    {
-        std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
+    const std::string folder = SeedFiles::FolderArgument(argc, argv);
+    if (folder.empty())
         return 2;
-    }
     const std::vector<uint8_t> stream = Capture();
     if (stream.empty())
     {
@@ -170,13 +169,6 @@ int main(int argc, char** argv)
     }
     const std::pair<const char*, std::vector<uint8_t>> seeds[] = {
         {"client-whole", Pieces(stream, 0, 256)}, {"client-small", Pieces(stream, 0, 7)}, {"client-bytes", Pieces(stream, 40, 256)}};
-    for (const auto& [name, seed] : seeds)
-    {
-        std::ofstream out(std::string(argv[1]) + "/" + name, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(seed.data()), std::streamsize(seed.size()));
-        if (!out)
-            return 1;
-    }
-    return 0;
+    return SeedFiles::WriteAll(folder, seeds) ? 0 : 1;
 }
 #endif

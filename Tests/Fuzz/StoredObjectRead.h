@@ -25,3 +25,17 @@ inline size_t ReadStoredObjectFields(Object& object, bool swapped, const uint8_t
     object.VirtualTransferRead(read);
     return size_t(read.GetCache().GetPosition());
 }
+
+// Reads bytes through a type's own field list (its Transfer) with the read kind and flags given;
+// answers how many bytes the fields took.
+template<class Transfer, class T>
+size_t ReadFieldsFromBytes(T& object, const uint8_t* data, size_t size, uint32_t flags = 0)
+{
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    bytes.assign(data, data + size);
+    MemoryCacheReader source(bytes);
+    Transfer read(flags);
+    read.GetCache().Init(&source, 0, bytes.size());
+    object.Transfer(read);
+    return size_t(read.GetCache().GetPosition());
+}

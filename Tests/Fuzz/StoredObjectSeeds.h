@@ -11,6 +11,7 @@
 #include "Runtime/ObjectModel/Object.h"
 #include "Runtime/Serialization/CacheWriter.h"
 #include "Runtime/Serialization/StreamedBinaryTransfer.h"
+#include "Tests/Support/Serialization/TransferTestSupport.h"
 
 struct StoredObjectSeed
 {
@@ -38,12 +39,7 @@ inline int WriteStoredObjectSeeds(int argc, char** argv, const std::vector<Store
                 std::fprintf(stderr, "class %d is not registered\n", classID);
                 return 1;
             }
-            dynamic_array<uint8_t> fields(kMemTempAlloc);
-            MemoryCacheWriter sink(fields);
-            WriteTransfer write(0);
-            write.GetCache().Init(&sink);
-            object->VirtualTransferWrite(write);
-            write.GetCache().Finish();
+            const dynamic_array<uint8_t> fields = WriteObjectFields(*object);
             DeleteObject(object);
             out.insert(out.end(), fields.begin(), fields.end());
         }

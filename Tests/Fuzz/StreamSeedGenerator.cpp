@@ -12,6 +12,7 @@
 #include "Runtime/Serialization/StreamedBinaryTransfer.h"
 #include "Runtime/Startup/EngineStartup.h"
 #include "Runtime/Text/RichText.h"
+#include "Tests/Support/Serialization/TransferTestSupport.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -139,12 +140,7 @@ void IdentityFilePathID(int instanceID, int& fileID, int64_t& pathID)
 
 Bytes Stored(Object& object)
 {
-    dynamic_array<uint8_t> bytes(kMemTempAlloc);
-    MemoryCacheWriter sink(bytes);
-    WriteTransfer write(kReadWriteFromSerializedFile);
-    write.GetCache().Init(&sink);
-    object.VirtualTransferWrite(write);
-    write.GetCache().Finish();
+    const dynamic_array<uint8_t> bytes = WriteObjectFields(object, kReadWriteFromSerializedFile);
     return Bytes(bytes.begin(), bytes.end());
 }
 

@@ -14,6 +14,7 @@
 #include "Runtime/Textures/Image/Image.h"
 #include "Runtime/Textures/TextureClasses.h"
 #include "Runtime/Utilities/Log.h"
+#include "Tests/Fuzz/StoredObjectRead.h"
 
 namespace
 {
@@ -25,12 +26,7 @@ int Quiet(int, const char*, va_list)
 template<class Transfer, class T>
 void ReadTexture(T& texture, const uint8_t* data, size_t size)
 {
-    dynamic_array<uint8_t> bytes(kMemTempAlloc);
-    bytes.assign(data, data + size);
-    MemoryCacheReader source(bytes);
-    Transfer read(0);
-    read.GetCache().Init(&source, 0, bytes.size());
-    texture.Transfer(read);
+    ReadFieldsFromBytes<Transfer>(texture, data, size);
 }
 
 template<class T>

@@ -241,7 +241,7 @@ Quaternionf Rotation(const Vector3f& degrees)
     return EulerToQuaternion(Vector3f(degrees.x * kRadians, degrees.y * kRadians, degrees.z * kRadians));
 }
 
-AnimationClipRecord ClipFromKeys(const std::string& name, const CharacterRig& rig, const std::vector<Key>& keys, bool loop,
+AnimationClipRecord ClipFromKeys(const std::string& name, const CharacterRig& rig, float size, const std::vector<Key>& keys, bool loop,
                                  const std::vector<float>& hits, memory::ChainedAllocator& allocator)
 {
     AnimationClipRecord clip;
@@ -261,7 +261,7 @@ AnimationClipRecord ClipFromKeys(const std::string& name, const CharacterRig& ri
             if (bone == kRoot)
                 degrees = key.pose.body;
             turns.push_back(Rotation(degrees));
-            places.push_back(bone == kHips ? rig.offsets[bone] + key.pose.hips : rig.offsets[bone]);
+            places.push_back(bone == kHips ? rig.offsets[bone] + key.pose.hips * size : rig.offsets[bone]);
         }
         clip.positionCurves.push_back(MakeVector3Curve(rig.paths[bone], times, places));
         clip.rotationCurves.push_back(MakeRotationCurve(rig.paths[bone], times, turns));
@@ -309,9 +309,10 @@ CharacterRig BuildCharacterRig(const CharacterShape& shape)
     {
         rig.names.push_back(nodes[i].name);
         rig.parents.push_back(nodes[i].parent);
-        rig.offsets.push_back(nodes[i].offset);
+        const Vector3f offset = nodes[i].offset * shape.size;
+        rig.offsets.push_back(offset);
         rig.paths.push_back(nodes[i].parent < 0 ? std::string(nodes[i].name) : rig.paths[size_t(nodes[i].parent)] + "/" + nodes[i].name);
-        rig.positions.push_back(nodes[i].parent < 0 ? nodes[i].offset : rig.positions[size_t(nodes[i].parent)] + nodes[i].offset);
+        rig.positions.push_back(nodes[i].parent < 0 ? offset : rig.positions[size_t(nodes[i].parent)] + offset);
     }
     return rig;
 }
@@ -338,10 +339,10 @@ std::vector<AnimationClipRecord> MakeCharacterClips(const CharacterShape& shape,
         case kCharacterAttack: keys = AttackKeys(0.8f * pace, hits); break;
         case kCharacterSkill: keys = SkillKeys(shape, (0.9f + 0.3f * float(std::max(1, shape.skillHits))) * pace, hits); break;
         case kCharacterHit: keys = HitKeys(0.5f * pace); break;
-        case kCharacterDeath: keys = DeathKeys(1.2f * pace, rig.offsets[kHips].y); break;
+        case kCharacterDeath: keys = DeathKeys(1.2f * pace, rig.offsets[kHips].y / shape.size); break;
         default: keys = WalkKeys(0.8f * pace), loop = true; break;
         }
-        clips.push_back(ClipFromKeys(prefix + CharacterClipName(id), rig, keys, loop, hits, allocator));
+        clips.push_back(ClipFromKeys(prefix + CharacterClipName(id), rig, shape.size, keys, loop, hits, allocator));
     }
     return clips;
 }

@@ -29,9 +29,11 @@ struct ControllerConstant;
 namespace AnimationData
 {
 // How a character is built: factors on the sample humanoid's proportions, the pace of its clips and
-// its skill's form ("sweep", "thrust", "flurry" or "cast") with the number of its strikes.
+// its skill's form ("sweep", "thrust", "flurry" or "cast") with the number of its strikes. size scales
+// the whole figure (rig, body and the clips' moves) uniformly.
 struct CharacterShape
 {
+    float size = 1;
     float height = 1;
     float width = 1;
     float armLength = 1;

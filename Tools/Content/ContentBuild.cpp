@@ -391,9 +391,25 @@ private:
                 if (rows.is_null())
                     rows = Json::array();
                 for (const Json& row : it.value())
+                {
+                    if (it.key() == "TextRow")
+                        CheckTextIdOnce(j["rows"].get<std::string>(), row, document.source);
                     rows.push_back(row);
+                }
             }
         }
+    }
+
+    // A text id stands for one text: a second row of the same id in a bundle's text table is refused
+    // naming both descriptions, whichever of the bundle's own rows and the rows added to it it is in.
+    void CheckTextIdOnce(const std::string& bundle, const Json& row, const std::string& source)
+    {
+        if (!row.is_object() || !row.contains("id") || !row["id"].is_number_integer())
+            return;
+        const int64_t id = row["id"].get<int64_t>();
+        auto [at, added] = m_TextIdSources[bundle].emplace(id, source);
+        if (!added)
+            Fail(source, "table TextRow", "id", "text " + std::to_string(id) + " is given twice (also in " + at->second + ")");
     }
 
     // The name a file is stored under by others: its path without the root.
@@ -441,6 +457,9 @@ private:
                 for (const Json& entry : j["objects"])
                     AddPlainEntry(file, entry);
             Json tables = j.value("tables", Json::object());
+            if (tables.contains("TextRow") && tables["TextRow"].is_array())
+                for (const Json& row : tables["TextRow"])
+                    CheckTextIdOnce(file.output, row, document.source);
             auto extra = m_ExtraRows.find(file.output);
             if (extra != m_ExtraRows.end())
             {
@@ -1513,6 +1532,7 @@ private:
     std::map<std::string, Template> m_Templates;
     std::map<std::string, Json> m_Values;
     std::map<std::string, Json> m_ExtraRows;
+    std::map<std::string, std::map<int64_t, std::string>> m_TextIdSources;
     int64_t m_FirstID = 1;
     bool m_ExternalsFixed = false;
     std::map<std::string, ExternalFile> m_Externals;

@@ -21,12 +21,12 @@ Json RecordFields(Record& record)
     return DecodeStored(tree, write.Bytes());
 }
 
-// A maker's entry of the class with the fields, and the reference name, container path and list
-// entry the maker was given.
+// A maker's entry of the class with the fields, and the reference name, container path, list entry
+// and local ID the maker was given.
 inline Json MakerEntry(const char* className, const Json& fields, const Json& with)
 {
     Json entry = {{className, fields}};
-    for (const char* key : {"as", "asset", "list"})
+    for (const char* key : {"as", "asset", "list", "id"})
         if (with.contains(key))
             entry[key] = with[key];
     return entry;

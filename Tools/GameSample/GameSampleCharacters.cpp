@@ -1,5 +1,6 @@
 #include "Tools/GameSample/GameSampleCharacters.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -243,11 +244,22 @@ MeshBuilder BuildBody(const CharacterRig& rig, const Json& build, float width)
     return mesh;
 }
 
+// The body is built on the figure's natural size, then scaled whole to its size.
+MeshBuilder SizedBody(const CharacterShape& shape, const Json& with)
+{
+    CharacterShape natural = shape;
+    natural.size = 1;
+    MeshBuilder body = BuildBody(AnimationData::BuildCharacterRig(natural), with.value("build", Json::object()), shape.width);
+    for (GameSampleMeshes::Vertex& vertex : body.vertices)
+        vertex.position = vertex.position * shape.size;
+    return body;
+}
+
 Json CharacterBody(const Json& with)
 {
     const CharacterShape shape = CharacterShapeFromJson(with.value("shape", Json::object()));
     const CharacterRig rig = AnimationData::BuildCharacterRig(shape);
-    const MeshBuilder body = BuildBody(rig, with.value("build", Json::object()), shape.width);
+    const MeshBuilder body = SizedBody(shape, with);
     std::vector<Matrix4x4f> bindPoses;
     for (const Vector3f& rest : rig.positions)
     {
@@ -271,8 +283,8 @@ Json CharacterBody(const Json& with)
     part["parentNames"] = parents;
     if (!part.contains("bounds"))
     {
-        const float h = rig.positions[kHead].y + 0.4f;
-        part["bounds"] = Json{{"m_Center", {0, h / 2, 0}}, {"m_Extent", {1.2f, h / 2 + 0.4f, 1.2f}}};
+        const float h = rig.positions[kHead].y + 0.4f * shape.size;
+        part["bounds"] = Json{{"m_Center", {0, h / 2, 0}}, {"m_Extent", {1.2f * shape.size, h / 2 + 0.4f * shape.size, 1.2f * shape.size}}};
     }
     if (!part.contains("atlasRect"))
         part["atlasRect"] = {0, 0, 1, 1};
@@ -336,9 +348,21 @@ Json ModelTimingTable(const Json& with)
 }
 } // namespace GameSampleCharacterParts
 
+float CharacterHeadTop(const nlohmann::ordered_json& with)
+{
+    using namespace GameSampleCharacterParts;
+    const MeshBuilder body = SizedBody(CharacterShapeFromJson(with.value("shape", Json::object())), with);
+    float top = 0;
+    for (const GameSampleMeshes::Vertex& vertex : body.vertices)
+        if (vertex.bone == kHead)
+            top = std::max(top, vertex.position.y);
+    return top;
+}
+
 AnimationData::CharacterShape CharacterShapeFromJson(const nlohmann::ordered_json& shape)
 {
     AnimationData::CharacterShape out;
+    out.size = shape.value("size", out.size);
     out.height = shape.value("height", out.height);
     out.width = shape.value("width", out.width);
     out.armLength = shape.value("armLength", out.armLength);
@@ -346,9 +370,9 @@ AnimationData::CharacterShape CharacterShapeFromJson(const nlohmann::ordered_jso
     out.tempo = shape.value("tempo", out.tempo);
     out.skill = shape.value("skill", out.skill);
     out.skillHits = shape.value("skillHits", out.skillHits);
-    if (!(out.height > 0.3f && out.height < 3 && out.width > 0.3f && out.width < 3 && out.armLength > 0.3f && out.armLength < 3 &&
+    if (!(out.size > 0.3f && out.size < 3 && out.height > 0.3f && out.height < 3 && out.width > 0.3f && out.width < 3 && out.armLength > 0.3f && out.armLength < 3 &&
           out.legLength > 0.3f && out.legLength < 3 && out.tempo > 0.25f && out.tempo < 4))
-        throw std::invalid_argument("a character's proportions and tempo lie between a third and three (tempo up to four)");
+        throw std::invalid_argument("a character's size, proportions and tempo lie between a third and three (tempo up to four)");
     if (out.skillHits < 1 || out.skillHits > 6)
         throw std::invalid_argument("a skill strikes one to six times");
     if (out.skill != "sweep" && out.skill != "thrust" && out.skill != "flurry" && out.skill != "cast")

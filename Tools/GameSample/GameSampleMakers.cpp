@@ -9,6 +9,7 @@
 #include "Platform/Managed/Array.h"
 #include "Platform/Managed/Exception.h"
 #include "Platform/PathFinding/GridGraph.h"
+#include "Runtime/Textures/Image/ImageCodecs.h"
 #include "Tools/Content/ContentBuild.h"
 #include "Tools/Content/RecordFields.h"
 #include "Tools/Content/StoredJson.h"
@@ -496,6 +497,49 @@ Json NamedTable(const Json& with)
         throw std::invalid_argument("table " + rowType + ": " + (message.Get() != nullptr ? message->ToUtf8() : std::string("cannot be read")));
     }
 }
+
+// ---- Pictures served as files ----
+
+std::vector<uint8_t> NoticePicture(const Json& with)
+{
+    const int width = with.value("width", 320), height = with.value("height", 200), marks = with.value("marks", 1);
+    if (width < 16 || width > 1024 || height < 16 || height > 1024)
+        throw std::invalid_argument("a notice picture is 16 to 1024 pixels wide and high");
+    if (marks < 0 || marks > 9)
+        throw std::invalid_argument("a notice picture has 0 to 9 marks");
+    const std::vector<uint8_t> top = Rgb(with, "top", {200, 170, 90}), bottom = Rgb(with, "bottom", {90, 50, 30});
+    const std::vector<uint8_t> frame = {235, 222, 190}, gold = {250, 210, 70};
+    const int rim = std::max(2, std::min(width, height) / 25);
+    const float radius = float(std::min(width, height)) * 0.11f;
+    std::vector<uint8_t> pixels(size_t(width) * size_t(height) * 4);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+        {
+            // Images run from the bottom row up.
+            const float t = float(y) / float(height - 1);
+            uint8_t rgb[3];
+            for (int c = 0; c < 3; ++c)
+                rgb[c] = uint8_t(float(bottom[size_t(c)]) + (float(top[size_t(c)]) - float(bottom[size_t(c)])) * t + 0.5f);
+            const uint8_t* colour = rgb;
+            if (x < rim || y < rim || x >= width - rim || y >= height - rim)
+                colour = frame.data();
+            for (int m = 0; m < marks; ++m)
+            {
+                const float cx = float(width) * float(m + 1) / float(marks + 1), cy = float(height) * 0.5f;
+                if ((float(x) - cx) * (float(x) - cx) + (float(y) - cy) * (float(y) - cy) <= radius * radius)
+                    colour = gold.data();
+            }
+            uint8_t* out = &pixels[(size_t(y) * size_t(width) + size_t(x)) * 4];
+            out[0] = colour[0];
+            out[1] = colour[1];
+            out[2] = colour[2];
+            out[3] = 255;
+        }
+    dynamic_array<uint8_t> png(kMemTexture);
+    if (!WritePNG(pixels.data(), width, height, width * 4, kTexFormatRGBA32, png, &AppendImageBytes))
+        throw std::invalid_argument("the notice picture could not be written as PNG");
+    return std::vector<uint8_t>(png.begin(), png.end());
+}
 } // namespace GameSampleMakerParts
 
 void AddGameSampleMakers(Content::ContentMakers& makers)
@@ -508,5 +552,6 @@ void AddGameSampleMakers(Content::ContentMakers& makers)
     makers.objects["prop-mesh"] = &PropMesh;
     makers.objects["grid-graph"] = &GridGraph;
     makers.objects["named-table"] = &NamedTable;
+    makers.files["notice-picture"] = &NoticePicture;
     AddGameSampleCharacterMakers(makers);
 }

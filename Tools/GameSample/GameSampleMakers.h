@@ -33,7 +33,8 @@
 //   {"make": "character-body", "with": {"mesh": "Part1Mesh", "name": "Part1", "shape": {...},
 //                                       "build": {...}, "fields": {...}}}
 //       a character's skinned body over the game characters' rig (Tools/AnimationData/
-//       CharacterClips.h) of the shape ("height", "width", "armLength", "legLength"), built as
+//       CharacterClips.h) of the shape ("size", the whole figure's factor; "height", "width",
+//       "armLength", "legLength"), built as
 //       "build" says ("bulk", "head", "headgear": helmet | hood | cap | band | crest, "weapon":
 //       spear | glaive | sword | mace | fan, "skirt": none | short | long | robe, "pads"), and the
 //       game's skinned part asset over it
@@ -42,7 +43,11 @@
 //   {"make": "model-timing-table", "with": {"models": [{"id": 1, "shape": {...}}, ...]}}
 //       the model timing table ("ModelTimingEntryRow"): per model one row per clip, keyed by the
 //       clip's id, with its length in milliseconds and its strikes, as the clips carry them
-// Each answers "as", "asset" and "list" of its "with" on the object it is named for.
+// Each answers "as", "asset" and "list" of its "with" on the object it is named for. A file maker:
+//   {"made": "@server/notice/notice1.png", "make": "notice-picture",
+//    "with": {"width": 320, "height": 200, "top": [r, g, b], "bottom": [r, g, b], "marks": 1}}
+//       a PNG picture the game downloads: a gradient from "bottom" to "top" in a light frame with
+//       "marks" gold discs in a row across its middle
 
 namespace Content
 {

@@ -33,6 +33,8 @@ Screenshot-skill.png, Screenshot-training.png, Screenshot-talents.png and Screen
 33 and 17 with their lists, Screenshot-transfer.png window 27's two skills side by side with the rate and the boosts,
 Screenshot-candidates.png window 131's replacement candidates, Screenshot-sender.png the card of a chat sender, Screenshot-ranking.png
 window 106's tree, records and own record, Screenshot-tiers.png window 107's tiers and next tier,
+Screenshot-ranking-titles.png the level ranking's rank titles and their badges, Screenshot-titles.png
+window 36's title page with the worn title's emblems,
 Screenshot-group.png window 137's roster of the founded group, Screenshot-activity.png window 138's
 members with their grant buttons, Screenshot-bout.png window 110's running bout
 (its pictures, the yellow countdown, the progress of six strikes), Screenshot-links.png window 114's first list
@@ -59,6 +61,7 @@ window 12's slot list (the selected slot marked, the third slot's portrait) over
 tokens, one held, Screenshot-roleslots-bought.png the last slot left with its buy button and the greyed token of its group,
 Screenshot-roleentries.png window 12's entry row with the selected general's price lines, Screenshot.png window 15 (backdrop,
 page, tabs), Screenshot-bag.png the bag window (its items' icons, the empty places, the detail panel),
+Screenshot-bag-blade.png the blade's detail with its action button,
 Screenshot-market.png the market's buy page (tree, listings), Screenshot-itemtip.png the item tip (its coloured lines). Screenshot-campaign.png the chapter map (pages, stage cards, stars), Screenshot-stage.png a
 stage's detail and Screenshot-records.png its clear records. Screenshot-formation.png window 13's role
 models and members, Screenshot-drag.png the model dragged onto another place,
@@ -805,8 +808,8 @@ def main():
         failures += pixel_failures("the enhancement menu screenshot", read_png(path),
                                    [(330, 300, (57, 90, 125), "picture"), (640, 235, (242, 216, 140), "first entry"),
                                     (640, 570, (242, 216, 140), "last entry")])
-    # The friends window on its friends tab: the application's row with its sand portrait, the gold
-    # marker of the tab, the accept button and the red caption of an application.
+    # The friends window on its friends tab: the application's row with its player's portrait (Ma's
+    # general), the gold marker of the tab, the accept button and the red caption of an application.
     path = os.path.join(work, "Screenshot-friends.png")
     if not os.path.isfile(path):
         failures.append("no Screenshot-friends.png")
@@ -816,9 +819,40 @@ def main():
         if row < 12000:
             failures.append("the friends screenshot shows no player row (%d pixels)" % row)
         failures += pixel_failures("the friends screenshot", image, [(250, 263, (61, 56, 51), "player row"),
-                                                                     (100, 285, (216, 191, 127), "portrait"),
+                                                                     (100, 285, (70, 160, 90), "portrait"),
                                                                      (133, 158, (216, 185, 96), "tab marker"),
                                                                      (393, 263, (204, 183, 122), "accept button")])
+    # Its search tab: the suggested player's portrait (Sun's general), the Add button alone (no blank
+    # accept button above it).
+    path = os.path.join(work, "Screenshot-friends-search.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-friends-search.png")
+    else:
+        failures += pixel_failures("the friends search screenshot", read_png(path),
+                                   [(100, 285, (80, 100, 205), "portrait"), (392, 263, (61, 56, 51), "row without an accept button"),
+                                    (446, 285, (242, 216, 140), "add button")])
+    # Window 36's title page: the worn title's two emblems and the owned and unowned rows' pictures.
+    path = os.path.join(work, "Screenshot-titles.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-titles.png")
+    else:
+        failures += pixel_failures("the titles screenshot", read_png(path),
+                                   [(127, 298, (225, 180, 70), "first emblem"), (255, 298, (225, 180, 70), "second emblem"),
+                                    (415, 255, (214, 160, 70), "owned title's picture"), (415, 341, (128, 96, 42), "unowned title's greyed picture")])
+    # The level ranking: the rank titles' badges, gold, silver and bronze by their tiers.
+    path = os.path.join(work, "Screenshot-ranking-titles.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-ranking-titles.png")
+    else:
+        failures += pixel_failures("the ranking titles screenshot", read_png(path),
+                                   [(821, 154, (240, 195, 60), "first place's badge"), (838, 154, (240, 195, 60), "first place's second badge"),
+                                    (821, 222, (200, 205, 215), "fourth place's badge"), (821, 378, (190, 120, 70), "eleventh place's badge")])
+    # The blade in the bag's detail panel: its named action button.
+    path = os.path.join(work, "Screenshot-bag-blade.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-bag-blade.png")
+    else:
+        failures += pixel_failures("the bag blade screenshot", read_png(path), [(230, 632, (242, 216, 140), "action button")])
     # Window 19 with its run going: the green mark beside the state, the panel and its start button.
     path = os.path.join(work, "Screenshot-run.png")
     if not os.path.isfile(path):
@@ -1275,8 +1309,9 @@ def main():
         dark = count_pixels(scene, lambda r, g, b: r < 40 and g < 40 and b < 40)
         if dark < 3000:
             failures.append("the formation screenshot shows no role models (%d dark pixels)" % dark)
-        robe = count_pixels(crop(image, 390, 310, 470, 480), lambda r, g, b: g > 100 and r < 80 and b < 90)
-        if robe < 150:
+        # The robe's greens, lit or in shade (how much of it the light catches differs from run to run).
+        robe = count_pixels(crop(image, 390, 310, 470, 480), lambda r, g, b: g > 70 and g > r + 30 and g > b + 25)
+        if robe < 400:
             failures.append("the formation screenshot shows the glaive bearer not in his green robe (%d green pixels)" % robe)
         failures += pixel_failures("the formation screenshot", image, [
             (789, 190, (205, 80, 65), "first member's portrait"), (789, 265, (70, 160, 90), "second member's portrait"),

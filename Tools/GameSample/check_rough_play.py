@@ -12,9 +12,10 @@ every action of the walk and end with exit code 0: the start-up's server-list no
 text whole in its input, the settings opened and closed, the 300-character letter refused with its
 notice, the server stopped mid-play with the disconnection notice over the main window
 (Screenshot-rough-disconnected.png) and nothing sent until its button, pressed once the server is
-back, starts the login again, which reaches the main window with its ground textured
-(Screenshot-rough-main-again.png), and three fast taps on a stage's Fight that send one request and
-open the battle on its textured ground (Screenshot-rough-battle.png). Neither log may hold "could not be loaded", "Freeing memory that no allocator
+back, starts the login again of a role with the guides off, whose picture notices show over the main
+window with their downloaded pictures (Screenshot-rough-notices.png), which then reaches the main
+window with its ground textured (Screenshot-rough-main-again.png), and three fast taps on a stage's Fight that send one request and
+open the battle on its textured ground with both sides' models standing on it (Screenshot-rough-battle.png). Neither log may hold "could not be loaded", "Freeing memory that no allocator
 owns" or an exception.
 """
 import os
@@ -22,7 +23,7 @@ import re
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from check_game_run import count_pixels, crop, read_png, walk_failures  # noqa: E402
+from check_game_run import count_pixels, crop, pixel_failures, read_png, walk_failures  # noqa: E402
 from check_game_window import display_prefix  # noqa: E402
 from walk_harness import play, prepare  # noqa: E402
 
@@ -59,6 +60,17 @@ def ground_failures(name, path, area):
     return []
 
 
+def model_failures(name, path):
+    """The units' models on the battle ground below the action bar: their armour, cloth and weapons
+    are what is not grass there (the field is all grass while the units stand behind their lines)."""
+    if not os.path.isfile(path):
+        return ["no " + os.path.basename(path)]
+    figures = count_pixels(crop(read_png(path), 100, 260, 900, 600), lambda r, g, b: not (g > r + 15 and g > b + 15))
+    if figures < 2000:
+        return ["%s shows no unit models on the field (%d pixels not grass)" % (name, figures)]
+    return []
+
+
 def run_failures(label, work, walk, code, log):
     failures = []
     if code != 0:
@@ -92,12 +104,20 @@ def run_failures(label, work, walk, code, log):
         failures.append("the server was not started three times (%d)" % len(started))
     failures += box_failures("the start-up notice", os.path.join(work, "Screenshot-rough-down.png"))
     failures += box_failures("the disconnection notice", os.path.join(work, "Screenshot-rough-disconnected.png"))
+    # The first picture notice after the login again: its picture, a gold disc on its gradient.
+    path = os.path.join(work, "Screenshot-rough-notices.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-rough-notices.png")
+    else:
+        failures += pixel_failures("the picture notice", read_png(path),
+                                   [(512, 354, (250, 210, 70), "picture's disc"), (512, 200, (208, 170, 88), "picture's gradient")])
     # The map entered again after the login again and the battle after it: the map's ground and its
     # backdrop, and the battle ground, keep their textures.
     failures += ground_failures("the main window after the login again", os.path.join(work, "Screenshot-rough-main-again.png"),
                                 (0, 300, 1024, 600))
     failures += ground_failures("the battle after the login again", os.path.join(work, "Screenshot-rough-battle.png"),
                                 (0, 260, 1024, 640))
+    failures += model_failures("the battle after the login again", os.path.join(work, "Screenshot-rough-battle.png"))
     return ["the %s run: %s" % (label, f) for f in failures]
 
 

@@ -1,42 +1,24 @@
 #include "Tools/SampleData/SampleData.h"
-#include "Tools/SampleData/SampleLightProbes.h"
+#include "Tools/SampleData/SampleContent.h"
+#include "Tools/SampleData/SampleMakers.h"
 #include "Tools/SampleData/SampleTerrain.h"
 #include "Tools/SampleData/SampleGameUi.h"
-#include "Tools/SampleData/SampleNavigationDemo.h"
-#include "Tools/SampleData/SampleSkinnedBody.h"
-#include "Tools/AnimationData/AnimationDataBuilder.h"
-#include "Tools/AnimationData/HumanoidRig.h"
 
-#include <functional>
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <tuple>
 #include <vector>
 
-#include "Runtime/Animation/Core/AnimationAllocator.h"
-#include "Runtime/Animation/Core/ControllerConstant.h"
-#include "Runtime/Animation/Core/PropertyNameIDs.h"
-#include "Runtime/Animation/Core/Skeleton.h"
+#include <nlohmann/json.hpp>
+
 #include "Runtime/ObjectModel/ClassIDs.h"
-#include "ScriptingAPI/UI/StencilProperties.h"
 #include "Tools/AudioBank/AudioEncoders.h"
-#include "Tools/SampleData/AudioRecords.h"
 #include "Tools/SampleData/BuiltinResources.h"
-#include "Tools/SampleData/OcclusionRecords.h"
 #include "Tools/SampleData/RenderRecords.h"
-#include "Tools/SampleData/SampleScriptNames.h"
-#include "Tools/SampleData/ParticleRecords.h"
-#include "Tools/SampleData/Physics2DRecords.h"
-#include "Tools/SampleData/Physics3DRecords.h"
-#include "Tools/SampleData/PhysicsRecords.h"
 #include "Tools/SampleData/SceneRecords.h"
 #include "Tools/SampleData/SampleCharacterModel.h"
-#include "Tools/SampleData/ShadowShaders.h"
-#include "Tools/OcclusionBake/OcclusionBaker.h"
 #include "Tools/SerializedFile/SerializedFileWriter.h"
 
 using namespace SceneRecords;
@@ -149,34 +131,6 @@ bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes, std::
     return false;
 }
 
-// The sample object's shader: one colour, unlit.
-std::string SampleUnlitColorShaderText()
-{
-    return MakeGLESShaderText("Sample/Unlit Color", "_Color (\"Color\", Color) = (1, 1, 1, 1)",
-                              MakeGLESPass("Cull Off ZTest LEqual ZWrite On", "uniform lowp vec4 _Color;\n", "",
-                                           "gl_Position = glstate_matrix_mvp * POSITION;", "FRAG_COLOR = _Color;"));
-}
-// The lit object's shader: one colour times the main directional light's colour and the cosine
-// between the light's direction and a normal facing the camera (-Z).
-std::string SampleLitColorShaderText()
-{
-    return MakeGLESShaderText(
-        "Sample/Lit Color", "_Color (\"Color\", Color) = (1, 1, 1, 1)",
-        MakeGLESPass("Tags { \"LightMode\"=\"ForwardBase\" }\n    Cull Off ZTest LEqual ZWrite On",
-                     "uniform lowp vec4 _Color;\nuniform mediump vec4 _WorldSpaceLightPos0;\nuniform mediump vec4 _LightColor0;\n", "",
-                     "gl_Position = glstate_matrix_mvp * POSITION;",
-                     "FRAG_COLOR = vec4(_Color.rgb * _LightColor0.rgb * max(0.0, -_WorldSpaceLightPos0.z), 1.0);"));
-}
-// The sample effect's shader: vertex colours, blended, each quad a round soft spot.
-std::string SampleParticleShaderText()
-{
-    return MakeGLESShaderText("Sample/Particle Spot", "",
-                              MakeGLESPass("Cull Off ZTest LEqual ZWrite Off Blend SrcAlpha OneMinusSrcAlpha", "",
-                                           "lowp vec4 color;\nmediump vec2 uv;\n",
-                                           "gl_Position = glstate_matrix_mvp * POSITION; color = COLOR; uv = TEXCOORD0.xy;",
-                                           "mediump vec2 d = uv * 2.0 - 1.0; lowp float m = clamp(1.5 - 1.5 * dot(d, d), 0.0, 1.0); "
-                                           "FRAG_COLOR = vec4(color.rgb, color.a * m);"));
-}
 // A JSON string with the characters JSON requires escaped.
 std::string SampleJsonText(const std::string& text)
 {
@@ -361,88 +315,7 @@ struct ScriptMapperRecord
         transfer.Transfer(preloadShaders, "m_PreloadShaders");
     }
 };
-// A child of the parent transform carrying a skinned renderer of the mesh (in the sample material)
-// over the bones; bounds round every pose, so the body is never culled. Its four objects take IDs from
-// localID.
-void AddSkinnedBody(SerializedFileWriter& writer, int64_t& localID, const char* name, int64_t parentTransformID, TransformRecord& parentTransform,
-                    SkinnedMeshRecord mesh, const std::vector<int64_t>& boneTransformIDs, const Vector3Record& boundsCenter,
-                    const Vector3Record& boundsExtent, int64_t materialID)
-{
-    const int64_t bodyID = localID++;
-    const int64_t bodyTransformID = localID++;
-    const int64_t bodyRendererID = localID++;
-    const int64_t bodyMeshID = localID++;
-    GameObjectRecord body;
-    body.name = name;
-    body.components.push_back(ComponentEntry{ClassID_Transform, {0, bodyTransformID}});
-    body.components.push_back(ComponentEntry{ClassID_SkinnedMeshRenderer, {0, bodyRendererID}});
-    TransformRecord bodyTransform;
-    bodyTransform.gameObject.pathID = bodyID;
-    bodyTransform.father.pathID = parentTransformID;
-    parentTransform.children.push_back(StoredReference<ClassID_Transform>{0, bodyTransformID});
-    SkinnedMeshRendererRecord renderer;
-    renderer.gameObject.pathID = bodyID;
-    renderer.materials.push_back(StoredReference<ClassID_Material>{1, materialID});
-    renderer.mesh = StoredReference<ClassID_Mesh>{0, bodyMeshID};
-    for (int64_t bone : boneTransformIDs)
-        renderer.bones.push_back(StoredReference<ClassID_Transform>{0, bone});
-    renderer.bounds.center = boundsCenter;
-    renderer.bounds.extent = boundsExtent;
-    renderer.dirtyAABB = false;
-    writer.AddObject(bodyID, int16_t(ClassID_GameObject), body, ClassID_GameObject);
-    writer.AddObject(bodyTransformID, int16_t(ClassID_Transform), bodyTransform, ClassID_Transform);
-    writer.AddObject(bodyRendererID, int16_t(ClassID_SkinnedMeshRenderer), renderer, ClassID_SkinnedMeshRenderer);
-    // The skin fields make it a mesh type of its own in this file.
-    writer.AddObject(bodyMeshID, int16_t(ClassID_Mesh), mesh, -43);
-}
 } // namespace
-
-namespace
-{
-// The stencil properties that masks set on their material variants, with the defaults of an
-// unmasked graphic: no reference, keep, always, all bits, all colour channels.
-std::string UIStencilProperties()
-{
-    namespace SP = ZorvoEngine::UI::StencilProperties;
-    return std::string(SP::kStencilComp) + " (\"Stencil Comparison\", Float) = 8 " + SP::kStencilRef +
-           " (\"Stencil ID\", Float) = 0 " + SP::kStencilOp + " (\"Stencil Operation\", Float) = 0 " + SP::kWriteMask +
-           " (\"Stencil Write Mask\", Float) = 255 " + SP::kReadMask + " (\"Stencil Read Mask\", Float) = 255 " +
-           SP::kColourMask + " (\"Color Mask\", Float) = 15";
-}
-
-// A canvas graphic's pass state: depth tested as a camera's canvas (less or equal), blended, and
-// masked by the stencil properties above.
-std::string UIGraphicState()
-{
-    namespace SP = ZorvoEngine::UI::StencilProperties;
-    return std::string("Cull Off ZTest [zorvo_GUIZTestMode] ZWrite Off Blend SrcAlpha OneMinusSrcAlpha ColorMask [") +
-           SP::kColourMask + "] Stencil { Ref [" + SP::kStencilRef + "] Comp [" + SP::kStencilComp + "] Pass [" +
-           SP::kStencilOp + "] ReadMask [" + SP::kReadMask + "] WriteMask [" + SP::kWriteMask + "] }";
-}
-} // namespace
-
-std::string SampleUIDefaultShaderText()
-{
-    namespace SP = ZorvoEngine::UI::StencilProperties;
-    const std::string properties = std::string("_MainTex (\"Texture\", 2D) = \"white\" {} ") + UIStencilProperties() + " " +
-                                   SP::kAlphaClip + " (\"Use Alpha Clip\", Float) = 0";
-    const std::string state = UIGraphicState();
-    // In the transparent queue: canvases drawn by a camera keep their build order there (the opaque queue
-    // would draw them front to back, children under their parents).
-    return MakeGLESShaderText(
-        "UI/Default", properties,
-        "Tags { \"Queue\"=\"Transparent\" \"IgnoreProjector\"=\"True\" \"RenderType\"=\"Transparent\" }\n" +
-        MakeGLESPass(state,
-                     "uniform lowp sampler2D _MainTex;\nuniform mediump vec4 _TextureSampleAdd;\n"
-                     "uniform mediump float _UseClipRect;\nuniform highp vec4 _ClipRect;\nuniform mediump float " +
-                         std::string(SP::kAlphaClip) + ";\n",
-                     "lowp vec4 color;\nmediump vec2 uv;\nhighp vec2 canvasPosition;\n",
-                     "gl_Position = glstate_matrix_mvp * POSITION; color = COLOR; uv = TEXCOORD0.xy; canvasPosition = POSITION.xy;",
-                     "lowp vec4 c = (TEX2D(_MainTex, uv) + _TextureSampleAdd) * color;\n"
-                     "if (_UseClipRect > 0.5) { highp vec2 inside = step(_ClipRect.xy, canvasPosition) * step(canvasPosition, _ClipRect.zw);"
-                     " c.a *= inside.x * inside.y; }\n"
-                     "if (" + std::string(SP::kAlphaClip) + " > 0.5 && c.a < 0.001) discard;\nFRAG_COLOR = c;"));
-}
 
 // The graphics settings with the built-in deferred shaders in the render-path slots (file 2 of the
 // main data is the built-in resource file).
@@ -582,223 +455,32 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
         return false;
     }
 
-    // Local IDs in "sharedassets0.assets": the preload data is always the first object.
-    // Objects of the shared file: each new kind of sample content takes the next free ID.
-    constexpr int64_t kPreloadDataID = 1;
-    constexpr int64_t kScriptID = 2;
-    constexpr int64_t kShaderID = 3;
-    constexpr int64_t kMaterialID = 4;
-    constexpr int64_t kBadgeTextureID = 6;
-    constexpr int64_t kSpriteTextureID = 7;
-    constexpr int64_t kSpriteID = 8;
-    constexpr int64_t kLitShaderID = 9;
-    constexpr int64_t kLitMaterialID = 10;
-    constexpr int64_t kUIDefaultShaderID = 11;
-    constexpr int64_t kAnimationScriptID = 12;
-    constexpr int64_t kPhysicsProbeScriptID = 13;
-    constexpr int64_t kParticleShaderID = 14;
-    constexpr int64_t kParticleMaterialID = 15;
-    constexpr int64_t kShadowedShaderID = 16;
-    constexpr int64_t kShadowedMaterialID = 17;
-    constexpr int64_t kFlareTextureID = 18;
-    constexpr int64_t kFlareID = 19;
-    constexpr int64_t kShadowCubeMaterialID = 20;
-    constexpr int64_t kAnimatorScriptID = 21;
-    constexpr int64_t kSpritePickerScriptID = 22;
-    constexpr int64_t kSoundClipID = 25;
-    constexpr int64_t kNavigationScriptID = 26;
     if (options.writeBuiltinResources && !WriteBuiltinResourcesFile(folder + "/" + kBuiltinResourcesFileName, error))
         return false;
-    constexpr int64_t kGameEntryScriptID = 5;
+    // "sharedassets0.assets": the sample's shared assets (Content/shared), at the local IDs the scenes
+    // and the script mapper refer to them by.
+    constexpr int64_t kUnlitShaderID = 3, kUIDefaultShaderID = 11, kSoundClipID = 25;
     SerializedFileWriter shared(15, false);
     if (options.writeScene)
     {
-        PreloadDataRecord preload;
-        preload.assets.push_back(StoredReference<ClassID_Object>{0, kScriptID});
-        preload.assets.push_back(StoredReference<ClassID_Object>{0, kShaderID});
-        preload.assets.push_back(StoredReference<ClassID_Object>{0, kMaterialID});
-        preload.assets.push_back(StoredReference<ClassID_Object>{0, kBadgeTextureID});
-        preload.assets.push_back(StoredReference<ClassID_Object>{0, kSpriteTextureID});
-        preload.assets.push_back(StoredReference<ClassID_Object>{0, kSpriteID});
-        preload.assets.push_back(StoredReference<ClassID_Object>{0, kLitShaderID});
-        preload.assets.push_back(StoredReference<ClassID_Object>{0, kLitMaterialID});
-        preload.assets.push_back(StoredReference<ClassID_Object>{0, kUIDefaultShaderID});
-        if (options.animatedObject)
-        {
-            preload.assets.push_back(StoredReference<ClassID_Object>{0, kAnimationScriptID});
-            preload.assets.push_back(StoredReference<ClassID_Object>{0, kAnimatorScriptID});
-        }
-        preload.assets.push_back(StoredReference<ClassID_Object>{0, kPhysicsProbeScriptID});
-        preload.assets.push_back(StoredReference<ClassID_Object>{0, kSpritePickerScriptID});
-        if (options.sound)
-            preload.assets.push_back(StoredReference<ClassID_Object>{0, kSoundClipID});
-        if (options.navigationDemo)
-            preload.assets.push_back(StoredReference<ClassID_Object>{0, kNavigationScriptID});
-        preload.assets.push_back(StoredReference<ClassID_Object>{0, kParticleShaderID});
-        preload.assets.push_back(StoredReference<ClassID_Object>{0, kParticleMaterialID});
-        for (int64_t id : {kShadowedShaderID, kShadowedMaterialID, kFlareTextureID, kFlareID, kShadowCubeMaterialID})
-            preload.assets.push_back(StoredReference<ClassID_Object>{0, id});
-        if (options.gameEntry)
-            preload.assets.push_back(StoredReference<ClassID_Object>{0, kGameEntryScriptID});
-        shared.AddObject(kPreloadDataID, int16_t(ClassID_PreloadData), preload, ClassID_PreloadData);
-        MonoScriptRecord script;
-        script.name = ZorvoSample::kSampleScriptClass;
-        script.className = ZorvoSample::kSampleScriptClass;
-        script.namespaze = ZorvoSample::kSampleScriptNamespace;
-        script.assemblyName = ZorvoSample::kSampleScriptImage;
-        shared.AddObject(kScriptID, int16_t(ClassID_MonoScript), script, ClassID_MonoScript);
-        if (options.animatedObject)
-        {
-            MonoScriptRecord animationScript;
-            animationScript.name = ZorvoSample::kAnimationScriptClass;
-            animationScript.className = ZorvoSample::kAnimationScriptClass;
-            animationScript.namespaze = ZorvoSample::kSampleScriptNamespace;
-            animationScript.assemblyName = ZorvoSample::kSampleScriptImage;
-            shared.AddObject(kAnimationScriptID, int16_t(ClassID_MonoScript), animationScript, ClassID_MonoScript);
-            MonoScriptRecord animatorScript;
-            animatorScript.name = ZorvoSample::kAnimatorScriptClass;
-            animatorScript.className = ZorvoSample::kAnimatorScriptClass;
-            animatorScript.namespaze = ZorvoSample::kSampleScriptNamespace;
-            animatorScript.assemblyName = ZorvoSample::kSampleScriptImage;
-            shared.AddObject(kAnimatorScriptID, int16_t(ClassID_MonoScript), animatorScript, ClassID_MonoScript);
-        }
-        MonoScriptRecord probeScript;
-        probeScript.name = ZorvoSample::kPhysicsProbeClass;
-        probeScript.className = ZorvoSample::kPhysicsProbeClass;
-        probeScript.namespaze = ZorvoSample::kSampleScriptNamespace;
-        probeScript.assemblyName = ZorvoSample::kSampleScriptImage;
-        shared.AddObject(kPhysicsProbeScriptID, int16_t(ClassID_MonoScript), probeScript, ClassID_MonoScript);
-        MonoScriptRecord pickerScript;
-        pickerScript.name = ZorvoSample::kSpritePickerClass;
-        pickerScript.className = ZorvoSample::kSpritePickerClass;
-        pickerScript.namespaze = ZorvoSample::kSampleScriptNamespace;
-        pickerScript.assemblyName = ZorvoSample::kSampleScriptImage;
-        shared.AddObject(kSpritePickerScriptID, int16_t(ClassID_MonoScript), pickerScript, ClassID_MonoScript);
-        if (options.navigationDemo)
-        {
-            MonoScriptRecord driverScript;
-            driverScript.name = ZorvoSample::kNavigationDriverClass;
-            driverScript.className = ZorvoSample::kNavigationDriverClass;
-            driverScript.namespaze = ZorvoSample::kSampleScriptNamespace;
-            driverScript.assemblyName = ZorvoSample::kSampleScriptImage;
-            shared.AddObject(kNavigationScriptID, int16_t(ClassID_MonoScript), driverScript, ClassID_MonoScript);
-        }
-        ShaderRecord shader;
-        shader.name = "Sample-UnlitColor";
-        shader.script = SampleUnlitColorShaderText();
-        shared.AddObject(kShaderID, int16_t(ClassID_Shader), shader, ClassID_Shader);
-        MaterialRecord material;
-        material.name = "Sample-Orange";
-        material.shader = StoredReference<ClassID_Shader>{0, kShaderID};
-        material.savedProperties.colors[PropertyNameRecord{"_Color"}] = ColorRecord{230.0f / 255.0f, 89.0f / 255.0f, 26.0f / 255.0f, 1.0f};
-        shared.AddObject(kMaterialID, int16_t(ClassID_Material), material, ClassID_Material);
-        ShaderRecord particleShader;
-        particleShader.name = "Sample-ParticleSpot";
-        particleShader.script = SampleParticleShaderText();
-        shared.AddObject(kParticleShaderID, int16_t(ClassID_Shader), particleShader, ClassID_Shader);
-        MaterialRecord particleMaterial;
-        particleMaterial.name = "Sample-Sparks";
-        particleMaterial.shader = StoredReference<ClassID_Shader>{0, kParticleShaderID};
-        shared.AddObject(kParticleMaterialID, int16_t(ClassID_Material), particleMaterial, ClassID_Material);
-        // The GUI badge's texture: 8 x 8 pixels of one colour.
-        Texture2DRecord badge;
-        badge.name = "Sample-Badge";
-        badge.width = badge.height = 8;
-        for (int i = 0; i < 8 * 8; ++i)
-            badge.pixels.insert(badge.pixels.end(), {40, 120, 90, 255});
-        shared.AddObject(kBadgeTextureID, int16_t(ClassID_Texture2D), badge, ClassID_Texture2D);
-        // The sprite: a whole 8 x 8 texture of one colour, one unit wide.
-        Texture2DRecord spriteTexture;
-        spriteTexture.name = "Sample-SpriteTexture";
-        spriteTexture.width = spriteTexture.height = 8;
-        for (int i = 0; i < 8 * 8; ++i)
-            spriteTexture.pixels.insert(spriteTexture.pixels.end(), {200, 60, 160, 255});
-        shared.AddObject(kSpriteTextureID, int16_t(ClassID_Texture2D), spriteTexture, ClassID_Texture2D);
-        SpriteRecord sprite;
-        sprite.name = "Sample-Sprite";
-        sprite.SetWholeTexture(0, kSpriteTextureID, 8, 8, 8);
-        shared.AddObject(kSpriteID, int16_t(ClassID_Sprite), sprite, ClassID_Sprite);
-        ShaderRecord litShader;
-        litShader.name = "Sample-LitColor";
-        litShader.script = SampleLitColorShaderText();
-        shared.AddObject(kLitShaderID, int16_t(ClassID_Shader), litShader, ClassID_Shader);
-        MaterialRecord litMaterial;
-        litMaterial.name = "Sample-Lit";
-        litMaterial.shader = StoredReference<ClassID_Shader>{0, kLitShaderID};
-        litMaterial.savedProperties.colors[PropertyNameRecord{"_Color"}] = ColorRecord{0.8f, 0.6f, 0.4f, 1.0f};
-        shared.AddObject(kLitMaterialID, int16_t(ClassID_Material), litMaterial, ClassID_Material);
-        // Shadow casting and receiving: a lit shader with the shadow variants; a grey wall, a blue cube.
-        ShaderRecord shadowedShader;
-        shadowedShader.name = "Sample-ShadowedLit";
-        shadowedShader.script = ShadowedLitShaderText("Sample-ShadowedLit", 1, 1, 1);
-        shared.AddObject(kShadowedShaderID, int16_t(ClassID_Shader), shadowedShader, ClassID_Shader);
-        MaterialRecord shadowedMaterial;
-        shadowedMaterial.name = "Sample-Shadowed";
-        shadowedMaterial.shader = StoredReference<ClassID_Shader>{0, kShadowedShaderID};
-        shadowedMaterial.savedProperties.colors[PropertyNameRecord{"_Color"}] = ColorRecord{0.7f, 0.7f, 0.65f, 1.0f};
-        shared.AddObject(kShadowedMaterialID, int16_t(ClassID_Material), shadowedMaterial, ClassID_Material);
-        shadowedMaterial.name = "Sample-ShadowCube";
-        shadowedMaterial.savedProperties.colors[PropertyNameRecord{"_Color"}] = ColorRecord{0.3f, 0.5f, 0.8f, 1.0f};
-        shared.AddObject(kShadowCubeMaterialID, int16_t(ClassID_Material), shadowedMaterial, ClassID_Material);
-        // The lens flare: a soft round spot (32 x 32, white, alpha and brightness falling off to the
-        // rim), drawn as a glow at its source and two ghosts towards and beyond the view centre.
-        Texture2DRecord flareTexture;
-        flareTexture.name = "Sample-FlareSpot";
-        flareTexture.width = flareTexture.height = 32;
-        flareTexture.settings.wrapMode = 1;
-        for (int y = 0; y < 32; ++y)
-            for (int x = 0; x < 32; ++x)
-            {
-                const float dx = (float(x) + 0.5f) / 16.0f - 1.0f, dy = (float(y) + 0.5f) / 16.0f - 1.0f;
-                const float t = std::max(0.0f, 1.0f - std::sqrt(dx * dx + dy * dy));
-                const uint8_t v = uint8_t(std::lround(t * t * 255.0f));
-                flareTexture.pixels.insert(flareTexture.pixels.end(), {v, v, v, v});
-            }
-        shared.AddObject(kFlareTextureID, int16_t(ClassID_Texture2D), flareTexture, ClassID_Texture2D);
-        FlareRecord flare;
-        flare.name = "Sample-Flare";
-        flare.texture = StoredReference<ClassID_Texture>{0, kFlareTextureID};
-        flare.textureLayout = 2; // one image over the whole texture
-        flare.useFog = false;
-        for (auto [position, size, r, g, b] : {std::tuple<float, float, float, float, float>{0.0f, 25.0f, 1.0f, 1.0f, 1.0f},
-                                               {0.6f, 8.0f, 0.4f, 0.8f, 1.0f},
-                                               {1.4f, 12.0f, 1.0f, 0.6f, 0.3f}})
-        {
-            FlareElementRecord element;
-            element.position = position;
-            element.size = size;
-            element.color = ColorRecord{r, g, b, 1.0f};
-            flare.elements.push_back(element);
-        }
-        shared.AddObject(kFlareID, int16_t(ClassID_Flare), flare, ClassID_Flare);
-        // The canvas's default material is made from this shader, found through the script mapper.
-        ShaderRecord uiShader;
-        uiShader.name = "UI-Default";
-        uiShader.script = SampleUIDefaultShaderText();
-        shared.AddObject(kUIDefaultShaderID, int16_t(ClassID_Shader), uiShader, ClassID_Shader);
-        if (options.sound)
-        {
-            // The clip's encoded bytes are a resource file of their own, the whole file.
-            const int frames = int(kSampleToneSeconds * 44100.0f);
-            const AudioBank::Bytes ogg = AudioBank::EncodeOgg(AudioBank::Tone(1, 44100, frames, kSampleToneHz, 0.5f), 1, 44100);
-            if (!WriteFile(folder + "/" + kSampleSoundResource, std::vector<uint8_t>(ogg.begin(), ogg.end()), error))
-                return false;
-            AudioClipRecord clip;
-            clip.name = "Sample-Tone";
-            clip.length = kSampleToneSeconds;
-            clip.resource.m_Source = kSampleSoundResource;
-            clip.resource.m_Size = ogg.size();
-            shared.AddObject(kSoundClipID, int16_t(ClassID_AudioClip), clip, ClassID_AudioClip);
-        }
-        if (options.gameEntry)
-        {
-            MonoScriptRecord entry;
-            entry.name = ZorvoSample::kGameEntryClass;
-            entry.className = ZorvoSample::kGameEntryClass;
-            entry.namespaze = ZorvoSample::kGameEntryNamespace;
-            entry.assemblyName = ZorvoSample::kGameEntryImage;
-            shared.AddObject(kGameEntryScriptID, int16_t(ClassID_MonoScript), entry, ClassID_MonoScript);
-        }
+        nlohmann::ordered_json values;
+        values["toneAsset"] = options.sound ? nlohmann::ordered_json::array({{{"m_FileID", 0}, {"m_PathID", kSoundClipID}}})
+                                            : nlohmann::ordered_json::array();
+        if (!AddSampleContentPart(shared, {"shared/sample.json"}, {{"shared values", {{"values", values}}}}, 1, {}, error))
+            return false;
+    }
+    if (options.writeScene && options.sound)
+    {
+        // The clip's encoded bytes are a resource file of their own, the whole file.
+        const int frames = int(kSampleToneSeconds * 44100.0f);
+        const AudioBank::Bytes ogg = AudioBank::EncodeOgg(AudioBank::Tone(1, 44100, frames, kSampleToneHz, 0.5f), 1, 44100);
+        if (!WriteFile(folder + "/" + kSampleSoundResource, std::vector<uint8_t>(ogg.begin(), ogg.end()), error))
+            return false;
+        nlohmann::ordered_json values;
+        values["toneSeconds"] = kSampleToneSeconds;
+        values["toneSize"] = ogg.size();
+        if (!AddSampleContentPart(shared, {"shared/sound.json"}, {{"tone values", {{"values", values}}}}, kSoundClipID, {}, error))
+            return false;
     }
     // The game UI's prefabs and atlas: file 1 of the shared file is the built-in resources (the font).
     constexpr int64_t kFirstGameUiID = 2000;
@@ -808,34 +490,15 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
         shared.AddExternal("library/zorvo default resources");
         gameUi = options.gameUi(shared, kFirstGameUiID, 1);
     }
-    // The picture material: the UI shader's colour with the alpha texture's red channel as alpha, depth
-    // tested as the UI shader is (a camera's canvas: less or equal), so that a window's model in front of
-    // its picture stays visible, and with the UI shader's stencil properties, so that a picture in a
-    // masked list is clipped like the list's other graphics.
+    // The game's picture material (Content/shared/picture.json).
     constexpr int64_t kPictureShaderID = 1900, kPictureMaterialID = 1901;
-    if (!options.pictureMaterial.empty())
-    {
-        ShaderRecord pictureShader;
-        pictureShader.name = "UI-Picture";
-        pictureShader.script = MakeGLESShaderText(
-            "UI/Picture", "_MainTex (\"Colour\", 2D) = \"white\" {} _AlphaTex (\"Alpha\", 2D) = \"white\" {} " + UIStencilProperties(),
-            "Tags { \"Queue\"=\"Transparent\" \"IgnoreProjector\"=\"True\" \"RenderType\"=\"Transparent\" }\n" +
-                MakeGLESPass(UIGraphicState(),
-                             "uniform lowp sampler2D _MainTex;\nuniform lowp sampler2D _AlphaTex;\n",
-                             "lowp vec4 color;\nmediump vec2 uv;\n",
-                             "gl_Position = glstate_matrix_mvp * POSITION; color = COLOR; uv = TEXCOORD0.xy;",
-                             "lowp vec4 c = vec4(TEX2D(_MainTex, uv).rgb, TEX2D(_AlphaTex, uv).r) * color;\nFRAG_COLOR = c;"));
-        shared.AddObject(kPictureShaderID, int16_t(ClassID_Shader), pictureShader, ClassID_Shader);
-        MaterialRecord material;
-        material.name = "PicturePair";
-        material.shader = StoredReference<ClassID_Shader>{0, kPictureShaderID};
-        shared.AddObject(kPictureMaterialID, int16_t(ClassID_Material), material, ClassID_Material);
-    }
+    if (!options.pictureMaterial.empty() && !AddSampleContentPart(shared, {"shared/picture.json"}, {}, kPictureShaderID, {}, error))
+        return false;
     // The game's character model assets.
     constexpr int64_t kFirstCharacterID = 3000;
     std::vector<SampleGameUiEntry> characterModel;
     if (options.writeScene && options.characterModel)
-        characterModel = options.characterModel(shared, kFirstCharacterID, kShaderID);
+        characterModel = options.characterModel(shared, kFirstCharacterID, kUnlitShaderID);
     if (!WriteFile(folder + "/sharedassets0.assets", shared.Finish(), error))
         return false;
     if (!options.writeMainData)
@@ -873,746 +536,86 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
         // File 3, with a terrain: the terrain asset file.
         if (!options.terrainAsset.empty())
             writer.AddExternal(kSampleTerrainFile);
-        // A showcase scene brings its own camera, lights, driver and objects (sceneObjects, below).
+        // A showcase scene brings its own camera, lights, driver and objects (its description, below).
         const bool plain = options.scene.empty();
         // The game's first scene keeps only its driver, its camera and the game's entry: nothing of the
         // engine sample may stand, collide or light in the game's scenes.
         const bool sampleObjects = plain && !options.gameScene;
+
+
+
+        // The terrain's asset file, which the terrain demo draws.
+        if (!options.terrainAsset.empty() && !WriteFile(folder + "/" + kSampleTerrainFile, options.terrainAsset, error))
+            return false;
+
+        // The scene's objects described as data (Content/scenes): the plain sample's driver, camera and
+        // objects, or a showcase scene's, the game's entry and the demos (probes, terrain, navigation). Each part takes the local
+        // IDs after those of the file so far (beyond those above), and so type keys of its own.
+        std::vector<std::string> externals{"sharedassets0.assets", "library/zorvo default resources"};
+        if (!options.terrainAsset.empty())
+            externals.push_back(kSampleTerrainFile);
+        constexpr int64_t kFirstSceneObjectID = 4000;
+        auto addPart = [&](const std::string& file, std::vector<std::pair<std::string, nlohmann::ordered_json>> documents) {
+            return AddSampleContentPart(writer, {"scenes/common.json", file}, std::move(documents),
+                                        std::max(writer.NextLocalID(), kFirstSceneObjectID), externals, error);
+        };
         if (plain)
         {
-            const int64_t gameObjectID = localID++;
-            const int64_t transformID = localID++;
-            const int64_t behaviourID = localID++;
-            GameObjectRecord gameObject;
-            gameObject.name = "Main";
-            gameObject.components.push_back(ComponentEntry{});
-            gameObject.components.back().component.pathID = transformID;
-            gameObject.components.push_back(ComponentEntry{});
-            gameObject.components.back().classID = ClassID_MonoBehaviour;
-            gameObject.components.back().component.pathID = behaviourID;
-            TransformRecord transform;
-            transform.gameObject.pathID = gameObjectID;
-            ScriptBehaviourRecord behaviour;
-            behaviour.gameObject.pathID = gameObjectID;
-            behaviour.script = StoredReference<ClassID_MonoScript>{1, kScriptID};
-            behaviour.floatFields.push_back({"quitAfterSeconds", options.quitAfterSeconds});
-            if (options.gameScene)
-                behaviour.floatFields.push_back({"gameRun", 1.0f});
+            const int64_t driverID = std::max(writer.NextLocalID(), kFirstSceneObjectID);
+            nlohmann::ordered_json values;
+            values["quitAfterSeconds"] = options.quitAfterSeconds;
+            values["gameRun"] = options.gameScene ? 1.0f : 0.0f;
+            values["hearing"] = options.sound ? nlohmann::ordered_json::array({{{"AudioListener", nlohmann::ordered_json::object()}}})
+                                              : nlohmann::ordered_json::array();
+            if (!addPart("scenes/sample.json", {{"sample values", {{"values", values}}}}))
+                return false;
             if (options.damageScene)
             {
-                // A component count that the bytes that follow cannot hold.
-                writer.AddRawObject(gameObjectID, int16_t(ClassID_GameObject), ClassID_GameObject, std::vector<uint8_t>(12, 0xFF));
+                // The driver's game object stored as a component count that the bytes that follow cannot
+                // hold, under the type the engine's own class reads with (that of a game object stored
+                // beside it).
                 GameObjectRecord unused;
                 writer.AddObject(localID++, int16_t(ClassID_GameObject), unused, ClassID_GameObject);
-            }
-            else
-                writer.AddObject(gameObjectID, int16_t(ClassID_GameObject), gameObject, ClassID_GameObject);
-            writer.AddObject(transformID, int16_t(ClassID_Transform), transform, ClassID_Transform);
-            writer.AddObject(behaviourID, int16_t(ClassID_MonoBehaviour), behaviour, ClassID_MonoBehaviour);
-
-            // The scene's camera: at the origin looking along +Z, clearing to a solid colour.
-            const int64_t cameraObjectID = localID++;
-            const int64_t cameraTransformID = localID++;
-            const int64_t cameraID = localID++;
-            const int64_t guiLayerID = localID++;
-            const int64_t flareLayerID = localID++;
-            GameObjectRecord cameraObject;
-            cameraObject.name = "Main Camera";
-            cameraObject.components.push_back(ComponentEntry{});
-            cameraObject.components.back().component.pathID = cameraTransformID;
-            cameraObject.components.push_back(ComponentEntry{});
-            cameraObject.components.back().classID = ClassID_Camera;
-            cameraObject.components.back().component.pathID = cameraID;
-            cameraObject.components.push_back(ComponentEntry{});
-            cameraObject.components.back().classID = ClassID_GUILayer;
-            cameraObject.components.back().component.pathID = guiLayerID;
-            cameraObject.components.push_back(ComponentEntry{ClassID_FlareLayer, {0, flareLayerID}});
-            const int64_t listenerID = options.sound ? localID++ : 0;
-            if (options.sound)
-                cameraObject.components.push_back(ComponentEntry{ClassID_AudioListener, {0, listenerID}});
-            TransformRecord cameraTransform;
-            cameraTransform.gameObject.pathID = cameraObjectID;
-            CameraRecord camera;
-            camera.gameObject.pathID = cameraObjectID;
-            writer.AddObject(cameraObjectID, int16_t(ClassID_GameObject), cameraObject, ClassID_GameObject);
-            writer.AddObject(cameraTransformID, int16_t(ClassID_Transform), cameraTransform, ClassID_Transform);
-            writer.AddObject(cameraID, int16_t(ClassID_Camera), camera, ClassID_Camera);
-            GUILayerRecord guiLayer;
-            guiLayer.gameObject.pathID = cameraObjectID;
-            writer.AddObject(guiLayerID, int16_t(ClassID_GUILayer), guiLayer, ClassID_GUILayer);
-            FlareLayerRecord flareLayer;
-            flareLayer.gameObject.pathID = cameraObjectID;
-            writer.AddObject(flareLayerID, int16_t(ClassID_FlareLayer), flareLayer, ClassID_FlareLayer);
-            if (options.sound)
-            {
-                AudioListenerRecord listener;
-                listener.gameObject.pathID = cameraObjectID;
-                writer.AddObject(listenerID, int16_t(ClassID_AudioListener), listener, ClassID_AudioListener);
-            }
-
-            if (sampleObjects)
-            {
-                // In front of the camera: a 2 x 2 quad at z = 5 (the built-in quad mesh) in the sample colour.
-                const int64_t quadObjectID = localID++;
-                const int64_t quadTransformID = localID++;
-                const int64_t quadFilterID = localID++;
-                const int64_t quadRendererID = localID++;
-                GameObjectRecord quadObject;
-                quadObject.name = "Quad";
-                quadObject.components.push_back(ComponentEntry{});
-                quadObject.components.back().component.pathID = quadTransformID;
-                quadObject.components.push_back(ComponentEntry{});
-                quadObject.components.back().classID = ClassID_MeshFilter;
-                quadObject.components.back().component.pathID = quadFilterID;
-                quadObject.components.push_back(ComponentEntry{});
-                quadObject.components.back().classID = ClassID_MeshRenderer;
-                quadObject.components.back().component.pathID = quadRendererID;
-                TransformRecord quadTransform;
-                quadTransform.gameObject.pathID = quadObjectID;
-                quadTransform.position = Vector3Record{0, 0, 5};
-                quadTransform.scale = Vector3Record{2, 2, 1};
-                MeshFilterRecord filter;
-                filter.gameObject.pathID = quadObjectID;
-                filter.mesh = StoredReference<ClassID_Mesh>{2, BuiltinResourceIDs::kQuadMesh};
-                MeshRendererRecord renderer;
-                renderer.gameObject.pathID = quadObjectID;
-                renderer.materials.push_back(StoredReference<ClassID_Material>{1, kMaterialID});
-                writer.AddObject(quadObjectID, int16_t(ClassID_GameObject), quadObject, ClassID_GameObject);
-                writer.AddObject(quadTransformID, int16_t(ClassID_Transform), quadTransform, ClassID_Transform);
-                writer.AddObject(quadFilterID, int16_t(ClassID_MeshFilter), filter, ClassID_MeshFilter);
-                writer.AddObject(quadRendererID, int16_t(ClassID_MeshRenderer), renderer, ClassID_MeshRenderer);
-
-                // Drawn by the camera's GUI layer: a 64 x 64 pixel badge centred at (0.15, 0.8) of the screen.
-                const int64_t badgeObjectID = localID++;
-                const int64_t badgeTransformID = localID++;
-                const int64_t badgeTextureID = localID++;
-                GameObjectRecord badgeObject;
-                badgeObject.name = "Badge";
-                badgeObject.components.push_back(ComponentEntry{});
-                badgeObject.components.back().component.pathID = badgeTransformID;
-                badgeObject.components.push_back(ComponentEntry{});
-                badgeObject.components.back().classID = ClassID_GUITexture;
-                badgeObject.components.back().component.pathID = badgeTextureID;
-                TransformRecord badgeTransform;
-                badgeTransform.gameObject.pathID = badgeObjectID;
-                badgeTransform.position = Vector3Record{0.15f, 0.8f, 0};
-                badgeTransform.scale = Vector3Record{0, 0, 1};
-                GUITextureRecord guiTexture;
-                guiTexture.gameObject.pathID = badgeObjectID;
-                guiTexture.texture = StoredReference<ClassID_Texture>{1, kBadgeTextureID};
-                guiTexture.pixelInset = RectRecord{-32, -32, 64, 64};
-                writer.AddObject(badgeObjectID, int16_t(ClassID_GameObject), badgeObject, ClassID_GameObject);
-                writer.AddObject(badgeTransformID, int16_t(ClassID_Transform), badgeTransform, ClassID_Transform);
-                writer.AddObject(badgeTextureID, int16_t(ClassID_GUITexture), guiTexture, ClassID_GUITexture);
-
-                // Lower left of the view: the sprite, 2 x 2 units at (-3, -2, 8), with the built-in sprite material,
-                // a 2D box collider of its size and the script that picks it through the camera's 2D ray.
-                const int64_t spriteObjectID = localID++;
-                const int64_t spriteTransformID = localID++;
-                const int64_t spriteRendererID = localID++;
-                const int64_t spriteColliderID = localID++;
-                const int64_t spritePickerID = localID++;
-                GameObjectRecord spriteObject;
-                spriteObject.name = "Sprite";
-                spriteObject.components.push_back(ComponentEntry{});
-                spriteObject.components.back().component.pathID = spriteTransformID;
-                spriteObject.components.push_back(ComponentEntry{});
-                spriteObject.components.back().classID = ClassID_SpriteRenderer;
-                spriteObject.components.back().component.pathID = spriteRendererID;
-                spriteObject.components.push_back(ComponentEntry{ClassID_BoxCollider2D, {0, spriteColliderID}});
-                spriteObject.components.push_back(ComponentEntry{ClassID_MonoBehaviour, {0, spritePickerID}});
-                TransformRecord spriteTransform;
-                spriteTransform.gameObject.pathID = spriteObjectID;
-                spriteTransform.position = Vector3Record{-3, -2, 8};
-                spriteTransform.scale = Vector3Record{2, 2, 1};
-                SpriteRendererRecord spriteRenderer;
-                spriteRenderer.gameObject.pathID = spriteObjectID;
-                spriteRenderer.materials.push_back(StoredReference<ClassID_Material>{2, BuiltinResourceIDs::kSpritesDefaultMaterial});
-                spriteRenderer.sprite = StoredReference<ClassID_Sprite>{1, kSpriteID};
-                writer.AddObject(spriteObjectID, int16_t(ClassID_GameObject), spriteObject, ClassID_GameObject);
-                writer.AddObject(spriteTransformID, int16_t(ClassID_Transform), spriteTransform, ClassID_Transform);
-                writer.AddObject(spriteRendererID, int16_t(ClassID_SpriteRenderer), spriteRenderer, ClassID_SpriteRenderer);
-                BoxCollider2DRecord spriteCollider;
-                spriteCollider.gameObject.pathID = spriteObjectID;
-                writer.AddObject(spriteColliderID, int16_t(ClassID_BoxCollider2D), spriteCollider, ClassID_BoxCollider2D);
-                ScriptBehaviourRecord spritePicker;
-                spritePicker.gameObject.pathID = spriteObjectID;
-                spritePicker.script = StoredReference<ClassID_MonoScript>{1, kSpritePickerScriptID};
-                // A script behaviour without fields of its own: a type of its own (each script type of the
-                // file has its own negative index; two scripts sharing one would read with the wrong fields).
-                writer.AddObject(spritePickerID, int16_t(ClassID_MonoBehaviour), spritePicker, -7);
-            }
-        }
-
-        if (options.navigationDemo)
-        {
-            NavigationDemoAssets navigationAssets;
-            navigationAssets.driverScript = StoredReference<ClassID_MonoScript>{1, kNavigationScriptID};
-            // A script behaviour without fields of its own: a type of its own.
-            navigationAssets.driverScriptTypeKey = -9;
-            navigationAssets.cubeMesh = StoredReference<ClassID_Mesh>{2, BuiltinResourceIDs::kCubeMesh};
-            navigationAssets.agentMaterial = StoredReference<ClassID_Material>{1, kMaterialID};
-            navigationAssets.wallMaterial = StoredReference<ClassID_Material>{1, kLitMaterialID};
-            navigationAssets.obstacleMaterial = StoredReference<ClassID_Material>{1, kShadowCubeMaterialID};
-            // The yard's picture: bottom middle of the screen, between the lower demos.
-            navigationAssets.viewX = options.navigationView[0];
-            navigationAssets.viewY = options.navigationView[1];
-            navigationAssets.viewWidth = options.navigationView[2];
-            navigationAssets.viewHeight = options.navigationView[3];
-            WriteNavigationDemo(writer, localID, navigationAssets);
-        }
-
-        if (options.occlusionData)
-        {
-            OcclusionBakeScene occlusion;
-            occlusion.cells.push_back(OcclusionBakeBox{{-10000, -10000, -10000}, {10000, 10000, 10000}});
-            SceneSettingsRecord sceneSettings;
-            std::string bakeError;
-            if (!BakeOcclusionData(occlusion, sceneSettings.pvsData, bakeError))
-            {
-                if (error != nullptr)
-                    *error = "occlusion data: " + bakeError;
-                return false;
-            }
-            writer.AddObject(localID++, int16_t(ClassID_SceneSettings), sceneSettings, ClassID_SceneSettings);
-        }
-
-        // The sun: a white directional light looking along +Z.
-        if (sampleObjects)
-        {
-            const int64_t lightObjectID = localID++;
-            const int64_t lightTransformID = localID++;
-            const int64_t lightID = localID++;
-            GameObjectRecord lightObject;
-            lightObject.name = "Sun";
-            lightObject.components.push_back(ComponentEntry{});
-            lightObject.components.back().component.pathID = lightTransformID;
-            lightObject.components.push_back(ComponentEntry{});
-            lightObject.components.back().classID = ClassID_Light;
-            lightObject.components.back().component.pathID = lightID;
-            TransformRecord lightTransform;
-            lightTransform.gameObject.pathID = lightObjectID;
-            LightRecord light;
-            light.gameObject.pathID = lightObjectID;
-            light.shadows.type = 1; // hard shadows, on the shadow wall below
-            writer.AddObject(lightObjectID, int16_t(ClassID_GameObject), lightObject, ClassID_GameObject);
-            writer.AddObject(lightTransformID, int16_t(ClassID_Transform), lightTransform, ClassID_Transform);
-            writer.AddObject(lightID, int16_t(ClassID_Light), light, ClassID_Light);
-
-            // Upper right of the view: a 2 x 2 quad at (3, 2, 8) lit by the sun, colour (0.8, 0.6, 0.4).
-            const int64_t litObjectID = localID++;
-            const int64_t litTransformID = localID++;
-            const int64_t litFilterID = localID++;
-            const int64_t litRendererID = localID++;
-            GameObjectRecord litObject;
-            litObject.name = "Lit";
-            litObject.components.push_back(ComponentEntry{});
-            litObject.components.back().component.pathID = litTransformID;
-            litObject.components.push_back(ComponentEntry{});
-            litObject.components.back().classID = ClassID_MeshFilter;
-            litObject.components.back().component.pathID = litFilterID;
-            litObject.components.push_back(ComponentEntry{});
-            litObject.components.back().classID = ClassID_MeshRenderer;
-            litObject.components.back().component.pathID = litRendererID;
-            TransformRecord litTransform;
-            litTransform.gameObject.pathID = litObjectID;
-            litTransform.position = Vector3Record{3, 2, 8};
-            litTransform.scale = Vector3Record{2, 2, 1};
-            MeshFilterRecord litFilter;
-            litFilter.gameObject.pathID = litObjectID;
-            litFilter.mesh = StoredReference<ClassID_Mesh>{2, BuiltinResourceIDs::kQuadMesh};
-            MeshRendererRecord litRenderer;
-            litRenderer.gameObject.pathID = litObjectID;
-            litRenderer.materials.push_back(StoredReference<ClassID_Material>{1, kLitMaterialID});
-            writer.AddObject(litObjectID, int16_t(ClassID_GameObject), litObject, ClassID_GameObject);
-            writer.AddObject(litTransformID, int16_t(ClassID_Transform), litTransform, ClassID_Transform);
-            writer.AddObject(litFilterID, int16_t(ClassID_MeshFilter), litFilter, ClassID_MeshFilter);
-            writer.AddObject(litRendererID, int16_t(ClassID_MeshRenderer), litRenderer, ClassID_MeshRenderer);
-        }
-
-        // Below the middle of the view: a quad animated by legacy clips (position, rotation,
-        // material colour, events) that its behaviour plays, queues and cross-fades.
-        if (options.animatedObject)
-        {
-            std::vector<AnimationData::AnimationClipRecord> clips = AnimationData::MakeSampleSceneClips();
-            const int64_t animatedObjectID = localID++;
-            const int64_t animatedTransformID = localID++;
-            const int64_t animatedFilterID = localID++;
-            const int64_t animatedRendererID = localID++;
-            const int64_t animationID = localID++;
-            const int64_t showcaseID = localID++;
-            GameObjectRecord animatedObject;
-            animatedObject.name = "Animated";
-            for (auto [classID, pathID] : {std::pair<int32_t, int64_t>{ClassID_Transform, animatedTransformID},
-                                           {ClassID_MeshFilter, animatedFilterID},
-                                           {ClassID_MeshRenderer, animatedRendererID},
-                                           {ClassID_Animation, animationID},
-                                           {ClassID_MonoBehaviour, showcaseID}})
-            {
-                animatedObject.components.push_back(ComponentEntry{});
-                animatedObject.components.back().classID = classID;
-                animatedObject.components.back().component.pathID = pathID;
-            }
-            TransformRecord animatedTransform;
-            animatedTransform.gameObject.pathID = animatedObjectID;
-            animatedTransform.position = Vector3Record{0, -3, 8};
-            animatedTransform.scale = Vector3Record{1.5f, 1.5f, 1};
-            MeshFilterRecord animatedFilter;
-            animatedFilter.gameObject.pathID = animatedObjectID;
-            animatedFilter.mesh = StoredReference<ClassID_Mesh>{2, BuiltinResourceIDs::kQuadMesh};
-            MeshRendererRecord animatedRenderer;
-            animatedRenderer.gameObject.pathID = animatedObjectID;
-            animatedRenderer.materials.push_back(StoredReference<ClassID_Material>{1, kLitMaterialID});
-            AnimationRecord animation;
-            animation.gameObject.pathID = animatedObjectID;
-            animation.playAutomatically = false;
-            std::vector<int64_t> clipIDs;
-            for (size_t i = 0; i < clips.size(); ++i)
-            {
-                clipIDs.push_back(localID++);
-                animation.clips.push_back(StoredReference<ClassID_AnimationClip>{0, clipIDs.back()});
-            }
-            animation.clip = animation.clips.front();
-            ScriptBehaviourRecord showcase;
-            showcase.gameObject.pathID = animatedObjectID;
-            showcase.script = StoredReference<ClassID_MonoScript>{1, kAnimationScriptID};
-            showcase.floatFields.push_back({"crossFadeAt", 2.0f});
-            showcase.floatFields.push_back({"crossFadeLength", 0.5f});
-            writer.AddObject(animatedObjectID, int16_t(ClassID_GameObject), animatedObject, ClassID_GameObject);
-            writer.AddObject(animatedTransformID, int16_t(ClassID_Transform), animatedTransform, ClassID_Transform);
-            writer.AddObject(animatedFilterID, int16_t(ClassID_MeshFilter), animatedFilter, ClassID_MeshFilter);
-            writer.AddObject(animatedRendererID, int16_t(ClassID_MeshRenderer), animatedRenderer, ClassID_MeshRenderer);
-            writer.AddObject(animationID, int16_t(ClassID_Animation), animation, ClassID_Animation);
-            // A script behaviour with fields of its own: a type key of its own.
-            writer.AddObject(showcaseID, int16_t(ClassID_MonoBehaviour), showcase, -4);
-            for (size_t i = 0; i < clips.size(); ++i)
-                writer.AddObject(clipIDs[i], int16_t(ClassID_AnimationClip), clips[i], ClassID_AnimationClip);
-
-            // At the left edge: a character of three bones (Character / Upper / Lower) under one
-            // skinned ribbon (its child "Body") whose Animator plays "Idle" (the upper bone bobs) until
-            // its behaviour sets "Go" after a second, then cross-fades to "Move" (both bones swing and
-            // the ribbon bends with them).
-            memory::ChainedAllocator characterAllocator;
-            std::vector<AnimationData::AnimationClipRecord> characterClips =
-                AnimationData::MakeSampleCharacterClips("Upper", "Upper/Lower", characterAllocator);
-            AnimatorControllerRecord<animcore::animation::ControllerConstant> controller;
-            controller.name = "CharacterController";
-            controller.constant = AnimationData::MakeTriggeredIdleMoveController(characterAllocator, controller.controllerSize);
-            for (const char* name : {"Base Layer", "Idle", "Move", "Base Layer.Idle", "Base Layer.Move", "Go"})
-                controller.names[animcore::AnimationNameHash(name)] = name;
-            const int64_t characterID = localID++;
-            const int64_t characterTransformID = localID++;
-            const int64_t animatorID = localID++;
-            const int64_t driverID = localID++;
-            const int64_t controllerID = localID++;
-            std::vector<int64_t> characterClipIDs;
-            for (size_t i = 0; i < characterClips.size(); ++i)
-            {
-                characterClipIDs.push_back(localID++);
-                controller.clips.push_back(StoredReference<ClassID_AnimationClip>{0, characterClipIDs.back()});
-            }
-            GameObjectRecord character;
-            character.name = "Character";
-            for (auto [classID, pathID] : {std::pair<int32_t, int64_t>{ClassID_Transform, characterTransformID},
-                                           {ClassID_Animator, animatorID},
-                                           {ClassID_MonoBehaviour, driverID}})
-            {
-                character.components.push_back(ComponentEntry{});
-                character.components.back().classID = classID;
-                character.components.back().component.pathID = pathID;
-            }
-            TransformRecord characterTransform;
-            characterTransform.gameObject.pathID = characterID;
-            characterTransform.position = Vector3Record{-5, -1.6f, 8};
-            characterTransform.scale = Vector3Record{0.7f, 0.7f, 0.7f};
-            AnimatorRecord animator;
-            animator.gameObject.pathID = characterID;
-            animator.controller = StoredReference<ClassID_RuntimeAnimatorController>{0, controllerID};
-            ScriptBehaviourRecord driver;
-            driver.gameObject.pathID = characterID;
-            driver.script = StoredReference<ClassID_MonoScript>{1, kAnimatorScriptID};
-            driver.floatFields.push_back({"goAt", 1.0f});
-            // The two bones: Upper one unit above the character, Lower one unit above Upper.
-            const char* partNames[] = {"Upper", "Lower"};
-            GameObjectRecord parts[2];
-            TransformRecord partTransforms[2];
-            int64_t partIDs[2][2];
-            for (int p = 0; p < 2; ++p)
-            {
-                for (int64_t& id : partIDs[p])
-                    id = localID++;
-                parts[p].name = partNames[p];
-                parts[p].components.push_back(ComponentEntry{ClassID_Transform, {0, partIDs[p][1]}});
-                partTransforms[p].gameObject.pathID = partIDs[p][0];
-                partTransforms[p].position = Vector3Record{0, 1, 0};
-                partTransforms[p].father.pathID = p == 0 ? characterTransformID : partIDs[0][1];
-                (p == 0 ? characterTransform.children : partTransforms[0].children).push_back(StoredReference<ClassID_Transform>{0, partIDs[p][1]});
-            }
-            for (int p = 0; p < 2; ++p)
-            {
-                writer.AddObject(partIDs[p][0], int16_t(ClassID_GameObject), parts[p], ClassID_GameObject);
-                writer.AddObject(partIDs[p][1], int16_t(ClassID_Transform), partTransforms[p], ClassID_Transform);
-            }
-            // The body: a skinned ribbon on the character's origin, its bones the three transforms;
-            // its bounds hold every swing of the two bones.
-            AddSkinnedBody(writer, localID, "Body", characterTransformID, characterTransform, ZorvoSample::MakeCharacterBodyMesh(),
-                           {characterTransformID, partIDs[0][1], partIDs[1][1]}, Vector3Record{0, 1.5f, 0}, Vector3Record{3, 3, 1}, kMaterialID);
-            writer.AddObject(characterID, int16_t(ClassID_GameObject), character, ClassID_GameObject);
-            writer.AddObject(characterTransformID, int16_t(ClassID_Transform), characterTransform, ClassID_Transform);
-            writer.AddObject(animatorID, int16_t(ClassID_Animator), animator, ClassID_Animator);
-            writer.AddObject(driverID, int16_t(ClassID_MonoBehaviour), driver, -5);
-            writer.AddObject(controllerID, int16_t(ClassID_AnimatorController), controller, ClassID_AnimatorController);
-            for (size_t i = 0; i < characterClips.size(); ++i)
-                writer.AddObject(characterClipIDs[i], int16_t(ClassID_AnimationClip), characterClips[i], ClassID_AnimationClip);
-
-            // Below the character: the sample humanoid (its eighteen-node rig under one skinned body)
-            // walking in place, seen from the side: a humanoid Animator with the
-            // "Humanoid" avatar plays the looping "Walk" muscle clip in its controller's one state.
-            memory::ChainedAllocator humanoidAllocator;
-            AnimationData::HumanoidRig rig = AnimationData::BuildHumanoidRig(humanoidAllocator);
-            AnimationData::AvatarRecord humanoidAvatar = AnimationData::MakeHumanoidAvatar(humanoidAllocator);
-            AnimationData::AnimationClipRecord walk = AnimationData::MakeHumanoidWalkClip(humanoidAllocator);
-            AnimatorControllerRecord<animcore::animation::ControllerConstant> walker;
-            walker.name = "HumanoidController";
-            walker.constant = AnimationData::MakeTriggeredIdleMoveController(humanoidAllocator, walker.controllerSize);
-            {
-                // Its first state is the walk; the second is never reached (nothing sets "Go").
-                animcore::animation::StateConstant& first = walker.constant->m_StateMachineArray[0].m_StateConstantArray[0];
-                first.m_NameID = animcore::AnimationNameHash("Walk");
-                first.m_PathID = animcore::AnimationNameHash("Base Layer.Walk");
-                first.m_FullPathID = first.m_PathID;
-            }
-            for (const char* name : {"Base Layer", "Walk", "Move", "Base Layer.Walk", "Base Layer.Move", "Go"})
-                walker.names[animcore::AnimationNameHash(name)] = name;
-            const int64_t avatarID = localID++;
-            const int64_t walkID = localID++;
-            const int64_t walkerID = localID++;
-            const int64_t humanoidAnimatorID = localID++;
-            walker.clips = {StoredReference<ClassID_AnimationClip>{0, walkID}, StoredReference<ClassID_AnimationClip>{0, walkID}};
-            // Per rig node: game object and transform.
-            const size_t nodeCount = rig.names.size();
-            std::vector<GameObjectRecord> nodes(nodeCount);
-            std::vector<TransformRecord> nodeTransforms(nodeCount);
-            std::vector<int64_t> nodeIDs(nodeCount), nodeTransformIDs(nodeCount);
-            for (size_t n = 0; n < nodeCount; ++n)
-            {
-                nodeIDs[n] = localID++;
-                nodeTransformIDs[n] = localID++;
-            }
-            const animcore::skeleton::Skeleton& skeleton = *rig.avatar->m_AvatarSkeleton;
-            const animcore::skeleton::SkeletonPose& bindPose = *rig.avatar->m_DefaultPose;
-            for (size_t n = 0; n < nodeCount; ++n)
-            {
-                nodes[n].name = n == 0 ? "Humanoid" : rig.names[n];
-                nodes[n].components.push_back(ComponentEntry{ClassID_Transform, {0, nodeTransformIDs[n]}});
-                nodeTransforms[n].gameObject.pathID = nodeIDs[n];
-                const int parent = skeleton.m_Node[n].m_ParentId;
-                if (parent >= 0)
+                if (!writer.ReplaceFirstObject(int16_t(ClassID_GameObject), driverID, ClassID_GameObject, std::vector<uint8_t>(12, 0xFF)))
                 {
-                    nodeTransforms[n].position = Vector3Record{bindPose.m_X[n].t.x, bindPose.m_X[n].t.y, bindPose.m_X[n].t.z};
-                    nodeTransforms[n].father.pathID = nodeTransformIDs[size_t(parent)];
-                    nodeTransforms[size_t(parent)].children.push_back(StoredReference<ClassID_Transform>{0, nodeTransformIDs[n]});
+                    if (error != nullptr)
+                        *error = "scenes/sample.json holds no game object";
+                    return false;
                 }
             }
-            nodes[0].components.push_back(ComponentEntry{ClassID_Animator, {0, humanoidAnimatorID}});
-            nodeTransforms[0].position = Vector3Record{-4.8f, -4.6f, 8};
-            // A quarter turn about y: it faces +x, walking to the right.
-            nodeTransforms[0].rotation = QuaternionRecord{0, 0.7071068f, 0, 0.7071068f};
-            nodeTransforms[0].scale = Vector3Record{1.6f, 1.6f, 1.6f};
-            // Its body: one mesh skinned to every node of the rig, on a child of the root, its bounds
-            // round the whole walk.
-            AddSkinnedBody(writer, localID, "HumanoidBody", nodeTransformIDs[0], nodeTransforms[0], ZorvoSample::MakeHumanoidBodyMesh(skeleton, bindPose),
-                           nodeTransformIDs, Vector3Record{0, 1, 0}, Vector3Record{1.5f, 1.5f, 1.5f}, kMaterialID);
-            for (size_t n = 0; n < nodeCount; ++n)
-            {
-                writer.AddObject(nodeIDs[n], int16_t(ClassID_GameObject), nodes[n], ClassID_GameObject);
-                writer.AddObject(nodeTransformIDs[n], int16_t(ClassID_Transform), nodeTransforms[n], ClassID_Transform);
-            }
-            AnimatorRecord humanoidAnimator;
-            humanoidAnimator.gameObject.pathID = nodeIDs[0];
-            humanoidAnimator.avatar = StoredReference<ClassID_Avatar>{0, avatarID};
-            humanoidAnimator.controller = StoredReference<ClassID_RuntimeAnimatorController>{0, walkerID};
-            writer.AddObject(humanoidAnimatorID, int16_t(ClassID_Animator), humanoidAnimator, ClassID_Animator);
-            writer.AddObject(avatarID, int16_t(ClassID_Avatar), humanoidAvatar, ClassID_Avatar);
-            writer.AddObject(walkID, int16_t(ClassID_AnimationClip), walk, ClassID_AnimationClip);
-            writer.AddObject(walkerID, int16_t(ClassID_AnimatorController), walker, ClassID_AnimatorController);
+            if (sampleObjects && !addPart("scenes/sample-objects.json", {}))
+                return false;
+            if (sampleObjects && options.sound && !addPart("scenes/sample-speaker.json", {}))
+                return false;
         }
-
-        // Right of the view, lit by the sun: a floor slab (5, -1.5, 8), a thin trigger "Gate" above it and
-        // a unit box with a rigid body that falls from (5, 2, 8) through the gate onto the floor. The box's
-        // script logs the gate's trigger messages and casts the camera's ray at the box once it rests.
-        auto addCube = [&](const char* name, Vector3Record position, Vector3Record scale, bool visible, bool trigger, bool body,
-                           bool probe) {
-            const int64_t objectID = localID++;
-            const int64_t transformID = localID++;
-            GameObjectRecord object;
-            object.name = name;
-            object.components.push_back(ComponentEntry{});
-            object.components.back().component.pathID = transformID;
-            TransformRecord cubeTransform;
-            cubeTransform.gameObject.pathID = objectID;
-            cubeTransform.position = position;
-            cubeTransform.scale = scale;
-            std::vector<std::function<void()>> writes;
-            if (visible)
-            {
-                const int64_t filterID = localID++;
-                const int64_t rendererID = localID++;
-                object.components.push_back(ComponentEntry{ClassID_MeshFilter, {0, filterID}});
-                object.components.push_back(ComponentEntry{ClassID_MeshRenderer, {0, rendererID}});
-                writes.push_back([&writer, objectID, filterID, rendererID, kLitMaterialID] {
-                    MeshFilterRecord cubeFilter;
-                    cubeFilter.gameObject.pathID = objectID;
-                    cubeFilter.mesh = StoredReference<ClassID_Mesh>{2, BuiltinResourceIDs::kCubeMesh};
-                    writer.AddObject(filterID, int16_t(ClassID_MeshFilter), cubeFilter, ClassID_MeshFilter);
-                    MeshRendererRecord cubeRenderer;
-                    cubeRenderer.gameObject.pathID = objectID;
-                    cubeRenderer.materials.push_back(StoredReference<ClassID_Material>{1, kLitMaterialID});
-                    writer.AddObject(rendererID, int16_t(ClassID_MeshRenderer), cubeRenderer, ClassID_MeshRenderer);
-                });
-            }
-            const int64_t colliderID = localID++;
-            object.components.push_back(ComponentEntry{ClassID_BoxCollider, {0, colliderID}});
-            writes.push_back([&writer, objectID, colliderID, trigger] {
-                BoxColliderRecord collider;
-                collider.gameObject.pathID = objectID;
-                collider.isTrigger = trigger;
-                writer.AddObject(colliderID, int16_t(ClassID_BoxCollider), collider, ClassID_BoxCollider);
-            });
-            if (body)
-            {
-                const int64_t bodyID = localID++;
-                object.components.push_back(ComponentEntry{ClassID_Rigidbody, {0, bodyID}});
-                writes.push_back([&writer, objectID, bodyID] {
-                    RigidbodyRecord rigidbody;
-                    rigidbody.gameObject.pathID = objectID;
-                    writer.AddObject(bodyID, int16_t(ClassID_Rigidbody), rigidbody, ClassID_Rigidbody);
-                });
-            }
-            if (probe)
-            {
-                const int64_t probeID = localID++;
-                object.components.push_back(ComponentEntry{ClassID_MonoBehaviour, {0, probeID}});
-                writes.push_back([&writer, objectID, probeID, kPhysicsProbeScriptID] {
-                    ScriptBehaviourRecord probeBehaviour;
-                    probeBehaviour.gameObject.pathID = objectID;
-                    probeBehaviour.script = StoredReference<ClassID_MonoScript>{1, kPhysicsProbeScriptID};
-                    // A script behaviour without fields of its own: a type of its own (each script type of the
-        // file has its own negative index; two scripts sharing one would read with the wrong fields).
-                    writer.AddObject(probeID, int16_t(ClassID_MonoBehaviour), probeBehaviour, -3);
-                });
-            }
-            writer.AddObject(objectID, int16_t(ClassID_GameObject), object, ClassID_GameObject);
-            writer.AddObject(transformID, int16_t(ClassID_Transform), cubeTransform, ClassID_Transform);
-            for (auto& write : writes)
-                write();
-        };
-        if (sampleObjects)
+        // The demos, after the plain sample's driver, camera and objects and before a showcase scene's.
+        if (options.navigationDemo)
         {
-            addCube("Floor", Vector3Record{5, -1.5f, 8}, Vector3Record{2, 0.2f, 2}, true, false, false, false);
-            addCube("Gate", Vector3Record{5, 0, 8}, Vector3Record{1.5f, 0.2f, 1.5f}, false, true, false, false);
-            addCube("FallingBox", Vector3Record{5, 2, 8}, Vector3Record{1, 1, 1}, true, false, true, true);
-
-            // Above the middle of the view: a fountain of sparks rising from a cone at (0, 2, 8), bursting
-            // and then flowing, yellow turning red and shrinking over their lives; every dying spark leaves a
-            // puff of small white ones. Fixed seeds, so every run shows the same particles.
-            {
-                const int64_t effectObjectID = localID++;
-                const int64_t effectTransformID = localID++;
-                const int64_t effectSystemID = localID++;
-                const int64_t effectRendererID = localID++;
-                const int64_t puffObjectID = localID++;
-                const int64_t puffTransformID = localID++;
-                const int64_t puffSystemID = localID++;
-                const int64_t puffRendererID = localID++;
-                auto addEffect = [&](const char* name, int64_t objectID, int64_t transformID, int64_t systemID, int64_t rendererID,
-                                     Vector3Record position, ParticleSystemRecord& system) {
-                    GameObjectRecord object;
-                    object.name = name;
-                    object.components.push_back(ComponentEntry{ClassID_Transform, {0, transformID}});
-                    object.components.push_back(ComponentEntry{ClassID_ParticleSystem, {0, systemID}});
-                    object.components.push_back(ComponentEntry{ClassID_ParticleSystemRenderer, {0, rendererID}});
-                    TransformRecord transform;
-                    transform.gameObject.pathID = objectID;
-                    transform.position = position;
-                    // The emitter's +Z (the cone's axis) points up.
-                    transform.rotation = QuaternionRecord{-0.70710677f, 0, 0, 0.70710677f};
-                    ParticleSystemRendererRecord renderer;
-                    renderer.gameObject.pathID = objectID;
-                    renderer.materials.push_back(StoredReference<ClassID_Material>{1, kParticleMaterialID});
-                    writer.AddObject(objectID, int16_t(ClassID_GameObject), object, ClassID_GameObject);
-                    writer.AddObject(transformID, int16_t(ClassID_Transform), transform, ClassID_Transform);
-                    writer.AddObject(systemID, int16_t(ClassID_ParticleSystem), system, ClassID_ParticleSystem);
-                    writer.AddObject(rendererID, int16_t(ClassID_ParticleSystemRenderer), renderer, ClassID_ParticleSystemRenderer);
-                };
-                ParticleSystemRecord fountain;
-                fountain.gameObject.pathID = effectObjectID;
-                fountain.settings.lengthInSec = 2.0f;
-                fountain.settings.randomSeed = 4242;
-                fountain.initial.startLifetime.SetScalar(0.8f);
-                fountain.initial.startSpeed.SetScalar(3.0f);
-                fountain.initial.startSize.SetScalar(0.35f);
-                fountain.initial.startRotation.SetScalar(0.0f);
-                fountain.shape.radius = 0.2f;
-                fountain.shape.angle = 20.0f;
-                fountain.emission.rate.SetScalar(20.0f);
-                fountain.emission.m_BurstCount = 1;
-                fountain.emission.burstCounts[0] = 12;
-                fountain.size.enabled = true;
-                AnimationCurve shrink;
-                shrink.GetKeys().push_back(Keyframe(0.0f, 1.0f));
-                shrink.GetKeys().push_back(Keyframe(1.0f, 0.3f));
-                fountain.size.curve.SetCurve(shrink, 1.0f);
-                fountain.color.enabled = true;
-                fountain.color.gradient.minMaxState = 1;
-                fountain.color.gradient.maxGradient.m_Keys[0] = ColorRGBA32(255, 230, 60, 255);
-                fountain.color.gradient.maxGradient.m_Keys[1] = ColorRGBA32(230, 40, 20, 255);
-                fountain.sub.enabled = true;
-                fountain.sub.death = StoredReference<ClassID_ParticleSystem>{0, puffSystemID};
-                ParticleSystemRecord puff;
-                puff.gameObject.pathID = puffObjectID;
-                puff.settings.randomSeed = 777;
-                puff.settings.moveWithTransform = false;
-                puff.initial.startLifetime.SetScalar(0.4f);
-                puff.initial.startSpeed.SetScalar(0.6f);
-                puff.initial.startSize.SetScalar(0.12f);
-                puff.initial.startRotation.SetScalar(0.0f);
-                puff.shape.type = kShapeSphereSurface;
-                puff.shape.radius = 0.05f;
-                puff.emission.rate.SetScalar(0.0f);
-                puff.emission.m_BurstCount = 1;
-                puff.emission.burstCounts[0] = 4;
-                addEffect("Fountain", effectObjectID, effectTransformID, effectSystemID, effectRendererID, Vector3Record{0, 2.0f, 8},
-                          fountain);
-                addEffect("Puff", puffObjectID, puffTransformID, puffSystemID, puffRendererID, Vector3Record{0, 2.0f, 8}, puff);
-            }
+            const float* view = options.navigationView;
+            nlohmann::ordered_json values;
+            values["navigationView"] = {{"x", view[0]}, {"y", view[1]}, {"width", view[2]}, {"height", view[3]}};
+            if (!addPart("scenes/navigation-demo.json", {{"navigation values", {{"values", values}}}}))
+                return false;
         }
-        if (options.gameEntry)
-        {
-            const int64_t entryObjectID = localID++;
-            const int64_t entryTransformID = localID++;
-            const int64_t entryBehaviourID = localID++;
-            GameObjectRecord entryObject;
-            entryObject.name = "GameEntry";
-            entryObject.components.push_back(ComponentEntry{});
-            entryObject.components.back().component.pathID = entryTransformID;
-            entryObject.components.push_back(ComponentEntry{});
-            entryObject.components.back().classID = ClassID_MonoBehaviour;
-            entryObject.components.back().component.pathID = entryBehaviourID;
-            TransformRecord entryTransform;
-            entryTransform.gameObject.pathID = entryObjectID;
-            ScriptBehaviourRecord entryBehaviour;
-            entryBehaviour.gameObject.pathID = entryObjectID;
-            entryBehaviour.script = StoredReference<ClassID_MonoScript>{1, kGameEntryScriptID};
-            writer.AddObject(entryObjectID, int16_t(ClassID_GameObject), entryObject, ClassID_GameObject);
-            writer.AddObject(entryTransformID, int16_t(ClassID_Transform), entryTransform, ClassID_Transform);
-            // A script behaviour without the sample script's fields: a type of its own (script types
-            // take negative keys).
-            writer.AddObject(entryBehaviourID, int16_t(ClassID_MonoBehaviour), entryBehaviour, -2);
-        }
-
-        // Upper right corner of the view: a wall facing the camera with a cube before it; the sun shines
-        // along +Z, so the cube's shadow falls on the wall towards the view centre, beside the cube.
-        // Right of the fountain, near the top: a small warm point light with a halo and a lens flare
-        // (its ghosts lie on the middle quad, clear of its centre).
-        auto addShadowed = [&](const char* name, Vector3Record position, Vector3Record scale, long long mesh, int64_t material, bool casts) {
-            const int64_t objectID = localID++;
-            const int64_t transformID = localID++;
-            const int64_t filterID = localID++;
-            const int64_t rendererID = localID++;
-            GameObjectRecord object;
-            object.name = name;
-            object.components.push_back(ComponentEntry{});
-            object.components.back().component.pathID = transformID;
-            object.components.push_back(ComponentEntry{ClassID_MeshFilter, {0, filterID}});
-            object.components.push_back(ComponentEntry{ClassID_MeshRenderer, {0, rendererID}});
-            TransformRecord transform;
-            transform.gameObject.pathID = objectID;
-            transform.position = position;
-            transform.scale = scale;
-            MeshFilterRecord meshFilter;
-            meshFilter.gameObject.pathID = objectID;
-            meshFilter.mesh = StoredReference<ClassID_Mesh>{2, mesh};
-            MeshRendererRecord meshRenderer;
-            meshRenderer.gameObject.pathID = objectID;
-            meshRenderer.castShadows = casts ? 1 : 0;
-            meshRenderer.materials.push_back(StoredReference<ClassID_Material>{1, material});
-            writer.AddObject(objectID, int16_t(ClassID_GameObject), object, ClassID_GameObject);
-            writer.AddObject(transformID, int16_t(ClassID_Transform), transform, ClassID_Transform);
-            writer.AddObject(filterID, int16_t(ClassID_MeshFilter), meshFilter, ClassID_MeshFilter);
-            writer.AddObject(rendererID, int16_t(ClassID_MeshRenderer), meshRenderer, ClassID_MeshRenderer);
-        };
-        if (sampleObjects)
-        {
-            addShadowed("ShadowWall", Vector3Record{5.88f, 4.26f, 9.6f}, Vector3Record{2.58f, 2.1f, 1.0f}, BuiltinResourceIDs::kQuadMesh,
-                        kShadowedMaterialID, false);
-            addShadowed("ShadowCube", Vector3Record{5.16f, 3.6f, 8.1f}, Vector3Record{0.6f, 0.6f, 0.6f}, BuiltinResourceIDs::kCubeMesh,
-                        kShadowCubeMaterialID, true);
-            const int64_t beaconObjectID = localID++;
-            const int64_t beaconTransformID = localID++;
-            const int64_t beaconLightID = localID++;
-            GameObjectRecord beaconObject;
-            beaconObject.name = "Beacon";
-            beaconObject.components.push_back(ComponentEntry{});
-            beaconObject.components.back().component.pathID = beaconTransformID;
-            beaconObject.components.push_back(ComponentEntry{ClassID_Light, {0, beaconLightID}});
-            TransformRecord beaconTransform;
-            beaconTransform.gameObject.pathID = beaconObjectID;
-            beaconTransform.position = Vector3Record{2.4f, 5.9f, 12.0f};
-            LightRecord beacon;
-            beacon.gameObject.pathID = beaconObjectID;
-            beacon.type = 2; // point
-            beacon.color = ColorRecord{1.0f, 0.8f, 0.5f, 1.0f};
-            beacon.range = 2.0f;
-            beacon.drawHalo = true;
-            beacon.flare = StoredReference<ClassID_Flare>{1, kFlareID};
-            writer.AddObject(beaconObjectID, int16_t(ClassID_GameObject), beaconObject, ClassID_GameObject);
-            writer.AddObject(beaconTransformID, int16_t(ClassID_Transform), beaconTransform, ClassID_Transform);
-            writer.AddObject(beaconLightID, int16_t(ClassID_Light), beacon, ClassID_Light);
-        }
-        // Lower left of the view: two probe-lit spheres inside a cube of red and blue light probes.
-        if (options.lightProbeDemo && !options.gameScene && !WriteLightProbeDemo(writer, localID, error))
+        if (options.occlusionData && !addPart("scenes/occlusion.json", {}))
             return false;
-        // Upper right: a realtime reflection probe beside a green cube, seen in a mirror-like sphere.
-        if (options.reflectionProbeDemo)
-            WriteReflectionProbeDemo(writer, localID);
-        // Left, behind the demos: the terrain's hills.
+        if (options.animatedObject && !addPart("scenes/animation-demo.json", {{"humanoid values", {{"values", SampleHumanoidValues()}}}}))
+            return false;
+        if (options.lightProbeDemo && !options.gameScene && !addPart("scenes/light-probes.json", {}))
+            return false;
+        if (options.reflectionProbeDemo && !addPart("scenes/reflection-probe.json", {}))
+            return false;
         if (!options.terrainAsset.empty())
         {
-            if (!WriteFile(folder + "/" + kSampleTerrainFile, options.terrainAsset, error))
-                return false;
-            WriteTerrainDemo(writer, localID, 3, options.terrainDataLocalID);
-        }
-
-        if (options.sound && sampleObjects)
-        {
-            // "Speaker" at the camera plays the tone once when the scene starts.
-            const int64_t speakerObjectID = localID++;
-            const int64_t speakerTransformID = localID++;
-            const int64_t speakerSourceID = localID++;
-            GameObjectRecord speakerObject;
-            speakerObject.name = "Speaker";
-            speakerObject.components.push_back(ComponentEntry{ClassID_Transform, {0, speakerTransformID}});
-            speakerObject.components.push_back(ComponentEntry{ClassID_AudioSource, {0, speakerSourceID}});
-            TransformRecord speakerTransform;
-            speakerTransform.gameObject.pathID = speakerObjectID;
-            AudioSourceRecord source;
-            source.gameObject.pathID = speakerObjectID;
-            source.clip = StoredReference<ClassID_AudioClip>{1, kSoundClipID};
-            writer.AddObject(speakerObjectID, int16_t(ClassID_GameObject), speakerObject, ClassID_GameObject);
-            writer.AddObject(speakerTransformID, int16_t(ClassID_Transform), speakerTransform, ClassID_Transform);
-            writer.AddObject(speakerSourceID, int16_t(ClassID_AudioSource), source, ClassID_AudioSource);
-        }
-        if (!plain && options.sceneObjects != nullptr)
-        {
-            std::vector<std::string> externals{"sharedassets0.assets", "library/zorvo default resources"};
-            if (!options.terrainAsset.empty())
-                externals.push_back(kSampleTerrainFile);
-            // Far beyond the IDs above: the part's type keys are its own.
-            constexpr int64_t kFirstSceneObjectID = 4000;
-            if (!options.sceneObjects(writer, options.scene, std::max(localID, kFirstSceneObjectID), externals, error))
+            nlohmann::ordered_json values;
+            values["terrainData"] = {{"file", kSampleTerrainFile}, {"id", options.terrainDataLocalID}};
+            if (!addPart("scenes/terrain-demo.json", {{"terrain values", {{"values", values}}}}))
                 return false;
         }
+        if (!plain && !addPart("scenes/" + options.scene + ".json", {}))
+            return false;
+        if (options.gameEntry && !addPart("scenes/game-entry.json", {}))
+            return false;
     }
 
     std::vector<uint8_t> bytes = writer.Finish();

@@ -1,13 +1,14 @@
 #pragma once
 // Builds a small, complete player data folder: "mainData" with the global managers in their slot
-// order and a first scene (the game object "Main" with its transform and a script behaviour that quits
-// the player after a few seconds and keeps its tenth frame as "Screenshot.png" beside the data folder;
-// "Main Camera" with its transform and a camera at the origin looking along +Z that clears to a solid
-// colour, with a GUI layer; "Quad", the built-in quad mesh scaled to 2 x 2 at z = 5 drawn in one unlit
-// colour; "Badge", a GUI texture of 64 x 64 pixels around (0.15, 0.8) of the screen),
-// "sharedassets0.assets" with the scene's preload data, the behaviour's script, the quad's shader and
-// material and the badge's texture, and the engine's built-in resource file.
-// Managers are stored with only the fields the sample sets; everything else keeps the class defaults.
+// order and a first scene (the game object "Main" with a script behaviour that quits the player after
+// a few seconds and keeps its tenth frame as "Screenshot.png" beside the data folder; "Main Camera", a
+// camera at the origin looking along +Z that clears to a solid colour, with a GUI layer; the plain
+// sample's objects: quads, a badge, a sprite, boxes, a fountain, a shadow wall and lights),
+// "sharedassets0.assets" with the preload data, the shaders, materials and textures the scene draws
+// with, and the engine's built-in resource file. Everything but the managers is described in
+// Tools/SampleData/Content (shared/ and scenes/) and built by the content build (ZorvoSampleContent,
+// which checks the descriptions against ZorvoContentLayouts); the managers are stored with only the
+// fields the sample sets, everything else keeps the class defaults.
 // Tests also use it to build broken folders.
 
 #include <cstddef>
@@ -17,12 +18,9 @@
 
 #include "Tools/SampleData/SampleCharacterModel.h"
 #include "Tools/SampleData/SampleGameUi.h"
+#include "Tools/SampleData/SampleShaders.h"
 
 class SerializedFileWriter;
-// Adds a showcase scene's own objects to "mainData" from the given local ID on (its externals: 1 the
-// shared assets, 2 the built-in resources, 3 the terrain asset when there is one). False with a reason.
-using SampleSceneObjectsWriter = bool (*)(SerializedFileWriter& writer, const std::string& scene, int64_t firstLocalID,
-                                          const std::vector<std::string>& externals, std::string* error);
 // Writes the sample bundle to a path. False with a reason.
 using SampleBundleWriter = bool (*)(const std::string& path, std::string* error);
 
@@ -86,12 +84,10 @@ struct SampleDataOptions
     // 45th frame.
     bool sound = false;
     // A showcase scene: its name (the scene driver names its screenshot "Screenshot-<name>.png"). With a
-    // name, "mainData" holds the managers, the demos these options ask for and the objects that
-    // sceneObjects adds (the scene's camera, lights, driver and objects, from its description); the
-    // plain sample's own objects (its camera, quads, sprite, badge, boxes, fountain, shadow wall, point
-    // light and driver) are left out.
+    // name, "mainData" holds the managers, the demos these options ask for and the objects of the
+    // scene's description, Content/scenes/<name>.json (its camera, lights, driver and objects); the
+    // plain sample's own objects (Content/scenes/sample*.json) are left out.
     std::string scene;
-    SampleSceneObjectsWriter sceneObjects = nullptr;
     // The light-probe demo (two probe-lit spheres in a cube of red and blue probes).
     bool lightProbeDemo = true;
     // The navigation demo's own camera: its rectangle on the screen (x, y, width, height as fractions).
@@ -118,8 +114,7 @@ struct SampleDataOptions
     // atlas in "sharedassets0.assets", listed as Resources under "ui/sample/" (Tools/SampleData/
     // SampleGameUi.h); the sample script then makes the game's UI manager and a button that opens the
     // sample window (headless, it presses the buttons itself so that the screenshot shows them). The
-    // writer of those objects is AddSampleGameUi (library ZorvoSampleContent), named here so that what
-    // writes sample data without the game UI does not link the content build.
+    // writer of those objects is AddSampleGameUi (library ZorvoSampleContent).
     SampleGameUiWriter gameUi = nullptr;
     // The game's character model assets in "sharedassets0.assets" as Resources under "characters/"
     // (Tools/SampleData/SampleCharacterModel.h); the sample script builds the character through the
@@ -153,10 +148,6 @@ inline constexpr float kSampleToneSeconds = 0.5f;
 
 // Adds the global managers of "mainData" in slot order from local ID 1 (as the options say); answers
 // the next free local ID. For fixtures that store scenes of their own.
-// The "UI/Default" shader text of the sample content: the texture (an alpha-only texture reads as white
-// with its alpha) times the vertex colour, cut to the clip rectangle when clipping is on, blended.
-std::string SampleUIDefaultShaderText();
-
 int64_t AddSampleGlobalManagers(SerializedFileWriter& writer, const SampleDataOptions& options);
 
 // Writes the folder (created when missing). False with a reason when a file cannot be written.

@@ -1,17 +1,27 @@
 #include "Tools/SampleData/SampleMakers.h"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>
 
 #include "Game/Characters/PoseBytesFormat.h"
 #include "Runtime/Animation/Core/AnimationAllocator.h"
+#include "Runtime/Animation/Core/ControllerConstant.h"
+#include "Runtime/Animation/Core/PropertyNameIDs.h"
+#include "Tools/AnimationData/AnimationDataBuilder.h"
 #include "Tools/AnimationData/HumanoidRig.h"
 #include "Tools/Content/ContentBuild.h"
 #include "Tools/Content/RecordFields.h"
+#include "Tools/Content/StoredJson.h"
+#include "Tools/OcclusionBake/OcclusionBaker.h"
 #include "Tools/SampleData/RenderRecords.h"
+#include "Tools/SampleData/SampleLightProbes.h"
+#include "Tools/SampleData/SampleNavigationDemo.h"
+#include "Tools/SampleData/SampleShaders.h"
 #include "Tools/SampleData/SampleSkinnedBody.h"
+#include "Tools/SampleData/ShadowShaders.h"
 
 namespace SampleMakerParts
 {
@@ -181,7 +191,193 @@ Json FlagMesh(const Json& with)
     mesh.SetTriangles(vertices, indices);
     return Json::array({MakerEntry("Mesh", Content::RecordFields(mesh), with)});
 }
+
+// A shader of the sample's own, by its program's name.
+Json SampleShader(const Json& with)
+{
+    const std::pair<const char*, std::string (*)()> programs[] = {
+        {"unlit-color", &SampleUnlitColorShaderText},   {"lit-color", &SampleLitColorShaderText},
+        {"particle-spot", &SampleParticleShaderText},   {"ui-default", &SampleUIDefaultShaderText},
+        {"picture", &SamplePictureShaderText},          {"probe-lit", &SampleProbeLitShaderText},
+        {"shadowed-lit", [] { return ShadowedLitShaderText("Sample-ShadowedLit", 1, 1, 1); }}};
+    const std::string program = with.at("program").get<std::string>();
+    for (const auto& [name, text] : programs)
+        if (program == name)
+        {
+            SceneRecords::ShaderRecord shader;
+            shader.name = with.at("name").get<std::string>();
+            shader.script = text();
+            return Json::array({MakerEntry("Shader", Content::RecordFields(shader), with)});
+        }
+    throw std::invalid_argument("no sample shader program is called " + program);
+}
+
+Json SampleLightProbes(const Json& with)
+{
+    LightProbesFileRecord probes;
+    probes.name = with.at("name").get<std::string>();
+    std::string error;
+    if (!BakeSampleLightProbes(probes, &error))
+        throw std::runtime_error(error);
+    return Json::array({MakerEntry("LightProbes", Content::RecordFields(probes), with)});
+}
+
+Json SampleYardNavMesh(const Json& with)
+{
+    NavMeshDataFileRecord data = BuildSampleYardNavMesh(with.at("name").get<std::string>());
+    return Json::array({MakerEntry("NavMeshData", Content::RecordFields(data), with)});
+}
+
+// A soft round spot: white, alpha and brightness falling off to the rim, clamped at its edges.
+Json FlareSpot(const Json& with)
+{
+    const int size = with.value("size", 32);
+    if (size < 2 || size > 256)
+        throw std::invalid_argument("a spot is 2 to 256 pixels wide");
+    SceneRecords::Texture2DRecord texture;
+    texture.name = with.at("name").get<std::string>();
+    texture.width = texture.height = size;
+    texture.settings.wrapMode = 1;
+    const float half = float(size) * 0.5f;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+        {
+            const float dx = (float(x) + 0.5f) / half - 1.0f, dy = (float(y) + 0.5f) / half - 1.0f;
+            const float t = std::max(0.0f, 1.0f - std::sqrt(dx * dx + dy * dy));
+            const uint8_t v = uint8_t(std::lround(t * t * 255.0f));
+            texture.pixels.insert(texture.pixels.end(), {v, v, v, v});
+        }
+    return Json::array({MakerEntry("Texture2D", Content::RecordFields(texture), with)});
+}
+
+// The scene settings with occlusion data baked from a scene text (OcclusionBaker.h).
+Json OcclusionData(const Json& with)
+{
+    OcclusionBakeScene scene;
+    std::vector<uint8_t> data;
+    std::string error;
+    if (!ParseOcclusionScene(with.at("scene").get<std::string>(), scene, error) || !BakeOcclusionData(scene, data, error))
+        throw std::runtime_error("occlusion data: " + error);
+    return Json::array({MakerEntry("SceneSettings", Json{{"m_PVSData", Content::StoredJsonParts::Base64(data.data(), data.size())}}, with)});
+}
+
+// An entry of the class with the fields, referred to by the name given.
+Json NamedEntry(const char* className, const Json& fields, const std::string& as)
+{
+    return Json{{className, fields}, {"as", as}};
+}
+
+// A controller over the triggered idle-to-move state machine, its states' names and its clips.
+Json ControllerFields(SceneRecords::AnimatorControllerRecord<animcore::animation::ControllerConstant>& controller,
+                      std::initializer_list<const char*> names, const Json& clips)
+{
+    for (const char* name : names)
+        controller.names[animcore::AnimationNameHash(name)] = name;
+    controller.clips.resize(clips.size());
+    Json fields = Content::RecordFields(controller);
+    fields["m_AnimationClips"] = clips;
+    return fields;
+}
+
+// The animated quad's legacy clips: "Rise", "Bob" and "Sway" (AnimationData::MakeSampleSceneClips).
+Json SampleSceneClips(const Json&)
+{
+    Json entries = Json::array();
+    for (AnimationData::AnimationClipRecord& clip : AnimationData::MakeSampleSceneClips())
+        entries.push_back(Json{{"AnimationClip", Content::RecordFields(clip)}});
+    return entries;
+}
+
+// The three-bone character's clips "Idle" and "Move" over its bones' paths and the controller that
+// plays "Idle" until the trigger "Go", then "Move".
+Json SampleCharacterController(const Json& with)
+{
+    memory::ChainedAllocator allocator;
+    std::vector<AnimationData::AnimationClipRecord> clips =
+        AnimationData::MakeSampleCharacterClips(with.at("upper").get<std::string>(), with.at("lower").get<std::string>(), allocator);
+    Json entries = Json::array(), clipNames = Json::array();
+    for (AnimationData::AnimationClipRecord& clip : clips)
+    {
+        entries.push_back(Json{{"AnimationClip", Content::RecordFields(clip)}});
+        clipNames.push_back(clip.name);
+    }
+    SceneRecords::AnimatorControllerRecord<animcore::animation::ControllerConstant> controller;
+    controller.name = with.at("name").get<std::string>();
+    controller.constant = AnimationData::MakeTriggeredIdleMoveController(allocator, controller.controllerSize);
+    entries.push_back(MakerEntry(
+        "AnimatorController", ControllerFields(controller, {"Base Layer", "Idle", "Move", "Base Layer.Idle", "Base Layer.Move", "Go"}, clipNames),
+        with));
+    return entries;
+}
+
+// The sample humanoid's avatar (named "avatar" in references), its looping muscle clip "Walk" and a
+// controller whose first state plays it (the second is never reached: nothing sets "Go").
+Json SampleHumanoidWalker(const Json& with)
+{
+    memory::ChainedAllocator allocator;
+    AnimationData::AvatarRecord avatar = AnimationData::MakeHumanoidAvatar(allocator);
+    AnimationData::AnimationClipRecord walk = AnimationData::MakeHumanoidWalkClip(allocator);
+    SceneRecords::AnimatorControllerRecord<animcore::animation::ControllerConstant> controller;
+    controller.name = with.at("name").get<std::string>();
+    controller.constant = AnimationData::MakeTriggeredIdleMoveController(allocator, controller.controllerSize);
+    animcore::animation::StateConstant& first = controller.constant->m_StateMachineArray[0].m_StateConstantArray[0];
+    first.m_NameID = animcore::AnimationNameHash("Walk");
+    first.m_PathID = animcore::AnimationNameHash("Base Layer.Walk");
+    first.m_FullPathID = first.m_PathID;
+    const std::string avatarName = with.at("avatar").get<std::string>(), walkName = with.at("clip").get<std::string>();
+    return Json::array({NamedEntry("Avatar", Content::RecordFields(avatar), avatarName),
+                        NamedEntry("AnimationClip", Content::RecordFields(walk), walkName),
+                        MakerEntry("AnimatorController",
+                                   ControllerFields(controller, {"Base Layer", "Walk", "Move", "Base Layer.Walk", "Base Layer.Move", "Go"},
+                                                    Json::array({walkName, walkName})),
+                                   with)});
+}
+
+// The three-bone character's skinned ribbon.
+Json CharacterBodyMesh(const Json& with)
+{
+    SceneRecords::SkinnedMeshRecord mesh = ZorvoSample::MakeCharacterBodyMesh();
+    mesh.mesh.name = with.at("name").get<std::string>();
+    return Json::array({MakerEntry("Mesh", Content::RecordFields(mesh), with)});
+}
+
+// The sample humanoid's body mesh alone, skinned to its rig's eighteen nodes.
+Json HumanoidBodyMesh(const Json& with)
+{
+    const Humanoid humanoid;
+    SceneRecords::SkinnedMeshRecord mesh = ZorvoSample::MakeHumanoidBodyMesh(humanoid.skeleton, humanoid.rest);
+    mesh.mesh.name = with.at("name").get<std::string>();
+    return Json::array({MakerEntry("Mesh", Content::RecordFields(mesh), with)});
+}
 } // namespace SampleMakerParts
+
+Content::Json SampleHumanoidValues()
+{
+    const SampleMakerParts::Humanoid humanoid;
+    const size_t count = humanoid.rig.names.size();
+    std::vector<Content::Json> nodes(count);
+    Content::Json bones = Content::Json::array();
+    for (size_t n = 0; n < count; ++n)
+    {
+        // The root is the root of the bones' tree.
+        const std::string name = n == 0 ? std::string("/") : humanoid.rig.names[n];
+        bones.push_back(name);
+        if (n == 0)
+            continue;
+        const auto& at = humanoid.rest.m_X[n].t;
+        nodes[n] = Content::Json{{"name", name}, {"transform", {{"m_LocalPosition", {at.x, at.y, at.z}}}}};
+    }
+    // Children after their parents in the rig: each node goes under its parent once its own children are in.
+    for (size_t n = count; n-- > 1;)
+    {
+        const size_t parent = size_t(humanoid.skeleton.m_Node[n].m_ParentId);
+        Content::Json& children = nodes[parent]["children"];
+        if (children.is_null())
+            children = Content::Json::array();
+        children.insert(children.begin(), nodes[n]);
+    }
+    return Content::Json{{"humanoidNodes", nodes[0].value("children", Content::Json::array())}, {"humanoidBones", bones}};
+}
 
 void AddSampleMakers(Content::ContentMakers& makers)
 {
@@ -191,4 +387,14 @@ void AddSampleMakers(Content::ContentMakers& makers)
     makers.objects["humanoid-body"] = &SampleMakerParts::HumanoidBody;
     makers.objects["humanoid-rest-pose"] = &SampleMakerParts::HumanoidRestPose;
     makers.objects["flag-mesh"] = &SampleMakerParts::FlagMesh;
+    makers.objects["sample-shader"] = &SampleMakerParts::SampleShader;
+    makers.objects["sample-light-probes"] = &SampleMakerParts::SampleLightProbes;
+    makers.objects["sample-yard-navmesh"] = &SampleMakerParts::SampleYardNavMesh;
+    makers.objects["occlusion-data"] = &SampleMakerParts::OcclusionData;
+    makers.objects["flare-spot"] = &SampleMakerParts::FlareSpot;
+    makers.objects["sample-scene-clips"] = &SampleMakerParts::SampleSceneClips;
+    makers.objects["sample-character-controller"] = &SampleMakerParts::SampleCharacterController;
+    makers.objects["sample-humanoid-walker"] = &SampleMakerParts::SampleHumanoidWalker;
+    makers.objects["character-body-mesh"] = &SampleMakerParts::CharacterBodyMesh;
+    makers.objects["humanoid-body-mesh"] = &SampleMakerParts::HumanoidBodyMesh;
 }

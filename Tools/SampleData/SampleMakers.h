@@ -21,8 +21,32 @@
 //   {"make": "flag-mesh", "with": {"name": "Flag", "columns": 7, "rows": 5, "width": 1.2, "height": 0.9}}
 //       a grid mesh of columns x rows vertices hanging down and right of its origin, facing -z (a
 //       cloth's, pinned along its left edge)
+//   {"make": "sample-shader", "with": {"name": "Sample-ProbeLit", "program": "probe-lit"}}
+//       a shader of the sample's own by its program's name: unlit-color, lit-color, particle-spot,
+//       ui-default, picture, probe-lit (SampleShaders.h), shadowed-lit (ShadowShaders.h)
+//   {"make": "flare-spot", "with": {"name": "Sample-FlareSpot", "size": 32}}
+//       a soft round white spot, its alpha and brightness falling off to the rim
+//   {"make": "sample-light-probes", "with": {"name": "Sample-LightProbes"}}
+//       the light-probe demo's baked probes (SampleLightProbes.h)
+//   {"make": "sample-yard-navmesh", "with": {"name": "SampleYard"}}
+//       the navigation demo's baked yard (SampleNavigationDemo.h)
+//   {"make": "occlusion-data", "with": {"scene": "cell -10 -10 -10 10 10 10"}}
+//       the scene settings with the occlusion data baked from a scene text (cells, portals and
+//       objects, Tools/OcclusionBake/OcclusionBaker.h)
+//   {"make": "sample-scene-clips"}
+//       the animated quad's legacy clips "Rise", "Bob" and "Sway"
+//   {"make": "sample-character-controller", "with": {"name": "CharacterController", "upper": "Upper", "lower": "Upper/Lower"}}
+//       the three-bone character's clips "Idle" and "Move" over those bone paths and its controller
+//       (from "Idle" to "Move" on the trigger "Go")
+//   {"make": "sample-humanoid-walker", "with": {"name": "HumanoidController", "avatar": "humanoidAvatar", "clip": "humanoidWalk"}}
+//       the sample humanoid's avatar and looping "Walk" clip (named "avatar" and "clip" in
+//       references) and a controller playing the walk
+//   {"make": "character-body-mesh", "with": {"name": "CharacterBody"}}, {"make": "humanoid-body-mesh", "with": {"name": ...}}
+//       the three-bone character's skinned ribbon, the sample humanoid's skinned body alone
 // Each answers "as", "asset" and "list" of its "with" on the object it is named for (the sprite, the
 // texture, the part, the pose).
+
+#include <nlohmann/json_fwd.hpp>
 
 namespace Content
 {
@@ -30,3 +54,9 @@ struct ContentMakers;
 }
 
 void AddSampleMakers(Content::ContentMakers& makers);
+
+// What the sample humanoid's game objects take from its rig, as values of a description:
+// "humanoidNodes", the children of its root (each rig node a game object of its name at its rest
+// place, under its parent), and "humanoidBones", references to the rig's nodes in its order (the
+// root, "/", first).
+nlohmann::ordered_json SampleHumanoidValues();

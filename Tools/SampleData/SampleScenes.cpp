@@ -1,19 +1,8 @@
 #include "Tools/SampleData/SampleScenes.h"
 
-#include <nlohmann/json.hpp>
-
 #include "Tools/SampleData/SampleContent.h"
 #include "Tools/SampleData/SampleData.h"
 #include "Tools/TerrainData/TerrainAssetBuilder.h"
-
-namespace
-{
-bool AddSceneObjects(SerializedFileWriter& writer, const std::string& scene, int64_t firstLocalID, const std::vector<std::string>& externals,
-                     std::string* error)
-{
-    return AddSampleContentPart(writer, {"scenes/common.json", "scenes/" + scene + ".json"}, {}, firstLocalID, externals, error);
-}
-} // namespace
 
 const std::vector<std::string>& SampleSceneNames()
 {
@@ -25,7 +14,6 @@ bool SampleSceneOptions(const std::string& scene, SampleDataOptions& options)
 {
     options = SampleDataOptions{};
     options.scene = scene;
-    options.sceneObjects = &AddSceneObjects;
     options.lightProbeDemo = false;
     if (scene == "rendering")
     {

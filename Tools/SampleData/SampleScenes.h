@@ -6,7 +6,7 @@
 // carving obstacle), "terrain" (hills, grass and trees in the wind) and "audio" (a speaker, the sample
 // bundle downloaded). Each is a data folder of its own: its objects are described in
 // Tools/SampleData/Content/scenes/<name>.json; what data cannot say (meshes, clips, bakes) comes from
-// the sample's makers and the sample data writer's demos.
+// the sample's makers, for the scene's description and the demos its options ask for (Content/scenes too).
 
 #include <string>
 #include <vector>

@@ -85,6 +85,28 @@ void SerializedFileWriter::AddRawObject(int64_t localIdentifier, int16_t classID
     m_Objects.push_back(Object{localIdentifier, classID, typeKey, scriptTypeIndex, stripped, std::move(data)});
 }
 
+int64_t SerializedFileWriter::NextLocalID() const
+{
+    int64_t next = 1;
+    for (const Object& object : m_Objects)
+        next = std::max(next, object.localIdentifier + 1);
+    return next;
+}
+
+bool SerializedFileWriter::ReplaceFirstObject(int16_t classID, int64_t fromLocalIdentifier, int32_t typeKey, std::vector<uint8_t> data)
+{
+    Object* first = nullptr;
+    for (Object& object : m_Objects)
+        if (object.classID == classID && object.localIdentifier >= fromLocalIdentifier &&
+            (first == nullptr || object.localIdentifier < first->localIdentifier))
+            first = &object;
+    if (first == nullptr)
+        return false;
+    first->typeKey = typeKey;
+    first->data = std::move(data);
+    return true;
+}
+
 void SerializedFileWriter::AddScriptType(int32_t fileIndex, int64_t localIdentifier) { m_ScriptTypes.push_back({fileIndex, localIdentifier}); }
 
 void SerializedFileWriter::AddExternal(const std::string& path, const uint32_t guid[4], int32_t type)

@@ -130,6 +130,11 @@ public:
     void AddRawObject(int64_t localIdentifier, int16_t classID, int32_t typeKey, std::vector<uint8_t> data, int16_t scriptTypeIndex = -1,
                       uint8_t stripped = 0);
     void AddScriptType(int32_t fileIndex, int64_t localIdentifier);
+    // One more than the largest local ID of the objects added (1 when there is none).
+    int64_t NextLocalID() const;
+    // Replaces the type key and data of the object of the class with the lowest local ID from a local ID
+    // on (for files damaged on purpose); false when there is none.
+    bool ReplaceFirstObject(int16_t classID, int64_t fromLocalIdentifier, int32_t typeKey, std::vector<uint8_t> data);
     void AddExternal(const std::string& path, const uint32_t guid[4] = nullptr, int32_t type = 0);
 
     // An object from its field list: its type tree (built once per type key) and its data.

@@ -360,7 +360,8 @@ int Play(const std::string& account, const std::string& server, const std::strin
 
 int Usage()
 {
-    std::fprintf(stderr, "usage: social-demo [--out DIR] [--seconds N] (HOST:PORT | --scenario FILE --content DIR)\n");
+    std::fprintf(stderr, "usage: social-demo [--out DIR] [--seconds N] (HOST:PORT | --scenario FILE --content DIR)\n"
+                         "       social-demo --player bob [--out DIR] [--seconds N] HOST:PORT   (the second player alone)\n");
     return 2;
 }
 } // namespace
@@ -369,6 +370,7 @@ int main(int argc, char** argv)
 {
     std::string server, scenarioFile, content;
     std::string out = ".";
+    std::string player;
     double seconds = 20;
     for (int i = 1; i < argc; ++i)
     {
@@ -382,6 +384,8 @@ int main(int argc, char** argv)
             scenarioFile = argv[++i];
         else if (a == "--content" && hasValue)
             content = argv[++i];
+        else if (a == "--player" && hasValue)
+            player = argv[++i];
         else if (a.rfind("--", 0) != 0 && server.empty())
             server = a;
         else
@@ -390,6 +394,14 @@ int main(int argc, char** argv)
     if (server.empty() == scenarioFile.empty() || (!scenarioFile.empty() && content.empty()) || seconds <= 0)
         return Usage();
     std::filesystem::create_directories(out);
+    if (!player.empty())
+    {
+        if (player != "bob" || server.empty())
+            return Usage();
+        const int result = Play("bob", server, out, seconds);
+        std::fflush(stdout);
+        return result;
+    }
 
     // The server of this program (before the second player's process is made, which takes no part
     // in it and leaves it to this one).
@@ -413,6 +425,11 @@ int main(int argc, char** argv)
     std::printf("social-demo: alice and bob on %s\n", server.c_str());
     std::fflush(stdout);
 
+    // Bob runs this program anew: a copy of this process made while the server's threads run could
+    // find a lock one of them held at that moment (the allocator's, the server's) taken for good.
+    // The arguments are made before the copy, which then only execs.
+    const std::string secondsText = std::to_string(seconds);
+    const char* bobArgs[] = {argv[0], "--player", "bob", "--out", out.c_str(), "--seconds", secondsText.c_str(), server.c_str(), nullptr};
     int pipeFds[2];
     if (::pipe(pipeFds) != 0)
         return 1;
@@ -424,9 +441,8 @@ int main(int argc, char** argv)
         // Bob: his lines go to the pipe and are printed after alice's.
         ::close(pipeFds[0]);
         ::dup2(pipeFds[1], STDOUT_FILENO);
-        const int result = Play("bob", server, out, seconds);
-        std::fflush(stdout);
-        ::_exit(result);
+        ::execv("/proc/self/exe", const_cast<char* const*>(bobArgs));
+        ::_exit(127);
     }
     ::close(pipeFds[1]);
     // The pipe is drained meanwhile so that bob never waits on it.

@@ -3,6 +3,7 @@
 #include "Game/Behaviour/CoroutineMgr.h"
 #include "Game/Characters/ActorAnimEvents.h"
 #include "Game/Data/ConfigTables.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Loading/AssetMgr.h"
 #include "Game/Log/GameLog.h"
 #include "Game/Text/Misc/MiscUtil.h"
@@ -25,9 +26,7 @@
 
 namespace Game
 {
-using System::Ref;
 using ZorvoEngine::Animator;
-using ZorvoEngine::GameObject;
 
 namespace
 {

@@ -6,6 +6,7 @@
 // while input is locked.
 
 #include "Game/Behaviour/GameBehaviour.h"
+#include "Game/Foundation/EngineFwd.h"
 #include "Platform/Managed/DateTime.h"
 #include "Platform/Managed/Enumerator.h"
 #include "Platform/Tween/Tween.h"
@@ -14,11 +15,6 @@
 #include <array>
 #include <cstdint>
 #include <functional>
-
-namespace ZorvoEngine
-{
-class Animator;
-}
 
 namespace Game
 {

@@ -8,6 +8,7 @@
 #include "Game/Chat/Windows/ChatViewParts.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Palette/UIPalette.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/MainScreen/Window/MainWindowView.h"
 #include "Game/Text/GameSprites.h"
 #include "Game/Text/GameUtil.h"
@@ -27,10 +28,6 @@
 
 namespace Game
 {
-using System::Ref;
-using System::String;
-using ZorvoEngine::Color;
-using ZorvoEngine::Vector2;
 using namespace ChatViews;
 
 ZORVO_DEFINE_VALUE_TYPE_IN(ChatMessageRow, "Assembly-CSharp.dll", "", "ChatMessageRow")

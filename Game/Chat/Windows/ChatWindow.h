@@ -9,6 +9,7 @@
 // references come with the prefab; the list cells ask the window to fill their rows.
 
 #include "Game/Chat/WindowCalls.h"
+#include "Game/Foundation/EngineFwd.h"
 #include "Game/UI/Framework/UIWindow.h"
 #include "Game/Records/FeatureRecords.h"
 #include "Platform/Tween/Tween.h"
@@ -16,21 +17,6 @@
 #include "ScriptingAPI/UI/UIComponentBase.h"
 
 #include "Game/UI/Lists/RecyclingScrollList.h"
-
-namespace ZorvoEngine
-{
-class RectTransform;
-class Transform;
-namespace UI
-{
-class Button;
-class Graphic;
-class Image;
-class InputField;
-class Text;
-class Toggle;
-} // namespace UI
-} // namespace ZorvoEngine
 
 namespace Game
 {

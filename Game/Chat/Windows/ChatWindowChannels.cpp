@@ -4,6 +4,7 @@
 #include "Game/Chat/ChatCtrl.h"
 #include "Game/Chat/Windows/ChatViewParts.h"
 #include "Game/Data/Palette/UIPalette.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Text/GameSprites.h"
 #include "Game/Text/GameUtil.h"
 #include "Game/UI/Components/ButtonWiring.h"
@@ -19,9 +20,6 @@
 
 namespace Game
 {
-using System::Ref;
-using System::String;
-using ZorvoEngine::Vector3;
 using namespace ChatViews;
 
 namespace

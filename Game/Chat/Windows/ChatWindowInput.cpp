@@ -6,6 +6,7 @@
 #include "Game/Chat/Mod7Ctrl.h"
 #include "Game/Chat/Windows/ChatViewParts.h"
 #include "Game/Data/ConfigTables.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Player/PlayerData.h"
 #include "Game/Text/GameSprites.h"
 #include "Game/UI/Components/UiComponents.h"
@@ -18,10 +19,6 @@
 
 namespace Game
 {
-using System::Ref;
-using System::String;
-using ZorvoEngine::Color;
-using ZorvoEngine::Vector3;
 using namespace ChatViews;
 
 namespace

@@ -13,6 +13,7 @@
 #include "Game/Data/Rows/ItemRows.h"
 #include "Game/Data/Rows/RoleRows.h"
 #include "Game/Enums/GameEnums.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Foundation/VoiceCodec.h"
 #include "Game/Player/PlayerData.h"
 #include "Game/PlayerGroup/Mod10Ctrl.h"
@@ -38,11 +39,6 @@
 
 namespace Game
 {
-using System::Ref;
-using System::String;
-using ZorvoEngine::Color;
-using ZorvoEngine::Quaternion;
-using ZorvoEngine::Vector3;
 using namespace ChatViews;
 
 namespace

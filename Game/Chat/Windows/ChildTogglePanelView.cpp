@@ -1,6 +1,7 @@
 #include "Game/Chat/Windows/ChildTogglePanelView.h"
 
 #include "Game/Chat/Windows/ChatViewParts.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Loading/TextureLoader.h"
 #include "Game/UI/GameUi.h"
 #include "ScriptingAPI/Core/GameObject.h"
@@ -11,9 +12,6 @@
 namespace Game
 {
 using namespace ChatViews;
-using System::Ref;
-using System::String;
-using ZorvoEngine::Color;
 
 ZORVO_DEFINE_VALUE_TYPE_IN(TabPart, "Assembly-CSharp.dll", "", "TabPart")
 {

@@ -3,14 +3,9 @@
 // the selected and unselected tab colours. The second main tab shows two pictures loaded by name and
 // two captions. The main window opens it with [0] (the first tab), the developer commands with [1].
 
+#include "Game/Foundation/EngineFwd.h"
 #include "Game/UI/Framework/UIWindow.h"
 #include "ScriptingAPI/UI/UIComponentBase.h"
-
-namespace ZorvoEngine::UI
-{
-class Graphic;
-class Text;
-} // namespace ZorvoEngine::UI
 
 namespace Game
 {

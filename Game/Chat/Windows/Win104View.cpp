@@ -5,6 +5,7 @@
 #include "Game/Chat/Windows/ChatViewParts.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/ItemRows.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Network/NetManager.h"
 #include "Game/Network/PacketIO.h"
 #include "Game/Player/BagShortcuts.h"
@@ -29,9 +30,6 @@
 
 namespace Game
 {
-using System::Ref;
-using System::String;
-using ZorvoEngine::Color;
 using namespace ChatViews;
 
 ZORVO_DEFINE_VALUE_TYPE_IN(Win104TabWidget, "Assembly-CSharp.dll", "", "Win104TabWidget")

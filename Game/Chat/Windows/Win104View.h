@@ -7,22 +7,13 @@
 // it while it is set up.
 
 #include "Game/Chat/WindowCalls.h"
+#include "Game/Foundation/EngineFwd.h"
 #include "Game/UI/Framework/UIWindow.h"
 #include "Game/UI/Lists/RecyclingScrollList.h"
 #include "ScriptingAPI/UI/UIComponentBase.h"
 
 #include <string>
 #include <vector>
-
-namespace ZorvoEngine::UI
-{
-class Button;
-class Graphic;
-class Image;
-class InputField;
-class Text;
-class Toggle;
-} // namespace ZorvoEngine::UI
 
 namespace Game
 {

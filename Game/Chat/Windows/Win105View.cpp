@@ -10,6 +10,7 @@
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/ItemRows.h"
 #include "Game/Data/Rows/RoleRows.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Loading/TextureLoader.h"
 #include "Game/Module3/Mod3Sub101Ctrl.h"
 #include "Game/Network/NetManager.h"
@@ -40,9 +41,6 @@
 
 namespace Game
 {
-using System::Ref;
-using System::String;
-using ZorvoEngine::Color;
 using namespace ChatViews;
 
 ZORVO_DEFINE_VALUE_TYPE_IN(FriendTabWidget, "Assembly-CSharp.dll", "", "FriendTabWidget")

@@ -6,22 +6,13 @@
 // controller (Game/Chat/Win105Ctrl.h) and registers its face with it while it is set up.
 
 #include "Game/Chat/WindowCalls.h"
+#include "Game/Foundation/EngineFwd.h"
 #include "Game/UI/Framework/UIWindow.h"
 #include "Game/UI/Lists/RecyclingScrollList.h"
 #include "ScriptingAPI/UI/UIComponentBase.h"
 
 #include <functional>
 #include <vector>
-
-namespace ZorvoEngine::UI
-{
-class Button;
-class Graphic;
-class Image;
-class InputField;
-class Slider;
-class Text;
-} // namespace ZorvoEngine::UI
 
 namespace Game
 {

@@ -8,6 +8,7 @@
 #include "Game/Chat/Windows/ChatViewParts.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/RoleRows.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Network/NetManager.h"
 #include "Game/Network/PacketIO.h"
 #include "Game/Player/PlayerData.h"
@@ -26,10 +27,6 @@
 
 namespace Game
 {
-using System::Ref;
-using System::String;
-using ZorvoEngine::Color;
-using ZorvoEngine::GameObject;
 using namespace ChatViews;
 
 ZORVO_DEFINE_VALUE_TYPE_IN(Win108View::ActionSlot, "Assembly-CSharp.dll", "", "Win108View/ActionSlot")

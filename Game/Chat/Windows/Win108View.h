@@ -6,17 +6,11 @@
 // is closed while it is shown. Slots and rows are cloned from their templates on the first show.
 
 #include "Game/Chat/WindowCalls.h"
+#include "Game/Foundation/EngineFwd.h"
 #include "Game/PlayerGroup/Views/MemberRankSelector.h"
 #include "Game/Records/FeatureRecords.h"
 #include "Game/UI/Framework/UIWindow.h"
 #include "ScriptingAPI/Math/MathTypes.h"
-
-namespace ZorvoEngine::UI
-{
-class Button;
-class Image;
-class Text;
-} // namespace ZorvoEngine::UI
 
 namespace Game
 {

@@ -1,6 +1,7 @@
 #include "Game/Chat/Windows/Win109Slot.h"
 
 #include "Game/Chat/Windows/ChatViewParts.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Scene/EffectData.h"
 #include "Game/Scene/EffectManager.h"
 #include "ScriptingAPI/Bindings/ComponentBindings.h"
@@ -12,8 +13,6 @@
 namespace Game
 {
 using namespace ChatViews;
-using System::Ref;
-using System::String;
 
 ZORVO_DEFINE_VALUE_TYPE_IN(Win109Slot, "Assembly-CSharp.dll", "", "Win109Slot")
 {

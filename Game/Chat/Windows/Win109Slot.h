@@ -3,17 +3,8 @@
 // a marker and a looping highlight effect for a slot whose reward can be taken. Window 109 holds
 // four of these (set by its layout) and fills them from its controller's entries.
 
+#include "Game/Foundation/EngineFwd.h"
 #include "Game/UI/Framework/UIWindow.h"
-
-namespace ZorvoEngine
-{
-class Behaviour;
-namespace UI
-{
-class Image;
-class Text;
-} // namespace UI
-} // namespace ZorvoEngine
 
 namespace Game
 {

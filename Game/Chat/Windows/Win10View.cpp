@@ -3,6 +3,7 @@
 #include "Game/Chat/Win10Ctrl.h"
 #include "Game/Chat/Windows/ChatViewParts.h"
 #include "Game/Data/ConfigTables.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Foundation/SoundMgr.h"
 #include "Game/MainScreen/Window/MainWindowView.h"
 #include "Game/Module15Lists/Win92Ctrl.h"
@@ -21,8 +22,6 @@
 
 namespace Game
 {
-using System::Ref;
-using System::String;
 using namespace ChatViews;
 
 ZORVO_DEFINE_CLASS_IN(Win10View, "Assembly-CSharp.dll", "", "Win10View")

@@ -7,6 +7,7 @@
 
 #include "Game/Data/Rows/RoleRows.h"
 #include "Game/Data/Rows/UnlockRows.h"
+#include "Game/Foundation/EngineFwd.h"
 #include "Game/UI/Framework/UIWindow.h"
 #include "ScriptingAPI/Math/MathTypes.h"
 
@@ -14,13 +15,6 @@ namespace Tweening
 {
 class Sequence;
 }
-
-namespace ZorvoEngine::UI
-{
-class Graphic;
-class Image;
-class Text;
-} // namespace ZorvoEngine::UI
 
 namespace Game
 {

@@ -4,22 +4,11 @@
 // is, the unit's icon, a tinted part, the bar, five state marks and six icon slots. The references
 // come with the window's prefab; only the battle window's code reads them.
 
+#include "Game/Foundation/EngineFwd.h"
 #include "Platform/Managed/Array.h"
 #include "Platform/Managed/Runtime.h"
 
 #include <cstdint>
-
-namespace ZorvoEngine
-{
-class GameObject;
-namespace UI
-{
-class Graphic;
-class Image;
-class Shadow;
-class Text;
-} // namespace UI
-} // namespace ZorvoEngine
 
 namespace Game
 {

@@ -6,6 +6,7 @@
 #include "Game/Chat/Windows/ChatViewParts.h"
 #include "Game/EventScripts/ButtonBinding.h"
 #include "Game/Formation/Win13Ctrl.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Player/PlayerData.h"
 #include "Game/Text/GameSprites.h"
 #include "Game/Text/GameUtil.h"
@@ -22,9 +23,6 @@
 
 namespace Game
 {
-using System::Ref;
-using System::String;
-using ZorvoEngine::GameObject;
 using namespace ChatViews;
 
 ZORVO_DEFINE_VALUE_TYPE_IN(PartyMemberView, "Assembly-CSharp.dll", "", "PartyMemberView")

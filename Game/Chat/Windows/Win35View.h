@@ -5,17 +5,12 @@
 // the party controller (Game/Chat/Mod7Ctrl.h), which fills it through the window's face.
 
 #include "Game/Chat/WindowCalls.h"
+#include "Game/Foundation/EngineFwd.h"
 #include "Game/Records/GameDelegates.h"
 #include "Game/UI/Framework/UIWindow.h"
 #include "Game/UI/Lists/RecyclingScrollList.h"
 #include "Platform/Managed/List.h"
 #include "ScriptingAPI/UI/UIComponentBase.h"
-
-namespace ZorvoEngine::UI
-{
-class Image;
-class Text;
-} // namespace ZorvoEngine::UI
 
 namespace Game
 {

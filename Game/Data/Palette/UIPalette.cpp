@@ -1,5 +1,6 @@
 #include "Game/Data/Palette/UIPalette.h"
 
+#include "Game/Foundation/EngineNames.h"
 #include "Platform/Managed/Exception.h"
 #include "Platform/Managed/String.h"
 
@@ -9,8 +10,6 @@
 
 namespace Game
 {
-using ZorvoEngine::Color;
-
 namespace
 {
 struct Bytes

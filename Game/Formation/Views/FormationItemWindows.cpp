@@ -1,6 +1,7 @@
 #include "Game/Formation/Views/FormationItemWindows.h"
 
 #include "Game/Data/ConfigTables.h"
+#include "Game/Data/Palette/ColourBytes.h"
 #include "Game/Data/Palette/UIPalette.h"
 #include "Game/Data/Rows/FeatureRows.h"
 #include "Game/Data/Rows/ItemRows.h"
@@ -8,6 +9,7 @@
 #include "Game/Formation/Win13View.h"
 #include "Game/Formation/Win28Slots.h"
 #include "Game/Formation/Win28View.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Module4/Mod3Sub30Ctrl.h"
 #include "Game/Network/NetManager.h"
 #include "Game/Network/PacketIO.h"
@@ -29,10 +31,6 @@
 namespace Game
 {
 using namespace ViewWidgets;
-using System::Ref;
-using System::String;
-using ZorvoEngine::Color;
-using ZorvoEngine::GameObject;
 
 ZORVO_DEFINE_VALUE_TYPE_IN(FormationItemCell, "Assembly-CSharp.dll", "", "FormationItemCell")
 {
@@ -83,8 +81,6 @@ constexpr const char* kEnabledButtonSprite = "button_enabled";
 constexpr const char* kDisabledButtonSprite = "button_disabled";
 // The hint while no material is chosen.
 constexpr int32_t kMaterialHintText = 69870;
-
-Color ItemRgb(int r, int g, int b) { return Color{r / 255.0f, g / 255.0f, b / 255.0f, 1.0f}; }
 
 Ref<String> ItemNumber(int64_t v) { return String::New(std::to_string(v)); }
 std::u16string ItemDigits(int64_t v) { return std::u16string(ItemNumber(v)->View()); }
@@ -271,9 +267,9 @@ Ref<String> Win29View::BonusLines(const EquipRecord& equip)
     const ItemRows rows = RowsOf(equip);
     const uint16_t grade = FormationItemFields::Grade(equip);
     const uint8_t level = FormationItemFields::Level(equip);
-    const Color activeLabel = ItemRgb(64, 32, 10);
-    const Color activeNext = ItemRgb(0, 255, 0);
-    const Color inactive = ItemRgb(80, 80, 80);
+    const Color activeLabel = ColourFromBytes(64, 32, 10);
+    const Color activeNext = ColourFromBytes(0, 255, 0);
+    const Color inactive = ColourFromBytes(80, 80, 80);
     std::u16string lines;
     for (int32_t i = 0; rows.type.entries && i < rows.type.entries->GetLength(); ++i)
     {
@@ -565,8 +561,8 @@ void Win13SubView::FillMainPanel(const FormationItemEntry& entry)
         SetFillOf(mainExpBar, 0, 0);
     }
     SetActive(bonusRows, true);
-    const Color active = ItemRgb(255, 232, 193);
-    const Color inactive = ItemRgb(80, 80, 80);
+    const Color active = ColourFromBytes(255, 232, 193);
+    const Color inactive = ColourFromBytes(80, 80, 80);
     int32_t written = 0;
     for (int32_t i = 0; rows.type.entries && i < rows.type.entries->GetLength(); ++i)
     {

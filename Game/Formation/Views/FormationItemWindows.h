@@ -7,19 +7,12 @@
 
 #include "Game/Formation/FormationRecords.h"
 #include "Game/Formation/Win31View.h"
+#include "Game/Foundation/EngineFwd.h"
 #include "Game/UI/Framework/UIWindow.h"
 #include "Game/UI/Lists/RecyclingScrollList.h"
 #include "ScriptingAPI/Core/EngineObject.h"
 
 #include <cstdint>
-
-namespace ZorvoEngine::UI
-{
-class Button;
-class Graphic;
-class Image;
-class Text;
-} // namespace ZorvoEngine::UI
 
 namespace Game
 {

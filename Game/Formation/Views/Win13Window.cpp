@@ -5,12 +5,14 @@
 #include "Game/Characters/GameObjectPool.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/GameConstants.h"
+#include "Game/Data/Palette/ColourBytes.h"
 #include "Game/Data/Palette/UIPalette.h"
 #include "Game/Data/Rows/FeatureRows.h"
 #include "Game/Data/Rows/ItemRows.h"
 #include "Game/Data/Rows/RoleRows.h"
 #include "Game/Data/Rows/UnlockRows.h"
 #include "Game/Formation/Win13Ctrl.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Module4/Win56Ctrl.h"
 #include "Game/Player/FeatureGates.h"
 #include "Game/Player/Inventory.h"
@@ -23,6 +25,7 @@
 #include "Game/Text/GameSprites.h"
 #include "Game/Text/GameText.h"
 #include "Game/Text/GameUtil.h"
+#include "Game/Text/TextArgs.h"
 #include "Game/UI/Framework/UIManager.h"
 #include "Game/UI/GameUi.h"
 #include "ScriptingAPI/Bindings/CameraBindings.h"
@@ -41,11 +44,6 @@
 namespace Game
 {
 using namespace ViewWidgets;
-using System::Ref;
-using System::String;
-using ZorvoEngine::Color;
-using ZorvoEngine::GameObject;
-using ZorvoEngine::Vector3;
 
 ZORVO_DEFINE_CLASS_IN(PlaceIndexTag, "Assembly-CSharp.dll", "", "PlaceIndexTag")
 {
@@ -99,7 +97,6 @@ constexpr const char16_t* kLinePrefix = u"  ";
 constexpr const char16_t* kPercentSuffix = u"%";
 constexpr const char16_t* kLineEnd = u"\n";
 
-Color Win13Rgb(int r, int g, int b) { return Color{r / 255.0f, g / 255.0f, b / 255.0f, 1.0f}; }
 const Color kWhite{1, 1, 1, 1};
 const Color kGray{0.5f, 0.5f, 0.5f, 1};
 const Color kBlack{0, 0, 0, 1};
@@ -157,7 +154,6 @@ void SetLocalX(const Ref<ZorvoEngine::Component>& c, float x)
 Ref<String> Win13Number(int64_t v) { return String::New(std::to_string(v)); }
 // The level line: text 20008 is a composite format of one argument, shared with the other windows.
 Ref<String> LevelText(const Ref<String>& level) { return String::Format(GameText::GetText(20008), level); }
-void Win13Message(int32_t id) { GameUtil::ShowMessage(GameText::GetText(id), kMessageNotice); }
 
 // The value of a number in an object's name: its last digit (the prefab names its like buttons
 // "Formation0" ... "Formation2").
@@ -373,7 +369,7 @@ void Win13Window::RefreshPortraitBar()
         const Ref<ZorvoEngine::UI::Text> levelText = i >= 1 ? At(slotLevelTexts, i - 1) : nullptr;
         if (page == 1)
         {
-            static const Color pairColours[3] = {Win13Rgb(247, 242, 83), Win13Rgb(205, 255, 90), Win13Rgb(62, 219, 241)};
+            static const Color pairColours[3] = {ColourFromBytes(247, 242, 83), ColourFromBytes(205, 255, 90), ColourFromBytes(62, 219, 241)};
             SetColour(At(portraitFrames, i), pairColours[i / 2]);
             if (!IsDead(levelText.Get()))
                 levelText->get_gameObject()->SetActive(false);
@@ -397,11 +393,11 @@ void Win13Window::RefreshPortraitBar()
                     label->get_gameObject()->SetActive(true);
                     SetText(label, GameText::GetText(state == 2 ? 220078 : 220101));
                 }
-                SetColour(portrait, Win13Rgb(46, 46, 46));
+                SetColour(portrait, ColourFromBytes(46, 46, 46));
             }
             continue;
         }
-        SetColour(At(portraitFrames, i), Win13Rgb(245, 245, 245));
+        SetColour(At(portraitFrames, i), ColourFromBytes(245, 245, 245));
         if (i > limit)
         {
             SetSprite(portrait, NamedSprite(kLockSprite));
@@ -489,7 +485,7 @@ void Win13Window::ShowFormationItem()
                                              : std::u16string(Win13Number(static_cast<int64_t>(value))->View());
         const Ref<String> label = String::Concat(GetTargetText(e.condition), GameUtil::GetStatName(e.attr));
         const Ref<String> line = String::New(std::u16string(label->View()) + kLinePrefix + number);
-        const Color c = i <= grade ? Win13Rgb(255, 255, 0) : Win13Rgb(153, 153, 153);
+        const Color c = i <= grade ? ColourFromBytes(255, 255, 0) : ColourFromBytes(153, 153, 153);
         lines += std::u16string(GameText::ColorText(line, c.r, c.g, c.b, 1)->View()) + kLineEnd;
     }
     SetText(itemBonus, String::New(lines));
@@ -572,7 +568,7 @@ void Win13Window::OnModelLoaded(int32_t place, const Ref<GameObject>& model)
         if (state == 1)
             GameObjectPool::SetEntryTint(place, kWhite);
         else if (state == 2 || state == 3)
-            GameObjectPool::SetEntryTint(place, Win13Rgb(46, 46, 46));
+            GameObjectPool::SetEntryTint(place, ColourFromBytes(46, 46, 46));
     }
 }
 
@@ -580,7 +576,7 @@ void Win13Window::ReleaseModels() { GameObjectPool::ReleaseAll(); }
 
 void Win13Window::RefreshPlaceHighlights()
 {
-    static const Color memberColours[3] = {Win13Rgb(255, 255, 0), Win13Rgb(205, 255, 90), Win13Rgb(62, 219, 241)};
+    static const Color memberColours[3] = {ColourFromBytes(255, 255, 0), ColourFromBytes(205, 255, 90), ColourFromBytes(62, 219, 241)};
     for (int32_t p = 0; p < 9; ++p)
     {
         if (p != selectedPlace)
@@ -917,7 +913,7 @@ void Win13Window::SelectPage(int32_t value)
         if (page == 3 || GameUtil::IsFeatureClosedById(kPostsFeature, true))
             return;
         if (PlayerData::Instance()->GetLevel() < kPostsLevel)
-            return Win13Message(69971);
+            return TextArgs::NoticeText(69971);
         Win13Ctrl::Instance()->SaveFormations();
         RoleListFilter::Instance()->Build(0, 1, 1, 0);
         tabIndex = 3;
@@ -982,7 +978,7 @@ void Win13Window::OnReplaceButton()
         return;
     for (const FormationSlot& s : *Win13Ctrl::Instance()->GetWorkingFormation(formationIndex).Slots)
         if (s.Position == selectedPlace && s.RoleIndex == 0)
-            return Win13Message(69973);
+            return TextArgs::NoticeText(69973);
     UIManager::Navigate(kPickerWindow, {3});
 }
 
@@ -991,7 +987,7 @@ void Win13Window::OnDetailButton()
     if (page == 1)
         return;
     if (page == 2)
-        return Win13Message(20541);
+        return TextArgs::NoticeText(20541);
     ReleaseModels();
     Win13Ctrl* ctrl = Win13Ctrl::Instance();
     const FormationRecord f = ctrl->GetWorkingFormation(formationIndex);
@@ -1015,7 +1011,7 @@ void Win13Window::OnItemButton()
     Win13Ctrl* ctrl = Win13Ctrl::Instance();
     ctrl->BuildItemList();
     if (ctrl->GetItemCount() == 0)
-        return Win13Message(21172);
+        return TextArgs::NoticeText(21172);
     SetActive(itemPanelObject, false);
     UIManager::Open(kItemWindow, {0, 0});
 }
@@ -1091,20 +1087,20 @@ void Win13Window::RefreshPostPage()
             SetImageSize(portrait, 42, 42);
             bind([i](Win13Window& w) { w.m_Post.OpenRolePicker(i); });
             SetText(name, GameText::GetText(static_cast<int32_t>(row.nameTextId)));
-            SetColour(name, Win13Rgb(153, 153, 153));
+            SetColour(name, ColourFromBytes(153, 153, 153));
             break;
         case Win13PostPanel::PostState::Unlockable:
             SetSprite(portrait, NamedSprite(kUnlockablePostSprite));
             SetImageSize(portrait, 40, 47);
             SetText(name, GameText::GetText(21703));
-            SetColour(name, Win13Rgb(247, 242, 83));
+            SetColour(name, ColourFromBytes(247, 242, 83));
             SetActive(At(postUnlockGroups, i), true);
             bind([i](Win13Window& w) { w.m_Post.ShowUnlockDialog(i); });
             break;
         case Win13PostPanel::PostState::Locked:
             SetSprite(portrait, NamedSprite(kLockedPostSprite));
             SetImageSize(portrait, 64, 64);
-            SetColour(name, Win13Rgb(153, 153, 153));
+            SetColour(name, ColourFromBytes(153, 153, 153));
             SetText(name, i == 0 ? String::Empty()
                                  : GameText::GetTextWith(i < 3 ? 20376 : 20377, Win13Number(m_Post.unlockThresholds[static_cast<size_t>(i)])));
             break;
@@ -1171,11 +1167,11 @@ void Win13Window::FillLinkCell(int32_t index, PostLinkRowCell& cell)
     const bool active = ((bits >> e.position) & 1) != 0;
     SetText(cell.roleName, GameUtil::GetRoleName(role.roleId));
     SetText(cell.linkName, GameText::GetText(static_cast<int32_t>(e.link.value2)));
-    SetColour(cell.linkName, active ? Win13Rgb(255, 232, 193) : Win13Rgb(223, 223, 223));
-    SetColour(cell.description, Win13Rgb(245, 245, 245));
-    SetColour(cell.marker, active ? Win13Rgb(92, 255, 113) : Win13Rgb(223, 223, 223));
+    SetColour(cell.linkName, active ? ColourFromBytes(255, 232, 193) : ColourFromBytes(223, 223, 223));
+    SetColour(cell.description, ColourFromBytes(245, 245, 245));
+    SetColour(cell.marker, active ? ColourFromBytes(92, 255, 113) : ColourFromBytes(223, 223, 223));
     SetText(cell.description, RoleStatCtrl::DescribeBonusCondition(e.link.id, role.roleId, active));
-    const Color green = Win13Rgb(146, 231, 63);
+    const Color green = ColourFromBytes(146, 231, 63);
     SetText(cell.effectText, GameText::ColorText(RoleStatCtrl::DescribeBonusEffect(e.link.id), green.r, green.g, green.b, 1));
     if (!IsDead(cell.activeMark.Get()))
         ZorvoEngine::BehaviourAPI::set_enabled(cell.activeMark, active);

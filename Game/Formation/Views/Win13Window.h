@@ -9,6 +9,7 @@
 #include "Game/Formation/Win13GroupPanel.h"
 #include "Game/Formation/Win13PostPanel.h"
 #include "Game/Formation/Win13View.h"
+#include "Game/Foundation/EngineFwd.h"
 #include "Game/UI/Framework/UIWindow.h"
 #include "Game/UI/Lists/RecyclingScrollList.h"
 #include "ScriptingAPI/Core/EngineObject.h"
@@ -17,19 +18,6 @@
 #include <array>
 #include <functional>
 #include <vector>
-
-namespace ZorvoEngine
-{
-class Collider;
-class RectTransform;
-namespace UI
-{
-class Button;
-class Graphic;
-class Image;
-class Text;
-} // namespace UI
-} // namespace ZorvoEngine
 
 namespace Game
 {

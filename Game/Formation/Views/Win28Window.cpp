@@ -8,6 +8,7 @@
 #include "Game/Data/Rows/ItemRows.h"
 #include "Game/Data/Rows/RoleRows.h"
 #include "Game/Formation/Win13Ctrl.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Foundation/GameRandom.h"
 #include "Game/Player/PlayerData.h"
 #include "Game/Records/FeatureRecords.h"
@@ -23,14 +24,9 @@
 #include "ScriptingAPI/UI/Image.h"
 #include "ScriptingAPI/UI/Text.h"
 
-
 namespace Game
 {
 using namespace ViewWidgets;
-using System::Ref;
-using System::String;
-using ZorvoEngine::Color;
-using ZorvoEngine::GameObject;
 
 ZORVO_DEFINE_VALUE_TYPE_IN(TimedSlotRow, "Assembly-CSharp.dll", "", "TimedSlotRow")
 {

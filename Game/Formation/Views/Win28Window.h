@@ -6,16 +6,9 @@
 
 #include "Game/Formation/Win28Slots.h"
 #include "Game/Formation/Win28View.h"
+#include "Game/Foundation/EngineFwd.h"
 #include "Game/UI/Framework/UIWindow.h"
 #include "ScriptingAPI/Core/EngineObject.h"
-
-namespace ZorvoEngine::UI
-{
-class Button;
-class Graphic;
-class Image;
-class Text;
-} // namespace ZorvoEngine::UI
 
 namespace Game
 {

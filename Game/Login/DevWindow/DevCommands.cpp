@@ -1,5 +1,6 @@
 #include "Game/Login/DevWindow/DevCommands.h"
 
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Login/RequestWaitCtrl.h"
 #include "Game/Network/NetManager.h"
 #include "Game/Network/PacketIO.h"
@@ -16,9 +17,6 @@
 
 namespace Game
 {
-using System::Ref;
-using System::String;
-
 namespace
 {
 const ZorvoEngine::Color kOn{245 / 255.0f, 245 / 255.0f, 245 / 255.0f, 1};

@@ -1,12 +1,10 @@
 #include "Game/Login/DevWindow/EffectStepItem.h"
 
+#include "Game/Foundation/EngineNames.h"
 #include "ScriptingAPI/UI/Text.h"
 
 namespace Game
 {
-using System::Ref;
-using System::String;
-
 ZORVO_DEFINE_CLASS_IN(EffectStepItem, "Assembly-CSharp.dll", "", "EffectStepItem")
 {
     ZORVO_FIELDS(GAME_EFFECT_STEP_ITEM_FIELDS)

@@ -4,15 +4,11 @@
 // duration.
 
 #include "Game/Behaviour/GameBehaviour.h"
+#include "Game/Foundation/EngineFwd.h"
 #include "Game/Records/BattleActionRecords.h"
 #include "Platform/Tween/Tween.h"
 
 #include <array>
-
-namespace ZorvoEngine::UI
-{
-class Text;
-} // namespace ZorvoEngine::UI
 
 namespace Game
 {

@@ -1,6 +1,7 @@
 // Window 999's effect step panel: composing, playing, loading and exporting battle action steps.
 
 #include "Game/Data/ConfigTables.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Login/DevWindow/EffectStepItem.h"
 #include "Game/Login/DevWindow/Win999View.h"
 #include "Game/Login/Widgets/RuntimeListPanel.h"
@@ -28,10 +29,6 @@
 
 namespace Game
 {
-using System::Ref;
-using System::String;
-using ZorvoEngine::Vector3;
-
 namespace
 {
 // Texture settings of the preview: clamped, bilinear.

@@ -1,6 +1,7 @@
 #include "Game/Login/DevWindow/Win999View.h"
 
 #include "Game/Behaviour/GameBehaviour.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Login/DevWindow/EffectStepItem.h"
 #include "Game/Login/Widgets/RuntimeListPanel.h"
 #include "Game/Login/Widgets/SimpleDropdown.h"
@@ -16,9 +17,6 @@
 
 namespace Game
 {
-using System::Ref;
-using System::String;
-
 ZORVO_DEFINE_CLASS_IN(Win999View, "Assembly-CSharp.dll", "", "Win999View")
 {
     ZORVO_FIELDS(GAME_WIN999_VIEW_FIELDS)

@@ -7,25 +7,11 @@
 // prepared sequences by id, exports the composed steps as one sequence, and shows the scene through
 // a preview camera that follows the home scene's camera rig.
 
+#include "Game/Foundation/EngineFwd.h"
 #include "Game/Login/DevWindow/DevCommands.h"
 #include "Game/Records/BattleActionRecords.h"
 #include "Game/UI/Framework/UIWindow.h"
 #include "Platform/Managed/List.h"
-
-namespace ZorvoEngine
-{
-class Camera;
-class RenderTexture;
-} // namespace ZorvoEngine
-
-namespace ZorvoEngine::UI
-{
-class Button;
-class Graphic;
-class InputField;
-class RawImage;
-class Text;
-} // namespace ZorvoEngine::UI
 
 namespace Tweening
 {

@@ -1,6 +1,7 @@
 #include "Game/Login/Widgets/RuntimeListPanel.h"
 
 #include "Game/Behaviour/GameBehaviour.h"
+#include "Game/Foundation/EngineNames.h"
 
 #include "Platform/Managed/Number.h"
 #include "ScriptingAPI/Bindings/ObjectBindings.h"
@@ -18,12 +19,6 @@
 
 namespace Game
 {
-using System::Ref;
-using System::String;
-using ZorvoEngine::GameObject;
-using ZorvoEngine::RectTransform;
-using ZorvoEngine::Vector2;
-
 ZORVO_DEFINE_CLASS_IN(RuntimeListPanel, "Assembly-CSharp.dll", "", "RuntimeListPanel") {}
 ZORVO_DEFINE_CLASS_IN(TaggedListPanel, "Assembly-CSharp.dll", "", "TaggedListPanel") {}
 

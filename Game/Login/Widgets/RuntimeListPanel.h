@@ -4,6 +4,7 @@
 // and laid out top to bottom with a fixed row size, and the selected row is tracked. The tagged
 // form reports row clicks to two callbacks, the second with the owner's tag.
 
+#include "Game/Foundation/EngineFwd.h"
 #include "Platform/Managed/List.h"
 #include "Platform/Managed/Object.h"
 #include "Platform/Managed/String.h"
@@ -11,19 +12,6 @@
 #include "ScriptingAPI/Math/MathTypes.h"
 
 #include <functional>
-
-namespace ZorvoEngine
-{
-class GameObject;
-class RectTransform;
-namespace UI
-{
-class Button;
-class Image;
-class Mask;
-class ScrollRect;
-} // namespace UI
-} // namespace ZorvoEngine
 
 namespace Game
 {

@@ -1,5 +1,6 @@
 #include "Game/Login/Widgets/SimpleDropdown.h"
 
+#include "Game/Foundation/EngineNames.h"
 #include "ScriptingAPI/Bindings/ObjectBindings.h"
 #include "ScriptingAPI/Bindings/RectTransformBindings.h"
 #include "ScriptingAPI/Core/GameObject.h"
@@ -12,8 +13,6 @@
 
 namespace Game
 {
-using System::Ref;
-
 ZORVO_DEFINE_CLASS_IN(SimpleDropdownOption, "Assembly-CSharp.dll", "", "SimpleDropdownOption")
 {
     ZORVO_FIELDS(GAME_SIMPLE_DROPDOWN_OPTION_FIELDS)

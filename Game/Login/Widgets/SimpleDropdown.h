@@ -4,13 +4,8 @@
 // opens or closes the panel; clicking an option takes its text and value and closes it.
 
 #include "Game/Behaviour/GameBehaviour.h"
+#include "Game/Foundation/EngineFwd.h"
 #include "Platform/Managed/List.h"
-
-namespace ZorvoEngine::UI
-{
-class Button;
-class Text;
-} // namespace ZorvoEngine::UI
 
 namespace Game
 {

@@ -1,5 +1,6 @@
 #include "Game/Login/Widgets/VirtualItemList.h"
 
+#include "Game/Foundation/EngineNames.h"
 #include "ScriptingAPI/Bindings/ObjectBindings.h"
 #include "ScriptingAPI/Bindings/RectTransformBindings.h"
 #include "ScriptingAPI/Core/GameObject.h"
@@ -7,10 +8,6 @@
 
 namespace Game
 {
-using System::Ref;
-using ZorvoEngine::GameObject;
-using ZorvoEngine::Vector3;
-
 ZORVO_DEFINE_CLASS_IN(VirtualItemList, "Assembly-CSharp.dll", "", "VirtualItemList")
 {
     ZORVO_FIELDS(GAME_VIRTUAL_ITEM_LIST_FIELDS)

@@ -1,5 +1,6 @@
 #include "Game/Login/Windows/HeadDisplayLayer.h"
 
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Login/SettingsStore.h"
 #include "Game/Scene/HomeSceneManager.h"
 #include "ScriptingAPI/Core/GameObject.h"
@@ -7,8 +8,6 @@
 
 namespace Game
 {
-using System::Ref;
-
 ZORVO_DEFINE_CLASS_IN(HeadDisplayItem, "Assembly-CSharp.dll", "", "HeadDisplayItem") {}
 ZORVO_DEFINE_CLASS_IN(HeadDisplayLayerView, "Assembly-CSharp.dll", "", "HeadDisplayLayerView")
 {

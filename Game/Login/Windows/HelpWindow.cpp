@@ -1,6 +1,7 @@
 #include "Game/Login/Windows/HelpWindow.h"
 
 #include "Game/Behaviour/CoroutineMgr.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Text/GameText.h"
 #include "Game/Text/Misc/MiscUtil.h"
 #include "Game/UI/GameUi.h"
@@ -10,8 +11,6 @@
 
 namespace Game
 {
-using System::Ref;
-
 ZORVO_DEFINE_CLASS_IN(Win57Ctrl, "Assembly-CSharp.dll", "", "Win57Ctrl") {}
 ZORVO_DEFINE_CLASS_IN(Win57Cell, "Assembly-CSharp.dll", "", "Win57Cell")
 {

@@ -4,18 +4,13 @@
 // controller builds the groups and entries from the help table and keeps the visible rows and the
 // selection.
 
+#include "Game/Foundation/EngineFwd.h"
 #include "Game/Foundation/Singleton.h"
 #include "Game/UI/Framework/UIWindow.h"
 #include "Game/UI/Lists/RecyclingScrollList.h"
 
 #include <functional>
 #include <vector>
-
-namespace ZorvoEngine::UI
-{
-class Button;
-class Text;
-} // namespace ZorvoEngine::UI
 
 namespace Game
 {

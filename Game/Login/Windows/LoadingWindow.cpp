@@ -4,6 +4,7 @@
 #include "Game/Behaviour/GameGeneric.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/RoleRows.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Loading/TextureLoader.h"
 #include "Game/Login/RequestWaitCtrl.h"
 #include "Game/MainScreen/MainWindow.h"
@@ -27,9 +28,6 @@
 
 namespace Game
 {
-using System::Ref;
-using System::String;
-
 ZORVO_DEFINE_CLASS_IN(Win4View, "Assembly-CSharp.dll", "", "Win4View")
 {
     ZORVO_FIELDS(GAME_WIN4_VIEW_FIELDS)
@@ -298,6 +296,11 @@ void Win4View::RefreshIfNeeded()
 
 void Win4View::Update()
 {
+    // While it shows its loading screen, it covers the windows opened behind it (a map change brings
+    // the main window and its bars back while it loads); windows opened through the UI manager stay
+    // behind it from their first frame.
+    if (CoversLaterWindows())
+        KeepInFront();
     if (frozen)
         return;
     LoadingInputs inputs;

@@ -4,19 +4,12 @@
 // random general's picture and name. A second mode plays a transition effect instead; it closes at
 // once or through a fade to black and back.
 
+#include "Game/Foundation/EngineFwd.h"
 #include "Game/Scene/EffectData.h"
 #include "Game/UI/Framework/UIWindow.h"
 #include "Platform/Tween/Tween.h"
 
 #include <functional>
-
-namespace ZorvoEngine::UI
-{
-class Graphic;
-class RawImage;
-class Slider;
-class Text;
-} // namespace ZorvoEngine::UI
 
 namespace Game
 {
@@ -106,6 +99,8 @@ public:
     void OnShow(bool show) override;
     void OnShowWithParams(const WindowArgs& args) override;
     void OnDestroy() override;
+    // Its loading screen covers what opens while it shows; the transition mode only plays its effect.
+    bool CoversLaterWindows() const override { return !IsDead(panelA.Get()) && panelA->get_activeSelf(); }
     void Update();
 
     void RefreshPicture();

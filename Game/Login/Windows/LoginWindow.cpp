@@ -2,6 +2,7 @@
 
 #include "Game/Bootstrap/LoginStages/LoginStages.h"
 #include "Game/Data/ConfigTables.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Login/FacebookLoginCtrl.h"
 #include "Game/Login/LoginCtrl.h"
 #include "Game/Login/RequestWaitCtrl.h"
@@ -9,6 +10,7 @@
 #include "Game/Loading/TextureLoader.h"
 #include "Game/Player/PlayerData.h"
 #include "Game/Text/GameText.h"
+#include "Game/Text/TextArgs.h"
 #include "Game/UI/GameUi.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Transform.h"
@@ -20,9 +22,6 @@
 
 namespace Game
 {
-using System::Ref;
-using System::String;
-using ZorvoEngine::Vector2;
 using ZorvoEngine::UI::InputContentKind;
 
 ZORVO_DEFINE_CLASS_IN(LoginWindow, "Assembly-CSharp.dll", "", "LoginWindow")
@@ -94,8 +93,6 @@ void PlaceInput(const Ref<ZorvoEngine::UI::InputField>& input, Vector2 position)
     if (!IsDead(input.Get()))
         Place(System::As<ZorvoEngine::RectTransform>(input->get_transform()), position);
 }
-
-void Message(int32_t textId) { GameUtil::ShowMessage(GameText::GetText(textId), kMessageNotice); }
 
 Ref<String> ServerName(uint16_t id)
 {
@@ -388,34 +385,34 @@ void LoginWindow::Submit()
     if (page == kPageAccount)
     {
         if (String::IsNullOrEmpty(account))
-            return Message(kTextAccountBad);
+            return TextArgs::NoticeText(kTextAccountBad);
         if (!guess)
         {
             if (!lengthOk(account))
             {
                 SetInput(accountInput, String::Empty());
-                return Message(kTextAccountBad);
+                return TextArgs::NoticeText(kTextAccountBad);
             }
             if (!LoginCtrl::IsAccountTextOk(account) || !LoginCtrl::PassesTrimTest(account))
-                return Message(kTextAccountBad);
+                return TextArgs::NoticeText(kTextAccountBad);
         }
         if (String::IsNullOrEmpty(password))
-            return Message(kTextPasswordEmpty);
+            return TextArgs::NoticeText(kTextPasswordEmpty);
         if (!lengthOk(password))
         {
             SetInput(passwordInput, String::Empty());
-            return Message(kTextPasswordBad);
+            return TextArgs::NoticeText(kTextPasswordBad);
         }
         if (!LoginCtrl::IsPasswordTextOk(password) || !LoginCtrl::PassesTrimTest(password))
-            return Message(kTextPasswordBad);
+            return TextArgs::NoticeText(kTextPasswordBad);
     }
     else if (page == kPageRegister)
     {
         if (!LoginCtrl::IsPasswordTextOk(account) || !LoginCtrl::PassesTrimTest(account))
-            return Message(kTextAccountBad);
+            return TextArgs::NoticeText(kTextAccountBad);
         const Ref<String> confirm = InputText(confirmInput);
         if (String::IsNullOrEmpty(confirm) || !String::Equals(confirm, password))
-            return Message(kTextConfirmBad);
+            return TextArgs::NoticeText(kTextConfirmBad);
     }
     login->LoginWithAccount(account->ToUtf8(), password->ToUtf8());
 }

@@ -4,16 +4,9 @@
 // between 3 and 4, 7 quick start. The window works on the login controller, the settings store
 // and the player's remembered account and selected server.
 
+#include "Game/Foundation/EngineFwd.h"
 #include "Game/UI/Framework/UIWindow.h"
 #include "ScriptingAPI/Bindings/RectTransformBindings.h"
-
-namespace ZorvoEngine::UI
-{
-class Dropdown;
-class InputField;
-class RawImage;
-class Text;
-} // namespace ZorvoEngine::UI
 
 namespace Game
 {

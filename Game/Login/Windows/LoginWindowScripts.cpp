@@ -5,6 +5,7 @@
 #include "Game/Bootstrap/GameEntry.h"
 #include "Game/Bootstrap/LoginStages/LoginStages.h"
 #include "Game/Bootstrap/MapSwitch.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Loading/AssetMgr.h"
 #include "Game/Login/IntroFlow.h"
 #include "Game/Scene/HomeSceneManager.h"
@@ -23,8 +24,6 @@
 
 namespace Game
 {
-using System::Ref;
-
 void RegisterLoginWindowScripts()
 {
     WaitingWindow::StaticClass();

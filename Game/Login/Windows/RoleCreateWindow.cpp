@@ -2,6 +2,7 @@
 
 #include "Game/Bootstrap/LoginStages/LoginStages.h"
 #include "Game/Data/ConfigTables.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Foundation/SoundMgr.h"
 #include "Game/Login/LoginCtrl.h"
 #include "Game/Text/GameText.h"
@@ -15,9 +16,6 @@
 
 namespace Game
 {
-using System::Ref;
-using System::String;
-
 ZORVO_DEFINE_CLASS_IN(RoleCreateWindow, "Assembly-CSharp.dll", "", "RoleCreateWindow")
 {
     ZORVO_FIELDS(GAME_ROLE_CREATE_WINDOW_FIELDS)

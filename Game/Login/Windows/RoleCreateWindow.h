@@ -3,16 +3,9 @@
 // intro stage's preview follows, and creates the role. The window also shows the account's
 // credentials, so that a player with a server-issued account keeps them.
 
+#include "Game/Foundation/EngineFwd.h"
 #include "Game/UI/Framework/UIWindow.h"
 #include "ScriptingAPI/Math/MathTypes.h"
-
-namespace ZorvoEngine::UI
-{
-class Button;
-class InputField;
-class Text;
-class Toggle;
-} // namespace ZorvoEngine::UI
 
 namespace Game
 {

@@ -1,6 +1,7 @@
 #include "Game/Login/Windows/ServerListWindow.h"
 
 #include "Game/Data/ConfigTables.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Login/LoginCtrl.h"
 #include "Game/Login/Windows/LoginWindow.h"
 #include "Game/Player/PlayerData.h"
@@ -14,9 +15,6 @@
 
 namespace Game
 {
-using System::Ref;
-using System::String;
-using ZorvoEngine::GameObject;
 using ZorvoEngine::UI::Text;
 
 ZORVO_DEFINE_CLASS_IN(Win116Ctrl, "Assembly-CSharp.dll", "", "Win116Ctrl") {}

@@ -3,15 +3,10 @@
 // with the probe's marks) or of the current home scene's lines (mode 1). The controller holds the
 // mode and answers every per-item question; a cell shows two items of one list row.
 
+#include "Game/Foundation/EngineFwd.h"
 #include "Game/Foundation/Singleton.h"
 #include "Game/UI/Framework/UIWindow.h"
 #include "Game/UI/Lists/RecyclingScrollList.h"
-
-namespace ZorvoEngine::UI
-{
-class Button;
-class Text;
-} // namespace ZorvoEngine::UI
 
 namespace Game
 {

@@ -1,6 +1,7 @@
 #include "Game/Login/Windows/SettingsWindow.h"
 
 #include "Game/Behaviour/GameBehaviour.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Foundation/SoundMgr.h"
 #include "Game/Login/FacebookLoginCtrl.h"
 #include "Game/Login/LoginCtrl.h"
@@ -23,9 +24,6 @@
 
 namespace Game
 {
-using System::Ref;
-using System::String;
-
 ZORVO_DEFINE_CLASS_IN(Win53View, "Assembly-CSharp.dll", "", "Win53View")
 {
     ZORVO_FIELDS(GAME_WIN53_VIEW_FIELDS)

@@ -4,21 +4,12 @@
 // opened from the login window with [1]. Toggles store their option at once and mark it changed
 // (switching back clears the mark); going back with marks left asks first.
 
+#include "Game/Foundation/EngineFwd.h"
 #include "Game/UI/Framework/UIWindow.h"
 #include "ScriptingAPI/Math/MathTypes.h"
 
 #include <array>
 #include <vector>
-
-namespace ZorvoEngine
-{
-class GameObject;
-class RectTransform;
-namespace UI
-{
-class Toggle;
-}
-} // namespace ZorvoEngine
 
 namespace Game
 {

@@ -2,6 +2,7 @@
 
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/TextRows.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/UI/GameUi.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/UI/Buttons.h"
@@ -9,8 +10,6 @@
 
 namespace Game
 {
-using System::Ref;
-
 ZORVO_DEFINE_CLASS_IN(Win58Cell, "Assembly-CSharp.dll", "", "Win58Cell")
 {
     ZORVO_FIELDS(GAME_WIN58_CELL_FIELDS)

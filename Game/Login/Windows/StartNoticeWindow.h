@@ -2,14 +2,9 @@
 // Window 58: the start notices. Each non-empty text of the downloaded text list is one row of its
 // list; closing the window brings the login window's panel back when the login window is there.
 
+#include "Game/Foundation/EngineFwd.h"
 #include "Game/UI/Framework/UIWindow.h"
 #include "Game/UI/Lists/RecyclingScrollList.h"
-
-namespace ZorvoEngine::UI
-{
-class Button;
-class Text;
-} // namespace ZorvoEngine::UI
 
 namespace Game
 {

@@ -1,5 +1,6 @@
 #include "Game/Login/Windows/TimedNoticeWindow.h"
 
+#include "Game/Foundation/EngineNames.h"
 #include "Game/UI/GameUi.h"
 #include "Game/UI/Tween/TweenTargets.h"
 #include "ScriptingAPI/Bindings/ComponentBindings.h"
@@ -9,8 +10,6 @@
 
 namespace Game
 {
-using System::Ref;
-
 ZORVO_DEFINE_CLASS_IN(Win54Ctrl, "Assembly-CSharp.dll", "", "Win54Ctrl") {}
 ZORVO_DEFINE_CLASS_IN(Win54View, "Assembly-CSharp.dll", "", "Win54View")
 {

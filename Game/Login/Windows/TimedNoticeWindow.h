@@ -4,16 +4,11 @@
 // and run the cancelled callback instead. The controller takes one notice at a time and hands it
 // to the window once the window is open.
 
+#include "Game/Foundation/EngineFwd.h"
 #include "Game/Foundation/Singleton.h"
 #include "Game/UI/Framework/UIWindow.h"
 #include "Game/UI/Hub/EventHub.h"
 #include "Platform/Tween/Tween.h"
-
-namespace ZorvoEngine::UI
-{
-class Slider;
-class Text;
-} // namespace ZorvoEngine::UI
 
 namespace Game
 {

@@ -1,6 +1,7 @@
 #include "Game/Login/Windows/WaitingWindow.h"
 
 #include "Game/Behaviour/GameGeneric.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Login/RequestWaitCtrl.h"
 #include "Game/UI/GameUi.h"
 #include "ScriptingAPI/Core/GameObject.h"
@@ -11,8 +12,6 @@
 
 namespace Game
 {
-using System::Ref;
-
 ZORVO_DEFINE_CLASS_IN(WaitingWindow, "Assembly-CSharp.dll", "", "WaitingWindow")
 {
     ZORVO_FIELDS(GAME_WAITING_WINDOW_FIELDS)
@@ -30,8 +29,18 @@ void WaitingWindow::OnInit()
 void WaitingWindow::StandInFront()
 {
     UIManager::SetWindowLayer(GetWindowId(), kBlockerLayer);
-    if (Ref<ZorvoEngine::Transform> transform = CachedTransform())
-        transform->SetAsLastSibling();
+    Ref<ZorvoEngine::Transform> transform = CachedTransform();
+    if (!transform)
+        return;
+    transform->SetAsLastSibling();
+    // An open message box stays in front and can be answered: the waiting window blocks everything
+    // behind it (a request sent from the box, or while it is open, must not leave the box untappable).
+    Ref<UIWindow> box = UIManager::GetWindowAs<UIWindow>(kWindowMessageBox);
+    if (IsDead(box.Get()) || !UIManager::IsShown(kWindowMessageBox))
+        return;
+    Ref<ZorvoEngine::Transform> boxTransform = box->CachedTransform();
+    if (boxTransform && boxTransform->get_parent() == transform->get_parent())
+        transform->SetSiblingIndex(boxTransform->GetSiblingIndex());
 }
 
 void WaitingWindow::OnShow(bool show)

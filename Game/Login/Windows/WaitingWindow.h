@@ -4,12 +4,8 @@
 // the activity indicator turns. Whenever it shows it stands in front of every window, so that no
 // button of any layer is tapped again while its request waits.
 
+#include "Game/Foundation/EngineFwd.h"
 #include "Game/UI/Framework/UIWindow.h"
-
-namespace ZorvoEngine::UI
-{
-class Graphic;
-} // namespace ZorvoEngine::UI
 
 namespace Game
 {

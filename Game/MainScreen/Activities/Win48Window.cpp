@@ -9,6 +9,7 @@
 #include "Game/Data/Rows/EffectRows.h"
 #include "Game/Data/Rows/ItemRows.h"
 #include "Game/Data/Rows/RoleRows.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Loading/TextureLoader.h"
 #include "Game/Log/GameLog.h"
 #include "Game/MainScreen/Mod19Sub1Ctrl.h"
@@ -43,8 +44,6 @@
 namespace Game
 {
 using namespace ScreenWidgets;
-using System::Ref;
-using System::String;
 
 ZORVO_DEFINE_CLASS_IN(Win48Cell, "Assembly-CSharp.dll", "", "Win48Cell")
 {

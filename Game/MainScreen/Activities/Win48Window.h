@@ -5,21 +5,13 @@
 // reward (19,12), buy attempts, the clear records and the reward list.
 
 #include "Game/Data/Rows/ActivityRows.h"
+#include "Game/Foundation/EngineFwd.h"
 #include "Game/MainScreen/Win48View.h"
 #include "Game/UI/Cells/ItemCellFiller.h"
 #include "Game/UI/Framework/UIWindow.h"
 #include "Game/UI/Lists/RecyclingScrollList.h"
 
 #include <array>
-
-namespace ZorvoEngine::UI
-{
-class Button;
-class Image;
-class RawImage;
-class Shadow;
-class Text;
-} // namespace ZorvoEngine::UI
 
 namespace System
 {

@@ -7,6 +7,7 @@
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/EffectRows.h"
 #include "Game/Data/Rows/RoleRows.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Log/GameLog.h"
 #include "Game/MainScreen/Mod5Sub11Ctrl.h"
 #include "Game/MainScreen/ScreenWidgets.h"
@@ -34,8 +35,6 @@
 namespace Game
 {
 using namespace ScreenWidgets;
-using System::Ref;
-using System::String;
 
 ZORVO_DEFINE_CLASS_IN(Win60TabCell, "Assembly-CSharp.dll", "", "Win60TabCell")
 {

@@ -4,16 +4,10 @@
 // (5,8)); mode 1 the chapter stages (tabs, the current stage, the formation with its requirement
 // marks, and the main button that enters (5,11) or sweeps the chapter (5,12)), with reset and rewards.
 
+#include "Game/Foundation/EngineFwd.h"
 #include "Game/MainScreen/Win60View.h"
 #include "Game/UI/Framework/UIWindow.h"
 #include "Game/UI/Lists/RecyclingScrollList.h"
-
-namespace ZorvoEngine::UI
-{
-class Button;
-class Image;
-class Text;
-} // namespace ZorvoEngine::UI
 
 namespace System
 {

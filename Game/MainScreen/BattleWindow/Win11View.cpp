@@ -10,6 +10,7 @@
 #include "Game/Battle/Ui/BattleUnitCard.h"
 #include "Game/Behaviour/PrefabPool.h"
 #include "Game/Chat/ChatCtrl.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/MainScreen/AutoPlayCtrl.h"
 #include "Game/MainScreen/ScreenWidgets.h"
 #include "Game/MainScreen/Win36Ctrl.h"
@@ -17,6 +18,7 @@
 #include "Game/Module4/Win56Ctrl.h"
 #include "Game/Scene/EffectData.h"
 #include "Game/Text/GameText.h"
+#include "Game/Text/TextArgs.h"
 #include "Game/UI/GameUi.h"
 #include "Game/UI/Tween/TweenTargets.h"
 #include "Platform/Tween/Tween.h"
@@ -31,11 +33,6 @@
 namespace Game
 {
 using namespace ScreenWidgets;
-using System::Ref;
-using System::String;
-using ZorvoEngine::Color;
-using ZorvoEngine::Vector2;
-using ZorvoEngine::Vector3;
 
 ZORVO_DEFINE_VALUE_TYPE_IN(BattleBanner, "Assembly-CSharp.dll", "", "Win11View/BattleBanner")
 {
@@ -89,8 +86,6 @@ constexpr float kSpeeds[3] = {0.8f, 0.66f, 0.5f};
 
 BattleScene* Scene() { return BattleScene::Instance().Get(); }
 BattleFlow* Flow() { return BattleFlow::Instance().Get(); }
-
-void Notice(int32_t textId) { GameUtil::ShowMessage(GameText::GetText(textId), kMessageNotice); }
 
 // The privilege flag of the skip rules.
 bool SkipPrivilege() { return Mod3Sub101Ctrl::Instance()->TestFlag(9); }
@@ -373,10 +368,10 @@ void Win11View::OnSkipClicked()
     }
     if (refusal != 0)
     {
-        Notice(refusal);
+        TextArgs::NoticeText(refusal);
         return;
     }
-    Notice(kSkipDoneText);
+    TextArgs::NoticeText(kSkipDoneText);
     scene->endReason = 1;
     scene->HandleBattleEnd();
 }
@@ -386,7 +381,7 @@ void Win11View::OnRetreatClicked()
     BattleScene* scene = Scene();
     if (scene->endReason == 2 || Flow()->GetPhase() == 0)
         return;
-    Notice(kSkipDoneText);
+    TextArgs::NoticeText(kSkipDoneText);
     scene->endReason = 2;
     scene->HandleBattleEnd();
 }
@@ -395,7 +390,7 @@ void Win11View::OnSpeedClicked()
 {
     if (Scene()->switches.Switch5 != 0)
     {
-        Notice(kSpeedLockedText);
+        TextArgs::NoticeText(kSpeedLockedText);
         return;
     }
     const float interval = Flow()->GetSpeed();
@@ -421,12 +416,12 @@ void Win11View::OnAutoClicked()
     const uint8_t mode = Scene()->switches.Switch6;
     if (on && mode == 2)
     {
-        Notice(kAutoForcedText);
+        TextArgs::NoticeText(kAutoForcedText);
         return;
     }
     if (!on && mode == 0)
     {
-        Notice(kAutoUnavailableText);
+        TextArgs::NoticeText(kAutoUnavailableText);
         return;
     }
     if (on)

@@ -10,6 +10,7 @@
 // there to the public handlers.
 
 #include "Game/Chat/Windows/Win11UnitPanel.h"
+#include "Game/Foundation/EngineFwd.h"
 #include "Game/MainScreen/BattleWindow.h"
 #include "Game/Records/ModuleRecords.h"
 #include "Game/UI/Framework/UIWindow.h"
@@ -18,21 +19,6 @@
 #include <memory>
 #include <utility>
 #include <vector>
-
-namespace ZorvoEngine
-{
-class Component;
-class GameObject;
-class RectTransform;
-class Transform;
-namespace UI
-{
-class Button;
-class Graphic;
-class Image;
-class Text;
-} // namespace UI
-} // namespace ZorvoEngine
 
 namespace Tweening
 {

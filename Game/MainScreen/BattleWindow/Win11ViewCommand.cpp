@@ -11,6 +11,7 @@
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Palette/UIPalette.h"
 #include "Game/Data/Rows/RoleRows.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/MainScreen/ScreenWidgets.h"
 #include "Game/Module4/Win56Ctrl.h"
 #include "Game/Player/ActionGates.h"
@@ -39,11 +40,6 @@
 namespace Game
 {
 using namespace ScreenWidgets;
-using System::Ref;
-using System::String;
-using ZorvoEngine::Color;
-using ZorvoEngine::Vector2;
-using ZorvoEngine::Vector3;
 
 namespace
 {

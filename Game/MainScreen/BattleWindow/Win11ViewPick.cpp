@@ -14,6 +14,7 @@
 #include "Game/Chat/ChatCtrl.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/EffectRows.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/MainScreen/ScreenWidgets.h"
 #include "Game/Records/BitFlags.h"
 #include "Game/Text/GameSprites.h"
@@ -37,10 +38,6 @@
 namespace Game
 {
 using namespace ScreenWidgets;
-using System::Ref;
-using System::String;
-using ZorvoEngine::Color;
-using ZorvoEngine::Vector3;
 
 namespace
 {

@@ -4,6 +4,7 @@
 #include "Game/Behaviour/CoroutineMgr.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/RoleRows.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Foundation/SoundMgr.h"
 #include "Game/MainScreen/BattleScreenServices.h"
 #include "Game/MainScreen/Mod19Sub1Ctrl.h"
@@ -32,9 +33,6 @@
 namespace Game
 {
 using namespace ScreenWidgets;
-using System::Ref;
-using System::String;
-using ZorvoEngine::Vector3;
 
 ZORVO_DEFINE_CLASS_IN(Win34TipCellA, "Assembly-CSharp.dll", "", "Win34TipCellA")
 {

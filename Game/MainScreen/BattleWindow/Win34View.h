@@ -6,18 +6,12 @@
 // Its data comes from the result controller (Game/MainScreen/Win34Ctrl.h); the three list cells
 // read their rows from it.
 
+#include "Game/Foundation/EngineFwd.h"
 #include "Game/MainScreen/StageWindows.h"
 #include "Game/UI/Cells/ItemCellFiller.h"
 #include "Game/UI/Framework/UIWindow.h"
 #include "Game/UI/Lists/RecyclingScrollList.h"
 #include "ScriptingAPI/UI/UIComponentBase.h"
-
-namespace ZorvoEngine::UI
-{
-class Button;
-class Image;
-class Text;
-} // namespace ZorvoEngine::UI
 
 namespace Tweening
 {

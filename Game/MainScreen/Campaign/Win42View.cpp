@@ -6,6 +6,7 @@
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Palette/UIPalette.h"
 #include "Game/Data/Rows/MapRows.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Log/GameLog.h"
 #include "Game/MainScreen/ScreenWidgets.h"
 #include "Game/MainScreen/Win36Ctrl.h"
@@ -37,10 +38,6 @@
 namespace Game
 {
 using namespace ScreenWidgets;
-using System::Ref;
-using System::String;
-using ZorvoEngine::Vector2;
-using ZorvoEngine::Vector3;
 
 ZORVO_DEFINE_CLASS_IN(Win42PageItem, "Assembly-CSharp.dll", "", "Win42PageItem")
 {

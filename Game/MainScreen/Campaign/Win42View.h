@@ -5,6 +5,7 @@
 // chapter's stage cards slide out of it); touching a stage card opens the stage detail window 45.
 // The pages and the ten cards are made once from their templates on the first show.
 
+#include "Game/Foundation/EngineFwd.h"
 #include "Game/MainScreen/StageWindows.h"
 #include "Game/UI/Cells/ItemCellFiller.h"
 #include "Game/UI/Framework/UIWindow.h"
@@ -13,19 +14,6 @@
 
 #include <map>
 #include <vector>
-
-namespace ZorvoEngine
-{
-class Behaviour;
-class RectTransform;
-namespace UI
-{
-class Button;
-class Graphic;
-class Image;
-class Text;
-} // namespace UI
-} // namespace ZorvoEngine
 
 namespace Game
 {

@@ -7,6 +7,7 @@
 #include "Game/Data/Rows/EffectRows.h"
 #include "Game/Data/Rows/ItemRows.h"
 #include "Game/Data/Rows/MapRows.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/MainScreen/ScreenWidgets.h"
 #include "Game/MainScreen/Win36Ctrl.h"
 #include "Game/Player/PlayerData.h"
@@ -25,8 +26,6 @@
 namespace Game
 {
 using namespace ScreenWidgets;
-using System::Ref;
-using System::String;
 
 namespace
 {

@@ -11,6 +11,7 @@
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/EffectRows.h"
 #include "Game/Data/Rows/RoleRows.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Foundation/SoundMgr.h"
 #include "Game/Loading/TextureLoader.h"
 #include "Game/Log/GameLog.h"
@@ -43,9 +44,6 @@
 namespace Game
 {
 using namespace ScreenWidgets;
-using System::Ref;
-using System::String;
-using ZorvoEngine::Color;
 
 ZORVO_DEFINE_VALUE_TYPE_IN(Win45StarRow, "Assembly-CSharp.dll", "", "Win45View/StarRow")
 {

@@ -6,21 +6,13 @@
 
 #include "Game/Data/Rows/ItemRows.h"
 #include "Game/Data/Rows/MapRows.h"
+#include "Game/Foundation/EngineFwd.h"
 #include "Game/MainScreen/StageWindows.h"
 #include "Game/UI/Cells/ItemCellFiller.h"
 #include "Game/UI/Framework/UIWindow.h"
 
 #include <array>
 #include <vector>
-
-namespace ZorvoEngine::UI
-{
-class Graphic;
-class Image;
-class RawImage;
-class Shadow;
-class Text;
-} // namespace ZorvoEngine::UI
 
 namespace Game
 {

@@ -1,6 +1,7 @@
 // The clear-record window (window 50).
 #include "Game/MainScreen/Campaign/Win50View.h"
 
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Log/GameLog.h"
 #include "Game/MainScreen/Mod6Sub6Ctrl.h"
 #include "Game/MainScreen/ScreenWidgets.h"
@@ -17,8 +18,6 @@
 namespace Game
 {
 using namespace ScreenWidgets;
-using System::Ref;
-using System::String;
 
 ZORVO_DEFINE_VALUE_TYPE_IN(Win50Slot, "Assembly-CSharp.dll", "", "Win50View/Slot")
 {

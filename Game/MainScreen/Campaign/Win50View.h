@@ -4,15 +4,10 @@
 // the clear-record controller holds them (Game/MainScreen/Mod6Sub6Ctrl.h); touching a record shows
 // its six role slots in a detail panel.
 
+#include "Game/Foundation/EngineFwd.h"
 #include "Game/UI/Framework/UIWindow.h"
 
 #include <vector>
-
-namespace ZorvoEngine::UI
-{
-class Image;
-class Text;
-} // namespace ZorvoEngine::UI
 
 namespace Game
 {

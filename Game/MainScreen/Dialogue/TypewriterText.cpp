@@ -1,6 +1,7 @@
 #include "Game/MainScreen/Dialogue/TypewriterText.h"
 
 #include "Game/Behaviour/GameClock.h"
+#include "Game/Foundation/EngineNames.h"
 #include "ScriptingAPI/Bindings/ObjectBindings.h"
 #include "ScriptingAPI/UI/Text.h"
 
@@ -8,8 +9,6 @@
 
 namespace Game
 {
-using System::Ref;
-
 ZORVO_DEFINE_CLASS_IN(TypewriterText, "Assembly-CSharp.dll", "", "TypewriterText")
 {
     ZORVO_FIELDS(GAME_TYPEWRITER_TEXT_FIELDS)

@@ -4,15 +4,11 @@
 // character after it, and a text cut inside a coloured span is closed with the closing tag.
 
 #include "Game/Behaviour/GameBehaviour.h"
+#include "Game/Foundation/EngineFwd.h"
 
 #include <string>
 #include <string_view>
 #include <vector>
-
-namespace ZorvoEngine::UI
-{
-class Text;
-}
 
 namespace Game
 {

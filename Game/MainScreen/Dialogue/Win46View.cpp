@@ -5,6 +5,7 @@
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/EffectRows.h"
 #include "Game/EventScripts/EventScriptSystem.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/MainScreen/Dialogue/TypewriterText.h"
 #include "Game/MainScreen/ScreenWidgets.h"
 #include "Game/MainScreen/Window/MainWindowView.h"
@@ -29,10 +30,6 @@
 
 namespace Game
 {
-using System::Ref;
-using ZorvoEngine::GameObject;
-using ZorvoEngine::Transform;
-using ZorvoEngine::Vector3;
 using namespace ScreenWidgets;
 
 ZORVO_DEFINE_CLASS_IN(Win46View, "Assembly-CSharp.dll", "", "Win46View")

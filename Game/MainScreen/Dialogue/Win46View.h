@@ -7,6 +7,7 @@
 // ends the dialogue.
 
 #include "Game/Data/Rows/DialogueRows.h"
+#include "Game/Foundation/EngineFwd.h"
 #include "Game/Foundation/Observable.h"
 #include "Game/MainScreen/DialogueWindow.h"
 #include "Game/UI/Framework/UIWindow.h"
@@ -18,16 +19,6 @@
 #include <map>
 #include <memory>
 #include <vector>
-
-namespace ZorvoEngine
-{
-class Transform;
-namespace UI
-{
-class Button;
-class Text;
-} // namespace UI
-} // namespace ZorvoEngine
 
 namespace Game
 {

@@ -5,6 +5,7 @@
 #include "Game/Data/Rows/MapRows.h"
 #include "Game/Data/Rows/RoleRows.h"
 #include "Game/Data/Rows/TextRows.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Loading/TextureLoader.h"
 #include "Game/Log/GameLog.h"
 #include "Game/MainScreen/ScreenWidgets.h"
@@ -43,13 +44,6 @@
 namespace Game
 {
 using namespace ScreenWidgets;
-using System::Ref;
-using System::String;
-using ZorvoEngine::GameObject;
-using ZorvoEngine::RectTransform;
-using ZorvoEngine::Transform;
-using ZorvoEngine::Vector2;
-using ZorvoEngine::Vector3;
 namespace UI = ZorvoEngine::UI;
 
 ZORVO_DEFINE_CLASS_IN(Win41Window, "Assembly-CSharp.dll", "", "Win41View")

@@ -7,6 +7,7 @@
 // area map's field content and room-grid viewport as its small map.
 
 #include "Game/Data/Rows/FeatureRows.h"
+#include "Game/Foundation/EngineFwd.h"
 #include "Game/Foundation/Observable.h"
 #include "Game/MainScreen/Win41View.h"
 #include "Game/UI/Framework/UIWindow.h"
@@ -15,20 +16,6 @@
 
 #include <cstdint>
 #include <vector>
-
-namespace ZorvoEngine
-{
-class RectTransform;
-class Transform;
-namespace UI
-{
-class Button;
-class Graphic;
-class Image;
-class RawImage;
-class Text;
-} // namespace UI
-} // namespace ZorvoEngine
 
 namespace Tweening
 {

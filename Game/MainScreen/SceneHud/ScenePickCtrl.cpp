@@ -4,6 +4,7 @@
 #include "Game/Characters/SceneTags.h"
 #include "Game/Characters/TriggerRelay.h"
 #include "Game/Chat/Mod1Sub5Ctrl.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/MainScreen/ScreenWidgets.h"
 #include "Game/MainScreen/Window/MainWindowView.h"
 #include "Game/Module4/Win7Ctrl.h"
@@ -32,10 +33,7 @@
 
 namespace Game
 {
-using System::Ref;
-using ZorvoEngine::GameObject;
 using ZorvoEngine::RaycastHit;
-using ZorvoEngine::Vector3;
 
 ZORVO_DEFINE_CLASS_IN(ScenePickTarget, "Assembly-CSharp.dll", "", "ScenePickTarget") {}
 ZORVO_DEFINE_CLASS_IN(ScenePickCtrl, "Assembly-CSharp.dll", "", "ScenePickCtrl") {}

@@ -6,6 +6,7 @@
 // the display state window 49 shows; it hears the scene-object notices (hub channel 2), the scene
 // state (7) and the player's moves (11), and announces the target (3) and the movement mode (10).
 
+#include "Game/Foundation/EngineFwd.h"
 #include "Game/Foundation/Observable.h"
 #include "Game/Foundation/Singleton.h"
 #include "Game/MainScreen/SceneObjectEvent.h"
@@ -15,17 +16,6 @@
 #include <cstdint>
 #include <string>
 #include <vector>
-
-namespace ZorvoEngine
-{
-class GameObject;
-struct Ray;
-struct RaycastHit;
-namespace UI
-{
-class PointerEventRecord;
-}
-} // namespace ZorvoEngine
 
 namespace Game
 {

@@ -1,6 +1,7 @@
 #include "Game/MainScreen/SceneHud/Win49View.h"
 
 #include "Game/Data/ConfigTables.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/MainScreen/SceneHud/ScenePickCtrl.h"
 #include "Game/MainScreen/ScreenWidgets.h"
 #include "Game/UI/Components/ButtonWiring.h"
@@ -19,9 +20,6 @@
 
 namespace Game
 {
-using System::Ref;
-using ZorvoEngine::Vector2;
-using ZorvoEngine::Vector3;
 using namespace ScreenWidgets;
 
 ZORVO_DEFINE_CLASS_IN(Win49View, "Assembly-CSharp.dll", "", "Win49View")

@@ -4,21 +4,10 @@
 // hides it, a tap on the area picks in the scene; it shows the target panel and the action button
 // as the scene picking keeps them. The UI manager opens it with the other HUD windows.
 
+#include "Game/Foundation/EngineFwd.h"
 #include "Game/UI/Framework/UIWindow.h"
 #include "ScriptingAPI/Math/MathTypes.h"
 #include "ScriptingAPI/UI/EventReceivers.h"
-
-namespace ZorvoEngine
-{
-class Transform;
-namespace UI
-{
-class Button;
-class Graphic;
-class Image;
-class Text;
-} // namespace UI
-} // namespace ZorvoEngine
 
 namespace Game
 {

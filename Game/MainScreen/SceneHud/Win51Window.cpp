@@ -1,5 +1,6 @@
 #include "Game/MainScreen/SceneHud/Win51Window.h"
 
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Log/GameLog.h"
 #include "Game/MainScreen/AutoPlayCtrl.h"
 #include "Game/Module15Lists/Mod15Sub1Ctrl.h"
@@ -14,8 +15,6 @@
 
 namespace Game
 {
-using System::Ref;
-
 ZORVO_DEFINE_CLASS_IN(Win51Window, "Assembly-CSharp.dll", "", "Win51Window")
 {
     ZORVO_FIELDS(GAME_WIN51_WINDOW_FIELDS)

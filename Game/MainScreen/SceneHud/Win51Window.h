@@ -5,14 +5,9 @@
 // walks the player's character to the unit the current step of an active task marks. The UI
 // manager opens it with the other HUD windows.
 
+#include "Game/Foundation/EngineFwd.h"
 #include "Game/Module15Lists/MainMenuView.h"
 #include "Game/UI/Framework/UIWindow.h"
-
-namespace ZorvoEngine::UI
-{
-class Button;
-class Text;
-}
 
 namespace Game
 {

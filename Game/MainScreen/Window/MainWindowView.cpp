@@ -10,6 +10,7 @@
 #include "Game/Data/Rows/FeatureRows.h"
 #include "Game/Data/Rows/MapRows.h"
 #include "Game/Data/Rows/UnlockRows.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/MainScreen/AutoPlayCtrl.h"
 #include "Game/MainScreen/BattleScreenServices.h"
 #include "Game/MainScreen/Win36Ctrl.h"
@@ -68,11 +69,6 @@
 
 namespace Game
 {
-using System::Ref;
-using System::String;
-using ZorvoEngine::Vector2;
-using ZorvoEngine::Vector3;
-
 ZORVO_DEFINE_CLASS_IN(MainWindowView, "Assembly-CSharp.dll", "", "MainWindowView")
 {
     ZORVO_FIELDS(GAME_MAIN_WINDOW_VIEW_FIELDS)

@@ -9,6 +9,7 @@
 // the window through the main-window hooks (Game/MainScreen/MainWindow.h), which the view installs
 // while it exists; its prefab binds its buttons to the public entry operations.
 
+#include "Game/Foundation/EngineFwd.h"
 #include "Game/UI/Framework/UIWindow.h"
 #include "Game/UI/Hub/HubRecords.h"
 #include "Game/Foundation/Observable.h"
@@ -17,17 +18,6 @@
 
 #include <functional>
 #include <vector>
-
-namespace ZorvoEngine
-{
-class RectTransform;
-class Transform;
-namespace UI
-{
-class Image;
-class Text;
-} // namespace UI
-} // namespace ZorvoEngine
 
 namespace Game
 {

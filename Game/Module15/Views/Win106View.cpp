@@ -2,6 +2,7 @@
 
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Palette/UIPalette.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Module15/Win106Ctrl.h"
 #include "Game/Player/PlayerData.h"
 #include "Game/Roles/Windows/ViewWidgets.h"
@@ -18,14 +19,8 @@
 
 namespace Game
 {
-using namespace ViewWidgets;
-using System::Ref;
-using System::String;
-using ZorvoEngine::GameObject;
-using ZorvoEngine::Vector3;
-using ZorvoEngine::UI::Button;
-using ZorvoEngine::UI::Image;
 using ZorvoEngine::UI::Text;
+using namespace ViewWidgets;
 
 ZORVO_DEFINE_CLASS_IN(RankTreeCell, "Assembly-CSharp.dll", "", "RankTreeCell")
 {

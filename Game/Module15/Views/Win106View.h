@@ -4,6 +4,7 @@
 // own record below them, the description and the button to the ranking's tier rewards (window 107,
 // below).
 
+#include "Game/Foundation/EngineFwd.h"
 #include "Game/Module15/Win106Calls.h"
 #include "Game/Records/ModuleRecords.h"
 #include "Game/UI/Cells/ItemCellFiller.h"
@@ -12,13 +13,6 @@
 #include "ScriptingAPI/UI/UIComponentBase.h"
 
 #include <array>
-
-namespace ZorvoEngine::UI
-{
-class Button;
-class Image;
-class Text;
-} // namespace ZorvoEngine::UI
 
 namespace Game
 {

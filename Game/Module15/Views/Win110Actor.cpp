@@ -5,6 +5,7 @@
 #include "Game/Characters/GameObjectPool.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/GameConstants.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Foundation/SoundMgr.h"
 #include "Game/Module15/Views/Win110View.h"
 #include "Game/Records/FeatureRecords.h"
@@ -25,9 +26,6 @@
 namespace Game
 {
 using System::New;
-using System::Ref;
-using System::String;
-using ZorvoEngine::GameObject;
 using ZorvoEngine::WaitForSeconds;
 
 ZORVO_DEFINE_CLASS_IN(Win110Actor, "Assembly-CSharp.dll", "", "Win110Actor") {}

@@ -5,23 +5,13 @@
 // letters of the auto-mode label.
 
 #include "Game/Behaviour/GameBehaviour.h"
+#include "Game/Foundation/EngineFwd.h"
 #include "Game/TappingBout/Win110Calls.h"
 #include "Platform/Managed/Enumerator.h"
 #include "Platform/Managed/List.h"
 
 #include <array>
 #include <cstdint>
-
-namespace ZorvoEngine
-{
-class Animator;
-class AnimationClip;
-class Behaviour;
-} // namespace ZorvoEngine
-namespace ZorvoEngine::UI
-{
-class Text;
-}
 
 namespace Game
 {

@@ -1,10 +1,12 @@
 #include "Game/Module15/Views/Win110View.h"
 
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Foundation/SoundMgr.h"
 #include "Game/Loading/TextureLoader.h"
 #include "Game/Module15Lists/Mod15Sub1Ctrl.h"
 #include "Game/Module3/Mod3Sub101Ctrl.h"
 #include "Game/Module4/Mod4Sub106Ctrl.h"
+#include "Game/Roles/Windows/ViewWidgets.h"
 #include "Game/Scene/EffectData.h"
 #include "Game/Scene/EffectManager.h"
 #include "Game/Scene/HomeSceneManager.h"
@@ -26,9 +28,6 @@
 
 namespace Game
 {
-using System::Ref;
-using System::String;
-using ZorvoEngine::GameObject;
 using ZorvoEngine::UI::Text;
 
 ZORVO_DEFINE_CLASS_IN(Win110View, "Assembly-CSharp.dll", "", "Win110View")
@@ -50,11 +49,6 @@ constexpr int32_t kFirstParamText = 110048, kSecondParamText = 110175, kTopAmoun
 constexpr int32_t kResultWithValueText = 110045, kNoResultText = 110046;
 constexpr uint16_t kBoutBackEffect = 20, kBoutTapEffect = 47, kBoutDoubleEffect = 48;
 
-void BoutShow(const Ref<GameObject>& go, bool shown)
-{
-    if (!IsDead(go.Get()))
-        go->SetActive(shown);
-}
 bool BoutShown(const Ref<GameObject>& go) { return !IsDead(go.Get()) && go->get_activeSelf(); }
 Ref<String> BoutDecimal(int64_t v) { return String::New(std::to_string(v)); }
 
@@ -204,7 +198,7 @@ void Win110View::OnMainButton()
     Win110Bout& bout = *Win110Ctrl::Instance()->GetBout();
     if (BoutShown(startPanel))
     {
-        BoutShow(startPanel, false);
+        ViewWidgets::SetActive(startPanel, false);
         ShowRunning();
         SetProgress(0);
         bout.Start();
@@ -247,7 +241,7 @@ void Win110View::Refresh()
     for (size_t i = 0; windowTexts.Get() && i < texts.size() && static_cast<int32_t>(i) < windowTexts->GetLength(); ++i)
         if (Ref<Text> t = (*windowTexts)[static_cast<int32_t>(i)]; !IsDead(t.Get()))
             t->set_text(texts[i]);
-    BoutShow(openMarker, ctrl->IsInDailyWindow());
+    ViewWidgets::SetActive(openMarker, ctrl->IsInDailyWindow());
     if (!IsDead(autoToggle.Get()))
         autoToggle->SetChecked(ctrl->GetBout()->autoMode, true);
     System::WeakRef<Win110View> weak = Ref<Win110View>(this);
@@ -265,7 +259,7 @@ void Win110View::OnFlagsReady(bool ok)
 
 void Win110View::OnEntered()
 {
-    BoutShow(introPanel, false);
+    ViewWidgets::SetActive(introPanel, false);
     ShowStart();
 }
 
@@ -289,7 +283,7 @@ void Win110View::SetCountdown(int32_t seconds)
 void Win110View::ShowResult(uint8_t value)
 {
     SoundMgr::Instance()->PlaySound(kResultSound);
-    BoutShow(runningPanel, false);
+    ViewWidgets::SetActive(runningPanel, false);
     if (!IsDead(resultText.Get()))
         resultText->set_text(value != 0 ? String::Format(GameText::GetText(kResultWithValueText), BoutDecimal(value))
                                         : GameText::GetText(kNoResultText));
@@ -303,13 +297,13 @@ void Win110View::ShowOutcomeMarker(int32_t outcome)
     switch (outcome)
     {
     case 0:
-        BoutShow(doubleMarker, false);
-        BoutShow(stallMarker, false);
-        BoutShow(penaltyMarker, false);
+        ViewWidgets::SetActive(doubleMarker, false);
+        ViewWidgets::SetActive(stallMarker, false);
+        ViewWidgets::SetActive(penaltyMarker, false);
         break;
-    case Win110Bout::kStall: BoutShow(stallMarker, true); break;
-    case Win110Bout::kPenalty: BoutShow(penaltyMarker, true); break;
-    case Win110Bout::kDouble: BoutShow(doubleMarker, true); break;
+    case Win110Bout::kStall: ViewWidgets::SetActive(stallMarker, true); break;
+    case Win110Bout::kPenalty: ViewWidgets::SetActive(penaltyMarker, true); break;
+    case Win110Bout::kDouble: ViewWidgets::SetActive(doubleMarker, true); break;
     default: break;
     }
 }
@@ -330,38 +324,38 @@ void Win110View::ShowIntro()
 {
     if (actor.Get())
         actor->SetVisible(false);
-    BoutShow(infoGroup, true);
-    BoutShow(introPanel, true);
+    ViewWidgets::SetActive(infoGroup, true);
+    ViewWidgets::SetActive(introPanel, true);
 }
 
 void Win110View::ShowStart()
 {
     if (actor.Get())
         actor->SetVisible(true);
-    BoutShow(infoGroup, false);
-    BoutShow(startPanel, true);
+    ViewWidgets::SetActive(infoGroup, false);
+    ViewWidgets::SetActive(startPanel, true);
 }
 
 void Win110View::ShowRunning()
 {
     const bool autoMode = Win110Ctrl::Instance()->GetBout()->autoMode;
-    BoutShow(tapHint, !autoMode);
-    BoutShow(autoLabel, autoMode);
-    BoutShow(infoGroup, false);
-    BoutShow(runningPanel, true);
+    ViewWidgets::SetActive(tapHint, !autoMode);
+    ViewWidgets::SetActive(autoLabel, autoMode);
+    ViewWidgets::SetActive(infoGroup, false);
+    ViewWidgets::SetActive(runningPanel, true);
 }
 
 void Win110View::ShowResultPanel()
 {
-    BoutShow(infoGroup, true);
-    BoutShow(resultPanel, true);
+    ViewWidgets::SetActive(infoGroup, true);
+    ViewWidgets::SetActive(resultPanel, true);
 }
 
 void Win110View::HidePanels()
 {
-    BoutShow(introPanel, false);
-    BoutShow(startPanel, false);
-    BoutShow(runningPanel, false);
-    BoutShow(resultPanel, false);
+    ViewWidgets::SetActive(introPanel, false);
+    ViewWidgets::SetActive(startPanel, false);
+    ViewWidgets::SetActive(runningPanel, false);
+    ViewWidgets::SetActive(resultPanel, false);
 }
 } // namespace Game

@@ -6,18 +6,10 @@
 // and the hopping auto-mode label. While it shows, its own music plays. Widgets the prefab leaves
 // unassigned are found once by their child names.
 
+#include "Game/Foundation/EngineFwd.h"
 #include "Game/Module15/Views/Win110Actor.h"
 #include "Game/TappingBout/Win110Calls.h"
 #include "Game/UI/Framework/UIWindow.h"
-
-namespace ZorvoEngine::UI
-{
-class Graphic;
-class Image;
-class RawImage;
-class Text;
-class Toggle;
-} // namespace ZorvoEngine::UI
 
 namespace Game
 {

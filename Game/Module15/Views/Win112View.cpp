@@ -1,3 +1,4 @@
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Module15/Views/Win112View.h"
 #include "ScriptingAPI/UI/EventRecords.h"
 
@@ -11,6 +12,7 @@
 #include "Game/Module15/Win112Ctrl.h"
 #include "Game/Player/ScriptAnimatorParams.h"
 #include "Game/Records/FeatureRecords.h"
+#include "Game/Roles/Windows/ViewWidgets.h"
 #include "Game/Scene/EffectData.h"
 #include "Game/Scene/EffectManager.h"
 #include "Game/Shared/LayoutContract.h"
@@ -34,11 +36,6 @@
 
 namespace Game
 {
-using System::Ref;
-using System::String;
-using ZorvoEngine::GameObject;
-using ZorvoEngine::Transform;
-using ZorvoEngine::UI::Button;
 using ZorvoEngine::UI::Text;
 
 ZORVO_DEFINE_CLASS_IN(Win112View, "Assembly-CSharp.dll", "", "Win112View")
@@ -55,16 +52,6 @@ ZORVO_DEFINE_CLASS_IN(Win112View, "Assembly-CSharp.dll", "", "Win112View")
 
 namespace
 {
-void RewardText(const Ref<Text>& text, const Ref<String>& value)
-{
-    if (!IsDead(text.Get()))
-        text->set_text(value ? value : String::Empty());
-}
-void RewardShow(const Ref<GameObject>& go, bool shown)
-{
-    if (!IsDead(go.Get()))
-        go->SetActive(shown);
-}
 bool RewardShown(const Ref<GameObject>& go) { return !IsDead(go.Get()) && go->get_activeSelf(); }
 void RewardEffect(const Ref<EffectData>& effect, bool play)
 {
@@ -197,8 +184,8 @@ void Win112View::OnInit()
         Layout::Bind(button, go, name);
         Wire(button, call(handler));
     }
-    RewardShow(extraPanel, false);
-    RewardShow(previewPanel, false);
+    ViewWidgets::SetActive(extraPanel, false);
+    ViewWidgets::SetActive(previewPanel, false);
     Layout::Bind(prizeNameText, go, "PrizeName");
     // 3. The current prize's and the special reward's cells and their sub-buttons.
     for (const auto& [index, handler] : {std::pair{kCurrentPrizeCell, &Win112View::OnOpenOverlay}, std::pair{kSpecialCell, &Win112View::OnOpenPreview}})
@@ -213,8 +200,8 @@ void Win112View::OnInit()
     // 4. The prize marks.
     for (int32_t k = 0; k < kPrizes; ++k)
     {
-        RewardShow(prizeDimMarks[static_cast<size_t>(k)], false);
-        RewardShow(prizeSelectMarks[static_cast<size_t>(k)], true);
+        ViewWidgets::SetActive(prizeDimMarks[static_cast<size_t>(k)], false);
+        ViewWidgets::SetActive(prizeSelectMarks[static_cast<size_t>(k)], true);
     }
     // 5. The special reward's item look and its claim button.
     if (!IsDead(plainDisplay.Get()))
@@ -280,7 +267,7 @@ void Win112View::Refresh()
     if (!ctrl)
         ctrl = Win112Ctrl::Instance();
     for (int32_t i = 0; i < kLabels; ++i)
-        RewardText(labels[static_cast<size_t>(i)], GameText::GetText(kLabelTextIds[static_cast<size_t>(i)]));
+        ViewWidgets::SetText(labels[static_cast<size_t>(i)], GameText::GetText(kLabelTextIds[static_cast<size_t>(i)]));
     ItemCell& current = cells[kCurrentPrizeCell];
     if (ctrl->allClaimed && ctrl->GetCurrentPrize())
     {
@@ -301,7 +288,7 @@ void Win112View::Refresh()
     RefreshSpecial();
     if (!IsDead(prizeModel.Get()))
         GameUtil::SetObjectLayerByKind(prizeModel, ctrl->prizeKind);
-    RewardText(prizeNameText, ctrl->prizeName);
+    ViewWidgets::SetText(prizeNameText, ctrl->prizeName);
     for (int32_t j = 0; j < kPrizes; ++j)
     {
         const Ref<Win112Reward>& prize = ctrl->GetPrize(j);
@@ -314,19 +301,19 @@ void Win112View::Refresh()
     }
     for (int32_t k = 0; k < kPrizes; ++k)
     {
-        RewardShow(prizeSelectMarks[static_cast<size_t>(k)], false);
-        RewardShow(prizeDimMarks[static_cast<size_t>(k)], false);
+        ViewWidgets::SetActive(prizeSelectMarks[static_cast<size_t>(k)], false);
+        ViewWidgets::SetActive(prizeDimMarks[static_cast<size_t>(k)], false);
     }
     if (ctrl->allClaimed)
     {
         for (const Ref<GameObject>& mark : prizeDimMarks)
-            RewardShow(mark, true);
+            ViewWidgets::SetActive(mark, true);
         const int32_t lucky = ctrl->luckyCount;
         const int32_t marked = lucky >= 1 && lucky <= kPrizes ? lucky - 1 : lucky == 0 ? kPrizes - 1 : -1;
         if (marked >= 0)
         {
-            RewardShow(prizeSelectMarks[static_cast<size_t>(marked)], true);
-            RewardShow(prizeDimMarks[static_cast<size_t>(marked)], false);
+            ViewWidgets::SetActive(prizeSelectMarks[static_cast<size_t>(marked)], true);
+            ViewWidgets::SetActive(prizeDimMarks[static_cast<size_t>(marked)], false);
         }
     }
     RefreshCards();
@@ -348,8 +335,8 @@ void Win112View::RefreshCards()
         Wire(ButtonOf(card.itemCell), [itemId] { GameUtil::ShowItemTip(itemId); });
         const uint8_t index = slot->cardIndex;
         Wire(card.claimButton, [index] { Win112Ctrl::Instance()->ClaimCard(index); });
-        RewardText(card.durationText, slot->durationText);
-        RewardText(card.countdownText, CardClock(slot->remaining / 60, slot->remaining % 60));
+        ViewWidgets::SetText(card.durationText, slot->durationText);
+        ViewWidgets::SetText(card.countdownText, CardClock(slot->remaining / 60, slot->remaining % 60));
         ShowCardState(card, *slot);
         RewardEffect(card.effect, false);
     }
@@ -361,13 +348,13 @@ void Win112View::ShowCardState(Win112CardWidgets& card, Win112Reward& slot)
     {
     case 0:
         ResetCard(card);
-        RewardShow(card.backFace, true);
+        ViewWidgets::SetActive(card.backFace, true);
         for (const Ref<GameObject>& mark : card.currentMarks)
-            RewardShow(mark, slot.isCurrent);
+            ViewWidgets::SetActive(mark, slot.isCurrent);
         break;
     case 1:
         ResetCard(card);
-        RewardShow(card.backFace, true);
+        ViewWidgets::SetActive(card.backFace, true);
         if (!IsDead(card.claimButton.Get()))
             card.claimButton->get_gameObject()->SetActive(true);
         break;
@@ -380,7 +367,7 @@ void Win112View::ShowCardState(Win112CardWidgets& card, Win112Reward& slot)
         else
         {
             ResetCard(card);
-            RewardShow(lucky ? card.luckyFace : card.plainFace, true);
+            ViewWidgets::SetActive(lucky ? card.luckyFace : card.plainFace, true);
             if (lucky)
                 RewardEffect(card.effect, true);
         }
@@ -395,9 +382,9 @@ void Win112View::ResetCard(const Win112CardWidgets& card)
 {
     if (!IsDead(card.claimButton.Get()))
         card.claimButton->get_gameObject()->SetActive(false);
-    RewardShow(card.backFace, false);
-    RewardShow(card.plainFace, false);
-    RewardShow(card.luckyFace, false);
+    ViewWidgets::SetActive(card.backFace, false);
+    ViewWidgets::SetActive(card.plainFace, false);
+    ViewWidgets::SetActive(card.luckyFace, false);
     if (!IsDead(card.luckyBehaviour.Get()))
         ZorvoEngine::BehaviourAPI::set_enabled(card.luckyBehaviour, false);
     RewardEffect(card.effect, false);
@@ -418,7 +405,7 @@ void Win112View::FlipCard(bool lucky, const Win112CardWidgets& card)
         ResetCard(copy);
         if (lucky)
         {
-            RewardShow(copy.luckyFace, true);
+            ViewWidgets::SetActive(copy.luckyFace, true);
             if (!IsDead(copy.luckyBehaviour.Get()))
                 ZorvoEngine::BehaviourAPI::set_enabled(copy.luckyBehaviour, true);
             RewardEffect(copy.effect, true);
@@ -426,7 +413,7 @@ void Win112View::FlipCard(bool lucky, const Win112CardWidgets& card)
         }
         else
         {
-            RewardShow(copy.plainFace, true);
+            ViewWidgets::SetActive(copy.plainFace, true);
             SoundMgr::Instance()->PlaySound(kPlainSound, 0, 1.0f);
         }
         if (IsDead(root.Get()))
@@ -446,7 +433,7 @@ void Win112View::UpdateCardCountdown(int32_t index)
         return;
     const System::TimeSpan span = slot->endTime.Subtract(ConfigTables::GetServerTime());
     // The minutes component only: the refresh writes whole minutes instead.
-    RewardText(cards[static_cast<size_t>(index)].countdownText, CardClock(span.get_Minutes(), span.get_Seconds()));
+    ViewWidgets::SetText(cards[static_cast<size_t>(index)].countdownText, CardClock(span.get_Minutes(), span.get_Seconds()));
 }
 
 // ---- The special reward ----
@@ -455,8 +442,8 @@ void Win112View::RefreshSpecial()
 {
     const Ref<Win112Reward>& s = ctrl->GetSpecial();
     const bool open = s && s->open;
-    RewardShow(specialRoot, open);
-    RewardShow(cells[kSpecialCell].root, open);
+    ViewWidgets::SetActive(specialRoot, open);
+    ViewWidgets::SetActive(cells[kSpecialCell].root, open);
     if (!open)
         return;
     ItemCell& cell = cells[kSpecialCell];
@@ -465,38 +452,38 @@ void Win112View::RefreshSpecial()
         cell.countText->get_gameObject()->SetActive(!s->isRoleCard);
     const FeatureRow& p = s->requirement;
     const std::u16string title(GameText::GetText(p.Param(2))->View());
-    RewardText(titleHeadText, String::New(title.substr(0, std::min<size_t>(5, title.size()))));
-    RewardText(titleTailText, String::New(title.size() > 5 ? title.substr(5) : std::u16string()));
-    RewardText(periodText, ctrl->FormatPeriod(GameText::GetText(p.Param(1))));
+    ViewWidgets::SetText(titleHeadText, String::New(title.substr(0, std::min<size_t>(5, title.size()))));
+    ViewWidgets::SetText(titleTailText, String::New(title.size() > 5 ? title.substr(5) : std::u16string()));
+    ViewWidgets::SetText(periodText, ctrl->FormatPeriod(GameText::GetText(p.Param(1))));
     const uint16_t target = static_cast<uint16_t>(p.Param(3) & 0xFFFF);
-    RewardText(specialCountText, TextArgs::TextArg(std::min<uint16_t>(s->count, target)));
+    ViewWidgets::SetText(specialCountText, TextArgs::TextArg(std::min<uint16_t>(s->count, target)));
     UpdateSpecialTime();
-    RewardShow(countDoneMark, s->count >= p.Param(3));
-    RewardShow(timeDoneMark, s->elapsed >= s->required);
+    ViewWidgets::SetActive(countDoneMark, s->count >= p.Param(3));
+    ViewWidgets::SetActive(timeDoneMark, s->elapsed >= s->required);
     const uint8_t quality = s->GetQuality();
     if (!s->isRoleCard)
     {
-        RewardShow(plainDisplay, true);
-        RewardShow(roleDisplay, false);
+        ViewWidgets::SetActive(plainDisplay, true);
+        ViewWidgets::SetActive(roleDisplay, false);
         if (!IsDead(plainFrame.Get()))
             plainFrame->set_sprite(System::As<ZorvoEngine::Sprite>(GameUtil::GetQualitySprite(quality)));
         if (!IsDead(plainIcon.Get()))
             plainIcon->set_sprite(System::As<ZorvoEngine::Sprite>(GameUtil::GetItemIcon(s->GetItemId())));
-        RewardText(plainNameText, GameText::GetText(s->GetNameTextId()));
+        ViewWidgets::SetText(plainNameText, GameText::GetText(s->GetNameTextId()));
         if (!IsDead(plainNameText.Get()))
             plainNameText->set_color(UIPalette::GetQualityColor(static_cast<QualityGrade>(quality)));
-        RewardText(plainCountText, s->countText);
+        ViewWidgets::SetText(plainCountText, s->countText);
     }
     else
     {
-        RewardShow(plainDisplay, false);
-        RewardShow(roleDisplay, true);
-        RewardText(roleNameText, GameText::GetText(s->GetNameTextId()));
+        ViewWidgets::SetActive(plainDisplay, false);
+        ViewWidgets::SetActive(roleDisplay, true);
+        ViewWidgets::SetText(roleNameText, GameText::GetText(s->GetNameTextId()));
         if (!IsDead(roleNameText.Get()))
             roleNameText->set_color(UIPalette::GetQualityColor(static_cast<QualityGrade>(quality)));
     }
     const int32_t state = ctrl->specialState;
-    RewardShow(claimButton, state == 1 || state == 2);
+    ViewWidgets::SetActive(claimButton, state == 1 || state == 2);
     if (IsDead(claimButton.Get()) || (state != 1 && state != 2))
     {
         PlayClaimEffect(false);
@@ -509,11 +496,11 @@ void Win112View::RefreshSpecial()
         ZorvoEngine::BehaviourAPI::set_enabled(button, state == 1);
     if (state == 1)
     {
-        RewardText(claimButtonText, GameText::GetText(kClaimText));
+        ViewWidgets::SetText(claimButtonText, GameText::GetText(kClaimText));
         PlayClaimEffect(!OverlayShown());
         return;
     }
-    RewardText(claimButtonText, GameText::GetText(kClaimedText));
+    ViewWidgets::SetText(claimButtonText, GameText::GetText(kClaimedText));
     if (!IsDead(claimButtonText.Get()))
     {
         claimButtonText->set_color(UIPalette::Entry(kClaimedColour));
@@ -532,7 +519,7 @@ void Win112View::UpdateSpecialTime()
     elapsedHours = static_cast<int32_t>(t / 3600);
     elapsedMinutes = static_cast<int32_t>(t / 60 % 60);
     elapsedSeconds = static_cast<int32_t>(t % 60);
-    RewardText(elapsedText, String::Format(String::New(u"{0:D2}:{1:D2}:{2:D2}"), elapsedHours, elapsedMinutes, elapsedSeconds));
+    ViewWidgets::SetText(elapsedText, String::Format(String::New(u"{0:D2}:{1:D2}:{2:D2}"), elapsedHours, elapsedMinutes, elapsedSeconds));
 }
 
 bool Win112View::OverlayShown() const { return RewardShown(rulesPanel) || RewardShown(extraPanel); }
@@ -545,7 +532,7 @@ void Win112View::OnClose() { UIManager::Back(); }
 
 void Win112View::OnClosePreview()
 {
-    RewardShow(previewPanel, false);
+    ViewWidgets::SetActive(previewPanel, false);
     RewardEffect(previewEffect, false);
     PlayClaimEffect(Win112Ctrl::Instance()->specialState == 1);
 }
@@ -553,18 +540,18 @@ void Win112View::OnClosePreview()
 void Win112View::OnClosePanels()
 {
     OnClosePreview();
-    RewardShow(extraPanel, false);
+    ViewWidgets::SetActive(extraPanel, false);
 }
 
 void Win112View::OnOpenOverlay()
 {
-    RewardShow(extraPanel, true);
+    ViewWidgets::SetActive(extraPanel, true);
     PlayClaimEffect(false);
 }
 
 void Win112View::OnOpenPreview()
 {
-    RewardShow(previewPanel, true);
+    ViewWidgets::SetActive(previewPanel, true);
     RewardEffect(previewEffect, true);
     if (roleDisplayRowId != 0)
         SoundMgr::Instance()->PlayRowVoice(ConfigTables::GetEffectDisplayRow(roleDisplayRowId));

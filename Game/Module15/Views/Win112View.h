@@ -6,6 +6,7 @@
 // model with its preview panel, and the claim button in its three looks). Everything comes from
 // Win112Ctrl; the window changes it only through the claims and the controller's tick.
 
+#include "Game/Foundation/EngineFwd.h"
 #include "Game/Module15/Win112Calls.h"
 #include "Game/UI/Cells/ItemCellFiller.h"
 #include "Game/UI/Framework/UIWindow.h"
@@ -13,19 +14,6 @@
 #include "ScriptingAPI/UI/EventReceivers.h"
 
 #include <array>
-
-namespace ZorvoEngine
-{
-class GameObject;
-class Transform;
-namespace UI
-{
-class Button;
-class Image;
-class RawImage;
-class Text;
-} // namespace UI
-} // namespace ZorvoEngine
 
 namespace Game
 {

@@ -2,6 +2,7 @@
 // only library that fills its cells (the controller's own library sits below the UI cells).
 
 #include "Game/Formation/Win13Ctrl.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Loading/TextureLoader.h"
 #include "Game/Module15/Win118Ctrl.h"
 #include "Game/Player/PlayerData.h"
@@ -18,9 +19,6 @@
 
 namespace Game
 {
-using System::Ref;
-using System::String;
-
 void Win118Ctrl::FillEntryCell(int32_t index, const Win118EntryWidgets& cell)
 {
     if (!IsValidIndex(index))

@@ -1,7 +1,9 @@
 #include "Game/Module15/Views/Win118View.h"
 
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Loading/TextureLoader.h"
 #include "Game/PlayerGroup/Mod10Ctrl.h"
+#include "Game/Roles/Windows/ViewWidgets.h"
 #include "Game/Shared/LayoutContract.h"
 #include "Game/Text/GameText.h"
 #include "Game/Text/TextArgs.h"
@@ -18,9 +20,6 @@
 
 namespace Game
 {
-using System::Ref;
-using System::String;
-using ZorvoEngine::GameObject;
 using ZorvoEngine::UI::Text;
 
 ZORVO_DEFINE_CLASS_IN(Win118EntryCell, "Assembly-CSharp.dll", "", "Win118EntryCell") {}
@@ -41,11 +40,6 @@ void HoldShow(const Ref<GameObject>& go, bool shown)
 {
     if (!IsDead(go.Get()))
         go->SetActive(shown);
-}
-void HoldText(const Ref<Text>& text, const Ref<String>& value)
-{
-    if (!IsDead(text.Get()))
-        text->set_text(value ? value : String::Empty());
 }
 Ref<String> HoldFormat(int32_t id, const Ref<String>& a, const Ref<String>& b)
 {
@@ -188,7 +182,7 @@ void Win118View::Refresh()
     if (ctrl->GetSelected() < 0)
     {
         for (const Ref<Text>& text : {nameText, titleText, holderText, statusText, secondStatusText})
-            HoldText(text, String::Empty());
+            ViewWidgets::SetText(text, String::Empty());
         for (ItemCell& cell : rewardCells)
             HoldShow(cell.root, false);
         for (Win118RoleWidgets& cell : roleCells)
@@ -196,15 +190,15 @@ void Win118View::Refresh()
     }
     else
     {
-        HoldText(nameText, ctrl->GetSelectedName());
-        HoldText(titleText, ctrl->GetSelectedTitle());
-        HoldText(holderText, ctrl->GetSelectedHolderName());
+        ViewWidgets::SetText(nameText, ctrl->GetSelectedName());
+        ViewWidgets::SetText(titleText, ctrl->GetSelectedTitle());
+        ViewWidgets::SetText(holderText, ctrl->GetSelectedHolderName());
         const uint16_t selectedKey = static_cast<uint16_t>(ctrl->GetSelectedKey());
         const int32_t status = ctrl->GetTargetKey() == selectedKey ? kTargetText
                                : ctrl->IsSelectedHeldByOwnGroup()  ? kHeldText
                                                                    : kOpenText;
-        HoldText(statusText, GameText::GetText(status));
-        HoldText(secondStatusText, String::Format(GameText::GetText(kSecondStatusText), 0));
+        ViewWidgets::SetText(statusText, GameText::GetText(status));
+        ViewWidgets::SetText(secondStatusText, String::Format(GameText::GetText(kSecondStatusText), 0));
         for (size_t i = 0; i < rewardCells.size(); ++i)
             ctrl->FillRewardCell(static_cast<int32_t>(i), rewardCells[i]);
         for (size_t i = 0; i < roleCells.size(); ++i)
@@ -223,7 +217,7 @@ void Win118View::ShowMembers()
         memberList->SetCount(count);
         memberList->RefreshItems();
     }
-    HoldText(memberCountText, String::Format(GameText::GetText(kMemberCountText), count));
+    ViewWidgets::SetText(memberCountText, String::Format(GameText::GetText(kMemberCountText), count));
 }
 
 void Win118View::OnBack() { UIManager::Back(); }

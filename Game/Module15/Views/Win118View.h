@@ -5,6 +5,7 @@
 // whose fill operations fill the cells; widgets the prefab leaves unassigned are found once by their
 // child names.
 
+#include "Game/Foundation/EngineFwd.h"
 #include "Game/Module15/Win118Calls.h"
 #include "Game/Module15/Win118Ctrl.h"
 #include "Game/UI/Cells/ItemCellFiller.h"
@@ -13,12 +14,6 @@
 #include "ScriptingAPI/UI/UIComponentBase.h"
 
 #include <vector>
-
-namespace ZorvoEngine::UI
-{
-class RawImage;
-class Text;
-} // namespace ZorvoEngine::UI
 
 namespace Game
 {

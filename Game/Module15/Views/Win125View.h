@@ -5,25 +5,12 @@
 // moves the frame and the plate under it and lights its model; the slots play as the controller
 // drives them.
 
+#include "Game/Foundation/EngineFwd.h"
 #include "Game/Module15/Win125Calls.h"
 #include "Game/UI/Framework/UIWindow.h"
 #include "ScriptingAPI/Math/MathTypes.h"
 
 #include <array>
-
-namespace ZorvoEngine
-{
-class Component;
-class GameObject;
-class Transform;
-namespace UI
-{
-class Button;
-class Image;
-class RawImage;
-class Text;
-} // namespace UI
-} // namespace ZorvoEngine
 
 namespace Game
 {

@@ -1,5 +1,6 @@
 #include "Game/Module15/Views/Win130LogCell.h"
 
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Player/PlayerData.h"
 #include "Game/Text/GameText.h"
 #include "ScriptingAPI/Bindings/RectTransformBindings.h"
@@ -13,9 +14,6 @@
 
 namespace Game
 {
-using System::Ref;
-using System::String;
-
 ZORVO_DEFINE_CLASS_IN(Win130LogCellData, "Assembly-CSharp.dll", "", "Win130LogCellData") {}
 ZORVO_DEFINE_CLASS_IN(Win130LogCell, "Assembly-CSharp.dll", "", "Win130LogCell") { ZORVO_FIELDS(GAME_WIN130_LOG_CELL_FIELDS) }
 

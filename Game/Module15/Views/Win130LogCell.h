@@ -2,20 +2,11 @@
 // A row of window 130's battle log: the two participants' names, the two result badges in the
 // order of the result, the change of the player's own side and the replay button.
 
+#include "Game/Foundation/EngineFwd.h"
 #include "Game/Module15/Win130Ctrl.h"
 #include "Game/UI/Lists/RecyclingScrollList.h"
 #include "ScriptingAPI/Math/MathTypes.h"
 #include "ScriptingAPI/UI/UIComponentBase.h"
-
-namespace ZorvoEngine
-{
-class RectTransform;
-}
-namespace ZorvoEngine::UI
-{
-class Button;
-class Text;
-} // namespace ZorvoEngine::UI
 
 namespace Game
 {

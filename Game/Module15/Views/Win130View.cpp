@@ -4,6 +4,7 @@
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Palette/UIPalette.h"
 #include "Game/Data/Rows/RoleRows.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Loading/TextureLoader.h"
 #include "Game/Module15/Win106Ctrl.h"
 #include "Game/Module15/Win130Ctrl.h"
@@ -31,10 +32,6 @@
 
 namespace Game
 {
-using System::Ref;
-using System::String;
-using ZorvoEngine::GameObject;
-using ZorvoEngine::Transform;
 using ZorvoEngine::UI::Text;
 
 ZORVO_DEFINE_CLASS_IN(Win130View, "Assembly-CSharp.dll", "", "Win130View")

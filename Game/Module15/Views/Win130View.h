@@ -6,27 +6,13 @@
 // model; the slots play as the controller drives them.
 
 #include "Game/Behaviour/CoroutineMgr.h"
+#include "Game/Foundation/EngineFwd.h"
 #include "Game/Module15/Win130Calls.h"
 #include "Game/UI/Framework/UIWindow.h"
 #include "Game/UI/Lists/RecyclingScrollList.h"
 #include "ScriptingAPI/Math/MathTypes.h"
 
 #include <array>
-
-namespace ZorvoEngine
-{
-class Component;
-class GameObject;
-class Transform;
-namespace UI
-{
-class Button;
-class Image;
-class RawImage;
-class Selectable;
-class Text;
-} // namespace UI
-} // namespace ZorvoEngine
 
 namespace Game
 {

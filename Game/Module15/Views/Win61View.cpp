@@ -1,7 +1,9 @@
 #include "Game/Module15/Views/Win61View.h"
 
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Module15/Win118Ctrl.h"
 #include "Game/Player/PlayerData.h"
+#include "Game/Roles/Windows/ViewWidgets.h"
 #include "Game/Scene/HomeSceneManager.h"
 #include "Game/Text/GameText.h"
 #include "Game/Text/GameUtil.h"
@@ -16,12 +18,6 @@
 
 namespace Game
 {
-using System::Ref;
-using System::String;
-using ZorvoEngine::Color;
-using ZorvoEngine::Color32;
-using ZorvoEngine::GameObject;
-using ZorvoEngine::UI::Graphic;
 using ZorvoEngine::UI::Text;
 
 ZORVO_DEFINE_CLASS_IN(Win61View, "Assembly-CSharp.dll", "", "Win61View")
@@ -38,11 +34,6 @@ Color32 Recorded(Color c, float alpha)
     return Color32::Make(byte(c.r), byte(c.g), byte(c.b), byte(alpha));
 }
 Color Restored(Color32 c) { return Color{c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f}; }
-void SetShown(const Ref<GameObject>& go, bool shown)
-{
-    if (!IsDead(go.Get()))
-        go->SetActive(shown);
-}
 Ref<Graphic> AsGraphic(const Ref<Text>& text) { return Ref<Graphic>(text.Get()); }
 } // namespace
 
@@ -86,8 +77,8 @@ void Win61View::OnShow(bool shown)
 {
     if (!shown)
         return;
-    SetShown(normalPanel, false);
-    SetShown(specialPanel, false);
+    ViewWidgets::SetActive(normalPanel, false);
+    ViewWidgets::SetActive(specialPanel, false);
     ResetColours();
     Play(HomeSceneManager::Instance()->HasMapFlag10(), GameUtil::GetMapName(PlayerData::Instance()->GetCurrentMapId()));
 }
@@ -113,16 +104,16 @@ void Win61View::Play(bool special, const Ref<String>& mapName)
     const Ref<Text> name = special ? specialNameText : normalNameText;
     const Ref<BannerGraphicArray> graphics = special ? specialGraphics : normalGraphics;
     if (special)
-        SetShown(holderLine, false);
+        ViewWidgets::SetActive(holderLine, false);
     else
     {
         Win118Ctrl* holdings = Win118Ctrl::Instance();
         const bool held = holdings->IsCurrentSceneHeld();
-        SetShown(holderLine, held);
+        ViewWidgets::SetActive(holderLine, held);
         if (held && !IsDead(holderText.Get()))
             holderText->set_text(String::Format(GameText::GetText(kHolderText), holdings->GetCurrentSceneHolderName()));
     }
-    SetShown(panel, true);
+    ViewWidgets::SetActive(panel, true);
     if (!IsDead(name.Get()))
         name->set_text(mapName ? mapName : String::Empty());
     // The hold: the panel's position to where it stands.

@@ -3,15 +3,10 @@
 // (and, on a map of the position holdings, the line of the group that holds it) fades in and out,
 // then the window closes itself. Maps of map flag 10 use a second, plain panel without the line.
 
+#include "Game/Foundation/EngineFwd.h"
 #include "Game/UI/Framework/UIWindow.h"
 #include "Platform/Tween/Tween.h"
 #include "ScriptingAPI/Math/MathTypes.h"
-
-namespace ZorvoEngine::UI
-{
-class Graphic;
-class Text;
-} // namespace ZorvoEngine::UI
 
 namespace Game
 {

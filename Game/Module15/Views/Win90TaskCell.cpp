@@ -1,5 +1,6 @@
 #include "Game/Module15/Views/Win90TaskCell.h"
 
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Module15/Views/Win90View.h"
 
 #include "Game/EventScripts/ButtonBinding.h"
@@ -14,9 +15,6 @@
 
 namespace Game
 {
-using System::Ref;
-using System::String;
-using ZorvoEngine::GameObject;
 using ZorvoEngine::UI::Text;
 
 ZORVO_DEFINE_CLASS_IN(Win90TaskCell, "Assembly-CSharp.dll", "", "Win90TaskCell")

@@ -4,19 +4,13 @@
 // the task key through the handler the window installs; a reward item opens its tip (a role: the
 // role picker). Widgets the row's layout leaves unassigned are found once by their child names.
 
+#include "Game/Foundation/EngineFwd.h"
 #include "Game/Records/GameDelegates.h"
 #include "Game/UI/Cells/ItemCellFiller.h"
 #include "Game/UI/Lists/RecyclingScrollList.h"
 #include "ScriptingAPI/UI/UIComponentBase.h"
 
 #include <vector>
-
-namespace ZorvoEngine::UI
-{
-class Button;
-class Image;
-class Text;
-} // namespace ZorvoEngine::UI
 
 namespace Game
 {

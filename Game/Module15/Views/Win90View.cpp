@@ -1,9 +1,11 @@
 #include "Game/Module15/Views/Win90View.h"
 
 #include "Game/Data/ConfigTables.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Module15/Views/Win90TaskCell.h"
 #include "Game/Module15/Win90Ctrl.h"
 #include "Game/Player/PlayerData.h"
+#include "Game/Roles/Windows/ViewWidgets.h"
 #include "Game/Shared/LayoutContract.h"
 #include "Game/Text/GameUtil.h"
 #include "Game/Text/TextArgs.h"
@@ -22,9 +24,6 @@
 
 namespace Game
 {
-using System::Ref;
-using System::String;
-using ZorvoEngine::GameObject;
 using ZorvoEngine::UI::Text;
 
 ZORVO_DEFINE_CLASS_IN(Win90View, "Assembly-CSharp.dll", "", "Win90View")
@@ -40,25 +39,15 @@ ZORVO_DEFINE_CLASS_IN(Win90View, "Assembly-CSharp.dll", "", "Win90View")
 
 namespace
 {
-void DayShow(const Ref<GameObject>& go, bool shown)
-{
-    if (!IsDead(go.Get()))
-        go->SetActive(shown);
-}
 void DayShowAt(const Ref<Win90ObjectArray>& objects, int32_t i, bool shown)
 {
     if (objects.Get() && i >= 0 && i < objects->GetLength())
-        DayShow((*objects)[i], shown);
+        ViewWidgets::SetActive((*objects)[i], shown);
 }
 void DayHideAll(const Ref<Win90ObjectArray>& objects)
 {
     for (int32_t i = 0; objects.Get() && i < objects->GetLength(); ++i)
-        DayShow((*objects)[i], false);
-}
-void DaySetText(const Ref<Text>& text, const Ref<String>& value)
-{
-    if (!IsDead(text.Get()))
-        text->set_text(value ? value : String::Empty());
+        ViewWidgets::SetActive((*objects)[i], false);
 }
 // A text followed by another, formatted with {0}.
 Ref<String> DayJoined(int32_t first, int32_t second, int32_t value)
@@ -177,7 +166,7 @@ void Win90View::OnShow(bool shown)
             resetOnShow = false;
         }
         rebuildPending = true;
-        DayShow(stagePage, false);
+        ViewWidgets::SetActive(stagePage, false);
         return;
     }
     Win90Ctrl* ctrl = Win90Ctrl::Instance();
@@ -223,8 +212,8 @@ void Win90View::Update()
     }
     char clock[16];
     std::snprintf(clock, sizeof clock, "%02d:%02d:%02d", left.get_Hours(), left.get_Minutes(), left.get_Seconds());
-    DaySetText(timeText, String::Concat(GameText::GetText(kCountdownText), String::New(clock)));
-    DaySetText(daysText, TextArgs::TextArg(left.get_Days()));
+    ViewWidgets::SetText(timeText, String::Concat(GameText::GetText(kCountdownText), String::New(clock)));
+    ViewWidgets::SetText(daysText, TextArgs::TextArg(left.get_Days()));
 }
 
 void Win90View::RefreshDots()
@@ -298,8 +287,8 @@ void Win90View::FillColumnTitles(int32_t tab)
 void Win90View::ShowPage(int32_t shownPage)
 {
     page = shownPage;
-    DayShow(taskPage, page == 1);
-    DayShow(stagePage, page == 2);
+    ViewWidgets::SetActive(taskPage, page == 1);
+    ViewWidgets::SetActive(stagePage, page == 2);
     if (page == 1)
         SelectColumn(0);
     else if (page == 2)
@@ -367,7 +356,7 @@ void Win90View::FillCell(Win90TaskCell& cell, Win90Task& record)
         const bool inside = i < rewards.size();
         if (inside)
             ItemCellFiller::FillFromReward(items[i], ItemCellFiller::RewardOf(rewards[i]), false, false);
-        DayShow(items[i].root, inside);
+        ViewWidgets::SetActive(items[i].root, inside);
     }
     Ref<Win90Ctrl> owner(ctrl);
     cell.SetClick(GameObjectEventHandler::New([owner](GameObjectRef, int32_t code) { owner->OnTaskButton(code); }), record.key);
@@ -409,11 +398,11 @@ void Win90View::FillStagePage()
         }
     }
     const Win90Task& top = records[last];
-    DaySetText(totalText, String::Format(GameText::GetText(kTotalText), top.values[0], top.values[1]));
-    DaySetText(currentRewardText, DayJoined(kCurrentRewardText, kRewardText, curAmount));
-    DaySetText(currentStageText, String::Format(GameText::GetText(kCurrentStageText), curTarget));
-    DaySetText(nextRewardText, DayJoined(kNextRewardText, kRewardText, nextAmount));
-    DaySetText(nextStageText, String::Format(GameText::GetText(kNextStageText), nextTarget));
+    ViewWidgets::SetText(totalText, String::Format(GameText::GetText(kTotalText), top.values[0], top.values[1]));
+    ViewWidgets::SetText(currentRewardText, DayJoined(kCurrentRewardText, kRewardText, curAmount));
+    ViewWidgets::SetText(currentStageText, String::Format(GameText::GetText(kCurrentStageText), curTarget));
+    ViewWidgets::SetText(nextRewardText, DayJoined(kNextRewardText, kRewardText, nextAmount));
+    ViewWidgets::SetText(nextStageText, String::Format(GameText::GetText(kNextStageText), nextTarget));
     if (!IsDead(nextRewardText.Get()))
         nextRewardText->get_gameObject()->SetActive(nextAmount != 0);
     if (!IsDead(nextStageText.Get()))

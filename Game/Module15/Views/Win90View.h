@@ -5,17 +5,13 @@
 // the time left until the edition ends and closes the window at the end. Widgets the prefab leaves
 // unassigned are found once by their child names.
 
+#include "Game/Foundation/EngineFwd.h"
 #include "Game/Module15/Win90Calls.h"
 #include "Game/UI/Cells/ItemCellFiller.h"
 #include "Game/UI/Framework/UIWindow.h"
 #include "Game/UI/Lists/RecyclingScrollList.h"
 
 #include <vector>
-
-namespace ZorvoEngine::UI
-{
-class Text;
-} // namespace ZorvoEngine::UI
 
 namespace Game
 {

@@ -1,6 +1,7 @@
 #include "Game/Module3/Views/BoardWindow.h"
 
 #include "Game/Data/ConfigTables.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Module3/Win777Ctrl.h"
 #include "Game/Roles/Windows/ViewWidgets.h"
 #include "Game/Text/GameText.h"
@@ -11,8 +12,6 @@ namespace Game
 {
 using namespace ViewWidgets;
 using System::Array;
-using System::Ref;
-using System::String;
 using ImageArray = Array<Ref<ZorvoEngine::UI::Image>>;
 using TextArray = Array<Ref<ZorvoEngine::UI::Text>>;
 

@@ -4,16 +4,11 @@
 // the top row for items of a kind; opening asks for the board, the draw button starts the
 // highlight that walks one slot a frame up to the last, and a button asks for a new board.
 
+#include "Game/Foundation/EngineFwd.h"
 #include "Game/Module3/Win777Board.h"
 #include "Game/UI/Framework/UIWindow.h"
 
 #include <cstdint>
-
-namespace ZorvoEngine::UI
-{
-class Image;
-class Text;
-} // namespace ZorvoEngine::UI
 
 namespace Game
 {

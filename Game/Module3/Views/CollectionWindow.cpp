@@ -8,6 +8,7 @@
 #include "Game/Data/Rows/ItemRows.h"
 #include "Game/Data/Rows/RoleRows.h"
 #include "Game/Data/Rows/UnlockRows.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Module4/Cells/BonusRowCell.h"
 #include "Game/Module4/Mod3Sub30Ctrl.h"
 #include "Game/Loading/TextureLoader.h"
@@ -33,9 +34,6 @@ namespace Game
 using namespace ViewWidgets;
 using namespace Module3Widgets;
 using namespace TextArgs;
-using System::Ref;
-using System::String;
-using ZorvoEngine::GameObject;
 
 ZORVO_DEFINE_VALUE_TYPE_IN(Win127EntryColumn, "Assembly-CSharp.dll", "", "Win127EntryColumn")
 {

@@ -11,21 +11,12 @@
 // members, the missing ones tinted; the slot chooser places a set into the slot picked on it.
 
 #include "Game/Collection/Win127View.h"
+#include "Game/Foundation/EngineFwd.h"
 #include "Game/UI/Framework/UIWindow.h"
 #include "Game/UI/Lists/RecyclingScrollList.h"
 #include "ScriptingAPI/UI/UIComponentBase.h"
 
 #include <cstdint>
-
-namespace ZorvoEngine::UI
-{
-class Button;
-class Graphic;
-class Image;
-class RawImage;
-class Slider;
-class Text;
-} // namespace ZorvoEngine::UI
 
 namespace Tweening
 {

@@ -6,6 +6,7 @@
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Palette/UIPalette.h"
 #include "Game/Data/Rows/RoleRows.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Loading/TextureLoader.h"
 #include "Game/Log/GameLog.h"
 #include "Game/Module3/Win73Ctrl.h"
@@ -39,11 +40,6 @@ namespace Game
 using namespace ViewWidgets;
 using namespace Module3Widgets;
 using namespace TextArgs;
-using System::Ref;
-using System::String;
-using ZorvoEngine::Color;
-using ZorvoEngine::GameObject;
-using ZorvoEngine::Transform;
 
 ZORVO_DEFINE_VALUE_TYPE_IN(Win73RoleSlot, "Assembly-CSharp.dll", "", "Win73RoleSlot")
 {

@@ -7,6 +7,7 @@
 // index its prefab gives it; the draws' results open the item list popup (window 6).
 
 #include "Game/Data/Rows/ItemRows.h"
+#include "Game/Foundation/EngineFwd.h"
 #include "Game/Module3/Win73View.h"
 #include "Game/UI/Framework/UIWindow.h"
 #include "Game/UI/Lists/RecyclingScrollList.h"
@@ -15,17 +16,6 @@
 #include <array>
 #include <cstdint>
 #include <vector>
-
-namespace ZorvoEngine::UI
-{
-class Button;
-class Graphic;
-class Image;
-class RawImage;
-class ScrollRect;
-class Text;
-class GridLayoutGroup;
-} // namespace ZorvoEngine::UI
 
 namespace Game
 {

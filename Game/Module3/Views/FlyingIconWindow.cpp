@@ -1,5 +1,6 @@
 #include "Game/Module3/Views/FlyingIconWindow.h"
 
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Module3/Win139Ctrl.h"
 #include "Game/Module3/Views/WidgetHelpers.h"
 #include "Game/Scene/EffectManager.h"
@@ -11,9 +12,6 @@
 
 namespace Game
 {
-using System::Ref;
-using System::String;
-
 ZORVO_DEFINE_CLASS_IN(FlyingIconWindow, "Assembly-CSharp.dll", "", "FlyingIconWindow") { ZORVO_FIELDS(GAME_FLYING_ICON_WINDOW_FIELDS) }
 
 void RegisterFlyingIconWindowScripts() { FlyingIconWindow::StaticClass(); }

@@ -3,14 +3,10 @@
 // its effect, shakes it, waits a moment and moves it towards the target; when the flight ends the
 // effect stops, the starter is told and the window closes itself.
 
+#include "Game/Foundation/EngineFwd.h"
 #include "Game/UI/Framework/UIWindow.h"
 
 #include <cstdint>
-
-namespace ZorvoEngine::UI
-{
-class Image;
-} // namespace ZorvoEngine::UI
 
 namespace Tweening
 {

@@ -1,6 +1,7 @@
 #include "Game/Module3/Views/HandInWindow.h"
 
 #include "Game/Data/ConfigTables.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Log/GameLog.h"
 #include "Game/Module3/Mod3Sub60Ctrl.h"
 #include "Game/Player/BagShortcuts.h"
@@ -14,8 +15,6 @@
 namespace Game
 {
 using namespace ViewWidgets;
-using System::Ref;
-using System::String;
 
 ZORVO_DEFINE_CLASS_IN(HandInCell, "Assembly-CSharp.dll", "", "HandInCell") { ZORVO_FIELDS(GAME_HAND_IN_CELL_FIELDS) }
 

@@ -7,6 +7,7 @@
 // to where the cost item comes from.
 
 #include "Game/Data/Rows/UnlockRows.h"
+#include "Game/Foundation/EngineFwd.h"
 #include "Game/Module3/Win59View.h"
 #include "Game/UI/Cells/ItemCellFiller.h"
 #include "Game/UI/Framework/UIWindow.h"
@@ -15,12 +16,6 @@
 #include "ScriptingAPI/UI/UIComponentBase.h"
 
 #include <cstdint>
-
-namespace ZorvoEngine::UI
-{
-class Button;
-class Text;
-} // namespace ZorvoEngine::UI
 
 namespace Game
 {

@@ -5,6 +5,7 @@
 #include "Game/Characters/GameObjectPool.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/RoleRows.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Loading/TextureLoader.h"
 #include "Game/Log/GameLog.h"
 #include "Game/Module3/Mod3Sub50Ctrl.h"
@@ -33,10 +34,6 @@ namespace Game
 using namespace ViewWidgets;
 using namespace Module3Widgets;
 using namespace TextArgs;
-using System::Ref;
-using System::String;
-using ZorvoEngine::Color;
-using ZorvoEngine::GameObject;
 
 ZORVO_DEFINE_CLASS_IN(Win12SlotCell, "Assembly-CSharp.dll", "", "Win12SlotCell") { ZORVO_FIELDS(GAME_WIN12_SLOT_CELL_FIELDS) }
 ZORVO_DEFINE_CLASS_IN(Win12EntryCell, "Assembly-CSharp.dll", "", "Win12EntryCell") { ZORVO_FIELDS(GAME_WIN12_ENTRY_CELL_FIELDS) }

@@ -8,6 +8,7 @@
 // purchase flow: a confirmation, the price asked again, the currency compared, the use.
 
 #include "Game/Data/Rows/ItemRows.h"
+#include "Game/Foundation/EngineFwd.h"
 #include "Game/Module3/Win12ViewFace.h"
 #include "Game/Records/ModuleRecords.h"
 #include "Game/UI/Framework/UIWindow.h"
@@ -16,18 +17,6 @@
 
 #include <cstdint>
 #include <functional>
-
-namespace ZorvoEngine
-{
-class Transform;
-namespace UI
-{
-class Button;
-class Image;
-class RawImage;
-class Text;
-} // namespace UI
-} // namespace ZorvoEngine
 
 namespace Game
 {

@@ -2,6 +2,7 @@
 
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Palette/UIPalette.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Loading/TextureLoader.h"
 #include "Game/Module3/Mod3Sub101Ctrl.h"
 #include "Game/Module3Panels/Win80Ctrl.h"
@@ -23,8 +24,6 @@
 namespace Game
 {
 using namespace ViewWidgets;
-using System::Ref;
-using System::String;
 
 ZORVO_DEFINE_CLASS_IN(TierGoodsCell, "Assembly-CSharp.dll", "", "TierGoodsCell") { ZORVO_FIELDS(GAME_TIER_GOODS_CELL_FIELDS) }
 

@@ -5,6 +5,7 @@
 // goods' rewards, and a buy button that goes through the shop's purchase, or says the tier's goods
 // were bought.
 
+#include "Game/Foundation/EngineFwd.h"
 #include "Game/Module3Panels/Win83View.h"
 #include "Game/UI/Cells/ItemCellFiller.h"
 #include "Game/UI/Framework/UIWindow.h"
@@ -12,15 +13,6 @@
 #include "ScriptingAPI/Core/EngineObject.h"
 
 #include <cstdint>
-
-namespace ZorvoEngine::UI
-{
-class Button;
-class Graphic;
-class Image;
-class RawImage;
-class Text;
-} // namespace ZorvoEngine::UI
 
 namespace Game
 {

@@ -4,6 +4,7 @@
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Palette/UIPalette.h"
 #include "Game/Data/Rows/ItemRows.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Module3/Views/WidgetHelpers.h"
 #include "Game/Module3/Win133Ctrl.h"
 #include "Game/Module4/Mod3Sub30Ctrl.h"
@@ -20,10 +21,6 @@
 namespace Game
 {
 using namespace ViewWidgets;
-using System::Ref;
-using System::String;
-using ZorvoEngine::Vector2;
-using ZorvoEngine::Vector3;
 
 ZORVO_DEFINE_VALUE_TYPE_IN(Win133Material, "Assembly-CSharp.dll", "", "Win133Material")
 {

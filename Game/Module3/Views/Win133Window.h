@@ -7,17 +7,12 @@
 
 #include "Game/Data/Rows/FeatureRows.h"
 #include "Game/Data/Rows/RoleDetailRecords.h"
+#include "Game/Foundation/EngineFwd.h"
 #include "Game/Module3/Win133View.h"
 #include "Game/UI/Cells/ItemCellFiller.h"
 #include "Game/UI/Framework/UIWindow.h"
 
 #include <cstdint>
-
-namespace ZorvoEngine::UI
-{
-class Button;
-class Text;
-} // namespace ZorvoEngine::UI
 
 namespace Game
 {

@@ -5,6 +5,7 @@
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Palette/UIPalette.h"
 #include "Game/Data/Rows/ItemRowNames.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Module3/Views/WidgetHelpers.h"
 #include "Game/Player/BagShortcuts.h"
 #include "Game/Player/PlayerData.h"
@@ -22,10 +23,6 @@
 namespace Game
 {
 using namespace ViewWidgets;
-using System::Ref;
-using System::String;
-using ZorvoEngine::Vector2;
-using ZorvoEngine::Vector3;
 
 ZORVO_DEFINE_VALUE_TYPE_IN(Crafting::InfoBlock, "Assembly-CSharp.dll", "", "Win91InfoBlock")
 {

@@ -6,6 +6,7 @@
 // attribute lines (page 2), or followed to its own recipe, the chain of recipes standing above as
 // breadcrumbs. The craft button checks the recipe, asks how many and sends the request.
 
+#include "Game/Foundation/EngineFwd.h"
 #include "Game/Module3/Win91Ctrl.h"
 #include "Game/Module3/Win91View.h"
 #include "Game/UI/Cells/ItemCellFiller.h"
@@ -18,18 +19,6 @@
 #include <map>
 #include <vector>
 
-namespace ZorvoEngine
-{
-class Behaviour;
-class RectTransform;
-} // namespace ZorvoEngine
-namespace ZorvoEngine::UI
-{
-class Button;
-class Image;
-class ScrollRect;
-class Text;
-} // namespace ZorvoEngine::UI
 namespace Tweening
 {
 class Sequence;

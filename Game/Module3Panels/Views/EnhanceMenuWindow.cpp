@@ -1,5 +1,6 @@
 #include "Game/Module3Panels/Views/EnhanceMenuWindow.h"
 
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Loading/TextureLoader.h"
 #include "Game/Module3Panels/Win126Ctrl.h"
 #include "Game/Roles/Windows/ViewWidgets.h"
@@ -10,8 +11,6 @@
 namespace Game
 {
 using namespace ViewWidgets;
-using System::Ref;
-using System::String;
 
 ZORVO_DEFINE_CLASS_IN(Win126View, "Assembly-CSharp.dll", "", "Win126View")
 {

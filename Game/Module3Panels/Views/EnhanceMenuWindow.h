@@ -4,16 +4,10 @@
 // the player chose on to the enhancement window. Categories the growth table leaves out are not
 // offered; entry buttons past the menu are hidden.
 
+#include "Game/Foundation/EngineFwd.h"
 #include "Game/UI/Framework/UIWindow.h"
 
 #include <cstdint>
-
-namespace ZorvoEngine::UI
-{
-class Button;
-class RawImage;
-class Text;
-} // namespace ZorvoEngine::UI
 
 namespace Game
 {

@@ -1,5 +1,6 @@
 #include "Game/Module3Panels/Views/EnhanceWindow.h"
 
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Module3Panels/PanelEffects.h"
 #include "Game/Module3Panels/Win32Ctrl.h"
 #include "Game/Player/BagShortcuts.h"
@@ -17,9 +18,6 @@
 namespace Game
 {
 using namespace ViewWidgets;
-using System::Ref;
-using System::String;
-using ZorvoEngine::Vector3;
 
 ZORVO_DEFINE_CLASS_IN(EnhanceItemCell, "Assembly-CSharp.dll", "", "EnhanceItemCell") { ZORVO_FIELDS(GAME_ENHANCE_ITEM_CELL_FIELDS) }
 ZORVO_DEFINE_VALUE_TYPE_IN(EnhanceStatRow, "Assembly-CSharp.dll", "", "EnhanceStatRow")

@@ -7,6 +7,7 @@
 // item. The module's panel effects (windows 18 and 32) play through the home scene's effect
 // manager (InstallPanelEffects).
 
+#include "Game/Foundation/EngineFwd.h"
 #include "Game/Module3Panels/Win32View.h"
 #include "Game/UI/Cells/ItemCellFiller.h"
 #include "Game/UI/Framework/UIWindow.h"
@@ -15,12 +16,6 @@
 
 #include <cstdint>
 
-namespace ZorvoEngine::UI
-{
-class Button;
-class Text;
-class Toggle;
-} // namespace ZorvoEngine::UI
 namespace Tweening
 {
 class Sequence;

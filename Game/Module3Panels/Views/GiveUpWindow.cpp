@@ -4,6 +4,7 @@
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Palette/UIPalette.h"
 #include "Game/Data/Rows/RoleRows.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Module3Panels/Win18Ctrl.h"
 #include "Game/Module3Panels/Win80Ctrl.h"
 #include "Game/Player/Inventory.h"
@@ -27,10 +28,6 @@ namespace Game
 using namespace ViewWidgets;
 using namespace Module3Widgets;
 using namespace TextArgs;
-using System::Ref;
-using System::String;
-using ZorvoEngine::Color;
-using ZorvoEngine::GameObject;
 
 ZORVO_DEFINE_VALUE_TYPE_IN(Win18TabGroup, "Assembly-CSharp.dll", "", "Win18TabGroup")
 {

@@ -5,6 +5,7 @@
 // give up). The third tab asks for the shop's slots. The panels fill the frame through its
 // setters; every state of the feature lives in the window-18 controller.
 
+#include "Game/Foundation/EngineFwd.h"
 #include "Game/Module3Panels/Win18View.h"
 #include "Game/UI/Framework/UIWindow.h"
 #include "Game/UI/Lists/RecyclingScrollList.h"
@@ -13,14 +14,6 @@
 #include <cstdint>
 #include <memory>
 #include <vector>
-
-namespace ZorvoEngine::UI
-{
-class Button;
-class Graphic;
-class Image;
-class Text;
-} // namespace ZorvoEngine::UI
 
 namespace Game
 {

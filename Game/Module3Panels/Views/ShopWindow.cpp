@@ -1,6 +1,7 @@
 #include "Game/Module3Panels/Views/ShopWindow.h"
 
 #include "Game/Data/ConfigTables.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Module3Panels/Win18Ctrl.h"
 #include "Game/Module3Panels/Win80Ctrl.h"
 #include "Game/Player/ResourceAmounts.h"
@@ -15,9 +16,6 @@
 namespace Game
 {
 using namespace ViewWidgets;
-using System::Ref;
-using System::String;
-using ZorvoEngine::GameObject;
 
 ZORVO_DEFINE_VALUE_TYPE_IN(GoodsCellWidgets, "Assembly-CSharp.dll", "", "GoodsCellWidgets")
 {

@@ -6,20 +6,13 @@
 // list price when it differs, the tag label, the note and two sold-out markers; its buy button
 // selects the goods and starts the controller's purchase.
 
+#include "Game/Foundation/EngineFwd.h"
 #include "Game/Module3Panels/Win80View.h"
 #include "Game/UI/Framework/UIWindow.h"
 #include "Game/UI/Lists/RecyclingScrollList.h"
 #include "ScriptingAPI/Core/EngineObject.h"
 
 #include <cstdint>
-
-namespace ZorvoEngine::UI
-{
-class Button;
-class Graphic;
-class Image;
-class Text;
-} // namespace ZorvoEngine::UI
 
 namespace Game
 {

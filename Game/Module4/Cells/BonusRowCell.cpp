@@ -5,6 +5,7 @@
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/ItemRows.h"
 #include "Game/Data/Rows/UnlockRows.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Text/GameUtil.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/UI/Text.h"
@@ -13,9 +14,6 @@
 
 namespace Game
 {
-using System::Ref;
-using System::String;
-
 ZORVO_DEFINE_CLASS_IN(BonusRowCell, "Assembly-CSharp.dll", "", "BonusRowCell")
 {
     ZORVO_FIELDS(GAME_BONUS_ROW_CELL_FIELDS)

@@ -2,12 +2,8 @@
 // A row of a collection's bonus list: the number of marked entries it needs, a marker shown while
 // the collection has fewer, and the stat bonuses it grants, one a line.
 
+#include "Game/Foundation/EngineFwd.h"
 #include "ScriptingAPI/UI/UIComponentBase.h"
-
-namespace ZorvoEngine::UI
-{
-class Text;
-} // namespace ZorvoEngine::UI
 
 namespace Game
 {

@@ -2,6 +2,7 @@
 
 #include "Game/Data/Palette/UIPalette.h"
 #include "Game/Data/Rows/ItemRows.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Module3Panels/Win80Ctrl.h"
 #include "Game/Module4/Mod3Sub30Ctrl.h"
 #include "Game/Module4/Win89Ctrl.h"
@@ -24,12 +25,8 @@
 
 namespace Game
 {
-using namespace ViewWidgets;
-using System::Ref;
-using System::String;
-using ZorvoEngine::GameObject;
-using ZorvoEngine::Vector2;
 using ZorvoEngine::UI::Text;
+using namespace ViewWidgets;
 
 ZORVO_DEFINE_CLASS_IN(CentredRowLayout, "Assembly-CSharp.dll", "", "CentredRowLayout")
 {

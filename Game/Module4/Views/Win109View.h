@@ -6,6 +6,7 @@
 
 #include "Game/Behaviour/GameBehaviour.h"
 #include "Game/Chat/Windows/Win109Slot.h"
+#include "Game/Foundation/EngineFwd.h"
 #include "Game/Module4/Mod4Sub17Ctrl.h"
 #include "Game/Module4/Win109Face.h"
 #include "Game/UI/Framework/UIWindow.h"
@@ -16,12 +17,6 @@
 #include <array>
 #include <optional>
 #include <vector>
-
-namespace ZorvoEngine::UI
-{
-class Image;
-class Text;
-} // namespace ZorvoEngine::UI
 
 namespace Game
 {

@@ -1,5 +1,6 @@
 #include "Game/Module4/Views/Win117View.h"
 
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Module4/Win117Ctrl.h"
 #include "Game/Roles/Windows/ViewWidgets.h"
 #include "ScriptingAPI/Bindings/ComponentBindings.h"
@@ -11,8 +12,6 @@
 namespace Game
 {
 using namespace ViewWidgets;
-using System::Ref;
-using System::String;
 
 ZORVO_DEFINE_CLASS_IN(Win117View, "Assembly-CSharp.dll", "", "Win117View")
 {

@@ -2,13 +2,8 @@
 // Window 117: one of the picture notices Win117Ctrl walks through, with the toggle by which the
 // player asks not to see it again.
 
+#include "Game/Foundation/EngineFwd.h"
 #include "Game/UI/Framework/UIWindow.h"
-
-namespace ZorvoEngine::UI
-{
-class RawImage;
-class Toggle;
-} // namespace ZorvoEngine::UI
 
 namespace Game
 {

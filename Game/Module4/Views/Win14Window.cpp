@@ -6,6 +6,7 @@
 #include "Game/Data/Rows/RoleDetailRecords.h"
 #include "Game/Data/Rows/RoleRows.h"
 #include "Game/Behaviour/CoroutineMgr.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Loading/TextureLoader.h"
 #include "Game/Module4/Mod3Sub30Ctrl.h"
 #include "Game/Module4/Module4Services.h"
@@ -31,9 +32,6 @@
 namespace Game
 {
 using namespace ViewWidgets;
-using System::Ref;
-using System::String;
-using ZorvoEngine::Vector2;
 using ZorvoEngine::UI::InputField;
 
 ZORVO_DEFINE_CLASS_IN(Mod4Sub132View, "Assembly-CSharp.dll", "", "Mod4Sub132View")

@@ -3,15 +3,9 @@
 // step and model beside a picture; its edit panel changes the two profile texts (4,132), renames the
 // player for a price (action 81) or sets the label over the player's character (10,34).
 
+#include "Game/Foundation/EngineFwd.h"
 #include "Game/Module4/Win14View.h"
 #include "Game/UI/Framework/UIWindow.h"
-
-namespace ZorvoEngine::UI
-{
-class InputField;
-class RawImage;
-class Text;
-} // namespace ZorvoEngine::UI
 
 namespace Game
 {

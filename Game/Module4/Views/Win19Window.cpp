@@ -3,6 +3,7 @@
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/ItemRows.h"
 #include "Game/Data/Rows/MapRows.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Player/BagShortcuts.h"
 #include "Game/Roles/Windows/ViewWidgets.h"
 #include "Game/Text/GameText.h"
@@ -19,8 +20,6 @@
 namespace Game
 {
 using namespace ViewWidgets;
-using System::Ref;
-using System::String;
 
 ZORVO_DEFINE_CLASS_IN(Mod4Sub40ItemCell, "Assembly-CSharp.dll", "", "Mod4Sub40ItemCell")
 {

@@ -3,17 +3,13 @@
 // map, a count, four totals and the items gained (one Mod4Sub40ItemCell each); its buttons start or
 // stop the run and start the controller's priced action.
 
+#include "Game/Foundation/EngineFwd.h"
 #include "Game/Module4/Mod4Sub40Ctrl.h"
 #include "Game/Module4/Win19Face.h"
 #include "Game/UI/Cells/ItemCellFiller.h"
 #include "Game/UI/Framework/UIWindow.h"
 #include "Game/UI/Lists/RecyclingScrollList.h"
 #include "ScriptingAPI/UI/UIComponentBase.h"
-
-namespace ZorvoEngine::UI
-{
-class Text;
-} // namespace ZorvoEngine::UI
 
 namespace Game
 {

@@ -1,7 +1,9 @@
 #include "Game/Module4/Views/Win36Activity.h"
 
 #include "Game/Data/ConfigTables.h"
+#include "Game/Data/Palette/ColourBytes.h"
 #include "Game/Data/Palette/UIPalette.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Module15Lists/Mod15Sub1Ctrl.h"
 #include "Game/Module4/ConditionWatchCtrl.h"
 #include "Game/Module4/ItemListPopupCtrl.h"
@@ -29,16 +31,8 @@
 
 namespace Game
 {
-using namespace ViewWidgets;
-using System::Ref;
-using System::String;
-using ZorvoEngine::Color;
-using ZorvoEngine::GameObject;
-using ZorvoEngine::Vector2;
-using ZorvoEngine::UI::Button;
-using ZorvoEngine::UI::Graphic;
-using ZorvoEngine::UI::Image;
 using ZorvoEngine::UI::Text;
+using namespace ViewWidgets;
 
 namespace
 {
@@ -76,9 +70,8 @@ constexpr int32_t kSide2Table = 49;
 constexpr const char16_t* kDurationPattern = u"{0:D2}:{1:D2}";
 constexpr const char16_t* kRewardSeparator = u" ";
 
-constexpr Color ActivityRgb(int r, int g, int b) { return Color{r / 255.0f, g / 255.0f, b / 255.0f, 1}; }
-constexpr Color kActivitySelected = ActivityRgb(245, 245, 245);
-constexpr Color kActivityOther = ActivityRgb(153, 153, 153);
+constexpr Color kActivitySelected = ColourFromBytes(245, 245, 245);
+constexpr Color kActivityOther = ColourFromBytes(153, 153, 153);
 
 Ref<String> ActivityText(int64_t id) { return GameText::GetText(static_cast<int32_t>(id)); }
 Ref<String> ActivityDecimal(int64_t v) { return String::New(std::to_string(v)); }

@@ -1,5 +1,7 @@
 #include "Game/Module4/Views/Win36Window.h"
 
+#include "Game/Data/Palette/ColourBytes.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Module4/Views/Win36Activity.h"
 
 #include "Game/Chat/MainPanelCtrl.h"
@@ -34,16 +36,8 @@
 
 namespace Game
 {
-using namespace ViewWidgets;
-using System::Ref;
-using System::String;
-using ZorvoEngine::Color;
-using ZorvoEngine::GameObject;
-using ZorvoEngine::Vector2;
-using ZorvoEngine::UI::Button;
-using ZorvoEngine::UI::Graphic;
-using ZorvoEngine::UI::Image;
 using ZorvoEngine::UI::Text;
+using namespace ViewWidgets;
 
 ZORVO_DEFINE_VALUE_TYPE_IN(TabWidgets, "Assembly-CSharp.dll", "", "TabWidgets")
 {
@@ -183,12 +177,11 @@ constexpr int32_t kNoBonus = 21415;
 constexpr const char16_t* kCountSeparator = u"/";
 constexpr const char16_t* kBonusSeparator = u"  ";
 
-constexpr Color Rgb(int r, int g, int b) { return Color{r / 255.0f, g / 255.0f, b / 255.0f, 1}; }
-constexpr Color kSelectedTab = Rgb(245, 245, 245);
-constexpr Color kOtherTab = Rgb(153, 153, 153);
-constexpr Color kTaskGreen = Rgb(162, 228, 97);
-constexpr Color kOwnedValue = Rgb(255, 232, 94);
-constexpr Color kWhite = Rgb(255, 255, 255);
+constexpr Color kSelectedTab = ColourFromBytes(245, 245, 245);
+constexpr Color kOtherTab = ColourFromBytes(153, 153, 153);
+constexpr Color kTaskGreen = ColourFromBytes(162, 228, 97);
+constexpr Color kOwnedValue = ColourFromBytes(255, 232, 94);
+constexpr Color kWhite = ColourFromBytes(255, 255, 255);
 
 template<class T>
 Ref<GameObject> ObjectOfRef(const Ref<T>& c)

@@ -5,6 +5,7 @@
 // its buttons) and hands everything feature-specific to the panel of its mode; every row of the
 // four lists carries a Win36RowCell that gives its widgets to that panel to fill.
 
+#include "Game/Foundation/EngineFwd.h"
 #include "Game/Module4/Win36Panels.h"
 #include "Game/Module4/Win36View.h"
 #include "Game/UI/Cells/ItemCellFiller.h"
@@ -14,15 +15,6 @@
 
 #include <memory>
 #include <vector>
-
-namespace ZorvoEngine::UI
-{
-class Button;
-class Graphic;
-class Image;
-class Text;
-class Toggle;
-} // namespace ZorvoEngine::UI
 
 namespace Game
 {

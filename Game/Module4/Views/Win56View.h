@@ -6,25 +6,13 @@
 // the guide controller, lays itself out from the step row's numbers and hands the click area to the
 // controller, which sets up the step's completion condition.
 
+#include "Game/Foundation/EngineFwd.h"
 #include "Game/Module4/Win56Ctrl.h"
 #include "Game/UI/Framework/UIWindow.h"
 #include "ScriptingAPI/Core/EngineObject.h"
 #include "ScriptingAPI/Events/ZorvoEvent.h"
 
 #include <array>
-
-namespace ZorvoEngine
-{
-class RectTransform;
-namespace UI
-{
-class Button;
-class ClickEvent;
-class Graphic;
-class RawImage;
-class Text;
-} // namespace UI
-} // namespace ZorvoEngine
 
 namespace Tweening
 {

@@ -3,6 +3,7 @@
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/ItemRows.h"
 #include "Game/Data/Rows/RoleRows.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Loading/TextureLoader.h"
 #include "Game/Module15Lists/Mod15Sub1Ctrl.h"
 #include "Game/Module15Lists/Win92Ctrl.h"
@@ -28,12 +29,8 @@
 
 namespace Game
 {
-using namespace ViewWidgets;
-using System::Ref;
-using System::String;
-using ZorvoEngine::GameObject;
-using ZorvoEngine::Vector2;
 using ZorvoEngine::UI::Text;
+using namespace ViewWidgets;
 
 ZORVO_DEFINE_VALUE_TYPE_IN(Win77SlotGroup, "Assembly-CSharp.dll", "", "Win77SlotGroup")
 {

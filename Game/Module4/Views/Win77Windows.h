@@ -4,18 +4,11 @@
 // towards the next one above the two-column list of the feature's privileges (Win78EntryCell rows).
 // Both read everything from Win77Ctrl.
 
+#include "Game/Foundation/EngineFwd.h"
 #include "Game/Module4/Win77Ctrl.h"
 #include "Game/UI/Cells/ItemCellFiller.h"
 #include "Game/UI/Framework/UIWindow.h"
 #include "Game/UI/Lists/RecyclingScrollList.h"
-
-namespace ZorvoEngine::UI
-{
-class Button;
-class Image;
-class RawImage;
-class Text;
-} // namespace ZorvoEngine::UI
 
 namespace Game
 {

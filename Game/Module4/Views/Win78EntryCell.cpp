@@ -1,5 +1,6 @@
 #include "Game/Module4/Views/Win78EntryCell.h"
 
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Module15Lists/Win92Ctrl.h"
 #include "Game/Roles/Windows/ViewWidgets.h"
 #include "Game/Text/TextArgs.h"
@@ -13,7 +14,6 @@
 namespace Game
 {
 using namespace ViewWidgets;
-using System::Ref;
 
 ZORVO_DEFINE_VALUE_TYPE_IN(Win78EntrySlot, "Assembly-CSharp.dll", "", "Win78EntrySlot")
 {

@@ -3,16 +3,10 @@
 // each with its title, texts, icon, marks and the used mark; a click opens the entry's detail, or
 // says the privilege is used up when it is used and has no date.
 
+#include "Game/Foundation/EngineFwd.h"
 #include "Game/Module4/Win77Ctrl.h"
 #include "Game/UI/Lists/RecyclingScrollList.h"
 #include "ScriptingAPI/UI/UIComponentBase.h"
-
-namespace ZorvoEngine::UI
-{
-class Button;
-class Image;
-class Text;
-} // namespace ZorvoEngine::UI
 
 namespace Game
 {

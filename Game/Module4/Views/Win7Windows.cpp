@@ -2,6 +2,7 @@
 
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/FeatureRows.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Module4/Win7Ctrl.h"
 #include "Game/Roles/Windows/ViewWidgets.h"
 #include "Game/Text/GameSprites.h"
@@ -18,8 +19,6 @@ namespace Game
 {
 using namespace ViewWidgets;
 using System::DateTime;
-using System::Ref;
-using System::String;
 
 ZORVO_DEFINE_VALUE_TYPE_IN(Win7RowParts, "Assembly-CSharp.dll", "", "Win7RowParts")
 {

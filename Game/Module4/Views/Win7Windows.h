@@ -3,6 +3,7 @@
 // icon, time left and a claim button on the claimable ones; window 115 shows the same list in a
 // shorter form (the name and the time left of each shown effect).
 
+#include "Game/Foundation/EngineFwd.h"
 #include "Game/Module4/Win7Face.h"
 #include "Game/UI/Framework/UIWindow.h"
 #include "Game/UI/Lists/RecyclingScrollList.h"
@@ -10,13 +11,6 @@
 #include "ScriptingAPI/UI/UIComponentBase.h"
 
 #include <vector>
-
-namespace ZorvoEngine::UI
-{
-class Button;
-class Image;
-class Text;
-} // namespace ZorvoEngine::UI
 
 namespace Game
 {

@@ -1,5 +1,6 @@
 #include "Game/Module4/Views/Win85Window.h"
 
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Module4/Mod3Sub30Ctrl.h"
 #include "Game/Module4/Module4Services.h"
 #include "Game/Roles/Windows/ViewWidgets.h"
@@ -14,8 +15,6 @@
 namespace Game
 {
 using namespace ViewWidgets;
-using System::Ref;
-using System::String;
 
 ZORVO_DEFINE_CLASS_IN(Win85View, "Assembly-CSharp.dll", "", "Win85View")
 {

@@ -3,13 +3,9 @@
 // price and second counter and the cap of the player's tier; its buttons use the first action or
 // the priced second one.
 
+#include "Game/Foundation/EngineFwd.h"
 #include "Game/Module4/Win85Ctrl.h"
 #include "Game/UI/Framework/UIWindow.h"
-
-namespace ZorvoEngine::UI
-{
-class Text;
-} // namespace ZorvoEngine::UI
 
 namespace Game
 {

@@ -3,6 +3,7 @@
 #include "Game/Behaviour/CoroutineMgr.h"
 #include "Game/Characters/GameObjectPool.h"
 #include "Game/Data/ConfigTables.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Module4/Module4Services.h"
 #include "Game/Module4/Win86Ctrl.h"
 #include "Game/Player/ScriptAnimatorParams.h"
@@ -20,9 +21,6 @@
 namespace Game
 {
 using namespace ViewWidgets;
-using System::Ref;
-using System::String;
-using ZorvoEngine::GameObject;
 
 ZORVO_DEFINE_CLASS_IN(EffectSoundView, "Assembly-CSharp.dll", "", "EffectSoundView")
 {

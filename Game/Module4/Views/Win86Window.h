@@ -4,15 +4,10 @@
 // and the role's voice. Win86Ctrl opens it for each role of its queue; closing it hands back there.
 
 #include "Game/Data/Rows/RoleRows.h"
+#include "Game/Foundation/EngineFwd.h"
 #include "Game/UI/Framework/UIWindow.h"
 
 #include <array>
-
-namespace ZorvoEngine::UI
-{
-class Image;
-class Text;
-} // namespace ZorvoEngine::UI
 
 namespace Game
 {

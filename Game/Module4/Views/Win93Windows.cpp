@@ -1,5 +1,6 @@
 #include "Game/Module4/Views/Win93Windows.h"
 
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Module15Lists/Win92Ctrl.h"
 #include "Game/Module4/Win93Ctrl.h"
 #include "Game/Roles/Windows/ViewWidgets.h"
@@ -15,8 +16,6 @@
 namespace Game
 {
 using namespace ViewWidgets;
-using System::Ref;
-using System::String;
 using ZorvoEngine::UI::InputField;
 
 ZORVO_DEFINE_VALUE_TYPE_IN(Win92Line, "Assembly-CSharp.dll", "", "Win92Line")

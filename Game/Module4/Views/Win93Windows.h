@@ -3,19 +3,8 @@
 // 93 for a text entry of kind 2 or 3; window 93, the text entry: two inputs for kinds 2 and 3
 // ((1,100)), one for kind 4 ((4,167)).
 
+#include "Game/Foundation/EngineFwd.h"
 #include "Game/UI/Framework/UIWindow.h"
-
-namespace ZorvoEngine
-{
-class RectTransform;
-} // namespace ZorvoEngine
-
-namespace ZorvoEngine::UI
-{
-class Button;
-class InputField;
-class Text;
-} // namespace ZorvoEngine::UI
 
 namespace Game
 {

@@ -12,6 +12,9 @@
 #include "Game/Login/RequestWaitCtrl.h"
 #include "Game/Login/SettingsStore.h"
 #include "Game/Module4/Mod3Sub30Ctrl.h"
+#include "Game/Module4/Mod4Sub110Ctrl.h"
+#include "Game/Module4/Mod4Sub17Ctrl.h"
+#include "Game/Module4/Mod4Sub40Ctrl.h"
 #include "Game/Module4/Mod4Sub106Ctrl.h"
 #include "Game/Module4/Win117Ctrl.h"
 #include "Game/Module4/Win56Ctrl.h"
@@ -318,12 +321,17 @@ void NetManager::OnMsg_1_71(NetMessage& m)
             player->RebuildAllEquipSlots();
             player->RefreshAllRoleDetails();
             login->ApplyAccount(account);
+            // The counters the main window and window 19 show are asked anew for the login.
+            Mod4Sub110Ctrl::Instance()->QueryFlags();
+            Mod4Sub40Ctrl::Instance()->Refresh();
             // The lead role's option counters are asked once per login.
             Mod4Sub23Ctrl::Instance()->RequestCounters();
             // The module-15 features that keep the main window's marks load their entries.
             Mod15Sub3Ctrl::Instance()->Reload();
             Win110Ctrl::Instance()->Load(false);
             Win112Ctrl::Instance()->Reload();
+            // The day's extra task entries, once per login and day (no window waits for them).
+            Mod4Sub17Ctrl::Instance()->Open(nullptr);
             // The next automatic guide, once the main game was entered.
             if (player->HasFlag(Win56Ctrl::kMainGameFlag))
                 Win56Ctrl::Instance()->StartGuide(1, 0, nullptr);

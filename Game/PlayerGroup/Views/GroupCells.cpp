@@ -2,6 +2,7 @@
 
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/FeatureRows.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Module4/ItemListPopupCtrl.h"
 #include "Game/PlayerGroup/Mod10Ctrl.h"
 #include "Game/PlayerGroup/Views/Win137View.h"
@@ -22,11 +23,6 @@
 
 namespace Game
 {
-using System::Ref;
-using System::String;
-using ZorvoEngine::GameObject;
-using ZorvoEngine::UI::Button;
-using ZorvoEngine::UI::Image;
 using ZorvoEngine::UI::Text;
 
 ZORVO_DEFINE_CLASS_IN(GroupRowCellBase, "Assembly-CSharp.dll", "", "GroupRowCellBase") {}

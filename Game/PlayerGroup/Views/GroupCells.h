@@ -3,18 +3,12 @@
 // found below the cell's object by its child name when the cell wakes), the id of what it shows and
 // its click behaviour. Window 137 fills the widgets; the cells answer the clicks.
 
+#include "Game/Foundation/EngineFwd.h"
 #include "Game/UI/Cells/ItemCellFiller.h"
 #include "Game/UI/Lists/RecyclingScrollList.h"
 #include "ScriptingAPI/UI/UIComponentBase.h"
 
 #include <functional>
-
-namespace ZorvoEngine::UI
-{
-class Button;
-class Image;
-class Text;
-} // namespace ZorvoEngine::UI
 
 namespace Game
 {

@@ -1,8 +1,10 @@
 #include "Game/PlayerGroup/Views/ThreeListView.h"
 
 #include "Game/Badges/BadgeCheckerRegistry.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/LinkLists/ThreeListCtrl.h"
 #include "Game/Loading/TextureLoader.h"
+#include "Game/Roles/Windows/ViewWidgets.h"
 #include "Game/Shared/LayoutContract.h"
 #include "Game/Text/GameText.h"
 #include "Game/UI/GameUi.h"
@@ -17,10 +19,6 @@
 
 namespace Game
 {
-using System::Ref;
-using System::String;
-using ZorvoEngine::GameObject;
-
 ZORVO_DEFINE_CLASS_IN(ThreeListRowCell, "Assembly-CSharp.dll", "", "ThreeListRowCell") {}
 ZORVO_DEFINE_CLASS_IN(ThreeListView, "Assembly-CSharp.dll", "", "ThreeListView")
 {
@@ -31,11 +29,6 @@ ZORVO_DEFINE_CLASS_IN(ThreeListView, "Assembly-CSharp.dll", "", "ThreeListView")
 
 namespace
 {
-void ListShow(const Ref<GameObject>& go, bool shown)
-{
-    if (!IsDead(go.Get()))
-        go->SetActive(shown);
-}
 } // namespace
 
 // ---- The grid row ----
@@ -76,10 +69,10 @@ void ThreeListRowCell::Fill(int32_t r)
         slot.item = k;
         if (item.Key() == 0)
         {
-            ListShow(slot.root, false);
+            ViewWidgets::SetActive(slot.root, false);
             continue;
         }
-        ListShow(slot.root, true);
+        ViewWidgets::SetActive(slot.root, true);
         if (!IsDead(slot.picture.Get()))
             TextureLoader::LoadToImage(Layout::NumberedText(kPicturePrefix, item.Param(7), 3), slot.picture, true, nullptr);
         if (!IsDead(slot.name.Get()))
@@ -88,12 +81,12 @@ void ThreeListRowCell::Fill(int32_t r)
             slot.description->set_text(GameText::GetText(item.Param(8)));
         if (ThreeListCtrl::IsRowLocked(item, false))
         {
-            ListShow(slot.lockMark, true);
-            ListShow(slot.badgeMark, false);
+            ViewWidgets::SetActive(slot.lockMark, true);
+            ViewWidgets::SetActive(slot.badgeMark, false);
         }
         else
         {
-            ListShow(slot.lockMark, false);
+            ViewWidgets::SetActive(slot.lockMark, false);
             ShowBadge(slot, k, item.Key(), item.BadgeKey(0), item.BadgeKey(1));
         }
         if (!IsDead(slot.button.Get()))
@@ -116,9 +109,9 @@ void ThreeListRowCell::ShowBadge(ThreeListSlot& slot, int32_t item, uint16_t ent
             return;
         const ThreeListSlot& now = cell->slots[s];
         if (now.item == item && now.entryId == entryId)
-            ListShow(now.badgeMark, on);
+            ViewWidgets::SetActive(now.badgeMark, on);
     }));
-    ListShow(slot.badgeMark, checker->HasBadge());
+    ViewWidgets::SetActive(slot.badgeMark, checker->HasBadge());
 }
 
 // ---- The window ----
@@ -181,12 +174,12 @@ void ThreeListView::SelectTab(int32_t index)
         const Ref<GameObject> tab = (*tabs)[i];
         if (lists->CountAtTab(i) <= 0)
         {
-            ListShow(badge, false);
-            ListShow(tab, false);
+            ViewWidgets::SetActive(badge, false);
+            ViewWidgets::SetActive(tab, false);
             continue;
         }
-        ListShow(badge, lists->HasBadgeAtTab(i));
-        ListShow(tab, true);
+        ViewWidgets::SetActive(badge, lists->HasBadgeAtTab(i));
+        ViewWidgets::SetActive(tab, true);
         if (!IsDead(tab.Get()))
             tab->get_transform()->set_localPosition(ZorvoEngine::Vector3{shown * kTabStep + kFirstTabX, kTabY, 0});
         ++shown;

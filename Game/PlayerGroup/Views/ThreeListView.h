@@ -4,20 +4,10 @@
 // with its picture, name and description, its lock or badge mark; a touch jumps to the item's
 // destination. Widgets the prefab leaves unassigned are found once by their child names.
 
+#include "Game/Foundation/EngineFwd.h"
 #include "Game/UI/Framework/UIWindow.h"
 #include "Game/UI/Lists/RecyclingScrollList.h"
 #include "ScriptingAPI/UI/UIComponentBase.h"
-
-namespace ZorvoEngine
-{
-class Behaviour;
-}
-namespace ZorvoEngine::UI
-{
-class Button;
-class RawImage;
-class Text;
-} // namespace ZorvoEngine::UI
 
 namespace Game
 {

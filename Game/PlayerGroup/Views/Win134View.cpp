@@ -4,9 +4,11 @@
 #include "Game/Characters/ActorModel.h"
 #include "Game/Characters/GameObjectPool.h"
 #include "Game/Data/Palette/UIPalette.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Guide/Win134Ctrl.h"
 #include "Game/Player/SceneRules.h"
 #include "Game/Records/FeatureRecords.h"
+#include "Game/Roles/Windows/ViewWidgets.h"
 #include "Game/Shared/LayoutContract.h"
 #include "Game/Text/GameText.h"
 #include "Game/UI/Cells/ItemTips.h"
@@ -28,11 +30,6 @@
 
 namespace Game
 {
-using System::Ref;
-using System::String;
-using ZorvoEngine::GameObject;
-using ZorvoEngine::UI::Button;
-
 ZORVO_DEFINE_CLASS_IN(GuideEntryCell, "Assembly-CSharp.dll", "", "GuideEntryCell") {}
 ZORVO_DEFINE_CLASS_IN(GuideRewardCell, "Assembly-CSharp.dll", "", "GuideRewardCell") {}
 ZORVO_DEFINE_CLASS_IN(Win134View, "Assembly-CSharp.dll", "", "Win134View")
@@ -45,11 +42,6 @@ ZORVO_DEFINE_CLASS_IN(Win134View, "Assembly-CSharp.dll", "", "Win134View")
 
 namespace
 {
-void GuideShow(const Ref<GameObject>& go, bool shown)
-{
-    if (!IsDead(go.Get()))
-        go->SetActive(shown);
-}
 void GuideText(const Ref<ZorvoEngine::UI::Text>& text, const Ref<String>& value)
 {
     if (!IsDead(text.Get()))
@@ -253,7 +245,7 @@ void Win134View::RefreshTabBadges()
 {
     const std::vector<bool>& badges = Win134Ctrl::Instance()->GetTypeBadges();
     for (size_t i = 0; i < tabBadgeMarks.size(); ++i)
-        GuideShow(tabBadgeMarks[i], i < badges.size() && badges[i]);
+        ViewWidgets::SetActive(tabBadgeMarks[i], i < badges.size() && badges[i]);
 }
 
 void Win134View::ShowSelection(int32_t typeIndex, GuideEntry* selected)
@@ -302,7 +294,7 @@ void Win134View::ShowDetail(GuideEntry* selected)
 {
     if (!selected)
     {
-        GuideShow(detailPanel, false);
+        ViewWidgets::SetActive(detailPanel, false);
         GuideText(descLabel, String::Empty());
         GuideText(nameLabel, String::Empty());
         if (!IsDead(rewardList.Get()))
@@ -312,7 +304,7 @@ void Win134View::ShowDetail(GuideEntry* selected)
         }
         return;
     }
-    GuideShow(detailPanel, true);
+    ViewWidgets::SetActive(detailPanel, true);
     const GuideRow& row = selected->GetRow();
     GuideText(descLabel, GameText::GetText(static_cast<int32_t>(row.descText)));
     GuideText(nameLabel, GameText::GetText(static_cast<int32_t>(row.nameText)));

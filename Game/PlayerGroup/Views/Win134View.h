@@ -4,6 +4,7 @@
 // pooled preview whose layer settings follow the entry. Its go button closes the window and starts
 // the entry's sequence; the window cannot be left before its preview has spawned.
 
+#include "Game/Foundation/EngineFwd.h"
 #include "Game/Guide/Win134Calls.h"
 #include "Game/UI/Cells/ItemCellFiller.h"
 #include "Game/UI/Framework/UIWindow.h"
@@ -11,20 +12,6 @@
 #include "Game/UI/Lists/RecyclingScrollList.h"
 #include "Platform/Tween/Tween.h"
 #include "ScriptingAPI/UI/UIComponentBase.h"
-
-namespace ZorvoEngine
-{
-class RectTransform;
-class Transform;
-namespace UI
-{
-class Button;
-class Graphic;
-class Image;
-class ScrollRect;
-class Text;
-} // namespace UI
-} // namespace ZorvoEngine
 
 namespace Game
 {

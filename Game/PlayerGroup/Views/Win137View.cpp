@@ -3,6 +3,7 @@
 #include "Game/Chat/ChatCtrl.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/FeatureRows.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Loading/TextureLoader.h"
 #include "Game/Login/RequestWaitCtrl.h"
 #include "Game/PlayerGroup/Mod10Ctrl.h"
@@ -27,11 +28,6 @@
 namespace Game
 {
 using namespace ViewWidgets;
-using System::Ref;
-using System::String;
-using ZorvoEngine::GameObject;
-using ZorvoEngine::Vector3;
-using ZorvoEngine::UI::Image;
 using ZorvoEngine::UI::InputField;
 
 ZORVO_DEFINE_CLASS_IN(Win137View, "Assembly-CSharp.dll", "", "Win137View")

@@ -6,17 +6,12 @@
 // of configuration rows (tabs 3 and 4) and the settings card (permissions, join settings, notice,
 // group message). Widgets the prefab leaves unassigned are found once by their child names.
 
+#include "Game/Foundation/EngineFwd.h"
 #include "Game/PlayerGroup/Views/GroupCells.h"
 #include "Game/PlayerGroup/Win137Calls.h"
 #include "Game/UI/Framework/UIWindow.h"
 
 #include <vector>
-
-namespace ZorvoEngine::UI
-{
-class InputField;
-class RawImage;
-} // namespace ZorvoEngine::UI
 
 namespace Game
 {

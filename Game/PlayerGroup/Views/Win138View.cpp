@@ -2,6 +2,7 @@
 
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Palette/UIPalette.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Module15Lists/Mod15Sub1Ctrl.h"
 #include "Game/Module4/ItemListPopupCtrl.h"
 #include "Game/Module4/Mod3Sub30Ctrl.h"
@@ -10,6 +11,7 @@
 #include "Game/Network/PacketIO.h"
 #include "Game/Player/PlayerData.h"
 #include "Game/PlayerGroup/Mod10Ctrl.h"
+#include "Game/Roles/Windows/ViewWidgets.h"
 #include "Game/Shared/LayoutContract.h"
 #include "Game/Text/GameSprites.h"
 #include "Game/Text/GameText.h"
@@ -25,11 +27,6 @@
 
 namespace Game
 {
-using System::Ref;
-using System::String;
-using ZorvoEngine::GameObject;
-using ZorvoEngine::UI::Button;
-using ZorvoEngine::UI::Image;
 using ZorvoEngine::UI::Text;
 
 ZORVO_DEFINE_CLASS_IN(Win138ActivityRowCell, "Assembly-CSharp.dll", "", "Win138ActivityRowCell") {}
@@ -51,11 +48,6 @@ Ref<String> ActivityTextWith(int32_t id, const A&... a)
     return String::Format(GameText::GetText(id), a...);
 }
 Ref<String> ActivityNumber(int64_t v) { return String::New(std::to_string(v)); }
-void ActivityShow(const Ref<GameObject>& go, bool shown)
-{
-    if (!IsDead(go.Get()))
-        go->SetActive(shown);
-}
 Ref<ZorvoEngine::Sprite> ActivitySprite(const char* name) { return System::As<ZorvoEngine::Sprite>(NamedSprite(name)); }
 GroupMember OwnMember() { return Mod10Ctrl::Instance()->GetMember(PlayerData::Instance()->GetPlayerId()); }
 } // namespace
@@ -219,9 +211,9 @@ FeatureRow Win138View::FindActivityRow(uint16_t id)
 void Win138View::OnShowWithParams(const WindowArgs& args)
 {
     mode = args.Get() && args->GetLength() > 0 ? (*args)[0] : 0;
-    ActivityShow(mode1Panel, mode == 1);
-    ActivityShow(mode5Panel, mode == 5);
-    ActivityShow(commonPanel, mode == 2 || mode == 3 || mode == 4 || mode == 6);
+    ViewWidgets::SetActive(mode1Panel, mode == 1);
+    ViewWidgets::SetActive(mode5Panel, mode == 5);
+    ViewWidgets::SetActive(commonPanel, mode == 2 || mode == 3 || mode == 4 || mode == 6);
     activityId = 0;
     lineCount = 0;
     if (mode < 1 || mode > 6)

@@ -6,6 +6,7 @@
 // are found once by their child names.
 
 #include "Game/Data/Rows/FeatureRows.h"
+#include "Game/Foundation/EngineFwd.h"
 #include "Game/PlayerGroup/Win138Calls.h"
 #include "Game/PlayerGroup/Win138Ctrl.h"
 #include "Game/UI/Framework/UIWindow.h"
@@ -15,13 +16,6 @@
 #include <map>
 #include <string>
 #include <vector>
-
-namespace ZorvoEngine::UI
-{
-class Button;
-class Image;
-class Text;
-} // namespace ZorvoEngine::UI
 
 namespace Game
 {

@@ -1,6 +1,7 @@
 #include "Game/Roles/Windows/FeatureEntryView.h"
 
 #include "Game/Behaviour/GameGeneric.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Player/PlayerData.h"
 #include "Game/Roles/RoleListFilter.h"
 #include "Game/Roles/Win33Ctrl.h"
@@ -19,13 +20,6 @@
 
 namespace Game
 {
-using System::Ref;
-using System::String;
-using ZorvoEngine::GameObject;
-using ZorvoEngine::Transform;
-using ZorvoEngine::Vector2;
-using ZorvoEngine::Vector3;
-
 ZORVO_DEFINE_CLASS_IN(FeatureEntryView, "Assembly-CSharp.dll", "", "FeatureEntryView")
 {
     ZORVO_FIELDS(GAME_FEATURE_ENTRY_VIEW_FIELDS)

@@ -3,18 +3,12 @@
 // controller. Each shows the feature's name, kind label, icon and hint dot, and while the
 // player's level is too low, the level that unlocks it; an unlocked button opens the feature.
 
+#include "Game/Foundation/EngineFwd.h"
 #include "Game/UI/Framework/UIWindow.h"
 #include "ScriptingAPI/Bindings/RectTransformBindings.h"
 
 #include <cstdint>
 #include <vector>
-
-namespace ZorvoEngine::UI
-{
-class Button;
-class GridLayoutGroup;
-class Text;
-} // namespace ZorvoEngine::UI
 
 namespace Game
 {

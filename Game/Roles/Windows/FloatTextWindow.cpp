@@ -1,6 +1,7 @@
 #include "Game/Roles/Windows/FloatTextWindow.h"
 
 #include "Game/Behaviour/GameClock.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/UI/Tween/TweenRunner.h"
 #include "Platform/Tween/Tween.h"
 #include "ScriptingAPI/Bindings/ObjectBindings.h"
@@ -14,16 +15,10 @@
 
 namespace Game
 {
-using System::Ref;
-using System::String;
 using Tweening::Ease;
 using Tweening::Sequence;
 using Tweening::Tweener;
 using Tweening::Tweens;
-using ZorvoEngine::GameObject;
-using ZorvoEngine::Transform;
-using ZorvoEngine::Vector2;
-using ZorvoEngine::Vector3;
 
 ZORVO_DEFINE_CLASS_IN(FloatTextSlot, "Assembly-CSharp.dll", "", "FloatTextSlot")
 {

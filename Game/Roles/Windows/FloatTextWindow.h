@@ -3,6 +3,7 @@
 // each in a pooled slot: texts scale in, rise and scale out; value changes show the old number,
 // roll random numbers of its length, then settle on the new one.
 
+#include "Game/Foundation/EngineFwd.h"
 #include "Game/Roles/FloatTextCtrl.h"
 #include "Game/UI/Framework/UIWindow.h"
 #include "Platform/Managed/Delegate.h"
@@ -16,11 +17,6 @@ namespace Tweening
 {
 class Sequence;
 }
-namespace ZorvoEngine::UI
-{
-class Graphic;
-class Text;
-} // namespace ZorvoEngine::UI
 
 namespace Game
 {

@@ -1,3 +1,5 @@
+#include "Game/Foundation/EngineNames.h"
+#include "Game/Data/Palette/ColourBytes.h"
 #include "Game/Roles/Windows/Mod4Sub23View.h"
 #include "Game/Roles/Windows/ViewWidgets.h"
 
@@ -17,9 +19,6 @@
 namespace Game
 {
 using namespace ViewWidgets;
-using System::Ref;
-using System::String;
-using ZorvoEngine::Color;
 
 ZORVO_DEFINE_CLASS_IN(SkillSlotCell, "Assembly-CSharp.dll", "", "SkillSlotCell")
 {
@@ -39,13 +38,12 @@ ZORVO_DEFINE_CLASS_IN(Mod4Sub23View, "Assembly-CSharp.dll", "", "Mod4Sub23View")
 
 namespace
 {
-constexpr Color CellColour(int r, int g, int b) { return Color{r / 255.0f, g / 255.0f, b / 255.0f, 1}; }
-constexpr Color kCellWhite = CellColour(255, 255, 255);
-constexpr Color kCellLightGrey = CellColour(245, 245, 245);
-constexpr Color kCellDarkGrey = CellColour(46, 46, 46);
-constexpr Color kCellDarkBrown = CellColour(64, 32, 10);
-constexpr Color kCellCream = CellColour(255, 232, 193);
-constexpr Color kCellRed = CellColour(178, 14, 14);
+constexpr Color kCellWhite = ColourFromBytes(255, 255, 255);
+constexpr Color kCellLightGrey = ColourFromBytes(245, 245, 245);
+constexpr Color kCellDarkGrey = ColourFromBytes(46, 46, 46);
+constexpr Color kCellDarkBrown = ColourFromBytes(64, 32, 10);
+constexpr Color kCellCream = ColourFromBytes(255, 232, 193);
+constexpr Color kCellRed = ColourFromBytes(178, 14, 14);
 
 // The button's listeners replaced by one that runs `action` (none: no listener).
 void Bind(const Ref<ZorvoEngine::UI::Button>& button, std::function<void()> action)

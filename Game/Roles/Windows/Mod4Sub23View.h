@@ -3,19 +3,11 @@
 // the pop-up list of replacement candidates, drawn from RoleSkillWindowModel over the role skill
 // controller. The controller's replies refresh the window through the model.
 
+#include "Game/Foundation/EngineFwd.h"
 #include "Game/Roles/Windows/RoleSkillWindowModel.h"
 #include "Game/UI/Framework/UIWindow.h"
 #include "Game/UI/Lists/RecyclingScrollList.h"
 #include "ScriptingAPI/UI/UIComponentBase.h"
-
-namespace ZorvoEngine::UI
-{
-class Button;
-class Graphic;
-class Image;
-class Shadow;
-class Text;
-} // namespace ZorvoEngine::UI
 
 namespace Game
 {

@@ -4,6 +4,7 @@
 #include "Game/Data/Roles/RoleCalc.h"
 #include "Game/Data/Rows/FeatureRows.h"
 #include "Game/Data/Rows/RoleRows.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Player/PlayerData.h"
 #include "Game/Roles/FloatTextCtrl.h"
 #include "Game/Roles/RoleStatCtrl.h"
@@ -15,9 +16,6 @@
 
 namespace Game
 {
-using System::Ref;
-using System::String;
-
 namespace
 {
 // The sign before a gain and the separator of bonus names.

@@ -1,3 +1,4 @@
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Roles/Windows/RoleDetailWindowView.h"
 #include "Game/Roles/Windows/ViewWidgets.h"
 
@@ -44,8 +45,6 @@ namespace Game
 {
 using namespace ViewWidgets;
 using System::Array;
-using System::Ref;
-using System::String;
 
 ZORVO_DEFINE_VALUE_TYPE_IN(BonusRowWidgets, "Assembly-CSharp.dll", "", "BonusRowWidgets")
 {

@@ -4,27 +4,13 @@
 // and its voice; the header, level bar, power line, attribute table, equipment slots and bonus list
 // on the prefab's widgets, drawn from RoleDetailModel's locally computed detail of the shown role.
 
+#include "Game/Foundation/EngineFwd.h"
 #include "Game/Roles/Windows/RoleActionHold.h"
 #include "Game/Roles/Windows/RoleDetailModel.h"
 #include "Game/Roles/Windows/RoleQuickUpgradeFlow.h"
 #include "Game/UI/Framework/UIWindow.h"
 
 #include <array>
-
-namespace ZorvoEngine::UI
-{
-class Button;
-class Graphic;
-class Image;
-class RawImage;
-class Text;
-} // namespace ZorvoEngine::UI
-
-namespace ZorvoEngine
-{
-class Behaviour;
-class GameObject;
-} // namespace ZorvoEngine
 
 namespace Game
 {

@@ -1,3 +1,5 @@
+#include "Game/Foundation/EngineNames.h"
+#include "Game/Data/Palette/ColourBytes.h"
 #include "Game/Roles/Windows/RoleGrowthView.h"
 #include "Game/Roles/Windows/ViewWidgets.h"
 
@@ -32,8 +34,6 @@
 namespace Game
 {
 using namespace ViewWidgets;
-using System::Ref;
-using System::String;
 
 ZORVO_DEFINE_VALUE_TYPE_IN(MaterialSlot, "Assembly-CSharp.dll", "", "Win22View/MaterialSlot")
 {
@@ -278,12 +278,11 @@ void RoleGrowthView::SpawnModel(uint8_t role)
 
 namespace
 {
-constexpr ZorvoEngine::Color GrowthColour(int r, int g, int b) { return {r / 255.0f, g / 255.0f, b / 255.0f, 1}; }
-constexpr ZorvoEngine::Color kGrowthWhite = GrowthColour(255, 255, 255);
-constexpr ZorvoEngine::Color kGrowthDim = GrowthColour(153, 153, 153);
-constexpr ZorvoEngine::Color kGrowthWarning = GrowthColour(225, 75, 75);
-constexpr ZorvoEngine::Color kGrowthLight = GrowthColour(255, 232, 193);
-constexpr ZorvoEngine::Color kGrowthGreyWhite = GrowthColour(240, 240, 240);
+constexpr ZorvoEngine::Color kGrowthWhite = ColourFromBytes(255, 255, 255);
+constexpr ZorvoEngine::Color kGrowthDim = ColourFromBytes(153, 153, 153);
+constexpr ZorvoEngine::Color kGrowthWarning = ColourFromBytes(225, 75, 75);
+constexpr ZorvoEngine::Color kGrowthLight = ColourFromBytes(255, 232, 193);
+constexpr ZorvoEngine::Color kGrowthGreyWhite = ColourFromBytes(240, 240, 240);
 constexpr ZorvoEngine::Color kGrowthRed = ZorvoEngine::Color{1, 0, 0, 1};
 
 Ref<String> TierText(uint8_t tier) { return GameText::GetText(RoleGrowthView::kTextTier + tier); }

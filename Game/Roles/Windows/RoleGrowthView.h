@@ -5,20 +5,12 @@
 // level-up (mode 0) and step advance (mode 1) panels are RoleLevelUpPanel and RoleStepAdvance,
 // refreshed for the current role as the strip moves.
 
+#include "Game/Foundation/EngineFwd.h"
 #include "Game/Roles/Windows/RoleLevelUpPanel.h"
 #include "Game/Roles/Windows/RoleStarAdvance.h"
 #include "Game/Roles/Windows/RoleStepAdvance.h"
 #include "Game/UI/Framework/UIWindow.h"
 #include "Game/UI/Lists/RecyclingScrollList.h"
-
-namespace ZorvoEngine::UI
-{
-class Button;
-class EventTrigger;
-class Image;
-class RawImage;
-class Text;
-} // namespace ZorvoEngine::UI
 
 namespace Game
 {

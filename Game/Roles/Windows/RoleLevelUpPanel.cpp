@@ -2,6 +2,7 @@
 
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/RoleRows.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Module4/Mod3Sub30Ctrl.h"
 #include "Game/Player/PlayerData.h"
 #include "Game/Roles/FloatTextCtrl.h"
@@ -12,9 +13,6 @@
 
 namespace Game
 {
-using System::Ref;
-using System::String;
-
 namespace
 {
 uint32_t NextLevelExp(uint32_t level) { return ConfigTables::GetLevelRow(static_cast<uint16_t>(level)).threshold2; }

@@ -1,3 +1,4 @@
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Roles/Windows/RolePickerView.h"
 #include "Game/Foundation/SoundMgr.h"
 #include "Game/Loading/TextureLoader.h"
@@ -27,9 +28,6 @@
 namespace Game
 {
 using namespace ViewWidgets;
-using System::Ref;
-using System::String;
-using ZorvoEngine::GameObject;
 
 ZORVO_DEFINE_VALUE_TYPE_IN(CardItemSlot, "Assembly-CSharp.dll", "", "RolePickerView/CardItemSlot")
 {

@@ -3,17 +3,11 @@
 // given role record) with its tabs and pages, the information page's name, title, kind, category,
 // type, level, star badge and action icons, and the close button's label.
 
+#include "Game/Foundation/EngineFwd.h"
 #include "Game/Roles/Windows/RoleCardModel.h"
 #include "Game/Roles/Windows/RoleDetailWindowView.h"
 #include "Game/UI/Framework/UIWindow.h"
 #include "ScriptingAPI/Core/EngineObject.h"
-
-namespace ZorvoEngine::UI
-{
-class RawImage;
-class Image;
-class Text;
-} // namespace ZorvoEngine::UI
 
 namespace Game
 {

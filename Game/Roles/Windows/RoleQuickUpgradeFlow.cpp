@@ -1,21 +1,19 @@
 #include "Game/Roles/Windows/RoleQuickUpgradeFlow.h"
 
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Module4/Mod3Sub30Ctrl.h"
 #include "Game/Network/NetManager.h"
 #include "Game/Network/PacketIO.h"
 #include "Game/Player/PlayerData.h"
 #include "Game/Roles/Windows/RoleActionHold.h"
 #include "Game/Text/GameText.h"
+#include "Game/Text/TextArgs.h"
 #include "Game/UI/GameUi.h"
 
 namespace Game
 {
-using System::Ref;
-using System::String;
-
 namespace
 {
-void Message(int32_t textId) { GameUtil::ShowMessage(GameText::GetText(textId), kMessageNotice); }
 
 Ref<String> DialogText(const QuickUpgradeDialog& d)
 {
@@ -38,7 +36,7 @@ void RoleQuickUpgradeFlow::PlanQuickUpgrade()
 {
     if (m_Hold.currentRole == 0)
     {
-        Message(QuickUpgradePlanner::kTextMainRole);
+        TextArgs::NoticeText(QuickUpgradePlanner::kTextMainRole);
         return;
     }
     const QuickUpgradePlan plan = QuickUpgradePlanner::Plan(QuickUpgradePlanner::InputsFor(m_Hold.currentRole));
@@ -48,7 +46,7 @@ void RoleQuickUpgradeFlow::PlanQuickUpgrade()
     if (!plan.messages.empty())
     {
         for (int32_t text : plan.messages)
-            Message(text);
+            TextArgs::NoticeText(text);
         return;
     }
     ConfirmQuickUpgrade(plan);
@@ -60,7 +58,7 @@ void RoleQuickUpgradeFlow::ConfirmQuickUpgrade(const QuickUpgradePlan& plan)
     const QuickUpgradeDialog d = QuickUpgradePlanner::Dialog(plan, player->GetCurrency3(), player->GetCurrency4());
     if (d.messageText != 0)
     {
-        Message(d.messageText);
+        TextArgs::NoticeText(d.messageText);
         return;
     }
     std::weak_ptr<RoleQuickUpgradeFlow*> self = m_Self;

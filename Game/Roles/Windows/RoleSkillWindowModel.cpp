@@ -1,6 +1,7 @@
 #include "Game/Roles/Windows/RoleSkillWindowModel.h"
 
 #include "Game/Data/ConfigTables.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Player/PlayerData.h"
 #include "Game/Player/ResourceAmounts.h"
 #include "Game/Roles/ActionText.h"
@@ -13,9 +14,6 @@
 
 namespace Game
 {
-using System::Ref;
-using System::String;
-
 namespace
 {
 Ref<String> SkillDecimal(int64_t v) { return String::New(std::to_string(v)); }

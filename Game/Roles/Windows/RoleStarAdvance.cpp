@@ -3,6 +3,7 @@
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Roles/RoleCalc.h"
 #include "Game/Data/Rows/ListRows.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Module4/Mod3Sub30Ctrl.h"
 #include "Game/Player/BagShortcuts.h"
 #include "Game/Player/PlayerData.h"
@@ -10,17 +11,16 @@
 #include "Game/Roles/RoleRowNames.h"
 #include "Game/Text/GameText.h"
 #include "Game/Text/GameUtil.h"
+#include "Game/Text/TextArgs.h"
 #include "Game/UI/GameUi.h"
 
 namespace Game
 {
 using System::Array;
-using System::Ref;
 using namespace RoleFields;
 
 namespace
 {
-void Message(int32_t textId) { GameUtil::ShowMessage(GameText::GetText(textId), kMessageNotice); }
 
 template<class F>
 auto Weakly(const std::shared_ptr<RoleStarAdvance*>& self, F f)
@@ -184,7 +184,7 @@ void RoleStarAdvance::OnAdvanceDone(bool ok)
 {
     if (!ok)
     {
-        Message(kTextFailed);
+        TextArgs::NoticeText(kTextFailed);
         return;
     }
     ShowResult();

@@ -2,6 +2,7 @@
 
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/RoleRows.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Roles/ActionText.h"
 #include "Game/Text/GameText.h"
 #include "Game/UI/GameUi.h"
@@ -10,8 +11,6 @@
 
 namespace Game
 {
-using System::String;
-
 bool SkillDetailPopup::OnShowParams(const std::vector<int32_t>& params)
 {
     if (params.size() == 3)

@@ -1,3 +1,5 @@
+#include "Game/Foundation/EngineNames.h"
+#include "Game/Data/Palette/ColourBytes.h"
 #include "Game/Roles/Windows/SkillTransferView.h"
 #include "Game/Roles/Windows/ViewWidgets.h"
 
@@ -13,10 +15,6 @@
 namespace Game
 {
 using namespace ViewWidgets;
-using System::Ref;
-using System::String;
-using ZorvoEngine::Color;
-using ZorvoEngine::GameObject;
 
 #define GAME_TRANSFER_SERIALIZED(Type, Name, FIELDS)                                              \
     ZORVO_DEFINE_VALUE_TYPE_IN(Type, "Assembly-CSharp.dll", "", Name)                            \
@@ -52,12 +50,11 @@ ZORVO_DEFINE_CLASS_IN(SkillTransferView, "Assembly-CSharp.dll", "", "SkillTransf
 
 namespace
 {
-constexpr Color TransferColour(int r, int g, int b) { return Color{r / 255.0f, g / 255.0f, b / 255.0f, 1}; }
-constexpr Color kTransferWhite = TransferColour(255, 255, 255);
-constexpr Color kTransferLight = TransferColour(245, 245, 245);
-constexpr Color kTransferGrey = TransferColour(153, 153, 153);
-constexpr Color kTransferPassive = TransferColour(196, 122, 147);
-constexpr Color kTransferCream = TransferColour(255, 232, 193);
+constexpr Color kTransferWhite = ColourFromBytes(255, 255, 255);
+constexpr Color kTransferLight = ColourFromBytes(245, 245, 245);
+constexpr Color kTransferGrey = ColourFromBytes(153, 153, 153);
+constexpr Color kTransferPassive = ColourFromBytes(196, 122, 147);
+constexpr Color kTransferCream = ColourFromBytes(255, 232, 193);
 
 Color SkillGradeColour(const BattleActionRow& skill)
 {

@@ -5,18 +5,11 @@
 // The model also changes on the (4,21) reply: the window redraws whenever the model's redraw
 // count moved (checked once a frame).
 
+#include "Game/Foundation/EngineFwd.h"
 #include "Game/Roles/Windows/SkillTransferModel.h"
 #include "Game/UI/Framework/UIWindow.h"
 #include "Game/UI/Lists/RecyclingScrollList.h"
 #include "ScriptingAPI/UI/UIComponentBase.h"
-
-namespace ZorvoEngine::UI
-{
-class Button;
-class Graphic;
-class Image;
-class Text;
-} // namespace ZorvoEngine::UI
 
 namespace Game
 {

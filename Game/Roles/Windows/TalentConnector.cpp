@@ -1,3 +1,4 @@
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Roles/Windows/TalentConnector.h"
 #include "Game/Roles/Windows/ViewWidgets.h"
 
@@ -10,8 +11,6 @@
 namespace Game
 {
 using namespace ViewWidgets;
-using ZorvoEngine::Vector2;
-using ZorvoEngine::Vector3;
 
 void TalentConnector::Layout(const System::Ref<ZorvoEngine::UI::Image>& connector, int32_t siblingIndex, float fromPosition,
                              float toPosition, uint8_t cellSpacing)

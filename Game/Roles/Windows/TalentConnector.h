@@ -2,14 +2,10 @@
 // The shape of a talent tree connector: the line from a prerequisite's grid position to a node's,
 // straight within a column, bent across columns (mirrored when it runs leftwards).
 
+#include "Game/Foundation/EngineFwd.h"
 #include "Platform/Managed/Object.h"
 
 #include <cstdint>
-
-namespace ZorvoEngine::UI
-{
-class Image;
-}
 
 namespace Game
 {

@@ -1,3 +1,5 @@
+#include "Game/Foundation/EngineNames.h"
+#include "Game/Data/Palette/ColourBytes.h"
 #include "Game/Roles/Windows/TalentTreeView.h"
 #include "Game/Roles/Windows/TalentConnector.h"
 #include "Game/Roles/Windows/ViewWidgets.h"
@@ -17,8 +19,6 @@
 namespace Game
 {
 using namespace ViewWidgets;
-using System::Ref;
-using System::String;
 
 ZORVO_DEFINE_VALUE_TYPE_IN(TalentCellWidgets, "Assembly-CSharp.dll", "", "TalentCellWidgets")
 {
@@ -42,12 +42,11 @@ ZORVO_DEFINE_CLASS_IN(TalentTreeView, "Assembly-CSharp.dll", "", "TalentTreeView
 
 namespace
 {
-constexpr ZorvoEngine::Color Rgb(int r, int g, int b) { return {r / 255.0f, g / 255.0f, b / 255.0f, 1}; }
-constexpr ZorvoEngine::Color kWhite = Rgb(255, 255, 255);
-constexpr ZorvoEngine::Color kGrey = Rgb(153, 153, 153);
-constexpr ZorvoEngine::Color kDarkBrown = Rgb(64, 32, 10);
-constexpr ZorvoEngine::Color kCream = Rgb(255, 232, 193);
-constexpr ZorvoEngine::Color kRed = Rgb(187, 0, 0);
+constexpr ZorvoEngine::Color kWhite = ColourFromBytes(255, 255, 255);
+constexpr ZorvoEngine::Color kGrey = ColourFromBytes(153, 153, 153);
+constexpr ZorvoEngine::Color kDarkBrown = ColourFromBytes(64, 32, 10);
+constexpr ZorvoEngine::Color kCream = ColourFromBytes(255, 232, 193);
+constexpr ZorvoEngine::Color kRed = ColourFromBytes(187, 0, 0);
 
 Ref<String> Number(int64_t v) { return String::Format(u"{0}", v); }
 Ref<String> LevelOf(uint8_t level, uint8_t maxLevel)

@@ -3,17 +3,11 @@
 // whose rows ask the window for their four cells and sixteen connectors, the selected node's
 // detail, the points and costs, and the summary panel.
 
+#include "Game/Foundation/EngineFwd.h"
 #include "Game/Roles/Windows/TalentTreeModel.h"
 #include "Game/UI/Framework/UIWindow.h"
 #include "Game/UI/Lists/RecyclingScrollList.h"
 #include "ScriptingAPI/Core/EngineObject.h"
-
-namespace ZorvoEngine::UI
-{
-class Button;
-class Image;
-class Text;
-} // namespace ZorvoEngine::UI
 
 namespace Game
 {

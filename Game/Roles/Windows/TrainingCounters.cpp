@@ -1,5 +1,6 @@
 #include "Game/Roles/Windows/TrainingCounters.h"
 
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Module4/Mod3Sub30Ctrl.h"
 #include "Game/Player/PlayerData.h"
 #include "Game/Player/ResourceAmounts.h"
@@ -9,8 +10,6 @@
 
 namespace Game
 {
-using System::String;
-
 TrainingCounterA TrainingCounters::OnCounterA(const PairEntries& counters)
 {
     TrainingCounterA a;

@@ -3,6 +3,7 @@
 #include "Game/Characters/GameObjectPool.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/FeatureRows.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Foundation/GameRandom.h"
 #include "Game/Log/GameLog.h"
 #include "Game/Module4/Mod3Sub30Ctrl.h"
@@ -25,9 +26,6 @@
 
 namespace Game
 {
-using System::Ref;
-using System::String;
-
 namespace
 {
 constexpr float kGreen[3] = {113.0f / 255.0f, 192.0f / 255.0f, 105.0f / 255.0f};

@@ -1,3 +1,4 @@
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Roles/Windows/TrainingWindowView.h"
 #include "Game/Roles/Windows/ViewWidgets.h"
 
@@ -19,9 +20,6 @@
 namespace Game
 {
 using namespace ViewWidgets;
-using System::Ref;
-using System::String;
-using ZorvoEngine::GameObject;
 
 ZORVO_DEFINE_CLASS_IN(Win25RoleCell, "Assembly-CSharp.dll", "", "Win25RoleCell")
 {

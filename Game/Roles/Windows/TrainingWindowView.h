@@ -5,6 +5,7 @@
 // the widgets whenever what they show has changed (checked once a frame), plays the effects the
 // model asks for and steps the countdown once a second while it runs.
 
+#include "Game/Foundation/EngineFwd.h"
 #include "Game/Roles/Windows/TrainingWindowModel.h"
 #include "Game/UI/Framework/UIWindow.h"
 #include "Game/UI/Lists/RecyclingScrollList.h"
@@ -13,13 +14,6 @@
 
 #include <array>
 #include <vector>
-
-namespace ZorvoEngine::UI
-{
-class Button;
-class Image;
-class Text;
-} // namespace ZorvoEngine::UI
 
 namespace Game
 {

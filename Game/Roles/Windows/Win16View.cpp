@@ -1,3 +1,4 @@
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Roles/Windows/Win16View.h"
 #include "Game/Roles/Windows/ViewWidgets.h"
 
@@ -15,9 +16,6 @@
 namespace Game
 {
 using namespace ViewWidgets;
-using System::Ref;
-using System::String;
-using ZorvoEngine::GameObject;
 
 ZORVO_DEFINE_VALUE_TYPE_IN(RoleSlotWidgets, "Assembly-CSharp.dll", "", "RoleSlotWidgets")
 {

@@ -3,16 +3,11 @@
 // list, the six filter tabs, the title, the count of roles against role slots and the notice of an
 // empty list. Each row cell asks the window to fill its two slots.
 
+#include "Game/Foundation/EngineFwd.h"
 #include "Game/Roles/Windows/RoleListWindowModel.h"
 #include "Game/UI/Framework/UIWindow.h"
 #include "Game/UI/Lists/RecyclingScrollList.h"
 #include "ScriptingAPI/Core/EngineObject.h"
-
-namespace ZorvoEngine::UI
-{
-class Image;
-class Text;
-} // namespace ZorvoEngine::UI
 
 namespace Game
 {

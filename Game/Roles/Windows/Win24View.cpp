@@ -1,3 +1,4 @@
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Roles/Windows/Win24View.h"
 #include "Game/Roles/Windows/ViewWidgets.h"
 
@@ -17,9 +18,6 @@
 namespace Game
 {
 using namespace ViewWidgets;
-using System::Ref;
-using System::String;
-using ZorvoEngine::GameObject;
 
 ZORVO_DEFINE_CLASS_IN(StepListCell, "Assembly-CSharp.dll", "", "StepListCell")
 {

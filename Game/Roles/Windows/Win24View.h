@@ -5,15 +5,10 @@
 
 #include "Game/Data/Rows/RoleDetailRecords.h"
 #include "Game/Data/Rows/RoleRows.h"
+#include "Game/Foundation/EngineFwd.h"
 #include "Game/UI/Framework/UIWindow.h"
 #include "Game/UI/Lists/RecyclingScrollList.h"
 #include "ScriptingAPI/Core/EngineObject.h"
-
-namespace ZorvoEngine::UI
-{
-class Button;
-class Text;
-} // namespace ZorvoEngine::UI
 
 namespace Game
 {

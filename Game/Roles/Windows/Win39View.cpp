@@ -1,3 +1,4 @@
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Roles/Windows/Win39View.h"
 #include "Game/Roles/Windows/ViewWidgets.h"
 
@@ -11,8 +12,6 @@
 namespace Game
 {
 using namespace ViewWidgets;
-using System::Ref;
-using System::String;
 
 ZORVO_DEFINE_CLASS_IN(Win39View, "Assembly-CSharp.dll", "", "Win39View")
 {

@@ -3,16 +3,10 @@
 // grade, icon, frame, level, description, extra line, effect text) and the panel sized by kind.
 // Opened with (kind, skill id, level); an unknown skill or other parameters close it.
 
+#include "Game/Foundation/EngineFwd.h"
 #include "Game/Roles/Windows/SkillDetailPopup.h"
 #include "Game/UI/Framework/UIWindow.h"
 #include "ScriptingAPI/Bindings/RectTransformBindings.h"
-
-namespace ZorvoEngine::UI
-{
-class Graphic;
-class Image;
-class Text;
-} // namespace ZorvoEngine::UI
 
 namespace Game
 {

@@ -3,6 +3,7 @@
 #include "Game/Behaviour/GameGeneric.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Palette/UIPalette.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Module4/Win89Ctrl.h"
 #include "Game/Player/PlayerData.h"
 #include "Game/Roles/RoleListFilter.h"
@@ -27,15 +28,8 @@
 
 namespace Game
 {
-using namespace ViewWidgets;
-using System::Ref;
-using System::String;
-using ZorvoEngine::GameObject;
-using ZorvoEngine::Transform;
-using ZorvoEngine::Vector3;
-using ZorvoEngine::UI::Button;
-using ZorvoEngine::UI::Image;
 using ZorvoEngine::UI::Text;
+using namespace ViewWidgets;
 
 ZORVO_DEFINE_CLASS_IN(Mod15Sub3DayCell, "Assembly-CSharp.dll", "", "Mod15Sub3DayCell")
 {

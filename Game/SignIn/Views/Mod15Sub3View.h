@@ -4,6 +4,7 @@
 // the milestone buttons. A click on a day claims it, buys a make-up, claims a tier bonus, asks for
 // a higher tier or shows the item, by the day's state.
 
+#include "Game/Foundation/EngineFwd.h"
 #include "Game/SignIn/Mod15Sub3Calls.h"
 #include "Game/Shared/Mod15ItemEntry.h"
 #include "Game/UI/Cells/CellComponentBase.h"
@@ -13,17 +14,6 @@
 
 #include <array>
 #include <functional>
-
-namespace ZorvoEngine
-{
-class Behaviour;
-namespace UI
-{
-class Button;
-class Image;
-class Text;
-} // namespace UI
-} // namespace ZorvoEngine
 
 namespace Game
 {

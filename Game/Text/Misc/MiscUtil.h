@@ -2,6 +2,7 @@
 // Small text and byte helpers of the game: the device identifier, MD5 digests as hexadecimal text, zero-padded numbers,
 // text and byte conversions and the two parsers of at-sign tagged texts.
 
+#include "Game/Foundation/EngineFwd.h"
 #include "Platform/Managed/Array.h"
 #include "Platform/Managed/Delegate.h"
 #include "Platform/Managed/Enumerator.h"
@@ -10,12 +11,6 @@
 #include <cstdint>
 #include <string>
 #include <vector>
-
-namespace ZorvoEngine
-{
-class GameObject;
-class Transform;
-} // namespace ZorvoEngine
 
 namespace Game
 {

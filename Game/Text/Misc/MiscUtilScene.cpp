@@ -1,4 +1,5 @@
 // MiscUtil's waits and object lookups.
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Log/GameLog.h"
 #include "Game/Text/GameText.h"
 #include "Game/Text/Misc/MiscUtil.h"
@@ -8,8 +9,6 @@
 
 namespace Game
 {
-using System::Ref;
-
 namespace
 {
 Ref<System::IEnumerator> ConditionWait(Ref<System::Func<bool>> condition)

@@ -1,5 +1,6 @@
 #include "Game/Text/Misc/TransformHelpers.h"
 
+#include "Game/Foundation/EngineNames.h"
 #include "ScriptingAPI/Bindings/ObjectBindings.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Transform.h"
@@ -7,8 +8,6 @@
 namespace Game
 {
 using namespace ZorvoEngine;
-using System::Ref;
-using System::String;
 
 namespace
 {

@@ -3,16 +3,10 @@
 // rotation set while keeping the other two, local transforms copied and reset, and name paths of
 // scene objects for logs and lookups. The objects are expected to be live.
 
+#include "Game/Foundation/EngineFwd.h"
 #include "Platform/Managed/String.h"
 
 #include <cstdint>
-
-namespace ZorvoEngine
-{
-class Transform;
-class Component;
-class GameObject;
-} // namespace ZorvoEngine
 
 namespace Game
 {

@@ -4,9 +4,11 @@
 #include "Game/Bag/Win71Ctrl.h"
 #include "Game/Collection/Win127Ctrl.h"
 #include "Game/Data/ConfigTables.h"
+#include "Game/Data/Palette/ColourBytes.h"
 #include "Game/Data/Palette/UIPalette.h"
 #include "Game/Data/Rows/ItemRows.h"
 #include "Game/Data/Rows/RoleRows.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Log/GameLog.h"
 #include "Game/Player/BagShortcuts.h"
 #include "Game/Text/GameSprites.h"
@@ -27,13 +29,6 @@
 
 namespace Game
 {
-using System::Ref;
-using System::String;
-using ZorvoEngine::Color;
-using ZorvoEngine::GameObject;
-using ZorvoEngine::Sprite;
-using ZorvoEngine::Vector2;
-using ZorvoEngine::UI::Image;
 using ZorvoEngine::UI::Text;
 
 ZORVO_DEFINE_VALUE_TYPE_IN(ItemCell, "Assembly-CSharp.dll", "", "ItemCell")
@@ -50,8 +45,6 @@ constexpr uint8_t kUseKind = 116;
 constexpr uint8_t kLinkedKind = 154;
 constexpr uint8_t kSpecialKind = 151;
 constexpr uint8_t kAlwaysUsableKind = 194;
-
-Color Bytes(int r, int g, int b, int a) { return Color{r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f}; }
 
 bool Alive(const System::Object* o) { return !IsDead(o); }
 
@@ -232,21 +225,21 @@ bool RowKindUnstackable(const ItemInfo& item)
 }
 } // namespace
 
-Color ItemCellFiller::CountColor() { return Bytes(245, 245, 245, 255); }
+Color ItemCellFiller::CountColor() { return ColourFromBytes(245, 245, 245, 255); }
 
 Color ItemCellFiller::GlowColor(int32_t quality)
 {
     switch (quality)
     {
-    case 3: return Bytes(223, 167, 255, 220);
-    case 4: return Bytes(255, 190, 70, 220);
-    case 5: return Bytes(255, 130, 84, 220);
-    default: return Bytes(245, 245, 245, 255);
+    case 3: return ColourFromBytes(223, 167, 255, 220);
+    case 4: return ColourFromBytes(255, 190, 70, 220);
+    case 5: return ColourFromBytes(255, 130, 84, 220);
+    default: return ColourFromBytes(245, 245, 245, 255);
     }
 }
 
-Color ItemCellFiller::HigherColor() { return Bytes(146, 231, 63, 255); }
-Color ItemCellFiller::LowerColor() { return Bytes(255, 142, 150, 255); }
+Color ItemCellFiller::HigherColor() { return ColourFromBytes(146, 231, 63, 255); }
+Color ItemCellFiller::LowerColor() { return ColourFromBytes(255, 142, 150, 255); }
 
 Ref<String> ItemCellFiller::CountText(const ItemInfo& item) { return Bag::Inventory::StackCountText(item); }
 

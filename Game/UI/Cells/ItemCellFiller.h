@@ -6,17 +6,12 @@
 // expect every part they touch (a missing one is the null-reference error).
 
 #include "Game/Behaviour/GameBehaviour.h"
+#include "Game/Foundation/EngineFwd.h"
 #include "Game/Module4/ItemListPopupCtrl.h"
 #include "Game/Player/Inventory.h"
 #include "ScriptingAPI/Math/MathTypes.h"
 
 #include <vector>
-
-namespace ZorvoEngine::UI
-{
-class Text;
-class Image;
-} // namespace ZorvoEngine::UI
 
 namespace Game
 {

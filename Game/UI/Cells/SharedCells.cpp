@@ -2,6 +2,7 @@
 
 #include "Game/Behaviour/GameGeneric.h"
 #include "Game/EventScripts/ButtonBinding.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/MainScreen/BattleWindow.h"
 #include "Game/MainScreen/Win41View.h"
 #include "Game/Module15/Mod15Relay.h"
@@ -27,11 +28,6 @@
 
 namespace Game
 {
-using System::Ref;
-using System::String;
-using ZorvoEngine::GameObject;
-using ZorvoEngine::Vector2;
-using ZorvoEngine::Vector3;
 using namespace ZorvoEngine::UI;
 
 ZORVO_DEFINE_VALUE_TYPE_IN(CellPartRecord, "Assembly-CSharp.dll", "", "CellPartRecord")

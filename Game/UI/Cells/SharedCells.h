@@ -3,6 +3,7 @@
 // objects that button listeners capture. Forwarding cells hand the row index to the window that
 // owns them, which fills their records.
 
+#include "Game/Foundation/EngineFwd.h"
 #include "Game/Records/GameDelegates.h"
 #include "Game/Scene/EffectData.h"
 #include "Game/UI/Cells/ItemCellFiller.h"
@@ -10,12 +11,6 @@
 #include "ScriptingAPI/UI/UIComponentBase.h"
 
 #include <string>
-
-namespace ZorvoEngine::UI
-{
-class Button;
-class Selectable;
-} // namespace ZorvoEngine::UI
 
 namespace Game
 {

@@ -3,15 +3,11 @@
 // listeners of one event of a button with one listener that calls the callback, with the value
 // captured at wiring time where one is given. Listeners set in a layout stay.
 
+#include "Game/Foundation/EngineFwd.h"
 #include "Platform/Managed/Delegate.h"
 #include "Platform/Managed/Object.h"
 
 #include <cstdint>
-
-namespace ZorvoEngine::UI
-{
-class Button;
-}
 
 namespace Game
 {

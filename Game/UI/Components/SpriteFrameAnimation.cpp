@@ -1,6 +1,7 @@
 #include "Game/UI/Components/SpriteFrameAnimation.h"
 
 #include "Game/Behaviour/GameClock.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Log/GameLog.h"
 #include "Game/UI/Framework/UISpriteLoader.h"
 #include "ScriptingAPI/Bindings/ComponentBindings.h"
@@ -10,9 +11,6 @@
 
 namespace Game
 {
-using System::Ref;
-using ZorvoEngine::UI::Image;
-
 ZORVO_DEFINE_CLASS_IN(SpriteFrameAnimation, "Assembly-CSharp.dll", "", "SpriteFrameAnimation")
 {
     ZORVO_FIELDS(GAME_SPRITE_FRAME_ANIMATION_FIELDS)

@@ -2,18 +2,10 @@
 // An image that plays the sprites of a name prefix one after another, optionally in a loop with
 // a pause (image hidden) between two cycles.
 
+#include "Game/Foundation/EngineFwd.h"
 #include "Platform/Managed/List.h"
 #include "ScriptingAPI/Core/EngineObject.h"
 #include "ScriptingAPI/Math/MathTypes.h"
-
-namespace ZorvoEngine
-{
-class Sprite;
-}
-namespace ZorvoEngine::UI
-{
-class Image;
-}
 
 namespace Game
 {

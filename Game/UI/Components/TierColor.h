@@ -1,14 +1,10 @@
 #pragma once
 // Tier colouring of a text: light text under a gradient of the tier's two colours.
 
+#include "Game/Foundation/EngineFwd.h"
 #include "Platform/Managed/Object.h"
 
 #include <cstdint>
-
-namespace ZorvoEngine::UI
-{
-class Graphic;
-}
 
 namespace Game::GameUtil
 {

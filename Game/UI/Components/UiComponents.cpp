@@ -1,16 +1,13 @@
 #include "Game/UI/Components/UiComponents.h"
 
+#include "Game/Foundation/EngineNames.h"
 #include "ScriptingAPI/Bindings/RectTransformBindings.h"
 #include "ScriptingAPI/UI/EventRecords.h"
 #include "ScriptingAPI/UI/Graphic.h"
 
 namespace Game
 {
-using System::Ref;
-using ZorvoEngine::Color;
-using ZorvoEngine::Color32;
 using ZorvoEngine::UIVertex;
-using ZorvoEngine::UI::Graphic;
 using ZorvoEngine::UI::UIVertexList;
 using ZorvoEngine::UI::VertexHelper;
 

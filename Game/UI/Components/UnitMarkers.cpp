@@ -1,12 +1,11 @@
 #include "Game/UI/Components/UnitMarkers.h"
 
+#include "Game/Foundation/EngineNames.h"
 #include "Game/UI/Framework/UIManager.h"
 #include "Game/UI/Framework/UIWindow.h"
 
 namespace Game
 {
-using System::Ref;
-
 ZORVO_DEFINE_CLASS_IN(UnitMarkerCtrl, "Assembly-CSharp.dll", "", "UnitMarkerCtrl") {}
 
 void UnitMarkerCtrl::Init()

@@ -1,5 +1,6 @@
 #include "Game/UI/Effects/TweenFx.h"
 
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Log/GameLog.h"
 #include "Game/Text/GameText.h"
 #include "Game/UI/Effects/TweenFxServices.h"
@@ -19,12 +20,9 @@
 
 namespace Game
 {
-using System::Ref;
 using Tweening::Sequence;
 using Tweening::Tween;
 using Tweening::Tweener;
-using ZorvoEngine::Transform;
-using ZorvoEngine::Vector3;
 
 ZORVO_DEFINE_CLASS_IN(BattleActionStep, "Assembly-CSharp.dll", "", "BattleActionStep")
 {

@@ -3,6 +3,7 @@
 // features sit above the UI, so they install a provider at start-up; while none is installed no
 // target resolves (steps add nothing for them) and every operation does nothing.
 
+#include "Game/Foundation/EngineFwd.h"
 #include "Platform/Managed/Object.h"
 #include "Platform/Managed/String.h"
 #include "ScriptingAPI/Math/MathTypes.h"
@@ -10,11 +11,6 @@
 #include <cstdint>
 #include <functional>
 #include <vector>
-
-namespace ZorvoEngine
-{
-class Transform;
-} // namespace ZorvoEngine
 
 namespace Game
 {

@@ -1,5 +1,6 @@
 #include "Game/UI/Formation/Formation.h"
 
+#include "Game/Foundation/EngineNames.h"
 #include "Platform/Managed/Runtime.h"
 #include "ScriptingAPI/Core/Transform.h"
 
@@ -7,10 +8,6 @@
 
 namespace Game
 {
-using System::Ref;
-using ZorvoEngine::Quaternion;
-using ZorvoEngine::Vector3;
-
 ZORVO_DEFINE_INTERFACE_IN(IFormationMover, "Assembly-CSharp.dll", "", "IFormationMover") {}
 ZORVO_DEFINE_CLASS_IN(FormationLeader, "Assembly-CSharp.dll", "", "FormationLeader")
 {

@@ -1,6 +1,7 @@
 #include "Game/UI/Formation/SkinnedPartBinder.h"
 
 #include "Game/Characters/ModelAssets.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Platform/Managed/Dictionary.h"
 #include "Platform/Managed/Exception.h"
 #include "Platform/Managed/List.h"
@@ -16,12 +17,6 @@
 
 namespace Game
 {
-using System::Ref;
-using System::String;
-using ZorvoEngine::GameObject;
-using ZorvoEngine::Transform;
-using ZorvoEngine::Vector3;
-
 ZORVO_DEFINE_CLASS_IN(SkeletonDescription, "Assembly-CSharp.dll", "", "SkeletonDescription")
 {
     ZORVO_FIELDS(GAME_SKELETON_DESCRIPTION_FIELDS)

@@ -4,15 +4,8 @@
 // copy) showing the texture, and optionally a prefab clone attached to one bone.
 
 #include "Game/Behaviour/GameBehaviour.h"
+#include "Game/Foundation/EngineFwd.h"
 #include "ScriptingAPI/Core/EngineObject.h"
-
-namespace ZorvoEngine
-{
-class Material;
-class RuntimeAnimatorController;
-class Texture;
-class Transform;
-} // namespace ZorvoEngine
 
 namespace Game
 {

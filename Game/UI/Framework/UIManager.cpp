@@ -90,9 +90,18 @@ void UIManager::Awake()
 {
     EnsureCollections();
     ZorvoEngine::ObjectAPI::DontDestroyOnLoad(Ref<ZorvoEngine::Object>(CachedGameObject().Get()));
+    InstallStartupWork();
 }
 
 void UIManager::Start() { Setup(); }
+
+void UIManager::InstallStartupWork()
+{
+    // The start-up sequence runs the window preparation through these.
+    StartupUi::PreloadWindows = [] { return Instance()->PreloadWindows(); };
+    StartupUi::LoadDialogs = [] { return Instance()->LoadPackagedDialogs(); };
+    StartupUi::LoadStartupWindows = [] { return Instance()->LoadStartupWindows(); };
+}
 
 void UIManager::Setup()
 {
@@ -111,10 +120,7 @@ void UIManager::Connect()
     EnsureCollections();
     m_LastEvent = WindowEvent{};
     EventHub::Instance()->AddNavigationRequestListener(this);
-    // The start-up sequence runs the window preparation through these.
-    StartupUi::PreloadWindows = [] { return Instance()->PreloadWindows(); };
-    StartupUi::LoadDialogs = [] { return Instance()->LoadPackagedDialogs(); };
-    StartupUi::LoadStartupWindows = [] { return Instance()->LoadStartupWindows(); };
+    InstallStartupWork();
     if (Ref<UISpriteLoader> loader = System::As<UISpriteLoader>(m_SpriteLoader); loader.Get())
         StartupUi::LoadSprites = [loader] { return loader->LoadAll(); };
     GameEntry::SetUiReferenceWidthSource([] { return kReferenceWidth; });
@@ -193,9 +199,18 @@ void UIManager::Open(int32_t id, const WindowArgs& args)
         CoroutineMgr::Start(LoadAndOpen(id, args));
         return;
     }
-    // A window shown again comes in front of the windows of its layer, as a new one does.
+    // A window shown again comes in front of the windows of its layer, as a new one does, unless the
+    // one in front covers what opens after it.
     if (Ref<ZorvoEngine::Transform> transform = window->CachedTransform())
+    {
+        Ref<ZorvoEngine::Transform> parent = transform->get_parent();
+        const int32_t count = parent ? parent->get_childCount() : 0;
+        Ref<ZorvoEngine::Transform> front = count > 0 ? parent->GetChild(count - 1) : nullptr;
         transform->SetAsLastSibling();
+        if (front && front.Get() != transform.Get())
+            if (Ref<UIWindow> cover = front->GetComponent<UIWindow>(); cover && cover->IsShown() && cover->CoversLaterWindows())
+                front->SetAsLastSibling();
+    }
     if (args.Get() && args->GetLength() > 0)
         window->ShowWithParams(args);
     else
@@ -440,7 +455,12 @@ int32_t UIManager::LayerOf(int32_t id)
 
 bool UIManager::IsLoading(int32_t id) const
 {
-    return std::find(m_LoadingIds.begin(), m_LoadingIds.end(), id) != m_LoadingIds.end();
+    return std::find(m_LoadingIds.begin(), m_LoadingIds.end(), id) != m_LoadingIds.end() || IsPreloading(id);
+}
+
+bool UIManager::IsPreloading(int32_t id) const
+{
+    return std::find(m_PreloadingIds.begin(), m_PreloadingIds.end(), id) != m_PreloadingIds.end();
 }
 
 void UIManager::ForgetLoad(int32_t id, bool loading)
@@ -475,6 +495,13 @@ private:
 };
 } // namespace
 
+void UIManager::LogCouldNotLoad(int32_t id)
+{
+    const std::string message = "UIManager: window " + std::to_string(id) + " could not be loaded from " +
+                                WindowPrefabName(id)->ToUtf8();
+    LogMessage(message.c_str(), 0, "", 0, kModeWarning, 0);
+}
+
 Ref<System::IEnumerator> UIManager::LoadAndOpen(int32_t id, WindowArgs args, AfterLoad then)
 {
     const bool navigates = then != AfterLoad::Open;
@@ -485,16 +512,28 @@ Ref<System::IEnumerator> UIManager::LoadAndOpen(int32_t id, WindowArgs args, Aft
         co_return; // a navigation already waits for this window: a second one would stack it twice
     if (IsLoading(id))
     {
-        if (!navigates)
+        // The preload opens nothing it loads: a request for one of its windows waits for it.
+        const bool preloading = IsPreloading(id);
+        if (!navigates && !preloading)
             co_return; // the running load opens the window; this request is dropped
-        // A plain open is loading the window: the navigation steps once that load has ended.
-        m_NavigatingIds.push_back(id);
+        // Another load brings the window: the request is met once that load has ended.
+        if (navigates)
+            m_NavigatingIds.push_back(id);
         LoadMarks awaiting(this, id, false);
         while (IsLoading(id))
             co_yield nullptr;
         awaiting.Done();
         if (GetWindow(id).Get())
-            then == AfterLoad::ReplaceTop ? ReplaceTop(id, args) : OpenWithHistory(id, args);
+        {
+            switch (then)
+            {
+            case AfterLoad::Open: Open(id, args); break;
+            case AfterLoad::OpenWithHistory: OpenWithHistory(id, args); break;
+            case AfterLoad::ReplaceTop: ReplaceTop(id, args); break;
+            }
+        }
+        else if (preloading)
+            LogCouldNotLoad(id);
         co_return;
     }
     m_LoadingIds.push_back(id);
@@ -522,9 +561,7 @@ Ref<System::IEnumerator> UIManager::LoadAndOpen(int32_t id, WindowArgs args, Aft
     {
         // Loading again would fail again: end here, once. A navigation that waited for the window
         // has not moved: the window before stays open.
-        const std::string message = "UIManager: window " + std::to_string(id) + " could not be loaded from " +
-                                    prefab->ToUtf8();
-        LogMessage(message.c_str(), 0, "", 0, kModeWarning, 0);
+        LogCouldNotLoad(id);
     }
 }
 
@@ -549,6 +586,9 @@ bool UIManager::TakeOverPackagedCopy(int32_t id)
 
 Ref<System::IEnumerator> UIManager::LoadPackagedDialogs()
 {
+    // Windows are loaded once the manager is set up (its layer roots there).
+    while (!m_SetUp)
+        co_yield nullptr;
     for (int32_t id : kPackagedDialogs)
     {
         if (GetWindow(id).Get() || IsLoading(id))
@@ -568,6 +608,8 @@ Ref<System::IEnumerator> UIManager::LoadPackagedDialogs()
 
 Ref<System::IEnumerator> UIManager::PreloadWindows()
 {
+    while (!m_SetUp)
+        co_yield nullptr;
     EnsureCollections();
     if (m_WindowLayers->get_Count() == 0)
         RegisterWindowLayers();
@@ -579,6 +621,32 @@ Ref<System::IEnumerator> UIManager::PreloadWindows()
     }
     s_LoadedCount = 0;
     m_FinishedLoads = 0;
+    CoroutineHandle loads = CoroutineMgr::Start(PreloadBundleWindows());
+    // Before the start-up's update check (which follows the server's folder list) the bundle
+    // loads wait for it: the start-up goes on meanwhile and its window step waits for the rest.
+    if (AssetMgr::Current()->WaitsForStartup())
+        co_return;
+    if (Ref<ZorvoEngine::Coroutine> wait = loads.Coroutine())
+        co_yield wait;
+}
+
+Ref<System::IEnumerator> UIManager::PreloadBundleWindows()
+{
+    // Over however the routine ends (stopped half-way included), so that no one waits for it.
+    struct Running
+    {
+        Ref<UIManager> self;
+        ~Running()
+        {
+            self->m_Preloading = false;
+            self->m_PreloadingIds.clear();
+        }
+    } running{Ref<UIManager>(this)};
+    m_Preloading = true;
+    // Every window of the preload counts as loading from the first frame: a request for one waits
+    // for the preload's load rather than loading the window a second time.
+    for (const auto& [id, layer] : kPreloadedWindows)
+        m_PreloadingIds.push_back(id);
     size_t next = 0;
     for (size_t perFrame : {5u, 5u, 3u})
     {
@@ -587,18 +655,27 @@ Ref<System::IEnumerator> UIManager::PreloadWindows()
             const auto& [id, layer] = kPreloadedWindows[next];
             // Counted however the load ends (a window whose set-up fails included).
             Ref<UIManager> self(this);
-            CoroutineMgr::Start(LoadWindowFromBundle(WindowPrefabName(id), layer),
-                                [self](CoroutineEx&, EndState) { ++self->m_FinishedLoads; });
+            const int32_t loading = id;
+            CoroutineMgr::Start(LoadWindowFromBundle(WindowPrefabName(id), layer), [self, loading](CoroutineEx&, EndState) {
+                ++self->m_FinishedLoads;
+                auto& ids = self->m_PreloadingIds;
+                if (auto at = std::find(ids.begin(), ids.end(), loading); at != ids.end())
+                    ids.erase(at);
+            });
         }
         if (next < std::size(kPreloadedWindows))
             co_yield nullptr;
     }
     while (m_FinishedLoads < kPreloadCount)
         co_yield nullptr;
+    m_Preloading = false;
 }
 
 Ref<System::IEnumerator> UIManager::LoadStartupWindows()
 {
+    // The preload's windows first (its loads waited for the bundles to be brought up to date).
+    while (m_Preloading)
+        co_yield nullptr;
     for (int32_t id : kStartupWindows)
     {
         CoroutineHandle load =

@@ -235,6 +235,10 @@ public:
     // IndexOutOfRangeException for an index without a layer root (the overlay included).
     void SetParentToLayer(const System::Ref<ZorvoEngine::GameObject>& object, int32_t index);
     System::Ref<ZorvoEngine::GameObject> GetLayerRoot(int32_t index);
+    bool HasLayerRoot(int32_t index) const
+    {
+        return index >= 0 && index < static_cast<int32_t>(m_LayerRoots.size()) && m_LayerRoots[static_cast<size_t>(index)].Get();
+    }
     // Layer roots made by a caller (tests, and the canvas set-up): index = layer.
     void SetLayerRoots(std::vector<System::Ref<ZorvoEngine::GameObject>> roots);
     void SetOverlayRoot(const System::Ref<ZorvoEngine::GameObject>& overlay) { m_Overlay = overlay; }
@@ -257,9 +261,13 @@ public:
                                                              System::Ref<System::String> name, int32_t layer);
     // The prefab name of a window id: "Wn" and the id in three digits.
     static System::Ref<System::String> WindowPrefabName(int32_t id);
-    // Start-up: the layer table, then thirteen bundle loads over three frames; ends once all of
-    // them have finished, loaded or not.
+    // Start-up: once the manager is set up, the layer table, the dialogs' packaged copies, then
+    // thirteen bundle loads over three frames; ends once all of them have finished, loaded or not.
+    // While the start-up has still to bring the bundles up to date, the loads wait for it and the
+    // routine ends after the dialogs; the start-up's window step waits for the rest.
     System::Ref<System::IEnumerator> PreloadWindows();
+    // Whether the preload's bundle loads are running.
+    bool IsPreloading() const { return m_Preloading; }
     // Start-up: the three packaged windows, one after the other, on layer 9, then the bundle
     // windows that must be there before they are first opened (one after the other, a window
     // already there or loading left alone), the bundle copies of the dialogs among them.
@@ -301,6 +309,13 @@ private:
     // A loaded window into the registry: the packaged copy of a dialog gives way to it, unless that
     // copy is being shown (false: the new copy is not registered).
     bool TakeOverPackagedCopy(int32_t id);
+    // The start-up's work, installed as soon as the manager wakes: the start-up's first step runs
+    // in the same frame, before the manager is set up.
+    void InstallStartupWork();
+    // The preload's thirteen bundle loads, over three frames, until every one has ended.
+    System::Ref<System::IEnumerator> PreloadBundleWindows();
+    bool IsPreloading(int32_t id) const;
+    static void LogCouldNotLoad(int32_t id);
     void Record(int32_t id, WindowAction action);
     template<class F>
     void Guarded(F&& body);
@@ -316,6 +331,9 @@ private:
     // Windows a navigation step waits for (a subset of the loading ones).
     std::vector<int32_t> m_NavigatingIds;
     int32_t m_FinishedLoads = 0;
+    // Windows the preload is loading (no one opens them when they are there).
+    std::vector<int32_t> m_PreloadingIds;
+    bool m_Preloading = false;
     System::Ref<System::Dictionary<int32_t, int32_t>> m_WindowLayers;
     std::vector<System::Ref<ZorvoEngine::GameObject>> m_LayerRoots;
     System::Ref<ZorvoEngine::GameObject> m_Overlay;

@@ -98,6 +98,16 @@ void UIWindow::Setup()
     ready = true;
 }
 
+void UIWindow::KeepInFront()
+{
+    Ref<ZorvoEngine::Transform> transform = CachedTransform();
+    if (!transform)
+        return;
+    Ref<ZorvoEngine::Transform> parent = transform->get_parent();
+    if (parent && transform->GetSiblingIndex() != parent->get_childCount() - 1)
+        transform->SetAsLastSibling();
+}
+
 void UIWindow::ReadIdFromName()
 {
     Ref<System::String> name = GetWindowName();

@@ -40,6 +40,9 @@ class UIWindow : public GameBehaviour
     virtual void OnInit() {}
     // The engine's destroy message: subclasses stop their tweens and hub listeners, then call this.
     virtual void OnDestroy() {}
+    // Whether, while shown, the window stays in front of the windows of its layer opened after it
+    // (a loading screen).
+    virtual bool CoversLaterWindows() const { return false; }
 
     // Once, by the loaders: rotation and scale reset (the position stays), texts localised,
     // elements bound, id read, OnInit, hidden, ready.
@@ -60,6 +63,9 @@ class UIWindow : public GameBehaviour
     bool IsBusy() const { return busy; }
     int32_t GetLayerIndex() const { return layerIndex; }
     void SetLayerIndex(int32_t index) { layerIndex = index; }
+    // Puts the window in front of the windows of its layer unless it is there already (a window
+    // that must cover what opens after it calls this every frame it shows).
+    void KeepInFront();
 
 protected:
     void SetBusy(bool value) { busy = value; }

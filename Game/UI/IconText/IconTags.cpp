@@ -1,5 +1,6 @@
 #include "Game/UI/IconText/IconTags.h"
 
+#include "Game/Foundation/EngineNames.h"
 #include "Platform/Managed/Exception.h"
 #include "Platform/Managed/Regex/Regex.h"
 #include "Platform/Managed/Runtime.h"
@@ -7,7 +8,6 @@
 
 namespace Game
 {
-using System::Ref;
 using namespace System::Text::RegularExpressions;
 
 ZORVO_DEFINE_CLASS_IN(InlineIconEntry, "Assembly-CSharp.dll", "", "InlineIconEntry")

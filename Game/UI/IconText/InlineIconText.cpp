@@ -1,5 +1,6 @@
 #include "Game/UI/IconText/InlineIconText.h"
 
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Text/GameSprites.h"
 #include "ScriptingAPI/Bindings/ApplicationBindings.h"
 #include "ScriptingAPI/Bindings/CanvasBindings.h"
@@ -14,13 +15,6 @@
 
 namespace Game
 {
-using System::Ref;
-using ZorvoEngine::RectTransform;
-using ZorvoEngine::Sprite;
-using ZorvoEngine::Vector2;
-using ZorvoEngine::Vector3;
-using ZorvoEngine::UI::Image;
-
 ZORVO_DEFINE_CLASS_IN(InlineIconText, "Assembly-CSharp.dll", "", "InlineIconText")
 {
     ZORVO_FIELDS(GAME_INLINE_ICON_TEXT_FIELDS)

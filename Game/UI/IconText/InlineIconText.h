@@ -3,15 +3,11 @@
 // hides the glyph quad of its last character when the mesh is built, and on the next frame an
 // image per tag (children of the text, made when there are too few) is laid over that place.
 
+#include "Game/Foundation/EngineFwd.h"
 #include "Game/UI/IconText/IconTags.h"
 #include "Platform/Managed/List.h"
 #include "ScriptingAPI/Bindings/UIVertexStreams.h"
 #include "ScriptingAPI/UI/Text.h"
-
-namespace ZorvoEngine::UI
-{
-class Image;
-}
 
 namespace Game
 {

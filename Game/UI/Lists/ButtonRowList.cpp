@@ -1,5 +1,6 @@
 #include "Game/UI/Lists/ButtonRowList.h"
 
+#include "Game/Foundation/EngineNames.h"
 #include "Platform/Managed/Number.h"
 #include "ScriptingAPI/Bindings/ObjectBindings.h"
 #include "ScriptingAPI/Bindings/RectTransformBindings.h"
@@ -9,10 +10,6 @@
 
 namespace Game
 {
-using System::Ref;
-using ZorvoEngine::GameObject;
-using ZorvoEngine::RectTransform;
-
 ZORVO_DEFINE_CLASS_IN(ButtonRowList, "Assembly-CSharp.dll", "", "ButtonRowList")
 {
     ZORVO_FIELDS(GAME_BUTTON_ROW_LIST_FIELDS)

@@ -4,14 +4,9 @@
 // click on a row's button selects the row's index and calls the list's row callbacks.
 
 #include "Game/Behaviour/GameBehaviour.h"
+#include "Game/Foundation/EngineFwd.h"
 #include "Platform/Managed/Delegate.h"
 #include "Platform/Managed/List.h"
-
-namespace ZorvoEngine
-{
-class GameObject;
-class RectTransform;
-} // namespace ZorvoEngine
 
 namespace Game
 {

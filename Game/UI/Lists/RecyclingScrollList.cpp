@@ -1,6 +1,7 @@
 #include "Game/UI/Lists/RecyclingScrollList.h"
 
 #include "Game/Behaviour/GameBehaviour.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/UI/Tween/TweenTargets.h"
 #include "Platform/Tween/TweenOps.h"
 #include "ScriptingAPI/Bindings/ComponentBindings.h"
@@ -13,10 +14,6 @@
 
 namespace Game
 {
-using System::Ref;
-using ZorvoEngine::GameObject;
-using ZorvoEngine::RectTransform;
-using ZorvoEngine::Vector2;
 using ZorvoEngine::UI::ScrollRect;
 
 ZORVO_DEFINE_CLASS_IN(RecyclingScrollListSource, "Assembly-CSharp.dll", "", "RecyclingScrollListSource")

@@ -1,12 +1,11 @@
 #include "Game/UI/Misc/MiscWidgets.h"
 
+#include "Game/Foundation/EngineNames.h"
 #include "ScriptingAPI/Bindings/RendererBindings.h"
 #include "ScriptingAPI/Core/GameObject.h"
 
 namespace Game
 {
-using ZorvoEngine::Vector3;
-
 ZORVO_DEFINE_CLASS_IN(BezierCurve, "Assembly-CSharp.dll", "", "BezierCurve")
 {
     ZORVO_FIELDS(GAME_BEZIER_CURVE_FIELDS)

@@ -1,6 +1,7 @@
 #include "Game/UI/Misc/TabColoring.h"
 
 #include "Game/Behaviour/GameBehaviour.h"
+#include "Game/Data/Palette/ColourBytes.h"
 #include "Platform/Managed/Exception.h"
 #include "ScriptingAPI/Bindings/RectTransformBindings.h"
 #include "ScriptingAPI/Core/GameObject.h"
@@ -15,7 +16,6 @@ using ZorvoEngine::UI::Graphic;
 
 namespace
 {
-Color TabBytes(int r, int g, int b) { return Color{r / 255.0f, g / 255.0f, b / 255.0f, 1.0f}; }
 
 void Paint(const Ref<Graphic>& graphic, Color colour)
 {
@@ -42,9 +42,9 @@ void CheckIndex(size_t count, int32_t index)
 }
 } // namespace
 
-Color SelectedFirst() { return TabBytes(245, 245, 245); }
-Color SelectedSecond() { return TabBytes(255, 232, 193); }
-Color Unselected() { return TabBytes(153, 153, 153); }
+Color SelectedFirst() { return ColourFromBytes(245, 245, 245); }
+Color SelectedSecond() { return ColourFromBytes(255, 232, 193); }
+Color Unselected() { return ColourFromBytes(153, 153, 153); }
 
 void SelectButtonTab(const std::vector<ButtonTab>& tabs, int32_t index)
 {

@@ -4,21 +4,12 @@
 // and a label and show a marker on the selected tab only. The windows keep their tabs in their own
 // records and hand the parts over; a missing part is skipped.
 
+#include "Game/Foundation/EngineFwd.h"
 #include "Platform/Managed/Object.h"
 #include "ScriptingAPI/Math/MathTypes.h"
 
 #include <cstdint>
 #include <vector>
-
-namespace ZorvoEngine
-{
-class GameObject;
-namespace UI
-{
-class Graphic;
-class Selectable;
-} // namespace UI
-} // namespace ZorvoEngine
 
 namespace Game::TabColoring
 {

@@ -1,5 +1,6 @@
 #include "Game/UI/RichText/RichTextLabel.h"
 
+#include "Game/Foundation/EngineNames.h"
 #include "Game/MainScreen/Mod19Sub1Ctrl.h"
 #include "Game/Text/GameSprites.h"
 #include "Game/Text/GameText.h"
@@ -26,13 +27,8 @@
 
 namespace Game
 {
-using System::Ref;
 namespace Rx = System::Text::RegularExpressions;
 using Rx::Regex;
-using System::String;
-using ZorvoEngine::Vector2;
-using ZorvoEngine::Vector3;
-using ZorvoEngine::UI::Image;
 
 ZORVO_DEFINE_CLASS_IN(RichTextLabel, "Assembly-CSharp.dll", "", "RichTextLabel")
 {

@@ -7,6 +7,7 @@
 // an image of the sprite is laid over it on the next frame. The ordinary markup of the text
 // generator passes through.
 
+#include "Game/Foundation/EngineFwd.h"
 #include "Game/UI/Hub/LinkRecord.h"
 #include "Platform/Managed/List.h"
 #include "ScriptingAPI/UI/EventReceivers.h"
@@ -15,11 +16,6 @@
 #include <functional>
 #include <optional>
 #include <vector>
-
-namespace ZorvoEngine::UI
-{
-class Image;
-}
 
 namespace Game
 {

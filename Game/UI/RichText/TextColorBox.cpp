@@ -1,5 +1,6 @@
 #include "Game/UI/RichText/TextColorBox.h"
 
+#include "Game/Foundation/EngineNames.h"
 #include "ScriptingAPI/Bindings/ComponentBindings.h"
 #include "ScriptingAPI/Bindings/RectTransformBindings.h"
 #include "ScriptingAPI/UI/Image.h"
@@ -9,10 +10,6 @@
 
 namespace Game
 {
-using System::Ref;
-using ZorvoEngine::RectTransform;
-using ZorvoEngine::Vector2;
-
 ZORVO_DEFINE_CLASS_IN(TextColorBox, "Assembly-CSharp.dll", "", "TextColorBox")
 {
     ZORVO_FIELDS(GAME_TEXT_COLOR_BOX_FIELDS)

@@ -4,17 +4,8 @@
 // are kept and applied once it does.
 
 #include "Game/Behaviour/GameBehaviour.h"
+#include "Game/Foundation/EngineFwd.h"
 #include "ScriptingAPI/Math/MathTypes.h"
-
-namespace ZorvoEngine
-{
-class RectTransform;
-}
-namespace ZorvoEngine::UI
-{
-class Image;
-class Text;
-}
 
 namespace Game
 {

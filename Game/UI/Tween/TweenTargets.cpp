@@ -1,5 +1,6 @@
 #include "Game/UI/Tween/TweenTargets.h"
 
+#include "Game/Foundation/EngineNames.h"
 #include "Game/UI/Tween/TweenRunner.h"
 #include "ScriptingAPI/Bindings/RectTransformBindings.h"
 #include "ScriptingAPI/Core/Transform.h"
@@ -10,7 +11,6 @@
 namespace Game
 {
 using namespace ZorvoEngine;
-using System::Ref;
 using Tweening::Tweener;
 using Tweening::Tweens;
 

@@ -4,21 +4,12 @@
 // left alone (the tween runs on to its end without effect). Each helper makes sure the frame
 // component that steps the kit exists.
 
+#include "Game/Foundation/EngineFwd.h"
 #include "Platform/Managed/Delegate.h"
 #include "Platform/Tween/TweenOps.h"
 #include "ScriptingAPI/Math/MathTypes.h"
 
 #include <vector>
-
-namespace ZorvoEngine
-{
-class Transform;
-class RectTransform;
-namespace UI
-{
-class Graphic;
-} // namespace UI
-} // namespace ZorvoEngine
 
 namespace Game
 {

@@ -3,6 +3,7 @@
 #include "Game/Behaviour/CoroutineMgr.h"
 #include "Game/Characters/ModelAssets.h"
 #include "Game/Data/ConfigTables.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Loading/AssetMgr.h"
 #include "Game/Login/ServerFolders.h"
 #include "Game/Scene/EffectManager.h"
@@ -21,8 +22,6 @@
 
 namespace Game
 {
-using System::Ref;
-using System::String;
 using ZorvoEngine::Rect;
 
 ZORVO_DEFINE_CLASS_IN(EffectTestPanel, "Assembly-CSharp.dll", "", "EffectTestPanel")

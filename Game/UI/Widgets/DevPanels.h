@@ -9,6 +9,7 @@
 // the data tables, and then marks the panel ready; a panel draws nothing before that.
 
 #include "Game/Behaviour/GameBehaviour.h"
+#include "Game/Foundation/EngineFwd.h"
 #include "Game/Scene/EffectData.h"
 #include "Platform/Managed/DateTime.h"
 #include "Platform/Managed/Dictionary.h"
@@ -16,16 +17,6 @@
 
 #include <functional>
 #include <string>
-
-namespace ZorvoEngine
-{
-class GameObject;
-class Material;
-class Mesh;
-class Object;
-class RuntimeAnimatorController;
-class Texture;
-} // namespace ZorvoEngine
 
 namespace Game
 {

@@ -1,13 +1,12 @@
 #include "Game/UI/Widgets/ListenerMuter.h"
 
+#include "Game/Foundation/EngineNames.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Events/ZorvoEvent.h"
 #include "ScriptingAPI/UI/Buttons.h"
 
 namespace Game
 {
-using System::Ref;
-
 ZORVO_DEFINE_CLASS_IN(ButtonListenerMuter, "Assembly-CSharp.dll", "", "ButtonListenerMuter")
 {
     ZORVO_FIELDS(GAME_BUTTON_LISTENER_MUTER_FIELDS)

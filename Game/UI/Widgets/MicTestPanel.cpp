@@ -1,5 +1,6 @@
 #include "Game/UI/Widgets/MicTestPanel.h"
 
+#include "Game/Foundation/EngineNames.h"
 #include "Runtime/Utilities/Log.h"
 #include "ScriptingAPI/Bindings/AudioBindings.h"
 #include "ScriptingAPI/Bindings/GUIBindings.h"
@@ -9,10 +10,8 @@
 
 namespace Game
 {
-using System::Ref;
-using System::String;
-using ZorvoEngine::AudioClip;
 using ZorvoEngine::Rect;
+using ZorvoEngine::AudioClip;
 
 ZORVO_DEFINE_CLASS_IN(MicTestPanel, "Assembly-CSharp.dll", "", "MicTestPanel")
 {

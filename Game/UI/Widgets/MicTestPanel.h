@@ -5,15 +5,10 @@
 // button.
 
 #include "Game/Behaviour/GameBehaviour.h"
+#include "Game/Foundation/EngineFwd.h"
 #include "ScriptingAPI/Math/MathTypes.h"
 
 #include <vector>
-
-namespace ZorvoEngine
-{
-class AudioClip;
-class AudioSource;
-} // namespace ZorvoEngine
 
 namespace Game
 {

@@ -6,6 +6,7 @@
 #include <iterator>
 #include <vector>
 
+#include "Game/Foundation/EngineNames.h"
 #include "Runtime/Utilities/Log.h"
 #include "ScriptingAPI/Bindings/ApplicationBindings.h"
 #include "ScriptingAPI/Bindings/GUIBindings.h"
@@ -16,11 +17,7 @@
 
 namespace Game
 {
-using System::Ref;
-using System::String;
-using ZorvoEngine::GameObject;
 using ZorvoEngine::Rect;
-using ZorvoEngine::Vector3;
 
 ZORVO_DEFINE_CLASS_IN(NavGridMaskTool, "Assembly-CSharp.dll", "", "NavGridMaskTool")
 {

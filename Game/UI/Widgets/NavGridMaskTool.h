@@ -8,16 +8,10 @@
 // 16 + z x width + x: 1 where the marker is shown (the target is out of reach), else 0.
 
 #include "Game/Behaviour/GameBehaviour.h"
+#include "Game/Foundation/EngineFwd.h"
 #include "ScriptingAPI/PathFinding/PathKit.h"
 
 #include <string>
-
-namespace ZorvoEngine
-{
-class GameObject;
-class TextAsset;
-class Transform;
-} // namespace ZorvoEngine
 
 namespace Game
 {

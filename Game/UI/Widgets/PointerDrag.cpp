@@ -1,13 +1,12 @@
 #include "Game/UI/Widgets/PointerDrag.h"
 
 #include "Game/Behaviour/GameBehaviour.h"
+#include "Game/Foundation/EngineNames.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Transform.h"
 
 namespace Game
 {
-using ZorvoEngine::Vector3;
-
 ZORVO_DEFINE_CLASS_IN(MouseDragMover, "Assembly-CSharp.dll", "", "MouseDragMover")
 {
     ZORVO_FIELDS(GAME_MOUSE_DRAG_MOVER_FIELDS)

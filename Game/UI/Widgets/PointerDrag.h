@@ -2,15 +2,11 @@
 // Two pointer components for scenes: one moves its object with the pointer, the other turns a
 // named object as the pointer drags (vertical movement about x, horizontal about y).
 
+#include "Game/Foundation/EngineFwd.h"
 #include "ScriptingAPI/Core/EngineObject.h"
 #include "ScriptingAPI/Math/MathTypes.h"
 #include "ScriptingAPI/UI/EventRecords.h"
 #include "ScriptingAPI/UI/EventReceivers.h"
-
-namespace ZorvoEngine
-{
-class GameObject;
-}
 
 namespace Game
 {

@@ -1,5 +1,6 @@
 #include "Game/UI/Widgets/PreviewStage.h"
 
+#include "Game/Foundation/EngineNames.h"
 #include "Runtime/Utilities/Log.h"
 #include "ScriptingAPI/Bindings/AnimatorScriptBindings.h"
 #include "ScriptingAPI/Core/GameObject.h"
@@ -7,10 +8,6 @@
 
 namespace Game
 {
-using System::Ref;
-using System::String;
-using ZorvoEngine::GameObject;
-
 ZORVO_DEFINE_CLASS_IN(AnimStateWatcher, "Assembly-CSharp.dll", "", "AnimStateWatcher")
 {
     ZORVO_FIELDS(GAME_ANIM_STATE_WATCHER_FIELDS)

@@ -3,13 +3,8 @@
 // watcher that shows an object while its animator is in one state, and the preview stages that
 // hide their props at start, fire their entry trigger and turn, show or hide the props on events.
 
+#include "Game/Foundation/EngineFwd.h"
 #include "ScriptingAPI/Core/EngineObject.h"
-
-namespace ZorvoEngine
-{
-class Animator;
-class GameObject;
-} // namespace ZorvoEngine
 
 namespace Game
 {

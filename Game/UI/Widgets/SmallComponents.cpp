@@ -1,17 +1,13 @@
 #include "Game/UI/Widgets/SmallComponents.h"
 
 #include "Game/Behaviour/GameBehaviour.h"
+#include "Game/Foundation/EngineNames.h"
 #include "ScriptingAPI/Bindings/CameraBindings.h"
 #include "ScriptingAPI/UI/InputField.h"
 #include "ScriptingAPI/UI/Text.h"
 
 namespace Game
 {
-using System::Ref;
-using ZorvoEngine::RectTransform;
-using ZorvoEngine::Vector2;
-using ZorvoEngine::Vector3;
-
 ZORVO_DEFINE_CLASS_IN(DragEvent, "Assembly-CSharp.dll", "", "DragEvent") {}
 
 ZORVO_DEFINE_CLASS_IN(DragRelay, "Assembly-CSharp.dll", "", "DragRelay")

@@ -1,6 +1,7 @@
 #include "Game/UI/Widgets/TabBarWidget.h"
 
 #include "Game/Behaviour/GameGeneric.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Text/Misc/MiscUtil.h"
 #include "ScriptingAPI/Bindings/ComponentBindings.h"
 #include "ScriptingAPI/UI/Buttons.h"
@@ -9,9 +10,6 @@
 
 namespace Game
 {
-using System::Ref;
-using ZorvoEngine::Color;
-using ZorvoEngine::GameObject;
 using namespace ZorvoEngine::UI;
 
 ZORVO_DEFINE_VALUE_TYPE_IN(TabBarWidget::GreyablePart, "Assembly-CSharp.dll", "", "TabBarWidget/GreyablePart")

@@ -7,20 +7,9 @@
 // next frame.
 
 #include "Game/Behaviour/GameBehaviour.h"
+#include "Game/Foundation/EngineFwd.h"
 #include "ScriptingAPI/Bindings/RectTransformBindings.h"
 #include "ScriptingAPI/Math/MathTypes.h"
-
-namespace ZorvoEngine
-{
-class Sprite;
-namespace UI
-{
-class Text;
-class Image;
-class Selectable;
-class Toggle;
-} // namespace UI
-} // namespace ZorvoEngine
 
 namespace Game
 {

@@ -2,6 +2,7 @@
 
 #include "Game/Behaviour/GameClock.h"
 #include "Game/Behaviour/GameGeneric.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Text/GameGeometry.h"
 #include "ScriptingAPI/Bindings/AnimatorScriptBindings.h"
 #include "ScriptingAPI/Bindings/CameraBindings.h"
@@ -18,10 +19,6 @@
 
 namespace Game
 {
-using System::Ref;
-using ZorvoEngine::Vector2;
-using ZorvoEngine::Vector3;
-
 ZORVO_DEFINE_CLASS_IN(VirtualJoystick, "Assembly-CSharp.dll", "", "VirtualJoystick")
 {
     ZORVO_FIELDS(GAME_VIRTUAL_JOYSTICK_FIELDS)

@@ -6,17 +6,11 @@
 // stick's radius and keeps away from the screen edges.
 
 #include "Game/Behaviour/GameBehaviour.h"
+#include "Game/Foundation/EngineFwd.h"
 #include "ScriptingAPI/Math/MathTypes.h"
 
 #include <functional>
 #include <vector>
-
-namespace ZorvoEngine
-{
-class Animator;
-class CharacterController;
-class RectTransform;
-} // namespace ZorvoEngine
 
 namespace Game
 {

@@ -3,6 +3,7 @@
 #include "Game/UI/Widgets/VirtualJoystick.h"
 
 #include "Game/Battle/BattleScene.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Scene/SceneActor.h"
 #include "Game/Scene/SceneActorManager.h"
 #include "ScriptingAPI/Bindings/CameraBindings.h"
@@ -17,9 +18,6 @@
 
 namespace Game
 {
-using System::Ref;
-using ZorvoEngine::Vector3;
-
 JoystickHooks& GetJoystickHooks()
 {
     static JoystickHooks hooks;

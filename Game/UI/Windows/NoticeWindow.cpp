@@ -164,6 +164,12 @@ void NoticeWindow::BindElements()
         if (Missing(panelText.Get()))
             panelText = GameGeneric::FindChildComponent<Text>(panel, kPanelText);
     }
+    // Notices are shown, never tapped: standing in front of the windows, they must not take the
+    // taps meant for the buttons they pass over.
+    Ref<System::Array<Ref<Graphic>>> graphics = CachedGameObject()->GetComponentsInSelfAndChildren<Graphic>(true);
+    for (int32_t g = 0; g < graphics->GetLength(); ++g)
+        if (!Missing((*graphics)[g].Get()))
+            (*graphics)[g]->set_receivesRaycasts(false);
     HideAll();
 }
 
@@ -284,6 +290,22 @@ void NoticeWindow::Show(int32_t kind, const Ref<String>& text, int32_t id, bool 
         break;
     }
     Ui::UIManager::Instance()->Open(kWindowId, System::Array<int32_t>::New(0));
+    StandInFront(IsPassing());
+}
+
+void NoticeWindow::StandInFront(bool passing)
+{
+    if (!Ui::UIManager::HasInstance() || !IsShown())
+        return;
+    Ref<Ui::UIManager> ui = Ui::UIManager::Instance();
+    if (!passing && GetLayerIndex() != kPassingLayer)
+        return;
+    const int32_t layer = passing ? kPassingLayer : ui->LayerOf(kWindowId);
+    if (ui->GetWindow(kWindowId).Get() != this || !ui->HasLayerRoot(layer))
+        return;
+    ui->SetWindowLayer(kWindowId, layer);
+    if (passing)
+        KeepInFront();
 }
 
 void NoticeWindow::QueueTip(const Ref<String>& text)
@@ -305,6 +327,7 @@ void NoticeWindow::UpdateNotices()
         UpdateBanner();
     if (panelRunning)
         UpdatePanel();
+    StandInFront(IsPassing());
 }
 
 void NoticeWindow::UpdateMarquee()

@@ -107,6 +107,8 @@ public:
     ZORVO_DECLARE_FIELDS(GAME_NOTICE_WINDOW_FIELDS)
 
     static constexpr int32_t kWindowId = 5;
+    // While a notice passes the window stands on the top window layer, in front of its windows.
+    static constexpr int32_t kPassingLayer = 9;
     static constexpr const char16_t* kIconFormat = u"effect_{0}";
 
     void Ctor();
@@ -139,10 +141,14 @@ public:
     bool MarqueeRunning() const { return marqueeRunning; }
     bool BannerRunning() const { return bannerRunning; }
     bool PanelRunning() const { return panelRunning; }
+    bool IsPassing() const { return marqueeRunning || tipsRunning || bannerRunning || panelRunning; }
     int32_t PanelPhase() const { return panelPhase; }
     float StartX() const { return startX; }
 
 private:
+    // In front of every window while a notice passes (windows opened over it since included), on
+    // its table layer again once all have passed.
+    void StandInFront(bool passing);
     void UpdateMarquee();
     void UpdateTips();
     void UpdateBanner();

@@ -172,10 +172,7 @@ void RemoveDirectorHooks();
 
 class DirectorPlayer : public Behaviour
 {
-    DECLARE_OBJECT_CLASS(DirectorPlayer, Behaviour, ClassID_DirectorPlayer)
-    DECLARE_OBJECT_SERIALIZE()
-public:
-    explicit DirectorPlayer(int memLabel);
+    DECLARE_SERIALIZED_OBJECT_CLASS(DirectorPlayer, Behaviour, ClassID_DirectorPlayer)
     ~DirectorPlayer() override;
 
     void CleanupBeforeDestroy() override;

@@ -176,12 +176,7 @@ bool RenderImage(RenderMode mode, int width, int height, const GIRendererRecord*
     DrawRenderers(records, count, metaFlags, mode);
     device.SetWireframe(wireframe);
 
-    ImageDescriptor readback;
-    readback.format = 5;
-    readback.width = width;
-    readback.height = height;
-    readback.rowBytes = width * 4;
-    readback.data = image.data();
+    ImageDescriptor readback = ImageView(5, width, height, width * 4, image.data());
     const bool read = device.ReadbackImage(readback, 0, 0, width, height, 0, 0);
 
     device.SetProjectionMatrix(projection);

@@ -72,12 +72,7 @@ bool GenerateEnvironmentTexels(const RenderSettings* settings, int resolution, f
             const uint8_t argb[4] = {ToByte(c.a), ToByte(c.r), ToByte(c.g), ToByte(c.b)};
             for (size_t i = 0; i < pixels.size(); i += 4)
                 std::memcpy(&pixels[i], argb, 4);
-            ImageDescriptor image;
-            image.format = 5;
-            image.width = resolution;
-            image.height = resolution;
-            image.rowBytes = resolution * 4;
-            image.data = pixels.data();
+            ImageDescriptor image = ImageView(5, resolution, resolution, resolution * 4, pixels.data());
             ConvertEnvironmentFace(texels, 1.0f, image, face);
         }
         return true;

@@ -94,12 +94,8 @@ bool RenderSkyboxEnvironment(const RenderSettings& settings, int resolution, flo
         device.SetWorldMatrix(Matrix4x4f::identity);
         device.Clear(7, ColorRGBAf(0, 0, 0, 0), 1.0f, 0);
         DrawSkyboxGeometry(*material, sub, kFacePass[face]);
-        ImageDescriptor image;
-        image.format = readFormat;
-        image.width = resolution;
-        image.height = resolution;
-        image.rowBytes = int(size_t(resolution) * texelBytes);
-        image.data = pixels.data();
+        ImageDescriptor image = ImageView(readFormat, resolution, resolution, int(size_t(resolution) * texelBytes),
+                                          pixels.data());
         if (device.ReadbackImage(image, 0, 0, resolution, resolution, 0, 0))
             ConvertEnvironmentFace(texels, settings.GetAmbientIntensity(), image, face);
     }

@@ -15,3 +15,15 @@ struct ImageDescriptor
     bool HasData() const { return data != nullptr; }
     uint8_t* GetRow(int y) const { return data + int64_t(y) * rowBytes; }
 };
+
+// A view of the pixels as given, nothing checked (MakeImageDescriptor in Image.h checks them).
+inline ImageDescriptor ImageView(int32_t format, int32_t width, int32_t height, int32_t rowBytes, void* data)
+{
+    ImageDescriptor image;
+    image.format = format;
+    image.width = width;
+    image.height = height;
+    image.rowBytes = rowBytes;
+    image.data = static_cast<uint8_t*>(data);
+    return image;
+}

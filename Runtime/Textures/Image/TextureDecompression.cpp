@@ -52,6 +52,21 @@ void WritePixel(uint8_t* rgba, int x, int y, int r, int g, int b, int a)
     p[3] = uint8_t(a);
 }
 
+// The T and H modes: each pixel takes one of four paint colours by its index; without the opaque
+// flag index 2 is transparent black.
+void WritePaintedBlock(uint8_t* rgba, uint64_t block, const int paint[4][3], bool opaque)
+{
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+        {
+            const int i = EtcIndex(block, x, y);
+            if (!opaque && i == 2)
+                WritePixel(rgba, x, y, 0, 0, 0, 0);
+            else
+                WritePixel(rgba, x, y, paint[i][0], paint[i][1], paint[i][2], 255);
+        }
+}
+
 // punchThrough: the ETC2 1-bit alpha variant, where bit 33 is the opaque flag.
 void DecodeEtcColour(const uint8_t* data, uint8_t* rgba, bool etc2, bool punchThrough)
 {
@@ -82,15 +97,7 @@ void DecodeEtcColour(const uint8_t* data, uint8_t* rgba, bool etc2, bool punchTh
             const int rr = Extend4(Bits(block, 47, 44)), gg = Extend4(Bits(block, 43, 40)), bb = Extend4(Bits(block, 39, 36));
             const int d = kEtcDistances[Bits(block, 35, 34) << 1 | Bits(block, 32, 32)];
             const int paint[4][3] = {{r1, g1, b1}, {rr + d, gg + d, bb + d}, {rr, gg, bb}, {rr - d, gg - d, bb - d}};
-            for (int y = 0; y < 4; ++y)
-                for (int x = 0; x < 4; ++x)
-                {
-                    const int i = EtcIndex(block, x, y);
-                    if (!opaque && i == 2)
-                        WritePixel(rgba, x, y, 0, 0, 0, 0);
-                    else
-                        WritePixel(rgba, x, y, paint[i][0], paint[i][1], paint[i][2], 255);
-                }
+            WritePaintedBlock(rgba, block, paint, opaque);
             return;
         }
         if (etc2 && (g2 < 0 || g2 > 31))
@@ -104,15 +111,7 @@ void DecodeEtcColour(const uint8_t* data, uint8_t* rgba, bool etc2, bool punchTh
             const int r1 = Extend4(r1v), g1 = Extend4(g1v), b1 = Extend4(b1v);
             const int rr = Extend4(r2v), gg = Extend4(g2v), bb = Extend4(b2v);
             const int paint[4][3] = {{r1 + d, g1 + d, b1 + d}, {r1 - d, g1 - d, b1 - d}, {rr + d, gg + d, bb + d}, {rr - d, gg - d, bb - d}};
-            for (int y = 0; y < 4; ++y)
-                for (int x = 0; x < 4; ++x)
-                {
-                    const int i = EtcIndex(block, x, y);
-                    if (!opaque && i == 2)
-                        WritePixel(rgba, x, y, 0, 0, 0, 0);
-                    else
-                        WritePixel(rgba, x, y, paint[i][0], paint[i][1], paint[i][2], 255);
-                }
+            WritePaintedBlock(rgba, block, paint, opaque);
             return;
         }
         if (etc2 && (b2 < 0 || b2 > 31))

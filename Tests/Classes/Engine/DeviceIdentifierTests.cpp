@@ -24,9 +24,7 @@ class DeviceIdentifierTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        std::string patternText = TestFolderPattern("zorvo-identifiers");
-        char* pattern = patternText.data();
-        root = mkdtemp(pattern);
+        root = NewTestFolder("zorvo-identifiers");
         savedHome = ios::ApplicationHome();
         ios::SetApplicationHome(root);
         ios::ResetIdentifierForVendor();

@@ -80,9 +80,7 @@ TEST_F(DeviceSettingsTest, NamesAndCapturePermissions)
 
 TEST_F(DeviceSettingsTest, TargetResolutionFromThePlayerSetting)
 {
-    std::string patternText = TestFolderPattern("zorvo-device");
-    char* pattern = patternText.data();
-    std::string root = mkdtemp(pattern);
+    std::string root = NewTestFolder("zorvo-device");
     ASSERT_TRUE(WriteSampleDataFolder(root + "/Data", SampleDataOptions{}));
     auto child = [&] {
         StartShellEngineForTests(root + "/Data");

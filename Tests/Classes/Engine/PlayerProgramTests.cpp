@@ -147,9 +147,7 @@ class PlayerProgram : public ::testing::Test
 protected:
     void SetUp() override
     {
-        std::string patternText = TestFolderPattern("zorvo-player-program");
-        char* pattern = patternText.data();
-        root = mkdtemp(pattern);
+        root = NewTestFolder("zorvo-player-program");
     }
     void TearDown() override { std::filesystem::remove_all(root); }
     std::string root;

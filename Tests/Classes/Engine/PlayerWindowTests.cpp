@@ -56,9 +56,7 @@ TEST(PlayerWindow, FramesAreClearedAndPresentedIntoTheWindow)
         return;
     }
 
-    std::string patternText = TestFolderPattern("zorvo-player-window");
-    char* pattern = patternText.data();
-    const std::string root = mkdtemp(pattern);
+    const std::string root = NewTestFolder("zorvo-player-window");
     const std::string data = root + "/Data";
     // With the navigation yard's camera, which draws (and clears) only its rectangle at the bottom.
     SampleDataOptions sample;

@@ -159,9 +159,7 @@ class ScriptMessageTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        std::string patternText = TestFolderPattern("zorvo-messages");
-        char* pattern = patternText.data();
-        root = mkdtemp(pattern);
+        root = NewTestFolder("zorvo-messages");
         ASSERT_TRUE(WriteSampleDataFolder(root + "/Data", SampleDataOptions{}));
     }
     void TearDown() override { std::filesystem::remove_all(root); }

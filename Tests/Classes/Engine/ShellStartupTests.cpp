@@ -44,9 +44,7 @@ TEST(ShellStartup, RegistrationsComeFirstAndGameCenterResultsAreDrainedOneAFrame
 {
     // The process entry runs once in a process.
     ZORVO_RUN_IN_FRESH_PROCESS();
-    std::string patternText = TestFolderPattern("zorvo-shell-startup");
-    char* pattern = patternText.data();
-    const std::string root = mkdtemp(pattern);
+    const std::string root = NewTestFolder("zorvo-shell-startup");
     const std::string data = root + "/Data";
     ASSERT_TRUE(WriteSampleDataFolder(data, SampleDataOptions{}));
     ios::SetApplicationHome(root + "/home");

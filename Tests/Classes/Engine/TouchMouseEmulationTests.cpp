@@ -27,9 +27,7 @@ class TouchMouseTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        std::string patternText = TestFolderPattern("zorvo-touch-mouse");
-        char* pattern = patternText.data();
-        root = mkdtemp(pattern);
+        root = NewTestFolder("zorvo-touch-mouse");
         ASSERT_TRUE(WriteSampleDataFolder(root + "/Data", SampleDataOptions{}));
         StartShellEngineForTests(root + "/Data");
         // The engine lives on across tests: no button stays held from the last one.

@@ -21,9 +21,8 @@ class AssetCatalogTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        std::string pattern = TestFolderPattern("zorvo-catalog");
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_Bundle = pattern;
+        m_Bundle = NewTestFolder("zorvo-catalog");
+        ASSERT_FALSE(m_Bundle.empty());
         m_OldBundle = ios::BundlePath();
         ios::SetBundlePath(m_Bundle);
         std::filesystem::create_directories(m_Bundle + "/DataAssets/sub");

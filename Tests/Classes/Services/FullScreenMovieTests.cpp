@@ -27,9 +27,8 @@ class FullScreenMovieTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        std::string pattern = TestFolderPattern("zorvo-movie");
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_Bundle = pattern;
+        m_Bundle = NewTestFolder("zorvo-movie");
+        ASSERT_FALSE(m_Bundle.empty());
         m_OldBundle = ios::BundlePath();
         ios::SetBundlePath(m_Bundle);
         std::filesystem::create_directories(m_Bundle + "/Data/Raw");

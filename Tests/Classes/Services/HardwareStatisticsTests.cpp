@@ -41,9 +41,8 @@ class HardwareStatisticsTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        std::string pattern = TestFolderPattern("zorvo-stats");
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_Home = pattern;
+        m_Home = NewTestFolder("zorvo-stats");
+        ASSERT_FALSE(m_Home.empty());
         ios::SetApplicationHome(m_Home);
         ios::UserDefaults::ResetStandard();
         SetHardwareStatisticsEndpoint("");

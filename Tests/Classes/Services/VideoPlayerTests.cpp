@@ -31,9 +31,8 @@ class MovieFixture : public ::testing::Test
 protected:
     void SetUp() override
     {
-        std::string pattern = TestFolderPattern("zorvo-video");
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_Folder = pattern;
+        m_Folder = NewTestFolder("zorvo-video");
+        ASSERT_FALSE(m_Folder.empty());
         m_Movie = m_Folder + "/clip.mp4";
         MovieOptions options;
         options.frameCount = 8;
@@ -510,9 +509,8 @@ protected:
     void SetUp() override
     {
         ShellFixture::SetUp();
-        std::string pattern = TestFolderPattern("zorvo-movie-draw");
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_Folder = pattern;
+        m_Folder = NewTestFolder("zorvo-movie-draw");
+        ASSERT_FALSE(m_Folder.empty());
         MovieOptions options;
         options.width = options.height = 32;
         options.frameCount = 4;

@@ -110,6 +110,21 @@ TEST_F(KeyboardTest, InputHiding)
     EXPECT_FALSE(K().fieldToolbar.hidden);
 }
 
+TEST_F(KeyboardTest, ATouchOnTheGameUnderTheEditStripReachesTheGame)
+{
+    for (const bool multiline : {false, true})
+    {
+        SCOPED_TRACE(multiline ? "text view" : "edit bar");
+        Open(0, multiline);
+        const ios::View& strip = multiline ? static_cast<const ios::View&>(K().textView) : K().fieldToolbar;
+        ASSERT_FALSE(strip.hidden);
+        const ios::Point inside{strip.origin.x + strip.bounds.width * 0.5, strip.origin.y + strip.bounds.height * 0.5};
+        EXPECT_EQ(window.HitTest(inside), &view);
+        EXPECT_TRUE(IsKeyboardActive()); // typing still goes to the keyboard
+        HideKeyboard();
+    }
+}
+
 TEST_F(KeyboardTest, TheSystemHidingOrMovingTheKeyboardAway)
 {
     Open();

@@ -20,9 +20,8 @@ class PreferencesTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        std::string pattern = TestFolderPattern("zorvo-prefs");
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_Home = pattern;
+        m_Home = NewTestFolder("zorvo-prefs");
+        ASSERT_FALSE(m_Home.empty());
         ios::SetApplicationHome(m_Home);
         ios::UserDefaults::ResetStandard();
     }

@@ -32,6 +32,7 @@
 #include "Tools/AnimationData/AnimationDataBuilder.h"
 #include "Tools/SampleData/SceneRecords.h"
 #include "Tools/SerializedFile/SerializedFileWriter.h"
+#include "Tests/Fuzz/StoredObjectRead.h"
 #ifdef ANIMATION_FUZZ_SCRIPTING
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/ScriptingManager.h"
@@ -104,19 +105,7 @@ std::vector<uint8_t> SwappedStoredBytes(Record& record)
 template<class T>
 void ReadStored(T& object, bool swapped, const uint8_t* data, size_t size)
 {
-    dynamic_array<uint8_t> bytes(kMemTempAlloc);
-    bytes.assign(data, data + size);
-    MemoryCacheReader source(bytes);
-    if (swapped)
-    {
-        SwappedReadTransfer read(kSwapEndianess);
-        read.GetCache().Init(&source, 0, bytes.size());
-        object.VirtualTransferReadSwapped(read);
-        return;
-    }
-    ReadTransfer read(0);
-    read.GetCache().Init(&source, 0, bytes.size());
-    object.VirtualTransferRead(read);
+    ReadStoredObjectFields(object, swapped, data, size);
 }
 
 // The sample character's clips (below "Upper" and "Upper/Lower") and the humanoid's walk, as assets.

@@ -4,15 +4,13 @@
 #include <string>
 
 #include "Tools/AudioBank/AudioEncoders.h"
+#include "Tests/Fuzz/SeedFiles.h"
 
 int main(int argc, char** argv)
 {
-    if (argc != 2)
-    {
-        std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
+    const std::string folder = SeedFiles::FolderArgument(argc, argv);
+    if (folder.empty())
         return 2;
-    }
-    const std::string folder = argv[1];
     bool ok = true;
     auto write = [&](const std::string& name, unsigned char selector, const AudioBank::Bytes& file) {
         AudioBank::Bytes seed;

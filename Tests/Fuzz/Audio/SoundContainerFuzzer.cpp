@@ -135,15 +135,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 #ifdef SOUND_CONTAINER_SEEDS
 #include "Tests/Support/Sound/TrackerModules.h"
 #include "Tools/AudioBank/AudioEncoders.h"
+#include "Tests/Fuzz/SeedFiles.h"
 
 int main(int argc, char** argv)
 {
-    if (argc != 2)
-    {
-        std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
+    const std::string folder = SeedFiles::FolderArgument(argc, argv);
+    if (folder.empty())
         return 2;
-    }
-    const std::string folder = argv[1];
     bool ok = true;
     [[maybe_unused]] int expected = 0;
     // Each seed opens as the harness opens it (a bank with all its sub-sounds).

@@ -3,7 +3,9 @@
 // records (selector, length, bytes): a selector below the number of replies picks a reply and the
 // bytes are its payload; the others start a request of the client with the bytes as its arguments:
 // cache queries of the four tables, priced-action queries and uses, a drag and a save of the
-// formation controller, a reload of its working copy. After every record the player's formations,
+// formation controller, a reload of its working copy, and a priced-action query of many ids (the
+// bytes after the first repeated as many times as the first says, up to four: more ids than one
+// request carries). After every record the player's formations,
 // the working copy and the figures keep places 0-8 (or none) unshared and no role twice, and no
 // callback has run twice.
 
@@ -31,7 +33,7 @@ constexpr std::pair<uint8_t, uint8_t> kReplies[] = {
     {4, 8},   {4, 9},   {4, 12},  {4, 13},  {4, 51},  {4, 52},  {4, 53},  {4, 55},  {4, 65},  {4, 66},
     {4, 67},  {4, 68},  {4, 150}, {4, 152}, {4, 153}, {4, 154}, {3, 30},  {3, 31},  {4, 106}, {4, 107},
     {4, 114}, {4, 115}, {4, 119}, {4, 120}, {4, 130}, {1, 19},  {1, 68},  {1, 71},  {1, 78}};
-constexpr size_t kActionCount = 8;
+constexpr size_t kActionCount = 9;
 
 void Expect(bool ok, const char* what, int64_t value)
 {
@@ -111,7 +113,20 @@ void RunAction(size_t action, const uint8_t* bytes, size_t length)
         if (Arg(bytes, length, 3) & 1)
             ctrl->SaveFormations();
         break;
-    default: ctrl->LoadFormations(); break;
+    case 7: ctrl->LoadFormations(); break;
+    default:
+    {
+        const size_t copies = length > 0 ? 1 + Arg(bytes, length, 0) % 4 : 0;
+        std::vector<uint8_t> many;
+        for (size_t c = 0; c < copies; ++c)
+            many.insert(many.end(), bytes + 1, bytes + length);
+        System::Ref<System::Array<uint8_t>> entryIds = System::Array<uint8_t>::New(static_cast<int32_t>(many.size()));
+        if (!many.empty())
+            std::memcpy(entryIds->Data(), many.data(), many.size());
+        Mod3Sub30Ctrl::Instance()->QueryMany(entryIds, gCalls.Counted<bool, const System::Ref<System::Array<uint8_t>>&>(),
+                                             copies % 2 == 0, nullptr);
+        break;
+    }
     }
 }
 } // namespace

@@ -11,8 +11,11 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
+#include <limits>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -254,6 +257,15 @@ int main(int argc, char** argv)
         rec(cache, 24, {1, 24, 0, 0, 0, 0, 0, 0, 0, 0});
         rec(cache, 25, {0, 1, 0});                   // (1,19)
         Put("FormationReplyFuzzer", "cache-queries", cache.b);
+        // Timer dates that are no date: not a number, infinite, far out of range, and one that is.
+        W noDates;
+        rec(noDates, 29 + 3, {24, 25, 26, 27});
+        W dates;
+        dates.u8(4).u8(24).f64(std::numeric_limits<double>::quiet_NaN()).u8(25).f64(std::numeric_limits<double>::infinity());
+        dates.u8(26).f64(1e300).u8(27).f64(46387.5);
+        rec(noDates, 24, dates.b);                   // (4,130)
+        rec(noDates, 29 + 7, {});
+        Put("FormationReplyFuzzer", "no-date-timers", noDates.b);
         W priced;
         rec(priced, 29 + 4, {106, 0, 0});
         rec(priced, 16, {1, 106, 0, 0, 3, 100, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
@@ -261,6 +273,16 @@ int main(int argc, char** argv)
         rec(priced, 17, {1, 106});                   // (3,31)
         rec(priced, 6, {1});                         // (4,53)
         Put("FormationReplyFuzzer", "priced-use", priced.b);
+        // 400 ids in one priced-action query: two requests, settled by the second answer.
+        W split;
+        Bytes many = {1};
+        for (int id = 0; id < 200; ++id)
+            many.push_back(static_cast<uint8_t>(id));
+        rec(split, 29 + 8, many);
+        const Bytes entry = {1, 106, 0, 0, 3, 100, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+        rec(split, 16, entry);                       // (3,30) of the first request
+        rec(split, 16, entry);                       // and of the second
+        Put("FormationReplyFuzzer", "priced-query-split", split.b);
         W figures;
         W group;
         for (int i = 0; i < 6; ++i)
@@ -334,6 +356,21 @@ int main(int argc, char** argv)
     Put("ChatReplyFuzzer", "lines", replies(lines));
     Put("ChatReplyFuzzer", "voice", replies({reply(8, 2, W().u8(3).str("127.0.0.1:80").u16(0).b), reply(8, 2, W().u8(1).u8(1).b),
                                              reply(8, 1, W().u8(2).raw(sun).u8(2).str("voice").str("0123ABCD-0000001").u32(900).b)}));
+    // System mails and letters with their attachments (a u16 item id and an i32 count each, four to a mail).
+    const auto attachments = [](std::initializer_list<std::pair<uint16_t, int32_t>> items) {
+        W w;
+        for (const auto& [item, count] : items)
+            w.u16(item).u32(static_cast<uint32_t>(count));
+        for (size_t i = items.size(); i < 4; ++i)
+            w.u16(0).u32(0);
+        return w.b;
+    };
+    const Bytes systemMail = W().u8(1).u32(5001).u32(2).u32(46387).u32(0).u8(1).u32(5001).u32(0).u32(1).u32(2).u32(3)
+                                 .raw(attachments({{1101, 5}, {1102, -1}, {65535, 2147483647}})).b;
+    const Bytes letter = W().u32(6001).u32(7).u32(46387).u32(0).fixed("Sun", 16).fixed("hello", 50).raw(attachments({{1101, 1}})).b;
+    Put("ChatReplyFuzzer", "mails-with-attachments",
+        replies({reply(8, 11, W().u8(1).u16(1).raw(systemMail).b), reply(8, 11, W().u8(3).u16(1).raw(letter).b),
+                 reply(8, 11, W().u8(2).u8(1).u32(5001).u8(1).b), reply(8, 11, W().u8(4).u8(1).u32(6001).u8(0).b)}));
     const auto relation = [](uint8_t kind, uint32_t id, uint8_t gifts) { return W().u8(kind).u32(id).u16(30).u16(0).u8(gifts).b; };
     Put("ChatReplyFuzzer", "friends",
         replies({reply(8, 3, W().u8(20).u8(2).raw(relation(3, 7, 1)).raw(relation(2, 8, 0)).b), reply(8, 12, W().u8(1).u32(9).u8(1).b),

@@ -8,6 +8,7 @@
 #include "Platform/Managed/Exception.h"
 #include "Tests/Fuzz/Shell/AnswerServer.h"
 #include "Tests/Support/TestFolders.h"
+#include "Tests/Fuzz/SeedFiles.h"
 
 #include <atomic>
 #include <chrono>
@@ -105,11 +106,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
 int main(int argc, char** argv)
 {
-    if (argc != 2)
-    {
-        std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
+    const std::string folder = SeedFiles::FolderArgument(argc, argv);
+    if (folder.empty())
         return 2;
-    }
     const std::pair<const char*, std::string> answers[] = {
         {"sized", "HTTP/1.1 200 OK\r\nContent-Length: 11\r\nContent-Type: text/plain\r\n\r\nresult=1&ok"},
         {"chunked", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n6\r\nresult\r\n3\r\n=ok\r\n0\r\n\r\n"},
@@ -124,7 +123,7 @@ int main(int argc, char** argv)
     for (const auto& [name, answer] : answers)
         for (const char pick : {'\x00', '\x01', '\x04'})
         {
-            std::ofstream out(std::string(argv[1]) + "/" + name + "-" + std::to_string(int(pick)), std::ios::binary);
+            std::ofstream out(folder + "/" + name + "-" + std::to_string(int(pick)), std::ios::binary);
             out.put(pick);
             out << answer;
             ok = ok && out.good();

@@ -56,13 +56,9 @@ void SetUpScene()
     done = true;
     BehaviourTest::StartEngine();
     const std::filesystem::path root = std::filesystem::temp_directory_path() / ("scene-team-fuzz-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(root / "packaged");
-    std::filesystem::create_directories(root / "persistent");
-    PathUtil::SetFolders((root / "packaged").string(), (root / "persistent").string(), "http://127.0.0.1/");
+    LoadingTest::UseGameFolders(root);
     static LoadingTest::Source source;
-    source.usesBundles = false;
-    AssetSource::Install(&source);
-    AssetMgr::ResetForTests();
+    LoadingTest::InstallWithoutBundles(source);
     CharacterModelManager::ClearCaches();
     BundleCatalog catalog;
     catalog.version = "7";
@@ -153,6 +149,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
 #ifdef SCENE_TEAM_SEEDS
 #include "Tools/TestGameServer/TestGameServer.h"
+#include "Tests/Fuzz/SeedFiles.h"
 
 #include <fstream>
 
@@ -180,11 +177,9 @@ std::string Run(const std::vector<Tools::Bytes>& notices)
 
 int main(int argc, char** argv)
 {
-    if (argc != 2)
-    {
-        std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
+    const std::string folder = SeedFiles::FolderArgument(argc, argv);
+    if (folder.empty())
         return 2;
-    }
     ByteWriter list;
     list.U8(1).U8(2);
     Team(list, 4, 1, 5, 6, 0);
@@ -214,13 +209,6 @@ int main(int argc, char** argv)
         {"count-beyond-payload", Run({longList})},
         {"cut-record", Run({list.Data(), cut})},
     };
-    for (const auto& [file, bytes] : seeds)
-    {
-        std::ofstream out(std::string(argv[1]) + "/" + file, std::ios::binary);
-        out << bytes;
-        if (!out)
-            return 1;
-    }
-    return 0;
+    return SeedFiles::WriteAll(folder, seeds) ? 0 : 1;
 }
 #endif

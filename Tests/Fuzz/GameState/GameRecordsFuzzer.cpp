@@ -6,6 +6,7 @@
 #include "Game/Network/PacketIO.h"
 #include "Game/Records/FeatureRecords.h"
 #include "Platform/Managed/Exception.h"
+#include "Tests/Fuzz/SeedFiles.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -169,14 +170,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
 int main(int argc, char** argv)
 {
-    if (argc != 2)
-    {
-        std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
+    const std::string folder = SeedFiles::FolderArgument(argc, argv);
+    if (folder.empty())
         return 2;
-    }
     PacketIO::AllocateSendBuffers();
     auto put = [&](size_t pick, bool table, const std::vector<uint8_t>& record) {
-        std::ofstream out(std::string(argv[1]) + "/" + std::to_string(pick) + (table ? "-table" : "-wire"), std::ios::binary);
+        std::ofstream out(folder + "/" + std::to_string(pick) + (table ? "-table" : "-wire"), std::ios::binary);
         out.put(static_cast<char>(pick));
         out.put(table ? 1 : 0);
         out.write(reinterpret_cast<const char*>(record.data()), static_cast<std::streamsize>(record.size()));

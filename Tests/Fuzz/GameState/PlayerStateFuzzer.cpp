@@ -5,6 +5,7 @@
 
 #include "Game/Player/PlayerData.h"
 #include "Platform/Managed/Exception.h"
+#include "Tests/Fuzz/SeedFiles.h"
 
 #include <cstdlib>
 
@@ -124,11 +125,9 @@ void PutOp(std::vector<uint8_t>& out, int op, int32_t a, int32_t b)
 
 int main(int argc, char** argv)
 {
-    if (argc != 2)
-    {
-        std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
+    const std::string folder = SeedFiles::FolderArgument(argc, argv);
+    if (folder.empty())
         return 2;
-    }
     const Game::PlayerData* p = Game::PlayerData::Instance();
     std::set<int32_t> bounds = {-1, 0, 1};
     for (const int32_t length : {p->Flags->GetLength(), p->FlagsB->GetLength(), p->StepTable->GetLength(), p->StageBytes->GetLength(),
@@ -136,11 +135,7 @@ int main(int argc, char** argv)
                                  p->Details->GetLength(), p->Formations->GetLength(), p->Buffs->GetLength(), int32_t(6)})
         for (const int32_t at : {length - 1, length, length * 8 - 1, length * 8, length * 2})
             bounds.insert(at);
-    auto write = [&](const std::string& name, const std::vector<uint8_t>& bytes) {
-        std::ofstream out(std::string(argv[1]) + "/" + name, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        return bool(out);
-    };
+    auto write = [&](const std::string& name, const std::vector<uint8_t>& bytes) { return SeedFiles::Write(folder, name, bytes); };
     for (int op = 0; op < 24; ++op)
     {
         std::vector<uint8_t> bytes;

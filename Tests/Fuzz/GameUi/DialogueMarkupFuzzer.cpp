@@ -82,16 +82,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
 #ifdef DIALOGUE_MARKUP_SEEDS
 #include "Game/Data/Palette/UIPalette.h"
+#include "Tests/Fuzz/SeedFiles.h"
 
 #include <fstream>
 
 int main(int argc, char** argv)
 {
-    if (argc != 2)
-    {
-        std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
+    const std::string folder = SeedFiles::FolderArgument(argc, argv);
+    if (folder.empty())
         return 2;
-    }
     auto coloured = [](const char* text, float r, float g, float b) {
         return Game::UIPalette::WrapColorTag(System::String::New(text), ZorvoEngine::Color{r, g, b, 1.0f})->ToUtf8();
     };
@@ -112,13 +111,6 @@ int main(int argc, char** argv)
         {"empty-span", coloured("", 1.0f, 1.0f, 1.0f) + name},
         {"wide", "\xe5\x85\xb3\xe7\xbe\xbd " + name + " \xf0\x9f\x90\x8e"},
     };
-    for (const auto& [file, text] : seeds)
-    {
-        std::ofstream out(std::string(argv[1]) + "/" + file, std::ios::binary);
-        out << text;
-        if (!out)
-            return 1;
-    }
-    return 0;
+    return SeedFiles::WriteAll(folder, seeds) ? 0 : 1;
 }
 #endif

@@ -164,13 +164,8 @@ struct Scene
         // An empty catalogue in a folder of the run's own (removed when the program ends): the
         // speakers' models find nothing and their loads end.
         const std::filesystem::path root(NewTestFolder("dialogue-window-fuzz"));
-        std::filesystem::remove_all(root);
-        std::filesystem::create_directories(root / "packaged");
-        std::filesystem::create_directories(root / "persistent");
-        PathUtil::SetFolders((root / "packaged").string(), (root / "persistent").string(), "http://127.0.0.1/");
-        source.usesBundles = false;
-        AssetSource::Install(&source);
-        AssetMgr::ResetForTests();
+        LoadingTest::UseGameFolders(root);
+        LoadingTest::InstallWithoutBundles(source);
         BundleCatalog catalog;
         catalog.version = "7";
         source.served[PathUtil::PackagedFileUrl(BundleFiles::kCatalogFile)] =

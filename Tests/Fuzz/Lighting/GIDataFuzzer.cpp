@@ -107,6 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 // the kind byte of its reader and the mask of every block, each run through the harness once.
 #include "Tests/Support/TestFolders.h"
 #include "Tools/GIBake/GIBaker.h"
+#include "Tests/Fuzz/SeedFiles.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -118,11 +119,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
 int main(int argc, char** argv)
 {
-    if (argc != 2)
-    {
-        std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
+    const std::string folder = SeedFiles::FolderArgument(argc, argv);
+    if (folder.empty())
         return 2;
-    }
     const std::string baked = NewTestFolder("gi-seeds");
     GIBakeScene scene;
     scene.renderers.push_back(MakeGIBakeQuad({Vector3f(-4, 0, -4), Vector3f(8, 0, 0), Vector3f(0, 0, 8)}));
@@ -150,9 +149,7 @@ int main(int argc, char** argv)
         std::ifstream in(entry.path(), std::ios::binary);
         std::vector<uint8_t> seed{kind->second, 0xFF};
         seed.insert(seed.end(), std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        std::ofstream out(std::string(argv[1]) + "/" + kind->first.substr(1), std::ios::binary);
-        out.write(reinterpret_cast<const char*>(seed.data()), std::streamsize(seed.size()));
-        if (!out)
+        if (!SeedFiles::Write(folder, kind->first.substr(1), seed))
             return 1;
         LLVMFuzzerTestOneInput(seed.data(), seed.size());
         ++written;

@@ -62,6 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 // grid, a small cloud), as the asset stores them in this byte order.
 #include "Runtime/Serialization/CacheWriter.h"
 #include "Tools/LightProbeBake/LightProbeBaker.h"
+#include "Tests/Fuzz/SeedFiles.h"
 
 #include <cstdio>
 #include <string>
@@ -69,11 +70,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
 int main(int argc, char** argv)
 {
-    if (argc != 2)
-    {
-        std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
+    const std::string folder = SeedFiles::FolderArgument(argc, argv);
+    if (folder.empty())
         return 2;
-    }
     std::vector<Vector3f> cube, grid, cloud;
     for (int i = 0; i < 8; ++i)
         cube.push_back(Vector3f(float(i & 1), float((i >> 1) & 1), float((i >> 2) & 1)) * 4.0f);
@@ -108,7 +107,7 @@ int main(int argc, char** argv)
         {
             std::vector<uint8_t> seed{selector};
             seed.insert(seed.end(), fields.begin(), fields.end());
-            const std::string path = std::string(argv[1]) + "/" + name + "-" + std::to_string(selector);
+            const std::string path = folder + "/" + name + "-" + std::to_string(selector);
             std::FILE* f = std::fopen(path.c_str(), "wb");
             if (f == nullptr || std::fwrite(seed.data(), 1, seed.size(), f) != seed.size() || std::fclose(f) != 0)
                 return 1;

@@ -46,16 +46,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 // keeps, each read back by the store.
 #include "Game/Player/PlayerData.h"
 #include "Tests/Support/MemorySettingsStore.h"
+#include "Tests/Fuzz/SeedFiles.h"
 
 #include <fstream>
 
 int main(int argc, char** argv)
 {
-    if (argc != 2)
-    {
-        std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
+    const std::string folder = SeedFiles::FolderArgument(argc, argv);
+    if (folder.empty())
         return 2;
-    }
     LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>("{}"), 2); // the sandbox
     MemorySettingsStore prefs;
     SetPlatformSettingsStore(&prefs);
@@ -77,7 +76,7 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "the store does not read its own text: %s\n", text.c_str());
             return 1;
         }
-        std::ofstream(std::string(argv[1]) + "/saved-" + std::to_string(n), std::ios::binary) << text;
+        std::ofstream(folder + "/saved-" + std::to_string(n), std::ios::binary) << text;
     }
     SetPlatformSettingsStore(nullptr);
     return 0;

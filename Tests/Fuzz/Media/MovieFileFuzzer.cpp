@@ -97,17 +97,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
 #ifdef MOVIE_FILE_SEEDS
 #include "Tools/MovieTool/MovieWriter.h"
+#include "Tests/Fuzz/SeedFiles.h"
 
 #include <iterator>
 
 int main(int argc, char** argv)
 {
-    if (argc != 2)
-    {
-        std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
+    const std::string folder = SeedFiles::FolderArgument(argc, argv);
+    if (folder.empty())
         return 2;
-    }
-    const std::string folder = argv[1];
     struct Seed
     {
         const char* name;

@@ -13,17 +13,14 @@
 #include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
 #include "Runtime/Serialization/StreamedBinaryTransfer.h"
 #include "Tests/Fuzz/ParticleSystem/ParticleFuzzShared.h"
+#include "Tests/Fuzz/SeedFiles.h"
+#include "Tests/Support/Serialization/TransferTestSupport.h"
 
 namespace
 {
 void AppendComponent(std::vector<uint8_t>& out, Zorvo::Component& component)
 {
-    dynamic_array<uint8_t> bytes(kMemTempAlloc);
-    MemoryCacheWriter sink(bytes);
-    WriteTransfer write;
-    write.GetCache().Init(&sink);
-    component.VirtualTransferWrite(write);
-    write.GetCache().Finish();
+    const dynamic_array<uint8_t> bytes = WriteObjectFields(component);
     out.insert(out.end(), bytes.begin(), bytes.end());
 }
 
@@ -60,12 +57,9 @@ bool WriteSeed(const std::string& folder, const char* name, uint8_t selector, Zo
 
 int main(int argc, char** argv)
 {
-    if (argc != 2)
-    {
-        std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
+    const std::string folder = SeedFiles::FolderArgument(argc, argv);
+    if (folder.empty())
         return 2;
-    }
-    const std::string folder = argv[1];
     ParticleFuzz::StartParticleEngine();
     bool ok = true;
 

@@ -12,6 +12,7 @@
 #include "Runtime/Player/PlayerClasses.h"
 #include "Runtime/Startup/EngineStartup.h"
 #include "Runtime/Transform/Transform.h"
+#include "Tests/Fuzz/SeedFiles.h"
 
 namespace
 {
@@ -37,11 +38,9 @@ bool WriteSeed(const std::string& path, uint8_t kind, const std::vector<uint8_t>
 
 int main(int argc, char** argv)
 {
-    if (argc != 2)
-    {
-        std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
+    const std::string folder = SeedFiles::FolderArgument(argc, argv);
+    if (folder.empty())
         return 2;
-    }
     EngineStartup startup;
     startup.registerClasses = {&RegisterPlayerClassImplementations, &RegisterTransformClass, &RegisterPhysicsClasses};
     startup.beforeInitHooks = {&PhysicsModuleStartup};
@@ -64,7 +63,6 @@ int main(int argc, char** argv)
     hull.points = mesh.points;
     hull.flags = physx::PxConvexFlag::eCOMPUTE_CONVEX;
     SeedStream hullBytes;
-    const std::string folder = argv[1];
     if (!GetPxCooking()->cookTriangleMesh(mesh, triangleBytes) || !GetPxCooking()->cookConvexMesh(hull, hullBytes) ||
         !WriteSeed(folder + "/cube-triangles", 0, triangleBytes.bytes) || !WriteSeed(folder + "/cube-hull", 1, hullBytes.bytes))
     {

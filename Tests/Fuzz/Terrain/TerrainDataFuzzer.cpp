@@ -17,6 +17,7 @@
 #include "Runtime/Terrain/TerrainLodTree.h"
 #include "Runtime/Utilities/Log.h"
 #include "Tests/Fuzz/Terrain/TerrainFuzzShared.h"
+#include "Tests/Fuzz/StoredObjectRead.h"
 
 namespace
 {
@@ -25,19 +26,10 @@ int TerrainFuzzQuiet(int, const char*, va_list) { return 0; }
 template<class T>
 void TerrainFuzzRead(T& object, bool swapped, const uint8_t* data, size_t size)
 {
-    dynamic_array<uint8_t> bytes(kMemTempAlloc);
-    bytes.assign(data, data + size);
-    MemoryCacheReader source(bytes);
     if (swapped)
-    {
-        SwappedReadTransfer read(kSwapEndianess);
-        read.GetCache().Init(&source, 0, bytes.size());
-        object.Transfer(read);
-        return;
-    }
-    ReadTransfer read(0);
-    read.GetCache().Init(&source, 0, bytes.size());
-    object.Transfer(read);
+        ReadFieldsFromBytes<SwappedReadTransfer>(object, data, size, kSwapEndianess);
+    else
+        ReadFieldsFromBytes<ReadTransfer>(object, data, size);
 }
 
 void RequireFinite(float value, const char* what)

@@ -5,6 +5,7 @@
 #include "ScriptingAPI/UI/InputField.h"
 #include "Tests/Support/UI/UITestSupport.h"
 #include "Tools/SampleData/SampleWidgets.h"
+#include "Tests/Fuzz/SeedFiles.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -130,11 +131,9 @@ std::vector<uint8_t> Drag(float x0, float y0, float x1, float y1)
 
 int main(int argc, char** argv)
 {
-    if (argc != 2)
-    {
-        std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
+    const std::string folder = SeedFiles::FolderArgument(argc, argv);
+    if (folder.empty())
         return 2;
-    }
     namespace L = SampleWidgetLayout;
     const float scrollX = 960.0f - L::kScrollViewFromRight;
     std::vector<std::pair<std::string, std::vector<uint8_t>>> seeds = {
@@ -151,13 +150,6 @@ int main(int argc, char** argv)
     PutFrame(two, {{0, L::kColumnX, L::kButtonY, 3}, {2, scrollX, L::kScrollViewY - 40, 1}});
     PutFrame(two, {{2, scrollX, L::kScrollViewY - 40, 4}});
     seeds.push_back({"two-fingers", two});
-    for (const auto& [name, seed] : seeds)
-    {
-        std::ofstream out(std::string(argv[1]) + "/" + name, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(seed.data()), std::streamsize(seed.size()));
-        if (!out)
-            return 1;
-    }
-    return 0;
+    return SeedFiles::WriteAll(folder, seeds) ? 0 : 1;
 }
 #endif

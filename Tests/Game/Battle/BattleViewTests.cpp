@@ -564,6 +564,49 @@ TEST_F(BattleViewTest, TheWalkInWaitsForEachWalkerInPlaceOrder)
     ExpectNear(At(away), Vector3{0, 0, 0});
 }
 
+TEST_F(BattleViewTest, TheOpeningWalksBothSidesInFromBehindTheirLinesBeforeTheFirstTurn)
+{
+    // Spawned models stand behind their own lines (the entry offset under their anchors): the
+    // opening brings every eligible unit of both sides to its place at once and ends when all stand.
+    BattleUnit& own = Place(0, 1);
+    BattleUnit& other = Place(1, 4);
+    BattleUnit& away = Place(1, 7);
+    away.view->leaving = true;
+    const Vector3 behind = scene()->modelOffset;
+    own.view->GetModel()->get_transform()->set_position(PlaceOf(0, 1) + behind);
+    other.view->GetModel()->get_transform()->set_position(PlaceOf(1, 4) - behind);
+    away.view->GetModel()->get_transform()->set_position(PlaceOf(1, 7) - behind);
+    Ref<System::IEnumerator> opening = flow()->CreateOpeningWalkInRoutine(5);
+    ASSERT_TRUE(opening->MoveNext()) << "waits for the walkers";
+    EXPECT_TRUE(own.view->moving);
+    EXPECT_TRUE(other.view->moving);
+    EXPECT_FALSE(away.view->moving);
+    EXPECT_EQ(animator.Take(), "state5 state5");
+    Ref<System::IEnumerator> wait = System::As<System::IEnumerator>(opening->get_Current());
+    ASSERT_TRUE(wait);
+    Run(0.4f);
+    EXPECT_EQ(animator.Take(), "arrival arrival");
+    EXPECT_TRUE(wait->MoveNext()) << "the arrival poses still play";
+    animator.FinishAll();
+    EXPECT_FALSE(wait->MoveNext());
+    EXPECT_FALSE(opening->MoveNext());
+    ExpectNear(At(own), PlaceOf(0, 1));
+    ExpectNear(At(other), PlaceOf(1, 4));
+    ExpectNear(At(away), PlaceOf(1, 7) - behind);
+
+    // A walker whose model goes away on the way does not hold the battle up; a field without
+    // walkers opens at once.
+    own.view->GetModel()->get_transform()->set_position(PlaceOf(0, 1) + behind);
+    opening = flow()->CreateOpeningWalkInRoutine(5);
+    ASSERT_TRUE(opening->MoveNext());
+    wait = System::As<System::IEnumerator>(opening->get_Current());
+    own.view->Remove();
+    other.view->Remove();
+    EXPECT_FALSE(wait->MoveNext());
+    EXPECT_FALSE(opening->MoveNext());
+    EXPECT_FALSE(flow()->CreateOpeningWalkInRoutine(5)->MoveNext());
+}
+
 TEST_F(BattleViewTest, TheOpeningNoticeNamesBothPartiesInMoveOrder)
 {
     ConfigTables::SetTextTable(ConfigTables::TextTable::New());

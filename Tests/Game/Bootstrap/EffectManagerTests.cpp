@@ -58,10 +58,7 @@ protected:
     {
         BehaviourTest::StartEngine();
         root = fs::path(NewTestFolder("effects"));
-        fs::remove_all(root);
-        fs::create_directories(root / "packaged");
-        fs::create_directories(root / "persistent");
-        Game::PathUtil::SetFolders((root / "packaged").string(), (root / "persistent").string(), "http://127.0.0.1/");
+        LoadingTest::UseGameFolders(root);
         Game::AssetSource::Install(&source);
         Game::AssetMgr::ResetForTests();
         Game::BundleManager::SetStatus(0);
@@ -361,3 +358,18 @@ TEST_F(EffectManagerTest, APreloadOfACachedPathMakesNothingAndAnUncachedOnePlays
     EXPECT_EQ(source.loads["res/7"], 1);
 }
 } // namespace
+
+// The unloads of unused assets (every map load, the picture loader, the spawner) keep what the scan
+// from the classes' statics reaches: a cached prefab must be among it, or its entry would stay with
+// the prefab gone and the effect would never show again; a cleared cache holds nothing.
+TEST_F(EffectManagerTest, TheAssetUnloadSeesTheCachedPrefabsUntilTheCacheIsCleared)
+{
+    auto reached = [](const Ref<GameObject>& prefab) { return BehaviourTest::ReachedFromStatics(prefab.Get()); };
+    Game::CoroutineMgr::Start(EffectManager::Preload(1, 7));
+    BehaviourTest::Frames(20);
+    ASSERT_NE(EffectManager::CachedPrefab(Game::GameUtil::GetEffectAssetPath(1, 7)), nullptr);
+    EXPECT_TRUE(reached(prefab7));
+    EXPECT_FALSE(reached(prefab5));
+    EffectManager::ClearCache();
+    EXPECT_FALSE(reached(prefab7));
+}

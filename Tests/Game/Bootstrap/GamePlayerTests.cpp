@@ -146,9 +146,7 @@ TEST(GamePlayer, TheFirstSceneStartsTheGameWhichLogsInOverLoopback)
 {
     // The player and the game start once in a process: every case runs in a child of its own.
     ZORVO_RUN_IN_CHILD_PROCESS();
-    std::string patternText = TestFolderPattern("zorvo-game-player");
-    char* pattern = patternText.data();
-    const std::string root = mkdtemp(pattern);
+    const std::string root = NewTestFolder("zorvo-game-player");
     const std::string data = root + "/Data";
     SampleDataOptions sample;
     sample.gameEntry = true;
@@ -252,9 +250,7 @@ TEST(GamePlayer, BundlesAreDownloadedKeptOnTheDeviceAndLoadedFrom)
 {
     // The player and the game start once in a process: every case runs in a child of its own.
     ZORVO_RUN_IN_CHILD_PROCESS();
-    std::string patternText = TestFolderPattern("zorvo-game-bundles");
-    char* pattern = patternText.data();
-    const std::string root = mkdtemp(pattern);
+    const std::string root = NewTestFolder("zorvo-game-bundles");
     const std::string data = root + "/Data";
     SampleDataOptions sample;
     sample.gameEntry = true;
@@ -313,9 +309,7 @@ TEST(GamePlayer, TheSettingsFileNamesTheResourceServerAndTheEditionSoStartUpReac
 {
     // The player and the game start once in a process: every case runs in a child of its own.
     ZORVO_RUN_IN_CHILD_PROCESS();
-    std::string patternText = TestFolderPattern("zorvo-game-settings");
-    char* pattern = patternText.data();
-    const std::string root = mkdtemp(pattern);
+    const std::string root = NewTestFolder("zorvo-game-settings");
     const std::string data = root + "/Data";
     // Nothing set beforehand: the resource server and the edition come from the data folder only.
     Game::GameSettings::serverAddress.clear();
@@ -401,9 +395,7 @@ TEST(GamePlayer, TheGameSampleLogsInByQuickStartAndEntersTheServersMap)
     // The player and the game start once in a process: every case runs in a child of its own.
     ZORVO_RUN_IN_CHILD_PROCESS();
     gGamePlayerSceneObjects.clear();
-    std::string patternText = TestFolderPattern("zorvo-game-sample");
-    char* pattern = patternText.data();
-    const std::string root = mkdtemp(pattern);
+    const std::string root = NewTestFolder("zorvo-game-sample");
     Tools::Scenario scenario;
     std::string error;
     {

@@ -101,13 +101,8 @@ protected:
         GameClock::SetSource(&clock);
         // The player's body model, served as a prefab through the catalogue.
         root = std::filesystem::path(NewTestFolder("reports"));
-        std::filesystem::remove_all(root);
-        std::filesystem::create_directories(root / "packaged");
-        std::filesystem::create_directories(root / "persistent");
-        PathUtil::SetFolders((root / "packaged").string(), (root / "persistent").string(), "http://127.0.0.1/");
-        source.usesBundles = false;
-        AssetSource::Install(&source);
-        AssetMgr::ResetForTests();
+        LoadingTest::UseGameFolders(root);
+        LoadingTest::InstallWithoutBundles(source);
         CharacterModelManager::ClearCaches();
         BundleCatalog catalog;
         catalog.Add("Model78_prefab", BundleCatalogEntry("", "res/Model78_prefab", "b", 1, 100));

@@ -2,6 +2,7 @@
 // the resource store, the materials copied from the material set's base materials, what a reload
 // keeps (same row, another variant, another scene) and the loads that find nothing or the wrong type.
 #include "Game/Assets/PathUtil.h"
+#include "Game/Module4/Win117Ctrl.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/MapRows.h"
 #include "Game/Foundation/BundleCatalog.h"
@@ -140,16 +141,11 @@ protected:
     {
         BehaviourTest::StartEngine();
         root = fs::path(NewTestFolder("scene-env"));
-        fs::remove_all(root);
-        fs::create_directories(root / "packaged");
-        fs::create_directories(root / "persistent");
-        PathUtil::SetFolders((root / "packaged").string(), (root / "persistent").string(), "http://127.0.0.1/");
+        LoadingTest::UseGameFolders(root);
         Scenes().Clear();
         Scenes().assets.clear();
         Scenes().loads.clear();
-        Scenes().usesBundles = false;
-        AssetSource::Install(&Scenes());
-        AssetMgr::ResetForTests();
+        LoadingTest::InstallWithoutBundles(Scenes());
         BundleManager::SetStatus(0);
         LoadingTest::TheSource().Clear();
         LoadingTest::ServeCurrentPatchList();
@@ -543,4 +539,17 @@ TEST_F(SceneEnvironmentTest, TheAssetUnloadSeesWhatTheHomeScenesEnvironmentsHold
     EXPECT_TRUE(seen(environment->GetMaterial(SceneEnvironment::kGroundMaterialKey).Get()));
     EXPECT_TRUE(seen(environment->GetMaterial(1).Get()));
     HomeSceneManager::Release();
+}
+
+TEST_F(SceneEnvironmentTest, TheAssetUnloadSeesTheNoticesDownloadedPictures)
+{
+    // A plain singleton's fields: the notices' pictures, downloaded once, stay while the unload that
+    // ends every map load runs; what nothing lists is not reached.
+    const Ref<STexture> picture = MakeTexture("picture");
+    const Ref<STexture> loose = MakeTexture("loose");
+    Win117Ctrl::Instance()->pictures[2] = Ref<ZorvoEngine::Object>(picture.Get());
+    EXPECT_TRUE(BehaviourTest::ReachedFromStatics(picture.Get()));
+    EXPECT_FALSE(BehaviourTest::ReachedFromStatics(loose.Get()));
+    Win117Ctrl::Release();
+    EXPECT_FALSE(BehaviourTest::ReachedFromStatics(picture.Get()));
 }

@@ -8,10 +8,15 @@
 #include "ScriptingAPI/Core/Transform.h"
 #include "ScriptingAPI/PathFinding/PathKit.h"
 #include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
+#include "Tools/GameSample/GameSampleCharacters.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <sstream>
 
 namespace
 {
@@ -434,4 +439,87 @@ TEST_F(ActorModelTest, LoadingTheAvatarSizesTheControllerByTheBody)
     EXPECT_TRUE(motor->IsColliderEnabled());
     EXPECT_FLOAT_EQ(fresh->groundMarker->size, 0.6f);
     ZorvoEngine::ObjectAPI::DestroyImmediate(Ref<ZorvoEngine::Object>(pooled.Get()));
+}
+
+namespace
+{
+nlohmann::ordered_json ReadSampleContent(const char* file)
+{
+    std::ifstream in(std::string(GAME_SAMPLE_CONTENT) + "/" + file);
+    std::stringstream text;
+    text << in.rdbuf();
+    return nlohmann::ordered_json::parse(text.str(), nullptr, true, true);
+}
+} // namespace
+
+TEST_F(ActorModelTest, TheSampleRolesFiguresStandJustUnderTheirNamePlates)
+{
+    // Each of the sample's roles as the game shows it: the display info from its role row, the
+    // body height that gives its controller, and the head anchor its name plate stands on; against
+    // the top of the head of the figure its display row names (the content's model "Part<display>").
+    const nlohmann::ordered_json models = ReadSampleContent("models.json");
+    const nlohmann::ordered_json& values = models.at(0).at("values");
+    std::map<std::string, nlohmann::ordered_json> bodies;
+    for (const nlohmann::ordered_json& entry : models.at(1).at("objects"))
+        if (entry.value("make", "") == "character-body")
+        {
+            nlohmann::ordered_json with = entry.at("with");
+            const std::string shape = with.at("shape").get<std::string>(); // "${characterShapeN}"
+            with["shape"] = values.at(shape.substr(2, shape.size() - 3));
+            bodies[with.at("name").get<std::string>()] = with;
+        }
+    // The display rows name themselves; the tables' source comes back however the test ends.
+    struct KeptSource
+    {
+        std::function<Game::EffectDisplayRow(uint16_t)> tables = Game::EffectDisplayInfo::DisplayRowSource();
+        ~KeptSource() { Game::EffectDisplayInfo::DisplayRowSource() = tables; }
+    } kept;
+    Game::EffectDisplayInfo::DisplayRowSource() = [](uint16_t id) {
+        Game::EffectDisplayRow row = Game::NewRecord<Game::EffectDisplayRow>();
+        row.id = id;
+        return row;
+    };
+    const nlohmann::ordered_json roles = ReadSampleContent("tables.json").at("tables").at("RoleRow");
+    ASSERT_FALSE(roles.empty());
+    for (const nlohmann::ordered_json& role : roles)
+    {
+        Game::RoleRow row = Game::NewRecord<Game::RoleRow>();
+        for (size_t i = 0; i < 3; ++i)
+            (*row.appearanceIds)[int32_t(i)] = role.at("appearanceIds").at(i).get<uint16_t>();
+        row.value14 = role.value("value14", uint16_t(0));
+        model->SetDisplayInfo(Game::EffectDisplayInfo::FromIdList(role.at("id").get<int32_t>(), row, 0));
+        model->controller = std::make_shared<Game::FlatGroundMotor>(model->CachedTransform());
+        model->SetControllerHeight(true, model->DefaultHeight());
+        model->headAnchor = nullptr;
+        model->CreateHeadAnchor();
+        ASSERT_NE(model->headAnchor, nullptr);
+        const float plate = model->headAnchor->get_transform()->get_localPosition().y;
+        const std::string part = "Part" + std::to_string(model->displayInfo->DisplayId);
+        ASSERT_TRUE(bodies.count(part)) << "role " << role.at("id") << " shows " << part;
+        const float head = CharacterHeadTop(bodies[part]);
+        EXPECT_GT(plate - head, 0.1f) << part << ": the plate at " << plate << " stands in the head, whose top is at " << head;
+        EXPECT_LT(plate - head, 0.45f) << part << ": the plate at " << plate << " floats above the head, whose top is at " << head;
+    }
+}
+
+TEST(CharacterRigTest, ASizedRigScalesItsRestPlacesAndOffsetsAlike)
+{
+    // The body's bind poses come from the rest places and the clips' moves from the offsets: a
+    // figure holds together only when both scale with its size.
+    AnimationData::CharacterShape shape;
+    shape.legLength = 1.05f;
+    const AnimationData::CharacterRig natural = AnimationData::BuildCharacterRig(shape);
+    shape.size = 1.5f;
+    const AnimationData::CharacterRig sized = AnimationData::BuildCharacterRig(shape);
+    ASSERT_EQ(sized.positions.size(), natural.positions.size());
+    for (size_t i = 0; i < sized.positions.size(); ++i)
+    {
+        const int32_t parent = sized.parents[i];
+        const Vector3f fromParent = parent < 0 ? Vector3f(0, 0, 0) : sized.positions[size_t(parent)];
+        for (int axis = 0; axis < 3; ++axis)
+        {
+            EXPECT_NEAR(sized.positions[i][axis], natural.positions[i][axis] * 1.5f, 1e-5f) << sized.names[i];
+            EXPECT_NEAR(sized.positions[i][axis], fromParent[axis] + sized.offsets[i][axis], 1e-5f) << sized.names[i];
+        }
+    }
 }

@@ -169,6 +169,18 @@ TEST_F(VoiceTest, TheVoiceStatesFollowTheServer)
     EXPECT_FALSE(chat()->HasMicrophone);
 }
 
+// The recorded clip waits in the chat's singleton until it is sent: the unload of unused assets that
+// ends every map load must see it (what its scan from the classes' statics reaches stays).
+TEST_F(VoiceTest, TheAssetUnloadSeesTheRecordedClip)
+{
+    const Ref<ZorvoEngine::AudioClip> clip = ZorvoEngine::AudioClip::Create(System::String::New("voice"), 800, 1, 8000, false);
+    ASSERT_NE(clip.Get(), nullptr);
+    EXPECT_FALSE(BehaviourTest::ReachedFromStatics(clip.Get()));
+    chat()->VoiceClip = clip;
+    EXPECT_TRUE(BehaviourTest::ReachedFromStatics(clip.Get()));
+    chat()->VoiceClip = nullptr;
+}
+
 TEST_F(VoiceTest, TheWarmUpRunsOnceAndShowsNothing)
 {
     chat()->WarmUpMicrophone();

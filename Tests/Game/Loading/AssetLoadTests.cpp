@@ -32,10 +32,7 @@ protected:
     void SetUp() override
     {
         root = fs::path(NewTestFolder("assetload"));
-        fs::remove_all(root);
-        fs::create_directories(root / "packaged");
-        fs::create_directories(root / "persistent");
-        PathUtil::SetFolders((root / "packaged").string(), (root / "persistent").string(), "http://127.0.0.1/");
+        LoadingTest::UseGameFolders(root);
         TheSource().Clear();
         AssetSource::Install(&TheSource());
         AssetMgr::ResetForTests();

@@ -110,10 +110,7 @@ protected:
     void SetUp() override
     {
         root = fs::path(NewTestFolder("pictures"));
-        fs::remove_all(root);
-        fs::create_directories(root / "packaged");
-        fs::create_directories(root / "persistent");
-        PathUtil::SetFolders((root / "packaged").string(), (root / "persistent").string(), "http://127.0.0.1/");
+        LoadingTest::UseGameFolders(root);
         Pictures().Clear();
         Pictures().pairs.clear();
         Pictures().loads.clear();

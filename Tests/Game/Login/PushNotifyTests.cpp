@@ -39,10 +39,8 @@ class PushNotifyTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        std::string patternText = TestFolderPattern("zorvo-pushnotify");
-        char* pattern = patternText.data();
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_Home = pattern;
+        m_Home = NewTestFolder("zorvo-pushnotify");
+        ASSERT_FALSE(m_Home.empty());
         m_PreviousHome = ios::ApplicationHome();
         ios::SetApplicationHome(m_Home);
         NativeDialogPlugin::Get().Reset();

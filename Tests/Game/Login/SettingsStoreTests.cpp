@@ -35,10 +35,8 @@ protected:
     void SetUp() override
     {
         BehaviourTest::StartEngine();
-        std::string patternText = TestFolderPattern("zorvo-settings");
-        char* pattern = patternText.data();
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_Home = pattern;
+        m_Home = NewTestFolder("zorvo-settings");
+        ASSERT_FALSE(m_Home.empty());
         m_PreviousHome = ios::ApplicationHome();
         ios::SetApplicationHome(m_Home);
         SetPlatformSettingsStore(&store);

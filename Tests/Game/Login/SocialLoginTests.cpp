@@ -44,10 +44,8 @@ class SocialLoginTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        std::string patternText = TestFolderPattern("zorvo-social");
-        char* pattern = patternText.data();
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_Home = pattern;
+        m_Home = NewTestFolder("zorvo-social");
+        ASSERT_FALSE(m_Home.empty());
         m_PreviousHome = ios::ApplicationHome();
         ios::SetApplicationHome(m_Home);
         social::Reset();

@@ -80,13 +80,8 @@ protected:
         BehaviourTest::StartEngine();
         // An empty catalogue: every avatar load finds no model and ends; the bodies come from the pool.
         root = std::filesystem::path(NewTestFolder("scene-teams"));
-        std::filesystem::remove_all(root);
-        std::filesystem::create_directories(root / "packaged");
-        std::filesystem::create_directories(root / "persistent");
-        PathUtil::SetFolders((root / "packaged").string(), (root / "persistent").string(), "http://127.0.0.1/");
-        source.usesBundles = false;
-        AssetSource::Install(&source);
-        AssetMgr::ResetForTests();
+        LoadingTest::UseGameFolders(root);
+        LoadingTest::InstallWithoutBundles(source);
         CharacterModelManager::ClearCaches();
         BundleCatalog catalog;
         catalog.version = "7";

@@ -82,13 +82,8 @@ protected:
         BehaviourTest::StartEngine();
         // An empty catalogue: the speakers' models find nothing and their loads end.
         root = std::filesystem::path(NewTestFolder("dialogue-window"));
-        std::filesystem::remove_all(root);
-        std::filesystem::create_directories(root / "packaged");
-        std::filesystem::create_directories(root / "persistent");
-        PathUtil::SetFolders((root / "packaged").string(), (root / "persistent").string(), "http://127.0.0.1/");
-        source.usesBundles = false;
-        AssetSource::Install(&source);
-        AssetMgr::ResetForTests();
+        LoadingTest::UseGameFolders(root);
+        LoadingTest::InstallWithoutBundles(source);
         CharacterModelManager::ClearCaches();
         BundleCatalog catalog;
         catalog.version = "7";

@@ -11,8 +11,10 @@
 #include "Platform/iOS/RunLoop.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/SceneLoading/UnloadUnusedAssets.h"
 #include "Runtime/Textures/Image/ImageCodecs.h"
 #include "Runtime/WebRequest/WWW.h"
+#include "ScriptingAPI/Bindings/ObjectBindings.h"
 #include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
 #include "Tests/Support/GameReplies/ReplyExchange.h"
 #include "Tests/Support/TestFolders.h"
@@ -102,6 +104,11 @@ TEST_F(NoticePictureTest, UnseenNoticesShowTheirPicturesAFailedOneIsPassedAndThe
     EXPECT_EQ(LastOpenParams(), std::vector<int32_t>{0});
     EXPECT_NE(notices->GetPicture(0), nullptr);
     EXPECT_EQ(notices->GetPicture(3), nullptr);
+    // A map's load collects the unused assets while the notice waits: the picture the controller
+    // holds stays.
+    const System::Ref<ZorvoEngine::Object> first = notices->GetPicture(0);
+    CollectUnusedAssets(true);
+    EXPECT_TRUE(ZorvoEngine::ObjectAPI::IsTrue(first));
 
     // Accepted: (4,55) with the notice's flag id; notice 2 has no picture on the server, so the
     // walk goes on to notice 3.
@@ -120,6 +127,7 @@ TEST_F(NoticePictureTest, UnseenNoticesShowTheirPicturesAFailedOneIsPassedAndThe
     EXPECT_EQ(ui.CountEvents(RecordingGameUi::WindowEvent::kClose, Win117Ctrl::kWindow), 1);
     EXPECT_EQ(notices->currentIndex, -1);
     EXPECT_EQ(notices->GetPicture(0), nullptr);
+    EXPECT_FALSE(ZorvoEngine::ObjectAPI::IsTrue(first));
 }
 
 TEST_F(NoticePictureTest, SeenNoticesAreSkippedAndNothingShowsWhileTheGuidesRun)

@@ -6,6 +6,10 @@
 #include "Game/Login/LoginCtrl.h"
 #include "Game/Login/RequestWaitCtrl.h"
 #include "Game/Login/SettingsStore.h"
+#include "Game/Module4/Mod4Sub106Ctrl.h"
+#include "Game/Module4/Mod4Sub110Ctrl.h"
+#include "Game/Module4/Mod4Sub17Ctrl.h"
+#include "Game/Module4/Mod4Sub40Ctrl.h"
 #include "Game/Network/LoginAnswers.h"
 #include "Game/Module15Lists/Mod15Sub1Ctrl.h"
 #include "Game/Network/NetManager.h"
@@ -49,10 +53,8 @@ protected:
     void SetUp() override
     {
         // Remembered credentials go to the keychain of a sandbox of the test's own.
-        std::string patternText = TestFolderPattern("zorvo-loginflow");
-        char* pattern = patternText.data();
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_Home = pattern;
+        m_Home = NewTestFolder("zorvo-loginflow");
+        ASSERT_FALSE(m_Home.empty());
         m_PreviousHome = ios::ApplicationHome();
         ios::SetApplicationHome(m_Home);
         NetManager::ResetForTests();
@@ -61,8 +63,7 @@ protected:
         LoginCtrl::Release();
         RequestWaitCtrl::Release();
         SettingsStore::Release();
-        // The feature entries a login loads, so that each login asks for them again.
-        Mod15Sub1Ctrl::Release();
+        ReleaseLoginQueries();
         NetManager::RegisterHandlers();
         ASSERT_TRUE(server.Start(0));
         NetManager::SetLoginPort(server.Port());
@@ -81,11 +82,20 @@ protected:
         LoginCtrl::Release();
         RequestWaitCtrl::Release();
         SettingsStore::Release();
-        // The feature entries a login loads, so that each login asks for them again.
-        Mod15Sub1Ctrl::Release();
+        ReleaseLoginQueries();
         ConfigTables::ResetForTests();
         ios::SetApplicationHome(m_PreviousHome);
         std::filesystem::remove_all(m_Home);
+    }
+    // The controllers whose queries a login's success starts keep what they asked (a day, pending
+    // batches, the feature entries loaded): each test begins without them.
+    static void ReleaseLoginQueries()
+    {
+        Mod15Sub1Ctrl::Release();
+        Mod4Sub17Ctrl::Release();
+        Mod4Sub40Ctrl::Release();
+        Mod4Sub110Ctrl::Release();
+        Mod4Sub106Ctrl::Release();
     }
     std::string m_Home;
     std::string m_PreviousHome;
@@ -195,13 +205,26 @@ TEST_F(LoginFlowTest, AccountLoginStoresTheProfile)
     EXPECT_EQ(p->GetCounterEntryAt(4).Value, 9);
     EXPECT_FALSE(NetManager::IsAwaitingReply());
     EXPECT_FALSE(LoginCtrl::Instance()->IsLoginPending());
-    // Only the lead role's option counters and the loads of the module-15 features that keep the
-    // main window's marks (the calendar, the bout and the timed reward's entries and its two
-    // statuses), asked once the login succeeded, are awaited.
-    EXPECT_EQ(RequestWaitCtrl::Instance()->Count(), 6);
-    EXPECT_EQ(RequestWaitCtrl::Instance()->IndexOf(RequestWaitKind::Network, 4, 25), 0);
-    EXPECT_EQ(RequestWaitCtrl::Instance()->IndexOf(RequestWaitKind::Network, 15, 2), 1);
-    EXPECT_EQ(RequestWaitCtrl::Instance()->IndexOf(RequestWaitKind::Network, 15, 24), 4);
+    // What the login's success asks, and awaits, in its order: the main window's refill counter
+    // (4,106 of ids 1 and 118) and window 19's run counters (4,114 of ids 73 and 74), the lead role's
+    // option counters, the loads of the module-15 features that keep the main window's marks (the
+    // calendar, the bout and the timed reward's entries and its two statuses), and the day's extra
+    // task entries (4,17).
+    EXPECT_EQ(RequestWaitCtrl::Instance()->Count(), 9);
+    EXPECT_EQ(RequestWaitCtrl::Instance()->IndexOf(RequestWaitKind::Network, 4, 106), 0);
+    EXPECT_EQ(RequestWaitCtrl::Instance()->IndexOf(RequestWaitKind::Network, 4, 114), 1);
+    EXPECT_EQ(RequestWaitCtrl::Instance()->IndexOf(RequestWaitKind::Network, 4, 25), 2);
+    EXPECT_EQ(RequestWaitCtrl::Instance()->IndexOf(RequestWaitKind::Network, 15, 2), 3);
+    EXPECT_EQ(RequestWaitCtrl::Instance()->IndexOf(RequestWaitKind::Network, 15, 24), 6);
+    EXPECT_EQ(RequestWaitCtrl::Instance()->IndexOf(RequestWaitKind::Network, 4, 17), 8);
+    EXPECT_TRUE(server.WaitFor(4, 17, 1, 2000));
+    for (const auto& [sub, ids] : {std::pair<uint8_t, Bytes>{106, Bytes{2, 1, 118}}, {114, Bytes{2, 73, 74}}})
+    {
+        ASSERT_TRUE(server.WaitFor(4, sub, 1, 2000));
+        for (const Tools::ReceivedFrame& frame : server.Received())
+            if (frame.main == 4 && frame.sub == sub)
+                EXPECT_EQ(frame.payload, ids) << "(4," << int(sub) << ")";
+    }
     EXPECT_TRUE(server.WaitFor(4, 25, 1, 2000));
     EXPECT_EQ(ui.CountEvents(RecordingGameUi::WindowEvent::kClose, kWindowLogin), 1);
     EXPECT_EQ(ui.CountEvents(RecordingGameUi::WindowEvent::kNavigate, kWindowMain), 1);

@@ -11,6 +11,7 @@
 #include "Tests/Support/GameUi/RecordingGameUi.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tools/TestGameServer/TestGameServer.h"
+#include "Tests/Game/Roles/RoleTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -93,9 +94,7 @@ protected:
         NetManager::ResetForTests();
         server.Stop();
         ConfigTables::FillRoleOptionRows(nullptr);
-        Mod4Sub23Ctrl::Release();
-        PlayerData::Release();
-        ConfigTables::ResetRowsForTests();
+        RoleTest::ResetRoleState();
     }
     void Connect()
     {

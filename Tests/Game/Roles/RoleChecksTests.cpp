@@ -19,6 +19,7 @@
 #include "Tests/Support/GameUi/RecordingGameUi.h"
 
 #include "Game/Formation/Win13Ctrl.h"
+#include "Tests/Game/Roles/RoleTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -35,22 +36,17 @@ protected:
     void SetUp() override
     {
         BehaviourTest::StartEngine();
-        ConfigTables::ResetRowsForTests();
-        PlayerData::Release();
-        RoleListFilter::Release();
+        RoleTest::ResetRoleState();
+        // The formations the hints read.
         Win13Ctrl::Release();
-        Win33Ctrl::Release();
         ReplySink::Clear();
         PlayerData::Instance()->SetRoleCapacity(100);
         f = RoleListFilter::Instance();
     }
     void TearDown() override
     {
-        RoleListFilter::Release();
+        RoleTest::ResetRoleState();
         Win13Ctrl::Release();
-        Win33Ctrl::Release();
-        PlayerData::Release();
-        ConfigTables::ResetRowsForTests();
         ReplySink::Clear();
     }
     static RoleRecord Role(int32_t index, uint16_t id, uint16_t level, uint8_t star = 0, uint8_t step = 0)

@@ -7,6 +7,7 @@
 #include "Game/Roles/Win33Ctrl.h"
 #include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
 #include "Tests/Support/GameUi/RecordingGameUi.h"
+#include "Tests/Game/Roles/RoleTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -23,18 +24,12 @@ protected:
     void SetUp() override
     {
         BehaviourTest::StartEngine();
-        ConfigTables::ResetRowsForTests();
-        PlayerData::Release();
-        RoleListFilter::Release();
-        Win33Ctrl::Release();
+        RoleTest::ResetRoleState();
         PlayerData::Instance()->SetRoleCapacity(100);
     }
     void TearDown() override
     {
-        Win33Ctrl::Release();
-        RoleListFilter::Release();
-        PlayerData::Release();
-        ConfigTables::ResetRowsForTests();
+        RoleTest::ResetRoleState();
     }
     static void Role(int32_t index, uint16_t id, uint16_t level)
     {

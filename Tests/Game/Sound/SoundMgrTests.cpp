@@ -17,6 +17,8 @@
 #include "ScriptingAPI/Bindings/AudioBindings.h"
 #include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
 #include "Tests/Support/Sound/SoundTestEngine.h"
+#include "Runtime/SceneLoading/UnloadUnusedAssets.h"
+#include "Tests/Support/FreshProcess.h"
 #include "Tests/Support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -185,6 +187,23 @@ TEST_F(SoundMgrTest, EffectsPlayAtTheirVolumeAndAreCachedAndPurgedWhenDone)
     BehaviourTest::Frame();
     BehaviourTest::Frame();
     EXPECT_EQ(sounds->EffectCount(), 0);
+}
+
+// Every map load ends with an unload of unused assets: a clip only the manager's cache holds must
+// outlive it, or its sound would be silent for the rest of the run.
+TEST_F(SoundMgrTest, ACachedClipOutlivesAnUnloadOfUnusedAssets)
+{
+    // The collection takes every unused asset of the process: it runs in a child of its own.
+    ZORVO_RUN_IN_CHILD_PROCESS();
+    sounds->PlaySound(1010, 0, 1.0f);
+    ASSERT_TRUE(sounds->HasCachedClip(1010));
+    sounds->StopEffect(1010);
+    BehaviourTest::Frame();
+    CollectUnusedAssets(true);
+    WaitForBatchDeletes();
+    sounds->PlaySound(1010, 0, 1.0f);
+    ASSERT_EQ(sounds->EffectCount(), 1);
+    EXPECT_FALSE(IsDead(sounds->EffectPlayers()[0]->Source()->get_clip().Get()));
 }
 
 TEST_F(SoundMgrTest, AMissingClipIsLoggedAndRetried)

@@ -339,15 +339,14 @@ TEST(ManagedIO, MemoryStreamWithBinaryReaderAndWriter)
 
 TEST(ManagedIO, FileStreamModesAndErrors)
 {
-    std::string dirText = TestFolderPattern("zorvo-managed");
-    char* dir = dirText.data();
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    const std::string path = std::string(dir) + "/data.bin";
+    const std::string dir = NewTestFolder("zorvo-managed");
+    ASSERT_FALSE(dir.empty());
+    const std::string path = dir + "/data.bin";
     Ref<String> name = String::New(path);
     EXPECT_EQ(ExpectLibraryException<FileNotFoundException>([&] { IO::FileStream::New(name, IO::FileMode::Open); }),
               "Could not find file \"" + path + "\".");
     ExpectLibraryException<DirectoryNotFoundException>(
-        [&] { IO::FileStream::New(String::New(std::string(dir) + "/none/x"), IO::FileMode::Create); });
+        [&] { IO::FileStream::New(String::New(dir + "/none/x"), IO::FileMode::Create); });
     {
         Ref<IO::FileStream> f = IO::FileStream::New(name, IO::FileMode::Create);
         Ref<IO::BinaryWriter> w = IO::BinaryWriter::New(f);
@@ -371,5 +370,5 @@ TEST(ManagedIO, FileStreamModesAndErrors)
         EXPECT_EQ(f->get_Length(), 13);
     }
     std::remove(path.c_str());
-    rmdir(dir);
+    rmdir(dir.c_str());
 }

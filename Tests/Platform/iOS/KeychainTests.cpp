@@ -19,10 +19,8 @@ class KeychainTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        std::string patternText = TestFolderPattern("zorvo-keychain");
-        char* pattern = patternText.data();
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_Home = pattern;
+        m_Home = NewTestFolder("zorvo-keychain");
+        ASSERT_FALSE(m_Home.empty());
         m_Previous = ios::ApplicationHome();
         ios::SetApplicationHome(m_Home);
     }

@@ -33,9 +33,7 @@ TEST(OpenURL, OnlyWebAndMailAddressesMayBeOpened)
 
 TEST(OpenURL, TheUrlReachesTheOpenerAsOneArgument)
 {
-    std::string patternText = TestFolderPattern("zorvo-open-url");
-    char* pattern = patternText.data();
-    const std::string root = mkdtemp(pattern);
+    const std::string root = NewTestFolder("zorvo-open-url");
     const std::string record = root + "/arguments";
     {
         // An opener that records its arguments, one per line, and what it was called with.

@@ -18,6 +18,7 @@
 #include "Runtime/Transform/Transform.h"
 #include "Tests/Runtime/Animation/AnimationTestClock.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/Serialization/TransferTestSupport.h"
 
 namespace
 {
@@ -230,12 +231,7 @@ TEST(LegacyAnimation, StoredFormAndCullingTypes)
     EXPECT_STREQ(FindTypeTreeChildByPath(tree.Root(), "m_Animation").Type(), "PPtr<AnimationClip>");
     EXPECT_STREQ(FindTypeTreeChildByPath(tree.Root(), "m_CullingType").Type(), "int");
 
-    dynamic_array<uint8_t> bytes(kMemTempAlloc);
-    MemoryCacheWriter sink(bytes);
-    WriteTransfer write;
-    write.GetCache().Init(&sink);
-    a.VirtualTransferWrite(write);
-    write.GetCache().Finish();
+    dynamic_array<uint8_t> bytes = WriteObjectFields(a);
     Zorvo::GameObject* other = CreateGameObjectWithComponents("Other", "Transform", "Animation", nullptr);
     Animation* read = static_cast<Animation*>(other->GetComponentDerivedFrom(ClassID_Animation));
     MemoryCacheReader source(bytes);

@@ -13,6 +13,7 @@
 #include "Runtime/Serialization/TypeTreeBuildTransfer.h"
 #include "Tests/Runtime/Animation/AnimatorTestClips.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/Serialization/TransferTestSupport.h"
 
 using namespace animcore::animation;
 
@@ -25,13 +26,7 @@ AnimatorController* NewController()
 
 dynamic_array<uint8_t> WriteController(AnimatorController& controller)
 {
-    dynamic_array<uint8_t> bytes(kMemTempAlloc);
-    MemoryCacheWriter sink(bytes);
-    WriteTransfer write;
-    write.GetCache().Init(&sink);
-    controller.VirtualTransferWrite(write);
-    write.GetCache().Finish();
-    return bytes;
+    return WriteObjectFields(controller);
 }
 
 void ReadController(AnimatorController& controller, const dynamic_array<uint8_t>& bytes)

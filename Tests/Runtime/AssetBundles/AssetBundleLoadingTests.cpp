@@ -412,10 +412,8 @@ private:
 // from the cache entry folder; unloading one only unregisters it.
 TEST_F(AssetBundleLoadingTest, CachedBundlesLoadFromTheDiskCacheEntry)
 {
-    std::string patternText = TestFolderPattern("zorvo-bundle-cache");
-    char* pattern = patternText.data();
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    gBundleCacheLibrary = pattern;
+    gBundleCacheLibrary = NewTestFolder("zorvo-bundle-cache");
+    ASSERT_FALSE(gBundleCacheLibrary.empty());
     SetLibraryDirectoryQuery(&BundleCacheLibrary);
     for (bool compressed : {true, false})
     {

@@ -61,10 +61,8 @@ protected:
         m_OwnBuiltins = !BuiltinTextures::IsInitialized();
         if (m_OwnBuiltins)
             BuiltinTextures::Init();
-        std::string patternText = TestFolderPattern("zorvo-gi-runtime");
-        char* pattern = patternText.data();
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_Root = pattern;
+        m_Root = NewTestFolder("zorvo-gi-runtime");
+        ASSERT_FALSE(m_Root.empty());
         m_ScenePath = m_Root + "/Levels/Town.scene";
         m_Folder = EnlightenRuntimeManager::GetGIFolderOfScene(m_ScenePath);
 

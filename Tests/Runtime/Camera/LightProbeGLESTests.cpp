@@ -15,49 +15,25 @@
 #include "Tests/Runtime/Camera/CameraTestSupport.h"
 #include "Tests/Support/ColorSpaceForTests.h"
 #include "Tools/LightProbeBake/LightProbeBaker.h"
+#include "Tests/Support/GLES/ShaderText.h"
 
 namespace
 {
 // The forward base pass shows the constant term of the object's probe light.
-const char* const kProbeLitShader = R"(Shader "Test/ProbeLit" {
-  SubShader {
-    Pass {
-      Tags { "LightMode"="ForwardBase" }
-      Cull Off ZTest LEqual ZWrite On
-      Program "vp" { SubProgram "gles3 " { "!!GLES3#ifdef VERTEX
-#version 300 es
+const std::string kProbeLitShader =
+    OnePassGLES3ShaderText("Test/ProbeLit", "", "Tags { \"LightMode\"=\"ForwardBase\" }\n    Cull Off ZTest LEqual ZWrite On",
+                           R"(#version 300 es
 uniform highp mat4 glstate_matrix_mvp;
 in highp vec4 in_POSITION0;
 void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; }
-#endif
-#ifdef FRAGMENT
-#version 300 es
+)",
+                           R"(#version 300 es
 uniform mediump vec4 zorvo_SHAr;
 uniform mediump vec4 zorvo_SHAg;
 uniform mediump vec4 zorvo_SHAb;
 out mediump vec4 fragColor;
 void main() { fragColor = vec4(zorvo_SHAr.w, zorvo_SHAg.w, zorvo_SHAb.w, 1.0); }
-#endif
-" } }
-      Program "fp" { SubProgram "gles3 " { "!!GLES3#ifdef VERTEX
-#version 300 es
-uniform highp mat4 glstate_matrix_mvp;
-in highp vec4 in_POSITION0;
-void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; }
-#endif
-#ifdef FRAGMENT
-#version 300 es
-uniform mediump vec4 zorvo_SHAr;
-uniform mediump vec4 zorvo_SHAg;
-uniform mediump vec4 zorvo_SHAb;
-out mediump vec4 fragColor;
-void main() { fragColor = vec4(zorvo_SHAr.w, zorvo_SHAg.w, zorvo_SHAb.w, 1.0); }
-#endif
-" } }
-    }
-  }
-}
-)";
+)");
 
 class LightProbeDraw : public CameraGLESTest
 {

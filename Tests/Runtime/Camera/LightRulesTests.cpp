@@ -3,6 +3,7 @@
 // mode 2 never), the sun of the render settings and its fallback.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <vector>
 
 #include "Tests/Support/ColorSpaceForTests.h"
@@ -18,15 +19,21 @@
 
 namespace
 {
-struct StoredLight
+// An object's field list as stored under its type name.
+template<class T, const char* kTypeName>
+struct StoredObject
 {
-    static const char* GetTypeString() { return "Light"; }
+    static const char* GetTypeString() { return kTypeName; }
     static constexpr bool kAllowTransferOptimization = false;
     static constexpr bool kMightContainPPtr = true;
-    Light& light;
+    T& object;
     template<class TF>
-    void Transfer(TF& transfer) { light.Transfer(transfer); }
+    void Transfer(TF& transfer) { object.Transfer(transfer); }
 };
+constexpr char kLightTypeName[] = "Light";
+constexpr char kRenderSettingsTypeName[] = "RenderSettings";
+using StoredLight = StoredObject<Light, kLightTypeName>;
+using StoredRenderSettings = StoredObject<RenderSettings, kRenderSettingsTypeName>;
 
 class LightRules : public ::testing::Test
 {
@@ -137,5 +144,41 @@ TEST_F(LightRules, SunIsTheSetLightElseTheMainDirectionalOne)
     DestroyTestObject(*spot.GetGameObjectPtr());
     m_Objects.pop_back();
     EXPECT_EQ(m_Settings->GetSun(), &main);
+}
+TEST_F(LightRules, AmbientProbesAreStoredAsTwentySevenNamedFloatsAndReadBack)
+{
+    m_Settings = static_cast<RenderSettings*>(ProduceObject(ClassID_RenderSettings, 0, kMemBaseObject, kCreateObjectDefault));
+    ASSERT_NE(m_Settings, nullptr);
+    for (int gamma = 0; gamma < 2; ++gamma)
+        for (int i = 0; i < SphericalHarmonicsL2::kFloatCount; ++i)
+            m_Settings->GetStoredAmbientProbe(gamma != 0).sh[i] = float(i + 1) * (gamma != 0 ? -0.5f : 0.25f);
+    StoredRenderSettings data{*m_Settings};
+    const StoredFields stored = StoreFields(data);
+    for (const char* probe : {"m_AmbientProbe", "m_AmbientProbeInGamma"})
+    {
+        SCOPED_TRACE(probe);
+        const TypeTreeIterator node = FindTypeTreeChildByPath(stored.tree.Root(), probe);
+        ASSERT_FALSE(node.IsNull());
+        EXPECT_STREQ(node.Type(), "SphericalHarmonicsL2");
+        int count = 0;
+        for (TypeTreeIterator c = node.FirstChild(); !c.IsNull(); c = c.Next(), ++count)
+        {
+            char name[8];
+            std::snprintf(name, sizeof(name), "sh[%2d]", count);
+            EXPECT_STREQ(c.Name(), name);
+            EXPECT_STREQ(c.Type(), "float");
+        }
+        EXPECT_EQ(count, SphericalHarmonicsL2::kFloatCount);
+    }
+
+    RenderSettings* copy =
+        static_cast<RenderSettings*>(ProduceObject(ClassID_RenderSettings, 0, kMemBaseObject, kCreateObjectDefault));
+    ASSERT_NE(copy, nullptr);
+    ReadFields(*copy, WriteFields(*m_Settings));
+    for (int gamma = 0; gamma < 2; ++gamma)
+        for (int i = 0; i < SphericalHarmonicsL2::kFloatCount; ++i)
+            EXPECT_EQ(copy->GetStoredAmbientProbe(gamma != 0).sh[i], m_Settings->GetStoredAmbientProbe(gamma != 0).sh[i])
+                << gamma << " " << i;
+    DeleteObject(copy);
 }
 } // namespace

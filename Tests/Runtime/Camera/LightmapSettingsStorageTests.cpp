@@ -12,6 +12,7 @@
 #include "Runtime/Serialization/StreamedBinaryTransfer.h"
 #include "Tests/Runtime/Camera/CameraTestSupport.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/Serialization/TransferTestSupport.h"
 
 namespace
 {
@@ -98,14 +99,8 @@ void LightmapStorageAppend(dynamic_array<uint8_t>& bytes, const T& value)
 LightmapStorageImageForm LightmapStorageSplit(LightmapSettings& settings, int64_t rendererCount = -1)
 {
     // The whole record, and the mapping alone (it is the record's first field).
-    dynamic_array<uint8_t> whole(kMemTempAlloc), mappingBytes(kMemTempAlloc);
-    {
-        MemoryCacheWriter sink(whole);
-        WriteTransfer write(kReadWriteFromSerializedFile);
-        write.GetCache().Init(&sink);
-        settings.VirtualTransferWrite(write);
-        write.GetCache().Finish();
-    }
+    const dynamic_array<uint8_t> whole = WriteObjectFields(settings, kReadWriteFromSerializedFile);
+    dynamic_array<uint8_t> mappingBytes(kMemTempAlloc);
     {
         MemoryCacheWriter sink(mappingBytes);
         WriteTransfer write(kReadWriteFromSerializedFile);
@@ -200,14 +195,7 @@ TEST_F(LightmapStorage, GITablesFromAResourceImage)
     // Plain stored data read over the borrowed tables replaces them without writing into the image.
     const dynamic_array<uint8_t> imageBefore(form.image);
     source->GetEnlightenSceneMapping().GetSystems()[0].atlasOffsetX = 77;
-    dynamic_array<uint8_t> plain(kMemTempAlloc);
-    {
-        MemoryCacheWriter sink(plain);
-        WriteTransfer write(kReadWriteFromSerializedFile);
-        write.GetCache().Init(&sink);
-        source->VirtualTransferWrite(write);
-        write.GetCache().Finish();
-    }
+    dynamic_array<uint8_t> plain = WriteObjectFields(*source, kReadWriteFromSerializedFile);
     LightmapStorageRead(*read, plain, nullptr);
     EXPECT_TRUE(mapping.GetSystems().owns_data());
     EXPECT_EQ(mapping.GetSystems()[0].atlasOffsetX, 77);

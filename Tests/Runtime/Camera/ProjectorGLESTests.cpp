@@ -10,24 +10,21 @@
 #include "Runtime/ObjectModel/GameObjectUtility.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Tests/Runtime/Camera/CameraTestSupport.h"
+#include "Tests/Support/GLES/ShaderText.h"
 
 namespace
 {
 // Adds red where the projective coordinates lie inside the projector's square.
-const char* const kProjectorShader = R"(Shader "Test/Projected" {
-  SubShader {
-    Pass {
-      Cull Off ZTest LEqual ZWrite Off Blend One One
-      Program "vp" { SubProgram "gles3 " { "!!GLES3#ifdef VERTEX
-#version 300 es
+const std::string kProjectorShader =
+    OnePassGLES3ShaderText("Test/Projected", "", "Cull Off ZTest LEqual ZWrite Off Blend One One",
+                           R"(#version 300 es
 uniform highp mat4 glstate_matrix_mvp;
 uniform highp mat4 _Projector;
 in highp vec4 in_POSITION0;
 out highp vec4 uvp;
 void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; uvp = _Projector * in_POSITION0; }
-#endif
-#ifdef FRAGMENT
-#version 300 es
+)",
+                           R"(#version 300 es
 in highp vec4 uvp;
 out mediump vec4 fragColor;
 void main()
@@ -36,31 +33,7 @@ void main()
     bool inside = all(greaterThanEqual(uv, vec2(0.0))) && all(lessThanEqual(uv, vec2(1.0)));
     fragColor = inside ? vec4(1.0, 0.0, 0.0, 1.0) : vec4(0.0);
 }
-#endif
-" } }
-      Program "fp" { SubProgram "gles3 " { "!!GLES3#ifdef VERTEX
-#version 300 es
-uniform highp mat4 glstate_matrix_mvp;
-uniform highp mat4 _Projector;
-in highp vec4 in_POSITION0;
-out highp vec4 uvp;
-void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; uvp = _Projector * in_POSITION0; }
-#endif
-#ifdef FRAGMENT
-#version 300 es
-in highp vec4 uvp;
-out mediump vec4 fragColor;
-void main()
-{
-    highp vec2 uv = uvp.xy / uvp.w;
-    bool inside = all(greaterThanEqual(uv, vec2(0.0))) && all(lessThanEqual(uv, vec2(1.0)));
-    fragColor = inside ? vec4(1.0, 0.0, 0.0, 1.0) : vec4(0.0);
-}
-#endif
-" } }
-    }
-  }
-})";
+)");
 
 class ProjectorGLES : public CameraGLESTest
 {

@@ -30,6 +30,7 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/PropertyNames.h"
 #include "Runtime/Shaders/PropertySheet.h"
+#include "Runtime/Threads/JobQueue.h"
 #include "Runtime/Transform/Transform.h"
 #include "Tests/Runtime/Camera/CameraTestSupport.h"
 #include "Tests/Runtime/Camera/ShadowTestSupport.h"
@@ -192,6 +193,60 @@ TEST_F(ShadowForward, LocalLightShadowsFallAwayFromTheLight)
         light.SetEnabled(false);
     }
 }
+// A camera's one-frame caster out of the view: with no receiver in view no shadow map is drawn, and
+// the render still ends with the casters culled, before the one-frame renderer is destroyed (the
+// culling reads it).
+class OneFrameCaster : public ShadowTestRenderer
+{
+public:
+    OneFrameCaster(const Vector3f& centre, Material* material, const CullingOutput& output, int& destroyed, bool& culledFirst)
+        : ShadowTestRenderer("OneFrameCaster", centre, Vector3f(1, 1, 0.1f), material, true), m_Output(output),
+          m_Destroyed(destroyed), m_CulledFirst(culledFirst)
+    {
+        GetRendererScene().RemoveRenderer(GetSceneHandle());
+        SetSceneHandle(kInvalidSceneHandle);
+    }
+    void DestroyIntermediate() override
+    {
+        ++m_Destroyed;
+        m_CulledFirst = m_Output.shadows != nullptr && !m_Output.shadows->lights.empty();
+        if (m_Output.shadows != nullptr)
+            for (const ShadowedLightCull* light : m_Output.shadows->lights)
+                m_CulledFirst = m_CulledFirst && light->fence.IsEmpty();
+        delete this;
+    }
+
+private:
+    const CullingOutput& m_Output;
+    int& m_Destroyed;
+    bool& m_CulledFirst;
+};
+
+TEST_F(ShadowForward, AOneFrameCasterOutOfViewIsCulledBeforeItGoes)
+{
+    // The casters are culled on the job queue, as in the player.
+    const bool ownQueue = !JobQueueExists();
+    if (ownQueue)
+        CreateJobQueue();
+    Camera& camera = NewCamera();
+    NewLight(kLightDirectional, Vector3f(0, 0, 0), 30.0f, 1.0f);
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        SCOPED_TRACE(frame);
+        int destroyed = 0;
+        bool culledFirst = false;
+        CullingOutput output;
+        camera.AddIntermediateRenderer(new OneFrameCaster(Vector3f(0, 0, -5), m_Material, output, destroyed, culledFirst));
+        camera.CullDefault(output);
+        EXPECT_TRUE(output.shadows != nullptr && !output.shadows->lights.empty()) << "the light is shadowed";
+        camera.Render(output, nullptr, kRenderFlagSetRenderTarget);
+        EXPECT_EQ(destroyed, 1);
+        EXPECT_TRUE(culledFirst) << "the caster culling was left running past the render";
+    }
+    if (ownQueue)
+        DestroyJobQueue();
+}
+
 // The deferred light pass samples the same shadows of spot and directional lights: the built-in deferred
 // shading shader over the G-buffer of the shadowed surface gives the forward path's pixels.
 class ShadowDeferred : public ShadowForward

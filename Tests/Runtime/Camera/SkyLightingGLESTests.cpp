@@ -12,45 +12,24 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Transform/Transform.h"
 #include "Tests/Runtime/Camera/CameraTestSupport.h"
+#include "Tests/Support/GLES/ShaderText.h"
 
 namespace
 {
 // Red: the sun's colour; green: its direction's z mapped to 0..1.
-const char* const kSkyShader = R"(Shader "Test/SunSky" {
-  SubShader {
-    Pass {
-      ZWrite Off
-      Program "vp" { SubProgram "gles3 " { "!!GLES3#ifdef VERTEX
-#version 300 es
+const std::string kSkyShader =
+    OnePassGLES3ShaderText("Test/SunSky", "", "ZWrite Off",
+                           R"(#version 300 es
 uniform highp mat4 glstate_matrix_mvp;
 in highp vec4 in_POSITION0;
 void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; }
-#endif
-#ifdef FRAGMENT
-#version 300 es
+)",
+                           R"(#version 300 es
 uniform mediump vec4 _LightColor0;
 uniform highp vec4 _WorldSpaceLightPos0;
 out mediump vec4 fragColor;
 void main() { fragColor = vec4(_LightColor0.r, 0.5 + 0.5 * _WorldSpaceLightPos0.z, 0.0, 1.0); }
-#endif
-" } }
-      Program "fp" { SubProgram "gles3 " { "!!GLES3#ifdef VERTEX
-#version 300 es
-uniform highp mat4 glstate_matrix_mvp;
-in highp vec4 in_POSITION0;
-void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; }
-#endif
-#ifdef FRAGMENT
-#version 300 es
-uniform mediump vec4 _LightColor0;
-uniform highp vec4 _WorldSpaceLightPos0;
-out mediump vec4 fragColor;
-void main() { fragColor = vec4(_LightColor0.r, 0.5 + 0.5 * _WorldSpaceLightPos0.z, 0.0, 1.0); }
-#endif
-" } }
-    }
-  }
-})";
+)");
 
 class SkyLightingGLES : public CameraGLESTest
 {

@@ -398,10 +398,8 @@ std::string CameraShotDocuments() { return CameraShotFolder(); }
 // a world canvas in every sub-pixel render, and leaves no renderer of its own behind.
 TEST_F(CanvasCameraTest, SuperSizeScreenshotShowsWorldCanvases)
 {
-    std::string patternText = TestFolderPattern("zorvo-world-shot");
-    char* pattern = patternText.data();
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    CameraShotFolder() = pattern;
+    CameraShotFolder() = NewTestFolder("zorvo-world-shot");
+    ASSERT_FALSE(CameraShotFolder().empty());
     const bool ownFileSystem = GetFileSystemPointer() == nullptr;
     if (ownFileSystem)
         CreateFileSystem();

@@ -305,10 +305,8 @@ public:
 // left half of the screen shows in the left half of the twice-as-large picture.
 TEST_F(CanvasGLESTest, SuperSizeScreenshotShowsOverlayCanvases)
 {
-    std::string patternText = TestFolderPattern("zorvo-canvas-shot");
-    char* pattern = patternText.data();
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    CanvasShotFolder() = pattern;
+    CanvasShotFolder() = NewTestFolder("zorvo-canvas-shot");
+    ASSERT_FALSE(CanvasShotFolder().empty());
     // The writer stores through the engine's file system.
     const bool ownFileSystem = GetFileSystemPointer() == nullptr;
     if (ownFileSystem)

@@ -24,10 +24,8 @@ class DataFoldersTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        std::string patternText = TestFolderPattern("zorvo-folders");
-        char* pattern = patternText.data();
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_Root = pattern;
+        m_Root = NewTestFolder("zorvo-folders");
+        ASSERT_FALSE(m_Root.empty());
         CreateFileSystem();
         ClearCurrentDirectory();
     }

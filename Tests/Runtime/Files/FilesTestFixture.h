@@ -16,11 +16,8 @@ class FilesTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        std::string patternText = TestFolderPattern("zorvo-files");
-        char* pattern = patternText.data();
-        char* made = mkdtemp(pattern);
-        ASSERT_NE(made, nullptr);
-        m_Root = made;
+        m_Root = NewTestFolder("zorvo-files");
+        ASSERT_FALSE(m_Root.empty());
         CreateFileSystem();
         ClearCurrentDirectory();
     }

@@ -73,10 +73,8 @@ protected:
     void SetUp() override
     {
         ResetGraphicsStandIns();
-        std::string patternText = TestFolderPattern("zorvo-screenshot");
-        char* pattern = patternText.data();
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        DocumentsFolder() = pattern;
+        DocumentsFolder() = NewTestFolder("zorvo-screenshot");
+        ASSERT_FALSE(DocumentsFolder().empty());
         CreateFileSystem();
         SetDocumentsDirectoryQuery(&QueryDocuments);
     }

@@ -26,48 +26,25 @@
 #include "Tests/Support/GLES/GLESTestSupport.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/TestFolders.h"
+#include "Tests/Support/GLES/ShaderText.h"
 
 namespace
 {
 // One pass sampling _MainTex at the quad's texture coordinates, written as shader text.
-const char* const kTexturedShader = R"(Shader "Test/Textured" {
-  Properties { _MainTex ("Tex", 2D) = "white" {} }
-  SubShader {
-    Pass {
-      Cull Off ZTest Always ZWrite Off
-      Program "vp" { SubProgram "gles3 " { "!!GLES3#ifdef VERTEX
-#version 300 es
+const std::string kTexturedShader =
+    OnePassGLES3ShaderText("Test/Textured", "_MainTex (\"Tex\", 2D) = \"white\" {}", "Cull Off ZTest Always ZWrite Off",
+                           R"(#version 300 es
 in highp vec4 in_POSITION0;
 in highp vec4 in_TEXCOORD0;
 out highp vec2 uv;
 void main() { gl_Position = in_POSITION0; uv = in_TEXCOORD0.xy; }
-#endif
-#ifdef FRAGMENT
-#version 300 es
+)",
+                           R"(#version 300 es
 uniform lowp sampler2D _MainTex;
 in highp vec2 uv;
 out lowp vec4 fragColor;
 void main() { fragColor = texture(_MainTex, uv); }
-#endif
-" } }
-      Program "fp" { SubProgram "gles3 " { "!!GLES3#ifdef VERTEX
-#version 300 es
-in highp vec4 in_POSITION0;
-in highp vec4 in_TEXCOORD0;
-out highp vec2 uv;
-void main() { gl_Position = in_POSITION0; uv = in_TEXCOORD0.xy; }
-#endif
-#ifdef FRAGMENT
-#version 300 es
-uniform lowp sampler2D _MainTex;
-in highp vec2 uv;
-out lowp vec4 fragColor;
-void main() { fragColor = texture(_MainTex, uv); }
-#endif
-" } }
-    }
-  }
-})";
+)");
 
 class TextureToPixels : public GLESDeviceTest
 {
@@ -130,46 +107,22 @@ uint32_t Texture2DPacked(const ColorRGBA32& c)
 }
 
 // A tinted texture: _MainTex, white unless set, times _Color.
-const char* const kTintedShader = R"shader(Shader "Test/Tinted" {
-  Properties { _Color ("Main Color", Color) = (1,1,1,1) _MainTex ("Base (RGB)", 2D) = "white" {} }
-  SubShader {
-    Pass {
-      Cull Off ZTest Always ZWrite Off
-      Program "vp" { SubProgram "gles3 " { "!!GLES3#ifdef VERTEX
-#version 300 es
+const std::string kTintedShader =
+    OnePassGLES3ShaderText("Test/Tinted", "_Color (\"Main Color\", Color) = (1,1,1,1) _MainTex (\"Base (RGB)\", 2D) = \"white\" {}",
+                           "Cull Off ZTest Always ZWrite Off",
+                           R"(#version 300 es
 in highp vec4 in_POSITION0;
 in highp vec4 in_TEXCOORD0;
 out highp vec2 uv;
 void main() { gl_Position = in_POSITION0; uv = in_TEXCOORD0.xy; }
-#endif
-#ifdef FRAGMENT
-#version 300 es
+)",
+                           R"(#version 300 es
 uniform lowp sampler2D _MainTex;
 uniform lowp vec4 _Color;
 in highp vec2 uv;
 out lowp vec4 fragColor;
 void main() { fragColor = vec4(texture(_MainTex, uv).rgb * _Color.rgb, 1.0); }
-#endif
-" } }
-      Program "fp" { SubProgram "gles3 " { "!!GLES3#ifdef VERTEX
-#version 300 es
-in highp vec4 in_POSITION0;
-in highp vec4 in_TEXCOORD0;
-out highp vec2 uv;
-void main() { gl_Position = in_POSITION0; uv = in_TEXCOORD0.xy; }
-#endif
-#ifdef FRAGMENT
-#version 300 es
-uniform lowp sampler2D _MainTex;
-uniform lowp vec4 _Color;
-in highp vec2 uv;
-out lowp vec4 fragColor;
-void main() { fragColor = vec4(texture(_MainTex, uv).rgb * _Color.rgb, 1.0); }
-#endif
-" } }
-    }
-  }
-})shader";
+)");
 
 // A material that sets only its colour samples the texture its shader names as the default, the
 // engine's white: it draws its colour, not black.
@@ -351,44 +304,20 @@ TEST_F(TextureToPixels, ATextureDrawnThroughARenderTextureReachesTheBackBufferUn
 
 namespace
 {
-const char* const kCubeShader = R"(Shader "Test/Cube" {
-  Properties { _Cube ("Cube", Cube) = "" {} }
-  SubShader {
-    Pass {
-      Cull Off ZTest Always ZWrite Off
-      Program "vp" { SubProgram "gles3 " { "!!GLES3#ifdef VERTEX
-#version 300 es
+const std::string kCubeShader =
+    OnePassGLES3ShaderText("Test/Cube", "_Cube (\"Cube\", Cube) = \"\" {}", "Cull Off ZTest Always ZWrite Off",
+                           R"(#version 300 es
 in highp vec4 in_POSITION0;
 in highp vec4 in_TEXCOORD0;
 out highp vec3 dir;
 void main() { gl_Position = in_POSITION0; dir = in_TEXCOORD0.xyz; }
-#endif
-#ifdef FRAGMENT
-#version 300 es
+)",
+                           R"(#version 300 es
 uniform lowp samplerCube _Cube;
 in highp vec3 dir;
 out lowp vec4 fragColor;
 void main() { fragColor = texture(_Cube, dir); }
-#endif
-" } }
-      Program "fp" { SubProgram "gles3 " { "!!GLES3#ifdef VERTEX
-#version 300 es
-in highp vec4 in_POSITION0;
-in highp vec4 in_TEXCOORD0;
-out highp vec3 dir;
-void main() { gl_Position = in_POSITION0; dir = in_TEXCOORD0.xyz; }
-#endif
-#ifdef FRAGMENT
-#version 300 es
-uniform lowp samplerCube _Cube;
-in highp vec3 dir;
-out lowp vec4 fragColor;
-void main() { fragColor = texture(_Cube, dir); }
-#endif
-" } }
-    }
-  }
-})";
+)");
 }
 
 TEST_F(TextureToPixels, CubemapFacesAreUploadedInDeviceOrder)
@@ -429,44 +358,20 @@ TEST_F(TextureToPixels, CubemapFacesAreUploadedInDeviceOrder)
 
 namespace
 {
-const char* const kVolumeShader = R"(Shader "Test/Volume" {
-  Properties { _Volume ("Volume", 3D) = "" {} }
-  SubShader {
-    Pass {
-      Cull Off ZTest Always ZWrite Off
-      Program "vp" { SubProgram "gles3 " { "!!GLES3#ifdef VERTEX
-#version 300 es
+const std::string kVolumeShader =
+    OnePassGLES3ShaderText("Test/Volume", "_Volume (\"Volume\", 3D) = \"\" {}", "Cull Off ZTest Always ZWrite Off",
+                           R"(#version 300 es
 in highp vec4 in_POSITION0;
 in highp vec4 in_TEXCOORD0;
 out highp vec3 uvw;
 void main() { gl_Position = in_POSITION0; uvw = in_TEXCOORD0.xyz; }
-#endif
-#ifdef FRAGMENT
-#version 300 es
+)",
+                           R"(#version 300 es
 uniform lowp sampler3D _Volume;
 in highp vec3 uvw;
 out lowp vec4 fragColor;
 void main() { fragColor = texture(_Volume, uvw); }
-#endif
-" } }
-      Program "fp" { SubProgram "gles3 " { "!!GLES3#ifdef VERTEX
-#version 300 es
-in highp vec4 in_POSITION0;
-in highp vec4 in_TEXCOORD0;
-out highp vec3 uvw;
-void main() { gl_Position = in_POSITION0; uvw = in_TEXCOORD0.xyz; }
-#endif
-#ifdef FRAGMENT
-#version 300 es
-uniform lowp sampler3D _Volume;
-in highp vec3 uvw;
-out lowp vec4 fragColor;
-void main() { fragColor = texture(_Volume, uvw); }
-#endif
-" } }
-    }
-  }
-})";
+)");
 }
 
 TEST_F(TextureToPixels, VolumeTextureSlicesAreSampledInPlace)

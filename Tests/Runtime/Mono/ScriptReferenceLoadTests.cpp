@@ -204,9 +204,7 @@ TEST(ScriptReferenceLoadTest, ReferencesToLaterBehavioursOfTheFileResolveWhenLoa
     if (ownManager)
         CreatePersistentManager();
     ASSERT_NE(Linked::StaticClass(), nullptr);
-    std::string patternText = TestFolderPattern("zorvo-script-links");
-    char* pattern = patternText.data();
-    const std::string folder = mkdtemp(pattern);
+    const std::string folder = NewTestFolder("zorvo-script-links");
     // With type trees the behaviours are read by name (their stored layout is a script type's);
     // without, as plain streams.
     for (bool typeTrees : {true, false})

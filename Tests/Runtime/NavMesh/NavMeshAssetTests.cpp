@@ -46,13 +46,7 @@ T* Produce(int classID)
 
 dynamic_array<uint8_t> WriteObject(Object& object)
 {
-    dynamic_array<uint8_t> bytes(kMemTempAlloc);
-    MemoryCacheWriter sink(bytes);
-    WriteTransfer write(0);
-    write.GetCache().Init(&sink);
-    object.VirtualTransferWrite(write);
-    write.GetCache().Finish();
-    return bytes;
+    return WriteObjectFields(object);
 }
 
 template<class Read>

@@ -49,9 +49,7 @@ public:
     {
         // An application folder with its "Data" folder, where the player also finds the engine's
         // built-in resources.
-        std::string patternText = TestFolderPattern("zorvo-data");
-        char* pattern = patternText.data();
-        m_Root = mkdtemp(pattern);
+        m_Root = NewTestFolder("zorvo-data");
         m_Path = m_Root + "/Data";
         std::string error;
         m_Written = WriteSampleDataFolder(m_Path, options, &error);

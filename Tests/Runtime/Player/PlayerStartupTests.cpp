@@ -52,9 +52,7 @@ struct StoredManager
 
 std::string MakeDataFolder(const std::vector<int>& classIDs)
 {
-    std::string patternText = TestFolderPattern("zorvo-player");
-    char* pattern = patternText.data();
-    std::string folder = mkdtemp(pattern);
+    std::string folder = NewTestFolder("zorvo-player");
     if (classIDs.empty())
         return folder;
     SerializedFileWriter writer(15, false);

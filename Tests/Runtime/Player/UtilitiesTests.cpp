@@ -141,9 +141,7 @@ TEST(CachePaths, FoldersAndSizes)
         CreateFileSystem();
     SetLibraryDirectoryQuery(nullptr);
     EXPECT_EQ(GetCacheFolder(), "");
-    std::string patternText = TestFolderPattern("zorvo-cache");
-    char* pattern = patternText.data();
-    gLibrary = mkdtemp(pattern);
+    gLibrary = NewTestFolder("zorvo-cache");
     SetLibraryDirectoryQuery(&LibraryFolder);
     EXPECT_EQ(GetCacheFolder(), gLibrary + "/ZorvoCache");
     EXPECT_EQ(GetCachePath("", 0), gLibrary + "/ZorvoCache");

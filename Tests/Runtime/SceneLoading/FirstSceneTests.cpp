@@ -86,9 +86,7 @@ void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes)
 // shared-assets file and listed by its preload data.
 std::string MakeHierarchyFolder()
 {
-    std::string patternText = TestFolderPattern("zorvo-first-scene");
-    char* pattern = patternText.data();
-    std::string folder = mkdtemp(pattern);
+    std::string folder = NewTestFolder("zorvo-first-scene");
 
     SerializedFileWriter shared(15, false);
     PreloadDataRecord preload;
@@ -138,9 +136,7 @@ std::string MakeHierarchyFolder()
 // A sample data folder with the options.
 std::string MakeSampleFolder(const SampleDataOptions& options)
 {
-    std::string patternText = TestFolderPattern("zorvo-first-scene");
-    char* pattern = patternText.data();
-    const std::string folder = mkdtemp(pattern);
+    const std::string folder = NewTestFolder("zorvo-first-scene");
     EXPECT_TRUE(WriteSampleDataFolder(folder, options));
     return folder;
 }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -86,9 +87,7 @@ double UnloadReadClock() { return gUnloadClock; }
 
 std::string UnloadSampleFolder()
 {
-    std::string patternText = TestFolderPattern("zorvo-unload");
-    char* pattern = patternText.data();
-    const std::string folder = mkdtemp(pattern);
+    const std::string folder = NewTestFolder("zorvo-unload");
     EXPECT_TRUE(WriteSampleDataFolder(folder, SampleDataOptions{}));
     return folder;
 }
@@ -571,11 +570,13 @@ TEST(EngineTeardown, BeforeCleanupHooksAndTheTextCacheRunWhileTheirObjectsExist)
     EXPECT_EXIT(
         {
             CHILD_CHECK(UnloadStartEngine(folder));
-            // An asset loaded from the data folder: only the deletion passes free it.
+            // An asset loaded from the data folder (the scene's own materials are not persistent): only
+            // the deletion passes free it.
             std::vector<Object*> materials;
             FindObjectsOfType(ClassID_Material, materials, false);
-            CHILD_CHECK(!materials.empty() && materials.front()->IsPersistent());
-            gTeardownAsset = materials.front()->GetInstanceID();
+            const auto asset = std::find_if(materials.begin(), materials.end(), [](Object* material) { return material->IsPersistent(); });
+            CHILD_CHECK(asset != materials.end());
+            gTeardownAsset = (*asset)->GetInstanceID();
             gTeardownHolderObject = AddHolder("Holder", gTeardownAsset)->GetGameObjectPtr()->GetInstanceID();
             GetGlobalCallbacks()[kCallbackDestroyAllLoadedObjects].Register(&TeardownBeforeCleanup);
             static TeardownTextRendering text;

@@ -130,6 +130,7 @@ protected:
     void CheckTheFont();
     void CheckALabel();
     void CheckAChineseLabel();
+    void CheckAnEmojiLabel();
     void CheckTheGUIShaders();
 
     BuiltinResourceFileMount m_Mount;
@@ -151,6 +152,10 @@ TEST_F(BuiltinFontTest, BuiltinFontAndGUIShadersDraw)
     {
         SCOPED_TRACE("a Chinese label");
         CheckAChineseLabel();
+    }
+    {
+        SCOPED_TRACE("an emoji label");
+        CheckAnEmojiLabel();
     }
     {
         SCOPED_TRACE("the GUI shaders");
@@ -219,6 +224,36 @@ void BuiltinFontTest::CheckAChineseLabel()
     EXPECT_GE(count, 25);
     EXPECT_GE(box[2] - box[0], 10);
     EXPECT_GE(box[3] - box[1], 10);
+}
+
+// A character no installed face has (an emoji, two UTF-16 units) shows the face's missing-glyph mark,
+// one box, between its neighbours rather than nothing; a variation selector after it adds nothing.
+void BuiltinFontTest::CheckAnEmojiLabel()
+{
+    const ColorRGBAf black(0, 0, 0, 1);
+    struct Drawn
+    {
+        int box[4];
+        int count;
+    };
+    auto draw = [&](const char* text) {
+        Drawn d{};
+        GUIText& label = NewLabel(text);
+        m_Device->Clear(7, black, 1.0f, 0);
+        label.RenderGUIElement(Rectf(0, 0, float(kWidth), float(kHeight)));
+        GreenBox(d.box, d.count);
+        return d;
+    };
+    const Drawn plain = draw("ii");
+    const Drawn emoji = draw("i\xF0\x9F\x98\x80i");          // U+1F600
+    const Drawn selected = draw("i\xF0\x9F\x98\x80\xEF\xB8\x8Fi"); // U+1F600 U+FE0F
+    ASSERT_GT(plain.count, 0);
+    // The mark: a box of about a letter's size between the two i's.
+    EXPECT_GE(emoji.box[2] - emoji.box[0], plain.box[2] - plain.box[0] + 6) << "the emoji left no mark";
+    EXPECT_GE(emoji.count, plain.count + 10);
+    EXPECT_LT(emoji.box[2] - emoji.box[0], plain.box[2] - plain.box[0] + 30) << "more than one mark";
+    EXPECT_EQ(selected.box[2] - selected.box[0], emoji.box[2] - emoji.box[0]);
+    EXPECT_EQ(selected.count, emoji.count);
 }
 
 // The immediate-mode GUI's shaders: each compiles; the clip shader draws inside the clip rectangle and

@@ -45,10 +45,8 @@ class FontFacesTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        std::string patternText = TestFolderPattern("zorvo-fonts");
-        char* pattern = patternText.data();
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_Folder = pattern;
+        m_Folder = NewTestFolder("zorvo-fonts");
+        ASSERT_FALSE(m_Folder.empty());
         SetFontServices(&m_Services);
         InitializeFontClass();
         ASSERT_NE(GetFreeTypeLibrary(), nullptr);

@@ -14,6 +14,7 @@
 #include "Runtime/Textures/TextureClasses.h"
 #include "Tests/Support/GLES/GLESTestSupport.h"
 #include "Tools/BoxFont/BoxFont.h"
+#include "Tests/Support/GLES/ShaderText.h"
 
 using TextRenderingPrivate::Font;
 
@@ -40,44 +41,20 @@ public:
 ::testing::Environment* const gFontGLESEnvironment = ::testing::AddGlobalTestEnvironment(new FontGLESEnvironment());
 
 // Samples the texture's alpha as the colour's alpha over a full-target quad.
-const char* const kFontGLESShader = R"(Shader "Test/GlyphAlpha" {
-  Properties { _MainTex ("Tex", 2D) = "white" {} }
-  SubShader {
-    Pass {
-      Cull Off ZTest Always ZWrite Off
-      Program "vp" { SubProgram "gles3 " { "!!GLES3#ifdef VERTEX
-#version 300 es
+const std::string kFontGLESShader =
+    OnePassGLES3ShaderText("Test/GlyphAlpha", R"(_MainTex ("Tex", 2D) = "white" {})", "Cull Off ZTest Always ZWrite Off",
+                           R"(#version 300 es
 in highp vec4 in_POSITION0;
 in highp vec4 in_TEXCOORD0;
 out highp vec2 uv;
 void main() { gl_Position = in_POSITION0; uv = in_TEXCOORD0.xy; }
-#endif
-#ifdef FRAGMENT
-#version 300 es
+)",
+                           R"(#version 300 es
 uniform lowp sampler2D _MainTex;
 in highp vec2 uv;
 out lowp vec4 fragColor;
 void main() { fragColor = vec4(1.0, 1.0, 1.0, texture(_MainTex, uv).a); }
-#endif
-" } }
-      Program "fp" { SubProgram "gles3 " { "!!GLES3#ifdef VERTEX
-#version 300 es
-in highp vec4 in_POSITION0;
-in highp vec4 in_TEXCOORD0;
-out highp vec2 uv;
-void main() { gl_Position = in_POSITION0; uv = in_TEXCOORD0.xy; }
-#endif
-#ifdef FRAGMENT
-#version 300 es
-uniform lowp sampler2D _MainTex;
-in highp vec2 uv;
-out lowp vec4 fragColor;
-void main() { fragColor = vec4(1.0, 1.0, 1.0, texture(_MainTex, uv).a); }
-#endif
-" } }
-    }
-  }
-})";
+)");
 
 class FontGLESTest : public GLESDeviceTest
 {

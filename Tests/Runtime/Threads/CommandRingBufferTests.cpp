@@ -27,6 +27,29 @@ TEST(CommandRingBuffer, ValuesAlignToTheirWidthExceptFourBytes)
     EXPECT_EQ(ring.GetReadPosition(), 18u);
 }
 
+// What a write skips (the gap before an aligned value or block, the rounding after streamed data)
+// is zero, also where the storage held earlier writes: the queue's bytes are only what was written.
+TEST(CommandRingBuffer, TheBytesAWriteSkipsAreZeroOverEarlierBytes)
+{
+    CommandRingBuffer ring;
+    ring.Create(CommandRingBuffer::kModeGrowable, 64);
+    for (int i = 0; i < 8; ++i)
+        ring.WriteValueType<uint64_t>(~0ull);
+    ring.ResetPositions();
+    ring.WriteValueType<uint8_t>(1);  // 0
+    ring.WriteValueType<uint64_t>(2); // 8: 1-7 skipped
+    ring.WriteValueType<uint8_t>(3);  // 16
+    *static_cast<uint8_t*>(ring.ReserveWriteBlock(1, 8)) = 4; // 24: 17-23 skipped
+    const char text[5] = {'a', 'b', 'c', 'd', 'e'};
+    ring.WriteStreamingData(text, sizeof text, 4, 64); // size at 25, the data at 29-33, 34-36 rounding
+    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(ring.GetBufferData());
+    for (size_t at : {1, 2, 3, 4, 5, 6, 7, 17, 18, 19, 20, 21, 22, 23, 34, 35, 36})
+        EXPECT_EQ(bytes[at], 0) << "byte " << at;
+    EXPECT_EQ(bytes[24], 4);
+    EXPECT_EQ(bytes[29], 'a');
+    EXPECT_EQ(bytes[33], 'e');
+}
+
 TEST(CommandRingBuffer, GrowableModeGrowsByTheLargerOfWidthAndMinimum)
 {
     CommandRingBuffer ring;

@@ -32,10 +32,8 @@ class AtomicFileTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        std::string patternText = TestFolderPattern("zorvo-atomic");
-        char* pattern = patternText.data();
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder = pattern;
+        folder = NewTestFolder("zorvo-atomic");
+        ASSERT_FALSE(folder.empty());
     }
     void TearDown() override { std::filesystem::remove_all(folder); }
     std::vector<std::string> Names() const

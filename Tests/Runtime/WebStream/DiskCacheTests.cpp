@@ -33,10 +33,8 @@ class DiskCacheTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        std::string patternText = TestFolderPattern("zorvo-cache");
-        char* pattern = patternText.data();
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        gLibrary = pattern;
+        gLibrary = NewTestFolder("zorvo-cache");
+        ASSERT_FALSE(gLibrary.empty());
         SetLibraryDirectoryQuery(LibraryQuery);
         SetDiskCacheClockForTests(TestClock);
         CreateFileSystem();

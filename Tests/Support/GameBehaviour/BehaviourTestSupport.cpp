@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace BehaviourTest
@@ -93,13 +94,18 @@ Clock& TheClock()
     return clock;
 }
 
-void Frame(double dt)
+void AdvanceClock(double dt)
 {
     Clock& clock = TheClock();
     clock.frame += 1;
     clock.frameTime += dt;
     clock.realTime += static_cast<float>(dt);
     clock.delta = static_cast<float>(dt);
+}
+
+void Frame(double dt)
+{
+    AdvanceClock(dt);
     DelayedCallManager* calls = GetDelayedCallManager();
     calls->Update(4);
     GetFixedBehaviourManager().Update();
@@ -115,5 +121,17 @@ void Frames(int n)
 {
     for (int i = 0; i < n; ++i)
         Frame();
+}
+bool ReachedFromStatics(const System::Object* object)
+{
+    std::vector<System::Object*> live;
+    auto collect = [](System::Object** objects, int32_t count, void* userData) {
+        auto* out = static_cast<std::vector<System::Object*>*>(userData);
+        out->insert(out->end(), objects, objects + count);
+    };
+    System::LivenessState* state = System::LivenessCalculationBegin(nullptr, 1 << 16, collect, &live);
+    System::LivenessCalculationFromStatics(state);
+    System::LivenessCalculationEnd(state);
+    return std::find(live.begin(), live.end(), object) != live.end();
 }
 } // namespace BehaviourTest

@@ -5,6 +5,11 @@
 
 #include "Game/Behaviour/GameClock.h"
 
+namespace System
+{
+class Object;
+}
+
 namespace BehaviourTest
 {
 struct Clock
@@ -20,7 +25,12 @@ void StartEngine();
 // A further class registration the engine runs at its start (for classes a test program needs
 // beyond the behaviour classes); call from a static initialiser of the test program.
 bool AddClassRegistration(void (*registration)());
+// The clock moved on by a frame of dt seconds, the real clock by dt as well, and nothing run.
+void AdvanceClock(double dt);
 // One frame of dt seconds; the real clock moves by dt as well.
 void Frame(double dt = 0.02);
 void Frames(int n);
+// Whether the asset unload's scan from the classes' statics reaches the object (what it reaches
+// survives the unload of unused assets).
+bool ReachedFromStatics(const System::Object* object);
 } // namespace BehaviourTest

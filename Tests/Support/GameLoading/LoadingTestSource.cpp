@@ -187,4 +187,19 @@ Ref<Game::AssetOperation> Source::UnloadUnusedAssets()
     ++unloadUnused;
     return New<FakeOperation>();
 }
+void UseGameFolders(const std::string& root, const std::string& downloadBase)
+{
+    const std::filesystem::path folder(root);
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder / "packaged");
+    std::filesystem::create_directories(folder / "persistent");
+    Game::PathUtil::SetFolders((folder / "packaged").string(), (folder / "persistent").string(), downloadBase);
+}
+
+void InstallWithoutBundles(Source& source)
+{
+    source.usesBundles = false;
+    Game::AssetSource::Install(&source);
+    Game::AssetMgr::ResetForTests();
+}
 } // namespace LoadingTest

@@ -64,4 +64,10 @@ std::string Http(const std::string& name);
 // empty: PathUtil's current base) and writes the same list as the device's version file: the patch
 // pass of a preparation then fetches nothing.
 void ServeCurrentPatchList(const std::string& folderBase = std::string());
+// The game's packaged and persistent folders made afresh in root (whatever it held is removed), and
+// PathUtil set to them with the download base given.
+void UseGameFolders(const std::string& root, const std::string& downloadBase = "http://127.0.0.1/");
+// The source installed as the game's asset source serving plain objects (no bundles), the asset
+// manager reset.
+void InstallWithoutBundles(Source& source);
 } // namespace LoadingTest

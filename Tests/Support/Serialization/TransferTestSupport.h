@@ -4,17 +4,32 @@
 
 #include "Runtime/Serialization/StreamedBinaryTransfer.h"
 
+// Runs what transferFields gives the write kind into bytes of the label given and answers them.
+template<class F>
+dynamic_array<uint8_t> WriteThrough(uint32_t flags, MemLabelIdentifier label, F&& transferFields)
+{
+    dynamic_array<uint8_t> bytes(label);
+    MemoryCacheWriter sink(bytes);
+    WriteTransfer write(flags);
+    write.GetCache().Init(&sink);
+    transferFields(write);
+    write.GetCache().Finish();
+    return bytes;
+}
+
 // Runs a field list through the write kind and answers the bytes.
 template<class T>
 dynamic_array<uint8_t> WriteFields(T& object, uint32_t flags = 0)
 {
-    dynamic_array<uint8_t> bytes;
-    MemoryCacheWriter sink(bytes);
-    WriteTransfer write(flags);
-    write.GetCache().Init(&sink);
-    object.Transfer(write);
-    write.GetCache().Finish();
-    return bytes;
+    return WriteThrough(flags, kMemDynamicArray, [&object](WriteTransfer& write) { object.Transfer(write); });
+}
+
+// Runs an object's stored fields (its class's own list, as VirtualTransferWrite gives it) through the
+// write kind and answers the bytes.
+template<class O>
+dynamic_array<uint8_t> WriteObjectFields(O& object, uint32_t flags = 0)
+{
+    return WriteThrough(flags, kMemTempAlloc, [&object](WriteTransfer& write) { object.VirtualTransferWrite(write); });
 }
 
 // Runs a field list through a read kind over the bytes.

@@ -70,6 +70,12 @@ TEST_F(ContentBuildTest, ADescriptionThatDoesNotFitIsRefusedNamingTheFileTheObje
          R"([{"catalogue": "list.json"}, {"bundle": "a.bundle", "list": {"file": "list.json"}, "tables": {"TextRow": []}},
              {"bundle": "b.bundle", "list": {"file": "list.json"}, "tables": {"TextRow": []}}])",
          "ui.json[0]: TextRow: the list names TextRow twice"},
+        {"a text id given twice, in the bundle and in rows added to it",
+         R"([{"bundle": "a.bundle", "tables": {"TextRow": [{"id": 7, "text": "a"}]}}, {"rows": "a.bundle", "tables": {"TextRow": [{"id": 7, "text": "b"}]}}])",
+         "ui.json[0]: table TextRow: id: text 7 is given twice (also in ui.json[1])"},
+        {"a text id given twice in one file's rows",
+         R"([{"bundle": "a.bundle", "tables": {"TextRow": []}}, {"rows": "a.bundle", "tables": {"TextRow": [{"id": 8, "text": "a"}, {"id": 8, "text": "b"}]}}])",
+         "ui.json[1]: table TextRow: id: text 8 is given twice (also in ui.json[1])"},
     };
     for (const Case& c : cases)
     {

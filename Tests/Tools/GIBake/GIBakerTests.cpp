@@ -36,10 +36,8 @@ protected:
             Geo::SetAllocator(&m_Allocator);
             m_OwnAllocator = true;
         }
-        std::string patternText = TestFolderPattern("zorvo-gi-bake");
-        char* pattern = patternText.data();
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_Folder = pattern;
+        m_Folder = NewTestFolder("zorvo-gi-bake");
+        ASSERT_FALSE(m_Folder.empty());
     }
     void TearDown() override
     {

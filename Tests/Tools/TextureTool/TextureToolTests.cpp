@@ -18,10 +18,8 @@ class TextureToolTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        std::string patternText = TestFolderPattern("zorvo-texture-tool");
-        char* pattern = patternText.data();
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_Folder = pattern;
+        m_Folder = NewTestFolder("zorvo-texture-tool");
+        ASSERT_FALSE(m_Folder.empty());
     }
     void TearDown() override { std::filesystem::remove_all(m_Folder); }
 

@@ -105,14 +105,9 @@ protected:
     void SetUp() override
     {
         root = fs::path(NewTestFolder("tableload"));
-        fs::remove_all(root);
-        fs::create_directories(root / "packaged");
-        fs::create_directories(root / "persistent");
-        PathUtil::SetFolders((root / "packaged").string(), (root / "persistent").string(), "http://127.0.0.1/");
+        LoadingTest::UseGameFolders(root);
         TheSource().Clear();
-        TheSource().usesBundles = false;
-        AssetSource::Install(&TheSource());
-        AssetMgr::ResetForTests();
+        LoadingTest::InstallWithoutBundles(TheSource());
         BundleManager::SetStatus(0);
         ConfigTables::ResetForTests();
         LoadingTest::ServeCurrentPatchList();

@@ -34,10 +34,8 @@ protected:
     void SetUp() override
     {
         UITest::StartEngine();
-        std::string patternText = TestFolderPattern("zorvo-headdisplay");
-        char* pattern = patternText.data();
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        home = pattern;
+        home = NewTestFolder("zorvo-headdisplay");
+        ASSERT_FALSE(home.empty());
         previousHome = ios::ApplicationHome();
         ios::SetApplicationHome(home);
         SetPlatformSettingsStore(&settings);

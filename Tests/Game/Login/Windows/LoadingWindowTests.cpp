@@ -289,5 +289,24 @@ TEST_F(LoadingWindowTest, AFadingHideGoesThroughBlackAndClosesTheWindowAtItsEnd)
     RequestWaitCtrl::HideLoading(true);
     EXPECT_EQ(ui.CountEvents(Event::kClose, kWindowLoading), 1);
 }
+
+// A map change brings the main window and its bars back while the loading window shows: the
+// loading window stays in front of the windows of its layer opened after it.
+TEST_F(LoadingWindowTest, WhileItShowsItCoversTheWindowsOpenedBehindIt)
+{
+    window->Show(true);
+    Ref<GameObject> main = UITest::MakeUIObject("Wn002", canvas, Rect::Make(0, 0, 960, 540));
+    Ref<ZorvoEngine::Transform> t = window->CachedTransform();
+    ASSERT_NE(t->GetSiblingIndex(), canvas->get_transform()->get_childCount() - 1);
+    window->Update();
+    EXPECT_EQ(t->GetSiblingIndex(), canvas->get_transform()->get_childCount() - 1);
+
+    // The transition mode plays its effect under the window that opens next.
+    window->ShowWithParams(System::Array<int32_t>::From({1}));
+    t->SetAsFirstSibling();
+    window->Update();
+    EXPECT_EQ(t->GetSiblingIndex(), 0);
+}
+
 } // namespace
 } // namespace Game

@@ -261,6 +261,33 @@ TEST_F(WaitingWindowOverLayersTest, AWindowShownAgainCoversTheLaterWindowsOfItsL
     EXPECT_EQ(loading->taps, 1);
 }
 
+TEST_F(WaitingWindowOverLayersTest, AnOpenMessageBoxStaysInFrontOfTheWaitingWindowAndCanBeAnswered)
+{
+    // The message box shares the waiting window's layer; a request that begins while it is open
+    // (sent from behind it, or by its own button) must leave its buttons answerable.
+    Ref<TapCountWindow> stage = MakeWindow("Wn045", 2);
+    Ref<TapCountWindow> box = MakeWindow("Wn001", WaitingWindow::kBlockerLayer);
+    manager->Open(45, None());
+    manager->Open(1, None());
+    RequestWaitCtrl::Instance()->Begin(RequestWaitKind::Network, 5, 1, true, nullptr);
+    ASSERT_TRUE(waiting->IsShown());
+    TapMiddle();
+    EXPECT_EQ(box->taps, 1) << "the waiting window covered the open message box";
+    EXPECT_EQ(stage->taps, 0);
+
+    // The box closed, the wait goes on: nothing behind the waiting window takes a tap.
+    manager->Close(1, true);
+    TapMiddle();
+    EXPECT_EQ(stage->taps, 0);
+    EXPECT_EQ(box->taps, 1);
+
+    // A box that opens while the request waits comes in front as well.
+    manager->Open(1, None());
+    TapMiddle();
+    EXPECT_EQ(box->taps, 2);
+    RequestWaitCtrl::Instance()->End(RequestWaitKind::Network, 5, 1);
+}
+
 // ---- Window 101 ----
 
 using MapSettings = MemorySettingsStore;
@@ -272,10 +299,8 @@ protected:
     {
         UITest::StartEngine();
         RegisterLoginWindowScripts();
-        std::string patternText = TestFolderPattern("zorvo-loginwin");
-        char* pattern = patternText.data();
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        home = pattern;
+        home = NewTestFolder("zorvo-loginwin");
+        ASSERT_FALSE(home.empty());
         previousHome = ios::ApplicationHome();
         ios::SetApplicationHome(home);
         SetPlatformSettingsStore(&settings);

@@ -42,10 +42,8 @@ protected:
     void SetUp() override
     {
         UITest::StartEngine();
-        std::string patternText = TestFolderPattern("zorvo-settingswindow");
-        char* pattern = patternText.data();
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        home = pattern;
+        home = NewTestFolder("zorvo-settingswindow");
+        ASSERT_FALSE(home.empty());
         previousHome = ios::ApplicationHome();
         ios::SetApplicationHome(home);
         SetPlatformSettingsStore(&prefs);

@@ -30,11 +30,7 @@ using ZorvoEngine::UI::Text;
 // (the routines' waits, which the UI's engine set-up times).
 void Step(double dt)
 {
-    BehaviourTest::Clock& clock = BehaviourTest::TheClock();
-    clock.frame += 1;
-    clock.frameTime += dt;
-    clock.realTime += static_cast<float>(dt);
-    clock.delta = static_cast<float>(dt);
+    BehaviourTest::AdvanceClock(dt);
     UITest::Frame({}, dt);
 }
 

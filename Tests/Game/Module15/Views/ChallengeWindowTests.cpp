@@ -36,11 +36,7 @@ std::string ChalU8(const Ref<Text>& text) { return ViewTree::Utf8(text->get_text
 
 void ChalStep(double dt)
 {
-    BehaviourTest::Clock& clock = BehaviourTest::TheClock();
-    clock.frame += 1;
-    clock.frameTime += dt;
-    clock.realTime += static_cast<float>(dt);
-    clock.delta = static_cast<float>(dt);
+    BehaviourTest::AdvanceClock(dt);
     UITest::Frame({}, dt);
 }
 

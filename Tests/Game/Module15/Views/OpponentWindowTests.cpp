@@ -33,11 +33,7 @@ bool ContestOn(const Ref<Text>& text) { return text->get_gameObject()->get_activ
 
 void ContestStep(double dt)
 {
-    BehaviourTest::Clock& clock = BehaviourTest::TheClock();
-    clock.frame += 1;
-    clock.frameTime += dt;
-    clock.realTime += static_cast<float>(dt);
-    clock.delta = static_cast<float>(dt);
+    BehaviourTest::AdvanceClock(dt);
     UITest::Frame({}, dt);
 }
 

@@ -15,6 +15,7 @@
 #include "Tests/Support/GameUi/RecordingGameUi.h"
 #include "Tests/Support/UI/UIScene.h"
 #include "Tests/Support/UI/UITestSupport.h"
+#include "Tests/Game/Roles/RoleTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -37,9 +38,7 @@ protected:
     void SetUp() override
     {
         UITest::StartEngine();
-        PlayerData::Release();
-        RoleListFilter::Release();
-        Win33Ctrl::Release();
+        RoleTest::ResetRoleState();
         auto table = ConfigTables::TextTable::New();
         for (auto [id, text] : std::initializer_list<std::pair<int32_t, const char16_t*>>{
                  {68741, u"Level "}, {20826, u"Level up"}, {21500, u"Green"}, {21499, u"Purple"}, {21498, u"Gold"}})
@@ -80,10 +79,7 @@ protected:
     {
         UITest::DestroyNow(canvas);
         ConfigTables::SetTextTable(nullptr);
-        ConfigTables::ResetRowsForTests();
-        Win33Ctrl::Release();
-        RoleListFilter::Release();
-        PlayerData::Release();
+        RoleTest::ResetRoleState();
     }
     static void SetPlayerLevel(uint16_t level)
     {

@@ -14,6 +14,7 @@
 #include "Tests/Support/GameUi/RecordingGameUi.h"
 #include "Tests/Support/UI/UITestSupport.h"
 #include "Tools/TestGameServer/TestGameServer.h"
+#include "Tests/Game/Roles/RoleTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -30,10 +31,7 @@ protected:
     {
         UITest::StartEngine();
         NetManager::ResetForTests();
-        PlayerData::Release();
-        RoleListFilter::Release();
-        Mod4Sub23Ctrl::Release();
-        FloatTextCtrl::Release();
+        RoleTest::ResetRoleState();
         SetMoney(100000);
         RoleRecord main = NewRecord<RoleRecord>();
         main.roleId = 1;
@@ -48,10 +46,7 @@ protected:
     {
         NetManager::ResetForTests();
         server.Stop();
-        FloatTextCtrl::Release();
-        Mod4Sub23Ctrl::Release();
-        RoleListFilter::Release();
-        PlayerData::Release();
+        RoleTest::ResetRoleState();
     }
     static constexpr uint8_t kRole = 3;
     static void SetMoney(uint32_t money)
@@ -241,9 +236,7 @@ protected:
     void TearDown() override
     {
         ConfigTables::SetTextTable(nullptr);
-        ConfigTables::ResetRowsForTests();
-        ReplySink::ResetSeams();
-        ReplySink::Take();
+        RoleTest::ResetRoleState();
         RoleActionHoldTest::TearDown();
     }
     std::vector<std::string> Messages() const

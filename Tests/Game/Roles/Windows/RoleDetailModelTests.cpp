@@ -32,6 +32,7 @@
 #include <memory>
 
 #include "Tests/Support/Player/RecordingInventory.h"
+#include "Tests/Game/Roles/RoleTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -57,9 +58,7 @@ protected:
     void SetUp() override
     {
         UITest::StartEngine();
-        ConfigTables::ResetRowsForTests();
-        PlayerData::Release();
-        FloatTextCtrl::Release();
+        RoleTest::ResetRoleState();
         Ref<Array<RoleRow>> roles = Array<RoleRow>::New(2);
         for (int32_t i = 0; i < 2; ++i)
         {
@@ -365,9 +364,7 @@ protected:
         UITest::DestroyNow(canvas);
         Inventory::Install(nullptr);
         SetSpriteSource(previousSprites);
-        ReplySink::ResetSeams();
-        ReplySink::Take();
-        RoleListFilter::Release();
+        RoleTest::ResetRoleState();
         ConfigTables::ResetForTests();
         RoleDetailModelTest::TearDown();
     }

@@ -24,6 +24,7 @@
 #include "Tests/Support/GameUi/ViewTestScene.h"
 #include "Tests/Support/GameUi/RecordingGameUi.h"
 #include "Tests/Support/UI/UITestSupport.h"
+#include "Tests/Game/Roles/RoleTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -43,9 +44,7 @@ protected:
     void SetUp() override
     {
         UITest::StartEngine();
-        ConfigTables::ResetRowsForTests();
-        PlayerData::Release();
-        RoleListFilter::Release();
+        RoleTest::ResetRoleState();
         RoleDetailView::Release();
         Mod4Sub23Ctrl::Release();
         ReplySink::ResetSeams();
@@ -121,9 +120,7 @@ protected:
         ConfigTables::FillRoleOptionRows(nullptr);
         Mod4Sub23Ctrl::Release();
         RoleDetailView::Release();
-        RoleListFilter::Release();
-        PlayerData::Release();
-        ConfigTables::ResetRowsForTests();
+        RoleTest::ResetRoleState();
         ConfigTables::ResetForTests();
     }
     static void SetRole(uint8_t index, uint16_t roleId, uint16_t level)

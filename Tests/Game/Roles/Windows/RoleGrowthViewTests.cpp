@@ -27,6 +27,7 @@
 #include "Tests/Support/GameUi/RecordingGameUi.h"
 #include "Tests/Support/Player/RecordingInventory.h"
 #include "Tests/Support/UI/UITestSupport.h"
+#include "Tests/Game/Roles/RoleTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -44,10 +45,7 @@ protected:
     void SetUp() override
     {
         UITest::StartEngine();
-        ConfigTables::ResetRowsForTests();
-        PlayerData::Release();
-        RoleListFilter::Release();
-        ReplySink::ResetSeams();
+        RoleTest::ResetRoleState();
         Ref<System::Array<RoleRow>> rows = System::Array<RoleRow>::New(3);
         for (int32_t i = 0; i < 3; ++i)
         {
@@ -106,10 +104,7 @@ protected:
         Tweening::Tweens::Update(100.0f);
         ui.windows.clear();
         UITest::DestroyNow(canvas);
-        ReplySink::ResetSeams();
-        RoleListFilter::Release();
-        PlayerData::Release();
-        ConfigTables::ResetRowsForTests();
+        RoleTest::ResetRoleState();
         ConfigTables::ResetForTests();
     }
     static void SetRole(uint8_t index, uint16_t roleId, uint16_t level)

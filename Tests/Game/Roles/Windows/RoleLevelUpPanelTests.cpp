@@ -10,6 +10,7 @@
 #include "Game/Roles/Windows/RoleLevelUpPanel.h"
 #include "Tests/Support/GameUi/RecordingGameUi.h"
 #include "Tests/Support/UI/UITestSupport.h"
+#include "Tests/Game/Roles/RoleTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -25,12 +26,7 @@ protected:
     void SetUp() override
     {
         UITest::StartEngine();
-        ConfigTables::ResetRowsForTests();
-        PlayerData::Release();
-        RoleListFilter::Release();
-        FloatTextCtrl::Release();
-        ReplySink::ResetSeams();
-        ReplySink::Take();
+        RoleTest::ResetRoleState();
         Ref<System::Array<LevelRow>> levels = System::Array<LevelRow>::New(6);
         for (int32_t i = 0; i < 6; ++i)
         {
@@ -61,10 +57,7 @@ protected:
         ReplySink::ResetSeams();
         ReplySink::Take();
         ConfigTables::SetTextTable(nullptr);
-        FloatTextCtrl::Release();
-        RoleListFilter::Release();
-        PlayerData::Release();
-        ConfigTables::ResetRowsForTests();
+        RoleTest::ResetRoleState();
     }
     static void SetRole(uint8_t index, uint16_t roleId, uint16_t level, uint8_t busy = 0)
     {

@@ -24,6 +24,7 @@
 #include "Tests/Support/UI/UITestSupport.h"
 
 #include "Game/Formation/Win13Ctrl.h"
+#include "Tests/Game/Roles/RoleTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -37,11 +38,7 @@ protected:
     void SetUp() override
     {
         UITest::StartEngine();
-        ConfigTables::ResetRowsForTests();
-        PlayerData::Release();
-        RoleListFilter::Release();
-        ReplySink::ResetSeams();
-        ReplySink::Take();
+        RoleTest::ResetRoleState();
         System::Ref<System::Array<RoleRow>> rows = System::Array<RoleRow>::New(3);
         const uint16_t ids[] = {1, 20, 21};
         for (int32_t i = 0; i < 3; ++i)
@@ -64,11 +61,7 @@ protected:
     }
     void TearDown() override
     {
-        ReplySink::ResetSeams();
-        ReplySink::Take();
-        RoleListFilter::Release();
-        PlayerData::Release();
-        ConfigTables::ResetRowsForTests();
+        RoleTest::ResetRoleState();
         ConfigTables::ResetForTests();
     }
     static void SetRole(uint8_t index, uint16_t roleId, uint8_t busy)

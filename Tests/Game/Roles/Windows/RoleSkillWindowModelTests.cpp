@@ -20,6 +20,7 @@
 #include "Tests/Support/GameScene/RecordingSceneServices.h"
 #include "Tests/Support/GameUi/RecordingGameUi.h"
 #include "Tests/Support/UI/UITestSupport.h"
+#include "Tests/Game/Roles/RoleTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -54,9 +55,7 @@ protected:
         UITest::StartEngine();
         ConfigTables::ResetRowsForTests();
         NetManager::ResetForTests();
-        PlayerData::Release();
-        Mod4Sub23Ctrl::Release();
-        FloatTextCtrl::Release();
+        RoleTest::ResetRoleState();
         auto table = ConfigTables::TextTable::New();
         for (auto [id, text] : std::initializer_list<std::pair<int32_t, const char16_t*>>{
                  {21453, u"MAX"}, {21455, u"At max"}, {21456, u"Needs {0}"}, {21474, u"Done"}, {210134, u"Up"}})
@@ -94,10 +93,7 @@ protected:
         NetManager::ResetForTests();
         ConfigTables::FillRoleOptionRows(nullptr);
         ConfigTables::SetTextTable(nullptr);
-        FloatTextCtrl::Release();
-        Mod4Sub23Ctrl::Release();
-        PlayerData::Release();
-        ConfigTables::ResetRowsForTests();
+        RoleTest::ResetRoleState();
     }
     RecordingGameUi ui;
 };

@@ -10,6 +10,7 @@
 #include "Tests/Support/GameUi/RecordingGameUi.h"
 #include "Tests/Support/UI/UITestSupport.h"
 #include "Tools/TestGameServer/TestGameServer.h"
+#include "Tests/Game/Roles/RoleTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -39,10 +40,7 @@ protected:
     {
         UITest::StartEngine();
         NetManager::ResetForTests();
-        ConfigTables::ResetRowsForTests();
-        PlayerData::Release();
-        RoleListFilter::Release();
-        FloatTextCtrl::Release();
+        RoleTest::ResetRoleState();
         Ref<Array<RoleRow>> roles = Array<RoleRow>::New(2);
         (*roles)[0] = NewRecord<RoleRow>();
         (*roles)[0].id = 1;
@@ -72,10 +70,7 @@ protected:
     {
         NetManager::ResetForTests();
         server.Stop();
-        FloatTextCtrl::Release();
-        RoleListFilter::Release();
-        PlayerData::Release();
-        ConfigTables::ResetRowsForTests();
+        RoleTest::ResetRoleState();
         ConfigTables::SetTextTable(nullptr);
     }
     static void SetRole(uint8_t index, uint16_t roleId, uint16_t level, uint8_t step)

@@ -20,6 +20,7 @@
 #include "Tests/Support/UI/UITestSupport.h"
 #include "Tools/TestGameServer/Scenario.h"
 #include "Tools/TestGameServer/TestGameServer.h"
+#include "Tests/Game/Roles/RoleTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -37,11 +38,7 @@ protected:
     {
         UITest::StartEngine();
         NetManager::ResetForTests();
-        PlayerData::Release();
-        RoleListFilter::Release();
-        Mod4Sub23Ctrl::Release();
-        FloatTextCtrl::Release();
-        ReplySink::ResetSeams();
+        RoleTest::ResetRoleState();
         auto table = ConfigTables::TextTable::New();
         table->Add(20867, System::String::New("Moved"));
         table->Add(20868, System::String::New("Not moved"));
@@ -62,11 +59,7 @@ protected:
         NetManager::ResetForTests();
         server.Stop();
         RoleListFilter::SetWindowRefresh(15, nullptr);
-        ReplySink::ResetSeams();
-        FloatTextCtrl::Release();
-        Mod4Sub23Ctrl::Release();
-        RoleListFilter::Release();
-        PlayerData::Release();
+        RoleTest::ResetRoleState();
     }
     // Reads and handles replies until the condition holds (at most five seconds).
     template<class F>

@@ -140,9 +140,7 @@ protected:
         }
         previousAssemblies = GetMonoManager()->m_AssemblyNames;
         GetMonoManager()->m_AssemblyNames = {"ZorvoEngine.dll", "ZorvoEngine.UI.dll", "Assembly-CSharp.dll"};
-        std::string patternText = TestFolderPattern("zorvo-role-ui");
-        char* pattern = patternText.data();
-        folder = mkdtemp(pattern);
+        folder = NewTestFolder("zorvo-role-ui");
         file = folder + "/roleui.assets";
         const GameSampleRoleUiFile written = WriteGameSampleRoleUiFile();
         for (const auto& [path, id] : written.prefabs)

@@ -19,6 +19,7 @@
 #include "ScriptingAPI/UI/Image.h"
 #include "ScriptingAPI/UI/Text.h"
 #include "Tests/Support/GameUi/ViewTestScene.h"
+#include "Tests/Game/Roles/RoleTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -37,10 +38,7 @@ protected:
     void SetUp() override
     {
         UITest::StartEngine();
-        ConfigTables::ResetRowsForTests();
-        PlayerData::Release();
-        RoleListFilter::Release();
-        ReplySink::ResetSeams();
+        RoleTest::ResetRoleState();
         auto table = ConfigTables::TextTable::New();
         for (auto [id, text] : std::initializer_list<std::pair<int32_t, const char16_t*>>{
                  {68724, u"Nothing to move"}, {69976, u"Passive slot"}, {68714, u"Passive material"}, {20768, u"Transfer"},
@@ -73,9 +71,7 @@ protected:
     {
         ReplySink::ResetSeams();
         ConfigTables::SetTextTable(nullptr);
-        RoleListFilter::Release();
-        PlayerData::Release();
-        ConfigTables::ResetRowsForTests();
+        RoleTest::ResetRoleState();
     }
     static void SetRole(uint8_t index, uint16_t roleId, std::array<uint16_t, 3> slots, uint8_t busy = 0)
     {

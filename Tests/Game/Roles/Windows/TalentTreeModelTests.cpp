@@ -25,6 +25,7 @@
 #include "Tests/Support/GameUi/RecordingGameUi.h"
 #include "Tests/Support/UI/UITestSupport.h"
 #include "Tools/TestGameServer/TestGameServer.h"
+#include "Tests/Game/Roles/RoleTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -62,10 +63,7 @@ protected:
     {
         UITest::StartEngine();
         NetManager::ResetForTests();
-        ConfigTables::ResetRowsForTests();
-        PlayerData::Release();
-        FloatTextCtrl::Release();
-        ReplySink::ResetSeams();
+        RoleTest::ResetRoleState();
         RoleRow lead = NewRecord<RoleRow>();
         lead.id = 1;
         lead.value4 = 3; // the main role's class (offset 5)
@@ -112,10 +110,7 @@ protected:
         RoleListFilter::SetWindowRefresh(TalentTreeModel::kWindowId, nullptr);
         NetManager::ResetForTests();
         server.Stop();
-        ReplySink::ResetSeams();
-        FloatTextCtrl::Release();
-        PlayerData::Release();
-        ConfigTables::ResetRowsForTests();
+        RoleTest::ResetRoleState();
         ConfigTables::SetTextTable(nullptr);
     }
     static void SetLevel(uint8_t tree, uint8_t position, uint8_t level) { PlayerData::Instance()->SetSkillLevel(tree, position - 1, level); }

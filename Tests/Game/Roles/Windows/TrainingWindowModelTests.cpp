@@ -30,6 +30,7 @@
 #include "Game/UI/GameUi.h"
 #include "Tests/Support/GameUi/RecordingGameUi.h"
 #include "Tests/Support/UI/UITestSupport.h"
+#include "Tests/Game/Roles/RoleTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -64,12 +65,7 @@ protected:
     void SetUp() override
     {
         UITest::StartEngine();
-        ConfigTables::ResetRowsForTests();
-        PlayerData::Release();
-        RoleListFilter::Release();
-        FloatTextCtrl::Release();
-        Win33Ctrl::Release();
-        ReplySink::ResetSeams();
+        RoleTest::ResetRoleState();
         auto table = ConfigTables::TextTable::New();
         for (auto [id, text] : std::initializer_list<std::pair<int32_t, const char16_t*>>{
                  {21034, u"A {0}/{1}"}, {21035, u"B {0}/{1}"}, {21036, u"C {0}/{1}"}, {21037, u"D {0}/{1}"},
@@ -101,11 +97,7 @@ protected:
     {
         ReplySink::ResetSeams();
         ConfigTables::SetTextTable(nullptr);
-        Win33Ctrl::Release();
-        FloatTextCtrl::Release();
-        RoleListFilter::Release();
-        PlayerData::Release();
-        ConfigTables::ResetRowsForTests();
+        RoleTest::ResetRoleState();
     }
     static void SetRole(uint8_t index, uint16_t roleId, const PrimaryAttrs& stats)
     {

@@ -28,6 +28,8 @@ class TraceWindow final : public Game::UIWindow
 public:
     System::Ref<System::String> name;
     bool failOnShow = false;
+    bool covers = false;
+    bool CoversLaterWindows() const override { return covers; }
     // A window made from a prefab copy is named by its object.
     System::Ref<System::String> GetWindowName() override { return name.Get() ? name : CachedGameObject()->get_name(); }
     void OnShow(bool show) override

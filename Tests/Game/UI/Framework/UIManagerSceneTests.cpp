@@ -1,10 +1,17 @@
+#include "Game/Assets/PathUtil.h"
+#include "Game/Behaviour/CoroutineMgr.h"
+#include "Game/Behaviour/StartupState.h"
 #include "Game/Bootstrap/GameEntry.h"
+#include "Game/Loading/AssetMgr.h"
+#include "Game/Loading/AssetSource.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Text/GameSprites.h"
 #include "Game/UI/Framework/UIManager.h"
 #include "Game/UI/Framework/UISpriteLoader.h"
 #include "ScriptingAPI/Bindings/SpriteBindings.h"
+#include "Tests/Support/GameLoading/LoadingTestSource.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/TestFolders.h"
 #include "ScriptingAPI/Bindings/CameraBindings.h"
 #include "ScriptingAPI/Bindings/CanvasBindings.h"
 #include "ScriptingAPI/Bindings/ObjectBindings.h"
@@ -21,9 +28,20 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 using namespace Game;
 using namespace ZorvoEngine;
 using System::Ref;
+
+// A window named by its object, as a prefab's copy is.
+class NamedTestWindow final : public Game::UIWindow
+{
+    ZORVO_CLASS(NamedTestWindow, Game::UIWindow)
+public:
+    System::Ref<System::String> GetWindowName() override { return CachedGameObject()->get_name(); }
+};
+ZORVO_DEFINE_CLASS_IN(NamedTestWindow, "Assembly-CSharp.dll", "", "NamedTestWindow") {}
 
 namespace
 {
@@ -184,4 +202,69 @@ TEST_F(UIManagerSceneTest, GraphicColoursTween)
     Tweening::Tweens::Update(0.5f);
     EXPECT_NEAR(image->get_color().a, 0.0f, 1e-5f);
     EXPECT_FALSE(Tweening::TweenIsActive(fade));
+}
+
+// As in the player: the entry's wake makes the UI manager, and the entry's start runs the start-up's
+// first step in that same frame, before the manager's own start has set it up. The preload still
+// runs: the packaged dialogs come at once, and the bundle windows wait for the start-up's update
+// check instead of starting the bundles' preparation before the server's folder list is known.
+TEST_F(UIManagerSceneTest, TheStartupsFirstStepPreloadsTheWindowsOfAManagerMadeInItsFrame)
+{
+    Ui::UIManager::ResetStaticsForTests();
+    const std::filesystem::path root = NewTestFolder("uipreload");
+    PathUtil::SetFolders((root / "packaged").string(), (root / "persistent").string(), "http://127.0.0.1/");
+    LoadingTest::TheSource().Clear();
+    LoadingTest::TheSource().usesBundles = false;
+    AssetSource::Install(&LoadingTest::TheSource());
+    AssetMgr::ResetForTests();
+    StartupState::ResetForTests();
+    GameEntry::SetNoNetworkAddress("no address");
+    Ref<GameObject> boxPrefab = UITest::MakeUIObject("Wn001", nullptr, Rect::Make(0, 0, 100, 100));
+    boxPrefab->AddComponent<NamedTestWindow>();
+    made.push_back(boxPrefab);
+    LoadingTest::TheSource().prefabs["UI/Startup/Wn001"] = Ref<ZorvoEngine::Object>(boxPrefab.Get());
+
+    made.push_back(System::New<GameObject>(System::String::New("UIManager")));
+    Ref<Ui::UIManager> manager = made.back()->AddComponent<Ui::UIManager>();
+    CoroutineHandle startup = CoroutineMgr::Start(GameEntry::CreateStartupRoutine());
+    for (int frame = 0; frame < 200 && startup.IsRunning(); ++frame)
+        UITest::Frame({}, 0.05);
+    // No folder list is served: the start-up ends there, told through the packaged box.
+    EXPECT_FALSE(startup.IsRunning());
+    EXPECT_TRUE(StartupState::preloaded);
+    EXPECT_TRUE(manager->GetWindow(1).Get()) << "the packaged message box was not loaded";
+    EXPECT_TRUE(manager->IsPreloading()) << "the preload did not run";
+    EXPECT_TRUE(manager->IsLoading(4));
+    EXPECT_EQ(AssetMgr::Current()->m_CatalogLoadStarted, 0) << "a window load prepared the bundles before the folder list";
+
+    // The preparation ends (as the update check would): the preload's loads end with it, and the
+    // loading window the start-up asked for meanwhile opens, loaded once.
+    Ref<GameObject> loadingPrefab = UITest::MakeUIObject("Wn004", nullptr, Rect::Make(0, 0, 100, 100));
+    loadingPrefab->AddComponent<NamedTestWindow>();
+    made.push_back(loadingPrefab);
+    LoadingTest::TheSource().prefabs["UI/Wn004"] = Ref<ZorvoEngine::Object>(loadingPrefab.Get());
+    Ref<AssetMgr> assets = AssetMgr::Current();
+    assets->m_Packaged.Put("Wn004", BundleCatalogEntry("", "UI/Wn004", "ui", 1, 1));
+    assets->m_CatalogLoadStarted = 1;
+    assets->m_Ready = 1;
+    for (int frame = 0; frame < 100 && manager->IsPreloading(); ++frame)
+        UITest::Frame({}, 0.05);
+    UITest::Frame({}, 0.05);
+    EXPECT_FALSE(manager->IsPreloading());
+    EXPECT_EQ(manager->FinishedLoads(), Ui::UIManager::kPreloadCount);
+    EXPECT_TRUE(manager->IsWindowShown(4));
+    EXPECT_EQ(Ui::UIManager::LoadedCount(), 1.0f) << "window 4 was loaded twice";
+    if (Ref<UIWindow> loading = manager->GetWindow(4))
+        made.push_back(loading->CachedGameObject());
+
+    if (Ref<UIWindow> box = manager->GetWindow(1))
+        made.push_back(box->CachedGameObject());
+    GameEntry::SetNoNetworkAddress(GameEntry::kNoNetworkAddress);
+    AssetSource::Install(nullptr);
+    LoadingTest::TheSource().usesBundles = true;
+    AssetMgr::ResetForTests();
+    StartupState::ResetForTests();
+    Ui::UIManager::ResetStaticsForTests();
+    PathUtil::ClearFolder();
+    std::filesystem::remove_all(root);
 }

@@ -479,6 +479,17 @@ TEST_F(UIManagerTest, AWindowShownAgainComesInFrontOfItsLayer)
     EXPECT_EQ(windows[1]->CachedTransform()->GetSiblingIndex(), 3);
     manager->Open(10, nullptr);
     EXPECT_EQ(windows[0]->CachedTransform()->GetSiblingIndex(), 3) << "the window shown again is in front";
+
+    // A shown window that covers what opens after it (a loading screen) stays in front; once it is
+    // closed, the next window opened comes in front again.
+    windows[2]->covers = true;
+    manager->Open(30, nullptr);
+    manager->Open(20, nullptr);
+    EXPECT_EQ(windows[2]->CachedTransform()->GetSiblingIndex(), 3) << "the covering window went behind";
+    EXPECT_EQ(windows[1]->CachedTransform()->GetSiblingIndex(), 2);
+    manager->Close(30, true);
+    manager->Open(10, nullptr);
+    EXPECT_EQ(windows[0]->CachedTransform()->GetSiblingIndex(), 3);
     for (const Ref<TraceWindow>& w : windows)
         w->CachedTransform()->SetParent(nullptr, false);
     ObjectAPI::DestroyImmediate(Ref<ZorvoEngine::Object>(root.Get()));

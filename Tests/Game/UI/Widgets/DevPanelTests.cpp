@@ -157,10 +157,7 @@ protected:
     {
         DevPanelTest::SetUp();
         root = fs::path(NewTestFolder("devpanels"));
-        fs::remove_all(root);
-        fs::create_directories(root / "packaged");
-        fs::create_directories(root / "persistent");
-        Game::PathUtil::SetFolders((root / "packaged").string(), (root / "persistent").string(), "http://127.0.0.1/");
+        LoadingTest::UseGameFolders(root);
         LoadingTest::TheSource().Clear();
         Game::AssetSource::Install(&LoadingTest::TheSource());
         Game::AssetMgr::ResetForTests();

@@ -5,6 +5,8 @@
 #include "Game/UI/GameUi.h"
 #include "Game/UI/Windows/DialogShortcuts.h"
 #include "Platform/Tween/Tween.h"
+#include "ScriptingAPI/Bindings/ScreenBindings.h"
+#include "ScriptingAPI/UI/Buttons.h"
 #include "ScriptingAPI/UI/Image.h"
 #include "ScriptingAPI/UI/Text.h"
 #include "Tests/Game/UI/Windows/SharedWindowFixtures.h"
@@ -228,4 +230,49 @@ TEST_F(NoticeWindowTest, ABannerTakesItsNameAndIconFromTheEffectRowAndStaysThree
     Frame();
     EXPECT_FALSE(window->BannerRunning());
     EXPECT_EQ(window->bannerMessage->get_text()->ToUtf8(), "");
+}
+
+// Windows of layers 7-9 can stand over the notices' own layer: a passing notice comes in front of
+// them (and of a window that opens over it while it passes) and takes none of their taps; once
+// every notice has passed, the window is back on its table layer.
+TEST_F(NoticeWindowTest, APassingNoticeStandsInFrontOfTheWindowsOverItAndLetsTheirTapsThrough)
+{
+    manager->SetWindowLayer(5, 6);
+    ASSERT_EQ(window->GetLayerIndex(), 6);
+    // The tips come up over the middle of the screen, where the tap goes.
+    Ref<RectTransform> place = UITest::RectOf(scene.root);
+    place->set_anchorMin(Vector2{0.5f, 0.5f});
+    place->set_anchorMax(Vector2{0.5f, 0.5f});
+    place->set_anchoredPosition(Vector2{-100, -20});
+    int coverTaps = 0;
+    Ref<GameObject> cover = UITest::MakeUIObject("Cover", manager->GetLayerRoot(8), Rect::Make(-2000, -2000, 4000, 4000));
+    cover->AddComponent<Image>();
+    cover->AddComponent<Button>()->get_clickEvent()->AddListener(ZorvoAction::New([&coverTaps] { ++coverTaps; }));
+    Ref<Transform> front = manager->GetLayerRoot(9)->get_transform();
+    auto inFront = [&] {
+        Ref<Transform> t = window->CachedTransform();
+        return t->get_parent() == front && t->GetSiblingIndex() == front->get_childCount() - 1;
+    };
+
+    GameUtil::ShowMessage(7, S("Saved"));
+    Frame();
+    ASSERT_TRUE(Slot(0)->IsVisible());
+    EXPECT_EQ(window->GetLayerIndex(), NoticeWindow::kPassingLayer);
+    EXPECT_TRUE(inFront());
+    // A window opening over it while it passes: the notice comes in front again.
+    Ref<GameObject> box = UITest::MakeUIObject("Box", manager->GetLayerRoot(9), Rect::Make(-100, -100, 200, 200));
+    EXPECT_FALSE(inFront());
+    Frame();
+    EXPECT_TRUE(inFront());
+    UITest::Frame();
+    UITest::Tap(Screen::get_width() / 2.0f, Screen::get_height() / 2.0f);
+    UITest::Frame();
+    EXPECT_EQ(coverTaps, 1) << "the notice took the tap meant for the window under it";
+
+    for (int n = 0; n < 20 && window->IsPassing(); ++n)
+        Frame();
+    ASSERT_FALSE(window->IsPassing());
+    EXPECT_EQ(window->GetLayerIndex(), 6);
+    UITest::DestroyNow(box);
+    UITest::DestroyNow(cover);
 }

@@ -68,9 +68,7 @@ protected:
         }
         previousAssemblies = GetMonoManager()->m_AssemblyNames;
         GetMonoManager()->m_AssemblyNames = {"ZorvoEngine.dll", "ZorvoEngine.UI.dll", "Assembly-CSharp.dll"};
-        std::string patternText = TestFolderPattern("zorvo-sample-ui");
-        char* pattern = patternText.data();
-        folder = mkdtemp(pattern);
+        folder = NewTestFolder("zorvo-sample-ui");
         file = folder + "/ui.assets";
         SerializedFileWriter writer(15, false);
         writer.AddExternal("library/zorvo default resources");

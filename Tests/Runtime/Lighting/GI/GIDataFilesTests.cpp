@@ -37,10 +37,8 @@ protected:
             m_OwnFileSystem = true;
         }
         Geo::SetAllocator(&m_Allocator);
-        std::string patternText = TestFolderPattern("zorvo-gi");
-        char* pattern = patternText.data();
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_Folder = pattern;
+        m_Folder = NewTestFolder("zorvo-gi");
+        ASSERT_FALSE(m_Folder.empty());
     }
     void TearDown() override
     {
