@@ -15,6 +15,8 @@
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Bindings/CharacterControllerBindings.h"
 
+#include <string>
+#include <vector>
 #include <gtest/gtest.h>
 
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -87,13 +89,24 @@ System::Ref<ZorvoEngine::Collider> ScriptCollider(Zorvo::GameObject& go)
 {
     return ZorvoEngine::CheckedCast<ZorvoEngine::Collider>(System::Ref<System::Object>(GetScriptingObjectOf(&ComponentOf<BoxCollider>(go))));
 }
+
+// The game's scene tags in the project's list, whichever test comes first (the list outlives a test).
+void UseSceneTags()
+{
+    std::vector<std::string> missing;
+    for (const char* tag : {Game::SceneTags::kActor, Game::SceneTags::kTriggerCollider})
+        if (GetTagManager().StringToTag(tag) == -1)
+            missing.push_back(tag);
+    if (!missing.empty())
+        GetTagManager().RegisterUserTags(missing);
+}
 } // namespace
 
 TEST(TriggerRelays, TaggedContactsBecomeSceneObjectEvents)
 {
     StartPhysicsTestEngine(-1, &RegisterMonoClasses, &ActorMotorTesting::StartScripting);
     ResetPhysicsSceneIfEmpty();
-    GetTagManager().RegisterUserTags({Game::SceneTags::kActor, Game::SceneTags::kTriggerCollider});
+    UseSceneTags();
     RelayProbe probe;
     Game::EventHub::Instance()->AddUnitRecordListener(&probe);
     System::Ref<ZorvoEngine::GameObject> holder = System::New<ZorvoEngine::GameObject>(System::String::New("Relay"));
@@ -161,6 +174,7 @@ TEST(SceneUnitController, TheBodysColliderDecidesTheControllersSizing)
 {
     StartPhysicsTestEngine(-1, &RegisterMonoClasses, &ActorMotorTesting::StartScripting);
     ResetPhysicsSceneIfEmpty();
+    UseSceneTags();
     Zorvo::GameObject& walkerNative = MakePhysicsObject("Unit", {ClassID_CharacterController}, Vector3f(0, 0, 0));
     Zorvo::GameObject& bodyNative = MakePhysicsObject("Body", {ClassID_BoxCollider}, Vector3f(0, 0, 0));
     const auto controller = ScriptController(walkerNative);

@@ -212,9 +212,10 @@ protected:
     }
     void TearDown() override
     {
-        // The bout's routines see it end and finish within a second.
+        // The bout's routines see it end and finish within a second; an outcome marker's routine
+        // ends with its 3 seconds.
         Win110Ctrl::Instance()->GetBout()->running = false;
-        for (int32_t f = 0; f < 15; ++f)
+        for (int32_t f = 0; f < 40; ++f)
             BehaviourTest::Frame(0.1);
         Win110Ctrl::Release();
         FeatureTest::TearDown();

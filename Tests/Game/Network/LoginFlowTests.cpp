@@ -11,6 +11,7 @@
 #include "Game/Module4/Mod4Sub17Ctrl.h"
 #include "Game/Module4/Mod4Sub40Ctrl.h"
 #include "Game/Network/LoginAnswers.h"
+#include "Game/Module15Lists/Mod15Sub1Ctrl.h"
 #include "Game/Network/NetManager.h"
 #include "Game/Player/PlayerData.h"
 #include "Platform/iOS/Folders.h"
@@ -87,9 +88,10 @@ protected:
         std::filesystem::remove_all(m_Home);
     }
     // The controllers whose queries a login's success starts keep what they asked (a day, pending
-    // batches): each test begins without them.
+    // batches, the feature entries loaded): each test begins without them.
     static void ReleaseLoginQueries()
     {
+        Mod15Sub1Ctrl::Release();
         Mod4Sub17Ctrl::Release();
         Mod4Sub40Ctrl::Release();
         Mod4Sub110Ctrl::Release();

@@ -37,6 +37,8 @@ protected:
     {
         BehaviourTest::StartEngine();
         RoleTest::ResetRoleState();
+        // The formations the hints read.
+        Win13Ctrl::Release();
         ReplySink::Clear();
         PlayerData::Instance()->SetRoleCapacity(100);
         f = RoleListFilter::Instance();
@@ -44,6 +46,7 @@ protected:
     void TearDown() override
     {
         RoleTest::ResetRoleState();
+        Win13Ctrl::Release();
         ReplySink::Clear();
     }
     static RoleRecord Role(int32_t index, uint16_t id, uint16_t level, uint8_t star = 0, uint8_t step = 0)

@@ -411,6 +411,9 @@ protected:
         ConfigTables::SetTextTable(nullptr);
         ConfigTables::SetServerList({});
         ReleaseAll();
+        // A client the window started answers on a later frame: not in the next test.
+        ZorvoEngine::SocialPlugin::Reset();
+        social::Reset();
         SetPlatformSettingsStore(nullptr);
         ios::SetApplicationHome(previousHome);
         std::filesystem::remove_all(home);

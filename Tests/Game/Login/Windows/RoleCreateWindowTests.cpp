@@ -278,7 +278,7 @@ TEST_F(RoleCreateWindowTest, WithoutAnAccountNoScreenshotIsTakenAndNoFileNamed)
     LogCapture log;
     w->ShowCredentials(true);
     UITest::Frames(10);
-    EXPECT_EQ(log.Size(), 0u);
+    EXPECT_EQ(log.Size(), 0u) << (log.Size() ? log.Messages()[0] : std::string());
     LoginCtrl::Instance()->SetQuickStartCredentials("../guest7", "pw");
     EXPECT_EQ(ScreenshotUtil::GetFileName()->ToUtf8(), "Account_guest7.png");
 }

@@ -178,8 +178,10 @@ TEST_F(ChallengeWindowTest, TheOpeningsRoutinesGiveBackEveryReferenceToTheViewTh
     Open(false);
     const int32_t held = view->GetRefCount();
     view->Show(true);
-    // Past the refresh cooldown and the pictures' wait (polled, at most 10 s).
-    for (int32_t i = 0; i < 120; ++i)
+    // Past the refresh cooldown and the pictures' wait: twenty polls of half a second. On 0.1 s
+    // frames a poll ends after five frames or, where the clock's rounding falls short of the half
+    // second (it depends on how far the clock has run), after six: 12.2 s at the most.
+    for (int32_t i = 0; i < 130; ++i)
         ChalStep(0.1);
     EXPECT_FALSE(view->IsRefreshCooling());
     view->Show(false);

@@ -11,6 +11,8 @@
 #include "Game/Data/Rows/EffectRows.h"
 #include "Game/Guide/Win134Ctrl.h"
 #include "Game/Player/PlayerData.h"
+#include "Game/UI/Framework/UIManager.h"
+#include "ScriptingAPI/Bindings/ObjectBindings.h"
 #include "Platform/Tween/Tween.h"
 #include "ScriptingAPI/Core/Transform.h"
 #include "ScriptingAPI/UI/Buttons.h"
@@ -82,6 +84,11 @@ protected:
         BadgeCheckerRegistry::ResetForTests();
         GetBadgeSources() = BadgeSources{};
         GuideSequenceAction::SetStartHook(nullptr);
+        // The entries' icons come through the UI manager, made on first use: it goes with the test,
+        // or its start on a later frame takes the next test's window calls.
+        if (Ui::UIManager::HasInstance())
+            ZorvoEngine::ObjectAPI::DestroyImmediate(Ref<ZorvoEngine::Object>(Ui::UIManager::Instance()->get_gameObject().Get()));
+        Ui::UIManager::ResetStaticsForTests();
         ReplyExchangeTest::TearDown();
     }
     static Win134Ctrl& ctrl() { return *Win134Ctrl::Instance(); }
