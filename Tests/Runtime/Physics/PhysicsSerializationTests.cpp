@@ -497,9 +497,7 @@ namespace PhysicsSerializationTesting
 struct OldJointLimits
 {
     float min = -20, max = 40, minBounce = 0.3f, maxBounce = 0.5f;
-    static const char* GetTypeString() { return "JointLimits"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = false;
+    DECLARE_SERIALIZE_NO_PPTR(JointLimits)
     template<class TF>
     void Transfer(TF& t)
     {
@@ -514,9 +512,7 @@ struct OldJointDrive
 {
     int32_t mode = 1;
     float positionSpring = 30, positionDamper = 2, maximumForce = 5;
-    static const char* GetTypeString() { return "JointDrive"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = false;
+    DECLARE_SERIALIZE_NO_PPTR(JointDrive)
     template<class TF>
     void Transfer(TF& t)
     {

@@ -57,9 +57,7 @@ OldJoint<F> OldJointData(const char* name, int version, F fields)
 struct OldSuspension
 {
     Vector2f axis;
-    static const char* GetTypeString() { return "JointSuspension2D"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = false;
+    DECLARE_SERIALIZE_NO_PPTR(JointSuspension2D)
     template<class TF>
     void Transfer(TF& transfer)
     {

@@ -113,9 +113,7 @@ struct OldLayout
 struct OldPaths
 {
     std::vector<std::vector<Vector2f>> m_Paths{{Vector2f(0, 0), Vector2f(2, 0), Vector2f(0, 2)}};
-    static const char* GetTypeString() { return "Polygon2D"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = false;
+    DECLARE_SERIALIZE_NO_PPTR(Polygon2D)
     template<class TF>
     void Transfer(TF& transfer)
     {

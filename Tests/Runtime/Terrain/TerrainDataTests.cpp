@@ -131,9 +131,7 @@ struct OldLayout
 struct OldDetailPrototype
 {
     int prototypeID = 0;
-    static const char* GetTypeString() { return "DetailPrototype"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = false;
+    DECLARE_SERIALIZE_NO_PPTR(DetailPrototype)
     template<class TF>
     void Transfer(TF& transfer)
     {
