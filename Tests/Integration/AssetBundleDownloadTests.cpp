@@ -46,9 +46,7 @@ const int16_t kManifestClassID = 290;
 
 struct StoredManifest
 {
-    static const char* GetTypeString() { return "AssetBundleManifest"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = false;
+    DECLARE_SERIALIZE_NO_PPTR(AssetBundleManifest)
     std::string name;
     std::map<int32_t, std::string> names;
     StoredIndexSet variants;

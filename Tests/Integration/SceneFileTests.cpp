@@ -44,25 +44,19 @@ struct FloatsRecord
 
 struct QuaternionRecord : FloatsRecord
 {
-    static const char* GetTypeString() { return "Quaternionf"; }
-    static constexpr bool kAllowTransferOptimization = true;
-    static constexpr bool kMightContainPPtr = false;
+    DECLARE_SERIALIZE_OPTIMIZE_TRANSFER(Quaternionf)
     QuaternionRecord() : FloatsRecord{"Quaternionf", {0, 0, 0, 1}} {}
 };
 
 struct Vector3Record : FloatsRecord
 {
-    static const char* GetTypeString() { return "Vector3f"; }
-    static constexpr bool kAllowTransferOptimization = true;
-    static constexpr bool kMightContainPPtr = false;
+    DECLARE_SERIALIZE_OPTIMIZE_TRANSFER(Vector3f)
     Vector3Record(float x, float y, float z) : FloatsRecord{"Vector3f", {x, y, z}} {}
 };
 
 struct TransformRecord
 {
-    static const char* GetTypeString() { return "Transform"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = true;
+    DECLARE_SERIALIZE(Transform)
     StoredReference<ClassID_GameObject> gameObject;
     QuaternionRecord rotation;
     Vector3Record position{0, 0, 0};
@@ -83,9 +77,7 @@ struct TransformRecord
 
 struct SortingLayerRecord
 {
-    static const char* GetTypeString() { return "SortingLayerEntry"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = false;
+    DECLARE_SERIALIZE_NO_PPTR(SortingLayerEntry)
     std::string name;
     uint32_t uniqueID = 0;
     template<class TF>
@@ -99,9 +91,7 @@ struct SortingLayerRecord
 
 struct TagManagerRecord
 {
-    static const char* GetTypeString() { return "TagManager"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = false;
+    DECLARE_SERIALIZE_NO_PPTR(TagManager)
     std::vector<std::string> tags{"Enemy", "Pickup"};
     std::vector<std::string> layers;
     std::vector<SortingLayerRecord> sortingLayers{{"Default", 0}};

@@ -53,9 +53,7 @@ ZORVO_DEFINE_CLASS_IN(StyleHolder, "Assembly-CSharp.dll", "", "SkinStoreStyleHol
 // The holder's fields as the tool writes them, independent of the engine's field lists.
 struct HolderRecord
 {
-    static const char* GetTypeString() { return "MonoBehaviour"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = true;
+    DECLARE_SERIALIZE(MonoBehaviour)
     SceneRecords::GUIStyleRecord style;
     SceneRecords::RectOffsetRecord offset;
     std::vector<SceneRecords::GUIStyleRecord> styles;
@@ -75,9 +73,7 @@ struct HolderRecord
 // A style stored by an older writer: only its name and word-wrap flag.
 struct PartialStyleRecord
 {
-    static const char* GetTypeString() { return "GUIStyle"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = false;
+    DECLARE_SERIALIZE_NO_PPTR(GUIStyle)
     std::string name;
     bool wordWrap = false;
     template<class TF>
@@ -91,9 +87,7 @@ struct PartialStyleRecord
 };
 struct PartialHolderRecord
 {
-    static const char* GetTypeString() { return "MonoBehaviour"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = false;
+    DECLARE_SERIALIZE_NO_PPTR(MonoBehaviour)
     PartialStyleRecord style;
     int32_t tail = 0;
     template<class TF>
@@ -112,9 +106,7 @@ struct SkinStoreStoredFontType
 };
 struct FontOnlySkinRecord
 {
-    static const char* GetTypeString() { return "MonoBehaviour"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = true;
+    DECLARE_SERIALIZE(MonoBehaviour)
     SceneRecords::NamedReferenceRecord<SkinStoreStoredFontType> font;
     template<class TF>
     void Transfer(TF& transfer)

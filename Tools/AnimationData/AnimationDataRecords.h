@@ -50,9 +50,7 @@ struct BindingConstantRecord
 
 struct AnimationClipRecord
 {
-    static const char* GetTypeString() { return "AnimationClip"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = true;
+    DECLARE_SERIALIZE(AnimationClip)
 
     std::string name;
     bool legacy = true;
@@ -113,9 +111,7 @@ struct AnimationClipRecord
 // An avatar: its constant blob (and the blob's stored size) and the names behind its hashes.
 struct AvatarRecord
 {
-    static const char* GetTypeString() { return "Avatar"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = false;
+    DECLARE_SERIALIZE_NO_PPTR(Avatar)
 
     std::string name;
     uint32_t avatarSize = 0;

@@ -28,9 +28,7 @@ SphericalHarmonicsL2 ConstantProbeLighting(float r, float g, float b);
 // The stored form of a LightProbes object, in the asset's field order.
 struct LightProbesFileRecord
 {
-    static const char* GetTypeString() { return "LightProbes"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = false;
+    DECLARE_SERIALIZE_NO_PPTR(LightProbes)
     std::string name;
     LightProbeData data;
     dynamic_array<StoredSphericalHarmonicsL2> coefficients{kMemTempAlloc};

@@ -43,9 +43,7 @@ using SceneRecords::Texture2DRecord;
 
 struct SplatPrototypeRecord
 {
-    static const char* GetTypeString() { return "SplatPrototype"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = true;
+    DECLARE_SERIALIZE(SplatPrototype)
     StoredReference<ClassID_Texture2D> texture, normalMap;
     Vector2f tileSize{15, 15};
     Vector2f tileOffset{0, 0};
@@ -65,9 +63,7 @@ struct SplatPrototypeRecord
 
 struct SplatDatabaseRecord
 {
-    static const char* GetTypeString() { return "SplatDatabase"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = true;
+    DECLARE_SERIALIZE(SplatDatabase)
     std::vector<SplatPrototypeRecord> splats;
     std::vector<StoredReference<ClassID_Texture2D>> alphaTextures;
     int32_t alphamapResolution = 512;
@@ -91,9 +87,7 @@ struct SplatDatabaseRecord
 
 struct DetailPatchRecord
 {
-    static const char* GetTypeString() { return "DetailPatch"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = false;
+    DECLARE_SERIALIZE_NO_PPTR(DetailPatch)
     AABB bounds{Vector3f(0, 0, 0), Vector3f(0, 0, 0)};
     std::vector<uint8_t> layerIndices;
     std::vector<uint8_t> numberOfObjects;
@@ -110,9 +104,7 @@ struct DetailPatchRecord
 
 struct DetailPrototypeRecord
 {
-    static const char* GetTypeString() { return "DetailPrototype"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = true;
+    DECLARE_SERIALIZE(DetailPrototype)
     StoredReference<ClassID_GameObject> prototype;
     StoredReference<ClassID_Texture2D> prototypeTexture;
     float minWidth = 1, maxWidth = 2, minHeight = 1, maxHeight = 2, noiseSpread = 10, bendFactor = 1;
@@ -143,9 +135,7 @@ struct DetailPrototypeRecord
 
 struct TreePrototypeRecord
 {
-    static const char* GetTypeString() { return "TreePrototype"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = true;
+    DECLARE_SERIALIZE(TreePrototype)
     StoredReference<ClassID_GameObject> prefab;
     float bendFactor = 1;
     template<class TF>
@@ -158,9 +148,7 @@ struct TreePrototypeRecord
 
 struct DetailDatabaseRecord
 {
-    static const char* GetTypeString() { return "DetailDatabase"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = true;
+    DECLARE_SERIALIZE(DetailDatabase)
     std::vector<DetailPatchRecord> patches;
     std::vector<DetailPrototypeRecord> prototypes;
     int32_t patchCount = 0;
@@ -192,9 +180,7 @@ struct DetailDatabaseRecord
 
 struct TerrainDataRecord
 {
-    static const char* GetTypeString() { return "TerrainData"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = true;
+    DECLARE_SERIALIZE(TerrainData)
     std::string name;
     SplatDatabaseRecord splat;
     DetailDatabaseRecord detail;
@@ -353,9 +339,7 @@ void AddBox(std::vector<MeshRecord::Vertex>& vertices, std::vector<uint16_t>& in
 // A level-of-detail tree: a LOD group whose first level is a mesh renderer and whose last is a billboard.
 struct LODRendererRecord
 {
-    static const char* GetTypeString() { return "LODRenderer"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = true;
+    DECLARE_SERIALIZE(LODRenderer)
     StoredReference<ClassID_Renderer> renderer;
     template<class TF>
     void Transfer(TF& transfer)
@@ -366,9 +350,7 @@ struct LODRendererRecord
 
 struct LODRecord
 {
-    static const char* GetTypeString() { return "LOD"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = true;
+    DECLARE_SERIALIZE(LOD)
     float screenRelativeHeight = 0.0f;
     float fadeTransitionWidth = 0.0f;
     std::vector<LODRendererRecord> renderers;
@@ -383,9 +365,7 @@ struct LODRecord
 
 struct LODGroupRecord
 {
-    static const char* GetTypeString() { return "LODGroup"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = true;
+    DECLARE_SERIALIZE(LODGroup)
     StoredReference<ClassID_GameObject> gameObject;
     Vector3Record localReferencePoint;
     float size = 1.0f;
@@ -411,9 +391,7 @@ struct LODGroupRecord
 
 struct BillboardAssetRecord
 {
-    static const char* GetTypeString() { return "BillboardAsset"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = true;
+    DECLARE_SERIALIZE(BillboardAsset)
     std::string name;
     float width = 0.0f, bottom = 0.0f, height = 0.0f;
     std::vector<Vector4Record> imageTexCoords;
@@ -442,9 +420,7 @@ struct BillboardAssetRecord
 
 struct BillboardRendererRecord
 {
-    static const char* GetTypeString() { return "BillboardRenderer"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = true;
+    DECLARE_SERIALIZE(BillboardRenderer)
     StoredReference<ClassID_GameObject> gameObject;
     bool enabled = true;
     uint8_t castShadows = 1;

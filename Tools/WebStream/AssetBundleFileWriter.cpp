@@ -10,9 +10,7 @@ const int16_t kAssetBundleClassID = 142;
 
 struct ObjectReference
 {
-    static const char* GetTypeString() { return "PPtr<Object>"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = false;
+    DECLARE_SERIALIZE_TYPE("PPtr<Object>", false, false)
     int32_t fileID = 0;
     int64_t pathID = 0;
     template<class TransferFunction>
@@ -25,9 +23,7 @@ struct ObjectReference
 
 struct StoredAssetInfo
 {
-    static const char* GetTypeString() { return "AssetInfo"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = false;
+    DECLARE_SERIALIZE_NO_PPTR(AssetInfo)
     int32_t preloadIndex = 0;
     int32_t preloadSize = 0;
     ObjectReference asset;
@@ -42,9 +38,7 @@ struct StoredAssetInfo
 
 struct StoredAssetBundle
 {
-    static const char* GetTypeString() { return "AssetBundle"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = false;
+    DECLARE_SERIALIZE_NO_PPTR(AssetBundle)
     std::string name;
     std::vector<ObjectReference> preloadTable;
     std::multimap<std::string, StoredAssetInfo> container;

@@ -30,9 +30,7 @@ public:
 // Ads settings as stored before the platform mask existed.
 struct OldAdsSettings
 {
-    static const char* GetTypeString() { return "ZorvoAdsSettings"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = false;
+    DECLARE_SERIALIZE_NO_PPTR(ZorvoAdsSettings)
     bool enabled = true;
     bool initializeOnStartup = false;
     bool testMode = true;

@@ -35,9 +35,7 @@ const int16_t kManifestClassID = 290;
 // A manifest as a bundle stores it: the asset the tests load.
 struct StoredManifest
 {
-    static const char* GetTypeString() { return "AssetBundleManifest"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = false;
+    DECLARE_SERIALIZE_NO_PPTR(AssetBundleManifest)
     std::string name;
     std::map<int32_t, std::string> names;
     StoredIndexSet variants;

@@ -27,9 +27,7 @@ std::vector<std::string> KeysOf(AssetBundle::Range range)
 // The first stored layout: paths straight to references.
 struct AssetBundleVersion1
 {
-    static const char* GetTypeString() { return "AssetBundle"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = true;
+    DECLARE_SERIALIZE(AssetBundle)
     std::string name = "old";
     std::multimap<std::string, PPtr<Object>> container;
     PPtr<Object> mainAsset;
@@ -46,9 +44,7 @@ struct AssetBundleVersion1
 // Version 2 stored a compatibility word too; such bundles never pass the runtime check.
 struct AssetBundleVersion2
 {
-    static const char* GetTypeString() { return "AssetBundle"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = true;
+    DECLARE_SERIALIZE(AssetBundle)
     std::string name = "two";
     std::vector<PPtr<Object>> preload;
     uint32_t compatibility = 7;

@@ -20,6 +20,7 @@
 #include "Runtime/Transform/Transform.h"
 #include "Tests/Runtime/Camera/CameraTestSupport.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/Serialization/StoredObject.h"
 
 namespace
 {
@@ -339,25 +340,12 @@ TEST(CameraManager, RenderablesDrawInQueueOrderWithinARange)
     EXPECT_EQ(manager.GetRenderables().begin()->second, GetHaloManager());
 }
 
-namespace
-{
-struct StoredCamera
-{
-    static const char* GetTypeString() { return "Camera"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = true;
-    Camera& camera;
-    template<class TF>
-    void Transfer(TF& transfer) { camera.Transfer(transfer); }
-};
-} // namespace
-
 TEST(Camera, StoredFieldsInOrderAndARoundTrip)
 {
     CameraObjectScope c;
     TypeTree tree;
     TypeTreeBuildTransfer build(tree, 0);
-    StoredCamera stored{c.camera};
+    StoredObject<Camera, "Camera"> stored{c.camera};
     build.Transfer(stored, "Base");
     std::vector<std::string> names;
     for (TypeTreeIterator i = tree.Root().FirstChild(); !i.IsNull(); i = i.Next())

@@ -14,25 +14,15 @@
 #include "Runtime/Serialization/StreamedBinaryTransfer.h"
 #include "Runtime/Serialization/TypeTreeBuildTransfer.h"
 #include "Tests/Runtime/Camera/CameraTestSupport.h"
+#include "Tests/Support/Serialization/StoredObject.h"
 
 namespace
 {
 template<class T>
-struct Stored
-{
-    static const char* GetTypeString() { return "Object"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = true;
-    T& object;
-    template<class TF>
-    void Transfer(TF& transfer) { object.Transfer(transfer); }
-};
-
-template<class T>
 void BuildTree(Object& object, TypeTree& tree)
 {
     TypeTreeBuildTransfer build(tree, 0);
-    Stored<T> stored{static_cast<T&>(object)};
+    StoredObject<T, "Object"> stored{static_cast<T&>(object)};
     build.Transfer(stored, "Base");
 }
 

@@ -16,24 +16,12 @@
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Tests/Runtime/Camera/CameraTestSupport.h"
 #include "Tests/Support/Serialization/TransferTestSupport.h"
+#include "Tests/Support/Serialization/StoredObject.h"
 
 namespace
 {
-// An object's field list as stored under its type name.
-template<class T, const char* kTypeName>
-struct StoredObject
-{
-    static const char* GetTypeString() { return kTypeName; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = true;
-    T& object;
-    template<class TF>
-    void Transfer(TF& transfer) { object.Transfer(transfer); }
-};
-constexpr char kLightTypeName[] = "Light";
-constexpr char kRenderSettingsTypeName[] = "RenderSettings";
-using StoredLight = StoredObject<Light, kLightTypeName>;
-using StoredRenderSettings = StoredObject<RenderSettings, kRenderSettingsTypeName>;
+using StoredLight = StoredObject<Light, "Light">;
+using StoredRenderSettings = StoredObject<RenderSettings, "RenderSettings">;
 
 class LightRules : public ::testing::Test
 {

@@ -20,6 +20,7 @@
 #include "Tests/Runtime/Camera/CameraTestSupport.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/Serialization/TransferTestSupport.h"
+#include "Tests/Support/Serialization/StoredObject.h"
 
 namespace
 {
@@ -76,15 +77,7 @@ TEST_F(ReflectionProbeTest, BoxTextureAndRegistration)
 
 namespace
 {
-struct StoredReflectionProbe
-{
-    static const char* GetTypeString() { return "ReflectionProbe"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = true;
-    ReflectionProbe& probe;
-    template<class TF>
-    void Transfer(TF& transfer) { probe.Transfer(transfer); }
-};
+using StoredReflectionProbe = StoredObject<ReflectionProbe, "ReflectionProbe">;
 } // namespace
 
 TEST_F(ReflectionProbeTest, StoredFieldsInOrderAndARoundTrip)

@@ -6,19 +6,12 @@
 #include "Runtime/Serialization/CacheWriter.h"
 #include "Runtime/Serialization/StreamedBinaryTransfer.h"
 #include "Runtime/Serialization/TypeTreeBuildTransfer.h"
+#include "Tests/Support/Serialization/StoredObject.h"
 
 namespace
 {
 // The settings' field list under the "Base" node that a data file stores.
-struct StoredSettings
-{
-    static const char* GetTypeString() { return "GraphicsSettings"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = true;
-    GraphicsSettings& settings;
-    template<class TF>
-    void Transfer(TF& transfer) { settings.Transfer(transfer); }
-};
+using StoredSettings = StoredObject<GraphicsSettings, "GraphicsSettings">;
 
 GraphicsSettings* ProduceSettings()
 {

@@ -41,9 +41,7 @@ protected:
 
 struct OldInputManager
 {
-    static const char* GetTypeString() { return "InputManager"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = false;
+    DECLARE_SERIALIZE_NO_PPTR(InputManager)
     int version = 1;
     std::vector<InputAxis> axes;
     template<class TF>

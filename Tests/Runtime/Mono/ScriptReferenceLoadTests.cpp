@@ -65,9 +65,7 @@ using SceneRecords::StoredReference;
 
 struct SlotRecord
 {
-    static const char* GetTypeString() { return "LinkSlot"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = true;
+    DECLARE_SERIALIZE(LinkSlot)
     StoredReference<ClassID_MonoBehaviour> target;
     int32_t weight = 0;
     template<class TF>
@@ -80,9 +78,7 @@ struct SlotRecord
 
 struct LinkedRecord : UIRecords::BehaviourHeader
 {
-    static const char* GetTypeString() { return "MonoBehaviour"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = true;
+    DECLARE_SERIALIZE(MonoBehaviour)
     StoredReference<ClassID_MonoBehaviour> next, self;
     std::vector<StoredReference<ClassID_MonoBehaviour>> later;
     std::vector<SlotRecord> slots;

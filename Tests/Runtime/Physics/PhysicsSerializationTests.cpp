@@ -28,6 +28,7 @@
 #include "Tools/SampleData/Physics3DRecords.h"
 #include "Tools/SampleData/PhysicsRecords.h"
 #include "Tools/SerializedFile/SerializedFileWriter.h"
+#include "Tests/Support/Serialization/OldLayout.h"
 
 namespace PhysicsSerializationTesting
 {
@@ -101,36 +102,8 @@ void RoundTrip(T& source, T& target)
         ReadFields<ReadTransfer>(target, bytes);
 }
 
-// An older layout of a class, written field by field under the class's name and version.
-template<class F>
-struct OldLayout
-{
-    const char* typeName;
-    int version;
-    F fields;
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = false;
-    const char* GetTypeString() const { return typeName; }
-    template<class TF>
-    void Transfer(TF& transfer)
-    {
-        transfer.SetVersion(version);
-        fields(transfer);
-    }
-};
+using TestLayouts::OldLayout;
 } // namespace PhysicsSerializationTesting
-
-template<class F>
-struct SerializeTraits<PhysicsSerializationTesting::OldLayout<F>>
-{
-    typedef PhysicsSerializationTesting::OldLayout<F> T;
-    static const char* GetTypeString() { return "Old"; }
-    static constexpr bool IsBasicType = false;
-    static constexpr bool AllowTransferOptimization = false;
-    static constexpr bool MightContainPPtr = false;
-    template<class TF>
-    static void Transfer(T& data, TF& transfer) { data.Transfer(transfer); }
-};
 
 using namespace PhysicsSerializationTesting;
 
@@ -497,9 +470,7 @@ namespace PhysicsSerializationTesting
 struct OldJointLimits
 {
     float min = -20, max = 40, minBounce = 0.3f, maxBounce = 0.5f;
-    static const char* GetTypeString() { return "JointLimits"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = false;
+    DECLARE_SERIALIZE_NO_PPTR(JointLimits)
     template<class TF>
     void Transfer(TF& t)
     {
@@ -514,9 +485,7 @@ struct OldJointDrive
 {
     int32_t mode = 1;
     float positionSpring = 30, positionDamper = 2, maximumForce = 5;
-    static const char* GetTypeString() { return "JointDrive"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = false;
+    DECLARE_SERIALIZE_NO_PPTR(JointDrive)
     template<class TF>
     void Transfer(TF& t)
     {

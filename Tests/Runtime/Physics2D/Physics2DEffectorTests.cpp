@@ -18,6 +18,7 @@
 #include "Runtime/Transform/Transform.h"
 #include "Tests/Support/Physics2D/Physics2DTestSupport.h"
 #include "Tests/Support/Serialization/TransferTestSupport.h"
+#include "Tests/Support/Serialization/OldLayout.h"
 
 namespace Physics2DEffectorTesting
 {
@@ -43,40 +44,8 @@ Rigidbody2D& Ball(Zorvo::GameObject*& go, const Vector3f& position, float gravit
     return body;
 }
 
-template<class F>
-struct OldEffector
-{
-    const char* typeName;
-    int version;
-    F fields;
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = false;
-    const char* GetTypeString() const { return typeName; }
-    template<class TF>
-    void Transfer(TF& transfer)
-    {
-        transfer.SetVersion(version);
-        fields(transfer);
-    }
-};
-template<class F>
-OldEffector<F> OldEffectorData(const char* name, int version, F fields)
-{
-    return OldEffector<F>{name, version, fields};
-}
+using TestLayouts::OldLayout;
 } // namespace Physics2DEffectorTesting
-
-template<class F>
-struct SerializeTraits<Physics2DEffectorTesting::OldEffector<F>>
-{
-    typedef Physics2DEffectorTesting::OldEffector<F> T;
-    static const char* GetTypeString() { return "Old"; }
-    static constexpr bool IsBasicType = false;
-    static constexpr bool AllowTransferOptimization = false;
-    static constexpr bool MightContainPPtr = false;
-    template<class TF>
-    static void Transfer(T& data, TF& transfer) { data.Transfer(transfer); }
-};
 
 using namespace Physics2DEffectorTesting;
 
@@ -214,7 +183,7 @@ TEST(Physics2DEffectors, StoredFormsAndRepairs)
         return o;
     };
     AreaEffector2D* area = static_cast<AreaEffector2D*>(make(ClassID_AreaEffector2D));
-    auto v1 = OldEffectorData("AreaEffector2D", 1, [](auto& t) {
+    auto v1 = TestLayouts::Old("AreaEffector2D", 1, [](auto& t) {
         float direction = 45;
         t.Transfer(direction, "m_ForceDirection");
     });
@@ -223,7 +192,7 @@ TEST(Physics2DEffectors, StoredFormsAndRepairs)
     EXPECT_EQ(area->GetForceAngle(), 45.0f);
 
     PlatformEffector2D* platform = static_cast<PlatformEffector2D*>(make(ClassID_PlatformEffector2D));
-    auto old = OldEffectorData("PlatformEffector2D", 1, [](auto& t) {
+    auto old = TestLayouts::Old("PlatformEffector2D", 1, [](auto& t) {
         bool oneWay = false;
         float variance = 500;
         t.Transfer(oneWay, "m_OneWay");

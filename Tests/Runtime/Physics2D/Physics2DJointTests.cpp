@@ -22,6 +22,7 @@
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/Physics2D/Physics2DTestSupport.h"
 #include "Tests/Support/Serialization/TransferTestSupport.h"
+#include "Tests/Support/Serialization/OldLayout.h"
 
 namespace Physics2DJointTesting
 {
@@ -31,35 +32,12 @@ T& AddJoint(Zorvo::GameObject& go, int classID)
     return *static_cast<T*>(AddComponent(go, classID));
 }
 
-template<class F>
-struct OldJoint
-{
-    const char* typeName;
-    int version;
-    F fields;
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = false;
-    const char* GetTypeString() const { return typeName; }
-    template<class TF>
-    void Transfer(TF& transfer)
-    {
-        transfer.SetVersion(version);
-        fields(transfer);
-    }
-};
-template<class F>
-OldJoint<F> OldJointData(const char* name, int version, F fields)
-{
-    return OldJoint<F>{name, version, fields};
-}
-
+using TestLayouts::OldLayout;
 // The suspension of version 1, with its axis.
 struct OldSuspension
 {
     Vector2f axis;
-    static const char* GetTypeString() { return "JointSuspension2D"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = false;
+    DECLARE_SERIALIZE_NO_PPTR(JointSuspension2D)
     template<class TF>
     void Transfer(TF& transfer)
     {
@@ -80,18 +58,6 @@ T* Fresh(int classID)
     return object;
 }
 } // namespace Physics2DJointTesting
-
-template<class F>
-struct SerializeTraits<Physics2DJointTesting::OldJoint<F>>
-{
-    typedef Physics2DJointTesting::OldJoint<F> T;
-    static const char* GetTypeString() { return "Old"; }
-    static constexpr bool IsBasicType = false;
-    static constexpr bool AllowTransferOptimization = false;
-    static constexpr bool MightContainPPtr = false;
-    template<class TF>
-    static void Transfer(T& data, TF& transfer) { data.Transfer(transfer); }
-};
 
 using namespace Physics2DJointTesting;
 
@@ -214,7 +180,7 @@ TEST(Physics2DJoints, ConsistencyChecksAndOlderStoredForms)
     slider->SetLimits(limits);
     EXPECT_EQ(slider->GetLimits().m_UpperTranslation, 1.0f);
 
-    auto v1 = OldJointData("SliderJoint2D", 1, [](auto& t) {
+    auto v1 = TestLayouts::Old("SliderJoint2D", 1, [](auto& t) {
         float angle = 90;
         JointMotor2D motor;
         motor.m_MotorSpeed = 57.29578f;
@@ -224,7 +190,7 @@ TEST(Physics2DJoints, ConsistencyChecksAndOlderStoredForms)
     ReadFieldsTolerant(*slider, StoreFields(v1));
     EXPECT_NEAR(slider->GetAngle(), 0.0f, 1e-5f);
     EXPECT_NEAR(slider->GetMotor().m_MotorSpeed, 1.0f, 1e-5f);
-    auto v3 = OldJointData("SliderJoint2D", 3, [](auto& t) {
+    auto v3 = TestLayouts::Old("SliderJoint2D", 3, [](auto& t) {
         float angle = 90;
         t.Transfer(angle, "m_Angle");
     });
@@ -239,7 +205,7 @@ TEST(Physics2DJoints, ConsistencyChecksAndOlderStoredForms)
     for (const AxisCase& c : {AxisCase{Vector2f(0, 1), 90}, AxisCase{Vector2f(1, 0), 0}, AxisCase{Vector2f(std::nanf(""), 1), 90}})
     {
         WheelJoint2D* wheel = Fresh<WheelJoint2D>(ClassID_WheelJoint2D);
-        auto data = OldJointData("WheelJoint2D", 3, [&c](auto& t) {
+        auto data = TestLayouts::Old("WheelJoint2D", 3, [&c](auto& t) {
             OldSuspension suspension{c.axis};
             t.Transfer(suspension, "m_Suspension");
         });
@@ -250,7 +216,7 @@ TEST(Physics2DJoints, ConsistencyChecksAndOlderStoredForms)
     }
 
     DistanceJoint2D* distance = Fresh<DistanceJoint2D>(ClassID_DistanceJoint2D);
-    auto renamed = OldJointData("DistanceJoint2D", 3, [](auto& t) {
+    auto renamed = TestLayouts::Old("DistanceJoint2D", 3, [](auto& t) {
         bool collide = true;
         Vector2f anchor(std::nanf(""), 0), connected(2, 3);
         float length = 0;

@@ -22,6 +22,7 @@
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/Physics2D/Physics2DTestSupport.h"
 #include "Tests/Support/Serialization/TransferTestSupport.h"
+#include "Tests/Support/Serialization/OldLayout.h"
 
 namespace Physics2DSettingsTesting
 {
@@ -92,30 +93,13 @@ void RoundTrip(bool swap, T& source, T& target)
     ReadFields<SwappedReadTransfer>(target, bytes, kSwapEndianess);
 }
 
-// An older layout of a class, written field by field under the class's name and version.
-template<class F>
-struct OldLayout
-{
-    const char* typeName;
-    int version;
-    F fields;
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = false;
-    const char* GetTypeString() const { return typeName; }
-    template<class TF>
-    void Transfer(TF& transfer)
-    {
-        transfer.SetVersion(version);
-        fields(transfer);
-    }
-};
+using TestLayouts::Old;
+using TestLayouts::OldLayout;
 // The polygon paths of older data.
 struct OldPaths
 {
     std::vector<std::vector<Vector2f>> m_Paths{{Vector2f(0, 0), Vector2f(2, 0), Vector2f(0, 2)}};
-    static const char* GetTypeString() { return "Polygon2D"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = false;
+    DECLARE_SERIALIZE_NO_PPTR(Polygon2D)
     template<class TF>
     void Transfer(TF& transfer)
     {
@@ -123,24 +107,7 @@ struct OldPaths
     }
 };
 
-template<class F>
-OldLayout<F> Old(const char* name, int version, F fields)
-{
-    return OldLayout<F>{name, version, fields};
-}
 } // namespace Physics2DSettingsTesting
-
-template<class F>
-struct SerializeTraits<Physics2DSettingsTesting::OldLayout<F>>
-{
-    typedef Physics2DSettingsTesting::OldLayout<F> T;
-    static const char* GetTypeString() { return "Old"; }
-    static constexpr bool IsBasicType = false;
-    static constexpr bool AllowTransferOptimization = false;
-    static constexpr bool MightContainPPtr = false;
-    template<class TF>
-    static void Transfer(T& data, TF& transfer) { data.Transfer(transfer); }
-};
 
 using namespace Physics2DSettingsTesting;
 

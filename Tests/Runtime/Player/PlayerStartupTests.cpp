@@ -43,9 +43,7 @@ namespace
 // A stored manager: only its class matters to the start-up.
 struct StoredManager
 {
-    static const char* GetTypeString() { return "GlobalGameManager"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = false;
+    DECLARE_SERIALIZE_NO_PPTR(GlobalGameManager)
     template<class TF>
     void Transfer(TF&) {}
 };

@@ -30,9 +30,7 @@ T* NewManager(int classID)
 // Old stored layouts, typed like the manager so the tolerant read takes them as its own.
 struct OldPlayerSettings
 {
-    static const char* GetTypeString() { return "PlayerSettings"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = false;
+    DECLARE_SERIALIZE_NO_PPTR(PlayerSettings)
     std::string bundle = "com.example.old";
     int targetResolution = 1;
     int colorSpace = 5;
@@ -50,9 +48,7 @@ int gOldLevelVersion = 2;
 
 struct OldQualityLevel
 {
-    static const char* GetTypeString() { return "QualitySetting"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = false;
+    DECLARE_SERIALIZE_NO_PPTR(QualitySetting)
     int version = gOldLevelVersion;
     std::string name = "Mine";
     int pixelLightCount = 9;
@@ -70,9 +66,7 @@ struct OldQualityLevel
 
 struct OldQualitySettings
 {
-    static const char* GetTypeString() { return "QualitySettings"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = false;
+    DECLARE_SERIALIZE_NO_PPTR(QualitySettings)
     int version = 4;
     int current = 0;
     int defaultMobile = 1;

@@ -586,9 +586,7 @@ namespace
 {
 struct StoredValue
 {
-    static const char* GetTypeString() { return "Recorded"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = false;
+    DECLARE_SERIALIZE_NO_PPTR(Recorded)
     int32_t m_Value = 1;
     template<class TF>
     void Transfer(TF& t)

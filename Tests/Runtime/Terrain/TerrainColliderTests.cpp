@@ -61,9 +61,7 @@ float RayDown(const Vector3f& at, TerrainCollider* expected)
 struct OldTerrainColliderLayout
 {
     int ownerID;
-    static const char* GetTypeString() { return "TerrainCollider"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = false;
+    DECLARE_SERIALIZE_NO_PPTR(TerrainCollider)
     template<class TF>
     void Transfer(TF& transfer)
     {

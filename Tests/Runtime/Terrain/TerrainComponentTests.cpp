@@ -49,9 +49,7 @@ struct OldTerrainLayout
 {
     int ownerID;
     int templateID;
-    static const char* GetTypeString() { return "Terrain"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = false;
+    DECLARE_SERIALIZE_NO_PPTR(Terrain)
     template<class TF>
     void Transfer(TF& transfer)
     {

@@ -23,6 +23,7 @@
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/Physics/PhysicsTestSupport.h"
 #include "Tests/Support/Serialization/TransferTestSupport.h"
+#include "Tests/Support/Serialization/OldLayout.h"
 
 namespace TerrainDataTesting
 {
@@ -112,28 +113,13 @@ struct ByteList
     }
 };
 
-// An older layout written field by field under a type name and version.
-template<class F>
-struct OldLayout
-{
-    const char* typeName;
-    int version;
-    F fields;
-    template<class TF>
-    void Transfer(TF& transfer)
-    {
-        transfer.SetVersion(version);
-        fields(transfer);
-    }
-};
+using TestLayouts::OldLayout;
 
 // The first layout of a detail layer: no mesh switch, its object decided.
 struct OldDetailPrototype
 {
     int prototypeID = 0;
-    static const char* GetTypeString() { return "DetailPrototype"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = false;
+    DECLARE_SERIALIZE_NO_PPTR(DetailPrototype)
     template<class TF>
     void Transfer(TF& transfer)
     {
@@ -206,18 +192,6 @@ void FillSample(TerrainData& data, int prefabID)
     FillHeightmap(data.GetHeightmap(), 0, Vector3f(2, 30, 2), [](int x, int y) { return int16_t(x * 300 - y * 7); });
 }
 } // namespace TerrainDataTesting
-
-template<class F>
-struct SerializeTraits<TerrainDataTesting::OldLayout<F>>
-{
-    typedef TerrainDataTesting::OldLayout<F> T;
-    static const char* GetTypeString() { return "Old"; }
-    static constexpr bool IsBasicType = false;
-    static constexpr bool AllowTransferOptimization = false;
-    static constexpr bool MightContainPPtr = false;
-    template<class TF>
-    static void Transfer(T& data, TF& transfer) { data.Transfer(transfer); }
-};
 
 using namespace TerrainDataTesting;
 

@@ -168,9 +168,7 @@ namespace
 // The fields of a font stored by an old version, with a grid of cells in place of glyph records.
 struct FontAssetOldGrid
 {
-    static const char* GetTypeString() { return "Font"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = false;
+    DECLARE_SERIALIZE_NO_PPTR(Font)
     int version = 3;
     float lineSpacing = 15.0f;
     float pixelScale = 1.0f;
