@@ -222,8 +222,12 @@ TEST_F(LoginFlowTest, AccountLoginStoresTheProfile)
     {
         ASSERT_TRUE(server.WaitFor(4, sub, 1, 2000));
         for (const Tools::ReceivedFrame& frame : server.Received())
+        {
             if (frame.main == 4 && frame.sub == sub)
+            {
                 EXPECT_EQ(frame.payload, ids) << "(4," << int(sub) << ")";
+            }
+        }
     }
     EXPECT_TRUE(server.WaitFor(4, 25, 1, 2000));
     EXPECT_EQ(ui.CountEvents(RecordingGameUi::WindowEvent::kClose, kWindowLogin), 1);
