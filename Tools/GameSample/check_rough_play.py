@@ -17,7 +17,7 @@ window with their downloaded pictures (Screenshot-rough-notices.png), which then
 window with its ground textured (Screenshot-rough-main-again.png), and three fast taps on a stage's Fight that send one request and
 open the battle on its textured ground with both sides' models standing on it (Screenshot-rough-battle.png), then
 two taps on Retreat that send one request, which ends the battle lost in the result window
-(Screenshot-rough-retreat.png). Neither log may hold "could not be loaded", "Freeing memory that no allocator
+whose tip rows show their pictures and texts (Screenshot-rough-retreat.png). Neither log may hold "could not be loaded", "Freeing memory that no allocator
 owns" or an exception.
 """
 import os
@@ -73,6 +73,41 @@ def model_failures(name, path):
     return []
 
 
+def near(colour, tolerance=30):
+    return lambda r, g, b: abs(r - colour[0]) <= tolerance and abs(g - colour[1]) <= tolerance and abs(b - colour[2]) <= tolerance
+
+
+# The defeat panel's two tip lists (left and right of the panel's middle, below its title), each an
+# icon column and a text column; the pictures of the tips every lost battle lists (the leader's in the
+# first list, recruiting in the second), and what a tip icon left without its picture shows: the
+# stone of the row's template or the white of an image without a sprite.
+TIP_LISTS = {"first": (222, 274, 502, 534), "second": (542, 274, 802, 534)}
+TIP_ICON_WIDTH = 40
+TIP_PICTURES = {"first": (205, 80, 65), "second": (90, 170, 200)}
+BLANK_ICONS = [(191, 178, 153), (255, 255, 255)]
+
+
+def defeat_failures(name, path):
+    """The defeat panel's tip rows, each with its picture and its text."""
+    if not os.path.isfile(path):
+        return ["no " + os.path.basename(path)]
+    image = read_png(path)
+    failures = []
+    for which, (x0, y0, x1, y1) in TIP_LISTS.items():
+        icons = crop(image, x0, y0, x0 + TIP_ICON_WIDTH, y1)
+        texts = crop(image, x0 + TIP_ICON_WIDTH, y0, x1, y1)
+        pictures = count_pixels(icons, near(TIP_PICTURES[which]))
+        blank = sum(count_pixels(icons, near(colour, 12)) for colour in BLANK_ICONS)
+        text = count_pixels(texts, lambda r, g, b: r > 200 and g > 200 and b > 200)
+        if pictures < 300:
+            failures.append("%s: the %s tip list shows no tip's picture (%d pixels)" % (name, which, pictures))
+        if blank > 300:
+            failures.append("%s: the %s tip list shows icons without their pictures (%d pixels)" % (name, which, blank))
+        if text < 150:
+            failures.append("%s: the %s tip list shows no text (%d text pixels)" % (name, which, text))
+    return failures
+
+
 def run_failures(label, work, walk, code, log):
     failures = []
     if code != 0:
@@ -124,6 +159,7 @@ def run_failures(label, work, walk, code, log):
     failures += ground_failures("the battle after the login again", os.path.join(work, "Screenshot-rough-battle.png"),
                                 (0, 260, 1024, 640))
     failures += model_failures("the battle after the login again", os.path.join(work, "Screenshot-rough-battle.png"))
+    failures += defeat_failures("the lost battle's result", os.path.join(work, "Screenshot-rough-retreat.png"))
     return ["the %s run: %s" % (label, f) for f in failures]
 
 
