@@ -486,8 +486,8 @@ void CoroutineMgr::Shutdown()
                 if (mgr->m_Runners.Contains(r.Get()))
                     mgr->Drop(r.Get());
         }
-        if (!IsDead(mgr))
-            mgr->StopAllCoroutines();
+        // The engine coroutines of the dropped runners are left to end at their next step (their
+        // drivers no longer have a manager) or with the engine.
     }
     s_Pool.Clear();
     s_Instance = nullptr;
