@@ -451,6 +451,48 @@ void CoroutineMgr::StopAllOf(const System::Ref<System::Object>& owner)
     Instance()->m_Runners.StopOwner(owner.Get());
 }
 
+void CoroutineMgr::Drop(CoroutineEx* runnerIn)
+{
+    System::Ref<CoroutineEx> runner(runnerIn);
+    if (runner->m_Gate != nullptr)
+        runner->m_Gate->Unpark(runner.Get());
+    runner->m_Finished = true;
+    runner->m_Parked = false;
+    runner->m_Coroutine = nullptr;
+    runner->m_Handler = nullptr;
+    m_Runners.Remove(runner.Get());
+    // An engine step that still comes does nothing.
+    if (runner->m_Driver)
+        static_cast<RoutineDriver&>(*runner->m_Driver.Get()).m_Manager = nullptr;
+    // Moved out first: the routines' destructors may reach the runner.
+    System::Ref<System::IEnumerator> current = std::move(runner->m_Current);
+    std::vector<System::Ref<System::IEnumerator>> stack = std::move(runner->m_Stack);
+    runner->m_Stack.clear();
+    current = nullptr;
+    stack.clear();
+}
+
+void CoroutineMgr::Shutdown()
+{
+    if (CoroutineMgr* mgr = s_Instance.Get())
+    {
+        // A routine's destructors may start or end others: go on until the list is empty.
+        while (mgr->m_Runners.Count() > 0)
+        {
+            std::vector<System::Ref<CoroutineEx>> listed;
+            for (int32_t i = 0; i < mgr->m_Runners.Count(); ++i)
+                listed.push_back(mgr->m_Runners.m_Items[static_cast<size_t>(i)]);
+            for (const System::Ref<CoroutineEx>& r : listed)
+                if (mgr->m_Runners.Contains(r.Get()))
+                    mgr->Drop(r.Get());
+        }
+        // The engine coroutines of the dropped runners are left to end at their next step (their
+        // drivers no longer have a manager) or with the engine.
+    }
+    s_Pool.Clear();
+    s_Instance = nullptr;
+}
+
 void CoroutineMgr::SetDefaultHandler(CompletionHandler handler)
 {
     Instance()->m_DefaultHandler = std::move(handler);

@@ -111,6 +111,7 @@ public:
     int32_t Capacity() const { return static_cast<int32_t>(m_Items.size()); }
 
 private:
+    friend class CoroutineMgr;
     std::vector<System::Ref<CoroutineEx>> m_Items;
     int32_t m_Count = 0;
 };
@@ -167,6 +168,10 @@ class CoroutineMgr : public GameBehaviour
     static void StopAll();
     static void StopAllOf(const System::Ref<System::Object>& owner);
     static void SetDefaultHandler(CompletionHandler handler);
+    // The quit: every listed runner ends without its handler and its routine goes now (the scope
+    // guards of unfinished routines run while the engine still lives), then the pooled runners and
+    // the manager are let go. A later start makes a new manager.
+    static void Shutdown();
     static int32_t PooledCount() { return s_Pool.CountKept(); }
     static int32_t ListCapacity();
 
@@ -182,6 +187,7 @@ class CoroutineMgr : public GameBehaviour
 
 private:
     void Launch(CoroutineEx* runner);
+    void Drop(CoroutineEx* runner);
 
     RunnerList m_Runners;
     float m_FrameStart = 0, m_SlowFrame = 0, m_StepBudget = 0;

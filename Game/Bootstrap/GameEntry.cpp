@@ -465,6 +465,9 @@ void GameEntry::OnApplicationQuit()
         LoginCtrl::SendLogout();
     NetManager::Shutdown();
     BundleDownloader::Instance().ResetAll();
+    // Routines still waiting (a window's load, a request's wait) end while the engine lives: left to
+    // the static destructors, their scope guards would reach into storage the engine has freed.
+    CoroutineMgr::Shutdown();
 }
 
 namespace

@@ -48,6 +48,7 @@ public:
     }
 
     int32_t CountKept() const { return static_cast<int32_t>(m_Stack.size()); }
+    void Clear() { std::vector<System::Ref<T>>().swap(m_Stack); }
 
 private:
     std::vector<System::Ref<T>> m_Stack;

@@ -334,11 +334,11 @@ void ReleaseCoroutineReference(void* userData)
     if (--coroutine->refCount > 0)
         return;
     coroutine->finished = true;
-    if (Coroutine* waiter = coroutine->waiter)
+    Coroutine* const waiter = coroutine->waiter;
+    if (waiter != nullptr)
     {
         coroutine->waiter = nullptr;
         waiter->awaited = nullptr;
-        ReleaseCoroutineReference(waiter);
     }
     if (coroutine->awaited != nullptr)
     {
@@ -356,10 +356,16 @@ void ReleaseCoroutineReference(void* userData)
         ScriptingGCHandleFree(coroutine->handle);
         coroutine->handle = 0;
     }
+    // The enumerator or the waiter may hold the last managed reference to this record, whose release
+    // then frees a wrapped record: nothing of it is read once they go.
+    System::Ref<System::Object> enumerator = std::move(coroutine->enumerator);
     coroutine->enumerator = nullptr;
     coroutine->enumeratorInterface = nullptr;
     if (!coroutine->wrapped)
         delete coroutine;
+    enumerator = nullptr;
+    if (waiter != nullptr)
+        ReleaseCoroutineReference(waiter);
 }
 
 void StopCoroutineRecord(Coroutine* coroutine)

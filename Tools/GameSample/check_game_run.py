@@ -101,6 +101,7 @@ import time
 import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from walk_harness import scaled  # noqa: E402
 
 # The head pictures' colours (the UI atlas's head_N sprites) of the battles' unit cards, card by card:
 # the event script's battle (Zhao Yun, the militia captain, the militia healer) and the first stage's.
@@ -293,7 +294,7 @@ def main():
         env = dict(os.environ, ZORVO_APP_HOME=os.path.join(work, "home"))
         env.pop("DISPLAY", None)
         run = subprocess.run([player, "-batchmode", "-dataFolder", "Data", "-audioFile", "Audio.wav", "-walk", walk], cwd=work,
-                             env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=700)
+                             env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=scaled(700))
         log = run.stdout.decode("utf-8", "replace")
         if run.returncode != 0:
             failures.append("the player ended with exit code %d" % run.returncode)

@@ -21,6 +21,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from check_game_run import count_pixels, pixel_failures, read_png, start_server, walk_failures, write_sample  # noqa: E402
+from walk_harness import scaled  # noqa: E402
 
 SKIP = 77
 
@@ -58,7 +59,7 @@ def main():
                 # The whole walk in a window, under a loaded machine, takes longer than the remembered
                 # account's few steps.
                 run = subprocess.run(command, cwd=work, env=run_env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
-                                     timeout=720 if run_number == 1 else 240)
+                                     timeout=scaled(720 if run_number == 1 else 240))
                 log, code = run.stdout.decode("utf-8", "replace"), run.returncode
             except subprocess.TimeoutExpired as timeout:
                 log, code = (timeout.stdout or b"").decode("utf-8", "replace"), "a time-out"

@@ -25,12 +25,21 @@ NOTICES = ["The pass opens at dawn.", "Double rewards this week."]
 REQUEST = re.compile(r"^Walk: harness request (\d+): (\S+)")
 
 
+def scaled(seconds):
+    """SECONDS times ZORVO_TIME_SCALE, a whole number of at least 1 (default 1): the walks' time
+    limits for a slower build, such as a sanitizer's (scripts/sanitize sets it)."""
+    text = os.environ.get("ZORVO_TIME_SCALE", "1")
+    if not text.isdigit() or int(text) < 1:
+        sys.exit("ZORVO_TIME_SCALE must be a whole number of at least 1, not %r" % text)
+    return seconds * int(text)
+
+
 class GameServer:
     """The test game server on a scenario with its resource folder WORK/Content, logging to
     WORK/server.log; once it has listened, a restart takes the same ports."""
 
     def __init__(self, server_bin, scenario, work, seconds):
-        self.server_bin, self.scenario, self.work, self.seconds = server_bin, scenario, work, seconds
+        self.server_bin, self.scenario, self.work, self.seconds = server_bin, scenario, work, scaled(seconds)
         self.port = 0
         self.http_port = 0
         self.process = None
@@ -90,7 +99,7 @@ def play(command, cwd, env, server, timeout):
     def kill():
         killed.append(True)
         player.kill()
-    timer = threading.Timer(timeout, kill)
+    timer = threading.Timer(scaled(timeout), kill)
     timer.start()
     lines = []
     try:

@@ -602,3 +602,81 @@ TEST(GameEntry, TheServerClockReachesTheHubOnlyOnceLoggedIn)
     GameEntry::SetStartupRoutine(nullptr);
     EventHub::Release();
 }
+
+namespace
+{
+// Records when a routine's frame goes, as a routine's scope guards do.
+struct EntryTestGuard
+{
+    std::vector<std::string>* ended;
+    std::string name;
+    ~EntryTestGuard() { ended->push_back(name); }
+};
+
+Ref<System::IEnumerator> EntryTestParked(Ref<WaitGate> gate, std::vector<std::string>* ended)
+{
+    EntryTestGuard guard{ended, "inner"};
+    co_yield gate;
+}
+
+Ref<System::IEnumerator> EntryTestOuter(Ref<WaitGate> gate, std::vector<std::string>* ended)
+{
+    EntryTestGuard guard{ended, "outer"};
+    co_yield EntryTestParked(gate, ended);
+}
+
+Ref<System::IEnumerator> EntryTestTicking(std::vector<std::string>* ended, int* steps)
+{
+    EntryTestGuard guard{ended, "ticking"};
+    for (;;)
+    {
+        ++*steps;
+        co_yield nullptr;
+    }
+}
+} // namespace
+
+TEST(GameEntry, TheQuitEndsTheRoutinesStillWaitingAndLetsTheRunnerGo)
+{
+    GameEntry::SetStartupRoutine([] { return EntryTestForever(); });
+    Ref<ZorvoEngine::GameObject> go = System::New<ZorvoEngine::GameObject>(System::String::New("Entry"));
+    go->AddComponent<GameEntry>();
+    BehaviourTest::Frame(0.1);
+
+    std::vector<std::string> ended;
+    int steps = 0, handled = 0;
+    Ref<WaitGate> gate = System::New<WaitGate>();
+    CoroutineMgr::Start(EntryTestOuter(gate, &ended), [&](CoroutineEx&, EndState) { ++handled; });
+    CoroutineMgr::Start(EntryTestTicking(&ended, &steps));
+    BehaviourTest::Frames(3);
+    ASSERT_TRUE(ended.empty());
+    ASSERT_EQ(gate->Count(), 1);
+    ASSERT_GT(CoroutineMgr::PooledCount() + CoroutineMgr::RunningCount(), 2);
+
+    go->SendMessage(System::String::New("OnApplicationQuit"), nullptr, 1);
+    // Every frame went at the quit, the nested one's too; no handler ran on the way out, and
+    // nothing of the runner is left for the static destructors.
+    std::sort(ended.begin(), ended.end());
+    EXPECT_EQ(ended, (std::vector<std::string>{"inner", "outer", "ticking"}));
+    EXPECT_EQ(handled, 0);
+    EXPECT_EQ(gate->Count(), 0);
+    EXPECT_FALSE(CoroutineMgr::HasInstance());
+    EXPECT_EQ(CoroutineMgr::PooledCount(), 0);
+    const int stepsAtQuit = steps;
+    BehaviourTest::Frames(2);
+    EXPECT_EQ(steps, stepsAtQuit);
+
+    // A routine started afterwards gets a new runner and runs.
+    int after = 0;
+    CoroutineHandle next = CoroutineMgr::Start(EntryTestTicking(&ended, &after));
+    BehaviourTest::Frames(2);
+    EXPECT_GE(after, 2);
+    next.Stop();
+    BehaviourTest::Frames(2);
+    EXPECT_EQ(ended.back(), "ticking");
+    EXPECT_EQ(CoroutineMgr::RunningCount(), 0);
+
+    ZorvoEngine::ObjectAPI::Destroy(Ref<ZorvoEngine::Object>(go.Get()));
+    BehaviourTest::Frame();
+    GameEntry::SetStartupRoutine(nullptr);
+}

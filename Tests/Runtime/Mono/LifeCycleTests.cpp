@@ -966,6 +966,25 @@ TEST_F(LifeCycleTest, CoroutinesWaitingForCoroutines)
     EXPECT_EQ(TakeTrace(), (Strings{"c:wait", "c:done"}));
 }
 
+TEST_F(LifeCycleTest, StoppingACoroutineWhoseWaiterHoldsItsOnlyReferenceFreesBothOnce)
+{
+    Zorvo::GameObject* go = NewObject("Waiters");
+    MonoBehaviour* b = AddScript(go, Waiters::StaticClass());
+    go->Activate();
+    Waiters* self = static_cast<Waiters*>(b->GetInstance());
+    // The waiter's frame holds the awaited coroutine's object: the stop that releases the awaited one
+    // lets the waiter go, whose frame then drops that object while the release is still under way.
+    self->StartCoroutine(self->WaitFor(self->StartCoroutine(self->Long()), "a"));
+    EXPECT_EQ(b->GetActiveCoroutineCount(), 2);
+    b->StopAllCoroutines();
+    EXPECT_EQ(b->GetActiveCoroutineCount(), 0);
+    self->StartCoroutine(self->WaitFor(self->StartCoroutine(self->Long()), "b"));
+    go->Deactivate(0);
+    EXPECT_EQ(b->GetActiveCoroutineCount(), 0);
+    Frame();
+    EXPECT_EQ(TakeTrace(), (Strings{"long:1", "a:wait", "long:1", "b:wait", "-"}));
+}
+
 TEST_F(LifeCycleTest, StartingACoroutineOnAnInactiveObjectFails)
 {
     Zorvo::GameObject* go = NewObject("Asleep");
