@@ -383,14 +383,19 @@ bool StepDriver(System::IEnumerator& enumerator, System::Ref<System::Object>& cu
 } // namespace
 
 
+void CoroutineMgr::Retire(CoroutineEx& runner)
+{
+    if (runner.m_Gate != nullptr)
+        runner.m_Gate->Unpark(&runner);
+    runner.m_Finished = true;
+    runner.m_Parked = false;
+    runner.m_Coroutine = nullptr;
+}
+
 void CoroutineMgr::End(CoroutineEx* runnerIn, EndState state)
 {
     System::Ref<CoroutineEx> runner(runnerIn);
-    if (runner->m_Gate != nullptr)
-        runner->m_Gate->Unpark(runner.Get());
-    runner->m_Finished = true;
-    runner->m_Parked = false;
-    runner->m_Coroutine = nullptr;
+    Retire(*runner);
     if (runner->m_Handler)
         runner->Complete(state);
     else if (m_DefaultHandler)
@@ -454,11 +459,7 @@ void CoroutineMgr::StopAllOf(const System::Ref<System::Object>& owner)
 void CoroutineMgr::Drop(CoroutineEx* runnerIn)
 {
     System::Ref<CoroutineEx> runner(runnerIn);
-    if (runner->m_Gate != nullptr)
-        runner->m_Gate->Unpark(runner.Get());
-    runner->m_Finished = true;
-    runner->m_Parked = false;
-    runner->m_Coroutine = nullptr;
+    Retire(*runner);
     runner->m_Handler = nullptr;
     m_Runners.Remove(runner.Get());
     // An engine step that still comes does nothing.

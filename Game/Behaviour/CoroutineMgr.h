@@ -188,6 +188,8 @@ class CoroutineMgr : public GameBehaviour
 private:
     void Launch(CoroutineEx* runner);
     void Drop(CoroutineEx* runner);
+    // Off its wait gate, finished, its routine gone: what ending and dropping a runner share.
+    static void Retire(CoroutineEx& runner);
 
     RunnerList m_Runners;
     float m_FrameStart = 0, m_SlowFrame = 0, m_StepBudget = 0;
