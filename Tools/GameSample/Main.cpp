@@ -1,6 +1,6 @@
 // zorvo-make-game-sample: the game's sample content for a headless run against the test game server.
 //
-//   zorvo-make-game-sample [--device DEVICE] DATA CONTENT SERVER [EDITION [FOLDER]]
+//   zorvo-make-game-sample [--device DEVICE] [--quit-after SECONDS] DATA CONTENT SERVER [EDITION [FOLDER]]
 //
 // DATA becomes the player's data folder: "mainData" with the global managers, a first scene whose
 // object "GameEntry" carries the game's entry behaviour, the packaged bundle catalogue (enciphered)
@@ -11,11 +11,13 @@
 // patch list, the full version list and their LZ4 packs. DEVICE, when given, is the device's
 // persistent data folder: it gets the version list of an earlier install, one file behind the patch
 // list, so that start-up's patch pass downloads that file (without it start-up runs the full pass).
-// The player plays the sample's walk with -walk (Tools/GameSample/Walk).
+// SECONDS (default 600) is the longest a headless run plays before the sample scene quits the
+// player. The player plays the sample's walk with -walk (Tools/GameSample/Walk).
 
 #include "Tools/GameSample/GameSample.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 int main(int argc, char** argv)
@@ -25,17 +27,26 @@ int main(int argc, char** argv)
     for (;;)
     {
         if (argc > 2 && std::string(argv[1]) == "--device")
-        {
             options.deviceFolder = argv[2];
-            argv += 2;
-            argc -= 2;
+        else if (argc > 2 && std::string(argv[1]) == "--quit-after")
+        {
+            char* end = nullptr;
+            const double seconds = std::strtod(argv[2], &end);
+            if (end == argv[2] || *end != '\0' || !(seconds > 0.0) || seconds > 86400.0)
+            {
+                std::fprintf(stderr, "%s: --quit-after takes a number of seconds from 0 to 86400, not \"%s\"\n", program, argv[2]);
+                return 1;
+            }
+            options.quitAfterSeconds = static_cast<float>(seconds);
         }
         else
             break;
+        argv += 2;
+        argc -= 2;
     }
     if (argc < 4 || argc > 6)
     {
-        std::fprintf(stderr, "usage: %s [--device DEVICE] DATA CONTENT SERVER [EDITION [FOLDER]]\n", program);
+        std::fprintf(stderr, "usage: %s [--device DEVICE] [--quit-after SECONDS] DATA CONTENT SERVER [EDITION [FOLDER]]\n", program);
         return 1;
     }
     options.dataFolder = argv[1];

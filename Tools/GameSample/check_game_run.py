@@ -198,8 +198,9 @@ def write_sample(make_sample, work):
         return False
     # The device's earlier install lies in the player's persistent data folder: Documents under the
     # application home the runs are given.
-    subprocess.run([make_sample, "--device", os.path.join(work, "home", "Documents"), os.path.join(work, "Data"),
-                    os.path.join(work, "Content"), content], check=True)
+    # A headless player quits after 600 seconds, longer in a slower build.
+    subprocess.run([make_sample, "--device", os.path.join(work, "home", "Documents"), "--quit-after", str(scaled(600)),
+                    os.path.join(work, "Data"), os.path.join(work, "Content"), content], check=True)
     return True
 
 
