@@ -13,7 +13,8 @@ text whole in its input, the settings opened and closed, the 300-character lette
 notice, a friend application accepted and the friend's gift sent (Screenshot-rough-friends.png), the server stopped mid-play with the disconnection notice over the main window
 (Screenshot-rough-disconnected.png) and nothing sent until its button, pressed once the server is
 back, starts the login again of a role with the guides off, whose picture notices show over the main
-window with their downloaded pictures (Screenshot-rough-notices.png), which then reaches the main
+window with their downloaded pictures (Screenshot-rough-notices.png), the first's toggle checked
+(Screenshot-rough-notice-kept.png), which then reaches the main
 window with its ground textured (Screenshot-rough-main-again.png), and three fast taps on a stage's Fight that send one request and
 open the battle on its textured ground with both sides' models standing on it (Screenshot-rough-battle.png), then
 two taps on Retreat that send one request, which ends the battle lost in the result window
@@ -151,7 +152,14 @@ def run_failures(label, work, walk, code, log):
         failures.append("no Screenshot-rough-notices.png")
     else:
         failures += pixel_failures("the picture notice", read_png(path),
-                                   [(512, 354, (250, 210, 70), "picture's disc"), (512, 200, (208, 170, 88), "picture's gradient")])
+                                   [(512, 354, (250, 210, 70), "picture's disc"), (512, 200, (208, 170, 88), "picture's gradient"),
+                                    (213, 623, (77, 66, 51), "empty box of its toggle")])
+    # Its "Do not show again" toggle tapped: the check fills the box.
+    path = os.path.join(work, "Screenshot-rough-notice-kept.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-rough-notice-kept.png")
+    else:
+        failures += pixel_failures("the kept picture notice", read_png(path), [(213, 623, (191, 51, 38), "check in its toggle's box")])
     # The map entered again after the login again and the battle after it: the map's ground and its
     # backdrop, and the battle ground, keep their textures.
     failures += ground_failures("the main window after the login again", os.path.join(work, "Screenshot-rough-main-again.png"),
