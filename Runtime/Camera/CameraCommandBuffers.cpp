@@ -62,6 +62,33 @@ struct CommandReader
         offset += sizeof(T);
         return value;
     }
+    Matrix4x4f GetMatrix()
+    {
+        Matrix4x4f matrix;
+        std::memcpy(matrix.m_Data, data + offset, sizeof(matrix.m_Data));
+        offset += sizeof(matrix.m_Data);
+        return matrix;
+    }
+    // A property and value count, then (when both are set) the block's records and values, read in
+    // place: values are looked up within the recorded value count only. False when the block runs
+    // past the end.
+    bool GetPropertyBlock(std::optional<MaterialPropertyBlock>& block)
+    {
+        const uint32_t propertyCount = Get<uint32_t>();
+        const uint32_t valueCount = Get<uint32_t>();
+        if (propertyCount == 0 || valueCount == 0)
+            return true;
+        Align(4);
+        const uint64_t blockBytes = uint64_t(propertyCount) * kPropertyRecordSize + uint64_t(valueCount) * 4;
+        if (blockBytes > Left())
+            return false;
+        static_assert(sizeof(MaterialPropertyBlock::Property) == kPropertyRecordSize);
+        const uint8_t* records = data + offset;
+        block.emplace(reinterpret_cast<const MaterialPropertyBlock::Property*>(records), size_t(propertyCount),
+                      reinterpret_cast<const uint32_t*>(records + size_t(propertyCount) * kPropertyRecordSize), size_t(valueCount));
+        offset += size_t(blockBytes);
+        return true;
+    }
     RenderTargetIdentifier GetIdentifier()
     {
         RenderTargetIdentifier id;
@@ -157,10 +184,22 @@ void RenderingCommandBuffer::Put(const void* data, size_t size)
     m_Commands.insert(m_Commands.end(), bytes, bytes + size);
 }
 
-void RenderingCommandBuffer::DrawRenderer(int renderer, int material, int subMesh, int pass)
+void RenderingCommandBuffer::BeginCommand(int command)
 {
     Align(4);
-    Put(int32_t(kCommandDrawRenderer));
+    Put(int32_t(command));
+}
+
+void RenderingCommandBuffer::PutIdentifier(const RenderTargetIdentifier& id)
+{
+    Put(id.texture);
+    Put(id.builtin);
+    Put(id.nameID);
+}
+
+void RenderingCommandBuffer::DrawRenderer(int renderer, int material, int subMesh, int pass)
+{
+    BeginCommand(kCommandDrawRenderer);
     Put(int32_t(renderer));
     Put(int32_t(material));
     Put(int16_t(subMesh));
@@ -169,8 +208,7 @@ void RenderingCommandBuffer::DrawRenderer(int renderer, int material, int subMes
 
 void RenderingCommandBuffer::DrawMesh(const Matrix4x4f& matrix, int mesh, int material, int subMesh, int pass)
 {
-    Align(4);
-    Put(int32_t(kCommandDrawMesh));
+    BeginCommand(kCommandDrawMesh);
     Put(matrix.m_Data, sizeof(matrix.m_Data));
     Put(int32_t(mesh));
     Put(int32_t(material));
@@ -183,8 +221,7 @@ void RenderingCommandBuffer::DrawMesh(const Matrix4x4f& matrix, int mesh, int ma
 void RenderingCommandBuffer::DrawProcedural(const Matrix4x4f& matrix, int material, int pass, int topology, int vertexCount,
                                             int instanceCount)
 {
-    Align(4);
-    Put(int32_t(kCommandDrawProcedural));
+    BeginCommand(kCommandDrawProcedural);
     Put(matrix.m_Data, sizeof(matrix.m_Data));
     Put(int32_t(material));
     Put(int32_t(pass));
@@ -198,8 +235,7 @@ void RenderingCommandBuffer::DrawProcedural(const Matrix4x4f& matrix, int materi
 void RenderingCommandBuffer::DrawProceduralIndirect(const Matrix4x4f& matrix, int material, int pass, int topology,
                                                     uint32_t argumentBuffer, int argumentOffset)
 {
-    Align(4);
-    Put(int32_t(kCommandDrawProceduralIndirect));
+    BeginCommand(kCommandDrawProceduralIndirect);
     Put(matrix.m_Data, sizeof(matrix.m_Data));
     Put(int32_t(material));
     Put(int32_t(pass));
@@ -213,14 +249,9 @@ void RenderingCommandBuffer::DrawProceduralIndirect(const Matrix4x4f& matrix, in
 void RenderingCommandBuffer::Blit(const RenderTargetIdentifier& source, const RenderTargetIdentifier& destination, int material,
                                   int pass)
 {
-    Align(4);
-    Put(int32_t(kCommandBlit));
-    Put(source.texture);
-    Put(source.builtin);
-    Put(source.nameID);
-    Put(destination.texture);
-    Put(destination.builtin);
-    Put(destination.nameID);
+    BeginCommand(kCommandBlit);
+    PutIdentifier(source);
+    PutIdentifier(destination);
     Put(int32_t(material));
     Put(int16_t(pass));
     Put(int16_t(0));
@@ -228,19 +259,15 @@ void RenderingCommandBuffer::Blit(const RenderTargetIdentifier& source, const Re
 
 void RenderingCommandBuffer::SetRenderTarget(const RenderTargetIdentifier& target, int mipLevel, int cubeFace)
 {
-    Align(4);
-    Put(int32_t(kCommandSetRenderTarget));
-    Put(target.texture);
-    Put(target.builtin);
-    Put(target.nameID);
+    BeginCommand(kCommandSetRenderTarget);
+    PutIdentifier(target);
     Put(int32_t(mipLevel));
     Put(int32_t(cubeFace));
 }
 
 void RenderingCommandBuffer::ClearRenderTarget(uint32_t flags, const ColorRGBAf& color, float depth, uint32_t stencil)
 {
-    Align(4);
-    Put(int32_t(kCommandClearTarget));
+    BeginCommand(kCommandClearTarget);
     const float c[4] = {color.r, color.g, color.b, color.a};
     Put(c, sizeof(c));
     Put(flags);
@@ -251,31 +278,27 @@ void RenderingCommandBuffer::ClearRenderTarget(uint32_t flags, const ColorRGBAf&
 void RenderingCommandBuffer::GetTemporaryRT(int nameID, int width, int height, int depthFormat, int filterMode, int colorFormat,
                                             int readWrite, int antiAliasing)
 {
-    Align(4);
-    Put(int32_t(kCommandAcquireTempTexture));
+    BeginCommand(kCommandAcquireTempTexture);
     const int32_t values[8] = {nameID, width, height, colorFormat, depthFormat, filterMode, readWrite, antiAliasing};
     Put(values, sizeof(values));
 }
 
 void RenderingCommandBuffer::ReleaseTemporaryRT(int nameID)
 {
-    Align(4);
-    Put(int32_t(kCommandReleaseTempTexture));
+    BeginCommand(kCommandReleaseTempTexture);
     Put(int32_t(nameID));
 }
 
 void RenderingCommandBuffer::SetGlobalFloat(int nameID, float value)
 {
-    Align(4);
-    Put(int32_t(kCommandSetGlobalFloat));
+    BeginCommand(kCommandSetGlobalFloat);
     Put(int32_t(nameID));
     Put(value);
 }
 
 void RenderingCommandBuffer::SetGlobalVector(int nameID, const Vector4f& value)
 {
-    Align(4);
-    Put(int32_t(kCommandSetGlobalVector));
+    BeginCommand(kCommandSetGlobalVector);
     Put(int32_t(nameID));
     const float v[4] = {value.x, value.y, value.z, value.w};
     Put(v, sizeof(v));
@@ -283,26 +306,21 @@ void RenderingCommandBuffer::SetGlobalVector(int nameID, const Vector4f& value)
 
 void RenderingCommandBuffer::SetGlobalMatrix(int nameID, const Matrix4x4f& value)
 {
-    Align(4);
-    Put(int32_t(kCommandSetGlobalMatrix));
+    BeginCommand(kCommandSetGlobalMatrix);
     Put(int32_t(nameID));
     Put(value.m_Data, sizeof(value.m_Data));
 }
 
 void RenderingCommandBuffer::SetGlobalTexture(int nameID, const RenderTargetIdentifier& texture)
 {
-    Align(4);
-    Put(int32_t(kCommandSetGlobalTexture));
+    BeginCommand(kCommandSetGlobalTexture);
     Put(int32_t(nameID));
-    Put(texture.texture);
-    Put(texture.builtin);
-    Put(texture.nameID);
+    PutIdentifier(texture);
 }
 
 void RenderingCommandBuffer::IssuePluginEvent(RenderPluginCallback callback, int eventID)
 {
-    Align(4);
-    Put(int32_t(kCommandPluginCallback));
+    BeginCommand(kCommandPluginCallback);
     Align(8);
     const uint64_t pointer = uint64_t(reinterpret_cast<uintptr_t>(callback));
     Put(pointer);
@@ -366,29 +384,33 @@ void RenderingCommandBuffer::Execute(RenderLoopContext* context)
 
     CommandReader reader{m_Commands.data(), m_Commands.size()};
     Quillon::GlobalShaderProperties& globals = Quillon::GetGlobalShaderProperties();
+    bool stop = false;
+    // A malformed command ends the run: what follows it cannot be found.
     auto malformed = [&](int command) {
         LogMessageOnce(FormatString("Malformed RenderingCommandBuffer command: %d (previous command: %d) in %s", command, previous,
                                     m_Name.c_str())
                            .c_str(),
                        256, 0);
+        stop = true;
     };
-    for (;;)
+    auto need = [&](int command, size_t bytes) {
+        if (reader.Has(bytes))
+            return true;
+        malformed(command);
+        return false;
+    };
+    while (!stop)
     {
         reader.Align(4);
         if (!reader.Has(4))
             break;
         const int command = reader.Get<int32_t>();
-        bool stop = false;
         switch (command)
         {
         case kCommandDrawRenderer:
         {
-            if (!reader.Has(12))
-            {
-                malformed(command);
-                stop = true;
+            if (!need(command, 12))
                 break;
-            }
             BaseRenderer* renderer = ResolvedRenderer(reader.Get<int32_t>());
             Material* material = Resolved<Material>(reader.Get<int32_t>());
             const int subMesh = reader.Get<int16_t>();
@@ -408,39 +430,18 @@ void RenderingCommandBuffer::Execute(RenderLoopContext* context)
         }
         case kCommandDrawMesh:
         {
-            if (!reader.Has(84))
-            {
-                malformed(command);
-                stop = true;
+            if (!need(command, 84))
                 break;
-            }
-            Matrix4x4f matrix;
-            std::memcpy(matrix.m_Data, reader.data + reader.offset, 64);
-            reader.offset += 64;
+            const Matrix4x4f matrix = reader.GetMatrix();
             Mesh* mesh = Resolved<Mesh>(reader.Get<int32_t>());
             Material* material = Resolved<Material>(reader.Get<int32_t>());
             const int subMesh = reader.Get<int16_t>();
             const int pass = reader.Get<int16_t>();
-            const uint32_t propertyCount = reader.Get<uint32_t>();
-            const uint32_t valueCount = reader.Get<uint32_t>();
-            // The recorded block is read in place: its values are looked up within the recorded
-            // value count only.
             std::optional<MaterialPropertyBlock> block;
-            if (propertyCount != 0 && valueCount != 0)
+            if (!reader.GetPropertyBlock(block))
             {
-                reader.Align(4);
-                const uint64_t blockBytes = uint64_t(propertyCount) * kPropertyRecordSize + uint64_t(valueCount) * 4;
-                if (!reader.Has(size_t(std::min<uint64_t>(blockBytes, SIZE_MAX))) || blockBytes > reader.Left())
-                {
-                    malformed(command);
-                    stop = true;
-                    break;
-                }
-                static_assert(sizeof(MaterialPropertyBlock::Property) == kPropertyRecordSize);
-                const uint8_t* records = reader.data + reader.offset;
-                block.emplace(reinterpret_cast<const MaterialPropertyBlock::Property*>(records), size_t(propertyCount),
-                              reinterpret_cast<const uint32_t*>(records + size_t(propertyCount) * kPropertyRecordSize), size_t(valueCount));
-                reader.offset += size_t(blockBytes);
+                malformed(command);
+                break;
             }
             int first = 0, end = 0;
             if (mesh == nullptr || material == nullptr || material->GetShader() == nullptr || !PassRange(*material, pass, "DrawMesh", first, end))
@@ -455,12 +456,8 @@ void RenderingCommandBuffer::Execute(RenderLoopContext* context)
         }
         case kCommandSetRenderTarget:
         {
-            if (!reader.Has(20))
-            {
-                malformed(command);
-                stop = true;
+            if (!need(command, 20))
                 break;
-            }
             const RenderTargetIdentifier id = reader.GetIdentifier();
             const int32_t mipLevel = reader.Get<int32_t>();
             const int32_t cubeFace = reader.Get<int32_t>();
@@ -473,17 +470,12 @@ void RenderingCommandBuffer::Execute(RenderLoopContext* context)
         }
         case kCommandSetRenderTargetMulti:
         {
-            if (!reader.Has(120))
-            {
-                malformed(command);
-                stop = true;
+            if (!need(command, 120))
                 break;
-            }
             const uint32_t count = reader.Get<uint32_t>();
             if (count > uint32_t(kMaxColorTargets))
             {
                 malformed(command);
-                stop = true;
                 break;
             }
             RenderTargetIdentifier colors[kMaxColorTargets];
@@ -518,12 +510,8 @@ void RenderingCommandBuffer::Execute(RenderLoopContext* context)
         }
         case kCommandBlit:
         {
-            if (!reader.Has(32))
-            {
-                malformed(command);
-                stop = true;
+            if (!need(command, 32))
                 break;
-            }
             const RenderTargetIdentifier sourceID = reader.GetIdentifier();
             const RenderTargetIdentifier destinationID = reader.GetIdentifier();
             Material* material = Resolved<Material>(reader.Get<int32_t>());
@@ -545,37 +533,19 @@ void RenderingCommandBuffer::Execute(RenderLoopContext* context)
         case kCommandDrawProcedural:
         case kCommandDrawProceduralIndirect:
         {
-            if (!reader.Has(92))
-            {
-                malformed(command);
-                stop = true;
+            if (!need(command, 92))
                 break;
-            }
-            Matrix4x4f matrix;
-            std::memcpy(matrix.m_Data, reader.data + reader.offset, 64);
-            reader.offset += 64;
+            const Matrix4x4f matrix = reader.GetMatrix();
             Material* material = Resolved<Material>(reader.Get<int32_t>());
             const int pass = reader.Get<int32_t>();
             const GfxPrimitiveType topology = GfxPrimitiveType(reader.Get<int32_t>());
             const int32_t countOrBuffer = reader.Get<int32_t>();
             const int32_t instancesOrOffset = reader.Get<int32_t>();
-            const uint32_t propertyCount = reader.Get<uint32_t>();
-            const uint32_t valueCount = reader.Get<uint32_t>();
             std::optional<MaterialPropertyBlock> block;
-            if (propertyCount != 0 && valueCount != 0)
+            if (!reader.GetPropertyBlock(block))
             {
-                reader.Align(4);
-                const uint64_t blockBytes = uint64_t(propertyCount) * kPropertyRecordSize + uint64_t(valueCount) * 4;
-                if (blockBytes > reader.Left())
-                {
-                    malformed(command);
-                    stop = true;
-                    break;
-                }
-                const uint8_t* records = reader.data + reader.offset;
-                block.emplace(reinterpret_cast<const MaterialPropertyBlock::Property*>(records), size_t(propertyCount),
-                              reinterpret_cast<const uint32_t*>(records + size_t(propertyCount) * kPropertyRecordSize), size_t(valueCount));
-                reader.offset += size_t(blockBytes);
+                malformed(command);
+                break;
             }
             const bool indirect = command == kCommandDrawProceduralIndirect;
             int first = 0, end = 0;
@@ -595,12 +565,8 @@ void RenderingCommandBuffer::Execute(RenderLoopContext* context)
         }
         case kCommandClearTarget:
         {
-            if (!reader.Has(28))
-            {
-                malformed(command);
-                stop = true;
+            if (!need(command, 28))
                 break;
-            }
             const float r = reader.Get<float>(), g = reader.Get<float>(), b = reader.Get<float>(), a = reader.Get<float>();
             const uint32_t flags = reader.Get<uint32_t>();
             const float depth = reader.Get<float>();
@@ -610,12 +576,8 @@ void RenderingCommandBuffer::Execute(RenderLoopContext* context)
         }
         case kCommandAcquireTempTexture:
         {
-            if (!reader.Has(32))
-            {
-                malformed(command);
-                stop = true;
+            if (!need(command, 32))
                 break;
-            }
             int32_t v[8];
             for (int32_t& x : v)
                 x = reader.Get<int32_t>();
@@ -630,12 +592,8 @@ void RenderingCommandBuffer::Execute(RenderLoopContext* context)
         }
         case kCommandReleaseTempTexture:
         {
-            if (!reader.Has(4))
-            {
-                malformed(command);
-                stop = true;
+            if (!need(command, 4))
                 break;
-            }
             const int32_t name = reader.Get<int32_t>();
             for (size_t i = 0; i < m_Temporaries.size(); ++i)
                 if (m_Temporaries[i].first == name)
@@ -653,12 +611,8 @@ void RenderingCommandBuffer::Execute(RenderLoopContext* context)
         case kCommandSetGlobalMatrix:
         {
             const size_t bytes = command == kCommandSetGlobalFloat ? 8 : command == kCommandSetGlobalVector ? 20 : 68;
-            if (!reader.Has(bytes))
-            {
-                malformed(command);
-                stop = true;
+            if (!need(command, bytes))
                 break;
-            }
             const int32_t name = reader.Get<int32_t>();
             float values[16];
             std::memcpy(values, reader.data + reader.offset, bytes - 4);
@@ -675,12 +629,8 @@ void RenderingCommandBuffer::Execute(RenderLoopContext* context)
         }
         case kCommandSetGlobalTexture:
         {
-            if (!reader.Has(16))
-            {
-                malformed(command);
-                stop = true;
+            if (!need(command, 16))
                 break;
-            }
             const int32_t name = reader.Get<int32_t>();
             const RenderTargetIdentifier id = reader.GetIdentifier();
             RenderTexture* texture = Resolved<RenderTexture>(id.texture);
@@ -691,12 +641,8 @@ void RenderingCommandBuffer::Execute(RenderLoopContext* context)
         case kCommandPluginCallback:
         {
             reader.Align(8);
-            if (!reader.Has(16))
-            {
-                malformed(command);
-                stop = true;
+            if (!need(command, 16))
                 break;
-            }
             const uint64_t pointer = reader.Get<uint64_t>();
             const int32_t eventID = reader.Get<int32_t>();
             reader.offset += 4;
@@ -714,8 +660,6 @@ void RenderingCommandBuffer::Execute(RenderLoopContext* context)
             stop = true;
             break;
         }
-        if (stop)
-            break;
         previous = command;
     }
     if (targetsChanged && saved.colorCount > 0 && saved.color[0] != nullptr)
@@ -731,6 +675,20 @@ void RenderingCommandBuffer::ReleaseTemporaries()
 }
 
 // ---- Lists ----
+
+namespace
+{
+// A buffer may change the list it is in while it runs: walk a copy that holds its own references.
+void ExecuteEach(std::vector<RenderingCommandBuffer*> list, RenderLoopContext* context)
+{
+    for (RenderingCommandBuffer* buffer : list)
+        buffer->Retain();
+    for (RenderingCommandBuffer* buffer : list)
+        buffer->Execute(context);
+    for (RenderingCommandBuffer* buffer : list)
+        buffer->Release();
+}
+} // namespace
 
 void CameraCommandBuffers::Add(CameraEvent event, RenderingCommandBuffer* buffer)
 {
@@ -759,14 +717,7 @@ void CameraCommandBuffers::Remove(CameraEvent event, RenderingCommandBuffer* buf
 
 void CameraCommandBuffers::Execute(CameraEvent event, RenderLoopContext& context)
 {
-    // A buffer may change this list while it runs: walk a copy that holds its own references.
-    const std::vector<RenderingCommandBuffer*> list = m_Lists[event];
-    for (RenderingCommandBuffer* buffer : list)
-        buffer->Retain();
-    for (RenderingCommandBuffer* buffer : list)
-        buffer->Execute(&context);
-    for (RenderingCommandBuffer* buffer : list)
-        buffer->Release();
+    ExecuteEach(m_Lists[event], &context);
 }
 
 void CameraCommandBuffers::ReleaseAllTemporaries()
@@ -813,12 +764,5 @@ void ExecuteLightCommandBuffers(Light& light, int event, RenderLoopContext* cont
 {
     if (event < 0 || event >= kLightEventCount)
         return;
-    // A buffer may change the lists: run over a copy that holds its own references.
-    const std::vector<RenderingCommandBuffer*> list = light.GetCommandBuffers(event);
-    for (RenderingCommandBuffer* buffer : list)
-        buffer->Retain();
-    for (RenderingCommandBuffer* buffer : list)
-        buffer->Execute(context);
-    for (RenderingCommandBuffer* buffer : list)
-        buffer->Release();
+    ExecuteEach(light.GetCommandBuffers(event), context);
 }

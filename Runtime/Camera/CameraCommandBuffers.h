@@ -122,6 +122,8 @@ private:
     void Align(size_t alignment);
     void Put(const void* data, size_t size);
     template<class T> void Put(const T& value) { Put(&value, sizeof(T)); }
+    void BeginCommand(int command);
+    void PutIdentifier(const RenderTargetIdentifier& id);
     bool Resolve(const RenderTargetIdentifier& id, const char* label, RenderTexture*& texture, RenderLoopContext* context);
 
     std::vector<uint8_t> m_Commands;
