@@ -144,6 +144,18 @@ const Quillon::ChannelAssigns* SetPassOf(Material& material, int pass, const Mat
     return GetGfxShaderChannelAssigns();
 }
 
+// Draws each pass of the material (all, or the one given) that sets up.
+template<class Draw>
+void DrawPasses(Material* material, int pass, const char* command, const MaterialPropertyBlock* block, Draw draw)
+{
+    int first = 0, end = 0;
+    if (material == nullptr || material->GetShader() == nullptr || !PassRange(*material, pass, command, first, end))
+        return;
+    for (int p = first; p < end; ++p)
+        if (const Quillon::ChannelAssigns* channels = SetPassOf(*material, p, block))
+            draw(*channels);
+}
+
 void BindGlobalTexture(int nameID, RenderTexture* texture)
 {
     SetGlobalRenderTexture(nameID, texture);
@@ -190,6 +202,12 @@ void RenderingCommandBuffer::BeginCommand(int command)
     Put(int32_t(command));
 }
 
+void RenderingCommandBuffer::PutNoPropertyBlock()
+{
+    Put(uint32_t(0));
+    Put(uint32_t(0));
+}
+
 void RenderingCommandBuffer::PutIdentifier(const RenderTargetIdentifier& id)
 {
     Put(id.texture);
@@ -214,36 +232,34 @@ void RenderingCommandBuffer::DrawMesh(const Matrix4x4f& matrix, int mesh, int ma
     Put(int32_t(material));
     Put(int16_t(subMesh));
     Put(int16_t(pass));
-    Put(int32_t(0));
-    Put(int32_t(0));
+    PutNoPropertyBlock();
 }
 
 void RenderingCommandBuffer::DrawProcedural(const Matrix4x4f& matrix, int material, int pass, int topology, int vertexCount,
                                             int instanceCount)
 {
-    BeginCommand(kCommandDrawProcedural);
-    Put(matrix.m_Data, sizeof(matrix.m_Data));
-    Put(int32_t(material));
-    Put(int32_t(pass));
-    Put(int32_t(topology));
-    Put(int32_t(vertexCount));
-    Put(int32_t(instanceCount));
-    Put(int32_t(0));
-    Put(int32_t(0));
+    PutProcedural(kCommandDrawProcedural, matrix, material, pass, topology, vertexCount, instanceCount);
 }
 
 void RenderingCommandBuffer::DrawProceduralIndirect(const Matrix4x4f& matrix, int material, int pass, int topology,
                                                     uint32_t argumentBuffer, int argumentOffset)
 {
-    BeginCommand(kCommandDrawProceduralIndirect);
+    PutProcedural(kCommandDrawProceduralIndirect, matrix, material, pass, topology, int32_t(argumentBuffer), argumentOffset);
+}
+
+// The direct form records a vertex and instance count, the indirect one an argument buffer and offset;
+// neither records a property block.
+void RenderingCommandBuffer::PutProcedural(int command, const Matrix4x4f& matrix, int material, int pass, int topology, int32_t first,
+                                           int32_t second)
+{
+    BeginCommand(command);
     Put(matrix.m_Data, sizeof(matrix.m_Data));
     Put(int32_t(material));
     Put(int32_t(pass));
     Put(int32_t(topology));
-    Put(argumentBuffer);
-    Put(int32_t(argumentOffset));
-    Put(int32_t(0));
-    Put(int32_t(0));
+    Put(first);
+    Put(second);
+    PutNoPropertyBlock();
 }
 
 void RenderingCommandBuffer::Blit(const RenderTargetIdentifier& source, const RenderTargetIdentifier& destination, int material,
@@ -399,6 +415,12 @@ void RenderingCommandBuffer::Execute(RenderLoopContext* context)
         malformed(command);
         return false;
     };
+    auto needBlock = [&](int command, std::optional<MaterialPropertyBlock>& block) {
+        if (reader.GetPropertyBlock(block))
+            return true;
+        malformed(command);
+        return false;
+    };
     while (!stop)
     {
         reader.Align(4);
@@ -415,17 +437,13 @@ void RenderingCommandBuffer::Execute(RenderLoopContext* context)
             Material* material = Resolved<Material>(reader.Get<int32_t>());
             const int subMesh = reader.Get<int16_t>();
             const int pass = reader.Get<int16_t>();
-            int first = 0, end = 0;
-            if (renderer == nullptr || material == nullptr || material->GetShader() == nullptr ||
-                !PassRange(*material, pass, "DrawRenderer", first, end))
+            if (renderer == nullptr)
                 break;
-            const TransformInfo& info = renderer->GetTransformInfo();
-            for (int p = first; p < end; ++p)
-                if (const Quillon::ChannelAssigns* channels = SetPassOf(*material, p))
-                {
-                    ApplyNodeWorldMatrix(device, info.worldMatrix, info.transformType);
-                    renderer->Render(subMesh, *channels);
-                }
+            DrawPasses(material, pass, "DrawRenderer", nullptr, [&](const Quillon::ChannelAssigns& channels) {
+                const TransformInfo& info = renderer->GetTransformInfo();
+                ApplyNodeWorldMatrix(device, info.worldMatrix, info.transformType);
+                renderer->Render(subMesh, channels);
+            });
             break;
         }
         case kCommandDrawMesh:
@@ -438,20 +456,14 @@ void RenderingCommandBuffer::Execute(RenderLoopContext* context)
             const int subMesh = reader.Get<int16_t>();
             const int pass = reader.Get<int16_t>();
             std::optional<MaterialPropertyBlock> block;
-            if (!reader.GetPropertyBlock(block))
-            {
-                malformed(command);
+            if (!needBlock(command, block))
                 break;
-            }
-            int first = 0, end = 0;
-            if (mesh == nullptr || material == nullptr || material->GetShader() == nullptr || !PassRange(*material, pass, "DrawMesh", first, end))
+            if (mesh == nullptr)
                 break;
-            for (int p = first; p < end; ++p)
-                if (const Quillon::ChannelAssigns* channels = SetPassOf(*material, p, block ? &*block : nullptr))
-                {
-                    ApplyNodeWorldMatrix(device, matrix, 1);
-                    DrawUtil::DrawMeshRaw(*channels, *mesh, subMesh);
-                }
+            DrawPasses(material, pass, "DrawMesh", block ? &*block : nullptr, [&](const Quillon::ChannelAssigns& channels) {
+                ApplyNodeWorldMatrix(device, matrix, 1);
+                DrawUtil::DrawMeshRaw(channels, *mesh, subMesh);
+            });
             break;
         }
         case kCommandSetRenderTarget:
@@ -542,25 +554,17 @@ void RenderingCommandBuffer::Execute(RenderLoopContext* context)
             const int32_t countOrBuffer = reader.Get<int32_t>();
             const int32_t instancesOrOffset = reader.Get<int32_t>();
             std::optional<MaterialPropertyBlock> block;
-            if (!reader.GetPropertyBlock(block))
-            {
-                malformed(command);
+            if (!needBlock(command, block))
                 break;
-            }
             const bool indirect = command == kCommandDrawProceduralIndirect;
-            int first = 0, end = 0;
-            if (material == nullptr || material->GetShader() == nullptr ||
-                !PassRange(*material, pass, indirect ? "DrawProceduralIndirect" : "DrawProcedural", first, end))
-                break;
-            for (int p = first; p < end; ++p)
-                if (SetPassOf(*material, p, block ? &*block : nullptr) != nullptr)
-                {
-                    ApplyNodeWorldMatrix(device, matrix, 1);
-                    if (indirect)
-                        DrawUtil::DrawProceduralIndirect(topology, ComputeBufferID(countOrBuffer), instancesOrOffset);
-                    else
-                        DrawUtil::DrawProcedural(topology, countOrBuffer, instancesOrOffset);
-                }
+            DrawPasses(material, pass, indirect ? "DrawProceduralIndirect" : "DrawProcedural", block ? &*block : nullptr,
+                       [&](const Quillon::ChannelAssigns&) {
+                           ApplyNodeWorldMatrix(device, matrix, 1);
+                           if (indirect)
+                               DrawUtil::DrawProceduralIndirect(topology, ComputeBufferID(countOrBuffer), instancesOrOffset);
+                           else
+                               DrawUtil::DrawProcedural(topology, countOrBuffer, instancesOrOffset);
+                       });
             break;
         }
         case kCommandClearTarget:
