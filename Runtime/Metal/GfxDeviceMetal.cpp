@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <type_traits>
 
 #include "Platform/Metal/Metal.h"
 #include "Runtime/Graphics/DynamicVBO.h"
@@ -19,20 +18,11 @@
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Metal/GpuProgramMetal.h"
 #include "Runtime/Metal/TextureEntryPoolMTL.h"
+#include "Runtime/Utilities/ChangeValue.h"
 #include "Runtime/Utilities/Log.h"
 
 namespace
 {
-// Sets the value; true when it was different.
-template<class T>
-bool ChangeValue(T& field, const std::type_identity_t<T>& value)
-{
-    if (field == value)
-        return false;
-    field = value;
-    return true;
-}
-
 template<class T>
 std::vector<uint8_t> MtlKeyBytes(const T& value)
 {
