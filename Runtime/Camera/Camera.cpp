@@ -215,13 +215,6 @@ void Camera::Transfer(TransferFunction& transfer)
 
 IMPLEMENT_OBJECT_SERIALIZE(Camera)
 
-template void Camera::Transfer<ReadTransfer>(ReadTransfer&);
-template void Camera::Transfer<SwappedReadTransfer>(SwappedReadTransfer&);
-template void Camera::Transfer<WriteTransfer>(WriteTransfer&);
-template void Camera::Transfer<TolerantReadTransfer>(TolerantReadTransfer&);
-template void Camera::Transfer<TypeTreeBuildTransfer>(TypeTreeBuildTransfer&);
-template void Camera::Transfer<PPtrRemapTransfer>(PPtrRemapTransfer&);
-
 void Camera::PostLoad(int mode)
 {
     Behaviour::PostLoad(mode);
@@ -508,28 +501,28 @@ Matrix4x4f Camera::GetCameraToWorldMatrix() const
     return result;
 }
 
+namespace
+{
+// The distance to the near (side 1) or far (side -1) plane of a projection without skew terms; the
+// fallback for any other.
+float ProjectionPlaneDistance(const Matrix4x4f& m, float side, float fallback)
+{
+    if (m.Get(0, 1) != 0 || m.Get(0, 2) != 0 || m.Get(1, 0) != 0 || m.Get(1, 2) != 0 || m.Get(2, 0) != 0 || m.Get(2, 1) != 0)
+        return fallback;
+    const Vector4f r2 = m.GetRow(2), r3 = m.GetRow(3);
+    const Vector3f n(r3.x + side * r2.x, r3.y + side * r2.y, r3.z + side * r2.z);
+    return -side * (r3.w + side * r2.w) / Magnitude(n);
+}
+} // namespace
+
 float Camera::GetProjectionNear() const
 {
-    if (m_ProjFromParams)
-        return m_NearClip;
-    const Matrix4x4f& m = GetProjectionMatrix();
-    if (m.Get(0, 1) != 0 || m.Get(0, 2) != 0 || m.Get(1, 0) != 0 || m.Get(1, 2) != 0 || m.Get(2, 0) != 0 || m.Get(2, 1) != 0)
-        return m_NearClip;
-    const Vector4f r2 = m.GetRow(2), r3 = m.GetRow(3);
-    const Vector3f n(r3.x + r2.x, r3.y + r2.y, r3.z + r2.z);
-    return -(r3.w + r2.w) / Magnitude(n);
+    return m_ProjFromParams ? m_NearClip : ProjectionPlaneDistance(GetProjectionMatrix(), 1.0f, m_NearClip);
 }
 
 float Camera::GetProjectionFar() const
 {
-    if (m_ProjFromParams)
-        return m_FarClip;
-    const Matrix4x4f& m = GetProjectionMatrix();
-    if (m.Get(0, 1) != 0 || m.Get(0, 2) != 0 || m.Get(1, 0) != 0 || m.Get(1, 2) != 0 || m.Get(2, 0) != 0 || m.Get(2, 1) != 0)
-        return m_FarClip;
-    const Vector4f r2 = m.GetRow(2), r3 = m.GetRow(3);
-    const Vector3f n(r3.x - r2.x, r3.y - r2.y, r3.z - r2.z);
-    return (r3.w - r2.w) / Magnitude(n);
+    return m_ProjFromParams ? m_FarClip : ProjectionPlaneDistance(GetProjectionMatrix(), -1.0f, m_FarClip);
 }
 
 Matrix4x4f Camera::GetProjectionWithNear(float nearPlane)

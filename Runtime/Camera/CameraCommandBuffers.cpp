@@ -62,6 +62,33 @@ struct CommandReader
         offset += sizeof(T);
         return value;
     }
+    Matrix4x4f GetMatrix()
+    {
+        Matrix4x4f matrix;
+        std::memcpy(matrix.m_Data, data + offset, sizeof(matrix.m_Data));
+        offset += sizeof(matrix.m_Data);
+        return matrix;
+    }
+    // A property and value count, then (when both are set) the block's records and values, read in
+    // place: values are looked up within the recorded value count only. False when the block runs
+    // past the end.
+    bool GetPropertyBlock(std::optional<MaterialPropertyBlock>& block)
+    {
+        const uint32_t propertyCount = Get<uint32_t>();
+        const uint32_t valueCount = Get<uint32_t>();
+        if (propertyCount == 0 || valueCount == 0)
+            return true;
+        Align(4);
+        const uint64_t blockBytes = uint64_t(propertyCount) * kPropertyRecordSize + uint64_t(valueCount) * 4;
+        if (blockBytes > Left())
+            return false;
+        static_assert(sizeof(MaterialPropertyBlock::Property) == kPropertyRecordSize);
+        const uint8_t* records = data + offset;
+        block.emplace(reinterpret_cast<const MaterialPropertyBlock::Property*>(records), size_t(propertyCount),
+                      reinterpret_cast<const uint32_t*>(records + size_t(propertyCount) * kPropertyRecordSize), size_t(valueCount));
+        offset += size_t(blockBytes);
+        return true;
+    }
     RenderTargetIdentifier GetIdentifier()
     {
         RenderTargetIdentifier id;
@@ -117,6 +144,18 @@ const Quillon::ChannelAssigns* SetPassOf(Material& material, int pass, const Mat
     return GetGfxShaderChannelAssigns();
 }
 
+// Draws each pass of the material (all, or the one given) that sets up.
+template<class Draw>
+void DrawPasses(Material* material, int pass, const char* command, const MaterialPropertyBlock* block, Draw draw)
+{
+    int first = 0, end = 0;
+    if (material == nullptr || material->GetShader() == nullptr || !PassRange(*material, pass, command, first, end))
+        return;
+    for (int p = first; p < end; ++p)
+        if (const Quillon::ChannelAssigns* channels = SetPassOf(*material, p, block))
+            draw(*channels);
+}
+
 void BindGlobalTexture(int nameID, RenderTexture* texture)
 {
     SetGlobalRenderTexture(nameID, texture);
@@ -157,10 +196,28 @@ void RenderingCommandBuffer::Put(const void* data, size_t size)
     m_Commands.insert(m_Commands.end(), bytes, bytes + size);
 }
 
-void RenderingCommandBuffer::DrawRenderer(int renderer, int material, int subMesh, int pass)
+void RenderingCommandBuffer::BeginCommand(int command)
 {
     Align(4);
-    Put(int32_t(kCommandDrawRenderer));
+    Put(int32_t(command));
+}
+
+void RenderingCommandBuffer::PutNoPropertyBlock()
+{
+    Put(uint32_t(0));
+    Put(uint32_t(0));
+}
+
+void RenderingCommandBuffer::PutIdentifier(const RenderTargetIdentifier& id)
+{
+    Put(id.texture);
+    Put(id.builtin);
+    Put(id.nameID);
+}
+
+void RenderingCommandBuffer::DrawRenderer(int renderer, int material, int subMesh, int pass)
+{
+    BeginCommand(kCommandDrawRenderer);
     Put(int32_t(renderer));
     Put(int32_t(material));
     Put(int16_t(subMesh));
@@ -169,58 +226,48 @@ void RenderingCommandBuffer::DrawRenderer(int renderer, int material, int subMes
 
 void RenderingCommandBuffer::DrawMesh(const Matrix4x4f& matrix, int mesh, int material, int subMesh, int pass)
 {
-    Align(4);
-    Put(int32_t(kCommandDrawMesh));
+    BeginCommand(kCommandDrawMesh);
     Put(matrix.m_Data, sizeof(matrix.m_Data));
     Put(int32_t(mesh));
     Put(int32_t(material));
     Put(int16_t(subMesh));
     Put(int16_t(pass));
-    Put(int32_t(0));
-    Put(int32_t(0));
+    PutNoPropertyBlock();
 }
 
 void RenderingCommandBuffer::DrawProcedural(const Matrix4x4f& matrix, int material, int pass, int topology, int vertexCount,
                                             int instanceCount)
 {
-    Align(4);
-    Put(int32_t(kCommandDrawProcedural));
-    Put(matrix.m_Data, sizeof(matrix.m_Data));
-    Put(int32_t(material));
-    Put(int32_t(pass));
-    Put(int32_t(topology));
-    Put(int32_t(vertexCount));
-    Put(int32_t(instanceCount));
-    Put(int32_t(0));
-    Put(int32_t(0));
+    PutProcedural(kCommandDrawProcedural, matrix, material, pass, topology, vertexCount, instanceCount);
 }
 
 void RenderingCommandBuffer::DrawProceduralIndirect(const Matrix4x4f& matrix, int material, int pass, int topology,
                                                     uint32_t argumentBuffer, int argumentOffset)
 {
-    Align(4);
-    Put(int32_t(kCommandDrawProceduralIndirect));
+    PutProcedural(kCommandDrawProceduralIndirect, matrix, material, pass, topology, int32_t(argumentBuffer), argumentOffset);
+}
+
+// The direct form records a vertex and instance count, the indirect one an argument buffer and offset;
+// neither records a property block.
+void RenderingCommandBuffer::PutProcedural(int command, const Matrix4x4f& matrix, int material, int pass, int topology, int32_t first,
+                                           int32_t second)
+{
+    BeginCommand(command);
     Put(matrix.m_Data, sizeof(matrix.m_Data));
     Put(int32_t(material));
     Put(int32_t(pass));
     Put(int32_t(topology));
-    Put(argumentBuffer);
-    Put(int32_t(argumentOffset));
-    Put(int32_t(0));
-    Put(int32_t(0));
+    Put(first);
+    Put(second);
+    PutNoPropertyBlock();
 }
 
 void RenderingCommandBuffer::Blit(const RenderTargetIdentifier& source, const RenderTargetIdentifier& destination, int material,
                                   int pass)
 {
-    Align(4);
-    Put(int32_t(kCommandBlit));
-    Put(source.texture);
-    Put(source.builtin);
-    Put(source.nameID);
-    Put(destination.texture);
-    Put(destination.builtin);
-    Put(destination.nameID);
+    BeginCommand(kCommandBlit);
+    PutIdentifier(source);
+    PutIdentifier(destination);
     Put(int32_t(material));
     Put(int16_t(pass));
     Put(int16_t(0));
@@ -228,19 +275,15 @@ void RenderingCommandBuffer::Blit(const RenderTargetIdentifier& source, const Re
 
 void RenderingCommandBuffer::SetRenderTarget(const RenderTargetIdentifier& target, int mipLevel, int cubeFace)
 {
-    Align(4);
-    Put(int32_t(kCommandSetRenderTarget));
-    Put(target.texture);
-    Put(target.builtin);
-    Put(target.nameID);
+    BeginCommand(kCommandSetRenderTarget);
+    PutIdentifier(target);
     Put(int32_t(mipLevel));
     Put(int32_t(cubeFace));
 }
 
 void RenderingCommandBuffer::ClearRenderTarget(uint32_t flags, const ColorRGBAf& color, float depth, uint32_t stencil)
 {
-    Align(4);
-    Put(int32_t(kCommandClearTarget));
+    BeginCommand(kCommandClearTarget);
     const float c[4] = {color.r, color.g, color.b, color.a};
     Put(c, sizeof(c));
     Put(flags);
@@ -251,31 +294,27 @@ void RenderingCommandBuffer::ClearRenderTarget(uint32_t flags, const ColorRGBAf&
 void RenderingCommandBuffer::GetTemporaryRT(int nameID, int width, int height, int depthFormat, int filterMode, int colorFormat,
                                             int readWrite, int antiAliasing)
 {
-    Align(4);
-    Put(int32_t(kCommandAcquireTempTexture));
+    BeginCommand(kCommandAcquireTempTexture);
     const int32_t values[8] = {nameID, width, height, colorFormat, depthFormat, filterMode, readWrite, antiAliasing};
     Put(values, sizeof(values));
 }
 
 void RenderingCommandBuffer::ReleaseTemporaryRT(int nameID)
 {
-    Align(4);
-    Put(int32_t(kCommandReleaseTempTexture));
+    BeginCommand(kCommandReleaseTempTexture);
     Put(int32_t(nameID));
 }
 
 void RenderingCommandBuffer::SetGlobalFloat(int nameID, float value)
 {
-    Align(4);
-    Put(int32_t(kCommandSetGlobalFloat));
+    BeginCommand(kCommandSetGlobalFloat);
     Put(int32_t(nameID));
     Put(value);
 }
 
 void RenderingCommandBuffer::SetGlobalVector(int nameID, const Vector4f& value)
 {
-    Align(4);
-    Put(int32_t(kCommandSetGlobalVector));
+    BeginCommand(kCommandSetGlobalVector);
     Put(int32_t(nameID));
     const float v[4] = {value.x, value.y, value.z, value.w};
     Put(v, sizeof(v));
@@ -283,26 +322,21 @@ void RenderingCommandBuffer::SetGlobalVector(int nameID, const Vector4f& value)
 
 void RenderingCommandBuffer::SetGlobalMatrix(int nameID, const Matrix4x4f& value)
 {
-    Align(4);
-    Put(int32_t(kCommandSetGlobalMatrix));
+    BeginCommand(kCommandSetGlobalMatrix);
     Put(int32_t(nameID));
     Put(value.m_Data, sizeof(value.m_Data));
 }
 
 void RenderingCommandBuffer::SetGlobalTexture(int nameID, const RenderTargetIdentifier& texture)
 {
-    Align(4);
-    Put(int32_t(kCommandSetGlobalTexture));
+    BeginCommand(kCommandSetGlobalTexture);
     Put(int32_t(nameID));
-    Put(texture.texture);
-    Put(texture.builtin);
-    Put(texture.nameID);
+    PutIdentifier(texture);
 }
 
 void RenderingCommandBuffer::IssuePluginEvent(RenderPluginCallback callback, int eventID)
 {
-    Align(4);
-    Put(int32_t(kCommandPluginCallback));
+    BeginCommand(kCommandPluginCallback);
     Align(8);
     const uint64_t pointer = uint64_t(reinterpret_cast<uintptr_t>(callback));
     Put(pointer);
@@ -366,101 +400,76 @@ void RenderingCommandBuffer::Execute(RenderLoopContext* context)
 
     CommandReader reader{m_Commands.data(), m_Commands.size()};
     Quillon::GlobalShaderProperties& globals = Quillon::GetGlobalShaderProperties();
+    bool stop = false;
+    // A malformed command ends the run: what follows it cannot be found.
     auto malformed = [&](int command) {
         LogMessageOnce(FormatString("Malformed RenderingCommandBuffer command: %d (previous command: %d) in %s", command, previous,
                                     m_Name.c_str())
                            .c_str(),
                        256, 0);
+        stop = true;
     };
-    for (;;)
+    auto need = [&](int command, size_t bytes) {
+        if (reader.Has(bytes))
+            return true;
+        malformed(command);
+        return false;
+    };
+    auto needBlock = [&](int command, std::optional<MaterialPropertyBlock>& block) {
+        if (reader.GetPropertyBlock(block))
+            return true;
+        malformed(command);
+        return false;
+    };
+    while (!stop)
     {
         reader.Align(4);
         if (!reader.Has(4))
             break;
         const int command = reader.Get<int32_t>();
-        bool stop = false;
         switch (command)
         {
         case kCommandDrawRenderer:
         {
-            if (!reader.Has(12))
-            {
-                malformed(command);
-                stop = true;
+            if (!need(command, 12))
                 break;
-            }
             BaseRenderer* renderer = ResolvedRenderer(reader.Get<int32_t>());
             Material* material = Resolved<Material>(reader.Get<int32_t>());
             const int subMesh = reader.Get<int16_t>();
             const int pass = reader.Get<int16_t>();
-            int first = 0, end = 0;
-            if (renderer == nullptr || material == nullptr || material->GetShader() == nullptr ||
-                !PassRange(*material, pass, "DrawRenderer", first, end))
+            if (renderer == nullptr)
                 break;
-            const TransformInfo& info = renderer->GetTransformInfo();
-            for (int p = first; p < end; ++p)
-                if (const Quillon::ChannelAssigns* channels = SetPassOf(*material, p))
-                {
-                    ApplyNodeWorldMatrix(device, info.worldMatrix, info.transformType);
-                    renderer->Render(subMesh, *channels);
-                }
+            DrawPasses(material, pass, "DrawRenderer", nullptr, [&](const Quillon::ChannelAssigns& channels) {
+                const TransformInfo& info = renderer->GetTransformInfo();
+                ApplyNodeWorldMatrix(device, info.worldMatrix, info.transformType);
+                renderer->Render(subMesh, channels);
+            });
             break;
         }
         case kCommandDrawMesh:
         {
-            if (!reader.Has(84))
-            {
-                malformed(command);
-                stop = true;
+            if (!need(command, 84))
                 break;
-            }
-            Matrix4x4f matrix;
-            std::memcpy(matrix.m_Data, reader.data + reader.offset, 64);
-            reader.offset += 64;
+            const Matrix4x4f matrix = reader.GetMatrix();
             Mesh* mesh = Resolved<Mesh>(reader.Get<int32_t>());
             Material* material = Resolved<Material>(reader.Get<int32_t>());
             const int subMesh = reader.Get<int16_t>();
             const int pass = reader.Get<int16_t>();
-            const uint32_t propertyCount = reader.Get<uint32_t>();
-            const uint32_t valueCount = reader.Get<uint32_t>();
-            // The recorded block is read in place: its values are looked up within the recorded
-            // value count only.
             std::optional<MaterialPropertyBlock> block;
-            if (propertyCount != 0 && valueCount != 0)
-            {
-                reader.Align(4);
-                const uint64_t blockBytes = uint64_t(propertyCount) * kPropertyRecordSize + uint64_t(valueCount) * 4;
-                if (!reader.Has(size_t(std::min<uint64_t>(blockBytes, SIZE_MAX))) || blockBytes > reader.Left())
-                {
-                    malformed(command);
-                    stop = true;
-                    break;
-                }
-                static_assert(sizeof(MaterialPropertyBlock::Property) == kPropertyRecordSize);
-                const uint8_t* records = reader.data + reader.offset;
-                block.emplace(reinterpret_cast<const MaterialPropertyBlock::Property*>(records), size_t(propertyCount),
-                              reinterpret_cast<const uint32_t*>(records + size_t(propertyCount) * kPropertyRecordSize), size_t(valueCount));
-                reader.offset += size_t(blockBytes);
-            }
-            int first = 0, end = 0;
-            if (mesh == nullptr || material == nullptr || material->GetShader() == nullptr || !PassRange(*material, pass, "DrawMesh", first, end))
+            if (!needBlock(command, block))
                 break;
-            for (int p = first; p < end; ++p)
-                if (const Quillon::ChannelAssigns* channels = SetPassOf(*material, p, block ? &*block : nullptr))
-                {
-                    ApplyNodeWorldMatrix(device, matrix, 1);
-                    DrawUtil::DrawMeshRaw(*channels, *mesh, subMesh);
-                }
+            if (mesh == nullptr)
+                break;
+            DrawPasses(material, pass, "DrawMesh", block ? &*block : nullptr, [&](const Quillon::ChannelAssigns& channels) {
+                ApplyNodeWorldMatrix(device, matrix, 1);
+                DrawUtil::DrawMeshRaw(channels, *mesh, subMesh);
+            });
             break;
         }
         case kCommandSetRenderTarget:
         {
-            if (!reader.Has(20))
-            {
-                malformed(command);
-                stop = true;
+            if (!need(command, 20))
                 break;
-            }
             const RenderTargetIdentifier id = reader.GetIdentifier();
             const int32_t mipLevel = reader.Get<int32_t>();
             const int32_t cubeFace = reader.Get<int32_t>();
@@ -473,17 +482,12 @@ void RenderingCommandBuffer::Execute(RenderLoopContext* context)
         }
         case kCommandSetRenderTargetMulti:
         {
-            if (!reader.Has(120))
-            {
-                malformed(command);
-                stop = true;
+            if (!need(command, 120))
                 break;
-            }
             const uint32_t count = reader.Get<uint32_t>();
             if (count > uint32_t(kMaxColorTargets))
             {
                 malformed(command);
-                stop = true;
                 break;
             }
             RenderTargetIdentifier colors[kMaxColorTargets];
@@ -518,12 +522,8 @@ void RenderingCommandBuffer::Execute(RenderLoopContext* context)
         }
         case kCommandBlit:
         {
-            if (!reader.Has(32))
-            {
-                malformed(command);
-                stop = true;
+            if (!need(command, 32))
                 break;
-            }
             const RenderTargetIdentifier sourceID = reader.GetIdentifier();
             const RenderTargetIdentifier destinationID = reader.GetIdentifier();
             Material* material = Resolved<Material>(reader.Get<int32_t>());
@@ -545,62 +545,32 @@ void RenderingCommandBuffer::Execute(RenderLoopContext* context)
         case kCommandDrawProcedural:
         case kCommandDrawProceduralIndirect:
         {
-            if (!reader.Has(92))
-            {
-                malformed(command);
-                stop = true;
+            if (!need(command, 92))
                 break;
-            }
-            Matrix4x4f matrix;
-            std::memcpy(matrix.m_Data, reader.data + reader.offset, 64);
-            reader.offset += 64;
+            const Matrix4x4f matrix = reader.GetMatrix();
             Material* material = Resolved<Material>(reader.Get<int32_t>());
             const int pass = reader.Get<int32_t>();
             const GfxPrimitiveType topology = GfxPrimitiveType(reader.Get<int32_t>());
             const int32_t countOrBuffer = reader.Get<int32_t>();
             const int32_t instancesOrOffset = reader.Get<int32_t>();
-            const uint32_t propertyCount = reader.Get<uint32_t>();
-            const uint32_t valueCount = reader.Get<uint32_t>();
             std::optional<MaterialPropertyBlock> block;
-            if (propertyCount != 0 && valueCount != 0)
-            {
-                reader.Align(4);
-                const uint64_t blockBytes = uint64_t(propertyCount) * kPropertyRecordSize + uint64_t(valueCount) * 4;
-                if (blockBytes > reader.Left())
-                {
-                    malformed(command);
-                    stop = true;
-                    break;
-                }
-                const uint8_t* records = reader.data + reader.offset;
-                block.emplace(reinterpret_cast<const MaterialPropertyBlock::Property*>(records), size_t(propertyCount),
-                              reinterpret_cast<const uint32_t*>(records + size_t(propertyCount) * kPropertyRecordSize), size_t(valueCount));
-                reader.offset += size_t(blockBytes);
-            }
-            const bool indirect = command == kCommandDrawProceduralIndirect;
-            int first = 0, end = 0;
-            if (material == nullptr || material->GetShader() == nullptr ||
-                !PassRange(*material, pass, indirect ? "DrawProceduralIndirect" : "DrawProcedural", first, end))
+            if (!needBlock(command, block))
                 break;
-            for (int p = first; p < end; ++p)
-                if (SetPassOf(*material, p, block ? &*block : nullptr) != nullptr)
-                {
-                    ApplyNodeWorldMatrix(device, matrix, 1);
-                    if (indirect)
-                        DrawUtil::DrawProceduralIndirect(topology, ComputeBufferID(countOrBuffer), instancesOrOffset);
-                    else
-                        DrawUtil::DrawProcedural(topology, countOrBuffer, instancesOrOffset);
-                }
+            const bool indirect = command == kCommandDrawProceduralIndirect;
+            DrawPasses(material, pass, indirect ? "DrawProceduralIndirect" : "DrawProcedural", block ? &*block : nullptr,
+                       [&](const Quillon::ChannelAssigns&) {
+                           ApplyNodeWorldMatrix(device, matrix, 1);
+                           if (indirect)
+                               DrawUtil::DrawProceduralIndirect(topology, ComputeBufferID(countOrBuffer), instancesOrOffset);
+                           else
+                               DrawUtil::DrawProcedural(topology, countOrBuffer, instancesOrOffset);
+                       });
             break;
         }
         case kCommandClearTarget:
         {
-            if (!reader.Has(28))
-            {
-                malformed(command);
-                stop = true;
+            if (!need(command, 28))
                 break;
-            }
             const float r = reader.Get<float>(), g = reader.Get<float>(), b = reader.Get<float>(), a = reader.Get<float>();
             const uint32_t flags = reader.Get<uint32_t>();
             const float depth = reader.Get<float>();
@@ -610,12 +580,8 @@ void RenderingCommandBuffer::Execute(RenderLoopContext* context)
         }
         case kCommandAcquireTempTexture:
         {
-            if (!reader.Has(32))
-            {
-                malformed(command);
-                stop = true;
+            if (!need(command, 32))
                 break;
-            }
             int32_t v[8];
             for (int32_t& x : v)
                 x = reader.Get<int32_t>();
@@ -630,12 +596,8 @@ void RenderingCommandBuffer::Execute(RenderLoopContext* context)
         }
         case kCommandReleaseTempTexture:
         {
-            if (!reader.Has(4))
-            {
-                malformed(command);
-                stop = true;
+            if (!need(command, 4))
                 break;
-            }
             const int32_t name = reader.Get<int32_t>();
             for (size_t i = 0; i < m_Temporaries.size(); ++i)
                 if (m_Temporaries[i].first == name)
@@ -653,12 +615,8 @@ void RenderingCommandBuffer::Execute(RenderLoopContext* context)
         case kCommandSetGlobalMatrix:
         {
             const size_t bytes = command == kCommandSetGlobalFloat ? 8 : command == kCommandSetGlobalVector ? 20 : 68;
-            if (!reader.Has(bytes))
-            {
-                malformed(command);
-                stop = true;
+            if (!need(command, bytes))
                 break;
-            }
             const int32_t name = reader.Get<int32_t>();
             float values[16];
             std::memcpy(values, reader.data + reader.offset, bytes - 4);
@@ -675,12 +633,8 @@ void RenderingCommandBuffer::Execute(RenderLoopContext* context)
         }
         case kCommandSetGlobalTexture:
         {
-            if (!reader.Has(16))
-            {
-                malformed(command);
-                stop = true;
+            if (!need(command, 16))
                 break;
-            }
             const int32_t name = reader.Get<int32_t>();
             const RenderTargetIdentifier id = reader.GetIdentifier();
             RenderTexture* texture = Resolved<RenderTexture>(id.texture);
@@ -691,12 +645,8 @@ void RenderingCommandBuffer::Execute(RenderLoopContext* context)
         case kCommandPluginCallback:
         {
             reader.Align(8);
-            if (!reader.Has(16))
-            {
-                malformed(command);
-                stop = true;
+            if (!need(command, 16))
                 break;
-            }
             const uint64_t pointer = reader.Get<uint64_t>();
             const int32_t eventID = reader.Get<int32_t>();
             reader.offset += 4;
@@ -714,8 +664,6 @@ void RenderingCommandBuffer::Execute(RenderLoopContext* context)
             stop = true;
             break;
         }
-        if (stop)
-            break;
         previous = command;
     }
     if (targetsChanged && saved.colorCount > 0 && saved.color[0] != nullptr)
@@ -731,6 +679,20 @@ void RenderingCommandBuffer::ReleaseTemporaries()
 }
 
 // ---- Lists ----
+
+namespace
+{
+// A buffer may change the list it is in while it runs: walk a copy that holds its own references.
+void ExecuteEach(std::vector<RenderingCommandBuffer*> list, RenderLoopContext* context)
+{
+    for (RenderingCommandBuffer* buffer : list)
+        buffer->Retain();
+    for (RenderingCommandBuffer* buffer : list)
+        buffer->Execute(context);
+    for (RenderingCommandBuffer* buffer : list)
+        buffer->Release();
+}
+} // namespace
 
 void CameraCommandBuffers::Add(CameraEvent event, RenderingCommandBuffer* buffer)
 {
@@ -759,14 +721,7 @@ void CameraCommandBuffers::Remove(CameraEvent event, RenderingCommandBuffer* buf
 
 void CameraCommandBuffers::Execute(CameraEvent event, RenderLoopContext& context)
 {
-    // A buffer may change this list while it runs: walk a copy that holds its own references.
-    const std::vector<RenderingCommandBuffer*> list = m_Lists[event];
-    for (RenderingCommandBuffer* buffer : list)
-        buffer->Retain();
-    for (RenderingCommandBuffer* buffer : list)
-        buffer->Execute(&context);
-    for (RenderingCommandBuffer* buffer : list)
-        buffer->Release();
+    ExecuteEach(m_Lists[event], &context);
 }
 
 void CameraCommandBuffers::ReleaseAllTemporaries()
@@ -813,12 +768,5 @@ void ExecuteLightCommandBuffers(Light& light, int event, RenderLoopContext* cont
 {
     if (event < 0 || event >= kLightEventCount)
         return;
-    // A buffer may change the lists: run over a copy that holds its own references.
-    const std::vector<RenderingCommandBuffer*> list = light.GetCommandBuffers(event);
-    for (RenderingCommandBuffer* buffer : list)
-        buffer->Retain();
-    for (RenderingCommandBuffer* buffer : list)
-        buffer->Execute(context);
-    for (RenderingCommandBuffer* buffer : list)
-        buffer->Release();
+    ExecuteEach(light.GetCommandBuffers(event), context);
 }

@@ -122,6 +122,11 @@ private:
     void Align(size_t alignment);
     void Put(const void* data, size_t size);
     template<class T> void Put(const T& value) { Put(&value, sizeof(T)); }
+    void BeginCommand(int command);
+    void PutIdentifier(const RenderTargetIdentifier& id);
+    // A property and a value count of zero.
+    void PutNoPropertyBlock();
+    void PutProcedural(int command, const Matrix4x4f& matrix, int material, int pass, int topology, int32_t first, int32_t second);
     bool Resolve(const RenderTargetIdentifier& id, const char* label, RenderTexture*& texture, RenderLoopContext* context);
 
     std::vector<uint8_t> m_Commands;

@@ -345,6 +345,23 @@ namespace
 {
 static_assert(sizeof(LightCullSphere) == 4 * sizeof(float), "light spheres are read as x, y, z, radius");
 
+// A node and its world box for each one-frame renderer: the whole scene's, then the camera's.
+void AppendIntermediateNodes(const dynamic_array<BaseRenderer*>& sceneWide, const std::vector<BaseRenderer*>& cameras,
+                             dynamic_array<SceneNode>& nodes, dynamic_array<AABB>& boxes)
+{
+    for (size_t i = 0; i < sceneWide.size() + cameras.size(); ++i)
+    {
+        BaseRenderer* renderer = i < sceneWide.size() ? sceneWide[i] : cameras[i - sceneWide.size()];
+        SceneNode node;
+        node.renderer = renderer;
+        node.layer = uint32_t(renderer->GetLayer());
+        AABB box;
+        renderer->GetWorldAABB(box);
+        nodes.push_back(node);
+        boxes.push_back(box);
+    }
+}
+
 // The visible local lights the occlusion data hides are dropped; the shadowed ones must also reach
 // a cell in view.
 void CullLocalLightsByOcclusion(const SceneOcclusionState& occlusion, LightCullWorkspace& work)
@@ -410,17 +427,7 @@ void Camera::CullLights(CullingOutput& output)
         data.shadowCull = &shadows->data;
         // Node group 2 of shadow casting: the one-frame renderers of the scene and of this camera.
         const dynamic_array<BaseRenderer*>& sceneWide = GetRendererScene().GetIntermediateRenderers();
-        for (size_t i = 0; i < sceneWide.size() + m_IntermediateRenderers.size(); ++i)
-        {
-            BaseRenderer* renderer = i < sceneWide.size() ? sceneWide[i] : m_IntermediateRenderers[i - sceneWide.size()];
-            SceneNode node;
-            node.renderer = renderer;
-            node.layer = uint32_t(renderer->GetLayer());
-            AABB box;
-            renderer->GetWorldAABB(box);
-            shadows->intermediateNodes.push_back(node);
-            shadows->intermediateBoxes.push_back(box);
-        }
+        AppendIntermediateNodes(sceneWide, m_IntermediateRenderers, shadows->intermediateNodes, shadows->intermediateBoxes);
         // Node group 3: the terrain trees of the cull.
         shadows->treeNodes.assign(output.treeNodes.begin(), output.treeNodes.end());
         shadows->treeBoxes.assign(output.treeBoxes.begin(), output.treeBoxes.end());
@@ -573,17 +580,7 @@ void Camera::Cull(int flags, Shader* replacement, int replacementTag, CullingOut
         dynamic_array<AABB> intermediateBoxes(kMemTempAlloc);
         intermediateNodes.reserve(intermediateCount);
         intermediateBoxes.reserve(intermediateCount);
-        for (size_t i = 0; i < intermediateCount; ++i)
-        {
-            BaseRenderer* renderer = i < sceneWide.size() ? sceneWide[i] : m_IntermediateRenderers[i - sceneWide.size()];
-            SceneNode node;
-            node.renderer = renderer;
-            node.layer = uint32_t(renderer->GetLayer());
-            AABB box;
-            renderer->GetWorldAABB(box);
-            intermediateNodes.push_back(node);
-            intermediateBoxes.push_back(box);
-        }
+        AppendIntermediateNodes(sceneWide, m_IntermediateRenderers, intermediateNodes, intermediateBoxes);
         dynamic_array<SceneNode>& treeNodes = output.treeNodes;
         dynamic_array<AABB>& treeBoxes = output.treeBoxes;
         if (terrains != nullptr)

@@ -112,6 +112,14 @@ CameraRenderingServices gServices;
 // The cameras as the mouse events see them: every camera of the manager, in render order.
 class CameraMouseEventScene : public MouseEventScene
 {
+    // What the camera of the ID answers, or the value given when there is none.
+    template<class Result>
+    static Result Of(int32_t id, Result none, Result (Camera::*get)() const)
+    {
+        Camera* camera = PPtr<Camera>::Deref(id);
+        return camera != nullptr ? (camera->*get)() : none;
+    }
+
 public:
     int GetAllCamerasCount() override
     {
@@ -133,33 +141,27 @@ public:
     }
     Rectf GetPixelRect(int32_t id) override
     {
-        Camera* camera = PPtr<Camera>::Deref(id);
-        return camera != nullptr ? camera->ComputePixelRect() : Rectf();
+        return Of(id, Rectf(), &Camera::ComputePixelRect);
     }
     uint32_t GetEventMask(int32_t id) override
     {
-        Camera* camera = PPtr<Camera>::Deref(id);
-        return camera != nullptr ? camera->GetEventMask() : 0;
+        return Of(id, 0u, &Camera::GetEventMask);
     }
     uint32_t GetCullingMask(int32_t id) override
     {
-        Camera* camera = PPtr<Camera>::Deref(id);
-        return camera != nullptr ? camera->GetCullingMask() : 0;
+        return Of(id, 0u, &Camera::GetCullingMask);
     }
     float GetNearClipPlane(int32_t id) override
     {
-        Camera* camera = PPtr<Camera>::Deref(id);
-        return camera != nullptr ? camera->GetNear() : 0.0f;
+        return Of(id, 0.0f, &Camera::GetNear);
     }
     float GetFarClipPlane(int32_t id) override
     {
-        Camera* camera = PPtr<Camera>::Deref(id);
-        return camera != nullptr ? camera->GetFar() : 0.0f;
+        return Of(id, 0.0f, &Camera::GetFar);
     }
     int GetClearFlags(int32_t id) override
     {
-        Camera* camera = PPtr<Camera>::Deref(id);
-        return camera != nullptr ? camera->GetClearFlags() : 0;
+        return Of(id, 0, &Camera::GetClearFlags);
     }
     Ray ScreenPointToRay(int32_t id, const Vector3f& position) override
     {

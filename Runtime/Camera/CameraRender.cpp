@@ -361,19 +361,31 @@ void Camera::PrepareDepthTextures(const CullingOutput& output)
         RenderTexture::SetActive(m_CurrentTarget);
 }
 
+namespace
+{
+// The camera's texture of this frame, screen-sized from the temporary pool (the last frame's given
+// back), point-filtered and made the active target; false when the pool has none.
+bool ActivateFrameTexture(TempRenderTexturePool& pool, RenderTexture*& texture, int depthBits, int format, const char* name)
+{
+    if (texture != nullptr)
+        pool.Release(texture);
+    texture = pool.Get(-1, -1, depthBits, format, 0, kRTReadWriteLinear, 1);
+    if (texture == nullptr)
+        return false;
+    texture->SetName(name);
+    texture->SetFilterMode(0);
+    RenderTexture::SetActive(texture);
+    return true;
+}
+} // namespace
+
 void Camera::RenderDepthTexture(const CullingOutput& output)
 {
     TempRenderTexturePool* pool = GetTempRenderTexturePool();
     if (pool == nullptr)
         return;
-    if (m_DepthTexture != nullptr)
-        pool->Release(m_DepthTexture);
-    m_DepthTexture = pool->Get(-1, -1, 2, kRTFormatDepth, 0, kRTReadWriteLinear, 1);
-    if (m_DepthTexture == nullptr)
+    if (!ActivateFrameTexture(*pool, m_DepthTexture, 2, kRTFormatDepth, "Camera DepthTexture"))
         return;
-    m_DepthTexture->SetName("Camera DepthTexture");
-    m_DepthTexture->SetFilterMode(0);
-    RenderTexture::SetActive(m_DepthTexture);
     GfxDevice& device = GetGfxDevice();
     device.Clear(7, ColorRGBAf(1, 1, 1, 1), 1.0f, 0);
     SetupRenderWithCurrentMatrices(0);
@@ -393,14 +405,8 @@ void Camera::RenderDepthNormalsTexture(const CullingOutput& output)
     TempRenderTexturePool* pool = GetTempRenderTexturePool();
     if (shader == nullptr || !shader->IsSupported() || pool == nullptr)
         return;
-    if (m_DepthNormalsTexture != nullptr)
-        pool->Release(m_DepthNormalsTexture);
-    m_DepthNormalsTexture = pool->Get(-1, -1, 1, kRTFormatARGB32, 0, kRTReadWriteLinear, 1);
-    if (m_DepthNormalsTexture == nullptr)
+    if (!ActivateFrameTexture(*pool, m_DepthNormalsTexture, 1, kRTFormatARGB32, "Camera DepthNormalsTexture"))
         return;
-    m_DepthNormalsTexture->SetName("Camera DepthNormalsTexture");
-    m_DepthNormalsTexture->SetFilterMode(0);
-    RenderTexture::SetActive(m_DepthNormalsTexture);
     ClearActiveTarget(7, ColorRGBAf(0.5f, 0.5f, 1, 1), 0, 1.0f, nullptr);
     SetupRenderWithCurrentMatrices(0);
     m_CommandBuffers->Execute(kCameraEventBeforeDepthNormalsTexture, *m_RenderLoop);

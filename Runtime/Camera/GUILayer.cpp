@@ -278,13 +278,6 @@ void GUITexture::Transfer(TransferFunction& transfer)
 }
 IMPLEMENT_OBJECT_SERIALIZE(GUITexture)
 
-template void GUITexture::Transfer<ReadTransfer>(ReadTransfer&);
-template void GUITexture::Transfer<SwappedReadTransfer>(SwappedReadTransfer&);
-template void GUITexture::Transfer<WriteTransfer>(WriteTransfer&);
-template void GUITexture::Transfer<TolerantReadTransfer>(TolerantReadTransfer&);
-template void GUITexture::Transfer<TypeTreeBuildTransfer>(TypeTreeBuildTransfer&);
-template void GUITexture::Transfer<PPtrRemapTransfer>(PPtrRemapTransfer&);
-
 Rectf GUITexture::GetScreenRect(const Rectf& cameraRect)
 {
     Transform* t = TransformOf(*this);

@@ -380,16 +380,24 @@ int CompareForwardStateKeys(const RenderPassSortRecord& ra, const RenderPassSort
         return pa < pb ? -1 : 1;
     return 0;
 }
+
+// Every order sorts by sorting layer first, then by queue: 0 when both are the same.
+int CompareLayerThenQueue(const RenderQueueEntry& a, const RenderQueueEntry& b)
+{
+    if (a.sortingLayerKey != b.sortingLayerKey)
+        return a.sortingLayerKey < b.sortingLayerKey ? -1 : 1;
+    if (a.queue != b.queue)
+        return a.queue < b.queue ? -1 : 1;
+    return 0;
+}
 } // namespace
 
 bool ForwardOpaqueOrder::operator()(const RenderPassSortRecord& ra, const RenderPassSortRecord& rb) const
 {
     const RenderQueueEntry& a = entries[ra.entryIndex];
     const RenderQueueEntry& b = entries[rb.entryIndex];
-    if (a.sortingLayerKey != b.sortingLayerKey)
-        return a.sortingLayerKey < b.sortingLayerKey;
-    if (a.queue != b.queue)
-        return a.queue < b.queue;
+    if (const int order = CompareLayerThenQueue(a, b))
+        return order < 0;
     if (const int state = CompareForwardStateKeys(ra, rb, a, b, vertexLit, bucketing))
         return state < 0;
     if (a.sortDistance != b.sortDistance)
@@ -403,10 +411,8 @@ bool ForwardTransparentOrder::operator()(const RenderPassSortRecord& ra, const R
 {
     const RenderQueueEntry& a = entries[ra.entryIndex];
     const RenderQueueEntry& b = entries[rb.entryIndex];
-    if (a.sortingLayerKey != b.sortingLayerKey)
-        return a.sortingLayerKey < b.sortingLayerKey;
-    if (a.queue != b.queue)
-        return a.queue < b.queue;
+    if (const int order = CompareLayerThenQueue(a, b))
+        return order < 0;
     if (a.sortDistance != b.sortDistance)
         return a.sortDistance < b.sortDistance;
     if (a.rendererSortValue != b.rendererSortValue)
@@ -420,10 +426,8 @@ bool ForwardTransparentOrder::operator()(const RenderPassSortRecord& ra, const R
 
 bool CompareRenderQueueEntries(bool distanceSort, bool legacy, const RenderQueueEntry& a, const RenderQueueEntry& b)
 {
-    if (a.sortingLayerKey != b.sortingLayerKey)
-        return a.sortingLayerKey < b.sortingLayerKey;
-    if (a.queue != b.queue)
-        return a.queue < b.queue;
+    if (const int order = CompareLayerThenQueue(a, b))
+        return order < 0;
     if (distanceSort)
     {
         const uint32_t ba = DistanceBucket(a.sortDistance), bb = DistanceBucket(b.sortDistance);

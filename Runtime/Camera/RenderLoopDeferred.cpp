@@ -229,13 +229,9 @@ void RenderDeferredGBuffer(RenderLoopContext& context, RenderQueueList& opaque, 
     leftovers.reserve(leftovers.size() + opaque.size() / 16);
     const int refBits = device.GetStencilRefBits();
     DeferredBatchStates states;
-    // The pass and mark last applied; a different one ends the batch and applies again.
-    int lastPassIndex = -1, lastMark = -1;
-    bool applyPending = true;
-    const Quillon::ChannelAssigns* channels = nullptr;
+    DeferredPassWalk walk;
     for (RenderQueueEntry& entry : opaque)
     {
-        const VisibleObject& object = *entry.visibleObject;
         const int subShader = DeferredEntrySubShader(entry, kDeferredSubShaderGroup);
         bool beyond = false;
         const int mark = DeferredEntryStencilMark(context, entry, layerMap, shadowDistance, beyond);
@@ -245,38 +241,17 @@ void RenderDeferredGBuffer(RenderLoopContext& context, RenderQueueList& opaque, 
             continue;
         }
         bool batchable = true;
-        if (states.Enter(batch, device, entry, applyPending, batchable))
+        if (states.Enter(batch, device, entry, walk.applyPending, batchable))
         {
             // Per object: its lightmaps and the ambient probe (the scene has no light probes).
             SetObjectSphericalHarmonics(ambientSH);
             SetupObjectLightmaps(lightmaps, entry.lightmapIndices & 0xFFFF, entry.lightmapIndices >> 16);
         }
         const Quillon::SubShader& sub = *entry.shader->GetParsedForm()->subShaders[size_t(subShader)];
-        for (size_t k = 0; k < sub.passes.size(); ++k)
-        {
-            Quillon::Pass* pass = sub.passes[k];
-            if (pass->type != Quillon::kPassNormal || pass->state.lightMode != kPassDeferred)
-                continue;
-            if (int(k) != lastPassIndex || mark != lastMark)
-            {
-                batch.Flush();
-                applyPending = true;
-            }
-            if (applyPending)
-            {
-                channels = SetMaterialPass(*entry.material, entry.shader, pass, object.renderer->GetPropertyBlock());
-                device.SetStencilState(stencilState, mark | refBits);
-                lastPassIndex = int(k);
-                lastMark = mark;
-                applyPending = false;
-            }
-            if (channels != nullptr)
-                batch.Add(object.renderer, object, entry.subMesh, pass, channels, batchable);
-        }
+        walk.AddPasses(batch, entry, sub, kPassDeferred, mark, batchable, false,
+                       [&](Quillon::Pass* pass) { return SetDeferredBasePass(device, entry, pass, stencilState, mark | refBits); });
     }
-    batch.Flush();
-    SetOddNegativeScale(false);
-    camera.GetCommandBuffers().Execute(kCameraEventAfterGBuffer, context);
+    EndDeferredBatchWalk(batch, context, kCameraEventAfterGBuffer);
 }
 
 } // namespace
@@ -641,11 +616,7 @@ void RenderDeferredFinalPass(RenderLoopContext& context, Material& material, con
 
 Material* DeferredShadingMaterial()
 {
-    GraphicsSettings* settings = GetGraphicsSettingsPtr();
-    if (settings == nullptr)
-        return gDeferredMaterial.Live();
-    GetRenderPathMaterial(settings->GetDeferred(), gDeferredMaterial.Live(), 2);
-    return gDeferredMaterial.Keep();
+    return gDeferredMaterial.FromSettings(&GraphicsSettings::GetDeferred, 2);
 }
 
 bool DeferredShaderHasShadowCaster(const Shader* shader)
@@ -702,6 +673,45 @@ void DeferredPathMaterialSlot::Forget()
         DeleteObject(material);
     material = nullptr;
     instanceID = 0;
+}
+
+const Quillon::ChannelAssigns* SetDeferredBasePass(GfxDevice& device, const RenderQueueEntry& entry, Quillon::Pass* pass,
+                                                   const DeviceStencilState* stencilState, int stencilRef)
+{
+    const Quillon::ChannelAssigns* channels =
+        SetMaterialPass(*entry.material, entry.shader, pass, entry.visibleObject->renderer->GetPropertyBlock());
+    device.SetStencilState(stencilState, stencilRef);
+    return channels;
+}
+
+bool PrepareDeferredFrame(RenderTexture* cameraTarget, JobFence& sorted, DeferredLayerStencilMap& map, bool& passStencil)
+{
+    if (cameraTarget == nullptr || !cameraTarget->Create())
+    {
+        CompleteJob(sorted);
+        return false;
+    }
+    BuildDeferredLayerStencilMap(map);
+    passStencil = Quillon::g_ApplyPassStencil;
+    Quillon::g_ApplyPassStencil = false;
+    CompleteJob(sorted);
+    return true;
+}
+
+void EndDeferredBatchWalk(BatchRenderer& batch, RenderLoopContext& context, int afterEvent)
+{
+    batch.Flush();
+    SetOddNegativeScale(false);
+    context.camera->GetCommandBuffers().Execute(CameraEvent(afterEvent), context);
+}
+
+Material* DeferredPathMaterialSlot::FromSettings(BuiltinShaderSettings& (GraphicsSettings::*shader)(), int minimumPasses)
+{
+    GraphicsSettings* settings = GetGraphicsSettingsPtr();
+    if (settings == nullptr)
+        return Live();
+    GetRenderPathMaterial((settings->*shader)(), Live(), minimumPasses);
+    return Keep();
 }
 
 
@@ -953,16 +963,10 @@ bool RenderDeferredShading(RenderLoopContext& context, RenderQueueList& opaque, 
     DeferredTargets targets;
     targets.cameraTarget = camera.GetCurrentTarget();
     targets.hdr = camera.GetUsingHDR();
-    if (targets.cameraTarget == nullptr || !targets.cameraTarget->Create())
-    {
-        CompleteJob(sorted);
-        return false;
-    }
     DeferredLayerStencilMap layerMap;
-    BuildDeferredLayerStencilMap(layerMap);
-    const bool passStencil = Quillon::g_ApplyPassStencil;
-    Quillon::g_ApplyPassStencil = false;
-    CompleteJob(sorted);
+    bool passStencil = false;
+    if (!PrepareDeferredFrame(targets.cameraTarget, sorted, layerMap, passStencil))
+        return false;
     if (!DeferredCreateGBuffer(context, targets))
     {
         Quillon::g_ApplyPassStencil = passStencil;

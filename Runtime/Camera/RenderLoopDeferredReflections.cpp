@@ -12,7 +12,6 @@
 #include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Camera/RenderLoopDeferred.h"
 #include "Runtime/Camera/RenderLoopDeferredShared.h"
-#include "Runtime/Camera/RenderPathMaterial.h"
 #include "Runtime/Graphics/DrawUtil.h"
 #include "Runtime/Graphics/GfxDevice.h"
 #include "Runtime/Graphics/GraphicsCaps.h"
@@ -37,11 +36,7 @@ int gReflectionsCubeMeshID = 0;
 
 Material* ReflectionsMaterial()
 {
-    GraphicsSettings* settings = GetGraphicsSettingsPtr();
-    if (settings == nullptr)
-        return gReflectionsMaterial.Live();
-    GetRenderPathMaterial(settings->GetDeferredReflections(), gReflectionsMaterial.Live(), 1);
-    return gReflectionsMaterial.Keep();
+    return gReflectionsMaterial.FromSettings(&GraphicsSettings::GetDeferredReflections, 1);
 }
 
 // Passes of the first subshader (the compose pass needs two).

@@ -8,9 +8,12 @@
 #include "Runtime/Camera/BatchRenderer.h"
 #include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Math/Vector4.h"
+#include "Runtime/Shaders/RuntimeShader.h"
 
 class Camera;
 class GfxDevice;
+class GraphicsSettings;
+struct BuiltinShaderSettings;
 namespace Quillon
 {
 struct ChannelAssigns;
@@ -42,6 +45,54 @@ struct DeferredBatchStates
     bool Enter(BatchRenderer& batch, GfxDevice& device, const RenderQueueEntry& entry, bool& applyPending, bool& batchable);
 };
 
+// The pass and stencil mark a deferred pass's walk last applied: a different one ends the batch and
+// is applied again, as is any pass once something asks for it (applyPending).
+struct DeferredPassWalk
+{
+    int lastPassIndex = -1, lastMark = -1;
+    bool applyPending = true;
+    const Quillon::ChannelAssigns* channels = nullptr;
+
+    // Adds the entry's passes of the light mode to the batch; apply(pass) sets a pass up and answers
+    // its channels (none: the pass is not drawn). With reapplyAfterFirst, an object's passes after
+    // one that was applied are applied again too.
+    template<class Apply>
+    void AddPasses(BatchRenderer& batch, const RenderQueueEntry& entry, const Quillon::SubShader& sub, int lightMode, int mark,
+                   bool batchable, bool reapplyAfterFirst, Apply apply)
+    {
+        const VisibleObject& object = *entry.visibleObject;
+        bool appliedThisObject = false;
+        for (size_t k = 0; k < sub.passes.size(); ++k)
+        {
+            Quillon::Pass* pass = sub.passes[k];
+            if (pass->type != Quillon::kPassNormal || pass->state.lightMode != lightMode)
+                continue;
+            if (int(k) != lastPassIndex || mark != lastMark)
+            {
+                batch.Flush();
+                applyPending = true;
+            }
+            if (applyPending || (reapplyAfterFirst && appliedThisObject))
+            {
+                channels = apply(pass);
+                lastPassIndex = int(k);
+                lastMark = mark;
+                applyPending = false;
+                appliedThisObject = true;
+            }
+            if (channels != nullptr)
+                batch.Add(object.renderer, object, entry.subMesh, pass, channels, batchable);
+        }
+    }
+};
+
+// A base pass of an entry: the material's pass, then the stencil state with the entry's mark.
+const Quillon::ChannelAssigns* SetDeferredBasePass(GfxDevice& device, const RenderQueueEntry& entry, Quillon::Pass* pass,
+                                                   const DeviceStencilState* stencilState, int stencilRef);
+// The end of a batched walk: the last batch drawn, mirroring off, then the camera's command buffers
+// of the event after it.
+void EndDeferredBatchWalk(BatchRenderer& batch, RenderLoopContext& context, int afterEvent);
+
 // A process-wide material a deferred path makes for itself. It is looked up by instance ID before
 // use, so that one destroyed elsewhere (an engine clean-up) is made again instead of used.
 struct DeferredPathMaterialSlot
@@ -54,6 +105,9 @@ struct DeferredPathMaterialSlot
     Material* Keep();
     // Destroys the material when it exists.
     void Forget();
+    // The material of the graphics settings' shader that `shader` names (made when needed, with at
+    // least minimumPasses passes); without settings, what the slot still holds.
+    Material* FromSettings(BuiltinShaderSettings& (GraphicsSettings::*shader)(), int minimumPasses);
 };
 
 // [0] the layers some light leaves out, [1..32] the stencil bit (0-3) of each layer or -1, [33] the
@@ -74,6 +128,10 @@ void StartDeferredOpaqueSort(const Camera& camera, RenderQueueList& opaque, bool
 Vector4f SetDeferredFrameValues(const RenderLoopContext& context);
 void BuildDeferredLayerStencilMap(DeferredLayerStencilMap& map);
 int GetDeferredLightExcludeBits(uint32_t cullingMask, const DeferredLayerStencilMap& map);
+// Once the camera target exists: the layer map built, the passes' own stencil turned off (passStencil:
+// what it was) and the opaque sort completed. False when the target cannot be made (the sort completed
+// too).
+bool PrepareDeferredFrame(RenderTexture* cameraTarget, JobFence& sorted, DeferredLayerStencilMap& map, bool& passStencil);
 
 // The base passes' stencil state: every bit but the light-volume mark is replaced with the reference.
 const DeviceStencilState* CreateDeferredBaseStencilState(GfxDevice& device);

@@ -13,7 +13,6 @@
 #include "Runtime/Camera/CameraUtil.h"
 #include "Runtime/Camera/CullingOutput.h"
 #include "Runtime/Camera/RenderLoopDeferredShared.h"
-#include "Runtime/Camera/RenderPathMaterial.h"
 #include "Runtime/Graphics/GfxDevice.h"
 #include "Runtime/Graphics/GraphicsCaps.h"
 #include "Runtime/Graphics/GraphicsSettings.h"
@@ -44,11 +43,7 @@ constexpr int kLegacyFakeLightBufferSize = 16;
 
 Material* LegacyDeferredMaterial()
 {
-    GraphicsSettings* settings = GetGraphicsSettingsPtr();
-    if (settings == nullptr)
-        return gLegacyDeferredMaterial.Live();
-    GetRenderPathMaterial(settings->GetLegacyDeferred(), gLegacyDeferredMaterial.Live(), 2);
-    return gLegacyDeferredMaterial.Keep();
+    return gLegacyDeferredMaterial.FromSettings(&GraphicsSettings::GetLegacyDeferred, 2);
 }
 
 const Quillon::SubShader* LegacySubShader(const RenderQueueEntry& entry, int index)
@@ -100,9 +95,7 @@ RenderTexture* RenderLegacyNormalsSpec(RenderLoopContext& context, RenderQueueLi
     batch.SetDynamicBatching(false);
     const int refBits = device.GetStencilRefBits();
     DeferredBatchStates states;
-    int lastPassIndex = -1, lastMark = -1;
-    bool applyPending = true;
-    const Quillon::ChannelAssigns* channels = nullptr;
+    DeferredPassWalk walk;
     for (RenderQueueEntry& entry : opaque)
     {
         const VisibleObject& object = *entry.visibleObject;
@@ -115,43 +108,20 @@ RenderTexture* RenderLegacyNormalsSpec(RenderLoopContext& context, RenderQueueLi
             continue;
         }
         bool batchable = true;
-        states.Enter(batch, device, entry, applyPending, batchable);
+        states.Enter(batch, device, entry, walk.applyPending, batchable);
         GetRendererReflectionProbes(*object.renderer, object.worldAABB, defaultProbes, objectProbes);
         if (std::memcmp(&objectProbes, &currentProbes, sizeof(objectProbes)) != 0)
         {
             // The values reach the device when a pass is set: set it again for this object.
             currentProbes = objectProbes;
             ApplyReflectionProbesToBatch(batch, currentProbes);
-            applyPending = true;
+            walk.applyPending = true;
         }
-        bool appliedThisObject = false;
-        for (size_t k = 0; k < sub->passes.size(); ++k)
-        {
-            Quillon::Pass* pass = sub->passes[k];
-            if (pass->type != Quillon::kPassNormal || pass->state.lightMode != kPassPrePassBase)
-                continue;
-            if (int(k) != lastPassIndex || mark != lastMark)
-            {
-                batch.Flush();
-                applyPending = true;
-            }
-            // After an application for this object, its later passes are applied again too.
-            if (applyPending || appliedThisObject)
-            {
-                channels = SetMaterialPass(*entry.material, entry.shader, pass, object.renderer->GetPropertyBlock());
-                device.SetStencilState(stencilState, mark | refBits);
-                lastPassIndex = int(k);
-                lastMark = mark;
-                applyPending = false;
-                appliedThisObject = true;
-            }
-            if (channels != nullptr)
-                batch.Add(object.renderer, object, entry.subMesh, pass, channels, batchable);
-        }
+        // After an application for this object, its later passes are applied again too.
+        walk.AddPasses(batch, entry, *sub, kPassPrePassBase, mark, batchable, true,
+                       [&](Quillon::Pass* pass) { return SetDeferredBasePass(device, entry, pass, stencilState, mark | refBits); });
     }
-    batch.Flush();
-    SetOddNegativeScale(false);
-    camera.GetCommandBuffers().Execute(kCameraEventAfterGBuffer, context);
+    EndDeferredBatchWalk(batch, context, kCameraEventAfterGBuffer);
     return normals;
 }
 
@@ -302,9 +272,7 @@ void RenderLegacyFinalPass(RenderLoopContext& context, RenderQueueList& opaque, 
     BatchRenderer batch(nullptr);
     batch.SetDynamicBatching(false);
     DeferredBatchStates states;
-    int lastPassIndex = -1;
-    bool applyPending = true;
-    const Quillon::ChannelAssigns* channels = nullptr;
+    DeferredPassWalk walk;
     for (RenderQueueEntry& entry : opaque)
     {
         const Quillon::SubShader* sub = LegacySubShader(entry, DeferredEntrySubShader(entry, kLegacySubShaderGroup));
@@ -312,34 +280,17 @@ void RenderLegacyFinalPass(RenderLoopContext& context, RenderQueueList& opaque, 
             continue;
         const VisibleObject& object = *entry.visibleObject;
         bool batchable = true;
-        states.Enter(batch, device, entry, applyPending, batchable);
+        states.Enter(batch, device, entry, walk.applyPending, batchable);
         // Lightmap scale-offset and light probes as the forward path sets them (the ambient probe:
         // the scene has no light probes).
         SetObjectSphericalHarmonics(ambientSH);
-        for (size_t k = 0; k < sub->passes.size(); ++k)
-        {
-            Quillon::Pass* pass = sub->passes[k];
-            if (pass->type != Quillon::kPassNormal || pass->state.lightMode != kPassPrePassFinal)
-                continue;
-            if (int(k) != lastPassIndex)
-            {
-                batch.Flush();
-                applyPending = true;
-            }
-            if (applyPending)
-            {
-                SetupObjectLightmaps(lightmaps, entry.lightmapIndices & 0xFFFF, entry.lightmapIndices >> 16);
-                channels = SetMaterialPass(*entry.material, entry.shader, pass, object.renderer->GetPropertyBlock());
-                lastPassIndex = int(k);
-                applyPending = false;
-            }
-            if (channels != nullptr)
-                batch.Add(object.renderer, object, entry.subMesh, pass, channels, batchable);
-        }
+        // The final pass draws no stencil mark.
+        walk.AddPasses(batch, entry, *sub, kPassPrePassFinal, 0, batchable, false, [&](Quillon::Pass* pass) {
+            SetupObjectLightmaps(lightmaps, entry.lightmapIndices & 0xFFFF, entry.lightmapIndices >> 16);
+            return SetMaterialPass(*entry.material, entry.shader, pass, object.renderer->GetPropertyBlock());
+        });
     }
-    batch.Flush();
-    SetOddNegativeScale(false);
-    camera.GetCommandBuffers().Execute(kCameraEventAfterFinalPass, context);
+    EndDeferredBatchWalk(batch, context, kCameraEventAfterFinalPass);
 }
 } // namespace
 
@@ -365,16 +316,10 @@ bool RenderLegacyDeferred(RenderLoopContext& context, RenderQueueList& opaque, R
     SetGlobalShaderVector("zorvo_LightmapFade", fade);
 
     RenderTexture* cameraTarget = camera.GetCurrentTarget();
-    if (cameraTarget == nullptr || !cameraTarget->Create())
-    {
-        CompleteJob(sorted);
-        return false;
-    }
     DeferredLayerStencilMap layerMap;
-    BuildDeferredLayerStencilMap(layerMap);
-    const bool passStencil = Quillon::g_ApplyPassStencil;
-    Quillon::g_ApplyPassStencil = false;
-    CompleteJob(sorted);
+    bool passStencil = false;
+    if (!PrepareDeferredFrame(cameraTarget, sorted, layerMap, passStencil))
+        return false;
 
     RenderTexture* normals = RenderLegacyNormalsSpec(context, opaque, cameraTarget, layerMap, leftovers);
     if (normals == nullptr)

@@ -164,36 +164,44 @@ void DrawDepthRecords(dynamic_array<ReplacementDrawRecord>& records, const Matri
 }
 } // namespace
 
-void RenderSceneWithReplacement(const CullingOutput& output, Shader* replacement, const std::string& tagName)
+namespace
+{
+// Draws what `add` records (for the current view and the tag's ID) with the replacement shader.
+template<class Add>
+void DrawWithReplacement(Shader* replacement, const std::string& tagName, size_t objectCount, Add add)
 {
     if (replacement == nullptr)
         return;
     const int tag = TagIDOf(tagName);
     const Matrix4x4f view = CurrentViewMatrix();
     dynamic_array<ReplacementDrawRecord> records(kMemTempAlloc);
-    records.reserve(output.visibleObjects.size() / 4);
-    for (const VisibleObject& object : output.visibleObjects)
-    {
-        const float depth = ViewZ(view, object.worldAABB.m_Center);
-        for (int i = 0; i < object.renderer->GetMaterialCount(); ++i)
-            AddReplacementRecord(records, object, i, object.renderer->GetMaterial(i), object.renderer->GetStaticBatchIndex(), depth,
-                                 replacement, tag);
-    }
+    records.reserve(objectCount / 4);
+    add(records, view, tag);
     DrawReplacementRecords(records, view);
+}
+} // namespace
+
+void RenderSceneWithReplacement(const CullingOutput& output, Shader* replacement, const std::string& tagName)
+{
+    DrawWithReplacement(replacement, tagName, output.visibleObjects.size(),
+                        [&](dynamic_array<ReplacementDrawRecord>& records, const Matrix4x4f& view, int tag) {
+                            for (const VisibleObject& object : output.visibleObjects)
+                            {
+                                const float depth = ViewZ(view, object.worldAABB.m_Center);
+                                for (int i = 0; i < object.renderer->GetMaterialCount(); ++i)
+                                    AddReplacementRecord(records, object, i, object.renderer->GetMaterial(i),
+                                                         object.renderer->GetStaticBatchIndex(), depth, replacement, tag);
+                            }
+                        });
 }
 
 void RenderListWithReplacement(const RenderQueueList& list, Shader* replacement, const std::string& tagName)
 {
-    if (replacement == nullptr)
-        return;
-    const int tag = TagIDOf(tagName);
-    const Matrix4x4f view = CurrentViewMatrix();
-    dynamic_array<ReplacementDrawRecord> records(kMemTempAlloc);
-    records.reserve(list.size() / 4);
-    for (const RenderQueueEntry& entry : list)
-        AddReplacementRecord(records, *entry.visibleObject, entry.materialIndex, entry.material, entry.staticBatchIndex, entry.sortDistance,
-                             replacement, tag);
-    DrawReplacementRecords(records, view);
+    DrawWithReplacement(replacement, tagName, list.size(), [&](dynamic_array<ReplacementDrawRecord>& records, const Matrix4x4f&, int tag) {
+        for (const RenderQueueEntry& entry : list)
+            AddReplacementRecord(records, *entry.visibleObject, entry.materialIndex, entry.material, entry.staticBatchIndex,
+                                 entry.sortDistance, replacement, tag);
+    });
 }
 
 void RenderSceneDepthOnly(const CullingOutput& output, Shader* replacement, int replacementTag)

@@ -1,4 +1,5 @@
 #include "Runtime/Canvas/Canvas.h"
+#include "Runtime/Serialization/StoredBoolByte.h"
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Canvas/CanvasGeometryBlock.h"
@@ -120,18 +121,6 @@ void Canvas::DestroyGeometryBlock()
     ZORVO_DELETE(block, kMemRenderer);
 }
 
-namespace
-{
-// A stored "bool" byte; any non-zero byte reads as true.
-template<class TransferFunction>
-void CanvasTransferBool(TransferFunction& transfer, bool& value, const char* name, uint32_t metaFlags = 0)
-{
-    uint8_t byte = value ? 1 : 0;
-    transfer.TransferWithTypeString(byte, name, "bool", metaFlags);
-    value = byte != 0;
-}
-} // namespace
-
 template<class TransferFunction>
 void Canvas::Transfer(TransferFunction& transfer)
 {
@@ -140,10 +129,10 @@ void Canvas::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_RenderMode, "m_RenderMode");
     transfer.Transfer(m_Camera, "m_Camera", 0x800);
     transfer.Transfer(m_PlaneDistance, "m_PlaneDistance");
-    CanvasTransferBool(transfer, m_PixelPerfect, "m_PixelPerfect");
-    CanvasTransferBool(transfer, m_ReceivesEvents, "m_ReceivesEvents");
-    CanvasTransferBool(transfer, m_OverrideSorting, "m_OverrideSorting");
-    CanvasTransferBool(transfer, m_OverridePixelPerfect, "m_OverridePixelPerfect");
+    TransferBoolByte(transfer, m_PixelPerfect, "m_PixelPerfect");
+    TransferBoolByte(transfer, m_ReceivesEvents, "m_ReceivesEvents");
+    TransferBoolByte(transfer, m_OverrideSorting, "m_OverrideSorting");
+    TransferBoolByte(transfer, m_OverridePixelPerfect, "m_OverridePixelPerfect");
     transfer.Align();
     transfer.Transfer(m_SortingLayerID, "m_SortingLayerID", 1);
     transfer.Transfer(m_SortingOrder, "m_SortingOrder", 1);

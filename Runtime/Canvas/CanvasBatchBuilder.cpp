@@ -1112,16 +1112,11 @@ __attribute__((noinline)) void AppendBatchMembers(const CanvasBatchContext& cont
 void BuildBatches(const dynamic_array<UIDrawItem>& items, const dynamic_array<int32_t>& order, uint8_t tintAlpha, bool linear,
                   CanvasBatchOutput& out)
 {
-    out.ranges.clear();
-    out.batches.clear();
+    out.ClearBatches();
     out.heldReferences.clear();
-    out.bounds = MinMaxBounds();
-    out.vertexTotal = 0;
-    out.indexTotal = 0;
     const size_t n = order.size();
     // Every draw item makes at most one record and hands over at most one reference: both are written in
     // place and the rest cut off at the end.
-    out.records.clear();
     out.records.resize_uninitialized(n);
     out.heldReferences.resize_uninitialized(n);
     if (out.records.size() != n || out.heldReferences.size() != n)

@@ -107,6 +107,17 @@ struct CanvasBatchOutput
     // What the target buffers hold: the build writes no more (negative: no limit of the caller's).
     int64_t vertexCapacity = -1;
     int64_t indexCapacity = -1;
+
+    // No batches, ranges or records, and empty bounds; the held references and capacities stay.
+    void ClearBatches()
+    {
+        ranges.clear();
+        batches.clear();
+        records.clear();
+        bounds = MinMaxBounds();
+        vertexTotal = 0;
+        indexTotal = 0;
+    }
 };
 
 // Batches and draw ranges of the draw items in the sort's order; tintAlpha is the canvas's group alpha

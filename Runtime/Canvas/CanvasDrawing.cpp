@@ -120,12 +120,7 @@ void Canvas::ReleaseBatches()
         ZORVO_DELETE(block, kMemRenderer);
     m_BatchProperties.clear();
     ReleaseDeviceBuffers();
-    m_Batches.ranges.clear();
-    m_Batches.batches.clear();
-    m_Batches.records.clear();
-    m_Batches.bounds = MinMaxBounds();
-    m_Batches.vertexTotal = 0;
-    m_Batches.indexTotal = 0;
+    m_Batches.ClearBatches();
     m_BatchVertices.clear();
     m_BatchIndices.clear();
     m_HierarchyBoundsDirty = true;
@@ -282,12 +277,7 @@ void Canvas::EnsureBuffers(int vertices, int indices)
 void Canvas::ScheduleBuild(float alpha)
 {
     CompleteJobs();
-    m_Batches.ranges.clear();
-    m_Batches.batches.clear();
-    m_Batches.records.clear();
-    m_Batches.bounds = MinMaxBounds();
-    m_Batches.vertexTotal = 0;
-    m_Batches.indexTotal = 0;
+    m_Batches.ClearBatches();
     const int itemCount = alpha > 0.0f ? int(m_Data.m_RenderItems.size()) : 0;
     // The renderers' totals bound what the build writes.
     const int vertices = std::max(m_Data.m_TotalVertexCount, 0);

@@ -1,4 +1,5 @@
 #include "Runtime/Canvas/CanvasGroup.h"
+#include "Runtime/Serialization/StoredBoolByte.h"
 
 #include "Runtime/ObjectModel/GameObject.h"
 #include "Runtime/ObjectModel/Messages.h"
@@ -21,26 +22,14 @@ CanvasGroup::CanvasGroup(int memLabel)
 {
 }
 
-namespace
-{
-// A stored "bool" byte; any non-zero byte reads as true.
-template<class TransferFunction>
-void CanvasGroupTransferBool(TransferFunction& transfer, bool& value, const char* name, uint32_t metaFlags = 0)
-{
-    uint8_t byte = value ? 1 : 0;
-    transfer.TransferWithTypeString(byte, name, "bool", metaFlags);
-    value = byte != 0;
-}
-} // namespace
-
 template<class TransferFunction>
 void CanvasGroup::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
     transfer.Transfer(m_Alpha, "m_Alpha", 0x800);
-    CanvasGroupTransferBool(transfer, m_Interactable, "m_Interactable", 0x800);
-    CanvasGroupTransferBool(transfer, m_BlocksRaycasts, "m_BlocksRaycasts", 0x800);
-    CanvasGroupTransferBool(transfer, m_IgnoreParentGroups, "m_IgnoreParentGroups", 0x800);
+    TransferBoolByte(transfer, m_Interactable, "m_Interactable", 0x800);
+    TransferBoolByte(transfer, m_BlocksRaycasts, "m_BlocksRaycasts", 0x800);
+    TransferBoolByte(transfer, m_IgnoreParentGroups, "m_IgnoreParentGroups", 0x800);
     transfer.Align();
 }
 IMPLEMENT_OBJECT_SERIALIZE(CanvasGroup)

@@ -1,4 +1,5 @@
 #include "Runtime/GLES/GfxDeviceGLES.h"
+#include "Runtime/Graphics/RenderSurfaceHead.h"
 
 #include <EGL/egl.h>
 
@@ -1158,12 +1159,8 @@ RenderSurfaceHandle GfxDeviceGLES::CreateRenderColorSurface(TextureID texture, i
         m_Api.translate.TextureTarget(dim) == kGLESInvalidEnum)
         return nullptr;
     RenderSurfaceGLES* rs = static_cast<RenderSurfaceGLES*>(AllocRenderSurface(true));
-    rs->textureID = texture;
-    rs->width = width;
-    rs->height = height;
+    SetRenderSurfaceHead(*rs, texture, width, height, std::clamp(samples, 1, std::max(gGraphicsCaps.gles.maxSamples, 1)), flags);
     rs->depth = std::max(depth, 1);
-    rs->samples = std::clamp(samples, 1, std::max(gGraphicsCaps.gles.maxSamples, 1));
-    rs->flags = flags;
     rs->dimension = dim;
     if ((flags & kSurfaceFlagPlaceholder) != 0)
     {
@@ -1182,11 +1179,7 @@ RenderSurfaceHandle GfxDeviceGLES::CreateRenderDepthSurface(TextureID texture, i
     if (width <= 0 || height <= 0 || glFormat == kGLESInvalidEnum)
         return nullptr;
     RenderSurfaceGLES* rs = static_cast<RenderSurfaceGLES*>(AllocRenderSurface(false));
-    rs->textureID = texture;
-    rs->width = width;
-    rs->height = height;
-    rs->samples = std::clamp(samples, 1, std::max(gGraphicsCaps.gles.maxSamples, 1));
-    rs->flags = flags;
+    SetRenderSurfaceHead(*rs, texture, width, height, std::clamp(samples, 1, std::max(gGraphicsCaps.gles.maxSamples, 1)), flags);
     rs->dimension = 2;
     if ((flags & kSurfaceFlagPlaceholder) != 0)
     {

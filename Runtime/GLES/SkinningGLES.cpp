@@ -121,18 +121,23 @@ void TransformFeedbackSkinPoseBuffer::Update(const Matrix4x4f* poses, int boneCo
     // A texture of any other height is made again: one too tall would misplace the rows the
     // shader samples, one too short would not hold them.
     if (texture == 0 || m_Heights[m_Current] != m_Rows)
-    {
-        if (texture != 0)
-            m_Api.DeleteTexture(texture);
-        m_Api.glGenTextures(1, &texture);
-        m_Api.BindTexture(0, texture, GL_TEXTURE_2D);
-        m_Api.glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA32F, 3, m_Rows);
-        m_Api.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        m_Api.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        m_Heights[m_Current] = m_Rows;
-    }
+        RemakeCurrentTexture();
     m_Api.BindTexture(0, texture, GL_TEXTURE_2D);
     m_Api.glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 3, m_Rows, GL_RGBA, GL_FLOAT, m_Data.data());
+}
+
+// The current texture made again three texels wide and m_Rows high, and left bound.
+void TransformFeedbackSkinPoseBuffer::RemakeCurrentTexture()
+{
+    GLuint& texture = m_Textures[m_Current];
+    if (texture != 0)
+        m_Api.DeleteTexture(texture);
+    m_Api.glGenTextures(1, &texture);
+    m_Api.BindTexture(0, texture, GL_TEXTURE_2D);
+    m_Api.glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA32F, 3, m_Rows);
+    m_Api.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    m_Api.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    m_Heights[m_Current] = m_Rows;
 }
 
 void TransformFeedbackSkinPoseBuffer::Bind(GLint location)
@@ -159,15 +164,7 @@ void TransformFeedbackSkinPoseBuffer::AfterDraw()
         m_Current = next;
         if (!m_Data.empty())
         {
-            GLuint& texture = m_Textures[m_Current];
-            if (texture != 0)
-                m_Api.DeleteTexture(texture);
-            m_Api.glGenTextures(1, &texture);
-            m_Api.BindTexture(0, texture, GL_TEXTURE_2D);
-            m_Api.glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA32F, 3, m_Rows);
-            m_Api.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-            m_Api.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-            m_Heights[m_Current] = m_Rows;
+            RemakeCurrentTexture();
             m_Api.BindTexture(0, 0, GL_TEXTURE_2D);
         }
         return;
@@ -200,10 +197,14 @@ const SkinningGLES::Entry* SkinningGLES::FindOrCreate(int B, uint32_t channels, 
     const bool tangent = (channels & 0x80) != 0;
     std::string t = "#version 300 es\n\nconst int max_bone_count = " + std::to_string(C) +
                     ";\nconst highp float max_bone_count_inv = 1.0 / float(max_bone_count); \nconst highp float half_texel = 0.5 * max_bone_count_inv; \nlayout(location=0) in vec3 in_vertex;\n";
-    if (normal)
-        t += "layout(location=2) in vec3 in_normal;\n";
-    if (tangent)
-        t += "layout(location=3) in vec4 in_tangent;\n";
+    // What the shader declares and writes for the normal and the tangent, when the vertices have them.
+    auto addPerChannel = [&](const char* forNormal, const char* forTangent) {
+        if (normal)
+            t += forNormal;
+        if (tangent)
+            t += forTangent;
+    };
+    addPerChannel("layout(location=2) in vec3 in_normal;\n", "layout(location=3) in vec4 in_tangent;\n");
     if (B == 2)
         t += "layout(location=4) in ivec2 in_boneIndices;\nlayout(location=5) in vec2  in_boneWeights;\n";
     else if (B == 4)
@@ -211,10 +212,7 @@ const SkinningGLES::Entry* SkinningGLES::FindOrCreate(int B, uint32_t channels, 
     else
         t += "layout(location=4) in int in_boneIndices;\n";
     t += "out vec3 out_pos;\n";
-    if (normal)
-        t += "out vec3 out_normal;\n";
-    if (tangent)
-        t += "out vec4 out_tangent;\n";
+    addPerChannel("out vec3 out_normal;\n", "out vec4 out_tangent;\n");
     t += "\n";
     if (K == TransformFeedbackSkinPoseBuffer::kTexture)
         t += "uniform highp sampler2D bones;\n";
@@ -245,10 +243,8 @@ const SkinningGLES::Entry* SkinningGLES::FindOrCreate(int B, uint32_t channels, 
     else
         t += " mat4 localToWorldMatrix = GET_MATRIX(in_boneIndices);\n";
     t += "\tout_pos = (inpos * localToWorldMatrix).xyz;\n\tgl_Position = vec4(out_pos.xyz, 1.0);\n";
-    if (normal)
-        t += "\tout_normal = normalize( ( vec4(in_normal.xyz, 0.0) * localToWorldMatrix)).xyz;\n";
-    if (tangent)
-        t += "\tout_tangent = vec4( normalize( ( vec4(in_tangent.xyz, 0.0) * localToWorldMatrix)).xyz, in_tangent.w);\n";
+    addPerChannel("\tout_normal = normalize( ( vec4(in_normal.xyz, 0.0) * localToWorldMatrix)).xyz;\n",
+                  "\tout_tangent = vec4( normalize( ( vec4(in_tangent.xyz, 0.0) * localToWorldMatrix)).xyz, in_tangent.w);\n");
     t += "}\n";
 
     if (m_FragmentShader == 0)

@@ -39,6 +39,8 @@ public:
     void AfterDraw();
 
 private:
+    void RemakeCurrentTexture();
+
     void ReleaseTextures();
     void ReleaseUniformBuffer();
 

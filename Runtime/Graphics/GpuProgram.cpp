@@ -88,6 +88,20 @@ void GpuProgramParameters::PropertyUsage::Add(int name, int size)
     bytes += size;
 }
 
+// A value goes in its constant buffer, or with the loose values when it names none; bytes is what it
+// adds to the values' size.
+void GpuProgramParameters::AddValueParam(const ValueParameter& p, int constantBuffer, int bytes, PropertyUsage* usage)
+{
+    if (constantBuffer >= 0 && constantBuffer < int(m_ConstantBuffers.size()))
+        m_ConstantBuffers[size_t(constantBuffer)].values.push_back(p);
+    else
+        m_ValueParams.push_back(p);
+    m_ValuesSize += bytes;
+    m_State = kStateChanged;
+    if (usage != nullptr)
+        usage->Add(p.name, bytes);
+}
+
 void GpuProgramParameters::AddVectorParam(int name, int index, int type, int columns, int constantBuffer,
                                           PropertyUsage* usage)
 {
@@ -97,14 +111,7 @@ void GpuProgramParameters::AddVectorParam(int name, int index, int type, int col
     p.type = type;
     p.rows = 1;
     p.columns = uint8_t(columns);
-    if (constantBuffer >= 0 && constantBuffer < int(m_ConstantBuffers.size()))
-        m_ConstantBuffers[size_t(constantBuffer)].values.push_back(p);
-    else
-        m_ValueParams.push_back(p);
-    m_ValuesSize += 16;
-    m_State = kStateChanged;
-    if (usage != nullptr)
-        usage->Add(name, 16);
+    AddValueParam(p, constantBuffer, 16, usage);
 }
 
 void GpuProgramParameters::AddMatrixParam(int name, int index, int type, int rows, int columns, int constantBuffer,
@@ -132,14 +139,7 @@ void GpuProgramParameters::AddMatrixParam(int name, int index, int type, int row
     p.rows = uint8_t(rows);
     p.columns = uint8_t(columns);
     p.isMatrix = 1;
-    if (constantBuffer >= 0 && constantBuffer < int(m_ConstantBuffers.size()))
-        m_ConstantBuffers[size_t(constantBuffer)].values.push_back(p);
-    else
-        m_ValueParams.push_back(p);
-    m_ValuesSize += 68;
-    m_State = kStateChanged;
-    if (usage != nullptr)
-        usage->Add(name, 68);
+    AddValueParam(p, constantBuffer, 68, usage);
 }
 
 void GpuProgramParameters::AddTextureParam(int name, int unit, int sampler, int dimension, PropertyUsage* usage)

@@ -124,6 +124,8 @@ public:
     static int (*s_BuiltinInstanceMatrixOfName)(int name);
 
 private:
+    void AddValueParam(const ValueParameter& p, int constantBuffer, int bytes, PropertyUsage* usage);
+
     std::vector<ValueParameter> m_ValueParams;
     std::vector<uint64_t> m_NameIndex;
     std::vector<TextureParameter> m_TextureParams;

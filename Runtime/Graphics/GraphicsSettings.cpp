@@ -51,13 +51,6 @@ void GraphicsSettings::PrewarmPreloadedShaders()
 
 IMPLEMENT_OBJECT_SERIALIZE(GraphicsSettings)
 
-template void GraphicsSettings::Transfer<ReadTransfer>(ReadTransfer&);
-template void GraphicsSettings::Transfer<SwappedReadTransfer>(SwappedReadTransfer&);
-template void GraphicsSettings::Transfer<WriteTransfer>(WriteTransfer&);
-template void GraphicsSettings::Transfer<TolerantReadTransfer>(TolerantReadTransfer&);
-template void GraphicsSettings::Transfer<TypeTreeBuildTransfer>(TypeTreeBuildTransfer&);
-template void GraphicsSettings::Transfer<PPtrRemapTransfer>(PPtrRemapTransfer&);
-
 GraphicsSettings* GetGraphicsSettingsPtr()
 {
     return static_cast<GraphicsSettings*>(GetManagerPtrFromSlot(kGraphicsSettings));

@@ -1,4 +1,5 @@
 #include "Runtime/Graphics/NullGfxDevice.h"
+#include "Runtime/Graphics/RenderSurfaceHead.h"
 
 #include "Runtime/Graphics/DynamicVBO.h"
 #include "Runtime/Memory/MemoryManager.h"
@@ -96,12 +97,8 @@ RenderSurfaceHandle NullGfxDevice::CreateRenderColorSurface(TextureID tex, int w
                                                             TextureDimension, RenderTextureFormat, uint32_t flags)
 {
     RenderSurfaceBase* rs = AllocRenderSurface(true);
-    rs->textureID = tex;
-    rs->width = width;
-    rs->height = height;
-    rs->samples = samples;
+    SetRenderSurfaceHead(*rs, tex, width, height, samples, flags);
     rs->depth = depth;
-    rs->flags = flags;
     return rs;
 }
 
@@ -109,11 +106,7 @@ RenderSurfaceHandle NullGfxDevice::CreateRenderDepthSurface(TextureID tex, int w
                                                             TextureDimension, int, uint32_t flags)
 {
     RenderSurfaceBase* rs = AllocRenderSurface(false);
-    rs->textureID = tex;
-    rs->width = width;
-    rs->height = height;
-    rs->samples = samples;
-    rs->flags = flags;
+    SetRenderSurfaceHead(*rs, tex, width, height, samples, flags);
     return rs;
 }
 

@@ -9,6 +9,7 @@
 #include "Runtime/Graphics/GfxDevice.h"
 #include "Runtime/Graphics/GraphicsCaps.h"
 #include "Runtime/Memory/StlAllocator.h"
+#include "Runtime/Utilities/ChangeValue.h"
 #include "Runtime/Utilities/Log.h"
 
 IMPLEMENT_ABSTRACT_OBJECT_CLASS(Texture)
@@ -204,34 +205,26 @@ void Texture::ReloadAll(bool unload, bool load, bool forceUnload)
 
 void Texture::SetFilterMode(int mode)
 {
-    if (m_TextureSettings.filterMode == mode)
-        return;
-    m_TextureSettings.filterMode = mode;
-    ApplySettings();
+    if (ChangeValue(m_TextureSettings.filterMode, mode))
+        ApplySettings();
 }
 
 void Texture::SetWrapMode(int mode)
 {
-    if (m_TextureSettings.wrapMode == mode)
-        return;
-    m_TextureSettings.wrapMode = mode;
-    ApplySettings();
+    if (ChangeValue(m_TextureSettings.wrapMode, mode))
+        ApplySettings();
 }
 
 void Texture::SetMipBias(float bias)
 {
-    if (m_TextureSettings.mipBias == bias)
-        return;
-    m_TextureSettings.mipBias = bias;
-    ApplySettings();
+    if (ChangeValue(m_TextureSettings.mipBias, bias))
+        ApplySettings();
 }
 
 void Texture::SetUsageMode(int mode)
 {
-    if (m_UsageMode == mode)
-        return;
-    m_UsageMode = mode;
-    ApplySettings();
+    if (ChangeValue(m_UsageMode, mode))
+        ApplySettings();
 }
 
 void Texture::SetStoredAsSRGB(bool sRGB)

@@ -141,18 +141,22 @@ bool SharedTextureDataExtractImage(const SharedTextureData& source, ImageDescrip
     const int levelWidth = std::max(1, source.GetWidth() >> level);
     const int levelHeight = std::max(1, source.GetHeight() >> level);
     const int format = source.GetFormat();
+    // Scaled to the destination, or copied to its corner with the edge pixels repeated past it.
+    auto blitLevel = [&](const ImageDescriptor& image) {
+        if (scale)
+            PixelImage::Blit(destination, image, 2);
+        else
+        {
+            PixelImage::Blit(destination, image, 0);
+            FillImageBorder(destination, std::min(levelWidth, destination.width), std::min(levelHeight, destination.height));
+        }
+    };
     if (!IsCompressedTextureFormat(format))
     {
         ImageDescriptor levelImage;
         if (!SharedTextureDataGetImage(source, levelImage, imageIndex, level))
             return false;
-        if (scale)
-            PixelImage::Blit(destination, levelImage, 2);
-        else
-        {
-            PixelImage::Blit(destination, levelImage, 0);
-            FillImageBorder(destination, std::min(levelWidth, destination.width), std::min(levelHeight, destination.height));
-        }
+        blitLevel(levelImage);
         return true;
     }
 
@@ -167,14 +171,7 @@ bool SharedTextureDataExtractImage(const SharedTextureData& source, ImageDescrip
     if (!decoded.HasData() || !DecompressNativeTextureFormat(format, levelWidth, levelHeight, source.GetData() + offset,
                                                              size_t(levelSize), roundedWidth, roundedHeight, decoded.data))
         return false;
-    ImageDescriptor corner = GetSubImage(decoded, 0, 0, levelWidth, levelHeight);
-    if (scale)
-        PixelImage::Blit(destination, corner, 2);
-    else
-    {
-        PixelImage::Blit(destination, corner, 0);
-        FillImageBorder(destination, std::min(levelWidth, destination.width), std::min(levelHeight, destination.height));
-    }
+    blitLevel(GetSubImage(decoded, 0, 0, levelWidth, levelHeight));
     return true;
 }
 

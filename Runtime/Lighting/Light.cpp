@@ -497,13 +497,6 @@ void Light::Transfer(TransferFunction& transfer)
 }
 IMPLEMENT_OBJECT_SERIALIZE(Light)
 
-template void Light::Transfer<ReadTransfer>(ReadTransfer&);
-template void Light::Transfer<SwappedReadTransfer>(SwappedReadTransfer&);
-template void Light::Transfer<WriteTransfer>(WriteTransfer&);
-template void Light::Transfer<TolerantReadTransfer>(TolerantReadTransfer&);
-template void Light::Transfer<TypeTreeBuildTransfer>(TypeTreeBuildTransfer&);
-template void Light::Transfer<PPtrRemapTransfer>(PPtrRemapTransfer&);
-
 Light* GetFirstListedLight() { return gLightListFirst; }
 int GetListedLightCount() { return gLightListCount; }
 

@@ -157,13 +157,6 @@ void LightmapSettings::Transfer(TransferFunction& transfer)
 }
 IMPLEMENT_OBJECT_SERIALIZE(LightmapSettings)
 
-template void LightmapSettings::Transfer<ReadTransfer>(ReadTransfer&);
-template void LightmapSettings::Transfer<SwappedReadTransfer>(SwappedReadTransfer&);
-template void LightmapSettings::Transfer<WriteTransfer>(WriteTransfer&);
-template void LightmapSettings::Transfer<TolerantReadTransfer>(TolerantReadTransfer&);
-template void LightmapSettings::Transfer<TypeTreeBuildTransfer>(TypeTreeBuildTransfer&);
-template void LightmapSettings::Transfer<PPtrRemapTransfer>(PPtrRemapTransfer&);
-
 LightmapSettings* GetLightmapSettings()
 {
     return dynamic_object_cast<LightmapSettings>(GetManagerPtrFromSlot(kLightmapSettings));

@@ -284,13 +284,6 @@ void ReflectionProbe::Transfer(TransferFunction& transfer)
 }
 IMPLEMENT_OBJECT_SERIALIZE(ReflectionProbe)
 
-template void ReflectionProbe::Transfer<ReadTransfer>(ReadTransfer&);
-template void ReflectionProbe::Transfer<SwappedReadTransfer>(SwappedReadTransfer&);
-template void ReflectionProbe::Transfer<WriteTransfer>(WriteTransfer&);
-template void ReflectionProbe::Transfer<TolerantReadTransfer>(TolerantReadTransfer&);
-template void ReflectionProbe::Transfer<TypeTreeBuildTransfer>(TypeTreeBuildTransfer&);
-template void ReflectionProbe::Transfer<PPtrRemapTransfer>(PPtrRemapTransfer&);
-
 // ---- The manager ----
 
 void ReflectionProbes::AddProbe(ReflectionProbe* probe)

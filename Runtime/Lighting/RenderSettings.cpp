@@ -236,13 +236,6 @@ void RenderSettings::Transfer(TransferFunction& transfer)
 
 IMPLEMENT_OBJECT_SERIALIZE(RenderSettings)
 
-template void RenderSettings::Transfer<ReadTransfer>(ReadTransfer&);
-template void RenderSettings::Transfer<SwappedReadTransfer>(SwappedReadTransfer&);
-template void RenderSettings::Transfer<WriteTransfer>(WriteTransfer&);
-template void RenderSettings::Transfer<TolerantReadTransfer>(TolerantReadTransfer&);
-template void RenderSettings::Transfer<TypeTreeBuildTransfer>(TypeTreeBuildTransfer&);
-template void RenderSettings::Transfer<PPtrRemapTransfer>(PPtrRemapTransfer&);
-
 void RenderSettings::PostLoad(int mode)
 {
     LevelGameManager::PostLoad(mode);

@@ -18,6 +18,7 @@
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Metal/GpuProgramMetal.h"
 #include "Runtime/Metal/TextureEntryPoolMTL.h"
+#include "Runtime/Utilities/ChangeValue.h"
 #include "Runtime/Utilities/Log.h"
 
 namespace
@@ -367,11 +368,7 @@ ZORVO_MTL_CREATE_STATE(RasterState, m_RasterStates, DeviceRasterState, GfxRaster
 
 void GfxDeviceMetal::SetRasterState(const DeviceRasterState* state)
 {
-    if (state != m_RasterState)
-    {
-        m_RasterState = state;
-        m_RasterDirty = true;
-    }
+    m_RasterDirty |= ChangeValue(m_RasterState, state);
 }
 
 void GfxDeviceMetal::SetDepthState(const DeviceDepthState* state)
@@ -404,38 +401,22 @@ void GfxDeviceMetal::SetInvertProjectionMatrix(bool invert)
 
 void GfxDeviceMetal::SetUserBackfaceMode(bool enable)
 {
-    if (enable != m_UserBackfaceMode)
-    {
-        m_UserBackfaceMode = enable;
-        m_RasterDirty = true;
-    }
+    m_RasterDirty |= ChangeValue(m_UserBackfaceMode, enable);
 }
 
 void GfxDeviceMetal::SetForceCullMode(int cullMode)
 {
-    if (cullMode != m_ForceCullMode)
-    {
-        m_ForceCullMode = cullMode;
-        m_RasterDirty = true;
-    }
+    m_RasterDirty |= ChangeValue(m_ForceCullMode, cullMode);
 }
 
 void GfxDeviceMetal::SetWireframe(bool wire)
 {
-    if (wire != m_Wireframe)
-    {
-        m_Wireframe = wire;
-        m_RasterDirty = true;
-    }
+    m_RasterDirty |= ChangeValue(m_Wireframe, wire);
 }
 
 void GfxDeviceMetal::SetInvertWinding(bool invert)
 {
-    if (invert != m_OddNegativeScale)
-    {
-        m_OddNegativeScale = invert;
-        m_RasterDirty = true;
-    }
+    m_RasterDirty |= ChangeValue(m_OddNegativeScale, invert);
 }
 
 void GfxDeviceMetal::SetGlobalDepthBias(float bias, float slopeBias)
@@ -670,15 +651,17 @@ RenderSurfaceHandle GfxDeviceMetal::GetActiveRenderColorSurface(int index) const
 // ---------------------------------------------------------------------------------------------------
 // Render surfaces
 
-RenderSurfaceHandle GfxDeviceMetal::CreateRenderColorSurface(TextureID texture, int width, int height, int samples, int,
-                                                             TextureDimension dim, RenderTextureFormat format,
-                                                             uint32_t createFlags)
+namespace
+{
+// A surface of the size and samples asked for (one to four); one without storage keeps one sample and
+// neither its texture nor the other flags.
+RenderSurfaceMTL* NewRenderSurface(TextureID texture, int width, int height, int samples, bool color, uint32_t createFlags)
 {
     RenderSurfaceMTL* rs = ZORVO_NEW(RenderSurfaceMTL, kMemGfxDevice)();
     rs->width = width;
     rs->height = height;
     rs->samples = std::clamp(samples, 1, 4);
-    rs->colorSurface = true;
+    rs->colorSurface = color;
     if (createFlags & kSurfaceFlagNoStorage)
     {
         rs->samples = 1;
@@ -687,6 +670,17 @@ RenderSurfaceHandle GfxDeviceMetal::CreateRenderColorSurface(TextureID texture, 
     }
     rs->textureID = texture;
     rs->flags = createFlags;
+    return rs;
+}
+} // namespace
+
+RenderSurfaceHandle GfxDeviceMetal::CreateRenderColorSurface(TextureID texture, int width, int height, int samples, int,
+                                                             TextureDimension dim, RenderTextureFormat format,
+                                                             uint32_t createFlags)
+{
+    RenderSurfaceMTL* rs = NewRenderSurface(texture, width, height, samples, true, createFlags);
+    if (createFlags & kSurfaceFlagNoStorage)
+        return rs;
     mtl::TextureDescriptor d = mtl::TextureDescriptor::Texture2D(
         MetalPixelFormatForRenderTexture(int(format), (createFlags & kSurfaceFlagSRGB) != 0), uint32_t(width),
         uint32_t(height), (createFlags & kSurfaceFlagMipmapped) != 0);
@@ -710,18 +704,9 @@ RenderSurfaceHandle GfxDeviceMetal::CreateRenderColorSurface(TextureID texture, 
 RenderSurfaceHandle GfxDeviceMetal::CreateRenderDepthSurface(TextureID texture, int width, int height, int samples,
                                                              TextureDimension dim, int depthFormat, uint32_t createFlags)
 {
-    RenderSurfaceMTL* rs = ZORVO_NEW(RenderSurfaceMTL, kMemGfxDevice)();
-    rs->width = width;
-    rs->height = height;
-    rs->samples = std::clamp(samples, 1, 4);
+    RenderSurfaceMTL* rs = NewRenderSurface(texture, width, height, samples, false, createFlags);
     if (createFlags & kSurfaceFlagNoStorage)
-    {
-        rs->samples = 1;
-        rs->flags = kSurfaceFlagNoStorage;
         return rs;
-    }
-    rs->textureID = texture;
-    rs->flags = createFlags;
     if (depthFormat == 0)
         return rs;
     mtl::TextureDescriptor d =
@@ -833,28 +818,27 @@ void GfxDeviceMetal::UpdateBuffer(GfxBuffer* buffer, int usageMode, int size, co
     buffer->size = size;
 }
 
-void GfxDeviceMetal::UpdateIndexBuffer(IndexBuffer* buffer, int usageMode, int, int size, const void* data, uint32_t)
+// An update with data counts as an upload of its bytes.
+void GfxDeviceMetal::UpdateCountedBuffer(GfxBuffer* buffer, int usageMode, int size, const void* data, int32_t& uploads, int32_t& uploadBytes)
 {
     if (buffer == nullptr || size < 0)
         return;
     UpdateBuffer(buffer, usageMode, size, data);
     if (data != nullptr)
     {
-        ++m_Stats.indexBufferUploads;
-        m_Stats.indexBufferUploadBytes += size;
+        ++uploads;
+        uploadBytes += size;
     }
+}
+
+void GfxDeviceMetal::UpdateIndexBuffer(IndexBuffer* buffer, int usageMode, int, int size, const void* data, uint32_t)
+{
+    UpdateCountedBuffer(buffer, usageMode, size, data, m_Stats.indexBufferUploads, m_Stats.indexBufferUploadBytes);
 }
 
 void GfxDeviceMetal::UpdateVertexBuffer(VertexBuffer* buffer, int usageMode, int, int size, const void* data, uint32_t)
 {
-    if (buffer == nullptr || size < 0)
-        return;
-    UpdateBuffer(buffer, usageMode, size, data);
-    if (data != nullptr)
-    {
-        ++m_Stats.vertexBufferUploads;
-        m_Stats.vertexBufferUploadBytes += size;
-    }
+    UpdateCountedBuffer(buffer, usageMode, size, data, m_Stats.vertexBufferUploads, m_Stats.vertexBufferUploadBytes);
 }
 
 void* GfxDeviceMetal::MapBuffer(GfxBuffer* buffer, int offset)

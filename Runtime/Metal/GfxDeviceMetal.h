@@ -243,6 +243,7 @@ private:
 
     struct BufferState;
     void UpdateBuffer(GfxBuffer* buffer, int usageMode, int size, const void* data);
+    void UpdateCountedBuffer(GfxBuffer* buffer, int usageMode, int size, const void* data, int32_t& uploads, int32_t& uploadBytes);
     void* MapBuffer(GfxBuffer* buffer, int offset);
     void EndRenderPass();
     void EnsureRenderPass();

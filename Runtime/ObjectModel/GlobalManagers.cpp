@@ -38,6 +38,23 @@ struct ManagerTableEntry
     int instanceID;
 };
 
+// Calls f(slot, class ID) for each of the first count slots in the mask that has a class; a slot without
+// one holds no manager.
+template<class F>
+void ForEachClassedSlot(int count, uint32_t slotMask, F f)
+{
+    for (int i = 0; i < count; ++i)
+    {
+        if ((slotMask & (1u << i)) == 0)
+            continue;
+        const int classID = gManagerContext.m_ManagerClassIDs[i];
+        if (classID == -1)
+            gManagerContext.m_Managers[i] = nullptr;
+        else
+            f(i, classID);
+    }
+}
+
 // The global managers stored in a file, sorted by class ID.
 std::vector<ManagerTableEntry> BuildGlobalManagerTable(const std::string& path)
 {
@@ -176,16 +193,7 @@ std::string PreloadGlobalManagers(const std::string& path)
 std::string PlayerLoadGlobalManagers(const std::string& path, uint32_t slotMask)
 {
     std::vector<ManagerTableEntry> table = BuildGlobalManagerTable(path);
-    for (int i = 0; i < kGlobalManagerCount; ++i)
-    {
-        if ((slotMask & (1u << i)) == 0)
-            continue;
-        int classID = gManagerContext.m_ManagerClassIDs[i];
-        if (classID == -1)
-        {
-            gManagerContext.m_Managers[i] = nullptr;
-            continue;
-        }
+    ForEachClassedSlot(kGlobalManagerCount, slotMask, [&](int i, int classID) {
         Object* manager = FindManagerInTable(table, classID);
         if (manager == nullptr)
         {
@@ -193,7 +201,7 @@ std::string PlayerLoadGlobalManagers(const std::string& path, uint32_t slotMask)
             manager = CreateGameManagerFromCode(classID);
         }
         gManagerContext.m_Managers[i] = manager;
-    }
+    });
 
     std::string problems = VerifyGlobalManagerSlots(slotMask);
     if (!problems.empty())
@@ -212,16 +220,7 @@ std::string VerifyGlobalManagerSlots(uint32_t slotMask)
     FindObjectsOfType(ClassID_GameManager, managers, false);
 
     std::string text;
-    for (int i = 0; i < kManagerCount; ++i)
-    {
-        if ((slotMask & (1u << i)) == 0)
-            continue;
-        int classID = gManagerContext.m_ManagerClassIDs[i];
-        if (classID == -1)
-        {
-            gManagerContext.m_Managers[i] = nullptr;
-            continue;
-        }
+    ForEachClassedSlot(kManagerCount, slotMask, [&](int i, int classID) {
         Object* found = nullptr;
         int count = 0;
         for (Object* manager : managers)
@@ -235,7 +234,7 @@ std::string VerifyGlobalManagerSlots(uint32_t slotMask)
         if (count == 1)
         {
             gManagerContext.m_Managers[i] = found;
-            continue;
+            return;
         }
         gManagerContext.m_Managers[i] = nullptr;
         if (i < kGlobalManagerCount)
@@ -243,7 +242,7 @@ std::string VerifyGlobalManagerSlots(uint32_t slotMask)
             text += count == 0 ? " Missing " : " Too many instances of ";
             text += ClassIDToName(classID);
         }
-    }
+    });
     return text;
 }
 

@@ -519,96 +519,98 @@ const ParserChannelAssigns* Material::ApplyPass(Pass* pass, GlobalShaderProperti
 
 // ---- properties
 
-void Material::SetFloat(int32_t name, float value)
+namespace
 {
-    auto saved = m_SavedProperties.m_Floats.find(name);
-    if (saved != m_SavedProperties.m_Floats.end())
-        saved->second = value;
+// The sheet's position of a property of one type, or -1.
+int PositionOf(const PropertySheet& sheet, int type, int32_t name)
+{
+    for (int i = sheet.GetBegin(type); i < sheet.GetEnd(type); ++i)
+        if (sheet.GetName(i) == name)
+            return i;
+    return -1;
+}
+
+// A property marked as a colour is stored linear when the project renders in linear space.
+bool StoredLinear(const PropertySheet& sheet, int position)
+{
+    return (sheet.GetFlags(position) & 1) && IsLinear();
+}
+
+// The saved value of a property the material already holds, or null.
+template<class Map>
+typename Map::mapped_type* SavedValue(Map& map, int32_t name)
+{
+    auto saved = map.find(name);
+    return saved != map.end() ? &saved->second : nullptr;
+}
+} // namespace
+
+template<class Change>
+void Material::ChangeProperties(int32_t name, Change change)
+{
     EnsureProperties();
     if (m_Properties == nullptr)
         return;
-    int position = -1;
-    for (int i = m_Properties->GetBegin(kPropFloat); i < m_Properties->GetEnd(kPropFloat); ++i)
-        if (m_Properties->GetName(i) == name)
-        {
-            position = i;
-            break;
-        }
-    if (position < 0)
-        m_Properties->SetFloat(name, value);
-    else
-    {
-        float v = (m_Properties->GetFlags(position) & 1) && IsLinear() ? GammaToLinearSpace(value) : value;
-        std::memcpy(m_Properties->GetMutableVectorAt(m_Properties->GetOffset(position)), &v, 4);
-    }
+    change(*m_Properties);
     MarkStatePropertyChanged(name);
+}
+
+void Material::SetFloat(int32_t name, float value)
+{
+    if (float* saved = SavedValue(m_SavedProperties.m_Floats, name))
+        *saved = value;
+    ChangeProperties(name, [&](PropertySheet& sheet) {
+        const int position = PositionOf(sheet, kPropFloat, name);
+        if (position < 0)
+            sheet.SetFloat(name, value);
+        else
+        {
+            float v = StoredLinear(sheet, position) ? GammaToLinearSpace(value) : value;
+            std::memcpy(sheet.GetMutableVectorAt(sheet.GetOffset(position)), &v, 4);
+        }
+    });
 }
 
 void Material::SetColor(int32_t name, const float rgba[4])
 {
-    auto saved = m_SavedProperties.m_Colors.find(name);
-    if (saved != m_SavedProperties.m_Colors.end())
-        saved->second = {rgba[0], rgba[1], rgba[2], rgba[3]};
-    EnsureProperties();
-    if (m_Properties == nullptr)
-        return;
-    int position = -1;
-    for (int i = m_Properties->GetBegin(kPropVector); i < m_Properties->GetEnd(kPropVector); ++i)
-        if (m_Properties->GetName(i) == name)
+    if (std::array<float, 4>* saved = SavedValue(m_SavedProperties.m_Colors, name))
+        *saved = {rgba[0], rgba[1], rgba[2], rgba[3]};
+    ChangeProperties(name, [&](PropertySheet& sheet) {
+        const int position = PositionOf(sheet, kPropVector, name);
+        if (position < 0)
+            sheet.SetVector(name, rgba);
+        else
         {
-            position = i;
-            break;
+            float* v = sheet.GetMutableVectorAt(sheet.GetOffset(position));
+            bool convert = StoredLinear(sheet, position);
+            for (int c = 0; c < 4; ++c)
+                v[c] = convert && c < 3 ? GammaToLinearSpace(rgba[c]) : rgba[c];
         }
-    if (position < 0)
-        m_Properties->SetVector(name, rgba);
-    else
-    {
-        float* v = m_Properties->GetMutableVectorAt(m_Properties->GetOffset(position));
-        bool convert = (m_Properties->GetFlags(position) & 1) && IsLinear();
-        for (int c = 0; c < 4; ++c)
-            v[c] = convert && c < 3 ? GammaToLinearSpace(rgba[c]) : rgba[c];
-    }
-    MarkStatePropertyChanged(name);
+    });
 }
 
 void Material::SetColorIndexed(int32_t name, int index, float value)
 {
     if (index < 0 || index > 3)
         return;
-    auto saved = m_SavedProperties.m_Colors.find(name);
-    if (saved != m_SavedProperties.m_Colors.end())
-        saved->second[size_t(index)] = value;
-    EnsureProperties();
-    if (m_Properties == nullptr)
-        return;
-    int position = -1;
-    for (int i = m_Properties->GetBegin(kPropVector); i < m_Properties->GetEnd(kPropVector); ++i)
-        if (m_Properties->GetName(i) == name)
+    if (std::array<float, 4>* saved = SavedValue(m_SavedProperties.m_Colors, name))
+        (*saved)[size_t(index)] = value;
+    ChangeProperties(name, [&](PropertySheet& sheet) {
+        const int position = PositionOf(sheet, kPropVector, name);
+        if (position < 0)
         {
-            position = i;
-            break;
+            float v[4] = {0, 0, 0, 0};
+            v[index] = value;
+            sheet.SetVector(name, v);
         }
-    if (position < 0)
-    {
-        float v[4] = {0, 0, 0, 0};
-        v[index] = value;
-        m_Properties->SetVector(name, v);
-    }
-    else
-    {
-        bool convert = (m_Properties->GetFlags(position) & 1) && IsLinear();
-        m_Properties->GetMutableVectorAt(m_Properties->GetOffset(position))[index] = convert ? GammaToLinearSpace(value) : value;
-    }
-    MarkStatePropertyChanged(name);
+        else
+            sheet.GetMutableVectorAt(sheet.GetOffset(position))[index] = StoredLinear(sheet, position) ? GammaToLinearSpace(value) : value;
+    });
 }
 
 void Material::SetMatrix(int32_t name, const float m[16])
 {
-    EnsureProperties();
-    if (m_Properties == nullptr)
-        return;
-    m_Properties->SetMatrix(name, m);
-    MarkStatePropertyChanged(name);
+    ChangeProperties(name, [&](PropertySheet& sheet) { sheet.SetMatrix(name, m); });
 }
 
 void Material::MarkReferencedObjects(MarkFunc mark, void* userData) const
@@ -622,62 +624,44 @@ void Material::MarkReferencedObjects(MarkFunc mark, void* userData) const
 
 void Material::SetTexture(int32_t name, int textureInstanceID)
 {
-    auto saved = m_SavedProperties.m_TexEnvs.find(name);
-    if (saved != m_SavedProperties.m_TexEnvs.end())
-        saved->second.m_Texture = textureInstanceID;
+    if (ZorvoTexEnv* saved = SavedValue(m_SavedProperties.m_TexEnvs, name))
+        saved->m_Texture = textureInstanceID;
     Shader* shader = GetShader();
     if (shader == nullptr || shader->GetParsedForm() == nullptr)
         return;
-    EnsureProperties();
-    if (m_Properties == nullptr)
-        return;
-    ShaderTextureInfo info;
-    m_Properties->SetTexture(name, QueryTexture(textureInstanceID, info) ? &info : nullptr);
-    MarkStatePropertyChanged(name);
+    ChangeProperties(name, [&](PropertySheet& sheet) {
+        ShaderTextureInfo info;
+        sheet.SetTexture(name, QueryTexture(textureInstanceID, info) ? &info : nullptr);
+    });
 }
 
 void Material::SetTextureOffset(int32_t name, float x, float y)
 {
-    auto saved = m_SavedProperties.m_TexEnvs.find(name);
-    if (saved != m_SavedProperties.m_TexEnvs.end())
+    if (ZorvoTexEnv* saved = SavedValue(m_SavedProperties.m_TexEnvs, name))
     {
-        saved->second.m_Offset[0] = x;
-        saved->second.m_Offset[1] = y;
+        saved->m_Offset[0] = x;
+        saved->m_Offset[1] = y;
     }
-    EnsureProperties();
-    if (m_Properties == nullptr)
-        return;
-    m_Properties->SetTextureOffset(name, x, y);
-    MarkStatePropertyChanged(name);
+    ChangeProperties(name, [&](PropertySheet& sheet) { sheet.SetTextureOffset(name, x, y); });
 }
 
 void Material::SetTextureScale(int32_t name, float x, float y)
 {
-    auto saved = m_SavedProperties.m_TexEnvs.find(name);
-    if (saved != m_SavedProperties.m_TexEnvs.end())
+    if (ZorvoTexEnv* saved = SavedValue(m_SavedProperties.m_TexEnvs, name))
     {
-        saved->second.m_Scale[0] = x;
-        saved->second.m_Scale[1] = y;
+        saved->m_Scale[0] = x;
+        saved->m_Scale[1] = y;
     }
-    EnsureProperties();
-    if (m_Properties == nullptr)
-        return;
-    m_Properties->SetTextureScale(name, x, y);
-    MarkStatePropertyChanged(name);
+    ChangeProperties(name, [&](PropertySheet& sheet) { sheet.SetTextureScale(name, x, y); });
 }
 
 void Material::SetTextureScaleOffsetComponent(int32_t name, int index, float value)
 {
     if (index < 0 || index > 3)
         return;
-    auto saved = m_SavedProperties.m_TexEnvs.find(name);
-    if (saved != m_SavedProperties.m_TexEnvs.end())
-        (index < 2 ? saved->second.m_Scale[index] : saved->second.m_Offset[index - 2]) = value;
-    EnsureProperties();
-    if (m_Properties == nullptr)
-        return;
-    m_Properties->SetTextureScaleOffsetComponent(name, index, value);
-    MarkStatePropertyChanged(name);
+    if (ZorvoTexEnv* saved = SavedValue(m_SavedProperties.m_TexEnvs, name))
+        (index < 2 ? saved->m_Scale[index] : saved->m_Offset[index - 2]) = value;
+    ChangeProperties(name, [&](PropertySheet& sheet) { sheet.SetTextureScaleOffsetComponent(name, index, value); });
 }
 
 float Material::GetFloat(int32_t name)
@@ -685,13 +669,11 @@ float Material::GetFloat(int32_t name)
     EnsureProperties();
     if (m_Properties == nullptr)
         return 0;
-    for (int i = m_Properties->GetBegin(kPropFloat); i < m_Properties->GetEnd(kPropFloat); ++i)
-        if (m_Properties->GetName(i) == name)
-        {
-            float v = m_Properties->GetFloatAt(m_Properties->GetOffset(i));
-            return (m_Properties->GetFlags(i) & 1) && IsLinear() ? LinearToGammaSpace(v) : v;
-        }
-    return 0;
+    const int position = PositionOf(*m_Properties, kPropFloat, name);
+    if (position < 0)
+        return 0;
+    float v = m_Properties->GetFloatAt(m_Properties->GetOffset(position));
+    return StoredLinear(*m_Properties, position) ? LinearToGammaSpace(v) : v;
 }
 
 void Material::GetColor(int32_t name, float out[4])
@@ -700,15 +682,13 @@ void Material::GetColor(int32_t name, float out[4])
     EnsureProperties();
     if (m_Properties == nullptr)
         return;
-    for (int i = m_Properties->GetBegin(kPropVector); i < m_Properties->GetEnd(kPropVector); ++i)
-        if (m_Properties->GetName(i) == name)
-        {
-            const float* v = m_Properties->GetVectorAt(m_Properties->GetOffset(i));
-            bool convert = (m_Properties->GetFlags(i) & 1) && IsLinear();
-            for (int c = 0; c < 4; ++c)
-                out[c] = convert && c < 3 ? LinearToGammaSpace(v[c]) : v[c];
-            return;
-        }
+    const int position = PositionOf(*m_Properties, kPropVector, name);
+    if (position < 0)
+        return;
+    const float* v = m_Properties->GetVectorAt(m_Properties->GetOffset(position));
+    bool convert = StoredLinear(*m_Properties, position);
+    for (int c = 0; c < 4; ++c)
+        out[c] = convert && c < 3 ? LinearToGammaSpace(v[c]) : v[c];
 }
 
 int Material::GetTexture(int32_t name) const

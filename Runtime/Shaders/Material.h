@@ -136,6 +136,8 @@ class Material : public NamedObject
 
 private:
     void EnsureProperties();
+    // Brings the property sheet up and, when there is one, changes it and marks the property changed.
+    template<class Change> void ChangeProperties(int32_t name, Change change);
     void KeywordsChanged();
     template<class TransferFunction> void TransferSaved(TransferFunction& transfer);
 

@@ -183,20 +183,41 @@ std::vector<ParserProgram*>* gParserProgramPool = nullptr;
 // Enough for the largest shaders; a record whose text grew past the limit gives that storage back.
 constexpr size_t kParserSubProgramPoolLimit = 1024;
 constexpr size_t kParserSubProgramKeptText = 4096;
+
+// A pooled record, or null when the pool holds none.
+template<class T>
+T* TakeFromPool(std::vector<T*>*& pool)
+{
+    std::lock_guard<std::mutex> lock(gParserSubProgramPoolLock);
+    if (pool == nullptr || pool->empty())
+        return nullptr;
+    T* record = pool->back();
+    pool->pop_back();
+    return record;
+}
+
+// The record kept for reuse, or deleted when the pool is full.
+template<class T>
+void GiveToPool(std::vector<T*>*& pool, T* record)
+{
+    {
+        std::lock_guard<std::mutex> lock(gParserSubProgramPoolLock);
+        if (pool == nullptr)
+            pool = new std::vector<T*>();
+        if (pool->size() < kParserSubProgramPoolLimit)
+        {
+            pool->push_back(record);
+            return;
+        }
+    }
+    delete record;
+}
 }
 
 ParserSubProgram* NewParserSubProgram()
 {
-    {
-        std::lock_guard<std::mutex> lock(gParserSubProgramPoolLock);
-        if (gParserSubProgramPool != nullptr && !gParserSubProgramPool->empty())
-        {
-            ParserSubProgram* sp = gParserSubProgramPool->back();
-            gParserSubProgramPool->pop_back();
-            return sp;
-        }
-    }
-    return new ParserSubProgram();
+    ParserSubProgram* sp = TakeFromPool(gParserSubProgramPool);
+    return sp != nullptr ? sp : new ParserSubProgram();
 }
 
 void DeleteParserSubProgram(ParserSubProgram* sp)
@@ -206,17 +227,7 @@ void DeleteParserSubProgram(ParserSubProgram* sp)
     sp->Clear();
     if (sp->text.capacity() > kParserSubProgramKeptText)
         std::string().swap(sp->text);
-    {
-        std::lock_guard<std::mutex> lock(gParserSubProgramPoolLock);
-        if (gParserSubProgramPool == nullptr)
-            gParserSubProgramPool = new std::vector<ParserSubProgram*>();
-        if (gParserSubProgramPool->size() < kParserSubProgramPoolLimit)
-        {
-            gParserSubProgramPool->push_back(sp);
-            return;
-        }
-    }
-    delete sp;
+    GiveToPool(gParserSubProgramPool, sp);
 }
 
 void ReleaseParserSubProgramPool()
@@ -257,15 +268,8 @@ ParserProgram::~ParserProgram()
 
 ParserProgram* NewParserProgram()
 {
-    {
-        std::lock_guard<std::mutex> lock(gParserSubProgramPoolLock);
-        if (gParserProgramPool != nullptr && !gParserProgramPool->empty())
-        {
-            ParserProgram* program = gParserProgramPool->back();
-            gParserProgramPool->pop_back();
-            return program;
-        }
-    }
+    if (ParserProgram* pooled = TakeFromPool(gParserProgramPool))
+        return pooled;
     ParserProgram* program = new ParserProgram();
     program->subPrograms.reserve(4);
     return program;
@@ -278,17 +282,7 @@ void DeleteParserProgram(ParserProgram* program)
     for (ParserSubProgram* sp : program->subPrograms)
         DeleteParserSubProgram(sp);
     program->subPrograms.clear();
-    {
-        std::lock_guard<std::mutex> lock(gParserSubProgramPoolLock);
-        if (gParserProgramPool == nullptr)
-            gParserProgramPool = new std::vector<ParserProgram*>();
-        if (gParserProgramPool->size() < kParserSubProgramPoolLimit)
-        {
-            gParserProgramPool->push_back(program);
-            return;
-        }
-    }
-    delete program;
+    GiveToPool(gParserProgramPool, program);
 }
 
 ParserPass::~ParserPass()

@@ -158,22 +158,33 @@ Vector4f Sprite::GetPadding() const
     return Vector4f(o.x, o.y, m_Rect.width - (tr.width + o.x), m_Rect.height - (tr.height + o.y));
 }
 
+namespace
+{
+// The texture's size on the device; false without a texture or with an empty one.
+bool TextureGLSize(Texture2D* texture, float& width, float& height)
+{
+    if (texture == nullptr || texture->GetGLWidth() == 0 || texture->GetGLHeight() == 0)
+        return false;
+    width = float(texture->GetGLWidth());
+    height = float(texture->GetGLHeight());
+    return true;
+}
+} // namespace
+
 Vector4f Sprite::GetOuterUV() const
 {
-    Texture2D* texture = m_RD.texture;
-    if (texture == nullptr || texture->GetGLWidth() == 0 || texture->GetGLHeight() == 0)
+    float W = 0, H = 0;
+    if (!TextureGLSize(m_RD.texture, W, H))
         return Vector4f(0, 0, 1, 1);
-    const float W = float(texture->GetGLWidth()), H = float(texture->GetGLHeight());
     const Rectf& tr = m_RD.textureRect;
     return Vector4f(tr.x / W, tr.y / H, (tr.x + tr.width) / W, (tr.y + tr.height) / H);
 }
 
 Vector4f Sprite::GetInnerUV() const
 {
-    Texture2D* texture = m_RD.texture;
-    if (texture == nullptr || texture->GetGLWidth() == 0 || texture->GetGLHeight() == 0)
+    float W = 0, H = 0;
+    if (!TextureGLSize(m_RD.texture, W, H))
         return Vector4f(0, 0, 1, 1);
-    const float W = float(texture->GetGLWidth()), H = float(texture->GetGLHeight());
     const Rectf& tr = m_RD.textureRect;
     const Vector2f& o = m_RD.textureRectOffset;
     const float left = (tr.x + m_Border.x - o.x) / W;

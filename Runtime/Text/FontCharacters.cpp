@@ -129,15 +129,19 @@ void FontCharacterTable::ClearCharacters()
     RebuildCharacterLookup();
 }
 
+// A plain character of the first 256 is in the fixed table, any other in the cache.
+const CharacterInfo* FontCharacterTable::Find(int character, int size, int style) const
+{
+    const Key key = MakeKey(character, size, style);
+    if (key.index < 256 && key.size == 0 && key.style == 0)
+        return &m_Ascii[key.index];
+    return FindInCache(key);
+}
+
 void FontCharacterTable::GetCharacterRenderInfo(int character, int size, int style, Rectf& vert, Rectf& uv,
                                                 bool& flipped) const
 {
-    const Key key = MakeKey(character, size, style);
-    const CharacterInfo* info = nullptr;
-    if (key.index < 256 && key.size == 0 && key.style == 0)
-        info = &m_Ascii[key.index];
-    else
-        info = FindInCache(key);
+    const CharacterInfo* info = Find(character, size, style);
     if (info == nullptr)
     {
         vert = Rectf();
@@ -173,12 +177,7 @@ bool FontCharacterTable::HasCharacter(int character, int size, int style, int fr
 
 float FontCharacterTable::GetCharacterAdvance(int character, int size, int style) const
 {
-    const Key key = MakeKey(character, size, style);
-    const CharacterInfo* info = nullptr;
-    if (key.index < 256 && key.size == 0 && key.style == 0)
-        info = &m_Ascii[key.index];
-    else
-        info = FindInCache(key);
+    const CharacterInfo* info = Find(character, size, style);
     return info == nullptr ? 0.0f : info->width * kerning;
 }
 

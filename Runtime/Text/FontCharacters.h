@@ -93,6 +93,7 @@ private:
     void StoreCharacterLookup(const CharacterInfo& info);
     size_t LowerBound(const Key& key) const;
     const CharacterInfo* FindInCache(const Key& key) const;
+    const CharacterInfo* Find(int character, int size, int style) const;
 
     CharacterInfo m_Ascii[256];
     dynamic_array<CharacterInfo> m_Cache;

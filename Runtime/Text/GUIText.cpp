@@ -1,4 +1,5 @@
 #include "Runtime/Text/GUIText.h"
+#include "Runtime/Serialization/StoredBoolByte.h"
 
 #include "Runtime/Camera/CameraUtil.h"
 #include "Runtime/Graphics/DrawUtil.h"
@@ -64,14 +65,6 @@ Transform* GUITextTransformOf(const Zorvo::Component& c)
 {
     Zorvo::GameObject* go = c.GetGameObjectPtr();
     return go != nullptr ? static_cast<Transform*>(go->GetTransform()) : nullptr;
-}
-
-template<class TransferFunction>
-void GUITextTransferBool(TransferFunction& transfer, bool& value, const char* name)
-{
-    uint8_t byte = value ? 1 : 0;
-    transfer.TransferWithTypeString(byte, name, "bool", 0);
-    value = byte != 0;
 }
 } // namespace
 
@@ -252,8 +245,8 @@ void GUIText::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_FontSize, "m_FontSize");
     transfer.Transfer(m_FontStyle, "m_FontStyle");
     transfer.Transfer(m_Color, "m_Color");
-    GUITextTransferBool(transfer, m_PixelCorrect, "m_PixelCorrect");
-    GUITextTransferBool(transfer, m_RichText, "m_RichText");
+    TransferBoolByte(transfer, m_PixelCorrect, "m_PixelCorrect");
+    TransferBoolByte(transfer, m_RichText, "m_RichText");
     transfer.Align();
 }
 IMPLEMENT_OBJECT_SERIALIZE(GUIText)

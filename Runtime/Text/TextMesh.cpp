@@ -1,4 +1,5 @@
 #include "Runtime/Text/TextMesh.h"
+#include "Runtime/Serialization/StoredBoolByte.h"
 
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Math/Matrix4x4.h"
@@ -61,15 +62,6 @@ MeshRenderer* TextMeshRendererOf(const Zorvo::Component& component)
 {
     Zorvo::GameObject* go = component.GetGameObjectPtr();
     return go != nullptr ? static_cast<MeshRenderer*>(go->GetComponentExactClassID(ClassID_MeshRenderer)) : nullptr;
-}
-
-// A stored "bool" byte; any non-zero byte reads as true.
-template<class TransferFunction>
-void TextMeshTransferBool(TransferFunction& transfer, bool& value, const char* name)
-{
-    uint8_t byte = value ? 1 : 0;
-    transfer.TransferWithTypeString(byte, name, "bool", 0);
-    value = byte != 0;
 }
 
 // The text as UTF-16 (malformed UTF-8 becomes U+FFFD).
@@ -256,7 +248,7 @@ void TextMesh::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_TabSize, "m_TabSize");
     transfer.Transfer(m_FontSize, "m_FontSize");
     transfer.Transfer(m_FontStyle, "m_FontStyle");
-    TextMeshTransferBool(transfer, m_RichText, "m_RichText");
+    TransferBoolByte(transfer, m_RichText, "m_RichText");
     transfer.Align();
     transfer.Transfer(m_Font, "m_Font");
     transfer.Transfer(m_Color, "m_Color");

@@ -182,7 +182,7 @@ bool TextMeshGenerator::Generate()
                     InsertSpace(index);
                     break;
                 case '\n':
-                    broke = InsertLineBreak(index);
+                    broke = InsertLineBreak(index, false);
                     break;
                 default:
                     if (!InsertCharacter(index))
@@ -193,7 +193,7 @@ bool TextMeshGenerator::Generate()
         else
         {
             m_CursorPositions[size_t(index)] = Vector2f(m_PenX, m_PenY);
-            broke = InsertLineBreak(index);
+            broke = InsertLineBreak(index, false);
         }
         if (!broke)
         {
@@ -390,27 +390,14 @@ bool TextMeshGenerator::InsertTab(int index)
             steps = 0.0;
         stop = int64_t(m_TabWidth) * (int64_t(std::clamp(steps, -1e15, 1e15)) + 1);
     }
+    // A tab past the width limit breaks the line; a line below the height limit means the text does
+    // not fit, and it goes on only when generating out of bounds.
     if (m_WidthLimit > 0.0f && float(stop) > m_WidthLimit)
     {
-        WriteDegenerateQuad();
-        m_Advances[size_t(index)] = 0.0f;
-        AlignLine(m_LineStart, index - m_LineStart + 1, m_LineWidth);
-        const float d = GetLineOffset(m_LineHeight);
-        if (d != 0.0f)
-            MoveCharacters(m_LineStart, index, 0.0f, d, true);
-        m_LineStarts.push_back(m_LineStart);
-        m_LineHeights.push_back(m_LineHeight);
-        m_LargestWidth = std::max(m_LargestWidth, m_LineWidth);
-        m_PenY += m_LineHeight;
-        const float next = size_t(index) < m_CharacterLineHeights.size() ? m_CharacterLineHeights[size_t(index)] : m_LineHeight;
-        if (m_PenY + next > m_HeightLimit)
-        {
-            m_Fits = false;
-            if (!m_GenerateOutOfBounds)
-                return false;
-        }
-        StartNewLine(index);
-        return true;
+        if (InsertLineBreak(index, true))
+            return true;
+        m_Fits = false;
+        return m_GenerateOutOfBounds;
     }
     m_PenX = float(stop);
     m_LineWidth = m_PenX;
@@ -431,14 +418,14 @@ void TextMeshGenerator::StartNewLine(int index)
     m_LineStart = m_WordStart = m_SpaceStart = index + 1;
 }
 
-bool TextMeshGenerator::InsertLineBreak(int index)
+bool TextMeshGenerator::InsertLineBreak(int index, bool moveCursors)
 {
     WriteDegenerateQuad();
     m_Advances[size_t(index)] = 0.0f;
     AlignLine(m_LineStart, index - m_LineStart + 1, m_LineWidth);
     const float d = GetLineOffset(m_LineHeight);
     if (d != 0.0f)
-        MoveCharacters(m_LineStart, index, 0.0f, d, false);
+        MoveCharacters(m_LineStart, index, 0.0f, d, moveCursors);
     m_LineStarts.push_back(m_LineStart);
     m_LineHeights.push_back(m_LineHeight);
     m_LargestWidth = std::max(m_LargestWidth, m_LineWidth);

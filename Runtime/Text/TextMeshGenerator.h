@@ -72,7 +72,7 @@ private:
     bool InsertCharacter(int index);
     void InsertSpace(int index);
     bool InsertTab(int index);
-    bool InsertLineBreak(int index);
+    bool InsertLineBreak(int index, bool moveCursors);
     bool Wrap(int index);
     void StartNewLine(int index);
     void AlignLine(int lineStart, int count, float width);

@@ -196,6 +196,17 @@ void FreeJob(JobInfo* job)
     g_FreeJobs->Push(job->AsNode());
 }
 
+// Adds the job at the end of the chain from first to last.
+void AppendJob(JobInfo*& first, JobInfo*& last, JobInfo* job)
+{
+    job->SetNextJob(nullptr);
+    if (last)
+        last->SetNextJob(job);
+    else
+        first = job;
+    last = job;
+}
+
 // Creates a group of count jobs for the caller to fill. Nothing is visible to other threads until
 // PublishGroup: until then the state still reads as the finished previous use.
 JobGroup* CreateGroup(int count, JobGroup* dependencyGroup, uint64_t dependencyTag, JobInfo** firstOut)
@@ -214,12 +225,7 @@ JobGroup* CreateGroup(int count, JobGroup* dependencyGroup, uint64_t dependencyT
     {
         JobInfo* job = AllocateJob();
         job->group = group;
-        job->SetNextJob(nullptr);
-        if (previous)
-            previous->SetNextJob(job);
-        else
-            first = job;
-        previous = job;
+        AppendJob(first, previous, job);
     }
     group->lastJob = previous;
     *firstOut = first;
@@ -541,12 +547,7 @@ JobInfo* TakeReadyJobOf(JobGroup* group)
             found = job;
             break;
         }
-        job->SetNextJob(nullptr);
-        if (setAsideLast)
-            setAsideLast->SetNextJob(job);
-        else
-            setAsideFirst = job;
-        setAsideLast = job;
+        AppendJob(setAsideFirst, setAsideLast, job);
         ++setAside;
     }
     if (setAsideFirst != nullptr)
@@ -930,15 +931,24 @@ int ComputeJobRangesForBatch(JobRange* ranges, size_t itemCount, int batchSize)
 
 // --- scheduling
 
+namespace
+{
+// A group of count jobs that waits for the dependency.
+JobGroup* CreateGroupAfter(int count, const JobFence& dependency, int flags, JobInfo** firstOut)
+{
+    JobGroup* dependencyGroup;
+    uint64_t dependencyTag;
+    ResolveDependency(dependency, flags, &dependencyGroup, &dependencyTag);
+    return CreateGroup(count, dependencyGroup, dependencyTag, firstOut);
+}
+} // namespace
+
 void ScheduleJob(JobFence& fence, JobFunc func, void* userData, const JobFence& dependency, int flags)
 {
     if (!fence.IsEmpty())
         CompleteJob(fence);
-    JobGroup* dependencyGroup;
-    uint64_t dependencyTag;
-    ResolveDependency(dependency, flags, &dependencyGroup, &dependencyTag);
     JobInfo* first;
-    JobGroup* group = CreateGroup(1, dependencyGroup, dependencyTag, &first);
+    JobGroup* group = CreateGroupAfter(1, dependency, flags, &first);
     FillJob(first, (void*)func, userData, 0);
     ScheduleGroup(fence, group, first, 1, flags);
 }
@@ -960,11 +970,8 @@ void ScheduleJobForEachAfter(JobFence& fence, JobForEachFunc func, void* userDat
             combine(userData);
         return;
     }
-    JobGroup* dependencyGroup;
-    uint64_t dependencyTag;
-    ResolveDependency(dependency, flags, &dependencyGroup, &dependencyTag);
     JobInfo* first;
-    JobGroup* group = CreateGroup(iterationCount, dependencyGroup, dependencyTag, &first);
+    JobGroup* group = CreateGroupAfter(iterationCount, dependency, flags, &first);
     group->combine = combine;
     group->combineData = userData;
     unsigned index = 0;
@@ -984,11 +991,8 @@ void ScheduleJobGroup(JobFence& fence, const JobFuncAndData* jobs, int count, co
         return;
     if (!fence.IsEmpty())
         CompleteJob(fence);
-    JobGroup* dependencyGroup;
-    uint64_t dependencyTag;
-    ResolveDependency(dependency, flags, &dependencyGroup, &dependencyTag);
     JobInfo* first;
-    JobGroup* group = CreateGroup(count, dependencyGroup, dependencyTag, &first);
+    JobGroup* group = CreateGroupAfter(count, dependency, flags, &first);
     int i = 0;
     for (JobInfo* job = first; job != nullptr; job = job->NextJob(), ++i)
         FillJob(job, (void*)jobs[i].func, jobs[i].userData, 0);

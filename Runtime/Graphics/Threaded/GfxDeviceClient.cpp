@@ -1,4 +1,5 @@
 #include "Runtime/Graphics/Threaded/GfxDeviceClient.h"
+#include "Runtime/Graphics/RenderSurfaceHead.h"
 
 #include <algorithm>
 #include <atomic>
@@ -1333,12 +1334,8 @@ RenderSurfaceHandle GfxDeviceClient::CreateRenderColorSurface(TextureID texture,
                                                               uint32_t createFlags)
 {
     ClientRenderSurface* rs = ZORVO_NEW(ClientRenderSurface, kMemGfxDevice)();
-    rs->textureID = texture;
-    rs->width = width;
-    rs->height = height;
+    SetRenderSurfaceHead(*rs, texture, width, height, samples, createFlags);
     rs->depth = depth;
-    rs->samples = samples;
-    rs->flags = createFlags;
     rs->dimension = int32_t(dim);
     rs->colorSurface = true;
     if (m_Serialize)
@@ -1358,11 +1355,7 @@ RenderSurfaceHandle GfxDeviceClient::CreateRenderDepthSurface(TextureID texture,
                                                               TextureDimension dim, int depthFormat, uint32_t createFlags)
 {
     ClientRenderSurface* rs = ZORVO_NEW(ClientRenderSurface, kMemGfxDevice)();
-    rs->textureID = texture;
-    rs->width = width;
-    rs->height = height;
-    rs->samples = samples;
-    rs->flags = createFlags;
+    SetRenderSurfaceHead(*rs, texture, width, height, samples, createFlags);
     rs->dimension = int32_t(dim);
     rs->depthFormat = depthFormat;
     if (m_Serialize)

@@ -26,24 +26,25 @@ struct ClientRasterState : DeviceRasterState
     const DeviceRasterState* real = nullptr;
 };
 
-class ThreadedIndexBuffer : public IndexBuffer
+// The client's mirror of an index or vertex buffer: the bytes staged for a write under way, and the
+// real device's buffer.
+template<class Buffer>
+class ThreadedBuffer : public Buffer
 {
 public:
     int32_t label = 0;
     uint8_t* staging = nullptr;
     int64_t stagingOffset = 0;
     int64_t stagingSize = 0;
-    IndexBuffer* real = nullptr;
+    Buffer* real = nullptr;
 };
 
-class ThreadedVertexBuffer : public VertexBuffer
+class ThreadedIndexBuffer : public ThreadedBuffer<IndexBuffer>
 {
-public:
-    int32_t label = 0;
-    uint8_t* staging = nullptr;
-    int64_t stagingOffset = 0;
-    int64_t stagingSize = 0;
-    VertexBuffer* real = nullptr;
+};
+
+class ThreadedVertexBuffer : public ThreadedBuffer<VertexBuffer>
+{
 };
 
 class ThreadedVertexDeclaration : public VertexDeclaration

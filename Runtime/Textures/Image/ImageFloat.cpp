@@ -162,40 +162,40 @@ inline uint8_t FloatToByte(float v)
     return uint8_t(int(c * 255.0f + 0.5f));
 }
 
-void ConvertToFloatView(const PixelView& D, const PixelView& S)
+// Calls convert(destination pixel, source pixel) over the area both views share.
+template<class Convert>
+void ForEachSharedPixel(const PixelView& D, const PixelView& S, Convert convert)
 {
     const int64_t rows = std::min(S.height, D.height), count = std::min(S.width, D.width);
-    uint8_t rgba[4];
     for (int64_t y = 0; y < rows; ++y)
     {
         const uint8_t* s = S.Row(y);
         uint8_t* d = D.Row(y);
         for (int64_t x = 0; x < count; ++x, s += S.layout->bytes, d += D.layout->bytes)
-        {
-            UnpackPixel8(S.layout, s, rgba);
-            for (int c = 0; c < 4; ++c)
-                WriteChannel(D.layout, d, c, float(rgba[c]) * kByteToFloat);
-        }
+            convert(d, s);
     }
+}
+
+void ConvertToFloatView(const PixelView& D, const PixelView& S)
+{
+    ForEachSharedPixel(D, S, [&](uint8_t* d, const uint8_t* s) {
+        uint8_t rgba[4];
+        UnpackPixel8(S.layout, s, rgba);
+        for (int c = 0; c < 4; ++c)
+            WriteChannel(D.layout, d, c, float(rgba[c]) * kByteToFloat);
+    });
 }
 
 void ConvertFromFloatView(const PixelView& D, const PixelView& S)
 {
     if (D.layout->format == kTexFormatYUY2)
         return;
-    const int64_t rows = std::min(S.height, D.height), count = std::min(S.width, D.width);
-    uint8_t rgba[4];
-    for (int64_t y = 0; y < rows; ++y)
-    {
-        const uint8_t* s = S.Row(y);
-        uint8_t* d = D.Row(y);
-        for (int64_t x = 0; x < count; ++x, s += S.layout->bytes, d += D.layout->bytes)
-        {
-            for (int c = 0; c < 4; ++c)
-                rgba[c] = S.layout->component[c] < 0 ? 255 : FloatToByte(ReadChannel(S.layout, s, c));
-            PackPixel8(D.layout, d, rgba);
-        }
-    }
+    ForEachSharedPixel(D, S, [&](uint8_t* d, const uint8_t* s) {
+        uint8_t rgba[4];
+        for (int c = 0; c < 4; ++c)
+            rgba[c] = S.layout->component[c] < 0 ? 255 : FloatToByte(ReadChannel(S.layout, s, c));
+        PackPixel8(D.layout, d, rgba);
+    });
 }
 
 void ConvertFloatRows(const PixelView& D, const PixelView& S)
@@ -275,6 +275,21 @@ bool ScaleFloatViews(const PixelView& D, const PixelView& S)
     BilinearScaleFloat4(D, S);
     return true;
 }
+
+// A conversion with a scale runs through a float view of the size given; the layout is checked
+// first, so that a refused scale logs once and touches nothing.
+template<class Steps>
+void ThroughFloatView(int64_t width, int64_t height, const PixelLayout* layout, Steps steps)
+{
+    if (!IsFloat4(layout))
+    {
+        ErrorString("Bilinear floating-point blitter is only supported for RGBA float formats");
+        return;
+    }
+    OwnedPixelView temporary(width, height, layout);
+    if (temporary.Usable())
+        steps(temporary);
+}
 } // namespace
 
 void BlitFloatPixelViews(const PixelView& D, const PixelView& S, uint32_t mode)
@@ -294,36 +309,19 @@ void BlitFloatPixelViews(const PixelView& D, const PixelView& S, uint32_t mode)
         if (S.layout->format == kTexFormatYUY2)
             return;
         if (!scaling)
-        {
             ConvertToFloatView(D, S);
-            return;
-        }
-        // Check before converting so that a refused scale logs once and touches nothing.
-        if (!IsFloat4(D.layout))
-        {
-            ErrorString("Bilinear floating-point blitter is only supported for RGBA float formats");
-            return;
-        }
-        OwnedPixelView converted(S.width, S.height, D.layout);
-        if (!converted.Usable())
-            return;
-        ConvertToFloatView(converted, S);
-        ScaleFloatViews(D, converted);
+        else
+            ThroughFloatView(S.width, S.height, D.layout, [&](const PixelView& converted) {
+                ConvertToFloatView(converted, S);
+                ScaleFloatViews(D, converted);
+            });
         return;
     }
     if (!scaling)
-    {
         ConvertFromFloatView(D, S);
-        return;
-    }
-    if (!IsFloat4(S.layout))
-    {
-        ErrorString("Bilinear floating-point blitter is only supported for RGBA float formats");
-        return;
-    }
-    OwnedPixelView scaled(D.width, D.height, S.layout);
-    if (!scaled.Usable())
-        return;
-    if (ScaleFloatViews(scaled, S))
-        ConvertFromFloatView(D, scaled);
+    else
+        ThroughFloatView(D.width, D.height, S.layout, [&](const PixelView& scaled) {
+            if (ScaleFloatViews(scaled, S))
+                ConvertFromFloatView(D, scaled);
+        });
 }
