@@ -282,16 +282,14 @@ void Collider::set_isTrigger(bool value)
 }
 Bounds Collider::get_bounds()
 {
-    Bounds bounds{};
-    ZORVO_ICALL(void(Object*, Bounds*), "ZorvoEngine.Collider::INTERNAL_get_bounds(ZorvoEngine.Bounds&)")(this, &bounds);
-    return bounds;
+    return InternalCallResult<Bounds>(
+        ZORVO_ICALL(void(Object*, Bounds*), "ZorvoEngine.Collider::INTERNAL_get_bounds(ZorvoEngine.Bounds&)"), this);
 }
 
 Vector3 BoxCollider::get_center()
 {
-    Vector3 v{};
-    ZORVO_ICALL(void(Object*, Vector3*), "ZorvoEngine.BoxCollider::INTERNAL_get_center(ZorvoEngine.Vector3&)")(this, &v);
-    return v;
+    return InternalCallResult<Vector3>(
+        ZORVO_ICALL(void(Object*, Vector3*), "ZorvoEngine.BoxCollider::INTERNAL_get_center(ZorvoEngine.Vector3&)"), this);
 }
 void BoxCollider::set_center(Vector3 value)
 {
@@ -299,9 +297,8 @@ void BoxCollider::set_center(Vector3 value)
 }
 Vector3 BoxCollider::get_size()
 {
-    Vector3 v{};
-    ZORVO_ICALL(void(Object*, Vector3*), "ZorvoEngine.BoxCollider::INTERNAL_get_size(ZorvoEngine.Vector3&)")(this, &v);
-    return v;
+    return InternalCallResult<Vector3>(
+        ZORVO_ICALL(void(Object*, Vector3*), "ZorvoEngine.BoxCollider::INTERNAL_get_size(ZorvoEngine.Vector3&)"), this);
 }
 void BoxCollider::set_size(Vector3 value)
 {
@@ -310,9 +307,8 @@ void BoxCollider::set_size(Vector3 value)
 
 Vector3 SphereCollider::get_center()
 {
-    Vector3 v{};
-    ZORVO_ICALL(void(Object*, Vector3*), "ZorvoEngine.SphereCollider::INTERNAL_get_center(ZorvoEngine.Vector3&)")(this, &v);
-    return v;
+    return InternalCallResult<Vector3>(
+        ZORVO_ICALL(void(Object*, Vector3*), "ZorvoEngine.SphereCollider::INTERNAL_get_center(ZorvoEngine.Vector3&)"), this);
 }
 float SphereCollider::get_radius() { return ZORVO_ICALL(float(Object*), "ZorvoEngine.SphereCollider::get_radius()")(this); }
 
@@ -323,9 +319,8 @@ Ref<Mesh> MeshCollider::get_sharedMesh()
 
 Vector3 CapsuleCollider::get_center()
 {
-    Vector3 v{};
-    ZORVO_ICALL(void(Object*, Vector3*), "ZorvoEngine.CapsuleCollider::INTERNAL_get_center(ZorvoEngine.Vector3&)")(this, &v);
-    return v;
+    return InternalCallResult<Vector3>(
+        ZORVO_ICALL(void(Object*, Vector3*), "ZorvoEngine.CapsuleCollider::INTERNAL_get_center(ZorvoEngine.Vector3&)"), this);
 }
 void CapsuleCollider::set_center(Vector3 value)
 {
