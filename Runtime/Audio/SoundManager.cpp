@@ -420,6 +420,21 @@ void FloatToSample(float value, unsigned char* p, FMOD_SOUND_FORMAT format)
     }
 }
 
+// A streamed sound's data can be neither got nor set: true, with the error, for one.
+bool IsStreamedData(const SoundHandle::Instance* instance, int clipID, bool setting)
+{
+    if (!(instance->m_Mode & FMOD_CREATESTREAM))
+        return false;
+    ErrorStringObject(setting ? "Cannot set data on streamed samples. If the AudioClip was created via AudioClip.Create and no PCM "
+                                "read callback was provided, the 'stream' argument must be false. For a disk-based AudioClip changing "
+                                "the load type to DecompressOnLoad on the AudioClip will allow modification of the data."
+                              : "Cannot get data from streamed samples. If the AudioClip was created via AudioClip.Create and no PCM "
+                                "read callback was provided, the 'stream' argument must be false. For a disk-based AudioClip changing "
+                                "the load type to DecompressOnLoad on the AudioClip will allow modification of the data.",
+                      clipID);
+    return true;
+}
+
 // A locked range of a sound's PCM samples, for reading or writing its data.
 struct PCMRange
 {
@@ -490,14 +505,8 @@ bool SoundHandleAPI::GetData(float* buffer, unsigned count, unsigned offset) con
     if (sound == nullptr)
         return false;
     int clipID = ClipIDOf(instance);
-    if (instance->m_Mode & FMOD_CREATESTREAM)
-    {
-        ErrorStringObject("Cannot get data from streamed samples. If the AudioClip was created via AudioClip.Create and no PCM "
-                          "read callback was provided, the 'stream' argument must be false. For a disk-based AudioClip changing "
-                          "the load type to DecompressOnLoad on the AudioClip will allow modification of the data.",
-                          clipID);
+    if (IsStreamedData(instance, clipID, false))
         return false;
-    }
     PCMRange range;
     const int locked = LockPCMRange(instance, sound, clipID, false, count, offset, range);
     if (locked <= 0)
@@ -528,14 +537,8 @@ bool SoundHandleAPI::SetData(const float* data, unsigned count, unsigned offset)
     if (sound == nullptr)
         return false;
     int clipID = ClipIDOf(instance);
-    if (instance->m_Mode & FMOD_CREATESTREAM)
-    {
-        ErrorStringObject("Cannot set data on streamed samples. If the AudioClip was created via AudioClip.Create and no PCM "
-                          "read callback was provided, the 'stream' argument must be false. For a disk-based AudioClip changing "
-                          "the load type to DecompressOnLoad on the AudioClip will allow modification of the data.",
-                          clipID);
+    if (IsStreamedData(instance, clipID, true))
         return false;
-    }
     if (instance->m_HandleFlags & 1)
     {
         ErrorStringObject("Cannot set data on shared sample", clipID);
