@@ -332,6 +332,23 @@ PxQueryHitType::Enum PostFilter(const PxQueryFilterData& fd, PxQueryFilterCallba
     return type;
 }
 
+// Accepts a hit keeping one per shape, the nearest: the hits of the shape being tested come one after
+// another, and currentIndex is the candidate of that shape (-1 before its first).
+template<class List, class Hit>
+void KeepNearestPerShape(List& candidates, int& currentIndex, const Hit& hit, PxQueryHitType::Enum type)
+{
+    if (currentIndex >= 0 && candidates[size_t(currentIndex)].hit.shape == hit.shape)
+    {
+        if (hit.distance < candidates[size_t(currentIndex)].hit.distance)
+            candidates[size_t(currentIndex)] = {hit, type};
+    }
+    else
+    {
+        currentIndex = int(candidates.size());
+        candidates.push_back({hit, type});
+    }
+}
+
 struct RayCollector : btCollisionWorld::RayResultCallback
 {
     PxVec3 origin, dir;
@@ -350,17 +367,7 @@ struct RayCollector : btCollisionWorld::RayResultCallback
         const PxQueryHitType::Enum type = PostFilter(*fd, callback, hit, currentType);
         if (type == PxQueryHitType::eNONE)
             return;
-        // One hit per shape: the nearest.
-        if (currentIndex >= 0 && candidates[size_t(currentIndex)].hit.shape == hit.shape)
-        {
-            if (hit.distance < candidates[size_t(currentIndex)].hit.distance)
-                candidates[size_t(currentIndex)] = {hit, type};
-        }
-        else
-        {
-            currentIndex = int(candidates.size());
-            candidates.push_back({hit, type});
-        }
+        KeepNearestPerShape(candidates, currentIndex, hit, type);
         RayCollector* self = const_cast<RayCollector*>(this);
         if (fd->flags & PxQueryFlag::eANY_HIT)
             self->m_closestHitFraction = 0;
@@ -474,16 +481,7 @@ struct SweepCollector : btCollisionWorld::ConvexResultCallback
         const PxQueryHitType::Enum type = PostFilter(*fd, callback, hit, currentType);
         if (type == PxQueryHitType::eNONE)
             return m_closestHitFraction;
-        if (currentIndex >= 0 && candidates[size_t(currentIndex)].hit.shape == hit.shape)
-        {
-            if (hit.distance < candidates[size_t(currentIndex)].hit.distance)
-                candidates[size_t(currentIndex)] = {hit, type};
-        }
-        else
-        {
-            currentIndex = int(candidates.size());
-            candidates.push_back({hit, type});
-        }
+        KeepNearestPerShape(candidates, currentIndex, hit, type);
         if (fd->flags & PxQueryFlag::eANY_HIT)
             m_closestHitFraction = 0;
         else if (type == PxQueryHitType::eBLOCK)

@@ -175,6 +175,29 @@ struct TriggerOverlapCollector : btCollisionWorld::ContactResultCallback
         return 0;
     }
 };
+// The report of a touching pair's contact ending.
+PendingContact TouchLostReport(const TouchingPair& pair)
+{
+    PendingContact report;
+    report.header.actors[0] = pair.actors[0];
+    report.header.actors[1] = pair.actors[1];
+    report.pair.shapes[0] = pair.shapes[0];
+    report.pair.shapes[1] = pair.shapes[1];
+    report.pair.events = PxPairFlag::eNOTIFY_TOUCH_LOST;
+    return report;
+}
+
+// The report of a trigger pair's touch starting or ending.
+PxTriggerPair TriggerReport(const TriggerState& state, PxPairFlag::Enum status)
+{
+    PxTriggerPair report;
+    report.triggerShape = state.trigger;
+    report.triggerActor = state.triggerActor;
+    report.otherShape = state.other;
+    report.otherActor = state.otherActor;
+    report.status = status;
+    return report;
+}
 } // namespace
 
 // ---- Scene descriptor ------------------------------------------------------------------------------
@@ -383,12 +406,7 @@ void PxSceneCore::ForgetShape(PxShape& shape, bool wakeTouching)
         const int side = pair.shapes[0] == &shape ? 0 : 1;
         if (pair.pairFlags & PxPairFlag::eNOTIFY_TOUCH_LOST)
         {
-            PendingContact report;
-            report.header.actors[0] = pair.actors[0];
-            report.header.actors[1] = pair.actors[1];
-            report.pair.shapes[0] = pair.shapes[0];
-            report.pair.shapes[1] = pair.shapes[1];
-            report.pair.events = PxPairFlag::eNOTIFY_TOUCH_LOST;
+            PendingContact report = TouchLostReport(pair);
             report.pair.flags = side == 0 ? PxContactPairFlag::eREMOVED_SHAPE_0 : PxContactPairFlag::eREMOVED_SHAPE_1;
             pendingContacts.push_back(std::move(report));
         }
@@ -404,12 +422,7 @@ void PxSceneCore::ForgetShape(PxShape& shape, bool wakeTouching)
             ++it;
             continue;
         }
-        PxTriggerPair report;
-        report.triggerShape = it->second.trigger;
-        report.triggerActor = it->second.triggerActor;
-        report.otherShape = it->second.other;
-        report.otherActor = it->second.otherActor;
-        report.status = PxPairFlag::eNOTIFY_TOUCH_LOST;
+        PxTriggerPair report = TriggerReport(it->second, PxPairFlag::eNOTIFY_TOUCH_LOST);
         report.flags = it->second.trigger == &shape ? PxTriggerPairFlag::eREMOVED_SHAPE_TRIGGER
                                                     : PxTriggerPairFlag::eREMOVED_SHAPE_OTHER;
         pendingTriggers.push_back(report);
@@ -698,13 +711,7 @@ void PxSceneCore::CollectContacts()
     {
         if (!(pair.pairFlags & PxPairFlag::eNOTIFY_TOUCH_LOST))
             continue;
-        PendingContact report;
-        report.header.actors[0] = pair.actors[0];
-        report.header.actors[1] = pair.actors[1];
-        report.pair.shapes[0] = pair.shapes[0];
-        report.pair.shapes[1] = pair.shapes[1];
-        report.pair.events = PxPairFlag::eNOTIFY_TOUCH_LOST;
-        pendingContacts.push_back(std::move(report));
+        pendingContacts.push_back(TouchLostReport(pair));
     }
 }
 
@@ -749,15 +756,7 @@ void PxSceneCore::CollectTriggers()
                         state.otherActor = other->getActor();
                         it = triggers.emplace(key, state).first;
                         if (filter.pairFlags & PxPairFlag::eNOTIFY_TOUCH_FOUND)
-                        {
-                            PxTriggerPair report;
-                            report.triggerShape = trigger;
-                            report.triggerActor = state.triggerActor;
-                            report.otherShape = other;
-                            report.otherActor = state.otherActor;
-                            report.status = PxPairFlag::eNOTIFY_TOUCH_FOUND;
-                            pendingTriggers.push_back(report);
-                        }
+                            pendingTriggers.push_back(TriggerReport(state, PxPairFlag::eNOTIFY_TOUCH_FOUND));
                     }
                     it->second.seen = true;
                 }
@@ -771,13 +770,7 @@ void PxSceneCore::CollectTriggers()
             ++it;
             continue;
         }
-        PxTriggerPair report;
-        report.triggerShape = it->second.trigger;
-        report.triggerActor = it->second.triggerActor;
-        report.otherShape = it->second.other;
-        report.otherActor = it->second.otherActor;
-        report.status = PxPairFlag::eNOTIFY_TOUCH_LOST;
-        pendingTriggers.push_back(report);
+        pendingTriggers.push_back(TriggerReport(it->second, PxPairFlag::eNOTIFY_TOUCH_LOST));
         it = triggers.erase(it);
     }
 }

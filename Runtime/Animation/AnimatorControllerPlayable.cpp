@@ -642,91 +642,93 @@ const ValueConstant* AnimatorControllerPlayable::FindParameter(uint32_t id, int&
     return index >= 0 ? &m_Constant->m_Values->m_ValueArray[uint32_t(index)] : nullptr;
 }
 
-int AnimatorControllerPlayable::CheckSetter(uint32_t id, uint32_t type, const ValueConstant*& parameter) const
+namespace
+{
+// A bool parameter is set and read as a trigger too.
+bool ParameterTypeMatches(uint32_t wanted, uint32_t actual)
+{
+    return wanted == kBoolType ? (actual == kBoolType || actual == kTriggerType) : actual == wanted;
+}
+} // namespace
+
+int AnimatorControllerPlayable::LookUpParameter(uint32_t id, int& index, const ValueConstant*& parameter) const
 {
     if (m_Memory == nullptr || m_Memory->m_Values.IsNull())
         return kParameterNoMemory;
-    int index = -1;
     parameter = FindParameter(id, index);
-    if (parameter == nullptr)
-        return kParameterNotFound;
+    return parameter == nullptr ? kParameterNotFound : kParameterSucceeded;
+}
+
+int AnimatorControllerPlayable::CheckSetter(uint32_t id, uint32_t type, const ValueConstant*& parameter) const
+{
+    int index = -1;
+    const int found = LookUpParameter(id, index, parameter);
+    if (found != kParameterSucceeded)
+        return found;
     const AnimationSet* set = SetOf(m_Controller);
     if (set != nullptr && uint32_t(index) < set->additionalCount && set->additionalIndexes[index] >= 0)
         return kParameterDrivenByCurve;
-    const bool matches = type == kBoolType ? (parameter->m_Type == kBoolType || parameter->m_Type == kTriggerType) : parameter->m_Type == type;
-    return matches ? kParameterSucceeded : kParameterWrongType;
+    return ParameterTypeMatches(type, parameter->m_Type) ? kParameterSucceeded : kParameterWrongType;
+}
+
+template<class T>
+int AnimatorControllerPlayable::SetParameter(uint32_t id, uint32_t type, uint32_t ValueArray::*count, OffsetPtr<T> ValueArray::*values, T value)
+{
+    const ValueConstant* parameter = nullptr;
+    const int result = CheckSetter(id, type, parameter);
+    if (result != kParameterSucceeded)
+        return result;
+    ValueArray& memory = *m_Memory->m_Values;
+    if (parameter->m_Index < memory.*count)
+        (memory.*values).Get()[parameter->m_Index] = value;
+    return result;
+}
+
+template<class T>
+int AnimatorControllerPlayable::GetParameter(uint32_t id, uint32_t type, uint32_t ValueArray::*count, OffsetPtr<T> ValueArray::*values,
+                                             T& value) const
+{
+    value = T();
+    int index = -1;
+    const ValueConstant* parameter = nullptr;
+    const int found = LookUpParameter(id, index, parameter);
+    if (found != kParameterSucceeded)
+        return found;
+    const ValueArray& memory = *m_Memory->m_Values;
+    if (!ParameterTypeMatches(type, parameter->m_Type) || parameter->m_Index >= memory.*count)
+        return kParameterWrongType;
+    value = (memory.*values).Get()[parameter->m_Index];
+    return kParameterSucceeded;
 }
 
 int AnimatorControllerPlayable::SetFloat(uint32_t id, float value)
 {
-    const ValueConstant* parameter = nullptr;
-    const int result = CheckSetter(id, kFloatType, parameter);
-    if (result == kParameterSucceeded && parameter->m_Index < m_Memory->m_Values->m_FloatCount)
-        m_Memory->m_Values->m_FloatValues.Get()[parameter->m_Index] = value;
-    return result;
+    return SetParameter(id, kFloatType, &ValueArray::m_FloatCount, &ValueArray::m_FloatValues, value);
 }
 
 int AnimatorControllerPlayable::SetInteger(uint32_t id, int32_t value)
 {
-    const ValueConstant* parameter = nullptr;
-    const int result = CheckSetter(id, kInt32Type, parameter);
-    if (result == kParameterSucceeded && parameter->m_Index < m_Memory->m_Values->m_IntCount)
-        m_Memory->m_Values->m_IntValues.Get()[parameter->m_Index] = value;
-    return result;
+    return SetParameter(id, kInt32Type, &ValueArray::m_IntCount, &ValueArray::m_IntValues, value);
 }
 
 int AnimatorControllerPlayable::SetBool(uint32_t id, bool value)
 {
-    const ValueConstant* parameter = nullptr;
-    const int result = CheckSetter(id, kBoolType, parameter);
-    if (result == kParameterSucceeded && parameter->m_Index < m_Memory->m_Values->m_BoolCount)
-        m_Memory->m_Values->m_BoolValues.Get()[parameter->m_Index] = value;
-    return result;
+    return SetParameter(id, kBoolType, &ValueArray::m_BoolCount, &ValueArray::m_BoolValues, value);
 }
 
 int AnimatorControllerPlayable::GetFloat(uint32_t id, float& value) const
 {
-    value = 0;
-    if (m_Memory == nullptr || m_Memory->m_Values.IsNull())
-        return kParameterNoMemory;
-    int index = -1;
-    const ValueConstant* parameter = FindParameter(id, index);
-    if (parameter == nullptr)
-        return kParameterNotFound;
-    if (parameter->m_Type != kFloatType || parameter->m_Index >= m_Memory->m_Values->m_FloatCount)
-        return kParameterWrongType;
-    value = m_Memory->m_Values->m_FloatValues.Get()[parameter->m_Index];
-    return kParameterSucceeded;
+    return GetParameter(id, kFloatType, &ValueArray::m_FloatCount, &ValueArray::m_FloatValues, value);
 }
 
 int AnimatorControllerPlayable::GetInteger(uint32_t id, int32_t& value) const
 {
-    value = 0;
-    if (m_Memory == nullptr || m_Memory->m_Values.IsNull())
-        return kParameterNoMemory;
-    int index = -1;
-    const ValueConstant* parameter = FindParameter(id, index);
-    if (parameter == nullptr)
-        return kParameterNotFound;
-    if (parameter->m_Type != kInt32Type || parameter->m_Index >= m_Memory->m_Values->m_IntCount)
-        return kParameterWrongType;
-    value = m_Memory->m_Values->m_IntValues.Get()[parameter->m_Index];
-    return kParameterSucceeded;
+    return GetParameter(id, kInt32Type, &ValueArray::m_IntCount, &ValueArray::m_IntValues, value);
 }
 
 int AnimatorControllerPlayable::GetBool(uint32_t id, bool& value) const
 {
-    value = false;
-    if (m_Memory == nullptr || m_Memory->m_Values.IsNull())
-        return kParameterNoMemory;
-    int index = -1;
-    const ValueConstant* parameter = FindParameter(id, index);
-    if (parameter == nullptr)
-        return kParameterNotFound;
-    if ((parameter->m_Type != kBoolType && parameter->m_Type != kTriggerType) || parameter->m_Index >= m_Memory->m_Values->m_BoolCount)
-        return kParameterWrongType;
-    value = m_Memory->m_Values->m_BoolValues.Get()[parameter->m_Index];
-    return kParameterSucceeded;
+    return GetParameter(id, kBoolType, &ValueArray::m_BoolCount, &ValueArray::m_BoolValues, value);
 }
 
 // ---- States and layers -------------------------------------------------------------------------

@@ -106,7 +106,16 @@ private:
     void BuildSubGraph();
     void RemoveInputs();
     const animcore::ValueConstant* FindParameter(uint32_t id, int& index) const;
+    // Finds the parameter where the memory holds values: kParameterSucceeded, or why not.
+    int LookUpParameter(uint32_t id, int& index, const animcore::ValueConstant*& parameter) const;
     int CheckSetter(uint32_t id, uint32_t type, const animcore::ValueConstant*& parameter) const;
+    // A parameter of `type` read from or written to the memory's `values`, of which there are `count`.
+    template<class T>
+    int GetParameter(uint32_t id, uint32_t type, uint32_t animcore::ValueArray::*count,
+                     OffsetPtr<T> animcore::ValueArray::*values, T& value) const;
+    template<class T>
+    int SetParameter(uint32_t id, uint32_t type, uint32_t animcore::ValueArray::*count,
+                     OffsetPtr<T> animcore::ValueArray::*values, T value);
 
     RuntimeAnimatorController* m_Controller = nullptr;
     animcore::animation::ControllerConstant* m_Constant = nullptr;

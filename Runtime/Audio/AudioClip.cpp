@@ -579,13 +579,8 @@ FMOD_RESULT F_CALLBACK AudioClip::ScriptPCMReadCallback(FMOD_SOUND* sound, void*
         std::memset(data, 0, bytes);
         return FMOD_ERR_FILE_EOF;
     }
-    if (clip->m_Legacy == nullptr)
-    {
-        ErrorStringObject(Format("Trying to call %s on non-legacy AudioClip!",
-                                 "static FMOD_RESULT AudioClip::ScriptPCMReadCallback(FMOD_SOUND *, void *, unsigned int)"),
-                          clip->GetInstanceID());
+    if (!clip->CheckLegacy("static FMOD_RESULT AudioClip::ScriptPCMReadCallback(FMOD_SOUND *, void *, unsigned int)"))
         return FMOD_ERR_FILE_EOF;
-    }
     // Only whole floats are handed to the script; a trailing partial float stays zero.
     unsigned count = bytes / 4;
     std::memset(data, 0, bytes);
@@ -611,13 +606,8 @@ FMOD_RESULT F_CALLBACK AudioClip::ScriptPCMSetPositionCallback(FMOD_SOUND* sound
     AudioClip* clip = ClipOfSound(sound);
     if (clip == nullptr)
         return FMOD_ERR_FILE_COULDNOTSEEK;
-    if (clip->m_Legacy == nullptr)
-    {
-        ErrorStringObject(Format("Trying to call %s on non-legacy AudioClip!",
-                                 "static FMOD_RESULT AudioClip::ScriptPCMSetPositionCallback(FMOD_SOUND *, int, unsigned int, FMOD_TIMEUNIT)"),
-                          clip->GetInstanceID());
+    if (!clip->CheckLegacy("static FMOD_RESULT AudioClip::ScriptPCMSetPositionCallback(FMOD_SOUND *, int, unsigned int, FMOD_TIMEUNIT)"))
         return FMOD_ERR_FILE_COULDNOTSEEK;
-    }
     if (!CurrentThreadIsMainThread())
     {
         // Told to the script on the main thread; what was read ahead belongs to the old position.
@@ -671,17 +661,21 @@ void AudioClip::PumpScriptStreams()
     }
 }
 
+bool AudioClip::CheckLegacy(const char* callback) const
+{
+    if (m_Legacy != nullptr)
+        return true;
+    ErrorStringObject(Format("Trying to call %s on non-legacy AudioClip!", callback), GetInstanceID());
+    return false;
+}
+
 FMOD_RESULT F_CALLBACK AudioClip::pcmread(FMOD_SOUND* sound, void* data, unsigned int bytes)
 {
     AudioClip* clip = ClipOfSound(sound);
     if (clip == nullptr)
         return FMOD_ERR_FILE_NOTFOUND;
-    if (clip->m_Legacy == nullptr)
-    {
-        ErrorStringObject(Format("Trying to call %s on non-legacy AudioClip!", "static FMOD_RESULT AudioClip::pcmread(FMOD_SOUND *, void *, unsigned int)"),
-                          clip->GetInstanceID());
+    if (!clip->CheckLegacy("static FMOD_RESULT AudioClip::pcmread(FMOD_SOUND *, void *, unsigned int)"))
         return FMOD_ERR_FILE_NOTFOUND;
-    }
     return clip->GetQueuedAudioData(data, bytes) ? FMOD_OK : FMOD_ERR_NOTREADY;
 }
 
@@ -747,16 +741,24 @@ FMOD_RESULT F_CALLBACK WWWFileRead(void* handle, void* buffer, unsigned int size
     return n < sizebytes ? FMOD_ERR_FILE_EOF : FMOD_OK;
 }
 
+namespace
+{
+// How much of the download has arrived.
+uint32_t ReceivedSizeOf(WWW& request)
+{
+    request.LockReceivedData();
+    const uint32_t received = request.GetReceivedSizeSoFar();
+    request.UnlockReceivedData();
+    return received;
+}
+} // namespace
+
 FMOD_RESULT F_CALLBACK WWWFileSeek(void* handle, unsigned int pos, void*)
 {
     WWWCursor* cursor = static_cast<WWWCursor*>(handle);
     if (cursor == nullptr)
         return FMOD_ERR_INVALID_PARAM;
-    WWW* request = cursor->request;
-    request->LockReceivedData();
-    uint32_t received = request->GetReceivedSizeSoFar();
-    request->UnlockReceivedData();
-    if (pos > received || pos > cursor->size)
+    if (pos > ReceivedSizeOf(*cursor->request) || pos > cursor->size)
         return FMOD_ERR_FILE_COULDNOTSEEK;
     cursor->position = pos;
     return FMOD_OK;

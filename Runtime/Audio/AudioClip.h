@@ -107,6 +107,10 @@ class AudioClip : public SampleClip
     static FMOD_RESULT F_CALLBACK pcmread(FMOD_SOUND* sound, void* data, unsigned int bytes);
 
 private:
+    // Script streams and queued data belong to legacy clips: false, with an error naming the
+    // callback, for any other.
+    bool CheckLegacy(const char* callback) const;
+
     std::unique_ptr<AudioClipLegacyData> m_Legacy;
 };
 

@@ -74,26 +74,17 @@ bool WeakShared<T>::Release()
 // ---- SoundHandle ---------------------------------------------------------------------------------
 
 SoundHandle::SoundHandle(Instance* instance)
+    : m_Shared(instance != nullptr ? WeakShared<Instance>::Retained(instance->m_Shared) : nullptr)
 {
-    if (instance != nullptr && instance->m_Shared != nullptr)
-    {
-        m_Shared = instance->m_Shared;
-        m_Shared->Retain();
-    }
 }
 
-SoundHandle::SoundHandle(const SoundHandle& other) : m_Shared(other.m_Shared)
-{
-    if (m_Shared != nullptr)
-        m_Shared->Retain();
-}
+SoundHandle::SoundHandle(const SoundHandle& other) : m_Shared(WeakShared<Instance>::Retained(other.m_Shared)) {}
 
 SoundHandle& SoundHandle::operator=(const SoundHandle& other)
 {
-    if (other.m_Shared != nullptr)
-        other.m_Shared->Retain();
+    WeakShared<Instance>* kept = WeakShared<Instance>::Retained(other.m_Shared);
     Release();
-    m_Shared = other.m_Shared;
+    m_Shared = kept;
     return *this;
 }
 
@@ -428,6 +419,82 @@ void FloatToSample(float value, unsigned char* p, FMOD_SOUND_FORMAT format)
     }
     }
 }
+
+// A streamed sound's data can be neither got nor set: true, with the error, for one.
+bool IsStreamedData(const SoundHandle::Instance* instance, int clipID, bool setting)
+{
+    if (!(instance->m_Mode & FMOD_CREATESTREAM))
+        return false;
+    ErrorStringObject(setting ? "Cannot set data on streamed samples. If the AudioClip was created via AudioClip.Create and no PCM "
+                                "read callback was provided, the 'stream' argument must be false. For a disk-based AudioClip changing "
+                                "the load type to DecompressOnLoad on the AudioClip will allow modification of the data."
+                              : "Cannot get data from streamed samples. If the AudioClip was created via AudioClip.Create and no PCM "
+                                "read callback was provided, the 'stream' argument must be false. For a disk-based AudioClip changing "
+                                "the load type to DecompressOnLoad on the AudioClip will allow modification of the data.",
+                      clipID);
+    return true;
+}
+
+// A locked range of a sound's PCM samples, for reading or writing its data.
+struct PCMRange
+{
+    FMOD_SOUND_FORMAT format = FMOD_SOUND_FORMAT_NONE;
+    int channels = 0;
+    int bytesPerSample = 0;
+    uint64_t lengthBytes = 0;
+    void* ptr1 = nullptr;
+    void* ptr2 = nullptr;
+    unsigned len1 = 0;
+    unsigned len2 = 0;
+};
+
+// What getting and setting a sound's data share: the sound must hold PCM samples, count is cut to
+// the clip's length (with a warning) and the offset wraps; then the bytes are locked. 1 when they
+// are, 0 when there is nothing to lock, -1 on failure (with the reason logged).
+int LockPCMRange(const SoundHandle::Instance* instance, FMOD::Sound* sound, int clipID, bool setting, unsigned& count, unsigned offset,
+                 PCMRange& range)
+{
+    int bits = 0;
+    FMOD_CHECK_TEXT(kSoundManagerFile, sound->getFormat(nullptr, &range.format, &range.channels, &bits),
+                    "instance->m_Sound->getFormat(NULL, &format, &numChannels, &bitsPerSample)");
+    if (!IsPCMFormat(range.format) || range.channels < 1)
+    {
+        ErrorStringObject(setting ? "Cannot set data on compressed samples. Changing the load type to DecompressOnLoad on the AudioClip "
+                                    "will fix this."
+                                  : "Cannot get data on compressed samples. Changing the load type to DecompressOnLoad on the AudioClip "
+                                    "will fix this.",
+                          clipID);
+        return -1;
+    }
+    unsigned length = 0;
+    FMOD_CHECK_TEXT(kSoundManagerFile, sound->getLength(&length, FMOD_TIMEUNIT_PCM),
+                    "instance->m_Sound->getLength(&clipSampleCount, FMOD_TIMEUNIT_PCM)");
+    if (count > length)
+    {
+        if (setting)
+            WarningStringObject(Format("Data too long to fit the audioclip: %s. %i sample(s) discarded", ClipNameOf(instance).c_str(),
+                                       int(count - length)),
+                                clipID);
+        else
+            WarningStringObject(Format("Data longer than the AudioClip: %s. %i sample(s) copied", ClipNameOf(instance).c_str(), int(length)),
+                                clipID);
+        count = length;
+    }
+    // One past the end reads or writes nothing.
+    if (offset >= length && length > 0)
+        offset %= length;
+    range.bytesPerSample = BytesOf(range.format);
+    const uint64_t offsetBytes = uint64_t(offset) * uint64_t(range.channels) * uint64_t(range.bytesPerSample);
+    range.lengthBytes = uint64_t(count) * uint64_t(range.channels) * uint64_t(range.bytesPerSample);
+    if (range.lengthBytes == 0)
+        return 0;
+    if (offsetBytes > 0xFFFFFFFFu || range.lengthBytes > 0xFFFFFFFFu)
+        return -1;
+    FMOD_RESULT result = sound->lock(unsigned(offsetBytes), unsigned(range.lengthBytes), &range.ptr1, &range.ptr2, &range.len1, &range.len2);
+    if (!FMOD_CHECK_TEXT(kSoundManagerFile, result, "result = instance->m_Sound->lock(offsetBytes, lengthBytes, &ptr1, &ptr2, &len1, &len2)"))
+        return -1;
+    return 1;
+}
 } // namespace
 
 bool SoundHandleAPI::GetData(float* buffer, unsigned count, unsigned offset) const
@@ -438,62 +505,27 @@ bool SoundHandleAPI::GetData(float* buffer, unsigned count, unsigned offset) con
     if (sound == nullptr)
         return false;
     int clipID = ClipIDOf(instance);
-    if (instance->m_Mode & FMOD_CREATESTREAM)
-    {
-        ErrorStringObject("Cannot get data from streamed samples. If the AudioClip was created via AudioClip.Create and no PCM "
-                          "read callback was provided, the 'stream' argument must be false. For a disk-based AudioClip changing "
-                          "the load type to DecompressOnLoad on the AudioClip will allow modification of the data.",
-                          clipID);
+    if (IsStreamedData(instance, clipID, false))
         return false;
-    }
-    FMOD_SOUND_FORMAT format = FMOD_SOUND_FORMAT_NONE;
-    int channels = 0, bits = 0;
-    FMOD_CHECK_TEXT(kSoundManagerFile, sound->getFormat(nullptr, &format, &channels, &bits),
-                    "instance->m_Sound->getFormat(NULL, &format, &numChannels, &bitsPerSample)");
-    if (!IsPCMFormat(format) || channels < 1)
-    {
-        ErrorStringObject("Cannot get data on compressed samples. Changing the load type to DecompressOnLoad on the AudioClip "
-                          "will fix this.",
-                          clipID);
-        return false;
-    }
-    unsigned length = 0;
-    FMOD_CHECK_TEXT(kSoundManagerFile, sound->getLength(&length, FMOD_TIMEUNIT_PCM),
-                    "instance->m_Sound->getLength(&clipSampleCount, FMOD_TIMEUNIT_PCM)");
-    if (count > length)
-    {
-        WarningStringObject(Format("Data longer than the AudioClip: %s. %i sample(s) copied", ClipNameOf(instance).c_str(), int(length)),
-                            clipID);
-        count = length;
-    }
-    // Offsets are checked like SetData's: one past the end reads nothing.
-    if (offset >= length && length > 0)
-        offset %= length;
-    int bytesPerSample = BytesOf(format);
-    uint64_t offsetBytes = uint64_t(offset) * uint64_t(channels) * uint64_t(bytesPerSample);
-    uint64_t lengthBytes = uint64_t(count) * uint64_t(channels) * uint64_t(bytesPerSample);
-    if (lengthBytes == 0)
-        return true;
-    if (offsetBytes > 0xFFFFFFFFu || lengthBytes > 0xFFFFFFFFu)
-        return false;
-    void *ptr1 = nullptr, *ptr2 = nullptr;
-    unsigned len1 = 0, len2 = 0;
-    FMOD_RESULT result = sound->lock(unsigned(offsetBytes), unsigned(lengthBytes), &ptr1, &ptr2, &len1, &len2);
-    if (!FMOD_CHECK_TEXT(kSoundManagerFile, result, "result = instance->m_Sound->lock(offsetBytes, lengthBytes, &ptr1, &ptr2, &len1, &len2)"))
-        return false;
-    uint64_t total = uint64_t(len1) + len2;
-    if (total > lengthBytes)
-        WarningStringObject(Format("Array can not hold the number of samples (%d)", int((total - lengthBytes) / uint64_t(bytesPerSample))),
+    PCMRange range;
+    const int locked = LockPCMRange(instance, sound, clipID, false, count, offset, range);
+    if (locked <= 0)
+        return locked == 0;
+    const size_t bytesPerSample = size_t(range.bytesPerSample);
+    const uint64_t total = uint64_t(range.len1) + range.len2;
+    if (total > range.lengthBytes)
+        WarningStringObject(Format("Array can not hold the number of samples (%d)", int((total - range.lengthBytes) / uint64_t(bytesPerSample))),
                             clipID);
     else
     {
-        size_t n1 = len1 / unsigned(bytesPerSample), n2 = len2 / unsigned(bytesPerSample);
+        const size_t n1 = range.len1 / bytesPerSample, n2 = range.len2 / bytesPerSample;
         for (size_t i = 0; i < n1; ++i)
-            buffer[i] = SampleToFloat(static_cast<unsigned char*>(ptr1) + i * size_t(bytesPerSample), format);
+            buffer[i] = SampleToFloat(static_cast<unsigned char*>(range.ptr1) + i * bytesPerSample, range.format);
         for (size_t i = 0; i < n2; ++i)
-            buffer[n1 + i] = SampleToFloat(static_cast<unsigned char*>(ptr2) + i * size_t(bytesPerSample), format);
+            buffer[n1 + i] = SampleToFloat(static_cast<unsigned char*>(range.ptr2) + i * bytesPerSample, range.format);
     }
-    FMOD_CHECK_TEXT(kSoundManagerFile, sound->unlock(ptr1, ptr2, len1, len2), "instance->m_Sound->unlock(ptr1, ptr2, len1, len2)");
+    FMOD_CHECK_TEXT(kSoundManagerFile, sound->unlock(range.ptr1, range.ptr2, range.len1, range.len2),
+                    "instance->m_Sound->unlock(ptr1, ptr2, len1, len2)");
     return true;
 }
 
@@ -505,84 +537,40 @@ bool SoundHandleAPI::SetData(const float* data, unsigned count, unsigned offset)
     if (sound == nullptr)
         return false;
     int clipID = ClipIDOf(instance);
-    if (instance->m_Mode & FMOD_CREATESTREAM)
-    {
-        ErrorStringObject("Cannot set data on streamed samples. If the AudioClip was created via AudioClip.Create and no PCM "
-                          "read callback was provided, the 'stream' argument must be false. For a disk-based AudioClip changing "
-                          "the load type to DecompressOnLoad on the AudioClip will allow modification of the data.",
-                          clipID);
+    if (IsStreamedData(instance, clipID, true))
         return false;
-    }
     if (instance->m_HandleFlags & 1)
     {
         ErrorStringObject("Cannot set data on shared sample", clipID);
         return false;
     }
-    FMOD_SOUND_FORMAT format = FMOD_SOUND_FORMAT_NONE;
-    int channels = 0, bits = 0;
-    FMOD_CHECK_TEXT(kSoundManagerFile, sound->getFormat(nullptr, &format, &channels, &bits),
-                    "instance->m_Sound->getFormat(NULL, &format, &numChannels, &bitsPerSample)");
-    if (!IsPCMFormat(format) || channels < 1)
-    {
-        ErrorStringObject("Cannot set data on compressed samples. Changing the load type to DecompressOnLoad on the AudioClip "
-                          "will fix this.",
-                          clipID);
-        return false;
-    }
-    unsigned length = 0;
-    FMOD_CHECK_TEXT(kSoundManagerFile, sound->getLength(&length, FMOD_TIMEUNIT_PCM),
-                    "instance->m_Sound->getLength(&clipSampleCount, FMOD_TIMEUNIT_PCM)");
-    if (count > length)
-    {
-        WarningStringObject(Format("Data too long to fit the audioclip: %s. %i sample(s) discarded", ClipNameOf(instance).c_str(),
-                                   int(count - length)),
-                            clipID);
-        count = length;
-    }
-    if (offset >= length && length > 0)
-        offset %= length;
-    int bytesPerSample = BytesOf(format);
-    uint64_t offsetBytes = uint64_t(offset) * uint64_t(channels) * uint64_t(bytesPerSample);
-    uint64_t lengthBytes = uint64_t(count) * uint64_t(channels) * uint64_t(bytesPerSample);
-    if (lengthBytes == 0)
-        return true;
-    if (offsetBytes > 0xFFFFFFFFu || lengthBytes > 0xFFFFFFFFu)
-        return false;
-    void *ptr1 = nullptr, *ptr2 = nullptr;
-    unsigned len1 = 0, len2 = 0;
-    FMOD_RESULT result = sound->lock(unsigned(offsetBytes), unsigned(lengthBytes), &ptr1, &ptr2, &len1, &len2);
-    if (!FMOD_CHECK_TEXT(kSoundManagerFile, result, "result = instance->m_Sound->lock(offsetBytes, lengthBytes, &ptr1, &ptr2, &len1, &len2)"))
-        return false;
-    size_t n1 = len1 / unsigned(bytesPerSample), n2 = len2 / unsigned(bytesPerSample);
-    size_t total = size_t(count) * size_t(channels);
+    PCMRange range;
+    const int locked = LockPCMRange(instance, sound, clipID, true, count, offset, range);
+    if (locked <= 0)
+        return locked == 0;
+    const size_t bytesPerSample = size_t(range.bytesPerSample);
+    const size_t n1 = range.len1 / bytesPerSample, n2 = range.len2 / bytesPerSample;
+    const size_t total = size_t(count) * size_t(range.channels);
     for (size_t i = 0; i < n1 && i < total; ++i)
-        FloatToSample(data[i], static_cast<unsigned char*>(ptr1) + i * size_t(bytesPerSample), format);
+        FloatToSample(data[i], static_cast<unsigned char*>(range.ptr1) + i * bytesPerSample, range.format);
     for (size_t i = 0; i < n2 && n1 + i < total; ++i)
-        FloatToSample(data[n1 + i], static_cast<unsigned char*>(ptr2) + i * size_t(bytesPerSample), format);
-    FMOD_CHECK_TEXT(kSoundManagerFile, sound->unlock(ptr1, ptr2, len1, len2), "instance->m_Sound->unlock(ptr1, ptr2, len1, len2)");
+        FloatToSample(data[n1 + i], static_cast<unsigned char*>(range.ptr2) + i * bytesPerSample, range.format);
+    FMOD_CHECK_TEXT(kSoundManagerFile, sound->unlock(range.ptr1, range.ptr2, range.len1, range.len2),
+                    "instance->m_Sound->unlock(ptr1, ptr2, len1, len2)");
     return true;
 }
 
 // ---- SoundChannel ----------------------------------------------------------------------------------
 
-SoundChannel::SoundChannel(WeakShared<SoundChannelInstance>* shared) : m_Shared(shared)
-{
-    if (m_Shared != nullptr)
-        m_Shared->Retain();
-}
+SoundChannel::SoundChannel(WeakShared<SoundChannelInstance>* shared) : m_Shared(WeakShared<SoundChannelInstance>::Retained(shared)) {}
 
-SoundChannel::SoundChannel(const SoundChannel& other) : m_Shared(other.m_Shared)
-{
-    if (m_Shared != nullptr)
-        m_Shared->Retain();
-}
+SoundChannel::SoundChannel(const SoundChannel& other) : SoundChannel(other.m_Shared) {}
 
 SoundChannel& SoundChannel::operator=(const SoundChannel& other)
 {
-    if (other.m_Shared != nullptr)
-        other.m_Shared->Retain();
+    WeakShared<SoundChannelInstance>* kept = WeakShared<SoundChannelInstance>::Retained(other.m_Shared);
     Release();
-    m_Shared = other.m_Shared;
+    m_Shared = kept;
     return *this;
 }
 

@@ -23,6 +23,13 @@ struct WeakShared
     std::atomic<int> refs{1};
     T* object = nullptr;
     void Retain() { refs.fetch_add(1); }
+    // The block with one more reference; null stays null.
+    static WeakShared* Retained(WeakShared* shared)
+    {
+        if (shared != nullptr)
+            shared->Retain();
+        return shared;
+    }
     // True when the last reference went (the block is then freed).
     bool Release();
 };

@@ -143,45 +143,41 @@ void InputAxis::SetName(const std::string& name)
     m_NameHash = HashCString32(m_Name.c_str());
 }
 
+void InputAxis::SetResponse(int axisType, float gravityPerSecond, float deadZone, float sensitivityPerSecond)
+{
+    type = axisType;
+    gravity = gravityPerSecond;
+    dead = deadZone;
+    sensitivity = sensitivityPerSecond;
+}
+
 void InputAxis::MakeKeyAxis(int positive, int negative, int altPositive, int altNegative)
 {
     positiveKey = positive;
     negativeKey = negative;
     altPositiveKey = altPositive;
     altNegativeKey = altNegative;
-    gravity = 3.0f;
-    sensitivity = 3.0f;
-    dead = 0.001f;
+    SetResponse(kAxisKeyOrMouseButton, 3.0f, 0.001f, 3.0f);
     snap = true;
-    type = kAxisKeyOrMouseButton;
 }
 
 void InputAxis::MakeButtonAxis(int positive, int altPositive)
 {
     positiveKey = positive;
     altPositiveKey = altPositive;
-    gravity = 1000.0f;
-    sensitivity = 1000.0f;
-    dead = 0.001f;
-    type = kAxisKeyOrMouseButton;
+    SetResponse(kAxisKeyOrMouseButton, 1000.0f, 0.001f, 1000.0f);
 }
 
 void InputAxis::MakeMouseAxis(int axisIndex)
 {
     axis = axisIndex;
-    gravity = 0.0f;
-    dead = 0.0f;
-    sensitivity = 0.1f;
-    type = kAxisMouseMovement;
+    SetResponse(kAxisMouseMovement, 0.0f, 0.0f, 0.1f);
 }
 
 void InputAxis::MakeJoystickAxis(int axisIndex)
 {
     axis = axisIndex;
-    gravity = 0.0f;
-    dead = 0.19f;
-    sensitivity = 1.0f;
-    type = kAxisJoystick;
+    SetResponse(kAxisJoystick, 0.0f, 0.19f, 1.0f);
 }
 
 void InputAxis::ApplyGravity(float dt)

@@ -78,6 +78,8 @@ public:
     bool invert;
 
 private:
+    // The kind of axis and how its value follows input: gravity back to 0, the dead zone, sensitivity.
+    void SetResponse(int axisType, float gravityPerSecond, float deadZone, float sensitivityPerSecond);
     template<class TransferFunction>
     void TransferKey(TransferFunction& transfer, int& key, const char* name);
 

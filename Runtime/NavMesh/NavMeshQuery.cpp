@@ -788,34 +788,69 @@ NavStatus dtNavMeshQuery::findStraightPath(const float* startPos, const float* e
 
     if (pathSize > 1)
     {
-        float portalApex[3], portalLeft[3], portalRight[3];
+        // One side of the funnel: its corner, the portal it was taken at and the polygon beyond it.
+        struct FunnelSide
+        {
+            float corner[3];
+            int index = 0;
+            NavPolyRef ref = 0;
+            uint32_t type = 0;
+        };
+        float portalApex[3];
         NavVcopy(portalApex, startPos);
-        NavVcopy(portalLeft, portalApex);
-        NavVcopy(portalRight, portalApex);
-        int apexIndex = 0, leftIndex = 0, rightIndex = 0;
-        uint32_t leftPolyType = 0, rightPolyType = 0;
-        NavPolyRef leftPolyRef = path[0], rightPolyRef = path[0];
+        FunnelSide portalLeft, portalRight;
+        NavVcopy(portalLeft.corner, portalApex);
+        NavVcopy(portalRight.corner, portalApex);
+        portalLeft.ref = portalRight.ref = path[0];
+        int apexIndex = 0;
         // With finite points every restart but the first moves the apex to a later portal, so
         // there are at most pathSize + 1; points at infinity or NaN (which never compare equal)
         // could restart at the same apex for ever, and the pulling ends there instead.
         int restarts = 0;
         // The funnel's side corner becomes the apex and a vertex of the path; the funnel starts
         // again, empty, from there.
-        auto restartAt = [&](const float* corner, int cornerIndex, NavPolyRef cornerRef, uint32_t cornerType) {
-            NavVcopy(portalApex, corner);
-            apexIndex = cornerIndex;
+        auto restartAt = [&](const FunnelSide& side) {
+            NavVcopy(portalApex, side.corner);
+            apexIndex = side.index;
             uint8_t flags = 0;
-            if (cornerRef == 0)
+            if (side.ref == 0)
                 flags = kStraightPathEnd;
-            else if (cornerType == kNavPolyKindOffMeshConnection)
+            else if (side.type == kNavPolyKindOffMeshConnection)
                 flags = kStraightPathOffMeshConnection;
-            const NavStatus appended = appendVertex(portalApex, flags, cornerRef, straightPath, straightPathFlags, straightPathRefs,
+            const NavStatus appended = appendVertex(portalApex, flags, side.ref, straightPath, straightPathFlags, straightPathRefs,
                                                     straightPathCount, maxStraightPath);
-            NavVcopy(portalLeft, portalApex);
-            NavVcopy(portalRight, portalApex);
-            leftIndex = apexIndex;
-            rightIndex = apexIndex;
+            NavVcopy(portalLeft.corner, portalApex);
+            NavVcopy(portalRight.corner, portalApex);
+            portalLeft.index = apexIndex;
+            portalRight.index = apexIndex;
             return appended;
+        };
+        // Narrows one side of the funnel to the next portal's point on that side (`inward` is -1 for
+        // the right side, +1 for the left); where the point crosses the other side, that side's
+        // corner becomes the apex.
+        enum class FunnelStep
+        {
+            kNext,
+            kGiveUp,
+            kRestarted,
+            kFailed
+        };
+        auto narrow = [&](FunnelSide& side, const FunnelSide& other, const float* point, float inward, int i,
+                          uint32_t toType) {
+            if (!(inward * NavTriArea2D(portalApex, side.corner, point) >= 0.0f))
+                return FunnelStep::kNext;
+            if (NavVequal(portalApex, side.corner) || inward * NavTriArea2D(portalApex, other.corner, point) < 0.0f)
+            {
+                NavVcopy(side.corner, point);
+                side.ref = (i + 1 < pathSize) ? path[i + 1] : 0;
+                side.type = toType;
+                side.index = i;
+                return FunnelStep::kNext;
+            }
+            if (++restarts > pathSize + 1)
+                return FunnelStep::kGiveUp;
+            stat = restartAt(other);
+            return stat != kNavInProgress ? FunnelStep::kFailed : FunnelStep::kRestarted;
         };
 
         for (int i = 0; i < pathSize; ++i)
@@ -858,49 +893,15 @@ NavStatus dtNavMeshQuery::findStraightPath(const float* startPos, const float* e
                 toType = kNavPolyKindGround;
             }
 
-            // Right side.
-            if (NavTriArea2D(portalApex, portalRight, right) <= 0.0f)
-            {
-                if (NavVequal(portalApex, portalRight) || NavTriArea2D(portalApex, portalLeft, right) > 0.0f)
-                {
-                    NavVcopy(portalRight, right);
-                    rightPolyRef = (i + 1 < pathSize) ? path[i + 1] : 0;
-                    rightPolyType = toType;
-                    rightIndex = i;
-                }
-                else
-                {
-                    if (++restarts > pathSize + 1)
-                        break;
-                    stat = restartAt(portalLeft, leftIndex, leftPolyRef, leftPolyType);
-                    if (stat != kNavInProgress)
-                        return stat;
-                    i = apexIndex;
-                    continue;
-                }
-            }
-
-            // Left side.
-            if (NavTriArea2D(portalApex, portalLeft, left) >= 0.0f)
-            {
-                if (NavVequal(portalApex, portalLeft) || NavTriArea2D(portalApex, portalRight, left) < 0.0f)
-                {
-                    NavVcopy(portalLeft, left);
-                    leftPolyRef = (i + 1 < pathSize) ? path[i + 1] : 0;
-                    leftPolyType = toType;
-                    leftIndex = i;
-                }
-                else
-                {
-                    if (++restarts > pathSize + 1)
-                        break;
-                    stat = restartAt(portalRight, rightIndex, rightPolyRef, rightPolyType);
-                    if (stat != kNavInProgress)
-                        return stat;
-                    i = apexIndex;
-                    continue;
-                }
-            }
+            FunnelStep step = narrow(portalRight, portalLeft, right, -1.0f, i, toType);
+            if (step == FunnelStep::kNext)
+                step = narrow(portalLeft, portalRight, left, 1.0f, i, toType);
+            if (step == FunnelStep::kGiveUp)
+                break;
+            if (step == FunnelStep::kFailed)
+                return stat;
+            if (step == FunnelStep::kRestarted)
+                i = apexIndex;
         }
     }
 

@@ -49,33 +49,86 @@ void StatePacker::Record(const void* value, size_t size)
 bool StatePacker::ReadBigEndian32(uint32_t& value) { return m_Stream.ReadBigEndian32(value); }
 void StatePacker::WriteBigEndian32(uint32_t value) { m_Stream.WriteBigEndian32(value); }
 
-void StatePacker::SerializeBool(bool& value)
+template<class T, class Read, class Write>
+void StatePacker::SerializeWhole(T& value, Read read, Write write)
+{
+    if (m_Reading)
+    {
+        if (!read(value))
+            m_Ok = false;
+    }
+    else
+    {
+        write(value);
+        m_Written = true;
+    }
+}
+
+template<class T, class Read>
+void StatePacker::ReadChanged(T& value, const T& previous, Read read)
+{
+    bool changed = false;
+    if (!m_Stream.ReadBit(changed))
+    {
+        m_Ok = false;
+        value = previous;
+    }
+    else if (!changed)
+        value = previous;
+    else if (!read(value))
+        m_Ok = false;
+}
+
+template<class T, class Read, class Write, class Same>
+void StatePacker::SerializeChanged(T& value, Read read, Write write, Same same)
 {
     if (!IsDelta())
     {
-        if (m_Reading)
-        {
-            if (!m_Stream.ReadBit(value))
-                m_Ok = false;
-        }
-        else
-        {
-            m_Stream.WriteBit(value);
-            m_Written = true;
-        }
+        SerializeWhole(value, read, write);
+        return;
+    }
+    T previous{};
+    ReadPrevious(&previous, sizeof(T));
+    if (m_Reading)
+    {
+        ReadChanged(value, previous, read);
+        Record(&value, sizeof(T));
+        return;
+    }
+    if (same(value, previous))
+    {
+        // The previous value stays in the record, so small drifts add up until they exceed the
+        // threshold.
+        m_Stream.WriteBit(false);
+        Record(&previous, sizeof(T));
+        return;
+    }
+    m_Stream.WriteBit(true);
+    write(value);
+    Record(&value, sizeof(T));
+    m_Written = true;
+}
+
+void StatePacker::SerializeBool(bool& value)
+{
+    const auto read = [this](bool& v) { return m_Stream.ReadBit(v); };
+    const auto write = [this](bool v) { m_Stream.WriteBit(v); };
+    if (!IsDelta())
+    {
+        SerializeWhole(value, read, write);
         return;
     }
     uint8_t previous = 0;
     ReadPrevious(&previous, 1);
     if (m_Reading)
     {
-        if (!m_Stream.ReadBit(value))
+        if (!read(value))
             m_Ok = false;
         const uint8_t recorded = value ? 1 : 0;
         Record(&recorded, 1);
         return;
     }
-    m_Stream.WriteBit(value);
+    write(value);
     const uint8_t current = value ? 1 : 0;
     if (current == (previous != 0 ? 1 : 0))
         Record(&previous, 1);
@@ -88,152 +141,40 @@ void StatePacker::SerializeBool(bool& value)
 
 void StatePacker::SerializeByte(uint8_t& value)
 {
-    if (!IsDelta())
-    {
-        if (m_Reading)
-        {
-            if (!m_Stream.Read(value))
-                m_Ok = false;
-        }
-        else
-        {
-            m_Stream.Write(value);
-            m_Written = true;
-        }
-        return;
-    }
-    uint8_t previous = 0;
-    ReadPrevious(&previous, 1);
-    if (m_Reading)
-    {
-        bool changed = false;
-        if (!m_Stream.ReadBit(changed))
-        {
-            m_Ok = false;
-            value = previous;
-        }
-        else if (!changed)
-            value = previous;
-        else if (!m_Stream.Read(value))
-            m_Ok = false;
-        Record(&value, 1);
-        return;
-    }
-    if (value == previous)
-    {
-        m_Stream.WriteBit(false);
-        Record(&previous, 1);
-        return;
-    }
-    m_Stream.WriteBit(true);
-    m_Stream.Write(value);
-    Record(&value, 1);
-    m_Written = true;
+    SerializeChanged(
+        value, [this](uint8_t& v) { return m_Stream.Read(v); }, [this](uint8_t v) { m_Stream.Write(v); },
+        [](uint8_t v, uint8_t previous) { return v == previous; });
 }
 
 void StatePacker::SerializeInt(int32_t& value)
 {
-    if (!IsDelta())
-    {
-        if (m_Reading)
-        {
-            uint32_t bits = 0;
-            if (ReadBigEndian32(bits))
-                value = int32_t(bits);
-            else
-                m_Ok = false;
-        }
-        else
-        {
-            WriteBigEndian32(uint32_t(value));
-            m_Written = true;
-        }
-        return;
-    }
-    int32_t previous = 0;
-    ReadPrevious(&previous, 4);
-    if (m_Reading)
-    {
-        bool changed = false;
+    const auto read = [this](int32_t& v) {
         uint32_t bits = 0;
-        if (!m_Stream.ReadBit(changed))
-        {
-            m_Ok = false;
-            value = previous;
-        }
-        else if (!changed)
-            value = previous;
-        else if (ReadBigEndian32(bits))
-            value = int32_t(bits);
-        else
-            m_Ok = false;
-        Record(&value, 4);
-        return;
-    }
-    if (value == previous)
-    {
-        m_Stream.WriteBit(false);
-        Record(&previous, 4);
-        return;
-    }
-    m_Stream.WriteBit(true);
-    WriteBigEndian32(uint32_t(value));
-    Record(&value, 4);
-    m_Written = true;
+        if (!ReadBigEndian32(bits))
+            return false;
+        v = int32_t(bits);
+        return true;
+    };
+    SerializeChanged(
+        value, read, [this](int32_t v) { WriteBigEndian32(uint32_t(v)); },
+        [](int32_t v, int32_t previous) { return v == previous; });
 }
 
 void StatePacker::SerializeFloat(float& value, float threshold)
 {
-    uint32_t bits = 0;
-    if (!IsDelta())
-    {
-        if (m_Reading)
-        {
-            if (ReadBigEndian32(bits))
-                std::memcpy(&value, &bits, 4);
-            else
-                m_Ok = false;
-        }
-        else
-        {
-            std::memcpy(&bits, &value, 4);
-            WriteBigEndian32(bits);
-            m_Written = true;
-        }
-        return;
-    }
-    float previous = 0.0f;
-    ReadPrevious(&previous, 4);
-    if (m_Reading)
-    {
-        bool changed = false;
-        if (!m_Stream.ReadBit(changed))
-        {
-            m_Ok = false;
-            value = previous;
-        }
-        else if (!changed)
-            value = previous;
-        else if (ReadBigEndian32(bits))
-            std::memcpy(&value, &bits, 4);
-        else
-            m_Ok = false;
-        Record(&value, 4);
-        return;
-    }
-    if (std::fabs(value - previous) <= threshold)
-    {
-        // The previous value stays in the record, so small drifts add up until they exceed the
-        // threshold.
-        m_Stream.WriteBit(false);
-        Record(&previous, 4);
-        return;
-    }
-    m_Stream.WriteBit(true);
-    std::memcpy(&bits, &value, 4);
-    WriteBigEndian32(bits);
-    Record(&value, 4);
-    m_Written = true;
+    const auto read = [this](float& v) {
+        uint32_t bits = 0;
+        if (!ReadBigEndian32(bits))
+            return false;
+        std::memcpy(&v, &bits, 4);
+        return true;
+    };
+    const auto write = [this](float v) {
+        uint32_t bits = 0;
+        std::memcpy(&bits, &v, 4);
+        WriteBigEndian32(bits);
+    };
+    SerializeChanged(value, read, write, [threshold](float v, float previous) { return std::fabs(v - previous) <= threshold; });
 }
 
 void StatePacker::SerializeVector3(Vector3f& value, float threshold)
@@ -253,18 +194,11 @@ void StatePacker::SerializeQuaternion(Quaternionf& value, float threshold)
 
 void StatePacker::SerializeViewID(NetworkViewID& value)
 {
+    const auto read = [this](NetworkViewID& v) { return v.ReadPacked(m_Stream); };
+    const auto write = [this](const NetworkViewID& v) { v.WritePacked(m_Stream); };
     if (!IsDelta())
     {
-        if (m_Reading)
-        {
-            if (!value.ReadPacked(m_Stream))
-                m_Ok = false;
-        }
-        else
-        {
-            value.WritePacked(m_Stream);
-            m_Written = true;
-        }
+        SerializeWhole(value, read, write);
         return;
     }
     StatePackerViewIDRecord record;
@@ -272,16 +206,7 @@ void StatePacker::SerializeViewID(NetworkViewID& value)
     const NetworkViewID previous{record.words[0], record.words[1], record.words[2]};
     if (m_Reading)
     {
-        bool changed = false;
-        if (!m_Stream.ReadBit(changed))
-        {
-            m_Ok = false;
-            value = previous;
-        }
-        else if (!changed)
-            value = previous;
-        else if (!value.ReadPacked(m_Stream))
-            m_Ok = false;
+        ReadChanged(value, previous, read);
     }
     else if (value == previous)
     {
@@ -291,7 +216,7 @@ void StatePacker::SerializeViewID(NetworkViewID& value)
     else
     {
         m_Stream.WriteBit(true);
-        value.WritePacked(m_Stream);
+        write(value);
         m_Written = true;
     }
     const StatePackerViewIDRecord out{{value.levelPrefix, value.m_ID, value.m_Type}};
@@ -300,16 +225,9 @@ void StatePacker::SerializeViewID(NetworkViewID& value)
 
 void StatePacker::SerializeBytes(uint8_t* bytes, size_t length)
 {
-    if (m_Reading)
-    {
-        if (!m_Stream.ReadBytes(bytes, length))
-            m_Ok = false;
-    }
-    else
-    {
-        m_Stream.WriteBytes(bytes, length);
-        m_Written = true;
-    }
+    SerializeWhole(
+        bytes, [this, length](uint8_t* to) { return m_Stream.ReadBytes(to, length); },
+        [this, length](const uint8_t* from) { m_Stream.WriteBytes(from, length); });
 }
 
 void WriteRPCString(BitStream& stream, const char* text)

@@ -49,6 +49,16 @@ private:
     void Record(const void* value, size_t size);
     bool ReadBigEndian32(uint32_t& value);
     void WriteBigEndian32(uint32_t value);
+    // One value in full, as it goes without delta.
+    template<class T, class Read, class Write>
+    void SerializeWhole(T& value, Read read, Write write);
+    // The reading side of a change bit: the previous value when the bit is clear or missing.
+    template<class T, class Read>
+    void ReadChanged(T& value, const T& previous, Read read);
+    // A value behind a change bit against the previous record (in full without delta); `same`
+    // decides whether the writer may send the bit alone.
+    template<class T, class Read, class Write, class Same>
+    void SerializeChanged(T& value, Read read, Write write, Same same);
 
     BitStream& m_Stream;
     bool m_Reading;

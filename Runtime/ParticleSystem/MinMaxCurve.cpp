@@ -41,6 +41,29 @@ inline float EvalDoubleIntegrated(const float* s, float u)
     return u * u * (((s[0] * u + s[1]) * u + s[2]) * u + s[3]);
 }
 
+// The integral of the cubic s over [0, length], from its coefficients as they stand.
+inline float CubicIntegral(const float* s, float length)
+{
+    return length * (s[3] + length * (s[2] / 2.0f + length * (s[1] / 3.0f + length * s[0] / 4.0f)));
+}
+
+// Scales a cubic's coefficients so that EvalIntegrated gives its integral from 0.
+inline void ScaleForIntegral(float* s)
+{
+    s[0] /= 4.0f;
+    s[1] /= 3.0f;
+    s[2] /= 2.0f;
+}
+
+// Scales a cubic's coefficients so that EvalDoubleIntegrated gives its double integral from 0.
+inline void ScaleForDoubleIntegral(float* s)
+{
+    s[0] /= 20.0f;
+    s[1] /= 12.0f;
+    s[2] /= 6.0f;
+    s[3] /= 2.0f;
+}
+
 inline void Include(std::pair<float, float>& range, float v)
 {
     range.first = std::min(range.first, v);
@@ -104,6 +127,17 @@ std::pair<float, float> CurveExtremes(const AnimationCurve& curve)
     }
     return range;
 }
+
+// The real roots of a x² + b x + c (a not 0): none, or two (equal for a double root).
+int SolveQuadratic(double a, double b, double c, double* roots)
+{
+    const double disc = b * b - 4.0 * a * c;
+    if (disc < 0.0)
+        return 0;
+    roots[0] = (std::sqrt(disc) - b) / (2.0 * a);
+    roots[1] = (-std::sqrt(disc) - b) / (2.0 * a);
+    return 2;
+}
 } // namespace
 
 int SolveCubic(double a, double b, double c, double d, double roots[3])
@@ -131,12 +165,7 @@ int SolveCubic(double a, double b, double c, double d, double roots[3])
         roots[0] = root;
         const double qb = a * root + b;
         const double qc = root * b + c + a * root * root;
-        const double disc = qb * qb - 4.0 * a * qc;
-        if (disc < 0.0)
-            return 1;
-        roots[1] = (std::sqrt(disc) - qb) / (2.0 * a);
-        roots[2] = (-std::sqrt(disc) - qb) / (2.0 * a);
-        return 3;
+        return 1 + SolveQuadratic(a, qb, qc, roots + 1);
     }
     if (std::fabs(b) < 1e-5)
     {
@@ -147,12 +176,7 @@ int SolveCubic(double a, double b, double c, double d, double roots[3])
         }
         return 0;
     }
-    const double disc = c * c - 4.0 * b * d;
-    if (disc < 0.0)
-        return 0;
-    roots[0] = (std::sqrt(disc) - c) / (2.0 * b);
-    roots[1] = (-std::sqrt(disc) - c) / (2.0 * b);
-    return 2;
+    return SolveQuadratic(b, c, d, roots);
 }
 
 // ---- Two-segment polynomial ---------------------------------------------------------------------
@@ -207,25 +231,14 @@ bool TwoSegmentPolynomial::BuildFromCurve(const AnimationCurve& curve, float fac
 void TwoSegmentPolynomial::Integrate()
 {
     for (auto& s : segments)
-    {
-        s[0] /= 4.0f;
-        s[1] /= 3.0f;
-        s[2] /= 2.0f;
-    }
+        ScaleForIntegral(s);
 }
 
 void TwoSegmentPolynomial::DoubleIntegrate()
 {
-    const float* s0 = segments[0];
-    const float st = splitTime;
-    integralAtSplit = st * (s0[3] + st * (s0[2] / 2.0f + st * (s0[1] / 3.0f + st * s0[0] / 4.0f)));
+    integralAtSplit = CubicIntegral(segments[0], splitTime);
     for (auto& s : segments)
-    {
-        s[0] /= 20.0f;
-        s[1] /= 12.0f;
-        s[2] /= 6.0f;
-        s[3] /= 2.0f;
-    }
+        ScaleForDoubleIntegral(s);
 }
 
 float TwoSegmentPolynomial::EvaluateIntegrated(float t) const
@@ -331,39 +344,27 @@ float SegmentedPolynomial::Evaluate(float t) const
     return EvalCubic(segments[i], t - SegmentStart(i));
 }
 
-void SegmentedPolynomial::Integrate()
+void SegmentedPolynomial::CacheSegmentIntegrals()
 {
     integralCache[0] = 0.0f;
     for (int i = 0; i + 1 < segmentCount; ++i)
     {
-        const float L = segmentEndTime[i] - SegmentStart(i);
-        const float* s = segments[i];
-        integralCache[i + 1] = integralCache[i] + L * (s[3] + L * (s[2] / 2.0f + L * (s[1] / 3.0f + L * s[0] / 4.0f)));
+        integralCache[i + 1] = integralCache[i] + CubicIntegral(segments[i], segmentEndTime[i] - SegmentStart(i));
     }
+}
+
+void SegmentedPolynomial::Integrate()
+{
+    CacheSegmentIntegrals();
     for (int i = 0; i < segmentCount; ++i)
-    {
-        segments[i][0] /= 4.0f;
-        segments[i][1] /= 3.0f;
-        segments[i][2] /= 2.0f;
-    }
+        ScaleForIntegral(segments[i]);
 }
 
 void SegmentedPolynomial::DoubleIntegrate()
 {
-    integralCache[0] = 0.0f;
-    for (int i = 0; i + 1 < segmentCount; ++i)
-    {
-        const float L = segmentEndTime[i] - SegmentStart(i);
-        const float* s = segments[i];
-        integralCache[i + 1] = integralCache[i] + L * (s[3] + L * (s[2] / 2.0f + L * (s[1] / 3.0f + L * s[0] / 4.0f)));
-    }
+    CacheSegmentIntegrals();
     for (int i = 0; i < segmentCount; ++i)
-    {
-        segments[i][0] /= 20.0f;
-        segments[i][1] /= 12.0f;
-        segments[i][2] /= 6.0f;
-        segments[i][3] /= 2.0f;
-    }
+        ScaleForDoubleIntegral(segments[i]);
     doubleIntegralCache[0] = 0.0f;
     for (int i = 0; i + 1 < segmentCount; ++i)
     {
@@ -467,61 +468,50 @@ std::pair<float, float> MinMaxCurve::FindMinMax() const
     return std::pair<float, float>(scalar * range.first, scalar * range.second);
 }
 
+namespace
+{
+// Calls use(hi, lo) with fresh copies of the curve's upper and lower forms as polynomials: the
+// compact ones when the curve is optimized, else segmented ones built from its keys.
+template<class Use>
+auto WithPolynomials(const MinMaxCurve& curve, Use&& use)
+{
+    if (curve.isOptimized)
+    {
+        TwoSegmentPolynomial hi = curve.maxPolynomial, lo = curve.minPolynomial;
+        return use(hi, lo);
+    }
+    SegmentedPolynomial hi, lo;
+    hi.BuildFromCurve(curve.maxCurve, curve.scalar);
+    lo.BuildFromCurve(curve.UsesMinCurve() ? curve.minCurve : curve.maxCurve, curve.scalar);
+    return use(hi, lo);
+}
+} // namespace
+
 std::pair<float, float> MinMaxCurve::FindMinMaxIntegrated() const
 {
-    const AnimationCurve& lowCurve = UsesMinCurve() ? minCurve : maxCurve;
-    std::pair<float, float> a, b;
-    if (isOptimized)
-    {
-        TwoSegmentPolynomial hi = maxPolynomial, lo = minPolynomial;
+    return WithPolynomials(*this, [](auto& hi, auto& lo) {
         hi.Integrate();
         lo.Integrate();
-        a = hi.FindIntegratedMinMax();
-        b = lo.FindIntegratedMinMax();
-    }
-    else
-    {
-        SegmentedPolynomial hi, lo;
-        hi.BuildFromCurve(maxCurve, scalar);
-        lo.BuildFromCurve(lowCurve, scalar);
-        hi.Integrate();
-        lo.Integrate();
-        a = hi.FindIntegratedMinMax();
-        b = lo.FindIntegratedMinMax();
-    }
-    return std::pair<float, float>(std::min(a.first, b.first), std::max(a.second, b.second));
+        const std::pair<float, float> a = hi.FindIntegratedMinMax();
+        const std::pair<float, float> b = lo.FindIntegratedMinMax();
+        return std::pair<float, float>(std::min(a.first, b.first), std::max(a.second, b.second));
+    });
 }
 
 std::pair<float, float> MinMaxCurve::FindMinMaxDoubleIntegrated() const
 {
-    std::pair<float, float> range(0.0f, 0.0f);
-    if (isOptimized)
-    {
-        TwoSegmentPolynomial hi = maxPolynomial, lo = minPolynomial;
+    return WithPolynomials(*this, [](auto& hi, auto& lo) {
         hi.DoubleIntegrate();
         lo.DoubleIntegrate();
+        std::pair<float, float> range(0.0f, 0.0f);
         for (int i = 1; i <= 20; ++i)
         {
             const float t = 0.05f * float(i);
             Include(range, hi.EvaluateDoubleIntegrated(t));
             Include(range, lo.EvaluateDoubleIntegrated(t));
         }
-    }
-    else
-    {
-        SegmentedPolynomial hi, lo;
-        hi.BuildFromCurve(maxCurve, scalar);
-        lo.BuildFromCurve(UsesMinCurve() ? minCurve : maxCurve, scalar);
-        hi.DoubleIntegrate();
-        lo.DoubleIntegrate();
-        for (int i = 1; i <= 20; ++i)
-        {
-            const float t = 0.05f * float(i);
-            Include(range, hi.EvaluateDoubleIntegrated(t));
-            Include(range, lo.EvaluateDoubleIntegrated(t));
-        }
-    }
-    return range;
+        return range;
+    });
 }
 
 bool MinMaxCurve::IsSegmentedRepresentable() const
@@ -535,38 +525,22 @@ float MinMaxCurve::EvaluateIntegral(float t, float r) const
 {
     if (minMaxState == kMMCScalar)
         return scalar * t;
-    if (isOptimized)
-    {
-        TwoSegmentPolynomial hi = maxPolynomial, lo = minPolynomial;
+    return WithPolynomials(*this, [t, r](auto& hi, auto& lo) {
         hi.Integrate();
         lo.Integrate();
         return (1.0f - r) * lo.EvaluateIntegrated(t) + r * hi.EvaluateIntegrated(t);
-    }
-    SegmentedPolynomial hi, lo;
-    hi.BuildFromCurve(maxCurve, scalar);
-    lo.BuildFromCurve(UsesMinCurve() ? minCurve : maxCurve, scalar);
-    hi.Integrate();
-    lo.Integrate();
-    return (1.0f - r) * lo.EvaluateIntegrated(t) + r * hi.EvaluateIntegrated(t);
+    });
 }
 
 float MinMaxCurve::EvaluateDoubleIntegral(float t, float r) const
 {
     if (minMaxState == kMMCScalar)
         return scalar * t * t * 0.5f;
-    if (isOptimized)
-    {
-        TwoSegmentPolynomial hi = maxPolynomial, lo = minPolynomial;
+    return WithPolynomials(*this, [t, r](auto& hi, auto& lo) {
         hi.DoubleIntegrate();
         lo.DoubleIntegrate();
         return (1.0f - r) * lo.EvaluateDoubleIntegrated(t) + r * hi.EvaluateDoubleIntegrated(t);
-    }
-    SegmentedPolynomial hi, lo;
-    hi.BuildFromCurve(maxCurve, scalar);
-    lo.BuildFromCurve(UsesMinCurve() ? minCurve : maxCurve, scalar);
-    hi.DoubleIntegrate();
-    lo.DoubleIntegrate();
-    return (1.0f - r) * lo.EvaluateDoubleIntegrated(t) + r * hi.EvaluateDoubleIntegrated(t);
+    });
 }
 
 void MinMaxCurve::SetScalar(float value)

@@ -67,6 +67,10 @@ struct SegmentedPolynomial
     float EvaluateIntegrated(float t) const;
     float EvaluateDoubleIntegrated(float t) const;
     std::pair<float, float> FindIntegratedMinMax() const;
+
+private:
+    // integralCache[i]: the integral of the segments (as they stand) from 0 to segment i's start.
+    void CacheSegmentIntegrals();
 };
 
 class MinMaxCurve

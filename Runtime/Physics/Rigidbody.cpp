@@ -210,14 +210,7 @@ void Rigidbody::Create(bool active)
         SetAngularVelocity(angularVelocity);
         m_Actor->setSolverIterationCounts(positionIterations, 1);
         m_Actor->setSleepThreshold(savedSleepThreshold);
-        SetIsKinematic(m_IsKinematic);
-        SetMass(m_Mass);
-        m_Actor->setLinearDamping(m_Drag);
-        m_Actor->setAngularDamping(m_AngularDrag);
-        SetUseGravity(m_UseGravity);
-        SetCollisionDetectionMode(m_CollisionDetection);
-        SetDetectCollisions(m_DetectCollisions);
-        SetConstraints(m_Constraints);
+        ApplyStoredSettings();
     }
     else
     {
@@ -291,6 +284,18 @@ void Rigidbody::CleanupBeforeDestroy()
     Super::CleanupBeforeDestroy();
 }
 
+void Rigidbody::ApplyStoredSettings()
+{
+    SetIsKinematic(m_IsKinematic);
+    SetMass(m_Mass);
+    m_Actor->setLinearDamping(m_Drag);
+    m_Actor->setAngularDamping(m_AngularDrag);
+    SetUseGravity(m_UseGravity);
+    SetCollisionDetectionMode(m_CollisionDetection);
+    SetDetectCollisions(m_DetectCollisions);
+    SetConstraints(m_Constraints);
+}
+
 void Rigidbody::PostLoad(int mode)
 {
     Super::PostLoad(mode);
@@ -299,14 +304,7 @@ void Rigidbody::PostLoad(int mode)
     Create(active);
     if (m_Actor != nullptr && (mode & 1) == 0)
     {
-        SetIsKinematic(m_IsKinematic);
-        SetMass(m_Mass);
-        m_Actor->setLinearDamping(m_Drag);
-        m_Actor->setAngularDamping(m_AngularDrag);
-        SetUseGravity(m_UseGravity);
-        SetCollisionDetectionMode(m_CollisionDetection);
-        SetDetectCollisions(m_DetectCollisions);
-        SetConstraints(m_Constraints);
+        ApplyStoredSettings();
     }
     UpdateInterpolationInfo();
     if (active)
@@ -441,15 +439,24 @@ void Rigidbody::UpdateMassDistribution()
     }
 }
 
-void Rigidbody::SetCenterOfMass(const Vector3f& center)
+bool Rigidbody::SetMassFrameParts(const Vector3f* center, const Quaternionf* rotation)
 {
     m_AutomaticMassProperties = false;
     if (m_Actor == nullptr)
-        return;
+        return false;
     physx::PxTransform frame = m_Actor->getCMassLocalPose();
-    frame.p = ToPx(center);
+    if (center != nullptr)
+        frame.p = ToPx(*center);
+    if (rotation != nullptr)
+        frame.q = ToPx(*rotation);
     m_Actor->setCMassLocalPose(frame);
-    UpdateVehicleMasses();
+    return true;
+}
+
+void Rigidbody::SetCenterOfMass(const Vector3f& center)
+{
+    if (SetMassFrameParts(&center, nullptr))
+        UpdateVehicleMasses();
 }
 
 Vector3f Rigidbody::GetCenterOfMass() const
@@ -457,15 +464,7 @@ Vector3f Rigidbody::GetCenterOfMass() const
     return m_Actor != nullptr ? FromPx(m_Actor->getCMassLocalPose().p) : Vector3f(0, 0, 0);
 }
 
-void Rigidbody::SetInertiaTensorRotation(const Quaternionf& rotation)
-{
-    m_AutomaticMassProperties = false;
-    if (m_Actor == nullptr)
-        return;
-    physx::PxTransform frame = m_Actor->getCMassLocalPose();
-    frame.q = ToPx(rotation);
-    m_Actor->setCMassLocalPose(frame);
-}
+void Rigidbody::SetInertiaTensorRotation(const Quaternionf& rotation) { SetMassFrameParts(nullptr, &rotation); }
 
 void Rigidbody::SetInertiaTensor(const Vector3f& tensor)
 {
@@ -600,26 +599,27 @@ void Rigidbody::SetConstraints(int constraints)
     UpdateMassDistribution();
 }
 
-void Rigidbody::SetCollisionDetectionMode(int mode)
+template<class T>
+void Rigidbody::ApplyColliderSetting(T& applied, T value)
 {
-    m_CollisionDetection = mode;
-    if (mode == m_AppliedCollisionDetection)
+    if (value == applied)
         return;
-    m_AppliedCollisionDetection = mode;
+    applied = value;
     if (m_Actor != nullptr)
         for (Collider* collider : CollidersOf(*m_Actor))
             collider->ReCreate();
 }
 
+void Rigidbody::SetCollisionDetectionMode(int mode)
+{
+    m_CollisionDetection = mode;
+    ApplyColliderSetting(m_AppliedCollisionDetection, mode);
+}
+
 void Rigidbody::SetDetectCollisions(bool value)
 {
     m_DetectCollisions = value;
-    if (value == m_AppliedDetectCollisions)
-        return;
-    m_AppliedDetectCollisions = value;
-    if (m_Actor != nullptr)
-        for (Collider* collider : CollidersOf(*m_Actor))
-            collider->ReCreate();
+    ApplyColliderSetting(m_AppliedDetectCollisions, value);
 }
 
 void Rigidbody::SetInterpolation(int mode)
@@ -630,17 +630,26 @@ void Rigidbody::SetInterpolation(int mode)
 
 // ---- Motion ------------------------------------------------------------------------------------------
 
+namespace
+{
+// The velocity with the components the constraints freeze set to 0 (x, y, z frozen by the given flags).
+Vector3f WithoutFrozenAxes(Vector3f velocity, int constraints, int freezeX, int freezeY, int freezeZ)
+{
+    if (constraints & freezeX)
+        velocity.x = 0;
+    if (constraints & freezeY)
+        velocity.y = 0;
+    if (constraints & freezeZ)
+        velocity.z = 0;
+    return velocity;
+}
+} // namespace
+
 void Rigidbody::SetVelocity(const Vector3f& velocity)
 {
     if (m_Actor == nullptr)
         return;
-    Vector3f v = velocity;
-    if (m_Constraints & kFreezePositionX)
-        v.x = 0;
-    if (m_Constraints & kFreezePositionY)
-        v.y = 0;
-    if (m_Constraints & kFreezePositionZ)
-        v.z = 0;
+    const Vector3f v = WithoutFrozenAxes(velocity, m_Constraints, kFreezePositionX, kFreezePositionY, kFreezePositionZ);
     m_Actor->setLinearVelocity(ToPx(v), true);
 }
 
@@ -650,13 +659,7 @@ void Rigidbody::SetAngularVelocity(const Vector3f& velocity)
 {
     if (m_Actor == nullptr)
         return;
-    Vector3f w = velocity;
-    if (m_Constraints & kFreezeRotationX)
-        w.x = 0;
-    if (m_Constraints & kFreezeRotationY)
-        w.y = 0;
-    if (m_Constraints & kFreezeRotationZ)
-        w.z = 0;
+    const Vector3f w = WithoutFrozenAxes(velocity, m_Constraints, kFreezeRotationX, kFreezeRotationY, kFreezeRotationZ);
     m_Actor->setAngularVelocity(ToPx(w), true);
 }
 
@@ -680,15 +683,26 @@ void Rigidbody::WakeUpActor()
         m_Actor->wakeUp();
 }
 
-void Rigidbody::SetPosition(const Vector3f& position)
+bool Rigidbody::CheckUnitRotation(const Quaternionf& rotation) const
+{
+    if (IsUnitQuaternion(rotation))
+        return true;
+    ErrorStringObject("Rotation quaternions must be unit length.", GetInstanceID());
+    return false;
+}
+
+void Rigidbody::SetPoseParts(const Vector3f* position, const Quaternionf* rotation)
 {
     if (m_Actor == nullptr)
         return;
     physx::PxTransform pose = m_Actor->getGlobalPose();
-    pose.p = ToPx(position);
+    if (position != nullptr)
+        pose.p = ToPx(*position);
+    if (rotation != nullptr)
+        pose.q = ToPx(*rotation);
     if (m_Actor->getRigidBodyFlags() & physx::PxRigidBodyFlag::eKINEMATIC)
     {
-        MovePositionKinematic(position);
+        MoveKinematicParts(position, rotation);
         ClearTransformDriven();
     }
     else if (m_InterpolationInfo != nullptr)
@@ -696,35 +710,17 @@ void Rigidbody::SetPosition(const Vector3f& position)
     m_Actor->setGlobalPose(pose, true);
 }
 
+void Rigidbody::SetPosition(const Vector3f& position) { SetPoseParts(&position, nullptr); }
+
 void Rigidbody::SetRotation(const Quaternionf& rotation)
 {
-    if (!IsUnitQuaternion(rotation))
-    {
-        ErrorStringObject("Rotation quaternions must be unit length.", GetInstanceID());
-        return;
-    }
-    if (m_Actor == nullptr)
-        return;
-    physx::PxTransform pose = m_Actor->getGlobalPose();
-    pose.q = ToPx(rotation);
-    if (m_Actor->getRigidBodyFlags() & physx::PxRigidBodyFlag::eKINEMATIC)
-    {
-        MoveRotationKinematic(rotation);
-        ClearTransformDriven();
-    }
-    else if (m_InterpolationInfo != nullptr)
-        m_InterpolationInfo->skip = 1;
-    m_Actor->setGlobalPose(pose, true);
+    if (CheckUnitRotation(rotation))
+        SetPoseParts(nullptr, &rotation);
 }
 
 void Rigidbody::MoveRotation(const Quaternionf& rotation)
 {
-    if (!IsUnitQuaternion(rotation))
-    {
-        ErrorStringObject("Rotation quaternions must be unit length.", GetInstanceID());
-        return;
-    }
-    if (m_Actor == nullptr)
+    if (!CheckUnitRotation(rotation) || m_Actor == nullptr)
         return;
     if (m_Actor->getRigidBodyFlags() & physx::PxRigidBodyFlag::eKINEMATIC)
     {
@@ -735,27 +731,23 @@ void Rigidbody::MoveRotation(const Quaternionf& rotation)
     m_Actor->setGlobalPose(physx::PxTransform(m_Actor->getGlobalPose().p, ToPx(rotation)), true);
 }
 
-void Rigidbody::MovePositionKinematic(const Vector3f& position)
+void Rigidbody::MoveKinematicParts(const Vector3f* position, const Quaternionf* rotation)
 {
     if (m_Actor == nullptr || !m_InScene)
         return;
     physx::PxTransform target;
     if (!m_Actor->getKinematicTarget(target))
         target = m_Actor->getGlobalPose();
-    target.p = ToPx(position);
+    if (position != nullptr)
+        target.p = ToPx(*position);
+    if (rotation != nullptr)
+        target.q = ToPx(*rotation);
     m_Actor->setKinematicTarget(target);
 }
 
-void Rigidbody::MoveRotationKinematic(const Quaternionf& rotation)
-{
-    if (m_Actor == nullptr || !m_InScene)
-        return;
-    physx::PxTransform target;
-    if (!m_Actor->getKinematicTarget(target))
-        target = m_Actor->getGlobalPose();
-    target.q = ToPx(rotation);
-    m_Actor->setKinematicTarget(target);
-}
+void Rigidbody::MovePositionKinematic(const Vector3f& position) { MoveKinematicParts(&position, nullptr); }
+
+void Rigidbody::MoveRotationKinematic(const Quaternionf& rotation) { MoveKinematicParts(nullptr, &rotation); }
 
 void Rigidbody::SetPoseFromTransform()
 {
@@ -775,10 +767,15 @@ void Rigidbody::SetPoseFromTransform()
     m_Actor->setGlobalPose(pose, true);
 }
 
+bool Rigidbody::CanPush(const Vector3f& amount) const
+{
+    return m_Actor != nullptr && m_InScene && !(amount.x == 0 && amount.y == 0 && amount.z == 0) &&
+           !(m_Actor->getRigidBodyFlags() & physx::PxRigidBodyFlag::eKINEMATIC);
+}
+
 void Rigidbody::AddForce(const Vector3f& force, int mode)
 {
-    if (m_Actor == nullptr || !m_InScene || (force.x == 0 && force.y == 0 && force.z == 0) ||
-        (m_Actor->getRigidBodyFlags() & physx::PxRigidBodyFlag::eKINEMATIC))
+    if (!CanPush(force))
         return;
     Vector3f converted = force;
     const int kitMode = ConvertForceMode(mode, m_Mass, converted);
@@ -787,8 +784,7 @@ void Rigidbody::AddForce(const Vector3f& force, int mode)
 
 void Rigidbody::AddRelativeForce(const Vector3f& force, int mode)
 {
-    if (m_Actor == nullptr || !m_InScene || (force.x == 0 && force.y == 0 && force.z == 0) ||
-        (m_Actor->getRigidBodyFlags() & physx::PxRigidBodyFlag::eKINEMATIC))
+    if (!CanPush(force))
         return;
     Vector3f converted = force;
     const int kitMode = ConvertForceMode(mode, m_Mass, converted);
@@ -798,8 +794,7 @@ void Rigidbody::AddRelativeForce(const Vector3f& force, int mode)
 
 void Rigidbody::AddTorque(const Vector3f& torque, int mode)
 {
-    if (m_Actor == nullptr || !m_InScene || (torque.x == 0 && torque.y == 0 && torque.z == 0) ||
-        (m_Actor->getRigidBodyFlags() & physx::PxRigidBodyFlag::eKINEMATIC))
+    if (!CanPush(torque))
         return;
     m_Actor->addTorque(ToPx(torque), physx::PxForceMode::Enum(ForceModeToKit(mode)), true);
 }

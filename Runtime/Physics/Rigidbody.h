@@ -148,6 +148,21 @@ class Rigidbody : public Zorvo::Component
 
 private:
     void SetActorPose(const Vector3f& position, const Quaternionf& rotation);
+    // The parts given (position, rotation or both) replace those of the pose or kinematic target.
+    void SetPoseParts(const Vector3f* position, const Quaternionf* rotation);
+    void MoveKinematicParts(const Vector3f* position, const Quaternionf* rotation);
+    // Sets the parts given of the centre-of-mass frame, which stops mass properties being automatic;
+    // false without an actor.
+    bool SetMassFrameParts(const Vector3f* center, const Quaternionf* rotation);
+    // Hands the stored settings to the actor (there must be one).
+    void ApplyStoredSettings();
+    // A setting the colliders are made with: they are made again when its applied value changes.
+    template<class T>
+    void ApplyColliderSetting(T& applied, T value);
+    // Whether a force or torque of this amount acts: a non-zero one on a dynamic body in the scene.
+    bool CanPush(const Vector3f& amount) const;
+    // False, with an error, for a rotation that is not unit length.
+    bool CheckUnitRotation(const Quaternionf& rotation) const;
 
     PhysicsListNode<Rigidbody> m_DepthNode;
     physx::PxRigidDynamic* m_Actor = nullptr;

@@ -197,6 +197,13 @@ void Collider2D::CreateFixtures(const Matrix4x4f& matrix, b2FixtureDef& def, b2B
     m_BodyScale = bodyTransform != nullptr ? bodyTransform->GetLocalScale() : Vector3f(1, 1, 1);
 }
 
+void Collider2D::CreateFixture(const Matrix4x4f& matrix, const b2Shape& shape, b2Body& body)
+{
+    b2FixtureDef def;
+    def.shape = &shape;
+    CreateFixtures(matrix, def, body);
+}
+
 void Collider2D::DestroyFixtures(bool keepContacts)
 {
     if (!m_Fixtures.empty())

@@ -39,6 +39,8 @@ class Collider2D : public Behaviour
     b2Body* CalculateBodyMatrix(const Rigidbody2D* ignore, Matrix4x4f& matrix) const;
     // Fixtures from the definition's shape, or one per shape of the list.
     void CreateFixtures(const Matrix4x4f& matrix, b2FixtureDef& def, b2Body& body, const std::vector<b2Shape*>* shapes = nullptr);
+    // One fixture of the shape with the collider's settings.
+    void CreateFixture(const Matrix4x4f& matrix, const b2Shape& shape, b2Body& body);
     void DestroyFixtures(bool keepContacts);
     void RecreateFixtures(bool keepContacts, const Rigidbody2D* ignore);
     void RefilterFixtures();

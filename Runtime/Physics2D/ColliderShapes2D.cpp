@@ -241,9 +241,7 @@ void BoxCollider2D::CreateShapes(const Rigidbody2D* ignore)
     b2PolygonShape shape;
     shape.Set(vertices, 4);
     shape.m_radius = b2_polygonRadius;
-    b2FixtureDef def;
-    def.shape = &shape;
-    CreateFixtures(matrix, def, *body);
+    CreateFixture(matrix, shape, *body);
 }
 
 // ---- Circle ----------------------------------------------------------------------------------------------
@@ -310,9 +308,7 @@ void CircleCollider2D::CreateShapes(const Rigidbody2D* ignore)
     b2CircleShape shape;
     shape.m_p.Set(center.x, center.y);
     shape.m_radius = radius;
-    b2FixtureDef def;
-    def.shape = &shape;
-    CreateFixtures(matrix, def, *body);
+    CreateFixture(matrix, shape, *body);
 }
 
 // ---- Edge ------------------------------------------------------------------------------------------------
@@ -389,9 +385,7 @@ void EdgeCollider2D::CreateShapes(const Rigidbody2D* ignore)
     b2ChainShape shape;
     shape.CreateChain(kept.data(), int32(kept.size()));
     shape.m_radius = b2_polygonRadius;
-    b2FixtureDef def;
-    def.shape = &shape;
-    CreateFixtures(matrix, def, *body);
+    CreateFixture(matrix, shape, *body);
 }
 
 // ---- Polygon ---------------------------------------------------------------------------------------------

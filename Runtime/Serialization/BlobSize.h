@@ -7,7 +7,29 @@
 
 #include "Runtime/Serialization/SerializeTraits.h"
 
-class BlobSize : public UnversionedTransfer<false, false>
+// What the blob transfers share: no versions, no separate alignment calls (each value is placed at
+// its own alignment), never for a file, and the allocator a reader of the blob is to use.
+template<class Derived, bool kWriting>
+class BlobTransferBase : public UnversionedTransfer<false, kWriting>
+{
+public:
+    memory::Allocator* GetAllocator() const { return m_Allocator; }
+    void SetAllocator(memory::Allocator* allocator) { m_Allocator = allocator; }
+    bool IsSerializingForFile() const { return false; }
+    void SetVersion(int) {}
+    void Align() {}
+
+    template<class T>
+    void TransferWithTypeString(T& data, const char* name, const char*, uint32_t metaFlags = 0)
+    {
+        static_cast<Derived&>(*this).Transfer(data, name, metaFlags);
+    }
+
+private:
+    memory::Allocator* m_Allocator = nullptr;
+};
+
+class BlobSize : public BlobTransferBase<BlobSize, false>
 {
 public:
     explicit BlobSize(bool hasCachedPointer = true, bool use64BitOffsets = true)
@@ -25,11 +47,6 @@ public:
 
     size_t GetSize() const { return m_Size; }
     uint32_t GetFlags() const { return 0; }
-    memory::Allocator* GetAllocator() const { return m_Allocator; }
-    void SetAllocator(memory::Allocator* allocator) { m_Allocator = allocator; }
-    bool IsSerializingForFile() const { return false; }
-    void SetVersion(int) {}
-    void Align() {}
 
     template<class T>
     void Transfer(T& data, const char*, uint32_t = 0)
@@ -44,8 +61,6 @@ public:
             SerializeTraits<T>::Transfer(data, *this);
         }
     }
-    template<class T>
-    void TransferWithTypeString(T& data, const char* name, const char*, uint32_t metaFlags = 0) { Transfer(data, name, metaFlags); }
     template<class T>
     void TransferBasicData(T&) { AddValue(sizeof(T), sizeof(T)); }
 
@@ -68,5 +83,4 @@ private:
     size_t m_Size = 0;
     bool m_HasCachedPointer;
     bool m_Use64BitOffsets;
-    memory::Allocator* m_Allocator = nullptr;
 };

@@ -8,7 +8,7 @@
 #include "Runtime/Memory/DynamicArray.h"
 #include "Runtime/Serialization/BlobSize.h"
 
-class BlobWrite : public UnversionedTransfer<false, true>
+class BlobWrite : public BlobTransferBase<BlobWrite, true>
 {
 public:
     struct BlockEntry
@@ -58,11 +58,6 @@ public:
     }
 
     uint32_t GetFlags() const { return m_Flags; }
-    memory::Allocator* GetAllocator() const { return m_Allocator; }
-    void SetAllocator(memory::Allocator* allocator) { m_Allocator = allocator; }
-    bool IsSerializingForFile() const { return false; }
-    void SetVersion(int) {}
-    void Align() {}
 
     template<class T>
     void Transfer(T& data, const char*, uint32_t = 0)
@@ -81,8 +76,6 @@ public:
         else
             TransferArrayElement(data, false);
     }
-    template<class T>
-    void TransferWithTypeString(T& data, const char* name, const char*, uint32_t metaFlags = 0) { Transfer(data, name, metaFlags); }
 
     // A record inside the current region, at its alignment. An array element takes its whole size
     // (the array's stride); a record field ends after its last field, as the blob size counts it.
@@ -130,7 +123,6 @@ private:
         top.cursor += aligned - absolute;
     }
 
-    memory::Allocator* m_Allocator = nullptr;
     uint32_t m_Flags;
     uint64_t m_Reserved;
     dynamic_array<uint8_t>& m_Output;

@@ -381,6 +381,20 @@ Object* PersistentManager::ProduceStoredObject(SerializedDataFile& file, int64_t
     return object;
 }
 
+SerializedDataFile* PersistentManager::StoredFileOf(int instanceID, SerializedObjectIdentifier& identifier)
+{
+    if (!InstanceIDToSerializedObject(instanceID, identifier))
+        return nullptr;
+    // Not while the file being read is opened for the first time: GetStream keeps it.
+    SerializedDataFile* file = GetStream(identifier.fileIndex);
+    if (file == nullptr || !file->HasObject(identifier.localIdentifier))
+        return nullptr;
+    const std::set<int64_t>* destroyed = m_Streams[size_t(identifier.fileIndex)].destroyed;
+    if (destroyed != nullptr && destroyed->count(identifier.localIdentifier))
+        return nullptr;
+    return file;
+}
+
 Object* PersistentManager::LoadObjectLocked(int instanceID, bool persistent)
 {
     Mutex::AutoLock lock(m_ManagerMutex);
@@ -391,21 +405,10 @@ Object* PersistentManager::LoadObjectLocked(int instanceID, bool persistent)
             return it->second.object;
     }
     SerializedObjectIdentifier identifier;
-    if (!InstanceIDToSerializedObject(instanceID, identifier))
+    SerializedDataFile* file = StoredFileOf(instanceID, identifier);
+    if (file == nullptr)
         return nullptr;
-    SerializedDataFile* file = GetStream(identifier.fileIndex);
-    if (file == nullptr || !file->HasObject(identifier.localIdentifier))
-        return nullptr;
-    Stream& stream = m_Streams[size_t(identifier.fileIndex)];
-    if (stream.destroyed != nullptr && stream.destroyed->count(identifier.localIdentifier))
-        return nullptr;
-    Object* object = nullptr;
-    {
-        Mutex::AutoLock integration(m_IntegrationMutex);
-        auto it = m_Integration.find(instanceID);
-        if (it != m_Integration.end())
-            object = it->second.object;
-    }
+    Object* object = FindProducedObject(instanceID);
     if (object == nullptr)
         object = ProduceStoredObject(*file, identifier.localIdentifier, instanceID);
     if (object == nullptr)
@@ -746,14 +749,8 @@ Object* PersistentManager::PreallocateObject(int instanceID)
             return it->second.object;
     }
     SerializedObjectIdentifier identifier;
-    if (!InstanceIDToSerializedObject(instanceID, identifier))
-        return nullptr;
-    // Not while the file being read is opened for the first time: GetStream keeps it.
-    SerializedDataFile* file = GetStream(identifier.fileIndex);
-    if (file == nullptr || !file->HasObject(identifier.localIdentifier))
-        return nullptr;
-    const std::set<int64_t>* destroyed = m_Streams[size_t(identifier.fileIndex)].destroyed;
-    if (destroyed != nullptr && destroyed->count(identifier.localIdentifier))
+    SerializedDataFile* file = StoredFileOf(instanceID, identifier);
+    if (file == nullptr)
         return nullptr;
     Object* object = ProduceStoredObject(*file, identifier.localIdentifier, instanceID);
     if (object == nullptr)

@@ -159,6 +159,9 @@ private:
 
     void CloseStream(Stream& stream);
     Object* ProduceStoredObject(SerializedDataFile& file, int64_t localIdentifier, int instanceID);
+    // The open file that stores the object of instanceID and has not destroyed it (nullptr otherwise);
+    // with the manager locked.
+    SerializedDataFile* StoredFileOf(int instanceID, SerializedObjectIdentifier& identifier);
     Object* LoadObjectLocked(int instanceID, bool persistent = true);
     // A read object leaves the waiting table and is registered; null when it is not read yet.
     Object* TakeReadObjectAndRegister(int instanceID);

@@ -140,15 +140,13 @@ void Camera::set_backgroundColor(Color value)
 }
 Rect Camera::get_pixelRect()
 {
-    Rect value{};
-    ZORVO_ICALL(void(Object*, Rect*), "ZorvoEngine.Camera::INTERNAL_get_pixelRect(ZorvoEngine.Rect&)")(this, &value);
-    return value;
+    return InternalCallResult<Rect>(
+        ZORVO_ICALL(void(Object*, Rect*), "ZorvoEngine.Camera::INTERNAL_get_pixelRect(ZorvoEngine.Rect&)"), this);
 }
 Matrix4x4 Camera::get_cameraToWorldMatrix()
 {
-    Matrix4x4 value{};
-    ZORVO_ICALL(void(Object*, Matrix4x4*), "ZorvoEngine.Camera::INTERNAL_get_cameraToWorldMatrix(ZorvoEngine.Matrix4x4&)")(this, &value);
-    return value;
+    return InternalCallResult<Matrix4x4>(
+        ZORVO_ICALL(void(Object*, Matrix4x4*), "ZorvoEngine.Camera::INTERNAL_get_cameraToWorldMatrix(ZorvoEngine.Matrix4x4&)"), this);
 }
 Vector3 Camera::WorldToViewportPoint(Vector3 position)
 {

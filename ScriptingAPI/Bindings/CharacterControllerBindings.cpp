@@ -54,9 +54,8 @@ bool CharacterController::get_isGrounded()
 }
 Vector3 CharacterController::get_velocity()
 {
-    Vector3 v{};
-    ZORVO_ICALL(void(Object*, Vector3*), "ZorvoEngine.CharacterController::INTERNAL_get_velocity(ZorvoEngine.Vector3&)")(this, &v);
-    return v;
+    return InternalCallResult<Vector3>(
+        ZORVO_ICALL(void(Object*, Vector3*), "ZorvoEngine.CharacterController::INTERNAL_get_velocity(ZorvoEngine.Vector3&)"), this);
 }
 float CharacterController::get_radius() { return ZORVO_ICALL(float(Object*), "ZorvoEngine.CharacterController::get_radius()")(this); }
 void CharacterController::set_radius(float value)
@@ -70,9 +69,8 @@ void CharacterController::set_height(float value)
 }
 Vector3 CharacterController::get_center()
 {
-    Vector3 v{};
-    ZORVO_ICALL(void(Object*, Vector3*), "ZorvoEngine.CharacterController::INTERNAL_get_center(ZorvoEngine.Vector3&)")(this, &v);
-    return v;
+    return InternalCallResult<Vector3>(
+        ZORVO_ICALL(void(Object*, Vector3*), "ZorvoEngine.CharacterController::INTERNAL_get_center(ZorvoEngine.Vector3&)"), this);
 }
 void CharacterController::set_center(Vector3 value)
 {

@@ -5,7 +5,7 @@
 #include "Runtime/ObjectModel/Behaviour.h"
 #include "Runtime/ObjectModel/GameObject.h"
 #include "Runtime/ObjectModel/GlobalManagers.h"
-#include "Runtime/ObjectModel/TagManager.h"
+#include "ScriptingAPI/Bindings/GameObjectBindings.h"
 #include "ScriptingAPI/Core/InternalCall.h"
 
 namespace ZorvoEngine
@@ -73,16 +73,10 @@ Ref<Object> Component_get_gameObject(Component* self)
 int32_t Component_CompareTag(Component* self, String* tag)
 {
     Zorvo::Component* c = static_cast<Zorvo::Component*>(ScriptingNativeObjectOrThrow(self));
-    if (tag == nullptr)
-        RaiseNullReferenceException("Tag: tag name is null.");
-    const std::string name = IcallStringToUtf8(tag);
-    const TagManager* tags = GetTagManagerPtr();
-    const int number = tags != nullptr ? tags->StringToTag(name) : -1;
-    if (number == -1)
-        RaiseZorvoException("Tag: %s is not defined.", name.c_str());
+    const uint16_t number = TagFromString(tag);
     // A component without a game object has no tag: it matches nothing.
     Zorvo::GameObject* go = c->GetGameObjectPtr();
-    return go != nullptr && go->GetTag() == static_cast<uint16_t>(number) ? 1 : 0;
+    return go != nullptr && go->GetTag() == number ? 1 : 0;
 }
 
 int32_t Behaviour_get_enabled(Behaviour* self)

@@ -74,9 +74,7 @@ int32_t GUI::ScrollViewHint()
 
 Color GUI::get_color()
 {
-    Color c;
-    ZORVO_ICALL(void(Color*), "ZorvoEngine.GUI::INTERNAL_get_color()")(&c);
-    return c;
+    return InternalCallResult<Color>(ZORVO_ICALL(void(Color*), "ZorvoEngine.GUI::INTERNAL_get_color()"));
 }
 void GUI::set_color(Color value) { ZORVO_ICALL(void(const Color*), "ZorvoEngine.GUI::INTERNAL_set_color()")(&value); }
 void GUI::set_contentColor(Color value)

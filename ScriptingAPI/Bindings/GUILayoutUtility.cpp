@@ -1060,9 +1060,8 @@ Ref<GUIStyle> GUILayoutUtility::SpaceStyle()
 
 Rect GUILayoutUtility::Internal_GetWindowRect(int32_t windowID)
 {
-    Rect r;
-    ZORVO_ICALL(void(int32_t, Rect*), "ZorvoEngine.GUILayoutUtility::Internal_GetWindowRect()")(windowID, &r);
-    return r;
+    return InternalCallResult<Rect>(
+        ZORVO_ICALL(void(int32_t, Rect*), "ZorvoEngine.GUILayoutUtility::Internal_GetWindowRect()"), windowID);
 }
 
 void GUILayoutUtility::Internal_MoveWindow(int32_t windowID, Rect rect)

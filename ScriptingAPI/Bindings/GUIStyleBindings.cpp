@@ -526,9 +526,8 @@ bool GUIStyle::get_wordWrap() { return ZORVO_ICALL(int32_t(GUIStyle*), "ZorvoEng
 void GUIStyle::set_wordWrap(bool v) { ZORVO_ICALL(void(GUIStyle*, int32_t), "ZorvoEngine.GUIStyle::set_wordWrap()")(this, v ? 1 : 0); }
 Vector2 GUIStyle::get_contentOffset()
 {
-    Vector2 v;
-    ZORVO_ICALL(void(GUIStyle*, Vector2*), "ZorvoEngine.GUIStyle::INTERNAL_get_contentOffset()")(this, &v);
-    return v;
+    return InternalCallResult<Vector2>(
+        ZORVO_ICALL(void(GUIStyle*, Vector2*), "ZorvoEngine.GUIStyle::INTERNAL_get_contentOffset()"), this);
 }
 void GUIStyle::set_contentOffset(Vector2 v)
 {
@@ -657,9 +656,8 @@ void GUIStyle::Draw(Rect position, GUIContent* content, int32_t controlID, bool 
 }
 Vector2 GUIStyle::CalcSize(GUIContent* content)
 {
-    Vector2 size;
-    ZORVO_ICALL(void(void*, GUIContent*, Vector2*), "ZorvoEngine.GUIStyle::Internal_CalcSize()")(m_Ptr, content, &size);
-    return size;
+    return InternalCallResult<Vector2>(
+        ZORVO_ICALL(void(void*, GUIContent*, Vector2*), "ZorvoEngine.GUIStyle::Internal_CalcSize()"), m_Ptr, content);
 }
 float GUIStyle::CalcHeight(GUIContent* content, float width)
 {

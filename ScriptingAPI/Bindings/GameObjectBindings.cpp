@@ -53,9 +53,6 @@ uint32_t ComponentListVersionOf(Component& owner)
     return go != nullptr ? go->GetComponentListVersion() : 0;
 }
 
-namespace
-{
-
 // The tag number of a tag name; raises for a null or undefined name.
 uint16_t TagFromString(String* tag)
 {
@@ -70,6 +67,8 @@ uint16_t TagFromString(String* tag)
     return static_cast<uint16_t>(number);
 }
 
+namespace
+{
 Ref<Object> GameObject_get_transform(Object* self)
 {
     Zorvo::GameObject& go = GameObjectSelf(self);

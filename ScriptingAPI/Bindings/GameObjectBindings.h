@@ -3,6 +3,11 @@
 
 #include <cstdint>
 
+namespace System
+{
+class String;
+}
+
 namespace ZorvoEngine
 {
 class GameObject;
@@ -20,4 +25,6 @@ bool GameObjectActiveInHierarchy(GameObject& gameObject);
 bool ComponentActiveInHierarchy(Component& owner);
 // The component list version for the game object of a component; 0 when there is none.
 uint32_t ComponentListVersionOf(Component& owner);
+// The tag number of a tag name; raises for a null or undefined name.
+uint16_t TagFromString(System::String* tag);
 } // namespace ZorvoEngine

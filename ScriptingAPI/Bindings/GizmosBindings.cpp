@@ -31,9 +31,7 @@ void Gizmos::DrawCube(Vector3 center, Vector3 size)
 }
 Color Gizmos::get_color()
 {
-    Color value{};
-    ZORVO_ICALL(void(Color*), "ZorvoEngine.Gizmos::INTERNAL_get_color(ZorvoEngine.Color&)")(&value);
-    return value;
+    return InternalCallResult<Color>(ZORVO_ICALL(void(Color*), "ZorvoEngine.Gizmos::INTERNAL_get_color(ZorvoEngine.Color&)"));
 }
 void Gizmos::set_color(Color value)
 {

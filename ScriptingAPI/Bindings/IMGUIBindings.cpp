@@ -216,9 +216,8 @@ void Event::set_type(int32_t type) { ZORVO_ICALL(void(Event*, int32_t), "ZorvoEn
 int32_t Event::get_rawType() { return ZORVO_ICALL(int32_t(Event*), "ZorvoEngine.Event::get_rawType()")(this); }
 Vector2 Event::get_mousePosition()
 {
-    Vector2 v;
-    ZORVO_ICALL(void(Event*, Vector2*), "ZorvoEngine.Event::Internal_GetMousePosition()")(this, &v);
-    return v;
+    return InternalCallResult<Vector2>(
+        ZORVO_ICALL(void(Event*, Vector2*), "ZorvoEngine.Event::Internal_GetMousePosition()"), this);
 }
 void Event::set_mousePosition(Vector2 value)
 {
@@ -226,9 +225,7 @@ void Event::set_mousePosition(Vector2 value)
 }
 Vector2 Event::get_delta()
 {
-    Vector2 v;
-    ZORVO_ICALL(void(Event*, Vector2*), "ZorvoEngine.Event::Internal_GetMouseDelta()")(this, &v);
-    return v;
+    return InternalCallResult<Vector2>(ZORVO_ICALL(void(Event*, Vector2*), "ZorvoEngine.Event::Internal_GetMouseDelta()"), this);
 }
 void Event::set_delta(Vector2 value)
 {

@@ -56,15 +56,13 @@ bool Input::GetButtonDown(const Ref<String>& n)
 }
 Vector3 Input::get_mousePosition()
 {
-    Vector3 v;
-    ZORVO_ICALL(void(Vector3*), "ZorvoEngine.Input::INTERNAL_get_mousePosition(ZorvoEngine.Vector3&)")(&v);
-    return v;
+    return InternalCallResult<Vector3>(
+        ZORVO_ICALL(void(Vector3*), "ZorvoEngine.Input::INTERNAL_get_mousePosition(ZorvoEngine.Vector3&)"));
 }
 Vector2 Input::get_mouseScrollDelta()
 {
-    Vector2 v;
-    ZORVO_ICALL(void(Vector2*), "ZorvoEngine.Input::INTERNAL_get_mouseScrollDelta(ZorvoEngine.Vector2&)")(&v);
-    return v;
+    return InternalCallResult<Vector2>(
+        ZORVO_ICALL(void(Vector2*), "ZorvoEngine.Input::INTERNAL_get_mouseScrollDelta(ZorvoEngine.Vector2&)"));
 }
 ZORVO_DEFINE_CLASS_IN(SendMouseEvents, "ZorvoEngine.dll", "ZorvoEngine", "SendMouseEvents")
 {

@@ -211,9 +211,8 @@ void Mesh::set_subMeshCount(int32_t value)
 }
 Bounds Mesh::get_bounds()
 {
-    Bounds value{};
-    ZORVO_ICALL(void(Object*, Bounds*), "ZorvoEngine.Mesh::INTERNAL_get_bounds(ZorvoEngine.Bounds&)")(this, &value);
-    return value;
+    return InternalCallResult<Bounds>(
+        ZORVO_ICALL(void(Object*, Bounds*), "ZorvoEngine.Mesh::INTERNAL_get_bounds(ZorvoEngine.Bounds&)"), this);
 }
 void Mesh::set_bounds(Bounds value)
 {

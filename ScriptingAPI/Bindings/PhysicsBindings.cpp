@@ -282,16 +282,14 @@ void Collider::set_isTrigger(bool value)
 }
 Bounds Collider::get_bounds()
 {
-    Bounds bounds{};
-    ZORVO_ICALL(void(Object*, Bounds*), "ZorvoEngine.Collider::INTERNAL_get_bounds(ZorvoEngine.Bounds&)")(this, &bounds);
-    return bounds;
+    return InternalCallResult<Bounds>(
+        ZORVO_ICALL(void(Object*, Bounds*), "ZorvoEngine.Collider::INTERNAL_get_bounds(ZorvoEngine.Bounds&)"), this);
 }
 
 Vector3 BoxCollider::get_center()
 {
-    Vector3 v{};
-    ZORVO_ICALL(void(Object*, Vector3*), "ZorvoEngine.BoxCollider::INTERNAL_get_center(ZorvoEngine.Vector3&)")(this, &v);
-    return v;
+    return InternalCallResult<Vector3>(
+        ZORVO_ICALL(void(Object*, Vector3*), "ZorvoEngine.BoxCollider::INTERNAL_get_center(ZorvoEngine.Vector3&)"), this);
 }
 void BoxCollider::set_center(Vector3 value)
 {
@@ -299,9 +297,8 @@ void BoxCollider::set_center(Vector3 value)
 }
 Vector3 BoxCollider::get_size()
 {
-    Vector3 v{};
-    ZORVO_ICALL(void(Object*, Vector3*), "ZorvoEngine.BoxCollider::INTERNAL_get_size(ZorvoEngine.Vector3&)")(this, &v);
-    return v;
+    return InternalCallResult<Vector3>(
+        ZORVO_ICALL(void(Object*, Vector3*), "ZorvoEngine.BoxCollider::INTERNAL_get_size(ZorvoEngine.Vector3&)"), this);
 }
 void BoxCollider::set_size(Vector3 value)
 {
@@ -310,9 +307,8 @@ void BoxCollider::set_size(Vector3 value)
 
 Vector3 SphereCollider::get_center()
 {
-    Vector3 v{};
-    ZORVO_ICALL(void(Object*, Vector3*), "ZorvoEngine.SphereCollider::INTERNAL_get_center(ZorvoEngine.Vector3&)")(this, &v);
-    return v;
+    return InternalCallResult<Vector3>(
+        ZORVO_ICALL(void(Object*, Vector3*), "ZorvoEngine.SphereCollider::INTERNAL_get_center(ZorvoEngine.Vector3&)"), this);
 }
 float SphereCollider::get_radius() { return ZORVO_ICALL(float(Object*), "ZorvoEngine.SphereCollider::get_radius()")(this); }
 
@@ -323,9 +319,8 @@ Ref<Mesh> MeshCollider::get_sharedMesh()
 
 Vector3 CapsuleCollider::get_center()
 {
-    Vector3 v{};
-    ZORVO_ICALL(void(Object*, Vector3*), "ZorvoEngine.CapsuleCollider::INTERNAL_get_center(ZorvoEngine.Vector3&)")(this, &v);
-    return v;
+    return InternalCallResult<Vector3>(
+        ZORVO_ICALL(void(Object*, Vector3*), "ZorvoEngine.CapsuleCollider::INTERNAL_get_center(ZorvoEngine.Vector3&)"), this);
 }
 void CapsuleCollider::set_center(Vector3 value)
 {
@@ -378,37 +373,50 @@ void ToScriptHit(const ::RaycastHit& native, RaycastHit& hit)
     hit.m_Collider = WrapperOf<Collider>(native.collider);
 }
 
+// The physics manager to cast with and the direction made unit length; null when there is no
+// manager or the direction is too short to cast along.
+PhysicsManager* CastingManager(const Vector3& direction, ::Vector3f& unitDirection)
+{
+    PhysicsManager* manager = GetPhysicsManagerPtr();
+    return manager != nullptr && NormalizedDirection(direction, unitDirection) ? manager : nullptr;
+}
+
+// A cast that reports its nearest hit: the script hit is cleared first and filled when the cast hits.
+template<class Cast>
+bool CastForHit(const Vector3& direction, RaycastHit* hit, Cast cast)
+{
+    hit->m_Collider = nullptr;
+    ::Vector3f d;
+    PhysicsManager* manager = CastingManager(direction, d);
+    ::RaycastHit native;
+    if (manager == nullptr || !cast(*manager, d, native))
+        return false;
+    ToScriptHit(native, *hit);
+    return true;
+}
+
 bool Physics_INTERNAL_CALL_Internal_RaycastTest(const Vector3* origin, const Vector3* direction, float maxDistance,
                                                 int32_t layerMask, int32_t qti)
 {
     ::Vector3f d;
-    PhysicsManager* manager = GetPhysicsManagerPtr();
-    if (manager == nullptr || !NormalizedDirection(*direction, d))
-        return false;
-    return manager->RaycastTest(::Ray(ToEngine(*origin), d), maxDistance, layerMask, qti);
+    PhysicsManager* manager = CastingManager(*direction, d);
+    return manager != nullptr && manager->RaycastTest(::Ray(ToEngine(*origin), d), maxDistance, layerMask, qti);
 }
 
 bool Physics_INTERNAL_CALL_Internal_Raycast(const Vector3* origin, const Vector3* direction, RaycastHit* hit, float maxDistance,
                                             int32_t layerMask, int32_t qti)
 {
-    hit->m_Collider = nullptr;
-    ::Vector3f d;
-    PhysicsManager* manager = GetPhysicsManagerPtr();
-    if (manager == nullptr || !NormalizedDirection(*direction, d))
-        return false;
-    ::RaycastHit native;
-    if (!manager->Raycast(::Ray(ToEngine(*origin), d), native, maxDistance, layerMask, qti))
-        return false;
-    ToScriptHit(native, *hit);
-    return true;
+    return CastForHit(*direction, hit, [&](PhysicsManager& manager, const ::Vector3f& d, ::RaycastHit& native) {
+        return manager.Raycast(::Ray(ToEngine(*origin), d), native, maxDistance, layerMask, qti);
+    });
 }
 
 Ref<Array<RaycastHit>> Physics_INTERNAL_CALL_RaycastAll(const Vector3* origin, const Vector3* direction, float maxDistance,
                                                         int32_t layerMask, int32_t qti)
 {
     ::Vector3f d;
-    PhysicsManager* manager = GetPhysicsManagerPtr();
-    if (manager == nullptr || !NormalizedDirection(*direction, d))
+    PhysicsManager* manager = CastingManager(*direction, d);
+    if (manager == nullptr)
         return Array<RaycastHit>::New(0);
     const dynamic_array<::RaycastHit>& hits = manager->RaycastAll(::Ray(ToEngine(*origin), d), maxDistance, layerMask, qti);
     Ref<Array<RaycastHit>> result = Array<RaycastHit>::New(int32_t(hits.size()));
@@ -421,16 +429,9 @@ bool Physics_INTERNAL_CALL_Internal_CapsuleCast(const Vector3* point1, const Vec
                                                 const Vector3* direction, RaycastHit* hit, float maxDistance,
                                                 int32_t layerMask, int32_t qti)
 {
-    hit->m_Collider = nullptr;
-    ::Vector3f d;
-    PhysicsManager* manager = GetPhysicsManagerPtr();
-    if (manager == nullptr || !NormalizedDirection(*direction, d))
-        return false;
-    ::RaycastHit native;
-    if (!manager->CapsuleCast(ToEngine(*point1), ToEngine(*point2), radius, d, native, maxDistance, layerMask, qti))
-        return false;
-    ToScriptHit(native, *hit);
-    return true;
+    return CastForHit(*direction, hit, [&](PhysicsManager& manager, const ::Vector3f& d, ::RaycastHit& native) {
+        return manager.CapsuleCast(ToEngine(*point1), ToEngine(*point2), radius, d, native, maxDistance, layerMask, qti);
+    });
 }
 
 bool Physics_INTERNAL_CALL_CheckSphere(const Vector3* position, float radius, int32_t layerMask, int32_t qti)

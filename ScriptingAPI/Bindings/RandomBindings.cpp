@@ -23,15 +23,13 @@ int32_t Random::RandomRangeInt(int32_t min, int32_t max)
 }
 Vector3 Random::get_insideUnitSphere()
 {
-    Vector3 v;
-    ZORVO_ICALL(void(Vector3*), "ZorvoEngine.Random::INTERNAL_get_insideUnitSphere(ZorvoEngine.Vector3&)")(&v);
-    return v;
+    return InternalCallResult<Vector3>(
+        ZORVO_ICALL(void(Vector3*), "ZorvoEngine.Random::INTERNAL_get_insideUnitSphere(ZorvoEngine.Vector3&)"));
 }
 Vector3 Random::get_onUnitSphere()
 {
-    Vector3 v;
-    ZORVO_ICALL(void(Vector3*), "ZorvoEngine.Random::INTERNAL_get_onUnitSphere(ZorvoEngine.Vector3&)")(&v);
-    return v;
+    return InternalCallResult<Vector3>(
+        ZORVO_ICALL(void(Vector3*), "ZorvoEngine.Random::INTERNAL_get_onUnitSphere(ZorvoEngine.Vector3&)"));
 }
 
 namespace

@@ -182,9 +182,7 @@ void RectVectorSet(Vector2& v, int32_t axis, float value)
 
 Rect RectTransform::get_rect()
 {
-    Rect r;
-    ZORVO_ICALL(void(Object*, Rect*), "ZorvoEngine.RectTransform::INTERNAL_get_rect()")(this, &r);
-    return r;
+    return InternalCallResult<Rect>(ZORVO_ICALL(void(Object*, Rect*), "ZorvoEngine.RectTransform::INTERNAL_get_rect()"), this);
 }
 #define ZORVO_RECT_VECTOR_PROPERTY(Name)                                                                      \
     Vector2 RectTransform::get_##Name()                                                                       \
@@ -303,10 +301,9 @@ bool RectTransformUtility::RectangleContainsScreenPoint(RectTransform* rect, Vec
 }
 Vector2 RectTransformUtility::PixelAdjustPoint(Vector2 point, Transform* element, Object* canvas)
 {
-    Vector2 out;
-    ZORVO_ICALL(void(const Vector2*, Object*, Object*, Vector2*), "ZorvoEngine.RectTransformUtility::INTERNAL_CALL_PixelAdjustPoint()")(
-        &point, element, canvas, &out);
-    return out;
+    return InternalCallResult<Vector2>(
+        ZORVO_ICALL(void(const Vector2*, Object*, Object*, Vector2*), "ZorvoEngine.RectTransformUtility::INTERNAL_CALL_PixelAdjustPoint()"),
+        &point, element, canvas);
 }
 RectTransformUtility::ScreenBounds RectTransformUtility::CameraFreeScreenBounds(RectTransform* rect)
 {

@@ -40,9 +40,8 @@ bool Renderer::get_isPartOfStaticBatch()
 }
 Matrix4x4 Renderer::get_localToWorldMatrix()
 {
-    Matrix4x4 value{};
-    ZORVO_ICALL(void(Object*, Matrix4x4*), "ZorvoEngine.Renderer::INTERNAL_get_localToWorldMatrix(ZorvoEngine.Matrix4x4&)")(this, &value);
-    return value;
+    return InternalCallResult<Matrix4x4>(
+        ZORVO_ICALL(void(Object*, Matrix4x4*), "ZorvoEngine.Renderer::INTERNAL_get_localToWorldMatrix(ZorvoEngine.Matrix4x4&)"), this);
 }
 bool Renderer::get_enabled() { return ZORVO_ICALL(bool(Object*), "ZorvoEngine.Renderer::get_enabled()")(this); }
 void Renderer::set_enabled(bool value)
@@ -75,9 +74,8 @@ void Renderer::set_sharedMaterial(const Ref<Object>& value)
 }
 Bounds Renderer::get_bounds()
 {
-    Bounds value{};
-    ZORVO_ICALL(void(Object*, Bounds*), "ZorvoEngine.Renderer::INTERNAL_get_bounds(ZorvoEngine.Bounds&)")(this, &value);
-    return value;
+    return InternalCallResult<Bounds>(
+        ZORVO_ICALL(void(Object*, Bounds*), "ZorvoEngine.Renderer::INTERNAL_get_bounds(ZorvoEngine.Bounds&)"), this);
 }
 int32_t Renderer::get_sortingLayerID() { return ZORVO_ICALL(int32_t(Object*), "ZorvoEngine.Renderer::get_sortingLayerID()")(this); }
 int32_t Renderer::get_sortingOrder() { return ZORVO_ICALL(int32_t(Object*), "ZorvoEngine.Renderer::get_sortingOrder()")(this); }

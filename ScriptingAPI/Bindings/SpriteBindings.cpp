@@ -83,9 +83,8 @@ ZORVO_DEFINE_CLASS_IN(Sprite, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "Sprite")
 
 Rect Sprite::get_rect()
 {
-    Rect r{};
-    ZORVO_ICALL(void(System::Object*, Rect*), "ZorvoEngine.Sprite::INTERNAL_get_rect(ZorvoEngine.Sprite,ZorvoEngine.Rect&)")(this, &r);
-    return r;
+    return InternalCallResult<Rect>(
+        ZORVO_ICALL(void(System::Object*, Rect*), "ZorvoEngine.Sprite::INTERNAL_get_rect(ZorvoEngine.Sprite,ZorvoEngine.Rect&)"), this);
 }
 
 Rect Sprite::get_textureRect()

@@ -62,15 +62,13 @@ int32_t TerrainData::get_heightmapHeight()
 }
 Vector3 TerrainData::get_heightmapScale()
 {
-    Vector3 value{};
-    ZORVO_ICALL(void(Object*, Vector3*), "ZorvoEngine.TerrainData::INTERNAL_get_heightmapScale(ZorvoEngine.Vector3&)")(this, &value);
-    return value;
+    return InternalCallResult<Vector3>(
+        ZORVO_ICALL(void(Object*, Vector3*), "ZorvoEngine.TerrainData::INTERNAL_get_heightmapScale(ZorvoEngine.Vector3&)"), this);
 }
 Vector3 TerrainData::get_size()
 {
-    Vector3 value{};
-    ZORVO_ICALL(void(Object*, Vector3*), "ZorvoEngine.TerrainData::INTERNAL_get_size(ZorvoEngine.Vector3&)")(this, &value);
-    return value;
+    return InternalCallResult<Vector3>(
+        ZORVO_ICALL(void(Object*, Vector3*), "ZorvoEngine.TerrainData::INTERNAL_get_size(ZorvoEngine.Vector3&)"), this);
 }
 Ref<Array2D<float>> TerrainData::GetHeights(int32_t xBase, int32_t yBase, int32_t width, int32_t height)
 {

@@ -214,9 +214,8 @@ float TextGenerator::MeasureHeight(const std::u16string& text, TextGenerationSet
 
 Rect TextGenerator::get_rectExtents()
 {
-    Rect r = {0, 0, 0, 0};
-    ZORVO_ICALL(void(TextGenerator*, Rect*), "ZorvoEngine.TextGenerator::INTERNAL_get_rectExtents()")(this, &r);
-    return r;
+    return InternalCallResult<Rect>(
+        ZORVO_ICALL(void(TextGenerator*, Rect*), "ZorvoEngine.TextGenerator::INTERNAL_get_rectExtents()"), this);
 }
 int32_t TextGenerator::get_vertexCount()
 {

@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 namespace ZorvoEngine
 {
@@ -31,6 +32,16 @@ inline Fn* ResolveInternalCallSlot(Fn*& slot, const char* lookupName)
         slot = fn; // a concurrent first call stores the same pointer
     }
     return fn;
+}
+
+// Calls an internal call that hands its result back through its last parameter, and returns it:
+// InternalCallResult<Vector3>(ZORVO_ICALL(void(Object*, Vector3*), "Name(...)"), this).
+template<class T, class Fn, class... Args>
+T InternalCallResult(Fn* fn, Args&&... args)
+{
+    T result{};
+    fn(std::forward<Args>(args)..., &result);
+    return result;
 }
 } // namespace ZorvoEngine
 

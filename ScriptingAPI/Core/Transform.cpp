@@ -62,23 +62,18 @@ ZORVO_TRANSFORM_VALUE_PROPERTY(Vector3, localScale)
 
 Vector3 Transform::get_lossyScale()
 {
-    Vector3 value{};
-    ZORVO_ICALL(void(Object*, Vector3*), "ZorvoEngine.Transform::INTERNAL_get_lossyScale(ZorvoEngine.Vector3&)")(this, &value);
-    return value;
+    return InternalCallResult<Vector3>(
+        ZORVO_ICALL(void(Object*, Vector3*), "ZorvoEngine.Transform::INTERNAL_get_lossyScale(ZorvoEngine.Vector3&)"), this);
 }
 Matrix4x4 Transform::get_worldToLocalMatrix()
 {
-    Matrix4x4 value{};
-    ZORVO_ICALL(void(Object*, Matrix4x4*), "ZorvoEngine.Transform::INTERNAL_get_worldToLocalMatrix(ZorvoEngine.Matrix4x4&)")(
-        this, &value);
-    return value;
+    return InternalCallResult<Matrix4x4>(
+        ZORVO_ICALL(void(Object*, Matrix4x4*), "ZorvoEngine.Transform::INTERNAL_get_worldToLocalMatrix(ZorvoEngine.Matrix4x4&)"), this);
 }
 Matrix4x4 Transform::get_localToWorldMatrix()
 {
-    Matrix4x4 value{};
-    ZORVO_ICALL(void(Object*, Matrix4x4*), "ZorvoEngine.Transform::INTERNAL_get_localToWorldMatrix(ZorvoEngine.Matrix4x4&)")(
-        this, &value);
-    return value;
+    return InternalCallResult<Matrix4x4>(
+        ZORVO_ICALL(void(Object*, Matrix4x4*), "ZorvoEngine.Transform::INTERNAL_get_localToWorldMatrix(ZorvoEngine.Matrix4x4&)"), this);
 }
 
 Vector3 Transform::get_eulerAngles() { return get_rotation().get_eulerAngles(); }

@@ -2,19 +2,12 @@
 
 #include "ScriptingAPI/Bindings/CameraBindings.h"
 #include "ScriptingAPI/Bindings/RectTransformBindings.h"
+#include "ScriptingAPI/UI/AxisControl.h"
 
 #include <cmath>
 
 namespace ZorvoEngine::UI
 {
-namespace
-{
-float ScrollbarAxis(Vector2 v, int32_t axis)
-{
-    return axis == 0 ? v.x : v.y;
-}
-} // namespace
-
 ZORVO_DEFINE_CLASS_IN(ScrollbarEvent, ZORVO_UI_IMAGE, "ZorvoEngine.UI", "Scrollbar/ScrollEvent")
 {
     b.TypeAttributes(System::kTypeAttrPublic | System::kTypeAttrSerializable);
@@ -108,16 +101,8 @@ void Scrollbar::LayOutHandle()
     const float m = get_value() * (1.0f - m_Size);
     const float low = IsReversed() ? 1.0f - m - m_Size : m;
     const float high = IsReversed() ? 1.0f - m : m + m_Size;
-    if (AxisIndex() == 0)
-    {
-        min.x = low;
-        max.x = high;
-    }
-    else
-    {
-        min.y = low;
-        max.y = high;
-    }
+    SetAxisValue(min, AxisIndex(), low);
+    SetAxisValue(max, AxisIndex(), high);
     m_HandleRect->set_anchorMin(min);
     m_HandleRect->set_anchorMax(max);
 }
@@ -191,7 +176,7 @@ Ref<System::IEnumerator> Scrollbar::RepeatWhileHeld(Ref<PointerEventRecord> reco
         if (!RectTransformUtility::RectangleContainsScreenPoint(m_HandleRect.Get(), record->position, record->get_enterCamera().Get()) &&
             RectTransformUtility::ScreenPointToLocalPoint(m_HandleRect.Get(), record->position, record->get_pressCamera().Get(), local))
         {
-            const float c = ScrollbarAxis(local, AxisIndex());
+            const float c = AxisValue(local, AxisIndex());
             const float v = get_value();
             if (!IsReversed())
                 ApplyValue(c < 0.0f ? v - m_Size : v + m_Size, true);
@@ -212,86 +197,17 @@ void Scrollbar::OnPointerReleased(const Ref<PointerEventRecord>& record)
 
 void Scrollbar::OnMoved(const Ref<AxisEventRecord>& record)
 {
-    if (!IsActive() || !CanInteract())
-    {
-        Selectable::OnMoved(record);
-        return;
-    }
-    const float step = get_keyStep();
-    const float v = get_value();
-    const bool horizontal = AxisIndex() == 0;
-    switch (record->get_direction())
-    {
-    case NavDirection::Left:
-        if (horizontal && !TargetOnLeft())
-            ApplyValue(IsReversed() ? v + step : v - step, true);
-        else
-            Selectable::OnMoved(record);
-        break;
-    case NavDirection::Right:
-        if (horizontal && !TargetOnRight())
-            ApplyValue(IsReversed() ? v - step : v + step, true);
-        else
-            Selectable::OnMoved(record);
-        break;
-    case NavDirection::Up:
-        if (!horizontal && !TargetOnUp())
-            ApplyValue(IsReversed() ? v - step : v + step, true);
-        else
-            Selectable::OnMoved(record);
-        break;
-    case NavDirection::Down:
-        if (!horizontal && !TargetOnDown())
-            ApplyValue(IsReversed() ? v + step : v - step, true);
-        else
-            Selectable::OnMoved(record);
-        break;
-    default: break;
-    }
+    MoveAlongAxis(*this, record, [this](float v) { ApplyValue(v, true); });
 }
 
-Ref<Selectable> Scrollbar::TargetOnLeft()
-{
-    if (m_Navigation.m_Mode == NavigationMode::Automatic && AxisIndex() == 0)
-        return nullptr;
-    return Selectable::TargetOnLeft();
-}
-
-Ref<Selectable> Scrollbar::TargetOnRight()
-{
-    if (m_Navigation.m_Mode == NavigationMode::Automatic && AxisIndex() == 0)
-        return nullptr;
-    return Selectable::TargetOnRight();
-}
-
-Ref<Selectable> Scrollbar::TargetOnUp()
-{
-    if (m_Navigation.m_Mode == NavigationMode::Automatic && AxisIndex() == 1)
-        return nullptr;
-    return Selectable::TargetOnUp();
-}
-
-Ref<Selectable> Scrollbar::TargetOnDown()
-{
-    if (m_Navigation.m_Mode == NavigationMode::Automatic && AxisIndex() == 1)
-        return nullptr;
-    return Selectable::TargetOnDown();
-}
+Ref<Selectable> Scrollbar::TargetOnLeft() { return NavigatesAlongAxis(*this, 0) ? Selectable::TargetOnLeft() : nullptr; }
+Ref<Selectable> Scrollbar::TargetOnRight() { return NavigatesAlongAxis(*this, 0) ? Selectable::TargetOnRight() : nullptr; }
+Ref<Selectable> Scrollbar::TargetOnUp() { return NavigatesAlongAxis(*this, 1) ? Selectable::TargetOnUp() : nullptr; }
+Ref<Selectable> Scrollbar::TargetOnDown() { return NavigatesAlongAxis(*this, 1) ? Selectable::TargetOnDown() : nullptr; }
 
 void Scrollbar::ChangeDirection(SliderDirection direction, bool includeLayout)
 {
-    const int32_t oldAxis = AxisIndex();
-    const bool oldReversed = IsReversed();
-    set_direction(direction);
-    if (!includeLayout)
-        return;
-    Ref<RectTransform> own = System::As<RectTransform>(get_transform());
-    if (!own)
-        return;
-    if (AxisIndex() != oldAxis)
-        RectTransformUtility::SwapLayoutAxes(own.Get(), true, true);
-    if (IsReversed() != oldReversed)
-        RectTransformUtility::MirrorLayoutOnAxis(own.Get(), AxisIndex(), true, true);
+    ChangeAxisDirection(*this, direction, includeLayout);
 }
 
 void Scrollbar::OnEnable()

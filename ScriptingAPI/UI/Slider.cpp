@@ -2,6 +2,7 @@
 
 #include "ScriptingAPI/Bindings/CameraBindings.h"
 #include "ScriptingAPI/Bindings/RectTransformBindings.h"
+#include "ScriptingAPI/UI/AxisControl.h"
 
 #include <cmath>
 
@@ -15,22 +16,6 @@ ZORVO_DEFINE_ENUM(ZorvoEngine::UI::SliderDirection, ZORVO_UI_IMAGE, "ZorvoEngine
 
 namespace ZorvoEngine::UI
 {
-namespace
-{
-float AxisValue(Vector2 v, int32_t axis)
-{
-    return axis == 0 ? v.x : v.y;
-}
-
-void SetComponent(Vector2& v, int32_t axis, float value)
-{
-    if (axis == 0)
-        v.x = value;
-    else
-        v.y = value;
-}
-} // namespace
-
 ZORVO_DEFINE_CLASS_IN(SliderEvent, ZORVO_UI_IMAGE, "ZorvoEngine.UI", "Slider/SliderEvent")
 {
     b.TypeAttributes(System::kTypeAttrPublic | System::kTypeAttrSerializable);
@@ -178,9 +163,9 @@ void Slider::LayOutParts()
         if (m_FillImage && m_FillImage->get_type() == ImageType::Filled)
             m_FillImage->set_fillAmount(f);
         else if (IsReversed())
-            SetComponent(min, axis, 1.0f - f);
+            SetAxisValue(min, axis, 1.0f - f);
         else
-            SetComponent(max, axis, f);
+            SetAxisValue(max, axis, f);
         m_FillRect->set_anchorMin(min);
         m_FillRect->set_anchorMax(max);
     }
@@ -188,8 +173,8 @@ void Slider::LayOutParts()
     {
         Vector2 min{0, 0}, max{1, 1};
         const float p = IsReversed() ? 1.0f - f : f;
-        SetComponent(min, axis, p);
-        SetComponent(max, axis, p);
+        SetAxisValue(min, axis, p);
+        SetAxisValue(max, axis, p);
         m_HandleRect->set_anchorMin(min);
         m_HandleRect->set_anchorMax(max);
     }
@@ -248,84 +233,17 @@ void Slider::OnDragCandidate(const Ref<PointerEventRecord>& record)
 
 void Slider::OnMoved(const Ref<AxisEventRecord>& record)
 {
-    if (!IsActive() || !CanInteract())
-    {
-        Selectable::OnMoved(record);
-        return;
-    }
-    const float step = get_keyStep();
-    const float v = get_value();
-    const bool horizontal = AxisIndex() == 0;
-    switch (record->get_direction())
-    {
-    case NavDirection::Left:
-        if (horizontal && !TargetOnLeft())
-            set_value(IsReversed() ? v + step : v - step);
-        else
-            Selectable::OnMoved(record);
-        break;
-    case NavDirection::Right:
-        if (horizontal && !TargetOnRight())
-            set_value(IsReversed() ? v - step : v + step);
-        else
-            Selectable::OnMoved(record);
-        break;
-    case NavDirection::Up:
-        if (!horizontal && !TargetOnUp())
-            set_value(IsReversed() ? v - step : v + step);
-        else
-            Selectable::OnMoved(record);
-        break;
-    case NavDirection::Down:
-        if (!horizontal && !TargetOnDown())
-            set_value(IsReversed() ? v + step : v - step);
-        else
-            Selectable::OnMoved(record);
-        break;
-    default: break;
-    }
+    MoveAlongAxis(*this, record, [this](float v) { set_value(v); });
 }
 
-Ref<Selectable> Slider::TargetOnLeft()
-{
-    if (m_Navigation.m_Mode == NavigationMode::Automatic && AxisIndex() == 0)
-        return nullptr;
-    return Selectable::TargetOnLeft();
-}
-
-Ref<Selectable> Slider::TargetOnRight()
-{
-    if (m_Navigation.m_Mode == NavigationMode::Automatic && AxisIndex() == 0)
-        return nullptr;
-    return Selectable::TargetOnRight();
-}
-
-Ref<Selectable> Slider::TargetOnUp()
-{
-    if (m_Navigation.m_Mode == NavigationMode::Automatic && AxisIndex() == 1)
-        return nullptr;
-    return Selectable::TargetOnUp();
-}
-
-Ref<Selectable> Slider::TargetOnDown()
-{
-    if (m_Navigation.m_Mode == NavigationMode::Automatic && AxisIndex() == 1)
-        return nullptr;
-    return Selectable::TargetOnDown();
-}
+Ref<Selectable> Slider::TargetOnLeft() { return NavigatesAlongAxis(*this, 0) ? Selectable::TargetOnLeft() : nullptr; }
+Ref<Selectable> Slider::TargetOnRight() { return NavigatesAlongAxis(*this, 0) ? Selectable::TargetOnRight() : nullptr; }
+Ref<Selectable> Slider::TargetOnUp() { return NavigatesAlongAxis(*this, 1) ? Selectable::TargetOnUp() : nullptr; }
+Ref<Selectable> Slider::TargetOnDown() { return NavigatesAlongAxis(*this, 1) ? Selectable::TargetOnDown() : nullptr; }
 
 void Slider::ChangeDirection(SliderDirection direction, bool includeLayout)
 {
-    const int32_t oldAxis = AxisIndex();
-    const bool oldReversed = IsReversed();
-    set_direction(direction);
-    if (!includeLayout)
-        return;
-    Ref<RectTransform> own = System::As<RectTransform>(get_transform());
-    if (AxisIndex() != oldAxis)
-        RectTransformUtility::SwapLayoutAxes(own.Get(), true, true);
-    if (IsReversed() != oldReversed)
-        RectTransformUtility::MirrorLayoutOnAxis(own.Get(), AxisIndex(), true, true);
+    ChangeAxisDirection(*this, direction, includeLayout);
 }
 
 void Slider::OnEnable()

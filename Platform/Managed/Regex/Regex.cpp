@@ -530,12 +530,9 @@ Ref<MatchCollection> Regex::Matches(const Ref<String>& input, int32_t startat)
     return all;
 }
 
-Ref<String> Regex::Replace(const Ref<String>& input, const Ref<String>& replacement, int32_t count)
+template<class AppendPiece>
+Ref<String> Regex::ReplaceMatches(const Ref<String>& input, int32_t count, AppendPiece appendPiece)
 {
-    CheckInput(input);
-    if (!replacement.Get())
-        ThrowArgumentNullException("replacement");
-    const std::vector<ReplacementPart> parts = ParseReplacement(*this, replacement->View());
     const std::u16string_view text = input->View();
     std::u16string out;
     std::vector<int32_t> spans;
@@ -547,9 +544,9 @@ Ref<String> Regex::Replace(const Ref<String>& input, const Ref<String>& replacem
             break;
         any = true;
         out.append(text.substr(static_cast<size_t>(copied), static_cast<size_t>(spans[0] - copied)));
-        AppendReplacement(out, parts, text, spans);
-        copied = spans[1];
         at = NextStart(spans, input->Length());
+        copied = spans[1];
+        appendPiece(out, spans);
     }
     if (!any)
         return input;
@@ -557,33 +554,28 @@ Ref<String> Regex::Replace(const Ref<String>& input, const Ref<String>& replacem
     return String::New(out);
 }
 
+Ref<String> Regex::Replace(const Ref<String>& input, const Ref<String>& replacement, int32_t count)
+{
+    CheckInput(input);
+    if (!replacement.Get())
+        ThrowArgumentNullException("replacement");
+    const std::vector<ReplacementPart> parts = ParseReplacement(*this, replacement->View());
+    const std::u16string_view text = input->View();
+    return ReplaceMatches(input, count, [&](std::u16string& out, std::vector<int32_t>& spans) {
+        AppendReplacement(out, parts, text, spans);
+    });
+}
+
 Ref<String> Regex::Replace(const Ref<String>& input, const Ref<MatchEvaluator>& evaluator, int32_t count)
 {
     CheckInput(input);
     if (!evaluator.Get())
         ThrowArgumentNullException("evaluator");
-    const std::u16string_view text = input->View();
-    std::u16string out;
-    std::vector<int32_t> spans;
-    int32_t at = 0, copied = 0;
-    bool any = false;
-    for (int32_t done = 0; count < 0 || done < count; ++done)
-    {
-        if (at < 0 || !Search(input, at, spans))
-            break;
-        any = true;
-        out.append(text.substr(static_cast<size_t>(copied), static_cast<size_t>(spans[0] - copied)));
-        at = NextStart(spans, input->Length());
-        const int32_t end = spans[1];
+    return ReplaceMatches(input, count, [&](std::u16string& out, std::vector<int32_t>& spans) {
         Ref<String> piece = evaluator->Invoke(MakeMatch(input, std::move(spans)));
         if (piece.Get())
             out.append(piece->View());
-        copied = end;
-    }
-    if (!any)
-        return input;
-    out.append(text.substr(static_cast<size_t>(copied)));
-    return String::New(out);
+    });
 }
 
 Ref<Array<Ref<String>>> Regex::Split(const Ref<String>& input)

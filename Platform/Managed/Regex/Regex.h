@@ -167,6 +167,10 @@ class Regex final : public Object
     bool Search(const Ref<String>& input, int32_t startat, std::vector<int32_t>& spans);
     MatchRef MakeMatch(const Ref<String>& input, std::vector<int32_t>&& spans);
     MatchRef Run(const Ref<String>& input, int32_t startat);
+    // Replaces up to count matches (all when negative): `appendPiece(out, spans)` appends what
+    // stands for each and may take the spans. The input itself when nothing matched.
+    template<class AppendPiece>
+    Ref<String> ReplaceMatches(const Ref<String>& input, int32_t count, AppendPiece appendPiece);
 
     struct Compiled;
     std::shared_ptr<Compiled> m_Code;

@@ -55,6 +55,22 @@ void SubX(math::xform& d, const math::xform& a, const math::xform& b)
 }
 
 float Lerp1(float d, float s, float w) { return w >= 1 ? s : (1 - w) * d + w * s; }
+
+// The root and every goal at x, every degree of freedom (fingers and translations too) at 0.
+void SetPoseTo(HumanPose& pose, const math::xform& x)
+{
+    pose.m_RootX = x;
+    for (HumanGoal& goal : pose.m_GoalArray)
+        goal.m_X = x;
+    for (float& v : pose.m_DoFArray)
+        v = 0;
+    for (float& v : pose.m_LeftHandPose.m_DoFArray)
+        v = 0;
+    for (float& v : pose.m_RightHandPose.m_DoFArray)
+        v = 0;
+    for (float4& v : pose.m_TDoFArray)
+        v = float4(0, 0, 0, 0);
+}
 } // namespace
 
 void HandPoseInit(hand::HandPose& pose)
@@ -84,20 +100,7 @@ void HumanPoseInit(HumanPose& pose)
         v = float4(0, 0, 0, 0);
 }
 
-void HumanPoseReset(HumanPose& pose)
-{
-    pose.m_RootX = kIdentityX;
-    for (HumanGoal& goal : pose.m_GoalArray)
-        goal.m_X = kIdentityX;
-    for (float& v : pose.m_DoFArray)
-        v = 0;
-    for (float& v : pose.m_LeftHandPose.m_DoFArray)
-        v = 0;
-    for (float& v : pose.m_RightHandPose.m_DoFArray)
-        v = 0;
-    for (float4& v : pose.m_TDoFArray)
-        v = float4(0, 0, 0, 0);
-}
+void HumanPoseReset(HumanPose& pose) { SetPoseTo(pose, kIdentityX); }
 
 void HumanPoseCopy(HumanPose& d, const HumanPose& s, bool skipRootAndGoals)
 {
@@ -160,17 +163,7 @@ void HumanPoseClear(HumanPose& pose)
     cleared.t = float4(0, 0, 0, 0);
     cleared.q = float4(0, 0, 0, 0);
     cleared.s = float4(1, 1, 1, 1);
-    pose.m_RootX = cleared;
-    for (HumanGoal& goal : pose.m_GoalArray)
-        goal.m_X = cleared;
-    for (float& v : pose.m_DoFArray)
-        v = 0;
-    for (float& v : pose.m_LeftHandPose.m_DoFArray)
-        v = 0;
-    for (float& v : pose.m_RightHandPose.m_DoFArray)
-        v = 0;
-    for (float4& v : pose.m_TDoFArray)
-        v = float4(0, 0, 0, 0);
+    SetPoseTo(pose, cleared);
 }
 
 void HumanPoseAddWeighted(HumanPose& acc, const HumanPose& src, float w)
@@ -201,50 +194,52 @@ void HumanPoseFinishWeightedSum(HumanPose& acc, float totalWeight)
     acc.m_RootX.q = QNorm(Add(acc.m_RootX.q, float4(0, 0, 0, r)));
 }
 
+namespace
+{
+// Calls the blend for each part of d the mask selects, with the same part of s: the muscles, the
+// fingers of each hand, the goals, the root, then the translation degrees of freedom.
+template<class Muscle, class Transform, class Translation>
+void BlendMaskedParts(HumanPose& d, const HumanPose& s, const HumanPoseMask& mask, Muscle muscle, Transform transform,
+                      Translation translation)
+{
+    for (int j = 0; j < kLastDoF; ++j)
+        if (HumanPoseMaskBit(mask, j + 1))
+            muscle(d.m_DoFArray[j], s.m_DoFArray[j]);
+    if (HumanPoseMaskBit(mask, 57))
+        for (int j = 0; j < hand::kFingerDoFCount; ++j)
+            muscle(d.m_LeftHandPose.m_DoFArray[j], s.m_LeftHandPose.m_DoFArray[j]);
+    if (HumanPoseMaskBit(mask, 58))
+        for (int j = 0; j < hand::kFingerDoFCount; ++j)
+            muscle(d.m_RightHandPose.m_DoFArray[j], s.m_RightHandPose.m_DoFArray[j]);
+    for (int g = 0; g < kLastGoal; ++g)
+        if (HumanPoseMaskBit(mask, 53 + g))
+            transform(d.m_GoalArray[g].m_X, s.m_GoalArray[g].m_X);
+    if (HumanPoseMaskBit(mask, 0))
+        transform(d.m_RootX, s.m_RootX);
+    for (int k = 0; k < kLastTDoF; ++k)
+        if (HumanPoseMaskBit(mask, 59 + k))
+            translation(d.m_TDoFArray[k], s.m_TDoFArray[k]);
+}
+} // namespace
+
 void HumanPoseBlendOverride(HumanPose& d, const HumanPose& s, const HumanPoseMask& mask, float w)
 {
     if (!(w > 0))
         return;
-    for (int j = 0; j < kLastDoF; ++j)
-        if (HumanPoseMaskBit(mask, j + 1))
-            d.m_DoFArray[j] = Lerp1(d.m_DoFArray[j], s.m_DoFArray[j], w);
-    if (HumanPoseMaskBit(mask, 57))
-        for (int j = 0; j < hand::kFingerDoFCount; ++j)
-            d.m_LeftHandPose.m_DoFArray[j] = Lerp1(d.m_LeftHandPose.m_DoFArray[j], s.m_LeftHandPose.m_DoFArray[j], w);
-    if (HumanPoseMaskBit(mask, 58))
-        for (int j = 0; j < hand::kFingerDoFCount; ++j)
-            d.m_RightHandPose.m_DoFArray[j] = Lerp1(d.m_RightHandPose.m_DoFArray[j], s.m_RightHandPose.m_DoFArray[j], w);
-    for (int g = 0; g < kLastGoal; ++g)
-        if (HumanPoseMaskBit(mask, 53 + g))
-            OverrideX(d.m_GoalArray[g].m_X, s.m_GoalArray[g].m_X, w);
-    if (HumanPoseMaskBit(mask, 0))
-        OverrideX(d.m_RootX, s.m_RootX, w);
-    for (int k = 0; k < kLastTDoF; ++k)
-        if (HumanPoseMaskBit(mask, 59 + k))
-            d.m_TDoFArray[k] = w >= 1 ? s.m_TDoFArray[k] : Add(Mul(d.m_TDoFArray[k], 1 - w), Mul(s.m_TDoFArray[k], w));
+    BlendMaskedParts(
+        d, s, mask, [w](float& to, float from) { to = Lerp1(to, from, w); },
+        [w](math::xform& to, const math::xform& from) { OverrideX(to, from, w); },
+        [w](float4& to, const float4& from) { to = w >= 1 ? from : Add(Mul(to, 1 - w), Mul(from, w)); });
 }
 
 void HumanPoseBlendAdditive(HumanPose& d, const HumanPose& s, const HumanPoseMask& mask, float w)
 {
     if (!(w > 0))
         return;
-    for (int j = 0; j < kLastDoF; ++j)
-        if (HumanPoseMaskBit(mask, j + 1))
-            d.m_DoFArray[j] += w * s.m_DoFArray[j];
-    if (HumanPoseMaskBit(mask, 57))
-        for (int j = 0; j < hand::kFingerDoFCount; ++j)
-            d.m_LeftHandPose.m_DoFArray[j] += w * s.m_LeftHandPose.m_DoFArray[j];
-    if (HumanPoseMaskBit(mask, 58))
-        for (int j = 0; j < hand::kFingerDoFCount; ++j)
-            d.m_RightHandPose.m_DoFArray[j] += w * s.m_RightHandPose.m_DoFArray[j];
-    for (int g = 0; g < kLastGoal; ++g)
-        if (HumanPoseMaskBit(mask, 53 + g))
-            AdditiveX(d.m_GoalArray[g].m_X, s.m_GoalArray[g].m_X, w);
-    if (HumanPoseMaskBit(mask, 0))
-        AdditiveX(d.m_RootX, s.m_RootX, w);
-    for (int k = 0; k < kLastTDoF; ++k)
-        if (HumanPoseMaskBit(mask, 59 + k))
-            d.m_TDoFArray[k] = Add(d.m_TDoFArray[k], Mul(s.m_TDoFArray[k], w));
+    BlendMaskedParts(
+        d, s, mask, [w](float& to, float from) { to += w * from; },
+        [w](math::xform& to, const math::xform& from) { AdditiveX(to, from, w); },
+        [w](float4& to, const float4& from) { to = Add(to, Mul(from, w)); });
 }
 
 void HumanPoseClearUnmasked(HumanPose& p, const HumanPoseMask& mask)
