@@ -2,6 +2,7 @@
 // The stored forms of the 3D physics components the sample scene uses.
 
 #include "Runtime/ObjectModel/ClassIDs.h"
+#include "Runtime/Serialization/DeclareSerialize.h"
 #include "Tools/SampleData/SceneRecords.h"
 
 namespace SceneRecords
@@ -9,9 +10,7 @@ namespace SceneRecords
 // A box collider: the collider part, then its size and centre.
 struct BoxColliderRecord
 {
-    static const char* GetTypeString() { return "BoxCollider"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = true;
+    DECLARE_SERIALIZE(BoxCollider)
     StoredReference<ClassID_GameObject> gameObject;
     StoredReference<ClassID_PhysicMaterial> material;
     bool isTrigger = false;
@@ -34,9 +33,7 @@ struct BoxColliderRecord
 
 struct RigidbodyRecord
 {
-    static const char* GetTypeString() { return "Rigidbody"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = true;
+    DECLARE_SERIALIZE(Rigidbody)
     StoredReference<ClassID_GameObject> gameObject;
     float mass = 1.0f;
     float drag = 0.0f;

@@ -70,9 +70,7 @@ struct DefaultManagerRecord
 // The tag manager's own tags (its layers and sorting layers keep their defaults).
 struct TagManagerRecord
 {
-    static const char* GetTypeString() { return "TagManager"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = false;
+    DECLARE_SERIALIZE_NO_PPTR(TagManager)
     std::vector<std::string> tags;
     template<class TF>
     void Transfer(TF& transfer)
@@ -86,9 +84,7 @@ struct TagManagerRecord
 // UI's prefabs name classes of the UI library's assembly, which the default search leaves out).
 struct MonoManagerRecord
 {
-    static const char* GetTypeString() { return "MonoManager"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = false;
+    DECLARE_SERIALIZE_NO_PPTR(MonoManager)
     std::vector<std::string> assemblyNames{"ZorvoEngine.dll", "ZorvoEngine.UI.dll", "Assembly-CSharp.dll", "Assembly-CSharp-firstpass.dll"};
     template<class TF>
     void Transfer(TF& transfer)
@@ -100,9 +96,7 @@ struct MonoManagerRecord
 // The build settings name the content's scenes and the engine version that built it.
 struct BuildSettingsRecord
 {
-    static const char* GetTypeString() { return "BuildSettings"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = false;
+    DECLARE_SERIALIZE_NO_PPTR(BuildSettings)
     std::vector<std::string> scenes{"mainData"};
     std::string version = "5.2.5f1";
     // The graphics APIs the content was built for, in order of preference: OpenGL ES 3 (11), then 2 (8).
@@ -167,9 +161,7 @@ bool WriteSampleGameSettings(const std::string& folder, const SampleDataOptions:
 // The script mapper: shader names to shaders (here only "UI/Default").
 struct ShaderNameRecord
 {
-    static const char* GetTypeString() { return "pair"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = true;
+    DECLARE_SERIALIZE(pair)
     SceneRecords::StoredReference<ClassID_Shader> shader;
     std::string name;
     template<class TF>
@@ -182,9 +174,7 @@ struct ShaderNameRecord
 
 struct ShaderNameMapRecord
 {
-    static const char* GetTypeString() { return "NameToObjectMap"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = true;
+    DECLARE_SERIALIZE(NameToObjectMap)
     std::vector<ShaderNameRecord> entries;
     template<class TF>
     void Transfer(TF& transfer)
@@ -196,9 +186,7 @@ struct ShaderNameMapRecord
 // One quality level, as the engine stores it.
 struct QualityLevelRecord
 {
-    static const char* GetTypeString() { return "QualitySetting"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = false;
+    DECLARE_SERIALIZE_NO_PPTR(QualitySetting)
     std::string name;
     int32_t pixelLightCount = 0, shadows = 0, shadowResolution = 0, shadowProjection = 1, shadowCascades = 1;
     float shadowDistance = 15.0f, shadowNearPlaneOffset = 2.0f, shadowCascade2Split = 1.0f / 3.0f;
@@ -243,9 +231,7 @@ struct QualityLevelRecord
 // unstored record loads; "Simple" also renders realtime reflection probes (the probe demo's).
 struct QualitySettingsRecord
 {
-    static const char* GetTypeString() { return "QualitySettings"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = false;
+    DECLARE_SERIALIZE_NO_PPTR(QualitySettings)
     int32_t currentQuality = 2;
     std::vector<QualityLevelRecord> levels;
     int32_t strippedMaximumLODLevel = 0;
@@ -303,9 +289,7 @@ struct QualitySettingsRecord
 
 struct ScriptMapperRecord
 {
-    static const char* GetTypeString() { return "ScriptMapper"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = true;
+    DECLARE_SERIALIZE(ScriptMapper)
     ShaderNameMapRecord shaders;
     bool preloadShaders = false;
     template<class TF>
@@ -321,9 +305,7 @@ struct ScriptMapperRecord
 // main data is the built-in resource file).
 struct BuiltinShaderSettingsRecord
 {
-    static const char* GetTypeString() { return "BuiltinShaderSettings"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = true;
+    DECLARE_SERIALIZE(BuiltinShaderSettings)
     int32_t mode = 1;
     SceneRecords::StoredReference<ClassID_Shader> shader;
     template<class TF>
@@ -336,9 +318,7 @@ struct BuiltinShaderSettingsRecord
 
 struct GraphicsSettingsRecord
 {
-    static const char* GetTypeString() { return "GraphicsSettings"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = true;
+    DECLARE_SERIALIZE(GraphicsSettings)
     BuiltinShaderSettingsRecord deferred, deferredReflections, legacyDeferred;
     template<class TF>
     void Transfer(TF& transfer)
