@@ -198,18 +198,6 @@ struct PropertyNameRecord
     bool operator<(const PropertyNameRecord& other) const { return name < other.name; }
 };
 
-struct Vector2Record
-{
-    DECLARE_SERIALIZE_OPTIMIZE_TRANSFER(Vector2f)
-    float x = 0, y = 0;
-    template<class TF>
-    void Transfer(TF& transfer)
-    {
-        transfer.Transfer(x, "x");
-        transfer.Transfer(y, "y");
-    }
-};
-
 // A texture slot of a material: the texture and its scale and offset.
 struct TexEnvRecord
 {
@@ -404,20 +392,6 @@ struct FontRecord
         transfer.Transfer(fontNames, "m_FontNames");
         transfer.Align();
         transfer.Transfer(renderingMode, "m_FontRenderingMode");
-    }
-};
-
-struct Vector4Record
-{
-    DECLARE_SERIALIZE_OPTIMIZE_TRANSFER(Vector4f)
-    float x = 0, y = 0, z = 0, w = 0;
-    template<class TF>
-    void Transfer(TF& transfer)
-    {
-        transfer.Transfer(x, "x");
-        transfer.Transfer(y, "y");
-        transfer.Transfer(z, "z");
-        transfer.Transfer(w, "w");
     }
 };
 

@@ -10,6 +10,11 @@
 #include <utility>
 #include <vector>
 
+#include "Runtime/Math/Quaternion.h"
+#include "Runtime/Math/Rect.h"
+#include "Runtime/Math/Vector2.h"
+#include "Runtime/Math/Vector3.h"
+#include "Runtime/Math/Vector4.h"
 #include "Runtime/ObjectModel/ClassIDs.h"
 #include "Runtime/Serialization/DeclareSerialize.h"
 
@@ -64,6 +69,13 @@ struct StoredReference
     }
 };
 
+// Vectors, rotations and rectangles store themselves as the engine's math types do.
+using Vector2Record = Vector2f;
+using Vector3Record = Vector3f;
+using Vector4Record = Vector4f;
+using QuaternionRecord = Quaternionf;
+using RectRecord = Rectf;
+
 struct ComponentEntry
 {
     DECLARE_SERIALIZE(pair)
@@ -98,33 +110,6 @@ struct GameObjectRecord
     }
 };
 
-struct Vector3Record
-{
-    DECLARE_SERIALIZE_OPTIMIZE_TRANSFER(Vector3f)
-    float x = 0, y = 0, z = 0;
-    template<class TF>
-    void Transfer(TF& transfer)
-    {
-        transfer.Transfer(x, "x");
-        transfer.Transfer(y, "y");
-        transfer.Transfer(z, "z");
-    }
-};
-
-struct QuaternionRecord
-{
-    DECLARE_SERIALIZE_OPTIMIZE_TRANSFER(Quaternionf)
-    float x = 0, y = 0, z = 0, w = 1;
-    template<class TF>
-    void Transfer(TF& transfer)
-    {
-        transfer.Transfer(x, "x");
-        transfer.Transfer(y, "y");
-        transfer.Transfer(z, "z");
-        transfer.Transfer(w, "w");
-    }
-};
-
 struct TransformRecord
 {
     DECLARE_SERIALIZE(Transform)
@@ -146,7 +131,7 @@ struct TransformRecord
     }
 };
 
-// A colour and a rectangle as stored.
+// A colour as stored.
 struct ColorRecord
 {
     DECLARE_SERIALIZE_OPTIMIZE_TRANSFER(ColorRGBA)
@@ -158,20 +143,6 @@ struct ColorRecord
         transfer.Transfer(g, "g");
         transfer.Transfer(b, "b");
         transfer.Transfer(a, "a");
-    }
-};
-
-struct RectRecord
-{
-    DECLARE_SERIALIZE_OPTIMIZE_TRANSFER(Rectf)
-    float x = 0, y = 0, width = 1, height = 1;
-    template<class TF>
-    void Transfer(TF& transfer)
-    {
-        transfer.Transfer(x, "x");
-        transfer.Transfer(y, "y");
-        transfer.Transfer(width, "width");
-        transfer.Transfer(height, "height");
     }
 };
 
