@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "Runtime/ObjectModel/ClassIDs.h"
+#include "Runtime/Player/QualitySettings.h"
 #include "Tools/AudioBank/AudioEncoders.h"
 #include "Tools/SampleData/BuiltinResources.h"
 #include "Tools/SampleData/RenderRecords.h"
@@ -187,42 +188,34 @@ struct ShaderNameMapRecord
 struct QualityLevelRecord
 {
     DECLARE_SERIALIZE_NO_PPTR(QualitySetting)
-    std::string name;
-    int32_t pixelLightCount = 0, shadows = 0, shadowResolution = 0, shadowProjection = 1, shadowCascades = 1;
-    float shadowDistance = 15.0f, shadowNearPlaneOffset = 2.0f, shadowCascade2Split = 1.0f / 3.0f;
-    Vector3Record shadowCascade4Split{1.0f / 15.0f, 0.2f, 7.0f / 15.0f};
-    int32_t blendWeights = 1, textureQuality = 0, anisotropicTextures = 0, antiAliasing = 0;
-    bool softParticles = false, softVegetation = false, realtimeReflectionProbes = false, billboardsFaceCameraPosition = false;
-    int32_t vSyncCount = 0;
-    float lodBias = 1.0f;
-    int32_t maximumLODLevel = 0, particleRaycastBudget = 4;
+    QualitySetting level;
     template<class TF>
     void Transfer(TF& transfer)
     {
         transfer.SetVersion(2);
-        transfer.Transfer(name, "name");
-        transfer.Transfer(pixelLightCount, "pixelLightCount");
-        transfer.Transfer(shadows, "shadows");
-        transfer.Transfer(shadowResolution, "shadowResolution");
-        transfer.Transfer(shadowProjection, "shadowProjection");
-        transfer.Transfer(shadowCascades, "shadowCascades");
-        transfer.Transfer(shadowDistance, "shadowDistance");
-        transfer.Transfer(shadowNearPlaneOffset, "shadowNearPlaneOffset");
-        transfer.Transfer(shadowCascade2Split, "shadowCascade2Split");
-        transfer.Transfer(shadowCascade4Split, "shadowCascade4Split");
-        transfer.Transfer(blendWeights, "blendWeights");
-        transfer.Transfer(textureQuality, "textureQuality");
-        transfer.Transfer(anisotropicTextures, "anisotropicTextures");
-        transfer.Transfer(antiAliasing, "antiAliasing");
-        transfer.Transfer(softParticles, "softParticles");
-        transfer.Transfer(softVegetation, "softVegetation");
-        transfer.Transfer(realtimeReflectionProbes, "realtimeReflectionProbes");
-        transfer.Transfer(billboardsFaceCameraPosition, "billboardsFaceCameraPosition");
+        transfer.Transfer(level.name, "name");
+        transfer.Transfer(level.pixelLightCount, "pixelLightCount");
+        transfer.Transfer(level.shadows, "shadows");
+        transfer.Transfer(level.shadowResolution, "shadowResolution");
+        transfer.Transfer(level.shadowProjection, "shadowProjection");
+        transfer.Transfer(level.shadowCascades, "shadowCascades");
+        transfer.Transfer(level.shadowDistance, "shadowDistance");
+        transfer.Transfer(level.shadowNearPlaneOffset, "shadowNearPlaneOffset");
+        transfer.Transfer(level.shadowCascade2Split, "shadowCascade2Split");
+        transfer.Transfer(level.shadowCascade4Split, "shadowCascade4Split");
+        transfer.Transfer(level.blendWeights, "blendWeights");
+        transfer.Transfer(level.textureQuality, "textureQuality");
+        transfer.Transfer(level.anisotropicTextures, "anisotropicTextures");
+        transfer.Transfer(level.antiAliasing, "antiAliasing");
+        transfer.Transfer(level.softParticles, "softParticles");
+        transfer.Transfer(level.softVegetation, "softVegetation");
+        transfer.Transfer(level.realtimeReflectionProbes, "realtimeReflectionProbes");
+        transfer.Transfer(level.billboardsFaceCameraPosition, "billboardsFaceCameraPosition");
         transfer.Align();
-        transfer.Transfer(vSyncCount, "vSyncCount");
-        transfer.Transfer(lodBias, "lodBias");
-        transfer.Transfer(maximumLODLevel, "maximumLODLevel");
-        transfer.Transfer(particleRaycastBudget, "particleRaycastBudget");
+        transfer.Transfer(level.vSyncCount, "vSyncCount");
+        transfer.Transfer(level.lodBias, "lodBias");
+        transfer.Transfer(level.maximumLODLevel, "maximumLODLevel");
+        transfer.Transfer(level.particleRaycastBudget, "particleRaycastBudget");
         transfer.Align();
     }
 };
@@ -237,45 +230,9 @@ struct QualitySettingsRecord
     int32_t strippedMaximumLODLevel = 0;
     QualitySettingsRecord()
     {
-        struct Row
-        {
-            const char* name;
-            int32_t pixelLights, shadows, shadowResolution, cascades;
-            float shadowDistance;
-            int32_t blendWeights, textureQuality, anisotropic, antiAliasing, vSync;
-            bool softParticles, extras;
-            float lodBias;
-            int32_t raycastBudget;
-        };
-        static const Row kRows[6] = {
-            {"Fastest", 0, 0, 0, 1, 15, 1, 1, 0, 0, 0, false, false, 0.3f, 4},
-            {"Fast", 0, 0, 0, 1, 20, 2, 0, 0, 0, 0, false, false, 0.4f, 16},
-            {"Simple", 1, 1, 0, 1, 20, 2, 0, 1, 0, 0, false, false, 0.7f, 64},
-            {"Good", 2, 2, 1, 2, 40, 2, 0, 1, 0, 1, false, true, 1.0f, 256},
-            {"Beautiful", 3, 2, 2, 2, 70, 4, 0, 2, 2, 1, true, true, 1.5f, 1024},
-            {"Fantastic", 4, 2, 2, 4, 150, 4, 0, 2, 2, 1, true, true, 2.0f, 4096},
-        };
-        for (const Row& row : kRows)
-        {
-            QualityLevelRecord level;
-            level.name = row.name;
-            level.pixelLightCount = row.pixelLights;
-            level.shadows = row.shadows;
-            level.shadowResolution = row.shadowResolution;
-            level.shadowCascades = row.cascades;
-            level.shadowDistance = row.shadowDistance;
-            level.blendWeights = row.blendWeights;
-            level.textureQuality = row.textureQuality;
-            level.anisotropicTextures = row.anisotropic;
-            level.antiAliasing = row.antiAliasing;
-            level.vSyncCount = row.vSync;
-            level.softParticles = row.softParticles;
-            level.softVegetation = level.realtimeReflectionProbes = level.billboardsFaceCameraPosition = row.extras;
-            level.lodBias = row.lodBias;
-            level.particleRaycastBudget = row.raycastBudget;
-            levels.push_back(level);
-        }
-        levels[2].realtimeReflectionProbes = true;
+        for (const QualitySetting& level : QualitySettings::BuildDefaultLevels())
+            levels.push_back({level});
+        levels[2].level.realtimeReflectionProbes = true;
     }
     template<class TF>
     void Transfer(TF& transfer)
