@@ -51,6 +51,27 @@ struct AABBRecord
     }
 };
 
+// The box around `count` points (none: a box of zero size at the origin); position(i) gives point i's
+// three coordinates.
+template<class Position>
+AABBRecord BoundsOf(size_t count, Position position)
+{
+    float lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
+    for (size_t i = 0; i < count; ++i)
+    {
+        const float* p = position(i);
+        for (int k = 0; k < 3; ++k)
+        {
+            lo[k] = i == 0 || p[k] < lo[k] ? p[k] : lo[k];
+            hi[k] = i == 0 || p[k] > hi[k] ? p[k] : hi[k];
+        }
+    }
+    AABBRecord box;
+    box.center = Vector3Record{(lo[0] + hi[0]) / 2, (lo[1] + hi[1]) / 2, (lo[2] + hi[2]) / 2};
+    box.extent = Vector3Record{(hi[0] - lo[0]) / 2, (hi[1] - lo[1]) / 2, (hi[2] - lo[2]) / 2};
+    return box;
+}
+
 struct SubMeshRecord
 {
     DECLARE_SERIALIZE_NO_PPTR(SubMesh)
@@ -168,16 +189,7 @@ struct MeshRecord
         if (!indices.empty())
             std::memcpy(indexBuffer.data(), indices.data(), indexBuffer.size());
 
-        float lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
-        for (size_t i = 0; i < vertices.size(); ++i)
-            for (int k = 0; k < 3; ++k)
-            {
-                const float p = vertices[i].position[k];
-                lo[k] = i == 0 || p < lo[k] ? p : lo[k];
-                hi[k] = i == 0 || p > hi[k] ? p : hi[k];
-            }
-        localAABB.center = Vector3Record{(lo[0] + hi[0]) / 2, (lo[1] + hi[1]) / 2, (lo[2] + hi[2]) / 2};
-        localAABB.extent = Vector3Record{(hi[0] - lo[0]) / 2, (hi[1] - lo[1]) / 2, (hi[2] - lo[2]) / 2};
+        localAABB = BoundsOf(vertices.size(), [&](size_t i) { return vertices[i].position; });
         SubMeshRecord subMesh;
         subMesh.indexCount = uint32_t(indices.size());
         subMesh.vertexCount = uint32_t(vertices.size());
