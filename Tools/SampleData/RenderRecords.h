@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Math/AABB.h"
 #include "Runtime/Serialization/DeclareSerialize.h"
 #include "Tools/SampleData/SceneRecords.h"
 
@@ -38,23 +39,10 @@ struct ShaderRecord
     }
 };
 
-struct AABBRecord
-{
-    DECLARE_SERIALIZE_OPTIMIZE_TRANSFER(AABB)
-    Vector3Record center;
-    Vector3Record extent;
-    template<class TF>
-    void Transfer(TF& transfer)
-    {
-        transfer.Transfer(center, "m_Center");
-        transfer.Transfer(extent, "m_Extent");
-    }
-};
-
 // The box around `count` points (none: a box of zero size at the origin); position(i) gives point i's
 // three coordinates.
 template<class Position>
-AABBRecord BoundsOf(size_t count, Position position)
+AABB BoundsOf(size_t count, Position position)
 {
     float lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
     for (size_t i = 0; i < count; ++i)
@@ -66,9 +54,9 @@ AABBRecord BoundsOf(size_t count, Position position)
             hi[k] = i == 0 || p[k] > hi[k] ? p[k] : hi[k];
         }
     }
-    AABBRecord box;
-    box.center = Vector3Record{(lo[0] + hi[0]) / 2, (lo[1] + hi[1]) / 2, (lo[2] + hi[2]) / 2};
-    box.extent = Vector3Record{(hi[0] - lo[0]) / 2, (hi[1] - lo[1]) / 2, (hi[2] - lo[2]) / 2};
+    AABB box;
+    box.m_Center = Vector3Record{(lo[0] + hi[0]) / 2, (lo[1] + hi[1]) / 2, (lo[2] + hi[2]) / 2};
+    box.m_Extent = Vector3Record{(hi[0] - lo[0]) / 2, (hi[1] - lo[1]) / 2, (hi[2] - lo[2]) / 2};
     return box;
 }
 
@@ -80,7 +68,7 @@ struct SubMeshRecord
     int32_t topology = 0; // triangles
     uint32_t firstVertex = 0;
     uint32_t vertexCount = 0;
-    AABBRecord localAABB;
+    AABB localAABB;
     template<class TF>
     void Transfer(TF& transfer)
     {
@@ -143,7 +131,7 @@ struct MeshRecord
     bool keepIndices = false;
     std::vector<uint8_t> indexBuffer;
     VertexDataRecord vertexData;
-    AABBRecord localAABB;
+    AABB localAABB;
     int32_t usageFlags = 0;
     template<class TF>
     void Transfer(TF& transfer)

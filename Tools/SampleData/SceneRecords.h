@@ -252,11 +252,12 @@ struct MonoScriptRecord
     }
 };
 
-// The part every script behaviour starts with.
-struct BehaviourHeader
+// The part every script behaviour starts with; `enabled` is stored as a byte or as a bool.
+template<class Enabled>
+struct BehaviourHead
 {
     StoredReference<ClassID_GameObject> gameObject;
-    uint8_t enabled = 1;
+    Enabled enabled = 1;
     StoredReference<ClassID_MonoScript> script;
     std::string name;
     template<class TF>
@@ -270,26 +271,18 @@ struct BehaviourHeader
         transfer.Align();
     }
 };
+using BehaviourHeader = BehaviourHead<uint8_t>;
 
 // A script behaviour: its Behaviour part, its script and the script's serialized float fields, in
 // order. The writer keeps one type tree per type key: scripts with other fields need keys of their own.
-struct ScriptBehaviourRecord
+struct ScriptBehaviourRecord : BehaviourHead<bool>
 {
     DECLARE_SERIALIZE(MonoBehaviour)
-    StoredReference<ClassID_GameObject> gameObject;
-    bool enabled = true;
-    StoredReference<ClassID_MonoScript> script;
-    std::string name;
     std::vector<std::pair<const char*, float>> floatFields;
     template<class TF>
     void Transfer(TF& transfer)
     {
-        transfer.Transfer(gameObject, "m_GameObject");
-        transfer.Transfer(enabled, "m_Enabled");
-        transfer.Align();
-        transfer.Transfer(script, "m_Script");
-        transfer.Transfer(name, "m_Name");
-        transfer.Align();
+        TransferHeader(transfer);
         for (auto& field : floatFields)
             transfer.Transfer(field.second, field.first);
     }
