@@ -318,6 +318,32 @@ bool ParseState(const std::string& text, uint32_t state[3])
     return n == 3;
 }
 
+// The state given with --state (when given) read into state, and the tables folder there: 0, or the
+// exit code after saying what is wrong.
+int CheckStateAndTables(const std::string& stateText, uint32_t state[3], const fs::path& tablesFolder)
+{
+    if (!stateText.empty() && !ParseState(stateText, state))
+    {
+        std::fprintf(stderr, "battle-sim: --state wants three numbers 0-255: r,c,s\n");
+        return 2;
+    }
+    if (!fs::is_directory(tablesFolder))
+    {
+        std::fprintf(stderr, "battle-sim: %s is no folder\n", tablesFolder.string().c_str());
+        return 1;
+    }
+    return 0;
+}
+
+// The battle calculation over the tables, its messages going to ui: false when a table cannot load.
+bool StartBattleCalc(SilentGameUi& ui, const fs::path& tablesFolder)
+{
+    Game::SetGameUi(&ui);
+    Game::BattleCalc::InitHandlerTable();
+    Game::StatusEffectTable::Init();
+    return LoadBattleTables(tablesFolder);
+}
+
 // ---- The trace ----
 
 void PrintFightRecord(int32_t round, const Game::sFightInfo& info)
@@ -356,23 +382,12 @@ int PlayBattle(const fs::path& tablesFolder, const fs::path& battleFile, const s
         std::fprintf(stderr, "battle-sim: %s: %s\n", battleFile.string().c_str(), Describe(e).c_str());
         return 1;
     }
-    if (!stateText.empty() && !ParseState(stateText, plan.state))
-    {
-        std::fprintf(stderr, "battle-sim: --state wants three numbers 0-255: r,c,s\n");
-        return 2;
-    }
-    if (!fs::is_directory(tablesFolder))
-    {
-        std::fprintf(stderr, "battle-sim: %s is no folder\n", tablesFolder.string().c_str());
-        return 1;
-    }
+    if (const int code = CheckStateAndTables(stateText, plan.state, tablesFolder))
+        return code;
 
     SimStartEngine();
     SilentGameUi ui;
-    Game::SetGameUi(&ui);
-    Game::BattleCalc::InitHandlerTable();
-    Game::StatusEffectTable::Init();
-    if (!LoadBattleTables(tablesFolder))
+    if (!StartBattleCalc(ui, tablesFolder))
         return 1;
     Game::PlayerData::Instance()->SetRandomState(plan.state[0] | plan.state[1] << 8 | plan.state[2] << 16);
 
@@ -498,23 +513,12 @@ void AwaitAnswer(Game::EventScriptSystem* scripts)
 int RunScript(const fs::path& tablesFolder, int32_t scriptId, const std::string& stateText)
 {
     uint32_t state[3] = {1, 0, 1};
-    if (!stateText.empty() && !ParseState(stateText, state))
-    {
-        std::fprintf(stderr, "battle-sim: --state wants three numbers 0-255: r,c,s\n");
-        return 2;
-    }
-    if (!fs::is_directory(tablesFolder))
-    {
-        std::fprintf(stderr, "battle-sim: %s is no folder\n", tablesFolder.string().c_str());
-        return 1;
-    }
+    if (const int code = CheckStateAndTables(stateText, state, tablesFolder))
+        return code;
 
     SimStartEngine();
     SilentGameUi ui;
-    Game::SetGameUi(&ui);
-    Game::BattleCalc::InitHandlerTable();
-    Game::StatusEffectTable::Init();
-    if (!LoadBattleTables(tablesFolder))
+    if (!StartBattleCalc(ui, tablesFolder))
         return 1;
     if (Game::ConfigTables::GetEffectSequenceRow(scriptId).Id < 1)
     {
@@ -668,16 +672,8 @@ void AwaitServer()
 int ReplayBattle(const fs::path& tablesFolder, const fs::path& scenarioFile, int32_t stageId, const std::string& stateText)
 {
     uint32_t state[3] = {1, 0, 1};
-    if (!stateText.empty() && !ParseState(stateText, state))
-    {
-        std::fprintf(stderr, "battle-sim: --state wants three numbers 0-255: r,c,s\n");
-        return 2;
-    }
-    if (!fs::is_directory(tablesFolder))
-    {
-        std::fprintf(stderr, "battle-sim: %s is no folder\n", tablesFolder.string().c_str());
-        return 1;
-    }
+    if (const int code = CheckStateAndTables(stateText, state, tablesFolder))
+        return code;
     Tools::Scenario scenario;
     std::string error;
     if (!Tools::Scenario::Load(scenarioFile.string(), scenario, error))
