@@ -344,6 +344,26 @@ bool StartBattleCalc(SilentGameUi& ui, const fs::path& tablesFolder)
     return LoadBattleTables(tablesFolder);
 }
 
+// The test game server listening on a free port of this machine, and the game connected to it:
+// false after saying which failed.
+bool StartAndConnect(Tools::TestGameServer& server)
+{
+    if (!server.Start(0))
+    {
+        std::fprintf(stderr, "battle-sim: the test game server cannot listen\n");
+        return false;
+    }
+    Game::NetManager::RegisterHandlers();
+    bool connected = false;
+    Game::NetManager::Connect("127.0.0.1", server.Port(), true, [&](bool ok) { connected = ok; });
+    if (!connected)
+    {
+        std::fprintf(stderr, "battle-sim: cannot connect to the test game server\n");
+        return false;
+    }
+    return true;
+}
+
 // ---- The trace ----
 
 void PrintFightRecord(int32_t round, const Game::sFightInfo& info)
@@ -362,6 +382,19 @@ void PrintFightRecord(int32_t round, const Game::sFightInfo& info)
                 std::printf("  target %d/%d outcome %d damage %d heal %d hp %u en %d\n", t.side + 1, t.slot + 1,
                             static_cast<int>(t.outcome), t.damageDealt, t.healAmount, t.hp, t.energy);
     }
+}
+
+// The battle flow playing on its own, each fight's record printed as it comes and counted in actions
+// (until its onFightRecord is cleared).
+Game::BattleFlow* TraceFights(int32_t& actions)
+{
+    Game::BattleFlow* flow = Game::BattleFlow::Instance().Get();
+    flow->onFightRecord = [flow, &actions](const Game::sFightInfo& info) {
+        ++actions;
+        PrintFightRecord(flow->GetRound(), info);
+    };
+    flow->SetAuto(true);
+    return flow;
 }
 
 int PlayBattle(const fs::path& tablesFolder, const fs::path& battleFile, const std::string& stateText)
@@ -392,13 +425,8 @@ int PlayBattle(const fs::path& tablesFolder, const fs::path& battleFile, const s
     Game::PlayerData::Instance()->SetRandomState(plan.state[0] | plan.state[1] << 8 | plan.state[2] << 16);
 
     Game::BattleScene* scene = Game::BattleScene::Instance().Get();
-    Game::BattleFlow* flow = Game::BattleFlow::Instance().Get();
     int32_t actions = 0;
-    flow->onFightRecord = [&](const Game::sFightInfo& info) {
-        ++actions;
-        PrintFightRecord(flow->GetRound(), info);
-    };
-    flow->SetAuto(true);
+    Game::BattleFlow* flow = TraceFights(actions);
     Game::BattleSwitches switches{};
     switches.Switch0 = plan.switches[0];
     switches.Switch1 = plan.switches[1];
@@ -533,19 +561,8 @@ int RunScript(const fs::path& tablesFolder, int32_t scriptId, const std::string&
     const Tools::Bytes goOn = Tools::TestGameServer::Frame(18, 1, {1});
     for (uint8_t sub : {1, 2, 3})
         server.SetReply(18, sub, std::vector<Tools::Bytes>{goOn});
-    if (!server.Start(0))
-    {
-        std::fprintf(stderr, "battle-sim: the test game server cannot listen\n");
+    if (!StartAndConnect(server))
         return 1;
-    }
-    Game::NetManager::RegisterHandlers();
-    bool connected = false;
-    Game::NetManager::Connect("127.0.0.1", server.Port(), true, [&](bool ok) { connected = ok; });
-    if (!connected)
-    {
-        std::fprintf(stderr, "battle-sim: cannot connect to the test game server\n");
-        return 1;
-    }
 
     Game::HomeSceneManager::Instance()->sceneReady = true;
     Game::EventScriptSystem* scripts = Game::EventScriptSystem::Instance();
@@ -692,28 +709,12 @@ int ReplayBattle(const fs::path& tablesFolder, const fs::path& scenarioFile, int
 
     Tools::TestGameServer server;
     Tools::ApplyScenario(server, scenario);
-    if (!server.Start(0))
-    {
-        std::fprintf(stderr, "battle-sim: the test game server cannot listen\n");
+    if (!StartAndConnect(server))
         return 1;
-    }
-    Game::NetManager::RegisterHandlers();
-    bool connected = false;
-    Game::NetManager::Connect("127.0.0.1", server.Port(), true, [&](bool ok) { connected = ok; });
-    if (!connected)
-    {
-        std::fprintf(stderr, "battle-sim: cannot connect to the test game server\n");
-        return 1;
-    }
 
     Game::BattleScene* scene = Game::BattleScene::Instance().Get();
-    Game::BattleFlow* flow = Game::BattleFlow::Instance().Get();
     int32_t actions = 0;
-    flow->onFightRecord = [&](const Game::sFightInfo& info) {
-        ++actions;
-        PrintFightRecord(flow->GetRound(), info);
-    };
-    flow->SetAuto(true);
+    Game::BattleFlow* flow = TraceFights(actions);
     int32_t frames = 0;
     constexpr int32_t kFrames = 20000;
     bool started = false;
