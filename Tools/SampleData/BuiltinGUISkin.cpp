@@ -151,6 +151,15 @@ void SetState(GUIStyleRecord& style, GUIStyleRecord::State state, int texture, c
     style.states[state].textColor = text;
 }
 
+// The normal, hover and active states' pictures, then the same three when the control is on.
+void SetOffAndOnStates(GUIStyleRecord& style, const int (&textures)[6], const GUISkinColorRecord& text)
+{
+    const GUIStyleRecord::State states[6] = {GUIStyleRecord::kNormal,   GUIStyleRecord::kHover,   GUIStyleRecord::kActive,
+                                             GUIStyleRecord::kOnNormal, GUIStyleRecord::kOnHover, GUIStyleRecord::kOnActive};
+    for (int i = 0; i < 6; ++i)
+        SetState(style, states[i], textures[i], text);
+}
+
 // Both sliders' thumbs share one picture in each of their three states.
 void SetSliderThumbStates(GUIStyleRecord& thumb)
 {
@@ -173,24 +182,18 @@ void FillSkinStyles(GUISkinRecord& skin)
     box.alignment = 1; // upper centre
 
     GUIStyleRecord& button = skin.styles[S::kButton];
-    SetState(button, St::kNormal, kButtonTexture, kDarkText);
-    SetState(button, St::kHover, kButtonHoverTexture, kDarkText);
-    SetState(button, St::kActive, kButtonActiveTexture, kDarkText);
-    SetState(button, St::kOnNormal, kButtonOnTexture, kDarkText);
-    SetState(button, St::kOnHover, kButtonOnHoverTexture, kDarkText);
-    SetState(button, St::kOnActive, kButtonActiveTexture, kDarkText);
+    SetOffAndOnStates(button,
+                      {kButtonTexture, kButtonHoverTexture, kButtonActiveTexture, kButtonOnTexture, kButtonOnHoverTexture, kButtonActiveTexture},
+                      kDarkText);
     button.border = Offsets(4, 4, 4, 4);
     button.margin = Offsets(4, 4, 4, 4);
     button.padding = Offsets(6, 6, 3, 3);
     button.alignment = 4; // middle centre
 
     GUIStyleRecord& toggle = skin.styles[S::kToggle];
-    SetState(toggle, St::kNormal, kToggleTexture, kLightText);
-    SetState(toggle, St::kHover, kToggleHoverTexture, kLightText);
-    SetState(toggle, St::kActive, kToggleActiveTexture, kLightText);
-    SetState(toggle, St::kOnNormal, kToggleOnTexture, kLightText);
-    SetState(toggle, St::kOnHover, kToggleOnHoverTexture, kLightText);
-    SetState(toggle, St::kOnActive, kToggleOnActiveTexture, kLightText);
+    SetOffAndOnStates(toggle,
+                      {kToggleTexture, kToggleHoverTexture, kToggleActiveTexture, kToggleOnTexture, kToggleOnHoverTexture, kToggleOnActiveTexture},
+                      kLightText);
     toggle.border = Offsets(14, 1, 14, 1);
     toggle.margin = Offsets(4, 4, 4, 4);
     toggle.padding = Offsets(18, 2, 1, 2);
