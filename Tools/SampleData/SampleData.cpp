@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -114,18 +113,6 @@ struct BuildSettingsRecord
     }
 };
 
-bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    out.close();
-    if (out)
-        return true;
-    if (error != nullptr)
-        *error = "cannot write " + path;
-    return false;
-}
-
 // A JSON string with the characters JSON requires escaped.
 std::string SampleJsonText(const std::string& text)
 {
@@ -157,7 +144,7 @@ bool WriteSampleGameSettings(const std::string& folder, const SampleDataOptions:
     if (!settings.assetBundles.empty())
         text += ", \"assetBundles\": " + SampleJsonText(settings.assetBundles);
     text += "}\n";
-    return WriteFile(folder + "/Raw/game-settings.json", std::vector<uint8_t>(text.begin(), text.end()), error);
+    return WriteBytesFile(folder + "/Raw/game-settings.json", std::vector<uint8_t>(text.begin(), text.end()), error);
 }
 // The script mapper: shader names to shaders (here only "UI/Default").
 struct ShaderNameRecord
@@ -411,7 +398,7 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
         // The clip's encoded bytes are a resource file of their own, the whole file.
         const int frames = int(kSampleToneSeconds * 44100.0f);
         const AudioBank::Bytes ogg = AudioBank::EncodeOgg(AudioBank::Tone(1, 44100, frames, kSampleToneHz, 0.5f), 1, 44100);
-        if (!WriteFile(folder + "/" + kSampleSoundResource, std::vector<uint8_t>(ogg.begin(), ogg.end()), error))
+        if (!WriteBytesFile(folder + "/" + kSampleSoundResource, std::vector<uint8_t>(ogg.begin(), ogg.end()), error))
             return false;
         nlohmann::ordered_json values;
         values["toneSeconds"] = kSampleToneSeconds;
@@ -436,7 +423,7 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
     std::vector<SampleGameUiEntry> characterModel;
     if (options.writeScene && options.characterModel)
         characterModel = options.characterModel(shared, kFirstCharacterID, kUnlitShaderID);
-    if (!WriteFile(folder + "/sharedassets0.assets", shared.Finish(), error))
+    if (!WriteBytesFile(folder + "/sharedassets0.assets", shared.Finish(), error))
         return false;
     if (!options.writeMainData)
         return true;
@@ -482,7 +469,7 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
 
 
         // The terrain's asset file, which the terrain demo draws.
-        if (!options.terrainAsset.empty() && !WriteFile(folder + "/" + kSampleTerrainFile, options.terrainAsset, error))
+        if (!options.terrainAsset.empty() && !WriteBytesFile(folder + "/" + kSampleTerrainFile, options.terrainAsset, error))
             return false;
 
         // The scene's objects described as data (Content/scenes): the plain sample's driver, camera and
@@ -558,7 +545,7 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
     std::vector<uint8_t> bytes = writer.Finish();
     const size_t cut = std::min(bytes.size(), options.truncateMainData);
     bytes.erase(bytes.end() - std::ptrdiff_t(cut), bytes.end());
-    if (!WriteFile(folder + "/mainData", bytes, error))
+    if (!WriteBytesFile(folder + "/mainData", bytes, error))
         return false;
     if (options.gameSettings.write && !WriteSampleGameSettings(folder, options.gameSettings, error))
         return false;
