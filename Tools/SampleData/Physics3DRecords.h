@@ -1,12 +1,12 @@
 #pragma once
 // The stored forms of the 3D physics components of the physics demo: hinge joints, character
-// controllers, wheel colliders, cloth and the skinned mesh renderer a cloth drives.
+// controllers, wheel colliders and cloth.
 
 #include <vector>
 
 #include "Runtime/ObjectModel/ClassIDs.h"
 #include "Runtime/Serialization/DeclareSerialize.h"
-#include "Tools/SampleData/RenderRecords.h"
+#include "Tools/SampleData/PhysicsRecords.h"
 #include "Tools/SampleData/SceneRecords.h"
 
 namespace SceneRecords
@@ -100,13 +100,9 @@ struct HingeJointRecord
     }
 };
 
-struct CharacterControllerRecord
+struct CharacterControllerRecord : ColliderHeader
 {
     DECLARE_SERIALIZE(CharacterController)
-    StoredReference<ClassID_GameObject> gameObject;
-    StoredReference<ClassID_PhysicMaterial> material;
-    bool isTrigger = false;
-    bool enabled = true;
     float height = 2.0f;
     float radius = 0.5f;
     float slopeLimit = 45.0f;
@@ -118,11 +114,7 @@ struct CharacterControllerRecord
     void Transfer(TF& transfer)
     {
         transfer.SetVersion(2);
-        transfer.Transfer(gameObject, "m_GameObject");
-        transfer.Transfer(material, "m_Material", 0x800);
-        transfer.Transfer(isTrigger, "m_IsTrigger", 0x800);
-        transfer.Transfer(enabled, "m_Enabled", 0x101);
-        transfer.Align();
+        TransferHeader(transfer);
         transfer.Transfer(height, "m_Height", 0x800);
         transfer.Transfer(radius, "m_Radius", 0x800);
         transfer.Transfer(slopeLimit, "m_SlopeLimit", 0x800);

@@ -7,25 +7,35 @@
 
 namespace SceneRecords
 {
-// A box collider: the collider part, then its size and centre.
-struct BoxColliderRecord
+// The part every collider starts with: its owner, physic material, trigger switch and enabled switch.
+struct ColliderHeader
 {
-    DECLARE_SERIALIZE(BoxCollider)
     StoredReference<ClassID_GameObject> gameObject;
     StoredReference<ClassID_PhysicMaterial> material;
     bool isTrigger = false;
     bool enabled = true;
+    template<class TF>
+    void TransferHeader(TF& transfer)
+    {
+        transfer.Transfer(gameObject, "m_GameObject");
+        transfer.Transfer(material, "m_Material", 0x800);
+        transfer.Transfer(isTrigger, "m_IsTrigger", 0x800);
+        transfer.Transfer(enabled, "m_Enabled", 0x101);
+        transfer.Align();
+    }
+};
+
+// A box collider: the collider part, then its size and centre.
+struct BoxColliderRecord : ColliderHeader
+{
+    DECLARE_SERIALIZE(BoxCollider)
     Vector3Record size{1, 1, 1};
     Vector3Record center{0, 0, 0};
     template<class TF>
     void Transfer(TF& transfer)
     {
         transfer.SetVersion(2);
-        transfer.Transfer(gameObject, "m_GameObject");
-        transfer.Transfer(material, "m_Material", 0x800);
-        transfer.Transfer(isTrigger, "m_IsTrigger", 0x800);
-        transfer.Transfer(enabled, "m_Enabled", 0x101);
-        transfer.Align();
+        TransferHeader(transfer);
         transfer.Transfer(size, "m_Size", 0x200800);
         transfer.Transfer(center, "m_Center", 0x200000);
     }
