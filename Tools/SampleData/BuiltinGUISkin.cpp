@@ -226,53 +226,40 @@ void FillSkinStyles(GUISkinRecord& skin)
     window.contentOffset = {0, -18}; // the title sits in the band
     window.stretchHeight = false;
 
-    GUIStyleRecord& hSlider = skin.styles[S::kHorizontalSlider];
-    SetState(hSlider, St::kNormal, kHorizontalSliderTexture, kDarkText);
-    hSlider.border = Offsets(4, 4, 0, 0);
-    hSlider.margin = Offsets(4, 4, 4, 4);
-    hSlider.fixedHeight = 12;
-    GUIStyleRecord& hThumb = skin.styles[S::kHorizontalSliderThumb];
-    SetSliderThumbStates(hThumb);
-    hThumb.border = Offsets(3, 3, 3, 3);
-    hThumb.fixedWidth = 10;
-    hThumb.fixedHeight = 12;
-
-    GUIStyleRecord& vSlider = skin.styles[S::kVerticalSlider];
-    SetState(vSlider, St::kNormal, kVerticalSliderTexture, kDarkText);
-    vSlider.border = Offsets(0, 0, 4, 4);
-    vSlider.margin = Offsets(4, 4, 4, 4);
-    vSlider.fixedWidth = 12;
-    vSlider.stretchWidth = false;
-    vSlider.stretchHeight = true;
-    GUIStyleRecord& vThumb = skin.styles[S::kVerticalSliderThumb];
-    SetSliderThumbStates(vThumb);
-    vThumb.border = Offsets(3, 3, 3, 3);
-    vThumb.fixedWidth = 12;
-    vThumb.fixedHeight = 10;
-
-    GUIStyleRecord& hBar = skin.styles[S::kHorizontalScrollbar];
-    SetState(hBar, St::kNormal, kHorizontalScrollbarTexture, kDarkText);
-    hBar.border = Offsets(4, 4, 4, 4);
-    hBar.margin = Offsets(4, 4, 1, 4);
-    hBar.fixedHeight = 14;
-    GUIStyleRecord& hBarThumb = skin.styles[S::kHorizontalScrollbarThumb];
-    SetState(hBarThumb, St::kNormal, kHorizontalScrollbarThumbTexture, kDarkText);
-    hBarThumb.border = Offsets(4, 4, 4, 4);
-    hBarThumb.fixedHeight = 14;
-
-    GUIStyleRecord& vBar = skin.styles[S::kVerticalScrollbar];
-    SetState(vBar, St::kNormal, kVerticalScrollbarTexture, kDarkText);
-    vBar.border = Offsets(4, 4, 4, 4);
-    vBar.margin = Offsets(1, 4, 4, 4);
-    vBar.fixedWidth = 14;
-    vBar.stretchWidth = false;
-    vBar.stretchHeight = true;
-    GUIStyleRecord& vBarThumb = skin.styles[S::kVerticalScrollbarThumb];
-    SetState(vBarThumb, St::kNormal, kVerticalScrollbarThumbTexture, kDarkText);
-    vBarThumb.border = Offsets(4, 4, 4, 4);
-    vBarThumb.fixedWidth = 14;
-    vBarThumb.stretchWidth = false;
-    vBarThumb.stretchHeight = true;
+    // The sliders, the scrollbars and their thumbs: the picture (kThumb: the slider thumb's three),
+    // border, margin, fixed width and height, and whether the style stretches up rather than across.
+    constexpr int kThumb = -1;
+    struct BarStyle
+    {
+        int slot, texture;
+        RectOffsetRecord border, margin;
+        float fixedWidth, fixedHeight;
+        bool upright;
+    };
+    const BarStyle kBars[] = {
+        {S::kHorizontalSlider, kHorizontalSliderTexture, Offsets(4, 4, 0, 0), Offsets(4, 4, 4, 4), 0, 12, false},
+        {S::kHorizontalSliderThumb, kThumb, Offsets(3, 3, 3, 3), {}, 10, 12, false},
+        {S::kVerticalSlider, kVerticalSliderTexture, Offsets(0, 0, 4, 4), Offsets(4, 4, 4, 4), 12, 0, true},
+        {S::kVerticalSliderThumb, kThumb, Offsets(3, 3, 3, 3), {}, 12, 10, false},
+        {S::kHorizontalScrollbar, kHorizontalScrollbarTexture, Offsets(4, 4, 4, 4), Offsets(4, 4, 1, 4), 0, 14, false},
+        {S::kHorizontalScrollbarThumb, kHorizontalScrollbarThumbTexture, Offsets(4, 4, 4, 4), {}, 0, 14, false},
+        {S::kVerticalScrollbar, kVerticalScrollbarTexture, Offsets(4, 4, 4, 4), Offsets(1, 4, 4, 4), 14, 0, true},
+        {S::kVerticalScrollbarThumb, kVerticalScrollbarThumbTexture, Offsets(4, 4, 4, 4), {}, 14, 0, true},
+    };
+    for (const BarStyle& bar : kBars)
+    {
+        GUIStyleRecord& style = skin.styles[bar.slot];
+        if (bar.texture == kThumb)
+            SetSliderThumbStates(style);
+        else
+            SetState(style, St::kNormal, bar.texture, kDarkText);
+        style.border = bar.border;
+        style.margin = bar.margin;
+        style.fixedWidth = bar.fixedWidth;
+        style.fixedHeight = bar.fixedHeight;
+        style.stretchWidth = !bar.upright;
+        style.stretchHeight = bar.upright;
+    }
     // The scrollbars' buttons and the scroll view's background stay empty: no picture, no size.
 
     // A dark cursor and a pale selection, readable in the white text fields.
