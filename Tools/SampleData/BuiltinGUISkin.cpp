@@ -151,13 +151,18 @@ void SetState(GUIStyleRecord& style, GUIStyleRecord::State state, int texture, c
     style.states[state].textColor = text;
 }
 
-// The normal, hover and active states' pictures, then the same three when the control is on.
-void SetOffAndOnStates(GUIStyleRecord& style, const int (&textures)[6], const GUISkinColorRecord& text)
+// A control that is off or on (a button, a toggle): the normal, hover and active states' pictures, then
+// the same three when on; its border and padding, and the margin every control has.
+void SetSwitchStyle(GUIStyleRecord& style, const int (&textures)[6], const GUISkinColorRecord& text, const RectOffsetRecord& border,
+                    const RectOffsetRecord& padding)
 {
     const GUIStyleRecord::State states[6] = {GUIStyleRecord::kNormal,   GUIStyleRecord::kHover,   GUIStyleRecord::kActive,
                                              GUIStyleRecord::kOnNormal, GUIStyleRecord::kOnHover, GUIStyleRecord::kOnActive};
     for (int i = 0; i < 6; ++i)
         SetState(style, states[i], textures[i], text);
+    style.border = border;
+    style.margin = Offsets(4, 4, 4, 4);
+    style.padding = padding;
 }
 
 // Both sliders' thumbs share one picture in each of their three states.
@@ -182,21 +187,15 @@ void FillSkinStyles(GUISkinRecord& skin)
     box.alignment = 1; // upper centre
 
     GUIStyleRecord& button = skin.styles[S::kButton];
-    SetOffAndOnStates(button,
-                      {kButtonTexture, kButtonHoverTexture, kButtonActiveTexture, kButtonOnTexture, kButtonOnHoverTexture, kButtonActiveTexture},
-                      kDarkText);
-    button.border = Offsets(4, 4, 4, 4);
-    button.margin = Offsets(4, 4, 4, 4);
-    button.padding = Offsets(6, 6, 3, 3);
+    SetSwitchStyle(button,
+                   {kButtonTexture, kButtonHoverTexture, kButtonActiveTexture, kButtonOnTexture, kButtonOnHoverTexture, kButtonActiveTexture},
+                   kDarkText, Offsets(4, 4, 4, 4), Offsets(6, 6, 3, 3));
     button.alignment = 4; // middle centre
 
     GUIStyleRecord& toggle = skin.styles[S::kToggle];
-    SetOffAndOnStates(toggle,
-                      {kToggleTexture, kToggleHoverTexture, kToggleActiveTexture, kToggleOnTexture, kToggleOnHoverTexture, kToggleOnActiveTexture},
-                      kLightText);
-    toggle.border = Offsets(14, 1, 14, 1);
-    toggle.margin = Offsets(4, 4, 4, 4);
-    toggle.padding = Offsets(18, 2, 1, 2);
+    SetSwitchStyle(toggle,
+                   {kToggleTexture, kToggleHoverTexture, kToggleActiveTexture, kToggleOnTexture, kToggleOnHoverTexture, kToggleOnActiveTexture},
+                   kLightText, Offsets(14, 1, 14, 1), Offsets(18, 2, 1, 2));
 
     GUIStyleRecord& label = skin.styles[S::kLabel];
     SetState(label, St::kNormal, -1, kLightText);
