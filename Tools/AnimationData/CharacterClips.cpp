@@ -15,29 +15,6 @@ namespace AnimationData
 {
 namespace
 {
-enum Bone
-{
-    kRoot = 0,
-    kHips,
-    kSpine,
-    kChest,
-    kNeck,
-    kHead,
-    kLeftUpperLeg,
-    kLeftLowerLeg,
-    kLeftFoot,
-    kRightUpperLeg,
-    kRightLowerLeg,
-    kRightFoot,
-    kLeftUpperArm,
-    kLeftLowerArm,
-    kLeftHand,
-    kRightUpperArm,
-    kRightLowerArm,
-    kRightHand,
-    kBoneCount
-};
-
 // A pose: Euler angles in degrees (about z, then x, then y) of the bones it turns, the hips' shift
 // from their rest place and the whole body's turn (a fall).
 struct Pose

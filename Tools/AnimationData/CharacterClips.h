@@ -43,6 +43,30 @@ struct CharacterShape
     int32_t skillHits = 2;
 };
 
+// The rig's bones, in the order of its lists.
+enum CharacterBone
+{
+    kRoot = 0,
+    kHips,
+    kSpine,
+    kChest,
+    kNeck,
+    kHead,
+    kLeftUpperLeg,
+    kLeftLowerLeg,
+    kLeftFoot,
+    kRightUpperLeg,
+    kRightLowerLeg,
+    kRightFoot,
+    kLeftUpperArm,
+    kLeftLowerArm,
+    kLeftHand,
+    kRightUpperArm,
+    kRightLowerArm,
+    kRightHand,
+    kBoneCount
+};
+
 struct CharacterRig
 {
     std::vector<std::string> names;   // per bone; bone 0 is "Skeleton"

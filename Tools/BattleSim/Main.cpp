@@ -318,6 +318,52 @@ bool ParseState(const std::string& text, uint32_t state[3])
     return n == 3;
 }
 
+// The state given with --state (when given) read into state, and the tables folder there: 0, or the
+// exit code after saying what is wrong.
+int CheckStateAndTables(const std::string& stateText, uint32_t state[3], const fs::path& tablesFolder)
+{
+    if (!stateText.empty() && !ParseState(stateText, state))
+    {
+        std::fprintf(stderr, "battle-sim: --state wants three numbers 0-255: r,c,s\n");
+        return 2;
+    }
+    if (!fs::is_directory(tablesFolder))
+    {
+        std::fprintf(stderr, "battle-sim: %s is no folder\n", tablesFolder.string().c_str());
+        return 1;
+    }
+    return 0;
+}
+
+// The battle calculation over the tables, its messages going to ui: false when a table cannot load.
+bool StartBattleCalc(SilentGameUi& ui, const fs::path& tablesFolder)
+{
+    Game::SetGameUi(&ui);
+    Game::BattleCalc::InitHandlerTable();
+    Game::StatusEffectTable::Init();
+    return LoadBattleTables(tablesFolder);
+}
+
+// The test game server listening on a free port of this machine, and the game connected to it:
+// false after saying which failed.
+bool StartAndConnect(Tools::TestGameServer& server)
+{
+    if (!server.Start(0))
+    {
+        std::fprintf(stderr, "battle-sim: the test game server cannot listen\n");
+        return false;
+    }
+    Game::NetManager::RegisterHandlers();
+    bool connected = false;
+    Game::NetManager::Connect("127.0.0.1", server.Port(), true, [&](bool ok) { connected = ok; });
+    if (!connected)
+    {
+        std::fprintf(stderr, "battle-sim: cannot connect to the test game server\n");
+        return false;
+    }
+    return true;
+}
+
 // ---- The trace ----
 
 void PrintFightRecord(int32_t round, const Game::sFightInfo& info)
@@ -338,6 +384,19 @@ void PrintFightRecord(int32_t round, const Game::sFightInfo& info)
     }
 }
 
+// The battle flow playing on its own, each fight's record printed as it comes and counted in actions
+// (until its onFightRecord is cleared).
+Game::BattleFlow* TraceFights(int32_t& actions)
+{
+    Game::BattleFlow* flow = Game::BattleFlow::Instance().Get();
+    flow->onFightRecord = [flow, &actions](const Game::sFightInfo& info) {
+        ++actions;
+        PrintFightRecord(flow->GetRound(), info);
+    };
+    flow->SetAuto(true);
+    return flow;
+}
+
 int PlayBattle(const fs::path& tablesFolder, const fs::path& battleFile, const std::string& stateText)
 {
     std::string text;
@@ -356,34 +415,18 @@ int PlayBattle(const fs::path& tablesFolder, const fs::path& battleFile, const s
         std::fprintf(stderr, "battle-sim: %s: %s\n", battleFile.string().c_str(), Describe(e).c_str());
         return 1;
     }
-    if (!stateText.empty() && !ParseState(stateText, plan.state))
-    {
-        std::fprintf(stderr, "battle-sim: --state wants three numbers 0-255: r,c,s\n");
-        return 2;
-    }
-    if (!fs::is_directory(tablesFolder))
-    {
-        std::fprintf(stderr, "battle-sim: %s is no folder\n", tablesFolder.string().c_str());
-        return 1;
-    }
+    if (const int code = CheckStateAndTables(stateText, plan.state, tablesFolder))
+        return code;
 
     SimStartEngine();
     SilentGameUi ui;
-    Game::SetGameUi(&ui);
-    Game::BattleCalc::InitHandlerTable();
-    Game::StatusEffectTable::Init();
-    if (!LoadBattleTables(tablesFolder))
+    if (!StartBattleCalc(ui, tablesFolder))
         return 1;
     Game::PlayerData::Instance()->SetRandomState(plan.state[0] | plan.state[1] << 8 | plan.state[2] << 16);
 
     Game::BattleScene* scene = Game::BattleScene::Instance().Get();
-    Game::BattleFlow* flow = Game::BattleFlow::Instance().Get();
     int32_t actions = 0;
-    flow->onFightRecord = [&](const Game::sFightInfo& info) {
-        ++actions;
-        PrintFightRecord(flow->GetRound(), info);
-    };
-    flow->SetAuto(true);
+    Game::BattleFlow* flow = TraceFights(actions);
     Game::BattleSwitches switches{};
     switches.Switch0 = plan.switches[0];
     switches.Switch1 = plan.switches[1];
@@ -498,23 +541,12 @@ void AwaitAnswer(Game::EventScriptSystem* scripts)
 int RunScript(const fs::path& tablesFolder, int32_t scriptId, const std::string& stateText)
 {
     uint32_t state[3] = {1, 0, 1};
-    if (!stateText.empty() && !ParseState(stateText, state))
-    {
-        std::fprintf(stderr, "battle-sim: --state wants three numbers 0-255: r,c,s\n");
-        return 2;
-    }
-    if (!fs::is_directory(tablesFolder))
-    {
-        std::fprintf(stderr, "battle-sim: %s is no folder\n", tablesFolder.string().c_str());
-        return 1;
-    }
+    if (const int code = CheckStateAndTables(stateText, state, tablesFolder))
+        return code;
 
     SimStartEngine();
     SilentGameUi ui;
-    Game::SetGameUi(&ui);
-    Game::BattleCalc::InitHandlerTable();
-    Game::StatusEffectTable::Init();
-    if (!LoadBattleTables(tablesFolder))
+    if (!StartBattleCalc(ui, tablesFolder))
         return 1;
     if (Game::ConfigTables::GetEffectSequenceRow(scriptId).Id < 1)
     {
@@ -529,19 +561,8 @@ int RunScript(const fs::path& tablesFolder, int32_t scriptId, const std::string&
     const Tools::Bytes goOn = Tools::TestGameServer::Frame(18, 1, {1});
     for (uint8_t sub : {1, 2, 3})
         server.SetReply(18, sub, std::vector<Tools::Bytes>{goOn});
-    if (!server.Start(0))
-    {
-        std::fprintf(stderr, "battle-sim: the test game server cannot listen\n");
+    if (!StartAndConnect(server))
         return 1;
-    }
-    Game::NetManager::RegisterHandlers();
-    bool connected = false;
-    Game::NetManager::Connect("127.0.0.1", server.Port(), true, [&](bool ok) { connected = ok; });
-    if (!connected)
-    {
-        std::fprintf(stderr, "battle-sim: cannot connect to the test game server\n");
-        return 1;
-    }
 
     Game::HomeSceneManager::Instance()->sceneReady = true;
     Game::EventScriptSystem* scripts = Game::EventScriptSystem::Instance();
@@ -668,16 +689,8 @@ void AwaitServer()
 int ReplayBattle(const fs::path& tablesFolder, const fs::path& scenarioFile, int32_t stageId, const std::string& stateText)
 {
     uint32_t state[3] = {1, 0, 1};
-    if (!stateText.empty() && !ParseState(stateText, state))
-    {
-        std::fprintf(stderr, "battle-sim: --state wants three numbers 0-255: r,c,s\n");
-        return 2;
-    }
-    if (!fs::is_directory(tablesFolder))
-    {
-        std::fprintf(stderr, "battle-sim: %s is no folder\n", tablesFolder.string().c_str());
-        return 1;
-    }
+    if (const int code = CheckStateAndTables(stateText, state, tablesFolder))
+        return code;
     Tools::Scenario scenario;
     std::string error;
     if (!Tools::Scenario::Load(scenarioFile.string(), scenario, error))
@@ -696,28 +709,12 @@ int ReplayBattle(const fs::path& tablesFolder, const fs::path& scenarioFile, int
 
     Tools::TestGameServer server;
     Tools::ApplyScenario(server, scenario);
-    if (!server.Start(0))
-    {
-        std::fprintf(stderr, "battle-sim: the test game server cannot listen\n");
+    if (!StartAndConnect(server))
         return 1;
-    }
-    Game::NetManager::RegisterHandlers();
-    bool connected = false;
-    Game::NetManager::Connect("127.0.0.1", server.Port(), true, [&](bool ok) { connected = ok; });
-    if (!connected)
-    {
-        std::fprintf(stderr, "battle-sim: cannot connect to the test game server\n");
-        return 1;
-    }
 
     Game::BattleScene* scene = Game::BattleScene::Instance().Get();
-    Game::BattleFlow* flow = Game::BattleFlow::Instance().Get();
     int32_t actions = 0;
-    flow->onFightRecord = [&](const Game::sFightInfo& info) {
-        ++actions;
-        PrintFightRecord(flow->GetRound(), info);
-    };
-    flow->SetAuto(true);
+    Game::BattleFlow* flow = TraceFights(actions);
     int32_t frames = 0;
     constexpr int32_t kFrames = 20000;
     bool started = false;

@@ -40,27 +40,7 @@ enum Swatch
 constexpr const char* kSwatchNames[kSwatchCount] = {"skin", "hair", "armour", "cloth", "trim", "shaft", "blade", "boots"};
 constexpr int kColumns = 4, kRows = 2, kSwatchPixels = 8;
 
-enum Bone
-{
-    kRoot = 0,
-    kHips,
-    kSpine,
-    kChest,
-    kNeck,
-    kHead,
-    kLeftUpperLeg,
-    kLeftLowerLeg,
-    kLeftFoot,
-    kRightUpperLeg,
-    kRightLowerLeg,
-    kRightFoot,
-    kLeftUpperArm,
-    kLeftLowerArm,
-    kLeftHand,
-    kRightUpperArm,
-    kRightLowerArm,
-    kRightHand,
-};
+using enum AnimationData::CharacterBone;
 
 Json CharacterTexture(const Json& with)
 {

@@ -24,18 +24,7 @@ Vector3f CrossOf(const Vector3f& a, const Vector3f& b)
 template<class Mesh>
 void SetBounds(Mesh& mesh, const std::vector<Vertex>& vertices)
 {
-    float lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
-    for (size_t i = 0; i < vertices.size(); ++i)
-    {
-        const float p[3] = {vertices[i].position.x, vertices[i].position.y, vertices[i].position.z};
-        for (int k = 0; k < 3; ++k)
-        {
-            lo[k] = i == 0 || p[k] < lo[k] ? p[k] : lo[k];
-            hi[k] = i == 0 || p[k] > hi[k] ? p[k] : hi[k];
-        }
-    }
-    mesh.localAABB.center = SceneRecords::Vector3Record{(lo[0] + hi[0]) / 2, (lo[1] + hi[1]) / 2, (lo[2] + hi[2]) / 2};
-    mesh.localAABB.extent = SceneRecords::Vector3Record{(hi[0] - lo[0]) / 2, (hi[1] - lo[1]) / 2, (hi[2] - lo[2]) / 2};
+    mesh.localAABB = SceneRecords::BoundsOf(vertices.size(), [&](size_t i) { return vertices[i].position.GetPtr(); });
     for (auto& subMesh : mesh.subMeshes)
         subMesh.localAABB = mesh.localAABB;
 }

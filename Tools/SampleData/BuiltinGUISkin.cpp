@@ -151,6 +151,20 @@ void SetState(GUIStyleRecord& style, GUIStyleRecord::State state, int texture, c
     style.states[state].textColor = text;
 }
 
+// A control that is off or on (a button, a toggle): the normal, hover and active states' pictures, then
+// the same three when on; its border and padding, and the margin every control has.
+void SetSwitchStyle(GUIStyleRecord& style, const int (&textures)[6], const GUISkinColorRecord& text, const RectOffsetRecord& border,
+                    const RectOffsetRecord& padding)
+{
+    const GUIStyleRecord::State states[6] = {GUIStyleRecord::kNormal,   GUIStyleRecord::kHover,   GUIStyleRecord::kActive,
+                                             GUIStyleRecord::kOnNormal, GUIStyleRecord::kOnHover, GUIStyleRecord::kOnActive};
+    for (int i = 0; i < 6; ++i)
+        SetState(style, states[i], textures[i], text);
+    style.border = border;
+    style.margin = Offsets(4, 4, 4, 4);
+    style.padding = padding;
+}
+
 // Both sliders' thumbs share one picture in each of their three states.
 void SetSliderThumbStates(GUIStyleRecord& thumb)
 {
@@ -173,27 +187,15 @@ void FillSkinStyles(GUISkinRecord& skin)
     box.alignment = 1; // upper centre
 
     GUIStyleRecord& button = skin.styles[S::kButton];
-    SetState(button, St::kNormal, kButtonTexture, kDarkText);
-    SetState(button, St::kHover, kButtonHoverTexture, kDarkText);
-    SetState(button, St::kActive, kButtonActiveTexture, kDarkText);
-    SetState(button, St::kOnNormal, kButtonOnTexture, kDarkText);
-    SetState(button, St::kOnHover, kButtonOnHoverTexture, kDarkText);
-    SetState(button, St::kOnActive, kButtonActiveTexture, kDarkText);
-    button.border = Offsets(4, 4, 4, 4);
-    button.margin = Offsets(4, 4, 4, 4);
-    button.padding = Offsets(6, 6, 3, 3);
+    SetSwitchStyle(button,
+                   {kButtonTexture, kButtonHoverTexture, kButtonActiveTexture, kButtonOnTexture, kButtonOnHoverTexture, kButtonActiveTexture},
+                   kDarkText, Offsets(4, 4, 4, 4), Offsets(6, 6, 3, 3));
     button.alignment = 4; // middle centre
 
     GUIStyleRecord& toggle = skin.styles[S::kToggle];
-    SetState(toggle, St::kNormal, kToggleTexture, kLightText);
-    SetState(toggle, St::kHover, kToggleHoverTexture, kLightText);
-    SetState(toggle, St::kActive, kToggleActiveTexture, kLightText);
-    SetState(toggle, St::kOnNormal, kToggleOnTexture, kLightText);
-    SetState(toggle, St::kOnHover, kToggleOnHoverTexture, kLightText);
-    SetState(toggle, St::kOnActive, kToggleOnActiveTexture, kLightText);
-    toggle.border = Offsets(14, 1, 14, 1);
-    toggle.margin = Offsets(4, 4, 4, 4);
-    toggle.padding = Offsets(18, 2, 1, 2);
+    SetSwitchStyle(toggle,
+                   {kToggleTexture, kToggleHoverTexture, kToggleActiveTexture, kToggleOnTexture, kToggleOnHoverTexture, kToggleOnActiveTexture},
+                   kLightText, Offsets(14, 1, 14, 1), Offsets(18, 2, 1, 2));
 
     GUIStyleRecord& label = skin.styles[S::kLabel];
     SetState(label, St::kNormal, -1, kLightText);
@@ -223,53 +225,40 @@ void FillSkinStyles(GUISkinRecord& skin)
     window.contentOffset = {0, -18}; // the title sits in the band
     window.stretchHeight = false;
 
-    GUIStyleRecord& hSlider = skin.styles[S::kHorizontalSlider];
-    SetState(hSlider, St::kNormal, kHorizontalSliderTexture, kDarkText);
-    hSlider.border = Offsets(4, 4, 0, 0);
-    hSlider.margin = Offsets(4, 4, 4, 4);
-    hSlider.fixedHeight = 12;
-    GUIStyleRecord& hThumb = skin.styles[S::kHorizontalSliderThumb];
-    SetSliderThumbStates(hThumb);
-    hThumb.border = Offsets(3, 3, 3, 3);
-    hThumb.fixedWidth = 10;
-    hThumb.fixedHeight = 12;
-
-    GUIStyleRecord& vSlider = skin.styles[S::kVerticalSlider];
-    SetState(vSlider, St::kNormal, kVerticalSliderTexture, kDarkText);
-    vSlider.border = Offsets(0, 0, 4, 4);
-    vSlider.margin = Offsets(4, 4, 4, 4);
-    vSlider.fixedWidth = 12;
-    vSlider.stretchWidth = false;
-    vSlider.stretchHeight = true;
-    GUIStyleRecord& vThumb = skin.styles[S::kVerticalSliderThumb];
-    SetSliderThumbStates(vThumb);
-    vThumb.border = Offsets(3, 3, 3, 3);
-    vThumb.fixedWidth = 12;
-    vThumb.fixedHeight = 10;
-
-    GUIStyleRecord& hBar = skin.styles[S::kHorizontalScrollbar];
-    SetState(hBar, St::kNormal, kHorizontalScrollbarTexture, kDarkText);
-    hBar.border = Offsets(4, 4, 4, 4);
-    hBar.margin = Offsets(4, 4, 1, 4);
-    hBar.fixedHeight = 14;
-    GUIStyleRecord& hBarThumb = skin.styles[S::kHorizontalScrollbarThumb];
-    SetState(hBarThumb, St::kNormal, kHorizontalScrollbarThumbTexture, kDarkText);
-    hBarThumb.border = Offsets(4, 4, 4, 4);
-    hBarThumb.fixedHeight = 14;
-
-    GUIStyleRecord& vBar = skin.styles[S::kVerticalScrollbar];
-    SetState(vBar, St::kNormal, kVerticalScrollbarTexture, kDarkText);
-    vBar.border = Offsets(4, 4, 4, 4);
-    vBar.margin = Offsets(1, 4, 4, 4);
-    vBar.fixedWidth = 14;
-    vBar.stretchWidth = false;
-    vBar.stretchHeight = true;
-    GUIStyleRecord& vBarThumb = skin.styles[S::kVerticalScrollbarThumb];
-    SetState(vBarThumb, St::kNormal, kVerticalScrollbarThumbTexture, kDarkText);
-    vBarThumb.border = Offsets(4, 4, 4, 4);
-    vBarThumb.fixedWidth = 14;
-    vBarThumb.stretchWidth = false;
-    vBarThumb.stretchHeight = true;
+    // The sliders, the scrollbars and their thumbs: the picture (kThumb: the slider thumb's three),
+    // border, margin, fixed width and height, and whether the style stretches up rather than across.
+    constexpr int kThumb = -1;
+    struct BarStyle
+    {
+        int slot, texture;
+        RectOffsetRecord border, margin;
+        float fixedWidth, fixedHeight;
+        bool upright;
+    };
+    const BarStyle kBars[] = {
+        {S::kHorizontalSlider, kHorizontalSliderTexture, Offsets(4, 4, 0, 0), Offsets(4, 4, 4, 4), 0, 12, false},
+        {S::kHorizontalSliderThumb, kThumb, Offsets(3, 3, 3, 3), {}, 10, 12, false},
+        {S::kVerticalSlider, kVerticalSliderTexture, Offsets(0, 0, 4, 4), Offsets(4, 4, 4, 4), 12, 0, true},
+        {S::kVerticalSliderThumb, kThumb, Offsets(3, 3, 3, 3), {}, 12, 10, false},
+        {S::kHorizontalScrollbar, kHorizontalScrollbarTexture, Offsets(4, 4, 4, 4), Offsets(4, 4, 1, 4), 0, 14, false},
+        {S::kHorizontalScrollbarThumb, kHorizontalScrollbarThumbTexture, Offsets(4, 4, 4, 4), {}, 0, 14, false},
+        {S::kVerticalScrollbar, kVerticalScrollbarTexture, Offsets(4, 4, 4, 4), Offsets(1, 4, 4, 4), 14, 0, true},
+        {S::kVerticalScrollbarThumb, kVerticalScrollbarThumbTexture, Offsets(4, 4, 4, 4), {}, 14, 0, true},
+    };
+    for (const BarStyle& bar : kBars)
+    {
+        GUIStyleRecord& style = skin.styles[bar.slot];
+        if (bar.texture == kThumb)
+            SetSliderThumbStates(style);
+        else
+            SetState(style, St::kNormal, bar.texture, kDarkText);
+        style.border = bar.border;
+        style.margin = bar.margin;
+        style.fixedWidth = bar.fixedWidth;
+        style.fixedHeight = bar.fixedHeight;
+        style.stretchWidth = !bar.upright;
+        style.stretchHeight = bar.upright;
+    }
     // The scrollbars' buttons and the scroll view's background stay empty: no picture, no size.
 
     // A dark cursor and a pale selection, readable in the white text fields.

@@ -818,13 +818,5 @@ bool WriteBuiltinResourcesFile(const std::string& path, std::string* error)
     AddPyramidMesh(writer);
     AddPointLightMeshes(writer);
 
-    const std::vector<uint8_t> bytes = writer.Finish();
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    out.close();
-    if (out)
-        return true;
-    if (error != nullptr)
-        *error = "cannot write " + path;
-    return false;
+    return WriteBytesFile(path, writer.Finish(), error);
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Serialization/DeclareSerialize.h"
 #include "Tools/SampleData/RenderRecords.h"
 
 namespace SceneRecords
@@ -44,9 +45,7 @@ struct GUISkinScriptFontName
 // A colour stored with hidden members, as math values are.
 struct GUISkinColorRecord
 {
-    static const char* GetTypeString() { return "ColorRGBA"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = false;
+    DECLARE_SERIALIZE_NO_PPTR(ColorRGBA)
     float r = 0, g = 0, b = 0, a = 1;
     template<class TF>
     void Transfer(TF& transfer)
@@ -60,9 +59,7 @@ struct GUISkinColorRecord
 
 struct GUIStyleStateRecord
 {
-    static const char* GetTypeString() { return "GUIStyleState"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = true;
+    DECLARE_SERIALIZE(GUIStyleState)
     NamedReferenceRecord<GUISkinTextureName> background;
     GUISkinColorRecord textColor{0, 0, 0, 1};
     template<class TF>
@@ -75,9 +72,7 @@ struct GUIStyleStateRecord
 
 struct RectOffsetRecord
 {
-    static const char* GetTypeString() { return "RectOffset"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = false;
+    DECLARE_SERIALIZE_NO_PPTR(RectOffset)
     int32_t left = 0, right = 0, top = 0, bottom = 0;
     template<class TF>
     void Transfer(TF& transfer)
@@ -91,9 +86,7 @@ struct RectOffsetRecord
 
 struct GUIStyleRecord
 {
-    static const char* GetTypeString() { return "GUIStyle"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = true;
+    DECLARE_SERIALIZE(GUIStyle)
     enum State
     {
         kNormal, kHover, kActive, kFocused, kOnNormal, kOnHover, kOnActive, kOnFocused, kStateCount
@@ -148,9 +141,7 @@ struct GUIStyleRecord
 // Script booleans are stored as bytes.
 struct GUISettingsRecord
 {
-    static const char* GetTypeString() { return "GUISettings"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = false;
+    DECLARE_SERIALIZE_NO_PPTR(GUISettings)
     uint8_t doubleClickSelectsWord = 1;
     uint8_t tripleClickSelectsLine = 1;
     GUISkinColorRecord cursorColor{1, 1, 1, 1};
@@ -172,9 +163,7 @@ struct GUISettingsRecord
 // The skin object: its behaviour part, its script, its name and its fields in the class's order.
 struct GUISkinRecord
 {
-    static const char* GetTypeString() { return "MonoBehaviour"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = true;
+    DECLARE_SERIALIZE(MonoBehaviour)
     enum Slot
     {
         kBox, kButton, kToggle, kLabel, kTextField, kTextArea, kWindow, kHorizontalSlider, kHorizontalSliderThumb,

@@ -1,20 +1,19 @@
 #pragma once
 // The stored forms of the 3D physics components of the physics demo: hinge joints, character
-// controllers, wheel colliders, cloth and the skinned mesh renderer a cloth drives.
+// controllers, wheel colliders and cloth.
 
 #include <vector>
 
 #include "Runtime/ObjectModel/ClassIDs.h"
-#include "Tools/SampleData/RenderRecords.h"
+#include "Runtime/Serialization/DeclareSerialize.h"
+#include "Tools/SampleData/PhysicsRecords.h"
 #include "Tools/SampleData/SceneRecords.h"
 
 namespace SceneRecords
 {
 struct JointSpringRecord
 {
-    static const char* GetTypeString() { return "JointSpring"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = false;
+    DECLARE_SERIALIZE_NO_PPTR(JointSpring)
     float spring = 0, damper = 0, targetPosition = 0;
     template<class TF>
     void Transfer(TF& transfer)
@@ -27,9 +26,7 @@ struct JointSpringRecord
 
 struct JointMotorRecord
 {
-    static const char* GetTypeString() { return "JointMotor"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = false;
+    DECLARE_SERIALIZE_NO_PPTR(JointMotor)
     float targetVelocity = 0, force = 0;
     int32_t freeSpin = 0;
     template<class TF>
@@ -43,9 +40,7 @@ struct JointMotorRecord
 
 struct JointLimitsRecord
 {
-    static const char* GetTypeString() { return "JointLimits"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = false;
+    DECLARE_SERIALIZE_NO_PPTR(JointLimits)
     float min = 0, max = 0, bounciness = 0, bounceMinVelocity = 0.2f, contactDistance = 0;
     template<class TF>
     void Transfer(TF& transfer)
@@ -61,9 +56,7 @@ struct JointLimitsRecord
 // A hinge joint to the connected body (none: the world) around an axis through the anchor.
 struct HingeJointRecord
 {
-    static const char* GetTypeString() { return "HingeJoint"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = true;
+    DECLARE_SERIALIZE(HingeJoint)
     StoredReference<ClassID_GameObject> gameObject;
     StoredReference<ClassID_Rigidbody> connectedBody;
     Vector3Record anchor{0, 0, 0};
@@ -107,15 +100,9 @@ struct HingeJointRecord
     }
 };
 
-struct CharacterControllerRecord
+struct CharacterControllerRecord : ColliderHeader
 {
-    static const char* GetTypeString() { return "CharacterController"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = true;
-    StoredReference<ClassID_GameObject> gameObject;
-    StoredReference<ClassID_PhysicMaterial> material;
-    bool isTrigger = false;
-    bool enabled = true;
+    DECLARE_SERIALIZE(CharacterController)
     float height = 2.0f;
     float radius = 0.5f;
     float slopeLimit = 45.0f;
@@ -127,11 +114,7 @@ struct CharacterControllerRecord
     void Transfer(TF& transfer)
     {
         transfer.SetVersion(2);
-        transfer.Transfer(gameObject, "m_GameObject");
-        transfer.Transfer(material, "m_Material", 0x800);
-        transfer.Transfer(isTrigger, "m_IsTrigger", 0x800);
-        transfer.Transfer(enabled, "m_Enabled", 0x101);
-        transfer.Align();
+        TransferHeader(transfer);
         transfer.Transfer(height, "m_Height", 0x800);
         transfer.Transfer(radius, "m_Radius", 0x800);
         transfer.Transfer(slopeLimit, "m_SlopeLimit", 0x800);
@@ -144,9 +127,7 @@ struct CharacterControllerRecord
 
 struct WheelFrictionCurveRecord
 {
-    static const char* GetTypeString() { return "WheelFrictionCurve"; }
-    static constexpr bool kAllowTransferOptimization = true;
-    static constexpr bool kMightContainPPtr = false;
+    DECLARE_SERIALIZE_OPTIMIZE_TRANSFER(WheelFrictionCurve)
     float extremumSlip = 0.4f, extremumValue = 1.0f, asymptoteSlip = 0.8f, asymptoteValue = 0.5f, stiffness = 1.0f;
     template<class TF>
     void Transfer(TF& transfer)
@@ -161,9 +142,7 @@ struct WheelFrictionCurveRecord
 
 struct WheelColliderRecord
 {
-    static const char* GetTypeString() { return "WheelCollider"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = true;
+    DECLARE_SERIALIZE(WheelCollider)
     StoredReference<ClassID_GameObject> gameObject;
     Vector3Record center{0, 0, 0};
     float radius = 0.5f;
@@ -193,56 +172,9 @@ struct WheelColliderRecord
     }
 };
 
-// The renderer part that the demo sets (the other renderer fields keep their defaults when read)
-// and the skinned part: the mesh, no bones, the bounds.
-struct SkinnedMeshRendererRecord
-{
-    static const char* GetTypeString() { return "SkinnedMeshRenderer"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = true;
-    StoredReference<ClassID_GameObject> gameObject;
-    bool enabled = true;
-    uint8_t castShadows = 0;
-    bool receiveShadows = false;
-    std::vector<StoredReference<ClassID_Material>> materials;
-    int32_t quality = 0;
-    bool updateWhenOffscreen = false;
-    StoredReference<ClassID_Mesh> mesh;
-    std::vector<StoredReference<ClassID_Transform>> bones;
-    std::vector<float> blendShapeWeights;
-    StoredReference<ClassID_Transform> rootBone;
-    AABBRecord bounds;
-    bool dirtyAABB = true;
-    template<class TF>
-    void Transfer(TF& transfer)
-    {
-        transfer.SetVersion(2);
-        transfer.Transfer(gameObject, "m_GameObject");
-        transfer.Transfer(enabled, "m_Enabled");
-        transfer.Align();
-        transfer.Transfer(castShadows, "m_CastShadows");
-        transfer.Transfer(receiveShadows, "m_ReceiveShadows");
-        transfer.Align();
-        transfer.Transfer(materials, "m_Materials");
-        transfer.Transfer(quality, "m_Quality", 0x800);
-        transfer.Transfer(updateWhenOffscreen, "m_UpdateWhenOffscreen", 0x800);
-        transfer.Align();
-        transfer.Transfer(mesh, "m_Mesh");
-        transfer.Transfer(bones, "m_Bones", 1);
-        transfer.Align();
-        transfer.Transfer(blendShapeWeights, "m_BlendShapeWeights");
-        transfer.Transfer(rootBone, "m_RootBone");
-        transfer.Transfer(bounds, "m_AABB");
-        transfer.Transfer(dirtyAABB, "m_DirtyAABB", 1);
-        transfer.Align();
-    }
-};
-
 struct ClothCoefficientRecord
 {
-    static const char* GetTypeString() { return "ClothConstrainCoefficients"; }
-    static constexpr bool kAllowTransferOptimization = true;
-    static constexpr bool kMightContainPPtr = false;
+    DECLARE_SERIALIZE_OPTIMIZE_TRANSFER(ClothConstrainCoefficients)
     float maxDistance = 3.4028235e+38f;
     float collisionSphereDistance = 3.4028235e+38f;
     template<class TF>
@@ -255,9 +187,7 @@ struct ClothCoefficientRecord
 
 struct SphereColliderPairRecord
 {
-    static const char* GetTypeString() { return "pair"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = true;
+    DECLARE_SERIALIZE(pair)
     StoredReference<ClassID_SphereCollider> first;
     StoredReference<ClassID_SphereCollider> second;
     template<class TF>
@@ -270,9 +200,7 @@ struct SphereColliderPairRecord
 
 struct ClothRecord
 {
-    static const char* GetTypeString() { return "Cloth"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = true;
+    DECLARE_SERIALIZE(Cloth)
     StoredReference<ClassID_GameObject> gameObject;
     uint8_t enabled = 1;
     float stretchingStiffness = 1.0f;

@@ -2,31 +2,40 @@
 // The stored forms of the 3D physics components the sample scene uses.
 
 #include "Runtime/ObjectModel/ClassIDs.h"
+#include "Runtime/Serialization/DeclareSerialize.h"
 #include "Tools/SampleData/SceneRecords.h"
 
 namespace SceneRecords
 {
-// A box collider: the collider part, then its size and centre.
-struct BoxColliderRecord
+// The part every collider starts with: its owner, physic material, trigger switch and enabled switch.
+struct ColliderHeader
 {
-    static const char* GetTypeString() { return "BoxCollider"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = true;
     StoredReference<ClassID_GameObject> gameObject;
     StoredReference<ClassID_PhysicMaterial> material;
     bool isTrigger = false;
     bool enabled = true;
+    template<class TF>
+    void TransferHeader(TF& transfer)
+    {
+        transfer.Transfer(gameObject, "m_GameObject");
+        transfer.Transfer(material, "m_Material", 0x800);
+        transfer.Transfer(isTrigger, "m_IsTrigger", 0x800);
+        transfer.Transfer(enabled, "m_Enabled", 0x101);
+        transfer.Align();
+    }
+};
+
+// A box collider: the collider part, then its size and centre.
+struct BoxColliderRecord : ColliderHeader
+{
+    DECLARE_SERIALIZE(BoxCollider)
     Vector3Record size{1, 1, 1};
     Vector3Record center{0, 0, 0};
     template<class TF>
     void Transfer(TF& transfer)
     {
         transfer.SetVersion(2);
-        transfer.Transfer(gameObject, "m_GameObject");
-        transfer.Transfer(material, "m_Material", 0x800);
-        transfer.Transfer(isTrigger, "m_IsTrigger", 0x800);
-        transfer.Transfer(enabled, "m_Enabled", 0x101);
-        transfer.Align();
+        TransferHeader(transfer);
         transfer.Transfer(size, "m_Size", 0x200800);
         transfer.Transfer(center, "m_Center", 0x200000);
     }
@@ -34,9 +43,7 @@ struct BoxColliderRecord
 
 struct RigidbodyRecord
 {
-    static const char* GetTypeString() { return "Rigidbody"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = true;
+    DECLARE_SERIALIZE(Rigidbody)
     StoredReference<ClassID_GameObject> gameObject;
     float mass = 1.0f;
     float drag = 0.0f;

@@ -10,15 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Math/AABB.h"
+#include "Runtime/Serialization/DeclareSerialize.h"
 #include "Tools/SampleData/SceneRecords.h"
 
 namespace SceneRecords
 {
 struct ShaderRecord
 {
-    static const char* GetTypeString() { return "Shader"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = true;
+    DECLARE_SERIALIZE(Shader)
     std::string name;
     std::string script;
     std::string pathName;
@@ -39,32 +39,36 @@ struct ShaderRecord
     }
 };
 
-struct AABBRecord
+// The box around `count` points (none: a box of zero size at the origin); position(i) gives point i's
+// three coordinates.
+template<class Position>
+AABB BoundsOf(size_t count, Position position)
 {
-    static const char* GetTypeString() { return "AABB"; }
-    static constexpr bool kAllowTransferOptimization = true;
-    static constexpr bool kMightContainPPtr = false;
-    Vector3Record center;
-    Vector3Record extent;
-    template<class TF>
-    void Transfer(TF& transfer)
+    float lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
+    for (size_t i = 0; i < count; ++i)
     {
-        transfer.Transfer(center, "m_Center");
-        transfer.Transfer(extent, "m_Extent");
+        const float* p = position(i);
+        for (int k = 0; k < 3; ++k)
+        {
+            lo[k] = i == 0 || p[k] < lo[k] ? p[k] : lo[k];
+            hi[k] = i == 0 || p[k] > hi[k] ? p[k] : hi[k];
+        }
     }
-};
+    AABB box;
+    box.m_Center = Vector3Record{(lo[0] + hi[0]) / 2, (lo[1] + hi[1]) / 2, (lo[2] + hi[2]) / 2};
+    box.m_Extent = Vector3Record{(hi[0] - lo[0]) / 2, (hi[1] - lo[1]) / 2, (hi[2] - lo[2]) / 2};
+    return box;
+}
 
 struct SubMeshRecord
 {
-    static const char* GetTypeString() { return "SubMesh"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = false;
+    DECLARE_SERIALIZE_NO_PPTR(SubMesh)
     uint32_t firstByte = 0;
     uint32_t indexCount = 0;
     int32_t topology = 0; // triangles
     uint32_t firstVertex = 0;
     uint32_t vertexCount = 0;
-    AABBRecord localAABB;
+    AABB localAABB;
     template<class TF>
     void Transfer(TF& transfer)
     {
@@ -80,9 +84,7 @@ struct SubMeshRecord
 
 struct ChannelRecord
 {
-    static const char* GetTypeString() { return "ChannelInfo"; }
-    static constexpr bool kAllowTransferOptimization = true;
-    static constexpr bool kMightContainPPtr = false;
+    DECLARE_SERIALIZE_OPTIMIZE_TRANSFER(ChannelInfo)
     uint8_t stream = 0;
     uint8_t offset = 0;
     uint8_t format = 0;
@@ -101,9 +103,7 @@ struct ChannelRecord
 // bytes of one stream, channels in that order.
 struct VertexDataRecord
 {
-    static const char* GetTypeString() { return "VertexData"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = false;
+    DECLARE_SERIALIZE_NO_PPTR(VertexData)
     uint32_t currentChannels = 0;
     uint32_t vertexCount = 0;
     std::vector<ChannelRecord> channels = std::vector<ChannelRecord>(8);
@@ -122,9 +122,7 @@ struct VertexDataRecord
 
 struct MeshRecord
 {
-    static const char* GetTypeString() { return "Mesh"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = false;
+    DECLARE_SERIALIZE_NO_PPTR(Mesh)
     std::string name;
     std::vector<SubMeshRecord> subMeshes;
     uint8_t compression = 0;
@@ -133,7 +131,7 @@ struct MeshRecord
     bool keepIndices = false;
     std::vector<uint8_t> indexBuffer;
     VertexDataRecord vertexData;
-    AABBRecord localAABB;
+    AABB localAABB;
     int32_t usageFlags = 0;
     template<class TF>
     void Transfer(TF& transfer)
@@ -179,16 +177,7 @@ struct MeshRecord
         if (!indices.empty())
             std::memcpy(indexBuffer.data(), indices.data(), indexBuffer.size());
 
-        float lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
-        for (size_t i = 0; i < vertices.size(); ++i)
-            for (int k = 0; k < 3; ++k)
-            {
-                const float p = vertices[i].position[k];
-                lo[k] = i == 0 || p < lo[k] ? p : lo[k];
-                hi[k] = i == 0 || p > hi[k] ? p : hi[k];
-            }
-        localAABB.center = Vector3Record{(lo[0] + hi[0]) / 2, (lo[1] + hi[1]) / 2, (lo[2] + hi[2]) / 2};
-        localAABB.extent = Vector3Record{(hi[0] - lo[0]) / 2, (hi[1] - lo[1]) / 2, (hi[2] - lo[2]) / 2};
+        localAABB = BoundsOf(vertices.size(), [&](size_t i) { return vertices[i].position; });
         SubMeshRecord subMesh;
         subMesh.indexCount = uint32_t(indices.size());
         subMesh.vertexCount = uint32_t(vertices.size());
@@ -199,9 +188,7 @@ struct MeshRecord
 
 struct PropertyNameRecord
 {
-    static const char* GetTypeString() { return "FastPropertyName"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = false;
+    DECLARE_SERIALIZE_NO_PPTR(FastPropertyName)
     std::string name;
     template<class TF>
     void Transfer(TF& transfer)
@@ -211,26 +198,10 @@ struct PropertyNameRecord
     bool operator<(const PropertyNameRecord& other) const { return name < other.name; }
 };
 
-struct Vector2Record
-{
-    static const char* GetTypeString() { return "Vector2f"; }
-    static constexpr bool kAllowTransferOptimization = true;
-    static constexpr bool kMightContainPPtr = false;
-    float x = 0, y = 0;
-    template<class TF>
-    void Transfer(TF& transfer)
-    {
-        transfer.Transfer(x, "x");
-        transfer.Transfer(y, "y");
-    }
-};
-
 // A texture slot of a material: the texture and its scale and offset.
 struct TexEnvRecord
 {
-    static const char* GetTypeString() { return "ZorvoTexEnv"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = true;
+    DECLARE_SERIALIZE(ZorvoTexEnv)
     StoredReference<ClassID_Texture> texture;
     Vector2Record scale{1, 1};
     Vector2Record offset;
@@ -246,9 +217,7 @@ struct TexEnvRecord
 // A material's saved properties: textures, numbers and colours.
 struct SavedPropertiesRecord
 {
-    static const char* GetTypeString() { return "ZorvoPropertySheet"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = true;
+    DECLARE_SERIALIZE(ZorvoPropertySheet)
     std::map<PropertyNameRecord, TexEnvRecord> texEnvs;
     std::map<PropertyNameRecord, float> floats;
     std::map<PropertyNameRecord, ColorRecord> colors;
@@ -263,9 +232,7 @@ struct SavedPropertiesRecord
 
 struct MaterialRecord
 {
-    static const char* GetTypeString() { return "Material"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = true;
+    DECLARE_SERIALIZE(Material)
     std::string name;
     StoredReference<ClassID_Shader> shader;
     std::string keywords;
@@ -288,9 +255,7 @@ struct MaterialRecord
 
 struct MeshFilterRecord
 {
-    static const char* GetTypeString() { return "MeshFilter"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = true;
+    DECLARE_SERIALIZE(MeshFilter)
     StoredReference<ClassID_GameObject> gameObject;
     StoredReference<ClassID_Mesh> mesh;
     template<class TF>
@@ -304,9 +269,7 @@ struct MeshFilterRecord
 // A mesh renderer: its Behaviour-like part, the shadow settings and one material per sub-mesh.
 struct MeshRendererRecord
 {
-    static const char* GetTypeString() { return "MeshRenderer"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = true;
+    DECLARE_SERIALIZE(MeshRenderer)
     StoredReference<ClassID_GameObject> gameObject;
     bool enabled = true;
     uint8_t castShadows = 1;
@@ -326,9 +289,7 @@ struct MeshRendererRecord
 };
 struct TextureSettingsRecord
 {
-    static const char* GetTypeString() { return "GLTextureSettings"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = false;
+    DECLARE_SERIALIZE_NO_PPTR(GLTextureSettings)
     int32_t filterMode = 1;
     int32_t aniso = 1;
     float mipBias = 0.0f;
@@ -346,9 +307,7 @@ struct TextureSettingsRecord
 // A 2D texture of 32-bit RGBA pixels (rows from the bottom), one mip level.
 struct Texture2DRecord
 {
-    static const char* GetTypeString() { return "Texture2D"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = false;
+    DECLARE_SERIALIZE_NO_PPTR(Texture2D)
     std::string name;
     int32_t width = 0;
     int32_t height = 0;
@@ -392,9 +351,7 @@ struct Texture2DRecord
 // record leaves out (glyph rectangles, kerning pairs, fallback fonts) keep the class defaults.
 struct FontRecord
 {
-    static const char* GetTypeString() { return "Font"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = true;
+    DECLARE_SERIALIZE(Font)
     std::string name;
     int32_t asciiStartOffset = 0;
     float kerning = 1.0f;
@@ -438,73 +395,9 @@ struct FontRecord
     }
 };
 
-// A GUI layer: a Behaviour of the camera's game object that draws the GUI elements.
-struct GUILayerRecord
-{
-    static const char* GetTypeString() { return "GUILayer"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = true;
-    StoredReference<ClassID_GameObject> gameObject;
-    bool enabled = true;
-    template<class TF>
-    void Transfer(TF& transfer)
-    {
-        transfer.Transfer(gameObject, "m_GameObject");
-        transfer.Transfer(enabled, "m_Enabled");
-        transfer.Align();
-    }
-};
-
-// A GUI texture: its texture in a colour (grey 0.5 shows it unchanged), a pixel inset around the
-// transform's viewport position and no borders.
-struct GUITextureRecord
-{
-    static const char* GetTypeString() { return "GUITexture"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = true;
-    StoredReference<ClassID_GameObject> gameObject;
-    bool enabled = true;
-    StoredReference<ClassID_Texture> texture;
-    ColorRecord color{0.5f, 0.5f, 0.5f, 0.5f};
-    RectRecord pixelInset{0, 0, 0, 0};
-    int32_t leftBorder = 0, rightBorder = 0, topBorder = 0, bottomBorder = 0;
-    template<class TF>
-    void Transfer(TF& transfer)
-    {
-        transfer.Transfer(gameObject, "m_GameObject");
-        transfer.Transfer(enabled, "m_Enabled");
-        transfer.Align();
-        transfer.Transfer(texture, "m_Texture");
-        transfer.Transfer(color, "m_Color");
-        transfer.Transfer(pixelInset, "m_PixelInset");
-        transfer.Transfer(leftBorder, "m_LeftBorder");
-        transfer.Transfer(rightBorder, "m_RightBorder");
-        transfer.Transfer(topBorder, "m_TopBorder");
-        transfer.Transfer(bottomBorder, "m_BottomBorder");
-    }
-};
-
-struct Vector4Record
-{
-    static const char* GetTypeString() { return "Vector4f"; }
-    static constexpr bool kAllowTransferOptimization = true;
-    static constexpr bool kMightContainPPtr = false;
-    float x = 0, y = 0, z = 0, w = 0;
-    template<class TF>
-    void Transfer(TF& transfer)
-    {
-        transfer.Transfer(x, "x");
-        transfer.Transfer(y, "y");
-        transfer.Transfer(z, "z");
-        transfer.Transfer(w, "w");
-    }
-};
-
 struct SpriteVertexRecord
 {
-    static const char* GetTypeString() { return "SpriteVertex"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = false;
+    DECLARE_SERIALIZE_NO_PPTR(SpriteVertex)
     Vector3Record pos;
     template<class TF>
     void Transfer(TF& transfer)
@@ -516,9 +409,7 @@ struct SpriteVertexRecord
 
 struct SpriteRenderDataRecord
 {
-    static const char* GetTypeString() { return "SpriteRenderData"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = true;
+    DECLARE_SERIALIZE(SpriteRenderData)
     StoredReference<ClassID_Texture2D> texture;
     StoredReference<ClassID_Texture2D> alphaTexture;
     std::vector<SpriteVertexRecord> vertices;
@@ -545,9 +436,7 @@ struct SpriteRenderDataRecord
 // A sprite showing a whole texture as a quad centred on its pivot, one unit per pixelsToUnits pixels.
 struct SpriteRecord
 {
-    static const char* GetTypeString() { return "Sprite"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = true;
+    DECLARE_SERIALIZE(Sprite)
     std::string name;
     RectRecord rect;
     Vector2Record offset;
@@ -584,159 +473,4 @@ struct SpriteRecord
     }
 };
 
-// A sprite renderer: the renderer part (enabled, shadows, materials), its sprite and its colour.
-struct SpriteRendererRecord
-{
-    static const char* GetTypeString() { return "SpriteRenderer"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = true;
-    StoredReference<ClassID_GameObject> gameObject;
-    bool enabled = true;
-    uint8_t castShadows = 0;
-    bool receiveShadows = false;
-    std::vector<StoredReference<ClassID_Material>> materials;
-    StoredReference<ClassID_Sprite> sprite;
-    ColorRecord color{1, 1, 1, 1};
-    template<class TF>
-    void Transfer(TF& transfer)
-    {
-        transfer.Transfer(gameObject, "m_GameObject");
-        transfer.Transfer(enabled, "m_Enabled");
-        transfer.Align();
-        transfer.Transfer(castShadows, "m_CastShadows");
-        transfer.Transfer(receiveShadows, "m_ReceiveShadows");
-        transfer.Align();
-        transfer.Transfer(materials, "m_Materials");
-        transfer.Transfer(sprite, "m_Sprite");
-        transfer.Transfer(color, "m_Color");
-        transfer.Align();
-    }
-};
-
-// A light: its Behaviour part, then type, colour, intensity, range, spot angle, cookie size, shadow
-// settings (none), no cookie, halo or flare, render mode, culling mask, lightmapping and bounce.
-struct LightShadowSettingsRecord
-{
-    static const char* GetTypeString() { return "ShadowSettings"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = false;
-    int32_t type = 0;
-    int32_t resolution = -1;
-    float strength = 1.0f, bias = 0.05f, normalBias = 0.4f;
-    template<class TF>
-    void Transfer(TF& transfer)
-    {
-        transfer.Transfer(type, "m_Type", 0x800);
-        transfer.Transfer(resolution, "m_Resolution");
-        transfer.Transfer(strength, "m_Strength");
-        transfer.Transfer(bias, "m_Bias");
-        transfer.Transfer(normalBias, "m_NormalBias");
-    }
-};
-
-struct LightRecord
-{
-    static const char* GetTypeString() { return "Light"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = true;
-    StoredReference<ClassID_GameObject> gameObject;
-    bool enabled = true;
-    int32_t type = 1;
-    ColorRecord color{1, 1, 1, 1};
-    float intensity = 1, range = 10, spotAngle = 30, cookieSize = 10;
-    LightShadowSettingsRecord shadows;
-    StoredReference<ClassID_Texture> cookie;
-    bool drawHalo = false;
-    bool actuallyLightmapped = false;
-    StoredReference<ClassID_Flare> flare;
-    int32_t renderMode = 0;
-    LayerMaskRecord cullingMask;
-    int32_t lightmapping = 4;
-    float bounceIntensity = 1;
-    template<class TF>
-    void Transfer(TF& transfer)
-    {
-        transfer.SetVersion(6);
-        transfer.Transfer(gameObject, "m_GameObject");
-        transfer.Transfer(enabled, "m_Enabled");
-        transfer.Align();
-        transfer.Transfer(type, "m_Type", 0x800);
-        transfer.Transfer(color, "m_Color", 0x800);
-        transfer.Transfer(intensity, "m_Intensity");
-        transfer.Transfer(range, "m_Range", 0x800);
-        transfer.Transfer(spotAngle, "m_SpotAngle", 0x800);
-        transfer.Transfer(cookieSize, "m_CookieSize");
-        transfer.Transfer(shadows, "m_Shadows");
-        transfer.Transfer(cookie, "m_Cookie");
-        transfer.Transfer(drawHalo, "m_DrawHalo", 0x800);
-        transfer.Transfer(actuallyLightmapped, "m_ActuallyLightmapped", 0x800001);
-        transfer.Align();
-        transfer.Transfer(flare, "m_Flare");
-        transfer.Transfer(renderMode, "m_RenderMode");
-        transfer.Transfer(cullingMask, "m_CullingMask");
-        transfer.Transfer(lightmapping, "m_Lightmapping");
-        transfer.Transfer(bounceIntensity, "m_BounceIntensity");
-    }
-};
-// A lens flare's sprite.
-struct FlareElementRecord
-{
-    static const char* GetTypeString() { return "FlareElement"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = false;
-    uint32_t imageIndex = 0;
-    float position = 0, size = 0.5f;
-    ColorRecord color{1, 1, 1, 0};
-    bool useLightColor = true, rotate = false, zoom = true, fade = true;
-    template<class TF>
-    void Transfer(TF& transfer)
-    {
-        transfer.Transfer(imageIndex, "m_ImageIndex", 0x800);
-        transfer.Transfer(position, "m_Position", 0x800);
-        transfer.Transfer(size, "m_Size", 0x800);
-        transfer.Transfer(color, "m_Color", 0x800);
-        transfer.Transfer(useLightColor, "m_UseLightColor");
-        transfer.Transfer(rotate, "m_Rotate");
-        transfer.Transfer(zoom, "m_Zoom");
-        transfer.Transfer(fade, "m_Fade");
-    }
-};
-
-struct FlareRecord
-{
-    static const char* GetTypeString() { return "Flare"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = true;
-    std::string name;
-    StoredReference<ClassID_Texture> texture;
-    int32_t textureLayout = 0;
-    std::vector<FlareElementRecord> elements;
-    bool useFog = true;
-    template<class TF>
-    void Transfer(TF& transfer)
-    {
-        transfer.Transfer(name, "m_Name");
-        transfer.Transfer(texture, "m_FlareTexture", 0x800);
-        transfer.Transfer(textureLayout, "m_TextureLayout", 0x800);
-        transfer.Transfer(elements, "m_Elements", 0x800);
-        transfer.Transfer(useFog, "m_UseFog");
-    }
-};
-
-// A camera's flare layer: the camera draws lens flares.
-struct FlareLayerRecord
-{
-    static const char* GetTypeString() { return "FlareLayer"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = true;
-    StoredReference<ClassID_GameObject> gameObject;
-    bool enabled = true;
-    template<class TF>
-    void Transfer(TF& transfer)
-    {
-        transfer.Transfer(gameObject, "m_GameObject");
-        transfer.Transfer(enabled, "m_Enabled");
-        transfer.Align();
-    }
-};
 } // namespace SceneRecords

@@ -1,12 +1,12 @@
 #include "Tools/SampleData/SampleContent.h"
 
 #include <cstdio>
-#include <fstream>
 
 #include <nlohmann/json.hpp>
 
 #include "Tools/Content/ContentBuild.h"
 #include "Tools/SampleData/SampleMakers.h"
+#include "Tools/SerializedFile/SerializedFileWriter.h"
 
 #ifndef ZORVO_SAMPLE_CONTENT
 #define ZORVO_SAMPLE_CONTENT "Tools/SampleData/Content"
@@ -68,14 +68,5 @@ bool WriteSampleBundle(const std::string& path, std::string* error)
             *error = "bundles/sample.json builds no sample.zorvo3d";
         return false;
     }
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(stream->second.data()), std::streamsize(stream->second.size()));
-    out.close();
-    if (!out)
-    {
-        if (error != nullptr)
-            *error = "cannot write " + path;
-        return false;
-    }
-    return true;
+    return WriteBytesFile(path, stream->second, error);
 }

@@ -8,12 +8,12 @@
 #include <cstdio>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "Runtime/ObjectModel/ClassIDs.h"
+#include "Runtime/Player/QualitySettings.h"
 #include "Tools/AudioBank/AudioEncoders.h"
 #include "Tools/SampleData/BuiltinResources.h"
 #include "Tools/SampleData/RenderRecords.h"
@@ -70,9 +70,7 @@ struct DefaultManagerRecord
 // The tag manager's own tags (its layers and sorting layers keep their defaults).
 struct TagManagerRecord
 {
-    static const char* GetTypeString() { return "TagManager"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = false;
+    DECLARE_SERIALIZE_NO_PPTR(TagManager)
     std::vector<std::string> tags;
     template<class TF>
     void Transfer(TF& transfer)
@@ -86,9 +84,7 @@ struct TagManagerRecord
 // UI's prefabs name classes of the UI library's assembly, which the default search leaves out).
 struct MonoManagerRecord
 {
-    static const char* GetTypeString() { return "MonoManager"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = false;
+    DECLARE_SERIALIZE_NO_PPTR(MonoManager)
     std::vector<std::string> assemblyNames{"ZorvoEngine.dll", "ZorvoEngine.UI.dll", "Assembly-CSharp.dll", "Assembly-CSharp-firstpass.dll"};
     template<class TF>
     void Transfer(TF& transfer)
@@ -100,9 +96,7 @@ struct MonoManagerRecord
 // The build settings name the content's scenes and the engine version that built it.
 struct BuildSettingsRecord
 {
-    static const char* GetTypeString() { return "BuildSettings"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = false;
+    DECLARE_SERIALIZE_NO_PPTR(BuildSettings)
     std::vector<std::string> scenes{"mainData"};
     std::string version = "5.2.5f1";
     // The graphics APIs the content was built for, in order of preference: OpenGL ES 3 (11), then 2 (8).
@@ -118,18 +112,6 @@ struct BuildSettingsRecord
         transfer.Transfer(graphicsAPIs, "m_GraphicsAPIs");
     }
 };
-
-bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    out.close();
-    if (out)
-        return true;
-    if (error != nullptr)
-        *error = "cannot write " + path;
-    return false;
-}
 
 // A JSON string with the characters JSON requires escaped.
 std::string SampleJsonText(const std::string& text)
@@ -162,14 +144,12 @@ bool WriteSampleGameSettings(const std::string& folder, const SampleDataOptions:
     if (!settings.assetBundles.empty())
         text += ", \"assetBundles\": " + SampleJsonText(settings.assetBundles);
     text += "}\n";
-    return WriteFile(folder + "/Raw/game-settings.json", std::vector<uint8_t>(text.begin(), text.end()), error);
+    return WriteBytesFile(folder + "/Raw/game-settings.json", std::vector<uint8_t>(text.begin(), text.end()), error);
 }
 // The script mapper: shader names to shaders (here only "UI/Default").
 struct ShaderNameRecord
 {
-    static const char* GetTypeString() { return "pair"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = true;
+    DECLARE_SERIALIZE(pair)
     SceneRecords::StoredReference<ClassID_Shader> shader;
     std::string name;
     template<class TF>
@@ -182,9 +162,7 @@ struct ShaderNameRecord
 
 struct ShaderNameMapRecord
 {
-    static const char* GetTypeString() { return "NameToObjectMap"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = true;
+    DECLARE_SERIALIZE(NameToObjectMap)
     std::vector<ShaderNameRecord> entries;
     template<class TF>
     void Transfer(TF& transfer)
@@ -196,45 +174,35 @@ struct ShaderNameMapRecord
 // One quality level, as the engine stores it.
 struct QualityLevelRecord
 {
-    static const char* GetTypeString() { return "QualitySetting"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = false;
-    std::string name;
-    int32_t pixelLightCount = 0, shadows = 0, shadowResolution = 0, shadowProjection = 1, shadowCascades = 1;
-    float shadowDistance = 15.0f, shadowNearPlaneOffset = 2.0f, shadowCascade2Split = 1.0f / 3.0f;
-    Vector3Record shadowCascade4Split{1.0f / 15.0f, 0.2f, 7.0f / 15.0f};
-    int32_t blendWeights = 1, textureQuality = 0, anisotropicTextures = 0, antiAliasing = 0;
-    bool softParticles = false, softVegetation = false, realtimeReflectionProbes = false, billboardsFaceCameraPosition = false;
-    int32_t vSyncCount = 0;
-    float lodBias = 1.0f;
-    int32_t maximumLODLevel = 0, particleRaycastBudget = 4;
+    DECLARE_SERIALIZE_NO_PPTR(QualitySetting)
+    QualitySetting level;
     template<class TF>
     void Transfer(TF& transfer)
     {
         transfer.SetVersion(2);
-        transfer.Transfer(name, "name");
-        transfer.Transfer(pixelLightCount, "pixelLightCount");
-        transfer.Transfer(shadows, "shadows");
-        transfer.Transfer(shadowResolution, "shadowResolution");
-        transfer.Transfer(shadowProjection, "shadowProjection");
-        transfer.Transfer(shadowCascades, "shadowCascades");
-        transfer.Transfer(shadowDistance, "shadowDistance");
-        transfer.Transfer(shadowNearPlaneOffset, "shadowNearPlaneOffset");
-        transfer.Transfer(shadowCascade2Split, "shadowCascade2Split");
-        transfer.Transfer(shadowCascade4Split, "shadowCascade4Split");
-        transfer.Transfer(blendWeights, "blendWeights");
-        transfer.Transfer(textureQuality, "textureQuality");
-        transfer.Transfer(anisotropicTextures, "anisotropicTextures");
-        transfer.Transfer(antiAliasing, "antiAliasing");
-        transfer.Transfer(softParticles, "softParticles");
-        transfer.Transfer(softVegetation, "softVegetation");
-        transfer.Transfer(realtimeReflectionProbes, "realtimeReflectionProbes");
-        transfer.Transfer(billboardsFaceCameraPosition, "billboardsFaceCameraPosition");
+        transfer.Transfer(level.name, "name");
+        transfer.Transfer(level.pixelLightCount, "pixelLightCount");
+        transfer.Transfer(level.shadows, "shadows");
+        transfer.Transfer(level.shadowResolution, "shadowResolution");
+        transfer.Transfer(level.shadowProjection, "shadowProjection");
+        transfer.Transfer(level.shadowCascades, "shadowCascades");
+        transfer.Transfer(level.shadowDistance, "shadowDistance");
+        transfer.Transfer(level.shadowNearPlaneOffset, "shadowNearPlaneOffset");
+        transfer.Transfer(level.shadowCascade2Split, "shadowCascade2Split");
+        transfer.Transfer(level.shadowCascade4Split, "shadowCascade4Split");
+        transfer.Transfer(level.blendWeights, "blendWeights");
+        transfer.Transfer(level.textureQuality, "textureQuality");
+        transfer.Transfer(level.anisotropicTextures, "anisotropicTextures");
+        transfer.Transfer(level.antiAliasing, "antiAliasing");
+        transfer.Transfer(level.softParticles, "softParticles");
+        transfer.Transfer(level.softVegetation, "softVegetation");
+        transfer.Transfer(level.realtimeReflectionProbes, "realtimeReflectionProbes");
+        transfer.Transfer(level.billboardsFaceCameraPosition, "billboardsFaceCameraPosition");
         transfer.Align();
-        transfer.Transfer(vSyncCount, "vSyncCount");
-        transfer.Transfer(lodBias, "lodBias");
-        transfer.Transfer(maximumLODLevel, "maximumLODLevel");
-        transfer.Transfer(particleRaycastBudget, "particleRaycastBudget");
+        transfer.Transfer(level.vSyncCount, "vSyncCount");
+        transfer.Transfer(level.lodBias, "lodBias");
+        transfer.Transfer(level.maximumLODLevel, "maximumLODLevel");
+        transfer.Transfer(level.particleRaycastBudget, "particleRaycastBudget");
         transfer.Align();
     }
 };
@@ -243,53 +211,15 @@ struct QualityLevelRecord
 // unstored record loads; "Simple" also renders realtime reflection probes (the probe demo's).
 struct QualitySettingsRecord
 {
-    static const char* GetTypeString() { return "QualitySettings"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = false;
+    DECLARE_SERIALIZE_NO_PPTR(QualitySettings)
     int32_t currentQuality = 2;
     std::vector<QualityLevelRecord> levels;
     int32_t strippedMaximumLODLevel = 0;
     QualitySettingsRecord()
     {
-        struct Row
-        {
-            const char* name;
-            int32_t pixelLights, shadows, shadowResolution, cascades;
-            float shadowDistance;
-            int32_t blendWeights, textureQuality, anisotropic, antiAliasing, vSync;
-            bool softParticles, extras;
-            float lodBias;
-            int32_t raycastBudget;
-        };
-        static const Row kRows[6] = {
-            {"Fastest", 0, 0, 0, 1, 15, 1, 1, 0, 0, 0, false, false, 0.3f, 4},
-            {"Fast", 0, 0, 0, 1, 20, 2, 0, 0, 0, 0, false, false, 0.4f, 16},
-            {"Simple", 1, 1, 0, 1, 20, 2, 0, 1, 0, 0, false, false, 0.7f, 64},
-            {"Good", 2, 2, 1, 2, 40, 2, 0, 1, 0, 1, false, true, 1.0f, 256},
-            {"Beautiful", 3, 2, 2, 2, 70, 4, 0, 2, 2, 1, true, true, 1.5f, 1024},
-            {"Fantastic", 4, 2, 2, 4, 150, 4, 0, 2, 2, 1, true, true, 2.0f, 4096},
-        };
-        for (const Row& row : kRows)
-        {
-            QualityLevelRecord level;
-            level.name = row.name;
-            level.pixelLightCount = row.pixelLights;
-            level.shadows = row.shadows;
-            level.shadowResolution = row.shadowResolution;
-            level.shadowCascades = row.cascades;
-            level.shadowDistance = row.shadowDistance;
-            level.blendWeights = row.blendWeights;
-            level.textureQuality = row.textureQuality;
-            level.anisotropicTextures = row.anisotropic;
-            level.antiAliasing = row.antiAliasing;
-            level.vSyncCount = row.vSync;
-            level.softParticles = row.softParticles;
-            level.softVegetation = level.realtimeReflectionProbes = level.billboardsFaceCameraPosition = row.extras;
-            level.lodBias = row.lodBias;
-            level.particleRaycastBudget = row.raycastBudget;
-            levels.push_back(level);
-        }
-        levels[2].realtimeReflectionProbes = true;
+        for (const QualitySetting& level : QualitySettings::BuildDefaultLevels())
+            levels.push_back({level});
+        levels[2].level.realtimeReflectionProbes = true;
     }
     template<class TF>
     void Transfer(TF& transfer)
@@ -303,9 +233,7 @@ struct QualitySettingsRecord
 
 struct ScriptMapperRecord
 {
-    static const char* GetTypeString() { return "ScriptMapper"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = true;
+    DECLARE_SERIALIZE(ScriptMapper)
     ShaderNameMapRecord shaders;
     bool preloadShaders = false;
     template<class TF>
@@ -321,9 +249,7 @@ struct ScriptMapperRecord
 // main data is the built-in resource file).
 struct BuiltinShaderSettingsRecord
 {
-    static const char* GetTypeString() { return "BuiltinShaderSettings"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = true;
+    DECLARE_SERIALIZE(BuiltinShaderSettings)
     int32_t mode = 1;
     SceneRecords::StoredReference<ClassID_Shader> shader;
     template<class TF>
@@ -336,9 +262,7 @@ struct BuiltinShaderSettingsRecord
 
 struct GraphicsSettingsRecord
 {
-    static const char* GetTypeString() { return "GraphicsSettings"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = true;
+    DECLARE_SERIALIZE(GraphicsSettings)
     BuiltinShaderSettingsRecord deferred, deferredReflections, legacyDeferred;
     template<class TF>
     void Transfer(TF& transfer)
@@ -474,7 +398,7 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
         // The clip's encoded bytes are a resource file of their own, the whole file.
         const int frames = int(kSampleToneSeconds * 44100.0f);
         const AudioBank::Bytes ogg = AudioBank::EncodeOgg(AudioBank::Tone(1, 44100, frames, kSampleToneHz, 0.5f), 1, 44100);
-        if (!WriteFile(folder + "/" + kSampleSoundResource, std::vector<uint8_t>(ogg.begin(), ogg.end()), error))
+        if (!WriteBytesFile(folder + "/" + kSampleSoundResource, std::vector<uint8_t>(ogg.begin(), ogg.end()), error))
             return false;
         nlohmann::ordered_json values;
         values["toneSeconds"] = kSampleToneSeconds;
@@ -499,7 +423,7 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
     std::vector<SampleGameUiEntry> characterModel;
     if (options.writeScene && options.characterModel)
         characterModel = options.characterModel(shared, kFirstCharacterID, kUnlitShaderID);
-    if (!WriteFile(folder + "/sharedassets0.assets", shared.Finish(), error))
+    if (!WriteBytesFile(folder + "/sharedassets0.assets", shared.Finish(), error))
         return false;
     if (!options.writeMainData)
         return true;
@@ -545,7 +469,7 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
 
 
         // The terrain's asset file, which the terrain demo draws.
-        if (!options.terrainAsset.empty() && !WriteFile(folder + "/" + kSampleTerrainFile, options.terrainAsset, error))
+        if (!options.terrainAsset.empty() && !WriteBytesFile(folder + "/" + kSampleTerrainFile, options.terrainAsset, error))
             return false;
 
         // The scene's objects described as data (Content/scenes): the plain sample's driver, camera and
@@ -621,7 +545,7 @@ bool WriteSampleDataFolder(const std::string& folder, const SampleDataOptions& o
     std::vector<uint8_t> bytes = writer.Finish();
     const size_t cut = std::min(bytes.size(), options.truncateMainData);
     bytes.erase(bytes.end() - std::ptrdiff_t(cut), bytes.end());
-    if (!WriteFile(folder + "/mainData", bytes, error))
+    if (!WriteBytesFile(folder + "/mainData", bytes, error))
         return false;
     if (options.gameSettings.write && !WriteSampleGameSettings(folder, options.gameSettings, error))
         return false;

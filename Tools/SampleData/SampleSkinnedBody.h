@@ -9,15 +9,14 @@
 #include "Runtime/Animation/Core/Skeleton.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Mesh/MeshTypes.h"
+#include "Runtime/Serialization/DeclareSerialize.h"
 #include "Tools/SampleData/RenderRecords.h"
 
 namespace SceneRecords
 {
 struct SkinnedMeshRecord
 {
-    static const char* GetTypeString() { return "Mesh"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = false;
+    DECLARE_SERIALIZE_NO_PPTR(Mesh)
     MeshRecord mesh;
     std::vector<Matrix4x4f> bindPoses;
     std::vector<uint32_t> boneNameHashes;

@@ -10,7 +10,13 @@
 #include <utility>
 #include <vector>
 
+#include "Runtime/Math/Quaternion.h"
+#include "Runtime/Math/Rect.h"
+#include "Runtime/Math/Vector2.h"
+#include "Runtime/Math/Vector3.h"
+#include "Runtime/Math/Vector4.h"
 #include "Runtime/ObjectModel/ClassIDs.h"
+#include "Runtime/Serialization/DeclareSerialize.h"
 
 namespace SceneRecords
 {
@@ -63,11 +69,16 @@ struct StoredReference
     }
 };
 
+// Vectors, rotations and rectangles store themselves as the engine's math types do.
+using Vector2Record = Vector2f;
+using Vector3Record = Vector3f;
+using Vector4Record = Vector4f;
+using QuaternionRecord = Quaternionf;
+using RectRecord = Rectf;
+
 struct ComponentEntry
 {
-    static const char* GetTypeString() { return "pair"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = true;
+    DECLARE_SERIALIZE(pair)
     int32_t classID = ClassID_Transform;
     StoredReference<ClassID_Component> component;
     template<class TF>
@@ -80,9 +91,7 @@ struct ComponentEntry
 
 struct GameObjectRecord
 {
-    static const char* GetTypeString() { return "GameObject"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = true;
+    DECLARE_SERIALIZE(GameObject)
     std::vector<ComponentEntry> components;
     uint32_t layer = 0;
     std::string name;
@@ -101,42 +110,9 @@ struct GameObjectRecord
     }
 };
 
-struct Vector3Record
-{
-    static const char* GetTypeString() { return "Vector3f"; }
-    static constexpr bool kAllowTransferOptimization = true;
-    static constexpr bool kMightContainPPtr = false;
-    float x = 0, y = 0, z = 0;
-    template<class TF>
-    void Transfer(TF& transfer)
-    {
-        transfer.Transfer(x, "x");
-        transfer.Transfer(y, "y");
-        transfer.Transfer(z, "z");
-    }
-};
-
-struct QuaternionRecord
-{
-    static const char* GetTypeString() { return "Quaternionf"; }
-    static constexpr bool kAllowTransferOptimization = true;
-    static constexpr bool kMightContainPPtr = false;
-    float x = 0, y = 0, z = 0, w = 1;
-    template<class TF>
-    void Transfer(TF& transfer)
-    {
-        transfer.Transfer(x, "x");
-        transfer.Transfer(y, "y");
-        transfer.Transfer(z, "z");
-        transfer.Transfer(w, "w");
-    }
-};
-
 struct TransformRecord
 {
-    static const char* GetTypeString() { return "Transform"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = true;
+    DECLARE_SERIALIZE(Transform)
     StoredReference<ClassID_GameObject> gameObject;
     QuaternionRecord rotation;
     Vector3Record position;
@@ -155,12 +131,10 @@ struct TransformRecord
     }
 };
 
-// A colour and a rectangle as stored.
+// A colour as stored.
 struct ColorRecord
 {
-    static const char* GetTypeString() { return "ColorRGBA"; }
-    static constexpr bool kAllowTransferOptimization = true;
-    static constexpr bool kMightContainPPtr = false;
+    DECLARE_SERIALIZE_OPTIMIZE_TRANSFER(ColorRGBA)
     float r = 0, g = 0, b = 0, a = 0;
     template<class TF>
     void Transfer(TF& transfer)
@@ -172,100 +146,10 @@ struct ColorRecord
     }
 };
 
-struct RectRecord
-{
-    static const char* GetTypeString() { return "Rectf"; }
-    static constexpr bool kAllowTransferOptimization = true;
-    static constexpr bool kMightContainPPtr = false;
-    float x = 0, y = 0, width = 1, height = 1;
-    template<class TF>
-    void Transfer(TF& transfer)
-    {
-        transfer.Transfer(x, "x");
-        transfer.Transfer(y, "y");
-        transfer.Transfer(width, "width");
-        transfer.Transfer(height, "height");
-    }
-};
-
-struct LayerMaskRecord
-{
-    static const char* GetTypeString() { return "BitField"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = false;
-    uint32_t bits = 0xFFFFFFFFu;
-    template<class TF>
-    void Transfer(TF& transfer)
-    {
-        transfer.Transfer(bits, "m_Bits");
-    }
-};
-
-// A camera: its Behaviour part, the clear (flags 2: solid colour), the viewport and projection, and
-// where it draws (no target texture: the screen).
-struct CameraRecord
-{
-    static const char* GetTypeString() { return "Camera"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = true;
-    StoredReference<ClassID_GameObject> gameObject;
-    bool enabled = true;
-    uint32_t clearFlags = 2;
-    ColorRecord background{49.0f / 255.0f, 77.0f / 255.0f, 121.0f / 255.0f, 5.0f / 255.0f};
-    RectRecord viewport;
-    float nearClip = 0.3f;
-    float farClip = 1000.0f;
-    float fieldOfView = 60.0f;
-    bool orthographic = false;
-    float orthographicSize = 5.0f;
-    float depth = 0.0f;
-    LayerMaskRecord cullingMask;
-    int32_t renderingPath = -1;
-    StoredReference<ClassID_Object> targetTexture;
-    uint32_t targetDisplay = 0;
-    int32_t targetEye = 3;
-    bool hdr = false;
-    bool occlusionCulling = true;
-    float stereoConvergence = 10.0f;
-    float stereoSeparation = 0.022f;
-    bool stereoMirrorMode = false;
-    template<class TF>
-    void Transfer(TF& transfer)
-    {
-        transfer.Transfer(gameObject, "m_GameObject");
-        transfer.Transfer(enabled, "m_Enabled");
-        transfer.Align();
-        transfer.Transfer(clearFlags, "m_ClearFlags");
-        transfer.Transfer(background, "m_BackGroundColor");
-        transfer.Transfer(viewport, "m_NormalizedViewPortRect");
-        transfer.Transfer(nearClip, "near clip plane");
-        transfer.Transfer(farClip, "far clip plane");
-        transfer.Transfer(fieldOfView, "field of view");
-        transfer.Transfer(orthographic, "orthographic");
-        transfer.Align();
-        transfer.Transfer(orthographicSize, "orthographic size");
-        transfer.Transfer(depth, "m_Depth");
-        transfer.Transfer(cullingMask, "m_CullingMask");
-        transfer.Transfer(renderingPath, "m_RenderingPath");
-        transfer.Transfer(targetTexture, "m_TargetTexture");
-        transfer.Transfer(targetDisplay, "m_TargetDisplay");
-        transfer.Transfer(targetEye, "m_TargetEye");
-        transfer.Transfer(hdr, "m_HDR");
-        transfer.Transfer(occlusionCulling, "m_OcclusionCulling");
-        transfer.Align();
-        transfer.Transfer(stereoConvergence, "m_StereoConvergence");
-        transfer.Transfer(stereoSeparation, "m_StereoSeparation");
-        transfer.Transfer(stereoMirrorMode, "m_StereoMirrorMode");
-    }
-};
-
-// The scene's preload data: the assets to load before the scene, and no asset bundles.
 // The resource manager: resource paths (lower case) to assets, and per asset what loads with it.
 struct ResourceDependencyRecord
 {
-    static const char* GetTypeString() { return "ResourceManager_Dependency"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = true;
+    DECLARE_SERIALIZE(ResourceManager_Dependency)
     StoredReference<ClassID_Object> object;
     std::vector<StoredReference<ClassID_Object>> dependencies;
     template<class TF>
@@ -278,9 +162,7 @@ struct ResourceDependencyRecord
 
 struct ResourceManagerRecord
 {
-    static const char* GetTypeString() { return "ResourceManager"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = true;
+    DECLARE_SERIALIZE(ResourceManager)
     std::multimap<std::string, StoredReference<ClassID_Object>> container;
     std::vector<ResourceDependencyRecord> dependentAssets;
     template<class TF>
@@ -294,9 +176,7 @@ struct ResourceManagerRecord
 // The network manager's settings: log level, state send rate and an empty prefab table.
 struct NetworkManagerRecord
 {
-    static const char* GetTypeString() { return "NetworkManager"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = false;
+    DECLARE_SERIALIZE_NO_PPTR(NetworkManager)
     int32_t debugLevel = 0;
     float sendRate = 15.0f;
     std::vector<int32_t> assetToPrefab; // stored as an empty map: only its count
@@ -309,11 +189,10 @@ struct NetworkManagerRecord
     }
 };
 
+// The scene's preload data: the assets to load before the scene, and no asset bundles.
 struct PreloadDataRecord
 {
-    static const char* GetTypeString() { return "PreloadData"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = true;
+    DECLARE_SERIALIZE(PreloadData)
     std::string name;
     std::vector<StoredReference<ClassID_Object>> assets;
     std::vector<std::string> dependencies;
@@ -330,9 +209,7 @@ struct PreloadDataRecord
 // A text asset: a name and its text.
 struct TextAssetRecord
 {
-    static const char* GetTypeString() { return "TextAsset"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = false;
+    DECLARE_SERIALIZE_NO_PPTR(TextAsset)
     std::string name;
     std::string script;
     std::string pathName;
@@ -351,9 +228,7 @@ struct TextAssetRecord
 // A script asset: which managed class a behaviour runs.
 struct MonoScriptRecord
 {
-    static const char* GetTypeString() { return "MonoScript"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = false;
+    DECLARE_SERIALIZE_NO_PPTR(MonoScript)
     std::string name;
     int32_t executionOrder = 0;
     std::string className;
@@ -377,20 +252,16 @@ struct MonoScriptRecord
     }
 };
 
-// A script behaviour: its Behaviour part, its script and the script's serialized float fields, in
-// order. The writer keeps one type tree per type key: scripts with other fields need keys of their own.
-struct ScriptBehaviourRecord
+// The part every script behaviour starts with; `enabled` is stored as a byte or as a bool.
+template<class Enabled>
+struct BehaviourHead
 {
-    static const char* GetTypeString() { return "MonoBehaviour"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = true;
     StoredReference<ClassID_GameObject> gameObject;
-    bool enabled = true;
+    Enabled enabled = 1;
     StoredReference<ClassID_MonoScript> script;
     std::string name;
-    std::vector<std::pair<const char*, float>> floatFields;
     template<class TF>
-    void Transfer(TF& transfer)
+    void TransferHeader(TF& transfer)
     {
         transfer.Transfer(gameObject, "m_GameObject");
         transfer.Transfer(enabled, "m_Enabled");
@@ -398,75 +269,22 @@ struct ScriptBehaviourRecord
         transfer.Transfer(script, "m_Script");
         transfer.Transfer(name, "m_Name");
         transfer.Align();
+    }
+};
+using BehaviourHeader = BehaviourHead<uint8_t>;
+
+// A script behaviour: its Behaviour part, its script and the script's serialized float fields, in
+// order. The writer keeps one type tree per type key: scripts with other fields need keys of their own.
+struct ScriptBehaviourRecord : BehaviourHead<bool>
+{
+    DECLARE_SERIALIZE(MonoBehaviour)
+    std::vector<std::pair<const char*, float>> floatFields;
+    template<class TF>
+    void Transfer(TF& transfer)
+    {
+        TransferHeader(transfer);
         for (auto& field : floatFields)
             transfer.Transfer(field.second, field.first);
-    }
-};
-
-// The legacy Animation component: its Behaviour part, its default clip, its clips and settings.
-struct AnimationRecord
-{
-    static const char* GetTypeString() { return "Animation"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = true;
-    StoredReference<ClassID_GameObject> gameObject;
-    uint8_t enabled = 1;
-    StoredReference<ClassID_AnimationClip> clip;
-    std::vector<StoredReference<ClassID_AnimationClip>> clips;
-    int32_t wrapMode = 0;
-    bool playAutomatically = true;
-    bool animatePhysics = false;
-    int32_t cullingType = 0;
-    template<class TF>
-    void Transfer(TF& transfer)
-    {
-        transfer.Transfer(gameObject, "m_GameObject");
-        transfer.Transfer(enabled, "m_Enabled", 0x101);
-        transfer.Align();
-        transfer.SetVersion(3);
-        transfer.Transfer(clip, "m_Animation", 2048);
-        transfer.Transfer(clips, "m_Animations", 2048);
-        transfer.Transfer(wrapMode, "m_WrapMode");
-        transfer.Transfer(playAutomatically, "m_PlayAutomatically", 2048);
-        transfer.Transfer(animatePhysics, "m_AnimatePhysics");
-        transfer.Align();
-        transfer.Transfer(cullingType, "m_CullingType");
-    }
-};
-
-// The Animator component: its Behaviour part, avatar and controller, and its settings.
-struct AnimatorRecord
-{
-    static const char* GetTypeString() { return "Animator"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = true;
-    StoredReference<ClassID_GameObject> gameObject;
-    uint8_t enabled = 1;
-    StoredReference<ClassID_Avatar> avatar;
-    StoredReference<ClassID_RuntimeAnimatorController> controller;
-    int32_t cullingMode = 0;
-    int32_t updateMode = 0;
-    bool applyRootMotion = false;
-    bool linearVelocityBlending = false;
-    bool hasTransformHierarchy = true;
-    bool allowConstantClipSamplingOptimization = true;
-    template<class TF>
-    void Transfer(TF& transfer)
-    {
-        transfer.Transfer(gameObject, "m_GameObject");
-        transfer.Transfer(enabled, "m_Enabled", 0x101);
-        transfer.Align();
-        transfer.SetVersion(3);
-        transfer.Transfer(avatar, "m_Avatar");
-        transfer.Transfer(controller, "m_Controller");
-        transfer.Transfer(cullingMode, "m_CullingMode");
-        transfer.Transfer(updateMode, "m_UpdateMode");
-        transfer.Transfer(applyRootMotion, "m_ApplyRootMotion", 0x800000);
-        transfer.Transfer(linearVelocityBlending, "m_LinearVelocityBlending", 0x800000);
-        transfer.Align();
-        transfer.Transfer(hasTransformHierarchy, "m_HasTransformHierarchy", 0x800000);
-        transfer.Transfer(allowConstantClipSamplingOptimization, "m_AllowConstantClipSamplingOptimization", 0x800000);
-        transfer.Align();
     }
 };
 
@@ -475,14 +293,10 @@ struct AnimatorRecord
 template<class Constant>
 struct AnimatorControllerRecord
 {
-    static const char* GetTypeString() { return "AnimatorController"; }
-    static constexpr bool kAllowTransferOptimization = false;
-    static constexpr bool kMightContainPPtr = true;
+    DECLARE_SERIALIZE(AnimatorController)
     struct StateKeyRecord
     {
-        static const char* GetTypeString() { return "StateKey"; }
-        static constexpr bool kAllowTransferOptimization = false;
-        static constexpr bool kMightContainPPtr = false;
+        DECLARE_SERIALIZE_NO_PPTR(StateKey)
         uint32_t stateID = 0;
         int32_t layerIndex = -1;
         bool operator<(const StateKeyRecord& o) const { return stateID < o.stateID; }
@@ -495,9 +309,7 @@ struct AnimatorControllerRecord
     };
     struct StateRangeRecord
     {
-        static const char* GetTypeString() { return "StateRange"; }
-        static constexpr bool kAllowTransferOptimization = false;
-        static constexpr bool kMightContainPPtr = false;
+        DECLARE_SERIALIZE_NO_PPTR(StateRange)
         uint32_t startIndex = 0;
         uint32_t count = 0;
         template<class TF>
@@ -509,9 +321,7 @@ struct AnimatorControllerRecord
     };
     struct DescriptionRecord
     {
-        static const char* GetTypeString() { return "StateMachineBehaviourVectorDescription"; }
-        static constexpr bool kAllowTransferOptimization = false;
-        static constexpr bool kMightContainPPtr = false;
+        DECLARE_SERIALIZE_NO_PPTR(StateMachineBehaviourVectorDescription)
         std::map<StateKeyRecord, StateRangeRecord> ranges;
         std::vector<uint32_t> indices;
         template<class TF>

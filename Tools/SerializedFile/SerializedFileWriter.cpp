@@ -1,6 +1,7 @@
 #include "Tools/SerializedFile/SerializedFileWriter.h"
 
 #include <algorithm>
+#include <fstream>
 
 namespace
 {
@@ -305,4 +306,16 @@ std::vector<uint8_t> SerializedFileWriter::Finish() const
         std::copy(header.begin(), header.end(), file.begin());
     }
     return file;
+}
+
+bool WriteBytesFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    out.close();
+    if (out)
+        return true;
+    if (error != nullptr)
+        *error = "cannot write " + path;
+    return false;
 }

@@ -202,3 +202,7 @@ private:
     std::vector<std::pair<int32_t, int64_t>> m_ScriptTypes;
     std::vector<External> m_Externals;
 };
+
+// Writes bytes to path, replacing what was there: false, with "cannot write <path>" in error (when
+// given), when the file cannot be written whole.
+bool WriteBytesFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error);

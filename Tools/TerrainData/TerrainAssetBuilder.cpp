@@ -441,6 +441,45 @@ struct BillboardRendererRecord
     }
 };
 
+// The local IDs of a game object that draws a mesh and of its components.
+struct MeshObjectIDs
+{
+    int64_t object, transform, filter, renderer;
+};
+
+// A game object with a transform (below father's transform; 0: none), a mesh filter of the mesh and a
+// mesh renderer of the material.
+void AddMeshObject(SerializedFileWriter& writer, const char* name, const MeshObjectIDs& ids, int64_t meshID, int64_t materialID,
+                   int64_t father)
+{
+    GameObjectRecord object;
+    object.name = name;
+    object.components = {ComponentEntry{ClassID_Transform, {0, ids.transform}}, ComponentEntry{ClassID_MeshFilter, {0, ids.filter}},
+                         ComponentEntry{ClassID_MeshRenderer, {0, ids.renderer}}};
+    writer.AddObject(ids.object, int16_t(ClassID_GameObject), object, ClassID_GameObject);
+    TransformRecord transform;
+    transform.gameObject = StoredReference<ClassID_GameObject>{0, ids.object};
+    transform.father = StoredReference<ClassID_Transform>{0, father};
+    writer.AddObject(ids.transform, int16_t(ClassID_Transform), transform, ClassID_Transform);
+    MeshFilterRecord filter;
+    filter.gameObject = StoredReference<ClassID_GameObject>{0, ids.object};
+    filter.mesh = StoredReference<ClassID_Mesh>{0, meshID};
+    writer.AddObject(ids.filter, int16_t(ClassID_MeshFilter), filter, ClassID_MeshFilter);
+    MeshRendererRecord renderer;
+    renderer.gameObject = StoredReference<ClassID_GameObject>{0, ids.object};
+    renderer.materials.push_back(StoredReference<ClassID_Material>{0, materialID});
+    writer.AddObject(ids.renderer, int16_t(ClassID_MeshRenderer), renderer, ClassID_MeshRenderer);
+}
+
+// A tree prototype of the prefab whose root game object is prefab.
+void AddTreePrototype(TerrainDataRecord& data, int64_t prefab)
+{
+    TreePrototypeRecord prototype;
+    prototype.prefab = StoredReference<ClassID_GameObject>{0, prefab};
+    prototype.bendFactor = 1.0f;
+    data.detail.treePrototypes.push_back(prototype);
+}
+
 // The level-of-detail tree prefab: the mesh tree's mesh and material as level 0 (down to 30 % of the
 // screen's height), then a billboard of the same size (down to 2 %), its asset one upright quad that
 // shows the whole picture of the tree material's texture.
@@ -458,23 +497,7 @@ void AddLODTreePrefab(SerializedFileWriter& writer, int64_t meshID, int64_t mate
     transform.children = {StoredReference<ClassID_Transform>{0, meshTransform}, StoredReference<ClassID_Transform>{0, billboardTransform}};
     writer.AddObject(rootTransform, int16_t(ClassID_Transform), transform, ClassID_Transform);
 
-    GameObjectRecord level0;
-    level0.name = "SampleLODTree LOD0";
-    level0.components = {ComponentEntry{ClassID_Transform, {0, meshTransform}}, ComponentEntry{ClassID_MeshFilter, {0, filterID}},
-                         ComponentEntry{ClassID_MeshRenderer, {0, rendererID}}};
-    writer.AddObject(meshObject, int16_t(ClassID_GameObject), level0, ClassID_GameObject);
-    TransformRecord level0Transform;
-    level0Transform.gameObject = StoredReference<ClassID_GameObject>{0, meshObject};
-    level0Transform.father = StoredReference<ClassID_Transform>{0, rootTransform};
-    writer.AddObject(meshTransform, int16_t(ClassID_Transform), level0Transform, ClassID_Transform);
-    MeshFilterRecord filter;
-    filter.gameObject = StoredReference<ClassID_GameObject>{0, meshObject};
-    filter.mesh = StoredReference<ClassID_Mesh>{0, meshID};
-    writer.AddObject(filterID, int16_t(ClassID_MeshFilter), filter, ClassID_MeshFilter);
-    MeshRendererRecord renderer;
-    renderer.gameObject = StoredReference<ClassID_GameObject>{0, meshObject};
-    renderer.materials.push_back(StoredReference<ClassID_Material>{0, materialID});
-    writer.AddObject(rendererID, int16_t(ClassID_MeshRenderer), renderer, ClassID_MeshRenderer);
+    AddMeshObject(writer, "SampleLODTree LOD0", {meshObject, meshTransform, filterID, rendererID}, meshID, materialID, rootTransform);
 
     GameObjectRecord level1;
     level1.name = "SampleLODTree Billboard";
@@ -515,10 +538,7 @@ void AddLODTreePrefab(SerializedFileWriter& writer, int64_t meshID, int64_t mate
     lods.lods = {near, far};
     writer.AddObject(group, int16_t(ClassID_LODGroup), lods, ClassID_LODGroup);
 
-    TreePrototypeRecord prototype;
-    prototype.prefab = StoredReference<ClassID_GameObject>{0, root};
-    prototype.bendFactor = 1.0f;
-    data.detail.treePrototypes.push_back(prototype);
+    AddTreePrototype(data, root);
 }
 
 // The prefab of the terrain's mesh trees (a trunk under a crown, 6 high) with its material and shaders,
@@ -565,27 +585,8 @@ void AddTreePrefab(SerializedFileWriter& writer, const TerrainAssetOptions& o, c
     mesh.SetTriangles(vertices, indices);
     writer.AddObject(meshID, int16_t(ClassID_Mesh), mesh, ClassID_Mesh);
 
-    GameObjectRecord object;
-    object.name = "SampleTree";
-    object.components = {ComponentEntry{ClassID_Transform, {0, transformID}}, ComponentEntry{ClassID_MeshFilter, {0, filterID}},
-                         ComponentEntry{ClassID_MeshRenderer, {0, rendererID}}};
-    writer.AddObject(go, int16_t(ClassID_GameObject), object, ClassID_GameObject);
-    TransformRecord transform;
-    transform.gameObject = StoredReference<ClassID_GameObject>{0, go};
-    writer.AddObject(transformID, int16_t(ClassID_Transform), transform, ClassID_Transform);
-    MeshFilterRecord filter;
-    filter.gameObject = StoredReference<ClassID_GameObject>{0, go};
-    filter.mesh = StoredReference<ClassID_Mesh>{0, meshID};
-    writer.AddObject(filterID, int16_t(ClassID_MeshFilter), filter, ClassID_MeshFilter);
-    MeshRendererRecord renderer;
-    renderer.gameObject = StoredReference<ClassID_GameObject>{0, go};
-    renderer.materials.push_back(StoredReference<ClassID_Material>{0, materialID});
-    writer.AddObject(rendererID, int16_t(ClassID_MeshRenderer), renderer, ClassID_MeshRenderer);
-
-    TreePrototypeRecord prototype;
-    prototype.prefab = StoredReference<ClassID_GameObject>{0, go};
-    prototype.bendFactor = 1.0f;
-    data.detail.treePrototypes.push_back(prototype);
+    AddMeshObject(writer, "SampleTree", {go, transformID, filterID, rendererID}, meshID, materialID, 0);
+    AddTreePrototype(data, go);
     uint32_t state = o.seed * 747796405u + 2891336453u;
     auto next = [&state] {
         state = state * 1664525u + 1013904223u;

@@ -21,7 +21,6 @@
 #include "ScriptingAPI/Core/EngineObject.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tools/SampleData/SceneRecords.h"
-#include "Tools/SampleData/UIRecords.h"
 #include "Tools/SerializedFile/SerializedFileWriter.h"
 #include "Tests/Support/TestFolders.h"
 
@@ -76,7 +75,7 @@ struct SlotRecord
     }
 };
 
-struct LinkedRecord : UIRecords::BehaviourHeader
+struct LinkedRecord : SceneRecords::BehaviourHeader
 {
     DECLARE_SERIALIZE(MonoBehaviour)
     StoredReference<ClassID_MonoBehaviour> next, self;

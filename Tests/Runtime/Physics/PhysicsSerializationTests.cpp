@@ -28,6 +28,7 @@
 #include "Tools/SampleData/Physics3DRecords.h"
 #include "Tools/SampleData/PhysicsRecords.h"
 #include "Tools/SerializedFile/SerializedFileWriter.h"
+#include "Tests/Support/Serialization/ByteOrderRoundTrip.h"
 #include "Tests/Support/Serialization/OldLayout.h"
 
 namespace PhysicsSerializationTesting
@@ -41,66 +42,9 @@ T* Make(int classID)
     return object;
 }
 
-// "name type flags" of each field below the root, and the root's version.
-std::vector<std::string> Fields(Object& object, int& version)
-{
-    TypeTree tree;
-    TypeTreeBuildTransfer build(tree, 0);
-    object.VirtualTransferTypeTree(build);
-    version = tree.Root().GetNode().m_Version;
-    std::vector<std::string> out;
-    for (TypeTreeIterator i = tree.Root().FirstChild(); !i.IsNull(); i = i.Next())
-    {
-        char text[256];
-        std::snprintf(text, sizeof(text), "%s %s %#x", i.Name(), i.Type(), i.MetaFlags() & ~0x4000u);
-        out.push_back(text);
-    }
-    return out;
-}
-
-// Reverses the byte order of the stored fields below a type-tree node, from pos; answers the end.
-size_t SwapStored(TypeTreeIterator node, uint8_t* bytes, size_t pos)
-{
-    const TypeTreeNode& n = node.GetNode();
-    if (n.m_IsArray)
-    {
-        int32_t count = 0;
-        std::memcpy(&count, bytes + pos, 4);
-        std::reverse(bytes + pos, bytes + pos + 4);
-        pos += 4;
-        const TypeTreeIterator element = node.FirstChild().Next();
-        for (int32_t i = 0; i < count; ++i)
-            pos = SwapStored(element, bytes, pos);
-    }
-    else if (node.FirstChild().IsNull())
-    {
-        std::reverse(bytes + pos, bytes + pos + n.m_ByteSize);
-        pos += size_t(n.m_ByteSize);
-    }
-    else
-        for (TypeTreeIterator child = node.FirstChild(); !child.IsNull(); child = child.Next())
-            pos = SwapStored(child, bytes, pos);
-    if (n.m_MetaFlag & 0x4000)
-        pos = (pos + 3) & ~size_t(3);
-    return pos;
-}
-
-// The object's fields written by the engine, in the other byte order when kSwap, and read back.
-template<bool kSwap, class T>
-void RoundTrip(T& source, T& target)
-{
-    dynamic_array<uint8_t> bytes = WriteFields(source);
-    if constexpr (kSwap)
-    {
-        TypeTree tree;
-        TypeTreeBuildTransfer build(tree, 0);
-        source.VirtualTransferTypeTree(build);
-        ASSERT_EQ(SwapStored(tree.Root(), bytes.data(), 0), bytes.size());
-        ReadFields<SwappedReadTransfer>(target, bytes, kSwapEndianess);
-    }
-    else
-        ReadFields<ReadTransfer>(target, bytes);
-}
+using TestLayouts::Fields;
+using TestLayouts::RoundTrip;
+using TestLayouts::SwapStored;
 
 using TestLayouts::OldLayout;
 } // namespace PhysicsSerializationTesting
@@ -177,15 +121,15 @@ TEST(PhysicsSerialization, BothByteOrdersRoundTrip)
         PhysicMaterial* targetMaterial = Make<PhysicMaterial>(ClassID_PhysicMaterial);
         if (swapped)
         {
-            RoundTrip<true>(*source, *body);
-            RoundTrip<true>(*box, *target);
-            RoundTrip<true>(*material, *targetMaterial);
+            RoundTrip(true, *source, *body);
+            RoundTrip(true, *box, *target);
+            RoundTrip(true, *material, *targetMaterial);
         }
         else
         {
-            RoundTrip<false>(*source, *body);
-            RoundTrip<false>(*box, *target);
-            RoundTrip<false>(*material, *targetMaterial);
+            RoundTrip(false, *source, *body);
+            RoundTrip(false, *box, *target);
+            RoundTrip(false, *material, *targetMaterial);
         }
         EXPECT_EQ(body->GetMassSetting(), 2.5f) << swapped;
         EXPECT_EQ(body->GetDrag(), 0.25f) << swapped;
@@ -607,13 +551,13 @@ TEST(PhysicsSerialization, JointsRoundTripInBothByteOrders)
         HingeJoint* hingeTarget = Make<HingeJoint>(ClassID_HingeJoint);
         if (swapped)
         {
-            RoundTrip<true>(*source, *target);
-            RoundTrip<true>(*hinge, *hingeTarget);
+            RoundTrip(true, *source, *target);
+            RoundTrip(true, *hinge, *hingeTarget);
         }
         else
         {
-            RoundTrip<false>(*source, *target);
-            RoundTrip<false>(*hinge, *hingeTarget);
+            RoundTrip(false, *source, *target);
+            RoundTrip(false, *hinge, *hingeTarget);
         }
         EXPECT_EQ(target->GetMotion(4), 1) << swapped;
         EXPECT_EQ(target->m_AngularYLimit.contactDistance, 2.0f) << swapped;

@@ -22,6 +22,7 @@
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/Physics2D/Physics2DTestSupport.h"
 #include "Tests/Support/Serialization/TransferTestSupport.h"
+#include "Tests/Support/Serialization/ByteOrderRoundTrip.h"
 #include "Tests/Support/Serialization/OldLayout.h"
 
 namespace Physics2DSettingsTesting
@@ -35,63 +36,8 @@ T* Make(int classID)
     return object;
 }
 
-std::vector<std::string> Fields(Object& object, int& version)
-{
-    TypeTree tree;
-    TypeTreeBuildTransfer build(tree, 0);
-    object.VirtualTransferTypeTree(build);
-    version = tree.Root().GetNode().m_Version;
-    std::vector<std::string> out;
-    for (TypeTreeIterator i = tree.Root().FirstChild(); !i.IsNull(); i = i.Next())
-    {
-        char text[256];
-        std::snprintf(text, sizeof(text), "%s %s %#x", i.Name(), i.Type(), i.MetaFlags() & ~0x4000u);
-        out.push_back(text);
-    }
-    return out;
-}
-
-size_t SwapStored(TypeTreeIterator node, uint8_t* bytes, size_t pos)
-{
-    const TypeTreeNode& n = node.GetNode();
-    if (n.m_IsArray)
-    {
-        int32_t count = 0;
-        std::memcpy(&count, bytes + pos, 4);
-        std::reverse(bytes + pos, bytes + pos + 4);
-        pos += 4;
-        const TypeTreeIterator element = node.FirstChild().Next();
-        for (int32_t i = 0; i < count; ++i)
-            pos = SwapStored(element, bytes, pos);
-    }
-    else if (node.FirstChild().IsNull())
-    {
-        std::reverse(bytes + pos, bytes + pos + n.m_ByteSize);
-        pos += size_t(n.m_ByteSize);
-    }
-    else
-        for (TypeTreeIterator child = node.FirstChild(); !child.IsNull(); child = child.Next())
-            pos = SwapStored(child, bytes, pos);
-    if (n.m_MetaFlag & 0x4000)
-        pos = (pos + 3) & ~size_t(3);
-    return pos;
-}
-
-template<class T>
-void RoundTrip(bool swap, T& source, T& target)
-{
-    dynamic_array<uint8_t> bytes = WriteFields(source);
-    if (!swap)
-    {
-        ReadFields<ReadTransfer>(target, bytes);
-        return;
-    }
-    TypeTree tree;
-    TypeTreeBuildTransfer build(tree, 0);
-    source.VirtualTransferTypeTree(build);
-    ASSERT_EQ(SwapStored(tree.Root(), bytes.data(), 0), bytes.size());
-    ReadFields<SwappedReadTransfer>(target, bytes, kSwapEndianess);
-}
+using TestLayouts::Fields;
+using TestLayouts::RoundTrip;
 
 using TestLayouts::Old;
 using TestLayouts::OldLayout;
