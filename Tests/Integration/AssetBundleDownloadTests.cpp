@@ -21,6 +21,7 @@
 #include "Runtime/Serialization/PersistentManager.h"
 #include "Runtime/Startup/EngineStartup.h"
 #include "Runtime/WebStream/WebStream.h"
+#include "Tests/Support/EngineEnvironment.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/Web/LoopbackHttpServer.h"
 #include "Tools/SerializedFile/SerializedFileWriter.h"
@@ -29,18 +30,11 @@
 
 namespace
 {
-class BundleDownloadEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        EngineStartup startup;
+::testing::Environment* const gEnvironment = AddEngineEnvironment(
+    [](EngineStartup& startup) {
         startup.registerClasses = {&RegisterAssetBundleClass, &RegisterAssetBundleManifestClass};
         startup.lastStage = kEngineStartClasses;
-        StartEngine(startup);
-    }
-};
-::testing::Environment* const gEnvironment = ::testing::AddGlobalTestEnvironment(new BundleDownloadEnvironment());
+    });
 
 const int16_t kManifestClassID = 290;
 

@@ -38,6 +38,7 @@
 #include "Runtime/Textures/TextureClasses.h"
 #include "Runtime/Threads/JobQueue.h"
 #include "Runtime/Transform/RectTransform.h"
+#include "Tests/Support/EngineEnvironment.h"
 #include "Tests/Support/GLES/GLESTestSupport.h"
 #include "Tests/Support/TestFolders.h"
 
@@ -45,19 +46,12 @@ using namespace UI;
 
 namespace
 {
-class CanvasCameraEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        EngineStartup startup;
+::testing::Environment* const gCanvasCameraEnvironment = AddEngineEnvironment(
+    [](EngineStartup& startup) {
         startup.registerClasses = {&RegisterTransformClass, &RegisterTagManagerClass, &RegisterCanvasClasses,
                                    &RegisterMeshClass,      &RegisterShaderClasses,   &RegisterTextureClasses,
                                    &RegisterCameraModule,   &RegisterScriptMapperClass};
-        StartEngine(startup);
-    }
-};
-::testing::Environment* const gCanvasCameraEnvironment = ::testing::AddGlobalTestEnvironment(new CanvasCameraEnvironment());
+    });
 
 // Texture times vertex colour, written opaque; drawn after the opaque scene.
 #define CANVAS_CAMERA_PROGRAM                                                                        \

@@ -33,6 +33,7 @@
 #include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Textures/TextureClasses.h"
 #include "Runtime/Transform/RectTransform.h"
+#include "Tests/Support/EngineEnvironment.h"
 #include "Tests/Support/GLES/GLESTestSupport.h"
 #include "Tools/BoxFont/BoxFont.h"
 #include "Tests/Support/TestFolders.h"
@@ -42,21 +43,16 @@ using TextRenderingPrivate::Font;
 
 namespace
 {
-class CanvasGLESEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        EngineStartup startup;
+::testing::Environment* const gCanvasGLESEnvironment = AddEngineEnvironment(
+    [](EngineStartup& startup) {
         startup.registerClasses = {&RegisterTransformClass, &RegisterTagManagerClass, &RegisterCanvasClasses,
                                    &RegisterMeshClass, &RegisterShaderClasses, &RegisterTextureClasses,
                                    &RegisterFontClass};
-        StartEngine(startup);
+    },
+    [] {
         InitializeFontClass();
         SetFontTextureServices(&GetTexture2DFontTextureServices());
-    }
-};
-::testing::Environment* const gCanvasGLESEnvironment = ::testing::AddGlobalTestEnvironment(new CanvasGLESEnvironment());
+    });
 
 // The UI shading: texture plus the alpha-texture add, times the vertex colour, clipped to _ClipRect in
 // canvas space; written premultiplied and opaque so that the read-back sees coverage.

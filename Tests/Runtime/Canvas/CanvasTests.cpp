@@ -21,6 +21,7 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Startup/EngineStartup.h"
 #include "Runtime/Transform/RectTransform.h"
+#include "Tests/Support/EngineEnvironment.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/Serialization/TransferTestSupport.h"
 
@@ -28,19 +29,14 @@ using namespace UI;
 
 namespace
 {
-class CanvasTestEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        EngineStartup startup;
+::testing::Environment* const gCanvasTestEnvironment = AddEngineEnvironment(
+    [](EngineStartup& startup) {
         startup.registerClasses = {&RegisterTransformClass, &RegisterTagManagerClass, &RegisterCanvasClasses,
                                    &RegisterMeshClass, &RegisterMaterialClass};
-        StartEngine(startup);
+    },
+    [] {
         SetScreenManager(new ScreenManagerHeadless(1136, 640));
-    }
-};
-::testing::Environment* const gCanvasTestEnvironment = ::testing::AddGlobalTestEnvironment(new CanvasTestEnvironment());
+    });
 
 class CanvasTest : public ::testing::Test
 {

@@ -13,6 +13,7 @@
 #include "Runtime/Mesh/MeshVertexFormat.h"
 #include "Runtime/ObjectModel/ClassRegistry.h"
 #include "Runtime/Startup/EngineStartup.h"
+#include "Tests/Support/EngineEnvironment.h"
 #include "Tests/Support/GLES/GLESTestSupport.h"
 
 namespace
@@ -21,18 +22,11 @@ constexpr uint32_t kRunRed = 0xFF0000FFu;
 constexpr uint32_t kRunGreen = 0xFF00FF00u;
 constexpr uint32_t kRunBlack = 0xFF000000u;
 
-class RunMeshEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        EngineStartup startup;
+::testing::Environment* const gRunEnvironment = AddEngineEnvironment(
+    [](EngineStartup& startup) {
         startup.registerClasses = {&RegisterMeshClass};
         startup.lastStage = kEngineStartClasses;
-        StartEngine(startup);
-    }
-};
-::testing::Environment* const gRunEnvironment = ::testing::AddGlobalTestEnvironment(new RunMeshEnvironment());
+    });
 
 Mesh* RunNewMesh()
 {

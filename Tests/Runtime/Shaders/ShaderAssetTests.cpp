@@ -17,6 +17,7 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderTags.h"
 #include "Runtime/Utilities/Log.h"
+#include "Tests/Support/EngineEnvironment.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace
@@ -25,20 +26,15 @@ const char* const kPrograms = R"(
   Program "vp" { SubProgram "gles3 " { "!!GLES3v" } }
   Program "fp" { SubProgram "gles3 " { "!!GLES3f" } })";
 
-class ShaderClassEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        EngineStartup startup;
+::testing::Environment* const gEnvironment = AddEngineEnvironment(
+    [](EngineStartup& startup) {
         startup.registerClasses = {&RegisterShaderClasses};
         startup.lastStage = kEngineStartClasses;
-        StartEngine(startup);
+    },
+    [] {
         // Messages logged once per run are remembered from here on, as in the player.
         InitializeLogMessagesOnce();
-    }
-};
-::testing::Environment* const gEnvironment = ::testing::AddGlobalTestEnvironment(new ShaderClassEnvironment());
+    });
 
 Shader* NewShader()
 {

@@ -37,6 +37,7 @@
 #include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Textures/TextureClasses.h"
 #include "Runtime/Transform/Transform.h"
+#include "Tests/Support/EngineEnvironment.h"
 #include "Tests/Support/GLES/GLESTestSupport.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/BuiltinResources/BuiltinResourceFileMount.h"
@@ -46,22 +47,17 @@ using TextRenderingPrivate::GUIText;
 
 namespace
 {
-class BuiltinFontEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        EngineStartup startup;
+::testing::Environment* const gBuiltinFontEnvironment = AddEngineEnvironment(
+    [](EngineStartup& startup) {
         startup.registerClasses = {&RegisterTransformClass, &RegisterTagManagerClass, &RegisterMeshClass,
                                    &RegisterShaderClasses,  &RegisterTextureClasses,  &RegisterFontClass,
                                    &RegisterRendererClasses, &RegisterGUIClasses,     &RegisterTextComponentClasses};
-        StartEngine(startup);
+    },
+    [] {
         InstallSystemFontServices();
         InitializeFontClass();
         SetFontTextureServices(&GetTexture2DFontTextureServices());
-    }
-};
-::testing::Environment* const gBuiltinFontEnvironment = ::testing::AddGlobalTestEnvironment(new BuiltinFontEnvironment());
+    });
 
 class BuiltinFontTest : public GLESDeviceTest
 {

@@ -30,6 +30,7 @@
 #include "Runtime/Text/TextMeshCache.h"
 #include "Runtime/Textures/TextureClasses.h"
 #include "Runtime/Transform/Transform.h"
+#include "Tests/Support/EngineEnvironment.h"
 #include "Tests/Support/GLES/GLESTestSupport.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/Serialization/TransferTestSupport.h"
@@ -41,22 +42,16 @@ using TextRenderingPrivate::TextMesh;
 
 namespace
 {
-class TextComponentsEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        EngineStartup startup;
+::testing::Environment* const gTextComponentsEnvironment = AddEngineEnvironment(
+    [](EngineStartup& startup) {
         startup.registerClasses = {&RegisterTransformClass, &RegisterTagManagerClass, &RegisterMeshClass,
                                    &RegisterShaderClasses,  &RegisterTextureClasses,  &RegisterFontClass,
                                    &RegisterRendererClasses, &RegisterGUIClasses,     &RegisterTextComponentClasses};
-        StartEngine(startup);
+    },
+    [] {
         InitializeFontClass();
         SetFontTextureServices(&GetTexture2DFontTextureServices());
-    }
-};
-::testing::Environment* const gTextComponentsEnvironment =
-    ::testing::AddGlobalTestEnvironment(new TextComponentsEnvironment());
+    });
 
 // Glyph coverage times the vertex colour, written opaque so the read-back sees coverage.
 #define TEXT_COMPONENTS_PROGRAM                                                                    \
