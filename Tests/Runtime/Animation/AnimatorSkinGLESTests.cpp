@@ -37,6 +37,7 @@
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Transform/Transform.h"
 #include "Tests/Runtime/Animation/AnimatorTestClips.h"
+#include "Tests/Support/GLES/GLESProgramTest.h"
 #include "Tests/Support/GLES/GLESTestSupport.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/Serialization/TransferTestSupport.h"
@@ -187,28 +188,14 @@ AnimatorController* MakeController(AnimationClip* idle, AnimationClip* move)
 }
 } // namespace
 
-class AnimatorSkinGLESTest : public GLESDeviceTest
+class AnimatorSkinGLESTest : public GLESProgramTest
 {
 protected:
     void SetUp() override
     {
         GLESDeviceTest::SetUp();
-        m_Program = MakeProgram(kGreenProgram, m_Output);
-        ASSERT_NE(m_Program, nullptr);
-        BindProgram(m_Program, *m_Output.GetParams(), {});
-        const Matrix4x4f identity(Matrix4x4f::kIdentity);
-        m_Device->SetProjectionMatrix(identity);
-        m_Device->SetViewMatrix(identity);
-        GfxRasterState noCull;
-        noCull.cullMode = kCullOff;
-        m_Device->SetRasterState(m_Device->CreateRasterState(noCull));
-    }
-    void TearDown() override
-    {
-        if (m_Program != nullptr)
-            m_Device->DestroyGpuProgram(m_Program);
-        GetMeshVertexFormatManager().ClearDeclarationCaches();
-        GLESDeviceTest::TearDown();
+        UseProgram(kGreenProgram);
+        UseUnculledView(Matrix4x4f(Matrix4x4f::kIdentity));
     }
     std::vector<uint32_t> Draw(SkinnedMeshRenderer& r)
     {
@@ -223,8 +210,6 @@ protected:
                 pixels.push_back(Pixel(x, y));
         return pixels;
     }
-    CreateGpuProgramOutput m_Output;
-    GpuProgram* m_Program = nullptr;
 };
 
 TEST_F(AnimatorSkinGLESTest, AnOptimizedAnimatorsSkinnedQuadEqualsItsTransformDrivenTwin)

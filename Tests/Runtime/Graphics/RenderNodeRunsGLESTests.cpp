@@ -14,6 +14,7 @@
 #include "Runtime/ObjectModel/ClassRegistry.h"
 #include "Runtime/Startup/EngineStartup.h"
 #include "Tests/Support/EngineEnvironment.h"
+#include "Tests/Support/GLES/GLESProgramTest.h"
 #include "Tests/Support/GLES/GLESTestSupport.h"
 
 namespace
@@ -94,30 +95,17 @@ Matrix4x4f RunTranslation(float x, float y)
     return m;
 }
 
-class RenderNodeRunsTest : public GLESDeviceTest
+class RenderNodeRunsTest : public GLESProgramTest
 {
 protected:
     void SetUp() override
     {
         GLESDeviceTest::SetUp();
-        m_Program = MakeProgram(kVertexColorGLSL, m_Output);
-        ASSERT_NE(m_Program, nullptr);
-        BindProgram(m_Program, *m_Output.GetParams(), {});
+        UseProgram(kVertexColorGLSL);
         UseClipSpaceDrawing();
     }
-    void TearDown() override
-    {
-        if (m_Program != nullptr)
-            m_Device->DestroyGpuProgram(m_Program);
-        GetMeshVertexFormatManager().ClearDeclarationCaches();
-        GLESDeviceTest::TearDown();
-    }
-    const Quillon::ChannelAssigns& Channels() { return *m_Output.GetChannelAssigns(); }
     // The pixel under the centre of a square at clip-space (x, y).
     uint32_t At(float x, float y) { return Pixel(int((x + 1) * 0.5f * kWidth), int((y + 1) * 0.5f * kHeight)); }
-
-    CreateGpuProgramOutput m_Output;
-    GpuProgram* m_Program = nullptr;
 };
 } // namespace
 
