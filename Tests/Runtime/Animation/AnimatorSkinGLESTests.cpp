@@ -88,20 +88,6 @@ void AnimationFrame(double seconds)
             hook();
 }
 
-const char* const kGreenProgram =
-    "!!GLES3"
-    "#ifdef VERTEX\n"
-    "#version 300 es\n"
-    "uniform highp mat4 glstate_matrix_mvp;\n"
-    "in highp vec4 in_POSITION0;\n"
-    "void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; }\n"
-    "#endif\n"
-    "#ifdef FRAGMENT\n"
-    "#version 300 es\n"
-    "out mediump vec4 fragColor;\n"
-    "void main() { fragColor = vec4(0.0, 1.0, 0.0, 1.0); }\n"
-    "#endif\n";
-
 // The animator's stored setting alone, read as a scene would.
 struct HierarchyField
 {
@@ -194,7 +180,7 @@ protected:
     void SetUp() override
     {
         GLESDeviceTest::SetUp();
-        UseProgram(kGreenProgram);
+        UseProgram(kGreenGLSL);
         UseUnculledView(Matrix4x4f(Matrix4x4f::kIdentity));
     }
     std::vector<uint32_t> Draw(SkinnedMeshRenderer& r)

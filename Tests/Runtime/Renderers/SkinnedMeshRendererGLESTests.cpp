@@ -16,20 +16,6 @@
 
 namespace SkinnedGLESTesting
 {
-const char* const kSkinProgram =
-    "!!GLES3"
-    "#ifdef VERTEX\n"
-    "#version 300 es\n"
-    "uniform highp mat4 glstate_matrix_mvp;\n"
-    "in highp vec4 in_POSITION0;\n"
-    "void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; }\n"
-    "#endif\n"
-    "#ifdef FRAGMENT\n"
-    "#version 300 es\n"
-    "out mediump vec4 fragColor;\n"
-    "void main() { fragColor = vec4(0.0, 1.0, 0.0, 1.0); }\n"
-    "#endif\n";
-
 bool gSkinnedGLESGPUSetting = false;
 bool SkinnedGLESGPUSetting()
 {
@@ -45,7 +31,7 @@ protected:
     {
         StartRendererTestEngine();
         GLESDeviceTest::SetUp();
-        UseProgram(kSkinProgram);
+        UseProgram(kGreenGLSL);
         UseUnculledView(Matrix4x4f(Matrix4x4f::kIdentity));
         m_Device->Clear(1, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
     }

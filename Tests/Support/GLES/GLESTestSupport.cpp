@@ -11,6 +11,20 @@
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Matrix4x4.h"
 
+const char* const kGreenGLSL =
+    "!!GLES3"
+    "#ifdef VERTEX\n"
+    "#version 300 es\n"
+    "uniform highp mat4 glstate_matrix_mvp;\n"
+    "in highp vec4 in_POSITION0;\n"
+    "void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; }\n"
+    "#endif\n"
+    "#ifdef FRAGMENT\n"
+    "#version 300 es\n"
+    "out mediump vec4 fragColor;\n"
+    "void main() { fragColor = vec4(0.0, 1.0, 0.0, 1.0); }\n"
+    "#endif\n";
+
 const char* const kVertexColorGLSL =
     "!!GLES3"
     "#ifdef VERTEX\n"

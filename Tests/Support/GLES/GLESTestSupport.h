@@ -47,6 +47,8 @@ protected:
 
 // A plain coloured program: position through the model-view-projection matrix, colour from _Color.
 extern const char* const kSolidColorGLSL;
+// Position through the model-view-projection matrix, every pixel opaque green.
+extern const char* const kGreenGLSL;
 // Position through the model-view-projection matrix, colour from the vertices.
 extern const char* const kVertexColorGLSL;
 // A shader text named shaderName: one pass without culling or depth, both stages carrying kSolidColorGLSL,
