@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "Tests/Support/Terrain/NullTerrainManager.h"
 #include "Tests/Support/ColorSpaceForTests.h"
 #include "Runtime/Camera/CullingOutput.h"
 #include "Runtime/Camera/PerObjectLights.h"
@@ -18,7 +19,6 @@
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Lighting/LightmapSettings.h"
 #include "Runtime/Lighting/GI/IEnlighten.h"
-#include "Runtime/Terrain/ITerrainManager.h"
 #include "Runtime/Lighting/LightProbes.h"
 #include "Runtime/Lighting/BaseRenderer.h"
 #include "Runtime/Core/ModuleInterfaces.h"
@@ -1069,27 +1069,9 @@ public:
     std::vector<std::string> calls;
 };
 
-class LightmapHookTerrains : public ITerrainManager
+class LightmapHookTerrains : public NullTerrainManager
 {
 public:
-    physx::PxHeightField* GetHeightmapPhysicsShape(Heightmap&) override { return nullptr; }
-    Vector3f GetHeightmapExtent(const Heightmap&) const override { return Vector3f(); }
-    bool SampleTerrainHeight(const TerrainData&, const Vector3f&, const Vector3f&, float&) const override { return false; }
-    void PrepareTerrainsForCamera(Camera&, const SceneCullingParameters&) override {}
-    void ClearTerrainLightmaps() override {}
-    void RegisterTerrain(Terrain&) override {}
-    void UnregisterTerrain(Terrain&) override {}
-    Terrain* GetFirstTerrain() override { return nullptr; }
-    const std::vector<Terrain*>& GetTerrainList() const override { return terrains; }
-    void ReleaseGpuResources() override {}
-    void RestoreGpuResources() override {}
-    Material* GetTerrainBaseMapMaterial(const Terrain&) override { return nullptr; }
-    FastPropertyName GetMainTexPropertyName() const override { return FastPropertyName(); }
-    AABB GetTerrainWorldAABB(const Terrain&) const override { return AABB(); }
-    AABB GetTerrainProbeAABB(const Terrain&) const override { return AABB(); }
-    Mesh* GetTerrainQuadMesh(const Terrain&) override { return nullptr; }
-    void AppendTreeRenderNodes(Camera&, dynamic_array<SceneNode>&, dynamic_array<AABB>&) override {}
-    void PublishTreeLODData(const Camera*, dynamic_array<LODGroupManager*>&) override {}
     void OffsetLightmapIndices(const std::vector<Object*>& objects, int staticOffset, int dynamicOffset) override
     {
         calls.push_back("Offset " + std::to_string(objects.size()) + " " + std::to_string(staticOffset) + " " + std::to_string(dynamicOffset));
@@ -1099,9 +1081,6 @@ public:
         calls.push_back("Compact " + std::to_string(staticThreshold) + " " + std::to_string(staticDelta) + " " +
                         std::to_string(dynamicThreshold) + " " + std::to_string(dynamicDelta));
     }
-    Zorvo::GameObject* CreateTerrainObject(TerrainData&) override { return nullptr; }
-    void RefreshTerrainRegistrations() override {}
-    std::vector<Terrain*> terrains;
     std::vector<std::string> calls;
 };
 } // namespace
