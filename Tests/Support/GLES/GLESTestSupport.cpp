@@ -2,6 +2,7 @@
 
 #include <GLES3/gl3.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "Platform/iOS/GLContext.h"
@@ -160,6 +161,23 @@ uint32_t GLESDeviceTest::Pixel(int x, int y)
     image.data = rgba;
     EXPECT_TRUE(m_Device->ReadbackImage(image, x, y, 1, 1, 0, 0));
     return uint32_t(rgba[0]) | uint32_t(rgba[1]) << 8 | uint32_t(rgba[2]) << 16 | uint32_t(rgba[3]) << 24;
+}
+
+void GLESDeviceTest::GreenBox(int box[4], int& count)
+{
+    box[0] = box[1] = 1 << 20;
+    box[2] = box[3] = -1;
+    count = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            if (((Pixel(x, y) >> 8) & 0xFF) >= 128)
+            {
+                box[0] = std::min(box[0], x);
+                box[1] = std::min(box[1], y);
+                box[2] = std::max(box[2], x + 1);
+                box[3] = std::max(box[3], y + 1);
+                ++count;
+            }
 }
 
 GpuProgram* GLESDeviceTest::MakeProgram(const std::string& glsl, CreateGpuProgramOutput& output)

@@ -27,6 +27,9 @@ protected:
 
     // The pixel at (x, y) of the back buffer, y from the bottom, as 0xAABBGGRR.
     uint32_t Pixel(int x, int y);
+    // The pixels of the back buffer at least half covered by green, as a bounding box (x0, y0, x1, y1)
+    // and a count (magnified glyphs are filtered at their edges).
+    void GreenBox(int box[4], int& count);
     // A program made through the device from "!!GLES3" text.
     GpuProgram* MakeProgram(const std::string& glsl, CreateGpuProgramOutput& output);
     // Binds the program with a value buffer that the parameters describe: every vector parameter gets
