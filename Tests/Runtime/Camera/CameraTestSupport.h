@@ -81,6 +81,8 @@ protected:
     // Culls and renders one camera the way the frame does.
     void RenderCamera(Camera& camera);
     uint32_t At(int x, int y) { return Pixel(x, y); }
+    // The centre pixel's red, green and blue within 2 of the values given.
+    void ExpectCentre(int r, int g, int b);
 
     std::vector<Shader*> m_Shaders;
     std::vector<Material*> m_Materials;

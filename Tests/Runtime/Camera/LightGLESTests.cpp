@@ -74,15 +74,6 @@ void main()
         light.SetIntensity(intensity);
         return light;
     }
-
-    void ExpectCentre(int r, int g, int b)
-    {
-        const uint32_t p = At(kSize / 2, kSize / 2);
-        const int got[3] = {int(p & 0xFF), int((p >> 8) & 0xFF), int((p >> 16) & 0xFF)};
-        const int want[3] = {r, g, b};
-        for (int c = 0; c < 3; ++c)
-            EXPECT_LE(std::abs(got[c] - want[c]), 2) << "channel " << c << " got " << got[c] << " want " << want[c];
-    }
 };
 
 TEST_F(LightForward, MainDirectionalLightLightsTheForwardBasePass)
