@@ -62,23 +62,10 @@ protected:
             DeleteObject(texture);
         CameraGLESTest::TearDown();
     }
-    Camera& NewCamera()
-    {
-        Camera& camera = MakeTestCamera();
-        m_Objects.push_back(camera.GetGameObjectPtr());
-        camera.SetClearFlags(kClearSolidColor);
-        return camera;
-    }
     RenderTexture* NewRenderTexture(int size)
     {
-        RenderTexture* texture =
-            static_cast<RenderTexture*>(ProduceObject(ClassID_RenderTexture, 0, kMemBaseObject, kCreateObjectDefault));
-        texture->SetWidth(size);
-        texture->SetHeight(size);
-        texture->SetDepthFormat(2);
-        texture->PostLoad(kPostLoadCreated);
-        m_Textures.push_back(texture);
-        return texture;
+        m_Textures.push_back(MakeTestRenderTexture(size));
+        return m_Textures.back();
     }
     Shader* NewShader(const std::string& text)
     {

@@ -242,3 +242,21 @@ void CameraGLESTest::ExpectCentre(int r, int g, int b)
     for (int c = 0; c < 3; ++c)
         EXPECT_LE(std::abs(got[c] - want[c]), 2) << "channel " << c << " got " << got[c] << " want " << want[c];
 }
+
+Camera& CameraGLESTest::NewCamera()
+{
+    Camera& camera = MakeTestCamera();
+    m_Objects.push_back(camera.GetGameObjectPtr());
+    camera.SetClearFlags(kClearSolidColor);
+    return camera;
+}
+
+RenderTexture* MakeTestRenderTexture(int size)
+{
+    RenderTexture* texture = static_cast<RenderTexture*>(ProduceObject(ClassID_RenderTexture, 0, kMemBaseObject, kCreateObjectDefault));
+    texture->SetWidth(size);
+    texture->SetHeight(size);
+    texture->SetDepthFormat(2);
+    texture->PostLoad(kPostLoadCreated);
+    return texture;
+}

@@ -12,6 +12,7 @@
 #include "Tests/Support/GLES/GLESTestSupport.h"
 
 class Mesh;
+class RenderTexture;
 class Material;
 class Shader;
 class Transform;
@@ -27,6 +28,8 @@ std::vector<void (*)()>& CameraTestExtraClasses();
 
 // A camera at the origin looking along +Z on a new game object.
 Camera& MakeTestCamera(const char* name = "Camera");
+// A square render texture of the size with a depth buffer (format 2), created; the caller deletes it.
+RenderTexture* MakeTestRenderTexture(int size);
 void DestroyTestObject(Zorvo::GameObject& go);
 
 // The names of the renderers drawn, in draw order, by every CameraTestRenderer.
@@ -78,6 +81,8 @@ protected:
     Shader* MakeColorShader(float r, float g, float b, const std::string& subShaderTags = "", const std::string& passTags = "");
     Material* MakeMaterial(Shader* shader);
     CameraTestRenderer& AddRenderer(const std::string& name, const Vector3f& position, Material* material, int layer = 0);
+    // A test camera, destroyed with the test, clearing to its solid background colour.
+    Camera& NewCamera();
     // Culls and renders one camera the way the frame does.
     void RenderCamera(Camera& camera);
     uint32_t At(int x, int y) { return Pixel(x, y); }

@@ -58,9 +58,7 @@ protected:
 
     Camera& NewCamera()
     {
-        Camera& camera = MakeTestCamera();
-        m_Objects.push_back(camera.GetGameObjectPtr());
-        camera.SetClearFlags(kClearSolidColor);
+        Camera& camera = CameraGLESTest::NewCamera();
         camera.SetBackgroundColor(ColorRGBAf(0, 0, 0, 1));
         camera.SetFar(60.0f);
         return camera;

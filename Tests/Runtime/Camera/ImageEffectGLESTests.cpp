@@ -88,14 +88,8 @@ protected:
     }
     RenderTexture* NewRenderTexture(int size)
     {
-        RenderTexture* texture =
-            static_cast<RenderTexture*>(ProduceObject(ClassID_RenderTexture, 0, kMemBaseObject, kCreateObjectDefault));
-        texture->SetWidth(size);
-        texture->SetHeight(size);
-        texture->SetDepthFormat(2);
-        texture->PostLoad(kPostLoadCreated);
-        m_Textures.push_back(texture);
-        return texture;
+        m_Textures.push_back(MakeTestRenderTexture(size));
+        return m_Textures.back();
     }
     std::vector<RenderTexture*> m_Textures;
 };

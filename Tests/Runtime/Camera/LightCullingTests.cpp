@@ -42,13 +42,6 @@
 class LightRecords : public CameraGLESTest
 {
 protected:
-    Camera& NewCamera()
-    {
-        Camera& camera = MakeTestCamera();
-        m_Objects.push_back(camera.GetGameObjectPtr());
-        camera.SetClearFlags(kClearSolidColor);
-        return camera;
-    }
 
     Light& NewLight(int type, const Vector3f& position, float range = 10.0f, const ColorRGBAf& color = ColorRGBAf(1, 1, 1, 1))
     {

@@ -53,13 +53,6 @@ void main()
         return shader;
     }
 
-    Camera& NewCamera()
-    {
-        Camera& camera = MakeTestCamera();
-        m_Objects.push_back(camera.GetGameObjectPtr());
-        camera.SetClearFlags(kClearSolidColor);
-        return camera;
-    }
 
     // A directional light turned by yaw degrees about +Y from looking along +Z.
     Light& NewLight(float yawDegrees, const ColorRGBAf& color, float intensity = 1.0f)
