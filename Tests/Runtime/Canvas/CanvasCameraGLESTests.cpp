@@ -38,6 +38,7 @@
 #include "Runtime/Textures/TextureClasses.h"
 #include "Runtime/Threads/JobQueue.h"
 #include "Runtime/Transform/RectTransform.h"
+#include "Tests/Runtime/Canvas/CanvasTestNodes.h"
 #include "Tests/Support/EngineEnvironment.h"
 #include "Tests/Support/GLES/GLESTestSupport.h"
 #include "Tests/Support/TestFolders.h"
@@ -144,16 +145,7 @@ protected:
         return camera;
     }
 
-    Transform& Node(const char* name, Transform* parent)
-    {
-        Zorvo::GameObject* go = CreateGameObjectWithComponents(name, "RectTransform", nullptr);
-        Transform& t = *static_cast<Transform*>(go->GetTransform());
-        if (parent != nullptr)
-            t.SetParent(parent, kTransformLocalPositionStays);
-        else
-            m_Roots.push_back(go);
-        return t;
-    }
+    Transform& Node(const char* name, Transform* parent) { return NewCanvasNode(name, parent, m_Roots); }
 
     Canvas& NewCanvas(int mode)
     {

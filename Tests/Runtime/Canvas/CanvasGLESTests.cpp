@@ -33,6 +33,7 @@
 #include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Textures/TextureClasses.h"
 #include "Runtime/Transform/RectTransform.h"
+#include "Tests/Runtime/Canvas/CanvasTestNodes.h"
 #include "Tests/Support/EngineEnvironment.h"
 #include "Tests/Support/GLES/GLESTestSupport.h"
 #include "Tools/BoxFont/BoxFont.h"
@@ -122,16 +123,7 @@ protected:
         GLESDeviceTest::TearDown();
     }
 
-    Transform& Node(const char* name, Transform* parent)
-    {
-        Zorvo::GameObject* go = CreateGameObjectWithComponents(name, "RectTransform", nullptr);
-        Transform& t = *static_cast<Transform*>(go->GetTransform());
-        if (parent != nullptr)
-            t.SetParent(parent, kTransformLocalPositionStays);
-        else
-            m_Roots.push_back(go);
-        return t;
-    }
+    Transform& Node(const char* name, Transform* parent) { return NewCanvasNode(name, parent, m_Roots); }
     Mesh* NewMesh()
     {
         Mesh* mesh = static_cast<Mesh*>(ProduceObject(ClassID_Mesh, 0, kMemBaseObject, kCreateObjectDefault));
