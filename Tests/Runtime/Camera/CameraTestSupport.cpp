@@ -1,5 +1,6 @@
 #include "Tests/Runtime/Camera/CameraTestSupport.h"
 #include "Runtime/Lighting/ReflectionProbe.h"
+#include "Runtime/Mono/BuiltinResourceManager.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -259,4 +260,14 @@ RenderTexture* MakeTestRenderTexture(int size)
     texture->SetDepthFormat(2);
     texture->PostLoad(kPostLoadCreated);
     return texture;
+}
+
+void CameraGLESTest::SetUpWithBuiltinResources(BuiltinResourceFileMount& mount, BuiltinResourceManager& resources)
+{
+    CameraGLESTest::SetUp();
+    if (HasFatalFailure())
+        return;
+    std::string error;
+    ASSERT_TRUE(mount.Mount(&error)) << error;
+    resources.InitializeResources();
 }

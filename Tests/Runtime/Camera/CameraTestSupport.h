@@ -11,6 +11,7 @@
 #include "Tests/Support/BuiltinResources/BuiltinResourceFileMount.h"
 #include "Tests/Support/GLES/GLESTestSupport.h"
 
+class BuiltinResourceManager;
 class Mesh;
 class RenderTexture;
 class Material;
@@ -83,6 +84,9 @@ protected:
     CameraTestRenderer& AddRenderer(const std::string& name, const Vector3f& position, Material* material, int layer = 0);
     // A test camera, destroyed with the test, clearing to its solid background colour.
     Camera& NewCamera();
+    // This fixture's set-up, then the built-in resource file mounted and its resources read through
+    // `resources`; a caller with more to set up checks HasFatalFailure() first.
+    void SetUpWithBuiltinResources(BuiltinResourceFileMount& mount, BuiltinResourceManager& resources);
     // Culls and renders one camera the way the frame does.
     void RenderCamera(Camera& camera);
     uint32_t At(int x, int y) { return Pixel(x, y); }

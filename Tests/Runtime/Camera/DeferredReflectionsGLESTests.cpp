@@ -134,12 +134,9 @@ class DeferredReflections : public CameraGLESTest
 protected:
     void SetUp() override
     {
-        CameraGLESTest::SetUp();
+        SetUpWithBuiltinResources(m_Mount, GetBuiltinResourceManager());
         if (HasFatalFailure())
             return;
-        std::string error;
-        ASSERT_TRUE(m_Mount.Mount(&error)) << error;
-        GetBuiltinResourceManager().InitializeResources();
         BuiltinTextures::Init();
         RegisterGraphicsSettingsClass();
         m_Settings = static_cast<GraphicsSettings*>(ProduceObject(ClassID_GraphicsSettings, 0, kMemBaseObject, kCreateObjectDefault));

@@ -25,12 +25,9 @@ class HaloFlareTest : public CameraGLESTest
 protected:
     void SetUp() override
     {
-        CameraGLESTest::SetUp();
+        SetUpWithBuiltinResources(m_Mount, GetBuiltinResourceManager());
         if (HasFatalFailure())
             return;
-        std::string error;
-        ASSERT_TRUE(m_Mount.Mount(&error)) << error;
-        GetBuiltinResourceManager().InitializeResources();
         m_OwnBuiltins = !BuiltinTextures::IsInitialized();
         if (m_OwnBuiltins)
             BuiltinTextures::Init();

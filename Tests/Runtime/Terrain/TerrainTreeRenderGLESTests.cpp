@@ -62,12 +62,9 @@ class TerrainTreeRender : public CameraGLESTest
 protected:
     void SetUp() override
     {
-        CameraGLESTest::SetUp();
+        SetUpWithBuiltinResources(m_Mount, m_Resources);
         if (HasFatalFailure())
             return;
-        std::string error;
-        ASSERT_TRUE(m_Mount.Mount(&error)) << error;
-        m_Resources.InitializeResources();
         m_Mapper = static_cast<ScriptMapper*>(ProduceObject(ClassID_ScriptMapper, 0, kMemBaseObject, 0));
         SetManagerInSlot(kScriptMapper, m_Mapper);
         for (const char* file : {"TerrainBillboardTree.shader", "TreeSoftOcclusionBarkRendertex.shader", "TreeSoftOcclusionBark.shader"})
