@@ -12,14 +12,19 @@
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Matrix4x4.h"
 
+// The vertex stage of the programs that only place their positions: through the model-view-projection
+// matrix.
+#define MVP_POSITION_VERTEX_STAGE                                \
+    "#ifdef VERTEX\n"                                            \
+    "#version 300 es\n"                                          \
+    "uniform highp mat4 glstate_matrix_mvp;\n"                   \
+    "in highp vec4 in_POSITION0;\n"                              \
+    "void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; }\n" \
+    "#endif\n"
+
 const char* const kGreenGLSL =
     "!!GLES3"
-    "#ifdef VERTEX\n"
-    "#version 300 es\n"
-    "uniform highp mat4 glstate_matrix_mvp;\n"
-    "in highp vec4 in_POSITION0;\n"
-    "void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; }\n"
-    "#endif\n"
+    MVP_POSITION_VERTEX_STAGE
     "#ifdef FRAGMENT\n"
     "#version 300 es\n"
     "out mediump vec4 fragColor;\n"
@@ -45,12 +50,7 @@ const char* const kVertexColorGLSL =
 
 const char* const kSolidColorGLSL =
     "!!GLES3"
-    "#ifdef VERTEX\n"
-    "#version 300 es\n"
-    "uniform highp mat4 glstate_matrix_mvp;\n"
-    "in highp vec4 in_POSITION0;\n"
-    "void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; }\n"
-    "#endif\n"
+    MVP_POSITION_VERTEX_STAGE
     "#ifdef FRAGMENT\n"
     "#version 300 es\n"
     "uniform mediump vec4 _Color;\n"
