@@ -3,6 +3,7 @@
 // and selection, and a window's bordered background with its title.
 #include <gtest/gtest.h>
 
+#include "Tests/Runtime/Text/TextComponentsStartup.h"
 #include "Tests/Support/EngineEnvironment.h"
 #include "Tests/Support/FreshProcess.h"
 
@@ -45,15 +46,9 @@
 namespace
 {
 ::testing::Environment* const gGUIDrawingEnvironment = AddEngineEnvironment(
-    [](EngineStartup& startup) {
-        startup.registerClasses = {&RegisterTransformClass, &RegisterTagManagerClass, &RegisterMeshClass,
-                                   &RegisterShaderClasses,  &RegisterTextureClasses,  &RegisterFontClass,
-                                   &RegisterRendererClasses, &RegisterGUIClasses,     &RegisterTextComponentClasses};
-    },
-    [] {
+    &RegisterTextComponentTestClasses, [] {
         InstallSystemFontServices();
-        InitializeFontClass();
-        SetFontTextureServices(&GetTexture2DFontTextureServices());
+        StartTestFontsOnTextures();
     });
 
 // As the module does in a repaint: the clip's projection over the whole target and the clip texture

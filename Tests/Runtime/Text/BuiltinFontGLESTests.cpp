@@ -37,6 +37,7 @@
 #include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Textures/TextureClasses.h"
 #include "Runtime/Transform/Transform.h"
+#include "Tests/Runtime/Text/TextComponentsStartup.h"
 #include "Tests/Support/EngineEnvironment.h"
 #include "Tests/Support/GLES/GLESTestSupport.h"
 #include "Tests/Support/LogCapture.h"
@@ -48,15 +49,9 @@ using TextRenderingPrivate::GUIText;
 namespace
 {
 ::testing::Environment* const gBuiltinFontEnvironment = AddEngineEnvironment(
-    [](EngineStartup& startup) {
-        startup.registerClasses = {&RegisterTransformClass, &RegisterTagManagerClass, &RegisterMeshClass,
-                                   &RegisterShaderClasses,  &RegisterTextureClasses,  &RegisterFontClass,
-                                   &RegisterRendererClasses, &RegisterGUIClasses,     &RegisterTextComponentClasses};
-    },
-    [] {
+    &RegisterTextComponentTestClasses, [] {
         InstallSystemFontServices();
-        InitializeFontClass();
-        SetFontTextureServices(&GetTexture2DFontTextureServices());
+        StartTestFontsOnTextures();
     });
 
 class BuiltinFontTest : public GLESDeviceTest

@@ -30,6 +30,7 @@
 #include "Runtime/Text/TextMeshCache.h"
 #include "Runtime/Textures/TextureClasses.h"
 #include "Runtime/Transform/Transform.h"
+#include "Tests/Runtime/Text/TextComponentsStartup.h"
 #include "Tests/Support/EngineEnvironment.h"
 #include "Tests/Support/GLES/GLESTestSupport.h"
 #include "Tests/Support/LogCapture.h"
@@ -43,15 +44,7 @@ using TextRenderingPrivate::TextMesh;
 namespace
 {
 ::testing::Environment* const gTextComponentsEnvironment = AddEngineEnvironment(
-    [](EngineStartup& startup) {
-        startup.registerClasses = {&RegisterTransformClass, &RegisterTagManagerClass, &RegisterMeshClass,
-                                   &RegisterShaderClasses,  &RegisterTextureClasses,  &RegisterFontClass,
-                                   &RegisterRendererClasses, &RegisterGUIClasses,     &RegisterTextComponentClasses};
-    },
-    [] {
-        InitializeFontClass();
-        SetFontTextureServices(&GetTexture2DFontTextureServices());
-    });
+    &RegisterTextComponentTestClasses, &StartTestFontsOnTextures);
 
 // Glyph coverage times the vertex colour, written opaque so the read-back sees coverage.
 #define TEXT_COMPONENTS_PROGRAM                                                                    \
