@@ -69,10 +69,7 @@ protected:
     }
     Shader* NewShader(const std::string& text)
     {
-        Shader* shader = static_cast<Shader*>(ProduceObject(ClassID_Shader, 0, kMemBaseObject, 0));
-        shader->SetScript(text);
-        m_Shaders.push_back(shader);
-        return shader;
+        return KeepShader(text);
     }
     std::vector<RenderTexture*> m_Textures;
 };
@@ -268,9 +265,7 @@ TEST_F(CameraTargets, FaceCullingKeepsTheSameFacesInTargetTextures)
                                  "  SubShader {\n    Pass {\n      Cull " + cull + " ZTest LEqual ZWrite On\n" +
                                  "      Program \"vp\" { SubProgram \"gles3 \" { " + program + " } }\n" +
                                  "      Program \"fp\" { SubProgram \"gles3 \" { " + program + " } }\n    }\n  }\n}";
-        Shader* shader = static_cast<Shader*>(ProduceObject(ClassID_Shader, 0, kMemBaseObject, 0));
-        shader->SetScript(text);
-        m_Shaders.push_back(shader);
+        Shader* shader = KeepShader(text);
         CameraTestRenderer& quad = AddRenderer(cull, Vector3f(0, 0, 5), MakeMaterial(shader));
         camera.SetTargetTexture(nullptr);
         RenderCamera(camera);

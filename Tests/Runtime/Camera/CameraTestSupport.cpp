@@ -207,10 +207,7 @@ Shader* CameraGLESTest::MakeColorShader(float r, float g, float b, const std::st
                              "      Program \"vp\" { SubProgram \"gles3 \" { " + program + " } }\n" +
                              "      Program \"fp\" { SubProgram \"gles3 \" { " + program + " } }\n" +
                              "    }\n  }\n}";
-    Shader* shader = static_cast<Shader*>(ProduceObject(ClassID_Shader, 0, kMemBaseObject, 0));
-    shader->SetScript(text);
-    m_Shaders.push_back(shader);
-    return shader;
+    return KeepShader(text);
 }
 
 Material* CameraGLESTest::MakeMaterial(Shader* shader)
@@ -270,4 +267,12 @@ void CameraGLESTest::SetUpWithBuiltinResources(BuiltinResourceFileMount& mount, 
     std::string error;
     ASSERT_TRUE(mount.Mount(&error)) << error;
     resources.InitializeResources();
+}
+
+Shader* CameraGLESTest::KeepShader(const std::string& text)
+{
+    Shader* shader = static_cast<Shader*>(ProduceObject(ClassID_Shader, 0, kMemBaseObject, 0));
+    shader->SetScript(text);
+    m_Shaders.push_back(shader);
+    return shader;
 }

@@ -80,6 +80,8 @@ protected:
     // A one-pass shader with a constant colour, depth test LEqual and depth writes on; optional tags
     // ("Queue"="Transparent") go into the subshader.
     Shader* MakeColorShader(float r, float g, float b, const std::string& subShaderTags = "", const std::string& passTags = "");
+    // A shader made from the text (whether it parsed is not checked), deleted with the test.
+    Shader* KeepShader(const std::string& text);
     Material* MakeMaterial(Shader* shader);
     CameraTestRenderer& AddRenderer(const std::string& name, const Vector3f& position, Material* material, int layer = 0);
     // A test camera, destroyed with the test, clearing to its solid background colour.

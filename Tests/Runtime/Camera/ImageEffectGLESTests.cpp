@@ -57,9 +57,7 @@ protected:
     void SetUp() override
     {
         CameraGLESTest::SetUp();
-        Shader* shader = static_cast<Shader*>(ProduceObject(ClassID_Shader, 0, kMemBaseObject, 0));
-        shader->SetScript(ImageEffectInvertShaderText());
-        m_Shaders.push_back(shader);
+        Shader* shader = KeepShader(ImageEffectInvertShaderText());
         gImageEffectInvert = MakeMaterial(shader);
         gImageEffectCalls = 0;
         gImageEffectLastSource = nullptr;

@@ -384,10 +384,7 @@ void main()
                                  "      Cull Off ZTest LEqual ZWrite Off Blend One One\n"
                                  "      Program \"vp\" { SubProgram \"gles3 \" { " + add + " } }\n"
                                  "      Program \"fp\" { SubProgram \"gles3 \" { " + add + " } }\n    }\n  }\n}";
-        Shader* shader = static_cast<Shader*>(ProduceObject(ClassID_Shader, 0, kMemBaseObject, 0));
-        shader->SetScript(text);
-        m_Shaders.push_back(shader);
-        return shader;
+        return KeepShader(text);
     }
 };
 
@@ -523,9 +520,7 @@ void main() { fragColor = vec4(lit, 1.0); }
                              "      Cull Off ZTest LEqual ZWrite On\n"
                              "      Program \"vp\" { SubProgram \"gles3 \" { " + program + " } }\n"
                              "      Program \"fp\" { SubProgram \"gles3 \" { " + program + " } }\n    }\n  }\n}";
-    Shader* shader = static_cast<Shader*>(ProduceObject(ClassID_Shader, 0, kMemBaseObject, 0));
-    shader->SetScript(text);
-    m_Shaders.push_back(shader);
+    Shader* shader = KeepShader(text);
 
     Camera& camera = NewCamera();
     camera.SetRenderingPathValue(kRenderPathVertexLit);

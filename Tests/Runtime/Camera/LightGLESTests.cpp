@@ -47,10 +47,7 @@ void main()
                                  "      Cull Off ZTest LEqual ZWrite On\n"
                                  "      Program \"vp\" { SubProgram \"gles3 \" { " + program + " } }\n"
                                  "      Program \"fp\" { SubProgram \"gles3 \" { " + program + " } }\n    }\n  }\n}";
-        Shader* shader = static_cast<Shader*>(ProduceObject(ClassID_Shader, 0, kMemBaseObject, 0));
-        shader->SetScript(text);
-        m_Shaders.push_back(shader);
-        return shader;
+        return KeepShader(text);
     }
 
 
