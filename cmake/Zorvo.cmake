@@ -148,8 +148,15 @@ function(zorvo_module name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} ${ARG_SYSTEM_LIBS} Threads::Threads)
 endfunction()
 
+# What a test program drawing on the GL ES test device links after its own libraries (GLES option).
+set(ZORVO_GLES_TEST_DEPS ZorvoTextures ZorvoGraphics ZorvoShaderBridge ZorvoShaders ZorvoGLES ZorvoTestGLES
+  ZorvoEngineStartup ZorvoTestSupport)
+
 function(zorvo_test name)
-  cmake_parse_arguments(ARG "CUSTOM_MAIN;UNBATCHED_ALL;ISOLATED" "LABEL" "SOURCES;DEPS;UNBATCHED" ${ARGN})
+  cmake_parse_arguments(ARG "CUSTOM_MAIN;UNBATCHED_ALL;ISOLATED;GLES" "LABEL" "SOURCES;DEPS;UNBATCHED" ${ARGN})
+  if(ARG_GLES)
+    list(APPEND ARG_DEPS ${ZORVO_GLES_TEST_DEPS})
+  endif()
   if(ARG_UNBATCHED_ALL)
     set(ARG_UNBATCHED ${ARG_SOURCES})
   endif()

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "Benchmarks/Support/CameraFrames.h"
 #include "Benchmarks/Support/GLESBenchmarkDevice.h"
 #include "Platform/iOS/GLContext.h"
 #include "Runtime/Camera/Camera.h"
@@ -116,16 +117,7 @@ FrameWorld& GetFrameWorld()
 void BM_CameraFrame1000(benchmark::State& state)
 {
     FrameWorld& world = GetFrameWorld();
-    size_t visible = 0;
-    for (auto _ : state)
-    {
-        CullingOutput output;
-        world.camera->CullDefault(output);
-        world.camera->Render(output, nullptr, kRenderFlagSetRenderTarget);
-        visible = output.visibleObjects.size();
-    }
-    glFinish();
-    state.counters["visible"] = double(visible);
+    state.counters["visible"] = double(RenderCameraFrames(state, *world.camera, false));
 }
 BENCHMARK(BM_CameraFrame1000);
 

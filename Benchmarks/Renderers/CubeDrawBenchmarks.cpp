@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Benchmarks/Support/BenchmarkMain.h"
+#include "Benchmarks/Support/GLESBenchmarkDevice.h"
 #include "Platform/iOS/GLContext.h"
 #include "Runtime/GLES/GfxDeviceGLES.h"
 #include "Runtime/Graphics/GpuProgram.h"
@@ -34,14 +35,6 @@ const char* const kCubeProgram =
 const char* const kCubeRawVertex = "#version 300 es\nuniform highp mat4 mvp;\nin highp vec4 pos;\n"
                                    "void main() { gl_Position = mvp * pos; }\n";
 const char* const kCubeRawFragment = "#version 300 es\nout mediump vec4 c;\nvoid main() { c = vec4(1.0, 0.0, 0.0, 1.0); }\n";
-
-GLuint CubeCompile(GLenum kind, const char* source)
-{
-    GLuint shader = glCreateShader(kind);
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    return shader;
-}
 
 struct CubeScene
 {
@@ -111,26 +104,13 @@ struct CubeScene
         }
         UpdateDirtyRenderers();
 
-        rawProgram = glCreateProgram();
-        GLuint vs = CubeCompile(GL_VERTEX_SHADER, kCubeRawVertex), fs = CubeCompile(GL_FRAGMENT_SHADER, kCubeRawFragment);
-        glAttachShader(rawProgram, vs);
-        glAttachShader(rawProgram, fs);
-        glBindAttribLocation(rawProgram, 0, "pos");
-        glLinkProgram(rawProgram);
-        glDeleteShader(vs);
-        glDeleteShader(fs);
+        rawProgram = LinkPlainProgram(kCubeRawVertex, kCubeRawFragment, {"pos"});
         rawMatrix = glGetUniformLocation(rawProgram, "mvp");
         std::vector<uint16_t> shorts(tris, tris + 36);
         glGenVertexArrays(1, &rawArray);
         glBindVertexArray(rawArray);
-        glGenBuffers(1, &rawVertices);
-        glBindBuffer(GL_ARRAY_BUFFER, rawVertices);
-        glBufferData(GL_ARRAY_BUFFER, sizeof(corners), corners, GL_STATIC_DRAW);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 12, nullptr);
-        glEnableVertexAttribArray(0);
-        glGenBuffers(1, &rawIndices);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, rawIndices);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(shorts.size() * 2), shorts.data(), GL_STATIC_DRAW);
+        rawVertices = PlainVertexAttribute(0, corners, sizeof(corners));
+        rawIndices = PlainIndexBuffer(shorts.data(), shorts.size() * 2);
         glBindVertexArray(0);
     }
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Benchmarks/Support/BenchmarkMain.h"
+#include "Benchmarks/Support/CameraFrames.h"
 #include "Benchmarks/Support/GLESBenchmarkDevice.h"
 #include "Platform/iOS/GLContext.h"
 #include "Runtime/Camera/Camera.h"
@@ -190,19 +191,9 @@ struct LitCubeWorld
         rawLightColor = glGetUniformLocation(rawProgram, "_LightColor0");
         glGenVertexArrays(1, &rawArray);
         glBindVertexArray(rawArray);
-        glGenBuffers(1, &rawVertices);
-        glBindBuffer(GL_ARRAY_BUFFER, rawVertices);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(positions.size() * sizeof(Vector3f)), positions.data(), GL_STATIC_DRAW);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 12, nullptr);
-        glEnableVertexAttribArray(0);
-        glGenBuffers(1, &rawNormals);
-        glBindBuffer(GL_ARRAY_BUFFER, rawNormals);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(normals.size() * sizeof(Vector3f)), normals.data(), GL_STATIC_DRAW);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 12, nullptr);
-        glEnableVertexAttribArray(1);
-        glGenBuffers(1, &rawIndices);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, rawIndices);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * 2), indices.data(), GL_STATIC_DRAW);
+        rawVertices = PlainVertexAttribute(0, positions.data(), positions.size() * sizeof(Vector3f));
+        rawNormals = PlainVertexAttribute(1, normals.data(), normals.size() * sizeof(Vector3f));
+        rawIndices = PlainIndexBuffer(indices.data(), indices.size() * 2);
         glBindVertexArray(0);
     }
 };
@@ -229,16 +220,7 @@ void BM_LitCubeFrame1000(benchmark::State& state)
     LitCubeWorld& world = GetLitCubeWorld();
     world.device->InvalidateState();
     const int drawsBefore = world.device->GetFrameStats().draws;
-    size_t visible = 0;
-    for (auto _ : state)
-    {
-        CullingOutput output;
-        world.camera->CullDefault(output);
-        world.camera->Render(output, nullptr, kRenderFlagSetRenderTarget);
-        visible = output.visibleObjects.size();
-        glFinish();
-    }
-    state.counters["visible"] = double(visible);
+    state.counters["visible"] = double(RenderCameraFrames(state, *world.camera, true));
     state.counters["drawsPerFrame"] = double(world.device->GetFrameStats().draws - drawsBefore) / double(state.iterations());
     state.counters["lit"] = LitPixels();
 }

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "Benchmarks/Support/BenchmarkMain.h"
+#include "Benchmarks/Support/CameraFrames.h"
 #include "Benchmarks/Support/GLESBenchmarkDevice.h"
 #include "Platform/iOS/GLContext.h"
 #include "Runtime/Camera/Camera.h"
@@ -249,16 +250,7 @@ void SpriteFrames(benchmark::State& state, GLuint framebuffer)
     world.device->SetBackBufferFramebuffer(framebuffer, kWidth, kHeight);
     world.device->InvalidateState();
     const int drawsBefore = world.device->GetFrameStats().draws;
-    size_t visible = 0;
-    for (auto _ : state)
-    {
-        CullingOutput output;
-        world.camera->CullDefault(output);
-        world.camera->Render(output, nullptr, kRenderFlagSetRenderTarget);
-        visible = output.visibleObjects.size();
-        glFinish();
-    }
-    state.counters["visible"] = double(visible);
+    state.counters["visible"] = double(RenderCameraFrames(state, *world.camera, true));
     state.counters["drawsPerFrame"] = double(world.device->GetFrameStats().draws - drawsBefore) / double(state.iterations());
     state.counters["covered"] = CoveredPixels();
     world.device->SetBackBufferFramebuffer(world.framebuffer, kWidth, kHeight);

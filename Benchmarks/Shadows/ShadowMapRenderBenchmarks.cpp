@@ -186,14 +186,8 @@ struct ShadowMapWorld
         rawBias = glGetUniformLocation(rawProgram, "zorvo_LightShadowBias");
         glGenVertexArrays(1, &rawArray);
         glBindVertexArray(rawArray);
-        glGenBuffers(1, &rawVertices);
-        glBindBuffer(GL_ARRAY_BUFFER, rawVertices);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(positions.size() * sizeof(Vector3f)), positions.data(), GL_STATIC_DRAW);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 12, nullptr);
-        glEnableVertexAttribArray(0);
-        glGenBuffers(1, &rawIndices);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, rawIndices);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * 2), indices.data(), GL_STATIC_DRAW);
+        rawVertices = PlainVertexAttribute(0, positions.data(), positions.size() * sizeof(Vector3f));
+        rawIndices = PlainIndexBuffer(indices.data(), indices.size() * 2);
         glBindVertexArray(0);
         glGenTextures(1, &rawDepth);
         glBindTexture(GL_TEXTURE_2D, rawDepth);

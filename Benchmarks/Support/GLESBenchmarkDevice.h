@@ -7,6 +7,7 @@
 
 #include <GLES3/gl3.h>
 
+#include <cstddef>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -114,4 +115,26 @@ inline GLuint LinkPlainProgram(const char* vertex, const char* fragment, std::in
     glDeleteShader(vs);
     glDeleteShader(fs);
     return program;
+}
+
+// The plain loops' buffers, made while their vertex array is bound: three floats a vertex fed to one
+// vertex attribute, and 16-bit indices.
+inline GLuint PlainVertexAttribute(GLuint attribute, const void* vertices, size_t bytes)
+{
+    GLuint buffer = 0;
+    glGenBuffers(1, &buffer);
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(bytes), vertices, GL_STATIC_DRAW);
+    glVertexAttribPointer(attribute, 3, GL_FLOAT, GL_FALSE, 12, nullptr);
+    glEnableVertexAttribArray(attribute);
+    return buffer;
+}
+
+inline GLuint PlainIndexBuffer(const void* indices, size_t bytes)
+{
+    GLuint buffer = 0;
+    glGenBuffers(1, &buffer);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffer);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(bytes), indices, GL_STATIC_DRAW);
+    return buffer;
 }

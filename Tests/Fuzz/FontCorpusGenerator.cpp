@@ -10,6 +10,7 @@
 #include "Runtime/Startup/EngineStartup.h"
 #include "Runtime/Text/Font.h"
 #include "Tools/BoxFont/BoxFont.h"
+#include "Tests/Support/Serialization/TransferTestSupport.h"
 
 using TextRenderingPrivate::Font;
 
@@ -17,12 +18,7 @@ namespace
 {
 void WriteSeed(const std::string& folder, const char* name, Font& font)
 {
-    dynamic_array<uint8_t> out(kMemTempAlloc);
-    MemoryCacheWriter sink(out);
-    WriteTransfer write(0);
-    write.GetCache().Init(&sink);
-    font.Transfer(write);
-    write.GetCache().Finish();
+    const dynamic_array<uint8_t> out = WriteFields(font, 0, kMemTempAlloc);
     const std::string path = folder + "/" + name;
     FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr)

@@ -13,6 +13,7 @@
 #include "Runtime/Utilities/Log.h"
 #include "Tests/Fuzz/MeshFuzzShared.h"
 #include "Tests/Fuzz/StoredObjectRead.h"
+#include "Tests/Support/Serialization/TransferTestSupport.h"
 
 namespace
 {
@@ -51,12 +52,7 @@ void Exercise(Mesh& mesh)
     mesh.RecalculateBounds();
     mesh.RecalculateNormals();
 
-    dynamic_array<uint8_t> out(kMemTempAlloc);
-    MemoryCacheWriter sink(out);
-    WriteTransfer write(0);
-    write.GetCache().Init(&sink);
-    mesh.Transfer(write);
-    write.GetCache().Finish();
+    (void)WriteFields(mesh, 0, kMemTempAlloc);
 }
 } // namespace
 

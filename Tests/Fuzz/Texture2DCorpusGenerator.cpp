@@ -10,18 +10,14 @@
 #include "Runtime/Startup/EngineStartup.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Textures/TextureClasses.h"
+#include "Tests/Support/Serialization/TransferTestSupport.h"
 
 namespace
 {
 template<class T>
 void WriteSeed(const std::string& folder, const char* name, uint8_t mode, T& texture)
 {
-    dynamic_array<uint8_t> out(kMemTempAlloc);
-    MemoryCacheWriter sink(out);
-    WriteTransfer write(0);
-    write.GetCache().Init(&sink);
-    texture.Transfer(write);
-    write.GetCache().Finish();
+    const dynamic_array<uint8_t> out = WriteFields(texture, 0, kMemTempAlloc);
     FILE* file = std::fopen((folder + "/" + name).c_str(), "wb");
     if (file == nullptr)
         return;

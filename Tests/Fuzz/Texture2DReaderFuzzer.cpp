@@ -15,6 +15,7 @@
 #include "Runtime/Textures/TextureClasses.h"
 #include "Runtime/Utilities/Log.h"
 #include "Tests/Fuzz/StoredObjectRead.h"
+#include "Tests/Support/Serialization/TransferTestSupport.h"
 
 namespace
 {
@@ -32,12 +33,7 @@ void ReadTexture(T& texture, const uint8_t* data, size_t size)
 template<class T>
 void WriteBack(T& texture)
 {
-    dynamic_array<uint8_t> out(kMemTempAlloc);
-    MemoryCacheWriter sink(out);
-    WriteTransfer write(0);
-    write.GetCache().Init(&sink);
-    texture.Transfer(write);
-    write.GetCache().Finish();
+    (void)WriteFields(texture, 0, kMemTempAlloc);
 }
 
 void Exercise(Texture2D& texture)

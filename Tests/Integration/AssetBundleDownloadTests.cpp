@@ -21,6 +21,8 @@
 #include "Runtime/Serialization/PersistentManager.h"
 #include "Runtime/Startup/EngineStartup.h"
 #include "Runtime/WebStream/WebStream.h"
+#include "Tests/Runtime/AssetBundles/StoredManifest.h"
+#include "Tests/Support/EngineEnvironment.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/Web/LoopbackHttpServer.h"
 #include "Tools/SerializedFile/SerializedFileWriter.h"
@@ -29,38 +31,11 @@
 
 namespace
 {
-class BundleDownloadEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        EngineStartup startup;
+::testing::Environment* const gEnvironment = AddEngineEnvironment(
+    [](EngineStartup& startup) {
         startup.registerClasses = {&RegisterAssetBundleClass, &RegisterAssetBundleManifestClass};
         startup.lastStage = kEngineStartClasses;
-        StartEngine(startup);
-    }
-};
-::testing::Environment* const gEnvironment = ::testing::AddGlobalTestEnvironment(new BundleDownloadEnvironment());
-
-const int16_t kManifestClassID = 290;
-
-struct StoredManifest
-{
-    DECLARE_SERIALIZE_NO_PPTR(AssetBundleManifest)
-    std::string name;
-    std::map<int32_t, std::string> names;
-    StoredIndexSet variants;
-    std::map<int32_t, AssetBundleInfo> infos;
-    template<class TF>
-    void Transfer(TF& transfer)
-    {
-        transfer.SetVersion(1);
-        transfer.Transfer(name, "m_Name");
-        transfer.Transfer(names, "AssetBundleNames");
-        transfer.Transfer(variants, "AssetBundlesWithVariant");
-        transfer.Transfer(infos, "AssetBundleInfos");
-    }
-};
+    });
 
 // A bundle of one asset (a manifest named "kingdoms" under assets/config/kingdoms.asset), written by
 // the tools as the content builder writes it, LZMA-compressed; a large bundle also carries a

@@ -26,15 +26,12 @@
 #include "Runtime/Text/GUIText.h"
 #include "Runtime/Textures/TextureClasses.h"
 #include "Runtime/Transform/Transform.h"
+#include "Tests/Support/EngineEnvironment.h"
 
 namespace
 {
-class TypeTreeVersionEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        EngineStartup startup;
+::testing::Environment* const gTypeTreeVersionEnvironment = AddEngineEnvironment(
+    [](EngineStartup& startup) {
         startup.registerClasses = {&RegisterTransformClass,    &RegisterTagManagerClass,
                                    &RegisterShaderClasses,     &RegisterScriptMapperClass,
                                    &RegisterMeshClass,         &RegisterRendererClasses,
@@ -45,11 +42,7 @@ public:
                                    &RegisterAudioClasses,      &RegisterPreloadDataClass,
                                    &RegisterResourceManagerClass};
         startup.lastStage = kEngineStartClasses;
-        StartEngine(startup);
-    }
-};
-::testing::Environment* const gTypeTreeVersionEnvironment =
-    ::testing::AddGlobalTestEnvironment(new TypeTreeVersionEnvironment());
+    });
 
 struct StoredVersions
 {

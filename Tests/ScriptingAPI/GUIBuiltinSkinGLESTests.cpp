@@ -42,6 +42,7 @@
 #include "ScriptingAPI/Bindings/GUIStyleBindings.h"
 #include "ScriptingAPI/Bindings/InternalCallRegistry.h"
 #include "ScriptingAPI/Bindings/TextGeneratorBindings.h"
+#include "Tests/Support/EngineEnvironment.h"
 #include "Tests/Support/GLES/GLESTestSupport.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tools/SampleData/BuiltinGUISkin.h"
@@ -80,25 +81,20 @@ ZORVO_DEFINE_CLASS_IN(ButtonPanel, "Assembly-CSharp.dll", "Panels", "BuiltinSkin
 
 namespace
 {
-class BuiltinSkinEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        EngineStartup startup;
+::testing::Environment* const gBuiltinSkinEnvironment = AddEngineEnvironment(
+    [](EngineStartup& startup) {
         startup.registerClasses = {&RegisterTransformClass, &RegisterTagManagerClass, &RegisterPlayerClassImplementations,
                                    &RegisterMonoClasses, &RegisterMeshClass, &RegisterShaderClasses,
                                    &RegisterTextureClasses, &RegisterFontClass, &RegisterRendererClasses,
                                    &RegisterGUIClasses, &RegisterTextComponentClasses};
         startup.managerContext = false;
         startup.started = {&ZorvoEngine::RegisterAllInternalCalls, [] { InitializeScriptingRuntime(); }};
-        StartEngine(startup);
+    },
+    [] {
         InstallSystemFontServices();
         InitializeFontClass();
         SetFontTextureServices(&GetTexture2DFontTextureServices());
-    }
-};
-::testing::Environment* const gBuiltinSkinEnvironment = ::testing::AddGlobalTestEnvironment(new BuiltinSkinEnvironment());
+    });
 
 // No input: the passes are repaints of a mouse at the origin.
 class BuiltinSkinQueue : public GUIEventQueue

@@ -20,26 +20,20 @@
 #include "Runtime/Transform/Transform.h"
 #include "ScriptingAPI/Bindings/InternalCallRegistry.h"
 #include "ScriptingAPI/Bindings/MeshBindings.h"
+#include "Tests/Support/EngineEnvironment.h"
 #include "Tests/Support/GLES/GLESTestSupport.h"
 
 namespace
 {
 const char* const kScriptMeshProgram = kVertexColorGLSL;
 
-class ScriptMeshEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        EngineStartup startup;
+::testing::Environment* const gScriptMeshEnvironment = AddEngineEnvironment(
+    [](EngineStartup& startup) {
         startup.registerClasses = {&RegisterTransformClass, &RegisterTagManagerClass, &RegisterPlayerClassImplementations,
                                    &RegisterMonoClasses, &RegisterMeshClass, &RegisterShaderClasses, &RegisterRendererClasses};
         startup.managerContext = false;
         startup.started = {&ZorvoEngine::RegisterAllInternalCalls, [] { InitializeScriptingRuntime(); }};
-        StartEngine(startup);
-    }
-};
-::testing::Environment* const gScriptMeshEnvironment = ::testing::AddGlobalTestEnvironment(new ScriptMeshEnvironment());
+    });
 
 template<class T>
 System::Ref<System::Array<T>> ScriptMeshArray(std::initializer_list<T> items)

@@ -9,23 +9,17 @@
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Player/PlayerStartup.h"
+#include "Tests/Support/EngineEnvironment.h"
 #include "Tests/Support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-class VREnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        EngineStartup startup;
+::testing::Environment* const gEnvironment = AddEngineEnvironment(
+    [](EngineStartup& startup) {
         startup.registerClasses = {&RegisterPlayerClassImplementations};
-        StartEngine(startup);
-    }
-};
-::testing::Environment* const gEnvironment = ::testing::AddGlobalTestEnvironment(new VREnvironment());
+    });
 
 class FakeGraphics : public VRGraphics
 {

@@ -8,6 +8,7 @@
 #include "Runtime/Player/PlayerClasses.h"
 #include "Runtime/Startup/EngineStartup.h"
 #include "Runtime/Serialization/StreamedBinaryTransfer.h"
+#include "Tests/Support/EngineEnvironment.h"
 #include "Tests/Support/Serialization/TransferTestSupport.h"
 #include "Runtime/Serialization/TolerantReadTransfer.h"
 #include "Runtime/Serialization/TypeTreeBuildTransfer.h"
@@ -15,17 +16,10 @@
 namespace
 {
 // Shared by every test of this program that produces engine objects.
-class ClassesEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        EngineStartup startup;
+::testing::Environment* const gEnvironment = AddEngineEnvironment(
+    [](EngineStartup& startup) {
         startup.registerClasses = {&RegisterPlayerClassImplementations, &RegisterServicesClassImplementations};
-        StartEngine(startup);
-    }
-};
-::testing::Environment* const gEnvironment = ::testing::AddGlobalTestEnvironment(new ClassesEnvironment());
+    });
 
 // Ads settings as stored before the platform mask existed.
 struct OldAdsSettings

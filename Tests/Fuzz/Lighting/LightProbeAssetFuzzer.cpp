@@ -63,6 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 #include "Runtime/Serialization/CacheWriter.h"
 #include "Tools/LightProbeBake/LightProbeBaker.h"
 #include "Tests/Fuzz/SeedFiles.h"
+#include "Tests/Support/Serialization/TransferTestSupport.h"
 
 #include <cstdio>
 #include <string>
@@ -96,12 +97,7 @@ int main(int argc, char** argv)
         }
         for (size_t i = 0; i < positions->size(); ++i)
             record.coefficients.push_back(StoredSphericalHarmonicsL2(ConstantProbeLighting(0.1f * float(i), 0.5f, 1.0f)));
-        dynamic_array<uint8_t> fields(kMemTempAlloc);
-        MemoryCacheWriter sink(fields);
-        WriteTransfer write(0);
-        write.GetCache().Init(&sink);
-        record.Transfer(write);
-        write.GetCache().Finish();
+        const dynamic_array<uint8_t> fields = WriteFields(record, 0, kMemTempAlloc);
         // Selector 16: this byte order, interpolation starting in cell 0; 2: from no cell.
         for (const uint8_t selector : {uint8_t(16), uint8_t(2)})
         {

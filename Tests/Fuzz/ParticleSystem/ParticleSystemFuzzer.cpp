@@ -14,6 +14,7 @@
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
 #include "Runtime/Utilities/Log.h"
+#include "Tests/Fuzz/FuzzedComponents.h"
 #include "Tests/Fuzz/StoredObjectRead.h"
 #include "Tests/Fuzz/ParticleSystem/ParticleFuzzShared.h"
 
@@ -28,13 +29,7 @@ size_t ParticleFuzzComponent(Zorvo::GameObject& go, int classID, bool swapped, c
     Zorvo::Component* component = go.GetComponentExactClassID(classID);
     if (component == nullptr)
         component = AddComponent(go, classID);
-    if (component == nullptr)
-        return 0;
-    const size_t used = ReadStoredObjectFields(*component, swapped, data, size);
-    component->SetGameObjectInternal(&go);
-    component->CheckConsistency();
-    component->PostLoad(kPostLoadLoadedFromFile);
-    return used;
+    return ReadStoredComponent(go, component, swapped, data, size);
 }
 
 bool FiniteBox(const AABB& box)

@@ -27,34 +27,13 @@
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Utilities/Log.h"
+#include "Tests/Fuzz/FuzzedComponents.h"
 #include "Tests/Fuzz/StoredObjectRead.h"
 
 namespace
 {
 int PhysicsFuzzQuiet(int, const char*, va_list) { return 0; }
 
-template<class T>
-size_t PhysicsFuzzComponent(Zorvo::GameObject& go, int classID, bool swapped, const uint8_t* data, size_t size)
-{
-    T* component = static_cast<T*>(AddComponent(go, classID));
-    if (component == nullptr)
-        return 0;
-    const size_t used = ReadStoredObjectFields(*component, swapped, data, size);
-    // The stored owner names nothing here: the component stays on its game object.
-    component->SetGameObjectInternal(&go);
-    component->CheckConsistency();
-    component->PostLoad(kPostLoadLoadedFromFile);
-    return used;
-}
-
-bool FinitePose(Zorvo::GameObject& go)
-{
-    Vector3f p;
-    Quaternionf q;
-    static_cast<Transform*>(go.GetTransform())->GetPositionAndRotation(p, q);
-    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z) && std::isfinite(q.x) && std::isfinite(q.y) &&
-           std::isfinite(q.z) && std::isfinite(q.w);
-}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -108,24 +87,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static_cast<Transform*>(go->GetTransform())->SetPosition(Vector3f(0, 2, 0));
     const int colliders[] = {ClassID_BoxCollider, ClassID_SphereCollider, ClassID_CapsuleCollider, ClassID_MeshCollider};
     const int collider = colliders[selector & 3];
-    size_t used = 0;
-    switch (collider)
-    {
-    case ClassID_BoxCollider: used = PhysicsFuzzComponent<BoxCollider>(*go, collider, swapped, data, size); break;
-    case ClassID_SphereCollider: used = PhysicsFuzzComponent<SphereCollider>(*go, collider, swapped, data, size); break;
-    case ClassID_CapsuleCollider: used = PhysicsFuzzComponent<CapsuleCollider>(*go, collider, swapped, data, size); break;
-    default: used = PhysicsFuzzComponent<MeshCollider>(*go, collider, swapped, data, size); break;
-    }
+    size_t used = ReadStoredComponent(*go, AddComponent(*go, collider), swapped, data, size);
     data += used;
     size -= used;
     if (selector & 0x4)
     {
-        used = PhysicsFuzzComponent<Rigidbody>(*go, ClassID_Rigidbody, swapped, data, size);
+        used = ReadStoredComponent(*go, AddComponent(*go, ClassID_Rigidbody), swapped, data, size);
         data += used;
         size -= used;
     }
     if (selector & 0x8)
-        PhysicsFuzzComponent<ConstantForce>(*go, ClassID_ConstantForce, swapped, data, size);
+        ReadStoredComponent(*go, AddComponent(*go, ClassID_ConstantForce), swapped, data, size);
     if (Collider* c = static_cast<Collider*>(go->GetComponentDerivedFrom(ClassID_Collider)))
         c->SetMaterial(material);
 

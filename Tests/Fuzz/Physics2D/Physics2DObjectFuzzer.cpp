@@ -24,33 +24,13 @@
 #include "Runtime/Startup/EngineStartup.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Utilities/Log.h"
+#include "Tests/Fuzz/FuzzedComponents.h"
 #include "Tests/Fuzz/StoredObjectRead.h"
 
 namespace
 {
 int Physics2DFuzzQuiet(int, const char*, va_list) { return 0; }
 
-template<class T>
-size_t Physics2DFuzzComponent(Zorvo::GameObject& go, int classID, bool swapped, const uint8_t* data, size_t size)
-{
-    T* component = static_cast<T*>(AddComponent(go, classID));
-    if (component == nullptr)
-        return 0;
-    const size_t used = ReadStoredObjectFields(*component, swapped, data, size);
-    component->SetGameObjectInternal(&go);
-    component->CheckConsistency();
-    component->PostLoad(kPostLoadLoadedFromFile);
-    return used;
-}
-
-bool FinitePose2D(Zorvo::GameObject& go)
-{
-    Vector3f p;
-    Quaternionf q;
-    static_cast<Transform*>(go.GetTransform())->GetPositionAndRotation(p, q);
-    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z) && std::isfinite(q.x) && std::isfinite(q.y) &&
-           std::isfinite(q.z) && std::isfinite(q.w);
-}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -88,28 +68,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Zorvo::GameObject* go = CreateGameObjectWithComponents("Fuzzed", "Transform", nullptr);
     static_cast<Transform*>(go->GetTransform())->SetPosition(Vector3f(0, 2, 0));
     if (selector & 0x4)
-        advance(Physics2DFuzzComponent<Rigidbody2D>(*go, ClassID_Rigidbody2D, swapped, data, size));
+        advance(ReadStoredComponent(*go, AddComponent(*go, ClassID_Rigidbody2D), swapped, data, size));
     switch (selector & 3)
     {
-    case 0: advance(Physics2DFuzzComponent<BoxCollider2D>(*go, ClassID_BoxCollider2D, swapped, data, size)); break;
-    case 1: advance(Physics2DFuzzComponent<CircleCollider2D>(*go, ClassID_CircleCollider2D, swapped, data, size)); break;
-    case 2: advance(Physics2DFuzzComponent<EdgeCollider2D>(*go, ClassID_EdgeCollider2D, swapped, data, size)); break;
-    default: advance(Physics2DFuzzComponent<PolygonCollider2D>(*go, ClassID_PolygonCollider2D, swapped, data, size)); break;
+    case 0: advance(ReadStoredComponent(*go, AddComponent(*go, ClassID_BoxCollider2D), swapped, data, size)); break;
+    case 1: advance(ReadStoredComponent(*go, AddComponent(*go, ClassID_CircleCollider2D), swapped, data, size)); break;
+    case 2: advance(ReadStoredComponent(*go, AddComponent(*go, ClassID_EdgeCollider2D), swapped, data, size)); break;
+    default: advance(ReadStoredComponent(*go, AddComponent(*go, ClassID_PolygonCollider2D), swapped, data, size)); break;
     }
     if (selector & 0x8)
-        advance(Physics2DFuzzComponent<HingeJoint2D>(*go, ClassID_HingeJoint2D, swapped, data, size));
+        advance(ReadStoredComponent(*go, AddComponent(*go, ClassID_HingeJoint2D), swapped, data, size));
     if (selector & 0x10)
-        advance(Physics2DFuzzComponent<ConstantForce2D>(*go, ClassID_ConstantForce2D, swapped, data, size));
+        advance(ReadStoredComponent(*go, AddComponent(*go, ClassID_ConstantForce2D), swapped, data, size));
     if (selector & 0x20)
-        advance(Physics2DFuzzComponent<AreaEffector2D>(*go, ClassID_AreaEffector2D, swapped, data, size));
+        advance(ReadStoredComponent(*go, AddComponent(*go, ClassID_AreaEffector2D), swapped, data, size));
     if (selector & 0x40)
-        Physics2DFuzzComponent<SliderJoint2D>(*go, ClassID_SliderJoint2D, swapped, data, size);
+        ReadStoredComponent(*go, AddComponent(*go, ClassID_SliderJoint2D), swapped, data, size);
 
     for (int step = 0; step < 60; ++step)
     {
         GetFixedBehaviourManager().Update();
         GetPhysics2DManagerPtr()->FixedUpdate();
-        if (!FinitePose2D(*go))
+        if (!FinitePose(*go))
         {
             std::fprintf(stderr, "a pose became non-finite at step %d\n", step);
             std::abort();

@@ -10,56 +10,20 @@
 #include <vector>
 
 #include "Platform/PhysX/PxCharacter.h"
+#include "Tests/Platform/PhysX/KitEnvironment.h"
 #include "Tests/Platform/PhysX/ReleaseScene.h"
 
 namespace PhysXCharacterTesting
 {
-struct Allocator : physx::PxAllocatorCallback
-{
-    void* allocate(size_t size, const char*, const char*, int) override { return std::aligned_alloc(16, (size + 15) & ~size_t(15)); }
-    void deallocate(void* p) override { std::free(p); }
-};
+using namespace PhysXTestKit;
 
-struct Errors : physx::PxErrorCallback
-{
-    std::vector<std::string> reports;
-    void reportError(physx::PxErrorCode::Enum, const char* message, const char*, int) override { reports.push_back(message); }
-};
-
-Allocator gAllocator;
-Errors gErrors;
-physx::PxFoundation* gFoundation = nullptr;
-physx::PxPhysics* gPhysics = nullptr;
-
-class Environment : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        gFoundation = physx::PxCreateFoundation(physx::PX_PHYSICS_VERSION, gAllocator, gErrors);
-        gPhysics = physx::PxCreatePhysics(physx::PX_PHYSICS_VERSION, *gFoundation, physx::PxTolerancesScale());
-        gPhysics->createMaterial(0.5f, 0.5f, 0.0f);
-    }
-    void TearDown() override
-    {
-        gPhysics->release();
-        gFoundation->release();
-    }
-};
-::testing::Environment* const gEnvironment = ::testing::AddGlobalTestEnvironment(new Environment());
+::testing::Environment* const gEnvironment = AddKitEnvironment(true);
 
 physx::PxMaterial* Material()
 {
     physx::PxMaterial* material = nullptr;
     gPhysics->getMaterials(&material, 1, 0);
     return material;
-}
-
-physx::PxFilterFlags Shader(physx::PxFilterObjectAttributes, physx::PxFilterData, physx::PxFilterObjectAttributes,
-                            physx::PxFilterData, physx::PxPairFlags& flags, const void*, physx::PxU32)
-{
-    flags = physx::PxPairFlag::eCONTACT_DEFAULT;
-    return physx::PxFilterFlag::eDEFAULT;
 }
 
 struct Hits : physx::PxUserControllerHitReport
@@ -95,7 +59,7 @@ struct World
     {
         physx::PxSceneDesc desc(gPhysics->getTolerancesScale());
         desc.gravity = physx::PxVec3(0, -9.81f, 0);
-        desc.filterShader = &Shader;
+        desc.filterShader = &ContactShader;
         scene = gPhysics->createScene(desc);
         Box("floor", physx::PxVec3(0, -0.5f, 0), physx::PxVec3(20, 0.5f, 10), physx::PxQuat());
         Box("lowStep", physx::PxVec3(4, 0.1f, 0), physx::PxVec3(1, 0.1f, 1), physx::PxQuat());

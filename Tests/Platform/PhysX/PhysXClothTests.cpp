@@ -8,43 +8,15 @@
 #include <vector>
 
 #include "Platform/PhysX/PxCloth.h"
+#include "Tests/Platform/PhysX/KitEnvironment.h"
 
 namespace PhysXClothTesting
 {
 using namespace physx;
 
-struct Allocator : PxAllocatorCallback
-{
-    void* allocate(size_t size, const char*, const char*, int) override { return std::aligned_alloc(16, (size + 15) & ~size_t(15)); }
-    void deallocate(void* p) override { std::free(p); }
-};
+using namespace PhysXTestKit;
 
-struct Errors : PxErrorCallback
-{
-    std::vector<std::string> reports;
-    void reportError(PxErrorCode::Enum, const char* message, const char*, int) override { reports.push_back(message); }
-};
-
-Allocator gAllocator;
-Errors gErrors;
-PxFoundation* gFoundation = nullptr;
-PxPhysics* gPhysics = nullptr;
-
-class Environment : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        gFoundation = PxCreateFoundation(PX_PHYSICS_VERSION, gAllocator, gErrors);
-        gPhysics = PxCreatePhysics(PX_PHYSICS_VERSION, *gFoundation, PxTolerancesScale());
-    }
-    void TearDown() override
-    {
-        gPhysics->release();
-        gFoundation->release();
-    }
-};
-::testing::Environment* const gEnvironment = ::testing::AddGlobalTestEnvironment(new Environment());
+::testing::Environment* const gEnvironment = AddKitEnvironment(false);
 
 // A 3 x 3 grid hanging in the x-y plane: columns 1 apart, rows 2 apart going down; each cell split
 // along its diagonal from top left to bottom right.
@@ -196,18 +168,11 @@ TEST(PhysXClothFabric, InvalidMeshesCreateNothing)
 
 namespace PhysXClothTesting
 {
-PxFilterFlags Shader(PxFilterObjectAttributes, PxFilterData, PxFilterObjectAttributes, PxFilterData, PxPairFlags& flags,
-                     const void*, PxU32)
-{
-    flags = PxPairFlag::eCONTACT_DEFAULT;
-    return PxFilterFlag::eDEFAULT;
-}
-
 PxScene* MakeScene()
 {
     PxSceneDesc desc(gPhysics->getTolerancesScale());
     desc.gravity = PxVec3(0, -9.81f, 0);
-    desc.filterShader = &Shader;
+    desc.filterShader = &ContactShader;
     return gPhysics->createScene(desc);
 }
 

@@ -10,52 +10,16 @@
 #include <vector>
 
 #include "Platform/PhysX/PxJoints.h"
+#include "Tests/Platform/PhysX/KitEnvironment.h"
 #include "Tests/Platform/PhysX/ReleaseScene.h"
 
 using namespace physx;
 
 namespace PhysXJointTesting
 {
-struct Allocator : PxAllocatorCallback
-{
-    void* allocate(size_t size, const char*, const char*, int) override { return std::aligned_alloc(16, (size + 15) & ~size_t(15)); }
-    void deallocate(void* p) override { std::free(p); }
-};
+using namespace PhysXTestKit;
 
-struct Errors : PxErrorCallback
-{
-    std::vector<std::string> reports;
-    void reportError(PxErrorCode::Enum, const char* message, const char*, int) override { reports.push_back(message); }
-};
-
-Allocator gAllocator;
-Errors gErrors;
-PxFoundation* gFoundation = nullptr;
-PxPhysics* gPhysics = nullptr;
-
-class Environment : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        gFoundation = PxCreateFoundation(PX_PHYSICS_VERSION, gAllocator, gErrors);
-        gPhysics = PxCreatePhysics(PX_PHYSICS_VERSION, *gFoundation, PxTolerancesScale());
-        gPhysics->createMaterial(0.5f, 0.5f, 0.0f);
-    }
-    void TearDown() override
-    {
-        gPhysics->release();
-        gFoundation->release();
-    }
-};
-::testing::Environment* const gEnvironment = ::testing::AddGlobalTestEnvironment(new Environment());
-
-PxFilterFlags Shader(PxFilterObjectAttributes, PxFilterData, PxFilterObjectAttributes, PxFilterData, PxPairFlags& flags,
-                     const void*, PxU32)
-{
-    flags = PxPairFlag::eCONTACT_DEFAULT;
-    return PxFilterFlag::eDEFAULT;
-}
+::testing::Environment* const gEnvironment = AddKitEnvironment(true);
 
 struct Breaks : PxSimulationEventCallback
 {
@@ -75,7 +39,7 @@ struct Scene
     {
         PxSceneDesc desc(gPhysics->getTolerancesScale());
         desc.gravity = gravity;
-        desc.filterShader = &Shader;
+        desc.filterShader = &ContactShader;
         desc.simulationEventCallback = &events;
         scene = gPhysics->createScene(desc);
     }

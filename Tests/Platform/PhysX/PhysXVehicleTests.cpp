@@ -10,53 +10,16 @@
 #include <vector>
 
 #include "Platform/PhysX/PxVehicle.h"
+#include "Tests/Platform/PhysX/KitEnvironment.h"
 #include "Tests/Platform/PhysX/ReleaseScene.h"
 
 namespace PhysXVehicleTesting
 {
 using namespace physx;
 
-struct Allocator : PxAllocatorCallback
-{
-    void* allocate(size_t size, const char*, const char*, int) override { return std::aligned_alloc(16, (size + 15) & ~size_t(15)); }
-    void deallocate(void* p) override { std::free(p); }
-};
+using namespace PhysXTestKit;
 
-struct Errors : PxErrorCallback
-{
-    std::vector<std::string> reports;
-    void reportError(PxErrorCode::Enum, const char* message, const char*, int) override { reports.push_back(message); }
-};
-
-Allocator gAllocator;
-Errors gErrors;
-PxFoundation* gFoundation = nullptr;
-PxPhysics* gPhysics = nullptr;
-PxMaterial* gMaterial = nullptr;
-
-class Environment : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        gFoundation = PxCreateFoundation(PX_PHYSICS_VERSION, gAllocator, gErrors);
-        gPhysics = PxCreatePhysics(PX_PHYSICS_VERSION, *gFoundation, PxTolerancesScale());
-        gMaterial = gPhysics->createMaterial(0.5f, 0.5f, 0.0f);
-    }
-    void TearDown() override
-    {
-        gPhysics->release();
-        gFoundation->release();
-    }
-};
-::testing::Environment* const gEnvironment = ::testing::AddGlobalTestEnvironment(new Environment());
-
-PxFilterFlags Shader(PxFilterObjectAttributes, PxFilterData, PxFilterObjectAttributes, PxFilterData, PxPairFlags& flags,
-                     const void*, PxU32)
-{
-    flags = PxPairFlag::eCONTACT_DEFAULT;
-    return PxFilterFlag::eDEFAULT;
-}
+::testing::Environment* const gEnvironment = AddKitEnvironment(true);
 
 // Drops shapes whose tag (high half of word 2) is the query's own.
 int gPreFilterCalls = 0;
@@ -169,7 +132,7 @@ struct World
     {
         PxSceneDesc desc(gPhysics->getTolerancesScale());
         desc.gravity = PxVec3(0, -9.81f, 0);
-        desc.filterShader = &Shader;
+        desc.filterShader = &ContactShader;
         scene = gPhysics->createScene(desc);
         PxRigidStatic* floor = gPhysics->createRigidStatic(PxTransform(PxVec3(0, -0.5f, 0)));
         floor->createShape(PxBoxGeometry(200, 0.5f, 200), *gMaterial);

@@ -37,6 +37,7 @@
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Transform/Transform.h"
 #include "Tests/Runtime/Animation/AnimatorTestClips.h"
+#include "Tests/Support/GLES/GLESProgramTest.h"
 #include "Tests/Support/GLES/GLESTestSupport.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/Serialization/TransferTestSupport.h"
@@ -86,20 +87,6 @@ void AnimationFrame(double seconds)
         if (hook != nullptr)
             hook();
 }
-
-const char* const kGreenProgram =
-    "!!GLES3"
-    "#ifdef VERTEX\n"
-    "#version 300 es\n"
-    "uniform highp mat4 glstate_matrix_mvp;\n"
-    "in highp vec4 in_POSITION0;\n"
-    "void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; }\n"
-    "#endif\n"
-    "#ifdef FRAGMENT\n"
-    "#version 300 es\n"
-    "out mediump vec4 fragColor;\n"
-    "void main() { fragColor = vec4(0.0, 1.0, 0.0, 1.0); }\n"
-    "#endif\n";
 
 // The animator's stored setting alone, read as a scene would.
 struct HierarchyField
@@ -187,28 +174,14 @@ AnimatorController* MakeController(AnimationClip* idle, AnimationClip* move)
 }
 } // namespace
 
-class AnimatorSkinGLESTest : public GLESDeviceTest
+class AnimatorSkinGLESTest : public GLESProgramTest
 {
 protected:
     void SetUp() override
     {
         GLESDeviceTest::SetUp();
-        m_Program = MakeProgram(kGreenProgram, m_Output);
-        ASSERT_NE(m_Program, nullptr);
-        BindProgram(m_Program, *m_Output.GetParams(), {});
-        const Matrix4x4f identity(Matrix4x4f::kIdentity);
-        m_Device->SetProjectionMatrix(identity);
-        m_Device->SetViewMatrix(identity);
-        GfxRasterState noCull;
-        noCull.cullMode = kCullOff;
-        m_Device->SetRasterState(m_Device->CreateRasterState(noCull));
-    }
-    void TearDown() override
-    {
-        if (m_Program != nullptr)
-            m_Device->DestroyGpuProgram(m_Program);
-        GetMeshVertexFormatManager().ClearDeclarationCaches();
-        GLESDeviceTest::TearDown();
+        UseProgram(kGreenGLSL);
+        UseUnculledView(Matrix4x4f(Matrix4x4f::kIdentity));
     }
     std::vector<uint32_t> Draw(SkinnedMeshRenderer& r)
     {
@@ -223,8 +196,6 @@ protected:
                 pixels.push_back(Pixel(x, y));
         return pixels;
     }
-    CreateGpuProgramOutput m_Output;
-    GpuProgram* m_Program = nullptr;
 };
 
 TEST_F(AnimatorSkinGLESTest, AnOptimizedAnimatorsSkinnedQuadEqualsItsTransformDrivenTwin)

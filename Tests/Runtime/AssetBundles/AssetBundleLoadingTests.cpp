@@ -22,6 +22,7 @@
 #include "Runtime/WebStream/DiskCache.h"
 #include "Runtime/WebStream/FileStream.h"
 #include "Runtime/WebStream/WebStream.h"
+#include "Tests/Runtime/AssetBundles/StoredManifest.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tools/SerializedFile/SerializedFileWriter.h"
 #include "Tools/WebStream/AssetBundleFileWriter.h"
@@ -30,27 +31,6 @@
 
 namespace
 {
-const int16_t kManifestClassID = 290;
-
-// A manifest as a bundle stores it: the asset the tests load.
-struct StoredManifest
-{
-    DECLARE_SERIALIZE_NO_PPTR(AssetBundleManifest)
-    std::string name;
-    std::map<int32_t, std::string> names;
-    StoredIndexSet variants;
-    std::map<int32_t, AssetBundleInfo> infos;
-    template<class TF>
-    void Transfer(TF& transfer)
-    {
-        transfer.SetVersion(1);
-        transfer.Transfer(name, "m_Name");
-        transfer.Transfer(names, "AssetBundleNames");
-        transfer.Transfer(variants, "AssetBundlesWithVariant");
-        transfer.Transfer(infos, "AssetBundleInfos");
-    }
-};
-
 std::string BundleFile(uint32_t compatibility = 1, bool withBundleObject = true, bool withMainAsset = true)
 {
     SerializedFileWriter writer(15, false);

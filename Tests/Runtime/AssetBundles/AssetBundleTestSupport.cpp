@@ -6,21 +6,15 @@
 #include "Runtime/ObjectModel/ClassRegistry.h"
 #include "Runtime/Serialization/SerializeTraits.h"
 #include "Runtime/Startup/EngineStartup.h"
+#include "Tests/Support/EngineEnvironment.h"
 
 namespace
 {
-class AssetBundleEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        EngineStartup startup;
+::testing::Environment* const gEnvironment = AddEngineEnvironment(
+    [](EngineStartup& startup) {
         startup.registerClasses = {&RegisterAssetBundleClass, &RegisterAssetBundleManifestClass};
         startup.lastStage = kEngineStartClasses;
-        StartEngine(startup);
-    }
-};
-::testing::Environment* const gEnvironment = ::testing::AddGlobalTestEnvironment(new AssetBundleEnvironment());
+    });
 
 int IdentityToInstanceID(int, int64_t pathID)
 {

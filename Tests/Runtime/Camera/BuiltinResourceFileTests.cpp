@@ -29,12 +29,7 @@ class BuiltinResourceFile : public CameraGLESTest
 protected:
     void SetUp() override
     {
-        CameraGLESTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        std::string error;
-        ASSERT_TRUE(m_Mount.Mount(&error)) << error;
-        m_Resources.InitializeResources();
+        SetUpWithBuiltinResources(m_Mount, m_Resources);
     }
     void TearDown() override
     {

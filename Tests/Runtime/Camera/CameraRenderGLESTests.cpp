@@ -28,14 +28,6 @@ constexpr uint32_t kRenderBackground = CameraTestRGBA(49, 77, 121, 5);
 
 class CameraRender : public CameraGLESTest
 {
-protected:
-    Camera& NewCamera()
-    {
-        Camera& camera = MakeTestCamera();
-        m_Objects.push_back(camera.GetGameObjectPtr());
-        camera.SetClearFlags(kClearSolidColor);
-        return camera;
-    }
 };
 
 TEST_F(CameraRender, RedQuadInFrontOfTheCameraAndTheClearColourAtTheCorner)

@@ -62,30 +62,14 @@ protected:
             DeleteObject(texture);
         CameraGLESTest::TearDown();
     }
-    Camera& NewCamera()
-    {
-        Camera& camera = MakeTestCamera();
-        m_Objects.push_back(camera.GetGameObjectPtr());
-        camera.SetClearFlags(kClearSolidColor);
-        return camera;
-    }
     RenderTexture* NewRenderTexture(int size)
     {
-        RenderTexture* texture =
-            static_cast<RenderTexture*>(ProduceObject(ClassID_RenderTexture, 0, kMemBaseObject, kCreateObjectDefault));
-        texture->SetWidth(size);
-        texture->SetHeight(size);
-        texture->SetDepthFormat(2);
-        texture->PostLoad(kPostLoadCreated);
-        m_Textures.push_back(texture);
-        return texture;
+        m_Textures.push_back(MakeTestRenderTexture(size));
+        return m_Textures.back();
     }
     Shader* NewShader(const std::string& text)
     {
-        Shader* shader = static_cast<Shader*>(ProduceObject(ClassID_Shader, 0, kMemBaseObject, 0));
-        shader->SetScript(text);
-        m_Shaders.push_back(shader);
-        return shader;
+        return KeepShader(text);
     }
     std::vector<RenderTexture*> m_Textures;
 };
@@ -281,9 +265,7 @@ TEST_F(CameraTargets, FaceCullingKeepsTheSameFacesInTargetTextures)
                                  "  SubShader {\n    Pass {\n      Cull " + cull + " ZTest LEqual ZWrite On\n" +
                                  "      Program \"vp\" { SubProgram \"gles3 \" { " + program + " } }\n" +
                                  "      Program \"fp\" { SubProgram \"gles3 \" { " + program + " } }\n    }\n  }\n}";
-        Shader* shader = static_cast<Shader*>(ProduceObject(ClassID_Shader, 0, kMemBaseObject, 0));
-        shader->SetScript(text);
-        m_Shaders.push_back(shader);
+        Shader* shader = KeepShader(text);
         CameraTestRenderer& quad = AddRenderer(cull, Vector3f(0, 0, 5), MakeMaterial(shader));
         camera.SetTargetTexture(nullptr);
         RenderCamera(camera);

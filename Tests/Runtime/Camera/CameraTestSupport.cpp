@@ -1,5 +1,6 @@
 #include "Tests/Runtime/Camera/CameraTestSupport.h"
 #include "Runtime/Lighting/ReflectionProbe.h"
+#include "Runtime/Mono/BuiltinResourceManager.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -206,10 +207,7 @@ Shader* CameraGLESTest::MakeColorShader(float r, float g, float b, const std::st
                              "      Program \"vp\" { SubProgram \"gles3 \" { " + program + " } }\n" +
                              "      Program \"fp\" { SubProgram \"gles3 \" { " + program + " } }\n" +
                              "    }\n  }\n}";
-    Shader* shader = static_cast<Shader*>(ProduceObject(ClassID_Shader, 0, kMemBaseObject, 0));
-    shader->SetScript(text);
-    m_Shaders.push_back(shader);
-    return shader;
+    return KeepShader(text);
 }
 
 Material* CameraGLESTest::MakeMaterial(Shader* shader)
@@ -232,4 +230,49 @@ void CameraGLESTest::RenderCamera(Camera& camera)
     CullingOutput output;
     camera.CullDefault(output);
     camera.Render(output, nullptr, kRenderFlagSetRenderTarget);
+}
+
+void CameraGLESTest::ExpectCentre(int r, int g, int b)
+{
+    const uint32_t p = At(kSize / 2, kSize / 2);
+    const int got[3] = {int(p & 0xFF), int((p >> 8) & 0xFF), int((p >> 16) & 0xFF)};
+    const int want[3] = {r, g, b};
+    for (int c = 0; c < 3; ++c)
+        EXPECT_LE(std::abs(got[c] - want[c]), 2) << "channel " << c << " got " << got[c] << " want " << want[c];
+}
+
+Camera& CameraGLESTest::NewCamera()
+{
+    Camera& camera = MakeTestCamera();
+    m_Objects.push_back(camera.GetGameObjectPtr());
+    camera.SetClearFlags(kClearSolidColor);
+    return camera;
+}
+
+RenderTexture* MakeTestRenderTexture(int size)
+{
+    RenderTexture* texture = static_cast<RenderTexture*>(ProduceObject(ClassID_RenderTexture, 0, kMemBaseObject, kCreateObjectDefault));
+    texture->SetWidth(size);
+    texture->SetHeight(size);
+    texture->SetDepthFormat(2);
+    texture->PostLoad(kPostLoadCreated);
+    return texture;
+}
+
+void CameraGLESTest::SetUpWithBuiltinResources(BuiltinResourceFileMount& mount, BuiltinResourceManager& resources)
+{
+    CameraGLESTest::SetUp();
+    if (HasFatalFailure())
+        return;
+    std::string error;
+    ASSERT_TRUE(mount.Mount(&error)) << error;
+    resources.InitializeResources();
+}
+
+Shader* CameraGLESTest::KeepShader(const std::string& text)
+{
+    Shader* shader = static_cast<Shader*>(ProduceObject(ClassID_Shader, 0, kMemBaseObject, 0));
+    shader->SetScript(text);
+    m_Shaders.push_back(shader);
+    return shader;
 }

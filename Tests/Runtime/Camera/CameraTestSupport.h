@@ -11,7 +11,9 @@
 #include "Tests/Support/BuiltinResources/BuiltinResourceFileMount.h"
 #include "Tests/Support/GLES/GLESTestSupport.h"
 
+class BuiltinResourceManager;
 class Mesh;
+class RenderTexture;
 class Material;
 class Shader;
 class Transform;
@@ -27,6 +29,8 @@ std::vector<void (*)()>& CameraTestExtraClasses();
 
 // A camera at the origin looking along +Z on a new game object.
 Camera& MakeTestCamera(const char* name = "Camera");
+// A square render texture of the size with a depth buffer (format 2), created; the caller deletes it.
+RenderTexture* MakeTestRenderTexture(int size);
 void DestroyTestObject(Zorvo::GameObject& go);
 
 // The names of the renderers drawn, in draw order, by every CameraTestRenderer.
@@ -76,11 +80,20 @@ protected:
     // A one-pass shader with a constant colour, depth test LEqual and depth writes on; optional tags
     // ("Queue"="Transparent") go into the subshader.
     Shader* MakeColorShader(float r, float g, float b, const std::string& subShaderTags = "", const std::string& passTags = "");
+    // A shader made from the text (whether it parsed is not checked), deleted with the test.
+    Shader* KeepShader(const std::string& text);
     Material* MakeMaterial(Shader* shader);
     CameraTestRenderer& AddRenderer(const std::string& name, const Vector3f& position, Material* material, int layer = 0);
+    // A test camera, destroyed with the test, clearing to its solid background colour.
+    Camera& NewCamera();
+    // This fixture's set-up, then the built-in resource file mounted and its resources read through
+    // `resources`; a caller with more to set up checks HasFatalFailure() first.
+    void SetUpWithBuiltinResources(BuiltinResourceFileMount& mount, BuiltinResourceManager& resources);
     // Culls and renders one camera the way the frame does.
     void RenderCamera(Camera& camera);
     uint32_t At(int x, int y) { return Pixel(x, y); }
+    // The centre pixel's red, green and blue within 2 of the values given.
+    void ExpectCentre(int r, int g, int b);
 
     std::vector<Shader*> m_Shaders;
     std::vector<Material*> m_Materials;

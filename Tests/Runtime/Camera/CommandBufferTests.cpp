@@ -41,14 +41,6 @@ void AppendInt(RenderingCommandBuffer& buffer, int32_t value)
 
 class CommandBufferRender : public CameraGLESTest
 {
-protected:
-    Camera& NewCamera()
-    {
-        Camera& camera = MakeTestCamera();
-        m_Objects.push_back(camera.GetGameObjectPtr());
-        camera.SetClearFlags(kClearSolidColor);
-        return camera;
-    }
 };
 
 TEST_F(CommandBufferRender, BuffersRunAtTheirEventInListOrder)

@@ -134,12 +134,9 @@ class DeferredReflections : public CameraGLESTest
 protected:
     void SetUp() override
     {
-        CameraGLESTest::SetUp();
+        SetUpWithBuiltinResources(m_Mount, GetBuiltinResourceManager());
         if (HasFatalFailure())
             return;
-        std::string error;
-        ASSERT_TRUE(m_Mount.Mount(&error)) << error;
-        GetBuiltinResourceManager().InitializeResources();
         BuiltinTextures::Init();
         RegisterGraphicsSettingsClass();
         m_Settings = static_cast<GraphicsSettings*>(ProduceObject(ClassID_GraphicsSettings, 0, kMemBaseObject, kCreateObjectDefault));
@@ -173,10 +170,7 @@ protected:
     }
     Shader* NewShader(const std::string& text)
     {
-        Shader* shader = static_cast<Shader*>(ProduceObject(ClassID_Shader, 0, kMemBaseObject, 0));
-        shader->SetScript(text);
-        m_Shaders.push_back(shader);
-        return shader;
+        return KeepShader(text);
     }
     Camera& NewDeferredCamera()
     {

@@ -215,10 +215,7 @@ protected:
     }
     Shader* NewShader(const std::string& text)
     {
-        Shader* shader = static_cast<Shader*>(ProduceObject(ClassID_Shader, 0, kMemBaseObject, 0));
-        shader->SetScript(text);
-        m_Shaders.push_back(shader);
-        return shader;
+        return KeepShader(text);
     }
     Camera& NewCamera(int path)
     {

@@ -96,10 +96,7 @@ protected:
     }
     Shader* MakeShader(const char* text)
     {
-        Shader* shader = static_cast<Shader*>(ProduceObject(ClassID_Shader, 0, kMemBaseObject, 0));
-        shader->SetScript(text);
-        m_Shaders.push_back(shader);
-        return shader;
+        return KeepShader(text);
     }
     static int Channel(uint32_t pixel, int i) { return int((pixel >> (8 * i)) & 0xFFu); }
     static int Expected(float v) { return int(std::lround(std::fmin(std::fmax(v, 0.0f), 1.0f) * 255.0f)); }

@@ -47,9 +47,7 @@ protected:
         SetManagerInSlot(kLightmapSettings, m_Settings);
         SetColorSpaceForTests(0);
 
-        Shader* shader = static_cast<Shader*>(ProduceObject(ClassID_Shader, 0, kMemBaseObject, 0));
-        shader->SetScript(StandardShaderText());
-        m_Shaders.push_back(shader);
+        Shader* shader = KeepShader(StandardShaderText());
         m_Material = MakeMaterial(shader);
         const float red[4] = {1, 0, 0, 1}, green[4] = {0, 1, 0, 1};
         m_Material->SetColor(PropertyNameToIndex("_Color"), red);

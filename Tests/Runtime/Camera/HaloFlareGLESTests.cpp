@@ -25,12 +25,9 @@ class HaloFlareTest : public CameraGLESTest
 protected:
     void SetUp() override
     {
-        CameraGLESTest::SetUp();
+        SetUpWithBuiltinResources(m_Mount, GetBuiltinResourceManager());
         if (HasFatalFailure())
             return;
-        std::string error;
-        ASSERT_TRUE(m_Mount.Mount(&error)) << error;
-        GetBuiltinResourceManager().InitializeResources();
         m_OwnBuiltins = !BuiltinTextures::IsInitialized();
         if (m_OwnBuiltins)
             BuiltinTextures::Init();
@@ -58,9 +55,7 @@ protected:
 
     Camera& NewCamera()
     {
-        Camera& camera = MakeTestCamera();
-        m_Objects.push_back(camera.GetGameObjectPtr());
-        camera.SetClearFlags(kClearSolidColor);
+        Camera& camera = CameraGLESTest::NewCamera();
         camera.SetBackgroundColor(ColorRGBAf(0, 0, 0, 1));
         camera.SetFar(60.0f);
         return camera;

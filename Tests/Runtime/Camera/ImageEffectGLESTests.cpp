@@ -57,9 +57,7 @@ protected:
     void SetUp() override
     {
         CameraGLESTest::SetUp();
-        Shader* shader = static_cast<Shader*>(ProduceObject(ClassID_Shader, 0, kMemBaseObject, 0));
-        shader->SetScript(ImageEffectInvertShaderText());
-        m_Shaders.push_back(shader);
+        Shader* shader = KeepShader(ImageEffectInvertShaderText());
         gImageEffectInvert = MakeMaterial(shader);
         gImageEffectCalls = 0;
         gImageEffectLastSource = nullptr;
@@ -88,14 +86,8 @@ protected:
     }
     RenderTexture* NewRenderTexture(int size)
     {
-        RenderTexture* texture =
-            static_cast<RenderTexture*>(ProduceObject(ClassID_RenderTexture, 0, kMemBaseObject, kCreateObjectDefault));
-        texture->SetWidth(size);
-        texture->SetHeight(size);
-        texture->SetDepthFormat(2);
-        texture->PostLoad(kPostLoadCreated);
-        m_Textures.push_back(texture);
-        return texture;
+        m_Textures.push_back(MakeTestRenderTexture(size));
+        return m_Textures.back();
     }
     std::vector<RenderTexture*> m_Textures;
 };

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "Tests/Support/Terrain/NullTerrainManager.h"
 #include "Tests/Support/ColorSpaceForTests.h"
 #include "Runtime/Camera/CullingOutput.h"
 #include "Runtime/Camera/PerObjectLights.h"
@@ -18,7 +19,6 @@
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/Lighting/LightmapSettings.h"
 #include "Runtime/Lighting/GI/IEnlighten.h"
-#include "Runtime/Terrain/ITerrainManager.h"
 #include "Runtime/Lighting/LightProbes.h"
 #include "Runtime/Lighting/BaseRenderer.h"
 #include "Runtime/Core/ModuleInterfaces.h"
@@ -42,13 +42,6 @@
 class LightRecords : public CameraGLESTest
 {
 protected:
-    Camera& NewCamera()
-    {
-        Camera& camera = MakeTestCamera();
-        m_Objects.push_back(camera.GetGameObjectPtr());
-        camera.SetClearFlags(kClearSolidColor);
-        return camera;
-    }
 
     Light& NewLight(int type, const Vector3f& position, float range = 10.0f, const ColorRGBAf& color = ColorRGBAf(1, 1, 1, 1))
     {
@@ -391,19 +384,7 @@ void main()
                                  "      Cull Off ZTest LEqual ZWrite Off Blend One One\n"
                                  "      Program \"vp\" { SubProgram \"gles3 \" { " + add + " } }\n"
                                  "      Program \"fp\" { SubProgram \"gles3 \" { " + add + " } }\n    }\n  }\n}";
-        Shader* shader = static_cast<Shader*>(ProduceObject(ClassID_Shader, 0, kMemBaseObject, 0));
-        shader->SetScript(text);
-        m_Shaders.push_back(shader);
-        return shader;
-    }
-
-    void ExpectCentre(int r, int g, int b)
-    {
-        const uint32_t p = At(kSize / 2, kSize / 2);
-        const int got[3] = {int(p & 0xFF), int((p >> 8) & 0xFF), int((p >> 16) & 0xFF)};
-        const int want[3] = {r, g, b};
-        for (int c = 0; c < 3; ++c)
-            EXPECT_LE(std::abs(got[c] - want[c]), 2) << "channel " << c << " got " << got[c] << " want " << want[c];
+        return KeepShader(text);
     }
 };
 
@@ -539,9 +520,7 @@ void main() { fragColor = vec4(lit, 1.0); }
                              "      Cull Off ZTest LEqual ZWrite On\n"
                              "      Program \"vp\" { SubProgram \"gles3 \" { " + program + " } }\n"
                              "      Program \"fp\" { SubProgram \"gles3 \" { " + program + " } }\n    }\n  }\n}";
-    Shader* shader = static_cast<Shader*>(ProduceObject(ClassID_Shader, 0, kMemBaseObject, 0));
-    shader->SetScript(text);
-    m_Shaders.push_back(shader);
+    Shader* shader = KeepShader(text);
 
     Camera& camera = NewCamera();
     camera.SetRenderingPathValue(kRenderPathVertexLit);
@@ -1069,27 +1048,9 @@ public:
     std::vector<std::string> calls;
 };
 
-class LightmapHookTerrains : public ITerrainManager
+class LightmapHookTerrains : public NullTerrainManager
 {
 public:
-    physx::PxHeightField* GetHeightmapPhysicsShape(Heightmap&) override { return nullptr; }
-    Vector3f GetHeightmapExtent(const Heightmap&) const override { return Vector3f(); }
-    bool SampleTerrainHeight(const TerrainData&, const Vector3f&, const Vector3f&, float&) const override { return false; }
-    void PrepareTerrainsForCamera(Camera&, const SceneCullingParameters&) override {}
-    void ClearTerrainLightmaps() override {}
-    void RegisterTerrain(Terrain&) override {}
-    void UnregisterTerrain(Terrain&) override {}
-    Terrain* GetFirstTerrain() override { return nullptr; }
-    const std::vector<Terrain*>& GetTerrainList() const override { return terrains; }
-    void ReleaseGpuResources() override {}
-    void RestoreGpuResources() override {}
-    Material* GetTerrainBaseMapMaterial(const Terrain&) override { return nullptr; }
-    FastPropertyName GetMainTexPropertyName() const override { return FastPropertyName(); }
-    AABB GetTerrainWorldAABB(const Terrain&) const override { return AABB(); }
-    AABB GetTerrainProbeAABB(const Terrain&) const override { return AABB(); }
-    Mesh* GetTerrainQuadMesh(const Terrain&) override { return nullptr; }
-    void AppendTreeRenderNodes(Camera&, dynamic_array<SceneNode>&, dynamic_array<AABB>&) override {}
-    void PublishTreeLODData(const Camera*, dynamic_array<LODGroupManager*>&) override {}
     void OffsetLightmapIndices(const std::vector<Object*>& objects, int staticOffset, int dynamicOffset) override
     {
         calls.push_back("Offset " + std::to_string(objects.size()) + " " + std::to_string(staticOffset) + " " + std::to_string(dynamicOffset));
@@ -1099,9 +1060,6 @@ public:
         calls.push_back("Compact " + std::to_string(staticThreshold) + " " + std::to_string(staticDelta) + " " +
                         std::to_string(dynamicThreshold) + " " + std::to_string(dynamicDelta));
     }
-    Zorvo::GameObject* CreateTerrainObject(TerrainData&) override { return nullptr; }
-    void RefreshTerrainRegistrations() override {}
-    std::vector<Terrain*> terrains;
     std::vector<std::string> calls;
 };
 } // namespace

@@ -47,19 +47,9 @@ void main()
                                  "      Cull Off ZTest LEqual ZWrite On\n"
                                  "      Program \"vp\" { SubProgram \"gles3 \" { " + program + " } }\n"
                                  "      Program \"fp\" { SubProgram \"gles3 \" { " + program + " } }\n    }\n  }\n}";
-        Shader* shader = static_cast<Shader*>(ProduceObject(ClassID_Shader, 0, kMemBaseObject, 0));
-        shader->SetScript(text);
-        m_Shaders.push_back(shader);
-        return shader;
+        return KeepShader(text);
     }
 
-    Camera& NewCamera()
-    {
-        Camera& camera = MakeTestCamera();
-        m_Objects.push_back(camera.GetGameObjectPtr());
-        camera.SetClearFlags(kClearSolidColor);
-        return camera;
-    }
 
     // A directional light turned by yaw degrees about +Y from looking along +Z.
     Light& NewLight(float yawDegrees, const ColorRGBAf& color, float intensity = 1.0f)
@@ -73,15 +63,6 @@ void main()
         light.SetColor(color);
         light.SetIntensity(intensity);
         return light;
-    }
-
-    void ExpectCentre(int r, int g, int b)
-    {
-        const uint32_t p = At(kSize / 2, kSize / 2);
-        const int got[3] = {int(p & 0xFF), int((p >> 8) & 0xFF), int((p >> 16) & 0xFF)};
-        const int want[3] = {r, g, b};
-        for (int c = 0; c < 3; ++c)
-            EXPECT_LE(std::abs(got[c] - want[c]), 2) << "channel " << c << " got " << got[c] << " want " << want[c];
     }
 };
 

@@ -70,9 +70,7 @@ TEST_F(LightProbeDraw, ObjectMovingThroughRedAndBlueProbesIsTintedByThem)
     m_Objects.push_back(camera.GetGameObjectPtr());
     camera.SetClearFlags(kClearSolidColor);
     camera.SetBackgroundColor(ColorRGBAf(0, 0, 0, 1));
-    Shader* shader = static_cast<Shader*>(ProduceObject(ClassID_Shader, 0, kMemBaseObject, 0));
-    shader->SetScript(kProbeLitShader);
-    m_Shaders.push_back(shader);
+    Shader* shader = KeepShader(kProbeLitShader);
     CameraTestRenderer& object = AddRenderer("Ball", Vector3f(-2, 0, 5), MakeMaterial(shader));
     object.SetLightProbeUsage(1);
 

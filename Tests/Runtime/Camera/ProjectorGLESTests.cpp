@@ -53,9 +53,7 @@ TEST_F(ProjectorGLES, MaterialLandsOnlyOnReceiversInsideItsFrustum)
     Zorvo::GameObject* go = CreateGameObjectWithComponents("Projector", "Transform", "Projector", nullptr);
     m_Objects.push_back(go);
     Projector& projector = *static_cast<Projector*>(go->GetComponentExactClassID(ClassID_Projector));
-    Shader* shader = static_cast<Shader*>(ProduceObject(ClassID_Shader, 0, kMemBaseObject, 0));
-    shader->SetScript(kProjectorShader);
-    m_Shaders.push_back(shader);
+    Shader* shader = KeepShader(kProjectorShader);
     projector.SetMaterial(MakeMaterial(shader));
     // An orthographic square of half size 0.5 along +Z: x and y within -0.5 .. 0.5 (pixels 29 to 35).
     projector.SetOrthographic(true);

@@ -54,9 +54,7 @@ protected:
         ASSERT_TRUE(m_Mount.Mount(&error)) << error;
         GetBuiltinResourceManager().InitializeResources();
         m_Quality = InstallShadowQuality(1, 20.0f, 1, 3);
-        Shader* shader = static_cast<Shader*>(ProduceObject(ClassID_Shader, 0, kMemBaseObject, 0));
-        shader->SetScript(ShadowedLitShaderText("Test/Shadowed", 1, 1, 1));
-        m_Shaders.push_back(shader);
+        Shader* shader = KeepShader(ShadowedLitShaderText("Test/Shadowed", 1, 1, 1));
         m_Material = MakeMaterial(shader);
     }
     void TearDown() override

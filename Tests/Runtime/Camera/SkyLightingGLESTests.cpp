@@ -42,9 +42,7 @@ TEST_F(SkyLightingGLES, SkySeesTheSunBlackDuringCapturesAndADefaultWithoutOne)
     camera.SetClearFlags(kClearSkybox);
     Skybox* sky = static_cast<Skybox*>(AddComponent(*camera.GetGameObjectPtr(), ClassID_Skybox));
     ASSERT_NE(sky, nullptr);
-    Shader* shader = static_cast<Shader*>(ProduceObject(ClassID_Shader, 0, kMemBaseObject, 0));
-    shader->SetScript(kSkyShader);
-    m_Shaders.push_back(shader);
+    Shader* shader = KeepShader(kSkyShader);
     sky->SetMaterial(MakeMaterial(shader));
 
     // No sun: no colour, light from (0, 0, -1).

@@ -38,6 +38,8 @@
 #include "Runtime/Textures/TextureClasses.h"
 #include "Runtime/Threads/JobQueue.h"
 #include "Runtime/Transform/RectTransform.h"
+#include "Tests/Runtime/Canvas/CanvasTestNodes.h"
+#include "Tests/Support/EngineEnvironment.h"
 #include "Tests/Support/GLES/GLESTestSupport.h"
 #include "Tests/Support/TestFolders.h"
 
@@ -45,19 +47,12 @@ using namespace UI;
 
 namespace
 {
-class CanvasCameraEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        EngineStartup startup;
+::testing::Environment* const gCanvasCameraEnvironment = AddEngineEnvironment(
+    [](EngineStartup& startup) {
         startup.registerClasses = {&RegisterTransformClass, &RegisterTagManagerClass, &RegisterCanvasClasses,
                                    &RegisterMeshClass,      &RegisterShaderClasses,   &RegisterTextureClasses,
                                    &RegisterCameraModule,   &RegisterScriptMapperClass};
-        StartEngine(startup);
-    }
-};
-::testing::Environment* const gCanvasCameraEnvironment = ::testing::AddGlobalTestEnvironment(new CanvasCameraEnvironment());
+    });
 
 // Texture times vertex colour, written opaque; drawn after the opaque scene.
 #define CANVAS_CAMERA_PROGRAM                                                                        \
@@ -150,16 +145,7 @@ protected:
         return camera;
     }
 
-    Transform& Node(const char* name, Transform* parent)
-    {
-        Zorvo::GameObject* go = CreateGameObjectWithComponents(name, "RectTransform", nullptr);
-        Transform& t = *static_cast<Transform*>(go->GetTransform());
-        if (parent != nullptr)
-            t.SetParent(parent, kTransformLocalPositionStays);
-        else
-            m_Roots.push_back(go);
-        return t;
-    }
+    Transform& Node(const char* name, Transform* parent) { return NewCanvasNode(name, parent, m_Roots); }
 
     Canvas& NewCanvas(int mode)
     {

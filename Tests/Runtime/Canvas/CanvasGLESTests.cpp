@@ -33,6 +33,8 @@
 #include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Textures/TextureClasses.h"
 #include "Runtime/Transform/RectTransform.h"
+#include "Tests/Runtime/Canvas/CanvasTestNodes.h"
+#include "Tests/Support/EngineEnvironment.h"
 #include "Tests/Support/GLES/GLESTestSupport.h"
 #include "Tools/BoxFont/BoxFont.h"
 #include "Tests/Support/TestFolders.h"
@@ -42,21 +44,16 @@ using TextRenderingPrivate::Font;
 
 namespace
 {
-class CanvasGLESEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        EngineStartup startup;
+::testing::Environment* const gCanvasGLESEnvironment = AddEngineEnvironment(
+    [](EngineStartup& startup) {
         startup.registerClasses = {&RegisterTransformClass, &RegisterTagManagerClass, &RegisterCanvasClasses,
                                    &RegisterMeshClass, &RegisterShaderClasses, &RegisterTextureClasses,
                                    &RegisterFontClass};
-        StartEngine(startup);
+    },
+    [] {
         InitializeFontClass();
         SetFontTextureServices(&GetTexture2DFontTextureServices());
-    }
-};
-::testing::Environment* const gCanvasGLESEnvironment = ::testing::AddGlobalTestEnvironment(new CanvasGLESEnvironment());
+    });
 
 // The UI shading: texture plus the alpha-texture add, times the vertex colour, clipped to _ClipRect in
 // canvas space; written premultiplied and opaque so that the read-back sees coverage.
@@ -126,16 +123,7 @@ protected:
         GLESDeviceTest::TearDown();
     }
 
-    Transform& Node(const char* name, Transform* parent)
-    {
-        Zorvo::GameObject* go = CreateGameObjectWithComponents(name, "RectTransform", nullptr);
-        Transform& t = *static_cast<Transform*>(go->GetTransform());
-        if (parent != nullptr)
-            t.SetParent(parent, kTransformLocalPositionStays);
-        else
-            m_Roots.push_back(go);
-        return t;
-    }
+    Transform& Node(const char* name, Transform* parent) { return NewCanvasNode(name, parent, m_Roots); }
     Mesh* NewMesh()
     {
         Mesh* mesh = static_cast<Mesh*>(ProduceObject(ClassID_Mesh, 0, kMemBaseObject, kCreateObjectDefault));

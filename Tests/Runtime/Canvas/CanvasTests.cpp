@@ -21,6 +21,8 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Startup/EngineStartup.h"
 #include "Runtime/Transform/RectTransform.h"
+#include "Tests/Runtime/Canvas/CanvasTestNodes.h"
+#include "Tests/Support/EngineEnvironment.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/Serialization/TransferTestSupport.h"
 
@@ -28,19 +30,14 @@ using namespace UI;
 
 namespace
 {
-class CanvasTestEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        EngineStartup startup;
+::testing::Environment* const gCanvasTestEnvironment = AddEngineEnvironment(
+    [](EngineStartup& startup) {
         startup.registerClasses = {&RegisterTransformClass, &RegisterTagManagerClass, &RegisterCanvasClasses,
                                    &RegisterMeshClass, &RegisterMaterialClass};
-        StartEngine(startup);
+    },
+    [] {
         SetScreenManager(new ScreenManagerHeadless(1136, 640));
-    }
-};
-::testing::Environment* const gCanvasTestEnvironment = ::testing::AddGlobalTestEnvironment(new CanvasTestEnvironment());
+    });
 
 class CanvasTest : public ::testing::Test
 {
@@ -53,16 +50,7 @@ protected:
             DeleteObject(object);
     }
 
-    Transform& Node(const char* name, Transform* parent)
-    {
-        Zorvo::GameObject* go = CreateGameObjectWithComponents(name, "RectTransform", nullptr);
-        Transform& t = *static_cast<Transform*>(go->GetTransform());
-        if (parent != nullptr)
-            t.SetParent(parent, kTransformLocalPositionStays);
-        else
-            m_Roots.push_back(go);
-        return t;
-    }
+    Transform& Node(const char* name, Transform* parent) { return NewCanvasNode(name, parent, m_Roots); }
     static Canvas& AddCanvas(Transform& t) { return *static_cast<Canvas*>(AddComponent(t.GetGameObject(), ClassID_Canvas)); }
     static CanvasRenderer& AddRenderer(Transform& t)
     {

@@ -13,6 +13,8 @@
 #include "Runtime/Mesh/MeshVertexFormat.h"
 #include "Runtime/ObjectModel/ClassRegistry.h"
 #include "Runtime/Startup/EngineStartup.h"
+#include "Tests/Support/EngineEnvironment.h"
+#include "Tests/Support/GLES/GLESProgramTest.h"
 #include "Tests/Support/GLES/GLESTestSupport.h"
 
 namespace
@@ -21,18 +23,11 @@ constexpr uint32_t kRunRed = 0xFF0000FFu;
 constexpr uint32_t kRunGreen = 0xFF00FF00u;
 constexpr uint32_t kRunBlack = 0xFF000000u;
 
-class RunMeshEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        EngineStartup startup;
+::testing::Environment* const gRunEnvironment = AddEngineEnvironment(
+    [](EngineStartup& startup) {
         startup.registerClasses = {&RegisterMeshClass};
         startup.lastStage = kEngineStartClasses;
-        StartEngine(startup);
-    }
-};
-::testing::Environment* const gRunEnvironment = ::testing::AddGlobalTestEnvironment(new RunMeshEnvironment());
+    });
 
 Mesh* RunNewMesh()
 {
@@ -100,30 +95,17 @@ Matrix4x4f RunTranslation(float x, float y)
     return m;
 }
 
-class RenderNodeRunsTest : public GLESDeviceTest
+class RenderNodeRunsTest : public GLESProgramTest
 {
 protected:
     void SetUp() override
     {
         GLESDeviceTest::SetUp();
-        m_Program = MakeProgram(kVertexColorGLSL, m_Output);
-        ASSERT_NE(m_Program, nullptr);
-        BindProgram(m_Program, *m_Output.GetParams(), {});
+        UseProgram(kVertexColorGLSL);
         UseClipSpaceDrawing();
     }
-    void TearDown() override
-    {
-        if (m_Program != nullptr)
-            m_Device->DestroyGpuProgram(m_Program);
-        GetMeshVertexFormatManager().ClearDeclarationCaches();
-        GLESDeviceTest::TearDown();
-    }
-    const Quillon::ChannelAssigns& Channels() { return *m_Output.GetChannelAssigns(); }
     // The pixel under the centre of a square at clip-space (x, y).
     uint32_t At(float x, float y) { return Pixel(int((x + 1) * 0.5f * kWidth), int((y + 1) * 0.5f * kHeight)); }
-
-    CreateGpuProgramOutput m_Output;
-    GpuProgram* m_Program = nullptr;
 };
 } // namespace
 

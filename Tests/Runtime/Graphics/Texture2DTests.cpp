@@ -26,24 +26,17 @@
 #include "Runtime/Textures/TextureClasses.h"
 #include "Runtime/Shaders/PropertyNames.h"
 #include "Runtime/Math/Color.h"
+#include "Tests/Support/EngineEnvironment.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/Serialization/TransferTestSupport.h"
 
 namespace
 {
-class Texture2DTestEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        EngineStartup startup;
+::testing::Environment* const gTexture2DEnvironment = AddEngineEnvironment(
+    [](EngineStartup& startup) {
         startup.registerClasses = {&RegisterShaderClasses, &RegisterTextureClasses};
         startup.lastStage = kEngineStartClasses;
-        StartEngine(startup);
-    }
-};
-::testing::Environment* const gTexture2DEnvironment =
-    ::testing::AddGlobalTestEnvironment(new Texture2DTestEnvironment());
+    });
 
 // Records what reaches the device.
 struct Texture2DUpload

@@ -3,6 +3,8 @@
 // and selection, and a window's bordered background with its title.
 #include <gtest/gtest.h>
 
+#include "Tests/Runtime/Text/TextComponentsStartup.h"
+#include "Tests/Support/EngineEnvironment.h"
 #include "Tests/Support/FreshProcess.h"
 
 #include <algorithm>
@@ -43,22 +45,11 @@
 
 namespace
 {
-class GUIDrawingEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        EngineStartup startup;
-        startup.registerClasses = {&RegisterTransformClass, &RegisterTagManagerClass, &RegisterMeshClass,
-                                   &RegisterShaderClasses,  &RegisterTextureClasses,  &RegisterFontClass,
-                                   &RegisterRendererClasses, &RegisterGUIClasses,     &RegisterTextComponentClasses};
-        StartEngine(startup);
+::testing::Environment* const gGUIDrawingEnvironment = AddEngineEnvironment(
+    &RegisterTextComponentTestClasses, [] {
         InstallSystemFontServices();
-        InitializeFontClass();
-        SetFontTextureServices(&GetTexture2DFontTextureServices());
-    }
-};
-::testing::Environment* const gGUIDrawingEnvironment = ::testing::AddGlobalTestEnvironment(new GUIDrawingEnvironment());
+        StartTestFontsOnTextures();
+    });
 
 // As the module does in a repaint: the clip's projection over the whole target and the clip texture
 // over its visible part.

@@ -18,6 +18,7 @@
 #include "Runtime/Text/FontTexture2D.h"
 #include "Runtime/Text/TextMeshCache.h"
 #include "Runtime/Textures/TextureClasses.h"
+#include "Tests/Support/EngineEnvironment.h"
 #include "Tests/Support/GLES/GLESTestSupport.h"
 #include "Tools/BoxFont/BoxFont.h"
 
@@ -25,19 +26,14 @@ using TextRenderingPrivate::Font;
 
 namespace
 {
-class GUIStyleEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        EngineStartup startup;
+::testing::Environment* const gGUIStyleEnvironment = AddEngineEnvironment(
+    [](EngineStartup& startup) {
         startup.registerClasses = {&RegisterMeshClass, &RegisterShaderClasses, &RegisterTextureClasses, &RegisterFontClass};
-        StartEngine(startup);
+    },
+    [] {
         InitializeFontClass();
         SetFontTextureServices(&GetTexture2DFontTextureServices());
-    }
-};
-::testing::Environment* const gGUIStyleEnvironment = ::testing::AddGlobalTestEnvironment(new GUIStyleEnvironment());
+    });
 
 class GUIStyleTest : public GLESDeviceTest
 {

@@ -9,6 +9,7 @@
 #include "Runtime/Graphics/DrawUtil.h"
 #include "Runtime/Mesh/MeshVertexFormat.h"
 #include "Tests/Runtime/Mesh/MeshTestSupport.h"
+#include "Tests/Support/GLES/GLESProgramTest.h"
 #include "Tests/Support/GLES/GLESTestSupport.h"
 
 namespace MeshDrawTesting
@@ -33,30 +34,16 @@ struct DrawnMesh
 } // namespace MeshDrawTesting
 using namespace MeshDrawTesting;
 
-class MeshDrawTest : public GLESDeviceTest
+class MeshDrawTest : public GLESProgramTest
 {
 protected:
     void SetUp() override
     {
         GLESDeviceTest::SetUp();
-        m_Program = MakeProgram(kVertexColorGLSL, m_Output);
-        ASSERT_NE(m_Program, nullptr);
+        ASSERT_NO_FATAL_FAILURE(UseProgram(kVertexColorGLSL));
         ASSERT_TRUE(m_Program->IsSupported());
-        BindProgram(m_Program, *m_Output.GetParams(), {});
         UseClipSpaceDrawing();
     }
-    void TearDown() override
-    {
-        if (m_Program != nullptr)
-            m_Device->DestroyGpuProgram(m_Program);
-        // The declarations belong to the device that goes away with the fixture.
-        GetMeshVertexFormatManager().ClearDeclarationCaches();
-        GLESDeviceTest::TearDown();
-    }
-    const Quillon::ChannelAssigns& Channels() { return *m_Output.GetChannelAssigns(); }
-
-    CreateGpuProgramOutput m_Output;
-    GpuProgram* m_Program = nullptr;
 };
 
 TEST_F(MeshDrawTest, ColouredTrianglesReachThePixels)

@@ -4,21 +4,15 @@
 
 #include "Runtime/ObjectModel/ClassRegistry.h"
 #include "Runtime/Startup/EngineStartup.h"
+#include "Tests/Support/EngineEnvironment.h"
 
 namespace
 {
-class MeshEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        EngineStartup startup;
+::testing::Environment* const gEnvironment = AddEngineEnvironment(
+    [](EngineStartup& startup) {
         startup.registerClasses = {&RegisterMeshClass};
         startup.lastStage = kEngineStartClasses;
-        StartEngine(startup);
-    }
-};
-::testing::Environment* const gEnvironment = ::testing::AddGlobalTestEnvironment(new MeshEnvironment());
+    });
 } // namespace
 
 Mesh* NewTestMesh()

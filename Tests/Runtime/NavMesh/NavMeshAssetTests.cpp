@@ -13,8 +13,8 @@
 #include "Runtime/Serialization/TypeTreeBuildTransfer.h"
 #include "Runtime/Shaders/PropertyNames.h"
 #include "Runtime/Startup/EngineStartup.h"
-#include "Runtime/Terrain/ITerrainManager.h"
 #include "Runtime/Transform/Transform.h"
+#include "Tests/Support/Terrain/NullTerrainManager.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/Serialization/TransferTestSupport.h"
 #include "Tools/NavMeshData/NavMeshMapBuilder.h"
@@ -90,11 +90,9 @@ std::vector<unsigned char> SampleTile()
     return BuildNavMapTiles({"....", ".2..", "...."}, settings).at(0).data;
 }
 
-class FakeTerrainManager : public ITerrainManager
+class FakeTerrainManager : public NullTerrainManager
 {
 public:
-    physx::PxHeightField* GetHeightmapPhysicsShape(Heightmap&) override { return nullptr; }
-    Vector3f GetHeightmapExtent(const Heightmap&) const override { return Vector3f(); }
     bool SampleTerrainHeight(const TerrainData& data, const Vector3f& terrainPosition, const Vector3f& worldPoint,
                              float& outHeight) const override
     {
@@ -105,29 +103,9 @@ public:
         outHeight = terrainPosition.y + height;
         return true;
     }
-    void PrepareTerrainsForCamera(Camera&, const SceneCullingParameters&) override {}
-    void ClearTerrainLightmaps() override {}
-    void RegisterTerrain(Terrain&) override {}
-    void UnregisterTerrain(Terrain&) override {}
-    Terrain* GetFirstTerrain() override { return nullptr; }
-    const std::vector<Terrain*>& GetTerrainList() const override { return terrains; }
-    void ReleaseGpuResources() override {}
-    void RestoreGpuResources() override {}
-    Material* GetTerrainBaseMapMaterial(const Terrain&) override { return nullptr; }
-    FastPropertyName GetMainTexPropertyName() const override { return FastPropertyName(); }
-    AABB GetTerrainWorldAABB(const Terrain&) const override { return AABB(); }
-    AABB GetTerrainProbeAABB(const Terrain&) const override { return AABB(); }
-    Mesh* GetTerrainQuadMesh(const Terrain&) override { return nullptr; }
-    void AppendTreeRenderNodes(Camera&, dynamic_array<SceneNode>&, dynamic_array<AABB>&) override {}
-    void PublishTreeLODData(const Camera*, dynamic_array<LODGroupManager*>&) override {}
-    void OffsetLightmapIndices(const std::vector<Object*>&, int, int) override {}
-    void CompactLightmapIndices(int, int, int, int) override {}
-    Zorvo::GameObject* CreateTerrainObject(TerrainData&) override { return nullptr; }
-    void RefreshTerrainRegistrations() override {}
 
     int terrainID = 0;
     float height = 0;
-    std::vector<Terrain*> terrains;
 };
 } // namespace
 

@@ -28,6 +28,7 @@
 #include "Runtime/Startup/EngineStartup.h"
 #include "Runtime/Textures/TextureClasses.h"
 #include "Runtime/Transform/Transform.h"
+#include "Tests/Support/EngineEnvironment.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/Serialization/TransferTestSupport.h"
 #include "Tools/OcclusionBake/OcclusionBaker.h"
@@ -36,18 +37,11 @@ namespace OcclusionModuleTesting
 {
 const char* const kRebakeWarning = "Loading deprecated Occlusion Culling is not supported. Please rebake the occlusion culling data.";
 
-class OcclusionEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        EngineStartup startup;
+::testing::Environment* const gOcclusionEnvironment = AddEngineEnvironment(
+    [](EngineStartup& startup) {
         startup.registerClasses = {&RegisterTransformClass, &RegisterTagManagerClass, &RegisterMeshClass,      &RegisterShaderClasses,
                                    &RegisterTextureClasses, &RegisterCameraClass,     &RegisterRendererClasses, &RegisterOcclusionClasses};
-        StartEngine(startup);
-    }
-};
-::testing::Environment* const gOcclusionEnvironment = ::testing::AddGlobalTestEnvironment(new OcclusionEnvironment());
+    });
 
 std::vector<uint8_t> BakeBytes(const OcclusionBakeScene& scene)
 {

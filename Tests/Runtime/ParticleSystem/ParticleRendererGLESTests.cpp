@@ -19,6 +19,7 @@
 #include "Runtime/Startup/EngineStartup.h"
 #include "Runtime/Textures/TextureClasses.h"
 #include "Runtime/Transform/Transform.h"
+#include "Tests/Support/GLES/GLESProgramTest.h"
 #include "Tests/Support/GLES/GLESTestSupport.h"
 
 namespace ParticleGLESTesting
@@ -38,16 +39,14 @@ void StartEngineOnce()
 } // namespace ParticleGLESTesting
 using namespace ParticleGLESTesting;
 
-class ParticleGLESTest : public GLESDeviceTest
+class ParticleGLESTest : public GLESProgramTest
 {
 protected:
     void SetUp() override
     {
         StartEngineOnce();
         GLESDeviceTest::SetUp();
-        m_Program = MakeProgram(kVertexColorGLSL, m_Output);
-        ASSERT_NE(m_Program, nullptr);
-        BindProgram(m_Program, *m_Output.GetParams(), {});
+        UseProgram(kVertexColorGLSL);
         UseClipSpaceDrawing();
     }
     void TearDown() override
@@ -56,12 +55,8 @@ protected:
             DestroyGameObjectHierarchy(*go);
         m_Objects.clear();
         ParticleSystem::CleanupClass();
-        if (m_Program != nullptr)
-            m_Device->DestroyGpuProgram(m_Program);
-        GetMeshVertexFormatManager().ClearDeclarationCaches();
-        GLESDeviceTest::TearDown();
+        GLESProgramTest::TearDown();
     }
-    const Quillon::ChannelAssigns& Channels() { return *m_Output.GetChannelAssigns(); }
 
     // One particle of the given size and colour at the position (clip space), simulated in place.
     ParticleSystem& MakeDot(const Vector3f& position, float size, ColorRGBA32 color, Vector3f velocity = Vector3f(0, 0, 0))
@@ -91,8 +86,6 @@ protected:
         return s;
     }
 
-    CreateGpuProgramOutput m_Output;
-    GpuProgram* m_Program = nullptr;
     std::vector<Zorvo::GameObject*> m_Objects;
 };
 

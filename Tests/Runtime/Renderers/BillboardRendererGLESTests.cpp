@@ -19,6 +19,7 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/PropertyNames.h"
 #include "Tests/Runtime/Renderers/RendererTestSupport.h"
+#include "Tests/Support/GLES/GLESProgramTest.h"
 #include "Tests/Support/GLES/GLESTestSupport.h"
 
 namespace BillboardGLESTesting
@@ -50,7 +51,7 @@ const char* const kBillboardProgram =
 } // namespace BillboardGLESTesting
 using namespace BillboardGLESTesting;
 
-class BillboardRendererGLESTest : public GLESDeviceTest
+class BillboardRendererGLESTest : public GLESProgramTest
 {
 protected:
     void SetUp() override
@@ -58,9 +59,7 @@ protected:
         StartRendererTestEngine();
         InitPropertyNameRegistry();
         GLESDeviceTest::SetUp();
-        m_Program = MakeProgram(kBillboardProgram, m_Output);
-        ASSERT_NE(m_Program, nullptr);
-        BindProgram(m_Program, *m_Output.GetParams(), {});
+        UseProgram(kBillboardProgram);
         UseClipSpaceDrawing();
         UpdateDirtyRenderers();
         m_Material = Material::CreateMaterialObject(4, kMemBaseObject);
@@ -73,12 +72,8 @@ protected:
         GetBillboardBatchManager().ReleaseUnusedEntries();
         for (Object* object : m_Assets)
             DestroyObjectChecked(object, true);
-        if (m_Program != nullptr && m_Device != nullptr)
-            m_Device->DestroyGpuProgram(m_Program);
-        GetMeshVertexFormatManager().ClearDeclarationCaches();
-        GLESDeviceTest::TearDown();
+        GLESProgramTest::TearDown();
     }
-    const Quillon::ChannelAssigns& Channels() { return *m_Output.GetChannelAssigns(); }
 
     // An outline from (-half, 0) to (half, 2 * half).
     BillboardRenderer& MakeBillboard(float half)
@@ -111,8 +106,6 @@ protected:
         return item;
     }
 
-    CreateGpuProgramOutput m_Output;
-    GpuProgram* m_Program = nullptr;
     Material* m_Material = nullptr;
     std::vector<Zorvo::GameObject*> m_Objects;
     std::vector<Object*> m_Assets;

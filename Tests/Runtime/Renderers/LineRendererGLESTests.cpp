@@ -9,6 +9,7 @@
 #include "Runtime/Renderers/LineRenderer.h"
 #include "Runtime/Transform/Transform.h"
 #include "Tests/Runtime/Renderers/RendererTestSupport.h"
+#include "Tests/Support/GLES/GLESProgramTest.h"
 #include "Tests/Support/GLES/GLESTestSupport.h"
 
 namespace LineGLESTesting
@@ -23,38 +24,20 @@ double BandClock()
 } // namespace LineGLESTesting
 using namespace LineGLESTesting;
 
-class LineGLESTest : public GLESDeviceTest
+class LineGLESTest : public GLESProgramTest
 {
 protected:
     void SetUp() override
     {
         StartRendererTestEngine();
         GLESDeviceTest::SetUp();
-        m_Program = MakeProgram(kBandProgram, m_Output);
-        ASSERT_NE(m_Program, nullptr);
-        BindProgram(m_Program, *m_Output.GetParams(), {});
-        const Matrix4x4f identity(Matrix4x4f::kIdentity);
-        m_Device->SetProjectionMatrix(identity);
+        UseProgram(kBandProgram);
         // The camera one unit behind the plane the bands lie in.
         Matrix4x4f view;
         view.SetTranslate(Vector3f(0, 0, -1));
-        m_Device->SetViewMatrix(view);
-        GfxRasterState noCull;
-        noCull.cullMode = kCullOff;
-        m_Device->SetRasterState(m_Device->CreateRasterState(noCull));
+        UseUnculledView(view);
         m_Device->Clear(1, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
     }
-    void TearDown() override
-    {
-        if (m_Program != nullptr)
-            m_Device->DestroyGpuProgram(m_Program);
-        GetMeshVertexFormatManager().ClearDeclarationCaches();
-        GLESDeviceTest::TearDown();
-    }
-    const Quillon::ChannelAssigns& Channels() { return *m_Output.GetChannelAssigns(); }
-
-    CreateGpuProgramOutput m_Output;
-    GpuProgram* m_Program = nullptr;
 };
 
 TEST_F(LineGLESTest, LineBandCoversItsWidthAroundThePoints)

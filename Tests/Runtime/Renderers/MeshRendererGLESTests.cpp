@@ -10,6 +10,7 @@
 #include "Runtime/ObjectModel/GameObjectUtility.h"
 #include "Runtime/Transform/Transform.h"
 #include "Tests/Runtime/Renderers/RendererTestSupport.h"
+#include "Tests/Support/GLES/GLESProgramTest.h"
 #include "Tests/Support/GLES/GLESTestSupport.h"
 
 namespace MeshRendererGLESTesting
@@ -21,30 +22,16 @@ const char* const kVertexColorProgram = kVertexColorGLSL;
 } // namespace MeshRendererGLESTesting
 using namespace MeshRendererGLESTesting;
 
-class MeshRendererGLESTest : public GLESDeviceTest
+class MeshRendererGLESTest : public GLESProgramTest
 {
 protected:
     void SetUp() override
     {
         StartRendererTestEngine();
         GLESDeviceTest::SetUp();
-        m_Program = MakeProgram(kVertexColorProgram, m_Output);
-        ASSERT_NE(m_Program, nullptr);
-        BindProgram(m_Program, *m_Output.GetParams(), {});
-        const Matrix4x4f identity(Matrix4x4f::kIdentity);
-        m_Device->SetProjectionMatrix(identity);
-        m_Device->SetViewMatrix(identity);
-        GfxRasterState noCull;
-        noCull.cullMode = kCullOff;
-        m_Device->SetRasterState(m_Device->CreateRasterState(noCull));
+        UseProgram(kVertexColorProgram);
+        UseUnculledView(Matrix4x4f(Matrix4x4f::kIdentity));
         m_Device->Clear(1, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
-    }
-    void TearDown() override
-    {
-        if (m_Program != nullptr)
-            m_Device->DestroyGpuProgram(m_Program);
-        GetMeshVertexFormatManager().ClearDeclarationCaches();
-        GLESDeviceTest::TearDown();
     }
     // What the render loop does for a visible node: its world matrix, then the renderer's draw.
     void RenderNode(Renderer& renderer, int subset)
@@ -53,9 +40,6 @@ protected:
         m_Device->SetWorldMatrixAndType(info.worldMatrix, int(info.transformType));
         renderer.Render(subset, *m_Output.GetChannelAssigns());
     }
-
-    CreateGpuProgramOutput m_Output;
-    GpuProgram* m_Program = nullptr;
 };
 
 TEST_F(MeshRendererGLESTest, MeshRendererDrawsItsMeshWhereItsTransformPutsIt)

@@ -11,24 +11,11 @@
 #include "Runtime/Renderers/SkinnedMeshRenderer.h"
 #include "Runtime/Transform/Transform.h"
 #include "Tests/Runtime/Renderers/RendererTestSupport.h"
+#include "Tests/Support/GLES/GLESProgramTest.h"
 #include "Tests/Support/GLES/GLESTestSupport.h"
 
 namespace SkinnedGLESTesting
 {
-const char* const kSkinProgram =
-    "!!GLES3"
-    "#ifdef VERTEX\n"
-    "#version 300 es\n"
-    "uniform highp mat4 glstate_matrix_mvp;\n"
-    "in highp vec4 in_POSITION0;\n"
-    "void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; }\n"
-    "#endif\n"
-    "#ifdef FRAGMENT\n"
-    "#version 300 es\n"
-    "out mediump vec4 fragColor;\n"
-    "void main() { fragColor = vec4(0.0, 1.0, 0.0, 1.0); }\n"
-    "#endif\n";
-
 bool gSkinnedGLESGPUSetting = false;
 bool SkinnedGLESGPUSetting()
 {
@@ -37,33 +24,17 @@ bool SkinnedGLESGPUSetting()
 }
 using namespace SkinnedGLESTesting;
 
-class SkinnedGLESTest : public GLESDeviceTest
+class SkinnedGLESTest : public GLESProgramTest
 {
 protected:
     void SetUp() override
     {
         StartRendererTestEngine();
         GLESDeviceTest::SetUp();
-        m_Program = MakeProgram(kSkinProgram, m_Output);
-        ASSERT_NE(m_Program, nullptr);
-        BindProgram(m_Program, *m_Output.GetParams(), {});
-        const Matrix4x4f identity(Matrix4x4f::kIdentity);
-        m_Device->SetProjectionMatrix(identity);
-        m_Device->SetViewMatrix(identity);
-        GfxRasterState noCull;
-        noCull.cullMode = kCullOff;
-        m_Device->SetRasterState(m_Device->CreateRasterState(noCull));
+        UseProgram(kGreenGLSL);
+        UseUnculledView(Matrix4x4f(Matrix4x4f::kIdentity));
         m_Device->Clear(1, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
     }
-    void TearDown() override
-    {
-        if (m_Program != nullptr)
-            m_Device->DestroyGpuProgram(m_Program);
-        GetMeshVertexFormatManager().ClearDeclarationCaches();
-        GLESDeviceTest::TearDown();
-    }
-    CreateGpuProgramOutput m_Output;
-    GpuProgram* m_Program = nullptr;
 };
 
 TEST_F(SkinnedGLESTest, QuadBentByTwoBones)

@@ -25,6 +25,7 @@
 #include "Runtime/Sprites/Sprite.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
 #include "Tests/Runtime/Renderers/RendererTestSupport.h"
+#include "Tests/Support/GLES/GLESProgramTest.h"
 #include "Tests/Support/GLES/GLESTestSupport.h"
 #include "Tests/Support/Serialization/TransferTestSupport.h"
 #include "Tools/SampleData/BuiltinResources.h"
@@ -45,7 +46,7 @@ bool SpriteTestLinearCapable()
 } // namespace SpriteGLESTesting
 using namespace SpriteGLESTesting;
 
-class SpriteRendererGLESTest : public GLESDeviceTest
+class SpriteRendererGLESTest : public GLESProgramTest
 {
 protected:
     void SetUp() override
@@ -53,9 +54,7 @@ protected:
         StartRendererTestEngine();
         InitPropertyNameRegistry();
         GLESDeviceTest::SetUp();
-        m_Program = MakeProgram(kTintProgram, m_Output);
-        ASSERT_NE(m_Program, nullptr);
-        BindProgram(m_Program, *m_Output.GetParams(), {});
+        UseProgram(kTintProgram);
         UseClipSpaceDrawing();
     }
     void TearDown() override
@@ -64,12 +63,8 @@ protected:
             DestroyRendererObject(*go);
         for (Object* object : m_Assets)
             DeleteObject(object);
-        if (m_Program != nullptr)
-            m_Device->DestroyGpuProgram(m_Program);
-        GetMeshVertexFormatManager().ClearDeclarationCaches();
-        GLESDeviceTest::TearDown();
+        GLESProgramTest::TearDown();
     }
-    const Quillon::ChannelAssigns& Channels() { return *m_Output.GetChannelAssigns(); }
 
     template<class T>
     T* MakeAsset()
@@ -113,8 +108,6 @@ protected:
         return item;
     }
 
-    CreateGpuProgramOutput m_Output;
-    GpuProgram* m_Program = nullptr;
     std::vector<Zorvo::GameObject*> m_Objects;
     std::vector<Object*> m_Assets;
 };

@@ -8,33 +8,22 @@
 #include "Runtime/Shaders/ComputeShader.h"
 #include "Runtime/Shaders/PropertyNames.h"
 #include "Runtime/Shaders/ShaderDevice.h"
+#include "Tests/Runtime/Shaders/AcceptingShaderDevice.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace
 {
 // Hands out numbered programs and buffers and records what was created and destroyed.
-class ComputeDevice : public Quillon::ShaderDevice
+class ComputeDevice : public AcceptingShaderDevice
 {
 public:
     int renderer = 11;
-    Quillon::ShaderDeviceCaps caps;
     int programs = 0, destroyedPrograms = 0, bufferSets = 0, destroyedBuffers = 0;
     std::vector<int32_t> lastSizes;
     ComputeDevice() { caps.glLevel = 3; }
     int GetRenderer() const override { return renderer; }
-    const Quillon::ShaderDeviceCaps& GetCaps() const override { return caps; }
-    const void* CreateBlendState(const Quillon::ShaderBlendDesc&) override { return this; }
-    const void* CreateDepthState(const Quillon::ShaderDepthDesc&) override { return this; }
-    const void* CreateStencilState(const Quillon::ShaderStencilDesc&) override { return this; }
-    const void* CreateRasterState(const Quillon::ShaderRasterDesc&) override { return this; }
-    void SetBlendState(const void*) override {}
-    void SetDepthState(const void*) override {}
-    void SetRasterState(const void*) override {}
-    void SetStencilState(const void*, int) override {}
-    void SetStencilRefBits(int) override {}
     Quillon::ShaderGpuProgram* CreateGpuProgram(const std::string&, const std::string&) override { return nullptr; }
     void DestroyGpuProgram(Quillon::ShaderGpuProgram*) override {}
-    void SetShaders(Quillon::ShaderGpuProgram* const[6], const Quillon::PropertySheet*, const Quillon::GlobalShaderProperties&) override {}
     void* CreateComputeProgram(const uint8_t*, size_t) override { return reinterpret_cast<void*>(uintptr_t(++programs)); }
     void ResolveComputeProgramResources(void*, ComputeShaderKernel&, std::vector<ComputeShaderCB>& cbs,
                                         std::vector<ComputeShaderParam>&, bool) override

@@ -17,6 +17,8 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderTags.h"
 #include "Runtime/Utilities/Log.h"
+#include "Tests/Runtime/Shaders/AcceptingShaderDevice.h"
+#include "Tests/Support/EngineEnvironment.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace
@@ -25,20 +27,15 @@ const char* const kPrograms = R"(
   Program "vp" { SubProgram "gles3 " { "!!GLES3v" } }
   Program "fp" { SubProgram "gles3 " { "!!GLES3f" } })";
 
-class ShaderClassEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        EngineStartup startup;
+::testing::Environment* const gEnvironment = AddEngineEnvironment(
+    [](EngineStartup& startup) {
         startup.registerClasses = {&RegisterShaderClasses};
         startup.lastStage = kEngineStartClasses;
-        StartEngine(startup);
+    },
+    [] {
         // Messages logged once per run are remembered from here on, as in the player.
         InitializeLogMessagesOnce();
-    }
-};
-::testing::Environment* const gEnvironment = ::testing::AddGlobalTestEnvironment(new ShaderClassEnvironment());
+    });
 
 Shader* NewShader()
 {
@@ -242,27 +239,15 @@ TEST_F(ShaderAssetTest, MissingScriptMapperIsLoggedOnce)
 }
 
 // Accepts every program and state; counts frames and warm-up draws.
-class WarmUpDevice : public Quillon::ShaderDevice
+class WarmUpDevice : public AcceptingShaderDevice
 {
 public:
-    Quillon::ShaderDeviceCaps caps;
     bool insideFrame = false;
     bool valid = true;
     int begins = 0, ends = 0, draws = 0;
     int GetRenderer() const override { return 11; }
-    const Quillon::ShaderDeviceCaps& GetCaps() const override { return caps; }
-    const void* CreateBlendState(const Quillon::ShaderBlendDesc&) override { return this; }
-    const void* CreateDepthState(const Quillon::ShaderDepthDesc&) override { return this; }
-    const void* CreateStencilState(const Quillon::ShaderStencilDesc&) override { return this; }
-    const void* CreateRasterState(const Quillon::ShaderRasterDesc&) override { return this; }
-    void SetBlendState(const void*) override {}
-    void SetDepthState(const void*) override {}
-    void SetRasterState(const void*) override {}
-    void SetStencilState(const void*, int) override {}
-    void SetStencilRefBits(int) override {}
     Quillon::ShaderGpuProgram* CreateGpuProgram(const std::string&, const std::string&) override { return new Quillon::ShaderGpuProgram(); }
     void DestroyGpuProgram(Quillon::ShaderGpuProgram* p) override { delete p; }
-    void SetShaders(Quillon::ShaderGpuProgram* const[6], const Quillon::PropertySheet*, const Quillon::GlobalShaderProperties&) override {}
     bool IsInsideFrame() const override { return insideFrame; }
     void BeginFrame() override { ++begins; }
     void EndFrame() override { ++ends; }

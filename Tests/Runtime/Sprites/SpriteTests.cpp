@@ -11,23 +11,17 @@
 #include "Runtime/Startup/EngineStartup.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Textures/TextureClasses.h"
+#include "Tests/Support/EngineEnvironment.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/Serialization/TransferTestSupport.h"
 
 namespace
 {
-class SpriteTestEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        EngineStartup startup;
+::testing::Environment* const gSpriteEnvironment = AddEngineEnvironment(
+    [](EngineStartup& startup) {
         startup.registerClasses = {&RegisterTextureClasses};
         startup.lastStage = kEngineStartClasses;
-        StartEngine(startup);
-    }
-};
-::testing::Environment* const gSpriteEnvironment = ::testing::AddGlobalTestEnvironment(new SpriteTestEnvironment());
+    });
 
 class SpriteTest : public ::testing::Test
 {

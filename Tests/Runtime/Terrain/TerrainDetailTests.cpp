@@ -38,12 +38,9 @@ class TerrainDetail : public CameraGLESTest
 protected:
     void SetUp() override
     {
-        CameraGLESTest::SetUp();
+        SetUpWithBuiltinResources(m_Mount, m_Resources);
         if (HasFatalFailure())
             return;
-        std::string error;
-        ASSERT_TRUE(m_Mount.Mount(&error)) << error;
-        m_Resources.InitializeResources();
         m_Diffuse = dynamic_object_cast<Shader>(m_Resources.GetResource(ClassID_Shader, "Normal-Diffuse.shader"));
         ASSERT_NE(m_Diffuse, nullptr);
         m_Diffuse->EnsureParsed();

@@ -28,55 +28,33 @@
 #include "Runtime/Shaders/PropertyNames.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
-#include "Runtime/Terrain/ITerrainManager.h"
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/TerrainTreeRenderer.h"
 #include "Runtime/Terrain/TreeImposterAtlas.h"
 #include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Transform/Transform.h"
 #include "Tests/Runtime/Camera/CameraTestSupport.h"
+#include "Tests/Support/Terrain/NullTerrainManager.h"
 #include "Tests/Support/BuiltinResources/BuiltinResourceFileMount.h"
 #include "Tools/SampleData/ShadowShaders.h"
 
 namespace
 {
 // Hands one tree renderer's nodes to the camera's culling, as the terrain module does.
-class OneTreeRendererTerrains : public ITerrainManager
+class OneTreeRendererTerrains : public NullTerrainManager
 {
 public:
     explicit OneTreeRendererTerrains(TerrainTreeRenderer& trees) : m_Trees(trees) {}
-    physx::PxHeightField* GetHeightmapPhysicsShape(Heightmap&) override { return nullptr; }
-    Vector3f GetHeightmapExtent(const Heightmap&) const override { return Vector3f(); }
-    bool SampleTerrainHeight(const TerrainData&, const Vector3f&, const Vector3f&, float&) const override { return false; }
-    void PrepareTerrainsForCamera(Camera&, const SceneCullingParameters&) override {}
-    void ClearTerrainLightmaps() override {}
-    void RegisterTerrain(Terrain&) override {}
-    void UnregisterTerrain(Terrain&) override {}
-    Terrain* GetFirstTerrain() override { return nullptr; }
-    const std::vector<Terrain*>& GetTerrainList() const override { return m_None; }
-    void ReleaseGpuResources() override {}
-    void RestoreGpuResources() override {}
-    Material* GetTerrainBaseMapMaterial(const Terrain&) override { return nullptr; }
-    FastPropertyName GetMainTexPropertyName() const override { return FastPropertyName(); }
-    AABB GetTerrainWorldAABB(const Terrain&) const override { return AABB(); }
-    AABB GetTerrainProbeAABB(const Terrain&) const override { return AABB(); }
-    Mesh* GetTerrainQuadMesh(const Terrain&) override { return nullptr; }
     void AppendTreeRenderNodes(Camera&, dynamic_array<SceneNode>& nodes, dynamic_array<AABB>& bounds) override
     {
         m_Trees.CollectCullingNodes(nodes, bounds);
     }
-    void PublishTreeLODData(const Camera*, dynamic_array<LODGroupManager*>&) override {}
-    void OffsetLightmapIndices(const std::vector<Object*>&, int, int) override {}
-    void CompactLightmapIndices(int, int, int, int) override {}
-    Zorvo::GameObject* CreateTerrainObject(TerrainData&) override { return nullptr; }
-    void RefreshTerrainRegistrations() override {}
     void PrepareVisibleTreeNodes(const int32_t*, int count, const SceneNode*) override { visible = count; }
 
     int visible = -1;
 
 private:
     TerrainTreeRenderer& m_Trees;
-    std::vector<Terrain*> m_None;
 };
 
 class TerrainTreeRender : public CameraGLESTest
@@ -84,12 +62,9 @@ class TerrainTreeRender : public CameraGLESTest
 protected:
     void SetUp() override
     {
-        CameraGLESTest::SetUp();
+        SetUpWithBuiltinResources(m_Mount, m_Resources);
         if (HasFatalFailure())
             return;
-        std::string error;
-        ASSERT_TRUE(m_Mount.Mount(&error)) << error;
-        m_Resources.InitializeResources();
         m_Mapper = static_cast<ScriptMapper*>(ProduceObject(ClassID_ScriptMapper, 0, kMemBaseObject, 0));
         SetManagerInSlot(kScriptMapper, m_Mapper);
         for (const char* file : {"TerrainBillboardTree.shader", "TreeSoftOcclusionBarkRendertex.shader", "TreeSoftOcclusionBark.shader"})

@@ -101,9 +101,7 @@ protected:
                                  "      Program \"vp\" { SubProgram \"gles3 \" { " + kPlainProgram + " } }\n" +
                                  "      Program \"fp\" { SubProgram \"gles3 \" { " + kPlainProgram + " } }\n" + "    }\n  }\n" +
                                  dependencies + "}";
-        Shader* shader = static_cast<Shader*>(ProduceObject(ClassID_Shader, 0, kMemBaseObject, 0));
-        shader->SetScript(text);
-        m_Shaders.push_back(shader);
+        Shader* shader = KeepShader(text);
         m_Mapper->AddShader(shader, name);
         return shader;
     }

@@ -37,6 +37,8 @@
 #include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Textures/TextureClasses.h"
 #include "Runtime/Transform/Transform.h"
+#include "Tests/Runtime/Text/TextComponentsStartup.h"
+#include "Tests/Support/EngineEnvironment.h"
 #include "Tests/Support/GLES/GLESTestSupport.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/BuiltinResources/BuiltinResourceFileMount.h"
@@ -46,22 +48,11 @@ using TextRenderingPrivate::GUIText;
 
 namespace
 {
-class BuiltinFontEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        EngineStartup startup;
-        startup.registerClasses = {&RegisterTransformClass, &RegisterTagManagerClass, &RegisterMeshClass,
-                                   &RegisterShaderClasses,  &RegisterTextureClasses,  &RegisterFontClass,
-                                   &RegisterRendererClasses, &RegisterGUIClasses,     &RegisterTextComponentClasses};
-        StartEngine(startup);
+::testing::Environment* const gBuiltinFontEnvironment = AddEngineEnvironment(
+    &RegisterTextComponentTestClasses, [] {
         InstallSystemFontServices();
-        InitializeFontClass();
-        SetFontTextureServices(&GetTexture2DFontTextureServices());
-    }
-};
-::testing::Environment* const gBuiltinFontEnvironment = ::testing::AddGlobalTestEnvironment(new BuiltinFontEnvironment());
+        StartTestFontsOnTextures();
+    });
 
 class BuiltinFontTest : public GLESDeviceTest
 {
@@ -109,23 +100,6 @@ protected:
         return label;
     }
 
-    // Pixels with at least half green coverage: their bounding box (x0, y0, x1, y1) and count.
-    void GreenBox(int box[4], int& count)
-    {
-        box[0] = box[1] = 1 << 20;
-        box[2] = box[3] = -1;
-        count = 0;
-        for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x)
-                if (((Pixel(x, y) >> 8) & 0xFF) >= 128)
-                {
-                    box[0] = std::min(box[0], x);
-                    box[1] = std::min(box[1], y);
-                    box[2] = std::max(box[2], x + 1);
-                    box[3] = std::max(box[3], y + 1);
-                    ++count;
-                }
-    }
 
     void CheckTheFont();
     void CheckALabel();

@@ -30,6 +30,8 @@
 #include "Runtime/Text/TextMeshCache.h"
 #include "Runtime/Textures/TextureClasses.h"
 #include "Runtime/Transform/Transform.h"
+#include "Tests/Runtime/Text/TextComponentsStartup.h"
+#include "Tests/Support/EngineEnvironment.h"
 #include "Tests/Support/GLES/GLESTestSupport.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/Serialization/TransferTestSupport.h"
@@ -41,22 +43,8 @@ using TextRenderingPrivate::TextMesh;
 
 namespace
 {
-class TextComponentsEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        EngineStartup startup;
-        startup.registerClasses = {&RegisterTransformClass, &RegisterTagManagerClass, &RegisterMeshClass,
-                                   &RegisterShaderClasses,  &RegisterTextureClasses,  &RegisterFontClass,
-                                   &RegisterRendererClasses, &RegisterGUIClasses,     &RegisterTextComponentClasses};
-        StartEngine(startup);
-        InitializeFontClass();
-        SetFontTextureServices(&GetTexture2DFontTextureServices());
-    }
-};
-::testing::Environment* const gTextComponentsEnvironment =
-    ::testing::AddGlobalTestEnvironment(new TextComponentsEnvironment());
+::testing::Environment* const gTextComponentsEnvironment = AddEngineEnvironment(
+    &RegisterTextComponentTestClasses, &StartTestFontsOnTextures);
 
 // Glyph coverage times the vertex colour, written opaque so the read-back sees coverage.
 #define TEXT_COMPONENTS_PROGRAM                                                                    \
@@ -165,24 +153,6 @@ protected:
     {
         const ColorRGBAf black(0, 0, 0, 1);
         m_Device->Clear(7, black, 1.0f, 0);
-    }
-    // The pixels of the target at least half covered by green, as a bounding box (x0, y0, x1, y1) and
-    // a count (magnified glyphs are filtered at their edges).
-    void GreenBox(int box[4], int& count)
-    {
-        box[0] = box[1] = 1 << 20;
-        box[2] = box[3] = -1;
-        count = 0;
-        for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x)
-                if (((Pixel(x, y) >> 8) & 0xFF) >= 128)
-                {
-                    box[0] = std::min(box[0], x);
-                    box[1] = std::min(box[1], y);
-                    box[2] = std::max(box[2], x + 1);
-                    box[3] = std::max(box[3], y + 1);
-                    ++count;
-                }
     }
 
     Shader* m_Shader = nullptr;

@@ -44,38 +44,16 @@ const bool gHolderImplemented = (SetClassImplementation(CloneReferenceHolder::kC
                                                         int(sizeof(CloneReferenceHolder))),
                                  true);
 
-std::vector<std::string> ChildNames(const Transform& t)
-{
-    std::vector<std::string> names;
-    for (Transform* child : t.GetChildren())
-        names.push_back(child->GetGameObject().GetName());
-    return names;
-}
-
-class CloneObjectTest : public ::testing::Test
+class CloneObjectTest : public TransformRootsTest
 {
 protected:
+    // The message list is left as the earlier tests made it.
     void SetUp() override { StartTransformTestEngine(); }
-    void TearDown() override
-    {
-        for (Transform* root : m_Roots)
-            DestroyTransformHierarchy(*root);
-        m_Roots.clear();
-    }
-    Transform& Root(const char* name, bool recorder = false)
-    {
-        Transform& t = MakeTransform(name, nullptr, recorder);
-        m_Roots.push_back(&t);
-        return t;
-    }
     Transform& Keep(Object* clone)
     {
         Zorvo::GameObject* go = GetGameObjectOf(clone);
-        Transform& t = *static_cast<Transform*>(go->GetTransform());
-        m_Roots.push_back(&t);
-        return t;
+        return KeepRoot(*static_cast<Transform*>(go->GetTransform()));
     }
-    std::vector<Transform*> m_Roots;
 };
 }
 

@@ -20,27 +20,13 @@ void ExpectRect(const UI::RectTransform::Rect& r, float x, float y, float width,
     EXPECT_NEAR(height, r.height, kRectEpsilon);
 }
 
-class RectTransformTest : public ::testing::Test
+class RectTransformTest : public TransformRootsTest
 {
 protected:
-    void SetUp() override
-    {
-        StartTransformTestEngine();
-        TransformMessageRecorder::Clear();
-    }
-    void TearDown() override
-    {
-        for (Transform* root : m_Roots)
-            DestroyTransformHierarchy(*root);
-        m_Roots.clear();
-    }
     UI::RectTransform& Root(const char* name, bool recorder = false)
     {
-        UI::RectTransform& t = MakeRectTransform(name, nullptr, recorder);
-        m_Roots.push_back(&t);
-        return t;
+        return KeepRoot(MakeRectTransform(name, nullptr, recorder));
     }
-    std::vector<Transform*> m_Roots;
 };
 
 class FakeRectTransformServices : public UI::RectTransformServices

@@ -58,35 +58,8 @@ Quaternionf HierarchyAngleAxis(float degrees, const Vector3f& axis)
     return AxisAngleToQuaternion(axis, degrees * 0.017453294f);
 }
 
-std::vector<std::string> HierarchyChildNames(const Transform& t)
+class TransformHierarchyTest : public TransformRootsTest
 {
-    std::vector<std::string> names;
-    for (Transform* child : t.GetChildren())
-        names.push_back(child->GetGameObject().GetName());
-    return names;
-}
-
-class TransformHierarchyTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        StartTransformTestEngine();
-        TransformMessageRecorder::Clear();
-    }
-    void TearDown() override
-    {
-        for (Transform* root : m_Roots)
-            DestroyTransformHierarchy(*root);
-        m_Roots.clear();
-    }
-    Transform& Root(const char* name, bool recorder = false)
-    {
-        Transform& t = MakeTransform(name, nullptr, recorder);
-        m_Roots.push_back(&t);
-        return t;
-    }
-    std::vector<Transform*> m_Roots;
 };
 }
 
@@ -169,7 +142,7 @@ TEST_F(TransformHierarchyTest, KeepingTheLocalValuesAndTheMessages)
     EXPECT_EQ(1u, TransformMessageRecorder::Of("OnTransformChildrenChanged", "Old").size());
     EXPECT_EQ(1u, TransformMessageRecorder::Of("OnTransformChildrenChanged", "New").size());
     EXPECT_EQ(0, oldParent.GetChildrenCount());
-    EXPECT_EQ(std::vector<std::string>{"T"}, HierarchyChildNames(newParent));
+    EXPECT_EQ(std::vector<std::string>{"T"}, ChildNames(newParent));
 }
 
 TEST_F(TransformHierarchyTest, SiblingOrder)
@@ -184,18 +157,18 @@ TEST_F(TransformHierarchyTest, SiblingOrder)
     EXPECT_TRUE(TransformMessageRecorder::Messages().empty());
 
     a.SetSiblingIndex(-1);
-    EXPECT_EQ((std::vector<std::string>{"B", "C", "A"}), HierarchyChildNames(parent));
+    EXPECT_EQ((std::vector<std::string>{"B", "C", "A"}), ChildNames(parent));
     std::vector<RecordedMessage> changed = TransformMessageRecorder::Of("OnTransformChanged", "A");
     ASSERT_EQ(1u, changed.size());
     EXPECT_EQ(128, changed[0].mask);
     EXPECT_EQ(1u, TransformMessageRecorder::Of("OnTransformParentChanged", "A").size());
 
     c.SetSiblingIndex(0x7fffffff);
-    EXPECT_EQ((std::vector<std::string>{"B", "A", "C"}), HierarchyChildNames(parent));
+    EXPECT_EQ((std::vector<std::string>{"B", "A", "C"}), ChildNames(parent));
     c.SetSiblingIndex(0);
-    EXPECT_EQ((std::vector<std::string>{"C", "B", "A"}), HierarchyChildNames(parent));
+    EXPECT_EQ((std::vector<std::string>{"C", "B", "A"}), ChildNames(parent));
     b.SetSiblingIndex(2);
-    EXPECT_EQ((std::vector<std::string>{"C", "A", "B"}), HierarchyChildNames(parent));
+    EXPECT_EQ((std::vector<std::string>{"C", "A", "B"}), ChildNames(parent));
     EXPECT_EQ(2, b.GetSiblingIndex());
     EXPECT_EQ(0, parent.GetSiblingIndex());
 
@@ -203,7 +176,7 @@ TEST_F(TransformHierarchyTest, SiblingOrder)
     a.SetSiblingIndex(2);
     TransformMessageRecorder::Clear();
     a.SetSiblingIndex(7);
-    EXPECT_EQ((std::vector<std::string>{"C", "B", "A"}), HierarchyChildNames(parent));
+    EXPECT_EQ((std::vector<std::string>{"C", "B", "A"}), ChildNames(parent));
     EXPECT_EQ(1u, TransformMessageRecorder::Of("OnTransformParentChanged", "A").size());
 }
 
@@ -275,11 +248,11 @@ TEST_F(TransformHierarchyTest, ANewOrderTellsTheSubtreeAsItsHandlersLeaveIt)
         }
         EXPECT_EQ(told, c.told);
         if (c.left.empty())
-            EXPECT_EQ((std::vector<std::string>{"B"}), HierarchyChildNames(parent));
+            EXPECT_EQ((std::vector<std::string>{"B"}), ChildNames(parent));
         else
         {
-            EXPECT_EQ((std::vector<std::string>{"B", "A"}), HierarchyChildNames(parent));
-            EXPECT_EQ(c.left, HierarchyChildNames(a));
+            EXPECT_EQ((std::vector<std::string>{"B", "A"}), ChildNames(parent));
+            EXPECT_EQ(c.left, ChildNames(a));
             DestroyObjectChecked(&a.GetGameObject());
         }
     }
@@ -303,7 +276,7 @@ TEST_F(TransformHierarchyTest, ASiblingMoveKeepsActivityAndReportsAnActivationUn
         off.SetSiblingIndex(-1);
         EXPECT_EQ(0u, log.Size());
     }
-    EXPECT_EQ((std::vector<std::string>{"A", "Off"}), HierarchyChildNames(parent));
+    EXPECT_EQ((std::vector<std::string>{"A", "Off"}), ChildNames(parent));
     EXPECT_TRUE(below.GetGameObject().IsActiveInHierarchy());
     EXPECT_FALSE(offBelow.GetGameObject().IsActiveInHierarchy());
     for (const char* name : {"A", "Below", "Off", "OffBelow"})
@@ -316,7 +289,7 @@ TEST_F(TransformHierarchyTest, ASiblingMoveKeepsActivityAndReportsAnActivationUn
     LogCapture log;
     below.GetGameObject().SetActive(false);
     ReparentOnDeactivate::s_Reordered = nullptr;
-    EXPECT_EQ((std::vector<std::string>{"Off", "A"}), HierarchyChildNames(parent));
+    EXPECT_EQ((std::vector<std::string>{"Off", "A"}), ChildNames(parent));
     EXPECT_EQ(2, log.Count("GameObject is already being activated or deactivated.")) << log.ConsoleText();
     EXPECT_TRUE(a.GetGameObject().IsActiveInHierarchy());
     EXPECT_FALSE(below.GetGameObject().IsActiveInHierarchy());
@@ -329,7 +302,7 @@ TEST_F(TransformHierarchyTest, RemoveFromParentDetaches)
     MakeTransform("B", &parent);
     TransformMessageRecorder::Clear();
     a.RemoveFromParent();
-    EXPECT_EQ(std::vector<std::string>{"B"}, HierarchyChildNames(parent));
+    EXPECT_EQ(std::vector<std::string>{"B"}, ChildNames(parent));
     // the link stays: the transform is about to go
     EXPECT_EQ(&parent, a.GetParent());
     EXPECT_EQ(1u, TransformMessageRecorder::Of("OnBeforeTransformParentChanged", "A").size());
@@ -356,7 +329,7 @@ TEST_F(TransformHierarchyTest, CheckConsistencyRepairsLinksAndValues)
 
     LogCapture log;
     parent.CheckConsistency();
-    EXPECT_EQ(std::vector<std::string>{"A"}, HierarchyChildNames(parent));
+    EXPECT_EQ(std::vector<std::string>{"A"}, ChildNames(parent));
     ASSERT_EQ(3u, log.Size());
     std::vector<CapturedLogEntry> entries = log.Entries();
     EXPECT_EQ("CheckConsistency: Transform child is linked multiple times to parent; removed extraneous links from parent", entries[0].message);
@@ -373,7 +346,7 @@ TEST_F(TransformHierarchyTest, CheckConsistencyRepairsLinksAndValues)
     stranger.SetLocalPosition(Vector3f(INFINITY, 1, NAN));
     stranger.SetLocalRotationRaw(Quaternionf(0, 0, 0, 2));
     stranger.CheckConsistency();
-    EXPECT_EQ(std::vector<std::string>{"Stranger"}, HierarchyChildNames(other));
+    EXPECT_EQ(std::vector<std::string>{"Stranger"}, ChildNames(other));
     EXPECT_EQ(Vector3f(0, 1, 0), stranger.GetLocalPosition());
     EXPECT_EQ(Quaternionf(0, 0, 0, 1), stranger.GetLocalRotation());
 }
@@ -462,9 +435,9 @@ TEST_F(TransformHierarchyTest, ARectTransformReplacesThePlainTransformWithItsLin
     ASSERT_EQ(ClassID_RectTransform, go.GetComponentClassIDAtIndex(0));
     UI::RectTransform& rect = *static_cast<UI::RectTransform*>(go.GetTransform());
     EXPECT_EQ(&parent, rect.GetParent());
-    EXPECT_EQ((std::vector<std::string>{"T", "After"}), HierarchyChildNames(parent));
+    EXPECT_EQ((std::vector<std::string>{"T", "After"}), ChildNames(parent));
     EXPECT_EQ(&rect, child.GetParent());
-    EXPECT_EQ(std::vector<std::string>{"Child"}, HierarchyChildNames(rect));
+    EXPECT_EQ(std::vector<std::string>{"Child"}, ChildNames(rect));
     EXPECT_NEAR(7.0f, rect.GetAnchoredPosition().x, kHierarchyEpsilon);
     EXPECT_NEAR(8.0f, rect.GetAnchoredPosition().y, kHierarchyEpsilon);
     EXPECT_NEAR(9.0f, rect.GetLocalPosition().z, kHierarchyEpsilon);

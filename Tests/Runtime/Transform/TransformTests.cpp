@@ -30,27 +30,8 @@ Quaternionf AngleAxis(float degrees, const Vector3f& axis)
     return AxisAngleToQuaternion(axis, degrees * 0.017453294f);
 }
 
-class TransformTest : public ::testing::Test
+class TransformTest : public TransformRootsTest
 {
-protected:
-    void SetUp() override
-    {
-        StartTransformTestEngine();
-        TransformMessageRecorder::Clear();
-    }
-    void TearDown() override
-    {
-        for (Transform* root : m_Roots)
-            DestroyTransformHierarchy(*root);
-        m_Roots.clear();
-    }
-    Transform& Root(const char* name, bool recorder = false)
-    {
-        Transform& t = MakeTransform(name, nullptr, recorder);
-        m_Roots.push_back(&t);
-        return t;
-    }
-    std::vector<Transform*> m_Roots;
 };
 }
 

@@ -2,6 +2,7 @@
 
 #include <GLES3/gl3.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "Platform/iOS/GLContext.h"
@@ -10,6 +11,25 @@
 #include "Runtime/Graphics/TextureIdMap.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Matrix4x4.h"
+
+// The vertex stage of the programs that only place their positions: through the model-view-projection
+// matrix.
+#define MVP_POSITION_VERTEX_STAGE                                \
+    "#ifdef VERTEX\n"                                            \
+    "#version 300 es\n"                                          \
+    "uniform highp mat4 glstate_matrix_mvp;\n"                   \
+    "in highp vec4 in_POSITION0;\n"                              \
+    "void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; }\n" \
+    "#endif\n"
+
+const char* const kGreenGLSL =
+    "!!GLES3"
+    MVP_POSITION_VERTEX_STAGE
+    "#ifdef FRAGMENT\n"
+    "#version 300 es\n"
+    "out mediump vec4 fragColor;\n"
+    "void main() { fragColor = vec4(0.0, 1.0, 0.0, 1.0); }\n"
+    "#endif\n";
 
 const char* const kVertexColorGLSL =
     "!!GLES3"
@@ -30,12 +50,7 @@ const char* const kVertexColorGLSL =
 
 const char* const kSolidColorGLSL =
     "!!GLES3"
-    "#ifdef VERTEX\n"
-    "#version 300 es\n"
-    "uniform highp mat4 glstate_matrix_mvp;\n"
-    "in highp vec4 in_POSITION0;\n"
-    "void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; }\n"
-    "#endif\n"
+    MVP_POSITION_VERTEX_STAGE
     "#ifdef FRAGMENT\n"
     "#version 300 es\n"
     "uniform mediump vec4 _Color;\n"
@@ -146,6 +161,23 @@ uint32_t GLESDeviceTest::Pixel(int x, int y)
     image.data = rgba;
     EXPECT_TRUE(m_Device->ReadbackImage(image, x, y, 1, 1, 0, 0));
     return uint32_t(rgba[0]) | uint32_t(rgba[1]) << 8 | uint32_t(rgba[2]) << 16 | uint32_t(rgba[3]) << 24;
+}
+
+void GLESDeviceTest::GreenBox(int box[4], int& count)
+{
+    box[0] = box[1] = 1 << 20;
+    box[2] = box[3] = -1;
+    count = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            if (((Pixel(x, y) >> 8) & 0xFF) >= 128)
+            {
+                box[0] = std::min(box[0], x);
+                box[1] = std::min(box[1], y);
+                box[2] = std::max(box[2], x + 1);
+                box[3] = std::max(box[3], y + 1);
+                ++count;
+            }
 }
 
 GpuProgram* GLESDeviceTest::MakeProgram(const std::string& glsl, CreateGpuProgramOutput& output)

@@ -27,6 +27,9 @@ protected:
 
     // The pixel at (x, y) of the back buffer, y from the bottom, as 0xAABBGGRR.
     uint32_t Pixel(int x, int y);
+    // The pixels of the back buffer at least half covered by green, as a bounding box (x0, y0, x1, y1)
+    // and a count (magnified glyphs are filtered at their edges).
+    void GreenBox(int box[4], int& count);
     // A program made through the device from "!!GLES3" text.
     GpuProgram* MakeProgram(const std::string& glsl, CreateGpuProgramOutput& output);
     // Binds the program with a value buffer that the parameters describe: every vector parameter gets
@@ -47,6 +50,8 @@ protected:
 
 // A plain coloured program: position through the model-view-projection matrix, colour from _Color.
 extern const char* const kSolidColorGLSL;
+// Position through the model-view-projection matrix, every pixel opaque green.
+extern const char* const kGreenGLSL;
 // Position through the model-view-projection matrix, colour from the vertices.
 extern const char* const kVertexColorGLSL;
 // A shader text named shaderName: one pass without culling or depth, both stages carrying kSolidColorGLSL,

@@ -17,11 +17,11 @@ dynamic_array<uint8_t> WriteThrough(uint32_t flags, MemLabelIdentifier label, F&
     return bytes;
 }
 
-// Runs a field list through the write kind and answers the bytes.
+// Runs a field list through the write kind and answers the bytes (of the label given).
 template<class T>
-dynamic_array<uint8_t> WriteFields(T& object, uint32_t flags = 0)
+dynamic_array<uint8_t> WriteFields(T& object, uint32_t flags = 0, MemLabelIdentifier label = kMemDynamicArray)
 {
-    return WriteThrough(flags, kMemDynamicArray, [&object](WriteTransfer& write) { object.Transfer(write); });
+    return WriteThrough(flags, label, [&object](WriteTransfer& write) { object.Transfer(write); });
 }
 
 // Runs an object's stored fields (its class's own list, as VirtualTransferWrite gives it) through the

@@ -98,3 +98,11 @@ void DestroyTransformHierarchy(Transform& root)
 {
     DestroyGameObjectHierarchy(root.GetGameObject());
 }
+
+std::vector<std::string> ChildNames(const Transform& t)
+{
+    std::vector<std::string> names;
+    for (Transform* child : t.GetChildren())
+        names.push_back(child->GetGameObject().GetName());
+    return names;
+}

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "Runtime/ObjectModel/Component.h"
 #include "Runtime/ObjectModel/GameObject.h"
 #include "Runtime/Transform/RectTransform.h"
@@ -41,3 +43,32 @@ void StartTransformTestEngine();
 Transform& MakeTransform(const char* name, Transform* parent = nullptr, bool recorder = false);
 UI::RectTransform& MakeRectTransform(const char* name, Transform* parent = nullptr, bool recorder = false);
 void DestroyTransformHierarchy(Transform& root);
+
+// The names of a transform's children, in sibling order.
+std::vector<std::string> ChildNames(const Transform& t);
+
+// A test on a started engine with a clear message list; the root transforms it makes are destroyed,
+// with their hierarchies, at its end.
+class TransformRootsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        StartTransformTestEngine();
+        TransformMessageRecorder::Clear();
+    }
+    void TearDown() override
+    {
+        for (Transform* root : m_Roots)
+            DestroyTransformHierarchy(*root);
+        m_Roots.clear();
+    }
+    Transform& Root(const char* name, bool recorder = false) { return KeepRoot(MakeTransform(name, nullptr, recorder)); }
+    template<class T>
+    T& KeepRoot(T& root)
+    {
+        m_Roots.push_back(&root);
+        return root;
+    }
+    std::vector<Transform*> m_Roots;
+};
