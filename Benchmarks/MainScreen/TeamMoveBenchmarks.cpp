@@ -55,15 +55,10 @@ struct TeamScene
     {
         BehaviourTest::StartEngine();
         ReplyPayloads::ReadyHandlers();
-        root = std::filesystem::path(NewTestFolder("team-moves"));
-        LoadingTest::UseGameFolders(root);
+        root = LoadingTest::NewGameFolders("team-moves");
         LoadingTest::InstallWithoutBundles(source);
         CharacterModelManager::ClearCaches();
-        BundleCatalog catalog;
-        catalog.version = "7";
-        catalog.Add("Model0_prefab", BundleCatalogEntry("", "res/Model0_prefab", "b", 1, 100));
-        source.served[PathUtil::PackagedFileUrl(BundleFiles::kCatalogFile)] =
-            LoadingTest::Body(PathUtil::Encipher(BundleCatalog::ToText(catalog)));
+        LoadingTest::ServePackagedAssets(source, {"Model0_prefab"});
         ReplySink::ResetSeams();
         PlayerData::Release();
         SceneTeamFollowCtrl::Release();

@@ -60,10 +60,7 @@ void SetUpScene()
     static LoadingTest::Source source;
     LoadingTest::InstallWithoutBundles(source);
     CharacterModelManager::ClearCaches();
-    BundleCatalog catalog;
-    catalog.version = "7";
-    catalog.Add("Model0_prefab", BundleCatalogEntry("", "res/Model0_prefab", "b", 1, 100));
-    source.served[PathUtil::PackagedFileUrl(BundleFiles::kCatalogFile)] = LoadingTest::Body(PathUtil::Encipher(BundleCatalog::ToText(catalog)));
+    LoadingTest::ServePackagedAssets(source, {"Model0_prefab"});
     ReplySink::ResetSeams();
     EffectDisplayRow display{};
     ConfigTables::BuildEffectDisplayTable(System::Array<EffectDisplayRow>::From({display}));

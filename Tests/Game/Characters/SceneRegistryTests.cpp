@@ -81,20 +81,10 @@ protected:
     {
         BehaviourTest::StartEngine();
         // An empty catalogue: every avatar load finds no model and ends.
-        root = std::filesystem::path(NewTestFolder("scene-registry"));
-        std::filesystem::remove_all(root);
-        std::filesystem::create_directories(root / "packaged");
-        std::filesystem::create_directories(root / "persistent");
-        Game::PathUtil::SetFolders((root / "packaged").string(), (root / "persistent").string(), "http://127.0.0.1/");
-        source.usesBundles = false;
-        Game::AssetSource::Install(&source);
-        Game::AssetMgr::ResetForTests();
+        root = LoadingTest::NewGameFolders("scene-registry");
+        LoadingTest::InstallWithoutBundles(source);
         Game::CharacterModelManager::ClearCaches();
-        Game::BundleCatalog catalog;
-        catalog.version = "7";
-        catalog.Add("Model0_prefab", Game::BundleCatalogEntry("", "res/Model0_prefab", "b", 1, 100));
-        source.served[Game::PathUtil::PackagedFileUrl(Game::BundleFiles::kCatalogFile)] =
-            LoadingTest::Body(Game::PathUtil::Encipher(Game::BundleCatalog::ToText(catalog)));
+        LoadingTest::ServePackagedAssets(source, {"Model0_prefab"});
         ReplySink::ResetSeams();
         Game::PlayerData::Release();
         // Look 0 of every record names no role: role row 0 and display row 0.

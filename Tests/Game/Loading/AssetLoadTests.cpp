@@ -31,8 +31,7 @@ class AssetLoadTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        root = fs::path(NewTestFolder("assetload"));
-        LoadingTest::UseGameFolders(root);
+        root = LoadingTest::NewGameFolders("assetload");
         TheSource().Clear();
         AssetSource::Install(&TheSource());
         AssetMgr::ResetForTests();
@@ -55,7 +54,7 @@ protected:
         c.version = "7";
         for (const auto& [asset, bundle, version] : entries)
             c.Add(asset, BundleCatalogEntry("", "res/" + asset, bundle, version, 100));
-        TheSource().served[PathUtil::PackagedFileUrl(BundleFiles::kCatalogFile)] = LoadingTest::Body(PathUtil::Encipher(BundleCatalog::ToText(c)));
+        LoadingTest::ServePackagedCatalog(TheSource(), c);
         if (alsoOnDevice)
             BundleCatalog::Save(c, (root / "persistent").string(), BundleFiles::kCatalogFile, true);
     }

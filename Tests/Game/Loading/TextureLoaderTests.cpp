@@ -109,8 +109,7 @@ class TextureLoaderTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        root = fs::path(NewTestFolder("pictures"));
-        LoadingTest::UseGameFolders(root);
+        root = LoadingTest::NewGameFolders("pictures");
         Pictures().Clear();
         Pictures().pairs.clear();
         Pictures().loads.clear();
@@ -152,8 +151,7 @@ protected:
             c.Add(path, BundleCatalogEntry("", "res/" + path, "pictures", 1, 100));
             Pictures().pairs["res/" + path] = pair;
         }
-        Pictures().served[PathUtil::PackagedFileUrl(BundleFiles::kCatalogFile)] =
-            LoadingTest::Body(PathUtil::Encipher(BundleCatalog::ToText(c)));
+        LoadingTest::ServePackagedCatalog(Pictures(), c);
         BundleCatalog::Save(c, (root / "persistent").string(), BundleFiles::kCatalogFile, true);
     }
     Ref<RawImage> Image(const std::string& name)

@@ -63,8 +63,7 @@ class VersionListTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        root = fs::path(NewTestFolder("versionlist"));
-        LoadingTest::UseGameFolders(root);
+        root = LoadingTest::NewGameFolders("versionlist");
         TheSource().Clear();
         AssetSource::Install(&TheSource());
         AssetMgr::ResetForTests();

@@ -79,15 +79,10 @@ protected:
     {
         BehaviourTest::StartEngine();
         // An empty catalogue: every avatar load finds no model and ends; the bodies come from the pool.
-        root = std::filesystem::path(NewTestFolder("scene-teams"));
-        LoadingTest::UseGameFolders(root);
+        root = LoadingTest::NewGameFolders("scene-teams");
         LoadingTest::InstallWithoutBundles(source);
         CharacterModelManager::ClearCaches();
-        BundleCatalog catalog;
-        catalog.version = "7";
-        catalog.Add("Model0_prefab", BundleCatalogEntry("", "res/Model0_prefab", "b", 1, 100));
-        source.served[PathUtil::PackagedFileUrl(BundleFiles::kCatalogFile)] =
-            LoadingTest::Body(PathUtil::Encipher(BundleCatalog::ToText(catalog)));
+        LoadingTest::ServePackagedAssets(source, {"Model0_prefab"});
         ReplySink::ResetSeams();
         PlayerData::Release();
         SceneTeamFollowCtrl::Release();

@@ -104,8 +104,7 @@ class TableLoadingTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        root = fs::path(NewTestFolder("tableload"));
-        LoadingTest::UseGameFolders(root);
+        root = LoadingTest::NewGameFolders("tableload");
         TheSource().Clear();
         LoadingTest::InstallWithoutBundles(TheSource());
         BundleManager::SetStatus(0);
@@ -134,8 +133,7 @@ protected:
             TheSource().textAssets[name] = bytes;
             bundleAssets[bundle].push_back(name);
         }
-        TheSource().served[PathUtil::PackagedFileUrl(BundleFiles::kCatalogFile)] =
-            LoadingTest::Body(PathUtil::Encipher(BundleCatalog::ToText(catalog)));
+        LoadingTest::ServePackagedCatalog(TheSource(), catalog);
         AssetMgr::SaveTextFile(BundleFiles::kCatalogFile, BundleCatalog::ToText(catalog), true);
         for (const auto& [b, assets] : bundleAssets)
         {

@@ -156,8 +156,7 @@ protected:
     void SetUp() override
     {
         DevPanelTest::SetUp();
-        root = fs::path(NewTestFolder("devpanels"));
-        LoadingTest::UseGameFolders(root);
+        root = LoadingTest::NewGameFolders("devpanels");
         LoadingTest::TheSource().Clear();
         Game::AssetSource::Install(&LoadingTest::TheSource());
         Game::AssetMgr::ResetForTests();
@@ -166,8 +165,7 @@ protected:
         Game::BundleCatalog c;
         c.version = "7";
         c.Add(Game::AssetTimingPanel::PrefabName(1), Game::BundleCatalogEntry("", "res/prefab", "parts", 1, 100));
-        LoadingTest::TheSource().served[Game::PathUtil::PackagedFileUrl(Game::BundleFiles::kCatalogFile)] =
-            LoadingTest::Body(Game::PathUtil::Encipher(Game::BundleCatalog::ToText(c)));
+        LoadingTest::ServePackagedCatalog(LoadingTest::TheSource(), c);
         Game::BundleCatalog::Save(c, (root / "persistent").string(), Game::BundleFiles::kCatalogFile, true);
         LoadingTest::TheSource().usesBundles = false;
         LoadingTest::TheSource().resources["res/prefab"] = "PartPrefab";
