@@ -7,6 +7,7 @@
 #include "Game/Network/PacketIO.h"
 #include "Game/Player/PlayerData.h"
 #include "Game/Roles/Mod4Sub23Ctrl.h"
+#include "Tests/Support/GameReplies/ClientFrames.h"
 #include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
 #include "Tests/Support/GameUi/RecordingGameUi.h"
 #include "Tests/Support/LogCapture.h"
@@ -77,9 +78,7 @@ protected:
     void Connect()
     {
         ASSERT_TRUE(server.Start(0));
-        bool ok = false;
-        NetManager::Connect("127.0.0.1", server.Port(), true, [&](bool connected) { ok = connected; });
-        ASSERT_TRUE(ok);
+        NetTest::Connect(server.Port());
     }
     std::vector<uint16_t> OptionIds() const
     {

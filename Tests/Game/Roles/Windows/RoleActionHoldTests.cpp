@@ -11,6 +11,7 @@
 #include "Game/Roles/RoleListFilter.h"
 #include "Game/Roles/Windows/RoleActionHold.h"
 #include "Game/Roles/Windows/RoleQuickUpgradeFlow.h"
+#include "Tests/Support/GameReplies/ClientFrames.h"
 #include "Tests/Support/GameUi/RecordingGameUi.h"
 #include "Tests/Support/UI/UITestSupport.h"
 #include "Tools/TestGameServer/TestGameServer.h"
@@ -69,9 +70,7 @@ protected:
     void Connect()
     {
         ASSERT_TRUE(server.Start(0));
-        bool ok = false;
-        NetManager::Connect("127.0.0.1", server.Port(), true, [&](bool connected) { ok = connected; });
-        ASSERT_TRUE(ok);
+        NetTest::Connect(server.Port());
     }
     // Frames of 0.05 s with the pointer held for the seconds, then released.
     void HoldFor(float seconds)
