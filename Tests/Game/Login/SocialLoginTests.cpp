@@ -86,11 +86,7 @@ protected:
             Frame();
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
-        std::vector<Bytes> out;
-        for (const Tools::ReceivedFrame& f : server.Received())
-            if (f.main == 1 && f.sub == 73)
-                out.push_back(f.payload);
-        return out;
+        return NetTest::Payloads(server, 1, 73);
     }
     size_t Notices() const
     {

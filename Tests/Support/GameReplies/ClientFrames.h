@@ -1,10 +1,11 @@
 #pragma once
-// The game client's side of a test against a test game server on loopback: connecting, and frames
-// that pump the connection and dispatch what it received.
+// The game client's side of a test against a test game server on loopback: connecting, frames that
+// pump the connection and dispatch what it received, and the payloads the server got.
 
 #include "Game/Network/NetManager.h"
 #include "Game/Network/PacketIO.h"
 #include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
+#include "Tools/TestGameServer/TestGameServer.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <thread>
+#include <vector>
 
 namespace NetTest
 {
@@ -63,5 +65,31 @@ inline bool HandleUntil(const std::function<bool()>& done)
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     return true;
+}
+
+// The payloads of the frames of the pair the server has got so far, in their order.
+inline std::vector<Tools::Bytes> Payloads(const Tools::TestGameServer& server, uint8_t main, uint8_t sub)
+{
+    std::vector<Tools::Bytes> out;
+    for (const Tools::ReceivedFrame& f : server.Received())
+        if (f.main == main && f.sub == sub)
+            out.push_back(f.payload);
+    return out;
+}
+
+// As Payloads once the server has n frames of the pair (a failure when they do not come in time).
+inline std::vector<Tools::Bytes> AwaitPayloads(const Tools::TestGameServer& server, uint8_t main, uint8_t sub, int n,
+                                               int timeoutMs = 3000)
+{
+    EXPECT_TRUE(server.WaitFor(main, sub, n, timeoutMs)) << int(main) << "," << int(sub);
+    return Payloads(server, main, sub);
+}
+
+// The payload of the n-th frame (from 1) of the pair, waiting for it as AwaitPayloads; empty when it
+// did not come.
+inline Tools::Bytes AwaitPayload(const Tools::TestGameServer& server, uint8_t main, uint8_t sub, int n)
+{
+    const std::vector<Tools::Bytes> payloads = AwaitPayloads(server, main, sub, n);
+    return n >= 1 && static_cast<size_t>(n) <= payloads.size() ? payloads[static_cast<size_t>(n - 1)] : Tools::Bytes();
 }
 } // namespace NetTest

@@ -4,6 +4,7 @@
 #include "Game/Data/ConfigTables.h"
 #include "Game/Login/DevWindow/DevCommands.h"
 #include "Game/Network/NetManager.h"
+#include "Tests/Support/GameReplies/ClientFrames.h"
 #include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
 #include "Tests/Support/GameUi/RecordingGameUi.h"
 #include "Tests/Support/LogCapture.h"
@@ -40,12 +41,7 @@ protected:
     }
     std::vector<Tools::Bytes> Sent(uint8_t main, uint8_t sub, int count)
     {
-        EXPECT_TRUE(server.WaitFor(main, sub, count, 2000));
-        std::vector<Tools::Bytes> out;
-        for (const Tools::ReceivedFrame& f : server.Received())
-            if (f.main == main && f.sub == sub)
-                out.push_back(f.payload);
-        return out;
+        return NetTest::AwaitPayloads(server, main, sub, count, 2000);
     }
     static System::Ref<String> S(const char16_t* s) { return String::New(s); }
 

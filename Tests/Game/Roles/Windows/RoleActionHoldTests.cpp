@@ -79,14 +79,7 @@ protected:
             hold.Step(0.05f, true, false);
         hold.Step(0.05f, false, true);
     }
-    std::vector<Tools::Bytes> Sent4_22() const
-    {
-        std::vector<Tools::Bytes> out;
-        for (const Tools::ReceivedFrame& f : server.Received())
-            if (f.main == 4 && f.sub == 22)
-                out.push_back(f.payload);
-        return out;
-    }
+    std::vector<Tools::Bytes> Sent4_22() const { return NetTest::Payloads(server, 4, 22); }
 
     Tools::TestGameServer server;
     RecordingGameUi ui;
