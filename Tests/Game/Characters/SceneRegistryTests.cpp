@@ -34,6 +34,7 @@
 #include "ScriptingAPI/Core/Transform.h"
 #include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
 #include "Tests/Support/GameLoading/LoadingTestSource.h"
+#include "Tests/Support/GameScene/TeamScene.h"
 #include "Tests/Support/TestFolders.h"
 
 #include <gtest/gtest.h>
@@ -119,17 +120,7 @@ protected:
         Game::PlayerData::Instance()->SetProfile(profile);
         Game::PlayerData::Instance()->SetFlagBit(1996, firstStepsDone);
     }
-    static Game::SceneActorRecord Record(int32_t id, float x = 0, float z = 0)
-    {
-        Game::SceneActorRecord record{};
-        record.Id = id;
-        record.Name = System::String::New("N" + std::to_string(id));
-        record.Text = System::String::New("");
-        record.X = x;
-        record.Z = z;
-        record.LookIds = System::Array<uint32_t>::New(3);
-        return record;
-    }
+    static Game::SceneActorRecord Record(int32_t id, float x = 0, float z = 0) { return TeamSceneTest::ActorRecord(id, x, z); }
     static bool Pooled(const Ref<ActorModel>& model)
     {
         return !IsDead(model.Get()) && !model->get_gameObject()->get_activeSelf() &&
