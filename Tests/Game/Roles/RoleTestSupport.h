@@ -30,6 +30,19 @@ inline void ResetRoleState()
     Game::ConfigTables::ResetRowsForTests();
 }
 
+// Role 20 at the level and star (rank), knowing the actions ({action, level}) in its first places.
+inline Game::RoleRecord RoleTwenty(uint16_t level, uint8_t star, std::initializer_list<Game::RoleSkill> actions)
+{
+    Game::RoleRecord r = Game::NewRecord<Game::RoleRecord>();
+    r.roleId = 20;
+    r.level = level;
+    r.rank = star;
+    int32_t i = 0;
+    for (const Game::RoleSkill& a : actions)
+        r.skills->Data()[i++] = a;
+    return r;
+}
+
 // Role row 1 of type 4 with these option rows, the player's role 0 that role at level 10 knowing
 // `skills` ({action, level}, in its first places), and a battle action row for each option (101 on).
 inline void FillOptionRole(std::initializer_list<Game::RoleOptionRow> options,

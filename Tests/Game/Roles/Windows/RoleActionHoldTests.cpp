@@ -58,14 +58,7 @@ protected:
     }
     static void SetRole(uint16_t level, uint8_t star, std::initializer_list<RoleSkill> actions)
     {
-        RoleRecord r = NewRecord<RoleRecord>();
-        r.roleId = 20;
-        r.level = level;
-        r.rank = star;
-        int32_t i = 0;
-        for (const RoleSkill& a : actions)
-            r.skills->Data()[i++] = a;
-        PlayerData::Instance()->SetRole(kRole, r, false);
+        PlayerData::Instance()->SetRole(kRole, RoleTest::RoleTwenty(level, star, actions), false);
     }
     void Connect()
     {
