@@ -32,18 +32,13 @@ protected:
     void SetUp() override
     {
         root = LoadingTest::NewGameFolders("assetload");
-        TheSource().Clear();
-        AssetSource::Install(&TheSource());
-        AssetMgr::ResetForTests();
-        BundleManager::SetStatus(0);
+        LoadingTest::InstallAfresh(TheSource());
         LoadingTest::ServeCurrentPatchList();
     }
     void TearDown() override
     {
         BehaviourTest::Frames(2);
-        AssetSource::Install(nullptr);
-        AssetMgr::ResetForTests();
-        BundleManager::SetStatus(0);
+        LoadingTest::Uninstall();
         fs::remove_all(root);
     }
 

@@ -135,9 +135,7 @@ protected:
         TextureLoader::ResetForTests();
         TextureLoader::SetMemoryClassSource(nullptr);
         TextureLoader::SetMaterialPreparation(nullptr);
-        AssetSource::Install(nullptr);
-        AssetMgr::ResetForTests();
-        BundleManager::SetStatus(0);
+        LoadingTest::Uninstall();
         fs::remove_all(root);
     }
     // The packaged catalogue lists the store's pictures (loaded from the resources, no bundles).

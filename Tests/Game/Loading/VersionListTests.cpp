@@ -64,17 +64,12 @@ protected:
     void SetUp() override
     {
         root = LoadingTest::NewGameFolders("versionlist");
-        TheSource().Clear();
-        AssetSource::Install(&TheSource());
-        AssetMgr::ResetForTests();
-        BundleManager::SetStatus(0);
+        LoadingTest::InstallAfresh(TheSource());
     }
     void TearDown() override
     {
         BehaviourTest::Frames(2);
-        AssetSource::Install(nullptr);
-        AssetMgr::ResetForTests();
-        BundleManager::SetStatus(0);
+        LoadingTest::Uninstall();
         fs::remove_all(root);
     }
 

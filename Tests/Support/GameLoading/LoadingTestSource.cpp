@@ -2,6 +2,7 @@
 
 #include "Game/Assets/PathUtil.h"
 #include "Game/Foundation/BundleCatalog.h"
+#include "Game/Foundation/Notices.h"
 #include "Game/Loading/AssetMgr.h"
 #include "Platform/Managed/ClassInfo.h"
 #include "Platform/Managed/Exception.h"
@@ -209,6 +210,21 @@ void InstallWithoutBundles(Source& source)
     source.usesBundles = false;
     Game::AssetSource::Install(&source);
     Game::AssetMgr::ResetForTests();
+}
+
+void InstallAfresh(Source& source)
+{
+    source.Clear();
+    Game::AssetSource::Install(&source);
+    Game::AssetMgr::ResetForTests();
+    Game::BundleManager::SetStatus(0);
+}
+
+void Uninstall()
+{
+    Game::AssetSource::Install(nullptr);
+    Game::AssetMgr::ResetForTests();
+    Game::BundleManager::SetStatus(0);
 }
 
 void ServePackagedCatalog(Source& source, const Game::BundleCatalog& catalog)

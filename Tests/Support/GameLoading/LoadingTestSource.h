@@ -78,6 +78,11 @@ std::string NewGameFolders(const char* stem);
 // The source installed as the game's asset source serving plain objects (no bundles), the asset
 // manager reset.
 void InstallWithoutBundles(Source& source);
+// The source emptied and installed as the game's asset source (bundles as the source says), the
+// asset manager reset and the bundle status cleared.
+void InstallAfresh(Source& source);
+// No asset source installed, the asset manager reset and the bundle status cleared.
+void Uninstall();
 // The catalogue served, enciphered, at the packaged catalogue's address.
 void ServePackagedCatalog(Source& source, const Game::BundleCatalog& catalog);
 // A packaged catalogue of version "7" naming each asset at "res/<name>" in bundle "b".

@@ -157,10 +157,7 @@ protected:
     {
         DevPanelTest::SetUp();
         root = LoadingTest::NewGameFolders("devpanels");
-        LoadingTest::TheSource().Clear();
-        Game::AssetSource::Install(&LoadingTest::TheSource());
-        Game::AssetMgr::ResetForTests();
-        Game::BundleManager::SetStatus(0);
+        LoadingTest::InstallAfresh(LoadingTest::TheSource());
         LoadingTest::ServeCurrentPatchList();
         Game::BundleCatalog c;
         c.version = "7";
@@ -173,9 +170,7 @@ protected:
     void TearDown() override
     {
         BehaviourTest::Frames(2);
-        Game::AssetSource::Install(nullptr);
-        Game::AssetMgr::ResetForTests();
-        Game::BundleManager::SetStatus(0);
+        LoadingTest::Uninstall();
         fs::remove_all(root);
         DevPanelTest::TearDown();
     }
