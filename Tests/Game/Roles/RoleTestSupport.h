@@ -43,6 +43,31 @@ inline Game::RoleRecord RoleTwenty(uint16_t level, uint8_t star, std::initialize
     return r;
 }
 
+// The player's role at the index: role row roleId at the level, at step 1.
+inline void SetStepOneRole(uint8_t index, uint16_t roleId, uint16_t level)
+{
+    Game::RoleRecord r = Game::NewRecord<Game::RoleRecord>();
+    r.roleId = roleId;
+    r.level = level;
+    r.step = 1;
+    Game::PlayerData::Instance()->SetRole(index, r, false);
+}
+
+// Ten role places holding roles 0, 2 and 3 (role rows 1, 11 and 21 at levels 40, 20 and 30), the
+// role list filtered in that order, and a level table of one row (level 20).
+inline void ListThreeRoles()
+{
+    System::Ref<System::Array<Game::LevelRow>> levels = System::Array<Game::LevelRow>::New(1);
+    (*levels)[0] = Game::NewRecord<Game::LevelRow>();
+    (*levels)[0].level = 20;
+    Game::ConfigTables::BuildLevelTable(levels);
+    Game::PlayerData::Instance()->SetRoleCapacity(10);
+    SetStepOneRole(0, 1, 40);
+    SetStepOneRole(2, 11, 20);
+    SetStepOneRole(3, 21, 30);
+    Game::RoleListFilter::Instance()->Build(0, 0, 0, 0);
+}
+
 // Role row 1 of type 4 with these option rows, the player's role 0 that role at level 10 knowing
 // `skills` ({action, level}, in its first places), and a battle action row for each option (101 on).
 inline void FillOptionRole(std::initializer_list<Game::RoleOptionRow> options,
