@@ -103,17 +103,7 @@ struct TeamScene
     }
     ~TeamScene()
     {
-        SceneActorManager::Instance()->ClearActors();
-        SceneTeamFollowCtrl::Release();
-        CoroutineMgr::StopAll();
-        ReplySink::ResetSeams();
-        PlayerData::Release();
-        BehaviourTest::Frames(1);
-        ConfigTables::ResetTablesForTests();
-        CharacterModelManager::ClearCaches();
-        AssetSource::Install(nullptr);
-        AssetMgr::ResetForTests();
-        std::filesystem::remove_all(root);
+        TeamSceneTest::LeaveScene(root);
     }
 };
 

@@ -104,14 +104,7 @@ protected:
         Game::CoroutineMgr::StopAll();
         Game::RemoveHubListener<Game::StateCode>(&Game::EventHub::RemoveStateCodeListener, &probe);
         Game::SetGroundRays(nullptr);
-        ReplySink::ResetSeams();
-        Game::PlayerData::Release();
-        BehaviourTest::Frames(1);
-        Game::ConfigTables::ResetTablesForTests();
-        Game::CharacterModelManager::ClearCaches();
-        Game::AssetSource::Install(nullptr);
-        Game::AssetMgr::ResetForTests();
-        std::filesystem::remove_all(root);
+        TeamSceneTest::EndScene(root);
     }
     static void SetPlayer(uint32_t id, bool firstStepsDone)
     {

@@ -92,17 +92,7 @@ protected:
     }
     void TearDown() override
     {
-        SceneActorManager::Instance()->ClearActors();
-        SceneTeamFollowCtrl::Release();
-        CoroutineMgr::StopAll();
-        ReplySink::ResetSeams();
-        PlayerData::Release();
-        BehaviourTest::Frames(1);
-        ConfigTables::ResetTablesForTests();
-        CharacterModelManager::ClearCaches();
-        AssetSource::Install(nullptr);
-        AssetMgr::ResetForTests();
-        std::filesystem::remove_all(root);
+        TeamSceneTest::LeaveScene(root);
     }
     static SceneActorRecord Record(int32_t id, float x) { return TeamSceneTest::ActorRecord(id, x); }
     // The actors enter the scene and get their bodies.

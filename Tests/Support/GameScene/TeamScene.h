@@ -1,14 +1,22 @@
 #pragma once
 // The scene the team-follow tests, fuzz harness and benchmark play in: the player, past the guide,
-// with one role row and one effect display row, and the actors that enter it.
+// with one role row and one effect display row, the actors that enter it, and its end.
 
+#include "Game/Behaviour/CoroutineMgr.h"
+#include "Game/Characters/CharacterModelManager.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/EffectRows.h"
 #include "Game/Data/Rows/RoleRows.h"
+#include "Game/Foundation/ReplySink.h"
+#include "Game/Loading/AssetMgr.h"
+#include "Game/Loading/AssetSource.h"
 #include "Game/Player/PlayerData.h"
 #include "Game/Scene/SceneActorManager.h"
+#include "Game/Scene/SceneTeamFollowCtrl.h"
+#include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 
 namespace TeamSceneTest
@@ -36,5 +44,28 @@ inline Game::SceneActorRecord ActorRecord(int32_t id, float x, float z = 0.0f)
     record.Z = z;
     record.LookIds = System::Array<uint32_t>::New(3);
     return record;
+}
+
+// The seams, the player, the tables, the model caches and the asset source dropped (a frame
+// between, for what was destroyed), and the run folder removed.
+inline void EndScene(const std::filesystem::path& root)
+{
+    Game::ReplySink::ResetSeams();
+    Game::PlayerData::Release();
+    BehaviourTest::Frames(1);
+    Game::ConfigTables::ResetTablesForTests();
+    Game::CharacterModelManager::ClearCaches();
+    Game::AssetSource::Install(nullptr);
+    Game::AssetMgr::ResetForTests();
+    std::filesystem::remove_all(root);
+}
+
+// The scene's actors, teams and routines dropped, then the scene ended as EndScene ends it.
+inline void LeaveScene(const std::filesystem::path& root)
+{
+    Game::SceneActorManager::Instance()->ClearActors();
+    Game::SceneTeamFollowCtrl::Release();
+    Game::CoroutineMgr::StopAll();
+    EndScene(root);
 }
 } // namespace TeamSceneTest
