@@ -67,16 +67,23 @@ void SetUp()
     ConfigTables::BuildEffectSequenceTable(rows);
 }
 
-void BM_StageOf30Conditions(benchmark::State& state)
+// The scripts set up and the script system's context reset on the script's row, running when asked.
+EventContext& ContextOn(int32_t script, bool running)
 {
     SetUp();
-    EventScriptSystem* scripts = EventScriptSystem::Instance();
-    EventContext& context = scripts->Context();
+    EventContext& context = EventScriptSystem::Instance()->Context();
     context.Reset();
-    context.row = ConfigTables::GetEffectSequenceRow(1);
-    context.code = kScriptRunning;
+    context.row = ConfigTables::GetEffectSequenceRow(script);
+    if (running)
+        context.code = kScriptRunning;
+    return context;
+}
+
+void BM_StageOf30Conditions(benchmark::State& state)
+{
+    EventContext& context = ContextOn(1, true);
     const EventStage stage = (*context.row.Steps)[0];
-    EventConditionRegistry& registry = scripts->Conditions();
+    EventConditionRegistry& registry = EventScriptSystem::Instance()->Conditions();
     for (auto _ : state)
         for (int32_t s = 0; s < 20; ++s)
             benchmark::DoNotOptimize(registry.CheckStage(nullptr, context.row, stage, context));
@@ -101,13 +108,8 @@ BENCHMARK(BM_StageOf30BareTests);
 
 void BM_StepTable1e6(benchmark::State& state)
 {
-    SetUp();
-    EventScriptSystem* scripts = EventScriptSystem::Instance();
-    EventContext& context = scripts->Context();
-    context.Reset();
-    context.row = ConfigTables::GetEffectSequenceRow(2);
-    context.code = kScriptRunning;
-    EventStepHandlers& steps = scripts->Steps();
+    EventContext& context = ContextOn(2, true);
+    EventStepHandlers& steps = EventScriptSystem::Instance()->Steps();
     for (auto _ : state)
         for (int32_t i = 0; i < 1000000; ++i)
             steps.Execute(context, 0);
@@ -117,13 +119,8 @@ BENCHMARK(BM_StepTable1e6)->Unit(benchmark::kMillisecond);
 
 void BM_StepSwitch1e6(benchmark::State& state)
 {
-    SetUp();
-    EventScriptSystem* scripts = EventScriptSystem::Instance();
-    EventContext& context = scripts->Context();
-    context.Reset();
-    context.row = ConfigTables::GetEffectSequenceRow(2);
-    context.code = kScriptRunning;
-    EventStepHandlers& steps = scripts->Steps();
+    EventContext& context = ContextOn(2, true);
+    EventStepHandlers& steps = EventScriptSystem::Instance()->Steps();
     for (auto _ : state)
         for (int32_t i = 0; i < 1000000; ++i)
         {
@@ -157,12 +154,8 @@ BENCHMARK(BM_Script30Steps);
 
 void BM_Script30HandlersInALoop(benchmark::State& state)
 {
-    SetUp();
-    EventScriptSystem* scripts = EventScriptSystem::Instance();
-    EventContext& context = scripts->Context();
-    context.Reset();
-    context.row = ConfigTables::GetEffectSequenceRow(3);
-    EventStepHandlers& steps = scripts->Steps();
+    EventContext& context = ContextOn(3, false);
+    EventStepHandlers& steps = EventScriptSystem::Instance()->Steps();
     std::vector<ScriptParams> params;
     for (int32_t i = 0; i < 30; ++i)
         params.push_back(ScriptEntry(context.row.ListB, i));

@@ -98,8 +98,7 @@ struct OpenScene
             r->set_sharedMaterial(Ref<ZorvoEngine::Object>(System::New<ZorvoEngine::Material>(shader).Get()));
             source.objects["res/" + name + "_prefab"] = prefab;
         }
-        source.served[PathUtil::PackagedFileUrl(BundleFiles::kCatalogFile)] =
-            LoadingTest::Body(PathUtil::Encipher(BundleCatalog::ToText(catalog)));
+        LoadingTest::ServePackagedCatalog(source, catalog);
         // Display row 70 + i: a prefab model of that number.
         EffectDisplayInfo::DisplayRowSource() = [](uint16_t id) {
             EffectDisplayRow row = NewRecord<EffectDisplayRow>();

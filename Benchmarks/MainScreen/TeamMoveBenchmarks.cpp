@@ -24,6 +24,7 @@
 #include "ScriptingAPI/Core/Transform.h"
 #include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
 #include "Tests/Support/GameLoading/LoadingTestSource.h"
+#include "Tests/Support/GameScene/TeamScene.h"
 #include "Tests/Support/TestFolders.h"
 
 #include <benchmark/benchmark.h>
@@ -55,38 +56,18 @@ struct TeamScene
     {
         BehaviourTest::StartEngine();
         ReplyPayloads::ReadyHandlers();
-        root = std::filesystem::path(NewTestFolder("team-moves"));
-        LoadingTest::UseGameFolders(root);
+        root = LoadingTest::NewGameFolders("team-moves");
         LoadingTest::InstallWithoutBundles(source);
         CharacterModelManager::ClearCaches();
-        BundleCatalog catalog;
-        catalog.version = "7";
-        catalog.Add("Model0_prefab", BundleCatalogEntry("", "res/Model0_prefab", "b", 1, 100));
-        source.served[PathUtil::PackagedFileUrl(BundleFiles::kCatalogFile)] =
-            LoadingTest::Body(PathUtil::Encipher(BundleCatalog::ToText(catalog)));
+        LoadingTest::ServePackagedAssets(source, {"Model0_prefab"});
         ReplySink::ResetSeams();
         PlayerData::Release();
         SceneTeamFollowCtrl::Release();
-        EffectDisplayRow display{};
-        ConfigTables::BuildEffectDisplayTable(System::Array<EffectDisplayRow>::From({display}));
-        ConfigTables::FillRoleRows(System::Array<RoleRow>::From({NewRecord<RoleRow>()}));
-        PlayerProfile profile = PlayerData::Instance()->GetProfile();
-        profile.PlayerId = kPlayer;
-        PlayerData::Instance()->SetProfile(profile);
-        PlayerData::Instance()->SetFlagBit(1996, true);
+        TeamSceneTest::UsePlayer(kPlayer);
 
         for (int32_t t = 0; t < kTeams; ++t)
             for (uint32_t k = 0; k < 3; ++k)
-            {
-                SceneActorRecord record{};
-                record.Id = int32_t(LeaderOf(t) + k);
-                record.Name = System::String::New("N" + std::to_string(record.Id));
-                record.Text = System::String::New("");
-                record.X = float(t * 4);
-                record.Z = float(k);
-                record.LookIds = System::Array<uint32_t>::New(3);
-                SceneActorManager::Instance()->AddActor(record);
-            }
+                SceneActorManager::Instance()->AddActor(TeamSceneTest::ActorRecord(int32_t(LeaderOf(t) + k), float(t * 4), float(k)));
         // The bodies come a few a frame.
         for (int32_t frame = 0; frame < 100 && !AllHaveBodies(); ++frame)
             BehaviourTest::Frames(20);
@@ -122,17 +103,7 @@ struct TeamScene
     }
     ~TeamScene()
     {
-        SceneActorManager::Instance()->ClearActors();
-        SceneTeamFollowCtrl::Release();
-        CoroutineMgr::StopAll();
-        ReplySink::ResetSeams();
-        PlayerData::Release();
-        BehaviourTest::Frames(1);
-        ConfigTables::ResetTablesForTests();
-        CharacterModelManager::ClearCaches();
-        AssetSource::Install(nullptr);
-        AssetMgr::ResetForTests();
-        std::filesystem::remove_all(root);
+        TeamSceneTest::LeaveScene(root);
     }
 };
 

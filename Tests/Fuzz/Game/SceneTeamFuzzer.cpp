@@ -24,6 +24,7 @@
 #include "Game/Scene/SceneTeamFollowCtrl.h"
 #include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
 #include "Tests/Support/GameLoading/LoadingTestSource.h"
+#include "Tests/Support/GameScene/TeamScene.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -60,28 +61,11 @@ void SetUpScene()
     static LoadingTest::Source source;
     LoadingTest::InstallWithoutBundles(source);
     CharacterModelManager::ClearCaches();
-    BundleCatalog catalog;
-    catalog.version = "7";
-    catalog.Add("Model0_prefab", BundleCatalogEntry("", "res/Model0_prefab", "b", 1, 100));
-    source.served[PathUtil::PackagedFileUrl(BundleFiles::kCatalogFile)] = LoadingTest::Body(PathUtil::Encipher(BundleCatalog::ToText(catalog)));
+    LoadingTest::ServePackagedAssets(source, {"Model0_prefab"});
     ReplySink::ResetSeams();
-    EffectDisplayRow display{};
-    ConfigTables::BuildEffectDisplayTable(System::Array<EffectDisplayRow>::From({display}));
-    ConfigTables::FillRoleRows(System::Array<RoleRow>::From({NewRecord<RoleRow>()}));
-    PlayerProfile profile = PlayerData::Instance()->GetProfile();
-    profile.PlayerId = kPlayer;
-    PlayerData::Instance()->SetProfile(profile);
-    PlayerData::Instance()->SetFlagBit(1996, true);
+    TeamSceneTest::UsePlayer(kPlayer);
     for (const uint32_t id : kActors)
-    {
-        SceneActorRecord record{};
-        record.Id = int32_t(id);
-        record.Name = System::String::New("N" + std::to_string(id));
-        record.Text = System::String::New("");
-        record.X = float(id);
-        record.LookIds = System::Array<uint32_t>::New(3);
-        SceneActorManager::Instance()->AddActor(record);
-    }
+        SceneActorManager::Instance()->AddActor(TeamSceneTest::ActorRecord(int32_t(id), float(id)));
     BehaviourTest::Frames(120);
     for (const uint32_t id : kActors)
         if (SceneActor* actor = SceneActorManager::Instance()->GetActor(id); actor == nullptr || !actor->HasModel())

@@ -163,13 +163,9 @@ struct Scene
         NetManager::RegisterHandlers();
         // An empty catalogue in a folder of the run's own (removed when the program ends): the
         // speakers' models find nothing and their loads end.
-        const std::filesystem::path root(NewTestFolder("dialogue-window-fuzz"));
-        LoadingTest::UseGameFolders(root);
+        const std::filesystem::path root(LoadingTest::NewGameFolders("dialogue-window-fuzz"));
         LoadingTest::InstallWithoutBundles(source);
-        BundleCatalog catalog;
-        catalog.version = "7";
-        source.served[PathUtil::PackagedFileUrl(BundleFiles::kCatalogFile)] =
-            LoadingTest::Body(PathUtil::Encipher(BundleCatalog::ToText(catalog)));
+        LoadingTest::ServePackagedAssets(source, {});
         auto texts = ConfigTables::TextTable::New();
         for (int32_t i = 1; i < 256; ++i)
             texts->Add(kFirstText + i, String::New("line " + std::to_string(i) + " <color=#F82323FF>red</color>"));

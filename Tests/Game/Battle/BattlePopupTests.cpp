@@ -23,6 +23,7 @@
 #include "Tests/Support/GameBattle/RecordingBattleWindow.h"
 #include "Tests/Support/GameEffects/EffectSpawns.h"
 #include "Tests/Support/GameUi/RecordingGameUi.h"
+#include "Tests/Support/GameUi/SpriteSources.h"
 #include "Tests/Support/UI/UIScene.h"
 #include "Tests/Support/UI/UITestSupport.h"
 
@@ -38,16 +39,6 @@ using System::String;
 
 namespace
 {
-class NamedSprites final : public ISpriteSource
-{
-public:
-    std::map<std::string, Ref<Sprite>> sprites;
-    Ref<System::Object> GetSprite(const Ref<String>& name) override
-    {
-        auto it = sprites.find(name->ToUtf8());
-        return it == sprites.end() ? nullptr : Ref<System::Object>(it->second.Get());
-    }
-};
 
 class BattlePopupTest : public ::testing::Test
 {
@@ -94,7 +85,7 @@ protected:
     static Vector2 Anchored(const Ref<UI::Graphic>& g) { return g->get_rectTransform()->get_anchoredPosition(); }
     size_t Releases() { return ReplySink::LinesOf("Win11View", "RemoveFloatText").size(); }
 
-    NamedSprites sprites;
+    GameUiTest::TableSprites sprites;
     RecordingGameUi ui;
     RecordingBattleWindow window;
     Ref<GameObject> canvas;

@@ -57,8 +57,7 @@ protected:
     void SetUp() override
     {
         BehaviourTest::StartEngine();
-        root = fs::path(NewTestFolder("effects"));
-        LoadingTest::UseGameFolders(root);
+        root = LoadingTest::NewGameFolders("effects");
         Game::AssetSource::Install(&source);
         Game::AssetMgr::ResetForTests();
         Game::BundleManager::SetStatus(0);
@@ -68,8 +67,7 @@ protected:
         for (uint16_t id : {5, 7, 9})
             catalog.Add(Path(1, id), Game::BundleCatalogEntry("", "res/" + std::to_string(id), "effects", 1, 100));
         catalog.Add(Path(0, 5), Game::BundleCatalogEntry("", "res/5", "effects", 1, 100));
-        source.served[Game::PathUtil::PackagedFileUrl(Game::BundleFiles::kCatalogFile)] =
-            LoadingTest::Body(Game::PathUtil::Encipher(Game::BundleCatalog::ToText(catalog)));
+        LoadingTest::ServePackagedCatalog(source, catalog);
         Game::BundleCatalog::Save(catalog, (root / "persistent").string(), Game::BundleFiles::kCatalogFile, true);
         {
             // The current patch list goes through the process-wide source; ours serves the same.

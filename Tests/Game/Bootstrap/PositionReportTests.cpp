@@ -100,14 +100,12 @@ protected:
         previousClock = GameClock::CurrentSource();
         GameClock::SetSource(&clock);
         // The player's body model, served as a prefab through the catalogue.
-        root = std::filesystem::path(NewTestFolder("reports"));
-        LoadingTest::UseGameFolders(root);
+        root = LoadingTest::NewGameFolders("reports");
         LoadingTest::InstallWithoutBundles(source);
         CharacterModelManager::ClearCaches();
         BundleCatalog catalog;
         catalog.Add("Model78_prefab", BundleCatalogEntry("", "res/Model78_prefab", "b", 1, 100));
-        source.served[PathUtil::PackagedFileUrl(BundleFiles::kCatalogFile)] =
-            LoadingTest::Body(PathUtil::Encipher(BundleCatalog::ToText(catalog)));
+        LoadingTest::ServePackagedCatalog(source, catalog);
         Ref<GameObject> prefab = System::New<GameObject>(String::New("Model78"));
         source.objects["res/Model78_prefab"] = prefab;
 

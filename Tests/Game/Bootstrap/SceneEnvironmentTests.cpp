@@ -140,8 +140,7 @@ protected:
     void SetUp() override
     {
         BehaviourTest::StartEngine();
-        root = fs::path(NewTestFolder("scene-env"));
-        LoadingTest::UseGameFolders(root);
+        root = LoadingTest::NewGameFolders("scene-env");
         Scenes().Clear();
         Scenes().assets.clear();
         Scenes().loads.clear();
@@ -179,8 +178,7 @@ protected:
         catalog.Add(path, BundleCatalogEntry("", "res/" + path, "scenes", 1, 100));
         if (asset.Get() != nullptr)
             Scenes().assets["res/" + path] = asset;
-        Scenes().served[PathUtil::PackagedFileUrl(BundleFiles::kCatalogFile)] =
-            LoadingTest::Body(PathUtil::Encipher(BundleCatalog::ToText(catalog)));
+        LoadingTest::ServePackagedCatalog(Scenes(), catalog);
         BundleCatalog::Save(catalog, (root / "persistent").string(), BundleFiles::kCatalogFile, true);
     }
     void ServeData(uint8_t scene, uint8_t variant, const Ref<ZorvoEngine::Object>& asset)

@@ -129,21 +129,10 @@ protected:
     void SetUp() override
     {
         BehaviourTest::StartEngine();
-        root = std::filesystem::path(NewTestFolder("avatars"));
-        std::filesystem::remove_all(root);
-        std::filesystem::create_directories(root / "packaged");
-        std::filesystem::create_directories(root / "persistent");
-        Game::PathUtil::SetFolders((root / "packaged").string(), (root / "persistent").string(), "http://127.0.0.1/");
-        source.usesBundles = false;
-        Game::AssetSource::Install(&source);
-        Game::AssetMgr::ResetForTests();
+        root = LoadingTest::NewGameFolders("avatars");
+        LoadingTest::InstallWithoutBundles(source);
         CharacterModelManager::ClearCaches();
-        Game::BundleCatalog c;
-        c.version = "7";
-        for (const char* name : {"Model77_prefab", "Model78_prefab"})
-            c.Add(name, Game::BundleCatalogEntry("", std::string("res/") + name, "b", 1, 100));
-        source.served[Game::PathUtil::PackagedFileUrl(Game::BundleFiles::kCatalogFile)] =
-            LoadingTest::Body(Game::PathUtil::Encipher(Game::BundleCatalog::ToText(c)));
+        LoadingTest::ServePackagedAssets(source, {"Model77_prefab", "Model78_prefab"});
         for (const char* name : {"Model77", "Model78"})
         {
             Ref<GameObject> prefab = System::New<GameObject>(String::New(name));

@@ -56,23 +56,13 @@ protected:
     void SetUp() override
     {
         BehaviourTest::StartEngine();
-        root = std::filesystem::path(NewTestFolder("models"));
-        std::filesystem::remove_all(root);
-        std::filesystem::create_directories(root / "packaged");
-        std::filesystem::create_directories(root / "persistent");
-        Game::PathUtil::SetFolders((root / "packaged").string(), (root / "persistent").string(), "http://127.0.0.1/");
-        source.usesBundles = false;
-        Game::AssetSource::Install(&source);
-        Game::AssetMgr::ResetForTests();
+        root = LoadingTest::NewGameFolders("models");
+        LoadingTest::InstallWithoutBundles(source);
         CharacterModelManager::ClearCaches();
         Game::TextSetCtrl::Release();
 
-        Game::BundleCatalog c;
-        c.version = "7";
-        for (const char* name : {"Part1203", "Texture1203", "Animator5", "Animator6", "Model77_prefab", "ModelSkin", "ModelSkinAlternate"})
-            c.Add(name, Game::BundleCatalogEntry("", std::string("res/") + name, "b", 1, 100));
-        source.served[Game::PathUtil::PackagedFileUrl(Game::BundleFiles::kCatalogFile)] =
-            LoadingTest::Body(Game::PathUtil::Encipher(Game::BundleCatalog::ToText(c)));
+        LoadingTest::ServePackagedAssets(source,
+                                         {"Part1203", "Texture1203", "Animator5", "Animator6", "Model77_prefab", "ModelSkin", "ModelSkinAlternate"});
 
         Ref<Game::SkinnedPartAsset> part = ZorvoEngine::ScriptableObject::CreateInstance<Game::SkinnedPartAsset>();
         part->mesh = System::New<ZorvoEngine::Mesh>();

@@ -30,6 +30,7 @@
 #include "ScriptingAPI/UI/Text.h"
 #include "ScriptingAPI/UI/UIComponentBase.h"
 #include "ScriptingAPI/Bindings/GUIStyleBindings.h"
+#include "Tests/Support/GameUi/SpriteSources.h"
 #include "Tests/Support/UI/UIScene.h"
 #include "Tests/Support/UI/UITestSupport.h"
 
@@ -46,16 +47,6 @@ using System::String;
 
 namespace
 {
-class NamedSprites final : public ISpriteSource
-{
-public:
-    std::map<std::string, Ref<Sprite>> sprites;
-    Ref<System::Object> GetSprite(const Ref<String>& name) override
-    {
-        auto it = sprites.find(name->ToUtf8());
-        return it == sprites.end() ? nullptr : Ref<System::Object>(it->second.Get());
-    }
-};
 
 class CountingEffects final : public ModelEffectServices
 {
@@ -170,7 +161,7 @@ protected:
         return m->headDisplay;
     }
 
-    NamedSprites sprites;
+    GameUiTest::TableSprites sprites;
     CountingEffects effects;
     std::map<int32_t, bool> options;
     Ref<GameObject> canvas;

@@ -34,6 +34,7 @@
 #include "ScriptingAPI/Core/Transform.h"
 #include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
 #include "Tests/Support/GameLoading/LoadingTestSource.h"
+#include "Tests/Support/GameScene/TeamScene.h"
 #include "Tests/Support/TestFolders.h"
 
 #include <gtest/gtest.h>
@@ -81,20 +82,10 @@ protected:
     {
         BehaviourTest::StartEngine();
         // An empty catalogue: every avatar load finds no model and ends.
-        root = std::filesystem::path(NewTestFolder("scene-registry"));
-        std::filesystem::remove_all(root);
-        std::filesystem::create_directories(root / "packaged");
-        std::filesystem::create_directories(root / "persistent");
-        Game::PathUtil::SetFolders((root / "packaged").string(), (root / "persistent").string(), "http://127.0.0.1/");
-        source.usesBundles = false;
-        Game::AssetSource::Install(&source);
-        Game::AssetMgr::ResetForTests();
+        root = LoadingTest::NewGameFolders("scene-registry");
+        LoadingTest::InstallWithoutBundles(source);
         Game::CharacterModelManager::ClearCaches();
-        Game::BundleCatalog catalog;
-        catalog.version = "7";
-        catalog.Add("Model0_prefab", Game::BundleCatalogEntry("", "res/Model0_prefab", "b", 1, 100));
-        source.served[Game::PathUtil::PackagedFileUrl(Game::BundleFiles::kCatalogFile)] =
-            LoadingTest::Body(Game::PathUtil::Encipher(Game::BundleCatalog::ToText(catalog)));
+        LoadingTest::ServePackagedAssets(source, {"Model0_prefab"});
         ReplySink::ResetSeams();
         Game::PlayerData::Release();
         // Look 0 of every record names no role: role row 0 and display row 0.
@@ -113,14 +104,7 @@ protected:
         Game::CoroutineMgr::StopAll();
         Game::RemoveHubListener<Game::StateCode>(&Game::EventHub::RemoveStateCodeListener, &probe);
         Game::SetGroundRays(nullptr);
-        ReplySink::ResetSeams();
-        Game::PlayerData::Release();
-        BehaviourTest::Frames(1);
-        Game::ConfigTables::ResetTablesForTests();
-        Game::CharacterModelManager::ClearCaches();
-        Game::AssetSource::Install(nullptr);
-        Game::AssetMgr::ResetForTests();
-        std::filesystem::remove_all(root);
+        TeamSceneTest::EndScene(root);
     }
     static void SetPlayer(uint32_t id, bool firstStepsDone)
     {
@@ -129,17 +113,7 @@ protected:
         Game::PlayerData::Instance()->SetProfile(profile);
         Game::PlayerData::Instance()->SetFlagBit(1996, firstStepsDone);
     }
-    static Game::SceneActorRecord Record(int32_t id, float x = 0, float z = 0)
-    {
-        Game::SceneActorRecord record{};
-        record.Id = id;
-        record.Name = System::String::New("N" + std::to_string(id));
-        record.Text = System::String::New("");
-        record.X = x;
-        record.Z = z;
-        record.LookIds = System::Array<uint32_t>::New(3);
-        return record;
-    }
+    static Game::SceneActorRecord Record(int32_t id, float x = 0, float z = 0) { return TeamSceneTest::ActorRecord(id, x, z); }
     static bool Pooled(const Ref<ActorModel>& model)
     {
         return !IsDead(model.Get()) && !model->get_gameObject()->get_activeSelf() &&

@@ -2,6 +2,7 @@
 #include "Game/Enums/EnumUtil.h"
 #include "Game/Log/GameLog.h"
 #include "Platform/Managed/Exception.h"
+#include "Tests/Support/ThrownClass.h"
 
 #include <gtest/gtest.h>
 
@@ -122,19 +123,6 @@ protected:
     std::vector<LogRecord> m_Log;
 };
 
-template<class F>
-std::string ThrownClass(F&& f)
-{
-    try
-    {
-        f();
-    }
-    catch (const System::ManagedException& e)
-    {
-        return e.Get()->GetClass()->name;
-    }
-    return "";
-}
 
 template<class T>
 std::vector<int32_t> Numbers(const Ref<System::Array<T>>& a)
@@ -203,9 +191,9 @@ TEST_F(EnumUtilTest, MemberAttributesAreReadWhateverTheOrderTheyWereAttachedIn)
     EXPECT_EQ(EnumUtil::TextAttributeOf<Shop>(String::New("None"))->ToUtf8(), "無");
     EXPECT_EQ(EnumUtil::GetText(Texts::B)->ToUtf8(), "beta");
     EXPECT_EQ(EnumUtil::GetText(static_cast<Texts>(8))->ToUtf8(), "alpha"); // position 0's text
-    EXPECT_EQ(ThrownClass([] { EnumUtil::ValueAttributeOf<Shop>(String::New("Missing")); }), "NullReferenceException");
+    EXPECT_EQ(ManagedTest::ThrownClass([] { EnumUtil::ValueAttributeOf<Shop>(String::New("Missing")); }), "NullReferenceException");
     // A member without the attribute when the texts are read.
-    EXPECT_EQ(ThrownClass([] { EnumUtil::GetTexts<Plain>(); }), "IndexOutOfRangeException");
+    EXPECT_EQ(ManagedTest::ThrownClass([] { EnumUtil::GetTexts<Plain>(); }), "IndexOutOfRangeException");
 }
 
 TEST_F(EnumUtilTest, ValueAtAPositionIsTheMembersOwnNumber)
@@ -231,9 +219,9 @@ TEST_F(EnumUtilTest, ValueAtAPositionIsTheMembersOwnNumber)
 TEST_F(EnumUtilTest, AnOrderDeclaredOnSomeMembersOnlyFailsForEveryPosition)
 {
     for (int32_t i : {0, 1})
-        EXPECT_EQ(ThrownClass([i] { EnumUtil::GetValueAt<Mixed>(i); }), "IndexOutOfRangeException");
-    EXPECT_EQ(ThrownClass([] { EnumUtil::GetIndex(Mixed::A); }), "IndexOutOfRangeException");
-    EXPECT_EQ(ThrownClass([] { EnumUtil::OrderedValueAtIndex<Plain>(0); }), "IndexOutOfRangeException");
+        EXPECT_EQ(ManagedTest::ThrownClass([i] { EnumUtil::GetValueAt<Mixed>(i); }), "IndexOutOfRangeException");
+    EXPECT_EQ(ManagedTest::ThrownClass([] { EnumUtil::GetIndex(Mixed::A); }), "IndexOutOfRangeException");
+    EXPECT_EQ(ManagedTest::ThrownClass([] { EnumUtil::OrderedValueAtIndex<Plain>(0); }), "IndexOutOfRangeException");
 }
 
 TEST_F(EnumUtilTest, ToEnumFindsMembersAndGivesTheZeroValueForOtherNumbers)
@@ -260,7 +248,7 @@ TEST_F(EnumUtilTest, ToEnumFindsMembersAndGivesTheZeroValueForOtherNumbers)
 
 TEST_F(EnumUtilTest, ToEnumOfAnEnumerationOverAnotherWidthIsAnInvalidCast)
 {
-    EXPECT_EQ(ThrownClass([] { EnumUtil::ToEnum<Small>(7); }), "InvalidCastException");
+    EXPECT_EQ(ManagedTest::ThrownClass([] { EnumUtil::ToEnum<Small>(7); }), "InvalidCastException");
 }
 
 TEST_F(EnumUtilTest, CheckedConversionsRaiseOverflowInsteadOfCutting)
@@ -295,7 +283,7 @@ TEST_F(EnumUtilTest, CheckedConversionsRaiseOverflowInsteadOfCutting)
     for (const Case& c : cases)
     {
         int64_t got = -1;
-        const std::string thrown = ThrownClass([&] { got = c.convert(); });
+        const std::string thrown = ManagedTest::ThrownClass([&] { got = c.convert(); });
         if (c.overflow)
             EXPECT_EQ(thrown, "OverflowException") << c.name;
         else
@@ -304,7 +292,7 @@ TEST_F(EnumUtilTest, CheckedConversionsRaiseOverflowInsteadOfCutting)
             EXPECT_EQ(got, c.expected) << c.name;
         }
     }
-    EXPECT_EQ(ThrownClass([] { EnumUtil::ToInt32(Ref<String>()); }), "InvalidCastException");
+    EXPECT_EQ(ManagedTest::ThrownClass([] { EnumUtil::ToInt32(Ref<String>()); }), "InvalidCastException");
 }
 
 TEST_F(EnumUtilTest, FlagTests)
@@ -313,7 +301,7 @@ TEST_F(EnumUtilTest, FlagTests)
     EXPECT_FALSE(EnumUtil::HasFlags(5, 6));
     for (int32_t v : {0, 1, 77})
         EXPECT_TRUE(EnumUtil::HasFlags(v, 0));
-    EXPECT_EQ(ThrownClass([] { EnumUtil::HasFlags(NoZero::One, NoZero::Minus); }), "OverflowException");
+    EXPECT_EQ(ManagedTest::ThrownClass([] { EnumUtil::HasFlags(NoZero::One, NoZero::Minus); }), "OverflowException");
 }
 
 TEST_F(EnumUtilTest, FromIndexAndTabNames)

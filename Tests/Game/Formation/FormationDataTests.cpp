@@ -10,6 +10,7 @@
 #include "Game/Module4/Mod3Sub30Ctrl.h"
 #include "Game/Player/PlayerData.h"
 #include "Tests/Game/Formation/FormationTestSupport.h"
+#include "Tests/Support/GameReplies/ClientFrames.h"
 #include "Tests/Support/GameReplies/ReplyExchange.h"
 
 #include <cmath>
@@ -39,15 +40,7 @@ protected:
         ReplyExchangeTest::TearDown();
     }
     Win13Ctrl& ctrl() { return *Win13Ctrl::Instance(); }
-    std::vector<Tools::Bytes> Sent(uint8_t main, uint8_t sub, int n)
-    {
-        EXPECT_TRUE(server.WaitFor(main, sub, n, 3000));
-        std::vector<Tools::Bytes> sent;
-        for (const Tools::ReceivedFrame& f : server.Received())
-            if (f.main == main && f.sub == sub)
-                sent.push_back(f.payload);
-        return sent;
-    }
+    std::vector<Tools::Bytes> Sent(uint8_t main, uint8_t sub, int n) { return NetTest::AwaitPayloads(server, main, sub, n); }
     static void Links(std::initializer_list<std::pair<uint16_t, uint8_t>> idKinds)
     {
         System::Ref<System::Array<TalentRow>> rows = System::Array<TalentRow>::New(static_cast<int32_t>(idKinds.size()));

@@ -9,6 +9,7 @@
 #include "Game/Module4/Mod3Sub30Ctrl.h"
 #include "Game/Player/PlayerData.h"
 #include "Tests/Game/Formation/FormationTestSupport.h"
+#include "Tests/Support/GameReplies/ClientFrames.h"
 #include "Tests/Support/GameReplies/ReplyExchange.h"
 
 #include <cmath>
@@ -31,15 +32,7 @@ protected:
         ConfigTables::SetServerTime(45000.0);
         ui.shown.insert(28);
     }
-    std::vector<Tools::Bytes> Sent(uint8_t main, uint8_t sub, int n)
-    {
-        EXPECT_TRUE(server.WaitFor(main, sub, n, 3000));
-        std::vector<Tools::Bytes> sent;
-        for (const Tools::ReceivedFrame& f : server.Received())
-            if (f.main == main && f.sub == sub)
-                sent.push_back(f.payload);
-        return sent;
-    }
+    std::vector<Tools::Bytes> Sent(uint8_t main, uint8_t sub, int n) { return NetTest::AwaitPayloads(server, main, sub, n); }
     static Tools::Bytes SlotReply(uint8_t role, uint16_t equipSlot, uint8_t extra, int32_t points, uint8_t option)
     {
         return ByteWriter().U8(1).U8(role).U16(equipSlot).U8(extra).I32(points).U8(option);

@@ -3,6 +3,7 @@
 #include "Game/Generic/PendingAction.h"
 #include "Platform/Managed/Enum.h"
 #include "Platform/Managed/String.h"
+#include "Tests/Support/ThrownClass.h"
 
 #include <gtest/gtest.h>
 
@@ -56,20 +57,6 @@ ZORVO_DEFINE_CLASS_IN(Thing, "Assembly-CSharp.dll", "GenericTest", "Thing")
 
 namespace
 {
-template<class F>
-std::string ThrownClass(F&& f)
-{
-    try
-    {
-        f();
-    }
-    catch (const System::ManagedException& e)
-    {
-        return e.Get()->GetClass()->name;
-    }
-    return "";
-}
-
 using Handler = Game::CallbackDelegate0;
 using Table = Game::EnumKeyedTable<Kind, Ref<Handler>>;
 
@@ -95,7 +82,7 @@ TEST(EnumKeyedTable, EachKeyGetsTheEntryAtItsValueListPosition)
     trace.clear();
     t->Get(Kind::A)->Invoke(); // Get ignores the current key
     EXPECT_EQ(trace, "0");
-    EXPECT_EQ(ThrownClass([&] { t->Get(static_cast<Kind>(7)); }), "KeyNotFoundException");
+    EXPECT_EQ(ManagedTest::ThrownClass([&] { t->Get(static_cast<Kind>(7)); }), "KeyNotFoundException");
 
     Ref<Table> byNumber = System::New<Table>(1, Handlers(3, trace));
     EXPECT_EQ(byNumber->GetCurrent(), Kind::B);
@@ -104,13 +91,13 @@ TEST(EnumKeyedTable, EachKeyGetsTheEntryAtItsValueListPosition)
 TEST(EnumKeyedTable, ConstructionFailures)
 {
     std::string trace;
-    EXPECT_EQ(ThrownClass([&] { System::New<Table>(Handlers(2, trace)); }), "IndexOutOfRangeException");
-    EXPECT_EQ(ThrownClass([&] { System::New<Table>(Ref<Array<Ref<Handler>>>()); }), "NullReferenceException");
+    EXPECT_EQ(ManagedTest::ThrownClass([&] { System::New<Table>(Handlers(2, trace)); }), "IndexOutOfRangeException");
+    EXPECT_EQ(ManagedTest::ThrownClass([&] { System::New<Table>(Ref<Array<Ref<Handler>>>()); }), "NullReferenceException");
     using TwinTable = Game::EnumKeyedTable<Twin, Ref<Handler>>;
-    EXPECT_EQ(ThrownClass([&] { System::New<TwinTable>(Handlers(2, trace)); }), "ArgumentException");
+    EXPECT_EQ(ManagedTest::ThrownClass([&] { System::New<TwinTable>(Handlers(2, trace)); }), "ArgumentException");
     using EmptyTable = Game::EnumKeyedTable<Nothing, Ref<Handler>>;
-    EXPECT_EQ(ThrownClass([&] { System::New<EmptyTable>(Handlers(1, trace)); }), "IndexOutOfRangeException");
-    EXPECT_EQ(ThrownClass([&] { System::New<EmptyTable>(0, Ref<Array<Ref<Handler>>>()); }), "");
+    EXPECT_EQ(ManagedTest::ThrownClass([&] { System::New<EmptyTable>(Handlers(1, trace)); }), "IndexOutOfRangeException");
+    EXPECT_EQ(ManagedTest::ThrownClass([&] { System::New<EmptyTable>(0, Ref<Array<Ref<Handler>>>()); }), "");
     using ByteTable = Game::EnumKeyedTable<Byte, Ref<Handler>>;
     Ref<ByteTable> b = System::New<ByteTable>(Handlers(2, trace));
     trace.clear();
@@ -137,8 +124,8 @@ TEST(PendingAction, FiresOnceUntilReset)
     EXPECT_EQ(trace, "7+then7-");
 
     Ref<Action> empty = System::New<Action>(Ref<Action::Callback>(), 1);
-    EXPECT_EQ(ThrownClass([&] { empty->Fire(nullptr); }), "NullReferenceException");
-    EXPECT_EQ(ThrownClass([&] { empty->Fire(nullptr); }), "");
+    EXPECT_EQ(ManagedTest::ThrownClass([&] { empty->Fire(nullptr); }), "NullReferenceException");
+    EXPECT_EQ(ManagedTest::ThrownClass([&] { empty->Fire(nullptr); }), "");
 }
 
 TEST(CollectionUtil, BoundsChecksAndTryGets)
@@ -149,7 +136,7 @@ TEST(CollectionUtil, BoundsChecksAndTryGets)
     for (int32_t i : {-1, 0, 1})
         EXPECT_FALSE(Game::ArrayUtil::IsValidIndex(empty, i));
     EXPECT_FALSE(Game::ArrayUtil::IsValidIndex(none, -1));
-    EXPECT_EQ(ThrownClass([&] { Game::ArrayUtil::IsValidIndex(none, 0); }), "NullReferenceException");
+    EXPECT_EQ(ManagedTest::ThrownClass([&] { Game::ArrayUtil::IsValidIndex(none, 0); }), "NullReferenceException");
     for (int32_t i : {-1, 0, 3})
         EXPECT_FALSE(Game::ArrayUtil::IsValidIndexB(none, i));
     EXPECT_TRUE(Game::ArrayUtil::IsValidIndexB(three, 2));
@@ -168,7 +155,7 @@ TEST(CollectionUtil, BoundsChecksAndTryGets)
     EXPECT_FALSE(Game::ListUtil::TryGetAt(list, 1, out));
     EXPECT_TRUE(Game::ListUtil::TryGetAt(list, 0, out));
     EXPECT_EQ(out, 8);
-    EXPECT_EQ(ThrownClass([&] { Game::ListUtil::IsValidIndex(Ref<System::List<int32_t>>(), 0); }), "NullReferenceException");
+    EXPECT_EQ(ManagedTest::ThrownClass([&] { Game::ListUtil::IsValidIndex(Ref<System::List<int32_t>>(), 0); }), "NullReferenceException");
 
     Ref<Array<Ref<String>>> texts = Array<Ref<String>>::From({String::New("a"), nullptr});
     Ref<String> text;
@@ -177,7 +164,7 @@ TEST(CollectionUtil, BoundsChecksAndTryGets)
     EXPECT_TRUE(Game::ArrayUtil::TryGetAtAny(Ref<System::ArrayBase>(texts), 1, text));
     EXPECT_EQ(text.Get(), nullptr);
     Ref<GenericTest::Thing> thing;
-    EXPECT_EQ(ThrownClass([&] { Game::ArrayUtil::TryGetAtAny(Ref<System::ArrayBase>(texts), 0, thing); }),
+    EXPECT_EQ(ManagedTest::ThrownClass([&] { Game::ArrayUtil::TryGetAtAny(Ref<System::ArrayBase>(texts), 0, thing); }),
               "InvalidCastException");
 }
 
@@ -187,7 +174,7 @@ TEST(CollectionUtil, GrowthMembershipAndStores)
     Ref<Array<int32_t>> one = Game::ArrayUtil::Append(empty, 3);
     EXPECT_EQ(one->GetLength(), 1);
     EXPECT_EQ(empty->GetLength(), 0);
-    EXPECT_EQ(ThrownClass([] { Game::ArrayUtil::Append(Ref<Array<int32_t>>(), 1); }), "NullReferenceException");
+    EXPECT_EQ(ManagedTest::ThrownClass([] { Game::ArrayUtil::Append(Ref<Array<int32_t>>(), 1); }), "NullReferenceException");
     Ref<System::List<int32_t>> more = System::List<int32_t>::New();
     more->Add(4);
     more->Add(5);
@@ -198,7 +185,7 @@ TEST(CollectionUtil, GrowthMembershipAndStores)
     EXPECT_FALSE(Game::ArrayUtil::Contains(9, three));
     Ref<Array<Ref<String>>> texts = Array<Ref<String>>::From({String::New("a"), nullptr});
     EXPECT_TRUE(Game::ArrayUtil::Contains(String::New("a"), texts)); // a match before the null ends the walk
-    EXPECT_EQ(ThrownClass([&] { Game::ArrayUtil::Contains(String::New("b"), texts); }), "NullReferenceException");
+    EXPECT_EQ(ManagedTest::ThrownClass([&] { Game::ArrayUtil::Contains(String::New("b"), texts); }), "NullReferenceException");
 
     auto dict = System::Dictionary<int32_t, int32_t>::New();
     Game::DictionaryUtil::AddOrReplace(dict, 1, 10);

@@ -31,20 +31,14 @@ class AssetLoadTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        root = fs::path(NewTestFolder("assetload"));
-        LoadingTest::UseGameFolders(root);
-        TheSource().Clear();
-        AssetSource::Install(&TheSource());
-        AssetMgr::ResetForTests();
-        BundleManager::SetStatus(0);
+        root = LoadingTest::NewGameFolders("assetload");
+        LoadingTest::InstallAfresh(TheSource());
         LoadingTest::ServeCurrentPatchList();
     }
     void TearDown() override
     {
         BehaviourTest::Frames(2);
-        AssetSource::Install(nullptr);
-        AssetMgr::ResetForTests();
-        BundleManager::SetStatus(0);
+        LoadingTest::Uninstall();
         fs::remove_all(root);
     }
 
@@ -55,7 +49,7 @@ protected:
         c.version = "7";
         for (const auto& [asset, bundle, version] : entries)
             c.Add(asset, BundleCatalogEntry("", "res/" + asset, bundle, version, 100));
-        TheSource().served[PathUtil::PackagedFileUrl(BundleFiles::kCatalogFile)] = LoadingTest::Body(PathUtil::Encipher(BundleCatalog::ToText(c)));
+        LoadingTest::ServePackagedCatalog(TheSource(), c);
         if (alsoOnDevice)
             BundleCatalog::Save(c, (root / "persistent").string(), BundleFiles::kCatalogFile, true);
     }

@@ -267,17 +267,12 @@ protected:
         fs::create_directories(folder / "packaged");
         fs::create_directories(folder / "persistent");
         PathUtil::SetFolders((folder / "packaged").string(), (folder / "persistent").string(), web.URL("/res/"));
-        source.Clear();
-        AssetSource::Install(&source);
-        AssetMgr::ResetForTests();
-        BundleManager::SetStatus(0);
+        LoadingTest::InstallAfresh(source);
     }
     void TearDown() override
     {
         BehaviourTest::Frames(2);
-        AssetSource::Install(nullptr);
-        AssetMgr::ResetForTests();
-        BundleManager::SetStatus(0);
+        LoadingTest::Uninstall();
         FileTransferTest::TearDown();
     }
     // Runs frames (a millisecond apart: the bodies arrive on the worker thread) until done.

@@ -109,8 +109,7 @@ class TextureLoaderTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        root = fs::path(NewTestFolder("pictures"));
-        LoadingTest::UseGameFolders(root);
+        root = LoadingTest::NewGameFolders("pictures");
         Pictures().Clear();
         Pictures().pairs.clear();
         Pictures().loads.clear();
@@ -136,9 +135,7 @@ protected:
         TextureLoader::ResetForTests();
         TextureLoader::SetMemoryClassSource(nullptr);
         TextureLoader::SetMaterialPreparation(nullptr);
-        AssetSource::Install(nullptr);
-        AssetMgr::ResetForTests();
-        BundleManager::SetStatus(0);
+        LoadingTest::Uninstall();
         fs::remove_all(root);
     }
     // The packaged catalogue lists the store's pictures (loaded from the resources, no bundles).
@@ -152,8 +149,7 @@ protected:
             c.Add(path, BundleCatalogEntry("", "res/" + path, "pictures", 1, 100));
             Pictures().pairs["res/" + path] = pair;
         }
-        Pictures().served[PathUtil::PackagedFileUrl(BundleFiles::kCatalogFile)] =
-            LoadingTest::Body(PathUtil::Encipher(BundleCatalog::ToText(c)));
+        LoadingTest::ServePackagedCatalog(Pictures(), c);
         BundleCatalog::Save(c, (root / "persistent").string(), BundleFiles::kCatalogFile, true);
     }
     Ref<RawImage> Image(const std::string& name)

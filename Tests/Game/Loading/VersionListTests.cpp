@@ -63,19 +63,13 @@ class VersionListTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        root = fs::path(NewTestFolder("versionlist"));
-        LoadingTest::UseGameFolders(root);
-        TheSource().Clear();
-        AssetSource::Install(&TheSource());
-        AssetMgr::ResetForTests();
-        BundleManager::SetStatus(0);
+        root = LoadingTest::NewGameFolders("versionlist");
+        LoadingTest::InstallAfresh(TheSource());
     }
     void TearDown() override
     {
         BehaviourTest::Frames(2);
-        AssetSource::Install(nullptr);
-        AssetMgr::ResetForTests();
-        BundleManager::SetStatus(0);
+        LoadingTest::Uninstall();
         fs::remove_all(root);
     }
 

@@ -12,7 +12,9 @@
 #include "Platform/NativeDialogs/NativeDialogs.h"
 #include "Platform/iOS/Folders.h"
 #include "ScriptingAPI/Plugins/NativeDialogsPlugin.h"
+#include "Tests/Game/Login/LoginTestSupport.h"
 #include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
+#include "Tests/Support/GameReplies/ClientFrames.h"
 #include "Tests/Support/GameUi/RecordingGameUi.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "Tools/TestGameServer/TestGameServer.h"
@@ -39,17 +41,12 @@ class PushNotifyTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_Home = NewTestFolder("zorvo-pushnotify");
+        m_Home = LoginTest::EnterNewHome("zorvo-pushnotify", m_PreviousHome);
         ASSERT_FALSE(m_Home.empty());
-        m_PreviousHome = ios::ApplicationHome();
-        ios::SetApplicationHome(m_Home);
         NativeDialogPlugin::Get().Reset();
         NetManager::ResetForTests();
         ConfigTables::ResetForTests();
-        PlayerData::Release();
-        LoginCtrl::Release();
-        RequestWaitCtrl::Release();
-        SettingsStore::Release();
+        LoginTest::ReleaseLoginControllers();
         NetManager::RegisterHandlers();
         ASSERT_TRUE(server.Start(0));
         NetManager::SetLoginPort(server.Port());
@@ -71,40 +68,17 @@ protected:
         NetManager::ResetForTests();
         server.Stop();
         NativeDialogPlugin::Get().Reset();
-        PlayerData::Release();
-        LoginCtrl::Release();
-        RequestWaitCtrl::Release();
-        SettingsStore::Release();
+        LoginTest::ReleaseLoginControllers();
         ConfigTables::ResetForTests();
-        ios::SetApplicationHome(m_PreviousHome);
-        std::filesystem::remove_all(m_Home);
+        LoginTest::LeaveHome(m_Home, m_PreviousHome);
     }
 
-    static void Frame()
-    {
-        BehaviourTest::Frame();
-        NetManager::PumpReceive();
-        if (NetManager::Queue())
-            PacketIO::DispatchQueued(*NetManager::Queue());
-    }
+    static void Frame() { NetTest::Frame(); }
     static bool FramesUntil(const std::function<bool()>& done, int timeoutMs = 3000)
     {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-        while (std::chrono::steady_clock::now() < end)
-        {
-            Frame();
-            if (done())
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return false;
+        return NetTest::FramesUntil(done, timeoutMs);
     }
-    void Connect()
-    {
-        bool ok = false;
-        NetManager::Connect("127.0.0.1", server.Port(), true, [&ok](bool r) { ok = r; });
-        ASSERT_TRUE(ok);
-    }
+    void Connect() { NetTest::Connect(server.Port()); }
     // The (1,60) payloads the server received from the index on, after a few frames for anything
     // in flight.
     std::vector<Bytes> Settings(size_t from = 0)

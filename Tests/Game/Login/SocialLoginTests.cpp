@@ -14,7 +14,9 @@
 #include "Platform/Social/SocialClient.h"
 #include "ScriptingAPI/Core/InternalCall.h"
 #include "ScriptingAPI/Plugins/SocialPlugin.h"
+#include "Tests/Game/Login/LoginTestSupport.h"
 #include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
+#include "Tests/Support/GameReplies/ClientFrames.h"
 #include "Tests/Support/GameUi/RecordingGameUi.h"
 #include "Runtime/ObjectModel/GlobalManagers.h"
 #include "Runtime/ObjectModel/Object.h"
@@ -44,18 +46,13 @@ class SocialLoginTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_Home = NewTestFolder("zorvo-social");
+        m_Home = LoginTest::EnterNewHome("zorvo-social", m_PreviousHome);
         ASSERT_FALSE(m_Home.empty());
-        m_PreviousHome = ios::ApplicationHome();
-        ios::SetApplicationHome(m_Home);
         social::Reset();
         ZorvoEngine::SocialPlugin::Reset();
         NetManager::ResetForTests();
         ConfigTables::ResetForTests();
-        PlayerData::Release();
-        LoginCtrl::Release();
-        RequestWaitCtrl::Release();
-        SettingsStore::Release();
+        LoginTest::ReleaseLoginControllers();
         FacebookLoginCtrl::Release();
         NetManager::RegisterHandlers();
         ASSERT_TRUE(server.Start(0));
@@ -72,29 +69,14 @@ protected:
         server.Stop();
         ZorvoEngine::SocialPlugin::Reset();
         social::Reset();
-        PlayerData::Release();
-        LoginCtrl::Release();
-        RequestWaitCtrl::Release();
-        SettingsStore::Release();
+        LoginTest::ReleaseLoginControllers();
         FacebookLoginCtrl::Release();
         ConfigTables::ResetForTests();
-        ios::SetApplicationHome(m_PreviousHome);
-        std::filesystem::remove_all(m_Home);
+        LoginTest::LeaveHome(m_Home, m_PreviousHome);
     }
 
-    static void Frame()
-    {
-        BehaviourTest::Frame();
-        NetManager::PumpReceive();
-        if (NetManager::Queue())
-            PacketIO::DispatchQueued(*NetManager::Queue());
-    }
-    void Connect()
-    {
-        bool ok = false;
-        NetManager::Connect("127.0.0.1", server.Port(), true, [&ok](bool r) { ok = r; });
-        ASSERT_TRUE(ok);
-    }
+    static void Frame() { NetTest::Frame(); }
+    void Connect() { NetTest::Connect(server.Port()); }
     // The (1,73) payloads the server received, after a few frames for anything in flight.
     std::vector<Bytes> Binds()
     {
@@ -104,11 +86,7 @@ protected:
             Frame();
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
-        std::vector<Bytes> out;
-        for (const Tools::ReceivedFrame& f : server.Received())
-            if (f.main == 1 && f.sub == 73)
-                out.push_back(f.payload);
-        return out;
+        return NetTest::Payloads(server, 1, 73);
     }
     size_t Notices() const
     {

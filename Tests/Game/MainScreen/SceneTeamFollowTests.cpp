@@ -27,6 +27,7 @@
 #include "ScriptingAPI/Core/Transform.h"
 #include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
 #include "Tests/Support/GameLoading/LoadingTestSource.h"
+#include "Tests/Support/GameScene/TeamScene.h"
 #include "Tests/Support/TestFolders.h"
 #include "Tools/TestGameServer/TestGameServer.h"
 
@@ -79,51 +80,21 @@ protected:
     {
         BehaviourTest::StartEngine();
         // An empty catalogue: every avatar load finds no model and ends; the bodies come from the pool.
-        root = std::filesystem::path(NewTestFolder("scene-teams"));
-        LoadingTest::UseGameFolders(root);
+        root = LoadingTest::NewGameFolders("scene-teams");
         LoadingTest::InstallWithoutBundles(source);
         CharacterModelManager::ClearCaches();
-        BundleCatalog catalog;
-        catalog.version = "7";
-        catalog.Add("Model0_prefab", BundleCatalogEntry("", "res/Model0_prefab", "b", 1, 100));
-        source.served[PathUtil::PackagedFileUrl(BundleFiles::kCatalogFile)] =
-            LoadingTest::Body(PathUtil::Encipher(BundleCatalog::ToText(catalog)));
+        LoadingTest::ServePackagedAssets(source, {"Model0_prefab"});
         ReplySink::ResetSeams();
         PlayerData::Release();
         SceneTeamFollowCtrl::Release();
-        EffectDisplayRow display{};
-        ConfigTables::BuildEffectDisplayTable(System::Array<EffectDisplayRow>::From({display}));
-        ConfigTables::FillRoleRows(System::Array<RoleRow>::From({NewRecord<RoleRow>()}));
-        PlayerProfile profile = PlayerData::Instance()->GetProfile();
-        profile.PlayerId = kPlayer;
-        PlayerData::Instance()->SetProfile(profile);
-        PlayerData::Instance()->SetFlagBit(1996, true);
+        TeamSceneTest::UsePlayer(kPlayer);
         teams = SceneTeamFollowCtrl::Instance();
     }
     void TearDown() override
     {
-        SceneActorManager::Instance()->ClearActors();
-        SceneTeamFollowCtrl::Release();
-        CoroutineMgr::StopAll();
-        ReplySink::ResetSeams();
-        PlayerData::Release();
-        BehaviourTest::Frames(1);
-        ConfigTables::ResetTablesForTests();
-        CharacterModelManager::ClearCaches();
-        AssetSource::Install(nullptr);
-        AssetMgr::ResetForTests();
-        std::filesystem::remove_all(root);
+        TeamSceneTest::LeaveScene(root);
     }
-    static SceneActorRecord Record(int32_t id, float x)
-    {
-        SceneActorRecord record{};
-        record.Id = id;
-        record.Name = System::String::New("N" + std::to_string(id));
-        record.Text = System::String::New("");
-        record.X = x;
-        record.LookIds = System::Array<uint32_t>::New(3);
-        return record;
-    }
+    static SceneActorRecord Record(int32_t id, float x) { return TeamSceneTest::ActorRecord(id, x); }
     // The actors enter the scene and get their bodies.
     void Enter(const std::vector<int32_t>& ids)
     {

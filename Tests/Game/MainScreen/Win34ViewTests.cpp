@@ -27,6 +27,7 @@
 #include "ScriptingAPI/UI/Text.h"
 #include "Tests/Support/GameEffects/EffectSpawns.h"
 #include "Tests/Support/GameUi/RecordingGameUi.h"
+#include "Tests/Support/GameUi/ViewTestScene.h"
 #include "Tests/Support/UI/UIScene.h"
 #include "Tests/Support/UI/UITestSupport.h"
 
@@ -138,19 +139,10 @@ protected:
     template<class MakeCell>
     Ref<RecyclingScrollList> List(const char* name, MakeCell makeCell)
     {
-        Ref<GameObject> view = UI::DefaultControlFactory::BuildScrollView(UI::DefaultControlSprites{});
-        UI::DefaultControlFactory::AttachTo(view, root);
-        ZorvoEngine::ObjectAPI::set_name(Ref<ZorvoEngine::Object>(view.Get()), String::New(name));
-        UITest::RectOf(view)->set_sizeDelta(Vector2{300, 400});
-        Ref<UI::ScrollRect> scroll = view->GetComponent<UI::ScrollRect>();
-        scroll->set_horizontal(false);
-        scroll->set_vertical(true);
+        Ref<UI::ScrollRect> scroll = ViewTest::VerticalScrollView(root, 300, 400);
+        ZorvoEngine::ObjectAPI::set_name(Ref<ZorvoEngine::Object>(scroll->get_gameObject().Get()), String::New(name));
         Ref<GameObject> content = scroll->get_content()->get_gameObject();
-        Ref<GameObject> row = UITest::MakeUIObject("Row", content, Rect::Make(0, 0, 300, 40));
-        Ref<ZorvoEngine::RectTransform> rect = UITest::RectOf(row);
-        rect->set_anchorMin(Vector2{0, 1});
-        rect->set_anchorMax(Vector2{0, 1});
-        rect->set_pivot(Vector2{0, 1});
+        Ref<GameObject> row = ViewTest::TopLeftRow("Row", content, 300, 40);
         makeCell(row);
         content->AddComponent<RecyclingScrollListSource>();
         Ref<RecyclingScrollList> list = content->AddComponent<RecyclingScrollList>();

@@ -81,14 +81,10 @@ protected:
     {
         BehaviourTest::StartEngine();
         // An empty catalogue: the speakers' models find nothing and their loads end.
-        root = std::filesystem::path(NewTestFolder("dialogue-window"));
-        LoadingTest::UseGameFolders(root);
+        root = LoadingTest::NewGameFolders("dialogue-window");
         LoadingTest::InstallWithoutBundles(source);
         CharacterModelManager::ClearCaches();
-        BundleCatalog catalog;
-        catalog.version = "7";
-        source.served[PathUtil::PackagedFileUrl(BundleFiles::kCatalogFile)] =
-            LoadingTest::Body(PathUtil::Encipher(BundleCatalog::ToText(catalog)));
+        LoadingTest::ServePackagedAssets(source, {});
         ReplySink::ResetSeams();
         PlayerData::Release();
         EventScriptSystem::Release();

@@ -112,6 +112,21 @@ protected:
         rewardGroups.push_back(row);
         ConfigTables::BuildRewardGroupTable(ArrayOf(rewardGroups));
     }
+    // Feature 21, the timed rewards: card list 30 of five cards of 1, 5, 10, 20 and 30 minutes (flags
+    // 81-85, each paying reward group 40: five of item 3) and prize list 31 of six prizes (items
+    // 500-505, groups 41-46 of one of item 41-46 each).
+    void UseTimedRewardFeature()
+    {
+        FeatureListOf(30, {{1, 0, 40, 81}, {5, 0, 40, 82}, {10, 0, 40, 83}, {20, 0, 40, 84}, {30, 0, 40, 85}});
+        std::vector<FeatureItem> prizes;
+        for (uint16_t i = 0; i < 6; ++i)
+            prizes.push_back({0, 500 + i, static_cast<uint16_t>(41 + i), 0});
+        FeatureListOf(31, prizes);
+        FeatureRowOf(21, 21, 30, {31});
+        RewardGroupOf(40, {{3, 5}});
+        for (uint16_t g = 41; g <= 46; ++g)
+            RewardGroupOf(g, {{static_cast<uint16_t>(g), 1}});
+    }
     void ItemRowOf(uint16_t id, uint8_t kind, uint8_t firstParam = 0, uint16_t firstValue = 0)
     {
         ItemRow row = NewRecord<ItemRow>();

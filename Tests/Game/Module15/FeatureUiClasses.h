@@ -4,6 +4,7 @@
 #include "Game/Text/GameSprites.h"
 #include "ScriptingAPI/Bindings/ObjectBindings.h"
 #include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
+#include "Tests/Support/GameUi/SpriteSources.h"
 #include "Tests/Support/UI/UIScene.h"
 
 #include <map>
@@ -47,23 +48,4 @@ System::Ref<T> Part(const char* name, const System::Ref<ZorvoEngine::GameObject>
 inline std::string Utf8(const System::Ref<System::String>& s) { return s ? s->ToUtf8() : "<null>"; }
 inline bool Shown(const System::Ref<ZorvoEngine::GameObject>& go) { return go && go->get_activeSelf(); }
 } // namespace ViewTree
-
-// Sprites made on demand, one per name, named as asked.
-class FeatureTestSprites final : public ISpriteSource
-{
-public:
-    System::Ref<System::Object> GetSprite(const System::Ref<System::String>& name) override
-    {
-        System::Ref<ZorvoEngine::Sprite>& sprite = m_Sprites[name->ToUtf8()];
-        if (!sprite)
-        {
-            sprite = UITest::MakeSprite(4, 4, ZorvoEngine::Rect::Make(0, 0, 4, 4));
-            ZorvoEngine::ObjectAPI::set_name(System::Ref<ZorvoEngine::Object>(sprite.Get()), name);
-        }
-        return sprite;
-    }
-
-private:
-    std::map<std::string, System::Ref<ZorvoEngine::Sprite>> m_Sprites;
-};
 } // namespace Game

@@ -315,16 +315,8 @@ protected:
         Win112Ctrl::Release();
         MainWindow::Release();
         UseTexts({220009});
-        // Feature 21: card list 30, prize list 31; entry requirement row 70.
-        FeatureListOf(30, {{1, 0, 40, 81}, {5, 0, 40, 82}, {10, 0, 40, 83}, {20, 0, 40, 84}, {30, 0, 40, 85}});
-        std::vector<FeatureItem> prizes;
-        for (uint16_t i = 0; i < 6; ++i)
-            prizes.push_back({0, 500 + i, static_cast<uint16_t>(41 + i), 0});
-        FeatureListOf(31, prizes);
-        FeatureRowOf(21, 21, 30, {31});
-        RewardGroupOf(40, {{3, 5}});
-        for (uint16_t g = 41; g <= 46; ++g)
-            RewardGroupOf(g, {{static_cast<uint16_t>(g), 1}});
+        // Feature 21; entry requirement row 70.
+        UseTimedRewardFeature();
         FeatureRowOf(70, 9, 0, {40, 0, 0, 4, 10, 0, 95, 2});
     }
     void TearDown() override

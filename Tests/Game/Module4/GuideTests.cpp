@@ -9,6 +9,7 @@
 #include "Game/UI/Hub/EventHub.h"
 #include "ScriptingAPI/Bindings/RectTransformBindings.h"
 #include "ScriptingAPI/UI/Buttons.h"
+#include "Tests/Support/GameReplies/ClientFrames.h"
 #include "Tests/Support/GameReplies/ReplyExchange.h"
 
 #include <optional>
@@ -96,15 +97,7 @@ protected:
     void ShowStep() { guide().SetupStep(nullptr, nullptr); }
     int Opened() const { return ui.CountEvents(RecordingGameUi::WindowEvent::kOpen, Win56Ctrl::kWindow); }
     int Closed() const { return ui.CountEvents(RecordingGameUi::WindowEvent::kClose, Win56Ctrl::kWindow); }
-    std::vector<Tools::Bytes> Sent(uint8_t main, uint8_t sub, int n)
-    {
-        EXPECT_TRUE(server.WaitFor(main, sub, n, 3000));
-        std::vector<Tools::Bytes> sent;
-        for (const Tools::ReceivedFrame& f : server.Received())
-            if (f.main == main && f.sub == sub)
-                sent.push_back(f.payload);
-        return sent;
-    }
+    std::vector<Tools::Bytes> Sent(uint8_t main, uint8_t sub, int n) { return NetTest::AwaitPayloads(server, main, sub, n); }
 
     bool loggedIn = true;
     int levelNotices = 0;

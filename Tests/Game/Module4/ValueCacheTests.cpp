@@ -5,6 +5,7 @@
 #include "Game/Data/ConfigTables.h"
 #include "Game/Module4/ConditionWatchCtrl.h"
 #include "Game/Module4/Mod4Sub106Ctrl.h"
+#include "Tests/Support/GameReplies/ClientFrames.h"
 #include "Tests/Support/GameReplies/ReplyExchange.h"
 
 #include <optional>
@@ -19,15 +20,7 @@ protected:
     Mod4Sub106Ctrl& cache() { return *Mod4Sub106Ctrl::Instance(); }
 
     // The payloads of the frames of the pair the server got, once it has n of them.
-    std::vector<Tools::Bytes> Sent(uint8_t sub, int n)
-    {
-        EXPECT_TRUE(server.WaitFor(4, sub, n, 3000));
-        std::vector<Tools::Bytes> sent;
-        for (const Tools::ReceivedFrame& f : server.Received())
-            if (f.main == 4 && f.sub == sub)
-                sent.push_back(f.payload);
-        return sent;
-    }
+    std::vector<Tools::Bytes> Sent(uint8_t sub, int n) { return NetTest::AwaitPayloads(server, 4, sub, n); }
     // A callback that keeps what it heard, in the order of the calls.
     Mod4Sub106Callback106 Heard106(std::vector<std::pair<int, PairEntries>>& out, int tag)
     {

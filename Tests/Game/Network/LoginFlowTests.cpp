@@ -15,7 +15,9 @@
 #include "Game/Network/NetManager.h"
 #include "Game/Player/PlayerData.h"
 #include "Platform/iOS/Folders.h"
+#include "Tests/Game/Login/LoginTestSupport.h"
 #include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
+#include "Tests/Support/GameReplies/ClientFrames.h"
 #include "Tests/Support/GameUi/RecordingGameUi.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tools/TestGameServer/TestGameServer.h"
@@ -53,16 +55,11 @@ protected:
     void SetUp() override
     {
         // Remembered credentials go to the keychain of a sandbox of the test's own.
-        m_Home = NewTestFolder("zorvo-loginflow");
+        m_Home = LoginTest::EnterNewHome("zorvo-loginflow", m_PreviousHome);
         ASSERT_FALSE(m_Home.empty());
-        m_PreviousHome = ios::ApplicationHome();
-        ios::SetApplicationHome(m_Home);
         NetManager::ResetForTests();
         ConfigTables::ResetForTests();
-        PlayerData::Release();
-        LoginCtrl::Release();
-        RequestWaitCtrl::Release();
-        SettingsStore::Release();
+        LoginTest::ReleaseLoginControllers();
         ReleaseLoginQueries();
         NetManager::RegisterHandlers();
         ASSERT_TRUE(server.Start(0));
@@ -78,14 +75,10 @@ protected:
     {
         NetManager::ResetForTests();
         server.Stop();
-        PlayerData::Release();
-        LoginCtrl::Release();
-        RequestWaitCtrl::Release();
-        SettingsStore::Release();
+        LoginTest::ReleaseLoginControllers();
         ReleaseLoginQueries();
         ConfigTables::ResetForTests();
-        ios::SetApplicationHome(m_PreviousHome);
-        std::filesystem::remove_all(m_Home);
+        LoginTest::LeaveHome(m_Home, m_PreviousHome);
     }
     // The controllers whose queries a login's success starts keep what they asked (a day, pending
     // batches, the feature entries loaded): each test begins without them.
@@ -101,24 +94,10 @@ protected:
     std::string m_PreviousHome;
 
     // One frame of the game: the engine's frame (routines), pump, then dispatch.
-    static void Frame()
-    {
-        BehaviourTest::Frame();
-        NetManager::PumpReceive();
-        if (NetManager::Queue())
-            PacketIO::DispatchQueued(*NetManager::Queue());
-    }
+    static void Frame() { NetTest::Frame(); }
     static bool FramesUntil(const std::function<bool()>& done, int timeoutMs = 3000)
     {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-        while (std::chrono::steady_clock::now() < end)
-        {
-            Frame();
-            if (done())
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return false;
+        return NetTest::FramesUntil(done, timeoutMs);
     }
 
     TestGameServer server;

@@ -11,7 +11,9 @@
 #include "Game/Network/NetManager.h"
 #include "Game/Player/PlayerData.h"
 #include "Platform/iOS/Folders.h"
+#include "Tests/Game/Login/LoginTestSupport.h"
 #include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
+#include "Tests/Support/GameReplies/ClientFrames.h"
 #include "Tests/Support/GameUi/RecordingGameUi.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tools/TestGameServer/Scenario.h"
@@ -47,16 +49,11 @@ protected:
     void SetUp() override
     {
         BehaviourTest::StartEngine();
-        m_Home = NewTestFolder("zorvo-login");
+        m_Home = LoginTest::EnterNewHome("zorvo-login", m_PreviousHome);
         ASSERT_FALSE(m_Home.empty());
-        m_PreviousHome = ios::ApplicationHome();
-        ios::SetApplicationHome(m_Home);
         NetManager::ResetForTests();
         ConfigTables::ResetForTests();
-        PlayerData::Release();
-        LoginCtrl::Release();
-        RequestWaitCtrl::Release();
-        SettingsStore::Release();
+        LoginTest::ReleaseLoginControllers();
         NetManager::RegisterHandlers();
         LoginCtrl::SetClientVersion("123");
         LoginCtrl::SetClientCode(5);
@@ -70,13 +67,9 @@ protected:
         NetManager::ResetForTests();
         for (auto& s : servers)
             s->Stop();
-        PlayerData::Release();
-        LoginCtrl::Release();
-        RequestWaitCtrl::Release();
-        SettingsStore::Release();
+        LoginTest::ReleaseLoginControllers();
         ConfigTables::ResetForTests();
-        ios::SetApplicationHome(m_PreviousHome);
-        std::filesystem::remove_all(m_Home);
+        LoginTest::LeaveHome(m_Home, m_PreviousHome);
     }
 
     // Starts a server playing the scenario and lists it as "127.0.0.1:<port>".
@@ -98,23 +91,12 @@ protected:
     // One frame of the game with dt seconds on the tracker's clock.
     static void Frame(float dt = 0.05f)
     {
-        BehaviourTest::Frame();
-        NetManager::PumpReceive();
-        if (NetManager::Queue())
-            PacketIO::DispatchQueued(*NetManager::Queue());
+        NetTest::Frame();
         RequestWaitCtrl::Instance()->Tick(dt);
     }
     static bool FramesUntil(const std::function<bool()>& done, float dt = 0.05f, int timeoutMs = 5000)
     {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-        while (std::chrono::steady_clock::now() < end)
-        {
-            Frame(dt);
-            if (done())
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return false;
+        return NetTest::FramesUntil(done, timeoutMs, [dt] { Frame(dt); });
     }
 
     std::vector<std::unique_ptr<TestGameServer>> servers;

@@ -14,6 +14,7 @@
 #include "Game/PlayerGroup/Mod10Ctrl.h"
 #include "Game/PlayerGroup/Win138Ctrl.h"
 #include "Game/UI/Hub/EventHub.h"
+#include "Tests/Game/PlayerGroup/GroupTestSupport.h"
 #include "Tests/Support/GameReplies/ReplyExchange.h"
 
 #include <gtest/gtest.h>
@@ -61,20 +62,11 @@ protected:
     void SetUp() override
     {
         ReplyExchangeTest::SetUp();
-        Mod10Ctrl::Release();
-        Win138Ctrl::Release();
-        EventHub::Release();
-        PlayerProfile profile = PlayerData::Instance()->GetProfile();
-        profile.PlayerId = kSelf;
-        PlayerData::Instance()->SetProfile(profile);
-        LoginCtrl::Instance()->SetLoginState(true);
+        GroupTest::EnterAs(kSelf);
     }
     void TearDown() override
     {
-        LoginCtrl::Instance()->SetLoginState(false);
-        Mod10Ctrl::Release();
-        Win138Ctrl::Release();
-        EventHub::Release();
+        GroupTest::Leave();
         GetJumpHooks() = JumpHooks{};
         ReplyExchangeTest::TearDown();
     }

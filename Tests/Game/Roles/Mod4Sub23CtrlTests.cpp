@@ -7,6 +7,7 @@
 #include "Game/Network/PacketIO.h"
 #include "Game/Player/PlayerData.h"
 #include "Game/Roles/Mod4Sub23Ctrl.h"
+#include "Tests/Support/GameReplies/ClientFrames.h"
 #include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
 #include "Tests/Support/GameUi/RecordingGameUi.h"
 #include "Tests/Support/LogCapture.h"
@@ -60,33 +61,11 @@ protected:
         NetManager::ResetForTests();
         PlayerData::Release();
         Mod4Sub23Ctrl::Release();
-        RoleRow row = NewRecord<RoleRow>();
-        row.id = 1;
-        row.type = 4;
-        Ref<Array<RoleRow>> rows = Array<RoleRow>::New(1);
-        (*rows)[0] = row;
-        ConfigTables::FillRoleRows(rows);
         // Eight rows of type 4; rows 6-8 need levels 5, 12 and 10. The role knows actions 103 and 101.
-        const RoleOptionRow opts[] = {OptRow(1, 0, 1, 101, 1), OptRow(2, 1, 1, 102, 1), OptRow(3, 2, 1, 103, 1),
-                                      OptRow(4, 3, 2, 104, 1), OptRow(5, 4, 1, 105, 11), OptRow(6, 5, 1, 106, 5),
-                                      OptRow(7, 6, 1, 107, 12), OptRow(8, 7, 2, 108, 10)};
-        Ref<Array<RoleOptionRow>> optionRows = Array<RoleOptionRow>::New(8);
-        for (int32_t i = 0; i < 8; ++i)
-            (*optionRows)[i] = opts[i];
-        ConfigTables::FillRoleOptionRows(optionRows);
-        RoleRecord r = NewRecord<RoleRecord>();
-        r.roleId = 1;
-        r.level = 10;
-        r.skills->Data()[0] = {103, 2};
-        r.skills->Data()[1] = {101, 1};
-        PlayerData::Instance()->SetRole(0, r, false);
-        Ref<Array<BattleActionRow>> actions = Array<BattleActionRow>::New(8);
-        for (int32_t i = 0; i < 8; ++i)
-        {
-            (*actions)[i] = NewRecord<BattleActionRow>();
-            (*actions)[i].id = static_cast<uint16_t>(101 + i);
-        }
-        ConfigTables::FillBattleActionRows(actions);
+        RoleTest::FillOptionRole({OptRow(1, 0, 1, 101, 1), OptRow(2, 1, 1, 102, 1), OptRow(3, 2, 1, 103, 1),
+                                  OptRow(4, 3, 2, 104, 1), OptRow(5, 4, 1, 105, 11), OptRow(6, 5, 1, 106, 5),
+                                  OptRow(7, 6, 1, 107, 12), OptRow(8, 7, 2, 108, 10)},
+                                 {{103, 2}, {101, 1}});
         c = Mod4Sub23Ctrl::Instance();
     }
     void TearDown() override
@@ -99,9 +78,7 @@ protected:
     void Connect()
     {
         ASSERT_TRUE(server.Start(0));
-        bool ok = false;
-        NetManager::Connect("127.0.0.1", server.Port(), true, [&](bool connected) { ok = connected; });
-        ASSERT_TRUE(ok);
+        NetTest::Connect(server.Port());
     }
     std::vector<uint16_t> OptionIds() const
     {

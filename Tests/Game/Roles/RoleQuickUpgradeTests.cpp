@@ -4,6 +4,7 @@
 #include "Game/Player/PlayerData.h"
 #include "Game/Roles/RoleListFilter.h"
 #include "Game/Roles/RoleQuickUpgrade.h"
+#include "Tests/Game/Roles/RoleTestSupport.h"
 #include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -107,14 +108,7 @@ protected:
     }
     static RoleRecord Role(uint16_t level, uint8_t star, std::initializer_list<RoleSkill> actions)
     {
-        RoleRecord r = NewRecord<RoleRecord>();
-        r.roleId = 20;
-        r.level = level;
-        r.rank = star;
-        int32_t i = 0;
-        for (const RoleSkill& a : actions)
-            r.skills->Data()[i++] = a;
-        return r;
+        return RoleTest::RoleTwenty(level, star, actions);
     }
 };
 

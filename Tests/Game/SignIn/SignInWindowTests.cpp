@@ -145,7 +145,7 @@ protected:
         return lines;
     }
 
-    FeatureTestSprites sprites;
+    GameUiTest::MadeSprites sprites{4, true};
     Ref<GameObject> canvas;
     Ref<RecyclingScrollList> list;
     Ref<Mod15Sub3View> view;

@@ -20,6 +20,7 @@
 #include "Runtime/SceneLoading/UnloadUnusedAssets.h"
 #include "Tests/Support/FreshProcess.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/ThrownClass.h"
 
 #include <gtest/gtest.h>
 
@@ -57,15 +58,7 @@ void AddClip(int32_t id)
 
 std::string ExceptionTextOf(const std::function<void()>& f)
 {
-    try
-    {
-        f();
-    }
-    catch (const System::ManagedException& e)
-    {
-        return e.Get()->GetClass()->name;
-    }
-    return "no exception";
+    return ManagedTest::ThrownClass(f, "no exception");
 }
 
 class SoundMgrTest : public ::testing::Test

@@ -2,6 +2,7 @@
 
 #include "Game/Assets/PathUtil.h"
 #include "Game/Foundation/BundleCatalog.h"
+#include "Game/Foundation/Notices.h"
 #include "Game/Loading/AssetMgr.h"
 #include "Platform/Managed/ClassInfo.h"
 #include "Platform/Managed/Exception.h"
@@ -9,6 +10,7 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/ObjectModel/Object.h"
+#include "Tests/Support/TestFolders.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -196,10 +198,47 @@ void UseGameFolders(const std::string& root, const std::string& downloadBase)
     Game::PathUtil::SetFolders((folder / "packaged").string(), (folder / "persistent").string(), downloadBase);
 }
 
+std::string NewGameFolders(const char* stem)
+{
+    const std::string root = NewTestFolder(stem);
+    UseGameFolders(root);
+    return root;
+}
+
 void InstallWithoutBundles(Source& source)
 {
     source.usesBundles = false;
     Game::AssetSource::Install(&source);
     Game::AssetMgr::ResetForTests();
+}
+
+void InstallAfresh(Source& source)
+{
+    source.Clear();
+    Game::AssetSource::Install(&source);
+    Game::AssetMgr::ResetForTests();
+    Game::BundleManager::SetStatus(0);
+}
+
+void Uninstall()
+{
+    Game::AssetSource::Install(nullptr);
+    Game::AssetMgr::ResetForTests();
+    Game::BundleManager::SetStatus(0);
+}
+
+void ServePackagedCatalog(Source& source, const Game::BundleCatalog& catalog)
+{
+    source.served[Game::PathUtil::PackagedFileUrl(Game::BundleFiles::kCatalogFile)] =
+        Body(Game::PathUtil::Encipher(Game::BundleCatalog::ToText(catalog)));
+}
+
+void ServePackagedAssets(Source& source, std::initializer_list<const char*> names)
+{
+    Game::BundleCatalog catalog;
+    catalog.version = "7";
+    for (const char* name : names)
+        catalog.Add(name, Game::BundleCatalogEntry("", std::string("res/") + name, "b", 1, 100));
+    ServePackagedCatalog(source, catalog);
 }
 } // namespace LoadingTest

@@ -6,10 +6,16 @@
 #include "Game/Loading/AssetSource.h"
 #include "ScriptingAPI/Core/GameObject.h"
 
+#include <initializer_list>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
+
+namespace Game
+{
+class BundleCatalog;
+}
 
 namespace LoadingTest
 {
@@ -67,7 +73,18 @@ void ServeCurrentPatchList(const std::string& folderBase = std::string());
 // The game's packaged and persistent folders made afresh in root (whatever it held is removed), and
 // PathUtil set to them with the download base given.
 void UseGameFolders(const std::string& root, const std::string& downloadBase = "http://127.0.0.1/");
+// A new run folder (NewTestFolder) holding the game's folders as UseGameFolders makes them; its path.
+std::string NewGameFolders(const char* stem);
 // The source installed as the game's asset source serving plain objects (no bundles), the asset
 // manager reset.
 void InstallWithoutBundles(Source& source);
+// The source emptied and installed as the game's asset source (bundles as the source says), the
+// asset manager reset and the bundle status cleared.
+void InstallAfresh(Source& source);
+// No asset source installed, the asset manager reset and the bundle status cleared.
+void Uninstall();
+// The catalogue served, enciphered, at the packaged catalogue's address.
+void ServePackagedCatalog(Source& source, const Game::BundleCatalog& catalog);
+// A packaged catalogue of version "7" naming each asset at "res/<name>" in bundle "b".
+void ServePackagedAssets(Source& source, std::initializer_list<const char*> names);
 } // namespace LoadingTest

@@ -11,6 +11,7 @@
 #include "Platform/Tween/Tween.h"
 #include "ScriptingAPI/Bindings/ObjectBindings.h"
 #include "ScriptingAPI/Bindings/SpriteBindings.h"
+#include "Tests/Support/GameUi/SpriteSources.h"
 #include "Tests/Support/UI/UIScene.h"
 #include "Tests/Support/UI/UITestSupport.h"
 
@@ -26,29 +27,7 @@ using System::String;
 
 namespace
 {
-// Sprites made on demand, one per name, named as asked.
-class NamedSprites final : public ISpriteSource
-{
-public:
-    Ref<System::Object> GetSprite(const Ref<String>& name) override
-    {
-        if (!name)
-            return nullptr;
-        const std::string key = name->ToUtf8();
-        Ref<ZorvoEngine::Sprite>& sprite = m_Sprites[key];
-        if (!sprite)
-        {
-            sprite = UITest::MakeSprite(4, 4, ZorvoEngine::Rect::Make(0, 0, 4, 4));
-            ZorvoEngine::ObjectAPI::set_name(Ref<ZorvoEngine::Object>(sprite.Get()), name);
-        }
-        return sprite;
-    }
-    void Clear() { m_Sprites.clear(); }
-
-private:
-    std::map<std::string, Ref<ZorvoEngine::Sprite>> m_Sprites;
-};
-NamedSprites gSprites;
+GameUiTest::MadeSprites gSprites{4, true};
 } // namespace
 
 // A window that only shows and hides, named "Wn" and its id.

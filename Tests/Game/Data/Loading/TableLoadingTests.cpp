@@ -24,6 +24,7 @@
 #include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
 #include "Tests/Support/GameLoading/LoadingTestSource.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/ThrownClass.h"
 #include "Tools/Tables/TableTool.h"
 #include "Tests/Support/TestFolders.h"
 
@@ -52,19 +53,6 @@ std::string Zlib(const std::string& s)
 {
     Ref<System::Array<uint8_t>> a = TableArray(s);
     return TableBytes(PacketIO::Deflate(a, 0, a->GetLength()));
-}
-template<class F>
-std::string TableThrown(F&& f)
-{
-    try
-    {
-        f();
-    }
-    catch (const System::ManagedException& e)
-    {
-        return e.Get()->GetClass()->name;
-    }
-    return "";
 }
 int32_t LengthOf(const Ref<System::Object>& rows)
 {
@@ -104,8 +92,7 @@ class TableLoadingTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        root = fs::path(NewTestFolder("tableload"));
-        LoadingTest::UseGameFolders(root);
+        root = LoadingTest::NewGameFolders("tableload");
         TheSource().Clear();
         LoadingTest::InstallWithoutBundles(TheSource());
         BundleManager::SetStatus(0);
@@ -134,8 +121,7 @@ protected:
             TheSource().textAssets[name] = bytes;
             bundleAssets[bundle].push_back(name);
         }
-        TheSource().served[PathUtil::PackagedFileUrl(BundleFiles::kCatalogFile)] =
-            LoadingTest::Body(PathUtil::Encipher(BundleCatalog::ToText(catalog)));
+        LoadingTest::ServePackagedCatalog(TheSource(), catalog);
         AssetMgr::SaveTextFile(BundleFiles::kCatalogFile, BundleCatalog::ToText(catalog), true);
         for (const auto& [b, assets] : bundleAssets)
         {
@@ -486,7 +472,7 @@ TEST_F(TableLoadingTest, TheDirectLoadersReadTableFilesWithinOneCall)
 {
     PackageToolTables(5, {"PagedTextRow"});
     // Tables 1-4 are built, then the missing fifth ends the call.
-    EXPECT_EQ(TableThrown([] { ConfigTables::LoadTableFiles(); }), "NullReferenceException");
+    EXPECT_EQ(ManagedTest::ThrownClass([] { ConfigTables::LoadTableFiles(); }), "NullReferenceException");
     EXPECT_EQ(ConfigTables::MapRows()->Count(), 5);
     EXPECT_EQ(ConfigTables::ItemRows()->Count(), 5);
     EXPECT_EQ(ConfigTables::EffectRows().Get(), nullptr);
@@ -502,7 +488,7 @@ TEST_F(TableLoadingTest, TheDirectLoadersReadTableFilesWithinOneCall)
     // A file with one byte more than its rows fails before its handler sees a row.
     const std::string block = TableBytes(FindRowTableFormat("RoleRow")->generate(2, 3));
     TheSource().textAssets["tables/RoleRow"] = block + std::string(1, '\0');
-    EXPECT_EQ(TableThrown([] { ConfigTables::LoadTableFiles(); }), "FormatException");
+    EXPECT_EQ(ManagedTest::ThrownClass([] { ConfigTables::LoadTableFiles(); }), "FormatException");
     EXPECT_EQ(ConfigTables::RoleRows()->Count(), 5);
 
     // Per-map files: the last listed file of a kind stays; effect sequences gather every file.

@@ -5,6 +5,7 @@
 #include "Game/Log/GameLog.h"
 #include "Game/Network/PacketIO.h"
 #include "Platform/Managed/Exception.h"
+#include "Tests/Support/ThrownClass.h"
 #include "Tools/Tables/TableTool.h"
 
 #include <string>
@@ -54,14 +55,6 @@ struct LogLines
 template<class F>
 std::string Thrown(F&& f)
 {
-    try
-    {
-        f();
-    }
-    catch (const System::ManagedException& e)
-    {
-        return e.Get()->GetClass()->name;
-    }
-    return "";
+    return ManagedTest::ThrownClass(f);
 }
 } // namespace StoreTest

@@ -2,6 +2,7 @@
 #include "Game/Data/Rows/TextRows.h"
 #include "Game/Data/Tables/JsonRows.h"
 #include "Platform/Managed/Exception.h"
+#include "Tests/Support/ThrownClass.h"
 
 #include <gtest/gtest.h>
 
@@ -19,19 +20,6 @@ Ref<Array<R>> ParseText(const std::string& text)
     return JsonRows::Parse<R>(reinterpret_cast<const uint8_t*>(text.data()), text.size());
 }
 
-template<class F>
-std::string JsonThrownClass(F&& f)
-{
-    try
-    {
-        f();
-    }
-    catch (const System::ManagedException& e)
-    {
-        return e.Get()->GetClass()->name;
-    }
-    return "";
-}
 } // namespace
 
 TEST(JsonRows, RowsByFieldName)
@@ -75,8 +63,8 @@ TEST(JsonRows, DamageIsRefusedWithTheReadersErrors)
         {"", "FormatException"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(JsonThrownClass([&] { ParseText<ServerRow>(c.text); }), c.error) << c.text;
-    EXPECT_EQ(JsonThrownClass([] { ParseText<EffectSetRow>(R"([{"entries": [{}, {}, {}, {}, {}]}])"); }), "ArgumentException");
+        EXPECT_EQ(ManagedTest::ThrownClass([&] { ParseText<ServerRow>(c.text); }), c.error) << c.text;
+    EXPECT_EQ(ManagedTest::ThrownClass([] { ParseText<EffectSetRow>(R"([{"entries": [{}, {}, {}, {}, {}]}])"); }), "ArgumentException");
 }
 
 TEST(JsonRows, TextDecoding)

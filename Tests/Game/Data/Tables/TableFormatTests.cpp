@@ -2,6 +2,7 @@
 #include "Game/Data/Tables/TableFormat.h"
 #include "Game/Network/PacketIO.h"
 #include "Platform/Managed/Exception.h"
+#include "Tests/Support/ThrownClass.h"
 
 #include <gtest/gtest.h>
 
@@ -25,19 +26,6 @@ Ref<Array<uint8_t>> Bytes(std::initializer_list<int> values)
     return a;
 }
 
-template<class F>
-std::string ThrownClass(F&& f)
-{
-    try
-    {
-        f();
-    }
-    catch (const System::ManagedException& e)
-    {
-        return e.Get()->GetClass()->name;
-    }
-    return "";
-}
 } // namespace
 
 TEST(TableFormat, BlocksAndTheirFailures)
@@ -64,7 +52,7 @@ TEST(TableFormat, BlocksAndTheirFailures)
     for (const Case& c : cases)
     {
         Ref<Array<RolePictureRow>> rows;
-        EXPECT_EQ(ThrownClass([&] { rows = TableReader::Parse<RolePictureRow>(c.block); }), c.error) << c.name;
+        EXPECT_EQ(ManagedTest::ThrownClass([&] { rows = TableReader::Parse<RolePictureRow>(c.block); }), c.error) << c.name;
         if (c.error.empty())
         {
             ASSERT_TRUE(rows.Get()) << c.name;
@@ -85,7 +73,7 @@ TEST(TableFormat, TextsAreByteCountedUtf16)
     EXPECT_EQ(rows->Data()[0].text->Length(), 0);
     EXPECT_EQ(rows->Data()[1].text->ToUtf8(), "Hi");
     // A text cut by the end of the block is damage, even as the last field of the last record.
-    EXPECT_EQ(ThrownClass([] { TableReader::Parse<TextRow>(Bytes({1, 0, 0, 0, 6, 0, 0, 0, 4, 0, 'H', 0})); }),
+    EXPECT_EQ(ManagedTest::ThrownClass([] { TableReader::Parse<TextRow>(Bytes({1, 0, 0, 0, 6, 0, 0, 0, 4, 0, 'H', 0})); }),
               "EndOfStreamException");
     // Two texts: an empty name is still a row.
     auto servers = TableReader::Parse<ServerRow>(Bytes({1, 0, 0, 0, 3, 0, 1, 0, 0, 2, 0, 'h', 0}));
@@ -135,5 +123,5 @@ TEST(TableFormat, WriterRefusesArraysLongerThanTheirFixedSize)
     Ref<Array<TextPage>> rows = Array<TextPage>::New(1);
     InitRecord(rows->Data()[0]);
     rows->Data()[0].textIds = Array<uint32_t>::New(8);
-    EXPECT_EQ(ThrownClass([&] { TableWriter::Write(rows); }), "ArgumentException");
+    EXPECT_EQ(ManagedTest::ThrownClass([&] { TableWriter::Write(rows); }), "ArgumentException");
 }

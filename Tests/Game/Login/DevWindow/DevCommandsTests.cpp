@@ -4,6 +4,8 @@
 #include "Game/Data/ConfigTables.h"
 #include "Game/Login/DevWindow/DevCommands.h"
 #include "Game/Network/NetManager.h"
+#include "Tests/Support/GameReplies/ClientFrames.h"
+#include "Tests/Game/Login/DevWindow/DevServerSupport.h"
 #include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
 #include "Tests/Support/GameUi/RecordingGameUi.h"
 #include "Tests/Support/LogCapture.h"
@@ -23,29 +25,15 @@ protected:
     void SetUp() override
     {
         BehaviourTest::StartEngine();
-        NetManager::ResetForTests();
-        auto table = ConfigTables::TextTable::New();
-        table->Add(5, String::New(u"Five"));
-        ConfigTables::SetTextTable(table);
-        ASSERT_TRUE(server.Start(0));
-        bool ok = false;
-        NetManager::Connect("127.0.0.1", server.Port(), true, [&](bool connected) { ok = connected; });
-        ASSERT_TRUE(ok);
+        ASSERT_NO_FATAL_FAILURE(DevTest::ConnectToServer(server));
     }
     void TearDown() override
     {
-        NetManager::ResetForTests();
-        server.Stop();
-        ConfigTables::SetTextTable(nullptr);
+        DevTest::Disconnect(server);
     }
     std::vector<Tools::Bytes> Sent(uint8_t main, uint8_t sub, int count)
     {
-        EXPECT_TRUE(server.WaitFor(main, sub, count, 2000));
-        std::vector<Tools::Bytes> out;
-        for (const Tools::ReceivedFrame& f : server.Received())
-            if (f.main == main && f.sub == sub)
-                out.push_back(f.payload);
-        return out;
+        return NetTest::AwaitPayloads(server, main, sub, count, 2000);
     }
     static System::Ref<String> S(const char16_t* s) { return String::New(s); }
 

@@ -9,6 +9,7 @@
 #include "ScriptingAPI/UI/Image.h"
 #include "ScriptingAPI/UI/InputField.h"
 #include "ScriptingAPI/UI/Text.h"
+#include "Tests/Game/Login/DevWindow/DevServerSupport.h"
 #include "Tests/Support/GameUi/RecordingGameUi.h"
 #include "Tests/Support/UI/UIScene.h"
 #include "Tests/Support/UI/UITestSupport.h"
@@ -32,14 +33,7 @@ protected:
     void SetUp() override
     {
         UITest::StartEngine();
-        NetManager::ResetForTests();
-        auto table = ConfigTables::TextTable::New();
-        table->Add(5, String::New(u"Five"));
-        ConfigTables::SetTextTable(table);
-        ASSERT_TRUE(server.Start(0));
-        bool ok = false;
-        NetManager::Connect("127.0.0.1", server.Port(), true, [&](bool connected) { ok = connected; });
-        ASSERT_TRUE(ok);
+        ASSERT_NO_FATAL_FAILURE(DevTest::ConnectToServer(server));
         canvas = UITest::MakeCanvas("DevCanvas");
         Ref<GameObject> root = Node("Wn999DevCommands");
         view = root->AddComponent<Win999View>();
@@ -57,9 +51,7 @@ protected:
     void TearDown() override
     {
         UITest::DestroyNow(canvas);
-        NetManager::ResetForTests();
-        server.Stop();
-        ConfigTables::SetTextTable(nullptr);
+        DevTest::Disconnect(server);
     }
     Ref<GameObject> Node(const char* name) { return UITest::MakeUIObject(name, canvas, ZorvoEngine::Rect::Make(0, 0, 200, 40)); }
     Ref<InputField> Input(const char* name)

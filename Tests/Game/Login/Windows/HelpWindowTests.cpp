@@ -11,6 +11,7 @@
 #include "ScriptingAPI/UI/ScrollRect.h"
 #include "ScriptingAPI/UI/Text.h"
 #include "Tests/Support/GameUi/RecordingGameUi.h"
+#include "Tests/Support/GameUi/ViewTestScene.h"
 #include "Tests/Support/UI/UIScene.h"
 #include "Tests/Support/UI/UITestSupport.h"
 
@@ -45,19 +46,9 @@ protected:
         view = root->AddComponent<Win57View>();
         view->titleText = UITest::MakeUIObject("Title", root, Rect::Make(0, 0, 100, 30))->AddComponent<ZorvoEngine::UI::Text>();
         view->bodyText = UITest::MakeUIObject("Body", root, Rect::Make(0, 0, 100, 30))->AddComponent<ZorvoEngine::UI::Text>();
-        Ref<GameObject> scrollView = ZorvoEngine::UI::DefaultControlFactory::BuildScrollView(ZorvoEngine::UI::DefaultControlSprites{});
-        ZorvoEngine::UI::DefaultControlFactory::AttachTo(scrollView, root);
-        UITest::RectOf(scrollView)->set_sizeDelta(Vector2{300, 400});
-        Ref<ZorvoEngine::UI::ScrollRect> scroll = scrollView->GetComponent<ZorvoEngine::UI::ScrollRect>();
-        scroll->set_horizontal(false);
-        scroll->set_vertical(true);
-        Ref<GameObject> content = scroll->get_content()->get_gameObject();
-        Ref<GameObject> row = UITest::MakeUIObject("Row", content, Rect::Make(0, 0, 300, 40));
-        Ref<ZorvoEngine::RectTransform> rowRect = UITest::RectOf(row);
-        rowRect->set_anchorMin(Vector2{0, 1});
-        rowRect->set_anchorMax(Vector2{0, 1});
-        rowRect->set_pivot(Vector2{0, 1});
-        rowRect->set_anchoredPosition(Vector2{0, 0});
+        Ref<GameObject> content = Game::ViewTest::VerticalScrollView(root, 300, 400)->get_content()->get_gameObject();
+        Ref<GameObject> row = Game::ViewTest::TopLeftRow("Row", content, 300, 40);
+        UITest::RectOf(row)->set_anchoredPosition(Vector2{0, 0});
         Ref<Win57Cell> cell = row->AddComponent<Win57Cell>();
         cell->root = row;
         cell->headerPart = UITest::MakeUIObject("Header", row, Rect::Make(0, 0, 10, 10));

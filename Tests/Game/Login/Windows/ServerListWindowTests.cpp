@@ -16,6 +16,7 @@
 #include "ScriptingAPI/UI/ScrollRect.h"
 #include "ScriptingAPI/UI/Text.h"
 #include "Tests/Support/GameUi/RecordingGameUi.h"
+#include "Tests/Support/GameUi/ViewTestScene.h"
 #include "Tests/Support/UI/UIScene.h"
 #include "Tests/Support/UI/UITestSupport.h"
 
@@ -57,13 +58,7 @@ protected:
         view->titleText = UITest::MakeUIObject("Title", root, Rect::Make(0, 0, 100, 30))->AddComponent<Text>();
         view->serverPart = UITest::MakeUIObject("Servers", root, Rect::Make(0, 0, 10, 10));
         view->linePart = UITest::MakeUIObject("Lines", root, Rect::Make(0, 0, 10, 10));
-        Ref<GameObject> scrollView = ZorvoEngine::UI::DefaultControlFactory::BuildScrollView(ZorvoEngine::UI::DefaultControlSprites{});
-        ZorvoEngine::UI::DefaultControlFactory::AttachTo(scrollView, root);
-        UITest::RectOf(scrollView)->set_sizeDelta(Vector2{600, 300});
-        Ref<ZorvoEngine::UI::ScrollRect> scroll = scrollView->GetComponent<ZorvoEngine::UI::ScrollRect>();
-        scroll->set_horizontal(false);
-        scroll->set_vertical(true);
-        Ref<GameObject> content = scroll->get_content()->get_gameObject();
+        Ref<GameObject> content = Game::ViewTest::VerticalScrollView(root, 600, 300)->get_content()->get_gameObject();
         Ref<GameObject> row = UITest::MakeUIObject("Row", content, Rect::Make(0, 0, 600, 100));
         Ref<Win116Cell> cell = row->AddComponent<Win116Cell>();
         cell->slots = System::Array<Ref<Win116Slot>>::New(2);

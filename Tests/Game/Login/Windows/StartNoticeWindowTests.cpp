@@ -10,6 +10,7 @@
 #include "ScriptingAPI/UI/ScrollRect.h"
 #include "ScriptingAPI/UI/Text.h"
 #include "Tests/Support/GameUi/RecordingGameUi.h"
+#include "Tests/Support/GameUi/ViewTestScene.h"
 #include "Tests/Support/UI/UIScene.h"
 #include "Tests/Support/UI/UITestSupport.h"
 
@@ -43,18 +44,8 @@ protected:
         Ref<GameObject> root = UITest::MakeUIObject("Wn058StartNotices", canvas, Rect::Make(0, 0, 600, 500));
         view = root->AddComponent<Win58View>();
         view->closeButton = UITest::MakeUIObject("Close", root, Rect::Make(0, 0, 40, 40))->AddComponent<ZorvoEngine::UI::Button>();
-        Ref<GameObject> scrollView = ZorvoEngine::UI::DefaultControlFactory::BuildScrollView(ZorvoEngine::UI::DefaultControlSprites{});
-        ZorvoEngine::UI::DefaultControlFactory::AttachTo(scrollView, root);
-        UITest::RectOf(scrollView)->set_sizeDelta(Vector2{300, 400});
-        Ref<ZorvoEngine::UI::ScrollRect> scroll = scrollView->GetComponent<ZorvoEngine::UI::ScrollRect>();
-        scroll->set_horizontal(false);
-        scroll->set_vertical(true);
-        Ref<GameObject> content = scroll->get_content()->get_gameObject();
-        Ref<GameObject> row = UITest::MakeUIObject("Row", content, Rect::Make(0, 0, 300, 40));
-        Ref<ZorvoEngine::RectTransform> rowRect = UITest::RectOf(row);
-        rowRect->set_anchorMin(Vector2{0, 1});
-        rowRect->set_anchorMax(Vector2{0, 1});
-        rowRect->set_pivot(Vector2{0, 1});
+        Ref<GameObject> content = Game::ViewTest::VerticalScrollView(root, 300, 400)->get_content()->get_gameObject();
+        Ref<GameObject> row = Game::ViewTest::TopLeftRow("Row", content, 300, 40);
         Ref<Win58Cell> cell = row->AddComponent<Win58Cell>();
         cell->root = row;
         cell->label = UITest::MakeUIObject("Label", row, Rect::Make(0, 0, 300, 40))->AddComponent<ZorvoEngine::UI::Text>();

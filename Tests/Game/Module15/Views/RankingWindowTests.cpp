@@ -181,7 +181,7 @@ protected:
     Ref<RankRecordCell> RecordShowing(int32_t i) { return ViewTest::CellShowing<RankRecordCell>(view->recordList, i); }
     Ref<RankTreeCell> TreeShowing(int32_t i) { return ViewTest::CellShowing<RankTreeCell>(view->treeList, i); }
 
-    FeatureTestSprites sprites;
+    GameUiTest::MadeSprites sprites{4, true};
     Ref<GameObject> canvas;
     Ref<Win106View> view;
 };
@@ -378,7 +378,7 @@ protected:
             n += Shown((*cell->rewardCells)[k].root) ? 1 : 0;
         return n;
     }
-    FeatureTestSprites sprites;
+    GameUiTest::MadeSprites sprites{4, true};
     Ref<GameObject> canvas;
     Ref<Win107View> view;
 };

@@ -51,16 +51,7 @@ protected:
         Tweening::Tweens::ResetForTests();
         UseTexts({220009, 20006, 220036});
         UseText(980067, "%112&0% min");
-        // Feature 21: five cards of 1, 5, 10, 20 and 30 minutes (flags 81-85), six prizes.
-        FeatureListOf(30, {{1, 0, 40, 81}, {5, 0, 40, 82}, {10, 0, 40, 83}, {20, 0, 40, 84}, {30, 0, 40, 85}});
-        std::vector<FeatureItem> prizes;
-        for (uint16_t i = 0; i < 6; ++i)
-            prizes.push_back({0, 500 + i, static_cast<uint16_t>(41 + i), 0});
-        FeatureListOf(31, prizes);
-        FeatureRowOf(21, 21, 30, {31});
-        RewardGroupOf(40, {{3, 5}});
-        for (uint16_t g = 41; g <= 46; ++g)
-            RewardGroupOf(g, {{static_cast<uint16_t>(g), 1}});
+        UseTimedRewardFeature();
         canvas = UITest::MakeCanvas("TimedRewardCanvas");
     }
     void TearDown() override

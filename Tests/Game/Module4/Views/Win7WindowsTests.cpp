@@ -100,7 +100,7 @@ protected:
         return w;
     }
 
-    FeatureTestSprites sprites;
+    GameUiTest::MadeSprites sprites{4, true};
     Ref<GameObject> canvas;
 };
 

@@ -14,6 +14,7 @@
 #include "Game/Module4/Mod4Sub110Ctrl.h"
 #include "Game/Network/NetManager.h"
 #include "Game/Player/PlayerData.h"
+#include "Tests/Support/GameReplies/ClientFrames.h"
 #include "Tests/Game/Network/Replies/FeatureReplyRun.h"
 
 #include <cmath>
@@ -39,15 +40,7 @@ protected:
     }
 
     // The payload of the n-th frame of the pair the server got (waiting for it).
-    Bytes Sent(uint8_t main, uint8_t sub, int n = 1)
-    {
-        EXPECT_TRUE(server.WaitFor(main, sub, n, 3000)) << int(main) << "," << int(sub);
-        int seen = 0;
-        for (const Tools::ReceivedFrame& f : server.Received())
-            if (f.main == main && f.sub == sub && ++seen == n)
-                return f.payload;
-        return {};
-    }
+    Bytes Sent(uint8_t main, uint8_t sub, int n = 1) { return NetTest::AwaitPayload(server, main, sub, n); }
     // Sends an echo and waits for it: every request sent before it has arrived.
     void Flush()
     {

@@ -10,6 +10,7 @@
 #include "Game/Scene/SceneUnit.h"
 #include "Game/Scene/SceneUnitManager.h"
 #include "Game/UI/Hub/EventHub.h"
+#include "Tests/Support/GameReplies/ClientFrames.h"
 #include "Tests/Support/GameScripts/ScriptRows.h"
 #include "Tests/Game/Network/Replies/ReplyExchange.h"
 
@@ -53,14 +54,7 @@ protected:
     }
 
     // The frames of (18, sub) the server has received so far.
-    std::vector<Tools::Bytes> Reports(uint8_t sub) const
-    {
-        std::vector<Tools::Bytes> out;
-        for (const Tools::ReceivedFrame& f : server.Received())
-            if (f.main == 18 && f.sub == sub)
-                out.push_back(f.payload);
-        return out;
-    }
+    std::vector<Tools::Bytes> Reports(uint8_t sub) const { return NetTest::Payloads(server, 18, sub); }
     EventScriptSystem* Scripts() { return EventScriptSystem::Instance(); }
 };
 

@@ -4,6 +4,7 @@
 #include "Game/Module4/Mod3Sub30Ctrl.h"
 #include "Game/Module4/Mod4Sub106Ctrl.h"
 #include "Game/Player/PlayerData.h"
+#include "Tests/Support/GameReplies/ClientFrames.h"
 #include "Tests/Support/GameReplies/ReplyExchange.h"
 
 #include <optional>
@@ -43,15 +44,7 @@ protected:
         };
     }
     // The payload of the n-th frame of the pair that the server got (waiting for it).
-    Tools::Bytes Sent(uint8_t sub, int n)
-    {
-        EXPECT_TRUE(server.WaitFor(3, sub, n, 3000));
-        int seen = 0;
-        for (const Tools::ReceivedFrame& f : server.Received())
-            if (f.main == 3 && f.sub == sub && ++seen == n)
-                return f.payload;
-        return {};
-    }
+    Tools::Bytes Sent(uint8_t sub, int n) { return NetTest::AwaitPayload(server, 3, sub, n); }
     void Hold(uint8_t id, uint8_t costKind, uint32_t countA)
     {
         ByteWriter w;

@@ -114,7 +114,7 @@ protected:
         return cell ? ViewTree::Utf8(cell->firstText->get_text()) + "|" + ViewTree::Utf8(cell->secondText->get_text()) : "<none>";
     }
 
-    FeatureTestSprites sprites;
+    GameUiTest::MadeSprites sprites{4, true};
     Ref<GameObject> canvas;
     Ref<Win138View> view;
 };

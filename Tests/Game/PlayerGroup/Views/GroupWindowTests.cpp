@@ -19,6 +19,7 @@
 #include "ScriptingAPI/UI/Text.h"
 #include "Tests/Game/Module15/FeatureUiClasses.h"
 #include "Tests/Support/GameUi/ViewTestScene.h"
+#include "Tests/Game/PlayerGroup/GroupTestSupport.h"
 #include "Tests/Support/GameReplies/ReplyExchange.h"
 
 #include <gtest/gtest.h>
@@ -90,13 +91,7 @@ protected:
     void SetUp() override
     {
         ReplyExchangeTest::SetUp();
-        Mod10Ctrl::Release();
-        Win138Ctrl::Release();
-        EventHub::Release();
-        PlayerProfile profile = PlayerData::Instance()->GetProfile();
-        profile.PlayerId = kSelf;
-        PlayerData::Instance()->SetProfile(profile);
-        LoginCtrl::Instance()->SetLoginState(true);
+        GroupTest::EnterAs(kSelf);
         ConfigTables::SetServerTimeForTests(DateTime::New(2026, 3, 15, 12, 0, 0));
         UseTexts({210105, 210243, 210184, 210221, 210185, 210222, 210223, 210289, 21100, 20954, 20957, 20958, 20959, 20960, 21144,
                   20948, 20949, 20961, 20962, 20963, 20964});
@@ -112,10 +107,7 @@ protected:
     void TearDown() override
     {
         UITest::DestroyNow(canvas);
-        LoginCtrl::Instance()->SetLoginState(false);
-        Mod10Ctrl::Release();
-        Win138Ctrl::Release();
-        EventHub::Release();
+        GroupTest::Leave();
         ReplyExchangeTest::TearDown();
     }
     static Mod10Ctrl& ctrl() { return *Mod10Ctrl::Instance(); }

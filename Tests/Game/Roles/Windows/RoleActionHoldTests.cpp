@@ -11,6 +11,7 @@
 #include "Game/Roles/RoleListFilter.h"
 #include "Game/Roles/Windows/RoleActionHold.h"
 #include "Game/Roles/Windows/RoleQuickUpgradeFlow.h"
+#include "Tests/Support/GameReplies/ClientFrames.h"
 #include "Tests/Support/GameUi/RecordingGameUi.h"
 #include "Tests/Support/UI/UITestSupport.h"
 #include "Tools/TestGameServer/TestGameServer.h"
@@ -57,21 +58,12 @@ protected:
     }
     static void SetRole(uint16_t level, uint8_t star, std::initializer_list<RoleSkill> actions)
     {
-        RoleRecord r = NewRecord<RoleRecord>();
-        r.roleId = 20;
-        r.level = level;
-        r.rank = star;
-        int32_t i = 0;
-        for (const RoleSkill& a : actions)
-            r.skills->Data()[i++] = a;
-        PlayerData::Instance()->SetRole(kRole, r, false);
+        PlayerData::Instance()->SetRole(kRole, RoleTest::RoleTwenty(level, star, actions), false);
     }
     void Connect()
     {
         ASSERT_TRUE(server.Start(0));
-        bool ok = false;
-        NetManager::Connect("127.0.0.1", server.Port(), true, [&](bool connected) { ok = connected; });
-        ASSERT_TRUE(ok);
+        NetTest::Connect(server.Port());
     }
     // Frames of 0.05 s with the pointer held for the seconds, then released.
     void HoldFor(float seconds)
@@ -80,14 +72,7 @@ protected:
             hold.Step(0.05f, true, false);
         hold.Step(0.05f, false, true);
     }
-    std::vector<Tools::Bytes> Sent4_22() const
-    {
-        std::vector<Tools::Bytes> out;
-        for (const Tools::ReceivedFrame& f : server.Received())
-            if (f.main == 4 && f.sub == 22)
-                out.push_back(f.payload);
-        return out;
-    }
+    std::vector<Tools::Bytes> Sent4_22() const { return NetTest::Payloads(server, 4, 22); }
 
     Tools::TestGameServer server;
     RecordingGameUi ui;

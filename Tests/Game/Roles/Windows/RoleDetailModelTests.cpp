@@ -11,6 +11,7 @@
 #include "Game/Roles/Windows/RoleDetailModel.h"
 #include "Game/Text/GameUtil.h"
 #include "Tests/Support/GameUi/RecordingGameUi.h"
+#include "Tests/Support/GameUi/SpriteSources.h"
 #include "Tests/Support/UI/UITestSupport.h"
 
 #include "Game/Data/Roles/RoleCalc.h"
@@ -254,19 +255,6 @@ public:
     std::map<uint16_t, ItemInfoRef> items;
 };
 
-class SlotSprites final : public ISpriteSource
-{
-public:
-    System::Ref<System::Object> GetSprite(const System::Ref<System::String>& name) override
-    {
-        System::Ref<ZorvoEngine::Sprite>& s = byName[name->ToUtf8()];
-        if (!s.Get())
-            s = UITest::MakeSprite(8, 8, ZorvoEngine::Rect::Make(0, 0, 8, 8));
-        return System::Ref<System::Object>(s.Get());
-    }
-    std::map<std::string, System::Ref<ZorvoEngine::Sprite>> byName;
-};
-
 // Window 15's equipment slots and bonus list (tab 2) on their widgets.
 class RoleEquipBonusTest : public RoleDetailModelTest
 {
@@ -392,7 +380,7 @@ protected:
     }
 
     std::shared_ptr<SlotBag> bag;
-    SlotSprites sprites;
+    GameUiTest::MadeSprites sprites;
     ISpriteSource* previousSprites = nullptr;
     Ref<ZorvoEngine::GameObject> canvas;
     Ref<RoleDetailWindowView> view;

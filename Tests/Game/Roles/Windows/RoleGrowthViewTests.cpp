@@ -54,18 +54,10 @@ protected:
             (*rows)[i].grade = static_cast<uint8_t>(i);
         }
         ConfigTables::FillRoleRows(rows);
-        Ref<System::Array<LevelRow>> levels = System::Array<LevelRow>::New(1);
-        (*levels)[0] = NewRecord<LevelRow>();
-        (*levels)[0].level = 20;
-        ConfigTables::BuildLevelTable(levels);
         EffectDisplayRow display{};
         display.id = 1;
         ConfigTables::BuildEffectDisplayTable(System::Array<EffectDisplayRow>::From({display}));
-        PlayerData::Instance()->SetRoleCapacity(10);
-        SetRole(0, 1, 40);
-        SetRole(2, 11, 20);
-        SetRole(3, 21, 30);
-        RoleListFilter::Instance()->Build(0, 0, 0, 0); // roles 0, 2, 3 in the filter's order
+        RoleTest::ListThreeRoles(); // roles 0, 2, 3 in the filter's order
 
         using ViewTest::Node;
         canvas = UITest::MakeCanvas("GrowthCanvas");
@@ -107,14 +99,7 @@ protected:
         RoleTest::ResetRoleState();
         ConfigTables::ResetForTests();
     }
-    static void SetRole(uint8_t index, uint16_t roleId, uint16_t level)
-    {
-        RoleRecord r = NewRecord<RoleRecord>();
-        r.roleId = roleId;
-        r.level = level;
-        r.step = 1;
-        PlayerData::Instance()->SetRole(index, r, false);
-    }
+    static void SetRole(uint8_t index, uint16_t roleId, uint16_t level) { RoleTest::SetStepOneRole(index, roleId, level); }
     static std::string TextOf(const Ref<Text>& t) { return t->get_text() ? t->get_text()->ToUtf8() : ""; }
     uint8_t RoleAt(int32_t position) { return RoleListFilter::Instance()->GetRoleIndexAt(static_cast<uint8_t>(position)); }
 

@@ -61,32 +61,10 @@ protected:
                  {21453, u"MAX"}, {21455, u"At max"}, {21456, u"Needs {0}"}, {21474, u"Done"}, {210134, u"Up"}})
             table->Add(id, String::New(text));
         ConfigTables::SetTextTable(table);
-        RoleRow row = NewRecord<RoleRow>();
-        row.id = 1;
-        row.type = 4;
-        Ref<Array<RoleRow>> rows = Array<RoleRow>::New(1);
-        (*rows)[0] = row;
-        ConfigTables::FillRoleRows(rows);
         // The role (level 10) knows 101 and 102; 103 shares their group; 104 needs level 12.
-        const RoleOptionRow opts[] = {SkillOption(1, 0, 1, 101, 1), SkillOption(2, 1, 1, 102, 1),
-                                      SkillOption(3, 2, 1, 103, 1), SkillOption(4, 3, 2, 104, 12)};
-        Ref<Array<RoleOptionRow>> optionRows = Array<RoleOptionRow>::New(4);
-        for (int32_t i = 0; i < 4; ++i)
-            (*optionRows)[i] = opts[i];
-        ConfigTables::FillRoleOptionRows(optionRows);
-        RoleRecord r = NewRecord<RoleRecord>();
-        r.roleId = 1;
-        r.level = 10;
-        r.skills->Data()[0] = {101, 1};
-        r.skills->Data()[1] = {102, 1};
-        PlayerData::Instance()->SetRole(0, r, false);
-        Ref<Array<BattleActionRow>> actions = Array<BattleActionRow>::New(4);
-        for (int32_t i = 0; i < 4; ++i)
-        {
-            (*actions)[i] = NewRecord<BattleActionRow>();
-            (*actions)[i].id = static_cast<uint16_t>(101 + i);
-        }
-        ConfigTables::FillBattleActionRows(actions);
+        RoleTest::FillOptionRole({SkillOption(1, 0, 1, 101, 1), SkillOption(2, 1, 1, 102, 1),
+                                  SkillOption(3, 2, 1, 103, 1), SkillOption(4, 3, 2, 104, 12)},
+                                 {{101, 1}, {102, 1}});
     }
     void TearDown() override
     {

@@ -7,6 +7,7 @@
 #include "Game/Roles/FloatTextCtrl.h"
 #include "Game/Roles/RoleListFilter.h"
 #include "Game/Roles/Windows/RoleStepAdvance.h"
+#include "Tests/Support/GameReplies/ClientFrames.h"
 #include "Tests/Support/GameUi/RecordingGameUi.h"
 #include "Tests/Support/UI/UITestSupport.h"
 #include "Tools/TestGameServer/TestGameServer.h"
@@ -97,9 +98,7 @@ protected:
     void Connect()
     {
         ASSERT_TRUE(server.Start(0));
-        bool ok = false;
-        NetManager::Connect("127.0.0.1", server.Port(), true, [&](bool connected) { ok = connected; });
-        ASSERT_TRUE(ok);
+        NetTest::Connect(server.Port());
     }
 
     Tools::TestGameServer server;

@@ -16,6 +16,7 @@
 #include "Game/Roles/Windows/SkillTransferModel.h"
 #include "Game/Roles/Windows/TrainingWindowModel.h"
 #include "Game/Text/GameText.h"
+#include "Tests/Support/GameReplies/ClientFrames.h"
 #include "Tests/Support/GameUi/RecordingGameUi.h"
 #include "Tests/Support/UI/UITestSupport.h"
 #include "Tools/TestGameServer/Scenario.h"
@@ -62,21 +63,7 @@ protected:
         RoleTest::ResetRoleState();
     }
     // Reads and handles replies until the condition holds (at most five seconds).
-    template<class F>
-    bool HandleUntil(F done)
-    {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (!done())
-        {
-            if (std::chrono::steady_clock::now() > end || !NetManager::Queue())
-                return false;
-            NetManager::PumpReceive();
-            if (NetManager::Queue())
-                PacketIO::DispatchQueued(*NetManager::Queue());
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
-        return true;
-    }
+    static bool HandleUntil(const std::function<bool()>& done) { return NetTest::HandleUntil(done); }
 
     Tools::TestGameServer server;
     RecordingGameUi ui;

@@ -39,7 +39,7 @@
 #include "ScriptingAPI/UI/InputField.h"
 #include "ScriptingAPI/UI/LayoutGroups.h"
 #include "ScriptingAPI/UI/Text.h"
-#include "Tests/Support/BuiltinResources/BuiltinResourceFileMount.h"
+#include "Tests/Support/GameUi/PrefabFileFixture.h"
 #include "Tests/Support/UI/UIScene.h"
 #include "Tests/Support/UI/UITestSupport.h"
 #include "Tools/GameSample/GameSampleRoleUi.h"
@@ -110,7 +110,7 @@ std::vector<std::string> UnboundFields(const Ref<System::Object>& view)
     return missing;
 }
 
-class RoleWindowPrefabTest : public ::testing::Test
+class RoleWindowPrefabTest : public PrefabFileTest
 {
 protected:
     void SetUp() override
@@ -129,65 +129,12 @@ protected:
                                          SkillSlotCell::StaticClass(), Win27RoleCell::StaticClass(), StepListCell::StaticClass(),
                                          Win25RoleCell::StaticClass(), TalentRowCell::StaticClass()})
             ASSERT_NE(klass, nullptr);
-        std::string error;
-        ASSERT_TRUE(builtin.Mount(&error)) << error;
-        if (GetMonoManager() == nullptr)
-        {
-            ::Object* mono = ProduceObject(ClassID_MonoManager, 0, kMemBaseObject, 0);
-            mono->ResetToDefaults();
-            SetManagerInSlot(kMonoManager, mono);
-            ownMono = mono;
-        }
-        previousAssemblies = GetMonoManager()->m_AssemblyNames;
-        GetMonoManager()->m_AssemblyNames = {"ZorvoEngine.dll", "ZorvoEngine.UI.dll", "Assembly-CSharp.dll"};
-        folder = NewTestFolder("zorvo-role-ui");
-        file = folder + "/roleui.assets";
+        ASSERT_NO_FATAL_FAILURE(PrepareScripting());
         const GameSampleRoleUiFile written = WriteGameSampleRoleUiFile();
         for (const auto& [path, id] : written.prefabs)
             entries[path] = id;
-        std::ofstream(file, std::ios::binary)
-            .write(reinterpret_cast<const char*>(written.bytes.data()), std::streamsize(written.bytes.size()));
-        std::vector<int> loaded;
         ASSERT_FALSE(entries.empty());
-        GetPersistentManager().GetInstanceIDForFileObject(file, entries.begin()->second);
-        ASSERT_TRUE(GetPersistentManager().LoadFileCompletely(file, nullptr, loaded, kLoadFileDefault));
-        Ui::UIManager::ResetStaticsForTests();
-        managerObject = System::New<GameObject>(System::String::New("UIManager"));
-        manager = managerObject->AddComponent<Ui::UIManager>();
-        manager->Setup();
-    }
-    void TearDown() override
-    {
-        for (const Ref<GameObject>& go : made)
-            UITest::DestroyNow(go);
-        UITest::DestroyNow(managerObject);
-        Ui::UIManager::ResetStaticsForTests();
-        if (GetMonoManager() != nullptr)
-            GetMonoManager()->m_AssemblyNames = previousAssemblies;
-        if (ownMono != nullptr)
-            SetManagerInSlot(kMonoManager, nullptr);
-        builtin.Unmount();
-        std::filesystem::remove_all(folder);
-    }
-    // The prefab's copy, set up and registered as the manager's loaders do.
-    template<class T>
-    Ref<T> Load(const std::string& path)
-    {
-        const int id = GetPersistentManager().GetInstanceIDForFileObject(file, entries.at(path));
-        ::Object* native = PPtr<::Object>(id);
-        Ref<GameObject> prefab = native != nullptr ? System::As<GameObject>(Ref<System::Object>(GetScriptingObjectOf(native))) : nullptr;
-        if (!prefab)
-            return nullptr;
-        Ref<GameObject> copy = System::As<GameObject>(ZorvoEngine::Object::Instantiate(Ref<ZorvoEngine::Object>(prefab.Get())));
-        made.push_back(copy);
-        manager->SetParentToLayer(copy, 2);
-        Ref<T> window = copy->GetComponent<T>();
-        if (window)
-        {
-            window->Setup();
-            manager->RegisterWindow(window);
-        }
-        return window;
+        ASSERT_NO_FATAL_FAILURE(LoadWholeFile("zorvo-role-ui", "roleui.assets", written.bytes));
     }
     // Whether every component lies in the last copy (not in the prefab asset).
     void ExpectInCopy(std::initializer_list<Ref<Component>> components) const
@@ -203,15 +150,6 @@ protected:
         }
     }
     static Ref<Component> Of(const Ref<GameObject>& go) { return go ? Ref<Component>(go->get_transform().Get()) : nullptr; }
-
-    BuiltinResourceFileMount builtin;
-    ::Object* ownMono = nullptr;
-    std::vector<std::string> previousAssemblies;
-    std::string folder, file;
-    std::map<std::string, int64_t> entries;
-    Ref<GameObject> managerObject;
-    Ref<Ui::UIManager> manager;
-    std::vector<Ref<GameObject>> made;
 };
 } // namespace
 

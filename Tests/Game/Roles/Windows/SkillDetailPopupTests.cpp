@@ -10,6 +10,7 @@
 #include "ScriptingAPI/UI/Image.h"
 #include "ScriptingAPI/UI/Text.h"
 #include "Tests/Support/GameUi/RecordingGameUi.h"
+#include "Tests/Support/GameUi/SpriteSources.h"
 #include "Tests/Support/UI/UIScene.h"
 #include "Tests/Support/UI/UITestSupport.h"
 
@@ -90,21 +91,6 @@ TEST_F(SkillDetailPopupTest, AnUnknownSkillOrOtherParametersCloseThePopup)
     EXPECT_EQ(ui.CountEvents(RecordingGameUi::WindowEvent::kClose, 39), 3);
     EXPECT_EQ(ui.CountEvents(RecordingGameUi::WindowEvent::kNavigate, 131), 1);
 }
-// A sprite table that has a sprite of every name asked for, named so.
-class NamedSprites final : public ISpriteSource
-{
-public:
-    System::Ref<System::Object> GetSprite(const System::Ref<System::String>& name) override
-    {
-        System::Ref<ZorvoEngine::Sprite>& s = byName[name->ToUtf8()];
-        if (!s.Get())
-        {
-            s = UITest::MakeSprite(8, 8, ZorvoEngine::Rect::Make(0, 0, 8, 8));
-        }
-        return System::Ref<System::Object>(s.Get());
-    }
-    std::map<std::string, System::Ref<ZorvoEngine::Sprite>> byName;
-};
 
 class Win39ViewTest : public SkillDetailPopupTest
 {
@@ -151,7 +137,7 @@ protected:
         return "";
     }
 
-    NamedSprites sprites;
+    GameUiTest::MadeSprites sprites;
     ISpriteSource* previousSprites = nullptr;
     System::Ref<ZorvoEngine::GameObject> canvas;
     System::Ref<Win39View> view;

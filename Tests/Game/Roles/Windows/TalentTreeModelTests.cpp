@@ -21,6 +21,7 @@
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Transform.h"
 #include "ScriptingAPI/UI/Image.h"
+#include "Tests/Support/GameReplies/ClientFrames.h"
 #include "Tests/Support/GameUi/ViewTestScene.h"
 #include "Tests/Support/GameUi/RecordingGameUi.h"
 #include "Tests/Support/UI/UITestSupport.h"
@@ -124,27 +125,11 @@ protected:
     void Connect()
     {
         ASSERT_TRUE(server.Start(0));
-        bool ok = false;
-        NetManager::Connect("127.0.0.1", server.Port(), true, [&](bool connected) { ok = connected; });
-        ASSERT_TRUE(ok);
+        NetTest::Connect(server.Port());
     }
 
     // Reads and handles replies until the condition holds (at most five seconds).
-    template<class F>
-    bool HandleUntil(F done)
-    {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (!done())
-        {
-            if (std::chrono::steady_clock::now() > end || !NetManager::Queue())
-                return false;
-            NetManager::PumpReceive();
-            if (NetManager::Queue())
-                PacketIO::DispatchQueued(*NetManager::Queue());
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
-        return true;
-    }
+    static bool HandleUntil(const std::function<bool()>& done) { return NetTest::HandleUntil(done); }
 
     Tools::TestGameServer server;
     RecordingGameUi ui;

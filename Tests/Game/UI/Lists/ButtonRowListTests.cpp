@@ -5,6 +5,7 @@
 #include "ScriptingAPI/Bindings/ObjectBindings.h"
 #include "ScriptingAPI/Bindings/RectTransformBindings.h"
 #include "ScriptingAPI/UI/Buttons.h"
+#include "Tests/Support/ThrownClass.h"
 #include "Tests/Support/UI/UIScene.h"
 #include "Tests/Support/UI/UITestSupport.h"
 
@@ -18,18 +19,6 @@ using System::Ref;
 
 namespace
 {
-std::string ThrownClass(const std::function<void()>& f)
-{
-    try
-    {
-        f();
-    }
-    catch (const System::ManagedException& e)
-    {
-        return e.Get()->GetClass()->name;
-    }
-    return "";
-}
 } // namespace
 
 TEST(ButtonRowList, LaysOutRowsFindsThemAndSelectsTheClickedRow)
@@ -84,7 +73,7 @@ TEST(ButtonRowList, LaysOutRowsFindsThemAndSelectsTheClickedRow)
 
     // A row whose name is no number fails with the format error.
     ObjectAPI::set_name(Ref<Object>(row2.Get()), System::String::New("Row"));
-    EXPECT_EQ(ThrownClass([&] { list->OnRowClicked(row2); }), "FormatException");
+    EXPECT_EQ(ManagedTest::ThrownClass([&] { list->OnRowClicked(row2); }), "FormatException");
 
     UITest::DestroyNow(prefab);
     UITest::DestroyNow(canvas);

@@ -156,18 +156,13 @@ protected:
     void SetUp() override
     {
         DevPanelTest::SetUp();
-        root = fs::path(NewTestFolder("devpanels"));
-        LoadingTest::UseGameFolders(root);
-        LoadingTest::TheSource().Clear();
-        Game::AssetSource::Install(&LoadingTest::TheSource());
-        Game::AssetMgr::ResetForTests();
-        Game::BundleManager::SetStatus(0);
+        root = LoadingTest::NewGameFolders("devpanels");
+        LoadingTest::InstallAfresh(LoadingTest::TheSource());
         LoadingTest::ServeCurrentPatchList();
         Game::BundleCatalog c;
         c.version = "7";
         c.Add(Game::AssetTimingPanel::PrefabName(1), Game::BundleCatalogEntry("", "res/prefab", "parts", 1, 100));
-        LoadingTest::TheSource().served[Game::PathUtil::PackagedFileUrl(Game::BundleFiles::kCatalogFile)] =
-            LoadingTest::Body(Game::PathUtil::Encipher(Game::BundleCatalog::ToText(c)));
+        LoadingTest::ServePackagedCatalog(LoadingTest::TheSource(), c);
         Game::BundleCatalog::Save(c, (root / "persistent").string(), Game::BundleFiles::kCatalogFile, true);
         LoadingTest::TheSource().usesBundles = false;
         LoadingTest::TheSource().resources["res/prefab"] = "PartPrefab";
@@ -175,9 +170,7 @@ protected:
     void TearDown() override
     {
         BehaviourTest::Frames(2);
-        Game::AssetSource::Install(nullptr);
-        Game::AssetMgr::ResetForTests();
-        Game::BundleManager::SetStatus(0);
+        LoadingTest::Uninstall();
         fs::remove_all(root);
         DevPanelTest::TearDown();
     }

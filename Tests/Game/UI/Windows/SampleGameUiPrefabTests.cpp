@@ -23,7 +23,7 @@
 #include "ScriptingAPI/UI/Image.h"
 #include "ScriptingAPI/UI/InputField.h"
 #include "ScriptingAPI/UI/Text.h"
-#include "Tests/Support/BuiltinResources/BuiltinResourceFileMount.h"
+#include "Tests/Support/GameUi/PrefabFileFixture.h"
 #include "Tests/Support/UI/UIScene.h"
 #include "Tests/Support/UI/UITestSupport.h"
 #include "Tools/SampleData/SampleGameUi.h"
@@ -44,7 +44,7 @@ using System::Ref;
 
 namespace
 {
-class SampleGameUiPrefabTest : public ::testing::Test
+class SampleGameUiPrefabTest : public PrefabFileTest
 {
 protected:
     void SetUp() override
@@ -56,71 +56,14 @@ protected:
                                          Win52View::StaticClass(), Win65View::StaticClass(), SampleWindow::StaticClass(),
                                          UI::InputField::StaticClass(), Win999View::StaticClass(), EffectStepItem::StaticClass()})
             ASSERT_NE(klass, nullptr);
-        std::string error;
-        ASSERT_TRUE(builtin.Mount(&error)) << error;
         // The scripts name classes of the UI library's assembly, which the manager's list opens.
-        if (GetMonoManager() == nullptr)
-        {
-            ::Object* mono = ProduceObject(ClassID_MonoManager, 0, kMemBaseObject, 0);
-            mono->ResetToDefaults();
-            SetManagerInSlot(kMonoManager, mono);
-            ownMono = mono;
-        }
-        previousAssemblies = GetMonoManager()->m_AssemblyNames;
-        GetMonoManager()->m_AssemblyNames = {"ZorvoEngine.dll", "ZorvoEngine.UI.dll", "Assembly-CSharp.dll"};
-        folder = NewTestFolder("zorvo-sample-ui");
-        file = folder + "/ui.assets";
+        ASSERT_NO_FATAL_FAILURE(PrepareScripting());
         SerializedFileWriter writer(15, false);
         writer.AddExternal("library/zorvo default resources");
         for (const SampleGameUiEntry& entry : AddSampleGameUi(writer, 2000, 1))
             entries[entry.path] = entry.localID;
-        const std::vector<uint8_t> bytes = writer.Finish();
-        std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
         // The whole file at once, as the player loads its shared assets (behaviours find their scripts loaded).
-        std::vector<int> loaded;
-        GetPersistentManager().GetInstanceIDForFileObject(file, entries.begin()->second);
-        ASSERT_TRUE(GetPersistentManager().LoadFileCompletely(file, nullptr, loaded, kLoadFileDefault));
-        Ui::UIManager::ResetStaticsForTests();
-        managerObject = System::New<GameObject>(System::String::New("UIManager"));
-        manager = managerObject->AddComponent<Ui::UIManager>();
-        manager->Setup();
-    }
-    void TearDown() override
-    {
-        for (const Ref<GameObject>& go : made)
-            UITest::DestroyNow(go);
-        UITest::DestroyNow(managerObject);
-        Ui::UIManager::ResetStaticsForTests();
-        if (GetMonoManager() != nullptr)
-            GetMonoManager()->m_AssemblyNames = previousAssemblies;
-        if (ownMono != nullptr)
-            SetManagerInSlot(kMonoManager, nullptr);
-        builtin.Unmount();
-        std::filesystem::remove_all(folder);
-    }
-    Ref<System::Object> Asset(const std::string& path)
-    {
-        const int id = GetPersistentManager().GetInstanceIDForFileObject(file, entries.at(path));
-        ::Object* native = PPtr<::Object>(id);
-        return native != nullptr ? Ref<System::Object>(GetScriptingObjectOf(native)) : nullptr;
-    }
-    // The prefab's copy, set up and registered as the manager's loaders do.
-    template<class T>
-    Ref<T> Load(const std::string& path)
-    {
-        Ref<GameObject> prefab = System::As<GameObject>(Asset(path));
-        if (!prefab)
-            return nullptr;
-        Ref<GameObject> copy = System::As<GameObject>(ZorvoEngine::Object::Instantiate(Ref<ZorvoEngine::Object>(prefab.Get())));
-        made.push_back(copy);
-        manager->SetParentToLayer(copy, 2);
-        Ref<T> window = copy->GetComponent<T>();
-        if (window)
-        {
-            window->Setup();
-            manager->RegisterWindow(window);
-        }
-        return window;
+        ASSERT_NO_FATAL_FAILURE(LoadWholeFile("zorvo-sample-ui", "ui.assets", writer.Finish()));
     }
     // Whether the component lies in the copy (not in the prefab asset).
     bool InCopy(const Ref<Component>& c) const
@@ -132,15 +75,6 @@ protected:
                 return true;
         return false;
     }
-
-    BuiltinResourceFileMount builtin;
-    ::Object* ownMono = nullptr;
-    std::vector<std::string> previousAssemblies;
-    std::string folder, file;
-    std::map<std::string, int64_t> entries;
-    Ref<GameObject> managerObject;
-    Ref<Ui::UIManager> manager;
-    std::vector<Ref<GameObject>> made;
 };
 } // namespace
 
