@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <limits>
 #include <string>
+#include <utility>
 
 namespace Game
 {
@@ -15,7 +16,30 @@ namespace
 constexpr int32_t kIntMax = std::numeric_limits<int32_t>::max();
 
 int32_t MaxRectsTrunc(float v) { return static_cast<int32_t>(v); }
+
+// The shorter and the longer of the two sides a free rectangle has left over around a w x h piece.
+std::pair<int32_t, int32_t> Leftovers(const MaxRectsBin::Rect& f, int32_t w, int32_t h)
+{
+    const int32_t leftoverX = std::abs(MaxRectsTrunc(f.m_Width) - w);
+    const int32_t leftoverY = std::abs(MaxRectsTrunc(f.m_Height) - h);
+    return {std::min(leftoverX, leftoverY), std::max(leftoverX, leftoverY)};
+}
 } // namespace
+
+// Offers every free rectangle a width x height piece fits in, upright and (where rotations are
+// allowed) turned, to consider(freeRect, pieceWidth, pieceHeight), in the free list's order.
+template <class Consider>
+void MaxRectsBin::ForEachFit(int32_t width, int32_t height, Consider&& consider) const
+{
+    const float fw = static_cast<float>(width), fh = static_cast<float>(height);
+    for (const Rect& f : freeRectangles)
+    {
+        if (f.m_Width >= fw && f.m_Height >= fh)
+            consider(f, width, height);
+        if (allowRotations && f.m_Width >= fh && f.m_Height >= fw)
+            consider(f, height, width);
+    }
+}
 
 MaxRectsBin::MaxRectsBin(int32_t width, int32_t height, bool rotations) { Init(width, height, rotations); }
 
@@ -138,7 +162,6 @@ MaxRectsBin::Rect MaxRectsBin::FindPositionBottomLeft(int32_t width, int32_t hei
 {
     Rect best{};
     bestY = kIntMax;
-    const float fw = static_cast<float>(width), fh = static_cast<float>(height);
     auto consider = [&](const Rect& f, int32_t w, int32_t h) {
         int32_t topSide = MaxRectsTrunc(f.m_YMin) + h;
         if (topSide < bestY || (topSide == bestY && f.m_XMin < static_cast<float>(bestX)))
@@ -148,13 +171,7 @@ MaxRectsBin::Rect MaxRectsBin::FindPositionBottomLeft(int32_t width, int32_t hei
             bestX = MaxRectsTrunc(f.m_XMin);
         }
     };
-    for (const Rect& f : freeRectangles)
-    {
-        if (f.m_Width >= fw && f.m_Height >= fh)
-            consider(f, width, height);
-        if (allowRotations && f.m_Width >= fh && f.m_Height >= fw)
-            consider(f, height, width);
-    }
+    ForEachFit(width, height, consider);
     return best;
 }
 
@@ -163,12 +180,8 @@ MaxRectsBin::Rect MaxRectsBin::FindPositionBestShortSideFit(int32_t width, int32
 {
     Rect best{};
     bestShort = kIntMax;
-    const float fw = static_cast<float>(width), fh = static_cast<float>(height);
     auto consider = [&](const Rect& f, int32_t w, int32_t h) {
-        int32_t leftoverX = std::abs(MaxRectsTrunc(f.m_Width) - w);
-        int32_t leftoverY = std::abs(MaxRectsTrunc(f.m_Height) - h);
-        int32_t shortSide = std::min(leftoverX, leftoverY);
-        int32_t longSide = std::max(leftoverX, leftoverY);
+        const auto [shortSide, longSide] = Leftovers(f, w, h);
         if (shortSide < bestShort || (shortSide == bestShort && longSide < bestLong))
         {
             best = Rect::Make(f.m_XMin, f.m_YMin, static_cast<float>(w), static_cast<float>(h));
@@ -176,13 +189,7 @@ MaxRectsBin::Rect MaxRectsBin::FindPositionBestShortSideFit(int32_t width, int32
             bestLong = longSide;
         }
     };
-    for (const Rect& f : freeRectangles)
-    {
-        if (f.m_Width >= fw && f.m_Height >= fh)
-            consider(f, width, height);
-        if (allowRotations && f.m_Width >= fh && f.m_Height >= fw)
-            consider(f, height, width);
-    }
+    ForEachFit(width, height, consider);
     return best;
 }
 
@@ -191,12 +198,8 @@ MaxRectsBin::Rect MaxRectsBin::FindPositionBestLongSideFit(int32_t width, int32_
 {
     Rect best{};
     bestLong = kIntMax;
-    const float fw = static_cast<float>(width), fh = static_cast<float>(height);
     auto consider = [&](const Rect& f, int32_t w, int32_t h) {
-        int32_t leftoverX = std::abs(MaxRectsTrunc(f.m_Width) - w);
-        int32_t leftoverY = std::abs(MaxRectsTrunc(f.m_Height) - h);
-        int32_t shortSide = std::min(leftoverX, leftoverY);
-        int32_t longSide = std::max(leftoverX, leftoverY);
+        const auto [shortSide, longSide] = Leftovers(f, w, h);
         if (longSide < bestLong || (longSide == bestLong && shortSide < bestShort))
         {
             best = Rect::Make(f.m_XMin, f.m_YMin, static_cast<float>(w), static_cast<float>(h));
@@ -204,13 +207,7 @@ MaxRectsBin::Rect MaxRectsBin::FindPositionBestLongSideFit(int32_t width, int32_
             bestLong = longSide;
         }
     };
-    for (const Rect& f : freeRectangles)
-    {
-        if (f.m_Width >= fw && f.m_Height >= fh)
-            consider(f, width, height);
-        if (allowRotations && f.m_Width >= fh && f.m_Height >= fw)
-            consider(f, height, width);
-    }
+    ForEachFit(width, height, consider);
     return best;
 }
 
@@ -219,13 +216,10 @@ MaxRectsBin::Rect MaxRectsBin::FindPositionBestAreaFit(int32_t width, int32_t he
 {
     Rect best{};
     bestArea = kIntMax;
-    const float fw = static_cast<float>(width), fh = static_cast<float>(height);
     auto consider = [&](const Rect& f, int32_t w, int32_t h) {
         // 32-bit products that wrap like the managed arithmetic (the build uses -fwrapv).
         int32_t areaFit = MaxRectsTrunc(f.m_Width) * MaxRectsTrunc(f.m_Height) - w * h;
-        int32_t leftoverX = std::abs(MaxRectsTrunc(f.m_Width) - w);
-        int32_t leftoverY = std::abs(MaxRectsTrunc(f.m_Height) - h);
-        int32_t shortSide = std::min(leftoverX, leftoverY);
+        const int32_t shortSide = Leftovers(f, w, h).first;
         if (areaFit < bestArea || (areaFit == bestArea && shortSide < bestShort))
         {
             best = Rect::Make(f.m_XMin, f.m_YMin, static_cast<float>(w), static_cast<float>(h));
@@ -233,13 +227,7 @@ MaxRectsBin::Rect MaxRectsBin::FindPositionBestAreaFit(int32_t width, int32_t he
             bestArea = areaFit;
         }
     };
-    for (const Rect& f : freeRectangles)
-    {
-        if (f.m_Width >= fw && f.m_Height >= fh)
-            consider(f, width, height);
-        if (allowRotations && f.m_Width >= fh && f.m_Height >= fw)
-            consider(f, height, width);
-    }
+    ForEachFit(width, height, consider);
     return best;
 }
 
@@ -275,7 +263,6 @@ MaxRectsBin::Rect MaxRectsBin::FindPositionContactPoint(int32_t width, int32_t h
 {
     Rect best{};
     bestContact = -1;
-    const float fw = static_cast<float>(width), fh = static_cast<float>(height);
     auto consider = [&](const Rect& f, int32_t w, int32_t h) {
         int32_t x = MaxRectsTrunc(f.m_XMin), y = MaxRectsTrunc(f.m_YMin);
         int32_t score = ContactPointScore(x, y, w, h);
@@ -285,13 +272,7 @@ MaxRectsBin::Rect MaxRectsBin::FindPositionContactPoint(int32_t width, int32_t h
             bestContact = score;
         }
     };
-    for (const Rect& f : freeRectangles)
-    {
-        if (f.m_Width >= fw && f.m_Height >= fh)
-            consider(f, width, height);
-        if (allowRotations && f.m_Width >= fh && f.m_Height >= fw)
-            consider(f, height, width);
-    }
+    ForEachFit(width, height, consider);
     return best;
 }
 
