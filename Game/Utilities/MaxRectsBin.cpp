@@ -24,6 +24,28 @@ std::pair<int32_t, int32_t> Leftovers(const MaxRectsBin::Rect& f, int32_t w, int
     const int32_t leftoverY = std::abs(MaxRectsTrunc(f.m_Height) - h);
     return {std::min(leftoverX, leftoverY), std::max(leftoverX, leftoverY)};
 }
+// Where u overlaps f across the axis (cross), the parts of f before and after u along the axis (pos,
+// size) go to the free list. f is a copy: appending may move the list it came from.
+void SplitAlong(std::vector<MaxRectsBin::Rect>& freeList, const MaxRectsBin::Rect f, const MaxRectsBin::Rect& u,
+                float MaxRectsBin::Rect::*pos, float MaxRectsBin::Rect::*size, float MaxRectsBin::Rect::*crossPos,
+                float MaxRectsBin::Rect::*crossSize)
+{
+    if (!(u.*crossPos < f.*crossPos + f.*crossSize && u.*crossPos + u.*crossSize > f.*crossPos))
+        return;
+    if (u.*pos > f.*pos && u.*pos < f.*pos + f.*size)
+    {
+        MaxRectsBin::Rect piece = f;
+        piece.*size = u.*pos - piece.*pos;
+        freeList.push_back(piece);
+    }
+    if (u.*pos + u.*size < f.*pos + f.*size)
+    {
+        MaxRectsBin::Rect piece = f;
+        piece.*pos = u.*pos + u.*size;
+        piece.*size = f.*pos + f.*size - (u.*pos + u.*size);
+        freeList.push_back(piece);
+    }
+}
 } // namespace
 
 // Offers every free rectangle a width x height piece fits in, upright and (where rotations are
@@ -175,60 +197,50 @@ MaxRectsBin::Rect MaxRectsBin::FindPositionBottomLeft(int32_t width, int32_t hei
     return best;
 }
 
-MaxRectsBin::Rect MaxRectsBin::FindPositionBestShortSideFit(int32_t width, int32_t height, int32_t& bestShort,
-                                                            int32_t& bestLong) const
+// The free spot whose score (a pair, compared first by its first number) is lowest; the first such
+// spot in the free list's order wins a tie. best1 starts at the largest score; best2 is the caller's.
+template <class Score>
+MaxRectsBin::Rect MaxRectsBin::FindPositionLowestScore(int32_t width, int32_t height, int32_t& best1, int32_t& best2,
+                                                       Score&& score) const
 {
     Rect best{};
-    bestShort = kIntMax;
+    best1 = kIntMax;
     auto consider = [&](const Rect& f, int32_t w, int32_t h) {
-        const auto [shortSide, longSide] = Leftovers(f, w, h);
-        if (shortSide < bestShort || (shortSide == bestShort && longSide < bestLong))
+        const std::pair<int32_t, int32_t> s = score(f, w, h);
+        if (s < std::pair<int32_t, int32_t>(best1, best2))
         {
             best = Rect::Make(f.m_XMin, f.m_YMin, static_cast<float>(w), static_cast<float>(h));
-            bestShort = shortSide;
-            bestLong = longSide;
+            best1 = s.first;
+            best2 = s.second;
         }
     };
     ForEachFit(width, height, consider);
     return best;
+}
+
+MaxRectsBin::Rect MaxRectsBin::FindPositionBestShortSideFit(int32_t width, int32_t height, int32_t& bestShort,
+                                                            int32_t& bestLong) const
+{
+    return FindPositionLowestScore(width, height, bestShort, bestLong, &Leftovers);
 }
 
 MaxRectsBin::Rect MaxRectsBin::FindPositionBestLongSideFit(int32_t width, int32_t height, int32_t& bestShort,
                                                            int32_t& bestLong) const
 {
-    Rect best{};
-    bestLong = kIntMax;
-    auto consider = [&](const Rect& f, int32_t w, int32_t h) {
+    return FindPositionLowestScore(width, height, bestLong, bestShort, [](const Rect& f, int32_t w, int32_t h) {
         const auto [shortSide, longSide] = Leftovers(f, w, h);
-        if (longSide < bestLong || (longSide == bestLong && shortSide < bestShort))
-        {
-            best = Rect::Make(f.m_XMin, f.m_YMin, static_cast<float>(w), static_cast<float>(h));
-            bestShort = shortSide;
-            bestLong = longSide;
-        }
-    };
-    ForEachFit(width, height, consider);
-    return best;
+        return std::pair<int32_t, int32_t>(longSide, shortSide);
+    });
 }
 
 MaxRectsBin::Rect MaxRectsBin::FindPositionBestAreaFit(int32_t width, int32_t height, int32_t& bestArea,
                                                        int32_t& bestShort) const
 {
-    Rect best{};
-    bestArea = kIntMax;
-    auto consider = [&](const Rect& f, int32_t w, int32_t h) {
+    return FindPositionLowestScore(width, height, bestArea, bestShort, [](const Rect& f, int32_t w, int32_t h) {
         // 32-bit products that wrap like the managed arithmetic (the build uses -fwrapv).
-        int32_t areaFit = MaxRectsTrunc(f.m_Width) * MaxRectsTrunc(f.m_Height) - w * h;
-        const int32_t shortSide = Leftovers(f, w, h).first;
-        if (areaFit < bestArea || (areaFit == bestArea && shortSide < bestShort))
-        {
-            best = Rect::Make(f.m_XMin, f.m_YMin, static_cast<float>(w), static_cast<float>(h));
-            bestShort = shortSide;
-            bestArea = areaFit;
-        }
-    };
-    ForEachFit(width, height, consider);
-    return best;
+        const int32_t areaFit = MaxRectsTrunc(f.m_Width) * MaxRectsTrunc(f.m_Height) - w * h;
+        return std::pair<int32_t, int32_t>(areaFit, Leftovers(f, w, h).first);
+    });
 }
 
 int32_t MaxRectsBin::CommonIntervalLength(int32_t a0, int32_t a1, int32_t b0, int32_t b1)
@@ -282,38 +294,8 @@ bool MaxRectsBin::SplitFreeNode(Rect f, const Rect& u)
     if (u.m_XMin >= f.m_XMin + f.m_Width || u.m_XMin + u.m_Width <= f.m_XMin || u.m_YMin >= f.m_YMin + f.m_Height ||
         u.m_YMin + u.m_Height <= f.m_YMin)
         return false;
-    if (u.m_XMin < f.m_XMin + f.m_Width && u.m_XMin + u.m_Width > f.m_XMin)
-    {
-        if (u.m_YMin > f.m_YMin && u.m_YMin < f.m_YMin + f.m_Height)
-        {
-            Rect piece = f;
-            piece.m_Height = u.m_YMin - piece.m_YMin;
-            freeRectangles.push_back(piece);
-        }
-        if (u.m_YMin + u.m_Height < f.m_YMin + f.m_Height)
-        {
-            Rect piece = f;
-            piece.m_YMin = u.m_YMin + u.m_Height;
-            piece.m_Height = f.m_YMin + f.m_Height - (u.m_YMin + u.m_Height);
-            freeRectangles.push_back(piece);
-        }
-    }
-    if (u.m_YMin < f.m_YMin + f.m_Height && u.m_YMin + u.m_Height > f.m_YMin)
-    {
-        if (u.m_XMin > f.m_XMin && u.m_XMin < f.m_XMin + f.m_Width)
-        {
-            Rect piece = f;
-            piece.m_Width = u.m_XMin - piece.m_XMin;
-            freeRectangles.push_back(piece);
-        }
-        if (u.m_XMin + u.m_Width < f.m_XMin + f.m_Width)
-        {
-            Rect piece = f;
-            piece.m_XMin = u.m_XMin + u.m_Width;
-            piece.m_Width = f.m_XMin + f.m_Width - (u.m_XMin + u.m_Width);
-            freeRectangles.push_back(piece);
-        }
-    }
+    SplitAlong(freeRectangles, f, u, &Rect::m_YMin, &Rect::m_Height, &Rect::m_XMin, &Rect::m_Width);
+    SplitAlong(freeRectangles, f, u, &Rect::m_XMin, &Rect::m_Width, &Rect::m_YMin, &Rect::m_Height);
     return true;
 }
 
