@@ -4,6 +4,7 @@
 
 #include "Game/Chat/WindowCalls.h"
 #include "Game/Chat/Mod1Sub5Ctrl.h"
+#include "Game/Chat/StoredIds.h"
 #include "Game/Network/NetManager.h"
 #include "Game/Network/PacketIO.h"
 #include "Game/Text/GameText.h"
@@ -37,6 +38,17 @@ std::string ChatCtrl::BlockListToJson(const ChatBlockList& list)
     return j.dump();
 }
 
+bool ReadStoredIds(const nlohmann::json& array, std::vector<uint32_t>& ids)
+{
+    for (const nlohmann::json& id : array)
+    {
+        if (!id.is_number_unsigned() || id.get<uint64_t>() > UINT32_MAX)
+            return false;
+        ids.push_back(id.get<uint32_t>());
+    }
+    return true;
+}
+
 bool ChatCtrl::BlockListFromJson(const std::string& text, ChatBlockList& list)
 {
     const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
@@ -46,12 +58,8 @@ bool ChatCtrl::BlockListFromJson(const std::string& text, ChatBlockList& list)
     if (ids == j.end() || !ids->is_array())
         return false;
     ChatBlockList read;
-    for (const nlohmann::json& id : *ids)
-    {
-        if (!id.is_number_unsigned() || id.get<uint64_t>() > UINT32_MAX)
-            return false;
-        read.Ids.push_back(id.get<uint32_t>());
-    }
+    if (!ReadStoredIds(*ids, read.Ids))
+        return false;
     list = std::move(read);
     return true;
 }

@@ -3,6 +3,7 @@
 #include "Game/Chat/Win104Ctrl.h"
 
 #include "Game/Chat/ChatServices.h"
+#include "Game/Chat/StoredIds.h"
 #include "Game/Chat/WindowCalls.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Network/NetManager.h"
@@ -205,12 +206,8 @@ bool Win104Ctrl::StoreFromJson(const std::string& text, MailStore& store)
     if (owners == j.end() || !owners->is_array() || messages == j.end() || !messages->is_array())
         return false;
     MailStore read;
-    for (const nlohmann::json& id : *owners)
-    {
-        if (!id.is_number_unsigned() || id.get<uint64_t>() > UINT32_MAX)
-            return false;
-        read.OwnerIds.push_back(id.get<uint32_t>());
-    }
+    if (!ReadStoredIds(*owners, read.OwnerIds))
+        return false;
     for (const nlohmann::json& m : *messages)
     {
         Win104Entry e;

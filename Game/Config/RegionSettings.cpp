@@ -246,11 +246,7 @@ Ref<IEnumerator> RemoteRegionSettingsHK::CreateFetchRoutine()
     Ref<WebDownload> download = AssetSource::Get().Download(RemoteAddress());
     while (!download->IsDone())
         co_yield nullptr;
-    struct DisposeOnExit
-    {
-        Ref<WebDownload> d;
-        ~DisposeOnExit() { d->Dispose(); }
-    } disposeOnExit{download};
+    const DisposeDownloadOnExit disposeOnExit{download};
     if (download->Failed())
     {
         m_Downloaded = Str(kFallbackText);

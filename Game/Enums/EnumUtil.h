@@ -48,6 +48,10 @@ int32_t NameToIndex8(const System::Ref<System::String>& name);
 
 class EnumUtil
 {
+    template<class N>
+    static constexpr bool kWidenedToInt32 =
+        std::is_integral_v<N> && !std::is_same_v<N, int32_t> && sizeof(N) <= sizeof(int32_t);
+
 public:
     // ---- Value lists and positions --------------------------------------------------------
     template<class T>
@@ -127,49 +131,21 @@ public:
         else
             return T{};
     }
-    // The narrower and unsigned forms only widen their argument.
-    template<class T>
-    static T ToEnum(uint32_t n)
-    {
-        return ToEnum<T>(static_cast<int32_t>(n));
-    }
-    template<class T>
-    static T ToEnum(uint16_t n)
-    {
-        return ToEnum<T>(static_cast<int32_t>(n));
-    }
-    template<class T>
-    static T ToEnum(int16_t n)
-    {
-        return ToEnum<T>(static_cast<int32_t>(n));
-    }
-    template<class T>
-    static T ToEnum(uint8_t n)
-    {
-        return ToEnum<T>(static_cast<int32_t>(n));
-    }
-    template<class T>
-    static T ToEnum(int8_t n)
-    {
-        return ToEnum<T>(static_cast<int32_t>(n));
-    }
     template<class T>
     static bool IsDefined(int32_t n)
     {
         return EnumCore::IsDefined(ClassOf<T>(), n);
     }
-    template<class T>
-    static bool IsDefined(uint32_t n)
+    // The other integer types up to 32 bits (the unsigned ones too) only widen their argument.
+    template<class T, class N>
+        requires kWidenedToInt32<N>
+    static T ToEnum(N n)
     {
-        return IsDefined<T>(static_cast<int32_t>(n));
+        return ToEnum<T>(static_cast<int32_t>(n));
     }
-    template<class T>
-    static bool IsDefined(uint16_t n)
-    {
-        return IsDefined<T>(static_cast<int32_t>(n));
-    }
-    template<class T>
-    static bool IsDefined(uint8_t n)
+    template<class T, class N>
+        requires kWidenedToInt32<N>
+    static bool IsDefined(N n)
     {
         return IsDefined<T>(static_cast<int32_t>(n));
     }

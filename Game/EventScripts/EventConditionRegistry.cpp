@@ -95,6 +95,12 @@ bool PlayerCountersHold(const Params& c)
     }
     return true;
 }
+// Ends a condition with a run code for the runner and the result the stage reads.
+bool EndWith(EventContext& context, int32_t code, bool result)
+{
+    context.code = code;
+    return result;
+}
 } // namespace
 
 EventConditionRegistry::EventConditionRegistry() { RegisterAll(); }
@@ -185,10 +191,7 @@ bool EventConditionRegistry::CheckStage(ZorvoEngine::GameObject* target, const E
                                         EventContext& context)
 {
     if (stage.value1 == 255 || stage.value2 == 255)
-    {
-        context.code = kScriptBroken;
-        return false;
-    }
+        return EndWith(context, kScriptBroken, false);
     if (stage.value1 > stage.value2)
         return true;
     for (int32_t i = stage.value1; i <= stage.value2; ++i)
@@ -260,16 +263,10 @@ bool EventConditionRegistry::CondPlayerFlags(ZorvoEngine::GameObject*, EventCont
 bool EventConditionRegistry::CondPlayerFlagsB(ZorvoEngine::GameObject*, EventContext& context, const ScriptParams& c)
 {
     if (c[1] != 1)
-    {
-        context.code = kScriptStop;
-        return false;
-    }
+        return EndWith(context, kScriptStop, false);
     const int32_t mode = c[2];
     if (mode < 1 || mode > 3 || ScriptUnset(c[6]))
-    {
-        context.code = kScriptBroken;
-        return false;
-    }
+        return EndWith(context, kScriptBroken, false);
     const PlayerData* player = PlayerData::Instance();
     return WalkSet(c, mode, 6, 11, true, [player](uint16_t id) { return player->HasFlagB(id); });
 }
@@ -278,10 +275,7 @@ bool EventConditionRegistry::CondSceneUnits(ZorvoEngine::GameObject*, EventConte
 {
     const int32_t mode = c[1];
     if (mode < 1 || mode > 3 || ScriptUnset(c[11]) || ScriptUnset(c[21]))
-    {
-        context.code = kScriptBroken;
-        return false;
-    }
+        return EndWith(context, kScriptBroken, false);
     const SceneUnitManager* units = SceneUnitManager::Instance();
     return WalkSet(c, mode, 11, 21, true, [units](uint16_t id) { return units->IsUnitPresent(id); });
 }
@@ -292,21 +286,12 @@ bool EventConditionRegistry::CondSceneUnits(ZorvoEngine::GameObject*, EventConte
 bool EventConditionRegistry::CondItemCount(ZorvoEngine::GameObject*, EventContext& context, const ScriptParams& c)
 {
     if (ScriptUnset(c[1]) || ScriptUnset(c[2]) || ScriptUnset(c[7]))
-    {
-        context.code = kScriptBroken;
-        return false;
-    }
+        return EndWith(context, kScriptBroken, false);
     if (c[1] != 1)
-    {
-        context.code = kScriptStop;
-        return false;
-    }
+        return EndWith(context, kScriptStop, false);
     const int32_t op = c[6];
     if (op < 1 || op > 7)
-    {
-        context.code = kScriptBroken;
-        return false;
-    }
+        return EndWith(context, kScriptBroken, false);
     const int32_t idPos[9] = {2, 3, 4, 5, 11, 12, 13, 14, 15};
     const int32_t countPos[9] = {7, 8, 9, 10, 16, 17, 18, 19, 20};
     for (int32_t e = 0; e < 9; ++e)
@@ -338,10 +323,7 @@ bool EventConditionRegistry::CondPlayerTier(ZorvoEngine::GameObject*, EventConte
     const int32_t op = c[2];
     const int32_t tier = c[3];
     if (op < 1 || op > 6 || tier < 1 || tier > 15)
-    {
-        context.code = kScriptBroken;
-        return false;
-    }
+        return EndWith(context, kScriptBroken, false);
     return Compare(op, PlayerData::Instance()->GetTier(), tier);
 }
 
@@ -350,10 +332,7 @@ bool EventConditionRegistry::CondPlayerTier(ZorvoEngine::GameObject*, EventConte
 bool EventConditionRegistry::CondFeatureOpen(ZorvoEngine::GameObject*, EventContext& context, const ScriptParams& c)
 {
     if (c[1] != 1)
-    {
-        context.code = kScriptStop;
-        return false;
-    }
+        return EndWith(context, kScriptStop, false);
     return !GameUtil::IsFeatureClosedById(c[2], true);
 }
 
@@ -364,10 +343,7 @@ bool EventConditionRegistry::CondPlayerProfile(ZorvoEngine::GameObject*, EventCo
     if (ScriptUnset(c[1]))
         return false;
     if (c[1] != 1)
-    {
-        context.code = kScriptStop;
-        return true;
-    }
+        return EndWith(context, kScriptStop, true);
     const int32_t mode = c[2];
     const int32_t gender = ScriptUnset(c[3]) ? 3 : c[3];
     if (mode < 1 || mode > 3 || gender < 0 || gender > 3)
@@ -390,10 +366,7 @@ bool EventConditionRegistry::CondPlayerValues(ZorvoEngine::GameObject*, EventCon
     if (ScriptUnset(c[1]))
         return false;
     if (c[1] != 1)
-    {
-        context.code = kScriptStop;
-        return true;
-    }
+        return EndWith(context, kScriptStop, true);
     const int32_t op = c[2];
     if (ScriptUnset(op))
         return false;
@@ -445,15 +418,12 @@ bool EventConditionRegistry::CondPlayerValues(ZorvoEngine::GameObject*, EventCon
                     case 4: return state1;
                     case 5: return state1 && members == 2;
                     case 6: return state1 && members == 3;
-                    default: context.code = kScriptBroken; return false;
+                    default: return EndWith(context, kScriptBroken, false);
                 }
             }
             case 12:
                 if (value < 0 || value > 2)
-                {
-                    context.code = kScriptBroken;
-                    return false;
-                }
+                    return EndWith(context, kScriptBroken, false);
                 if (value != 0 && player->GetSide() != value)
                     return false;
                 break;
@@ -473,10 +443,7 @@ bool EventConditionRegistry::CondMainRoleAttributes(ZorvoEngine::GameObject*, Ev
     if (ScriptUnset(c[1]))
         return false;
     if (c[1] != 1)
-    {
-        context.code = kScriptStop;
-        return true;
-    }
+        return EndWith(context, kScriptStop, true);
     const int32_t op = c[2];
     const RoleRecord role = PlayerData::Instance()->GetRole(0);
     for (int32_t p = 6; p <= 10; ++p)
@@ -514,15 +481,9 @@ bool EventConditionRegistry::CondEquippedItem(ZorvoEngine::GameObject*, EventCon
 {
     const int32_t target = c[1];
     if (target < 1 || target > 3)
-    {
-        context.code = kScriptBroken;
-        return false;
-    }
+        return EndWith(context, kScriptBroken, false);
     if (target != 1)
-    {
-        context.code = kScriptStop;
-        return false;
-    }
+        return EndWith(context, kScriptStop, false);
     const int32_t opA = c[2], valueA = c[3], opB = c[6], valueB = c[7], opC = c[8], valueC = c[9];
     auto badOp = [](int32_t op) { return op < 1 || op > 7; };
     if (badOp(opA) || badOp(opB) || badOp(opC) || valueA < 0 || valueA > 4 || valueB < 0 || valueB > 19 ||
@@ -549,16 +510,10 @@ bool EventConditionRegistry::CondEquippedItem(ZorvoEngine::GameObject*, EventCon
 bool EventConditionRegistry::CondEquipSlot(ZorvoEngine::GameObject*, EventContext& context, const ScriptParams& c)
 {
     if (c[1] != 1)
-    {
-        context.code = kScriptStop;
-        return false;
-    }
+        return EndWith(context, kScriptStop, false);
     const int32_t slot = c[2];
     if (slot < 1 || slot > 10)
-    {
-        context.code = kScriptBroken;
-        return false;
-    }
+        return EndWith(context, kScriptBroken, false);
     const uint16_t s = EquipSlotEntry(slot - 1);
     if (c[3] >= 1 && c[3] <= 65535)
         return s != c[3];
@@ -566,27 +521,18 @@ bool EventConditionRegistry::CondEquipSlot(ZorvoEngine::GameObject*, EventContex
     {
         case 1: return s != 65535;
         case 2: return s == 65535;
-        default: context.code = kScriptBroken; return false;
+        default: return EndWith(context, kScriptBroken, false);
     }
 }
 
 bool EventConditionRegistry::CondRoleLevelStep(ZorvoEngine::GameObject*, EventContext& context, const ScriptParams& c)
 {
     if (ScriptUnset(c[1]))
-    {
-        context.code = kScriptBroken;
-        return true;
-    }
+        return EndWith(context, kScriptBroken, true);
     if (c[1] != 1)
-    {
-        context.code = kScriptStop;
-        return true;
-    }
+        return EndWith(context, kScriptStop, true);
     if (c[3] < 1 || c[3] > 3)
-    {
-        context.code = kScriptBroken;
-        return true;
-    }
+        return EndWith(context, kScriptBroken, true);
     auto passes = [&](const RoleRecord& role) {
         if (c[3] == 1 && c.IsSet(4) && c.IsSet(5) && !Compare(c[4], role.level, c[5]))
             return false;
@@ -599,10 +545,7 @@ bool EventConditionRegistry::CondRoleLevelStep(ZorvoEngine::GameObject*, EventCo
     if (source == 3)
         return passes(player->GetRole(0));
     if (!c.IsSet(11))
-    {
-        context.code = kScriptBroken;
-        return true;
-    }
+        return EndWith(context, kScriptBroken, true);
     for (int32_t p = 11; p <= 19; ++p)
     {
         if (!c.IsSet(p))
@@ -630,21 +573,12 @@ bool EventConditionRegistry::CondRoleLevelStep(ZorvoEngine::GameObject*, EventCo
 bool EventConditionRegistry::CondMainRoleValues(ZorvoEngine::GameObject*, EventContext& context, const ScriptParams& c)
 {
     if (ScriptUnset(c[1]))
-    {
-        context.code = kScriptBroken;
-        return false;
-    }
+        return EndWith(context, kScriptBroken, false);
     if (c[1] != 1)
-    {
-        context.code = kScriptStop;
-        return false;
-    }
+        return EndWith(context, kScriptStop, false);
     const int32_t op = c[2];
     if (op < 1 || op > 7 || !c.IsSet(6))
-    {
-        context.code = kScriptBroken;
-        return false;
-    }
+        return EndWith(context, kScriptBroken, false);
     const RoleRecord role = PlayerData::Instance()->GetRole(0);
     const PrimaryAttrs block = ConfigTables::GetRoleRow(role.roleId).baseAttrs;
     // The first 8 bytes of role record 0: its role id, then (bits 32-63) its level.
@@ -666,10 +600,7 @@ bool EventConditionRegistry::CondPlayerInArea(ZorvoEngine::GameObject*, EventCon
     if (ScriptUnset(c[1]))
         return false;
     if (c[1] != 1)
-    {
-        context.code = kScriptStop;
-        return true;
-    }
+        return EndWith(context, kScriptStop, true);
     const SceneActor* actor = SceneActorManager::Instance()->GetPlayerActor();
     if (!actor)
         return false;
@@ -689,15 +620,9 @@ bool EventConditionRegistry::CondPlayerActorState(ZorvoEngine::GameObject*, Even
 {
     const int32_t mode = c[7];
     if (ScriptUnset(c[1]) || ScriptUnset(c[6]) || mode < 1 || mode > 3)
-    {
-        context.code = kScriptBroken;
-        return false;
-    }
+        return EndWith(context, kScriptBroken, false);
     if (c[1] != 1)
-    {
-        context.code = kScriptStop;
-        return false;
-    }
+        return EndWith(context, kScriptStop, false);
     const SceneActor* actor = SceneActorManager::Instance()->GetPlayerActor();
     int32_t v = 0;
     if (!actor || !actor->GetStateValue(2, v))
@@ -716,29 +641,20 @@ bool EventConditionRegistry::CondSceneTrigger(ZorvoEngine::GameObject*, EventCon
 {
     const int32_t sense = c[1];
     if (sense < 1 || sense > 2 || !c.IsSet(6) || !c.IsSet(7) || c[7] < 0 || c[7] > 65535)
-    {
-        context.code = kScriptBroken;
-        return false;
-    }
+        return EndWith(context, kScriptBroken, false);
     SceneTriggerManager::TriggerState t{};
     const bool exists = SceneTriggerManager::Instance()->GetById(ScriptLow16(c[7]), t);
     bool a = true;
     if (c.IsSet(8))
     {
         if (c[8] != 1 && c[8] != 2)
-        {
-            context.code = kScriptBroken;
-            return false;
-        }
+            return EndWith(context, kScriptBroken, false);
         a = (c[8] == 1) == (exists && t.active);
     }
     if (!c.IsSet(9))
         return sense == 1 ? a : !a;
     if (c[9] != 1 && c[9] != 2)
-    {
-        context.code = kScriptBroken;
-        return false;
-    }
+        return EndWith(context, kScriptBroken, false);
     if (!exists)
         return sense == 2;
     const bool match = t.state == static_cast<uint8_t>(c[9] - 1);
@@ -749,15 +665,9 @@ bool EventConditionRegistry::CondSceneTrigger(ZorvoEngine::GameObject*, EventCon
 bool EventConditionRegistry::CondHomeSceneValues(ZorvoEngine::GameObject*, EventContext& context, const ScriptParams& c)
 {
     if (c[1] == 2)
-    {
-        context.code = kScriptStop;
-        return false;
-    }
+        return EndWith(context, kScriptStop, false);
     if (c[1] != 1 || c[6] < 1 || c[6] > 10 || !c.IsSet(11) || !c.IsSet(16))
-    {
-        context.code = kScriptBroken;
-        return false;
-    }
+        return EndWith(context, kScriptBroken, false);
     const HomeSceneManager* home = HomeSceneManager::Instance();
     auto slotValue = [home](int32_t slot) { return static_cast<int32_t>(home->GetSlotEntry(slot & 0xFF) >> 16); };
     for (int32_t i = 0; i < 5; ++i)
@@ -778,10 +688,7 @@ bool EventConditionRegistry::CondElapsedTime(ZorvoEngine::GameObject*, EventCont
     const int32_t mode = c[1];
     const int32_t seconds = c[2];
     if (mode < 1 || mode > 2 || seconds < 0 || seconds > 65535)
-    {
-        context.code = kScriptBroken;
-        return false;
-    }
+        return EndWith(context, kScriptBroken, false);
     const double span = Mod19Sub1Ctrl::Instance()->GetElapsedTime().get_TotalSeconds();
     return mode == 1 ? span > seconds : span < seconds;
 }
@@ -789,15 +696,9 @@ bool EventConditionRegistry::CondElapsedTime(ZorvoEngine::GameObject*, EventCont
 bool EventConditionRegistry::CondAmountAndCounters(ZorvoEngine::GameObject*, EventContext& context, const ScriptParams& c)
 {
     if (ScriptUnset(c[1]))
-    {
-        context.code = kScriptBroken;
-        return true;
-    }
+        return EndWith(context, kScriptBroken, true);
     if (c[1] != 1)
-    {
-        context.code = kScriptStop;
-        return true;
-    }
+        return EndWith(context, kScriptStop, true);
     if (c.IsSet(2) && c.IsSet(3) && c.IsSet(4) &&
         !Compare(c[3], static_cast<int32_t>(GameUtil::GetOwnedAmount(static_cast<uint32_t>(c[2]))),
                  static_cast<int32_t>(GameUtil::GetOwnedAmount(static_cast<uint32_t>(c[4])))))
@@ -856,10 +757,7 @@ bool EventConditionRegistry::CondBattleSide(ZorvoEngine::GameObject*, EventConte
         return false;
     const int32_t side = c[1];
     if (!InOneTo(side, 2))
-    {
-        context.code = kScriptBroken;
-        return false;
-    }
+        return EndWith(context, kScriptBroken, false);
     const int32_t sideByte = BattleScene::Instance()->playerIsSideOne ? 1 : 2;
     return sideByte == side;
 }
@@ -874,10 +772,7 @@ bool EventConditionRegistry::CondBattleUnitStat(ZorvoEngine::GameObject*, EventC
     const int32_t form = c[4];
     const int64_t threshold = c[5];
     if (!InOneTo(scope, 3) || (scope != 3 && !InOneTo(selection, 2)) || !InOneTo(op, 6) || !InOneTo(form, 2))
-    {
-        context.code = kScriptBroken;
-        return false;
-    }
+        return EndWith(context, kScriptBroken, false);
     auto holds = [&](const BattleUnit& u) {
         if (form == 1)
             return Compare64(op, u.GetHp(), threshold);
@@ -888,10 +783,7 @@ bool EventConditionRegistry::CondBattleUnitStat(ZorvoEngine::GameObject*, EventC
     {
         const System::Ref<BattleUnit> u = battle->GetFirstMarkedUnit();
         if (!u)
-        {
-            context.code = kScriptBroken;
-            return false;
-        }
+            return EndWith(context, kScriptBroken, false);
         return u->IsPresent() && holds(*u);
     }
     const uint8_t side = scope == 1 ? 0 : 1;
@@ -910,10 +802,7 @@ bool EventConditionRegistry::CondBattleUnitStat(ZorvoEngine::GameObject*, EventC
         return result;
     }
     if (!c.IsSet(6))
-    {
-        context.code = kScriptBroken;
-        return false;
-    }
+        return EndWith(context, kScriptBroken, false);
     for (int32_t p = 6; p <= 9; ++p)
     {
         if (!c.IsSet(p))
@@ -941,10 +830,7 @@ bool EventConditionRegistry::CondBattlePhase(ZorvoEngine::GameObject*, EventCont
     static constexpr uint8_t kPhases[] = {2, 3, 6, 1};
     const int32_t selector = c[1];
     if (!InOneTo(selector, 4))
-    {
-        context.code = kScriptBroken;
-        return false;
-    }
+        return EndWith(context, kScriptBroken, false);
     return BattleFlow::Instance()->GetPhase() == kPhases[selector - 1];
 }
 
@@ -954,18 +840,12 @@ bool EventConditionRegistry::CondBattleRound(ZorvoEngine::GameObject*, EventCont
         return false;
     const int32_t op = c[1];
     if (!InOneTo(op, 6))
-    {
-        context.code = kScriptBroken;
-        return false;
-    }
+        return EndWith(context, kScriptBroken, false);
     const int32_t round = BattleFlow::Instance()->GetRound();
     if (c.IsSet(2))
         return Compare(op, round, c[2]);
     if (!c.IsSet(3))
-    {
-        context.code = kScriptBroken;
-        return false;
-    }
+        return EndWith(context, kScriptBroken, false);
     const int32_t divisor = c[3];
     if (divisor == 0)
         return round == 0;

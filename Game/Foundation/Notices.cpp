@@ -49,6 +49,17 @@ void Show(int index, std::function<void()> onButton)
 {
     Show(kTitle, String::New(kBodies[index]), std::move(onButton));
 }
+
+// The pending requests are dropped; the button goes back to the login.
+void ShowBackToLogin(const char* title, const Ref<String>& text)
+{
+    if (State().hooks.clearPendingRequests)
+        State().hooks.clearPendingRequests();
+    Show(title, text ? text : String::Empty(), [] {
+        if (State().hooks.startLogin)
+            State().hooks.startLogin();
+    });
+}
 } // namespace
 
 BundleManager::Hooks& BundleManager::GetHooks() { return State().hooks; }
@@ -79,15 +90,7 @@ void AppFlow::ShowFolderListErrorDialog()
 
 void AppFlow::ShowVersionChangedDialog() { Show(8, &BundleManager::Quit); }
 
-void BundleManager::NoticeDisconnected(const Ref<String>& text)
-{
-    if (State().hooks.clearPendingRequests)
-        State().hooks.clearPendingRequests();
-    Show(kDisconnectTitle, text ? text : String::Empty(), [] {
-        if (State().hooks.startLogin)
-            State().hooks.startLogin();
-    });
-}
+void BundleManager::NoticeDisconnected(const Ref<String>& text) { ShowBackToLogin(kDisconnectTitle, text); }
 
 void BundleManager::Quit()
 {
@@ -109,13 +112,5 @@ void BundleManager::Restart()
         State().hooks.restartStartup();
 }
 
-void UpdateUtil::ShowNetworkError(const Ref<String>& text)
-{
-    if (State().hooks.clearPendingRequests)
-        State().hooks.clearPendingRequests();
-    Show(kTitle, text ? text : String::Empty(), [] {
-        if (State().hooks.startLogin)
-            State().hooks.startLogin();
-    });
-}
+void UpdateUtil::ShowNetworkError(const Ref<String>& text) { ShowBackToLogin(kTitle, text); }
 } // namespace Game

@@ -76,69 +76,79 @@ public:
     virtual void OnRelease() {}
 };
 
-// A pool without a limit whose items are told when they are reused.
+// What the two pools below share: the items kept and the callbacks told of a reused and of a newly
+// made item.
 template<class T>
-class ItemPool
+class CallbackPool
 {
 public:
     using Callback = std::function<void(const System::Ref<T>&)>;
-    ItemPool(int32_t initialCapacity, Callback onReuse = nullptr, Callback onCreate = nullptr)
+    CallbackPool(int32_t initialCapacity, Callback onReuse = nullptr, Callback onCreate = nullptr)
         : m_OnReuse(std::move(onReuse)), m_OnCreate(std::move(onCreate))
     {
-        m_Stack.reserve(static_cast<size_t>(initialCapacity > 0 ? initialCapacity : 0));
+        m_Items.reserve(static_cast<size_t>(initialCapacity > 0 ? initialCapacity : 0));
     }
-    System::Ref<T> Get()
+
+protected:
+    void Reused(const System::Ref<T>& o) const
     {
-        if (!m_Stack.empty())
-        {
-            System::Ref<T> o = std::move(m_Stack.back());
-            m_Stack.pop_back();
-            if (o)
-                o->OnReuse();
-            if (m_OnReuse)
-                m_OnReuse(o);
-            return o;
-        }
+        if (m_OnReuse)
+            m_OnReuse(o);
+    }
+    System::Ref<T> Create() const
+    {
         System::Ref<T> o = System::New<T>();
         if (m_OnCreate)
             m_OnCreate(o);
         return o;
     }
-    void Release(System::Ref<T> o) { m_Stack.push_back(std::move(o)); }
-    int32_t CountKept() const { return static_cast<int32_t>(m_Stack.size()); }
+
+    std::vector<System::Ref<T>> m_Items;
 
 private:
-    std::vector<System::Ref<T>> m_Stack;
     Callback m_OnReuse;
     Callback m_OnCreate;
 };
 
-// Hands out its items in creation order until ResetAll starts over with the same items.
+// A pool without a limit whose items are told when they are reused.
 template<class T>
-class ListPool
+class ItemPool : public CallbackPool<T>
 {
 public:
-    using Callback = std::function<void(const System::Ref<T>&)>;
-    ListPool(int32_t initialCapacity, Callback onReuse = nullptr, Callback onCreate = nullptr)
-        : m_OnReuse(std::move(onReuse)), m_OnCreate(std::move(onCreate))
+    using CallbackPool<T>::CallbackPool;
+    System::Ref<T> Get()
     {
-        m_Items.reserve(static_cast<size_t>(initialCapacity > 0 ? initialCapacity : 0));
+        if (this->m_Items.empty())
+            return this->Create();
+        System::Ref<T> o = std::move(this->m_Items.back());
+        this->m_Items.pop_back();
+        if (o)
+            o->OnReuse();
+        this->Reused(o);
+        return o;
     }
+    void Release(System::Ref<T> o) { this->m_Items.push_back(std::move(o)); }
+    int32_t CountKept() const { return static_cast<int32_t>(this->m_Items.size()); }
+};
+
+// Hands out its items in creation order until ResetAll starts over with the same items.
+template<class T>
+class ListPool : public CallbackPool<T>
+{
+public:
+    using CallbackPool<T>::CallbackPool;
     System::Ref<T> Get()
     {
         System::Ref<T> o;
-        if (m_Count < static_cast<int32_t>(m_Items.size()))
+        if (m_Count < static_cast<int32_t>(this->m_Items.size()))
         {
-            o = m_Items[static_cast<size_t>(m_Count)];
-            if (m_OnReuse)
-                m_OnReuse(o);
+            o = this->m_Items[static_cast<size_t>(m_Count)];
+            this->Reused(o);
         }
         else
         {
-            o = System::New<T>();
-            m_Items.push_back(o);
-            if (m_OnCreate)
-                m_OnCreate(o);
+            o = this->Create();
+            this->m_Items.push_back(o);
         }
         ++m_Count;
         return o;
@@ -147,9 +157,6 @@ public:
     int32_t CountInUse() const { return m_Count; }
 
 private:
-    std::vector<System::Ref<T>> m_Items;
     int32_t m_Count = 0;
-    Callback m_OnReuse;
-    Callback m_OnCreate;
 };
 } // namespace Game

@@ -66,11 +66,7 @@ void AssetPaths::SetVersionRefusedHook(std::function<void()> hook) { VersionChec
 Ref<IEnumerator> AssetPaths::CheckVersion(std::function<void()> onAccepted)
 {
     Ref<WebDownload> download = AssetSource::Get().Download(VersionListUrl());
-    struct DisposeOnExit
-    {
-        Ref<WebDownload> d;
-        ~DisposeOnExit() { d->Dispose(); }
-    } disposeOnExit{download};
+    const DisposeDownloadOnExit disposeOnExit{download};
     while (!download->IsDone())
         co_yield nullptr;
     if (download->Failed())

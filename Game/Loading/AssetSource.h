@@ -37,6 +37,14 @@ class WebDownload : public System::Object
     bool Failed();
 };
 
+// Disposes of a download when the scope holding it ends: a routine releases its request on every
+// path, also when it stops early or the text cannot be read.
+struct DisposeDownloadOnExit
+{
+    System::Ref<WebDownload> download;
+    ~DisposeDownloadOnExit() { download->Dispose(); }
+};
+
 // An asynchronous engine operation: an asset load from a bundle or the unloading of unused assets.
 class AssetOperation : public System::Object
 {

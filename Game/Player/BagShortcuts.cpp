@@ -5,6 +5,7 @@
 #include "Game/Foundation/ReplyArgs.h"
 #include "Game/Player/PlayerData.h"
 
+#include <type_traits>
 #include <utility>
 
 namespace Game
@@ -33,6 +34,14 @@ namespace
 bool gBagShortcutsLoaded = false;
 [[maybe_unused]] const bool gBagShortcutsResetRegistered =
     (ReplySink::AddSeamReset([] { gBagShortcutsLoaded = false; }), true);
+
+// The installed inventory's answer, or none without one.
+template<class R, class... P, class... A>
+R AskInventory(std::type_identity_t<R> none, R (IInventory::*ask)(P...), A&&... args)
+{
+    IInventory* inv = Inventory::Instance();
+    return inv ? (inv->*ask)(std::forward<A>(args)...) : none;
+}
 } // namespace
 
 void Inventory::Reload()
@@ -144,83 +153,46 @@ bool Inventory::HasBadge()
 
 namespace GameUtil
 {
-int32_t CountItem(uint16_t itemId)
-{
-    IInventory* inv = Inventory::Instance();
-    return inv ? inv->CountById(itemId) : 0;
-}
+int32_t CountItem(uint16_t itemId) { return AskInventory(0, &IInventory::CountById, itemId); }
 
-ItemInfoRef GetBagItem(uint16_t slotId)
-{
-    IInventory* inv = Inventory::Instance();
-    return inv ? inv->GetBySlot(slotId) : EmptyItemInfo();
-}
+ItemInfoRef GetBagItem(uint16_t slotId) { return AskInventory(EmptyItemInfo(), &IInventory::GetBySlot, slotId); }
 
-ItemInfoList FindItemsById(uint16_t itemId)
-{
-    IInventory* inv = Inventory::Instance();
-    return inv ? inv->FindById(itemId) : ItemInfoList{};
-}
+ItemInfoList FindItemsById(uint16_t itemId) { return AskInventory(ItemInfoList{}, &IInventory::FindById, itemId); }
 
-ItemInfoList FindItemsByKind(uint8_t kind)
-{
-    IInventory* inv = Inventory::Instance();
-    return inv ? inv->FindByKind(kind) : ItemInfoList{};
-}
+ItemInfoList FindItemsByKind(uint8_t kind) { return AskInventory(ItemInfoList{}, &IInventory::FindByKind, kind); }
 
 ItemInfoList FindItemsByKindRange(uint8_t low, uint8_t high)
 {
-    IInventory* inv = Inventory::Instance();
-    return inv ? inv->FindByKindRange(low, high) : ItemInfoList{};
+    return AskInventory(ItemInfoList{}, &IInventory::FindByKindRange, low, high);
 }
 
-int32_t GetBagRecordCount()
-{
-    IInventory* inv = Inventory::Instance();
-    return inv ? inv->GetCount() : 0;
-}
+int32_t GetBagRecordCount() { return AskInventory(0, &IInventory::GetCount); }
 
-uint16_t SumStacksByKind(uint8_t kind)
-{
-    IInventory* inv = Inventory::Instance();
-    return inv ? inv->CountByKind(kind) : 0;
-}
+uint16_t SumStacksByKind(uint8_t kind) { return AskInventory(0, &IInventory::CountByKind, kind); }
 
 uint16_t CountMatchingA(int32_t value)
 {
-    IInventory* inv = Inventory::Instance();
-    return inv ? inv->CountEquipAtLevel(static_cast<uint8_t>(value)) : 0;
+    return AskInventory(0, &IInventory::CountEquipAtLevel, static_cast<uint8_t>(value));
 }
 
 uint16_t CountMatchingB(int32_t value)
 {
-    IInventory* inv = Inventory::Instance();
-    return inv ? inv->CountEquipFromLevel(static_cast<uint8_t>(value)) : 0;
+    return AskInventory(0, &IInventory::CountEquipFromLevel, static_cast<uint8_t>(value));
 }
 
 uint16_t CountMatchingC(int32_t value)
 {
-    IInventory* inv = Inventory::Instance();
-    return inv ? inv->CountEquipOfQuality(static_cast<uint8_t>(value)) : 0;
+    return AskInventory(0, &IInventory::CountEquipOfQuality, static_cast<uint8_t>(value));
 }
 
 uint16_t CountMatchingD(int32_t value)
 {
-    IInventory* inv = Inventory::Instance();
-    return inv ? inv->CountEquipFromGrade(static_cast<uint8_t>(value)) : 0;
+    return AskInventory(0, &IInventory::CountEquipFromGrade, static_cast<uint8_t>(value));
 }
 
-uint8_t GetStackRoom(uint16_t itemId)
-{
-    IInventory* inv = Inventory::Instance();
-    return inv ? inv->GetAddableCount(itemId) : 255;
-}
+uint8_t GetStackRoom(uint16_t itemId) { return AskInventory(255, &IInventory::GetAddableCount, itemId); }
 
-int32_t GetBagFreePlaces()
-{
-    IInventory* inv = Inventory::Instance();
-    return inv ? inv->GetFreeSlots() : 0;
-}
+int32_t GetBagFreePlaces() { return AskInventory(0, &IInventory::GetFreeSlots); }
 
 int32_t GetBagFreeSpace()
 {
@@ -228,23 +200,11 @@ int32_t GetBagFreeSpace()
     return free > 0 ? free : 0;
 }
 
-bool IsBagFull()
-{
-    IInventory* inv = Inventory::Instance();
-    return inv ? inv->IsFull() : false;
-}
+bool IsBagFull() { return AskInventory(false, &IInventory::IsFull); }
 
-bool IsBagFullFor(uint16_t itemId, int32_t count)
-{
-    IInventory* inv = Inventory::Instance();
-    return inv ? inv->IsFullFor(itemId, count) : true;
-}
+bool IsBagFullFor(uint16_t itemId, int32_t count) { return AskInventory(true, &IInventory::IsFullFor, itemId, count); }
 
-bool HasItem(uint16_t itemId)
-{
-    IInventory* inv = Inventory::Instance();
-    return inv ? inv->ContainsItemId(itemId) : false;
-}
+bool HasItem(uint16_t itemId) { return AskInventory(false, &IInventory::ContainsItemId, itemId); }
 
 ItemInfoRef FindBySlotId(const ItemInfoList& items, uint16_t slotId)
 {

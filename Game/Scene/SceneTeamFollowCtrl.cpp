@@ -23,6 +23,14 @@ constexpr int32_t kRefreshCells = 4;
 constexpr int32_t kSceneCleared = 5;
 
 SceneActor* ActorOf(uint32_t id) { return SceneActorManager::Instance()->GetActor(id); }
+
+// A member that follows a leader shows no companions of its own, nor does the leader.
+void StopShowingCompanions(SceneActor* actor)
+{
+    if (actor->HasCompanionsShown())
+        actor->HideCompanions();
+    actor->SetCompanionsWanted(false);
+}
 } // namespace
 
 void SceneTeamFollowCtrl::Init()
@@ -142,20 +150,20 @@ bool SceneTeamFollowCtrl::IsLeaderSpeedDifferent(int32_t teamId, float speed) co
 
 // ---- Linking ---------------------------------------------------------------------------------------
 
-void SceneTeamFollowCtrl::LinkTeam(int32_t teamId)
+// The team's first member when it is in the scene with its model, else null.
+SceneActor* SceneTeamFollowCtrl::LeaderWithModel(const SceneTeamInfo& team)
 {
-    const SceneTeamInfo* team = Find(teamId);
-    if (!team)
-        return;
-    playerFollowing = TeamHasPlayer(teamId);
-    const std::span<const uint32_t> members = Members(*team);
+    const std::span<const uint32_t> members = Members(team);
     SceneActor* leader = members.empty() ? nullptr : ActorOf(members[0]);
-    if (!leader || !leader->HasModel())
-        return;
-    leader->GetModel()->SetTeamMarkVisible(true);
-    if (leader->HasCompanionsShown())
-        leader->HideCompanions();
-    leader->SetCompanionsWanted(false);
+    return leader && leader->HasModel() ? leader : nullptr;
+}
+
+// The followers in team order with their positions (from 1): a member not in the scene is passed
+// over, and the first one without its model ends the walk.
+template<class Visit>
+void SceneTeamFollowCtrl::ForEachFollowerWithModel(const SceneTeamInfo& team, Visit&& visit)
+{
+    const std::span<const uint32_t> members = Members(team);
     for (size_t i = 1; i < members.size(); ++i)
     {
         SceneActor* member = ActorOf(members[i]);
@@ -163,13 +171,27 @@ void SceneTeamFollowCtrl::LinkTeam(int32_t teamId)
             continue;
         if (!member->HasModel())
             break;
-        if (member->HasCompanionsShown())
-            member->HideCompanions();
-        member->SetCompanionsWanted(false);
-        const Ref<FollowerComponent> follower = member->GetFollower();
-        follower->number = static_cast<int32_t>(i);
-        leader->AddFollower(follower);
+        visit(member, i);
     }
+}
+
+void SceneTeamFollowCtrl::LinkTeam(int32_t teamId)
+{
+    const SceneTeamInfo* team = Find(teamId);
+    if (!team)
+        return;
+    playerFollowing = TeamHasPlayer(teamId);
+    SceneActor* leader = LeaderWithModel(*team);
+    if (!leader)
+        return;
+    leader->GetModel()->SetTeamMarkVisible(true);
+    StopShowingCompanions(leader);
+    ForEachFollowerWithModel(*team, [leader](SceneActor* member, size_t position) {
+        StopShowingCompanions(member);
+        const Ref<FollowerComponent> follower = member->GetFollower();
+        follower->number = static_cast<int32_t>(position);
+        leader->AddFollower(follower);
+    });
 }
 
 void SceneTeamFollowCtrl::UnlinkTeam(int32_t teamId)
@@ -177,22 +199,14 @@ void SceneTeamFollowCtrl::UnlinkTeam(int32_t teamId)
     const SceneTeamInfo* team = Find(teamId);
     if (!team)
         return;
-    const std::span<const uint32_t> members = Members(*team);
-    SceneActor* leader = members.empty() ? nullptr : ActorOf(members[0]);
-    if (!leader || !leader->HasModel())
+    SceneActor* leader = LeaderWithModel(*team);
+    if (!leader)
         return;
     leader->GetModel()->SetTeamMarkVisible(false);
-    for (size_t i = 1; i < members.size(); ++i)
-    {
-        SceneActor* member = ActorOf(members[i]);
-        if (!member)
-            continue;
-        if (!member->HasModel())
-            break;
-        const Ref<FollowerComponent> follower = member->GetFollower();
-        leader->RemoveFollower(follower);
+    ForEachFollowerWithModel(*team, [leader](SceneActor* member, size_t) {
+        leader->RemoveFollower(member->GetFollower());
         member->RefreshMoveSpeed();
-    }
+    });
 }
 
 void SceneTeamFollowCtrl::LinkAllFollowing()

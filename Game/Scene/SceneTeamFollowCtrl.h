@@ -81,6 +81,9 @@ public:
 private:
     const SceneTeamInfo* Find(int32_t teamId) const;
     static std::span<const uint32_t> Members(const SceneTeamInfo& team);
+    static SceneActor* LeaderWithModel(const SceneTeamInfo& team);
+    template<class Visit>
+    static void ForEachFollowerWithModel(const SceneTeamInfo& team, Visit&& visit);
 
     // Kept in the order the teams arrived (the order FindTeamOf walks).
     std::vector<SceneTeamInfo> m_Teams;

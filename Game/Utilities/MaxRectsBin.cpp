@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <limits>
 #include <string>
+#include <utility>
 
 namespace Game
 {
@@ -15,7 +16,52 @@ namespace
 constexpr int32_t kIntMax = std::numeric_limits<int32_t>::max();
 
 int32_t MaxRectsTrunc(float v) { return static_cast<int32_t>(v); }
+
+// The shorter and the longer of the two sides a free rectangle has left over around a w x h piece.
+std::pair<int32_t, int32_t> Leftovers(const MaxRectsBin::Rect& f, int32_t w, int32_t h)
+{
+    const int32_t leftoverX = std::abs(MaxRectsTrunc(f.m_Width) - w);
+    const int32_t leftoverY = std::abs(MaxRectsTrunc(f.m_Height) - h);
+    return {std::min(leftoverX, leftoverY), std::max(leftoverX, leftoverY)};
+}
+// Where u overlaps f across the axis (cross), the parts of f before and after u along the axis (pos,
+// size) go to the free list. f is a copy: appending may move the list it came from.
+void SplitAlong(std::vector<MaxRectsBin::Rect>& freeList, const MaxRectsBin::Rect f, const MaxRectsBin::Rect& u,
+                float MaxRectsBin::Rect::*pos, float MaxRectsBin::Rect::*size, float MaxRectsBin::Rect::*crossPos,
+                float MaxRectsBin::Rect::*crossSize)
+{
+    if (!(u.*crossPos < f.*crossPos + f.*crossSize && u.*crossPos + u.*crossSize > f.*crossPos))
+        return;
+    if (u.*pos > f.*pos && u.*pos < f.*pos + f.*size)
+    {
+        MaxRectsBin::Rect piece = f;
+        piece.*size = u.*pos - piece.*pos;
+        freeList.push_back(piece);
+    }
+    if (u.*pos + u.*size < f.*pos + f.*size)
+    {
+        MaxRectsBin::Rect piece = f;
+        piece.*pos = u.*pos + u.*size;
+        piece.*size = f.*pos + f.*size - (u.*pos + u.*size);
+        freeList.push_back(piece);
+    }
+}
 } // namespace
+
+// Offers every free rectangle a width x height piece fits in, upright and (where rotations are
+// allowed) turned, to consider(freeRect, pieceWidth, pieceHeight), in the free list's order.
+template <class Consider>
+void MaxRectsBin::ForEachFit(int32_t width, int32_t height, Consider&& consider) const
+{
+    const float fw = static_cast<float>(width), fh = static_cast<float>(height);
+    for (const Rect& f : freeRectangles)
+    {
+        if (f.m_Width >= fw && f.m_Height >= fh)
+            consider(f, width, height);
+        if (allowRotations && f.m_Width >= fh && f.m_Height >= fw)
+            consider(f, height, width);
+    }
+}
 
 MaxRectsBin::MaxRectsBin(int32_t width, int32_t height, bool rotations) { Init(width, height, rotations); }
 
@@ -138,7 +184,6 @@ MaxRectsBin::Rect MaxRectsBin::FindPositionBottomLeft(int32_t width, int32_t hei
 {
     Rect best{};
     bestY = kIntMax;
-    const float fw = static_cast<float>(width), fh = static_cast<float>(height);
     auto consider = [&](const Rect& f, int32_t w, int32_t h) {
         int32_t topSide = MaxRectsTrunc(f.m_YMin) + h;
         if (topSide < bestY || (topSide == bestY && f.m_XMin < static_cast<float>(bestX)))
@@ -148,99 +193,54 @@ MaxRectsBin::Rect MaxRectsBin::FindPositionBottomLeft(int32_t width, int32_t hei
             bestX = MaxRectsTrunc(f.m_XMin);
         }
     };
-    for (const Rect& f : freeRectangles)
-    {
-        if (f.m_Width >= fw && f.m_Height >= fh)
-            consider(f, width, height);
-        if (allowRotations && f.m_Width >= fh && f.m_Height >= fw)
-            consider(f, height, width);
-    }
+    ForEachFit(width, height, consider);
+    return best;
+}
+
+// The free spot whose score (a pair, compared first by its first number) is lowest; the first such
+// spot in the free list's order wins a tie. best1 starts at the largest score; best2 is the caller's.
+template <class Score>
+MaxRectsBin::Rect MaxRectsBin::FindPositionLowestScore(int32_t width, int32_t height, int32_t& best1, int32_t& best2,
+                                                       Score&& score) const
+{
+    Rect best{};
+    best1 = kIntMax;
+    auto consider = [&](const Rect& f, int32_t w, int32_t h) {
+        const std::pair<int32_t, int32_t> s = score(f, w, h);
+        if (s < std::pair<int32_t, int32_t>(best1, best2))
+        {
+            best = Rect::Make(f.m_XMin, f.m_YMin, static_cast<float>(w), static_cast<float>(h));
+            best1 = s.first;
+            best2 = s.second;
+        }
+    };
+    ForEachFit(width, height, consider);
     return best;
 }
 
 MaxRectsBin::Rect MaxRectsBin::FindPositionBestShortSideFit(int32_t width, int32_t height, int32_t& bestShort,
                                                             int32_t& bestLong) const
 {
-    Rect best{};
-    bestShort = kIntMax;
-    const float fw = static_cast<float>(width), fh = static_cast<float>(height);
-    auto consider = [&](const Rect& f, int32_t w, int32_t h) {
-        int32_t leftoverX = std::abs(MaxRectsTrunc(f.m_Width) - w);
-        int32_t leftoverY = std::abs(MaxRectsTrunc(f.m_Height) - h);
-        int32_t shortSide = std::min(leftoverX, leftoverY);
-        int32_t longSide = std::max(leftoverX, leftoverY);
-        if (shortSide < bestShort || (shortSide == bestShort && longSide < bestLong))
-        {
-            best = Rect::Make(f.m_XMin, f.m_YMin, static_cast<float>(w), static_cast<float>(h));
-            bestShort = shortSide;
-            bestLong = longSide;
-        }
-    };
-    for (const Rect& f : freeRectangles)
-    {
-        if (f.m_Width >= fw && f.m_Height >= fh)
-            consider(f, width, height);
-        if (allowRotations && f.m_Width >= fh && f.m_Height >= fw)
-            consider(f, height, width);
-    }
-    return best;
+    return FindPositionLowestScore(width, height, bestShort, bestLong, &Leftovers);
 }
 
 MaxRectsBin::Rect MaxRectsBin::FindPositionBestLongSideFit(int32_t width, int32_t height, int32_t& bestShort,
                                                            int32_t& bestLong) const
 {
-    Rect best{};
-    bestLong = kIntMax;
-    const float fw = static_cast<float>(width), fh = static_cast<float>(height);
-    auto consider = [&](const Rect& f, int32_t w, int32_t h) {
-        int32_t leftoverX = std::abs(MaxRectsTrunc(f.m_Width) - w);
-        int32_t leftoverY = std::abs(MaxRectsTrunc(f.m_Height) - h);
-        int32_t shortSide = std::min(leftoverX, leftoverY);
-        int32_t longSide = std::max(leftoverX, leftoverY);
-        if (longSide < bestLong || (longSide == bestLong && shortSide < bestShort))
-        {
-            best = Rect::Make(f.m_XMin, f.m_YMin, static_cast<float>(w), static_cast<float>(h));
-            bestShort = shortSide;
-            bestLong = longSide;
-        }
-    };
-    for (const Rect& f : freeRectangles)
-    {
-        if (f.m_Width >= fw && f.m_Height >= fh)
-            consider(f, width, height);
-        if (allowRotations && f.m_Width >= fh && f.m_Height >= fw)
-            consider(f, height, width);
-    }
-    return best;
+    return FindPositionLowestScore(width, height, bestLong, bestShort, [](const Rect& f, int32_t w, int32_t h) {
+        const auto [shortSide, longSide] = Leftovers(f, w, h);
+        return std::pair<int32_t, int32_t>(longSide, shortSide);
+    });
 }
 
 MaxRectsBin::Rect MaxRectsBin::FindPositionBestAreaFit(int32_t width, int32_t height, int32_t& bestArea,
                                                        int32_t& bestShort) const
 {
-    Rect best{};
-    bestArea = kIntMax;
-    const float fw = static_cast<float>(width), fh = static_cast<float>(height);
-    auto consider = [&](const Rect& f, int32_t w, int32_t h) {
+    return FindPositionLowestScore(width, height, bestArea, bestShort, [](const Rect& f, int32_t w, int32_t h) {
         // 32-bit products that wrap like the managed arithmetic (the build uses -fwrapv).
-        int32_t areaFit = MaxRectsTrunc(f.m_Width) * MaxRectsTrunc(f.m_Height) - w * h;
-        int32_t leftoverX = std::abs(MaxRectsTrunc(f.m_Width) - w);
-        int32_t leftoverY = std::abs(MaxRectsTrunc(f.m_Height) - h);
-        int32_t shortSide = std::min(leftoverX, leftoverY);
-        if (areaFit < bestArea || (areaFit == bestArea && shortSide < bestShort))
-        {
-            best = Rect::Make(f.m_XMin, f.m_YMin, static_cast<float>(w), static_cast<float>(h));
-            bestShort = shortSide;
-            bestArea = areaFit;
-        }
-    };
-    for (const Rect& f : freeRectangles)
-    {
-        if (f.m_Width >= fw && f.m_Height >= fh)
-            consider(f, width, height);
-        if (allowRotations && f.m_Width >= fh && f.m_Height >= fw)
-            consider(f, height, width);
-    }
-    return best;
+        const int32_t areaFit = MaxRectsTrunc(f.m_Width) * MaxRectsTrunc(f.m_Height) - w * h;
+        return std::pair<int32_t, int32_t>(areaFit, Leftovers(f, w, h).first);
+    });
 }
 
 int32_t MaxRectsBin::CommonIntervalLength(int32_t a0, int32_t a1, int32_t b0, int32_t b1)
@@ -275,7 +275,6 @@ MaxRectsBin::Rect MaxRectsBin::FindPositionContactPoint(int32_t width, int32_t h
 {
     Rect best{};
     bestContact = -1;
-    const float fw = static_cast<float>(width), fh = static_cast<float>(height);
     auto consider = [&](const Rect& f, int32_t w, int32_t h) {
         int32_t x = MaxRectsTrunc(f.m_XMin), y = MaxRectsTrunc(f.m_YMin);
         int32_t score = ContactPointScore(x, y, w, h);
@@ -285,13 +284,7 @@ MaxRectsBin::Rect MaxRectsBin::FindPositionContactPoint(int32_t width, int32_t h
             bestContact = score;
         }
     };
-    for (const Rect& f : freeRectangles)
-    {
-        if (f.m_Width >= fw && f.m_Height >= fh)
-            consider(f, width, height);
-        if (allowRotations && f.m_Width >= fh && f.m_Height >= fw)
-            consider(f, height, width);
-    }
+    ForEachFit(width, height, consider);
     return best;
 }
 
@@ -301,38 +294,8 @@ bool MaxRectsBin::SplitFreeNode(Rect f, const Rect& u)
     if (u.m_XMin >= f.m_XMin + f.m_Width || u.m_XMin + u.m_Width <= f.m_XMin || u.m_YMin >= f.m_YMin + f.m_Height ||
         u.m_YMin + u.m_Height <= f.m_YMin)
         return false;
-    if (u.m_XMin < f.m_XMin + f.m_Width && u.m_XMin + u.m_Width > f.m_XMin)
-    {
-        if (u.m_YMin > f.m_YMin && u.m_YMin < f.m_YMin + f.m_Height)
-        {
-            Rect piece = f;
-            piece.m_Height = u.m_YMin - piece.m_YMin;
-            freeRectangles.push_back(piece);
-        }
-        if (u.m_YMin + u.m_Height < f.m_YMin + f.m_Height)
-        {
-            Rect piece = f;
-            piece.m_YMin = u.m_YMin + u.m_Height;
-            piece.m_Height = f.m_YMin + f.m_Height - (u.m_YMin + u.m_Height);
-            freeRectangles.push_back(piece);
-        }
-    }
-    if (u.m_YMin < f.m_YMin + f.m_Height && u.m_YMin + u.m_Height > f.m_YMin)
-    {
-        if (u.m_XMin > f.m_XMin && u.m_XMin < f.m_XMin + f.m_Width)
-        {
-            Rect piece = f;
-            piece.m_Width = u.m_XMin - piece.m_XMin;
-            freeRectangles.push_back(piece);
-        }
-        if (u.m_XMin + u.m_Width < f.m_XMin + f.m_Width)
-        {
-            Rect piece = f;
-            piece.m_XMin = u.m_XMin + u.m_Width;
-            piece.m_Width = f.m_XMin + f.m_Width - (u.m_XMin + u.m_Width);
-            freeRectangles.push_back(piece);
-        }
-    }
+    SplitAlong(freeRectangles, f, u, &Rect::m_YMin, &Rect::m_Height, &Rect::m_XMin, &Rect::m_Width);
+    SplitAlong(freeRectangles, f, u, &Rect::m_XMin, &Rect::m_Width, &Rect::m_YMin, &Rect::m_Height);
     return true;
 }
 

@@ -56,6 +56,10 @@ public:
 
 private:
     void PruneFreeList(size_t firstNew);
+    template <class Consider>
+    void ForEachFit(int32_t width, int32_t height, Consider&& consider) const;
+    template <class Score>
+    Rect FindPositionLowestScore(int32_t width, int32_t height, int32_t& best1, int32_t& best2, Score&& score) const;
     Rect FindPosition(int32_t width, int32_t height, FreeRectHeuristic method, int32_t& score1, int32_t& score2) const;
 };
 } // namespace Game

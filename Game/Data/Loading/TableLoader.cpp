@@ -66,11 +66,7 @@ Ref<IEnumerator> TableLoader::DownloadTable(std::string name, RowReader parseJso
     const std::string path = std::string(kTableFolder) + name;
     Ref<WebDownload> download = AssetSource::Get().Download(FreshUrl(path + kDownloadSuffix));
     // The request is released on every path, also when the text cannot be read.
-    struct DisposeOnExit
-    {
-        Ref<WebDownload> d;
-        ~DisposeOnExit() { d->Dispose(); }
-    } disposeOnExit{download};
+    const DisposeDownloadOnExit disposeOnExit{download};
     while (!download->IsDone())
         co_yield nullptr;
     if (download->Failed())

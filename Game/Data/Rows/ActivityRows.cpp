@@ -20,8 +20,7 @@ static_assert(offsetof(ActivityRow, requirementKind) == 47 && offsetof(ActivityR
               offsetof(ActivityRow, unlockFlag) == 60 && offsetof(ActivityRow, textId64) == 64 &&
               offsetof(ActivityRow, channel) == 68);
 // In the table file the fields follow one another without padding.
-static_assert(TableRecordSize<ActivityRow>() == 67 && TableFieldOffset<ActivityRow>("counterId") == 43 &&
-              TableFieldOffset<ActivityRow>("channel") == 66);
+static_assert(TableLayoutIs<ActivityRow>(67, {{"counterId", 43}, {"channel", 66}}));
 
 GAME_DEFINE_RECORD(ActivityRow, "", "ActivityRow", GAME_ACTIVITY_ROW_FIELDS)
 } // namespace Game

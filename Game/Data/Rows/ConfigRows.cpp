@@ -31,12 +31,12 @@ static_assert(sizeof(EffectTableRow) == 56 && offsetof(EffectTableRow, groupCoun
               offsetof(EffectTableRow, targets) == 48);
 
 // The rows in a table block, packed.
-static_assert(TableRecordSize<PackedThreeRow>() == 36 && TableFieldOffset<PackedThreeRow>("quads") == 10);
+static_assert(TableLayoutIs<PackedThreeRow>(36, {{"quads", 10}}));
 static_assert(TableRecordSize<QuadEntryRow>() == 19 && TableRecordSize<IdPairRow>() == 21 &&
               TableRecordSize<IdOnlyRow>() == 16 && TableRecordSize<EffectTarget>() == 7);
 static_assert(sizeof(ModelTimingEntryRow) == 16 && offsetof(ModelTimingEntryRow, lengthMs) == 8 &&
               TableRecordSize<ModelTimingEntryRow>() == 15);
-static_assert(TableRecordSize<WideRangeRow>() == 272 && TableFieldOffset<WideRangeRow>("points") == 70);
+static_assert(TableLayoutIs<WideRangeRow>(272, {{"points", 70}}));
 
 void ModelTimingRow::InitDefaults()
 {

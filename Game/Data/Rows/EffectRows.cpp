@@ -4,95 +4,28 @@
 
 namespace Game
 {
-static_assert(TableRecordSize<EffectRow>() == 42 &&
-              TableFieldOffset<EffectRow>("nameTextId") == 2 &&
-              TableFieldOffset<EffectRow>("value3") == 6 &&
-              TableFieldOffset<EffectRow>("value4") == 10);
-static_assert(TableFieldOffset<EffectRow>("displayId") == 12 &&
-              TableFieldOffset<EffectRow>("scalePercent") == 14 &&
-              TableFieldOffset<EffectRow>("value7") == 16 &&
-              TableFieldOffset<EffectRow>("fadeMs") == 17);
-static_assert(TableFieldOffset<EffectRow>("durationMs") == 21 &&
-              TableFieldOffset<EffectRow>("value10") == 25 &&
-              TableFieldOffset<EffectRow>("value11") == 26 &&
-              TableFieldOffset<EffectRow>("value12") == 28);
-static_assert(TableFieldOffset<EffectRow>("value13") == 32 &&
-              TableFieldOffset<EffectRow>("value14") == 36 &&
-              TableFieldOffset<EffectRow>("value15") == 40 &&
-              TableFieldOffset<EffectRow>("value16") == 41);
-static_assert(TableRecordSize<EffectDisplayRow>() == 24 &&
-              TableFieldOffset<EffectDisplayRow>("value2") == 2 &&
-              TableFieldOffset<EffectDisplayRow>("value3") == 3 &&
-              TableFieldOffset<EffectDisplayRow>("value4") == 4);
-static_assert(TableFieldOffset<EffectDisplayRow>("value5") == 6 &&
-              TableFieldOffset<EffectDisplayRow>("value6") == 7 &&
-              TableFieldOffset<EffectDisplayRow>("value7") == 8 &&
-              TableFieldOffset<EffectDisplayRow>("value8") == 9);
-static_assert(TableFieldOffset<EffectDisplayRow>("value9") == 10 &&
-              TableFieldOffset<EffectDisplayRow>("value10") == 11 &&
-              TableFieldOffset<EffectDisplayRow>("value11") == 12 &&
-              TableFieldOffset<EffectDisplayRow>("value12") == 14);
-static_assert(TableFieldOffset<EffectDisplayRow>("iconNumber") == 16 &&
-              TableFieldOffset<EffectDisplayRow>("soundId1") == 18 &&
-              TableFieldOffset<EffectDisplayRow>("soundId2") == 20 &&
-              TableFieldOffset<EffectDisplayRow>("value16") == 22);
-static_assert(TableFieldOffset<EffectDisplayRow>("value17") == 23);
-static_assert(TableRecordSize<IntPair>() == 8 &&
-              TableFieldOffset<IntPair>("second") == 4);
-static_assert(TableRecordSize<TimedEffectPoint>() == 20 &&
-              TableFieldOffset<TimedEffectPoint>("value2") == 8 &&
-              TableFieldOffset<TimedEffectPoint>("value3") == 10 &&
-              TableFieldOffset<TimedEffectPoint>("value4") == 12);
-static_assert(TableFieldOffset<TimedEffectPoint>("value5") == 14 &&
-              TableFieldOffset<TimedEffectPoint>("value6") == 16 &&
-              TableFieldOffset<TimedEffectPoint>("value7") == 18);
-static_assert(TableRecordSize<TimedEffectRow>() == 257 &&
-              TableFieldOffset<TimedEffectRow>("value2") == 2 &&
-              TableFieldOffset<TimedEffectRow>("effectId") == 3 &&
-              TableFieldOffset<TimedEffectRow>("value4") == 5);
-static_assert(TableFieldOffset<TimedEffectRow>("value5") == 6 &&
-              TableFieldOffset<TimedEffectRow>("value6") == 7 &&
-              TableFieldOffset<TimedEffectRow>("value7") == 8 &&
-              TableFieldOffset<TimedEffectRow>("value8") == 12);
-static_assert(TableFieldOffset<TimedEffectRow>("timing") == 14 &&
-              TableFieldOffset<TimedEffectRow>("pair2") == 22 &&
-              TableFieldOffset<TimedEffectRow>("value11") == 30 &&
-              TableFieldOffset<TimedEffectRow>("value12") == 32);
-static_assert(TableFieldOffset<TimedEffectRow>("value13") == 33 &&
-              TableFieldOffset<TimedEffectRow>("value14") == 34 &&
-              TableFieldOffset<TimedEffectRow>("value15") == 35 &&
-              TableFieldOffset<TimedEffectRow>("nameTextId") == 37);
-static_assert(TableFieldOffset<TimedEffectRow>("value17") == 41 &&
-              TableFieldOffset<TimedEffectRow>("value18") == 45 &&
-              TableFieldOffset<TimedEffectRow>("value19") == 47 &&
-              TableFieldOffset<TimedEffectRow>("value20") == 48);
-static_assert(TableFieldOffset<TimedEffectRow>("value21") == 52 &&
-              TableFieldOffset<TimedEffectRow>("value22") == 54 &&
-              TableFieldOffset<TimedEffectRow>("points") == 55 &&
-              TableFieldOffset<TimedEffectRow>("value24") == 255);
-static_assert(TableRecordSize<EffectSequenceStep>() == 6 &&
-              TableFieldOffset<EffectSequenceStep>("value2") == 1 &&
-              TableFieldOffset<EffectSequenceStep>("value3") == 2 &&
-              TableFieldOffset<EffectSequenceStep>("value4") == 3);
-static_assert(TableFieldOffset<EffectSequenceStep>("value5") == 4 &&
-              TableFieldOffset<EffectSequenceStep>("value6") == 5);
-static_assert(TableRecordSize<EffectParamList>() == 124);
-static_assert(TableRecordSize<EffectSequenceTableRow>() == 7568 &&
-              TableFieldOffset<EffectSequenceTableRow>("kind") == 4 &&
-              TableFieldOffset<EffectSequenceTableRow>("stepCount") == 5 &&
-              TableFieldOffset<EffectSequenceTableRow>("listACount") == 6);
-static_assert(TableFieldOffset<EffectSequenceTableRow>("listBCount") == 7 &&
-              TableFieldOffset<EffectSequenceTableRow>("steps") == 8 &&
-              TableFieldOffset<EffectSequenceTableRow>("listA") == 128 &&
-              TableFieldOffset<EffectSequenceTableRow>("listB") == 3848);
-static_assert(TableRecordSize<CellAction>() == 5 &&
-              TableFieldOffset<CellAction>("value2") == 1 &&
-              TableFieldOffset<CellAction>("value3") == 3);
-static_assert(TableRecordSize<SceneCellRow>() == 22 &&
-              TableFieldOffset<SceneCellRow>("sceneId") == 2 &&
-              TableFieldOffset<SceneCellRow>("cellId") == 4 &&
-              TableFieldOffset<SceneCellRow>("value4") == 6);
-static_assert(TableFieldOffset<SceneCellRow>("actions") == 7);
+static_assert(TableLayoutIs<EffectRow>(42, {{"nameTextId", 2}, {"value3", 6}, {"value4", 10}, {"displayId", 12},
+              {"scalePercent", 14}, {"value7", 16}, {"fadeMs", 17}, {"durationMs", 21}, {"value10", 25},
+              {"value11", 26}, {"value12", 28}, {"value13", 32}, {"value14", 36}, {"value15", 40}, {"value16", 41}}));
+static_assert(TableLayoutIs<EffectDisplayRow>(24, {{"value2", 2}, {"value3", 3}, {"value4", 4}, {"value5", 6},
+              {"value6", 7}, {"value7", 8}, {"value8", 9}, {"value9", 10}, {"value10", 11}, {"value11", 12},
+              {"value12", 14}, {"iconNumber", 16}, {"soundId1", 18}, {"soundId2", 20}, {"value16", 22},
+              {"value17", 23}}));
+static_assert(TableLayoutIs<IntPair>(8, {{"second", 4}}));
+static_assert(TableLayoutIs<TimedEffectPoint>(20, {{"value2", 8}, {"value3", 10}, {"value4", 12}, {"value5", 14},
+              {"value6", 16}, {"value7", 18}}));
+static_assert(TableLayoutIs<TimedEffectRow>(257, {{"value2", 2}, {"effectId", 3}, {"value4", 5}, {"value5", 6},
+              {"value6", 7}, {"value7", 8}, {"value8", 12}, {"timing", 14}, {"pair2", 22}, {"value11", 30},
+              {"value12", 32}, {"value13", 33}, {"value14", 34}, {"value15", 35}, {"nameTextId", 37}, {"value17", 41},
+              {"value18", 45}, {"value19", 47}, {"value20", 48}, {"value21", 52}, {"value22", 54}, {"points", 55},
+              {"value24", 255}}));
+static_assert(TableLayoutIs<EffectSequenceStep>(6, {{"value2", 1}, {"value3", 2}, {"value4", 3}, {"value5", 4},
+              {"value6", 5}}));
+static_assert(TableLayoutIs<EffectParamList>(124));
+static_assert(TableLayoutIs<EffectSequenceTableRow>(7568, {{"kind", 4}, {"stepCount", 5}, {"listACount", 6},
+              {"listBCount", 7}, {"steps", 8}, {"listA", 128}, {"listB", 3848}}));
+static_assert(TableLayoutIs<CellAction>(5, {{"value2", 1}, {"value3", 3}}));
+static_assert(TableLayoutIs<SceneCellRow>(22, {{"sceneId", 2}, {"cellId", 4}, {"value4", 6}, {"actions", 7}}));
 
 GAME_DEFINE_RECORD(EffectRow, "", "EffectRow", GAME_EFFECT_ROW_FIELDS)
 GAME_DEFINE_RECORD(EffectDisplayRow, "", "EffectDisplayRow", GAME_EFFECT_DISPLAY_ROW_FIELDS)

@@ -4,204 +4,58 @@
 
 namespace Game
 {
-static_assert(TableRecordSize<PageWidget>() == 21);
-static_assert(TableRecordSize<SimpleRow>() == 12);
-static_assert(TableRecordSize<TimedEntryRow>() == 32 && TableFieldOffset<TimedEntryRow>("nameTextId") == 4 &&
-              TableFieldOffset<TimedEntryRow>("descriptionTextId") == 8 && TableFieldOffset<TimedEntryRow>("iconNumber") == 20);
-static_assert(TableRecordSize<PageValueItem>() == 25 &&
-              TableFieldOffset<PageValueItem>("widget") == 4);
-static_assert(TableRecordSize<PageTextItem>() == 24);
-static_assert(TableRecordSize<PageLabel>() == 23);
-static_assert(TableRecordSize<PageValueTextItem>() == 28 &&
-              TableFieldOffset<PageValueTextItem>("text") == 4);
-static_assert(TableRecordSize<Win88PageRow>() == 1699 &&
-              TableFieldOffset<Win88PageRow>("value2") == 1 &&
-              TableFieldOffset<Win88PageRow>("value3") == 2 &&
-              TableFieldOffset<Win88PageRow>("titleTextId") == 4);
-static_assert(TableFieldOffset<Win88PageRow>("value5") == 8 &&
-              TableFieldOffset<Win88PageRow>("valueItems") == 9 &&
-              TableFieldOffset<Win88PageRow>("textItems") == 509 &&
-              TableFieldOffset<Win88PageRow>("textItems2") == 1229);
-static_assert(TableFieldOffset<Win88PageRow>("labels") == 1421 &&
-              TableFieldOffset<Win88PageRow>("titles") == 1536 &&
-              TableFieldOffset<Win88PageRow>("valueTextItems") == 1559);
-static_assert(TableRecordSize<StepRow>() == 29 &&
-              TableFieldOffset<StepRow>("value2") == 1 &&
-              TableFieldOffset<StepRow>("tier") == 2 &&
-              TableFieldOffset<StepRow>("nameTextId") == 3);
-static_assert(TableFieldOffset<StepRow>("bonuses") == 7 &&
-              TableFieldOffset<StepRow>("tags") == 16 &&
-              TableFieldOffset<StepRow>("value7") == 28);
-static_assert(TableRecordSize<ActorEffectRow>() == 25 &&
-              TableFieldOffset<ActorEffectRow>("value2") == 2 &&
-              TableFieldOffset<ActorEffectRow>("value3") == 6 &&
-              TableFieldOffset<ActorEffectRow>("value4") == 10);
-static_assert(TableFieldOffset<ActorEffectRow>("maxCount") == 12 &&
-              TableFieldOffset<ActorEffectRow>("actorParam") == 13 &&
-              TableFieldOffset<ActorEffectRow>("actorParam2") == 15 &&
-              TableFieldOffset<ActorEffectRow>("iconNumber") == 16);
-static_assert(TableFieldOffset<ActorEffectRow>("slotValue") == 18 &&
-              TableFieldOffset<ActorEffectRow>("value10") == 19 &&
-              TableFieldOffset<ActorEffectRow>("value11") == 20 &&
-              TableFieldOffset<ActorEffectRow>("slotValue2") == 21);
-static_assert(TableFieldOffset<ActorEffectRow>("value13") == 23);
-static_assert(TableRecordSize<Win91Row>() == 44 &&
-              TableFieldOffset<Win91Row>("value2") == 2 &&
-              TableFieldOffset<Win91Row>("value3") == 3 &&
-              TableFieldOffset<Win91Row>("value4") == 4);
-static_assert(TableFieldOffset<Win91Row>("value5") == 5 &&
-              TableFieldOffset<Win91Row>("value6") == 7 &&
-              TableFieldOffset<Win91Row>("pairs") == 9 &&
-              TableFieldOffset<Win91Row>("value8") == 25);
-static_assert(TableFieldOffset<Win91Row>("value9") == 27 &&
-              TableFieldOffset<Win91Row>("value10") == 31 &&
-              TableFieldOffset<Win91Row>("value11") == 32 &&
-              TableFieldOffset<Win91Row>("value12") == 36);
-static_assert(TableFieldOffset<Win91Row>("value13") == 37 &&
-              TableFieldOffset<Win91Row>("value14") == 39 &&
-              TableFieldOffset<Win91Row>("value15") == 41 &&
-              TableFieldOffset<Win91Row>("value16") == 42);
-static_assert(TableRecordSize<TalentRow>() == 25 &&
-              TableFieldOffset<TalentRow>("value2") == 2 &&
-              TableFieldOffset<TalentRow>("value3") == 6 &&
-              TableFieldOffset<TalentRow>("value4") == 7);
-static_assert(TableFieldOffset<TalentRow>("bonus1Attr") == 19 &&
-              TableFieldOffset<TalentRow>("bonus1Value") == 20 &&
-              TableFieldOffset<TalentRow>("bonus2Attr") == 22 &&
-              TableFieldOffset<TalentRow>("bonus2Value") == 23);
-static_assert(TableRecordSize<Win79Row>() == 56 &&
-              TableFieldOffset<Win79Row>("groupValue") == 2 &&
-              TableFieldOffset<Win79Row>("value3") == 4 &&
-              TableFieldOffset<Win79Row>("value4") == 5);
-static_assert(TableFieldOffset<Win79Row>("value5") == 6 &&
-              TableFieldOffset<Win79Row>("value6") == 7 &&
-              TableFieldOffset<Win79Row>("baseLevel") == 11 &&
-              TableFieldOffset<Win79Row>("value8") == 12);
-static_assert(TableFieldOffset<Win79Row>("value9") == 13 &&
-              TableFieldOffset<Win79Row>("values") == 15 &&
-              TableFieldOffset<Win79Row>("value11") == 55);
-static_assert(TableRecordSize<RewardTier>() == 12 &&
-              TableFieldOffset<RewardTier>("value2") == 4 &&
-              TableFieldOffset<RewardTier>("rewardGroupId") == 8 &&
-              TableFieldOffset<RewardTier>("value4") == 10);
-static_assert(TableRecordSize<RewardTierRow>() == 374 &&
-              TableFieldOffset<RewardTierRow>("tiers") == 2);
-static_assert(TableRecordSize<Mod4EntryRow>() == 52 &&
-              TableFieldOffset<Mod4EntryRow>("value2") == 2 &&
-              TableFieldOffset<Mod4EntryRow>("value3") == 3 &&
-              TableFieldOffset<Mod4EntryRow>("value4") == 5);
-static_assert(TableFieldOffset<Mod4EntryRow>("value5") == 7 &&
-              TableFieldOffset<Mod4EntryRow>("value6") == 8 &&
-              TableFieldOffset<Mod4EntryRow>("value7") == 9 &&
-              TableFieldOffset<Mod4EntryRow>("values") == 10);
-static_assert(TableFieldOffset<Mod4EntryRow>("value9") == 30 &&
-              TableFieldOffset<Mod4EntryRow>("value10") == 32 &&
-              TableFieldOffset<Mod4EntryRow>("value11") == 33 &&
-              TableFieldOffset<Mod4EntryRow>("value12") == 35);
-static_assert(TableFieldOffset<Mod4EntryRow>("value13") == 36 &&
-              TableFieldOffset<Mod4EntryRow>("value14") == 40 &&
-              TableFieldOffset<Mod4EntryRow>("value15") == 44 &&
-              TableFieldOffset<Mod4EntryRow>("value16") == 48);
-static_assert(TableRecordSize<Win36Row>() == 13 &&
-              TableFieldOffset<Win36Row>("value2") == 2 &&
-              TableFieldOffset<Win36Row>("shownValue") == 4 &&
-              TableFieldOffset<Win36Row>("value4") == 5);
-static_assert(TableFieldOffset<Win36Row>("value5") == 6 &&
-              TableFieldOffset<Win36Row>("value6") == 8 &&
-              TableFieldOffset<Win36Row>("value7") == 9 &&
-              TableFieldOffset<Win36Row>("colorCode") == 11);
-static_assert(TableFieldOffset<Win36Row>("value9") == 12);
-static_assert(TableRecordSize<BytePair>() == 2 &&
-              TableFieldOffset<BytePair>("second") == 1);
-static_assert(TableRecordSize<Win27Row>() == 11 &&
-              TableFieldOffset<Win27Row>("refId") == 1 &&
-              TableFieldOffset<Win27Row>("pairs") == 3 &&
-              TableFieldOffset<Win27Row>("value4") == 9);
-static_assert(TableRecordSize<Win33Row>() == 20 &&
-              TableFieldOffset<Win33Row>("value2") == 2 &&
-              TableFieldOffset<Win33Row>("countedValue") == 3 &&
-              TableFieldOffset<Win33Row>("value4") == 4);
-static_assert(TableFieldOffset<Win33Row>("value5") == 8 &&
-              TableFieldOffset<Win33Row>("value6") == 9 &&
-              TableFieldOffset<Win33Row>("value7") == 11 &&
-              TableFieldOffset<Win33Row>("pairs") == 12);
-static_assert(TableRecordSize<LinkPart>() == 4 &&
-              TableFieldOffset<LinkPart>("value2") == 2 &&
-              TableFieldOffset<LinkPart>("value3") == 3);
-static_assert(TableRecordSize<ByteQuad>() == 4 &&
-              TableFieldOffset<ByteQuad>("value2") == 1 &&
-              TableFieldOffset<ByteQuad>("value3") == 2 &&
-              TableFieldOffset<ByteQuad>("value4") == 3);
-static_assert(TableRecordSize<IdSetRow>() == 31 &&
-              TableFieldOffset<IdSetRow>("linkId") == 1 &&
-              TableFieldOffset<IdSetRow>("part1") == 3 &&
-              TableFieldOffset<IdSetRow>("part2") == 7);
-static_assert(TableFieldOffset<IdSetRow>("value5") == 11 &&
-              TableFieldOffset<IdSetRow>("bytes") == 12 &&
-              TableFieldOffset<IdSetRow>("quads") == 15);
-static_assert(TableRecordSize<Win41Row>() == 27 &&
-              TableFieldOffset<Win41Row>("value2") == 2 &&
-              TableFieldOffset<Win41Row>("value3") == 3 &&
-              TableFieldOffset<Win41Row>("value4") == 11);
-static_assert(TableFieldOffset<Win41Row>("value5") == 13 &&
-              TableFieldOffset<Win41Row>("value6") == 15 &&
-              TableFieldOffset<Win41Row>("value7") == 16 &&
-              TableFieldOffset<Win41Row>("value8") == 18);
-static_assert(TableFieldOffset<Win41Row>("value9") == 19 &&
-              TableFieldOffset<Win41Row>("value10") == 23);
-static_assert(TableRecordSize<Win56TriggerRow>() == 24 &&
-              TableFieldOffset<Win56TriggerRow>("enabled") == 2 &&
-              TableFieldOffset<Win56TriggerRow>("gateKind") == 3 &&
-              TableFieldOffset<Win56TriggerRow>("flagId") == 4);
-static_assert(TableFieldOffset<Win56TriggerRow>("value5") == 6 &&
-              TableFieldOffset<Win56TriggerRow>("messageTextId") == 10 &&
-              TableFieldOffset<Win56TriggerRow>("value7") == 14 &&
-              TableFieldOffset<Win56TriggerRow>("value8") == 18);
-static_assert(TableFieldOffset<Win56TriggerRow>("value9") == 20 &&
-              TableFieldOffset<Win56TriggerRow>("value10") == 22);
-static_assert(TableRecordSize<SelectorPair>() == 4 &&
-              TableFieldOffset<SelectorPair>("second") == 2);
-static_assert(TableRecordSize<Win56TextRow>() == 100 &&
-              TableFieldOffset<Win56TextRow>("selector") == 2 &&
-              TableFieldOffset<Win56TextRow>("value3") == 6 &&
-              TableFieldOffset<Win56TextRow>("value4") == 7);
-static_assert(TableFieldOffset<Win56TextRow>("value5") == 8 &&
-              TableFieldOffset<Win56TextRow>("value6") == 12 &&
-              TableFieldOffset<Win56TextRow>("value7") == 16 &&
-              TableFieldOffset<Win56TextRow>("value8") == 20);
-static_assert(TableFieldOffset<Win56TextRow>("values") == 21 &&
-              TableFieldOffset<Win56TextRow>("nextId") == 77 &&
-              TableFieldOffset<Win56TextRow>("value11") == 79 &&
-              TableFieldOffset<Win56TextRow>("text1") == 80);
-static_assert(TableRecordSize<Win106Row>() == 26 &&
-              TableFieldOffset<Win106Row>("value2") == 2 &&
-              TableFieldOffset<Win106Row>("value3") == 3 &&
-              TableFieldOffset<Win106Row>("value4") == 7);
-static_assert(TableFieldOffset<Win106Row>("value5") == 11 &&
-              TableFieldOffset<Win106Row>("value6") == 12 &&
-              TableFieldOffset<Win106Row>("value7") == 14 &&
-              TableFieldOffset<Win106Row>("value8") == 18);
-static_assert(TableFieldOffset<Win106Row>("value9") == 22 &&
-              TableFieldOffset<Win106Row>("value10") == 24);
-static_assert(TableRecordSize<SpecialBonusEntry>() == 8 &&
-              TableFieldOffset<SpecialBonusEntry>("condition") == 1 &&
-              TableFieldOffset<SpecialBonusEntry>("attr") == 2 &&
-              TableFieldOffset<SpecialBonusEntry>("negate") == 3);
-static_assert(TableFieldOffset<SpecialBonusEntry>("base") == 4 &&
-              TableFieldOffset<SpecialBonusEntry>("perLevel") == 6);
-static_assert(TableRecordSize<SpecialBonusRow>() == 42 &&
-              TableFieldOffset<SpecialBonusRow>("value2") == 1 &&
-              TableFieldOffset<SpecialBonusRow>("value3") == 5 &&
-              TableFieldOffset<SpecialBonusRow>("iconNumber") == 9);
-static_assert(TableFieldOffset<SpecialBonusRow>("entries") == 10);
-static_assert(TableRecordSize<SetTierBonus>() == 6 &&
-              TableFieldOffset<SetTierBonus>("value1") == 1 &&
-              TableFieldOffset<SetTierBonus>("attr2") == 3 &&
-              TableFieldOffset<SetTierBonus>("value2") == 4);
-static_assert(TableRecordSize<EquipSetRow>() == 40 &&
-              TableFieldOffset<EquipSetRow>("nameTextId") == 2 &&
-              TableFieldOffset<EquipSetRow>("value3") == 6 &&
-              TableFieldOffset<EquipSetRow>("tierBonuses") == 16);
+static_assert(TableLayoutIs<PageWidget>(21));
+static_assert(TableLayoutIs<SimpleRow>(12));
+static_assert(TableLayoutIs<TimedEntryRow>(32, {{"nameTextId", 4}, {"descriptionTextId", 8}, {"iconNumber", 20}}));
+static_assert(TableLayoutIs<PageValueItem>(25, {{"widget", 4}}));
+static_assert(TableLayoutIs<PageTextItem>(24));
+static_assert(TableLayoutIs<PageLabel>(23));
+static_assert(TableLayoutIs<PageValueTextItem>(28, {{"text", 4}}));
+static_assert(TableLayoutIs<Win88PageRow>(1699, {{"value2", 1}, {"value3", 2}, {"titleTextId", 4}, {"value5", 8},
+              {"valueItems", 9}, {"textItems", 509}, {"textItems2", 1229}, {"labels", 1421}, {"titles", 1536},
+              {"valueTextItems", 1559}}));
+static_assert(TableLayoutIs<StepRow>(29, {{"value2", 1}, {"tier", 2}, {"nameTextId", 3}, {"bonuses", 7}, {"tags", 16},
+              {"value7", 28}}));
+static_assert(TableLayoutIs<ActorEffectRow>(25, {{"value2", 2}, {"value3", 6}, {"value4", 10}, {"maxCount", 12},
+              {"actorParam", 13}, {"actorParam2", 15}, {"iconNumber", 16}, {"slotValue", 18}, {"value10", 19},
+              {"value11", 20}, {"slotValue2", 21}, {"value13", 23}}));
+static_assert(TableLayoutIs<Win91Row>(44, {{"value2", 2}, {"value3", 3}, {"value4", 4}, {"value5", 5}, {"value6", 7},
+              {"pairs", 9}, {"value8", 25}, {"value9", 27}, {"value10", 31}, {"value11", 32}, {"value12", 36},
+              {"value13", 37}, {"value14", 39}, {"value15", 41}, {"value16", 42}}));
+static_assert(TableLayoutIs<TalentRow>(25, {{"value2", 2}, {"value3", 6}, {"value4", 7}, {"bonus1Attr", 19},
+              {"bonus1Value", 20}, {"bonus2Attr", 22}, {"bonus2Value", 23}}));
+static_assert(TableLayoutIs<Win79Row>(56, {{"groupValue", 2}, {"value3", 4}, {"value4", 5}, {"value5", 6},
+              {"value6", 7}, {"baseLevel", 11}, {"value8", 12}, {"value9", 13}, {"values", 15}, {"value11", 55}}));
+static_assert(TableLayoutIs<RewardTier>(12, {{"value2", 4}, {"rewardGroupId", 8}, {"value4", 10}}));
+static_assert(TableLayoutIs<RewardTierRow>(374, {{"tiers", 2}}));
+static_assert(TableLayoutIs<Mod4EntryRow>(52, {{"value2", 2}, {"value3", 3}, {"value4", 5}, {"value5", 7},
+              {"value6", 8}, {"value7", 9}, {"values", 10}, {"value9", 30}, {"value10", 32}, {"value11", 33},
+              {"value12", 35}, {"value13", 36}, {"value14", 40}, {"value15", 44}, {"value16", 48}}));
+static_assert(TableLayoutIs<Win36Row>(13, {{"value2", 2}, {"shownValue", 4}, {"value4", 5}, {"value5", 6},
+              {"value6", 8}, {"value7", 9}, {"colorCode", 11}, {"value9", 12}}));
+static_assert(TableLayoutIs<BytePair>(2, {{"second", 1}}));
+static_assert(TableLayoutIs<Win27Row>(11, {{"refId", 1}, {"pairs", 3}, {"value4", 9}}));
+static_assert(TableLayoutIs<Win33Row>(20, {{"value2", 2}, {"countedValue", 3}, {"value4", 4}, {"value5", 8},
+              {"value6", 9}, {"value7", 11}, {"pairs", 12}}));
+static_assert(TableLayoutIs<LinkPart>(4, {{"value2", 2}, {"value3", 3}}));
+static_assert(TableLayoutIs<ByteQuad>(4, {{"value2", 1}, {"value3", 2}, {"value4", 3}}));
+static_assert(TableLayoutIs<IdSetRow>(31, {{"linkId", 1}, {"part1", 3}, {"part2", 7}, {"value5", 11}, {"bytes", 12},
+              {"quads", 15}}));
+static_assert(TableLayoutIs<Win41Row>(27, {{"value2", 2}, {"value3", 3}, {"value4", 11}, {"value5", 13}, {"value6", 15},
+              {"value7", 16}, {"value8", 18}, {"value9", 19}, {"value10", 23}}));
+static_assert(TableLayoutIs<Win56TriggerRow>(24, {{"enabled", 2}, {"gateKind", 3}, {"flagId", 4}, {"value5", 6},
+              {"messageTextId", 10}, {"value7", 14}, {"value8", 18}, {"value9", 20}, {"value10", 22}}));
+static_assert(TableLayoutIs<SelectorPair>(4, {{"second", 2}}));
+static_assert(TableLayoutIs<Win56TextRow>(100, {{"selector", 2}, {"value3", 6}, {"value4", 7}, {"value5", 8},
+              {"value6", 12}, {"value7", 16}, {"value8", 20}, {"values", 21}, {"nextId", 77}, {"value11", 79},
+              {"text1", 80}}));
+static_assert(TableLayoutIs<Win106Row>(26, {{"value2", 2}, {"value3", 3}, {"value4", 7}, {"value5", 11}, {"value6", 12},
+              {"value7", 14}, {"value8", 18}, {"value9", 22}, {"value10", 24}}));
+static_assert(TableLayoutIs<SpecialBonusEntry>(8, {{"condition", 1}, {"attr", 2}, {"negate", 3}, {"base", 4},
+              {"perLevel", 6}}));
+static_assert(TableLayoutIs<SpecialBonusRow>(42, {{"value2", 1}, {"value3", 5}, {"iconNumber", 9}, {"entries", 10}}));
+static_assert(TableLayoutIs<SetTierBonus>(6, {{"value1", 1}, {"attr2", 3}, {"value2", 4}}));
+static_assert(TableLayoutIs<EquipSetRow>(40, {{"nameTextId", 2}, {"value3", 6}, {"tierBonuses", 16}}));
 
 GAME_DEFINE_RECORD(PageWidget, "", "PageWidget", GAME_PAGE_WIDGET_FIELDS)
 GAME_DEFINE_RECORD(PageValueItem, "", "PageValueItem", GAME_PAGE_VALUE_ITEM_FIELDS)

@@ -4,27 +4,21 @@
 
 namespace Game
 {
-static_assert(TableRecordSize<PrimaryAttrs>() == 10);
-static_assert(TableRecordSize<RoleRow>() == 133);
-static_assert(TableFieldOffset<RoleRow>("baseAttrs") == 30 && TableFieldOffset<RoleRow>("growthAttrs") == 40 &&
-              TableFieldOffset<RoleRow>("attrs3") == 100 && TableFieldOffset<RoleRow>("talentIds") == 84 &&
-              TableFieldOffset<RoleRow>("attrRowId") == 50 && TableFieldOffset<RoleRow>("value34") == 113 &&
-              TableFieldOffset<RoleRow>("value36") == 131);
-static_assert(TableRecordSize<RoleAttrRow>() == 51 && TableFieldOffset<RoleAttrRow>("attr16") == 28 &&
-              TableFieldOffset<RoleAttrRow>("attr26") == 46 && TableFieldOffset<RoleAttrRow>("value23") == 50);
-static_assert(TableRecordSize<StatCoefficientRow>() == 25 && TableFieldOffset<StatCoefficientRow>("coefficients") == 6);
-static_assert(TableRecordSize<LevelRow>() == 30 && TableFieldOffset<LevelRow>("expToNext") == 26);
-static_assert(TableRecordSize<ActionPart>() == 3);
-static_assert(TableRecordSize<BattleActionRow>() == 67 && TableFieldOffset<BattleActionRow>("parts") == 35 &&
-              TableFieldOffset<BattleActionRow>("value25") == 54 && TableFieldOffset<BattleActionRow>("effectSetId") == 62);
-static_assert(TableRecordSize<RoleEffectSlot>() == 11 && TableFieldOffset<RoleEffectSlot>("param5") == 9);
-static_assert(TableRecordSize<EffectSetRow>() == 46);
-static_assert(TableRecordSize<RandomSequenceRow>() == 101);
-static_assert(TableRecordSize<BattleUnitSlot>() == 7);
-static_assert(TableRecordSize<BattleUnitRow>() == 91 && TableFieldOffset<BattleUnitRow>("roleId") == 17 &&
-              TableFieldOffset<BattleUnitRow>("entries") == 21);
-static_assert(TableRecordSize<BattleSetupSlot>() == 26 && TableFieldOffset<BattleSetupSlot>("override5") == 24);
-static_assert(TableRecordSize<BattleSetupRow>() == 263 && TableFieldOffset<BattleSetupRow>("slots") == 29);
+static_assert(TableLayoutIs<PrimaryAttrs>(10));
+static_assert(TableLayoutIs<RoleRow>(133, {{"baseAttrs", 30}, {"growthAttrs", 40}, {"attrs3", 100}, {"talentIds", 84},
+              {"attrRowId", 50}, {"value34", 113}, {"value36", 131}}));
+static_assert(TableLayoutIs<RoleAttrRow>(51, {{"attr16", 28}, {"attr26", 46}, {"value23", 50}}));
+static_assert(TableLayoutIs<StatCoefficientRow>(25, {{"coefficients", 6}}));
+static_assert(TableLayoutIs<LevelRow>(30, {{"expToNext", 26}}));
+static_assert(TableLayoutIs<ActionPart>(3));
+static_assert(TableLayoutIs<BattleActionRow>(67, {{"parts", 35}, {"value25", 54}, {"effectSetId", 62}}));
+static_assert(TableLayoutIs<RoleEffectSlot>(11, {{"param5", 9}}));
+static_assert(TableLayoutIs<EffectSetRow>(46));
+static_assert(TableLayoutIs<RandomSequenceRow>(101));
+static_assert(TableLayoutIs<BattleUnitSlot>(7));
+static_assert(TableLayoutIs<BattleUnitRow>(91, {{"roleId", 17}, {"entries", 21}}));
+static_assert(TableLayoutIs<BattleSetupSlot>(26, {{"override5", 24}}));
+static_assert(TableLayoutIs<BattleSetupRow>(263, {{"slots", 29}}));
 
 GAME_DEFINE_RECORD(PrimaryAttrs, "", "PrimaryAttrs", GAME_PRIMARY_ATTRS_FIELDS)
 GAME_DEFINE_RECORD(RoleRow, "", "RoleRow", GAME_ROLE_ROW_FIELDS)

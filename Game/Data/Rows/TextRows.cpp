@@ -7,16 +7,15 @@
 
 namespace Game
 {
-static_assert(TableRecordSize<TextRow>() == 6);
-static_assert(TableRecordSize<EnumTextRow>() == 5 && TableFieldOffset<EnumTextRow>("baseTextId") == 1);
-static_assert(TableRecordSize<ServerRow>() == 7 && TableFieldOffset<ServerRow>("name") == 3);
-static_assert(TableRecordSize<RolePictureRow>() == 4 && TableFieldOffset<RolePictureRow>("roleId") == 2);
-static_assert(TableRecordSize<TextPage>() == 32 && TableFieldOffset<TextPage>("textIds") == 4);
-static_assert(TableRecordSize<PagedTextRow>() == 964);
-static_assert(TableRecordSize<IdBytesRow>() == 8 && TableFieldOffset<IdBytesRow>("value5") == 6);
-static_assert(TableRecordSize<IdPoint>() == 12);
-static_assert(TableRecordSize<IdPointsRow>() == 47 && TableFieldOffset<IdPointsRow>("points") == 9 &&
-              TableFieldOffset<IdPointsRow>("value4") == 45);
+static_assert(TableLayoutIs<TextRow>(6));
+static_assert(TableLayoutIs<EnumTextRow>(5, {{"baseTextId", 1}}));
+static_assert(TableLayoutIs<ServerRow>(7, {{"name", 3}}));
+static_assert(TableLayoutIs<RolePictureRow>(4, {{"roleId", 2}}));
+static_assert(TableLayoutIs<TextPage>(32, {{"textIds", 4}}));
+static_assert(TableLayoutIs<PagedTextRow>(964));
+static_assert(TableLayoutIs<IdBytesRow>(8, {{"value5", 6}}));
+static_assert(TableLayoutIs<IdPoint>(12));
+static_assert(TableLayoutIs<IdPointsRow>(47, {{"points", 9}, {"value4", 45}}));
 
 GAME_DEFINE_RECORD(TextRow, "", "TextRow", GAME_TEXT_ROW_FIELDS)
 GAME_DEFINE_RECORD(EnumTextRow, "", "EnumTextRow", GAME_ENUM_TEXT_ROW_FIELDS)

@@ -4,123 +4,37 @@
 
 namespace Game
 {
-static_assert(TableRecordSize<Win57Row>() == 16 &&
-              TableFieldOffset<Win57Row>("groupTextId") == 2 &&
-              TableFieldOffset<Win57Row>("group") == 6 &&
-              TableFieldOffset<Win57Row>("textId") == 7);
-static_assert(TableFieldOffset<Win57Row>("detailTextId") == 11 &&
-              TableFieldOffset<Win57Row>("value3") == 15);
-static_assert(TableRecordSize<LevelUpRow>() == 22 &&
-              TableFieldOffset<LevelUpRow>("value1") == 2 &&
-              TableFieldOffset<LevelUpRow>("value2") == 6 &&
-              TableFieldOffset<LevelUpRow>("value3") == 10);
-static_assert(TableFieldOffset<LevelUpRow>("value4") == 14 &&
-              TableFieldOffset<LevelUpRow>("pairs") == 15 &&
-              TableFieldOffset<LevelUpRow>("unlockId") == 21);
-static_assert(TableRecordSize<ClassSkillRow>() == 4 && TableFieldOffset<ClassSkillRow>("actionId") == 2);
-static_assert(TableRecordSize<Mod3Sub60Row>() == 32 &&
-              TableFieldOffset<Mod3Sub60Row>("group") == 2 &&
-              TableFieldOffset<Mod3Sub60Row>("order") == 4 &&
-              TableFieldOffset<Mod3Sub60Row>("textId") == 5);
-static_assert(TableFieldOffset<Mod3Sub60Row>("itemId") == 9 &&
-              TableFieldOffset<Mod3Sub60Row>("amount") == 11 &&
-              TableFieldOffset<Mod3Sub60Row>("value5") == 13 &&
-              TableFieldOffset<Mod3Sub60Row>("value6") == 17);
-static_assert(TableFieldOffset<Mod3Sub60Row>("doneFlagId") == 19 &&
-              TableFieldOffset<Mod3Sub60Row>("value8") == 21 &&
-              TableFieldOffset<Mod3Sub60Row>("value9") == 22 &&
-              TableFieldOffset<Mod3Sub60Row>("value10") == 23);
-static_assert(TableFieldOffset<Mod3Sub60Row>("value11") == 24 &&
-              TableFieldOffset<Mod3Sub60Row>("value12") == 26 &&
-              TableFieldOffset<Mod3Sub60Row>("value13") == 27 &&
-              TableFieldOffset<Mod3Sub60Row>("value14") == 28);
-static_assert(TableFieldOffset<Mod3Sub60Row>("value15") == 30);
-static_assert(TableRecordSize<UnlockRow>() == 17 &&
-              TableFieldOffset<UnlockRow>("nameTextId") == 1 &&
-              TableFieldOffset<UnlockRow>("value2") == 5 &&
-              TableFieldOffset<UnlockRow>("value3") == 7);
-static_assert(TableFieldOffset<UnlockRow>("value4") == 8 &&
-              TableFieldOffset<UnlockRow>("group") == 9 &&
-              TableFieldOffset<UnlockRow>("order") == 10 &&
-              TableFieldOffset<UnlockRow>("level") == 11);
-static_assert(TableFieldOffset<UnlockRow>("flagId") == 13 &&
-              TableFieldOffset<UnlockRow>("flags") == 15 &&
-              TableFieldOffset<UnlockRow>("kind") == 16);
-static_assert(TableRecordSize<Mod4Sub23Row>() == 28 &&
-              TableFieldOffset<Mod4Sub23Row>("roleType") == 2 &&
-              TableFieldOffset<Mod4Sub23Row>("value1") == 3 &&
-              TableFieldOffset<Mod4Sub23Row>("value2") == 4);
-static_assert(TableFieldOffset<Mod4Sub23Row>("actionId") == 5 &&
-              TableFieldOffset<Mod4Sub23Row>("value4") == 7 &&
-              TableFieldOffset<Mod4Sub23Row>("level") == 8 &&
-              TableFieldOffset<Mod4Sub23Row>("values") == 10);
-static_assert(TableRecordSize<Win127Slot>() == 9 &&
-              TableFieldOffset<Win127Slot>("points") == 6 &&
-              TableFieldOffset<Win127Slot>("count") == 8);
-static_assert(TableRecordSize<Win127Row>() == 44 &&
-              TableFieldOffset<Win127Row>("value1") == 1 &&
-              TableFieldOffset<Win127Row>("flagId") == 2 &&
-              TableFieldOffset<Win127Row>("value3") == 4);
-static_assert(TableFieldOffset<Win127Row>("roleId") == 5 &&
-              TableFieldOffset<Win127Row>("quality") == 7 &&
-              TableFieldOffset<Win127Row>("stages") == 8);
-static_assert(TableRecordSize<Win127AttrRow>() == 35 &&
-              TableFieldOffset<Win127AttrRow>("value1") == 1 &&
-              TableFieldOffset<Win127AttrRow>("nameTextId") == 2 &&
-              TableFieldOffset<Win127AttrRow>("value3") == 6);
-static_assert(TableFieldOffset<Win127AttrRow>("value4") == 10 &&
-              TableFieldOffset<Win127AttrRow>("values") == 12 &&
-              TableFieldOffset<Win127AttrRow>("roleGroup") == 22 &&
-              TableFieldOffset<Win127AttrRow>("bonuses") == 23);
-static_assert(TableRecordSize<CountBonusRow>() == 11 &&
-              TableFieldOffset<CountBonusRow>("bonuses") == 2);
-static_assert(TableRecordSize<RankRow>() == 15 &&
-              TableFieldOffset<RankRow>("percent") == 1 &&
-              TableFieldOffset<RankRow>("costs") == 3);
-static_assert(TableRecordSize<TextVoiceRow>() == 8 &&
-              TableFieldOffset<TextVoiceRow>("soundId") == 4 &&
-              TableFieldOffset<TextVoiceRow>("soundId2") == 6);
-static_assert(TableRecordSize<PlacementRow>() == 15 &&
-              TableFieldOffset<PlacementRow>("nameTextId") == 1 &&
-              TableFieldOffset<PlacementRow>("boost") == 5 &&
-              TableFieldOffset<PlacementRow>("bonuses") == 6);
-static_assert(TableFieldOffset<PlacementRow>("kind") == 12 &&
-              TableFieldOffset<PlacementRow>("matchId") == 13);
-static_assert(TableRecordSize<Mod10Row>() == 29 &&
-              TableFieldOffset<Mod10Row>("category") == 1 &&
-              TableFieldOffset<Mod10Row>("value2") == 2 &&
-              TableFieldOffset<Mod10Row>("value3") == 6);
-static_assert(TableFieldOffset<Mod10Row>("value4") == 7 &&
-              TableFieldOffset<Mod10Row>("value5") == 9 &&
-              TableFieldOffset<Mod10Row>("value6") == 11 &&
-              TableFieldOffset<Mod10Row>("value7") == 12);
-static_assert(TableFieldOffset<Mod10Row>("handlerCode") == 14 &&
-              TableFieldOffset<Mod10Row>("rewardGroupId") == 16 &&
-              TableFieldOffset<Mod10Row>("value10") == 20 &&
-              TableFieldOffset<Mod10Row>("value11") == 24);
-static_assert(TableFieldOffset<Mod10Row>("value12") == 25);
-static_assert(TableRecordSize<ProductRow>() == 40 &&
-              TableFieldOffset<ProductRow>("value1") == 1 &&
-              TableFieldOffset<ProductRow>("value2") == 3 &&
-              TableFieldOffset<ProductRow>("value3") == 5);
-static_assert(TableFieldOffset<ProductRow>("value4") == 9 &&
-              TableFieldOffset<ProductRow>("value5") == 11 &&
-              TableFieldOffset<ProductRow>("value6") == 12 &&
-              TableFieldOffset<ProductRow>("value7") == 14);
-static_assert(TableFieldOffset<ProductRow>("value8") == 16 &&
-              TableFieldOffset<ProductRow>("value9") == 18 &&
-              TableFieldOffset<ProductRow>("amounts") == 19 &&
-              TableFieldOffset<ProductRow>("flags") == 35);
-static_assert(TableFieldOffset<ProductRow>("value10") == 37 &&
-              TableFieldOffset<ProductRow>("value11") == 39);
-static_assert(TableRecordSize<SceneUnitRow>() == 8 &&
-              TableFieldOffset<SceneUnitRow>("value") == 2 &&
-              TableFieldOffset<SceneUnitRow>("value2") == 6);
-static_assert(TableRecordSize<Win12SlotRow>() == 32);
-static_assert(TableRecordSize<Win777Row>() == 8 &&
-              TableFieldOffset<Win777Row>("value1") == 1 &&
-              TableFieldOffset<Win777Row>("value2") == 2 &&
-              TableFieldOffset<Win777Row>("value3") == 4);
+static_assert(TableLayoutIs<Win57Row>(16, {{"groupTextId", 2}, {"group", 6}, {"textId", 7}, {"detailTextId", 11},
+              {"value3", 15}}));
+static_assert(TableLayoutIs<LevelUpRow>(22, {{"value1", 2}, {"value2", 6}, {"value3", 10}, {"value4", 14},
+              {"pairs", 15}, {"unlockId", 21}}));
+static_assert(TableLayoutIs<ClassSkillRow>(4, {{"actionId", 2}}));
+static_assert(TableLayoutIs<Mod3Sub60Row>(32, {{"group", 2}, {"order", 4}, {"textId", 5}, {"itemId", 9}, {"amount", 11},
+              {"value5", 13}, {"value6", 17}, {"doneFlagId", 19}, {"value8", 21}, {"value9", 22}, {"value10", 23},
+              {"value11", 24}, {"value12", 26}, {"value13", 27}, {"value14", 28}, {"value15", 30}}));
+static_assert(TableLayoutIs<UnlockRow>(17, {{"nameTextId", 1}, {"value2", 5}, {"value3", 7}, {"value4", 8},
+              {"group", 9}, {"order", 10}, {"level", 11}, {"flagId", 13}, {"flags", 15}, {"kind", 16}}));
+static_assert(TableLayoutIs<Mod4Sub23Row>(28, {{"roleType", 2}, {"value1", 3}, {"value2", 4}, {"actionId", 5},
+              {"value4", 7}, {"level", 8}, {"values", 10}}));
+static_assert(TableLayoutIs<Win127Slot>(9, {{"points", 6}, {"count", 8}}));
+static_assert(TableLayoutIs<Win127Row>(44, {{"value1", 1}, {"flagId", 2}, {"value3", 4}, {"roleId", 5}, {"quality", 7},
+              {"stages", 8}}));
+static_assert(TableLayoutIs<Win127AttrRow>(35, {{"value1", 1}, {"nameTextId", 2}, {"value3", 6}, {"value4", 10},
+              {"values", 12}, {"roleGroup", 22}, {"bonuses", 23}}));
+static_assert(TableLayoutIs<CountBonusRow>(11, {{"bonuses", 2}}));
+static_assert(TableLayoutIs<RankRow>(15, {{"percent", 1}, {"costs", 3}}));
+static_assert(TableLayoutIs<TextVoiceRow>(8, {{"soundId", 4}, {"soundId2", 6}}));
+static_assert(TableLayoutIs<PlacementRow>(15, {{"nameTextId", 1}, {"boost", 5}, {"bonuses", 6}, {"kind", 12},
+              {"matchId", 13}}));
+static_assert(TableLayoutIs<Mod10Row>(29, {{"category", 1}, {"value2", 2}, {"value3", 6}, {"value4", 7}, {"value5", 9},
+              {"value6", 11}, {"value7", 12}, {"handlerCode", 14}, {"rewardGroupId", 16}, {"value10", 20},
+              {"value11", 24}, {"value12", 25}}));
+static_assert(TableLayoutIs<ProductRow>(40, {{"value1", 1}, {"value2", 3}, {"value3", 5}, {"value4", 9}, {"value5", 11},
+              {"value6", 12}, {"value7", 14}, {"value8", 16}, {"value9", 18}, {"amounts", 19}, {"flags", 35},
+              {"value10", 37}, {"value11", 39}}));
+static_assert(TableLayoutIs<SceneUnitRow>(8, {{"value", 2}, {"value2", 6}}));
+static_assert(TableLayoutIs<Win12SlotRow>(32));
+static_assert(TableLayoutIs<Win777Row>(8, {{"value1", 1}, {"value2", 2}, {"value3", 4}}));
 
 GAME_DEFINE_RECORD(Win57Row, "", "Win57Row", GAME_WIN57_ROW_FIELDS)
 GAME_DEFINE_RECORD(LevelUpRow, "", "LevelUpRow", GAME_LEVEL_UP_ROW_FIELDS)

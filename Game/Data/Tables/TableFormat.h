@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -82,6 +83,26 @@ constexpr int32_t TableFieldOffset(const char* fieldName)
             offset += TableValueSize<T>();
     });
     return found;
+}
+
+// One field's expected offset in a table record, for the layout pins below.
+struct TableFieldPin
+{
+    const char* name;
+    int32_t offset;
+};
+
+// Whether the record type keeps the given size in a table block and each named field its offset: the
+// sources of the row types pin their stored layouts with it at compile time.
+template<class R>
+constexpr bool TableLayoutIs(int32_t recordSize, std::initializer_list<TableFieldPin> pins = {})
+{
+    if (TableRecordSize<R>() != recordSize)
+        return false;
+    for (const TableFieldPin& pin : pins)
+        if (TableFieldOffset<R>(pin.name) != pin.offset)
+            return false;
+    return true;
 }
 
 // The cursor over a block. Reads past the end raise EndOfStreamException.

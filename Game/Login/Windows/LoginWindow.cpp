@@ -9,6 +9,7 @@
 #include "Game/Login/SettingsStore.h"
 #include "Game/Loading/TextureLoader.h"
 #include "Game/Player/PlayerData.h"
+#include "Game/Roles/Windows/ViewWidgets.h"
 #include "Game/Text/GameText.h"
 #include "Game/Text/TextArgs.h"
 #include "Game/UI/GameUi.h"
@@ -51,23 +52,14 @@ constexpr int32_t kSettingsWindow = 53;
 constexpr int32_t kServerListWindow = 116;
 constexpr int32_t kIssuedCredentialsText = 21396;
 
-void SetActive(const Ref<ZorvoEngine::GameObject>& go, bool active)
-{
-    if (!IsDead(go.Get()))
-        go->SetActive(active);
-}
+using ViewWidgets::SetActive;
+using ViewWidgets::SetText;
 
 template<class C>
 void SetObjectActive(const Ref<C>& component, bool active)
 {
     if (!IsDead(component.Get()))
         component->get_gameObject()->SetActive(active);
-}
-
-void SetText(const Ref<ZorvoEngine::UI::Text>& text, const Ref<String>& value)
-{
-    if (!IsDead(text.Get()))
-        text->set_text(value.Get() ? value : String::Empty());
 }
 
 void SetInput(const Ref<ZorvoEngine::UI::InputField>& input, const Ref<String>& value)

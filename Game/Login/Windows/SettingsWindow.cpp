@@ -10,6 +10,7 @@
 #include "Game/Module4/Win93Ctrl.h"
 #include "Game/Player/BagShortcuts.h"
 #include "Game/Player/PlayerData.h"
+#include "Game/Roles/Windows/ViewWidgets.h"
 #include "Game/Scene/HomeSceneManager.h"
 #include "Game/Text/GameText.h"
 #include "Game/UI/GameUi.h"
@@ -36,11 +37,7 @@ ZORVO_DEFINE_CLASS_IN(Win53View, "Assembly-CSharp.dll", "", "Win53View")
 
 namespace
 {
-void SetActive(const Ref<ZorvoEngine::GameObject>& go, bool active)
-{
-    if (!IsDead(go.Get()))
-        go->SetActive(active);
-}
+using ViewWidgets::SetActive;
 
 Ref<ZorvoEngine::UI::Toggle> ToggleAt(const Ref<SettingsToggleArray>& toggles, int32_t i)
 {

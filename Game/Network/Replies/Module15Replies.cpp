@@ -56,6 +56,33 @@ void Module15ReadBoard(PacketBuffer& b, const char* pair, Set set)
     }
 }
 
+// A three-slot board of window 125 or 130: its entries go to the board's controller, which plays
+// them at once while its window is shown.
+template<class Board, class Routine>
+void Module15TakeBoard(PacketBuffer& b, const char* pair, Board* board, int32_t windowId, Routine play)
+{
+    Module15ReadBoard(b, pair, [board](const Win125Opponent& entry) { board->StoreOpponent(entry); });
+    if (UIManager::IsShown(windowId))
+        CoroutineMgr::Start((board->*play)());
+}
+
+// The answer to a challenge on such a board: result 2 carries the slot and its new level, which
+// update(slot, level) hands on with the values that follow; 3 to 7 are logged.
+template<class Update>
+void Module15TakeChallenge(PacketBuffer& b, const char* pair, Update update)
+{
+    const uint8_t result = PacketIO::ReadByte(b);
+    if (result == 2)
+    {
+        const uint8_t slot = PacketIO::ReadByte(b);
+        const uint16_t level = PacketIO::ReadUInt16(b);
+        update(slot, level);
+        NoticeText(21139);
+    }
+    else if (result >= 3 && result <= 7)
+        Logged(pair, "result", result);
+}
+
 // The activity panel of window 36 while the window is shown in mode 1 with that panel current.
 Win36ActivityPanel* Module15ActivityPanel()
 {
@@ -113,26 +140,16 @@ void NetManager::OnMsg_15_10(NetMessage& m) { Win118Ctrl::Instance()->ResetForCo
 void NetManager::OnMsg_15_11(NetMessage& m)
 {
     SetAwaitingReply(false);
-    Win125Ctrl* board = Win125Ctrl::Instance();
-    Module15ReadBoard(m.Payload, "(15,11)", [&](const Win125Opponent& entry) { board->StoreOpponent(entry); });
-    if (UIManager::IsShown(125))
-        CoroutineMgr::Start(board->PlayAll());
+    Module15TakeBoard(m.Payload, "(15,11)", Win125Ctrl::Instance(), 125, &Win125Ctrl::PlayAll);
 }
 
 void NetManager::OnMsg_15_12(NetMessage& m)
 {
     PacketBuffer& b = m.Payload;
     SetAwaitingReply(false);
-    const uint8_t result = PacketIO::ReadByte(b);
-    if (result == 2)
-    {
-        const uint8_t slot = PacketIO::ReadByte(b);
-        const uint16_t level = PacketIO::ReadUInt16(b);
+    Module15TakeChallenge(b, "(15,12)", [&b](uint8_t slot, uint16_t level) {
         Win125Ctrl::Instance()->UpdateOpponent(slot, level, PacketIO::ReadUInt32(b));
-        NoticeText(21139);
-    }
-    else if (result >= 3 && result <= 7)
-        Logged("(15,12)", "result", result);
+    });
 }
 
 void NetManager::OnMsg_15_13(NetMessage& m)
@@ -146,27 +163,17 @@ void NetManager::OnMsg_15_13(NetMessage& m)
 void NetManager::OnMsg_15_21(NetMessage& m)
 {
     SetAwaitingReply(false);
-    Win130Ctrl* board = Win130Ctrl::Instance();
-    Module15ReadBoard(m.Payload, "(15,21)", [&](const Win125Opponent& entry) { board->StoreOpponent(entry); });
-    if (UIManager::IsShown(130))
-        CoroutineMgr::Start(board->PlayAllRoutine());
+    Module15TakeBoard(m.Payload, "(15,21)", Win130Ctrl::Instance(), 130, &Win130Ctrl::PlayAllRoutine);
 }
 
 void NetManager::OnMsg_15_22(NetMessage& m)
 {
     PacketBuffer& b = m.Payload;
     SetAwaitingReply(false);
-    const uint8_t result = PacketIO::ReadByte(b);
-    if (result == 2)
-    {
-        const uint8_t slot = PacketIO::ReadByte(b);
-        const uint16_t level = PacketIO::ReadUInt16(b);
+    Module15TakeChallenge(b, "(15,22)", [&b](uint8_t slot, uint16_t level) {
         const uint32_t power = PacketIO::ReadUInt32(b);
         Win130Ctrl::Instance()->UpdateOpponent(slot, level, power, PacketIO::ReadUInt32(b));
-        NoticeText(21139);
-    }
-    else if (result >= 3 && result <= 7)
-        Logged("(15,22)", "result", result);
+    });
 }
 
 void NetManager::OnMsg_15_23(NetMessage& m)
