@@ -42,14 +42,22 @@ function(_zorvo_test_code_flags name)
 endfunction()
 
 # Precompiled headers: the libraries share one precompiled header of the standard library, the test
-# programs, their support code and the benchmarks another of the test framework and the standard library
-# (system headers only, so that they read the same in every checkout and the compiler cache can share
-# what it compiles). The two are apart because a header is made at one optimization level and used only
-# at that level (libraries keep the build's -O1 in Debug, test code takes -O0). A target whose flags do
-# not fit its header (the compiler checks) reads the headers as usual. The compiler cache needs
-# pch_defines and time_macros among its sloppiness settings to cache files compiled with a precompiled
-# header; the targets that use one call it with them.
-option(ZORVO_PRECOMPILED_HEADERS "Compile libraries and test programs with precompiled headers of system headers" ON)
+# programs and their support code another of the test framework and the standard library, and the
+# benchmarks a third of the benchmark library and the standard library (system headers only, so that
+# they read the same in every checkout and the compiler cache can share what it compiles). They are
+# apart because a header is used only with the optimization level and macros it was made with
+# (libraries keep the build's -O1 in Debug, test code takes -O0, and the test framework's users
+# define its macros). A target whose flags do not fit its header (the compiler checks) reads the
+# headers as usual. The compiler cache needs pch_defines and time_macros among its sloppiness
+# settings to cache files compiled with a precompiled header; the targets that use one call it with
+# them.
+# GCC 12 does not keep the standard library's diagnostic pragmas in a precompiled header, so its
+# string copies, inlined into optimized library code, can draw a false -Warray-bounds there (seen
+# with a temporary string built by operator+ and moved, the name too long for the string's own
+# buffer). A build with
+# -DZORVO_PRECOMPILED_HEADERS=OFF shows whether such a warning is one; appending to the string
+# instead avoids it.
+option(ZORVO_PRECOMPILED_HEADERS "Compile libraries, test programs and benchmarks with precompiled headers of system headers" ON)
 set(ZORVO_STD_PCH_HEADERS
   <algorithm> <array> <atomic> <chrono> <cmath> <cstdint> <cstdio> <cstdlib> <cstring> <filesystem> <fstream>
   <functional> <map> <memory> <mutex> <optional> <set> <sstream> <string> <string_view> <thread>
@@ -96,6 +104,11 @@ if(ZORVO_PRECOMPILED_HEADERS)
   _zorvo_pch_host(ZorvoTestHeaders ${ZORVO_TEST_PCH_HEADERS})
   target_link_libraries(ZorvoTestHeaders PRIVATE GTest::gmock GTest::gtest)
   _zorvo_test_code_flags(ZorvoTestHeaders)
+  if(ZORVO_BUILD_BENCHMARKS)
+    _zorvo_pch_host(ZorvoBenchmarkHeaders <benchmark/benchmark.h> ${ZORVO_STD_PCH_HEADERS})
+    target_link_libraries(ZorvoBenchmarkHeaders PRIVATE benchmark::benchmark)
+    _zorvo_test_code_flags(ZorvoBenchmarkHeaders)
+  endif()
 endif()
 
 set(ZORVO_TEST_BATCH_SIZE 8 CACHE STRING "Sources per compiled batch of test programs (1: every file on its own)")
@@ -207,5 +220,5 @@ function(zorvo_benchmark name)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark Threads::Threads)
   _zorvo_test_code_flags(${name})
-  _zorvo_use_pch(${name} ZorvoTestHeaders)
+  _zorvo_use_pch(${name} ZorvoBenchmarkHeaders)
 endfunction()
