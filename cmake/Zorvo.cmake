@@ -53,10 +53,9 @@ endfunction()
 # them.
 # GCC 12 does not keep the standard library's diagnostic pragmas in a precompiled header, so its
 # string copies, inlined into optimized library code, can draw a false -Warray-bounds there (seen
-# with a temporary string built by operator+ and moved, the name too long for the string's own
-# buffer). A build with
-# -DZORVO_PRECOMPILED_HEADERS=OFF shows whether such a warning is one; appending to the string
-# instead avoids it.
+# with a temporary string built by operator+ and moved, the text too long for the string's own
+# buffer). A build with -DZORVO_PRECOMPILED_HEADERS=OFF shows whether such a warning is one;
+# appending to the string instead avoids it.
 option(ZORVO_PRECOMPILED_HEADERS "Compile libraries, test programs and benchmarks with precompiled headers of system headers" ON)
 set(ZORVO_STD_PCH_HEADERS
   <algorithm> <array> <atomic> <chrono> <cmath> <cstdint> <cstdio> <cstdlib> <cstring> <filesystem> <fstream>
