@@ -41,44 +41,55 @@ function(_zorvo_test_code_flags name)
   target_compile_options(${name} PRIVATE ${ZORVO_TEST_CODE_FLAGS})
 endfunction()
 
-# Precompiled headers: the test programs share one precompiled header of the test framework and the
-# standard library (system headers only, so that it reads the same in every checkout and the compiler
-# cache can share what it compiles). A program whose flags do not fit the header (the compiler checks)
-# reads the headers as usual. The compiler cache needs pch_defines and time_macros among its
-# sloppiness settings to cache files compiled with a precompiled header; the programs that use one
-# call it with them.
-option(ZORVO_PRECOMPILED_HEADERS "Compile test programs with a precompiled header of the test framework" ON)
-set(ZORVO_TEST_PCH_HEADERS
-  <gtest/gtest.h> <gmock/gmock.h>
+# Precompiled headers: the libraries share one precompiled header of the standard library, the test
+# programs and their support code another of the test framework and the standard library, and the
+# benchmarks a third of the benchmark library and the standard library (system headers only, so that
+# they read the same in every checkout and the compiler cache can share what it compiles). They are
+# apart because a header is used only with the optimization level and macros it was made with
+# (libraries keep the build's -O1 in Debug, test code takes -O0, and the test framework's users
+# define its macros). A target whose flags do not fit its header (the compiler checks) reads the
+# headers as usual. The compiler cache needs pch_defines and time_macros among its sloppiness
+# settings to cache files compiled with a precompiled header; the targets that use one call it with
+# them.
+# GCC 12 does not keep the standard library's diagnostic pragmas in a precompiled header, so its
+# string copies, inlined into optimized library code, can draw a false -Warray-bounds there (seen
+# with a temporary string built by operator+ and moved, the text too long for the string's own
+# buffer). A build with -DZORVO_PRECOMPILED_HEADERS=OFF shows whether such a warning is one;
+# appending to the string instead avoids it.
+option(ZORVO_PRECOMPILED_HEADERS "Compile libraries, test programs and benchmarks with precompiled headers of system headers" ON)
+set(ZORVO_STD_PCH_HEADERS
   <algorithm> <array> <atomic> <chrono> <cmath> <cstdint> <cstdio> <cstdlib> <cstring> <filesystem> <fstream>
   <functional> <map> <memory> <mutex> <optional> <set> <sstream> <string> <string_view> <thread>
   <unordered_map> <unordered_set> <utility> <vector>)
-if(ZORVO_PRECOMPILED_HEADERS)
-  # The host of the shared header. Its users must define every macro it was made with (they may
-  # define more) and use the same instruction set.
-  file(CONFIGURE OUTPUT "${CMAKE_BINARY_DIR}/ZorvoTestHeaders.cpp"
-    CONTENT "// Generated: the target that compiles the test programs' precompiled header.\n")
-  add_library(ZorvoTestHeaders OBJECT "${CMAKE_BINARY_DIR}/ZorvoTestHeaders.cpp")
-  target_include_directories(ZorvoTestHeaders PRIVATE ${CMAKE_SOURCE_DIR})
-  target_link_libraries(ZorvoTestHeaders PRIVATE GTest::gmock GTest::gtest Threads::Threads)
-  target_precompile_headers(ZorvoTestHeaders PRIVATE ${ZORVO_TEST_PCH_HEADERS})
-  # The C library reads _REENTRANT (which some system packages' flags define; with the GNU
-  # extensions on it changes nothing) and the header must be used with the instruction set it was
-  # made with (the thread library's -mcx16), so every user of the header takes both, as the host does.
-  target_compile_definitions(ZorvoTestHeaders PRIVATE _REENTRANT)
-  target_compile_options(ZorvoTestHeaders PRIVATE -mcx16)
-  _zorvo_test_code_flags(ZorvoTestHeaders)
-  if(CCACHE_PROGRAM)
-    find_program(ZORVO_ENV_PROGRAM env)
-    set(ZORVO_PCH_LAUNCHER ${ZORVO_ENV_PROGRAM} CCACHE_SLOPPINESS=pch_defines,time_macros ${CCACHE_PROGRAM})
-    set_property(TARGET ZorvoTestHeaders PROPERTY CXX_COMPILER_LAUNCHER ${ZORVO_PCH_LAUNCHER})
-  endif()
+set(ZORVO_TEST_PCH_HEADERS <gtest/gtest.h> <gmock/gmock.h> ${ZORVO_STD_PCH_HEADERS})
+if(ZORVO_PRECOMPILED_HEADERS AND CCACHE_PROGRAM)
+  find_program(ZORVO_ENV_PROGRAM env)
+  set(ZORVO_PCH_LAUNCHER ${ZORVO_ENV_PROGRAM} CCACHE_SLOPPINESS=pch_defines,time_macros ${CCACHE_PROGRAM})
 endif()
 
-# A target compiled with the test programs' precompiled header.
-function(_zorvo_use_test_pch name)
+# Makes HOST, the target that compiles a shared precompiled header of the given headers. Its users
+# must define every macro it was made with (they may define more) and use the same instruction set.
+# The C library reads _REENTRANT (which some system packages' flags define; with the GNU extensions
+# on it changes nothing) and the header must be used with the instruction set it was made with (the
+# thread library's -mcx16), so every user of the header takes both, as the host does.
+function(_zorvo_pch_host host)
+  file(CONFIGURE OUTPUT "${CMAKE_BINARY_DIR}/${host}.cpp"
+    CONTENT "// Generated: the target that compiles a shared precompiled header.\n")
+  add_library(${host} OBJECT "${CMAKE_BINARY_DIR}/${host}.cpp")
+  target_include_directories(${host} PRIVATE ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${host} PRIVATE Threads::Threads)
+  target_precompile_headers(${host} PRIVATE ${ARGN})
+  target_compile_definitions(${host} PRIVATE _REENTRANT)
+  target_compile_options(${host} PRIVATE -mcx16)
+  if(ZORVO_PCH_LAUNCHER)
+    set_property(TARGET ${host} PROPERTY CXX_COMPILER_LAUNCHER ${ZORVO_PCH_LAUNCHER})
+  endif()
+endfunction()
+
+# A target compiled with the precompiled header HOST makes.
+function(_zorvo_use_pch name host)
   if(ZORVO_PRECOMPILED_HEADERS)
-    target_precompile_headers(${name} REUSE_FROM ZorvoTestHeaders)
+    target_precompile_headers(${name} REUSE_FROM ${host})
     target_compile_definitions(${name} PRIVATE _REENTRANT)
     target_compile_options(${name} PRIVATE -mcx16)
     if(ZORVO_PCH_LAUNCHER)
@@ -86,6 +97,18 @@ function(_zorvo_use_test_pch name)
     endif()
   endif()
 endfunction()
+
+if(ZORVO_PRECOMPILED_HEADERS)
+  _zorvo_pch_host(ZorvoLibraryHeaders ${ZORVO_STD_PCH_HEADERS})
+  _zorvo_pch_host(ZorvoTestHeaders ${ZORVO_TEST_PCH_HEADERS})
+  target_link_libraries(ZorvoTestHeaders PRIVATE GTest::gmock GTest::gtest)
+  _zorvo_test_code_flags(ZorvoTestHeaders)
+  if(ZORVO_BUILD_BENCHMARKS)
+    _zorvo_pch_host(ZorvoBenchmarkHeaders <benchmark/benchmark.h> ${ZORVO_STD_PCH_HEADERS})
+    target_link_libraries(ZorvoBenchmarkHeaders PRIVATE benchmark::benchmark)
+    _zorvo_test_code_flags(ZorvoBenchmarkHeaders)
+  endif()
+endif()
 
 set(ZORVO_TEST_BATCH_SIZE 8 CACHE STRING "Sources per compiled batch of test programs (1: every file on its own)")
 set(ZORVO_BATCH_SIZE 8 CACHE STRING "Sources per compiled batch of libraries (1: every file on its own)")
@@ -146,6 +169,7 @@ function(zorvo_module name)
   set_property(GLOBAL APPEND PROPERTY ZORVO_LIBRARIES ${name})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} ${ARG_SYSTEM_LIBS} Threads::Threads)
+  _zorvo_use_pch(${name} ZorvoLibraryHeaders)
 endfunction()
 
 # What a test program drawing on the GL ES test device links after its own libraries (GLES option).
@@ -164,7 +188,7 @@ function(zorvo_test name)
   add_executable(${name} ${sources})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
   _zorvo_test_code_flags(${name})
-  _zorvo_use_test_pch(${name})
+  _zorvo_use_pch(${name} ZorvoTestHeaders)
   if(ARG_CUSTOM_MAIN)
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gmock GTest::gtest Threads::Threads)
   else()
@@ -192,7 +216,7 @@ function(zorvo_test_support name)
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} GTest::gtest Threads::Threads)
   _zorvo_test_code_flags(${name})
-  _zorvo_use_test_pch(${name})
+  _zorvo_use_pch(${name} ZorvoTestHeaders)
 endfunction()
 
 function(zorvo_benchmark name)
@@ -202,4 +226,5 @@ function(zorvo_benchmark name)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark Threads::Threads)
   _zorvo_test_code_flags(${name})
+  _zorvo_use_pch(${name} ZorvoBenchmarkHeaders)
 endfunction()

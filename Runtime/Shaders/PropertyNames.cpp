@@ -114,7 +114,11 @@ const BuiltinTables& Builtins()
     fill(t->matrices, t->matrixList);
     alias(t->matrixList, "zorvo_World2Shadow", 5);
     for (int i = 0; i < 4; ++i)
-        alias(t->matrixList, ShaderString("zorvo_World2Shadow") + char('0' + i), 5 + i);
+    {
+        ShaderString name("zorvo_World2Shadow");
+        name.push_back(char('0' + i));
+        alias(t->matrixList, name, 5 + i);
+    }
     fill(t->textures, t->textureList);
     // The alias array no longer reallocates: point the alias entries at their names.
     size_t next = 0;

@@ -9,18 +9,24 @@ function(zorvo_libfuzzer harness)
   if(NOT ARG_SANITIZERS)
     set(ARG_SANITIZERS address,undefined)
   endif()
-  zorvo_fuzz_program(${harness} SOURCES ${ARG_SOURCES} LIBS ${ARG_LIBS} DEFINITIONS ${ARG_DEFINITIONS})
+  zorvo_fuzz_program(${harness} SOURCES ${ARG_SOURCES} LIBS ${ARG_LIBS} DEFINITIONS ${ARG_DEFINITIONS}
+    OWN_HEADERS)
   target_compile_options(${harness} PRIVATE -fsanitize=fuzzer,${ARG_SANITIZERS})
   target_link_options(${harness} PRIVATE -fsanitize=fuzzer,${ARG_SANITIZERS})
 endfunction()
 
-# zorvo_fuzz_program(<target> SOURCES <file>... LIBS <lib>... [DEFINITIONS <def>...])
+# zorvo_fuzz_program(<target> SOURCES <file>... LIBS <lib>... [DEFINITIONS <def>...] [OWN_HEADERS])
 # A plain program of the fuzz folders (a seed or corpus writer): the sources against the libraries,
-# with the tree's root on the include path.
+# with the tree's root on the include path, compiled as the libraries are, with their precompiled
+# header unless OWN_HEADERS (the libFuzzer programs, whose sanitizer flags the header was not made
+# with).
 function(zorvo_fuzz_program target)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;DEFINITIONS" ${ARGN})
+  cmake_parse_arguments(ARG "OWN_HEADERS" "" "SOURCES;LIBS;DEFINITIONS" ${ARGN})
   add_executable(${target} ${ARG_SOURCES})
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR})
+  if(NOT ARG_OWN_HEADERS)
+    _zorvo_use_pch(${target} ZorvoLibraryHeaders)
+  endif()
   if(ARG_DEFINITIONS)
     target_compile_definitions(${target} PRIVATE ${ARG_DEFINITIONS})
   endif()

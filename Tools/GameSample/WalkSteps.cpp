@@ -104,7 +104,9 @@ bool Tokenize(std::string_view line, std::vector<Token>& tokens, std::string& er
                     const char e = line[i++];
                     if (e != '"' && e != '\\')
                     {
-                        error = std::string("unknown escape \\") + e + " in a quoted text (only \\\" and \\\\)";
+                        error = "unknown escape \\";
+                        error += e;
+                        error += " in a quoted text (only \\\" and \\\\)";
                         return false;
                     }
                     token.text += e;
