@@ -386,9 +386,12 @@ UnitArray SideUnits(uint8_t side)
     return BattleScene::HasInstance() ? BattleScene::Instance()->GetSideUnits(side) : UnitArray();
 }
 
-// The ally standing in slot i of the side's units: null for an empty slot and for the unit's own.
+// The ally standing in slot i of the side's units: null without units, for an empty slot and for
+// the unit's own.
 const BattleUnit* AllyAt(const UnitArray& allies, int32_t i, uint8_t ownSlot)
 {
+    if (!allies.Get())
+        return nullptr;
     const System::Ref<BattleUnit>& ally = allies->Data()[i];
     return !ally || ally->GetUnitId() == 0 || ally->GetSlot() == ownSlot ? nullptr : ally.Get();
 }
@@ -396,30 +399,22 @@ const BattleUnit* AllyAt(const UnitArray& allies, int32_t i, uint8_t ownSlot)
 
 void BattleUnit::ComputeAllyBonus()
 {
-    allyBonusBase.fill(0);
     const UnitArray allies = SideUnits(GetSide());
-    if (!allies.Get())
-        return;
     for (int32_t i = 0; i < 9; ++i)
     {
         const BattleUnit* ally = AllyAt(allies, i, GetSlot());
-        if (!ally)
-            allyBonusBase[i] = 0;
-        else if (data.Tag != 0)
-            allyBonusBase[i] = ally->data.Attributes.Attributes.Stat28;
-        else
-            allyBonusBase[i] = BattleCalc::AffinityBonus(data.Attributes.Attributes.Stat27, ally->data.Attributes.Attributes.Stat27);
+        allyBonusBase[i] = !ally            ? 0
+                           : data.Tag != 0 ? ally->data.Attributes.Attributes.Stat28
+                                           : BattleCalc::AffinityBonus(data.Attributes.Attributes.Stat27,
+                                                                       ally->data.Attributes.Attributes.Stat27);
     }
 }
 
 void BattleUnit::ApplyAllyBonus()
 {
-    allyBonus.fill(0);
     const UnitArray allies = SideUnits(GetSide());
-    if (!allies.Get())
-        return;
     for (int32_t i = 0; i < 9; ++i)
-        allyBonus[i] = AllyAt(allies, i, GetSlot()) && data.Tag == 0 ? allyBonusBase[i] : 0;
+        allyBonus[i] = data.Tag == 0 && AllyAt(allies, i, GetSlot()) ? allyBonusBase[i] : 0;
 }
 
 std::vector<uint16_t> BattleUnit::ActionEffectIds(const BattleActionRow& row)
