@@ -1,5 +1,6 @@
 // Window 60: the module-5 tracks and chapter stages.
 #include "Game/MainScreen/Activities/Win60Window.h"
+#include "Game/Foundation/SerializableStruct.h"
 
 #include "Game/Bag/Win71Ctrl.h"
 #include "Game/Behaviour/CoroutineMgr.h"
@@ -41,17 +42,9 @@ ZORVO_DEFINE_CLASS_IN(Win60TabCell, "Assembly-CSharp.dll", "", "Win60TabCell")
     ZORVO_FIELDS(GAME_WIN60_TAB_FIELDS)
 }
 
-ZORVO_DEFINE_VALUE_TYPE_IN(Win60Slot, "Assembly-CSharp.dll", "", "Win60View/Slot")
-{
-    b.TypeAttributes(System::kTypeAttrPublic | System::kTypeAttrSerializable);
-    ZORVO_FIELDS(GAME_WIN60_SLOT_FIELDS)
-}
+GAME_DEFINE_SERIALIZABLE_STRUCT(Win60Slot, "Win60View/Slot", GAME_WIN60_SLOT_FIELDS)
 
-ZORVO_DEFINE_VALUE_TYPE_IN(Win60Difficulty, "Assembly-CSharp.dll", "", "Win60View/Difficulty")
-{
-    b.TypeAttributes(System::kTypeAttrPublic | System::kTypeAttrSerializable);
-    ZORVO_FIELDS(GAME_WIN60_DIFFICULTY_FIELDS)
-}
+GAME_DEFINE_SERIALIZABLE_STRUCT(Win60Difficulty, "Win60View/Difficulty", GAME_WIN60_DIFFICULTY_FIELDS)
 
 ZORVO_DEFINE_CLASS_IN(Win60Window, "Assembly-CSharp.dll", "", "Win60View")
 {

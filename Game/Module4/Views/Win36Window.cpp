@@ -1,4 +1,5 @@
 #include "Game/Module4/Views/Win36Window.h"
+#include "Game/Foundation/SerializableStruct.h"
 
 #include "Game/Data/Palette/ColourBytes.h"
 #include "Game/Foundation/EngineNames.h"
@@ -39,17 +40,9 @@ namespace Game
 using ZorvoEngine::UI::Text;
 using namespace ViewWidgets;
 
-ZORVO_DEFINE_VALUE_TYPE_IN(TabWidgets, "Assembly-CSharp.dll", "", "TabWidgets")
-{
-    ZORVO_FIELDS(GAME_WIN36_TAB_WIDGETS_FIELDS)
-    b.TypeAttributes(System::kTypeAttrPublic | System::kTypeAttrSerializable);
-}
-ZORVO_DEFINE_VALUE_TYPE_IN(RowWidgets, "Assembly-CSharp.dll", "", "RowWidgets")
-{
-    // Serialized with its cell, so that a cloned row holds its own widgets.
-    ZORVO_FIELDS(GAME_WIN36_ROW_WIDGETS_FIELDS)
-    b.TypeAttributes(System::kTypeAttrPublic | System::kTypeAttrSerializable);
-}
+GAME_DEFINE_SERIALIZABLE_STRUCT(TabWidgets, "TabWidgets", GAME_WIN36_TAB_WIDGETS_FIELDS)
+// Serialized with its cell, so that a cloned row holds its own widgets.
+GAME_DEFINE_SERIALIZABLE_STRUCT(RowWidgets, "RowWidgets", GAME_WIN36_ROW_WIDGETS_FIELDS)
 ZORVO_DEFINE_CLASS_IN(Win36RowCell, "Assembly-CSharp.dll", "", "Win36RowCell")
 {
     ZORVO_FIELDS(GAME_WIN36_ROW_CELL_FIELDS)

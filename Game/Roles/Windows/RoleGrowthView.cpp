@@ -1,4 +1,5 @@
 #include "Game/Foundation/EngineNames.h"
+#include "Game/Foundation/SerializableStruct.h"
 #include "Game/Data/Palette/ColourBytes.h"
 #include "Game/Roles/Windows/RoleGrowthView.h"
 #include "Game/Roles/Windows/ViewWidgets.h"
@@ -35,29 +36,13 @@ namespace Game
 {
 using namespace ViewWidgets;
 
-ZORVO_DEFINE_VALUE_TYPE_IN(MaterialSlot, "Assembly-CSharp.dll", "", "Win22View/MaterialSlot")
-{
-    b.TypeAttributes(System::kTypeAttrPublic | System::kTypeAttrSerializable);
-    ZORVO_FIELDS(GAME_MATERIAL_SLOT_FIELDS)
-}
+GAME_DEFINE_SERIALIZABLE_STRUCT(MaterialSlot, "Win22View/MaterialSlot", GAME_MATERIAL_SLOT_FIELDS)
 
-ZORVO_DEFINE_VALUE_TYPE_IN(StepPanelWidgets, "Assembly-CSharp.dll", "", "Win22View/StepPanelWidgets")
-{
-    b.TypeAttributes(System::kTypeAttrPublic | System::kTypeAttrSerializable);
-    ZORVO_FIELDS(GAME_STEP_PANEL_WIDGETS_FIELDS)
-}
+GAME_DEFINE_SERIALIZABLE_STRUCT(StepPanelWidgets, "Win22View/StepPanelWidgets", GAME_STEP_PANEL_WIDGETS_FIELDS)
 
-ZORVO_DEFINE_VALUE_TYPE_IN(LevelPanelWidgets, "Assembly-CSharp.dll", "", "Win22View/LevelPanelWidgets")
-{
-    b.TypeAttributes(System::kTypeAttrPublic | System::kTypeAttrSerializable);
-    ZORVO_FIELDS(GAME_LEVEL_PANEL_WIDGETS_FIELDS)
-}
+GAME_DEFINE_SERIALIZABLE_STRUCT(LevelPanelWidgets, "Win22View/LevelPanelWidgets", GAME_LEVEL_PANEL_WIDGETS_FIELDS)
 
-ZORVO_DEFINE_VALUE_TYPE_IN(StarPanelWidgets, "Assembly-CSharp.dll", "", "Win22View/StarPanelWidgets")
-{
-    b.TypeAttributes(System::kTypeAttrPublic | System::kTypeAttrSerializable);
-    ZORVO_FIELDS(GAME_STAR_PANEL_WIDGETS_FIELDS)
-}
+GAME_DEFINE_SERIALIZABLE_STRUCT(StarPanelWidgets, "Win22View/StarPanelWidgets", GAME_STAR_PANEL_WIDGETS_FIELDS)
 
 ZORVO_DEFINE_CLASS_IN(RoleGrowthView, "Assembly-CSharp.dll", "", "RoleGrowthView")
 {

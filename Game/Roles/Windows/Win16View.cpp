@@ -1,4 +1,5 @@
 #include "Game/Foundation/EngineNames.h"
+#include "Game/Foundation/SerializableStruct.h"
 #include "Game/Roles/Windows/Win16View.h"
 #include "Game/Roles/Windows/ViewWidgets.h"
 
@@ -17,12 +18,8 @@ namespace Game
 {
 using namespace ViewWidgets;
 
-ZORVO_DEFINE_VALUE_TYPE_IN(RoleSlotWidgets, "Assembly-CSharp.dll", "", "RoleSlotWidgets")
-{
-    // Serialized with its cell, so that a cloned cell holds its own slot's widgets.
-    b.TypeAttributes(System::kTypeAttrPublic | System::kTypeAttrSerializable);
-    ZORVO_FIELDS(GAME_ROLE_SLOT_WIDGETS_FIELDS)
-}
+// Serialized with its cell, so that a cloned cell holds its own slot's widgets.
+GAME_DEFINE_SERIALIZABLE_STRUCT(RoleSlotWidgets, "RoleSlotWidgets", GAME_ROLE_SLOT_WIDGETS_FIELDS)
 
 ZORVO_DEFINE_CLASS_IN(RoleListRowCell, "Assembly-CSharp.dll", "", "RoleListRowCell")
 {
