@@ -301,16 +301,21 @@ void Win60Window::OnTab(int32_t value)
 
 // ---- Tracks ----
 
+void Win60Window::ShowEntry(const Ref<String>& name, const Ref<String>& title, void (Win60Window::*markRoles)())
+{
+    Write(nameText, name);
+    Write(secondTitleText, title);
+    ShowAttemptInfo();
+    ShowFormation();
+    (this->*markRoles)();
+    ShowEnemies();
+}
+
 void Win60Window::ShowTrack()
 {
     if (!currentTrack)
         return;
-    Write(nameText, currentTrack->GetName());
-    Write(secondTitleText, currentTrack->GetTitle());
-    ShowAttemptInfo();
-    ShowFormation();
-    MarkTrackRoles();
-    ShowEnemies();
+    ShowEntry(currentTrack->GetName(), currentTrack->GetTitle(), &Win60Window::MarkTrackRoles);
     if (const ActivityRow* first = currentTrack->GetRow(1))
         StartModel(first->effectRowId);
     FillDifficulties();
@@ -407,12 +412,7 @@ void Win60Window::ShowStage()
 {
     if (!currentStage)
         return;
-    Write(nameText, currentStage->GetName());
-    Write(secondTitleText, currentStage->GetText2());
-    ShowAttemptInfo();
-    ShowFormation();
-    MarkStageRequirement();
-    ShowEnemies();
+    ShowEntry(currentStage->GetName(), currentStage->GetText2(), &Win60Window::MarkStageRequirement);
     const Ref<StageChapter> chapter = Mod5Sub11Ctrl::Instance()->GetChapter(currentStage->chapter);
     Write(mainButtonLabel, GameText::GetText(chapter && chapter->IsDone() ? kSweepLabel60 : kFightLabel60));
     StartModel(currentStage->modelEffectId);

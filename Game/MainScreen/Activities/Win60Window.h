@@ -117,6 +117,9 @@ public:
     void FillTab(int32_t index, Win60TabCell& cell);
     void OnTab(int32_t value);
 
+    // The shown track's or stage's name and title, attempts, formation, marked roles and enemies.
+    void ShowEntry(const System::Ref<System::String>& name, const System::Ref<System::String>& title,
+                   void (Win60Window::*markRoles)());
     void ShowTrack();
     void ShowAttemptInfo();
     void MarkTrackRoles();
