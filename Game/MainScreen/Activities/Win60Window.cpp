@@ -578,15 +578,23 @@ void Win60Window::AskFormation()
 
 void Win60Window::EnterStageAnyway() { Mod5Sub11Ctrl::Instance()->EnterStage(currentStage); }
 
-void Win60Window::OnChallenge(int32_t difficulty)
+const ActivityRow* Win60Window::RowToSend(int32_t difficulty)
 {
     const ActivityRow* row = currentTrack ? currentTrack->GetRow(uint8_t(difficulty)) : nullptr;
     if (!row)
     {
         GAME_LOG1(String::New("Win60View: no difficulty " + std::to_string(difficulty)));
-        return;
+        return nullptr;
     }
     if (currentTrack->kind == 6 && !CheckBag())
+        return nullptr;
+    return row;
+}
+
+void Win60Window::OnChallenge(int32_t difficulty)
+{
+    const ActivityRow* row = RowToSend(difficulty);
+    if (!row)
         return;
     if (!CheckAttempts())
         return;
@@ -602,13 +610,8 @@ void Win60Window::OnChallenge(int32_t difficulty)
 
 void Win60Window::OnSweep(int32_t difficulty)
 {
-    const ActivityRow* row = currentTrack ? currentTrack->GetRow(uint8_t(difficulty)) : nullptr;
+    const ActivityRow* row = RowToSend(difficulty);
     if (!row)
-    {
-        GAME_LOG1(String::New("Win60View: no difficulty " + std::to_string(difficulty)));
-        return;
-    }
-    if (currentTrack->kind == 6 && !CheckBag())
         return;
     if (!CheckAttempts() || !currentTrack->CheckPreviousCleared(uint8_t(difficulty)))
         return;

@@ -16,6 +16,7 @@ class IEnumerator;
 
 namespace Game
 {
+struct ActivityRow;
 class Win60Track;
 class ChapterStage;
 
@@ -137,6 +138,9 @@ public:
     void OnStageAction();
     void AskFormation();
     void EnterStageAnyway();
+    // The current track's row of the difficulty; null (logged) for none, and for a track of kind 6
+    // while the bag is full.
+    const ActivityRow* RowToSend(int32_t difficulty);
     void OnChallenge(int32_t difficulty);
     void OnSweep(int32_t difficulty);
     bool CheckBag();
