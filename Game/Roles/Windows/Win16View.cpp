@@ -97,11 +97,8 @@ void Win16View::ShowCountAndNotice()
         emptyNotice->get_gameObject()->SetActive(m_Model.EmptyNoticeShown());
 }
 
-void Win16View::OnShow(bool shown)
+void Win16View::ShowOpened()
 {
-    if (!shown)
-        return;
-    m_Model.OpenPlain();
     ApplyTabs();
     SetText(titleText, GameText::GetText(kTitleText));
     SetRowCount();
@@ -111,6 +108,14 @@ void Win16View::OnShow(bool shown)
         scrollList->RefreshItems();
     }
     ShowCountAndNotice();
+}
+
+void Win16View::OnShow(bool shown)
+{
+    if (!shown)
+        return;
+    m_Model.OpenPlain();
+    ShowOpened();
 }
 
 void Win16View::OnShowWithParams(const WindowArgs& args)
@@ -124,15 +129,7 @@ void Win16View::OnShowWithParams(const WindowArgs& args)
         ApplyTabs();
         return;
     }
-    ApplyTabs();
-    SetText(titleText, GameText::GetText(kTitleText));
-    SetRowCount();
-    if (!IsDead(scrollList.Get()))
-    {
-        scrollList->ScrollToIndex(m_Model.scrolledTo);
-        scrollList->RefreshItems();
-    }
-    ShowCountAndNotice();
+    ShowOpened();
 }
 
 void Win16View::FillSlot(int32_t row, int32_t column, const RoleSlotWidgets& slotWidgets)
