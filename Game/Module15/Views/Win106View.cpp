@@ -426,10 +426,7 @@ void Win107TierCell::BindRewardCells()
         if (IsDead(cell.root.Get()))
             continue;
         cell.button = Ref<ZorvoEngine::Component>(cell.root->GetComponent<Button>().Get());
-        Layout::Bind(cell.icon, cell.root, "Icon");
-        Layout::Bind(cell.qualityFrame, cell.root, "Frame");
-        Layout::Bind(cell.nameText, cell.root, "Name");
-        Layout::Bind(cell.countText, cell.root, "Count");
+        Layout::BindItemParts(cell);
     }
 }
 

@@ -68,10 +68,7 @@ void BindCell(ItemCell& cell, const Ref<GameObject>& parent, const std::string& 
     Layout::BindObject(cell.root, parent, name);
     if (IsDead(cell.root.Get()))
         return;
-    Layout::Bind(cell.icon, cell.root, "Icon");
-    Layout::Bind(cell.qualityFrame, cell.root, "Frame");
-    Layout::Bind(cell.nameText, cell.root, "Name");
-    Layout::Bind(cell.countText, cell.root, "Count");
+    Layout::BindItemParts(cell);
     Ref<Button> button;
     Layout::Bind(button, cell.root, name);
     cell.button = button;
