@@ -597,26 +597,15 @@ ItemInfoList Inventory::MarketList(int32_t lo, int32_t hi)
     return list;
 }
 
-ItemInfoList Inventory::BuildBagList(int32_t tab)
+ItemInfoList Inventory::BuildFromTabs(InventoryTabTable& tabs, int32_t tab)
 {
-    m_BagTabs.Run(tab);
+    tabs.Run(tab);
     return m_Current;
 }
-ItemInfoList Inventory::BuildPickList(int32_t tab)
-{
-    m_PickTabs.Run(tab);
-    return m_Current;
-}
-ItemInfoList Inventory::BuildEquipList(int32_t tab)
-{
-    m_EquipTabs.Run(tab);
-    return m_Current;
-}
-ItemInfoList Inventory::BuildList(int32_t tab)
-{
-    m_MarketTabs.Run(tab);
-    return m_Current;
-}
+ItemInfoList Inventory::BuildBagList(int32_t tab) { return BuildFromTabs(m_BagTabs, tab); }
+ItemInfoList Inventory::BuildPickList(int32_t tab) { return BuildFromTabs(m_PickTabs, tab); }
+ItemInfoList Inventory::BuildEquipList(int32_t tab) { return BuildFromTabs(m_EquipTabs, tab); }
+ItemInfoList Inventory::BuildList(int32_t tab) { return BuildFromTabs(m_MarketTabs, tab); }
 
 ItemInfoList Inventory::BuildKindList(int32_t kind) { return m_Current = KindListSorted(kind); }
 ItemInfoList Inventory::BuildAssignedFirstList(int32_t kind) { return m_Current = EquipWithAssignedFirst(KindEntries(kind)); }

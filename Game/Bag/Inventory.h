@@ -153,6 +153,8 @@ public:
 
 private:
     SlotMap& CategoryOf(int32_t kind);
+    // The list a tab table's entry for the tab builds.
+    ItemInfoList BuildFromTabs(InventoryTabTable& tabs, int32_t tab);
     void AddUnique(SlotMap& map, const ItemInfoRef& entry);
     static void PutInto(SlotMap& map, const ItemInfoRef& entry);
     void PutInCategory(const ItemInfoRef& entry);

@@ -1,4 +1,5 @@
 #include "Game/BagWindows/ItemDetailPanel.h"
+#include "Game/Foundation/SerializableStruct.h"
 
 #include "Game/Bag/Win71Ctrl.h"
 #include "Game/BagWindows/BagWidgets.h"
@@ -24,16 +25,8 @@
 
 namespace Game
 {
-ZORVO_DEFINE_VALUE_TYPE_IN(TextSection, "Assembly-CSharp.dll", "", "TextSection")
-{
-    ZORVO_FIELDS(GAME_TEXT_SECTION_FIELDS)
-    b.TypeAttributes(System::kTypeAttrPublic | System::kTypeAttrSerializable);
-}
-ZORVO_DEFINE_VALUE_TYPE_IN(ItemDetailPanel, "Assembly-CSharp.dll", "", "ItemDetailPanel")
-{
-    ZORVO_FIELDS(GAME_ITEM_DETAIL_PANEL_FIELDS)
-    b.TypeAttributes(System::kTypeAttrPublic | System::kTypeAttrSerializable);
-}
+GAME_DEFINE_SERIALIZABLE_STRUCT(TextSection, "TextSection", GAME_TEXT_SECTION_FIELDS)
+GAME_DEFINE_SERIALIZABLE_STRUCT(ItemDetailPanel, "ItemDetailPanel", GAME_ITEM_DETAIL_PANEL_FIELDS)
 
 namespace DetailPanelParts
 {

@@ -1,4 +1,5 @@
 #include "Game/BagWindows/Mod4Sub135View.h"
+#include "Game/Foundation/SerializableStruct.h"
 
 #include "Game/Bag/Win71Ctrl.h"
 #include "Game/BagWindows/BagWidgets.h"
@@ -24,11 +25,7 @@
 
 namespace Game
 {
-ZORVO_DEFINE_VALUE_TYPE_IN(Win132OptionCell, "Assembly-CSharp.dll", "", "Win132OptionCell")
-{
-    ZORVO_FIELDS(GAME_WIN132_OPTION_CELL_FIELDS)
-    b.TypeAttributes(System::kTypeAttrPublic | System::kTypeAttrSerializable);
-}
+GAME_DEFINE_SERIALIZABLE_STRUCT(Win132OptionCell, "Win132OptionCell", GAME_WIN132_OPTION_CELL_FIELDS)
 ZORVO_DEFINE_CLASS_IN(Mod4Sub135View, "Assembly-CSharp.dll", "", "Mod4Sub135View")
 {
     ZORVO_FIELDS(GAME_MOD4_SUB135_VIEW_FIELDS)

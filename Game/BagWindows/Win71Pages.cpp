@@ -130,6 +130,19 @@ ItemInfoRef PageItem(int32_t index)
     return item;
 }
 
+// True, after the message that says why, for an item the bag page does not act on: one that is
+// busy (flag 12), or one of kind 151 or above whose level is above the player's.
+bool RefuseBagAction(const ItemInfo& item)
+{
+    if (Flag(RowOf(item), 12))
+        Message(kBusyText);
+    else if (PlayerData::Instance()->GetLevel() < item.GetRequiredLevel() && item.GetKind() >= 151)
+        Message(kLevelTooLowText);
+    else
+        return false;
+    return true;
+}
+
 // A row of a page whose cells show the page list's records in one form and select their index.
 void FillSelectableRow(Win71Window& window, int32_t row, System::Array<ItemCell>& cells,
                        void (*fill)(ItemCell&, const ItemInfo&, bool))
@@ -231,11 +244,8 @@ void Win71BagPage::ShowSelected(int32_t index)
 void Win71BagPage::UseSelected(const ItemInfoRef& item)
 {
     using namespace Win71PageParts;
-    const ItemRow row = RowOf(*item);
-    if (Flag(row, 12))
-        return Message(kBusyText);
-    if (PlayerData::Instance()->GetLevel() < item->GetRequiredLevel() && item->GetKind() >= 151)
-        return Message(kLevelTooLowText);
+    if (RefuseBagAction(*item))
+        return;
     if (ItemFields::IsEquipKind(item->GetKind()))
     {
         RoleListFilter::Instance()->ShowRoleDetail(0);
@@ -310,11 +320,8 @@ bool Win71BagPage::UseSpecialKind(const ItemInfoRef& item)
 void Win71BagPage::DetailSelected(const ItemInfoRef& item)
 {
     using namespace Win71PageParts;
-    const ItemRow row = RowOf(*item);
-    if (Flag(row, 12))
-        return Message(kBusyText);
-    if (PlayerData::Instance()->GetLevel() < item->GetRequiredLevel() && item->GetKind() >= 151)
-        return Message(kLevelTooLowText);
+    if (RefuseBagAction(*item))
+        return;
     if (ItemFields::IsEquipKind(item->GetKind()))
         m_Window.ShowEquipActions(item);
     else if (item->GetKind() == 168)

@@ -1,4 +1,5 @@
 #include "Game/BagWindows/Win71Window.h"
+#include "Game/Foundation/SerializableStruct.h"
 
 #include "Game/Bag/Win71Ctrl.h"
 #include "Game/BagWindows/BagWidgets.h"
@@ -27,16 +28,8 @@
 
 namespace Game
 {
-ZORVO_DEFINE_VALUE_TYPE_IN(Win71TabButton, "Assembly-CSharp.dll", "", "Win71TabButton")
-{
-    ZORVO_FIELDS(GAME_WIN71_TAB_FIELDS)
-    b.TypeAttributes(System::kTypeAttrPublic | System::kTypeAttrSerializable);
-}
-ZORVO_DEFINE_VALUE_TYPE_IN(Win71ActionSection, "Assembly-CSharp.dll", "", "Win71ActionSection")
-{
-    ZORVO_FIELDS(GAME_WIN71_ACTION_SECTION_FIELDS)
-    b.TypeAttributes(System::kTypeAttrPublic | System::kTypeAttrSerializable);
-}
+GAME_DEFINE_SERIALIZABLE_STRUCT(Win71TabButton, "Win71TabButton", GAME_WIN71_TAB_FIELDS)
+GAME_DEFINE_SERIALIZABLE_STRUCT(Win71ActionSection, "Win71ActionSection", GAME_WIN71_ACTION_SECTION_FIELDS)
 ZORVO_DEFINE_CLASS_IN(ListCellForwarder, "Assembly-CSharp.dll", "", "ListCellForwarder")
 {
     ZORVO_FIELDS(GAME_LIST_CELL_FORWARDER_FIELDS)

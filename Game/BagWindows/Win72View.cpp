@@ -1,4 +1,5 @@
 #include "Game/BagWindows/Win72View.h"
+#include "Game/Foundation/SerializableStruct.h"
 
 #include "Game/Bag/Win72Ctrl.h"
 #include "Game/BagWindows/BagWidgets.h"
@@ -18,11 +19,7 @@
 
 namespace Game
 {
-ZORVO_DEFINE_VALUE_TYPE_IN(Win72BonusRow, "Assembly-CSharp.dll", "", "Win72BonusRow")
-{
-    ZORVO_FIELDS(GAME_WIN72_BONUS_ROW_FIELDS)
-    b.TypeAttributes(System::kTypeAttrPublic | System::kTypeAttrSerializable);
-}
+GAME_DEFINE_SERIALIZABLE_STRUCT(Win72BonusRow, "Win72BonusRow", GAME_WIN72_BONUS_ROW_FIELDS)
 ZORVO_DEFINE_CLASS_IN(Win72View, "Assembly-CSharp.dll", "", "Win72View")
 {
     ZORVO_FIELDS(GAME_WIN72_VIEW_FIELDS)

@@ -1,4 +1,5 @@
 #include "Game/BagWindows/Win74Window.h"
+#include "Game/Foundation/SerializableStruct.h"
 
 #include "Game/BagWindows/BagWidgets.h"
 #include "Game/BagWindows/Win74Pages.h"
@@ -19,16 +20,8 @@
 
 namespace Game
 {
-ZORVO_DEFINE_VALUE_TYPE_IN(Win74Tab, "Assembly-CSharp.dll", "", "Win74Tab")
-{
-    ZORVO_FIELDS(GAME_WIN74_TAB_FIELDS)
-    b.TypeAttributes(System::kTypeAttrPublic | System::kTypeAttrSerializable);
-}
-ZORVO_DEFINE_VALUE_TYPE_IN(Win74BagTab, "Assembly-CSharp.dll", "", "Win74BagTab")
-{
-    ZORVO_FIELDS(GAME_WIN74_BAG_TAB_FIELDS)
-    b.TypeAttributes(System::kTypeAttrPublic | System::kTypeAttrSerializable);
-}
+GAME_DEFINE_SERIALIZABLE_STRUCT(Win74Tab, "Win74Tab", GAME_WIN74_TAB_FIELDS)
+GAME_DEFINE_SERIALIZABLE_STRUCT(Win74BagTab, "Win74BagTab", GAME_WIN74_BAG_TAB_FIELDS)
 ZORVO_DEFINE_CLASS_IN(Win74TreeCell, "Assembly-CSharp.dll", "", "Win74TreeCell")
 {
     ZORVO_FIELDS(GAME_WIN74_TREE_CELL_FIELDS)

@@ -239,74 +239,71 @@ void BattleCalc::ChooseDisturbedAction(int32_t counter, BattleUnit& unit, UnitRe
     SpendEnergy(unit, ActionRow::EnergyCost(row));
 }
 
+namespace
+{
+// The unit's first skill usable for the action kind, in the first of the modes that has one (null:
+// none). An assist or a guard rolls once for the unit, with that skill.
+ActionChoice* FirstUsableSkill(BattleUnit& unit, const std::vector<uint8_t>& modes, uint8_t kind)
+{
+    for (uint8_t mode : modes)
+        for (int32_t i = 0; i < SkillCount(unit); ++i)
+            if (ActionChoice& skill = SkillAt(unit, i); BattleCalc::IsSkillUsable(kind, mode, skill, unit.GetEnergy()))
+                return &skill;
+    return nullptr;
+}
+
+// The first unit in search order that can help (standing, able to use skills, accepted by `helps`)
+// with a skill usable for the action kind rolls against chance(unit); on success it uses that
+// skill: its energy is spent, its cooldown starts and it becomes the entry of the helper's slot.
+// The entry is left at the last helper's skill that was rolled for.
+template<class Helps, class Chance>
+void FindHelper(const BattleSideSetting& setting, uint8_t kind, uint8_t& slot, ActionChoice& entry, Helps helps, Chance chance)
+{
+    const std::vector<uint8_t> modes = BattleCalc::Modes(setting);
+    for (const UnitRef& u : SearchOrder())
+    {
+        if (!u || u->GetHp() == 0 || !helps(*u) || !u->CanUseSkills())
+            continue;
+        ActionChoice* skill = FirstUsableSkill(*u, modes, kind);
+        if (!skill)
+            continue;
+        entry = *skill;
+        const int32_t odds = chance(*u);
+        if (RandomBelow(100) < odds)
+        {
+            SpendEnergy(*u, ActionRow::EnergyCost(RowOf(skill->ActionId)));
+            StartCooldown(*skill);
+            entry = *skill;
+            slot = u->GetSlot();
+            return;
+        }
+    }
+}
+} // namespace
+
 void BattleCalc::FindAssist(const BattleSideSetting& setting, uint8_t chanceBase, BattleUnit& actor, uint8_t& slot,
                             ActionChoice& entry)
 {
-    const std::vector<uint8_t> modes = Modes(setting);
-    for (const UnitRef& u : SearchOrder())
-    {
-        if (!u || u->GetSide() != actor.GetSide() || u->GetSlot() == actor.GetSlot() || u->GetHp() == 0 ||
-            !u->CanUseSkills())
-            continue;
-        bool givenUp = false;
-        for (uint8_t mode : modes)
-        {
-            for (int32_t i = 0; i < SkillCount(*u) && !givenUp; ++i)
-            {
-                ActionChoice& skill = SkillAt(*u, i);
-                if (!IsSkillUsable(7, mode, skill, u->GetEnergy()))
-                    continue;
-                entry = skill;
-                const int32_t ally = u->GetSlot() < 9 ? actor.allyBonusBase[u->GetSlot()] : 0;
-                const int32_t chance = ClampChance(u->BonusOf(30), chanceBase, ally);
-                if (RandomBelow(100) < chance)
-                {
-                    SpendEnergy(*u, ActionRow::EnergyCost(RowOf(skill.ActionId)));
-                    StartCooldown(skill);
-                    entry = skill;
-                    slot = u->GetSlot();
-                    return;
-                }
-                givenUp = true;
-            }
-            if (givenUp)
-                break;
-        }
-    }
+    FindHelper(
+        setting, 7, slot, entry,
+        [&actor](const BattleUnit& u) { return u.GetSide() == actor.GetSide() && u.GetSlot() != actor.GetSlot(); },
+        [&actor, chanceBase](const BattleUnit& u) {
+            const int32_t ally = u.GetSlot() < 9 ? actor.allyBonusBase[u.GetSlot()] : 0;
+            return static_cast<int32_t>(ClampChance(u.BonusOf(30), chanceBase, ally));
+        });
 }
 
 void BattleCalc::FindGuard(const BattleSideSetting& setting, BattleUnit& target, uint8_t& slot, ActionChoice& entry)
 {
-    const std::vector<uint8_t> modes = Modes(setting);
-    for (const UnitRef& u : SearchOrder())
-    {
-        if (!u || u->GetSide() != target.GetSide() || u->GetSlot() == target.GetSlot() || u->GetHp() == 0 ||
-            (u->data.Flag33 & 1) == 0 || !u->CanUseSkills())
-            continue;
-        bool givenUp = false;
-        for (uint8_t mode : modes)
-        {
-            for (int32_t i = 0; i < SkillCount(*u) && !givenUp; ++i)
-            {
-                ActionChoice& skill = SkillAt(*u, i);
-                if (!IsSkillUsable(6, mode, skill, u->GetEnergy()))
-                    continue;
-                entry = skill;
-                const int32_t ally = u->GetSlot() < 9 ? target.allyBonus[u->GetSlot()] : 0;
-                if (RandomBelow(100) < GuardChance(ally, *u))
-                {
-                    SpendEnergy(*u, ActionRow::EnergyCost(RowOf(skill.ActionId)));
-                    StartCooldown(skill);
-                    entry = skill;
-                    slot = u->GetSlot();
-                    return;
-                }
-                givenUp = true;
-            }
-            if (givenUp)
-                break;
-        }
-    }
+    FindHelper(
+        setting, 6, slot, entry,
+        [&target](const BattleUnit& u) {
+            return u.GetSide() == target.GetSide() && u.GetSlot() != target.GetSlot() && (u.data.Flag33 & 1) != 0;
+        },
+        [&target](const BattleUnit& u) {
+            const int32_t ally = u.GetSlot() < 9 ? target.allyBonus[u.GetSlot()] : 0;
+            return GuardChance(ally, u);
+        });
 }
 
 void BattleCalc::FindReaction(FightPart& part, uint8_t kind, const BattleSideSetting& setting, BattleUnit& actor,

@@ -203,18 +203,30 @@ void BattleUnit::PerMilleChange(int32_t kind, int32_t delta)
     FlatChange(kind, FloorToInt(static_cast<float>(delta) * 0.001f * v));
 }
 
-void BattleUnit::ModifyAttribute(uint8_t kind, int32_t delta)
+namespace
+{
+// The attribute kinds of a change: 6-26 change an attribute by an amount, 34-54 the attribute 28
+// below by per mille, 56 and 57 every main attribute by an amount or by per mille.
+template<class Flat, class PerMille>
+void ChangeOfKind(uint8_t kind, int32_t amount, Flat flat, PerMille perMille)
 {
     if ((kind >= 6 && kind <= 8) || (kind >= 10 && kind <= 24) || kind == 26)
-        FlatChange(kind, delta);
+        flat(kind, amount);
     else if ((kind >= 34 && kind <= 36) || (kind >= 38 && kind <= 52) || kind == 54)
-        PerMilleChange(kind - 28, delta);
+        perMille(kind - 28, amount);
     else if (kind == 56)
         for (int32_t k : kMainKinds)
-            FlatChange(k, delta);
+            flat(k, amount);
     else if (kind == 57)
         for (int32_t k : kMainKinds)
-            PerMilleChange(k, delta);
+            perMille(k, amount);
+}
+} // namespace
+
+void BattleUnit::ModifyAttribute(uint8_t kind, int32_t delta)
+{
+    ChangeOfKind(
+        kind, delta, [this](int32_t k, int32_t a) { FlatChange(k, a); }, [this](int32_t k, int32_t a) { PerMilleChange(k, a); });
 }
 
 void BattleUnit::ScaleMainAttributes(int32_t perMille)
@@ -232,16 +244,7 @@ void BattleUnit::AddAttrBonus(uint8_t kind, int32_t amount)
     auto perMille = [&](int32_t k, int32_t a) {
         add(k, static_cast<int64_t>(static_cast<float>(a) * 0.001f * static_cast<float>(UnitAttr::Get(data, k))));
     };
-    if ((kind >= 6 && kind <= 8) || (kind >= 10 && kind <= 24) || kind == 26)
-        add(kind, amount);
-    else if ((kind >= 34 && kind <= 36) || (kind >= 38 && kind <= 52) || kind == 54)
-        perMille(kind - 28, amount);
-    else if (kind == 56)
-        for (int32_t k : kMainKinds)
-            add(k, amount);
-    else if (kind == 57)
-        for (int32_t k : kMainKinds)
-            perMille(k, amount);
+    ChangeOfKind(kind, amount, add, perMille);
 }
 
 // ---- Hit points and energy ----
@@ -375,42 +378,43 @@ void BattleUnit::EndRound()
     }
 }
 
+namespace
+{
+// The units of a side's nine slots, null without a battle scene.
+UnitArray SideUnits(uint8_t side)
+{
+    return BattleScene::HasInstance() ? BattleScene::Instance()->GetSideUnits(side) : UnitArray();
+}
+
+// The ally standing in slot i of the side's units: null without units, for an empty slot and for
+// the unit's own.
+const BattleUnit* AllyAt(const UnitArray& allies, int32_t i, uint8_t ownSlot)
+{
+    if (!allies.Get())
+        return nullptr;
+    const System::Ref<BattleUnit>& ally = allies->Data()[i];
+    return !ally || ally->GetUnitId() == 0 || ally->GetSlot() == ownSlot ? nullptr : ally.Get();
+}
+} // namespace
+
 void BattleUnit::ComputeAllyBonus()
 {
-    allyBonusBase.fill(0);
-    if (!BattleScene::HasInstance())
-        return;
-    const UnitArray allies = BattleScene::Instance()->GetSideUnits(GetSide());
-    if (!allies.Get())
-        return;
+    const UnitArray allies = SideUnits(GetSide());
     for (int32_t i = 0; i < 9; ++i)
     {
-        const System::Ref<BattleUnit>& ally = allies->Data()[i];
-        if (!ally || ally->GetUnitId() == 0 || ally->GetSlot() == GetSlot())
-            allyBonusBase[i] = 0;
-        else if (data.Tag != 0)
-            allyBonusBase[i] = ally->data.Attributes.Attributes.Stat28;
-        else
-            allyBonusBase[i] = BattleCalc::AffinityBonus(data.Attributes.Attributes.Stat27, ally->data.Attributes.Attributes.Stat27);
+        const BattleUnit* ally = AllyAt(allies, i, GetSlot());
+        allyBonusBase[i] = !ally            ? 0
+                           : data.Tag != 0 ? ally->data.Attributes.Attributes.Stat28
+                                           : BattleCalc::AffinityBonus(data.Attributes.Attributes.Stat27,
+                                                                       ally->data.Attributes.Attributes.Stat27);
     }
 }
 
 void BattleUnit::ApplyAllyBonus()
 {
-    allyBonus.fill(0);
-    if (!BattleScene::HasInstance())
-        return;
-    const UnitArray allies = BattleScene::Instance()->GetSideUnits(GetSide());
-    if (!allies.Get())
-        return;
+    const UnitArray allies = SideUnits(GetSide());
     for (int32_t i = 0; i < 9; ++i)
-    {
-        const System::Ref<BattleUnit>& ally = allies->Data()[i];
-        if (!ally || ally->GetUnitId() == 0 || ally->GetSlot() == GetSlot() || data.Tag != 0)
-            allyBonus[i] = 0;
-        else
-            allyBonus[i] = allyBonusBase[i];
-    }
+        allyBonus[i] = data.Tag == 0 && AllyAt(allies, i, GetSlot()) ? allyBonusBase[i] : 0;
 }
 
 std::vector<uint16_t> BattleUnit::ActionEffectIds(const BattleActionRow& row)

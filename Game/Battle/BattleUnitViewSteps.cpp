@@ -231,6 +231,21 @@ void SyncNumbers(BattleUnitView& view)
         view.TakeNumbersOf(*unit);
 }
 
+// The end of a strike: its targets go back home and the numbers catch up. True when a defeat took
+// over the flow; otherwise the player's action is cleared.
+bool SettleStrike(BattleUnitView& view, const FightPart& part)
+{
+    if (part.targets)
+        for (const TargetResult& t : *part.targets)
+            if (BattleUnitView* v = ViewAt(t.side, t.slot))
+                v->ReturnHome();
+    SyncNumbers(view);
+    if (view.CheckDeathAfterAction())
+        return true;
+    ClearPlayer(view);
+    return false;
+}
+
 void TriggerAdvance(BattleUnitView& view)
 {
     const BattleModelAnimator& animator = BattleUnitView::ModelAnimator();
@@ -425,14 +440,8 @@ float BattleUnitView::StepComboReturn(const sFightInfo& info)
     const FightPart& p1 = info.parts[1];
     SetModelChildrenLayer(0);
     Notice(*this, p1, 2);
-    if (p1.targets)
-        for (const TargetResult& t : *p1.targets)
-            if (BattleUnitView* v = ViewAt(t.side, t.slot))
-                v->ReturnHome();
-    SyncNumbers(*this);
-    if (CheckDeathAfterAction())
+    if (SettleStrike(*this, p1))
         return 0;
-    ClearPlayer(*this);
     if (ApproachMode(info.parts[0]) == 0)
     {
         ResetPose();
@@ -495,14 +504,8 @@ float BattleUnitView::StepActorReturn(const sFightInfo& info)
         window->ShowAllCards();
         window->ClearFloatTexts();
     }
-    if (p0.targets)
-        for (const TargetResult& t : *p0.targets)
-            if (BattleUnitView* v = ViewAt(t.side, t.slot))
-                v->ReturnHome();
-    SyncNumbers(*this);
-    if (CheckDeathAfterAction())
+    if (SettleStrike(*this, p0))
         return 0;
-    ClearPlayer(*this);
     if (ApproachMode(p0) != 0 && ReturnKind(p0) < 4)
     {
         if (HasLiveModel())

@@ -76,6 +76,19 @@ void DestroyEntries(std::vector<GhostEntry>& entries)
 }
 
 Vector3 Negate(Vector3 v) { return Vector3{-v.x, -v.y, -v.z}; }
+
+// A ghost at the figure's place less the offset, turned as the figure, its bones in the body's
+// pose moved by the same offset.
+void PlaceGhostBehind(const Ref<ActorModel>& target, const FigureBody& body, const GhostEntry& entry, Vector3 offset)
+{
+    Ref<Transform> t = target->CachedTransform();
+    Ref<Transform> ghost = entry.ghost->get_transform();
+    const Vector3 p = t->get_position();
+    ghost->set_position(Vector3{p.x - offset.x, p.y - offset.y, p.z - offset.z});
+    ghost->set_rotation(t->get_rotation());
+    if (!IsDead(entry.renderer.Get()) && body.IsComplete() && !IsDead(entry.renderer->get_rootBone().Get()))
+        Afterimage::CopyPose(body.renderer->get_rootBone(), entry.renderer->get_rootBone(), Negate(offset));
+}
 } // namespace
 
 FigureBody FigureBody::Of(ActorModel* figure)
@@ -190,16 +203,7 @@ void GhostTrail::LateUpdate()
     }
 }
 
-void GhostTrail::PlaceGhost(const GhostEntry& entry, Vector3 offset)
-{
-    Ref<Transform> t = target->CachedTransform();
-    Ref<Transform> ghost = entry.ghost->get_transform();
-    const Vector3 p = t->get_position();
-    ghost->set_position(Vector3{p.x - offset.x, p.y - offset.y, p.z - offset.z});
-    ghost->set_rotation(t->get_rotation());
-    if (!IsDead(entry.renderer.Get()) && body.IsComplete() && !IsDead(entry.renderer->get_rootBone().Get()))
-        Afterimage::CopyPose(body.renderer->get_rootBone(), entry.renderer->get_rootBone(), Negate(offset));
-}
+void GhostTrail::PlaceGhost(const GhostEntry& entry, Vector3 offset) { PlaceGhostBehind(target, body, entry, offset); }
 
 void GhostTrail::OnDestroy()
 {
@@ -301,16 +305,7 @@ void AfterimageTrail::CreateGhost()
     free.push_back(GhostEntry{clone, renderer});
 }
 
-void AfterimageTrail::PlaceGhost(const GhostEntry& entry, Vector3 offset)
-{
-    Ref<Transform> t = target->CachedTransform();
-    Ref<Transform> ghost = entry.ghost->get_transform();
-    const Vector3 p = t->get_position();
-    ghost->set_position(Vector3{p.x - offset.x, p.y - offset.y, p.z - offset.z});
-    ghost->set_rotation(t->get_rotation());
-    if (!IsDead(entry.renderer.Get()) && body.IsComplete() && !IsDead(entry.renderer->get_rootBone().Get()))
-        Afterimage::CopyPose(body.renderer->get_rootBone(), entry.renderer->get_rootBone(), Negate(offset));
-}
+void AfterimageTrail::PlaceGhost(const GhostEntry& entry, Vector3 offset) { PlaceGhostBehind(target, body, entry, offset); }
 
 void AfterimageTrail::ReturnGhost(const GhostEntry& entry)
 {

@@ -345,25 +345,32 @@ Ref<TransformArray> PoseAssetToArray(const std::vector<Ref<Transform>>& v)
 }
 } // namespace
 
+Ref<TransformArray> SkeletonPoseAsset::CollectInRecordOrder(const Ref<Transform>& root, bool skeleton)
+{
+    const Ref<BoneList>& list = skeleton ? skeletonBones : allNodes;
+    std::vector<Ref<Transform>> collected;
+    CollectTransforms(root, collected);
+    if (static_cast<int32_t>(collected.size()) != list->get_Count())
+    {
+        const char* what = skeleton ? " bones" : " nodes";
+        ErrorString("A model has " + std::to_string(collected.size()) + what + ", the pose " + get_name()->ToUtf8() + " " +
+                    std::to_string(list->get_Count()) + ".");
+        return nullptr;
+    }
+    bool inOrder = true;
+    for (size_t i = 0; i < collected.size() && inOrder; ++i)
+        inOrder = PoseAssetNameOf(collected[i]) == list->get_Item(static_cast<int32_t>(i)).name;
+    if (inOrder)
+        return PoseAssetToArray(collected);
+    return OrderByRecords(collected, skeleton);
+}
+
 Ref<TransformArray> SkeletonPoseAsset::GetBones(const Ref<ZorvoEngine::GameObject>& model)
 {
     Deserialize();
     if (IsDead(model.Get()) || skeletonBones.Get() == nullptr)
         return nullptr;
-    std::vector<Ref<Transform>> collected;
-    CollectTransforms(model->get_transform()->Find(String::New(ModelNames::kSkeletonRoot)), collected);
-    if (static_cast<int32_t>(collected.size()) != skeletonBones->get_Count())
-    {
-        ErrorString("A model has " + std::to_string(collected.size()) + " bones, the pose " + get_name()->ToUtf8() + " " +
-                    std::to_string(skeletonBones->get_Count()) + ".");
-        return nullptr;
-    }
-    bool inOrder = true;
-    for (size_t i = 0; i < collected.size() && inOrder; ++i)
-        inOrder = PoseAssetNameOf(collected[i]) == skeletonBones->get_Item(static_cast<int32_t>(i)).name;
-    if (inOrder)
-        return PoseAssetToArray(collected);
-    return OrderByRecords(collected, true);
+    return CollectInRecordOrder(model->get_transform()->Find(String::New(ModelNames::kSkeletonRoot)), true);
 }
 
 Ref<TransformArray> SkeletonPoseAsset::GetNodes(const Ref<ZorvoEngine::GameObject>& model)
@@ -371,20 +378,7 @@ Ref<TransformArray> SkeletonPoseAsset::GetNodes(const Ref<ZorvoEngine::GameObjec
     Deserialize();
     if (IsDead(model.Get()) || allNodes.Get() == nullptr)
         return nullptr;
-    std::vector<Ref<Transform>> collected;
-    CollectTransforms(model->get_transform(), collected);
-    if (static_cast<int32_t>(collected.size()) != allNodes->get_Count())
-    {
-        ErrorString("A model has " + std::to_string(collected.size()) + " nodes, the pose " + get_name()->ToUtf8() + " " +
-                    std::to_string(allNodes->get_Count()) + ".");
-        return nullptr;
-    }
-    bool inOrder = true;
-    for (size_t i = 0; i < collected.size() && inOrder; ++i)
-        inOrder = PoseAssetNameOf(collected[i]) == allNodes->get_Item(static_cast<int32_t>(i)).name;
-    if (inOrder)
-        return PoseAssetToArray(collected);
-    return OrderByRecords(collected, false);
+    return CollectInRecordOrder(model->get_transform(), false);
 }
 
 Ref<TransformArray> SkeletonPoseAsset::GetBonesAt(const Ref<ZorvoEngine::GameObject>& model, const Ref<IntList>& indices)

@@ -135,6 +135,9 @@ class SkeletonPoseAsset final : public ZorvoEngine::ScriptableObject
     void ApplyPose(const System::Ref<TransformArray>& transforms);
 
 private:
+    // The transforms under a model's root in the order of the skeleton's or all nodes' records; null
+    // (logged) when their number differs from the records'.
+    System::Ref<TransformArray> CollectInRecordOrder(const System::Ref<ZorvoEngine::Transform>& root, bool skeleton);
     System::Ref<TransformArray> OrderByRecords(const std::vector<System::Ref<ZorvoEngine::Transform>>& collected,
                                                bool skeleton);
 };

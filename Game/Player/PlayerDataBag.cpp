@@ -2,6 +2,7 @@
 #include "Game/Data/ConfigTables.h"
 #include "Game/Player/Inventory.h"
 #include "Game/Player/PlayerData.h"
+#include "Game/Text/GameUtil.h"
 #include "Platform/Managed/Exception.h"
 
 namespace Game
@@ -20,19 +21,7 @@ EquipRecord PlayerData::DefaultEquipRecord()
     return e;
 }
 
-int32_t PlayerData::EquipPositionOfKind(uint8_t kind)
-{
-    switch (kind)
-    {
-    case 110: return 1;
-    case 111: return 2;
-    case 112: return 3;
-    case 113: return 4;
-    case 115: return 5;
-    case 114: return 6;
-    default: return 0;
-    }
-}
+int32_t PlayerData::EquipPositionOfKind(uint8_t kind) { return GameUtil::KindToEquipSlot(kind); }
 
 void PlayerData::SetExtraBagSlots(uint16_t n)
 {

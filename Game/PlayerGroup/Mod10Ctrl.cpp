@@ -123,9 +123,14 @@ void Mod10Ctrl::Init()
     Singleton::Init();
     if (Win137Calls* view = Win137Calls::Find())
         view->PrepareOnce();
+    pendingGroupId = 0;
+    ClearLists();
+}
+
+void Mod10Ctrl::ClearLists()
+{
     briefs.clear();
     selectedBrief = NewRecord<GroupBrief>();
-    pendingGroupId = 0;
     members.clear();
     memberOrder.clear();
     applicants.clear();
@@ -136,15 +141,8 @@ void Mod10Ctrl::Init()
 
 void Mod10Ctrl::Reset()
 {
-    briefs.clear();
-    selectedBrief = NewRecord<GroupBrief>();
     group = NewRecord<GroupInfo>();
-    members.clear();
-    memberOrder.clear();
-    applicants.clear();
-    applicantOrder.clear();
-    log.clear();
-    cards.clear();
+    ClearLists();
     configA.clear();
     configB.clear();
     configBuilt = false;

@@ -156,6 +156,8 @@ public:
     void RefreshWin137(int32_t what);
 
 private:
+    // The group list, the selected group and the shown group's members, applicants, log and cards.
+    void ClearLists();
     void OpenPlayerCard(const PlayerBrief& card, bool member);
     bool UpsertMember(const GroupMember& member);
     void RemoveMemberEntry(uint32_t playerId);

@@ -200,68 +200,52 @@ std::vector<uint8_t> RoleListFilter::BuildIndexArray(int32_t filterCode, int32_t
     return out;
 }
 
-void RoleListFilter::BuildDuplicates(uint8_t roleIndex, int32_t filterCode)
+template<class Keep>
+void RoleListFilter::BuildSorted(int32_t first, int32_t levelAscending, Keep keep)
 {
     m_RoleList.clear();
     const PlayerData* player = PlayerData::Instance();
-    const RoleRecord x = player->GetRole(roleIndex);
-    const RoleRow row = ConfigTables::GetRoleRow(x.roleId);
     const int32_t capacity = RoleCapacityOf(player);
-    for (int32_t i = 0; i < capacity; ++i)
+    for (int32_t i = first; i < capacity; ++i)
     {
         const RoleRecord record = player->GetRole(i);
-        if (record.roleId == 0 || Busy(record) != 0 || record.roleId != x.roleId || i == roleIndex)
-            continue;
-        if (std::find(materialSlots.begin(), materialSlots.end(), static_cast<uint8_t>(i)) != materialSlots.end())
-            continue;
-        if (!RoleGradeFilter4(filterCode, Grade(row)))
+        if (record.roleId == 0 || !keep(i, record))
             continue;
         RoleListEntry e;
         e.roleIndex = static_cast<uint8_t>(i);
         m_RoleList.push_back(e);
     }
-    FillSortKeys(0, 0);
+    FillSortKeys(0, levelAscending);
     SortRoleList();
+}
+
+void RoleListFilter::BuildDuplicates(uint8_t roleIndex, int32_t filterCode)
+{
+    const RoleRecord x = PlayerData::Instance()->GetRole(roleIndex);
+    const RoleRow row = ConfigTables::GetRoleRow(x.roleId);
+    BuildSorted(0, 0, [&](int32_t i, const RoleRecord& record) {
+        return Busy(record) == 0 && record.roleId == x.roleId && i != roleIndex &&
+               std::find(materialSlots.begin(), materialSlots.end(), static_cast<uint8_t>(i)) == materialSlots.end() &&
+               RoleGradeFilter4(filterCode, Grade(row));
+    });
 }
 
 void RoleListFilter::BuildBelowMainLevel()
 {
-    m_RoleList.clear();
-    const PlayerData* player = PlayerData::Instance();
-    const uint16_t mainLevel = player->GetRole(0).level;
-    const int32_t capacity = RoleCapacityOf(player);
-    for (int32_t i = 1; i < capacity; ++i)
-    {
-        const RoleRecord record = player->GetRole(i);
-        if (record.roleId == 0 || record.level >= mainLevel || ConfigTables::GetRoleRow(record.roleId).id == 0)
-            continue;
-        RoleListEntry e;
-        e.roleIndex = static_cast<uint8_t>(i);
-        m_RoleList.push_back(e);
-    }
-    FillSortKeys(0, 1);
-    SortRoleList();
+    const uint16_t mainLevel = PlayerData::Instance()->GetRole(0).level;
+    BuildSorted(1, 1, [mainLevel](int32_t, const RoleRecord& record) {
+        return record.level < mainLevel && ConfigTables::GetRoleRow(record.roleId).id != 0;
+    });
 }
 
 void RoleListFilter::BuildByCategory(int32_t filterCode, uint8_t category)
 {
-    m_RoleList.clear();
-    const PlayerData* player = PlayerData::Instance();
-    const int32_t capacity = RoleCapacityOf(player);
-    for (int32_t i = 1; i < capacity; ++i)
-    {
-        const RoleRecord record = player->GetRole(i);
-        if (record.roleId == 0 || Busy(record) != 0)
-            continue;
+    BuildSorted(1, 0, [filterCode, category](int32_t, const RoleRecord& record) {
+        if (Busy(record) != 0)
+            return false;
         const RoleRow row = ConfigTables::GetRoleRow(record.roleId);
-        if ((category != 255 && Category(row) != category) || !RoleGradeFilter4(filterCode, Grade(row)))
-            continue;
-        RoleListEntry e;
-        e.roleIndex = static_cast<uint8_t>(i);
-        m_RoleList.push_back(e);
-    }
-    FillSortKeys(0, 0);
-    SortRoleList();
+        return (category == 255 || Category(row) == category) && RoleGradeFilter4(filterCode, Grade(row));
+    });
 }
 
 void RoleListFilter::BuildActionCandidates(uint8_t roleIndex, int32_t actionSlot)

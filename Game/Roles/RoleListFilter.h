@@ -210,6 +210,10 @@ private:
     System::Ref<System::Object> m_Win33View;
 
     void FillSortKeys(int32_t gradeAscending, int32_t levelAscending);
+    // The list of the roles from index `first` on that keep(index, record) accepts, in the order of
+    // FillSortKeys(0, levelAscending).
+    template<class Keep>
+    void BuildSorted(int32_t first, int32_t levelAscending, Keep keep);
     void SortRoleList();
 
     std::vector<RoleListEntry> m_RoleList;

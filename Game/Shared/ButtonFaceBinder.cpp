@@ -1,4 +1,5 @@
 #include "Game/Shared/ButtonFaceBinder.h"
+#include "Game/Foundation/SerializableStruct.h"
 
 #include "Game/Behaviour/GameGeneric.h"
 #include "Game/Foundation/EngineNames.h"
@@ -12,11 +13,7 @@ namespace Game
 {
 using ZorvoEngine::UI::Text;
 
-ZORVO_DEFINE_VALUE_TYPE_IN(ButtonFaceBinder, "Assembly-CSharp.dll", "", "ButtonFaceBinder")
-{
-    b.TypeAttributes(System::kTypeAttrPublic | System::kTypeAttrSerializable);
-    ZORVO_FIELDS(GAME_BUTTON_FACE_BINDER_FIELDS)
-}
+GAME_DEFINE_SERIALIZABLE_STRUCT(ButtonFaceBinder, "ButtonFaceBinder", GAME_BUTTON_FACE_BINDER_FIELDS)
 
 namespace
 {

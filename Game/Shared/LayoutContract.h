@@ -38,6 +38,16 @@ void BindTop(System::Ref<T>& field, const std::string& name)
         field = GameGeneric::FindComponent<T>(name);
 }
 
+// An item cell's parts below its root, by their fixed names: icon, quality frame, name and count.
+template<class Cell>
+void BindItemParts(Cell& cell)
+{
+    Bind(cell.icon, cell.root, "Icon");
+    Bind(cell.qualityFrame, cell.root, "Frame");
+    Bind(cell.nameText, cell.root, "Name");
+    Bind(cell.countText, cell.root, "Count");
+}
+
 // A name of a pattern with a number: the prefix, the number padded with '0' to the digits, the
 // suffix ("Slot", 3, 2 -> "Slot03").
 inline std::string Numbered(const std::string& prefix, int32_t number, int32_t digits = 1, const std::string& suffix = {})

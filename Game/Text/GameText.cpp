@@ -37,6 +37,15 @@ const char* const kSharedTexts[GameText::kSharedTextCount] = {
 uint8_t Gender() { return g_Player.Gender ? g_Player.Gender() : 0; }
 } // namespace
 
+void ReplaceAll(std::u16string& s, std::u16string_view what, std::u16string_view with)
+{
+    if (what.empty())
+        return;
+    // In place: the search goes on after the inserted text, so what it brings is never replaced.
+    for (size_t hit = s.find(what); hit != std::u16string::npos; hit = s.find(what, hit + with.size()))
+        s.replace(hit, what.size(), with);
+}
+
 uint8_t GameText::PlayerCategory() { return g_Player.Category ? g_Player.Category() : 0; }
 
 namespace
@@ -53,15 +62,6 @@ Ref<String> RawText(int32_t id)
 }
 
 Ref<String> ByGender(int32_t male, int32_t female) { return RawText(Gender() == 0 ? male : female); }
-
-void ReplaceAll(std::u16string& s, std::u16string_view what, std::u16string_view with)
-{
-    if (what.empty())
-        return;
-    // In place: the search goes on after the inserted text, so what it brings is never replaced.
-    for (size_t hit = s.find(what); hit != std::u16string::npos; hit = s.find(what, hit + with.size()))
-        s.replace(hit, what.size(), with);
-}
 
 int32_t FindPlaceholderIn(std::u16string_view s, int32_t from)
 {

@@ -6,6 +6,8 @@
 #include "Platform/Managed/String.h"
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 namespace System
 {
@@ -15,6 +17,10 @@ class List;
 
 namespace Game
 {
+// Every occurrence of what in s, from the left and not overlapping, replaced by with (the inserted
+// text is not searched again); an empty what changes nothing.
+void ReplaceAll(std::u16string& s, std::u16string_view what, std::u16string_view with);
+
 struct TextVoiceRow;
 struct BannedWordRow;
 

@@ -88,17 +88,7 @@ Ref<String> Mask(const Ref<String>& text, const Ref<List<Ref<String>>>& words)
             const size_t n = std::min<size_t>(word.size(), 4);
             if (n == 0)
                 continue;
-            const std::u16string mask(n, kMask);
-            std::u16string out;
-            size_t pos = 0;
-            for (size_t hit = s.find(word); hit != std::u16string::npos; hit = s.find(word, pos))
-            {
-                out.append(s, pos, hit - pos);
-                out += mask;
-                pos = hit + word.size();
-            }
-            out.append(s, pos, std::u16string::npos);
-            s = std::move(out);
+            ReplaceAll(s, word, std::u16string(n, kMask));
         }
     return String::New(s);
 }

@@ -18,20 +18,6 @@ std::u16string Decimal(int32_t v)
     return std::u16string(s.begin(), s.end());
 }
 
-void ReplaceAll(Text& s, const Text& what, const Text& with)
-{
-    Text out;
-    size_t pos = 0;
-    for (size_t hit = s.find(what); hit != Text::npos; hit = s.find(what, pos))
-    {
-        out.append(s, pos, hit - pos);
-        out += with;
-        pos = hit + what.size();
-    }
-    out.append(s, pos, Text::npos);
-    s = std::move(out);
-}
-
 size_t After(int32_t start) { return start < 0 ? 0 : static_cast<size_t>(start) + 1; }
 
 bool IsOperator(char16_t c) { return c == u'+' || c == u'-' || c == u'*' || c == u'/'; }

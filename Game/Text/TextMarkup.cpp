@@ -168,18 +168,7 @@ Ref<String> TextMarkup::Process(const Ref<String>& text)
             replacement = MarkupTagB(parameters).GetText();
         if (!replacement || replacement->get_Length() == 0)
             replacement = UIPalette::WrapColorTag(String::New(match), ColorAt(1));
-        const std::u16string what(match);
-        const std::u16string_view with = replacement->View();
-        std::u16string next;
-        size_t pos = 0;
-        for (size_t hit = out.find(what); hit != std::u16string::npos; hit = out.find(what, pos))
-        {
-            next.append(out, pos, hit - pos);
-            next += with;
-            pos = hit + what.size();
-        }
-        next.append(out, pos, std::u16string::npos);
-        out = std::move(next);
+        ReplaceAll(out, match, replacement->View());
     }
     return String::New(out);
 }

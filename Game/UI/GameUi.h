@@ -55,24 +55,12 @@ struct LayoutDialog
     }
 };
 
-class IGameUi
+// The message box's calls, as the game's UI and the shared windows behind it both take them. A
+// layout a UI does not have falls back to the one-button or three-button box.
+class MessageBoxCalls
 {
 public:
-    virtual ~IGameUi() = default;
-    // A short message of a message type (7: a notice).
-    virtual void ShowMessage(const System::Ref<System::String>& text, int32_t type) = 0;
-    // The same with an id the system message window keeps with the message, and with the flag of
-    // its flagged form; a UI that keeps neither shows the plain message.
-    virtual void ShowMessageWithId(const System::Ref<System::String>& text, int32_t type, int32_t id)
-    {
-        (void)id;
-        ShowMessage(text, type);
-    }
-    virtual void ShowMessageFlagged(const System::Ref<System::String>& text, int32_t type, bool flag)
-    {
-        (void)flag;
-        ShowMessage(text, type);
-    }
+    virtual ~MessageBoxCalls() = default;
     // The message box: title, body, the one button (slot 2) with its label and click handler,
     // and the content mode.
     virtual void ShowDialog(const System::Ref<System::String>& title, const System::Ref<System::String>& body,
@@ -130,6 +118,27 @@ public:
         (void)valueA;
         (void)valueB;
     }
+    // Deactivates the optional part of the message box's layout.
+    virtual void HideMessageBox() = 0;
+};
+
+class IGameUi : public MessageBoxCalls
+{
+public:
+    // A short message of a message type (7: a notice).
+    virtual void ShowMessage(const System::Ref<System::String>& text, int32_t type) = 0;
+    // The same with an id the system message window keeps with the message, and with the flag of
+    // its flagged form; a UI that keeps neither shows the plain message.
+    virtual void ShowMessageWithId(const System::Ref<System::String>& text, int32_t type, int32_t id)
+    {
+        (void)id;
+        ShowMessage(text, type);
+    }
+    virtual void ShowMessageFlagged(const System::Ref<System::String>& text, int32_t type, bool flag)
+    {
+        (void)flag;
+        ShowMessage(text, type);
+    }
     // The message box with a check box beside an amount line: the action button's handler hears
     // whether the box was ticked. A UI without the check box shows the one-button box, unticked.
     virtual void ShowCheckDialog(const System::Ref<System::String>& title, const System::Ref<System::String>& body,
@@ -140,8 +149,6 @@ public:
         ShowDialog(title, body, System::String::Empty(),
                    onButton ? std::function<void()>([onButton] { onButton(false); }) : std::function<void()>(), contentMode);
     }
-    // Deactivates the optional part of the message box's layout.
-    virtual void HideMessageBox() = 0;
     virtual void Open(int32_t windowId, const std::vector<int32_t>& params) = 0;
     // Closes a window, with notification.
     virtual void Close(int32_t windowId) = 0;

@@ -1,4 +1,5 @@
 #include "Game/Formation/Views/FormationItemWindows.h"
+#include "Game/Foundation/SerializableStruct.h"
 
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Palette/ColourBytes.h"
@@ -32,11 +33,7 @@ namespace Game
 {
 using namespace ViewWidgets;
 
-ZORVO_DEFINE_VALUE_TYPE_IN(FormationItemCell, "Assembly-CSharp.dll", "", "FormationItemCell")
-{
-    b.TypeAttributes(System::kTypeAttrPublic | System::kTypeAttrSerializable);
-    ZORVO_FIELDS(GAME_FORMATION_ITEM_CELL_FIELDS)
-}
+GAME_DEFINE_SERIALIZABLE_STRUCT(FormationItemCell, "FormationItemCell", GAME_FORMATION_ITEM_CELL_FIELDS)
 
 ZORVO_DEFINE_CLASS_IN(Win29RowCell, "Assembly-CSharp.dll", "", "Win29RowCell")
 {

@@ -1,4 +1,5 @@
 #include "Game/Formation/Views/Win28Window.h"
+#include "Game/Foundation/SerializableStruct.h"
 
 #include "Game/Behaviour/CoroutineMgr.h"
 #include "Game/Characters/GameObjectPool.h"
@@ -28,11 +29,7 @@ namespace Game
 {
 using namespace ViewWidgets;
 
-ZORVO_DEFINE_VALUE_TYPE_IN(TimedSlotRow, "Assembly-CSharp.dll", "", "TimedSlotRow")
-{
-    b.TypeAttributes(System::kTypeAttrPublic | System::kTypeAttrSerializable);
-    ZORVO_FIELDS(GAME_TIMED_SLOT_ROW_FIELDS)
-}
+GAME_DEFINE_SERIALIZABLE_STRUCT(TimedSlotRow, "TimedSlotRow", GAME_TIMED_SLOT_ROW_FIELDS)
 
 ZORVO_DEFINE_CLASS_IN(Win28Window, "Assembly-CSharp.dll", "", "Win28Window")
 {

@@ -1,5 +1,6 @@
 // The activity selection window (window 48).
 #include "Game/MainScreen/Activities/Win48Window.h"
+#include "Game/Foundation/SerializableStruct.h"
 
 #include "Game/Bag/Win71Ctrl.h"
 #include "Game/Behaviour/CoroutineMgr.h"
@@ -50,11 +51,7 @@ ZORVO_DEFINE_CLASS_IN(Win48Cell, "Assembly-CSharp.dll", "", "Win48Cell")
     ZORVO_FIELDS(GAME_WIN48_CELL_FIELDS)
 }
 
-ZORVO_DEFINE_VALUE_TYPE_IN(Win48StyledButton, "Assembly-CSharp.dll", "", "Win48View/StyledButton")
-{
-    b.TypeAttributes(System::kTypeAttrPublic | System::kTypeAttrSerializable);
-    ZORVO_FIELDS(GAME_WIN48_STYLED_BUTTON_FIELDS)
-}
+GAME_DEFINE_SERIALIZABLE_STRUCT(Win48StyledButton, "Win48View/StyledButton", GAME_WIN48_STYLED_BUTTON_FIELDS)
 
 ZORVO_DEFINE_CLASS_IN(Win48Window, "Assembly-CSharp.dll", "", "Win48View")
 {

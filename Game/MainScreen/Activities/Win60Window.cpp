@@ -1,5 +1,6 @@
 // Window 60: the module-5 tracks and chapter stages.
 #include "Game/MainScreen/Activities/Win60Window.h"
+#include "Game/Foundation/SerializableStruct.h"
 
 #include "Game/Bag/Win71Ctrl.h"
 #include "Game/Behaviour/CoroutineMgr.h"
@@ -41,17 +42,9 @@ ZORVO_DEFINE_CLASS_IN(Win60TabCell, "Assembly-CSharp.dll", "", "Win60TabCell")
     ZORVO_FIELDS(GAME_WIN60_TAB_FIELDS)
 }
 
-ZORVO_DEFINE_VALUE_TYPE_IN(Win60Slot, "Assembly-CSharp.dll", "", "Win60View/Slot")
-{
-    b.TypeAttributes(System::kTypeAttrPublic | System::kTypeAttrSerializable);
-    ZORVO_FIELDS(GAME_WIN60_SLOT_FIELDS)
-}
+GAME_DEFINE_SERIALIZABLE_STRUCT(Win60Slot, "Win60View/Slot", GAME_WIN60_SLOT_FIELDS)
 
-ZORVO_DEFINE_VALUE_TYPE_IN(Win60Difficulty, "Assembly-CSharp.dll", "", "Win60View/Difficulty")
-{
-    b.TypeAttributes(System::kTypeAttrPublic | System::kTypeAttrSerializable);
-    ZORVO_FIELDS(GAME_WIN60_DIFFICULTY_FIELDS)
-}
+GAME_DEFINE_SERIALIZABLE_STRUCT(Win60Difficulty, "Win60View/Difficulty", GAME_WIN60_DIFFICULTY_FIELDS)
 
 ZORVO_DEFINE_CLASS_IN(Win60Window, "Assembly-CSharp.dll", "", "Win60View")
 {
@@ -308,16 +301,21 @@ void Win60Window::OnTab(int32_t value)
 
 // ---- Tracks ----
 
+void Win60Window::ShowEntry(const Ref<String>& name, const Ref<String>& title, void (Win60Window::*markRoles)())
+{
+    Write(nameText, name);
+    Write(secondTitleText, title);
+    ShowAttemptInfo();
+    ShowFormation();
+    (this->*markRoles)();
+    ShowEnemies();
+}
+
 void Win60Window::ShowTrack()
 {
     if (!currentTrack)
         return;
-    Write(nameText, currentTrack->GetName());
-    Write(secondTitleText, currentTrack->GetTitle());
-    ShowAttemptInfo();
-    ShowFormation();
-    MarkTrackRoles();
-    ShowEnemies();
+    ShowEntry(currentTrack->GetName(), currentTrack->GetTitle(), &Win60Window::MarkTrackRoles);
     if (const ActivityRow* first = currentTrack->GetRow(1))
         StartModel(first->effectRowId);
     FillDifficulties();
@@ -414,12 +412,7 @@ void Win60Window::ShowStage()
 {
     if (!currentStage)
         return;
-    Write(nameText, currentStage->GetName());
-    Write(secondTitleText, currentStage->GetText2());
-    ShowAttemptInfo();
-    ShowFormation();
-    MarkStageRequirement();
-    ShowEnemies();
+    ShowEntry(currentStage->GetName(), currentStage->GetText2(), &Win60Window::MarkStageRequirement);
     const Ref<StageChapter> chapter = Mod5Sub11Ctrl::Instance()->GetChapter(currentStage->chapter);
     Write(mainButtonLabel, GameText::GetText(chapter && chapter->IsDone() ? kSweepLabel60 : kFightLabel60));
     StartModel(currentStage->modelEffectId);
@@ -585,15 +578,23 @@ void Win60Window::AskFormation()
 
 void Win60Window::EnterStageAnyway() { Mod5Sub11Ctrl::Instance()->EnterStage(currentStage); }
 
-void Win60Window::OnChallenge(int32_t difficulty)
+const ActivityRow* Win60Window::RowToSend(int32_t difficulty)
 {
     const ActivityRow* row = currentTrack ? currentTrack->GetRow(uint8_t(difficulty)) : nullptr;
     if (!row)
     {
         GAME_LOG1(String::New("Win60View: no difficulty " + std::to_string(difficulty)));
-        return;
+        return nullptr;
     }
     if (currentTrack->kind == 6 && !CheckBag())
+        return nullptr;
+    return row;
+}
+
+void Win60Window::OnChallenge(int32_t difficulty)
+{
+    const ActivityRow* row = RowToSend(difficulty);
+    if (!row)
         return;
     if (!CheckAttempts())
         return;
@@ -609,13 +610,8 @@ void Win60Window::OnChallenge(int32_t difficulty)
 
 void Win60Window::OnSweep(int32_t difficulty)
 {
-    const ActivityRow* row = currentTrack ? currentTrack->GetRow(uint8_t(difficulty)) : nullptr;
+    const ActivityRow* row = RowToSend(difficulty);
     if (!row)
-    {
-        GAME_LOG1(String::New("Win60View: no difficulty " + std::to_string(difficulty)));
-        return;
-    }
-    if (currentTrack->kind == 6 && !CheckBag())
         return;
     if (!CheckAttempts() || !currentTrack->CheckPreviousCleared(uint8_t(difficulty)))
         return;

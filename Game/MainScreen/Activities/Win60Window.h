@@ -16,6 +16,7 @@ class IEnumerator;
 
 namespace Game
 {
+struct ActivityRow;
 class Win60Track;
 class ChapterStage;
 
@@ -117,6 +118,9 @@ public:
     void FillTab(int32_t index, Win60TabCell& cell);
     void OnTab(int32_t value);
 
+    // The shown track's or stage's name and title, attempts, formation, marked roles and enemies.
+    void ShowEntry(const System::Ref<System::String>& name, const System::Ref<System::String>& title,
+                   void (Win60Window::*markRoles)());
     void ShowTrack();
     void ShowAttemptInfo();
     void MarkTrackRoles();
@@ -134,6 +138,9 @@ public:
     void OnStageAction();
     void AskFormation();
     void EnterStageAnyway();
+    // The current track's row of the difficulty; null (logged) for none, and for a track of kind 6
+    // while the bag is full.
+    const ActivityRow* RowToSend(int32_t difficulty);
     void OnChallenge(int32_t difficulty);
     void OnSweep(int32_t difficulty);
     bool CheckBag();

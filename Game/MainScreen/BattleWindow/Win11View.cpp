@@ -1,6 +1,7 @@
 // The battle window's set-up, showing and hiding, information panel, command panel slide, banner
 // variants and the battle controls (skip, retreat, speed, auto battle).
 #include "Game/MainScreen/BattleWindow/Win11View.h"
+#include "Game/Foundation/SerializableStruct.h"
 
 #include "Game/Battle/BattleFlow.h"
 #include "Game/Battle/BattleScene.h"
@@ -34,29 +35,13 @@ namespace Game
 {
 using namespace ScreenWidgets;
 
-ZORVO_DEFINE_VALUE_TYPE_IN(BattleBanner, "Assembly-CSharp.dll", "", "Win11View/BattleBanner")
-{
-    b.TypeAttributes(System::kTypeAttrPublic | System::kTypeAttrSerializable);
-    ZORVO_FIELDS(GAME_BATTLE_BANNER_FIELDS)
-}
+GAME_DEFINE_SERIALIZABLE_STRUCT(BattleBanner, "Win11View/BattleBanner", GAME_BATTLE_BANNER_FIELDS)
 
-ZORVO_DEFINE_VALUE_TYPE_IN(InfoPanel, "Assembly-CSharp.dll", "", "Win11View/InfoPanel")
-{
-    b.TypeAttributes(System::kTypeAttrPublic | System::kTypeAttrSerializable);
-    ZORVO_FIELDS(GAME_BATTLE_INFO_PANEL_FIELDS)
-}
+GAME_DEFINE_SERIALIZABLE_STRUCT(InfoPanel, "Win11View/InfoPanel", GAME_BATTLE_INFO_PANEL_FIELDS)
 
-ZORVO_DEFINE_VALUE_TYPE_IN(ActionDetail, "Assembly-CSharp.dll", "", "Win11View/ActionDetail")
-{
-    b.TypeAttributes(System::kTypeAttrPublic | System::kTypeAttrSerializable);
-    ZORVO_FIELDS(GAME_BATTLE_ACTION_DETAIL_FIELDS)
-}
+GAME_DEFINE_SERIALIZABLE_STRUCT(ActionDetail, "Win11View/ActionDetail", GAME_BATTLE_ACTION_DETAIL_FIELDS)
 
-ZORVO_DEFINE_VALUE_TYPE_IN(ActionSlot, "Assembly-CSharp.dll", "", "Win11View/ActionSlot")
-{
-    b.TypeAttributes(System::kTypeAttrPublic | System::kTypeAttrSerializable);
-    ZORVO_FIELDS(GAME_BATTLE_ACTION_SLOT_FIELDS)
-}
+GAME_DEFINE_SERIALIZABLE_STRUCT(ActionSlot, "Win11View/ActionSlot", GAME_BATTLE_ACTION_SLOT_FIELDS)
 
 ZORVO_DEFINE_CLASS_IN(Win11View, "Assembly-CSharp.dll", "", "Win11View")
 {

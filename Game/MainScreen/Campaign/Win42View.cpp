@@ -1,6 +1,7 @@
 // The chapter map window (window 42): its index of parts and chapters, the strip of pages, opening
 // and closing chapters, the chests and the scroll to the player's position.
 #include "Game/MainScreen/Campaign/Win42View.h"
+#include "Game/Foundation/SerializableStruct.h"
 
 #include "Game/Behaviour/CoroutineMgr.h"
 #include "Game/Data/ConfigTables.h"
@@ -49,11 +50,7 @@ ZORVO_DEFINE_CLASS_IN(Win42CardItem, "Assembly-CSharp.dll", "", "Win42CardItem")
     ZORVO_FIELDS(GAME_WIN42_CARD_ITEM_FIELDS)
 }
 
-ZORVO_DEFINE_VALUE_TYPE_IN(Win42Tab, "Assembly-CSharp.dll", "", "Win42View/Tab")
-{
-    b.TypeAttributes(System::kTypeAttrPublic | System::kTypeAttrSerializable);
-    ZORVO_FIELDS(GAME_WIN42_TAB_FIELDS)
-}
+GAME_DEFINE_SERIALIZABLE_STRUCT(Win42Tab, "Win42View/Tab", GAME_WIN42_TAB_FIELDS)
 
 ZORVO_DEFINE_CLASS_IN(Win42View, "Assembly-CSharp.dll", "", "Win42View")
 {

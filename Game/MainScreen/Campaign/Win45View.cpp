@@ -5,6 +5,7 @@
 // durations D and E in milliseconds, 6 the context mode (0-2), 7 the stay flag (2147483647: left as
 // it is). A missing argument reads as 2147483647 and extra ones are not read.
 #include "Game/MainScreen/Campaign/Win45View.h"
+#include "Game/Foundation/SerializableStruct.h"
 
 #include "Game/Behaviour/CoroutineMgr.h"
 #include "Game/Characters/GameObjectPool.h"
@@ -45,23 +46,11 @@ namespace Game
 {
 using namespace ScreenWidgets;
 
-ZORVO_DEFINE_VALUE_TYPE_IN(Win45StarRow, "Assembly-CSharp.dll", "", "Win45View/StarRow")
-{
-    b.TypeAttributes(System::kTypeAttrPublic | System::kTypeAttrSerializable);
-    ZORVO_FIELDS(GAME_WIN45_STAR_ROW_FIELDS)
-}
+GAME_DEFINE_SERIALIZABLE_STRUCT(Win45StarRow, "Win45View/StarRow", GAME_WIN45_STAR_ROW_FIELDS)
 
-ZORVO_DEFINE_VALUE_TYPE_IN(Win45SweepButton, "Assembly-CSharp.dll", "", "Win45View/SweepButton")
-{
-    b.TypeAttributes(System::kTypeAttrPublic | System::kTypeAttrSerializable);
-    ZORVO_FIELDS(GAME_WIN45_SWEEP_BUTTON_FIELDS)
-}
+GAME_DEFINE_SERIALIZABLE_STRUCT(Win45SweepButton, "Win45View/SweepButton", GAME_WIN45_SWEEP_BUTTON_FIELDS)
 
-ZORVO_DEFINE_VALUE_TYPE_IN(Win45ChoiceRow, "Assembly-CSharp.dll", "", "Win45View/ChoiceRow")
-{
-    b.TypeAttributes(System::kTypeAttrPublic | System::kTypeAttrSerializable);
-    ZORVO_FIELDS(GAME_WIN45_CHOICE_ROW_FIELDS)
-}
+GAME_DEFINE_SERIALIZABLE_STRUCT(Win45ChoiceRow, "Win45View/ChoiceRow", GAME_WIN45_CHOICE_ROW_FIELDS)
 
 ZORVO_DEFINE_CLASS_IN(Win45View, "Assembly-CSharp.dll", "", "Win45View")
 {

@@ -1,5 +1,6 @@
 // The clear-record window (window 50).
 #include "Game/MainScreen/Campaign/Win50View.h"
+#include "Game/Foundation/SerializableStruct.h"
 
 #include "Game/Foundation/EngineNames.h"
 #include "Game/Log/GameLog.h"
@@ -19,17 +20,9 @@ namespace Game
 {
 using namespace ScreenWidgets;
 
-ZORVO_DEFINE_VALUE_TYPE_IN(Win50Slot, "Assembly-CSharp.dll", "", "Win50View/Slot")
-{
-    b.TypeAttributes(System::kTypeAttrPublic | System::kTypeAttrSerializable);
-    ZORVO_FIELDS(GAME_WIN50_SLOT_FIELDS)
-}
+GAME_DEFINE_SERIALIZABLE_STRUCT(Win50Slot, "Win50View/Slot", GAME_WIN50_SLOT_FIELDS)
 
-ZORVO_DEFINE_VALUE_TYPE_IN(Win50Row, "Assembly-CSharp.dll", "", "Win50Row")
-{
-    b.TypeAttributes(System::kTypeAttrPublic | System::kTypeAttrSerializable);
-    ZORVO_FIELDS(GAME_WIN50_ROW_FIELDS)
-}
+GAME_DEFINE_SERIALIZABLE_STRUCT(Win50Row, "Win50Row", GAME_WIN50_ROW_FIELDS)
 
 ZORVO_DEFINE_CLASS_IN(Win50View, "Assembly-CSharp.dll", "", "Win50View")
 {

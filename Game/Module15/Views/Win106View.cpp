@@ -1,4 +1,5 @@
 #include "Game/Module15/Views/Win106View.h"
+#include "Game/Foundation/SerializableStruct.h"
 
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Palette/UIPalette.h"
@@ -27,12 +28,8 @@ ZORVO_DEFINE_CLASS_IN(RankTreeCell, "Assembly-CSharp.dll", "", "RankTreeCell")
     ZORVO_FIELDS(GAME_RANK_TREE_CELL_FIELDS)
 }
 
-ZORVO_DEFINE_VALUE_TYPE_IN(RankMemberSlot, "Assembly-CSharp.dll", "", "RankMemberSlot")
-{
-    // Serialized with its cell, so that a cloned cell holds its own slots' widgets.
-    b.TypeAttributes(System::kTypeAttrPublic | System::kTypeAttrSerializable);
-    ZORVO_FIELDS(GAME_RANK_MEMBER_SLOT_FIELDS)
-}
+// Serialized with its cell, so that a cloned cell holds its own slots' widgets.
+GAME_DEFINE_SERIALIZABLE_STRUCT(RankMemberSlot, "RankMemberSlot", GAME_RANK_MEMBER_SLOT_FIELDS)
 
 ZORVO_DEFINE_CLASS_IN(RankRecordCell, "Assembly-CSharp.dll", "", "RankRecordCell")
 {
@@ -429,10 +426,7 @@ void Win107TierCell::BindRewardCells()
         if (IsDead(cell.root.Get()))
             continue;
         cell.button = Ref<ZorvoEngine::Component>(cell.root->GetComponent<Button>().Get());
-        Layout::Bind(cell.icon, cell.root, "Icon");
-        Layout::Bind(cell.qualityFrame, cell.root, "Frame");
-        Layout::Bind(cell.nameText, cell.root, "Name");
-        Layout::Bind(cell.countText, cell.root, "Count");
+        Layout::BindItemParts(cell);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "Game/Data/GameConstants.h"
 #include "Game/Foundation/EngineNames.h"
 #include "Game/Foundation/SoundMgr.h"
+#include "Game/Module15/Views/SwitchedEffects.h"
 #include "Game/Module15/Views/Win110View.h"
 #include "Game/Records/FeatureRecords.h"
 #include "Game/Scene/EffectData.h"
@@ -130,12 +131,7 @@ void Win110Actor::PlayEffect(bool first, bool play)
     if (IsDead(owner.Get()))
         return;
     const Ref<EffectData>& effect = owner->GetEffect(first ? kActorTapEffect : kActorDoubleEffect);
-    if (!effect.Get())
-        return;
-    if (play)
-        effect->Play();
-    else
-        effect->Stop();
+    SwitchedEffects::Switch(effect, play);
 }
 
 void Win110Actor::EndSequence(uint32_t sequence)

@@ -1,4 +1,5 @@
 #include "Game/Module15/Views/Win110View.h"
+#include "Game/Module15/Views/SwitchedEffects.h"
 
 #include "Game/Foundation/EngineNames.h"
 #include "Game/Foundation/SoundMgr.h"
@@ -52,22 +53,6 @@ constexpr uint16_t kBoutBackEffect = 20, kBoutTapEffect = 47, kBoutDoubleEffect 
 bool BoutShown(const Ref<GameObject>& go) { return !IsDead(go.Get()) && go->get_activeSelf(); }
 Ref<String> BoutDecimal(int64_t v) { return String::New(std::to_string(v)); }
 
-Ref<EffectData> BoutEffect(uint16_t id, const Ref<ZorvoEngine::Transform>& anchor)
-{
-    Ref<EffectData> effect = EffectManager::Instance()->PlayEffect(0, id, true, anchor);
-    if (effect.Get())
-        effect->Stop();
-    return effect;
-}
-void BoutEffectPlay(const Ref<EffectData>& effect, bool play)
-{
-    if (!effect.Get())
-        return;
-    if (play)
-        effect->Play();
-    else
-        effect->Stop();
-}
 } // namespace
 
 Ref<String> Win110View::GetWindowName() { return String::New(u"Wn110TappingBout"); }
@@ -137,9 +122,9 @@ void Win110View::OnInit()
         idleHint = tapHint->AddComponent<Win110IdleHint>();
     if (!IsDead(autoLabel.Get()))
         autoLabel->AddComponent<WaveText>();
-    effect20 = BoutEffect(kBoutBackEffect, effectAnchorA);
-    effect47 = BoutEffect(kBoutTapEffect, effectAnchorB);
-    effect48 = BoutEffect(kBoutDoubleEffect, effectAnchorB);
+    effect20 = SwitchedEffects::Placed(kBoutBackEffect, effectAnchorA);
+    effect47 = SwitchedEffects::Placed(kBoutTapEffect, effectAnchorB);
+    effect48 = SwitchedEffects::Placed(kBoutDoubleEffect, effectAnchorB);
 }
 
 void Win110View::OnDestroy()
@@ -153,14 +138,14 @@ void Win110View::OnShow(bool shown)
 {
     if (shown)
     {
-        BoutEffectPlay(effect20, true);
+        SwitchedEffects::Switch(effect20, true);
         LoadImages();
         Win110Ctrl::Instance()->LoadOrRefresh();
         CreateActor();
         SoundMgr::Instance()->PlaySound(kMusic);
         return;
     }
-    BoutEffectPlay(effect20, false);
+    SwitchedEffects::Switch(effect20, false);
     HidePanels();
     ShowIntro();
     HomeSceneManager::Instance()->PlaySceneMusic();
@@ -311,9 +296,9 @@ void Win110View::ShowOutcomeMarker(int32_t outcome)
 void Win110View::SetActorEffect(int32_t which, bool play)
 {
     if (which == 1)
-        BoutEffectPlay(effect47, play);
+        SwitchedEffects::Switch(effect47, play);
     else if (which == 2)
-        BoutEffectPlay(effect48, play);
+        SwitchedEffects::Switch(effect48, play);
 }
 
 // ---- Panels ----

@@ -1,5 +1,6 @@
 #include "Game/Foundation/EngineNames.h"
 #include "Game/Module15/Views/Win112View.h"
+#include "Game/Module15/Views/SwitchedEffects.h"
 #include "ScriptingAPI/UI/EventRecords.h"
 
 #include "Game/Behaviour/CoroutineMgr.h"
@@ -53,21 +54,6 @@ ZORVO_DEFINE_CLASS_IN(Win112View, "Assembly-CSharp.dll", "", "Win112View")
 namespace
 {
 bool RewardShown(const Ref<GameObject>& go) { return !IsDead(go.Get()) && go->get_activeSelf(); }
-void RewardEffect(const Ref<EffectData>& effect, bool play)
-{
-    if (!effect.Get())
-        return;
-    if (play)
-        effect->Play();
-    else
-        effect->Stop();
-}
-Ref<EffectData> StoppedEffect(uint16_t id, const Ref<Transform>& parent)
-{
-    Ref<EffectData> effect = EffectManager::Instance()->PlayEffect(0, id, true, parent);
-    RewardEffect(effect, false);
-    return effect;
-}
 Ref<Button> ButtonOf(const ItemCell& cell) { return IsDead(cell.button.Get()) ? nullptr : System::As<Button>(cell.button); }
 // The button's one listener: earlier ones go first.
 void Wire(const Ref<Button>& button, std::function<void()> action)
@@ -82,10 +68,7 @@ void BindCell(ItemCell& cell, const Ref<GameObject>& parent, const std::string& 
     Layout::BindObject(cell.root, parent, name);
     if (IsDead(cell.root.Get()))
         return;
-    Layout::Bind(cell.icon, cell.root, "Icon");
-    Layout::Bind(cell.qualityFrame, cell.root, "Frame");
-    Layout::Bind(cell.nameText, cell.root, "Name");
-    Layout::Bind(cell.countText, cell.root, "Count");
+    Layout::BindItemParts(cell);
     Ref<Button> button;
     Layout::Bind(button, cell.root, name);
     cell.button = button;
@@ -172,8 +155,8 @@ void Win112View::OnInit()
         };
     };
     // 1. The claim and preview effects, made once and stopped.
-    claimEffect = StoppedEffect(kClaimEffect, claimEffectParent);
-    previewEffect = StoppedEffect(kPreviewEffect, TransformOf(previewPanel));
+    claimEffect = SwitchedEffects::Placed(kClaimEffect, claimEffectParent);
+    previewEffect = SwitchedEffects::Placed(kPreviewEffect, TransformOf(previewPanel));
     // 2. The window's buttons and panels.
     const Ref<GameObject> go = get_gameObject();
     const std::pair<const char*, void (Win112View::*)()> windowButtons[] = {
@@ -338,7 +321,7 @@ void Win112View::RefreshCards()
         ViewWidgets::SetText(card.durationText, slot->durationText);
         ViewWidgets::SetText(card.countdownText, CardClock(slot->remaining / 60, slot->remaining % 60));
         ShowCardState(card, *slot);
-        RewardEffect(card.effect, false);
+        SwitchedEffects::Switch(card.effect, false);
     }
 }
 
@@ -369,7 +352,7 @@ void Win112View::ShowCardState(Win112CardWidgets& card, Win112Reward& slot)
             ResetCard(card);
             ViewWidgets::SetActive(lucky ? card.luckyFace : card.plainFace, true);
             if (lucky)
-                RewardEffect(card.effect, true);
+                SwitchedEffects::Switch(card.effect, true);
         }
         break;
     }
@@ -387,7 +370,7 @@ void Win112View::ResetCard(const Win112CardWidgets& card)
     ViewWidgets::SetActive(card.luckyFace, false);
     if (!IsDead(card.luckyBehaviour.Get()))
         ZorvoEngine::BehaviourAPI::set_enabled(card.luckyBehaviour, false);
-    RewardEffect(card.effect, false);
+    SwitchedEffects::Switch(card.effect, false);
 }
 
 void Win112View::FlipCard(bool lucky, const Win112CardWidgets& card)
@@ -408,7 +391,7 @@ void Win112View::FlipCard(bool lucky, const Win112CardWidgets& card)
             ViewWidgets::SetActive(copy.luckyFace, true);
             if (!IsDead(copy.luckyBehaviour.Get()))
                 ZorvoEngine::BehaviourAPI::set_enabled(copy.luckyBehaviour, true);
-            RewardEffect(copy.effect, true);
+            SwitchedEffects::Switch(copy.effect, true);
             SoundMgr::Instance()->PlaySound(kLuckySound, 0, 1.0f);
         }
         else
@@ -420,7 +403,7 @@ void Win112View::FlipCard(bool lucky, const Win112CardWidgets& card)
             return;
         Ref<Tweening::Tweener> back = TweenRotationTo(root, ZorvoEngine::Vector3{0, 0, 0}, kFlipHalfTime, 0);
         const Ref<EffectData> effect = copy.effect;
-        Tweening::TweenSetCompleteCallback(back, Tweening::TweenCallback::New([effect] { RewardEffect(effect, false); }));
+        Tweening::TweenSetCompleteCallback(back, Tweening::TweenCallback::New([effect] { SwitchedEffects::Switch(effect, false); }));
     }));
 }
 
@@ -524,7 +507,7 @@ void Win112View::UpdateSpecialTime()
 
 bool Win112View::OverlayShown() const { return RewardShown(rulesPanel) || RewardShown(extraPanel); }
 
-void Win112View::PlayClaimEffect(bool play) { RewardEffect(claimEffect, play); }
+void Win112View::PlayClaimEffect(bool play) { SwitchedEffects::Switch(claimEffect, play); }
 
 // ---- Buttons and panels ----
 
@@ -533,7 +516,7 @@ void Win112View::OnClose() { UIManager::Back(); }
 void Win112View::OnClosePreview()
 {
     ViewWidgets::SetActive(previewPanel, false);
-    RewardEffect(previewEffect, false);
+    SwitchedEffects::Switch(previewEffect, false);
     PlayClaimEffect(Win112Ctrl::Instance()->specialState == 1);
 }
 
@@ -552,7 +535,7 @@ void Win112View::OnOpenOverlay()
 void Win112View::OnOpenPreview()
 {
     ViewWidgets::SetActive(previewPanel, true);
-    RewardEffect(previewEffect, true);
+    SwitchedEffects::Switch(previewEffect, true);
     if (roleDisplayRowId != 0)
         SoundMgr::Instance()->PlayRowVoice(ConfigTables::GetEffectDisplayRow(roleDisplayRowId));
     GameObjectPool::SetEntryLayerByKind(kRolePoolEntry, kPreviewLayerKind);

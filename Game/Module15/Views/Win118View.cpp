@@ -105,10 +105,7 @@ void Win118View::BindWidgets()
         Layout::BindObject(cell.root, go, Layout::Numbered("RewardCell", i));
         if (IsDead(cell.root.Get()))
             continue;
-        Layout::Bind(cell.icon, cell.root, "Icon");
-        Layout::Bind(cell.qualityFrame, cell.root, "Frame");
-        Layout::Bind(cell.nameText, cell.root, "Name");
-        Layout::Bind(cell.countText, cell.root, "Count");
+        Layout::BindItemParts(cell);
         Ref<ZorvoEngine::UI::Button> button;
         Layout::Bind(button, cell.root, Layout::Numbered("RewardCell", i));
         cell.button = IsDead(button.Get()) ? nullptr : Ref<ZorvoEngine::Component>(button.Get());

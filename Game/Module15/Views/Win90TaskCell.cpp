@@ -54,10 +54,7 @@ void Win90TaskCell::Bind()
             continue;
         ItemCell& cell = itemCells[static_cast<size_t>(i)];
         cell.root = (*itemSlots)[i]->get_gameObject();
-        Layout::Bind(cell.icon, cell.root, "Icon");
-        Layout::Bind(cell.qualityFrame, cell.root, "Frame");
-        Layout::Bind(cell.nameText, cell.root, "Name");
-        Layout::Bind(cell.countText, cell.root, "Count");
+        Layout::BindItemParts(cell);
         Ref<ZorvoEngine::UI::Button> button;
         Layout::Bind(button, cell.root, Layout::Numbered(kItemSlotPrefix, i, 2));
         cell.button = IsDead(button.Get()) ? nullptr : Ref<ZorvoEngine::Component>(button.Get());

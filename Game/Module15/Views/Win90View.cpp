@@ -115,10 +115,7 @@ void Win90View::BindWidgets()
         Layout::BindObject(stageCell.root, stagePage, "StageCell");
         if (!IsDead(stageCell.root.Get()))
         {
-            Layout::Bind(stageCell.icon, stageCell.root, "Icon");
-            Layout::Bind(stageCell.qualityFrame, stageCell.root, "Frame");
-            Layout::Bind(stageCell.nameText, stageCell.root, "Name");
-            Layout::Bind(stageCell.countText, stageCell.root, "Count");
+            Layout::BindItemParts(stageCell);
         }
     }
 }

@@ -1,4 +1,5 @@
 #include "Game/Module3/Views/CollectionWindow.h"
+#include "Game/Foundation/SerializableStruct.h"
 
 #include "Game/Behaviour/CoroutineMgr.h"
 #include "Game/Characters/GameObjectPool.h"
@@ -35,26 +36,10 @@ using namespace ViewWidgets;
 using namespace Module3Widgets;
 using namespace TextArgs;
 
-ZORVO_DEFINE_VALUE_TYPE_IN(Win127EntryColumn, "Assembly-CSharp.dll", "", "Win127EntryColumn")
-{
-    b.TypeAttributes(System::kTypeAttrPublic | System::kTypeAttrSerializable);
-    ZORVO_FIELDS(GAME_WIN127_ENTRY_COLUMN_FIELDS)
-}
-ZORVO_DEFINE_VALUE_TYPE_IN(Win127LevelRow, "Assembly-CSharp.dll", "", "Win127LevelRow")
-{
-    b.TypeAttributes(System::kTypeAttrPublic | System::kTypeAttrSerializable);
-    ZORVO_FIELDS(GAME_WIN127_LEVEL_ROW_FIELDS)
-}
-ZORVO_DEFINE_VALUE_TYPE_IN(Win127SlotWidgets, "Assembly-CSharp.dll", "", "Win127SlotWidgets")
-{
-    b.TypeAttributes(System::kTypeAttrPublic | System::kTypeAttrSerializable);
-    ZORVO_FIELDS(GAME_WIN127_SLOT_WIDGETS_FIELDS)
-}
-ZORVO_DEFINE_VALUE_TYPE_IN(Win127MemberWidgets, "Assembly-CSharp.dll", "", "Win127MemberWidgets")
-{
-    b.TypeAttributes(System::kTypeAttrPublic | System::kTypeAttrSerializable);
-    ZORVO_FIELDS(GAME_WIN127_MEMBER_WIDGETS_FIELDS)
-}
+GAME_DEFINE_SERIALIZABLE_STRUCT(Win127EntryColumn, "Win127EntryColumn", GAME_WIN127_ENTRY_COLUMN_FIELDS)
+GAME_DEFINE_SERIALIZABLE_STRUCT(Win127LevelRow, "Win127LevelRow", GAME_WIN127_LEVEL_ROW_FIELDS)
+GAME_DEFINE_SERIALIZABLE_STRUCT(Win127SlotWidgets, "Win127SlotWidgets", GAME_WIN127_SLOT_WIDGETS_FIELDS)
+GAME_DEFINE_SERIALIZABLE_STRUCT(Win127MemberWidgets, "Win127MemberWidgets", GAME_WIN127_MEMBER_WIDGETS_FIELDS)
 ZORVO_DEFINE_CLASS_IN(Win127SetCell, "Assembly-CSharp.dll", "", "Win127SetCell") { ZORVO_FIELDS(GAME_WIN127_SET_CELL_FIELDS) }
 ZORVO_DEFINE_CLASS_IN(Win127EntryRowCell, "Assembly-CSharp.dll", "", "Win127EntryRowCell") { ZORVO_FIELDS(GAME_WIN127_ENTRY_ROW_CELL_FIELDS) }
 ZORVO_DEFINE_CLASS_IN(Win127MilestoneItem, "Assembly-CSharp.dll", "", "Win127MilestoneItem") { ZORVO_FIELDS(GAME_WIN127_MILESTONE_CELL_FIELDS) }

@@ -1,4 +1,5 @@
 #include "Game/Module3/Views/DrawWindow.h"
+#include "Game/Foundation/SerializableStruct.h"
 
 #include "Game/Behaviour/CoroutineMgr.h"
 #include "Game/Bag/Win71Ctrl.h"
@@ -41,11 +42,7 @@ using namespace ViewWidgets;
 using namespace Module3Widgets;
 using namespace TextArgs;
 
-ZORVO_DEFINE_VALUE_TYPE_IN(Win73RoleSlot, "Assembly-CSharp.dll", "", "Win73RoleSlot")
-{
-    b.TypeAttributes(System::kTypeAttrPublic | System::kTypeAttrSerializable);
-    ZORVO_FIELDS(GAME_WIN73_ROLE_SLOT_FIELDS)
-}
+GAME_DEFINE_SERIALIZABLE_STRUCT(Win73RoleSlot, "Win73RoleSlot", GAME_WIN73_ROLE_SLOT_FIELDS)
 
 ZORVO_DEFINE_CLASS_IN(Win73RoleRowCell, "Assembly-CSharp.dll", "", "Win73RoleRowCell")
 {

@@ -1,4 +1,5 @@
 #include "Game/Module3/Views/Win133Window.h"
+#include "Game/Foundation/SerializableStruct.h"
 
 #include "Game/Bag/Win71Ctrl.h"
 #include "Game/Data/ConfigTables.h"
@@ -22,16 +23,8 @@ namespace Game
 {
 using namespace ViewWidgets;
 
-ZORVO_DEFINE_VALUE_TYPE_IN(Win133Material, "Assembly-CSharp.dll", "", "Win133Material")
-{
-    ZORVO_FIELDS(GAME_WIN133_MATERIAL_FIELDS)
-    b.TypeAttributes(System::kTypeAttrPublic | System::kTypeAttrSerializable);
-}
-ZORVO_DEFINE_VALUE_TYPE_IN(Win133StatRow, "Assembly-CSharp.dll", "", "Win133StatRow")
-{
-    ZORVO_FIELDS(GAME_WIN133_STAT_ROW_FIELDS)
-    b.TypeAttributes(System::kTypeAttrPublic | System::kTypeAttrSerializable);
-}
+GAME_DEFINE_SERIALIZABLE_STRUCT(Win133Material, "Win133Material", GAME_WIN133_MATERIAL_FIELDS)
+GAME_DEFINE_SERIALIZABLE_STRUCT(Win133StatRow, "Win133StatRow", GAME_WIN133_STAT_ROW_FIELDS)
 ZORVO_DEFINE_CLASS_IN(Win133Window, "Assembly-CSharp.dll", "", "Win133Window")
 {
     ZORVO_FIELDS(GAME_WIN133_WINDOW_FIELDS)

@@ -1,4 +1,5 @@
 #include "Game/Module3/Views/Win91Window.h"
+#include "Game/Foundation/SerializableStruct.h"
 
 #include "Game/Bag/Win71Ctrl.h"
 #include "Game/Bag/Win72Ctrl.h"
@@ -24,26 +25,10 @@ namespace Game
 {
 using namespace ViewWidgets;
 
-ZORVO_DEFINE_VALUE_TYPE_IN(Crafting::InfoBlock, "Assembly-CSharp.dll", "", "Win91InfoBlock")
-{
-    ZORVO_FIELDS(GAME_CRAFT_INFO_BLOCK_FIELDS)
-    b.TypeAttributes(System::kTypeAttrPublic | System::kTypeAttrSerializable);
-}
-ZORVO_DEFINE_VALUE_TYPE_IN(Crafting::ItemDetailPanel, "Assembly-CSharp.dll", "", "Win91ItemDetailPanel")
-{
-    ZORVO_FIELDS(GAME_CRAFT_ITEM_DETAIL_PANEL_FIELDS)
-    b.TypeAttributes(System::kTypeAttrPublic | System::kTypeAttrSerializable);
-}
-ZORVO_DEFINE_VALUE_TYPE_IN(Crafting::RecipePanel, "Assembly-CSharp.dll", "", "Win91RecipePanel")
-{
-    ZORVO_FIELDS(GAME_CRAFT_RECIPE_PANEL_FIELDS)
-    b.TypeAttributes(System::kTypeAttrPublic | System::kTypeAttrSerializable);
-}
-ZORVO_DEFINE_VALUE_TYPE_IN(Crafting::MaterialInfoPanel, "Assembly-CSharp.dll", "", "Win91MaterialInfoPanel")
-{
-    ZORVO_FIELDS(GAME_CRAFT_MATERIAL_INFO_PANEL_FIELDS)
-    b.TypeAttributes(System::kTypeAttrPublic | System::kTypeAttrSerializable);
-}
+GAME_DEFINE_SERIALIZABLE_STRUCT(Crafting::InfoBlock, "Win91InfoBlock", GAME_CRAFT_INFO_BLOCK_FIELDS)
+GAME_DEFINE_SERIALIZABLE_STRUCT(Crafting::ItemDetailPanel, "Win91ItemDetailPanel", GAME_CRAFT_ITEM_DETAIL_PANEL_FIELDS)
+GAME_DEFINE_SERIALIZABLE_STRUCT(Crafting::RecipePanel, "Win91RecipePanel", GAME_CRAFT_RECIPE_PANEL_FIELDS)
+GAME_DEFINE_SERIALIZABLE_STRUCT(Crafting::MaterialInfoPanel, "Win91MaterialInfoPanel", GAME_CRAFT_MATERIAL_INFO_PANEL_FIELDS)
 ZORVO_DEFINE_CLASS_IN(RecipeGridCell, "Assembly-CSharp.dll", "", "RecipeGridCell") { ZORVO_FIELDS(GAME_RECIPE_GRID_CELL_FIELDS) }
 ZORVO_DEFINE_CLASS_IN(ChainCell, "Assembly-CSharp.dll", "", "ChainCell") { ZORVO_FIELDS(GAME_CHAIN_CELL_FIELDS) }
 ZORVO_DEFINE_CLASS_IN(Win91Window, "Assembly-CSharp.dll", "", "Win91Window")

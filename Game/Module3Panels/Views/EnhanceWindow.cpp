@@ -1,4 +1,5 @@
 #include "Game/Module3Panels/Views/EnhanceWindow.h"
+#include "Game/Foundation/SerializableStruct.h"
 
 #include "Game/Foundation/EngineNames.h"
 #include "Game/Module3Panels/PanelEffects.h"
@@ -20,11 +21,7 @@ namespace Game
 using namespace ViewWidgets;
 
 ZORVO_DEFINE_CLASS_IN(EnhanceItemCell, "Assembly-CSharp.dll", "", "EnhanceItemCell") { ZORVO_FIELDS(GAME_ENHANCE_ITEM_CELL_FIELDS) }
-ZORVO_DEFINE_VALUE_TYPE_IN(EnhanceStatRow, "Assembly-CSharp.dll", "", "EnhanceStatRow")
-{
-    ZORVO_FIELDS(GAME_ENHANCE_STAT_ROW_FIELDS)
-    b.TypeAttributes(System::kTypeAttrPublic | System::kTypeAttrSerializable);
-}
+GAME_DEFINE_SERIALIZABLE_STRUCT(EnhanceStatRow, "EnhanceStatRow", GAME_ENHANCE_STAT_ROW_FIELDS)
 ZORVO_DEFINE_CLASS_IN(Win32Window, "Assembly-CSharp.dll", "", "Win32Window")
 {
     ZORVO_FIELDS(GAME_ENHANCE_WINDOW_FIELDS)

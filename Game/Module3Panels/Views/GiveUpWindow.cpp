@@ -1,4 +1,5 @@
 #include "Game/Module3Panels/Views/GiveUpWindow.h"
+#include "Game/Foundation/SerializableStruct.h"
 
 #include "Game/Bag/Inventory.h"
 #include "Game/Data/ConfigTables.h"
@@ -29,21 +30,9 @@ using namespace ViewWidgets;
 using namespace Module3Widgets;
 using namespace TextArgs;
 
-ZORVO_DEFINE_VALUE_TYPE_IN(Win18TabGroup, "Assembly-CSharp.dll", "", "Win18TabGroup")
-{
-    b.TypeAttributes(System::kTypeAttrPublic | System::kTypeAttrSerializable);
-    ZORVO_FIELDS(GAME_WIN18_TAB_GROUP_FIELDS)
-}
-ZORVO_DEFINE_VALUE_TYPE_IN(Win18CurrencyGroup, "Assembly-CSharp.dll", "", "Win18CurrencyGroup")
-{
-    b.TypeAttributes(System::kTypeAttrPublic | System::kTypeAttrSerializable);
-    ZORVO_FIELDS(GAME_WIN18_CURRENCY_GROUP_FIELDS)
-}
-ZORVO_DEFINE_VALUE_TYPE_IN(Win18GridSlot, "Assembly-CSharp.dll", "", "Win18GridSlot")
-{
-    b.TypeAttributes(System::kTypeAttrPublic | System::kTypeAttrSerializable);
-    ZORVO_FIELDS(GAME_WIN18_GRID_SLOT_FIELDS)
-}
+GAME_DEFINE_SERIALIZABLE_STRUCT(Win18TabGroup, "Win18TabGroup", GAME_WIN18_TAB_GROUP_FIELDS)
+GAME_DEFINE_SERIALIZABLE_STRUCT(Win18CurrencyGroup, "Win18CurrencyGroup", GAME_WIN18_CURRENCY_GROUP_FIELDS)
+GAME_DEFINE_SERIALIZABLE_STRUCT(Win18GridSlot, "Win18GridSlot", GAME_WIN18_GRID_SLOT_FIELDS)
 ZORVO_DEFINE_CLASS_IN(Win18ListCell, "Assembly-CSharp.dll", "", "Win18ListCell") { ZORVO_FIELDS(GAME_WIN18_LIST_CELL_FIELDS) }
 ZORVO_DEFINE_CLASS_IN(Win18GridRowCell, "Assembly-CSharp.dll", "", "Win18GridRowCell") { ZORVO_FIELDS(GAME_WIN18_GRID_ROW_CELL_FIELDS) }
 ZORVO_DEFINE_CLASS_IN(GiveUpWindow, "Assembly-CSharp.dll", "", "GiveUpWindow")

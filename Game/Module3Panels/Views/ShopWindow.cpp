@@ -1,4 +1,5 @@
 #include "Game/Module3Panels/Views/ShopWindow.h"
+#include "Game/Foundation/SerializableStruct.h"
 
 #include "Game/Data/ConfigTables.h"
 #include "Game/Foundation/EngineNames.h"
@@ -17,18 +18,10 @@ namespace Game
 {
 using namespace ViewWidgets;
 
-ZORVO_DEFINE_VALUE_TYPE_IN(GoodsCellWidgets, "Assembly-CSharp.dll", "", "GoodsCellWidgets")
-{
-    // Serialized with its cell, so that a cloned row holds its own cells' widgets.
-    b.TypeAttributes(System::kTypeAttrPublic | System::kTypeAttrSerializable);
-    ZORVO_FIELDS(GAME_GOODS_CELL_WIDGETS_FIELDS)
-}
+// Serialized with its cell, so that a cloned row holds its own cells' widgets.
+GAME_DEFINE_SERIALIZABLE_STRUCT(GoodsCellWidgets, "GoodsCellWidgets", GAME_GOODS_CELL_WIDGETS_FIELDS)
 
-ZORVO_DEFINE_VALUE_TYPE_IN(ShopGroupTab, "Assembly-CSharp.dll", "", "ShopGroupTab")
-{
-    b.TypeAttributes(System::kTypeAttrPublic | System::kTypeAttrSerializable);
-    ZORVO_FIELDS(GAME_SHOP_GROUP_TAB_FIELDS)
-}
+GAME_DEFINE_SERIALIZABLE_STRUCT(ShopGroupTab, "ShopGroupTab", GAME_SHOP_GROUP_TAB_FIELDS)
 ZORVO_DEFINE_CLASS_IN(GoodsRowCell, "Assembly-CSharp.dll", "", "GoodsRowCell")
 {
     ZORVO_FIELDS(GAME_GOODS_ROW_CELL_FIELDS)

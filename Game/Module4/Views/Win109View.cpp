@@ -1,4 +1,5 @@
 #include "Game/Module4/Views/Win109View.h"
+#include "Game/Foundation/SerializableStruct.h"
 
 #include "Game/Data/Palette/UIPalette.h"
 #include "Game/Data/Rows/ItemRows.h"
@@ -33,12 +34,8 @@ ZORVO_DEFINE_CLASS_IN(CentredRowLayout, "Assembly-CSharp.dll", "", "CentredRowLa
     ZORVO_FIELDS(GAME_CENTRED_ROW_LAYOUT_FIELDS)
     ZORVO_METHOD(Arrange);
 }
-ZORVO_DEFINE_VALUE_TYPE_IN(Win109RewardPart, "Assembly-CSharp.dll", "", "Win109RewardPart")
-{
-    // Serialized with its cell, so that a cloned row holds its own widgets.
-    ZORVO_FIELDS(GAME_WIN109_REWARD_PART_FIELDS)
-    b.TypeAttributes(System::kTypeAttrPublic | System::kTypeAttrSerializable);
-}
+// Serialized with its cell, so that a cloned row holds its own widgets.
+GAME_DEFINE_SERIALIZABLE_STRUCT(Win109RewardPart, "Win109RewardPart", GAME_WIN109_REWARD_PART_FIELDS)
 ZORVO_DEFINE_CLASS_IN(Win109TaskCell, "Assembly-CSharp.dll", "", "Win109TaskCell")
 {
     ZORVO_FIELDS(GAME_WIN109_TASK_CELL_FIELDS)

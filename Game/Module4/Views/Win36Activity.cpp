@@ -75,45 +75,16 @@ constexpr Color kActivityOther = ColourFromBytes(153, 153, 153);
 
 Ref<String> ActivityText(int64_t id) { return GameText::GetText(static_cast<int32_t>(id)); }
 Ref<String> ActivityDecimal(int64_t v) { return String::New(std::to_string(v)); }
-template<class T>
-Ref<GameObject> ActivityObjectOf(const Ref<T>& c)
-{
-    return IsDead(c.Get()) ? nullptr : c->get_gameObject();
-}
 void ActivityTextColour(const Ref<Text>& text, Color c) { SetColour(Ref<Graphic>(text.Get()), c); }
-void ActivityEnable(const Ref<ZorvoEngine::Behaviour>& b, bool on)
-{
-    if (!IsDead(b.Get()))
-        ZorvoEngine::BehaviourAPI::set_enabled(b, on);
-}
 template<class T>
 void ActivityEnableWidget(const Ref<T>& widget, bool on)
 {
-    ActivityEnable(Ref<ZorvoEngine::Behaviour>(widget.Get()), on);
-}
-void ActivityPlace(const Ref<ZorvoEngine::Component>& c, Vector2 at)
-{
-    if (IsDead(c.Get()))
-        return;
-    if (Ref<ZorvoEngine::RectTransform> rect = System::As<ZorvoEngine::RectTransform>(c->get_transform()); rect.Get())
-        rect->set_anchoredPosition(at);
-}
-void ActivitySize(const Ref<ZorvoEngine::Component>& c, Vector2 size)
-{
-    if (IsDead(c.Get()))
-        return;
-    if (Ref<ZorvoEngine::RectTransform> rect = System::As<ZorvoEngine::RectTransform>(c->get_transform()); rect.Get())
-        rect->set_sizeDelta(size);
+    EnableWidget(Ref<ZorvoEngine::Behaviour>(widget.Get()), on);
 }
 void ActivityFontSize(const Ref<Text>& text, int32_t size)
 {
     if (!IsDead(text.Get()))
         text->set_fontSize(size);
-}
-void ActivityOverride(const Ref<Image>& image, const Ref<System::Object>& sprite)
-{
-    if (!IsDead(image.Get()))
-        image->set_overrideSprite(System::As<ZorvoEngine::Sprite>(sprite));
 }
 void ActivityResetList(const Ref<RecyclingScrollList>& list, int32_t count)
 {
@@ -407,11 +378,11 @@ void ActivitySlotPanel::FillStageRow(int32_t index, RowWidgets& row)
     ActivityFontSize(row.title, 18);
     ActivityEnableWidget(row.icon, false);
     ActivityEnableWidget(row.mainButton, false);
-    ActivityPlace(Ref<ZorvoEngine::Component>(row.mainButton.Get()), Vector2{-280, 0});
-    ActivityPlace(Ref<ZorvoEngine::Component>(row.actionButton.Get()), Vector2{-75, 13});
-    ActivitySize(Ref<ZorvoEngine::Component>(row.actionButton.Get()), Vector2{102, 52});
+    MoveRectTo(Ref<ZorvoEngine::Component>(row.mainButton.Get()), Vector2{-280, 0});
+    MoveRectTo(Ref<ZorvoEngine::Component>(row.actionButton.Get()), Vector2{-75, 13});
+    SizeRectTo(Ref<ZorvoEngine::Component>(row.actionButton.Get()), Vector2{102, 52});
     ActivityFontSize(row.actionLabel, 22);
-    const Ref<GameObject> action = ActivityObjectOf(row.actionButton);
+    const Ref<GameObject> action = GameObjectOf(row.actionButton);
     SetActive(action, true);
 
     ActivityTextColour(row.title, ActivityQualityColour(e.grade));
@@ -648,11 +619,11 @@ void ActivitySlotPanel::FillRivalRow(int32_t index, RowWidgets& row)
     ActivityFontSize(row.title, 24);
     ActivityEnableWidget(row.icon, false);
     ActivityEnableWidget(row.mainButton, false);
-    ActivityPlace(Ref<ZorvoEngine::Component>(row.mainButton.Get()), Vector2{-280, 0});
-    ActivityPlace(Ref<ZorvoEngine::Component>(row.actionButton.Get()), Vector2{-90, 0});
-    ActivitySize(Ref<ZorvoEngine::Component>(row.actionButton.Get()), Vector2{120, 52});
+    MoveRectTo(Ref<ZorvoEngine::Component>(row.mainButton.Get()), Vector2{-280, 0});
+    MoveRectTo(Ref<ZorvoEngine::Component>(row.actionButton.Get()), Vector2{-90, 0});
+    SizeRectTo(Ref<ZorvoEngine::Component>(row.actionButton.Get()), Vector2{120, 52});
     ActivityFontSize(row.actionLabel, 18);
-    SetActive(ActivityObjectOf(row.actionButton), true);
+    SetActive(GameObjectOf(row.actionButton), true);
 
     SetText(row.title, rival.player.Name.Get() ? rival.player.Name : String::Empty());
     ActivityTextColour(row.title, ActivityQualityColour(4));
@@ -684,13 +655,13 @@ void ActivitySlotPanel::FillMilestoneRow(int32_t index, RowWidgets& row)
     const WatchRow& m = milestones[static_cast<size_t>(index)];
     const uint32_t threshold = ConditionParam(m, 3);
     SetText(row.title, ActivityDecimal(threshold));
-    ActivityOverride(row.picture, NamedSprite(kClosedChest));
+    OverrideSprite(row.picture, NamedSprite(kClosedChest));
     const uint16_t group = ConditionRewardGroup(m);
     Listen(row.actionButton, [this, group, index] { PreviewMilestoneReward(group, index); });
     PlayRowEffect(row, false);
     if (PlayerData::Instance()->HasFlag(m.claimedFlag))
     {
-        ActivityOverride(row.picture, NamedSprite(kOpenChest));
+        OverrideSprite(row.picture, NamedSprite(kOpenChest));
         return;
     }
     if (rivalActions < threshold)
@@ -755,16 +726,8 @@ void ActivitySlotPanel::PreviewMilestoneReward(uint16_t group, int32_t index)
 {
     if (index < 0 || static_cast<size_t>(index) >= milestones.size())
         return;
-    std::vector<std::pair<uint16_t, uint32_t>> counts;
-    const RewardGroupRow row = ConfigTables::GetRewardGroup(group);
-    if (row.entries)
-        for (const RewardEntry& e : *row.entries)
-            if (e.itemId != 0)
-                counts.emplace_back(e.itemId, e.amount);
-    Win89Ctrl* preview = Win89Ctrl::Instance();
-    preview->SetCounts(counts);
     const int32_t threshold = static_cast<int32_t>(ConditionParam(milestones[static_cast<size_t>(index)], 3));
-    preview->ShowItemList(ActivityText(kPreviewTitle), GameText::GetTextWith(kRivalPreviewText, threshold), String::Empty());
+    Win36PreviewRewards(group, ActivityText(kRivalPreviewTitle), GameText::GetTextWith(kRivalPreviewText, threshold));
 }
 
 void ActivitySlotPanel::RefreshMilestones()

@@ -1,4 +1,5 @@
 #include "Game/Module4/Views/Win36Window.h"
+#include "Game/Foundation/SerializableStruct.h"
 
 #include "Game/Data/Palette/ColourBytes.h"
 #include "Game/Foundation/EngineNames.h"
@@ -39,17 +40,9 @@ namespace Game
 using ZorvoEngine::UI::Text;
 using namespace ViewWidgets;
 
-ZORVO_DEFINE_VALUE_TYPE_IN(TabWidgets, "Assembly-CSharp.dll", "", "TabWidgets")
-{
-    ZORVO_FIELDS(GAME_WIN36_TAB_WIDGETS_FIELDS)
-    b.TypeAttributes(System::kTypeAttrPublic | System::kTypeAttrSerializable);
-}
-ZORVO_DEFINE_VALUE_TYPE_IN(RowWidgets, "Assembly-CSharp.dll", "", "RowWidgets")
-{
-    // Serialized with its cell, so that a cloned row holds its own widgets.
-    ZORVO_FIELDS(GAME_WIN36_ROW_WIDGETS_FIELDS)
-    b.TypeAttributes(System::kTypeAttrPublic | System::kTypeAttrSerializable);
-}
+GAME_DEFINE_SERIALIZABLE_STRUCT(TabWidgets, "TabWidgets", GAME_WIN36_TAB_WIDGETS_FIELDS)
+// Serialized with its cell, so that a cloned row holds its own widgets.
+GAME_DEFINE_SERIALIZABLE_STRUCT(RowWidgets, "RowWidgets", GAME_WIN36_ROW_WIDGETS_FIELDS)
 ZORVO_DEFINE_CLASS_IN(Win36RowCell, "Assembly-CSharp.dll", "", "Win36RowCell")
 {
     ZORVO_FIELDS(GAME_WIN36_ROW_CELL_FIELDS)
@@ -130,6 +123,19 @@ std::u16string KeepMissingPlaceholders(std::u16string_view f, int32_t count)
 }
 } // namespace
 
+void Win36PreviewRewards(uint16_t group, const Ref<String>& title, const Ref<String>& text)
+{
+    std::vector<std::pair<uint16_t, uint32_t>> counts;
+    const RewardGroupRow row = ConfigTables::GetRewardGroup(group);
+    if (row.entries)
+        for (const RewardEntry& e : *row.entries)
+            if (e.itemId != 0)
+                counts.emplace_back(e.itemId, e.amount);
+    Win89Ctrl* preview = Win89Ctrl::Instance();
+    preview->SetCounts(counts);
+    preview->ShowItemList(title, text, String::Empty());
+}
+
 Ref<String> Win36FormatArgs(const Ref<String>& format, const System::FormatArg* args, int32_t count)
 {
     if (!format.Get())
@@ -183,30 +189,8 @@ constexpr Color kTaskGreen = ColourFromBytes(162, 228, 97);
 constexpr Color kOwnedValue = ColourFromBytes(255, 232, 94);
 constexpr Color kWhite = ColourFromBytes(255, 255, 255);
 
-template<class T>
-Ref<GameObject> ObjectOfRef(const Ref<T>& c)
-{
-    return IsDead(c.Get()) ? nullptr : c->get_gameObject();
-}
 void SetGraphicColour(const Ref<Text>& text, Color c) { SetColour(Ref<Graphic>(text.Get()), c); }
 void SetGraphicColour(const Ref<Image>& image, Color c) { SetColour(Ref<Graphic>(image.Get()), c); }
-void Enable(const Ref<ZorvoEngine::Behaviour>& b, bool on)
-{
-    if (!IsDead(b.Get()))
-        ZorvoEngine::BehaviourAPI::set_enabled(b, on);
-}
-void SetOverride(const Ref<Image>& image, const Ref<System::Object>& sprite)
-{
-    if (!IsDead(image.Get()))
-        image->set_overrideSprite(System::As<ZorvoEngine::Sprite>(sprite));
-}
-void Place(const Ref<ZorvoEngine::Component>& c, Vector2 at)
-{
-    if (IsDead(c.Get()))
-        return;
-    if (Ref<ZorvoEngine::RectTransform> rect = System::As<ZorvoEngine::RectTransform>(c->get_transform()); rect.Get())
-        rect->set_anchoredPosition(at);
-}
 void SetUpList(const Ref<RecyclingScrollList>& list, int32_t count)
 {
     if (IsDead(list.Get()))
@@ -621,13 +605,11 @@ void TaskTitlePanel::FillTaskRow(int32_t index, RowWidgets& row)
         row.title->set_fontSize(24);
     if (Ref<System::Object> sprite = NamedSprite(kButtonSprite); sprite.Get())
         SetSprite(row.actionImage, sprite);
-    Enable(Ref<ZorvoEngine::Behaviour>(row.icon.Get()), true);
-    Enable(Ref<ZorvoEngine::Behaviour>(row.mainButton.Get()), true);
-    Place(Ref<ZorvoEngine::Component>(row.mainButton.Get()), Vector2{150, 0});
-    Place(Ref<ZorvoEngine::Component>(row.actionButton.Get()), Vector2{-80, 0});
-    if (!IsDead(row.actionButton.Get()))
-        if (Ref<ZorvoEngine::RectTransform> rect = System::As<ZorvoEngine::RectTransform>(row.actionButton->get_transform()); rect.Get())
-            rect->set_sizeDelta(Vector2{120, 60});
+    EnableWidget(Ref<ZorvoEngine::Behaviour>(row.icon.Get()), true);
+    EnableWidget(Ref<ZorvoEngine::Behaviour>(row.mainButton.Get()), true);
+    MoveRectTo(Ref<ZorvoEngine::Component>(row.mainButton.Get()), Vector2{150, 0});
+    MoveRectTo(Ref<ZorvoEngine::Component>(row.actionButton.Get()), Vector2{-80, 0});
+    SizeRectTo(Ref<ZorvoEngine::Component>(row.actionButton.Get()), Vector2{120, 60});
     if (!IsDead(row.actionLabel.Get()))
         row.actionLabel->set_fontSize(24);
     SetText(row.statusText, String::Empty());
@@ -644,18 +626,18 @@ void TaskTitlePanel::FillTaskRow(int32_t index, RowWidgets& row)
     if (RewardEntry reward; FirstReward(ConditionRewardGroup(task), reward))
     {
         SetSprite(row.mainFrame, GameUtil::GetQualitySprite(GameUtil::GetItemQuality(reward.itemId)));
-        Enable(Ref<ZorvoEngine::Behaviour>(row.picture.Get()), true);
+        EnableWidget(Ref<ZorvoEngine::Behaviour>(row.picture.Get()), true);
         SetSprite(row.picture, GameUtil::GetItemIcon(reward.itemId));
         SetText(row.countText, GameUtil::FormatTenThousands(reward.amount, true));
         ItemCellFiller::FillKindBadge(ConfigTables::GetItemRow(reward.itemId).kind, row.itemCell.kindBadge);
         SetActive(row.extra, false);
     }
     else
-        Enable(Ref<ZorvoEngine::Behaviour>(row.picture.Get()), false);
+        EnableWidget(Ref<ZorvoEngine::Behaviour>(row.picture.Get()), false);
 
     const int32_t state = GetTaskState(task.reachedFlag, task.claimedFlag);
     SetActive(row.stamp, false);
-    const Ref<GameObject> action = ObjectOfRef(row.actionButton);
+    const Ref<GameObject> action = GameObjectOf(row.actionButton);
     if (state == 1)
     {
         SetActive(row.stamp, true);
@@ -666,7 +648,7 @@ void TaskTitlePanel::FillTaskRow(int32_t index, RowWidgets& row)
         SetActive(action, true);
         SetText(row.actionLabel, GameText::GetText(state == 2 ? kClaimLabel : kUnreachedLabel));
         const bool claimable = state == 2;
-        Enable(Ref<ZorvoEngine::Behaviour>(row.actionImage.Get()), claimable);
+        EnableWidget(Ref<ZorvoEngine::Behaviour>(row.actionImage.Get()), claimable);
         SetGraphicColour(row.actionLabel, claimable ? kSelectedTab : kTaskGreen);
         if (!IsDead(row.actionButton.Get()))
             row.actionButton->set_interactable(claimable);
@@ -683,13 +665,13 @@ void TaskTitlePanel::FillMilestoneRow(int32_t index, RowWidgets& row)
         return;
     const WatchRow& m = milestones[static_cast<size_t>(index)];
     SetText(row.title, Decimal(ConditionParam(m, 1)));
-    SetOverride(row.picture, NamedSprite(kClosedChest));
+    OverrideSprite(row.picture, NamedSprite(kClosedChest));
     const uint16_t group = ConditionRewardGroup(m);
     Listen(row.actionButton, [this, group, index] { PreviewMilestoneReward(group, index); });
     PlayRowEffect(row, false);
     const int32_t state = GetTaskState(m.reachedFlag, m.claimedFlag);
     if (state == 1)
-        SetOverride(row.picture, NamedSprite(kOpenChest));
+        OverrideSprite(row.picture, NamedSprite(kOpenChest));
     else if (state == 2)
     {
         PlayRowEffect(row, true);
@@ -817,16 +799,8 @@ void TaskTitlePanel::PreviewMilestoneReward(uint16_t group, int32_t index)
     const std::vector<WatchRow>& milestones = ConditionWatchCtrl::Instance()->GetMilestones();
     if (index < 0 || static_cast<size_t>(index) >= milestones.size())
         return;
-    std::vector<std::pair<uint16_t, uint32_t>> counts;
-    const RewardGroupRow row = ConfigTables::GetRewardGroup(group);
-    if (row.entries)
-        for (const RewardEntry& e : *row.entries)
-            if (e.itemId != 0)
-                counts.emplace_back(e.itemId, e.amount);
-    Win89Ctrl* preview = Win89Ctrl::Instance();
-    preview->SetCounts(counts);
     const int32_t threshold = static_cast<int32_t>(ConditionParam(milestones[static_cast<size_t>(index)], 1));
-    preview->ShowItemList(GameText::GetText(kPreviewTitle), Win36Format(GameText::GetText(kPreviewText), threshold), String::Empty());
+    Win36PreviewRewards(group, GameText::GetText(kPreviewTitle), Win36Format(GameText::GetText(kPreviewText), threshold));
 }
 
 // ---- Title tab ----
@@ -875,7 +849,7 @@ void TaskTitlePanel::RefreshTitleDetails()
         {
             if (shown)
                 SetSprite(image, sprite);
-            SetActive(ObjectOfRef(image), shown);
+            SetActive(GameObjectOf(image), shown);
         }
     };
     if (watch->equippedTitle != 0)

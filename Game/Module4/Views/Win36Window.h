@@ -111,6 +111,9 @@ void PlayRowEffect(const RowWidgets& row, bool on);
 class PlayerInfoView;
 class ActivitySlotPanel;
 
+// Shows a reward group's items (those with an item) in the item-list preview.
+void Win36PreviewRewards(uint16_t group, const System::Ref<System::String>& title, const System::Ref<System::String>& text);
+
 // Composite formatting of a text from the tables for the window's rows and headers: a text whose
 // placeholders ask for more values than the row gives, or that is no valid pattern, must not stop
 // the window. What the values fill is filled, placeholders past them stay as the text writes them,

@@ -1,4 +1,5 @@
 #include "Game/Module4/Views/Win77Windows.h"
+#include "Game/Foundation/SerializableStruct.h"
 
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/ItemRows.h"
@@ -32,11 +33,7 @@ namespace Game
 using ZorvoEngine::UI::Text;
 using namespace ViewWidgets;
 
-ZORVO_DEFINE_VALUE_TYPE_IN(Win77SlotGroup, "Assembly-CSharp.dll", "", "Win77SlotGroup")
-{
-    ZORVO_FIELDS(GAME_WIN77_SLOT_GROUP_FIELDS)
-    b.TypeAttributes(System::kTypeAttrPublic | System::kTypeAttrSerializable);
-}
+GAME_DEFINE_SERIALIZABLE_STRUCT(Win77SlotGroup, "Win77SlotGroup", GAME_WIN77_SLOT_GROUP_FIELDS)
 ZORVO_DEFINE_CLASS_IN(Win77SubView, "Assembly-CSharp.dll", "", "Win77SubView")
 {
     ZORVO_FIELDS(GAME_WIN77_SUB_VIEW_FIELDS)

@@ -1,4 +1,5 @@
 #include "Game/Module4/Views/Win78EntryCell.h"
+#include "Game/Foundation/SerializableStruct.h"
 
 #include "Game/Foundation/EngineNames.h"
 #include "Game/Module15Lists/Win92Ctrl.h"
@@ -15,12 +16,8 @@ namespace Game
 {
 using namespace ViewWidgets;
 
-ZORVO_DEFINE_VALUE_TYPE_IN(Win78EntrySlot, "Assembly-CSharp.dll", "", "Win78EntrySlot")
-{
-    // Serialized with its cell, so that a cloned row holds its own widgets.
-    ZORVO_FIELDS(GAME_WIN78_ENTRY_SLOT_FIELDS)
-    b.TypeAttributes(System::kTypeAttrPublic | System::kTypeAttrSerializable);
-}
+// Serialized with its cell, so that a cloned row holds its own widgets.
+GAME_DEFINE_SERIALIZABLE_STRUCT(Win78EntrySlot, "Win78EntrySlot", GAME_WIN78_ENTRY_SLOT_FIELDS)
 ZORVO_DEFINE_CLASS_IN(Win78EntryCell, "Assembly-CSharp.dll", "", "Win78EntryCell")
 {
     ZORVO_FIELDS(GAME_WIN78_ENTRY_CELL_FIELDS)

@@ -1,4 +1,5 @@
 #include "Game/Module4/Views/Win7Windows.h"
+#include "Game/Foundation/SerializableStruct.h"
 
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/FeatureRows.h"
@@ -20,12 +21,8 @@ namespace Game
 using namespace ViewWidgets;
 using System::DateTime;
 
-ZORVO_DEFINE_VALUE_TYPE_IN(Win7RowParts, "Assembly-CSharp.dll", "", "Win7RowParts")
-{
-    // Serialized with its cell, so that a cloned row holds its own widgets.
-    ZORVO_FIELDS(GAME_WIN7_ROW_PARTS_FIELDS)
-    b.TypeAttributes(System::kTypeAttrPublic | System::kTypeAttrSerializable);
-}
+// Serialized with its cell, so that a cloned row holds its own widgets.
+GAME_DEFINE_SERIALIZABLE_STRUCT(Win7RowParts, "Win7RowParts", GAME_WIN7_ROW_PARTS_FIELDS)
 ZORVO_DEFINE_CLASS_IN(Win7RowCell, "Assembly-CSharp.dll", "", "Win7RowCell")
 {
     ZORVO_FIELDS(GAME_WIN7_ROW_CELL_FIELDS)
@@ -36,11 +33,7 @@ ZORVO_DEFINE_CLASS_IN(Win7View, "Assembly-CSharp.dll", "", "Win7View")
     ZORVO_METHOD(Tick);
     ZORVO_METHOD(OnClose);
 }
-ZORVO_DEFINE_VALUE_TYPE_IN(Win7SubItemParts, "Assembly-CSharp.dll", "", "Win7SubItemParts")
-{
-    ZORVO_FIELDS(GAME_WIN7_SUB_ITEM_PARTS_FIELDS)
-    b.TypeAttributes(System::kTypeAttrPublic | System::kTypeAttrSerializable);
-}
+GAME_DEFINE_SERIALIZABLE_STRUCT(Win7SubItemParts, "Win7SubItemParts", GAME_WIN7_SUB_ITEM_PARTS_FIELDS)
 ZORVO_DEFINE_CLASS_IN(Win7SubItemCell, "Assembly-CSharp.dll", "", "Win7SubItemCell")
 {
     ZORVO_FIELDS(GAME_WIN7_SUB_ITEM_CELL_FIELDS)

@@ -1,4 +1,5 @@
 #include "Game/Module4/Views/Win93Windows.h"
+#include "Game/Foundation/SerializableStruct.h"
 
 #include "Game/Foundation/EngineNames.h"
 #include "Game/Module15Lists/Win92Ctrl.h"
@@ -18,11 +19,7 @@ namespace Game
 using namespace ViewWidgets;
 using ZorvoEngine::UI::InputField;
 
-ZORVO_DEFINE_VALUE_TYPE_IN(Win92Line, "Assembly-CSharp.dll", "", "Win92Line")
-{
-    ZORVO_FIELDS(GAME_WIN92_LINE_FIELDS)
-    b.TypeAttributes(System::kTypeAttrPublic | System::kTypeAttrSerializable);
-}
+GAME_DEFINE_SERIALIZABLE_STRUCT(Win92Line, "Win92Line", GAME_WIN92_LINE_FIELDS)
 ZORVO_DEFINE_CLASS_IN(Win92View, "Assembly-CSharp.dll", "", "Win92View")
 {
     ZORVO_FIELDS(GAME_WIN92_VIEW_FIELDS)

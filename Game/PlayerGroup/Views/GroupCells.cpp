@@ -218,10 +218,7 @@ void ConfigRowCell::Bind()
             continue;
         slot.button = Ref<ZorvoEngine::Component>(button.Get());
         slot.root = button->get_gameObject();
-        Layout::Bind(slot.icon, slot.root, "Icon");
-        Layout::Bind(slot.qualityFrame, slot.root, "Frame");
-        Layout::Bind(slot.nameText, slot.root, "Name");
-        Layout::Bind(slot.countText, slot.root, "Count");
+        Layout::BindItemParts(slot);
         System::WeakRef<ConfigRowCell> weak = Ref<ConfigRowCell>(this);
         Listen(button, [weak, k] {
             if (Ref<ConfigRowCell> self = weak.Lock(); !IsDead(self.Get()))

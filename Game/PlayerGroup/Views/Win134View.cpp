@@ -131,10 +131,7 @@ void GuideRewardCell::Bind()
     bound = true;
     const Ref<GameObject> go = get_gameObject();
     cell.root = go;
-    Layout::Bind(cell.icon, go, "Icon");
-    Layout::Bind(cell.qualityFrame, go, "Frame");
-    Layout::Bind(cell.nameText, go, "Name");
-    Layout::Bind(cell.countText, go, "Count");
+    Layout::BindItemParts(cell);
     Ref<Button> b;
     Layout::Bind(b, go, go->get_name()->ToUtf8());
     cell.button = b;

@@ -1,4 +1,5 @@
 #include "Game/Foundation/EngineNames.h"
+#include "Game/Foundation/SerializableStruct.h"
 #include "Game/Roles/Windows/RoleDetailWindowView.h"
 #include "Game/Roles/Windows/ViewWidgets.h"
 
@@ -46,23 +47,15 @@ namespace Game
 using namespace ViewWidgets;
 using System::Array;
 
-ZORVO_DEFINE_VALUE_TYPE_IN(BonusRowWidgets, "Assembly-CSharp.dll", "", "BonusRowWidgets")
-{
-    // Serialized with the window, so that a cloned window holds its own rows' widgets.
-    b.TypeAttributes(System::kTypeAttrPublic | System::kTypeAttrSerializable);
-    ZORVO_FIELDS(GAME_BONUS_ROW_WIDGETS_FIELDS)
-}
+// Serialized with the window, so that a cloned window holds its own rows' widgets.
+GAME_DEFINE_SERIALIZABLE_STRUCT(BonusRowWidgets, "BonusRowWidgets", GAME_BONUS_ROW_WIDGETS_FIELDS)
 
 const ZorvoEngine::Color RoleDetailWindowView::kBonusActiveColour{92.0f / 255.0f, 1.0f, 113.0f / 255.0f, 1.0f};
 const ZorvoEngine::Color RoleDetailWindowView::kBonusInactiveColour{223.0f / 255.0f, 223.0f / 255.0f, 223.0f / 255.0f, 1.0f};
 const ZorvoEngine::Color RoleDetailWindowView::kBonusNameActiveColour{1.0f, 232.0f / 255.0f, 193.0f / 255.0f, 1.0f};
 const ZorvoEngine::Color RoleDetailWindowView::kBonusConditionColour{245.0f / 255.0f, 245.0f / 255.0f, 245.0f / 255.0f, 1.0f};
 
-ZORVO_DEFINE_VALUE_TYPE_IN(ActionSlotWidgets, "Assembly-CSharp.dll", "", "ActionSlotWidgets")
-{
-    b.TypeAttributes(System::kTypeAttrPublic | System::kTypeAttrSerializable);
-    ZORVO_FIELDS(GAME_ACTION_SLOT_WIDGETS_FIELDS)
-}
+GAME_DEFINE_SERIALIZABLE_STRUCT(ActionSlotWidgets, "ActionSlotWidgets", GAME_ACTION_SLOT_WIDGETS_FIELDS)
 
 ZORVO_DEFINE_CLASS_IN(RoleDetailWindowView, "Assembly-CSharp.dll", "", "RoleDetailWindowView")
 {

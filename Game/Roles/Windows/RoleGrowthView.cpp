@@ -1,4 +1,5 @@
 #include "Game/Foundation/EngineNames.h"
+#include "Game/Foundation/SerializableStruct.h"
 #include "Game/Data/Palette/ColourBytes.h"
 #include "Game/Roles/Windows/RoleGrowthView.h"
 #include "Game/Roles/Windows/ViewWidgets.h"
@@ -35,29 +36,13 @@ namespace Game
 {
 using namespace ViewWidgets;
 
-ZORVO_DEFINE_VALUE_TYPE_IN(MaterialSlot, "Assembly-CSharp.dll", "", "Win22View/MaterialSlot")
-{
-    b.TypeAttributes(System::kTypeAttrPublic | System::kTypeAttrSerializable);
-    ZORVO_FIELDS(GAME_MATERIAL_SLOT_FIELDS)
-}
+GAME_DEFINE_SERIALIZABLE_STRUCT(MaterialSlot, "Win22View/MaterialSlot", GAME_MATERIAL_SLOT_FIELDS)
 
-ZORVO_DEFINE_VALUE_TYPE_IN(StepPanelWidgets, "Assembly-CSharp.dll", "", "Win22View/StepPanelWidgets")
-{
-    b.TypeAttributes(System::kTypeAttrPublic | System::kTypeAttrSerializable);
-    ZORVO_FIELDS(GAME_STEP_PANEL_WIDGETS_FIELDS)
-}
+GAME_DEFINE_SERIALIZABLE_STRUCT(StepPanelWidgets, "Win22View/StepPanelWidgets", GAME_STEP_PANEL_WIDGETS_FIELDS)
 
-ZORVO_DEFINE_VALUE_TYPE_IN(LevelPanelWidgets, "Assembly-CSharp.dll", "", "Win22View/LevelPanelWidgets")
-{
-    b.TypeAttributes(System::kTypeAttrPublic | System::kTypeAttrSerializable);
-    ZORVO_FIELDS(GAME_LEVEL_PANEL_WIDGETS_FIELDS)
-}
+GAME_DEFINE_SERIALIZABLE_STRUCT(LevelPanelWidgets, "Win22View/LevelPanelWidgets", GAME_LEVEL_PANEL_WIDGETS_FIELDS)
 
-ZORVO_DEFINE_VALUE_TYPE_IN(StarPanelWidgets, "Assembly-CSharp.dll", "", "Win22View/StarPanelWidgets")
-{
-    b.TypeAttributes(System::kTypeAttrPublic | System::kTypeAttrSerializable);
-    ZORVO_FIELDS(GAME_STAR_PANEL_WIDGETS_FIELDS)
-}
+GAME_DEFINE_SERIALIZABLE_STRUCT(StarPanelWidgets, "Win22View/StarPanelWidgets", GAME_STAR_PANEL_WIDGETS_FIELDS)
 
 ZORVO_DEFINE_CLASS_IN(RoleGrowthView, "Assembly-CSharp.dll", "", "RoleGrowthView")
 {
@@ -302,6 +287,55 @@ void SetEnabled(const Ref<ZorvoEngine::Behaviour>& behaviour, bool enabled)
     if (!IsDead(behaviour.Get()))
         ZorvoEngine::BehaviourAPI::set_enabled(behaviour, enabled);
 }
+
+// A material slot made ready to be filled again: no candidate mark or star badge, and the button
+// on its icon (returned) without listeners.
+Ref<ZorvoEngine::UI::Button> ClearMaterialSlot(const MaterialSlot& v)
+{
+    SetActive(v.candidateMark, false);
+    SetEnabled(Ref<ZorvoEngine::Behaviour>(v.starBadge.Get()), false);
+    Ref<ZorvoEngine::UI::Button> button =
+        IsDead(v.icon.Get()) ? nullptr : v.icon->get_gameObject()->GetComponent<ZorvoEngine::UI::Button>();
+    if (!IsDead(button.Get()))
+        button->get_clickEvent()->RemoveAllListeners();
+    return button;
+}
+
+// A slot of a bag item: its name in the item's quality and the bag's count of the count needed.
+template<class Slot>
+void ShowItemSlot(const MaterialSlot& v, const Slot& slot)
+{
+    const ItemRow item = ConfigTables::GetItemRow(slot.itemId);
+    SetText(v.nameText, GameText::GetText(static_cast<int32_t>(item.nameTextId)));
+    SetColour(v.nameText, UIPalette::GetQualityColor(static_cast<QualityGrade>(item.quality)));
+    SetIcon(v.icon, GameUtil::GetItemIcon(slot.itemId), 70, kGrowthWhite);
+    SetEnabled(v.addMark, false);
+    SetSprite(v.qualityFrame, GameUtil::GetQualitySprite(item.quality));
+    SetText(v.countText, String::Concat(String::Format(u"{0}", slot.owned),
+                                        String::Concat(String::New(RoleGrowthView::kCountSeparator), String::Format(u"{0}", int32_t{slot.count}))));
+    SetColour(v.countText, slot.satisfied ? kGrowthWhite : kGrowthWarning);
+}
+
+// A slot of a copy of the role: a click on it calls pick(index); until one is picked it is dimmed
+// and marked to add.
+void ShowRoleCopySlot(const MaterialSlot& v, const Ref<ZorvoEngine::UI::Button>& button, const RoleRow& row, bool satisfied,
+                      RoleGrowthView* view, void (RoleGrowthView::*pick)(int32_t), int32_t index)
+{
+    if (!IsDead(button.Get()))
+    {
+        System::WeakRef<RoleGrowthView> self = Ref<RoleGrowthView>(view);
+        button->get_clickEvent()->AddListener(ZorvoEngine::ZorvoAction::New([self, pick, index] {
+            if (Ref<RoleGrowthView> live = self.Lock(); !IsDead(live.Get()))
+                (live.Get()->*pick)(index);
+        }));
+    }
+    SetText(v.nameText, GameText::GetText(static_cast<int32_t>(row.nameTextId)));
+    SetColour(v.nameText, GameUtil::GetRoleGradeColor(row.grade));
+    SetSprite(v.qualityFrame, GameUtil::GetQualitySprite(row.grade + 1));
+    SetIcon(v.icon, GameUtil::GetRoleIcon(row.id), 65, satisfied ? kGrowthWhite : kGrowthDim);
+    SetText(v.countText, String::Empty());
+    SetEnabled(v.addMark, !satisfied);
+}
 } // namespace
 
 void RoleGrowthView::FillStepPanel()
@@ -336,12 +370,7 @@ void RoleGrowthView::FillStepPanel()
     {
         const MaterialSlot& v = (*slotViews)[j];
         const StepMaterialSlot& slot = m.slots[static_cast<size_t>(j)];
-        SetActive(v.candidateMark, false);
-        SetEnabled(Ref<ZorvoEngine::Behaviour>(v.starBadge.Get()), false);
-        Ref<ZorvoEngine::UI::Button> button =
-            IsDead(v.icon.Get()) ? nullptr : v.icon->get_gameObject()->GetComponent<ZorvoEngine::UI::Button>();
-        if (!IsDead(button.Get()))
-            button->get_clickEvent()->RemoveAllListeners();
+        const Ref<ZorvoEngine::UI::Button> button = ClearMaterialSlot(v);
         if (m.atMax)
         {
             SetEnabled(v.addMark, false);
@@ -353,32 +382,11 @@ void RoleGrowthView::FillStepPanel()
         }
         if (slot.kind == StepMaterialSlot::kRoleCopy)
         {
-            if (!IsDead(button.Get()))
-            {
-                System::WeakRef<RoleGrowthView> self = Ref<RoleGrowthView>(this);
-                button->get_clickEvent()->AddListener(ZorvoEngine::ZorvoAction::New([self, j] {
-                    if (Ref<RoleGrowthView> view = self.Lock(); !IsDead(view.Get()))
-                        view->PickMaterial(j);
-                }));
-            }
-            SetText(v.nameText, GameText::GetText(static_cast<int32_t>(row.nameTextId)));
-            SetColour(v.nameText, GameUtil::GetRoleGradeColor(row.grade));
-            SetSprite(v.qualityFrame, GameUtil::GetQualitySprite(row.grade + 1));
-            SetIcon(v.icon, GameUtil::GetRoleIcon(row.id), 65, slot.satisfied ? kGrowthWhite : kGrowthDim);
-            SetText(v.countText, String::Empty());
-            SetEnabled(v.addMark, !slot.satisfied);
+            ShowRoleCopySlot(v, button, row, slot.satisfied, this, &RoleGrowthView::PickMaterial, j);
             continue;
         }
         // An item (the tip on a click waits for GameUtil.ShowItemTip).
-        const ItemRow item = ConfigTables::GetItemRow(slot.itemId);
-        SetText(v.nameText, GameText::GetText(static_cast<int32_t>(item.nameTextId)));
-        SetColour(v.nameText, UIPalette::GetQualityColor(static_cast<QualityGrade>(item.quality)));
-        SetIcon(v.icon, GameUtil::GetItemIcon(slot.itemId), 70, kGrowthWhite);
-        SetEnabled(v.addMark, false);
-        SetSprite(v.qualityFrame, GameUtil::GetQualitySprite(item.quality));
-        SetText(v.countText, String::Concat(String::Format(u"{0}", slot.owned),
-                                            String::Concat(String::New(kCountSeparator), String::Format(u"{0}", int32_t{slot.count}))));
-        SetColour(v.countText, slot.satisfied ? kGrowthWhite : kGrowthWarning);
+        ShowItemSlot(v, slot);
     }
     const bool enough = PlayerData::Instance()->GetCurrency3() >= RoleStepAdvance::kResourceNeeded;
     SetColour(w.resourceLabel, enough ? kGrowthWhite : kGrowthWarning);
@@ -516,12 +524,7 @@ void RoleGrowthView::FillStarPanel()
     {
         const MaterialSlot& v = (*slotViews)[j];
         const StarRequirementSlot& slot = m.slots[static_cast<size_t>(j)];
-        SetActive(v.candidateMark, false);
-        SetEnabled(Ref<ZorvoEngine::Behaviour>(v.starBadge.Get()), false);
-        Ref<ZorvoEngine::UI::Button> button =
-            IsDead(v.icon.Get()) ? nullptr : v.icon->get_gameObject()->GetComponent<ZorvoEngine::UI::Button>();
-        if (!IsDead(button.Get()))
-            button->get_clickEvent()->RemoveAllListeners();
+        const Ref<ZorvoEngine::UI::Button> button = ClearMaterialSlot(v);
         switch (slot.kind)
         {
         case StarRequirementSlot::kPlaceholder:
@@ -532,34 +535,11 @@ void RoleGrowthView::FillStarPanel()
             SetSprite(v.qualityFrame, NamedSprite(kStarSlotFrame));
             break;
         case StarRequirementSlot::kItem:
-        {
-            const ItemRow item = ConfigTables::GetItemRow(slot.itemId);
-            SetText(v.nameText, GameText::GetText(static_cast<int32_t>(item.nameTextId)));
-            SetColour(v.nameText, UIPalette::GetQualityColor(static_cast<QualityGrade>(item.quality)));
-            SetIcon(v.icon, GameUtil::GetItemIcon(slot.itemId), 70, kGrowthWhite);
-            SetEnabled(v.addMark, false);
-            SetSprite(v.qualityFrame, GameUtil::GetQualitySprite(item.quality));
-            SetText(v.countText, String::Concat(String::Format(u"{0}", slot.owned),
-                                                String::Concat(String::New(kCountSeparator), String::Format(u"{0}", int32_t{slot.count}))));
-            SetColour(v.countText, slot.satisfied ? kGrowthWhite : kGrowthWarning);
+            ShowItemSlot(v, slot);
             break;
-        }
         case StarRequirementSlot::kRoleCopy:
         {
-            if (!IsDead(button.Get()))
-            {
-                System::WeakRef<RoleGrowthView> self = Ref<RoleGrowthView>(this);
-                button->get_clickEvent()->AddListener(ZorvoEngine::ZorvoAction::New([self, j] {
-                    if (Ref<RoleGrowthView> view = self.Lock(); !IsDead(view.Get()))
-                        view->PickStarMaterial(j);
-                }));
-            }
-            SetText(v.nameText, GameText::GetText(static_cast<int32_t>(m.row.nameTextId)));
-            SetColour(v.nameText, GameUtil::GetRoleGradeColor(m.row.grade));
-            SetSprite(v.qualityFrame, GameUtil::GetQualitySprite(m.row.grade + 1));
-            SetIcon(v.icon, GameUtil::GetRoleIcon(m.row.id), 65, slot.satisfied ? kGrowthWhite : kGrowthDim);
-            SetText(v.countText, String::Empty());
-            SetEnabled(v.addMark, !slot.satisfied);
+            ShowRoleCopySlot(v, button, m.row, slot.satisfied, this, &RoleGrowthView::PickStarMaterial, j);
             SetActive(v.candidateMark, !slot.satisfied && slot.candidates);
             if (slot.satisfied)
             {

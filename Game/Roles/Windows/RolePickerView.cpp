@@ -1,4 +1,5 @@
 #include "Game/Foundation/EngineNames.h"
+#include "Game/Foundation/SerializableStruct.h"
 #include "Game/Roles/Windows/RolePickerView.h"
 #include "Game/Foundation/SoundMgr.h"
 #include "Game/Loading/TextureLoader.h"
@@ -29,17 +30,9 @@ namespace Game
 {
 using namespace ViewWidgets;
 
-ZORVO_DEFINE_VALUE_TYPE_IN(CardItemSlot, "Assembly-CSharp.dll", "", "RolePickerView/CardItemSlot")
-{
-    b.TypeAttributes(System::kTypeAttrPublic | System::kTypeAttrSerializable);
-    ZORVO_FIELDS(GAME_CARD_ITEM_SLOT_FIELDS)
-}
+GAME_DEFINE_SERIALIZABLE_STRUCT(CardItemSlot, "RolePickerView/CardItemSlot", GAME_CARD_ITEM_SLOT_FIELDS)
 
-ZORVO_DEFINE_VALUE_TYPE_IN(CardActionSlot, "Assembly-CSharp.dll", "", "RolePickerView/CardActionSlot")
-{
-    b.TypeAttributes(System::kTypeAttrPublic | System::kTypeAttrSerializable);
-    ZORVO_FIELDS(GAME_CARD_ACTION_SLOT_FIELDS)
-}
+GAME_DEFINE_SERIALIZABLE_STRUCT(CardActionSlot, "RolePickerView/CardActionSlot", GAME_CARD_ACTION_SLOT_FIELDS)
 
 ZORVO_DEFINE_CLASS_IN(RolePickerView, "Assembly-CSharp.dll", "", "RolePickerView")
 {

@@ -1,4 +1,5 @@
 #include "Game/Foundation/EngineNames.h"
+#include "Game/Foundation/SerializableStruct.h"
 #include "Game/Data/Palette/ColourBytes.h"
 #include "Game/Roles/Windows/TalentTreeView.h"
 #include "Game/Roles/Windows/TalentConnector.h"
@@ -20,11 +21,7 @@ namespace Game
 {
 using namespace ViewWidgets;
 
-ZORVO_DEFINE_VALUE_TYPE_IN(TalentCellWidgets, "Assembly-CSharp.dll", "", "TalentCellWidgets")
-{
-    b.TypeAttributes(System::kTypeAttrPublic | System::kTypeAttrSerializable);
-    ZORVO_FIELDS(GAME_TALENT_CELL_WIDGETS_FIELDS)
-}
+GAME_DEFINE_SERIALIZABLE_STRUCT(TalentCellWidgets, "TalentCellWidgets", GAME_TALENT_CELL_WIDGETS_FIELDS)
 
 ZORVO_DEFINE_CLASS_IN(TalentRowCell, "Assembly-CSharp.dll", "", "TalentRowCell")
 {

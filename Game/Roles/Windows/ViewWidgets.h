@@ -3,6 +3,7 @@
 
 #include "Game/Behaviour/GameBehaviour.h"
 #include "Game/Text/GameSprites.h"
+#include "ScriptingAPI/Bindings/ComponentBindings.h"
 #include "ScriptingAPI/Bindings/RectTransformBindings.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/UI/Buttons.h"
@@ -31,6 +32,43 @@ inline void SetActive(const System::Ref<ZorvoEngine::GameObject>& go, bool activ
 {
     if (!IsDead(go.Get()))
         go->SetActive(active);
+}
+
+template<class T>
+System::Ref<ZorvoEngine::GameObject> GameObjectOf(const System::Ref<T>& component)
+{
+    return IsDead(component.Get()) ? nullptr : component->get_gameObject();
+}
+
+inline void EnableWidget(const System::Ref<ZorvoEngine::Behaviour>& behaviour, bool on)
+{
+    if (!IsDead(behaviour.Get()))
+        ZorvoEngine::BehaviourAPI::set_enabled(behaviour, on);
+}
+
+// A component's rect transform, null for a missing component or one without.
+inline System::Ref<ZorvoEngine::RectTransform> RectTransformOf(const System::Ref<ZorvoEngine::Component>& component)
+{
+    return IsDead(component.Get()) ? nullptr : System::As<ZorvoEngine::RectTransform>(component->get_transform());
+}
+
+// A component's place and size on its rect transform (left alone without one).
+inline void MoveRectTo(const System::Ref<ZorvoEngine::Component>& component, ZorvoEngine::Vector2 at)
+{
+    if (System::Ref<ZorvoEngine::RectTransform> rect = RectTransformOf(component); rect.Get())
+        rect->set_anchoredPosition(at);
+}
+inline void SizeRectTo(const System::Ref<ZorvoEngine::Component>& component, ZorvoEngine::Vector2 size)
+{
+    if (System::Ref<ZorvoEngine::RectTransform> rect = RectTransformOf(component); rect.Get())
+        rect->set_sizeDelta(size);
+}
+
+// A sprite (or null) shown over an image's own sprite.
+inline void OverrideSprite(const System::Ref<ZorvoEngine::UI::Image>& image, const System::Ref<System::Object>& sprite)
+{
+    if (!IsDead(image.Get()))
+        image->set_overrideSprite(System::As<ZorvoEngine::Sprite>(sprite));
 }
 
 // A sprite of the game's sprite table (or null) on an image.

@@ -1,4 +1,5 @@
 #include "Game/Foundation/EngineNames.h"
+#include "Game/Foundation/SerializableStruct.h"
 #include "Game/Roles/Windows/Win16View.h"
 #include "Game/Roles/Windows/ViewWidgets.h"
 
@@ -17,12 +18,8 @@ namespace Game
 {
 using namespace ViewWidgets;
 
-ZORVO_DEFINE_VALUE_TYPE_IN(RoleSlotWidgets, "Assembly-CSharp.dll", "", "RoleSlotWidgets")
-{
-    // Serialized with its cell, so that a cloned cell holds its own slot's widgets.
-    b.TypeAttributes(System::kTypeAttrPublic | System::kTypeAttrSerializable);
-    ZORVO_FIELDS(GAME_ROLE_SLOT_WIDGETS_FIELDS)
-}
+// Serialized with its cell, so that a cloned cell holds its own slot's widgets.
+GAME_DEFINE_SERIALIZABLE_STRUCT(RoleSlotWidgets, "RoleSlotWidgets", GAME_ROLE_SLOT_WIDGETS_FIELDS)
 
 ZORVO_DEFINE_CLASS_IN(RoleListRowCell, "Assembly-CSharp.dll", "", "RoleListRowCell")
 {
@@ -100,11 +97,8 @@ void Win16View::ShowCountAndNotice()
         emptyNotice->get_gameObject()->SetActive(m_Model.EmptyNoticeShown());
 }
 
-void Win16View::OnShow(bool shown)
+void Win16View::ShowOpened()
 {
-    if (!shown)
-        return;
-    m_Model.OpenPlain();
     ApplyTabs();
     SetText(titleText, GameText::GetText(kTitleText));
     SetRowCount();
@@ -114,6 +108,14 @@ void Win16View::OnShow(bool shown)
         scrollList->RefreshItems();
     }
     ShowCountAndNotice();
+}
+
+void Win16View::OnShow(bool shown)
+{
+    if (!shown)
+        return;
+    m_Model.OpenPlain();
+    ShowOpened();
 }
 
 void Win16View::OnShowWithParams(const WindowArgs& args)
@@ -127,15 +129,7 @@ void Win16View::OnShowWithParams(const WindowArgs& args)
         ApplyTabs();
         return;
     }
-    ApplyTabs();
-    SetText(titleText, GameText::GetText(kTitleText));
-    SetRowCount();
-    if (!IsDead(scrollList.Get()))
-    {
-        scrollList->ScrollToIndex(m_Model.scrolledTo);
-        scrollList->RefreshItems();
-    }
-    ShowCountAndNotice();
+    ShowOpened();
 }
 
 void Win16View::FillSlot(int32_t row, int32_t column, const RoleSlotWidgets& slotWidgets)

@@ -88,6 +88,8 @@ private:
     void ApplyTabs();
     void SetRowCount();
     void ShowCountAndNotice();
+    // The opened list: its tabs, title, rows at the kept scroll place, count and notice.
+    void ShowOpened();
     RoleListWindowModel m_Model;
 };
 } // namespace Game

@@ -66,61 +66,11 @@ struct FeatureAvailability
 // The shared windows as the manager's game UI reaches them: messages go to the notice window,
 // dialogs to the message box. Their module installs itself (InstallSharedWindows); until then the
 // requests are written to the log.
-class SharedWindowCalls
+class SharedWindowCalls : public MessageBoxCalls
 {
 public:
-    virtual ~SharedWindowCalls() = default;
     virtual void ShowMessage(const System::Ref<System::String>& text, int32_t type) = 0;
     virtual void ShowMessageWithId(const System::Ref<System::String>& text, int32_t type, int32_t id) = 0;
-    virtual void ShowDialog(const System::Ref<System::String>& title, const System::Ref<System::String>& body,
-                            const System::Ref<System::String>& buttonLabel, std::function<void()> onButton,
-                            int32_t alignment) = 0;
-    // The three-button box; calls without that layout show the one-button box with button 2.
-    virtual void ShowDialog3(const System::Ref<System::String>& title, const System::Ref<System::String>& body,
-                             const System::Ref<System::String>& label1, std::function<void()> onButton1,
-                             const System::Ref<System::String>& label2, std::function<void()> onButton2, int32_t alignment)
-    {
-        (void)label1;
-        (void)onButton1;
-        ShowDialog(title, body, label2, std::move(onButton2), alignment);
-    }
-    // The timed box; calls without that layout show the one-button box with button 2.
-    virtual void ShowTimedDialog(const System::Ref<System::String>& title, const System::Ref<System::String>& body,
-                                 int32_t minutes, int32_t seconds, std::function<void()> onButton0,
-                                 const System::Ref<System::String>& label2, std::function<void()> onButton2,
-                                 int32_t alignment)
-    {
-        (void)minutes;
-        (void)seconds;
-        (void)onButton0;
-        ShowDialog(title, body, label2, std::move(onButton2), alignment);
-    }
-    // The timed three-button box; calls without timed boxes show the plain three-button box.
-    virtual void ShowTimedDialog3(const System::Ref<System::String>& title, const System::Ref<System::String>& body,
-                                  int32_t minutes, std::function<void()> onButton0, const System::Ref<System::String>& label1,
-                                  std::function<void()> onButton1, const System::Ref<System::String>& label2,
-                                  std::function<void()> onButton2, int32_t autoClick, int32_t alignment)
-    {
-        (void)minutes;
-        (void)onButton0;
-        (void)autoClick;
-        ShowDialog3(title, body, label1, std::move(onButton1), label2, std::move(onButton2), alignment);
-    }
-    // The layouts with an amount or item lines (GameUi.h); calls without them show the one-button
-    // box whose button confirms the start (with button 1: the three-button box).
-    virtual void ShowLayoutDialog(const LayoutDialog& dialog)
-    {
-        if (dialog.onButton1)
-            ShowDialog3(dialog.title, dialog.text, dialog.label1, dialog.onButton1, dialog.confirmLabel, dialog.ConfirmStart(), 0);
-        else
-            ShowDialog(dialog.title, dialog.text, dialog.confirmLabel, dialog.ConfirmStart(), 0);
-    }
-    virtual void SetLayoutDialogValues(const System::Ref<System::String>& valueA, const System::Ref<System::String>& valueB)
-    {
-        (void)valueA;
-        (void)valueB;
-    }
-    virtual void HideMessageBox() = 0;
 };
 
 struct HistoryEntry

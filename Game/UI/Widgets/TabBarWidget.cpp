@@ -1,4 +1,5 @@
 #include "Game/UI/Widgets/TabBarWidget.h"
+#include "Game/Foundation/SerializableStruct.h"
 
 #include "Game/Behaviour/GameGeneric.h"
 #include "Game/Foundation/EngineNames.h"
@@ -12,32 +13,12 @@ namespace Game
 {
 using namespace ZorvoEngine::UI;
 
-ZORVO_DEFINE_VALUE_TYPE_IN(TabBarWidget::GreyablePart, "Assembly-CSharp.dll", "", "TabBarWidget/GreyablePart")
-{
-    // Serialized with the widget: a prefab names its tabs and parts.
-    b.TypeAttributes(System::kTypeAttrPublic | System::kTypeAttrSerializable);
-    ZORVO_FIELDS(GAME_GREYABLE_PART_FIELDS)
-}
-ZORVO_DEFINE_VALUE_TYPE_IN(TabBarWidget::SelectableTab, "Assembly-CSharp.dll", "", "TabBarWidget/SelectableTab")
-{
-    b.TypeAttributes(System::kTypeAttrPublic | System::kTypeAttrSerializable);
-    ZORVO_FIELDS(GAME_SELECTABLE_TAB_FIELDS)
-}
-ZORVO_DEFINE_VALUE_TYPE_IN(TabBarWidget::ToggleTab, "Assembly-CSharp.dll", "", "TabBarWidget/ToggleTab")
-{
-    b.TypeAttributes(System::kTypeAttrPublic | System::kTypeAttrSerializable);
-    ZORVO_FIELDS(GAME_TOGGLE_TAB_FIELDS)
-}
-ZORVO_DEFINE_VALUE_TYPE_IN(TabBarWidget::SelectableTabStrip, "Assembly-CSharp.dll", "", "TabBarWidget/SelectableTabStrip")
-{
-    b.TypeAttributes(System::kTypeAttrPublic | System::kTypeAttrSerializable);
-    ZORVO_FIELDS(GAME_SELECTABLE_TAB_STRIP_FIELDS)
-}
-ZORVO_DEFINE_VALUE_TYPE_IN(TabBarWidget::ToggleTabStrip, "Assembly-CSharp.dll", "", "TabBarWidget/ToggleTabStrip")
-{
-    b.TypeAttributes(System::kTypeAttrPublic | System::kTypeAttrSerializable);
-    ZORVO_FIELDS(GAME_TOGGLE_TAB_STRIP_FIELDS)
-}
+// Serialized with the widget: a prefab names its tabs and parts.
+GAME_DEFINE_SERIALIZABLE_STRUCT(TabBarWidget::GreyablePart, "TabBarWidget/GreyablePart", GAME_GREYABLE_PART_FIELDS)
+GAME_DEFINE_SERIALIZABLE_STRUCT(TabBarWidget::SelectableTab, "TabBarWidget/SelectableTab", GAME_SELECTABLE_TAB_FIELDS)
+GAME_DEFINE_SERIALIZABLE_STRUCT(TabBarWidget::ToggleTab, "TabBarWidget/ToggleTab", GAME_TOGGLE_TAB_FIELDS)
+GAME_DEFINE_SERIALIZABLE_STRUCT(TabBarWidget::SelectableTabStrip, "TabBarWidget/SelectableTabStrip", GAME_SELECTABLE_TAB_STRIP_FIELDS)
+GAME_DEFINE_SERIALIZABLE_STRUCT(TabBarWidget::ToggleTabStrip, "TabBarWidget/ToggleTabStrip", GAME_TOGGLE_TAB_STRIP_FIELDS)
 ZORVO_DEFINE_CLASS_IN(TabBarWidget, "Assembly-CSharp.dll", "", "TabBarWidget")
 {
     ZORVO_FIELDS(GAME_TAB_BAR_WIDGET_FIELDS)

@@ -20,6 +20,23 @@ Ref<T> Loaded(int32_t id)
 }
 
 Ref<String> NoLabel() { return String::Empty(); }
+
+// The loaded message box with buttons 0 (its default label), 1 and 2 of one layout set through
+// that layout's setter; null while the box is not loaded.
+using ButtonSetter = void (MessageBoxWindow::*)(int32_t, const Ref<GameObjectEventHandler>&, int32_t, const Ref<String>&);
+Ref<MessageBoxWindow> BoxWithButtons(ButtonSetter set, const GameUtil::Handler& cb0, int32_t tag0, const GameUtil::Handler& cb1,
+                                     int32_t tag1, const Ref<String>& label1, const GameUtil::Handler& cb2, int32_t tag2,
+                                     const Ref<String>& label2)
+{
+    Ref<MessageBoxWindow> box = GameUtil::GetMessageBox();
+    if (!box)
+        return nullptr;
+    MessageBoxWindow& b = *box;
+    (b.*set)(0, cb0, tag0, NoLabel());
+    (b.*set)(1, cb1, tag1, label1);
+    (b.*set)(2, cb2, tag2, label2);
+    return box;
+}
 } // namespace
 
 Ref<MessageBoxWindow> GameUtil::GetMessageBox() { return Loaded<MessageBoxWindow>(MessageBoxWindow::kWindowId); }
@@ -64,12 +81,9 @@ void GameUtil::ShowDialog3(const Ref<String>& title, const Ref<String>& text, co
                            const Handler& cb1, int32_t tag1, const Ref<String>& label1, const Handler& cb2, int32_t tag2,
                            const Ref<String>& label2, int32_t alignment)
 {
-    Ref<MessageBoxWindow> box = GetMessageBox();
+    Ref<MessageBoxWindow> box = BoxWithButtons(&MessageBoxWindow::SetButton, cb0, tag0, cb1, tag1, label1, cb2, tag2, label2);
     if (!box)
         return;
-    box->SetButton(0, cb0, tag0, NoLabel());
-    box->SetButton(1, cb1, tag1, label1);
-    box->SetButton(2, cb2, tag2, label2);
     box->SetLayout(false, false, false);
     box->SetContent(title, text, alignment, String::Empty(), 0, 0);
 }
@@ -79,12 +93,9 @@ void GameUtil::ShowDialog3Ex(const Ref<String>& title, const Ref<String>& text, 
                              int32_t tag2, const Ref<String>& label2, const Ref<String>& countdownFormat,
                              int32_t autoClickIndex, int32_t alignment)
 {
-    Ref<MessageBoxWindow> box = GetMessageBox();
+    Ref<MessageBoxWindow> box = BoxWithButtons(&MessageBoxWindow::SetButton, cb0, tag0, cb1, tag1, label1, cb2, tag2, label2);
     if (!box)
         return;
-    box->SetButton(0, cb0, tag0, NoLabel());
-    box->SetButton(1, cb1, tag1, label1);
-    box->SetButton(2, cb2, tag2, label2);
     box->SetLayout(false, false, false);
     box->SetAutoClickIndex(autoClickIndex);
     box->SetContent(title, text, alignment, countdownFormat, minutes, 0);
@@ -110,12 +121,9 @@ void GameUtil::ShowIconDialog(const Ref<String>& title, const Ref<String>& text,
                               const Handler& cb1, int32_t tag1, const Ref<String>& label1, const Handler& cb2, int32_t tag2,
                               const Ref<String>& label2)
 {
-    Ref<MessageBoxWindow> box = GetMessageBox();
+    Ref<MessageBoxWindow> box = BoxWithButtons(&MessageBoxWindow::SetItemsButton, cb0, tag0, cb1, tag1, label1, cb2, tag2, label2);
     if (!box)
         return;
-    box->SetItemsButton(0, cb0, tag0, NoLabel());
-    box->SetItemsButton(1, cb1, tag1, label1);
-    box->SetItemsButton(2, cb2, tag2, label2);
     box->SetLayout(!cb1, true, false);
     box->SetItemsContent(title, text, name0, icon0, value0, name1, icon1, value1);
 }
@@ -157,12 +165,10 @@ void GameUtil::ShowCheckBoxItemDialog(const Ref<String>& title, const Ref<String
                                       const Handler& cb1, int32_t tag1, const Ref<String>& label1, const Handler& cb2,
                                       int32_t tag2, const Ref<String>& label2)
 {
-    Ref<MessageBoxWindow> box = GetMessageBox();
+    Ref<MessageBoxWindow> box =
+        BoxWithButtons(&MessageBoxWindow::SetCheckBoxItemButton, cb0, tag0, cb1, tag1, label1, cb2, tag2, label2);
     if (!box)
         return;
-    box->SetCheckBoxItemButton(0, cb0, tag0, NoLabel());
-    box->SetCheckBoxItemButton(1, cb1, tag1, label1);
-    box->SetCheckBoxItemButton(2, cb2, tag2, label2);
     box->SetLayout(!cb1, false, true);
     box->SetCheckBoxItemContent(title, text, line2, icon, checkText);
 }
