@@ -580,10 +580,12 @@ TEST(GameEntry, TheServerClockReachesTheHubOnlyOnceLoggedIn)
     // The timed features only run once logged in, each frame against the server time.
     Mod4Sub40Ctrl::Release();
     BadgeCheckerRegistry::ResetForTests();
-    // A run whose step has long ended asks for the step on the first frame in the game.
+    // A run whose step has long ended asks for the step on the first frame in the game. The run looks
+    // at the seconds of the time past its step's end, so the end lies half a minute off a whole minute
+    // before the clock: a fixed date would give 0 seconds once a minute.
     Mod4Sub40Ctrl* run = Mod4Sub40Ctrl::Instance();
     run->running = true;
-    run->endDate = System::DateTime::New(2000, 1, 1);
+    run->endDate = ConfigTables::GetServerTime().AddDays(-1).AddSeconds(-30);
 
     LoginCtrl::Instance()->SetLoginState(true);
     for (int i = 0; i < 20; ++i)
