@@ -34,7 +34,7 @@ int main(int argc, char** argv)
             const double seconds = std::strtod(argv[2], &end);
             if (end == argv[2] || *end != '\0' || !(seconds > 0.0) || seconds > 86400.0)
             {
-                std::fprintf(stderr, "%s: --quit-after takes a number of seconds from 0 to 86400, not \"%s\"\n", program, argv[2]);
+                std::fprintf(stderr, "%s: --quit-after takes a number of seconds above 0 and at most 86400, not \"%s\"\n", program, argv[2]);
                 return 1;
             }
             options.quitAfterSeconds = static_cast<float>(seconds);

@@ -52,6 +52,13 @@ def box_failures(name, path):
     return failures
 
 
+def shot_failures(name, path, samples):
+    """The screenshot's sampled pixels (pixel_failures), or that it is missing."""
+    if not os.path.isfile(path):
+        return ["no " + os.path.basename(path)]
+    return pixel_failures(name, read_png(path), samples)
+
+
 def ground_failures(name, path, area):
     """The ground drawn with its textures: no wide patch of the untextured white that a material
     without its texture (or without its material) draws in the given area."""
@@ -146,20 +153,13 @@ def run_failures(label, work, walk, code, log):
         failures.append("the server was not started three times (%d)" % len(started))
     failures += box_failures("the start-up notice", os.path.join(work, "Screenshot-rough-down.png"))
     failures += box_failures("the disconnection notice", os.path.join(work, "Screenshot-rough-disconnected.png"))
-    # The first picture notice after the login again: its picture, a gold disc on its gradient.
-    path = os.path.join(work, "Screenshot-rough-notices.png")
-    if not os.path.isfile(path):
-        failures.append("no Screenshot-rough-notices.png")
-    else:
-        failures += pixel_failures("the picture notice", read_png(path),
-                                   [(512, 354, (250, 210, 70), "picture's disc"), (512, 200, (208, 170, 88), "picture's gradient"),
-                                    (213, 623, (77, 66, 51), "empty box of its toggle")])
-    # Its "Do not show again" toggle tapped: the check fills the box.
-    path = os.path.join(work, "Screenshot-rough-notice-kept.png")
-    if not os.path.isfile(path):
-        failures.append("no Screenshot-rough-notice-kept.png")
-    else:
-        failures += pixel_failures("the kept picture notice", read_png(path), [(213, 623, (191, 51, 38), "check in its toggle's box")])
+    # The first picture notice after the login again: its picture, a gold disc on its gradient, and its
+    # "Do not show again" toggle's empty box, which the check fills once tapped.
+    failures += shot_failures("the picture notice", os.path.join(work, "Screenshot-rough-notices.png"),
+                              [(512, 354, (250, 210, 70), "picture's disc"), (512, 200, (208, 170, 88), "picture's gradient"),
+                               (213, 623, (77, 66, 51), "empty box of its toggle")])
+    failures += shot_failures("the kept picture notice", os.path.join(work, "Screenshot-rough-notice-kept.png"),
+                              [(213, 623, (191, 51, 38), "check in its toggle's box")])
     # The map entered again after the login again and the battle after it: the map's ground and its
     # backdrop, and the battle ground, keep their textures.
     failures += ground_failures("the main window after the login again", os.path.join(work, "Screenshot-rough-main-again.png"),
