@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Benchmarks/Support/AnimatorChains.h"
 #include "Benchmarks/Support/BenchmarkMain.h"
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
@@ -25,51 +26,15 @@
 #include "Runtime/Player/PlayerClasses.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Player/PlayerLoop.h"
-#include "Runtime/Serialization/StreamedBinaryTransfer.h"
 #include "Runtime/Startup/EngineStartup.h"
 #include "Runtime/Threads/JobQueue.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Transform/Transform.h"
-#include "Tools/AnimationData/AnimationDataBuilder.h"
-#include "Tools/SerializedFile/SerializedFileWriter.h"
 
 namespace
 {
 constexpr int kAnimators = 1000;
 constexpr int kBones = 20;
-
-AnimationClip* ReadClip(AnimationData::AnimationClipRecord& record)
-{
-    memory::ChainedAllocator allocator;
-    AnimationData::BuildMuscleClip(record, AnimationData::kDenseForm, allocator);
-    record.muscleClip->m_LoopTime = true;
-    FixtureWriteTransfer<false> write;
-    write.Transfer(record, "Base");
-    std::vector<uint8_t>& bytes = write.Bytes();
-    AnimationClip* clip = static_cast<AnimationClip*>(ProduceObject(ClassID_AnimationClip, 0, kMemBaseObject, 0));
-    MemoryCacheReader source(bytes.data(), bytes.size());
-    ReadTransfer read;
-    read.GetCache().Init(&source, 0, bytes.size());
-    clip->VirtualTransferRead(read);
-    read.GetCache().End();
-    clip->PostLoad(0);
-    return clip;
-}
-
-// A clip turning every bone of the chain about z between 0 and the given degrees and back.
-AnimationClip* ChainClip(const char* name, float degrees)
-{
-    AnimationData::AnimationClipRecord record;
-    record.name = name;
-    record.sampleRate = 30;
-    std::string path;
-    for (int b = 0; b < kBones; ++b)
-    {
-        path += (b == 0 ? "" : "/") + std::string("B") + std::to_string(b);
-        record.rotationCurves.push_back(AnimationData::MakeZRotationCurve(path, {0, 0.5f, 1}, {0, degrees, 0}));
-    }
-    return ReadClip(record);
-}
 
 double gNow = 0;
 double BenchClock() { return gNow; }
@@ -86,40 +51,12 @@ struct AnimatorWorld
         if (!JobQueueExists())
             CreateJobQueue();
         SetPlatformTimeQuery(&BenchClock);
-        EngineStartup startup;
-        startup.registerClasses = {&RegisterTransformClass, &RegisterTagManagerClass, &RegisterPlayerClassImplementations, &RegisterAnimationClasses};
-        startup.managerContext = false;
-        StartEngine(startup);
-        ::Object* tags = ProduceObject(ClassID_TagManager, 0, kMemBaseObject, 0);
-        tags->ResetToDefaults();
-        SetManagerInSlot(kTagManager, tags);
-        SetManagerInSlot(kTimeManager, CreateGameManagerFromCode(ClassID_TimeManager));
+        AnimatorChains::StartEngineWithManagers();
         GetTimeManager().Update();
 
-        AnimationClip* idle = ChainClip("Idle", 20);
-        AnimationClip* move = ChainClip("Move", 60);
-        auto* controller = static_cast<AnimatorController*>(ProduceObject(ClassID_AnimatorController, 0, kMemBaseObject, 0));
-        controller->GetAnimationClips().push_back(PPtr<AnimationClip>(idle));
-        controller->GetAnimationClips().push_back(PPtr<AnimationClip>(move));
-        memory::ChainedAllocator chain;
-        uint32_t size = 0;
-        controller->SetControllerConstant(*AnimationData::MakeTriggeredIdleMoveController(chain, size));
-        controller->PostLoad(0);
+        AnimatorController* controller = AnimatorChains::IdleMoveChainController(kBones);
         for (int a = 0; a < kAnimators; ++a)
-        {
-            Zorvo::GameObject* go = CreateGameObjectWithComponents("Character", "Transform", "Animator", nullptr);
-            Transform* parent = static_cast<Transform*>(go->GetTransform());
-            for (int b = 0; b < kBones; ++b)
-            {
-                Transform* bone = static_cast<Transform*>(CreateGameObjectWithComponents(("B" + std::to_string(b)).c_str(), "Transform", nullptr)->GetTransform());
-                bone->SetParent(parent);
-                bones.push_back(bone);
-                parent = bone;
-            }
-            Animator* animator = static_cast<Animator*>(go->GetComponentDerivedFrom(ClassID_Animator));
-            animator->SetRuntimeAnimatorController(controller);
-            animators.push_back(animator);
-        }
+            animators.push_back(AnimatorChains::ChainAnimator("Character", controller, kBones, &bones));
     }
 
     // One frame of the player loop's animator part.

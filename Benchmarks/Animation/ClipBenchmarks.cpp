@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "Benchmarks/Support/AnimatorChains.h"
 #include "Benchmarks/Support/BenchmarkMain.h"
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
@@ -143,17 +144,7 @@ BENCHMARK(BM_PlainLerpPerCurve);
 
 void StartEngineOnce()
 {
-    static bool started = [] {
-        EngineStartup startup;
-        startup.registerClasses = {&RegisterTransformClass, &RegisterTagManagerClass, &RegisterPlayerClassImplementations, &RegisterAnimationClasses};
-        startup.managerContext = false;
-        StartEngine(startup);
-        ::Object* tags = ProduceObject(ClassID_TagManager, 0, kMemBaseObject, 0);
-        tags->ResetToDefaults();
-        SetManagerInSlot(kTagManager, tags);
-        SetManagerInSlot(kTimeManager, CreateGameManagerFromCode(ClassID_TimeManager));
-        return true;
-    }();
+    static const bool started = (AnimatorChains::StartEngineWithManagers(), true);
     (void)started;
 }
 

@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "Benchmarks/Support/AnimatorChains.h"
 #include "Benchmarks/Support/BenchmarkMain.h"
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
@@ -38,7 +39,6 @@
 #include "Runtime/Startup/EngineStartup.h"
 #include "Runtime/Transform/Transform.h"
 #include "Tools/AnimationData/AnimationDataBuilder.h"
-#include "Tools/SerializedFile/SerializedFileWriter.h"
 
 namespace
 {
@@ -65,15 +65,7 @@ struct Engine
     Engine()
     {
         SetPlatformTimeQuery(&BenchClock);
-        EngineStartup startup;
-        startup.registerClasses = {&RegisterTransformClass, &RegisterTagManagerClass, &RegisterPlayerClassImplementations,
-                                   &RegisterAnimationClasses, &RegisterBenchClasses};
-        startup.managerContext = false;
-        StartEngine(startup);
-        ::Object* tags = ProduceObject(ClassID_TagManager, 0, kMemBaseObject, 0);
-        tags->ResetToDefaults();
-        SetManagerInSlot(kTagManager, tags);
-        SetManagerInSlot(kTimeManager, CreateGameManagerFromCode(ClassID_TimeManager));
+        AnimatorChains::StartEngineWithManagers({&RegisterBenchClasses});
         GetTimeManager().Update();
     }
 };
@@ -558,28 +550,11 @@ struct HierarchyWorld
                 record.rotationCurves.push_back(AnimationData::MakeZRotationCurve(path, {0, 1}, {0, 30}));
             }
         }
-        clip = ReadClip(record);
+        clip = MakeMuscleClip(record, AnimationData::kDenseForm);
         set = CreateAnimationSetBindingsForClips(&clip, 1, setAllocator);
         CollectHierarchyTransforms(*root, collected);
         for (uint32_t i = 0; i < set->transformBindingCount; ++i)
             curvePaths.push_back(set->transformBindings[i].path);
-    }
-
-    static AnimationClip* ReadClip(AnimationData::AnimationClipRecord& record)
-    {
-        memory::ChainedAllocator allocator;
-        AnimationData::BuildMuscleClip(record, AnimationData::kDenseForm, allocator);
-        FixtureWriteTransfer<false> write;
-        write.Transfer(record, "Base");
-        std::vector<uint8_t>& bytes = write.Bytes();
-        AnimationClip* clip = static_cast<AnimationClip*>(ProduceObject(ClassID_AnimationClip, 0, kMemBaseObject, 0));
-        MemoryCacheReader source(bytes.data(), bytes.size());
-        ReadTransfer read;
-        read.GetCache().Init(&source, 0, bytes.size());
-        clip->VirtualTransferRead(read);
-        read.GetCache().End();
-        clip->PostLoad(0);
-        return clip;
     }
 };
 

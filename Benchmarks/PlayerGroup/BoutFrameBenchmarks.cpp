@@ -4,6 +4,7 @@
 // routine and the canvases' rebuild; against stepping the same animator, effects and tweens alone.
 
 #include "Benchmarks/PlayerGroup/SamplePrefabs.h"
+#include "Benchmarks/Support/AnimatorChains.h"
 #include "Benchmarks/Support/BenchmarkMain.h"
 #include "Game/Behaviour/CoroutineMgr.h"
 #include "Game/Data/ConfigTables.h"
@@ -76,55 +77,10 @@ const bool gClassesAdded = [] {
     return true;
 }();
 
-AnimationClip* ChainClip(const char* name, float degrees)
-{
-    AnimationData::AnimationClipRecord record;
-    record.name = name;
-    record.sampleRate = 30;
-    std::string path;
-    for (int32_t b = 0; b < kBones; ++b)
-    {
-        path += (b == 0 ? "" : "/") + std::string("B") + std::to_string(b);
-        record.rotationCurves.push_back(AnimationData::MakeZRotationCurve(path, {0, 0.5f, 1}, {0, degrees, 0}));
-    }
-    memory::ChainedAllocator allocator;
-    AnimationData::BuildMuscleClip(record, AnimationData::kDenseForm, allocator);
-    record.muscleClip->m_LoopTime = true;
-    FixtureWriteTransfer<false> write;
-    write.Transfer(record, "Base");
-    std::vector<uint8_t>& bytes = write.Bytes();
-    AnimationClip* clip = static_cast<AnimationClip*>(ProduceObject(ClassID_AnimationClip, 0, kMemBaseObject, 0));
-    MemoryCacheReader source(bytes.data(), bytes.size());
-    ReadTransfer read;
-    read.GetCache().Init(&source, 0, bytes.size());
-    clip->VirtualTransferRead(read);
-    read.GetCache().End();
-    clip->PostLoad(0);
-    return clip;
-}
-
 // The actor's character: a chain of bones under an animator playing its idle clip.
 Ref<ZorvoEngine::Animator> MakeActorAnimator()
 {
-    AnimationClip* idle = ChainClip("Idle", 20);
-    AnimationClip* move = ChainClip("Move", 60);
-    auto* controller = static_cast<AnimatorController*>(ProduceObject(ClassID_AnimatorController, 0, kMemBaseObject, 0));
-    controller->GetAnimationClips().push_back(PPtr<AnimationClip>(idle));
-    controller->GetAnimationClips().push_back(PPtr<AnimationClip>(move));
-    memory::ChainedAllocator chain;
-    uint32_t size = 0;
-    controller->SetControllerConstant(*AnimationData::MakeTriggeredIdleMoveController(chain, size));
-    controller->PostLoad(0);
-    Zorvo::GameObject* go = CreateGameObjectWithComponents("Actor", "Transform", "Animator", nullptr);
-    Transform* parent = static_cast<Transform*>(go->GetTransform());
-    for (int32_t b = 0; b < kBones; ++b)
-    {
-        Transform* bone = static_cast<Transform*>(CreateGameObjectWithComponents(("B" + std::to_string(b)).c_str(), "Transform", nullptr)->GetTransform());
-        bone->SetParent(parent);
-        parent = bone;
-    }
-    Animator* animator = static_cast<Animator*>(go->GetComponentDerivedFrom(ClassID_Animator));
-    animator->SetRuntimeAnimatorController(controller);
+    Animator* animator = AnimatorChains::ChainAnimator("Actor", AnimatorChains::IdleMoveChainController(kBones), kBones);
     ZorvoEngine::Animator::StaticClass();
     return Ref<ZorvoEngine::Animator>(dynamic_cast<ZorvoEngine::Animator*>(InstanceIDToScriptingObject(animator->GetInstanceID())));
 }
