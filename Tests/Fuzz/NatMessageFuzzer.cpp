@@ -180,13 +180,9 @@ std::vector<uint8_t> Ask(uint64_t target)
         bytes.push_back(static_cast<uint8_t>(target >> (8 * i)));
     return bytes;
 }
-} // namespace
 
-int main(int argc, char** argv)
+bool WriteSeeds(const std::string& folder)
 {
-    const std::string folder = SeedFiles::FolderArgument(argc, argv);
-    if (folder.empty())
-        return 2;
     // Odd ports stand for a listening address, even ones for a refusing one (the harness's choice).
     const std::vector<uint8_t> open = Message(kNetNatOpenAt, kTarget, 61003);
     const std::vector<uint8_t> cutAddress(open.begin(), open.begin() + 12);
@@ -214,8 +210,14 @@ int main(int argc, char** argv)
         for (const auto& [control, message] : seed.steps)
             Step(bytes, control, message);
         if (!SeedFiles::Write(folder, seed.name, bytes))
-            return 1;
+            return false;
     }
-    return 0;
+    return true;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return SeedFiles::Main(argc, argv, &WriteSeeds);
 }
 #endif

@@ -152,13 +152,9 @@ std::vector<uint8_t> Seed(uint8_t fixture, const std::vector<Obstacle>& obstacle
     }
     return out;
 }
-} // namespace
 
-int main(int argc, char** argv)
+bool WriteSeeds(const std::string& folder)
 {
-    const std::string folder = SeedFiles::FolderArgument(argc, argv);
-    if (folder.empty())
-        return 2;
     std::vector<std::pair<std::string, std::vector<uint8_t>>> seeds;
     const std::vector<std::pair<int, int>> walls = {{0, 2}, {1, 2}, {2, 2}, {4, 0}, {4, 1}, {4, 2}, {4, 3}, {4, 4}, {6, 5}};
     std::vector<Obstacle> onWalls;
@@ -180,6 +176,12 @@ int main(int argc, char** argv)
             diagonal.push_back({uint8_t(i % 2), {0.5f * float(i), 0.5f, 0.5f * float(i)}, {0.3f, 0.6f, 0.3f}, 0.4f * float(i), 0});
         seeds.push_back({"diagonal-" + f, Seed(fixture, diagonal)});
     }
-    return SeedFiles::WriteAll(folder, seeds) ? 0 : 1;
+    return SeedFiles::WriteAll(folder, seeds);
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return SeedFiles::Main(argc, argv, &WriteSeeds);
 }
 #endif

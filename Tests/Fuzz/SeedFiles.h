@@ -43,4 +43,15 @@ inline std::string FolderArgument(int argc, char** argv)
     }
     return argv[1];
 }
+
+// A seed writer's main: the folder of its one argument, then `writeSeeds(folder)`, false when the
+// seeds were not all written whole. Exits 2 on a wrong call, 1 when the seeds were not written.
+template<class WriteSeeds>
+int Main(int argc, char** argv, WriteSeeds writeSeeds)
+{
+    const std::string folder = FolderArgument(argc, argv);
+    if (folder.empty())
+        return 2;
+    return writeSeeds(folder) ? 0 : 1;
+}
 } // namespace SeedFiles

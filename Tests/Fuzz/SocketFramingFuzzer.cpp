@@ -154,21 +154,23 @@ std::vector<uint8_t> Pieces(const std::vector<uint8_t>& bytes, size_t ones, size
     }
     return out;
 }
-} // namespace
 
-int main(int argc, char** argv)
+bool WriteSeeds(const std::string& folder)
 {
-    const std::string folder = SeedFiles::FolderArgument(argc, argv);
-    if (folder.empty())
-        return 2;
     const std::vector<uint8_t> stream = Capture();
     if (stream.empty())
     {
         std::fprintf(stderr, "the client's stream was not captured whole\n");
-        return 1;
+        return false;
     }
     const std::pair<const char*, std::vector<uint8_t>> seeds[] = {
         {"client-whole", Pieces(stream, 0, 256)}, {"client-small", Pieces(stream, 0, 7)}, {"client-bytes", Pieces(stream, 40, 256)}};
-    return SeedFiles::WriteAll(folder, seeds) ? 0 : 1;
+    return SeedFiles::WriteAll(folder, seeds);
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return SeedFiles::Main(argc, argv, &WriteSeeds);
 }
 #endif

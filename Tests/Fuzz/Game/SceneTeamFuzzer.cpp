@@ -157,13 +157,9 @@ std::string Run(const std::vector<Tools::Bytes>& notices)
     }
     return out;
 }
-} // namespace
 
-int main(int argc, char** argv)
+bool WriteSeeds(const std::string& folder)
 {
-    const std::string folder = SeedFiles::FolderArgument(argc, argv);
-    if (folder.empty())
-        return 2;
     ByteWriter list;
     list.U8(1).U8(2);
     Team(list, 4, 1, 5, 6, 0);
@@ -193,6 +189,12 @@ int main(int argc, char** argv)
         {"count-beyond-payload", Run({longList})},
         {"cut-record", Run({list.Data(), cut})},
     };
-    return SeedFiles::WriteAll(folder, seeds) ? 0 : 1;
+    return SeedFiles::WriteAll(folder, seeds);
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return SeedFiles::Main(argc, argv, &WriteSeeds);
 }
 #endif

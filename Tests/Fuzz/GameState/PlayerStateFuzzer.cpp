@@ -121,13 +121,9 @@ void PutOp(std::vector<uint8_t>& out, int op, int32_t a, int32_t b)
     PutInt(out, a);
     PutInt(out, b);
 }
-} // namespace
 
-int main(int argc, char** argv)
+bool WriteSeeds(const std::string& folder)
 {
-    const std::string folder = SeedFiles::FolderArgument(argc, argv);
-    if (folder.empty())
-        return 2;
     const Game::PlayerData* p = Game::PlayerData::Instance();
     std::set<int32_t> bounds = {-1, 0, 1};
     for (const int32_t length : {p->Flags->GetLength(), p->FlagsB->GetLength(), p->StepTable->GetLength(), p->StageBytes->GetLength(),
@@ -143,7 +139,7 @@ int main(int argc, char** argv)
             for (const int32_t b : {int32_t(0), int32_t(1), int32_t(5), a})
                 PutOp(bytes, op, a, b);
         if (!write("op-" + std::to_string(op), bytes))
-            return 1;
+            return false;
     }
     // A session: roles in the first places, the first formation filled and picked, the bag grown,
     // counters and keyed entries kept, the day's and the week's resets, buffs and skill pages.
@@ -160,6 +156,12 @@ int main(int argc, char** argv)
              {2, 12, 255}, {3, 100, 2}, {5, 30, 4},  {6, 30, 1}, {7, 10, 9},  {8, 10, 0},  {13, 1, 0},  {13, 3, 0},
              {19, 2, 1},  {15, 1, 1},   {23, 4, 0},  {1, 501, 0}, {21, 2, 0}, {21, 3, 0}})
         PutOp(session, op, a, b);
-    return write("session", session) ? 0 : 1;
+    return write("session", session);
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return SeedFiles::Main(argc, argv, &WriteSeeds);
 }
 #endif

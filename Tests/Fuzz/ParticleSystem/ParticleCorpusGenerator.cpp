@@ -53,13 +53,9 @@ bool WriteSeed(const std::string& folder, const char* name, uint8_t selector, Zo
     }
     return true;
 }
-} // namespace
 
-int main(int argc, char** argv)
+bool WriteSeeds(const std::string& folder)
 {
-    const std::string folder = SeedFiles::FolderArgument(argc, argv);
-    if (folder.empty())
-        return 2;
     ParticleFuzz::StartParticleEngine();
     bool ok = true;
 
@@ -111,7 +107,13 @@ int main(int argc, char** argv)
     if (!ok)
     {
         std::fprintf(stderr, "could not write into %s\n", folder.c_str());
-        return 1;
+        return false;
     }
-    return 0;
+    return true;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return SeedFiles::Main(argc, argv, &WriteSeeds);
 }

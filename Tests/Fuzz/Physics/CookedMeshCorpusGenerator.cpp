@@ -34,13 +34,9 @@ bool WriteSeed(const std::string& path, uint8_t kind, const std::vector<uint8_t>
     const bool ok = std::fwrite(&kind, 1, 1, file) == 1 && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     return std::fclose(file) == 0 && ok;
 }
-} // namespace
 
-int main(int argc, char** argv)
+bool WriteSeeds(const std::string& folder)
 {
-    const std::string folder = SeedFiles::FolderArgument(argc, argv);
-    if (folder.empty())
-        return 2;
     EngineStartup startup;
     startup.registerClasses = {&RegisterPlayerClassImplementations, &RegisterTransformClass, &RegisterPhysicsClasses};
     startup.beforeInitHooks = {&PhysicsModuleStartup};
@@ -67,7 +63,13 @@ int main(int argc, char** argv)
         !WriteSeed(folder + "/cube-triangles", 0, triangleBytes.bytes) || !WriteSeed(folder + "/cube-hull", 1, hullBytes.bytes))
     {
         std::fprintf(stderr, "could not cook or write the seeds\n");
-        return 1;
+        return false;
     }
-    return 0;
+    return true;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return SeedFiles::Main(argc, argv, &WriteSeeds);
 }

@@ -127,13 +127,9 @@ std::vector<uint8_t> Drag(float x0, float y0, float x1, float y1)
     PutFrame(out, {{1, x1, y1, 3}});
     return out;
 }
-} // namespace
 
-int main(int argc, char** argv)
+bool WriteSeeds(const std::string& folder)
 {
-    const std::string folder = SeedFiles::FolderArgument(argc, argv);
-    if (folder.empty())
-        return 2;
     namespace L = SampleWidgetLayout;
     const float scrollX = 960.0f - L::kScrollViewFromRight;
     std::vector<std::pair<std::string, std::vector<uint8_t>>> seeds = {
@@ -150,6 +146,12 @@ int main(int argc, char** argv)
     PutFrame(two, {{0, L::kColumnX, L::kButtonY, 3}, {2, scrollX, L::kScrollViewY - 40, 1}});
     PutFrame(two, {{2, scrollX, L::kScrollViewY - 40, 4}});
     seeds.push_back({"two-fingers", two});
-    return SeedFiles::WriteAll(folder, seeds) ? 0 : 1;
+    return SeedFiles::WriteAll(folder, seeds);
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return SeedFiles::Main(argc, argv, &WriteSeeds);
 }
 #endif
