@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
+#include "Tests/Fuzz/SmokeInputs.h"
 
 namespace
 {
@@ -39,24 +39,11 @@ int main()
             LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
             ++count;
         }
-    uint32_t state = 2025;
-    for (size_t length = 0; length < 900; length += 3)
-        for (int variant = 0; variant < 8; ++variant)
-        {
-            std::vector<uint8_t> bytes(length);
-            for (uint8_t& b : bytes)
-            {
-                state = state * 1664525u + 1013904223u;
-                b = static_cast<uint8_t>(state >> 24);
-            }
-            if (!bytes.empty())
-                bytes[0] = static_cast<uint8_t>(variant * 37 + length);
-            // Small counts, so that arrays of a few elements are read whole.
-            for (size_t i = 1; i + 4 <= bytes.size(); i += 29)
-                std::memset(&bytes[i + 1], 0, 3);
-            LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
-            ++count;
-        }
+    // Small counts, so that arrays of a few elements are read whole.
+    count += SmokeInputs::RunGrowing(2025, 900, [](std::vector<uint8_t>& bytes) {
+        for (size_t i = 1; i + 4 <= bytes.size(); i += 29)
+            std::memset(&bytes[i + 1], 0, 3);
+    });
     std::printf("%d inputs\n", count);
     return 0;
 }

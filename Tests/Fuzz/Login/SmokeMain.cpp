@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
+#include "Tests/Fuzz/SmokeInputs.h"
 
 int main()
 {
@@ -23,21 +23,7 @@ int main()
         LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(s), std::string(s).size());
         ++count;
     }
-    uint32_t state = 2024;
-    for (size_t length = 0; length < 600; length += 3)
-        for (int variant = 0; variant < 8; ++variant)
-        {
-            std::vector<uint8_t> bytes(length);
-            for (uint8_t& b : bytes)
-            {
-                state = state * 1664525u + 1013904223u;
-                b = static_cast<uint8_t>(state >> 24);
-            }
-            if (!bytes.empty())
-                bytes[0] = static_cast<uint8_t>(variant * 37 + length);
-            LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
-            ++count;
-        }
+    count += SmokeInputs::RunGrowing(2024, 600);
     std::printf("%d inputs run\n", count);
     return 0;
 }
