@@ -29,6 +29,7 @@
 #include "Runtime/Threads/JobQueue.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Transform/Transform.h"
+#include "Runtime/Utilities/Log.h"
 #include "Tools/AnimationData/AnimationDataBuilder.h"
 #include "Tools/SampleData/SceneRecords.h"
 #include "Tools/SerializedFile/SerializedFileWriter.h"
@@ -222,5 +223,33 @@ inline bool SplitInput(const uint8_t*& data, size_t& size, const uint8_t*& store
     data = stored + storedSize;
     size = size - 3 - storedSize;
     return true;
+}
+
+inline int QuietConsole(int, const char*, va_list) { return 0; }
+
+// What a harness does first with its input: once per process, a quiet console, the engine and the
+// content; then the input's selector byte (bit 0x80: the stored part is big endian), its stored
+// part and the rest. False when it has no stored part to read.
+struct HarnessInput
+{
+    uint8_t selector = 0;
+    const uint8_t* stored = nullptr;
+    size_t storedSize = 0;
+    bool Swapped() const { return (selector & 0x80) != 0; }
+};
+
+inline bool OpenInput(const uint8_t*& data, size_t& size, HarnessInput& input)
+{
+    static bool started = [] {
+        SetConsolePrintHook(&QuietConsole);
+        StartEngine();
+        GetContent();
+        return true;
+    }();
+    (void)started;
+    if (size < 1)
+        return false;
+    input.selector = data[0];
+    return SplitInput(data, size, input.stored, input.storedSize);
 }
 } // namespace AnimationFuzz

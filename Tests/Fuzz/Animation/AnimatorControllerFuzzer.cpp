@@ -11,8 +11,6 @@
 
 namespace
 {
-int QuietConsole(int, const char*, va_list) { return 0; }
-
 void RequireFinite(const Transform& t)
 {
     const Vector3f p = t.GetPosition();
@@ -36,24 +34,14 @@ Transform* Child(const char* name, Transform& parent)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static bool initialized = [] {
-        SetConsolePrintHook(&QuietConsole);
-        AnimationFuzz::StartEngine();
-        AnimationFuzz::GetContent();
-        return true;
-    }();
-    (void)initialized;
-    if (size < 1)
+    AnimationFuzz::HarnessInput in;
+    if (!AnimationFuzz::OpenInput(data, size, in))
         return 0;
-    const uint8_t selector = data[0];
-    const uint8_t* stored = nullptr;
-    size_t storedSize = 0;
-    if (!AnimationFuzz::SplitInput(data, size, stored, storedSize))
-        return 0;
+    const uint8_t selector = in.selector;
     AnimationFuzz::Content& content = AnimationFuzz::GetContent();
 
     AnimatorController* controller = static_cast<AnimatorController*>(ProduceObject(ClassID_AnimatorController, 0, kMemBaseObject, 0));
-    AnimationFuzz::ReadStored(*controller, (selector & 0x80) != 0, stored, storedSize);
+    AnimationFuzz::ReadStored(*controller, in.Swapped(), in.stored, in.storedSize);
     // Whatever clips it named, it plays the sample ones.
     controller->GetAnimationClips().clear();
     for (AnimationClip* clip : content.clips)

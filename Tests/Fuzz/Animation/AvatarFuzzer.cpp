@@ -18,8 +18,6 @@
 
 namespace
 {
-int QuietConsole(int, const char*, va_list) { return 0; }
-
 void RequireFinite(float value, const char* what)
 {
     if (!std::isfinite(value))
@@ -65,22 +63,12 @@ struct ValueReader
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     using namespace animcore;
-    static bool initialized = [] {
-        SetConsolePrintHook(&QuietConsole);
-        AnimationFuzz::StartEngine();
-        AnimationFuzz::GetContent();
-        return true;
-    }();
-    (void)initialized;
-    if (size < 1)
+    AnimationFuzz::HarnessInput in;
+    if (!AnimationFuzz::OpenInput(data, size, in))
         return 0;
-    const uint8_t selector = data[0];
-    const uint8_t* stored = nullptr;
-    size_t storedSize = 0;
-    if (!AnimationFuzz::SplitInput(data, size, stored, storedSize))
-        return 0;
+    const uint8_t selector = in.selector;
     Avatar* avatar = static_cast<Avatar*>(ProduceObject(ClassID_Avatar, 0, kMemBaseObject, 0));
-    AnimationFuzz::ReadStored(*avatar, (selector & 0x80) != 0, stored, storedSize);
+    AnimationFuzz::ReadStored(*avatar, in.Swapped(), in.stored, in.storedSize);
     avatar->PostLoad(0);
     const animation::AvatarConstant* constant = avatar->GetAvatarConstant();
 

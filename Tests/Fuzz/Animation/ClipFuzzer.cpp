@@ -51,8 +51,6 @@ ZORVO_DEFINE_CLASS_IN(EventSink, "Assembly-CSharp.dll", "", "EventSink")
 
 namespace
 {
-int QuietConsole(int, const char*, va_list) { return 0; }
-
 // Reads every transform (a poisoned or freed one shows up under the sanitizers).
 float Touch(const Transform& t)
 {
@@ -171,27 +169,22 @@ void PlayOnAnimator(AnimationClip& clip, Zorvo::GameObject& go, const uint8_t* s
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static bool initialized = [] {
-        SetConsolePrintHook(&QuietConsole);
-        AnimationFuzz::StartEngine();
-        AnimationFuzz::GetContent();
+    AnimationFuzz::HarnessInput in;
+    const bool opened = AnimationFuzz::OpenInput(data, size, in);
+    static bool scripted = [] {
         if (FindMonoScriptForClass(ClipFuzzScripts::EventSink::StaticClass()) == nullptr)
             CreateMonoScriptForClass(ClipFuzzScripts::EventSink::StaticClass());
         return true;
     }();
-    (void)initialized;
-    if (size < 1)
+    (void)scripted;
+    if (!opened)
         return 0;
-    const uint8_t selector = data[0];
-    const uint8_t* stored = nullptr;
-    size_t storedSize = 0;
-    if (!AnimationFuzz::SplitInput(data, size, stored, storedSize))
-        return 0;
+    const uint8_t selector = in.selector;
     uint8_t steps[19] = {};
     std::memcpy(steps, data, std::min<size_t>(size, sizeof(steps)));
 
     AnimationClip* clip = static_cast<AnimationClip*>(ProduceObject(ClassID_AnimationClip, 0, kMemBaseObject, 0));
-    AnimationFuzz::ReadStored(*clip, (selector & 0x80) != 0, stored, storedSize);
+    AnimationFuzz::ReadStored(*clip, in.Swapped(), in.stored, in.storedSize);
     clip->PostLoad(0);
 
     Zorvo::GameObject* go = CreateGameObjectWithComponents("Root", "Transform", "Animation", nullptr);
