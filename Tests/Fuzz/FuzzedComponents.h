@@ -1,9 +1,11 @@
 #pragma once
 // Components made from fuzzed bytes as loading makes them, and the check that a moved game object's
-// pose is still a pose.
+// pose is still a pose, step after step.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 
 #include "Runtime/ObjectModel/Component.h"
 #include "Runtime/ObjectModel/GameObject.h"
@@ -33,4 +35,19 @@ inline bool FinitePose(Zorvo::GameObject& go)
     static_cast<Transform*>(go.GetTransform())->GetPositionAndRotation(p, q);
     return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z) && std::isfinite(q.x) && std::isfinite(q.y) &&
            std::isfinite(q.z) && std::isfinite(q.w);
+}
+
+// Steps the world 60 times with `step`; aborts as soon as the game object's pose is no longer finite.
+template<class Step>
+void StepKeepingPoseFinite(Zorvo::GameObject& go, Step step)
+{
+    for (int s = 0; s < 60; ++s)
+    {
+        step();
+        if (!FinitePose(go))
+        {
+            std::fprintf(stderr, "a pose became non-finite at step %d\n", s);
+            std::abort();
+        }
+    }
 }

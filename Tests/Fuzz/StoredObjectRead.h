@@ -8,6 +8,19 @@
 #include "Runtime/ObjectModel/Object.h"
 #include "Runtime/Serialization/StreamedBinaryTransfer.h"
 
+// Takes the selector byte off the front of an input of stored objects (bit 0x80: the objects are
+// stored big endian); false when no byte follows it.
+inline bool TakeSelector(const uint8_t*& data, size_t& size, uint8_t& selector, bool& swapped)
+{
+    if (size < 2)
+        return false;
+    selector = data[0];
+    swapped = (selector & 0x80) != 0;
+    data += 1;
+    size -= 1;
+    return true;
+}
+
 inline size_t ReadStoredObjectFields(Object& object, bool swapped, const uint8_t* data, size_t size)
 {
     dynamic_array<uint8_t> bytes(kMemTempAlloc);

@@ -11,6 +11,7 @@
 #include "Runtime/ObjectModel/Object.h"
 #include "Runtime/Serialization/CacheWriter.h"
 #include "Runtime/Serialization/StreamedBinaryTransfer.h"
+#include "Tests/Fuzz/SeedFiles.h"
 #include "Tests/Support/Serialization/TransferTestSupport.h"
 
 struct StoredObjectSeed
@@ -20,34 +21,34 @@ struct StoredObjectSeed
     std::vector<int> classIDs;
 };
 
-// Writes DIR/<name> for every seed; the engine must be started. Answers main's exit code.
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
+
+// The seed writer's main: starts the engine through the harness (an empty input), then writes
+// DIR/<name> for every seed. Exits 2 without a folder, 1 when a class is not registered or a seed
+// could not be written whole.
 inline int WriteStoredObjectSeeds(int argc, char** argv, const std::vector<StoredObjectSeed>& seeds)
 {
-    if (argc < 2)
-    {
-        std::fprintf(stderr, "usage: %s DIR\n", argv[0]);
-        return 1;
-    }
-    for (const StoredObjectSeed& seed : seeds)
-    {
-        std::vector<uint8_t> out = {seed.selector};
-        for (int classID : seed.classIDs)
+    return SeedFiles::Main(argc, argv, [&seeds](const std::string& folder) {
+        const uint8_t start[2] = {0, 0};
+        LLVMFuzzerTestOneInput(start, 0);
+        bool ok = true;
+        for (const StoredObjectSeed& seed : seeds)
         {
-            Object* object = ProduceObject(classID, 0, kMemBaseObject, kCreateObjectDefault);
-            if (object == nullptr)
+            std::vector<uint8_t> out = {seed.selector};
+            for (int classID : seed.classIDs)
             {
-                std::fprintf(stderr, "class %d is not registered\n", classID);
-                return 1;
+                Object* object = ProduceObject(classID, 0, kMemBaseObject, kCreateObjectDefault);
+                if (object == nullptr)
+                {
+                    std::fprintf(stderr, "class %d is not registered\n", classID);
+                    return false;
+                }
+                const dynamic_array<uint8_t> fields = WriteObjectFields(*object);
+                DeleteObject(object);
+                out.insert(out.end(), fields.begin(), fields.end());
             }
-            const dynamic_array<uint8_t> fields = WriteObjectFields(*object);
-            DeleteObject(object);
-            out.insert(out.end(), fields.begin(), fields.end());
+            ok = SeedFiles::Write(folder, seed.name, out) && ok;
         }
-        if (std::FILE* f = std::fopen((std::string(argv[1]) + "/" + seed.name).c_str(), "wb"))
-        {
-            std::fwrite(out.data(), 1, out.size(), f);
-            std::fclose(f);
-        }
-    }
-    return 0;
+        return ok;
+    });
 }

@@ -56,12 +56,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return true;
     }();
     (void)initialized;
-    if (size < 2 || GetAudioManager().GetFMODSystem() == nullptr)
+    uint8_t selector = 0;
+    bool swapped = false;
+    if (GetAudioManager().GetFMODSystem() == nullptr || !TakeSelector(data, size, selector, swapped))
         return 0;
-    const uint8_t selector = data[0];
-    const bool swapped = (selector & 0x80) != 0;
-    data += 1;
-    size -= 1;
     auto advance = [&](size_t used) {
         data += used;
         size -= used;
@@ -117,8 +115,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
 int main(int argc, char** argv)
 {
-    const uint8_t start[2] = {0, 0};
-    LLVMFuzzerTestOneInput(start, 0); // starts the engine
     return WriteStoredObjectSeeds(argc, argv, {
         {"clip-source", 0x00, {ClassID_AudioClip, ClassID_AudioSource}},
         {"mixer-source", 0x01, {ClassID_AudioMixer, ClassID_AudioSource}},

@@ -28,6 +28,7 @@
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Utilities/Log.h"
 #include "Tests/Fuzz/FuzzedComponents.h"
+#include "Tests/Fuzz/Physics/PhysicsFuzzEngine.h"
 #include "Tests/Fuzz/StoredObjectRead.h"
 
 namespace
@@ -40,27 +41,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static bool initialized = [] {
         SetConsolePrintHook(&PhysicsFuzzQuiet);
-        SetProcessorCountOverride(1);
-        CreateJobQueue();
-        EngineStartup startup;
-        startup.registerClasses = {&RegisterPlayerClassImplementations, &RegisterTransformClass, &RegisterTagManagerClass,
-                                   &RegisterMeshClass, &RegisterPhysicsClasses};
-        startup.beforeInitHooks = {&PhysicsModuleStartup};
-        startup.started = {[] {
-            SetManagerInSlot(kTagManager, CreateGameManagerFromCode(ClassID_TagManager));
-            SetManagerInSlot(kTimeManager, CreateGameManagerFromCode(ClassID_TimeManager));
-            SetManagerInSlot(kPhysicsManager, CreateGameManagerFromCode(ClassID_PhysicsManager));
-        }};
-        StartEngine(startup);
+        StartPhysicsFuzzEngine();
         return true;
     }();
     (void)initialized;
-    if (size < 2)
+    uint8_t selector = 0;
+    bool swapped = false;
+    if (!TakeSelector(data, size, selector, swapped))
         return 0;
-    const uint8_t selector = data[0];
-    const bool swapped = (selector & 0x80) != 0;
-    data += 1;
-    size -= 1;
 
     // The manager's settings first when asked for (its layer matrix and solver count).
     if (selector & 0x40)
@@ -101,16 +89,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (Collider* c = static_cast<Collider*>(go->GetComponentDerivedFrom(ClassID_Collider)))
         c->SetMaterial(material);
 
-    for (int step = 0; step < 60; ++step)
-    {
+    StepKeepingPoseFinite(*go, [] {
         GetFixedBehaviourManager().Update();
         GetPhysicsManager().FixedUpdate();
-        if (!FinitePose(*go))
-        {
-            std::fprintf(stderr, "a pose became non-finite at step %d\n", step);
-            std::abort();
-        }
-    }
+    });
     DestroyGameObjectHierarchy(*go);
     DestroyGameObjectHierarchy(*floor);
     DestroyObjectChecked(material);
@@ -123,8 +105,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
 int main(int argc, char** argv)
 {
-    const uint8_t start[2] = {0, 0};
-    LLVMFuzzerTestOneInput(start, 0); // starts the engine
     return WriteStoredObjectSeeds(argc, argv, {
         {"box", 0x00, {ClassID_BoxCollider}},
         {"material-sphere", 0x21, {ClassID_PhysicMaterial, ClassID_SphereCollider}},

@@ -51,12 +51,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return true;
     }();
     (void)initialized;
-    if (size < 2)
+    uint8_t selector = 0;
+    bool swapped = false;
+    if (!TakeSelector(data, size, selector, swapped))
         return 0;
-    const uint8_t selector = data[0];
-    const bool swapped = (selector & 0x80) != 0;
-    data += 1;
-    size -= 1;
     auto advance = [&](size_t used) {
         data += used;
         size -= used;
@@ -85,16 +83,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (selector & 0x40)
         ReadStoredComponent(*go, AddComponent(*go, ClassID_SliderJoint2D), swapped, data, size);
 
-    for (int step = 0; step < 60; ++step)
-    {
+    StepKeepingPoseFinite(*go, [] {
         GetFixedBehaviourManager().Update();
         GetPhysics2DManagerPtr()->FixedUpdate();
-        if (!FinitePose(*go))
-        {
-            std::fprintf(stderr, "a pose became non-finite at step %d\n", step);
-            std::abort();
-        }
-    }
+    });
     DestroyGameObjectHierarchy(*go);
     DestroyGameObjectHierarchy(*floor);
     return 0;
@@ -106,8 +98,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
 int main(int argc, char** argv)
 {
-    const uint8_t start[2] = {0, 0};
-    LLVMFuzzerTestOneInput(start, 0); // starts the engine
     return WriteStoredObjectSeeds(argc, argv, {
         {"box", 0x00, {ClassID_BoxCollider2D}},
         {"rigidbody-circle", 0x05, {ClassID_Rigidbody2D, ClassID_CircleCollider2D}},

@@ -50,12 +50,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return true;
     }();
     (void)initialized;
-    if (size < 2)
+    uint8_t selector = 0;
+    bool swapped = false;
+    if (!TakeSelector(data, size, selector, swapped))
         return 0;
-    const uint8_t selector = data[0];
-    const bool swapped = (selector & 0x80) != 0;
-    data += 1;
-    size -= 1;
 
     if (selector & 0x40)
     {
