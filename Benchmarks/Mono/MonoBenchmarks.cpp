@@ -1,6 +1,8 @@
 // Delivery of Update to script behaviours against plain virtual calls, and reading the script fields
 // of small behaviours from bytes.
 #include "Benchmarks/Support/BenchmarkMain.h"
+#include "Benchmarks/Support/CountingBehaviour.h"
+#include "Benchmarks/Support/ScriptingEngine.h"
 
 #include <benchmark/benchmark.h>
 
@@ -53,13 +55,7 @@ void SetUpEngine()
     if (done)
         return;
     done = true;
-    EngineStartup startup;
-    startup.registerClasses = {&RegisterTransformClass, &RegisterMonoClasses};
-    startup.managerContext = false;
-    startup.started = {&ZorvoEngine::RegisterScriptingCoreClasses, &ZorvoEngine::RegisterScriptingAttributeClasses,
-                       &RegisterMonoBehaviourInternalCalls, &RegisterScriptingObjectInternalCalls,
-                       [] { InitializeScriptingRuntime(); }};
-    StartEngine(startup);
+    StartScriptingEngine();
     CreateMonoScriptForClass(Counter::StaticClass());
 }
 
@@ -87,18 +83,6 @@ void BM_ScriptUpdate(benchmark::State& state)
 BENCHMARK(BM_ScriptUpdate)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 // Native behaviours doing the same work, called by the same manager: the cost of the bridge alone.
-class NativeCounter : public Behaviour
-{
-public:
-    explicit NativeCounter(int label) : Behaviour(label), node(this) {}
-    int GetClassID() const override { return ClassID_Light; }
-    void AddToManager() override { GetBehaviourManager().AddBehaviour(node, 0); }
-    void RemoveFromManager() override { GetBehaviourManager().RemoveBehaviour(node); }
-    void Update() override { ++count; }
-    BehaviourListNode node;
-    int count = 0;
-};
-
 void BM_NativeBehaviourUpdate(benchmark::State& state)
 {
     SetUpEngine();
@@ -107,7 +91,7 @@ void BM_NativeBehaviourUpdate(benchmark::State& state)
     for (int i = 0; i < count; ++i)
     {
         Zorvo::GameObject* go = CreateGameObjectWithHideFlags("Native", false, 0, "Transform", nullptr);
-        NativeCounter* b = static_cast<NativeCounter*>(ConstructObject<NativeCounter>(kMemBaseObject));
+        CountingBehaviour* b = static_cast<CountingBehaviour*>(ConstructObject<CountingBehaviour>(kMemBaseObject));
         b->AssignNewInstanceID();
         go->AddComponentInternal(b);
         go->Activate();

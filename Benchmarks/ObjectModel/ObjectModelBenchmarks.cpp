@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Benchmarks/Support/BenchmarkMain.h"
+#include "Benchmarks/Support/CountingBehaviour.h"
 #include "Runtime/Memory/MemoryLabels.h"
 #include "Runtime/ObjectModel/Behaviour.h"
 #include "Runtime/ObjectModel/BehaviourManager.h"
@@ -69,18 +70,6 @@ void BM_CreateAndDestroyGameObject(benchmark::State& state)
 }
 BENCHMARK(BM_CreateAndDestroyGameObject);
 
-class ToggledBehaviour : public Behaviour
-{
-public:
-    explicit ToggledBehaviour(int label) : Behaviour(label), node(this) {}
-    int GetClassID() const override { return ClassID_Light; }
-    void AddToManager() override { GetBehaviourManager().AddBehaviour(node, 0); }
-    void RemoveFromManager() override { GetBehaviourManager().RemoveBehaviour(node); }
-    void Update() override { ++count; }
-    BehaviourListNode node;
-    int count = 0;
-};
-
 // 10,000 behaviours on active game objects: each frame, every one is disabled and enabled again in a
 // shuffled order, then the update manager runs once.
 void BM_ToggleBehavioursThenUpdate(benchmark::State& state)
@@ -91,7 +80,7 @@ void BM_ToggleBehavioursThenUpdate(benchmark::State& state)
     for (int i = 0; i < 10000; ++i)
     {
         Zorvo::GameObject* go = CreateGameObjectWithComponents("Toggled", "Transform", nullptr);
-        Behaviour* b = static_cast<Behaviour*>(ConstructObject<ToggledBehaviour>(kMemBaseObject));
+        Behaviour* b = static_cast<Behaviour*>(ConstructObject<CountingBehaviour>(kMemBaseObject));
         b->AssignNewInstanceID();
         go->AddComponentInternal(b);
         go->Activate();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Benchmarks/Support/BenchmarkMain.h"
+#include "Benchmarks/Support/ScriptingEngine.h"
 #include "Platform/Managed/Array.h"
 #include "Platform/Managed/Runtime.h"
 #include "Runtime/Memory/MemoryLabels.h"
@@ -52,13 +53,7 @@ void SetUpEngine()
     if (done)
         return;
     done = true;
-    EngineStartup startup;
-    startup.registerClasses = {&RegisterTransformClass, &RegisterMonoClasses};
-    startup.managerContext = false;
-    startup.started = {&ZorvoEngine::RegisterScriptingCoreClasses, &ZorvoEngine::RegisterScriptingAttributeClasses,
-                       &RegisterMonoBehaviourInternalCalls, &RegisterScriptingObjectInternalCalls,
-                       [] { InitializeScriptingRuntime(); }};
-    StartEngine(startup);
+    StartScriptingEngine();
     SetConsolePrintHook(&SilentConsole);
 }
 
