@@ -68,23 +68,38 @@ Setup& GetSetup()
     return setup;
 }
 
+// The movie's video track read as BGRA frames by the engine's asset reader, reading started.
+struct MovieReading
+{
+    std::shared_ptr<media::Asset> asset;
+    std::shared_ptr<media::AssetReader> reader;
+    std::shared_ptr<media::AssetReaderTrackOutput> output;
+};
+
+MovieReading StartReading(const std::string& movie)
+{
+    MovieReading reading;
+    reading.asset = media::Asset::CreateWithURL(media::FileURLWithPath(movie));
+    reading.asset->LoadValuesAsynchronously({"tracks", "playable"}, nullptr);
+    std::string error;
+    reading.reader = media::AssetReader::Create(reading.asset, &error);
+    reading.output = std::make_shared<media::AssetReaderTrackOutput>(reading.asset->TracksWithMediaType(media::MediaType::Video)[0],
+                                                                     media::kPixelFormat32BGRA);
+    reading.reader->AddOutput(reading.output);
+    reading.reader->StartReading();
+    return reading;
+}
+
 void MovieThroughTheEngine(benchmark::State& state)
 {
     Setup& setup = GetSetup();
     for (auto _ : state)
     {
-        auto asset = media::Asset::CreateWithURL(media::FileURLWithPath(setup.movie));
-        asset->LoadValuesAsynchronously({"tracks", "playable"}, nullptr);
-        std::string error;
-        auto reader = media::AssetReader::Create(asset, &error);
-        auto output = std::make_shared<media::AssetReaderTrackOutput>(asset->TracksWithMediaType(media::MediaType::Video)[0],
-                                                                      media::kPixelFormat32BGRA);
-        reader->AddOutput(output);
-        reader->StartReading();
+        const MovieReading reading = StartReading(setup.movie);
         CMVideoSampling sampling;
         CMVideoSampling_Initialize(&sampling);
         int frames = 0;
-        while (auto sample = output->CopyNextSampleBuffer())
+        while (auto sample = reading.output->CopyNextSampleBuffer())
         {
             int width = 0, height = 0;
             benchmark::DoNotOptimize(CMVideoSampling_SampleBuffer(&sampling, sample.get(), &width, &height));
@@ -104,16 +119,9 @@ void MovieReaderOnly(benchmark::State& state)
     Setup& setup = GetSetup();
     for (auto _ : state)
     {
-        auto asset = media::Asset::CreateWithURL(media::FileURLWithPath(setup.movie));
-        asset->LoadValuesAsynchronously({"tracks", "playable"}, nullptr);
-        std::string error;
-        auto reader = media::AssetReader::Create(asset, &error);
-        auto output = std::make_shared<media::AssetReaderTrackOutput>(asset->TracksWithMediaType(media::MediaType::Video)[0],
-                                                                      media::kPixelFormat32BGRA);
-        reader->AddOutput(output);
-        reader->StartReading();
+        const MovieReading reading = StartReading(setup.movie);
         int frames = 0;
-        while (auto sample = output->CopyNextSampleBuffer())
+        while (auto sample = reading.output->CopyNextSampleBuffer())
             ++frames;
         if (frames != kFrames)
             state.SkipWithError("wrong frame count");
