@@ -107,14 +107,15 @@ const dynamic_array<uint8_t>& MeshBytes()
     return bytes;
 }
 
-void ArrayHeavyRead(benchmark::State& state)
+// The stored mesh read again and again with the read transfer Read.
+template<class Read>
+void ReadMeshes(benchmark::State& state, const dynamic_array<uint8_t>& bytes)
 {
-    const dynamic_array<uint8_t>& bytes = MeshBytes();
     MeshLike mesh;
     for (auto _ : state)
     {
         MemoryCacheReader source(bytes);
-        ReadTransfer read;
+        Read read;
         read.GetCache().Init(&source, 0, bytes.size());
         read.Transfer(mesh, "Base");
         read.GetCache().End();
@@ -122,6 +123,8 @@ void ArrayHeavyRead(benchmark::State& state)
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));
 }
+
+void ArrayHeavyRead(benchmark::State& state) { ReadMeshes<ReadTransfer>(state, MeshBytes()); }
 BENCHMARK(ArrayHeavyRead)->Unit(benchmark::kMillisecond);
 
 // The same object written in the other byte order.
@@ -160,21 +163,7 @@ void MemcpyBaseline(benchmark::State& state)
 }
 BENCHMARK(MemcpyBaseline)->Unit(benchmark::kMillisecond);
 
-void ArrayHeavyReadSwapped(benchmark::State& state)
-{
-    const dynamic_array<uint8_t>& bytes = SwappedMeshBytes();
-    MeshLike mesh;
-    for (auto _ : state)
-    {
-        MemoryCacheReader source(bytes);
-        SwappedReadTransfer read;
-        read.GetCache().Init(&source, 0, bytes.size());
-        read.Transfer(mesh, "Base");
-        read.GetCache().End();
-        benchmark::DoNotOptimize(mesh.m_Data.data());
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));
-}
+void ArrayHeavyReadSwapped(benchmark::State& state) { ReadMeshes<SwappedReadTransfer>(state, SwappedMeshBytes()); }
 BENCHMARK(ArrayHeavyReadSwapped)->Unit(benchmark::kMillisecond);
 
 struct SmallFile
@@ -208,8 +197,9 @@ SmallFile& FieldHeavyFile()
     return small;
 }
 
-template<class Reader>
-void FieldHeavy(benchmark::State& state)
+// Every object of the field-heavy file read again and again, each by readOne(file, entry, object).
+template<class ReadOne>
+void ReadEveryObject(benchmark::State& state, ReadOne readOne)
 {
     SmallFile& f = FieldHeavyFile();
     size_t objectBytes = 0;
@@ -220,41 +210,37 @@ void FieldHeavy(benchmark::State& state)
         for (const ObjectTableEntry& entry : f.file->GetObjects())
         {
             SmallObject object;
-            Reader read(0);
-            read.GetCache().Init(f.file->GetCacheReader(), entry.byteStart, entry.byteSize);
-            read.Transfer(object, "Base");
-            read.GetCache().End();
+            readOne(*f.file, entry, object);
             benchmark::DoNotOptimize(object.m_Count);
         }
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(f.file->GetObjects().size()));
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(objectBytes));
 }
+
+template<class Reader>
+void FieldHeavy(benchmark::State& state)
+{
+    ReadEveryObject(state, [](SerializedDataFile& file, const ObjectTableEntry& entry, SmallObject& object) {
+        Reader read(0);
+        read.GetCache().Init(file.GetCacheReader(), entry.byteStart, entry.byteSize);
+        read.Transfer(object, "Base");
+        read.GetCache().End();
+    });
+}
 BENCHMARK_TEMPLATE(FieldHeavy, ReadTransfer)->Unit(benchmark::kMillisecond);
 
 void FieldHeavyTolerant(benchmark::State& state)
 {
     RegisterBuiltinConverters();
-    SmallFile& f = FieldHeavyFile();
-    const TypeTree& tree = *f.file->GetTypeTable().at(1).tree;
-    size_t objectBytes = 0;
-    for (const ObjectTableEntry& entry : f.file->GetObjects())
-        objectBytes += entry.byteSize;
-    for (auto _ : state)
-    {
-        for (const ObjectTableEntry& entry : f.file->GetObjects())
-        {
-            SmallObject object;
-            TolerantReadTransfer read;
-            read.SetupRead(tree.Root(), entry.byteStart, entry.byteSize, 0, kMemTempAlloc);
-            read.GetCache().Init(f.file->GetCacheReader(), entry.byteStart, entry.byteSize);
-            read.Transfer(object, "Base");
-            read.GetCache().End();
-            benchmark::DoNotOptimize(object.m_Count);
-        }
-    }
-    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(f.file->GetObjects().size()));
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(objectBytes));
+    const TypeTree& tree = *FieldHeavyFile().file->GetTypeTable().at(1).tree;
+    ReadEveryObject(state, [&tree](SerializedDataFile& file, const ObjectTableEntry& entry, SmallObject& object) {
+        TolerantReadTransfer read;
+        read.SetupRead(tree.Root(), entry.byteStart, entry.byteSize, 0, kMemTempAlloc);
+        read.GetCache().Init(file.GetCacheReader(), entry.byteStart, entry.byteSize);
+        read.Transfer(object, "Base");
+        read.GetCache().End();
+    });
 }
 BENCHMARK(FieldHeavyTolerant)->Unit(benchmark::kMillisecond);
 
