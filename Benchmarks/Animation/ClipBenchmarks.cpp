@@ -70,9 +70,9 @@ struct SampledClip
     }
 };
 
-void BM_SampleStreamedClip(benchmark::State& state)
+// The clip sampled at 60 frames a second, looping over its second.
+void SampleEveryFrame(benchmark::State& state, SampledClip& sampled)
 {
-    static SampledClip sampled(AnimationData::kStreamedForm);
     float t = 0;
     for (auto _ : state)
     {
@@ -81,6 +81,12 @@ void BM_SampleStreamedClip(benchmark::State& state)
         benchmark::DoNotOptimize(sampled.output->values[kCurves - 1]);
     }
     state.SetItemsProcessed(state.iterations() * kCurves);
+}
+
+void BM_SampleStreamedClip(benchmark::State& state)
+{
+    static SampledClip sampled(AnimationData::kStreamedForm);
+    SampleEveryFrame(state, sampled);
 }
 BENCHMARK(BM_SampleStreamedClip);
 
@@ -109,14 +115,7 @@ BENCHMARK(BM_PlainCubicPerCurve);
 void BM_SampleDenseClip(benchmark::State& state)
 {
     static SampledClip sampled(AnimationData::kDenseForm);
-    float t = 0;
-    for (auto _ : state)
-    {
-        t = std::fmod(t + 1.0f / 60, 1.0f);
-        SampleClip(*sampled.record.muscleClip->m_Clip, t, *sampled.memory, *sampled.output);
-        benchmark::DoNotOptimize(sampled.output->values[kCurves - 1]);
-    }
-    state.SetItemsProcessed(state.iterations() * kCurves);
+    SampleEveryFrame(state, sampled);
 }
 BENCHMARK(BM_SampleDenseClip);
 

@@ -32,10 +32,8 @@ std::vector<float> Tone(int voice)
     return v;
 }
 
-float PitchOf(int voice) { return 0.75f + 0.02f * float(voice); }
-float PanOf(int voice) { return -1.0f + 2.0f * float(voice) / float(kVoices - 1); }
-
-void BM_StandInMix32Voices(benchmark::State& state)
+// The stand-in audio system without an output device, mixing 16-bit blocks of kBlock frames at kRate.
+FMOD::System* NewStandInSystem()
 {
     FMOD::System* system = nullptr;
     FMOD::System_Create(&system);
@@ -43,6 +41,15 @@ void BM_StandInMix32Voices(benchmark::State& state)
     system->setSoftwareFormat(kRate, FMOD_SOUND_FORMAT_PCM16, 0, 8, 1);
     system->setDSPBufferSize(kBlock, 4);
     system->init(64, 0, nullptr);
+    return system;
+}
+
+float PitchOf(int voice) { return 0.75f + 0.02f * float(voice); }
+float PanOf(int voice) { return -1.0f + 2.0f * float(voice) / float(kVoices - 1); }
+
+void BM_StandInMix32Voices(benchmark::State& state)
+{
+    FMOD::System* system = NewStandInSystem();
     std::vector<FMOD::Sound*> sounds;
     for (int v = 0; v < kVoices; ++v)
     {
@@ -128,12 +135,7 @@ BENCHMARK(BM_PlainMix32Voices)->Unit(benchmark::kMillisecond);
 
 void BM_EffectBlock(benchmark::State& state)
 {
-    FMOD::System* system = nullptr;
-    FMOD::System_Create(&system);
-    system->setOutput(FMOD_OUTPUTTYPE_NOSOUND_NRT);
-    system->setSoftwareFormat(kRate, FMOD_SOUND_FORMAT_PCM16, 0, 8, 1);
-    system->setDSPBufferSize(kBlock, 4);
-    system->init(64, 0, nullptr);
+    FMOD::System* system = NewStandInSystem();
     FMOD_CREATESOUNDEXINFO info{};
     info.cbsize = sizeof(info);
     info.numchannels = 2;

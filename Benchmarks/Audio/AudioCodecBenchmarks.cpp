@@ -89,6 +89,13 @@ size_t ReadMemory(void* out, size_t size, size_t count, void* source)
     return size != 0 ? n / size : 0;
 }
 
+// The Ogg Vorbis file read from memory through libvorbisfile.
+void OpenOgg(MemoryReader& reader, OggVorbis_File& file)
+{
+    ov_callbacks callbacks{&ReadMemory, nullptr, nullptr, nullptr};
+    ov_open_callbacks(&reader, &file, nullptr, 0, callbacks);
+}
+
 // The decoded floats kept, as a decoded sample keeps them.
 void BM_VorbisfileDecode(benchmark::State& state)
 {
@@ -98,8 +105,7 @@ void BM_VorbisfileDecode(benchmark::State& state)
     {
         MemoryReader reader{&bytes};
         OggVorbis_File file;
-        ov_callbacks callbacks{&ReadMemory, nullptr, nullptr, nullptr};
-        ov_open_callbacks(&reader, &file, nullptr, 0, callbacks);
+        OpenOgg(reader, file);
         keep.clear();
         float** pcm = nullptr;
         int section = 0;
@@ -153,8 +159,7 @@ void BM_VorbisfileDecode16(benchmark::State& state)
     {
         MemoryReader reader{&bytes};
         OggVorbis_File file;
-        ov_callbacks callbacks{&ReadMemory, nullptr, nullptr, nullptr};
-        ov_open_callbacks(&reader, &file, nullptr, 0, callbacks);
+        OpenOgg(reader, file);
         keep.clear();
         int section = 0;
         long n;
