@@ -126,11 +126,7 @@ struct CubeScene
 // Red pixels of the target after a run, reported beside the timing to show both loops really draw.
 double CubeRedPixels()
 {
-    std::vector<uint8_t> pixels(size_t(kCubeTarget) * kCubeTarget * 4);
-    glReadPixels(0, 0, kCubeTarget, kCubeTarget, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    double red = 0;
-    for (size_t i = 0; i < pixels.size(); i += 4)
-        red += pixels[i] == 255 && pixels[i + 1] == 0 ? 1 : 0;
+    const double red = CountPixels(kCubeTarget, kCubeTarget, [](const uint8_t* p) { return p[0] == 255 && p[1] == 0; });
     glClearColor(0, 0, 0, 0);
     glClear(GL_COLOR_BUFFER_BIT);
     return red;

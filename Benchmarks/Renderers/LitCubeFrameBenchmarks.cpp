@@ -207,12 +207,7 @@ LitCubeWorld& GetLitCubeWorld()
 // Pixels lit brighter than the ambient term alone: the cubes were drawn and the light reached them.
 double LitPixels()
 {
-    std::vector<uint8_t> pixels(size_t(kWidth) * kHeight * 4);
-    glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    double lit = 0;
-    for (size_t i = 0; i < pixels.size(); i += 4)
-        lit += pixels[i] > 40 ? 1 : 0;
-    return lit;
+    return CountPixels(kWidth, kHeight, [](const uint8_t* p) { return p[0] > 40; });
 }
 
 void BM_LitCubeFrame1000(benchmark::State& state)

@@ -236,12 +236,7 @@ SpriteWorld& GetSpriteWorld()
 // Pixels that are neither the clear colour nor untouched: the frame really drew its sprites.
 double CoveredPixels()
 {
-    std::vector<uint8_t> pixels(size_t(kWidth) * kHeight * 4);
-    glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    double covered = 0;
-    for (size_t i = 0; i < pixels.size(); i += 4)
-        covered += pixels[i + 2] != 0 ? 1 : 0;
-    return covered;
+    return CountPixels(kWidth, kHeight, [](const uint8_t* p) { return p[2] != 0; });
 }
 
 void SpriteFrames(benchmark::State& state, GLuint framebuffer)

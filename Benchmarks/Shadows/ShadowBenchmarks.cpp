@@ -11,6 +11,7 @@
 #include <random>
 #include <vector>
 
+#include "Benchmarks/Shadows/ShadowQuality.h"
 #include "Benchmarks/Support/BenchmarkMain.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraModule.h"
@@ -140,21 +141,13 @@ struct CasterWorld
     {
         EngineStartup startup;
         startup.registerClasses = {&RegisterTransformClass, &RegisterTagManagerClass, &RegisterShaderClasses, &RegisterMeshClass,
-                                   &RegisterCameraModule,
-                                   +[] { SetClassImplementation(ClassID_QualitySettings, &QualitySettings::ProduceInstance, int(sizeof(QualitySettings))); }};
+                                   &RegisterCameraModule, &RegisterQualitySettingsClass};
         StartEngine(startup);
         gGraphicsCaps.hasRenderToTexture = true;
         gGraphicsCaps.hasRenderToCubemap = true;
         gGraphicsCaps.hasNativeShadowMaps = true;
         gGraphicsCaps.npotRenderTextureSupport = 2;
-        QualitySettings* quality = static_cast<QualitySettings*>(ProduceObject(ClassID_QualitySettings, 0, kMemBaseObject, 0));
-        quality->ResetToDefaults();
-        QualitySetting& level = quality->GetLevels()[size_t(quality->GetQualityLevel())];
-        level.shadows = 1;
-        level.shadowDistance = 100;
-        level.shadowCascades = 1;
-        level.shadowProjection = 1;
-        SetManagerInSlot(kQualitySettings, quality);
+        UseOneCascadeShadows();
 
         std::mt19937 random(5);
         std::uniform_real_distribution<float> across(-150.0f, 150.0f);

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "Benchmarks/Shadows/ShadowQuality.h"
 #include "Benchmarks/Support/BenchmarkMain.h"
 #include "Benchmarks/Support/GLESBenchmarkDevice.h"
 #include "Platform/iOS/GLContext.h"
@@ -104,8 +105,7 @@ struct ShadowMapWorld
         EngineStartup startup;
         startup.registerClasses = {&RegisterTransformClass, &RegisterTagManagerClass, &RegisterShaderClasses,
                                    &RegisterMeshClass,      &RegisterCameraModule,    &RegisterTextureClasses,
-                                   &RegisterRendererClasses,
-                                   +[] { SetClassImplementation(ClassID_QualitySettings, &QualitySettings::ProduceInstance, int(sizeof(QualitySettings))); }};
+                                   &RegisterRendererClasses, &RegisterQualitySettingsClass};
         StartEngine(startup);
         if (!JobQueueExists())
             CreateJobQueue();
@@ -121,15 +121,7 @@ struct ShadowMapWorld
 
         // Shadows on within 100 of the eye, one cascade, the map's size from the quality level: at
         // resolution 3 (no shift) a 512-wide view asks for 3.8 x 512, rounded up to 2048.
-        QualitySettings* quality = static_cast<QualitySettings*>(ProduceObject(ClassID_QualitySettings, 0, kMemBaseObject, 0));
-        quality->ResetToDefaults();
-        QualitySetting& level = quality->GetLevels()[size_t(quality->GetQualityLevel())];
-        level.shadows = 1;
-        level.shadowDistance = 100;
-        level.shadowCascades = 1;
-        level.shadowProjection = 1;
-        level.shadowResolution = 3;
-        SetManagerInSlot(kQualitySettings, quality);
+        UseOneCascadeShadows().shadowResolution = 3;
 
         std::vector<Vector3f> positions;
         std::vector<uint16_t> indices;

@@ -11,6 +11,7 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Platform/iOS/GLContext.h"
 #include "Runtime/GLES/GfxDeviceGLES.h"
@@ -137,4 +138,18 @@ inline GLuint PlainIndexBuffer(const void* indices, size_t bytes)
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffer);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(bytes), indices, GL_STATIC_DRAW);
     return buffer;
+}
+
+// How many pixels of the bound framebuffer's width x height corner, read as RGBA bytes, `counts`
+// takes (it is given each pixel's four bytes): shown beside a drawing benchmark's timing to show
+// that it really drew.
+template<class Counts>
+double CountPixels(int width, int height, Counts counts)
+{
+    std::vector<uint8_t> pixels(size_t(width) * size_t(height) * 4);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    double n = 0;
+    for (size_t i = 0; i < pixels.size(); i += 4)
+        n += counts(&pixels[i]) ? 1 : 0;
+    return n;
 }
