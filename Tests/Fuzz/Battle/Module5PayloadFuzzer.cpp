@@ -15,6 +15,7 @@
 #include "Game/Foundation/ReplySink.h"
 #include "Game/Network/NetManager.h"
 #include "Platform/Managed/Exception.h"
+#include "Tests/Fuzz/Game/FuzzReplies.h"
 #include "Tests/Fuzz/Game/ReplyPicks.h"
 #include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
 
@@ -60,20 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     scene->playerIsSideOne = (data[1] & 2) != 0;
     scene->busy = (data[1] & 4) != 0;
     scene->watchMode = (data[1] & 8) != 0;
-    NetMessage m;
-    m.Main = 5;
-    m.Sub = subs[data[0] % sizeof(subs)];
-    m.Payload.Data = System::Array<uint8_t>::New(static_cast<int32_t>(size - 2));
-    if (size > 2)
-        std::memcpy(m.Payload.Data->Data(), data + 2, size - 2);
-    m.Payload.Length = static_cast<int32_t>(size - 2);
-    try
-    {
-        NetManager::Queue()->HandlerAt(m.Main, m.Sub)(m);
-    }
-    catch (const System::ManagedException&)
-    {
-    }
+    FuzzReplies::Handle<System::ManagedException>(5, subs[data[0] % sizeof(subs)], data + 2, size - 2);
     auto check = [](const BattleUnit& u) {
         if (u.GetHp() > u.GetMaxHp())
             std::abort();

@@ -12,6 +12,7 @@
 #include "ScriptingAPI/Bindings/PlayerPrefsBindings.h"
 #include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
 #include "Tests/Support/MemorySettingsStore.h"
+#include "Tests/Fuzz/Game/FuzzChatPlayer.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -50,9 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     static MemorySettingsStore* prefs = [] {
         BehaviourTest::StartEngine();
-        auto* store = new MemorySettingsStore();
-        SetPlatformSettingsStore(store);
-        return store;
+        return FuzzChatPlayer::UseMemoryPreferences();
     }();
     const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
     switch (data[0] % 3)

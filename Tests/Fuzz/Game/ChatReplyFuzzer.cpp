@@ -15,7 +15,9 @@
 #include "Game/Player/PlayerData.h"
 #include "Game/UI/GameUi.h"
 #include "Runtime/Utilities/PlatformSettings.h"
+#include "Tests/Fuzz/Game/FuzzChatPlayer.h"
 #include "Tests/Fuzz/Game/FuzzGameUi.h"
+#include "Tests/Fuzz/Game/FuzzReplies.h"
 #include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
 #include "Tests/Support/MemorySettingsStore.h"
 
@@ -74,17 +76,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 if (NetManager::Queue()->HandlerAt(kModules[m], sub))
                     Subs()[m].push_back(static_cast<uint8_t>(sub));
         SetGameUi(new FuzzGameUi());
-        auto* store = new MemorySettingsStore();
-        SetPlatformSettingsStore(store);
+        MemorySettingsStore* store = FuzzChatPlayer::UseMemoryPreferences();
         return store;
     }();
 
     // Fresh controllers, player and preferences for each input.
-    ReplySink::ResetSeams();
-    ReleaseChatControllers();
-    PlayerData::Release();
-    prefs->values.clear();
-    PlayerData::Instance()->Profile.PlayerId = 10001;
+    FuzzChatPlayer::Fresh(*prefs);
 
     for (size_t at = 0; at + 3 <= size;)
     {
@@ -94,22 +91,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (std::find(subs.begin(), subs.end(), sub) == subs.end())
             sub = subs[sub % subs.size()];
         const size_t length = std::min<size_t>(data[at + 2], size - at - 3);
-        NetMessage m;
-        m.Main = kModules[module];
-        m.Sub = sub;
-        m.Payload.Data = System::Array<uint8_t>::New(static_cast<int32_t>(length));
-        if (length > 0)
-            std::memcpy(m.Payload.Data->Data(), data + at + 3, length);
-        m.Payload.Length = static_cast<int32_t>(length);
+        const NetMessage m = FuzzReplies::Handle(kModules[module], sub, data + at + 3, length);
         at += 3 + length;
-        try
-        {
-            NetManager::Queue()->HandlerAt(m.Main, m.Sub)(m);
-        }
-        catch (const std::exception&)
-        {
-            // The dispatcher catches what a handler raises (managed exceptions among them) per message.
-        }
         Expect(m.Payload.Pos >= 0 && m.Payload.Pos <= m.Payload.Length, "read position", m.Payload.Pos);
         CheckShape();
     }

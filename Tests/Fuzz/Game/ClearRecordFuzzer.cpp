@@ -11,6 +11,7 @@
 #include "Game/Player/PlayerData.h"
 #include "Game/UI/GameUi.h"
 #include "ScriptingAPI/Core/GameObject.h"
+#include "Tests/Fuzz/Game/FuzzReplies.h"
 #include "Tests/Fuzz/Game/FuzzGameUi.h"
 #include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
 
@@ -58,21 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ReplySink::ResetSeams();
     PlayerData::Release();
     Mod6Sub6Ctrl::Release();
-    NetMessage m;
-    m.Main = (data[0] & 1) ? 19 : 6;
-    m.Sub = (data[0] & 1) ? 7 : 6;
-    m.Payload.Data = System::Array<uint8_t>::New(static_cast<int32_t>(size - 1));
-    if (size > 1)
-        std::memcpy(m.Payload.Data->Data(), data + 1, size - 1);
-    m.Payload.Length = static_cast<int32_t>(size - 1);
-    try
-    {
-        NetManager::Queue()->HandlerAt(m.Main, m.Sub)(m);
-    }
-    catch (const std::exception&)
-    {
-        // The dispatcher catches what a handler raises per message.
-    }
+    const NetMessage m = FuzzReplies::Handle((data[0] & 1) ? 19 : 6, (data[0] & 1) ? 7 : 6, data + 1, size - 1);
     Check(m.Payload.Pos >= 0 && m.Payload.Pos <= m.Payload.Length, "read position", m.Payload.Pos);
     Mod6Sub6Ctrl* records = Mod6Sub6Ctrl::Instance();
     for (const ClearRecord& r : records->GetStageRecords())

@@ -31,8 +31,10 @@ inline Pairs HandledPairs(std::initializer_list<int> modules)
 
 // The reply (main, sub) with the bytes as its payload, through its handler when it has one; what
 // the handler raises is caught as the dispatcher catches it per message (managed exceptions among
-// them). Answers the message for its read position.
-inline Game::NetMessage Handle(uint8_t main, uint8_t sub, const uint8_t* bytes, size_t length)
+// them), or only what is a Caught, for the harnesses that stop on anything else. Answers the message
+// for its read position.
+template<class Caught = std::exception>
+Game::NetMessage Handle(uint8_t main, uint8_t sub, const uint8_t* bytes, size_t length)
 {
     Game::NetMessage m;
     m.Main = main;
@@ -47,7 +49,7 @@ inline Game::NetMessage Handle(uint8_t main, uint8_t sub, const uint8_t* bytes, 
         {
             handler(m);
         }
-        catch (const std::exception&)
+        catch (const Caught&)
         {
         }
     }

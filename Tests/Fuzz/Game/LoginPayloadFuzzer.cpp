@@ -5,6 +5,7 @@
 #include "Platform/Managed/Exception.h"
 #include "ScriptingAPI/Bindings/InternalCallRegistry.h"
 #include "Platform/iOS/Folders.h"
+#include "Tests/Fuzz/Game/FuzzReplies.h"
 #include "Tests/Support/TestFolders.h"
 
 #include <cstdlib>
@@ -29,20 +30,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }();
     (void)ready;
     static const uint8_t subs[] = {5, 8, 10, 19, 50, 51, 60, 68, 71, 72, 73, 78, 80, 86, 99, 100, 101};
-    NetMessage m;
-    m.Main = 1;
-    m.Sub = subs[data[0] % sizeof(subs)];
-    m.Payload.Data = System::Array<uint8_t>::New(static_cast<int32_t>(size - 1));
-    if (size > 1)
-        std::memcpy(m.Payload.Data->Data(), data + 1, size - 1);
-    m.Payload.Length = static_cast<int32_t>(size - 1);
-    try
-    {
-        NetManager::Queue()->HandlerAt(m.Main, m.Sub)(m);
-    }
-    catch (const System::ManagedException&)
-    {
-        // Handlers may raise (a server time out of range); the dispatcher catches these.
-    }
+    FuzzReplies::Handle<System::ManagedException>(1, subs[data[0] % sizeof(subs)], data + 1, size - 1);
     return 0;
 }

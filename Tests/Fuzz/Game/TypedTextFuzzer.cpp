@@ -23,6 +23,7 @@
 #include "Game/Text/GameText.h"
 #include "Platform/Managed/List.h"
 #include "Runtime/Utilities/PlatformSettings.h"
+#include "Tests/Fuzz/Game/FuzzChatPlayer.h"
 #include "Tests/Fuzz/Game/FuzzGameUi.h"
 #include "Tests/Fuzz/TextRecords.h"
 #include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
@@ -209,19 +210,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         BehaviourTest::StartEngine();
         NetManager::RegisterHandlers();
         SetGameUi(new FuzzGameUi());
-        auto* store = new MemorySettingsStore();
-        SetPlatformSettingsStore(store);
+        MemorySettingsStore* store = FuzzChatPlayer::UseMemoryPreferences();
         FillTables();
         Game::Inventory::Install(std::make_shared<Bag::Inventory>());
         return store;
     }();
 
     // A fresh chat and player for each input; the market window is kept.
-    ReplySink::ResetSeams();
-    ReleaseChatControllers();
-    PlayerData::Release();
-    prefs->values.clear();
-    PlayerData::Instance()->Profile.PlayerId = 10001;
+    FuzzChatPlayer::Fresh(*prefs);
 
     for (size_t at = 0; at + 2 <= size;)
     {

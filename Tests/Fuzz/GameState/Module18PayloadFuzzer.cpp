@@ -1,6 +1,7 @@
 // The module-18 replies over any payload (the first byte picks the reply), with the runner in the
 // state the second byte gives.
 
+#include "Tests/Fuzz/Game/FuzzReplies.h"
 #include "Tests/Fuzz/Game/ReplyPicks.h"
 #include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
 #include "Game/Data/ConfigTables.h"
@@ -44,19 +45,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     scripts->ResetContext();
     scripts->SetCode(data[1] % 4);
     scripts->SetState(data[1] / 4 % 7);
-    NetMessage m;
-    m.Main = 18;
-    m.Sub = subs[data[0] % sizeof(subs)];
-    m.Payload.Data = System::Array<uint8_t>::New(static_cast<int32_t>(size - 2));
-    if (size > 2)
-        std::memcpy(m.Payload.Data->Data(), data + 2, size - 2);
-    m.Payload.Length = static_cast<int32_t>(size - 2);
-    try
-    {
-        NetManager::Queue()->HandlerAt(m.Main, m.Sub)(m);
-    }
-    catch (const System::ManagedException&)
-    {
-    }
+    FuzzReplies::Handle<System::ManagedException>(18, subs[data[0] % sizeof(subs)], data + 2, size - 2);
     return 0;
 }
