@@ -13,10 +13,10 @@
 #include "Runtime/Serialization/TypeTreeBuildTransfer.h"
 #include "Runtime/Startup/EngineStartup.h"
 #include "Runtime/Utilities/Log.h"
+#include "Tests/Fuzz/QuietConsole.h"
 
 namespace
 {
-int Quiet(int, const char*, va_list) { return 0; }
 int IdentityInstanceID(int, int64_t pathID) { return int(pathID); }
 void IdentityFilePathID(int instanceID, int& fileID, int64_t& pathID)
 {
@@ -28,7 +28,7 @@ void IdentityFilePathID(int instanceID, int& fileID, int64_t& pathID)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static bool initialized = [] {
-        SetConsolePrintHook(&Quiet);
+        SetConsolePrintHook(&QuietFuzzConsole);
         RegisterBuiltinConverters();
         EngineStartup startup;
         startup.registerClasses = {&RegisterAssetBundleClass, &RegisterAssetBundleManifestClass};

@@ -8,10 +8,10 @@
 #include "Runtime/Textures/Image/PixelAccess.h"
 #include "Runtime/Textures/Image/TextureDecompression.h"
 #include "Runtime/Utilities/Log.h"
+#include "Tests/Fuzz/QuietConsole.h"
 
 namespace
 {
-int Quiet(int, const char*, va_list) { return 0; }
 void QuietLog(const char*, const char*, const char*, int, const char*, int, int, int) {}
 
 TextureFormat PickFormat(uint8_t selector)
@@ -25,7 +25,7 @@ TextureFormat PickFormat(uint8_t selector)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    SetConsolePrintHook(&Quiet);
+    SetConsolePrintHook(&QuietFuzzConsole);
     SetLogFinalHook(&QuietLog);
     if (size < 4)
         return 0;

@@ -17,15 +17,11 @@
 #include "Runtime/Startup/EngineStartup.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Utilities/Log.h"
+#include "Tests/Fuzz/QuietConsole.h"
 #include "Tests/Fuzz/StoredObjectRead.h"
 
 namespace
 {
-int CanvasFuzzQuiet(int, const char*, va_list)
-{
-    return 0;
-}
-
 template<class Transfer, class T>
 void CanvasFuzzRead(T& object, const uint8_t* data, size_t size)
 {
@@ -83,7 +79,7 @@ void CanvasFuzzOne(int classID, bool swapped, const uint8_t* data, size_t size)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static bool initialized = [] {
-        SetConsolePrintHook(&CanvasFuzzQuiet);
+        SetConsolePrintHook(&QuietFuzzConsole);
         EngineStartup startup;
         startup.registerClasses = {&RegisterTransformClass, &RegisterTagManagerClass, &RegisterCanvasClasses,
                                    &RegisterMeshClass, &RegisterMaterialClass, &RegisterFontClass,
@@ -119,56 +115,48 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 #ifdef CANVAS_OBJECT_SEEDS
 // The seed writer (CanvasObjectSeedGenerator DIR): each class as a new object stores it, and one
 // with its settings changed, each behind the harness's selector byte.
-#include <cstdio>
 #include <string>
+
+#include "Tests/Fuzz/SeedFiles.h"
+#include "Tests/Support/Serialization/TransferTestSupport.h"
 
 namespace
 {
 template<class T>
-void CanvasWriteSeed(const std::string& folder, int classID, uint8_t selector, const char* name, void (*change)(T&))
+bool CanvasWriteSeed(const std::string& folder, int classID, uint8_t selector, const char* name, void (*change)(T&))
 {
     T* object = static_cast<T*>(ProduceObject(classID, 0, kMemBaseObject, kCreateObjectDefault));
+    if (object == nullptr)
+        return false;
     if (change)
         change(*object);
-    dynamic_array<uint8_t> out(kMemTempAlloc);
-    MemoryCacheWriter sink(out);
-    WriteTransfer write(0);
-    write.GetCache().Init(&sink);
-    object->Transfer(write);
-    write.GetCache().Finish();
+    const dynamic_array<uint8_t> out = WriteFields(*object, 0, kMemTempAlloc);
     DeleteObject(object);
-    if (std::FILE* f = std::fopen((folder + "/" + name).c_str(), "wb"))
-    {
-        std::fwrite(&selector, 1, 1, f);
-        std::fwrite(out.data(), 1, out.size(), f);
-        std::fclose(f);
-    }
+    return SeedFiles::WriteBehindSelector(folder, name, selector, out);
+}
+
+bool WriteSeeds(const std::string& folder)
+{
+    SeedFiles::StartHarness(); // the engine
+    bool ok = CanvasWriteSeed<UI::Canvas>(folder, ClassID_Canvas, 0, "canvas", nullptr);
+    ok = CanvasWriteSeed<UI::Canvas>(folder, ClassID_Canvas, 0, "canvas-sorted", [](UI::Canvas& c) {
+        c.SetScaleFactor(2.0f);
+        c.SetSortingLayerID(0);
+    }) && ok;
+    ok = CanvasWriteSeed<UI::CanvasGroup>(folder, ClassID_CanvasGroup, 1, "canvas-group", [](UI::CanvasGroup& g) { g.SetAlpha(0.25f); }) && ok;
+    ok = CanvasWriteSeed<UI::CanvasRenderer>(folder, ClassID_CanvasRenderer, 2, "canvas-renderer", nullptr) && ok;
+    ok = CanvasWriteSeed<TextRenderingPrivate::TextMesh>(folder, ClassID_TextMesh, 3, "text-mesh", [](TextRenderingPrivate::TextMesh& t) {
+        t.SetFontSize(24);
+    }) && ok;
+    ok = CanvasWriteSeed<TextRenderingPrivate::GUIText>(folder, ClassID_GUIText, 4, "gui-text", [](TextRenderingPrivate::GUIText& t) {
+        t.SetPixelOffset(Vector2f(3, -2));
+    }) && ok;
+    return ok;
 }
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc < 2)
-    {
-        std::fprintf(stderr, "usage: %s DIR\n", argv[0]);
-        return 1;
-    }
-    const uint8_t noInput = 0;
-    LLVMFuzzerTestOneInput(&noInput, 0); // starts the engine
-    const std::string folder = argv[1];
-    CanvasWriteSeed<UI::Canvas>(folder, ClassID_Canvas, 0, "canvas", nullptr);
-    CanvasWriteSeed<UI::Canvas>(folder, ClassID_Canvas, 0, "canvas-sorted", [](UI::Canvas& c) {
-        c.SetScaleFactor(2.0f);
-        c.SetSortingLayerID(0);
-    });
-    CanvasWriteSeed<UI::CanvasGroup>(folder, ClassID_CanvasGroup, 1, "canvas-group", [](UI::CanvasGroup& g) { g.SetAlpha(0.25f); });
-    CanvasWriteSeed<UI::CanvasRenderer>(folder, ClassID_CanvasRenderer, 2, "canvas-renderer", nullptr);
-    CanvasWriteSeed<TextRenderingPrivate::TextMesh>(folder, ClassID_TextMesh, 3, "text-mesh", [](TextRenderingPrivate::TextMesh& t) {
-        t.SetFontSize(24);
-    });
-    CanvasWriteSeed<TextRenderingPrivate::GUIText>(folder, ClassID_GUIText, 4, "gui-text", [](TextRenderingPrivate::GUIText& t) {
-        t.SetPixelOffset(Vector2f(3, -2));
-    });
-    return 0;
+    return SeedFiles::Main(argc, argv, &WriteSeeds);
 }
 #endif

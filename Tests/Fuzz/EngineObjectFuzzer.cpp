@@ -16,6 +16,7 @@
 #include "Runtime/Player/PlayerStartup.h"
 #include "Runtime/Serialization/StreamedBinaryTransfer.h"
 #include "Runtime/Utilities/Log.h"
+#include "Tests/Fuzz/QuietConsole.h"
 
 namespace
 {
@@ -25,14 +26,10 @@ const int kFuzzClasses[] = {ClassID_GameObject,     ClassID_Transform,        Cl
                         ClassID_TagManager,     ClassID_TimeManager,      ClassID_BuildSettings,  ClassID_PlayerSettings};
 constexpr int kFuzzClassCount = int(sizeof(kFuzzClasses) / sizeof(kFuzzClasses[0]));
 
-int EngineObjectFuzzQuiet(int, const char*, va_list)
-{
-    return 0;
-}
 
 bool Start()
 {
-    SetConsolePrintHook(&EngineObjectFuzzQuiet);
+    SetConsolePrintHook(&QuietFuzzConsole);
     InitializeEngine();
     return true;
 }

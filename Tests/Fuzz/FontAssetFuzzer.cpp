@@ -15,17 +15,13 @@
 #include "Runtime/Text/FontFaces.h"
 #include "Runtime/Text/TextMeshGenerator.h"
 #include "Runtime/Utilities/Log.h"
+#include "Tests/Fuzz/QuietConsole.h"
 #include "Tests/Fuzz/StoredObjectRead.h"
 
 using TextRenderingPrivate::Font;
 
 namespace
 {
-int FontFuzzQuiet(int, const char*, va_list)
-{
-    return 0;
-}
-
 // A 2D texture whose texels live in memory.
 class FontFuzzTexture : public Texture
 {
@@ -84,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static FontFuzzTextureServices services;
     static bool initialized = [] {
-        SetConsolePrintHook(&FontFuzzQuiet);
+        SetConsolePrintHook(&QuietFuzzConsole);
         EngineStartup startup;
         startup.registerClasses = {&RegisterFontClass, [] {
                                        SetClassImplementation(ClassID_Texture2D, &FontFuzzTexture::ProduceInstance,

@@ -8,10 +8,10 @@
 #include "Runtime/Text/FontFaces.h"
 #include "Runtime/Text/FontGlyph.h"
 #include "Runtime/Utilities/Log.h"
+#include "Tests/Fuzz/QuietConsole.h"
 
 namespace
 {
-int Quiet(int, const char*, va_list) { return 0; }
 void QuietLog(const char*, const char*, const char*, int, const char*, int, int, int) {}
 } // namespace
 
@@ -20,7 +20,7 @@ uint32_t gPixelSum = 0;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static bool initialised = [] {
-        SetConsolePrintHook(&Quiet);
+        SetConsolePrintHook(&QuietFuzzConsole);
         SetLogFinalHook(&QuietLog);
         InitializeFontClass();
         return true;

@@ -6,15 +6,15 @@
 #include "Runtime/Textures/Image/Image.h"
 #include "Runtime/Textures/Image/ImageCodecs.h"
 #include "Runtime/Utilities/Log.h"
+#include "Tests/Fuzz/QuietConsole.h"
 
 namespace
 {
-int Quiet(int, const char*, va_list) { return 0; }
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    SetConsolePrintHook(&Quiet);
+    SetConsolePrintHook(&QuietFuzzConsole);
     if (size < 2)
         return 0;
     static const TextureFormat kPng[] = {kTexFormatRGBA32, kTexFormatARGB32, kTexFormatBGRA32, kTexFormatRGB24};

@@ -12,16 +12,12 @@
 #include "Runtime/Startup/EngineStartup.h"
 #include "Runtime/Utilities/Log.h"
 #include "Tests/Fuzz/MeshFuzzShared.h"
+#include "Tests/Fuzz/QuietConsole.h"
 #include "Tests/Fuzz/StoredObjectRead.h"
 #include "Tests/Support/Serialization/TransferTestSupport.h"
 
 namespace
 {
-int Quiet(int, const char*, va_list)
-{
-    return 0;
-}
-
 template<class Transfer>
 void ReadMesh(Mesh& mesh, const uint8_t* data, size_t size, uint32_t flags)
 {
@@ -59,7 +55,7 @@ void Exercise(Mesh& mesh)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static bool initialized = [] {
-        SetConsolePrintHook(&Quiet);
+        SetConsolePrintHook(&QuietFuzzConsole);
         EngineStartup startup;
         startup.registerClasses = {&RegisterMeshClass};
         startup.lastStage = kEngineStartClasses;

@@ -20,11 +20,11 @@
 #include "Runtime/Startup/EngineStartup.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Utilities/Log.h"
+#include "Tests/Fuzz/QuietConsole.h"
 
 namespace
 {
 NetPeer* NetFuzzMakePeer() { return new MemoryNetPeer(); }
-int NetFuzzQuiet(int, const char*, va_list) { return 0; }
 
 struct NetFuzzWorld
 {
@@ -36,7 +36,7 @@ struct NetFuzzWorld
 NetFuzzWorld& NetFuzzSetUp()
 {
     static NetFuzzWorld world = [] {
-        SetConsolePrintHook(&NetFuzzQuiet);
+        SetConsolePrintHook(&QuietFuzzConsole);
         EngineStartup startup;
         startup.registerClasses = {&RegisterNetworkManagerClass, &RegisterNetworkViewClass, &RegisterTransformClass, &RegisterTagManagerClass};
         startup.managerContext = false;

@@ -10,15 +10,11 @@
 #include "Runtime/Serialization/StreamedBinaryTransfer.h"
 #include "Runtime/Utilities/Log.h"
 #include "Tests/Fuzz/MeshFuzzShared.h"
+#include "Tests/Fuzz/QuietConsole.h"
 #include "Tests/Fuzz/StoredObjectRead.h"
 
 namespace
 {
-int Quiet(int, const char*, va_list)
-{
-    return 0;
-}
-
 template<class T>
 void ReadRecord(T& record, const uint8_t* data, size_t size)
 {
@@ -32,7 +28,7 @@ constexpr uint32_t kMaxItems = 1u << 20;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static bool initialized = [] {
-        SetConsolePrintHook(&Quiet);
+        SetConsolePrintHook(&QuietFuzzConsole);
         return true;
     }();
     (void)initialized;

@@ -16,31 +16,12 @@
 #include "Runtime/Textures/SubstanceArchive.h"
 #include "Runtime/Textures/TextureClasses.h"
 #include "Runtime/Utilities/Log.h"
+#include "Tests/Fuzz/QuietConsole.h"
 #include "Tests/Fuzz/StoredObjectRead.h"
+#include "Tests/Support/Serialization/TransferTestSupport.h"
 
 namespace
 {
-int ProceduralFuzzQuiet(int, const char*, va_list)
-{
-    return 0;
-}
-
-template<class Transfer, class T>
-void ProceduralFuzzRead(T& object, const uint8_t* data, size_t size)
-{
-    ReadFieldsFromBytes<Transfer>(object, data, size);
-}
-
-template<class T>
-void ProceduralFuzzWriteBack(T& object, dynamic_array<uint8_t>& out)
-{
-    MemoryCacheWriter sink(out);
-    WriteTransfer write(0);
-    write.GetCache().Init(&sink);
-    object.Transfer(write);
-    write.GetCache().Finish();
-}
-
 template<class T>
 T* ProceduralFuzzMake()
 {
@@ -54,9 +35,9 @@ void ProceduralFuzzOne(const uint8_t* data, size_t size, bool swapped)
     if (object == nullptr)
         return;
     if (swapped)
-        ProceduralFuzzRead<SwappedReadTransfer>(*object, data, size);
+        ReadFieldsFromBytes<SwappedReadTransfer>(*object, data, size);
     else
-        ProceduralFuzzRead<ReadTransfer>(*object, data, size);
+        ReadFieldsFromBytes<ReadTransfer>(*object, data, size);
     object->PostLoad(0);
     if constexpr (std::is_same_v<T, ProceduralTexture>)
     {
@@ -64,8 +45,7 @@ void ProceduralFuzzOne(const uint8_t* data, size_t size, bool swapped)
         object->ExtractImage(image, 0);
         object->RestoreGpuTexture();
     }
-    dynamic_array<uint8_t> out(kMemTempAlloc);
-    ProceduralFuzzWriteBack(*object, out);
+    (void)WriteFields(*object, 0, kMemTempAlloc);
     DeleteObject(object);
 }
 } // namespace
@@ -73,7 +53,7 @@ void ProceduralFuzzOne(const uint8_t* data, size_t size, bool swapped)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static NullGfxDevice* device = [] {
-        SetConsolePrintHook(&ProceduralFuzzQuiet);
+        SetConsolePrintHook(&QuietFuzzConsole);
         EngineStartup startup;
         startup.registerClasses = {&RegisterShaderClasses, &RegisterTextureClasses};
         startup.lastStage = kEngineStartClasses;
@@ -99,42 +79,35 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 #ifdef PROCEDURAL_READER_SEEDS
 // The seed writer (ProceduralReaderSeedGenerator DIR): each class as a new object stores it, behind
 // the harness's selector byte.
-#include <cstdio>
 #include <string>
+
+#include "Tests/Fuzz/SeedFiles.h"
 
 namespace
 {
 template<class T>
-void ProceduralWriteSeed(const std::string& path, uint8_t selector)
+bool ProceduralWriteSeed(const std::string& folder, const char* name, uint8_t selector)
 {
     T* object = ProceduralFuzzMake<T>();
     if (object == nullptr)
-        return;
-    dynamic_array<uint8_t> out(kMemTempAlloc);
-    ProceduralFuzzWriteBack(*object, out);
+        return false;
+    const dynamic_array<uint8_t> out = WriteFields(*object, 0, kMemTempAlloc);
     DeleteObject(object);
-    if (std::FILE* f = std::fopen(path.c_str(), "wb"))
-    {
-        std::fwrite(&selector, 1, 1, f);
-        std::fwrite(out.data(), 1, out.size(), f);
-        std::fclose(f);
-    }
+    return SeedFiles::WriteBehindSelector(folder, name, selector, out);
+}
+
+bool WriteSeeds(const std::string& folder)
+{
+    SeedFiles::StartHarness(); // the engine and the device
+    bool ok = ProceduralWriteSeed<ProceduralMaterial>(folder, "procedural-material", 0);
+    ok = ProceduralWriteSeed<SubstanceArchive>(folder, "substance-archive", 1) && ok;
+    ok = ProceduralWriteSeed<ProceduralTexture>(folder, "procedural-texture", 2) && ok;
+    return ok;
 }
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc < 2)
-    {
-        std::fprintf(stderr, "usage: %s DIR\n", argv[0]);
-        return 1;
-    }
-    const uint8_t noInput = 0;
-    LLVMFuzzerTestOneInput(&noInput, 0); // starts the engine and the device
-    const std::string folder = argv[1];
-    ProceduralWriteSeed<ProceduralMaterial>(folder + "/procedural-material", 0);
-    ProceduralWriteSeed<SubstanceArchive>(folder + "/substance-archive", 1);
-    ProceduralWriteSeed<ProceduralTexture>(folder + "/procedural-texture", 2);
-    return 0;
+    return SeedFiles::Main(argc, argv, &WriteSeeds);
 }
 #endif

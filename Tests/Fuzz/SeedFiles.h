@@ -1,10 +1,13 @@
 #pragma once
 // The seed writers' output: one seed file in the folder they are given.
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
 namespace SeedFiles
 {
@@ -20,6 +23,17 @@ inline bool Write(const std::string& folder, const std::string& name, const std:
 {
     std::ofstream out(folder + "/" + name, std::ios::binary);
     out << seed;
+    return static_cast<bool>(out);
+}
+
+// The seed FOLDER/NAME: a harness's selector byte, then the bytes; false when it could not be
+// written whole.
+template<class Bytes>
+bool WriteBehindSelector(const std::string& folder, const std::string& name, uint8_t selector, const Bytes& bytes)
+{
+    std::ofstream out(folder + "/" + name, std::ios::binary);
+    out.put(static_cast<char>(selector));
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     return static_cast<bool>(out);
 }
 
@@ -42,6 +56,14 @@ inline std::string FolderArgument(int argc, char** argv)
         return std::string();
     }
     return argv[1];
+}
+
+// For a seed writer built from its harness's source: the harness run over an empty input, which
+// starts what the harness starts on its first input (its engine).
+inline void StartHarness()
+{
+    const uint8_t none = 0;
+    LLVMFuzzerTestOneInput(&none, 0);
 }
 
 // A seed writer's main: the folder of its one argument, then `writeSeeds(folder)`, false when the

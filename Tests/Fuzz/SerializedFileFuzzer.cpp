@@ -8,11 +8,10 @@
 #include "Runtime/Serialization/TolerantReadTransfer.h"
 #include "Runtime/Utilities/Log.h"
 #include "Tests/Fuzz/FuzzShared.h"
+#include "Tests/Fuzz/QuietConsole.h"
 
 namespace
 {
-int Quiet(int, const char*, va_list) { return 0; }
-
 template<class Reader>
 void ReadPlain(SerializedDataFile& file, const ObjectTableEntry& entry)
 {
@@ -39,7 +38,7 @@ void ReadTolerant(SerializedDataFile& file, const ObjectTableEntry& entry, const
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static bool initialized = [] {
-        SetConsolePrintHook(&Quiet);
+        SetConsolePrintHook(&QuietFuzzConsole);
         RegisterBuiltinConverters();
         return true;
     }();

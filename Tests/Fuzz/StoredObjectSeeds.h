@@ -21,16 +21,13 @@ struct StoredObjectSeed
     std::vector<int> classIDs;
 };
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
-
 // The seed writer's main: starts the engine through the harness (an empty input), then writes
 // DIR/<name> for every seed. Exits 2 without a folder, 1 when a class is not registered or a seed
 // could not be written whole.
 inline int WriteStoredObjectSeeds(int argc, char** argv, const std::vector<StoredObjectSeed>& seeds)
 {
     return SeedFiles::Main(argc, argv, [&seeds](const std::string& folder) {
-        const uint8_t start[2] = {0, 0};
-        LLVMFuzzerTestOneInput(start, 0);
+        SeedFiles::StartHarness();
         bool ok = true;
         for (const StoredObjectSeed& seed : seeds)
         {

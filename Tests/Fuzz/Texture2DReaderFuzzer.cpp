@@ -14,28 +14,12 @@
 #include "Runtime/Textures/Image/Image.h"
 #include "Runtime/Textures/TextureClasses.h"
 #include "Runtime/Utilities/Log.h"
+#include "Tests/Fuzz/QuietConsole.h"
 #include "Tests/Fuzz/StoredObjectRead.h"
 #include "Tests/Support/Serialization/TransferTestSupport.h"
 
 namespace
 {
-int Quiet(int, const char*, va_list)
-{
-    return 0;
-}
-
-template<class Transfer, class T>
-void ReadTexture(T& texture, const uint8_t* data, size_t size)
-{
-    ReadFieldsFromBytes<Transfer>(texture, data, size);
-}
-
-template<class T>
-void WriteBack(T& texture)
-{
-    (void)WriteFields(texture, 0, kMemTempAlloc);
-}
-
 void Exercise(Texture2D& texture)
 {
     texture.UploadTexture(false);
@@ -49,14 +33,14 @@ void Exercise(Texture2D& texture)
     dynamic_array<uint8_t> png(kMemTempAlloc);
     if (texture.GetDataWidth() * texture.GetDataHeight() <= 4096)
         texture.EncodeToPNG(png);
-    WriteBack(texture);
+    (void)WriteFields(texture, 0, kMemTempAlloc);
 }
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static NullGfxDevice* device = [] {
-        SetConsolePrintHook(&Quiet);
+        SetConsolePrintHook(&QuietFuzzConsole);
         EngineStartup startup;
         startup.registerClasses = {&RegisterTextureClasses};
         startup.lastStage = kEngineStartClasses;
@@ -78,8 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     case 0:
     {
         Texture2D* texture = static_cast<Texture2D*>(ProduceObject(ClassID_Texture2D, 0, kMemBaseObject, kCreateObjectDefault));
-        swapped ? ReadTexture<SwappedReadTransfer>(*texture, data + 1, size - 1)
-                : ReadTexture<ReadTransfer>(*texture, data + 1, size - 1);
+        swapped ? ReadFieldsFromBytes<SwappedReadTransfer>(*texture, data + 1, size - 1)
+                : ReadFieldsFromBytes<ReadTransfer>(*texture, data + 1, size - 1);
         Exercise(*texture);
         DeleteObject(texture);
         break;
@@ -87,8 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     case 1:
     {
         Cubemap* cube = static_cast<Cubemap*>(ProduceObject(ClassID_Cubemap, 0, kMemBaseObject, kCreateObjectDefault));
-        swapped ? ReadTexture<SwappedReadTransfer>(*cube, data + 1, size - 1)
-                : ReadTexture<ReadTransfer>(*cube, data + 1, size - 1);
+        swapped ? ReadFieldsFromBytes<SwappedReadTransfer>(*cube, data + 1, size - 1)
+                : ReadFieldsFromBytes<ReadTransfer>(*cube, data + 1, size - 1);
         Exercise(*cube);
         DeleteObject(cube);
         break;
@@ -96,12 +80,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     default:
     {
         Texture3D* volume = static_cast<Texture3D*>(ProduceObject(ClassID_Texture3D, 0, kMemBaseObject, kCreateObjectDefault));
-        swapped ? ReadTexture<SwappedReadTransfer>(*volume, data + 1, size - 1)
-                : ReadTexture<ReadTransfer>(*volume, data + 1, size - 1);
+        swapped ? ReadFieldsFromBytes<SwappedReadTransfer>(*volume, data + 1, size - 1)
+                : ReadFieldsFromBytes<ReadTransfer>(*volume, data + 1, size - 1);
         volume->Apply(true);
         PixelImage image(5, 3, kTexFormatRGBA32, kMemTempAlloc);
         volume->ExtractImage(image, 0);
-        WriteBack(*volume);
+        (void)WriteFields(*volume, 0, kMemTempAlloc);
         DeleteObject(volume);
         break;
     }

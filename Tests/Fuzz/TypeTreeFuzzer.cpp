@@ -5,11 +5,10 @@
 
 #include "Runtime/Serialization/SerializedFile.h"
 #include "Runtime/Utilities/Log.h"
+#include "Tests/Fuzz/QuietConsole.h"
 
 namespace
 {
-int Quiet(int, const char*, va_list) { return 0; }
-
 size_t Walk(TypeTreeIterator it, int depth)
 {
     size_t count = 1;
@@ -29,7 +28,7 @@ size_t Walk(TypeTreeIterator it, int depth)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static bool initialized = [] {
-        SetConsolePrintHook(&Quiet);
+        SetConsolePrintHook(&QuietFuzzConsole);
         return true;
     }();
     (void)initialized;

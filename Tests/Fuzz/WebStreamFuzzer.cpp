@@ -8,17 +8,17 @@
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/WebStream/FileStream.h"
 #include "Runtime/WebStream/WebStreamFormat.h"
+#include "Tests/Fuzz/QuietConsole.h"
 
 namespace
 {
-int Quiet(int, const char*, va_list) { return 0; }
 void QuietLog(const char*, const char*, const char*, int, const char*, int, int, int) {}
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static bool initialized = [] {
-        SetConsolePrintHook(&Quiet);
+        SetConsolePrintHook(&QuietFuzzConsole);
         SetLogFinalHook(&QuietLog);
         CreateFileSystem();
         CompressedFileStreamMemory::SetMaxDictionarySize(8u << 20);

@@ -30,6 +30,7 @@
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Utilities/Log.h"
+#include "Tests/Fuzz/QuietConsole.h"
 #include "Tools/AnimationData/AnimationDataBuilder.h"
 #include "Tools/SampleData/SceneRecords.h"
 #include "Tools/SerializedFile/SerializedFileWriter.h"
@@ -225,7 +226,6 @@ inline bool SplitInput(const uint8_t*& data, size_t& size, const uint8_t*& store
     return true;
 }
 
-inline int QuietConsole(int, const char*, va_list) { return 0; }
 
 // What a harness does first with its input: once per process, a quiet console, the engine and the
 // content; then the input's selector byte (bit 0x80: the stored part is big endian), its stored
@@ -241,7 +241,7 @@ struct HarnessInput
 inline bool OpenInput(const uint8_t*& data, size_t& size, HarnessInput& input)
 {
     static bool started = [] {
-        SetConsolePrintHook(&QuietConsole);
+        SetConsolePrintHook(&QuietFuzzConsole);
         StartEngine();
         GetContent();
         return true;

@@ -22,12 +22,11 @@
 #include "Runtime/Startup/EngineStartup.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Utilities/Log.h"
+#include "Tests/Fuzz/QuietConsole.h"
 #include "Tests/Fuzz/StoredObjectRead.h"
 
 namespace
 {
-int AudioFuzzQuiet(int, const char*, va_list) { return 0; }
-
 void AudioFuzzLoad(Object& object)
 {
     object.CheckConsistency();
@@ -38,7 +37,7 @@ void AudioFuzzLoad(Object& object)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static bool initialized = [] {
-        SetConsolePrintHook(&AudioFuzzQuiet);
+        SetConsolePrintHook(&QuietFuzzConsole);
         FMOD_StandIn_SetDefaultOutput(FMOD_OUTPUTTYPE_NOSOUND_NRT);
         EngineStartup startup;
         startup.registerClasses = {&RegisterPlayerClassImplementations, &RegisterTransformClass, &RegisterTagManagerClass,

@@ -9,18 +9,11 @@
 #include "Runtime/Serialization/CacheReader.h"
 #include "Runtime/Serialization/StreamedBinaryTransfer.h"
 #include "Runtime/Utilities/Log.h"
-
-namespace
-{
-int LightProbeFuzzQuiet(int, const char*, va_list)
-{
-    return 0;
-}
-} // namespace
+#include "Tests/Fuzz/QuietConsole.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool quiet = (SetConsolePrintHook(&LightProbeFuzzQuiet), true);
+    static const bool quiet = (SetConsolePrintHook(&QuietFuzzConsole), true);
     (void)quiet;
     if (size < 1)
         return 0;

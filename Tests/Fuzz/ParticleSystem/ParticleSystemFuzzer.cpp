@@ -15,13 +15,12 @@
 #include "Runtime/ParticleSystem/ParticleSystemRenderer.h"
 #include "Runtime/Utilities/Log.h"
 #include "Tests/Fuzz/FuzzedComponents.h"
+#include "Tests/Fuzz/QuietConsole.h"
 #include "Tests/Fuzz/StoredObjectRead.h"
 #include "Tests/Fuzz/ParticleSystem/ParticleFuzzShared.h"
 
 namespace
 {
-int ParticleFuzzQuiet(int, const char*, va_list) { return 0; }
-
 // Adds the component (or takes the one the object already has, as a particle system's reset adds
 // its renderer), reads it from the bytes and loads it.
 size_t ParticleFuzzComponent(Zorvo::GameObject& go, int classID, bool swapped, const uint8_t* data, size_t size)
@@ -44,7 +43,7 @@ bool FiniteBox(const AABB& box)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static bool initialized = [] {
-        SetConsolePrintHook(&ParticleFuzzQuiet);
+        SetConsolePrintHook(&QuietFuzzConsole);
         ParticleFuzz::StartParticleEngine();
         return true;
     }();

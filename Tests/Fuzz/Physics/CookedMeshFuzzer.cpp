@@ -14,16 +14,12 @@
 #include "Runtime/Startup/EngineStartup.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Utilities/Log.h"
-
-namespace
-{
-int CookedFuzzQuiet(int, const char*, va_list) { return 0; }
-} // namespace
+#include "Tests/Fuzz/QuietConsole.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static bool initialized = [] {
-        SetConsolePrintHook(&CookedFuzzQuiet);
+        SetConsolePrintHook(&QuietFuzzConsole);
         EngineStartup startup;
         startup.registerClasses = {&RegisterPlayerClassImplementations, &RegisterTransformClass, &RegisterTagManagerClass,
                                    &RegisterPhysicsClasses};

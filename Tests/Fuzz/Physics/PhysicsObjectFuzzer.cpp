@@ -29,18 +29,13 @@
 #include "Runtime/Utilities/Log.h"
 #include "Tests/Fuzz/FuzzedComponents.h"
 #include "Tests/Fuzz/Physics/PhysicsFuzzEngine.h"
+#include "Tests/Fuzz/QuietConsole.h"
 #include "Tests/Fuzz/StoredObjectRead.h"
-
-namespace
-{
-int PhysicsFuzzQuiet(int, const char*, va_list) { return 0; }
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static bool initialized = [] {
-        SetConsolePrintHook(&PhysicsFuzzQuiet);
+        SetConsolePrintHook(&QuietFuzzConsole);
         StartPhysicsFuzzEngine();
         return true;
     }();

@@ -25,18 +25,13 @@
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Utilities/Log.h"
 #include "Tests/Fuzz/FuzzedComponents.h"
+#include "Tests/Fuzz/QuietConsole.h"
 #include "Tests/Fuzz/StoredObjectRead.h"
-
-namespace
-{
-int Physics2DFuzzQuiet(int, const char*, va_list) { return 0; }
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static bool initialized = [] {
-        SetConsolePrintHook(&Physics2DFuzzQuiet);
+        SetConsolePrintHook(&QuietFuzzConsole);
         EngineStartup startup;
         startup.registerClasses = {&RegisterPlayerClassImplementations, &RegisterTransformClass, &RegisterTagManagerClass,
                                    &RegisterPhysics2DClasses};

@@ -16,13 +16,12 @@
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Terrain/TerrainLodTree.h"
 #include "Runtime/Utilities/Log.h"
+#include "Tests/Fuzz/QuietConsole.h"
 #include "Tests/Fuzz/Terrain/TerrainFuzzShared.h"
 #include "Tests/Fuzz/StoredObjectRead.h"
 
 namespace
 {
-int TerrainFuzzQuiet(int, const char*, va_list) { return 0; }
-
 template<class T>
 void TerrainFuzzRead(T& object, bool swapped, const uint8_t* data, size_t size)
 {
@@ -45,7 +44,7 @@ void RequireFinite(float value, const char* what)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static bool initialized = [] {
-        SetConsolePrintHook(&TerrainFuzzQuiet);
+        SetConsolePrintHook(&QuietFuzzConsole);
         StartTerrainFuzzEngine();
         return true;
     }();
