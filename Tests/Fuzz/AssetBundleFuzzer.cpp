@@ -27,17 +27,14 @@ void IdentityFilePathID(int instanceID, int& fileID, int64_t& pathID)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static bool initialized = [] {
-        SetConsolePrintHook(&QuietFuzzConsole);
+    StartQuietly([] {
         RegisterBuiltinConverters();
         EngineStartup startup;
         startup.registerClasses = {&RegisterAssetBundleClass, &RegisterAssetBundleManifestClass};
         startup.lastStage = kEngineStartClasses;
         StartEngine(startup);
         SetPersistentIDConversion(&IdentityInstanceID, &IdentityFilePathID);
-        return true;
-    }();
-    (void)initialized;
+    });
     if (size == 0)
         return 0;
     const bool manifest = (data[0] & 1) != 0;

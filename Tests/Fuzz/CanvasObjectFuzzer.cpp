@@ -78,16 +78,13 @@ void CanvasFuzzOne(int classID, bool swapped, const uint8_t* data, size_t size)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static bool initialized = [] {
-        SetConsolePrintHook(&QuietFuzzConsole);
+    StartQuietly([] {
         EngineStartup startup;
         startup.registerClasses = {&RegisterTransformClass, &RegisterTagManagerClass, &RegisterCanvasClasses,
                                    &RegisterMeshClass, &RegisterMaterialClass, &RegisterFontClass,
                                    &RegisterTextComponentClasses};
         StartEngine(startup);
-        return true;
-    }();
-    (void)initialized;
+    });
     if (size < 1)
         return 0;
     const bool swapped = (data[0] & 0x80) != 0;

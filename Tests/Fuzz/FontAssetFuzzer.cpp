@@ -79,8 +79,7 @@ void ReadFont(Font& font, const uint8_t* data, size_t size)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static FontFuzzTextureServices services;
-    static bool initialized = [] {
-        SetConsolePrintHook(&QuietFuzzConsole);
+    StartQuietly([] {
         EngineStartup startup;
         startup.registerClasses = {&RegisterFontClass, [] {
                                        SetClassImplementation(ClassID_Texture2D, &FontFuzzTexture::ProduceInstance,
@@ -90,9 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         StartEngine(startup);
         InitializeFontClass();
         SetFontTextureServices(&services);
-        return true;
-    }();
-    (void)initialized;
+    });
     if (size < 1)
         return 0;
     Font* font = static_cast<Font*>(ProduceObject(ClassID_Font, 0, kMemBaseObject, kCreateObjectDefault));

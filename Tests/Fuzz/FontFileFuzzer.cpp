@@ -19,13 +19,10 @@ uint32_t gPixelSum = 0;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static bool initialised = [] {
-        SetConsolePrintHook(&QuietFuzzConsole);
+    StartQuietly([] {
         SetLogFinalHook(&QuietLog);
         InitializeFontClass();
-        return true;
-    }();
-    (void)initialised;
+    });
     FontFaceCache cache;
     FontFaceCacheList fallbacks(kMemFont);
     std::vector<std::string> names = {"Fuzz"};

@@ -54,15 +54,12 @@ void Exercise(Mesh& mesh)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static bool initialized = [] {
-        SetConsolePrintHook(&QuietFuzzConsole);
+    StartQuietly([] {
         EngineStartup startup;
         startup.registerClasses = {&RegisterMeshClass};
         startup.lastStage = kEngineStartClasses;
         StartEngine(startup);
-        return true;
-    }();
-    (void)initialized;
+    });
     if (size < 1)
         return 0;
     Mesh* mesh = static_cast<Mesh*>(ProduceObject(ClassID_Mesh, 0, kMemBaseObject, kCreateObjectDefault));

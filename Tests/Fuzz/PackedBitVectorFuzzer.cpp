@@ -27,11 +27,7 @@ constexpr uint32_t kMaxItems = 1u << 20;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static bool initialized = [] {
-        SetConsolePrintHook(&QuietFuzzConsole);
-        return true;
-    }();
-    (void)initialized;
+    StartQuietly();
     if (size < 2)
         return 0;
     const uint8_t kind = data[0] % kPackedFuzzKindCount;

@@ -37,12 +37,9 @@ void ReadTolerant(SerializedDataFile& file, const ObjectTableEntry& entry, const
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static bool initialized = [] {
-        SetConsolePrintHook(&QuietFuzzConsole);
+    StartQuietly([] {
         RegisterBuiltinConverters();
-        return true;
-    }();
-    (void)initialized;
+    });
 
     SerializedDataFile* file = ZORVO_NEW(SerializedDataFile, kMemSerialization)();
     CacheReaderBase* reader = ZORVO_NEW(MemoryCacheReader, kMemFile)(data, size);

@@ -27,11 +27,7 @@ size_t Walk(TypeTreeIterator it, int depth)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static bool initialized = [] {
-        SetConsolePrintHook(&QuietFuzzConsole);
-        return true;
-    }();
-    (void)initialized;
+    StartQuietly();
     if (size < 1)
         return 0;
     static const uint32_t kVersions[] = {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};

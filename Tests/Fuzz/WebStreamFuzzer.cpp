@@ -17,14 +17,11 @@ void QuietLog(const char*, const char*, const char*, int, const char*, int, int,
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static bool initialized = [] {
-        SetConsolePrintHook(&QuietFuzzConsole);
+    StartQuietly([] {
         SetLogFinalHook(&QuietLog);
         CreateFileSystem();
         CompressedFileStreamMemory::SetMaxDictionarySize(8u << 20);
-        return true;
-    }();
-    (void)initialized;
+    });
 
     WebStreamHeader header;
     if (ParseWebStreamHeader(header, data, data + size) != kWebStreamHeaderComplete)

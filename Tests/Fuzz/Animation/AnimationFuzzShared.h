@@ -240,13 +240,10 @@ struct HarnessInput
 
 inline bool OpenInput(const uint8_t*& data, size_t& size, HarnessInput& input)
 {
-    static bool started = [] {
-        SetConsolePrintHook(&QuietFuzzConsole);
+    StartQuietly([] {
         StartEngine();
         GetContent();
-        return true;
-    }();
-    (void)started;
+    });
     if (size < 1)
         return false;
     input.selector = data[0];

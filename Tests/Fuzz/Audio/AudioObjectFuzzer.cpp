@@ -36,8 +36,7 @@ void AudioFuzzLoad(Object& object)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static bool initialized = [] {
-        SetConsolePrintHook(&QuietFuzzConsole);
+    StartQuietly([] {
         FMOD_StandIn_SetDefaultOutput(FMOD_OUTPUTTYPE_NOSOUND_NRT);
         EngineStartup startup;
         startup.registerClasses = {&RegisterPlayerClassImplementations, &RegisterTransformClass, &RegisterTagManagerClass,
@@ -52,9 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             manager->PostLoad(kPostLoadInactive);
         }};
         StartEngine(startup);
-        return true;
-    }();
-    (void)initialized;
+    });
     uint8_t selector = 0;
     bool swapped = false;
     if (GetAudioManager().GetFMODSystem() == nullptr || !TakeSelector(data, size, selector, swapped))

@@ -13,8 +13,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool quiet = (SetConsolePrintHook(&QuietFuzzConsole), true);
-    (void)quiet;
+    StartQuietly();
     if (size < 1)
         return 0;
     LightProbes probes(kMemBaseObject);

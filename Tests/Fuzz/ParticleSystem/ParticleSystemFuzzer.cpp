@@ -42,12 +42,9 @@ bool FiniteBox(const AABB& box)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static bool initialized = [] {
-        SetConsolePrintHook(&QuietFuzzConsole);
+    StartQuietly([] {
         ParticleFuzz::StartParticleEngine();
-        return true;
-    }();
-    (void)initialized;
+    });
     if (size < 2)
         return 0;
     const uint8_t selector = data[0];

@@ -18,17 +18,14 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static bool initialized = [] {
-        SetConsolePrintHook(&QuietFuzzConsole);
+    StartQuietly([] {
         EngineStartup startup;
         startup.registerClasses = {&RegisterPlayerClassImplementations, &RegisterTransformClass, &RegisterTagManagerClass,
                                    &RegisterPhysicsClasses};
         startup.beforeInitHooks = {&PhysicsModuleStartup};
         startup.started = {[] { SetManagerInSlot(kPhysicsManager, CreateGameManagerFromCode(ClassID_PhysicsManager)); }};
         StartEngine(startup);
-        return true;
-    }();
-    (void)initialized;
+    });
     if (size < 1)
         return 0;
     const bool convex = (data[0] & 1) != 0;

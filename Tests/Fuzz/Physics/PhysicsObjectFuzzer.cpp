@@ -34,12 +34,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static bool initialized = [] {
-        SetConsolePrintHook(&QuietFuzzConsole);
+    StartQuietly([] {
         StartPhysicsFuzzEngine();
-        return true;
-    }();
-    (void)initialized;
+    });
     uint8_t selector = 0;
     bool swapped = false;
     if (!TakeSelector(data, size, selector, swapped))

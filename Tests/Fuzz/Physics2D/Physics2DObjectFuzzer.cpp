@@ -30,8 +30,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static bool initialized = [] {
-        SetConsolePrintHook(&QuietFuzzConsole);
+    StartQuietly([] {
         EngineStartup startup;
         startup.registerClasses = {&RegisterPlayerClassImplementations, &RegisterTransformClass, &RegisterTagManagerClass,
                                    &RegisterPhysics2DClasses};
@@ -43,9 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             GetPhysics2DSettingsPtr()->PostLoad(kPostLoadInactive);
         }};
         StartEngine(startup);
-        return true;
-    }();
-    (void)initialized;
+    });
     uint8_t selector = 0;
     bool swapped = false;
     if (!TakeSelector(data, size, selector, swapped))

@@ -43,12 +43,9 @@ void RequireFinite(float value, const char* what)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static bool initialized = [] {
-        SetConsolePrintHook(&QuietFuzzConsole);
+    StartQuietly([] {
         StartTerrainFuzzEngine();
-        return true;
-    }();
-    (void)initialized;
+    });
     uint8_t selector = 0;
     bool swapped = false;
     if (!TakeSelector(data, size, selector, swapped))
