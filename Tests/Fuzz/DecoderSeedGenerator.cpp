@@ -10,6 +10,7 @@
 #include "Runtime/Textures/Image/ImageCodecs.h"
 #include "Runtime/Textures/Image/TextureCompression.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
+#include "Tests/Fuzz/SeedFiles.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -26,10 +27,7 @@ std::filesystem::path gRoot;
 
 bool Put(const std::string& harness, const std::string& name, const Bytes& b)
 {
-    std::filesystem::create_directories(gRoot / harness);
-    std::ofstream f(gRoot / harness / name, std::ios::binary);
-    f.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
-    return static_cast<bool>(f);
+    return SeedFiles::WriteInto(gRoot, harness, name, b);
 }
 
 Bytes WithHeader(std::initializer_list<uint8_t> header, const uint8_t* data, size_t size)

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -24,6 +25,16 @@ inline bool Write(const std::string& folder, const std::string& name, const std:
     std::ofstream out(folder + "/" + name, std::ios::binary);
     out << seed;
     return static_cast<bool>(out);
+}
+
+// The seed ROOT/HARNESS/NAME of a writer of several harnesses' seeds, the harness's folder made when
+// it is missing; false when it could not be written whole.
+inline bool WriteInto(const std::filesystem::path& root, const std::string& harness, const std::string& name,
+                      const std::vector<uint8_t>& seed)
+{
+    std::error_code made;
+    std::filesystem::create_directories(root / harness, made);
+    return Write((root / harness).string(), name, seed);
 }
 
 // The seed FOLDER/NAME: a harness's selector byte, then the bytes; false when it could not be

@@ -13,6 +13,7 @@
 #include "Runtime/Startup/EngineStartup.h"
 #include "Runtime/Text/RichText.h"
 #include "Tests/Support/Serialization/TransferTestSupport.h"
+#include "Tests/Fuzz/SeedFiles.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -25,11 +26,11 @@ namespace
 using Bytes = std::vector<uint8_t>;
 std::filesystem::path gRoot;
 
+bool gAllWritten = true;
+
 void Put(const std::string& harness, const std::string& name, const Bytes& b)
 {
-    std::filesystem::create_directories(gRoot / harness);
-    std::ofstream f(gRoot / harness / name, std::ios::binary);
-    f.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+    gAllWritten = SeedFiles::WriteInto(gRoot, harness, name, b) && gAllWritten;
 }
 
 Bytes Prefixed(Bytes head, const uint8_t* data, size_t size)
@@ -204,7 +205,7 @@ int main(int argc, char** argv)
     }
     gRoot = argv[1];
     WriteBitStreamSeeds();
-    if (!WriteTableSeeds() || !WriteRichTextSeeds() || !WriteAssetBundleSeeds())
+    if (!WriteTableSeeds() || !WriteRichTextSeeds() || !WriteAssetBundleSeeds() || !gAllWritten)
         return 1;
     std::printf("seeds written to %s\n", gRoot.string().c_str());
     return 0;

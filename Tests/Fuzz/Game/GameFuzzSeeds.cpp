@@ -5,6 +5,7 @@
 #include "Game/Foundation/VoiceCodec.h"
 #include "Game/Network/PacketIO.h"
 #include "Tools/TestGameServer/Scenario.h"
+#include "Tests/Fuzz/SeedFiles.h"
 
 #include <cmath>
 #include <cstdio>
@@ -23,11 +24,11 @@ namespace
 using Bytes = std::vector<uint8_t>;
 std::filesystem::path gRoot;
 
+bool gAllWritten = true;
+
 void Put(const std::string& harness, const std::string& name, const Bytes& b)
 {
-    std::filesystem::create_directories(gRoot / harness);
-    std::ofstream f(gRoot / harness / name, std::ios::binary);
-    f.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+    gAllWritten = SeedFiles::WriteInto(gRoot, harness, name, b) && gAllWritten;
 }
 
 struct W
@@ -404,5 +405,5 @@ int main(int argc, char** argv)
                 R"("BodyTextId":20951,"Args":[0,0,0]},"SentAt":80000.5,"Text":"hello"},"SenderName":"Sun","IsRead":false}]})"));
     Put("ChatPrefsFuzzer", "mail-store-unreadable", prefsText(1, R"({"OwnerIds":[1],"Messages":[{"EntryNo":"one"}]})"));
     Put("ChatPrefsFuzzer", "profile-texts", prefsText(2, R"({"Text1":"Hello","Text2":"\u4f60\u597d","Text3":""})"));
-    return 0;
+    return gAllWritten ? 0 : 1;
 }
