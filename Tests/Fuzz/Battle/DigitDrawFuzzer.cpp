@@ -55,6 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 // few of the harness's own (none, negative, wide); then the same rows with their ids mixed up.
 #include <nlohmann/json.hpp>
 
+#include "Tests/Fuzz/SeedDescriptions.h"
+
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -129,24 +131,9 @@ std::vector<uint8_t> DigitSeed(const std::vector<std::vector<uint8_t>>& rows, bo
 
 int main(int argc, char** argv)
 {
-    if (argc < 3)
-    {
-        std::fprintf(stderr, "usage: %s FOLDER DESCRIPTION...\n", argv[0]);
-        return 2;
-    }
     std::vector<std::vector<uint8_t>> rows;
-    for (int a = 2; a < argc; ++a)
-    {
-        std::ifstream in(argv[a], std::ios::binary);
-        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        const nlohmann::json j = nlohmann::json::parse(text, nullptr, false, true);
-        if (j.is_discarded())
-        {
-            std::fprintf(stderr, "%s does not read as JSON\n", argv[a]);
-            return 1;
-        }
-        FindDigitRows(j, rows);
-    }
+    if (const int failed = SeedDescriptions::Read(argc, argv, [&](const nlohmann::json& j) { FindDigitRows(j, rows); }))
+        return failed;
     if (rows.empty() || rows.size() > 5)
     {
         std::fprintf(stderr, "the descriptions hold %zu digit rows (1 to 5 wanted)\n", rows.size());

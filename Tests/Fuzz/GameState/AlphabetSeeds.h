@@ -4,6 +4,8 @@
 // formulas, tags), each turned into the bytes its harness reads back as that text.
 #include <nlohmann/json.hpp>
 
+#include "Tests/Fuzz/SeedDescriptions.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -44,24 +46,9 @@ inline std::vector<uint8_t> Encode(std::u16string_view alphabet, std::string_vie
 inline int Write(int argc, char** argv, std::string_view marks, std::u16string_view alphabet,
                  const std::function<std::vector<uint8_t>(size_t)>& prefix)
 {
-    if (argc < 3)
-    {
-        std::fprintf(stderr, "usage: %s FOLDER DESCRIPTION...\n", argv[0]);
-        return 2;
-    }
     std::vector<std::string> texts;
-    for (int a = 2; a < argc; ++a)
-    {
-        std::ifstream in(argv[a], std::ios::binary);
-        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        const nlohmann::json j = nlohmann::json::parse(text, nullptr, false, true);
-        if (j.is_discarded())
-        {
-            std::fprintf(stderr, "%s does not read as JSON\n", argv[a]);
-            return 1;
-        }
-        CollectStrings(j, marks, texts);
-    }
+    if (const int failed = SeedDescriptions::Read(argc, argv, [&](const nlohmann::json& j) { CollectStrings(j, marks, texts); }))
+        return failed;
     if (texts.empty())
     {
         std::fprintf(stderr, "no text holds one of \"%s\"\n", std::string(marks).c_str());

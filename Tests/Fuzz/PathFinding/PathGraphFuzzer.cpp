@@ -114,6 +114,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 #include "Tools/GameSample/GameSampleMakers.h"
 
 #include <nlohmann/json.hpp>
+
+#include "Tests/Fuzz/SeedDescriptions.h"
 #include <openssl/evp.h>
 
 #include <cstdio>
@@ -153,24 +155,9 @@ bool GraphBytes(const nlohmann::json& entries, std::vector<uint8_t>& bytes)
 
 int main(int argc, char** argv)
 {
-    if (argc < 3)
-    {
-        std::fprintf(stderr, "usage: %s FOLDER DESCRIPTION...\n", argv[0]);
-        return 2;
-    }
     std::vector<nlohmann::json> withs;
-    for (int a = 2; a < argc; ++a)
-    {
-        std::ifstream in(argv[a], std::ios::binary);
-        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        const nlohmann::json j = nlohmann::json::parse(text, nullptr, false, true);
-        if (j.is_discarded())
-        {
-            std::fprintf(stderr, "%s does not read as JSON\n", argv[a]);
-            return 1;
-        }
-        FindGraphs(j, withs);
-    }
+    if (const int failed = SeedDescriptions::Read(argc, argv, [&](const nlohmann::json& j) { FindGraphs(j, withs); }))
+        return failed;
     if (withs.empty())
     {
         std::fprintf(stderr, "no description makes a grid graph\n");
