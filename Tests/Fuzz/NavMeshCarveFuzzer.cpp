@@ -9,23 +9,16 @@
 #include <vector>
 
 #include "Runtime/NavMesh/NavMeshCarveTile.h"
-#include "Runtime/NavMesh/NavMeshMemory.h"
 #include "Runtime/NavMesh/NavMeshObstacle.h"
 #include "Runtime/NavMesh/NavMeshQuery.h"
-#include "Tools/NavMeshData/NavMeshMapBuilder.h"
+#include "Tests/Fuzz/NavMeshFixtures.h"
 #include "Tests/Fuzz/SeedFiles.h"
 
 namespace
 {
-struct Fixture
+std::vector<NavMeshFixture> MakeFixtures()
 {
-    NavMapSettings settings;
-    std::vector<NavMapTile> tiles;
-};
-
-std::vector<Fixture> MakeFixtures()
-{
-    std::vector<Fixture> out(3);
+    std::vector<NavMeshFixture> out(3);
     const std::vector<std::string> open(8, std::string(8, '.'));
     out[0].tiles = BuildNavMapTiles(open, out[0].settings);
     out[1].settings.detailCentres = true;
@@ -46,15 +39,10 @@ float Byte(const uint8_t*& p, const uint8_t* end, float lo, float hi)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const std::vector<Fixture> fixtures = MakeFixtures();
-    // One navigation block held for the whole run keeps the allocator's pool alive; without it
-    // every run would map, clear and unmap a fresh pool when its blocks go.
-    static void* const poolKeeper = dtAlloc(16);
-    (void)poolKeeper;
-    if (size < 1)
+    const NavMeshFixture* fixture = PickNavMeshFixture(data, size, [] { return MakeFixtures(); });
+    if (fixture == nullptr)
         return 0;
-    const Fixture& fixture = fixtures[data[0] % fixtures.size()];
-    const std::vector<unsigned char>& blob = fixture.tiles[0].data;
+    const std::vector<unsigned char>& blob = fixture->tiles[0].data;
     const uint8_t* p = data + 1;
     const uint8_t* end = data + size;
     std::vector<NavMeshObstacleShape> shapes;
@@ -87,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     void* carved = nullptr;
     int carvedSize = 0;
     const int status = CarveTile(carved, carvedSize, blob.data(), int(blob.size()), int(shapes.size()), shapes.data(),
-                                 fixture.settings.walkableHeight, fixture.settings.walkableRadius, 8.0f);
+                                 fixture->settings.walkableHeight, fixture->settings.walkableRadius, 8.0f);
     if (status != 0)
     {
         if (carved != nullptr)
@@ -100,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (ComputeNavMeshTileDataSize(header) != size_t(carvedSize) || header.bvNodeCount != 0)
         std::abort();
     dtNavMesh mesh;
-    mesh.init(NavMapParams(fixture.settings));
+    mesh.init(NavMapParams(fixture->settings));
     NavPolyRef ref = 0;
     if (NavStatusFailed(mesh.addTile(static_cast<unsigned char*>(carved), carvedSize, kNavTileFreeData, 1, &ref)))
         std::abort(); // every carved tile must pass the mesh's checks

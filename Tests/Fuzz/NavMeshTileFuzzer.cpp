@@ -7,21 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/NavMesh/NavMeshMemory.h"
 #include "Runtime/NavMesh/NavMeshQuery.h"
-#include "Tools/NavMeshData/NavMeshMapBuilder.h"
+#include "Tests/Fuzz/NavMeshFixtures.h"
 
 namespace
 {
-struct Fixture
+std::vector<NavMeshFixture> MakeFixtures()
 {
-    NavMapSettings settings;
-    std::vector<NavMapTile> tiles;
-};
-
-std::vector<Fixture> MakeFixtures()
-{
-    std::vector<Fixture> out(2);
+    std::vector<NavMeshFixture> out(2);
     out[0].tiles = BuildNavMapTiles(std::vector<std::string>(4, std::string(16, '.')), out[0].settings);
     out[1].settings.detailCentres = true;
     out[1].tiles = BuildNavMapTiles({"..#.....1.......", "..#.1...1..#....", "........11......", "#####...........",
@@ -40,24 +33,19 @@ public:
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const std::vector<Fixture> fixtures = MakeFixtures();
-    // One navigation block held for the whole run keeps the allocator's pool alive; without it
-    // every run would map, clear and unmap a fresh pool when the mesh goes (most of a run's time).
-    static void* const poolKeeper = dtAlloc(16);
-    (void)poolKeeper;
-    if (size < 1)
+    const NavMeshFixture* fixture = PickNavMeshFixture(data, size, [] { return MakeFixtures(); });
+    if (fixture == nullptr)
         return 0;
-    const Fixture& fixture = fixtures[data[0] % fixtures.size()];
     // Pairs (position, value): the value replaces the byte at position modulo the blob size.
-    std::vector<unsigned char> blob = fixture.tiles[0].data;
+    std::vector<unsigned char> blob = fixture->tiles[0].data;
     for (size_t i = 1; i + 2 < size; i += 3)
     {
         const size_t at = (size_t(data[i]) | size_t(data[i + 1]) << 8) % blob.size();
         blob[at] = data[i + 2];
     }
     dtNavMesh mesh;
-    mesh.init(NavMapParams(fixture.settings));
-    std::vector<unsigned char> neighbour = fixture.tiles[1].data;
+    mesh.init(NavMapParams(fixture->settings));
+    std::vector<unsigned char> neighbour = fixture->tiles[1].data;
     mesh.addTile(neighbour.data(), int(neighbour.size()), 0, 1, nullptr);
     NavPolyRef tileRef = 0;
     if (NavStatusFailed(mesh.addTile(blob.data(), int(blob.size()), 0, 1, &tileRef)))
@@ -114,7 +102,7 @@ int main(int argc, char** argv)
         return 2;
     auto write = [&](const std::string& name, const std::vector<uint8_t>& seed) { return SeedFiles::Write(folder, name, seed); };
     bool ok = write("flat", {0}) && write("walled", {1});
-    const std::vector<Fixture> fixtures = MakeFixtures();
+    const std::vector<NavMeshFixture> fixtures = MakeFixtures();
     NavMeshTileHeader header;
     std::memcpy(&header, fixtures[1].tiles[0].data.data(), sizeof(header));
     const std::pair<const char*, size_t> counts[] = {
