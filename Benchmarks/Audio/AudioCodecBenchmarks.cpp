@@ -96,6 +96,17 @@ void OpenOgg(MemoryReader& reader, OggVorbis_File& file)
     ov_open_callbacks(&reader, &file, nullptr, 0, callbacks);
 }
 
+// A new libmpg123 decoder fed the whole MP3 file, giving floats or its own 16-bit samples.
+mpg123_handle* FeedMp3(const AudioBank::Bytes& bytes, bool floats)
+{
+    mpg123_handle* handle = mpg123_new(nullptr, nullptr);
+    if (floats)
+        mpg123_param(handle, MPG123_ADD_FLAGS, MPG123_FORCE_FLOAT, 0.0);
+    mpg123_open_feed(handle);
+    mpg123_feed(handle, bytes.data(), bytes.size());
+    return handle;
+}
+
 // The decoded floats kept, as a decoded sample keeps them.
 void BM_VorbisfileDecode(benchmark::State& state)
 {
@@ -129,10 +140,7 @@ void BM_Mpg123Decode(benchmark::State& state)
     std::vector<unsigned char> block(1 << 16);
     for (auto _ : state)
     {
-        mpg123_handle* handle = mpg123_new(nullptr, nullptr);
-        mpg123_param(handle, MPG123_ADD_FLAGS, MPG123_FORCE_FLOAT, 0.0);
-        mpg123_open_feed(handle);
-        mpg123_feed(handle, bytes.data(), bytes.size());
+        mpg123_handle* handle = FeedMp3(bytes, true);
         keep.clear();
         for (;;)
         {
@@ -178,9 +186,7 @@ void BM_Mpg123Decode16(benchmark::State& state)
     std::vector<unsigned char> block(1 << 16);
     for (auto _ : state)
     {
-        mpg123_handle* handle = mpg123_new(nullptr, nullptr);
-        mpg123_open_feed(handle);
-        mpg123_feed(handle, bytes.data(), bytes.size());
+        mpg123_handle* handle = FeedMp3(bytes, false);
         keep.clear();
         for (;;)
         {

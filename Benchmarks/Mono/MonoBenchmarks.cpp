@@ -51,12 +51,8 @@ namespace
 {
 void SetUpEngine()
 {
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
-    StartScriptingEngine();
-    CreateMonoScriptForClass(Counter::StaticClass());
+    if (StartScriptingEngineOnce())
+        CreateMonoScriptForClass(Counter::StaticClass());
 }
 
 // The figure is for 10,000 behaviours; 1,000 fit in the processor's caches, which shows what

@@ -49,12 +49,8 @@ int SilentConsole(int, const char*, va_list) { return 0; }
 
 void SetUpEngine()
 {
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
-    StartScriptingEngine();
-    SetConsolePrintHook(&SilentConsole);
+    if (StartScriptingEngineOnce())
+        SetConsolePrintHook(&SilentConsole);
 }
 
 // Lists kept loaded by their hide flag (the roots), each naming its own text assets.

@@ -10,8 +10,13 @@
 #include "ScriptingAPI/Bindings/ScriptingObjectBindings.h"
 #include "ScriptingAPI/Core/EngineObject.h"
 
-inline void StartScriptingEngine()
+// True for the call that started it; the engine starts once per process.
+inline bool StartScriptingEngineOnce()
 {
+    static bool started = false;
+    if (started)
+        return false;
+    started = true;
     EngineStartup startup;
     startup.registerClasses = {&RegisterTransformClass, &RegisterMonoClasses};
     startup.managerContext = false;
@@ -19,4 +24,5 @@ inline void StartScriptingEngine()
                        &RegisterMonoBehaviourInternalCalls, &RegisterScriptingObjectInternalCalls,
                        [] { InitializeScriptingRuntime(); }};
     StartEngine(startup);
+    return true;
 }

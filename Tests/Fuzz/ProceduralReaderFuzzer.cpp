@@ -16,6 +16,7 @@
 #include "Runtime/Textures/SubstanceArchive.h"
 #include "Runtime/Textures/TextureClasses.h"
 #include "Runtime/Utilities/Log.h"
+#include "Tests/Fuzz/NullDeviceStart.h"
 #include "Tests/Fuzz/QuietConsole.h"
 #include "Tests/Fuzz/StoredObjectRead.h"
 #include "Tests/Support/Serialization/TransferTestSupport.h"
@@ -52,17 +53,7 @@ void ProceduralFuzzOne(const uint8_t* data, size_t size, bool swapped)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static NullGfxDevice* device = [] {
-        SetConsolePrintHook(&QuietFuzzConsole);
-        EngineStartup startup;
-        startup.registerClasses = {&RegisterShaderClasses, &RegisterTextureClasses};
-        startup.lastStage = kEngineStartClasses;
-        StartEngine(startup);
-        NullGfxDevice* made = new NullGfxDevice();
-        SetGfxDevice(made);
-        return made;
-    }();
-    (void)device;
+    StartQuietly([] { StartClassesOnNullDevice({&RegisterShaderClasses, &RegisterTextureClasses}); });
     if (size < 1)
         return 0;
     const uint8_t mode = data[0];

@@ -1,5 +1,6 @@
 #pragma once
-// The harnesses' console hook: what the engine logs while fuzzing goes nowhere.
+// The harnesses' start: the console hook that sends what the engine logs while fuzzing nowhere, and
+// what a harness starts at its first input.
 #include <cstdarg>
 
 #include "Runtime/Utilities/Log.h"
@@ -22,3 +23,4 @@ inline void StartQuietly()
 {
     StartQuietly([] {});
 }
+
