@@ -189,7 +189,9 @@ std::string NotInABout(Scene& s)
     return {};
 }
 
-void BM_BoutWindowFrame(benchmark::State& state)
+// The shared scene with its bout running (started when it is not); none, the benchmark skipped
+// with the reason, when it cannot be.
+Scene* SceneInABout(benchmark::State& state)
 {
     Scene& s = Shared();
     if (s.view && !Win110Ctrl::Instance()->GetBout()->running)
@@ -197,8 +199,16 @@ void BM_BoutWindowFrame(benchmark::State& state)
     if (const std::string problem = NotInABout(s); !problem.empty())
     {
         state.SkipWithError(("window 110 is not in a bout: " + problem).c_str());
-        return;
+        return nullptr;
     }
+    return &s;
+}
+
+void BM_BoutWindowFrame(benchmark::State& state)
+{
+    Scene* s = SceneInABout(state);
+    if (s == nullptr)
+        return;
     for (auto _ : state)
     {
         GameFrame();
@@ -206,7 +216,7 @@ void BM_BoutWindowFrame(benchmark::State& state)
         if (!Win110Ctrl::Instance()->GetBout()->running)
         {
             state.PauseTiming();
-            s.StartBout();
+            s->StartBout();
             state.ResumeTiming();
         }
     }
@@ -216,12 +226,8 @@ BENCHMARK(BM_BoutWindowFrame)->Unit(benchmark::kMicrosecond);
 // The same animator, effects and tweens stepped alone.
 void BM_BoutAnimatorEffectsAndTweens(benchmark::State& state)
 {
-    Scene& s = Shared();
-    if (const std::string problem = NotInABout(s); !problem.empty())
-    {
-        state.SkipWithError(("window 110 is not in a bout: " + problem).c_str());
+    if (SceneInABout(state) == nullptr)
         return;
-    }
     for (auto _ : state)
     {
         Tweening::Tweens::Update(static_cast<float>(kFrame));
