@@ -4,6 +4,7 @@
 // one frame of 50 followers against the bare transform reads and writes of that frame.
 
 #include "Benchmarks/Support/BenchmarkMain.h"
+#include "Benchmarks/Characters/Followers.h"
 #include "Game/Characters/ActorModel.h"
 #include "Game/Characters/CharacterModel.h"
 #include "Game/Characters/InstancePool.h"
@@ -398,12 +399,7 @@ void BM_FollowerFrame50(benchmark::State& state)
         Ref<GameObject> own = System::New<GameObject>(String::New("Follower"));
         owner->get_transform()->set_position({static_cast<float>(i), 0, 5});
         own->get_transform()->set_position({static_cast<float>(i), 0, 0});
-        Ref<Game::ActorModel> ownerModel = owner->AddComponent<Game::ActorModel>();
-        Ref<Game::ActorModel> model = own->AddComponent<Game::ActorModel>();
-        Ref<Game::FollowerComponent> follower = own->AddComponent<Game::FollowerComponent>();
-        follower->Init(2, model, i);
-        follower->SetOwnerModel(ownerModel);
-        followers.push_back(follower);
+        followers.push_back(FollowOwner(owner, own, i));
         objects.push_back(owner);
         objects.push_back(own);
     }

@@ -4,6 +4,7 @@
 // angles written.
 
 #include "Benchmarks/Support/BenchmarkMain.h"
+#include "Benchmarks/Characters/Followers.h"
 #include "Game/Characters/ActorModel.h"
 #include "Game/Characters/HeadDisplay.h"
 #include "Game/Scene/FollowerManager.h"
@@ -72,12 +73,7 @@ void BM_FollowersAndHeadDisplaysFrame(benchmark::State& state)
     {
         Ref<GameObject> owner = scene.Make("Owner", {static_cast<float>(i), 0, 5});
         Ref<GameObject> own = scene.Make("Follower", {static_cast<float>(i), 0, 0});
-        Ref<Game::ActorModel> ownerModel = owner->AddComponent<Game::ActorModel>();
-        Ref<Game::ActorModel> model = own->AddComponent<Game::ActorModel>();
-        Ref<Game::FollowerComponent> follower = own->AddComponent<Game::FollowerComponent>();
-        follower->Init(2, model, i);
-        follower->SetOwnerModel(ownerModel);
-        followers.push_back(follower);
+        followers.push_back(FollowOwner(owner, own, i));
     }
     std::vector<Ref<Game::HeadDisplay>> displays;
     for (int i = 0; i < kDisplays; ++i)

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "Benchmarks/Physics/BulletWorld.h"
 #include "Benchmarks/Physics/KitBenchmarkSupport.h"
 #include "Platform/PhysX/PxCharacter.h"
 #include "Platform/PhysX/PxJoints.h"
@@ -71,20 +72,11 @@ struct KitChain
     }
 };
 
-struct BulletChain
+struct BulletChain : BulletWorld
 {
-    btDefaultCollisionConfiguration configuration;
-    btCollisionDispatcher dispatcher{&configuration};
-    btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
-    std::vector<btCollisionShape*> shapes;
-    std::vector<btRigidBody*> bodies;
     std::vector<btTypedConstraint*> constraints;
     explicit BulletChain(bool compounds)
     {
-        world.setGravity(btVector3(0, -9.81f, 0));
-        world.getSolverInfo().m_numIterations = 4;
         btRigidBody* previous = nullptr;
         for (int i = 0; i < kBodies; ++i)
         {
@@ -123,13 +115,6 @@ struct BulletChain
             world.removeConstraint(c);
             delete c;
         }
-        for (btRigidBody* body : bodies)
-        {
-            world.removeRigidBody(body);
-            delete body;
-        }
-        for (btCollisionShape* shape : shapes)
-            delete shape;
     }
 };
 

@@ -18,6 +18,7 @@
 #include <ctime>
 #include <vector>
 
+#include "Benchmarks/Physics/BulletWorld.h"
 #include "Benchmarks/Support/BenchmarkMain.h"
 #include "Platform/PhysX/PxPhysicsAPI.h"
 #include "Runtime/Core/ModuleInterfaces.h"
@@ -90,19 +91,10 @@ struct KitScene
 };
 
 // Plain Bullet; with compounds, every shape is the one child of a compound, as the kit builds actors.
-struct BulletScene
+struct BulletScene : BulletWorld
 {
-    btDefaultCollisionConfiguration configuration;
-    btCollisionDispatcher dispatcher{&configuration};
-    btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
-    std::vector<btCollisionShape*> shapes;
-    std::vector<btRigidBody*> bodies;
     explicit BulletScene(bool compounds = false)
     {
-        world.setGravity(btVector3(0, -9.81f, 0));
-        world.getSolverInfo().m_numIterations = 4;
         auto add = [&](btCollisionShape* shape, const btVector3& position, float mass) {
             if (compounds)
             {
@@ -138,16 +130,6 @@ struct BulletScene
         for (const btRigidBody* body : bodies)
             awake += body->getInvMass() > 0 && body->isActive();
         return awake;
-    }
-    ~BulletScene()
-    {
-        for (btRigidBody* body : bodies)
-        {
-            world.removeRigidBody(body);
-            delete body;
-        }
-        for (btCollisionShape* shape : shapes)
-            delete shape;
     }
 };
 
