@@ -8,6 +8,7 @@
 
 #include <vector>
 
+#include "Benchmarks/Renderers/MeshRendererGrid.h"
 #include "Benchmarks/Support/BenchmarkMain.h"
 #include "Benchmarks/Support/GLESBenchmarkDevice.h"
 #include "Platform/iOS/GLContext.h"
@@ -92,16 +93,7 @@ struct CubeScene
         mesh = static_cast<Mesh*>(ProduceObject(ClassID_Mesh, 0, kMemBaseObject, kCreateObjectDefault));
         mesh->SetVertices(corners, 8);
         mesh->SetTriangles(tris, 36, 0, kPrimitiveTriangles);
-        for (int i = 0; i < kCubeCount; ++i)
-        {
-            Zorvo::GameObject* go = CreateGameObjectWithComponents("Cube", "Transform", "MeshFilter", "MeshRenderer", nullptr);
-            static_cast<Transform*>(go->GetTransform())
-                ->SetPosition(Vector3f(float(i % 32) * 0.062f - 0.95f, float(i / 32) * 0.062f - 0.95f, 0));
-            static_cast<MeshFilter*>(go->GetComponentExactClassID(ClassID_MeshFilter))->SetSharedMesh(mesh);
-            auto* renderer = static_cast<MeshRenderer*>(go->GetComponentExactClassID(ClassID_MeshRenderer));
-            renderer->SetMaterialCount(1);
-            renderers.push_back(renderer);
-        }
+        AddMeshRendererGrid(mesh, "Cube", kCubeCount, 32, 0.062f, -0.95f, renderers);
         UpdateDirtyRenderers();
 
         rawProgram = LinkPlainProgram(kCubeRawVertex, kCubeRawFragment, {"pos"});

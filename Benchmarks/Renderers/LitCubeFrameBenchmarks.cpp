@@ -255,9 +255,7 @@ void BM_PlainLitCubeDraws1000(benchmark::State& state)
         }
         glFinish();
     }
-    glBindVertexArray(0);
-    glUseProgram(0);
-    world.device->InvalidateState();
+    EndPlainLoop(*world.device);
     state.counters["lit"] = LitPixels();
 }
 BENCHMARK(BM_PlainLitCubeDraws1000)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "Benchmarks/Renderers/MeshRendererGrid.h"
 #include "Benchmarks/Support/BenchmarkMain.h"
 #include "Benchmarks/Support/GLESBenchmarkDevice.h"
 #include "Platform/iOS/GLContext.h"
@@ -71,16 +72,7 @@ struct Scene
         mesh->SetVertices(corners, 4);
         const int32_t tris[] = {0, 1, 2, 0, 2, 3};
         mesh->SetTriangles(tris, 6, 0, kPrimitiveTriangles);
-        for (int i = 0; i < kRendererCount; ++i)
-        {
-            Zorvo::GameObject* go = CreateGameObjectWithComponents("R", "Transform", "MeshFilter", "MeshRenderer", nullptr);
-            static_cast<Transform*>(go->GetTransform())
-                ->SetPosition(Vector3f(float(i % 70) * 0.028f - 1.0f, float(i / 70) * 0.028f - 1.0f, 0));
-            static_cast<MeshFilter*>(go->GetComponentExactClassID(ClassID_MeshFilter))->SetSharedMesh(mesh);
-            auto* renderer = static_cast<MeshRenderer*>(go->GetComponentExactClassID(ClassID_MeshRenderer));
-            renderer->SetMaterialCount(1);
-            renderers.push_back(renderer);
-        }
+        AddMeshRendererGrid(mesh, "R", kRendererCount, 70, 0.028f, -1.0f, renderers);
         UpdateDirtyRenderers();
     }
 };

@@ -300,9 +300,7 @@ void BM_PlainSpriteDraws10000(benchmark::State& state)
         }
         glFinish();
     }
-    glBindVertexArray(0);
-    glUseProgram(0);
-    world.device->InvalidateState();
+    EndPlainLoop(*world.device);
     state.counters["covered"] = CoveredPixels();
 }
 BENCHMARK(BM_PlainSpriteDraws10000)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -278,10 +278,8 @@ void BM_PlainGLShadowMap2048(benchmark::State& state)
         }
         glFinish();
     }
-    glBindVertexArray(0);
-    glUseProgram(0);
     glBindFramebuffer(GL_FRAMEBUFFER, world.framebuffer);
-    world.device->InvalidateState();
+    EndPlainLoop(*world.device);
     state.counters["mapSize"] = double(kMapSize);
     state.counters["casters"] = double(mvps.size());
 }

@@ -153,3 +153,12 @@ double CountPixels(int width, int height, Counts counts)
         n += counts(&pixels[i]) ? 1 : 0;
     return n;
 }
+
+// After a plain loop: no vertex array bound and no program in use, and the device told that the GL
+// state is no longer what it set.
+inline void EndPlainLoop(GfxDeviceGLES& device)
+{
+    glBindVertexArray(0);
+    glUseProgram(0);
+    device.InvalidateState();
+}
