@@ -550,7 +550,7 @@ struct HierarchyWorld
                 record.rotationCurves.push_back(AnimationData::MakeZRotationCurve(path, {0, 1}, {0, 30}));
             }
         }
-        clip = MakeMuscleClip(record, AnimationData::kDenseForm);
+        clip = AnimatorChains::ReadDenseClip(record);
         set = CreateAnimationSetBindingsForClips(&clip, 1, setAllocator);
         CollectHierarchyTransforms(*root, collected);
         for (uint32_t i = 0; i < set->transformBindingCount; ++i)

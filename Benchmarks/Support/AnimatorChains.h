@@ -1,7 +1,7 @@
 #pragma once
-// The animation benchmarks' engine and their characters: chains of bones B0/B1/... under an animator
-// whose controller plays an idle and a move clip turning every bone about z. The clips are made by the
-// animation tests' support (ZorvoTestAnimatorClips), as the tests make theirs.
+// The animation benchmarks' engine, their clips (made by the animation data tools and read back as
+// assets) and their characters: chains of bones B0/B1/... under an animator whose controller plays an
+// idle and a move clip turning every bone about z.
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -12,6 +12,7 @@
 #include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/Core/AnimationAllocator.h"
 #include "Runtime/Animation/Core/MuscleClip.h"
+#include "Runtime/ObjectModel/ClassIDs.h"
 #include "Runtime/ObjectModel/GameObject.h"
 #include "Runtime/ObjectModel/GameObjectUtility.h"
 #include "Runtime/ObjectModel/GlobalManagers.h"
@@ -20,8 +21,9 @@
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Startup/EngineStartup.h"
 #include "Runtime/Transform/Transform.h"
-#include "Tests/Runtime/Animation/AnimatorTestClips.h"
+#include "Runtime/Serialization/StreamedBinaryTransfer.h"
 #include "Tools/AnimationData/AnimationDataBuilder.h"
+#include "Tools/SerializedFile/SerializedFileWriter.h"
 
 namespace AnimatorChains
 {
@@ -40,6 +42,26 @@ inline void StartEngineWithManagers(std::initializer_list<EngineStartStep> more 
     SetManagerInSlot(kTimeManager, CreateGameManagerFromCode(ClassID_TimeManager));
 }
 
+// The record's curves as a dense muscle clip (looping when asked), read back as an asset.
+inline AnimationClip* ReadDenseClip(AnimationData::AnimationClipRecord& record, bool loop = false)
+{
+    memory::ChainedAllocator allocator;
+    AnimationData::BuildMuscleClip(record, AnimationData::kDenseForm, allocator);
+    if (loop)
+        record.muscleClip->m_LoopTime = true;
+    FixtureWriteTransfer<false> write;
+    write.Transfer(record, "Base");
+    std::vector<uint8_t>& bytes = write.Bytes();
+    AnimationClip* clip = static_cast<AnimationClip*>(ProduceObject(ClassID_AnimationClip, 0, kMemBaseObject, 0));
+    MemoryCacheReader source(bytes.data(), bytes.size());
+    ReadTransfer read;
+    read.GetCache().Init(&source, 0, bytes.size());
+    clip->VirtualTransferRead(read);
+    read.GetCache().End();
+    clip->PostLoad(0);
+    return clip;
+}
+
 // A looping clip turning every bone of a chain of `bones` about z between 0 and the given degrees
 // and back over a second, as a dense muscle clip read back as an asset.
 inline AnimationClip* LoopingChainClip(const char* name, float degrees, int bones)
@@ -53,9 +75,7 @@ inline AnimationClip* LoopingChainClip(const char* name, float degrees, int bone
         path += (b == 0 ? "" : "/") + std::string("B") + std::to_string(b);
         record.rotationCurves.push_back(AnimationData::MakeZRotationCurve(path, {0, 0.5f, 1}, {0, degrees, 0}));
     }
-    AnimationClip* clip = MakeMuscleClip(record, AnimationData::kDenseForm);
-    clip->GetMuscleClipConstant()->m_LoopTime = true;
-    return clip;
+    return ReadDenseClip(record, true);
 }
 
 // A controller of the chain clips "Idle" (20 degrees) and "Move" (60): Idle goes to Move on the
