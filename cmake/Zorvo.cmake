@@ -162,6 +162,10 @@ function(_zorvo_batch_sources target out_var batch_size unbatched)
   set(${out_var} ${result} PARENT_SCOPE)
 endfunction()
 
+# What a library of stored objects (components, assets, managers) links besides its own needs: the
+# object model and serialization with the core, math, memory and utility layers they stand on.
+set(ZORVO_STORED_OBJECT_DEPS ZorvoObjectModel ZorvoSerialization ZorvoCore ZorvoMath ZorvoMemory ZorvoUtilities)
+
 function(zorvo_module name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;SYSTEM_LIBS;UNBATCHED" ${ARGN})
   _zorvo_batch_sources(${name} sources "${ZORVO_BATCH_SIZE}" "${ARG_UNBATCHED}" ${ARG_SOURCES})

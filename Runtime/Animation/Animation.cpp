@@ -76,31 +76,32 @@ public:
     }
     void GetStates(Zorvo::Component& component, AnimationStateNetworkValues* states, int count) override
     {
-        Animation* animation = dynamic_object_cast<Animation>(&component);
-        if (animation == nullptr)
-            return;
-        const int n = std::min(count, animation->GetStateCount());
-        for (int i = 0; i < n; ++i)
-        {
-            AnimationState& state = *animation->GetStateAtIndex(i);
+        ForEachState(component, count, [&](AnimationState& state, int i) {
             states[i].enabled = state.GetEnabled();
             states[i].weight = state.GetWeight();
             states[i].time = float(state.GetTime());
-        }
+        });
     }
     void SetStates(Zorvo::Component& component, const AnimationStateNetworkValues* states, int count) override
+    {
+        ForEachState(component, count, [&](AnimationState& state, int i) {
+            state.SetEnabled(states[i].enabled);
+            state.SetWeight(states[i].weight);
+            state.SetTime(states[i].time);
+        });
+    }
+
+private:
+    // The first count states of an Animation component, with their indices; nothing for another component.
+    template<class Visit>
+    static void ForEachState(Zorvo::Component& component, int count, Visit visit)
     {
         Animation* animation = dynamic_object_cast<Animation>(&component);
         if (animation == nullptr)
             return;
         const int n = std::min(count, animation->GetStateCount());
         for (int i = 0; i < n; ++i)
-        {
-            AnimationState& state = *animation->GetStateAtIndex(i);
-            state.SetEnabled(states[i].enabled);
-            state.SetWeight(states[i].weight);
-            state.SetTime(states[i].time);
-        }
+            visit(*animation->GetStateAtIndex(i), i);
     }
 };
 AnimationStateNetworkProvider* gNetworkProvider = nullptr;
@@ -402,17 +403,8 @@ void Animation::EnsureStates()
     for (const PPtr<AnimationClip>& reference : m_Animations)
     {
         AnimationClip* clip = reference;
-        if (clip == nullptr)
-            continue;
-        if (!clip->IsLegacy())
-        {
-            LogMessage(Format("The AnimationClip '%s' used by the Animation component '%s' must be marked as Legacy.", clip->GetName(),
-                              GetGameObjectPtr() != nullptr ? GetGameObject().GetName() : "")
-                           .c_str(),
-                       0, "", 0, kModeWarning, clip->GetInstanceID());
-            continue;
-        }
-        m_States.push_back(NewState(clip, clip->GetName()));
+        if (clip != nullptr && IsLegacyClip(*clip))
+            m_States.push_back(NewState(clip, clip->GetName()));
     }
     if (m_CullingType == kCullingBasedOnRenderers)
     {
@@ -463,6 +455,25 @@ void Animation::DestroyState(size_t index)
     m_DirtyMask |= kLayersDirtyMask;
 }
 
+bool Animation::IsLegacyClip(AnimationClip& clip) const
+{
+    if (clip.IsLegacy())
+        return true;
+    LogMessage(Format("The AnimationClip '%s' used by the Animation component '%s' must be marked as Legacy.", clip.GetName(),
+                      GetGameObjectPtr() != nullptr ? GetGameObject().GetName() : "")
+                   .c_str(),
+               0, "", 0, kModeWarning, clip.GetInstanceID());
+    return false;
+}
+
+void Animation::ReportNotFound(const std::string& name) const
+{
+    ErrorStringObject(Format("The animation state %s could not be played because it couldn't be found!\nPlease attach an animation clip "
+                             "with the name '%s' or call this function only for existing animations.",
+                             name.c_str(), name.c_str()),
+                      GetInstanceID());
+}
+
 void Animation::ReportNotAttached(const AnimationState& state)
 {
     ErrorStringObject(Format("The animation state %s could not be played because it is not attached to the animation component!\nYou have to "
@@ -476,10 +487,7 @@ bool Animation::Play(const std::string& name, int playMode)
     AnimationState* state = GetState(name);
     if (state == nullptr)
     {
-        ErrorStringObject(Format("The animation state %s could not be played because it couldn't be found!\nPlease attach an animation clip "
-                                 "with the name '%s' or call this function only for existing animations.",
-                                 name.c_str(), name.c_str()),
-                          GetInstanceID());
+        ReportNotFound(name);
         return true;
     }
     PlayState(*state, playMode);
@@ -499,10 +507,7 @@ void Animation::CrossFade(const std::string& name, float fadeLength, int playMod
     AnimationState* state = GetState(name);
     if (state == nullptr)
     {
-        ErrorStringObject(Format("The animation state %s could not be played because it couldn't be found!\nPlease attach an animation clip "
-                                 "with the name '%s' or call this function only for existing animations.",
-                                 name.c_str(), name.c_str()),
-                          GetInstanceID());
+        ReportNotFound(name);
         return;
     }
     CrossFadeState(*state, playMode, true, fadeLength);
@@ -625,16 +630,8 @@ void Animation::Sample()
 
 void Animation::AddClip(AnimationClip* clip, const std::string& newName, int firstFrame, int lastFrame, bool addLoopFrame)
 {
-    if (clip == nullptr)
+    if (clip == nullptr || !IsLegacyClip(*clip))
         return;
-    if (!clip->IsLegacy())
-    {
-        LogMessage(Format("The AnimationClip '%s' used by the Animation component '%s' must be marked as Legacy.", clip->GetName(),
-                          GetGameObjectPtr() != nullptr ? GetGameObject().GetName() : "")
-                       .c_str(),
-                   0, "", 0, kModeWarning, clip->GetInstanceID());
-        return;
-    }
     const bool range = firstFrame != INT32_MIN || lastFrame != INT32_MAX || addLoopFrame;
     AnimationClip* added = clip;
     if (range || newName != clip->GetName())

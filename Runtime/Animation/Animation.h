@@ -142,6 +142,9 @@ private:
     void SetVisible(bool visible);
     static void RendererEvent(void* userData, Object* sender, int kind);
     void ReportNotAttached(const AnimationState& state);
+    void ReportNotFound(const std::string& name) const;
+    // True for a legacy clip; another one is warned about (only legacy clips play here).
+    bool IsLegacyClip(AnimationClip& clip) const;
 
     PPtr<AnimationClip> m_Animation;
     std::vector<PPtr<AnimationClip>> m_Animations;

@@ -39,6 +39,14 @@ IMPLEMENT_OBJECT_CLASS(Animator)
 
 namespace
 {
+// Destroys a record made from the animator's record pack and forgets it.
+template<class T>
+void DestroyRecord(T*& record, void (*destroy)(T*, memory::Allocator&), memory::Allocator& records)
+{
+    destroy(record, records);
+    record = nullptr;
+}
+
 // The meta flag of the animator's four settings.
 constexpr int kSettingFlag = 0x800000;
 
@@ -360,14 +368,10 @@ void Animator::BindAvatar()
 
 void Animator::DestroyAvatarRecords()
 {
-    DestroyAvatarBindings(m_AvatarBindings, m_Records);
-    m_AvatarBindings = nullptr;
-    DestroyAvatarOutput(m_AvatarOutput, m_Records);
-    m_AvatarOutput = nullptr;
-    DestroyAvatarWorkspace(m_AvatarWorkspace, m_Records);
-    m_AvatarWorkspace = nullptr;
-    DestroyAvatarMemory(m_AvatarMemory, m_Records);
-    m_AvatarMemory = nullptr;
+    DestroyRecord(m_AvatarBindings, &DestroyAvatarBindings, m_Records);
+    DestroyRecord(m_AvatarOutput, &DestroyAvatarOutput, m_Records);
+    DestroyRecord(m_AvatarWorkspace, &DestroyAvatarWorkspace, m_Records);
+    DestroyRecord(m_AvatarMemory, &DestroyAvatarMemory, m_Records);
     m_Humanoid = false;
     m_InitialIKPass = false;
     m_IKPassRequested = false;
@@ -511,12 +515,9 @@ void Animator::BindGraphContext()
 void Animator::DestroyControllerBindings()
 {
     ++s_BindingChanges;
-    DestroyPlayableEvaluationOutput(m_Output, m_Records);
-    m_Output = nullptr;
-    DestroyAnimatorGenericBindings(m_GenericBindings, m_Records);
-    m_GenericBindings = nullptr;
-    DestroyAnimationSetBindings(m_OwnedSetBindings, m_Records);
-    m_OwnedSetBindings = nullptr;
+    DestroyRecord(m_Output, &DestroyPlayableEvaluationOutput, m_Records);
+    DestroyRecord(m_GenericBindings, &DestroyAnimatorGenericBindings, m_Records);
+    DestroyRecord(m_OwnedSetBindings, &DestroyAnimationSetBindings, m_Records);
     m_SetBindings = nullptr;
     m_BindContext = AnimationBindContext();
     m_EvaluationConstant = AnimationEvaluationConstant();
@@ -647,13 +648,21 @@ void Animator::CollectControllerPlayables()
 
 namespace
 {
+// The controller playables under the graph's root, collected on first use; false without a graph.
+bool CollectOnce(AnimationPlayable* root, dynamic_array<AnimatorControllerPlayable*>& playables)
+{
+    if (root == nullptr)
+        return false;
+    if (playables.empty())
+        root->CollectControllerPlayables(playables);
+    return true;
+}
+
 template<class Setter>
 int SetOnAll(AnimationPlayable* root, dynamic_array<AnimatorControllerPlayable*>& playables, Setter set)
 {
-    if (root == nullptr)
+    if (!CollectOnce(root, playables))
         return kParameterNoControllerPlayable;
-    if (playables.empty())
-        root->CollectControllerPlayables(playables);
     int result = 0;
     for (AnimatorControllerPlayable* p : playables)
         result |= set(*p);
@@ -663,11 +672,7 @@ int SetOnAll(AnimationPlayable* root, dynamic_array<AnimatorControllerPlayable*>
 template<class Getter>
 int AskFirst(AnimationPlayable* root, dynamic_array<AnimatorControllerPlayable*>& playables, Getter get)
 {
-    if (root == nullptr)
-        return kParameterNoControllerPlayable;
-    if (playables.empty())
-        root->CollectControllerPlayables(playables);
-    if (playables.empty())
+    if (!CollectOnce(root, playables) || playables.empty())
         return kParameterNoControllerPlayable;
     return get(*playables[0]);
 }
@@ -759,23 +764,18 @@ void Animator::GotoState(int layerIndex, uint32_t stateID, float normalizedTime,
         p->GotoState(layerIndex, stateID, normalizedTime, transitionDuration, 0);
 }
 
-bool Animator::GetCurrentStateInfo(int layerIndex, AnimatorStateInfo& info)
+bool Animator::GetStateInfo(int layerIndex, int which, AnimatorStateInfo& info)
 {
     info = AnimatorStateInfo();
     if (m_GraphRoot == nullptr)
         return false;
     CollectControllerPlayables();
-    return !m_ControllerPlayables.empty() && m_ControllerPlayables[0]->GetAnimatorStateInfo(layerIndex, 0, info);
+    return !m_ControllerPlayables.empty() && m_ControllerPlayables[0]->GetAnimatorStateInfo(layerIndex, which, info);
 }
 
-bool Animator::GetNextStateInfo(int layerIndex, AnimatorStateInfo& info)
-{
-    info = AnimatorStateInfo();
-    if (m_GraphRoot == nullptr)
-        return false;
-    CollectControllerPlayables();
-    return !m_ControllerPlayables.empty() && m_ControllerPlayables[0]->GetAnimatorStateInfo(layerIndex, 1, info);
-}
+bool Animator::GetCurrentStateInfo(int layerIndex, AnimatorStateInfo& info) { return GetStateInfo(layerIndex, 0, info); }
+
+bool Animator::GetNextStateInfo(int layerIndex, AnimatorStateInfo& info) { return GetStateInfo(layerIndex, 1, info); }
 
 bool Animator::IsInTransition(int layerIndex)
 {

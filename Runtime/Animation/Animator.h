@@ -203,6 +203,8 @@ class Animator : public DirectorPlayer
     static void CleanupClass();
 
 private:
+    // The first controller playable's current (which 0) or next (1) state on a layer.
+    bool GetStateInfo(int layerIndex, int which, AnimatorStateInfo& info);
     // The game object's transform, kept while the game object and its component list stay the same
     // (the component scan missed the cache in every pass).
     Transform* OwnTransform();

@@ -960,6 +960,14 @@ bool AudioMixer::EnsureRuntime()
     return true;
 }
 
+bool AudioMixer::RuntimeReady()
+{
+    if (EnsureRuntime())
+        return true;
+    ErrorString("Mixer is not initialized");
+    return false;
+}
+
 void AudioMixer::Update(float deltaTime)
 {
     if (m_Runtime == nullptr || m_Constant == nullptr || MixerAudioDisabled())
@@ -968,15 +976,10 @@ void AudioMixer::Update(float deltaTime)
     AudioMixerRuntime::Update(*m_Constant, *m_Runtime, m_Runtime->system, deltaTime, threshold);
 }
 
-bool AudioMixer::SetFloat(const char* name, float value)
+bool AudioMixer::SetExposedValue(const char* name, float value)
 {
-    if (!CanSetExposedParameters() || MixerAudioDisabled())
+    if (!CanSetExposedParameters() || MixerAudioDisabled() || !RuntimeReady())
         return false;
-    if (!EnsureRuntime())
-    {
-        ErrorString("Mixer is not initialized");
-        return false;
-    }
     int index = m_Constant->FindExposedParameterIndex(MixerNameHash(name));
     if (index < 0)
     {
@@ -987,24 +990,9 @@ bool AudioMixer::SetFloat(const char* name, float value)
     return true;
 }
 
-bool AudioMixer::ClearFloat(const char* name)
-{
-    if (!CanSetExposedParameters() || MixerAudioDisabled())
-        return false;
-    if (!EnsureRuntime())
-    {
-        ErrorString("Mixer is not initialized");
-        return false;
-    }
-    int index = m_Constant->FindExposedParameterIndex(MixerNameHash(name));
-    if (index < 0)
-    {
-        WarningStringObject(Format("Exposed name does not exist: %s", name), GetInstanceID());
-        return false;
-    }
-    m_Runtime->exposedValues[size_t(index)] = kMinusInfinity;
-    return true;
-}
+bool AudioMixer::SetFloat(const char* name, float value) { return SetExposedValue(name, value); }
+
+bool AudioMixer::ClearFloat(const char* name) { return SetExposedValue(name, kMinusInfinity); }
 
 void AudioMixer::ClearExposedFloats()
 {
@@ -1037,11 +1025,8 @@ void AudioMixer::TransitionToSnapshot(AudioMixerSnapshot* snapshot)
 {
     if (MixerAudioDisabled())
         return;
-    if (!EnsureRuntime())
-    {
-        ErrorString("Mixer is not initialized");
+    if (!RuntimeReady())
         return;
-    }
     m_Runtime->SetTargetSnapshot(FindSnapshotIndex(snapshot), 0.0f);
 }
 
@@ -1049,11 +1034,8 @@ FMOD::ChannelGroup* AudioMixer::GetGroupChannelGroup(const GUID& guid)
 {
     if (MixerAudioDisabled())
         return nullptr;
-    if (!EnsureRuntime())
-    {
-        ErrorString("Mixer is not initialized");
+    if (!RuntimeReady())
         return nullptr;
-    }
     return m_Runtime->GetGroupChannelGroup(*m_Constant, guid);
 }
 
@@ -1091,11 +1073,8 @@ void AudioMixer::WakeUp()
             return;
         }
         visited.push_back(mixer);
-        if (!mixer->EnsureRuntime())
-        {
-            ErrorString("Mixer is not initialized");
+        if (!mixer->RuntimeReady())
             return;
-        }
         mixer->m_Runtime->SetSuspended(false);
         AudioMixerGroup* output = mixer->m_OutputGroup;
         mixer = output != nullptr ? output->GetAudioMixer() : nullptr;

@@ -260,6 +260,11 @@ class AudioMixer : public NamedObject
     bool m_EnableSuspend = true;
 
 private:
+    // EnsureRuntime, with the error a caller that needs the runtime reports when there is none.
+    bool RuntimeReady();
+    // Sets the exposed parameter's value; a name the mixer does not expose is warned about.
+    bool SetExposedValue(const char* name, float value);
+
     std::unique_ptr<AudioMixerConstant> m_Constant;
     AudioMixerRuntime* m_Runtime = nullptr;
 };

@@ -58,20 +58,12 @@ public:
     void PushFront(AudioListNode<T>& node)
     {
         node.Unlink();
-        node.next = root.next;
-        node.prev = &root;
-        root.next->prev = &node;
-        root.next = &node;
-        node.list = this;
+        LinkAfter(root, node);
     }
     void PushBack(AudioListNode<T>& node)
     {
         node.Unlink();
-        node.prev = root.prev;
-        node.next = &root;
-        root.prev->next = &node;
-        root.prev = &node;
-        node.list = this;
+        LinkAfter(*root.prev, node);
     }
     T* Front() const { return Empty() ? nullptr : root.next->owner; }
     T* Back() const { return Empty() ? nullptr : root.prev->owner; }
@@ -98,6 +90,17 @@ public:
             f(item);
     }
     bool Contains(const AudioListNode<T>& node) const { return node.list == this; }
+
+private:
+    // Links an unlinked node in after at (the root or a member).
+    void LinkAfter(AudioListNode<T>& at, AudioListNode<T>& node)
+    {
+        node.prev = &at;
+        node.next = at.next;
+        at.next->prev = &node;
+        at.next = &node;
+        node.list = this;
+    }
 };
 
 template<class T>

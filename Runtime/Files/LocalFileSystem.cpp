@@ -32,6 +32,26 @@ void StoreCount(uint64_t* out, uint64_t value)
         *out = value;
 }
 
+// The entry's stream, ready for a read or a write: nothing counted yet, error and end-of-file
+// indicators cleared. Null when the entry is not open.
+FILE* StreamForTransfer(FileSystemEntry& entry, uint64_t* count)
+{
+    FILE* stream = Stream(entry);
+    StoreCount(count, 0);
+    if (stream != nullptr)
+        clearerr(stream);
+    return stream;
+}
+
+// Moves the stream to the position; a failure becomes the entry's status.
+bool SeekStream(FileSystemEntry& entry, FILE* stream, uint64_t position)
+{
+    if (position <= (uint64_t)INT64_MAX && fseeko(stream, (off_t)position, SEEK_SET) == 0)
+        return true;
+    entry.m_Status = FileStatusFromErrno(errno ? errno : EINVAL);
+    return false;
+}
+
 // Makes each missing level of an absolute or relative folder path with the given permissions.
 void MakeFolderLevels(const std::string& folder, mode_t permissions)
 {
@@ -92,16 +112,9 @@ bool LocalFileSystemPosix::Open(FileSystemEntry& entry, int mode, int flags)
 
 bool LocalFileSystemPosix::ReadAt(FileSystemEntry& entry, uint64_t position, uint64_t size, void* destination, uint64_t* bytesRead)
 {
-    FILE* stream = Stream(entry);
-    StoreCount(bytesRead, 0);
-    if (stream == nullptr)
+    FILE* stream = StreamForTransfer(entry, bytesRead);
+    if (stream == nullptr || !SeekStream(entry, stream, position))
         return false;
-    clearerr(stream);
-    if (position > (uint64_t)INT64_MAX || fseeko(stream, (off_t)position, SEEK_SET) != 0)
-    {
-        entry.m_Status = FileStatusFromErrno(errno ? errno : EINVAL);
-        return false;
-    }
     size_t read = size > 0 ? fread(destination, 1, (size_t)size, stream) : 0;
     StoreCount(bytesRead, read);
     entry.m_Status = ferror(stream) ? FileStatusFromErrno(errno ? errno : EIO) : kFileStatusNone;
@@ -110,11 +123,9 @@ bool LocalFileSystemPosix::ReadAt(FileSystemEntry& entry, uint64_t position, uin
 
 bool LocalFileSystemPosix::Read(FileSystemEntry& entry, uint64_t size, void* destination, uint64_t* bytesRead)
 {
-    FILE* stream = Stream(entry);
-    StoreCount(bytesRead, 0);
+    FILE* stream = StreamForTransfer(entry, bytesRead);
     if (stream == nullptr)
         return false;
-    clearerr(stream);
     size_t read = size > 0 ? fread(destination, 1, (size_t)size, stream) : 0;
     StoreCount(bytesRead, read);
     if (ferror(stream))
@@ -128,25 +139,17 @@ bool LocalFileSystemPosix::Read(FileSystemEntry& entry, uint64_t size, void* des
 
 bool LocalFileSystemPosix::WriteAt(FileSystemEntry& entry, uint64_t position, uint64_t size, const void* source, uint64_t* bytesWritten)
 {
-    FILE* stream = Stream(entry);
-    StoreCount(bytesWritten, 0);
-    if (stream == nullptr)
+    FILE* stream = StreamForTransfer(entry, bytesWritten);
+    if (stream == nullptr || !SeekStream(entry, stream, position))
         return false;
-    if (position > (uint64_t)INT64_MAX || fseeko(stream, (off_t)position, SEEK_SET) != 0)
-    {
-        entry.m_Status = FileStatusFromErrno(errno ? errno : EINVAL);
-        return false;
-    }
     return Write(entry, size, source, bytesWritten);
 }
 
 bool LocalFileSystemPosix::Write(FileSystemEntry& entry, uint64_t size, const void* source, uint64_t* bytesWritten)
 {
-    FILE* stream = Stream(entry);
-    StoreCount(bytesWritten, 0);
+    FILE* stream = StreamForTransfer(entry, bytesWritten);
     if (stream == nullptr)
         return false;
-    clearerr(stream);
     size_t written = size > 0 ? fwrite(source, 1, (size_t)size, stream) : 0;
     StoreCount(bytesWritten, written);
     entry.m_Status = ferror(stream) ? FileStatusFromErrno(errno ? errno : EIO) : kFileStatusNone;

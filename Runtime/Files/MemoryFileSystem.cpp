@@ -20,6 +20,24 @@ bool RangeEnd(uint64_t position, uint64_t size, uint64_t& end)
     end = position + size;
     return end >= position;
 }
+
+// Walks count bytes from position block by block: visit(slot, offset in the block, bytes done
+// before, bytes in this block) for each, until it answers false. Returns the bytes walked.
+template<class Visit>
+uint64_t ForEachBlockSpan(uint64_t position, uint64_t count, uint64_t blockSize, Visit visit)
+{
+    uint64_t done = 0;
+    while (done < count)
+    {
+        const uint64_t at = position + done;
+        const uint64_t offset = at % blockSize;
+        const uint64_t chunk = std::min(blockSize - offset, count - done);
+        if (!visit(at / blockSize, offset, done, chunk))
+            break;
+        done += chunk;
+    }
+    return done;
+}
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -45,21 +63,14 @@ uint64_t MultiBlocksMemoryFileData::ReadAt(uint64_t position, uint64_t size, voi
         return 0;
     uint64_t count = std::min(size, m_Size - position);
     uint8_t* out = static_cast<uint8_t*>(destination);
-    uint64_t done = 0;
-    while (done < count)
-    {
-        uint64_t at = position + done;
-        uint64_t slot = at / m_BlockSize;
-        uint64_t offset = at % m_BlockSize;
-        uint64_t chunk = std::min(m_BlockSize - offset, count - done);
+    return ForEachBlockSpan(position, count, m_BlockSize, [&](uint64_t slot, uint64_t offset, uint64_t done, uint64_t chunk) {
         // Slots never written (or beyond the slot array after a SetLength that grew) read as zeros.
         if (slot < m_Blocks.size() && m_Blocks[slot] != nullptr)
             memcpy(out + done, m_Blocks[slot] + offset, chunk);
         else
             memset(out + done, 0, chunk);
-        done += chunk;
-    }
-    return done;
+        return true;
+    });
 }
 
 uint64_t MultiBlocksMemoryFileData::WriteAt(uint64_t position, uint64_t size, const void* source)
@@ -80,25 +91,19 @@ uint64_t MultiBlocksMemoryFileData::WriteAt(uint64_t position, uint64_t size, co
             return 0; // out of memory, reported by the memory manager
     }
     const uint8_t* in = static_cast<const uint8_t*>(source);
-    uint64_t done = 0;
-    while (done < size)
-    {
-        uint64_t at = position + done;
-        uint64_t slot = at / m_BlockSize;
-        uint64_t offset = at % m_BlockSize;
-        uint64_t chunk = std::min(m_BlockSize - offset, size - done);
+    const uint64_t done = ForEachBlockSpan(position, size, m_BlockSize, [&](uint64_t slot, uint64_t offset, uint64_t before, uint64_t chunk) {
         if (m_Blocks[slot] == nullptr)
         {
             uint8_t* block = static_cast<uint8_t*>(ZORVO_MALLOC(m_Label, (size_t)m_BlockSize));
             if (block == nullptr)
-                break;
+                return false;
             // The parts of a new block outside this write must read as zeros.
             memset(block, 0, (size_t)m_BlockSize);
             m_Blocks[slot] = block;
         }
-        memcpy(m_Blocks[slot] + offset, in + done, chunk);
-        done += chunk;
-    }
+        memcpy(m_Blocks[slot] + offset, in + before, chunk);
+        return true;
+    });
     m_Size = std::max(m_Size, position + done);
     return done;
 }

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "Runtime/Graphics/BlockTextureBinding.h"
 #include "Runtime/Graphics/GfxDevice.h"
 #include "Runtime/Graphics/GraphicsCaps.h"
 #include "Runtime/Utilities/Log.h"
@@ -802,12 +803,7 @@ void GlslGpuProgramGLES::ApplyPropertyBlock(GfxDevice& device, const GpuProgramP
             for (const GpuProgramParameters::TextureParameter& t : params.GetTextureParams())
                 if (t.name == p.name)
                 {
-                    GfxTextureParam binding;
-                    binding.textureUnit = t.unit;
-                    binding.samplerIndex = t.sampler;
-                    int32_t id;
-                    std::memcpy(&id, value, 4);
-                    binding.textureID = TextureID(id);
+                    const GfxTextureParam binding = BlockTextureBinding(t, value);
                     device.SetTextures(2, 1, &binding);
                     break;
                 }

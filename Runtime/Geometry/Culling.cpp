@@ -2,6 +2,7 @@
 
 #include "Runtime/Math/Intersection.h"
 #include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/RaySlab.h"
 
 namespace
 {
@@ -295,18 +296,7 @@ bool IntersectRayMinMax(const Vector3f& origin, const Vector3f& dir, const MinMa
                 return false;
             continue;
         }
-        float t1 = (box.m_Min[i] - origin[i]) / dir[i];
-        float t2 = (box.m_Max[i] - origin[i]) / dir[i];
-        if (t1 > t2)
-        {
-            const float t = t1;
-            t1 = t2;
-            t2 = t;
-        }
-        if (t1 > tEnter)
-            tEnter = t1;
-        if (t2 < tExit)
-            tExit = t2;
+        NarrowToSlab((box.m_Min[i] - origin[i]) / dir[i], (box.m_Max[i] - origin[i]) / dir[i], tEnter, tExit);
         if (tEnter > tExit)
             return false;
     }

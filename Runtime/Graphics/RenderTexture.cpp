@@ -6,6 +6,7 @@
 #include "Runtime/Core/ModuleInterfaces.h"
 #include "Runtime/Graphics/GfxDevice.h"
 #include "Runtime/Graphics/GraphicsCaps.h"
+#include "Runtime/Graphics/ReadRectClip.h"
 #include "Runtime/Graphics/TextureResourceReload.h"
 #include "Runtime/Graphics/RenderingServices.h"
 #include "Runtime/Math/Rect.h"
@@ -593,16 +594,7 @@ void RenderTexture::ResolveAntiAliasedRect(int x, int y, int width, int height)
     RenderSurfaceHandle target = m_AntiAliasing >= 2 && m_ResolveSurface != nullptr ? m_ResolveSurface : m_ColorSurface;
     if (target == nullptr)
         return;
-    if (x < 0)
-    {
-        width += x;
-        x = 0;
-    }
-    if (y < 0)
-    {
-        height += y;
-        y = 0;
-    }
+    ClipReadRectToOrigin(x, y, width, height);
     width = std::min(width, m_Width);
     height = std::min(height, m_Height);
     if (width <= 0 || height <= 0)

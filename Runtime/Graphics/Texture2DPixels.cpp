@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Runtime/Graphics/GfxDevice.h"
+#include "Runtime/Graphics/ReadRectClip.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Textures/Image/Image.h"
 #include "Runtime/Textures/Image/ImageCodecs.h"
@@ -259,16 +260,7 @@ void Texture2D::ReadPixels(int image, int x, int y, int width, int height, int d
         ErrorStringObject("Unable to retrieve image reference", GetInstanceID());
         return;
     }
-    if (x < 0)
-    {
-        width += x;
-        x = 0;
-    }
-    if (y < 0)
-    {
-        height += y;
-        y = 0;
-    }
+    ClipReadRectToOrigin(x, y, width, height);
     width = std::min(width, m_Width - destX);
     height = std::min(height, m_Height - destY);
     if (width <= 0 || height <= 0)

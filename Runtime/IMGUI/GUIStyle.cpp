@@ -13,6 +13,7 @@
 #include "Runtime/Mesh/Mesh.h"
 #include "Runtime/Mono/BuiltinResourceManager.h"
 #include "Runtime/ShaderBridge/GfxShaderDevice.h"
+#include "Runtime/ShaderBridge/MaterialPasses.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/PropertyNames.h"
 #include "Runtime/Shaders/PropertySheet.h"
@@ -135,17 +136,10 @@ void GUIDrawTextMesh(CachedTextMesh& entry, const Rectf& r, const ColorRGBAf& co
     world.SetTranslate(Vector3f(GUIRound(offset.x), GUIRound(offset.y), 0.0f));
     device->SetWorldMatrix(world);
     Quillon::GlobalShaderProperties& globals = Quillon::GetGlobalShaderProperties();
-    Shader* shader = material->GetShader();
-    const int subShader = shader != nullptr ? shader->GetActiveSubShaderIndex() : 0;
-    for (int pass = 0; pass < material->GetPassCount(); ++pass)
-    {
-        if (material->SetPass(pass, globals, subShader) == nullptr || material->LastPassSkipped())
-            continue;
-        ApplyGfxShaderValues(material->GetProperties(), globals);
-        if (const Quillon::ChannelAssigns* channels = GetGfxShaderChannelAssigns())
-            for (size_t subMesh = 0; subMesh < mesh->GetSubMeshCount(); ++subMesh)
-                DrawUtil::DrawMeshRaw(*channels, *mesh, int(subMesh));
-    }
+    DrawMaterialPasses(*material, globals, [&](const Quillon::ChannelAssigns& channels) {
+        for (size_t subMesh = 0; subMesh < mesh->GetSubMeshCount(); ++subMesh)
+            DrawUtil::DrawMeshRaw(channels, *mesh, int(subMesh));
+    });
     device->SetViewMatrix(savedView);
     device->SetWorldMatrix(savedWorld);
 }

@@ -6,6 +6,7 @@
 #include "Runtime/Utilities/Log.h"
 
 #include <algorithm>
+#include <optional>
 
 void GUIWindow::ReleaseReferences()
 {
@@ -200,6 +201,26 @@ void WindowRestore(GUIState& state, const WindowSavedState& saved)
 }
 
 void DestroyWindow(GUIWindow* w) { ZORVO_DELETE(w, kMemDefault); }
+
+// What a pass over the windows works on: the window list, the GUI state and its event, and the state
+// each window is restored to.
+struct WindowPass
+{
+    GUIWindowList& list;
+    GUIState& state;
+    InputEvent& event;
+    WindowSavedState saved;
+};
+
+// The pass over the current window list; none when there is no list.
+std::optional<WindowPass> BeginWindowPass()
+{
+    GUIWindowList* list = WindowListOrNull();
+    if (list == nullptr)
+        return std::nullopt;
+    GUIState& state = GetGUIState();
+    return WindowPass{*list, state, state.GetEvent(), WindowSave(state)};
+}
 } // namespace
 
 Rectf GUIDoWindow(int32_t id, const Rectf& rect, const System::Ref<System::Object>& function, const GUIContent& title,
@@ -307,13 +328,10 @@ GUIWindow* GUIFindFocusedWindow()
 
 void GUIWindowPrePass(bool pushClip)
 {
-    GUIWindowList* listPtr = WindowListOrNull();
-    if (listPtr == nullptr)
+    std::optional<WindowPass> pass = BeginWindowPass();
+    if (!pass)
         return;
-    GUIWindowList& list = *listPtr;
-    GUIState& state = GetGUIState();
-    InputEvent& event = state.GetEvent();
-    const WindowSavedState saved = WindowSave(state);
+    auto& [list, state, event, saved] = *pass;
     if (pushClip)
         state.clip.BeginPass(event);
     if (list.orderDirty)
@@ -383,13 +401,10 @@ void GUIWindowPrePass(bool pushClip)
 
 void GUIWindowPostPass()
 {
-    GUIWindowList* listPtr = WindowListOrNull();
-    if (listPtr == nullptr)
+    std::optional<WindowPass> pass = BeginWindowPass();
+    if (!pass)
         return;
-    GUIWindowList& list = *listPtr;
-    GUIState& state = GetGUIState();
-    InputEvent& event = state.GetEvent();
-    const WindowSavedState saved = WindowSave(state);
+    auto& [list, state, event, saved] = *pass;
     if (event.type == kEventRepaint)
     {
         GUIWindow* target = list.modalWindow != nullptr ? list.modalWindow : WindowUnderMouse(list, state);

@@ -19,6 +19,7 @@
 #include "Runtime/Shaders/PropertyNames.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Textures/BuiltinTextures.h"
 
 void ComputeSHConstants(const float sh[27], float out[7][4])
 {
@@ -429,16 +430,8 @@ void SetLightColorAndTexture(const Light& light, float fade)
     const ColorRGBAf c = light.GetFinalColor();
     SetLightingVector4(globals, "_LightColor0", c.r * fade, c.g * fade, c.b * fade, c.a * fade);
     Texture* texture = light.GetLightTexture(nullptr, nullptr);
-    if (texture == nullptr)
-        return;
-    Quillon::ShaderTextureInfo info;
-    info.textureID = int32_t(texture->GetTextureID());
-    info.dimension = texture->GetDimension();
-    info.width = texture->GetDataWidth();
-    info.height = texture->GetDataHeight();
-    info.texelWidth = info.width > 0 ? 1.0f / float(info.width) : 1.0f;
-    info.texelHeight = info.height > 0 ? 1.0f / float(info.height) : 1.0f;
-    globals.sheet->SetTexture(PropertyNameToIndex("_LightTexture0"), &info);
+    if (texture != nullptr)
+        BuiltinTextures::SetGlobalTexture("_LightTexture0", texture);
 }
 
 void SetupForwardBaseLights(const ForwardLightsBlock& block, const ActiveLight* const* pool)

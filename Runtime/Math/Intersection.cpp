@@ -2,6 +2,8 @@
 
 #include <limits>
 
+#include "Runtime/Math/RaySlab.h"
+
 bool IntersectAABBSphere(const AABB& box, const Sphere& sphere)
 {
     return CalculateSqrDistance(sphere.center, box) < sphere.radius * sphere.radius;
@@ -80,19 +82,8 @@ bool IntersectRayAABB(const Ray& ray, const AABB& box, float* outEnter, float* o
     for (int i = 0; i < 3; ++i)
     {
         const float v = box.m_Center[i] - ray.origin[i];
-        float t1 = (v + box.m_Extent[i]) / ray.direction[i];
-        float t2 = (v - box.m_Extent[i]) / ray.direction[i];
-        if (t1 > t2)
-        {
-            const float t = t1;
-            t1 = t2;
-            t2 = t;
-        }
-        // NaN (0/0 on a slab face with a zero direction) fails both tests and leaves the range.
-        if (t1 > enter)
-            enter = t1;
-        if (t2 < exit)
-            exit = t2;
+        // NaN (0/0 on a slab face with a zero direction) leaves the range.
+        NarrowToSlab((v + box.m_Extent[i]) / ray.direction[i], (v - box.m_Extent[i]) / ray.direction[i], enter, exit);
         if (exit < enter || exit < 0.0f)
             return false;
     }

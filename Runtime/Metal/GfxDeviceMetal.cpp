@@ -7,6 +7,7 @@
 
 #include "Platform/Metal/Metal.h"
 #include "Runtime/Graphics/DynamicVBO.h"
+#include "Runtime/Graphics/BlockTextureBinding.h"
 #include "Runtime/Graphics/GpuProgram.h"
 #include "Runtime/Graphics/GraphicsCaps.h"
 #include "Runtime/Graphics/ImageDescriptor.h"
@@ -1376,12 +1377,7 @@ void GfxDeviceMetal::SetShaderPropertyBlock(const MaterialPropertyBlock& block)
                 for (const GpuProgramParameters::TextureParameter& t : params.GetTextureParams())
                     if (t.name == p.name && t.dimension == p.texDim)
                     {
-                        GfxTextureParam binding;
-                        binding.textureUnit = t.unit;
-                        binding.samplerIndex = t.sampler;
-                        int32_t id;
-                        std::memcpy(&id, value, 4);
-                        binding.textureID = TextureID(id);
+                        const GfxTextureParam binding = BlockTextureBinding(t, value);
                         SetTextures(stage, 1, &binding);
                         break;
                     }

@@ -102,19 +102,11 @@ public:
             float closest[3];
             if (!NavClosestPointOnDetail(tile, int(polys[i] - tile->polys), m_center, closest))
                 continue;
-            const float d = NavVdistSqr(m_center, closest);
-            if (d < m_nearestDistanceSqr)
-            {
-                m_nearestDistanceSqr = d;
-                m_nearestRef = refs[i];
-                NavVcopy(m_nearestPoint, closest);
-            }
+            m_nearest.Offer(refs[i], m_center, closest);
         }
     }
     const float* m_center;
-    NavPolyRef m_nearestRef = 0;
-    float m_nearestDistanceSqr = FLT_MAX;
-    float m_nearestPoint[3] = {0, 0, 0};
+    NavNearestPoly m_nearest;
 };
 } // namespace
 
@@ -1575,6 +1567,6 @@ NavPolyRef dtNavMesh::findNearestPoly(const float* center, const float* extents,
     NavMeshNearestQuery query(center);
     queryPolygons(center, extents, &query);
     if (nearestPt)
-        NavVcopy(nearestPt, query.m_nearestPoint);
-    return query.m_nearestRef;
+        NavVcopy(nearestPt, query.m_nearest.point);
+    return query.m_nearest.ref;
 }

@@ -109,17 +109,9 @@ bool NavClosestHeightPointTriangle(const float* p, const float* a, const float* 
 
 bool NavDistancePtPolyEdgesSqr(const float* pt, const float* verts, int nverts, float* ed, float* et)
 {
-    bool c = false;
     for (int i = 0, j = nverts - 1; i < nverts; j = i++)
-    {
-        const float* vi = &verts[i * 3];
-        const float* vj = &verts[j * 3];
-        if (((vi[2] > pt[2]) != (vj[2] > pt[2])) &&
-            (pt[0] < (vj[0] - vi[0]) * (pt[2] - vi[2]) / (vj[2] - vi[2]) + vi[0]))
-            c = !c;
-        ed[j] = NavDistancePtSegSqr2D(pt, vj, vi, et[j]);
-    }
-    return c;
+        ed[j] = NavDistancePtSegSqr2D(pt, &verts[j * 3], &verts[i * 3], et[j]);
+    return NavPointInPolygon(pt, verts, nverts);
 }
 
 void NavClosestPointOnOutline2D(const float* pt, const float* base, const uint16_t* index, int nverts, float* closest)

@@ -2,8 +2,11 @@
 // Small vector and polygon helpers of the navigation runtime. Points are float[3], y up; the
 // "2D" helpers work in the x-z plane.
 
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
+
+#include "Runtime/NavMesh/NavMeshTypes.h"
 
 inline void NavVcopy(float* d, const float* s) { d[0] = s[0]; d[1] = s[1]; d[2] = s[2]; }
 inline void NavVset(float* d, float x, float y, float z) { d[0] = x; d[1] = y; d[2] = z; }
@@ -41,6 +44,26 @@ inline float NavTriArea2D(const float* a, const float* b, const float* c)
     return (c[0] - a[0]) * (b[2] - a[2]) - (b[0] - a[0]) * (c[2] - a[2]);
 }
 inline float NavClampf(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
+
+// The polygon nearest to a centre among those offered: a closer candidate replaces the nearest so far.
+struct NavNearestPoly
+{
+    NavPolyRef ref = 0;
+    float distanceSqr = FLT_MAX;
+    float point[3] = {0, 0, 0};
+
+    // closest: the candidate's point nearest to the centre.
+    void Offer(NavPolyRef candidate, const float* center, const float* closest)
+    {
+        const float d = NavVdistSqr(center, closest);
+        if (d < distanceSqr)
+        {
+            distanceSqr = d;
+            ref = candidate;
+            NavVcopy(point, closest);
+        }
+    }
+};
 
 // Squared x-z distance from pt to segment pq; t receives the clamped parameter.
 inline float NavDistancePtSegSqr2D(const float* pt, const float* p, const float* q, float& t)

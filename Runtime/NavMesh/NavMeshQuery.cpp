@@ -71,21 +71,13 @@ public:
             float closest[3];
             if (NavStatusFailed(m_query->closestPointOnPoly(refs[i], m_center, closest)))
                 continue;
-            const float d = NavVdistSqr(m_center, closest);
-            if (d < m_bestDistanceSqr)
-            {
-                m_bestDistanceSqr = d;
-                m_bestRef = refs[i];
-                NavVcopy(m_bestPoint, closest);
-            }
+            m_nearest.Offer(refs[i], m_center, closest);
         }
     }
     const dtNavMeshQuery* m_query;
     const dtQueryFilter* m_filter;
     const float* m_center;
-    NavPolyRef m_bestRef = 0;
-    float m_bestDistanceSqr = FLT_MAX;
-    float m_bestPoint[3] = {0, 0, 0};
+    NavNearestPoly m_nearest;
 };
 } // namespace
 
@@ -278,9 +270,9 @@ NavStatus dtNavMeshQuery::findNearestPoly(const float* center, const float* exte
         return kNavFailure | kNavInvalidParam;
     NavQueryNearest query(this, filter, center);
     m_nav->queryPolygons(center, extents, &query);
-    *nearestRef = query.m_bestRef;
+    *nearestRef = query.m_nearest.ref;
     if (nearestPt)
-        NavVcopy(nearestPt, query.m_bestPoint);
+        NavVcopy(nearestPt, query.m_nearest.point);
     return kNavSuccess;
 }
 

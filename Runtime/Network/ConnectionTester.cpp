@@ -19,6 +19,33 @@ std::string TesterIPText(const SystemAddress& address)
     std::string text = address.ToString();
     return text.substr(0, text.rfind(':'));
 }
+
+// The peer's notices that end a test with an error, and what each logs (as an error or as information).
+struct TesterFailure
+{
+    uint8_t id;
+    bool logAsError;
+    const char* message;
+};
+
+const TesterFailure kTesterFailures[] = {
+    {kNetNoFreeIncomingConnections, true, "The connection tester is not accepting new connections, test finished."},
+    {kNetDisconnectionNotification, false, "Disconnected from connection tester."},
+    {kNetConnectionLost, true, "Lost connection to connection tester."},
+    {kNetConnectionBanned, false, "The connection tester has banned this connection."},
+};
+
+void LogTesterFailure(NetworkManager& manager, uint8_t id)
+{
+    for (const TesterFailure& failure : kTesterFailures)
+        if (failure.id == id)
+        {
+            if (failure.logAsError)
+                manager.NetworkError("%s", failure.message);
+            else
+                manager.NetworkInfo("%s", failure.message);
+        }
+}
 } // namespace
 
 ConnectionTester::ConnectionTester(NetworkManager& manager, const SystemAddress& service, int testKind)
@@ -78,19 +105,10 @@ int ConnectionTester::Update()
             status = kConnectionTestError;
             break;
         case kNetNoFreeIncomingConnections:
-            m_Manager.NetworkError("The connection tester is not accepting new connections, test finished.");
-            status = kConnectionTestError;
-            break;
         case kNetDisconnectionNotification:
-            m_Manager.NetworkInfo("Disconnected from connection tester.");
-            status = kConnectionTestError;
-            break;
         case kNetConnectionLost:
-            m_Manager.NetworkError("Lost connection to connection tester.");
-            status = kConnectionTestError;
-            break;
         case kNetConnectionBanned:
-            m_Manager.NetworkInfo("The connection tester has banned this connection.");
+            LogTesterFailure(m_Manager, id);
             status = kConnectionTestError;
             break;
         case kTesterNatTypeReply:

@@ -56,6 +56,15 @@ std::string MasterFormat(const char* format, ...)
 }
 
 const char* const kRowColumns[8] = {"NAT", "Game name", "Connected players", "Player limit", "Password protected", "IP address", "Port", "Comment"};
+// The head of a row update or a table query: the message kind, the protocol version, the game type
+// and a cleared flag bit.
+void WriteMasterHead(BitStream& stream, uint8_t kind, const std::string& gameType)
+{
+    stream.Write(kind);
+    stream.WriteBytes(kMasterProtocolVersion, 3);
+    WriteLightweightString(stream, gameType);
+    stream.WriteBit(false);
+}
 } // namespace
 
 MasterServerInterface::MasterServerInterface(int memLabel) : GlobalGameManager(memLabel)
@@ -181,10 +190,7 @@ void MasterServerInterface::SendRowUpdate(bool withRowID)
 {
     NetworkManager* network = Network();
     BitStream stream;
-    stream.Write(kMasterUpdateRow);
-    stream.WriteBytes(kMasterProtocolVersion, 3);
-    WriteLightweightString(stream, m_GameType);
-    stream.WriteBit(false);
+    WriteMasterHead(stream, kMasterUpdateRow, m_GameType);
     stream.Write(uint8_t(1));
     stream.WriteBit(withRowID);
     if (withRowID)
@@ -235,10 +241,7 @@ void MasterServerInterface::QueryHostList(const std::string& gameType)
 void MasterServerInterface::SendQuery()
 {
     BitStream stream;
-    stream.Write(kMasterQueryTable);
-    stream.WriteBytes(kMasterProtocolVersion, 3);
-    WriteLightweightString(stream, m_GameType);
-    stream.WriteBit(false);
+    WriteMasterHead(stream, kMasterQueryTable, m_GameType);
     stream.Write(uint8_t(0));
     stream.Write(uint8_t(0));
     stream.Write(uint8_t(0));

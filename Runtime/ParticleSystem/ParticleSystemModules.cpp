@@ -860,11 +860,43 @@ void UVModule::CheckConsistency()
 
 namespace
 {
+// The random weights of the three axis curves, drawn in x, y, z order.
+struct AxisWeights
+{
+    float x, y, z;
+};
+
+AxisWeights DrawAxisWeights(Xorshift128& r)
+{
+    const float wx = r.NextFloat(), wy = r.NextFloat(), wz = r.NextFloat();
+    return {wx, wy, wz};
+}
+
+using AxisCurveValue = float (MinMaxCurve::*)(float t, float r) const;
+
+// value (the curve, its integral or its double integral) of each axis at t with its weight.
+Vector3f EvaluateAxes(const MinMaxCurve& x, const MinMaxCurve& y, const MinMaxCurve& z, float t, const AxisWeights& w,
+                      AxisCurveValue value = &MinMaxCurve::Evaluate)
+{
+    return Vector3f((x.*value)(t, w.x), (y.*value)(t, w.y), (z.*value)(t, w.z));
+}
+
 Vector3f EvaluateAxes(const MinMaxCurve& x, const MinMaxCurve& y, const MinMaxCurve& z, float t, uint32_t seed)
 {
     Xorshift128 r(seed);
-    const float wx = r.NextFloat(), wy = r.NextFloat(), wz = r.NextFloat();
-    return Vector3f(x.Evaluate(t, wx), y.Evaluate(t, wy), z.Evaluate(t, wz));
+    return EvaluateAxes(x, y, z, t, DrawAxisWeights(r));
+}
+
+// The procedural path's walk: every particle with its age, its lifetime and the axis weights drawn
+// from its seed plus the module's salt.
+template<class Visit>
+void ForEachProceduralParticle(ParticleBuffer& buffer, uint32_t salt, Visit visit)
+{
+    for (size_t i = 0; i < buffer.GetCount(); ++i)
+    {
+        Xorshift128 r(buffer.randomSeed[i] + salt);
+        visit(i, AgeOf(buffer, i), 1.0f / buffer.inverseLifetime[i], DrawAxisWeights(r));
+    }
 }
 
 void AxisIntegralBounds(const MinMaxCurve* axes[3], bool doubleIntegral, float scale, ParticleBounds& out)
@@ -897,17 +929,11 @@ void VelocityModule::Update(const ParticleSystemSettings& settings, const Playba
 
 void VelocityModule::UpdateProcedural(const ParticleSystemSettings& settings, const PlaybackState& state, ParticleBuffer& buffer) const
 {
-    for (size_t i = 0; i < buffer.GetCount(); ++i)
-    {
-        const float t = AgeOf(buffer, i);
-        const float lifetime = 1.0f / buffer.inverseLifetime[i];
-        Xorshift128 r(buffer.randomSeed[i] + ParticleRandom::kVelocity);
-        const float wx = r.NextFloat(), wy = r.NextFloat(), wz = r.NextFloat();
-        const Vector3f V(x.EvaluateIntegral(t, wx), y.EvaluateIntegral(t, wy), z.EvaluateIntegral(t, wz));
-        const Vector3f v(x.Evaluate(t, wx), y.Evaluate(t, wy), z.Evaluate(t, wz));
+    ForEachProceduralParticle(buffer, ParticleRandom::kVelocity, [&](size_t i, float t, float lifetime, const AxisWeights& w) {
+        const Vector3f V = EvaluateAxes(x, y, z, t, w, &MinMaxCurve::EvaluateIntegral);
         buffer.position[i] += ModuleToSimulation(V * lifetime, inWorldSpace, settings, state);
-        buffer.moduleVelocity[i] += ModuleToSimulation(v, inWorldSpace, settings, state);
-    }
+        buffer.moduleVelocity[i] += ModuleToSimulation(EvaluateAxes(x, y, z, t, w), inWorldSpace, settings, state);
+    });
 }
 
 void VelocityModule::CalculateProceduralBounds(ParticleBounds& bounds, const PlaybackState& state, float maxLifetime) const
@@ -927,8 +953,7 @@ void ForceModule::Update(const ParticleSystemSettings& settings, const PlaybackS
         Vector3f f;
         if (randomizePerFrame)
         {
-            const float wx = random.NextFloat(), wy = random.NextFloat(), wz = random.NextFloat();
-            f = Vector3f(x.Evaluate(t, wx), y.Evaluate(t, wy), z.Evaluate(t, wz));
+            f = EvaluateAxes(x, y, z, t, DrawAxisWeights(random));
         }
         else
         {
@@ -940,17 +965,12 @@ void ForceModule::Update(const ParticleSystemSettings& settings, const PlaybackS
 
 void ForceModule::UpdateProcedural(const ParticleSystemSettings& settings, const PlaybackState& state, ParticleBuffer& buffer) const
 {
-    for (size_t i = 0; i < buffer.GetCount(); ++i)
-    {
-        const float t = AgeOf(buffer, i);
-        const float lifetime = 1.0f / buffer.inverseLifetime[i];
-        Xorshift128 r(buffer.randomSeed[i] + ParticleRandom::kForce);
-        const float wx = r.NextFloat(), wy = r.NextFloat(), wz = r.NextFloat();
-        const Vector3f I1(x.EvaluateIntegral(t, wx), y.EvaluateIntegral(t, wy), z.EvaluateIntegral(t, wz));
-        const Vector3f I2(x.EvaluateDoubleIntegral(t, wx), y.EvaluateDoubleIntegral(t, wy), z.EvaluateDoubleIntegral(t, wz));
+    ForEachProceduralParticle(buffer, ParticleRandom::kForce, [&](size_t i, float t, float lifetime, const AxisWeights& w) {
+        const Vector3f I1 = EvaluateAxes(x, y, z, t, w, &MinMaxCurve::EvaluateIntegral);
+        const Vector3f I2 = EvaluateAxes(x, y, z, t, w, &MinMaxCurve::EvaluateDoubleIntegral);
         buffer.velocity[i] += ModuleToSimulation(I1 * lifetime, inWorldSpace, settings, state);
         buffer.position[i] += ModuleToSimulation(I2 * (lifetime * lifetime), inWorldSpace, settings, state);
-    }
+    });
 }
 
 void ForceModule::CalculateProceduralBounds(ParticleBounds& bounds, const PlaybackState& state, float maxLifetime) const

@@ -39,14 +39,21 @@ void ParameterError(const char* message)
     LogMessage(message, 0, "", 0, kModeError, 0);
 }
 
-// [0, 1] with the two messages of the unit range.
-float ClampUnit(float value)
+// At least 0, with the message of the lower bound.
+float NotNegative(float value)
 {
     if (value < 0.0f)
     {
         ParameterError("value must be greater than or equal to 0");
         return 0.0f;
     }
+    return value;
+}
+
+// [0, 1] with the two messages of the unit range.
+float ClampUnit(float value)
+{
+    value = NotNegative(value);
     if (value > 1.0f)
     {
         ParameterError("value must be smaller than or equal to 1");
@@ -563,11 +570,7 @@ void Cloth::SetFriction(float value)
 
 void Cloth::SetCollisionMassScale(float value)
 {
-    if (value < 0.0f)
-    {
-        ParameterError("value must be greater than or equal to 0");
-        value = 0.0f;
-    }
+    value = NotNegative(value);
     m_CollisionMassScale = value;
     if (m_PxCloth != nullptr)
         m_PxCloth->setCollisionMassScale(value);
@@ -615,11 +618,7 @@ void Cloth::SetSolverFrequency(uint32_t value)
 
 void Cloth::SetSleepThreshold(float value)
 {
-    if (value < 0.0f)
-    {
-        ParameterError("value must be greater than or equal to 0");
-        value = 0.0f;
-    }
+    value = NotNegative(value);
     m_SleepThreshold = value;
     if (m_PxCloth != nullptr)
         m_PxCloth->setSleepLinearVelocity(value);

@@ -20,6 +20,28 @@ namespace
 {
 Collider2D* ColliderOf(b2Fixture* fixture) { return fixture->GetUserData().collider; }
 
+bool Involves(const ContactRecord2D& record, const Collider2D& collider)
+{
+    return record.colliderA == &collider || record.colliderB == &collider;
+}
+
+// The colliders of a contact's two fixtures; false when either fixture has none.
+bool CollidersOf(b2Contact* contact, Collider2D*& a, Collider2D*& b)
+{
+    a = ColliderOf(contact->GetFixtureA());
+    b = ColliderOf(contact->GetFixtureB());
+    return a != nullptr && b != nullptr;
+}
+
+// Queued reports that match are cancelled (never sent).
+template<class Match>
+void CancelQueuedReports(std::vector<ContactRecord2D>& queue, Match match)
+{
+    for (ContactRecord2D& record : queue)
+        if (match(record))
+            record.state = kContactNone;
+}
+
 int LayerOf(const Collider2D& collider)
 {
     Zorvo::GameObject* go = collider.GetGameObjectPtr();
@@ -98,11 +120,8 @@ CollisionListener2D::Key CollisionListener2D::MakeKey(const Collider2D* a, const
 void CollisionListener2D::BeginContact(b2Contact* contact)
 {
     Effector2D::DispatchContactBegin(*contact);
-    b2Fixture* fa = contact->GetFixtureA();
-    b2Fixture* fb = contact->GetFixtureB();
-    Collider2D* a = ColliderOf(fa);
-    Collider2D* b = ColliderOf(fb);
-    if (a == nullptr || b == nullptr)
+    Collider2D *a, *b;
+    if (!CollidersOf(contact, a, b))
         return;
     auto found = m_Contacts.find(MakeKey(a, b));
     bool recreated = false;
@@ -130,7 +149,7 @@ void CollisionListener2D::BeginContact(b2Contact* contact)
     record.colliderB = b;
     record.perspective = 0;
     record.state = recreated ? kContactStay : kContactEnter;
-    record.trigger = (fa->IsSensor() || fb->IsSensor()) ? 1 : 0;
+    record.trigger = (contact->GetFixtureA()->IsSensor() || contact->GetFixtureB()->IsSensor()) ? 1 : 0;
     record.pointCount = 0;
     record.relativeVelocity = Vector2f(0, 0);
 }
@@ -180,9 +199,8 @@ void CollisionListener2D::EndContact(b2Contact* contact)
     Effector2D::DispatchContactEnd(*contact);
     contact->SetOneWay(false);
     contact->SetEnabled(true);
-    Collider2D* a = ColliderOf(contact->GetFixtureA());
-    Collider2D* b = ColliderOf(contact->GetFixtureB());
-    if (a == nullptr || b == nullptr)
+    Collider2D *a, *b;
+    if (!CollidersOf(contact, a, b))
         return;
     auto found = m_Contacts.find(MakeKey(a, b));
     if (found == m_Contacts.end())
@@ -368,27 +386,23 @@ void CollisionListener2D::SetColliderContactsState(const Collider2D& collider, C
     for (auto& entry : m_Contacts)
         if ((entry.first.first == &collider || entry.first.second == &collider) && entry.second.state != kContactNone)
             entry.second.state = state;
-    for (ContactRecord2D& record : m_Queue)
-        if (record.colliderA == &collider || record.colliderB == &collider)
-            record.state = kContactNone;
+    CancelQueuedReports(m_Queue, [&](const ContactRecord2D& record) { return Involves(record, collider); });
 }
 
 void CollisionListener2D::RemoveColliderContacts(const Collider2D& collider)
 {
     for (auto it = m_Contacts.begin(); it != m_Contacts.end();)
         it = (it->first.first == &collider || it->first.second == &collider) ? m_Contacts.erase(it) : std::next(it);
-    for (ContactRecord2D& record : m_Queue)
-        if (record.colliderA == &collider || record.colliderB == &collider)
-            record.state = kContactNone;
+    CancelQueuedReports(m_Queue, [&](const ContactRecord2D& record) { return Involves(record, collider); });
 }
 
 void CollisionListener2D::RemoveRigidbodyContacts(const Rigidbody2D& rigidbody)
 {
     for (auto it = m_Contacts.begin(); it != m_Contacts.end();)
         it = (it->second.rigidbodyA == &rigidbody || it->second.rigidbodyB == &rigidbody) ? m_Contacts.erase(it) : std::next(it);
-    for (ContactRecord2D& record : m_Queue)
-        if (record.rigidbodyA == &rigidbody || record.rigidbodyB == &rigidbody)
-            record.state = kContactNone;
+    CancelQueuedReports(m_Queue, [&](const ContactRecord2D& record) {
+        return record.rigidbodyA == &rigidbody || record.rigidbodyB == &rigidbody;
+    });
 }
 
 void CollisionListener2D::Clear()

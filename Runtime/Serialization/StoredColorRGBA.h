@@ -6,19 +6,14 @@
 #include "Runtime/Serialization/DeclareSerialize.h"
 #include "Runtime/Serialization/SettingsTransferFlags.h"
 
-struct StoredColorRGBAf
+struct StoredColorRGBAf : ColorRGBAf
 {
-    float r = 0, g = 0, b = 0, a = 0;
-
     DECLARE_SERIALIZE_TYPE("ColorRGBA", false, false)
 
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {
-        transfer.Transfer(r, "r");
-        transfer.Transfer(g, "g");
-        transfer.Transfer(b, "b");
-        transfer.Transfer(a, "a");
+        ColorRGBAf::Transfer(transfer);
         // The colour node carries the vector flag; its four components do not.
         if constexpr (requires { transfer.AddMetaFlagsToCurrentNode(0u); })
             transfer.AddMetaFlagsToCurrentNode(kTransferAsArrayEntryNameFlag);
@@ -29,7 +24,7 @@ struct StoredColorRGBAf
 template<class TransferFunction>
 void TransferColorRGBAf(TransferFunction& transfer, ColorRGBAf& color, const char* name, int flags = 0)
 {
-    StoredColorRGBAf stored{color.r, color.g, color.b, color.a};
+    StoredColorRGBAf stored{color};
     transfer.Transfer(stored, name, flags);
-    color = ColorRGBAf(stored.r, stored.g, stored.b, stored.a);
+    color = stored;
 }

@@ -262,7 +262,7 @@ void Material::TransferSaved(TransferFunction& transfer)
         for (const auto& [name, value] : m_SavedProperties.m_Floats)
             stored.m_Floats.emplace(NameOf(name), value);
         for (const auto& [name, c] : m_SavedProperties.m_Colors)
-            stored.m_Colors.emplace(NameOf(name), StoredColorRGBAf{c[0], c[1], c[2], c[3]});
+            stored.m_Colors.emplace(NameOf(name), StoredColorRGBAf{{c[0], c[1], c[2], c[3]}});
     }
     transfer.Transfer(stored, "m_SavedProperties");
     if (transfer.IsReading() || TransferFunction::IsRemapPPtrTransfer())

@@ -14,6 +14,7 @@
 #include "Runtime/ObjectModel/GameObject.h"
 #include "Runtime/ObjectModel/GameObjectUtility.h"
 #include "Runtime/ShaderBridge/GfxShaderDevice.h"
+#include "Runtime/ShaderBridge/MaterialPasses.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/Shader.h"
@@ -204,16 +205,9 @@ void TreeImposterAtlas::RenderImages()
             Material* material = p.billboardMaterials[i];
             if (material == nullptr || int(i) >= int(mesh->GetSubMeshCount()))
                 continue;
-            Shader* shader = material->GetShader();
-            const int subShader = shader != nullptr ? shader->GetActiveSubShaderIndex() : 0;
-            for (int pass = 0; pass < material->GetPassCount(); ++pass)
-            {
-                if (material->SetPass(pass, globals, subShader) == nullptr || material->LastPassSkipped())
-                    continue;
-                ApplyGfxShaderValues(material->GetProperties(), globals);
-                if (const Quillon::ChannelAssigns* channels = GetGfxShaderChannelAssigns())
-                    DrawUtil::DrawMeshRaw(*channels, *mesh, int(i));
-            }
+            DrawMaterialPasses(*material, globals, [&](const Quillon::ChannelAssigns& channels) {
+                DrawUtil::DrawMeshRaw(channels, *mesh, int(i));
+            });
         }
     }
     m_Camera->SetNormalizedViewportRect(Rectf(0, 0, 1, 1));

@@ -18,6 +18,7 @@
 #include "Runtime/Serialization/TolerantReadTransfer.h"
 #include "Runtime/Serialization/TypeTreeBuildTransfer.h"
 #include "Runtime/ShaderBridge/GfxShaderDevice.h"
+#include "Runtime/ShaderBridge/MaterialPasses.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/Shader.h"
@@ -172,21 +173,11 @@ void GUIText::RenderGUIElement(const Rectf& cameraRect)
     device.SetWorldMatrix(world);
 
     Quillon::GlobalShaderProperties& globals = Quillon::GetGlobalShaderProperties();
-    Shader* shader = material->GetShader();
-    const int subShader = shader != nullptr ? shader->GetActiveSubShaderIndex() : 0;
-    const int passCount = material->GetPassCount();
     const int subMeshes = int(mesh->GetSubMeshCount());
-    for (int pass = 0; pass < passCount; ++pass)
-    {
-        if (material->SetPass(pass, globals, subShader) == nullptr || material->LastPassSkipped())
-            continue;
-        ApplyGfxShaderValues(material->GetProperties(), globals);
-        const Quillon::ChannelAssigns* channels = GetGfxShaderChannelAssigns();
-        if (channels == nullptr)
-            continue;
+    DrawMaterialPasses(*material, globals, [&](const Quillon::ChannelAssigns& channels) {
         for (int subMesh = 0; subMesh < subMeshes; ++subMesh)
-            DrawUtil::DrawMeshRaw(*channels, *mesh, subMesh);
-    }
+            DrawUtil::DrawMeshRaw(channels, *mesh, subMesh);
+    });
 }
 
 Rectf GUIText::GetScreenRect(const Rectf& cameraRect)

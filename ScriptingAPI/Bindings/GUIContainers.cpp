@@ -77,22 +77,30 @@ float GUIContainers::Slider(Rect position, float value, float size, float startV
     return logic.HandleEvent();
 }
 
+namespace
+{
+// A scroll bar drawn with its style's thumb and step-button styles (found by their name suffixes).
+float ScrollbarWithParts(Rect position, float value, float size, float startValue, float endValue, GUIStyle* style,
+                         const char16_t* lessButton, const char16_t* moreButton, bool horizontal)
+{
+    Ref<GUIStyle> thumb = ContainerStyleByName(style, u"thumb");
+    Ref<GUIStyle> less = ContainerStyleByName(style, lessButton);
+    Ref<GUIStyle> more = ContainerStyleByName(style, moreButton);
+    return GUIContainers::Scroller(position, value, size, startValue, endValue, style, thumb.Get(), less.Get(), more.Get(),
+                                   horizontal);
+}
+} // namespace
+
 float GUIContainers::HorizontalScrollbar(Rect position, float value, float size, float leftValue, float rightValue,
                                          GUIStyle* style)
 {
-    Ref<GUIStyle> thumb = ContainerStyleByName(style, u"thumb");
-    Ref<GUIStyle> left = ContainerStyleByName(style, u"leftbutton");
-    Ref<GUIStyle> right = ContainerStyleByName(style, u"rightbutton");
-    return Scroller(position, value, size, leftValue, rightValue, style, thumb.Get(), left.Get(), right.Get(), true);
+    return ScrollbarWithParts(position, value, size, leftValue, rightValue, style, u"leftbutton", u"rightbutton", true);
 }
 
 float GUIContainers::VerticalScrollbar(Rect position, float value, float size, float topValue, float bottomValue,
                                        GUIStyle* style)
 {
-    Ref<GUIStyle> thumb = ContainerStyleByName(style, u"thumb");
-    Ref<GUIStyle> up = ContainerStyleByName(style, u"upbutton");
-    Ref<GUIStyle> down = ContainerStyleByName(style, u"downbutton");
-    return Scroller(position, value, size, topValue, bottomValue, style, thumb.Get(), up.Get(), down.Get(), false);
+    return ScrollbarWithParts(position, value, size, topValue, bottomValue, style, u"upbutton", u"downbutton", false);
 }
 
 float GUIContainers::Scroller(Rect position, float value, float size, float leftValue, float rightValue, GUIStyle* slider,
@@ -231,9 +239,12 @@ Vector2 GUIContainers::BeginScrollView(Rect position, Vector2 scrollPosition, Re
         if (type == kEventRepaint && background != GUIStyle::get_none().Get())
             background->Draw(position, GUIContent::get_none().Get(), ContainerContains(position, current->get_mousePosition()),
                              false, needsHorizontal && needsVertical, false);
-        auto threeIDs = [] {
+        // An axis without its bar still takes the bar's three control ids; its scroll is 0 when the bar is
+        // only hidden, and kept within the view otherwise.
+        auto withoutBar = [](float& scroll, GUIStyle* bar, float viewSize, float shownSize) {
             for (int32_t hint : {GUI::SliderHint(), GUI::RepeatButtonHint(), GUI::RepeatButtonHint()})
                 GUIUtility::GetControlID(hint, int32_t(FocusType::Passive));
+            scroll = bar != GUIStyle::get_none().Get() ? 0.0f : std::clamp(scroll, 0.0f, std::max(viewSize - shownSize, 0.0f));
         };
         if (needsHorizontal && horizontalScrollbar != GUIStyle::get_none().Get())
         {
@@ -243,12 +254,7 @@ Vector2 GUIContainers::BeginScrollView(Rect position, Vector2 scrollPosition, Re
                                                    scrollPosition.x, clip.m_Width, 0, viewRect.m_Width, horizontalScrollbar);
         }
         else
-        {
-            threeIDs();
-            scrollPosition.x = horizontalScrollbar != GUIStyle::get_none().Get()
-                                   ? 0.0f
-                                   : std::clamp(scrollPosition.x, 0.0f, std::max(viewRect.m_Width - position.m_Width, 0.0f));
-        }
+            withoutBar(scrollPosition.x, horizontalScrollbar, viewRect.m_Width, position.m_Width);
         if (needsVertical && verticalScrollbar != GUIStyle::get_none().Get())
         {
             const float w = verticalScrollbar->get_fixedWidth();
@@ -258,12 +264,7 @@ Vector2 GUIContainers::BeginScrollView(Rect position, Vector2 scrollPosition, Re
                 scrollPosition.y, clip.m_Height, 0, viewRect.m_Height, verticalScrollbar);
         }
         else
-        {
-            threeIDs();
-            scrollPosition.y = verticalScrollbar != GUIStyle::get_none().Get()
-                                   ? 0.0f
-                                   : std::clamp(scrollPosition.y, 0.0f, std::max(viewRect.m_Height - position.m_Height, 0.0f));
-        }
+            withoutBar(scrollPosition.y, verticalScrollbar, viewRect.m_Height, position.m_Height);
     }
     GUIClip::Push(clip,
                   Vector2{std::nearbyint(-scrollPosition.x - viewRect.m_XMin), std::nearbyint(-scrollPosition.y - viewRect.m_YMin)},

@@ -89,13 +89,17 @@ void CharacterInfo::set_uvTopRight(Vector2 value)
     uv.set_xMax(value.x);
     uv.set_yMax(value.y);
 }
-Vector2 CharacterInfo::get_uvBottomRight() const
+namespace
 {
-    return flipped ? Vector2{uv.m_XMin, uv.m_YMin + uv.m_Height} : Vector2{uv.m_XMin + uv.m_Width, uv.m_YMin};
+// The two corners a flipped glyph swaps: (xMin, yMax) when leftTop, (xMax, yMin) otherwise.
+Vector2 SwappedUVCorner(const Rect& uv, bool leftTop)
+{
+    return leftTop ? Vector2{uv.m_XMin, uv.m_YMin + uv.m_Height} : Vector2{uv.m_XMin + uv.m_Width, uv.m_YMin};
 }
-void CharacterInfo::set_uvBottomRight(Vector2 value)
+
+void SetSwappedUVCorner(Rect& uv, Vector2 value, bool leftTop)
 {
-    if (flipped)
+    if (leftTop)
     {
         uv.set_xMin(value.x);
         uv.set_yMax(value.y);
@@ -106,23 +110,12 @@ void CharacterInfo::set_uvBottomRight(Vector2 value)
         uv.set_yMin(value.y);
     }
 }
-Vector2 CharacterInfo::get_uvTopLeft() const
-{
-    return flipped ? Vector2{uv.m_XMin + uv.m_Width, uv.m_YMin} : Vector2{uv.m_XMin, uv.m_YMin + uv.m_Height};
-}
-void CharacterInfo::set_uvTopLeft(Vector2 value)
-{
-    if (flipped)
-    {
-        uv.set_xMax(value.x);
-        uv.set_yMin(value.y);
-    }
-    else
-    {
-        uv.set_xMin(value.x);
-        uv.set_yMax(value.y);
-    }
-}
+} // namespace
+
+Vector2 CharacterInfo::get_uvBottomRight() const { return SwappedUVCorner(uv, flipped); }
+void CharacterInfo::set_uvBottomRight(Vector2 value) { SetSwappedUVCorner(uv, value, flipped); }
+Vector2 CharacterInfo::get_uvTopLeft() const { return SwappedUVCorner(uv, !flipped); }
+void CharacterInfo::set_uvTopLeft(Vector2 value) { SetSwappedUVCorner(uv, value, !flipped); }
 
 ZORVO_DEFINE_CLASS_IN(TextGenerator, "ZorvoEngine.dll", "ZorvoEngine", "TextGenerator")
 {

@@ -5,23 +5,10 @@
 
 #include "ScriptingAPI/Bindings/RectTransformBindings.h"
 #include "ScriptingAPI/UI/Slider.h"
+#include "ScriptingAPI/UI/VectorAxis.h"
 
 namespace ZorvoEngine::UI
 {
-// The component of v along an axis (0 across, 1 up and down).
-inline float AxisValue(Vector2 v, int32_t axis)
-{
-    return axis == 0 ? v.x : v.y;
-}
-
-inline void SetAxisValue(Vector2& v, int32_t axis, float value)
-{
-    if (axis == 0)
-        v.x = value;
-    else
-        v.y = value;
-}
-
 // A move along the control's axis steps its value by its key step through `setValue`, unless an
 // explicit target lies that way; other moves navigate as any selectable's do.
 template<class Control, class SetValue>

@@ -184,24 +184,28 @@ void Image::MatchNativeSize()
     MarkAllDirty();
 }
 
+namespace
+{
+// The size a sprite asks for: its minimum size when sliced or tiled, its rectangle's otherwise.
+Vector2 PreferredSpriteSize(const Ref<Sprite>& sprite, ImageType type)
+{
+    if (type == ImageType::Sliced || type == ImageType::Tiled)
+        return DataUtility::GetMinSize(sprite);
+    const Rect r = sprite->get_rect();
+    return Vector2{r.m_Width, r.m_Height};
+}
+} // namespace
+
 float Image::get_preferredWidth()
 {
     Ref<Sprite> sprite = get_overrideSprite();
-    if (!sprite)
-        return 0.0f;
-    if (m_Type == ImageType::Sliced || m_Type == ImageType::Tiled)
-        return DataUtility::GetMinSize(sprite).x / get_pixelsPerUnit();
-    return sprite->get_rect().m_Width / get_pixelsPerUnit();
+    return sprite ? PreferredSpriteSize(sprite, m_Type).x / get_pixelsPerUnit() : 0.0f;
 }
 
 float Image::get_preferredHeight()
 {
     Ref<Sprite> sprite = get_overrideSprite();
-    if (!sprite)
-        return 0.0f;
-    if (m_Type == ImageType::Sliced || m_Type == ImageType::Tiled)
-        return DataUtility::GetMinSize(sprite).y / get_pixelsPerUnit();
-    return sprite->get_rect().m_Height / get_pixelsPerUnit();
+    return sprite ? PreferredSpriteSize(sprite, m_Type).y / get_pixelsPerUnit() : 0.0f;
 }
 
 // ---- geometry ----
@@ -262,6 +266,37 @@ Vector4 FitBordersToRect(Vector4 border, Rect rect)
 float ImageLerp(float a, float b, float t)
 {
     return a + (b - a) * Mathf::Clamp01(t);
+}
+
+// A horizontal or vertical fill keeps the fill amount's share of the span [lo, hi] and of its UVs,
+// from the far end when fromFarEnd.
+void FillAlongAxis(float& lo, float& hi, float& uvLo, float& uvHi, float amount, bool fromFarEnd)
+{
+    const float fill = (uvHi - uvLo) * amount;
+    if (fromFarEnd)
+    {
+        lo = hi - (hi - lo) * amount;
+        uvLo = uvHi - fill;
+    }
+    else
+    {
+        hi = lo + (hi - lo) * amount;
+        uvHi = uvLo + fill;
+    }
+}
+
+// A tile from start, cut at limit: its end, and in uvEnd the UV its far edge shows (uvHi, or the cut
+// share of [uvLo, uvHi]).
+float ClipTile(float start, float size, float limit, float uvLo, float uvHi, float& uvEnd)
+{
+    const float end = start + size;
+    if (end > limit)
+    {
+        uvEnd = uvLo + (uvHi - uvLo) * (limit - start) / (end - start);
+        return limit;
+    }
+    uvEnd = uvHi;
+    return end;
 }
 } // namespace
 
@@ -508,22 +543,12 @@ void Image::GenerateTiledMesh(VertexHelper& vertices)
     {
         for (float y1 = yMin; y1 < yMax; y1 += tileHeight)
         {
-            float y2 = y1 + tileHeight;
-            float top = uvMax.y;
-            if (y2 > yMax)
-            {
-                top = uvMin.y + (uvMax.y - uvMin.y) * (yMax - y1) / (y2 - y1);
-                y2 = yMax;
-            }
-            float right = uvMax.x;
+            float top;
+            const float y2 = ClipTile(y1, tileHeight, yMax, uvMin.y, uvMax.y, top);
             for (float x1 = xMin; x1 < xMax; x1 += tileWidth)
             {
-                float x2 = x1 + tileWidth;
-                if (x2 > xMax)
-                {
-                    right = uvMin.x + (uvMax.x - uvMin.x) * (xMax - x1) / (x2 - x1);
-                    x2 = xMax;
-                }
+                float right;
+                const float x2 = ClipTile(x1, tileWidth, xMax, uvMin.x, uvMax.x, right);
                 quad(x1, y1, x2, y2, uvMin, Vector2{right, top});
             }
         }
@@ -533,26 +558,16 @@ void Image::GenerateTiledMesh(VertexHelper& vertices)
     if (tileHeight > 0.0f)
         for (float y1 = yMin; y1 < yMax; y1 += tileHeight)
         {
-            float y2 = y1 + tileHeight;
-            float top = uvMax.y;
-            if (y2 > yMax)
-            {
-                top = uvMin.y + (uvMax.y - uvMin.y) * (yMax - y1) / (y2 - y1);
-                y2 = yMax;
-            }
+            float top;
+            const float y2 = ClipTile(y1, tileHeight, yMax, uvMin.y, uvMax.y, top);
             quad(0.0f, y1, xMin, y2, Vector2{outer.x, uvMin.y}, Vector2{uvMin.x, top});
             quad(xMax, y1, r.m_Width, y2, Vector2{uvMax.x, uvMin.y}, Vector2{outer.z, top});
         }
     if (tileWidth > 0.0f)
         for (float x1 = xMin; x1 < xMax; x1 += tileWidth)
         {
-            float x2 = x1 + tileWidth;
-            float right = uvMax.x;
-            if (x2 > xMax)
-            {
-                right = uvMin.x + (uvMax.x - uvMin.x) * (xMax - x1) / (x2 - x1);
-                x2 = xMax;
-            }
+            float right;
+            const float x2 = ClipTile(x1, tileWidth, xMax, uvMin.x, uvMax.x, right);
             quad(x1, 0.0f, x2, yMin, Vector2{uvMin.x, outer.y}, Vector2{right, uvMin.y});
             quad(x1, yMax, x2, r.m_Height, Vector2{uvMin.x, uvMax.y}, Vector2{right, outer.w});
         }
@@ -664,33 +679,9 @@ void Image::GenerateFilledMesh(VertexHelper& vertices, bool preserveAspect)
     if (m_FillMethod == FillMethod::Horizontal || m_FillMethod == FillMethod::Vertical)
     {
         if (m_FillMethod == FillMethod::Horizontal)
-        {
-            const float fill = (tx1 - tx0) * m_FillAmount;
-            if (m_FillOrigin == 1)
-            {
-                v.x = v.z - (v.z - v.x) * m_FillAmount;
-                tx0 = tx1 - fill;
-            }
-            else
-            {
-                v.z = v.x + (v.z - v.x) * m_FillAmount;
-                tx1 = tx0 + fill;
-            }
-        }
+            FillAlongAxis(v.x, v.z, tx0, tx1, m_FillAmount, m_FillOrigin == 1);
         else
-        {
-            const float fill = (ty1 - ty0) * m_FillAmount;
-            if (m_FillOrigin == 1)
-            {
-                v.y = v.w - (v.w - v.y) * m_FillAmount;
-                ty0 = ty1 - fill;
-            }
-            else
-            {
-                v.w = v.y + (v.w - v.y) * m_FillAmount;
-                ty1 = ty0 + fill;
-            }
-        }
+            FillAlongAxis(v.y, v.w, ty0, ty1, m_FillAmount, m_FillOrigin == 1);
     }
     Vector3 positions[4] = {{v.x, v.y, 0}, {v.x, v.w, 0}, {v.z, v.w, 0}, {v.z, v.y, 0}};
     Vector3 uvs[4] = {{tx0, ty0, 0}, {tx0, ty1, 0}, {tx1, ty1, 0}, {tx1, ty0, 0}};

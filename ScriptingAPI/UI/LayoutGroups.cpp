@@ -6,6 +6,7 @@
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/UI/EventSystem.h"
 #include "ScriptingAPI/UI/UIGenerics.h"
+#include "ScriptingAPI/UI/VectorAxis.h"
 
 #include <algorithm>
 #include <climits>
@@ -17,19 +18,6 @@ using ComponentList = System::List<Ref<Component>>;
 
 namespace
 {
-float AxisOf(Vector2 v, int32_t axis)
-{
-    return axis == 0 ? v.x : v.y;
-}
-
-void SetAxis(Vector2& v, int32_t axis, float value)
-{
-    if (axis == 0)
-        v.x = value;
-    else
-        v.y = value;
-}
-
 // The anchors stay; the size delta makes the rect this size on the axis.
 void SetSizeKeepingAnchors(const Ref<RectTransform>& rect, int32_t axis, float size)
 {
@@ -165,14 +153,14 @@ void LayoutGroupBase::CalculateHorizontalInput()
 
 void LayoutGroupBase::StoreAxisTotals(float min, float preferred, float flexible, int32_t axis)
 {
-    SetAxis(m_TotalMin, axis, min);
-    SetAxis(m_TotalPreferred, axis, preferred);
-    SetAxis(m_TotalFlexible, axis, flexible);
+    SetAxisValue(m_TotalMin, axis, min);
+    SetAxisValue(m_TotalPreferred, axis, preferred);
+    SetAxisValue(m_TotalFlexible, axis, flexible);
 }
 
 float LayoutGroupBase::AxisStartOffset(int32_t axis, float requiredSpaceWithoutPadding)
 {
-    const float available = AxisOf(get_rectTransform()->get_rect().get_size(), axis);
+    const float available = AxisValue(get_rectTransform()->get_rect().get_size(), axis);
     const float required = requiredSpaceWithoutPadding + PaddingSum(axis);
     const float alignment = float(axis == 0 ? m_ChildAlignment % 3 : m_ChildAlignment / 3) * 0.5f;
     Ref<RectOffset> padding = get_padding();
@@ -300,7 +288,7 @@ void LinearLayoutGroupBase::ComputeAxisTotals(int32_t axis, bool isVertical)
 void LinearLayoutGroupBase::PlaceChildrenOnAxis(int32_t axis, bool isVertical)
 {
     Ref<RectTransform> self = get_rectTransform();
-    const float size = AxisOf(self->get_rect().get_size(), axis);
+    const float size = AxisValue(self->get_rect().get_size(), axis);
     const bool alongMain = isVertical != (axis == 0);
     const LayoutChildren* remembered = LayoutQuery::RememberedChildren(*self.Get());
     // The sizes the totals took, when they are of these children: kept ones while their stamp
@@ -350,8 +338,8 @@ void LinearLayoutGroupBase::PlaceChildrenOnAxis(int32_t axis, bool isVertical)
     else
     {
         float position = float(axis == 0 ? padding->get_left() : padding->get_top());
-        const float totalMin = AxisOf(m_TotalMin, axis), totalPreferred = AxisOf(m_TotalPreferred, axis);
-        const float totalFlexible = AxisOf(m_TotalFlexible, axis);
+        const float totalMin = AxisValue(m_TotalMin, axis), totalPreferred = AxisValue(m_TotalPreferred, axis);
+        const float totalFlexible = AxisValue(m_TotalFlexible, axis);
         if (totalFlexible == 0.0f && totalPreferred < size)
             position = AxisStartOffset(axis, totalPreferred - PaddingSum(axis));
         float lerp = 0.0f;
@@ -650,7 +638,7 @@ void AspectRatioFitter::UpdateRect()
         Ref<RectTransform> parent = System::As<RectTransform>(rect->get_parent());
         const Vector2 parentSize = parent ? parent->get_rect().get_size() : Vector2{0.0f, 0.0f};
         auto sizeDeltaFor = [&](float size, int32_t axis) {
-            return size - AxisOf(parentSize, axis) * (AxisOf(rect->get_anchorMax(), axis) - AxisOf(rect->get_anchorMin(), axis));
+            return size - AxisValue(parentSize, axis) * (AxisValue(rect->get_anchorMax(), axis) - AxisValue(rect->get_anchorMin(), axis));
         };
         if ((parentSize.y * m_AspectRatio < parentSize.x) != (m_AspectMode == 3))
             rect->set_sizeDelta(Vector2{0.0f, sizeDeltaFor(parentSize.x / m_AspectRatio, 1)});

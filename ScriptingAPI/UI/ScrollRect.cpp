@@ -5,6 +5,7 @@
 #include "ScriptingAPI/Bindings/CanvasBindings.h"
 #include "ScriptingAPI/Bindings/RectTransformBindings.h"
 #include "ScriptingAPI/UI/UITime.h"
+#include "ScriptingAPI/UI/VectorAxis.h"
 
 #include <cfloat>
 #include <cmath>
@@ -14,19 +15,6 @@ namespace ZorvoEngine::UI
 {
 namespace
 {
-float V2(Vector2 v, int32_t axis)
-{
-    return axis == 0 ? v.x : v.y;
-}
-
-void SetV2(Vector2& v, int32_t axis, float value)
-{
-    if (axis == 0)
-        v.x = value;
-    else
-        v.y = value;
-}
-
 float V3(Vector3 v, int32_t axis)
 {
     return axis == 0 ? v.x : axis == 1 ? v.y : v.z;
@@ -391,7 +379,7 @@ void ScrollRect::SetNormalizedPosition(float value, int32_t axis)
         else
             local.y = next;
         m_Content->set_localPosition(local);
-        SetV2(m_Velocity, axis, 0.0f);
+        SetAxisValue(m_Velocity, axis, 0.0f);
         RecomputeBounds();
     }
 }
@@ -424,25 +412,25 @@ void ScrollRect::LateUpdate()
         Vector2 position = m_Content->get_anchoredPosition();
         for (int32_t axis = 0; axis < 2; ++axis)
         {
-            if (m_MovementType == Elastic && V2(offset, axis) != 0.0f)
+            if (m_MovementType == Elastic && AxisValue(offset, axis) != 0.0f)
             {
-                float speed = V2(m_Velocity, axis);
-                const float current = V2(m_Content->get_anchoredPosition(), axis);
-                SetV2(position, axis,
-                      Mathf::SmoothDamp(current, current + V2(offset, axis), speed, m_Elasticity,
+                float speed = AxisValue(m_Velocity, axis);
+                const float current = AxisValue(m_Content->get_anchoredPosition(), axis);
+                SetAxisValue(position, axis,
+                      Mathf::SmoothDamp(current, current + AxisValue(offset, axis), speed, m_Elasticity,
                                         std::numeric_limits<float>::infinity(), dt));
-                SetV2(m_Velocity, axis, speed);
+                SetAxisValue(m_Velocity, axis, speed);
             }
             else if (m_Inertia)
             {
-                float v = V2(m_Velocity, axis) * std::pow(m_DecelerationRate, dt);
+                float v = AxisValue(m_Velocity, axis) * std::pow(m_DecelerationRate, dt);
                 if (std::fabs(v) < 1.0f)
                     v = 0.0f;
-                SetV2(m_Velocity, axis, v);
-                SetV2(position, axis, V2(position, axis) + v * dt);
+                SetAxisValue(m_Velocity, axis, v);
+                SetAxisValue(position, axis, AxisValue(position, axis) + v * dt);
             }
             else
-                SetV2(m_Velocity, axis, 0.0f);
+                SetAxisValue(m_Velocity, axis, 0.0f);
         }
         if (m_Velocity != Vector2{0, 0})
         {

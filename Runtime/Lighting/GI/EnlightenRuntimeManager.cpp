@@ -74,6 +74,20 @@ void GIFrameHook()
     if (g_Manager != nullptr)
         g_Manager->Update();
 }
+// Forgets removed systems or probe sets: remove takes each out of the update manager, then it leaves
+// the guid lookup, the live objects and the current set.
+template<class Remove, class Live>
+void ForgetRemoved(const std::vector<KeyedHash128Set<Geo::GeoGuid>::Entry>& removed, Remove remove,
+                   std::map<Geo::GeoGuid, Hash128>& guidToHash, Live& live, KeyedHash128Set<Geo::GeoGuid>& current)
+{
+    for (const auto& entry : removed)
+    {
+        remove(entry.value);
+        guidToHash.erase(entry.value);
+        live.erase(entry.value);
+        current.Remove(entry.key);
+    }
+}
 } // namespace
 
 void SetGIMaterialRenderer(GIMaterialRenderer renderer)
@@ -272,13 +286,8 @@ void EnlightenRuntimeManager::ApplySystemChanges(const dynamic_array<Hash128>& a
 {
     if (m_UpdateManager == nullptr)
         return;
-    for (const auto& entry : removed)
-    {
-        m_UpdateManager->RemoveSystem(entry.value, 0);
-        m_GuidToHash.erase(entry.value);
-        m_Systems.erase(entry.value);
-        m_CurrentSystems.Remove(entry.key);
-    }
+    ForgetRemoved(removed, [&](const Geo::GeoGuid& guid) { m_UpdateManager->RemoveSystem(guid, 0); }, m_GuidToHash, m_Systems,
+                  m_CurrentSystems);
     for (const Hash128& hash : added)
     {
         RadiosityData* data = m_GIData.FindSystemData(hash);
@@ -313,13 +322,8 @@ void EnlightenRuntimeManager::ApplyProbeSetChanges(const dynamic_array<Hash128>&
 {
     if (m_UpdateManager == nullptr)
         return;
-    for (const auto& entry : removed)
-    {
-        m_UpdateManager->RemoveProbeSet(entry.value, 0);
-        m_GuidToHash.erase(entry.value);
-        m_ProbeSets.erase(entry.value);
-        m_CurrentProbeSets.Remove(entry.key);
-    }
+    ForgetRemoved(removed, [&](const Geo::GeoGuid& guid) { m_UpdateManager->RemoveProbeSet(guid, 0); }, m_GuidToHash,
+                  m_ProbeSets, m_CurrentProbeSets);
     for (const Hash128& hash : added)
     {
         Enlighten::RadProbeSetCore* core = m_GIData.FindProbeSet(hash);
