@@ -471,15 +471,16 @@ int32_t RecyclingScrollList::SlotOf(const GameObjectRef& clicked, Ref<RectTransf
     return -1;
 }
 
-Ref<Tweening::Sequence> RecyclingScrollList::StartAnimation(const GameObjectRef& clicked, int32_t& slot, Ref<RectTransform>& rect)
+RecyclingScrollList::Animation RecyclingScrollList::StartAnimation(const GameObjectRef& clicked)
 {
-    slot = animating ? -1 : SlotOf(clicked, rect);
-    if (slot < 0)
-        return nullptr;
+    Animation started;
+    started.slot = animating ? -1 : SlotOf(clicked, started.rect);
+    if (started.slot < 0)
+        return started;
     animating = true;
-    Ref<Tweening::Sequence> sequence = Tweening::TweenSequenceCreate();
-    sequence->Pause();
-    return sequence;
+    started.sequence = Tweening::TweenSequenceCreate();
+    started.sequence->Pause();
+    return started;
 }
 
 namespace
@@ -513,9 +514,7 @@ Ref<Tweening::TweenCallback> KillCallback(std::shared_ptr<bool> finished, std::f
 
 void RecyclingScrollList::AnimateInsert(const GameObjectRef& clicked, int32_t n, const Ref<Tweening::TweenCallback>& onKill)
 {
-    Ref<RectTransform> clickedRect;
-    int32_t k = -1;
-    const Ref<Tweening::Sequence> sequence = StartAnimation(clicked, k, clickedRect);
+    const auto [sequence, k, clickedRect] = StartAnimation(clicked);
     if (!sequence)
         return;
     System::WeakRef<RecyclingScrollList> weak = Ref<RecyclingScrollList>(this);
@@ -567,9 +566,7 @@ void RecyclingScrollList::AnimateInsert(const GameObjectRef& clicked, int32_t n,
 
 void RecyclingScrollList::AnimateRemove(const GameObjectRef& clicked, int32_t n, const Ref<Tweening::TweenCallback>& onKill)
 {
-    Ref<RectTransform> clickedRect;
-    int32_t k = -1;
-    const Ref<Tweening::Sequence> sequence = StartAnimation(clicked, k, clickedRect);
+    const auto [sequence, k, clickedRect] = StartAnimation(clicked);
     if (!sequence)
         return;
     SetCount(source->count - n);
