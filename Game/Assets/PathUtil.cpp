@@ -3,6 +3,7 @@
 #include "Game/Assets/GameSettings.h"
 #include "Game/Foundation/AtomicFile.h"
 #include "Game/Foundation/Crc32.h"
+#include "Game/Foundation/RelativePath.h"
 #include "Game/Log/GameLog.h"
 #include "Platform/Managed/DateTime.h"
 #include "Platform/Managed/Exception.h"
@@ -138,22 +139,7 @@ void PathUtil::SetFolders(const std::string& packagedFolder, const std::string& 
 const std::string& PathUtil::PackagedFolder() { return Folders().packaged; }
 const std::string& PathUtil::PersistentFolder() { return Folders().persistent; }
 
-bool PathUtil::IsSafeFileName(const std::string& fileName)
-{
-    if (fileName.empty() || fileName.front() == '/' || fileName.find('\\') != std::string::npos ||
-        fileName.find('\0') != std::string::npos)
-        return false;
-    size_t start = 0;
-    while (start <= fileName.size())
-    {
-        const size_t end = std::min(fileName.find('/', start), fileName.size());
-        const std::string part = fileName.substr(start, end - start);
-        if (part.empty() || part == "..")
-            return false;
-        start = end + 1;
-    }
-    return true;
-}
+bool PathUtil::IsSafeFileName(const std::string& fileName) { return IsContainedRelativePath(fileName, true); }
 
 std::string PathUtil::PackagedFileUrl(const std::string& fileName) { return FileUrl(Join(Folders().packaged, fileName)); }
 

@@ -9,6 +9,7 @@
 #include "Game/Data/Rows/ItemRowNames.h"
 #include "Game/Data/Rows/MapRows.h"
 #include "Game/Foundation/AccountResets.h"
+#include "Game/Foundation/Containers.h"
 #include "Game/Foundation/ReplyArgs.h"
 #include "Game/Foundation/ReplySink.h"
 #include "Game/Player/BagShortcuts.h"
@@ -98,13 +99,7 @@ void Win71Ctrl::OpenPage(int32_t which)
         UIManager::Open(71, {which});
 }
 
-bool Win71Ctrl::TryGetPageItem(int32_t i, ItemInfoRef& item) const
-{
-    if (i < 0 || i >= GetPageItemCount())
-        return false;
-    item = pageItems[static_cast<size_t>(i)];
-    return true;
-}
+bool Win71Ctrl::TryGetPageItem(int32_t i, ItemInfoRef& item) const { return TryCopyAt(pageItems, i, item); }
 
 void Win71Ctrl::SetPageItem(int32_t i, const ItemInfoRef& item)
 {

@@ -6,6 +6,7 @@
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/ItemRowNames.h"
 #include "Game/Foundation/AccountResets.h"
+#include "Game/Foundation/Containers.h"
 #include "Game/Foundation/ReplyArgs.h"
 #include "Game/Foundation/ReplySink.h"
 #include "Game/Module4/Mod3Sub30Ctrl.h"
@@ -116,13 +117,7 @@ void Win74Ctrl::ShowLockedDialog()
 
 // ---- Lists -------------------------------------------------------------------------------------------
 
-bool Win74Ctrl::TryGetMarketEntry(int32_t index, MarketEntry& entry) const
-{
-    if (index < 0 || index >= GetMarketCount())
-        return false;
-    entry = m_Market[static_cast<size_t>(index)];
-    return true;
-}
+bool Win74Ctrl::TryGetMarketEntry(int32_t index, MarketEntry& entry) const { return TryCopyAt(m_Market, index, entry); }
 
 void Win74Ctrl::AddMyListing(uint8_t slot, const MarketEntry& entry)
 {
@@ -140,13 +135,7 @@ bool Win74Ctrl::TryGetMyListing(int32_t index, MarketEntry& entry) const
     return true;
 }
 
-bool Win74Ctrl::TryGetBagItem(int32_t index, ItemInfoRef& item) const
-{
-    if (index < 0 || index >= GetBagItemCount())
-        return false;
-    item = m_BagItems[static_cast<size_t>(index)];
-    return true;
-}
+bool Win74Ctrl::TryGetBagItem(int32_t index, ItemInfoRef& item) const { return TryCopyAt(m_BagItems, index, item); }
 
 // ---- Checks and texts ----------------------------------------------------------------------------------
 

@@ -179,6 +179,17 @@ ItemInfoRef Win71ListPage::Select(int32_t index)
     return item;
 }
 
+ItemInfoRef Win71ListPage::SelectIntoPanel(int32_t index, ItemRow* row)
+{
+    ItemInfoRef item = Select(index);
+    if (!item)
+        return nullptr;
+    const ItemRow shown = Win71PageParts::FillFlagPanel(m_Window.Panel(), *item);
+    if (row)
+        *row = shown;
+    return item;
+}
+
 // ---- The bag page -------------------------------------------------------------------------------
 
 int32_t Win71BagPage::GetCellCount()
@@ -224,11 +235,11 @@ void Win71BagPage::FillRow(int32_t row, System::Array<ItemCell>& cells)
 void Win71BagPage::ShowSelected(int32_t index)
 {
     using namespace Win71PageParts;
-    ItemInfoRef item = Select(index);
+    ItemRow row;
+    ItemInfoRef item = SelectIntoPanel(index, &row);
     if (!item)
         return;
     ItemDetailPanel& panel = m_Window.Panel();
-    const ItemRow row = FillFlagPanel(panel, *item);
     Win71Ctrl* ctrl = Win71Ctrl::Instance();
     if (item->GetKind() == 154 && Flag(row, 5) && (ctrl->HasPlainFirstContent(*item) || ctrl->IsUnlockOwned(*item)))
         panel.SetButton1Label(21565);
@@ -474,11 +485,10 @@ void Win71EquipPage::ColourButton1(bool below)
 void Win71EquipPage::ShowSelected(int32_t index)
 {
     using namespace Win71PageParts;
-    ItemInfoRef item = Select(index);
+    ItemInfoRef item = SelectIntoPanel(index);
     if (!item)
         return;
     ItemDetailPanel& panel = m_Window.Panel();
-    const ItemRow row = FillFlagPanel(panel, *item);
     panel.SetButton1Label(item->GetSlotId() == Win71Ctrl::Instance()->selectedSlot ? 20339 : 20127);
     panel.SetPieceCount(*item);
     BagWidgets::OnClick(panel.button1, Later(m_Window, this, [item](Win71EquipPage& p) { p.EquipSelected(item); }));

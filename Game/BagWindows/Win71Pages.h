@@ -8,6 +8,8 @@
 
 namespace Game
 {
+struct ItemRow;
+
 // What every page of window 71 shares: a grid, a selection of one index and a lifecycle.
 class Win71ListPage : public Win71PageBase, public IWin71GridPage, public IWin71SelectionPage, public IWin71PageLifecycle
 {
@@ -22,6 +24,9 @@ protected:
     // The record newly selected at the index: null when the index is outside the page list (then
     // nothing is selected) or is already the current one.
     ItemInfoRef Select(int32_t index);
+    // Select, and the newly selected record shown in the window's panel with the three buttons its
+    // row's flags allow (the row in `row` when asked for).
+    ItemInfoRef SelectIntoPanel(int32_t index, ItemRow* row = nullptr);
 
     bool m_HasSelection = false;
     int32_t m_CurrentIndex = -1;

@@ -11,6 +11,16 @@
 
 namespace Game
 {
+// The element at the index copied out: false, with `out` left alone, for an index outside the list.
+template<class T>
+bool TryCopyAt(const std::vector<T>& list, int32_t index, T& out)
+{
+    if (index < 0 || static_cast<size_t>(index) >= list.size())
+        return false;
+    out = list[static_cast<size_t>(index)];
+    return true;
+}
+
 // A circular doubly linked list with a sentinel head; nodes come from one pool per element type
 // (100 reserved, at most 200 kept).
 template<class T>

@@ -2,6 +2,7 @@
 
 #include "Game/Foundation/AtomicFile.h"
 #include "Game/Foundation/Lz4Stream.h"
+#include "Game/Foundation/RelativePath.h"
 #include "Platform/Managed/Exception.h"
 #include "ScriptingAPI/Bindings/ApplicationBindings.h"
 #include "ScriptingAPI/Bindings/ShellServiceBindings.h"
@@ -58,24 +59,7 @@ void PackEntry::Write(std::vector<uint8_t>& out) const
     Put32(out, originalSize);
 }
 
-bool PackHeader::IsSafeEntryName(const std::string& name)
-{
-    if (name.empty() || name.front() == '/' || name.find('\0') != std::string::npos ||
-        name.find('\\') != std::string::npos)
-        return false;
-    size_t start = 0;
-    while (start <= name.size())
-    {
-        const size_t end = name.find('/', start);
-        const std::string part = name.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        if (part.empty() || part == "." || part == "..")
-            return false;
-        if (end == std::string::npos)
-            break;
-        start = end + 1;
-    }
-    return true;
-}
+bool PackHeader::IsSafeEntryName(const std::string& name) { return IsContainedRelativePath(name, false); }
 
 PackHeader::Result PackHeader::Parse(const uint8_t* data, size_t available, int32_t& headerSize,
                                      std::vector<PackEntry>& entries, std::string* error)

@@ -8,4 +8,12 @@ namespace Game
 {
 bool SeamWindowLoaded(int32_t windowId);
 bool SeamWindowShown(int32_t windowId);
+
+// The hooks a seam's owner installs on a seam class (its Hooks), kept for the program's life.
+template<class Seam>
+typename Seam::Hooks& SeamHooks()
+{
+    static typename Seam::Hooks hooks;
+    return hooks;
+}
 } // namespace Game

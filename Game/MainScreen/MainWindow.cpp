@@ -9,81 +9,72 @@ namespace Game
 {
 GAME_DEFINE_SEAM(MainWindow)
 
-namespace
-{
-MainWindow::Hooks& TheHooks()
-{
-    static MainWindow::Hooks hooks;
-    return hooks;
-}
-} // namespace
-
-void MainWindow::InstallHooks(Hooks hooks) { TheHooks() = std::move(hooks); }
+void MainWindow::InstallHooks(Hooks hooks) { SeamHooks<MainWindow>() = std::move(hooks); }
 
 MainWindow* MainWindow::Find() { return SeamWindowLoaded(2) ? Instance() : nullptr; }
 void MainWindow::RefreshPlayerInfo(bool full)
 {
-    if (TheHooks().refreshPlayerInfo)
-        TheHooks().refreshPlayerInfo(full);
+    if (SeamHooks<MainWindow>().refreshPlayerInfo)
+        SeamHooks<MainWindow>().refreshPlayerInfo(full);
     else
         RecordCall("MainWindow", "RefreshPlayerInfo", full);
 }
 void MainWindow::RefreshEffects()
 {
-    if (TheHooks().refreshEffects)
-        TheHooks().refreshEffects();
+    if (SeamHooks<MainWindow>().refreshEffects)
+        SeamHooks<MainWindow>().refreshEffects();
     else
         RecordCall("MainWindow", "RefreshEffects");
 }
 void MainWindow::UpdateStepEntry(bool entryShown)
 {
-    if (TheHooks().updateStepEntry)
-        TheHooks().updateStepEntry(entryShown);
+    if (SeamHooks<MainWindow>().updateStepEntry)
+        SeamHooks<MainWindow>().updateStepEntry(entryShown);
     else
         RecordCall("MainWindow", "UpdateStepEntry", entryShown);
 }
 void MainWindow::RefreshLevel()
 {
-    if (TheHooks().refreshLevel)
-        TheHooks().refreshLevel();
+    if (SeamHooks<MainWindow>().refreshLevel)
+        SeamHooks<MainWindow>().refreshLevel();
     else
         RecordCall("MainWindow", "RefreshLevel");
 }
 void MainWindow::RefreshRoleIcon()
 {
-    if (TheHooks().refreshRoleIcon)
-        TheHooks().refreshRoleIcon();
+    if (SeamHooks<MainWindow>().refreshRoleIcon)
+        SeamHooks<MainWindow>().refreshRoleIcon();
     else
         RecordCall("MainWindow", "RefreshRoleIcon");
 }
 void MainWindow::RefreshSceneMode()
 {
-    if (TheHooks().refreshSceneMode)
-        TheHooks().refreshSceneMode();
+    if (SeamHooks<MainWindow>().refreshSceneMode)
+        SeamHooks<MainWindow>().refreshSceneMode();
     else
         RecordCall("MainWindow", "RefreshSceneMode");
 }
 void MainWindow::RefreshEventColours()
 {
-    if (TheHooks().refreshEventColours)
-        TheHooks().refreshEventColours();
+    if (SeamHooks<MainWindow>().refreshEventColours)
+        SeamHooks<MainWindow>().refreshEventColours();
     else
         RecordCall("MainWindow", "RefreshEventColours");
 }
 void MainWindow::RefreshEventCounter()
 {
-    if (TheHooks().refreshEventCounter)
-        TheHooks().refreshEventCounter();
+    if (SeamHooks<MainWindow>().refreshEventCounter)
+        SeamHooks<MainWindow>().refreshEventCounter();
     else
         RecordCall("MainWindow", "RefreshEventCounter");
 }
 void MainWindow::ShowModuleMark(bool on) { RecordCall("MainWindow", "ShowModuleMark", on); }
-bool MainWindow::IsActive() const { return TheHooks().isActive ? TheHooks().isActive() : SeamWindowShown(2); }
+bool MainWindow::IsActive() const { return SeamHooks<MainWindow>().isActive ? SeamHooks<MainWindow>().isActive() : SeamWindowShown(2); }
 void MainWindow::SetBadge(MainBadge badge, bool on)
 {
     badges[badge] = on;
-    if (TheHooks().setBadge)
-        TheHooks().setBadge(badge, on);
+    if (SeamHooks<MainWindow>().setBadge)
+        SeamHooks<MainWindow>().setBadge(badge, on);
     else
         RecordCall("MainWindow", "SetBadge", std::string(MainBadgeName(badge)), on);
 }
@@ -94,23 +85,23 @@ bool MainWindow::BadgeState(MainBadge badge) const
 }
 bool MainWindow::SetLabel(int32_t index, const System::Ref<System::String>& text)
 {
-    if (TheHooks().setLabel)
-        return TheHooks().setLabel(index, text);
+    if (SeamHooks<MainWindow>().setLabel)
+        return SeamHooks<MainWindow>().setLabel(index, text);
     labels[index] = text;
     RecordCall("MainWindow", "SetLabel", index, text);
     return true;
 }
 System::Ref<System::String> MainWindow::GetLabel(int32_t index) const
 {
-    if (TheHooks().getLabel)
-        return TheHooks().getLabel(index);
+    if (SeamHooks<MainWindow>().getLabel)
+        return SeamHooks<MainWindow>().getLabel(index);
     const auto it = labels.find(index);
     return it != labels.end() ? it->second : System::Ref<System::String>();
 }
 void MainWindow::UpdateSceneView(bool show)
 {
-    if (TheHooks().updateSceneView)
-        TheHooks().updateSceneView(show);
+    if (SeamHooks<MainWindow>().updateSceneView)
+        SeamHooks<MainWindow>().updateSceneView(show);
     else
         RecordCall("MainWindow", "UpdateSceneView", show);
 }

@@ -19,6 +19,7 @@
 #include "Game/UI/GameUi.h"
 #include "Game/Foundation/ReplyArgs.h"
 #include "Game/Foundation/ReplySink.h"
+#include "Game/UI/Hub/HubListening.h"
 #include "Platform/Managed/ClassInfo.h"
 
 namespace Game
@@ -70,9 +71,7 @@ void Mod19Sub1Ctrl::Init()
 
 void Mod19Sub1Ctrl::OnRelease()
 {
-    if (m_Listening)
-        RemoveHubListener<uint16_t>(&EventHub::RemoveShortValueListener, this);
-    m_Listening = false;
+    StopHubListening<uint16_t>(m_Listening, &EventHub::RemoveShortValueListener, this);
 }
 
 void Mod19Sub1Ctrl::OnEvent(const uint16_t&) { RefreshActivityWindows(); }

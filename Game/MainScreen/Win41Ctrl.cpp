@@ -10,6 +10,7 @@
 #include "Game/Text/TextArgs.h"
 #include "Game/UI/GameUi.h"
 #include "Game/UI/Hub/EventHub.h"
+#include "Game/UI/Hub/HubListening.h"
 #include "Platform/Managed/ClassInfo.h"
 
 #include <algorithm>
@@ -50,9 +51,7 @@ void Win41Ctrl::Init()
 
 void Win41Ctrl::OnRelease()
 {
-    if (m_Listening)
-        RemoveHubListener<StateCode>(&EventHub::RemoveStateCodeListener, this);
-    m_Listening = false;
+    StopHubListening<StateCode>(m_Listening, &EventHub::RemoveStateCodeListener, this);
 }
 
 void Win41Ctrl::Open(int32_t mode)

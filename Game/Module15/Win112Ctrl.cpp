@@ -15,6 +15,7 @@
 #include "Game/Text/TextArgs.h"
 #include "Game/UI/GameUi.h"
 #include "Game/UI/Hub/EventHub.h"
+#include "Game/UI/Hub/HubListening.h"
 #include "Platform/Managed/Exception.h"
 
 #include <cmath>
@@ -120,9 +121,7 @@ void Win112Ctrl::Init()
 
 void Win112Ctrl::OnRelease()
 {
-    if (listening)
-        RemoveHubListener<UnitValue>(&EventHub::RemoveUnitValueListener, this);
-    listening = false;
+    StopHubListening<UnitValue>(listening, &EventHub::RemoveUnitValueListener, this);
 }
 
 void Win112Ctrl::Reload()

@@ -14,6 +14,7 @@
 #include "Game/Text/Misc/MiscUtil.h"
 #include "Game/UI/GameUi.h"
 #include "Game/UI/Hub/EventHub.h"
+#include "Game/UI/Hub/HubListening.h"
 #include "Platform/Managed/Delegate.h"
 #include "ScriptingAPI/Core/EngineObject.h"
 
@@ -315,13 +316,7 @@ void Win125Ctrl::Subscribe()
     subscribed = true;
 }
 
-void Win125Ctrl::Unsubscribe()
-{
-    if (!subscribed)
-        return;
-    RemoveHubListener<LargeRecord>(&EventHub::RemoveLargeRecordListener, this);
-    subscribed = false;
-}
+void Win125Ctrl::Unsubscribe() { StopHubListening<LargeRecord>(subscribed, &EventHub::RemoveLargeRecordListener, this); }
 
 void Win125Ctrl::OnHubEvent(const LargeRecord& event)
 {

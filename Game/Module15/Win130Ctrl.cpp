@@ -13,6 +13,7 @@
 #include "Game/Text/Misc/MiscUtil.h"
 #include "Game/UI/GameUi.h"
 #include "Game/UI/Hub/EventHub.h"
+#include "Game/UI/Hub/HubListening.h"
 #include "Platform/Managed/Delegate.h"
 #include "ScriptingAPI/Core/EngineObject.h"
 
@@ -306,13 +307,7 @@ void Win130Ctrl::Subscribe()
     subscribed = true;
 }
 
-void Win130Ctrl::Unsubscribe()
-{
-    if (!subscribed)
-        return;
-    RemoveHubListener<LargeRecord>(&EventHub::RemoveLargeRecordListener, this);
-    subscribed = false;
-}
+void Win130Ctrl::Unsubscribe() { StopHubListening<LargeRecord>(subscribed, &EventHub::RemoveLargeRecordListener, this); }
 
 void Win130Ctrl::OnHubEvent(const LargeRecord& event)
 {

@@ -4,6 +4,7 @@
 #include "Game/Data/Rows/ItemRows.h"
 #include "Game/Data/Rows/ListRows.h"
 #include "Game/Formation/Win13Ctrl.h"
+#include "Game/Foundation/Containers.h"
 #include "Game/Foundation/ReplySink.h"
 #include "Game/Module3/Win91View.h"
 #include "Game/Network/NetManager.h"
@@ -117,13 +118,7 @@ const std::vector<ComposeEntry>& Win91Ctrl::FilterBySubTab(int32_t key)
     return filtered;
 }
 
-bool Win91Ctrl::TryGetShown(int32_t index, ComposeEntry& entry) const
-{
-    if (index < 0 || static_cast<size_t>(index) >= shown.size())
-        return false;
-    entry = shown[static_cast<size_t>(index)];
-    return true;
-}
+bool Win91Ctrl::TryGetShown(int32_t index, ComposeEntry& entry) const { return TryCopyAt(shown, index, entry); }
 
 int32_t Win91Ctrl::FindShownIndex(uint16_t recipeId) const
 {

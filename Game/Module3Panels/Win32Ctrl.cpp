@@ -5,6 +5,7 @@
 #include "Game/Data/Rows/ListRows.h"
 #include "Game/Data/Rows/RoleDetailRecords.h"
 #include "Game/Foundation/AccountResets.h"
+#include "Game/Foundation/Containers.h"
 #include "Game/Foundation/ReplyArgs.h"
 #include "Game/Module3/StatColumns.h"
 #include "Game/Module3Panels/PanelEffects.h"
@@ -121,13 +122,7 @@ void Win32Ctrl::ReloadList()
     items = Inventory::CurrentList();
 }
 
-bool Win32Ctrl::TryGetItemAt(int32_t index, ItemInfoRef& item) const
-{
-    if (index < 0 || index >= GetItemCount())
-        return false;
-    item = items[static_cast<size_t>(index)];
-    return true;
-}
+bool Win32Ctrl::TryGetItemAt(int32_t index, ItemInfoRef& item) const { return TryCopyAt(items, index, item); }
 
 ItemInfoRef Win32Ctrl::GetSelectedItem() const { return GameUtil::FindBySlotId(items, selectedSlot); }
 

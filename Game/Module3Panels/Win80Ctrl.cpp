@@ -7,6 +7,7 @@
 #include "Game/Data/Palette/UIPalette.h"
 #include "Game/Data/Rows/ItemRows.h"
 #include "Game/Foundation/AccountResets.h"
+#include "Game/Foundation/Containers.h"
 #include "Game/Foundation/ReplyArgs.h"
 #include "Game/Log/GameLog.h"
 #include "Game/Module3/Mod3Sub101Ctrl.h"
@@ -165,13 +166,7 @@ uint8_t Win80Ctrl::TabToCategory(int32_t tab) const
 
 void Win80Ctrl::OpenWin78() { Win77Ctrl::Instance()->OpenWin78(0); }
 
-bool Win80Ctrl::TryGetExtraItem(int32_t index, ItemInfoRef& item) const
-{
-    if (index < 0 || static_cast<size_t>(index) >= extraItems.size())
-        return false;
-    item = extraItems[static_cast<size_t>(index)];
-    return true;
-}
+bool Win80Ctrl::TryGetExtraItem(int32_t index, ItemInfoRef& item) const { return TryCopyAt(extraItems, index, item); }
 
 void Win80Ctrl::NavigateTo(const std::vector<int32_t>& params) { UIManager::Navigate(kWindowId, params); }
 

@@ -137,14 +137,6 @@ CoroutineHandle FollowerSpawnHandler::Spawn(int32_t kind, Ref<EffectDisplayInfo>
     return SpawnHandler::Spawn(kind, request, parent);
 }
 
-bool FollowerSpawnHandler::IsOwnType(const SpawnRequest& request) const { return dynamic_cast<const FollowerSpawnRequest*>(&request) != nullptr; }
-
-void FollowerSpawnHandler::Deliver(const Ref<SpawnRequest>& request)
-{
-    if (m_Owner)
-        m_Owner(Ref<FollowerSpawnRequest>(static_cast<FollowerSpawnRequest*>(request.Get())));
-}
-
 void FollowerManager::Init()
 {
     m_Handler = NewOwnedSpawnHandler<FollowerSpawnHandler>(this, &FollowerManager::OnFollowerSpawned);

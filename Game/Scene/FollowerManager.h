@@ -106,23 +106,14 @@ public:
     Completion completion;
 };
 
-class FollowerSpawnHandler final : public SpawnHandler
+class FollowerSpawnHandler final : public TypedSpawnHandler<FollowerSpawnRequest>
 {
     ZORVO_CLASS(FollowerSpawnHandler, SpawnHandler)
 
 public:
-    using OwnerCallback = std::function<void(const System::Ref<FollowerSpawnRequest>&)>;
-    void Ctor(OwnerCallback owner) { m_Owner = std::move(owner); }
     CoroutineHandle Spawn(int32_t kind, System::Ref<EffectDisplayInfo> data, int32_t number, const System::Ref<ZorvoEngine::GameObject>& parent,
                           int32_t followerKind, int32_t followerNumber, int32_t index, const System::Ref<System::Object>& owner,
                           FollowerSpawnRequest::Completion completion, ZorvoEngine::Vector3 position, ZorvoEngine::Quaternion rotation);
-
-protected:
-    bool IsOwnType(const SpawnRequest& request) const override;
-    void Deliver(const System::Ref<SpawnRequest>& request) override;
-
-private:
-    OwnerCallback m_Owner;
 };
 
 class FollowerManager final : public Singleton<FollowerManager>

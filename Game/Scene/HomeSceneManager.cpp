@@ -34,6 +34,7 @@
 #include "Game/Player/ActionGates.h"
 #include "Game/Records/FeatureRecords.h"
 #include "Game/UI/GameUi.h"
+#include "Game/UI/Hub/HubListening.h"
 #include "ScriptingAPI/Core/GameObject.h"
 
 #include <iterator>
@@ -86,9 +87,7 @@ void HomeSceneManager::OnRelease()
     sunLight = nullptr;
     cameraController = nullptr;
     dayNight = nullptr;
-    if (m_Listening)
-        RemoveHubListener<StateCode>(&EventHub::RemoveStateCodeListener, this);
-    m_Listening = false;
+    StopHubListening<StateCode>(m_Listening, &EventHub::RemoveStateCodeListener, this);
 }
 
 void HomeSceneManager::OnEvent(const StateCode& value)

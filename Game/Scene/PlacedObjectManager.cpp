@@ -94,17 +94,6 @@ CoroutineHandle PlacedObjectSpawnHandler::Spawn(int32_t kind, Ref<EffectDisplayI
     return SpawnHandler::Spawn(kind, request, parent);
 }
 
-bool PlacedObjectSpawnHandler::IsOwnType(const SpawnRequest& request) const
-{
-    return dynamic_cast<const PlacedObjectSpawnRequest*>(&request) != nullptr;
-}
-
-void PlacedObjectSpawnHandler::Deliver(const Ref<SpawnRequest>& request)
-{
-    if (m_Owner)
-        m_Owner(Ref<PlacedObjectSpawnRequest>(static_cast<PlacedObjectSpawnRequest*>(request.Get())));
-}
-
 void PlacedObjectManager::Init()
 {
     m_Handler = NewOwnedSpawnHandler<PlacedObjectSpawnHandler>(this, &PlacedObjectManager::OnObjectSpawned);

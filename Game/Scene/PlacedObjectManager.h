@@ -41,22 +41,13 @@ public:
     SpotRecord record{};
 };
 
-class PlacedObjectSpawnHandler final : public SpawnHandler
+class PlacedObjectSpawnHandler final : public TypedSpawnHandler<PlacedObjectSpawnRequest>
 {
     ZORVO_CLASS(PlacedObjectSpawnHandler, SpawnHandler)
 
 public:
-    using OwnerCallback = std::function<void(const System::Ref<PlacedObjectSpawnRequest>&)>;
-    void Ctor(OwnerCallback owner) { m_Owner = std::move(owner); }
     CoroutineHandle Spawn(int32_t kind, System::Ref<EffectDisplayInfo> data, int32_t number, const System::Ref<ZorvoEngine::GameObject>& parent,
                           const HomeObjectRow& row, const SpotRecord& record, ZorvoEngine::Vector3 position, ZorvoEngine::Quaternion rotation);
-
-protected:
-    bool IsOwnType(const SpawnRequest& request) const override;
-    void Deliver(const System::Ref<SpawnRequest>& request) override;
-
-private:
-    OwnerCallback m_Owner;
 };
 
 class PlacedObjectManager final : public Singleton<PlacedObjectManager>

@@ -15,6 +15,7 @@
 #include "Game/Scene/SceneTeamFollowCtrl.h"
 #include "Game/Scene/SceneSpawner.h"
 #include "Game/UI/Hub/EventHub.h"
+#include "Game/UI/Hub/HubListening.h"
 #include "Runtime/Utilities/Log.h"
 #include "ScriptingAPI/Core/GameObject.h"
 
@@ -65,9 +66,7 @@ void SceneActorManager::Init()
 
 void SceneActorManager::OnRelease()
 {
-    if (m_Listening)
-        RemoveHubListener<StateCode>(&EventHub::RemoveStateCodeListener, this);
-    m_Listening = false;
+    StopHubListening<StateCode>(m_Listening, &EventHub::RemoveStateCodeListener, this);
     if (m_Loader)
         m_Loader->CancelAll();
 }

@@ -94,14 +94,6 @@ CoroutineHandle ActorSpawnHandler::Spawn(int32_t kind, Ref<EffectDisplayInfo> da
     return SpawnHandler::Spawn(kind, CreateActorRequest(std::move(data), number, valueA, actorId, position, rotation), parent);
 }
 
-bool ActorSpawnHandler::IsOwnType(const SpawnRequest& request) const { return dynamic_cast<const ActorSpawnRequest*>(&request) != nullptr; }
-
-void ActorSpawnHandler::Deliver(const Ref<SpawnRequest>& request)
-{
-    if (m_Owner)
-        m_Owner(Ref<ActorSpawnRequest>(static_cast<ActorSpawnRequest*>(request.Get())));
-}
-
 std::function<bool()>& SceneSpawner::SpawnFlagSource()
 {
     static std::function<bool()> source;

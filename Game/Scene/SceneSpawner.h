@@ -88,28 +88,38 @@ private:
     std::vector<System::Ref<SpawnRequest>> m_Active;
 };
 
+// A handler whose own requests are those of type Request: each loaded one goes to the owner's callback.
+template<class Request>
+class TypedSpawnHandler : public SpawnHandler
+{
+public:
+    using OwnerCallback = std::function<void(const System::Ref<Request>&)>;
+    void Ctor(OwnerCallback owner) { m_Owner = std::move(owner); }
+
+protected:
+    bool IsOwnType(const SpawnRequest& request) const override { return dynamic_cast<const Request*>(&request) != nullptr; }
+    void Deliver(const System::Ref<SpawnRequest>& request) override
+    {
+        if (m_Owner)
+            m_Owner(System::Ref<Request>(static_cast<Request*>(request.Get())));
+    }
+
+private:
+    OwnerCallback m_Owner;
+};
+
 // The actor registry's model loader.
-class ActorSpawnHandler final : public SpawnHandler
+class ActorSpawnHandler final : public TypedSpawnHandler<ActorSpawnRequest>
 {
     ZORVO_CLASS(ActorSpawnHandler, SpawnHandler)
 
 public:
-    using OwnerCallback = std::function<void(const System::Ref<ActorSpawnRequest>&)>;
-    void Ctor(OwnerCallback owner) { m_Owner = std::move(owner); }
-
     System::Ref<ActorSpawnRequest> CreateActorRequest(System::Ref<EffectDisplayInfo> data, int32_t number, int32_t valueA,
                                                       int32_t actorId, ZorvoEngine::Vector3 position, ZorvoEngine::Quaternion rotation);
     CoroutineHandle Spawn(int32_t kind, System::Ref<EffectDisplayInfo> data, int32_t number,
                           const System::Ref<ZorvoEngine::GameObject>& parent, int32_t valueA, int32_t actorId,
                           ZorvoEngine::Vector3 position, ZorvoEngine::Quaternion rotation);
     using SpawnHandler::Spawn;
-
-protected:
-    bool IsOwnType(const SpawnRequest& request) const override;
-    void Deliver(const System::Ref<SpawnRequest>& request) override;
-
-private:
-    OwnerCallback m_Owner;
 };
 
 class SceneSpawner final : public Singleton<SceneSpawner>

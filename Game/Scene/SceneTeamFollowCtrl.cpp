@@ -9,6 +9,7 @@
 #include "Game/Scene/SceneActorManager.h"
 #include "Game/Text/Misc/MiscUtil.h"
 #include "Game/UI/Hub/EventHub.h"
+#include "Game/UI/Hub/HubListening.h"
 #include "Runtime/Utilities/Log.h"
 
 #include <algorithm>
@@ -41,9 +42,7 @@ void SceneTeamFollowCtrl::Init()
 
 void SceneTeamFollowCtrl::OnRelease()
 {
-    if (m_Listening)
-        RemoveHubListener<StateCode>(&EventHub::RemoveStateCodeListener, this);
-    m_Listening = false;
+    StopHubListening<StateCode>(m_Listening, &EventHub::RemoveStateCodeListener, this);
     m_Teams.clear();
 }
 

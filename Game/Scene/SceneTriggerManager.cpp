@@ -70,17 +70,6 @@ CoroutineHandle TriggerSpawnHandler::Spawn(int32_t kind, Ref<EffectDisplayInfo> 
     return SpawnHandler::Spawn(kind, request, parent);
 }
 
-bool TriggerSpawnHandler::IsOwnType(const SpawnRequest& request) const
-{
-    return dynamic_cast<const TriggerSpawnRequest*>(&request) != nullptr;
-}
-
-void TriggerSpawnHandler::Deliver(const Ref<SpawnRequest>& request)
-{
-    if (m_Owner)
-        m_Owner(Ref<TriggerSpawnRequest>(static_cast<TriggerSpawnRequest*>(request.Get())));
-}
-
 void SceneTriggerManager::Init()
 {
     m_Handler = NewOwnedSpawnHandler<TriggerSpawnHandler>(this, &SceneTriggerManager::OnObjectLoaded);

@@ -31,23 +31,14 @@ public:
     uint32_t spawnExtra = 0;
 };
 
-class TriggerSpawnHandler final : public SpawnHandler
+class TriggerSpawnHandler final : public TypedSpawnHandler<TriggerSpawnRequest>
 {
     ZORVO_CLASS(TriggerSpawnHandler, SpawnHandler)
 
 public:
-    using OwnerCallback = std::function<void(const System::Ref<TriggerSpawnRequest>&)>;
-    void Ctor(OwnerCallback owner) { m_Owner = std::move(owner); }
     CoroutineHandle Spawn(int32_t kind, System::Ref<EffectDisplayInfo> data, int32_t number, const System::Ref<ZorvoEngine::GameObject>& parent,
                           const SceneObjectRow& row, uint64_t spawnKey, uint32_t spawnExtra, ZorvoEngine::Vector3 position,
                           ZorvoEngine::Quaternion rotation);
-
-protected:
-    bool IsOwnType(const SpawnRequest& request) const override;
-    void Deliver(const System::Ref<SpawnRequest>& request) override;
-
-private:
-    OwnerCallback m_Owner;
 };
 
 class SceneTriggerManager final : public Singleton<SceneTriggerManager>

@@ -58,14 +58,6 @@ CoroutineHandle UnitSpawnHandler::Spawn(int32_t kind, Ref<EffectDisplayInfo> dat
     return SpawnHandler::Spawn(kind, request, parent);
 }
 
-bool UnitSpawnHandler::IsOwnType(const SpawnRequest& request) const { return dynamic_cast<const UnitSpawnRequest*>(&request) != nullptr; }
-
-void UnitSpawnHandler::Deliver(const Ref<SpawnRequest>& request)
-{
-    if (m_Owner)
-        m_Owner(Ref<UnitSpawnRequest>(static_cast<UnitSpawnRequest*>(request.Get())));
-}
-
 void SceneUnitManager::Init()
 {
     m_Handler = NewOwnedSpawnHandler<UnitSpawnHandler>(this, &SceneUnitManager::OnUnitSpawned);

@@ -34,22 +34,13 @@ public:
     System::Ref<SceneUnit> unit;
 };
 
-class UnitSpawnHandler final : public SpawnHandler
+class UnitSpawnHandler final : public TypedSpawnHandler<UnitSpawnRequest>
 {
     ZORVO_CLASS(UnitSpawnHandler, SpawnHandler)
 
 public:
-    using OwnerCallback = std::function<void(const System::Ref<UnitSpawnRequest>&)>;
-    void Ctor(OwnerCallback owner) { m_Owner = std::move(owner); }
     CoroutineHandle Spawn(int32_t kind, System::Ref<EffectDisplayInfo> data, int32_t number, const System::Ref<ZorvoEngine::GameObject>& parent,
                           const System::Ref<SceneUnit>& unit, ZorvoEngine::Vector3 position, ZorvoEngine::Quaternion rotation);
-
-protected:
-    bool IsOwnType(const SpawnRequest& request) const override;
-    void Deliver(const System::Ref<SpawnRequest>& request) override;
-
-private:
-    OwnerCallback m_Owner;
 };
 
 // The last selection raised: set flag (1 when raised), a zero byte, unit id, mark value, shown flag.

@@ -7,6 +7,7 @@
 #include "Game/Scene/HomeSceneManager.h"
 #include "Game/Text/Misc/TransformHelpers.h"
 #include "Game/UI/Hub/EventHub.h"
+#include "Game/UI/Hub/HubListening.h"
 #include "Game/UI/Tween/TweenTargets.h"
 #include "Platform/Tween/TweenOps.h"
 #include "ScriptingAPI/Bindings/CameraBindings.h"
@@ -104,9 +105,7 @@ void TouchCameraCtrl::Start()
 void TouchCameraCtrl::OnDestroy()
 {
     StopTween();
-    if (m_Listening)
-        RemoveHubListener<UnitValue>(&EventHub::RemoveUnitValueListener, this);
-    m_Listening = false;
+    StopHubListening<UnitValue>(m_Listening, &EventHub::RemoveUnitValueListener, this);
 }
 
 void TouchCameraCtrl::OnEvent(const UnitValue& value) { OnHubEvent(value.value, static_cast<uint8_t>(value.unitId)); }

@@ -6,19 +6,9 @@
 
 #include "Game/Behaviour/GameBehaviour.h"
 #include "Game/Behaviour/PrefabPool.h"
+#include "Game/Foundation/EngineFwd.h"
 #include "Platform/Managed/String.h"
 #include "ScriptingAPI/Math/MathTypes.h"
-
-namespace ZorvoEngine
-{
-class GameObject;
-class Transform;
-namespace UI
-{
-class Text;
-class Image;
-} // namespace UI
-} // namespace ZorvoEngine
 
 namespace Tweening
 {

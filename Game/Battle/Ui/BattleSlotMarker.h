@@ -4,15 +4,7 @@
 
 #include "Game/Behaviour/GameBehaviour.h"
 #include "Game/Behaviour/PrefabPool.h"
-
-namespace ZorvoEngine
-{
-class Transform;
-namespace UI
-{
-class Image;
-} // namespace UI
-} // namespace ZorvoEngine
+#include "Game/Foundation/EngineFwd.h"
 
 namespace Tweening
 {

@@ -333,14 +333,7 @@ RuntimeListPanel::GameObjectRef TaggedListPanel::AddRowFrom(const Ref<String>& t
     if (String::IsNullOrEmpty(templateName) || IsDead(templateRoot.Get()))
         return nullptr;
     GameObjectRef row = CloneTemplate(templateName);
-    if (!row.Get())
-        return nullptr;
-    row->SetActive(true);
-    PlaceNewRow(row, GetRowCount());
-    BindFirstButton(row);
-    rows->Add(row);
-    ResizeContent();
-    return row;
+    return row.Get() ? AppendRow(row) : nullptr;
 }
 
 RuntimeListPanel::GameObjectRef TaggedListPanel::AddRowOfObject(const GameObjectRef& templateObject)
@@ -350,6 +343,11 @@ RuntimeListPanel::GameObjectRef TaggedListPanel::AddRowOfObject(const GameObject
     GameObjectRef row = System::As<GameObject>(ZorvoEngine::ObjectAPI::Instantiate(Ref<ZorvoEngine::Object>(templateObject.Get())));
     row->get_transform()->SetParent(content->get_transform(), false);
     row->get_transform()->set_localScale(ZorvoEngine::Vector3{1, 1, 1});
+    return AppendRow(row);
+}
+
+RuntimeListPanel::GameObjectRef TaggedListPanel::AppendRow(const GameObjectRef& row)
+{
     row->SetActive(true);
     PlaceNewRow(row, GetRowCount());
     BindFirstButton(row);

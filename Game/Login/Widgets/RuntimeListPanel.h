@@ -118,5 +118,7 @@ public:
 
 private:
     void BindFirstButton(const GameObjectRef& row);
+    // A new row shown at the end of the list, its first button bound; answers the row.
+    GameObjectRef AppendRow(const GameObjectRef& row);
 };
 } // namespace Game

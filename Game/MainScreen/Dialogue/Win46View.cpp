@@ -19,6 +19,7 @@
 #include "Game/UI/Components/ButtonWiring.h"
 #include "Game/UI/GameUi.h"
 #include "Game/UI/Hub/EventHub.h"
+#include "Game/UI/Hub/HubListening.h"
 #include "Platform/Managed/Exception.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Transform.h"
@@ -367,9 +368,7 @@ void Win46View::OnInit()
 void Win46View::OnDestroy()
 {
     DialogueWindow::Unregister(this);
-    if (m_Listening)
-        RemoveHubListener<StateCode>(&EventHub::RemoveStateCodeListener, this);
-    m_Listening = false;
+    StopHubListening<StateCode>(m_Listening, &EventHub::RemoveStateCodeListener, this);
     StopRoutines();
     m_AutoRoutine.Stop();
     UIWindow::OnDestroy();

@@ -26,6 +26,7 @@
 #include "Game/UI/Framework/UIManager.h"
 #include "Game/UI/GameUi.h"
 #include "Game/UI/Hub/EventHub.h"
+#include "Game/UI/Hub/HubListening.h"
 #include "Game/UI/Lists/RecyclingScrollList.h"
 #include "Game/UI/Tween/TweenTargets.h"
 #include "Platform/Tween/Tween.h"
@@ -256,9 +257,7 @@ void Win41Window::OnDestroy()
         Win41View::Install(nullptr);
     StopMarkerTween();
     ListenWhileShown(false);
-    if (m_ListeningEntries)
-        RemoveHubListener<UnitValue>(&EventHub::RemoveUnitValueListener, this);
-    m_ListeningEntries = false;
+    StopHubListening<UnitValue>(m_ListeningEntries, &EventHub::RemoveUnitValueListener, this);
     UIWindow::OnDestroy();
 }
 

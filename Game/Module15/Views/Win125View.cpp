@@ -2,15 +2,11 @@
 
 #include "Game/Behaviour/CoroutineMgr.h"
 #include "Game/Characters/GameObjectPool.h"
-#include "Game/Data/ConfigTables.h"
-#include "Game/Data/Palette/UIPalette.h"
-#include "Game/Data/Rows/RoleRows.h"
 #include "Game/Foundation/EngineNames.h"
-#include "Game/Loading/TextureLoader.h"
-#include "Game/Module15/Views/Win130View.h"
+#include "Game/Module15/Views/ContestSlots.h"
+#include "Game/Roles/Windows/ViewWidgets.h"
 #include "Game/Module15/Win106Ctrl.h"
 #include "Game/Module15/Win125Ctrl.h"
-#include "Game/Module3Panels/Win80Ctrl.h"
 #include "Game/Player/PlayerData.h"
 #include "Game/Records/FeatureRecords.h"
 #include "Game/Shared/LayoutContract.h"
@@ -48,16 +44,8 @@ ZORVO_DEFINE_CLASS_IN(Win125View, "Assembly-CSharp.dll", "", "Win125View")
 
 namespace
 {
-void ContestText(const Ref<Text>& text, const Ref<String>& value)
-{
-    if (!IsDead(text.Get()))
-        text->set_text(value ? value : String::Empty());
-}
-void ContestShow(const Ref<GameObject>& go, bool shown)
-{
-    if (!IsDead(go.Get()))
-        go->SetActive(shown);
-}
+using ViewWidgets::SetText;
+void ContestShow(const Ref<GameObject>& go, bool shown) { ViewWidgets::SetActive(go, shown); }
 void ContestShow(const Ref<Text>& text, bool shown)
 {
     if (!IsDead(text.Get()))
@@ -91,15 +79,8 @@ void Win125View::BindWidgets()
     for (int32_t i = 0; i < kSlots; ++i)
     {
         Win125Slot& slot = slots[static_cast<size_t>(i)];
-        Ref<GameObject> root;
-        Layout::BindObject(root, go, Layout::Numbered("Slot", i));
-        if (IsDead(root.Get()))
-            continue;
-        Layout::Bind(slot.modelAnchor, root, "ModelAnchor");
-        Layout::Bind(slot.button, root, "SlotButton");
-        Layout::Bind(slot.nameText, root, "SlotName");
-        Layout::Bind(slot.powerText, root, "SlotPower");
-        Layout::Bind(slot.pointsText, root, "SlotPoints");
+        if (const Ref<GameObject> root = ContestSlots::Bind(slot, go, i); !IsDead(root.Get()))
+            Layout::Bind(slot.pointsText, root, "SlotPoints");
     }
 }
 
@@ -156,14 +137,7 @@ Ref<System::IEnumerator> Win125View::OpenRoutine(Ref<Win125View> self)
             if (Ref<Win125View> view = weak.Lock(); !IsDead(view.Get()))
                 view->OnPictureLoaded();
         };
-        const std::pair<Ref<ZorvoEngine::UI::RawImage>, const char16_t*> pictures[] = {
-            {self->picture1, kPicture1Name}, {self->plate, kPlateName}, {self->picture3, kPicture3Name}};
-        // A missing image counts as loaded, so the wait does not run out for it.
-        for (const auto& [image, name] : pictures)
-            if (IsDead(image.Get()))
-                self->OnPictureLoaded();
-            else
-                TextureLoader::LoadToImage(String::New(name), image, true, loaded);
+        ContestSlots::LoadPictures({{self->picture1, kPicture1Name}, {self->plate, kPlateName}, {self->picture3, kPicture3Name}}, loaded);
     }
     // Kept in named locals: a temporary built inside the yield expression is released twice.
     const Ref<System::Func<bool>> ready = System::Func<bool>::New([self] { return IsDead(self.Get()) || self->picturesLoaded > 2; });
@@ -181,31 +155,11 @@ Ref<System::IEnumerator> Win125View::OpenRoutine(Ref<Win125View> self)
 
 Ref<System::IEnumerator> Win125View::CreateShowSlotRoutine(uint8_t slot, const Win125Opponent& opponent)
 {
-    return ShowSlotRoutine(Ref<Win125View>(this), slot, opponent);
-}
-
-Ref<System::IEnumerator> Win125View::ShowSlotRoutine(Ref<Win125View> self, uint8_t slot, Win125Opponent opponent)
-{
-    const Ref<ZorvoEngine::Coroutine> spawn = CoroutineMgr::Start(SpawnModelRoutine(self, slot, opponent.RoleId, opponent.Grade)).Coroutine();
-    if (spawn)
-        co_yield spawn;
-    if (!IsDead(self.Get()))
+    const Ref<Win125View> self(this);
+    const Ref<Transform> anchor = slot < kSlots ? slots[slot].modelAnchor : nullptr;
+    return ContestSlots::ShowSlotRoutine(self, anchor, slot, opponent.RoleId, opponent.Grade, [self, slot, opponent] {
         self->SetSlotTexts(slot, opponent.Name, opponent.Power, Win125Ctrl::Instance()->GetSlotPoints(slot));
-}
-
-Ref<System::IEnumerator> Win125View::SpawnModelRoutine(Ref<Win125View> self, uint8_t slot, uint16_t roleId, uint8_t grade)
-{
-    if (roleId == 0 || grade == 0 || slot >= kSlots || IsDead(self.Get()))
-        co_return;
-    // The same choice as window 130's: the grade's entry of the role's model list, else its default display.
-    const Ref<EffectDisplayInfo> info = Win130View::SlotDisplay(ConfigTables::GetRoleRow(roleId), grade);
-    const Ref<Transform> anchor = self->slots[slot].modelAnchor;
-    if (IsDead(anchor.Get()))
-        co_return;
-    const Ref<ZorvoEngine::Coroutine> spawn =
-        CoroutineMgr::Start(GameObjectPool::CreateSpawnRoutine(slot, anchor, info, nullptr, false)).Coroutine();
-    if (spawn)
-        co_yield spawn;
+    });
 }
 
 void Win125View::SetSlotTexts(uint8_t slot, const Ref<String>& name, uint32_t power, int32_t points)
@@ -213,9 +167,9 @@ void Win125View::SetSlotTexts(uint8_t slot, const Ref<String>& name, uint32_t po
     if (slot >= kSlots)
         return;
     const Win125Slot& s = slots[slot];
-    ContestText(s.nameText, name);
-    ContestText(s.powerText, String::Format(GameText::GetText(kPowerText), power));
-    ContestText(s.pointsText, String::Format(GameText::GetText(kPointsText), points));
+    SetText(s.nameText, name);
+    SetText(s.powerText, String::Format(GameText::GetText(kPowerText), power));
+    SetText(s.pointsText, String::Format(GameText::GetText(kPointsText), points));
 }
 
 void Win125View::SelectSlot(uint8_t slot)
@@ -235,24 +189,7 @@ void Win125View::Relayout()
     const Ref<Transform> frame = IsDead(selectionFrame.Get()) ? nullptr : selectionFrame->get_transform();
     const Ref<Transform> plateTransform = IsDead(plate.Get()) ? nullptr : plate->get_transform();
     for (int32_t i = 0; i < kSlots; ++i)
-    {
-        const Win125Slot& s = slots[static_cast<size_t>(i)];
-        GameObjectPool::ActivateAt(i);
-        if (i == selected)
-        {
-            if (!IsDead(frame.Get()) && !IsDead(s.button.Get()))
-                frame->SetParent(s.button->get_transform(), true);
-            if (!IsDead(plateTransform.Get()) && !IsDead(s.modelAnchor.Get()))
-                plateTransform->SetParent(s.modelAnchor->get_parent(), true);
-            GameObjectPool::SetEntryLayerByKind(i, 1);
-            GameObjectPool::SetEntryColor(i, UIPalette::Entry(kSelectedTint));
-        }
-        else
-        {
-            GameObjectPool::SetEntryLayerByKind(i, 0);
-            GameObjectPool::SetEntryColor(i, UIPalette::Entry(kOtherTint));
-        }
-    }
+        ContestSlots::MarkSlot(slots[static_cast<size_t>(i)], i, i == selected, frame, plateTransform);
     if (selected > 2)
     {
         if (!IsDead(frame.Get()) && !IsDead(deselectButton.Get()))
@@ -263,20 +200,17 @@ void Win125View::Relayout()
             plateTransform->SetAsFirstSibling();
         }
     }
-    if (const Ref<ZorvoEngine::RectTransform> rect = System::As<ZorvoEngine::RectTransform>(frame); !IsDead(rect.Get()))
-        rect->set_anchoredPositionAndZ(FramePosition());
-    if (const Ref<ZorvoEngine::RectTransform> rect = System::As<ZorvoEngine::RectTransform>(plateTransform); !IsDead(rect.Get()))
-        rect->set_anchoredPositionAndZ(PlatePosition());
+    ContestSlots::PlaceMarks(frame, plateTransform);
 }
 
 // ---- Lines ----
 
-void Win125View::SetAttemptsText(const Ref<String>& text) { ContestText(attemptsText, text); }
+void Win125View::SetAttemptsText(const Ref<String>& text) { SetText(attemptsText, text); }
 
 void Win125View::SetBonus(uint8_t bonus)
 {
-    ContestText(bonusNumberText, TextArgs::TextArg(bonus));
-    ContestText(bonusText, String::Format(GameText::GetText(kBonusText), bonus));
+    SetText(bonusNumberText, TextArgs::TextArg(bonus));
+    SetText(bonusText, String::Format(GameText::GetText(kBonusText), bonus));
 }
 
 void Win125View::SetProgress(float fraction)
@@ -284,7 +218,7 @@ void Win125View::SetProgress(float fraction)
     if (!IsDead(progressBar.Get()))
         progressBar->set_fillAmount(fraction);
     const bool complete = fraction >= 1.0f;
-    ContestText(progressText, GameText::GetText(complete ? kProgressDoneText : kProgressText));
+    SetText(progressText, GameText::GetText(complete ? kProgressDoneText : kProgressText));
     ContestShow(progressMark, complete);
 }
 
@@ -292,19 +226,19 @@ void Win125View::SetRefreshText(const Ref<String>& text, bool free)
 {
     ContestShow(freeRefreshText, free);
     ContestShow(refreshPriceText, !free);
-    ContestText(free ? freeRefreshText : refreshPriceText, text);
+    SetText(free ? freeRefreshText : refreshPriceText, text);
 }
 
-void Win125View::SetPointsText(const Ref<String>& text) { ContestText(pointsText, text); }
+void Win125View::SetPointsText(const Ref<String>& text) { SetText(pointsText, text); }
 
-void Win125View::SetPowerText(const Ref<String>& text) { ContestText(powerText, text); }
+void Win125View::SetPowerText(const Ref<String>& text) { SetText(powerText, text); }
 
-void Win125View::SetCountText(const Ref<String>& text) { ContestText(countText, text); }
+void Win125View::SetCountText(const Ref<String>& text) { SetText(countText, text); }
 
 void Win125View::ShowFormationName()
 {
     const int32_t formation = PlayerData::Instance()->GetCurrentFormationIndex();
-    ContestText(formationText, String::Concat(GameText::GetText(kFormationText), TextArgs::TextArg(formation)));
+    SetText(formationText, String::Concat(GameText::GetText(kFormationText), TextArgs::TextArg(formation)));
 }
 
 // ---- Buttons ----
@@ -321,33 +255,13 @@ void Win125View::OnBuyRefresh()
         Win125Ctrl::Instance()->BuyRefresh();
 }
 
-void Win125View::OnOpenWindow13()
-{
-    if (Win125Ctrl::Instance()->IsReady())
-        UIManager::Navigate(13, {1, 0});
-}
+void Win125View::OnOpenWindow13() { ContestSlots::OpenFormation(Win125Ctrl::Instance()->IsReady()); }
 
-void Win125View::OnOpenWindow106()
-{
-    if (Win125Ctrl::Instance()->IsReady())
-        UIManager::Navigate(106, {1, 52});
-}
+void Win125View::OnOpenWindow106() { ContestSlots::OpenRankings(Win125Ctrl::Instance()->IsReady(), 52); }
 
-void Win125View::OnOpenWindow80()
-{
-    Win80Ctrl::Instance();
-    UIManager::Navigate(80, {8, 24, 0});
-}
+void Win125View::OnOpenWindow80() { ContestSlots::OpenShop(); }
 
-void Win125View::OnHome()
-{
-    if (Win125Ctrl::Instance()->IsReady())
-        UIManager::BackToMain();
-}
+void Win125View::OnHome() { ContestSlots::Home(Win125Ctrl::Instance()->IsReady()); }
 
-void Win125View::OnBack()
-{
-    if (Win125Ctrl::Instance()->IsReady())
-        UIManager::Back();
-}
+void Win125View::OnBack() { ContestSlots::Back(Win125Ctrl::Instance()->IsReady()); }
 } // namespace Game

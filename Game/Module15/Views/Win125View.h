@@ -6,21 +6,17 @@
 // drives them.
 
 #include "Game/Foundation/EngineFwd.h"
+#include "Game/Module15/Views/ContestSlots.h"
 #include "Game/Module15/Win125Calls.h"
 #include "Game/UI/Framework/UIWindow.h"
-#include "ScriptingAPI/Math/MathTypes.h"
 
 #include <array>
 
 namespace Game
 {
-// One opponent's slot: the model spawns under the anchor.
-struct Win125Slot
+// One opponent's slot, with the opponent's points.
+struct Win125Slot : ContestSlot
 {
-    System::Ref<ZorvoEngine::Transform> modelAnchor;
-    System::Ref<ZorvoEngine::UI::Button> button;
-    System::Ref<ZorvoEngine::UI::Text> nameText;
-    System::Ref<ZorvoEngine::UI::Text> powerText;
     System::Ref<ZorvoEngine::UI::Text> pointsText;
 };
 
@@ -59,9 +55,6 @@ public:
     static constexpr int32_t kPowerText = 21108, kPointsText = 20726, kBonusText = 20733, kFormationText = 20070;
     static constexpr int32_t kProgressDoneText = 20729, kProgressText = 20554;
     static constexpr uint16_t kRankingKey = 4;
-    static constexpr int32_t kSelectedTint = 46, kOtherTint = 47;
-    static ZorvoEngine::Vector3 FramePosition() { return ZorvoEngine::Vector3::Make(0, 30, -100); }
-    static ZorvoEngine::Vector3 PlatePosition() { return ZorvoEngine::Vector3::Make(0, 1, 1000); }
 
     System::Ref<System::String> GetWindowName() override;
     void OnInit() override;
@@ -97,8 +90,6 @@ public:
     const std::array<Win125Slot, kSlots>& Slots() const { return slots; }
 
     static System::Ref<System::IEnumerator> OpenRoutine(System::Ref<Win125View> self);
-    static System::Ref<System::IEnumerator> ShowSlotRoutine(System::Ref<Win125View> self, uint8_t slot, Win125Opponent opponent);
-    static System::Ref<System::IEnumerator> SpawnModelRoutine(System::Ref<Win125View> self, uint8_t slot, uint16_t roleId, uint8_t grade);
 
 private:
     void BindWidgets();

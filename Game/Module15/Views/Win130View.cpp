@@ -2,13 +2,10 @@
 
 #include "Game/Characters/GameObjectPool.h"
 #include "Game/Data/ConfigTables.h"
-#include "Game/Data/Palette/UIPalette.h"
-#include "Game/Data/Rows/RoleRows.h"
 #include "Game/Foundation/EngineNames.h"
-#include "Game/Loading/TextureLoader.h"
 #include "Game/Module15/Win106Ctrl.h"
+#include "Game/Roles/Windows/ViewWidgets.h"
 #include "Game/Module15/Win130Ctrl.h"
-#include "Game/Module3Panels/Win80Ctrl.h"
 #include "Game/Records/FeatureRecords.h"
 #include "Game/Shared/LayoutContract.h"
 #include "Game/Text/GameSprites.h"
@@ -51,16 +48,7 @@ ZORVO_DEFINE_CLASS_IN(Win130View, "Assembly-CSharp.dll", "", "Win130View")
 
 namespace
 {
-void ChallengeText(const Ref<Text>& text, const Ref<String>& value)
-{
-    if (!IsDead(text.Get()))
-        text->set_text(value ? value : String::Empty());
-}
-void ChallengeShow(const Ref<GameObject>& go, bool shown)
-{
-    if (!IsDead(go.Get()))
-        go->SetActive(shown);
-}
+using ViewWidgets::SetText;
 Ref<ZorvoEngine::RectTransform> RectOf(const Ref<GameObject>& go)
 {
     return IsDead(go.Get()) ? nullptr : go->GetComponent<ZorvoEngine::RectTransform>();
@@ -94,15 +82,8 @@ void Win130View::BindWidgets()
     for (int32_t i = 0; i < kSlots; ++i)
     {
         Win130Slot& slot = slots[static_cast<size_t>(i)];
-        Ref<GameObject> root;
-        Layout::BindObject(root, go, Layout::Numbered("Slot", i));
-        if (IsDead(root.Get()))
-            continue;
-        Layout::Bind(slot.modelAnchor, root, "ModelAnchor");
-        Layout::Bind(slot.button, root, "SlotButton");
-        Layout::Bind(slot.nameText, root, "SlotName");
-        Layout::Bind(slot.powerText, root, "SlotPower");
-        Layout::Bind(slot.levelText, root, "SlotLevel");
+        if (const Ref<GameObject> root = ContestSlots::Bind(slot, go, i); !IsDead(root.Get()))
+            Layout::Bind(slot.levelText, root, "SlotLevel");
     }
 }
 
@@ -173,12 +154,7 @@ Ref<System::IEnumerator> Win130View::OpenRoutine(Ref<Win130View> self)
             if (Ref<Win130View> view = weak.Lock(); !IsDead(view.Get()))
                 view->OnPictureLoaded();
         };
-        // A missing image counts as loaded, so the wait does not run out for it.
-        for (const Ref<ZorvoEngine::UI::RawImage>& image : {self->picture, self->plate})
-            if (IsDead(image.Get()))
-                self->OnPictureLoaded();
-            else
-                TextureLoader::LoadToImage(String::New(image == self->picture ? kPictureName : kPlateName), image, true, loaded);
+        ContestSlots::LoadPictures({{self->picture, kPictureName}, {self->plate, kPlateName}}, loaded);
     }
     // Kept in named locals: a temporary built inside the yield expression is released twice.
     const Ref<System::Func<bool>> ready = System::Func<bool>::New([self] { return IsDead(self.Get()) || self->picturesLoaded > 1; });
@@ -192,39 +168,11 @@ Ref<System::IEnumerator> Win130View::OpenRoutine(Ref<Win130View> self)
 
 Ref<System::IEnumerator> Win130View::CreateShowSlotRoutine(uint8_t slot, const Win125Opponent& opponent)
 {
-    return ShowSlotRoutine(Ref<Win130View>(this), slot, opponent);
-}
-
-Ref<System::IEnumerator> Win130View::ShowSlotRoutine(Ref<Win130View> self, uint8_t slot, Win125Opponent opponent)
-{
-    const Ref<ZorvoEngine::Coroutine> spawn = CoroutineMgr::Start(SpawnModelRoutine(self, slot, opponent.RoleId, opponent.Grade)).Coroutine();
-    if (spawn)
-        co_yield spawn;
-    if (!IsDead(self.Get()))
+    const Ref<Win130View> self(this);
+    const Ref<Transform> anchor = slot < kSlots ? slots[slot].modelAnchor : nullptr;
+    return ContestSlots::ShowSlotRoutine(self, anchor, slot, opponent.RoleId, opponent.Grade, [self, slot, opponent] {
         self->SetSlotTexts(slot, opponent.Name, opponent.Power, Win130Ctrl::Instance()->GetSlotLevel(slot));
-}
-
-Ref<System::IEnumerator> Win130View::SpawnModelRoutine(Ref<Win130View> self, uint8_t slot, uint16_t roleId, uint8_t grade)
-{
-    if (roleId == 0 || grade == 0 || slot >= kSlots || IsDead(self.Get()))
-        co_return;
-    const Ref<EffectDisplayInfo> info = SlotDisplay(ConfigTables::GetRoleRow(roleId), grade);
-    const Ref<Transform> anchor = self->slots[slot].modelAnchor;
-    if (IsDead(anchor.Get()))
-        co_return;
-    const Ref<ZorvoEngine::Coroutine> spawn =
-        CoroutineMgr::Start(GameObjectPool::CreateSpawnRoutine(slot, anchor, info, nullptr, false)).Coroutine();
-    if (spawn)
-        co_yield spawn;
-}
-
-Ref<EffectDisplayInfo> Win130View::SlotDisplay(const RoleRow& row, uint8_t grade)
-{
-    const int32_t listed = row.appearanceIds.Get() ? row.appearanceIds->GetLength() : 0;
-    const int32_t index = grade - 1;
-    // A grade past the role's model list shows the role's default display.
-    const uint16_t modelId = index >= 0 && index < listed ? (*row.appearanceIds)[index] : 0;
-    return modelId != 0 ? EffectDisplayInfo::FromIdList(0, row, index) : EffectDisplayInfo::FromValues(0, row.value4, 1);
+    });
 }
 
 void Win130View::SetSlotTexts(uint8_t slot, const Ref<String>& name, uint32_t power, uint16_t level)
@@ -232,9 +180,9 @@ void Win130View::SetSlotTexts(uint8_t slot, const Ref<String>& name, uint32_t po
     if (slot >= kSlots)
         return;
     const Win130Slot& s = slots[slot];
-    ChallengeText(s.nameText, name);
-    ChallengeText(s.powerText, String::Format(GameText::GetText(kPowerText), power));
-    ChallengeText(s.levelText, String::Format(GameText::GetText(kLevelText), level));
+    SetText(s.nameText, name);
+    SetText(s.powerText, String::Format(GameText::GetText(kPowerText), power));
+    SetText(s.levelText, String::Format(GameText::GetText(kLevelText), level));
 }
 
 void Win130View::SelectSlot(uint8_t slot)
@@ -254,43 +202,23 @@ void Win130View::Relayout()
     const Ref<ZorvoEngine::RectTransform> frame = RectOf(selectionFrame);
     const Ref<ZorvoEngine::RectTransform> plateRect = IsDead(plate.Get()) ? nullptr : plate->GetComponent<ZorvoEngine::RectTransform>();
     for (int32_t i = 0; i < kSlots; ++i)
-    {
-        const Win130Slot& s = slots[static_cast<size_t>(i)];
-        GameObjectPool::ActivateAt(i);
-        if (i == selected)
-        {
-            if (!IsDead(frame.Get()) && !IsDead(s.button.Get()))
-                frame->SetParent(s.button->get_transform(), true);
-            if (!IsDead(plateRect.Get()) && !IsDead(s.modelAnchor.Get()))
-                plateRect->SetParent(s.modelAnchor->get_parent(), true);
-            GameObjectPool::SetEntryLayerByKind(i, 1);
-            GameObjectPool::SetEntryColor(i, UIPalette::Entry(kSelectedTint));
-        }
-        else
-        {
-            GameObjectPool::SetEntryLayerByKind(i, 0);
-            GameObjectPool::SetEntryColor(i, UIPalette::Entry(kOtherTint));
-        }
-    }
-    if (!IsDead(frame.Get()))
-        frame->set_anchoredPositionAndZ(FramePosition());
-    if (!IsDead(plateRect.Get()))
-        plateRect->set_anchoredPositionAndZ(PlatePosition());
+        ContestSlots::MarkSlot(slots[static_cast<size_t>(i)], i, i == selected, frame, plateRect);
+    ContestSlots::PlaceMarks(frame, plateRect);
 }
 
 // ---- Lines ----
 
-void Win130View::SetAttemptsText(const Ref<String>& text) { ChallengeText(attemptsText, text); }
+void Win130View::SetAttemptsText(const Ref<String>& text) { SetText(attemptsText, text); }
 
 void Win130View::SetPointsTexts(const Ref<String>& level, const Ref<String>& points)
 {
-    ChallengeText(pointsLevelText, level);
-    ChallengeText(pointsText, points);
+    SetText(pointsLevelText, level);
+    SetText(pointsText, points);
 }
 
-void Win130View::SetRankText(const Ref<String>& text) { ChallengeText(rankText, text); }
+void Win130View::SetRankText(const Ref<String>& text) { SetText(rankText, text); }
 
-void Win130View::SetPowerText(const Ref<String>& text) { ChallengeText(powerText, text); }
+void Win130View::SetPowerText(const Ref<String>& text) { SetText(powerText, text); }
 
 void Win130View::Update() { UpdateCooldownText(); }
 
@@ -312,7 +240,7 @@ void Win130View::UpdateCooldownText()
                 shownCooldownSecond = second;
                 const Ref<String> time = String::Format(String::New(kCooldownFormat), static_cast<int32_t>(second / 60),
                                                         static_cast<int32_t>(second % 60));
-                ChallengeText(cooldownText, String::Format(GameText::GetText(kCooldownLine), GameText::GetText(kCooldownName), time));
+                SetText(cooldownText, String::Format(GameText::GetText(kCooldownLine), GameText::GetText(kCooldownName), time));
             }
             return;
         }
@@ -378,39 +306,19 @@ void Win130View::OnRefresh()
     StartRefreshCooldown();
 }
 
-void Win130View::OnOpenWindow13()
-{
-    if (Win130Ctrl::Instance()->IsReady())
-        UIManager::Navigate(13, {1, 0});
-}
+void Win130View::OnOpenWindow13() { ContestSlots::OpenFormation(Win130Ctrl::Instance()->IsReady()); }
 
-void Win130View::OnOpenWindow106()
-{
-    if (Win130Ctrl::Instance()->IsReady())
-        UIManager::Navigate(106, {1, 51});
-}
+void Win130View::OnOpenWindow106() { ContestSlots::OpenRankings(Win130Ctrl::Instance()->IsReady(), 51); }
 
-void Win130View::OnOpenWindow80()
-{
-    Win80Ctrl::Instance();
-    UIManager::Navigate(80, {8, 24, 0});
-}
+void Win130View::OnOpenWindow80() { ContestSlots::OpenShop(); }
 
-void Win130View::OnHome()
-{
-    if (Win130Ctrl::Instance()->IsReady())
-        UIManager::BackToMain();
-}
+void Win130View::OnHome() { ContestSlots::Home(Win130Ctrl::Instance()->IsReady()); }
 
-void Win130View::OnBack()
-{
-    if (Win130Ctrl::Instance()->IsReady())
-        UIManager::Back();
-}
+void Win130View::OnBack() { ContestSlots::Back(Win130Ctrl::Instance()->IsReady()); }
 
 void Win130View::ShowBattleLog()
 {
-    ChallengeShow(battleLogPanel, true);
+    ViewWidgets::SetActive(battleLogPanel, true);
     const int32_t count = Win130Ctrl::Instance()->GetBattleRecordCount();
     if (!IsDead(emptyLogLabel.Get()))
         emptyLogLabel->get_gameObject()->SetActive(count == 0);
@@ -421,5 +329,5 @@ void Win130View::ShowBattleLog()
     }
 }
 
-void Win130View::HideBattleLog() { ChallengeShow(battleLogPanel, false); }
+void Win130View::HideBattleLog() { ViewWidgets::SetActive(battleLogPanel, false); }
 } // namespace Game

@@ -7,25 +7,18 @@
 
 #include "Game/Behaviour/CoroutineMgr.h"
 #include "Game/Foundation/EngineFwd.h"
+#include "Game/Module15/Views/ContestSlots.h"
 #include "Game/Module15/Win130Calls.h"
 #include "Game/UI/Framework/UIWindow.h"
 #include "Game/UI/Lists/RecyclingScrollList.h"
-#include "ScriptingAPI/Math/MathTypes.h"
 
 #include <array>
 
 namespace Game
 {
-class EffectDisplayInfo;
-struct RoleRow;
-
-// One opponent's slot: the model spawns under the anchor.
-struct Win130Slot
+// One opponent's slot, with the opponent's level.
+struct Win130Slot : ContestSlot
 {
-    System::Ref<ZorvoEngine::Transform> modelAnchor;
-    System::Ref<ZorvoEngine::UI::Button> button;
-    System::Ref<ZorvoEngine::UI::Text> nameText;
-    System::Ref<ZorvoEngine::UI::Text> powerText;
     System::Ref<ZorvoEngine::UI::Text> levelText;
 };
 
@@ -63,9 +56,6 @@ public:
     static constexpr int32_t kPowerText = 21108, kLevelText = 100080;
     static constexpr int32_t kCooldownLine = 21166, kCooldownName = 21342, kNoCooldownText = 21339;
     static constexpr uint16_t kRankingKey = 18;
-    static constexpr int32_t kSelectedTint = 46, kOtherTint = 47;
-    static ZorvoEngine::Vector3 FramePosition() { return ZorvoEngine::Vector3::Make(0, 30, -100); }
-    static ZorvoEngine::Vector3 PlatePosition() { return ZorvoEngine::Vector3::Make(0, 1, 1000); }
 
     System::Ref<System::String> GetWindowName() override;
     void OnInit() override;
@@ -108,10 +98,8 @@ public:
 
     static System::Ref<System::IEnumerator> OpenRoutine(System::Ref<Win130View> self);
     static System::Ref<System::IEnumerator> RefreshCooldownRoutine(System::Ref<Win130View> self);
-    static System::Ref<System::IEnumerator> ShowSlotRoutine(System::Ref<Win130View> self, uint8_t slot, Win125Opponent opponent);
-    // The display of a role at a grade: the grade's entry of its model list, else its default display.
-    static System::Ref<EffectDisplayInfo> SlotDisplay(const RoleRow& row, uint8_t grade);
-    static System::Ref<System::IEnumerator> SpawnModelRoutine(System::Ref<Win130View> self, uint8_t slot, uint16_t roleId, uint8_t grade);
+    // The display of a role at a grade (the contests' one).
+    static System::Ref<EffectDisplayInfo> SlotDisplay(const RoleRow& row, uint8_t grade) { return ContestSlots::Display(row, grade); }
 
 private:
     void BindWidgets();

@@ -15,6 +15,7 @@
 #include "Game/UI/Framework/UIManager.h"
 #include "Game/UI/GameUi.h"
 #include "Game/UI/Hub/EventHub.h"
+#include "Game/UI/Hub/HubListening.h"
 #include "Game/UI/Tween/TweenTargets.h"
 #include "Game/UI/Widgets/TabBarWidget.h"
 #include "Platform/Managed/Delegate.h"
@@ -194,9 +195,7 @@ void Win134View::OnInit()
 
 void Win134View::OnDestroy()
 {
-    if (listening)
-        RemoveHubListener<NavigationRequest>(&EventHub::RemoveNavigationRequestListener, this);
-    listening = false;
+    StopHubListening<NavigationRequest>(listening, &EventHub::RemoveNavigationRequestListener, this);
     Win134Calls::Unregister(this);
     UIWindow::OnDestroy();
 }
@@ -206,9 +205,7 @@ void Win134View::OnShow(bool shown)
     previewReady = false;
     if (!shown)
     {
-        if (listening)
-            RemoveHubListener<NavigationRequest>(&EventHub::RemoveNavigationRequestListener, this);
-        listening = false;
+        StopHubListening<NavigationRequest>(listening, &EventHub::RemoveNavigationRequestListener, this);
         return;
     }
     if (!listening)

@@ -2,6 +2,7 @@
 
 #include "Game/Foundation/EngineNames.h"
 #include "Game/Text/GameSprites.h"
+#include "Game/UI/IconText/GlyphQuad.h"
 #include "ScriptingAPI/Bindings/ApplicationBindings.h"
 #include "ScriptingAPI/Bindings/CanvasBindings.h"
 #include "ScriptingAPI/Bindings/CanvasRendererBindings.h"
@@ -52,14 +53,8 @@ void InlineIconText::OnPopulateMesh(ZorvoEngine::UI::VertexHelper& vertices)
     for (int32_t i = 0; i < iconEntries->get_Count(); ++i)
     {
         Ref<InlineIconEntry> entry = iconEntries->get_Item(i);
-        const int32_t e = entry->vertexIndex;
-        if (e >= vertices.get_vertexCount() || e < 3)
+        if (!CollapseGlyphQuad(vertices, entry->vertexIndex, firstVertex, lastVertex))
             continue;
-        vertices.ReadVertex(firstVertex, e - 3);
-        vertices.ReadVertex(lastVertex, e);
-        vertices.WriteVertex(firstVertex, e);
-        vertices.WriteVertex(firstVertex, e - 1);
-        vertices.WriteVertex(firstVertex, e - 2);
         entry->firstVertexPosition = firstVertex.position;
         entry->lastVertexPosition = lastVertex.position;
     }

@@ -471,8 +471,30 @@ int32_t RecyclingScrollList::SlotOf(const GameObjectRef& clicked, Ref<RectTransf
     return -1;
 }
 
+RecyclingScrollList::Animation RecyclingScrollList::StartAnimation(const GameObjectRef& clicked)
+{
+    Animation started;
+    started.slot = animating ? -1 : SlotOf(clicked, started.rect);
+    if (started.slot < 0)
+        return started;
+    animating = true;
+    started.sequence = Tweening::TweenSequenceCreate();
+    started.sequence->Pause();
+    return started;
+}
+
 namespace
 {
+// The first move starts the sequence; each later one runs alongside it.
+void AddMove(const Ref<Tweening::Sequence>& sequence, const Ref<Tweening::Tweener>& move, bool& first)
+{
+    if (first)
+        sequence->Insert(0, move);
+    else
+        sequence->Join(move);
+    first = false;
+}
+
 // The sequence's kill callback: the caller's, after the finish step when the sequence was killed
 // before it reached it.
 Ref<Tweening::TweenCallback> KillCallback(std::shared_ptr<bool> finished, std::function<void()> finish,
@@ -492,13 +514,9 @@ Ref<Tweening::TweenCallback> KillCallback(std::shared_ptr<bool> finished, std::f
 
 void RecyclingScrollList::AnimateInsert(const GameObjectRef& clicked, int32_t n, const Ref<Tweening::TweenCallback>& onKill)
 {
-    Ref<RectTransform> clickedRect;
-    const int32_t k = animating ? -1 : SlotOf(clicked, clickedRect);
-    if (k < 0)
+    const auto [sequence, k, clickedRect] = StartAnimation(clicked);
+    if (!sequence)
         return;
-    animating = true;
-    Ref<Tweening::Sequence> sequence = Tweening::TweenSequenceCreate();
-    sequence->Pause();
     System::WeakRef<RecyclingScrollList> weak = Ref<RecyclingScrollList>(this);
     auto finished = std::make_shared<bool>(false);
     std::function<void()> finish = [weak] {
@@ -534,11 +552,7 @@ void RecyclingScrollList::AnimateInsert(const GameObjectRef& clicked, int32_t n,
         ZorvoEngine::ObjectAPI::set_name(Ref<ZorvoEngine::Object>(item->get_gameObject().Get()), System::String::Format(u"{0}", j));
         const float shift = (j - k1 < m ? static_cast<float>(j - k) : static_cast<float>(m)) * cell;
         Ref<Tweening::Tweener> move = TweenAnchoredPositionTo(item, item->get_anchoredPosition() + AlongAxis(shift), 0.5f, false);
-        if (first)
-            sequence->Insert(0, move);
-        else
-            sequence->Join(move);
-        first = false;
+        AddMove(sequence, move, first);
     }
     System::WeakRef<Tweening::Sequence> weakSequence = sequence;
     sequence->AppendCallback(Tweening::TweenCallback::New([finished, finish, weakSequence] {
@@ -552,13 +566,9 @@ void RecyclingScrollList::AnimateInsert(const GameObjectRef& clicked, int32_t n,
 
 void RecyclingScrollList::AnimateRemove(const GameObjectRef& clicked, int32_t n, const Ref<Tweening::TweenCallback>& onKill)
 {
-    Ref<RectTransform> clickedRect;
-    const int32_t k = animating ? -1 : SlotOf(clicked, clickedRect);
-    if (k < 0)
+    const auto [sequence, k, clickedRect] = StartAnimation(clicked);
+    if (!sequence)
         return;
-    animating = true;
-    Ref<Tweening::Sequence> sequence = Tweening::TweenSequenceCreate();
-    sequence->Pause();
     SetCount(source->count - n);
     const int32_t start = k + 1;
     int32_t count = n;
@@ -605,11 +615,7 @@ void RecyclingScrollList::AnimateRemove(const GameObjectRef& clicked, int32_t n,
         else
             target = item->get_anchoredPosition() - AlongAxis(static_cast<float>(count) * cell);
         Ref<Tweening::Tweener> move = TweenAnchoredPositionTo(item, target, 0.5f, false);
-        if (first)
-            sequence->Insert(0, move);
-        else
-            sequence->Join(move);
-        first = false;
+        AddMove(sequence, move, first);
     }
     sequence->AppendCallback(Tweening::TweenCallback::New([finished, finish] {
         *finished = true;

@@ -168,6 +168,15 @@ private:
     void Place(const System::Ref<ZorvoEngine::RectTransform>& item, int32_t index);
     System::Ref<ZorvoEngine::RectTransform> CloneTemplate(int32_t nameNumber);
     int32_t SlotOf(const GameObjectRef& clicked, System::Ref<ZorvoEngine::RectTransform>& rect);
+    // An insert or remove animation from the clicked item's slot: the paused sequence, with the slot
+    // and its rect; no sequence while another one runs or for an item not in the list.
+    struct Animation
+    {
+        System::Ref<Tweening::Sequence> sequence;
+        int32_t slot = -1;
+        System::Ref<ZorvoEngine::RectTransform> rect;
+    };
+    Animation StartAnimation(const GameObjectRef& clicked);
     void MoveContentTo(ZorvoEngine::Vector2 position);
 
     // Setup has run on this object (not serialized: a clone binds to its own objects).

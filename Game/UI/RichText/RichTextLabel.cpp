@@ -6,6 +6,7 @@
 #include "Game/Text/GameText.h"
 #include "Game/UI/GameUi.h"
 #include "Game/UI/Hub/EventHub.h"
+#include "Game/UI/IconText/GlyphQuad.h"
 #include "Platform/Managed/Exception.h"
 #include "Platform/Managed/Regex/Regex.h"
 #include "ScriptingAPI/Bindings/ApplicationBindings.h"
@@ -279,15 +280,8 @@ void RichTextLabel::OnPopulateMesh(ZorvoEngine::UI::VertexHelper& vertices)
     ZorvoEngine::UIVertex a{}, b{};
     for (InlineImageRecord& record : m_Images)
     {
-        const int32_t e = record.lastVertex;
-        if (e < 3 || e >= vertices.get_vertexCount())
+        if (!CollapseGlyphQuad(vertices, record.lastVertex, a, b))
             continue;
-        vertices.ReadVertex(a, e - 3);
-        vertices.ReadVertex(b, e);
-        // The placeholder quad collapses into its first corner, so its glyph is not drawn.
-        vertices.WriteVertex(a, e);
-        vertices.WriteVertex(a, e - 1);
-        vertices.WriteVertex(a, e - 2);
         record.topLeft = a.position;
         record.bottomLeft = b.position;
     }

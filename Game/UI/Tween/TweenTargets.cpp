@@ -6,6 +6,7 @@
 #include "ScriptingAPI/Core/Transform.h"
 #include "ScriptingAPI/UI/Graphic.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Game
@@ -22,13 +23,39 @@ bool Alive(const Ref<T>& target)
     return static_cast<bool>(target);
 }
 
-void Put(float* v, Vector3 p)
+void Put(float* v, Vector2 p) { v[0] = p.x, v[1] = p.y; }
+void Put(float* v, Vector3 p) { v[0] = p.x, v[1] = p.y, v[2] = p.z; }
+void Put(float* v, Color c) { v[0] = c.r, v[1] = c.g, v[2] = c.b, v[3] = c.a; }
+void Put(float* v, Quaternion q) { v[0] = q.x, v[1] = q.y, v[2] = q.z, v[3] = q.w; }
+
+// A value from a tween's values, and how many of them it takes.
+template<class V>
+struct Values;
+template<>
+struct Values<Vector2>
 {
-    v[0] = p.x;
-    v[1] = p.y;
-    v[2] = p.z;
-}
-Vector3 Take(const float* v) { return Vector3{v[0], v[1], v[2]}; }
+    static constexpr int32_t kCount = 2;
+    static Vector2 Take(const float* v) { return Vector2{v[0], v[1]}; }
+};
+template<>
+struct Values<Vector3>
+{
+    static constexpr int32_t kCount = 3;
+    static Vector3 Take(const float* v) { return Vector3{v[0], v[1], v[2]}; }
+};
+template<>
+struct Values<Color>
+{
+    static constexpr int32_t kCount = 4;
+    static Color Take(const float* v) { return Color{v[0], v[1], v[2], v[3]}; }
+};
+template<>
+struct Values<Quaternion>
+{
+    static constexpr int32_t kCount = 4;
+    static Quaternion Take(const float* v) { return Quaternion{v[0], v[1], v[2], v[3]}; }
+};
+Vector3 Take(const float* v) { return Values<Vector3>::Take(v); }
 
 void Snap(float* v, int32_t count, bool snapping)
 {
@@ -36,6 +63,36 @@ void Snap(float* v, int32_t count, bool snapping)
         for (int32_t i = 0; i < count; ++i)
             v[i] = std::round(v[i]);
 }
+
+// A target's value read into a tween's values, and written back of type V from them (rounded when
+// snapping); neither once the target is gone.
+template<class T, class Get>
+Tweener::Getter Read(const Ref<T>& target, Get get)
+{
+    return [target, get](float* v) {
+        if (Alive(target))
+            Put(v, get(*target));
+    };
+}
+template<class V, class T, class SetFn>
+Tweener::Setter Write(const Ref<T>& target, SetFn set, bool snapping = false)
+{
+    return [target, set, snapping](const float* v) {
+        if (!Alive(target))
+            return;
+        float s[Values<V>::kCount];
+        std::copy(v, v + Values<V>::kCount, s);
+        Snap(s, Values<V>::kCount, snapping);
+        set(*target, Values<V>::Take(s));
+    };
+}
+
+const auto kLocalPosition = [](Transform& t) { return t.get_localPosition(); };
+const auto kSetLocalPosition = [](Transform& t, Vector3 p) { t.set_localPosition(p); };
+const auto kColour = [](ZorvoEngine::UI::Graphic& g) { return g.get_color(); };
+const auto kSetColour = [](ZorvoEngine::UI::Graphic& g, Color c) { g.set_color(c); };
+const auto kLocalEuler = [](Transform& t) { return t.get_localEulerAngles(); };
+const auto kSetLocalEuler = [](Transform& t, Vector3 e) { t.set_localEulerAngles(e); };
 
 // A tween of a transform's three values through a getter and a setter of Vector3.
 template<class Get, class SetFn>
@@ -45,75 +102,57 @@ Ref<Tweener> TransformTween(const Ref<Transform>& target, Vector3 end, float dur
     TweenRunner::Ensure();
     float e[3];
     Put(e, end);
-    return Tweens::To(
-        [target, get](float* v) {
-            if (Alive(target))
-                Put(v, get(*target));
-        },
-        [target, set, snapping](const float* v) {
+    return Tweens::To(Read(target, get), Write<Vector3>(target, set, snapping), e, 3, duration);
+}
+
+// A tween of one float of a target's value (a colour's alpha, a position's y): the value is read
+// and written back whole, its other parts as they are then; nothing once the target is gone.
+template<class T, class V, class Get, class SetFn>
+Ref<Tweener> PartTween(const Ref<T>& target, float V::*part, Get get, SetFn set, float end, float duration)
+{
+    TweenRunner::Ensure();
+    return Tweens::ToFloat(
+        [target, part, get]() { return Alive(target) ? get(*target).*part : 0.0f; },
+        [target, part, get, set](float x) {
             if (!Alive(target))
                 return;
-            float s[3] = {v[0], v[1], v[2]};
-            Snap(s, 3, snapping);
-            set(*target, Take(s));
+            V value = get(*target);
+            value.*part = x;
+            set(*target, value);
         },
-        e, 3, duration);
+        end, duration);
+}
+
+// A tween of a transform's rotation to the quaternion (x, y, z, w) along the shorter arc.
+Ref<Tweener> RotationTween(const Ref<Transform>& target, const float* end, float duration)
+{
+    TweenRunner::Ensure();
+    return Tweens::ToRotation(Read(target, [](Transform& t) { return t.get_rotation(); }),
+                              Write<Quaternion>(target, [](Transform& t, Quaternion r) { t.set_rotation(r); }), end, duration);
 }
 } // namespace
 
 Ref<Tweener> TweenAnchoredPositionTo(const Ref<RectTransform>& target, Vector2 end, float duration, bool snapping)
 {
     TweenRunner::Ensure();
-    const float e[2] = {end.x, end.y};
-    return Tweens::To(
-        [target](float* v) {
-            if (!Alive(target))
-                return;
-            const Vector2 p = target->get_anchoredPosition();
-            v[0] = p.x;
-            v[1] = p.y;
-        },
-        [target, snapping](const float* v) {
-            if (!Alive(target))
-                return;
-            float s[2] = {v[0], v[1]};
-            Snap(s, 2, snapping);
-            target->set_anchoredPosition(Vector2{s[0], s[1]});
-        },
-        e, 2, duration);
+    float e[2];
+    Put(e, end);
+    return Tweens::To(Read(target, [](RectTransform& t) { return t.get_anchoredPosition(); }),
+                      Write<Vector2>(target, [](RectTransform& t, Vector2 p) { t.set_anchoredPosition(p); }, snapping), e, 2,
+                      duration);
 }
 
 Ref<Tweener> TweenGraphicColorTo(const Ref<ZorvoEngine::UI::Graphic>& target, Color end, float duration)
 {
     TweenRunner::Ensure();
-    const float e[4] = {end.r, end.g, end.b, end.a};
-    return Tweens::To(
-        [target](float* v) {
-            if (!Alive(target))
-                return;
-            const Color c = target->get_color();
-            v[0] = c.r, v[1] = c.g, v[2] = c.b, v[3] = c.a;
-        },
-        [target](const float* v) {
-            if (Alive(target))
-                target->set_color(Color{v[0], v[1], v[2], v[3]});
-        },
-        e, 4, duration);
+    float e[4];
+    Put(e, end);
+    return Tweens::To(Read(target, kColour), Write<Color>(target, kSetColour), e, 4, duration);
 }
 
 Ref<Tweener> TweenGraphicAlphaTo(const Ref<ZorvoEngine::UI::Graphic>& target, float end, float duration)
 {
-    TweenRunner::Ensure();
-    return Tweens::ToFloat(
-        [target]() { return Alive(target) ? target->get_color().a : 0.0f; },
-        [target](float a) {
-            if (!Alive(target))
-                return;
-            Color c = target->get_color();
-            c.a = a;
-            target->set_color(c);
-        },
-        end, duration);
+    return PartTween(target, &Color::a, kColour, kSetColour, end, duration);
 }
 
 Ref<Tweener> TweenGraphicAlphaToB(const Ref<ZorvoEngine::UI::Graphic>& target, float end, float duration, int32_t loops,
@@ -158,24 +197,12 @@ Ref<Tweener> TweenPositionTo(const Ref<Transform>& target, Vector3 end, float du
 
 Ref<Tweener> TweenLocalPositionTo(const Ref<Transform>& target, Vector3 end, float duration, bool snapping)
 {
-    return TransformTween(
-        target, end, duration, snapping, [](Transform& t) { return t.get_localPosition(); },
-        [](Transform& t, Vector3 p) { t.set_localPosition(p); });
+    return TransformTween(target, end, duration, snapping, kLocalPosition, kSetLocalPosition);
 }
 
 Ref<Tweener> TweenLocalMoveYTo(const Ref<Transform>& target, float endY, float duration, int32_t loops, int32_t mode)
 {
-    TweenRunner::Ensure();
-    Ref<Tweener> tween = Tweens::ToFloat(
-        [target]() { return Alive(target) ? target->get_localPosition().y : 0.0f; },
-        [target](float y) {
-            if (!Alive(target))
-                return;
-            Vector3 p = target->get_localPosition();
-            p.y = y;
-            target->set_localPosition(p);
-        },
-        endY, duration);
+    Ref<Tweener> tween = PartTween(target, &Vector3::y, kLocalPosition, kSetLocalPosition, endY, duration);
     Tweening::TweenSetLoops(tween, loops, mode);
     return tween;
 }
@@ -188,16 +215,7 @@ Ref<Tweener> TweenLocalPathTo(const Ref<Transform>& target, const std::vector<Ve
     path.reserve(points.size());
     for (const Vector3& p : points)
         path.push_back({p.x, p.y, p.z});
-    return Tweens::Path(
-        [target](float* v) {
-            if (Alive(target))
-                Put(v, target->get_localPosition());
-        },
-        [target](const float* v) {
-            if (Alive(target))
-                target->set_localPosition(Take(v));
-        },
-        path, duration, options);
+    return Tweens::Path(Read(target, kLocalPosition), Write<Vector3>(target, kSetLocalPosition), path, duration, options);
 }
 
 Ref<Tweener> TweenRotationTo(const Ref<Transform>& target, Vector3 endEuler, float duration, int32_t mode)
@@ -206,39 +224,15 @@ Ref<Tweener> TweenRotationTo(const Ref<Transform>& target, Vector3 endEuler, flo
         return TransformTween(
             target, endEuler, duration, false, [](Transform& t) { return t.get_eulerAngles(); },
             [](Transform& t, Vector3 e) { t.set_eulerAngles(e); });
-    TweenRunner::Ensure();
     const Quaternion q = Quaternion::FromEulerDegreesVector(endEuler);
     const float e[4] = {q.x, q.y, q.z, q.w};
-    return Tweens::ToRotation(
-        [target](float* v) {
-            if (!Alive(target))
-                return;
-            const Quaternion r = target->get_rotation();
-            v[0] = r.x, v[1] = r.y, v[2] = r.z, v[3] = r.w;
-        },
-        [target](const float* v) {
-            if (Alive(target))
-                target->set_rotation(Quaternion{v[0], v[1], v[2], v[3]});
-        },
-        e, duration);
+    return RotationTween(target, e, duration);
 }
 
 Ref<Tweener> TweenLookAt(const Ref<Transform>& target, Vector3 point, float duration)
 {
-    TweenRunner::Ensure();
     const float identity[4] = {0, 0, 0, 1};
-    Ref<Tweener> t = Tweens::ToRotation(
-        [target](float* v) {
-            if (!Alive(target))
-                return;
-            const Quaternion r = target->get_rotation();
-            v[0] = r.x, v[1] = r.y, v[2] = r.z, v[3] = r.w;
-        },
-        [target](const float* v) {
-            if (Alive(target))
-                target->set_rotation(Quaternion{v[0], v[1], v[2], v[3]});
-        },
-        identity, duration);
+    Ref<Tweener> t = RotationTween(target, identity, duration);
     t->SetStartupHook([target, point](float* from, float* to) {
         if (!Alive(target))
         {
@@ -264,19 +258,8 @@ Ref<Tweener> TweenShakePosition(const Ref<Transform>& target, float duration, Ve
     TweenRunner::Ensure();
     float s[3];
     Put(s, strength);
-    return Tweens::Shake(
-        [target](float* v) {
-            if (Alive(target))
-                Put(v, target->get_localPosition());
-        },
-        [target, snapping](const float* v) {
-            if (!Alive(target))
-                return;
-            float p[3] = {v[0], v[1], v[2]};
-            Snap(p, 3, snapping);
-            target->set_localPosition(Take(p));
-        },
-        duration, s, vibrato, randomness);
+    return Tweens::Shake(Read(target, kLocalPosition), Write<Vector3>(target, kSetLocalPosition, snapping), duration, s,
+                         vibrato, randomness);
 }
 
 Ref<Tweener> TweenShakeRotation(const Ref<Transform>& target, float duration, Vector3 strength, int32_t vibrato, float randomness)
@@ -284,15 +267,6 @@ Ref<Tweener> TweenShakeRotation(const Ref<Transform>& target, float duration, Ve
     TweenRunner::Ensure();
     float s[3];
     Put(s, strength);
-    return Tweens::Shake(
-        [target](float* v) {
-            if (Alive(target))
-                Put(v, target->get_localEulerAngles());
-        },
-        [target](const float* v) {
-            if (Alive(target))
-                target->set_localEulerAngles(Take(v));
-        },
-        duration, s, vibrato, randomness);
+    return Tweens::Shake(Read(target, kLocalEuler), Write<Vector3>(target, kSetLocalEuler), duration, s, vibrato, randomness);
 }
 } // namespace Game

@@ -37,6 +37,19 @@ Ref<MessageBoxWindow> BoxWithButtons(ButtonSetter set, const GameUtil::Handler& 
     (b.*set)(2, cb2, tag2, label2);
     return box;
 }
+
+// The loaded message box laid out for buttons 0 (its default label) and 2; null while it is not loaded.
+Ref<MessageBoxWindow> TwoButtonBox(const GameUtil::Handler& cb0, int32_t tag0, const GameUtil::Handler& cb2, int32_t tag2,
+                                   const Ref<String>& label2)
+{
+    Ref<MessageBoxWindow> box = GameUtil::GetMessageBox();
+    if (!box)
+        return nullptr;
+    box->SetButton(0, cb0, tag0, NoLabel());
+    box->SetButton(2, cb2, tag2, label2);
+    box->SetLayout(true, false, false);
+    return box;
+}
 } // namespace
 
 Ref<MessageBoxWindow> GameUtil::GetMessageBox() { return Loaded<MessageBoxWindow>(MessageBoxWindow::kWindowId); }
@@ -68,12 +81,9 @@ void GameUtil::ShowMessageWithPriority(int32_t type, const Ref<String>& text, bo
 void GameUtil::ShowDialog(const Ref<String>& title, const Ref<String>& text, const Handler& cb0, int32_t tag0,
                           const Handler& cb2, int32_t tag2, const Ref<String>& label2, int32_t alignment)
 {
-    Ref<MessageBoxWindow> box = GetMessageBox();
+    Ref<MessageBoxWindow> box = TwoButtonBox(cb0, tag0, cb2, tag2, label2);
     if (!box)
         return;
-    box->SetButton(0, cb0, tag0, NoLabel());
-    box->SetButton(2, cb2, tag2, label2);
-    box->SetLayout(true, false, false);
     box->SetContent(title, text, alignment, String::Empty(), 0, 0);
 }
 
@@ -105,12 +115,9 @@ void GameUtil::ShowTimedDialog(const Ref<String>& title, const Ref<String>& text
                                const Handler& cb0, int32_t tag0, const Handler& cb2, int32_t tag2, const Ref<String>& label2,
                                const Ref<String>& countdownFormat, int32_t alignment)
 {
-    Ref<MessageBoxWindow> box = GetMessageBox();
+    Ref<MessageBoxWindow> box = TwoButtonBox(cb0, tag0, cb2, tag2, label2);
     if (!box)
         return;
-    box->SetButton(0, cb0, tag0, NoLabel());
-    box->SetButton(2, cb2, tag2, label2);
-    box->SetLayout(true, false, false);
     box->SetAutoClickIndex(2);
     box->SetContent(title, text, alignment, countdownFormat, minutes, seconds);
 }

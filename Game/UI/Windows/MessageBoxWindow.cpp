@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace Game
 {
@@ -157,6 +158,39 @@ void SetLocalPosition(const RectRef& r, Vector3 p)
 Ref<String> LabelOr(const Ref<String>& label, int32_t textId)
 {
     return String::IsNullOrEmpty(label) ? GameText::GetText(textId) : label;
+}
+
+// Button `index` of a layout: the handler its click calls, with the tag.
+void BindClick(const BindingArray& bindings, int32_t index, const Ref<GameObjectEventHandler>& handler, int32_t tag)
+{
+    if (Ref<ButtonBinding> b = BindingAt(bindings, index))
+    {
+        b->tag = tag;
+        b->onClickWithTag = handler;
+    }
+}
+
+// A click on button `index` of a layout: its handler called with the value, or without one with the
+// button's tag.
+void ClickBinding(MessageBoxWindow& box, const BindingArray& bindings, int32_t index, std::optional<int32_t> value = {})
+{
+    Ref<ButtonBinding> b = BindingAt(bindings, index);
+    if (b.Get() && b->onClickWithTag)
+        b->onClickWithTag->Invoke(box.CachedGameObject(), value ? *value : b->tag);
+}
+
+// The label of button 1 (shown then, as a layout may hide it) or 2 of a layout with both, each
+// with its default for no label.
+void LabelButton1Or2(int32_t index, const Ref<String>& label, const TextRef& label1, const ButtonRef& button1,
+                     const TextRef& label2)
+{
+    if (index == 1)
+    {
+        SetText(label1, LabelOr(label, MessageBoxWindow::kButton1Text));
+        SetActive(button1, true);
+    }
+    else if (index == 2)
+        SetText(label2, LabelOr(label, MessageBoxWindow::kButton2Text));
 }
 
 // The slider takes min and max, then the start value clamped as integers.
@@ -393,18 +427,8 @@ void MessageBoxWindow::ShowLayout(int32_t type)
 void MessageBoxWindow::SetButton(int32_t index, const Ref<GameObjectEventHandler>& handler, int32_t tag,
                                  const Ref<String>& label)
 {
-    if (Ref<ButtonBinding> b = BindingAt(plainBindings, index))
-    {
-        b->tag = tag;
-        b->onClickWithTag = handler;
-    }
-    if (index == 1)
-    {
-        SetText(plainButton1Label, LabelOr(label, kButton1Text));
-        SetActive(plainButton1, true);
-    }
-    else if (index == 2)
-        SetText(plainButton2Label, LabelOr(label, kButton2Text));
+    BindClick(plainBindings, index, handler, tag);
+    LabelButton1Or2(index, label, plainButton1Label, plainButton1, plainButton2Label);
 }
 
 void MessageBoxWindow::SetLayout(bool hideButton1, bool itemsLayout, bool checkBoxItemLayout)
@@ -503,9 +527,7 @@ void MessageBoxWindow::RequestClose()
 void MessageBoxWindow::ClickButton(int32_t index)
 {
     closeRequested = true;
-    Ref<ButtonBinding> b = BindingAt(plainBindings, index);
-    if (b.Get() && b->onClickWithTag)
-        b->onClickWithTag->Invoke(CachedGameObject(), b->tag);
+    ClickBinding(*this, plainBindings, index);
     SetActive(plainClose, true);
 }
 
@@ -585,11 +607,7 @@ void MessageBoxWindow::ResetInputLayout()
 
 void MessageBoxWindow::SetAmountButton(int32_t index, const Ref<GameObjectEventHandler>& handler, const Ref<String>& label)
 {
-    if (Ref<ButtonBinding> b = BindingAt(amountBindings, index))
-    {
-        b->tag = -1;
-        b->onClickWithTag = handler;
-    }
+    BindClick(amountBindings, index, handler, -1);
     if (index == 1)
         SetText(amountButton1Label, LabelOr(label, kButton2Text));
 }
@@ -627,9 +645,7 @@ void MessageBoxWindow::StepAmount(bool up)
 void MessageBoxWindow::ClickAmountButton(int32_t index)
 {
     closeRequested = true;
-    Ref<ButtonBinding> b = BindingAt(amountBindings, index);
-    if (b.Get() && b->onClickWithTag)
-        b->onClickWithTag->Invoke(CachedGameObject(), SliderInt(amountSlider));
+    ClickBinding(*this, amountBindings, index, SliderInt(amountSlider));
 }
 
 // Layout 3.
@@ -637,18 +653,8 @@ void MessageBoxWindow::ClickAmountButton(int32_t index)
 void MessageBoxWindow::SetItemsButton(int32_t index, const Ref<GameObjectEventHandler>& handler, int32_t tag,
                                       const Ref<String>& label)
 {
-    if (Ref<ButtonBinding> b = BindingAt(itemsBindings, index))
-    {
-        b->tag = tag;
-        b->onClickWithTag = handler;
-    }
-    if (index == 2)
-        SetText(itemsButton2Label, LabelOr(label, kButton2Text));
-    else if (index == 1)
-    {
-        SetText(itemsButton1Label, LabelOr(label, kButton1Text));
-        SetActive(itemsButton1, true);
-    }
+    BindClick(itemsBindings, index, handler, tag);
+    LabelButton1Or2(index, label, itemsButton1Label, itemsButton1, itemsButton2Label);
 }
 
 void MessageBoxWindow::SetItemsContent(const Ref<String>& title, const Ref<String>& content, const Ref<String>& name0,
@@ -680,9 +686,7 @@ void MessageBoxWindow::SetItemsContent(const Ref<String>& title, const Ref<Strin
 void MessageBoxWindow::ClickItemsButton(int32_t index)
 {
     closeRequested = true;
-    Ref<ButtonBinding> b = BindingAt(itemsBindings, index);
-    if (b.Get() && b->onClickWithTag)
-        b->onClickWithTag->Invoke(CachedGameObject(), b->tag);
+    ClickBinding(*this, itemsBindings, index);
 }
 
 // Layout 4.
@@ -690,11 +694,7 @@ void MessageBoxWindow::ClickItemsButton(int32_t index)
 void MessageBoxWindow::SetItemAmountButton(int32_t index, const Ref<GameObjectEventHandler>& handler,
                                            const Ref<String>& label)
 {
-    if (Ref<ButtonBinding> b = BindingAt(itemAmountBindings, index))
-    {
-        b->tag = -1;
-        b->onClickWithTag = handler;
-    }
+    BindClick(itemAmountBindings, index, handler, -1);
     if (index == 1)
         SetText(itemAmountButton1Label, LabelOr(label, kButton2Text));
 }
@@ -745,9 +745,7 @@ void MessageBoxWindow::ClickItemAmountButton(int32_t index)
 {
     if (index == 0 || index == 1)
         closeRequested = true;
-    Ref<ButtonBinding> b = BindingAt(itemAmountBindings, index);
-    if (b.Get() && b->onClickWithTag)
-        b->onClickWithTag->Invoke(CachedGameObject(), SliderInt(itemAmountSlider));
+    ClickBinding(*this, itemAmountBindings, index, SliderInt(itemAmountSlider));
 }
 
 // Layout 5.
@@ -755,18 +753,8 @@ void MessageBoxWindow::ClickItemAmountButton(int32_t index)
 void MessageBoxWindow::SetCheckBoxItemButton(int32_t index, const Ref<GameObjectEventHandler>& handler, int32_t tag,
                                              const Ref<String>& label)
 {
-    if (Ref<ButtonBinding> b = BindingAt(checkBoxItem.bindings, index))
-    {
-        b->tag = tag;
-        b->onClickWithTag = handler;
-    }
-    if (index == 2)
-        SetText(checkBoxItem.button2Label, LabelOr(label, kButton2Text));
-    else if (index == 1)
-    {
-        SetText(checkBoxItem.button1Label, LabelOr(label, kButton1Text));
-        SetActive(checkBoxItem.button1, true);
-    }
+    BindClick(checkBoxItem.bindings, index, handler, tag);
+    LabelButton1Or2(index, label, checkBoxItem.button1Label, checkBoxItem.button1, checkBoxItem.button2Label);
 }
 
 void MessageBoxWindow::SetCheckBoxItemContent(const Ref<String>& title, const Ref<String>& content, const Ref<String>& name,
