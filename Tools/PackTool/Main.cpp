@@ -7,6 +7,7 @@
 
 #include "Game/Foundation/Lz4Stream.h"
 #include "Game/Foundation/Pack.h"
+#include "Tools/CommandLine/ToolCommands.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -17,13 +18,6 @@
 
 namespace
 {
-int Usage()
-{
-    std::fprintf(stderr, "usage: pack-tool write OUT.pack [--root DIR] FILE...\n"
-                         "       pack-tool list PACK\n");
-    return 2;
-}
-
 bool ReadFile(const std::string& path, std::vector<uint8_t>& out)
 {
     std::ifstream f(path, std::ios::binary);
@@ -33,17 +27,16 @@ bool ReadFile(const std::string& path, std::vector<uint8_t>& out)
     return !f.bad();
 }
 
+// The command lines: each returns 2 for a line it cannot use.
 int Write(int argc, char** argv)
 {
-    if (argc < 4)
-        return Usage();
     const std::string out = argv[2];
     std::filesystem::path root = std::filesystem::current_path();
     int i = 3;
     if (std::string(argv[i]) == "--root")
     {
         if (i + 1 >= argc)
-            return Usage();
+            return 2;
         root = argv[i + 1];
         i += 2;
     }
@@ -79,10 +72,8 @@ int Write(int argc, char** argv)
     return 0;
 }
 
-int List(int argc, char** argv)
+int List(int, char** argv)
 {
-    if (argc != 3)
-        return Usage();
     std::vector<uint8_t> bytes;
     if (!ReadFile(argv[2], bytes))
     {
@@ -122,12 +113,8 @@ int List(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
-    if (argc < 2)
-        return Usage();
-    const std::string command = argv[1];
-    if (command == "write")
-        return Write(argc, argv);
-    if (command == "list")
-        return List(argc, argv);
-    return Usage();
+    static constexpr ToolCommands::Command kCommands[] = {{"write", 4, 0, Write}, {"list", 3, 3, List}};
+    return ToolCommands::Run(argc, argv, kCommands,
+                             "usage: pack-tool write OUT.pack [--root DIR] FILE...\n"
+                             "       pack-tool list PACK\n");
 }
