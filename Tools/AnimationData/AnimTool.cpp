@@ -649,20 +649,35 @@ int DumpCommand(int argc, char** argv)
     return Dump(argv[2], times);
 }
 
+// The options of play and run after the file: the clip or controller (nameOption), --frames N and, for
+// run only (sets not null), --set PARAM@FRAME; false for a line they cannot use.
+bool ParsePlayOptions(int argc, char** argv, const char* nameOption, std::string& name, int& frames, std::vector<ParameterSet>* sets)
+{
+    for (int i = 3; i < argc; ++i)
+    {
+        if (std::strcmp(argv[i], nameOption) == 0 && i + 1 < argc)
+            name = argv[++i];
+        else if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc)
+            frames = std::max(0, std::atoi(argv[++i]));
+        else if (sets != nullptr && std::strcmp(argv[i], "--set") == 0 && i + 1 < argc)
+        {
+            const std::string text = argv[++i];
+            const size_t at = text.rfind('@');
+            if (at == std::string::npos || at == 0)
+                return false;
+            sets->push_back({text.substr(0, at), std::atoi(text.c_str() + at + 1)});
+        }
+        else
+            return false;
+    }
+    return !name.empty();
+}
+
 int PlayCommand(int argc, char** argv)
 {
     std::string clip;
     int frames = 30;
-    for (int i = 3; i < argc; ++i)
-    {
-        if (std::strcmp(argv[i], "--clip") == 0 && i + 1 < argc)
-            clip = argv[++i];
-        else if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc)
-            frames = std::max(0, std::atoi(argv[++i]));
-        else
-            return 2;
-    }
-    if (clip.empty())
+    if (!ParsePlayOptions(argc, argv, "--clip", clip, frames, nullptr))
         return 2;
     StartAnimationEngine(true);
     return Play(argv[2], clip, frames);
@@ -673,24 +688,7 @@ int RunCommand(int argc, char** argv)
     std::string controller;
     std::vector<ParameterSet> sets;
     int frames = 30;
-    for (int i = 3; i < argc; ++i)
-    {
-        if (std::strcmp(argv[i], "--controller") == 0 && i + 1 < argc)
-            controller = argv[++i];
-        else if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc)
-            frames = std::max(0, std::atoi(argv[++i]));
-        else if (std::strcmp(argv[i], "--set") == 0 && i + 1 < argc)
-        {
-            const std::string text = argv[++i];
-            const size_t at = text.rfind('@');
-            if (at == std::string::npos || at == 0)
-                return 2;
-            sets.push_back({text.substr(0, at), std::atoi(text.c_str() + at + 1)});
-        }
-        else
-            return 2;
-    }
-    if (controller.empty())
+    if (!ParsePlayOptions(argc, argv, "--controller", controller, frames, &sets))
         return 2;
     StartAnimationEngine(false);
     return Run(argv[2], controller, sets, frames);
@@ -734,16 +732,11 @@ int PoseCommand(int argc, char** argv)
 int main(int argc, char** argv)
 {
     static constexpr ToolCommands::Command kCommands[] = {
-        {"write-samples", 3, 3, [](int, char** argv) { return WriteSamples(argv[2]); }},
-        {"dump", 3, 0, DumpCommand},
-        {"play", 3, 0, PlayCommand},
-        {"run", 3, 0, RunCommand},
-        {"pose", 3, 0, PoseCommand},
+        {"write-samples", 3, 3, [](int, char** argv) { return WriteSamples(argv[2]); }, "<folder>"},
+        {"dump", 3, 0, DumpCommand, "<file> [--at t,t,...]"},
+        {"play", 3, 0, PlayCommand, "<file> --clip NAME [--frames N]"},
+        {"run", 3, 0, RunCommand, "<file> --controller NAME [--set PARAM@FRAME ...] [--frames N]"},
+        {"pose", 3, 0, PoseCommand, "<file> --clip NAME --time T [--ik GOAL=x,y,z ...] -o pose.svg"},
     };
-    return ToolCommands::Run(argc, argv, kCommands,
-                             "usage: anim-tool write-samples <folder>\n"
-                             "       anim-tool dump <file> [--at t,t,...]\n"
-                             "       anim-tool play <file> --clip NAME [--frames N]\n"
-                             "       anim-tool run <file> --controller NAME [--set PARAM@FRAME ...] [--frames N]\n"
-                             "       anim-tool pose <file> --clip NAME --time T [--ik GOAL=x,y,z ...] -o pose.svg\n");
+    return ToolCommands::Run("anim-tool", argc, argv, kCommands);
 }

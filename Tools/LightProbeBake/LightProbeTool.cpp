@@ -222,9 +222,11 @@ int Query(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
-    static constexpr ToolCommands::Command kCommands[] = {{"write", 3, 0, Write}, {"query", 4, 0, Query}};
-    return ToolCommands::Run(argc, argv, kCommands,
-                             "usage: lightprobe-tool write <out> (--cube S | --grid NX,NY,NZ:S | --point x,y,z ...) [--centre x,y,z]\n"
-                             "                      [--jitter SEED:AMOUNT] [--left r,g,b] [--right r,g,b] [--big-endian]\n"
-                             "       lightprobe-tool query <file> x,y,z ...\n");
+    static constexpr ToolCommands::Command kCommands[] = {
+        {"write", 3, 0, Write,
+         "<out> (--cube S | --grid NX,NY,NZ:S | --point x,y,z ...) [--centre x,y,z]\n"
+         "                      [--jitter SEED:AMOUNT] [--left r,g,b] [--right r,g,b] [--big-endian]"},
+        {"query", 4, 0, Query, "<file> x,y,z ..."},
+    };
+    return ToolCommands::Run("lightprobe-tool", argc, argv, kCommands);
 }

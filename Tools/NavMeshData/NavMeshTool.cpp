@@ -699,19 +699,17 @@ int Carve(int argc, char** argv)
 int main(int argc, char** argv)
 {
     static constexpr ToolCommands::Command kCommands[] = {
-        {"write", 2, 0, Write},
-        {"info", 3, 3, [](int, char** argv) { return Info(argv[2]); }},
-        {"path", 5, 5, [](int, char** argv) { return Path(argv[2], argv[3], argv[4]); }},
-        {"simulate", 4, 0, Simulate},
-        {"carve", 4, 0, Carve},
+        {"write", 2, 0, Write,
+         "<out> <map> [--tile N] [--cell S] [--height flat|slope:a,b|wave:a] [--detail]\n"
+         "                    [--no-bv] [--big-endian] [--link x,y,z,x,y,z[,area[,both]]]..."},
+        {"info", 3, 3, [](int, char** argv) { return Info(argv[2]); }, "<file>"},
+        {"path", 5, 5, [](int, char** argv) { return Path(argv[2], argv[3], argv[4]); }, "<file> x,y,z x,y,z"},
+        {"simulate", 4, 0, Simulate,
+         "<file> --agent x,y,z:x,y,z[:priority] [--agent ...] [--frames N] [--workers N]\n"
+         "                    [--obstacle x,y,z:ex,ey,ez:vx,vz]... [--add-link x,y,z,x,y,z]... [--links-off FRAME]"},
+        {"carve", 4, 0, Carve,
+         "<file> --box x,y,z:ex,ey,ez[:yaw] | --capsule x,y,z:radius,half-height ...\n"
+         "                    [--path x,y,z:x,y,z] [--png out.png [--tile x,y]] [--workers N]"},
     };
-    return ToolCommands::Run(argc, argv, kCommands,
-                             "usage: navmesh-tool write <out> <map> [--tile N] [--cell S] [--height flat|slope:a,b|wave:a] [--detail]\n"
-                             "                    [--no-bv] [--big-endian] [--link x,y,z,x,y,z[,area[,both]]]...\n"
-                             "       navmesh-tool info <file>\n"
-                             "       navmesh-tool path <file> x,y,z x,y,z\n"
-                             "       navmesh-tool simulate <file> --agent x,y,z:x,y,z[:priority] [--agent ...] [--frames N] [--workers N]\n"
-                             "                    [--obstacle x,y,z:ex,ey,ez:vx,vz]... [--add-link x,y,z,x,y,z]... [--links-off FRAME]\n"
-                             "       navmesh-tool carve <file> --box x,y,z:ex,ey,ez[:yaw] | --capsule x,y,z:radius,half-height ...\n"
-                             "                    [--path x,y,z:x,y,z] [--png out.png [--tile x,y]] [--workers N]\n");
+    return ToolCommands::Run("navmesh-tool", argc, argv, kCommands);
 }

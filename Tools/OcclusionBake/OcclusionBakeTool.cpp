@@ -137,10 +137,10 @@ int Fixture(int, char** argv)
 
 int main(int argc, char** argv)
 {
-    static constexpr ToolCommands::Command kCommands[] = {{"write", 4, 4, Write}, {"fixture", 5, 5, Fixture}, {"query", 3, 0, Query}};
-    return ToolCommands::Run(argc, argv, kCommands,
-                             "usage: occlusion-bake write <scene.txt> <out.bytes>\n"
-                             "       occlusion-bake fixture two-rooms|corridor <cells> <out.bytes>\n"
-                             "       occlusion-bake query <data.bytes> --eye x,y,z --look x,y,z [--closed <portal>]... [--jobs <n>]\n");
+    static constexpr ToolCommands::Command kCommands[] = {
+        {"write", 4, 4, Write, "<scene.txt> <out.bytes>"},
+        {"fixture", 5, 5, Fixture, "two-rooms|corridor <cells> <out.bytes>"},
+        {"query", 3, 0, Query, "<data.bytes> --eye x,y,z --look x,y,z [--closed <portal>]... [--jobs <n>]"},
+    };
+    return ToolCommands::Run("occlusion-bake", argc, argv, kCommands);
 }
-

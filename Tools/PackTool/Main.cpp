@@ -113,8 +113,9 @@ int List(int, char** argv)
 
 int main(int argc, char** argv)
 {
-    static constexpr ToolCommands::Command kCommands[] = {{"write", 4, 0, Write}, {"list", 3, 3, List}};
-    return ToolCommands::Run(argc, argv, kCommands,
-                             "usage: pack-tool write OUT.pack [--root DIR] FILE...\n"
-                             "       pack-tool list PACK\n");
+    static constexpr ToolCommands::Command kCommands[] = {
+        {"write", 4, 0, Write, "OUT.pack [--root DIR] FILE..."},
+        {"list", 3, 3, List, "PACK"},
+    };
+    return ToolCommands::Run("pack-tool", argc, argv, kCommands);
 }

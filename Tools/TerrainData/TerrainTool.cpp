@@ -195,10 +195,9 @@ int main(int argc, char** argv)
              const int result = Write(argc, argv);
              FlushLog();
              return result;
-         }},
-        {"info", 3, 3, [](int, char** argv) { return Info(argv[2]); }},
+         },
+         "<out> [--seed N] [--levels L] [--size S] [--height H]"},
+        {"info", 3, 3, [](int, char** argv) { return Info(argv[2]); }, "<file>"},
     };
-    return ToolCommands::Run(argc, argv, kCommands,
-                             "usage: terrain-tool write <out> [--seed N] [--levels L] [--size S] [--height H]\n"
-                             "       terrain-tool info <file>\n");
+    return ToolCommands::Run("terrain-tool", argc, argv, kCommands);
 }
