@@ -7,26 +7,16 @@
 
 #include "Game/Foundation/Lz4Stream.h"
 #include "Game/Foundation/Pack.h"
+#include "Tools/CommandLine/ReadBytesFile.h"
 #include "Tools/CommandLine/ToolCommands.h"
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 namespace
 {
-bool ReadFile(const std::string& path, std::vector<uint8_t>& out)
-{
-    std::ifstream f(path, std::ios::binary);
-    if (!f)
-        return false;
-    out.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-    return !f.bad();
-}
-
 // The command lines: each returns 2 for a line it cannot use.
 int Write(int argc, char** argv)
 {
@@ -54,7 +44,7 @@ int Write(int argc, char** argv)
             std::fprintf(stderr, "pack-tool: %s does not lie below %s\n", argv[i], root.c_str());
             return 1;
         }
-        if (!ReadFile(file.string(), s.data))
+        if (!ReadBytesFile(file.string(), s.data))
         {
             std::fprintf(stderr, "pack-tool: cannot read %s\n", file.c_str());
             return 1;
@@ -75,7 +65,7 @@ int Write(int argc, char** argv)
 int List(int, char** argv)
 {
     std::vector<uint8_t> bytes;
-    if (!ReadFile(argv[2], bytes))
+    if (!ReadBytesFile(argv[2], bytes))
     {
         std::fprintf(stderr, "pack-tool: cannot read %s\n", argv[2]);
         return 1;
