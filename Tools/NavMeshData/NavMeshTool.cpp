@@ -180,10 +180,8 @@ int Write(int argc, char** argv)
     return 0;
 }
 
-// Starts the engine and loads the file: its navigation data, or null (with the reason printed).
 NavMeshData* LoadNavData(const std::string& file)
 {
-    StartNavEngine();
     PersistentManager& pm = GetPersistentManager();
     std::vector<int> ids;
     pm.InsertPathName(file, true);
@@ -702,12 +700,12 @@ int main(int argc, char** argv)
         {"write", 2, 0, Write,
          "<out> <map> [--tile N] [--cell S] [--height flat|slope:a,b|wave:a] [--detail]\n"
          "                    [--no-bv] [--big-endian] [--link x,y,z,x,y,z[,area[,both]]]..."},
-        {"info", 3, 3, [](int, char** argv) { return Info(argv[2]); }, "<file>"},
-        {"path", 5, 5, [](int, char** argv) { return Path(argv[2], argv[3], argv[4]); }, "<file> x,y,z x,y,z"},
-        {"simulate", 4, 0, Simulate,
+        {"info", 3, 3, [](int, char** argv) { StartNavEngine(); return Info(argv[2]); }, "<file>"},
+        {"path", 5, 5, [](int, char** argv) { StartNavEngine(); return Path(argv[2], argv[3], argv[4]); }, "<file> x,y,z x,y,z"},
+        {"simulate", 4, 0, [](int argc, char** argv) { StartNavEngine(); return Simulate(argc, argv); },
          "<file> --agent x,y,z:x,y,z[:priority] [--agent ...] [--frames N] [--workers N]\n"
          "                    [--obstacle x,y,z:ex,ey,ez:vx,vz]... [--add-link x,y,z,x,y,z]... [--links-off FRAME]"},
-        {"carve", 4, 0, Carve,
+        {"carve", 4, 0, [](int argc, char** argv) { StartNavEngine(); return Carve(argc, argv); },
          "<file> --box x,y,z:ex,ey,ez[:yaw] | --capsule x,y,z:radius,half-height ...\n"
          "                    [--path x,y,z:x,y,z] [--png out.png [--tile x,y]] [--workers N]"},
     };

@@ -109,7 +109,6 @@ int Write(int argc, char** argv)
 
 int Info(const std::string& path)
 {
-    StartToolEngine();
     PersistentManager& pm = GetPersistentManager();
     std::vector<int> ids;
     pm.InsertPathName(path, true);
@@ -197,7 +196,7 @@ int main(int argc, char** argv)
              return result;
          },
          "<out> [--seed N] [--levels L] [--size S] [--height H]"},
-        {"info", 3, 3, [](int, char** argv) { return Info(argv[2]); }, "<file>"},
+        {"info", 3, 3, [](int, char** argv) { StartToolEngine(); return Info(argv[2]); }, "<file>"},
     };
     return ToolCommands::Run("terrain-tool", argc, argv, kCommands);
 }
