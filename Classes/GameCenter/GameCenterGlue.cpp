@@ -509,31 +509,33 @@ void Internal_LoadScores(const Ref<String>& category)
     LoadLeaderboard(request, nullptr, lookup.get());
 }
 
-void Internal_ShowAchievementsUI()
+// Keeps a screen the kit made in its slot until it finishes, when it is dismissed and released; false
+// when Game Center is not available or the kit made none.
+template<class View>
+bool HoldKitScreen(std::unique_ptr<View>& slot, std::unique_ptr<View> (gamekit::Provider::*make)())
 {
     if (!GetState().available)
-        return;
-    gAchievementsView = Kit().newAchievementViewController();
-    if (!gAchievementsView)
-        return;
-    gAchievementsView->didFinish = [] {
+        return false;
+    slot = (Kit().*make)();
+    if (!slot)
+        return false;
+    slot->didFinish = [&slot] {
         Kit().dismissPresentedViewController(true);
-        gAchievementsView.reset();
+        slot.reset();
     };
-    Kit().presentViewController(gAchievementsView.get(), true);
+    return true;
+}
+
+void Internal_ShowAchievementsUI()
+{
+    if (HoldKitScreen(gAchievementsView, &gamekit::Provider::newAchievementViewController))
+        Kit().presentViewController(gAchievementsView.get(), true);
 }
 
 void ShowLeaderboard(const std::optional<std::string>& category, int32_t timeScope)
 {
-    if (!GetState().available)
+    if (!HoldKitScreen(gLeaderboardController, &gamekit::Provider::newLeaderboardViewController))
         return;
-    gLeaderboardController = Kit().newLeaderboardViewController();
-    if (!gLeaderboardController)
-        return;
-    gLeaderboardController->didFinish = [] {
-        Kit().dismissPresentedViewController(true);
-        gLeaderboardController.reset();
-    };
     if (category)
     {
         gLeaderboardController->category = category;

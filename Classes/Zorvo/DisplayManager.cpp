@@ -308,16 +308,24 @@ bool IsDisplayAvailable(ios::Screen* screen)
     return DisplayManager::Instance().DisplayAvailable(screen);
 }
 
-// A screen without a connection (disconnected after the display list was built) answers zeros.
-void GetDisplaySystemSize(ios::Screen* screen, int* width, int* height)
+namespace
+{
+// The surface of the screen's display, made ready first; null for a screen without a connection
+// (disconnected after the display list was built).
+ZorvoDisplaySurfaceBase* ReadyDisplaySurface(ios::Screen* screen)
 {
     DisplayConnection* display = DisplayManager::Instance().Display(screen);
-    ZorvoDisplaySurfaceBase* s = nullptr;
-    if (display != nullptr)
-    {
-        EnsureDisplayReady(display);
-        s = display->surface();
-    }
+    if (display == nullptr)
+        return nullptr;
+    EnsureDisplayReady(display);
+    return display->surface();
+}
+} // namespace
+
+// A screen without a connection answers zeros.
+void GetDisplaySystemSize(ios::Screen* screen, int* width, int* height)
+{
+    ZorvoDisplaySurfaceBase* s = ReadyDisplaySurface(screen);
     if (width)
         *width = s ? static_cast<int>(s->systemWidth) : 0;
     if (height)
@@ -326,13 +334,7 @@ void GetDisplaySystemSize(ios::Screen* screen, int* width, int* height)
 
 void GetDisplayRenderSurfaces(ios::Screen* screen, RenderSurfaceBase** color, RenderSurfaceBase** depth)
 {
-    DisplayConnection* display = DisplayManager::Instance().Display(screen);
-    ZorvoDisplaySurfaceBase* s = nullptr;
-    if (display != nullptr)
-    {
-        EnsureDisplayReady(display);
-        s = display->surface();
-    }
+    ZorvoDisplaySurfaceBase* s = ReadyDisplaySurface(screen);
     if (color)
         *color = s ? s->engineColorSurface : nullptr;
     if (depth)

@@ -79,6 +79,13 @@ void EraseSorted(std::vector<Geo::GeoGuid>& guids, std::vector<T*>& objects, con
     guids.erase(guids.begin() + index);
     objects.erase(objects.begin() + index);
 }
+
+template<class T>
+T* FindSorted(const std::vector<Geo::GeoGuid>& guids, const std::vector<T*>& objects, const Geo::GeoGuid& guid)
+{
+    const int32_t index = FindGuidIndex(guids.data(), int32_t(guids.size()), guid);
+    return index >= 0 ? objects[size_t(index)] : nullptr;
+}
 } // namespace
 
 void CpuWorker::AddSystem(BaseSystem* system)
@@ -92,11 +99,7 @@ void CpuWorker::RemoveSystem(const Geo::GeoGuid& guid)
     EraseSorted(m_SystemGuids, m_Systems, guid);
 }
 
-BaseSystem* CpuWorker::FindSystem(const Geo::GeoGuid& guid) const
-{
-    const int32_t index = FindGuidIndex(m_SystemGuids.data(), int32_t(m_SystemGuids.size()), guid);
-    return index >= 0 ? m_Systems[size_t(index)] : nullptr;
-}
+BaseSystem* CpuWorker::FindSystem(const Geo::GeoGuid& guid) const { return FindSorted(m_SystemGuids, m_Systems, guid); }
 
 void CpuWorker::AddProbeSet(BaseProbeSet* probeSet)
 {
@@ -109,11 +112,7 @@ void CpuWorker::RemoveProbeSet(const Geo::GeoGuid& guid)
     EraseSorted(m_ProbeSetGuids, m_ProbeSets, guid);
 }
 
-BaseProbeSet* CpuWorker::FindProbeSet(const Geo::GeoGuid& guid) const
-{
-    const int32_t index = FindGuidIndex(m_ProbeSetGuids.data(), int32_t(m_ProbeSetGuids.size()), guid);
-    return index >= 0 ? m_ProbeSets[size_t(index)] : nullptr;
-}
+BaseProbeSet* CpuWorker::FindProbeSet(const Geo::GeoGuid& guid) const { return FindSorted(m_ProbeSetGuids, m_ProbeSets, guid); }
 
 void CpuWorker::IssueCommand(const Command& command)
 {

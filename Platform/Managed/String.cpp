@@ -354,33 +354,31 @@ bool IsWhiteSpace(char16_t c)
            (c >= 0x2000 && c <= 0x200a) || c == 0x2028 || c == 0x2029 || c == 0x202f || c == 0x205f || c == 0x3000 ||
            c == 0xfeff;
 }
+
+// The text without the characters `drop` takes at either end.
+template<class Drop>
+Ref<String> TrimmedBy(const String& text, Drop drop)
+{
+    int32_t a = 0, b = text.Length();
+    while (a < b && drop(text.Chars()[a]))
+        ++a;
+    while (b > a && drop(text.Chars()[b - 1]))
+        --b;
+    return text.Substring(a, b - a);
+}
 } // namespace
 
-Ref<String> String::Trim() const
-{
-    int32_t a = 0, b = m_Length;
-    while (a < b && IsWhiteSpace(Chars()[a]))
-        ++a;
-    while (b > a && IsWhiteSpace(Chars()[b - 1]))
-        --b;
-    return Substring(a, b - a);
-}
+Ref<String> String::Trim() const { return TrimmedBy(*this, IsWhiteSpace); }
 Ref<String> String::Trim(const Ref<Array<char16_t>>& chars) const
 {
     if (!chars.Get() || chars->GetLength() == 0)
         return Trim();
-    auto in = [&](char16_t c) {
+    return TrimmedBy(*this, [&](char16_t c) {
         for (char16_t t : *chars)
             if (t == c)
                 return true;
         return false;
-    };
-    int32_t a = 0, b = m_Length;
-    while (a < b && in(Chars()[a]))
-        ++a;
-    while (b > a && in(Chars()[b - 1]))
-        --b;
-    return Substring(a, b - a);
+    });
 }
 Ref<String> String::TrimStart() const
 {

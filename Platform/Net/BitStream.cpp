@@ -1,5 +1,29 @@
 #include "Platform/Net/BitStream.h"
 
+namespace
+{
+// An unsigned value of 2, 4 or 8 bytes, most significant byte first.
+template<class T>
+void WriteBigEndianValue(BitStream& stream, T value)
+{
+    for (int shift = int(sizeof(T) - 1) * 8; shift >= 0; shift -= 8)
+        stream.Write(uint8_t(value >> shift));
+}
+
+template<class T>
+bool ReadBigEndianValue(BitStream& stream, T& value)
+{
+    uint8_t bytes[sizeof(T)];
+    if (!stream.ReadBytes(bytes, sizeof(T)))
+        return false;
+    T read = 0;
+    for (uint8_t byte : bytes)
+        read = T((read << 8) | byte);
+    value = read;
+    return true;
+}
+} // namespace
+
 BitStream::BitStream(const uint8_t* data, size_t length) { SetData(data, length); }
 
 void BitStream::Reset()
@@ -96,22 +120,9 @@ bool BitStream::ReadBytes(uint8_t* data, size_t length)
     return true;
 }
 
-void BitStream::WriteBigEndian64(uint64_t value)
-{
-    for (int shift = 56; shift >= 0; shift -= 8)
-        Write(uint8_t(value >> shift));
-}
+void BitStream::WriteBigEndian64(uint64_t value) { WriteBigEndianValue(*this, value); }
 
-bool BitStream::ReadBigEndian64(uint64_t& value)
-{
-    uint8_t bytes[8];
-    if (!ReadBytes(bytes, 8))
-        return false;
-    value = 0;
-    for (uint8_t byte : bytes)
-        value = (value << 8) | byte;
-    return true;
-}
+bool BitStream::ReadBigEndian64(uint64_t& value) { return ReadBigEndianValue(*this, value); }
 
 bool BitStream::IgnoreBits(size_t count)
 {
@@ -121,20 +132,9 @@ bool BitStream::IgnoreBits(size_t count)
     return true;
 }
 
-void BitStream::WriteBigEndian32(uint32_t value)
-{
-    for (int shift = 24; shift >= 0; shift -= 8)
-        Write(uint8_t(value >> shift));
-}
+void BitStream::WriteBigEndian32(uint32_t value) { WriteBigEndianValue(*this, value); }
 
-bool BitStream::ReadBigEndian32(uint32_t& value)
-{
-    uint8_t bytes[4];
-    if (!ReadBytes(bytes, 4))
-        return false;
-    value = (uint32_t(bytes[0]) << 24) | (uint32_t(bytes[1]) << 16) | (uint32_t(bytes[2]) << 8) | bytes[3];
-    return true;
-}
+bool BitStream::ReadBigEndian32(uint32_t& value) { return ReadBigEndianValue(*this, value); }
 
 bool BitStream::ReadBigEndianInt32(int32_t& value)
 {
@@ -145,20 +145,9 @@ bool BitStream::ReadBigEndianInt32(int32_t& value)
     return true;
 }
 
-void BitStream::WriteBigEndian16(uint16_t value)
-{
-    Write(uint8_t(value >> 8));
-    Write(uint8_t(value));
-}
+void BitStream::WriteBigEndian16(uint16_t value) { WriteBigEndianValue(*this, value); }
 
-bool BitStream::ReadBigEndian16(uint16_t& value)
-{
-    uint8_t bytes[2];
-    if (!ReadBytes(bytes, 2))
-        return false;
-    value = uint16_t((bytes[0] << 8) | bytes[1]);
-    return true;
-}
+bool BitStream::ReadBigEndian16(uint16_t& value) { return ReadBigEndianValue(*this, value); }
 
 void BitStream::WriteBitsFrom(const BitStream& other, size_t fromBit)
 {

@@ -63,6 +63,18 @@ bool gHaveGyro = false;
 Vector3d gGyro;
 bool gHaveMotion = false;
 DeviceMotion gMotion;
+
+// The latest sample into out when the manager takes updates and a sample has come (all read under
+// the lock).
+template<class T>
+bool LatestSample(const bool& active, const bool& have, const T& latest, T& out)
+{
+    std::lock_guard<std::mutex> lock(gMotionMutex);
+    if (!active || !have)
+        return false;
+    out = latest;
+    return true;
+}
 }
 
 MotionManager::MotionManager()
@@ -101,23 +113,9 @@ bool MotionManager::AccelerometerActive() const
     return m_AccelerometerQueue != nullptr;
 }
 
-bool MotionManager::GyroData(Vector3d& rotationRate) const
-{
-    std::lock_guard<std::mutex> lock(gMotionMutex);
-    if (!m_GyroActive || !gHaveGyro)
-        return false;
-    rotationRate = gGyro;
-    return true;
-}
+bool MotionManager::GyroData(Vector3d& rotationRate) const { return LatestSample(m_GyroActive, gHaveGyro, gGyro, rotationRate); }
 
-bool MotionManager::GetDeviceMotion(DeviceMotion& motion) const
-{
-    std::lock_guard<std::mutex> lock(gMotionMutex);
-    if (!m_MotionActive || !gHaveMotion)
-        return false;
-    motion = gMotion;
-    return true;
-}
+bool MotionManager::GetDeviceMotion(DeviceMotion& motion) const { return LatestSample(m_MotionActive, gHaveMotion, gMotion, motion); }
 
 void MotionManager::PushAccelerometerSample(const AccelerometerData& sample)
 {

@@ -166,20 +166,15 @@ void UserDefaults::SetInteger(const std::string& key, int64_t value, char type)
     m_Values[key] = v;
 }
 
-void UserDefaults::SetFloat(const std::string& key, float value)
-{
-    std::lock_guard<std::mutex> lock(m_Mutex);
-    DefaultsValue v;
-    v.type = 'f';
-    v.real = value;
-    m_Values[key] = v;
-}
+void UserDefaults::SetFloat(const std::string& key, float value) { SetReal(key, value, 'f'); }
 
-void UserDefaults::SetDouble(const std::string& key, double value)
+void UserDefaults::SetDouble(const std::string& key, double value) { SetReal(key, value, 'd'); }
+
+void UserDefaults::SetReal(const std::string& key, double value, char type)
 {
     std::lock_guard<std::mutex> lock(m_Mutex);
     DefaultsValue v;
-    v.type = 'd';
+    v.type = type;
     v.real = value;
     m_Values[key] = v;
 }

@@ -43,6 +43,9 @@ public:
     const std::string& Path() const { return m_Path; }
 
 private:
+    // A float ('f') or double ('d') value under the key.
+    void SetReal(const std::string& key, double value, char type);
+
     void Load();
     mutable std::mutex m_Mutex;
     std::string m_Path;

@@ -62,6 +62,7 @@
 #include "ScriptingAPI/Bindings/AnimationEvent.h"
 #include "ScriptingAPI/Bindings/InternalCallRegistry.h"
 #include "Tools/AnimationData/AnimationDataBuilder.h"
+#include "Tools/CommandLine/ToolCommands.h"
 #include "Tools/SampleData/SceneRecords.h"
 #include "Tools/SerializedFile/LoadDamage.h"
 #include "Tools/SerializedFile/SerializedFileWriter.h"
@@ -633,114 +634,109 @@ int Pose(const std::string& file, const std::string& clipName, float time, const
     return 0;
 }
 
-int Usage()
+// The command lines: each returns 2 for a line it cannot use.
+int DumpCommand(int argc, char** argv)
 {
-    std::fprintf(stderr, "usage: anim-tool write-samples <folder>\n"
-                         "       anim-tool dump <file> [--at t,t,...]\n"
-                         "       anim-tool play <file> --clip NAME [--frames N]\n"
-                         "       anim-tool run <file> --controller NAME [--set PARAM@FRAME ...] [--frames N]\n"
-                         "       anim-tool pose <file> --clip NAME --time T [--ik GOAL=x,y,z ...] -o pose.svg\n");
-    return 2;
+    std::vector<float> times;
+    for (int i = 3; i < argc; ++i)
+    {
+        if (std::strcmp(argv[i], "--at") == 0 && i + 1 < argc)
+            times = ParseTimes(argv[++i]);
+        else
+            return 2;
+    }
+    StartAnimationEngine(false);
+    return Dump(argv[2], times);
+}
+
+// The options of play and run after the file: the clip or controller (nameOption), --frames N and, for
+// run only (sets not null), --set PARAM@FRAME; false for a line they cannot use.
+bool ParsePlayOptions(int argc, char** argv, const char* nameOption, std::string& name, int& frames, std::vector<ParameterSet>* sets)
+{
+    for (int i = 3; i < argc; ++i)
+    {
+        if (std::strcmp(argv[i], nameOption) == 0 && i + 1 < argc)
+            name = argv[++i];
+        else if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc)
+            frames = std::max(0, std::atoi(argv[++i]));
+        else if (sets != nullptr && std::strcmp(argv[i], "--set") == 0 && i + 1 < argc)
+        {
+            const std::string text = argv[++i];
+            const size_t at = text.rfind('@');
+            if (at == std::string::npos || at == 0)
+                return false;
+            sets->push_back({text.substr(0, at), std::atoi(text.c_str() + at + 1)});
+        }
+        else
+            return false;
+    }
+    return !name.empty();
+}
+
+int PlayCommand(int argc, char** argv)
+{
+    std::string clip;
+    int frames = 30;
+    if (!ParsePlayOptions(argc, argv, "--clip", clip, frames, nullptr))
+        return 2;
+    StartAnimationEngine(true);
+    return Play(argv[2], clip, frames);
+}
+
+int RunCommand(int argc, char** argv)
+{
+    std::string controller;
+    std::vector<ParameterSet> sets;
+    int frames = 30;
+    if (!ParsePlayOptions(argc, argv, "--controller", controller, frames, &sets))
+        return 2;
+    StartAnimationEngine(false);
+    return Run(argv[2], controller, sets, frames);
+}
+
+int PoseCommand(int argc, char** argv)
+{
+    std::string clip, svg;
+    float time = 0;
+    std::vector<PoseGoal> goals;
+    for (int i = 3; i < argc; ++i)
+    {
+        if (std::strcmp(argv[i], "--clip") == 0 && i + 1 < argc)
+            clip = argv[++i];
+        else if (std::strcmp(argv[i], "--time") == 0 && i + 1 < argc)
+            time = float(std::atof(argv[++i]));
+        else if (std::strcmp(argv[i], "-o") == 0 && i + 1 < argc)
+            svg = argv[++i];
+        else if (std::strcmp(argv[i], "--ik") == 0 && i + 1 < argc)
+        {
+            const std::string text = argv[++i];
+            const size_t eq = text.find('=');
+            PoseGoal g{-1, 0, 0, 0};
+            for (int k = 0; k < 4 && eq != std::string::npos; ++k)
+                if (text.compare(0, eq, kGoalNames[k]) == 0)
+                    g.goal = k;
+            if (g.goal < 0 || std::sscanf(text.c_str() + eq + 1, "%f,%f,%f", &g.x, &g.y, &g.z) != 3 || !std::isfinite(g.x + g.y + g.z))
+                return 2;
+            goals.push_back(g);
+        }
+        else
+            return 2;
+    }
+    if (clip.empty() || !std::isfinite(time))
+        return 2;
+    StartAnimationEngine(false);
+    return Pose(argv[2], clip, time, goals, svg);
 }
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc < 3)
-        return Usage();
-    const std::string command = argv[1];
-    if (command == "write-samples" && argc == 3)
-        return WriteSamples(argv[2]);
-    if (command == "dump")
-    {
-        std::vector<float> times;
-        for (int i = 3; i < argc; ++i)
-        {
-            if (std::strcmp(argv[i], "--at") == 0 && i + 1 < argc)
-                times = ParseTimes(argv[++i]);
-            else
-                return Usage();
-        }
-        StartAnimationEngine(false);
-        return Dump(argv[2], times);
-    }
-    if (command == "play")
-    {
-        std::string clip;
-        int frames = 30;
-        for (int i = 3; i < argc; ++i)
-        {
-            if (std::strcmp(argv[i], "--clip") == 0 && i + 1 < argc)
-                clip = argv[++i];
-            else if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc)
-                frames = std::max(0, std::atoi(argv[++i]));
-            else
-                return Usage();
-        }
-        if (clip.empty())
-            return Usage();
-        StartAnimationEngine(true);
-        return Play(argv[2], clip, frames);
-    }
-    if (command == "run" && argc >= 3)
-    {
-        std::string controller;
-        std::vector<ParameterSet> sets;
-        int frames = 30;
-        for (int i = 3; i < argc; ++i)
-        {
-            if (std::strcmp(argv[i], "--controller") == 0 && i + 1 < argc)
-                controller = argv[++i];
-            else if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc)
-                frames = std::max(0, std::atoi(argv[++i]));
-            else if (std::strcmp(argv[i], "--set") == 0 && i + 1 < argc)
-            {
-                const std::string text = argv[++i];
-                const size_t at = text.rfind('@');
-                if (at == std::string::npos || at == 0)
-                    return Usage();
-                sets.push_back({text.substr(0, at), std::atoi(text.c_str() + at + 1)});
-            }
-            else
-                return Usage();
-        }
-        if (controller.empty())
-            return Usage();
-        StartAnimationEngine(false);
-        return Run(argv[2], controller, sets, frames);
-    }
-    if (command == "pose")
-    {
-        std::string clip, svg;
-        float time = 0;
-        std::vector<PoseGoal> goals;
-        for (int i = 3; i < argc; ++i)
-        {
-            if (std::strcmp(argv[i], "--clip") == 0 && i + 1 < argc)
-                clip = argv[++i];
-            else if (std::strcmp(argv[i], "--time") == 0 && i + 1 < argc)
-                time = float(std::atof(argv[++i]));
-            else if (std::strcmp(argv[i], "-o") == 0 && i + 1 < argc)
-                svg = argv[++i];
-            else if (std::strcmp(argv[i], "--ik") == 0 && i + 1 < argc)
-            {
-                const std::string text = argv[++i];
-                const size_t eq = text.find('=');
-                PoseGoal g{-1, 0, 0, 0};
-                for (int k = 0; k < 4 && eq != std::string::npos; ++k)
-                    if (text.compare(0, eq, kGoalNames[k]) == 0)
-                        g.goal = k;
-                if (g.goal < 0 || std::sscanf(text.c_str() + eq + 1, "%f,%f,%f", &g.x, &g.y, &g.z) != 3 || !std::isfinite(g.x + g.y + g.z))
-                    return Usage();
-                goals.push_back(g);
-            }
-            else
-                return Usage();
-        }
-        if (clip.empty() || !std::isfinite(time))
-            return Usage();
-        StartAnimationEngine(false);
-        return Pose(argv[2], clip, time, goals, svg);
-    }
-    return Usage();
+    static constexpr ToolCommands::Command kCommands[] = {
+        {"write-samples", 3, 3, [](int, char** argv) { return WriteSamples(argv[2]); }, "<folder>"},
+        {"dump", 3, 0, DumpCommand, "<file> [--at t,t,...]"},
+        {"play", 3, 0, PlayCommand, "<file> --clip NAME [--frames N]"},
+        {"run", 3, 0, RunCommand, "<file> --controller NAME [--set PARAM@FRAME ...] [--frames N]"},
+        {"pose", 3, 0, PoseCommand, "<file> --clip NAME --time T [--ik GOAL=x,y,z ...] -o pose.svg"},
+    };
+    return ToolCommands::Run("anim-tool", argc, argv, kCommands);
 }

@@ -397,6 +397,26 @@ Game::BattleFlow* TraceFights(int32_t& actions)
     return flow;
 }
 
+// Plays a battle with its fights traced: false when it stops on a managed exception, which is reported
+// and takes the UI down. The trace ends either way.
+template<class Play>
+bool PlayTraced(Game::BattleFlow* flow, Play play)
+{
+    try
+    {
+        play();
+    }
+    catch (const ManagedException& e)
+    {
+        std::fprintf(stderr, "battle-sim: the battle stopped: %s\n", Describe(e).c_str());
+        flow->onFightRecord = nullptr;
+        Game::SetGameUi(nullptr);
+        return false;
+    }
+    flow->onFightRecord = nullptr;
+    return true;
+}
+
 int PlayBattle(const fs::path& tablesFolder, const fs::path& battleFile, const std::string& stateText)
 {
     std::string text;
@@ -438,26 +458,18 @@ int PlayBattle(const fs::path& tablesFolder, const fs::path& battleFile, const s
     switches.Switch7 = plan.switches[7];
     switches.Switch8 = plan.switches[8];
     switches.Switch9 = plan.switches[9];
-    int32_t frames = 0;
-    try
+    auto play = [&]
     {
         scene->StartLocalBattle(switches, plan.playerSlot, plan.partnerSlot, plan.own, plan.enemies);
-        while (frames < plan.frames)
+        for (int32_t frame = 0; frame < plan.frames; ++frame)
         {
             HeadlessSimFrame();
-            ++frames;
             if (!scene->IsRunning())
                 break;
         }
-    }
-    catch (const ManagedException& e)
-    {
-        std::fprintf(stderr, "battle-sim: the battle stopped: %s\n", Describe(e).c_str());
-        flow->onFightRecord = nullptr;
-        Game::SetGameUi(nullptr);
+    };
+    if (!PlayTraced(flow, play))
         return 1;
-    }
-    flow->onFightRecord = nullptr;
     Game::SetGameUi(nullptr);
     const uint32_t state = Game::PlayerData::Instance()->GetRandomState();
     if (scene->IsRunning())
@@ -715,32 +727,24 @@ int ReplayBattle(const fs::path& tablesFolder, const fs::path& scenarioFile, int
     Game::BattleScene* scene = Game::BattleScene::Instance().Get();
     int32_t actions = 0;
     Game::BattleFlow* flow = TraceFights(actions);
-    int32_t frames = 0;
     constexpr int32_t kFrames = 20000;
     bool started = false;
-    try
+    auto play = [&]
     {
         scene->RequestStage(stageId);
         AwaitServer();
-        while (frames < kFrames && Game::NetManager::Queue())
+        for (int32_t frame = 0; frame < kFrames && Game::NetManager::Queue(); ++frame)
         {
             started = started || scene->IsRunning();
             if (started && !scene->IsRunning())
                 break;
             HeadlessSimFrame();
             HeadlessSimPumpNetwork();
-            ++frames;
             AwaitServer();
         }
-    }
-    catch (const ManagedException& e)
-    {
-        std::fprintf(stderr, "battle-sim: the battle stopped: %s\n", Describe(e).c_str());
-        flow->onFightRecord = nullptr;
-        Game::SetGameUi(nullptr);
+    };
+    if (!PlayTraced(flow, play))
         return 1;
-    }
-    flow->onFightRecord = nullptr;
     const bool connectedAtEnd = Game::NetManager::Queue() != nullptr;
     // Every request has reached the server before the list is printed: one more frame the
     // scenario leaves unanswered closes the list.

@@ -79,18 +79,6 @@ Object* ProduceForLayout(const StoredLayout& layout)
 
 namespace LiveLayoutParts
 {
-bool IsLeafNode(TypeTreeIterator node) { return node.FirstChild().IsNull() && !node.IsArray(); }
-
-TypeTreeIterator ArrayOf(TypeTreeIterator node)
-{
-    if (node.IsArray())
-        return node;
-    TypeTreeIterator first = node.FirstChild();
-    if (!first.IsNull() && first.IsArray() && first.Next().IsNull())
-        return first;
-    return TypeTreeIterator();
-}
-
 // An array whose elements are structs: its element path and the nodes from the root's child down to
 // its element.
 struct ArraySite
@@ -107,7 +95,7 @@ void FindArraySites(TypeTreeIterator node, const std::string& path, std::vector<
             continue;
         const std::string childPath = path.empty() ? std::string(child.Name()) : path + "." + child.Name();
         chain.push_back(child.GetIndex());
-        TypeTreeIterator array = ArrayOf(child);
+        TypeTreeIterator array = ArrayChild(child);
         if (array.IsNull())
             FindArraySites(child, childPath, chain, sites);
         else

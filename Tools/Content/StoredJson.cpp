@@ -11,6 +11,18 @@
 
 namespace Content
 {
+bool IsLeafNode(TypeTreeIterator node) { return node.FirstChild().IsNull() && !node.IsArray(); }
+
+TypeTreeIterator ArrayChild(TypeTreeIterator node)
+{
+    if (node.IsArray())
+        return node;
+    TypeTreeIterator first = node.FirstChild();
+    if (!first.IsNull() && first.IsArray() && first.Next().IsNull())
+        return first;
+    return TypeTreeIterator();
+}
+
 namespace StoredJsonParts
 {
 enum class LeafKind
@@ -20,8 +32,6 @@ enum class LeafKind
     kUnsigned,
     kFloat,
 };
-
-bool IsLeaf(TypeTreeIterator node) { return node.FirstChild().IsNull() && !node.IsArray(); }
 
 LeafKind LeafKindOf(TypeTreeIterator node)
 {
@@ -36,17 +46,6 @@ LeafKind LeafKindOf(TypeTreeIterator node)
     return LeafKind::kSigned;
 }
 
-// The array node under a container field (vector, string, map, typeless data), or null.
-TypeTreeIterator ArrayChild(TypeTreeIterator node)
-{
-    if (node.IsArray())
-        return node;
-    TypeTreeIterator first = node.FirstChild();
-    if (!first.IsNull() && first.IsArray() && first.Next().IsNull())
-        return first;
-    return TypeTreeIterator();
-}
-
 TypeTreeIterator ElementOf(TypeTreeIterator array) { return array.FirstChild().Next(); }
 
 bool IsStringNode(TypeTreeIterator node)
@@ -59,7 +58,7 @@ bool IsStringNode(TypeTreeIterator node)
 
 bool IsByteElement(TypeTreeIterator element)
 {
-    return !element.IsNull() && IsLeaf(element) && element.ByteSize() == 1 && LeafKindOf(element) != LeafKind::kBool;
+    return !element.IsNull() && IsLeafNode(element) && element.ByteSize() == 1 && LeafKindOf(element) != LeafKind::kBool;
 }
 
 bool IsValidUtf8(const std::string& text)
@@ -199,7 +198,7 @@ private:
 
     Json Value(TypeTreeIterator node, const std::string& path)
     {
-        if (IsLeaf(node))
+        if (IsLeafNode(node))
             return Leaf(node, path);
         if (IsReferenceNode(node))
         {
@@ -317,7 +316,7 @@ private:
 
     void Zero(TypeTreeIterator node)
     {
-        if (IsLeaf(node))
+        if (IsLeafNode(node))
         {
             m_Out.bytes.insert(m_Out.bytes.end(), size_t(std::max(node.ByteSize(), 0)), 0);
             return;
@@ -439,7 +438,7 @@ private:
     {
         if (value == nullptr)
             return Zero(node);
-        if (IsLeaf(node))
+        if (IsLeafNode(node))
             return Leaf(node, *value, path);
         if (IsReferenceNode(node))
             return Reference(node, *value, path);
@@ -500,7 +499,7 @@ private:
         size_t i = 0;
         for (TypeTreeIterator child = node.FirstChild(); !child.IsNull(); child = child.Next(), ++i)
         {
-            if (!IsLeaf(child))
+            if (!IsLeafNode(child))
                 throw FieldError(path, "expects an object of fields, not an array");
             if (i < value.size())
                 object[child.Name()] = value[i];

@@ -96,6 +96,10 @@ const Json* ValueAtArrayPath(const Json& root, const std::string& path);
 
 // Whether a tree node holds a reference ("PPtr<...>" with m_FileID and m_PathID).
 bool IsReferenceNode(TypeTreeIterator node);
+// Whether a tree node is a leaf value: no children, not an array.
+bool IsLeafNode(TypeTreeIterator node);
+// The array node under a container field (vector, string, map, typeless data), or null.
+TypeTreeIterator ArrayChild(TypeTreeIterator node);
 // The class a reference node names ("PPtr<Transform>" -> "Transform", "PPtr<$Image>" -> "$Image").
 std::string ReferencedTypeName(const std::string& pptrType);
 } // namespace Content

@@ -567,6 +567,13 @@ private:
     void Begin(const WalkAction& a);
     bool TimedOut(const WalkAction& a) const { return Now() - m_Started > a.within; }
     static double Now() { return ios::ActiveDriver().Now(); }
+    // The action goes on to its next phase, counting its frames from there.
+    Result EnterPhase(int32_t phase)
+    {
+        m_Phase = phase;
+        m_Frames = 0;
+        return Result::Waiting;
+    }
     void End(bool failed);
     std::string Where(const WalkAction& a) const
     {
@@ -632,9 +639,7 @@ Walker::Result Walker::Run(const WalkAction& a)
                 m_Note = at;
                 m_TapPoint = p;
                 m_Taps = 0;
-                m_Phase = a.action == Action::Press ? 6 : 1;
-                m_Frames = 0;
-                return Result::Waiting;
+                return EnterPhase(a.action == Action::Press ? 6 : 1);
             }
             else if (found.element && why.empty())
                 why = "nothing on the screen takes the touch";
@@ -687,16 +692,12 @@ Walker::Result Walker::Run(const WalkAction& a)
             }
             Finger::Backspace(CharacterCount(field->text));
             Finger::Type(a.text);
-            m_Phase = 3;
-            m_Frames = 0;
-            return Result::Waiting;
+            return EnterPhase(3);
         }
         if (m_Phase == 3 && m_Frames >= kTypeFrames)
         {
             Finger::Return();
-            m_Phase = 4;
-            m_Frames = 0;
-            return Result::Waiting;
+            return EnterPhase(4);
         }
         if (m_Phase == 4 && m_Frames >= kTypeFrames)
         {
@@ -728,16 +729,12 @@ Walker::Result Walker::Run(const WalkAction& a)
             char at[64];
             std::snprintf(at, sizeof at, " at (%.0f, %.0f)", p.x, p.y);
             m_Note = at;
-            m_Phase = 1;
-            m_Frames = 0;
-            return Result::Waiting;
+            return EnterPhase(1);
         }
         if (m_Phase == 1)
         {
             m_Finger.Up();
-            m_Phase = 2;
-            m_Frames = 0;
-            return Result::Waiting;
+            return EnterPhase(2);
         }
         return m_Frames >= kSettleFrames ? Result::Done : Result::Waiting;
     }
@@ -802,9 +799,7 @@ Walker::Result Walker::Run(const WalkAction& a)
                 char at[64];
                 std::snprintf(at, sizeof at, " to (%.0f, %.0f)", m_MoveTo.x, m_MoveTo.y);
                 m_Note = at;
-                m_Phase = 1;
-                m_Frames = 0;
-                return Result::Waiting;
+                return EnterPhase(1);
             }
             const Lookup found = Find(a.path);
             std::string why = found.why;
@@ -814,9 +809,7 @@ Walker::Result Walker::Run(const WalkAction& a)
                 char at[64];
                 std::snprintf(at, sizeof at, " to (%.0f, %.0f)", m_MoveTo.x, m_MoveTo.y);
                 m_Note = at;
-                m_Phase = 1;
-                m_Frames = 0;
-                return Result::Waiting;
+                return EnterPhase(1);
             }
             if (TimedOut(a))
             {
@@ -831,9 +824,7 @@ Walker::Result Walker::Run(const WalkAction& a)
             m_Finger.MoveTo(ios::Point{m_MoveFrom.x + (m_MoveTo.x - m_MoveFrom.x) * t, m_MoveFrom.y + (m_MoveTo.y - m_MoveFrom.y) * t});
             if (t < 1.0)
                 return Result::Waiting;
-            m_Phase = 2;
-            m_Frames = 0;
-            return Result::Waiting;
+            return EnterPhase(2);
         }
         return m_Frames >= kSettleFrames ? Result::Done : Result::Waiting;
     }
@@ -955,9 +946,7 @@ Walker::Result Walker::Run(const WalkAction& a)
                     name = relative.generic_string();
             }
             ZorvoEngine::Application::CaptureScreenshot(String::New(name), 0);
-            m_Phase = 1;
-            m_Frames = 0;
-            return Result::Waiting;
+            return EnterPhase(1);
         }
         return m_Frames >= kShotFrames ? Result::Done : Result::Waiting;
     case Action::Harness:

@@ -338,6 +338,27 @@ bool ParseAction(const std::vector<Token>& tokens, WalkAction& out, std::string&
         error = what + " (" + form->usage + ")";
         return false;
     };
+    // A number of the action: the word's in its range into out.first, or a pair of them, the second
+    // from the next word into out.second.
+    struct Range
+    {
+        int64_t low, high;
+        const char* what;
+    };
+    auto number = [&](const Token& token, const Range& range, int32_t& into) {
+        int64_t value = 0;
+        if (!ParseInteger(token, range.low, range.high, range.what, value, error))
+            return false;
+        into = int32_t(value);
+        return true;
+    };
+    auto pair = [&](const Token& token, const Range& first, const Range& second) {
+        if (!number(token, first, out.first))
+            return false;
+        if (at >= tokens.size())
+            return usage("too few words");
+        return number(tokens[at++], second, out.second);
+    };
     for (const char* arg = form->args; *arg != '\0'; ++arg)
     {
         if (*arg == '*')
@@ -354,7 +375,6 @@ bool ParseAction(const std::vector<Token>& tokens, WalkAction& out, std::string&
         if (at >= tokens.size())
             return usage("too few words");
         const Token& token = tokens[at++];
-        int64_t value = 0;
         switch (*arg)
         {
         case 'P':
@@ -367,39 +387,24 @@ bool ParseAction(const std::vector<Token>& tokens, WalkAction& out, std::string&
             out.text = token.text;
             break;
         case 'W':
-            if (!ParseInteger(token, 0, 65535, "a window id", value, error))
+            if (!number(token, {0, 65535, "a window id"}, out.first))
                 return false;
-            out.first = int32_t(value);
             break;
         case 'R':
-            if (!ParseInteger(token, 0, 254, "a reply's main command", value, error))
+            if (!pair(token, {0, 254, "a reply's main command"}, {0, 254, "a reply's sub command"}))
                 return false;
-            out.first = int32_t(value);
-            if (at >= tokens.size())
-                return usage("too few words");
-            if (!ParseInteger(tokens[at++], 0, 254, "a reply's sub command", value, error))
-                return false;
-            out.second = int32_t(value);
             break;
         case 'K':
-            if (!ParseInteger(token, 0, 3, "an effect's kind", value, error))
+            if (!pair(token, {0, 3, "an effect's kind"}, {1, 65535, "an effect's id"}))
                 return false;
-            out.first = int32_t(value);
-            if (at >= tokens.size())
-                return usage("too few words");
-            if (!ParseInteger(tokens[at++], 1, 65535, "an effect's id", value, error))
-                return false;
-            out.second = int32_t(value);
             break;
         case 'N':
-            if (!ParseInteger(token, 0, kMostFrames, "a count", value, error))
+            if (!number(token, {0, kMostFrames, "a count"}, out.first))
                 return false;
-            out.first = int32_t(value);
             break;
         case 'F':
-            if (!ParseInteger(token, 1, kMostFrames, "a frame count", value, error))
+            if (!number(token, {1, kMostFrames, "a frame count"}, out.first))
                 return false;
-            out.first = int32_t(value);
             break;
         case 'S':
             if (!ParseSeconds(token, "a wait", out.seconds, error))

@@ -24,6 +24,7 @@
 #include "Runtime/ObjectModel/Object.h"
 #include "Runtime/Serialization/PersistentManager.h"
 #include "Runtime/Startup/EngineStartup.h"
+#include "Tools/CommandLine/ToolCommands.h"
 #include "Tools/LightProbeBake/LightProbeBaker.h"
 #include "Tools/SerializedFile/SerializedFileWriter.h"
 
@@ -217,30 +218,15 @@ int Query(int argc, char** argv)
     }
     return 0;
 }
-
-int Usage()
-{
-    std::fprintf(stderr, "usage: lightprobe-tool write <out> (--cube S | --grid NX,NY,NZ:S | --point x,y,z ...) [--centre x,y,z]\n"
-                         "                      [--jitter SEED:AMOUNT] [--left r,g,b] [--right r,g,b] [--big-endian]\n"
-                         "       lightprobe-tool query <file> x,y,z ...\n");
-    return 2;
-}
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc < 3)
-        return Usage();
-    const std::string command = argv[1];
-    if (command == "write")
-    {
-        const int result = Write(argc, argv);
-        return result == 2 ? Usage() : result;
-    }
-    if (command == "query" && argc >= 4)
-    {
-        const int result = Query(argc, argv);
-        return result == 2 ? Usage() : result;
-    }
-    return Usage();
+    static constexpr ToolCommands::Command kCommands[] = {
+        {"write", 3, 0, Write,
+         "<out> (--cube S | --grid NX,NY,NZ:S | --point x,y,z ...) [--centre x,y,z]\n"
+         "                      [--jitter SEED:AMOUNT] [--left r,g,b] [--right r,g,b] [--big-endian]"},
+        {"query", 4, 0, Query, "<file> x,y,z ..."},
+    };
+    return ToolCommands::Run("lightprobe-tool", argc, argv, kCommands);
 }

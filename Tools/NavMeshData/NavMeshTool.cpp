@@ -45,6 +45,7 @@
 #include "Runtime/Textures/Image/ImageCodecs.h"
 #include "Runtime/Threads/JobQueue.h"
 #include "Runtime/Utilities/Log.h"
+#include "Tools/CommandLine/ToolCommands.h"
 #include "Tools/NavMeshData/NavMeshDataRecord.h"
 #include "Tools/NavMeshData/NavMeshMapBuilder.h"
 #include "Tools/SerializedFile/LoadDamage.h"
@@ -328,6 +329,18 @@ int PrintPath(NavMeshManager& manager, const std::vector<float>& a, const std::v
     return 0;
 }
 
+// Loads the file's navigation data into the manager and starts the engine's job queue for N > 0 workers
+// (it has one worker per processor beyond the first): the data, or null when either load fails.
+NavMeshData* LoadIntoManager(const std::string& file, int workers)
+{
+    NavMeshData* data = LoadNavData(file);
+    if (data == nullptr || GetNavMeshManager()->LoadData(*data) == 0)
+        return nullptr;
+    if (workers > 0)
+        CreateJobQueue();
+    return data;
+}
+
 int Simulate(int argc, char** argv)
 {
     const std::string file = argv[2];
@@ -395,15 +408,10 @@ int Simulate(int argc, char** argv)
     }
     if (agents.empty() || frames < 0 || workers < 0)
         return 2;
-    NavMeshData* data = LoadNavData(file);
+    NavMeshData* data = LoadIntoManager(file, workers);
     if (data == nullptr)
         return 1;
     NavMeshManager& manager = *GetNavMeshManager();
-    if (manager.LoadData(*data) == 0)
-        return 1;
-    // The engine's job queue has one worker per processor beyond the first; any N > 0 starts it.
-    if (workers > 0)
-        CreateJobQueue();
     CrowdManager& crowd = *manager.GetCrowdManager();
     std::vector<NavPolyRef> linkRefs;
     for (const std::vector<float>& link : addedLinks)
@@ -606,14 +614,10 @@ int Carve(int argc, char** argv)
     }
     if (obstacles.empty() || workers < 0)
         return 2;
-    NavMeshData* data = LoadNavData(file);
+    NavMeshData* data = LoadIntoManager(file, workers);
     if (data == nullptr)
         return 1;
     NavMeshManager& manager = *GetNavMeshManager();
-    if (manager.LoadData(*data) == 0)
-        return 1;
-    if (workers > 0)
-        CreateJobQueue();
     std::vector<Zorvo::GameObject*> objects;
     for (const Obstacle& o : obstacles)
     {
@@ -688,53 +692,22 @@ int Carve(int argc, char** argv)
         DestroyJobQueue();
     return result;
 }
-
-int Usage()
-{
-    std::fprintf(stderr, "usage: navmesh-tool write <out> <map> [--tile N] [--cell S] [--height flat|slope:a,b|wave:a] [--detail]\n"
-                         "                    [--no-bv] [--big-endian] [--link x,y,z,x,y,z[,area[,both]]]...\n"
-                         "       navmesh-tool info <file>\n"
-                         "       navmesh-tool path <file> x,y,z x,y,z\n"
-                         "       navmesh-tool simulate <file> --agent x,y,z:x,y,z[:priority] [--agent ...] [--frames N] [--workers N]\n"
-                         "                    [--obstacle x,y,z:ex,ey,ez:vx,vz]... [--add-link x,y,z,x,y,z]... [--links-off FRAME]\n"
-                         "       navmesh-tool carve <file> --box x,y,z:ex,ey,ez[:yaw] | --capsule x,y,z:radius,half-height ...\n"
-                         "                    [--path x,y,z:x,y,z] [--png out.png [--tile x,y]] [--workers N]\n");
-    return 2;
-}
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc < 2)
-        return Usage();
-    const std::string command = argv[1];
-    if (command == "write")
-    {
-        const int result = Write(argc, argv);
-        return result == 2 ? Usage() : result;
-    }
-    if (command == "info" && argc == 3)
-    {
-        StartNavEngine();
-        return Info(argv[2]);
-    }
-    if (command == "path" && argc == 5)
-    {
-        StartNavEngine();
-        const int result = Path(argv[2], argv[3], argv[4]);
-        return result == 2 ? Usage() : result;
-    }
-    if (command == "simulate" && argc >= 4)
-    {
-        StartNavEngine();
-        const int result = Simulate(argc, argv);
-        return result == 2 ? Usage() : result;
-    }
-    if (command == "carve" && argc >= 4)
-    {
-        StartNavEngine();
-        const int result = Carve(argc, argv);
-        return result == 2 ? Usage() : result;
-    }
-    return Usage();
+    static constexpr ToolCommands::Command kCommands[] = {
+        {"write", 2, 0, Write,
+         "<out> <map> [--tile N] [--cell S] [--height flat|slope:a,b|wave:a] [--detail]\n"
+         "                    [--no-bv] [--big-endian] [--link x,y,z,x,y,z[,area[,both]]]..."},
+        {"info", 3, 3, [](int, char** argv) { StartNavEngine(); return Info(argv[2]); }, "<file>"},
+        {"path", 5, 5, [](int, char** argv) { StartNavEngine(); return Path(argv[2], argv[3], argv[4]); }, "<file> x,y,z x,y,z"},
+        {"simulate", 4, 0, [](int argc, char** argv) { StartNavEngine(); return Simulate(argc, argv); },
+         "<file> --agent x,y,z:x,y,z[:priority] [--agent ...] [--frames N] [--workers N]\n"
+         "                    [--obstacle x,y,z:ex,ey,ez:vx,vz]... [--add-link x,y,z,x,y,z]... [--links-off FRAME]"},
+        {"carve", 4, 0, [](int argc, char** argv) { StartNavEngine(); return Carve(argc, argv); },
+         "<file> --box x,y,z:ex,ey,ez[:yaw] | --capsule x,y,z:radius,half-height ...\n"
+         "                    [--path x,y,z:x,y,z] [--png out.png [--tile x,y]] [--workers N]"},
+    };
+    return ToolCommands::Run("navmesh-tool", argc, argv, kCommands);
 }

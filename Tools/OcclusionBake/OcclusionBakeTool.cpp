@@ -13,18 +13,11 @@
 #include "Platform/Umbra/UmbraQuery.h"
 #include "Platform/Umbra/UmbraTome.h"
 #include "Runtime/Memory/MemoryLabels.h"
+#include "Tools/CommandLine/ToolCommands.h"
 #include "Tools/OcclusionBake/OcclusionBaker.h"
 
 namespace
 {
-int Usage()
-{
-    std::fprintf(stderr, "usage: occlusion-bake write <scene.txt> <out.bytes>\n"
-                         "       occlusion-bake fixture two-rooms|corridor <cells> <out.bytes>\n"
-                         "       occlusion-bake query <data.bytes> --eye x,y,z --look x,y,z [--closed <portal>]... [--jobs <n>]\n");
-    return 2;
-}
-
 bool ReadFile(const char* path, std::string& out)
 {
     std::ifstream file(path, std::ios::binary);
@@ -68,6 +61,7 @@ void PrintList(const char* name, const std::vector<int32_t>& list)
     std::printf("\n");
 }
 
+// The command lines: each returns 2 for a line it cannot use.
 int Query(int argc, char** argv)
 {
     std::string bytes;
@@ -90,7 +84,7 @@ int Query(int argc, char** argv)
         else if (std::strcmp(argv[i], "--jobs") == 0)
             jobs = std::atoi(argv[i + 1]);
         else
-            return Usage();
+            return 2;
     }
     Umbra::MemInputStream stream(bytes.data(), bytes.size());
     Umbra::Tome* tome = Umbra::LoadTome(stream, kMemTempAlloc);
@@ -118,33 +112,35 @@ int Query(int argc, char** argv)
     PrintList("visible objects", objects);
     return 0;
 }
+
+int Write(int, char** argv)
+{
+    std::string text, error;
+    OcclusionBakeScene scene;
+    if (!ReadFile(argv[2], text) || !ParseOcclusionScene(text, scene, error))
+    {
+        std::fprintf(stderr, "cannot read the scene %s %s\n", argv[2], error.c_str());
+        return 1;
+    }
+    return WriteData(scene, argv[3]);
+}
+
+int Fixture(int, char** argv)
+{
+    if (std::strcmp(argv[2], "two-rooms") == 0)
+        return WriteData(MakeTwoRoomsOcclusionScene(), argv[4]);
+    if (std::strcmp(argv[2], "corridor") == 0)
+        return WriteData(MakeCorridorOcclusionScene(std::atoi(argv[3])), argv[4]);
+    return 2;
+}
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc < 3)
-        return Usage();
-    const std::string command = argv[1];
-    if (command == "write" && argc == 4)
-    {
-        std::string text, error;
-        OcclusionBakeScene scene;
-        if (!ReadFile(argv[2], text) || !ParseOcclusionScene(text, scene, error))
-        {
-            std::fprintf(stderr, "cannot read the scene %s %s\n", argv[2], error.c_str());
-            return 1;
-        }
-        return WriteData(scene, argv[3]);
-    }
-    if (command == "fixture" && argc == 5)
-    {
-        if (std::strcmp(argv[2], "two-rooms") == 0)
-            return WriteData(MakeTwoRoomsOcclusionScene(), argv[4]);
-        if (std::strcmp(argv[2], "corridor") == 0)
-            return WriteData(MakeCorridorOcclusionScene(std::atoi(argv[3])), argv[4]);
-        return Usage();
-    }
-    if (command == "query")
-        return Query(argc, argv);
-    return Usage();
+    static constexpr ToolCommands::Command kCommands[] = {
+        {"write", 4, 4, Write, "<scene.txt> <out.bytes>"},
+        {"fixture", 5, 5, Fixture, "two-rooms|corridor <cells> <out.bytes>"},
+        {"query", 3, 0, Query, "<data.bytes> --eye x,y,z --look x,y,z [--closed <portal>]... [--jobs <n>]"},
+    };
+    return ToolCommands::Run("occlusion-bake", argc, argv, kCommands);
 }

@@ -7,43 +7,26 @@
 
 #include "Game/Foundation/Lz4Stream.h"
 #include "Game/Foundation/Pack.h"
+#include "Tools/CommandLine/ReadBytesFile.h"
+#include "Tools/CommandLine/ToolCommands.h"
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 namespace
 {
-int Usage()
-{
-    std::fprintf(stderr, "usage: pack-tool write OUT.pack [--root DIR] FILE...\n"
-                         "       pack-tool list PACK\n");
-    return 2;
-}
-
-bool ReadFile(const std::string& path, std::vector<uint8_t>& out)
-{
-    std::ifstream f(path, std::ios::binary);
-    if (!f)
-        return false;
-    out.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-    return !f.bad();
-}
-
+// The command lines: each returns 2 for a line it cannot use.
 int Write(int argc, char** argv)
 {
-    if (argc < 4)
-        return Usage();
     const std::string out = argv[2];
     std::filesystem::path root = std::filesystem::current_path();
     int i = 3;
     if (std::string(argv[i]) == "--root")
     {
         if (i + 1 >= argc)
-            return Usage();
+            return 2;
         root = argv[i + 1];
         i += 2;
     }
@@ -61,7 +44,7 @@ int Write(int argc, char** argv)
             std::fprintf(stderr, "pack-tool: %s does not lie below %s\n", argv[i], root.c_str());
             return 1;
         }
-        if (!ReadFile(file.string(), s.data))
+        if (!ReadBytesFile(file.string(), s.data))
         {
             std::fprintf(stderr, "pack-tool: cannot read %s\n", file.c_str());
             return 1;
@@ -79,12 +62,10 @@ int Write(int argc, char** argv)
     return 0;
 }
 
-int List(int argc, char** argv)
+int List(int, char** argv)
 {
-    if (argc != 3)
-        return Usage();
     std::vector<uint8_t> bytes;
-    if (!ReadFile(argv[2], bytes))
+    if (!ReadBytesFile(argv[2], bytes))
     {
         std::fprintf(stderr, "pack-tool: cannot read %s\n", argv[2]);
         return 1;
@@ -122,12 +103,9 @@ int List(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
-    if (argc < 2)
-        return Usage();
-    const std::string command = argv[1];
-    if (command == "write")
-        return Write(argc, argv);
-    if (command == "list")
-        return List(argc, argv);
-    return Usage();
+    static constexpr ToolCommands::Command kCommands[] = {
+        {"write", 4, 0, Write, "OUT.pack [--root DIR] FILE..."},
+        {"list", 3, 3, List, "PACK"},
+    };
+    return ToolCommands::Run("pack-tool", argc, argv, kCommands);
 }

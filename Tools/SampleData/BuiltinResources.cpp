@@ -592,14 +592,7 @@ uniform highp vec4 _LightPos;
 uniform highp vec4 _LightColor;
 uniform highp mat4 _LightMatrix0;
 uniform highp sampler2D _LightTexture0;
-highp float LightAttenuation(highp float t)
-{
-    if (t > 1.0)
-        return 0.0;
-    highp float a = 1.0 / (1.0 + 25.0 * t);
-    return t < 0.64 ? a : a * (1.0 - (t - 0.64) / 0.36);
-}
-void main()
+)" + kLightAttenuationGLSL + R"(void main()
 {
     GBufferPixel p = ReadGBuffer();
     highp vec3 toLight;

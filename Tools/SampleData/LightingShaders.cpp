@@ -2,6 +2,15 @@
 
 #include "Tools/SampleData/BuiltinResources.h"
 
+const char* const kProbeLightUniformsGLSL = R"(uniform mediump vec4 zorvo_SHAr;
+uniform mediump vec4 zorvo_SHAg;
+uniform mediump vec4 zorvo_SHAb;
+uniform mediump vec4 zorvo_SHBr;
+uniform mediump vec4 zorvo_SHBg;
+uniform mediump vec4 zorvo_SHBb;
+uniform mediump vec4 zorvo_SHC;
+)";
+
 namespace
 {
 // One GL ES 3 pass from the vertex and fragment programs (without their #version lines).
@@ -21,14 +30,7 @@ const char kStandardProperties[] = "_Color (\"Color\", Color) = (1,1,1,1)\n"
 
 // Probe light of the object for a world normal: the nine-coefficient evaluation the constants are
 // packed for (constant, linear and quadratic terms).
-const char kShadeSH9[] = R"(uniform mediump vec4 zorvo_SHAr;
-uniform mediump vec4 zorvo_SHAg;
-uniform mediump vec4 zorvo_SHAb;
-uniform mediump vec4 zorvo_SHBr;
-uniform mediump vec4 zorvo_SHBg;
-uniform mediump vec4 zorvo_SHBb;
-uniform mediump vec4 zorvo_SHC;
-mediump vec3 ShadeSH9(mediump vec4 n)
+const char kShadeSH9[] = R"(mediump vec3 ShadeSH9(mediump vec4 n)
 {
     mediump vec3 c = vec3(dot(zorvo_SHAr, n), dot(zorvo_SHAg, n), dot(zorvo_SHAb, n));
     mediump vec4 b = n.xyzz * n.yzzx;
@@ -58,7 +60,7 @@ void main()
     worldPosition = (_Object2World * in_POSITION0).xyz;
 }
 )";
-    const std::string forwardFragment = std::string(kShadeSH9) + R"(uniform lowp sampler2D _MainTex;
+    const std::string forwardFragment = std::string(kProbeLightUniformsGLSL) + kShadeSH9 + R"(uniform lowp sampler2D _MainTex;
 uniform lowp vec4 _Color;
 uniform mediump float _Glossiness;
 uniform lowp vec4 _EmissionColor;

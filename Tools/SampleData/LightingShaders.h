@@ -5,6 +5,10 @@
 
 #include <string>
 
+// The probe light's constants, as the engine sets them for the object: zorvo_SHA* (constant and linear
+// terms), zorvo_SHB* and zorvo_SHC (quadratic terms).
+extern const char* const kProbeLightUniformsGLSL;
+
 // "Standard": _Color x _MainTex lit by the object's probe light (zorvo_SHA*, zorvo_SHB*, zorvo_SHC)
 // plus its first reflection probe scaled by _Glossiness, plus _EmissionColor; pass "META" writes
 // albedo (zorvo_MetaFragmentControl.x) or emission (.y) at the object's lightmap coordinates.

@@ -2,6 +2,7 @@
 
 #include "ScriptingAPI/UI/StencilProperties.h"
 #include "Tools/SampleData/BuiltinResources.h"
+#include "Tools/SampleData/LightingShaders.h"
 
 namespace
 {
@@ -112,14 +113,7 @@ void main()
 #ifdef FRAGMENT
 #version 300 es
 precision mediump float;
-uniform mediump vec4 zorvo_SHAr;
-uniform mediump vec4 zorvo_SHAg;
-uniform mediump vec4 zorvo_SHAb;
-uniform mediump vec4 zorvo_SHBr;
-uniform mediump vec4 zorvo_SHBg;
-uniform mediump vec4 zorvo_SHBb;
-uniform mediump vec4 zorvo_SHC;
-in mediump vec3 worldNormal;
+)" + std::string(kProbeLightUniformsGLSL) + R"(in mediump vec3 worldNormal;
 out mediump vec4 fragColor;
 void main()
 {

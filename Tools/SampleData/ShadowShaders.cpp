@@ -2,6 +2,15 @@
 
 #include "Tools/SampleData/BuiltinResources.h"
 
+const char* const kLightAttenuationGLSL = R"(highp float LightAttenuation(highp float t)
+{
+    if (t > 1.0)
+        return 0.0;
+    highp float a = 1.0 / (1.0 + 25.0 * t);
+    return t < 0.64 ? a : a * (1.0 - (t - 0.64) / 0.36);
+}
+)";
+
 const char* const kShadowReceiverGLSL = R"(
 uniform highp vec4 _LightShadowData;
 uniform highp vec4 _LightPositionRange;
@@ -227,17 +236,12 @@ void main()
 }
 )";
 
-const char* const kLitAdd = R"(
+const char* const kLitAddLight = R"(
 uniform highp mat4 _LightMatrix0;
 uniform highp sampler2D _LightTexture0;
-highp float LightAttenuation(highp float t)
-{
-    if (t > 1.0)
-        return 0.0;
-    highp float a = 1.0 / (1.0 + 25.0 * t);
-    return t < 0.64 ? a : a * (1.0 - (t - 0.64) / 0.36);
-}
-void main()
+)";
+
+const char* const kLitAdd = R"(void main()
 {
     highp vec3 n = normalize(worldNormal);
     highp vec3 toLight = _WorldSpaceLightPos0.xyz - worldPos * _WorldSpaceLightPos0.w;
@@ -328,7 +332,7 @@ void main()
 std::string ShadowedLitShaderText(const std::string& name, float r, float g, float b)
 {
     const std::string fragmentBase = std::string(kLitCommon) + kShadowReceiverGLSL + kLitBase;
-    const std::string fragmentAdd = std::string(kLitCommon) + kShadowReceiverGLSL + kLitAdd;
+    const std::string fragmentAdd = std::string(kLitCommon) + kShadowReceiverGLSL + kLitAddLight + kLightAttenuationGLSL + kLitAdd;
     const std::vector<std::vector<std::string>> baseVariants = {
         {}, {"SHADOWS_SCREEN"}, {"SHADOWS_DEPTH"}, {"SHADOWS_DEPTH", "SHADOWS_NATIVE"}};
     std::vector<std::vector<std::string>> addVariants;

@@ -9,6 +9,9 @@
 // The receivers' shadow lookup: ReceiverShadow(worldPos, screenUV) for the SHADOWS_* keyword of the
 // variant (1 lit, down to 1 - strength in shadow, faded out towards the shadow distance).
 extern const char* const kShadowReceiverGLSL;
+// LightAttenuation(t): the falloff of a point or spot light over t, the squared distance in the light's
+// space (0 at the light, 1 at its range), as the engine's attenuation texture holds it.
+extern const char* const kLightAttenuationGLSL;
 // The shadow caster pass's fragment stage: the distance to the light (scaled by its range) into a
 // point light's cube, nothing but depth otherwise. Its vertex stage hands over "worldPos".
 extern const char* const kShadowCasterFragmentGLSL;

@@ -24,6 +24,7 @@
 #include "Runtime/Terrain/TerrainData.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Utilities/Log.h"
+#include "Tools/CommandLine/ToolCommands.h"
 #include "Tools/SerializedFile/LoadDamage.h"
 #include "Tools/TerrainData/TerrainAssetBuilder.h"
 
@@ -181,28 +182,21 @@ int Info(const std::string& path)
     FlushLog();
     return 0;
 }
-
-int Usage()
-{
-    std::fprintf(stderr, "usage: terrain-tool write <out> [--seed N] [--levels L] [--size S] [--height H]\n"
-                         "       terrain-tool info <file>\n");
-    return 2;
-}
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc < 3)
-        return Usage();
-    const std::string command = argv[1];
-    StartToolEngine();
-    if (command == "write")
-    {
-        const int result = Write(argc, argv);
-        FlushLog();
-        return result == 2 ? Usage() : result;
-    }
-    if (command == "info" && argc == 3)
-        return Info(argv[2]);
-    return Usage();
+    static constexpr ToolCommands::Command kCommands[] = {
+        {"write", 3, 0,
+         [](int argc, char** argv)
+         {
+             StartToolEngine();
+             const int result = Write(argc, argv);
+             FlushLog();
+             return result;
+         },
+         "<out> [--seed N] [--levels L] [--size S] [--height H]"},
+        {"info", 3, 3, [](int, char** argv) { StartToolEngine(); return Info(argv[2]); }, "<file>"},
+    };
+    return ToolCommands::Run("terrain-tool", argc, argv, kCommands);
 }

@@ -167,17 +167,19 @@ void TestGameServer::Wake()
     }
 }
 
-void TestGameServer::Refuse()
+void TestGameServer::RaiseAndWait(bool& flag)
 {
     {
         std::lock_guard<std::mutex> lock(m_Mutex);
-        m_Refuse = true;
+        flag = true;
     }
     Wake();
-    // Wait until the listening socket is gone, so the caller's next connect is refused.
     std::unique_lock<std::mutex> lock(m_Mutex);
-    m_Changed.wait_for(lock, std::chrono::seconds(2), [this] { return !m_Refuse || !m_Running; });
+    m_Changed.wait_for(lock, std::chrono::seconds(2), [this, &flag] { return !flag || !m_Running; });
 }
+
+// Waits until the listening socket is gone, so the caller's next connect is refused.
+void TestGameServer::Refuse() { RaiseAndWait(m_Refuse); }
 
 void TestGameServer::SetReply(uint8_t main, uint8_t sub, std::vector<Bytes> frames)
 {
@@ -230,23 +232,12 @@ void TestGameServer::Push(Bytes bytes, int delayMs)
             m_Log.push_back("push dropped: no connection");
             return;
         }
-        Connection& c = *m_Connections.back();
-        c.out.push_back({std::chrono::steady_clock::now() + std::chrono::milliseconds(delayMs), std::move(bytes), false});
-        std::stable_sort(c.out.begin(), c.out.end(), [](const Outgoing& a, const Outgoing& b) { return a.due < b.due; });
+        Queue(*m_Connections.back(), {Send{std::move(bytes), delayMs}}, std::chrono::steady_clock::now());
     }
     Wake();
 }
 
-void TestGameServer::CloseConnections()
-{
-    {
-        std::lock_guard<std::mutex> lock(m_Mutex);
-        m_CloseAll = true;
-    }
-    Wake();
-    std::unique_lock<std::mutex> lock(m_Mutex);
-    m_Changed.wait_for(lock, std::chrono::seconds(2), [this] { return !m_CloseAll || !m_Running; });
-}
+void TestGameServer::CloseConnections() { RaiseAndWait(m_CloseAll); }
 
 std::vector<ReceivedFrame> TestGameServer::Received() const
 {

@@ -131,6 +131,9 @@ private:
 
     void Run();
     void Wake();
+    // Raises a flag the server's thread acts on and clears, and waits (two seconds at most) until it
+    // has, or has stopped.
+    void RaiseAndWait(bool& flag);
     void AcceptOne();
     bool ReadFrom(Connection& c);
     bool Flush(Connection& c, std::chrono::steady_clock::time_point now);

@@ -5,12 +5,12 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 
 #include "Runtime/Textures/Image/Image.h"
 #include "Runtime/Textures/Image/ImageCodecs.h"
 #include "Runtime/Textures/Image/ImageOperations.h"
 #include "Runtime/Textures/Image/TextureDecompression.h"
+#include "Tools/CommandLine/ReadBytesFile.h"
 
 namespace
 {
@@ -19,15 +19,6 @@ const char* const kUsage =
     "       texture-tool --decode pvrtc4|etc1|dxt5 WxH raw out.png";
 const int kJpegQuality = 90;
 const int kMaxSide = 16384;
-
-bool ReadFile(const std::string& path, std::vector<uint8_t>& bytes)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
-}
 
 bool WriteFile(const std::string& path, const uint8_t* bytes, size_t size)
 {
@@ -99,7 +90,7 @@ int Decode(const std::vector<std::string>& a, std::string& error)
         return 1;
     }
     std::vector<uint8_t> raw;
-    if (!ReadFile(a[3], raw))
+    if (!ReadBytesFile(a[3], raw))
     {
         error = "cannot read " + a[3];
         return 1;
@@ -165,7 +156,7 @@ int Convert(const std::vector<std::string>& a, std::string& error)
         encoding = Extension(output) == "jpg" ? "jpg" : "png";
 
     std::vector<uint8_t> bytes;
-    if (!ReadFile(input, bytes))
+    if (!ReadBytesFile(input, bytes))
     {
         error = "cannot read " + input;
         return 1;
