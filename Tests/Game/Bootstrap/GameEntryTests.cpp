@@ -185,7 +185,9 @@ protected:
         BundleManager::GetHooks().quit = [this] { ++quits; };
         BundleManager::GetHooks().restartStartup = [] { GameEntry::RestartStartup(); };
         GameEntry::SetStartupRoutine(nullptr);
-        // The resource server's folder list names this edition's folder.
+        // The resource server's folder list names this edition's folder, at the download base.
+        GameSettings::serverAddress.clear();
+        GameSettings::serverPath.clear();
         GameSettings::editionKey = "test";
         ServeFolderList(R"([{"key": "test", "folder": "v1"}])");
         LoadingTest::ServeCurrentPatchList("http://127.0.0.1/v1/");
