@@ -3,6 +3,7 @@
 #include "Game/Characters/CharacterModel.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Palette/UIPalette.h"
+#include "Game/Data/Rows/FeatureRows.h"
 #include "Game/Login/SettingsStore.h"
 #include "Game/Text/GameSprites.h"
 #include "Game/Text/GameText.h"
@@ -162,9 +163,19 @@ std::function<Ref<ZorvoEngine::Transform>(int32_t)>& HeadDisplay::Layers()
     return layers;
 }
 
+HeadTitleRow HeadDisplay::TableTitle(int32_t id)
+{
+    if (id <= 0 || id > 0xFFFF)
+        return HeadTitleRow{};
+    // The title record: its id is the text id, byte 4 the background, bytes 12 and 13 the colour
+    // code and the effect.
+    const Win36Row row = ConfigTables::GetColorCodeRow(static_cast<uint16_t>(id));
+    return HeadTitleRow{row.id, row.shownValue, row.colorCode, row.value9};
+}
+
 std::function<HeadTitleRow(int32_t)>& HeadDisplay::Titles()
 {
-    static std::function<HeadTitleRow(int32_t)> titles;
+    static std::function<HeadTitleRow(int32_t)> titles = &HeadDisplay::TableTitle;
     return titles;
 }
 
