@@ -219,9 +219,13 @@ Ref<HeadDisplay> HeadDisplay::CreatePanel()
 
     Ref<GameObject> title = MakeRow("Title", t, 160, 26);
     d->titleObject = System::As<RectTransform>(title->get_transform());
+    // The two background images are the plate's left and right halves; the title is centred on it.
     d->titleBack1 = MakeRow("TitleBackA", title->get_transform(), 80, 26)->AddComponent<ZorvoEngine::UI::Image>();
+    System::As<RectTransform>(d->titleBack1->get_transform())->set_anchoredPosition(Vector2{-40, 0});
     d->titleBack2 = MakeRow("TitleBackB", title->get_transform(), 80, 26)->AddComponent<ZorvoEngine::UI::Image>();
+    System::As<RectTransform>(d->titleBack2->get_transform())->set_anchoredPosition(Vector2{40, 0});
     d->titleText = AddText(MakeRow("TitleText", title->get_transform(), 160, 26));
+    d->titleText->set_alignment(kAlignMiddleCentre);
 
     d->subTitle = AddText(MakeRow("SubTitle", t, 160, 22));
 
