@@ -585,6 +585,9 @@ void ActorModel::SetDisplayValue(int32_t value)
 {
     if (displayInfo)
         displayInfo->ValueI = value;
+    // The display value is the title the name plate shows.
+    if (!IsDead(headDisplay.Get()))
+        headDisplay->SetTitleById(value, true);
 }
 
 void ActorModel::SetSubtitleAndValue(int32_t value, const Ref<System::String>& text)

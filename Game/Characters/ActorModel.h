@@ -317,7 +317,7 @@ public:
     void ResetForPool();
     bool avatarLoaded = false;
 
-    // The display value of the display info (its head display shows it once head displays exist).
+    // The display value of the display info, which its head display shows as the title.
     void SetDisplayValue(int32_t value);
     int32_t GetDisplayValue() const { return displayInfo ? displayInfo->ValueI : 0; }
     void SetSubtitleAndValue(int32_t value, const System::Ref<System::String>& text);

@@ -3,6 +3,7 @@
 #include "Game/Characters/CharacterModel.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Palette/UIPalette.h"
+#include "Game/Data/Rows/FeatureRows.h"
 #include "Game/Login/SettingsStore.h"
 #include "Game/Text/GameSprites.h"
 #include "Game/Text/GameText.h"
@@ -162,9 +163,19 @@ std::function<Ref<ZorvoEngine::Transform>(int32_t)>& HeadDisplay::Layers()
     return layers;
 }
 
+HeadTitleRow HeadDisplay::TableTitle(int32_t id)
+{
+    if (id <= 0 || id > 0xFFFF)
+        return HeadTitleRow{};
+    // The title record: its id is the text id, byte 4 the background, bytes 12 and 13 the colour
+    // code and the effect.
+    const Win36Row row = ConfigTables::GetColorCodeRow(static_cast<uint16_t>(id));
+    return HeadTitleRow{row.id, row.shownValue, row.colorCode, row.value9};
+}
+
 std::function<HeadTitleRow(int32_t)>& HeadDisplay::Titles()
 {
-    static std::function<HeadTitleRow(int32_t)> titles;
+    static std::function<HeadTitleRow(int32_t)> titles = &HeadDisplay::TableTitle;
     return titles;
 }
 
@@ -208,9 +219,13 @@ Ref<HeadDisplay> HeadDisplay::CreatePanel()
 
     Ref<GameObject> title = MakeRow("Title", t, 160, 26);
     d->titleObject = System::As<RectTransform>(title->get_transform());
+    // The two background images are the plate's left and right halves; the title is centred on it.
     d->titleBack1 = MakeRow("TitleBackA", title->get_transform(), 80, 26)->AddComponent<ZorvoEngine::UI::Image>();
+    System::As<RectTransform>(d->titleBack1->get_transform())->set_anchoredPosition(Vector2{-40, 0});
     d->titleBack2 = MakeRow("TitleBackB", title->get_transform(), 80, 26)->AddComponent<ZorvoEngine::UI::Image>();
+    System::As<RectTransform>(d->titleBack2->get_transform())->set_anchoredPosition(Vector2{40, 0});
     d->titleText = AddText(MakeRow("TitleText", title->get_transform(), 160, 26));
+    d->titleText->set_alignment(kAlignMiddleCentre);
 
     d->subTitle = AddText(MakeRow("SubTitle", t, 160, 22));
 

@@ -104,8 +104,10 @@ public:
     // The UI layer root of an index (null: none; the panel then stays where it is). Installed by
     // the UI framework.
     static std::function<System::Ref<ZorvoEngine::Transform>(int32_t)>& Layers();
-    // The title rows by title id (none installed: every title is missing).
+    // The title rows by title id (none installed: every title is missing). Default: TableTitle.
     static std::function<HeadTitleRow(int32_t)>& Titles();
+    // The title of the id in the config tables' title table (all zero when missing).
+    static HeadTitleRow TableTitle(int32_t id);
     // Option bits of the settings (10 titles, 11 sub-titles). Default: the settings store.
     static std::function<bool(int32_t)>& Options();
     // The point of the canvas where the scene's camera shows a world object. The layer roots lie on

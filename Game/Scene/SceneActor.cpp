@@ -455,8 +455,8 @@ int32_t SceneActor::GetDisplayValue() const { return HasModel() && model->displa
 
 void SceneActor::SetDisplayValue(int32_t value)
 {
-    if (HasModel() && model->displayInfo)
-        model->displayInfo->ValueI = value;
+    if (HasModel())
+        model->SetDisplayValue(value);
 }
 
 void SceneActor::AttachModel(const Ref<ActorModel>& loaded, bool player, bool visible)
@@ -480,6 +480,7 @@ void SceneActor::AttachModel(const Ref<ActorModel>& loaded, bool player, bool vi
     model->BindTouchTarget();
     if (info)
     {
+        model->SetDisplayValue(info->ValueI); // the name plate shows the record's title
         model->SetName(info->Name);
         model->SetSubtitle(info->Title);
     }

@@ -263,6 +263,13 @@ Ref<System::IEnumerator> LoginBackdrop::CreateRoutine()
         co_return;
     }
     loaded = true;
+    if (m_Loading)
+    {
+        // A stop dropped the running load's backdrop: this start takes it on again, rather than
+        // loading a second one beside it.
+        m_LoadDropped = false;
+        co_return;
+    }
     m_Loading = true;
     // A load stopped half-way (every routine stops at the login reset) leaves the next start to load.
     struct LoadMark
@@ -273,6 +280,7 @@ Ref<System::IEnumerator> LoginBackdrop::CreateRoutine()
             if (backdrop && backdrop->m_Loading)
             {
                 backdrop->m_Loading = false;
+                backdrop->m_LoadDropped = false;
                 backdrop->loaded = false;
             }
         }
@@ -280,9 +288,16 @@ Ref<System::IEnumerator> LoginBackdrop::CreateRoutine()
     Ref<AssetRequest> request = System::New<AssetRequest>();
     if (AssetSource::IsInstalled())
         co_yield CoroutineMgr::Start(ResourceLoader::CreateLoadRoutine<GameObject>(kBackdropPrefab, request)).Coroutine();
+    self->m_Loading = false;
+    if (self->m_LoadDropped)
+    {
+        // Stopped meanwhile, and no start since: the backdrop is not wanted.
+        self->m_LoadDropped = false;
+        request->Release();
+        co_return;
+    }
     self->instance = InstantiateUnder(request, self->CachedTransform());
     request->Release();
-    self->m_Loading = false;
     self->PopInPanel();
 }
 
@@ -326,6 +341,8 @@ void LoginBackdrop::AfterPopIn()
 
 void LoginBackdrop::Stop()
 {
+    // A load under way ends without its backdrop, unless a start comes before it ends.
+    m_LoadDropped = m_Loading;
     if (tween.Get())
         tween->Kill(false);
     tween = nullptr;

@@ -130,5 +130,7 @@ public:
 private:
     // While a routine loads the backdrop, a start leaves the pop-in to it.
     bool m_Loading = false;
+    // A stop came during the load: it ends without instantiating the backdrop.
+    bool m_LoadDropped = false;
 };
 } // namespace Game

@@ -252,6 +252,11 @@ void ChatWindow::OnShow(bool shown)
     if (firstShow)
     {
         InitTabLabels();
+        // The start-up preloads the window while the text table is still loading: the texts its
+        // set-up took from it (the default quick phrases, the input's hint) are taken again now,
+        // before anything could have edited them.
+        ChatCtrl::Instance()->LoadDefaultPhrases();
+        SetPhraseEditMode(phraseEditMode);
         firstShow = false;
         if (Alive(recordButton.Get()))
         {

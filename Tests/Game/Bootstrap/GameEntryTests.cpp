@@ -66,6 +66,22 @@ Ref<System::IEnumerator> EntryTestStartup(int* runs)
     co_return;
 }
 
+// Wake installs the engine's asset source and folders where no source is installed; the tests
+// that wake the entry behaviour leave the source as they found it, so that later tests do not load
+// through the engine's.
+struct KeepAssetSource
+{
+    AssetSource* found = AssetSource::IsInstalled() ? &AssetSource::Get() : nullptr;
+    ~KeepAssetSource()
+    {
+        if ((AssetSource::IsInstalled() ? &AssetSource::Get() : nullptr) == found)
+            return;
+        AssetSource::Install(found);
+        AssetMgr::ResetForTests();
+        PathUtil::ClearFolder();
+    }
+};
+
 // The entry behaviour's wake changes the screen's sleep time: the player always has a screen.
 void EntryTestEnsureScreen()
 {
@@ -75,6 +91,7 @@ void EntryTestEnsureScreen()
 
 TEST(GameEntry, WakeSetsUpTheEditionAndStartRunsTheStartupRoutine)
 {
+    KeepAssetSource keep;
     EntryTestEnsureScreen();
     BuildConfig::ResetForTests();
     int runs = 0;
@@ -99,6 +116,7 @@ TEST(GameEntry, WakeSetsUpTheEditionAndStartRunsTheStartupRoutine)
 // screen width the UI scale keeps its value instead of becoming infinite.
 TEST(GameEntry, WakeRecordsTheScreenSizeAndTheUiScale)
 {
+    KeepAssetSource keep;
     BuildConfig::ResetForTests();
     GameEntry::SetStartupRoutine([] { return EntryTestForever(); });
     GameEntry::SetUiReferenceWidthSource([] { return 1600.0f; });
@@ -185,7 +203,9 @@ protected:
         BundleManager::GetHooks().quit = [this] { ++quits; };
         BundleManager::GetHooks().restartStartup = [] { GameEntry::RestartStartup(); };
         GameEntry::SetStartupRoutine(nullptr);
-        // The resource server's folder list names this edition's folder.
+        // The resource server's folder list names this edition's folder, at the download base.
+        GameSettings::serverAddress.clear();
+        GameSettings::serverPath.clear();
         GameSettings::editionKey = "test";
         ServeFolderList(R"([{"key": "test", "folder": "v1"}])");
         LoadingTest::ServeCurrentPatchList("http://127.0.0.1/v1/");
@@ -511,6 +531,7 @@ TEST_F(StartupTest, AFolderListThatCannotBeUsedStopsTheStartup)
 // login builds the owned entries from the tables and the player's flags, the logout forgets them.
 TEST(GameEntry, WakeHandsThePlayerStateTheCollectionAnswersAndLoginFillsIt)
 {
+    KeepAssetSource keep;
     EntryTestEnsureScreen();
     BuildConfig::ResetForTests();
     ConfigTables::ResetForTests();
@@ -564,6 +585,7 @@ struct ClockTicks final : IEventListener<ThrottledRecord>
 // second; before the login nothing is sent.
 TEST(GameEntry, TheServerClockReachesTheHubOnlyOnceLoggedIn)
 {
+    KeepAssetSource keep;
     EntryTestEnsureScreen();
     BuildConfig::ResetForTests();
     EventHub::Release();
@@ -640,6 +662,7 @@ Ref<System::IEnumerator> EntryTestTicking(std::vector<std::string>* ended, int* 
 
 TEST(GameEntry, TheQuitEndsTheRoutinesStillWaitingAndLetsTheRunnerGo)
 {
+    KeepAssetSource keep;
     GameEntry::SetStartupRoutine([] { return EntryTestForever(); });
     Ref<ZorvoEngine::GameObject> go = System::New<ZorvoEngine::GameObject>(System::String::New("Entry"));
     go->AddComponent<GameEntry>();

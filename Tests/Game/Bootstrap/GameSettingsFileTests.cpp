@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -26,11 +27,16 @@ protected:
         BehaviourTest::StartEngine();
         folder = std::filesystem::path(NewTestFolder("game-settings"));
         std::filesystem::create_directories(folder);
+        found = {GameSettings::serverAddress, GameSettings::serverPath, GameSettings::editionKey, GameSettings::storeUrl};
         Reset();
     }
     void TearDown() override
     {
-        Reset();
+        // The settings as the test found them: the start-up tests build their addresses from them.
+        GameSettings::serverAddress = found[0];
+        GameSettings::serverPath = found[1];
+        GameSettings::editionKey = found[2];
+        GameSettings::storeUrl = found[3];
         BuildConfig::ResetForTests();
         BundleManager::GetHooks().storeAddress = nullptr;
         std::filesystem::remove_all(folder);
@@ -54,6 +60,7 @@ protected:
                GameSettings::storeUrl;
     }
     std::filesystem::path folder;
+    std::array<std::string, 4> found;
 };
 
 TEST_F(GameSettingsFileTest, NamedMembersReplaceTheSettingsAndABrokenFileChangesNothing)

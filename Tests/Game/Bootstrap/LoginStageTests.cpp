@@ -1,7 +1,9 @@
 // Window 102's stage: a side switch moves the figure not selected, then the selected one, locks
 // input for 4.5 s of server time, takes a side queued while busy at its midpoint, and a clear
 // during a switch completes it before the stage is reset. The object kinds of the switch and of the
-// window's choices play on the figures' animators.
+// window's choices play on the figures' animators. The login window's backdrop: a stop during its
+// load.
+#include "Game/Behaviour/CoroutineMgr.h"
 #include "Game/Bootstrap/LoginStages/LoginStages.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Foundation/ReplySink.h"
@@ -13,9 +15,11 @@
 #include "ScriptingAPI/Core/Transform.h"
 #include "Tests/Game/Characters/FigureControllerFixture.h"
 #include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
+#include "Tests/Support/GameLoading/LoadingTestSource.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -112,5 +116,76 @@ TEST(IntroStageTest, ASwitchMovesTheFiguresInTurnLocksInputTakesAQueuedSideAtIts
     BehaviourTest::Frame();
     Tweening::Tweens::ResetForTests();
     Game::ReplySink::Clear();
+}
+
+// Counts the backdrop loads that reach the asset source.
+class CountingSource final : public LoadingTest::Source
+{
+public:
+    Ref<ZorvoEngine::Object> LoadResource(const std::string& path, System::ClassInfo* type) override
+    {
+        ++loads;
+        return Source::LoadResource(path, type);
+    }
+    int loads = 0;
+};
+
+// The backdrop's load waits some frames for the catalogue. A stop during it (the login reset, the
+// role window) drops what the load brings: nothing shows behind a login window that has gone. A
+// start after the stop takes the running load on instead of beginning a second one beside it, and
+// once the dropped load has ended a start loads afresh.
+TEST(LoginBackdropTest, AStopDuringTheLoadDropsItsResultAndAStartAfterItTakesTheRunningLoadOn)
+{
+    using Game::LoginBackdrop;
+    BehaviourTest::StartEngine();
+    Tweening::Tweens::ResetForTests();
+    const std::string root = LoadingTest::NewGameFolders("backdrop");
+    CountingSource source;
+    LoadingTest::InstallWithoutBundles(source);
+    LoadingTest::ServePackagedAssets(source, {LoginBackdrop::kBackdropPrefab});
+    for (auto& [url, served] : source.served)
+        served.polls = 10;
+    source.resources[std::string("res/") + LoginBackdrop::kBackdropPrefab] = "Backdrop";
+    const Ref<LoginBackdrop> backdrop = LoginBackdrop::Instance();
+    backdrop->Stop();
+    const auto shown = [&] { return backdrop->CachedTransform()->get_childCount(); };
+    struct Case
+    {
+        const char* name;
+        bool startAgain;
+        int loads;
+        int shown;
+    };
+    for (const Case& c : {Case{"a stop", false, 1, 0}, Case{"a stop, then a start", true, 1, 1}})
+    {
+        LoadingTest::InstallWithoutBundles(source); // the catalogue is read again: the load waits
+        source.loads = 0;
+        backdrop->Start();
+        BehaviourTest::Frames(3);
+        ASSERT_TRUE(backdrop->loaded) << c.name;
+        ASSERT_EQ(source.loads, 0) << c.name << ": the load did not wait";
+        backdrop->Stop();
+        if (c.startAgain)
+            backdrop->Start();
+        BehaviourTest::Frames(20);
+        EXPECT_EQ(source.loads, c.loads) << c.name;
+        EXPECT_EQ(shown(), c.shown) << c.name;
+        EXPECT_EQ(!IsDead(backdrop->instance.Get()), c.shown == 1) << c.name;
+        EXPECT_EQ(bool(backdrop->loaded), c.shown == 1) << c.name;
+        EXPECT_EQ(backdrop->tween.Get() != nullptr, c.shown == 1) << c.name << ": the pop-in";
+
+        backdrop->Stop();
+        BehaviourTest::Frames(2);
+        backdrop->Start();
+        BehaviourTest::Frames(5);
+        EXPECT_EQ(source.loads, c.loads + 1) << c.name;
+        EXPECT_EQ(shown(), 1) << c.name << ": a start after the load";
+        backdrop->Stop();
+        BehaviourTest::Frames(2);
+    }
+    Game::CoroutineMgr::StopAll();
+    Tweening::Tweens::ResetForTests();
+    LoadingTest::Uninstall();
+    std::filesystem::remove_all(root);
 }
 } // namespace

@@ -3,6 +3,8 @@
 // start-up option makes an entry end at once.
 #include "Game/Battle/BattleScripts.h"
 #include "Game/Behaviour/CoroutineMgr.h"
+#include "Game/Loading/AssetMgr.h"
+#include "Game/Loading/AssetSource.h"
 #include "Game/Characters/ActorModel.h"
 #include "Game/Characters/CharacterModelManager.h"
 #include "Game/Characters/GameObjectPool.h"
@@ -66,6 +68,9 @@ protected:
         BehaviourTest::StartEngine();
         ReplySink::ResetSeams();
         StartupState::ResetForTests();
+        // The entries load nothing from an asset source: none is left from an earlier test.
+        AssetSource::Install(nullptr);
+        AssetMgr::ResetForTests();
         ASSERT_TRUE(server.Start(0));
         NetManager::Connect("127.0.0.1", server.Port(), false, nullptr);
         ASSERT_TRUE(server.WaitForConnections(1, 2000));

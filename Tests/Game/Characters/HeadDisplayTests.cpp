@@ -10,6 +10,7 @@
 #include "Game/Characters/HeadDisplay.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Palette/UIPalette.h"
+#include "Game/Data/Rows/FeatureRows.h"
 #include "Game/Data/Rows/SceneUnitRows.h"
 #include "Game/Data/Rows/TextRows.h"
 #include "Game/Foundation/ReplySink.h"
@@ -463,6 +464,53 @@ TEST_F(HeadDisplayTest, TitlesAndSubtitlesFollowTheSettings)
     EXPECT_EQ(TextOf(d->subTitle), HeadDisplay::FormatSubtitle(String::New("Sworn"))->ToUtf8());
     model->SetSubtitle(String::New(""));
     EXPECT_FALSE(Shown(d->subTitle));
+}
+
+// The title rows come from the config tables' title table, and a model's display value (a scene
+// actor's worn title, which the title reply sets) is the title its plate shows.
+TEST_F(HeadDisplayTest, AModelsDisplayValueShowsItsTitleFromTheTitleTable)
+{
+    HeadDisplay::Titles() = &HeadDisplay::TableTitle;
+    options[HeadDisplay::kTitlesOption] = true;
+    Ref<System::Array<Win36Row>> titles = System::Array<Win36Row>::New(2);
+    for (int32_t i = 0; i < 2; ++i)
+    {
+        (*titles)[i] = NewRecord<Win36Row>();
+        (*titles)[i].id = static_cast<uint16_t>(i + 1);
+        (*titles)[i].value2 = 8001;
+    }
+    (*titles)[0].shownValue = 2;
+    (*titles)[0].colorCode = 51;
+    (*titles)[1].colorCode = 33;
+    (*titles)[1].value9 = 9;
+    ConfigTables::BuildColorCodeTable(titles);
+    ConfigTables::GetTextTable()->Add(1001, String::New("Rookie"));
+    ConfigTables::GetTextTable()->Add(1002, String::New("Veteran"));
+    const auto coloured = [](const char* text, uint8_t code) {
+        const Color c = UIPalette::GetColorForCode(code);
+        return GameText::ColorText(String::New(text), c.r, c.g, c.b, c.a)->ToUtf8();
+    };
+
+    Ref<HeadDisplay> d = Attach(model);
+    EXPECT_FALSE(Shown(d->titleObject));
+    model->SetDisplayValue(1);
+    EXPECT_EQ(model->GetDisplayValue(), 1);
+    ASSERT_TRUE(Shown(d->titleObject));
+    EXPECT_EQ(TextOf(d->titleText), coloured("Rookie", 51));
+    EXPECT_TRUE(Shown(d->titleBack1));
+    EXPECT_EQ(d->titleBack1->get_sprite(), sprites.sprites["head_title_bg_2"]);
+    EXPECT_TRUE(effects.lines.empty());
+    model->SetDisplayValue(2);
+    EXPECT_EQ(TextOf(d->titleText), coloured("Veteran", 33));
+    EXPECT_FALSE(Shown(d->titleBack1));
+    EXPECT_EQ(effects.lines, (std::vector<std::string>{"play 3 9 12 1"}));
+    // A title the table does not hold, and no title, empty the row.
+    for (int32_t none : {3, 0, -1, 70000})
+    {
+        model->SetDisplayValue(2);
+        model->SetDisplayValue(none);
+        EXPECT_FALSE(Shown(d->titleObject)) << none;
+    }
 }
 
 TEST_F(HeadDisplayTest, FollowsTheAnchorFacingTheCamera)

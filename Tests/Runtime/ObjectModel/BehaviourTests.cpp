@@ -1,4 +1,8 @@
 #include <functional>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
 #include <gtest/gtest.h>
 
 #include "Runtime/Memory/MemoryLabels.h"
@@ -1418,6 +1422,166 @@ TEST_F(DelayedCallTest, NextFrameCallsTakeTheirTurnAmongTheOthersInSchedulingOrd
             if (other != nullptr)
                 DeleteObject(other);
         }
+}
+
+// Calls whose clean-ups, while a cancel walks the queue, the lane and the tree, make calls (at the
+// queue's end, in the tree, in the lane), cancel others (nested walks, of the same object and
+// callback too), take out ticketed calls and cancel another object's: every call's clean-up runs
+// once, no call runs once cleaned or during a cancel, every call the cancel was asked for is gone
+// after it, and the count of calls matches those not yet cleaned. Random schedules, many seeds.
+namespace stress
+{
+struct Made
+{
+    int object = 0;
+    DelayedCallback callback = nullptr;
+    DelayedCallTicket ticket;
+    int value = 0;
+    bool cleaned = false;
+    bool repeats = false;
+};
+std::vector<std::unique_ptr<Made>> gMade;
+std::vector<int> gObjects;
+std::mt19937 gRandom;
+int gActionsLeft = 0;
+int gCancelling = 0;
+std::vector<std::string> gFaults;
+
+void RunA(Object*, void* data)
+{
+    if (static_cast<Made*>(data)->cleaned)
+        gFaults.push_back("a call ran after its clean-up");
+    if (gCancelling != 0)
+        gFaults.push_back("a call ran during a cancel");
+}
+void RunB(Object* object, void* data) { RunA(object, data); }
+bool EvenValue(void* data, void*) { return static_cast<Made*>(data)->value % 2 == 0; }
+
+int Pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(gRandom); }
+void Cleanup(void* data);
+
+void Make(bool mayRepeat)
+{
+    auto made = std::make_unique<Made>();
+    made->object = gObjects[static_cast<size_t>(Pick(static_cast<int>(gObjects.size())))];
+    made->callback = Pick(2) == 0 ? &RunA : &RunB;
+    made->value = Pick(100);
+    Made* call = made.get();
+    gMade.push_back(std::move(made));
+    static const double kDelays[] = {-0.2, 0.0, 0.05, 0.1, 0.3, 0.7, 1.5};
+    const int how = Pick(10);
+    if (how == 0)
+        GetDelayedCallManager()->ScheduleNextFrame(call->callback, call->object, call, &Cleanup);
+    else
+    {
+        call->repeats = mayRepeat && how == 1;
+        call->ticket = GetDelayedCallManager()->Schedule(call->callback, call->object, call, &Cleanup, 0x3,
+                                                         kDelays[Pick(7)], call->repeats ? 0.25f : 0.0f);
+    }
+}
+
+void Cancel(int object, DelayedCallback callback, bool evenOnly)
+{
+    ++gCancelling;
+    GetDelayedCallManager()->CancelDelayedCalls(object, callback, evenOnly ? &EvenValue : nullptr, nullptr);
+    --gCancelling;
+}
+
+void Cleanup(void* data)
+{
+    Made* call = static_cast<Made*>(data);
+    if (call->cleaned)
+        gFaults.push_back("a clean-up ran twice");
+    call->cleaned = true;
+    if (gActionsLeft <= 0)
+        return;
+    --gActionsLeft;
+    DelayedCallManager* manager = GetDelayedCallManager();
+    const int object = gObjects[static_cast<size_t>(Pick(static_cast<int>(gObjects.size())))];
+    switch (Pick(5))
+    {
+    case 0:
+    case 1:
+        for (int n = 1 + Pick(3); n > 0; --n)
+            Make(false);
+        break;
+    case 2:
+        Cancel(call->object, call->callback, Pick(2) == 0);
+        break;
+    case 3:
+    {
+        const Made& other = *gMade[static_cast<size_t>(Pick(static_cast<int>(gMade.size())))];
+        ++gCancelling;
+        manager->CancelTicketed(other.ticket, other.object, other.callback);
+        --gCancelling;
+        break;
+    }
+    default:
+        ++gCancelling;
+        manager->CancelDelayedCallsOfEither(object, &RunA, &RunB);
+        --gCancelling;
+        break;
+    }
+}
+
+size_t Uncleaned()
+{
+    size_t n = 0;
+    for (const auto& made : gMade)
+        n += made->cleaned ? 0 : 1;
+    return n;
+}
+} // namespace stress
+
+TEST_F(DelayedCallTest, CleanUpsThatMakeCancelAndTakeOutCallsNeverBreakACancelsWalk)
+{
+    using namespace stress;
+    std::vector<Object*> objects;
+    for (int i = 0; i < 3; ++i)
+    {
+        objects.push_back(ProduceObject(ClassID_EditorExtension, 0, kMemBaseObject, 0));
+        gObjects.push_back(objects.back()->GetInstanceID());
+    }
+    for (uint32_t seed = 1; seed <= 300 && gFaults.empty(); ++seed)
+    {
+        gRandom.seed(seed);
+        gManager->SetNextFrameLane(seed % 3 != 0);
+        for (int round = 0; round < 4; ++round)
+        {
+            gActionsLeft = 40;
+            for (int n = 10 + Pick(30); n > 0; --n)
+                Make(true);
+            if (Pick(2) == 0)
+                Frame(0.05 * Pick(4));
+            const int object = gObjects[static_cast<size_t>(Pick(3))];
+            const DelayedCallback callback = Pick(2) == 0 ? &RunA : &RunB;
+            const bool evenOnly = Pick(3) == 0;
+            std::vector<const Made*> asked;
+            for (const auto& made : gMade)
+                if (!made->cleaned && made->object == object && made->callback == callback && (!evenOnly || made->value % 2 == 0))
+                    asked.push_back(made.get());
+            Cancel(object, callback, evenOnly);
+            for (const Made* made : asked)
+                if (!made->cleaned)
+                    gFaults.push_back("the cancel left a call it was asked for (seed " + std::to_string(seed) + ")");
+            if (gManager->GetCallCount() != Uncleaned())
+                gFaults.push_back("the manager counts " + std::to_string(gManager->GetCallCount()) + " calls, " +
+                                  std::to_string(Uncleaned()) + " are not cleaned (seed " + std::to_string(seed) + ")");
+            Frame(0.4);
+        }
+        gActionsLeft = 0;
+        gManager->ClearAll();
+        if (Uncleaned() != 0 || gManager->GetCallCount() != 0)
+            gFaults.push_back("the clear left calls (seed " + std::to_string(seed) + ")");
+        gMade.clear();
+        clock.time = 0.0;
+    }
+    EXPECT_EQ(gFaults, std::vector<std::string>{});
+    gFaults.clear();
+    gMade.clear();
+    gObjects.clear();
+    for (Object* object : objects)
+        DeleteObject(object);
 }
 
 TEST_F(DelayedCallTest, PendingDelayedDestructionRunsWhenTheManagerGoes)

@@ -94,6 +94,28 @@ protected:
     ChatCtrl* chat = nullptr;
 };
 
+// The start-up sets the window up before the text table is there; the texts come before its first
+// showing, which shows the input's hint and the default quick phrases.
+using ChatWindowBeforeTheTextsTest = ChatViewFixture;
+
+TEST_F(ChatWindowBeforeTheTextsTest, ItsFirstShowingShowsTheInputsHintAndTheDefaultPhrases)
+{
+    Ref<ChatWindow> early = ChatFixtures::BuildChatWindow(canvas);
+    Register(early);
+    UseTexts({220052, 220065});
+    for (int32_t i = 0; i < 8; ++i)
+        UseText(220054 + i, ("phrase" + std::to_string(i)).c_str());
+    manager->Open(103, System::Array<int32_t>::New(0));
+    manager->Open(103, System::Array<int32_t>::From({2}));
+    EXPECT_EQ(TextOf(early->inputPlaceholder), "T220065");
+    for (int32_t i = 0; i < 8; ++i)
+    {
+        EXPECT_EQ(ChatCtrl::Instance()->QuickPhrases[static_cast<size_t>(i)]->ToUtf8(), "phrase" + std::to_string(i)) << i;
+        EXPECT_EQ(TextOf((*early->phraseLabels)[i]), "phrase" + std::to_string(i)) << i;
+    }
+    EXPECT_EQ(TextOf(early->phraseEditCaption), "T220052");
+}
+
 TEST_F(ChatWindowTest, AFreshWindowHasItsArraysAndDefaultsBeforeItsPrefabBindsThem)
 {
     Ref<ChatWindow> bare = ChatFixtures::Node("Bare", canvas)->AddComponent<ChatWindow>();
