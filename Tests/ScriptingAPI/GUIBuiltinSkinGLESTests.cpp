@@ -43,7 +43,7 @@
 #include "ScriptingAPI/Bindings/InternalCallRegistry.h"
 #include "ScriptingAPI/Bindings/TextGeneratorBindings.h"
 #include "Tests/Support/EngineEnvironment.h"
-#include "Tests/Support/GLES/GLESTestSupport.h"
+#include "Tests/Support/GLES/GLESShaderDeviceTest.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tools/SampleData/BuiltinGUISkin.h"
 #include "Tests/Support/BuiltinResources/BuiltinResourceFileMount.h"
@@ -113,15 +113,11 @@ struct BuiltinSkinRGBA
     int r, g, b, a;
 };
 
-class BuiltinSkinTest : public GLESDeviceTest
+class BuiltinSkinTest : public GLESShaderDeviceTest
 {
 protected:
-    void SetUp() override
+    void SetUpDrawing() override
     {
-        GLESDeviceTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        InstallGfxShaderDevice();
         BuiltinTextures::Init();
         SetScreenManager(new ScreenManagerHeadless(kWidth, kHeight));
         std::string error;
@@ -131,7 +127,7 @@ protected:
         IMGUIModuleStartup();
         SetGUIEventQueue(&m_Queue);
     }
-    void TearDown() override
+    void TearDownDrawing() override
     {
         BuiltinSkinPanels::LastSeen() = BuiltinSkinPanels::Seen();
         for (Zorvo::GameObject* go : m_Objects)
@@ -141,11 +137,8 @@ protected:
         FlushTextMeshCache();
         GetBuiltinResourceManager().UnloadAllResources();
         BuiltinTextures::Cleanup();
-        Shader::ResetStatics();
-        RemoveGfxShaderDevice();
         ReleaseScreenManager();
         m_Mount.Unmount();
-        GLESDeviceTest::TearDown();
     }
 
     void AddPanel(System::ClassInfo* klass)

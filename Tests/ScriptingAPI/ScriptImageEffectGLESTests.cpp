@@ -36,7 +36,7 @@
 #include "ScriptingAPI/Bindings/MaterialBindings.h"
 #include "ScriptingAPI/Bindings/TextureBindings.h"
 #include "ScriptingAPI/Core/GameObject.h"
-#include "Tests/Support/GLES/GLESTestSupport.h"
+#include "Tests/Support/GLES/GLESShaderDeviceTest.h"
 
 using System::Ref;
 
@@ -153,23 +153,18 @@ void main() { mediump vec4 c = texture(_MainTex, uv); fragColor = vec4(1.0 - c.r
 }
 } // namespace
 
-class ScriptImageEffects : public GLESDeviceTest
+class ScriptImageEffects : public GLESShaderDeviceTest
 {
 protected:
-    void SetUp() override
+    void SetUpDrawing() override
     {
-        GLESDeviceTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        InstallGfxShaderDevice();
         Record() = Seen();
-        m_Shader = static_cast<Shader*>(ProduceObject(ClassID_Shader, 0, kMemBaseObject, 0));
-        m_Shader->SetScript(ScriptEffectInvertShaderText());
+        m_Shader = MakeShader(ScriptEffectInvertShaderText());
         m_Material = Material::CreateFromShader(m_Shader, 0);
         EffectMaterial() = System::As<ZorvoEngine::Material>(Ref<System::Object>(GetScriptingObjectOf(m_Material)));
         ASSERT_NE(EffectMaterial().Get(), nullptr);
     }
-    void TearDown() override
+    void TearDownDrawing() override
     {
         EffectMaterial() = nullptr;
         for (const Ref<ZorvoEngine::GameObject>& go : m_Objects)
@@ -178,10 +173,8 @@ protected:
         if (m_Target != nullptr)
             DestroyObjectChecked(m_Target);
         DeleteObject(m_Material);
-        DeleteObject(m_Shader);
         if (TempRenderTexturePool* pool = GetTempRenderTexturePool())
             pool->DestroyAll();
-        GLESDeviceTest::TearDown();
     }
     // A camera game object made by script code; the camera clears to solid red.
     Ref<ZorvoEngine::GameObject> NewCameraObject()

@@ -35,7 +35,7 @@
 #include "Runtime/Transform/RectTransform.h"
 #include "Tests/Runtime/Canvas/CanvasTestNodes.h"
 #include "Tests/Support/EngineEnvironment.h"
-#include "Tests/Support/GLES/GLESTestSupport.h"
+#include "Tests/Support/GLES/GLESShaderDeviceTest.h"
 #include "Tools/BoxFont/BoxFont.h"
 #include "Tests/Support/TestFolders.h"
 
@@ -94,21 +94,16 @@ const char* const kCanvasGLESShader = "Shader \"Test/CanvasUI\" {\n"
                                       "  } }\n"
                                       "}\n";
 
-class CanvasGLESTest : public GLESDeviceTest
+class CanvasGLESTest : public GLESShaderDeviceTest
 {
 protected:
-    void SetUp() override
+    void SetUpDrawing() override
     {
-        GLESDeviceTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        InstallGfxShaderDevice();
         SetScreenManager(new ScreenManagerHeadless(kWidth, kHeight));
-        m_Shader = static_cast<Shader*>(ProduceObject(ClassID_Shader, 0, kMemBaseObject, 0));
-        m_Shader->SetScript(kCanvasGLESShader);
+        m_Shader = MakeShader(kCanvasGLESShader);
         m_Material = Material::CreateFromShader(m_Shader, 0);
     }
-    void TearDown() override
+    void TearDownDrawing() override
     {
         for (Zorvo::GameObject* root : m_Roots)
             DestroyGameObjectHierarchy(*root);
@@ -116,11 +111,6 @@ protected:
             DeleteObject(object);
         if (m_Material != nullptr)
             DeleteObject(m_Material);
-        if (m_Shader != nullptr)
-            DeleteObject(m_Shader);
-        Shader::ResetStatics();
-        RemoveGfxShaderDevice();
-        GLESDeviceTest::TearDown();
     }
 
     Transform& Node(const char* name, Transform* parent) { return NewCanvasNode(name, parent, m_Roots); }

@@ -23,7 +23,7 @@
 #include "Runtime/Textures/BuiltinTextures.h"
 #include "Runtime/Textures/Image/ImageCodecs.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
-#include "Tests/Support/GLES/GLESTestSupport.h"
+#include "Tests/Support/GLES/GLESShaderDeviceTest.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/TestFolders.h"
 #include "Tests/Support/GLES/ShaderText.h"
@@ -46,30 +46,20 @@ out lowp vec4 fragColor;
 void main() { fragColor = texture(_MainTex, uv); }
 )");
 
-class TextureToPixels : public GLESDeviceTest
+class TextureToPixels : public GLESShaderDeviceTest
 {
 protected:
-    void SetUp() override
+    void SetUpDrawing() override
     {
-        GLESDeviceTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        InstallGfxShaderDevice();
-        shader = static_cast<Shader*>(ProduceObject(ClassID_Shader, 0, kMemBaseObject, 0));
-        shader->SetScript(kTexturedShader);
+        shader = MakeShader(kTexturedShader);
         texture = static_cast<Texture2D*>(ProduceObject(ClassID_Texture2D, 0, kMemBaseObject, kCreateObjectDefault));
     }
-    void TearDown() override
+    void TearDownDrawing() override
     {
         if (material != nullptr)
             DeleteObject(material);
         if (texture != nullptr)
             DeleteObject(texture);
-        if (shader != nullptr)
-            DeleteObject(shader);
-        Shader::ResetStatics();
-        RemoveGfxShaderDevice();
-        GLESDeviceTest::TearDown();
     }
     // Draws the whole target with the texture through a material; texel (x, y) lands on the matching
     // block of back-buffer pixels.

@@ -40,7 +40,7 @@
 #include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Textures/TextureClasses.h"
 #include "Runtime/Transform/Transform.h"
-#include "Tests/Support/GLES/GLESTestSupport.h"
+#include "Tests/Support/GLES/GLESShaderDeviceTest.h"
 #include "Tests/Support/BuiltinResources/BuiltinResourceFileMount.h"
 
 namespace
@@ -72,15 +72,11 @@ struct GUIDrawingRGBA
     int r, g, b, a;
 };
 
-class GUIDrawingTest : public GLESDeviceTest
+class GUIDrawingTest : public GLESShaderDeviceTest
 {
 protected:
-    void SetUp() override
+    void SetUpDrawing() override
     {
-        GLESDeviceTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        InstallGfxShaderDevice();
         BuiltinTextures::Init();
         SetScreenManager(new ScreenManagerHeadless(kWidth, kHeight));
         std::string error;
@@ -95,7 +91,7 @@ protected:
         GetGUIState().SetEvent(repaint);
         GetGUIState().clip.BeginPass(GetGUIState().GetEvent());
     }
-    void TearDown() override
+    void TearDownDrawing() override
     {
         if (GetGUIStatePtr() != nullptr)
         {
@@ -108,10 +104,7 @@ protected:
         FlushTextMeshCache();
         GetBuiltinResourceManager().UnloadAllResources();
         BuiltinTextures::Cleanup();
-        Shader::ResetStatics();
-        RemoveGfxShaderDevice();
         m_Mount.Unmount();
-        GLESDeviceTest::TearDown();
     }
 
     // The pixel at GUI coordinates (x right, y down from the top).

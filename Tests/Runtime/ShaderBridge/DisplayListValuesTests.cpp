@@ -9,31 +9,21 @@
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderClasses.h"
-#include "Tests/Support/GLES/GLESTestSupport.h"
+#include "Tests/Support/GLES/GLESShaderDeviceTest.h"
 
 namespace
 {
 const std::string kDlvSolidShader = SolidColorShaderText("Test/ListSolid");
 
-class DisplayListValues : public GLESDeviceTest
+class DisplayListValues : public GLESShaderDeviceTest
 {
 protected:
-    void SetUp() override
-    {
-        GLESDeviceTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        InstallGfxShaderDevice();
-    }
-    void TearDown() override
+    void TearDownDrawing() override
     {
         if (material != nullptr)
             DeleteObject(material);
         if (shader != nullptr)
             DeleteObject(shader);
-        Shader::ResetStatics();
-        RemoveGfxShaderDevice();
-        GLESDeviceTest::TearDown();
     }
     void Quad(GfxDevice& device, float x0, float x1)
     {

@@ -14,7 +14,7 @@
 #include "Runtime/Shaders/ShaderClasses.h"
 #include "Runtime/Startup/EngineStartup.h"
 #include "Tests/Support/EngineEnvironment.h"
-#include "Tests/Support/GLES/GLESTestSupport.h"
+#include "Tests/Support/GLES/GLESShaderDeviceTest.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace
@@ -27,27 +27,14 @@ namespace
 
 const std::string kSolidShader = SolidColorShaderText("Test/Solid");
 
-class ShaderToPixels : public GLESDeviceTest
+class ShaderToPixels : public GLESShaderDeviceTest
 {
 protected:
-    void SetUp() override
-    {
-        GLESDeviceTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        InstallGfxShaderDevice();
-        shader = static_cast<Shader*>(ProduceObject(ClassID_Shader, 0, kMemBaseObject, 0));
-        shader->SetScript(kSolidShader);
-    }
-    void TearDown() override
+    void SetUpDrawing() override { shader = MakeShader(kSolidShader); }
+    void TearDownDrawing() override
     {
         for (Material* m : materials)
             DeleteObject(m);
-        if (shader != nullptr)
-            DeleteObject(shader);
-        Shader::ResetStatics();
-        RemoveGfxShaderDevice();
-        GLESDeviceTest::TearDown();
     }
     Material* Make()
     {
