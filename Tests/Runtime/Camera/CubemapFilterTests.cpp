@@ -40,28 +40,17 @@ void main() { )" + body + R"( }
 class CubemapFilters : public CameraGLESTest
 {
 protected:
-    void SetUp() override
-    {
-        CameraGLESTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        m_Mapper = static_cast<ScriptMapper*>(ProduceObject(ClassID_ScriptMapper, 0, kMemBaseObject, 0));
-        SetManagerInSlot(kScriptMapper, m_Mapper);
-    }
+    void SetUp() override { SetUpWithScriptMapper(); }
     void TearDown() override
     {
-        SetManagerInSlot(kScriptMapper, nullptr);
-        DeleteObject(m_Mapper);
+        RemoveScriptMapper();
         for (RenderTexture* texture : m_Textures)
             DeleteObject(texture);
         CameraGLESTest::TearDown();
     }
     void AddFilterShader(const char* name, const char* properties, const char* uniforms, const char* body)
     {
-        Shader* shader = static_cast<Shader*>(ProduceObject(ClassID_Shader, 0, kMemBaseObject, 0));
-        ASSERT_TRUE(shader->SetScript(CubeFilterShaderText(name, properties, uniforms, body))) << name;
-        m_Shaders.push_back(shader);
-        m_Mapper->AddShader(shader, name);
+        MapShader(name, CubeFilterShaderText(name, properties, uniforms, body));
     }
     void AddCopyAndBlur()
     {
@@ -102,7 +91,6 @@ protected:
         return pixel;
     }
 
-    ScriptMapper* m_Mapper = nullptr;
     std::vector<RenderTexture*> m_Textures;
 };
 } // namespace

@@ -44,17 +44,10 @@ protected:
         m_Diffuse = dynamic_object_cast<Shader>(m_Resources.GetResource(ClassID_Shader, "Normal-Diffuse.shader"));
         ASSERT_NE(m_Diffuse, nullptr);
         m_Diffuse->EnsureParsed();
-        m_Mapper = static_cast<ScriptMapper*>(ProduceObject(ClassID_ScriptMapper, 0, kMemBaseObject, 0));
-        SetManagerInSlot(kScriptMapper, m_Mapper);
-        for (const char* file : {"TerrainDetailBillboard.shader", "TerrainDetailVertexLit.shader", "TerrainDetailWaving.shader",
-                                 "Normal-Diffuse.shader"})
-        {
-            Shader* shader = dynamic_object_cast<Shader>(m_Resources.GetResource(ClassID_Shader, file));
-            ASSERT_NE(shader, nullptr) << file;
-            shader->EnsureParsed();
-            ASSERT_TRUE(shader->IsSupported()) << file;
-            m_Mapper->AddShader(shader, shader->GetShaderName());
-        }
+        InstallScriptMapper();
+        MapBuiltinShaders(m_Resources,
+                          {"TerrainDetailBillboard.shader", "TerrainDetailVertexLit.shader", "TerrainDetailWaving.shader", "Normal-Diffuse.shader"},
+                          true);
     }
     void TearDown() override
     {
@@ -67,10 +60,7 @@ protected:
         m_Meshes.clear();
         m_Data.clear();
         m_Owned.clear();
-        SetManagerInSlot(kScriptMapper, nullptr);
-        if (m_Mapper != nullptr)
-            DestroyObjectChecked(m_Mapper);
-        m_Mapper = nullptr;
+        RemoveScriptMapper();
         m_Resources.UnloadAllResources();
         m_Mount.Unmount();
         CameraGLESTest::TearDown();
@@ -211,7 +201,6 @@ protected:
 
     BuiltinResourceFileMount m_Mount;
     BuiltinResourceManager m_Resources;
-    ScriptMapper* m_Mapper = nullptr;
     Shader* m_Diffuse = nullptr;
     std::vector<Mesh*> m_Meshes;
     std::vector<TerrainData*> m_Data;
