@@ -9,6 +9,7 @@
 #include "Runtime/ObjectModel/GlobalManagers.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Tests/Support/GLES/ShaderText.h"
 #include "Tests/Runtime/Camera/CameraTestSupport.h"
 
 namespace
@@ -16,22 +17,11 @@ namespace
 // A filter shader: one pass sampling cube textures at the quad's direction and the level "_Level".
 std::string CubeFilterShaderText(const char* name, const char* properties, const char* uniforms, const char* body)
 {
-    const std::string program = std::string(R"("!!GLES3#ifdef VERTEX
-#version 300 es
-uniform highp mat4 glstate_matrix_mvp;
-in highp vec4 in_POSITION0;
-in highp vec4 in_TEXCOORD0;
-out highp vec3 direction;
-void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; direction = in_TEXCOORD0.xyz; }
-#endif
-#ifdef FRAGMENT
-#version 300 es
-uniform highp float _Level;
-)") + uniforms + R"(in highp vec3 direction;
-out mediump vec4 fragColor;
-void main() { )" + body + R"( }
-#endif
-")";
+    const std::string program = "\"" +
+                                GLES3ProgramText(kMvpDirectionVertexStage, std::string("#version 300 es\nuniform highp float _Level;\n") + uniforms +
+                                                                                "in highp vec3 direction;\nout mediump vec4 fragColor;\nvoid main() { " +
+                                                                                body + " }\n") +
+                                "\"";
     return std::string("Shader \"") + name + "\" {\n  Properties { " + properties +
            " }\n  SubShader {\n    Pass {\n      Cull Off ZTest Always ZWrite Off\n      Program \"vp\" { SubProgram \"gles3 \" { " +
            program + " } }\n      Program \"fp\" { SubProgram \"gles3 \" { " + program + " } }\n    }\n  }\n}";

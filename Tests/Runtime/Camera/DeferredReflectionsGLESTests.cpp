@@ -28,22 +28,15 @@
 #include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Graphics/Cubemap.h"
 #include "Runtime/Transform/Transform.h"
+#include "Tests/Support/GLES/ShaderText.h"
 #include "Tests/Runtime/Camera/CameraTestSupport.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace
 {
-const char* const kReflTestVertex = R"(#ifdef VERTEX
-#version 300 es
-uniform highp mat4 glstate_matrix_mvp;
-in highp vec4 in_POSITION0;
-void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; }
-#endif
-)";
-
 std::string ReflTestProgram(const std::string& fragment)
 {
-    return "\"!!GLES3" + std::string(kReflTestVertex) + "#ifdef FRAGMENT\n#version 300 es\n" + fragment + "#endif\n\"";
+    return "\"" + GLES3ProgramText(kMvpVertexStage, "#version 300 es\n" + fragment) + "\"";
 }
 
 std::string ReflTestPass(const std::string& state, const std::string& fragment)

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "Tests/Support/GLES/ShaderText.h"
 #include "Tests/Support/Terrain/NullTerrainManager.h"
 #include "Tests/Support/ColorSpaceForTests.h"
 #include "Runtime/Camera/CullingOutput.h"
@@ -337,18 +338,10 @@ protected:
     // through the light matrix.
     Shader* MakePointLitShader()
     {
-        const std::string base = R"("!!GLES3#ifdef VERTEX
-#version 300 es
-uniform highp mat4 glstate_matrix_mvp;
-in highp vec4 in_POSITION0;
-void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; }
-#endif
-#ifdef FRAGMENT
-#version 300 es
+        const std::string base = "\"" + GLES3ProgramText(kMvpVertexStage, R"(#version 300 es
 out mediump vec4 fragColor;
 void main() { fragColor = vec4(0.0, 0.0, 0.0, 1.0); }
-#endif
-")";
+)") + "\"";
         const std::string add = R"("!!GLES3#ifdef VERTEX
 #version 300 es
 uniform highp mat4 glstate_matrix_mvp;

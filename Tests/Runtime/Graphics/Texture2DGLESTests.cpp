@@ -33,12 +33,7 @@ namespace
 // One pass sampling _MainTex at the quad's texture coordinates, written as shader text.
 const std::string kTexturedShader =
     OnePassGLES3ShaderText("Test/Textured", "_MainTex (\"Tex\", 2D) = \"white\" {}", "Cull Off ZTest Always ZWrite Off",
-                           R"(#version 300 es
-in highp vec4 in_POSITION0;
-in highp vec4 in_TEXCOORD0;
-out highp vec2 uv;
-void main() { gl_Position = in_POSITION0; uv = in_TEXCOORD0.xy; }
-)",
+                           kClipUvVertexStage,
                            R"(#version 300 es
 uniform lowp sampler2D _MainTex;
 in highp vec2 uv;
@@ -100,12 +95,7 @@ uint32_t Texture2DPacked(const ColorRGBA32& c)
 const std::string kTintedShader =
     OnePassGLES3ShaderText("Test/Tinted", "_Color (\"Main Color\", Color) = (1,1,1,1) _MainTex (\"Base (RGB)\", 2D) = \"white\" {}",
                            "Cull Off ZTest Always ZWrite Off",
-                           R"(#version 300 es
-in highp vec4 in_POSITION0;
-in highp vec4 in_TEXCOORD0;
-out highp vec2 uv;
-void main() { gl_Position = in_POSITION0; uv = in_TEXCOORD0.xy; }
-)",
+                           kClipUvVertexStage,
                            R"(#version 300 es
 uniform lowp sampler2D _MainTex;
 uniform lowp vec4 _Color;

@@ -43,12 +43,7 @@ public:
 // Samples the texture's alpha as the colour's alpha over a full-target quad.
 const std::string kFontGLESShader =
     OnePassGLES3ShaderText("Test/GlyphAlpha", R"(_MainTex ("Tex", 2D) = "white" {})", "Cull Off ZTest Always ZWrite Off",
-                           R"(#version 300 es
-in highp vec4 in_POSITION0;
-in highp vec4 in_TEXCOORD0;
-out highp vec2 uv;
-void main() { gl_Position = in_POSITION0; uv = in_TEXCOORD0.xy; }
-)",
+                           kClipUvVertexStage,
                            R"(#version 300 es
 uniform lowp sampler2D _MainTex;
 in highp vec2 uv;
