@@ -104,15 +104,9 @@ void ReflTestReadReflections(int)
     ++gReflTestReads;
     for (int i = 0; i < 4; ++i)
     {
-        uint8_t rgba[4] = {};
-        ImageDescriptor image;
-        image.format = 4;
-        image.width = 1;
-        image.height = 1;
-        image.rowBytes = 4;
-        image.data = rgba;
-        GetGfxDevice().ReadbackImage(image, gReflTestSpots[i].x, gReflTestSpots[i].y, 1, 1, 0, 0);
-        gReflTestRead[i] = uint32_t(rgba[0]) | uint32_t(rgba[1]) << 8 | uint32_t(rgba[2]) << 16;
+        uint32_t pixel = 0;
+        ReadPixel(GetGfxDevice(), gReflTestSpots[i].x, gReflTestSpots[i].y, pixel);
+        gReflTestRead[i] = pixel & 0xFFFFFFu;
     }
 }
 

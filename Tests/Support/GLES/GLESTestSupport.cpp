@@ -150,7 +150,7 @@ void GLESDeviceTest::TearDown()
     m_Context.reset();
 }
 
-uint32_t GLESDeviceTest::Pixel(int x, int y)
+bool ReadPixel(GfxDevice& device, int x, int y, uint32_t& pixel)
 {
     uint8_t rgba[4] = {};
     ImageDescriptor image;
@@ -159,8 +159,16 @@ uint32_t GLESDeviceTest::Pixel(int x, int y)
     image.height = 1;
     image.rowBytes = 4;
     image.data = rgba;
-    EXPECT_TRUE(m_Device->ReadbackImage(image, x, y, 1, 1, 0, 0));
-    return uint32_t(rgba[0]) | uint32_t(rgba[1]) << 8 | uint32_t(rgba[2]) << 16 | uint32_t(rgba[3]) << 24;
+    const bool read = device.ReadbackImage(image, x, y, 1, 1, 0, 0);
+    pixel = uint32_t(rgba[0]) | uint32_t(rgba[1]) << 8 | uint32_t(rgba[2]) << 16 | uint32_t(rgba[3]) << 24;
+    return read;
+}
+
+uint32_t GLESDeviceTest::Pixel(int x, int y)
+{
+    uint32_t pixel = 0;
+    EXPECT_TRUE(ReadPixel(*m_Device, x, y, pixel));
+    return pixel;
 }
 
 void GLESDeviceTest::GreenBox(int box[4], int& count)

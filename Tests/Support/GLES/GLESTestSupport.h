@@ -16,6 +16,10 @@ namespace ios
 class GLContext;
 }
 
+// Reads the pixel at (x, y) of the device's current target, y from the bottom, as 0xAABBGGRR (0 where
+// the read-back fails); answers whether it succeeded.
+bool ReadPixel(GfxDevice& device, int x, int y, uint32_t& pixel);
+
 class GLESDeviceTest : public ::testing::Test
 {
 protected:

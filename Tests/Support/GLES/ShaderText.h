@@ -31,6 +31,14 @@ inline constexpr char kMvpDirectionVertexStage[] =
     "in highp vec4 in_TEXCOORD0;\n"
     "out highp vec3 direction;\n"
     "void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; direction = in_TEXCOORD0.xyz; }\n";
+// Through the model-view-projection matrix, the world position passed on as worldPos.
+inline constexpr char kMvpWorldPosVertexStage[] =
+    "#version 300 es\n"
+    "uniform highp mat4 glstate_matrix_mvp;\n"
+    "uniform highp mat4 _Object2World;\n"
+    "in highp vec4 in_POSITION0;\n"
+    "out highp vec3 worldPos;\n"
+    "void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; worldPos = (_Object2World * in_POSITION0).xyz; }\n";
 // The head of a fragment stage that samples _MainTex at uv into fragColor: its main follows.
 inline constexpr char kMainTexFragmentHead[] = "#version 300 es\n"
                                                "uniform lowp sampler2D _MainTex;\n"
