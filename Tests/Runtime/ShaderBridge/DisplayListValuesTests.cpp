@@ -25,15 +25,6 @@ protected:
         if (shader != nullptr)
             DeleteObject(shader);
     }
-    void Quad(GfxDevice& device, float x0, float x1)
-    {
-        device.ImmediateBegin(kPrimitiveQuads, GetGfxShaderChannelAssigns());
-        device.ImmediateVertex(x0, -1, 0);
-        device.ImmediateVertex(x1, -1, 0);
-        device.ImmediateVertex(x1, 1, 0);
-        device.ImmediateVertex(x0, 1, 0);
-        device.ImmediateEnd();
-    }
 
     Shader* shader = nullptr;
     Material* material = nullptr;
@@ -61,7 +52,7 @@ TEST_F(DisplayListValues, AReplayedListDrawsTheMaterialsCurrentValues)
     const int colorName = PropertyNameToIndex("_Color");
     ASSERT_TRUE(client->BeginRecording());
     ASSERT_NE(material->SetPass(0, Quillon::GetGlobalShaderProperties(), 0), nullptr);
-    Quad(*client, -1, 0);
+    ImmediateQuad(*client, GetGfxShaderChannelAssigns(), -1, -1, 0, 1);
     ThreadedDisplayList* list = nullptr;
     ASSERT_TRUE(client->EndRecording(&list, material->GetProperties()));
     ASSERT_NE(list, nullptr);

@@ -49,12 +49,7 @@ protected:
         // Applying the pass binds the programs with their values: no separate step.
         ASSERT_NE(m->SetPass(0, globals, 0), nullptr);
         ASSERT_NE(GetGfxShaderChannelAssigns(), nullptr);
-        m_Device->ImmediateBegin(kPrimitiveQuads, GetGfxShaderChannelAssigns());
-        m_Device->ImmediateVertex(x0, -1, 0);
-        m_Device->ImmediateVertex(x1, -1, 0);
-        m_Device->ImmediateVertex(x1, 1, 0);
-        m_Device->ImmediateVertex(x0, 1, 0);
-        m_Device->ImmediateEnd();
+        ImmediateQuad(*m_Device, GetGfxShaderChannelAssigns(), x0, -1, x1, 1);
     }
 
     Shader* shader = nullptr;

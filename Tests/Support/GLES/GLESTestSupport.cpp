@@ -164,6 +164,16 @@ bool ReadPixel(GfxDevice& device, int x, int y, uint32_t& pixel)
     return read;
 }
 
+void ImmediateQuad(GfxDevice& device, const Quillon::ChannelAssigns* channels, float x0, float y0, float x1, float y1)
+{
+    device.ImmediateBegin(kPrimitiveQuads, channels);
+    device.ImmediateVertex(x0, y0, 0);
+    device.ImmediateVertex(x1, y0, 0);
+    device.ImmediateVertex(x1, y1, 0);
+    device.ImmediateVertex(x0, y1, 0);
+    device.ImmediateEnd();
+}
+
 uint32_t GLESDeviceTest::Pixel(int x, int y)
 {
     uint32_t pixel = 0;

@@ -20,6 +20,9 @@ class GLContext;
 // the read-back fails); answers whether it succeeded.
 bool ReadPixel(GfxDevice& device, int x, int y, uint32_t& pixel);
 
+// An immediate-mode quad over (x0, y0) .. (x1, y1) with the given channels.
+void ImmediateQuad(GfxDevice& device, const Quillon::ChannelAssigns* channels, float x0, float y0, float x1, float y1);
+
 class GLESDeviceTest : public ::testing::Test
 {
 protected:
