@@ -81,16 +81,6 @@ void RemoveShims(ApiGLES& api)
 }
 
 // Positions are clip-space coordinates, both faces drawn.
-void DrawInClipSpace(GfxDevice& device)
-{
-    Matrix4x4f identity(Matrix4x4f::kIdentity);
-    device.SetProjectionMatrix(identity);
-    device.SetViewMatrix(identity);
-    GfxRasterState noCull;
-    noCull.cullMode = kCullOff;
-    device.SetRasterState(device.CreateRasterState(noCull));
-}
-
 }
 
 TEST_F(GLESDeviceTest, ClearReadsBackExactly)
@@ -277,7 +267,7 @@ TEST_F(GLESDeviceTest, DepthTestsThatPassEverythingAgainstAFarClearAreLeftOffWit
     CreateGpuProgramOutput output;
     GpuProgram* program = MakeProgram(kSolidColorGLSL, output);
     ASSERT_NE(program, nullptr);
-    DrawInClipSpace(*m_Device);
+    UseUnculledView(Matrix4x4f(Matrix4x4f::kIdentity));
     auto depthState = [this](CompareFunction func, bool write) {
         GfxDepthState state;
         state.depthFunc = func;
@@ -380,7 +370,7 @@ TEST_F(GLESDeviceTest, DynamicBufferChunksDrawAtTheirOwnVerticesAndLeaveNoRecord
     CreateGpuProgramOutput output;
     GpuProgram* program = MakeProgram(kSolidColorGLSL, output);
     ASSERT_NE(program, nullptr);
-    DrawInClipSpace(*m_Device);
+    UseUnculledView(Matrix4x4f(Matrix4x4f::kIdentity));
     m_Device->Clear(1, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
 
     VertexChannelsInfo layout;

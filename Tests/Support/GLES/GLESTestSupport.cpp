@@ -215,6 +215,15 @@ void GLESDeviceTest::UseClipSpaceDrawing()
     m_Device->Clear(1, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
 }
 
+void GLESDeviceTest::UseUnculledView(const Matrix4x4f& view)
+{
+    m_Device->SetProjectionMatrix(Matrix4x4f(Matrix4x4f::kIdentity));
+    m_Device->SetViewMatrix(view);
+    GfxRasterState noCull;
+    noCull.cullMode = kCullOff;
+    m_Device->SetRasterState(m_Device->CreateRasterState(noCull));
+}
+
 void GLESDeviceTest::BindProgram(GpuProgram* program, const GpuProgramParameters& params,
                                  const std::vector<std::pair<std::string, std::vector<float>>>& vectors)
 {

@@ -11,6 +11,7 @@
 
 #include "Runtime/GLES/GfxDeviceGLES.h"
 
+class Matrix4x4f;
 namespace ios
 {
 class GLContext;
@@ -46,6 +47,8 @@ protected:
     // Positions are clip-space coordinates: identity projection, view and world matrices, no face
     // culling; the back buffer cleared to opaque black.
     void UseClipSpaceDrawing();
+    // An identity projection and the given view, no face culling.
+    void UseUnculledView(const Matrix4x4f& view);
 
     std::shared_ptr<ios::GLContext> m_Context;
     GfxDeviceGLES* m_Device = nullptr;
