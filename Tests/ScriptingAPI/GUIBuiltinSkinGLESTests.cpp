@@ -111,22 +111,18 @@ private:
 class BuiltinSkinTest : public GLESBuiltinGUITest
 {
 protected:
-    void SetUpDrawing() override
+    void SetUpGUI() override
     {
-        SetUpBuiltinGUI();
-        if (HasFatalFailure())
-            return;
         IMGUIModuleStartup();
         SetGUIEventQueue(&m_Queue);
     }
-    void TearDownDrawing() override
+    void TearDownGUI() override
     {
         BuiltinSkinPanels::LastSeen() = BuiltinSkinPanels::Seen();
         for (Zorvo::GameObject* go : m_Objects)
             DestroyGameObjectHierarchy(*go);
         SetGUIEventQueue(nullptr);
         IMGUIModuleShutdown();
-        TearDownBuiltinGUI();
         ReleaseScreenManager();
     }
 

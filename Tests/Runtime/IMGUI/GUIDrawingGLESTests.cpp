@@ -70,11 +70,8 @@ void GUIDrawingApplyClip(const GUIClipState& clip, const GUIClipEntry& entry)
 class GUIDrawingTest : public GLESBuiltinGUITest
 {
 protected:
-    void SetUpDrawing() override
+    void SetUpGUI() override
     {
-        SetUpBuiltinGUI();
-        if (HasFatalFailure())
-            return;
         CreateGUIState();
         SetGUIClipApplyToDevice(&GUIDrawingApplyClip);
         SetGUIStyleDefaultFont(0);
@@ -83,7 +80,7 @@ protected:
         GetGUIState().SetEvent(repaint);
         GetGUIState().clip.BeginPass(GetGUIState().GetEvent());
     }
-    void TearDownDrawing() override
+    void TearDownGUI() override
     {
         if (GetGUIStatePtr() != nullptr)
         {
@@ -93,7 +90,6 @@ protected:
         SetGUIClipApplyToDevice(nullptr);
         for (Object* o : m_Objects)
             DeleteObject(o);
-        TearDownBuiltinGUI();
     }
 
     void ClearBlack() { m_Device->Clear(7, ColorRGBAf(0, 0, 0, 1), 1.0f, 0); }

@@ -2,7 +2,8 @@
 // A drawing test of the GUI with the built-in resource file: the built-in textures, a headless screen
 // of the back buffer's size, the file mounted and its resources read (and the error shader loaded, as
 // the player's start-up does, so that no material read later loads it in the middle of its read).
-// Pixels are read in GUI coordinates.
+// Pixels are read in GUI coordinates. A fixture adds its own steps in SetUpGUI (run only once all that
+// is up) and TearDownGUI (run first at tear-down).
 
 #include <cstdint>
 #include <string>
@@ -23,8 +24,7 @@ struct GUIPixel
 class GLESBuiltinGUITest : public GLESShaderDeviceTest
 {
 protected:
-    // The start of a fixture's SetUpDrawing; it checks HasFatalFailure() before going on.
-    void SetUpBuiltinGUI()
+    void SetUpDrawing() final
     {
         BuiltinTextures::Init();
         SetScreenManager(new ScreenManagerHeadless(kWidth, kHeight));
@@ -32,16 +32,20 @@ protected:
         ASSERT_TRUE(m_Mount.Mount(&error)) << error;
         GetBuiltinResourceManager().InitializeResources();
         Shader::GetErrorShader();
+        SetUpGUI();
     }
-    // The end of a fixture's TearDownDrawing: the text meshes, resources and built-in textures go and
-    // the file is unmounted.
-    void TearDownBuiltinGUI()
+    // After the fixture's own steps the text meshes, resources and built-in textures go and the file is
+    // unmounted.
+    void TearDownDrawing() final
     {
+        TearDownGUI();
         FlushTextMeshCache();
         GetBuiltinResourceManager().UnloadAllResources();
         BuiltinTextures::Cleanup();
         m_Mount.Unmount();
     }
+    virtual void SetUpGUI() {}
+    virtual void TearDownGUI() {}
 
     // The pixel at GUI coordinates (x right, y down from the top).
     GUIPixel At(int x, int y)
