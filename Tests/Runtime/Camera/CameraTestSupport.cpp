@@ -250,6 +250,13 @@ Camera& CameraGLESTest::NewCamera()
     return camera;
 }
 
+Camera& CameraGLESTest::NewCamera(const Vector3f& position, const Quaternionf& rotation)
+{
+    Camera& camera = NewCamera();
+    static_cast<Transform*>(camera.GetGameObjectPtr()->GetTransform())->SetPositionAndRotation(position, rotation);
+    return camera;
+}
+
 RenderTexture* MakeTestRenderTexture(int size)
 {
     RenderTexture* texture = static_cast<RenderTexture*>(ProduceObject(ClassID_RenderTexture, 0, kMemBaseObject, kCreateObjectDefault));

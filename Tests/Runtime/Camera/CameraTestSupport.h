@@ -9,6 +9,7 @@
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Lighting/BaseRenderer.h"
+#include "Runtime/Math/Quaternion.h"
 #include "Tests/Support/BuiltinResources/BuiltinResourceFileMount.h"
 #include "Tests/Support/GLES/GLESTestSupport.h"
 
@@ -88,6 +89,8 @@ protected:
     CameraTestRenderer& AddRenderer(const std::string& name, const Vector3f& position, Material* material, int layer = 0);
     // A test camera, destroyed with the test, clearing to its solid background colour.
     Camera& NewCamera();
+    // The same placed at the position and turned by the rotation.
+    Camera& NewCamera(const Vector3f& position, const Quaternionf& rotation);
     // This fixture's set-up, then the built-in resource file mounted and its resources read through
     // `resources`; a caller with more to set up checks HasFatalFailure() first.
     void SetUpWithBuiltinResources(BuiltinResourceFileMount& mount, BuiltinResourceManager& resources);

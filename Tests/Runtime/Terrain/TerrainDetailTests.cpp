@@ -159,15 +159,6 @@ protected:
         return out;
     }
 
-    Camera& NewCamera(const Vector3f& position, const Quaternionf& rotation)
-    {
-        Camera& camera = MakeTestCamera();
-        m_Objects.push_back(camera.GetGameObjectPtr());
-        camera.SetClearFlags(kClearSolidColor);
-        static_cast<Transform*>(camera.GetGameObjectPtr()->GetTransform())->SetPositionAndRotation(position, rotation);
-        return camera;
-    }
-
     // A flat 64 x 64 terrain of 4 x 4 detail patches of 8 x 8 samples, every sample holding four
     // pure green grass billboards 1 unit wide and high.
     TerrainData* MakeMeadow()

@@ -77,15 +77,6 @@ protected:
         return data;
     }
 
-    Camera& NewCamera(const Vector3f& position, const Quaternionf& rotation)
-    {
-        Camera& camera = MakeTestCamera();
-        m_Objects.push_back(camera.GetGameObjectPtr());
-        camera.SetClearFlags(kClearSolidColor);
-        static_cast<Transform*>(camera.GetGameObjectPtr()->GetTransform())->SetPositionAndRotation(position, rotation);
-        return camera;
-    }
-
     static TerrainLodView ViewOf(const Vector3f& position)
     {
         TerrainLodView view;
