@@ -179,6 +179,9 @@ endfunction()
 # What a test program drawing on the GL ES test device links after its own libraries (GLES option).
 set(ZORVO_GLES_TEST_DEPS ZorvoTextures ZorvoGraphics ZorvoShaderBridge ZorvoShaders ZorvoGLES ZorvoTestGLES
   ZorvoEngineStartup ZorvoTestSupport)
+# What a test program drawing the built-in resource file's fonts and GUI shaders on that device links.
+set(ZORVO_BUILTIN_TEXT_TEST_DEPS ZorvoShellEngine ZorvoSampleData ZorvoTestBuiltinResources ZorvoTextComponents
+  ZorvoTextRendering ZorvoText ZorvoRenderers ZorvoCamera)
 
 function(zorvo_test name)
   cmake_parse_arguments(ARG "CUSTOM_MAIN;UNBATCHED_ALL;ISOLATED;GLES" "LABEL" "SOURCES;DEPS;UNBATCHED" ${ARGN})

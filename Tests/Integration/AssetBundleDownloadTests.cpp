@@ -25,6 +25,7 @@
 #include "Tests/Support/EngineEnvironment.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/Web/LoopbackHttpServer.h"
+#include "Tests/Support/Web/WaitForWWW.h"
 #include "Tools/SerializedFile/SerializedFileWriter.h"
 #include "Tools/WebStream/AssetBundleFileWriter.h"
 #include "Tools/WebStream/WebStreamWriter.h"
@@ -76,18 +77,6 @@ std::string BuildBundle(size_t resourceBytes = 0)
     return BuildWebStream(entries);
 }
 
-bool Wait(WWW* request, double seconds = 20)
-{
-    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!request->IsDone())
-    {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        ios::RunLoopRunOnce(0.01);
-        UpdateAllWebStreams();
-    }
-    return true;
-}
 } // namespace
 
 TEST(AssetBundleDownload, BundleIsServedDownloadedDecodedLoadedAndItsAssetInstantiated)
@@ -105,7 +94,7 @@ TEST(AssetBundleDownload, BundleIsServedDownloadedDecodedLoadedAndItsAssetInstan
         WWW* request = CreateWebRequest(url.c_str(), nullptr, -1, {}, false, 0, 0, 0);
         ASSERT_NE(request, nullptr);
         EXPECT_EQ(ExtractAssetBundleFromWWW(*request), nullptr); // not finished yet
-        ASSERT_TRUE(Wait(request));
+        ASSERT_TRUE(WaitForWWW(request));
         ASSERT_EQ(request->GetError(), nullptr) << request->GetError();
 
         AssetBundle* bundle = ExtractAssetBundleFromWWW(*request);

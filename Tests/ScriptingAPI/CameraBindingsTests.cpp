@@ -19,14 +19,31 @@
 
 using System::Ref;
 
+namespace
+{
+// A game object "Eye" with a camera: the object, its native camera and the camera's script wrapper.
+struct EyeCamera
+{
+    Zorvo::GameObject* go = nullptr;
+    ::Camera* native = nullptr;
+    Ref<ZorvoEngine::Camera> camera;
+};
+
+void MakeEyeCamera(EyeCamera& eye)
+{
+    eye.go = CreateGameObjectWithComponents("Eye", "Transform", "Camera", nullptr);
+    ASSERT_NE(eye.go, nullptr);
+    eye.native = static_cast<::Camera*>(eye.go->GetComponentExactClassID(ClassID_Camera));
+    eye.camera = ZorvoEngine::CheckedCast<ZorvoEngine::Camera>(Ref<System::Object>(GetScriptingObjectOf(eye.native)));
+    ASSERT_TRUE(eye.camera.Get() != nullptr);
+}
+} // namespace
+
 TEST(CameraBindings, ScriptCamerasReadAndChangeTheEngineCamera)
 {
-    Zorvo::GameObject* go = CreateGameObjectWithComponents("Eye", "Transform", "Camera", nullptr);
-    ASSERT_NE(go, nullptr);
-    auto* native = static_cast<::Camera*>(go->GetComponentExactClassID(ClassID_Camera));
-    Ref<ZorvoEngine::Camera> camera =
-        ZorvoEngine::CheckedCast<ZorvoEngine::Camera>(Ref<System::Object>(GetScriptingObjectOf(native)));
-    ASSERT_TRUE(camera.Get() != nullptr);
+    EyeCamera eye;
+    ASSERT_NO_FATAL_FAILURE(MakeEyeCamera(eye));
+    auto& [go, native, camera] = eye;
 
     camera->set_fieldOfView(75);
     camera->set_nearClipPlane(0.5f);
@@ -124,11 +141,9 @@ TEST(CameraBindings, NotificationDelegatesCallEverySubscriberInOrderWithTheCamer
 {
     using ZorvoEngine::Camera;
     using ZorvoEngine::CameraCallback;
-    Zorvo::GameObject* go = CreateGameObjectWithComponents("Eye", "Transform", "Camera", nullptr);
-    ASSERT_NE(go, nullptr);
-    auto* native = static_cast<::Camera*>(go->GetComponentExactClassID(ClassID_Camera));
-    Ref<Camera> camera = ZorvoEngine::CheckedCast<Camera>(Ref<System::Object>(GetScriptingObjectOf(native)));
-    ASSERT_TRUE(camera.Get() != nullptr);
+    EyeCamera eye;
+    ASSERT_NO_FATAL_FAILURE(MakeEyeCamera(eye));
+    auto& [go, native, camera] = eye;
 
     struct Notification
     {
@@ -186,11 +201,9 @@ TEST(CameraBindings, CameraMomentsReachTheNotificationDelegates)
 {
     using ZorvoEngine::Camera;
     using ZorvoEngine::CameraCallback;
-    Zorvo::GameObject* go = CreateGameObjectWithComponents("Eye", "Transform", "Camera", nullptr);
-    ASSERT_NE(go, nullptr);
-    auto* native = static_cast<::Camera*>(go->GetComponentExactClassID(ClassID_Camera));
-    Ref<Camera> camera = ZorvoEngine::CheckedCast<Camera>(Ref<System::Object>(GetScriptingObjectOf(native)));
-    ASSERT_TRUE(camera.Get() != nullptr);
+    EyeCamera eye;
+    ASSERT_NO_FATAL_FAILURE(MakeEyeCamera(eye));
+    auto& [go, native, camera] = eye;
     std::vector<std::string> calls;
     auto subscribe = [&](Ref<CameraCallback>& field, const char* name) {
         field = CameraCallback::New([&calls, &camera, name](Ref<Camera> c) {

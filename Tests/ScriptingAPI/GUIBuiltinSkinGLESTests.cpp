@@ -43,7 +43,7 @@
 #include "ScriptingAPI/Bindings/InternalCallRegistry.h"
 #include "ScriptingAPI/Bindings/TextGeneratorBindings.h"
 #include "Tests/Support/EngineEnvironment.h"
-#include "Tests/Support/GLES/GLESTestSupport.h"
+#include "Tests/Support/GLES/GLESBuiltinGUITest.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tools/SampleData/BuiltinGUISkin.h"
 #include "Tests/Support/BuiltinResources/BuiltinResourceFileMount.h"
@@ -108,44 +108,22 @@ private:
     InputEvent m_None;
 };
 
-struct BuiltinSkinRGBA
-{
-    int r, g, b, a;
-};
-
-class BuiltinSkinTest : public GLESDeviceTest
+class BuiltinSkinTest : public GLESBuiltinGUITest
 {
 protected:
-    void SetUp() override
+    void SetUpGUI() override
     {
-        GLESDeviceTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        InstallGfxShaderDevice();
-        BuiltinTextures::Init();
-        SetScreenManager(new ScreenManagerHeadless(kWidth, kHeight));
-        std::string error;
-        ASSERT_TRUE(m_Mount.Mount(&error)) << error;
-        GetBuiltinResourceManager().InitializeResources();
-        Shader::GetErrorShader();
         IMGUIModuleStartup();
         SetGUIEventQueue(&m_Queue);
     }
-    void TearDown() override
+    void TearDownGUI() override
     {
         BuiltinSkinPanels::LastSeen() = BuiltinSkinPanels::Seen();
         for (Zorvo::GameObject* go : m_Objects)
             DestroyGameObjectHierarchy(*go);
         SetGUIEventQueue(nullptr);
         IMGUIModuleShutdown();
-        FlushTextMeshCache();
-        GetBuiltinResourceManager().UnloadAllResources();
-        BuiltinTextures::Cleanup();
-        Shader::ResetStatics();
-        RemoveGfxShaderDevice();
         ReleaseScreenManager();
-        m_Mount.Unmount();
-        GLESDeviceTest::TearDown();
     }
 
     void AddPanel(System::ClassInfo* klass)
@@ -157,13 +135,7 @@ protected:
         m_Objects.push_back(go);
     }
 
-    // The pixel at GUI coordinates (x right, y down from the top).
-    BuiltinSkinRGBA At(int x, int y)
-    {
-        const uint32_t p = Pixel(x, kHeight - 1 - y);
-        return {int(p & 0xFF), int((p >> 8) & 0xFF), int((p >> 16) & 0xFF), int(p >> 24)};
-    }
-    static void ExpectColor(const BuiltinSkinRGBA& seen, const BuiltinGUISkinColor& expected, const char* what)
+    static void ExpectColor(const GUIPixel& seen, const BuiltinGUISkinColor& expected, const char* what)
     {
         EXPECT_LE(std::abs(seen.r - expected.r), 2) << what;
         EXPECT_LE(std::abs(seen.g - expected.g), 2) << what;
@@ -171,7 +143,6 @@ protected:
     }
 
     BuiltinSkinQueue m_Queue;
-    BuiltinResourceFileMount m_Mount;
     std::vector<Zorvo::GameObject*> m_Objects;
 };
 } // namespace

@@ -36,7 +36,8 @@
 #include "ScriptingAPI/Bindings/MaterialBindings.h"
 #include "ScriptingAPI/Bindings/TextureBindings.h"
 #include "ScriptingAPI/Core/GameObject.h"
-#include "Tests/Support/GLES/GLESTestSupport.h"
+#include "Tests/Support/GLES/ShaderText.h"
+#include "Tests/Support/GLES/GLESShaderDeviceTest.h"
 
 using System::Ref;
 
@@ -131,45 +132,29 @@ public:
 
 std::string ScriptEffectInvertShaderText()
 {
-    const std::string program = R"("!!GLES3#ifdef VERTEX
-#version 300 es
-uniform highp mat4 glstate_matrix_mvp;
-in highp vec4 in_POSITION0;
-in highp vec4 in_TEXCOORD0;
-out highp vec2 uv;
-void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; uv = in_TEXCOORD0.xy; }
-#endif
-#ifdef FRAGMENT
-#version 300 es
-uniform lowp sampler2D _MainTex;
-in highp vec2 uv;
-out mediump vec4 fragColor;
-void main() { mediump vec4 c = texture(_MainTex, uv); fragColor = vec4(1.0 - c.rgb, 1.0); }
-#endif
-")";
+    const std::string program =
+        "\"" +
+        GLES3ProgramText(kMvpUvVertexStage,
+                         std::string(kMainTexFragmentHead) + "void main() { mediump vec4 c = texture(_MainTex, uv); fragColor = vec4(1.0 - c.rgb, 1.0); }\n") +
+        "\"";
     return "Shader \"Test/ScriptInvert\" {\n  Properties { _MainTex (\"Texture\", 2D) = \"white\" {} }\n  SubShader {\n    Pass {\n"
            "      Cull Off ZTest Always ZWrite Off\n      Program \"vp\" { SubProgram \"gles3 \" { " +
            program + " } }\n      Program \"fp\" { SubProgram \"gles3 \" { " + program + " } }\n    }\n  }\n}";
 }
 } // namespace
 
-class ScriptImageEffects : public GLESDeviceTest
+class ScriptImageEffects : public GLESShaderDeviceTest
 {
 protected:
-    void SetUp() override
+    void SetUpDrawing() override
     {
-        GLESDeviceTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        InstallGfxShaderDevice();
         Record() = Seen();
-        m_Shader = static_cast<Shader*>(ProduceObject(ClassID_Shader, 0, kMemBaseObject, 0));
-        m_Shader->SetScript(ScriptEffectInvertShaderText());
+        m_Shader = MakeShader(ScriptEffectInvertShaderText());
         m_Material = Material::CreateFromShader(m_Shader, 0);
         EffectMaterial() = System::As<ZorvoEngine::Material>(Ref<System::Object>(GetScriptingObjectOf(m_Material)));
         ASSERT_NE(EffectMaterial().Get(), nullptr);
     }
-    void TearDown() override
+    void TearDownDrawing() override
     {
         EffectMaterial() = nullptr;
         for (const Ref<ZorvoEngine::GameObject>& go : m_Objects)
@@ -178,10 +163,8 @@ protected:
         if (m_Target != nullptr)
             DestroyObjectChecked(m_Target);
         DeleteObject(m_Material);
-        DeleteObject(m_Shader);
         if (TempRenderTexturePool* pool = GetTempRenderTexturePool())
             pool->DestroyAll();
-        GLESDeviceTest::TearDown();
     }
     // A camera game object made by script code; the camera clears to solid red.
     Ref<ZorvoEngine::GameObject> NewCameraObject()

@@ -28,6 +28,7 @@
 #include "Runtime/ObjectModel/GameObjectUtility.h"
 #include "Runtime/ObjectModel/MessageHandler.h"
 #include "Runtime/ObjectModel/Messages.h"
+#include "Tests/Support/ObjectModel/ListeningBehaviour.h"
 #include "Runtime/Player/BuildSettings.h"
 #include "Runtime/Player/PlatformClock.h"
 #include "Runtime/Player/PlayerLoop.h"
@@ -57,18 +58,6 @@ int ConsoleToStandardError(int, const char* format, va_list args)
 
 std::vector<std::string> gMessages;
 
-// A behaviour that hears the application-pause message.
-class ListeningBehaviour : public Behaviour
-{
-public:
-    static constexpr int kClassID = ClassID_AudioListener;
-    explicit ListeningBehaviour(int label) : Behaviour(label) {}
-    int GetClassID() const override { return kClassID; }
-    static Object* ProduceInstance(int label, int) { return ConstructObject<ListeningBehaviour>(label); }
-    void AddToManager() override {}
-    void RemoveFromManager() override {}
-};
-
 void OnPause(Zorvo::Component&, int, MessageData& data)
 {
     gMessages.push_back(data.GetBool() ? "pause" : "resume");
@@ -85,11 +74,8 @@ std::string MakeFolder()
     return mkdtemp(pattern);
 }
 
-void RegisterListener()
-{
-    SetClassImplementation(ClassID_AudioListener, &ListeningBehaviour::ProduceInstance, int(sizeof(ListeningBehaviour)),
-                           &ListeningInit);
-}
+// The listener hears the application-pause message.
+void RegisterListener() { ListeningBehaviour::Register(&ListeningInit); }
 
 void StartEngine(const std::string& dataFolder)
 {

@@ -14,6 +14,7 @@
 #include "Runtime/WebStream/WebStream.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/Web/LoopbackHttpServer.h"
+#include "Tests/Support/Web/WaitForWWW.h"
 #include "Tools/WebStream/WebStreamWriter.h"
 #include "Tests/Support/TestFolders.h"
 
@@ -44,20 +45,6 @@ protected:
     {
         ios::SetURLConnectionCAFile("");
         DestroyFileSystem();
-    }
-
-    // Runs frames until the request is done (the main run loop and the per-frame stream update).
-    static bool Wait(WWW* request, double seconds = 20)
-    {
-        auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (!request->IsDone())
-        {
-            if (std::chrono::steady_clock::now() > end)
-                return false;
-            ios::RunLoopRunOnce(0.01);
-            UpdateAllWebStreams();
-        }
-        return true;
     }
 
     static WWW* Get(const std::string& url, const HeaderTable& headers = {})
@@ -117,7 +104,7 @@ TEST_F(WebRequestTest, GetSendsHeadersAndReadsTheResponse)
     server.AddFile("/data.txt", "hello web", "text/plain; charset=utf-8", {{"X-Extra", "1"}});
     WWW* request = Get(server.URL("/data.txt?v=3"), {{"X-Custom", "abc"}});
     ASSERT_NE(request, nullptr);
-    ASSERT_TRUE(Wait(request));
+    ASSERT_TRUE(WaitForWWW(request));
     EXPECT_EQ(request->GetError(), nullptr);
     EXPECT_EQ(Received(request), "hello web");
     EXPECT_FLOAT_EQ(request->GetProgress(), 1.0f);
@@ -149,8 +136,8 @@ TEST_F(WebRequestTest, PostSendsTheBodyAndAnEmptyBodySendsGet)
     WWW* post = CreateWebRequest(server.URL("/form").c_str(), body.data(), static_cast<int32_t>(body.size()),
                                  {{"Content-Type", "application/x-www-form-urlencoded"}}, false, 0, 0, 0);
     WWW* empty = CreateWebRequest(server.URL("/form").c_str(), body.data(), 0, {}, false, 0, 0, 0);
-    ASSERT_TRUE(Wait(post));
-    ASSERT_TRUE(Wait(empty));
+    ASSERT_TRUE(WaitForWWW(post));
+    ASSERT_TRUE(WaitForWWW(empty));
     EXPECT_EQ(Received(post), "POST:" + body);
     EXPECT_FLOAT_EQ(post->GetUploadProgress(), 1.0f);
     EXPECT_EQ(Received(empty), "GET:");
@@ -169,9 +156,9 @@ TEST_F(WebRequestTest, StatusErrorsRedirectsAndDroppedConnections)
     WWW* missing = Get(server.URL("/missing"));
     WWW* moved = Get(server.URL("/moved"));
     WWW* cut = Get(server.URL("/cut"));
-    ASSERT_TRUE(Wait(missing));
-    ASSERT_TRUE(Wait(moved));
-    ASSERT_TRUE(Wait(cut));
+    ASSERT_TRUE(WaitForWWW(missing));
+    ASSERT_TRUE(WaitForWWW(moved));
+    ASSERT_TRUE(WaitForWWW(cut));
 
     ASSERT_NE(missing->GetError(), nullptr);
     EXPECT_EQ(std::string(missing->GetError()), "404: not found");
@@ -191,7 +178,7 @@ TEST_F(WebRequestTest, HttpsVerifiesTheServerCertificate)
     LoopbackHttpServer server(LoopbackHttpServer::kHttps);
     server.AddFile("/secure", "over tls");
     WWW* trusted = Get(server.URL("/secure"));
-    ASSERT_TRUE(Wait(trusted));
+    ASSERT_TRUE(WaitForWWW(trusted));
     EXPECT_EQ(trusted->GetError(), nullptr);
     EXPECT_EQ(Received(trusted), "over tls");
     EXPECT_EQ(server.Requests().at(0).Header("X-Zorvo-Version"), "5.2.5f1");
@@ -200,7 +187,7 @@ TEST_F(WebRequestTest, HttpsVerifiesTheServerCertificate)
     // Without the test CA the system's store does not know the server: the transfer fails.
     ios::SetURLConnectionCAFile("/nonexistent/ca.pem");
     WWW* untrusted = Get(server.URL("/secure"));
-    ASSERT_TRUE(Wait(untrusted));
+    ASSERT_TRUE(WaitForWWW(untrusted));
     EXPECT_NE(untrusted->GetError(), nullptr);
     EXPECT_EQ(Received(untrusted), "");
     untrusted->Release();
@@ -215,7 +202,7 @@ TEST_F(WebRequestTest, FileUrlsAndAbort)
     ASSERT_EQ(write(fd, "local bytes", 11), 11);
     close(fd);
     WWW* local = Get(std::string("file://") + path);
-    ASSERT_TRUE(Wait(local));
+    ASSERT_TRUE(WaitForWWW(local));
     EXPECT_EQ(local->GetError(), nullptr);
     EXPECT_EQ(Received(local), "local bytes");
     local->Release();
@@ -229,7 +216,7 @@ TEST_F(WebRequestTest, FileUrlsAndAbort)
         ios::RunLoopRunOnce(0.01);
     EXPECT_FALSE(slow->IsDone());
     slow->Abort();
-    ASSERT_TRUE(Wait(slow, 2));
+    ASSERT_TRUE(WaitForWWW(slow, 2));
     EXPECT_LT(slow->GetReceivedSize(), 100000u);
     slow->Release();
 }
@@ -252,7 +239,7 @@ TEST_F(WebRequestTest, WebStreamFilesAreDecodedWhileTheyDownload)
     for (const char* path : {"/bundle.lzma", "/bundle.raw", "/bundle.trickle"})
     {
         WWW* request = Get(server.URL(path));
-        ASSERT_TRUE(Wait(request)) << path;
+        ASSERT_TRUE(WaitForWWW(request)) << path;
         request->WaitForWebStream();
         EXPECT_EQ(request->GetError(), nullptr) << path << ": " << request->GetError();
         WebStream* stream = request->GetWebStream();
@@ -267,7 +254,7 @@ TEST_F(WebRequestTest, WebStreamFilesAreDecodedWhileTheyDownload)
     }
 
     WWW* cut = Get(server.URL("/bundle.cut"));
-    ASSERT_TRUE(Wait(cut));
+    ASSERT_TRUE(WaitForWWW(cut));
     ASSERT_NE(cut->GetError(), nullptr);
     EXPECT_EQ(std::string(cut->GetError()), "Bad file length. URL: " + server.URL("/bundle.cut"));
     cut->Release();

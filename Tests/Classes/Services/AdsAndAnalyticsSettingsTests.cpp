@@ -129,22 +129,8 @@ TEST(AdsAndAnalyticsSettings, StreamLayoutAndByteOrders)
 TEST(AdsAndAnalyticsSettings, TolerantReadKeepsMissingFields)
 {
     OldAdsSettings old;
-    TypeTree tree;
-    TypeTreeBuildTransfer build(tree, 0);
-    build.Transfer(old, "Base");
-    dynamic_array<uint8_t> bytes{kMemTempAlloc};
-    MemoryCacheWriter sink(bytes);
-    WriteTransfer write;
-    write.GetCache().Init(&sink);
-    write.Transfer(old, "Base");
-    write.GetCache().Finish();
-
     ZorvoAdsSettings* ads = NewManager<ZorvoAdsSettings>(ClassID_ZorvoAdsSettings);
-    MemoryCacheReader source(bytes);
-    TolerantReadTransfer transfer;
-    transfer.SetupRead(tree.Root(), 0, bytes.size(), 0, kMemTempAlloc);
-    transfer.GetCache().Init(&source, 0, bytes.size());
-    TransferBaseTolerantRead(transfer, *ads, [ads](TolerantReadTransfer& t) { ads->Transfer(t); });
+    ReadFieldsTolerant(*ads, StoreFields(old));
     EXPECT_TRUE(ads->m_Enabled);
     EXPECT_FALSE(ads->m_InitializeOnStartup);
     EXPECT_TRUE(ads->m_TestMode);

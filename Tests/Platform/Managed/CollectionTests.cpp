@@ -10,6 +10,7 @@
 #include "Platform/Managed/Type.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Tests/Platform/Managed/TestClasses.h"
+#include "Tests/Platform/Managed/ExpectManagedException.h"
 
 #include <gtest/gtest.h>
 
@@ -23,22 +24,6 @@ using TestGame::Unit;
 namespace
 {
 const bool g_CollectionInitialized = (RuntimeInitialize("Brelun Root Domain"), true);
-
-template<class E, class F>
-std::string ExpectCollectionException(F&& f)
-{
-    try
-    {
-        f();
-    }
-    catch (const ManagedException& e)
-    {
-        EXPECT_EQ(e.Get()->GetClass(), E::StaticClass()) << e.what();
-        return e.Get()->get_Message()->ToUtf8();
-    }
-    ADD_FAILURE() << "no managed exception";
-    return {};
-}
 
 std::string Utf8(const Ref<String>& s)
 {
@@ -64,9 +49,9 @@ TEST(ManagedList, AddInsertRemoveAndIndexer)
     EXPECT_EQ(seen, (std::vector<int32_t>{-1, 0, 1, 2, 3, 5, 6, 7, 8}));
     EXPECT_EQ(list->IndexOf(5), 5);
     EXPECT_TRUE(list->Contains(8));
-    const std::string message = ExpectCollectionException<ArgumentOutOfRangeException>([&] { (*list)[9] = 1; });
+    const std::string message = ExpectManagedException<ArgumentOutOfRangeException>([&] { (*list)[9] = 1; });
     EXPECT_EQ(message, "Argument is out of range.\nParameter name: index");
-    ExpectCollectionException<ArgumentOutOfRangeException>([&] { list->Insert(11, 0); });
+    ExpectManagedException<ArgumentOutOfRangeException>([&] { list->Insert(11, 0); });
     list->Sort([](int32_t a, int32_t b) { return b - a; });
     EXPECT_EQ((*list)[0], 8);
     EXPECT_EQ(list->RemoveAll([](int32_t v) { return v % 2 == 0; }), 4);
@@ -83,7 +68,7 @@ TEST(ManagedList, ModificationDuringEnumerationThrows)
     Ref<List<Ref<String>>> list = List<Ref<String>>::New();
     list->Add(String::New("a"));
     list->Add(String::New("b"));
-    ExpectCollectionException<InvalidOperationException>([&] {
+    ExpectManagedException<InvalidOperationException>([&] {
         for (Ref<String>& s : *list)
             list->Add(s);
     });
@@ -123,11 +108,11 @@ TEST(ManagedDictionary, AddLookupAndErrors)
     d->set_Item(String::New("wei"), 10);
     EXPECT_EQ(d->Count(), 3);
     EXPECT_EQ(d->get_Item(String::New("wei")), 10);
-    EXPECT_EQ(ExpectCollectionException<ArgumentException>([&] { d->Add(String::New("shu"), 5); }),
+    EXPECT_EQ(ExpectManagedException<ArgumentException>([&] { d->Add(String::New("shu"), 5); }),
               "An element with the same key already exists in the dictionary.");
-    EXPECT_EQ(ExpectCollectionException<KeyNotFoundException>([&] { d->get_Item(String::New("jin")); }),
+    EXPECT_EQ(ExpectManagedException<KeyNotFoundException>([&] { d->get_Item(String::New("jin")); }),
               "The given key was not present in the dictionary.");
-    ExpectCollectionException<ArgumentNullException>([&] { d->ContainsKey(nullptr); });
+    ExpectManagedException<ArgumentNullException>([&] { d->ContainsKey(nullptr); });
     int32_t value = -1;
     EXPECT_FALSE(d->TryGetValue(String::New("jin"), value));
     EXPECT_EQ(value, 0);
@@ -158,7 +143,7 @@ TEST(ManagedDictionary, EnumeratesInInsertionOrderAcrossRemovalsAndGrowth)
     for (int32_t i = 100; i < 300; ++i)
         expected.push_back(i);
     EXPECT_EQ(values, expected);
-    ExpectCollectionException<InvalidOperationException>([&] {
+    ExpectManagedException<InvalidOperationException>([&] {
         for (auto kv : *d)
             d->Remove(kv.Key);
     });
@@ -221,7 +206,7 @@ TEST(ManagedCollections, HashSetQueueStack)
     EXPECT_EQ(Utf8(q->Peek()), "q3");
     EXPECT_EQ(Utf8(q->ToArray()->operator[](2)), "q5");
     q->Clear();
-    EXPECT_EQ(ExpectCollectionException<InvalidOperationException>([&] { q->Dequeue(); }), "Queue empty.");
+    EXPECT_EQ(ExpectManagedException<InvalidOperationException>([&] { q->Dequeue(); }), "Queue empty.");
 
     Ref<Stack<int32_t>> s = Stack<int32_t>::New();
     s->Push(1);
@@ -231,7 +216,7 @@ TEST(ManagedCollections, HashSetQueueStack)
     EXPECT_EQ(s->Pop(), 3);
     EXPECT_EQ(s->Peek(), 2);
     s->Clear();
-    EXPECT_EQ(ExpectCollectionException<InvalidOperationException>([&] { s->Pop(); }), "Stack empty.");
+    EXPECT_EQ(ExpectManagedException<InvalidOperationException>([&] { s->Pop(); }), "Stack empty.");
 }
 
 namespace
@@ -288,8 +273,8 @@ TEST(ManagedDelegate, CombineInvokeInOrderAndRemoveByTargetAndMethod)
     Ref<Func<int32_t, int32_t>> f1 = Func<int32_t, int32_t>::New([](int32_t v) { return v + 1; });
     Ref<Func<int32_t, int32_t>> f2 = Func<int32_t, int32_t>::New([](int32_t v) { return v * 10; });
     EXPECT_EQ(Delegate::Combine(f1, f2)->Invoke(3), 30);
-    ExpectCollectionException<ArgumentException>([&] { Delegate::Combine(Ref<Delegate>(f1), Ref<Delegate>(fn)); });
-    ExpectCollectionException<NullReferenceException>([&] { NewUninitialized<Action<int32_t>>()->Invoke(1); });
+    ExpectManagedException<ArgumentException>([&] { Delegate::Combine(Ref<Delegate>(f1), Ref<Delegate>(fn)); });
+    ExpectManagedException<NullReferenceException>([&] { NewUninitialized<Action<int32_t>>()->Invoke(1); });
 }
 
 // A reference argument reaches every call of an invocation list (the last one takes it over), the
@@ -400,7 +385,7 @@ TEST(ManagedCoroutine, YieldsStepByStepLazily)
     EXPECT_EQ(Utf8(Cast<String>(e->get_Current())), "Ma");
     EXPECT_FALSE(e->MoveNext());
     EXPECT_FALSE(e->MoveNext());
-    ExpectCollectionException<NotSupportedException>([&] { e->Reset(); });
+    ExpectManagedException<NotSupportedException>([&] { e->Reset(); });
 }
 
 TEST(ManagedCoroutine, KeepsItsObjectAliveAndPropagatesExceptions)
@@ -419,7 +404,7 @@ TEST(ManagedCoroutine, KeepsItsObjectAliveAndPropagatesExceptions)
 
     Ref<IEnumerator> failing = CountTo(1, true);
     EXPECT_TRUE(failing->MoveNext());
-    ExpectCollectionException<KeyNotFoundException>([&] { failing->MoveNext(); });
+    ExpectManagedException<KeyNotFoundException>([&] { failing->MoveNext(); });
     EXPECT_FALSE(failing->MoveNext());
 
     // Nested enumerators are handed out as Current.
@@ -469,9 +454,9 @@ TEST(ManagedEnum, ValuesNamesParseAndToString)
     EXPECT_EQ(Unbox<TestGame::Weapon>(Enum::Parse(weapon, String::New(" Bow "))), TestGame::Weapon::Bow);
     EXPECT_EQ(Unbox<TestGame::Weapon>(Enum::Parse(weapon, String::New("spear"), true)), TestGame::Weapon::Spear);
     EXPECT_EQ(Unbox<int32_t>(Enum::Parse(weapon, String::New("7"))), 7);
-    EXPECT_EQ(ExpectCollectionException<ArgumentException>([&] { Enum::Parse(weapon, String::New("Axe")); }),
+    EXPECT_EQ(ExpectManagedException<ArgumentException>([&] { Enum::Parse(weapon, String::New("Axe")); }),
               "Requested value 'Axe' was not found.");
-    EXPECT_EQ(ExpectCollectionException<ArgumentException>([&] { Enum::GetValues(Type::Of<int32_t>()); }),
+    EXPECT_EQ(ExpectManagedException<ArgumentException>([&] { Enum::GetValues(Type::Of<int32_t>()); }),
               "Type provided must be an Enum.\nParameter name: enumType");
     EXPECT_EQ(Utf8(EnumName(TestGame::Weapon::Negative)), "Negative");
     EXPECT_EQ(Utf8(EnumName(static_cast<TestGame::Weapon>(12))), "12");

@@ -8,6 +8,7 @@
 #include "Platform/Managed/Text.h"
 #include "Platform/Managed/Type.h"
 #include "Tests/Support/TestFolders.h"
+#include "Tests/Platform/Managed/ExpectManagedException.h"
 
 #include <gtest/gtest.h>
 
@@ -24,22 +25,6 @@ using namespace System;
 namespace
 {
 const bool g_LibraryInitialized = (RuntimeInitialize("Brelun Root Domain"), true);
-
-template<class E, class F>
-std::string ExpectLibraryException(F&& f)
-{
-    try
-    {
-        f();
-    }
-    catch (const ManagedException& e)
-    {
-        EXPECT_EQ(e.Get()->GetClass(), E::StaticClass()) << e.what();
-        return e.Get()->get_Message()->ToUtf8();
-    }
-    ADD_FAILURE() << "no managed exception";
-    return {};
-}
 
 template<class... A>
 std::string Fmt(std::u16string_view format, const A&... a)
@@ -61,12 +46,12 @@ TEST(ManagedFormat, CompositeFormattingItemsAlignmentAndBraces)
                   !std::is_constructible_v<FormatArg, const char16_t (&)[3]> && !std::is_constructible_v<FormatArg, Object*>);
     Ref<Object> boxed = Box<int32_t>(-5);
     EXPECT_EQ(Fmt(u"{0:D3}", boxed), "-005");
-    EXPECT_EQ(ExpectLibraryException<FormatException>([] { Fmt(u"{0", 1); }), "Input string was not in a correct format.");
-    ExpectLibraryException<FormatException>([] { Fmt(u"{0}}", 1); });
-    ExpectLibraryException<FormatException>([] { Fmt(u"{a}", 1); });
-    EXPECT_EQ(ExpectLibraryException<FormatException>([] { Fmt(u"{1}", 1); }),
+    EXPECT_EQ(ExpectManagedException<FormatException>([] { Fmt(u"{0", 1); }), "Input string was not in a correct format.");
+    ExpectManagedException<FormatException>([] { Fmt(u"{0}}", 1); });
+    ExpectManagedException<FormatException>([] { Fmt(u"{a}", 1); });
+    EXPECT_EQ(ExpectManagedException<FormatException>([] { Fmt(u"{1}", 1); }),
               "Index (zero based) must be greater than or equal to zero and less than the size of the argument list.");
-    ExpectLibraryException<ArgumentNullException>([] { String::FormatArgs(Ref<String>(), nullptr, 0); });
+    ExpectManagedException<ArgumentNullException>([] { String::FormatArgs(Ref<String>(), nullptr, 0); });
 }
 
 TEST(ManagedFormat, NumberFormats)
@@ -114,8 +99,8 @@ TEST(ManagedFormat, NumberFormats)
         SCOPED_TRACE(c.expected);
         EXPECT_EQ(String::FormatArgs(c.format, &c.value, 1)->ToUtf8(), c.expected);
     }
-    ExpectLibraryException<FormatException>([] { Fmt(u"{0:X}", 1.5); });
-    ExpectLibraryException<FormatException>([] { Fmt(u"{0:D}", 1.5); });
+    ExpectManagedException<FormatException>([] { Fmt(u"{0:X}", 1.5); });
+    ExpectManagedException<FormatException>([] { Fmt(u"{0:D}", 1.5); });
 }
 
 TEST(ManagedMath, RoundingAndChecks)
@@ -127,10 +112,10 @@ TEST(ManagedMath, RoundingAndChecks)
     EXPECT_EQ(Math::Round(-2.5, MidpointRounding::AwayFromZero), -3.0);
     EXPECT_DOUBLE_EQ(Math::Round(2.125, 2), 2.12);
     EXPECT_DOUBLE_EQ(Math::Round(2.135, 2), 2.13); // 2.135 x 100 lies just below the midpoint
-    ExpectLibraryException<ArgumentOutOfRangeException>([] { Math::Round(1.0, 16); });
-    EXPECT_EQ(ExpectLibraryException<OverflowException>([] { Math::Abs(std::numeric_limits<int32_t>::min()); }),
+    ExpectManagedException<ArgumentOutOfRangeException>([] { Math::Round(1.0, 16); });
+    EXPECT_EQ(ExpectManagedException<OverflowException>([] { Math::Abs(std::numeric_limits<int32_t>::min()); }),
               "Negating the minimum value of a twos complement number is invalid.");
-    ExpectLibraryException<ArithmeticException>([] { Math::Sign(std::nan("")); });
+    ExpectManagedException<ArithmeticException>([] { Math::Sign(std::nan("")); });
     EXPECT_EQ(Math::Max(3, 9), 9);
     EXPECT_TRUE(std::isnan(Math::Min(1.0, std::nan(""))));
 }
@@ -141,31 +126,31 @@ TEST(ManagedConvert, CheckedConversionsWithBankersRounding)
     EXPECT_EQ(Convert::ToInt32(3.5), 4);
     EXPECT_EQ(Convert::ToInt32(-2.5), -2);
     EXPECT_EQ(Convert::ToInt32(2147483647.4), 2147483647);
-    EXPECT_EQ(ExpectLibraryException<OverflowException>([] { Convert::ToInt32(2147483647.6); }),
+    EXPECT_EQ(ExpectManagedException<OverflowException>([] { Convert::ToInt32(2147483647.6); }),
               "Value was either too large or too small for an Int32.");
-    ExpectLibraryException<OverflowException>([] { Convert::ToInt32(std::nan("")); });
-    ExpectLibraryException<OverflowException>([] { Convert::ToInt32(int64_t(1) << 40); });
+    ExpectManagedException<OverflowException>([] { Convert::ToInt32(std::nan("")); });
+    ExpectManagedException<OverflowException>([] { Convert::ToInt32(int64_t(1) << 40); });
     EXPECT_EQ(Convert::ToInt32(String::New("  42 ")), 42);
     EXPECT_EQ(Convert::ToInt32(String::New("-2147483648")), std::numeric_limits<int32_t>::min());
     EXPECT_EQ(Convert::ToInt32(Ref<String>()), 0);
-    ExpectLibraryException<FormatException>([] { Convert::ToInt32(String::New("4x")); });
-    ExpectLibraryException<FormatException>([] { Convert::ToInt32(String::New("")); });
-    ExpectLibraryException<OverflowException>([] { Convert::ToInt32(String::New("99999999999")); });
+    ExpectManagedException<FormatException>([] { Convert::ToInt32(String::New("4x")); });
+    ExpectManagedException<FormatException>([] { Convert::ToInt32(String::New("")); });
+    ExpectManagedException<OverflowException>([] { Convert::ToInt32(String::New("99999999999")); });
     EXPECT_EQ(Convert::ToInt32(Box(1.5)), 2);
     EXPECT_EQ(Convert::ToInt32(Box(true)), 1);
-    ExpectLibraryException<InvalidCastException>([] { Convert::ToInt32(Ref<Object>(Type::Of<int32_t>())); });
+    ExpectManagedException<InvalidCastException>([] { Convert::ToInt32(Ref<Object>(Type::Of<int32_t>())); });
     EXPECT_EQ(Convert::ToByte(Box<int32_t>(255)), 255);
-    ExpectLibraryException<OverflowException>([] { Convert::ToByte(Box<int32_t>(256)); });
-    ExpectLibraryException<OverflowException>([] { Convert::ToUInt32(Box<int32_t>(-1)); });
+    ExpectManagedException<OverflowException>([] { Convert::ToByte(Box<int32_t>(256)); });
+    ExpectManagedException<OverflowException>([] { Convert::ToUInt32(Box<int32_t>(-1)); });
     EXPECT_DOUBLE_EQ(Convert::ToDouble(String::New("1.5e3")), 1500.0);
-    ExpectLibraryException<FormatException>([] { Convert::ToDouble(String::New("1,5")); });
+    ExpectManagedException<FormatException>([] { Convert::ToDouble(String::New("1,5")); });
     EXPECT_TRUE(Convert::ToBoolean(String::New(" TRUE ")));
-    EXPECT_EQ(ExpectLibraryException<FormatException>([] { Convert::ToBoolean(String::New("yes")); }),
+    EXPECT_EQ(ExpectManagedException<FormatException>([] { Convert::ToBoolean(String::New("yes")); }),
               "String was not recognized as a valid Boolean.");
     EXPECT_EQ(Unbox<int32_t>(Convert::ChangeType(Box(3.7), PrimitiveClass(kTypeI4))), 4);
     EXPECT_EQ(Unbox<int16_t>(Convert::ChangeType(String::New("12"), Type::Of<int16_t>())), 12);
     EXPECT_FLOAT_EQ(Unbox<float>(Convert::ChangeType(Box<int32_t>(3), Type::Of<float>())), 3.0f);
-    ExpectLibraryException<InvalidCastException>([] { Convert::ChangeType(nullptr, Type::Of<int32_t>()); });
+    ExpectManagedException<InvalidCastException>([] { Convert::ChangeType(nullptr, Type::Of<int32_t>()); });
 }
 
 TEST(ManagedConvert, TryParseInt64KeepsToBothBounds)
@@ -189,7 +174,7 @@ TEST(ManagedConvert, TryParseInt64KeepsToBothBounds)
         EXPECT_EQ(Number::TryParseInt64(c.text, c.min, c.max, out), c.ok) << String::New(c.text)->ToUtf8() << " in " << c.min << ".." << c.max;
         EXPECT_EQ(out, c.ok ? c.value : 77) << String::New(c.text)->ToUtf8();
     }
-    EXPECT_EQ(ExpectLibraryException<OverflowException>([] { Number::ParseInt64(u"-1", 0, 255); }), "Value is too large or too small.");
+    EXPECT_EQ(ExpectManagedException<OverflowException>([] { Number::ParseInt64(u"-1", 0, 255); }), "Value is too large or too small.");
 }
 
 TEST(ManagedRandom, SameSeedSameSequenceWithinRanges)
@@ -214,8 +199,8 @@ TEST(ManagedRandom, SameSeedSameSequenceWithinRanges)
     EXPECT_EQ(a->Next(5, 5), 5);
     const int32_t wide = a->Next(std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
     (void)wide;
-    ExpectLibraryException<ArgumentOutOfRangeException>([&] { a->Next(-1); });
-    ExpectLibraryException<ArgumentOutOfRangeException>([&] { a->Next(2, 1); });
+    ExpectManagedException<ArgumentOutOfRangeException>([&] { a->Next(-1); });
+    ExpectManagedException<ArgumentOutOfRangeException>([&] { a->Next(2, 1); });
     Random::New(std::numeric_limits<int32_t>::min())->Next(); // no overflow on the smallest seed
     Ref<Array<uint8_t>> bytes = Array<uint8_t>::New(16);
     a->NextBytes(bytes);
@@ -235,9 +220,9 @@ TEST(ManagedDateTime, CalendarOleDatesAndFormatting)
     EXPECT_EQ(d.ToString()->ToUtf8(), "01/31/2024 13:05:09");
     EXPECT_EQ(d.ToString(u"yyyy-MM-dd HH:mm:ss.fff tt")->ToUtf8(), "2024-01-31 13:05:09.250 PM");
     EXPECT_EQ(DateTime::New(1, 1, 1).get_Ticks(), 0);
-    ExpectLibraryException<ArgumentOutOfRangeException>([] { DateTime::New(2023, 2, 29); });
-    ExpectLibraryException<ArgumentOutOfRangeException>([] { DateTime::New(2023, 1, 1, 24); });
-    ExpectLibraryException<ArgumentOutOfRangeException>([] { DateTime::New(9999, 12, 31).AddDays(1); });
+    ExpectManagedException<ArgumentOutOfRangeException>([] { DateTime::New(2023, 2, 29); });
+    ExpectManagedException<ArgumentOutOfRangeException>([] { DateTime::New(2023, 1, 1, 24); });
+    ExpectManagedException<ArgumentOutOfRangeException>([] { DateTime::New(9999, 12, 31).AddDays(1); });
 
     // OLE automation dates: day 0 is 1899-12-30; a negative date's fraction still counts forward.
     EXPECT_EQ(DateTime::FromOADate(0).ToString(u"yyyy-MM-dd HH:mm")->ToUtf8(), "1899-12-30 00:00");
@@ -247,10 +232,10 @@ TEST(ManagedDateTime, CalendarOleDatesAndFormatting)
     EXPECT_DOUBLE_EQ(DateTime::New(2000, 1, 1, 6).ToOADate(), 36526.25);
     EXPECT_DOUBLE_EQ(DateTime::FromOADate(45000.75).ToOADate(), 45000.75);
     EXPECT_EQ(DateTime::FromTicks(0).ToOADate(), 0.0);
-    EXPECT_EQ(ExpectLibraryException<ArgumentException>([] { DateTime::FromOADate(2958466.0); }), "Not a legal OleAut date.");
-    ExpectLibraryException<ArgumentException>([] { DateTime::FromOADate(std::nan("")); });
+    EXPECT_EQ(ExpectManagedException<ArgumentException>([] { DateTime::FromOADate(2958466.0); }), "Not a legal OleAut date.");
+    ExpectManagedException<ArgumentException>([] { DateTime::FromOADate(std::nan("")); });
     // Just inside the range the day count can still round past 9999-12-31.
-    EXPECT_EQ(ExpectLibraryException<ArgumentException>([] { DateTime::FromOADate(std::nextafter(2958466.0, 0.0)); }),
+    EXPECT_EQ(ExpectManagedException<ArgumentException>([] { DateTime::FromOADate(std::nextafter(2958466.0, 0.0)); }),
               "OLE Aut date is out of range.");
     DateTime oa = DateTime::FromTicks(5);
     EXPECT_TRUE(DateTime::TryFromOADate(1.5, oa));
@@ -261,7 +246,7 @@ TEST(ManagedDateTime, CalendarOleDatesAndFormatting)
         EXPECT_FALSE(DateTime::TryFromOADate(bad, oa)) << bad;
         EXPECT_EQ(oa, DateTime::FromTicks(5));
     }
-    ExpectLibraryException<OverflowException>([] { DateTime::New(50, 1, 1).ToOADate(); });
+    ExpectManagedException<OverflowException>([] { DateTime::New(50, 1, 1).ToOADate(); });
     EXPECT_EQ(DateTime::New(2024, 1, 2).Subtract(DateTime::New(2024, 1, 1)).get_TotalHours(), 24.0);
     EXPECT_EQ(TimeSpan::FromSeconds(90061.5).ToString()->ToUtf8(), "1.01:01:01.5000000");
     EXPECT_EQ(DateTime::get_UtcNow().get_Kind(), DateTimeKind::Utc);
@@ -276,8 +261,8 @@ TEST(ManagedText, StringBuilderAndEncodings)
     EXPECT_EQ(sb->ToString()->ToUtf8(), ">+Shu+31.5\n");
     sb->set_Length(4);
     EXPECT_EQ(sb->ToString()->ToUtf8(), ">+Sh");
-    ExpectLibraryException<ArgumentOutOfRangeException>([&] { sb->Remove(3, 5); });
-    ExpectLibraryException<IndexOutOfRangeException>([&] { sb->get_Chars(4); });
+    ExpectManagedException<ArgumentOutOfRangeException>([&] { sb->Remove(3, 5); });
+    ExpectManagedException<IndexOutOfRangeException>([&] { sb->get_Chars(4); });
 
     Ref<String> text = String::New("Cáo 曹");
     Ref<Array<uint8_t>> utf8 = Text::Encoding::get_UTF8()->GetBytes(text);
@@ -292,8 +277,8 @@ TEST(ManagedText, StringBuilderAndEncodings)
     EXPECT_EQ(Text::Encoding::get_Unicode()->GetString(utf16)->ToUtf8(), "Cáo 曹");
     EXPECT_EQ(Text::Encoding::get_ASCII()->GetString(Text::Encoding::get_ASCII()->GetBytes(text))->ToUtf8(), "C?o ?");
     EXPECT_EQ(Text::Encoding::get_UTF8()->GetPreamble()->GetLength(), 3);
-    ExpectLibraryException<ArgumentOutOfRangeException>([&] { Text::Encoding::get_UTF8()->GetString(utf8, 4, 5); });
-    ExpectLibraryException<ArgumentNullException>([&] { Text::Encoding::get_UTF8()->GetBytes(nullptr); });
+    ExpectManagedException<ArgumentOutOfRangeException>([&] { Text::Encoding::get_UTF8()->GetString(utf8, 4, 5); });
+    ExpectManagedException<ArgumentNullException>([&] { Text::Encoding::get_UTF8()->GetBytes(nullptr); });
 }
 
 TEST(ManagedIO, MemoryStreamWithBinaryReaderAndWriter)
@@ -319,22 +304,22 @@ TEST(ManagedIO, MemoryStreamWithBinaryReaderAndWriter)
     EXPECT_EQ(r->ReadUInt16(), 0xBEEF);
     EXPECT_EQ(r->PeekChar(), 0xAC);
     EXPECT_EQ(r->Read7BitEncodedInt(), 300);
-    EXPECT_EQ(ExpectLibraryException<EndOfStreamException>([&] { r->ReadByte(); }), "Unable to read beyond the end of the stream.");
+    EXPECT_EQ(ExpectManagedException<EndOfStreamException>([&] { r->ReadByte(); }), "Unable to read beyond the end of the stream.");
     EXPECT_EQ(r->ReadBytes(4)->GetLength(), 0);
 
     // A stream over a fixed buffer does not grow; reads and seeks stay in range.
     Ref<IO::MemoryStream> fixed = IO::MemoryStream::New(Array<uint8_t>::New(4), true);
     fixed->Write(Array<uint8_t>::From({1, 2, 3}), 0, 3);
-    EXPECT_EQ(ExpectLibraryException<NotSupportedException>([&] { fixed->Write(Array<uint8_t>::From({1, 2}), 0, 2); }),
+    EXPECT_EQ(ExpectManagedException<NotSupportedException>([&] { fixed->Write(Array<uint8_t>::From({1, 2}), 0, 2); }),
               "Memory stream is not expandable.");
-    ExpectLibraryException<ArgumentException>([&] { fixed->Write(Array<uint8_t>::From({1}), 1, 1); });
-    ExpectLibraryException<IOException>([&] { fixed->Seek(-1, IO::SeekOrigin::Begin); });
+    ExpectManagedException<ArgumentException>([&] { fixed->Write(Array<uint8_t>::From({1}), 1, 1); });
+    ExpectManagedException<IOException>([&] { fixed->Seek(-1, IO::SeekOrigin::Begin); });
     EXPECT_EQ(fixed->Seek(-1, IO::SeekOrigin::End), 3);
     EXPECT_EQ(fixed->ReadByte(), 0);
     EXPECT_EQ(fixed->ReadByte(), -1);
     fixed->Close();
-    ExpectLibraryException<ObjectDisposedException>([&] { fixed->get_Length(); });
-    ExpectLibraryException<ArgumentNullException>([] { IO::BinaryReader::New(nullptr); });
+    ExpectManagedException<ObjectDisposedException>([&] { fixed->get_Length(); });
+    ExpectManagedException<ArgumentNullException>([] { IO::BinaryReader::New(nullptr); });
 }
 
 TEST(ManagedIO, FileStreamModesAndErrors)
@@ -343,9 +328,9 @@ TEST(ManagedIO, FileStreamModesAndErrors)
     ASSERT_FALSE(dir.empty());
     const std::string path = dir + "/data.bin";
     Ref<String> name = String::New(path);
-    EXPECT_EQ(ExpectLibraryException<FileNotFoundException>([&] { IO::FileStream::New(name, IO::FileMode::Open); }),
+    EXPECT_EQ(ExpectManagedException<FileNotFoundException>([&] { IO::FileStream::New(name, IO::FileMode::Open); }),
               "Could not find file \"" + path + "\".");
-    ExpectLibraryException<DirectoryNotFoundException>(
+    ExpectManagedException<DirectoryNotFoundException>(
         [&] { IO::FileStream::New(String::New(dir + "/none/x"), IO::FileMode::Create); });
     {
         Ref<IO::FileStream> f = IO::FileStream::New(name, IO::FileMode::Create);
@@ -353,16 +338,16 @@ TEST(ManagedIO, FileStreamModesAndErrors)
         w->Write(int64_t(1) << 40);
         w->Write(String::New("end"));
         f->Close();
-        ExpectLibraryException<ObjectDisposedException>([&] { f->get_Length(); });
+        ExpectManagedException<ObjectDisposedException>([&] { f->get_Length(); });
     }
-    ExpectLibraryException<IOException>([&] { IO::FileStream::New(name, IO::FileMode::CreateNew); });
+    ExpectManagedException<IOException>([&] { IO::FileStream::New(name, IO::FileMode::CreateNew); });
     {
         Ref<IO::FileStream> f = IO::FileStream::New(name, IO::FileMode::Open, IO::FileAccess::Read);
         EXPECT_EQ(f->get_Length(), 12);
         Ref<IO::BinaryReader> r = IO::BinaryReader::New(f);
         EXPECT_EQ(r->ReadInt64(), int64_t(1) << 40);
         EXPECT_EQ(r->ReadString()->ToUtf8(), "end");
-        ExpectLibraryException<NotSupportedException>([&] { f->WriteByte(1); });
+        ExpectManagedException<NotSupportedException>([&] { f->WriteByte(1); });
     }
     {
         Ref<IO::FileStream> f = IO::FileStream::New(name, IO::FileMode::Append, IO::FileAccess::Write);

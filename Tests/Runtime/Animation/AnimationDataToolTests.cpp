@@ -12,22 +12,15 @@
 #include "Runtime/Serialization/TypeTreeBuildTransfer.h"
 #include "Tools/AnimationData/AnimationDataBuilder.h"
 #include "Tools/SerializedFile/SerializedFileWriter.h"
+#include "Tests/Runtime/Animation/AnimatorTestClips.h"
 
 namespace
 {
 AnimationClip* ReadRecord(AnimationData::AnimationClipRecord& record)
 {
-    FixtureWriteTransfer<false> write;
-    write.Transfer(record, "Base");
-    std::vector<uint8_t>& bytes = write.Bytes();
-    AnimationClip* clip = static_cast<AnimationClip*>(ProduceObject(ClassID_AnimationClip, 0, kMemBaseObject, 0));
-    MemoryCacheReader source(bytes.data(), bytes.size());
-    ReadTransfer read;
-    read.GetCache().Init(&source, 0, bytes.size());
-    clip->VirtualTransferRead(read);
-    EXPECT_EQ(read.GetCache().GetPosition(), bytes.size());
-    read.GetCache().End();
-    clip->PostLoad(0);
+    size_t unread = 0;
+    AnimationClip* clip = ReadClipRecord(record, &unread);
+    EXPECT_EQ(unread, 0u);
     return clip;
 }
 } // namespace

@@ -36,6 +36,8 @@
 #include "Runtime/Threads/JobQueue.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Transform/Transform.h"
+#include "Tests/Runtime/Animation/AnimationTestClock.h"
+#include "Tests/Runtime/Animation/AnimatorHierarchyField.h"
 #include "Tests/Runtime/Animation/AnimatorTestClips.h"
 #include "Tests/Support/GLES/GLESProgramTest.h"
 #include "Tests/Support/GLES/GLESTestSupport.h"
@@ -49,58 +51,17 @@ using namespace animcore::animation;
 
 namespace
 {
-double gVirtualTime = 0;
-double ReadVirtualTime() { return gVirtualTime; }
-
 class AnimatorSkinEnvironment : public ::testing::Environment
 {
 public:
     void SetUp() override
     {
-        LogCapture capture;
-        SetPlatformTimeQuery(&ReadVirtualTime);
-        EngineStartup startup;
-        startup.registerClasses = {&RegisterTransformClass, &RegisterTagManagerClass, &RegisterPlayerClassImplementations,
-                                   &RegisterAnimationClasses, &RegisterMeshClass, &RegisterRendererClasses};
-        startup.managerContext = false;
-        StartEngine(startup);
-        ::Object* tags = ProduceObject(ClassID_TagManager, 0, kMemBaseObject, 0);
-        tags->ResetToDefaults();
-        SetManagerInSlot(kTagManager, tags);
-        SetManagerInSlot(kTimeManager, CreateGameManagerFromCode(ClassID_TimeManager));
-        GetTimeManager().Update();
-        gVirtualTime += 0.02;
-        GetTimeManager().Update();
+        StartAnimationTestEngine({&RegisterMeshClass, &RegisterRendererClasses});
         if (GetIAnimation() == nullptr)
             InitializeAnimationModule();
     }
 };
 ::testing::Environment* const gEnvironment = ::testing::AddGlobalTestEnvironment(new AnimatorSkinEnvironment());
-
-// One frame of the animation passes on the virtual clock.
-void AnimationFrame(double seconds)
-{
-    gVirtualTime += seconds;
-    GetTimeManager().Update();
-    PlayerLoopCallbacks& hooks = GetPlayerLoopCallbacks();
-    for (PlayerLoopHook hook : {hooks.directorBeginFrame, hooks.directorStage3, hooks.animationUpdate, hooks.directorStage4})
-        if (hook != nullptr)
-            hook();
-}
-
-// The animator's stored setting alone, read as a scene would.
-struct HierarchyField
-{
-    static const char* GetTypeString() { return "Animator"; }
-    bool hasTransformHierarchy = false;
-    template<class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        transfer.SetVersion(3);
-        transfer.Transfer(hasTransformHierarchy, "m_HasTransformHierarchy");
-        transfer.Align();
-    }
-};
 
 uint32_t PathID(const char* path) { return AnimationNameHash(path); }
 
@@ -246,7 +207,7 @@ TEST_F(AnimatorSkinGLESTest, AnOptimizedAnimatorsSkinnedQuadEqualsItsTransformDr
         for (int frame = 1; frame <= 4; ++frame)
         {
             SCOPED_TRACE(frame);
-            AnimationFrame(0.05);
+            AnimationTestPlayerFrame(0.05);
             // The hand is at 1 + Idle's lift; the upper edge follows it from its rest at 0.5.
             const float lift = arm->GetLocalPosition().y;
             EXPECT_NEAR(hand->GetPosition().y, 1 + lift, 1e-5f);

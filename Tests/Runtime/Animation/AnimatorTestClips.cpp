@@ -35,10 +35,8 @@ AnimationClip* MakeMoveClip(const char* name, const char* path, float y0, float 
     return MakeMuscleClip(record);
 }
 
-AnimationClip* MakeMuscleClip(AnimationData::AnimationClipRecord& record, int form)
+AnimationClip* ReadClipRecord(AnimationData::AnimationClipRecord& record, size_t* unreadBytes)
 {
-    memory::ChainedAllocator allocator;
-    AnimationData::BuildMuscleClip(record, AnimationData::MuscleClipForm(form), allocator);
     FixtureWriteTransfer<false> write;
     write.Transfer(record, "Base");
     std::vector<uint8_t>& bytes = write.Bytes();
@@ -47,9 +45,18 @@ AnimationClip* MakeMuscleClip(AnimationData::AnimationClipRecord& record, int fo
     ReadTransfer read;
     read.GetCache().Init(&source, 0, bytes.size());
     clip->VirtualTransferRead(read);
+    if (unreadBytes != nullptr)
+        *unreadBytes = bytes.size() - read.GetCache().GetPosition();
     read.GetCache().End();
     clip->PostLoad(0);
     return clip;
+}
+
+AnimationClip* MakeMuscleClip(AnimationData::AnimationClipRecord& record, int form)
+{
+    memory::ChainedAllocator allocator;
+    AnimationData::BuildMuscleClip(record, AnimationData::MuscleClipForm(form), allocator);
+    return ReadClipRecord(record);
 }
 
 

@@ -1,5 +1,6 @@
 #pragma once
 // Clips for the animator tests, made by the animation data tools and read back as assets.
+#include <cstddef>
 #include <initializer_list>
 
 class AnimationClip;
@@ -22,6 +23,9 @@ struct AnimationClipRecord;
 // A clip whose muscle clip animates the named animator values: curve i goes from 10 i to 10 i + 1
 // over one second.
 AnimationClip* MakeFloatClip(const char* name, std::initializer_list<const char*> attributes);
+// The record as the tools write it, read back as an asset; unreadBytes, where given, gets how many of
+// the written bytes the read left.
+AnimationClip* ReadClipRecord(AnimationData::AnimationClipRecord& record, size_t* unreadBytes = nullptr);
 // The record's curves as a muscle clip (form: the tools' streamed 0, dense 1 or constant 2), read
 // back as an asset.
 AnimationClip* MakeMuscleClip(AnimationData::AnimationClipRecord& record, int form = 0);

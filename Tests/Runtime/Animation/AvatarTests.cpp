@@ -68,6 +68,29 @@ Stored Store(Avatar& avatar)
     write.GetCache().Finish();
     return stored;
 }
+
+// A new avatar read from the stored bytes, by the streamed reader or the tolerant one.
+Avatar* ReadStored(Stored& stored, bool tolerant = false)
+{
+    Avatar* read = NewAvatar();
+    MemoryCacheReader source(stored.bytes);
+    if (tolerant)
+    {
+        TolerantReadTransfer t;
+        t.SetupRead(stored.tree.Root(), 0, stored.bytes.size(), 0, kMemTempAlloc);
+        t.GetCache().Init(&source, 0, stored.bytes.size());
+        read->VirtualTransferTolerantRead(t);
+        t.GetCache().End();
+    }
+    else
+    {
+        ReadTransfer t;
+        t.GetCache().Init(&source, 0, stored.bytes.size());
+        read->VirtualTransferRead(t);
+        t.GetCache().End();
+    }
+    return read;
+}
 } // namespace
 
 TEST(AvatarAsset, RoundTripAndNames)
@@ -83,23 +106,7 @@ TEST(AvatarAsset, RoundTripAndNames)
 
     for (int tolerant = 0; tolerant < 2; ++tolerant)
     {
-        Avatar* read = NewAvatar();
-        MemoryCacheReader source(stored.bytes);
-        if (tolerant)
-        {
-            TolerantReadTransfer t;
-            t.SetupRead(stored.tree.Root(), 0, stored.bytes.size(), 0, kMemTempAlloc);
-            t.GetCache().Init(&source, 0, stored.bytes.size());
-            read->VirtualTransferTolerantRead(t);
-            t.GetCache().End();
-        }
-        else
-        {
-            ReadTransfer t;
-            t.GetCache().Init(&source, 0, stored.bytes.size());
-            read->VirtualTransferRead(t);
-            t.GetCache().End();
-        }
+        Avatar* read = ReadStored(stored, tolerant != 0);
         ASSERT_NE(read->GetAvatarConstant(), nullptr);
         EXPECT_TRUE(read->IsHuman());
         EXPECT_EQ(read->GetAvatarConstant()->m_HumanSkeletonIndexArray[0], 1);
@@ -125,12 +132,7 @@ TEST(AvatarAsset, ConsistencyCheckBuildsTheIndexArrays)
     constant->m_HumanSkeletonIndexArray[0] = 9;
     Stored stored = Store(*avatar);
     LogCapture log;
-    Avatar* read = NewAvatar();
-    MemoryCacheReader source(stored.bytes);
-    ReadTransfer t;
-    t.GetCache().Init(&source, 0, stored.bytes.size());
-    read->VirtualTransferRead(t);
-    t.GetCache().End();
+    Avatar* read = ReadStored(stored);
     EXPECT_EQ(read->GetAvatarConstant(), nullptr);
     EXPECT_EQ(log.Count("The avatar '' holds damaged data and is dropped."), 1);
     DestroyObjectChecked(read);
@@ -162,12 +164,7 @@ TEST(AvatarAsset, NumbersThatCannotMakeAFinitePoseDropTheAvatar)
         k.damage(*avatar->GetAvatarConstant());
         Stored stored = Store(*avatar);
         LogCapture log;
-        Avatar* read = NewAvatar();
-        MemoryCacheReader source(stored.bytes);
-        ReadTransfer t;
-        t.GetCache().Init(&source, 0, stored.bytes.size());
-        read->VirtualTransferRead(t);
-        t.GetCache().End();
+        Avatar* read = ReadStored(stored);
         EXPECT_EQ(read->GetAvatarConstant() == nullptr, k.dropped) << k.what;
         EXPECT_EQ(log.Count("The avatar '' holds damaged data and is dropped."), k.dropped ? 1 : 0) << k.what;
         DestroyObjectChecked(read);

@@ -22,6 +22,7 @@
 #include "Runtime/ObjectModel/GameObjectUtility.h"
 #include "Runtime/Transform/Transform.h"
 #include "Tests/Runtime/Animation/AnimationTestClock.h"
+#include "Tests/Runtime/Animation/AnimatorHierarchyField.h"
 #include "Tests/Runtime/Animation/AnimatorTestClips.h"
 #include "Tests/Support/Serialization/TransferTestSupport.h"
 #include "Tools/AnimationData/AnimationDataBuilder.h"
@@ -66,20 +67,6 @@ AnimationClip* MakeHumanClip(const char* name, float spineEnd)
     record.positionCurves.push_back(AnimationData::MakeVector3Curve("Prop", {0, 1}, {Vector3f(0, 2, 0), Vector3f(0, 3, 0)}));
     return MakeMuscleClip(record);
 }
-
-// The animator's stored setting alone, read as a scene would.
-struct HierarchyField
-{
-    static const char* GetTypeString() { return "Animator"; }
-    bool hasTransformHierarchy = false;
-    template<class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        transfer.SetVersion(3);
-        transfer.Transfer(hasTransformHierarchy, "m_HasTransformHierarchy");
-        transfer.Align();
-    }
-};
 
 float Distance(const Vector3f& a, const math::float4& b) { return Magnitude(a - Vector3f(b.x, b.y, b.z)); }
 

@@ -14,6 +14,7 @@
 #include "Runtime/Shaders/PropertyNames.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
+#include "Tests/Support/GLES/ShaderText.h"
 #include "Tests/Runtime/Camera/CameraTestSupport.h"
 #include "Tests/Support/LogCapture.h"
 
@@ -23,26 +24,15 @@ namespace
 // "ShadowCaster" pass that writes depth only (what the depth texture is rendered with).
 std::string TargetsDepthProbeShaderText(const char* name, bool withShadowCaster)
 {
-    const std::string vertex = R"(#ifdef VERTEX
-#version 300 es
-uniform highp mat4 glstate_matrix_mvp;
-in highp vec4 in_POSITION0;
-void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; }
-#endif
-)";
-    const std::string probe = "\"!!GLES3" + vertex + R"(#ifdef FRAGMENT
-#version 300 es
+    const std::string probe = "\"" + GLES3ProgramText(kMvpVertexStage, R"(#version 300 es
 uniform highp sampler2D _CameraDepthTexture;
 out mediump vec4 fragColor;
 void main() { highp float d = texture(_CameraDepthTexture, gl_FragCoord.xy / 64.0).r; fragColor = vec4(d, d, d, 1.0); }
-#endif
-")";
-    const std::string caster = "\"!!GLES3" + vertex + R"(#ifdef FRAGMENT
-#version 300 es
+)") + "\"";
+    const std::string caster = "\"" + GLES3ProgramText(kMvpVertexStage, R"(#version 300 es
 out mediump vec4 fragColor;
 void main() { fragColor = vec4(0.0); }
-#endif
-")";
+)") + "\"";
     auto pass = [](const std::string& tags, const std::string& program) {
         return "    Pass {\n" + tags + "      Cull Off ZTest LEqual ZWrite On\n      Program \"vp\" { SubProgram \"gles3 \" { " + program +
                " } }\n      Program \"fp\" { SubProgram \"gles3 \" { " + program + " } }\n    }\n";
@@ -338,21 +328,12 @@ TEST_F(CameraTargets, ARenderTextureShowsItsImageUpright)
     AddRenderer("bottom", Vector3f(0, -1.5f, 5), MakeMaterial(MakeColorShader(0, 0, 1)), 8);
 
     // The quad's texture coordinates run from its bottom left (0, 0) to its top right (1, 1).
-    const std::string program = R"("!!GLES3#ifdef VERTEX
-#version 300 es
+    const std::string program = "\"" + GLES3ProgramText(R"(#version 300 es
 uniform highp mat4 glstate_matrix_mvp;
 in highp vec4 in_POSITION0;
 out highp vec2 uv;
 void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; uv = in_POSITION0.xy * 0.5 + 0.5; }
-#endif
-#ifdef FRAGMENT
-#version 300 es
-uniform lowp sampler2D _MainTex;
-in highp vec2 uv;
-out mediump vec4 fragColor;
-void main() { fragColor = texture(_MainTex, uv); }
-#endif
-")";
+)", std::string(kMainTexFragmentHead) + "void main() { fragColor = texture(_MainTex, uv); }\n") + "\"";
     Material* shown = MakeMaterial(NewShader("Shader \"Test/ShowTexture\" { Properties { _MainTex (\"Tex\", 2D) = \"white\" {} }\n"
                                              "SubShader { Pass { Cull Off\n Program \"vp\" { SubProgram \"gles3 \" { " + program +
                                              " } }\n Program \"fp\" { SubProgram \"gles3 \" { " + program + " } }\n} } }"));

@@ -21,6 +21,7 @@
 #include "Runtime/ObjectModel/ClassRegistry.h"
 #include "Runtime/ObjectModel/GameObject.h"
 #include "Runtime/ObjectModel/GameObjectUtility.h"
+#include "Runtime/ObjectModel/GlobalManagers.h"
 #include "Runtime/ObjectModel/TagManager.h"
 #include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Player/ScreenManager.h"
@@ -249,6 +250,13 @@ Camera& CameraGLESTest::NewCamera()
     return camera;
 }
 
+Camera& CameraGLESTest::NewCamera(const Vector3f& position, const Quaternionf& rotation)
+{
+    Camera& camera = NewCamera();
+    static_cast<Transform*>(camera.GetGameObjectPtr()->GetTransform())->SetPositionAndRotation(position, rotation);
+    return camera;
+}
+
 RenderTexture* MakeTestRenderTexture(int size)
 {
     RenderTexture* texture = static_cast<RenderTexture*>(ProduceObject(ClassID_RenderTexture, 0, kMemBaseObject, kCreateObjectDefault));
@@ -267,6 +275,50 @@ void CameraGLESTest::SetUpWithBuiltinResources(BuiltinResourceFileMount& mount, 
     std::string error;
     ASSERT_TRUE(mount.Mount(&error)) << error;
     resources.InitializeResources();
+}
+
+void CameraGLESTest::SetUpWithScriptMapper()
+{
+    CameraGLESTest::SetUp();
+    if (HasFatalFailure())
+        return;
+    InstallScriptMapper();
+}
+
+void CameraGLESTest::InstallScriptMapper()
+{
+    m_Mapper = static_cast<ScriptMapper*>(ProduceObject(ClassID_ScriptMapper, 0, kMemBaseObject, 0));
+    SetManagerInSlot(kScriptMapper, m_Mapper);
+}
+
+void CameraGLESTest::RemoveScriptMapper()
+{
+    SetManagerInSlot(kScriptMapper, nullptr);
+    DestroyObjectChecked(m_Mapper);
+    m_Mapper = nullptr;
+}
+
+void CameraGLESTest::MapShader(const char* name, const std::string& text)
+{
+    Shader* shader = static_cast<Shader*>(ProduceObject(ClassID_Shader, 0, kMemBaseObject, 0));
+    ASSERT_TRUE(shader->SetScript(text)) << name;
+    m_Shaders.push_back(shader);
+    m_Mapper->AddShader(shader, name);
+}
+
+void CameraGLESTest::MapBuiltinShaders(BuiltinResourceManager& resources, std::initializer_list<const char*> files, bool mustBeSupported)
+{
+    for (const char* file : files)
+    {
+        Shader* shader = dynamic_object_cast<Shader>(resources.GetResource(ClassID_Shader, file));
+        ASSERT_NE(shader, nullptr) << file;
+        shader->EnsureParsed();
+        if (mustBeSupported)
+        {
+            ASSERT_TRUE(shader->IsSupported()) << file;
+        }
+        m_Mapper->AddShader(shader, shader->GetShaderName());
+    }
 }
 
 Shader* CameraGLESTest::KeepShader(const std::string& text)

@@ -3,11 +3,13 @@
 // objects with cameras; a renderer that draws a mesh with a material made from shader text and
 // records its draws; and a GL ES back buffer of 64 x 64 pixels.
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Lighting/BaseRenderer.h"
+#include "Runtime/Math/Quaternion.h"
 #include "Tests/Support/BuiltinResources/BuiltinResourceFileMount.h"
 #include "Tests/Support/GLES/GLESTestSupport.h"
 
@@ -15,6 +17,7 @@ class BuiltinResourceManager;
 class Mesh;
 class RenderTexture;
 class Material;
+class ScriptMapper;
 class Shader;
 class Transform;
 namespace Zorvo
@@ -86,9 +89,23 @@ protected:
     CameraTestRenderer& AddRenderer(const std::string& name, const Vector3f& position, Material* material, int layer = 0);
     // A test camera, destroyed with the test, clearing to its solid background colour.
     Camera& NewCamera();
+    // The same placed at the position and turned by the rotation.
+    Camera& NewCamera(const Vector3f& position, const Quaternionf& rotation);
     // This fixture's set-up, then the built-in resource file mounted and its resources read through
     // `resources`; a caller with more to set up checks HasFatalFailure() first.
     void SetUpWithBuiltinResources(BuiltinResourceFileMount& mount, BuiltinResourceManager& resources);
+    // This fixture's set-up, then InstallScriptMapper; a caller with more to set up checks
+    // HasFatalFailure() first.
+    void SetUpWithScriptMapper();
+    // A script mapper made and installed as the manager, m_Mapper; RemoveScriptMapper uninstalls and
+    // destroys it.
+    void InstallScriptMapper();
+    void RemoveScriptMapper();
+    // A shader made from the text, which must parse, deleted with the test and mapped under the name.
+    void MapShader(const char* name, const std::string& text);
+    // The built-in resources' shaders in the files, parsed (and supported, where asked) and mapped under
+    // their shader names.
+    void MapBuiltinShaders(BuiltinResourceManager& resources, std::initializer_list<const char*> files, bool mustBeSupported);
     // Culls and renders one camera the way the frame does.
     void RenderCamera(Camera& camera);
     uint32_t At(int x, int y) { return Pixel(x, y); }
@@ -99,6 +116,7 @@ protected:
     std::vector<Material*> m_Materials;
     std::vector<CameraTestRenderer*> m_Renderers;
     std::vector<Zorvo::GameObject*> m_Objects;
+    ScriptMapper* m_Mapper = nullptr;
 };
 
 // 0xAABBGGRR of a colour given in 0-255 channels.

@@ -9,6 +9,7 @@
 #include "Runtime/ObjectModel/GlobalManagers.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Tests/Support/GLES/ShaderText.h"
 #include "Tests/Runtime/Camera/CameraTestSupport.h"
 
 namespace
@@ -16,22 +17,11 @@ namespace
 // A filter shader: one pass sampling cube textures at the quad's direction and the level "_Level".
 std::string CubeFilterShaderText(const char* name, const char* properties, const char* uniforms, const char* body)
 {
-    const std::string program = std::string(R"("!!GLES3#ifdef VERTEX
-#version 300 es
-uniform highp mat4 glstate_matrix_mvp;
-in highp vec4 in_POSITION0;
-in highp vec4 in_TEXCOORD0;
-out highp vec3 direction;
-void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; direction = in_TEXCOORD0.xyz; }
-#endif
-#ifdef FRAGMENT
-#version 300 es
-uniform highp float _Level;
-)") + uniforms + R"(in highp vec3 direction;
-out mediump vec4 fragColor;
-void main() { )" + body + R"( }
-#endif
-")";
+    const std::string program = "\"" +
+                                GLES3ProgramText(kMvpDirectionVertexStage, std::string("#version 300 es\nuniform highp float _Level;\n") + uniforms +
+                                                                                "in highp vec3 direction;\nout mediump vec4 fragColor;\nvoid main() { " +
+                                                                                body + " }\n") +
+                                "\"";
     return std::string("Shader \"") + name + "\" {\n  Properties { " + properties +
            " }\n  SubShader {\n    Pass {\n      Cull Off ZTest Always ZWrite Off\n      Program \"vp\" { SubProgram \"gles3 \" { " +
            program + " } }\n      Program \"fp\" { SubProgram \"gles3 \" { " + program + " } }\n    }\n  }\n}";
@@ -40,28 +30,17 @@ void main() { )" + body + R"( }
 class CubemapFilters : public CameraGLESTest
 {
 protected:
-    void SetUp() override
-    {
-        CameraGLESTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        m_Mapper = static_cast<ScriptMapper*>(ProduceObject(ClassID_ScriptMapper, 0, kMemBaseObject, 0));
-        SetManagerInSlot(kScriptMapper, m_Mapper);
-    }
+    void SetUp() override { SetUpWithScriptMapper(); }
     void TearDown() override
     {
-        SetManagerInSlot(kScriptMapper, nullptr);
-        DeleteObject(m_Mapper);
+        RemoveScriptMapper();
         for (RenderTexture* texture : m_Textures)
             DeleteObject(texture);
         CameraGLESTest::TearDown();
     }
     void AddFilterShader(const char* name, const char* properties, const char* uniforms, const char* body)
     {
-        Shader* shader = static_cast<Shader*>(ProduceObject(ClassID_Shader, 0, kMemBaseObject, 0));
-        ASSERT_TRUE(shader->SetScript(CubeFilterShaderText(name, properties, uniforms, body))) << name;
-        m_Shaders.push_back(shader);
-        m_Mapper->AddShader(shader, name);
+        MapShader(name, CubeFilterShaderText(name, properties, uniforms, body));
     }
     void AddCopyAndBlur()
     {
@@ -102,7 +81,6 @@ protected:
         return pixel;
     }
 
-    ScriptMapper* m_Mapper = nullptr;
     std::vector<RenderTexture*> m_Textures;
 };
 } // namespace

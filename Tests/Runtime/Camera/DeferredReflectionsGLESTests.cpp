@@ -28,22 +28,15 @@
 #include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Graphics/Cubemap.h"
 #include "Runtime/Transform/Transform.h"
+#include "Tests/Support/GLES/ShaderText.h"
 #include "Tests/Runtime/Camera/CameraTestSupport.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace
 {
-const char* const kReflTestVertex = R"(#ifdef VERTEX
-#version 300 es
-uniform highp mat4 glstate_matrix_mvp;
-in highp vec4 in_POSITION0;
-void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; }
-#endif
-)";
-
 std::string ReflTestProgram(const std::string& fragment)
 {
-    return "\"!!GLES3" + std::string(kReflTestVertex) + "#ifdef FRAGMENT\n#version 300 es\n" + fragment + "#endif\n\"";
+    return "\"" + GLES3ProgramText(kMvpVertexStage, "#version 300 es\n" + fragment) + "\"";
 }
 
 std::string ReflTestPass(const std::string& state, const std::string& fragment)
@@ -111,15 +104,9 @@ void ReflTestReadReflections(int)
     ++gReflTestReads;
     for (int i = 0; i < 4; ++i)
     {
-        uint8_t rgba[4] = {};
-        ImageDescriptor image;
-        image.format = 4;
-        image.width = 1;
-        image.height = 1;
-        image.rowBytes = 4;
-        image.data = rgba;
-        GetGfxDevice().ReadbackImage(image, gReflTestSpots[i].x, gReflTestSpots[i].y, 1, 1, 0, 0);
-        gReflTestRead[i] = uint32_t(rgba[0]) | uint32_t(rgba[1]) << 8 | uint32_t(rgba[2]) << 16;
+        uint32_t pixel = 0;
+        ReadPixel(GetGfxDevice(), gReflTestSpots[i].x, gReflTestSpots[i].y, pixel);
+        gReflTestRead[i] = pixel & 0xFFFFFFu;
     }
 }
 

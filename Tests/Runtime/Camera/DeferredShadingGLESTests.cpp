@@ -30,22 +30,13 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Textures/BuiltinTextures.h"
 #include "Runtime/Transform/Transform.h"
+#include "Tests/Support/GLES/ShaderText.h"
 #include "Tests/Runtime/Camera/CameraTestSupport.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tools/SampleData/BuiltinResources.h"
 
 namespace
 {
-const char* const kDeferredTestVertex = R"(#ifdef VERTEX
-#version 300 es
-uniform highp mat4 glstate_matrix_mvp;
-uniform highp mat4 _Object2World;
-in highp vec4 in_POSITION0;
-out highp vec3 worldPos;
-void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; worldPos = (_Object2World * in_POSITION0).xyz; }
-#endif
-)";
-
 // The vertex program of both light shaders: the light's volume (or full-screen quad) and the view ray
 // towards each pixel; the fragment program follows.
 const char* const kDeferredTestLightVertex = R"("!!GLES3#ifdef VERTEX
@@ -85,7 +76,7 @@ highp vec3 TestLight(highp vec3 albedo, highp vec3 normal, highp vec3 worldPos, 
 
 std::string DeferredTestProgram(const std::string& fragment)
 {
-    return "\"!!GLES3" + std::string(kDeferredTestVertex) + "#ifdef FRAGMENT\n#version 300 es\n" + fragment + "#endif\n\"";
+    return "\"" + GLES3ProgramText(kMvpWorldPosVertexStage, "#version 300 es\n" + fragment) + "\"";
 }
 
 std::string DeferredTestPass(const std::string& state, const std::string& program)

@@ -24,32 +24,22 @@ class GIDebugView : public CameraGLESTest
 protected:
     void SetUp() override
     {
-        CameraGLESTest::SetUp();
+        SetUpWithScriptMapper();
         if (HasFatalFailure())
             return;
-        m_Mapper = static_cast<ScriptMapper*>(ProduceObject(ClassID_ScriptMapper, 0, kMemBaseObject, 0));
-        SetManagerInSlot(kScriptMapper, m_Mapper);
         const struct
         {
             const char* name;
             std::string text;
         } shaders[] = {{"Unlit/Color", UnlitColorShaderText()}, {"Hidden/GIDebug/TextureUV", GIDebugTextureUVShaderText()}};
         for (const auto& s : shaders)
-        {
-            Shader* shader = static_cast<Shader*>(ProduceObject(ClassID_Shader, 0, kMemBaseObject, 0));
-            ASSERT_TRUE(shader->SetScript(s.text)) << s.name;
-            m_Shaders.push_back(shader);
-            m_Mapper->AddShader(shader, s.name);
-        }
+            ASSERT_NO_FATAL_FAILURE(MapShader(s.name, s.text));
     }
     void TearDown() override
     {
-        SetManagerInSlot(kScriptMapper, nullptr);
-        if (m_Mapper != nullptr)
-            DeleteObject(m_Mapper);
+        RemoveScriptMapper();
         CameraGLESTest::TearDown();
     }
-    ScriptMapper* m_Mapper = nullptr;
 };
 } // namespace
 

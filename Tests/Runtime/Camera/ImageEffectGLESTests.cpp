@@ -13,6 +13,7 @@
 #include "Runtime/ObjectModel/GameObject.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Tests/Support/GLES/ShaderText.h"
 #include "Tests/Runtime/Camera/CameraTestSupport.h"
 
 namespace
@@ -23,22 +24,11 @@ RenderTexture* gImageEffectLastSource = nullptr;
 
 std::string ImageEffectInvertShaderText()
 {
-    const std::string program = R"("!!GLES3#ifdef VERTEX
-#version 300 es
-uniform highp mat4 glstate_matrix_mvp;
-in highp vec4 in_POSITION0;
-in highp vec4 in_TEXCOORD0;
-out highp vec2 uv;
-void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; uv = in_TEXCOORD0.xy; }
-#endif
-#ifdef FRAGMENT
-#version 300 es
-uniform lowp sampler2D _MainTex;
-in highp vec2 uv;
-out mediump vec4 fragColor;
-void main() { mediump vec4 c = texture(_MainTex, uv); fragColor = vec4(1.0 - c.rgb, c.a); }
-#endif
-")";
+    const std::string program =
+        "\"" +
+        GLES3ProgramText(kMvpUvVertexStage,
+                         std::string(kMainTexFragmentHead) + "void main() { mediump vec4 c = texture(_MainTex, uv); fragColor = vec4(1.0 - c.rgb, c.a); }\n") +
+        "\"";
     return "Shader \"Test/Invert\" {\n  Properties { _MainTex (\"Texture\", 2D) = \"white\" {} }\n  SubShader {\n    Pass {\n"
            "      Cull Off ZTest Always ZWrite Off\n      Program \"vp\" { SubProgram \"gles3 \" { " +
            program + " } }\n      Program \"fp\" { SubProgram \"gles3 \" { " + program + " } }\n    }\n  }\n}";

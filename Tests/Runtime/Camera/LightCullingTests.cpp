@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "Tests/Support/GLES/ShaderText.h"
 #include "Tests/Support/Terrain/NullTerrainManager.h"
 #include "Tests/Support/ColorSpaceForTests.h"
 #include "Runtime/Camera/CullingOutput.h"
@@ -337,28 +338,11 @@ protected:
     // through the light matrix.
     Shader* MakePointLitShader()
     {
-        const std::string base = R"("!!GLES3#ifdef VERTEX
-#version 300 es
-uniform highp mat4 glstate_matrix_mvp;
-in highp vec4 in_POSITION0;
-void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; }
-#endif
-#ifdef FRAGMENT
-#version 300 es
+        const std::string base = "\"" + GLES3ProgramText(kMvpVertexStage, R"(#version 300 es
 out mediump vec4 fragColor;
 void main() { fragColor = vec4(0.0, 0.0, 0.0, 1.0); }
-#endif
-")";
-        const std::string add = R"("!!GLES3#ifdef VERTEX
-#version 300 es
-uniform highp mat4 glstate_matrix_mvp;
-uniform highp mat4 _Object2World;
-in highp vec4 in_POSITION0;
-out highp vec3 worldPos;
-void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; worldPos = (_Object2World * in_POSITION0).xyz; }
-#endif
-#ifdef FRAGMENT
-#version 300 es
+)") + "\"";
+        const std::string add = "\"" + GLES3ProgramText(kMvpWorldPosVertexStage, R"(#version 300 es
 uniform mediump vec4 _Color;
 uniform highp vec4 _WorldSpaceLightPos0;
 uniform mediump vec4 _LightColor0;
@@ -373,8 +357,7 @@ void main()
     mediump float diffuse = max(0.0, dot(vec3(0.0, 0.0, -1.0), toLight));
     fragColor = vec4(_Color.rgb * _LightColor0.rgb * diffuse * atten, 1.0);
 }
-#endif
-")";
+)") + "\"";
         const std::string text = "Shader \"Test/PointLit\" {\n  Properties { _Color (\"Color\", Color) = (0.8, 0.4, 0.2, 1) }\n"
                                  "  SubShader {\n    Pass {\n      Tags { \"LightMode\"=\"ForwardBase\" }\n"
                                  "      Cull Off ZTest LEqual ZWrite On\n"
@@ -732,22 +715,35 @@ TEST_F(LightRecords, SceneLightmapRangesAppendAndRemove)
     DeleteObject(settings);
 }
 
+namespace
+{
+LightmapSettings* NewLightmapSettings()
+{
+    return static_cast<LightmapSettings*>(ProduceObject(ClassID_LightmapSettings, 0, kMemBaseObject, kCreateObjectDefault));
+}
+
+// Lightmap settings installed as the manager, with the three lightmaps a first scene loaded.
+LightmapSettings* LoadFirstSceneLightmaps()
+{
+    LightmapSettings* current = NewLightmapSettings();
+    SetManagerInSlot(kLightmapSettings, current);
+    std::vector<LightmapData> three(3);
+    current->SetLightmaps(three.data(), 3);
+    LightmapSettings::OnSceneLoaded(1, nullptr, 0);
+    return current;
+}
+} // namespace
+
 // An additively loaded scene's lightmap settings merge into the current ones and are destroyed;
 // a single load resets the ranges to the loaded scene.
 TEST_F(LightRecords, LoadedSceneLightmapsMergeIntoTheCurrentSettings)
 {
-    auto make = [] {
-        return static_cast<LightmapSettings*>(ProduceObject(ClassID_LightmapSettings, 0, kMemBaseObject, kCreateObjectDefault));
-    };
-    LightmapSettings* current = make();
-    SetManagerInSlot(kLightmapSettings, current);
-    std::vector<LightmapData> three(3), two(2);
-    current->SetLightmaps(three.data(), 3);
-    LightmapSettings::OnSceneLoaded(1, nullptr, 0);
+    LightmapSettings* current = LoadFirstSceneLightmaps();
+    std::vector<LightmapData> two(2);
     ASSERT_EQ(current->GetLightmapSceneRanges().size(), 1u);
     EXPECT_EQ(current->GetLightmapSceneRanges()[0].count, 3);
 
-    LightmapSettings* loaded = make();
+    LightmapSettings* loaded = NewLightmapSettings();
     loaded->SetLightmaps(two.data(), 2);
     loaded->SetLightmapsMode(2);
     const int loadedID = loaded->GetInstanceID();
@@ -1073,17 +1069,11 @@ TEST_F(LightRecords, SceneLoadsReachRealtimeGIAndTerrains)
     LightmapHookTerrains terrains;
     SetIEnlighten(&gi);
     SetITerrainManager(&terrains);
-    auto make = [] {
-        return static_cast<LightmapSettings*>(ProduceObject(ClassID_LightmapSettings, 0, kMemBaseObject, kCreateObjectDefault));
-    };
-    LightmapSettings* current = make();
-    SetManagerInSlot(kLightmapSettings, current);
-    std::vector<LightmapData> three(3), two(2);
-    current->SetLightmaps(three.data(), 3);
-    LightmapSettings::OnSceneLoaded(1, nullptr, 0);
+    LightmapSettings* current = LoadFirstSceneLightmaps();
+    std::vector<LightmapData> two(2);
 
     // Scene 2: two lightmaps and one GI system with its atlas.
-    LightmapSettings* loaded = make();
+    LightmapSettings* loaded = NewLightmapSettings();
     loaded->SetLightmaps(two.data(), 2);
     EnlightenSceneMapping& mapping = loaded->GetEnlightenSceneMapping();
     EnlightenRendererInformation renderer;
@@ -1100,7 +1090,7 @@ TEST_F(LightRecords, SceneLoadsReachRealtimeGIAndTerrains)
     queue.Add(*loaded);
     LightmapSettings::OnSceneLoaded(2, &queue, 1);
     // Scene 3: lightmaps only.
-    LightmapSettings* third = make();
+    LightmapSettings* third = NewLightmapSettings();
     third->SetLightmaps(two.data(), 2);
     LoadedObjectQueue thirdQueue;
     thirdQueue.Add(*third);

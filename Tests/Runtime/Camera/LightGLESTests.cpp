@@ -14,6 +14,7 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Transform/Transform.h"
+#include "Tests/Support/GLES/ShaderText.h"
 #include "Tests/Runtime/Camera/CameraTestSupport.h"
 
 class LightForward : public CameraGLESTest
@@ -23,14 +24,7 @@ protected:
     // between the light direction and a normal facing the camera.
     Shader* MakeLitShader()
     {
-        const std::string program = R"("!!GLES3#ifdef VERTEX
-#version 300 es
-uniform highp mat4 glstate_matrix_mvp;
-in highp vec4 in_POSITION0;
-void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; }
-#endif
-#ifdef FRAGMENT
-#version 300 es
+        const std::string program = "\"" + GLES3ProgramText(kMvpVertexStage, R"(#version 300 es
 uniform mediump vec4 _Color;
 uniform mediump vec4 _WorldSpaceLightPos0;
 uniform mediump vec4 _LightColor0;
@@ -40,8 +34,7 @@ void main()
     mediump float diffuse = max(0.0, dot(vec3(0.0, 0.0, -1.0), _WorldSpaceLightPos0.xyz));
     fragColor = vec4(_Color.rgb * _LightColor0.rgb * diffuse, 1.0);
 }
-#endif
-")";
+)") + "\"";
         const std::string text = "Shader \"Test/Lit\" {\n  Properties { _Color (\"Color\", Color) = (0.8, 0.4, 0.2, 1) }\n"
                                  "  SubShader {\n    Pass {\n      Tags { \"LightMode\"=\"ForwardBase\" }\n"
                                  "      Cull Off ZTest LEqual ZWrite On\n"

@@ -22,11 +22,7 @@ namespace
 // The forward base pass shows the constant term of the object's probe light.
 const std::string kProbeLitShader =
     OnePassGLES3ShaderText("Test/ProbeLit", "", "Tags { \"LightMode\"=\"ForwardBase\" }\n    Cull Off ZTest LEqual ZWrite On",
-                           R"(#version 300 es
-uniform highp mat4 glstate_matrix_mvp;
-in highp vec4 in_POSITION0;
-void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; }
-)",
+                           kMvpVertexStage,
                            R"(#version 300 es
 uniform mediump vec4 zorvo_SHAr;
 uniform mediump vec4 zorvo_SHAg;

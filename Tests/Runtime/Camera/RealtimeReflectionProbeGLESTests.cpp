@@ -17,6 +17,7 @@
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Graphics/TempRenderTexturePool.h"
 #include "Runtime/Mono/BuiltinResourceManager.h"
+#include "Tests/Support/GLES/ShaderText.h"
 #include "Tests/Support/BuiltinResources/BuiltinResourceFileMount.h"
 #include "Runtime/ObjectModel/GlobalManagers.h"
 #include "Runtime/Camera/ReflectionProbeCapture.h"
@@ -173,19 +174,9 @@ TEST_F(RealtimeProbes, TimeSlicingSchedulesAsTraced)
 
 namespace
 {
-const char* const kProbeVertex = R"(#ifdef VERTEX
-#version 300 es
-uniform highp mat4 glstate_matrix_mvp;
-in highp vec4 in_POSITION0;
-in highp vec4 in_TEXCOORD0;
-out highp vec3 direction;
-void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; direction = in_TEXCOORD0.xyz; }
-#endif
-)";
-
 std::string ProbeTestShader(const std::string& name, const std::string& properties, const std::string& passState, const std::string& fragment)
 {
-    const std::string program = "\"!!GLES3" + std::string(kProbeVertex) + "#ifdef FRAGMENT\n#version 300 es\n" + fragment + "#endif\n\"";
+    const std::string program = "\"" + GLES3ProgramText(kMvpDirectionVertexStage, "#version 300 es\n" + fragment) + "\"";
     return "Shader \"" + name + "\" {\n  Properties { " + properties + " }\n  SubShader {\n    Pass {\n      " + passState +
            "\n      Program \"vp\" { SubProgram \"gles3 \" { " + program + " } }\n      Program \"fp\" { SubProgram \"gles3 \" { " + program +
            " } }\n    }\n  }\n}";

@@ -19,11 +19,7 @@ namespace
 // Red: the sun's colour; green: its direction's z mapped to 0..1.
 const std::string kSkyShader =
     OnePassGLES3ShaderText("Test/SunSky", "", "ZWrite Off",
-                           R"(#version 300 es
-uniform highp mat4 glstate_matrix_mvp;
-in highp vec4 in_POSITION0;
-void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; }
-)",
+                           kMvpVertexStage,
                            R"(#version 300 es
 uniform mediump vec4 _LightColor0;
 uniform highp vec4 _WorldSpaceLightPos0;

@@ -40,7 +40,7 @@
 #include "Runtime/Transform/RectTransform.h"
 #include "Tests/Runtime/Canvas/CanvasTestNodes.h"
 #include "Tests/Support/EngineEnvironment.h"
-#include "Tests/Support/GLES/GLESTestSupport.h"
+#include "Tests/Support/GLES/GLESShaderDeviceTest.h"
 #include "Tests/Support/TestFolders.h"
 
 using namespace UI;
@@ -87,24 +87,19 @@ constexpr uint32_t kCameraCanvasRed = 0xFF0000FFu;
 constexpr uint32_t kCameraCanvasBlue = 0xFFFF0000u;
 constexpr uint32_t kCameraCanvasBlack = 0xFF000000u;
 
-class CanvasCameraTest : public GLESDeviceTest
+class CanvasCameraTest : public GLESShaderDeviceTest
 {
 protected:
-    void SetUp() override
+    void SetUpDrawing() override
     {
-        GLESDeviceTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        InstallGfxShaderDevice();
         SetScreenManager(new ScreenManagerHeadless(kWidth, kHeight));
         m_Device->SetBackBufferFramebuffer(m_Framebuffer, kWidth, kHeight);
-        m_Shader = static_cast<Shader*>(ProduceObject(ClassID_Shader, 0, kMemBaseObject, 0));
-        m_Shader->SetScript(kCanvasCameraShader);
+        m_Shader = MakeShader(kCanvasCameraShader);
         m_Material = Material::CreateFromShader(m_Shader, 0);
         m_Red = SolidTexture(ColorRGBA32(255, 0, 0, 255));
         m_Blue = SolidTexture(ColorRGBA32(0, 0, 255, 255));
     }
-    void TearDown() override
+    void TearDownDrawing() override
     {
         if (RendererScene* scene = GetRendererScenePtr())
             scene->ClearIntermediateRenderers();
@@ -113,12 +108,8 @@ protected:
         for (Object* object : m_Objects)
             DeleteObject(object);
         DeleteObject(m_Material);
-        DeleteObject(m_Shader);
-        Shader::ResetStatics();
         Material::ForgetDefaults();
         GetMeshVertexFormatManager().ClearDeclarationCaches();
-        RemoveGfxShaderDevice();
-        GLESDeviceTest::TearDown();
     }
 
     Texture2D* SolidTexture(ColorRGBA32 color)

@@ -35,7 +35,7 @@
 #include "Runtime/Transform/RectTransform.h"
 #include "Tests/Runtime/Canvas/CanvasTestNodes.h"
 #include "Tests/Support/EngineEnvironment.h"
-#include "Tests/Support/GLES/GLESTestSupport.h"
+#include "Tests/Support/GLES/GLESShaderDeviceTest.h"
 #include "Tools/BoxFont/BoxFont.h"
 #include "Tests/Support/TestFolders.h"
 
@@ -94,21 +94,16 @@ const char* const kCanvasGLESShader = "Shader \"Test/CanvasUI\" {\n"
                                       "  } }\n"
                                       "}\n";
 
-class CanvasGLESTest : public GLESDeviceTest
+class CanvasGLESTest : public GLESShaderDeviceTest
 {
 protected:
-    void SetUp() override
+    void SetUpDrawing() override
     {
-        GLESDeviceTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        InstallGfxShaderDevice();
         SetScreenManager(new ScreenManagerHeadless(kWidth, kHeight));
-        m_Shader = static_cast<Shader*>(ProduceObject(ClassID_Shader, 0, kMemBaseObject, 0));
-        m_Shader->SetScript(kCanvasGLESShader);
+        m_Shader = MakeShader(kCanvasGLESShader);
         m_Material = Material::CreateFromShader(m_Shader, 0);
     }
-    void TearDown() override
+    void TearDownDrawing() override
     {
         for (Zorvo::GameObject* root : m_Roots)
             DestroyGameObjectHierarchy(*root);
@@ -116,11 +111,6 @@ protected:
             DeleteObject(object);
         if (m_Material != nullptr)
             DeleteObject(m_Material);
-        if (m_Shader != nullptr)
-            DeleteObject(m_Shader);
-        Shader::ResetStatics();
-        RemoveGfxShaderDevice();
-        GLESDeviceTest::TearDown();
     }
 
     Transform& Node(const char* name, Transform* parent) { return NewCanvasNode(name, parent, m_Roots); }
@@ -160,6 +150,35 @@ protected:
         mesh->RecalculateBounds();
         return mesh;
     }
+    // A 2 x 2 red texture, deleted with the test.
+    void MakeRedTexture(Texture2D*& red)
+    {
+        red = static_cast<Texture2D*>(ProduceObject(ClassID_Texture2D, 0, kMemBaseObject, kCreateObjectDefault));
+        m_Objects.push_back(red);
+        ASSERT_TRUE(red->InitTexture(2, 2, kTexFormatRGBA32, 0, 1));
+        const ColorRGBA32 redPixels[4] = {{255, 0, 0, 255}, {255, 0, 0, 255}, {255, 0, 0, 255}, {255, 0, 0, 255}};
+        ASSERT_TRUE(red->SetPixels32(0, redPixels, 4));
+        red->Apply(false, false);
+    }
+    // An image under root drawing the texture over the canvas's left half (x -32 .. 0, y -16 .. 16).
+    CanvasRenderer& AddLeftHalfImage(Transform& root, Texture2D* texture)
+    {
+        UIVertex quad[4];
+        const float corners[4][2] = {{-32, 16}, {0, 16}, {0, -16}, {-32, -16}};
+        const float uvs[4][2] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+        for (int i = 0; i < 4; ++i)
+        {
+            quad[i] = MakeDefaultUIVertex();
+            quad[i].position = Vector3f(corners[i][0], corners[i][1], 0);
+            quad[i].uv0 = Vector2f(uvs[i][0], uvs[i][1]);
+        }
+        CanvasRenderer& image = *static_cast<CanvasRenderer*>(AddComponent(Node("image", &root).GetGameObject(), ClassID_CanvasRenderer));
+        image.SetMesh(MeshFromQuads(quad, 4, false));
+        image.SetMaterialCount(1);
+        image.SetMaterial(m_Material, 0);
+        image.SetTexture(int(texture->GetTextureID()), false);
+        return image;
+    }
     void DrawFrame()
     {
         GetCanvasManagerPtr()->WillRenderCanvases();
@@ -187,27 +206,10 @@ TEST_F(CanvasGLESTest, ClippedImageAndLabelReachThePixels)
     Canvas& canvas = *static_cast<Canvas*>(AddComponent(root.GetGameObject(), ClassID_Canvas));
     canvas.SetRenderMode(kRenderModeScreenSpaceOverlay);
 
-    Texture2D* red = static_cast<Texture2D*>(ProduceObject(ClassID_Texture2D, 0, kMemBaseObject, kCreateObjectDefault));
-    m_Objects.push_back(red);
-    ASSERT_TRUE(red->InitTexture(2, 2, kTexFormatRGBA32, 0, 1));
-    const ColorRGBA32 redPixels[4] = {{255, 0, 0, 255}, {255, 0, 0, 255}, {255, 0, 0, 255}, {255, 0, 0, 255}};
-    ASSERT_TRUE(red->SetPixels32(0, redPixels, 4));
-    red->Apply(false, false);
+    Texture2D* red = nullptr;
+    ASSERT_NO_FATAL_FAILURE(MakeRedTexture(red));
 
-    UIVertex quad[4];
-    const float corners[4][2] = {{-32, 16}, {0, 16}, {0, -16}, {-32, -16}};
-    const float uvs[4][2] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
-    for (int i = 0; i < 4; ++i)
-    {
-        quad[i] = MakeDefaultUIVertex();
-        quad[i].position = Vector3f(corners[i][0], corners[i][1], 0);
-        quad[i].uv0 = Vector2f(uvs[i][0], uvs[i][1]);
-    }
-    CanvasRenderer& image = *static_cast<CanvasRenderer*>(AddComponent(Node("image", &root).GetGameObject(), ClassID_CanvasRenderer));
-    image.SetMesh(MeshFromQuads(quad, 4, false));
-    image.SetMaterialCount(1);
-    image.SetMaterial(m_Material, 0);
-    image.SetTexture(int(red->GetTextureID()), false);
+    CanvasRenderer& image = AddLeftHalfImage(root, red);
     image.EnableRectClipping(Rectf(-32, -16, 16, 32));
 
     Font* font = static_cast<Font*>(ProduceObject(ClassID_Font, 0, kMemBaseObject, kCreateObjectDefault));
@@ -307,26 +309,9 @@ TEST_F(CanvasGLESTest, SuperSizeScreenshotShowsOverlayCanvases)
     Transform& root = Node("canvas", nullptr);
     Canvas& canvas = *static_cast<Canvas*>(AddComponent(root.GetGameObject(), ClassID_Canvas));
     canvas.SetRenderMode(kRenderModeScreenSpaceOverlay);
-    Texture2D* red = static_cast<Texture2D*>(ProduceObject(ClassID_Texture2D, 0, kMemBaseObject, kCreateObjectDefault));
-    m_Objects.push_back(red);
-    ASSERT_TRUE(red->InitTexture(2, 2, kTexFormatRGBA32, 0, 1));
-    const ColorRGBA32 redPixels[4] = {{255, 0, 0, 255}, {255, 0, 0, 255}, {255, 0, 0, 255}, {255, 0, 0, 255}};
-    ASSERT_TRUE(red->SetPixels32(0, redPixels, 4));
-    red->Apply(false, false);
-    UIVertex quad[4];
-    const float corners[4][2] = {{-32, 16}, {0, 16}, {0, -16}, {-32, -16}};
-    const float uvs[4][2] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
-    for (int i = 0; i < 4; ++i)
-    {
-        quad[i] = MakeDefaultUIVertex();
-        quad[i].position = Vector3f(corners[i][0], corners[i][1], 0);
-        quad[i].uv0 = Vector2f(uvs[i][0], uvs[i][1]);
-    }
-    CanvasRenderer& image = *static_cast<CanvasRenderer*>(AddComponent(Node("image", &root).GetGameObject(), ClassID_CanvasRenderer));
-    image.SetMesh(MeshFromQuads(quad, 4, false));
-    image.SetMaterialCount(1);
-    image.SetMaterial(m_Material, 0);
-    image.SetTexture(int(red->GetTextureID()), false);
+    Texture2D* red = nullptr;
+    ASSERT_NO_FATAL_FAILURE(MakeRedTexture(red));
+    AddLeftHalfImage(root, red);
 
     QueueScreenshot("canvas.png", 2);
     CaptureQueuedScreenshot();

@@ -9,16 +9,8 @@
 #include "Tests/Runtime/Files/FilesTestFixture.h"
 #include "Tests/Support/LogCapture.h"
 
-#if defined(__SANITIZE_ADDRESS__)
 // Some tests ask for absurd sizes on purpose to see the write fail cleanly.
-// Under AddressSanitizer malloc aborts on such sizes unless told to answer null as the C library's
-// does; this only changes the answer to requests ASan cannot serve, no check is lost.
-extern "C" const char* __asan_default_options() { return "allocator_may_return_null=1"; }
-#endif
-#if defined(__SANITIZE_THREAD__)
-// The thread sanitizer's malloc stops the program on such sizes too.
-extern "C" const char* __tsan_default_options() { return "allocator_may_return_null=1"; }
-#endif
+#include "Tests/Support/AllocatorMayReturnNull.h"
 
 namespace
 {

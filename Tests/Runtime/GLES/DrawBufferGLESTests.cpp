@@ -35,12 +35,7 @@ protected:
             return;
         m_Program = MakeProgram(kSolidColorGLSL, m_Output);
         ASSERT_NE(m_Program, nullptr);
-        Matrix4x4f identity(Matrix4x4f::kIdentity);
-        m_Device->SetProjectionMatrix(identity);
-        m_Device->SetViewMatrix(identity);
-        GfxRasterState noCull;
-        noCull.cullMode = kCullOff;
-        m_Device->SetRasterState(m_Device->CreateRasterState(noCull));
+        UseUnculledView(Matrix4x4f(Matrix4x4f::kIdentity));
         VertexChannelsInfo layout;
         layout.channels[kShaderChannelVertex].dimension = 3;
         m_Decl = m_Device->GetVertexDeclaration(layout);
@@ -58,6 +53,12 @@ protected:
         if (clear)
             m_Device->Clear(1, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
         BindProgram(m_Program, *m_Output.GetParams(), {{"_Color", color}});
+        DrawIndices(vb, ib, m_Decl, *m_Output.GetChannelAssigns());
+    }
+    // Draws the six indices as triangles over four vertices of the buffer (one stream of positions)
+    // from the base vertex given.
+    void DrawIndices(VertexBuffer* vb, IndexBuffer* ib, VertexDeclaration* decl, const Quillon::ChannelAssigns& channels, int baseVertex = 0)
+    {
         VertexStreamSource stream;
         stream.buffer = vb;
         stream.stride = 12;
@@ -65,7 +66,8 @@ protected:
         range.topology = kPrimitiveTriangles;
         range.indexCount = 6;
         range.vertexCount = 4;
-        m_Device->DrawBuffers(ib, &stream, 1, &range, 1, m_Decl, *m_Output.GetChannelAssigns());
+        range.baseVertex = baseVertex;
+        m_Device->DrawBuffers(ib, &stream, 1, &range, 1, decl, channels);
     }
 
     IndexBuffer* MakeIndices()
@@ -246,14 +248,7 @@ TEST_F(DrawBufferGLESTest, BaseVertexOffsetsThePointersWhenDrawsCannotTakeIt)
         gGraphicsCaps.gles.hasDrawBaseVertex = drawBaseVertex;
         m_Device->Clear(1, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
         BindProgram(m_Program, *m_Output.GetParams(), {{"_Color", {0, 1, 0, 1}}});
-        VertexStreamSource stream;
-        stream.buffer = vb;
-        stream.stride = 12;
-        DrawBuffersRange range;
-        range.indexCount = 6;
-        range.vertexCount = 4;
-        range.baseVertex = 4;
-        m_Device->DrawBuffers(ib, &stream, 1, &range, 1, m_Decl, *m_Output.GetChannelAssigns());
+        DrawIndices(vb, ib, m_Decl, *m_Output.GetChannelAssigns(), 4);
         EXPECT_EQ(Pixel(4, 4), kDrawBufferBlack);
         EXPECT_EQ(Pixel(kWidth - 4, 4), kDrawBufferGreen);
     }
@@ -280,13 +275,7 @@ TEST_F(DrawBufferGLESTest, ChannelsTheMeshLacksReadTheDefaultStream)
     VertexDeclaration* decl = m_Device->GetVertexDeclaration(layout);
     m_Device->Clear(1, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
     BindProgram(program, *output.GetParams(), {});
-    VertexStreamSource stream;
-    stream.buffer = vb;
-    stream.stride = 12;
-    DrawBuffersRange range;
-    range.indexCount = 6;
-    range.vertexCount = 4;
-    m_Device->DrawBuffers(ib, &stream, 1, &range, 1, decl, *output.GetChannelAssigns());
+    DrawIndices(vb, ib, decl, *output.GetChannelAssigns());
     EXPECT_EQ(Pixel(kWidth / 2, kHeight / 2), 0xFFFFFFFFu);
 
     // With fewer attribute locations than a bound slot needs, that slot is left out with a warning.
@@ -295,7 +284,7 @@ TEST_F(DrawBufferGLESTest, ChannelsTheMeshLacksReadTheDefaultStream)
     Quillon::ChannelAssigns wide = *output.GetChannelAssigns();
     wide.Bind(kShaderChannelVertex, 11);
     LogCapture capture;
-    m_Device->DrawBuffers(ib, &stream, 1, &range, 1, decl, wide);
+    DrawIndices(vb, ib, decl, wide);
     EXPECT_NE(capture.ConsoleText().find("Warning: Exceeds maximum vertex attributes.\n"), std::string::npos);
     gGraphicsCaps.gles = saved;
     m_Device->DestroyGpuProgram(program);

@@ -81,25 +81,6 @@ void RemoveShims(ApiGLES& api)
 }
 
 // Positions are clip-space coordinates, both faces drawn.
-void DrawInClipSpace(GfxDevice& device)
-{
-    Matrix4x4f identity(Matrix4x4f::kIdentity);
-    device.SetProjectionMatrix(identity);
-    device.SetViewMatrix(identity);
-    GfxRasterState noCull;
-    noCull.cullMode = kCullOff;
-    device.SetRasterState(device.CreateRasterState(noCull));
-}
-
-void Quad(GfxDevice& device, float x0, float y0, float x1, float y1, const Quillon::ChannelAssigns* channels)
-{
-    device.ImmediateBegin(kPrimitiveQuads, channels);
-    device.ImmediateVertex(x0, y0, 0);
-    device.ImmediateVertex(x1, y0, 0);
-    device.ImmediateVertex(x1, y1, 0);
-    device.ImmediateVertex(x0, y1, 0);
-    device.ImmediateEnd();
-}
 }
 
 TEST_F(GLESDeviceTest, ClearReadsBackExactly)
@@ -191,7 +172,7 @@ TEST_F(GLESDeviceTest, ImmediateQuadDrawsWithAProgramMadeFromText)
     noCull.cullMode = kCullOff;
     m_Device->SetRasterState(m_Device->CreateRasterState(noCull));
     // The left half of clip space.
-    Quad(*m_Device, -1, -1, 0, 1, output.GetChannelAssigns());
+    ImmediateQuad(*m_Device, output.GetChannelAssigns(), -1, -1, 0, 1);
     EXPECT_EQ(Pixel(2, 2), kGreen);
     EXPECT_EQ(Pixel(kWidth / 2 - 2, kHeight - 2), kGreen);
     EXPECT_EQ(Pixel(kWidth / 2 + 2, 2), kBlue);
@@ -203,7 +184,7 @@ TEST_F(GLESDeviceTest, ImmediateQuadDrawsWithAProgramMadeFromText)
     right.SetPosition(Vector3f(1, 0, 0));
     m_Device->SetWorldMatrix(right);
     BindProgram(program, *output.GetParams(), {{"_Color", {1, 0, 0, 1}}});
-    Quad(*m_Device, -1, -1, 0, 1, output.GetChannelAssigns());
+    ImmediateQuad(*m_Device, output.GetChannelAssigns(), -1, -1, 0, 1);
     EXPECT_EQ(Pixel(kWidth / 2 + 2, 2), kRed);
     EXPECT_EQ(Pixel(2, 2), kGreen);
     m_Device->DestroyGpuProgram(program);
@@ -250,7 +231,7 @@ TEST_F(GLESDeviceTest, RedundantStateAndProgramCallsAreFilteredWhilePixelsAreDra
     for (int i = 0; i < 3; ++i)
     {
         BindProgram(program, *output.GetParams(), {{"_Color", {0, 1, 0, 1}}});
-        Quad(*m_Device, -1, -1, 1, 1, output.GetChannelAssigns());
+        ImmediateQuad(*m_Device, output.GetChannelAssigns(), -1, -1, 1, 1);
     }
     EXPECT_EQ(gCounts.useProgram, 1) << "the program is bound once";
     EXPECT_EQ(gCounts.uniform4fv, 1) << "an unchanged colour is not sent again";
@@ -264,7 +245,7 @@ TEST_F(GLESDeviceTest, RedundantStateAndProgramCallsAreFilteredWhilePixelsAreDra
 
     BindProgram(program, *output.GetParams(), {{"_Color", {1, 0, 0, 0.5f}}});
     EXPECT_EQ(gCounts.uniform4fv, 2);
-    Quad(*m_Device, -1, -1, 1, 1, output.GetChannelAssigns());
+    ImmediateQuad(*m_Device, output.GetChannelAssigns(), -1, -1, 1, 1);
     const uint32_t half = Pixel(10, 10);
     EXPECT_NEAR(int(half & 0xFFu), 128, 2);
     EXPECT_NEAR(int((half >> 8) & 0xFFu), 128, 2);
@@ -286,7 +267,7 @@ TEST_F(GLESDeviceTest, DepthTestsThatPassEverythingAgainstAFarClearAreLeftOffWit
     CreateGpuProgramOutput output;
     GpuProgram* program = MakeProgram(kSolidColorGLSL, output);
     ASSERT_NE(program, nullptr);
-    DrawInClipSpace(*m_Device);
+    UseUnculledView(Matrix4x4f(Matrix4x4f::kIdentity));
     auto depthState = [this](CompareFunction func, bool write) {
         GfxDepthState state;
         state.depthFunc = func;
@@ -299,7 +280,7 @@ TEST_F(GLESDeviceTest, DepthTestsThatPassEverythingAgainstAFarClearAreLeftOffWit
         at.SetPosition(Vector3f(0, 0, z));
         m_Device->SetWorldMatrix(at);
         BindProgram(program, *output.GetParams(), {{"_Color", colour}});
-        Quad(*m_Device, x0, -1, x1, 1, output.GetChannelAssigns());
+        ImmediateQuad(*m_Device, output.GetChannelAssigns(), x0, -1, x1, 1);
     };
     const int left = 2, right = kWidth - 3;
 
@@ -389,7 +370,7 @@ TEST_F(GLESDeviceTest, DynamicBufferChunksDrawAtTheirOwnVerticesAndLeaveNoRecord
     CreateGpuProgramOutput output;
     GpuProgram* program = MakeProgram(kSolidColorGLSL, output);
     ASSERT_NE(program, nullptr);
-    DrawInClipSpace(*m_Device);
+    UseUnculledView(Matrix4x4f(Matrix4x4f::kIdentity));
     m_Device->Clear(1, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
 
     VertexChannelsInfo layout;

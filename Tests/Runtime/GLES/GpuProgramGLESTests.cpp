@@ -307,15 +307,6 @@ const char* const kShiftTessellationGLSL =
     "void main() { gl_Position = gl_TessCoord.x * gl_in[0].gl_Position + gl_TessCoord.y * gl_in[1].gl_Position +\n"
     "  gl_TessCoord.z * gl_in[2].gl_Position + vec4(1.0, 0.0, 0.0, 0.0); }\n#endif\n";
 
-void StagesQuad(GfxDevice& device, float x0, float y0, float x1, float y1, const Quillon::ChannelAssigns* channels)
-{
-    device.ImmediateBegin(kPrimitiveQuads, channels);
-    device.ImmediateVertex(x0, y0, 0);
-    device.ImmediateVertex(x1, y0, 0);
-    device.ImmediateVertex(x1, y1, 0);
-    device.ImmediateVertex(x0, y1, 0);
-    device.ImmediateEnd();
-}
 } // namespace
 
 // A geometry stage and a tessellated patch each move a quad drawn over the left half into the right half.
@@ -345,7 +336,7 @@ TEST_F(GLESDeviceTest, GeometryAndTessellationStagesShapeWhatIsDrawn)
 
         UseClipSpaceDrawing();
         BindProgram(program, *output.GetParams(), {{"_Color", {0, 1, 0, 1}}});
-        StagesQuad(*m_Device, -1, -1, 0, 1, output.GetChannelAssigns());
+        ImmediateQuad(*m_Device, output.GetChannelAssigns(), -1, -1, 0, 1);
         EXPECT_EQ(Pixel(2, 2), 0xFF000000u) << "nothing stays where the quad was drawn";
         EXPECT_EQ(Pixel(kWidth / 2 + 2, 2), 0xFF00FF00u);
         EXPECT_EQ(Pixel(kWidth - 2, kHeight - 2), 0xFF00FF00u);

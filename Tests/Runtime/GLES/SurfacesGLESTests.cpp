@@ -504,12 +504,7 @@ TEST_F(GLESSurfaceTest, DynamicBatchesDrawSeveralMeshesWithOneCall)
     ASSERT_NE(program, nullptr);
     m_Device->Clear(1, ColorRGBAf(0, 0, 1, 1), 1.0f, 0);
     BindProgram(program, *output.GetParams(), {{"_Color", {0, 1, 0, 1}}});
-    Matrix4x4f identity(Matrix4x4f::kIdentity);
-    m_Device->SetProjectionMatrix(identity);
-    m_Device->SetViewMatrix(identity);
-    GfxRasterState noCull;
-    noCull.cullMode = kCullOff;
-    m_Device->SetRasterState(m_Device->CreateRasterState(noCull));
+    UseUnculledView(Matrix4x4f(Matrix4x4f::kIdentity));
 
     // A quad mesh covering x in [0, 0.5], y in [-1, 1]: positions only, one stream.
     const float positions[4][3] = {{0, -1, 0}, {0.5f, -1, 0}, {0.5f, 1, 0}, {0, 1, 0}};

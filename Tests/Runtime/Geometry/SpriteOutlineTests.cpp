@@ -258,10 +258,13 @@ TEST(SpriteOutlineTest, SubdivisionModeKeepsTheTargetCount)
     EXPECT_EQ(4u, path.GetPoints().size());
 }
 
-TEST(SpriteOutlineTest, CollinearPointsAndAutomaticDetail)
+namespace
 {
-    OutlinePoints points(kMemTempAlloc);
-    const float coords[][2] = {{0, 0}, {1, 0}, {2, 0}, {2, 1}, {2, 2}, {0, 2}, {0, 1}};
+// The outline's points at the given coordinates, in order.
+template<size_t N>
+void SetOutlinePoints(OutlinePoints& points, const float (&coords)[N][2])
+{
+    points.clear();
     for (const auto& c : coords)
     {
         OutlinePoint p = {};
@@ -269,6 +272,14 @@ TEST(SpriteOutlineTest, CollinearPointsAndAutomaticDetail)
         p.y = c[1];
         points.push_back(p);
     }
+}
+} // namespace
+
+TEST(SpriteOutlineTest, CollinearPointsAndAutomaticDetail)
+{
+    OutlinePoints points(kMemTempAlloc);
+    const float coords[][2] = {{0, 0}, {1, 0}, {2, 0}, {2, 1}, {2, 2}, {0, 2}, {0, 1}};
+    SetOutlinePoints(points, coords);
     RemoveCollinearPoints(points);
     ASSERT_EQ(4u, points.size());
     EXPECT_EQ(0.0f, points[0].x);
@@ -277,15 +288,8 @@ TEST(SpriteOutlineTest, CollinearPointsAndAutomaticDetail)
     EXPECT_EQ(0.0f, points[3].x);
 
     // The first and last points are tested against their cyclic neighbours too.
-    points.clear();
     const float ring[][2] = {{1, 0}, {2, 0}, {2, 2}, {0, 2}, {0, 0}};
-    for (const auto& c : ring)
-    {
-        OutlinePoint p = {};
-        p.x = c[0];
-        p.y = c[1];
-        points.push_back(p);
-    }
+    SetOutlinePoints(points, ring);
     RemoveCollinearPoints(points);
     ASSERT_EQ(4u, points.size());
     EXPECT_EQ(2.0f, points[0].x);

@@ -17,16 +17,8 @@
 #include "Tests/Runtime/Graphics/GraphicsTestSupport.h"
 #include "Tests/Support/LogCapture.h"
 
-#if defined(__SANITIZE_ADDRESS__)
 // KitAllocationsUseTheSubstanceLabel asks for an absurd size on purpose to see the failure reported.
-// Under AddressSanitizer malloc aborts on such sizes unless told to answer null as the C library's
-// does; this only changes the answer to requests ASan cannot serve, no check is lost.
-extern "C" const char* __asan_default_options() { return "allocator_may_return_null=1"; }
-#endif
-#if defined(__SANITIZE_THREAD__)
-// The thread sanitizer's malloc stops the program on such sizes too.
-extern "C" const char* __tsan_default_options() { return "allocator_may_return_null=1"; }
-#endif
+#include "Tests/Support/AllocatorMayReturnNull.h"
 
 namespace
 {

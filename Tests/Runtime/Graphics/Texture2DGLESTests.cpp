@@ -23,7 +23,7 @@
 #include "Runtime/Textures/BuiltinTextures.h"
 #include "Runtime/Textures/Image/ImageCodecs.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
-#include "Tests/Support/GLES/GLESTestSupport.h"
+#include "Tests/Support/GLES/GLESShaderDeviceTest.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/TestFolders.h"
 #include "Tests/Support/GLES/ShaderText.h"
@@ -33,12 +33,7 @@ namespace
 // One pass sampling _MainTex at the quad's texture coordinates, written as shader text.
 const std::string kTexturedShader =
     OnePassGLES3ShaderText("Test/Textured", "_MainTex (\"Tex\", 2D) = \"white\" {}", "Cull Off ZTest Always ZWrite Off",
-                           R"(#version 300 es
-in highp vec4 in_POSITION0;
-in highp vec4 in_TEXCOORD0;
-out highp vec2 uv;
-void main() { gl_Position = in_POSITION0; uv = in_TEXCOORD0.xy; }
-)",
+                           kClipUvVertexStage,
                            R"(#version 300 es
 uniform lowp sampler2D _MainTex;
 in highp vec2 uv;
@@ -46,30 +41,20 @@ out lowp vec4 fragColor;
 void main() { fragColor = texture(_MainTex, uv); }
 )");
 
-class TextureToPixels : public GLESDeviceTest
+class TextureToPixels : public GLESShaderDeviceTest
 {
 protected:
-    void SetUp() override
+    void SetUpDrawing() override
     {
-        GLESDeviceTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        InstallGfxShaderDevice();
-        shader = static_cast<Shader*>(ProduceObject(ClassID_Shader, 0, kMemBaseObject, 0));
-        shader->SetScript(kTexturedShader);
+        shader = MakeShader(kTexturedShader);
         texture = static_cast<Texture2D*>(ProduceObject(ClassID_Texture2D, 0, kMemBaseObject, kCreateObjectDefault));
     }
-    void TearDown() override
+    void TearDownDrawing() override
     {
         if (material != nullptr)
             DeleteObject(material);
         if (texture != nullptr)
             DeleteObject(texture);
-        if (shader != nullptr)
-            DeleteObject(shader);
-        Shader::ResetStatics();
-        RemoveGfxShaderDevice();
-        GLESDeviceTest::TearDown();
     }
     // Draws the whole target with the texture through a material; texel (x, y) lands on the matching
     // block of back-buffer pixels.
@@ -110,12 +95,7 @@ uint32_t Texture2DPacked(const ColorRGBA32& c)
 const std::string kTintedShader =
     OnePassGLES3ShaderText("Test/Tinted", "_Color (\"Main Color\", Color) = (1,1,1,1) _MainTex (\"Base (RGB)\", 2D) = \"white\" {}",
                            "Cull Off ZTest Always ZWrite Off",
-                           R"(#version 300 es
-in highp vec4 in_POSITION0;
-in highp vec4 in_TEXCOORD0;
-out highp vec2 uv;
-void main() { gl_Position = in_POSITION0; uv = in_TEXCOORD0.xy; }
-)",
+                           kClipUvVertexStage,
                            R"(#version 300 es
 uniform lowp sampler2D _MainTex;
 uniform lowp vec4 _Color;

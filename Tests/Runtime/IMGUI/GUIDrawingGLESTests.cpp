@@ -40,7 +40,7 @@
 #include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Textures/TextureClasses.h"
 #include "Runtime/Transform/Transform.h"
-#include "Tests/Support/GLES/GLESTestSupport.h"
+#include "Tests/Support/GLES/GLESBuiltinGUITest.h"
 #include "Tests/Support/BuiltinResources/BuiltinResourceFileMount.h"
 
 namespace
@@ -67,26 +67,11 @@ void GUIDrawingApplyClip(const GUIClipState& clip, const GUIClipEntry& entry)
     std::memcpy(Quillon::GetBuiltinParamValues().matrices[uint32_t(name) & ~kShaderPropBuiltinMask], m.m_Data, sizeof(m.m_Data));
 }
 
-struct GUIDrawingRGBA
-{
-    int r, g, b, a;
-};
-
-class GUIDrawingTest : public GLESDeviceTest
+class GUIDrawingTest : public GLESBuiltinGUITest
 {
 protected:
-    void SetUp() override
+    void SetUpGUI() override
     {
-        GLESDeviceTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        InstallGfxShaderDevice();
-        BuiltinTextures::Init();
-        SetScreenManager(new ScreenManagerHeadless(kWidth, kHeight));
-        std::string error;
-        ASSERT_TRUE(m_Mount.Mount(&error)) << error;
-        GetBuiltinResourceManager().InitializeResources();
-        Shader::GetErrorShader();
         CreateGUIState();
         SetGUIClipApplyToDevice(&GUIDrawingApplyClip);
         SetGUIStyleDefaultFont(0);
@@ -95,7 +80,7 @@ protected:
         GetGUIState().SetEvent(repaint);
         GetGUIState().clip.BeginPass(GetGUIState().GetEvent());
     }
-    void TearDown() override
+    void TearDownGUI() override
     {
         if (GetGUIStatePtr() != nullptr)
         {
@@ -105,21 +90,8 @@ protected:
         SetGUIClipApplyToDevice(nullptr);
         for (Object* o : m_Objects)
             DeleteObject(o);
-        FlushTextMeshCache();
-        GetBuiltinResourceManager().UnloadAllResources();
-        BuiltinTextures::Cleanup();
-        Shader::ResetStatics();
-        RemoveGfxShaderDevice();
-        m_Mount.Unmount();
-        GLESDeviceTest::TearDown();
     }
 
-    // The pixel at GUI coordinates (x right, y down from the top).
-    GUIDrawingRGBA At(int x, int y)
-    {
-        const uint32_t p = Pixel(x, kHeight - 1 - y);
-        return {int(p & 0xFF), int((p >> 8) & 0xFF), int((p >> 16) & 0xFF), int(p >> 24)};
-    }
     void ClearBlack() { m_Device->Clear(7, ColorRGBAf(0, 0, 0, 1), 1.0f, 0); }
 
     // Pixels (GUI coordinates) where the test holds: their bounding box (x0, y0, x1, y1) and count.
@@ -179,12 +151,11 @@ protected:
     void CheckTextFieldCursorAndSelection();
     void CheckAWindowBackground();
 
-    BuiltinResourceFileMount m_Mount;
     std::vector<Object*> m_Objects;
     std::u16string m_Text;
 };
 
-bool GUIDrawingGreen(const GUIDrawingRGBA& p) { return p.g >= 128 && p.r < 100 && p.b < 100; }
+bool GUIDrawingGreen(const GUIPixel& p) { return p.g >= 128 && p.r < 100 && p.b < 100; }
 } // namespace
 
 // One test: the built-in objects are loaded once per process and live on the device they first met.
@@ -243,7 +214,7 @@ void GUIDrawingTest::CheckDrawTexture()
 
     m_Device->Clear(7, ColorRGBAf(0, 0, 1, 1), 1.0f, 0);
     DrawGUITexture(Rectf(8, 8, 16, 8), halfRed, Rectf(0, 0, 1, 1), 0, 0, 0, 0, ColorRGBA32(255, 255, 255, 255), blend);
-    GUIDrawingRGBA mixed = At(12, 10);
+    GUIPixel mixed = At(12, 10);
     EXPECT_NEAR(mixed.r, 128, 3);
     EXPECT_NEAR(mixed.b, 127, 3);
     EXPECT_EQ(At(7, 10).r, 0) << "nothing left of the rectangle";
@@ -253,7 +224,7 @@ void GUIDrawingTest::CheckDrawTexture()
     // The same texture blitted: red replaces blue, alpha included; the vertex colour tints it.
     m_Device->Clear(7, ColorRGBAf(0, 0, 1, 1), 1.0f, 0);
     DrawGUITexture(Rectf(8, 8, 16, 8), halfRed, Rectf(0, 0, 1, 1), 0, 0, 0, 0, ColorRGBA32(255, 255, 255, 255), blit);
-    GUIDrawingRGBA copied = At(12, 10);
+    GUIPixel copied = At(12, 10);
     EXPECT_EQ(copied.r, 255);
     EXPECT_EQ(copied.b, 0);
     EXPECT_NEAR(copied.a, 128, 1);
@@ -266,7 +237,7 @@ void GUIDrawingTest::CheckDrawTexture()
     DrawGUITexture(Rectf(-10, -10, 60, 40), halfRed, Rectf(0, 0, 1, 1), 0, 0, 0, 0, ColorRGBA32(255, 255, 255, 255), blit);
     state.clip.Pop(state.GetEvent());
     int box[4];
-    const int count = Box(box, [](const GUIDrawingRGBA& p) { return p.r >= 200; });
+    const int count = Box(box, [](const GUIPixel& p) { return p.r >= 200; });
     EXPECT_EQ(box[0], 30);
     EXPECT_EQ(box[1], 4);
     EXPECT_EQ(box[2], 40);
@@ -287,8 +258,8 @@ void GUIDrawingTest::CheckTextFieldCursorAndSelection()
     const ColorRGBAf red(1, 0, 0, 1), blue(0, 0, 1, 1);
     const float lineHeight = field.GetLineHeight();
     ASSERT_GT(lineHeight, 8.0f);
-    auto isRed = [](const GUIDrawingRGBA& p) { return p.r >= 200 && p.g < 50 && p.b < 50; };
-    auto isBlue = [](const GUIDrawingRGBA& p) { return p.b >= 200 && p.r < 50 && p.g < 50; };
+    auto isRed = [](const GUIPixel& p) { return p.r >= 200 && p.g < 50 && p.b < 50; };
+    auto isBlue = [](const GUIPixel& p) { return p.b >= 200 && p.r < 50 && p.g < 50; };
     int box[4];
 
     ClearBlack();
@@ -336,7 +307,7 @@ void GUIDrawingTest::CheckAWindowBackground()
     const Rectf rect(8, 2, 48, 28);
     window.Draw(rect, Text(u"W"), false, false, false, false);
 
-    auto isRed = [](const GUIDrawingRGBA& p) { return p.r >= 200 && p.g < 50 && p.b < 50; };
+    auto isRed = [](const GUIPixel& p) { return p.r >= 200 && p.g < 50 && p.b < 50; };
     EXPECT_TRUE(isRed(At(8, 10))) << "left frame";
     EXPECT_TRUE(isRed(At(55, 10))) << "right frame";
     EXPECT_TRUE(isRed(At(30, 2))) << "top frame";

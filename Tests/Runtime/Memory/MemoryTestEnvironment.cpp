@@ -15,14 +15,5 @@ public:
 testing::Environment* const g_Environment = testing::AddGlobalTestEnvironment(new MemoryEnvironment);
 }
 
-// Out-of-memory tests ask the system for impossible sizes; under AddressSanitizer that must answer
-// null instead of stopping the program.
-extern "C" const char* __asan_default_options()
-{
-    return "allocator_may_return_null=1";
-}
-
-extern "C" const char* __tsan_default_options()
-{
-    return "allocator_may_return_null=1";
-}
+// Out-of-memory tests ask the system for impossible sizes.
+#include "Tests/Support/AllocatorMayReturnNull.h"

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Platform/Metal/Metal.h"
+#include "Tests/Runtime/Metal/MetalCallCount.h"
 #include "Runtime/Graphics/ClearQuadHook.h"
 #include "Runtime/Graphics/GfxDevice.h"
 #include "Runtime/Graphics/GpuProgram.h"
@@ -66,12 +67,6 @@ struct MetalDeviceTest : ::testing::Test
         return pixels;
     }
 
-    size_t CountCalls(const std::string& prefix) const
-    {
-        const auto& calls = mtl::RecordedCalls();
-        return size_t(std::count_if(calls.begin(), calls.end(), [&](const std::string& c) { return c.rfind(prefix, 0) == 0; }));
-    }
-
     mtl::Device metalDevice;
     std::shared_ptr<mtl::CommandQueue> queue;
     GfxDeviceMetal* device = nullptr;
@@ -93,7 +88,7 @@ TEST_F(MetalDeviceTest, AClearAfterATargetChangeIsThePassLoadActionAndReadsBack)
     EXPECT_EQ(device->GetEncoderState(), 0);
     device->Clear(7, ColorRGBAf(1.0f, 0.0f, 0.0f, 1.0f), 1.0f, 0);
     EXPECT_EQ(device->GetEncoderState(), 1);
-    ASSERT_EQ(CountCalls("CommandBuffer.NewRenderCommandEncoder(color0 load=2"), 1u) << "cleared by the load action";
+    ASSERT_EQ(CountMetalCalls("CommandBuffer.NewRenderCommandEncoder(color0 load=2"), 1u) << "cleared by the load action";
     const std::vector<uint32_t> red = ReadBack(0, 0, kWidth, kHeight);
     for (uint32_t p : red)
         EXPECT_EQ(p, 0xFF0000FFu);
@@ -152,11 +147,11 @@ TEST_F(MetalDeviceTest, UploadedPixelsReadBackAndSamplersAreShared)
         }
         EXPECT_EQ(device->GetSamplerCount(), c.samplers) << "equal settings share one sampler state";
     }
-    EXPECT_EQ(CountCalls("Device.NewSamplerState(Sampler_flt0_wrap2)"), 1u);
+    EXPECT_EQ(CountMetalCalls("Device.NewSamplerState(Sampler_flt0_wrap2)"), 1u);
     binding.textureID = TextureID(12);
     mtl::ClearRecordedCalls();
     device->SetTextures(3, 1, &binding);
-    EXPECT_EQ(CountCalls("RenderEncoder.SetFragmentTexture"), 0u) << "stage 3 binds nothing";
+    EXPECT_EQ(CountMetalCalls("RenderEncoder.SetFragmentTexture"), 0u) << "stage 3 binds nothing";
 }
 
 TEST_F(MetalDeviceTest, BuffersKeepCopiesAndRotateOncePerFrame)
@@ -172,7 +167,7 @@ TEST_F(MetalDeviceTest, BuffersKeepCopiesAndRotateOncePerFrame)
     device->UpdateVertexBuffer(dynamic, 1, 0, 16, bytes, 0);
     mtl::ClearRecordedCalls();
     device->UpdateVertexBuffer(dynamic, 1, 0, 16, bytes, 0);
-    EXPECT_EQ(CountCalls("Device.NewBuffer"), 0u) << "usage 1 of the same size keeps its three copies";
+    EXPECT_EQ(CountMetalCalls("Device.NewBuffer"), 0u) << "usage 1 of the same size keeps its three copies";
     void* a = device->BeginVertexBufferWrite(dynamic, 0, 16);
     void* b = device->BeginVertexBufferWrite(dynamic, 4, 4);
     EXPECT_EQ(static_cast<uint8_t*>(a) + 4, b) << "one copy per frame";
@@ -210,16 +205,16 @@ TEST_F(MetalDeviceTest, DrawsBindStreamsOnlyWhenTheyChangeAndCount)
     device->DrawBuffers(ib, &stream, 1, ranges, 3, nullptr, channels);
     EXPECT_EQ(device->GetFrameStats().drawCalls, 0) << "no declaration, no draw";
     device->DrawBuffers(ib, &stream, 1, ranges, 3, decl, channels);
-    EXPECT_EQ(CountCalls("RenderEncoder.SetVertexBuffer(offset=0 index=1)"), 1u) << "same base vertex: bound once";
-    EXPECT_EQ(CountCalls("RenderEncoder.SetVertexBuffer(offset=24 index=1)"), 1u) << "stride x base vertex";
-    EXPECT_EQ(CountCalls("RenderEncoder.SetVertexBuffer(offset=0 index=5)"), 3u);
-    EXPECT_EQ(CountCalls("RenderEncoder.DrawIndexedPrimitives"), 3u);
+    EXPECT_EQ(CountMetalCalls("RenderEncoder.SetVertexBuffer(offset=0 index=1)"), 1u) << "same base vertex: bound once";
+    EXPECT_EQ(CountMetalCalls("RenderEncoder.SetVertexBuffer(offset=24 index=1)"), 1u) << "stride x base vertex";
+    EXPECT_EQ(CountMetalCalls("RenderEncoder.SetVertexBuffer(offset=0 index=5)"), 3u);
+    EXPECT_EQ(CountMetalCalls("RenderEncoder.DrawIndexedPrimitives"), 3u);
     EXPECT_EQ(device->GetFrameStats().drawCalls, 1);
     EXPECT_EQ(device->GetFrameStats().primitives, 2 + 2 + 4);
     EXPECT_EQ(device->GetPipelineCount(), 1u);
     device->DrawBuffers(ib, &stream, 1, ranges, 1, decl, channels);
     EXPECT_EQ(device->GetPipelineCount(), 1u) << "the same key finds its pipeline";
-    EXPECT_EQ(CountCalls("RenderEncoder.SetRenderPipelineState"), 1u);
+    EXPECT_EQ(CountMetalCalls("RenderEncoder.SetRenderPipelineState"), 1u);
     device->DeleteVertexBuffer(vb);
     device->DeleteIndexBuffer(ib);
 }
@@ -241,8 +236,8 @@ TEST_F(MetalDeviceTest, StateObjectsAreUniqueAndDepthStencilStatesCached)
     device->DrawBuffers(nullptr, nullptr, 0, &range, 1, decl, channels);
     device->DrawBuffers(nullptr, nullptr, 0, &range, 1, decl, channels);
     EXPECT_EQ(device->GetDepthStencilStateCount(), 1u);
-    EXPECT_EQ(CountCalls("RenderEncoder.SetDepthStencilState(DepthState_#0)"), 1u) << "applied only when dirty";
-    EXPECT_EQ(CountCalls("RenderEncoder.DrawPrimitives(3 0 3)"), 2u) << "the engine's triangles are Metal's triangles (3)";
+    EXPECT_EQ(CountMetalCalls("RenderEncoder.SetDepthStencilState(DepthState_#0)"), 1u) << "applied only when dirty";
+    EXPECT_EQ(CountMetalCalls("RenderEncoder.DrawPrimitives(3 0 3)"), 2u) << "the engine's triangles are Metal's triangles (3)";
 }
 
 TEST_F(MetalDeviceTest, ViewportsFlipOnTheBackBufferAndFramesHandOutTheirBuffer)
@@ -250,7 +245,7 @@ TEST_F(MetalDeviceTest, ViewportsFlipOnTheBackBufferAndFramesHandOutTheirBuffer)
     device->SetViewport(RectInt{1, 0, 4, 1});
     EXPECT_EQ(device->GetViewport(), (RectInt{1, 0, 4, 1}));
     device->Clear(1, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
-    EXPECT_EQ(CountCalls("RenderEncoder.SetViewport(1 3 4 1)"), 1u) << "flipped within the back buffer's height";
+    EXPECT_EQ(CountMetalCalls("RenderEncoder.SetViewport(1 3 4 1)"), 1u) << "flipped within the back buffer's height";
     device->SetScissorRect(RectInt{0, 0, 2, 2});
     EXPECT_FALSE(device->IsScissorEnabled());
 
@@ -304,7 +299,7 @@ TEST_F(MetalDeviceTest, GrabsCopyOnTheGPUOrConvertToHalfFloats)
     RenderSurfaceHandle half = device->CreateRenderColorSurface(TextureID(81), 2, 2, 1, 1, kTexDim2D, 2, 0);
     mtl::ClearRecordedCalls();
     device->GrabIntoRenderTexture(same, nullptr, 0, 0, 2, 2);
-    EXPECT_EQ(CountCalls("BlitEncoder.CopyFromTexture"), 1u) << "same format: a copy on the GPU";
+    EXPECT_EQ(CountMetalCalls("BlitEncoder.CopyFromTexture"), 1u) << "same format: a copy on the GPU";
     uint8_t bgra[4] = {};
     MtlSurfaceTexture(same)->GetBytes(bgra, 8, 0, 0, 1, 1, 0, 0);
     EXPECT_EQ(std::vector<uint8_t>(bgra, bgra + 4), (std::vector<uint8_t>{0, 0, 255, 255}));
@@ -312,7 +307,7 @@ TEST_F(MetalDeviceTest, GrabsCopyOnTheGPUOrConvertToHalfFloats)
     device->Clear(1, ColorRGBAf(1, 0, 0, 1), 1.0f, 0); // a new pass: the grab needs an open encoder
     mtl::ClearRecordedCalls();
     device->GrabIntoRenderTexture(half, nullptr, 0, 0, 2, 2);
-    EXPECT_EQ(CountCalls("BlitEncoder.CopyFromTexture"), 0u);
+    EXPECT_EQ(CountMetalCalls("BlitEncoder.CopyFromTexture"), 0u);
     uint16_t value[4] = {};
     MtlSurfaceTexture(half)->GetBytes(value, 16, 1, 1, 1, 1, 0, 0);
     EXPECT_EQ(value[0], 0x3C00) << "red 1.0 as a half float";
@@ -340,7 +335,7 @@ TEST_F(MetalDeviceTest, ShellTexturesAndTheVideoPlaceholder)
     GfxTextureParam binding;
     binding.textureID = TextureID(90);
     device->SetTextures(2, 1, &binding);
-    EXPECT_EQ(CountCalls("Device.NewSamplerState(Sampler_flt1_wrap1)"), 1u);
+    EXPECT_EQ(CountMetalCalls("Device.NewSamplerState(Sampler_flt1_wrap1)"), 1u);
 }
 
 TEST_F(MetalDeviceTest, BeginFrameTakesTheDisplaySurfacesOncePerFrame)
@@ -404,9 +399,9 @@ TEST_F(MetalDeviceTest, ARefusedPipelineIsLoggedOnceAndItsDrawsSkipped)
                                  "The vertex descriptor is invalid.\n";
     EXPECT_NE(text.find(expected), std::string::npos) << text;
     EXPECT_EQ(text.find(expected), text.rfind(expected)) << "logged once";
-    EXPECT_EQ(CountCalls("Device.NewRenderPipelineState(refused)"), 1u) << "the null result is cached, never retried";
-    EXPECT_EQ(CountCalls("RenderEncoder.SetRenderPipelineState"), 0u);
-    EXPECT_EQ(CountCalls("RenderEncoder.DrawPrimitives"), 0u);
+    EXPECT_EQ(CountMetalCalls("Device.NewRenderPipelineState(refused)"), 1u) << "the null result is cached, never retried";
+    EXPECT_EQ(CountMetalCalls("RenderEncoder.SetRenderPipelineState"), 0u);
+    EXPECT_EQ(CountMetalCalls("RenderEncoder.DrawPrimitives"), 0u);
     EXPECT_EQ(device->GetFrameStats().drawCalls, 0);
     device->DeleteVertexBuffer(vb);
 }
@@ -484,7 +479,7 @@ TEST_F(MetalDeviceTest, ConstantsGoIntoRingBlocksThatCarryForward)
     device->BeforeDrawCall();
     EXPECT_EQ(MtlAt<float>(area, 128 + 48), 5.0f) << "object-to-world";
     EXPECT_EQ(MtlAt<float>(area, 64 + 52), 6.0f) << "MVP with identity view and projection";
-    EXPECT_EQ(CountCalls("RenderEncoder.SetVertexBuffer(offset=0 index=0)"), 1u);
+    EXPECT_EQ(CountMetalCalls("RenderEncoder.SetVertexBuffer(offset=0 index=0)"), 1u);
     EXPECT_EQ(ring.blockOffset, 256) << "the next draw starts from a copy of this block";
     EXPECT_EQ(MtlAt<float>(device->ConstantRingStageAddress(1), 12), 4.0f);
 
@@ -607,7 +602,7 @@ TEST_F(MetalDeviceTest, ABoundProgramWritesItsValuesConvertedAndBindsItsTextures
     for (int i = 0; i < 16; ++i)
         EXPECT_EQ(MtlAt<uint16_t>(area, 32 + 2 * i), uint16_t(i)) << "a matrix of 16-bit integers, truncated " << i;
     EXPECT_EQ(MtlAt<float>(area, 120), 0.0f) << "a value that would leave the area is not written";
-    EXPECT_EQ(CountCalls("RenderEncoder.SetVertexTexture(3)"), 1u);
+    EXPECT_EQ(CountMetalCalls("RenderEncoder.SetVertexTexture(3)"), 1u);
 }
 
 TEST_F(MetalDeviceTest, RingBuffersTheGPUMayStillReadAreReplacedNotReused)
@@ -743,8 +738,8 @@ TEST_F(MetalDeviceTest, ProgramsCompileALibraryOfTheirOwnAndFindTheirEntryFuncti
         EXPECT_EQ(program->GetEntryFunction() != nullptr, c.supported) << c.text;
         EXPECT_EQ(program->m_ProgramKind, GpuProgramMetal::kProgramKindMetal);
         EXPECT_EQ(capture.ConsoleText(), c.log) << c.text;
-        EXPECT_EQ(CountCalls("Device.NewLibraryWithSource("), 1u);
-        EXPECT_EQ(CountCalls("Library.NewFunctionWithName(xlatMtlMain"), c.log.rfind("Compilation failed", 0) == 0 ? 0u : 1u);
+        EXPECT_EQ(CountMetalCalls("Device.NewLibraryWithSource("), 1u);
+        EXPECT_EQ(CountMetalCalls("Library.NewFunctionWithName(xlatMtlMain"), c.log.rfind("Compilation failed", 0) == 0 ? 0u : 1u);
         device->DestroyGpuProgram(program);
     }
 }
@@ -782,10 +777,10 @@ TEST_F(MetalDeviceTest, PipelinesAreMadeWithTheStagesEntryFunctionsAndTheFragmen
     range.vertexCount = 3;
     mtl::ClearRecordedCalls();
     device->DrawBuffers(nullptr, &stream, 1, &range, 1, device->GetVertexDeclaration(layout), channels);
-    EXPECT_EQ(CountCalls("Device.NewRenderPipelineState(color0=80 blend=0 vertex=xlatMtlMain fragment=xlatMtlMain "
+    EXPECT_EQ(CountMetalCalls("Device.NewRenderPipelineState(color0=80 blend=0 vertex=xlatMtlMain fragment=xlatMtlMain "
                          "label=Unlit/Color)"),
               1u);
-    EXPECT_EQ(CountCalls("RenderEncoder.DrawPrimitives"), 1u);
+    EXPECT_EQ(CountMetalCalls("RenderEncoder.DrawPrimitives"), 1u);
     device->DestroyGpuProgram(vertex);
     device->DestroyGpuProgram(fragment);
     device->DeleteVertexBuffer(vb);
@@ -866,11 +861,11 @@ TEST_F(MetalDeviceTest, TheFinalBlitDrawsTheImageIntoTheDrawableAndKeepsItsPipel
     // The same pixel format again: the pipeline serves again; another format: a new one.
     mtl::ClearRecordedCalls();
     EXPECT_TRUE(PrepareFinalBlitMTL(blit, *device, drawable));
-    EXPECT_EQ(CountCalls("Device.NewRenderPipelineState"), 0u);
-    EXPECT_EQ(CountCalls("Device.NewLibraryWithSource"), 0u) << "library and buffers are made once";
+    EXPECT_EQ(CountMetalCalls("Device.NewRenderPipelineState"), 0u);
+    EXPECT_EQ(CountMetalCalls("Device.NewLibraryWithSource"), 0u) << "library and buffers are made once";
     RenderSurfaceMTL wide = drawable;
     wide.texture = metalDevice.NewTexture(mtl::TextureDescriptor::Texture2D(mtl::kPixelFormatRGBA16Float, kWidth, kHeight, false));
     EXPECT_TRUE(PrepareFinalBlitMTL(blit, *device, wide));
-    EXPECT_EQ(CountCalls("Device.NewRenderPipelineState(color0=115"), 1u);
+    EXPECT_EQ(CountMetalCalls("Device.NewRenderPipelineState(color0=115"), 1u);
     device->DeleteTexture(TextureID(501));
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Platform/Metal/Metal.h"
+#include "Tests/Runtime/Metal/MetalCallCount.h"
 #include "Runtime/Graphics/GfxDevice.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Metal/GfxDeviceMetal.h"
@@ -71,12 +72,6 @@ protected:
             ZORVO_DELETE(device, kMemGfxDevice);
     }
 
-    size_t CountCalls(const std::string& prefix) const
-    {
-        const auto& calls = mtl::RecordedCalls();
-        return size_t(std::count_if(calls.begin(), calls.end(), [&](const std::string& c) { return c.rfind(prefix, 0) == 0; }));
-    }
-
     mtl::Device metalDevice;
     std::shared_ptr<mtl::CommandQueue> queue;
     GfxDeviceMetal* device = nullptr;
@@ -107,13 +102,13 @@ TEST_F(MetalClearQuad, ClearsInsideAnOpenPassDrawTheQuadWithTheClearShadersMetal
         mtl::ClearRecordedCalls();
         device->Clear(c.flags, ColorRGBAf(0.5f, 0.25f, 0, 1), 0.5f, 0);
         // A pass's programs are compiled the first time the pass is applied, each into its own library.
-        EXPECT_EQ(CountCalls("Device.NewLibraryWithSource("), c.firstUse ? 2u : 0u);
-        EXPECT_EQ(CountCalls("Library.NewFunctionWithName(xlatMtlMain)"), c.firstUse ? 2u : 0u);
-        EXPECT_EQ(CountCalls("CommandBuffer.NewRenderCommandEncoder"), 0u) << "drawn inside the open pass";
-        EXPECT_EQ(CountCalls("RenderEncoder.DrawIndexedPrimitives(3 6 "), 1u) << "one quad, two triangles";
+        EXPECT_EQ(CountMetalCalls("Device.NewLibraryWithSource("), c.firstUse ? 2u : 0u);
+        EXPECT_EQ(CountMetalCalls("Library.NewFunctionWithName(xlatMtlMain)"), c.firstUse ? 2u : 0u);
+        EXPECT_EQ(CountMetalCalls("CommandBuffer.NewRenderCommandEncoder"), 0u) << "drawn inside the open pass";
+        EXPECT_EQ(CountMetalCalls("RenderEncoder.DrawIndexedPrimitives(3 6 "), 1u) << "one quad, two triangles";
         // A pass without colour writes masks the colour attachment, which the pipeline holds as blending.
         const std::string blend = (c.flags & 1) != 0 ? "0" : "1";
-        EXPECT_EQ(CountCalls("Device.NewRenderPipelineState(color0=80 blend=" + blend +
+        EXPECT_EQ(CountMetalCalls("Device.NewRenderPipelineState(color0=80 blend=" + blend +
                              " vertex=xlatMtlMain fragment=xlatMtlMain label=Hidden/InternalClear)"),
                   c.firstUse ? 1u : 0u);
         // The vertex stage's constants hold the quad's projection (0..1 onto the whole target), which

@@ -253,6 +253,7 @@ TEST(ResourcePathTest, MixedCasePathsAndDependencyCycles)
 #include "Runtime/Serialization/TolerantReadTransfer.h"
 #include "Runtime/Serialization/TransferFunctions.h"
 #include "Runtime/Serialization/TypeTreeBuildTransfer.h"
+#include "Tests/Support/Serialization/TransferTestSupport.h"
 
 namespace
 {
@@ -281,15 +282,9 @@ TEST(AssetTest, VersionOneScriptsConvertTheirAssemblyIdentifier)
     {
         VersionOneScript old;
         old.identifier = c.first;
-        TypeTree tree;
-        TypeTreeBuildTransfer build(tree, 0);
-        build.Transfer(old, "Base");
-        dynamic_array<uint8_t> bytes(kMemTempAlloc);
-        MemoryCacheWriter sink(bytes);
-        WriteTransfer write;
-        write.GetCache().Init(&sink);
-        write.Transfer(old, "Base");
-        write.GetCache().Finish();
+        StoredFields stored = StoreFields(old);
+        const TypeTree& tree = stored.tree;
+        const dynamic_array<uint8_t>& bytes = stored.bytes;
 
         MonoScript* script = static_cast<MonoScript*>(ProduceObject(ClassID_MonoScript, 0, kMemBaseObject, 0));
         MemoryCacheReader source(bytes);

@@ -292,6 +292,22 @@ void* CountingNavRealloc(void* ptr, size_t size)
 }
 } // namespace
 
+namespace
+{
+// The job queue remade with the given number of workers (none: no queue).
+void RemakeJobQueue(int workers)
+{
+    if (JobQueueExists())
+        DestroyJobQueue();
+    if (workers > 0)
+    {
+        SetProcessorCountOverride(workers + 1);
+        CreateJobQueue();
+        SetProcessorCountOverride(0);
+    }
+}
+} // namespace
+
 // Once every agent has its path, frames ask for no memory, also while agents repair their paths
 // around polygons they may no longer cross: on the calling thread when it runs every job, and in
 // the navigation's own allocations on every thread when workers take part.
@@ -300,14 +316,7 @@ TEST(CrowdManager, WarmFramesAskForNoMemory)
     const bool hadQueue = JobQueueExists();
     for (const int workers : {0, 3})
     {
-        if (JobQueueExists())
-            DestroyJobQueue();
-        if (workers > 0)
-        {
-            SetProcessorCountOverride(workers + 1);
-            CreateJobQueue();
-            SetProcessorCountOverride(0);
-        }
+        RemakeJobQueue(workers);
         // Agents cross a 40 x 12 map through a patch of area 1 (polygon flags 2).
         std::vector<std::string> rows(12, std::string(40, '.'));
         for (int r = 3; r <= 7; ++r)
@@ -378,14 +387,7 @@ TEST(CrowdManager, AgentsChangingBetweenUpdatesGiveTheSameResultWithWorkers)
     std::vector<float> single;
     for (const int workers : {0, 1, 8})
     {
-        if (JobQueueExists())
-            DestroyJobQueue();
-        if (workers > 0)
-        {
-            SetProcessorCountOverride(workers + 1);
-            CreateJobQueue();
-            SetProcessorCountOverride(0);
-        }
+        RemakeJobQueue(workers);
         std::vector<std::string> rows(40, std::string(40, '.'));
         rows[20] = "....................###################.";
         CrowdFixture f(rows);

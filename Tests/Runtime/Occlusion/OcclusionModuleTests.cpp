@@ -452,6 +452,26 @@ TEST_F(OcclusionModule, TheRendererSceneHooksUpTheBakedRenderers)
     EXPECT_EQ(scene.GetNodes()[dynamic.GetSceneHandle()].renderer, static_cast<BaseRenderer*>(&dynamic));
 }
 
+namespace
+{
+// New scene settings read from the record as a stored file's reader does, sent to the resource image as
+// they begin; the read takes the whole record.
+SceneSettings* ReadSceneSettings(const dynamic_array<uint8_t>& record, ResourceImage& image)
+{
+    SceneSettings* settings = static_cast<SceneSettings*>(CreateGameManagerFromCode(ClassID_SceneSettings));
+    MemoryCacheReader source(record);
+    ReadTransfer read(kReadWriteFromSerializedFile);
+    read.GetCache().Init(&source, 0, record.size());
+    ResourceImage* images[kResourceImageCount] = {&image, nullptr, nullptr};
+    read.GetCache().SetResourceImages(images);
+    read.SetResourceImagePending(true);
+    read.GetCache().SetActiveResourceImage(&image);
+    settings->VirtualTransferRead(read);
+    EXPECT_EQ(read.GetCache().End(), record.size());
+    return settings;
+}
+} // namespace
+
 // A reader sent to a resource image as the settings begin takes the data array from the image: the
 // module loads it from there, and the two lists follow in the record.
 TEST_F(OcclusionModule, SceneSettingsReadTheirDataFromAResourceImage)
@@ -477,18 +497,7 @@ TEST_F(OcclusionModule, SceneSettingsReadTheirDataFromAResourceImage)
     image.size = imageBytes.size();
     image.path = "scene.resS";
 
-    SceneSettings* copy = static_cast<SceneSettings*>(CreateGameManagerFromCode(ClassID_SceneSettings));
-    {
-        MemoryCacheReader source(record);
-        ReadTransfer read(kReadWriteFromSerializedFile);
-        read.GetCache().Init(&source, 0, record.size());
-        ResourceImage* images[kResourceImageCount] = {&image, nullptr, nullptr};
-        read.GetCache().SetResourceImages(images);
-        read.SetResourceImagePending(true);
-        read.GetCache().SetActiveResourceImage(&image);
-        copy->VirtualTransferRead(read);
-        EXPECT_EQ(read.GetCache().End(), record.size());
-    }
+    SceneSettings* copy = ReadSceneSettings(record, image);
     ASSERT_NE(copy->GetOcclusionData(), nullptr);
     EXPECT_EQ(copy->GetPVSObjectsArray().size(), 2u);
     // The module keeps its own copy: the data written back is the baked bytes.
@@ -497,18 +506,7 @@ TEST_F(OcclusionModule, SceneSettingsReadTheirDataFromAResourceImage)
 
     // An image too short for the data: nothing is loaded, the lists still follow.
     image.size = 8 + bytes.size() / 2;
-    SceneSettings* shortRead = static_cast<SceneSettings*>(CreateGameManagerFromCode(ClassID_SceneSettings));
-    {
-        MemoryCacheReader source(record);
-        ReadTransfer read(kReadWriteFromSerializedFile);
-        read.GetCache().Init(&source, 0, record.size());
-        ResourceImage* images[kResourceImageCount] = {&image, nullptr, nullptr};
-        read.GetCache().SetResourceImages(images);
-        read.SetResourceImagePending(true);
-        read.GetCache().SetActiveResourceImage(&image);
-        shortRead->VirtualTransferRead(read);
-        EXPECT_EQ(read.GetCache().End(), record.size());
-    }
+    SceneSettings* shortRead = ReadSceneSettings(record, image);
     EXPECT_EQ(shortRead->GetOcclusionData(), nullptr);
     EXPECT_EQ(shortRead->GetPVSObjectsArray().size(), 2u);
     DestroyObjectChecked(shortRead);

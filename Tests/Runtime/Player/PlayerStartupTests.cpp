@@ -22,6 +22,7 @@
 #include "Runtime/ObjectModel/GameObjectUtility.h"
 #include "Runtime/ObjectModel/MessageHandler.h"
 #include "Runtime/ObjectModel/Messages.h"
+#include "Tests/Support/ObjectModel/ListeningBehaviour.h"
 #include "Runtime/ObjectModel/GlobalManagers.h"
 #include "Runtime/Player/BuildSettings.h"
 #include "Runtime/Player/PlatformClock.h"
@@ -253,23 +254,13 @@ namespace
 {
 std::vector<std::string> gMessages;
 
-// A behaviour that hears the application messages; it may take back a quit.
-class ListeningBehaviour : public Behaviour
-{
-public:
-    static constexpr int kClassID = ClassID_AudioListener;
-    explicit ListeningBehaviour(int label) : Behaviour(label) {}
-    int GetClassID() const override { return kClassID; }
-    static Object* ProduceInstance(int label, int) { return ConstructObject<ListeningBehaviour>(label); }
-    void AddToManager() override {}
-    void RemoveFromManager() override {}
-    static inline bool cancelQuit = false;
-};
+// The listener hears the application messages; it may take back a quit.
+bool gCancelQuit = false;
 
 void OnQuit(Zorvo::Component&, int, MessageData&)
 {
     gMessages.push_back("quit");
-    if (ListeningBehaviour::cancelQuit)
+    if (gCancelQuit)
         GetInputManager().SetShouldQuit(false);
 }
 void OnFocus(Zorvo::Component&, int, MessageData& data) { gMessages.push_back(data.GetBool() ? "focus" : "blur"); }
@@ -282,8 +273,7 @@ void ListeningInit()
 void StartWithListener(const std::string& folder)
 {
     Prepare();
-    SetClassImplementation(ClassID_AudioListener, &ListeningBehaviour::ProduceInstance, int(sizeof(ListeningBehaviour)),
-                           &ListeningInit);
+    ListeningBehaviour::Register(&ListeningInit);
     CHILD_CHECK(PlayerInitEngineNoGraphics(folder, folder));
     CHILD_CHECK(PlayerInitEngineGraphics());
     PlayerLoadFirstScene();
@@ -297,7 +287,7 @@ TEST(PlayerStartup, ScriptsMayTakeBackANonForcedQuit)
     EXPECT_EXIT(
         {
             StartWithListener(folder);
-            ListeningBehaviour::cancelQuit = true;
+            gCancelQuit = true;
             CHILD_CHECK(!PlayerShutdown(false));
             CHILD_CHECK(GetPlayerPause() == 0);
             CHILD_CHECK(gMessages == std::vector<std::string>{"quit"});

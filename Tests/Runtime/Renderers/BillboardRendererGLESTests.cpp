@@ -96,15 +96,6 @@ protected:
         UpdateDirtyRenderers();
         return renderer;
     }
-    static BatchItem Item(BillboardRenderer& renderer, const Vector3f& position)
-    {
-        BatchItem item;
-        item.worldMatrix.SetTranslate(position);
-        item.renderer = &renderer;
-        item.subsetIndex = 0;
-        item.transformType = 0;
-        return item;
-    }
 
     Material* m_Material = nullptr;
     std::vector<Zorvo::GameObject*> m_Objects;
@@ -133,7 +124,7 @@ TEST_F(BillboardRendererGLESTest, RunOfOneBatchIsOneDrawWithEachSlot)
     BillboardRenderer& left = MakeBillboard(0.25f);
     BillboardRenderer& right = MakeBillboard(0.25f);
     ASSERT_EQ(left.GetMaterial(0), right.GetMaterial(0)) << "alike assets share a batch";
-    const BatchItem items[2] = {Item(left, Vector3f(-0.5f, -0.25f, 0)), Item(right, Vector3f(0.5f, -0.25f, 0))};
+    const BatchItem items[2] = {RendererBatchItem(left, Vector3f(-0.5f, -0.25f, 0)), RendererBatchItem(right, Vector3f(0.5f, -0.25f, 0))};
     const int drawsBefore = m_Device->GetFrameStats().draws;
     left.RenderMultiple(items, 2, Channels(), true);
     EXPECT_EQ(m_Device->GetFrameStats().draws - drawsBefore, 1) << "one draw for both";
@@ -174,7 +165,7 @@ TEST_F(BillboardRendererGLESTest, BatchThroughTheRenderThreadMatchesTheDirectBat
 {
     BillboardRenderer& left = MakeBillboard(0.25f);
     BillboardRenderer& right = MakeBillboard(0.25f);
-    const BatchItem items[2] = {Item(left, Vector3f(-0.5f, -0.25f, 0)), Item(right, Vector3f(0.5f, -0.25f, 0))};
+    const BatchItem items[2] = {RendererBatchItem(left, Vector3f(-0.5f, -0.25f, 0)), RendererBatchItem(right, Vector3f(0.5f, -0.25f, 0))};
     const std::vector<uint8_t> direct = BillboardBatchFrame(*m_Device, left, items, Channels(), kWidth, kHeight);
 
     // The shapes and instance words are recorded and replayed by the render thread's device.

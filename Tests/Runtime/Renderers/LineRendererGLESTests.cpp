@@ -38,16 +38,21 @@ protected:
         UseUnculledView(view);
         m_Device->Clear(1, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
     }
+    // A red band half a unit wide from (-0.5, 0, 0.5) to (0.5, 0, 0.5).
+    static void MakeRedBand(LineRenderer& line)
+    {
+        const Vector3f points[2] = {Vector3f(-0.5f, 0, 0.5f), Vector3f(0.5f, 0, 0.5f)};
+        line.SetPositions(points, 2);
+        line.SetWidths(0.5f, 0.5f);
+        line.SetColors(ColorRGBA32(255, 0, 0, 255), ColorRGBA32(255, 0, 0, 255));
+    }
 };
 
 TEST_F(LineGLESTest, LineBandCoversItsWidthAroundThePoints)
 {
     Zorvo::GameObject& go = MakeRendererObject("Line", {ClassID_LineRenderer});
     LineRenderer& line = GetComponentOf<LineRenderer>(go);
-    const Vector3f points[2] = {Vector3f(-0.5f, 0, 0.5f), Vector3f(0.5f, 0, 0.5f)};
-    line.SetPositions(points, 2);
-    line.SetWidths(0.5f, 0.5f);
-    line.SetColors(ColorRGBA32(255, 0, 0, 255), ColorRGBA32(255, 0, 0, 255));
+    MakeRedBand(line);
     line.Render(0, Channels());
     // x from -0.5 to 0.5, y from -0.25 to 0.25 of clip space.
     EXPECT_EQ(Pixel(kWidth / 2, kHeight / 2), 0xFF0000FFu);
@@ -96,10 +101,7 @@ TEST_F(LineGLESTest, BandFacesTheCurrentCameraNotTheDeviceView)
 {
     Zorvo::GameObject& go = MakeRendererObject("Line", {ClassID_LineRenderer});
     LineRenderer& line = GetComponentOf<LineRenderer>(go);
-    const Vector3f points[2] = {Vector3f(-0.5f, 0, 0.5f), Vector3f(0.5f, 0, 0.5f)};
-    line.SetPositions(points, 2);
-    line.SetWidths(0.5f, 0.5f);
-    line.SetColors(ColorRGBA32(255, 0, 0, 255), ColorRGBA32(255, 0, 0, 255));
+    MakeRedBand(line);
 
     // A camera looking down the world y axis: facing it, the band lies flat in the x-z plane, which
     // the device's view (along z) sees edge-on.

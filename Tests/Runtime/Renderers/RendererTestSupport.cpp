@@ -83,3 +83,13 @@ void DestroyRendererObject(Zorvo::GameObject& go)
 {
     DestroyGameObjectHierarchy(go);
 }
+
+BatchItem RendererBatchItem(BaseRenderer& renderer, const Vector3f& position)
+{
+    BatchItem item;
+    item.worldMatrix.SetTranslate(position);
+    item.renderer = &renderer;
+    item.subsetIndex = 0;
+    item.transformType = 0;
+    return item;
+}

@@ -43,6 +43,8 @@ void StartRendererTestEngine();
 // An active game object with a Transform and the given components (class IDs), added in order.
 Zorvo::GameObject& MakeRendererObject(const char* name, std::initializer_list<int> components);
 void DestroyRendererObject(Zorvo::GameObject& go);
+// A batch item drawing the renderer's first subset translated to the position.
+BatchItem RendererBatchItem(BaseRenderer& renderer, const Vector3f& position);
 template<class T>
 T& GetComponentOf(Zorvo::GameObject& go)
 {

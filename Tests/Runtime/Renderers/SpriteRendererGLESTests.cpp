@@ -98,15 +98,6 @@ protected:
         renderer.SetColor(color);
         return renderer;
     }
-    static BatchItem Item(SpriteRenderer& renderer, const Vector3f& position)
-    {
-        BatchItem item;
-        item.worldMatrix.SetTranslate(position);
-        item.renderer = &renderer;
-        item.subsetIndex = 0;
-        item.transformType = 0;
-        return item;
-    }
 
     std::vector<Zorvo::GameObject*> m_Objects;
     std::vector<Object*> m_Assets;
@@ -142,7 +133,7 @@ TEST_F(SpriteRendererGLESTest, BatchPlacesEachSpriteByItsMatrixAndTint)
     Sprite* sprite = SquareSprite(0.25f);
     SpriteRenderer& left = MakeSpriteRenderer(sprite, ColorRGBAf(0, 1, 0, 1));
     SpriteRenderer& right = MakeSpriteRenderer(sprite, ColorRGBAf(0, 0, 1, 1));
-    const BatchItem items[2] = {Item(left, Vector3f(-0.5f, 0, 0)), Item(right, Vector3f(0.5f, 0, 0))};
+    const BatchItem items[2] = {RendererBatchItem(left, Vector3f(-0.5f, 0, 0)), RendererBatchItem(right, Vector3f(0.5f, 0, 0))};
     const int drawsBefore = m_Device->GetFrameStats().draws;
     left.RenderMultiple(items, 2, Channels(), true);
     EXPECT_EQ(m_Device->GetFrameStats().draws - drawsBefore, 1) << "one draw for both sprites";
@@ -172,7 +163,7 @@ TEST_F(SpriteRendererGLESTest, BatchesCloseAt2048Indices)
             Sprite* sprite = SquareSprite(0.1f, count);
             if (count == 0)
                 sprite->GetRenderData().indices.clear();
-            items.push_back(Item(MakeSpriteRenderer(sprite, ColorRGBAf(1, 1, 1, 1)), Vector3f(0, 0, 0)));
+            items.push_back(RendererBatchItem(MakeSpriteRenderer(sprite, ColorRGBAf(1, 1, 1, 1)), Vector3f(0, 0, 0)));
         }
         const GfxDeviceStats before = m_Device->GetFrameStats();
         static_cast<SpriteRenderer*>(static_cast<Renderer*>(items[0].renderer))
@@ -453,7 +444,7 @@ TEST_F(SpriteRendererGLESTest, BatchesDrawTheSamePictureIntoADrawableWithoutDept
         const ColorRGBA32 c = tint(i);
         SpriteRenderer& renderer = MakeSpriteRenderer(sprite, ColorRGBAf(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, 1));
         const int column = i % kColumns, row = i / kColumns;
-        items.push_back(Item(renderer, Vector3f(float(2 * column + 1) / 32 - 1, float(2 * row + 1) / 16 - 1, 0)));
+        items.push_back(RendererBatchItem(renderer, Vector3f(float(2 * column + 1) / 32 - 1, float(2 * row + 1) / 16 - 1, 0)));
     }
 
     std::vector<uint8_t> pictures[2];

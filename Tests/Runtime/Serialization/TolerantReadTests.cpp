@@ -7,6 +7,7 @@
 #include "Runtime/Serialization/TolerantReadTransfer.h"
 #include "Runtime/Serialization/TypeTreeBuildTransfer.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/Serialization/TransferTestSupport.h"
 
 namespace
 {
@@ -84,24 +85,6 @@ struct NewLayout
     }
 };
 
-struct Stored
-{
-    TypeTree tree;
-    dynamic_array<uint8_t> bytes{kMemTempAlloc};
-};
-
-template<class T>
-void Store(T& data, Stored& stored)
-{
-    TypeTreeBuildTransfer build(stored.tree, 0);
-    build.Transfer(data, "Base");
-    MemoryCacheWriter sink(stored.bytes);
-    WriteTransfer write;
-    write.GetCache().Init(&sink);
-    write.Transfer(data, "Base");
-    write.GetCache().Finish();
-}
-
 template<class T>
 size_t ReadTolerant(T& data, const TypeTree& tree, const dynamic_array<uint8_t>& bytes, uint32_t flags = 0)
 {
@@ -154,8 +137,7 @@ protected:
 TEST_F(TolerantRead, MatchesRenamesConvertsAndSkips)
 {
     OldLayout old;
-    Stored stored;
-    Store(old, stored);
+    StoredFields stored = StoreFields(old);
     NewLayout now;
     ReadTolerant(now, stored.tree, stored.bytes);
     EXPECT_EQ(now.a, 1);
@@ -181,8 +163,7 @@ TEST_F(TolerantRead, OldNameWithoutRegistrationKeepsTheDefault)
         static const char* GetTypeString() { return "SomethingElse"; }
     };
     OldLayout old;
-    Stored stored;
-    Store(old, stored);
+    StoredFields stored = StoreFields(old);
     Unregistered now;
     ReadTolerant(now, stored.tree, stored.bytes);
     EXPECT_EQ(now.m_Mesh, -1);
@@ -192,8 +173,7 @@ TEST_F(TolerantRead, OldNameWithoutRegistrationKeepsTheDefault)
 TEST_F(TolerantRead, OtherByteOrder)
 {
     IntHolder holder;
-    Stored stored;
-    Store(holder, stored);
+    StoredFields stored = StoreFields(holder);
     const dynamic_array<uint8_t> bytes({0, 0, 1, 0, 0, 0, 0, 2, 'h', 'i', 0, 0}, kMemTempAlloc);
     IntHolder read;
     ReadTolerant(read, stored.tree, bytes, kSwapEndianess);
@@ -206,8 +186,7 @@ TEST_F(TolerantRead, StringWhoseStoredFormIsNotAnArrayIsLeftAlone)
     OnlyInt stored;
     stored.value = 3;
     stored.text = 9;
-    Stored s;
-    Store(stored, s);
+    StoredFields s = StoreFields(stored);
     IntHolder read;
     ReadTolerant(read, s.tree, s.bytes);
     EXPECT_EQ(read.value, 3);
@@ -219,8 +198,7 @@ TEST_F(TolerantRead, RootNameMismatchIsLoggedAndReadingGoesOn)
     LogCapture log;
     IntHolder holder;
     holder.value = 11;
-    Stored stored;
-    Store(holder, stored);
+    StoredFields stored = StoreFields(holder);
     IntHolder read;
     MemoryCacheReader source(stored.bytes);
     TolerantReadTransfer transfer;
@@ -235,8 +213,7 @@ TEST_F(TolerantRead, CorruptCountsInStoredDataAreRefused)
 {
     LogCapture log;
     OldLayout old;
-    Stored stored;
-    Store(old, stored);
+    StoredFields stored = StoreFields(old);
     // The "removed" vector's count sits right after "a": make it huge.
     stored.bytes[4] = 0xFF;
     stored.bytes[5] = 0xFF;
@@ -331,8 +308,7 @@ StoredOuter MakeStoredOuter()
 TEST_F(TolerantRead, FieldsStoredAsThisVersionLaysThemOutReadWholeAndReadingGoesOnAfterThem)
 {
     StoredOuter stored = MakeStoredOuter();
-    Stored s;
-    Store(stored, s);
+    StoredFields s = StoreFields(stored);
     for (int pass = 0; pass < 2; ++pass) // the second pass answers from what the tree remembers
     {
         ReadOuter<Inner> read;
@@ -362,8 +338,7 @@ TEST_F(TolerantRead, AFieldReadWholePastTheEndIsReportedOnceAndLaterFieldsReadAs
 {
     LogCapture log;
     StoredOuter stored = MakeStoredOuter();
-    Stored s;
-    Store(stored, s);
+    StoredFields s = StoreFields(stored);
     // The inner list's count (after "before" and "x") claims more than is stored.
     s.bytes[8] = 0xFF;
     s.bytes[9] = 0xFF;
@@ -434,8 +409,7 @@ TEST_F(TolerantRead, AFieldReadWholeSharesTheSourceWithTheTolerantReader)
 {
     LogCapture log;
     StoredOuter stored = MakeStoredOuter();
-    Stored s;
-    Store(stored, s);
+    StoredFields s = StoreFields(stored);
     OneBlockAtATime source(s.bytes.data(), s.bytes.size());
     TolerantReadTransfer transfer;
     transfer.SetupRead(s.tree.Root(), 0, s.bytes.size(), 0, kMemTempAlloc);

@@ -9,40 +9,21 @@
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderClasses.h"
-#include "Tests/Support/GLES/GLESTestSupport.h"
+#include "Tests/Support/GLES/GLESShaderDeviceTest.h"
 
 namespace
 {
 const std::string kDlvSolidShader = SolidColorShaderText("Test/ListSolid");
 
-class DisplayListValues : public GLESDeviceTest
+class DisplayListValues : public GLESShaderDeviceTest
 {
 protected:
-    void SetUp() override
-    {
-        GLESDeviceTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        InstallGfxShaderDevice();
-    }
-    void TearDown() override
+    void TearDownDrawing() override
     {
         if (material != nullptr)
             DeleteObject(material);
         if (shader != nullptr)
             DeleteObject(shader);
-        Shader::ResetStatics();
-        RemoveGfxShaderDevice();
-        GLESDeviceTest::TearDown();
-    }
-    void Quad(GfxDevice& device, float x0, float x1)
-    {
-        device.ImmediateBegin(kPrimitiveQuads, GetGfxShaderChannelAssigns());
-        device.ImmediateVertex(x0, -1, 0);
-        device.ImmediateVertex(x1, -1, 0);
-        device.ImmediateVertex(x1, 1, 0);
-        device.ImmediateVertex(x0, 1, 0);
-        device.ImmediateEnd();
     }
 
     Shader* shader = nullptr;
@@ -71,7 +52,7 @@ TEST_F(DisplayListValues, AReplayedListDrawsTheMaterialsCurrentValues)
     const int colorName = PropertyNameToIndex("_Color");
     ASSERT_TRUE(client->BeginRecording());
     ASSERT_NE(material->SetPass(0, Quillon::GetGlobalShaderProperties(), 0), nullptr);
-    Quad(*client, -1, 0);
+    ImmediateQuad(*client, GetGfxShaderChannelAssigns(), -1, -1, 0, 1);
     ThreadedDisplayList* list = nullptr;
     ASSERT_TRUE(client->EndRecording(&list, material->GetProperties()));
     ASSERT_NE(list, nullptr);

@@ -14,7 +14,7 @@
 #include "Runtime/Shaders/ShaderClasses.h"
 #include "Runtime/Startup/EngineStartup.h"
 #include "Tests/Support/EngineEnvironment.h"
-#include "Tests/Support/GLES/GLESTestSupport.h"
+#include "Tests/Support/GLES/GLESShaderDeviceTest.h"
 #include "Tests/Support/LogCapture.h"
 
 namespace
@@ -27,27 +27,14 @@ namespace
 
 const std::string kSolidShader = SolidColorShaderText("Test/Solid");
 
-class ShaderToPixels : public GLESDeviceTest
+class ShaderToPixels : public GLESShaderDeviceTest
 {
 protected:
-    void SetUp() override
-    {
-        GLESDeviceTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        InstallGfxShaderDevice();
-        shader = static_cast<Shader*>(ProduceObject(ClassID_Shader, 0, kMemBaseObject, 0));
-        shader->SetScript(kSolidShader);
-    }
-    void TearDown() override
+    void SetUpDrawing() override { shader = MakeShader(kSolidShader); }
+    void TearDownDrawing() override
     {
         for (Material* m : materials)
             DeleteObject(m);
-        if (shader != nullptr)
-            DeleteObject(shader);
-        Shader::ResetStatics();
-        RemoveGfxShaderDevice();
-        GLESDeviceTest::TearDown();
     }
     Material* Make()
     {
@@ -62,12 +49,7 @@ protected:
         // Applying the pass binds the programs with their values: no separate step.
         ASSERT_NE(m->SetPass(0, globals, 0), nullptr);
         ASSERT_NE(GetGfxShaderChannelAssigns(), nullptr);
-        m_Device->ImmediateBegin(kPrimitiveQuads, GetGfxShaderChannelAssigns());
-        m_Device->ImmediateVertex(x0, -1, 0);
-        m_Device->ImmediateVertex(x1, -1, 0);
-        m_Device->ImmediateVertex(x1, 1, 0);
-        m_Device->ImmediateVertex(x0, 1, 0);
-        m_Device->ImmediateEnd();
+        ImmediateQuad(*m_Device, GetGfxShaderChannelAssigns(), x0, -1, x1, 1);
     }
 
     Shader* shader = nullptr;

@@ -44,17 +44,10 @@ protected:
         m_Diffuse = dynamic_object_cast<Shader>(m_Resources.GetResource(ClassID_Shader, "Normal-Diffuse.shader"));
         ASSERT_NE(m_Diffuse, nullptr);
         m_Diffuse->EnsureParsed();
-        m_Mapper = static_cast<ScriptMapper*>(ProduceObject(ClassID_ScriptMapper, 0, kMemBaseObject, 0));
-        SetManagerInSlot(kScriptMapper, m_Mapper);
-        for (const char* file : {"TerrainDetailBillboard.shader", "TerrainDetailVertexLit.shader", "TerrainDetailWaving.shader",
-                                 "Normal-Diffuse.shader"})
-        {
-            Shader* shader = dynamic_object_cast<Shader>(m_Resources.GetResource(ClassID_Shader, file));
-            ASSERT_NE(shader, nullptr) << file;
-            shader->EnsureParsed();
-            ASSERT_TRUE(shader->IsSupported()) << file;
-            m_Mapper->AddShader(shader, shader->GetShaderName());
-        }
+        InstallScriptMapper();
+        MapBuiltinShaders(m_Resources,
+                          {"TerrainDetailBillboard.shader", "TerrainDetailVertexLit.shader", "TerrainDetailWaving.shader", "Normal-Diffuse.shader"},
+                          true);
     }
     void TearDown() override
     {
@@ -67,10 +60,7 @@ protected:
         m_Meshes.clear();
         m_Data.clear();
         m_Owned.clear();
-        SetManagerInSlot(kScriptMapper, nullptr);
-        if (m_Mapper != nullptr)
-            DestroyObjectChecked(m_Mapper);
-        m_Mapper = nullptr;
+        RemoveScriptMapper();
         m_Resources.UnloadAllResources();
         m_Mount.Unmount();
         CameraGLESTest::TearDown();
@@ -169,15 +159,6 @@ protected:
         return out;
     }
 
-    Camera& NewCamera(const Vector3f& position, const Quaternionf& rotation)
-    {
-        Camera& camera = MakeTestCamera();
-        m_Objects.push_back(camera.GetGameObjectPtr());
-        camera.SetClearFlags(kClearSolidColor);
-        static_cast<Transform*>(camera.GetGameObjectPtr()->GetTransform())->SetPositionAndRotation(position, rotation);
-        return camera;
-    }
-
     // A flat 64 x 64 terrain of 4 x 4 detail patches of 8 x 8 samples, every sample holding four
     // pure green grass billboards 1 unit wide and high.
     TerrainData* MakeMeadow()
@@ -211,7 +192,6 @@ protected:
 
     BuiltinResourceFileMount m_Mount;
     BuiltinResourceManager m_Resources;
-    ScriptMapper* m_Mapper = nullptr;
     Shader* m_Diffuse = nullptr;
     std::vector<Mesh*> m_Meshes;
     std::vector<TerrainData*> m_Data;

@@ -77,15 +77,6 @@ protected:
         return data;
     }
 
-    Camera& NewCamera(const Vector3f& position, const Quaternionf& rotation)
-    {
-        Camera& camera = MakeTestCamera();
-        m_Objects.push_back(camera.GetGameObjectPtr());
-        camera.SetClearFlags(kClearSolidColor);
-        static_cast<Transform*>(camera.GetGameObjectPtr()->GetTransform())->SetPositionAndRotation(position, rotation);
-        return camera;
-    }
-
     static TerrainLodView ViewOf(const Vector3f& position)
     {
         TerrainLodView view;
@@ -232,25 +223,18 @@ protected:
         std::string error;
         ASSERT_TRUE(m_Mount.Mount(&error)) << error;
         m_Resources.InitializeResources();
-        m_Mapper = static_cast<ScriptMapper*>(ProduceObject(ClassID_ScriptMapper, 0, kMemBaseObject, 0));
-        SetManagerInSlot(kScriptMapper, m_Mapper);
-        for (const char* file : {"TerrainSplatFirstPass.shader", "TerrainSplatAddPass.shader", "Normal-Diffuse.shader",
-                                 "TerrainStandardFirstPass.shader", "TerrainStandardAddPass.shader"})
-        {
-            Shader* shader = dynamic_object_cast<Shader>(m_Resources.GetResource(ClassID_Shader, file));
-            ASSERT_NE(shader, nullptr) << file;
-            shader->EnsureParsed();
-            m_Mapper->AddShader(shader, shader->GetShaderName());
-        }
+        InstallScriptMapper();
+        MapBuiltinShaders(m_Resources,
+                          {"TerrainSplatFirstPass.shader", "TerrainSplatAddPass.shader", "Normal-Diffuse.shader",
+                           "TerrainStandardFirstPass.shader", "TerrainStandardAddPass.shader"},
+                          false);
     }
     void TearDown() override
     {
         for (Texture2D* texture : m_Textures)
             DestroyObjectChecked(texture);
         m_Textures.clear();
-        SetManagerInSlot(kScriptMapper, nullptr);
-        if (m_Mapper != nullptr)
-            DestroyObjectChecked(m_Mapper);
+        RemoveScriptMapper();
         m_Resources.UnloadAllResources();
         m_Mount.Unmount();
         TerrainRender::TearDown();
@@ -282,7 +266,6 @@ protected:
 
     BuiltinResourceFileMount m_Mount;
     BuiltinResourceManager m_Resources;
-    ScriptMapper* m_Mapper = nullptr;
     std::vector<Texture2D*> m_Textures;
 };
 

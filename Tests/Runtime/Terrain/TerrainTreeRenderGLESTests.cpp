@@ -65,16 +65,9 @@ protected:
         SetUpWithBuiltinResources(m_Mount, m_Resources);
         if (HasFatalFailure())
             return;
-        m_Mapper = static_cast<ScriptMapper*>(ProduceObject(ClassID_ScriptMapper, 0, kMemBaseObject, 0));
-        SetManagerInSlot(kScriptMapper, m_Mapper);
-        for (const char* file : {"TerrainBillboardTree.shader", "TreeSoftOcclusionBarkRendertex.shader", "TreeSoftOcclusionBark.shader"})
-        {
-            Shader* shader = dynamic_object_cast<Shader>(m_Resources.GetResource(ClassID_Shader, file));
-            ASSERT_NE(shader, nullptr) << file;
-            shader->EnsureParsed();
-            ASSERT_TRUE(shader->IsSupported()) << file;
-            m_Mapper->AddShader(shader, shader->GetShaderName());
-        }
+        InstallScriptMapper();
+        ASSERT_NO_FATAL_FAILURE(
+            MapBuiltinShaders(m_Resources, {"TerrainBillboardTree.shader", "TreeSoftOcclusionBarkRendertex.shader", "TreeSoftOcclusionBark.shader"}, true));
         m_Bark = m_Mapper->FindShader("Nature/Tree Soft Occlusion Bark");
         ASSERT_NE(m_Bark, nullptr);
     }
@@ -92,10 +85,7 @@ protected:
         m_Textures.clear();
         m_Data.clear();
         m_Meshes.clear();
-        SetManagerInSlot(kScriptMapper, nullptr);
-        if (m_Mapper != nullptr)
-            DestroyObjectChecked(m_Mapper);
-        m_Mapper = nullptr;
+        RemoveScriptMapper();
         m_Resources.UnloadAllResources();
         m_Mount.Unmount();
         CameraGLESTest::TearDown();
@@ -222,7 +212,6 @@ protected:
 
     BuiltinResourceFileMount m_Mount;
     BuiltinResourceManager m_Resources;
-    ScriptMapper* m_Mapper = nullptr;
     Shader* m_Bark = nullptr;
     std::vector<TerrainData*> m_Data;
     std::vector<Mesh*> m_Meshes;

@@ -69,11 +69,9 @@ class TerrainTree : public CameraGLESTest
 protected:
     void SetUp() override
     {
-        CameraGLESTest::SetUp();
+        SetUpWithScriptMapper();
         if (HasFatalFailure())
             return;
-        m_Mapper = static_cast<ScriptMapper*>(ProduceObject(ClassID_ScriptMapper, 0, kMemBaseObject, 0));
-        SetManagerInSlot(kScriptMapper, m_Mapper);
         m_Billboard = MakeShader("Test/TreeBillboard", "_Color (\"Color\", Color) = (1,1,1,1)\n_HalfOverCutoff (\"h\", float) = 1", "");
         m_Tree = MakeShader("Test/Tree", "_Color (\"Color\", Color) = (1,1,1,1)\n_Cutoff (\"Cutoff\", float) = 0.5",
                             "Dependency \"BillboardShader\" = \"Test/TreeBillboard\"\n");
@@ -88,10 +86,7 @@ protected:
             DestroyObjectChecked(mesh);
         m_Data.clear();
         m_Meshes.clear();
-        SetManagerInSlot(kScriptMapper, nullptr);
-        if (m_Mapper != nullptr)
-            DestroyObjectChecked(m_Mapper);
-        m_Mapper = nullptr;
+        RemoveScriptMapper();
         CameraGLESTest::TearDown();
     }
 
@@ -187,7 +182,6 @@ protected:
         data.GetTreeDatabase().GetTreePrototypes().push_back(prototype);
     }
 
-    ScriptMapper* m_Mapper = nullptr;
     Shader* m_Billboard = nullptr;
     Shader* m_Tree = nullptr;
     Shader* m_Plain = nullptr;

@@ -39,7 +39,7 @@
 #include "Runtime/Transform/Transform.h"
 #include "Tests/Runtime/Text/TextComponentsStartup.h"
 #include "Tests/Support/EngineEnvironment.h"
-#include "Tests/Support/GLES/GLESTestSupport.h"
+#include "Tests/Support/GLES/GLESShaderDeviceTest.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/BuiltinResources/BuiltinResourceFileMount.h"
 
@@ -54,15 +54,11 @@ namespace
         StartTestFontsOnTextures();
     });
 
-class BuiltinFontTest : public GLESDeviceTest
+class BuiltinFontTest : public GLESShaderDeviceTest
 {
 protected:
-    void SetUp() override
+    void SetUpDrawing() override
     {
-        GLESDeviceTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        InstallGfxShaderDevice();
         SetScreenManager(new ScreenManagerHeadless(kWidth, kHeight));
         std::string error;
         ASSERT_TRUE(m_Mount.Mount(&error)) << error;
@@ -74,16 +70,13 @@ protected:
         Shader::GetErrorShader();
         m_Device->SetViewport(RectInt{0, 0, kWidth, kHeight});
     }
-    void TearDown() override
+    void TearDownDrawing() override
     {
         for (Zorvo::GameObject* go : m_Roots)
             DestroyGameObjectHierarchy(*go);
         FlushTextMeshCache();
         GetBuiltinResourceManager().UnloadAllResources();
-        Shader::ResetStatics();
-        RemoveGfxShaderDevice();
         m_Mount.Unmount();
-        GLESDeviceTest::TearDown();
     }
 
     Font* BuiltinFont() { return dynamic_object_cast<Font>(GetBuiltinResourceManager().GetResource(ClassID_Font, "Arial.ttf")); }

@@ -9,21 +9,11 @@
 #include "Tests/Runtime/Text/FontTestSupport.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/Serialization/TransferTestSupport.h"
+#include "Tests/Support/FrameCountClock.h"
 #include "Tools/BoxFont/BoxFont.h"
 
 namespace
 {
-class FontAssetFrameClock : public FrameTimeSource
-{
-public:
-    double GetFixedTime() override { return 0.0; }
-    double GetFrameTime() override { return 0.0; }
-    double GetActiveTime() override { return 0.0; }
-    int GetFrameCount() override { return frame; }
-    float GetDeltaTime() override { return 0.0f; }
-    int frame = 1;
-};
-
 int gFontAssetRefreshes = 0;
 int gFontAssetRebuilds = 0;
 void FontAssetCountRefresh()
@@ -74,7 +64,7 @@ protected:
         return font.RequestCharacters(chars.data(), int(chars.size()), size, style, FormatChanges(kMemTempAlloc));
     }
 
-    FontAssetFrameClock m_Clock;
+    FrameCountClock m_Clock{1};
     std::vector<Object*> m_Objects;
 };
 } // namespace

@@ -12,7 +12,7 @@
 #include "Runtime/Text/FontFaces.h"
 #include "Runtime/Text/FontTexture2D.h"
 #include "Runtime/Textures/TextureClasses.h"
-#include "Tests/Support/GLES/GLESTestSupport.h"
+#include "Tests/Support/GLES/GLESShaderDeviceTest.h"
 #include "Tools/BoxFont/BoxFont.h"
 #include "Tests/Support/GLES/ShaderText.h"
 
@@ -43,12 +43,7 @@ public:
 // Samples the texture's alpha as the colour's alpha over a full-target quad.
 const std::string kFontGLESShader =
     OnePassGLES3ShaderText("Test/GlyphAlpha", R"(_MainTex ("Tex", 2D) = "white" {})", "Cull Off ZTest Always ZWrite Off",
-                           R"(#version 300 es
-in highp vec4 in_POSITION0;
-in highp vec4 in_TEXCOORD0;
-out highp vec2 uv;
-void main() { gl_Position = in_POSITION0; uv = in_TEXCOORD0.xy; }
-)",
+                           kClipUvVertexStage,
                            R"(#version 300 es
 uniform lowp sampler2D _MainTex;
 in highp vec2 uv;
@@ -56,27 +51,14 @@ out lowp vec4 fragColor;
 void main() { fragColor = vec4(1.0, 1.0, 1.0, texture(_MainTex, uv).a); }
 )");
 
-class FontGLESTest : public GLESDeviceTest
+class FontGLESTest : public GLESShaderDeviceTest
 {
 protected:
-    void SetUp() override
-    {
-        GLESDeviceTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        InstallGfxShaderDevice();
-        m_Shader = static_cast<Shader*>(ProduceObject(ClassID_Shader, 0, kMemBaseObject, 0));
-        m_Shader->SetScript(kFontGLESShader);
-    }
-    void TearDown() override
+    void SetUpDrawing() override { m_Shader = MakeShader(kFontGLESShader); }
+    void TearDownDrawing() override
     {
         for (Object* object : m_Objects)
             DeleteObject(object);
-        if (m_Shader != nullptr)
-            DeleteObject(m_Shader);
-        Shader::ResetStatics();
-        RemoveGfxShaderDevice();
-        GLESDeviceTest::TearDown();
     }
 
     // Draws texels (0..63, 0..31) of the texture one to one onto the back buffer.

@@ -32,7 +32,7 @@
 #include "Runtime/Transform/Transform.h"
 #include "Tests/Runtime/Text/TextComponentsStartup.h"
 #include "Tests/Support/EngineEnvironment.h"
-#include "Tests/Support/GLES/GLESTestSupport.h"
+#include "Tests/Support/GLES/GLESShaderDeviceTest.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/Serialization/TransferTestSupport.h"
 #include "Tools/BoxFont/BoxFont.h"
@@ -78,18 +78,13 @@ const char* const kTextComponentsShader =
     "}\n";
 
 
-class TextComponentsTest : public GLESDeviceTest
+class TextComponentsTest : public GLESShaderDeviceTest
 {
 protected:
-    void SetUp() override
+    void SetUpDrawing() override
     {
-        GLESDeviceTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        InstallGfxShaderDevice();
         SetScreenManager(new ScreenManagerHeadless(kWidth, kHeight));
-        m_Shader = static_cast<Shader*>(ProduceObject(ClassID_Shader, 0, kMemBaseObject, 0));
-        m_Shader->SetScript(kTextComponentsShader);
+        m_Shader = MakeShader(kTextComponentsShader);
         m_Material = Material::CreateFromShader(m_Shader, 0);
 
         // Box glyphs at 16 pixels, one world unit per pixel.
@@ -107,20 +102,16 @@ protected:
         m_Material->SetTexture(PropertyNameToIndex("_MainTex"), m_Glyphs->GetInstanceID());
         m_Device->SetViewport(RectInt{0, 0, kWidth, kHeight});
     }
-    void TearDown() override
+    void TearDownDrawing() override
     {
         for (Zorvo::GameObject* go : m_Roots)
             DestroyGameObjectHierarchy(*go);
         FlushTextMeshCache();
-        for (Object* object : {static_cast<Object*>(m_Font), static_cast<Object*>(m_Glyphs),
-                               static_cast<Object*>(m_Material), static_cast<Object*>(m_Shader)})
+        for (Object* object : {static_cast<Object*>(m_Font), static_cast<Object*>(m_Glyphs), static_cast<Object*>(m_Material)})
             if (object != nullptr)
                 DeleteObject(object);
-        Shader::ResetStatics();
         // Vertex declarations belong to this test's device.
         GetMeshVertexFormatManager().ClearDeclarationCaches();
-        RemoveGfxShaderDevice();
-        GLESDeviceTest::TearDown();
     }
 
     Zorvo::GameObject& NewObject(const char* name)

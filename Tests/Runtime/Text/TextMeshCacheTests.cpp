@@ -5,21 +5,11 @@
 #include "Runtime/Text/TextMeshCache.h"
 #include "Tests/Runtime/Text/FontTestSupport.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/FrameCountClock.h"
 #include "Tools/BoxFont/BoxFont.h"
 
 namespace
 {
-class TextMeshCacheClock : public FrameTimeSource
-{
-public:
-    double GetFixedTime() override { return 0.0; }
-    double GetFrameTime() override { return 0.0; }
-    double GetActiveTime() override { return 0.0; }
-    int GetFrameCount() override { return frame; }
-    float GetDeltaTime() override { return 0.0f; }
-    int frame = 10;
-};
-
 class TextMeshCacheTest : public ::testing::Test
 {
 protected:
@@ -44,7 +34,7 @@ protected:
                                  1.0f, 1.0f, 0);
     }
 
-    TextMeshCacheClock m_Clock;
+    FrameCountClock m_Clock{10};
     Font* m_Font = nullptr;
 };
 } // namespace

@@ -17,15 +17,6 @@ protected:
         ASSERT_NE(m_Program, nullptr);
         BindProgram(m_Program, *m_Output.GetParams(), {});
     }
-    // An identity projection and the given view, no face culling.
-    void UseUnculledView(const Matrix4x4f& view)
-    {
-        m_Device->SetProjectionMatrix(Matrix4x4f(Matrix4x4f::kIdentity));
-        m_Device->SetViewMatrix(view);
-        GfxRasterState noCull;
-        noCull.cullMode = kCullOff;
-        m_Device->SetRasterState(m_Device->CreateRasterState(noCull));
-    }
     void TearDown() override
     {
         if (m_Program != nullptr && m_Device != nullptr)

@@ -150,7 +150,7 @@ void GLESDeviceTest::TearDown()
     m_Context.reset();
 }
 
-uint32_t GLESDeviceTest::Pixel(int x, int y)
+bool ReadPixel(GfxDevice& device, int x, int y, uint32_t& pixel)
 {
     uint8_t rgba[4] = {};
     ImageDescriptor image;
@@ -159,8 +159,26 @@ uint32_t GLESDeviceTest::Pixel(int x, int y)
     image.height = 1;
     image.rowBytes = 4;
     image.data = rgba;
-    EXPECT_TRUE(m_Device->ReadbackImage(image, x, y, 1, 1, 0, 0));
-    return uint32_t(rgba[0]) | uint32_t(rgba[1]) << 8 | uint32_t(rgba[2]) << 16 | uint32_t(rgba[3]) << 24;
+    const bool read = device.ReadbackImage(image, x, y, 1, 1, 0, 0);
+    pixel = uint32_t(rgba[0]) | uint32_t(rgba[1]) << 8 | uint32_t(rgba[2]) << 16 | uint32_t(rgba[3]) << 24;
+    return read;
+}
+
+void ImmediateQuad(GfxDevice& device, const Quillon::ChannelAssigns* channels, float x0, float y0, float x1, float y1)
+{
+    device.ImmediateBegin(kPrimitiveQuads, channels);
+    device.ImmediateVertex(x0, y0, 0);
+    device.ImmediateVertex(x1, y0, 0);
+    device.ImmediateVertex(x1, y1, 0);
+    device.ImmediateVertex(x0, y1, 0);
+    device.ImmediateEnd();
+}
+
+uint32_t GLESDeviceTest::Pixel(int x, int y)
+{
+    uint32_t pixel = 0;
+    EXPECT_TRUE(ReadPixel(*m_Device, x, y, pixel));
+    return pixel;
 }
 
 void GLESDeviceTest::GreenBox(int box[4], int& count)
@@ -195,6 +213,15 @@ void GLESDeviceTest::UseClipSpaceDrawing()
     noCull.cullMode = kCullOff;
     m_Device->SetRasterState(m_Device->CreateRasterState(noCull));
     m_Device->Clear(1, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
+}
+
+void GLESDeviceTest::UseUnculledView(const Matrix4x4f& view)
+{
+    m_Device->SetProjectionMatrix(Matrix4x4f(Matrix4x4f::kIdentity));
+    m_Device->SetViewMatrix(view);
+    GfxRasterState noCull;
+    noCull.cullMode = kCullOff;
+    m_Device->SetRasterState(m_Device->CreateRasterState(noCull));
 }
 
 void GLESDeviceTest::BindProgram(GpuProgram* program, const GpuProgramParameters& params,

@@ -11,10 +11,18 @@
 
 #include "Runtime/GLES/GfxDeviceGLES.h"
 
+class Matrix4x4f;
 namespace ios
 {
 class GLContext;
 }
+
+// Reads the pixel at (x, y) of the device's current target, y from the bottom, as 0xAABBGGRR (0 where
+// the read-back fails); answers whether it succeeded.
+bool ReadPixel(GfxDevice& device, int x, int y, uint32_t& pixel);
+
+// An immediate-mode quad over (x0, y0) .. (x1, y1) with the given channels.
+void ImmediateQuad(GfxDevice& device, const Quillon::ChannelAssigns* channels, float x0, float y0, float x1, float y1);
 
 class GLESDeviceTest : public ::testing::Test
 {
@@ -39,6 +47,8 @@ protected:
     // Positions are clip-space coordinates: identity projection, view and world matrices, no face
     // culling; the back buffer cleared to opaque black.
     void UseClipSpaceDrawing();
+    // An identity projection and the given view, no face culling.
+    void UseUnculledView(const Matrix4x4f& view);
 
     std::shared_ptr<ios::GLContext> m_Context;
     GfxDeviceGLES* m_Device = nullptr;

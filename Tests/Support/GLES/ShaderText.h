@@ -4,10 +4,57 @@
 
 #include <string>
 
+// Stage texts the tests' programs share.
+// Positions through the model-view-projection matrix, nothing passed on.
+inline constexpr char kMvpVertexStage[] = "#version 300 es\n"
+                                          "uniform highp mat4 glstate_matrix_mvp;\n"
+                                          "in highp vec4 in_POSITION0;\n"
+                                          "void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; }\n";
+// Positions already in clip space, the first texture coordinates passed on as uv.
+inline constexpr char kClipUvVertexStage[] = "#version 300 es\n"
+                                             "in highp vec4 in_POSITION0;\n"
+                                             "in highp vec4 in_TEXCOORD0;\n"
+                                             "out highp vec2 uv;\n"
+                                             "void main() { gl_Position = in_POSITION0; uv = in_TEXCOORD0.xy; }\n";
+// Through the model-view-projection matrix, the first texture coordinates passed on as uv.
+inline constexpr char kMvpUvVertexStage[] = "#version 300 es\n"
+                                            "uniform highp mat4 glstate_matrix_mvp;\n"
+                                            "in highp vec4 in_POSITION0;\n"
+                                            "in highp vec4 in_TEXCOORD0;\n"
+                                            "out highp vec2 uv;\n"
+                                            "void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; uv = in_TEXCOORD0.xy; }\n";
+// The same with the first texture coordinates passed on as a cube direction.
+inline constexpr char kMvpDirectionVertexStage[] =
+    "#version 300 es\n"
+    "uniform highp mat4 glstate_matrix_mvp;\n"
+    "in highp vec4 in_POSITION0;\n"
+    "in highp vec4 in_TEXCOORD0;\n"
+    "out highp vec3 direction;\n"
+    "void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; direction = in_TEXCOORD0.xyz; }\n";
+// Through the model-view-projection matrix, the world position passed on as worldPos.
+inline constexpr char kMvpWorldPosVertexStage[] =
+    "#version 300 es\n"
+    "uniform highp mat4 glstate_matrix_mvp;\n"
+    "uniform highp mat4 _Object2World;\n"
+    "in highp vec4 in_POSITION0;\n"
+    "out highp vec3 worldPos;\n"
+    "void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; worldPos = (_Object2World * in_POSITION0).xyz; }\n";
+// The head of a fragment stage that samples _MainTex at uv into fragColor: its main follows.
+inline constexpr char kMainTexFragmentHead[] = "#version 300 es\n"
+                                               "uniform lowp sampler2D _MainTex;\n"
+                                               "in highp vec2 uv;\n"
+                                               "out mediump vec4 fragColor;\n";
+
+// A GL ES 3 program: "!!GLES3" and the two stages, each under its #ifdef.
+inline std::string GLES3ProgramText(const std::string& vertex, const std::string& fragment)
+{
+    return "!!GLES3#ifdef VERTEX\n" + vertex + "#endif\n#ifdef FRAGMENT\n" + fragment + "#endif\n";
+}
+
 inline std::string OnePassGLES3ShaderText(const std::string& name, const std::string& properties, const std::string& passState,
                                           const char* vertex, const char* fragment)
 {
-    const std::string program = std::string("!!GLES3#ifdef VERTEX\n") + vertex + "#endif\n#ifdef FRAGMENT\n" + fragment + "#endif\n";
+    const std::string program = GLES3ProgramText(vertex, fragment);
     auto block = [&](const char* kind) { return std::string("    Program \"") + kind + "\" { SubProgram \"gles3 \" { \"" + program + "\" } }\n"; };
     return "Shader \"" + name + "\" {\n" + (properties.empty() ? std::string() : "  Properties { " + properties + " }\n") +
            "  SubShader { Pass {\n    " + passState + "\n" + block("vp") + block("fp") + "  } }\n}";

@@ -24,6 +24,14 @@ dynamic_array<uint8_t> WriteFields(T& object, uint32_t flags = 0, MemLabelIdenti
     return WriteThrough(flags, label, [&object](WriteTransfer& write) { object.Transfer(write); });
 }
 
+// Runs a record through the write kind under a "Base" node, as a stored file's object, and answers the
+// bytes (temporary label).
+template<class T>
+dynamic_array<uint8_t> WriteBase(T& record)
+{
+    return WriteThrough(0, kMemTempAlloc, [&record](WriteTransfer& write) { write.Transfer(record, "Base"); });
+}
+
 // Runs an object's stored fields (its class's own list, as VirtualTransferWrite gives it) through the
 // write kind and answers the bytes.
 template<class O>
@@ -66,11 +74,7 @@ StoredFields StoreFields(T& data)
     StoredFields stored;
     TypeTreeBuildTransfer build(stored.tree, 0);
     build.Transfer(data, "Base");
-    MemoryCacheWriter sink(stored.bytes);
-    WriteTransfer write;
-    write.GetCache().Init(&sink);
-    write.Transfer(data, "Base");
-    write.GetCache().Finish();
+    stored.bytes = WriteBase(data);
     return stored;
 }
 

@@ -66,9 +66,7 @@ void FakeShellEngine::BindGLFramebuffer(int target, uint32_t framebuffer)
     glBindFramebuffer(target == 0 ? GL_DRAW_FRAMEBUFFER : GL_READ_FRAMEBUFFER, framebuffer);
 }
 
-RenderSurfaceBase* FakeShellEngine::CreateGLRenderSurface(RenderSurfaceBase* surface, bool isColor, uint32_t texture,
-                                                          uint32_t renderbuffer, uint32_t format,
-                                                          const RenderSurfaceDesc& desc)
+FakeRenderSurface* FakeShellEngine::SurfaceFor(RenderSurfaceBase* surface)
 {
     FakeRenderSurface* s = Fake(surface);
     if (s == nullptr)
@@ -77,6 +75,14 @@ RenderSurfaceBase* FakeShellEngine::CreateGLRenderSurface(RenderSurfaceBase* sur
         s = surfaces.back().get();
         ++createdSurfaces;
     }
+    return s;
+}
+
+RenderSurfaceBase* FakeShellEngine::CreateGLRenderSurface(RenderSurfaceBase* surface, bool isColor, uint32_t texture,
+                                                          uint32_t renderbuffer, uint32_t format,
+                                                          const RenderSurfaceDesc& desc)
+{
+    FakeRenderSurface* s = SurfaceFor(surface);
     *s = FakeRenderSurface{isColor, false, texture, renderbuffer, format, desc, false};
     return reinterpret_cast<RenderSurfaceBase*>(s);
 }
@@ -84,13 +90,7 @@ RenderSurfaceBase* FakeShellEngine::CreateGLRenderSurface(RenderSurfaceBase* sur
 RenderSurfaceBase* FakeShellEngine::CreateDummyRenderSurface(RenderSurfaceBase* surface, bool isColor,
                                                              const RenderSurfaceDesc& desc)
 {
-    FakeRenderSurface* s = Fake(surface);
-    if (s == nullptr)
-    {
-        surfaces.push_back(std::make_unique<FakeRenderSurface>());
-        s = surfaces.back().get();
-        ++createdSurfaces;
-    }
+    FakeRenderSurface* s = SurfaceFor(surface);
     *s = FakeRenderSurface{isColor, true, 0, 0, 0, desc, false};
     return reinterpret_cast<RenderSurfaceBase*>(s);
 }

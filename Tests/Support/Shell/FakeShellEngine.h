@@ -164,4 +164,8 @@ public:
                         double timestamp) override;
 
     int CountCalls(const std::string& name) const;
+
+private:
+    // The fake behind the surface, or a new one where there is none.
+    FakeRenderSurface* SurfaceFor(RenderSurfaceBase* surface);
 };

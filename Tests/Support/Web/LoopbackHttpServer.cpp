@@ -29,6 +29,24 @@ bool CapturedHttpRequest::HasHeader(const std::string& name) const
     return false;
 }
 
+namespace
+{
+// The request as recorded: method, path, query, headers and body (the version is the caller's).
+CapturedHttpRequest Capture(const httplib::Request& request)
+{
+    CapturedHttpRequest captured;
+    captured.method = request.method;
+    captured.path = request.path;
+    size_t question = request.target.find('?');
+    if (question != std::string::npos)
+        captured.query = request.target.substr(question + 1);
+    for (const auto& h : request.headers)
+        captured.headers.emplace_back(h.first, h.second);
+    captured.body = request.body;
+    return captured;
+}
+} // namespace
+
 std::string LoopbackHttpServer::TestCAFile()
 {
     return std::string(ZORVO_TEST_CA_DIR) + "/ca.pem";
@@ -48,16 +66,8 @@ struct LoopbackHttpServer::Impl
 
     void Handle(const httplib::Request& request, httplib::Response& response)
     {
-        CapturedHttpRequest captured;
-        captured.method = request.method;
-        captured.path = request.path;
+        CapturedHttpRequest captured = Capture(request);
         captured.version = request.version;
-        size_t question = request.target.find('?');
-        if (question != std::string::npos)
-            captured.query = request.target.substr(question + 1);
-        for (const auto& h : request.headers)
-            captured.headers.emplace_back(h.first, h.second);
-        captured.body = request.body;
         Route route;
         {
             std::lock_guard<std::mutex> lock(mutex);
@@ -193,16 +203,7 @@ void LoopbackHttpServer::AddDisconnect(const std::string& path, std::string byte
 void LoopbackHttpServer::AddHandler(const std::string& path, std::function<Reply(const CapturedHttpRequest&)> handler)
 {
     m_Impl->AddRoute(path, [handler = std::move(handler)](const httplib::Request& request, httplib::Response& response) {
-        CapturedHttpRequest captured;
-        captured.method = request.method;
-        captured.path = request.path;
-        size_t question = request.target.find('?');
-        if (question != std::string::npos)
-            captured.query = request.target.substr(question + 1);
-        for (const auto& h : request.headers)
-            captured.headers.emplace_back(h.first, h.second);
-        captured.body = request.body;
-        Reply reply = handler(captured);
+        Reply reply = handler(Capture(request));
         response.status = reply.status;
         for (const auto& h : reply.headers)
             response.set_header(h.first.c_str(), h.second);

@@ -1,6 +1,7 @@
 #include "Platform/Managed/Regex/Regex.h"
 
 #include "Platform/Managed/Runtime.h"
+#include "Tests/Platform/Managed/ExpectManagedException.h"
 
 #include <gtest/gtest.h>
 
@@ -12,22 +13,6 @@ using namespace System::Text::RegularExpressions;
 namespace
 {
 const bool g_RegexRuntime = (RuntimeInitialize("Regex Test Domain"), true);
-
-template<class E, class F>
-std::string ExpectRegexException(F&& f)
-{
-    try
-    {
-        f();
-    }
-    catch (const ManagedException& e)
-    {
-        EXPECT_EQ(e.Get()->GetClass(), E::StaticClass()) << e.what();
-        return e.Get()->get_Message()->ToUtf8();
-    }
-    ADD_FAILURE() << "no managed exception";
-    return {};
-}
 
 Ref<String> S(const char16_t* text) { return String::New(std::u16string_view(text)); }
 std::string U8(const Ref<String>& s) { return s->ToUtf8(); }
@@ -130,7 +115,7 @@ TEST(RegexTest, MatchesStepOverEmptyMatchesByOneUnit)
     Ref<MatchCollection> some = Regex::New(S(u"\\d"))->Matches(S(u"a1b2"), 2);
     ASSERT_EQ(some->get_Count(), 1);
     EXPECT_EQ(U8(some->get_Item(0)->get_Value()), "2");
-    ExpectRegexException<ArgumentOutOfRangeException>([&] { some->get_Item(1); });
+    ExpectManagedException<ArgumentOutOfRangeException>([&] { some->get_Item(1); });
 }
 
 TEST(RegexTest, ReplaceSubstitutions)
@@ -194,14 +179,14 @@ TEST(RegexTest, EscapeMakesTextLiteral)
 TEST(RegexTest, Errors)
 {
     const std::string message =
-        ExpectRegexException<ArgumentException>([] { Regex::New(S(u"(unclosed")); });
+        ExpectManagedException<ArgumentException>([] { Regex::New(S(u"(unclosed")); });
     EXPECT_NE(message.find("parsing \"(unclosed\""), std::string::npos) << message;
-    ExpectRegexException<ArgumentNullException>([] { Regex::New(nullptr); });
-    ExpectRegexException<ArgumentNullException>([] { Regex::New(S(u"a"))->Match(nullptr); });
-    ExpectRegexException<ArgumentOutOfRangeException>([] { Regex::New(S(u"a"))->Match(S(u"abc"), 4); });
-    ExpectRegexException<ArgumentOutOfRangeException>([] { Regex::New(S(u"a"), static_cast<RegexOptions>(1 << 12)); });
-    ExpectRegexException<NotSupportedException>([] { Regex::New(S(u"a"), RegexOptions::RightToLeft); });
-    ExpectRegexException<NotSupportedException>([] { Match::get_Empty()->Result(S(u"x")); });
+    ExpectManagedException<ArgumentNullException>([] { Regex::New(nullptr); });
+    ExpectManagedException<ArgumentNullException>([] { Regex::New(S(u"a"))->Match(nullptr); });
+    ExpectManagedException<ArgumentOutOfRangeException>([] { Regex::New(S(u"a"))->Match(S(u"abc"), 4); });
+    ExpectManagedException<ArgumentOutOfRangeException>([] { Regex::New(S(u"a"), static_cast<RegexOptions>(1 << 12)); });
+    ExpectManagedException<NotSupportedException>([] { Regex::New(S(u"a"), RegexOptions::RightToLeft); });
+    ExpectManagedException<NotSupportedException>([] { Match::get_Empty()->Result(S(u"x")); });
 }
 
 TEST(RegexTest, MatchLimitStopsRunawayBacktracking)
@@ -209,8 +194,8 @@ TEST(RegexTest, MatchLimitStopsRunawayBacktracking)
     // Nested quantifiers against a text that almost matches: exponential without a limit.
     Ref<String> input = String::New(std::string(28, 'a').append("!"));
     Ref<Regex> limited = Regex::New(S(u"^(a+)+$"), RegexOptions::None, 10000);
-    ExpectRegexException<RegexMatchTimeoutException>([&] { limited->IsMatch(input); });
-    ExpectRegexException<RegexMatchTimeoutException>([&] { limited->Replace(input, S(u"")); });
+    ExpectManagedException<RegexMatchTimeoutException>([&] { limited->IsMatch(input); });
+    ExpectManagedException<RegexMatchTimeoutException>([&] { limited->Replace(input, S(u"")); });
     // The same pattern on text it matches at once stays within the limit.
     EXPECT_TRUE(limited->IsMatch(String::New(std::string(28, 'a'))));
     EXPECT_EQ(limited->get_MatchLimit(), 10000u);

@@ -10,6 +10,7 @@
 #include "Runtime/Animation/Core/Float4.h"
 #include "Runtime/Serialization/BlobWrite.h"
 #include "Runtime/Serialization/StreamedBinaryTransfer.h"
+#include "Tests/Support/Serialization/TransferTestSupport.h"
 #include "Runtime/Serialization/TolerantReadTransfer.h"
 #include "Runtime/Serialization/TypeTreeBuildTransfer.h"
 #include "Tests/Support/LogCapture.h"
@@ -88,16 +89,6 @@ void ExpectSameRoot(const BlobRoot& a, const BlobRoot& b)
     EXPECT_EQ(a.scale, b.scale);
 }
 
-dynamic_array<uint8_t> WriteBlobRoot(BlobRoot& root)
-{
-    dynamic_array<uint8_t> bytes(kMemTempAlloc);
-    MemoryCacheWriter sink(bytes);
-    WriteTransfer write;
-    write.GetCache().Init(&sink);
-    write.Transfer(root, "Base");
-    write.GetCache().Finish();
-    return bytes;
-}
 
 template<class Reader>
 BlobRoot* ReadBlobRoot(const dynamic_array<uint8_t>& bytes, memory::Allocator* allocator, size_t* endPosition = nullptr)
@@ -275,7 +266,7 @@ TEST(Blobs, StreamRoundTripsPlainSwappedAndTolerant)
 {
     memory::ChainedAllocator source;
     BlobRoot* root = MakeBlobRoot(source);
-    dynamic_array<uint8_t> bytes = WriteBlobRoot(*root);
+    dynamic_array<uint8_t> bytes = WriteBase(*root);
 
     memory::ChainedAllocator target;
     ExpectSameRoot(*root, *ReadBlobRoot<ReadTransfer>(bytes, &target));
@@ -313,7 +304,7 @@ TEST(Blobs, StaticArraysKeepTheirCapacityAndSkipTheRest)
     // A stream holding 20 bones: the first 15 are kept and reading ends after all 20.
     memory::ChainedAllocator source;
     BlobRoot* root = MakeBlobRoot(source);
-    dynamic_array<uint8_t> bytes = WriteBlobRoot(*root);
+    dynamic_array<uint8_t> bytes = WriteBase(*root);
     // id, leaf (a + v), poses (count + 2 xforms) precede the bones' count.
     size_t countPosition = 4 + 4 + 16 + 4 + 2 * 48;
     int32_t stored;
@@ -344,7 +335,7 @@ TEST(Blobs, ReadingCreatesMissingPointeesAndRefusesWithoutStorage)
 {
     memory::ChainedAllocator source;
     BlobRoot* root = MakeBlobRoot(source);
-    dynamic_array<uint8_t> bytes = WriteBlobRoot(*root);
+    dynamic_array<uint8_t> bytes = WriteBase(*root);
 
     // A fresh record has a null leaf: reading gives it one from the allocator.
     memory::ChainedAllocator target;
@@ -353,7 +344,7 @@ TEST(Blobs, ReadingCreatesMissingPointeesAndRefusesWithoutStorage)
 
     // Writing a record with a null pointer stores its default pointee.
     BlobRoot* bare = memory::AllocateDefault<BlobRoot>(target);
-    dynamic_array<uint8_t> bareBytes = WriteBlobRoot(*bare);
+    dynamic_array<uint8_t> bareBytes = WriteBase(*bare);
     BlobRoot* bareRead = ReadBlobRoot<ReadTransfer>(bareBytes, &target);
     EXPECT_EQ(bareRead->leaf->a, 7);
     EXPECT_EQ(bareRead->leaf->v, math::float4(1, 2, 3, 4));

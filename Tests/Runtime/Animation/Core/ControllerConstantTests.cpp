@@ -6,6 +6,7 @@
 #include "Tests/Runtime/Animation/Core/OffsetPtrArrayFixture.h"
 #include "Runtime/Serialization/BlobWrite.h"
 #include "Runtime/Serialization/StreamedBinaryTransfer.h"
+#include "Tests/Support/Serialization/TransferTestSupport.h"
 #include "Runtime/Serialization/TolerantReadTransfer.h"
 #include "Runtime/Serialization/TypeTreeBuildTransfer.h"
 
@@ -64,16 +65,6 @@ ControllerConstant* MakeController(memory::Allocator& a)
     return c;
 }
 
-dynamic_array<uint8_t> Write(ControllerConstant& c)
-{
-    dynamic_array<uint8_t> bytes(kMemTempAlloc);
-    MemoryCacheWriter sink(bytes);
-    WriteTransfer write;
-    write.GetCache().Init(&sink);
-    write.Transfer(c, "Base");
-    write.GetCache().Finish();
-    return bytes;
-}
 } // namespace
 
 TEST(ControllerConstants, RoundTripBlobAndChecks)
@@ -83,7 +74,7 @@ TEST(ControllerConstants, RoundTripBlobAndChecks)
     EXPECT_TRUE(ControllerConstantIsValid(*c, 2));
     EXPECT_FALSE(ControllerConstantIsValid(*c, 1)); // clip 1 is past the list
 
-    dynamic_array<uint8_t> bytes = Write(*c);
+    dynamic_array<uint8_t> bytes = WriteBase(*c);
     EXPECT_EQ(bytes.size() % 4, 0u);
     memory::ChainedAllocator target;
     ControllerConstant* read = memory::AllocateDefault<ControllerConstant>(target);
@@ -143,7 +134,7 @@ TEST(ControllerConstants, OldStatesAndRenames)
     for (TypeTreeNode& node : tree.Nodes())
         if (std::strcmp(tree.GetString(node.m_TypeStrOffset), "StateConstant") == 0)
             node.m_Version = 1;
-    dynamic_array<uint8_t> bytes = Write(*c);
+    dynamic_array<uint8_t> bytes = WriteBase(*c);
     memory::ChainedAllocator target;
     ControllerConstant* read = memory::AllocateDefault<ControllerConstant>(target);
     MemoryCacheReader source(bytes);

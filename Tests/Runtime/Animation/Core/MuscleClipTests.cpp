@@ -6,6 +6,7 @@
 #include "Runtime/Animation/Core/MuscleClip.h"
 #include "Runtime/Animation/Core/PropertyNameIDs.h"
 #include "Runtime/Serialization/StreamedBinaryTransfer.h"
+#include "Tests/Support/Serialization/TransferTestSupport.h"
 #include "Runtime/Serialization/TolerantReadTransfer.h"
 #include "Runtime/Serialization/TypeTreeBuildTransfer.h"
 
@@ -47,17 +48,6 @@ Clip* MakeStreamedClip(memory::Allocator& allocator)
     return clip;
 }
 
-template<class T>
-dynamic_array<uint8_t> Write(T& record)
-{
-    dynamic_array<uint8_t> bytes(kMemTempAlloc);
-    MemoryCacheWriter sink(bytes);
-    WriteTransfer write;
-    write.GetCache().Init(&sink);
-    write.Transfer(record, "Base");
-    write.GetCache().Finish();
-    return bytes;
-}
 } // namespace
 
 TEST(AnimationNames, PropertyIDsAndMuscleCurves)
@@ -176,7 +166,7 @@ TEST(MuscleClips, StoredFormDefaultsAndOldVersions)
     EXPECT_EQ(constant->m_IndexArray[154], -1);
     EXPECT_TRUE(constant->m_KeepOriginalPositionY);
     // An empty constant writes its clip with three empty forms and an empty binding.
-    dynamic_array<uint8_t> bytes = Write(*constant);
+    dynamic_array<uint8_t> bytes = WriteBase(*constant);
     ClipMuscleConstant* read = memory::AllocateDefault<ClipMuscleConstant>(chain);
     {
         MemoryCacheReader source(bytes);
@@ -203,7 +193,7 @@ TEST(MuscleClips, StoredFormDefaultsAndOldVersions)
     // Version 1: m_LoopTime follows m_LoopBlend in tolerant reading only.
     constant->m_LoopBlend = true;
     constant->m_LoopTime = false;
-    dynamic_array<uint8_t> v1 = Write(*constant);
+    dynamic_array<uint8_t> v1 = WriteBase(*constant);
     tree.Nodes()[0].m_Version = 1;
     ClipMuscleConstant* old = memory::AllocateDefault<ClipMuscleConstant>(chain);
     MemoryCacheReader source(v1);

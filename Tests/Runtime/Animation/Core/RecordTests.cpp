@@ -7,6 +7,7 @@
 #include "Runtime/Animation/Core/AvatarConstant.h"
 #include "Runtime/Serialization/BlobWrite.h"
 #include "Runtime/Serialization/StreamedBinaryTransfer.h"
+#include "Tests/Support/Serialization/TransferTestSupport.h"
 #include "Runtime/Serialization/TolerantReadTransfer.h"
 #include "Runtime/Serialization/TypeTreeBuildTransfer.h"
 #include "Tests/Support/LogCapture.h"
@@ -29,17 +30,6 @@ skeleton::Skeleton* MakeChain(memory::Allocator& allocator, uint32_t firstID = 1
     return s;
 }
 
-template<class T>
-dynamic_array<uint8_t> WriteRecord(T& record)
-{
-    dynamic_array<uint8_t> bytes(kMemTempAlloc);
-    MemoryCacheWriter sink(bytes);
-    WriteTransfer write;
-    write.GetCache().Init(&sink);
-    write.Transfer(record, "Base");
-    write.GetCache().Finish();
-    return bytes;
-}
 
 template<class T>
 void ReadRecord(T& record, const dynamic_array<uint8_t>& bytes, memory::Allocator& allocator)
@@ -77,7 +67,7 @@ StoredData Store(T& record, int version = 0)
     StoredData stored;
     TypeTreeBuildTransfer build(stored.tree, 0);
     build.Transfer(record, "Base");
-    stored.bytes = WriteRecord(record);
+    stored.bytes = WriteBase(record);
     if (version != 0)
         stored.tree.Nodes()[0].m_Version = int16_t(version);
     return stored;
@@ -121,7 +111,7 @@ TEST(AnimationRecords, SkeletonDefaultsCopiesAndStoredForms)
     EXPECT_TRUE(skeleton::CreateSkeletonPose(empty, chain)->m_X.IsNull());
 
     // Round trip in stream order.
-    dynamic_array<uint8_t> bytes = WriteRecord(*s);
+    dynamic_array<uint8_t> bytes = WriteBase(*s);
     skeleton::Skeleton* read = memory::AllocateDefault<skeleton::Skeleton>(chain);
     ReadRecord(*read, bytes, chain);
     ASSERT_EQ(read->m_Count, 3u);
@@ -236,7 +226,7 @@ TEST(AnimationRecords, HumanDefaultsAndRoundTrip)
     h->m_HasTDoF = true;
     EXPECT_TRUE(human::HumanIsValid(*h));
 
-    dynamic_array<uint8_t> bytes = WriteRecord(*h);
+    dynamic_array<uint8_t> bytes = WriteBase(*h);
     EXPECT_EQ(bytes.size() % 4, 0u);
     human::Human* read = memory::AllocateDefault<human::Human>(chain);
     ReadRecord(*read, bytes, chain);

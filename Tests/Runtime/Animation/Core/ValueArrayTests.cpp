@@ -7,6 +7,7 @@
 
 #include "Runtime/Animation/Core/ValueArrayOps.h"
 #include "Runtime/Serialization/StreamedBinaryTransfer.h"
+#include "Tests/Support/Serialization/TransferTestSupport.h"
 
 using namespace animcore;
 
@@ -191,12 +192,7 @@ TEST(ValueArrays, StoredBoolsReadAsTrueOrFalse)
     ASSERT_EQ(values->m_BoolCount, 2u);
     values->m_BoolValues.Get()[0] = true;
     values->m_BoolValues.Get()[1] = false;
-    dynamic_array<uint8_t> bytes(kMemTempAlloc);
-    MemoryCacheWriter sink(bytes);
-    WriteTransfer write;
-    write.GetCache().Init(&sink);
-    write.Transfer(*values, "Base");
-    write.GetCache().Finish();
+    dynamic_array<uint8_t> bytes = WriteBase(*values);
     // The count, then the first bool's byte: a writer that stored 4 for true.
     ASSERT_EQ(bytes[4], 1);
     bytes[4] = 4;

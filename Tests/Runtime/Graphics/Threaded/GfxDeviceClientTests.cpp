@@ -165,6 +165,25 @@ std::vector<std::string> ThrWithoutOwnership(const std::vector<std::string>& cal
     return result;
 }
 
+// Plays the scene through a client over a recording device, straight and threaded: the recording
+// device sees the calls expected (thread ownership and finishing aside).
+void ThrExpectClientPasses(void (*scene)(GfxDevice&), const std::vector<std::string>& expected)
+{
+    for (uint32_t flags : {0u, uint32_t(kGfxClientThreaded)})
+    {
+        SCOPED_TRACE(flags);
+        RecordingGfxDevice* real = ZORVO_NEW(RecordingGfxDevice, kMemGfxDevice)();
+        GfxDeviceClient* client = CreateClientGfxDeviceOver(real, flags);
+        ASSERT_NE(client, nullptr);
+        client->FinishRendering();
+        real->ClearCalls();
+        scene(*client);
+        client->FinishRendering();
+        EXPECT_EQ(ThrWithoutOwnership(real->Calls()), expected);
+        ZORVO_DELETE(client, kMemGfxDevice);
+    }
+}
+
 std::vector<std::string> ThrDirectCalls()
 {
     RecordingGfxDevice direct;
@@ -526,19 +545,7 @@ TEST(GfxDeviceClient, ComputeCallsReachTheDeviceThroughCells)
     std::vector<std::string> expected = direct.Calls();
     ASSERT_EQ(expected.size(), 11u);
     expected.resize(9); // the client passes no null program on
-    for (uint32_t flags : {0u, uint32_t(kGfxClientThreaded)})
-    {
-        SCOPED_TRACE(flags);
-        RecordingGfxDevice* real = ZORVO_NEW(RecordingGfxDevice, kMemGfxDevice)();
-        GfxDeviceClient* client = CreateClientGfxDeviceOver(real, flags);
-        ASSERT_NE(client, nullptr);
-        client->FinishRendering();
-        real->ClearCalls();
-        ThrComputeScene(*client);
-        client->FinishRendering();
-        EXPECT_EQ(ThrWithoutOwnership(real->Calls()), expected);
-        ZORVO_DELETE(client, kMemGfxDevice);
-    }
+    ThrExpectClientPasses(&ThrComputeScene, expected);
 }
 
 TEST(GfxDeviceClient, BatchCommandsHaveTheStreamLayout)
@@ -648,17 +655,5 @@ TEST(GfxDeviceClient, GeometryJobsRunWhereTheRealBuffersAre)
     ThrJobScene(direct);
     const std::vector<std::string> expected = ThrWithoutOwnership(direct.Calls());
     ASSERT_EQ(expected.size(), 7u) << "create, update, two begin-writes, two end-writes, delete";
-    for (uint32_t flags : {0u, uint32_t(kGfxClientThreaded)})
-    {
-        SCOPED_TRACE(flags);
-        RecordingGfxDevice* real = ZORVO_NEW(RecordingGfxDevice, kMemGfxDevice)();
-        GfxDeviceClient* client = CreateClientGfxDeviceOver(real, flags);
-        ASSERT_NE(client, nullptr);
-        client->FinishRendering();
-        real->ClearCalls();
-        ThrJobScene(*client);
-        client->FinishRendering();
-        EXPECT_EQ(ThrWithoutOwnership(real->Calls()), expected);
-        ZORVO_DELETE(client, kMemGfxDevice);
-    }
+    ThrExpectClientPasses(&ThrJobScene, expected);
 }

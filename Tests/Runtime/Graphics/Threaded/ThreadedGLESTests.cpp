@@ -34,15 +34,6 @@ void ThrBind(GfxDevice& device, const ThrFrameInputs& in, const std::vector<uint
         device.SetShadersMainThread(programs, params, buffers);
 }
 
-void ThrQuad(GfxDevice& device, const Quillon::ChannelAssigns* channels, float x0, float y0, float x1, float y1)
-{
-    device.ImmediateBegin(kPrimitiveQuads, channels);
-    device.ImmediateVertex(x0, y0, 0);
-    device.ImmediateVertex(x1, y0, 0);
-    device.ImmediateVertex(x1, y1, 0);
-    device.ImmediateVertex(x0, y1, 0);
-    device.ImmediateEnd();
-}
 
 // One frame: a clear, two quads with two colours and a scissored clear; read back whole.
 std::vector<uint8_t> ThrDrawFrame(GfxDevice& device, const ThrFrameInputs& in, int width, int height)
@@ -60,12 +51,12 @@ std::vector<uint8_t> ThrDrawFrame(GfxDevice& device, const ThrFrameInputs& in, i
     always.depthFunc = kFuncAlways;
     device.SetDepthState(device.CreateDepthState(always));
     ThrBind(device, in, in.green);
-    ThrQuad(device, in.channels, -1, -1, 0, 0.5f);
+    ImmediateQuad(device, in.channels, -1, -1, 0, 0.5f);
     Matrix4x4f right(Matrix4x4f::kIdentity);
     right.SetPosition(Vector3f(0.75f, 0.25f, 0));
     device.SetWorldMatrix(right);
     ThrBind(device, in, in.red);
-    ThrQuad(device, in.channels, -0.5f, -1, 0.2f, 0.6f);
+    ImmediateQuad(device, in.channels, -0.5f, -1, 0.2f, 0.6f);
     device.SetScissorRect(RectInt{3, 4, 9, 5});
     device.Clear(1, ColorRGBAf(1, 1, 0, 1), 1.0f, 0);
     device.DisableScissor();
@@ -158,9 +149,9 @@ TEST_F(GLESDeviceTest, APropertyBlockOverridesTheBoundValuesDirectAndThroughTheR
         device.SetRasterState(device.CreateRasterState(noCull));
         ThrBind(device, in, in.green);
         device.SetShaderPropertyBlock(unrelated);
-        ThrQuad(device, in.channels, -1, -1, 0, 1);
+        ImmediateQuad(device, in.channels, -1, -1, 0, 1);
         device.SetShaderPropertyBlock(block);
-        ThrQuad(device, in.channels, 0, -1, 1, 1);
+        ImmediateQuad(device, in.channels, 0, -1, 1, 1);
         std::vector<uint8_t> pixels(size_t(kWidth) * kHeight * 4, 0);
         ImageDescriptor image;
         image.format = 4;
