@@ -9,15 +9,15 @@
 class ListeningBehaviour : public Behaviour
 {
 public:
-    static void Register(void (*init)())
-    {
-        SetClassImplementation(ClassID_AudioListener, &ProduceInstance, int(sizeof(ListeningBehaviour)), init);
-    }
-
     static constexpr int kClassID = ClassID_AudioListener;
     explicit ListeningBehaviour(int label) : Behaviour(label) {}
     int GetClassID() const override { return kClassID; }
     static Object* ProduceInstance(int label, int) { return ConstructObject<ListeningBehaviour>(label); }
     void AddToManager() override {}
     void RemoveFromManager() override {}
+
+    static void Register(void (*init)())
+    {
+        SetClassImplementation(ClassID_AudioListener, &ProduceInstance, int(sizeof(ListeningBehaviour)), init);
+    }
 };
