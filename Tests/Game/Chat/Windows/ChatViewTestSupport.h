@@ -80,6 +80,8 @@ protected:
     // "T<id>" for each id; one text with its own format.
     void UseTexts(std::initializer_list<int32_t> ids);
     void UseText(int32_t id, const char* format);
+    // The texts the chat window names ("T<id>"), two with their own formats, and its eight phrases.
+    void UseChatWindowTexts();
     // Connects the game to the test game server (once per test).
     void Connect();
     // The requests the server received since the last call (waits for at least `count`).
