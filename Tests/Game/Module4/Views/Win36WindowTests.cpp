@@ -6,6 +6,7 @@
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/ListRows.h"
 #include "Game/Data/Rows/TextRows.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Module4/ConditionWatchCtrl.h"
 #include "Game/Module4/Mod4Sub106Ctrl.h"
 #include "Game/Module4/Views/Win36Activity.h"
@@ -31,10 +32,6 @@ namespace Game
 namespace
 {
 using System::Array;
-using System::Ref;
-using ZorvoEngine::GameObject;
-using ZorvoEngine::UI::Button;
-using ZorvoEngine::UI::Image;
 using ZorvoEngine::UI::Text;
 
 Ref<GameObject> Node(const char* name, const Ref<GameObject>& parent) { return ViewTest::Node(name, parent); }
