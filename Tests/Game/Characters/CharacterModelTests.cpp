@@ -17,6 +17,7 @@
 #include "ScriptingAPI/Bindings/RendererBindings.h"
 #include "ScriptingAPI/Bindings/TextureBindings.h"
 #include "ScriptingAPI/Core/Transform.h"
+#include "Tests/Support/GameBehaviour/StubShader.h"
 #include "Tests/Support/GameEffects/EffectSpawns.h"
 #include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
 #include "Tests/Support/LogCapture.h"
@@ -65,20 +66,7 @@ struct ModelFixture
 
     ModelFixture()
     {
-        static Ref<ZorvoEngine::Shader> shader;
-        if (shader.Get() == nullptr)
-        {
-            ::Shader* native = static_cast<::Shader*>(ProduceObject(ClassID_Shader, 0, kMemBaseObject, 0));
-            native->SetScript(R"(Shader "Game/ModelTest" {
-  Properties { _MainTex ("Base", 2D) = "white" {} }
-  SubShader { Pass {
-      Program "vp" { SubProgram "gles3 " { "!!GLES3v" } }
-      Program "fp" { SubProgram "gles3 " { "!!GLES3f" } } } }
-})");
-            native->SetName("Game/ModelTest");
-            shader = ZorvoEngine::Shader::Find(String::New("Game/ModelTest"));
-        }
-        material = System::New<ZorvoEngine::Material>(shader);
+        material = System::New<ZorvoEngine::Material>(BehaviourTest::StubShader("Game/ModelTest", R"(_MainTex ("Base", 2D) = "white" {})"));
         Ref<ZorvoEngine::RenderTexture> rt = System::New<ZorvoEngine::RenderTexture>();
         rt->Ctor(8, 8, 0);
         texture = rt;
