@@ -20,6 +20,7 @@
 #include "ScriptingAPI/Core/Transform.h"
 #include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
 #include "Tests/Support/GameBehaviour/StubShader.h"
+#include "Tests/Support/GameScene/SkinnedParts.h"
 
 #include <gtest/gtest.h>
 
@@ -60,18 +61,11 @@ struct BinderInputs
 
 Ref<SkinnedPartAsset> Part(std::initializer_list<const char*> names, std::initializer_list<const char*> parents, int boneCount)
 {
-    Ref<SkinnedPartAsset> part = ZorvoEngine::ScriptableObject::CreateInstance<SkinnedPartAsset>();
-    part->mesh = System::New<ZorvoEngine::Mesh>();
-    part->bounds = ZorvoEngine::Bounds{ZorvoEngine::Vector3{0, 1, 0}, ZorvoEngine::Vector3{1, 2, 1}};
-    part->boneNames = Game::NameList::New();
-    for (const char* n : names)
-        part->boneNames->Add(String::New(n));
-    part->parentNames = Game::NameList::New();
-    for (const char* p : parents)
-        part->parentNames->Add(String::New(p));
-    part->boneIndices = Game::IntList::New();
+    std::vector<int32_t> indices;
     for (int i = 0; i < boneCount; ++i)
-        part->boneIndices->Add(i);
+        indices.push_back(i);
+    Ref<SkinnedPartAsset> part = CharacterTest::SkinnedPart(System::New<ZorvoEngine::Mesh>(), names, parents, indices);
+    part->bounds = ZorvoEngine::Bounds{ZorvoEngine::Vector3{0, 1, 0}, ZorvoEngine::Vector3{1, 2, 1}};
     return part;
 }
 
