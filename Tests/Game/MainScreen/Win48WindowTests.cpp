@@ -7,6 +7,7 @@
 #include "Game/Data/Rows/ItemRows.h"
 #include "Game/Data/Rows/RoleRows.h"
 #include "Game/Chat/Mod7Ctrl.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/MainScreen/Activities/Win48Window.h"
 #include "Game/MainScreen/Mod19Sub1Ctrl.h"
 #include "Game/Player/PlayerData.h"
@@ -22,8 +23,6 @@ namespace Game
 {
 namespace
 {
-using System::Ref;
-using System::String;
 using Tools::ByteWriter;
 using Lines = std::vector<std::string>;
 namespace UI = ZorvoEngine::UI;
