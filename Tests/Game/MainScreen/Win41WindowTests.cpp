@@ -9,6 +9,7 @@
 #include "Game/Data/Rows/MapRows.h"
 #include "Game/Data/Rows/RoleRows.h"
 #include "Game/Data/Rows/TextRows.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/MainScreen/Map/Win41Window.h"
 #include "Game/MainScreen/Win41Ctrl.h"
 #include "Game/MainScreen/Window/MainWindowView.h"
@@ -36,12 +37,6 @@ namespace Game
 {
 namespace
 {
-using System::Ref;
-using System::String;
-using ZorvoEngine::GameObject;
-using ZorvoEngine::RectTransform;
-using ZorvoEngine::Vector2;
-using ZorvoEngine::Vector3;
 namespace UI = ZorvoEngine::UI;
 
 constexpr float kCell = 60;
