@@ -8,6 +8,7 @@
 #include "Game/Data/Rows/FeatureRows.h"
 #include "Game/Data/Rows/ItemRows.h"
 #include "Game/Data/Rows/RoleRows.h"
+#include "Game/Data/Rows/TextRows.h"
 #include "Game/Login/LoginCtrl.h"
 #include "Game/Module15Lists/ActivePackage.h"
 #include "Game/Module15Lists/Mod15Sub1Ctrl.h"
@@ -126,6 +127,32 @@ protected:
         RewardGroupOf(40, {{3, 5}});
         for (uint16_t g = 41; g <= 46; ++g)
             RewardGroupOf(g, {{static_cast<uint16_t>(g), 1}});
+    }
+    // Window 106's rows 11 and 12 (group 1) and 13 (group 2) with their flags, value 5 at 2 and
+    // value 6 at 20 + the row's place; the caller sets the rest and builds the table.
+    static System::Ref<System::Array<Win106Row>> RankingRows(const uint16_t (&flags)[3])
+    {
+        System::Ref<System::Array<Win106Row>> rows = System::Array<Win106Row>::New(3);
+        for (int32_t i = 0; i < 3; ++i)
+        {
+            Win106Row& r = (*rows)[i];
+            r = NewRecord<Win106Row>();
+            r.id = static_cast<uint16_t>(11 + i);
+            r.value2 = static_cast<uint8_t>(i < 2 ? 1 : 2);
+            r.value5 = 2;
+            r.value6 = static_cast<uint16_t>(20 + i);
+            r.value10 = flags[i];
+        }
+        return rows;
+    }
+    // Group 1's name: mapped text 7 from 800, text 801 "T801"; group 2 has none.
+    void UseGroupNames()
+    {
+        System::Ref<System::Array<EnumTextRow>> mapped = System::Array<EnumTextRow>::New(1);
+        (*mapped)[0].family = 7;
+        (*mapped)[0].baseTextId = 800;
+        ConfigTables::BuildMappedTextTable(mapped);
+        UseTexts({801});
     }
     void ItemRowOf(uint16_t id, uint8_t kind, uint8_t firstParam = 0, uint16_t firstValue = 0)
     {

@@ -72,29 +72,18 @@ protected:
         SetSpriteSource(&sprites);
         // Group 1 with rankings 11 (rewards and viewable records: flags 1, 2, 5) and 12 (the owner
         // member shown: flag 4); ranking 13 (group 2) is a group ranking (flag 7).
-        Ref<Array<Win106Row>> rows = Array<Win106Row>::New(3);
-        const uint16_t flags[] = {0x1 | 0x2 | 0x10, 0x2 | 0x8, 0x2 | 0x40};
+        Ref<Array<Win106Row>> rows = RankingRows({0x1 | 0x2 | 0x10, 0x2 | 0x8, 0x2 | 0x40});
         for (int32_t i = 0; i < 3; ++i)
         {
             Win106Row& r = (*rows)[i];
-            r = NewRecord<Win106Row>();
-            r.id = static_cast<uint16_t>(11 + i);
-            r.value2 = static_cast<uint8_t>(i < 2 ? 1 : 2);
             r.value3 = static_cast<uint32_t>(9011 + i);
             r.value4 = 9100;
-            r.value5 = 2;
-            r.value6 = static_cast<uint16_t>(20 + i);
             r.value7 = 9200;
             r.value8 = 9300;
             r.value9 = 55;
-            r.value10 = flags[i];
         }
         ConfigTables::BuildWin106Table(rows);
-        Ref<Array<EnumTextRow>> mapped = Array<EnumTextRow>::New(1);
-        (*mapped)[0].family = 7;
-        (*mapped)[0].baseTextId = 800;
-        ConfigTables::BuildMappedTextTable(mapped);
-        UseTexts({801});
+        UseGroupNames();
         UseTexts({9011, 9012, 9013, 9100, 21132, 7001});
         UseText(9200, "score {0}");
         UseText(9300, "value {0}");
