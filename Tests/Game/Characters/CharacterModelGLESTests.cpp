@@ -40,6 +40,7 @@
 #include "ScriptingAPI/Core/Transform.h"
 #include "Tests/Support/GLES/GLESTestSupport.h"
 #include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
+#include "Tests/Support/GameBehaviour/ManagedArrays.h"
 #include "Tests/Support/GameScene/SkinnedParts.h"
 
 #include <GLES3/gl3.h>
@@ -67,15 +68,7 @@ constexpr int kTarget = 64;
 constexpr uint16_t kModelId = 31;
 constexpr uint16_t kAnimationSet = 4;
 
-template<class T>
-Ref<System::Array<T>> ArrayOf(std::initializer_list<T> items)
-{
-    Ref<System::Array<T>> a = System::Array<T>::New(int32_t(items.size()));
-    int32_t i = 0;
-    for (const T& item : items)
-        a->Data()[i++] = item;
-    return a;
-}
+using GameTest::ArrayOf;
 
 ZorvoEngine::BoneWeight On(int32_t bone) { return ZorvoEngine::BoneWeight{1, 0, 0, 0, bone, 0, 0, 0}; }
 

@@ -28,6 +28,7 @@
 #include "ScriptingAPI/UI/Image.h"
 #include "ScriptingAPI/UI/Text.h"
 #include "ScriptingAPI/UI/VertexHelper.h"
+#include "Tests/Support/GameBehaviour/ManagedArrays.h"
 #include "Tests/Support/GameEffects/EffectSpawns.h"
 #include "Tests/Support/GameUi/RecordingGameUi.h"
 #include "Tests/Support/UI/UIScene.h"
@@ -53,10 +54,7 @@ Color Bytes(int r, int g, int b) { return Color{r / 255.0f, g / 255.0f, b / 255.
 template<class Row, class Build>
 Ref<System::Array<Row>> Rows(std::initializer_list<Row> rows, Build build)
 {
-    Ref<System::Array<Row>> array = System::Array<Row>::New(int32_t(rows.size()));
-    int32_t i = 0;
-    for (const Row& row : rows)
-        (*array)[i++] = row;
+    Ref<System::Array<Row>> array = GameTest::ArrayOf(rows);
     build(array);
     return array;
 }

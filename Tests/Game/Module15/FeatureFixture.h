@@ -17,6 +17,7 @@
 #include "Game/Player/PlayerData.h"
 #include "Game/UI/Hub/EventHub.h"
 #include "Platform/Managed/DateTime.h"
+#include "Tests/Support/GameBehaviour/ManagedArrays.h"
 #include "Tests/Support/GameReplies/ReplyExchange.h"
 
 #include <gtest/gtest.h>
@@ -82,7 +83,7 @@ protected:
         for (int32_t p : params)
             (*row.values)[i++] = static_cast<uint32_t>(p);
         featureRows.push_back(row);
-        ConfigTables::BuildLinkTable(ArrayOf(featureRows));
+        ConfigTables::BuildLinkTable(GameTest::ArrayOf(featureRows));
     }
     void FeatureListOf(uint16_t id, const std::vector<FeatureItem>& items)
     {
@@ -97,7 +98,7 @@ protected:
             t.value4 = items[i].d;
         }
         featureLists.push_back(row);
-        ConfigTables::BuildValueListTable(ArrayOf(featureLists));
+        ConfigTables::BuildValueListTable(GameTest::ArrayOf(featureLists));
     }
     // A reward group of (item, amount) pairs.
     void RewardGroupOf(uint16_t id, std::initializer_list<std::pair<uint16_t, uint32_t>> rewards)
@@ -111,7 +112,7 @@ protected:
             (*row.entries)[i++].amount = amount;
         }
         rewardGroups.push_back(row);
-        ConfigTables::BuildRewardGroupTable(ArrayOf(rewardGroups));
+        ConfigTables::BuildRewardGroupTable(GameTest::ArrayOf(rewardGroups));
     }
     // Feature 21, the timed rewards: card list 30 of five cards of 1, 5, 10, 20 and 30 minutes (flags
     // 81-85, each paying reward group 40: five of item 3) and prize list 31 of six prizes (items
@@ -162,7 +163,7 @@ protected:
         (*row.mainAttrs)[0].attr = firstParam;
         (*row.mainAttrs)[0].value = firstValue;
         itemRows.push_back(row);
-        ConfigTables::BuildItemTable(ArrayOf(itemRows));
+        ConfigTables::BuildItemTable(GameTest::ArrayOf(itemRows));
     }
     // A loaded entry of the feature row's key with its time mode, unlocked days and dates.
     ActivePackageRef Entry(uint16_t rowId, uint32_t timeMode = 0, uint16_t unlocked = 0, System::DateTime start = {},
@@ -175,14 +176,6 @@ protected:
         record.Value = static_cast<int64_t>(static_cast<uint64_t>(timeMode) | static_cast<uint64_t>(unlocked) << 32);
         entry->SetRecord(record);
         return entry;
-    }
-    template<class R>
-    static System::Ref<System::Array<R>> ArrayOf(const std::vector<R>& rows)
-    {
-        System::Ref<System::Array<R>> a = System::Array<R>::New(static_cast<int32_t>(rows.size()));
-        for (size_t i = 0; i < rows.size(); ++i)
-            (*a)[static_cast<int32_t>(i)] = rows[i];
-        return a;
     }
 
     std::vector<FeatureRow> featureRows;
