@@ -116,9 +116,7 @@ protected:
         Deliver(15, 1, ByteWriter().U8(1).U8(1).U8(0).U16(36).F64(0).F64(0).F64(0).F64(0).U32(0).U32(0).U8(0).U8(0).U8(0).Data());
 
         canvas = UITest::MakeCanvas("ActivityCanvas");
-        view = Win36Test::MakeView(canvas);
-        ui.windows[Win36View::kWindowId] = Ref<System::Object>(view.Get());
-        ui.shown.insert(Win36View::kWindowId);
+        view = Win36Test::ShowView(ui, canvas);
     }
     void TearDown() override
     {

@@ -108,9 +108,7 @@ protected:
         UseText(20733, "S{0}+");
 
         canvas = UITest::MakeCanvas("TasksCanvas");
-        view = Win36Test::MakeView(canvas);
-        ui.windows[Win36View::kWindowId] = Ref<System::Object>(view.Get());
-        ui.shown.insert(Win36View::kWindowId);
+        view = Win36Test::ShowView(ui, canvas);
     }
     void TearDown() override
     {
