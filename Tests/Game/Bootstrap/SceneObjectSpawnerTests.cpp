@@ -52,7 +52,6 @@ Ref<ZorvoEngine::Mesh> MakeMesh(const std::string& name)
     return mesh;
 }
 
-
 // A set with a main mesh, two part meshes (material keys 2 and 0), an extra mesh, two collider
 // boxes (the first ground) and one effect spot.
 Ref<ScenePrefabSet> FullSet()

@@ -30,7 +30,6 @@ namespace
 using namespace Game;
 using ZorvoEngine::UI::Text;
 
-
 PlayerBrief Brief(int32_t id, const char* name, uint8_t title = 0)
 {
     PlayerBrief b{};

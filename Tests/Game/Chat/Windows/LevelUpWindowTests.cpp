@@ -25,7 +25,6 @@ namespace
 {
 using namespace Game;
 
-
 LevelUpRow Level(uint16_t level, std::vector<std::pair<uint8_t, uint8_t>> pairs, uint8_t skillKey = 0)
 {
     LevelUpRow row = NewRecord<LevelUpRow>();

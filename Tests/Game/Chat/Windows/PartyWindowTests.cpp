@@ -22,7 +22,6 @@ namespace
 {
 using namespace Game;
 
-
 MemberRecord Member(int32_t id, int32_t slot, const char* name, int64_t side = 0, uint8_t status = 1)
 {
     MemberRecord m = NewRecord<MemberRecord>();

@@ -26,7 +26,6 @@ using namespace Game;
 
 constexpr int32_t kShownId = 20002;
 
-
 ChatFlagEntry CardRelation(uint8_t kind, uint32_t id)
 {
     ChatFlagEntry e = NewRecord<ChatFlagEntry>();

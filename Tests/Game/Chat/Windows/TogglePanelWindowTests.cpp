@@ -21,7 +21,6 @@ using ChatFixtures::Label;
 using ChatFixtures::Node;
 using ChatFixtures::Picture;
 
-
 class TogglePanelWindowTest : public ChatViewFixture
 {
 protected:

@@ -29,7 +29,6 @@ using namespace System;
 using ZorvoEngine::UI::Text;
 using namespace ViewTree;
 
-
 class ChallengeWindowTest : public FeatureTest
 {
 protected:

@@ -21,7 +21,6 @@ using namespace System;
 using ZorvoEngine::UI::Text;
 using namespace ViewTree;
 
-
 // A tab bar of buttons named prefix0.. under the parent, each with the given children.
 Ref<TabBarWidget> DayTabBar(const char* name, const Ref<GameObject>& parent, const char* prefix, int32_t count,
                          std::initializer_list<const char*> children)

@@ -26,7 +26,6 @@ using ZorvoEngine::UI::RawImage;
 using ZorvoEngine::UI::Text;
 using namespace ViewTree;
 
-
 class HoldingsWindowTest : public FeatureTest
 {
 protected:

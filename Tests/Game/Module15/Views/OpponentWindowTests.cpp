@@ -25,7 +25,6 @@ using namespace System;
 using ZorvoEngine::UI::Text;
 using namespace ViewTree;
 
-
 class OpponentWindowTest : public FeatureTest
 {
 protected:

@@ -24,7 +24,6 @@ using namespace System;
 using ZorvoEngine::UI::Text;
 using namespace ViewTree;
 
-
 // An item cell: its button on the root, its icon, frame, name and count.
 Ref<GameObject> CellNode(const char* name, const Ref<GameObject>& parent)
 {

@@ -30,7 +30,6 @@ using namespace System;
 using ZorvoEngine::UI::Text;
 using namespace ViewTree;
 
-
 GuideRow Row(uint8_t id, uint8_t type, uint16_t levelReq, uint32_t nameText, uint16_t rewardGroup = 0)
 {
     GuideRow r{};
