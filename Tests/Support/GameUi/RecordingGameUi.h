@@ -111,5 +111,10 @@ public:
     int hideMessageBoxCalls = 0;
 
 private:
+    // A dialog of the title, body, main button and content mode, recorded with the message box shown;
+    // the caller fills in what else its kind of box has.
+    Dialog& AddDialog(const System::Ref<System::String>& title, const System::Ref<System::String>& body,
+                      const System::Ref<System::String>& buttonLabel, std::function<void()> onButton, int32_t contentMode);
+
     Game::IGameUi* m_Previous;
 };
