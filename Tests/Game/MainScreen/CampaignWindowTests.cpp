@@ -8,6 +8,7 @@
 #include "Game/Data/Rows/ItemRows.h"
 #include "Game/Data/Rows/MapRows.h"
 #include "Game/Data/Rows/RoleRows.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Foundation/ReplySink.h"
 #include "Game/MainScreen/BattleScreenServices.h"
 #include "Game/MainScreen/Campaign/Win42View.h"
@@ -40,12 +41,7 @@ namespace Game
 {
 namespace CampaignTesting
 {
-using System::Ref;
-using System::String;
-using ZorvoEngine::Color;
-using ZorvoEngine::GameObject;
 using ZorvoEngine::Rect;
-using ZorvoEngine::Vector2;
 namespace UI = ZorvoEngine::UI;
 
 std::string Said(const Ref<UI::Text>& text) { return text->get_text().Get() ? text->get_text()->ToUtf8() : std::string(); }
@@ -150,14 +146,7 @@ protected:
         cell.icon = Image("Icon", cell.root);
         return cell;
     }
-    std::vector<std::string> Messages()
-    {
-        std::vector<std::string> texts;
-        for (const auto& m : ui.messages)
-            texts.push_back(m.text);
-        ui.messages.clear();
-        return texts;
-    }
+    std::vector<std::string> Messages() { return ui.TakeMessageTexts(); }
 
     RecordingGameUi ui;
     EffectTest::EffectSpawns spawns;

@@ -11,6 +11,15 @@ RecordingGameUi::RecordingGameUi() : m_Previous(Game::GetGameUi()) { Game::SetGa
 
 RecordingGameUi::~RecordingGameUi() { Game::SetGameUi(m_Previous); }
 
+std::vector<std::string> RecordingGameUi::TakeMessageTexts()
+{
+    std::vector<std::string> texts;
+    for (const Message& m : messages)
+        texts.push_back(m.text);
+    messages.clear();
+    return texts;
+}
+
 void RecordingGameUi::ShowMessage(const System::Ref<System::String>& text, int32_t type)
 {
     messages.push_back({Utf8(text), type});

@@ -57,6 +57,8 @@ public:
 
     RecordingGameUi();
     ~RecordingGameUi() override;
+    // The texts of the messages shown since the last call, in order (the record is cleared).
+    std::vector<std::string> TakeMessageTexts();
 
     void ShowMessage(const System::Ref<System::String>& text, int32_t type) override;
     void ShowMessageWithId(const System::Ref<System::String>& text, int32_t type, int32_t id) override;
