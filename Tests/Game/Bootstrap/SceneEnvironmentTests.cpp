@@ -26,6 +26,7 @@
 #include "ScriptingAPI/Bindings/RendererBindings.h"
 #include "ScriptingAPI/Bindings/TextureBindings.h"
 #include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
+#include "Tests/Support/GameBehaviour/StubShader.h"
 #include "Tests/Support/GameLoading/LoadingTestSource.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/TestFolders.h"
@@ -55,22 +56,9 @@ const bool gEnvironmentClassesRegistered = BehaviourTest::AddClassRegistration(&
 
 Ref<ZorvoEngine::Shader> GroundShader()
 {
-    static Ref<ZorvoEngine::Shader> shader;
-    if (shader.Get() == nullptr)
-    {
-        ::Shader* native = static_cast<::Shader*>(ProduceObject(ClassID_Shader, 0, kMemBaseObject, 0));
-        native->SetScript(R"(Shader "Game/GroundTest" {
-  Properties { _MainTex ("Main", 2D) = "white" {} _DetailTex ("Detail", 2D) = "white" {} _MaskTex ("Mask", 2D) = "white" {}
+    return BehaviourTest::StubShader("Game/GroundTest", R"(_MainTex ("Main", 2D) = "white" {} _DetailTex ("Detail", 2D) = "white" {} _MaskTex ("Mask", 2D) = "white" {}
     _Layer1 ("L1", 2D) = "white" {} _Layer2 ("L2", 2D) = "white" {} _Layer3 ("L3", 2D) = "white" {} _Layer4 ("L4", 2D) = "white" {}
-    _SrcBlend ("Src", Float) = 5 _DstBlend ("Dst", Float) = 5 _ZWrite ("ZWrite", Float) = 5 _BaseIndex ("Base", Float) = -1 }
-  SubShader { Pass {
-      Program "vp" { SubProgram "gles3 " { "!!GLES3v" } }
-      Program "fp" { SubProgram "gles3 " { "!!GLES3f" } } } }
-})");
-        native->SetName("Game/GroundTest");
-        shader = ZorvoEngine::Shader::Find(String::New("Game/GroundTest"));
-    }
-    return shader;
+    _SrcBlend ("Src", Float) = 5 _DstBlend ("Dst", Float) = 5 _ZWrite ("ZWrite", Float) = 5 _BaseIndex ("Base", Float) = -1)");
 }
 
 Ref<STexture> MakeTexture(const std::string& name)

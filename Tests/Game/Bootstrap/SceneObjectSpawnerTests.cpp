@@ -20,6 +20,7 @@
 #include "ScriptingAPI/Bindings/PhysicsBindings.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Transform.h"
+#include "Tests/Support/GameBehaviour/ManagedArrays.h"
 #include "Tests/Support/GameEffects/EffectSpawns.h"
 #include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
 #include "Tests/Support/GameLoading/LoadingTestSource.h"
@@ -51,15 +52,6 @@ Ref<ZorvoEngine::Mesh> MakeMesh(const std::string& name)
     return mesh;
 }
 
-Ref<System::Array<float>> Floats(std::initializer_list<float> values)
-{
-    Ref<System::Array<float>> a = System::Array<float>::New(static_cast<int32_t>(values.size()));
-    int32_t i = 0;
-    for (float v : values)
-        (*a)[i++] = v;
-    return a;
-}
-
 // A set with a main mesh, two part meshes (material keys 2 and 0), an extra mesh, two collider
 // boxes (the first ground) and one effect spot.
 Ref<ScenePrefabSet> FullSet()
@@ -72,14 +64,14 @@ Ref<ScenePrefabSet> FullSet()
     (*set->partMeshes)[1] = MakeMesh("tree");
     set->colliderFlags = System::Array<System::Boolean>::New(2);
     (*set->colliderFlags)[0] = true;
-    set->colliderPositions = Floats({1, 2, 3, 4, 5, 6});
-    set->colliderRotations = Floats({0, 90, 0, 0, 0, 0});
-    set->colliderScales = Floats({1, 1, 1, 2, 2, 2});
+    set->colliderPositions = GameTest::ArrayOf<float>({1, 2, 3, 4, 5, 6});
+    set->colliderRotations = GameTest::ArrayOf<float>({0, 90, 0, 0, 0, 0});
+    set->colliderScales = GameTest::ArrayOf<float>({1, 1, 1, 2, 2, 2});
     set->effectNames = System::Array<Ref<String>>::New(1);
     (*set->effectNames)[0] = String::New("effect_321");
-    set->effectPositions = Floats({0, 1, 0});
-    set->effectRotations = Floats({0, 0, 0});
-    set->effectScales = Floats({2, 2, 2});
+    set->effectPositions = GameTest::ArrayOf<float>({0, 1, 0});
+    set->effectRotations = GameTest::ArrayOf<float>({0, 0, 0});
+    set->effectScales = GameTest::ArrayOf<float>({2, 2, 2});
     return set;
 }
 
@@ -291,7 +283,7 @@ TEST_F(SceneObjectSpawnerTest, AnAreaObjectIsBuiltFromItsSetAndGoesBackToThePool
 
     // A set whose collider arrays are short: no object, the pieces taken go back.
     Ref<ScenePrefabSet> broken = FullSet();
-    broken->colliderScales = Floats({1, 1});
+    broken->colliderScales = GameTest::ArrayOf<float>({1, 1});
     environment->prefabSets->Add(3, broken);
     const int before = spawner->piecePool->Count();
     EXPECT_EQ(spawner->BuildAreaObject(environment, String::New("808"), 3).Get(), nullptr);

@@ -10,6 +10,7 @@
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Transform.h"
 #include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
+#include "Tests/Support/GameBehaviour/StubShader.h"
 
 #include <gtest/gtest.h>
 
@@ -26,22 +27,6 @@ using System::String;
 using ZorvoEngine::Color;
 using ZorvoEngine::GameObject;
 using ZorvoEngine::Vector3;
-
-void MakeGhostShader()
-{
-    static bool made = false;
-    if (made)
-        return;
-    made = true;
-    ::Shader* native = static_cast<::Shader*>(ProduceObject(ClassID_Shader, 0, kMemBaseObject, 0));
-    native->SetScript(R"(Shader "Hidden/GhostColor" {
-  Properties { _MultiplyColor ("Colour", Color) = (1,1,1,1) }
-  SubShader { Pass {
-      Program "vp" { SubProgram "gles3 " { "!!GLES3v" } }
-      Program "fp" { SubProgram "gles3 " { "!!GLES3f" } } } }
-})");
-    native->SetName("Hidden/GhostColor");
-}
 
 Ref<GameObject> Child(const Ref<GameObject>& parent, const char* name, Vector3 local = {0, 0, 0})
 {
@@ -63,7 +48,7 @@ protected:
     void SetUp() override
     {
         BehaviourTest::StartEngine();
-        MakeGhostShader();
+        BehaviourTest::StubShader("Hidden/GhostColor", R"(_MultiplyColor ("Colour", Color) = (1,1,1,1))");
         figure = System::New<GameObject>(String::New("Figure"));
         actor = figure->AddComponent<Game::ActorModel>();
         actor->avatar = actor->GetOrAddAvatar();

@@ -21,6 +21,7 @@
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Transform.h"
 #include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
+#include "Tests/Support/GameBehaviour/StubShader.h"
 
 #include <gtest/gtest.h>
 
@@ -42,29 +43,13 @@ using ZorvoEngine::GameObject;
 using ZorvoEngine::Rect;
 using ZorvoEngine::Vector3;
 
-void MakeQuadShader()
-{
-    static bool made = false;
-    if (made)
-        return;
-    made = true;
-    ::Shader* native = static_cast<::Shader*>(ProduceObject(ClassID_Shader, 0, kMemBaseObject, 0));
-    native->SetScript(R"(Shader "Hidden/AtlasQuad" {
-  Properties { _MainTex ("Base", 2D) = "white" {} _ExtraTex ("Extra", 2D) = "white" {} }
-  SubShader { Pass {
-      Program "vp" { SubProgram "gles3 " { "!!GLES3v" } }
-      Program "fp" { SubProgram "gles3 " { "!!GLES3f" } } } }
-})");
-    native->SetName("Hidden/AtlasQuad");
-}
-
 class AtlasRendererTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
         BehaviourTest::StartEngine();
-        MakeQuadShader();
+        BehaviourTest::StubShader("Hidden/AtlasQuad", R"(_MainTex ("Base", 2D) = "white" {} _ExtraTex ("Extra", 2D) = "white" {})");
         Zorvo::GameObject* go = CreateGameObjectWithComponents("AtlasQuad", "Transform", "MeshFilter", "MeshRenderer", nullptr);
         quadPrefab = ZorvoEngine::CheckedCast<GameObject>(Ref<System::Object>(GetScriptingObjectOf(go)));
         owner = System::New<GameObject>(String::New("AtlasRenderer"));

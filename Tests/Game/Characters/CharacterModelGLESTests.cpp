@@ -40,6 +40,8 @@
 #include "ScriptingAPI/Core/Transform.h"
 #include "Tests/Support/GLES/GLESTestSupport.h"
 #include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
+#include "Tests/Support/GameBehaviour/ManagedArrays.h"
+#include "Tests/Support/GameScene/SkinnedParts.h"
 
 #include <GLES3/gl3.h>
 #include <gtest/gtest.h>
@@ -66,15 +68,7 @@ constexpr int kTarget = 64;
 constexpr uint16_t kModelId = 31;
 constexpr uint16_t kAnimationSet = 4;
 
-template<class T>
-Ref<System::Array<T>> ArrayOf(std::initializer_list<T> items)
-{
-    Ref<System::Array<T>> a = System::Array<T>::New(int32_t(items.size()));
-    int32_t i = 0;
-    for (const T& item : items)
-        a->Data()[i++] = item;
-    return a;
-}
+using GameTest::ArrayOf;
 
 ZorvoEngine::BoneWeight On(int32_t bone) { return ZorvoEngine::BoneWeight{1, 0, 0, 0, bone, 0, 0, 0}; }
 
@@ -142,18 +136,9 @@ protected:
     // built from them.
     void BuildModel(const Ref<ZorvoEngine::Mesh>& mesh)
     {
-        Ref<Game::SkinnedPartAsset> part = ZorvoEngine::ScriptableObject::CreateInstance<Game::SkinnedPartAsset>();
-        part->mesh = mesh;
+        Ref<Game::SkinnedPartAsset> part =
+            CharacterTest::SkinnedPart(mesh, {Game::ModelNames::kSkeletonRoot, "Chest"}, {"", Game::ModelNames::kSkeletonRoot}, {1, 2});
         part->bounds = ZorvoEngine::Bounds{Vector3{0, 0.4f, 0}, Vector3{1.2f, 1.4f, 0.1f}};
-        part->boneNames = Game::NameList::New();
-        part->parentNames = Game::NameList::New();
-        part->boneIndices = Game::IntList::New();
-        for (const char* n : {Game::ModelNames::kSkeletonRoot, "Chest"})
-        {
-            part->boneNames->Add(String::New(n));
-            part->parentNames->Add(String::New(part->boneNames->get_Count() == 1 ? "" : Game::ModelNames::kSkeletonRoot));
-            part->boneIndices->Add(part->boneNames->get_Count());
-        }
         part->effectNode = String::New("");
         Ref<ZorvoEngine::RenderTexture> texture = System::New<ZorvoEngine::RenderTexture>();
         texture->Ctor(4, 4, 0);

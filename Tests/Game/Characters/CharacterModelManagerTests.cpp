@@ -19,6 +19,7 @@
 #include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
 #include "Tests/Support/GameLoading/LoadingTestSource.h"
 #include "Tests/Support/FreshProcess.h"
+#include "Tests/Support/GameScene/SkinnedParts.h"
 #include "Tests/Support/GameUi/RecordingGameUi.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/TestFolders.h"
@@ -64,17 +65,8 @@ protected:
         LoadingTest::ServePackagedAssets(source,
                                          {"Part1203", "Texture1203", "Animator5", "Animator6", "Model77_prefab", "ModelSkin", "ModelSkinAlternate"});
 
-        Ref<Game::SkinnedPartAsset> part = ZorvoEngine::ScriptableObject::CreateInstance<Game::SkinnedPartAsset>();
-        part->mesh = System::New<ZorvoEngine::Mesh>();
-        part->boneNames = Game::NameList::New();
-        part->parentNames = Game::NameList::New();
-        part->boneIndices = Game::IntList::New();
-        for (const char* n : {"Hips", "Spine", "Head"})
-        {
-            part->boneNames->Add(String::New(n));
-            part->parentNames->Add(String::New(std::string(n) == "Hips" ? "" : "Hips"));
-            part->boneIndices->Add(part->boneNames->get_Count());
-        }
+        Ref<Game::SkinnedPartAsset> part =
+            CharacterTest::SkinnedPart(System::New<ZorvoEngine::Mesh>(), {"Hips", "Spine", "Head"}, {"", "Hips", "Hips"}, {1, 2, 3});
         part->effectNode = String::New("");
         source.objects["res/Part1203"] = part;
         Ref<ZorvoEngine::RenderTexture> texture = System::New<ZorvoEngine::RenderTexture>();

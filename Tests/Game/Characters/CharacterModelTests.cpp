@@ -17,8 +17,10 @@
 #include "ScriptingAPI/Bindings/RendererBindings.h"
 #include "ScriptingAPI/Bindings/TextureBindings.h"
 #include "ScriptingAPI/Core/Transform.h"
+#include "Tests/Support/GameBehaviour/StubShader.h"
 #include "Tests/Support/GameEffects/EffectSpawns.h"
 #include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
+#include "Tests/Support/GameScene/SkinnedParts.h"
 #include "Tests/Support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -65,20 +67,7 @@ struct ModelFixture
 
     ModelFixture()
     {
-        static Ref<ZorvoEngine::Shader> shader;
-        if (shader.Get() == nullptr)
-        {
-            ::Shader* native = static_cast<::Shader*>(ProduceObject(ClassID_Shader, 0, kMemBaseObject, 0));
-            native->SetScript(R"(Shader "Game/ModelTest" {
-  Properties { _MainTex ("Base", 2D) = "white" {} }
-  SubShader { Pass {
-      Program "vp" { SubProgram "gles3 " { "!!GLES3v" } }
-      Program "fp" { SubProgram "gles3 " { "!!GLES3f" } } } }
-})");
-            native->SetName("Game/ModelTest");
-            shader = ZorvoEngine::Shader::Find(String::New("Game/ModelTest"));
-        }
-        material = System::New<ZorvoEngine::Material>(shader);
+        material = System::New<ZorvoEngine::Material>(BehaviourTest::StubShader("Game/ModelTest", R"(_MainTex ("Base", 2D) = "white" {})"));
         Ref<ZorvoEngine::RenderTexture> rt = System::New<ZorvoEngine::RenderTexture>();
         rt->Ctor(8, 8, 0);
         texture = rt;
@@ -95,19 +84,9 @@ struct ModelFixture
 Ref<Game::SkinnedPartAsset> ModelTestPart(std::initializer_list<const char*> names, std::initializer_list<const char*> parents,
                                           std::initializer_list<int32_t> indices, const char* effectNode = "")
 {
-    Ref<Game::SkinnedPartAsset> part = ZorvoEngine::ScriptableObject::CreateInstance<Game::SkinnedPartAsset>();
+    Ref<Game::SkinnedPartAsset> part = CharacterTest::SkinnedPart(System::New<ZorvoEngine::Mesh>(), names, parents, indices);
     ZorvoEngine::ObjectAPI::set_name(Ref<ZorvoEngine::Object>(part.Get()), String::New("TestPart"));
-    part->mesh = System::New<ZorvoEngine::Mesh>();
     part->bounds = ZorvoEngine::Bounds{ZorvoEngine::Vector3{0, 1, 0}, ZorvoEngine::Vector3{1, 1, 1}};
-    part->boneNames = Game::NameList::New();
-    for (const char* n : names)
-        part->boneNames->Add(String::New(n));
-    part->parentNames = Game::NameList::New();
-    for (const char* p : parents)
-        part->parentNames->Add(String::New(p));
-    part->boneIndices = Game::IntList::New();
-    for (int32_t i : indices)
-        part->boneIndices->Add(i);
     part->effectNode = String::New(effectNode);
     return part;
 }

@@ -17,6 +17,7 @@
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Transform.h"
 #include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
+#include "Tests/Support/GameBehaviour/StubShader.h"
 #include "Tests/Support/GameLoading/LoadingTestSource.h"
 #include "Tests/Support/TestFolders.h"
 
@@ -51,20 +52,7 @@ public:
 
 Ref<ZorvoEngine::Shader> PoolShader()
 {
-    static bool made = false;
-    if (!made)
-    {
-        made = true;
-        ::Shader* native = static_cast<::Shader*>(ProduceObject(ClassID_Shader, 0, kMemBaseObject, 0));
-        native->SetScript(R"(Shader "Hidden/PoolModel" {
-  Properties { _Color ("Colour", Color) = (1,1,1,1) _TintColor ("Tint", Color) = (0,0,0,1) _TintStrength ("Strength", Float) = 0 }
-  SubShader { Pass {
-      Program "vp" { SubProgram "gles3 " { "!!GLES3v" } }
-      Program "fp" { SubProgram "gles3 " { "!!GLES3f" } } } }
-})");
-        native->SetName("Hidden/PoolModel");
-    }
-    return ZorvoEngine::Shader::Find(String::New("Hidden/PoolModel"));
+    return BehaviourTest::StubShader("Hidden/PoolModel", R"(_Color ("Colour", Color) = (1,1,1,1) _TintColor ("Tint", Color) = (0,0,0,1) _TintStrength ("Strength", Float) = 0)");
 }
 
 Ref<String> S(const char16_t* text) { return String::New(std::u16string_view(text)); }

@@ -20,6 +20,7 @@
 #include "ScriptingAPI/UI/Graphic.h"
 #include "ScriptingAPI/UI/RawImage.h"
 #include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
+#include "Tests/Support/GameBehaviour/StubShader.h"
 #include "Tests/Support/GameLoading/LoadingTestSource.h"
 #include "Tests/Support/LogCapture.h"
 #include "Tests/Support/TestFolders.h"
@@ -46,20 +47,7 @@ const bool gPictureClassesRegistered = BehaviourTest::AddClassRegistration(&Regi
 
 Ref<ZorvoEngine::Shader> PairShader()
 {
-    static Ref<ZorvoEngine::Shader> shader;
-    if (shader.Get() == nullptr)
-    {
-        ::Shader* native = static_cast<::Shader*>(ProduceObject(ClassID_Shader, 0, kMemBaseObject, 0));
-        native->SetScript(R"(Shader "Game/PicturePairTest" {
-  Properties { _MainTex ("Colour", 2D) = "white" {} _AlphaTex ("Alpha", 2D) = "white" {} }
-  SubShader { Pass {
-      Program "vp" { SubProgram "gles3 " { "!!GLES3v" } }
-      Program "fp" { SubProgram "gles3 " { "!!GLES3f" } } } }
-})");
-        native->SetName("Game/PicturePairTest");
-        shader = ZorvoEngine::Shader::Find(String::New("Game/PicturePairTest"));
-    }
-    return shader;
+    return BehaviourTest::StubShader("Game/PicturePairTest", R"(_MainTex ("Colour", 2D) = "white" {} _AlphaTex ("Alpha", 2D) = "white" {})");
 }
 
 Ref<ZorvoEngine::Texture> MakeTexture(const std::string& name, int32_t width, int32_t height)

@@ -8,6 +8,7 @@
 #include "Game/Data/Rows/ItemRows.h"
 #include "Game/Data/Rows/MapRows.h"
 #include "Game/Data/Rows/RoleRows.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Foundation/ReplySink.h"
 #include "Game/MainScreen/BattleScreenServices.h"
 #include "Game/MainScreen/Campaign/Win42View.h"
@@ -28,6 +29,7 @@
 #include "ScriptingAPI/UI/Image.h"
 #include "ScriptingAPI/UI/Text.h"
 #include "ScriptingAPI/UI/VertexHelper.h"
+#include "Tests/Support/GameBehaviour/ManagedArrays.h"
 #include "Tests/Support/GameEffects/EffectSpawns.h"
 #include "Tests/Support/GameUi/RecordingGameUi.h"
 #include "Tests/Support/UI/UIScene.h"
@@ -39,12 +41,7 @@ namespace Game
 {
 namespace CampaignTesting
 {
-using System::Ref;
-using System::String;
-using ZorvoEngine::Color;
-using ZorvoEngine::GameObject;
 using ZorvoEngine::Rect;
-using ZorvoEngine::Vector2;
 namespace UI = ZorvoEngine::UI;
 
 std::string Said(const Ref<UI::Text>& text) { return text->get_text().Get() ? text->get_text()->ToUtf8() : std::string(); }
@@ -53,10 +50,7 @@ Color Bytes(int r, int g, int b) { return Color{r / 255.0f, g / 255.0f, b / 255.
 template<class Row, class Build>
 Ref<System::Array<Row>> Rows(std::initializer_list<Row> rows, Build build)
 {
-    Ref<System::Array<Row>> array = System::Array<Row>::New(int32_t(rows.size()));
-    int32_t i = 0;
-    for (const Row& row : rows)
-        (*array)[i++] = row;
+    Ref<System::Array<Row>> array = GameTest::ArrayOf(rows);
     build(array);
     return array;
 }
@@ -152,14 +146,7 @@ protected:
         cell.icon = Image("Icon", cell.root);
         return cell;
     }
-    std::vector<std::string> Messages()
-    {
-        std::vector<std::string> texts;
-        for (const auto& m : ui.messages)
-            texts.push_back(m.text);
-        ui.messages.clear();
-        return texts;
-    }
+    std::vector<std::string> Messages() { return ui.TakeMessageTexts(); }
 
     RecordingGameUi ui;
     EffectTest::EffectSpawns spawns;

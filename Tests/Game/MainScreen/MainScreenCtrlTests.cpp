@@ -19,6 +19,7 @@
 #include "Game/Module4/Mod4Sub110Ctrl.h"
 #include "Game/Player/PlayerData.h"
 #include "Game/Roles/RoleListFilter.h"
+#include "Tests/Support/GameBehaviour/ManagedArrays.h"
 #include "Tests/Support/GameUi/RecordingGameUi.h"
 #include "Tests/Support/UI/UITestSupport.h"
 
@@ -46,10 +47,7 @@ ActivityRow Activity(int32_t id, uint8_t kind, uint8_t index = 0, uint8_t channe
 
 void FillActivities(const std::vector<ActivityRow>& rows)
 {
-    System::Ref<System::Array<ActivityRow>> array = System::Array<ActivityRow>::New(int32_t(rows.size()));
-    for (size_t i = 0; i < rows.size(); ++i)
-        (*array)[int32_t(i)] = rows[i];
-    ConfigTables::BuildActivityTable(array);
+    ConfigTables::BuildActivityTable(GameTest::ArrayOf(rows));
 }
 
 std::vector<uint32_t> IdsOf(const Mod19Sub1Ctrl::IdList& list)

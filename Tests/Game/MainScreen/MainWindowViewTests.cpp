@@ -8,6 +8,7 @@
 #include "Game/Data/Rows/FeatureRows.h"
 #include "Game/Data/Rows/MapRows.h"
 #include "Game/Data/Rows/UnlockRows.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Foundation/ReplySink.h"
 #include "Game/MainScreen/MainWindow.h"
 #include "Game/MainScreen/Mod19Sub1Ctrl.h"
@@ -36,12 +37,7 @@ namespace Game
 {
 namespace
 {
-using System::Ref;
-using System::String;
-using ZorvoEngine::GameObject;
 using ZorvoEngine::Rect;
-using ZorvoEngine::Vector2;
-using ZorvoEngine::Vector3;
 using ZorvoEngine::UI::Text;
 
 std::string TextOf(const Ref<Text>& text) { return text->get_text().Get() ? text->get_text()->ToUtf8() : std::string(); }

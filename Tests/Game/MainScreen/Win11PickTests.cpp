@@ -10,6 +10,7 @@
 #include "Game/Characters/ActionPlayer.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/EffectRows.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Foundation/ReplySink.h"
 #include "Game/MainScreen/BattleWindow/Win11View.h"
 #include "Game/Player/PlayerData.h"
@@ -29,10 +30,6 @@ namespace Game
 {
 namespace
 {
-using System::Ref;
-using System::String;
-using ZorvoEngine::GameObject;
-using ZorvoEngine::Vector3;
 
 void StartPickScripting()
 {

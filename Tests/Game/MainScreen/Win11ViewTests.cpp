@@ -15,6 +15,7 @@
 #include "Game/Chat/ChatCtrl.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/EffectRows.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Foundation/ReplySink.h"
 #include "Game/MainScreen/AutoPlayCtrl.h"
 #include "Game/MainScreen/BattleWindow/Win11View.h"
@@ -43,13 +44,7 @@ namespace Game
 {
 namespace Win11Testing
 {
-using System::Ref;
-using System::String;
-using ZorvoEngine::Color;
-using ZorvoEngine::GameObject;
 using ZorvoEngine::Rect;
-using ZorvoEngine::Vector2;
-using ZorvoEngine::Vector3;
 namespace UI = ZorvoEngine::UI;
 
 std::string TextOf(const Ref<UI::Text>& text) { return text->get_text().Get() ? text->get_text()->ToUtf8() : std::string(); }
@@ -262,14 +257,7 @@ protected:
         u.view->SetModelShown(true);
         return u;
     }
-    std::vector<std::string> Messages()
-    {
-        std::vector<std::string> texts;
-        for (const auto& m : ui.messages)
-            texts.push_back(m.text);
-        ui.messages.clear();
-        return texts;
-    }
+    std::vector<std::string> Messages() { return ui.TakeMessageTexts(); }
     bool Active(const Ref<GameObject>& object) const { return object->get_activeSelf(); }
 
     RecordingGameUi ui;

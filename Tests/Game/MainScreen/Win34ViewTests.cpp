@@ -7,6 +7,7 @@
 #include "Game/Data/Rows/ActivityRows.h"
 #include "Game/Data/Rows/ItemRows.h"
 #include "Game/Data/Rows/RoleRows.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Foundation/ReplySink.h"
 #include "Game/MainScreen/BattleScreenServices.h"
 #include "Game/MainScreen/BattleWindow/Win34View.h"
@@ -37,11 +38,7 @@ namespace Game
 {
 namespace Win34Testing
 {
-using System::Ref;
-using System::String;
-using ZorvoEngine::GameObject;
 using ZorvoEngine::Rect;
-using ZorvoEngine::Vector2;
 namespace UI = ZorvoEngine::UI;
 
 std::string Shown(const Ref<UI::Text>& text) { return text->get_text().Get() ? text->get_text()->ToUtf8() : std::string(); }

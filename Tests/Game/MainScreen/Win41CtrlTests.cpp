@@ -10,6 +10,7 @@
 #include "Game/Player/PlayerData.h"
 #include "Game/Roles/RoleListFilter.h"
 #include "Game/UI/Hub/EventHub.h"
+#include "Tests/Support/GameBehaviour/ManagedArrays.h"
 #include "Tests/Support/GameUi/RecordingGameUi.h"
 #include "Tests/Support/UI/UITestSupport.h"
 
@@ -43,14 +44,7 @@ Win41Row Point(uint16_t id, int32_t x, int32_t y, uint8_t category = 0)
     return row;
 }
 
-template<class T>
-System::Ref<System::Array<T>> ArrayOf(const std::vector<T>& rows)
-{
-    auto array = System::Array<T>::New(int32_t(rows.size()));
-    for (size_t i = 0; i < rows.size(); ++i)
-        (*array)[int32_t(i)] = rows[i];
-    return array;
-}
+using GameTest::ArrayOf;
 
 class Win41CtrlTest : public ::testing::Test
 {

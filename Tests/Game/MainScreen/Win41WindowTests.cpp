@@ -9,6 +9,7 @@
 #include "Game/Data/Rows/MapRows.h"
 #include "Game/Data/Rows/RoleRows.h"
 #include "Game/Data/Rows/TextRows.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/MainScreen/Map/Win41Window.h"
 #include "Game/MainScreen/Win41Ctrl.h"
 #include "Game/MainScreen/Window/MainWindowView.h"
@@ -27,6 +28,7 @@
 #include "ScriptingAPI/UI/Image.h"
 #include "ScriptingAPI/UI/RawImage.h"
 #include "ScriptingAPI/UI/Text.h"
+#include "Tests/Support/GameBehaviour/ManagedArrays.h"
 #include "Tests/Support/GameReplies/ReplyExchange.h"
 #include "Tests/Support/UI/UIScene.h"
 
@@ -36,24 +38,10 @@ namespace Game
 {
 namespace
 {
-using System::Ref;
-using System::String;
-using ZorvoEngine::GameObject;
-using ZorvoEngine::RectTransform;
-using ZorvoEngine::Vector2;
-using ZorvoEngine::Vector3;
 namespace UI = ZorvoEngine::UI;
+using GameTest::ArrayOf;
 
 constexpr float kCell = 60;
-
-template<class T>
-Ref<System::Array<T>> MapTableRows(const std::vector<T>& rows)
-{
-    auto array = System::Array<T>::New(int32_t(rows.size()));
-    for (size_t i = 0; i < rows.size(); ++i)
-        (*array)[int32_t(i)] = rows[i];
-    return array;
-}
 
 Win41Row Point(uint16_t id, int32_t x, int32_t y, uint16_t low, uint16_t high, uint32_t name)
 {
@@ -109,19 +97,19 @@ protected:
         SceneObjectManager::Release();
         UseTexts({20671, 161518, 20670, 20667, 21331, 21475, 21726, 95101, 95102, 95103});
         UseText(21031, "{0}-{1}");
-        ConfigTables::BuildWin41Table(MapTableRows<Win41Row>({Point(101, -300000, -120000, 1, 30, 95101),
+        ConfigTables::BuildWin41Table(ArrayOf<Win41Row>({Point(101, -300000, -120000, 1, 30, 95101),
                                                            Point(102, 120000, 150000, 20, 45, 95102),
                                                            Point(103, 300000, -120000, 40, 60, 95103)}));
-        ConfigTables::BuildMapTable(MapTableRows<MapRow>({Map(101, 1, 101, {}), Map(102, 1, 0, {205, 310, 0, 0}), Map(103, 3, 0, {})}));
+        ConfigTables::BuildMapTable(ArrayOf<MapRow>({Map(101, 1, 101, {}), Map(102, 1, 0, {205, 310, 0, 0}), Map(103, 3, 0, {})}));
         SetRules(Flags({6, 7}));
         RoleRow a = NewRecord<RoleRow>();
         a.id = 205;
         a.grade = 2;
         RoleRow b = NewRecord<RoleRow>();
         b.id = 310;
-        ConfigTables::BuildRoleTable(MapTableRows<RoleRow>({a, b}));
+        ConfigTables::BuildRoleTable(ArrayOf<RoleRow>({a, b}));
         ConfigTables::BuildEffectDisplayTable(System::Array<EffectDisplayRow>::New(1));
-        ConfigTables::BuildHomeSpawnTable(MapTableRows<IdBytesRow>({Room(101, 0, 1, 0), Room(102, 99, 2, 0), Room(203, 0, 3, 90)}));
+        ConfigTables::BuildHomeSpawnTable(ArrayOf<IdBytesRow>({Room(101, 0, 1, 0), Room(102, 99, 2, 0), Room(203, 0, 3, 90)}));
         PlayerData::Instance()->SetCurrentMapId(101);
         EnterMap(2);
 
@@ -210,7 +198,7 @@ protected:
     }
     static void SetRules(uint32_t sampleFlags)
     {
-        ConfigTables::BuildMapDetailTable(MapTableRows<MapSettingsRow>({Rule(1, 0, sampleFlags), Rule(3, 3999, Flags({6, 7}))}));
+        ConfigTables::BuildMapDetailTable(ArrayOf<MapSettingsRow>({Rule(1, 0, sampleFlags), Rule(3, 3999, Flags({6, 7}))}));
     }
     // The current map's rows as a map entry takes them, in a field (1) or room (2) scene.
     static void EnterMap(uint8_t sceneMode)
@@ -294,7 +282,7 @@ TEST_F(Win41WindowTest, TheWorldMapSelectsTheCurrentMapAndAClickOpensTheMirrored
     Win41Row pass = Point(102, 120000, 150000, 20, 45, 95102);
     pass.value8 = 1;
     pass.value9 = 95103;
-    ConfigTables::BuildWin41Table(MapTableRows<Win41Row>({Point(101, -300000, -120000, 1, 30, 95101), pass,
+    ConfigTables::BuildWin41Table(ArrayOf<Win41Row>({Point(101, -300000, -120000, 1, 30, 95101), pass,
                                                           Point(103, 300000, -120000, 40, 60, 95103)}));
     Win12Ctrl::Instance()->noticeFlag = 1;
     Open(1);
@@ -537,7 +525,7 @@ TEST_F(Win41WindowTest, TheFieldMapScalesGroundPlacesByThePicturesWidth)
 
 TEST_F(Win41WindowTest, WithoutAPointForTheCurrentMapNothingIsSelected)
 {
-    ConfigTables::BuildMapTable(MapTableRows<MapRow>({Map(101, 1, 999, {})}));
+    ConfigTables::BuildMapTable(ArrayOf<MapRow>({Map(101, 1, 999, {})}));
     Open(1);
     EXPECT_EQ(w->PointItems().size(), 3u);
     EXPECT_EQ(Win41Ctrl::Instance()->GetSelectedIndex(), -1);

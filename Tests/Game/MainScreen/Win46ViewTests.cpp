@@ -14,6 +14,7 @@
 #include "Game/EventScripts/EventContext.h"
 #include "Game/EventScripts/EventScriptSystem.h"
 #include "Game/Foundation/BundleCatalog.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Foundation/ReplySink.h"
 #include "Game/Loading/AssetMgr.h"
 #include "Game/MainScreen/Dialogue/TypewriterText.h"
@@ -44,11 +45,6 @@ namespace Game
 {
 namespace
 {
-using System::Ref;
-using System::String;
-using ZorvoEngine::GameObject;
-using ZorvoEngine::Transform;
-using ZorvoEngine::UI::Button;
 using ZorvoEngine::UI::Text;
 
 constexpr int32_t kUnset = Win46View::kUnset;

@@ -7,6 +7,7 @@
 #include "Game/Data/Rows/ItemRows.h"
 #include "Game/Data/Rows/RoleRows.h"
 #include "Game/Chat/Mod7Ctrl.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/MainScreen/Activities/Win48Window.h"
 #include "Game/MainScreen/Mod19Sub1Ctrl.h"
 #include "Game/Player/PlayerData.h"
@@ -15,6 +16,7 @@
 #include "ScriptingAPI/UI/Image.h"
 #include "ScriptingAPI/UI/Text.h"
 #include "Tests/Game/Module15/FeatureUiClasses.h"
+#include "Tests/Support/GameBehaviour/ManagedArrays.h"
 #include "Tests/Support/GameReplies/ReplyExchange.h"
 #include "Tests/Support/UI/UIScene.h"
 
@@ -22,11 +24,10 @@ namespace Game
 {
 namespace
 {
-using System::Ref;
-using System::String;
 using Tools::ByteWriter;
 using Lines = std::vector<std::string>;
 namespace UI = ZorvoEngine::UI;
+using GameTest::ArrayOf;
 
 ActivityRow ActivityEntry(int32_t id, uint8_t kind, uint8_t tab)
 {
@@ -48,15 +49,6 @@ ActivityRow ActivityEntry(int32_t id, uint8_t kind, uint8_t tab)
     return row;
 }
 
-template<class T>
-Ref<System::Array<T>> RowsArray(const std::vector<T>& rows)
-{
-    auto array = System::Array<T>::New(int32_t(rows.size()));
-    for (size_t i = 0; i < rows.size(); ++i)
-        (*array)[int32_t(i)] = rows[i];
-    return array;
-}
-
 class Win48WindowTest : public ReplyExchangeTest
 {
 protected:
@@ -67,7 +59,7 @@ protected:
         Mod7Ctrl::Release();
         UseTexts({20623, 20639, 20616, 28115, 100108, 100109, 230196, 230339, 20647, 20643, 20628, 701, 702, 703, 801, 802, 803});
         UseText(20627, "left {0}");
-        ConfigTables::BuildActivityTable(RowsArray<ActivityRow>({ActivityEntry(1, 1, 0), ActivityEntry(2, 2, 1), ActivityEntry(3, 2, 2)}));
+        ConfigTables::BuildActivityTable(ArrayOf<ActivityRow>({ActivityEntry(1, 1, 0), ActivityEntry(2, 2, 1), ActivityEntry(3, 2, 2)}));
         RewardGroupRow rewards = NewRecord<RewardGroupRow>();
         rewards.id = 5;
         rewards.entries = System::Array<RewardEntry>::New(2);
@@ -80,7 +72,7 @@ protected:
         goal.entries = System::Array<RewardEntry>::New(1);
         (*goal.entries)[0].itemId = 15;
         (*goal.entries)[0].amount = 301;
-        ConfigTables::BuildRewardGroupTable(RowsArray<RewardGroupRow>({rewards, goal}));
+        ConfigTables::BuildRewardGroupTable(ArrayOf<RewardGroupRow>({rewards, goal}));
         ConfigTables::BuildItemTable(System::Array<ItemRow>::New(1));
         ConfigTables::BuildLevelTable(System::Array<LevelRow>::New(1));
         ConfigTables::BuildEffectTable(System::Array<EffectRow>::New(1));

@@ -5,6 +5,7 @@
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/ActivityRows.h"
 #include "Game/Data/Rows/RoleRows.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/MainScreen/Activities/Win60Window.h"
 #include "Game/MainScreen/Mod19Sub1Ctrl.h"
 #include "Game/MainScreen/Mod5Sub11Ctrl.h"
@@ -21,8 +22,6 @@ namespace Game
 {
 namespace
 {
-using System::Ref;
-using System::String;
 using Tools::ByteWriter;
 using Lines = std::vector<std::string>;
 namespace UI = ZorvoEngine::UI;

@@ -8,6 +8,7 @@
 #include "Game/Data/Rows/FeatureRows.h"
 #include "Game/Data/Rows/ItemRows.h"
 #include "Game/Data/Rows/RoleRows.h"
+#include "Game/Data/Rows/TextRows.h"
 #include "Game/Login/LoginCtrl.h"
 #include "Game/Module15Lists/ActivePackage.h"
 #include "Game/Module15Lists/Mod15Sub1Ctrl.h"
@@ -16,6 +17,7 @@
 #include "Game/Player/PlayerData.h"
 #include "Game/UI/Hub/EventHub.h"
 #include "Platform/Managed/DateTime.h"
+#include "Tests/Support/GameBehaviour/ManagedArrays.h"
 #include "Tests/Support/GameReplies/ReplyExchange.h"
 
 #include <gtest/gtest.h>
@@ -81,7 +83,7 @@ protected:
         for (int32_t p : params)
             (*row.values)[i++] = static_cast<uint32_t>(p);
         featureRows.push_back(row);
-        ConfigTables::BuildLinkTable(ArrayOf(featureRows));
+        ConfigTables::BuildLinkTable(GameTest::ArrayOf(featureRows));
     }
     void FeatureListOf(uint16_t id, const std::vector<FeatureItem>& items)
     {
@@ -96,7 +98,7 @@ protected:
             t.value4 = items[i].d;
         }
         featureLists.push_back(row);
-        ConfigTables::BuildValueListTable(ArrayOf(featureLists));
+        ConfigTables::BuildValueListTable(GameTest::ArrayOf(featureLists));
     }
     // A reward group of (item, amount) pairs.
     void RewardGroupOf(uint16_t id, std::initializer_list<std::pair<uint16_t, uint32_t>> rewards)
@@ -110,7 +112,7 @@ protected:
             (*row.entries)[i++].amount = amount;
         }
         rewardGroups.push_back(row);
-        ConfigTables::BuildRewardGroupTable(ArrayOf(rewardGroups));
+        ConfigTables::BuildRewardGroupTable(GameTest::ArrayOf(rewardGroups));
     }
     // Feature 21, the timed rewards: card list 30 of five cards of 1, 5, 10, 20 and 30 minutes (flags
     // 81-85, each paying reward group 40: five of item 3) and prize list 31 of six prizes (items
@@ -127,6 +129,32 @@ protected:
         for (uint16_t g = 41; g <= 46; ++g)
             RewardGroupOf(g, {{static_cast<uint16_t>(g), 1}});
     }
+    // Window 106's rows 11 and 12 (group 1) and 13 (group 2) with their flags, value 5 at 2 and
+    // value 6 at 20 + the row's place; the caller sets the rest and builds the table.
+    static System::Ref<System::Array<Win106Row>> RankingRows(const uint16_t (&flags)[3])
+    {
+        System::Ref<System::Array<Win106Row>> rows = System::Array<Win106Row>::New(3);
+        for (int32_t i = 0; i < 3; ++i)
+        {
+            Win106Row& r = (*rows)[i];
+            r = NewRecord<Win106Row>();
+            r.id = static_cast<uint16_t>(11 + i);
+            r.value2 = static_cast<uint8_t>(i < 2 ? 1 : 2);
+            r.value5 = 2;
+            r.value6 = static_cast<uint16_t>(20 + i);
+            r.value10 = flags[i];
+        }
+        return rows;
+    }
+    // Group 1's name: mapped text 7 from 800, text 801 "T801"; group 2 has none.
+    void UseGroupNames()
+    {
+        System::Ref<System::Array<EnumTextRow>> mapped = System::Array<EnumTextRow>::New(1);
+        (*mapped)[0].family = 7;
+        (*mapped)[0].baseTextId = 800;
+        ConfigTables::BuildMappedTextTable(mapped);
+        UseTexts({801});
+    }
     void ItemRowOf(uint16_t id, uint8_t kind, uint8_t firstParam = 0, uint16_t firstValue = 0)
     {
         ItemRow row = NewRecord<ItemRow>();
@@ -135,7 +163,7 @@ protected:
         (*row.mainAttrs)[0].attr = firstParam;
         (*row.mainAttrs)[0].value = firstValue;
         itemRows.push_back(row);
-        ConfigTables::BuildItemTable(ArrayOf(itemRows));
+        ConfigTables::BuildItemTable(GameTest::ArrayOf(itemRows));
     }
     // A loaded entry of the feature row's key with its time mode, unlocked days and dates.
     ActivePackageRef Entry(uint16_t rowId, uint32_t timeMode = 0, uint16_t unlocked = 0, System::DateTime start = {},
@@ -148,14 +176,6 @@ protected:
         record.Value = static_cast<int64_t>(static_cast<uint64_t>(timeMode) | static_cast<uint64_t>(unlocked) << 32);
         entry->SetRecord(record);
         return entry;
-    }
-    template<class R>
-    static System::Ref<System::Array<R>> ArrayOf(const std::vector<R>& rows)
-    {
-        System::Ref<System::Array<R>> a = System::Array<R>::New(static_cast<int32_t>(rows.size()));
-        for (size_t i = 0; i < rows.size(); ++i)
-            (*a)[static_cast<int32_t>(i)] = rows[i];
-        return a;
     }
 
     std::vector<FeatureRow> featureRows;

@@ -6,6 +6,7 @@
 #include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
 #include "Tests/Support/GameUi/SpriteSources.h"
 #include "Tests/Support/UI/UIScene.h"
+#include "Tests/Support/UI/UITestSupport.h"
 
 #include <map>
 #include <string>
@@ -33,7 +34,7 @@ inline const bool gFeatureUiClassesRegistered = [] {
 namespace Game
 {
 // The feature windows' fixture trees: a UI object of a fixed size by name under a parent, the
-// same with a component added, a text's characters, and whether an object is shown itself.
+// same with a component added, a text's characters, whether an object is shown itself, and a frame step.
 namespace ViewTree
 {
 inline System::Ref<ZorvoEngine::GameObject> Node(const char* name, const System::Ref<ZorvoEngine::GameObject>& parent)
@@ -47,5 +48,24 @@ System::Ref<T> Part(const char* name, const System::Ref<ZorvoEngine::GameObject>
 }
 inline std::string Utf8(const System::Ref<System::String>& s) { return s ? s->ToUtf8() : "<null>"; }
 inline bool Shown(const System::Ref<ZorvoEngine::GameObject>& go) { return go && go->get_activeSelf(); }
+// Whether a component's object is shown itself.
+template<class T>
+bool Shown(const System::Ref<T>& part)
+{
+    return part && part->get_gameObject()->get_activeSelf();
+}
+// A text component's characters.
+template<class T>
+std::string TextOf(const System::Ref<T>& text)
+{
+    return Utf8(text->get_text());
+}
+// A frame of dt seconds on both clocks: the game's (routines, behaviours) and the engine's
+// (the routines' waits, which the UI's engine set-up times).
+inline void Step(double dt)
+{
+    BehaviourTest::AdvanceClock(dt);
+    UITest::Frame({}, dt);
+}
 } // namespace ViewTree
 } // namespace Game

@@ -155,7 +155,7 @@ protected:
         FeatureRowOf(60, 4, 0, {});
         FeatureRow& row = featureRows.back();
         row.baseLevel = 20;
-        ConfigTables::BuildLinkTable(ArrayOf(featureRows));
+        ConfigTables::BuildLinkTable(GameTest::ArrayOf(featureRows));
     }
     void TearDown() override
     {

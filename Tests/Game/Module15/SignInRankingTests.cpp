@@ -224,25 +224,9 @@ protected:
         Win106Ctrl::Release();
         Win107Ctrl::Release();
         // Groups 1 and 2; rows 11 and 12 listed by default (flag bit 2), row 13 not.
-        Ref<Array<Win106Row>> rows = Array<Win106Row>::New(3);
-        const uint16_t flags[] = {0x2 | 0x1, 0x2, 0x40};
-        for (int32_t i = 0; i < 3; ++i)
-        {
-            Win106Row& r = (*rows)[i];
-            r = NewRecord<Win106Row>();
-            r.id = static_cast<uint16_t>(11 + i);
-            r.value2 = static_cast<uint8_t>(i < 2 ? 1 : 2);
-            r.value5 = 2;
-            r.value6 = static_cast<uint16_t>(20 + i);
-            r.value10 = flags[i];
-        }
-        ConfigTables::BuildWin106Table(rows);
+        ConfigTables::BuildWin106Table(RankingRows({0x2 | 0x1, 0x2, 0x40}));
         // Group 1's name is mapped text 7 + 1; group 2 has none.
-        Ref<Array<EnumTextRow>> mapped = Array<EnumTextRow>::New(1);
-        (*mapped)[0].family = 7;
-        (*mapped)[0].baseTextId = 800;
-        ConfigTables::BuildMappedTextTable(mapped);
-        UseTexts({801});
+        UseGroupNames();
     }
     void TearDown() override
     {

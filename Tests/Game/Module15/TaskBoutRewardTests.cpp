@@ -291,7 +291,7 @@ TEST_F(BoutTest, TheCountdownEndsTheBoutAndAutoModeReportsTheGoal)
 {
     // Goal 300.
     (*featureLists[0].tiers)[2].threshold = 300;
-    ConfigTables::BuildValueListTable(ArrayOf(featureLists));
+    ConfigTables::BuildValueListTable(GameTest::ArrayOf(featureLists));
     Load();
     Win110Bout& bout = *Win110Ctrl::Instance()->GetBout();
     bout.autoMode = true;

@@ -7,6 +7,7 @@
 #include "Platform/Managed/Box.h"
 #include "Platform/Managed/Exception.h"
 #include "Platform/Managed/IO.h"
+#include "Tests/Support/GameReplies/PacketBuffers.h"
 
 #include <gtest/gtest.h>
 
@@ -77,30 +78,11 @@ static_assert(TestSimple::PackedSize() == 13);
 
 namespace
 {
-class RecordCodecTest : public ::testing::Test
+using NetTest::Written;
+
+class RecordCodecTest : public NetTest::PacketTest
 {
 protected:
-    void SetUp() override
-    {
-        PacketIO::ResetForTests();
-        PacketIO::AllocateSendBuffers();
-    }
-    void TearDown() override { PacketIO::ResetForTests(); }
-
-    static std::vector<uint8_t> Written()
-    {
-        const PacketBuffer& c = PacketIO::Current();
-        return std::vector<uint8_t>(c.Data->Data(), c.Data->Data() + c.Length);
-    }
-    static PacketBuffer Over(const std::vector<uint8_t>& bytes)
-    {
-        PacketBuffer b{};
-        b.Data = Array<uint8_t>::New(static_cast<int32_t>(bytes.size()));
-        if (!bytes.empty())
-            std::memcpy(b.Data->Data(), bytes.data(), bytes.size());
-        b.Length = static_cast<int32_t>(bytes.size());
-        return b;
-    }
     static std::u16string Units(const Ref<String>& s) { return std::u16string(s->View()); }
 };
 
@@ -135,23 +117,23 @@ TEST_F(RecordCodecTest, StringEncodings)
 
 TEST_F(RecordCodecTest, ReadersOnShortPayloads)
 {
-    PacketBuffer b = Over({3, 0, 0x41, 0});
+    PacketBuffer b = NetTest::BufferOver({3, 0, 0x41, 0});
     EXPECT_EQ(Units(PacketIO::ReadString(b)), u"");
     EXPECT_EQ(b.Pos, 2);
 
-    PacketBuffer i = Over({1, 2, 3});
+    PacketBuffer i = NetTest::BufferOver({1, 2, 3});
     EXPECT_EQ(PacketIO::ReadInt32(i), 0);
     EXPECT_EQ(i.Pos, 0);
-    PacketBuffer t = Over({2});
+    PacketBuffer t = NetTest::BufferOver({2});
     EXPECT_TRUE(PacketIO::ReadBoolean(t));
 
     // Length, not the storage size, ends the readable bytes.
-    PacketBuffer l = Over({1, 0, 0, 0, 9});
+    PacketBuffer l = NetTest::BufferOver({1, 0, 0, 0, 9});
     l.Length = 3;
     EXPECT_EQ(PacketIO::ReadInt32(l), 0);
     EXPECT_EQ(PacketIO::ReadUInt16(l), 1);
 
-    PacketBuffer f = Over({0x41, 0, 0x42, 0, 0, 0});
+    PacketBuffer f = NetTest::BufferOver({0x41, 0, 0x42, 0, 0, 0});
     EXPECT_EQ(Units(PacketIO::ReadFixedString(f, 4)), u"");
     EXPECT_EQ(f.Pos, 0);
     EXPECT_EQ(Units(PacketIO::ReadFixedString(f, 3)), std::u16string(u"AB\0", 3));
@@ -161,7 +143,7 @@ TEST_F(RecordCodecTest, ReadersOnShortPayloads)
 
 TEST_F(RecordCodecTest, AppendBufferTakesPosToLength)
 {
-    PacketBuffer b = Over({10, 11, 12, 13, 14, 15});
+    PacketBuffer b = NetTest::BufferOver({10, 11, 12, 13, 14, 15});
     b.Pos = 2;
     b.Length = 5;
     PacketIO::AppendBuffer(b);
@@ -173,7 +155,7 @@ TEST_F(RecordCodecTest, CompressedBlocks)
     std::vector<uint8_t> plain(5000);
     for (size_t i = 0; i < plain.size(); ++i)
         plain[i] = static_cast<uint8_t>(i * 7);
-    PacketBuffer src = Over(plain);
+    PacketBuffer src = NetTest::BufferOver(plain);
     Ref<Array<uint8_t>> z = PacketIO::Deflate(src.Data, 0, src.Length);
     ASSERT_TRUE(z);
     Ref<Array<uint8_t>> back = PacketIO::Inflate(z, 0, z->GetLength());
@@ -186,18 +168,18 @@ TEST_F(RecordCodecTest, CompressedBlocks)
     std::vector<uint8_t> msg = {static_cast<uint8_t>(z->GetLength()), static_cast<uint8_t>(z->GetLength() >> 8)};
     msg.insert(msg.end(), z->Data(), z->Data() + z->GetLength());
     msg.push_back(0x5A);
-    PacketBuffer m = Over(msg);
+    PacketBuffer m = NetTest::BufferOver(msg);
     PacketBuffer out{};
     ASSERT_TRUE(PacketIO::ReadCompressed(m, out));
     EXPECT_EQ(out.Length, 5000);
     EXPECT_EQ(PacketIO::ReadByte(m), 0x5A);
 
     // A corrupt block is skipped whole, so the field behind it still reads.
-    PacketBuffer bad = Over({3, 0, 1, 2, 3, 0x5A});
+    PacketBuffer bad = NetTest::BufferOver({3, 0, 1, 2, 3, 0x5A});
     EXPECT_FALSE(PacketIO::ReadCompressed(bad, out));
     EXPECT_EQ(bad.Pos, 5);
     EXPECT_EQ(PacketIO::ReadByte(bad), 0x5A);
-    PacketBuffer cut = Over({9, 0, 1});
+    PacketBuffer cut = NetTest::BufferOver({9, 0, 1});
     EXPECT_FALSE(PacketIO::ReadCompressed(cut, out));
     EXPECT_EQ(cut.Pos, 2);
 
@@ -238,7 +220,7 @@ TEST_F(RecordCodecTest, BoxedValuesByTheirOwnKind)
     EXPECT_EQ(written[3], 'A');
     EXPECT_EQ(written[7], 0) << "the text is padded to its fixed size";
 
-    PacketBuffer in = Over(written);
+    PacketBuffer in = NetTest::BufferOver(written);
     Ref<System::Object> a = Box(uint16_t(0)), b = Box(false), c = Ref<System::Object>(String::Empty().Get()),
                         d = Box(System::DateTime::FromOADate(0)), e = nullptr;
     ASSERT_TRUE(PacketIO::ReadValue(in, a, none));
@@ -266,7 +248,7 @@ TEST_F(RecordCodecTest, SimpleRecordRoundTrip)
     const std::vector<uint8_t> expect = {1, 0, 0, 0, 0x41, 0, 0x42, 0, 0, 0, 0, 0, 7};
     EXPECT_EQ(Written(), expect);
 
-    PacketBuffer b = Over(expect);
+    PacketBuffer b = NetTest::BufferOver(expect);
     TestSimple back{};
     ASSERT_TRUE(PacketIO::ReadStruct(b, back));
     EXPECT_EQ(back.I, 1);
@@ -301,7 +283,7 @@ TEST_F(RecordCodecTest, NestedArraysPaddingDatesRoundTrip)
     std::memcpy(&when, bytes.data() + bytes.size() - 8, 8);
     EXPECT_EQ(when, 1.5);
 
-    PacketBuffer b = Over(bytes);
+    PacketBuffer b = NetTest::BufferOver(bytes);
     TestOuter back{};
     back.Values = Array<uint16_t>::New(7); // replaced by a new array of the fixed size
     ASSERT_TRUE(PacketIO::ReadStruct(b, back));
@@ -325,12 +307,12 @@ TEST_F(RecordCodecTest, NestedArraysPaddingDatesRoundTrip)
     {
         std::vector<uint8_t> changed = bytes;
         std::memcpy(changed.data() + changed.size() - 8, &bad, 8);
-        PacketBuffer c = Over(changed);
+        PacketBuffer c = NetTest::BufferOver(changed);
         TestOuter other{};
         ASSERT_TRUE(PacketIO::ReadStruct(c, other)) << bad;
         EXPECT_EQ(other.When, System::DateTime::FromTicks(0)) << bad;
         EXPECT_EQ(other.Big, -2);
-        PacketBuffer boxed = Over(std::vector<uint8_t>(changed.end() - 8, changed.end()));
+        PacketBuffer boxed = NetTest::BufferOver(std::vector<uint8_t>(changed.end() - 8, changed.end()));
         Ref<System::Object> d = Box(System::DateTime::FromOADate(3));
         ASSERT_TRUE(PacketIO::ReadValue(boxed, d, Game::FieldMeta{}));
         EXPECT_EQ(System::Unbox<System::DateTime>(d), System::DateTime::FromTicks(0)) << bad;
@@ -340,7 +322,7 @@ TEST_F(RecordCodecTest, NestedArraysPaddingDatesRoundTrip)
 TEST_F(RecordCodecTest, ShortPayloads)
 {
     // ReadStruct: fields read so far kept, the rest initial, false.
-    PacketBuffer b = Over({1, 0, 0, 0, 0x41, 0});
+    PacketBuffer b = NetTest::BufferOver({1, 0, 0, 0, 0x41, 0});
     TestSimple s{};
     s.B = 99;
     EXPECT_FALSE(PacketIO::ReadStruct(b, s));
@@ -349,7 +331,7 @@ TEST_F(RecordCodecTest, ShortPayloads)
     EXPECT_EQ(s.B, 0);
 
     // ReadRecord: the variable and the position unchanged.
-    PacketBuffer c = Over({1, 0, 0, 0, 0x41, 0, 0x42, 0, 0, 0, 0, 0});
+    PacketBuffer c = NetTest::BufferOver({1, 0, 0, 0, 0x41, 0, 0x42, 0, 0, 0, 0, 0});
     TestSimple keep = NewRecord<TestSimple>();
     keep.I = 42;
     EXPECT_FALSE(PacketIO::ReadRecord(c, keep));
@@ -357,7 +339,7 @@ TEST_F(RecordCodecTest, ShortPayloads)
     EXPECT_EQ(c.Pos, 0);
 
     // An empty buffer: a record of zeros and empty texts.
-    PacketBuffer e = Over({});
+    PacketBuffer e = NetTest::BufferOver({});
     TestOuter o{};
     EXPECT_FALSE(PacketIO::ReadStruct(e, o));
     EXPECT_EQ(o.Values->GetLength(), 3);
@@ -380,7 +362,7 @@ TEST_F(RecordCodecTest, ShortPayloads)
     };
     for (const Case& k : cases)
     {
-        PacketBuffer pb = Over(k.bytes);
+        PacketBuffer pb = NetTest::BufferOver(k.bytes);
         TestBytes t{};
         t.After = 77;
         EXPECT_EQ(PacketIO::ReadStruct(pb, t), k.ok) << k.bytes.size() << " bytes";
@@ -428,7 +410,7 @@ TEST_F(RecordCodecTest, PlayerRecordsOnTheWire)
     // id 4 + byte 1 + name 32 + 2 bytes + 5 x u32 = 59: the tier byte, then its points.
     EXPECT_EQ(w[59], 3);
     EXPECT_EQ(w[60], 77);
-    PacketBuffer b = Over(w);
+    PacketBuffer b = NetTest::BufferOver(w);
     PlayerProfile back{};
     ASSERT_TRUE(PacketIO::ReadRecord(b, back));
     EXPECT_EQ(back.PlayerId, 0x01020304u);

@@ -7,6 +7,7 @@
 #include "Game/UI/Hub/EventHub.h"
 #include "Platform/Managed/Exception.h"
 
+#include "Tests/Support/GameBehaviour/ManagedArrays.h"
 #include "Tests/Support/Player/RecordingInventory.h"
 
 #include <gtest/gtest.h>
@@ -18,15 +19,7 @@ using namespace Game;
 
 namespace
 {
-template<class T>
-Ref<Array<T>> PsRows(std::initializer_list<T> rows)
-{
-    Ref<Array<T>> a = Array<T>::New(static_cast<int32_t>(rows.size()));
-    int32_t i = 0;
-    for (const T& r : rows)
-        (*a)[i++] = r;
-    return a;
-}
+using GameTest::ArrayOf;
 
 RoleRow PsRoleRow(uint16_t id, uint8_t grade, uint8_t type)
 {
@@ -171,11 +164,11 @@ TEST_F(PlayerStateTest, CurrencyTierAndServerRows)
 
 TEST_F(PlayerStateTest, RolesAndCounts)
 {
-    ConfigTables::FillRoleRows(PsRows({PsRoleRow(5, 2, 3), PsRoleRow(6, 4, 1)}));
+    ConfigTables::FillRoleRows(ArrayOf({PsRoleRow(5, 2, 3), PsRoleRow(6, 4, 1)}));
     StepRow step = NewRecord<StepRow>();
     step.id = 3;
     step.tier = 7;
-    ConfigTables::FillStepRows(PsRows({step}));
+    ConfigTables::FillStepRows(ArrayOf({step}));
 
     EXPECT_EQ(p->GetRole(100).roleId, 0);
     EXPECT_EQ(p->GetRole(255).roleId, 0);
@@ -324,7 +317,7 @@ TEST_F(PlayerStateTest, BagCapacityAndRecords)
 
 TEST_F(PlayerStateTest, EquipmentSlotsFromTheBag)
 {
-    ConfigTables::FillItemRows(PsRows({PsItemRow(1, 114), PsItemRow(2, 110), PsItemRow(3, 115), PsItemRow(4, 50)}));
+    ConfigTables::FillItemRows(ArrayOf({PsItemRow(1, 114), PsItemRow(2, 110), PsItemRow(3, 115), PsItemRow(4, 50)}));
     p->SetExtraBagSlots(0);
     p->SetRole(5, PsRole(9), false);
     p->SetRole(6, PsRole(9), false);
@@ -366,7 +359,7 @@ TEST_F(PlayerStateTest, EquipmentSlotsFromTheBag)
 
 TEST_F(PlayerStateTest, CalcInputGathersTheRoleContext)
 {
-    ConfigTables::FillRoleRows(PsRows({PsRoleRow(5, 1, 2)}));
+    ConfigTables::FillRoleRows(ArrayOf({PsRoleRow(5, 1, 2)}));
     // An empty slot gives an all-zero input, formation position included.
     EXPECT_EQ(p->BuildCalcInputCurrent(3).formationPosition, 0);
     EXPECT_FALSE(p->BuildCalcInputCurrent(3).equipment);
@@ -418,18 +411,18 @@ TEST_F(PlayerStateTest, CalcInputGathersTheRoleContext)
 
 TEST_F(PlayerStateTest, SkillBonusesOfTheMainRole)
 {
-    ConfigTables::FillRoleRows(PsRows({PsRoleRow(5, 1, 2)}));
+    ConfigTables::FillRoleRows(ArrayOf({PsRoleRow(5, 1, 2)}));
     BattleActionRow action = NewRecord<BattleActionRow>();
     action.id = 40;
     action.kind = 9;
     action.effectSetId = 70;
-    ConfigTables::FillBattleActionRows(PsRows({action}));
+    ConfigTables::FillBattleActionRows(ArrayOf({action}));
     EffectSetRow effects = NewRecord<EffectSetRow>();
     effects.id = 70;
     (*effects.entries)[0] = RoleEffectSlot{13, 0, 28, 10, 5, 0};
     (*effects.entries)[1] = RoleEffectSlot{14, 0, 29, 10, 5, 0};
     (*effects.entries)[2] = RoleEffectSlot{15, 0, 1, 99, 0, 0};
-    ConfigTables::FillEffectSetRows(PsRows({effects}));
+    ConfigTables::FillEffectSetRows(ArrayOf({effects}));
     PlayerData::Tables().Skills = [] {
         return std::vector<SkillEntry>{{2, 1, 3, 40}, {3, 1, 3, 40}, {2, 1, 0, 40}};
     };
@@ -495,7 +488,7 @@ void PsBuffTables(PlayerStateTest*)
     EffectSetRow odd = NewRecord<EffectSetRow>();
     odd.id = 12;
     (*odd.entries)[0] = RoleEffectSlot{90, 1, 0, 0, 0, 0};
-    ConfigTables::FillEffectSetRows(PsRows({gain, loss, odd}));
+    ConfigTables::FillEffectSetRows(ArrayOf({gain, loss, odd}));
 }
 } // namespace
 

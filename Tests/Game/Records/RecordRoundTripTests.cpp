@@ -10,6 +10,7 @@
 #include "Game/Player/PlayerHooks.h"
 #include "Game/Records/FixedSizeAttribute.h"
 #include "Tests/Game/Records/RecordFill.h"
+#include "Tests/Support/GameReplies/PacketBuffers.h"
 
 #include <gtest/gtest.h>
 
@@ -28,18 +29,7 @@ std::vector<uint8_t> RtWire(const auto& record)
 {
     PacketIO::Current().Length = 0;
     PacketIO::WriteRecord(record);
-    const PacketBuffer& c = PacketIO::Current();
-    return std::vector<uint8_t>(c.Data->Data(), c.Data->Data() + c.Length);
-}
-
-PacketBuffer RtOver(const std::vector<uint8_t>& bytes)
-{
-    PacketBuffer b{};
-    b.Data = Array<uint8_t>::New(static_cast<int32_t>(bytes.size()));
-    if (!bytes.empty())
-        std::memcpy(b.Data->Data(), bytes.data(), bytes.size());
-    b.Length = static_cast<int32_t>(bytes.size());
-    return b;
+    return NetTest::Written();
 }
 
 template<class R>
@@ -49,7 +39,7 @@ void RtCheckWire(uint32_t seed)
     FillRecord(record, seed, true);
     const std::vector<uint8_t> bytes = RtWire(record);
     ASSERT_EQ(static_cast<int32_t>(bytes.size()), R::PackedSize()) << R::StaticClass()->name;
-    PacketBuffer b = RtOver(bytes);
+    PacketBuffer b = NetTest::BufferOver(bytes);
     R back{};
     ASSERT_TRUE(PacketIO::ReadRecord(b, back)) << R::StaticClass()->name;
     EXPECT_EQ(b.Pos, b.Length);
@@ -58,7 +48,7 @@ void RtCheckWire(uint32_t seed)
     // One byte short: false and the variable unchanged.
     if (!bytes.empty())
     {
-        PacketBuffer shortBuffer = RtOver(std::vector<uint8_t>(bytes.begin(), bytes.end() - 1));
+        PacketBuffer shortBuffer = NetTest::BufferOver(std::vector<uint8_t>(bytes.begin(), bytes.end() - 1));
         R keep = NewRecord<R>();
         const std::vector<uint8_t> before = RtWire(keep);
         EXPECT_FALSE(PacketIO::ReadRecord(shortBuffer, keep)) << R::StaticClass()->name;
@@ -149,15 +139,8 @@ void RtCheckAllTable(uint32_t seed)
     (RtCheckTable<R>(seed), ...);
 }
 
-class RecordRoundTripTest : public ::testing::Test
+class RecordRoundTripTest : public NetTest::PacketTest
 {
-protected:
-    void SetUp() override
-    {
-        PacketIO::ResetForTests();
-        PacketIO::AllocateSendBuffers();
-    }
-    void TearDown() override { PacketIO::ResetForTests(); }
 };
 } // namespace
 

@@ -5,6 +5,7 @@
 #include "Game/Player/PlayerData.h"
 #include "Game/Player/PlayerHooks.h"
 #include "Game/Roles/RoleListFilter.h"
+#include "Tests/Support/GameBehaviour/ManagedArrays.h"
 
 #include <gtest/gtest.h>
 
@@ -24,15 +25,7 @@ struct RlRole
     uint8_t star;
 };
 
-template<class T>
-Ref<Array<T>> RlRows(std::initializer_list<T> rows)
-{
-    Ref<Array<T>> a = Array<T>::New(static_cast<int32_t>(rows.size()));
-    int32_t i = 0;
-    for (const T& r : rows)
-        (*a)[i++] = r;
-    return a;
-}
+using GameTest::ArrayOf;
 
 RoleRow RlRow(uint16_t id, uint8_t grade, uint8_t category = 0, uint16_t base = 0)
 {
@@ -65,7 +58,7 @@ protected:
         RoleListFilter::Release();
         PlayerData::Instance()->SetRoleCapacity(100);
         // Rows 1-5: grades 0-4; row 6 grade 2 in category 3; row 7 (no row: grade 0, id 0).
-        ConfigTables::FillRoleRows(RlRows({RlRow(1, 0, 1, 10), RlRow(2, 1, 1, 20), RlRow(3, 2, 2, 30), RlRow(4, 3, 2, 40),
+        ConfigTables::FillRoleRows(ArrayOf({RlRow(1, 0, 1, 10), RlRow(2, 1, 1, 20), RlRow(3, 2, 2, 30), RlRow(4, 3, 2, 40),
                                            RlRow(5, 4, 3, 50), RlRow(6, 2, 3, 30)}));
     }
     void TearDown() override
@@ -210,7 +203,7 @@ TEST_F(RoleListFilterTest, DuplicatesAndCategoriesLeaveOutTheUnfit)
 
 TEST_F(RoleListFilterTest, ActionCandidatesShareTheGroupAndAreOffered)
 {
-    ConfigTables::FillBattleActionRows(RlRows({RlAction(100, 4, 1, 1), RlAction(101, 4, 1, 1), RlAction(102, 4, 2, 1),
+    ConfigTables::FillBattleActionRows(ArrayOf({RlAction(100, 4, 1, 1), RlAction(101, 4, 1, 1), RlAction(102, 4, 2, 1),
                                               RlAction(103, 4, 1, 0), RlAction(104, 5, 1, 1), RlAction(105, 4, 1, 1)}));
     Roles({{1, 30, 0, 0}, {3, 10, 0, 0}, {3, 10, 0, 0}, {3, 10, 0, 0}, {3, 10, 0, 0}, {3, 10, 0, 0}, {3, 12, 0, 0},
            {3, 10, 1, 0}, {3, 10, 0, 0}});

@@ -12,6 +12,7 @@
 #include "Game/Roles/RoleStatCtrl.h"
 #include "Game/Text/GameUtil.h"
 #include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
+#include "Tests/Support/GameBehaviour/ManagedArrays.h"
 
 #include <gtest/gtest.h>
 
@@ -21,15 +22,7 @@ namespace
 {
 using namespace System;
 
-template<class T>
-Ref<Array<T>> RsRows(std::initializer_list<T> rows)
-{
-    Ref<Array<T>> a = Array<T>::New(static_cast<int32_t>(rows.size()));
-    int32_t i = 0;
-    for (const T& r : rows)
-        (*a)[i++] = r;
-    return a;
-}
+using GameTest::ArrayOf;
 
 TalentRow RsBonus(uint16_t id, uint8_t kind, std::initializer_list<uint16_t> params, uint8_t effect = 0, uint16_t value = 0)
 {
@@ -69,11 +62,11 @@ protected:
         // Bonuses: 1 general of row 3 in the formation; 2 wears item 50; 3 two of role kind 2;
         // 4 one of category 7; 5 knows action 900; 6 formation item kind 4; 7 step tier 2;
         // 8 a worn item of item 51's set; 9 kind 8 with item 0; 10 kind 3 with count 0.
-        ConfigTables::FillTalentRows(RsRows({RsBonus(1, 1, {3}), RsBonus(2, 2, {50}), RsBonus(3, 3, {2, 2}),
+        ConfigTables::FillTalentRows(ArrayOf({RsBonus(1, 1, {3}), RsBonus(2, 2, {50}), RsBonus(3, 3, {2, 2}),
                                              RsBonus(4, 4, {7, 1}), RsBonus(5, 5, {900}), RsBonus(6, 6, {4}),
                                              RsBonus(7, 7, {2}), RsBonus(8, 8, {51}), RsBonus(9, 8, {0}),
                                              RsBonus(10, 3, {5, 0}), RsBonus(11, 9, {1}), RsBonus(12, 1, {})}));
-        ConfigTables::FillRoleRows(RsRows({RsRoleRow(1, 1, 0, 0, {1, 2, 3, 4, 5, 6}), RsRoleRow(2, 2, 0, 0, {7, 8, 9, 10, 11, 12}),
+        ConfigTables::FillRoleRows(ArrayOf({RsRoleRow(1, 1, 0, 0, {1, 2, 3, 4, 5, 6}), RsRoleRow(2, 2, 0, 0, {7, 8, 9, 10, 11, 12}),
                                            RsRoleRow(3, 30, 2, 7, {}), RsRoleRow(4, 40, 2, 0, {})}));
         ItemRow item50 = NewRecord<ItemRow>();
         item50.id = 50;
@@ -82,11 +75,11 @@ protected:
         ItemRow item51 = NewRecord<ItemRow>();
         item51.id = 51;
         item51.setId = 5;
-        ConfigTables::FillItemRows(RsRows({item50, item51}));
+        ConfigTables::FillItemRows(ArrayOf({item50, item51}));
         StepRow step = NewRecord<StepRow>();
         step.id = 3;
         step.tier = 2;
-        ConfigTables::FillStepRows(RsRows({step}));
+        ConfigTables::FillStepRows(ArrayOf({step}));
         PlayerData* p = PlayerData::Instance();
         Role(0, 1);
         Role(1, 3);
@@ -94,7 +87,7 @@ protected:
         Role(3, 2);
         EquipRecord worn = PlayerData::DefaultEquipRecord();
         worn.itemId = 50;
-        p->SetEquipRecords(RsRows({worn}));
+        p->SetEquipRecords(ArrayOf({worn}));
         equip = Array<uint16_t>::New(10);
         for (uint16_t& e : *equip)
             e = 0xFFFF;
@@ -176,7 +169,7 @@ TEST_F(RoleStatTest, FilteredEvaluationsKeepOtherKindsAndKindEightWithoutItemKee
 TEST_F(RoleStatTest, MissingRowsAndRecordsHoldNothing)
 {
     // Row 5: a bonus id without a row, then item 50 worn, item 51's set worn, formation item kind 4.
-    ConfigTables::FillRoleRows(RsRows({RsRoleRow(1, 1, 0, 0, {1, 2, 3, 4, 5, 6}), RsRoleRow(5, 50, 0, 0, {99, 2, 8, 6})}));
+    ConfigTables::FillRoleRows(ArrayOf({RsRoleRow(1, 1, 0, 0, {1, 2, 3, 4, 5, 6}), RsRoleRow(5, 50, 0, 0, {99, 2, 8, 6})}));
     Role(4, 5);
     // Equipment and the formation's item point past the one equipment record.
     Ref<Array<uint16_t>> past = Array<uint16_t>::New(2);
@@ -210,7 +203,7 @@ TEST_F(RoleStatTest, EvaluationsFollowTheBonusRowsAsTheyChange)
     };
     ASSERT_EQ(evaluate(), 0x02);
     // The table filled again: bonus 2 now asks for item 51, bonus 5 for the step tier 0.
-    ConfigTables::FillTalentRows(RsRows({RsBonus(1, 1, {3}), RsBonus(2, 2, {51}), RsBonus(5, 7, {0})}));
+    ConfigTables::FillTalentRows(ArrayOf({RsBonus(1, 1, {3}), RsBonus(2, 2, {51}), RsBonus(5, 7, {0})}));
     EXPECT_EQ(evaluate(), 0x10);
     // A row set and one removed through the table itself.
     const Ref<Dictionary<uint16_t, TalentRow>> rows = ConfigTables::Win71Rows();
@@ -249,8 +242,8 @@ TEST_F(RoleStatTest, NewBonusesAreFlaggedForARoleInTheCurrentFormation)
 
 TEST_F(RoleStatTest, TheLaterActiveReplacingBonusWins)
 {
-    ConfigTables::FillTalentRows(RsRows({RsBonus(1, 2, {50}, 103, 700), RsBonus(2, 2, {50}, 103, 800), RsBonus(3, 2, {50}, 102, 900)}));
-    ConfigTables::FillRoleRows(RsRows({RsRoleRow(1, 1, 0, 0, {1, 2, 3})}));
+    ConfigTables::FillTalentRows(ArrayOf({RsBonus(1, 2, {50}, 103, 700), RsBonus(2, 2, {50}, 103, 800), RsBonus(3, 2, {50}, 102, 900)}));
+    ConfigTables::FillRoleRows(ArrayOf({RsRoleRow(1, 1, 0, 0, {1, 2, 3})}));
     RoleRecord r = PlayerData::Instance()->GetRole(0);
     r.skills->Data()[0] = {100, 1};
     r.skills->Data()[1] = {200, 1};
@@ -269,7 +262,7 @@ TEST_F(RoleStatTest, TenthStatsShowTheirIntegerPartAndSuffix)
     auto texts = ConfigTables::TextTable::New();
     texts->Add(RoleStatCtrl::kStatText, String::New("%112&0% +%112&1%"));
     ConfigTables::SetTextTable(texts);
-    ConfigTables::FillTalentRows(RsRows({RsBonus(1, 2, {50}, 30, 155), RsBonus(2, 2, {50}, 5, 12), RsBonus(3, 2, {50}, 99, 1)}));
+    ConfigTables::FillTalentRows(ArrayOf({RsBonus(1, 2, {50}, 30, 155), RsBonus(2, 2, {50}, 5, 12), RsBonus(3, 2, {50}, 99, 1)}));
     const std::string tenth = RoleStatCtrl::DescribeBonusEffect(1)->ToUtf8();
     EXPECT_NE(tenth.find("+15%"), std::string::npos) << "[" << tenth << "]";
     const std::string plain = RoleStatCtrl::DescribeBonusEffect(2)->ToUtf8();
@@ -289,7 +282,7 @@ TEST_F(RoleStatTest, ConditionTextsNameWhatEachKindAsksForInMetOrGreyColours)
              {401, "Ma"}, {501, "Sword"}, {511, "Bow"}, {901, "Charge"}, {75005, "SetA"}, {77005, "SetB"}})
         texts->Add(id, String::New(text));
     ConfigTables::SetTextTable(texts);
-    Ref<Array<RoleRow>> roles = RsRows({RsRoleRow(1, 1, 0, 0, {}), RsRoleRow(3, 30, 2, 7, {}), RsRoleRow(4, 40, 2, 0, {}),
+    Ref<Array<RoleRow>> roles = ArrayOf({RsRoleRow(1, 1, 0, 0, {}), RsRoleRow(3, 30, 2, 7, {}), RsRoleRow(4, 40, 2, 0, {}),
                                         RsRoleRow(5, 1, 0, 0, {})});
     (*roles)[1].nameTextId = 301;
     (*roles)[2].nameTextId = 401;
@@ -303,13 +296,13 @@ TEST_F(RoleStatTest, ConditionTextsNameWhatEachKindAsksForInMetOrGreyColours)
     bow.nameTextId = 511;
     bow.setId = 5;
     bow.flags = 1 << 9; // bit 10: the second set-name range
-    ConfigTables::FillItemRows(RsRows({sword, bow}));
+    ConfigTables::FillItemRows(ArrayOf({sword, bow}));
     BattleActionRow charge = NewRecord<BattleActionRow>();
     charge.id = 900;
     charge.nameTextId = 901;
-    ConfigTables::FillBattleActionRows(RsRows({charge}));
+    ConfigTables::FillBattleActionRows(ArrayOf({charge}));
     // Generals 3 (owned: role slot 1) and 4 (base 40, not owned), 5 shares role 1's general.
-    ConfigTables::FillTalentRows(RsRows({RsBonus(1, 1, {5, 3, 0, 4}), RsBonus(2, 2, {50, 51}), RsBonus(3, 3, {2, 4}),
+    ConfigTables::FillTalentRows(ArrayOf({RsBonus(1, 1, {5, 3, 0, 4}), RsBonus(2, 2, {50, 51}), RsBonus(3, 3, {2, 4}),
                                          RsBonus(4, 4, {7, 1}), RsBonus(5, 5, {900}), RsBonus(7, 7, {2}),
                                          RsBonus(8, 8, {51}), RsBonus(9, 8, {0}), RsBonus(10, 9, {1}), RsBonus(11, 7, {0})}));
     Role(1, 3);

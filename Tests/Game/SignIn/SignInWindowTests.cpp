@@ -1,6 +1,7 @@
 // Window 87 on a fixture tree: the day rows and cells drawn from the calendar, the grand prize's
 // big look, the day clicks by state, the make-up and tier dialogs and the milestone buttons.
 
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Module4/Win89Ctrl.h"
 #include "Game/SignIn/Mod15Sub3Ctrl.h"
 #include "Game/SignIn/Views/Mod15Sub3View.h"
@@ -24,10 +25,9 @@ namespace Game
 namespace
 {
 using namespace System;
-using ZorvoEngine::GameObject;
-using ZorvoEngine::UI::Button;
-using ZorvoEngine::UI::Image;
 using ZorvoEngine::UI::Text;
+using ViewTree::Shown;
+using ViewTree::Utf8;
 
 Ref<GameObject> Node(const char* name, const Ref<GameObject>& parent)
 {
@@ -38,8 +38,6 @@ Ref<T> Part(const char* name, const Ref<GameObject>& parent)
 {
     return Node(name, parent)->AddComponent<T>();
 }
-std::string U8(const Ref<String>& s) { return s ? s->ToUtf8() : "<null>"; }
-bool Shown(const Ref<GameObject>& go) { return go && go->get_activeSelf(); }
 // The object's button clicked, as a tap on it clicks it.
 void Click(const Ref<GameObject>& go) { go->GetComponent<Button>()->get_clickEvent()->Invoke(); }
 
@@ -161,7 +159,7 @@ TEST_F(SignInWindowTest, RowsOfSevenFillTheMonthAndTheLastRowHidesWhatIsLeft)
     Ref<Mod15Sub3Row> first = ViewTest::CellShowing<Mod15Sub3Row>(list, 0);
     ASSERT_TRUE(first);
     ASSERT_EQ(first->cells->GetLength(), 7);
-    EXPECT_EQ(U8((*first->cells)[3]->get_gameObject()->get_name()), "Day3");
+    EXPECT_EQ(Utf8((*first->cells)[3]->get_gameObject()->get_name()), "Day3");
     EXPECT_NEAR((*first->cells)[3]->get_transform()->get_localPosition().x -
                     (*first->cells)[0]->get_transform()->get_localPosition().x,
                 270.0f, 1e-3f);
@@ -174,9 +172,9 @@ TEST_F(SignInWindowTest, RowsOfSevenFillTheMonthAndTheLastRowHidesWhatIsLeft)
     EXPECT_EQ(shown, 2);
     EXPECT_EQ((*last->cells)[1]->GetData()->index, 29);
     // Texts and counts of the window.
-    EXPECT_EQ(U8(view->countText->get_text()), "4/10");
-    EXPECT_EQ(U8(view->makeUpsText->get_text()), "3");
-    EXPECT_EQ(U8(view->makeUpLabel->get_text()), "T210055");
+    EXPECT_EQ(Utf8(view->countText->get_text()), "4/10");
+    EXPECT_EQ(Utf8(view->makeUpsText->get_text()), "3");
+    EXPECT_EQ(Utf8(view->makeUpLabel->get_text()), "T210055");
 }
 
 TEST_F(SignInWindowTest, CellsShowMarksStampsAndColoursByTheDaysState)
@@ -196,7 +194,7 @@ TEST_F(SignInWindowTest, CellsShowMarksStampsAndColoursByTheDaysState)
     EXPECT_TRUE(Shown(today->claimMark));
     EXPECT_FALSE(Shown(today->claimedStamp));
     EXPECT_FALSE(Shown(later->claimMark));
-    EXPECT_EQ(U8(today->icon->get_overrideSprite()->get_name()), U8(System::As<ZorvoEngine::Sprite>(GameUtil::GetItemIcon(1104))->get_name()));
+    EXPECT_EQ(Utf8(today->icon->get_overrideSprite()->get_name()), Utf8(System::As<ZorvoEngine::Sprite>(GameUtil::GetItemIcon(1104))->get_name()));
     // The next day is selected, by its data index.
     EXPECT_TRUE(Shown(today->selection));
     EXPECT_FALSE(Shown(claimed->selection));
@@ -208,7 +206,7 @@ TEST_F(SignInWindowTest, CellsShowMarksStampsAndColoursByTheDaysState)
     EXPECT_EQ(prize->GetData()->index, Mod15Sub3Ctrl::kGrandPrize);
     for (const Ref<GameObject>& part : {prize->selection, prize->claimMark, prize->claimedStamp, prize->makeUpMark,
                                         prize->tierText->get_gameObject(), prize->tierBadge})
-        EXPECT_FALSE(Shown(part)) << U8(part->get_name());
+        EXPECT_FALSE(Shown(part)) << Utf8(part->get_name());
     EXPECT_TRUE(Shown(prize->countText->get_gameObject()));
 
     // Today claimed with nothing missed: no cell stays selected.
@@ -230,8 +228,8 @@ TEST_F(SignInWindowTest, DayClicksClaimBuyAskOrShowByState)
     // A claimed day with an open bonus and the player below its tier: the tier dialog, which
     // answers with window 83.
     Click(Cell(2)->get_gameObject());
-    EXPECT_EQ(Dialogs(), (std::vector<std::string>{"T21048|T21029(" + U8(GameUtil::GetTierName(4)) + "," +
-                                                    U8(GameUtil::GetTierName(PlayerData::Instance()->GetTier())) + ")|T20206"}));
+    EXPECT_EQ(Dialogs(), (std::vector<std::string>{"T21048|T21029(" + Utf8(GameUtil::GetTierName(4)) + "," +
+                                                    Utf8(GameUtil::GetTierName(PlayerData::Instance()->GetTier())) + ")|T20206"}));
     EXPECT_EQ(view->selectedIndex, 2);
     // A claimed, settled day: nothing, the selection stays.
     Click(Cell(1)->get_gameObject());
@@ -290,16 +288,16 @@ TEST_F(SignInWindowTest, MilestoneButtonsAreNumberedInChildOrderAndListTheirRewa
     ASSERT_TRUE(milestones);
     std::vector<std::string> names;
     for (int32_t i = 0; i < milestones->get_childCount(); ++i)
-        names.push_back(U8(milestones->GetChild(i)->get_gameObject()->get_name()));
+        names.push_back(Utf8(milestones->GetChild(i)->get_gameObject()->get_name()));
     EXPECT_EQ(names, (std::vector<std::string>{"Milestone1", "Spacer", "Milestone2", "Milestone3"}));
     TakeCalls();
     Click(milestones->GetChild(2)->get_gameObject());
     // Window 89 lists the milestone's rewards under its texts.
     const Win89Ctrl* preview = Win89Ctrl::Instance();
     EXPECT_EQ(preview->items, (std::vector<std::pair<uint16_t, uint32_t>>{{1101, 2}, {1102, 5}}));
-    EXPECT_EQ(U8(preview->title), "T210053");
-    EXPECT_EQ(U8(preview->text), "T210054");
-    EXPECT_EQ(U8(preview->extraText), "T210060");
+    EXPECT_EQ(Utf8(preview->title), "T210053");
+    EXPECT_EQ(Utf8(preview->text), "T210054");
+    EXPECT_EQ(Utf8(preview->extraText), "T210060");
     // Numbers outside 1-6 name no milestone.
     Mod15Sub3View::ShowMilestone(0);
     Mod15Sub3View::ShowMilestone(7);
@@ -315,7 +313,7 @@ TEST_F(SignInWindowTest, AMilestoneButtonKeepsTheNumberItWasGivenAndOnesPastSixO
     Show();
     Ref<ZorvoEngine::Transform> milestones = view->get_transform()->Find(String::New(Mod15Sub3View::kMilestones));
     ASSERT_TRUE(milestones);
-    ASSERT_EQ(U8(milestones->GetChild(10)->get_gameObject()->get_name()), "Milestone11");
+    ASSERT_EQ(Utf8(milestones->GetChild(10)->get_gameObject()->get_name()), "Milestone11");
     RewardGroupOf(871, {{1103, 1}});
     Win89Ctrl::Instance()->items.clear();
     Click(milestones->GetChild(10)->get_gameObject());

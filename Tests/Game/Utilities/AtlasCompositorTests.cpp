@@ -18,6 +18,7 @@
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Transform.h"
 #include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
+#include "Tests/Support/GameBehaviour/StubShader.h"
 
 #include <gtest/gtest.h>
 
@@ -41,24 +42,6 @@ using ZorvoEngine::Vector3;
 
 Ref<String> S(const char16_t* text) { return String::New(std::u16string_view(text)); }
 
-void MakeQuadShader()
-{
-    static bool made = false;
-    if (made)
-        return;
-    made = true;
-    ::Shader* native = static_cast<::Shader*>(ProduceObject(ClassID_Shader, 0, kMemBaseObject, 0));
-    native->SetScript(R"(Shader "Hidden/AtlasQuad" {
-  Properties { _MainTex ("Base", 2D) = "white" {} _ExtraTex ("Extra", 2D) = "white" {}
-               _ScaleOffset ("Scale offset", Color) = (1,1,0,0) _MultiplyColor ("Multiply", Color) = (1,1,1,1)
-               _AddColor ("Add", Color) = (0,0,0,0) }
-  SubShader { Pass {
-      Program "vp" { SubProgram "gles3 " { "!!GLES3v" } }
-      Program "fp" { SubProgram "gles3 " { "!!GLES3f" } } } }
-})");
-    native->SetName("Hidden/AtlasQuad");
-}
-
 std::shared_ptr<AtlasTextureEntry> Entry(float w, float h, std::vector<Ref<ZorvoEngine::Texture>> textures = {})
 {
     auto e = std::make_shared<AtlasTextureEntry>();
@@ -78,7 +61,9 @@ protected:
     void SetUp() override
     {
         BehaviourTest::StartEngine();
-        MakeQuadShader();
+        BehaviourTest::StubShader("Hidden/AtlasQuad", R"(_MainTex ("Base", 2D) = "white" {} _ExtraTex ("Extra", 2D) = "white" {}
+               _ScaleOffset ("Scale offset", Color) = (1,1,0,0) _MultiplyColor ("Multiply", Color) = (1,1,1,1)
+               _AddColor ("Add", Color) = (0,0,0,0))");
         cameraObject = System::New<GameObject>(String::New("AtlasCamera"));
         camera = cameraObject->AddComponent<ZorvoEngine::Camera>();
         for (int i = 0; i < 2; ++i)

@@ -15,6 +15,7 @@
 #include "ScriptingAPI/UI/RawImage.h"
 #include "ScriptingAPI/UI/ScrollRect.h"
 #include "ScriptingAPI/UI/Text.h"
+#include "Tests/Support/GameBehaviour/ManagedArrays.h"
 #include "Tests/Support/GameUi/ViewTestScene.h"
 
 namespace BagWindowWidgets
@@ -100,11 +101,7 @@ inline Ref<System::Array<Game::ItemCell>> MakeCells(const GameObjectRef& parent,
 template<class T>
 Ref<System::Array<Ref<T>>> Components(std::initializer_list<Ref<T>> items)
 {
-    Ref<System::Array<Ref<T>>> array = System::Array<Ref<T>>::New(static_cast<int32_t>(items.size()));
-    int32_t i = 0;
-    for (const Ref<T>& item : items)
-        array->Data()[i++] = item;
-    return array;
+    return GameTest::ArrayOf(items);
 }
 
 // The detail panel with its three sections, eight role slots and three attribute lines.

@@ -11,6 +11,15 @@ RecordingGameUi::RecordingGameUi() : m_Previous(Game::GetGameUi()) { Game::SetGa
 
 RecordingGameUi::~RecordingGameUi() { Game::SetGameUi(m_Previous); }
 
+std::vector<std::string> RecordingGameUi::TakeMessageTexts()
+{
+    std::vector<std::string> texts;
+    for (const Message& m : messages)
+        texts.push_back(m.text);
+    messages.clear();
+    return texts;
+}
+
 void RecordingGameUi::ShowMessage(const System::Ref<System::String>& text, int32_t type)
 {
     messages.push_back({Utf8(text), type});
@@ -30,14 +39,7 @@ void RecordingGameUi::ShowDialog(const System::Ref<System::String>& title, const
                                  const System::Ref<System::String>& buttonLabel, std::function<void()> onButton,
                                  int32_t contentMode)
 {
-    Dialog d;
-    d.title = Utf8(title);
-    d.body = Utf8(body);
-    d.button = Utf8(buttonLabel);
-    d.onButton = std::move(onButton);
-    d.mode = contentMode;
-    dialogs.push_back(std::move(d));
-    shown.insert(Game::kWindowMessageBox);
+    AddDialog(title, body, buttonLabel, std::move(onButton), contentMode);
 }
 
 void RecordingGameUi::ShowDialog3(const System::Ref<System::String>& title, const System::Ref<System::String>& body,
@@ -45,17 +47,10 @@ void RecordingGameUi::ShowDialog3(const System::Ref<System::String>& title, cons
                                   const System::Ref<System::String>& label2, std::function<void()> onButton2,
                                   int32_t contentMode)
 {
-    Dialog d;
-    d.title = Utf8(title);
-    d.body = Utf8(body);
-    d.button = Utf8(label2);
-    d.onButton = std::move(onButton2);
-    d.mode = contentMode;
+    Dialog& d = AddDialog(title, body, label2, std::move(onButton2), contentMode);
     d.threeButtons = true;
     d.button1 = Utf8(label1);
     d.onButton1 = std::move(onButton1);
-    dialogs.push_back(std::move(d));
-    shown.insert(Game::kWindowMessageBox);
 }
 
 void RecordingGameUi::ShowTimedDialog(const System::Ref<System::String>& title, const System::Ref<System::String>& body,
@@ -63,17 +58,10 @@ void RecordingGameUi::ShowTimedDialog(const System::Ref<System::String>& title, 
                                       const System::Ref<System::String>& label2, std::function<void()> onButton2,
                                       int32_t contentMode)
 {
-    Dialog dialog{};
-    dialog.title = Utf8(title);
-    dialog.body = Utf8(body);
-    dialog.button = Utf8(label2);
-    dialog.onButton = std::move(onButton2);
-    dialog.mode = contentMode;
-    dialog.minutes = minutes;
-    dialog.seconds = seconds;
-    dialog.onButton0 = std::move(onButton0);
-    dialogs.push_back(std::move(dialog));
-    shown.insert(Game::kWindowMessageBox);
+    Dialog& d = AddDialog(title, body, label2, std::move(onButton2), contentMode);
+    d.minutes = minutes;
+    d.seconds = seconds;
+    d.onButton0 = std::move(onButton0);
 }
 
 void RecordingGameUi::ShowTimedDialog3(const System::Ref<System::String>& title, const System::Ref<System::String>& body,
@@ -81,20 +69,27 @@ void RecordingGameUi::ShowTimedDialog3(const System::Ref<System::String>& title,
                                        std::function<void()> onButton1, const System::Ref<System::String>& label2,
                                        std::function<void()> onButton2, int32_t autoClick, int32_t contentMode)
 {
-    Dialog d;
-    d.title = Utf8(title);
-    d.body = Utf8(body);
-    d.button = Utf8(label2);
-    d.onButton = std::move(onButton2);
-    d.mode = contentMode;
+    Dialog& d = AddDialog(title, body, label2, std::move(onButton2), contentMode);
     d.threeButtons = true;
     d.button1 = Utf8(label1);
     d.onButton1 = std::move(onButton1);
     d.minutes = minutes;
     d.onButton0 = std::move(onButton0);
     d.autoClick = autoClick;
-    dialogs.push_back(std::move(d));
+}
+
+RecordingGameUi::Dialog& RecordingGameUi::AddDialog(const System::Ref<System::String>& title, const System::Ref<System::String>& body,
+                                                    const System::Ref<System::String>& buttonLabel, std::function<void()> onButton,
+                                                    int32_t contentMode)
+{
+    Dialog& d = dialogs.emplace_back();
+    d.title = Utf8(title);
+    d.body = Utf8(body);
+    d.button = Utf8(buttonLabel);
+    d.onButton = std::move(onButton);
+    d.mode = contentMode;
     shown.insert(Game::kWindowMessageBox);
+    return d;
 }
 
 void RecordingGameUi::ShowLayoutDialog(const Game::LayoutDialog& dialog)

@@ -57,6 +57,8 @@ public:
 
     RecordingGameUi();
     ~RecordingGameUi() override;
+    // The texts of the messages shown since the last call, in order (the record is cleared).
+    std::vector<std::string> TakeMessageTexts();
 
     void ShowMessage(const System::Ref<System::String>& text, int32_t type) override;
     void ShowMessageWithId(const System::Ref<System::String>& text, int32_t type, int32_t id) override;
@@ -111,5 +113,10 @@ public:
     int hideMessageBoxCalls = 0;
 
 private:
+    // A dialog of the title, body, main button and content mode, recorded with the message box shown;
+    // the caller fills in what else its kind of box has.
+    Dialog& AddDialog(const System::Ref<System::String>& title, const System::Ref<System::String>& body,
+                      const System::Ref<System::String>& buttonLabel, std::function<void()> onButton, int32_t contentMode);
+
     Game::IGameUi* m_Previous;
 };

@@ -10,6 +10,7 @@
 #include "ScriptingAPI/UI/Buttons.h"
 #include "ScriptingAPI/UI/Image.h"
 #include "ScriptingAPI/UI/Text.h"
+#include "Tests/Support/GameUi/RecordingGameUi.h"
 #include "Tests/Support/GameUi/ViewTestScene.h"
 #include "Tests/Support/UI/UITestSupport.h"
 
@@ -94,6 +95,17 @@ inline System::Ref<PlayerInfoView> MakeView(const System::Ref<ZorvoEngine::GameO
     view->ownedToggle = Part<Toggle>("OwnedOnly", view->tab1Root);
     view->Setup();
     root->SetActive(true);
+    return view;
+}
+
+// The view made under the canvas and held by the recording UI as its shown window 36 (the rows read
+// the panel of the window the UI manager holds).
+inline System::Ref<PlayerInfoView> ShowView(RecordingGameUi& ui, const System::Ref<ZorvoEngine::GameObject>& canvas,
+                                             const ListSizes& sizes = {})
+{
+    System::Ref<PlayerInfoView> view = MakeView(canvas, sizes);
+    ui.windows[Win36View::kWindowId] = System::Ref<System::Object>(view.Get());
+    ui.shown.insert(Win36View::kWindowId);
     return view;
 }
 } // namespace Game::Win36Test

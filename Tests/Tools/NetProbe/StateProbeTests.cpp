@@ -91,6 +91,20 @@ TEST(StateProbe, TableFolderFillsTheStartupTablesOfItsFiles)
     ConfigTables::ResetForTests();
 }
 
+// One frame of the game with the received packets pumped and dispatched; true when the probe has
+// reported a reply since `replies` was taken (which then holds the new count).
+bool FrameCountingReplies(int& replies)
+{
+    BehaviourTest::Frame();
+    NetManager::PumpReceive();
+    if (NetManager::Queue())
+        PacketIO::DispatchQueued(*NetManager::Queue());
+    if (Tools::ProbedReplyCount() == replies)
+        return false;
+    replies = Tools::ProbedReplyCount();
+    return true;
+}
+
 class StateScenarioTest : public ProbeLoginTest
 {
 protected:
@@ -151,15 +165,8 @@ TEST_F(StateScenarioTest, EveryReplyIsReportedWithWhatItChanged)
         const bool allSeen = std::includes(seen.begin(), seen.end(), handled.begin(), handled.end());
         if (now >= end || now - quietSince >= std::chrono::seconds(allSeen ? 1 : 20))
             break;
-        BehaviourTest::Frame();
-        NetManager::PumpReceive();
-        if (NetManager::Queue())
-            PacketIO::DispatchQueued(*NetManager::Queue());
-        if (Tools::ProbedReplyCount() != replies)
-        {
-            replies = Tools::ProbedReplyCount();
+        if (FrameCountingReplies(replies))
             quietSince = std::chrono::steady_clock::now();
-        }
         for (; parsed < lines.size(); ++parsed)
         {
             std::smatch m;
@@ -237,15 +244,8 @@ TEST_F(StateScenarioTest, TheFeatureWalkShowsTheGroupCalendarRankingAndBout)
     bool walking = true;
     while (Clock::now() < end && (walking || Clock::now() - lastReply < std::chrono::seconds(1)))
     {
-        BehaviourTest::Frame();
-        NetManager::PumpReceive();
-        if (NetManager::Queue())
-            PacketIO::DispatchQueued(*NetManager::Queue());
-        if (Tools::ProbedReplyCount() != replies)
-        {
-            replies = Tools::ProbedReplyCount();
+        if (FrameCountingReplies(replies))
             lastReply = Clock::now();
-        }
         if (LoginCtrl::Instance()->GetLoginState())
         {
             const bool quiet = Clock::now() - lastReply > std::chrono::milliseconds(200) && RequestWaitCtrl::Instance()->Count() == 0;

@@ -264,18 +264,24 @@ TEST(ScenarioServer, ASilentServerAcceptsAndNeverAnswers)
     EXPECT_TRUE(c.Read(1, 300).empty());
     EXPECT_EQ(server.CountReceived(1, 50), 0);
 }
+
+// The game sample's scenario on the server, started on a free port.
+void StartGameSampleServer(TestGameServer& server)
+{
+    Scenario s;
+    std::string error;
+    ASSERT_TRUE(Scenario::Load(GAME_SAMPLE_SCENARIO, s, error)) << error;
+    Tools::ApplyScenario(server, s);
+    ASSERT_TRUE(server.Start(0));
+}
 } // namespace
 
 // The game sample's scenario prices the rename and answers it: the new name, then the use's
 // success; a name it does not take is answered with the taken-name code.
 TEST(ScenarioServer, TheGameSampleAnswersTheRenamesPriceAndTheRename)
 {
-    Scenario s;
-    std::string error;
-    ASSERT_TRUE(Scenario::Load(GAME_SAMPLE_SCENARIO, s, error)) << error;
     TestGameServer server;
-    Tools::ApplyScenario(server, s);
-    ASSERT_TRUE(server.Start(0));
+    ASSERT_NO_FATAL_FAILURE(StartGameSampleServer(server));
     RawClient c(server.Port());
     ASSERT_TRUE(c.Connected());
 
@@ -296,12 +302,8 @@ TEST(ScenarioServer, TheGameSampleAnswersTheRenamesPriceAndTheRename)
 
 TEST(ScenarioServer, TheGameSampleTakesARetreatAndEndsTheBattleLost)
 {
-    Scenario s;
-    std::string error;
-    ASSERT_TRUE(Scenario::Load(GAME_SAMPLE_SCENARIO, s, error)) << error;
     TestGameServer server;
-    Tools::ApplyScenario(server, s);
-    ASSERT_TRUE(server.Start(0));
+    ASSERT_NO_FATAL_FAILURE(StartGameSampleServer(server));
     RawClient c(server.Port());
     ASSERT_TRUE(c.Connected());
 

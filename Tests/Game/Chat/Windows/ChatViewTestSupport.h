@@ -15,6 +15,7 @@
 #include <initializer_list>
 #include <map>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace ChatViewTest
@@ -22,6 +23,22 @@ namespace ChatViewTest
 using Lines = std::vector<std::string>;
 using Tools::ByteWriter;
 using Tools::Bytes;
+
+// A text's characters (empty for none).
+template<class T>
+std::string Said(const System::Ref<T>& text)
+{
+    return text && text->get_text() ? text->get_text()->ToUtf8() : std::string();
+}
+// Whether an object, or a component's object, is shown itself.
+template<class T>
+bool Active(const System::Ref<T>& part)
+{
+    if constexpr (std::is_same_v<T, ZorvoEngine::GameObject>)
+        return part && part->get_activeSelf();
+    else
+        return part && part->get_gameObject()->get_activeSelf();
+}
 
 // A request as the server received it.
 struct Frame
@@ -63,6 +80,8 @@ protected:
     // "T<id>" for each id; one text with its own format.
     void UseTexts(std::initializer_list<int32_t> ids);
     void UseText(int32_t id, const char* format);
+    // The texts the chat window names ("T<id>"), two with their own formats, and its eight phrases.
+    void UseChatWindowTexts();
     // Connects the game to the test game server (once per test).
     void Connect();
     // The requests the server received since the last call (waits for at least `count`).

@@ -10,6 +10,7 @@
 #include "Game/Chat/Windows/ChatWindow.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Palette/UIPalette.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Player/PlayerData.h"
 #include "Game/UI/Components/UiComponents.h"
 #include "Platform/Tween/Tween.h"
@@ -27,18 +28,7 @@ namespace ChatViewTest
 namespace
 {
 using namespace Game;
-using System::Ref;
-using System::String;
-using ZorvoEngine::GameObject;
 using ZorvoEngine::UI::Text;
-
-std::string TextOf(const Ref<Text>& text) { return text && text->get_text() ? text->get_text()->ToUtf8() : std::string(); }
-bool Active(const Ref<GameObject>& go) { return go && go->get_activeSelf(); }
-template<class T>
-bool Active(const Ref<T>& c)
-{
-    return c && c->get_gameObject()->get_activeSelf();
-}
 
 PlayerBrief Brief(int32_t id, const char* name, uint8_t title = 0)
 {
@@ -55,13 +45,7 @@ protected:
     void SetUp() override
     {
         ChatViewFixture::SetUp();
-        UseTexts({220234, 220235, 220236, 220237, 220238, 220239, 220240, 22001, 22002, 22003, 22004, 22005, 22006, 22007,
-                  220052, 220053, 220064, 220065, 220067, 220045, 220047, 220048, 220049, 220050, 220051, 220113, 220114,
-                  220116, 220225, 220071, 220072, 220074, 220077, 220078, 220174});
-        UseText(21303, "<%112&0%>");
-        UseText(21659, "{0}s");
-        for (int32_t i = 0; i < 8; ++i)
-            UseText(220054 + i, ("phrase" + std::to_string(i)).c_str());
+        UseChatWindowTexts();
         w = ChatFixtures::BuildChatWindow(canvas);
         Register(w);
         chat = ChatCtrl::Instance();
@@ -140,7 +124,7 @@ TEST_F(ChatWindowTest, TheFirstShowLabelsTheSevenTabsHidesTheirMarksAndCollapses
     for (int32_t i = 0; i < 7; ++i)
     {
         const Ref<Text> caption = Tab(i)->get_transform()->Find(String::New("Caption"))->get_gameObject()->GetComponent<Text>();
-        EXPECT_EQ(TextOf(caption), "T" + std::to_string(220234 + i)) << i;
+        EXPECT_EQ(Said(caption), "T" + std::to_string(220234 + i)) << i;
         EXPECT_FALSE(Active((*w->channelTabMarks)[i])) << i;
     }
     EXPECT_TRUE(Active(w->bar));
@@ -209,11 +193,11 @@ TEST_F(ChatWindowTest, RowsShowTheirPartsByKindTabAndSender)
         ASSERT_TRUE(cell) << c.what;
         const ChatMessageRow& row = cell->row;
         EXPECT_TRUE(Active(row.root)) << c.what;
-        EXPECT_EQ(TextOf(row.messageText), c.message) << c.what;
+        EXPECT_EQ(Said(row.messageText), c.message) << c.what;
         EXPECT_EQ(Active(row.linkButton), c.link) << c.what;
         EXPECT_EQ(Active(row.voiceButton), c.voice) << c.what;
         EXPECT_EQ(Active(row.headButton), c.head) << c.what;
-        EXPECT_EQ(TextOf(row.nameText), c.name) << c.what;
+        EXPECT_EQ(Said(row.nameText), c.name) << c.what;
     }
 }
 
@@ -238,8 +222,8 @@ TEST_F(ChatWindowTest, AnEmptyTextHidesTheRowAndTheSystemChannelShowsItsLinesIns
     const Ref<SystemLineCell> first = ChatFixtures::CellShowing<SystemLineCell>(w->systemList, 0);
     const Ref<SystemLineCell> second = ChatFixtures::CellShowing<SystemLineCell>(w->systemList, 1);
     ASSERT_TRUE(first && second);
-    EXPECT_EQ(TextOf(first->row.text), "[Bob] tidings");
-    EXPECT_EQ(TextOf(second->row.text), "server news");
+    EXPECT_EQ(Said(first->row.text), "[Bob] tidings");
+    EXPECT_EQ(Said(second->row.text), "server news");
     EXPECT_FLOAT_EQ(first->row.text->get_color().g, 248.0f / 255.0f);
     EXPECT_FALSE(Active(w->inputRow)) << "channel 6 has no input row";
     EXPECT_FALSE(Active(w->conversationPanel));
@@ -305,7 +289,7 @@ TEST_F(ChatWindowTest, VoiceRowsShowTheirSecondsAndPulseUntilPlayed)
         w->SelectTab(2);
         w->RefreshMessageList();
         const ChatMessageRow& row = Row(0)->row;
-        EXPECT_EQ(TextOf(row.voiceSeconds), seconds) << length;
+        EXPECT_EQ(Said(row.voiceSeconds), seconds) << length;
         EXPECT_TRUE(Active(row.unplayedDot));
         // The pulse: the icon shows 1 - v for v from 0 to 0.1, three loops of 0.8 s, full at the end.
         Tweening::Tweens::Update(0.4f);
@@ -340,7 +324,7 @@ TEST_F(ChatWindowTest, EmoticonSlotsInsertTheirCodesAndLinksActOnTheirRowsMessag
     EXPECT_EQ(SpriteName((*third->slots)[2].image->get_sprite()), "emoticon_17");
     (*third->slots)[2].button->get_clickEvent()->Invoke();
     EXPECT_EQ(w->GetMessageText()->ToUtf8(), "#17");
-    EXPECT_EQ(TextOf(w->inputMirrorText), "#17");
+    EXPECT_EQ(Said(w->inputMirrorText), "#17");
 
     // A value link of 0 sends nothing; 42 asks module 10 for the number; a join post asks (7,17).
     ChatMessage zero = Line(2, 7, "value", 7);
@@ -386,11 +370,11 @@ TEST_F(ChatWindowTest, TabsChooseTheInputLayoutAndThePrivateTabNarrowsIt)
             EXPECT_FLOAT_EQ(w->inputFrame->get_rectTransform()->get_sizeDelta().x, c.frameWidth) << c.channel;
             EXPECT_EQ(Active(w->targetGroup), c.channel == 5);
         }
-        EXPECT_EQ(TextOf(w->channelTitle), "T" + std::to_string(c.channel == 100 ? 220234 : 220234 + c.channel));
+        EXPECT_EQ(Said(w->channelTitle), "T" + std::to_string(c.channel == 100 ? 220234 : 220234 + c.channel));
         if (c.channel == 5) {
-            EXPECT_EQ(TextOf(w->targetHint), "T220067") << "an empty receiver name gets the hint";
+            EXPECT_EQ(Said(w->targetHint), "T220067") << "an empty receiver name gets the hint";
         } else if (c.inputRow) {
-            EXPECT_EQ(TextOf(w->targetHint), "");
+            EXPECT_EQ(Said(w->targetHint), "");
         }
     }
 }
@@ -485,7 +469,7 @@ TEST_F(ChatWindowTest, AVoiceRowOnThePrivateTabMarksItsConversationsOwnMessagePl
     w->SelectTab(5);
     w->SelectConversation(1);
     w->RefreshMessageList();
-    ASSERT_EQ(TextOf(Row(0)->row.messageText), "older");
+    ASSERT_EQ(Said(Row(0)->row.messageText), "older");
     ASSERT_TRUE(Active(Row(0)->row.unplayedDot));
     Row(0)->row.voiceButton->get_clickEvent()->Invoke();
     EXPECT_EQ(chat->GetConversationMessage(1, 0).ExtraFlag, 0);
@@ -502,7 +486,7 @@ TEST_F(ChatWindowTest, AVoiceRowOnThePrivateTabMarksItsConversationsOwnMessagePl
     // one of the last chosen partner, not on conversation 0's.
     chat->AddMessage(voice(7, "again"));
     w->RefreshMessageList();
-    ASSERT_EQ(TextOf(Row(0)->row.messageText), "again");
+    ASSERT_EQ(Said(Row(0)->row.messageText), "again");
     chat->CurrentConversation = 255;
     Row(0)->row.voiceButton->get_clickEvent()->Invoke();
     EXPECT_EQ(chat->GetConversationMessage(1, 0).ExtraFlag, 0);
@@ -536,17 +520,17 @@ TEST_F(ChatWindowTest, QuickPhrasesAreShortenedOnTheirLabelsAndEditedInPlace)
     chat->QuickPhrases[1] = String::New("1234567890");
     ChatCtrl::ExtrasTab = 1;
     w->OpenExtras();
-    EXPECT_EQ(TextOf((*w->phraseLabels)[0]), "123456789");
-    EXPECT_EQ(TextOf((*w->phraseLabels)[1]), "123456789...");
-    EXPECT_EQ(TextOf(w->phraseEditCaption), "T220052");
+    EXPECT_EQ(Said((*w->phraseLabels)[0]), "123456789");
+    EXPECT_EQ(Said((*w->phraseLabels)[1]), "123456789...");
+    EXPECT_EQ(Said(w->phraseEditCaption), "T220052");
     w->TogglePhraseEditMode();
-    EXPECT_EQ(TextOf(w->phraseEditCaption), "T220053");
+    EXPECT_EQ(Said(w->phraseEditCaption), "T220053");
     w->OnPhraseClicked(3);
     EXPECT_TRUE(Active((*w->phraseEditMarks)[3]));
     w->phraseInput->set_text(String::New("new words"));
     w->TogglePhraseEditMode();
     EXPECT_EQ(chat->QuickPhrases[3]->ToUtf8(), "new words");
-    EXPECT_EQ(TextOf((*w->phraseLabels)[3]), "new words");
+    EXPECT_EQ(Said((*w->phraseLabels)[3]), "new words");
     // An emptied edit field keeps the old phrase.
     w->TogglePhraseEditMode();
     w->OnPhraseClicked(3);
@@ -576,7 +560,7 @@ TEST_F(ChatWindowTest, TheRecordButtonFollowsTheVoiceStateAndRefusesPressesItCan
     {
         chat->VoiceState = s.state;
         w->RefreshRecordButton();
-        EXPECT_EQ(TextOf(w->recordCaption), s.caption);
+        EXPECT_EQ(Said(w->recordCaption), s.caption);
         EXPECT_FLOAT_EQ(w->recordButtonGraphic->get_color().r, s.red);
         EXPECT_EQ(w->recordButton->get_interactable(), s.interactable);
         EXPECT_EQ(Active(w->recordProgress), s.ring);
@@ -604,15 +588,15 @@ TEST_F(ChatWindowTest, TheRecordButtonFollowsTheVoiceStateAndRefusesPressesItCan
     ConfigTables::SetServerTime(46000.5 + 2.0 / 86400.0);
     w->Update();
     EXPECT_EQ(chat->VoiceState, 0);
-    EXPECT_EQ(TextOf(w->recordCaption), "T220113");
+    EXPECT_EQ(Said(w->recordCaption), "T220113");
     // Half a second into a recording the label reads 1, one and a half seconds in 2.
     chat->VoiceState = 2;
     chat->RecordDeadline = ConfigTables::GetServerTime().AddSeconds(9.5);
     w->Update();
-    EXPECT_EQ(TextOf(w->recordSecondsLabel), "1s");
+    EXPECT_EQ(Said(w->recordSecondsLabel), "1s");
     chat->RecordDeadline = ConfigTables::GetServerTime().AddSeconds(8.5);
     w->Update();
-    EXPECT_EQ(TextOf(w->recordSecondsLabel), "2s");
+    EXPECT_EQ(Said(w->recordSecondsLabel), "2s");
     // A release outside a recording does nothing.
     chat->VoiceState = 3;
     w->OnRecordReleased();
@@ -638,8 +622,8 @@ TEST_F(ChatWindowTest, ModesHandTheHeadsUpWindowsOverAsATrace)
     chat->AddMessage(Line(2, 7, "ping"));
     EXPECT_EQ(ChatWindowCalls::Mode, 0);
     EXPECT_TRUE(Active(w->barMessageLine));
-    EXPECT_EQ(TextOf(w->bannerText), "ping");
-    EXPECT_EQ(TextOf(w->bannerSender), "Bob");
+    EXPECT_EQ(Said(w->bannerText), "ping");
+    EXPECT_EQ(Said(w->bannerSender), "Bob");
     EXPECT_TRUE(w->GetBannerSequence());
     Tweening::Tweens::Update(2.1f);
     EXPECT_FALSE(w->GetBannerSequence() && w->GetBannerSequence()->IsActive());
@@ -671,13 +655,13 @@ TEST_F(ChatWindowTest, TheLatestMessageOfAHiddenOrPrivateChannelShowsInTheBar)
     EXPECT_TRUE(Active(w->barPrivateMark));
     EXPECT_EQ(w->GetCurrentChannel(), 5);
     EXPECT_FALSE(Mod1Sub5Ctrl::Instance()->ChatOpenedFromCard);
-    EXPECT_EQ(TextOf(w->bannerChannel), "[T220239]");
+    EXPECT_EQ(Said(w->bannerChannel), "[T220239]");
     chat->HiddenChannels[3] = true;
     w->barMessageLine->SetActive(false);
     w->ShowLatestMessage(Line(3, 7, "group talk"));
     EXPECT_TRUE(Active(w->barMessageLine));
-    EXPECT_EQ(TextOf(w->bannerText), "") << "a hidden channel's line shows no text";
-    EXPECT_EQ(TextOf(w->bannerChannel), "[T220237]");
+    EXPECT_EQ(Said(w->bannerText), "") << "a hidden channel's line shows no text";
+    EXPECT_EQ(Said(w->bannerChannel), "[T220237]");
 }
 
 TEST_F(ChatWindowTest, ANewBannerKeepsItsOwnColoursOverTheOneItStops)
@@ -702,12 +686,12 @@ TEST_F(ChatWindowTest, ANewBannerKeepsItsOwnColoursOverTheOneItStops)
         w->ShowLatestMessage(c.before);
         ASSERT_TRUE(w->GetBannerSequence());
         w->ShowLatestMessage(c.line);
-        EXPECT_EQ(w->bannerText->get_color(), c.text) << TextOf(w->bannerText);
-        EXPECT_EQ(w->bannerChannel->get_color(), UIPalette::GetChannelColor(c.line.Channel)) << TextOf(w->bannerText);
+        EXPECT_EQ(w->bannerText->get_color(), c.text) << Said(w->bannerText);
+        EXPECT_EQ(w->bannerChannel->get_color(), UIPalette::GetChannelColor(c.line.Channel)) << Said(w->bannerText);
         // Its own end puts back its own colours.
         Tweening::Tweens::Update(2.1f);
-        EXPECT_EQ(w->bannerText->get_color(), c.text) << TextOf(w->bannerText);
-        EXPECT_EQ(w->bannerChannel->get_color(), UIPalette::GetChannelColor(c.line.Channel)) << TextOf(w->bannerText);
+        EXPECT_EQ(w->bannerText->get_color(), c.text) << Said(w->bannerText);
+        EXPECT_EQ(w->bannerChannel->get_color(), UIPalette::GetChannelColor(c.line.Channel)) << Said(w->bannerText);
     }
 }
 
@@ -734,11 +718,11 @@ TEST_F(ChatWindowTest, ShowingWithTheExpandedParameterClearsTheSwitchesAndTheSet
     ChatCtrl::SettingsTab = 0;
     w->RefreshSettingsTabs();
     EXPECT_TRUE(Active(w->settingsPanel));
-    EXPECT_EQ(TextOf(w->settingsTitle), "T220071");
+    EXPECT_EQ(Said(w->settingsTitle), "T220071");
     EXPECT_TRUE(Active(w->blockEmptyHint));
     EXPECT_TRUE(TakeSent().empty());
     w->OnSettingsTab(2);
-    EXPECT_EQ(TextOf(w->settingsTitle), "T220074");
+    EXPECT_EQ(Said(w->settingsTitle), "T220074");
     EXPECT_TRUE(Active(w->optionToggleGroup));
     EXPECT_FALSE(Active(w->hideToggleGroup));
     w->optionToggleGroup->SetActive(false);

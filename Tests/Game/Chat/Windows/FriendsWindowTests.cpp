@@ -8,6 +8,7 @@
 #include "Game/Chat/Windows/Win105View.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/ItemRows.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Module3/Mod3Sub101Ctrl.h"
 #include "Game/Player/Inventory.h"
 #include "Game/Player/PlayerData.h"
@@ -25,16 +26,9 @@ namespace ChatViewTest
 namespace
 {
 using namespace Game;
-using System::Ref;
-using System::String;
-using ZorvoEngine::GameObject;
 
 constexpr double kNow = 46000.5;
 
-std::string Said(const Ref<ZorvoEngine::UI::Text>& text) { return text && text->get_text() ? text->get_text()->ToUtf8() : ""; }
-bool On(const Ref<GameObject>& go) { return go && go->get_activeSelf(); }
-template<class T>
-bool On(const Ref<T>& c) { return c && c->get_gameObject()->get_activeSelf(); }
 Ref<ZorvoEngine::UI::Text> ChildText(const Ref<GameObject>& go) { return go ? go->GetComponent<ZorvoEngine::UI::Text>() : nullptr; }
 // A button's label.
 Ref<ZorvoEngine::UI::Text> ChildText(const Ref<ZorvoEngine::UI::Button>& b)
@@ -149,12 +143,12 @@ TEST_F(FriendsWindowTest, TheFriendTabListsFriendsAndReceivedApplicationsTwoToAR
     ASSERT_EQ(w->FriendEntries.size(), 3u) << "applications the player sent are left out";
     EXPECT_EQ(w->FriendEntries[0].Value4, 9) << "received applications come first";
     EXPECT_EQ(Rows(w->FriendListView), 2);
-    EXPECT_FALSE(On(Slot(w->FriendListView, 1, 1).Root)) << "three entries: the last slot is hidden";
+    EXPECT_FALSE(Active(Slot(w->FriendListView, 1, 1).Root)) << "three entries: the last slot is hidden";
     const FriendCellSlot& application = Slot(w->FriendListView, 0, 0);
     EXPECT_EQ(Said(application.NameText), "P9");
     EXPECT_EQ(Said(application.LevelText), "T59003 Lv12");
-    EXPECT_TRUE(On(MiscUtil::FindChildByName(application.StatusPanel->get_gameObject(), String::New("Apply"))));
-    EXPECT_FALSE(On(MiscUtil::FindChildByName(application.StatusPanel->get_gameObject(), String::New("Friend"))));
+    EXPECT_TRUE(Active(MiscUtil::FindChildByName(application.StatusPanel->get_gameObject(), String::New("Apply"))));
+    EXPECT_FALSE(Active(MiscUtil::FindChildByName(application.StatusPanel->get_gameObject(), String::New("Friend"))));
     // Sorted by intimacy: friend 7 (gift sent today) then friend 10.
     const FriendCellSlot& sent = Slot(w->FriendListView, 0, 1);
     EXPECT_EQ(Said(sent.NameText), "P7");
@@ -173,11 +167,11 @@ TEST_F(FriendsWindowTest, EmptyTabsShowTheirHintsAndTheSearchTabAsksOrRefuses)
 {
     Open({});
     EXPECT_EQ(Said(w->HintText), "T21092");
-    EXPECT_FALSE(On(w->FriendListView));
+    EXPECT_FALSE(Active(w->FriendListView));
     w->SelectTab(2);
     EXPECT_EQ(Said(w->HintText), "T210046");
-    EXPECT_FALSE(On((*w->Tabs)[0].Page));
-    EXPECT_TRUE(On((*w->Tabs)[1].Page));
+    EXPECT_FALSE(Active((*w->Tabs)[0].Page));
+    EXPECT_TRUE(Active((*w->Tabs)[1].Page));
     EXPECT_FLOAT_EQ((*w->Tabs)[1].Caption->get_color().r, 245.0f / 255.0f);
     EXPECT_FLOAT_EQ((*w->Tabs)[0].Caption->get_color().r, 153.0f / 255.0f);
     w->SelectTab(3);
@@ -345,12 +339,12 @@ TEST_F(FriendsWindowTest, DetailsOpenThePopupForAFriendAndAskTheServerForAnAppli
     Open({Relation(2, 9), Relation(3, 7, 130), Relation(3, 8, 0)});
     w->OnDetailsButton(0);
     EXPECT_EQ(TakeSent(1), (Frames{{1, 5, ByteWriter().U8(105).U8(1).U32(9)}}));
-    EXPECT_FALSE(On(w->DetailPopup));
+    EXPECT_FALSE(Active(w->DetailPopup));
     const auto popupText = [&](const char* name) {
         return Said(ChildText(MiscUtil::FindChildByName(w->DetailPopup, String::New(name))));
     };
     w->OnDetailsButton(1);
-    ASSERT_TRUE(On(w->DetailPopup));
+    ASSERT_TRUE(Active(w->DetailPopup));
     EXPECT_EQ(popupText("Name"), "P7");
     EXPECT_EQ(popupText("IntimacyText"), "100/100") << "points above the last threshold show the cap";
     EXPECT_EQ(popupText("IntimacyLevel"), "2");
@@ -361,7 +355,7 @@ TEST_F(FriendsWindowTest, DetailsOpenThePopupForAFriendAndAskTheServerForAnAppli
     EXPECT_EQ(models, Lines{"0 under PopupModel"}) << "an unknown role id shows role 0";
     w->OnDetailsButton(2);
     EXPECT_FLOAT_EQ(w->IntimacyBar->get_value(), 0.0f);
-    EXPECT_FALSE(On(MiscUtil::FindChildByName(w->IntimacyBar->get_gameObject(), String::New("Fill"))));
+    EXPECT_FALSE(Active(MiscUtil::FindChildByName(w->IntimacyBar->get_gameObject(), String::New("Fill"))));
     w->OnRelationButton(2);
     ASSERT_TRUE(lastDialogButton);
     lastDialogButton();

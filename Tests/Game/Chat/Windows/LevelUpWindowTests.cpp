@@ -7,6 +7,7 @@
 #include "Game/Chat/Win10Ctrl.h"
 #include "Game/Chat/Windows/Win10View.h"
 #include "Game/Data/ConfigTables.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Module15Lists/Win92Ctrl.h"
 #include "Game/Module4/Win56Ctrl.h"
 #include "Game/Player/PlayerData.h"
@@ -23,10 +24,6 @@ namespace ChatViewTest
 namespace
 {
 using namespace Game;
-using System::Ref;
-using System::String;
-
-std::string LevelSaid(const Ref<ZorvoEngine::UI::Text>& text) { return text && text->get_text() ? text->get_text()->ToUtf8() : ""; }
 
 LevelUpRow Level(uint16_t level, std::vector<std::pair<uint8_t, uint8_t>> pairs, uint8_t skillKey = 0)
 {
@@ -100,8 +97,8 @@ TEST_F(LevelUpWindowTest, ALevelWithNothingToUnlockShowsItsPanelThenClosesOnATap
     Show(Level(30, {}));
     EXPECT_TRUE(On(w->LevelPanel));
     EXPECT_FALSE(On(w->UnlockPanel));
-    EXPECT_EQ(LevelSaid(w->LevelTitle), "Lv 30");
-    EXPECT_EQ(LevelSaid(w->Description2), "T91002");
+    EXPECT_EQ(Said(w->LevelTitle), "Lv 30");
+    EXPECT_EQ(Said(w->Description2), "T91002");
     EXPECT_FLOAT_EQ(w->Mask->get_color().a, 160.0f / 255.0f);
     EXPECT_EQ(spawns.Count(0, Win10View::kLevelEffect), 1u);
     EXPECT_TRUE(Shown(10)) << "the window waits for the tap";
@@ -121,8 +118,8 @@ TEST_F(LevelUpWindowTest, TheFeatureIconFliesToItsMenusMarkerAndTheWindowCloses)
     EXPECT_FALSE(On(w->LevelPanel));
     EXPECT_TRUE(On(w->UnlockPanel));
     EXPECT_TRUE(On(w->ExtraObject));
-    EXPECT_EQ(LevelSaid(w->UnlockTitle), "At 10: T92005");
-    EXPECT_EQ(LevelSaid(w->UnlockName), "T92005");
+    EXPECT_EQ(Said(w->UnlockTitle), "At 10: T92005");
+    EXPECT_EQ(Said(w->UnlockName), "T92005");
     EXPECT_EQ(SpriteName(w->Icon->get_overrideSprite()), "feature_icon_12");
     EXPECT_EQ(spawns.Count(0, Win10View::kIconEffect), 1u);
     EXPECT_TRUE(w->Busy);
@@ -182,25 +179,25 @@ TEST_F(LevelUpWindowTest, TheClassSkillFliesToItsMarkerThenTheFeatureFollows)
     EXPECT_TRUE(On(w->ExtraObject));
     EXPECT_FALSE(w->UnlockMode);
     EXPECT_EQ(w->SkillRow.id, 601) << "the skill of the main role's class";
-    EXPECT_EQ(LevelSaid(w->UnlockTitle), "New: <T93601>");
-    EXPECT_EQ(LevelSaid(w->UnlockName), "");
+    EXPECT_EQ(Said(w->UnlockTitle), "New: <T93601>");
+    EXPECT_EQ(Said(w->UnlockName), "");
     EXPECT_EQ(SpriteName(w->Icon->get_overrideSprite()), "icon_effect_44");
     EXPECT_EQ(spawns.Count(0, Win10View::kIconEffect), 1u);
     w->ShowUnlockOrFinish();
-    EXPECT_EQ(LevelSaid(w->UnlockTitle), "New: <T93601>") << "a tap while the skill shows does nothing";
+    EXPECT_EQ(Said(w->UnlockTitle), "New: <T93601>") << "a tap while the skill shows does nothing";
 
     w->FlyIcon();
     Tweening::Tweens::Update(0.6f);
     EXPECT_FALSE(On(w->ExtraObject));
     Tweening::Tweens::Update(0.8f);
     EXPECT_GT(w->Icon->get_transform()->get_localPosition().x, 300) << "on its way to marker 4";
-    EXPECT_EQ(LevelSaid(w->UnlockTitle), "New: <T93601>");
+    EXPECT_EQ(Said(w->UnlockTitle), "New: <T93601>");
     Tweening::Tweens::Update(0.2f);
     // Landed: the feature follows at once, its icon back at the start with a new effect.
     EXPECT_TRUE(w->UnlockMode);
     EXPECT_TRUE(w->Busy);
-    EXPECT_EQ(LevelSaid(w->UnlockTitle), "At 10: T92005");
-    EXPECT_EQ(LevelSaid(w->UnlockName), "T92005");
+    EXPECT_EQ(Said(w->UnlockTitle), "At 10: T92005");
+    EXPECT_EQ(Said(w->UnlockName), "T92005");
     EXPECT_EQ(SpriteName(w->Icon->get_overrideSprite()), "feature_icon_12");
     EXPECT_EQ(w->Icon->get_transform()->get_localPosition().x, w->IconStart.x);
     EXPECT_EQ(spawns.Count(0, Win10View::kIconEffect), 2u);
@@ -221,7 +218,7 @@ TEST_F(LevelUpWindowTest, ALevelWhoseSkillIsMissingGoesOnToItsFeature)
         Show(Level(10, {{5, 0}}, c.skillKey));
         w->ShowUnlockOrFinish();
         EXPECT_TRUE(w->UnlockMode) << c.why;
-        EXPECT_EQ(LevelSaid(w->UnlockTitle), "At 10: T92005") << c.why;
+        EXPECT_EQ(Said(w->UnlockTitle), "At 10: T92005") << c.why;
         EXPECT_EQ(spawns.Count(0, Win10View::kIconEffect), before + 1) << c.why;
         manager->Close(10, true);
     }

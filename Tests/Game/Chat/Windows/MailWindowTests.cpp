@@ -8,6 +8,7 @@
 #include "Game/Chat/Win105Ctrl.h"
 #include "Game/Chat/Windows/Win104View.h"
 #include "Game/Data/ConfigTables.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Player/PlayerData.h"
 #include "Game/Text/Misc/MiscUtil.h"
 #include "Platform/Managed/DateTime.h"
@@ -24,12 +25,7 @@ namespace ChatViewTest
 namespace
 {
 using namespace Game;
-using System::Ref;
-using System::String;
-using ZorvoEngine::GameObject;
 
-std::string MailText(const Ref<ZorvoEngine::UI::Text>& text) { return text && text->get_text() ? text->get_text()->ToUtf8() : ""; }
-bool MailActive(const Ref<GameObject>& go) { return go && go->get_activeSelf(); }
 double Today() { return System::DateTime::get_Now().ToOADate(); }
 
 class MailWindowTest : public ChatViewFixture
@@ -100,11 +96,11 @@ TEST_F(MailWindowTest, AnEmptyTabShowsItsHintAndHidesTheDetail)
     for (uint8_t tab : {1, 2, 3})
     {
         w->SelectTab(tab);
-        EXPECT_EQ(MailText(w->EmptyHint), "T20843") << int(tab);
-        EXPECT_FALSE(MailActive(w->DetailWidgets));
-        EXPECT_FALSE(MailActive(w->ListActions));
-        EXPECT_EQ(MailText(w->TitleText), "");
-        EXPECT_EQ(MailText(w->TimeText), "");
+        EXPECT_EQ(Said(w->EmptyHint), "T20843") << int(tab);
+        EXPECT_FALSE(Active(w->DetailWidgets));
+        EXPECT_FALSE(Active(w->ListActions));
+        EXPECT_EQ(Said(w->TitleText), "");
+        EXPECT_EQ(Said(w->TimeText), "");
         // The current tab's caption is the light one.
         EXPECT_FLOAT_EQ((*w->Tabs)[tab - 1].Caption->get_color().r, 245.0f / 255.0f);
         EXPECT_FLOAT_EQ((*w->Tabs)[tab % 3].Caption->get_color().r, 153.0f / 255.0f);
@@ -122,11 +118,11 @@ TEST_F(MailWindowTest, DaysLeftReadAsWeeksDaysOrLessThanADayInTheirColours)
     for (const Case& c : std::vector<Case>{{0.5, "left 7+", false}, {3.5, "left 4", false}, {7.5, "left <1", true}})
     {
         w->ShowDetailTimeLeft(w->TimeText, Today() - c.daysAgo);
-        EXPECT_EQ(MailText(w->TimeText), c.text) << c.daysAgo;
+        EXPECT_EQ(Said(w->TimeText), c.text) << c.daysAgo;
         EXPECT_FLOAT_EQ(w->TimeText->get_color().g, c.red ? 53.0f / 255.0f : 248.0f / 255.0f) << c.daysAgo;
     }
     w->ShowRowTimeLeft(w->TimeText, Today() - 3.5);
-    EXPECT_EQ(MailText(w->TimeText), "row 4");
+    EXPECT_EQ(Said(w->TimeText), "row 4");
 }
 
 TEST_F(MailWindowTest, MessagesShowTheirDetailByKindAndAreMarkedReadWhenOpened)
@@ -137,17 +133,17 @@ TEST_F(MailWindowTest, MessagesShowTheirDetailByKindAndAreMarkedReadWhenOpened)
     mail->OnMessage(Message(4, 501, 600, 1, 12345));
     w->SelectTab(2);
     // Newest first: the kind-4 message asks module 10 for its player and keeps the body for the answer.
-    EXPECT_EQ(MailText(w->TitleText), "T501");
+    EXPECT_EQ(Said(w->TitleText), "T501");
     EXPECT_EQ(w->LookupTextId, 600);
     EXPECT_EQ(TakeSent(1), (Frames{{10, 19, ByteWriter().U8(1).U16(12345)}}));
     const Ref<Win104Cell> first = ChatFixtures::CellShowing<Win104Cell>(w->MessageList, 0);
     ASSERT_TRUE(first);
-    EXPECT_FALSE(MailActive(first->widgets.Badge)) << "opened: its read mark is hidden";
+    EXPECT_FALSE(Active(first->widgets.Badge)) << "opened: its read mark is hidden";
     EXPECT_TRUE(mail->VisibleMessages[0].Flag);
     w->ShowDetail(1);
-    EXPECT_EQ(MailText(w->BodyText), "got T31844 x42") << "an unknown item's name and the count";
-    EXPECT_EQ(MailText(w->TimeText), "left 7+");
-    EXPECT_FALSE(MailActive(MiscUtil::FindChildByName((*w->Tabs)[1].Group, String::New("Reply"))));
+    EXPECT_EQ(Said(w->BodyText), "got T31844 x42") << "an unknown item's name and the count";
+    EXPECT_EQ(Said(w->TimeText), "left 7+");
+    EXPECT_FALSE(Active(MiscUtil::FindChildByName((*w->Tabs)[1].Group, String::New("Reply"))));
 }
 
 TEST_F(MailWindowTest, ALetterWithoutAttachmentsOffersRemovingAndDeletingItAnswers210046)
@@ -157,8 +153,8 @@ TEST_F(MailWindowTest, ALetterWithoutAttachmentsOffersRemovingAndDeletingItAnswe
     mail->LetterMails = {Letter(1, 77, {}), Letter(2, 78, {901})};
     w->SelectTab(3);
     const Ref<GameObject> group = (*w->Tabs)[2].Group;
-    auto part = [&](const char* name) { return MailActive(MiscUtil::FindChildByName(group, String::New(name))); };
-    EXPECT_EQ(MailText(w->TitleText), "A letter");
+    auto part = [&](const char* name) { return Active(MiscUtil::FindChildByName(group, String::New(name))); };
+    EXPECT_EQ(Said(w->TitleText), "A letter");
     EXPECT_FALSE(part("Collect"));
     EXPECT_TRUE(part("Remove"));
     EXPECT_FALSE(w->LetterItemList->get_gameObject()->get_activeInHierarchy());
@@ -179,7 +175,7 @@ TEST_F(MailWindowTest, TypedRecipientsGoOneRequestEachAndTheContentIsLimited)
     Connect();
     Open();
     w->OpenCompose(1);
-    EXPECT_TRUE(MailActive(w->ComposePanel));
+    EXPECT_TRUE(Active(w->ComposePanel));
     struct Case
     {
         const char* recipients;
@@ -233,7 +229,7 @@ TEST_F(MailWindowTest, AReplyGoesToTheSenderShownWhateverTheInputHolds)
     EXPECT_EQ(TakeSent(1), (Frames{{8, 10, ByteWriter().Str("Zhou").Str("thanks")}}));
     w->CloseCompose(1);
     EXPECT_EQ(w->CurrentTab, 2);
-    EXPECT_FALSE(MailActive(w->ComposePanel));
+    EXPECT_FALSE(Active(w->ComposePanel));
 }
 
 TEST_F(MailWindowTest, ThePickerListsFriendsAndSelectAllChecksThemAll)

@@ -2,6 +2,7 @@
 // the sprites, marker and highlight effect by state, and an unknown state left alone.
 
 #include "Game/Chat/Windows/Win109Slot.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Scene/EffectData.h"
 #include "Game/Scene/EffectManager.h"
 #include "ScriptingAPI/Bindings/ComponentBindings.h"
@@ -17,7 +18,6 @@ namespace ChatViewTest
 namespace
 {
 using namespace Game;
-using System::Ref;
 
 class MilestoneSlotTest : public ChatViewFixture
 {

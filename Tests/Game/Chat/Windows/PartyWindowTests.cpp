@@ -6,6 +6,7 @@
 #include "Game/Chat/ChatCtrl.h"
 #include "Game/Chat/Mod7Ctrl.h"
 #include "Game/Chat/Windows/Win35View.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Player/PlayerData.h"
 #include "Game/UI/Widgets/TabBarWidget.h"
 #include "ScriptingAPI/Core/Transform.h"
@@ -20,11 +21,6 @@ namespace ChatViewTest
 namespace
 {
 using namespace Game;
-using System::Ref;
-using System::String;
-using ZorvoEngine::GameObject;
-
-std::string PartySaid(const Ref<ZorvoEngine::UI::Text>& text) { return text && text->get_text() ? text->get_text()->ToUtf8() : ""; }
 
 MemberRecord Member(int32_t id, int32_t slot, const char* name, int64_t side = 0, uint8_t status = 1)
 {
@@ -96,7 +92,7 @@ protected:
         {
             Ref<GameObject> go = tabs[i].selectable->get_gameObject();
             if (go->get_activeSelf())
-                shown.push_back(std::to_string(i) + ":" + PartySaid(go->GetComponentInSelfOrChildren<ZorvoEngine::UI::Text>()));
+                shown.push_back(std::to_string(i) + ":" + Said(go->GetComponentInSelfOrChildren<ZorvoEngine::UI::Text>()));
         }
         return shown;
     }
@@ -112,19 +108,19 @@ TEST_F(PartyWindowTest, TheShowHookFillsTheRowsAndACandidateReplyShowsTheList)
     EXPECT_TRUE(party->ViewBound);
     EXPECT_TRUE(On(w->PartyPanel));
     EXPECT_FALSE(On(w->ListPanel));
-    EXPECT_EQ(PartySaid(w->TitleLabel), "T20698");
-    EXPECT_EQ(PartySaid(w->FixedLabel1), "T220175");
-    EXPECT_EQ(PartySaid((*w->CounterLabels)[1]), "B 0");
-    EXPECT_EQ(PartySaid(Row(0).Name), "Wei Alice");
+    EXPECT_EQ(Said(w->TitleLabel), "T20698");
+    EXPECT_EQ(Said(w->FixedLabel1), "T220175");
+    EXPECT_EQ(Said((*w->CounterLabels)[1]), "B 0");
+    EXPECT_EQ(Said(Row(0).Name), "Wei Alice");
     EXPECT_EQ(Row(0).Name->get_rectTransform()->get_anchoredPosition().x, -28);
-    EXPECT_EQ(PartySaid(Row(0).Level), "Lv 20");
+    EXPECT_EQ(Said(Row(0).Level), "Lv 20");
     EXPECT_TRUE(Row(0).IsMapActive());
     EXPECT_FALSE(Row(0).Status->get_gameObject()->get_activeSelf());
-    EXPECT_EQ(PartySaid(Row(1).Name), "Shu Bo");
+    EXPECT_EQ(Said(Row(1).Name), "Shu Bo");
     EXPECT_FALSE(Row(1).Map->get_gameObject()->get_activeSelf()) << "status 2 hides the map";
     EXPECT_TRUE(Row(1).Status->get_gameObject()->get_activeSelf());
     EXPECT_TRUE(Row(1).StatusBackground->get_activeSelf());
-    EXPECT_EQ(PartySaid(Row(1).Status), "T20693");
+    EXPECT_EQ(Said(Row(1).Status), "T20693");
     EXPECT_FLOAT_EQ(Row(1).Status->get_color().r, 153.0f / 255.0f);
     EXPECT_EQ((*w->MemberCells)[2]->MemberId, 0);
 
@@ -132,7 +128,7 @@ TEST_F(PartyWindowTest, TheShowHookFillsTheRowsAndACandidateReplyShowsTheList)
     manager->Open(35, System::Array<int32_t>::New({1}));
     EXPECT_FALSE(On(w->PartyPanel));
     EXPECT_TRUE(On(w->ListPanel));
-    EXPECT_EQ(PartySaid(w->ListHint), "T21463");
+    EXPECT_EQ(Said(w->ListHint), "T21463");
     EXPECT_FALSE(On(w->ListHint->get_gameObject()));
     EXPECT_EQ(w->ListTabs->GetSelectedTab(), 1);
     EXPECT_FALSE((*w->ListTabs->selectableStrip.tabs)[0].selectable->get_interactable())
@@ -140,19 +136,19 @@ TEST_F(PartyWindowTest, TheShowHookFillsTheRowsAndACandidateReplyShowsTheList)
     // Requested candidates come first.
     const Ref<PartyCandidateCell> first = ChatFixtures::CellShowing<PartyCandidateCell>(w->ScrollList, 0);
     ASSERT_TRUE(first);
-    EXPECT_EQ(PartySaid(first->View.Name), "Liu");
-    EXPECT_EQ(PartySaid(first->View.ButtonLabel), "T20695") << "already invited";
+    EXPECT_EQ(Said(first->View.Name), "Liu");
+    EXPECT_EQ(Said(first->View.ButtonLabel), "T20695") << "already invited";
     EXPECT_FALSE((*first->View.ButtonStrip->selectableStrip.tabs)[0].selectable->get_interactable());
     const Ref<PartyCandidateCell> second = ChatFixtures::CellShowing<PartyCandidateCell>(w->ScrollList, 1);
     ASSERT_TRUE(second);
-    EXPECT_EQ(PartySaid(second->View.Name), "Cao");
-    EXPECT_EQ(PartySaid(second->View.Relation), "T20703");
-    EXPECT_EQ(PartySaid(second->View.Mark), "T20687");
-    EXPECT_EQ(PartySaid(second->View.ButtonLabel), "T20681");
+    EXPECT_EQ(Said(second->View.Name), "Cao");
+    EXPECT_EQ(Said(second->View.Relation), "T20703");
+    EXPECT_EQ(Said(second->View.Mark), "T20687");
+    EXPECT_EQ(Said(second->View.ButtonLabel), "T20681");
     EXPECT_TRUE((*second->View.ButtonStrip->selectableStrip.tabs)[0].selectable->get_interactable());
     second->OnClick();
     EXPECT_EQ(TakeSent(1).at(0).sub, 1) << "the row's button invites";
-    EXPECT_EQ(PartySaid(second->View.ButtonLabel), "T20695") << "the row is filled again as requested";
+    EXPECT_EQ(Said(second->View.ButtonLabel), "T20695") << "the row is filled again as requested";
 
     party->SetMember(Member(10003, 2, "Ma"), false);
     EXPECT_TRUE(On(w->PartyPanel)) << "a member update goes back to the party panel";
@@ -165,7 +161,7 @@ TEST_F(PartyWindowTest, TheButtonStripsFollowLeadershipAndMemberStatus)
     EXPECT_EQ(Buttons(0), (std::vector<std::string>{"0:T20699"})) << "the leader leaves from row 0";
     EXPECT_EQ(Buttons(1), (std::vector<std::string>{"0:T20700", "1:T20700"})) << "removal and the member action";
     EXPECT_EQ(Buttons(2), (std::vector<std::string>{"0:T20694"})) << "an empty row invites";
-    EXPECT_EQ(PartySaid(w->StateButtonLabel), "T220099");
+    EXPECT_EQ(Said(w->StateButtonLabel), "T220099");
     EXPECT_TRUE((*w->OptionToggles->selectableStrip.tabs)[0].selectable->get_interactable());
     const auto button = [this](int32_t row, int32_t i) { return (*Row(row).Buttons->selectableStrip.tabs)[i].selectable->get_gameObject(); };
     EXPECT_EQ(SpriteName(button(2, 0)->GetComponent<ZorvoEngine::UI::Image>()->get_sprite()), "party_invite");
@@ -180,7 +176,7 @@ TEST_F(PartyWindowTest, TheButtonStripsFollowLeadershipAndMemberStatus)
     EXPECT_EQ(Buttons(0), (std::vector<std::string>{}));
     EXPECT_EQ(Buttons(1), (std::vector<std::string>{"0:T20699"})) << "a member only leaves";
     EXPECT_EQ(Buttons(2), (std::vector<std::string>{}));
-    EXPECT_EQ(PartySaid(w->StateButtonLabel), "T220104");
+    EXPECT_EQ(Said(w->StateButtonLabel), "T220104");
     EXPECT_TRUE(On(w->StateMarker));
     EXPECT_FALSE((*w->OptionToggles->selectableStrip.tabs)[0].selectable->get_interactable());
 

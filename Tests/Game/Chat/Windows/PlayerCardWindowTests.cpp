@@ -8,6 +8,7 @@
 #include "Game/Chat/Mod1Sub5Ctrl.h"
 #include "Game/Chat/Win105Ctrl.h"
 #include "Game/Chat/Windows/Win108View.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Network/NetManager.h"
 #include "Game/Player/PlayerData.h"
 #include "ScriptingAPI/Core/Transform.h"
@@ -22,12 +23,8 @@ namespace ChatViewTest
 namespace
 {
 using namespace Game;
-using System::Ref;
-using System::String;
 
 constexpr int32_t kShownId = 20002;
-
-std::string CardSaid(const Ref<ZorvoEngine::UI::Text>& text) { return text && text->get_text() ? text->get_text()->ToUtf8() : ""; }
 
 ChatFlagEntry CardRelation(uint8_t kind, uint32_t id)
 {
@@ -77,7 +74,7 @@ protected:
     const Win108View::ActionSlot& Slot(int32_t i) const { return (*w->ActionSlots)[i]; }
     bool SlotShown(int32_t i) const { return Slot(i).Root->get_activeSelf(); }
     bool SlotEnabled(int32_t i) const { return Slot(i).Button->get_interactable(); }
-    std::string Caption(int32_t i) const { return CardSaid(Slot(i).Caption); }
+    std::string Caption(int32_t i) const { return Said(Slot(i).Caption); }
     // The actions of the slots shown, in slot order.
     std::vector<int32_t> ShownActions() const
     {
@@ -101,12 +98,12 @@ TEST_F(PlayerCardTest, ModesShowOrHideTheCardTradingPlacesWithTheMainWindow)
     EXPECT_FALSE(Shown(2)) << "the main window is closed while the card shows";
     EXPECT_FALSE(w->Placeholder->get_activeSelf());
     EXPECT_FALSE(w->ActionSlotTemplate->get_activeSelf());
-    EXPECT_EQ(CardSaid(w->NameText), "Sun");
-    EXPECT_EQ(CardSaid(w->LevelText), "Lv 25");
-    EXPECT_EQ(CardSaid(w->PowerText), "1234");
-    EXPECT_EQ(CardSaid((*w->InfoRows)[2].Label), "T20966");
-    EXPECT_EQ(CardSaid((*w->InfoRows)[2].Value), "T20948") << "title code 1";
-    EXPECT_EQ(CardSaid((*w->InfoRows)[3].Value), "T21461") << "no group";
+    EXPECT_EQ(Said(w->NameText), "Sun");
+    EXPECT_EQ(Said(w->LevelText), "Lv 25");
+    EXPECT_EQ(Said(w->PowerText), "1234");
+    EXPECT_EQ(Said((*w->InfoRows)[2].Label), "T20966");
+    EXPECT_EQ(Said((*w->InfoRows)[2].Value), "T20948") << "title code 1";
+    EXPECT_EQ(Said((*w->InfoRows)[3].Value), "T21461") << "no group";
     EXPECT_EQ(Mod1Sub5Ctrl::Instance()->ProfileId, kShownId);
 
     for (int32_t mode : {0, 3})

@@ -4,6 +4,7 @@
 
 #include "Game/Chat/Windows/ChildTogglePanelView.h"
 #include "Game/Data/ConfigTables.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Foundation/ReplySink.h"
 #include "ScriptingAPI/UI/Image.h"
 #include "ScriptingAPI/UI/RawImage.h"
@@ -19,14 +20,6 @@ using namespace Game;
 using ChatFixtures::Label;
 using ChatFixtures::Node;
 using ChatFixtures::Picture;
-using System::Ref;
-using ZorvoEngine::GameObject;
-
-std::string PanelText(const Ref<ZorvoEngine::UI::Text>& text)
-{
-    return text && text->get_text() ? text->get_text()->ToUtf8() : std::string();
-}
-bool IsOn(const Ref<GameObject>& go) { return go && go->get_activeSelf(); }
 
 class TogglePanelWindowTest : public ChatViewFixture
 {
@@ -89,10 +82,10 @@ TEST_F(TogglePanelWindowTest, OpenedWithTheFirstTabSelectsSubTabOneInTheLightCol
     w->SetSubTab(2);
     Open(0);
     EXPECT_EQ(w->SubTab, 1);
-    EXPECT_TRUE(IsOn((*w->Tabs)[0].Content));
-    EXPECT_TRUE(IsOn((*w->Tabs)[0].Header));
-    EXPECT_FALSE(IsOn((*w->Tabs)[1].Content));
-    EXPECT_FALSE(IsOn((*w->Tabs)[1].Header));
+    EXPECT_TRUE(Active((*w->Tabs)[0].Content));
+    EXPECT_TRUE(Active((*w->Tabs)[0].Header));
+    EXPECT_FALSE(Active((*w->Tabs)[1].Content));
+    EXPECT_FALSE(Active((*w->Tabs)[1].Header));
     const SubTabPart& one = (*w->SubTabs)[0];
     const SubTabPart& two = (*w->SubTabs)[1];
     EXPECT_FLOAT_EQ(Grey(one.Caption), 245.0f);
@@ -101,23 +94,23 @@ TEST_F(TogglePanelWindowTest, OpenedWithTheFirstTabSelectsSubTabOneInTheLightCol
     EXPECT_FLOAT_EQ(Grey(two.Icon), 153.0f);
     EXPECT_TRUE(one.Marker->get_gameObject()->get_activeSelf());
     EXPECT_FALSE(two.Marker->get_gameObject()->get_activeSelf());
-    EXPECT_TRUE(IsOn(one.Panel));
-    EXPECT_FALSE(IsOn(two.Panel));
+    EXPECT_TRUE(Active(one.Panel));
+    EXPECT_FALSE(Active(two.Panel));
     EXPECT_TRUE(PictureCalls().empty()) << "the first tab loads no pictures";
 }
 
 TEST_F(TogglePanelWindowTest, OpenedWithTheSecondTabAsksForBothPicturesAndHidesTheSubTabPanels)
 {
     Open(1);
-    EXPECT_FALSE(IsOn((*w->Tabs)[0].Content));
-    EXPECT_TRUE(IsOn((*w->Tabs)[1].Content));
-    EXPECT_TRUE(IsOn((*w->Tabs)[1].Header));
-    EXPECT_FALSE(IsOn((*w->SubTabs)[0].Panel));
-    EXPECT_FALSE(IsOn((*w->SubTabs)[1].Panel));
+    EXPECT_FALSE(Active((*w->Tabs)[0].Content));
+    EXPECT_TRUE(Active((*w->Tabs)[1].Content));
+    EXPECT_TRUE(Active((*w->Tabs)[1].Header));
+    EXPECT_FALSE(Active((*w->SubTabs)[0].Panel));
+    EXPECT_FALSE(Active((*w->SubTabs)[1].Panel));
     EXPECT_EQ(PictureCalls(), (std::vector<std::string>{"TextureLoader.LoadToImage(\"Panel113/pic_000\", true)",
                                                         "TextureLoader.LoadToImage(\"Panel113/pic_001\", true)"}));
-    EXPECT_EQ(PanelText(captionA), "T20704");
-    EXPECT_EQ(PanelText(captionB), "Luoyang");
+    EXPECT_EQ(Said(captionA), "T20704");
+    EXPECT_EQ(Said(captionB), "Luoyang");
 }
 
 TEST_F(TogglePanelWindowTest, SubTabsVariantsAndTheExtraPanel)
@@ -126,30 +119,30 @@ TEST_F(TogglePanelWindowTest, SubTabsVariantsAndTheExtraPanel)
     w->SetSubTab(2);
     EXPECT_FLOAT_EQ(Grey((*w->SubTabs)[0].Caption), 153.0f);
     EXPECT_FLOAT_EQ(Grey((*w->SubTabs)[1].Caption), 245.0f);
-    EXPECT_FALSE(IsOn((*w->SubTabs)[0].Panel));
-    EXPECT_TRUE(IsOn((*w->SubTabs)[1].Panel));
+    EXPECT_FALSE(Active((*w->SubTabs)[0].Panel));
+    EXPECT_TRUE(Active((*w->SubTabs)[1].Panel));
 
     for (const bool flag : {true, false})
     {
         w->ShowTab1Variant(flag);
-        EXPECT_EQ(PanelText(headers[1]), flag ? "T21200" : "T21209");
-        EXPECT_EQ(IsOn(w->ObjectA), !flag);
-        EXPECT_EQ(IsOn(w->ObjectB), flag);
-        EXPECT_TRUE(IsOn((*w->Tabs)[0].Content));
-        EXPECT_FALSE(IsOn((*w->Tabs)[1].Content));
-        EXPECT_TRUE(IsOn((*w->Tabs)[1].Header));
+        EXPECT_EQ(Said(headers[1]), flag ? "T21200" : "T21209");
+        EXPECT_EQ(Active(w->ObjectA), !flag);
+        EXPECT_EQ(Active(w->ObjectB), flag);
+        EXPECT_TRUE(Active((*w->Tabs)[0].Content));
+        EXPECT_FALSE(Active((*w->Tabs)[1].Content));
+        EXPECT_TRUE(Active((*w->Tabs)[1].Header));
     }
     w->ShowTab1Content();
-    EXPECT_FALSE(IsOn((*w->Tabs)[0].Content));
-    EXPECT_TRUE(IsOn((*w->Tabs)[1].Content));
+    EXPECT_FALSE(Active((*w->Tabs)[0].Content));
+    EXPECT_TRUE(Active((*w->Tabs)[1].Content));
 
     w->ShowExtraPanel(true);
-    EXPECT_TRUE(IsOn(w->ExtraPanel));
-    EXPECT_EQ(PanelText(extraCaption), "extra T21210");
+    EXPECT_TRUE(Active(w->ExtraPanel));
+    EXPECT_EQ(Said(extraCaption), "extra T21210");
     w->SetSubTab(1);
-    EXPECT_FALSE(IsOn(w->ExtraPanel)) << "every refresh hides the extra panel and both objects";
-    EXPECT_FALSE(IsOn(w->ObjectA));
-    EXPECT_FALSE(IsOn(w->ObjectB));
+    EXPECT_FALSE(Active(w->ExtraPanel)) << "every refresh hides the extra panel and both objects";
+    EXPECT_FALSE(Active(w->ObjectA));
+    EXPECT_FALSE(Active(w->ObjectB));
 }
 
 TEST_F(TogglePanelWindowTest, AMainTabOutsideTheTwoShowsNone)
@@ -157,8 +150,8 @@ TEST_F(TogglePanelWindowTest, AMainTabOutsideTheTwoShowsNone)
     Open(5);
     for (int32_t i = 0; i < 2; ++i)
     {
-        EXPECT_FALSE(IsOn((*w->Tabs)[i].Content)) << i;
-        EXPECT_FALSE(IsOn((*w->Tabs)[i].Header)) << i;
+        EXPECT_FALSE(Active((*w->Tabs)[i].Content)) << i;
+        EXPECT_FALSE(Active((*w->Tabs)[i].Header)) << i;
     }
 }
 } // namespace

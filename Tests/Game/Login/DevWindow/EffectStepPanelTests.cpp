@@ -4,6 +4,7 @@
 
 #include "Game/Behaviour/GameClock.h"
 #include "Game/Data/ConfigTables.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Login/DevWindow/EffectStepItem.h"
 #include "Game/Login/DevWindow/Win999View.h"
 #include "Game/Login/Widgets/RuntimeListPanel.h"
@@ -35,11 +36,6 @@ namespace Game
 {
 namespace
 {
-using System::Ref;
-using System::String;
-using ZorvoEngine::GameObject;
-using ZorvoEngine::Vector3;
-using ZorvoEngine::UI::Button;
 using ZorvoEngine::UI::InputField;
 using ZorvoEngine::UI::Text;
 

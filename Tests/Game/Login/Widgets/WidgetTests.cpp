@@ -1,6 +1,7 @@
 // The widgets built from code: the runtime list panel's rows and scrolling, the simple dropdown's
 // options and the virtual item list's active window, fills and resizes.
 
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Login/Widgets/RuntimeListPanel.h"
 #include "Game/Login/Widgets/SimpleDropdown.h"
 #include "Game/Login/Widgets/VirtualItemList.h"
@@ -20,12 +21,7 @@ namespace Game
 {
 namespace
 {
-using System::Ref;
-using System::String;
-using ZorvoEngine::GameObject;
 using ZorvoEngine::Rect;
-using ZorvoEngine::Vector2;
-using ZorvoEngine::Vector3;
 
 class WidgetTest : public ::testing::Test
 {

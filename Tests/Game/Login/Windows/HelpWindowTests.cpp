@@ -3,6 +3,7 @@
 
 #include "Game/Behaviour/CoroutineMgr.h"
 #include "Game/Data/ConfigTables.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Login/Windows/HelpWindow.h"
 #include "Platform/Tween/Tween.h"
 #include "ScriptingAPI/Core/Transform.h"
@@ -21,11 +22,7 @@ namespace Game
 {
 namespace
 {
-using System::Ref;
-using System::String;
-using ZorvoEngine::GameObject;
 using ZorvoEngine::Rect;
-using ZorvoEngine::Vector2;
 
 class HelpWindowTest : public ::testing::Test
 {

@@ -3,6 +3,7 @@
 
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/RoleRows.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Foundation/ReplySink.h"
 #include "Game/Login/RequestWaitCtrl.h"
 #include "Game/Login/Windows/LoadingWindow.h"
@@ -27,9 +28,6 @@ namespace Game
 {
 namespace
 {
-using System::Ref;
-using System::String;
-using ZorvoEngine::GameObject;
 using ZorvoEngine::Rect;
 using Event = RecordingGameUi::WindowEvent;
 

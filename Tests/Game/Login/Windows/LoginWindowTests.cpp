@@ -4,6 +4,7 @@
 #include "Game/Behaviour/CoroutineMgr.h"
 #include "Game/Bootstrap/LoginStages/LoginStages.h"
 #include "Game/Data/ConfigTables.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Loading/AssetMgr.h"
 #include "Game/Loading/AssetSource.h"
 #include "Platform/Tween/Tween.h"
@@ -86,10 +87,6 @@ public:
 
 namespace
 {
-using System::Ref;
-using System::String;
-using ZorvoEngine::GameObject;
-using ZorvoEngine::Vector2;
 using ZorvoEngine::UI::DefaultControlFactory;
 using ZorvoEngine::UI::DefaultControlSprites;
 using ZorvoEngine::UI::InputField;

@@ -4,6 +4,7 @@
 #include "Game/Behaviour/CoroutineMgr.h"
 #include "Game/Bootstrap/LoginStages/LoginStages.h"
 #include "Game/Data/ConfigTables.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Foundation/GameRandom.h"
 #include "Game/Foundation/ReplySink.h"
 #include "Game/Foundation/SoundMgr.h"
@@ -34,9 +35,6 @@ namespace Game
 {
 namespace
 {
-using System::Ref;
-using System::String;
-using ZorvoEngine::GameObject;
 using ZorvoEngine::Rect;
 using ZorvoEngine::UI::Toggle;
 

@@ -2,6 +2,7 @@
 // line list of the home scene, odd counts, picks and the parameter rule.
 
 #include "Game/Data/ConfigTables.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Foundation/ReplySink.h"
 #include "Game/Login/LoginCtrl.h"
 #include "Game/Login/Windows/LoginWindow.h"
@@ -26,11 +27,7 @@ namespace Game
 {
 namespace
 {
-using System::Ref;
-using System::String;
-using ZorvoEngine::GameObject;
 using ZorvoEngine::Rect;
-using ZorvoEngine::Vector2;
 using ZorvoEngine::UI::Text;
 using Event = RecordingGameUi::WindowEvent;
 

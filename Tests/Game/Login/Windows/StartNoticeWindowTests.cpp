@@ -3,6 +3,7 @@
 
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/TextRows.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Login/Windows/StartNoticeWindow.h"
 #include "ScriptingAPI/Core/Transform.h"
 #include "ScriptingAPI/UI/Buttons.h"
@@ -20,11 +21,7 @@ namespace Game
 {
 namespace
 {
-using System::Ref;
-using System::String;
-using ZorvoEngine::GameObject;
 using ZorvoEngine::Rect;
-using ZorvoEngine::Vector2;
 
 TextListRow Notice(uint8_t key, const char* text)
 {

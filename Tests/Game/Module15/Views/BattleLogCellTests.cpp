@@ -1,6 +1,7 @@
 // The battle log cell of window 130 on a fixture row: names, the badges' order by the result, the
 // own side's change, the replay of a battle with an id and the hidden row past the records.
 
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Module15/Views/Win130LogCell.h"
 #include "ScriptingAPI/Bindings/RectTransformBindings.h"
 #include "ScriptingAPI/Core/Transform.h"
@@ -14,7 +15,6 @@ namespace Game
 namespace
 {
 using namespace System;
-using ZorvoEngine::GameObject;
 using ZorvoEngine::UI::Text;
 
 constexpr uint32_t kSelf = 900;

@@ -3,6 +3,7 @@
 // virtual clock (the newest one ends the state), the tap hint's idle timer and the hopping letters.
 
 #include "Game/Data/ConfigTables.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Foundation/SoundMgr.h"
 #include "Game/Module15/Views/Win110View.h"
 #include "Game/Module3/Mod3Sub101Ctrl.h"
@@ -23,16 +24,8 @@ namespace Game
 namespace
 {
 using namespace System;
-using ZorvoEngine::GameObject;
 using ZorvoEngine::UI::Text;
-
-// A frame of dt seconds on both clocks: the game's (routines, behaviours) and the engine's
-// (the routines' waits, which the UI's engine set-up times).
-void Step(double dt)
-{
-    BehaviourTest::AdvanceClock(dt);
-    UITest::Frame({}, dt);
-}
+using ViewTree::Step;
 
 class BoutWindowTest : public FeatureTest
 {

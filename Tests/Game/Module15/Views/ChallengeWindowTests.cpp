@@ -2,6 +2,7 @@
 // for the play and moves the frame, the buttons that wait for it and the ones that do not, the
 // refresh's 3-second cooldown, the cooldown line in whole minutes and the battle log panel.
 
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Module15/Views/Win130View.h"
 #include "Game/Characters/GameObjectPool.h"
 #include "Game/Data/ConfigTables.h"
@@ -25,20 +26,8 @@ namespace Game
 namespace
 {
 using namespace System;
-using ZorvoEngine::GameObject;
-using ZorvoEngine::UI::Button;
 using ZorvoEngine::UI::Text;
-using ViewTree::Node;
-using ViewTree::Part;
-
-bool ChalOn(const Ref<GameObject>& go) { return go.Get() && go->get_activeSelf(); }
-std::string ChalU8(const Ref<Text>& text) { return ViewTree::Utf8(text->get_text()); }
-
-void ChalStep(double dt)
-{
-    BehaviourTest::AdvanceClock(dt);
-    UITest::Frame({}, dt);
-}
+using namespace ViewTree;
 
 class ChallengeWindowTest : public FeatureTest
 {
@@ -119,26 +108,26 @@ TEST_F(ChallengeWindowTest, OpeningAsksForTheLogTheRankAndTheCounters)
     for (const char* pair : {"5,51", "15,101"})
         EXPECT_NE(std::find(sent.begin(), sent.end(), pair), sent.end()) << pair;
     EXPECT_EQ(Sent(15, 101), (Bytes{2, 18, 0}));
-    EXPECT_FALSE(ChalOn(view->battleLogPanel));
+    EXPECT_FALSE(Shown(view->battleLogPanel));
     // The refresh button cools for 3 seconds from the opening.
     EXPECT_TRUE(view->IsRefreshCooling());
     // The slot texts the controller writes.
     view->SetSlotTexts(1, String::New("Lu"), 2800, 7);
     view->SetSlotTexts(3, String::New("none"), 1, 1);
-    EXPECT_EQ(ChalU8(Slot(1).nameText), "Lu");
-    EXPECT_EQ(ChalU8(Slot(1).powerText), "power 2800");
-    EXPECT_EQ(ChalU8(Slot(1).levelText), "level 7");
-    EXPECT_EQ(ChalU8(Slot(0).nameText), "");
+    EXPECT_EQ(TextOf(Slot(1).nameText), "Lu");
+    EXPECT_EQ(TextOf(Slot(1).powerText), "power 2800");
+    EXPECT_EQ(TextOf(Slot(1).levelText), "level 7");
+    EXPECT_EQ(TextOf(Slot(0).nameText), "");
     // The attempts line: those left of the allowed ones.
     ctrl().OnCounters(true, {{32, 1, 5}});
-    EXPECT_EQ(ChalU8(view->attemptsText), "attempts 4/5");
+    EXPECT_EQ(TextOf(view->attemptsText), "attempts 4/5");
 }
 
 TEST_F(ChallengeWindowTest, WhileTheSlotsPlayOnlyRefreshAndTheShopWork)
 {
     Open();
     for (int32_t i = 0; i < 32; ++i)
-        ChalStep(0.1);
+        Step(0.1);
     EXPECT_FALSE(view->IsRefreshCooling());
     ctrl().state = Win130Ctrl::kPlaying;
     ctrl().baseAllowed = 5;
@@ -167,7 +156,7 @@ TEST_F(ChallengeWindowTest, WhileTheSlotsPlayOnlyRefreshAndTheShopWork)
     EXPECT_EQ(ui.events[0].params, (std::vector<int32_t>{8, 24, 0}));
     // After the cooldown a refresh goes again.
     for (int32_t i = 0; i < 32; ++i)
-        ChalStep(0.1);
+        Step(0.1);
     TakeSentPairs();
     view->OnRefresh();
     EXPECT_EQ(TakeSentPairs(), Lines{"15,21"});
@@ -182,10 +171,10 @@ TEST_F(ChallengeWindowTest, TheOpeningsRoutinesGiveBackEveryReferenceToTheViewTh
     // frames a poll ends after five frames or, where the clock's rounding falls short of the half
     // second (it depends on how far the clock has run), after six: 12.2 s at the most.
     for (int32_t i = 0; i < 130; ++i)
-        ChalStep(0.1);
+        Step(0.1);
     EXPECT_FALSE(view->IsRefreshCooling());
     view->Show(false);
-    ChalStep(0.1);
+    Step(0.1);
     EXPECT_EQ(view->GetRefCount(), held);
 }
 
@@ -222,7 +211,7 @@ TEST_F(ChallengeWindowTest, TheCooldownLineShowsWholeMinutesThenReady)
     {
         ctrl().cooldownEnd = System::DateTime::New(2026, 3, 15, 12 + r.h, r.m, r.s).ToOADate();
         view->UpdateCooldownText();
-        EXPECT_EQ(ChalU8(view->cooldownText), r.line);
+        EXPECT_EQ(TextOf(view->cooldownText), r.line);
         EXPECT_TRUE(ctrl().cooldownActive);
     }
     // Within the same second the line is not built again.
@@ -231,23 +220,23 @@ TEST_F(ChallengeWindowTest, TheCooldownLineShowsWholeMinutesThenReady)
     EXPECT_EQ(view->cooldownText->get_text().Get(), shown.Get());
     Clock(2026, 3, 15, 12, 0, 1);
     view->UpdateCooldownText();
-    EXPECT_EQ(ChalU8(view->cooldownText), "cooling 09:59");
+    EXPECT_EQ(TextOf(view->cooldownText), "cooling 09:59");
     Clock(2026, 3, 15, 12, 0, 0);
     // Run out (or none): the ready text, and the challenge no longer asks to clear it.
     ctrl().cooldownEnd = System::DateTime::New(2026, 3, 15, 11, 0, 0).ToOADate();
     view->UpdateCooldownText();
-    EXPECT_EQ(ChalU8(view->cooldownText), "T21339");
+    EXPECT_EQ(TextOf(view->cooldownText), "T21339");
     EXPECT_FALSE(ctrl().cooldownActive);
     ctrl().cooldownEnd = 0;
     view->UpdateCooldownText();
-    EXPECT_EQ(ChalU8(view->cooldownText), "T21339");
+    EXPECT_EQ(TextOf(view->cooldownText), "T21339");
 }
 
 TEST_F(ChallengeWindowTest, TheBattleLogPanelShowsItsRowsOrTheEmptyLabel)
 {
     Open();
     view->ShowBattleLog();
-    EXPECT_TRUE(ChalOn(view->battleLogPanel));
+    EXPECT_TRUE(Shown(view->battleLogPanel));
     EXPECT_TRUE(view->emptyLogLabel->get_gameObject()->get_activeSelf());
     EXPECT_FALSE(ViewTest::CellShowing<Win130LogCell>(view->battleLogList, 0));
     Win130BattleRecord record;
@@ -260,7 +249,7 @@ TEST_F(ChallengeWindowTest, TheBattleLogPanelShowsItsRowsOrTheEmptyLabel)
     EXPECT_TRUE(ViewTest::CellShowing<Win130LogCell>(view->battleLogList, 0));
     EXPECT_FALSE(ViewTest::CellShowing<Win130LogCell>(view->battleLogList, 1));
     view->HideBattleLog();
-    EXPECT_FALSE(ChalOn(view->battleLogPanel));
+    EXPECT_FALSE(Shown(view->battleLogPanel));
 }
 
 TEST_F(ChallengeWindowTest, AGradePastTheRolesModelListShowsItsDefaultDisplay)

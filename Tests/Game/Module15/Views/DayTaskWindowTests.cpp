@@ -1,6 +1,7 @@
 // Window 90 on a fixture tree over a loaded edition: the day tabs' states and locks, the task page's
 // rows, the stage page's current and next stage and its claim, and the countdown that closes it.
 
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Module15/Views/Win90TaskCell.h"
 #include "Game/Module15/Views/Win90View.h"
 #include "Game/Module15/Win90Ctrl.h"
@@ -17,19 +18,8 @@ namespace Game
 namespace
 {
 using namespace System;
-using ZorvoEngine::GameObject;
-using ZorvoEngine::UI::Button;
 using ZorvoEngine::UI::Text;
-using ViewTree::Node;
-using ViewTree::Part;
-
-std::string DayU8(const Ref<String>& s) { return ViewTree::Utf8(s); }
-bool DayOn(const Ref<GameObject>& go) { return go.Get() && go->get_activeSelf(); }
-template<class T>
-bool DayOn(const Ref<T>& part)
-{
-    return part.Get() && part->get_gameObject()->get_activeSelf();
-}
+using namespace ViewTree;
 
 // A tab bar of buttons named prefix0.. under the parent, each with the given children.
 Ref<TabBarWidget> DayTabBar(const char* name, const Ref<GameObject>& parent, const char* prefix, int32_t count,
@@ -166,35 +156,35 @@ TEST_F(DayTaskWindowTest, TwoUnlockedDaysOpenTwoTabsAndTheFirstDaysRowsShowTheir
         EXPECT_EQ(TabOpen(i), i < 2) << i;
         if (i >= 1)
         {
-            EXPECT_EQ(DayOn((*view->tabLocks)[i]), i >= 2) << i;
+            EXPECT_EQ(Shown((*view->tabLocks)[i]), i >= 2) << i;
         }
     }
     // Tab 0 is chosen: its highlight, the task page, column 0's two level tasks; the day has a
     // claimable task (level 3 reaches target 2), so its dot and column 0's dot are lit.
     EXPECT_EQ(view->GetCurrentTab(), 0);
-    EXPECT_TRUE(DayOn((*view->tabHighlights)[0]));
+    EXPECT_TRUE(Shown((*view->tabHighlights)[0]));
     EXPECT_EQ(view->GetPage(), 1);
-    EXPECT_TRUE(DayOn(view->taskPage));
-    EXPECT_FALSE(DayOn(view->stagePage));
-    EXPECT_TRUE(DayOn((*view->tabDots)[0]));
-    EXPECT_TRUE(DayOn((*view->columnDots)[0]));
-    EXPECT_FALSE(DayOn((*view->columnDots)[1]));
+    EXPECT_TRUE(Shown(view->taskPage));
+    EXPECT_FALSE(Shown(view->stagePage));
+    EXPECT_TRUE(Shown((*view->tabDots)[0]));
+    EXPECT_TRUE(Shown((*view->columnDots)[0]));
+    EXPECT_FALSE(Shown((*view->columnDots)[1]));
     ASSERT_EQ(view->GetRowCount(), 2);
     // Row 0 is the claimable task of target 2 (key 2301), row 1 the open one of target 5.
     Ref<Win90TaskCell> first = ViewTest::CellShowing<Win90TaskCell>(view->taskList, 0);
     Ref<Win90TaskCell> second = ViewTest::CellShowing<Win90TaskCell>(view->taskList, 1);
     ASSERT_TRUE(first && second);
     EXPECT_EQ(first->key, 2301);
-    EXPECT_TRUE(DayOn(first->claimButton));
-    EXPECT_EQ(DayU8(first->GetProgress()), "3/2");
+    EXPECT_TRUE(Shown(first->claimButton));
+    EXPECT_EQ(Utf8(first->GetProgress()), "3/2");
     // The task's text takes its target into its placeholder.
-    EXPECT_EQ(DayU8(first->GetDescription()), "Reach level 2");
+    EXPECT_EQ(Utf8(first->GetDescription()), "Reach level 2");
     EXPECT_EQ(second->key, 2300);
-    EXPECT_FALSE(DayOn(second->claimButton));
-    EXPECT_EQ(DayU8(second->GetProgress()), "3/5");
+    EXPECT_FALSE(Shown(second->claimButton));
+    EXPECT_EQ(Utf8(second->GetProgress()), "3/5");
     // One reward each: the first slot shows, the others hide.
-    EXPECT_TRUE(DayOn(first->ItemCells()[0].root));
-    EXPECT_FALSE(DayOn(first->ItemCells()[1].root));
+    EXPECT_TRUE(Shown(first->ItemCells()[0].root));
+    EXPECT_FALSE(Shown(first->ItemCells()[1].root));
     // The claim button reports the task key to the controller, which sends the claim.
     TakeSentPairs();
     first->OnButton(1);
@@ -208,8 +198,8 @@ TEST_F(DayTaskWindowTest, TwoUnlockedDaysOpenTwoTabsAndTheFirstDaysRowsShowTheir
         if (Ref<Win90TaskCell> c = ViewTest::CellShowing<Win90TaskCell>(view->taskList, row); c && c->key == 2301)
             claimed = c;
     ASSERT_TRUE(claimed) << first->key << " " << second->key;
-    EXPECT_FALSE(DayOn(claimed->claimButton));
-    EXPECT_TRUE(DayOn(claimed->claimedMark));
+    EXPECT_FALSE(Shown(claimed->claimButton));
+    EXPECT_TRUE(Shown(claimed->claimedMark));
 
     // Hiding forgets the edition shown.
     view->Show(false);
@@ -222,15 +212,15 @@ TEST_F(DayTaskWindowTest, TheStagePageShowsTheCurrentAndNextStageAndItsClaim)
     Open(2, System::DateTime::New(2026, 3, 8, 0, 0, 0));
     view->SelectTab(Win90View::kStageTab);
     EXPECT_EQ(view->GetPage(), 2);
-    EXPECT_FALSE(DayOn(view->taskPage));
-    EXPECT_TRUE(DayOn(view->stagePage));
-    EXPECT_EQ(DayU8(view->totalText->get_text()), "total 250/300");
-    EXPECT_EQ(DayU8(view->currentRewardText->get_text()), "now x20");
-    EXPECT_EQ(DayU8(view->currentStageText->get_text()), "stage 200");
-    EXPECT_EQ(DayU8(view->nextRewardText->get_text()), "next x30");
-    EXPECT_EQ(DayU8(view->nextStageText->get_text()), "next stage 300");
-    EXPECT_TRUE(DayOn(view->nextStageText));
-    EXPECT_EQ(DayU8(view->stageCell.countText->get_text()), "30");
+    EXPECT_FALSE(Shown(view->taskPage));
+    EXPECT_TRUE(Shown(view->stagePage));
+    EXPECT_EQ(Utf8(view->totalText->get_text()), "total 250/300");
+    EXPECT_EQ(Utf8(view->currentRewardText->get_text()), "now x20");
+    EXPECT_EQ(Utf8(view->currentStageText->get_text()), "stage 200");
+    EXPECT_EQ(Utf8(view->nextRewardText->get_text()), "next x30");
+    EXPECT_EQ(Utf8(view->nextStageText->get_text()), "next stage 300");
+    EXPECT_TRUE(Shown(view->nextStageText));
+    EXPECT_EQ(Utf8(view->stageCell.countText->get_text()), "30");
     EXPECT_TRUE(ClaimOpen());
 
     // The claim asks first; only the confirming button sends it, and its answer shuts the control.
@@ -247,9 +237,9 @@ TEST_F(DayTaskWindowTest, TheStagePageShowsTheCurrentAndNextStageAndItsClaim)
     // Every stage reached: the next stage is hidden; with the last stage's flag set the claim shuts.
     Points(350);
     view->FillStagePage();
-    EXPECT_EQ(DayU8(view->currentStageText->get_text()), "stage 300");
-    EXPECT_FALSE(DayOn(view->nextRewardText));
-    EXPECT_FALSE(DayOn(view->nextStageText));
+    EXPECT_EQ(Utf8(view->currentStageText->get_text()), "stage 300");
+    EXPECT_FALSE(Shown(view->nextRewardText));
+    EXPECT_FALSE(Shown(view->nextStageText));
     EXPECT_TRUE(ClaimOpen());
     PlayerData::Instance()->SetFlag(600);
     view->FillStagePage();
@@ -262,12 +252,12 @@ TEST_F(DayTaskWindowTest, TheClaimWaitsForTheClaimDay)
     Open(1, System::DateTime::New(2026, 3, 8, 0, 0, 0));
     EXPECT_FALSE(TabOpen(1));
     view->SelectTab(Win90View::kStageTab);
-    EXPECT_EQ(DayU8(view->currentStageText->get_text()), "stage 100");
+    EXPECT_EQ(Utf8(view->currentStageText->get_text()), "stage 100");
     EXPECT_FALSE(ClaimOpen());
     // Below the first stage nothing can be claimed whatever the day.
     Points(50);
     view->FillStagePage();
-    EXPECT_EQ(DayU8(view->nextStageText->get_text()), "next stage 100");
+    EXPECT_EQ(Utf8(view->nextStageText->get_text()), "next stage 100");
     EXPECT_FALSE(ClaimOpen());
 }
 
@@ -275,13 +265,13 @@ TEST_F(DayTaskWindowTest, TheCountdownShowsDaysAndTimeAndClosesAtTheEnd)
 {
     // The edition ends on day 4 of 5 after 2026-03-08, at noon of 2026-03-12: two days ahead.
     Open(2, System::DateTime::New(2026, 3, 8, 12, 0, 0));
-    EXPECT_EQ(DayU8(view->daysText->get_text()), "2");
-    EXPECT_EQ(DayU8(view->timeText->get_text()), "ends in 00:00:00");
+    EXPECT_EQ(Utf8(view->daysText->get_text()), "2");
+    EXPECT_EQ(Utf8(view->timeText->get_text()), "ends in 00:00:00");
     EXPECT_EQ(Backs(), 0);
     Clock(2026, 3, 11, 10, 30, 15);
     view->Update();
-    EXPECT_EQ(DayU8(view->daysText->get_text()), "1");
-    EXPECT_EQ(DayU8(view->timeText->get_text()), "ends in 01:29:45");
+    EXPECT_EQ(Utf8(view->daysText->get_text()), "1");
+    EXPECT_EQ(Utf8(view->timeText->get_text()), "ends in 01:29:45");
     EXPECT_EQ(Backs(), 0);
     // Half a second before the end the window goes back.
     ConfigTables::SetServerTimeForTests(System::DateTime::New(2026, 3, 12, 11, 59, 59).AddMilliseconds(500));

@@ -2,6 +2,7 @@
 // arrives, the selected position's texts, rewards and featured generals, the rows' tints and locks,
 // the member panel, and the chain of checks and confirmations before an application is sent.
 
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Module15/Views/Win118View.h"
 #include "Game/Foundation/ReplySink.h"
 #include "Game/Module15/Win118Ctrl.h"
@@ -21,16 +22,9 @@ namespace Game
 namespace
 {
 using namespace System;
-using ZorvoEngine::GameObject;
-using ZorvoEngine::UI::Button;
-using ZorvoEngine::UI::Image;
 using ZorvoEngine::UI::RawImage;
 using ZorvoEngine::UI::Text;
-using ViewTree::Node;
-using ViewTree::Part;
-
-bool HoldOn(const Ref<GameObject>& go) { return go.Get() && go->get_activeSelf(); }
-std::string HoldU8(const Ref<Text>& text) { return ViewTree::Utf8(text->get_text()); }
+using namespace ViewTree;
 
 class HoldingsWindowTest : public FeatureTest
 {
@@ -132,12 +126,12 @@ TEST_F(HoldingsWindowTest, OpensEmptyUntilTheTargetSelectsAPosition)
     // The opening asks for the target and shows nothing of a position yet.
     EXPECT_EQ(TakeSentPairs(), Lines{"15,29"});
     for (const Ref<Text>& text : {view->nameText, view->titleText, view->holderText, view->statusText, view->secondStatusText})
-        EXPECT_EQ(HoldU8(text), "");
+        EXPECT_EQ(TextOf(text), "");
     for (ItemCell& cell : view->RewardCells())
-        EXPECT_FALSE(HoldOn(cell.root));
+        EXPECT_FALSE(Shown(cell.root));
     for (Win118RoleWidgets& cell : view->RoleCells())
-        EXPECT_FALSE(HoldOn(cell.root));
-    EXPECT_FALSE(HoldOn(view->memberPanel));
+        EXPECT_FALSE(Shown(cell.root));
+    EXPECT_FALSE(Shown(view->memberPanel));
     // The background and each row's picture by their names.
     const Lines loads = ReplySink::LinesOf("TextureLoader");
     for (const char* name : {"Holdings/background", "Holdings/pic_005", "Holdings/pic_007"})
@@ -147,8 +141,8 @@ TEST_F(HoldingsWindowTest, OpensEmptyUntilTheTargetSelectsAPosition)
     ASSERT_TRUE(Row(2));
     EXPECT_FALSE(Row(3));
     EXPECT_EQ(ViewTree::Utf8(Row(1)->Widgets().nameText->get_text()), "T611");
-    EXPECT_FALSE(HoldOn(Row(0)->Widgets().lockMark));
-    EXPECT_TRUE(HoldOn(Row(2)->Widgets().lockMark));
+    EXPECT_FALSE(Shown(Row(0)->Widgets().lockMark));
+    EXPECT_TRUE(Shown(Row(2)->Widgets().lockMark));
     EXPECT_EQ(Picture(0)->get_color().r, Picture(2)->get_color().r);
 
     // Holders, featured roles (two empty) and a target of no position: the first is selected.
@@ -156,20 +150,20 @@ TEST_F(HoldingsWindowTest, OpensEmptyUntilTheTargetSelectsAPosition)
     Deliver(15, 112, ByteWriter().U16(1).U16(0).U16(3).U16(0).U16(5).U16(6));
     Deliver(15, 29, ByteWriter().U8(1).U16(0));
     EXPECT_EQ(ctrl().GetSelected(), 0);
-    EXPECT_EQ(HoldU8(view->nameText), "T610");
-    EXPECT_EQ(HoldU8(view->titleText), "T700");
-    EXPECT_EQ(HoldU8(view->holderText), "T21461");
-    EXPECT_EQ(HoldU8(view->statusText), "T100476");
-    EXPECT_EQ(HoldU8(view->secondStatusText), "won 0");
+    EXPECT_EQ(TextOf(view->nameText), "T610");
+    EXPECT_EQ(TextOf(view->titleText), "T700");
+    EXPECT_EQ(TextOf(view->holderText), "T21461");
+    EXPECT_EQ(TextOf(view->statusText), "T100476");
+    EXPECT_EQ(TextOf(view->secondStatusText), "won 0");
     // Two rewards of group 90; the cells past the list stay hidden.
-    EXPECT_TRUE(HoldOn(view->RewardCells()[0].root));
-    EXPECT_EQ(HoldU8(view->RewardCells()[0].countText), "5");
-    EXPECT_TRUE(HoldOn(view->RewardCells()[1].root));
-    EXPECT_FALSE(HoldOn(view->RewardCells()[2].root));
+    EXPECT_TRUE(Shown(view->RewardCells()[0].root));
+    EXPECT_EQ(TextOf(view->RewardCells()[0].countText), "5");
+    EXPECT_TRUE(Shown(view->RewardCells()[1].root));
+    EXPECT_FALSE(Shown(view->RewardCells()[2].root));
     // The featured roles: an empty one hides its cell.
     const std::vector<bool> roles = {true, false, true, false, true, true};
     for (size_t i = 0; i < roles.size(); ++i)
-        EXPECT_EQ(HoldOn(view->RoleCells()[i].root), roles[i]) << i;
+        EXPECT_EQ(Shown(view->RoleCells()[i].root), roles[i]) << i;
     // The selected row is lit, the others and the locked one dimmed.
     EXPECT_GT(Picture(0)->get_color().r, Picture(1)->get_color().r);
     EXPECT_EQ(Picture(1)->get_color().r, Picture(2)->get_color().r);
@@ -177,8 +171,8 @@ TEST_F(HoldingsWindowTest, OpensEmptyUntilTheTargetSelectsAPosition)
     // A row's button selects its position; the locked one only says so.
     Row(1)->Widgets().button->get_clickEvent()->Invoke();
     EXPECT_EQ(ctrl().GetSelected(), 1);
-    EXPECT_EQ(HoldU8(view->holderText), "Wei");
-    EXPECT_EQ(HoldU8(view->RewardCells()[0].countText), "1");
+    EXPECT_EQ(TextOf(view->holderText), "Wei");
+    EXPECT_EQ(TextOf(view->RewardCells()[0].countText), "1");
     EXPECT_GT(Picture(1)->get_color().r, Picture(0)->get_color().r);
     TakeMessages();
     Row(2)->Widgets().button->get_clickEvent()->Invoke();
@@ -187,20 +181,20 @@ TEST_F(HoldingsWindowTest, OpensEmptyUntilTheTargetSelectsAPosition)
 
     // The target's status line; then the members of the selected position in the panel.
     Deliver(15, 29, ByteWriter().U8(1).U16(42));
-    EXPECT_EQ(HoldU8(view->statusText), "T210477");
+    EXPECT_EQ(TextOf(view->statusText), "T210477");
     TakeSentPairs();
     view->OnShowMembers();
     EXPECT_EQ(Sent(15, 30), (Bytes{42, 0}));
     Deliver(15, 30, ByteWriter().U8(1).U8(2).U16(1).Str("Guan").U8(1).U8(2).U8(3).U16(2).Str("Zhang").U8(4).U8(5).U8(16));
-    EXPECT_TRUE(HoldOn(view->memberPanel));
-    EXPECT_EQ(HoldU8(view->memberCountText), "2 members");
+    EXPECT_TRUE(Shown(view->memberPanel));
+    EXPECT_EQ(TextOf(view->memberCountText), "2 members");
     Ref<Win118MemberCell> second = ViewTest::CellShowing<Win118MemberCell>(view->memberList, 1);
     ASSERT_TRUE(second);
     EXPECT_EQ(ViewTree::Utf8(second->Widgets().nameText->get_text()), "Zhang");
     EXPECT_EQ(ViewTree::Utf8(second->Widgets().valueText->get_text()), "16");
     EXPECT_FALSE(ViewTest::CellShowing<Win118MemberCell>(view->memberList, 2));
     view->CloseMembers();
-    EXPECT_FALSE(HoldOn(view->memberPanel));
+    EXPECT_FALSE(Shown(view->memberPanel));
 
     // Opening again hides the panel and asks for the target again.
     view->OnShowMembers();
@@ -209,7 +203,7 @@ TEST_F(HoldingsWindowTest, OpensEmptyUntilTheTargetSelectsAPosition)
     TakeSentPairs();
     view->Show(true);
     EXPECT_EQ(TakeSentPairs(), Lines{"15,29"});
-    EXPECT_FALSE(HoldOn(view->memberPanel));
+    EXPECT_FALSE(Shown(view->memberPanel));
 }
 
 TEST_F(HoldingsWindowTest, TheMembersButtonWithoutASelectionSendsNothing)

@@ -2,6 +2,7 @@
 // slots played from the opponents' reply, the selection that waits for the play and moves the frame
 // and the plate, the buttons that wait for it, and the progress, bonus and refresh lines.
 
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Module15/Views/Win125View.h"
 #include "Game/Characters/GameObjectPool.h"
 #include "Game/Module15/Win125Ctrl.h"
@@ -21,21 +22,8 @@ namespace Game
 namespace
 {
 using namespace System;
-using ZorvoEngine::GameObject;
-using ZorvoEngine::Transform;
-using ZorvoEngine::UI::Button;
 using ZorvoEngine::UI::Text;
-using ViewTree::Node;
-using ViewTree::Part;
-
-std::string ContestU8(const Ref<Text>& text) { return ViewTree::Utf8(text->get_text()); }
-bool ContestOn(const Ref<Text>& text) { return text->get_gameObject()->get_activeSelf(); }
-
-void ContestStep(double dt)
-{
-    BehaviourTest::AdvanceClock(dt);
-    UITest::Frame({}, dt);
-}
+using namespace ViewTree;
 
 class OpponentWindowTest : public FeatureTest
 {
@@ -95,7 +83,7 @@ protected:
     void Seconds(double seconds)
     {
         for (double t = 0; t < seconds; t += 0.1)
-            ContestStep(0.1);
+            Step(0.1);
     }
     const Win125Slot& Slot(int32_t i) const { return view->Slots()[static_cast<size_t>(i)]; }
     Transform* FrameParent() const { return view->selectionFrame->get_transform()->get_parent().Get(); }
@@ -109,7 +97,7 @@ protected:
 TEST_F(OpponentWindowTest, OpeningWaitsForThePicturesThenAsksForTheRankTheOpponentsAndTheCounters)
 {
     Open();
-    EXPECT_EQ(ContestU8(view->formationText), "Formation 0");
+    EXPECT_EQ(TextOf(view->formationText), "Formation 0");
     // Nothing is asked for while the pictures load; the plate's is the one the fixture has.
     Seconds(5);
     EXPECT_TRUE(TakeSentPairs().empty());
@@ -141,11 +129,11 @@ TEST_F(OpponentWindowTest, TheOpponentsReplyPlaysTheSlotsAndTheSelectionWaitsFor
     EXPECT_EQ(ctrl().GetSelectedSlot(), Win125Ctrl::kNoSlot);
     Seconds(1);
     ASSERT_TRUE(ctrl().IsReady());
-    EXPECT_EQ(ContestU8(Slot(0).nameText), "Zhou");
-    EXPECT_EQ(ContestU8(Slot(0).powerText), "power 100");
-    EXPECT_EQ(ContestU8(Slot(0).pointsText), "points " + std::to_string(ctrl().GetSlotPoints(0)));
-    EXPECT_EQ(ContestU8(Slot(1).nameText), "T21171");
-    EXPECT_EQ(ContestU8(Slot(2).nameText), "Sun");
+    EXPECT_EQ(TextOf(Slot(0).nameText), "Zhou");
+    EXPECT_EQ(TextOf(Slot(0).powerText), "power 100");
+    EXPECT_EQ(TextOf(Slot(0).pointsText), "points " + std::to_string(ctrl().GetSlotPoints(0)));
+    EXPECT_EQ(TextOf(Slot(1).nameText), "T21171");
+    EXPECT_EQ(TextOf(Slot(2).nameText), "Sun");
     // After it, the frame goes under the chosen slot's button and the plate beside its model.
     Slot(2).button->get_clickEvent()->Invoke();
     EXPECT_EQ(ctrl().GetSelectedSlot(), 2);
@@ -208,22 +196,22 @@ TEST_F(OpponentWindowTest, TheProgressBonusAndRefreshLines)
     for (const Row& r : {Row{3, 3, "T20729", true, 1.0f}, Row{2, 3, "T20554", false, 2.0f / 3}, Row{5, 3, "T20729", true, 1.0f}})
     {
         ctrl().OnCounters(true, {{28, r.progress, r.goal}});
-        EXPECT_EQ(ContestU8(view->progressText), r.text) << int(r.progress);
+        EXPECT_EQ(TextOf(view->progressText), r.text) << int(r.progress);
         EXPECT_EQ(view->progressMark->get_activeSelf(), r.mark) << int(r.progress);
         EXPECT_FLOAT_EQ(view->progressBar->get_fillAmount(), r.fill) << int(r.progress);
     }
     ctrl().OnCounters(true, {{27, 12, 0}});
-    EXPECT_EQ(ContestU8(view->bonusNumberText), "12");
-    EXPECT_EQ(ContestU8(view->bonusText), "bonus 12");
+    EXPECT_EQ(TextOf(view->bonusNumberText), "12");
+    EXPECT_EQ(TextOf(view->bonusText), "bonus 12");
     // The free line or the price line, the other hidden.
     view->SetRefreshText(String::New("free 3/5"), true);
-    EXPECT_TRUE(ContestOn(view->freeRefreshText));
-    EXPECT_FALSE(ContestOn(view->refreshPriceText));
-    EXPECT_EQ(ContestU8(view->freeRefreshText), "free 3/5");
+    EXPECT_TRUE(Shown(view->freeRefreshText));
+    EXPECT_FALSE(Shown(view->refreshPriceText));
+    EXPECT_EQ(TextOf(view->freeRefreshText), "free 3/5");
     view->SetRefreshText(String::New("price 40"), false);
-    EXPECT_FALSE(ContestOn(view->freeRefreshText));
-    EXPECT_TRUE(ContestOn(view->refreshPriceText));
-    EXPECT_EQ(ContestU8(view->refreshPriceText), "price 40");
+    EXPECT_FALSE(Shown(view->freeRefreshText));
+    EXPECT_TRUE(Shown(view->refreshPriceText));
+    EXPECT_EQ(TextOf(view->refreshPriceText), "price 40");
     // Hiding leaves the event hub: its own-rank events no longer reach the lines.
     view->Show(false);
     EXPECT_EQ(Win125Calls::Find(), static_cast<Win125Calls*>(view.Get()));

@@ -5,6 +5,7 @@
 #include "Game/Bag/Win84Ctrl.h"
 #include "Game/Data/Rows/EffectRows.h"
 #include "Game/Data/Rows/TextRows.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Module15/Views/Win106View.h"
 #include "Game/Module15/Views/Win61View.h"
 #include "Game/Module15/Win106Ctrl.h"
@@ -24,24 +25,13 @@ namespace Game
 namespace
 {
 using namespace System;
-using ZorvoEngine::GameObject;
-using ZorvoEngine::UI::Button;
-using ZorvoEngine::UI::Image;
 using ZorvoEngine::UI::Text;
 
-using ViewTree::Node;
-using ViewTree::Part;
-using ViewTree::Shown;
-std::string U8(const Ref<String>& s) { return ViewTree::Utf8(s); }
-template<class T>
-bool Shown(const Ref<T>& part)
-{
-    return part && part->get_gameObject()->get_activeSelf();
-}
+using namespace ViewTree;
 std::string SpriteOf(const Ref<Image>& image)
 {
     Ref<ZorvoEngine::Sprite> s = image->get_overrideSprite();
-    return IsDead(s.Get()) ? "" : U8(s->get_name());
+    return IsDead(s.Get()) ? "" : Utf8(s->get_name());
 }
 
 // A record cell's widgets on the object.
@@ -82,29 +72,18 @@ protected:
         SetSpriteSource(&sprites);
         // Group 1 with rankings 11 (rewards and viewable records: flags 1, 2, 5) and 12 (the owner
         // member shown: flag 4); ranking 13 (group 2) is a group ranking (flag 7).
-        Ref<Array<Win106Row>> rows = Array<Win106Row>::New(3);
-        const uint16_t flags[] = {0x1 | 0x2 | 0x10, 0x2 | 0x8, 0x2 | 0x40};
+        Ref<Array<Win106Row>> rows = RankingRows({0x1 | 0x2 | 0x10, 0x2 | 0x8, 0x2 | 0x40});
         for (int32_t i = 0; i < 3; ++i)
         {
             Win106Row& r = (*rows)[i];
-            r = NewRecord<Win106Row>();
-            r.id = static_cast<uint16_t>(11 + i);
-            r.value2 = static_cast<uint8_t>(i < 2 ? 1 : 2);
             r.value3 = static_cast<uint32_t>(9011 + i);
             r.value4 = 9100;
-            r.value5 = 2;
-            r.value6 = static_cast<uint16_t>(20 + i);
             r.value7 = 9200;
             r.value8 = 9300;
             r.value9 = 55;
-            r.value10 = flags[i];
         }
         ConfigTables::BuildWin106Table(rows);
-        Ref<Array<EnumTextRow>> mapped = Array<EnumTextRow>::New(1);
-        (*mapped)[0].family = 7;
-        (*mapped)[0].baseTextId = 800;
-        ConfigTables::BuildMappedTextTable(mapped);
-        UseTexts({801});
+        UseGroupNames();
         UseTexts({9011, 9012, 9013, 9100, 21132, 7001});
         UseText(9200, "score {0}");
         UseText(9300, "value {0}");
@@ -206,7 +185,7 @@ TEST_F(RankingWindowTest, TheTreeShowsHeadersAndRankingsAndClicksReachTheControl
     Ref<RankTreeCell> ranking = TreeShowing(1);
     ASSERT_TRUE(ranking);
     EXPECT_FALSE(Shown(ranking->headerLook));
-    EXPECT_EQ(U8(ranking->label->get_text()), "T9011");
+    EXPECT_EQ(Utf8(ranking->label->get_text()), "T9011");
     EXPECT_EQ(ranking->rankingLook->get_color(), RankTreeCell::kUnselected);
     // Selecting it asks the own position and the first page, colours it and shows its detail.
     TakeSentPairs();
@@ -214,7 +193,7 @@ TEST_F(RankingWindowTest, TheTreeShowsHeadersAndRankingsAndClicksReachTheControl
     EXPECT_EQ(TakeSentPairs(), (Lines{"15,102", "15,101"}));
     EXPECT_EQ(TreeShowing(1)->rankingLook->get_color(), RankTreeCell::kSelected);
     EXPECT_TRUE(Shown(view->rewardsButton));
-    EXPECT_EQ(U8(view->descriptionText->get_text()), "T9100");
+    EXPECT_EQ(Utf8(view->descriptionText->get_text()), "T9100");
     // An entry past the tree hides its line.
     TreeShowing(0)->SetIndex(9);
     EXPECT_FALSE(Shown(TreeShowing(0)));
@@ -234,20 +213,20 @@ TEST_F(RankingWindowTest, RecordsShowTheirRankLooksViewButtonsAndValueLines)
     ASSERT_TRUE(first && own && fourth);
     // Ranks 1-3 on the podium, others as a number.
     EXPECT_TRUE(Shown(first->podium));
-    EXPECT_EQ(U8(first->podiumText->get_text()), "1st");
+    EXPECT_EQ(Utf8(first->podiumText->get_text()), "1st");
     EXPECT_EQ(first->podiumText->get_color(), RankRecordCell::kPodiumColours[0]);
     EXPECT_NEAR(own->podiumText->get_transform()->get_localScale().x, 0.8f, 1e-5f);
     EXPECT_FALSE(Shown(fourth->podium));
-    EXPECT_EQ(U8(fourth->rankText->get_text()), "4");
-    EXPECT_EQ(U8(first->nameText->get_text()), "P10004");
-    EXPECT_EQ(U8(first->levelText->get_text()), "Lv30");
-    EXPECT_EQ(U8(first->scoreText->get_text()), "score 100");
-    EXPECT_EQ(U8(first->valueText->get_text()), "value 5");
+    EXPECT_EQ(Utf8(fourth->rankText->get_text()), "4");
+    EXPECT_EQ(Utf8(first->nameText->get_text()), "P10004");
+    EXPECT_EQ(Utf8(first->levelText->get_text()), "Lv30");
+    EXPECT_EQ(Utf8(first->scoreText->get_text()), "score 100");
+    EXPECT_EQ(Utf8(first->valueText->get_text()), "value 5");
     // Members 1 and 2 in slots 0 and 1; the others hidden.
     EXPECT_TRUE(Shown((*first->members)[0].frame));
     EXPECT_TRUE(Shown((*first->members)[1].frame));
     EXPECT_FALSE(Shown((*first->members)[2].frame));
-    EXPECT_EQ(SpriteOf((*first->members)[0].numberFrame), U8(GameUtil::OffsetSpriteName(3, 250)));
+    EXPECT_EQ(SpriteOf((*first->members)[0].numberFrame), Utf8(GameUtil::OffsetSpriteName(3, 250)));
     // Other players' records are viewed with (15,103); the own record has no view button.
     TakeSentPairs();
     first->viewButton->get_clickEvent()->Invoke();
@@ -257,15 +236,15 @@ TEST_F(RankingWindowTest, RecordsShowTheirRankLooksViewButtonsAndValueLines)
     // The own record below the list, the empty notice hidden.
     EXPECT_TRUE(Shown(view->ownCell->get_gameObject()));
     EXPECT_FALSE(Shown(view->emptyNotice));
-    EXPECT_EQ(U8(view->ownCell->nameText->get_text()), "P10001");
+    EXPECT_EQ(Utf8(view->ownCell->nameText->get_text()), "P10001");
 
     // Flag 4: member 0 fills slot 0 and names the value line; rank 0 reads text 21132.
     ctrl().SelectRow(12);
     first->Fill(Record(10004, 0, {7, 0, 7}));
-    EXPECT_EQ(U8(first->rankText->get_text()), "T21132");
+    EXPECT_EQ(Utf8(first->rankText->get_text()), "T21132");
     EXPECT_TRUE(Shown((*first->members)[0].frame));
     EXPECT_TRUE(Shown((*first->members)[1].frame)); // member 2
-    EXPECT_EQ(U8(first->valueText->get_text()), "T7001");
+    EXPECT_EQ(Utf8(first->valueText->get_text()), "T7001");
     EXPECT_NEAR(first->valueText->get_transform()->get_localPosition().x, 230, 1e-4f);
     // Flag 7: a side that is neither 1 nor 2 shows the third sprite and empty level and score.
     ctrl().SelectRow(13);
@@ -273,12 +252,12 @@ TEST_F(RankingWindowTest, RecordsShowTheirRankLooksViewButtonsAndValueLines)
     group.RoleId = 9;
     first->Fill(group);
     EXPECT_EQ(SpriteOf(first->portrait), "rank_side_0");
-    EXPECT_EQ(U8(first->levelText->get_text()), "");
-    EXPECT_EQ(U8(first->scoreText->get_text()), "");
+    EXPECT_EQ(Utf8(first->levelText->get_text()), "");
+    EXPECT_EQ(Utf8(first->scoreText->get_text()), "");
     group.RoleId = 2;
     first->Fill(group);
     EXPECT_EQ(SpriteOf(first->portrait), "rank_side_2");
-    EXPECT_EQ(U8(first->scoreText->get_text()), "score 300");
+    EXPECT_EQ(Utf8(first->scoreText->get_text()), "score 300");
 
     // No records: the own record hides and the notice shows.
     ctrl().Reset();
@@ -388,17 +367,17 @@ TEST_F(TierWindowTest, TiersListTheirFirstFiveRewardsAndTheNextTierFollowsTheVal
 {
     Win107Ctrl::Instance()->Show(55, 150, false);
     view->Show(true);
-    EXPECT_EQ(U8(view->valueText->get_text()), "now 150");
+    EXPECT_EQ(Utf8(view->valueText->get_text()), "now 150");
     Ref<Win107TierCell> first = ViewTest::CellShowing<Win107TierCell>(view->tierList, 0);
     ASSERT_TRUE(first);
-    EXPECT_EQ(U8(first->tierText->get_text()), "reach 100");
+    EXPECT_EQ(Utf8(first->tierText->get_text()), "reach 100");
     EXPECT_EQ(ShownRewards(first), 5);
     // The tier without a group shows no rewards; the next tier is the one of target 200.
     ASSERT_EQ(Win107Ctrl::Instance()->TierCount(), 3);
     Ref<Win107TierCell> second = ViewTest::CellShowing<Win107TierCell>(view->tierList, 1);
     ASSERT_TRUE(second);
     EXPECT_EQ(ShownRewards(second), 0);
-    EXPECT_EQ(U8(view->nextTierCell->tierText->get_text()), "reach 200");
+    EXPECT_EQ(Utf8(view->nextTierCell->tierText->get_text()), "reach 200");
     // A reward shows its item's tip; a count reward has none.
     TakeCalls();
     Ref<Button> tip = System::As<Button>((*first->rewardCells)[1].button);
@@ -423,10 +402,10 @@ TEST_F(TierWindowTest, TiersListTheirFirstFiveRewardsAndTheNextTierFollowsTheVal
     {
         Win107Ctrl::Instance()->Show(55, c.value, false);
         view->Refresh();
-        EXPECT_EQ(U8(view->nextTierCell->tierText->get_text()), c.next) << c.value;
+        EXPECT_EQ(Utf8(view->nextTierCell->tierText->get_text()), c.next) << c.value;
         EXPECT_EQ(ShownRewards(view->nextTierCell), c.rewards) << c.value;
     }
-    EXPECT_EQ(U8(view->valueText->get_text()), "now T21132");
+    EXPECT_EQ(Utf8(view->valueText->get_text()), "now T21132");
     view->Close();
     EXPECT_EQ(ui.CountEvents(RecordingGameUi::WindowEvent::kClose, 107), 1);
 }
@@ -483,7 +462,7 @@ TEST_F(BannerWindowTest, TheNameHoldsFadesInAndOutThenTheBannerClosesOnce)
     EXPECT_NEAR(view->normalNameText->get_color().a, 0.0f, 1e-3f);
     EXPECT_NEAR(view->normalNameText->get_color().g, 0.5f, 0.01f);
     view->Play(false, String::New("Sample Map"));
-    EXPECT_EQ(U8(view->normalNameText->get_text()), "Sample Map");
+    EXPECT_EQ(Utf8(view->normalNameText->get_text()), "Sample Map");
     EXPECT_TRUE(Shown(view->normalPanel));
     EXPECT_FALSE(Shown(view->holderLine)); // no position of the holdings on this map
     Tweening::Tweens::Update(0.5f);        // the hold
@@ -502,7 +481,7 @@ TEST_F(BannerWindowTest, TheNameHoldsFadesInAndOutThenTheBannerClosesOnce)
     // The plain banner of a map of flag 10: its own panel, no holder line.
     view->holderLine->SetActive(true);
     view->Play(true, String::New("Pass"));
-    EXPECT_EQ(U8(view->specialNameText->get_text()), "Pass");
+    EXPECT_EQ(Utf8(view->specialNameText->get_text()), "Pass");
     EXPECT_FALSE(Shown(view->holderLine));
     Tweening::Tweens::Update(2.0f);
     EXPECT_EQ(ui.CountEvents(RecordingGameUi::WindowEvent::kClose, 61), 2);

@@ -2,6 +2,7 @@
 // marks and the current prize's cell by the claimed and lucky cards, and the special reward's
 // title, time, marks and claim button.
 
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Module15/Views/Win112View.h"
 #include "Game/Characters/GameObjectPool.h"
 #include "Game/MainScreen/MainWindow.h"
@@ -20,14 +21,8 @@ namespace Game
 namespace
 {
 using namespace System;
-using ZorvoEngine::GameObject;
-using ZorvoEngine::UI::Button;
 using ZorvoEngine::UI::Text;
-using ViewTree::Node;
-using ViewTree::Part;
-
-bool RewardOn(const Ref<GameObject>& go) { return go.Get() && go->get_activeSelf(); }
-std::string RewardU8(const Ref<Text>& text) { return ViewTree::Utf8(text->get_text()); }
+using namespace ViewTree;
 
 // An item cell: its button on the root, its icon, frame, name and count.
 Ref<GameObject> CellNode(const char* name, const Ref<GameObject>& parent)
@@ -130,12 +125,12 @@ TEST_F(TimedRewardWindowTest, AReadyCardThatIsClaimedTurnsOverInTwoHalves)
     Open();
     // 100 seconds counted: the one-minute card is ready, the five-minute one counts as the current.
     ctrl().OnCardStatus(100, 0);
-    EXPECT_TRUE(RewardOn(Card(0).backFace));
-    EXPECT_TRUE(RewardOn(Card(0).claimButton->get_gameObject()));
-    EXPECT_TRUE(RewardOn(Card(1).currentMarks[3]));
-    EXPECT_FALSE(RewardOn(Card(2).currentMarks[0]));
-    EXPECT_EQ(RewardU8(Card(1).durationText), "5 min");
-    EXPECT_EQ(RewardU8(Card(1).countdownText), "3:20");
+    EXPECT_TRUE(Shown(Card(0).backFace));
+    EXPECT_TRUE(Shown(Card(0).claimButton->get_gameObject()));
+    EXPECT_TRUE(Shown(Card(1).currentMarks[3]));
+    EXPECT_FALSE(Shown(Card(2).currentMarks[0]));
+    EXPECT_EQ(TextOf(Card(1).durationText), "5 min");
+    EXPECT_EQ(TextOf(Card(1).countdownText), "3:20");
     // Its claim goes out with its index.
     TakeSentPairs();
     Card(0).claimButton->get_clickEvent()->Invoke();
@@ -143,24 +138,24 @@ TEST_F(TimedRewardWindowTest, AReadyCardThatIsClaimedTurnsOverInTwoHalves)
     // Claimed lucky: the back shows until the card is edge-on, then the lucky face; it turns back.
     PlayerData::Instance()->SetFlag(81);
     ctrl().OnCardStatus(100, 0b1);
-    EXPECT_TRUE(RewardOn(Card(0).backFace));
-    EXPECT_FALSE(RewardOn(Card(0).luckyFace));
+    EXPECT_TRUE(Shown(Card(0).backFace));
+    EXPECT_FALSE(Shown(Card(0).luckyFace));
     Tweens(0.2f);
-    EXPECT_FALSE(RewardOn(Card(0).luckyFace));
+    EXPECT_FALSE(Shown(Card(0).luckyFace));
     EXPECT_GT(Card(0).root->get_transform()->get_localEulerAngles().y, 10);
     Tweens(0.15f);
-    EXPECT_TRUE(RewardOn(Card(0).luckyFace));
-    EXPECT_FALSE(RewardOn(Card(0).backFace));
-    EXPECT_FALSE(RewardOn(Card(0).claimButton->get_gameObject()));
+    EXPECT_TRUE(Shown(Card(0).luckyFace));
+    EXPECT_FALSE(Shown(Card(0).backFace));
+    EXPECT_FALSE(Shown(Card(0).claimButton->get_gameObject()));
     EXPECT_TRUE(ZorvoEngine::BehaviourAPI::get_enabled(Ref<ZorvoEngine::Behaviour>(Card(0).luckyBehaviour.Get())));
     Tweens(0.3f);
     EXPECT_NEAR(Card(0).root->get_transform()->get_localEulerAngles().y, 0, 0.5);
     // Shown again, the claimed card shows its face at once; a plain one likewise.
     PlayerData::Instance()->SetFlag(82);
     ctrl().OnCardStatus(400, 0b1);
-    EXPECT_TRUE(RewardOn(Card(0).luckyFace));
-    EXPECT_TRUE(RewardOn(Card(1).plainFace));
-    EXPECT_FALSE(RewardOn(Card(1).backFace));
+    EXPECT_TRUE(Shown(Card(0).luckyFace));
+    EXPECT_TRUE(Shown(Card(1).plainFace));
+    EXPECT_FALSE(Shown(Card(1).backFace));
 }
 
 TEST_F(TimedRewardWindowTest, ThePrizeMarksFollowTheLuckyCards)
@@ -170,12 +165,12 @@ TEST_F(TimedRewardWindowTest, ThePrizeMarksFollowTheLuckyCards)
     // Nothing claimed: no mark, the current prize's cell without its amount, the waiting name.
     for (int32_t k = 0; k < Win112View::kPrizes; ++k)
     {
-        EXPECT_FALSE(RewardOn(view->prizeDimMarks[static_cast<size_t>(k)])) << k;
-        EXPECT_FALSE(RewardOn(view->prizeSelectMarks[static_cast<size_t>(k)])) << k;
+        EXPECT_FALSE(Shown(view->prizeDimMarks[static_cast<size_t>(k)])) << k;
+        EXPECT_FALSE(Shown(view->prizeSelectMarks[static_cast<size_t>(k)])) << k;
     }
-    EXPECT_FALSE(RewardOn(view->Cell(Win112View::kCurrentPrizeCell).countText->get_gameObject()));
-    EXPECT_EQ(RewardU8(view->prizeNameText), "T220009");
-    EXPECT_EQ(RewardU8(view->Cell(2).countText), "1");
+    EXPECT_FALSE(Shown(view->Cell(Win112View::kCurrentPrizeCell).countText->get_gameObject()));
+    EXPECT_EQ(TextOf(view->prizeNameText), "T220009");
+    EXPECT_EQ(TextOf(view->Cell(2).countText), "1");
     for (int32_t flag = 81; flag <= 85; ++flag)
         PlayerData::Instance()->SetFlag(flag);
     struct Row
@@ -189,12 +184,12 @@ TEST_F(TimedRewardWindowTest, ThePrizeMarksFollowTheLuckyCards)
         ctrl().OnCardStatus(0, r.mask);
         for (int32_t k = 0; k < Win112View::kPrizes; ++k)
         {
-            EXPECT_EQ(RewardOn(view->prizeSelectMarks[static_cast<size_t>(k)]), k == r.marked) << int(r.mask) << " " << k;
-            EXPECT_EQ(RewardOn(view->prizeDimMarks[static_cast<size_t>(k)]), k != r.marked) << int(r.mask) << " " << k;
+            EXPECT_EQ(Shown(view->prizeSelectMarks[static_cast<size_t>(k)]), k == r.marked) << int(r.mask) << " " << k;
+            EXPECT_EQ(Shown(view->prizeDimMarks[static_cast<size_t>(k)]), k != r.marked) << int(r.mask) << " " << k;
         }
-        EXPECT_TRUE(RewardOn(view->Cell(Win112View::kCurrentPrizeCell).countText->get_gameObject()));
+        EXPECT_TRUE(Shown(view->Cell(Win112View::kCurrentPrizeCell).countText->get_gameObject()));
     }
-    EXPECT_EQ(RewardU8(view->prizeNameText), GameText::GetText(505)->ToUtf8());
+    EXPECT_EQ(TextOf(view->prizeNameText), GameText::GetText(505)->ToUtf8());
 }
 
 TEST_F(TimedRewardWindowTest, TheSpecialRewardsTitleTimeMarksAndClaimButton)
@@ -206,19 +201,19 @@ TEST_F(TimedRewardWindowTest, TheSpecialRewardsTitleTimeMarksAndClaimButton)
     FeatureRowOf(70, 9, 0, {40, 600, 601, 4, 10, 0, 95, 2});
     Open();
     ctrl().OnEntryLoaded(true, Entry(70, 4, 0, DateTime::New(2026, 3, 10), DateTime::New(2026, 3, 20)));
-    ASSERT_TRUE(RewardOn(view->specialRoot));
+    ASSERT_TRUE(Shown(view->specialRoot));
     // A title of five characters leaves the tail empty.
-    EXPECT_EQ(RewardU8(view->titleHeadText), "Valor");
-    EXPECT_EQ(RewardU8(view->titleTailText), "");
+    EXPECT_EQ(TextOf(view->titleHeadText), "Valor");
+    EXPECT_EQ(TextOf(view->titleTailText), "");
     ctrl().OnSpecialStatus(3725, 2);
-    EXPECT_EQ(RewardU8(view->specialCountText), "2");
+    EXPECT_EQ(TextOf(view->specialCountText), "2");
     EXPECT_EQ((std::vector<int32_t>{view->elapsedHours, view->elapsedMinutes, view->elapsedSeconds}), (std::vector<int32_t>{0, 10, 0}));
-    EXPECT_FALSE(RewardOn(view->countDoneMark));
-    EXPECT_TRUE(RewardOn(view->timeDoneMark));
+    EXPECT_FALSE(Shown(view->countDoneMark));
+    EXPECT_TRUE(Shown(view->timeDoneMark));
     // Claimable: the claim text, the button on; its press claims the special reward.
     EXPECT_EQ(ctrl().specialState, 1);
-    EXPECT_TRUE(RewardOn(view->claimButton));
-    EXPECT_EQ(RewardU8(view->claimButtonText), "T20006");
+    EXPECT_TRUE(Shown(view->claimButton));
+    EXPECT_EQ(TextOf(view->claimButtonText), "T20006");
     TakeSentPairs();
     view->claimButton->GetComponent<Button>()->get_clickEvent()->Invoke();
     EXPECT_EQ(TakeSentPairs(), Lines{"15,4"});
@@ -226,24 +221,24 @@ TEST_F(TimedRewardWindowTest, TheSpecialRewardsTitleTimeMarksAndClaimButton)
     PlayerData::Instance()->SetFlag(95);
     ctrl().OnEntryLoaded(true, Entry(70, 4, 0, DateTime::New(2026, 3, 10), DateTime::New(2026, 3, 20)));
     EXPECT_EQ(ctrl().specialState, 2);
-    EXPECT_EQ(RewardU8(view->claimButtonText), "T220036");
+    EXPECT_EQ(TextOf(view->claimButtonText), "T220036");
     EXPECT_FALSE(ZorvoEngine::BehaviourAPI::get_enabled(Ref<ZorvoEngine::Behaviour>(view->claimButton->GetComponent<Button>().Get())));
     // A longer title splits after five characters; an hour, two minutes and five seconds.
     FeatureRowOf(71, 10, 0, {40, 600, 602, 4, 120, 0, 96, 2});
     ctrl().OnEntryLoaded(true, Entry(71, 4, 0, DateTime::New(2026, 3, 10), DateTime::New(2026, 3, 20)));
     ctrl().OnSpecialStatus(3725, 4);
-    EXPECT_EQ(RewardU8(view->titleHeadText), "Valor");
-    EXPECT_EQ(RewardU8(view->titleTailText), " of the pass");
+    EXPECT_EQ(TextOf(view->titleHeadText), "Valor");
+    EXPECT_EQ(TextOf(view->titleTailText), " of the pass");
     EXPECT_EQ((std::vector<int32_t>{view->elapsedHours, view->elapsedMinutes, view->elapsedSeconds}), (std::vector<int32_t>{1, 2, 5}));
-    EXPECT_EQ(RewardU8(view->elapsedText), "01:02:05");
-    EXPECT_TRUE(RewardOn(view->countDoneMark));
+    EXPECT_EQ(TextOf(view->elapsedText), "01:02:05");
+    EXPECT_TRUE(Shown(view->countDoneMark));
     // The panels: the overlay opens, closing the panels hides it and the preview.
     view->OnOpenOverlay();
-    EXPECT_TRUE(RewardOn(view->extraPanel));
+    EXPECT_TRUE(Shown(view->extraPanel));
     view->OnOpenPreview();
-    EXPECT_TRUE(RewardOn(view->previewPanel));
+    EXPECT_TRUE(Shown(view->previewPanel));
     view->OnClosePanels();
-    EXPECT_FALSE(RewardOn(view->extraPanel));
-    EXPECT_FALSE(RewardOn(view->previewPanel));
+    EXPECT_FALSE(Shown(view->extraPanel));
+    EXPECT_FALSE(Shown(view->previewPanel));
 }
 } // namespace Game

@@ -5,6 +5,7 @@
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/ItemRows.h"
 #include "Game/Data/Rows/UnlockRows.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Module4/Cells/BonusRowCell.h"
 #include "Game/Player/PlayerData.h"
 #include "Game/Text/GameUtil.h"
@@ -18,8 +19,6 @@ namespace Game
 namespace
 {
 using System::Array;
-using System::Ref;
-using ZorvoEngine::GameObject;
 namespace UI = ZorvoEngine::UI;
 
 CountBonusRow Bonus(uint16_t required, std::initializer_list<std::pair<uint8_t, uint16_t>> entries)

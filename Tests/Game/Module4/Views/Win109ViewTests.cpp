@@ -5,6 +5,7 @@
 
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/ItemRows.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Module4/Mod3Sub30Ctrl.h"
 #include "Game/Module4/Mod4Sub17Ctrl.h"
 #include "Game/Module4/Views/Win109View.h"
@@ -25,9 +26,7 @@ namespace Game
 namespace
 {
 using System::Array;
-using System::Ref;
 using Tools::ByteWriter;
-using ZorvoEngine::GameObject;
 namespace UI = ZorvoEngine::UI;
 using Lines = std::vector<std::string>;
 

@@ -2,6 +2,7 @@
 // place without a picture and an opening without one parameter moving on, and the toggle reported
 // with (4,55) once when the picture is closed.
 
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Module4/Views/Win117View.h"
 #include "Game/Module4/Win117Ctrl.h"
 #include "Game/Module4/Win56Ctrl.h"
@@ -18,9 +19,7 @@ namespace Game
 {
 namespace
 {
-using System::Ref;
 using Tools::ByteWriter;
-using ZorvoEngine::GameObject;
 namespace UI = ZorvoEngine::UI;
 
 class Win117ViewTest : public ReplyExchangeTest

@@ -5,6 +5,7 @@
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/RoleDetailRecords.h"
 #include "Game/Data/Rows/RoleRows.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Module4/Mod3Sub30Ctrl.h"
 #include "Game/Module4/Views/Win14Window.h"
 #include "Game/Player/PlayerData.h"
@@ -22,10 +23,7 @@ namespace Game
 namespace
 {
 using System::Array;
-using System::Ref;
-using System::String;
 using Tools::ByteWriter;
-using ZorvoEngine::GameObject;
 namespace UI = ZorvoEngine::UI;
 
 class Win14WindowTest : public ReplyExchangeTest

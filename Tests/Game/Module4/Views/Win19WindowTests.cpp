@@ -5,6 +5,7 @@
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/ItemRows.h"
 #include "Game/Data/Rows/MapRows.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Module4/Mod4Sub40Ctrl.h"
 #include "Game/Module4/Views/Win19Window.h"
 #include "ScriptingAPI/Core/GameObject.h"
@@ -19,8 +20,6 @@ namespace Game
 namespace
 {
 using System::Array;
-using System::Ref;
-using ZorvoEngine::GameObject;
 namespace UI = ZorvoEngine::UI;
 
 class Win19WindowTest : public ReplyExchangeTest

@@ -7,6 +7,7 @@
 
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/FeatureRows.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Module15Lists/Mod15Sub1Ctrl.h"
 #include "Game/Module4/ConditionWatchCtrl.h"
 #include "Game/Module4/Mod3Sub30Ctrl.h"
@@ -30,11 +31,7 @@ namespace
 {
 using System::Array;
 using System::DateTime;
-using System::Ref;
 using Tools::ByteWriter;
-using ZorvoEngine::GameObject;
-using ZorvoEngine::UI::Button;
-using ZorvoEngine::UI::Image;
 using ZorvoEngine::UI::Text;
 
 std::string U8(const Ref<Text>& t) { return t && t->get_text() ? t->get_text()->ToUtf8() : "<null>"; }
@@ -119,9 +116,7 @@ protected:
         Deliver(15, 1, ByteWriter().U8(1).U8(1).U8(0).U16(36).F64(0).F64(0).F64(0).F64(0).U32(0).U32(0).U8(0).U8(0).U8(0).Data());
 
         canvas = UITest::MakeCanvas("ActivityCanvas");
-        view = Win36Test::MakeView(canvas);
-        ui.windows[Win36View::kWindowId] = Ref<System::Object>(view.Get());
-        ui.shown.insert(Win36View::kWindowId);
+        view = Win36Test::ShowView(ui, canvas);
     }
     void TearDown() override
     {

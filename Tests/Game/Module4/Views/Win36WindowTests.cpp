@@ -6,6 +6,7 @@
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/ListRows.h"
 #include "Game/Data/Rows/TextRows.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Module4/ConditionWatchCtrl.h"
 #include "Game/Module4/Mod4Sub106Ctrl.h"
 #include "Game/Module4/Views/Win36Activity.h"
@@ -31,10 +32,6 @@ namespace Game
 namespace
 {
 using System::Array;
-using System::Ref;
-using ZorvoEngine::GameObject;
-using ZorvoEngine::UI::Button;
-using ZorvoEngine::UI::Image;
 using ZorvoEngine::UI::Text;
 
 Ref<GameObject> Node(const char* name, const Ref<GameObject>& parent) { return ViewTest::Node(name, parent); }
@@ -111,9 +108,7 @@ protected:
         UseText(20733, "S{0}+");
 
         canvas = UITest::MakeCanvas("TasksCanvas");
-        view = Win36Test::MakeView(canvas);
-        ui.windows[Win36View::kWindowId] = Ref<System::Object>(view.Get());
-        ui.shown.insert(Win36View::kWindowId);
+        view = Win36Test::ShowView(ui, canvas);
     }
     void TearDown() override
     {

@@ -3,6 +3,7 @@
 // step that lends the click area another button's event and gives it back.
 
 #include "Game/Data/Rows/FeatureRows.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Module4/Views/Win56View.h"
 #include "Game/Module4/Win56Ctrl.h"
 #include "Game/Player/PlayerData.h"
@@ -25,10 +26,7 @@ namespace Game
 {
 namespace
 {
-using System::Ref;
-using ZorvoEngine::GameObject;
 using ZorvoEngine::Rect;
-using ZorvoEngine::Vector2;
 
 // The layout numbers in the step row's order: bubble x, y, width, height, arrow x, y, to x, to y,
 // hole x, y, scale x, scale y, frame width, height.

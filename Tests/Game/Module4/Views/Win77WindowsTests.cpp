@@ -5,6 +5,7 @@
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/ItemRows.h"
 #include "Game/Data/Rows/RoleRows.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Module3/Mod3Sub101Ctrl.h"
 #include "Game/Module4/Views/Win77Windows.h"
 #include "Game/Module4/Win77Ctrl.h"
@@ -23,10 +24,7 @@ namespace Game
 namespace
 {
 using System::Array;
-using System::Ref;
-using System::String;
 using Tools::ByteWriter;
-using ZorvoEngine::GameObject;
 namespace UI = ZorvoEngine::UI;
 using Lines = std::vector<std::string>;
 

@@ -4,6 +4,7 @@
 
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/FeatureRows.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Module4/Views/Win7Windows.h"
 #include "Game/Module4/Win7Ctrl.h"
 #include "Game/Text/GameSprites.h"
@@ -20,8 +21,6 @@ namespace Game
 namespace
 {
 using System::Array;
-using System::Ref;
-using ZorvoEngine::GameObject;
 namespace UI = ZorvoEngine::UI;
 
 constexpr double kDay = 46000.0;

@@ -6,6 +6,7 @@
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/RoleRows.h"
 #include "Game/Data/Rows/EffectRows.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Module4/Mod3Sub30Ctrl.h"
 #include "Game/Module4/Mod4Sub106Ctrl.h"
 #include "Game/Module4/Module4Services.h"
@@ -27,10 +28,7 @@ namespace Game
 {
 namespace
 {
-using System::Ref;
-using System::String;
 using Tools::ByteWriter;
-using ZorvoEngine::GameObject;
 namespace UI = ZorvoEngine::UI;
 
 // One (3,30) record: id, value, cost kind, first counter, two empty counter triples, no date, second

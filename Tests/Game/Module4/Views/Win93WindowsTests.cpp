@@ -3,6 +3,7 @@
 // the confirm button sends byte for byte (the inputs emptied after it), the empty entry's message
 // and the kinds that close the window at once.
 
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Module15Lists/Win92Ctrl.h"
 #include "Game/Module4/Views/Win93Windows.h"
 #include "Game/Module4/Win93Ctrl.h"
@@ -21,10 +22,7 @@ namespace Game
 namespace
 {
 using System::Array;
-using System::Ref;
-using System::String;
 using Tools::ByteWriter;
-using ZorvoEngine::GameObject;
 namespace UI = ZorvoEngine::UI;
 
 class Win93WindowsTest : public ReplyExchangeTest

@@ -3,6 +3,7 @@
 // of mode 5 and the two-step claim of mode 6.
 
 #include "Game/Data/Rows/ItemRows.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/PlayerGroup/Mod10Ctrl.h"
 #include "Game/PlayerGroup/Views/Win138View.h"
 #include "Game/PlayerGroup/Win138Ctrl.h"
@@ -18,7 +19,6 @@ namespace Game
 namespace
 {
 using namespace System;
-using ZorvoEngine::GameObject;
 using ZorvoEngine::UI::Text;
 
 constexpr uint32_t kOwnId = 700;

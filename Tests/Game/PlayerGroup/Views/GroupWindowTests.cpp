@@ -4,6 +4,7 @@
 // the settings card's save codes; the member card's rank choice.
 
 #include "Game/Data/ConfigTables.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/Login/LoginCtrl.h"
 #include "Game/Player/PlayerData.h"
 #include "Game/PlayerGroup/Mod10Ctrl.h"
@@ -31,22 +32,12 @@ namespace
 using namespace System;
 using Tools::ByteWriter;
 using Tools::Bytes;
-using ZorvoEngine::GameObject;
-using ZorvoEngine::UI::Button;
 using ZorvoEngine::UI::InputField;
 using ZorvoEngine::UI::Text;
 
 constexpr uint32_t kSelf = 500;
 
-using ViewTree::Node;
-using ViewTree::Part;
-using ViewTree::Shown;
-std::string U8(const Ref<String>& s) { return ViewTree::Utf8(s); }
-template<class T>
-bool Shown(const Ref<T>& part)
-{
-    return part && part->get_gameObject()->get_activeSelf();
-}
+using namespace ViewTree;
 
 Bytes Brief(uint16_t id, const std::string& name, uint16_t joinLevel, uint8_t applied)
 {
@@ -202,17 +193,17 @@ TEST_F(GroupWindowTest, TheCreateOpeningFoundsAGroupOfTheChosenSide)
     // The landing page's two banners, named below the picture store's own folder.
     EXPECT_EQ(ReplySink::LinesOf("TextureLoader"), (std::vector<std::string>{"TextureLoader.LoadToImage(\"Group/pic_000\", true)",
                                                                             "TextureLoader.LoadToImage(\"Group/pic_001\", true)"}));
-    EXPECT_EQ(U8(view->sideLabel1->get_text()), "T210105");
-    EXPECT_EQ(U8(view->sideLabel2->get_text()), "T210105");
-    EXPECT_EQ(U8(view->numberText->get_text()), "77");
+    EXPECT_EQ(Utf8(view->sideLabel1->get_text()), "T210105");
+    EXPECT_EQ(Utf8(view->sideLabel2->get_text()), "T210105");
+    EXPECT_EQ(Utf8(view->numberText->get_text()), "77");
     // In create mode a side opens the create panel; list button 3 there opens the other side's.
     view->ChooseSide(2);
     EXPECT_EQ(view->GetPage(), 2);
     EXPECT_TRUE(Shown(view->createRoot));
     EXPECT_FALSE(Shown(view->landingRoot));
-    EXPECT_EQ(U8(view->sideNameText->get_text()), "T20949");
+    EXPECT_EQ(Utf8(view->sideNameText->get_text()), "T20949");
     view->OnListButton(3);
-    EXPECT_EQ(U8(view->sideNameText->get_text()), "T20948");
+    EXPECT_EQ(Utf8(view->sideNameText->get_text()), "T20948");
     EXPECT_EQ(view->sideNameText->get_color(), Win137View::kSide1Colour);
     EXPECT_EQ(CountSent(10, 1), 0);
     // An empty name sends nothing; a name sends (10,2) with the side.
@@ -228,7 +219,7 @@ TEST_F(GroupWindowTest, TheCreateOpeningFoundsAGroupOfTheChosenSide)
 TEST_F(GroupWindowTest, TheBrowseOpeningListsASideAndItsRowsOfferWhatThePlayerMayDo)
 {
     Open({2});
-    EXPECT_EQ(U8(view->sideLabel1->get_text()), "T210243");
+    EXPECT_EQ(Utf8(view->sideLabel1->get_text()), "T210243");
     view->ChooseSide(2);
     EXPECT_EQ(SentPayload(10, 1), Bytes(ByteWriter().U8(2)));
     EXPECT_EQ(view->GetPage(), 1); // the panel changes when the list arrives
@@ -238,7 +229,7 @@ TEST_F(GroupWindowTest, TheBrowseOpeningListsASideAndItsRowsOfferWhatThePlayerMa
             ByteWriter().U16(4).Raw(Brief(4, "Shu", 0, 0)).Raw(Brief(5, "Wu", 0, 1)).Raw(Brief(6, "Wei", 30, 0)).Raw(Brief(7, "Jin", 0, 3)));
     EXPECT_EQ(view->GetPage(), 3);
     EXPECT_FALSE(Shown(view->emptyNotice));
-    EXPECT_EQ(U8(view->headingText->get_text()), "T210222");
+    EXPECT_EQ(Utf8(view->headingText->get_text()), "T210222");
     view->Update();
     struct Case
     {
@@ -254,12 +245,12 @@ TEST_F(GroupWindowTest, TheBrowseOpeningListsASideAndItsRowsOfferWhatThePlayerMa
         SCOPED_TRACE(c.row);
         Ref<GroupRowCell> row = GroupRow(c.row);
         ASSERT_TRUE(row);
-        EXPECT_EQ(U8(row->idText->get_text()), c.id);
+        EXPECT_EQ(Utf8(row->idText->get_text()), c.id);
         EXPECT_EQ(Shown(row->applyButton), c.apply);
         EXPECT_EQ(Shown(row->otherStateText), c.other);
-        EXPECT_EQ(U8(row->joinLevelText->get_text()), c.join);
+        EXPECT_EQ(Utf8(row->joinLevelText->get_text()), c.join);
     }
-    EXPECT_EQ(U8(GroupRow(1)->stateLabel->get_text()), "T210221");
+    EXPECT_EQ(Utf8(GroupRow(1)->stateLabel->get_text()), "T210221");
     // The apply button of the first row asks to join group 4 (10,3).
     GroupRow(0)->OnClick();
     EXPECT_EQ(SentPayload(10, 3), Bytes(ByteWriter().U16(4)));
@@ -288,18 +279,18 @@ TEST_F(GroupWindowTest, TheOwnGroupsTabsShowTheirSubTabsAndTheRosterItsMembers)
                    Member(603, "Minute", 3, false, 46096.5 - 90.0 / 86400), Member(604, "Now", 3, false, 46096.5 - 30.0 / 86400)});
     EXPECT_EQ(view->GetPage(), 4);
     EXPECT_EQ(view->GetCurrentTab(), 1);
-    EXPECT_EQ(U8(view->infoName->get_text()), "Tigers (12)");
+    EXPECT_EQ(Utf8(view->infoName->get_text()), "Tigers (12)");
     EXPECT_EQ(view->GetOnlineIndexes(), (std::vector<int32_t>{0}));
     EXPECT_TRUE(SubTabShown(0));
     EXPECT_FALSE(SubTabShown(1));
-    EXPECT_EQ(U8((*view->subTabLabels)[0]->get_text()), "T20954");
+    EXPECT_EQ(Utf8((*view->subTabLabels)[0]->get_text()), "T20954");
     view->SelectTab(2);
     EXPECT_TRUE(Shown(view->membersRoot));
     EXPECT_TRUE(Shown(view->rosterRoot));
     EXPECT_FALSE(Shown(view->infoRoot));
     for (int32_t k = 0; k < 6; ++k)
         EXPECT_EQ(SubTabShown(k), k < 4) << k;
-    EXPECT_EQ(U8((*view->subTabLabels)[3]->get_text()), "T20960");
+    EXPECT_EQ(Utf8((*view->subTabLabels)[3]->get_text()), "T20960");
     EXPECT_EQ(view->tabMarker->get_transform()->get_localPosition().x, 200.0f);
     // The last-seen texts: months, days, minutes, just now; the online member's place.
     const std::vector<std::string> seen = {"", "1 months", "29 days", "1 min", "T21144"};
@@ -307,9 +298,9 @@ TEST_F(GroupWindowTest, TheOwnGroupsTabsShowTheirSubTabsAndTheRosterItsMembers)
     {
         Ref<RosterRowCell> row = RosterRow(i);
         ASSERT_TRUE(row) << i;
-        EXPECT_EQ(U8(row->lastSeenText->get_text()), seen[static_cast<size_t>(i)]) << i;
+        EXPECT_EQ(Utf8(row->lastSeenText->get_text()), seen[static_cast<size_t>(i)]) << i;
     }
-    EXPECT_EQ(U8(RosterRow(0)->rankText->get_text()), "T20961");
+    EXPECT_EQ(Utf8(RosterRow(0)->rankText->get_text()), "T20961");
     // Tab 3 keeps the four sub-tab buttons.
     view->SelectTab(3);
     EXPECT_TRUE(SubTabShown(3));

@@ -2,6 +2,7 @@
 // cells' selection colours and clicks, the go and close buttons that wait for the preview, an empty
 // tab, and the tab highlight's slide.
 
+#include "Game/Foundation/EngineNames.h"
 #include "Game/PlayerGroup/Views/Win134View.h"
 #include "Game/Badges/BadgeCheckerRegistry.h"
 #include "Game/Badges/BadgeSources.h"
@@ -26,13 +27,8 @@ namespace Game
 namespace
 {
 using namespace System;
-using ZorvoEngine::GameObject;
-using ZorvoEngine::UI::Button;
 using ZorvoEngine::UI::Text;
-using ViewTree::Node;
-using ViewTree::Part;
-
-std::string GuideU8(const Ref<Text>& text) { return ViewTree::Utf8(text->get_text()); }
+using namespace ViewTree;
 
 GuideRow Row(uint8_t id, uint8_t type, uint16_t levelReq, uint32_t nameText, uint16_t rewardGroup = 0)
 {
@@ -142,15 +138,15 @@ TEST_F(GuideWindowTest, TheTypesOfferedEntriesAndTheSelectedOnesDetail)
     ASSERT_TRUE(EntryCell(0));
     ASSERT_TRUE(EntryCell(1));
     EXPECT_FALSE(EntryCell(2));
-    EXPECT_EQ(GuideU8(EntryCell(0)->name), "T700");
+    EXPECT_EQ(TextOf(EntryCell(0)->name), "T700");
     EXPECT_TRUE(view->detailPanel->get_activeSelf());
-    EXPECT_EQ(GuideU8(view->nameLabel), "T700");
-    EXPECT_EQ(GuideU8(view->descLabel), "T701");
+    EXPECT_EQ(TextOf(view->nameLabel), "T700");
+    EXPECT_EQ(TextOf(view->descLabel), "T701");
     EXPECT_EQ(EntryCell(0)->name->get_color(), UIPalette::Entry(GuideEntryCell::kSelectedName));
     EXPECT_EQ(EntryCell(1)->name->get_color(), UIPalette::Entry(GuideEntryCell::kGrey));
     // A click selects the other; the cells recolour.
     EntryCell(1)->button->get_clickEvent()->Invoke();
-    EXPECT_EQ(GuideU8(view->nameLabel), "T710");
+    EXPECT_EQ(TextOf(view->nameLabel), "T710");
     EXPECT_EQ(EntryCell(1)->name->get_color(), UIPalette::Entry(GuideEntryCell::kSelectedName));
     EXPECT_EQ(EntryCell(0)->name->get_color(), UIPalette::Entry(GuideEntryCell::kGrey));
     // An entry without a reward list shows none.
@@ -195,7 +191,7 @@ TEST_F(GuideWindowTest, GoAndCloseWaitForThePreview)
     // A tab without offered entries: no detail, empty lists, go does nothing.
     ctrl().SelectType(1);
     EXPECT_FALSE(view->detailPanel->get_activeSelf());
-    EXPECT_EQ(GuideU8(view->nameLabel), "");
+    EXPECT_EQ(TextOf(view->nameLabel), "");
     EXPECT_FALSE(EntryCell(0));
     ui.events.clear();
     started = 0;

@@ -19,6 +19,8 @@
 #include "ScriptingAPI/Bindings/TextureBindings.h"
 #include "ScriptingAPI/Core/Transform.h"
 #include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
+#include "Tests/Support/GameBehaviour/StubShader.h"
+#include "Tests/Support/GameScene/SkinnedParts.h"
 
 #include <gtest/gtest.h>
 
@@ -50,20 +52,7 @@ struct BinderInputs
 
     BinderInputs()
     {
-        static Ref<ZorvoEngine::Shader> shader;
-        if (shader.Get() == nullptr)
-        {
-            ::Shader* native = static_cast<::Shader*>(ProduceObject(ClassID_Shader, 0, kMemBaseObject, 0));
-            native->SetScript(R"(Shader "Game/BinderTest" {
-  Properties { _MainTex ("Base", 2D) = "white" {} }
-  SubShader { Pass {
-      Program "vp" { SubProgram "gles3 " { "!!GLES3v" } }
-      Program "fp" { SubProgram "gles3 " { "!!GLES3f" } } } }
-})");
-            native->SetName("Game/BinderTest");
-            shader = ZorvoEngine::Shader::Find(String::New("Game/BinderTest"));
-        }
-        material = System::New<ZorvoEngine::Material>(shader);
+        material = System::New<ZorvoEngine::Material>(BehaviourTest::StubShader("Game/BinderTest", R"(_MainTex ("Base", 2D) = "white" {})"));
         Ref<ZorvoEngine::RenderTexture> rt = System::New<ZorvoEngine::RenderTexture>();
         rt->Ctor(8, 8, 0);
         texture = rt;
@@ -72,18 +61,11 @@ struct BinderInputs
 
 Ref<SkinnedPartAsset> Part(std::initializer_list<const char*> names, std::initializer_list<const char*> parents, int boneCount)
 {
-    Ref<SkinnedPartAsset> part = ZorvoEngine::ScriptableObject::CreateInstance<SkinnedPartAsset>();
-    part->mesh = System::New<ZorvoEngine::Mesh>();
-    part->bounds = ZorvoEngine::Bounds{ZorvoEngine::Vector3{0, 1, 0}, ZorvoEngine::Vector3{1, 2, 1}};
-    part->boneNames = Game::NameList::New();
-    for (const char* n : names)
-        part->boneNames->Add(String::New(n));
-    part->parentNames = Game::NameList::New();
-    for (const char* p : parents)
-        part->parentNames->Add(String::New(p));
-    part->boneIndices = Game::IntList::New();
+    std::vector<int32_t> indices;
     for (int i = 0; i < boneCount; ++i)
-        part->boneIndices->Add(i);
+        indices.push_back(i);
+    Ref<SkinnedPartAsset> part = CharacterTest::SkinnedPart(System::New<ZorvoEngine::Mesh>(), names, parents, indices);
+    part->bounds = ZorvoEngine::Bounds{ZorvoEngine::Vector3{0, 1, 0}, ZorvoEngine::Vector3{1, 2, 1}};
     return part;
 }
 

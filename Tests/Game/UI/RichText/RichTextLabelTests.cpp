@@ -1,6 +1,7 @@
 // The rich-text label on a canvas: link boxes per line from the glyph quads, clicks through the event
 // system raising the hub's link-clicked event, underline bars and inline images in pools of their
 // own that grow and disable, and the text colour box.
+#include "Game/Foundation/EngineNames.h"
 #include "Game/MainScreen/Mod19Sub1Ctrl.h"
 #include "Game/Text/GameSprites.h"
 #include "Game/UI/Hub/EventHub.h"
@@ -25,8 +26,6 @@
 using namespace Game;
 using namespace ZorvoEngine;
 using namespace ZorvoEngine::UI;
-using System::Ref;
-using System::String;
 
 namespace
 {

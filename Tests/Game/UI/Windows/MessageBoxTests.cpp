@@ -1,4 +1,5 @@
 // The message box (window 1) through the dialog shortcuts, as game code drives it.
+#include "Game/Foundation/EngineNames.h"
 #include "Game/UI/GameUi.h"
 #include "Game/UI/Windows/DialogShortcuts.h"
 #include "ScriptingAPI/UI/Buttons.h"
@@ -12,8 +13,6 @@
 using namespace Game;
 using namespace ZorvoEngine;
 using namespace ZorvoEngine::UI;
-using System::Ref;
-using System::String;
 
 namespace
 {

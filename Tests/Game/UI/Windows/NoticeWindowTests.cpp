@@ -1,6 +1,7 @@
 // The notice window (window 5): tips, marquee, banner and slide panel on an injected frame time.
 #include "Game/Behaviour/GameClock.h"
 #include "Game/Data/Rows/EffectRows.h"
+#include "Game/Foundation/EngineNames.h"
 #include "Game/UI/Framework/UISpriteLoader.h"
 #include "Game/UI/GameUi.h"
 #include "Game/UI/Windows/DialogShortcuts.h"
@@ -17,8 +18,6 @@
 using namespace Game;
 using namespace ZorvoEngine;
 using namespace ZorvoEngine::UI;
-using System::Ref;
-using System::String;
 
 namespace
 {
