@@ -91,13 +91,13 @@ TEST_F(ChatWindowBeforeTheTextsTest, ItsFirstShowingShowsTheInputsHintAndTheDefa
         UseText(220054 + i, ("phrase" + std::to_string(i)).c_str());
     manager->Open(103, System::Array<int32_t>::New(0));
     manager->Open(103, System::Array<int32_t>::From({2}));
-    EXPECT_EQ(TextOf(early->inputPlaceholder), "T220065");
+    EXPECT_EQ(Said(early->inputPlaceholder), "T220065");
     for (int32_t i = 0; i < 8; ++i)
     {
         EXPECT_EQ(ChatCtrl::Instance()->QuickPhrases[static_cast<size_t>(i)]->ToUtf8(), "phrase" + std::to_string(i)) << i;
-        EXPECT_EQ(TextOf((*early->phraseLabels)[i]), "phrase" + std::to_string(i)) << i;
+        EXPECT_EQ(Said((*early->phraseLabels)[i]), "phrase" + std::to_string(i)) << i;
     }
-    EXPECT_EQ(TextOf(early->phraseEditCaption), "T220052");
+    EXPECT_EQ(Said(early->phraseEditCaption), "T220052");
 }
 
 TEST_F(ChatWindowTest, AFreshWindowHasItsArraysAndDefaultsBeforeItsPrefabBindsThem)
