@@ -95,10 +95,7 @@ struct Scene
         Win36Test::ListSizes sizes;
         sizes.categories = 400;
         sizes.row = kRowHeight;
-        view = Win36Test::MakeView(canvas, sizes);
-        // The rows read the panel of the window the UI manager holds.
-        ui.windows[Win36View::kWindowId] = Ref<System::Object>(view.Get());
-        ui.shown.insert(Win36View::kWindowId);
+        view = Win36Test::ShowView(ui, canvas, sizes);
         // The direct side fills the same kind of widgets: one row per visible place.
         for (int32_t s = 0; s < view->secondList->PoolCount(); ++s)
             directRows.push_back(view->secondList->PoolItem(s)->get_gameObject()->GetComponent<Win36RowCell>());

@@ -57,13 +57,7 @@ struct Scene final : ChatViewTest::ChatViewFixture
     {
         ChatViewFixture::SetUp();
         InputField::SetOnScreenKeyboardEnabled(false);
-        UseTexts({220234, 220235, 220236, 220237, 220238, 220239, 220240, 22001, 22002, 22003, 22004, 22005, 22006, 22007,
-                  220052, 220053, 220064, 220065, 220067, 220045, 220047, 220048, 220049, 220050, 220051, 220113, 220114,
-                  220116, 220225, 220071, 220072, 220074, 220077, 220078, 220174});
-        UseText(21303, "<%112&0%>");
-        UseText(21659, "{0}s");
-        for (int32_t i = 0; i < 8; ++i)
-            UseText(220054 + i, ("phrase" + std::to_string(i)).c_str());
+        UseChatWindowTexts();
         window = ChatFixtures::BuildChatWindow(canvas);
         Register(window);
         Expand();

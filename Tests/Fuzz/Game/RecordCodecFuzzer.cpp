@@ -3,6 +3,7 @@
 
 #include "Game/Network/PacketIO.h"
 #include "Game/Records/PlayerRecords.h"
+#include "Tests/Support/GameReplies/PacketBufferOver.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -13,11 +14,7 @@ template<class R>
 void RoundTrip(const uint8_t* data, size_t size)
 {
     using namespace Game;
-    PacketBuffer b{};
-    b.Data = System::Array<uint8_t>::New(static_cast<int32_t>(size));
-    if (size)
-        std::memcpy(b.Data->Data(), data, size);
-    b.Length = static_cast<int32_t>(size);
+    PacketBuffer b = NetTest::BufferOver(data, size);
     R r = NewRecord<R>();
     PacketBuffer c = b;
     PacketIO::ReadStruct(c, r);

@@ -7,6 +7,7 @@
 #include "Game/Records/FeatureRecords.h"
 #include "Platform/Managed/Exception.h"
 #include "Tests/Fuzz/SeedFiles.h"
+#include "Tests/Support/GameReplies/PacketBufferOver.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -21,11 +22,7 @@ using namespace Game;
 template<class R>
 void WireForm(const uint8_t* data, size_t size, bool exact)
 {
-    PacketBuffer b{};
-    b.Data = System::Array<uint8_t>::New(static_cast<int32_t>(size));
-    if (size)
-        std::memcpy(b.Data->Data(), data, size);
-    b.Length = static_cast<int32_t>(size);
+    PacketBuffer b = NetTest::BufferOver(data, size);
     R r = NewRecord<R>();
     try
     {

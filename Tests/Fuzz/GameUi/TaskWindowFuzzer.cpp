@@ -101,9 +101,7 @@ struct Scene
         ConfigTables::BuildMappedTextTable(mapped);
 
         canvas = UITest::MakeCanvas("TaskFuzzCanvas");
-        view = Win36Test::MakeView(canvas);
-        ui.windows[Win36View::kWindowId] = Ref<System::Object>(view.Get());
-        ui.shown.insert(Win36View::kWindowId);
+        view = Win36Test::ShowView(ui, canvas);
     }
 };
 

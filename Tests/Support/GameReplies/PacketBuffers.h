@@ -1,13 +1,14 @@
 #pragma once
 // The packet layer's buffers for the codec tests: a fixture that gives each test fresh send
-// buffers, the bytes written to the current one, and a readable buffer over given bytes.
+// buffers and the bytes written to the current one (a readable buffer over given bytes is in
+// PacketBufferOver.h).
 
 #include "Game/Network/PacketIO.h"
+#include "Tests/Support/GameReplies/PacketBufferOver.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
 namespace NetTest
@@ -30,14 +31,4 @@ inline std::vector<uint8_t> Written()
     return std::vector<uint8_t>(c.Data->Data(), c.Data->Data() + c.Length);
 }
 
-// A buffer that reads the bytes from its start.
-inline Game::PacketBuffer BufferOver(const std::vector<uint8_t>& bytes)
-{
-    Game::PacketBuffer b{};
-    b.Data = System::Array<uint8_t>::New(static_cast<int32_t>(bytes.size()));
-    if (!bytes.empty())
-        std::memcpy(b.Data->Data(), bytes.data(), bytes.size());
-    b.Length = static_cast<int32_t>(bytes.size());
-    return b;
-}
 } // namespace NetTest
