@@ -30,27 +30,6 @@ using System::String;
 
 namespace
 {
-// A static font of the printable ASCII characters, each 10 wide, of size 20.
-Ref<Font> FieldFuzzFont()
-{
-    std::vector<::CharacterInfo> glyphs;
-    for (int c = 32; c < 127; ++c)
-    {
-        ::CharacterInfo g{};
-        g.index = c;
-        g.width = 10.0f;
-        g.vert = Rectf(0.0f, -1.0f, 9.0f, -16.0f);
-        g.uv = Rectf(0.0f, 0.0f, 0.1f, 0.1f);
-        glyphs.push_back(g);
-    }
-    auto* font = static_cast<TextRenderingPrivate::Font*>(ProduceObject(ClassID_Font, 0, kMemBaseObject, kCreateObjectDefault));
-    font->SetFontSize(20);
-    font->SetLineSpacing(20.0f);
-    font->SetAscent(16.0f);
-    font->SetCharacterRects(glyphs.data(), glyphs.size());
-    return CheckedCast<Font>(Ref<System::Object>(GetScriptingObjectOf(font)));
-}
-
 struct FieldFuzzScene
 {
     Ref<GameObject> canvas;
@@ -68,7 +47,7 @@ struct FieldFuzzScene
         Ref<GameObject> root = UITest::MakeUIObject("Field", canvas, Rect::Make(100, 100, 200, 60));
         root->AddComponent<Image>();
         Ref<Text> text = UITest::MakeUIObject("Text", root, Rect::Make(0, 0, 200, 60))->AddComponent<Text>();
-        text->set_font(FieldFuzzFont());
+        text->set_font(UITest::MakeMonoFont());
         text->set_fontSize(20);
         field = root->AddComponent<InputField>();
         field->set_textComponent(text);

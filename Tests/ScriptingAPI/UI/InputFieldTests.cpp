@@ -39,7 +39,7 @@ struct FieldScene
         root->AddComponent<Image>();
         Ref<GameObject> label = UITest::MakeUIObject("Text", root, Rect::Make(0, 0, width, 40));
         Ref<Text> text = label->AddComponent<Text>();
-        text->set_font(UIEventTest::MonoFont());
+        text->set_font(UITest::MakeMonoFont());
         text->set_fontSize(20);
         field = root->AddComponent<InputField>();
         field->set_textComponent(text);

@@ -69,7 +69,7 @@ TEST(UISampleWidgets, AnswerTouchesAsLaidOut)
     // font: the field's text takes a test font to be editable.
     InputField::SetOnScreenKeyboardEnabled(false);
     Ref<InputField> field = objects.canvas->GetComponentInSelfOrChildren<InputField>();
-    field->get_textComponent()->set_font(UIEventTest::MonoFont());
+    field->get_textComponent()->set_font(UITest::MakeMonoFont());
     objects.eventSystem->GetComponent<TouchInputModule>()->set_enabled(false);
     objects.eventSystem->AddComponent<StandaloneInputModule>()->set_forceModuleActive(true);
     UITest::SetMousePosition(ColumnPoint(L::kInputFieldY).x, ColumnPoint(L::kInputFieldY).y);

@@ -13,27 +13,6 @@ std::vector<std::string>& Events()
     return events;
 }
 
-
-Ref<Font> MonoFont()
-{
-    std::vector<::CharacterInfo> glyphs;
-    for (int c = 32; c < 127; ++c)
-    {
-        ::CharacterInfo g{};
-        g.index = c;
-        g.width = 10.0f;
-        g.vert = Rectf(0.0f, -1.0f, 9.0f, -16.0f);
-        g.uv = Rectf(0.0f, 0.0f, 0.1f, 0.1f);
-        glyphs.push_back(g);
-    }
-    auto* font = static_cast<TextRenderingPrivate::Font*>(ProduceObject(ClassID_Font, 0, kMemBaseObject, kCreateObjectDefault));
-    font->SetFontSize(20);
-    font->SetLineSpacing(20.0f);
-    font->SetAscent(16.0f);
-    font->SetCharacterRects(glyphs.data(), glyphs.size());
-    return CheckedCast<Font>(Ref<System::Object>(GetScriptingObjectOf(font)));
-}
-
 std::string EventText()
 {
     std::string text;

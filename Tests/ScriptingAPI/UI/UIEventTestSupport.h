@@ -19,9 +19,6 @@ using namespace ZorvoEngine::UI;
 std::vector<std::string>& Events();
 std::string EventText();
 
-// A static font of the printable ASCII characters, each 10 wide, of size 20.
-Ref<Font> MonoFont();
-
 // Hits each configured rectangle that contains the pointer, the later entries in front.
 class BoxRaycaster : public RaycasterBase
 {

@@ -95,6 +95,19 @@ void DestroyNow(const Ref<GameObject>& go)
         DestroyObjectChecked(GetCachedNativePointer(go.Get()));
 }
 
+namespace
+{
+Ref<ZorvoEngine::Font> StaticFontOf(const std::vector<::CharacterInfo>& glyphs, int size, float lineSpacing, float ascent)
+{
+    auto* font = static_cast<TextRenderingPrivate::Font*>(ProduceObject(ClassID_Font, 0, kMemBaseObject, kCreateObjectDefault));
+    font->SetFontSize(size);
+    font->SetLineSpacing(lineSpacing);
+    font->SetAscent(ascent);
+    font->SetCharacterRects(glyphs.data(), glyphs.size());
+    return ZorvoEngine::CheckedCast<ZorvoEngine::Font>(Ref<System::Object>(GetScriptingObjectOf(font)));
+}
+} // namespace
+
 Ref<ZorvoEngine::Font> MakeStaticFont()
 {
     std::vector<::CharacterInfo> glyphs(2);
@@ -105,11 +118,21 @@ Ref<ZorvoEngine::Font> MakeStaticFont()
         glyphs[i].vert = Rectf(0.0f, -1.0f, 2.0f + float(i), -10.0f);
         glyphs[i].uv = Rectf(0.25f * float(i), 0.0f, 0.25f, 0.5f);
     }
-    auto* font = static_cast<TextRenderingPrivate::Font*>(ProduceObject(ClassID_Font, 0, kMemBaseObject, kCreateObjectDefault));
-    font->SetFontSize(32);
-    font->SetLineSpacing(16.0f);
-    font->SetAscent(12.0f);
-    font->SetCharacterRects(glyphs.data(), glyphs.size());
-    return ZorvoEngine::CheckedCast<ZorvoEngine::Font>(Ref<System::Object>(GetScriptingObjectOf(font)));
+    return StaticFontOf(glyphs, 32, 16.0f, 12.0f);
+}
+
+Ref<ZorvoEngine::Font> MakeMonoFont()
+{
+    std::vector<::CharacterInfo> glyphs;
+    for (int c = 32; c < 127; ++c)
+    {
+        ::CharacterInfo g{};
+        g.index = c;
+        g.width = 10.0f;
+        g.vert = Rectf(0.0f, -1.0f, 9.0f, -16.0f);
+        g.uv = Rectf(0.0f, 0.0f, 0.1f, 0.1f);
+        glyphs.push_back(g);
+    }
+    return StaticFontOf(glyphs, 20, 20.0f, 16.0f);
 }
 } // namespace UITest

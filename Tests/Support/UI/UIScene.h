@@ -37,4 +37,6 @@ Ref<ZorvoEngine::Sprite> MakeSprite(int textureWidth, int textureHeight, Rect te
                                     ZorvoEngine::Vector4 border = {}, float (*alphaAt)(int x, int y) = nullptr);
 // A static font of 'A' (advance 3) and 'B' (advance 4) of size 32.
 Ref<ZorvoEngine::Font> MakeStaticFont();
+// A static font of the printable ASCII characters, each 10 wide, of size 20.
+Ref<ZorvoEngine::Font> MakeMonoFont();
 } // namespace UITest
