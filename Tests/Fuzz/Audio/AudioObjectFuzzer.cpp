@@ -24,6 +24,7 @@
 #include "Runtime/Utilities/Log.h"
 #include "Tests/Fuzz/QuietConsole.h"
 #include "Tests/Fuzz/StoredObjectRead.h"
+#include "Tests/Support/Sound/SilentAudioEngine.h"
 
 namespace
 {
@@ -36,22 +37,7 @@ void AudioFuzzLoad(Object& object)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    StartQuietly([] {
-        FMOD_StandIn_SetDefaultOutput(FMOD_OUTPUTTYPE_NOSOUND_NRT);
-        EngineStartup startup;
-        startup.registerClasses = {&RegisterPlayerClassImplementations, &RegisterTransformClass, &RegisterTagManagerClass,
-                                   &RegisterAudioClasses};
-        startup.beforeInitHooks = {&AudioModuleStartup};
-        startup.started = {[] {
-            SetManagerInSlot(kTagManager, CreateGameManagerFromCode(ClassID_TagManager));
-            AudioManager* manager = static_cast<AudioManager*>(CreateGameManagerFromCode(ClassID_AudioManager));
-            SetManagerInSlot(kAudioManager, manager);
-            manager->SetSetting(5, 44100);
-            manager->SetSetting(6, 1024);
-            manager->PostLoad(kPostLoadInactive);
-        }};
-        StartEngine(startup);
-    });
+    StartQuietly([] { StartSilentAudioEngine(44100, 1024); });
     uint8_t selector = 0;
     bool swapped = false;
     if (GetAudioManager().GetFMODSystem() == nullptr || !TakeSelector(data, size, selector, swapped))

@@ -24,6 +24,7 @@
 #include "Runtime/Startup/EngineStartup.h"
 #include "Runtime/Transform/Transform.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/Sound/SilentAudioEngine.h"
 
 namespace
 {
@@ -36,20 +37,7 @@ void StartAudioTestEngine()
     if (started)
         return;
     started = true;
-    FMOD_StandIn_SetDefaultOutput(FMOD_OUTPUTTYPE_NOSOUND_NRT);
-    EngineStartup startup;
-    startup.registerClasses = {&RegisterPlayerClassImplementations, &RegisterTransformClass, &RegisterTagManagerClass,
-                               &RegisterAudioClasses};
-    startup.beforeInitHooks = {&AudioModuleStartup};
-    startup.started = {[] {
-        SetManagerInSlot(kTagManager, CreateGameManagerFromCode(ClassID_TagManager));
-        AudioManager* manager = static_cast<AudioManager*>(CreateGameManagerFromCode(ClassID_AudioManager));
-        SetManagerInSlot(kAudioManager, manager);
-        manager->SetSetting(5, kRate);
-        manager->SetSetting(6, int(kBlock));
-        manager->PostLoad(kPostLoadInactive);
-    }};
-    StartEngine(startup);
+    StartSilentAudioEngine(kRate, int(kBlock));
 }
 
 class AudioLayerTest : public ::testing::Test
