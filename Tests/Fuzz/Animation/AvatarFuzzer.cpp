@@ -13,6 +13,7 @@
 #include "Runtime/Animation/Core/Skeleton.h"
 #include "Runtime/Utilities/Log.h"
 #include "Tests/Fuzz/Animation/AnimationFuzzShared.h"
+#include "Tests/Support/Animation/AnimatorHierarchyField.h"
 #include "Tests/Support/Serialization/TransferTestSupport.h"
 #include "Tools/AnimationData/HumanoidRig.h"
 
@@ -35,20 +36,6 @@ void RequireFinite(const animcore::skeleton::SkeletonPose& pose, const char* wha
         RequireFinite(x.t.x + x.t.y + x.t.z + x.q.x + x.q.y + x.q.z + x.q.w, what);
     }
 }
-
-// The animator's stored hierarchy setting alone (off).
-struct HierarchyField
-{
-    static const char* GetTypeString() { return "Animator"; }
-    bool hasTransformHierarchy = false;
-    template<class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        transfer.SetVersion(3);
-        transfer.Transfer(hasTransformHierarchy, "m_HasTransformHierarchy");
-        transfer.Align();
-    }
-};
 
 // Bytes as values in [-range, range].
 struct ValueReader

@@ -37,7 +37,7 @@
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Transform/Transform.h"
 #include "Tests/Runtime/Animation/AnimationTestClock.h"
-#include "Tests/Runtime/Animation/AnimatorHierarchyField.h"
+#include "Tests/Support/Animation/AnimatorHierarchyField.h"
 #include "Tests/Runtime/Animation/AnimatorTestClips.h"
 #include "Tests/Support/GLES/GLESProgramTest.h"
 #include "Tests/Support/GLES/GLESTestSupport.h"

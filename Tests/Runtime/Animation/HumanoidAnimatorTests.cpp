@@ -22,7 +22,7 @@
 #include "Runtime/ObjectModel/GameObjectUtility.h"
 #include "Runtime/Transform/Transform.h"
 #include "Tests/Runtime/Animation/AnimationTestClock.h"
-#include "Tests/Runtime/Animation/AnimatorHierarchyField.h"
+#include "Tests/Support/Animation/AnimatorHierarchyField.h"
 #include "Tests/Runtime/Animation/AnimatorTestClips.h"
 #include "Tests/Support/Serialization/TransferTestSupport.h"
 #include "Tools/AnimationData/AnimationDataBuilder.h"
