@@ -201,7 +201,9 @@ TEST_F(ChatWindowTest, RowsShowTheirPartsByKindTabAndSender)
     for (const Case& c : cases)
     {
         chat->Reset();
-        chat->AddMessage(Line(2, c.own ? static_cast<int32_t>(kOwnId) : 7, "hi", c.kind));
+        ChatMessage line = Line(2, c.own ? static_cast<int32_t>(kOwnId) : 7, "hi", c.kind);
+        line.Sender.Value45 = 9;
+        chat->AddMessage(line);
         Expand();
         w->SelectTab(c.tab);
         w->RefreshMessageList();
@@ -213,6 +215,8 @@ TEST_F(ChatWindowTest, RowsShowTheirPartsByKindTabAndSender)
         EXPECT_EQ(Active(row.linkButton), c.link) << c.what;
         EXPECT_EQ(Active(row.voiceButton), c.voice) << c.what;
         EXPECT_EQ(Active(row.headButton), c.head) << c.what;
+        EXPECT_EQ(Active(row.tierText), c.head) << c.what << ": the tier is written under the head";
+        EXPECT_EQ(TextOf(row.tierText), "V9") << c.what;
         EXPECT_EQ(TextOf(row.nameText), c.name) << c.what;
     }
 }
@@ -287,6 +291,7 @@ TEST_F(ChatWindowTest, BubblesAreSizedByTheirTextAndPlacedBySenderAndTab)
         EXPECT_EQ(row.bubble->get_transform()->get_localRotation().y, c.own ? 0.0f : 1.0f) << "others' bubbles turn";
         if (c.tab == 5) {
             EXPECT_FALSE(Active(row.headButton)) << "private rows show no head";
+            EXPECT_FALSE(Active(row.tierText)) << "nor the tier under it";
         }
     }
 }
