@@ -334,6 +334,21 @@ TEST_F(ChatWindowTest, VoiceRowsShowTheirSecondsAndPulseUntilPlayed)
     EXPECT_FALSE(Active(Row(0)->row.unplayedDot));
 }
 
+TEST_F(ChatWindowTest, OnlyTheChosenExtrasTabsSwitchIsOn)
+{
+    Expand();
+    w->OpenExtras();
+    // Each step taps a tab's switch (it flips, as a tap flips it) and the window takes the tab.
+    for (int32_t tab : {0, 1, 1, 5, 0})
+    {
+        const Ref<ZorvoEngine::UI::Toggle> tapped = (*w->extrasTabToggles)[tab];
+        tapped->SetChecked(!tapped->get_checked(), false);
+        w->SelectExtrasTab(tab);
+        for (int32_t i = 0; i < ChatWindow::kExtrasTabs; ++i)
+            EXPECT_EQ((*w->extrasTabToggles)[i]->get_checked(), i == tab) << "tab " << tab << ", switch " << i;
+    }
+}
+
 TEST_F(ChatWindowTest, EmoticonSlotsInsertTheirCodesAndLinksActOnTheirRowsMessage)
 {
     Connect();
