@@ -493,6 +493,13 @@ Ref<IEnumerator> GameEntry::CreateStartupRoutine()
     // The bundles are brought up to date by the update check below: a load asked for before it
     // waits for it.
     AssetMgr::Current()->m_PreparedByStartup = 1;
+    // The windows loaded before the text table wait for it before their set-up; however the routine
+    // ends (stopped or failed before the tables included), they no longer wait.
+    StartupState::textsPending = true;
+    struct TextsPending
+    {
+        ~TextsPending() { StartupState::textsPending = false; }
+    } textsPending;
     if (!StartupState::preloaded)
     {
         if (StartupUi::PreloadWindows)
@@ -547,6 +554,7 @@ Ref<IEnumerator> GameEntry::CreateStartupRoutine()
     StartupState::loadStage = 5;
     LogString("Start-up: data tables");
     co_yield EntryRunAndWait(ConfigTables::LoadAllTables());
+    StartupState::textsPending = false;
     StartupState::loadStage = 6;
     LogString("Start-up: sprite atlases");
     if (StartupUi::LoadSprites)

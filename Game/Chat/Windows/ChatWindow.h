@@ -332,6 +332,8 @@ public:
     // ---- Message rows and bubbles ----
     void FillMessageRow(int32_t index, const ChatMessageRow& row);
     void BuildMessageRow(bool show, const ChatMessageRow& row, int32_t index);
+    // Shows or hides the sender's head with its tier below it.
+    static void ShowHead(const ChatMessageRow& row, bool on);
     void LayoutBubble(const ChatMessageRow& row);
     void FillChannel6Row(int32_t index, const SystemLineRow& line);
     void ShowChannel6Row(bool show, const SystemLineRow& line);

@@ -109,6 +109,10 @@ void ChatWindow::SelectExtrasTab(int32_t tab)
     ChatCtrl::ExtrasTab = static_cast<uint8_t>(tab);
     SetText(extrasTitle, ChatCtrl::GetExtrasTitle(tab));
     HideExtrasPages();
+    // The tab's switch shows the page on: only its own (a tap on it when on turns it on again).
+    for (int32_t i = 0; extrasTabToggles.Get() && i < extrasTabToggles->GetLength(); ++i)
+        if (Ref<ZorvoEngine::UI::Toggle> toggle = (*extrasTabToggles)[i]; Alive(toggle.Get()))
+            toggle->SetChecked(i == tab, false);
     RefreshToggle(At(extrasTabToggles, tab));
     if (tab == 0)
     {

@@ -143,7 +143,7 @@ void ChatWindow::BuildMessageRow(bool show, const ChatMessageRow& row, int32_t i
     for (const Ref<ZorvoEngine::Component>& part :
          {Ref<ZorvoEngine::Component>(row.messageText.Get()), Ref<ZorvoEngine::Component>(row.nameText.Get()),
           Ref<ZorvoEngine::Component>(row.headIcon.Get()), Ref<ZorvoEngine::Component>(row.bubble.Get()),
-          Ref<ZorvoEngine::Component>(row.headButton.Get())})
+          Ref<ZorvoEngine::Component>(row.headButton.Get()), Ref<ZorvoEngine::Component>(row.tierText.Get())})
         ShowPart(part, show);
     if (!show)
         return;
@@ -252,7 +252,7 @@ void ChatWindow::BuildMessageRow(bool show, const ChatMessageRow& row, int32_t i
         SetSprite(row.headIcon, GameUtil::GetRoleIconAt(chat->ScratchMessage.Sender.Value20, chat->ScratchMessage.Sender.Value22));
     }
     else
-        ShowPart(row.headButton, false);
+        ShowHead(row, false);
 
     SetText(row.timeText, msg.Time.ToString(kTimeFormat));
     GameUtil::ApplyTierColor(msg.Sender.Value45, Ref<ZorvoEngine::UI::Graphic>(row.tierText.Get()));
@@ -262,12 +262,20 @@ void ChatWindow::BuildMessageRow(bool show, const ChatMessageRow& row, int32_t i
     {
         for (const Ref<ZorvoEngine::Component>& part :
              {Ref<ZorvoEngine::Component>(row.messageText.Get()), Ref<ZorvoEngine::Component>(row.bubble.Get()),
-              Ref<ZorvoEngine::Component>(row.headButton.Get()), Ref<ZorvoEngine::Component>(row.timeText.Get())})
+              Ref<ZorvoEngine::Component>(row.timeText.Get())})
             ShowPart(part, false);
+        ShowHead(row, false);
         SetActive(row.hiddenPart, false);
     }
     LayoutBubble(row);
     GameUtil::SetButtonListener(row.headButton, System::Action<int32_t>::New([](int32_t i) { ChatCtrl::Instance()->SelectMessage(i); }), index);
+}
+
+void ChatWindow::ShowHead(const ChatMessageRow& row, bool on)
+{
+    // The sender's tier is written under the head: a row without the head shows no tier either.
+    ShowPart(row.headButton, on);
+    ShowPart(row.tierText, on);
 }
 
 void ChatWindow::LayoutBubble(const ChatMessageRow& row)
@@ -291,7 +299,7 @@ void ChatWindow::LayoutBubble(const ChatMessageRow& row)
     SetAlignment(row.messageText, kAlignMiddleLeft);
     if (own)
     {
-        ShowPart(row.headButton, false);
+        ShowHead(row, false);
         SetAlignment(row.nameText, kAlignMiddleRight);
         SetColour(Ref<ZorvoEngine::UI::Graphic>(row.bubble.Get()), OwnBubbleColor);
     }

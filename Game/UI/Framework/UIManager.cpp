@@ -1,6 +1,7 @@
 #include "Game/UI/Framework/UIManager.h"
 
 #include "Game/Behaviour/CoroutineMgr.h"
+#include "Game/Behaviour/StartupState.h"
 #include "Game/Bootstrap/GameEntry.h"
 #include "Game/Characters/HeadDisplay.h"
 #include "Game/Loading/AssetMgr.h"
@@ -707,6 +708,10 @@ Ref<System::IEnumerator> UIManager::LoadWindowFromBundle(Ref<System::String> nam
     Ref<AssetRequest> request = System::New<AssetRequest>();
     Ref<System::String> five = name->Substring(0, 5);
     co_yield ResourceLoader::CreateLoadRoutine<GameObject>(five->ToUtf8(), request);
+    // A window's set-up takes its texts from the text table: while the start-up still loads it (the
+    // preload's bundles are there before it), the set-up waits for it.
+    while (StartupState::textsPending)
+        co_yield nullptr;
     Ref<ZorvoEngine::Object> asset = request->Asset();
     if (asset)
     {

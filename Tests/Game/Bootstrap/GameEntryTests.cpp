@@ -260,6 +260,7 @@ TEST_F(StartupTest, AFailedUpdateCheckEndsStartupAndARetryGoesOnToTheLoginWindow
     // No packaged catalogue: the update fails, its notice shows, and start-up stops at stage 3.
     EXPECT_EQ(StartupState::loadStage, 3);
     EXPECT_TRUE(StartupState::preloaded);
+    EXPECT_FALSE(StartupState::textsPending) << "the windows loaded meanwhile no longer wait for the texts";
     EXPECT_EQ(ui.CountEvents(Event::kOpen, kWindowLoading), 1);
     EXPECT_EQ(ui.CountEvents(Event::kOpen, kWindowLogin), 0);
     ASSERT_EQ(ui.dialogs.size(), 1u);
@@ -274,6 +275,7 @@ TEST_F(StartupTest, AFailedUpdateCheckEndsStartupAndARetryGoesOnToTheLoginWindow
         BehaviourTest::Frame();
     BehaviourTest::Frames(2);
     EXPECT_EQ(StartupState::loadStage, 11);
+    EXPECT_FALSE(StartupState::textsPending);
     EXPECT_EQ(BundleManager::Status(), 0);
     EXPECT_EQ(ui.CountEvents(Event::kOpen, kWindowLoading), 1);
     EXPECT_EQ(ui.CountEvents(Event::kClose, kWindowLoading), 1);

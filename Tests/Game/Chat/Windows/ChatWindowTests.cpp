@@ -185,7 +185,9 @@ TEST_F(ChatWindowTest, RowsShowTheirPartsByKindTabAndSender)
     for (const Case& c : cases)
     {
         chat->Reset();
-        chat->AddMessage(Line(2, c.own ? static_cast<int32_t>(kOwnId) : 7, "hi", c.kind));
+        ChatMessage line = Line(2, c.own ? static_cast<int32_t>(kOwnId) : 7, "hi", c.kind);
+        line.Sender.Value45 = 9;
+        chat->AddMessage(line);
         Expand();
         w->SelectTab(c.tab);
         w->RefreshMessageList();
@@ -197,6 +199,8 @@ TEST_F(ChatWindowTest, RowsShowTheirPartsByKindTabAndSender)
         EXPECT_EQ(Active(row.linkButton), c.link) << c.what;
         EXPECT_EQ(Active(row.voiceButton), c.voice) << c.what;
         EXPECT_EQ(Active(row.headButton), c.head) << c.what;
+        EXPECT_EQ(Active(row.tierText), c.head) << c.what << ": the tier is written under the head";
+        EXPECT_EQ(Said(row.tierText), "V9") << c.what;
         EXPECT_EQ(Said(row.nameText), c.name) << c.what;
     }
 }
@@ -271,6 +275,7 @@ TEST_F(ChatWindowTest, BubblesAreSizedByTheirTextAndPlacedBySenderAndTab)
         EXPECT_EQ(row.bubble->get_transform()->get_localRotation().y, c.own ? 0.0f : 1.0f) << "others' bubbles turn";
         if (c.tab == 5) {
             EXPECT_FALSE(Active(row.headButton)) << "private rows show no head";
+            EXPECT_FALSE(Active(row.tierText)) << "nor the tier under it";
         }
     }
 }
@@ -311,6 +316,21 @@ TEST_F(ChatWindowTest, VoiceRowsShowTheirSecondsAndPulseUntilPlayed)
     EXPECT_FALSE(Active(Row(0)->row.unplayedDot));
     w->RefreshMessageList();
     EXPECT_FALSE(Active(Row(0)->row.unplayedDot));
+}
+
+TEST_F(ChatWindowTest, OnlyTheChosenExtrasTabsSwitchIsOn)
+{
+    Expand();
+    w->OpenExtras();
+    // Each step taps a tab's switch (it flips, as a tap flips it) and the window takes the tab.
+    for (int32_t tab : {0, 1, 1, 5, 0})
+    {
+        const Ref<ZorvoEngine::UI::Toggle> tapped = (*w->extrasTabToggles)[tab];
+        tapped->SetChecked(!tapped->get_checked(), false);
+        w->SelectExtrasTab(tab);
+        for (int32_t i = 0; i < ChatWindow::kExtrasTabs; ++i)
+            EXPECT_EQ((*w->extrasTabToggles)[i]->get_checked(), i == tab) << "tab " << tab << ", switch " << i;
+    }
 }
 
 TEST_F(ChatWindowTest, EmoticonSlotsInsertTheirCodesAndLinksActOnTheirRowsMessage)

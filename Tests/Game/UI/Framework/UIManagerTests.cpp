@@ -1,6 +1,7 @@
 #include "Tests/Game/UI/Framework/FrameworkTestSupport.h"
 
 #include "Game/Behaviour/CoroutineMgr.h"
+#include "Game/Behaviour/StartupState.h"
 #include "Game/Loading/AssetMgr.h"
 #include "Game/Loading/AssetSource.h"
 #include "Game/Login/RequestWaitCtrl.h"
@@ -291,6 +292,30 @@ TEST_F(UIManagerTest, PreloadEndsWhenEveryLoadHasEndedLoadedOrNot)
     EXPECT_EQ(log.Count("UIManager: window 77 could not be loaded from Wn077"), 1);
     AssetSource::Install(nullptr);
     AssetMgr::ResetForTests();
+}
+
+TEST_F(UIManagerTest, ThePreloadsWindowsAreSetUpOnlyOnceTheStartUpHasItsTexts)
+{
+    // The bundles come before the text table: a window set up then would keep empty captions.
+    Ref<TraceWindow> prefab = PackagePrefab("Wn065");
+    const std::vector<Ref<GameObject>> roots = MakeLayerRoots();
+    StartupState::textsPending = true;
+    CoroutineHandle preload = CoroutineMgr::Start(manager->PreloadWindows());
+    for (int frame = 0; frame < 30; ++frame)
+        BehaviourTest::Frame(0.05);
+    EXPECT_TRUE(preload.IsRunning());
+    EXPECT_FALSE(manager->GetWindow(65).Get());
+    EXPECT_TRUE(manager->IsLoading(65)) << "a request for it waits for the preload's load";
+    EXPECT_EQ(Trace().find("init65"), std::string::npos);
+
+    StartupState::textsPending = false;
+    for (int frame = 0; frame < 100 && preload.IsRunning(); ++frame)
+        BehaviourTest::Frame(0.05);
+    EXPECT_FALSE(preload.IsRunning());
+    ASSERT_TRUE(manager->GetWindow(65).Get());
+    EXPECT_NE(Trace().find("init65"), std::string::npos);
+    EXPECT_EQ(manager->GetWindow(65)->GetLayerIndex(), 4);
+    DestroyLoaded(65, roots, prefab);
 }
 
 // A navigation to a window that is not loaded yet waits for its load before the history moves: a
