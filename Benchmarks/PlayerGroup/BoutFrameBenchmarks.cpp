@@ -17,6 +17,7 @@
 #include "Game/Scene/EffectData.h"
 #include "Game/Scene/EffectManager.h"
 #include "Game/TappingBout/Win110Ctrl.h"
+#include "Game/Text/Misc/MiscUtil.h"
 #include "Platform/Tween/Tween.h"
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
@@ -149,10 +150,14 @@ struct Scene
         ui.windows[Win110View::kWindowId] = Ref<System::Object>(view.Get());
         ui.shown.insert(Win110View::kWindowId);
         view->Show(true);
-        // The pool's model arrives in the first frames; the actor's character is given after it.
-        for (int32_t f = 0; f < 5; ++f)
+        // The actor takes the animator of the model the pool hands it, and this scene has no model
+        // assets: the pool hands its empty slot over only when its wait for the model ends. The
+        // actor's character is given after that, or the hand-over would take it back.
+        const Ref<Win110Actor> actor = view->GetActorObject();
+        const int32_t handOverFrames = static_cast<int32_t>((MiscUtil::kConditionTimeoutSeconds + 1.0f) / kFrame);
+        for (int32_t f = 0; actor && !actor->GetModel() && f < handOverFrames; ++f)
             GameFrame();
-        if (Ref<Win110Actor> actor = view->GetActorObject())
+        if (actor && actor->GetModel())
             actor->SetAnimator(MakeActorAnimator());
     }
 
