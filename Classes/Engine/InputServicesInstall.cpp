@@ -38,6 +38,17 @@ public:
     void SetActive(bool active) override { m_Keyboard.setActive(active); }
     bool IsDone() const override { return m_Keyboard.isDone(); }
     bool WasCanceled() const override { return m_Keyboard.wasCanceled(); }
+    bool GetSelection(int32_t& anchor, int32_t& focus) const override
+    {
+        int a = 0, f = 0;
+        if (!m_Keyboard.getSelection(a, f))
+            return false;
+        anchor = a;
+        focus = f;
+        return true;
+    }
+    void SetSelection(int32_t anchor, int32_t focus) override { m_Keyboard.setSelection(anchor, focus); }
+    bool MovedToNextField() const override { return m_Keyboard.wasAdvanced(); }
 
 private:
     KeyboardOnScreen m_Keyboard;

@@ -153,6 +153,7 @@ void KeyboardDelegate::setKeyboardParams(const KeyboardParams& params)
     shouldHideInput(gHideInputRequest);
     _done = false;
     _canceled = false;
+    _advanced = false;
     _active = true;
 }
 
@@ -201,6 +202,12 @@ bool KeyboardDelegate::TextFieldShouldReturn(ios::TextField&)
 {
     hide();
     return true;
+}
+
+void KeyboardDelegate::TextInputShouldAdvance(ios::TextInput&)
+{
+    _advanced = true;
+    hide();
 }
 
 void KeyboardDelegate::textInputDone()
@@ -308,6 +315,20 @@ void KeyboardDelegate::setText(const std::string& text)
     editor.text = text;
 }
 
+bool KeyboardDelegate::getSelection(ios::TextSelection& selection) const
+{
+    if (inputView == nullptr || _canceled)
+        return false;
+    selection = inputView->Selection();
+    return true;
+}
+
+void KeyboardDelegate::setSelection(int anchor, int focus)
+{
+    if (inputView != nullptr)
+        inputView->SetSelection(anchor, focus);
+}
+
 void KeyboardDelegate::StartReorientation()
 {
     if (gInstance == nullptr || !gInstance->_active)
@@ -381,6 +402,27 @@ void SetKeyboardInputHidden(bool hidden)
     gHideInputChanged = true;
     if (KeyboardDelegate::Exists() && KeyboardDelegate::Instance().active())
         KeyboardDelegate::Instance().updateInputHidden();
+}
+
+bool GetKeyboardSelection(int& anchor, int& focus)
+{
+    ios::TextSelection selection;
+    if (!KeyboardDelegate::Exists() || !KeyboardDelegate::Instance().getSelection(selection))
+        return false;
+    anchor = selection.anchor;
+    focus = selection.focus;
+    return true;
+}
+
+void SetKeyboardSelection(int anchor, int focus)
+{
+    if (KeyboardDelegate::Exists())
+        KeyboardDelegate::Instance().setSelection(anchor, focus);
+}
+
+bool WasKeyboardAdvanced()
+{
+    return KeyboardDelegate::Exists() && KeyboardDelegate::Instance().advanced();
 }
 
 KeyboardOnScreen::KeyboardOnScreen(const std::string& text, int keyboardType, bool autocorrection, bool multiline,

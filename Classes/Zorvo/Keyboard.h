@@ -2,7 +2,8 @@
 // The on-screen keyboard: one shell object owning a one-line text field and a multi-line text
 // view, showing one of them with the system keyboard and an edit bar above it, tracking the
 // keyboard's area and answering done, canceled and active; the C interface the engine calls; and
-// the engine's keyboard object.
+// the engine's keyboard object. The shell draws no edit bar: the game's field shows the text, and
+// the editor's caret and selection, which the keys move, are where the field draws its own.
 
 #include <memory>
 #include <string>
@@ -42,6 +43,8 @@ public:
     void hideUI();
     void systemHideKeyboard();
     bool TextFieldShouldReturn(ios::TextField&) override;
+    // Tab: the editing ends as done, asking for the form's next field.
+    void TextInputShouldAdvance(ios::TextInput&) override;
     void textInputDone();
     void textInputCancel();
     void keyboardDidShow(const ios::Notification& notification);
@@ -53,10 +56,15 @@ public:
     ios::Rect queryArea() const;
     std::string getText() const;
     void setText(const std::string& text);
+    // The editor's selection in UTF-16 units of getText; false without an open request and after
+    // a cancel (the text is then the one the keyboard was opened with).
+    bool getSelection(ios::TextSelection& selection) const;
+    void setSelection(int anchor, int focus);
 
     bool active() const { return _active; }
     bool done() const { return _done; }
     bool canceled() const { return _canceled; }
+    bool advanced() const { return _advanced; }
 
     ios::TextView textView;
     ios::TextField textField;
@@ -74,6 +82,7 @@ private:
     bool _active = false;
     bool _done = false;
     bool _canceled = false;
+    bool _advanced = false;
     bool _rotating = false;
     ios::NotificationCenter::ObserverID _observers[3] = {};
 };
@@ -89,6 +98,10 @@ bool IsKeyboardActive();
 bool IsKeyboardDone();
 bool WasKeyboardCanceled();
 void SetKeyboardInputHidden(bool hidden);
+bool GetKeyboardSelection(int& anchor, int& focus);
+void SetKeyboardSelection(int anchor, int focus);
+// The editing ended by Tab, for the next field.
+bool WasKeyboardAdvanced();
 
 // The engine's keyboard object.
 class KeyboardOnScreen
@@ -103,6 +116,9 @@ public:
     void setText(const std::string& text) { SetKeyboardText(text.c_str()); }
     void setActive(bool active);
     static void setInputHidden(bool hidden) { SetKeyboardInputHidden(hidden); }
+    bool getSelection(int& anchor, int& focus) const { return GetKeyboardSelection(anchor, focus); }
+    void setSelection(int anchor, int focus) { SetKeyboardSelection(anchor, focus); }
+    bool wasAdvanced() const { return WasKeyboardAdvanced(); }
 
 private:
     int m_KeyboardType;

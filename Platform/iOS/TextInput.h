@@ -1,7 +1,9 @@
 #pragma once
 // Text inputs with the on-screen keyboard: a one-line text field and a multi-line text view, the
 // first responder that the keyboard types into, toolbars with bar button items, and the keyboard's
-// notifications (their user info carries the keyboard's end frame in window coordinates).
+// notifications (their user info carries the keyboard's end frame in window coordinates). A text
+// input edits at its caret, and keeps a selection, as the system's keyboard does on the device: the
+// window's keys (arrows, Home, End, Shift with them, Backspace, Delete, Return, Tab) stand in for it.
 
 #include <functional>
 #include <string>
@@ -19,12 +21,40 @@ enum ReturnKeyType
 };
 
 class TextField;
+class TextInput;
 
 class TextInputDelegate
 {
 public:
     virtual ~TextInputDelegate() = default;
     virtual bool TextFieldShouldReturn(TextField&) { return true; }
+    // Tab: the person moves on to the form's next field.
+    virtual void TextInputShouldAdvance(TextInput&) {}
+};
+
+// The keys that edit a text input besides the typed text.
+enum class EditKey
+{
+    Left,
+    Right,
+    Up,
+    Down,
+    Home,
+    End,
+    Backspace,
+    Delete,
+    Return,
+    Tab,
+};
+
+// A selection of a text input's text, in UTF-16 units of it: the anchor stays where the selection
+// began and the focus moves (Shift with a move); equal ends are the caret. Both ends lie between
+// characters as a person sees them (a letter with its accents, an emoji with its modifiers).
+struct TextSelection
+{
+    int anchor = 0;
+    int focus = 0;
+    bool operator==(const TextSelection&) const = default;
 };
 
 class TextInput : public View
@@ -49,6 +79,28 @@ public:
     void ReplaceAll(const std::string& replacement) { text = replacement; }
 
     virtual bool IsTextField() const { return false; }
+
+    // The selection. A text set since the selection was last changed puts the caret at its end, as
+    // setting a text input's text does.
+    TextSelection Selection() const;
+    // Both ends clamped to the text and moved back to the nearest character boundary.
+    void SetSelection(int anchor, int focus);
+    // The text (UTF-8) in place of the selection; the caret after it.
+    void InsertText(const std::string& typed);
+    // The selection, or without one the character before (after) the caret, taken out.
+    void DeleteBackward();
+    void DeleteForward();
+    // A caret move by one of the arrow keys, Home or End; extend (Shift) moves only the focus.
+    // Without extend a selection collapses: Left and Up to its start, Right and Down to its end.
+    // Home and End go to the text's start and end; Up and Down go a line up or down in a text
+    // view (to the same character of the line, or the line's end), to the start or the end in a
+    // text field.
+    void Move(EditKey key, bool extend);
+
+private:
+    TextSelection m_Selection;
+    // The text the selection was made in.
+    std::string m_SelectionText;
 };
 
 class TextField : public TextInput
@@ -86,10 +138,13 @@ bool KeyboardEndFrame(const Notification& notification, Rect& frame);
 // The keyboard's size when shown on the main screen (points).
 Rect DefaultKeyboardFrame();
 
-// Driver side.
+// Driver side: what the keys do to the first responder. Typing and Backspace act at its caret;
+// Return ends a text field's editing through its delegate and starts a new line in a text view;
+// Tab asks the delegate to move on to the next field.
 void TypeText(const std::string& text);
 void DeleteBackward();
 void PressReturn();
+void PressKey(EditKey key, bool shift = false);
 // The system hides the keyboard (the first responder stays).
 void SystemHideKeyboard();
 // The keyboard moves to the frame (window coordinates).

@@ -326,6 +326,30 @@ void WindowedDriver::SendMouseTouch(int phase, double x, double y)
         m_EndedTouch = std::move(m_MouseTouch); // alive until the next touch ends
 }
 
+void WindowedDriver::PressWindowKey(int32_t key, uint16_t modifiers)
+{
+    // The keys that edit; typed characters come as text events.
+    const bool shift = (modifiers & KMOD_SHIFT) != 0;
+    switch (key)
+    {
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: PressKey(EditKey::Return); break;
+    case SDLK_BACKSPACE: PressKey(EditKey::Backspace); break;
+    case SDLK_DELETE: PressKey(EditKey::Delete); break;
+    case SDLK_LEFT: PressKey(EditKey::Left, shift); break;
+    case SDLK_RIGHT: PressKey(EditKey::Right, shift); break;
+    case SDLK_UP: PressKey(EditKey::Up, shift); break;
+    case SDLK_DOWN: PressKey(EditKey::Down, shift); break;
+    case SDLK_HOME: PressKey(EditKey::Home, shift); break;
+    case SDLK_END: PressKey(EditKey::End, shift); break;
+    case SDLK_TAB:
+        if (!shift)
+            PressKey(EditKey::Tab);
+        break;
+    default: break;
+    }
+}
+
 bool WindowedDriver::PumpEvents()
 {
     SDL_Event e;
@@ -354,10 +378,7 @@ bool WindowedDriver::PumpEvents()
             TypeText(e.text.text);
             break;
         case SDL_KEYDOWN:
-            if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER)
-                PressReturn();
-            else if (e.key.keysym.sym == SDLK_BACKSPACE)
-                DeleteBackward();
+            PressWindowKey(e.key.keysym.sym, e.key.keysym.mod);
             break;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)

@@ -2,7 +2,8 @@
 // The windowed driver: an SDL2 window on X11 whose EGL window surface shows every presented
 // drawable, scaled to the window. A drawable of the window's size can instead be drawn straight
 // into the window's back buffer (GLContext::AttachDrawableWindow) and shown by a swap. The mouse acts as one finger on the key window's views; text
-// typed on the keyboard goes to the text input that is first responder. Time is the monotonic
+// typed on the keyboard goes to the text input that is first responder, at its caret, and the
+// editing keys (arrows, Home, End, with Shift, Backspace, Delete, Return, Tab) act on it. Time is the monotonic
 // clock; display refreshes are paced at 60 per second.
 
 #include <cstdint>
@@ -48,6 +49,7 @@ public:
 
 private:
     void SendMouseTouch(int phase, double x, double y);
+    static void PressWindowKey(int32_t key, uint16_t modifiers);
     // Replaces the window surface by one of the other config; false when that fails, the window then
     // holding a new surface of the old config (or none), bound to no context.
     bool RecreateSurface(bool withDepth);

@@ -61,6 +61,13 @@ public:
     virtual void SetActive(bool active) = 0;
     virtual bool IsDone() const = 0;
     virtual bool WasCanceled() const = 0;
+    // A keyboard that edits in the game's field itself (it shows no edit box of its own) tells where
+    // its caret and selection lie in its text, in UTF-16 units, and takes them from the field (a tap
+    // in the text); one with an edit box of its own answers false.
+    virtual bool GetSelection(int32_t& /*anchor*/, int32_t& /*focus*/) const { return false; }
+    virtual void SetSelection(int32_t /*anchor*/, int32_t /*focus*/) {}
+    // The editing ended by the key that moves on to the form's next field (Tab).
+    virtual bool MovedToNextField() const { return false; }
 };
 
 class KeyboardService

@@ -222,6 +222,28 @@ int32_t Keyboard_get_wasCanceled(TouchScreenKeyboard* keyboard)
     return native != nullptr && native->WasCanceled() ? 1 : 0;
 }
 
+} // namespace
+
+bool TouchScreenKeyboard::GetSelection(int32_t& anchor, int32_t& focus)
+{
+    const OnScreenKeyboard* native = NativeKeyboard(this);
+    return native != nullptr && native->GetSelection(anchor, focus);
+}
+
+void TouchScreenKeyboard::SetSelection(int32_t anchor, int32_t focus)
+{
+    if (OnScreenKeyboard* native = NativeKeyboard(this))
+        native->SetSelection(anchor, focus);
+}
+
+bool TouchScreenKeyboard::get_movedToNextField()
+{
+    const OnScreenKeyboard* native = NativeKeyboard(this);
+    return native != nullptr && native->MovedToNextField();
+}
+
+namespace
+{
 // 0..1 to 0..255, rounded; a component that is not a number counts as 0.
 uint8_t ColorByte(float value)
 {

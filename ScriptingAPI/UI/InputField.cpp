@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 ZORVO_DEFINE_ENUM(ZorvoEngine::UI::InputContentKind, ZORVO_UI_IMAGE, "ZorvoEngine.UI", "InputField/ContentType")
 {
@@ -71,6 +72,9 @@ Ref<String> MakeText(const std::u16string& s)
 {
     return String::New(s);
 }
+
+bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
 int32_t CompositionLength()
 {
@@ -385,19 +389,40 @@ void InputField::LateUpdate()
         OnDeselected(nullptr);
         return;
     }
-    if (!m_Keyboard->get_active())
-    {
-        if (m_Keyboard->get_wasCanceled())
-            m_WasCanceled = true;
-        OnDeselected(nullptr);
+    // What was typed in the frame the keyboard closed counts too: it is taken before the editing
+    // ends. (A cancelled keyboard answers the text it opened with, which the end restores anyway.)
+    if (!m_Keyboard->get_wasCanceled() && !TakeKeyboardText())
         return;
-    }
+    // A keyboard put away, or done, ends the editing.
+    if (m_Keyboard->get_active() && !m_Keyboard->get_done())
+        return;
+    if (m_Keyboard->get_wasCanceled())
+        m_WasCanceled = true;
+    const bool next = m_Keyboard->get_movedToNextField();
+    OnDeselected(nullptr);
+    if (next)
+        SelectNextField();
+}
+
+bool InputField::TakeKeyboardText()
+{
     const std::u16string keyboardText = TextOf(m_Keyboard->get_text());
+    // A keyboard that edits in the field itself says where its caret is; the field's caret follows it
+    // (one with an edit box of its own keeps the caret at the text's end).
+    int32_t keyboardAnchor = 0, keyboardFocus = 0;
+    const bool caretKnown = m_Keyboard->GetSelection(keyboardAnchor, keyboardFocus);
+    if (caretKnown)
+        m_CaretDrawnHere = true;
     if (keyboardText != TextOf(m_Text))
     {
         std::u16string stored;
+        // The stored text's length before each place of the keyboard's text: where its caret lands
+        // once refused characters are gone.
+        std::vector<int32_t> kept;
+        kept.reserve(keyboardText.size() + 1);
         for (char16_t c : keyboardText)
         {
+            kept.push_back(int32_t(stored.size()));
             if (c == 13 || c == 3)
                 c = 10;
             if (m_OnValidateInput.GetObject() != nullptr)
@@ -409,26 +434,117 @@ void InputField::LateUpdate()
                 m_Text = MakeText(stored);
                 m_Keyboard->set_text(m_Text);
                 OnDeselected(nullptr);
-                return;
+                return false;
             }
             if (c != 0)
                 stored.push_back(c);
         }
+        kept.push_back(int32_t(stored.size()));
+        auto mapped = [&](int32_t index) { return kept[size_t(std::clamp(index, 0, int32_t(keyboardText.size())))]; };
+        int32_t anchor = caretKnown ? mapped(keyboardAnchor) : int32_t(stored.size());
+        int32_t focus = caretKnown ? mapped(keyboardFocus) : int32_t(stored.size());
         if (m_CharacterLimit > 0 && int32_t(stored.size()) > m_CharacterLimit)
-            stored.resize(size_t(m_CharacterLimit));
+        {
+            // Past the limit, what was typed last goes: the characters before the caret, which are
+            // the text's end when the caret is there. Cutting the end instead would drop text that
+            // lies after a caret in the middle.
+            const int32_t caret = std::max(anchor, focus);
+            int32_t from = std::max(0, caret - (int32_t(stored.size()) - m_CharacterLimit));
+            if (from > 0 && IsLowSurrogate(stored[size_t(from)]) && IsHighSurrogate(stored[size_t(from - 1)]))
+                --from; // not half a character
+            const int32_t removed = caret - from;
+            stored.erase(size_t(from), size_t(removed));
+            auto shift = [&](int32_t index) { return index <= from ? index : std::max(from, index - removed); };
+            anchor = shift(anchor);
+            focus = shift(focus);
+            if (int32_t(stored.size()) > m_CharacterLimit)
+                stored.resize(size_t(m_CharacterLimit));
+        }
         m_Text = MakeText(stored);
-        m_CaretPosition = m_CaretSelectPosition = int32_t(stored.size());
+        m_CaretPosition = anchor;
+        m_CaretSelectPosition = focus;
+        ClampIndices();
         if (stored != keyboardText)
+        {
             m_Keyboard->set_text(m_Text);
+            if (caretKnown)
+                m_Keyboard->SetSelection(m_CaretPosition, m_CaretSelectPosition);
+        }
         RaiseTextChanged();
         RefreshLabel();
     }
-    if (m_Keyboard.GetObject() != nullptr && m_Keyboard->get_done())
+    else if (caretKnown && (keyboardAnchor != m_CaretPosition || keyboardFocus != m_CaretSelectPosition))
     {
-        if (m_Keyboard->get_wasCanceled())
-            m_WasCanceled = true;
-        OnDeselected(nullptr);
+        m_CaretPosition = keyboardAnchor;
+        m_CaretSelectPosition = keyboardFocus;
+        ClampIndices();
+        SetCaretVisible();
+        RefreshLabel();
     }
+    return true;
+}
+
+void InputField::SelectNextField()
+{
+    // The form is the nearest part of the hierarchy above this field that holds other fields which
+    // take input; the next of them in reading order (top to bottom, then left to right), after the
+    // last the first.
+    Ref<EventSystem> es = EventSystem::get_current();
+    if (!es)
+        return;
+    auto ancestors = [](Ref<Transform> t) {
+        std::vector<Transform*> chain;
+        for (; t; t = t->get_parent())
+            chain.push_back(t.Get());
+        std::reverse(chain.begin(), chain.end());
+        return chain;
+    };
+    const std::vector<Transform*> mine = ancestors(get_transform());
+    struct Candidate
+    {
+        Ref<InputField> field;
+        size_t shared;
+        float x, y;
+    };
+    std::vector<Candidate> candidates;
+    size_t deepest = 0;
+    Ref<Transform> root = get_transform()->get_root();
+    auto place = [&](const Ref<InputField>& field, float& x, float& y) {
+        const Vector3 p = root->InverseTransformPoint(field->get_transform()->get_position());
+        x = p.x;
+        y = p.y;
+    };
+    for (const Ref<Selectable>& selectable : *Selectable::get_liveSelectables())
+    {
+        Ref<InputField> field = System::As<InputField>(selectable);
+        if (!field || !field->IsActive() || !field->CanInteract() || !field->m_TextComponent)
+            continue;
+        const std::vector<Transform*> theirs = ancestors(field->get_transform());
+        size_t shared = 0;
+        while (shared < mine.size() && shared < theirs.size() && mine[shared] == theirs[shared])
+            ++shared;
+        if (shared == 0)
+            continue; // another hierarchy
+        Candidate c{field, shared, 0, 0};
+        place(field, c.x, c.y);
+        if (field.Get() != this)
+            deepest = std::max(deepest, shared);
+        candidates.push_back(c);
+    }
+    std::vector<Candidate> form;
+    for (const Candidate& c : candidates)
+        if (c.field.Get() == this || c.shared >= deepest)
+            form.push_back(c);
+    if (form.size() < 2)
+        return;
+    std::stable_sort(form.begin(), form.end(), [](const Candidate& a, const Candidate& b) {
+        return a.y != b.y ? a.y > b.y : a.x < b.x;
+    });
+    size_t at = 0;
+    while (at < form.size() && form[at].field.Get() != this)
+        ++at;
+    const Ref<InputField>& next = form[(at + 1) % form.size()].field;
+    es->ChangeSelection(next->get_gameObject(), es->get_sharedEventData());
 }
 
 // ---- pointer ----
@@ -441,6 +557,8 @@ bool InputField::CanPointerEdit(const Ref<PointerEventRecord>& record)
 
 void InputField::OnPointerPressed(const Ref<PointerEventRecord>& record)
 {
+    if (PlaceKeyboardCaret(record))
+        return;
     if (!CanPointerEdit(record))
         return;
     if (Ref<EventSystem> es = EventSystem::get_current())
@@ -460,6 +578,27 @@ void InputField::OnPointerPressed(const Ref<PointerEventRecord>& record)
     }
     RefreshLabel();
     record->Use();
+}
+
+bool InputField::PlaceKeyboardCaret(const Ref<PointerEventRecord>& record)
+{
+    // A tap in the text of a field that a keyboard edits in place puts the keyboard's caret there.
+    if (EditsInPlace() || !m_HasFocus || !m_CaretDrawnHere || m_Keyboard.GetObject() == nullptr || !m_Keyboard->get_active() ||
+        record->button != PointerButton::Left || !IsActive() || !CanInteract() || !m_TextComponent)
+        return false;
+    const int32_t index = m_DrawStart + CharIndexAtLocal(ScreenToLocal(record->position));
+    m_Keyboard->SetSelection(index, index);
+    int32_t anchor = index, focus = index;
+    if (m_Keyboard->GetSelection(anchor, focus))
+    {
+        m_CaretPosition = anchor;
+        m_CaretSelectPosition = focus;
+    }
+    ClampIndices();
+    SetCaretVisible();
+    RefreshLabel();
+    record->Use();
+    return true;
 }
 
 void InputField::OnPointerClicked(const Ref<PointerEventRecord>& record)
@@ -1267,9 +1406,21 @@ void InputField::MatchCaretToText()
     m_CaretRect->set_pivot(text->get_pivot());
 }
 
+Ref<Mesh> InputField::get_caretMesh()
+{
+    if (!m_CaretMesh)
+    {
+        m_CaretMesh = System::New<Mesh>();
+        ObjectAPI::set_hideFlags(m_CaretMesh, 61);
+    }
+    return m_CaretMesh;
+}
+
 void InputField::RebuildCaret()
 {
-    if (!get_hideMobileInput() && !EditsInPlace())
+    // A keyboard with an edit box of its own shows the caret there; one that edits in the field
+    // leaves the caret to the field.
+    if (!get_hideMobileInput() && !EditsInPlace() && !m_CaretDrawnHere)
         return;
     if (!m_CaretRenderer && m_TextComponent)
     {
@@ -1293,15 +1444,11 @@ void InputField::RebuildCaret()
     }
     if (!m_CaretRenderer)
         return;
-    if (!m_CaretMesh)
-    {
-        m_CaretMesh = System::New<Mesh>();
-        ObjectAPI::set_hideFlags(m_CaretMesh, 61);
-    }
+    Ref<Mesh> mesh = get_caretMesh();
     VertexHelper vertices;
     FillCaretMesh(vertices);
-    vertices.WriteToMesh(m_CaretMesh);
-    m_CaretRenderer->SetMesh(m_CaretMesh.Get());
+    vertices.WriteToMesh(mesh);
+    m_CaretRenderer->SetMesh(mesh.Get());
 }
 
 void InputField::FillCaretMesh(VertexHelper& vertices)

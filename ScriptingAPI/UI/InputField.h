@@ -151,6 +151,8 @@ class InputField : public Selectable,
     Vector2 ScreenToLocal(Vector2 screenPoint);
     bool HasSelection();
     Ref<TextGenerator> get_inputGenerator();
+    // The mesh of the caret and the selection highlight, made on first use.
+    Ref<Mesh> get_caretMesh();
 
     void OnPointerPressed(const Ref<PointerEventRecord>& record) override;
     void OnPointerClicked(const Ref<PointerEventRecord>& record) override;
@@ -179,6 +181,10 @@ private:
     void ClampIndices();
     bool IsMultiLine() const { return m_LineType != InputLineKind::SingleLine; }
     bool CanPointerEdit(const Ref<PointerEventRecord>& record);
+    bool PlaceKeyboardCaret(const Ref<PointerEventRecord>& record);
+    void SelectNextField();
+    // The keyboard's text and caret into the field; false when that ended the editing.
+    bool TakeKeyboardText();
     void FitWindowToCaret(int32_t caret);
     int32_t LineOfIndex(int32_t index, const Ref<TextGenerator>& generator);
     int32_t LineEndIndex(const Ref<TextGenerator>& generator, int32_t line);
@@ -215,6 +221,9 @@ private:
     bool m_CaretVisible = false;
     Ref<System::IEnumerator> m_BlinkRoutine;
     float m_BlinkStart = 0.0f;
+    // A keyboard of this field has edited in the field itself (it told where its caret is): the
+    // field draws the caret and the selection.
+    bool m_CaretDrawnHere = false;
     Ref<ZorvoAction> m_RefreshListener;
     Ref<ZorvoAction> m_CaretListener;
 };

@@ -189,3 +189,30 @@ TEST_F(KeyboardTest, OneInstanceOnly)
     }
     EXPECT_TRUE(KeyboardDelegate::Exists());
 }
+
+// The editor's caret is the engine's to read and set; Tab ends the editing as done and says it asks
+// for the next field, which a new request forgets.
+TEST_F(KeyboardTest, TheCaretIsTheEnginesAndTabEndsTheEditingForTheNextField)
+{
+    int anchor = -1, focus = -1;
+    EXPECT_FALSE(GetKeyboardSelection(anchor, focus)); // no keyboard yet
+    Open(0, false, "start");
+    ASSERT_TRUE(GetKeyboardSelection(anchor, focus));
+    EXPECT_EQ(anchor, 5);
+    EXPECT_EQ(focus, 5);
+    SetKeyboardSelection(1, 3);
+    ios::TypeText("X");
+    EXPECT_EQ(GetKeyboardText(), "sXrt");
+    ASSERT_TRUE(GetKeyboardSelection(anchor, focus));
+    EXPECT_EQ(anchor, 2);
+    EXPECT_FALSE(WasKeyboardAdvanced());
+    ios::PressKey(ios::EditKey::Tab);
+    EXPECT_TRUE(IsKeyboardDone());
+    EXPECT_FALSE(WasKeyboardCanceled());
+    EXPECT_TRUE(WasKeyboardAdvanced());
+    Open(0, true, "next");
+    EXPECT_FALSE(WasKeyboardAdvanced());
+    // After a cancel the text is the one the keyboard opened with, and no caret is told.
+    K().viewToolbar.Tap(1);
+    EXPECT_FALSE(GetKeyboardSelection(anchor, focus));
+}

@@ -125,7 +125,8 @@ TEST(WindowedDriver, PresentsIntoAWindowAndTurnsTheMouseIntoATouch)
 
 // What the window's text events carry reaches the text field that takes the typing whole: one,
 // two, three and four bytes a character, a character alone in its event or among others, and a
-// text longer than one event holds, cut between characters as the system cuts it.
+// text longer than one event holds, cut between characters as the system cuts it; the window's
+// editing keys move the field's caret and selection.
 TEST(WindowedText, TextEventsOfEveryCharacterWidthReachTheTypingFieldWhole)
 {
     RUN_IN_DISPLAY_CHILD("ZORVO_WINDOWED_TEXT_CHILD", "WindowedText.*", TestRunFile("zorvo-windowed-text-test.log").c_str());
@@ -158,7 +159,25 @@ TEST(WindowedText, TextEventsOfEveryCharacterWidthReachTheTypingFieldWhole)
     SDL_PushEvent(&key);
     SDL_PushEvent(&key);
     EXPECT_TRUE(driver.RunOnce());
-    EXPECT_EQ(field.text, whole.substr(0, whole.size() - 6));
+    const std::string kept = whole.substr(0, whole.size() - 6);
+    EXPECT_EQ(field.text, kept);
+    // The editing keys act at the caret: Home, then Shift+Right selects the first character, which
+    // Delete takes; End and Left put the caret before the last, where the typing goes.
+    auto press = [](SDL_Keycode sym, uint16_t modifiers) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = sym;
+        e.key.keysym.mod = modifiers;
+        SDL_PushEvent(&e);
+    };
+    press(SDLK_HOME, KMOD_NONE);
+    press(SDLK_RIGHT, KMOD_LSHIFT);
+    press(SDLK_DELETE, KMOD_NONE);
+    press(SDLK_END, KMOD_NONE);
+    press(SDLK_LEFT, KMOD_NONE);
+    type("!");
+    EXPECT_TRUE(driver.RunOnce());
+    EXPECT_EQ(field.text, kept.substr(1, kept.size() - 2) + "!" + kept.substr(kept.size() - 1));
     field.ResignFirstResponder();
     driver.Close();
 }

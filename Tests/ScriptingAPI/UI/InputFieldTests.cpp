@@ -5,6 +5,7 @@
 #include "Platform/iOS/TextInput.h"
 #include "Runtime/Input/InputServices.h"
 #include "ScriptingAPI/Bindings/ComponentBindings.h"
+#include "ScriptingAPI/Bindings/MeshBindings.h"
 #include "ScriptingAPI/UI/InputField.h"
 #include "ScriptingAPI/UI/InputModules.h"
 #include "ScriptingAPI/UI/Raycasters.h"
@@ -14,6 +15,8 @@
 #include "Tests/Support/UI/UITestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 using namespace ZorvoEngine;
 using namespace ZorvoEngine::UI;
@@ -169,26 +172,58 @@ TEST(UIInputField, TypingEditingAndTheLimit)
     EXPECT_EQ(submitted, (std::vector<std::string>{""}));
 }
 
+namespace
+{
+// The shell's keyboard alone (the scene's touches and movies stay with the services they have), as
+// the player has it: the field goes the on-screen keyboard's road, and the keys act on the
+// keyboard's editor as the window's keys do.
+struct ShellKeyboard
+{
+    TouchService& touches = GetTouchService();
+    MovieService& movies = GetMovieService();
+    KeyboardService& keyboards = GetKeyboardService();
+    ShellKeyboard()
+    {
+        InputField::SetOnScreenKeyboardEnabled(true);
+        ios::ResetKeyboard();
+        KeyboardDelegate::Destroy();
+        InstallShellInputServices();
+        SetTouchService(&touches);
+        SetMovieService(&movies);
+    }
+    ~ShellKeyboard()
+    {
+        SetKeyboardService(&keyboards);
+        KeyboardDelegate::Destroy();
+        ios::ResetKeyboard();
+        InputField::SetOnScreenKeyboardEnabled(false);
+    }
+    // Editing begins and the keyboard shows (at the repaint after the field opened it).
+    static void Edit(const Ref<InputField>& field)
+    {
+        field->StartEditing();
+        UITest::Frame();
+        DeliverDeferredKeyboardShow();
+    }
+};
+
+// The caret quad's left edge in the text's local units; NaN without one.
+float CaretX(const Ref<InputField>& field)
+{
+    Ref<System::Array<Vector3>> vertices = field->get_caretMesh()->get_vertices();
+    return vertices.Get() != nullptr && vertices->get_Length() == 4 ? (*vertices)[0].x : std::nanf("");
+}
+} // namespace
+
 // Typed on the device's keyboard (its text field, as the windowed driver's text events fill it),
 // characters of two, three and four bytes reach the field whole, as one, one and two UTF-16 units,
 // and its label shows them.
 TEST(UIInputField, TheOnScreenKeyboardsTextOfEveryCharacterWidthArrivesWhole)
 {
     FieldScene scene;
-    InputField::SetOnScreenKeyboardEnabled(true);
-    ios::ResetKeyboard();
-    KeyboardDelegate::Destroy();
-    // The shell's keyboard alone: the scene's touches stay with the service they have.
-    TouchService& touches = GetTouchService();
-    MovieService& movies = GetMovieService();
-    KeyboardService& keyboards = GetKeyboardService();
-    InstallShellInputServices();
-    SetTouchService(&touches);
-    SetMovieService(&movies);
+    ShellKeyboard keyboard;
     Ref<InputField> field = scene.field;
-    field->StartEditing();
-    UITest::Frame();
-    DeliverDeferredKeyboardShow();
+    ShellKeyboard::Edit(field);
     ASSERT_NE(ios::FirstResponder(), nullptr) << "the keyboard's text field takes the typing";
     ios::TypeText("caf\xC3\xA9 \xE4\xB8\xAD\xE6\x96\x87 \xF0\x9F\x98\x80!");
     UITest::Frame();
@@ -199,10 +234,184 @@ TEST(UIInputField, TheOnScreenKeyboardsTextOfEveryCharacterWidthArrivesWhole)
     UITest::Frame();
     EXPECT_EQ(field->get_text()->View(), std::u16string_view(u"caf\u00E9 \u4E2D\u6587 "));
     field->StopEditing();
-    SetKeyboardService(&keyboards);
-    KeyboardDelegate::Destroy();
-    ios::ResetKeyboard();
-    InputField::SetOnScreenKeyboardEnabled(false);
+}
+
+// The window's keys edit the field at the keyboard's caret, and the field draws its caret there
+// (characters 10 units wide): each key and a tap in the text, with the text and the caret after it.
+TEST(UIInputField, TheWindowsKeysEditAtTheCaretThatTheFieldShows)
+{
+    FieldScene scene;
+    ShellKeyboard keyboard;
+    Ref<InputField> field = scene.field;
+    std::vector<std::string> submitted;
+    field->get_onSubmit()->AddListener(System::Action<Ref<String>>::New([&submitted](Ref<String> s) {
+        submitted.push_back(s->ToUtf8());
+    }));
+    ShellKeyboard::Edit(field);
+    ASSERT_NE(ios::FirstResponder(), nullptr);
+    ios::TypeText("Hello world");
+    UITest::Frame();
+    ios::PressKey(ios::EditKey::Home);
+    UITest::Frame();
+    ASSERT_EQ(field->get_caretPosition(), 0);
+    const float x0 = CaretX(field);
+    ASSERT_FALSE(std::isnan(x0)) << "the field draws the caret";
+
+    using ios::EditKey;
+    struct Step
+    {
+        const char* typed; // or, when null, the key
+        EditKey key;
+        bool shift;
+        const char* text;
+        int32_t anchor, focus;
+    };
+    const Step steps[] = {
+        {"X", EditKey::Home, false, "XHello world", 1, 1},
+        {nullptr, EditKey::End, false, "XHello world", 12, 12},
+        {"Y", EditKey::End, false, "XHello worldY", 13, 13},
+        {nullptr, EditKey::Left, false, "XHello worldY", 12, 12},
+        {nullptr, EditKey::Left, false, "XHello worldY", 11, 11},
+        {"Z", EditKey::End, false, "XHello worlZdY", 12, 12},
+        {nullptr, EditKey::Backspace, false, "XHello worldY", 11, 11},
+        {nullptr, EditKey::Delete, false, "XHello worlY", 11, 11},
+        {nullptr, EditKey::Right, false, "XHello worlY", 12, 12},
+        {nullptr, EditKey::Home, false, "XHello worlY", 0, 0},
+        {nullptr, EditKey::Right, true, "XHello worlY", 0, 1},
+        {nullptr, EditKey::Delete, false, "Hello worlY", 0, 0},
+        {nullptr, EditKey::End, true, "Hello worlY", 0, 11},
+        {nullptr, EditKey::Left, false, "Hello worlY", 0, 0},
+        {nullptr, EditKey::Down, false, "Hello worlY", 11, 11},
+        {nullptr, EditKey::Up, true, "Hello worlY", 11, 0},
+        {nullptr, EditKey::Right, false, "Hello worlY", 11, 11},
+    };
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.typed != nullptr ? step.typed : "key " + std::to_string(int(step.key)));
+        if (step.typed != nullptr)
+            ios::TypeText(step.typed);
+        else
+            ios::PressKey(step.key, step.shift);
+        UITest::Frame();
+        EXPECT_EQ(field->get_text()->ToUtf8(), step.text);
+        EXPECT_EQ(field->get_caretAnchor(), step.anchor);
+        EXPECT_EQ(field->get_caretFocus(), step.focus);
+        if (step.anchor == step.focus)
+            EXPECT_FLOAT_EQ(CaretX(field), x0 + 10.0f * float(step.anchor)); // the caret quad
+        else
+            EXPECT_EQ(field->get_caretMesh()->get_vertexCount(), 4); // the selection's quad
+    }
+
+    // A tap on the fourth character's left half puts the caret before it; typing goes there.
+    UITest::SetMousePosition(100 + 3 * 10 + 2, 120);
+    UITest::MouseButton(0, true);
+    UITest::Frame();
+    UITest::MouseButton(0, false);
+    UITest::Frame();
+    EXPECT_TRUE(field->get_isFocused());
+    EXPECT_EQ(field->get_caretPosition(), 3);
+    EXPECT_FLOAT_EQ(CaretX(field), x0 + 30.0f);
+    ios::TypeText("p");
+    UITest::Frame();
+    EXPECT_EQ(field->get_text()->ToUtf8(), "Helplo worlY");
+    EXPECT_EQ(field->get_caretPosition(), 4);
+
+    // Return is the keyboard's done key: editing ends with the text as it is, and no caret is drawn.
+    ios::PressKey(EditKey::Return);
+    UITest::Frame();
+    EXPECT_FALSE(field->get_isFocused());
+    EXPECT_EQ(submitted, (std::vector<std::string>{"Helplo worlY"}));
+    UITest::Frame();
+    EXPECT_EQ(field->get_caretMesh()->get_vertexCount(), 0);
+}
+
+// A letter's field: Return starts a new line at the caret, the arrows go by lines; a character that
+// the filter refuses, or that the limit has no room for, is taken out where it was typed and the
+// caret stays after what was kept.
+TEST(UIInputField, AMultiLineFieldAndTheFiltersKeepTheKeyboardsCaret)
+{
+    FieldScene scene;
+    ShellKeyboard keyboard;
+    Ref<InputField> field = scene.field;
+    field->set_lineType(InputLineKind::MultiLineEnterBreaks);
+    ShellKeyboard::Edit(field);
+    ios::TypeText("Hello world");
+    for (ios::EditKey key : {ios::EditKey::Left, ios::EditKey::Left, ios::EditKey::Left, ios::EditKey::Left,
+                             ios::EditKey::Left, ios::EditKey::Return})
+        ios::PressKey(key);
+    ios::TypeText("big ");
+    UITest::Frame();
+    EXPECT_EQ(field->get_text()->ToUtf8(), "Hello \nbig world");
+    EXPECT_EQ(field->get_caretPosition(), 11);
+    ios::PressKey(ios::EditKey::Up);
+    UITest::Frame();
+    EXPECT_EQ(field->get_caretPosition(), 4);
+    field->StopEditing();
+
+    field->set_lineType(InputLineKind::SingleLine);
+    field->set_text(String::New(""));
+    field->set_validation(CharFilter::Integer);
+    field->set_characterLimit(4);
+    ShellKeyboard::Edit(field);
+    ios::TypeText("1234");
+    ios::PressKey(ios::EditKey::Home);
+    ios::PressKey(ios::EditKey::Right);
+    ios::TypeText("x");
+    UITest::Frame();
+    EXPECT_EQ(field->get_text()->ToUtf8(), "1234");
+    EXPECT_EQ(GetKeyboardText(), "1234");
+    EXPECT_EQ(field->get_caretPosition(), 1);
+    ios::TypeText("9");
+    UITest::Frame();
+    EXPECT_EQ(field->get_text()->ToUtf8(), "1234") << "the full field keeps its text after the caret";
+    EXPECT_EQ(field->get_caretPosition(), 1);
+    ios::PressKey(ios::EditKey::Delete);
+    ios::TypeText("9");
+    UITest::Frame();
+    EXPECT_EQ(field->get_text()->ToUtf8(), "1934");
+    EXPECT_EQ(field->get_caretPosition(), 2);
+    field->StopEditing();
+}
+
+// Tab ends the editing and goes on to the next field of the form, in reading order, after the last
+// back to the first.
+TEST(UIInputField, TabGoesOnToTheFormsNextField)
+{
+    FieldScene scene;
+    ShellKeyboard keyboard;
+    Ref<InputField> first = scene.field;
+    Ref<GameObject> root = UITest::MakeUIObject("Second", scene.canvas, Rect::Make(100, 200, 200, 40));
+    root->AddComponent<Image>();
+    Ref<GameObject> label = UITest::MakeUIObject("Text", root, Rect::Make(0, 0, 200, 40));
+    Ref<Text> text = label->AddComponent<Text>();
+    text->set_font(UITest::MakeMonoFont());
+    text->set_fontSize(20);
+    Ref<InputField> second = root->AddComponent<InputField>();
+    second->set_textComponent(text);
+    UITest::Frame();
+
+    EventSystem::get_current()->ChangeSelection(first->get_gameObject());
+    UITest::Frame();
+    DeliverDeferredKeyboardShow();
+    ASSERT_TRUE(first->get_isFocused());
+    ios::TypeText("Sun");
+    ios::PressKey(ios::EditKey::Tab);
+    UITest::Frame();
+    UITest::Frame();
+    DeliverDeferredKeyboardShow();
+    EXPECT_FALSE(first->get_isFocused());
+    EXPECT_EQ(first->get_text()->ToUtf8(), "Sun");
+    ASSERT_TRUE(second->get_isFocused());
+    EXPECT_EQ(EventSystem::get_current()->get_selectedGameObject(), second->get_gameObject());
+    ios::TypeText("Letter");
+    ios::PressKey(ios::EditKey::Tab);
+    UITest::Frame();
+    UITest::Frame();
+    DeliverDeferredKeyboardShow();
+    EXPECT_EQ(second->get_text()->ToUtf8(), "Letter");
+    EXPECT_TRUE(first->get_isFocused());
+    first->StopEditing();
+    UITest::DestroyNow(root);
 }
 
 TEST(UIInputField, TheVisibleWindowFollowsTheCaret)
