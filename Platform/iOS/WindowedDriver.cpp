@@ -46,6 +46,55 @@ EGLConnection& TheEGLConnection()
     return connection;
 }
 
+// The X server can take the window away under the player (another client destroying it, or
+// killing the window's connection). Xlib's handlers, which are the process's, would print the
+// error and end the process; these note that the window is gone instead, so that the driver ends
+// it as a close, and leave every other error to the handler before them.
+struct WindowWatch
+{
+    unsigned long window = 0;
+    Display* display = nullptr;
+    bool gone = false;
+    XErrorHandler previous = nullptr;
+    XIOErrorHandler previousIO = nullptr;
+};
+
+WindowWatch& TheWindowWatch()
+{
+    static WindowWatch watch;
+    return watch;
+}
+
+int OnXError(Display* display, XErrorEvent* error)
+{
+    WindowWatch& watch = TheWindowWatch();
+    if (watch.window != 0 && error->resourceid == watch.window &&
+        (error->error_code == BadWindow || error->error_code == BadDrawable))
+    {
+        watch.gone = true;
+        return 0;
+    }
+    return watch.previous != nullptr ? watch.previous(display, error) : 0;
+}
+
+// The window's connection broke (a client killed it): the window went with it. Xlib then stops
+// using the connection; other connections end the process as before.
+int OnXConnectionError(Display* display)
+{
+    WindowWatch& watch = TheWindowWatch();
+    if (watch.display != nullptr && display == watch.display)
+    {
+        watch.gone = true;
+        return 0;
+    }
+    return watch.previousIO != nullptr ? watch.previousIO(display) : 0;
+}
+
+void OnXConnectionLost(Display*, void*)
+{
+    TheWindowWatch().gone = true;
+}
+
 bool OpenEGLConnection()
 {
     EGLConnection& egl = TheEGLConnection();
@@ -99,6 +148,16 @@ bool WindowedDriver::Open(int width, int height, const std::string& title)
     }
     m_Window = window;
     m_NativeWindow = info.info.x11.window;
+    m_XDisplay = info.info.x11.display;
+    WindowWatch& watch = TheWindowWatch();
+    watch.window = m_NativeWindow;
+    watch.display = info.info.x11.display;
+    watch.gone = false;
+    watch.previous = XSetErrorHandler(&OnXError);
+    watch.previousIO = XSetIOErrorHandler(&OnXConnectionError);
+    XSetIOErrorExitHandler(info.info.x11.display, &OnXConnectionLost, nullptr);
+    // The X server's notice that the window was destroyed comes through SDL's window-manager events.
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     SetActiveDriver(this);
 
     EGLDisplay display = static_cast<EGLDisplay>(GLDisplay());
@@ -149,11 +208,25 @@ void WindowedDriver::Close()
     m_DepthConfig = m_ColourConfig = nullptr;
     if (m_Window != nullptr)
     {
+        WindowWatch& watch = TheWindowWatch();
         SDL_DestroyWindow(static_cast<SDL_Window*>(m_Window));
+        // Errors about a window already gone (its destruction here among them) arrive by now, to
+        // the watch's handler.
+        XSync(static_cast<Display*>(m_XDisplay), False);
+        SDL_EventState(SDL_SYSWMEVENT, SDL_IGNORE);
+        XSetErrorHandler(watch.previous);
+        XSetIOErrorHandler(watch.previousIO);
+        watch = WindowWatch{};
         m_Window = nullptr;
         m_NativeWindow = 0;
+        m_XDisplay = nullptr;
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
+}
+
+bool WindowedDriver::WindowGone() const
+{
+    return m_Window != nullptr && TheWindowWatch().gone;
 }
 
 double WindowedDriver::Now()
@@ -353,7 +426,7 @@ void WindowedDriver::PressWindowKey(int32_t key, uint16_t modifiers)
 bool WindowedDriver::PumpEvents()
 {
     SDL_Event e;
-    bool open = m_Window != nullptr;
+    bool open = m_Window != nullptr && !WindowGone();
     while (open && SDL_PollEvent(&e))
     {
         switch (e.type)
@@ -361,6 +434,12 @@ bool WindowedDriver::PumpEvents()
         case SDL_QUIT:
             Application::Terminate();
             open = false;
+            break;
+        case SDL_SYSWMEVENT:
+            if (e.syswm.msg != nullptr && e.syswm.msg->subsystem == SDL_SYSWM_X11 &&
+                e.syswm.msg->msg.x11.event.type == DestroyNotify &&
+                e.syswm.msg->msg.x11.event.xdestroywindow.window == m_NativeWindow)
+                TheWindowWatch().gone = true;
             break;
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.button == SDL_BUTTON_LEFT)
@@ -389,6 +468,15 @@ bool WindowedDriver::PumpEvents()
         default:
             break;
         }
+        open = open && !WindowGone();
+    }
+    if (m_Window != nullptr && WindowGone())
+    {
+        // The window was taken away: the application ends as on a close, and the driver lets go of
+        // the window.
+        Application::Terminate();
+        Close();
+        open = false;
     }
     return open;
 }

@@ -35,7 +35,8 @@ public:
     void* DrawableWindowSurface(const GLLayer& layer, bool depthAndStencil) override;
     void PresentWindow(GLContext& context, GLLayer& layer, void* surface) override;
 
-    // Handles pending window events; false once the window was closed.
+    // Handles pending window events; false once the window was closed, or taken away by the X
+    // server (destroyed by another client, or its connection killed), which ends as a close.
     bool PumpEvents();
     // One refresh: events, display links, run-loop sources, the main queue; then waits for the
     // next refresh time.
@@ -53,7 +54,10 @@ private:
     // Replaces the window surface by one of the other config; false when that fails, the window then
     // holding a new surface of the old config (or none), bound to no context.
     bool RecreateSurface(bool withDepth);
+    // The X server has taken the window away.
+    bool WindowGone() const;
     void* m_Window = nullptr;      // SDL_Window
+    void* m_XDisplay = nullptr;    // SDL's X connection (Display)
     unsigned long m_NativeWindow = 0;
     void* m_Surface = nullptr;     // EGLSurface
     bool m_SurfaceHasDepth = false; // the surface's config has depth and stencil

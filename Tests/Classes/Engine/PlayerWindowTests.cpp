@@ -9,6 +9,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "Classes/Engine/EngineEntryPoints.h"
@@ -108,6 +110,54 @@ TEST(PlayerWindow, FramesAreClearedAndPresentedIntoTheWindow)
     EXPECT_NE(ReadXWindowPixel(window.NativeWindow(), 56, 44), 0xD6D6C7ul);
     EXPECT_EQ(ReadXWindowPixel(window.NativeWindow(), 26, 42), 0x384538ul);
     EXPECT_NE(ReadXWindowPixel(window.NativeWindow(), 26, 1), 0x384538ul);
+    window.Close();
+    std::filesystem::remove_all(root);
+}
+
+// The X server taking the window away (another client destroying it) ends the run as the window's
+// close does: the run returns 0, and the process ends without an X error and without freeing memory
+// past its allocator.
+TEST(PlayerWindow, AWindowDestroyedFromOutsideEndsTheRunAsAClose)
+{
+    const std::string log = TestRunFile("zorvo-player-window-destroyed-test.log");
+    const DisplayChildRun run = RunUnderDisplay("ZORVO_PLAYER_WINDOW_DESTROYED_CHILD", "PlayerWindow.AWindowDestroyed*", log.c_str());
+    if (!run.isChild)
+    {
+        if (run.skipped)
+            GTEST_SKIP() << "no display and no xvfb-run";
+        ASSERT_TRUE(WIFEXITED(run.status)) << run.command;
+        EXPECT_EQ(WEXITSTATUS(run.status), 0) << "see " << log;
+        std::ifstream in(log);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(text.find("X Error"), std::string::npos) << text;
+        EXPECT_EQ(text.find("Freeing memory that no allocator owns"), std::string::npos) << text;
+        return;
+    }
+
+    const std::string root = NewTestFolder("zorvo-player-window-destroyed");
+    const std::string data = root + "/Data";
+    ASSERT_TRUE(WriteSampleDataFolder(data, SampleDataOptions{}));
+    ios::SetApplicationHome(root + "/home");
+    const char* argv[] = {"player", "-dataFolder", data.c_str()};
+    RegisterSampleScripts();
+    ZorvoProcessEntry(3, argv);
+    EngineSetDataFolder(data);
+    ios::SetBundlePath(root);
+    ios::DeviceProfile profile = ios::GetDeviceProfile();
+    profile.screenWidthPoints = 64;
+    profile.screenHeightPoints = 48;
+    profile.screenScale = profile.screenNativeScale = 1;
+    ios::SetDeviceProfile(profile);
+
+    ios::WindowedDriver window;
+    ASSERT_TRUE(window.Open(64, 48, "Zorvo"));
+    ASSERT_TRUE(TakeXWindowAway(window.NativeWindow(), false));
+    ZorvoAppController controller;
+    ZorvoRunOptions options;
+    options.frames = 600; // ten seconds, were the window's end not noticed
+    options.windowed = true;
+    EXPECT_EQ(ZorvoRunApplication(controller, options), 0);
+    EXPECT_FALSE(window.IsOpen());
     window.Close();
     std::filesystem::remove_all(root);
 }

@@ -426,3 +426,42 @@ TEST(WindowedWindows, ASecondWindowInTheSameProcessShowsItsDrawables)
         driver.Close();
     }
 }
+
+// Another client destroying the window (not the window manager's close), or killing the window's
+// connection as xkill does, ends the window as a close does: events then report it closed, presents
+// and a close touch nothing of it, and no X error ends the process (the child's status is checked).
+TEST(WindowedWindows, AWindowTakenAwayByTheXServerEndsAsAClose)
+{
+    RUN_IN_DISPLAY_CHILD("ZORVO_WINDOWED_TAKEN_CHILD", "WindowedWindows.AWindowTakenAway*",
+                         TestRunFile("zorvo-windowed-taken-test.log").c_str());
+
+    WindowDrawable drawable;
+    for (const bool killClient : {false, true})
+    {
+        SCOPED_TRACE(killClient ? "client killed" : "window destroyed");
+        ios::WindowedDriver driver;
+        ASSERT_TRUE(driver.Open(64, 32, "Zorvo"));
+        if (!drawable.context)
+        {
+            ASSERT_NO_FATAL_FAILURE(MakeWindowDrawable(drawable, 64, 32, 1));
+        }
+        ASSERT_TRUE(ios::GLContext::SetCurrent(drawable.context.get()));
+        ASSERT_TRUE(drawable.context->AttachDrawableWindow(GL_RENDERBUFFER));
+        ASSERT_TRUE(driver.RunOnce());
+        ASSERT_TRUE(TakeXWindowAway(driver.NativeWindow(), killClient));
+        bool open = true;
+        for (int frame = 0; frame < 120 && open; ++frame)
+        {
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            glClear(GL_COLOR_BUFFER_BIT);
+            glBindRenderbuffer(GL_RENDERBUFFER, drawable.renderbuffer);
+            drawable.context->PresentRenderbuffer(GL_RENDERBUFFER);
+            open = driver.RunOnce();
+        }
+        EXPECT_FALSE(open) << "the window's end reaches the driver";
+        EXPECT_FALSE(driver.IsOpen());
+        driver.Close();
+        EXPECT_EQ(drawable.context->WindowSurface(), nullptr);
+    }
+    ios::GLContext::SetCurrent(nullptr);
+}

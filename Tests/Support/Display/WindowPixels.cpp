@@ -18,3 +18,17 @@ unsigned long ReadXWindowPixel(unsigned long window, int x, int y)
     XCloseDisplay(display);
     return pixel;
 }
+
+bool TakeXWindowAway(unsigned long window, bool killClient)
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr)
+        return false;
+    if (killClient)
+        XKillClient(display, window);
+    else
+        XDestroyWindow(display, window);
+    XSync(display, False);
+    XCloseDisplay(display);
+    return true;
+}
