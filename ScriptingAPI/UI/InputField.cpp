@@ -1490,7 +1490,11 @@ void InputField::FillCaretMesh(VertexHelper& vertices)
         if (i < characters->get_Count() && (i == 0 || i <= generator->get_visibleCharacterCount()))
             x = (*characters)[i].cursorPos.x;
         x = std::min(x / ppu, rect.get_xMax());
-        const float top = rect.get_yMax() - SumLineHeights(LineOfIndex(i, generator), generator) / ppu;
+        // The line's top where the generator put the line (its cursor's y): the text's vertical
+        // alignment moves the line, which the rectangle's top alone would not follow.
+        float top = rect.get_yMax() - SumLineHeights(LineOfIndex(i, generator), generator) / ppu;
+        if (i < characters->get_Count() && i <= generator->get_visibleCharacterCount())
+            top = (*characters)[i].cursorPos.y / ppu;
         UIVertex quad[4] = {v, v, v, v};
         quad[0].position = place(Vector3{x, top - lineHeight, 0});
         quad[1].position = place(Vector3{x + 1.0f, top - lineHeight, 0});
@@ -1521,7 +1525,8 @@ void InputField::FillCaretMesh(VertexHelper& vertices)
         if (k + 1 != end && k + 1 != nextLineStart)
             continue;
         const float left = (*characters)[start].cursorPos.x / ppu;
-        const float top = rect.get_yMax() - SumLineHeights(line, generator) / ppu;
+        const float top = start < characters->get_Count() ? (*characters)[start].cursorPos.y / ppu
+                                                          : rect.get_yMax() - SumLineHeights(line, generator) / ppu;
         float right = ((*characters)[k].cursorPos.x + (*characters)[k].charWidth) / ppu;
         if (right > rect.get_xMax() || right < rect.get_xMin())
             right = rect.get_xMax();

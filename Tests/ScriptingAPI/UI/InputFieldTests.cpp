@@ -247,6 +247,9 @@ TEST(UIInputField, TheWindowsKeysEditAtTheCaretThatTheFieldShows)
     field->get_onSubmit()->AddListener(System::Action<Ref<String>>::New([&submitted](Ref<String> s) {
         submitted.push_back(s->ToUtf8());
     }));
+    // The line centred in its rectangle (middle left, 3): the caret stands beside it, not at the
+    // rectangle's top.
+    field->get_textComponent()->set_alignment(3);
     ShellKeyboard::Edit(field);
     ASSERT_NE(ios::FirstResponder(), nullptr);
     ios::TypeText("Hello world");
@@ -256,6 +259,9 @@ TEST(UIInputField, TheWindowsKeysEditAtTheCaretThatTheFieldShows)
     ASSERT_EQ(field->get_caretPosition(), 0);
     const float x0 = CaretX(field);
     ASSERT_FALSE(std::isnan(x0)) << "the field draws the caret";
+    Ref<System::Array<Vector3>> caret = field->get_caretMesh()->get_vertices();
+    const Rect box = field->get_textComponent()->get_rectTransform()->get_rect();
+    EXPECT_NEAR(((*caret)[0].y + (*caret)[2].y) * 0.5f, box.get_center().y, 2.0f);
 
     using ios::EditKey;
     struct Step
