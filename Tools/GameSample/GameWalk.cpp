@@ -195,6 +195,24 @@ public:
         else
             ios::PressReturn();
     }
+    // A key of the keyboard: headless on the keyboard's editor, in a window as the window's key.
+    static void Key(WalkKey key, bool shift)
+    {
+        static const struct
+        {
+            ios::EditKey edit;
+            SDL_Keycode sym;
+        } keys[] = {{ios::EditKey::Left, SDLK_LEFT},         {ios::EditKey::Right, SDLK_RIGHT},
+                    {ios::EditKey::Up, SDLK_UP},             {ios::EditKey::Down, SDLK_DOWN},
+                    {ios::EditKey::Home, SDLK_HOME},         {ios::EditKey::End, SDLK_END},
+                    {ios::EditKey::Backspace, SDLK_BACKSPACE}, {ios::EditKey::Delete, SDLK_DELETE},
+                    {ios::EditKey::Return, SDLK_RETURN},     {ios::EditKey::Tab, SDLK_TAB}};
+        const auto& k = keys[size_t(key)];
+        if (Windowed() != nullptr)
+            PushKey(k.sym, shift ? KMOD_LSHIFT : KMOD_NONE);
+        else
+            ios::PressKey(k.edit, shift);
+    }
 
 private:
     static ios::WindowedDriver* Windowed() { return dynamic_cast<ios::WindowedDriver*>(&ios::ActiveDriver()); }
@@ -229,12 +247,13 @@ private:
         e.button.y = int32_t(std::lround(p.y * sy));
         SDL_PushEvent(&e);
     }
-    static void PushKey(SDL_Keycode key)
+    static void PushKey(SDL_Keycode key, uint16_t modifiers = KMOD_NONE)
     {
         SDL_Event e{};
         e.type = SDL_KEYDOWN;
         e.key.state = SDL_PRESSED;
         e.key.keysym.sym = key;
+        e.key.keysym.mod = modifiers;
         SDL_PushEvent(&e);
     }
 
@@ -708,6 +727,30 @@ Walker::Result Walker::Run(const WalkAction& a)
             return Result::Done;
         }
         return Result::Waiting;
+    }
+    case Action::Key:
+    {
+        // The keys go to the keyboard an input opened, once it shows; the input reads them a moment
+        // later.
+        if (m_Phase == 0)
+        {
+            if (ios::FirstResponder() == nullptr)
+            {
+                m_Why = "no keyboard is open (tap an input first)";
+                return TimedOut(a) ? Result::Failed : Result::Waiting;
+            }
+            if (!a.text.empty())
+                Finger::Type(a.text);
+            else
+                for (int32_t i = 0; i < a.first; ++i)
+                    Finger::Key(a.key, a.shift);
+            return EnterPhase(1);
+        }
+        if (m_Frames < kTypeFrames)
+            return Result::Waiting;
+        if (const ios::TextInput* input = ios::FirstResponder(); input != nullptr && !input->secureTextEntry)
+            m_Note = ", the keyboard holds " + Quoted(input->text);
+        return Result::Done;
     }
     case Action::TapScene:
     {

@@ -252,8 +252,9 @@ bool IsShotName(const std::string& name)
 // What each action reads after its keywords, in order: P a path, T a quoted text, W a window id,
 // R a reply's main and sub, N a count, F a frame count, S seconds, I an image file, C a coordinate
 // (into the next place of point), D a distance above 0 (into point's last place), K an effect's kind
-// and id, H a harness request (a word of letters, digits and '-'), * any number of window parameters (whole numbers); an optional "within SECONDS" follows
-// where timed.
+// and id, H a harness request (a word of letters, digits and '-'), Y a key's name (shift+ before it
+// holds Shift) or a quoted text, * any number of window parameters (whole numbers); an optional
+// "within SECONDS" follows where timed.
 struct Form
 {
     const char* keyword;
@@ -272,6 +273,7 @@ constexpr Form kForms[] = {
     {"move", "by", Action::MoveBy, "CC", false, "move by X Y"},
     {"move", nullptr, Action::Move, "P", true, "move PATH [within SECONDS]"},
     {"type", nullptr, Action::Type, "PT", true, "type PATH \"TEXT\" [within SECONDS]"},
+    {"key", nullptr, Action::Key, "Y", true, "key [shift+]NAME [times COUNT] [within SECONDS], or key \"TEXT\""},
     {"shot", nullptr, Action::Shot, "I", false, "shot FILE.png"},
     {"open", nullptr, Action::Open, "W*", false, "open ID [PARAMETER...]"},
     {"back", nullptr, Action::Back, "", false, "back"},
@@ -322,7 +324,7 @@ bool ParseAction(const std::vector<Token>& tokens, WalkAction& out, std::string&
     }
     if (tokens[0].quoted || !keywordKnown)
     {
-        error = "unknown action \"" + keyword + "\" (tap, press, release, move, type, open, back, wait, check, count, shot or harness)";
+        error = "unknown action \"" + keyword + "\" (tap, press, release, move, type, key, open, back, wait, check, count, shot or harness)";
         return false;
     }
     if (form == nullptr)
@@ -431,6 +433,39 @@ bool ParseAction(const std::vector<Token>& tokens, WalkAction& out, std::string&
             out.text = token.text;
             break;
         }
+        case 'Y':
+        {
+            if (token.quoted)
+            {
+                if (token.text.empty())
+                    return usage("a key's text is not empty");
+                out.text = token.text;
+                break;
+            }
+            static const struct
+            {
+                const char* name;
+                WalkKey key;
+            } keys[] = {{"Left", WalkKey::Left},   {"Right", WalkKey::Right},         {"Up", WalkKey::Up},
+                        {"Down", WalkKey::Down},   {"Home", WalkKey::Home},           {"End", WalkKey::End},
+                        {"Backspace", WalkKey::Backspace}, {"Delete", WalkKey::Delete}, {"Return", WalkKey::Return},
+                        {"Tab", WalkKey::Tab}};
+            std::string name = token.text;
+            out.shift = name.rfind("shift+", 0) == 0;
+            if (out.shift)
+                name.erase(0, 6);
+            bool known = false;
+            for (const auto& k : keys)
+                if (name == k.name)
+                {
+                    out.key = k.key;
+                    known = true;
+                }
+            if (!known)
+                return usage("\"" + token.text +
+                             "\" is no key (Left, Right, Up, Down, Home, End, Backspace, Delete, Return or Tab, shift+ before one)");
+            break;
+        }
         case 'I':
             if (token.quoted || !IsShotName(token.text))
                 return usage("a screenshot is a plain file name of letters, digits, '.', '-' and '_' ending in .png, not \"" +
@@ -440,14 +475,17 @@ bool ParseAction(const std::vector<Token>& tokens, WalkAction& out, std::string&
         default: break;
         }
     }
-    // Taps in quick succession on the same place, a frame apart, as fast clicks are.
-    out.first = out.action == Action::Tap ? 1 : out.first;
-    if (out.action == Action::Tap && at < tokens.size() && !tokens[at].quoted && tokens[at].text == "times")
+    // Taps in quick succession on the same place, a frame apart, as fast clicks are; a key pressed
+    // again and again.
+    const bool repeats = out.action == Action::Tap || (out.action == Action::Key && out.text.empty());
+    out.first = repeats ? 1 : out.first;
+    if (repeats && at < tokens.size() && !tokens[at].quoted && tokens[at].text == "times")
     {
         if (at + 1 >= tokens.size())
             return usage("times needs its count");
         int64_t count = 0;
-        if (!ParseInteger(tokens[at + 1], 1, 10, "a count of taps", count, error))
+        if (!ParseInteger(tokens[at + 1], 1, out.action == Action::Tap ? 10 : 50,
+                          out.action == Action::Tap ? "a count of taps" : "a count of key presses", count, error))
             return false;
         out.first = int32_t(count);
         at += 2;

@@ -35,6 +35,7 @@ enum class Action
     Release,      // the pressed finger up
     Move,         // the pressed finger slid onto the element's centre
     Type,         // a tap on the input, its text replaced on the keyboard, return
+    Key,          // a key of the open keyboard pressed (an arrow, Home, End, Backspace, ...), or a text typed at its caret
     Open,         // the window opened through the navigation, with its parameters
     Back,         // the navigation back to the window before
     WaitWindow,   // the window shown and at its full scale
@@ -62,6 +63,21 @@ enum class Action
     Harness,      // a request to what runs the player (stopping its game server, starting it again), waited for
 };
 
+// The keys a walk presses on the open keyboard.
+enum class WalkKey
+{
+    Left,
+    Right,
+    Up,
+    Down,
+    Home,
+    End,
+    Backspace,
+    Delete,
+    Return,
+    Tab,
+};
+
 struct WalkAction
 {
     Action action = Action::WaitFrames;
@@ -83,6 +99,9 @@ struct WalkAction
     double point[3] = {0, 0, 0};
     // The longest a wait (and a tap, press or type waiting for its element) may take, in seconds.
     double within = 0;
+    // A key action's key, with Shift held; a key action with a text types the text instead.
+    WalkKey key = WalkKey::Left;
+    bool shift = false;
 };
 
 struct WalkStep

@@ -179,6 +179,29 @@ TEST(GameWalkSteps, ReadsScenePointsOffsetsAndThePlayersWaits)
     EXPECT_EQ(a[11].action, Action::CountObjects);
 }
 
+// Keys of the open keyboard, with Shift and pressed again, and a text typed at its caret.
+TEST(GameWalkSteps, ReadsKeysAndTextsTypedAtTheCaret)
+{
+    WalkList walk;
+    std::string error;
+    ASSERT_TRUE(ParseWalk("step edit\n  key Home\n  key shift+Right times 3 within 5\n  key \"caf\xC3\xA9 \"\n  key Return\n",
+                          "edit.walk", walk, error))
+        << error;
+    const auto& a = walk.steps[0].actions;
+    ASSERT_EQ(a.size(), 4u);
+    EXPECT_EQ(a[0].action, Action::Key);
+    EXPECT_EQ(a[0].key, GameWalk::WalkKey::Home);
+    EXPECT_FALSE(a[0].shift);
+    EXPECT_EQ(a[0].first, 1);
+    EXPECT_EQ(a[1].key, GameWalk::WalkKey::Right);
+    EXPECT_TRUE(a[1].shift);
+    EXPECT_EQ(a[1].first, 3);
+    EXPECT_EQ(a[1].within, 5.0);
+    EXPECT_EQ(a[2].text, "caf\xC3\xA9 ");
+    EXPECT_EQ(a[3].key, GameWalk::WalkKey::Return);
+    EXPECT_TRUE(a[3].text.empty());
+}
+
 // The walks the sample plays are read as they stand.
 TEST(GameWalkSteps, ReadsTheSamplesWalkFiles)
 {
@@ -217,8 +240,8 @@ TEST(GameWalkSteps, RefusesBadLinesNamingTheLine)
         {"step a\n  tap 1/x\nstep a\n  tap 1/y\n", "w.walk:3: the step \"a\" is named twice (first on line 1)"},
         {"step a b\n", "w.walk:1: a step is \"step NAME\", its name of letters, digits, '-', '_' and '.'"},
         {"step a/b\n", "w.walk:1: a step is \"step NAME\", its name of letters, digits, '-', '_' and '.'"},
-        {"step a\n  tapp 1/x\n", "w.walk:2: unknown action \"tapp\" (tap, press, release, move, type, open, back, wait, check, count, shot or harness)"},
-        {"step a\n  \"tap\" 1/x\n", "w.walk:2: unknown action \"tap\" (tap, press, release, move, type, open, back, wait, check, count, shot or harness)"},
+        {"step a\n  tapp 1/x\n", "w.walk:2: unknown action \"tapp\" (tap, press, release, move, type, key, open, back, wait, check, count, shot or harness)"},
+        {"step a\n  \"tap\" 1/x\n", "w.walk:2: unknown action \"tap\" (tap, press, release, move, type, key, open, back, wait, check, count, shot or harness)"},
         {"step a\n  wait 101\n", "w.walk:2: wait is followed by one of window, closed, reply, text, shown, hidden, frames, seconds, near, away, effect"},
         {"step a\n  tap scene 1 2\n", "w.walk:2: too few words (tap scene X Y Z)"},
         {"step a\n  tap scene 1 nan 2\n", "w.walk:2: a coordinate is a number from -100000 to 100000, not \"nan\""},
@@ -258,6 +281,12 @@ TEST(GameWalkSteps, RefusesBadLinesNamingTheLine)
         {"step a\n  tap 1/x times 0\n", "w.walk:2: a count of taps is a whole number from 1 to 10, not \"0\""},
         {"step a\n  tap 1/x times\n", "w.walk:2: times needs its count (tap PATH [times COUNT] [within SECONDS])"},
         {"step a\n  harness\n", "w.walk:2: too few words (harness REQUEST [within SECONDS])"},
+        {"step a\n  key Escape\n",
+         "w.walk:2: \"Escape\" is no key (Left, Right, Up, Down, Home, End, Backspace, Delete, Return or Tab, shift+ before one) "
+         "(key [shift+]NAME [times COUNT] [within SECONDS], or key \"TEXT\")"},
+        {"step a\n  key Left times 51\n", "w.walk:2: a count of key presses is a whole number from 1 to 50, not \"51\""},
+        {"step a\n  key \"x\" times 2\n",
+         "w.walk:2: unexpected \"times\" (key [shift+]NAME [times COUNT] [within SECONDS], or key \"TEXT\")"},
         {"step a\n  harness \"stop-server\"\n",
          "w.walk:2: a harness request is a word of small letters, digits and '-', not \"stop-server\" (harness REQUEST [within SECONDS])"},
         {"step a\n  harness Stop/Server\n",
