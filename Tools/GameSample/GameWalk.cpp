@@ -44,6 +44,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 class LoadedObjectQueue;
@@ -196,22 +197,17 @@ public:
             ios::PressReturn();
     }
     // A key of the keyboard: headless on the keyboard's editor, in a window as the window's key.
-    static void Key(WalkKey key, bool shift)
+    static void Key(ios::EditKey key, bool shift)
     {
-        static const struct
+        if (Windowed() == nullptr)
         {
-            ios::EditKey edit;
-            SDL_Keycode sym;
-        } keys[] = {{ios::EditKey::Left, SDLK_LEFT},         {ios::EditKey::Right, SDLK_RIGHT},
-                    {ios::EditKey::Up, SDLK_UP},             {ios::EditKey::Down, SDLK_DOWN},
-                    {ios::EditKey::Home, SDLK_HOME},         {ios::EditKey::End, SDLK_END},
-                    {ios::EditKey::Backspace, SDLK_BACKSPACE}, {ios::EditKey::Delete, SDLK_DELETE},
-                    {ios::EditKey::Return, SDLK_RETURN},     {ios::EditKey::Tab, SDLK_TAB}};
-        const auto& k = keys[size_t(key)];
-        if (Windowed() != nullptr)
-            PushKey(k.sym, shift ? KMOD_LSHIFT : KMOD_NONE);
-        else
-            ios::PressKey(k.edit, shift);
+            ios::PressKey(key, shift);
+            return;
+        }
+        static const SDL_Keycode keys[] = {SDLK_LEFT, SDLK_RIGHT,     SDLK_UP,     SDLK_DOWN,   SDLK_HOME,
+                                           SDLK_END,  SDLK_BACKSPACE, SDLK_DELETE, SDLK_RETURN, SDLK_TAB};
+        static_assert(std::size(keys) == size_t(ios::EditKey::Tab) + 1, "a window key for each edit key, in its order");
+        PushKey(keys[size_t(key)], shift ? KMOD_LSHIFT : KMOD_NONE);
     }
 
 private:

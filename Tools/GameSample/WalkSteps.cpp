@@ -442,14 +442,15 @@ bool ParseAction(const std::vector<Token>& tokens, WalkAction& out, std::string&
                 out.text = token.text;
                 break;
             }
+            using ios::EditKey;
             static const struct
             {
                 const char* name;
-                WalkKey key;
-            } keys[] = {{"Left", WalkKey::Left},   {"Right", WalkKey::Right},         {"Up", WalkKey::Up},
-                        {"Down", WalkKey::Down},   {"Home", WalkKey::Home},           {"End", WalkKey::End},
-                        {"Backspace", WalkKey::Backspace}, {"Delete", WalkKey::Delete}, {"Return", WalkKey::Return},
-                        {"Tab", WalkKey::Tab}};
+                EditKey key;
+            } keys[] = {{"Left", EditKey::Left},   {"Right", EditKey::Right},         {"Up", EditKey::Up},
+                        {"Down", EditKey::Down},   {"Home", EditKey::Home},           {"End", EditKey::End},
+                        {"Backspace", EditKey::Backspace}, {"Delete", EditKey::Delete}, {"Return", EditKey::Return},
+                        {"Tab", EditKey::Tab}};
             std::string name = token.text;
             out.shift = name.rfind("shift+", 0) == 0;
             if (out.shift)

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "Platform/iOS/TextInput.h"
+
 namespace GameWalk
 {
 // One part of an element's path below its window: the object's name and which of the shown
@@ -63,21 +65,6 @@ enum class Action
     Harness,      // a request to what runs the player (stopping its game server, starting it again), waited for
 };
 
-// The keys a walk presses on the open keyboard.
-enum class WalkKey
-{
-    Left,
-    Right,
-    Up,
-    Down,
-    Home,
-    End,
-    Backspace,
-    Delete,
-    Return,
-    Tab,
-};
-
 struct WalkAction
 {
     Action action = Action::WaitFrames;
@@ -100,7 +87,7 @@ struct WalkAction
     // The longest a wait (and a tap, press or type waiting for its element) may take, in seconds.
     double within = 0;
     // A key action's key, with Shift held; a key action with a text types the text instead.
-    WalkKey key = WalkKey::Left;
+    ios::EditKey key = ios::EditKey::Left;
     bool shift = false;
 };
 

@@ -44,6 +44,25 @@ void ReadFramePixel()
     if (GetGfxDevicePtr() != nullptr && ReadbackImageTopRowFirst(*GetGfxDevicePtr(), 0, 0, 1, 1, gPixel))
         ++gFramesDrawn;
 }
+
+// The player's process start on the sample's data folder under root, on a screen of 64 x 48 points.
+void StartSamplePlayer(const std::string& root, const SampleDataOptions& sample)
+{
+    static std::string data; // the arguments' text lives on with the engine
+    data = root + "/Data";
+    ASSERT_TRUE(WriteSampleDataFolder(data, sample));
+    ios::SetApplicationHome(root + "/home");
+    const char* argv[] = {"player", "-dataFolder", data.c_str()};
+    RegisterSampleScripts();
+    ZorvoProcessEntry(3, argv);
+    EngineSetDataFolder(data);
+    ios::SetBundlePath(root);
+    ios::DeviceProfile profile = ios::GetDeviceProfile();
+    profile.screenWidthPoints = 64;
+    profile.screenHeightPoints = 48;
+    profile.screenScale = profile.screenNativeScale = 1;
+    ios::SetDeviceProfile(profile);
+}
 }
 
 TEST(PlayerWindow, FramesAreClearedAndPresentedIntoTheWindow)
@@ -59,22 +78,10 @@ TEST(PlayerWindow, FramesAreClearedAndPresentedIntoTheWindow)
     }
 
     const std::string root = NewTestFolder("zorvo-player-window");
-    const std::string data = root + "/Data";
     // With the navigation yard's camera, which draws (and clears) only its rectangle at the bottom.
     SampleDataOptions sample;
     sample.navigationDemo = true;
-    ASSERT_TRUE(WriteSampleDataFolder(data, sample));
-    ios::SetApplicationHome(root + "/home");
-    const char* argv[] = {"player", "-dataFolder", data.c_str()};
-    RegisterSampleScripts();
-    ZorvoProcessEntry(3, argv);
-    EngineSetDataFolder(data);
-    ios::SetBundlePath(root);
-    ios::DeviceProfile profile = ios::GetDeviceProfile();
-    profile.screenWidthPoints = 64;
-    profile.screenHeightPoints = 48;
-    profile.screenScale = profile.screenNativeScale = 1;
-    ios::SetDeviceProfile(profile);
+    ASSERT_NO_FATAL_FAILURE(StartSamplePlayer(root, sample));
 
     ios::WindowedDriver window;
     ASSERT_TRUE(window.Open(64, 48, "Zorvo"));
@@ -135,19 +142,7 @@ TEST(PlayerWindow, AWindowDestroyedFromOutsideEndsTheRunAsAClose)
     }
 
     const std::string root = NewTestFolder("zorvo-player-window-destroyed");
-    const std::string data = root + "/Data";
-    ASSERT_TRUE(WriteSampleDataFolder(data, SampleDataOptions{}));
-    ios::SetApplicationHome(root + "/home");
-    const char* argv[] = {"player", "-dataFolder", data.c_str()};
-    RegisterSampleScripts();
-    ZorvoProcessEntry(3, argv);
-    EngineSetDataFolder(data);
-    ios::SetBundlePath(root);
-    ios::DeviceProfile profile = ios::GetDeviceProfile();
-    profile.screenWidthPoints = 64;
-    profile.screenHeightPoints = 48;
-    profile.screenScale = profile.screenNativeScale = 1;
-    ios::SetDeviceProfile(profile);
+    ASSERT_NO_FATAL_FAILURE(StartSamplePlayer(root, SampleDataOptions{}));
 
     ios::WindowedDriver window;
     ASSERT_TRUE(window.Open(64, 48, "Zorvo"));

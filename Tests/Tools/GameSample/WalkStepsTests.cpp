@@ -190,15 +190,15 @@ TEST(GameWalkSteps, ReadsKeysAndTextsTypedAtTheCaret)
     const auto& a = walk.steps[0].actions;
     ASSERT_EQ(a.size(), 4u);
     EXPECT_EQ(a[0].action, Action::Key);
-    EXPECT_EQ(a[0].key, GameWalk::WalkKey::Home);
+    EXPECT_EQ(a[0].key, ios::EditKey::Home);
     EXPECT_FALSE(a[0].shift);
     EXPECT_EQ(a[0].first, 1);
-    EXPECT_EQ(a[1].key, GameWalk::WalkKey::Right);
+    EXPECT_EQ(a[1].key, ios::EditKey::Right);
     EXPECT_TRUE(a[1].shift);
     EXPECT_EQ(a[1].first, 3);
     EXPECT_EQ(a[1].within, 5.0);
     EXPECT_EQ(a[2].text, "caf\xC3\xA9 ");
-    EXPECT_EQ(a[3].key, GameWalk::WalkKey::Return);
+    EXPECT_EQ(a[3].key, ios::EditKey::Return);
     EXPECT_TRUE(a[3].text.empty());
 }
 
