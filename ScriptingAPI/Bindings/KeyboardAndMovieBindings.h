@@ -63,8 +63,8 @@ class TouchScreenKeyboard : public System::Object
     bool get_wasCanceled();
 
     // Where the keyboard's caret and selection lie in its text (UTF-16 units), for a keyboard that
-    // edits in the field itself; false for one with an edit box of its own. With the end that moved
-    // on to the next field, these are the native keyboard's own, not internal calls of the script API.
+    // edits in the field itself; false for one with an edit box of its own. These three reach the
+    // native keyboard directly; they are no internal calls of the script API.
     bool GetSelection(int32_t& anchor, int32_t& focus);
     void SetSelection(int32_t anchor, int32_t focus);
     // The editing ended by the key for the form's next field.
