@@ -343,6 +343,7 @@ void InputField::BeginEditing()
     m_HasFocus = true;
     m_OriginalText = get_text();
     m_WasCanceled = false;
+    m_EndedByDone = false;
     SetCaretVisible();
     RefreshLabel();
 }
@@ -399,6 +400,7 @@ void InputField::LateUpdate()
     if (m_Keyboard->get_wasCanceled())
         m_WasCanceled = true;
     const bool next = m_Keyboard->get_movedToNextField();
+    m_EndedByDone = m_Keyboard->get_done() && !m_WasCanceled && !next;
     OnDeselected(nullptr);
     if (next)
         SelectNextField();
@@ -710,7 +712,10 @@ KeyOutcome InputField::HandleKey(const Ref<Event>& event)
     case 271:
     case 13:
         if (m_LineType != InputLineKind::MultiLineEnterBreaks)
+        {
+            m_EndedByDone = true;
             return KeyOutcome::EndEditing;
+        }
         break;
     case 273: MoveUp(shift, true); return KeyOutcome::KeepEditing;
     case 274: MoveDown(shift, true); return KeyOutcome::KeepEditing;

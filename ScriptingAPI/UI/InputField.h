@@ -106,6 +106,9 @@ class InputField : public Selectable,
     void set_hideMobileInput(bool value) { m_HideMobileInput = value; }
     bool get_isFocused() const { return m_HasFocus; }
     bool get_wasCancelled() const { return m_WasCanceled; }
+    // The last editing ended by the keyboard's done key (Return on a one-line field), not by a
+    // cancel, a move to the next field or the focus going elsewhere.
+    bool get_endedByDone() const { return m_EndedByDone; }
     int32_t get_caretPosition();
     void set_caretPosition(int32_t value);
     int32_t get_caretAnchor() const { return m_CaretPosition; }
@@ -207,6 +210,7 @@ private:
     bool m_UpdateDrag = false;
     Ref<System::String> m_OriginalText;
     bool m_WasCanceled = false;
+    bool m_EndedByDone = false;
     bool m_HasDoneFocusTransition = false;
     Ref<Event> m_ProcessingEvent;
     bool m_PreventFontCallback = false;

@@ -127,6 +127,10 @@ def run_failures(label, work, walk, code, log):
             failures.append("%s: %s" % (what, lines[0].strip()))
     with open(os.path.join(work, "server.log")) as f:
         requests = f.read()
+    # The chat line, sent by the keyboard's Return alone: one request (8,1).
+    chats = len(re.findall(r"connection \d+: \(8,1\) ", requests))
+    if chats != 1:
+        failures.append("the chat line went out in %d requests (8,1), not one" % chats)
     # Three fast taps on Fight: one request.
     fights = len(re.findall(r"connection \d+: \(5,1\) ", requests))
     if fights != 1:

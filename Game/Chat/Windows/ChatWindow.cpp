@@ -266,9 +266,24 @@ void ChatWindow::OnShow(bool shown)
             recordButton->onReleased->RemoveAllListeners();
             recordButton->onReleased->AddListener(System::Action<>::New(self, &ChatWindow::OnRecordReleased));
         }
+        SendOnKeyboardDone();
         PlaceBar(false, CachedTransform()->GetSiblingIndex());
     }
     SetMode(Mode);
+}
+
+// The keyboard's done key sends the line, as the send button does. An editing that ends because
+// the player tapped elsewhere (the send button among them) sends nothing of itself.
+void ChatWindow::SendOnKeyboardDone()
+{
+    if (!Alive(messageInput.Get()) || messageInput->get_onSubmit().GetObject() == nullptr)
+        return;
+    System::WeakRef<ChatWindow> self = Ref<ChatWindow>(this);
+    messageInput->get_onSubmit()->AddListener(System::Action<Ref<String>>::New([self](Ref<String>) {
+        Ref<ChatWindow> window = self.Lock();
+        if (window.GetObject() != nullptr && Alive(window->messageInput.Get()) && window->messageInput->get_endedByDone())
+            window->OnButton(1);
+    }));
 }
 
 void ChatWindow::OnShowWithParams(const WindowArgs& args)

@@ -321,6 +321,7 @@ public:
     void OnInit() override;
     void OnShow(bool shown) override;
     void OnShowWithParams(const WindowArgs& args) override;
+    void SendOnKeyboardDone();
     void OnDestroy() override;
     // Every frame while active (engine message).
     void Update();

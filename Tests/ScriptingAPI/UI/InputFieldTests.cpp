@@ -168,6 +168,7 @@ TEST(UIInputField, TypingEditingAndTheLimit)
     UITest::Frame();
     EXPECT_FALSE(field->get_isFocused());
     EXPECT_TRUE(field->get_wasCancelled());
+    EXPECT_FALSE(field->get_endedByDone()) << "a cancel is no done";
     EXPECT_EQ(field->get_text()->ToUtf8(), "");
     EXPECT_EQ(submitted, (std::vector<std::string>{""}));
 }
@@ -326,6 +327,7 @@ TEST(UIInputField, TheWindowsKeysEditAtTheCaretThatTheFieldShows)
     ios::PressKey(EditKey::Return);
     UITest::Frame();
     EXPECT_FALSE(field->get_isFocused());
+    EXPECT_TRUE(field->get_endedByDone()) << "the editing ended by the done key";
     EXPECT_EQ(submitted, (std::vector<std::string>{"Helplo worlY"}));
     UITest::Frame();
     EXPECT_EQ(field->get_caretMesh()->get_vertexCount(), 0);
@@ -406,6 +408,7 @@ TEST(UIInputField, TabGoesOnToTheFormsNextField)
     UITest::Frame();
     DeliverDeferredKeyboardShow();
     EXPECT_FALSE(first->get_isFocused());
+    EXPECT_FALSE(first->get_endedByDone()) << "a move to the next field is no done";
     EXPECT_EQ(first->get_text()->ToUtf8(), "Sun");
     ASSERT_TRUE(second->get_isFocused());
     EXPECT_EQ(EventSystem::get_current()->get_selectedGameObject(), second->get_gameObject());
@@ -417,6 +420,7 @@ TEST(UIInputField, TabGoesOnToTheFormsNextField)
     EXPECT_EQ(second->get_text()->ToUtf8(), "Letter");
     EXPECT_TRUE(first->get_isFocused());
     first->StopEditing();
+    EXPECT_FALSE(first->get_endedByDone()) << "an editing ended from elsewhere is no done";
     UITest::DestroyNow(root);
 }
 
