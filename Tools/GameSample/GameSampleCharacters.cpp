@@ -276,13 +276,17 @@ Json CharacterClips(const Json& with)
     const std::string name = with.at("name").get<std::string>();
     const CharacterShape shape = CharacterShapeFromJson(with.value("shape", Json::object()));
     memory::ChainedAllocator allocator;
-    std::vector<AnimationData::AnimationClipRecord> clips = AnimationData::MakeCharacterClips(shape, name + "_", allocator);
+    // Each clip is named as the state that plays it ("Attack"), as the game looks clips up by their
+    // state's name (the tapping bout times its sequences by them); the set's name before it is only
+    // the name the controller refers to it by, since every set of the bundle has an "Attack".
+    std::vector<AnimationData::AnimationClipRecord> clips = AnimationData::MakeCharacterClips(shape, "", allocator);
     Json entries = Json::array();
     Json clipNames = Json::array();
     for (AnimationData::AnimationClipRecord& clip : clips)
     {
-        entries.push_back(Json{{"AnimationClip", Content::RecordFields(clip)}});
-        clipNames.push_back(clip.name);
+        const std::string reference = name + "_" + clip.name;
+        entries.push_back(Json{{"AnimationClip", Content::RecordFields(clip)}, {"as", reference}});
+        clipNames.push_back(reference);
     }
     SceneRecords::AnimatorControllerRecord<animcore::animation::ControllerConstant> controller;
     controller.name = name + "_Controller";

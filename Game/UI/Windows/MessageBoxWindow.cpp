@@ -28,13 +28,17 @@ using ZorvoEngine::Vector3;
 using namespace ZorvoEngine::UI;
 using namespace WindowParts;
 
+// The two nested layouts are serializable, so that the window's prefab fills their elements as it
+// fills the other layouts' (their roots start hidden, where a search by name does not reach them).
 ZORVO_DEFINE_VALUE_TYPE_IN(MessageBoxWindow::CheckBoxItemLayout, "Assembly-CSharp.dll", "", "MessageBoxWindow/CheckBoxItemLayout")
 {
+    b.TypeAttributes(System::kTypeAttrPublic | System::kTypeAttrSerializable);
     ZORVO_FIELDS(GAME_CHECK_BOX_ITEM_LAYOUT_FIELDS)
 }
 
 ZORVO_DEFINE_VALUE_TYPE_IN(MessageBoxWindow::InputLayout, "Assembly-CSharp.dll", "", "MessageBoxWindow/InputLayout")
 {
+    b.TypeAttributes(System::kTypeAttrPublic | System::kTypeAttrSerializable);
     ZORVO_FIELDS(GAME_INPUT_LAYOUT_FIELDS)
 }
 

@@ -3,11 +3,13 @@
 #include "Game/Behaviour/CoroutineMgr.h"
 #include "Game/Behaviour/GameClock.h"
 #include "Game/Characters/ActorModel.h"
+#include "Game/Module15/Views/Win110Actor.h"
 #include "Game/Records/FeatureRecords.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Transform.h"
 #include "ScriptingAPI/PathFinding/PathKit.h"
 #include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
+#include "Tools/Content/ContentBuild.h"
 #include "Tools/GameSample/GameSampleCharacters.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +18,7 @@
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <sstream>
 
 namespace
@@ -500,6 +503,54 @@ TEST_F(ActorModelTest, TheSampleRolesFiguresStandJustUnderTheirNamePlates)
         EXPECT_GT(plate - head, 0.1f) << part << ": the plate at " << plate << " stands in the head, whose top is at " << head;
         EXPECT_LT(plate - head, 0.45f) << part << ": the plate at " << plate << " floats above the head, whose top is at " << head;
     }
+}
+
+TEST(CharacterRigTest, TheSampleAnimatorSetsNameTheirClipsAsTheStatesThatPlayThem)
+{
+    // The tapping bout's actor times each sequence by the first clip named as its state, so every
+    // animator set of the sample carries a clip of each state the actor plays; the controller refers
+    // to its clips by the set's own names for them, which differ between sets.
+    Content::ContentMakers makers;
+    AddGameSampleCharacterMakers(makers);
+    const nlohmann::ordered_json models = ReadSampleContent("models.json");
+    const nlohmann::ordered_json& values = models.at(0).at("values");
+    std::vector<std::string> wanted = {String::New(Game::Win110Actor::kPenaltyFurtherState)->ToUtf8()};
+    for (int32_t kind : {1, 2, 3, 5, 6})
+        wanted.push_back(String::New(Game::Win110Actor::kStateNames[kind])->ToUtf8());
+    std::set<std::string> references;
+    int32_t sets = 0;
+    for (const nlohmann::ordered_json& entry : models.at(1).at("objects"))
+    {
+        if (entry.value("make", "") != "character-clips")
+            continue;
+        ++sets;
+        nlohmann::ordered_json with = entry.at("with");
+        const std::string shape = with.at("shape").get<std::string>(); // "${characterShapeN}"
+        with["shape"] = values.at(shape.substr(2, shape.size() - 3));
+        const nlohmann::ordered_json made = makers.objects.at("character-clips")(with);
+        std::map<std::string, std::string> clipByReference;
+        nlohmann::ordered_json controllerClips;
+        for (const nlohmann::ordered_json& object : made)
+        {
+            if (object.contains("AnimationClip"))
+            {
+                const std::string reference = object.value("as", object.at("AnimationClip").at("m_Name").get<std::string>());
+                EXPECT_TRUE(references.insert(reference).second) << reference << " names two clips of the bundle";
+                clipByReference[reference] = object.at("AnimationClip").at("m_Name").get<std::string>();
+            }
+            if (object.contains("AnimatorController"))
+                controllerClips = object.at("AnimatorController").at("m_AnimationClips");
+        }
+        std::set<std::string> played;
+        for (const nlohmann::ordered_json& reference : controllerClips)
+        {
+            ASSERT_TRUE(clipByReference.count(reference.get<std::string>())) << with.at("name") << ": " << reference;
+            played.insert(clipByReference[reference.get<std::string>()]);
+        }
+        for (const std::string& state : wanted)
+            EXPECT_TRUE(played.count(state)) << with.at("name") << " has no clip named " << state;
+    }
+    EXPECT_GE(sets, 4);
 }
 
 TEST(CharacterRigTest, ASizedRigScalesItsRestPlacesAndOffsetsAlike)

@@ -22,6 +22,7 @@
 #include "ScriptingAPI/UI/Buttons.h"
 #include "ScriptingAPI/UI/Image.h"
 #include "ScriptingAPI/UI/InputField.h"
+#include "ScriptingAPI/UI/Slider.h"
 #include "ScriptingAPI/UI/Text.h"
 #include "Tests/Support/GameUi/PrefabFileFixture.h"
 #include "Tests/Support/UI/UIScene.h"
@@ -54,7 +55,8 @@ protected:
         for (System::ClassInfo* klass : {UI::Image::StaticClass(), UI::Text::StaticClass(), UI::Button::StaticClass(),
                                          SpriteAtlasAsset::StaticClass(), MessageBoxWindow::StaticClass(), NoticeWindow::StaticClass(),
                                          Win52View::StaticClass(), Win65View::StaticClass(), SampleWindow::StaticClass(),
-                                         UI::InputField::StaticClass(), Win999View::StaticClass(), EffectStepItem::StaticClass()})
+                                         UI::InputField::StaticClass(), UI::Slider::StaticClass(), UI::Toggle::StaticClass(),
+                                         Win999View::StaticClass(), EffectStepItem::StaticClass()})
             ASSERT_NE(klass, nullptr);
         // The scripts name classes of the UI library's assembly, which the manager's list opens.
         ASSERT_NO_FATAL_FAILURE(PrepareScripting());
@@ -127,6 +129,111 @@ TEST_F(SampleGameUiPrefabTest, WindowsLoadWithTheirElementsInTheirCopies)
                                     Ref<Component>(sample->listPanel)})
         EXPECT_TRUE(InCopy(c));
     EXPECT_EQ(manager->RegisteredCount(), 5);
+}
+
+TEST_F(SampleGameUiPrefabTest, TheMessageBoxShowsEachLayoutAloneAndItsButtonsReachTheirBindings)
+{
+    Ref<MessageBoxWindow> box = Load<MessageBoxWindow>("ui/sample/wn001");
+    ASSERT_TRUE(box);
+    std::vector<std::string> calls;
+    auto note = [&calls](const char* name) {
+        std::string n = name;
+        return GameObjectEventHandler::New([n, &calls](GameObjectRef, int32_t v) { calls.push_back(n + ":" + std::to_string(v)); });
+    };
+    const Ref<RectTransform> roots[6] = {box->plainRoot, box->amountRoot, box->itemsRoot, box->itemAmountRoot, box->checkBoxItem.root,
+                                         box->input.root};
+    for (int32_t i = 0; i < 6; ++i)
+        ASSERT_TRUE(InCopy(roots[i])) << "layout " << i + 1;
+    auto shownAlone = [&](int32_t layout) {
+        for (int32_t i = 0; i < 6; ++i)
+            if (roots[i]->get_gameObject()->get_activeSelf() != (i == layout))
+                return false;
+        return manager->IsWindowShown(1);
+    };
+    auto s = [](const char* text) { return System::String::New(text); };
+    auto closeNextFrame = [&] {
+        box->Update();
+        EXPECT_FALSE(manager->IsWindowShown(1));
+    };
+    const Ref<Sprite> none;
+
+    box->SetButton(0, nullptr, 0, System::String::Empty());
+    box->SetButton(2, note("plain"), 4, System::String::Empty());
+    box->SetLayout(true, false, false);
+    box->SetContent(s("Plain"), s("Body"), 4, System::String::Empty(), 0, 0);
+    EXPECT_TRUE(shownAlone(0));
+    box->plainButton2->Press();
+    closeNextFrame();
+
+    // The amount's steps come from the prefab's up and down buttons; its ok reports the amount.
+    box->SetAmountButton(1, note("amount"), System::String::Empty());
+    box->SetAmountContent(s("Amount"), s("{0} pieces"), 1, 5, 2);
+    EXPECT_TRUE(shownAlone(1));
+    box->amountButtonD->Press();
+    EXPECT_EQ(box->amountValue->get_text()->ToUtf8(), "3 pieces");
+    box->amountButtonC->Press();
+    box->amountButtonC->Press();
+    EXPECT_EQ(box->amountValue->get_text()->ToUtf8(), "1 pieces");
+    box->amountButtonB->Press();
+    closeNextFrame();
+
+    ASSERT_EQ(box->itemSlots->GetLength(), 2);
+    for (int32_t i = 0; i < 2; ++i)
+        EXPECT_TRUE(InCopy((*box->itemSlots)[i]) && InCopy((*box->itemNames)[i]) && InCopy((*box->itemIcons)[i]) &&
+                    InCopy((*box->itemCounts)[i])) << i;
+    box->SetItemsButton(2, note("items"), 7, System::String::Empty());
+    box->SetLayout(true, true, false);
+    box->SetItemsContent(s("Items"), s("Take them"), s("Gold"), none, s("10"), s(""), none, s(""));
+    EXPECT_TRUE(shownAlone(2));
+    EXPECT_EQ((*box->itemNames)[0]->get_text()->ToUtf8(), "Gold");
+    box->itemsButton2->Press();
+    closeNextFrame();
+
+    // Each step of the item amount reports the amount to binding 2 and keeps the box open.
+    box->SetItemAmountButton(1, note("itemAmount"), System::String::Empty());
+    box->SetItemAmountButton(2, note("step"), System::String::Empty());
+    box->SetItemAmountContent(s("Item amount"), s("x{0}"), 1, 9, 4, s("Iron"), s("Wood"), none, none, s("4"), s("8"));
+    EXPECT_TRUE(shownAlone(3));
+    EXPECT_EQ(box->itemAmountName0->get_text()->ToUtf8(), "Iron");
+    box->itemAmountStepUp->Press();
+    EXPECT_EQ(box->itemAmountValue->get_text()->ToUtf8(), "x5");
+    box->Update();
+    EXPECT_TRUE(manager->IsWindowShown(1));
+    box->itemAmountButtonB->Press();
+    closeNextFrame();
+
+    // The check box, switched on, adds 1000 to what button 2 reports.
+    MessageBoxWindow::CheckBoxItemLayout& c = box->checkBoxItem;
+    for (const Ref<Component>& part : {Ref<Component>(c.title), Ref<Component>(c.content), Ref<Component>(c.slotRoot),
+                                      Ref<Component>(c.slotName), Ref<Component>(c.slotIcon), Ref<Component>(c.slotCount),
+                                      Ref<Component>(c.checkBox), Ref<Component>(c.checkBoxLabel), Ref<Component>(c.closeButton),
+                                      Ref<Component>(c.button1), Ref<Component>(c.button2)})
+        EXPECT_TRUE(InCopy(part));
+    box->SetCheckBoxItemButton(2, note("checked"), 6, System::String::Empty());
+    box->SetLayout(true, false, true);
+    box->SetCheckBoxItemContent(s("Check"), s("Keep it?"), s("Seal"), none, s("1"));
+    EXPECT_TRUE(shownAlone(4));
+    c.checkBox->set_checked(true);
+    c.button2->Press();
+    closeNextFrame();
+
+    // An input left empty reports its hint.
+    std::string entered;
+    MessageBoxWindow::InputLayout& in = box->input;
+    for (const Ref<Component>& part : {Ref<Component>(in.button0), Ref<Component>(in.title), Ref<Component>(in.input),
+                                      Ref<Component>(in.hint), Ref<Component>(in.second), Ref<Component>(in.button1)})
+        EXPECT_TRUE(InCopy(part));
+    box->SetInputButton(1, GameObjectTextEventHandler::New([&entered](GameObjectRef, int32_t tag, const Ref<System::String>& text) {
+                            entered = std::to_string(tag) + ":" + text->ToUtf8();
+                        }),
+                        3, System::String::Empty());
+    box->SetInputContent(s("Name"), System::String::Empty(), 8, s("Guest"), s("Eight letters at most"));
+    EXPECT_TRUE(shownAlone(5));
+    in.button1->Press();
+    EXPECT_EQ(entered, "3:Guest");
+    closeNextFrame();
+
+    EXPECT_EQ(calls, (std::vector<std::string>{"plain:4", "amount:1", "items:7", "step:5", "itemAmount:5", "checked:1006"}));
 }
 
 TEST_F(SampleGameUiPrefabTest, TheAtlasHoldsTheWindowsSprites)
