@@ -5,6 +5,7 @@
 #include "Game/Behaviour/CoroutineMgr.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Foundation/AccountResets.h"
+#include "Game/Loading/AssetSource.h"
 #include "Game/Login/LoginCtrl.h"
 #include "Game/Login/RequestWaitCtrl.h"
 #include "Game/Login/SettingsStore.h"
@@ -28,6 +29,41 @@
 
 namespace Game
 {
+// The server's folder list, held back until the test lets it fail: a login attempt's version check
+// waits on it meanwhile.
+class HeldDownload final : public WebDownload
+{
+    ZORVO_CLASS(HeldDownload, WebDownload)
+public:
+    bool IsDone() override { return failed; }
+    System::Ref<System::String> Error() override { return failed ? System::String::New("held back") : nullptr; }
+    System::Ref<System::Array<uint8_t>> Bytes() override { return nullptr; }
+    System::Ref<ZorvoEngine::Object> AssetBundle() override { return nullptr; }
+    void Dispose() override {}
+    bool failed = false;
+};
+ZORVO_DEFINE_CLASS_IN(HeldDownload, "Assembly-CSharp.dll", "", "LoginScenarioHeldDownload") {}
+
+class HeldSource final : public AssetSource
+{
+public:
+    System::Ref<WebDownload> Download(const std::string&) override
+    {
+        downloads.push_back(System::New<HeldDownload>());
+        return downloads.back();
+    }
+    bool UsesBundles() override { return false; }
+    System::Ref<ZorvoEngine::Object> LoadResource(const std::string&, System::ClassInfo*) override { return nullptr; }
+    System::Ref<AssetOperation> LoadBundleAsset(const System::Ref<ZorvoEngine::Object>&, const std::string&) override
+    {
+        return nullptr;
+    }
+    void UnloadBundle(const System::Ref<ZorvoEngine::Object>&, bool) override {}
+    System::Ref<AssetOperation> UnloadUnusedAssets() override { return nullptr; }
+    ~HeldSource() { AssetSource::Install(nullptr); }
+    std::vector<System::Ref<HeldDownload>> downloads;
+};
+
 namespace
 {
 using Tools::Bytes;
@@ -123,6 +159,51 @@ expect 1,80 => 1,80 u8:1 str:u1#guest str:pw9 u8:1 => after 30 1,71 u8:3
     EXPECT_EQ((*SettingsStore::Instance()->GetAccounts())[0]->Value, 1) << "a quick-start account";
     EXPECT_TRUE(LoginCtrl::IsLastAccountQuickStart());
     EXPECT_TRUE(LoginCtrl::HasSavedCredentials());
+}
+
+TEST_F(LoginScenarioTest, TapsWhileAnAttemptConnectsOrChecksTheVersionStartNoSecondOne)
+{
+    TestGameServer& server = Serve(R"(
+expect 1,80 => 1,80 u8:1 str:u1#guest str:pw9 u8:1 => after 30 1,71 u8:3
+)");
+    // Three quick taps before the connect routine's frame: one connection, one quick start.
+    for (int i = 0; i < 3; ++i)
+        LoginCtrl::Instance()->QuickStart();
+    ASSERT_TRUE(FramesUntil([&] { return ui.IsShown(kWindowCreateRole); }));
+    EXPECT_EQ(server.Accepted(), 1);
+    EXPECT_EQ(server.CountReceived(1, 80), 1);
+    EXPECT_EQ(SettingsStore::Instance()->GetAccounts()->Count(), 1);
+
+    // An attempt waiting for its version check takes no other login; one that ended does.
+    NetManager::Close(true);
+    HeldSource source;
+    AssetSource::Install(&source);
+    LoginCtrl::Instance()->LoginWithAccount("alice", "secret1");
+    Frame();
+    ASSERT_EQ(source.downloads.size(), 1u);
+    EXPECT_TRUE(LoginCtrl::Instance()->IsAttemptRunning());
+    LoginCtrl::Instance()->QuickStart();
+    LoginCtrl::Instance()->LoginWithAccount("bob123", "secret2");
+    LoginCtrl::Instance()->LoginWithSocial("fb77", "tok");
+    for (int i = 0; i < 5; ++i)
+        Frame();
+    EXPECT_TRUE(server.WaitForConnections(2, 2000));
+    EXPECT_EQ(server.Accepted(), 2);
+    EXPECT_EQ(source.downloads.size(), 1u);
+    EXPECT_EQ(LoginCtrl::Instance()->Account(), "alice");
+    source.downloads[0]->failed = true;
+    ASSERT_TRUE(FramesUntil([&] { return !LoginCtrl::Instance()->IsAttemptRunning(); }));
+    EXPECT_EQ(ui.dialogs.size(), 1u) << "the failed check says so";
+    LoginCtrl::Instance()->QuickStart();
+    Frame();
+    EXPECT_TRUE(server.WaitForConnections(3, 2000));
+    EXPECT_EQ(source.downloads.size(), 2u);
+    // A routine stopped with the others (the return to the login screen) ends its attempt too.
+    CoroutineMgr::StopAll();
+    Frame();
+    EXPECT_FALSE(LoginCtrl::Instance()->IsAttemptRunning());
+    EXPECT_EQ(server.CountReceived(1, 80), 1);
+    EXPECT_EQ(server.CountReceived(1, 71), 0);
 }
 
 TEST_F(LoginScenarioTest, AFailedQuickStartEndsTheAttempt)
