@@ -398,6 +398,10 @@ void LoginCtrl::ResetAll()
     UIManager::CloseAll();
     SoundMgr::Instance()->PlaySound(1);
     PlayerData::Release();
+    // The login window that CloseAll opened again filled its pages from the player state just
+    // released: the new one takes the remembered account and its server too, so that the page's
+    // Start connects to the server it shows.
+    PlayerData::Instance()->ReloadAccountEntry();
     AccountResets::RunInOrder(ResetOrder());
     RequestWaitCtrl::Instance()->Clear();
 }

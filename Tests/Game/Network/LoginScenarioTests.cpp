@@ -271,8 +271,14 @@ TEST_F(LoginScenarioTest, ASilentServerEndsInTheTimeOutNoticeAndItsButtonReturns
     EXPECT_FALSE(log.Contains("No per-account reset of Win127Ctrl is built."));
     EXPECT_FALSE(LoginCtrl::Instance()->GetLoginState());
     EXPECT_FALSE(NetManager::HasSocket());
-    // The account remembered by the attempt survives the return.
+    // The account remembered by the attempt survives the return, in the new player state too, with
+    // its server: the remembered page's Start connects there again.
+    EXPECT_EQ(PlayerData::Instance()->GetServerId(), 1);
+    EXPECT_EQ(PlayerData::Instance()->GetAccountName()->ToUtf8(), "alice");
     EXPECT_EQ(SettingsStore::Instance()->GetLastAccount()->AccountName->ToUtf8(), "alice");
+    LoginCtrl::Instance()->LoginWithAccount("alice", "secret1");
+    Frame();
+    EXPECT_TRUE(server.WaitForConnections(2, 2000));
 }
 
 TEST(LoginChecks, ServerAddressesAndAccountTexts)
