@@ -5,6 +5,7 @@
 #include "Game/Behaviour/CoroutineMgr.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Foundation/AccountResets.h"
+#include "Game/Assets/PathUtil.h"
 #include "Game/Loading/AssetSource.h"
 #include "Game/Login/LoginCtrl.h"
 #include "Game/Login/RequestWaitCtrl.h"
@@ -14,6 +15,7 @@
 #include "Platform/iOS/Folders.h"
 #include "Tests/Game/Login/LoginTestSupport.h"
 #include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
+#include "Tests/Support/GameLoading/LoadingTestSource.h"
 #include "Tests/Support/GameReplies/ClientFrames.h"
 #include "Tests/Support/GameUi/RecordingGameUi.h"
 #include "Tests/Support/LogCapture.h"
@@ -29,41 +31,6 @@
 
 namespace Game
 {
-// The server's folder list, held back until the test lets it fail: a login attempt's version check
-// waits on it meanwhile.
-class HeldDownload final : public WebDownload
-{
-    ZORVO_CLASS(HeldDownload, WebDownload)
-public:
-    bool IsDone() override { return failed; }
-    System::Ref<System::String> Error() override { return failed ? System::String::New("held back") : nullptr; }
-    System::Ref<System::Array<uint8_t>> Bytes() override { return nullptr; }
-    System::Ref<ZorvoEngine::Object> AssetBundle() override { return nullptr; }
-    void Dispose() override {}
-    bool failed = false;
-};
-ZORVO_DEFINE_CLASS_IN(HeldDownload, "Assembly-CSharp.dll", "", "LoginScenarioHeldDownload") {}
-
-class HeldSource final : public AssetSource
-{
-public:
-    System::Ref<WebDownload> Download(const std::string&) override
-    {
-        downloads.push_back(System::New<HeldDownload>());
-        return downloads.back();
-    }
-    bool UsesBundles() override { return false; }
-    System::Ref<ZorvoEngine::Object> LoadResource(const std::string&, System::ClassInfo*) override { return nullptr; }
-    System::Ref<AssetOperation> LoadBundleAsset(const System::Ref<ZorvoEngine::Object>&, const std::string&) override
-    {
-        return nullptr;
-    }
-    void UnloadBundle(const System::Ref<ZorvoEngine::Object>&, bool) override {}
-    System::Ref<AssetOperation> UnloadUnusedAssets() override { return nullptr; }
-    ~HeldSource() { AssetSource::Install(nullptr); }
-    std::vector<System::Ref<HeldDownload>> downloads;
-};
-
 namespace
 {
 using Tools::Bytes;
@@ -174,13 +141,22 @@ expect 1,80 => 1,80 u8:1 str:u1#guest str:pw9 u8:1 => after 30 1,71 u8:3
     EXPECT_EQ(server.CountReceived(1, 80), 1);
     EXPECT_EQ(SettingsStore::Instance()->GetAccounts()->Count(), 1);
 
-    // An attempt waiting for its version check takes no other login; one that ended does.
+    // An attempt waiting for its version check takes no other login; one that ended does. The
+    // server's folder list answers only after many polls, and then with an error.
     NetManager::Close(true);
-    HeldSource source;
+    LoadingTest::Source source;
+    struct Uninstall
+    {
+        ~Uninstall() { AssetSource::Install(nullptr); }
+    } uninstall;
+    LoadingTest::Served held = LoadingTest::Body("", "held back");
+    held.polls = 40;
+    const std::string folderList = PathUtil::FolderListUrl();
+    source.served[folderList.substr(0, folderList.find('?'))] = held;
     AssetSource::Install(&source);
     LoginCtrl::Instance()->LoginWithAccount("alice", "secret1");
     Frame();
-    ASSERT_EQ(source.downloads.size(), 1u);
+    ASSERT_EQ(source.requested.size(), 1u);
     EXPECT_TRUE(LoginCtrl::Instance()->IsAttemptRunning());
     LoginCtrl::Instance()->QuickStart();
     LoginCtrl::Instance()->LoginWithAccount("bob123", "secret2");
@@ -189,15 +165,14 @@ expect 1,80 => 1,80 u8:1 str:u1#guest str:pw9 u8:1 => after 30 1,71 u8:3
         Frame();
     EXPECT_TRUE(server.WaitForConnections(2, 2000));
     EXPECT_EQ(server.Accepted(), 2);
-    EXPECT_EQ(source.downloads.size(), 1u);
+    EXPECT_EQ(source.requested.size(), 1u);
     EXPECT_EQ(LoginCtrl::Instance()->Account(), "alice");
-    source.downloads[0]->failed = true;
     ASSERT_TRUE(FramesUntil([&] { return !LoginCtrl::Instance()->IsAttemptRunning(); }));
     EXPECT_EQ(ui.dialogs.size(), 1u) << "the failed check says so";
     LoginCtrl::Instance()->QuickStart();
     Frame();
     EXPECT_TRUE(server.WaitForConnections(3, 2000));
-    EXPECT_EQ(source.downloads.size(), 2u);
+    EXPECT_EQ(source.requested.size(), 2u);
     // A routine stopped with the others (the return to the login screen) ends its attempt too.
     CoroutineMgr::StopAll();
     Frame();
