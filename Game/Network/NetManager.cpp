@@ -18,7 +18,7 @@ using namespace System;
 
 namespace
 {
-constexpr const char* kConnectFailedNotice = "Cannot connect to the server. Please check the network and try again.";
+constexpr const char* kConnectFailedNotice = "Cannot reach the server. Check the network and try again.";
 constexpr const char* kReasonNotConnected = "the connection to the server is no longer open";
 constexpr const char* kReasonSendFailed = "a request could not be sent";
 // What the player reads when a connection ends under the game; the reason (a socket's error, a

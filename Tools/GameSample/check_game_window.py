@@ -106,11 +106,11 @@ def main():
         failures.append("no Screenshot-history.png")
     else:
         image = read_png(path)
-        rows = count_pixels(crop(image, 690, 295, 1000, 370), lambda r, g, b: r > 245 and g > 245 and b > 245)
+        rows = count_pixels(crop(image, 690, 215, 1000, 300), lambda r, g, b: r > 245 and g > 245 and b > 245)
         if rows < 5000:
             failures.append("the history screenshot shows no open list (%d list pixels)" % rows)
-        failures += pixel_failures("the history screenshot", image, [(843, 320, (255, 255, 255), "open list"),
-                                                                     (320, 470, (242, 216, 140), "form button")])
+        failures += pixel_failures("the history screenshot", image, [(843, 260, (255, 255, 255), "open list"),
+                                                                     (320, 400, (242, 216, 140), "form button")])
     for failure in failures:
         print("FAILED: " + failure)
     if failures:

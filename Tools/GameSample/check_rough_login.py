@@ -119,8 +119,8 @@ def screen_failures(work):
     if os.path.isfile(path):
         image = read_png(path)
         # Two white inputs in the form's middle, OK and Back under them.
-        inputs = count_pixels(crop(image, 280, 240, 745, 380), lambda r, g, b: r > 235 and g > 235 and b > 235)
-        buttons = count_pixels(crop(image, 250, 440, 780, 530), sand)
+        inputs = count_pixels(crop(image, 280, 170, 745, 300), lambda r, g, b: r > 235 and g > 235 and b > 235)
+        buttons = count_pixels(crop(image, 250, 375, 780, 450), sand)
         if inputs < 8000:
             failures.append("the account form shows no inputs in its middle (%d white pixels)" % inputs)
         if buttons < 6000:
