@@ -176,7 +176,7 @@ void LoginCtrl::Connect(const std::string& address, int32_t port, bool silent, s
 
 void LoginCtrl::LoginWithAccount(const std::string& account, const std::string& password)
 {
-    if (m_LoginPending || NetManager::IsAwaitingReply() || account.empty() || password.empty())
+    if (m_LoginPending || NetManager::IsAwaitingReply() || IsAttemptRunning() || account.empty() || password.empty())
         return;
     m_Account = account;
     m_Password = password;
@@ -185,7 +185,7 @@ void LoginCtrl::LoginWithAccount(const std::string& account, const std::string& 
 
 void LoginCtrl::LoginWithSocial(const std::string& userId, const std::string& token)
 {
-    if (m_LoginPending || NetManager::IsAwaitingReply() || userId.empty() || token.empty())
+    if (m_LoginPending || NetManager::IsAwaitingReply() || IsAttemptRunning() || userId.empty() || token.empty())
         return;
     m_Account = userId;
     m_Password = token;
@@ -194,7 +194,7 @@ void LoginCtrl::LoginWithSocial(const std::string& userId, const std::string& to
 
 void LoginCtrl::QuickStart()
 {
-    if (m_LoginPending || NetManager::IsAwaitingReply())
+    if (m_LoginPending || NetManager::IsAwaitingReply() || IsAttemptRunning())
         return;
     m_QuickStartAccount = true;
     ConnectRoutine("", [self = System::Ref<LoginCtrl>(this)] { self->SendQuickStart(); });
@@ -227,14 +227,14 @@ System::Ref<System::IEnumerator> ConnectSteps(std::string host, std::function<vo
             onConnected();
             return;
         }
-        CoroutineMgr::Start(ServerFolders::CreateFolderRecheckRoutine(onConnected));
+        LoginCtrl::Instance()->KeepCheckRun(CoroutineMgr::Start(ServerFolders::CreateFolderRecheckRoutine(onConnected)));
     });
 }
 } // namespace
 
 void LoginCtrl::ConnectRoutine(const std::string& host, std::function<void()> onConnected)
 {
-    CoroutineMgr::Start(ConnectSteps(host, std::move(onConnected)));
+    m_ConnectRun = CoroutineMgr::Start(ConnectSteps(host, std::move(onConnected)));
 }
 
 void LoginCtrl::SendAccountLogin()
@@ -398,6 +398,10 @@ void LoginCtrl::ResetAll()
     UIManager::CloseAll();
     SoundMgr::Instance()->PlaySound(1);
     PlayerData::Release();
+    // The login window that CloseAll opened again filled its pages from the player state just
+    // released: the new one takes the remembered account and its server too, so that the page's
+    // Start connects to the server it shows.
+    PlayerData::Instance()->ReloadAccountEntry();
     AccountResets::RunInOrder(ResetOrder());
     RequestWaitCtrl::Instance()->Clear();
 }

@@ -2,6 +2,7 @@
 // The login state with the game server: the credentials of the current attempt, the connection,
 // the login requests, the server probe, the role creation and the logout.
 
+#include "Game/Behaviour/CoroutineMgr.h"
 #include "Game/Foundation/Singleton.h"
 #include "Game/Records/PlayerRecords.h"
 #include "Platform/Managed/Enumerator.h"
@@ -41,13 +42,16 @@ class LoginCtrl final : public Singleton<LoginCtrl>
     const std::string& Account() const { return m_Account; }
     const std::string& Password() const { return m_Password; }
 
-    // The three login kinds; refused while a login or any awaited reply is pending.
+    // The three login kinds; refused while a login or any awaited reply is pending, and while an
+    // attempt is still connecting or checking the version (IsAttemptRunning).
     void LoginWithAccount(const std::string& account, const std::string& password);
     void LoginWithSocial(const std::string& userId, const std::string& token);
     void QuickStart();
     // A routine that connects to the host (the selected server's when empty) on the login port one
     // frame later and then continues.
     void ConnectRoutine(const std::string& host, std::function<void()> onConnected);
+    // The version check the connect routine started for the attempt.
+    void KeepCheckRun(CoroutineHandle run) { m_CheckRun = std::move(run); }
     // Connects to a server address: a host, or a host with ":port" (else the login port). A bad
     // port fails the connect (logged) without touching the network.
     static void Connect(const std::string& address, int32_t port, bool silent, std::function<void(bool)> onResult);
@@ -97,6 +101,9 @@ class LoginCtrl final : public Singleton<LoginCtrl>
     int32_t ProbeIndex() const { return m_ProbeIndex; }
     // True while ProbeServers is working through the server list.
     bool IsProbing() const { return m_ProbeIndex >= 0 && m_ProbeIndex < m_ProbeCount; }
+    // True from a login attempt's start until its request is sent or the attempt ends: while its
+    // connect routine or its version check runs.
+    bool IsAttemptRunning() const { return m_ConnectRun.IsRunning() || m_CheckRun.IsRunning(); }
 
     // The account and password checks: true when the pattern of forbidden content finds nothing.
     static bool IsAccountTextOk(const std::string& text);
@@ -119,5 +126,8 @@ private:
     bool m_InGame = false;
     bool m_QuickStartAccount = false;
     bool m_LoginPending = false;
+    // The current attempt's routines: a second tap while either runs would open a second connection.
+    CoroutineHandle m_ConnectRun;
+    CoroutineHandle m_CheckRun;
 };
 } // namespace Game

@@ -18,10 +18,12 @@ using namespace System;
 
 namespace
 {
-constexpr const char* kConnectFailedNotice = "Cannot connect to the server. Please check the network and try again.";
+constexpr const char* kConnectFailedNotice = "Cannot reach the server. Check the network and try again.";
 constexpr const char* kReasonNotConnected = "the connection to the server is no longer open";
 constexpr const char* kReasonSendFailed = "a request could not be sent";
-constexpr const char* kDisconnectFormat = "The connection to the server was lost: ";
+// What the player reads when a connection ends under the game; the reason (a socket's error, a
+// protocol fault) goes to the log only.
+constexpr const char* kDisconnectNotice = "The connection to the server was lost.";
 
 struct NetState
 {
@@ -187,7 +189,7 @@ void NetManager::DropConnection(const std::string& reason)
         CoroutineMgr::StopAll();
     LogString("NetManager: connection dropped: " + reason);
     Close();
-    BundleManager::NoticeDisconnected(String::New(std::string(kDisconnectFormat) + reason));
+    BundleManager::NoticeDisconnected(String::New(kDisconnectNotice));
 }
 
 void NetManager::Close(bool full)

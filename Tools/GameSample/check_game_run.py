@@ -385,7 +385,7 @@ def main():
         orange = count_pixels(image, lambda r, g, b: r > 200 and 95 < g < 140 and b < 75)
         if blue < 20000 or orange < 20000:
             failures.append("the login screenshot shows no background picture (%d blue, %d orange pixels)" % (blue, orange))
-        failures += pixel_failures("the login screenshot", image, [(512, 60, (52, 64, 144), "dusk sky"), (512, 700, (216, 115, 57), "dusk"),
+        failures += pixel_failures("the login screenshot", image, [(150, 60, (52, 64, 144), "dusk sky"), (150, 700, (216, 115, 57), "dusk"),
                                                                    (300, 300, (64, 44, 34), "start panel"),
                                                                    (385, 330, (114, 102, 66), "quick-start button")])
     # The server list: the server's slot with its state (green); a new player's account is not

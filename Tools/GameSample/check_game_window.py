@@ -20,7 +20,7 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from check_game_run import count_pixels, pixel_failures, read_png, start_server, walk_failures, write_sample  # noqa: E402
+from check_game_run import count_pixels, crop, pixel_failures, read_png, start_server, walk_failures, write_sample  # noqa: E402
 from walk_harness import scaled  # noqa: E402
 
 SKIP = 77
@@ -99,18 +99,18 @@ def main():
             failures.append("the first run's window shows no player panel of the main window (%d panel pixels)" % teal)
         failures += pixel_failures("the first run's main window", image, [(250, 105, (19, 65, 78), "player panel"),
                                                                           (900, 420, (242, 216, 140), "side menu button")])
-    # The open list: its white rows under the list box, over the form's brown panel (the closed list
-    # box alone has under 7,500 white pixels).
+    # The open list: its white rows under the list box at the account input's right, where the form
+    # shows only its brown panel while the list is closed.
     path = os.path.join(work, "Screenshot-history.png")
     if not os.path.isfile(path):
         failures.append("no Screenshot-history.png")
     else:
         image = read_png(path)
-        rows = count_pixels(image, lambda r, g, b: r > 245 and g > 245 and b > 245)
-        if rows < 10000:
+        rows = count_pixels(crop(image, 690, 215, 1000, 300), lambda r, g, b: r > 245 and g > 245 and b > 245)
+        if rows < 5000:
             failures.append("the history screenshot shows no open list (%d list pixels)" % rows)
-        failures += pixel_failures("the history screenshot", image, [(600, 260, (255, 255, 255), "open list"),
-                                                                     (470, 405, (242, 216, 140), "form button")])
+        failures += pixel_failures("the history screenshot", image, [(843, 260, (255, 255, 255), "open list"),
+                                                                     (320, 400, (242, 216, 140), "form button")])
     for failure in failures:
         print("FAILED: " + failure)
     if failures:

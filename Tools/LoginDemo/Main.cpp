@@ -40,7 +40,7 @@ const char* const kDemoScenario = R"(
 name login-demo
 expect 1,71 when str:alice => 1,71 u8:1 u16:1 i32:-1 profile:10001:Alice u16:0 u8:0 f64:46000 u16:2 u16:3 => 4,1 u16:30 u16:2 u16:0 u16:1 u8:0 u8:1 u16:20 u32:0 u16:20 u32:0 zeros:20 u16:40 u16:30 u16:25 u16:20 u16:15 zeros:10 u8:0 u32:0 zeros:29 u16:1 u16:205 u8:0 u8:3 u16:18 u32:0 u16:18 u32:0 zeros:20 u16:40 u16:30 u16:25 u16:20 u16:15 zeros:10 u8:0 u32:0 zeros:29
 expect 1,71 => 1,71 u8:3
-expect 1,80 => 1,80 u8:1 str:demo7#guest str:qs4521 u8:1 => after 30 1,71 u8:3
+expect 1,80 => 1,80 u8:1 str:demo00007#guest str:qs4521 u8:1 => after 30 1,71 u8:3
 expect 1,72 => 1,72 u8:1
 expect 1,86 => 1,86 => 1,71 u8:1 u16:1 i32:-1 profile:10002:Hero u16:0 u8:0 f64:46000 u16:2 u16:3 => 4,1 u16:30 u16:1 u16:0 u16:1 u8:0 u8:1 u16:1 u32:0 u16:1 u32:0 zeros:20 u16:40 u16:30 u16:25 u16:20 u16:15 zeros:10 u8:0 u32:0 zeros:29
 expect 1,78 => 1,78 u8:0

@@ -271,12 +271,18 @@ void LoginWindow::FillHistory()
     const int32_t count = accounts.Get() ? accounts->get_Count() : 0;
     while (choices->get_Count() < count + 1)
         choices->Add(System::New<ZorvoEngine::UI::DropdownOption>(String::Empty()));
+    bool any = false;
     for (int32_t i = 0; i < count; ++i)
     {
         const Ref<AccountEntry> entry = (*accounts)[i];
         if (entry.Get() && entry->HasAccountName())
+        {
             (*choices)[i + 1]->set_label(entry->AccountName);
+            any = true;
+        }
     }
+    // A device that remembers no account has nothing to pick: the list would open on its blank label.
+    historyList->get_gameObject()->SetActive(any);
 }
 
 void LoginWindow::OnHistoryPick()

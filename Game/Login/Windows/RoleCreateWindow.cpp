@@ -8,6 +8,7 @@
 #include "Game/Text/GameText.h"
 #include "Game/Text/GameUtil.h"
 #include "Game/UI/GameUi.h"
+#include "Platform/Managed/Char.h"
 #include "ScriptingAPI/Bindings/RandomBindings.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/UI/Buttons.h"
@@ -45,6 +46,16 @@ Ref<IntroStage> Stage()
 }
 
 System::DateTime After(float seconds) { return ConfigTables::GetServerTime().AddSeconds(seconds); }
+
+bool IsBlank(const Ref<String>& text)
+{
+    if (!text.Get())
+        return true;
+    for (char16_t c : text->View())
+        if (!System::Char::IsWhiteSpace(c))
+            return false;
+    return true;
+}
 } // namespace
 
 void RoleCreateWindow::Ctor()
@@ -184,6 +195,13 @@ void RoleCreateWindow::OnCreate()
         return;
     }
     const Ref<String> name = IsDead(nameInput.Get()) ? String::Empty() : nameInput->get_text();
+    if (IsBlank(name))
+    {
+        GameUtil::ShowMessage(String::New(kNoNameMessage), kMessageNotice);
+        if (!IsDead(nameInput.Get()))
+            nameInput->set_text(String::Empty());
+        return;
+    }
     if (!GameText::ValidateName(name))
     {
         if (!IsDead(nameInput.Get()))

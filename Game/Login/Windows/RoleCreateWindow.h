@@ -38,6 +38,8 @@ public:
     static constexpr float kShowLockSeconds = 4.5f;
     static constexpr float kTapLockSeconds = 0.9f;
     static constexpr const char16_t* kNoChoiceMessage = u"Choose one of the three paths first.";
+    // An empty name, or one of blanks only, is missing rather than unfit.
+    static constexpr const char16_t* kNoNameMessage = u"Enter a name for your role.";
     static constexpr const char16_t* kSeparator = u": ";
     static constexpr const char16_t* kLineBreak = u"\n";
 

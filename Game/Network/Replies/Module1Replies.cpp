@@ -18,6 +18,7 @@
 #include "Game/Module4/Mod4Sub106Ctrl.h"
 #include "Game/Module4/Win117Ctrl.h"
 #include "Game/Module4/Win56Ctrl.h"
+#include "Game/Network/LoginAnswers.h"
 #include "Game/Network/NetManager.h"
 #include "Game/Module15/Win112Ctrl.h"
 #include "Game/Module4/Win36Panels.h"
@@ -336,6 +337,11 @@ void NetManager::OnMsg_1_71(NetMessage& m)
             if (player->HasFlag(Win56Ctrl::kMainGameFlag))
                 Win56Ctrl::Instance()->StartGuide(1, 0, nullptr);
             UIManager::Navigate(kWindowMain, {});
+            // The main window belongs to its map: until the server's map entry has put the player on
+            // one, the loading window covers it (the entry's end closes it; a connection lost before
+            // leaves its notice over the loading window, not over a main window without a map).
+            if (player->GetCurrentMapId() == 0)
+                RequestWaitCtrl::ShowLoading();
             // The picture notices the player has not seen yet, over the main window.
             Win117Ctrl::Instance()->ShowEntry(0);
             SetAwaitingReply(false);
@@ -393,14 +399,15 @@ void NetManager::OnMsg_1_72(NetMessage& m)
         SettingsStore* settings = SettingsStore::Instance();
         if (settings->IsOption2Set())
         {
+            // The device made a role before: the player answers whether to stay with the new role (1)
+            // or to leave it for the login (2); the box's close button answers nothing.
             GameUtil::HideMessageBox();
-            GameUtil::ShowDialog(Text(21484), Text(21483), Text(21521), nullptr, 0);
+            GameUtil::ShowDialog3(Text(21484), Text(21483), Text(21521), &GameUtil::SendLoginAnswer1, Text(21520),
+                                  &GameUtil::SendLoginAnswer2, 0);
         }
         else
         {
-            PacketIO::BeginRequest();
-            PacketIO::WriteSByte(0);
-            SendRequest(1, 78, true);
+            GameUtil::SendLoginAnswer0();
             settings->SetOption2(true);
         }
     }

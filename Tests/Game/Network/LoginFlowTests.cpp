@@ -211,6 +211,8 @@ TEST_F(LoginFlowTest, AccountLoginStoresTheProfile)
     EXPECT_TRUE(server.WaitFor(4, 25, 1, 2000));
     EXPECT_EQ(ui.CountEvents(RecordingGameUi::WindowEvent::kClose, kWindowLogin), 1);
     EXPECT_EQ(ui.CountEvents(RecordingGameUi::WindowEvent::kNavigate, kWindowMain), 1);
+    // No map yet: the main window waits under the loading window for the server's map entry.
+    EXPECT_TRUE(ui.IsShown(kWindowLoading));
     EXPECT_LT(std::abs(ConfigTables::GetServerTime().ToOADate() - 46000.5), 0.001);
 }
 
@@ -243,6 +245,39 @@ TEST_F(LoginFlowTest, NoRoleLeadsToRoleCreation)
     EXPECT_TRUE(SettingsStore::Instance()->IsOption2Set());
     EXPECT_EQ(PlayerData::Instance()->GetPlayerName()->ToUtf8(), "Hero");
     EXPECT_FALSE(ui.IsShown(kWindowCreateRole));
+}
+
+TEST_F(LoginFlowTest, ASecondRoleOnTheDeviceAsksWhetherToStayWithItOrLeaveForTheLogin)
+{
+    auto texts = ConfigTables::TextTable::New();
+    texts->Add(21484, System::String::New("Another role"));
+    texts->Add(21483, System::String::New("Stay or leave?"));
+    texts->Add(21521, System::String::New("Stay"));
+    texts->Add(21520, System::String::New("Leave"));
+    ConfigTables::SetTextTable(texts);
+    SettingsStore::Instance()->SetOption2(true);
+    server.SetReply(1, 72, {TestGameServer::Frame(1, 72, ByteWriter().U8(1))});
+    NetManager::Connect("127.0.0.1", server.Port(), false, nullptr);
+    ASSERT_TRUE(server.WaitForConnections(1, 2000));
+    LoginCtrl::SendCreateRole("Guan", 0, 1);
+    ASSERT_TRUE(FramesUntil([&] { return !ui.dialogs.empty(); }));
+    const RecordingGameUi::Dialog box = ui.dialogs[0];
+    EXPECT_TRUE(box.threeButtons);
+    EXPECT_EQ(box.title, "Another role");
+    EXPECT_EQ(box.body, "Stay or leave?");
+    EXPECT_EQ(box.button1, "Stay");
+    EXPECT_EQ(box.button, "Leave");
+    EXPECT_EQ(ui.hideMessageBoxCalls, 1) << "the box is re-armed first";
+    EXPECT_EQ(server.CountReceived(1, 78), 0) << "nothing is answered before a button";
+    // Each button answers the question in its own way: 1 stays, 2 leaves for the login.
+    ASSERT_TRUE(box.onButton1 && box.onButton);
+    box.onButton1();
+    ASSERT_TRUE(FramesUntil([&] { return server.CountReceived(1, 78) == 1; }));
+    EXPECT_EQ(server.Received().back().payload, Bytes(ByteWriter().I8(1)));
+    box.onButton();
+    ASSERT_TRUE(FramesUntil([&] { return server.CountReceived(1, 78) == 2; }));
+    EXPECT_EQ(server.Received().back().payload, Bytes(ByteWriter().I8(2)));
+    EXPECT_TRUE(SettingsStore::Instance()->IsOption2Set());
 }
 
 TEST_F(LoginFlowTest, NoRoleForABadAccountNameShowsANotice)
@@ -359,6 +394,7 @@ TEST_F(LoginFlowTest, TheServerClosingShowsTheDisconnectNotice)
     ASSERT_TRUE(FramesUntil([&] { return !ui.dialogs.empty(); }));
     EXPECT_FALSE(NetManager::HasSocket());
     EXPECT_EQ(ui.dialogs[0].title, "Connection lost");
+    EXPECT_EQ(ui.dialogs[0].body, "The connection to the server was lost.");
     EXPECT_EQ(RequestWaitCtrl::Instance()->Count(), 0) << "pending requests are dropped first";
     bool restarted = false;
     SettingsStore::SetStartLogin([&] { restarted = true; });
@@ -392,6 +428,8 @@ TEST_F(LoginFlowTest, FaultsFromTheServerDropTheConnection)
         ASSERT_TRUE(FramesUntil([&] { return !NetManager::HasSocket(); })) << c.name;
         EXPECT_TRUE(log.ContainsSubstring(c.reason)) << c.name;
         ASSERT_EQ(ui.dialogs.size(), 1u) << c.name;
+        // The reason is the log's; the player reads what happened in words.
+        EXPECT_EQ(ui.dialogs[0].body, "The connection to the server was lost.") << c.name;
     }
 }
 

@@ -5,6 +5,8 @@
 #include "Game/Behaviour/CoroutineMgr.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Foundation/AccountResets.h"
+#include "Game/Assets/PathUtil.h"
+#include "Game/Loading/AssetSource.h"
 #include "Game/Login/LoginCtrl.h"
 #include "Game/Login/RequestWaitCtrl.h"
 #include "Game/Login/SettingsStore.h"
@@ -13,6 +15,7 @@
 #include "Platform/iOS/Folders.h"
 #include "Tests/Game/Login/LoginTestSupport.h"
 #include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
+#include "Tests/Support/GameLoading/LoadingTestSource.h"
 #include "Tests/Support/GameReplies/ClientFrames.h"
 #include "Tests/Support/GameUi/RecordingGameUi.h"
 #include "Tests/Support/LogCapture.h"
@@ -125,6 +128,59 @@ expect 1,80 => 1,80 u8:1 str:u1#guest str:pw9 u8:1 => after 30 1,71 u8:3
     EXPECT_TRUE(LoginCtrl::HasSavedCredentials());
 }
 
+TEST_F(LoginScenarioTest, TapsWhileAnAttemptConnectsOrChecksTheVersionStartNoSecondOne)
+{
+    TestGameServer& server = Serve(R"(
+expect 1,80 => 1,80 u8:1 str:u1#guest str:pw9 u8:1 => after 30 1,71 u8:3
+)");
+    // Three quick taps before the connect routine's frame: one connection, one quick start.
+    for (int i = 0; i < 3; ++i)
+        LoginCtrl::Instance()->QuickStart();
+    ASSERT_TRUE(FramesUntil([&] { return ui.IsShown(kWindowCreateRole); }));
+    EXPECT_EQ(server.Accepted(), 1);
+    EXPECT_EQ(server.CountReceived(1, 80), 1);
+    EXPECT_EQ(SettingsStore::Instance()->GetAccounts()->Count(), 1);
+
+    // An attempt waiting for its version check takes no other login; one that ended does. The
+    // server's folder list answers only after many polls, and then with an error.
+    NetManager::Close(true);
+    LoadingTest::Source source;
+    struct Uninstall
+    {
+        ~Uninstall() { AssetSource::Install(nullptr); }
+    } uninstall;
+    LoadingTest::Served held = LoadingTest::Body("", "held back");
+    held.polls = 40;
+    const std::string folderList = PathUtil::FolderListUrl();
+    source.served[folderList.substr(0, folderList.find('?'))] = held;
+    AssetSource::Install(&source);
+    LoginCtrl::Instance()->LoginWithAccount("alice", "secret1");
+    Frame();
+    ASSERT_EQ(source.requested.size(), 1u);
+    EXPECT_TRUE(LoginCtrl::Instance()->IsAttemptRunning());
+    LoginCtrl::Instance()->QuickStart();
+    LoginCtrl::Instance()->LoginWithAccount("bob123", "secret2");
+    LoginCtrl::Instance()->LoginWithSocial("fb77", "tok");
+    for (int i = 0; i < 5; ++i)
+        Frame();
+    EXPECT_TRUE(server.WaitForConnections(2, 2000));
+    EXPECT_EQ(server.Accepted(), 2);
+    EXPECT_EQ(source.requested.size(), 1u);
+    EXPECT_EQ(LoginCtrl::Instance()->Account(), "alice");
+    ASSERT_TRUE(FramesUntil([&] { return !LoginCtrl::Instance()->IsAttemptRunning(); }));
+    EXPECT_EQ(ui.dialogs.size(), 1u) << "the failed check says so";
+    LoginCtrl::Instance()->QuickStart();
+    Frame();
+    EXPECT_TRUE(server.WaitForConnections(3, 2000));
+    EXPECT_EQ(source.requested.size(), 2u);
+    // A routine stopped with the others (the return to the login screen) ends its attempt too.
+    CoroutineMgr::StopAll();
+    Frame();
+    EXPECT_FALSE(LoginCtrl::Instance()->IsAttemptRunning());
+    EXPECT_EQ(server.CountReceived(1, 80), 1);
+    EXPECT_EQ(server.CountReceived(1, 71), 0);
+}
+
 TEST_F(LoginScenarioTest, AFailedQuickStartEndsTheAttempt)
 {
     Serve("expect 1,80 => 1,80 u8:2 str: str: u8:0\n");
@@ -190,8 +246,14 @@ TEST_F(LoginScenarioTest, ASilentServerEndsInTheTimeOutNoticeAndItsButtonReturns
     EXPECT_FALSE(log.Contains("No per-account reset of Win127Ctrl is built."));
     EXPECT_FALSE(LoginCtrl::Instance()->GetLoginState());
     EXPECT_FALSE(NetManager::HasSocket());
-    // The account remembered by the attempt survives the return.
+    // The account remembered by the attempt survives the return, in the new player state too, with
+    // its server: the remembered page's Start connects there again.
+    EXPECT_EQ(PlayerData::Instance()->GetServerId(), 1);
+    EXPECT_EQ(PlayerData::Instance()->GetAccountName()->ToUtf8(), "alice");
     EXPECT_EQ(SettingsStore::Instance()->GetLastAccount()->AccountName->ToUtf8(), "alice");
+    LoginCtrl::Instance()->LoginWithAccount("alice", "secret1");
+    Frame();
+    EXPECT_TRUE(server.WaitForConnections(2, 2000));
 }
 
 TEST(LoginChecks, ServerAddressesAndAccountTexts)

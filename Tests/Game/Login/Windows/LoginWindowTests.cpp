@@ -458,6 +458,7 @@ TEST_F(LoginWindowTest, WithoutARememberedAccountTheFirstShowingIsTheStartPageWi
     EXPECT_EQ(Str(w->serverNameB->get_text()), "Red Cliff");
     EXPECT_EQ(Str(w->versionText->get_text()), "1042");
     EXPECT_EQ(w->GetPage(), LoginWindow::kPageChoose);
+    EXPECT_FALSE(Active(w->historyList)) << "no remembered account to pick";
     // The backdrop pops the panel in after three seconds.
     EXPECT_EQ(w->get_transform()->get_localScale().x, 0.0f);
     Tweening::Tweens::Update(2.9f);
@@ -559,6 +560,13 @@ TEST_F(LoginWindowTest, ARememberedAccountFillsTheAccountPageAndTheHistoryListsE
     EXPECT_EQ(Str(w->passwordInput->get_text()), "secret1");
     EXPECT_EQ(w->historyList->get_selectedIndex(), 0);
     EXPECT_EQ(Str(w->historyList->get_captionLabel()->get_text()), "liubei01");
+    EXPECT_TRUE(Active(w->historyList));
+
+    // The page's Start logs in with the account and password it shows, unchecked.
+    w->Submit();
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_EQ(LoginCtrl::Instance()->Account(), "liubei01");
+    EXPECT_EQ(LoginCtrl::Instance()->Password(), "secret1");
 }
 
 TEST_F(LoginWindowTest, TheAccountFormChecksEachInputBeforeAnyLoginStarts)

@@ -232,6 +232,11 @@ TEST_F(RoleCreateWindowTest, CreatingChecksTheChoiceAndTheNameBeforeAnythingIsSe
         {"Zhugelg", true, {}, false, true},         // seven characters pass
         {"Zhugeliang", true, {"T28079"}, true, false}, // eight or more do not
         {"bad name", true, {"T28080"}, true, false},
+        // A name not typed at all, or of blanks only, is asked for.
+        {"", true, {"Enter a name for your role."}, true, false},
+        {"  \u3000 ", true, {"Enter a name for your role."}, true, false},
+        // Eight characters, nine UTF-16 units with the emoji: too long.
+        {"Zhao\U0001F600Yun", true, {"T28079"}, true, false},
     };
     for (const Case& c : cases)
     {
