@@ -75,7 +75,8 @@ tap on the ground walked the character there, Screenshot-joystick.png window 49'
 the character where the world map's travel walked it, Screenshot-autoplay.png the dawn hunt's auto-play (window
 51's indicator, the character on its task's walk towards the bandit scout), Screenshot-tasks.png window 36's tasks (the claim button, the claimed
 stamp, the milestone strip's bar and chests), Screenshot-daily.png window 109's daily tasks (the opened
-and the closed boxes, the points bar, a task's go button and a done task's stamp), Screenshot-steps.png
+and the closed boxes, the points bar, a task's go button and a done task's stamp), Screenshot-daily-shop.png
+the day tasks' shop on its arms tab (the spear's icon and buy button, the chosen tab lit), Screenshot-steps.png
 window 77's first step (its picture, reward items, a mark, the role's stars), Screenshot-privileges.png
 window 78's tier progress above the privileges (their icons, the fill, a mark), Screenshot-dialogue.png window 46's first line (its coloured
 words) under the speaker's name, Screenshot-effects.png window 7's timed effects (their icons, names and
@@ -361,6 +362,13 @@ def main():
         failures.append("the formation's saves were not taken, refused and sent again (%d saves)" % requests.count("(4,9) 17 bytes"))
     if "a request timed out" in log:
         failures.append("a request of the run was not answered")
+    # Claim and Buy were tapped five times fast: one claim of task 1 and one purchase went out (the
+    # walk's second claim is the activity's milestone), and the sweeps of the two-star stage sent none.
+    if requests.count("(4,15) 2 bytes") != 2 or requests.count("(9,3) 4 bytes") != 1:
+        failures.append("the fast taps sent %d claims (4,15) and %d purchases (9,3), not 2 and 1" %
+                        (requests.count("(4,15) 2 bytes"), requests.count("(9,3) 4 bytes")))
+    if "(6,9)" in requests:
+        failures.append("a sweep of a stage without its three stars reached the server")
 
     def sample_widgets(image):
         # The plain sample's widget canvas draws white boxes (buttons, toggles, slider, list rows).
@@ -596,6 +604,15 @@ def main():
         failures += pixel_failures("the purchase box screenshot", read_png(path),
                                    [(300, 480, (64, 40, 24), "box panel"), (384, 367, (150, 150, 160), "price icon"),
                                     (470, 441, (242, 216, 140), "confirm button")])
+    # The day tasks' shop on its arms tab: the spear's red icon and its buy button, the arms tab lit
+    # and the potions tab grey.
+    path = os.path.join(work, "Screenshot-daily-shop.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-daily-shop.png")
+    else:
+        failures += pixel_failures("the day tasks' shop screenshot", read_png(path),
+                                   [(160, 272, (204, 80, 65), "spear icon"), (432, 312, (241, 215, 139), "buy button"),
+                                    (340, 180, (229, 211, 180), "lit arms tab"), (180, 180, (138, 138, 138), "grey potions tab")])
     # Window 80 on its potions tab after the purchase: the potion's cell shaded under its red sold-out
     # marker, the elixir (its tag) and the tonic as they were, the chosen tab lit and the other grey.
     path = os.path.join(work, "Screenshot-shop.png")

@@ -18,7 +18,8 @@ window with their downloaded pictures (Screenshot-rough-notices.png), the first'
 window with its ground textured (Screenshot-rough-main-again.png), and three fast taps on a stage's Fight that send one request and
 open the battle on its textured ground with both sides' models standing on it (Screenshot-rough-battle.png), then
 two taps on Retreat that send one request, which ends the battle lost in the result window
-whose tip rows show their pictures and texts (Screenshot-rough-retreat.png). Neither log may hold "could not be loaded", "Freeing memory that no allocator
+whose tip rows show their pictures and texts (Screenshot-rough-retreat.png), and the tip to the enhancement menu opens
+window 126 (Screenshot-rough-enhance.png), whose back button returns to the stage window. Neither log may hold "could not be loaded", "Freeing memory that no allocator
 owns" or an exception.
 """
 import os
@@ -164,6 +165,10 @@ def run_failures(label, work, walk, code, log):
                                 (0, 260, 1024, 640))
     failures += model_failures("the battle after the login again", os.path.join(work, "Screenshot-rough-battle.png"))
     failures += defeat_failures("the lost battle's result", os.path.join(work, "Screenshot-rough-retreat.png"))
+    # The enhancement menu the defeat's tip opened: its entry buttons down the right of its dark panel.
+    failures += shot_failures("the enhancement menu", os.path.join(work, "Screenshot-rough-enhance.png"),
+                              [(540, 270, (242, 216, 140), "first enhancement entry"), (540, 580, (242, 216, 140), "last entry"),
+                               (250, 300, (36, 36, 45), "menu panel")])
     return ["the %s run: %s" % (label, f) for f in failures]
 
 

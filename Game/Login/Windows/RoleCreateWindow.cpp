@@ -258,7 +258,9 @@ void RoleCreateWindow::Update()
         return;
     if (stage->inputLocked && !(ConfigTables::GetServerTime() < stage->lockUntil))
         stage->inputLocked = false;
-    if (!IsDead(createButton.Get()))
-        createButton->set_enabled(!stage->inputLocked);
+    // While the preview settles the button shows that it cannot be pressed yet: switched off as a
+    // behaviour it would keep its usual look and take the tap in silence.
+    if (!IsDead(createButton.Get()) && createButton->get_interactable() == stage->inputLocked)
+        createButton->set_interactable(!stage->inputLocked);
 }
 } // namespace Game

@@ -155,6 +155,63 @@ TEST_F(RequestWaitTest, AScopedWaitEndsOnEveryWayOut)
     EXPECT_EQ(w->Count(), 0);
 }
 
+// A request a tap sent keeps the blocker for a moment after its reply, over the tapped place: five
+// taps a frame apart outrun a reply that comes in a frame, and the rest of them would act on what
+// the reply put under the finger (the next listing selected, the next task sorted into the row).
+TEST_F(RequestWaitTest, ATappedRequestKeepsTheBlockerAMomentAfterItsReply)
+{
+    bool tapped = true;
+    RequestWaitCtrl::SetTapPointHook([&tapped](float& x, float& y) {
+        x = 912.0f;
+        y = 428.0f;
+        return tapped;
+    });
+    w->Begin(RequestWaitKind::Network, 4, 15, 1, nullptr);
+    EXPECT_FALSE(w->IsSettling()) << "the whole screen is blocked while the reply is awaited";
+    w->End(RequestWaitKind::Network, 4, 15);
+    EXPECT_TRUE(w->IsSettling());
+    EXPECT_TRUE(ui.IsShown(kWindowWaiting));
+    EXPECT_EQ(LastWaitingOpen(), std::vector<int32_t>{1}) << "invisible, even after a late reply's display";
+    EXPECT_FLOAT_EQ(w->TapX(), 912.0f);
+    EXPECT_FLOAT_EQ(w->TapY(), 428.0f);
+    w->Tick(0.3f);
+    EXPECT_TRUE(ui.IsShown(kWindowWaiting));
+
+    // A reply's own follow-up request (the market's page query after a purchase) blocks everything
+    // again, and its reply starts the moment anew.
+    tapped = false;
+    w->Begin(RequestWaitKind::Network, 9, 4, 1, nullptr);
+    EXPECT_FALSE(w->IsSettling());
+    w->Tick(0.3f);
+    w->End(RequestWaitKind::Network, 9, 4);
+    EXPECT_TRUE(w->IsSettling());
+    w->Tick(0.4f);
+    EXPECT_TRUE(ui.IsShown(kWindowWaiting));
+    w->Tick(0.2f);
+    EXPECT_FALSE(w->IsSettling());
+    EXPECT_FALSE(ui.IsShown(kWindowWaiting));
+
+    // Without a tap (a request of a timer or a reply), or without the blocker, the window closes
+    // with the last reply, as do the time-out and the tracker's clearing.
+    w->Begin(RequestWaitKind::Network, 15, 3, 1, nullptr);
+    w->End(RequestWaitKind::Network, 15, 3);
+    EXPECT_FALSE(ui.IsShown(kWindowWaiting));
+    tapped = true;
+    w->Begin(RequestWaitKind::Network, 3, 30, 0, nullptr);
+    w->End(RequestWaitKind::Network, 3, 30);
+    EXPECT_FALSE(w->IsSettling());
+    w->Begin(RequestWaitKind::Network, 4, 15, 1, nullptr);
+    w->End(RequestWaitKind::Network, 4, 15);
+    w->Clear();
+    EXPECT_FALSE(w->IsSettling());
+    EXPECT_FALSE(ui.IsShown(kWindowWaiting));
+    w->Begin(RequestWaitKind::Network, 4, 15, 1, nullptr);
+    w->Tick(10.0f);
+    EXPECT_FALSE(w->IsSettling());
+    EXPECT_FALSE(ui.IsShown(kWindowWaiting));
+    RequestWaitCtrl::SetTapPointHook(nullptr);
+}
+
 // The end of a map entry never opens the loading window: with its fade hook the loaded window
 // fades out (and closes itself at the end), without one it closes at once, as it does for false.
 TEST_F(RequestWaitTest, EndingWindow4FadesOrClosesItAndNeverOpensIt)

@@ -41,6 +41,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 
@@ -275,6 +276,38 @@ TEST_F(WaitingWindowOverLayersTest, ARequestThatWaitsCatchesTheTapsOnTheWindowsO
     TapMiddle();
     EXPECT_EQ(popup->taps, 1);
     EXPECT_EQ(stage->taps, 1);
+}
+
+// Fast taps outrun a reply that comes within a frame: once the wait has ended, the blocker stays a
+// moment over the tapped place, so that the rest of the burst does not act on what the reply put
+// there; a tap elsewhere goes through at once.
+TEST_F(WaitingWindowOverLayersTest, TheRestOfABurstOfTapsIsCaughtAMomentAfterTheReply)
+{
+    Ref<TapCountWindow> stage = MakeWindow("Wn045", 2);
+    manager->Open(45, None());
+    TapCountWindow* counted = stage.Get();
+    stage->CachedGameObject()->GetComponent<ZorvoEngine::UI::Button>()->get_clickEvent()->AddListener(
+        ZorvoEngine::ZorvoAction::New([counted] {
+            if (counted->taps == 1)
+                RequestWaitCtrl::Instance()->Begin(RequestWaitKind::Network, 9, 3, true, nullptr);
+        }));
+    TapMiddle();
+    ASSERT_EQ(stage->taps, 1);
+    ASSERT_TRUE(waiting->IsShown());
+    RequestWaitCtrl::Instance()->End(RequestWaitKind::Network, 9, 3);
+    EXPECT_TRUE(waiting->IsShown());
+    TapMiddle();
+    EXPECT_EQ(stage->taps, 1) << "a tap of the burst went through right after the reply";
+
+    const float side = static_cast<float>(std::min(ZorvoEngine::Screen::get_width(), ZorvoEngine::Screen::get_height()));
+    UITest::Tap(ZorvoEngine::Screen::get_width() / 2.0f + 0.2f * side, ZorvoEngine::Screen::get_height() / 2.0f);
+    UITest::Frame();
+    EXPECT_EQ(stage->taps, 2) << "a tap elsewhere was caught";
+
+    RequestWaitCtrl::Instance()->Tick(RequestWaitCtrl::kSettleTime);
+    EXPECT_FALSE(waiting->IsShown());
+    TapMiddle();
+    EXPECT_EQ(stage->taps, 3);
 }
 
 TEST_F(WaitingWindowOverLayersTest, AWindowShownAgainCoversTheLaterWindowsOfItsLayer)

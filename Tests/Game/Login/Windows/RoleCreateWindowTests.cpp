@@ -169,13 +169,16 @@ TEST_F(RoleCreateWindowTest, ShowingResetsTheChoicesStartsThePreviewAndLocksCrea
     ASSERT_FALSE(kinds.empty());
     EXPECT_EQ(kinds.back(), "IntroStage.SetSelectedLayerKind(9)");
 
+    // The locked button shows that it cannot be pressed (not interactable, greyed by its transition)
+    // rather than taking a tap in silence.
     w->Update();
     EXPECT_TRUE(stage->inputLocked);
-    EXPECT_FALSE(w->createButton->get_enabled());
+    EXPECT_FALSE(w->createButton->get_interactable());
+    EXPECT_TRUE(w->createButton->get_enabled());
     stage->lockUntil = ConfigTables::GetServerTime().AddSeconds(-0.01); // the lock has run out
     w->Update();
     EXPECT_FALSE(stage->inputLocked);
-    EXPECT_TRUE(w->createButton->get_enabled());
+    EXPECT_TRUE(w->createButton->get_interactable());
 }
 
 TEST_F(RoleCreateWindowTest, EachChoiceGivesThePreviewItsKindAndText)
