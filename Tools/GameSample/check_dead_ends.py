@@ -21,26 +21,17 @@ import re
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from check_game_run import count_pixels, crop, read_png, walk_failures  # noqa: E402
-from check_game_window import display_prefix  # noqa: E402
+from check_game_run import count_pixels, crop, read_png  # noqa: E402
 from check_rough_play import FORBIDDEN, box_failures  # noqa: E402
-from walk_harness import play, prepare  # noqa: E402
+from walk_harness import check_walk_main, log_failures  # noqa: E402
 
 # The one time-out the walk causes, as the network manager logs it.
 TIMEOUT = "NetManager: a request timed out; the connection is closed"
 
 
 def run_failures(label, work, walk, code, log):
-    failures = []
-    if code != 0:
-        failures.append("ended with %s, not exit code 0" % code)
-    failures += walk_failures(log, walk)
-    for text, what in FORBIDDEN:
-        if text == "timed out":
-            continue  # the walk's own time-out, counted below
-        lines = [line for line in log.splitlines() if text in line]
-        if lines:
-            failures.append("%s: %s" % (what, lines[0].strip()))
+    # The time-out is the walk's own, counted below.
+    failures = log_failures(walk, code, log, [(text, what) for text, what in FORBIDDEN if text != "timed out"])
     timeouts = log.count("timed out")
     if log.count(TIMEOUT) != 1 or timeouts != 1:
         failures.append("the log holds %d time-outs (%d of the walk's request), not the walk's one" % (timeouts, log.count(TIMEOUT)))
@@ -64,40 +55,7 @@ def run_failures(label, work, walk, code, log):
 
 
 def main():
-    server_bin, make_sample, player, scenario, walk, work = [os.path.abspath(a) for a in sys.argv[1:7]]
-    failures = []
-    prefix = display_prefix()
-    runs = [("headless", None)] + ([("window", prefix)] if prefix is not None else [])
-    if prefix is None:
-        print("no X display and no xvfb-run: the window run is left out")
-    for label, display in runs:
-        folder = os.path.join(work, label)
-        server = prepare(server_bin, make_sample, scenario, walk, folder, 900)
-        if server is None:
-            failures.append("the %s run: the test game server did not start" % label)
-            continue
-        env = dict(os.environ, ZORVO_APP_HOME=os.path.join(folder, "home"))
-        if display is None:
-            env.pop("DISPLAY", None)
-            command = [player, "-batchmode", "-dataFolder", "Data", "-audioFile", "Audio.wav", "-walk", walk]
-        else:
-            command = display + [player, "-dataFolder", "Data", "-walk", walk]
-        try:
-            code, log = play(command, folder, env, server, 600)
-        finally:
-            server.stop()
-        with open(os.path.join(folder, "player.log"), "w") as f:
-            f.write(log)
-        if display is not None and "Player: window " not in log:
-            failures.append("the window run opened no window")
-        failures += run_failures(label, folder, walk, code, log)
-    for failure in failures:
-        print("FAILED: " + failure)
-    if failures:
-        print("the logs are player.log and server.log in " + os.path.join(work, "headless") + " and " + os.path.join(work, "window"))
-        return 1
-    print("dead ends: %s bought the elixir by the amount and ended the unanswered request in words" % " and ".join(label for label, _ in runs))
-    return 0
+    return check_walk_main(run_failures, "dead ends: %s bought the elixirs by the amount and ended the unanswered request in words")
 
 
 if __name__ == "__main__":

@@ -158,6 +158,75 @@ def prepare(server_bin, make_sample, scenario, walk, work, seconds):
     return server
 
 
+def log_failures(walk, code, log, forbidden):
+    """What every checked run must hold: exit code 0, every action of the walk done in order, and no line
+    of the log holding one of the forbidden (text, what it means) pairs."""
+    sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+    from check_game_run import walk_failures  # noqa: E402
+    failures = []
+    if code != 0:
+        failures.append("ended with %s, not exit code 0" % code)
+    failures += walk_failures(log, walk)
+    for text, what in forbidden:
+        lines = [line for line in log.splitlines() if text in line]
+        if lines:
+            failures.append("%s: %s" % (what, lines[0].strip()))
+    return failures
+
+
+def play_headless_and_window(server_bin, make_sample, player, scenario, walk, work, run_failures):
+    """Plays the walk through the harness first headless in WORK/headless, then in a window on a display
+    of its own in WORK/window (xvfb-run, or the display in DISPLAY; without either the window run is
+    left out and said so), each with a server and a sample of its own, and checks each run with
+    run_failures(label, folder, walk, exit code, log). The labels of the runs played and the failures,
+    which are printed (with where the logs are)."""
+    sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+    from check_game_window import display_prefix  # noqa: E402
+    failures = []
+    prefix = display_prefix()
+    runs = [("headless", None)] + ([("window", prefix)] if prefix is not None else [])
+    if prefix is None:
+        print("no X display and no xvfb-run: the window run is left out")
+    for label, display in runs:
+        folder = os.path.join(work, label)
+        server = prepare(server_bin, make_sample, scenario, walk, folder, 900)
+        if server is None:
+            failures.append("the %s run: the test game server did not start" % label)
+            continue
+        env = dict(os.environ, ZORVO_APP_HOME=os.path.join(folder, "home"))
+        if display is None:
+            env.pop("DISPLAY", None)
+            command = [player, "-batchmode", "-dataFolder", "Data", "-audioFile", "Audio.wav", "-walk", walk]
+        else:
+            command = display + [player, "-dataFolder", "Data", "-walk", walk]
+        try:
+            code, log = play(command, folder, env, server, 600)
+        finally:
+            server.stop()
+        with open(os.path.join(folder, "player.log"), "w") as f:
+            f.write(log)
+        if display is not None and "Player: window " not in log:
+            failures.append("the window run opened no window")
+        failures += run_failures(label, folder, walk, code, log)
+    for failure in failures:
+        print("FAILED: " + failure)
+    if failures:
+        print("the logs are player.log and server.log in " + os.path.join(work, "headless") + " and " + os.path.join(work, "window"))
+    return [label for label, _ in runs], failures
+
+
+def check_walk_main(run_failures, done):
+    """A checker's main: SERVER MAKE_SAMPLE PLAYER SCENARIO WALK WORK from the command line, the walk
+    played headless and in a window and checked by run_failures; on success the done text is printed
+    with the runs' labels in its place of %s. The exit code."""
+    args = [os.path.abspath(a) for a in sys.argv[1:7]]
+    labels, failures = play_headless_and_window(*args, run_failures)
+    if failures:
+        return 1
+    print(done % " and ".join(labels))
+    return 0
+
+
 def main():
     args = sys.argv[1:]
     xvfb = "--xvfb" in args

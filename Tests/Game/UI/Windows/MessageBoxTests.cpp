@@ -149,6 +149,22 @@ TEST_F(MessageBoxTest, AnEmptyTitleShowsNothingAndAMissingWindowIsLeftAlone)
     EXPECT_TRUE(calls.empty());
 }
 
+// A prefab keeps the layouts it does not show hidden; the check-box and input layouts, which no field
+// of the prefab names, are still found under the box.
+TEST_F(MessageBoxTest, TheHiddenCheckBoxAndInputLayoutsAreFoundUnderTheBox)
+{
+    const Ref<GameObject> check = box->checkBoxItem.root->get_gameObject(), input = box->input.root->get_gameObject();
+    check->SetActive(false);
+    input->SetActive(false);
+    box->checkBoxItem.root = nullptr;
+    box->input.root = nullptr;
+    box->BindElements();
+    ASSERT_TRUE(box->checkBoxItem.root);
+    ASSERT_TRUE(box->input.root);
+    EXPECT_EQ(box->checkBoxItem.root->get_gameObject().Get(), check.Get());
+    EXPECT_EQ(box->input.root->get_gameObject().Get(), input.Get());
+}
+
 // A box whose layout is missing from its prefab is not shown as its shade alone (which would take
 // every touch with nothing to press): it stays as it was, and a notice says the box cannot open.
 TEST_F(MessageBoxTest, ABoxWithoutTheLayoutAskedForStaysAsItWasAndANoticeSaysSo)
