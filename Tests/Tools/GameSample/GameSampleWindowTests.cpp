@@ -12,6 +12,8 @@
 #include "Runtime/ObjectModel/PPtr.h"
 #include "Runtime/Serialization/PersistentManager.h"
 #include "ScriptingAPI/Bindings/ObjectBindings.h"
+#include "ScriptingAPI/Events/ZorvoEvent.h"
+#include "ScriptingAPI/UI/Buttons.h"
 #include "Tests/Support/BuiltinResources/BuiltinResourceFileMount.h"
 #include "Tests/Support/TestFolders.h"
 #include "Tests/Support/UI/UITestSupport.h"
@@ -87,6 +89,23 @@ std::string LoadWindows(const std::string& folder, const std::string& bundle, co
             out.failures.push_back(where + "the window reads id " + std::to_string(window->GetWindowId()));
         manager.RegisterWindow(window);
         out.ids.insert(id);
+        // Every button's stored call reaches a method its target has: a call of a method the
+        // target's class does not offer does nothing when tapped.
+        Ref<System::Array<Ref<ZorvoEngine::UI::Button>>> buttons = copy->GetComponentsInSelfAndChildren<ZorvoEngine::UI::Button>(true);
+        for (int32_t b = 0; buttons.Get() && b < buttons->GetLength(); ++b)
+        {
+            const Ref<ZorvoEngine::UI::Button> button = (*buttons)[b];
+            ZorvoEngine::PersistentListenerList* calls = button->get_clickEvent()->PersistentEntries();
+            for (int32_t c = 0; calls != nullptr && c < calls->get_Count(); ++c)
+            {
+                const Ref<ZorvoEngine::PersistentListener> call = calls->get_Item(c);
+                const std::string method = call->m_MethodName.Get() ? call->m_MethodName->ToUtf8() : std::string();
+                System::Object* target = call->m_Target.Get();
+                if (target == nullptr || target->m_Class->FindMethod(method.c_str()) == nullptr)
+                    out.failures.push_back(where + button->get_gameObject()->get_name()->ToUtf8() + " calls " + method +
+                                           (target ? " which its target does not have" : " on no target"));
+            }
+        }
         if (id == Game::MessageBoxWindow::kWindowId)
         {
             // A layout missing from the box would show as its shade alone.
