@@ -37,13 +37,8 @@
 #include "ScriptingAPI/Bindings/InternalCallRegistry.h"
 #include "Tools/SampleData/SampleScripts.h"
 
-void StartContentPlayerEngine(int argc, const char** argv)
+void RegisterPlayerScriptClasses()
 {
-    static bool started = false;
-    if (started)
-        return;
-    started = true;
-    // The script classes the player program registers, then the player's engine start.
     RegisterSampleScripts();
     Game::RegisterGameScripts();
     Game::Ui::RegisterUiScripts();
@@ -70,6 +65,16 @@ void StartContentPlayerEngine(int argc, const char** argv)
     Game::RegisterEnhanceWindowScripts();
     Game::RegisterFormationWindowScripts();
     Game::RegisterGuideWindowScripts();
+}
+
+void StartContentPlayerEngine(int argc, const char** argv)
+{
+    static bool started = false;
+    if (started)
+        return;
+    started = true;
+    // The script classes the player program registers, then the player's engine start.
+    RegisterPlayerScriptClasses();
     RegisterServicesClassImplementations();
     EngineInitRuntime(argc, argv);
     ZorvoEngine::RegisterAllInternalCalls();

@@ -115,3 +115,15 @@ GameSampleRoleUiFile WriteGameSampleRoleUiFile()
     file.prefabs = bundle.assets;
     return file;
 }
+
+std::map<std::string, GameSampleRoleUiFile> BuildGameSampleBundleFiles(std::string* error)
+{
+    GameSampleOptions sample;
+    Content::BuiltContent built;
+    std::map<std::string, GameSampleRoleUiFile> files;
+    if (!Content::BuildContentInMemory(GameSampleBuild(sample), built, error))
+        return files;
+    for (const auto& [output, bundle] : built.bundles)
+        files[output] = GameSampleRoleUiFile{bundle.file, bundle.assets};
+    return files;
+}

@@ -319,6 +319,10 @@ def main():
     for window in (1, 2, 3, 4, 8, 101, 102, 116, 21, 16, 15, 22, 25, 27, 33, 131, 999, 103, 104, 113, 42, 45, 50, 137, 105, 13, 29, 28, 56, 110, 114, 73, 6, 138, 41, 18, 5, 127, 139, 11, 34, 90, 118, 130):
         if "UIManager: window %d could not be loaded" % window in log:
             failures.append("window %d did not load" % window)
+    for text, what in (("could not be loaded", "a window could not be loaded"), ("timed out", "a request or a connection timed out")):
+        lines = [line for line in log.splitlines() if text in line]
+        if lines:
+            failures.append("%s: %s" % (what, lines[0].strip()))
     if "The referenced script on this Behaviour is missing!" in log:
         failures.append("a window prefab names a script the player does not know")
     # Every block goes back to the allocator that gave it, also what the job workers gathered for a

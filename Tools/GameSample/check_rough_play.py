@@ -33,7 +33,8 @@ from walk_harness import check_walk_main, log_failures  # noqa: E402
 # What neither run's log may hold.
 FORBIDDEN = [("could not be loaded", "a window could not be loaded"),
              ("Freeing memory that no allocator owns", "memory was freed through the wrong allocator"),
-             ("Exception", "an exception was raised")]
+             ("Exception", "an exception was raised"),
+             ("timed out", "a request or a connection timed out")]
 
 
 def box_failures(name, path):

@@ -6,8 +6,10 @@
 A walk may ask the harness to do what the player cannot do itself (`harness REQUEST` in the walk,
 docs/game-sample-walk.md): the player logs "Walk: harness request N: REQUEST" and waits for the file
 harness-N.done in the folder it runs in, which the harness writes once it has done the request. The
-requests are stop-server (the game server is killed, as a server that goes away) and start-server
-(it listens again on the same ports, its content folder as it was). When the walk's first request is
+requests are stop-server (the game server is killed, as a server that goes away), start-server
+(it listens again on the same ports, its content folder as it was), silence-server (the server is
+stopped where it stands, SIGSTOP: its connections stay open and nothing is read or answered, as a
+server that hangs) and resume-server (it goes on from there, SIGCONT). When the walk's first request is
 start-server, the player starts with the server down. Run as a program, it empties WORK, starts the
 server there, writes the game sample, plays the walk headless (in a window under xvfb-run with
 --xvfb) and prints the walk's lines; the player's log is WORK/player.log, the server's WORK/server.log.
@@ -15,6 +17,7 @@ server there, writes the game sample, plays the walk headless (in a window under
 import os
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import threading
@@ -71,8 +74,17 @@ class GameServer:
             time.sleep(0.05)
         return False
 
+    def signal(self, number):
+        """Sends the running server a signal; false when none runs."""
+        if self.process is None or self.process.poll() is not None:
+            return False
+        self.process.send_signal(number)
+        return True
+
     def stop(self):
         if self.process is not None:
+            # A stopped server is let go on first, so that it can be killed and waited for.
+            self.signal(signal.SIGCONT)
             self.process.kill()
             self.process.wait()
             self.process = None
@@ -115,6 +127,10 @@ def play(command, cwd, env, server, timeout):
                 done = True
             elif request == "start-server":
                 done = server.start()
+            elif request == "silence-server":
+                done = server.signal(signal.SIGSTOP)
+            elif request == "resume-server":
+                done = server.signal(signal.SIGCONT)
             else:
                 done = False
             lines.append("Harness: %s %s\n" % (request, "done" if done else "not done"))

@@ -61,6 +61,7 @@ ZORVO_DEFINE_CLASS_IN(BattleActionCell, "Assembly-CSharp.dll", "", "BattleAction
 ZORVO_DEFINE_CLASS_IN(RewardPageCell, "Assembly-CSharp.dll", "", "RewardPageCell")
 {
     ZORVO_FIELDS(GAME_REWARD_PAGE_CELL_FIELDS)
+    ZORVO_METHOD(OnCellClick);
 }
 ZORVO_DEFINE_CLASS_IN(MapPointCell, "Assembly-CSharp.dll", "", "MapPointCell")
 {

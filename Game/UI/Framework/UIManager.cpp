@@ -496,11 +496,13 @@ private:
 };
 } // namespace
 
-void UIManager::LogCouldNotLoad(int32_t id)
+void UIManager::ReportCouldNotLoad(int32_t id)
 {
     const std::string message = "UIManager: window " + std::to_string(id) + " could not be loaded from " +
                                 WindowPrefabName(id)->ToUtf8();
     LogMessage(message.c_str(), 0, "", 0, kModeWarning, 0);
+    // The tap that asked for the window is answered in words, not by a screen that stays as it was.
+    GameUtil::ShowMessage(GameText::GetText(kCouldNotOpenText), kMessageNotice);
 }
 
 Ref<System::IEnumerator> UIManager::LoadAndOpen(int32_t id, WindowArgs args, AfterLoad then)
@@ -534,7 +536,7 @@ Ref<System::IEnumerator> UIManager::LoadAndOpen(int32_t id, WindowArgs args, Aft
             }
         }
         else if (preloading)
-            LogCouldNotLoad(id);
+            ReportCouldNotLoad(id);
         co_return;
     }
     m_LoadingIds.push_back(id);
@@ -562,7 +564,7 @@ Ref<System::IEnumerator> UIManager::LoadAndOpen(int32_t id, WindowArgs args, Aft
     {
         // Loading again would fail again: end here, once. A navigation that waited for the window
         // has not moved: the window before stays open.
-        LogCouldNotLoad(id);
+        ReportCouldNotLoad(id);
     }
 }
 
@@ -720,7 +722,11 @@ Ref<System::IEnumerator> UIManager::LoadWindowFromBundle(Ref<System::String> nam
             System::ThrowNullReferenceException();
         Ref<UIWindow> window = clone->GetComponent<UIWindow>();
         if (!window)
+        {
             GAME_LOG2(System::String::New("UIManager: the prefab {0} has no window"), five);
+            // Nothing is registered: the copy would only lie over the windows, taking their taps.
+            ZorvoEngine::ObjectAPI::Destroy(Ref<ZorvoEngine::Object>(clone.Get()));
+        }
         else
         {
             ZorvoEngine::ObjectAPI::set_name(Ref<ZorvoEngine::Object>(clone.Get()), five);
@@ -734,7 +740,16 @@ Ref<System::IEnumerator> UIManager::LoadWindowFromBundle(Ref<System::String> nam
                 SetParentToLayer(clone, layer);
                 window->SetLayerIndex(layer);
             }
-            window->Setup();
+            try
+            {
+                window->Setup();
+            }
+            catch (...)
+            {
+                // A window whose set-up fails is not registered; its half-made copy goes too.
+                ZorvoEngine::ObjectAPI::Destroy(Ref<ZorvoEngine::Object>(clone.Get()));
+                throw;
+            }
             if (TakeOverPackagedCopy(window->GetWindowId()))
                 RegisterWindow(window);
             else

@@ -94,6 +94,8 @@ public:
     static constexpr int32_t kChatWindow = 103;
     static constexpr int32_t kFeatureWindow = 45;
     static constexpr int32_t kLoginWindow = 101;
+    // The notice a window that cannot be loaded gives the player.
+    static constexpr int32_t kCouldNotOpenText = 990001;
     // The layer of a window the layer table does not list.
     static constexpr int32_t kDefaultLayer = 2;
     // The x of the canvas scaler's reference resolution (960 x 540).
@@ -265,7 +267,8 @@ private:
     // The preload's thirteen bundle loads, over three frames, until every one has ended.
     System::Ref<System::IEnumerator> PreloadBundleWindows();
     bool IsPreloading(int32_t id) const;
-    static void LogCouldNotLoad(int32_t id);
+    // Logs that a window could not be loaded and tells the player so in a notice.
+    static void ReportCouldNotLoad(int32_t id);
     void Record(int32_t id, WindowAction action);
     template<class F>
     void Guarded(F&& body);

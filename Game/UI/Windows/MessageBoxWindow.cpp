@@ -4,6 +4,8 @@
 #include "Game/Data/ConfigTables.h"
 #include "Game/Text/GameText.h"
 #include "Game/UI/Framework/UIManager.h"
+#include "Game/UI/Windows/DialogShortcuts.h"
+#include "Runtime/Utilities/Log.h"
 #include "ScriptingAPI/Bindings/RectTransformBindings.h"
 #include "ScriptingAPI/Bindings/SpriteBindings.h"
 #include "ScriptingAPI/UI/Buttons.h"
@@ -323,6 +325,10 @@ void MessageBoxWindow::BindElements()
     Global(itemAmountButton1Label, kItemAmountButton1Label);
     // Check-box item layout: under its root.
     CheckBoxItemLayout& c = checkBoxItem;
+    // The two layouts no field of the prefab names lie under the box, hidden until shown: they are
+    // looked up there before the scene's shown objects.
+    if (Missing(c.root.Get()))
+        c.root = GameGeneric::FindChildComponent<ZorvoEngine::RectTransform>(CachedGameObject(), kCheckBoxRoot);
     Global(c.root, kCheckBoxRoot);
     Under(c.title, c.root, kItemTitle);
     Under(c.content, c.root, kContent);
@@ -341,6 +347,8 @@ void MessageBoxWindow::BindElements()
     Under(c.button1Label, c.root, kButton1Label);
     // Input layout: under its root.
     InputLayout& in = input;
+    if (Missing(in.root.Get()))
+        in.root = GameGeneric::FindChildComponent<ZorvoEngine::RectTransform>(CachedGameObject(), kInputRoot);
     Global(in.root, kInputRoot);
     Under(in.button0, in.root, kClose);
     Under(in.title, in.root, kTitle);
@@ -416,6 +424,14 @@ void MessageBoxWindow::OnShowHook(bool shown)
 void MessageBoxWindow::ShowLayout(int32_t type)
 {
     const RectRef roots[6] = {plainRoot, amountRoot, itemsRoot, itemAmountRoot, checkBoxItem.root, input.root};
+    if (type >= 1 && type <= 6 && IsDead(roots[type - 1].Get()))
+    {
+        // A box without the layout would show its shade alone, taking every touch with nothing to
+        // press: the box stays as it was and the player is told.
+        WarningString("MessageBoxWindow: the box has no layout " + std::to_string(type));
+        GameUtil::ShowMessage(kMessageNotice, GameText::GetText(Ui::UIManager::kCouldNotOpenText));
+        return;
+    }
     for (int32_t i = 0; i < 6; ++i)
         SetActive(roots[i], i + 1 == type);
     // The box shares its layer with the feature windows; those loaded after it would otherwise be

@@ -29,6 +29,8 @@ public:
     System::Ref<System::String> name;
     bool failOnShow = false;
     bool covers = false;
+    // Every window's set-up fails while set, as a damaged prefab's does (a child it binds missing).
+    static inline bool failOnInit = false;
     bool CoversLaterWindows() const override { return covers; }
     // A window made from a prefab copy is named by its object.
     System::Ref<System::String> GetWindowName() override { return name.Get() ? name : CachedGameObject()->get_name(); }
@@ -46,7 +48,12 @@ public:
         FrameworkTest::Note(s + ")");
     }
     void OnBindElements() override { FrameworkTest::Note("bind"); }
-    void OnInit() override { FrameworkTest::Note("init" + std::to_string(GetWindowId())); }
+    void OnInit() override
+    {
+        FrameworkTest::Note("init" + std::to_string(GetWindowId()));
+        if (failOnInit)
+            System::ThrowNullReferenceException();
+    }
     void MakeBusy(bool b) { SetBusy(b); }
 };
 

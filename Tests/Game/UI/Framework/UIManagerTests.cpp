@@ -8,6 +8,9 @@
 #include "Tests/Support/GameLoading/LoadingTestSource.h"
 #include "Game/UI/GameUi.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/GameUi/RecordingGameUi.h"
+#include "Game/Data/ConfigTables.h"
+#include "Game/Foundation/BundleCatalog.h"
 
 #include <gtest/gtest.h>
 
@@ -360,6 +363,74 @@ TEST_F(UIManagerTest, ANavigationWaitsForItsWindowAndOneThatCannotLoadLeavesTheC
     EXPECT_EQ(History(), (std::vector<int32_t>{10}));
 
     DestroyLoaded(54, roots, prefab);
+}
+
+// A window that cannot load however it fails (no prefab, a prefab without a window, a window whose
+// set-up fails, its bundle gone) ends its load once: the wait of its load is released (nothing left
+// to block input), the player is told in words, nothing of the failed copy stays in the layer, and
+// the window under it stays open and can be left as before.
+TEST_F(UIManagerTest, AWindowThatCannotLoadReleasesItsWaitTellsThePlayerAndLeavesTheWindowUnder)
+{
+    enum class Fault
+    {
+        kNoPrefab,
+        kNoWindow,
+        kSetupFails,
+        kBundleGone
+    };
+    const struct
+    {
+        const char* name;
+        Fault fault;
+    } cases[] = {{"no prefab", Fault::kNoPrefab},
+                 {"a prefab without a window", Fault::kNoWindow},
+                 {"a window whose set-up fails", Fault::kSetupFails},
+                 {"its bundle gone", Fault::kBundleGone}};
+    auto texts = ConfigTables::TextTable::New();
+    texts->Add(Ui::UIManager::kCouldNotOpenText, System::String::New("This window cannot be opened now."));
+    ConfigTables::SetTextTable(texts);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        RecordingGameUi ui;
+        Ref<TraceWindow> prefab = PackagePrefab("Wn054");
+        Ref<GameObject> plain = System::New<GameObject>(System::String::New("Plain"));
+        Ref<AssetMgr> assets = AssetMgr::Current();
+        switch (c.fault)
+        {
+        case Fault::kNoPrefab: assets->m_Packaged = BundleCatalog(); break;
+        case Fault::kNoWindow: LoadingTest::TheSource().prefabs["UI/Wn054"] = Ref<ZorvoEngine::Object>(plain.Get()); break;
+        case Fault::kSetupFails: TraceWindow::failOnInit = true; break;
+        case Fault::kBundleGone: LoadingTest::TheSource().usesBundles = true; break; // its download answers 404
+        }
+        const std::vector<Ref<GameObject>> roots = MakeLayerRoots();
+        manager->Navigate(10, nullptr);
+        manager->Navigate(54, Args({7}));
+        for (int frame = 0; frame < 100 && manager->IsLoading(54); ++frame)
+            BehaviourTest::Frame(0.05);
+        TraceWindow::failOnInit = false;
+        EXPECT_FALSE(manager->IsLoading(54));
+        EXPECT_FALSE(manager->GetWindow(54).Get());
+        EXPECT_EQ(RequestWaitCtrl::Instance()->Count(), 0) << "the load's wait is released";
+        EXPECT_FALSE(manager->IsWindowShown(3)) << "no blocker is left over the window under";
+        EXPECT_EQ(log.Count("UIManager: window 54 could not be loaded from Wn054"), 1);
+        EXPECT_EQ(ui.TakeMessageTexts(), (std::vector<std::string>{"This window cannot be opened now."}));
+        EXPECT_EQ(roots[Ui::UIManager::kDefaultLayer]->get_transform()->get_childCount(), 0) << "no copy of the prefab stays";
+        EXPECT_TRUE(GameObject::Find(System::String::New("Plain(Clone)")) == nullptr) << "nor a copy without its window";
+        EXPECT_TRUE(manager->IsWindowShown(10));
+        EXPECT_EQ(History(), (std::vector<int32_t>{10}));
+        // The window under works on: it navigates and comes back as before.
+        manager->Navigate(20, nullptr);
+        manager->GoBack();
+        EXPECT_TRUE(manager->IsWindowShown(10));
+        EXPECT_EQ(History(), (std::vector<int32_t>{10}));
+        manager->GoBack();
+        ObjectAPI::DestroyImmediate(Ref<ZorvoEngine::Object>(plain.Get()));
+        DestroyLoaded(54, roots, prefab);
+        RequestWaitCtrl::Instance()->Clear();
+    }
+    ConfigTables::SetTextTable(nullptr);
 }
 
 TEST_F(UIManagerTest, AWindowLoadStoppedHalfWayCanBeAskedForAgain)

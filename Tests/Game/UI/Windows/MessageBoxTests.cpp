@@ -9,6 +9,7 @@
 #include "ScriptingAPI/UI/Text.h"
 #include "Tests/Game/UI/Windows/SharedWindowFixtures.h"
 #include "Tests/Game/UI/Windows/WindowTestSupport.h"
+#include "Tests/Support/LogCapture.h"
 
 using namespace Game;
 using namespace ZorvoEngine;
@@ -146,6 +147,47 @@ TEST_F(MessageBoxTest, AnEmptyTitleShowsNothingAndAMissingWindowIsLeftAlone)
     GameUtil::ShowSliderDialog(S("T"), S("{0}"), 1, 5, 2, Note("x"), Note("y"), S(""));
     GameUtil::CloseMessageBox();
     EXPECT_TRUE(calls.empty());
+}
+
+// A prefab keeps the layouts it does not show hidden; the check-box and input layouts, which no field
+// of the prefab names, are still found under the box.
+TEST_F(MessageBoxTest, TheHiddenCheckBoxAndInputLayoutsAreFoundUnderTheBox)
+{
+    const Ref<GameObject> check = box->checkBoxItem.root->get_gameObject(), input = box->input.root->get_gameObject();
+    check->SetActive(false);
+    input->SetActive(false);
+    box->checkBoxItem.root = nullptr;
+    box->input.root = nullptr;
+    box->BindElements();
+    ASSERT_TRUE(box->checkBoxItem.root);
+    ASSERT_TRUE(box->input.root);
+    EXPECT_EQ(box->checkBoxItem.root->get_gameObject().Get(), check.Get());
+    EXPECT_EQ(box->input.root->get_gameObject().Get(), input.Get());
+}
+
+// A box whose layout is missing from its prefab is not shown as its shade alone (which would take
+// every touch with nothing to press): it stays as it was, and a notice says the box cannot open.
+TEST_F(MessageBoxTest, ABoxWithoutTheLayoutAskedForStaysAsItWasAndANoticeSaysSo)
+{
+    LogCapture log;
+    WindowFixtures::NoticeScene notices = WindowFixtures::MakeNoticeWindow(canvas);
+    manager->RegisterWindow(notices.window);
+    Game::ConfigTables::GetTextTable()->Add(Ui::UIManager::kCouldNotOpenText, S("This window cannot be opened now."));
+    ObjectAPI::DestroyImmediate(Ref<ZorvoEngine::Object>(box->itemAmountRoot->get_gameObject().Get()));
+    GameUtil::ShowItemAmountDialog(S("Buy"), S("{0}"), 1, 5, 1, S("Price"), S(""), Icon(), nullptr, S("240"), S(""), nullptr,
+                                   Note("confirm"), S("OK"), nullptr);
+    EXPECT_FALSE(Shown());
+    EXPECT_EQ(log.Count("MessageBoxWindow: the box has no layout 4"), 1);
+    EXPECT_EQ(notices.window->QueuedTips(), 1);
+
+    // Over a box already shown the box keeps its layout and its buttons.
+    GameUtil::ShowDialog(S("Title"), S("Body"), nullptr, 0, Note("ok"), 0, String::Empty(), 4);
+    ASSERT_TRUE(Shown());
+    GameUtil::ShowItemAmountDialog(S("Buy"), S("{0}"), 1, 5, 1, S("Price"), S(""), Icon(), nullptr, S("240"), S(""), nullptr,
+                                   Note("confirm"), S("OK"), nullptr);
+    EXPECT_TRUE(Active(box->plainRoot));
+    Press(1, 2);
+    EXPECT_EQ(calls, (std::vector<std::string>{"ok:0"}));
 }
 
 TEST_F(MessageBoxTest, MiddleLeftContentIsAsWideAsItsTextUntilTheClose)

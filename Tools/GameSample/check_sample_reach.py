@@ -1,0 +1,100 @@
+#!/usr/bin/env python3
+"""The game sample has what its code can reach, found without playing (sample_reach.py):
+
+    check_sample_reach.py ROOT CONTENT SCENARIO
+
+- every window the live code can open has its prefab in the sample's content (CONTENT);
+- every request the live code can send has a rule in the sample's scenario (SCENARIO) that answers
+  it whatever its payload (the last rule for it has no `when` and does not answer `none`), the two
+  requests the game never waits for excepted;
+- every text a live box or notice shows by a fixed id has its text row in the content.
+
+A window id that the code reads from a table, a script or a reply is reported unless its site is
+one of DATA_WINDOWS, which names where its ids come from. Exit code 0 when all holds.
+"""
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import sample_reach  # noqa: E402
+
+# The requests the game never waits for (the pending-request tracker leaves them out): the logout,
+# after which the connection closes, and the echo of the server's keep-alive.
+UNTRACKED = {(1, 9), (1, 51)}
+
+# Window openings whose ids are data, and which data: no fixed id to check in the code.
+DATA_WINDOWS = {
+    "BattleActionStep::OpenWindow": "the window of an effect sequence's step (the effect tables)",
+    "EventStepHandlers::StepOpenFeature": "the feature window of an event script's step (the event scripts)",
+    "EventStepHandlers::StepShowDialog": "the window of an event script's dialogue step (the event scripts)",
+    "JumpTo": "the window of a jump of kind 1 (the tasks' and activities' jump fields)",
+}
+
+
+# Windows the live code names that no path of the sample reaches, and why: the code that opens them
+# stays live only by the name it shares with other functions.
+NOT_REACHED = {
+    79: "opened by Win79Ctrl.TryShow for the main window's feature-79 entry, which the sample's main window has no "
+        "button for, and for the reply (11,1), which the sample's server never sends; the window itself is not built",
+}
+
+
+def failures(root, content, scenario):
+    sources = sample_reach.Sources(root)
+    methods, classes = sample_reach.content_methods(content)
+    live = sample_reach.live_functions(sources, methods, sample_reach.scenario_replies(scenario), classes)
+    found = []
+
+    windows, unresolved = sample_reach.windows(sources, live)
+    have = sample_reach.sample_windows(content)
+    for window in sorted(windows):
+        if window not in have and window not in NOT_REACHED:
+            where = ", ".join(sorted({f.name for f in windows[window]}))
+            found.append("window %d can be opened (%s) but the sample has no prefab Wn%03d" % (window, where, window))
+    for site in unresolved:
+        if site.function.simple not in DATA_WINDOWS and site.function.name not in DATA_WINDOWS:
+            found.append("%s (%s) opens a window whose id cannot be told: %s" % (site.function.name, site.function.path, site.text))
+
+    requests, _ = sample_reach.requests(sources, live)
+    rules = sample_reach.scenario_rules(scenario)
+    for request in sorted(requests):
+        if request in UNTRACKED:
+            continue
+        senders = ", ".join(sorted({f.name for f in requests[request]})[:3])
+        lines = rules.get(request, [])
+        if not lines:
+            found.append("request (%d,%d) (%s) has no rule in the scenario" % (request + (senders,)))
+            continue
+        last = lines[-1].strip()
+        if last.startswith("when") or last.startswith("once"):
+            found.append("request (%d,%d) (%s) is answered only for some payloads: its last rule has `%s`" %
+                         (request + (senders, last.split()[0])))
+        elif last.split("=>")[1].strip().startswith("none") if "=>" in last else True:
+            found.append("request (%d,%d) (%s) is left unanswered by its last rule" % (request + (senders,)))
+
+    texts, _ = sample_reach.box_texts(sources, live)
+    rows = sample_reach.sample_texts(content)
+    for text in sorted(texts):
+        if text not in rows:
+            where = ", ".join(sorted({f.name for f in texts[text]})[:3])
+            found.append("text %d is shown in a box or notice (%s) but has no text row" % (text, where))
+    return found, len(windows), len(requests), len(texts)
+
+
+def main():
+    if len(sys.argv) != 4:
+        print(__doc__)
+        return 2
+    root, content, scenario = (os.path.abspath(a) for a in sys.argv[1:4])
+    found, windows, requests, texts = failures(root, content, scenario)
+    for failure in found:
+        print("FAILED: " + failure)
+    if found:
+        return 1
+    print("the sample has the %d windows, answers the %d requests and has the %d box texts its code can reach" %
+          (windows, requests, texts))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

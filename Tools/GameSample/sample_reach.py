@@ -1,0 +1,648 @@
+#!/usr/bin/env python3
+"""What the game's code can reach from the game sample, read from the sources and the sample's content
+without playing: the windows it opens, the requests it sends and the texts of its boxes and notices.
+
+The game's sources (Game/, and Classes/ which calls into them) are read as C++ text: each function
+body with its qualified name, and the integer constants (`kWindowId = 89`, `kTimeoutText = 28068`) by
+file. A function is live unless every mention of its name lies in functions that are not live
+themselves (and no call of the sample's content names it): a handler that only a button of another
+edition's window calls is passed over, anything that may run counts. In the live functions:
+
+- window ids: the id of every open, navigation or history call of the window manager;
+- requests: the (main, sub) pair of every sent request;
+- box texts: the text id of every text a notice or a message box shows;
+
+each given as a number, a constant, or a parameter of the function, which then stands for the values
+its own callers pass (a forwarder, followed to its callers). A site whose value is none of these (read
+from a table or a reply) is reported as unresolved with its function.
+"""
+import collections
+import json
+import os
+import re
+
+KEYWORDS = {"if", "for", "while", "switch", "return", "sizeof", "catch", "decltype", "static_assert", "alignof",
+            "noexcept", "throw", "new", "delete", "co_return", "co_yield", "co_await", "defined", "operator"}
+SCOPE = re.compile(r"\b(namespace|class|struct|union|enum)\b|extern\s+\"C\"")
+
+
+def strip_comments(text):
+    """The text with comments blanked (newlines kept), strings and characters kept."""
+    out = []
+    i, n = 0, len(text)
+    while i < n:
+        c = text[i]
+        if c == "/" and i + 1 < n and text[i + 1] == "/":
+            j = text.find("\n", i)
+            j = n if j < 0 else j
+            out.append(" " * (j - i))
+            i = j
+        elif c == "/" and i + 1 < n and text[i + 1] == "*":
+            j = text.find("*/", i + 2)
+            j = n if j < 0 else j + 2
+            out.append(re.sub(r"[^\n]", " ", text[i:j]))
+            i = j
+        elif c in "\"'":
+            if c == '"' and i > 0 and text[i - 1] == "R" and (i < 2 or not (text[i - 2].isalnum() or text[i - 2] == "_")):
+                end = text.find("(", i)
+                delim = ")" + text[i + 1:end] + '"'
+                j = text.find(delim, end)
+                j = n if j < 0 else j + len(delim)
+            else:
+                j = i + 1
+                while j < n and text[j] != c:
+                    j += 2 if text[j] == "\\" else 1
+                j += 1
+            out.append(text[i:j])
+            i = j
+        else:
+            out.append(c)
+            i += 1
+    return "".join(out)
+
+
+def blank_strings(text):
+    """The text with the insides of string and character literals blanked."""
+    return re.sub(r'"(?:[^"\\\n]|\\.)*"|\'(?:[^\'\\\n]|\\.)*\'', lambda m: m.group(0)[0] + " " * (len(m.group(0)) - 2) + m.group(0)[-1], text)
+
+
+def matching(text, at, open_c, close_c):
+    """The index just past the bracket that closes the one at `at` (text without strings)."""
+    depth = 0
+    for i in range(at, len(text)):
+        if text[i] == open_c:
+            depth += 1
+        elif text[i] == close_c:
+            depth -= 1
+            if depth == 0:
+                return i + 1
+    return len(text)
+
+
+def function_name(header):
+    """The qualified name of the function a definition header introduces, or None."""
+    depth = 0
+    for i, c in enumerate(header):
+        if c == "<":
+            depth += 1
+        elif c == ">":
+            depth = max(depth - 1, 0)
+        elif c == "(" and depth == 0:
+            m = re.search(r"(~?[A-Za-z_][\w:]*(?:::~?[A-Za-z_]\w*)?)\s*$", header[:i])
+            if not m:
+                return None
+            name = m.group(1)
+            return None if name.split("::")[-1] in KEYWORDS else name
+    return None
+
+
+class Function:
+    def __init__(self, path, name, header, body, params, start):
+        self.path, self.name, self.header, self.body, self.params, self.start = path, name, header, body, params, start
+        self.simple = name.split("::")[-1]
+
+    def __repr__(self):
+        return "%s (%s)" % (self.name, self.path)
+
+
+def parameters(header):
+    """The names of a definition's parameters, in order."""
+    at = header.find("(")
+    names = []
+    inner = header[at:matching(header, at, "(", ")")][1:-1]
+    parts, depth, current = [], 0, ""
+    for c in inner:
+        if c in "<([{":
+            depth += 1
+        elif c in ">)]}":
+            depth -= 1
+        if c == "," and depth == 0:
+            parts.append(current)
+            current = ""
+        else:
+            current += c
+    if current.strip():
+        parts.append(current)
+    for p in parts:
+        p = p.split("=")[0].strip()
+        m = re.search(r"([A-Za-z_]\w*)\s*(\[[^\]]*\])?$", p)
+        names.append(m.group(1) if m else "")
+    return names
+
+
+def split_functions(path, text):
+    """The functions defined in a file (bodies at namespace or class level) and the text outside them
+    that may mention functions (initialisers of tables), as (functions, outside)."""
+    plain = blank_strings(text)
+    functions, outside = [], []
+    i, n, last = 0, len(plain), 0
+
+    def scan(lo, hi, owner=""):
+        i, last = lo, lo
+        while i < hi:
+            c = plain[i]
+            if c in ";}":
+                last = i + 1
+            elif c == "{":
+                header = plain[last:i]
+                end = matching(plain, i, "{", "}")
+                head = header.strip()
+                name = function_name(head) if "(" in head and not head.endswith("=") else None
+                if re.match(r"(ZORVO_DEFINE|GAME_DEFINE|ZORVO_METHOD)", head):
+                    pass  # a class's registration block: it names methods without calling them
+                elif head.startswith("extern") or (SCOPE.search(head) and "(" not in head):
+                    # Functions defined in a class's body are its members.
+                    m = re.search(r"\b(?:class|struct|union)\s+(?:[A-Z][A-Z0-9_]+\s+)?(\w+)(?:\s+final)?\s*(?::[^{]*)?$", head)
+                    scan(i + 1, end - 1, m.group(1) if m else owner)
+                elif name:
+                    qualified = owner + "::" + name if owner and "::" not in name else name
+                    functions.append(Function(path, qualified, head, text[i:end], parameters(head), i))
+                else:
+                    outside.append(text[last:end])
+                i, last = end, end
+                continue
+            i += 1
+        outside.append(text[last:hi])
+
+    scan(0, n)
+    return functions, outside
+
+
+CONSTANT = re.compile(r"\b(k[A-Z]\w*|[A-Z]\w*Id|[A-Z]\w*Window)\s*=\s*(-?\d+)\s*[;,}]")
+INCLUDE = re.compile(r'#include\s+"([^"]+)"')
+
+
+class Sources:
+    """The game's sources: functions, constants and what mentions what."""
+
+    def __init__(self, root, folders=("Game", "Classes")):
+        self.root = root
+        self.files = {}
+        for folder in folders:
+            for d, _, names in os.walk(os.path.join(root, folder)):
+                for f in sorted(names):
+                    if f.endswith((".cpp", ".h")):
+                        p = os.path.join(d, f)
+                        with open(p, encoding="utf-8", errors="replace") as h:
+                            self.files[os.path.relpath(p, root)] = strip_comments(h.read())
+        self.constants = collections.defaultdict(list)
+        self.functions = []
+        self.outside = {}
+        for path, text in self.files.items():
+            for m in CONSTANT.finditer(text):
+                self.constants[m.group(1)].append((path, int(m.group(2))))
+            functions, outside = split_functions(path, text)
+            self.functions += functions
+            self.outside[path] = "\n".join(outside)
+        self.includes = {p: set(INCLUDE.findall(t)) for p, t in self.files.items()}
+
+    def resolve(self, expression, path):
+        """The integer an argument stands for in a file: a number, a character or a constant; None
+        when it is neither."""
+        e = expression.strip()
+        e = re.sub(r"^static_cast<[^>]*>\((.*)\)$", r"\1", e).strip()
+        e = re.sub(r"^\((.*)\)$", r"\1", e).strip()
+        if re.fullmatch(r"-?\d+[uU]?", e):
+            return int(e.rstrip("uU"))
+        if re.fullmatch(r"0x[0-9a-fA-F]+", e):
+            return int(e, 16)
+        m = re.fullmatch(r"(?:[\w:]*::)?(?:(\w+)::)?(\w+)", e)
+        if not m:
+            return None
+        owner, name = m.groups()
+        candidates = self.constants.get(name, [])
+        if not candidates:
+            return None
+        if owner:
+            own = [v for p, v in candidates if os.path.basename(p).split(".")[0] == owner]
+            if own:
+                return own[0]
+            own = sorted({v for p, v in candidates if re.search(r"\b(class|struct|enum)\s+(class\s+)?" + owner + r"\b", self.files[p])})
+            if len(own) == 1:
+                return own[0]
+        for p, v in candidates:
+            if p == path:
+                return v
+        stem = os.path.splitext(path)[0]
+        for p, v in candidates:
+            if os.path.splitext(p)[0] == stem:
+                return v
+        near = self.includes.get(path, set()) | self.includes.get(stem + ".h", set())
+        values = sorted({v for p, v in candidates if p in near})
+        if len(values) == 1:
+            return values[0]
+        values = sorted({v for _, v in candidates})
+        return values[0] if len(values) == 1 else None
+
+
+def content_methods(content):
+    """The method names the sample's content calls (its buttons' and triggers' listeners, templates
+    included) and the component classes it puts on its objects."""
+    methods, classes = set(), set()
+    for d, _, names in os.walk(content):
+        for f in names:
+            if f.endswith(".json"):
+                with open(os.path.join(d, f), encoding="utf-8") as h:
+                    text = h.read()
+                methods.update(re.findall(r'"(?:m_MethodName|method)"\s*:\s*"(\w+)"', text))
+                classes.update(re.findall(r'\{\s*"([A-Z]\w+)"\s*:\s*\{', text))
+    return methods, classes
+
+
+REPLY_HANDLER = re.compile(r"^OnMsg_(\d+)_(\d+)$")
+
+
+def class_bases(sources):
+    """{class: [its base classes]} of the sources' class definitions."""
+    bases = {}
+    for text in sources.files.values():
+        for m in re.finditer(r"\b(?:class|struct)\s+(\w+)\s*(?:final\s*)?:\s*([^{;]+)\{", text):
+            names = [re.sub(r"<.*", "", b.replace("public", "").replace("private", "").replace("protected", "").replace("virtual", "")).strip().split("::")[-1]
+                     for b in m.group(2).split(",")]
+            bases.setdefault(m.group(1), [n for n in names if n])
+    return bases
+
+
+BASE = re.compile(r"\b(?:class|struct)\s+(\w+)\s*(?:final\s*)?:\s*(?:public\s+)?([\w:]+)")
+
+
+def unused_windows(sources, used):
+    """The window classes (UIWindow's descendants) that no prefab of the sample carries: a window is
+    made only from its prefab, so none of their members runs."""
+    parents = {}
+    for text in sources.files.values():
+        for m in BASE.finditer(text):
+            parents.setdefault(m.group(1), m.group(2).split("::")[-1])
+
+    def is_window(name):
+        seen = set()
+        while name in parents and name not in seen:
+            seen.add(name)
+            name = parents[name]
+            if name == "UIWindow":
+                return True
+        return False
+
+    # Content names a component by its script name, which a class's registration gives.
+    script = {}
+    for text in sources.files.values():
+        for m in re.finditer(r'ZORVO_DEFINE_CLASS_IN\(\s*(\w+)\s*,\s*"[^"]*"\s*,\s*"[^"]*"\s*,\s*"([^"]+)"', text):
+            script[m.group(1)] = m.group(2).split("/")[-1]
+    windows = {c for c in parents if is_window(c)}
+    needed = set()
+    for c in {c for c in windows if script.get(c, c) in used}:
+        while c in parents and c not in needed:
+            needed.add(c)
+            c = parents[c]
+    return windows - needed
+
+
+def live_functions(sources, called, replies, classes=None):
+    """The functions that may run: those mentioned outside any function (a table, a registration
+    list), by the content, or by a live function. A reply's handler (OnMsg_M_S) runs only for a
+    reply (M, S) in `replies`, what the sample's server sends; no member of a window class that no
+    prefab of the sample carries runs (`classes`: the content's component classes)."""
+    unused = unused_windows(sources, classes) if classes is not None else set()
+    by_simple = collections.defaultdict(list)
+    for f in sources.functions:
+        by_simple[f.simple].append(f)
+    names = set(by_simple)
+    word = re.compile(r"\b[A-Za-z_]\w*\b")
+    mentions = collections.defaultdict(set)  # name -> functions whose bodies mention it
+    for i, f in enumerate(sources.functions):
+        for w in set(word.findall(f.body)):
+            if w in names and w != f.simple:
+                mentions[w].add(i)
+            elif w == f.simple and len(re.findall(r"\b%s\b" % re.escape(w), f.body)) > 0:
+                mentions[w].add(i)
+    # Mentions outside any function: a declaration names a function without calling it; a table or
+    # an initialiser calls it. By name: the qualifier and the file of each.
+    outside = collections.defaultdict(set)
+    for path, text in sources.outside.items():
+        for w in set(word.findall(text)):
+            if w in names:
+                for m in re.finditer(r"[&=,{(]\s*(?:[\w:]*?(\w+)::)?%s\b" % re.escape(w), text):
+                    outside[w].add((m.group(1), path))
+    for w in list(outside):
+        m = REPLY_HANDLER.match(w)
+        if m and (int(m.group(1)), int(m.group(2))) not in replies:
+            del outside[w]
+    live = {i for i, f in enumerate(sources.functions) if len(f.name.split("::")) < 2 or f.name.split("::")[-2] not in unused}
+    file_words = {p: set(word.findall(t)) for p, t in sources.files.items()}
+
+    def owner(f):
+        parts = f.name.split("::")
+        return parts[-2] if len(parts) >= 2 else None
+
+    # A member is mentioned by its own class or by code that knows its class or a base of it (a
+    # virtual call); a function of the same name elsewhere is another one.
+    bases = class_bases(sources)
+
+    def lineage(o):
+        out, todo = set(), [o]
+        while todo:
+            c = todo.pop()
+            if c not in out:
+                out.add(c)
+                todo += bases.get(c, [])
+        return out
+
+    always = set()
+    classes_defined = set(bases) | {b for bs in bases.values() for b in bs}
+    for text in sources.files.values():
+        classes_defined.update(re.findall(r"\b(?:class|struct)\s+(?:[A-Z][A-Z0-9_]+\s+)?(\w+)(?:\s+final)?\s*(?::[^;{]*)?\{", text))
+    qualified_cache = {}
+
+    def qualifiers(j, name):
+        """The classes that qualify the mentions of the name in function j (None: a bare mention)."""
+        key = (j, name)
+        if key not in qualified_cache:
+            found = set()
+            for m in re.finditer(r"(?:\b(\w+)::(?:Instance\(\)->)?)?\b%s\b" % re.escape(name), sources.functions[j].body):
+                found.add(m.group(1))
+            qualified_cache[key] = found
+        return qualified_cache[key]
+
+    mentioners = {}
+    for i, f in enumerate(sources.functions):
+        o = owner(f)
+        known = lineage(o) if o else set()
+        chosen = set()
+        for j in mentions[f.simple] - {i}:
+            g = sources.functions[j]
+            if o is None:
+                chosen.add(j)
+                continue
+            if not (any(g.name.startswith(c + "::") for c in known) or known & file_words[g.path]):
+                continue
+            # Only mentions that another class's name qualifies (CoroutineMgr::Start) are of another function.
+            if any(q is None or q in known or q not in classes_defined for q in qualifiers(j, f.simple)):
+                chosen.add(j)
+        mentioners[i] = chosen
+        if f.simple in called or any(o is None or q in known or (q is None and known & file_words[p]) or (q is not None and q not in classes_defined)
+                                     for q, p in outside.get(f.simple, ())):
+            always.add(i)
+    changed = True
+    while changed:
+        changed = False
+        for i in list(live):
+            if i in always:
+                continue
+            if not mentioners[i] & live:
+                live.discard(i)
+                changed = True
+    return [sources.functions[i] for i in sorted(live)]
+
+
+def call_arguments(body, at):
+    """The top-level arguments of the call whose '(' is at `at`, as texts."""
+    plain = blank_strings(body)
+    end = matching(plain, at, "(", ")")
+    inner = body[at + 1:end - 1]
+    plain_inner = plain[at + 1:end - 1]
+    parts, depth, start = [], 0, 0
+    for i, c in enumerate(plain_inner):
+        if c in "<([{":
+            depth += 1
+        elif c in ">)]}":
+            depth -= 1
+        elif c == "," and depth == 0:
+            parts.append(inner[start:i])
+            start = i + 1
+    parts.append(inner[start:])
+    return [p.strip() for p in parts]
+
+
+class Site:
+    def __init__(self, function, values, text):
+        self.function, self.values, self.text = function, values, text
+
+
+def find_sites(sources, live, call, arguments, skip_paths=(), not_followed=()):
+    """The values of the calls matched by `call` (a regex whose match ends at the call's '(') in live
+    functions: each call's arguments at the indices `arguments` resolved in its file, a parameter of
+    its function followed to the function's callers. Returns (resolved {tuple of values: [functions]},
+    unresolved [Site])."""
+    resolved = collections.defaultdict(list)
+    unresolved = []
+    by_simple = collections.defaultdict(list)
+    for f in live:
+        by_simple[f.simple].append(f)
+
+    def values_of(expressions, function, depth):
+        """Tuples of the values the expressions stand for in the function; the parameters among them
+        followed to each call of the function, all from the same call. None: one stands for none."""
+        direct = [sources.resolve(e, function.path) for e in expressions]
+        if all(v is not None for v in direct):
+            return [tuple(direct)]
+        names = [e.strip() for e in expressions]
+        if any(v is None and n not in function.params for v, n in zip(direct, names)) or depth >= 4:
+            return None
+        if function.simple in not_followed:
+            return None
+        out = []
+        owner = function.name.split("::")[-2] if "::" in function.name else None
+        for caller in live:
+            # A member is called by its own class or through its class's name; another class's
+            # function of the same name is not this one.
+            if owner and not caller.name.startswith(owner + "::") and owner not in sources.files[caller.path]:
+                continue
+            for m in re.finditer(r"(?<![\w])%s\s*\(" % re.escape(function.simple), blank_strings(caller.body)):
+                if caller is function and m.start() < caller.body.find("{"):
+                    continue
+                before = caller.body[max(0, m.start() - 2):m.start()]
+                if owner and not caller.name.startswith(owner + "::") and not (before.endswith("->") or before.endswith(".") or before.endswith("::")):
+                    continue  # a bare call outside the class is another function of the name
+                args = call_arguments(caller.body, m.end() - 1)
+                at = [function.params.index(n) if v is None else None for v, n in zip(direct, names)]
+                if any(i is not None and i >= len(args) for i in at):
+                    continue
+                passed = [args[i] if i is not None else str(v) for i, v in zip(at, direct)]
+                inner = values_of(passed, caller, depth + 1)
+                if inner is None:
+                    unresolved.append(Site(caller, None, "%s(%s)" % (function.simple, ", ".join(args))))
+                else:
+                    out += inner
+        return sorted(set(out)) if out else None
+
+    for f in live:
+        if f.path in skip_paths:
+            continue
+        plain = blank_strings(f.body)
+        for m in re.finditer(call, plain):
+            args = call_arguments(f.body, m.end() - 1)
+            if max(arguments) >= len(args):
+                continue
+            values = values_of([args[i] for i in arguments], f, 0)
+            if values is None:
+                unresolved.append(Site(f, None, f.body[m.start():m.end()] + ", ".join(args) + ")"))
+            else:
+                for t in values:
+                    resolved[t].append(f)
+    return resolved, unresolved
+
+
+# The window manager's calls that load and show a window by id.
+WINDOW_CALL = r"(?:\bUIManager::(?:Instance\(\)->)?|\b(?:gUi|manager|ui)->)(?:Open|Navigate|ReplaceTop|OpenWithHistory|OpenByNumber|NavigateByNumber|ReplaceTopByNumber)\s*\("
+# The window manager itself and the game UI's forwarders: their own ids come from their callers.
+WINDOW_FRAMEWORK = ("Game/UI/Framework/UIManager.cpp", "Game/UI/Framework/ManagerGameUi.cpp", "Game/UI/GameUi.cpp")
+# Forwarders whose callers pass more than window ids (a jump's id is a window only for jumps of kind 1).
+WINDOW_NOT_FOLLOWED = ("JumpTo",)
+REQUEST_CALL = r"\bNetManager::SendRequest\s*\("
+REQUEST_FRAMEWORK = ("Game/Network/NetManager.cpp",)
+
+
+def windows(sources, live):
+    resolved, unresolved = find_sites(sources, live, WINDOW_CALL, [0], WINDOW_FRAMEWORK, WINDOW_NOT_FOLLOWED)
+    return {k[0]: v for k, v in resolved.items()}, unresolved
+
+
+def requests(sources, live):
+    resolved, unresolved = find_sites(sources, live, REQUEST_CALL, [0, 1], REQUEST_FRAMEWORK)
+    return dict(resolved), unresolved
+
+
+# The calls that show a text in a notice or the message box, and the text helpers inside them.
+BOX_CALL = re.compile(r"\b(?:\w+::)*(ShowMessage\w*|ShowNetworkError|ShowBackToLogin|Show\w*Dialog\w*|\w*Notice\w*)\s*\(")
+TEXT_CALL = re.compile(r"\b(?:\w+::)*(\w*Text\w*)\s*\(")
+# Text helpers whose first argument is not a text id.
+NOT_TEXT_IDS = {"GetMappedText", "ColorText", "SetText", "SetTextIfGiven", "GetTextWithColor", "StripPadding"}
+FIELD_TEXT = re.compile(r"\.(?:title|text|label1|confirmLabel)\s*=\s*(?:GameText::)?(?:GetText\w*|Text)\s*\(")
+
+
+def box_texts(sources, live):
+    """{text id: [functions]} of the texts boxes and notices show, and the unresolved sites."""
+    resolved = collections.defaultdict(list)
+    unresolved = []
+    by_simple = collections.defaultdict(list)
+    for f in live:
+        by_simple[f.simple].append(f)
+    # Functions that show a text of an id they are given: a parameter inside a text helper in a box call.
+    forwarders = {}
+    for f in live:
+        plain = blank_strings(f.body)
+        for m in BOX_CALL.finditer(plain):
+            inside = f.body[m.end():matching(plain, m.end() - 1, "(", ")") - 1]
+            for t in TEXT_CALL.finditer(blank_strings(inside)):
+                if t.group(1) in NOT_TEXT_IDS:
+                    continue
+                args = call_arguments(inside, t.end() - 1)
+                if args and args[0] in f.params:
+                    forwarders.setdefault(f.simple, set()).add(f.params.index(args[0]))
+    for f in live:
+        plain = blank_strings(f.body)
+        spans = []
+        for m in BOX_CALL.finditer(plain):
+            if m.group(1) in forwarders:
+                continue
+            spans.append((m.end() - 1, matching(plain, m.end() - 1, "(", ")")))
+        for m in FIELD_TEXT.finditer(plain):
+            spans.append((m.end() - 1, m.end()))
+        for lo, hi in spans:
+            inside = f.body[lo:hi]
+            if hi - lo == 1:
+                args = call_arguments(f.body, lo)
+                candidates = [args[0]] if args else []
+            else:
+                candidates = [call_arguments(inside, t.end() - 1)[0] for t in TEXT_CALL.finditer(blank_strings(inside))
+                              if t.group(1) not in NOT_TEXT_IDS]
+            for a in candidates:
+                v = sources.resolve(a, f.path)
+                if v is not None:
+                    resolved[v].append(f)
+                elif a not in f.params:
+                    unresolved.append(Site(f, None, a))
+        for name, indices in forwarders.items():
+            if name == f.simple:
+                continue
+            for m in re.finditer(r"(?<![\w])%s\s*\(" % re.escape(name), plain):
+                args = call_arguments(f.body, m.end() - 1)
+                for index in indices:
+                    if index < len(args):
+                        v = sources.resolve(args[index], f.path)
+                        if v is not None:
+                            resolved[v].append(f)
+    return dict(resolved), unresolved
+
+
+def read_json(path):
+    with open(path, encoding="utf-8") as f:
+        text = f.read()
+    return json.loads(strip_comments(text))
+
+
+def sample_windows(content):
+    """{window id: (file, component classes)} of the window prefabs of the sample's content."""
+    found = {}
+
+    def walk(node, path):
+        if isinstance(node, dict):
+            name = node.get("name")
+            if isinstance(name, str) and re.fullmatch(r"Wn\d{3}", name) and ("asset" in node or "list" in node):
+                classes = [next(iter(c)) for c in node.get("components", []) if isinstance(c, dict) and c]
+                found[int(name[2:])] = (path, classes)
+            for v in node.values():
+                walk(v, path)
+        elif isinstance(node, list):
+            for v in node:
+                walk(v, path)
+
+    for d, _, names in os.walk(content):
+        for f in sorted(names):
+            if f.endswith(".json"):
+                walk(read_json(os.path.join(d, f)), os.path.relpath(os.path.join(d, f), content))
+    return found
+
+
+def sample_texts(content):
+    """The ids of the sample's text rows."""
+    ids = set()
+
+    def walk(node):
+        if isinstance(node, dict):
+            rows = node.get("TextRow")
+            if isinstance(rows, list):
+                ids.update(r["id"] for r in rows if isinstance(r, dict) and "id" in r)
+            for v in node.values():
+                walk(v)
+        elif isinstance(node, list):
+            for v in node:
+                walk(v)
+
+    for d, _, names in os.walk(content):
+        for f in names:
+            if f.endswith(".json"):
+                walk(read_json(os.path.join(d, f)))
+    return ids
+
+
+def scenario_replies(path):
+    """The (main, sub) of every frame a scenario's server sends: its answers and its pushes."""
+    sent = set()
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            words = line.split("#", 1)[0].split() if not line.lstrip().startswith("#") else []
+            if not words:
+                continue
+            if words[0] == "push" or words[0] == "welcome":
+                answers = [" ".join(words[1:])]
+            elif words[0] == "expect":
+                answers = " ".join(words).split("=>")[1:]
+            else:
+                continue
+            for a in answers:
+                m = re.match(r"\s*(?:after\s+\d+\s+)?(\d+),(\d+)\b", a)
+                if m:
+                    sent.add((int(m.group(1)), int(m.group(2))))
+    return sent
+
+
+def scenario_rules(path):
+    """{(main, sub): [rule lines]} of a scenario's expect lines."""
+    rules = collections.defaultdict(list)
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            m = re.match(r"\s*expect\s+(\d+),(\d+)\s*(.*)", line)
+            if m:
+                rules[(int(m.group(1)), int(m.group(2)))].append(m.group(3))
+    return rules
