@@ -238,7 +238,9 @@ void RoleCreateWindow::OnShow(bool show)
         return;
     if (!IsDead(nameInput.Get()))
         nameInput->set_text(String::Empty());
-    ShowCredentials(true);
+    // The panel (and its picture in the album) keeps an account the server issued, which the player
+    // has nowhere else; an account the player typed is not shown or saved with its password in the clear.
+    ShowCredentials(LoginCtrl::Instance()->IsQuickStartAccount());
     ResetToggles();
     OnChoiceChanged();
     SetupPreview();

@@ -153,6 +153,7 @@ TEST_F(RoleCreateWindowTest, ShowingResetsTheChoicesStartsThePreviewAndLocksCrea
     w->nameInput->set_text(String::New("old"));
     w->genderToggle1->set_checked(true);
     w->choiceToggle1->set_checked(true);
+    LoginCtrl::Instance()->SetQuickStartAccount(true);
     ReplySink::Clear();
     w->Show(true);
     EXPECT_EQ(w->nameInput->get_text()->ToUtf8(), "");
@@ -276,6 +277,24 @@ TEST(ScreenshotFileName, TheAccountLosesEverythingAPathCouldUse)
     };
     for (const Case& c : cases)
         EXPECT_EQ(ScreenshotUtil::FileNamePart(String::New(c.account))->ToUtf8(), c.part);
+}
+
+// The credentials panel keeps an account the server issued; an account the player typed (and its
+// password) is neither shown nor put in the album.
+TEST_F(RoleCreateWindowTest, OnlyAnIssuedAccountsCredentialsAreShown)
+{
+    LoginCtrl* login = LoginCtrl::Instance();
+    login->SetQuickStartCredentials("zhao_yun1", "secret12");
+    login->SetQuickStartAccount(false);
+    w->credentialsText->set_text(String::New(""));
+    w->Show(true);
+    EXPECT_FALSE(w->credentialsPanel->get_activeSelf()) << "a typed account";
+    EXPECT_EQ(w->credentialsText->get_text()->ToUtf8(), "");
+    w->Show(false);
+    login->SetQuickStartAccount(true);
+    w->Show(true);
+    EXPECT_TRUE(w->credentialsPanel->get_activeSelf()) << "an issued account";
+    EXPECT_EQ(w->credentialsText->get_text()->ToUtf8(), "T20296: zhao_yun1\nT20298: secret12\nT21396");
 }
 
 TEST_F(RoleCreateWindowTest, WithoutAnAccountNoScreenshotIsTakenAndNoFileNamed)
