@@ -297,14 +297,20 @@ void Win118Ctrl::OnCounterQueried(bool ok, const Ref<Array<uint8_t>>& ids)
                               [self] { self->OnConfirmAction(2); }, 4);
         break;
     case 150:
+    {
         if (!confirmFlag)
         {
             OnConfirmAction(1001);
             break;
         }
-        GameUtil::ShowCheckDialog(GameText::GetText(100531), GameText::GetText(100532), TextArgs::TextArg(counters->GetCountA(150)),
-                                  [self](bool checked) { self->OnConfirmAction(checked ? 1001 : 1); }, 4);
+        CheckDialog dialog;
+        dialog.title = GameText::GetText(100531);
+        dialog.text = GameText::GetText(100532);
+        dialog.amount = TextArgs::TextArg(counters->GetCountA(150));
+        dialog.onButton2 = [self](bool checked) { self->OnConfirmAction(checked ? 1001 : 1); };
+        GameUtil::ShowCheckDialog(dialog);
         break;
+    }
     default: break;
     }
 }

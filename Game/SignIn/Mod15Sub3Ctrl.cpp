@@ -212,7 +212,8 @@ Ref<Mod15ItemEntry> Mod15Sub3Ctrl::GetNextDay() const
     return GetDay(claimedDays == GetDayCount() ? claimedDays - 1 : claimedDays);
 }
 
-Ref<String> Mod15Sub3Ctrl::GetProgressText() const { return Text(21283, progress); }
+// Text 21283 is a composite format (its {0} the progress), as window 85 shows it too.
+Ref<String> Mod15Sub3Ctrl::GetProgressText() const { return String::Format(GameText::GetText(21283), progress); }
 
 float Mod15Sub3Ctrl::GetProgressFraction() const
 {

@@ -1,6 +1,7 @@
 #pragma once
-// Texts by id with their arguments ({0}, {1}, ... filled from numbers and texts in order) and the
-// type-7 notice of such a text, for the code that shows them.
+// Texts by id with their arguments (the text's %112&0%, %112&1%, ... placeholders of GameText filled
+// from numbers and texts in order) and the type-7 notice of such a text, for the code that shows
+// them. A text that is a composite format ({0}, {1}, ...) is formatted with String::Format instead.
 
 #include "Game/Text/GameText.h"
 #include "Game/UI/GameUi.h"
@@ -26,7 +27,7 @@ System::Ref<System::String> TextArg(T v)
         return System::String::New(std::to_string(v));
 }
 
-// Text id with its placeholders {0}, {1}, ... filled from the arguments.
+// Text id with its placeholders %112&0%, %112&1%, ... filled from the arguments.
 template<class... A>
 System::Ref<System::String> Text(int32_t id, const A&... args)
 {

@@ -135,14 +135,12 @@ void GameUtil::SetLayoutDialogValues(const System::Ref<System::String>& valueA, 
         gUi->SetLayoutDialogValues(valueA, valueB);
 }
 
-void GameUtil::ShowCheckDialog(const System::Ref<System::String>& title, const System::Ref<System::String>& body,
-                               const System::Ref<System::String>& amount, std::function<void(bool checked)> onButton,
-                               int32_t contentMode)
+void GameUtil::ShowCheckDialog(const CheckDialog& dialog)
 {
     if (gUi)
-        gUi->ShowCheckDialog(title, body, amount, std::move(onButton), contentMode);
+        gUi->ShowCheckDialog(dialog);
     else
-        LogString("Dialog: " + Utf8(title) + ": " + Utf8(body));
+        LogString("Dialog: " + Utf8(dialog.title) + ": " + Utf8(dialog.text));
 }
 
 void GameUtil::HideMessageBox()

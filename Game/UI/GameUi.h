@@ -55,6 +55,24 @@ struct LayoutDialog
     }
 };
 
+// A message box of the check-box item layout of window 1 (a cost question): the title, the text, the
+// line of an item icon (by item id, 0: none), its name and the amount (an empty amount hides the line
+// and the check box), and buttons 1 and 2. Button 1 shows only with a handler (one that does nothing
+// makes it a button that only closes the box); button 2's handler hears whether the check box was
+// ticked.
+struct CheckDialog
+{
+    System::Ref<System::String> title;
+    System::Ref<System::String> text;
+    uint16_t iconItemId = 0;
+    System::Ref<System::String> name;
+    System::Ref<System::String> amount;
+    System::Ref<System::String> label1;
+    std::function<void()> onButton1;
+    System::Ref<System::String> label2;
+    std::function<void(bool checked)> onButton2;
+};
+
 // The message box's calls, as the game's UI and the shared windows behind it both take them. A
 // layout a UI does not have falls back to the one-button or three-button box.
 class MessageBoxCalls
@@ -118,6 +136,18 @@ public:
         (void)valueA;
         (void)valueB;
     }
+    // The check-box item box; a UI without that layout shows the one-button or three-button box,
+    // unticked.
+    virtual void ShowCheckDialog(const CheckDialog& dialog)
+    {
+        std::function<void()> onButton2;
+        if (dialog.onButton2)
+            onButton2 = [confirm = dialog.onButton2] { confirm(false); };
+        if (dialog.onButton1)
+            ShowDialog3(dialog.title, dialog.text, dialog.label1, dialog.onButton1, dialog.label2, std::move(onButton2), 0);
+        else
+            ShowDialog(dialog.title, dialog.text, dialog.label2, std::move(onButton2), 0);
+    }
     // Deactivates the optional part of the message box's layout.
     virtual void HideMessageBox() = 0;
 };
@@ -138,16 +168,6 @@ public:
     {
         (void)flag;
         ShowMessage(text, type);
-    }
-    // The message box with a check box beside an amount line: the action button's handler hears
-    // whether the box was ticked. A UI without the check box shows the one-button box, unticked.
-    virtual void ShowCheckDialog(const System::Ref<System::String>& title, const System::Ref<System::String>& body,
-                                 const System::Ref<System::String>& amount, std::function<void(bool checked)> onButton,
-                                 int32_t contentMode)
-    {
-        (void)amount;
-        ShowDialog(title, body, System::String::Empty(),
-                   onButton ? std::function<void()>([onButton] { onButton(false); }) : std::function<void()>(), contentMode);
     }
     virtual void Open(int32_t windowId, const std::vector<int32_t>& params) = 0;
     // Closes a window, with notification.
@@ -226,9 +246,7 @@ void ShowTimedDialog3(const System::Ref<System::String>& title, const System::Re
                       int32_t contentMode);
 void ShowLayoutDialog(const LayoutDialog& dialog);
 void SetLayoutDialogValues(const System::Ref<System::String>& valueA, const System::Ref<System::String>& valueB);
-void ShowCheckDialog(const System::Ref<System::String>& title, const System::Ref<System::String>& body,
-                     const System::Ref<System::String>& amount, std::function<void(bool checked)> onButton,
-                     int32_t contentMode);
+void ShowCheckDialog(const CheckDialog& dialog);
 void HideMessageBox();
 } // namespace GameUtil
 

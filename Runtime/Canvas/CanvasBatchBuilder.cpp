@@ -216,32 +216,28 @@ struct CanvasOverlapForms
 #endif
 };
 
-// The recorded entry of a cell that decides an item's depth there: the highest depth among those it
-// overlaps, the earliest of equal depths (entries lie in recording order). bestItem -1: none overlaps.
-inline void CanvasDeepestOverlap(const CanvasOverlapForms& forms, const CanvasCellEntry* entry, const CanvasCellEntry* last,
-                                 int& best, int& bestItem)
+// An item's depth in a cell: 0 when it overlaps none of the cell's recorded entries, else the highest
+// depth among those it overlaps, one above it when any entry of that depth it overlaps cannot batch
+// with it. (Going by the earliest entry of that depth alone would leave the item at the depth of one
+// of another material that it covers, and the sort by material could then draw it under that one.)
+inline int CanvasCellDepth(const CanvasOverlapForms& forms, const CanvasCellEntry* entry, const CanvasCellEntry* last,
+                           const UIDrawItem* items, const UIDrawItem& b)
 {
-    best = -1;
-    bestItem = -1;
-    // Up to the first overlap any depth is higher than none.
+    int best = -1;
+    bool above = false;
     for (; entry != last; ++entry)
     {
-        if (forms.Overlaps(entry->low))
+        if (entry->depth < best || !forms.Overlaps(entry->low))
+            continue;
+        if (entry->depth > best)
         {
             best = entry->depth;
-            bestItem = entry->item;
-            ++entry;
-            break;
+            above = BreaksBatch(items[size_t(entry->item)], b);
         }
+        else if (!above)
+            above = BreaksBatch(items[size_t(entry->item)], b);
     }
-    for (; entry != last; ++entry)
-    {
-        if (entry->depth > best && forms.Overlaps(entry->low))
-        {
-            best = entry->depth;
-            bestItem = entry->item;
-        }
-    }
+    return best < 0 ? 0 : best + (above ? 1 : 0);
 }
 
 // More cell entries than this for one build (a few per item is usual) means rectangles of absurd size.
@@ -462,10 +458,7 @@ int CanvasDepthGrid::ComputeItemDepth(const dynamic_array<UIDrawItem>& items, si
             c.epoch = epoch;
             c.end = c.begin;
         }
-        int best, bestItem;
-        CanvasDeepestOverlap(forms, pool.data() + c.begin, pool.data() + c.end, best, bestItem);
-        if (bestItem >= 0)
-            d = std::max(d, best + (BreaksBatch(items[size_t(bestItem)], b) ? 1 : 0));
+        d = std::max(d, CanvasCellDepth(forms, pool.data() + c.begin, pool.data() + c.end, items.data(), b));
     }
     for (size_t k = 0; k < cellCount; ++k)
     {
@@ -647,9 +640,7 @@ bool CanvasDepthGrid::PlaceItems(const dynamic_array<UIDrawItem>& items, CanvasK
                     c.end = c.begin;
                 }
                 const CanvasOverlapForms forms(b);
-                int best, bestItem;
-                CanvasDeepestOverlap(forms, entries + c.begin, entries + c.end, best, bestItem);
-                const int d = bestItem >= 0 ? best + (BreaksBatch(all[size_t(bestItem)], b) ? 1 : 0) : 0;
+                const int d = CanvasCellDepth(forms, entries + c.begin, entries + c.end, all, b);
                 // Out of memory (reported): the item keeps its depth and stays out of the cell.
                 if (c.end != c.limit || Widen(c))
                 {

@@ -26,7 +26,7 @@ application of player 10009 with its buttons), Screenshot-friends-search.png its
 Screenshot-run.png window 19's run going (its green mark, its state and first gain), Screenshot-card.png the player card (its action icons, the
 greyed ones, the portrait), Screenshot-party.png the party window's candidate rows, Screenshot-levelup.png
 window 10's level panel over the main window, Screenshot-levelupskill.png its skill learned, Screenshot-panel.png window 113's two pictures,
-Screenshot-roles.png window 16's role slots, Screenshot-signin.png window 87's claimed stamps, Screenshot-bonuses.png window 15's bonus rows,
+Screenshot-roles.png window 16's role slots, Screenshot-signin.png window 87's claimed stamps, Screenshot-signin-makeup.png its make-up question, Screenshot-bonuses.png window 15's bonus rows,
 Screenshot-featurestrip.png window 21's features, Screenshot-growth.png window 22's role strip, Screenshot-starpanel.png
 its star panel, Screenshot-stepadvance.png window 22's step panel, Screenshot-stepchain.png,
 Screenshot-skill.png, Screenshot-training.png, Screenshot-talents.png and Screenshot-rolecard.png windows 24, 39, 25,
@@ -1002,10 +1002,19 @@ def main():
         stamps = count_pixels(image, lambda r, g, b: 190 < r < 230 and 25 < g < 60 and 20 < b < 55)
         if stamps < 2500:
             failures.append("the sign-in screenshot shows no claimed stamps (%d stamp pixels)" % stamps)
-        failures += pixel_failures("the sign-in screenshot", image, [(85, 215, (204, 38, 30), "first day's stamp"),
-                                                                     (373, 215, (204, 38, 30), "stamp of the day claimed"),
-                                                                     (469, 215, (73, 179, 95), "next day's icon under its make-up mark"),
-                                                                     (960, 122, (154, 139, 99), "back button")])
+        failures += pixel_failures("the sign-in screenshot", image, [(85, 173, (204, 38, 30), "first day's stamp"),
+                                                                     (373, 173, (204, 38, 30), "stamp of the day claimed"),
+                                                                     (469, 173, (73, 179, 95), "next day's icon under its make-up mark"),
+                                                                     (960, 80, (154, 139, 99), "back button")])
+    # The make-up question over window 87: its price line, the check box and both buttons, decline and buy.
+    path = os.path.join(work, "Screenshot-signin-makeup.png")
+    if not os.path.isfile(path):
+        failures.append("no Screenshot-signin-makeup.png")
+    else:
+        failures += pixel_failures("the make-up question screenshot", read_png(path),
+                                   [(384, 360, (150, 150, 160), "price's icon"), (409, 398, (76, 66, 51), "check box"),
+                                    (380, 441, (242, 216, 140), "decline button"), (640, 441, (242, 216, 140), "buy button"),
+                                    (512, 480, (72, 45, 27), "question's panel")])
     # Window 106: the selected ranking's green line in the tree, the rows of the first page and the
     # The role windows' lists: window 15's bonus rows; window 22's step panel (its advance button); window 24's step lines (reached ones in their brown, the ones not reached
     # darkened) under its chosen tab's gold mark; window 39's skill popup over window 15; window 25's
@@ -1027,7 +1036,7 @@ def main():
                                                            (362, 196, (80, 175, 90), "type icon"),
                                                            (42, 290, (95, 110, 140), "first place's icon"),
                                                            (75, 330, (229, 51, 38), "second place's dot"),
-                                                           (836, 96, (229, 51, 38), "actions tab's badge")]),
+                                                           (783, 96, (229, 51, 38), "actions tab's badge")]),
             ("Screenshot-stepadvance.png", "the step advance screenshot", [(660, 612, (206, 116, 34), "advance button"),
                                                                            (779, 330, (75, 55, 85), "step panel")]),
             ("Screenshot-stepchain.png", "the step list screenshot", [(300, 320, (79, 62, 51), "reached step line"),
@@ -1095,7 +1104,7 @@ def main():
                                                                  (552, 183, (70, 160, 90), "tonic icon"),
                                                                  (143, 213, (80, 100, 205), "detail icon"),
                                                                  (552, 300, (62, 52, 40), "empty place"),
-                                                                 (250, 500, (204, 181, 140), "paper of the detail texts"),
+                                                                 (250, 500, (147, 122, 89), "paper of the detail texts"),
                                                                  (300, 420, (61, 45, 30), "band of the attributes")])
         # The helm's attribute line in its purple, and the grey caption of the second tab, light on
         # its dark tab.
@@ -1129,7 +1138,7 @@ def main():
         image = read_png(path)
         failures += pixel_failures("the item tip screenshot", image, [(371, 208, (205, 80, 65), "spear icon"),
                                                                       (500, 405, (61, 45, 30), "band of the attributes"),
-                                                                      (500, 520, (197, 175, 135), "paper of the texts")])
+                                                                      (500, 520, (142, 118, 86), "paper of the texts")])
         red = count_pixels(image, lambda r, g, b: r > 140 and g < 80 and b < 70)
         green = count_pixels(image, lambda r, g, b: g > 90 and r < 80 and b < 80)
         if red < 150 or green < 150:

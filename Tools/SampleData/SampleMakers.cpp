@@ -1,6 +1,7 @@
 #include "Tools/SampleData/SampleMakers.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <stdexcept>
 
@@ -47,6 +48,12 @@ Json UiSprite(const Json& with)
     const int alpha = with.value("alpha", 255);
     // A glow fades from its alpha at the centre to nothing at the edge, with no rim.
     const bool glow = with.value("glow", false);
+    // A line drawing: only its strokes, pixel rectangles [x, y, width, height] (rows from the
+    // bottom), are drawn in the fill; the rest is clear, and there is no rim.
+    std::vector<std::array<int, 4>> strokes;
+    if (with.contains("strokes"))
+        for (const Json& stroke : with.at("strokes"))
+            strokes.push_back(stroke.get<std::array<int, 4>>());
     if (size < 2 || size > 256 || fill.size() != 3 || alpha < 0 || alpha > 255)
         throw std::invalid_argument("a sprite is 2 to 256 pixels wide and filled with [r, g, b], its alpha 0 to 255");
     SceneRecords::Texture2DRecord texture;
@@ -55,6 +62,16 @@ Json UiSprite(const Json& with)
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x)
         {
+            if (with.contains("strokes"))
+            {
+                const bool drawn = std::any_of(strokes.begin(), strokes.end(), [x, y](const std::array<int, 4>& r) {
+                    return x >= r[0] && x < r[0] + r[2] && y >= r[1] && y < r[1] + r[3];
+                });
+                for (int c = 0; c < 3; ++c)
+                    texture.pixels.push_back(uint8_t(fill[size_t(c)]));
+                texture.pixels.push_back(drawn ? uint8_t(alpha) : uint8_t(0));
+                continue;
+            }
             const bool edge = !glow && (x == 0 || y == 0 || x == size - 1 || y == size - 1);
             for (int c = 0; c < 3; ++c)
                 texture.pixels.push_back(edge ? uint8_t(rim * fill[size_t(c)] / 255) : uint8_t(fill[size_t(c)]));

@@ -357,7 +357,8 @@ void Win18RolesPanel::FillGridRow(int32_t row, const Ref<System::Array<Win18Grid
             const RoleRecord role = player->GetRole(index);
             const RoleRow rowData = ConfigTables::GetRoleRow(role.roleId);
             SetOverride(slot.iconImage, GameUtil::GetRoleIcon(role.roleId));
-            SetText(slot.levelText, Text(20008, role.level));
+            // Text 20008 is the level line the other windows share, a composite format.
+            SetText(slot.levelText, String::Format(GameText::GetText(20008), int32_t{role.level}));
             SetActive(slot.markerObject, !Win18Ctrl::IsPlainRole(index));
             SetOverride(slot.badgeImage, GameUtil::GetOffsetSprite(role.rank));
             SetOverride(slot.frameImage, GameUtil::GetQualitySprite(rowData.grade + 1));

@@ -396,15 +396,21 @@ void Win109View::ConfirmBuyTier()
     const std::optional<ActivityRewardBox>& selected = Mod4Sub17Ctrl::Instance()->selectedTier;
     if (!selected)
         return;
-    // The box's check is the player's wish not to be asked again: its answer is 1000.
+    // The box's check is the player's wish not to be asked again: its answer is 1000. The second
+    // button declines: it only closes the box.
     System::WeakRef<Win109View> weak = Ref<Win109View>(this);
-    GameUtil::ShowCheckDialog(GameText::GetText(kTierTitle + selected->GetIndex()), GameText::GetText(kConfirmText),
-                              String::New(std::to_string(selected->GetPrice())),
-                              [weak](bool checked) {
-                                  if (Ref<Win109View> self = weak.Lock(); !IsDead(self.Get()))
-                                      self->OnBuyConfirmed(checked ? 1000 : 0);
-                              },
-                              0);
+    CheckDialog dialog;
+    dialog.title = GameText::GetText(kTierTitle + selected->GetIndex());
+    dialog.text = GameText::GetText(kConfirmText);
+    dialog.amount = String::New(std::to_string(selected->GetPrice()));
+    dialog.label1 = GameText::GetText(kDeclineText);
+    dialog.onButton1 = [] {};
+    dialog.label2 = GameText::GetText(kBuyText);
+    dialog.onButton2 = [weak](bool checked) {
+        if (Ref<Win109View> self = weak.Lock(); !IsDead(self.Get()))
+            self->OnBuyConfirmed(checked ? 1000 : 0);
+    };
+    GameUtil::ShowCheckDialog(dialog);
 }
 
 void Win109View::OnBuyConfirmed(int32_t value)

@@ -124,6 +124,8 @@ public:
     static constexpr int32_t kNotForSaleText = 110096;
     static constexpr int32_t kPriceText = 21287;
     static constexpr int32_t kConfirmText = 110040;
+    static constexpr int32_t kBuyText = 110093;
+    static constexpr int32_t kDeclineText = 110094;
     static constexpr int32_t kEarlierTierText = 110092;
     static constexpr uint8_t kBuyingTier = 7;
 

@@ -461,15 +461,22 @@ void Mod15Sub3View::ConfirmMakeUp()
             ctrl->MakeUp();
             return;
         }
-        // The check box is the player's wish not to be asked again: its answer is 1000.
-        GameUtil::ShowCheckDialog(GameText::GetText(21048),
-                                  String::Concat(GameText::GetText(21027), String::New(u"\n"), GameText::GetText(21167)),
-                                  String::Format(u"{0}", ctrl->makeUpPrice),
-                                  [weak](bool checked) {
-                                      if (Ref<Mod15Sub3View> self = weak.Lock(); !IsDead(self.Get()))
-                                          self->OnMakeUpConfirmed(checked ? 1000 : 0);
-                                  },
-                                  0);
+        // The price in gold beside its icon; the check box is the player's wish not to be asked
+        // again (its answer is 1000). Declining only closes the box.
+        CheckDialog dialog;
+        dialog.title = GameText::GetText(21048);
+        dialog.text = GameText::GetText(21027);
+        dialog.iconItemId = kMakeUpPriceItem;
+        dialog.name = GameText::GetText(21167);
+        dialog.amount = String::Format(u"{0}", ctrl->makeUpPrice);
+        dialog.label1 = GameText::GetText(110094);
+        dialog.onButton1 = [] {};
+        dialog.label2 = GameText::GetText(110093);
+        dialog.onButton2 = [weak](bool checked) {
+            if (Ref<Mod15Sub3View> self = weak.Lock(); !IsDead(self.Get()))
+                self->OnMakeUpConfirmed(checked ? 1000 : 0);
+        };
+        GameUtil::ShowCheckDialog(dialog);
         return;
     }
     GameUtil::ShowDialog(GameText::GetText(21048), GameText::GetText(21028), GameText::GetText(20206),

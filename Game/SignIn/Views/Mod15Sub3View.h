@@ -140,6 +140,8 @@ class Mod15Sub3View final : public UIWindow, public Mod15Sub3Calls
 public:
     static constexpr int32_t kWindowId = 87;
     static constexpr int32_t kMakeUpLabelText = 210055;
+    // A make-up is paid in resource 1, shown by the icon of item 1.
+    static constexpr uint16_t kMakeUpPriceItem = 1;
     // The fixed names of the layout.
     static constexpr const char* kMakeUpLabel = "MakeUpLabel";
     static constexpr const char* kMilestones = "Milestones";

@@ -97,6 +97,13 @@ public:
         if (gSharedWindows)
             gSharedWindows->SetLayoutDialogValues(valueA, valueB);
     }
+    void ShowCheckDialog(const CheckDialog& dialog) override
+    {
+        if (gSharedWindows)
+            gSharedWindows->ShowCheckDialog(dialog);
+        else
+            LogString("Dialog: " + TextOf(dialog.title) + ": " + TextOf(dialog.text));
+    }
     void HideMessageBox() override
     {
         if (gSharedWindows)

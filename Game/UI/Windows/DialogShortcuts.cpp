@@ -282,6 +282,14 @@ public:
     {
         GameUtil::SetItemAmountCounts(Safe(valueA), Safe(valueB));
     }
+    void ShowCheckDialog(const CheckDialog& d) override
+    {
+        GameUtil::Handler confirm;
+        if (d.onButton2)
+            confirm = GameObjectEventHandler::New([f = d.onButton2](GameObjectRef, int32_t value) { f(value >= 1000); });
+        GameUtil::ShowCheckBoxItemDialog(d.title, Safe(d.text), Safe(d.name), Icon(d.iconItemId), Safe(d.amount), nullptr, 0,
+                                         HandlerOf(d.onButton1), 0, Safe(d.label1), confirm, 0, Safe(d.label2));
+    }
     void HideMessageBox() override { GameUtil::HideMessageBoxCloseButton(); }
 
 private:

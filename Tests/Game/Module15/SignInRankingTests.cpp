@@ -150,6 +150,13 @@ TEST_F(SignInTest, ClaimsAndMakeUpsGoOutAsAsked)
     EXPECT_EQ(CountSent(15, 2), 1);
 }
 
+TEST_F(SignInTest, TheProgressLineIsItsTextWithTheProgressFilledIn)
+{
+    UseText(21283, "{0} of the way");
+    ctrl().progress = 3;
+    EXPECT_EQ(ctrl().GetProgressText()->ToUtf8(), "3 of the way");
+}
+
 TEST(ItemEntry, ItemRowsRoleCardsAndBonusFlags)
 {
     BehaviourTest::StartEngine();

@@ -66,7 +66,7 @@ protected:
         Mod15Sub3Ctrl::Release();
         Win89Ctrl::Release();
         SetSpriteSource(&sprites);
-        UseTexts({38131, 210470, 21048, 21027, 21028, 21029, 21167, 20206, 210053, 210054, 210060, 210055, 9001});
+        UseTexts({38131, 210470, 21048, 21027, 21028, 21029, 21167, 20206, 210053, 210054, 210060, 210055, 9001, 110093, 110094});
         UseText(21029, "T21029(%112&0%,%112&1%)");
         // 30 days of rewards (items 1100...), day 3 with a tier bonus of tier 4 (flag 90).
         std::vector<FeatureItem> days(30);
@@ -258,17 +258,38 @@ TEST_F(SignInWindowTest, MakeUpsAskOnceUnlessToldNotToAndWithoutMakeUpsOfferWind
     ui.Clear();
     ASSERT_TRUE(Cell(4)->GetData()->makeUpMark);
     Click(Cell(4)->get_gameObject());
-    EXPECT_EQ(Dialogs(), (std::vector<std::string>{"T21048|T21027\nT21167|"}));
-    // Only an answer of 1000 (the box ticked) stops the question.
+    // The cost question: the price beside the gold's icon, a button that buys and one that declines.
+    EXPECT_TRUE(Dialogs().empty());
+    ASSERT_EQ(ui.checkDialogs.size(), 1u);
+    const CheckDialog asked = ui.checkDialogs[0];
+    ui.checkDialogs.clear();
+    EXPECT_EQ(Utf8(asked.title), "T21048");
+    EXPECT_EQ(Utf8(asked.text), "T21027");
+    EXPECT_EQ(asked.iconItemId, 1);
+    EXPECT_EQ(Utf8(asked.name), "T21167");
+    EXPECT_EQ(Utf8(asked.amount), "20");
+    EXPECT_EQ(Utf8(asked.label1), "T110094");
+    EXPECT_EQ(Utf8(asked.label2), "T110093");
+    ASSERT_TRUE(asked.onButton1);
+    ASSERT_TRUE(asked.onButton2);
     PlayerData::Instance()->SetCurrency1(100);
+    TakeCalls();
+    asked.onButton1();
+    EXPECT_EQ(TakeCalls(), Lines{});
+    EXPECT_FALSE(ctrl().skipConfirm);
+    // Buying unticked asks again the next time.
+    asked.onButton2(false);
+    EXPECT_FALSE(ctrl().skipConfirm);
+    EXPECT_EQ(TakeCalls(), Lines{"Mod3Sub30Ctrl.UseSimple(9, 0)"});
+    // Only an answer of 1000 (the box ticked) stops the question.
     view->SetSkipConfirm(1);
     EXPECT_FALSE(ctrl().skipConfirm);
-    TakeCalls();
-    view->OnMakeUpConfirmed(1000);
+    asked.onButton2(true);
     EXPECT_TRUE(ctrl().skipConfirm);
     EXPECT_EQ(TakeCalls(), Lines{"Mod3Sub30Ctrl.UseSimple(9, 0)"});
     Click(Cell(4)->get_gameObject());
     EXPECT_EQ(Dialogs(), std::vector<std::string>{});
+    EXPECT_TRUE(ui.checkDialogs.empty());
     EXPECT_EQ(TakeCalls(), Lines{"Mod3Sub30Ctrl.UseSimple(9, 0)"});
 
     // No make-ups left: the dialog's button opens window 83.

@@ -119,6 +119,22 @@ TEST_F(CanvasBatchBuilderTest, DepthsFromOverlapsAndBatchesByTexture)
     }
 }
 
+TEST_F(CanvasBatchBuilderTest, AnItemOverTwoOfOneDepthGoesAboveTheOneItCannotBatchWith)
+{
+    // B lies over A, which it batches with, and over C of another material, both of depth 0: it goes
+    // above C (whichever of the two came first), so that it is drawn over both.
+    for (const bool batchableFirst : {true, false})
+    {
+        CanvasBatchOutput out;
+        const UIRenderItem batchable = Item(0, 0, 10, 10, 1, 1), other = Item(20, 0, 30, 10, 2, 2);
+        const std::vector<int> depths =
+            Build({batchableFirst ? batchable : other, batchableFirst ? other : batchable, Item(0, 0, 30, 10, 1, 1)}, out);
+        EXPECT_EQ(depths, (std::vector<int>{0, 0, 1})) << batchableFirst;
+        ASSERT_EQ(out.batches.size(), 3u) << batchableFirst;
+        EXPECT_EQ(out.batches[2].mainTexture, 1) << "the covering item's batch is drawn last";
+    }
+}
+
 TEST_F(CanvasBatchBuilderTest, BoundsJoinEveryDrawnItem)
 {
     // Each axis's extremes come from a different item; the item that draws nothing does not count.
@@ -351,20 +367,23 @@ std::vector<int> BatchRuleDepths(const dynamic_array<UIDrawItem>& items)
         for (int x = x0; x <= x1; ++x)
             for (int y = y0; y <= y1; ++y)
             {
-                int best = -1, bestItem = -1;
+                // The highest depth it overlaps, one above it when any item of that depth it overlaps
+                // cannot batch with it.
+                int best = -1;
+                bool above = false;
                 for (const BatchRuleCell& e : grid[{x, y}])
                 {
                     const UIDrawItem& other = items[size_t(e.item)];
                     const bool overlap = b.rect[2] > other.rect[0] && b.rect[3] > other.rect[1] && b.rect[0] < other.rect[2] &&
                                          b.rect[1] < other.rect[3];
-                    if (overlap && e.depth > best)
-                    {
-                        best = e.depth;
-                        bestItem = e.item;
-                    }
+                    if (!overlap || e.depth < best)
+                        continue;
+                    const bool breaks = BreaksBatch(other, b);
+                    above = e.depth > best ? breaks : above || breaks;
+                    best = e.depth;
                 }
-                if (bestItem >= 0)
-                    d = std::max(d, best + (BreaksBatch(items[size_t(bestItem)], b) ? 1 : 0));
+                if (best >= 0)
+                    d = std::max(d, best + (above ? 1 : 0));
             }
         for (int x = x0; x <= x1; ++x)
             for (int y = y0; y <= y1; ++y)

@@ -98,6 +98,12 @@ void RecordingGameUi::ShowLayoutDialog(const Game::LayoutDialog& dialog)
     shown.insert(Game::kWindowMessageBox);
 }
 
+void RecordingGameUi::ShowCheckDialog(const Game::CheckDialog& dialog)
+{
+    checkDialogs.push_back(dialog);
+    shown.insert(Game::kWindowMessageBox);
+}
+
 void RecordingGameUi::SetLayoutDialogValues(const System::Ref<System::String>& valueA, const System::Ref<System::String>& valueB)
 {
     layoutValues.emplace_back(Utf8(valueA), Utf8(valueB));
@@ -206,6 +212,7 @@ void RecordingGameUi::Clear()
     messages.clear();
     dialogs.clear();
     layoutDialogs.clear();
+    checkDialogs.clear();
     layoutValues.clear();
     events.clear();
     shown.clear();

@@ -78,6 +78,7 @@ public:
                           std::function<void()> onButton2, int32_t autoClick, int32_t contentMode) override;
     void ShowLayoutDialog(const Game::LayoutDialog& dialog) override;
     void SetLayoutDialogValues(const System::Ref<System::String>& valueA, const System::Ref<System::String>& valueB) override;
+    void ShowCheckDialog(const Game::CheckDialog& dialog) override;
     void HideMessageBox() override { ++hideMessageBoxCalls; }
     void Open(int32_t windowId, const std::vector<int32_t>& params) override;
     void Close(int32_t windowId) override;
@@ -101,6 +102,8 @@ public:
     // set on them.
     std::vector<Game::LayoutDialog> layoutDialogs;
     std::vector<std::pair<std::string, std::string>> layoutValues;
+    // The boxes of the check-box item layout.
+    std::vector<Game::CheckDialog> checkDialogs;
     std::vector<WindowEvent> events;
     std::set<int32_t> shown;
     // The navigation history, bottom first: (window id, parameters).

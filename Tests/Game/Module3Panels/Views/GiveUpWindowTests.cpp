@@ -89,6 +89,7 @@ protected:
         {
             slots->Data()[i].slotButton = MakeButton("Slot", window->get_gameObject());
             slots->Data()[i].iconImage = MakeImage("Icon", slots->Data()[i].slotButton->get_gameObject());
+            slots->Data()[i].levelText = MakeText("Level", slots->Data()[i].slotButton->get_gameObject());
         }
         return slots;
     }
@@ -157,9 +158,12 @@ TEST_F(GiveUpWindowTest, TheSelectionStopsAtTenAndTheGridShowsItsRows)
     panel->SelectAt(3);
     EXPECT_EQ(ctrl().GetSelectionCount(), 9);
 
+    // A picked role's level is the level line the other windows share (a composite format).
+    UseText(20008, "Lv.{0}");
     Ref<System::Array<Win18GridSlot>> row = GridRow();
     panel->FillGridRow(1, row);
     EXPECT_EQ(Shown(row), 4) << "entries 5-8 of the nine";
+    EXPECT_EQ(TextOf(row->Data()[0].levelText), "Lv.1");
     panel->FillGridRow(0, row);
     EXPECT_EQ(Shown(row), 5);
     // A slot's button removes its entry; an empty slot does nothing.

@@ -55,7 +55,7 @@ protected:
         Mod4Sub17Ctrl::Release();
         Mod3Sub30Ctrl::Release();
         Win89Ctrl::Release();
-        UseTexts({110072, 110073, 110077, 110078, 110079, 110080, 110090, 110092, 110096, 110027, 110028, 110040, 701, 702, 703, 704,
+        UseTexts({110072, 110073, 110077, 110078, 110079, 110080, 110090, 110092, 110096, 110027, 110028, 110040, 110093, 110094, 701, 702, 703, 704,
                   110100, 110101, 110102, 110103});
         UseText(110074, "{0} pts");
         UseText(110075, "+{0}");
@@ -207,13 +207,22 @@ TEST_F(Win109ViewTest, ATierBelowItsThresholdIsPreviewedAndBoughtInOrderWithEnou
     EXPECT_TRUE(ui.dialogs.empty());
 
     // The first box of the page needs no earlier one: the confirmation, then the shortage prompt.
+    // The confirmation is the cost question: the price, a buy button and one that declines.
     PlayerData::Instance()->SetCurrency1(199);
     w->OnTierClicked(0);
     preview->OnConfirm();
-    ASSERT_EQ(ui.dialogs.size(), 1u);
-    EXPECT_EQ(ui.dialogs[0].title, "T110027");
-    EXPECT_EQ(ui.dialogs[0].body, "T110040");
-    ui.dialogs[0].onButton();
+    EXPECT_TRUE(ui.dialogs.empty());
+    ASSERT_EQ(ui.checkDialogs.size(), 1u);
+    const CheckDialog asked = ui.checkDialogs[0];
+    EXPECT_EQ(asked.title->ToUtf8(), "T110027");
+    EXPECT_EQ(asked.text->ToUtf8(), "T110040");
+    EXPECT_EQ(asked.amount->ToUtf8(), "200");
+    EXPECT_EQ(asked.label1->ToUtf8(), "T110094");
+    EXPECT_EQ(asked.label2->ToUtf8(), "T110093");
+    ASSERT_TRUE(asked.onButton1);
+    asked.onButton1();
+    EXPECT_EQ(CountSent(3, 31), 0) << "declined";
+    asked.onButton2(false);
     EXPECT_FALSE(Mod4Sub17Ctrl::Instance()->skipConfirm) << "unticked";
     EXPECT_EQ(CountSent(3, 31), 0);
 
@@ -221,7 +230,7 @@ TEST_F(Win109ViewTest, ATierBelowItsThresholdIsPreviewedAndBoughtInOrderWithEnou
     PlayerData::Instance()->SetCurrency1(200);
     w->OnTierClicked(0);
     preview->OnConfirm();
-    ui.dialogs.back().onButton();
+    ui.checkDialogs.back().onButton2(false);
     EXPECT_EQ(Sent(3, 31), ByteWriter().U8(171).U16(0).Data());
     PlayerData::Instance()->SetFlag(2000);
     Deliver(3, 31, ByteWriter().U8(1).U8(171).U16(0).U8(1).U32(200).Data());

@@ -462,3 +462,45 @@ TEST_F(MessageBoxTest, TheLowerLayersSliderAndIconBoxesShowTheAmountAndItemsLayo
     EXPECT_EQ(pressed, (std::vector<std::string>{"later", "expand"}));
     Ui::UIManager::SetSharedWindows(nullptr);
 }
+
+TEST_F(MessageBoxTest, TheLowerLayersCheckBoxShowsTheCostAndBothButtonsAndTellsTheTick)
+{
+    Ui::InstallSharedWindows();
+    std::vector<std::string> pressed;
+    CheckDialog cost;
+    cost.title = S("Make up");
+    cost.text = S("Make up a missed day?");
+    cost.name = S("Price");
+    cost.amount = S("200");
+    cost.label1 = S("Cancel");
+    cost.onButton1 = [&pressed] { pressed.push_back("cancel"); };
+    cost.label2 = S("Buy");
+    cost.onButton2 = [&pressed](bool checked) { pressed.push_back(checked ? "buy, ticked" : "buy"); };
+    // Declining and buying, unticked and ticked: each closes the box.
+    for (int32_t press : {1, 2, 2})
+    {
+        GameUtil::ShowCheckDialog(cost);
+        EXPECT_TRUE(Active(box->checkBoxItem.root));
+        EXPECT_TRUE(Active(box->checkBoxItem.slotRoot));
+        EXPECT_TRUE(Active(box->checkBoxItem.button1));
+        EXPECT_EQ(TextOf(box->checkBoxItem.title), "Make up");
+        EXPECT_EQ(TextOf(box->checkBoxItem.slotName), "Price");
+        EXPECT_EQ(TextOf(box->checkBoxItem.slotCount), "200");
+        EXPECT_EQ(TextOf(box->checkBoxItem.button1Label), "Cancel");
+        EXPECT_EQ(TextOf(box->checkBoxItem.button2Label), "Buy");
+        box->checkBoxItem.checkBox->set_checked(pressed.size() == 2);
+        Press(5, press);
+        box->Update();
+        EXPECT_FALSE(Shown());
+    }
+    EXPECT_EQ(pressed, (std::vector<std::string>{"cancel", "buy", "buy, ticked"}));
+
+    // Without a button-1 handler the one button is the action.
+    cost.onButton1 = nullptr;
+    GameUtil::ShowCheckDialog(cost);
+    EXPECT_FALSE(Active(box->checkBoxItem.button1));
+    Press(5, 2);
+    box->Update();
+    EXPECT_EQ(pressed.back(), "buy");
+    Ui::UIManager::SetSharedWindows(nullptr);
+}
