@@ -80,6 +80,7 @@ void RequestWaitCtrl::Begin(RequestWaitKind kind, int32_t module, int32_t sub, b
     m_Entries.push_back(std::move(e));
     // Waiting again: the whole screen is blocked until this ends.
     m_SettleLeft = 0.0f;
+    m_SettleFramesLeft = 0;
     if (kind == RequestWaitKind::Network)
     {
         if (showNow)
@@ -128,6 +129,7 @@ void RequestWaitCtrl::CloseOrSettle()
     if (m_Tapped && !m_LocalWaitActive)
     {
         m_SettleLeft = kSettleTime;
+        m_SettleFramesLeft = kSettleFrames;
         UIManager::Open(kWindowWaiting, {1});
         return;
     }
@@ -138,6 +140,7 @@ void RequestWaitCtrl::EndSettle()
 {
     m_Tapped = false;
     m_SettleLeft = 0.0f;
+    m_SettleFramesLeft = 0;
     UIManager::Close(kWindowWaiting);
 }
 
@@ -191,10 +194,11 @@ bool RequestWaitCtrl::CountDown(size_t index)
 void RequestWaitCtrl::Tick(float frameTime)
 {
     m_FrameTime = frameTime;
-    if (m_SettleLeft > 0.0f && m_Entries.empty())
+    if (IsSettling() && m_Entries.empty())
     {
         m_SettleLeft -= frameTime;
-        if (m_SettleLeft <= 0.0f)
+        --m_SettleFramesLeft;
+        if (m_SettleLeft <= 0.0f && m_SettleFramesLeft <= 0)
             EndSettle();
     }
     for (size_t i = 0; i < m_Entries.size(); ++i)

@@ -41,8 +41,11 @@ class RequestWaitCtrl final : public Singleton<RequestWaitCtrl>
     static constexpr float kLateAfter = 7.0f; // time left when a reply counts as late
     static constexpr int32_t kTimeoutText = 28068;
     static constexpr float kLongLocalWait = 30.0f;
-    // How long the blocker stays around the tapped place once the last wait has ended.
+    // How long the blocker stays around the tapped place once the last wait has ended: this long
+    // and at least so many frames, so that a burst of taps a frame apart is caught on a slow frame
+    // rate too.
     static constexpr float kSettleTime = 0.5f;
+    static constexpr int32_t kSettleFrames = 10;
 
     void Begin(RequestWaitKind kind, int32_t module, int32_t sub, bool showNow, std::function<void(bool)> callback);
     void End(RequestWaitKind kind, int32_t module, int32_t sub);
@@ -75,7 +78,7 @@ class RequestWaitCtrl final : public Singleton<RequestWaitCtrl>
     bool IsLocalWaitActive() const { return m_LocalWaitActive; }
     // Nothing waits any more, and window 3 still catches the rest of a burst of taps at the tapped
     // place (the window's hit filter lets every other touch through).
-    bool IsSettling() const { return m_SettleLeft > 0.0f; }
+    bool IsSettling() const { return m_SettleLeft > 0.0f || m_SettleFramesLeft > 0; }
     float TapX() const { return m_TapX; }
     float TapY() const { return m_TapY; }
     int32_t Count() const { return static_cast<int32_t>(m_Entries.size()); }
@@ -108,6 +111,7 @@ private:
     float m_TapX = 0.0f;
     float m_TapY = 0.0f;
     float m_SettleLeft = 0.0f;
+    int32_t m_SettleFramesLeft = 0;
 };
 
 // A wait held for a scope: begun when made, ended when it goes (or at End), so every way out of the

@@ -185,11 +185,26 @@ TEST_F(RequestWaitTest, ATappedRequestKeepsTheBlockerAMomentAfterItsReply)
     w->Tick(0.3f);
     w->End(RequestWaitKind::Network, 9, 4);
     EXPECT_TRUE(w->IsSettling());
-    w->Tick(0.4f);
-    EXPECT_TRUE(ui.IsShown(kWindowWaiting));
+    // The moment lasts its half second and at least its frames: on a slow frame rate a burst of
+    // taps a frame apart is caught whole.
+    for (int32_t frame = 1; frame < RequestWaitCtrl::kSettleFrames; ++frame)
+    {
+        w->Tick(0.2f);
+        EXPECT_TRUE(ui.IsShown(kWindowWaiting)) << "frame " << frame;
+    }
     w->Tick(0.2f);
     EXPECT_FALSE(w->IsSettling());
     EXPECT_FALSE(ui.IsShown(kWindowWaiting));
+    // On a quick frame rate the half second is what counts.
+    tapped = true;
+    w->Begin(RequestWaitKind::Network, 4, 15, 1, nullptr);
+    w->End(RequestWaitKind::Network, 4, 15);
+    for (int32_t frame = 0; frame < 2 * RequestWaitCtrl::kSettleFrames; ++frame)
+        w->Tick(0.02f);
+    EXPECT_TRUE(w->IsSettling());
+    w->Tick(0.11f);
+    EXPECT_FALSE(w->IsSettling());
+    tapped = false;
 
     // Without a tap (a request of a timer or a reply), or without the blocker, the window closes
     // with the last reply, as do the time-out and the tracker's clearing.

@@ -304,7 +304,8 @@ TEST_F(WaitingWindowOverLayersTest, TheRestOfABurstOfTapsIsCaughtAMomentAfterThe
     UITest::Frame();
     EXPECT_EQ(stage->taps, 2) << "a tap elsewhere was caught";
 
-    RequestWaitCtrl::Instance()->Tick(RequestWaitCtrl::kSettleTime);
+    for (int32_t frame = 0; frame < RequestWaitCtrl::kSettleFrames; ++frame)
+        RequestWaitCtrl::Instance()->Tick(RequestWaitCtrl::kSettleTime);
     EXPECT_FALSE(waiting->IsShown());
     TapMiddle();
     EXPECT_EQ(stage->taps, 3);
