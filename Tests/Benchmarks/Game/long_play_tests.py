@@ -1,0 +1,84 @@
+#!/usr/bin/env python3
+"""The long-play benchmark's accounting of a run (Benchmarks/Game/long_play.py): how many passes a
+run played and why it stopped short, and the growth after the warm-up judged by its fitted line."""
+import os
+import sys
+import unittest
+
+# The modules are read where they stand: nothing is written beside them.
+sys.dont_write_bytecode = True
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "Benchmarks", "Game"))
+import long_play  # noqa: E402
+
+
+def ends_of(counts):
+    """Samples where each pass ended, (pass, seconds, MB, engine objects, managed objects), from
+    (MB, engine, managed) per pass starting with the one before the first pass."""
+    return [(after, 100.0 * after, mb, engine, managed) for after, (mb, engine, managed) in enumerate(counts)]
+
+
+class PassesPlayed(unittest.TestCase):
+    def test_the_reason_when_fewer_passes_ran_than_asked(self):
+        five = ends_of([(300.0, 25000, 100000)] * 6)
+        cases = [
+            # (passes asked, ends, status, walk failure, quit line, killed, reason or None)
+            (5, five, 0, None, None, False, None),
+            (20, five, 0, None, "600.008 seconds have passed: quitting.", False,
+             "5 of 20 passes played: the player quit: 600.008 seconds have passed: quitting."),
+            (20, five, -9, None, None, True, "5 of 20 passes played: the player was ended at the run's limit of 8600 seconds"),
+            (20, five, 1, "Walk: FAILED p6-battle: wait window 34 within 120 (not shown)", None, False,
+             "5 of 20 passes played: Walk: FAILED p6-battle: wait window 34 within 120 (not shown)"),
+            (20, five, 139, None, None, False, "5 of 20 passes played: the player ended with status 139"),
+            (20, five, 0, None, None, False, "5 of 20 passes played: the player ended before the walk's end"),
+            (3, [], 1, None, None, False, "0 of 3 passes played: the player ended with status 1"),
+            # Every pass played, yet the player did not end well.
+            (5, five, 1, None, None, False, "5 of 5 passes played: the player ended with status 1"),
+        ]
+        for passes, ends, status, failed, quit_line, killed, reason in cases:
+            with self.subTest(passes=passes, status=status, failed=failed, quit_line=quit_line):
+                self.assertEqual(long_play.shortfall(passes, ends, status, failed, quit_line, killed), reason)
+
+    def test_the_quit_time_covers_the_passes(self):
+        # The player's quit time is the run's limit, which grows with the passes asked.
+        self.assertGreater(long_play.run_limit(30), 30 * 100)
+        self.assertEqual(long_play.run_limit(20) - long_play.run_limit(19), 400)
+        self.assertTrue(long_play.QUIT_LINE.match("600.008 seconds have passed: quitting."))
+        self.assertFalse(long_play.QUIT_LINE.match("Walk: p2-main: wait frames 600"))
+
+
+class GrowthAfterTheWarmUp(unittest.TestCase):
+    def growth(self, counts):
+        return {name: (round(growth, 6), round(slope, 6), change, over)
+                for name, growth, slope, change, over in long_play.growth_after_warm_up(ends_of(counts))}
+
+    def test_a_steady_small_leak_shows(self):
+        # Three managed objects a pass: far under 5% of a hundred thousand, yet growth.
+        counts = [(300.0, 25000, 100000)] + [(310.0, 25943, 103977 + 3 * n) for n in range(1, 31)]
+        found = self.growth(counts)
+        self.assertEqual(found["managed objects"], (84.0, 3.0, 84, True))
+        self.assertEqual(found["engine objects"], (0.0, 0.0, 0, False))
+        self.assertEqual(found["resident MB"], (0.0, 0.0, 0.0, False))
+
+    def test_what_the_warm_up_adds_and_noise_do_not_count(self):
+        # The first two passes add objects and memory; after them the counts only waver.
+        counts = [(300.0, 25000, 100000), (330.0, 25900, 103000), (331.0, 25943, 103977)]
+        counts += [(331.0 + (0.5 if n % 2 else 0.0), 25943, 103977 + (2 if n % 2 else 0)) for n in range(1, 29)]
+        found = self.growth(counts)
+        for name in ("resident MB", "engine objects", "managed objects"):
+            self.assertFalse(found[name][3], (name, found[name]))
+        self.assertLess(abs(found["managed objects"][0]), 1.0)
+
+    def test_memory_may_grow_by_its_limit(self):
+        for total, over in ((1.9, False), (2.1, True)):
+            with self.subTest(total=total):
+                counts = [(300.0, 1, 1), (300.0, 1, 1)] + [(300.0 + total * n / 28, 1, 1) for n in range(1, 29)]
+                self.assertEqual(self.growth(counts)["resident MB"][3], over)
+
+    def test_no_judgement_without_a_pass_after_the_warm_up(self):
+        self.assertEqual(long_play.growth_after_warm_up(ends_of([(300.0, 1, 1), (301.0, 2, 2)])), [])
+        self.assertEqual(long_play.fitted_growth([(2, 5.0)]), (0.0, 0.0))
+
+
+if __name__ == "__main__":
+    unittest.main()
