@@ -20,7 +20,8 @@ from the counts where the warm-up's last pass ended to where the last pass ended
 through every pass's counts, so that a steady leak shows however small it is a pass. The engine's and
 the managed runtime's objects may not grow along it by a whole object, resident memory by more than
 RSS_LIMIT_MB over the passes; a run of more passes than the warm-up that grows is reported as growth
-and ends with status 1. A pass after the first whose memory or objects grew by more than 5% over what
+and ends with status 1. The message ring's 1,024 slots keep their payload arrays from message to
+message, so the managed objects less those arrays are judged (the walk's count names them). A pass after the first whose memory or objects grew by more than 5% over what
 the first left is reported as growth too.
 """
 
@@ -41,6 +42,9 @@ MAIN_FRAMES = 600
 GROWTH_LIMIT = 0.05
 WARM_UP = 2
 RSS_LIMIT_MB = 2.0
+# The walk's count where a pass starts (the pass before it ended) and at the end.
+COUNTED = re.compile(r"Walk: (p(\d+)-main|end): count objects \((\d+) engine objects, (\d+) managed objects, "
+                     r"(\d+) of them the message ring's payloads\)")
 # The player's line when its quit time has passed (the sample scene's).
 QUIT_LINE = re.compile(r"^[0-9.]+ seconds have passed: quitting\.$")
 
@@ -88,18 +92,21 @@ def fitted_growth(points):
 
 
 def growth_after_warm_up(ends, warm_up=WARM_UP):
-    """The growth of resident memory (MB) and of the engine's and the managed objects from where pass
-    WARM_UP ended to where the last pass ended: for each, (name, fitted growth, slope per pass, the
-    last count less the first, whether it grew past its limit); empty when no pass after the warm-up
-    ended. Memory may grow by RSS_LIMIT_MB, the objects not by a whole object."""
+    """The growth of resident memory (MB), of the engine's objects and of the managed objects other
+    than the message ring's payload arrays from where pass WARM_UP ended to where the last pass ended:
+    for each, (name, fitted growth, slope per pass, the last count less the first, whether it grew
+    past its limit); empty when no pass after the warm-up ended. Memory may grow by RSS_LIMIT_MB, the
+    objects not by a whole object."""
     after = sorted((e for e in ends if e[0] >= warm_up), key=lambda e: e[0])
     if len(after) < 2:
         return []
     out = []
-    for index, name in ((2, "resident MB"), (3, "engine objects"), (4, "managed objects")):
-        points = [(e[0], e[index]) for e in after]
+    measures = (("resident MB", lambda e: e[2]), ("engine objects", lambda e: e[3]),
+                ("managed objects", lambda e: e[4] - e[5]))
+    for name, value in measures:
+        points = [(e[0], value(e)) for e in after]
         growth, slope = fitted_growth(points)
-        over = growth > RSS_LIMIT_MB if index == 2 else growth >= 1.0
+        over = growth > RSS_LIMIT_MB if name == "resident MB" else growth >= 1.0
         out.append((name, growth, slope, points[-1][1] - points[0][1], over))
     return out
 
@@ -149,7 +156,8 @@ def main():
     limit = run_limit(passes)
     server, server_log = check_game_run.start_server(server_bin, player_timings.SCENARIO, work, limit + 60)
     walk = os.path.join(work, "long-play.walk")
-    # One sample where each pass ends: (pass, seconds, resident MB, engine objects, managed objects).
+    # One sample where each pass ends: (pass, seconds, resident MB, engine objects, managed objects,
+    # of them the message ring's payload arrays).
     ends = []
     # The main window's frames of each pass: pass -> (start seconds, end seconds).
     spans = {}
@@ -171,10 +179,11 @@ def main():
                 now = time.monotonic() - launched
                 line = line.rstrip("\n")
                 log.write("%9.3f %s\n" % (now, line))
-                counted = re.match(r"Walk: (p(\d+)-main|end): count objects \((\d+) engine objects, (\d+) managed objects\)", line)
+                counted = COUNTED.match(line)
                 if counted:
                     after = int(counted.group(2)) - 1 if counted.group(2) else passes
-                    ends.append((after, now, player_timings.memory(run.pid)[0], int(counted.group(3)), int(counted.group(4))))
+                    ends.append((after, now, player_timings.memory(run.pid)[0], int(counted.group(3)), int(counted.group(4)),
+                                 int(counted.group(5))))
                     if counted.group(2):
                         spans[int(counted.group(2))] = [now, None]
                 started = re.match(r"Walk: step (\S+)$", line)
@@ -198,18 +207,19 @@ def main():
         return 1
 
     print("long play: %d passes in one player, headless on llvmpipe, 1024 x 768, the game sample's scenario" % passes)
-    print("  %-22s %9s %10s %9s %11s %9s %15s" % ("", "at", "resident", "growth", "engine obj", "growth", "managed obj  growth"))
+    print("  %-22s %9s %10s %9s %11s %9s %15s %6s" % ("", "at", "resident", "growth", "engine obj", "growth", "managed obj  growth",
+                                                     "ring"))
     first = next((e for e in ends if e[0] == 1), None)
     grown = []
-    for after, at, rss, engine, managed in ends:
+    for after, at, rss, engine, managed, payloads in ends:
         label = "before the first pass" if after == 0 else "after pass %d" % after
 
         def growth(value, base):
             return (value - base) / base if base else 0.0
         g = [growth(rss, first[2]), growth(engine, first[3]), growth(managed, first[4])] if first and after > 1 else None
-        print("  %-22s %8.0fs %8.0f MB %9s %11d %9s %11d %7s" %
+        print("  %-22s %8.0fs %8.0f MB %9s %11d %9s %11d %7s %6d" %
               (label, at, rss, "%+.1f%%" % (100 * g[0]) if g else "", engine, "%+.1f%%" % (100 * g[1]) if g else "",
-               managed, "%+.1f%%" % (100 * g[2]) if g else ""))
+               managed, "%+.1f%%" % (100 * g[2]) if g else "", payloads))
         if g and max(g) > GROWTH_LIMIT:
             grown.append(label)
     for number in sorted(spans):
@@ -236,7 +246,7 @@ def main():
     steady = growth_after_warm_up(ends)
     if steady:
         print("  growth after the warm-up, from where pass %d ended to where pass %d ended (a line fitted through"
-              " each pass's counts):" % (WARM_UP, passes))
+              " each pass's counts; the managed objects without the ring's payload arrays):" % (WARM_UP, passes))
         for name, growth, slope, change, over in steady:
             print("    %-16s %+10.2f along the line (%+.3f a pass; last less first %+.1f)" % (name, growth, slope, change))
             if over:

@@ -12,10 +12,11 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import long_play  # noqa: E402
 
 
-def ends_of(counts):
-    """Samples where each pass ended, (pass, seconds, MB, engine objects, managed objects), from
-    (MB, engine, managed) per pass starting with the one before the first pass."""
-    return [(after, 100.0 * after, mb, engine, managed) for after, (mb, engine, managed) in enumerate(counts)]
+def ends_of(counts, payloads=None):
+    """Samples where each pass ended, (pass, seconds, MB, engine objects, managed objects, the ring's
+    payloads), from (MB, engine, managed) per pass starting with the one before the first pass."""
+    payloads = payloads or [0] * len(counts)
+    return [(after, 100.0 * after, mb, engine, managed, payloads[after]) for after, (mb, engine, managed) in enumerate(counts)]
 
 
 class PassesPlayed(unittest.TestCase):
@@ -48,9 +49,9 @@ class PassesPlayed(unittest.TestCase):
 
 
 class GrowthAfterTheWarmUp(unittest.TestCase):
-    def growth(self, counts):
+    def growth(self, counts, payloads=None):
         return {name: (round(growth, 6), round(slope, 6), change, over)
-                for name, growth, slope, change, over in long_play.growth_after_warm_up(ends_of(counts))}
+                for name, growth, slope, change, over in long_play.growth_after_warm_up(ends_of(counts, payloads))}
 
     def test_a_steady_small_leak_shows(self):
         # Three managed objects a pass: far under 5% of a hundred thousand, yet growth.
@@ -68,6 +69,20 @@ class GrowthAfterTheWarmUp(unittest.TestCase):
         for name in ("resident MB", "engine objects", "managed objects"):
             self.assertFalse(found[name][3], (name, found[name]))
         self.assertLess(abs(found["managed objects"][0]), 1.0)
+
+    def test_the_message_rings_payloads_are_not_growth(self):
+        # The ring's slots fill with the payloads they keep, 48 a pass, up to its 1,024 slots; the
+        # objects besides them stay. A leak beside the filling ring still shows.
+        payloads = [min(1024, 300 + 48 * n) for n in range(31)]
+        steady = [(300.0, 25943, 100000 + p) for p in payloads]
+        self.assertFalse(self.growth(steady, payloads)["managed objects"][3])
+        leaking = [(300.0, 25943, 100000 + p + n) for n, p in enumerate(payloads)]
+        self.assertEqual(self.growth(leaking, payloads)["managed objects"][:2], (28.0, 1.0))
+
+    def test_the_walks_count_line(self):
+        line = "Walk: p3-main: count objects (25939 engine objects, 103961 managed objects, 512 of them the message ring's payloads)"
+        self.assertEqual(long_play.COUNTED.match(line).groups(), ("p3-main", "3", "25939", "103961", "512"))
+        self.assertEqual(long_play.COUNTED.match(line.replace("p3-main", "end")).group(2), None)
 
     def test_memory_may_grow_by_its_limit(self):
         for total, over in ((1.9, False), (2.1, True)):
