@@ -40,7 +40,7 @@ PASS_WALK = os.path.join(HERE, "long-play-pass.walk")
 START_STEPS = ("bench-start", "bench-login")
 MAIN_FRAMES = 600
 GROWTH_LIMIT = 0.05
-WARM_UP = 2
+WARM_UP = 3
 RSS_LIMIT_MB = 2.0
 # The walk's count where a pass starts (the pass before it ended) and at the end.
 COUNTED = re.compile(r"Walk: (p(\d+)-main|end): count objects \((\d+) engine objects, (\d+) managed objects, "

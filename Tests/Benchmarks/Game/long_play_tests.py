@@ -48,6 +48,9 @@ class PassesPlayed(unittest.TestCase):
         self.assertFalse(long_play.QUIT_LINE.match("Walk: p2-main: wait frames 600"))
 
 
+WARM = long_play.WARM_UP
+
+
 class GrowthAfterTheWarmUp(unittest.TestCase):
     def growth(self, counts, payloads=None):
         return {name: (round(growth, 6), round(slope, 6), change, over)
@@ -57,14 +60,16 @@ class GrowthAfterTheWarmUp(unittest.TestCase):
         # Three managed objects a pass: far under 5% of a hundred thousand, yet growth.
         counts = [(300.0, 25000, 100000)] + [(310.0, 25943, 103977 + 3 * n) for n in range(1, 31)]
         found = self.growth(counts)
-        self.assertEqual(found["managed objects"], (84.0, 3.0, 84, True))
+        self.assertEqual(found["managed objects"], (3.0 * (30 - WARM), 3.0, 3 * (30 - WARM), True))
         self.assertEqual(found["engine objects"], (0.0, 0.0, 0, False))
         self.assertEqual(found["resident MB"], (0.0, 0.0, 0.0, False))
 
     def test_what_the_warm_up_adds_and_noise_do_not_count(self):
-        # The first two passes add objects and memory; after them the counts only waver.
-        counts = [(300.0, 25000, 100000), (330.0, 25900, 103000), (331.0, 25943, 103977)]
-        counts += [(331.0 + (0.5 if n % 2 else 0.0), 25943, 103977 + (2 if n % 2 else 0)) for n in range(1, 29)]
+        # The warm-up's passes add objects and memory; after them the counts only waver.
+        counts = [(300.0, 25000, 100000)] + [(300.0 + 10 * n, 25900 + n, 103000 + 100 * n) for n in range(1, WARM + 1)]
+        last = counts[-1]
+        counts += [(last[0] + (0.5 if n % 2 else 0.0), last[1], last[2] + (2 if n % 2 else 0)) for n in range(1, 31 - WARM)]
+        self.assertEqual(len(counts), 31)
         found = self.growth(counts)
         for name in ("resident MB", "engine objects", "managed objects"):
             self.assertFalse(found[name][3], (name, found[name]))
@@ -77,7 +82,7 @@ class GrowthAfterTheWarmUp(unittest.TestCase):
         steady = [(300.0, 25943, 100000 + p) for p in payloads]
         self.assertFalse(self.growth(steady, payloads)["managed objects"][3])
         leaking = [(300.0, 25943, 100000 + p + n) for n, p in enumerate(payloads)]
-        self.assertEqual(self.growth(leaking, payloads)["managed objects"][:2], (28.0, 1.0))
+        self.assertEqual(self.growth(leaking, payloads)["managed objects"][:2], (30.0 - WARM, 1.0))
 
     def test_the_walks_count_line(self):
         line = "Walk: p3-main: count objects (25939 engine objects, 103961 managed objects, 512 of them the message ring's payloads)"
@@ -87,11 +92,11 @@ class GrowthAfterTheWarmUp(unittest.TestCase):
     def test_memory_may_grow_by_its_limit(self):
         for total, over in ((1.9, False), (2.1, True)):
             with self.subTest(total=total):
-                counts = [(300.0, 1, 1), (300.0, 1, 1)] + [(300.0 + total * n / 28, 1, 1) for n in range(1, 29)]
+                counts = [(300.0, 1, 1)] * (WARM + 1) + [(300.0 + total * n / (30 - WARM), 1, 1) for n in range(1, 31 - WARM)]
                 self.assertEqual(self.growth(counts)["resident MB"][3], over)
 
     def test_no_judgement_without_a_pass_after_the_warm_up(self):
-        self.assertEqual(long_play.growth_after_warm_up(ends_of([(300.0, 1, 1), (301.0, 2, 2)])), [])
+        self.assertEqual(long_play.growth_after_warm_up(ends_of([(300.0 + n, n, n) for n in range(WARM + 1)])), [])
         self.assertEqual(long_play.fitted_growth([(2, 5.0)]), (0.0, 0.0))
 
 
