@@ -448,6 +448,19 @@ bool ZorvoDefaultAllocator<LLAllocator>::FreeLarge(void* ptr)
 }
 
 template<class LLAllocator>
+void ZorvoDefaultAllocator<LLAllocator>::MoveRegistration(void* from, void* to)
+{
+    bool registered;
+    {
+        AllocatorLock::AutoLock lock(m_Mutex);
+        m_Registry.Remove(from);
+        registered = m_Registry.Insert(to);
+    }
+    if (!registered)
+        ReportWindowsExhausted();
+}
+
+template<class LLAllocator>
 void* ZorvoDefaultAllocator<LLAllocator>::ReallocateLarge(void* ptr, size_t size, int align)
 {
     size_t oldSize = AlignedHeader::GetSize(ptr);
@@ -467,18 +480,8 @@ void* ZorvoDefaultAllocator<LLAllocator>::ReallocateLarge(void* ptr, size_t size
             const size_t gap = AlignedHeader::Gap(oldRaw, align);
             if (gap != oldGap)
                 memmove((char*)oldRaw + gap + 8, ptr, oldSize < size ? oldSize : size);
-            {
-                AllocatorLock::AutoLock lock(m_Mutex);
-                m_Registry.Remove(ptr);
-            }
             void* result = AlignedHeader::Write(oldRaw, size, align);
-            bool registered;
-            {
-                AllocatorLock::AutoLock lock(m_Mutex);
-                registered = m_Registry.Insert(result);
-            }
-            if (!registered)
-                ReportWindowsExhausted();
+            MoveRegistration(ptr, result);
             Count((int64_t)size - (int64_t)oldSize, 0);
             return result;
         }
@@ -489,14 +492,7 @@ void* ZorvoDefaultAllocator<LLAllocator>::ReallocateLarge(void* ptr, size_t size
             return nullptr; // the old block stays as it was
         void* result = AlignedHeader::Write(raw, size, align);
         memcpy(result, ptr, oldSize < size ? oldSize : size);
-        bool registered;
-        {
-            AllocatorLock::AutoLock lock(m_Mutex);
-            m_Registry.Remove(ptr);
-            registered = m_Registry.Insert(result);
-        }
-        if (!registered)
-            ReportWindowsExhausted();
+        MoveRegistration(ptr, result);
         if (!KeepCachedBlock(oldRaw))
             LLAllocator::Free(oldRaw, AlignedHeader::RawSize(oldSize, 16));
         Count((int64_t)size - (int64_t)oldSize, 0);
