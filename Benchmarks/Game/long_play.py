@@ -21,8 +21,9 @@ through every pass's counts, so that a steady leak shows however small it is a p
 the managed runtime's objects may not grow along it by a whole object, resident memory by more than
 RSS_LIMIT_MB over the passes; a run of more passes than the warm-up that grows is reported as growth
 and ends with status 1. The message ring's 1,024 slots keep their payload arrays from message to
-message, so the managed objects less those arrays are judged (the walk's count names them). A pass after the first whose memory or objects grew by more than 5% over what
-the first left is reported as growth too.
+message, so the managed objects less those arrays are judged (the walk's count names them). A pass
+after the first whose memory or objects grew by more than 5% over what the first left is reported as
+growth too.
 """
 
 import os
