@@ -204,7 +204,7 @@ def main():
 
     missing = shortfall(passes, ends, status, failed, quit_line, killed)
     if missing:
-        print("long_play: %s; see %s/player.log" % (missing, work), file=sys.stderr)
+        print("long_play: %s (see %s/player.log)" % (missing, work), file=sys.stderr)
         return 1
 
     print("long play: %d passes in one player, headless on llvmpipe, 1024 x 768, the game sample's scenario" % passes)
