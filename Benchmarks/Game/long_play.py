@@ -12,8 +12,18 @@ the sample, the walk played, the logs. Where each pass ends (the main window set
 walk counts the live objects (the engine's and the managed runtime's) and the player's resident memory
 is read from /proc/PID/status (and as each step starts, for what each step adds); the frame's own time is that of the main window's 600 frames of each
 pass (its wall time less the main thread's sleep to the next refresh, as player_timings.py takes it).
-A pass after the first whose memory or objects grew by more than 5% over what the first left is
-reported as growth, and the program ends with status 1.
+The player is given a quit time that covers every pass asked for (the run's own limit, 600 seconds
+and 400 a pass); a run that played fewer passes than asked (the player quit, was ended at the limit
+or the walk failed) ends with status 1 and the reason.
+Growth is judged after a warm-up of WARM_UP passes (the first battle's loading, the caches filling):
+from the counts where the warm-up's last pass ended to where the last pass ended, by a line fitted
+through every pass's counts, so that a steady leak shows however small it is a pass. The engine's and
+the managed runtime's objects may not grow along it by a whole object, resident memory by more than
+RSS_LIMIT_MB over the passes; a run of more passes than the warm-up that grows is reported as growth
+and ends with status 1. The message ring's 1,024 slots keep their payload arrays from message to
+message, so the managed objects less those arrays are judged (the walk's count names them). A pass
+after the first whose memory or objects grew by more than 5% over what the first left is reported as
+growth too.
 """
 
 import os
@@ -31,6 +41,75 @@ PASS_WALK = os.path.join(HERE, "long-play-pass.walk")
 START_STEPS = ("bench-start", "bench-login")
 MAIN_FRAMES = 600
 GROWTH_LIMIT = 0.05
+WARM_UP = 3
+RSS_LIMIT_MB = 2.0
+# The walk's count where a pass starts (the pass before it ended) and at the end.
+COUNTED = re.compile(r"Walk: (p(\d+)-main|end): count objects \((\d+) engine objects, (\d+) managed objects, "
+                     r"(\d+) of them the message ring's payloads\)")
+# The player's line when its quit time has passed (the sample scene's).
+QUIT_LINE = re.compile(r"^[0-9.]+ seconds have passed: quitting\.$")
+
+
+def run_limit(passes):
+    """The seconds a run of so many passes may take: the player's quit time and its end."""
+    return 600 + 400 * passes
+
+
+def passes_played(ends):
+    """How many passes ended: the last pass whose end the counts reached."""
+    return max((after for after, *_ in ends), default=0)
+
+
+def shortfall(passes, ends, status, failed, quit_line, killed):
+    """Why the run played fewer passes than asked (or did not end as the walk's end): a reason, or
+    None when every pass was played."""
+    played = passes_played(ends)
+    if played >= passes and status == 0 and not failed:
+        return None
+    if failed:
+        why = failed
+    elif killed:
+        why = "the player was ended at the run's limit of %d seconds" % run_limit(passes)
+    elif quit_line:
+        why = "the player quit: %s" % quit_line
+    elif status != 0:
+        why = "the player ended with status %d" % status
+    else:
+        why = "the player ended before the walk's end"
+    return "%d of %d passes played: %s" % (min(played, passes), passes, why)
+
+
+def fitted_growth(points):
+    """The growth along the least-squares line through (pass, value) points from the first point's
+    pass to the last's, and the line's slope per pass; (0, 0) for fewer than two points."""
+    if len(points) < 2:
+        return 0.0, 0.0
+    n = len(points)
+    mean_x = sum(x for x, _ in points) / n
+    mean_y = sum(y for _, y in points) / n
+    spread = sum((x - mean_x) ** 2 for x, _ in points)
+    slope = sum((x - mean_x) * (y - mean_y) for x, y in points) / spread if spread else 0.0
+    return slope * (points[-1][0] - points[0][0]), slope
+
+
+def growth_after_warm_up(ends, warm_up=WARM_UP):
+    """The growth of resident memory (MB), of the engine's objects and of the managed objects other
+    than the message ring's payload arrays from where pass WARM_UP ended to where the last pass ended:
+    for each, (name, fitted growth, slope per pass, the last count less the first, whether it grew
+    past its limit); empty when no pass after the warm-up ended. Memory may grow by RSS_LIMIT_MB, the
+    objects not by a whole object."""
+    after = sorted((e for e in ends if e[0] >= warm_up), key=lambda e: e[0])
+    if len(after) < 2:
+        return []
+    out = []
+    measures = (("resident MB", lambda e: e[2]), ("engine objects", lambda e: e[3]),
+                ("managed objects", lambda e: e[4] - e[5]))
+    for name, value in measures:
+        points = [(e[0], value(e)) for e in after]
+        growth, slope = fitted_growth(points)
+        over = growth > RSS_LIMIT_MB if name == "resident MB" else growth >= 1.0
+        out.append((name, growth, slope, points[-1][1] - points[0][1], over))
+    return out
 
 
 def steps_of(text):
@@ -75,17 +154,19 @@ def main():
     work = os.path.abspath(sys.argv[3]) if len(sys.argv) > 3 else os.path.join(build, "LongPlay")
     server_bin, make_sample, player = (player_timings.find(build, n)
                                        for n in ("test-game-server", "zorvo-make-game-sample", "zorvo-player"))
-    limit = 600 + 400 * passes
+    limit = run_limit(passes)
     server, server_log = check_game_run.start_server(server_bin, player_timings.SCENARIO, work, limit + 60)
     walk = os.path.join(work, "long-play.walk")
-    # One sample where each pass ends: (pass, seconds, resident MB, engine objects, managed objects).
+    # One sample where each pass ends: (pass, seconds, resident MB, engine objects, managed objects,
+    # of them the message ring's payload arrays).
     ends = []
     # The main window's frames of each pass: pass -> (start seconds, end seconds).
     spans = {}
     # The resident memory as each step starts: (step, MB).
     steps = []
     try:
-        if not check_game_run.write_sample(make_sample, work):
+        # The player's own quit time is the run's limit: it plays every pass asked for.
+        if not check_game_run.write_sample(make_sample, work, limit):
             sys.exit("long_play: the test game server named no content address (see %s/server.log)" % work)
         with open(walk, "w") as f:
             f.write(long_walk(passes))
@@ -93,15 +174,17 @@ def main():
         env.pop("DISPLAY", None)
         run, states, killer, launched = player_timings.launch_player(player, work, walk, env, limit)
         failed = None
+        quit_line = None
         with open(os.path.join(work, "player.log"), "w") as log:
             for line in run.stdout:
                 now = time.monotonic() - launched
                 line = line.rstrip("\n")
                 log.write("%9.3f %s\n" % (now, line))
-                counted = re.match(r"Walk: (p(\d+)-main|end): count objects \((\d+) engine objects, (\d+) managed objects\)", line)
+                counted = COUNTED.match(line)
                 if counted:
                     after = int(counted.group(2)) - 1 if counted.group(2) else passes
-                    ends.append((after, now, player_timings.memory(run.pid)[0], int(counted.group(3)), int(counted.group(4))))
+                    ends.append((after, now, player_timings.memory(run.pid)[0], int(counted.group(3)), int(counted.group(4)),
+                                 int(counted.group(5))))
                     if counted.group(2):
                         spans[int(counted.group(2))] = [now, None]
                 started = re.match(r"Walk: step (\S+)$", line)
@@ -112,27 +195,32 @@ def main():
                     spans[int(framed.group(1))][1] = now
                 if line.startswith("Walk: FAILED"):
                     failed = line
+                if QUIT_LINE.match(line):
+                    quit_line = line
         status = player_timings.finish_player(run, states, killer)
+        killed = status < 0 and time.monotonic() - launched >= limit
     finally:
         player_timings.stop_server(server, server_log)
 
-    if status != 0 or failed:
-        sys.exit("long_play: the walk did not end (status %d): %s; see %s/player.log" %
-                 (status, failed or "no failure logged", work))
+    missing = shortfall(passes, ends, status, failed, quit_line, killed)
+    if missing:
+        print("long_play: %s (see %s/player.log)" % (missing, work), file=sys.stderr)
+        return 1
 
     print("long play: %d passes in one player, headless on llvmpipe, 1024 x 768, the game sample's scenario" % passes)
-    print("  %-22s %9s %10s %9s %11s %9s %15s" % ("", "at", "resident", "growth", "engine obj", "growth", "managed obj  growth"))
+    print("  %-22s %9s %10s %9s %11s %9s %15s %6s" % ("", "at", "resident", "growth", "engine obj", "growth", "managed obj  growth",
+                                                     "ring"))
     first = next((e for e in ends if e[0] == 1), None)
     grown = []
-    for after, at, rss, engine, managed in ends:
+    for after, at, rss, engine, managed, payloads in ends:
         label = "before the first pass" if after == 0 else "after pass %d" % after
 
         def growth(value, base):
             return (value - base) / base if base else 0.0
         g = [growth(rss, first[2]), growth(engine, first[3]), growth(managed, first[4])] if first and after > 1 else None
-        print("  %-22s %8.0fs %8.0f MB %9s %11d %9s %11d %7s" %
+        print("  %-22s %8.0fs %8.0f MB %9s %11d %9s %11d %7s %6d" %
               (label, at, rss, "%+.1f%%" % (100 * g[0]) if g else "", engine, "%+.1f%%" % (100 * g[1]) if g else "",
-               managed, "%+.1f%%" % (100 * g[2]) if g else ""))
+               managed, "%+.1f%%" % (100 * g[2]) if g else "", payloads))
         if g and max(g) > GROWTH_LIMIT:
             grown.append(label)
     for number in sorted(spans):
@@ -156,8 +244,16 @@ def main():
         print("  resident memory each step added, pass by pass (MB):")
         for name, by_pass in growth_by_step.items():
             print("    %-10s %s" % (name, "  ".join("%+6.1f" % by_pass[n] for n in sorted(by_pass))))
+    steady = growth_after_warm_up(ends)
+    if steady:
+        print("  growth after the warm-up, from where pass %d ended to where pass %d ended (a line fitted through"
+              " each pass's counts; the managed objects without the ring's payload arrays):" % (WARM_UP, passes))
+        for name, growth, slope, change, over in steady:
+            print("    %-16s %+10.2f along the line (%+.3f a pass; last less first %+.1f)" % (name, growth, slope, change))
+            if over:
+                grown.append("%s after the warm-up (%+.2f)" % (name, growth))
     if grown:
-        print("long_play: grown by more than %d%% over the first pass: %s" % (100 * GROWTH_LIMIT, ", ".join(grown)))
+        print("long_play: grown: %s" % ", ".join(grown))
         return 1
     return 0
 

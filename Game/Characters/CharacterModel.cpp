@@ -243,6 +243,10 @@ void CharacterModel::OnDespawn()
             if (!IsDead(shared.Get()))
                 shared->set_mainTexture(nullptr);
             skinnedRenderer->set_material(nullptr);
+            // The assembly's material copy was this model's alone: off the renderer nothing shows it,
+            // and a pool that hands models out for hours would otherwise keep one per assembly.
+            if (!IsDead(shared.Get()))
+                ZorvoEngine::ObjectAPI::Destroy(Ref<ZorvoEngine::Object>(shared.Get()));
             skinnedRenderer->set_sharedMesh(nullptr);
             skinnedRenderer->set_bones(nullptr);
             skinnedRenderer->set_enabled(false);

@@ -34,6 +34,8 @@ namespace
 {
 // Every image served so far.
 std::vector<Ref<RawImage>> s_Images;
+// The material copies built for images and not destroyed yet.
+std::vector<System::WeakRef<Material>> s_Copies;
 
 Ref<String> PicText(const char* s) { return String::New(s); }
 Ref<String> PicText(const std::string& s) { return String::New(s); }
@@ -43,6 +45,30 @@ Ref<Texture> MainTextureOf(const Ref<Material>& material)
     if (IsDead(material.Get()))
         return nullptr;
     return System::As<Texture>(material->GetTexture(PicText(TextureLoader::kMainTextureProperty)));
+}
+
+// A copy that no listed image shows any more is destroyed: a load that replaces an image's copy, a
+// released pair and an image gone before its picture arrived would otherwise leave one copy behind
+// each time, which a window that loads its pictures on every opening piles up for good.
+void ReleaseCopyIfUnshown(const Ref<Material>& material)
+{
+    if (IsDead(material.Get()))
+        return;
+    for (const Ref<RawImage>& image : s_Images)
+        if (!IsDead(image.Get()) && image->get_material().Get() == material.Get())
+            return;
+    bool copy = false;
+    std::erase_if(s_Copies, [&](const System::WeakRef<Material>& weak) {
+        const Ref<Material> built = weak.Lock();
+        if (IsDead(built.Get()))
+            return true;
+        if (built.Get() != material.Get())
+            return false;
+        copy = true;
+        return true;
+    });
+    if (copy)
+        ZorvoEngine::ObjectAPI::Destroy(Ref<ZorvoEngine::Object>(material.Get()));
 }
 
 // Cached entries tell the loader when they go.
@@ -100,6 +126,7 @@ Ref<Material> TextureLoader::BuildMaterial(const Ref<TexturePair>& pair)
         ZorvoEngine::ObjectAPI::set_name(Ref<ZorvoEngine::Object>(material.Get()), color->get_name());
     material->SetTexture(PicText(kMainTextureProperty), Ref<ZorvoEngine::Object>(color.Get()));
     material->SetTexture(PicText(kAlphaTextureProperty), Ref<ZorvoEngine::Object>(pair->alphaTexture.Get()));
+    s_Copies.push_back(System::WeakRef<Material>(material));
     return material;
 }
 
@@ -107,14 +134,20 @@ void TextureLoader::ApplyToImage(const Ref<Material>& material, const Ref<ZorvoE
 {
     Ref<RawImage> image = System::As<RawImage>(component);
     if (IsDead(image.Get()))
+    {
+        ReleaseCopyIfUnshown(material);
         return;
+    }
     if (std::find(s_Images.begin(), s_Images.end(), image) == s_Images.end())
         s_Images.push_back(image);
     if (material.Get() == nullptr)
         return;
+    const Ref<Material> previous = System::As<Material>(image->get_material());
     image->set_texture(MainTextureOf(material));
     image->set_material(material);
     image->get_gameObject()->SetActive(visible);
+    if (previous.Get() != material.Get())
+        ReleaseCopyIfUnshown(previous);
 }
 
 void TextureLoader::OnPairReleased(CacheEntry<std::string, TexturePair>& entry)
@@ -122,16 +155,21 @@ void TextureLoader::OnPairReleased(CacheEntry<std::string, TexturePair>& entry)
     if (!entry.HasAsset())
         return;
     Ref<Texture> released = entry.asset->colorTexture;
+    std::vector<Ref<Material>> dropped;
     for (const Ref<RawImage>& image : s_Images)
     {
         if (IsDead(image.Get()))
             continue;
-        Ref<Texture> shown = MainTextureOf(image->get_material());
+        Ref<Material> material = System::As<Material>(image->get_material());
+        Ref<Texture> shown = MainTextureOf(material);
         if (shown.Get() == nullptr || shown.Get() != released.Get())
             continue;
         image->set_material(s_BaseMaterial);
         image->set_texture(MainTextureOf(s_BaseMaterial));
+        dropped.push_back(material);
     }
+    for (const Ref<Material>& material : dropped)
+        ReleaseCopyIfUnshown(material);
 }
 
 CoroutineHandle TextureLoader::LoadToImage(const Ref<String>& name, const Ref<RawImage>& image, bool visible, Done onDone)
@@ -263,5 +301,6 @@ void TextureLoader::ResetForTests()
     s_Instance = nullptr;
     s_BaseMaterial = nullptr;
     s_Images.clear();
+    s_Copies.clear();
 }
 } // namespace Game

@@ -448,11 +448,56 @@ bool ZorvoDefaultAllocator<LLAllocator>::FreeLarge(void* ptr)
 }
 
 template<class LLAllocator>
+void ZorvoDefaultAllocator<LLAllocator>::MoveRegistration(void* from, void* to)
+{
+    bool registered;
+    {
+        AllocatorLock::AutoLock lock(m_Mutex);
+        m_Registry.Remove(from);
+        registered = m_Registry.Insert(to);
+    }
+    if (!registered)
+        ReportWindowsExhausted();
+}
+
+template<class LLAllocator>
 void* ZorvoDefaultAllocator<LLAllocator>::ReallocateLarge(void* ptr, size_t size, int align)
 {
     size_t oldSize = AlignedHeader::GetSize(ptr);
     void* oldRaw = AlignedHeader::GetRaw(ptr);
     size_t oldGap = (size_t)((char*)ptr - 8 - (char*)oldRaw);
+    // A block that grows or shrinks within the cache's sizes passes through the cache as a new block
+    // does: it stays where it is while its block covers the size without being more than a class too
+    // large, else it moves to a block of its class (from the cache when one is there) and its old block
+    // goes to the cache. Left to the system's reallocation, a buffer grown again and again and freed
+    // each time would add its last blocks to the cache every time, none of them ever taken again.
+    const size_t rawSize = AlignedHeader::RawSize(size, align);
+    if (LargeBlockCache::InRange(rawSize))
+    {
+        const size_t usable = UsableSize<LLAllocator>(oldRaw);
+        if (usable >= rawSize && usable >= LargeBlockCache::kMinBytes && FloorCacheClass(usable) <= CeilCacheClass(rawSize) + 1)
+        {
+            const size_t gap = AlignedHeader::Gap(oldRaw, align);
+            if (gap != oldGap)
+                memmove((char*)oldRaw + gap + 8, ptr, oldSize < size ? oldSize : size);
+            void* result = AlignedHeader::Write(oldRaw, size, align);
+            MoveRegistration(ptr, result);
+            Count((int64_t)size - (int64_t)oldSize, 0);
+            return result;
+        }
+        void* raw = TakeCachedBlock(rawSize);
+        if (raw == nullptr)
+            raw = LLAllocator::Malloc(CacheClassSize(CeilCacheClass(rawSize)));
+        if (raw == nullptr)
+            return nullptr; // the old block stays as it was
+        void* result = AlignedHeader::Write(raw, size, align);
+        memcpy(result, ptr, oldSize < size ? oldSize : size);
+        MoveRegistration(ptr, result);
+        if (!KeepCachedBlock(oldRaw))
+            LLAllocator::Free(oldRaw, AlignedHeader::RawSize(oldSize, 16));
+        Count((int64_t)size - (int64_t)oldSize, 0);
+        return result;
+    }
     {
         AllocatorLock::AutoLock lock(m_Mutex);
         m_Registry.Remove(ptr);

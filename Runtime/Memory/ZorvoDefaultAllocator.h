@@ -59,6 +59,8 @@ private:
     void* AllocateLarge(size_t size, int align);
     bool FreeLarge(void* ptr);
     void* ReallocateLarge(void* ptr, size_t size, int align);
+    // A handed-out block's entry in the registry moved from one pointer to another.
+    void MoveRegistration(void* from, void* to);
 
     int m_StatSlot;     // per-thread statistics slot (SmallBlockPool::kStatSlots: none)
     SmallBlockPool::SharedStats m_Shared;

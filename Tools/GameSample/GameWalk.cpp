@@ -967,9 +967,18 @@ Walker::Result Walker::Run(const WalkAction& a)
     }
     case Action::WaitFrames: return m_Frames >= a.first ? Result::Done : Result::Waiting;
     case Action::CountObjects:
+    {
+        // The message ring's slots keep their payload arrays from message to message, so the
+        // managed objects grow until every slot has held a message; the count says how many.
+        int32_t payloads = 0;
+        if (const Game::NetMessageQueue* queue = Game::NetManager::Queue())
+            for (const Game::NetMessage& slot : queue->slots)
+                payloads += slot.Payload.Data ? 1 : 0;
         m_Note = " (" + std::to_string(GetRegisteredObjectCount()) + " engine objects, " +
-                 std::to_string(System::RuntimeLiveObjectCount()) + " managed objects)";
+                 std::to_string(System::RuntimeLiveObjectCount()) + " managed objects, " + std::to_string(payloads) +
+                 " of them the message ring's payloads)";
         return Result::Done;
+    }
     case Action::WaitSeconds: return Now() - m_Started >= a.seconds ? Result::Done : Result::Waiting;
     case Action::Shot:
         if (m_Phase == 0)

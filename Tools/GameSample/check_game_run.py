@@ -183,10 +183,11 @@ def start_server(server_bin, scenario, work, seconds):
     return server.process, server.log
 
 
-def write_sample(make_sample, work):
+def write_sample(make_sample, work, quit_after=None):
     """Waits for the test game server started in WORK (its log server.log) to name its content
-    address, then writes the game sample there with MAKE_SAMPLE, the device one patch file behind;
-    false when the server never named its address."""
+    address, then writes the game sample there with MAKE_SAMPLE, the device one patch file behind,
+    whose headless player quits after QUIT_AFTER seconds (default 600, scaled); false when the server
+    never named its address."""
     content = ""
     for _ in range(200):
         with open(os.path.join(work, "server.log")) as f:
@@ -200,7 +201,9 @@ def write_sample(make_sample, work):
     # The device's earlier install lies in the player's persistent data folder: Documents under the
     # application home the runs are given.
     # A headless player quits after 600 seconds, longer in a slower build.
-    subprocess.run([make_sample, "--device", os.path.join(work, "home", "Documents"), "--quit-after", str(scaled(600)),
+    if quit_after is None:
+        quit_after = scaled(600)
+    subprocess.run([make_sample, "--device", os.path.join(work, "home", "Documents"), "--quit-after", str(quit_after),
                     os.path.join(work, "Data"), os.path.join(work, "Content"), content], check=True)
     return True
 

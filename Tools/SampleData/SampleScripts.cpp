@@ -83,6 +83,8 @@ float DeltaTime() { return ZORVO_ICALL(float(), "ZorvoEngine.Time::get_deltaTime
 
 void Log(const char* text) { ZorvoEngine::Debug::Log(String::New(text)); }
 
+bool ShownInAWindow() { return dynamic_cast<ios::WindowedDriver*>(&ios::ActiveDriver()) != nullptr; }
+
 // The frame whose picture the sample keeps.
 constexpr int32_t kScreenshotFrame = 10;
 // The frame on which the speaker, when the scene has one, plays its tone again as an effect.
@@ -113,9 +115,15 @@ std::string ScreenshotName(const std::string& scene)
 
 void QuitAfterSeconds::Start()
 {
-    char text[128];
-    std::snprintf(text, sizeof(text), "The sample scene is running: the player quits after %g seconds.", double(quitAfterSeconds));
-    Log(text);
+    // The quit time holds headless only (QuitOnTime): in a window the player stays until closed.
+    if (ShownInAWindow())
+        Log("The sample scene is running: in a window the player stays until the window is closed.");
+    else
+    {
+        char text[128];
+        std::snprintf(text, sizeof(text), "The sample scene is running: the player quits after %g seconds.", double(quitAfterSeconds));
+        Log(text);
+    }
     if (gameRun != 0)
     {
         // Only the clear colour of the scene's camera stays behind the game's windows.
@@ -217,7 +225,7 @@ void QuitAfterSeconds::Update()
     if (++frames == (screenshotFrame > 0 ? int32_t(screenshotFrame) : kScreenshotFrame))
         ZorvoEngine::Application::CaptureScreenshot(String::New(ScreenshotName(scene.Get() != nullptr ? scene->ToUtf8() : std::string()).c_str()), 0);
     // Headless, the game UI's buttons are pressed before the screenshot.
-    if (dynamic_cast<ios::WindowedDriver*>(&ios::ActiveDriver()) == nullptr)
+    if (!ShownInAWindow())
         UpdateSampleGameUi(frames);
     if (frames == kSpeakerEffectFrame)
     {
@@ -259,7 +267,7 @@ void QuitAfterSeconds::QuitOnTime()
     if (quitRequested)
         return;
     // In a window the scene stays until the window is closed.
-    if (dynamic_cast<ios::WindowedDriver*>(&ios::ActiveDriver()) != nullptr)
+    if (ShownInAWindow())
         return;
     elapsed += DeltaTime();
     if (elapsed < quitAfterSeconds)

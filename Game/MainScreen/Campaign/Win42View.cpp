@@ -90,6 +90,9 @@ void Win42View::OnInit()
 
 void Win42View::OnDestroy()
 {
+    for (const Ref<Tweening::Tweener>& slide : m_CardSlides)
+        slide->Kill();
+    m_CardSlides.clear();
     for (Page& page : m_Pages)
         if (page.chestEffect)
             EffectManager::StopEffect(Ref<System::Object>(page.chestEffect.Get()));
@@ -552,8 +555,16 @@ void Win42View::ShowCard(int32_t j)
     {
         const Vector2 target = rect->get_anchoredPosition() + Vector2{rect->get_rect().get_width() * float(j + 1), 0};
         System::WeakRef<Win42View> weak = Ref<Win42View>(this);
+        // A finished slide has nothing left to do; it stays in the tween kit until killed.
+        std::erase_if(m_CardSlides, [](const Ref<Tweening::Tweener>& done) {
+            if (done->IsActive() && !done->IsComplete())
+                return false;
+            done->Kill();
+            return true;
+        });
         Ref<Tweening::Tweener> slide = TweenAnchoredPositionTo(rect, target, kCardSlideSeconds, false);
         slide->SetAutoKill(false);
+        m_CardSlides.push_back(slide);
         slide->OnComplete(Tweening::TweenCallback::New([weak] {
             if (Ref<Win42View> self = weak.Lock(); Live(self))
                 self->SetBusy(false);

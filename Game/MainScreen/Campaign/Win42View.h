@@ -11,6 +11,7 @@
 #include "Game/UI/Framework/UIWindow.h"
 #include "Platform/Managed/Dictionary.h"
 #include "Platform/Managed/List.h"
+#include "Platform/Tween/Tween.h"
 
 #include <map>
 #include <vector>
@@ -210,6 +211,9 @@ private:
     int32_t pageHeight = 0;
     std::vector<ZorvoEngine::Vector2> m_PagePositions;
     std::vector<Card> m_Cards;
+    // The cards' slides: kept past their end (they are not killed on completion), so the view
+    // kills them once done and when it goes.
+    std::vector<System::Ref<Tweening::Tweener>> m_CardSlides;
     std::vector<Page> m_Pages;
     std::vector<PartEntry> m_Parts;
     std::map<int32_t, PartEntry> m_Index;

@@ -461,6 +461,10 @@ TEST_F(PlayerProgram, SampleSceneInAWindowLeavesTheMainCamerasSceneInItsScreensh
         std::string("timeout -s KILL 60 env SDL_AUDIODRIVER=dummy ") + (haveDisplay ? "" : "xvfb-run -a ");
     Outcome outcome = RunPlayer("-dataFolder '" + root + "/Data' -frames 14", prefix, true);
     EXPECT_EQ(outcome.status, 0) << outcome.output;
+    // A window has no quit time: it stays until it is closed, and says so.
+    EXPECT_NE(outcome.output.find("The sample scene is running: in a window the player stays until the window is closed.\n"),
+              std::string::npos) << outcome.output;
+    EXPECT_EQ(outcome.output.find("the player quits after"), std::string::npos) << outcome.output;
     PixelImage picture;
     ASSERT_TRUE(ReadScreenshot(root, picture)) << outcome.output;
     ASSERT_EQ(picture.width, 1024);

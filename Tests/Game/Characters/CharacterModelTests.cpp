@@ -164,6 +164,11 @@ TEST(CharacterModel, PartModeBuildsTheSkeletonOnPooledBonesAndHidesTheRenderer)
     EXPECT_EQ(f.effects.stopped, 1);
     EXPECT_EQ(f.model->attachedEffect.Get(), nullptr);
     EXPECT_EQ(own->get_mainTexture().Get(), nullptr);
+    // The copy was the model's alone and goes with the release (a pooled model is assembled again
+    // for every battle); the template stays.
+    BehaviourTest::Frames(1);
+    EXPECT_TRUE(Game::IsDead(own.Get()));
+    EXPECT_FALSE(Game::IsDead(f.material.Get()));
 }
 
 TEST(CharacterModel, DuplicateNamesGoStraightBackAndSkinToTheBoneThatKeptTheName)

@@ -10,6 +10,7 @@
 #include "Platform/Managed/Exception.h"
 #include "Platform/Managed/Runtime.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/ObjectModel/Object.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderClasses.h"
 #include "ScriptingAPI/Bindings/MaterialBindings.h"
@@ -296,6 +297,60 @@ TEST_F(TextureLoaderTest, AnEvictedPictureSendsItsImagesBackToTheBaseMaterial)
     EXPECT_EQ(cache->Count(), 0);
     EXPECT_TRUE(TextureLoader::Images().empty());
     EXPECT_EQ(Pictures().unloadUnused, unloadsBefore + 1);
+}
+
+// Each display gets its own copy of the base material, and a copy no image shows any more goes at
+// once: a window that loads its pictures on every opening keeps one copy an image, however often.
+TEST_F(TextureLoaderTest, ACopyThatNoImageShowsAnyMoreIsDestroyed)
+{
+    Pictures().pairs[PackagePath("logo")] = MakePair("logo", 4, 4);
+    Pictures().pairs[PackagePath("hall")] = MakePair("hall", 4, 4);
+    Store({{"far", MakePair("far", 4, 4)}});
+    auto materials = [] {
+        std::vector<::Object*> found;
+        FindObjectsOfType(ClassID_Material, found, false);
+        return found.size();
+    };
+    Ref<RawImage> image = Image("A");
+    Ref<RawImage> other = Image("B");
+    for (const Ref<RawImage>& each : {image, other})
+        TextureLoader::LoadToHiddenImage(String::New("logo"), each, true, nullptr);
+    RunUntil([&] { return Shown(image) == "logo_color" && Shown(other) == "logo_color"; });
+    BehaviourTest::Frames(1);
+    const size_t shown = materials();
+
+    // The same picture again and another one: each load replaces the image's copy, which goes.
+    for (const char* name : {"logo", "hall", "logo"})
+    {
+        const Ref<Material> replaced = image->get_material();
+        TextureLoader::LoadToHiddenImage(String::New(name), image, true, nullptr);
+        RunUntil([&] { return image->get_material().Get() != replaced.Get(); });
+        BehaviourTest::Frames(1);
+        EXPECT_TRUE(IsDead(replaced.Get())) << name;
+        EXPECT_EQ(Shown(image), std::string(name) + "_color");
+        EXPECT_FALSE(IsDead(other->get_material().Get())) << "the other image keeps its own copy";
+        EXPECT_EQ(materials(), shown) << name;
+    }
+
+    // An image gone before its picture arrived (a store picture comes after a few frames): the copy
+    // made for it goes too.
+    Ref<RawImage> gone = Image("C");
+    int done = 0;
+    TextureLoader::LoadToImage(String::New("far"), gone, true, [&] { ++done; });
+    ASSERT_EQ(done, 0);
+    ZorvoEngine::ObjectAPI::DestroyImmediate(Ref<ZorvoEngine::Object>(gone->get_gameObject().Get()));
+    RunUntil([&] { return done == 1; });
+    ASSERT_EQ(done, 1);
+    BehaviourTest::Frames(1);
+    EXPECT_EQ(materials(), shown);
+
+    // A material the loader did not build stays, whatever replaces it.
+    const Ref<Material> own = System::New<Material>(PairShader());
+    other->set_material(own);
+    TextureLoader::LoadToHiddenImage(String::New("hall"), other, true, nullptr);
+    RunUntil([&] { return Shown(other) == "hall_color" && other->get_material().Get() != own.Get(); });
+    BehaviourTest::Frames(1);
+    EXPECT_FALSE(IsDead(own.Get()));
 }
 
 TEST_F(TextureLoaderTest, MissingPicturesAndBadSourceKindsLoadNothing)

@@ -361,6 +361,28 @@ TEST_F(ChapterMapTest, TouchingAChapterOpensItsCardsAndTouchingItAgainClosesIt)
     EXPECT_FALSE(w->GetScrollOnShow());
 }
 
+// The cards' slides are not killed when they end: the window kills them once they are done and when it
+// goes, so that opening chapters all day leaves no tween behind.
+TEST_F(ChapterMapTest, TheCardsSlidesEndWithTheNextOpeningAndWithTheWindow)
+{
+    w->SetScrollOnShow(false);
+    w->Show(true);
+    Finish();
+    const int32_t before = Tweening::Tweens::ActiveCount();
+    for (int round = 0; round < 4; ++round)
+    {
+        w->OpenChapter(1);
+        Finish();
+        ASSERT_EQ(w->GetOpenCardCount(), 3);
+        EXPECT_FALSE(w->IsBusy());
+        EXPECT_EQ(Tweening::Tweens::ActiveCount(), before + 3) << "the last opening's slides, round " << round;
+        w->OpenChapter(1);
+        ASSERT_EQ(w->GetOpenPage(), -1);
+    }
+    ZorvoEngine::ObjectAPI::DestroyImmediate(Ref<ZorvoEngine::Object>(root.Get()));
+    EXPECT_EQ(Tweening::Tweens::ActiveCount(), before);
+}
+
 TEST_F(ChapterMapTest, TheShowScrollsToThePlayersPositionAndTheGateFollowsTheLevel)
 {
     struct Case

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <atomic>
 #include <cstring>
 #include <deque>
@@ -129,6 +131,45 @@ TEST(DefaultAllocator, LargeFreedBlocksAreReusedWithinTheCachesBound)
     allocator.Deallocate(d);
     EXPECT_EQ(allocator.GetCachedBytes(), 0u) << "a bound of 0 turns the cache off";
     EXPECT_EQ(allocator.GetAllocationCount(), 0);
+}
+
+// A buffer grown by reallocation and freed, again and again (an encoder's output, a growing file in
+// memory): each round takes the blocks the last one left in the cache, so the cache holds one round's
+// blocks however many rounds there are, and the contents travel with every move.
+TEST(DefaultAllocator, ReallocatedBlocksPassThroughTheCache)
+{
+    DefaultAllocator allocator("REALLOC_CACHE_TEST");
+    size_t afterFirst = 0;
+    for (int round = 0; round < 8; ++round)
+    {
+        char* p = (char*)allocator.Allocate(3000, 16);
+        ASSERT_NE(p, nullptr);
+        memset(p, 0x11, 3000);
+        size_t filled = 3000;
+        for (size_t size : {40000u, 90000u, 91000u, 250000u, 700000u + round * 1000u, 650000u})
+        {
+            p = (char*)allocator.Reallocate(p, size, round % 2 ? 64 : 16);
+            ASSERT_NE(p, nullptr);
+            EXPECT_EQ((uintptr_t)p % (round % 2 ? 64 : 16), 0u);
+            EXPECT_EQ(allocator.GetPtrSize(p), size);
+            EXPECT_TRUE(allocator.Contains(p));
+            const size_t kept = std::min(filled, size);
+            for (size_t at : {size_t(0), kept / 2, kept - 1})
+                ASSERT_EQ((unsigned char)p[at], 0x11) << size << " at " << at;
+            memset(p, 0x11, size);
+            filled = size;
+        }
+        allocator.Deallocate(p);
+        EXPECT_EQ(allocator.GetUsedBytes(), 0u);
+        if (round == 0)
+            afterFirst = allocator.GetCachedBytes();
+        else
+            EXPECT_EQ(allocator.GetCachedBytes(), afterFirst) << round;
+    }
+    EXPECT_GT(afterFirst, 0u);
+    EXPECT_EQ(allocator.GetAllocationCount(), 0);
+    allocator.ReleaseCachedMemory();
+    EXPECT_EQ(allocator.GetReservedBytes(), 0u);
 }
 
 TEST(PointerRegistry, WindowsLeavesAndOverhead)

@@ -1,0 +1,104 @@
+#!/usr/bin/env python3
+"""The long-play benchmark's accounting of a run (Benchmarks/Game/long_play.py): how many passes a
+run played and why it stopped short, and the growth after the warm-up judged by its fitted line."""
+import os
+import sys
+import unittest
+
+# The modules are read where they stand: nothing is written beside them.
+sys.dont_write_bytecode = True
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "Benchmarks", "Game"))
+import long_play  # noqa: E402
+
+
+def ends_of(counts, payloads=None):
+    """Samples where each pass ended, (pass, seconds, MB, engine objects, managed objects, the ring's
+    payloads), from (MB, engine, managed) per pass starting with the one before the first pass."""
+    payloads = payloads or [0] * len(counts)
+    return [(after, 100.0 * after, mb, engine, managed, payloads[after]) for after, (mb, engine, managed) in enumerate(counts)]
+
+
+class PassesPlayed(unittest.TestCase):
+    def test_the_reason_when_fewer_passes_ran_than_asked(self):
+        five = ends_of([(300.0, 25000, 100000)] * 6)
+        cases = [
+            # (passes asked, ends, status, walk failure, quit line, killed, reason or None)
+            (5, five, 0, None, None, False, None),
+            (20, five, 0, None, "600.008 seconds have passed: quitting.", False,
+             "5 of 20 passes played: the player quit: 600.008 seconds have passed: quitting."),
+            (20, five, -9, None, None, True, "5 of 20 passes played: the player was ended at the run's limit of 8600 seconds"),
+            (20, five, 1, "Walk: FAILED p6-battle: wait window 34 within 120 (not shown)", None, False,
+             "5 of 20 passes played: Walk: FAILED p6-battle: wait window 34 within 120 (not shown)"),
+            (20, five, 139, None, None, False, "5 of 20 passes played: the player ended with status 139"),
+            (20, five, 0, None, None, False, "5 of 20 passes played: the player ended before the walk's end"),
+            (3, [], 1, None, None, False, "0 of 3 passes played: the player ended with status 1"),
+            # Every pass played, yet the player did not end well.
+            (5, five, 1, None, None, False, "5 of 5 passes played: the player ended with status 1"),
+        ]
+        for passes, ends, status, failed, quit_line, killed, reason in cases:
+            with self.subTest(passes=passes, status=status, failed=failed, quit_line=quit_line):
+                self.assertEqual(long_play.shortfall(passes, ends, status, failed, quit_line, killed), reason)
+
+    def test_the_quit_time_covers_the_passes(self):
+        # The player's quit time is the run's limit, which grows with the passes asked.
+        self.assertGreater(long_play.run_limit(30), 30 * 100)
+        self.assertEqual(long_play.run_limit(20) - long_play.run_limit(19), 400)
+        self.assertTrue(long_play.QUIT_LINE.match("600.008 seconds have passed: quitting."))
+        self.assertFalse(long_play.QUIT_LINE.match("Walk: p2-main: wait frames 600"))
+
+
+WARM = long_play.WARM_UP
+
+
+class GrowthAfterTheWarmUp(unittest.TestCase):
+    def growth(self, counts, payloads=None):
+        return {name: (round(growth, 6), round(slope, 6), change, over)
+                for name, growth, slope, change, over in long_play.growth_after_warm_up(ends_of(counts, payloads))}
+
+    def test_a_steady_small_leak_shows(self):
+        # Three managed objects a pass: far under 5% of a hundred thousand, yet growth.
+        counts = [(300.0, 25000, 100000)] + [(310.0, 25943, 103977 + 3 * n) for n in range(1, 31)]
+        found = self.growth(counts)
+        self.assertEqual(found["managed objects"], (3.0 * (30 - WARM), 3.0, 3 * (30 - WARM), True))
+        self.assertEqual(found["engine objects"], (0.0, 0.0, 0, False))
+        self.assertEqual(found["resident MB"], (0.0, 0.0, 0.0, False))
+
+    def test_what_the_warm_up_adds_and_noise_do_not_count(self):
+        # The warm-up's passes add objects and memory; after them the counts only waver.
+        counts = [(300.0, 25000, 100000)] + [(300.0 + 10 * n, 25900 + n, 103000 + 100 * n) for n in range(1, WARM + 1)]
+        last = counts[-1]
+        counts += [(last[0] + (0.5 if n % 2 else 0.0), last[1], last[2] + (2 if n % 2 else 0)) for n in range(1, 31 - WARM)]
+        self.assertEqual(len(counts), 31)
+        found = self.growth(counts)
+        for name in ("resident MB", "engine objects", "managed objects"):
+            self.assertFalse(found[name][3], (name, found[name]))
+        self.assertLess(abs(found["managed objects"][0]), 1.0)
+
+    def test_the_message_rings_payloads_are_not_growth(self):
+        # The ring's slots fill with the payloads they keep, 48 a pass, up to its 1,024 slots; the
+        # objects besides them stay. A leak beside the filling ring still shows.
+        payloads = [min(1024, 300 + 48 * n) for n in range(31)]
+        steady = [(300.0, 25943, 100000 + p) for p in payloads]
+        self.assertFalse(self.growth(steady, payloads)["managed objects"][3])
+        leaking = [(300.0, 25943, 100000 + p + n) for n, p in enumerate(payloads)]
+        self.assertEqual(self.growth(leaking, payloads)["managed objects"][:2], (30.0 - WARM, 1.0))
+
+    def test_the_walks_count_line(self):
+        line = "Walk: p3-main: count objects (25939 engine objects, 103961 managed objects, 512 of them the message ring's payloads)"
+        self.assertEqual(long_play.COUNTED.match(line).groups(), ("p3-main", "3", "25939", "103961", "512"))
+        self.assertEqual(long_play.COUNTED.match(line.replace("p3-main", "end")).group(2), None)
+
+    def test_memory_may_grow_by_its_limit(self):
+        for total, over in ((1.9, False), (2.1, True)):
+            with self.subTest(total=total):
+                counts = [(300.0, 1, 1)] * (WARM + 1) + [(300.0 + total * n / (30 - WARM), 1, 1) for n in range(1, 31 - WARM)]
+                self.assertEqual(self.growth(counts)["resident MB"][3], over)
+
+    def test_no_judgement_without_a_pass_after_the_warm_up(self):
+        self.assertEqual(long_play.growth_after_warm_up(ends_of([(300.0 + n, n, n) for n in range(WARM + 1)])), [])
+        self.assertEqual(long_play.fitted_growth([(2, 5.0)]), (0.0, 0.0))
+
+
+if __name__ == "__main__":
+    unittest.main()
