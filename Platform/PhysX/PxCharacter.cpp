@@ -59,6 +59,18 @@ public:
     PxQueryHitType::Enum postFilter(const PxFilterData&, const PxQueryHit&) override { return PxQueryHitType::eBLOCK; }
 };
 
+// The one shape a probe of a move may meet.
+class OnlyShape : public PxQueryFilterCallback
+{
+public:
+    const PxShape* shape = nullptr;
+    PxQueryHitType::Enum preFilter(const PxFilterData&, const PxShape* s, const PxRigidActor*, PxHitFlags&) override
+    {
+        return s == shape ? PxQueryHitType::eBLOCK : PxQueryHitType::eNONE;
+    }
+    PxQueryHitType::Enum postFilter(const PxFilterData&, const PxQueryHit&) override { return PxQueryHitType::eBLOCK; }
+};
+
 struct Pass
 {
     PxReal travelled = 0;
@@ -317,6 +329,20 @@ PxControllerCollisionFlags PxController::move(const PxVec3& disp, PxF32 minDist,
             filter.passThrough.push_back(buffer.block.shape);
         }
         filter.passThrough.resize(kept);
+        if (buffer.hasBlock && buffer.block.distance <= 0 && buffer.block.shape != nullptr && buffer.block.actor != nullptr)
+        {
+            // A touched shape the pass goes into: its surface faces the capsule where a ray from the
+            // capsule's centre towards the shape's centre meets it, so a pass can slide along it.
+            OnlyShape only;
+            only.shape = buffer.block.shape;
+            const PxVec3 towards = (buffer.block.actor->getGlobalPose() * buffer.block.shape->getLocalPose()).p - from;
+            PxRaycastBuffer ray;
+            if (towards.magnitude() > kTiny &&
+                scene.raycast(from, towards.getNormalized(), towards.magnitude(), ray, PxHitFlag::eDEFAULT,
+                              PxQueryFilterData(PxQueryFlag::eSTATIC | PxQueryFlag::eDYNAMIC | PxQueryFlag::ePREFILTER), &only) &&
+                ray.hasBlock && ray.block.normal.dot(dir) < 0)
+                buffer.block.normal = ray.block.normal;
+        }
         if (buffer.hasBlock && buffer.block.distance <= length + co)
         {
             pass.hit = true;

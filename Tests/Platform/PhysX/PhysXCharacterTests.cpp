@@ -244,6 +244,22 @@ TEST(PhysXCharacter, ControllersMeetOrPassThroughByTheirFilter)
     (void)b;
 }
 
+// A controller whose capsule touches another's where it starts walking slides along it instead of
+// sticking to it, and never walks into it.
+TEST(PhysXCharacter, AControllerTouchingAnotherSlidesAlongIt)
+{
+    World w;
+    physx::PxCapsuleController* a = w.Controller(physx::PxVec3(1.4f, 1.08f, -3));
+    physx::PxCapsuleController* b = w.Controller(physx::PxVec3(2, 1.08f, -3));
+    for (int i = 0; i < 40; ++i)
+    {
+        Walk(*a, physx::PxVec3(0.03f, 0, 0.03f), 1);
+        const double dx = a->getPosition().x - b->getPosition().x, dz = a->getPosition().z - b->getPosition().z;
+        ASSERT_GE(std::sqrt(dx * dx + dz * dz), 0.6 - 1e-3) << "move " << i;
+    }
+    EXPECT_GT(a->getPosition().z, -2.2) << "slid round the other controller";
+}
+
 TEST(PhysXCharacter, AControllerWalkingOffALedgeFalls)
 {
     World w;
