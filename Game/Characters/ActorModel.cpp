@@ -163,9 +163,17 @@ IActorMotor* ActorModel::Motor()
 {
     if (!controller)
     {
-        if (!m_DefaultMotor)
-            m_DefaultMotor = std::make_shared<FlatGroundMotor>(CachedTransform());
-        controller = m_DefaultMotor;
+        // The character controller of the model's own object (a pooled clone carries its own copy
+        // of the template's); an object without one moves over the flat ground.
+        const Ref<ZorvoEngine::CharacterController> own = get_gameObject()->GetComponent<ZorvoEngine::CharacterController>();
+        if (!IsDead(own.Get()))
+            controller = std::make_shared<ControllerMotor>(own);
+        else
+        {
+            if (!m_DefaultMotor)
+                m_DefaultMotor = std::make_shared<FlatGroundMotor>(CachedTransform());
+            controller = m_DefaultMotor;
+        }
     }
     return controller.get();
 }
@@ -436,6 +444,12 @@ Ref<ZorvoEngine::GameObject> ActorModel::CreateModelObject()
     Ref<ZorvoEngine::GameObject> go = System::New<ZorvoEngine::GameObject>(System::String::New(kObjectName));
     Ref<ActorModel> model = go->AddComponent<ActorModel>();
     model->avatar = go->AddComponent<ActorAvatar>();
+    // The body that moves, collides and takes the scene's touches.
+    Ref<ZorvoEngine::CharacterController> body = go->GetComponent<ZorvoEngine::CharacterController>();
+    if (IsDead(body.Get()) && ZorvoEngine::CharacterController::IsAvailable())
+        body = go->AddComponent<ZorvoEngine::CharacterController>();
+    if (!IsDead(body.Get()))
+        model->controller = std::make_shared<ControllerMotor>(body);
     model->groundMarker = go->AddComponent<GroundMarker>();
     ZorvoEngine::ObjectAPI::DontDestroyOnLoad(Ref<ZorvoEngine::Object>(go.Get()));
     go->SetActive(false);

@@ -1,8 +1,9 @@
 #pragma once
 // The component that moves a scene character: display data with typed accessors (ActorModelBase),
 // waypoint walking with turning, gravity and jumps, path requests, move orders and the arrival wait
-// (ActorModel). The body it moves is reached through a motor: a flat-ground motor until the scene
-// characters get physics controllers. Paths come from the installed path seeker.
+// (ActorModel). The body it moves is reached through a motor: the character controller of the
+// model's object, or a flat-ground motor on an object without one. Paths come from the installed
+// path seeker.
 
 #include "Game/Behaviour/CoroutineMgr.h"
 #include "Game/Behaviour/PrefabPool.h"
@@ -253,14 +254,16 @@ public:
     uint8_t displayByteB = 0;
 
     static constexpr const char* kObjectName = "ActorModel";
-    // The pooled model object: inactive, kept through scene loads, with the model and its avatar.
+    // The pooled model object: inactive, kept through scene loads, with the model, its avatar, its
+    // character controller and its ground marker.
     static System::Ref<ZorvoEngine::GameObject> CreateModelObject();
     // The avatar of the model's object (a clone's field is taken from its own object).
     System::Ref<ActorAvatar> GetOrAddAvatar();
     void OnSpawn() override {}
     void OnDespawn() override { ResetForPool(); }
 
-    // The flat-ground motor on the model's own transform unless another is installed.
+    // The installed motor; else the object's character controller, else the flat-ground motor on the
+    // model's own transform.
     IActorMotor* Motor();
 
     void SetDisplayInfo(const System::Ref<EffectDisplayInfo>& info);

@@ -1,6 +1,7 @@
 #include "Game/Chat/ChatServicesInstall.h"
 
 #include "Game/Chat/ChatServices.h"
+#include "Game/Characters/ActorModel.h"
 #include "Game/Formation/Win13Ctrl.h"
 #include "Game/Foundation/SoundMgr.h"
 #include "Game/Login/LoginCtrl.h"
@@ -43,8 +44,14 @@ public:
     }
     uint32_t PickedPlayerId(const System::Ref<System::Object>& object) override
     {
-        const System::Ref<SceneActor> actor = System::As<SceneActor>(object);
-        return actor ? static_cast<uint32_t>(actor->GetId()) : 0;
+        if (const System::Ref<SceneActor> actor = System::As<SceneActor>(object))
+            return static_cast<uint32_t>(actor->GetId());
+        // A character picked in the scene is its model's object: the model's display names the player.
+        const System::Ref<ZorvoEngine::GameObject> picked = System::As<ZorvoEngine::GameObject>(object);
+        if (IsDead(picked.Get()))
+            return 0;
+        const System::Ref<ActorModel> model = picked->GetComponent<ActorModel>();
+        return IsDead(model.Get()) ? 0 : static_cast<uint32_t>(model->GetInfoId());
     }
 
     void PauseMusic(float seconds) override { MusicPlayer::Instance()->PauseFor(seconds); }

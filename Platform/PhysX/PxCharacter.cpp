@@ -13,6 +13,8 @@ namespace
 {
 constexpr int kSlides = 4;
 constexpr PxReal kTiny = 1e-6f;
+// At most so many shapes a capsule touches where a pass begins are passed by in that pass.
+constexpr int kMaxTouching = 8;
 
 bool IsFiniteNumber(PxReal v) { return PxIsFinite(v); }
 
@@ -53,6 +55,18 @@ public:
         if (collecting && type != PxQueryHitType::eNONE)
             return PxQueryHitType::eTOUCH;
         return type;
+    }
+    PxQueryHitType::Enum postFilter(const PxFilterData&, const PxQueryHit&) override { return PxQueryHitType::eBLOCK; }
+};
+
+// The one shape a probe of a move may meet.
+class OnlyShape : public PxQueryFilterCallback
+{
+public:
+    const PxShape* shape = nullptr;
+    PxQueryHitType::Enum preFilter(const PxFilterData&, const PxShape* s, const PxRigidActor*, PxHitFlags&) override
+    {
+        return s == shape ? PxQueryHitType::eBLOCK : PxQueryHitType::eNONE;
     }
     PxQueryHitType::Enum postFilter(const PxFilterData&, const PxQueryHit&) override { return PxQueryHitType::eBLOCK; }
 };
@@ -275,18 +289,23 @@ PxControllerCollisionFlags PxController::move(const PxVec3& disp, PxF32 minDist,
     const PxQueryFilterData queryData(filters.mFilterData != nullptr ? *filters.mFilterData : PxFilterData(),
                                       PxQueryFlags(filters.mFilterFlags | PxQueryFlag::ePREFILTER));
     const PxVec3 start = toVec3(mPosition);
-    {
-        // What the capsule already overlaps is passed through.
+    // Only what reaches into the capsule's core counts as overlapping, not what lies within its
+    // contact offset.
+    const PxCapsuleGeometry core(std::max(mDesc.radius - co, 0.5f * mDesc.radius), 0.5f * mDesc.height);
+    auto coreTouches = [&](const PxVec3& at, const PxShape* only) {
         PxOverlapHit touches[64];
         PxOverlapBuffer overlaps(touches, 64);
         filter.collecting = true;
-        // Only what reaches into the capsule counts, not what lies within its contact offset.
-        const PxCapsuleGeometry core(std::max(mDesc.radius - co, 0.5f * mDesc.radius), 0.5f * mDesc.height);
-        scene.overlap(core, PxTransform(start, standing), overlaps, queryData, &filter);
+        scene.overlap(core, PxTransform(at, standing), overlaps, queryData, &filter);
         filter.collecting = false;
+        std::vector<const PxShape*> shapes;
         for (PxU32 i = 0; i < overlaps.nbTouches; ++i)
-            filter.passThrough.push_back(touches[i].shape);
-    }
+            if (only == nullptr || touches[i].shape == only)
+                shapes.push_back(touches[i].shape);
+        return shapes;
+    };
+    // What the capsule already overlaps is passed through.
+    filter.passThrough = coreTouches(start, nullptr);
     auto sweep = [&](const PxVec3& from, const PxVec3& dir, PxReal length) {
         Pass pass;
         pass.travelled = length;
@@ -295,8 +314,35 @@ PxControllerCollisionFlags PxController::move(const PxVec3& disp, PxF32 minDist,
             pass.travelled = 0;
             return pass;
         }
+        // A shape the capsule only touches where the pass begins (within its contact offset) stops
+        // the pass when the pass goes into it; a pass that leaves it or runs along it (a capsule
+        // put down right on a floor, lifting off or walking) passes it by.
+        const size_t kept = filter.passThrough.size();
         PxSweepBuffer buffer;
-        scene.sweep(capsule, PxTransform(from, standing), dir, length + co, buffer, PxHitFlag::eDEFAULT, queryData, &filter);
+        for (int touching = 0; touching < kMaxTouching; ++touching)
+        {
+            buffer = PxSweepBuffer();
+            scene.sweep(capsule, PxTransform(from, standing), dir, length + co, buffer, PxHitFlag::eDEFAULT, queryData, &filter);
+            if (!buffer.hasBlock || buffer.block.distance > 0 || buffer.block.shape == nullptr ||
+                !coreTouches(from + dir * (2 * co), buffer.block.shape).empty())
+                break;
+            filter.passThrough.push_back(buffer.block.shape);
+        }
+        filter.passThrough.resize(kept);
+        if (buffer.hasBlock && buffer.block.distance <= 0 && buffer.block.shape != nullptr && buffer.block.actor != nullptr)
+        {
+            // A touched shape the pass goes into: its surface faces the capsule where a ray from the
+            // capsule's centre towards the shape's centre meets it, so a pass can slide along it.
+            OnlyShape only;
+            only.shape = buffer.block.shape;
+            const PxVec3 towards = (buffer.block.actor->getGlobalPose() * buffer.block.shape->getLocalPose()).p - from;
+            PxRaycastBuffer ray;
+            if (towards.magnitude() > kTiny &&
+                scene.raycast(from, towards.getNormalized(), towards.magnitude(), ray, PxHitFlag::eDEFAULT,
+                              PxQueryFilterData(PxQueryFlag::eSTATIC | PxQueryFlag::eDYNAMIC | PxQueryFlag::ePREFILTER), &only) &&
+                ray.hasBlock && ray.block.normal.dot(dir) < 0)
+                buffer.block.normal = ray.block.normal;
+        }
         if (buffer.hasBlock && buffer.block.distance <= length + co)
         {
             pass.hit = true;

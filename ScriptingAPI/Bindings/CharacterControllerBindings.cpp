@@ -1,6 +1,7 @@
 #include "ScriptingAPI/Bindings/CharacterControllerBindings.h"
 
 #include "Runtime/Mono/ScriptingGlue.h"
+#include "Runtime/ObjectModel/ClassRegistry.h"
 #include "Runtime/Physics/CharacterController.h"
 #include "ScriptingAPI/Core/InternalCall.h"
 
@@ -35,6 +36,12 @@ ZORVO_DEFINE_CLASS_IN(CharacterController, ZORVO_ENGINE_IMAGE, "ZorvoEngine", "C
 }
 
 // ---- managed side ----------------------------------------------------------------------------------
+
+bool CharacterController::IsAvailable()
+{
+    const ::ClassInfo* info = FindClassInfo(ClassID_CharacterController);
+    return info != nullptr && info->factory != nullptr;
+}
 
 bool CharacterController::SimpleMove(Vector3 speed)
 {

@@ -46,6 +46,9 @@ class CharacterController : public Collider
     Vector3 get_center();
     void set_center(Vector3 value);
     float get_stepOffset();
+    // Whether the engine makes character controllers: a program started without its 3D physics
+    // (a headless tool) has none to add.
+    static bool IsAvailable();
 };
 
 // Registers the character controller's internal calls and the making of its hit records.

@@ -89,6 +89,9 @@ bool WriteGameSample(const GameSampleOptions& sample, std::string* error)
     options.gameEntry = true;
     // The tags the game's scene objects carry.
     options.tags = {Game::SceneTags::kActor, Game::SceneTags::kTriggerCollider, Game::GameUtil::kGroundPointTag, "Ground", "Interactive"};
+    // The scene's characters and figures (layer 9) do not stop each other, only the scenery does: the
+    // walks are planned round the scenery, and two players standing on a path would wedge a walk.
+    options.ignoredLayerCollisions = {{9, 9}};
     options.gameScene = true;
     options.quitAfterSeconds = sample.quitAfterSeconds;
     options.pictureMaterial = kGameSamplePictureMaterial;

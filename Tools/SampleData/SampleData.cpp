@@ -67,6 +67,20 @@ struct DefaultManagerRecord
     void Transfer(TF&) {}
 };
 
+// The physics manager's layer collision matrix (row a's bit b: layers a and b meet); its other
+// settings keep their defaults.
+struct PhysicsManagerRecord
+{
+    DECLARE_SERIALIZE_NO_PPTR(PhysicsManager)
+    std::vector<uint32_t> matrix;
+    template<class TF>
+    void Transfer(TF& transfer)
+    {
+        transfer.SetVersion(2);
+        transfer.Transfer(matrix, "m_LayerCollisionMatrix", 1);
+    }
+};
+
 // The tag manager's own tags (its layers and sorting layers keep their defaults).
 struct TagManagerRecord
 {
@@ -327,6 +341,19 @@ int64_t AddSampleGlobalManagers(SerializedFileWriter& writer, const SampleDataOp
         {
             MonoManagerRecord mono;
             writer.AddObject(localID++, storedClassID, mono, slot.classID);
+            continue;
+        }
+        if (slot.classID == ClassID_PhysicsManager && !options.ignoredLayerCollisions.empty())
+        {
+            PhysicsManagerRecord physics;
+            physics.matrix.assign(32, 0xFFFFFFFFu);
+            for (const auto& [a, b] : options.ignoredLayerCollisions)
+                if (a >= 0 && a < 32 && b >= 0 && b < 32)
+                {
+                    physics.matrix[size_t(a)] &= ~(1u << b);
+                    physics.matrix[size_t(b)] &= ~(1u << a);
+                }
+            writer.AddObject(localID++, storedClassID, physics, slot.classID);
             continue;
         }
         if (slot.classID == ClassID_TagManager && !options.tags.empty())

@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Tools/SampleData/SampleCharacterModel.h"
@@ -51,6 +52,9 @@ struct SampleDataOptions
     bool gameEntry = false;
     // The project's own tags, after the built-in ones (none: the built-in tags only).
     std::vector<std::string> tags;
+    // Pairs of layers whose colliders and character controllers do not meet (none: every layer
+    // meets every other, the physics manager's default).
+    std::vector<std::pair<int, int>> ignoredLayerCollisions;
     // The resource path of the game's picture material (a colour texture, its alpha from a second
     // texture), written with its shader in "sharedassets0.assets"; empty: none.
     std::string pictureMaterial;

@@ -31,6 +31,10 @@
 #include "ScriptingAPI/UI/EventRecords.h"
 #include "ScriptingAPI/UI/EventTrigger.h"
 #include "ScriptingAPI/UI/Image.h"
+#include "ScriptingAPI/UI/ScrollRect.h"
+#include "Platform/Tween/Tween.h"
+
+#include <cmath>
 
 namespace Game
 {
@@ -696,23 +700,39 @@ void RoleGrowthView::CheckStripPosition()
 
 void RoleGrowthView::OnStripMoved()
 {
+    // The strip's role becomes the current one; the position stays unhandled until the strip is
+    // at rest, when the summary, the panel and the model follow it (Update).
     const int32_t p = IsDead(roleStrip.Get()) ? 0 : roleStrip->GetFirstVisibleIndex();
     if (p == lastFirstIndex)
         return;
     currentRole = RoleListFilter::Instance()->GetRoleIndexAt(static_cast<uint8_t>(p));
-    lastFirstIndex = p;
 }
 
 void RoleGrowthView::Move(int32_t by)
 {
-    const uint8_t q = static_cast<uint8_t>(lastFirstIndex + by); // position 0 - 1 asks for 255
+    // A press while the strip still slides steps on from where the slide goes.
+    const int32_t from = m_StripSlide && m_StripSlide->IsPlaying() ? m_SlideTarget : lastFirstIndex;
+    const uint8_t q = static_cast<uint8_t>(from + by); // position 0 - 1 asks for 255
     if (RoleListFilter::Instance()->GetRoleIndexAt(q) == 255)
         return;
     m_Level.modelInEffectLayer = false;
     if (IsDead(roleStrip.Get()))
         return;
-    roleStrip->TweenToIndex(q);
+    m_StripSlide = roleStrip->TweenToIndex(q);
+    m_SlideTarget = q;
     roleStrip->RefreshItems();
+}
+
+bool RoleGrowthView::StripAtRest()
+{
+    if (IsDead(roleStrip.Get()) || (m_StripSlide && m_StripSlide->IsPlaying()))
+        return false;
+    const float at = roleStrip->GetContentPosition();
+    const bool still = at == m_StripPosition;
+    m_StripPosition = at;
+    const Ref<ZorvoEngine::UI::ScrollRect> scroll = roleStrip->GetScrollRect();
+    const ZorvoEngine::Vector2 glide = IsDead(scroll.Get()) ? ZorvoEngine::Vector2{0, 0} : scroll->get_velocity();
+    return still && std::fabs(glide.x) < 1.0f && std::fabs(glide.y) < 1.0f;
 }
 
 void RoleGrowthView::OnBackClick() { UIManager::Back(); }
@@ -728,6 +748,8 @@ void RoleGrowthView::Update()
 {
     if (mode == 0)
         m_Level.Extra(GameClock::DeltaTime());
+    if (mode >= 0 && mode <= 2 && lastFirstIndex != -1 && StripAtRest())
+        CheckStripPosition();
 }
 
 void RoleGrowthView::FillSummary(uint8_t role)

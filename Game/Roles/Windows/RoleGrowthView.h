@@ -162,7 +162,8 @@ public:
     System::Ref<System::String> GetWindowName() override;
     void OnShow(bool shown) override;
     void OnShowWithParams(const WindowArgs& args) override;
-    // The window's frame: the current panel's per-frame step.
+    // The window's frame: the current panel's per-frame step; once the strip is at rest on
+    // another position than the one last handled, the window follows it (CheckStripPosition).
     void Update();
 
     void SetModeTabs(int32_t m);
@@ -211,6 +212,12 @@ private:
     void Move(int32_t by);
     void ShowPanel();
     void RefreshPanel();
+    // Neither the arrows' slide nor a glide moves the strip, and its content stayed where it was
+    // since the last frame.
+    bool StripAtRest();
+    System::Ref<Tweening::Tweener> m_StripSlide;
+    int32_t m_SlideTarget = 0;
+    float m_StripPosition = 0;
     RoleLevelUpPanel m_Level;
     RoleStepAdvance m_Step;
     RoleStarAdvance m_Star;

@@ -17,6 +17,7 @@
 #include "Game/Network/NetManager.h"
 #include "Game/Player/PlayerData.h"
 #include "Platform/iOS/Folders.h"
+#include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "ScriptingAPI/Bindings/TextAssetBindings.h"
 #include "Tests/Support/GameUi/RecordingGameUi.h"
@@ -72,6 +73,10 @@ bool gGamePlayerLoadStarted = false;
 bool gGamePlayerLoaded = false;
 // The objects of the game's first scene found by name once the map is ready.
 std::vector<std::string> gGamePlayerSceneObjects;
+// Whether the physics settings keep the scene's characters (layer 9) apart from each other and
+// from the scenery (layer 0), as read when the map was entered.
+bool gGamePlayerCharactersMeet = true;
+bool gGamePlayerCharactersMeetScenery = false;
 std::string gGamePlayerText;
 PlayerLoopHook gGamePlayerPreviousHook = nullptr;
 
@@ -382,6 +387,8 @@ void GamePlayerSampleFrame()
                                  "FallingBox", "Fountain", "Puff", "ShadowWall", "ShadowCube", "Beacon", "Speaker"})
             if (ZorvoEngine::GameObject::Find(System::String::New(name)).Get() != nullptr)
                 gGamePlayerSceneObjects.push_back(name);
+        gGamePlayerCharactersMeet = !GetPhysicsManager().GetIgnoreLayerCollision(9, 9);
+        gGamePlayerCharactersMeetScenery = !GetPhysicsManager().GetIgnoreLayerCollision(9, 0);
         gGamePlayerStop = 1;
     }
 }
@@ -454,6 +461,9 @@ TEST(GamePlayer, TheGameSampleLogsInByQuickStartAndEntersTheServersMap)
     // The first scene holds its driver, its camera and the game's entry, nothing of the engine sample
     // (whose falling box would land in the map's triggers).
     EXPECT_EQ(gGamePlayerSceneObjects, (std::vector<std::string>{"Main", "Main Camera", "GameEntry"}));
+    // The characters pass each other and meet the scenery.
+    EXPECT_FALSE(gGamePlayerCharactersMeet);
+    EXPECT_TRUE(gGamePlayerCharactersMeetScenery);
     // The run reached the map well before the frame limit.
     EXPECT_LT(gGamePlayerFrames, 900);
     content.Stop();

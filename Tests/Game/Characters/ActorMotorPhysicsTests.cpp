@@ -73,6 +73,62 @@ TEST(ActorControllerMotor, FallsOntoTheFloorWalksAndIgnoresADestroyedController)
     DestroyPhysicsObject(floor);
 }
 
+// The pooled model object moves through its own character controller (a clone through the clone's
+// copy): it stands on the floor, walks, is stopped by another model's body, and a ray meets its body.
+TEST(ActorControllerMotor, APooledModelWalksOnItsControllerAndMeetsOthers)
+{
+    StartPhysicsTestEngine(-1, &RegisterMonoClasses, &ActorMotorTesting::StartScripting);
+    ResetPhysicsSceneIfEmpty();
+    Zorvo::GameObject& floor = MakePhysicsObject("Floor", {ClassID_BoxCollider}, Vector3f(0, -0.5f, 0));
+    ComponentOf<BoxCollider>(floor).SetSize(Vector3f(40, 1, 40));
+    const System::Ref<ZorvoEngine::GameObject> templ = Game::ActorModel::CreateModelObject();
+    ASSERT_FALSE(Game::IsDead(templ->GetComponent<ZorvoEngine::CharacterController>().Get()));
+    std::vector<System::Ref<ZorvoEngine::GameObject>> made;
+    auto spawn = [&](float x) {
+        const System::Ref<ZorvoEngine::GameObject> go = ZorvoEngine::CheckedCast<ZorvoEngine::GameObject>(ZorvoEngine::ObjectAPI::Instantiate(
+            System::Ref<ZorvoEngine::Object>(templ.Get()), ZorvoEngine::Vector3{x, 0, 0}, ZorvoEngine::Quaternion{0, 0, 0, 1}));
+        go->SetActive(true);
+        made.push_back(go);
+        const System::Ref<Game::ActorModel> model = go->GetComponent<Game::ActorModel>();
+        System::Ref<Game::EffectDisplayInfo> info = Game::EffectDisplayInfo::CreateEmpty();
+        info->FadeSeconds = 0.5f;
+        model->SetDisplayInfo(info);
+        model->SetControllerHeight(true, 2.0f);
+        return model;
+    };
+    const System::Ref<Game::ActorModel> walker = spawn(0);
+    const System::Ref<Game::ActorModel> other = spawn(3);
+    Game::IActorMotor* motor = walker->Motor();
+    ASSERT_TRUE(motor->IsAlive());
+    EXPECT_FLOAT_EQ(motor->Radius(), 0.5f);
+    const System::Ref<ZorvoEngine::CharacterController> own = made[0]->GetComponent<ZorvoEngine::CharacterController>();
+    motor->SetRadius(0.45f);
+    EXPECT_FLOAT_EQ(own->get_radius(), 0.45f) << "the clone's own controller, not the template's";
+    motor->SetRadius(0.5f);
+
+    // Put down right on the floor, it walks along it.
+    for (int i = 0; i < 10; ++i)
+        motor->Move(ZorvoEngine::Vector3{0.1f, -0.1f, 0});
+    EXPECT_TRUE(motor->IsGrounded());
+    EXPECT_NEAR(walker->CachedTransform()->get_position().x, 1.0f, 0.01f);
+    // The other model's body stops it short of its place.
+    for (int i = 0; i < 30; ++i)
+        motor->Move(ZorvoEngine::Vector3{0.1f, -0.1f, 0});
+    EXPECT_LT(walker->CachedTransform()->get_position().x, 3.0f - 1.0f + 0.01f);
+    EXPECT_GT(walker->CachedTransform()->get_position().x, 1.5f);
+
+    // A ray down onto the other model meets its body before the floor.
+    StepPhysics(1);
+    ZorvoEngine::RaycastHit hit;
+    ASSERT_TRUE(ZorvoEngine::Physics::Raycast(ZorvoEngine::Vector3{3, 10, 0}, ZorvoEngine::Vector3{0, -1, 0}, hit, 100.0f, -1));
+    EXPECT_EQ(hit.get_collider()->get_gameObject().Get(), other->get_gameObject().Get());
+
+    for (const System::Ref<ZorvoEngine::GameObject>& go : made)
+        ZorvoEngine::ObjectAPI::DestroyImmediate(System::Ref<ZorvoEngine::Object>(go.Get()));
+    ZorvoEngine::ObjectAPI::DestroyImmediate(System::Ref<ZorvoEngine::Object>(templ.Get()));
+    DestroyPhysicsObject(floor);
+}
+
 namespace
 {
 struct RelayProbe final : Game::IEventListener<System::Ref<Game::UnitRecord>>

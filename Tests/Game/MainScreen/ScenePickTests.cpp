@@ -7,6 +7,8 @@
 #include "Game/Characters/ActorModel.h"
 #include "Game/Characters/SceneTags.h"
 #include "Game/Characters/TriggerRelay.h"
+#include "Game/Chat/ChatServices.h"
+#include "Game/Chat/ChatServicesInstall.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Foundation/ReplySink.h"
 #include "Game/MainScreen/SceneHud/ScenePickCtrl.h"
@@ -206,6 +208,43 @@ TEST_F(ScenePickTest, TheNearestDecidingHitChoosesTheTarget)
         EXPECT_EQ(pick->GetTarget()->kind, c.kind);
         Clear();
     }
+}
+
+// Characters of the scene's model pool are picked by their bodies: another player's is the target,
+// the player its card is asked for; the player's own in front of it stops the pick.
+TEST_F(ScenePickTest, PooledCharactersArePickedByTheirBodies)
+{
+    ChatServices& services = GetChatServices();
+    InstallChatServices();
+    const Ref<GameObject> templ = ActorModel::CreateModelObject();
+    const auto character = [&](const char* name, float z, int32_t actorId) {
+        const Ref<GameObject> go = ZorvoEngine::CheckedCast<GameObject>(ZorvoEngine::ObjectAPI::Instantiate(
+            Ref<ZorvoEngine::Object>(templ.Get()), Vector3{0, 0, z}, ZorvoEngine::Quaternion{0, 0, 0, 1}));
+        go->SetActive(true);
+        go->set_tag(String::New(ScenePickCtrl::kCharacterTag));
+        objects.push_back(go);
+        const Ref<ActorModel> model = go->GetComponent<ActorModel>();
+        model->displayInfo = EffectDisplayInfo::CreateEmpty();
+        model->displayInfo->ActorId = actorId;
+        model->displayInfo->Name = String::New(name);
+        return model;
+    };
+    const Ref<ActorModel> guan = character("Guan", 6, 10011);
+    Tap();
+    EXPECT_EQ(pick->GetTarget()->obj.Get(), guan->get_gameObject().Get());
+    EXPECT_EQ(pick->GetTarget()->kind, 1);
+    EXPECT_EQ(GetChatServices().PickedPlayerId(Ref<System::Object>(pick->GetTarget()->obj.Get())), 10011u);
+    EXPECT_EQ(GetChatServices().PickedPlayerId(Ref<System::Object>(templ.Get())), 0u) << "a model without a display";
+    pick->SetTarget(nullptr, 0);
+
+    const Ref<ActorModel> own = character("Own", 3, 42);
+    player->SetModelRaw(own);
+    Tap();
+    EXPECT_EQ(pick->GetTarget()->obj, nullptr);
+    player->SetModelRaw(playerModel);
+    Clear();
+    ZorvoEngine::ObjectAPI::DestroyImmediate(Ref<ZorvoEngine::Object>(templ.Get()));
+    SetChatServices(&services);
 }
 
 TEST_F(ScenePickTest, TheGroundWalksThereAndATapOnTheTargetApproachesIt)

@@ -186,6 +186,33 @@ TEST(PhysXCharacter, AControllerWalksClimbsLowStepsAndStopsAtHighOnes)
     EXPECT_LT(c->getPosition().x, 3.0 - 0.3 + 0.01);
 }
 
+// A controller put down with its capsule right on the floor (its contact offset reaching into it)
+// walks along it and lifts off it; touching the side of the high step, it cannot walk into the step
+// but walks away from it.
+TEST(PhysXCharacter, AControllerPutDownOnASurfaceMovesAlongAndAwayFromItButNotIntoIt)
+{
+    World w;
+    const physx::PxControllerFilters none;
+    physx::PxCapsuleController* c = w.Controller(physx::PxVec3(0, 1.0f, -5));
+    // The step's lift leaves the floor, the way back down lands on it as after any walk.
+    EXPECT_EQ(c->move(physx::PxVec3(0.2f, 0, 0), 0.0001f, 1.0f / 60.0f, none), physx::PxControllerCollisionFlag::eCOLLISION_DOWN);
+    EXPECT_NEAR(c->getPosition().x, 0.2, 1e-4);
+    EXPECT_NEAR(FootY(*c), 0.0f, 1e-4f);
+    c->setPosition(physx::PxExtendedVec3(0, 1.0, -5));
+    c->move(physx::PxVec3(0, 0.5f, 0), 0.0001f, 1.0f / 60.0f, none);
+    EXPECT_NEAR(c->getPosition().y, 1.5, 1e-4);
+    c->setPosition(physx::PxExtendedVec3(0, 1.0, -5));
+    EXPECT_EQ(c->move(physx::PxVec3(0, -0.5f, 0), 0.0001f, 1.0f / 60.0f, none), physx::PxControllerCollisionFlag::eCOLLISION_DOWN);
+    EXPECT_NEAR(c->getPosition().y, 1.0, 1e-4);
+
+    // The high step's side at x = 3, the capsule's side on it.
+    c->setPosition(physx::PxExtendedVec3(2.7, 1.08, 4));
+    EXPECT_TRUE(c->move(physx::PxVec3(0.2f, 0, 0), 0.0001f, 1.0f / 60.0f, none) & physx::PxControllerCollisionFlag::eCOLLISION_SIDES);
+    EXPECT_LT(c->getPosition().x, 2.7 + 1e-4);
+    c->move(physx::PxVec3(-0.2f, 0, 0), 0.0001f, 1.0f / 60.0f, none);
+    EXPECT_NEAR(c->getPosition().x, 2.5, 1e-4);
+}
+
 TEST(PhysXCharacter, AControllerClimbsAGentleRampButNotASteepOne)
 {
     World w;
@@ -215,6 +242,22 @@ TEST(PhysXCharacter, ControllersMeetOrPassThroughByTheirFilter)
     EXPECT_LT(a->getPosition().x, 2.0 - 0.6 + 0.01);
     EXPECT_NE(std::find(w.hits.log.begin(), w.hits.log.end(), "controller"), w.hits.log.end());
     (void)b;
+}
+
+// A controller whose capsule touches another's where it starts walking slides along it instead of
+// sticking to it, and never walks into it.
+TEST(PhysXCharacter, AControllerTouchingAnotherSlidesAlongIt)
+{
+    World w;
+    physx::PxCapsuleController* a = w.Controller(physx::PxVec3(1.4f, 1.08f, -3));
+    physx::PxCapsuleController* b = w.Controller(physx::PxVec3(2, 1.08f, -3));
+    for (int i = 0; i < 40; ++i)
+    {
+        Walk(*a, physx::PxVec3(0.03f, 0, 0.03f), 1);
+        const double dx = a->getPosition().x - b->getPosition().x, dz = a->getPosition().z - b->getPosition().z;
+        ASSERT_GE(std::sqrt(dx * dx + dz * dz), 0.6 - 1e-3) << "move " << i;
+    }
+    EXPECT_GT(a->getPosition().z, -2.2) << "slid round the other controller";
 }
 
 TEST(PhysXCharacter, AControllerWalkingOffALedgeFalls)

@@ -168,6 +168,49 @@ TEST_F(RoleGrowthViewTest, TheArrowsStopAtBothEndsAndTheStripsRoleBecomesTheCurr
     view->CheckStripPosition();
     EXPECT_EQ(view->GetCurrentRole(), RoleAt(2));
 }
+// Once an arrow's slide ends, the window follows the strip: the summary, the panel and the model
+// are the next role's, and the filter selects it; a strip that stays put changes nothing.
+TEST_F(RoleGrowthViewTest, TheWindowFollowsTheStripWhenItComesToRest)
+{
+    RoleListFilter::Instance()->SetSelectedRole(RoleAt(0));
+    view->ShowWithParams(System::Array<int32_t>::From({0, 0}));
+    const auto frames = [&](int32_t n) {
+        for (int32_t i = 0; i < n; ++i)
+        {
+            Tweening::Tweens::Update(0.05f);
+            view->roleStrip->Update();
+            view->OnStripMoved(); // the strip's scroll rect reports every move of its content
+            view->Update();
+        }
+    };
+    frames(3);
+    EXPECT_EQ(view->LevelPanel().currentRole, RoleAt(0));
+
+    view->Next();
+    frames(1); // still sliding: the window stays on the first role
+    EXPECT_EQ(view->LevelPanel().currentRole, RoleAt(0));
+    frames(6);
+    const uint8_t next = RoleAt(1);
+    EXPECT_EQ(view->GetCurrentRole(), next);
+    EXPECT_EQ(RoleListFilter::Instance()->GetSelectedRole(), next);
+    EXPECT_EQ(view->LevelPanel().currentRole, next);
+    EXPECT_EQ(TextOf(view->nameText), GameUtil::GetRoleName(PlayerData::Instance()->GetRole(next).roleId)->ToUtf8());
+    const int32_t slot = view->roleStrip->GetFirstVisibleIndex() % 3;
+    EXPECT_EQ(slot, 1);
+    EXPECT_TRUE(GameObjectPool::GetEntry(slot)->loading) << "the next role's model loads";
+
+    view->Previous();
+    frames(8);
+    EXPECT_EQ(view->LevelPanel().currentRole, RoleAt(0));
+    EXPECT_EQ(RoleListFilter::Instance()->GetSelectedRole(), RoleAt(0));
+
+    // Two quick presses step twice: the second goes on from where the first slide goes.
+    view->Next();
+    view->Next();
+    frames(10);
+    EXPECT_EQ(view->LevelPanel().currentRole, RoleAt(2));
+}
+
 // The step panel (mode 1) on its widgets.
 class RoleGrowthStepPanelTest : public RoleGrowthViewTest
 {
