@@ -646,7 +646,12 @@ void BattleScene::OnUnitModelSpawned(const System::Ref<SpawnedUnit>& spawned)
     unit->view->SetModelShown(true);
     // The head bar and the name stand above the head, not at the feet.
     if (const System::Ref<ActorModel>& actor = unit->view->GetActor())
+    {
         actor->CreateHeadAnchor();
+        // The battle places and moves its units itself: their bodies neither fall nor walk, nor
+        // push each other apart where a blow brings two of them together.
+        actor->movementLocked = true;
+    }
     System::Ref<ZorvoEngine::GameObject> anchor = sceneSlots->GetAnchor(unit->GetSide(), unit->GetSlot());
     PlaceUnitModel(System::String::New(std::to_string(unit->serial)), spawned->object,
                    anchor ? anchor->get_transform() : nullptr);

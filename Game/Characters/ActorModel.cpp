@@ -756,6 +756,8 @@ void ActorModel::ResetForPool()
     animationEndTimer = -1;
     cachedPose = -1;
     battleCode = 0;
+    // Nor the lock its last owner put on its movement (a battle's unit).
+    movementLocked = false;
     CancelPath();
     if (displayInfo)
         displayInfo->Reset();

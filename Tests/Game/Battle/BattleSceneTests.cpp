@@ -264,7 +264,8 @@ TEST_F(BattleSceneTest, EnteringABattleSetsTheSharedStage)
     StartupState::ResetForTests();
 }
 
-// A unit's arriving model carries the anchor its head bar and name follow, above its body.
+// A unit's arriving model carries the anchor its head bar and name follow, above its body, and is
+// moved by the battle alone.
 TEST_F(BattleSceneTest, AUnitsArrivingModelCarriesItsHeadAnchorAboveTheBody)
 {
     BattleTest::Place(0, 3);
@@ -282,6 +283,17 @@ TEST_F(BattleSceneTest, AUnitsArrivingModelCarriesItsHeadAnchorAboveTheBody)
     EXPECT_EQ(actor->GetHeadAnchor().Get(), actor->headAnchor.Get());
     EXPECT_EQ(actor->headAnchor->get_transform()->get_parent().Get(), actor->CachedTransform().Get());
     EXPECT_FLOAT_EQ(actor->headAnchor->get_transform()->get_localPosition().y, 2.0f);
+    // The battle moves it: its own walking and falling stay off while it is the unit's.
+    EXPECT_TRUE(actor->movementLocked);
+    const ZorvoEngine::Vector3 before = actor->CachedTransform()->get_position();
+    actor->MoveTo(false, false, before + ZorvoEngine::Vector3{4, 0, 0});
+    BehaviourTest::Frames(10);
+    EXPECT_EQ(actor->CachedTransform()->get_position(), before);
+    actor->movementLocked = false;
+    BehaviourTest::Frames(10);
+    EXPECT_GT(actor->CachedTransform()->get_position().x, before.x) << "the walk it was kept from";
+    actor->ResetForPool();
+    EXPECT_FALSE(actor->movementLocked) << "a pooled model comes back free to move";
     ZorvoEngine::ObjectAPI::DestroyImmediate(System::Ref<ZorvoEngine::Object>(object.Get()));
 }
 
