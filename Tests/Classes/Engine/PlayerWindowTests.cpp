@@ -48,11 +48,15 @@ void ReadFramePixel()
 // The player's process start on the sample's data folder under root, on a screen of 64 x 48 points.
 void StartSamplePlayer(const std::string& root, const SampleDataOptions& sample)
 {
-    static std::string data; // the arguments' text lives on with the engine
+    // The engine keeps the arguments as a process keeps its own: they live on past this call.
+    static std::string data;
+    static const char* argv[3];
     data = root + "/Data";
     ASSERT_TRUE(WriteSampleDataFolder(data, sample));
     ios::SetApplicationHome(root + "/home");
-    const char* argv[] = {"player", "-dataFolder", data.c_str()};
+    argv[0] = "player";
+    argv[1] = "-dataFolder";
+    argv[2] = data.c_str();
     RegisterSampleScripts();
     ZorvoProcessEntry(3, argv);
     EngineSetDataFolder(data);
@@ -67,7 +71,7 @@ void StartSamplePlayer(const std::string& root, const SampleDataOptions& sample)
 
 TEST(PlayerWindow, FramesAreClearedAndPresentedIntoTheWindow)
 {
-    const DisplayChildRun run = RunUnderDisplay("ZORVO_PLAYER_WINDOW_CHILD", "PlayerWindow.*", TestRunFile("zorvo-player-window-test.log").c_str());
+    const DisplayChildRun run = RunUnderDisplay("ZORVO_PLAYER_WINDOW_CHILD", "PlayerWindow.FramesAreCleared*", TestRunFile("zorvo-player-window-test.log").c_str());
     if (!run.isChild)
     {
         if (run.skipped)
