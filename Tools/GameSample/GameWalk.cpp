@@ -749,6 +749,7 @@ Walker::Result Walker::Run(const WalkAction& a)
         return Result::Done;
     }
     case Action::TapScene:
+    case Action::TapCharacter:
     {
         if (m_Phase == 0)
         {
@@ -757,8 +758,19 @@ Walker::Result Walker::Run(const WalkAction& a)
                 m_Why = "a finger is down already (release it first)";
                 return Result::Failed;
             }
+            ZorvoEngine::Vector3 aim{float(a.point[0]), float(a.point[1]), float(a.point[2])};
+            if (a.action == Action::TapCharacter)
+            {
+                Game::SceneActor* player = Game::SceneActorManager::HasInstance() ? Game::SceneActorManager::Instance()->GetPlayerActor() : nullptr;
+                if (player == nullptr)
+                {
+                    m_Why = "the player has no character in the scene";
+                    return Result::Failed;
+                }
+                aim = player->GetPosition() + ZorvoEngine::Vector3{0, 1, 0};
+            }
             ios::Point p;
-            if (!ScenePoint(ZorvoEngine::Vector3{float(a.point[0]), float(a.point[1]), float(a.point[2])}, p, m_Why))
+            if (!ScenePoint(aim, p, m_Why))
                 return Result::Failed;
             if (!m_Finger.Down(p))
             {

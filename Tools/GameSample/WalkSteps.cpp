@@ -267,6 +267,7 @@ struct Form
 
 constexpr Form kForms[] = {
     {"tap", "scene", Action::TapScene, "CCC", false, "tap scene X Y Z"},
+    {"tap", "character", Action::TapCharacter, "", false, "tap character"},
     {"tap", nullptr, Action::Tap, "P", true, "tap PATH [times COUNT] [within SECONDS]"},
     {"press", nullptr, Action::Press, "P", true, "press PATH [within SECONDS]"},
     {"release", nullptr, Action::Release, "", false, "release"},

@@ -57,6 +57,7 @@ enum class Action
     CheckCovered, // the element is shown, and a touch on it lands on something drawn over it
     Shot,         // the screen saved as a PNG file in the folder the player runs in
     TapScene,     // a finger down and up where the main camera shows a point of the scene
+    TapCharacter, // a finger down and up on the player's own character, a unit above its feet
     MoveBy,       // the pressed finger slid by an offset of the screen's points
     WaitNear,     // the player's character within a distance of a ground point
     WaitAway,     // the player's character farther than a distance from a ground point
