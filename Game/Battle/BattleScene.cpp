@@ -649,8 +649,11 @@ void BattleScene::OnUnitModelSpawned(const System::Ref<SpawnedUnit>& spawned)
     {
         actor->CreateHeadAnchor();
         // The battle places and moves its units itself: their bodies neither fall nor walk, nor
-        // push each other apart where a blow brings two of them together.
+        // meet each other where a blow brings two of them together (a body is switched on again
+        // when a model loads its next appearance).
         actor->movementLocked = true;
+        if (IActorMotor* motor = actor->Motor())
+            motor->SetColliderEnabled(false);
     }
     System::Ref<ZorvoEngine::GameObject> anchor = sceneSlots->GetAnchor(unit->GetSide(), unit->GetSlot());
     PlaceUnitModel(System::String::New(std::to_string(unit->serial)), spawned->object,

@@ -285,6 +285,7 @@ TEST_F(BattleSceneTest, AUnitsArrivingModelCarriesItsHeadAnchorAboveTheBody)
     EXPECT_FLOAT_EQ(actor->headAnchor->get_transform()->get_localPosition().y, 2.0f);
     // The battle moves it: its own walking and falling stay off while it is the unit's.
     EXPECT_TRUE(actor->movementLocked);
+    EXPECT_FALSE(actor->Motor()->IsColliderEnabled()) << "its body meets nothing in the battle";
     const ZorvoEngine::Vector3 before = actor->CachedTransform()->get_position();
     actor->MoveTo(false, false, before + ZorvoEngine::Vector3{4, 0, 0});
     BehaviourTest::Frames(10);
