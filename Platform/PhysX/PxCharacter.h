@@ -21,8 +21,9 @@
 //   the surface it hits; a surface within the contact offset counts as a hit, except one the capsule
 //   touches where a pass begins when the pass leaves it or runs along it (a capsule put down right on
 //   a floor lifts off and walks); a pass that goes into such a shape slides along the surface that a
-//   ray from the capsule's centre towards the shape's centre meets. Shapes that reach into the capsule (deeper than its contact offset)
-//   where a move begins are passed through (there is no overlap recovery).
+//   ray from the capsule's centre towards the shape's centre meets. Shapes that reach into the
+//   capsule (deeper than its contact offset) where a move begins are passed through (there is no
+//   overlap recovery).
 // - Filtering: the controller's own shape is never hit; another controller's capsule is hit only
 //   when the controller filter callback (if any) agrees; then the query filter data, flags and the
 //   pre-filter of the filters given to move decide as in scene queries.

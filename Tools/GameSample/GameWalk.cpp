@@ -507,14 +507,20 @@ bool ScenePoint(const ZorvoEngine::Vector3& world, ios::Point& point, std::strin
 }
 
 // The ground distance of the player's character from (x, z); false while the player has none.
-bool PlayerDistance(double x, double z, double& distance, std::string& where)
+// The player's character in the scene, or null with why there is none.
+Game::SceneActor* PlayerActor(std::string& why)
 {
     Game::SceneActor* player = Game::SceneActorManager::HasInstance() ? Game::SceneActorManager::Instance()->GetPlayerActor() : nullptr;
     if (player == nullptr)
-    {
-        where = "the player has no character in the scene";
+        why = "the player has no character in the scene";
+    return player;
+}
+
+bool PlayerDistance(double x, double z, double& distance, std::string& where)
+{
+    Game::SceneActor* player = PlayerActor(where);
+    if (player == nullptr)
         return false;
-    }
     const ZorvoEngine::Vector3 at = player->GetPosition();
     distance = std::hypot(double(at.x) - x, double(at.z) - z);
     char text[96];
@@ -761,12 +767,9 @@ Walker::Result Walker::Run(const WalkAction& a)
             ZorvoEngine::Vector3 aim{float(a.point[0]), float(a.point[1]), float(a.point[2])};
             if (a.action == Action::TapCharacter)
             {
-                Game::SceneActor* player = Game::SceneActorManager::HasInstance() ? Game::SceneActorManager::Instance()->GetPlayerActor() : nullptr;
+                Game::SceneActor* player = PlayerActor(m_Why);
                 if (player == nullptr)
-                {
-                    m_Why = "the player has no character in the scene";
                     return Result::Failed;
-                }
                 aim = player->GetPosition() + ZorvoEngine::Vector3{0, 1, 0};
             }
             ios::Point p;

@@ -50,8 +50,9 @@ Json UiSprite(const Json& with)
     const bool glow = with.value("glow", false);
     // A line drawing: only its strokes, pixel rectangles [x, y, width, height] (rows from the
     // bottom), are drawn in the fill; the rest is clear, and there is no rim.
+    const bool lineDrawing = with.contains("strokes");
     std::vector<std::array<int, 4>> strokes;
-    if (with.contains("strokes"))
+    if (lineDrawing)
         for (const Json& stroke : with.at("strokes"))
             strokes.push_back(stroke.get<std::array<int, 4>>());
     if (size < 2 || size > 256 || fill.size() != 3 || alpha < 0 || alpha > 255)
@@ -62,7 +63,7 @@ Json UiSprite(const Json& with)
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x)
         {
-            if (with.contains("strokes"))
+            if (lineDrawing)
             {
                 const bool drawn = std::any_of(strokes.begin(), strokes.end(), [x, y](const std::array<int, 4>& r) {
                     return x >= r[0] && x < r[0] + r[2] && y >= r[1] && y < r[1] + r[3];
