@@ -71,9 +71,12 @@ CONTRASTS = [
 ]
 MIN_CONTRAST = 3.0
 
-# The reference canvas's lower half that the battle window's unit cards take, as y ranges.
-BATTLE_CARDS = ("battle.json", "Cards")
-CARD_HEIGHT_ABOVE = 110  # a card's 100 units and the action plate over it
+# The sample's screen is 4:3: its canvas is the reference width, 960, and 720 high. The battle's
+# unit cards stand from its foot up to the command panel, which takes 145 to 225 units over it; the
+# notice tips rise 32 units from their place.
+CANVAS_HEIGHT = 720
+BATTLE_BAND_TOP = 225
+TIP_RISE = 32
 
 
 def load(content):
@@ -217,12 +220,18 @@ def failures(content, scenario):
         found.append("shop.json: the list price of marked-down goods is not struck through (no ListPriceStrike under ListPrice)")
 
     tips = named(files, "dialogs.json", "Tips")
-    cards = named(files, *BATTLE_CARDS)
-    if tips and cards:
+    panels = named(files, "battle.json", "CommandPanel")
+    if not tips or not isinstance(tips[0].get("rect"), list) or not panels:
+        found.append("the notice tips or the battle's command panel are not where this check reads them")
+    else:
+        band_top = panels[0]["rect"]["m_AnchoredPosition"][1] + panels[0]["rect"]["m_SizeDelta"][1] - CANVAS_HEIGHT / 2
         tip_bottom = tips[0]["rect"][1] - tips[0]["rect"][3] / 2
-        cards_top = cards[0]["rect"][1] + CARD_HEIGHT_ABOVE
-        if tip_bottom < cards_top:
-            found.append("the notice tips (from y %g) cover the battle's unit cards (up to y %g)" % (tip_bottom, cards_top))
+        if band_top != BATTLE_BAND_TOP - CANVAS_HEIGHT / 2:
+            found.append("the battle's command panel moved: its top is at y %g" % band_top)
+        if tip_bottom < band_top:
+            found.append("the notice tips (from y %g) cover the battle's unit cards and command panel (up to y %g)" % (tip_bottom, band_top))
+        if tips[0]["rect"][1] + tips[0]["rect"][3] / 2 + TIP_RISE > CANVAS_HEIGHT / 2:
+            found.append("the notice tips rise off the screen")
 
     for line, rows, own in scenario_records(scenario):
         for record in rows:
