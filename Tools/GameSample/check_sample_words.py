@@ -72,10 +72,10 @@ CONTRASTS = [
 MIN_CONTRAST = 3.0
 
 # The sample's screen is 4:3: its canvas is the reference width, 960, and 720 high. The battle's
-# unit cards stand from its foot up to the command panel, which takes 145 to 225 units over it; the
-# notice tips rise 32 units from their place.
+# unit cards stand along its foot from the left, three of them in the sample's battles; the notice
+# tips rise 32 units from their place and are at most their holder's width.
 CANVAS_HEIGHT = 720
-BATTLE_BAND_TOP = 225
+BATTLE_CARDS = 3
 TIP_RISE = 32
 
 
@@ -220,19 +220,26 @@ def failures(content, scenario):
         found.append("shop.json: the list price of marked-down goods is not struck through (no ListPriceStrike under ListPrice)")
 
     tips = named(files, "dialogs.json", "Tips")
-    panels = named(files, "battle.json", "CommandPanel")
-    if not tips or not isinstance(tips[0].get("rect"), list) or not panels:
-        found.append("the notice tips or the battle's command panel are not where this check reads them")
+    cards = named(files, "battle.json", "Cards")
+    views = [n for n in walk(files["battle.json"]) if isinstance(n.get("Win11View"), dict)]
+    templates = named(files, "battle.json", "CardTemplate")
+    if not (tips and cards and views and templates and isinstance(tips[0].get("rect"), list)):
+        found.append("the notice tips or the battle's cards are not where this check reads them")
     else:
-        band_top = panels[0]["rect"]["m_AnchoredPosition"][1] + panels[0]["rect"]["m_SizeDelta"][1] - CANVAS_HEIGHT / 2
-        tip_bottom = tips[0]["rect"][1] - tips[0]["rect"][3] / 2
-        if band_top != BATTLE_BAND_TOP - CANVAS_HEIGHT / 2:
-            found.append("the battle's command panel moved: its top is at y %g" % band_top)
-        if tip_bottom < band_top:
-            found.append("the notice tips (from y %g) cover the battle's unit cards and command panel (up to y %g)" % (tip_bottom, band_top))
-        if tips[0]["rect"][1] + tips[0]["rect"][3] / 2 + TIP_RISE > CANVAS_HEIGHT / 2:
-            found.append("the notice tips rise off the screen")
-
+        x, y, w, h = tips[0]["rect"]
+        view = views[0]["Win11View"]
+        cw, ch = templates[0]["rect"][2:4]
+        origin = [cards[0]["rect"][0] + view["CardOrigin"][0], cards[0]["rect"][1] + view["CardOrigin"][1]]
+        right = origin[0] + view["CardStep"][0] * (BATTLE_CARDS - 1) + cw / 2
+        top = origin[1] + ch / 2
+        if x - w / 2 < right and y - h / 2 < top:
+            found.append("the notice tips (x from %g, y up to %g) cover the battle's unit cards (x up to %g, y up to %g)" %
+                         (x - w / 2, y + h / 2 + TIP_RISE, right, top))
+        for back in ("TipBack0", "TipBack1"):
+            if any(n.get("rect") == "stretch" for n in named(files, "dialogs.json", back)):
+                found.append("the tip's back %s is stretched over its holder: the width the window gives it adds to it" % back)
+        if y + h / 2 + TIP_RISE > CANVAS_HEIGHT / 2 or y - h / 2 < -CANVAS_HEIGHT / 2:
+            found.append("the notice tips leave the screen")
     for line, rows, own in scenario_records(scenario):
         for record in rows:
             if record[0] == own[0] and (record[2], record[3]) != (own[2], own[3]):
