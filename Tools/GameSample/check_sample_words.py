@@ -254,6 +254,10 @@ def failures(content, scenario):
                     row = options.get(int(option))
                     if int(option) == 0 or row is None or row.get("refId") not in roles or len(row.get("pairs", [])) != 3:
                         found.append("scenario line %d: training option %s has no row with a general and three values" % (number, option))
+                    # The detail panel names each value by its stat's text (stats up to 28: 20040 + stat).
+                    for pair in (row or {}).get("pairs", []):
+                        if not 1 <= pair.get("first", 0) <= 28 or 20040 + pair["first"] not in texts:
+                            found.append("training option %s moves stat %s, which has no name" % (option, pair.get("first")))
     return found
 
 
