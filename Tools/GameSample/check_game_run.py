@@ -609,7 +609,7 @@ def main():
         failures.append("no Screenshot-shop-confirm.png")
     else:
         failures += pixel_failures("the purchase box screenshot", read_png(path),
-                                   [(300, 480, (64, 40, 24), "box panel"), (384, 367, (150, 150, 160), "price icon"),
+                                   [(300, 480, (64, 40, 24), "box panel"), (384, 367, (240, 190, 50), "price icon (gold's coin)"),
                                     (470, 441, (242, 216, 140), "confirm button")])
     # The day tasks' shop on its arms tab: the spear's red icon and its buy button, the arms tab lit
     # and the potions tab grey.
@@ -1015,7 +1015,7 @@ def main():
         failures.append("no Screenshot-signin-makeup.png")
     else:
         failures += pixel_failures("the make-up question screenshot", read_png(path),
-                                   [(384, 360, (150, 150, 160), "price's icon"), (409, 398, (76, 66, 51), "check box"),
+                                   [(384, 360, (240, 190, 50), "price's icon (gold's coin)"), (409, 398, (76, 66, 51), "check box"),
                                     (380, 441, (242, 216, 140), "decline button"), (640, 441, (242, 216, 140), "buy button"),
                                     (512, 480, (72, 45, 27), "question's panel")])
     # Window 106: the selected ranking's green line in the tree, the rows of the first page and the

@@ -12,8 +12,8 @@
   the UI atlas;
 - the amounts the windows write as bare numbers have their names beside them;
 - the colours the code writes texts in stand out from what the content puts behind them;
-- a marked-down price shows the list price struck through; the notice tips show clear of the
-  battle's unit cards;
+- a marked-down price shows the list price struck through; a reward box's counts lie clear of
+  their icons; the notice tips show clear of the battle's unit cards;
 - the rankings of the sample's scenario give the player's own record as the player's row in the
   list gives it (level and name), and the training options it sends have their rows.
 
@@ -214,6 +214,13 @@ def failures(content, scenario):
         for c in colours:
             if contrast(back, c) < MIN_CONTRAST:
                 found.append("%s: text %s on %s has a contrast of %.1f" % (what, c, back, contrast(back, c)))
+
+    # A count over a reward cell's icon hides both: the reward boxes' cells keep it clear.
+    for cell in [n for n in walk(files["sharedwindows.json"]) if isinstance(n.get("PreviewCell"), dict)]:
+        parts = {c.get("name"): c.get("rect") for c in walk(cell["PreviewCell"]["node"]) if isinstance(c.get("rect"), list)}
+        icon, count = parts.get("Icon"), parts.get("Count")
+        if icon and count and abs(icon[1] - count[1]) < (icon[3] + count[3]) / 2 and abs(icon[0] - count[0]) < (icon[2] + count[2]) / 2:
+            found.append("sharedwindows.json: the reward box's count %s lies over its icon %s" % (count, icon))
 
     strikes = [n for n in named(files, "shop.json", "ListPrice") if any(c.get("name") == "ListPriceStrike" for c in n.get("children", []))]
     if not strikes:
