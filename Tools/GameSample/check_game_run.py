@@ -655,7 +655,7 @@ def main():
                                     (380, 170, (36, 32, 40), "locked tab"), (445, 320, (124, 100, 44), "featured role's frame"),
                                     (150, 556, (242, 191, 51), "once token mark"), (405, 500, (242, 216, 140), "draw ten button")])
     # The draw's results in window 6: the nine items' icons in two rows of the popup, the note of the
-    # draw points and its button.
+    # experience the draw brought and its button.
     path = os.path.join(work, "Screenshot-draw.png")
     if not os.path.isfile(path):
         failures.append("no Screenshot-draw.png")
@@ -823,8 +823,8 @@ def main():
         failures += pixel_failures("the role entries screenshot", image,
                                    [(500, 600, (48, 30, 28), "entries' picture"), (140, 222, (170, 110, 200), "first entry's portrait"),
                                     (138, 258, (70, 160, 90), "second entry's portrait"), (100, 258, (255, 219, 114), "selected entry's mark"),
-                                    (800, 302, (204, 148, 38), "gold recruit button"), (800, 381, (79, 59, 41), "closed jade recruit button"),
-                                    (704, 266, (245, 200, 60), "gold icon"), (704, 345, (120, 200, 240), "jade icon")])
+                                    (800, 302, (204, 148, 38), "gold recruit button"), (800, 381, (79, 59, 41), "closed coins recruit button"),
+                                    (704, 266, (240, 190, 50), "gold icon"), (704, 345, (110, 190, 240), "coins icon")])
     if requests.count("(3,22) 6 bytes") < 2:
         failures.append("window 12 did not hand in twice (%d hand-ins)" % requests.count("(3,22) 6 bytes"))
     # Window 126: its blue picture beside the entry buttons.
