@@ -64,6 +64,8 @@ CURRENCY_SPRITES = {
 }
 # Texts that name a currency: (text id, currency item).
 CURRENCY_TEXTS = [(20746, 6), (20747, 16)]
+# Texts the code shows for several currencies, which name none of them.
+ANY_CURRENCY_TEXTS = {28098: "the title of the shortfall box of gold, bonus points, essence and soul stones"}
 
 # Sprites the code asks for by name where a person reads a text over them.
 NAMED_SPRITES = {
@@ -285,6 +287,11 @@ def failures(content, scenario):
             found.append("the sprite %s (item %d's currency) is not in the content" % (sprite, item))
         elif icon in looks and looks[sprite] != looks[icon]:
             found.append("the sprite %s does not look as item %d's icon %s: %s, not %s" % (sprite, item, icon, looks[sprite], looks[icon]))
+    for text, uses in ANY_CURRENCY_TEXTS.items():
+        said = [name_of(i) for i in list(CURRENCY_ITEMS) + list(NAMED_CURRENCIES)
+                if name_of(i) and re.search(r"\b%s\b" % re.escape(name_of(i).lower()), texts.get(text, "").lower())]
+        if said:
+            found.append("text %d (%s) is \"%s\": it names %s" % (text, uses, texts.get(text), said[0]))
     for text, item in CURRENCY_TEXTS:
         if texts.get(text) != name_of(item):
             found.append("text %d is \"%s\": it names item %d's currency, \"%s\"" % (text, texts.get(text), item, name_of(item)))
