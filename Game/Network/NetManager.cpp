@@ -8,6 +8,7 @@
 #include "Game/UI/GameUi.h"
 #include "Platform/Managed/Exception.h"
 #include "Runtime/Utilities/Log.h"
+#include "ScriptingAPI/UI/TapBursts.h"
 
 #include <cstring>
 #include <memory>
@@ -167,7 +168,11 @@ void NetManager::SendRequest(uint8_t main, uint8_t sub, bool showWait, std::func
         sent = s.socket->SendAll(frame.Data->Data(), frame.Length, s.sendTimeoutMs);
         frame.Length = 0;
         if (sent)
+        {
+            // What the reply brings may land under the finger that sent it.
+            ZorvoEngine::UI::TapChangeNotice::Committed();
             RequestWaitCtrl::Instance()->Begin(RequestWaitKind::Network, main, sub, showWait, std::move(callback));
+        }
         else
             LogString("NetManager.SendRequest: " + s.socket->LastError());
     }

@@ -7,6 +7,7 @@
 #include "ScriptingAPI/Bindings/ComponentBindings.h"
 #include "ScriptingAPI/Bindings/ObjectBindings.h"
 #include "ScriptingAPI/UI/ScrollRect.h"
+#include "ScriptingAPI/UI/TapBursts.h"
 
 #include <cmath>
 #include <functional>
@@ -248,10 +249,17 @@ void RecyclingScrollList::CreateItems()
     }
 }
 
+void RecyclingScrollList::NoteRefilled()
+{
+    // Its rows show other data now: a burst of taps on one of them goes no further.
+    ZorvoEngine::UI::TapChangeNotice::Refilled(scrollRect ? scrollRect->get_gameObject() : get_gameObject());
+}
+
 void RecyclingScrollList::SetCount(int32_t count)
 {
     if (!ScrollRectActive() || count < 0)
         return;
+    NoteRefilled();
     source->count = count;
     source->Refresh();
 }
@@ -265,6 +273,7 @@ void RecyclingScrollList::SetGridCount(int32_t perRow, int32_t itemCount)
         rows = itemCount > 0 ? 1 : 0;
     else
         rows = itemCount / perRow + (itemCount % perRow != 0 ? 1 : 0);
+    NoteRefilled();
     source->count = rows;
     source->Refresh();
 }
@@ -273,6 +282,7 @@ void RecyclingScrollList::RefreshItems()
 {
     if (!ScrollRectActive())
         return;
+    NoteRefilled();
     for (int32_t s = 0; s < items->get_Count(); ++s)
         onItemUpdate->Invoke(firstIndex + s, items->get_Item(s)->get_gameObject());
 }
@@ -287,6 +297,7 @@ void RecyclingScrollList::ScrollToStart()
 {
     if (!ScrollRectActive())
         return;
+    NoteRefilled();
     MoveContentTo(Vector2{0, 0});
     UpdateItems();
     source->Refresh();
