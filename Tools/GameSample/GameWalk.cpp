@@ -607,6 +607,8 @@ private:
     int32_t m_HarnessRequests = 0;
     int32_t m_Taps = 0;
     ios::Point m_TapPoint{};
+    // When the first and the last finger of a tap's taps went down, on the platform's clock.
+    double m_FirstTap = 0, m_LastTap = 0;
     double m_Started = 0;
     std::vector<uint32_t> m_ReplyMark;
     // Why the action is not done yet (or failed); what its log line adds once done.
@@ -660,6 +662,7 @@ Walker::Result Walker::Run(const WalkAction& a)
                 m_Note = at;
                 m_TapPoint = p;
                 m_Taps = 0;
+                m_FirstTap = m_LastTap = Now();
                 return EnterPhase(a.action == Action::Press ? 6 : 1);
             }
             else if (found.element && why.empty())
@@ -673,8 +676,12 @@ Walker::Result Walker::Run(const WalkAction& a)
         }
         if (m_Phase == 7)
         {
-            // The next of fast taps, on the same place whatever lies there now.
+            // The next of fast taps, on the same place whatever lies there now: in the next frame,
+            // or at its time on the platform's clock counted from the first.
+            if (a.every > 0 && Now() < m_FirstTap + a.every * m_Taps)
+                return Result::Waiting;
             m_Finger.Down(m_TapPoint);
+            m_LastTap = Now();
             m_Phase = 1;
             return Result::Waiting;
         }
@@ -688,6 +695,13 @@ Walker::Result Walker::Run(const WalkAction& a)
             }
             if (a.first > 1)
                 m_Note += ", " + std::to_string(a.first) + " times";
+            if (a.first > 1 && a.every > 0)
+            {
+                char pace[96];
+                std::snprintf(pace, sizeof pace, " %.0f ms apart (%.0f ms from the first to the last)", a.every * 1000,
+                              (m_LastTap - m_FirstTap) * 1000);
+                m_Note += pace;
+            }
             m_Phase = a.action == Action::Tap ? 5 : 2;
             m_Started = Now();
             m_Frames = 0;

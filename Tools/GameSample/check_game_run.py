@@ -1119,15 +1119,17 @@ def main():
         if caption < 50:
             failures.append("the bag screenshot's grey tab has no readable caption (%d light pixels)" % caption)
     # Window 74 on its buy page: the weapons group open with all its kinds chosen (the selected
-    # child's marker), the spear's listing chosen (its icon under the selection's tint) over the
-    # bow's, the price icons, and the buy button on the dark tab sprite.
+    # child's marker), the spear's listing chosen (the gold ring round its icon) over the bow's
+    # (no ring), the price icons, and the buy button on the dark tab sprite.
     path = os.path.join(work, "Screenshot-market.png")
     if not os.path.isfile(path):
         failures.append("no Screenshot-market.png")
     else:
         image = read_png(path)
-        failures += pixel_failures("the market screenshot", image, [(336, 190, (222, 128, 82), "chosen spear listing"),
+        failures += pixel_failures("the market screenshot", image, [(336, 190, (205, 80, 65), "spear listing"),
+                                                                    (301, 190, (200, 168, 60), "chosen listing's ring"),
                                                                     (336, 273, (80, 100, 205), "bow listing"),
+                                                                    (301, 273, (56, 45, 34), "bow listing without a ring"),
                                                                     (43, 233, (30, 234, 192), "chosen kind's marker"),
                                                                     (130, 186, (107, 81, 51), "weapons group"),
                                                                     (858, 190, (222, 128, 82), "price icon"),
