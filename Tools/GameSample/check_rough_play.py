@@ -10,7 +10,11 @@ either the window run is left out and said so). Each run starts with the server 
 every action of the walk and end with exit code 0: the start-up's server-list notice
 (Screenshot-rough-down.png) and its retry to the login window, the chat line of Chinese and accented
 text whole in its input, the settings opened and closed, the 300-character letter refused with its
-notice, a friend application accepted and the friend's gift sent (Screenshot-rough-friends.png), the server stopped mid-play with the disconnection notice over the main window
+notice, five taps 200 ms apart on the first task's Claim that claim it once (4,15) while the next
+task slides into its row unclaimed (Screenshot-rough-tasks.png), the market's item tip closed by four
+taps 170 ms apart that leave the listing beneath unchosen, five taps 250 ms apart on Buy that buy the
+chosen spear once (9,3) and leave the bow that slides into its row unchosen, so that Buy asks for a
+choice (Screenshot-rough-market.png), a friend application accepted and the friend's gift sent (Screenshot-rough-friends.png), the server stopped mid-play with the disconnection notice over the main window
 (Screenshot-rough-disconnected.png) and nothing sent until its button, pressed once the server is
 back, starts the login again of a role with the guides off, whose picture notices show over the main
 window with their downloaded pictures (Screenshot-rough-notices.png), the first's toggle checked
@@ -125,6 +129,11 @@ def run_failures(label, work, walk, code, log):
     chats = len(re.findall(r"connection \d+: \(8,1\) ", requests))
     if chats != 1:
         failures.append("the chat line went out in %d requests (8,1), not one" % chats)
+    # Taps at a person's speed: one claim, one purchase.
+    for pair, what in (("4,15", "the taps on the task's Claim"), ("9,3", "the taps on the market's Buy")):
+        sent = len(re.findall(r"connection \d+: \(%s\) " % pair, requests))
+        if sent != 1:
+            failures.append("%s sent %d requests (%s), not one" % (what, sent, pair))
     # Three fast taps on Fight: one request.
     fights = len(re.findall(r"connection \d+: \(5,1\) ", requests))
     if fights != 1:
@@ -149,6 +158,13 @@ def run_failures(label, work, walk, code, log):
             failures.append("the restarted server's first frame is %s, not the login's" % (after.group(0) if after else "none"))
     else:
         failures.append("the server was not started three times (%d)" % len(started))
+    # The first task claimed (its Done at the bottom), the next one in the first row with its Claim.
+    failures += shot_failures("the tasks after the taps", os.path.join(work, "Screenshot-rough-tasks.png"),
+                              [(880, 330, (184, 74, 10), "Claim of the task that slid in"), (880, 610, (132, 51, 38), "Done of the claimed task")])
+    # The bow alone, in the first row, without the gold ring of a chosen listing.
+    failures += shot_failures("the market after the purchase", os.path.join(work, "Screenshot-rough-market.png"),
+                              [(336, 190, (80, 100, 205), "bow's icon"), (301, 190, (56, 45, 34), "bow's row without a ring"),
+                               (600, 273, (46, 43, 31), "no second listing")])
     failures += box_failures("the start-up notice", os.path.join(work, "Screenshot-rough-down.png"))
     failures += box_failures("the disconnection notice", os.path.join(work, "Screenshot-rough-disconnected.png"))
     # The first picture notice after the login again: its picture, a gold disc on its gradient, and its
