@@ -8,7 +8,8 @@ server (SERVER on SCENARIO) and stops it where it stands and lets it go on when 
 headless in WORK/headless, then in a window on a display of its own in WORK/window (xvfb-run, or the
 display in DISPLAY; without either the window run is left out and said so). Each run must do every
 action of the walk and end with exit code 0: a new account by taps, the sub-panel's shop and Buy on
-the elixir, whose box asks how many with its price lines and "+" buttons (Screenshot-dead-elixir.png),
+the elixir, whose box asks how many with its price lines and "+" buttons, tapped at a person's pace,
+and follows its bar when the bar is tapped or dragged (Screenshot-dead-elixir.png),
 the purchase of three sent once (3,10 of goods 12, three) and answered, the gold down by 720 and the
 notice "Bought." (Screenshot-dead-bought.png); then, the server silenced, the healing potion's
 purchase sent and never answered, the screen blocked while it waits and after ten seconds the box that
