@@ -33,6 +33,7 @@
 #include "ScriptingAPI/UI/EventSystem.h"
 #include "ScriptingAPI/UI/InputField.h"
 #include "ScriptingAPI/UI/Selectable.h"
+#include "ScriptingAPI/UI/TapBursts.h"
 #include "ScriptingAPI/UI/Text.h"
 #include "Tools/GameSample/WalkSteps.h"
 
@@ -64,6 +65,8 @@ constexpr int32_t kTypeFrames = 2;
 // of the next frame, and the event system handles it in that frame's updates.
 constexpr int32_t kSettleFrames = 2;
 constexpr int32_t kMoveSteps = 8;
+// What a person's look at a place takes beyond the burst gap before tapping it again, in seconds.
+constexpr double kLookAgain = 0.05;
 
 // The replies dispatched so far, per (main, sub), counted by a wrapper around the game's handlers.
 struct ReplyCounter
@@ -112,11 +115,35 @@ class Finger
 public:
     bool IsDown() const { return m_Down; }
 
+    // Whether a tap of its own may go down at p now. A person who taps a place again looks first:
+    // a finger down there within the pointer path's burst gap of the last one would be the rest of
+    // that burst (which the game drops once the first tap has changed what lies there), so a
+    // separate action's tap waits out the gap, a little more. The taps of one `times N` action are
+    // a burst and do not wait.
+    bool MayTapAgain(ios::Point p) const
+    {
+        if (!m_EverDown)
+            return true;
+        ios::Window* key = ios::Window::KeyWindow();
+        const int32_t width = ZorvoEngine::Screen::get_width(), height = ZorvoEngine::Screen::get_height();
+        if (key == nullptr || key->bounds.width <= 0 || width <= 0 || height <= 0)
+            return true;
+        // The finger's width in points of the key window.
+        const double reach = ZorvoEngine::UI::TapBurstRule::kFingerWidth * std::min(width, height) /
+                             ZorvoEngine::UI::TapBurstRule::kReferenceSide * key->bounds.width / width;
+        const double dx = p.x - m_LastDownAt.x, dy = p.y - m_LastDownAt.y;
+        return dx * dx + dy * dy > reach * reach ||
+               ios::ActiveDriver().Now() - m_LastDownTime > ZorvoEngine::UI::TapBurstRule::kBurstGap + kLookAgain;
+    }
+
     // p in the key window's points.
     bool Down(ios::Point p)
     {
         if (m_Down)
             return false;
+        m_EverDown = true;
+        m_LastDownAt = p;
+        m_LastDownTime = ios::ActiveDriver().Now();
         if (Windowed() != nullptr)
         {
             PushMouse(SDL_MOUSEBUTTONDOWN, p);
@@ -256,6 +283,10 @@ private:
     bool m_Down = false;
     int m_Touch = 0;
     ios::Point m_At;
+    // Where and when (the platform's clock) the last finger went down.
+    bool m_EverDown = false;
+    ios::Point m_LastDownAt{};
+    double m_LastDownTime = 0;
 };
 
 std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
@@ -653,9 +684,13 @@ Walker::Result Walker::Run(const WalkAction& a)
             const Lookup found = Find(a.path);
             ios::Point p;
             std::string why = found.why;
+            const bool reachable = found.element && TakesInput(found.element) && ScreenPoint(found.element, p, why) &&
+                                   !Covered(found.element, p, why);
             if (found.element && !TakesInput(found.element))
                 why = Quoted(a.path.text) + " takes no input";
-            else if (found.element && ScreenPoint(found.element, p, why) && !Covered(found.element, p, why) && m_Finger.Down(p))
+            else if (reachable && !m_Finger.MayTapAgain(p))
+                return Result::Waiting;
+            else if (reachable && m_Finger.Down(p))
             {
                 char at[64];
                 std::snprintf(at, sizeof at, " at (%.0f, %.0f)", p.x, p.y);
@@ -789,6 +824,8 @@ Walker::Result Walker::Run(const WalkAction& a)
             ios::Point p;
             if (!ScenePoint(aim, p, m_Why))
                 return Result::Failed;
+            if (!m_Finger.MayTapAgain(p))
+                return Result::Waiting;
             if (!m_Finger.Down(p))
             {
                 m_Why = "nothing on the screen takes the touch";
