@@ -371,12 +371,7 @@ bool PointerInputModuleBase::PressPointer(const Ref<PointerEventRecord>& record,
         record->isDragging = false;
         return false;
     }
-    struct Dispatch
-    {
-        TapBurstRule& rule;
-        explicit Dispatch(TapBurstRule& r) : rule(r) { rule.BeginDispatch(); }
-        ~Dispatch() { rule.EndDispatch(); }
-    } dispatch(m_TapBursts);
+    TapBurstRule::DispatchScope dispatch(m_TapBursts);
     record->clickEligible = true;
     record->delta = Vector2{};
     record->isDragging = false;
@@ -421,17 +416,11 @@ void PointerInputModuleBase::ReleasePointer(const Ref<PointerEventRecord>& recor
         m_TapBursts.Released(record->pointerId);
         return;
     }
-    TapBurstRule& rule = m_TapBursts;
-    struct Dispatch
-    {
-        TapBurstRule& rule;
-        explicit Dispatch(TapBurstRule& r) : rule(r) { rule.BeginDispatch(); }
-        ~Dispatch() { rule.EndDispatch(); }
-    } dispatch(rule);
+    TapBurstRule::DispatchScope dispatch(m_TapBursts);
     ExecuteEvent(record->get_pressTarget(), record, EventKinds::PointerUp());
     Ref<GameObject> up = FindReceiverUpHierarchy<IPointerClickReceiver>(over);
     const bool clicks = record->get_pressTarget() == up && record->clickEligible;
-    if (clicks && !rule.ClickAllowed(m_EventSystem, record->pointerId))
+    if (clicks && !m_TapBursts.ClickAllowed(m_EventSystem, record->pointerId))
         record->clickEligible = false;
     else if (clicks)
         ExecuteEvent(record->get_pressTarget(), record, EventKinds::Click());
@@ -444,7 +433,7 @@ void PointerInputModuleBase::ReleasePointer(const Ref<PointerEventRecord>& recor
         ExecuteEvent(record->dragTarget, record, EventKinds::DragEnd());
     record->isDragging = false;
     record->dragTarget = nullptr;
-    rule.Released(record->pointerId);
+    m_TapBursts.Released(record->pointerId);
 }
 
 Ref<String> PointerInputModuleBase::ToString()

@@ -61,6 +61,18 @@ public:
     // burst.
     void BeginDispatch();
     void EndDispatch();
+    // The two around a scope.
+    class DispatchScope
+    {
+    public:
+        explicit DispatchScope(TapBurstRule& rule) : m_Rule(rule) { m_Rule.BeginDispatch(); }
+        ~DispatchScope() { m_Rule.EndDispatch(); }
+        DispatchScope(const DispatchScope&) = delete;
+        DispatchScope& operator=(const DispatchScope&) = delete;
+
+    private:
+        TapBurstRule& m_Rule;
+    };
     // No burst and no taps (the module was switched off).
     void Reset();
 

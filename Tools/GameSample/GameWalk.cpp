@@ -67,6 +67,8 @@ constexpr int32_t kSettleFrames = 2;
 constexpr int32_t kMoveSteps = 8;
 // What a person's look at a place takes beyond the burst gap before tapping it again, in seconds.
 constexpr double kLookAgain = 0.05;
+// Fast taps a frame apart: each finger goes down two frames of a 60 Hz screen after the one before.
+constexpr double kFastTapGap = 2.0 / 60.0;
 
 // The replies dispatched so far, per (main, sub), counted by a wrapper around the game's handlers.
 struct ReplyCounter
@@ -136,28 +138,29 @@ public:
                ios::ActiveDriver().Now() - m_LastDownTime > ZorvoEngine::UI::TapBurstRule::kBurstGap + kLookAgain;
     }
 
-    // p in the key window's points.
-    bool Down(ios::Point p)
+    // p in the key window's points; at: when the finger went down on the platform's clock (not
+    // later than now), as a screen's events carry the time of the touch whatever frame reads them.
+    bool Down(ios::Point p, double at = -1)
     {
         if (m_Down)
             return false;
-        m_EverDown = true;
-        m_LastDownAt = p;
-        m_LastDownTime = ios::ActiveDriver().Now();
+        const double now = ios::ActiveDriver().Now();
+        at = at < 0 || at > now ? now : at;
         if (Windowed() != nullptr)
+            PushMouse(SDL_MOUSEBUTTONDOWN, p, now - at);
+        else
         {
-            PushMouse(SDL_MOUSEBUTTONDOWN, p);
-            m_At = p;
-            m_Down = true;
-            return true;
+            ios::Window* key = ios::Window::KeyWindow();
+            ios::View* view = key != nullptr ? key->HitTest(p) : nullptr;
+            if (view == nullptr)
+                return false;
+            m_Touch = ios::HeadlessDriver::Instance().BeginTouch(view, p, 1, at);
         }
-        ios::Window* key = ios::Window::KeyWindow();
-        ios::View* view = key != nullptr ? key->HitTest(p) : nullptr;
-        if (view == nullptr)
-            return false;
-        m_Touch = ios::HeadlessDriver::Instance().BeginTouch(view, p);
         m_At = p;
         m_Down = true;
+        m_EverDown = true;
+        m_LastDownAt = p;
+        m_LastDownTime = at;
         return true;
     }
     // The finger down slides to p, over a few steps (a drag is followed from frame to frame).
@@ -239,8 +242,9 @@ public:
 
 private:
     static ios::WindowedDriver* Windowed() { return dynamic_cast<ios::WindowedDriver*>(&ios::ActiveDriver()); }
-    // The window's pixels for a point of the key window.
-    static void PushMouse(uint32_t type, ios::Point p)
+    // The window's pixels for a point of the key window; the event happened `ago` seconds before
+    // now (its time stamp says so).
+    static void PushMouse(uint32_t type, ios::Point p, double ago = 0)
     {
         double sx = 1, sy = 1;
         ios::Window* key = ios::Window::KeyWindow();
@@ -268,7 +272,16 @@ private:
         e.button.clicks = 1;
         e.button.x = int32_t(std::lround(p.x * sx));
         e.button.y = int32_t(std::lround(p.y * sy));
-        SDL_PushEvent(&e);
+        if (ago <= 0)
+        {
+            SDL_PushEvent(&e);
+            return;
+        }
+        // Queued as it is: pushing would stamp it with the time of the push.
+        const uint32_t now = SDL_GetTicks();
+        const uint32_t back = uint32_t(std::lround(ago * 1000));
+        e.button.timestamp = back < now ? now - back : 0;
+        SDL_PeepEvents(&e, 1, SDL_ADDEVENT, 0, 0);
     }
     static void PushKey(SDL_Keycode key, uint16_t modifiers = KMOD_NONE)
     {
@@ -713,10 +726,12 @@ Walker::Result Walker::Run(const WalkAction& a)
         {
             // The next of fast taps, on the same place whatever lies there now: in the next frame,
             // or at its time on the platform's clock counted from the first.
-            if (a.every > 0 && Now() < m_FirstTap + a.every * m_Taps)
+            const double due = m_FirstTap + (a.every > 0 ? a.every : kFastTapGap) * m_Taps;
+            if (a.every > 0 && Now() < due)
                 return Result::Waiting;
-            m_Finger.Down(m_TapPoint);
-            m_LastTap = Now();
+            // Its time is its own, however late a slow frame lets it go down.
+            m_Finger.Down(m_TapPoint, due);
+            m_LastTap = std::min(due, Now());
             m_Phase = 1;
             return Result::Waiting;
         }

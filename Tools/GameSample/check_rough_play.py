@@ -10,11 +10,12 @@ either the window run is left out and said so). Each run starts with the server 
 every action of the walk and end with exit code 0: the start-up's server-list notice
 (Screenshot-rough-down.png) and its retry to the login window, the chat line of Chinese and accented
 text whole in its input, the settings opened and closed, the 300-character letter refused with its
-notice, five taps 200 ms apart on the first task's Claim that claim it once (4,15) while the next
-task slides into its row unclaimed (Screenshot-rough-tasks.png), the market's item tip closed by four
-taps 170 ms apart that leave the listing beneath unchosen, five taps 250 ms apart on Buy that buy the
-chosen spear once (9,3) and leave the bow that slides into its row unchosen, so that Buy asks for a
-choice (Screenshot-rough-market.png), a friend application accepted and the friend's gift sent (Screenshot-rough-friends.png), the server stopped mid-play with the disconnection notice over the main window
+notice, a friend application accepted and the friend's gift sent (Screenshot-rough-friends.png), five
+taps 200 ms apart on the first task's Claim that claim it once (4,15) while the next task slides into
+its row unclaimed (Screenshot-rough-tasks.png), the market's item tip closed by four taps 170 ms apart
+that leave the listing beneath unchosen, five taps 250 ms apart on Buy that buy the chosen spear once
+(9,3) and leave the bow that slides into its row unchosen, so that Buy asks for a choice
+(Screenshot-rough-market.png), the server stopped mid-play with the disconnection notice over the main window
 (Screenshot-rough-disconnected.png) and nothing sent until its button, pressed once the server is
 back, starts the login again of a role with the guides off, whose picture notices show over the main
 window with their downloaded pictures (Screenshot-rough-notices.png), the first's toggle checked
