@@ -15,7 +15,8 @@ struct FontAlias
     const char* installed;
 };
 
-// Metric-compatible Latin faces and broad-coverage CJK and Thai faces present on this platform.
+// Metric-compatible Latin faces, broad-coverage CJK and Thai faces and an emoji face present on this
+// platform.
 const FontAlias kAliases[] = {
     {"Arial", "Liberation Sans"},
     {"Helvetica", "Liberation Sans"},
@@ -29,6 +30,7 @@ const FontAlias kAliases[] = {
     {"Gulim", "Droid Sans Fallback"},
     {"MS Gothic", "Droid Sans Fallback"},
     {".Sukhumvit Set UI", "Loma"},
+    {"Apple Color Emoji", "Symbola"},
 };
 
 PlatformFontInfo ToPlatform(const SystemFontInfo& info)
