@@ -160,16 +160,19 @@ void Win137View::BindWidgets()
     Layout::BindObject(configRoot, go, "ConfigPage");
     Layout::Bind(configList, go, "ConfigContent");
     Layout::Bind(headerCell, configRoot, "ConfigHeader");
+    // The settings card's widgets are its own, found below the card: the group rows have texts of the
+    // same names.
     Layout::BindObject(cardOuter, go, "SettingsCard");
-    Layout::BindObject(cardRoot, go, "CardRoot");
-    Layout::Bind(cardTitle, go, "CardTitle");
-    Layout::Bind(joinModeText, go, "JoinModeText");
-    Layout::Bind(joinLevelText, go, "JoinLevelText");
-    Layout::Bind(cardNotice, go, "CardNotice");
-    Layout::Bind(permissionToggles, go, "PermissionToggles");
-    Layout::Bind(lockOverlay, go, "LockOverlay");
-    Layout::Bind(rankNameText, go, "RankNameText");
-    Layout::Bind(rankCountText, go, "RankCountText");
+    const Ref<GameObject> card = IsDead(cardOuter.Get()) ? go : cardOuter;
+    Layout::BindObject(cardRoot, card, "CardRoot");
+    Layout::Bind(cardTitle, card, "CardTitle");
+    Layout::Bind(joinModeText, card, "JoinModeText");
+    Layout::Bind(joinLevelText, card, "JoinLevelText");
+    Layout::Bind(cardNotice, card, "CardNotice");
+    Layout::Bind(permissionToggles, card, "PermissionToggles");
+    Layout::Bind(lockOverlay, card, "LockOverlay");
+    Layout::Bind(rankNameText, card, "RankNameText");
+    Layout::Bind(rankCountText, card, "RankCountText");
     Layout::BindObject(markObject, go, "GroupMark");
     // The lists' pools exist (each finds its scroll view while its page is still shown); the
     // settings card and the member pages start hidden.
