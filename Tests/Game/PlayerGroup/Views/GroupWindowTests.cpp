@@ -132,8 +132,8 @@ protected:
         Ref<GameObject> members = Node("MemberPages", own);
         Node("RosterPage", members);
         Node("ApplicantPage", members);
-        Node("LogPage", members);
-        Node("ConfigPage", own);
+        Node("LogEmpty", Node("LogPage", members));
+        Node("ConfigEmpty", Node("ConfigPage", own));
         view = root->AddComponent<Win137View>();
         view->banner1 = banner1;
         view->banner2 = banner2;
@@ -340,6 +340,25 @@ TEST_F(GroupWindowTest, ThePermissionPageCyclesRanksAndTheCardsSaveCodesSendTheS
                                       [](const RecordingGameUi::WindowEvent& e) { return e.kind == RecordingGameUi::WindowEvent::kBackTo; });
         EXPECT_EQ(back, c.backToMain);
     }
+}
+
+// An empty event log and empty activity and service lists say so in words; a log with lines does not.
+TEST_F(GroupWindowTest, EmptyLogAndConfigurationPagesSaySo)
+{
+    EnterOwnGroup();
+    view->SelectTab(2);
+    view->SelectTab(54);
+    EXPECT_TRUE(Shown(view->logEmpty));
+    for (int32_t t : {3, 4})
+    {
+        view->SelectTab(t);
+        EXPECT_TRUE(Shown(view->configEmpty)) << t;
+    }
+    UseText(700, "line");
+    Deliver(10, 23, ByteWriter().U8(1).U8(1).U8(2).U32(700).Str("a").F64(45000));
+    view->SelectTab(2);
+    view->SelectTab(54);
+    EXPECT_FALSE(Shown(view->logEmpty));
 }
 
 // The settings card shows the group's join mode and join level as it opens, and each step of them,
