@@ -15,6 +15,8 @@
 #include "ScriptingAPI/Bindings/ObjectBindings.h"
 #include "ScriptingAPI/Events/ZorvoEvent.h"
 #include "ScriptingAPI/UI/Buttons.h"
+#include "ScriptingAPI/UI/InputField.h"
+#include "ScriptingAPI/UI/Text.h"
 #include "ScriptingAPI/UI/Selectable.h"
 #include "Tests/Support/BuiltinResources/BuiltinResourceFileMount.h"
 #include "Tests/Support/TestFolders.h"
@@ -117,6 +119,9 @@ std::string LoadWindows(const std::string& folder, const std::string& bundle, co
                           box->input.root && box->itemAmountSlider && box->itemAmountButtonB && box->checkBoxItem.checkBox &&
                           box->input.input))
                 out.failures.push_back(where + "the message box lacks one of its six layouts");
+            // The input layout's hint stands in its field while the field is empty, not under a text.
+            else if (Ref<ZorvoEngine::UI::Graphic>(box->input.hint.Get()) != box->input.input->get_placeholder())
+                out.failures.push_back(where + "the input layout's hint is not its field's placeholder");
         }
     }
     return std::string();
