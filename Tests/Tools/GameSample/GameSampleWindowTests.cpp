@@ -229,3 +229,41 @@ TEST(GameSampleWindows, RoleCreationPicksOneGenderAndOnePath)
     EXPECT_EQ(onCount(paths), 1);
     root->SetActive(wasActive);
 }
+
+// Words the sample's windows show as they stand, where the window's code leaves them to the content:
+// a button names the window it opens, a notice of an empty list has words.
+TEST(GameSampleWindows, FixedWordsNameWhatTheyStandFor)
+{
+    const LoadedSample& sample = Sample();
+    ASSERT_TRUE(sample.manager);
+    struct Case
+    {
+        int32_t window;
+        const char* object;
+        const char* text;
+    } cases[] = {
+        {42, "GateButton", "Talents"},                       // it opens window 33, the talent tree
+        {16, "EmptyNotice", "No general of this grade yet."}, // a grade tab without generals
+    };
+    for (const Case& c : cases)
+    {
+        Ref<Game::UIWindow> window = sample.manager->GetWindow(c.window);
+        ASSERT_TRUE(window) << c.window;
+        Ref<System::Array<Ref<ZorvoEngine::UI::Text>>> texts =
+            window->get_gameObject()->GetComponentsInSelfAndChildren<ZorvoEngine::UI::Text>(true);
+        std::string found = "(no such object)";
+        for (int32_t i = 0; texts.Get() && i < texts->GetLength(); ++i)
+        {
+            const Ref<ZorvoEngine::UI::Text> t = (*texts)[i];
+            for (Ref<ZorvoEngine::Transform> at = t->get_transform(); at.Get(); at = at->get_parent())
+                if (at->get_gameObject()->get_name()->ToUtf8() == c.object)
+                {
+                    found = t->get_text() ? t->get_text()->ToUtf8() : std::string();
+                    break;
+                }
+            if (found != "(no such object)")
+                break;
+        }
+        EXPECT_EQ(found, c.text) << "window " << c.window << ", " << c.object;
+    }
+}
