@@ -15,8 +15,7 @@ struct FontAlias
     const char* installed;
 };
 
-// Metric-compatible Latin faces, broad-coverage CJK and Thai faces and an emoji face present on this
-// platform.
+// Metric-compatible Latin faces and broad-coverage CJK and Thai faces present on this platform.
 const FontAlias kAliases[] = {
     {"Arial", "Liberation Sans"},
     {"Helvetica", "Liberation Sans"},
@@ -30,8 +29,10 @@ const FontAlias kAliases[] = {
     {"Gulim", "Droid Sans Fallback"},
     {"MS Gothic", "Droid Sans Fallback"},
     {".Sukhumvit Set UI", "Loma"},
-    {"Apple Color Emoji", "Symbola"},
 };
+
+// The face this platform draws emoji with, asked for after the shell's fallback faces.
+constexpr const char* kEmojiFamily = "Symbola";
 
 PlatformFontInfo ToPlatform(const SystemFontInfo& info)
 {
@@ -71,6 +72,7 @@ public:
         out.clear();
         for (const char** name = ::GetFallbackFontNames(); name != nullptr && *name != nullptr; ++name)
             out.push_back(*name);
+        out.push_back(kEmojiFamily);
     }
 };
 

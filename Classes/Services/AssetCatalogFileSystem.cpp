@@ -209,6 +209,6 @@ const char** GetFallbackFontNames()
 {
     static const char* names[] = {"Hiragino Kaku Gothic ProN", "Heiti TC", "Heiti SC", "AppleSDGothic Neo",
                                   ".Sukhumvit Set UI", "AppleGothic", "Noto Sans Yi", "Helvetica",
-                                  "Apple Color Emoji", ".LastResort", nullptr};
+                                  ".LastResort", nullptr};
     return names;
 }

@@ -30,7 +30,6 @@ TEST_F(SystemFontServicesTest, AliasTable)
     EXPECT_STREQ(GetSystemFontAlias("arial"), "Liberation Sans");
     EXPECT_STREQ(GetSystemFontAlias("Heiti SC"), "Droid Sans Fallback");
     EXPECT_STREQ(GetSystemFontAlias(".Sukhumvit Set UI"), "Loma");
-    EXPECT_STREQ(GetSystemFontAlias("Apple Color Emoji"), "Symbola");
     EXPECT_EQ(GetSystemFontAlias("Comic Sans"), nullptr);
 }
 
