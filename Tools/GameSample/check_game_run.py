@@ -1160,7 +1160,7 @@ def main():
                                                                    (240, 330, (44, 52, 60), "third roster row"),
                                                                    (240, 380, (34, 37, 44), "no fourth row"),
                                                                    (340, 128, (255, 219, 114), "tab marker over the members tab"),
-                                                                   (128, 244, (186, 167, 114), "roster sub-tab")])
+                                                                   (80, 244, (96, 76, 47), "chosen roster sub-tab")])
     # Window 138 in its first mode: the founded group's three members in rows, each with its grant
     # button, and no fourth row.
     path = os.path.join(work, "Screenshot-activity.png")
