@@ -304,6 +304,13 @@ void Win74SellPage::Enter()
     m_Window.SetSellHandler(Win74PageParts::Later(m_Window, this, &Win74SellPage::OnSellClick));
     m_Window.ShowMarketEmptyHint(false);
     Refresh();
+    // The bag's column shows what can be sold from the first tab at once (or says that nothing can),
+    // never rows of an earlier list.
+    ctrl->SetBagItems(Inventory::Instance()->BuildList(m_BagTab));
+    const int32_t count = ctrl->GetBagItemCount();
+    m_Window.ShowBagEmptyHint(count == 0);
+    m_Window.SetListCount(count, 2);
+    m_Window.ResetList(2);
 }
 
 void Win74SellPage::OnTabClick(const Ref<ZorvoEngine::GameObject>& tab)

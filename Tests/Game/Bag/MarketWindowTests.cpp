@@ -252,6 +252,22 @@ TEST_F(MarketWindowTest, SlotsTellWhyTheyAreLockedAndAFreeOneOpensThePricePanel)
     EXPECT_TRUE(window->withdrawButton->get_interactable());
 }
 
+// Entering the sell page lists what the bag can sell at once; the price field's Return sells as the
+// sell button does.
+TEST_F(MarketWindowTest, TheSellPageListsTheSellableItemsAndReturnSells)
+{
+    Load({{1, {kPotion, 2}}, {2, {kRing}}});
+    Open(1);
+    EXPECT_GT(market->GetBagItemCount(), 0) << "the bag's ring is listed on entering";
+    EXPECT_FALSE(Active(window->bagEmptyHint));
+    Click(Row(0)->rootButton);
+    TakeMessages();
+    market->price = 0;
+    window->SetPriceText(System::String::New("5"));
+    window->priceInput->get_onSubmit()->Invoke(window->GetPriceText());
+    EXPECT_EQ(market->price, 10u) << "Return sold at the lowest price";
+}
+
 TEST_F(MarketWindowTest, ThePriceFieldTakesWholeNumbersFromTenUpToThirtyTwoBits)
 {
     Load({{1, {kPotion, 1}}});
