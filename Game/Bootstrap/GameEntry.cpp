@@ -71,6 +71,7 @@
 #include "Game/Loading/EngineAssetSource.h"
 #include "Game/Loading/TextureLoader.h"
 #include "Game/Login/DeviceInfoCtrl.h"
+#include "Game/Login/Windows/HelpWindow.h"
 #include "Game/Login/LoginCtrl.h"
 #include "Game/Login/PushNotifyCtrl.h"
 #include "Game/Login/RequestWaitCtrl.h"
@@ -254,6 +255,7 @@ void GameEntry::InitGame()
     // feature entries, the timed reward and the tapping bout; the entry list's answers reach the
     // calendar, the group, the bout, the timed reward and the day tasks.
     ThreeListCtrl::InstallHooks();
+    Win57Ctrl::InstallHooks();
     Win134Ctrl::InstallHooks();
     Win33Ctrl::InstallBadgeSource();
     Win112Ctrl::InstallHooks();
