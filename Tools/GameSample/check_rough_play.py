@@ -9,8 +9,8 @@ then in a window on a display of its own in WORK/window (xvfb-run, or the displa
 either the window run is left out and said so). Each run starts with the server down and must do
 every action of the walk and end with exit code 0: the start-up's server-list notice
 (Screenshot-rough-down.png) and its retry to the login window, the chat line of Chinese and accented
-text whole in its input, the settings opened and closed, the 300-character letter refused with its
-notice, a friend application accepted and the friend's gift sent (Screenshot-rough-friends.png), the server stopped mid-play with the disconnection notice over the main window
+text whole in its input, the settings opened and closed, the help window's topics opened, shown
+and closed (Screenshot-rough-help.png), the 300-character letter refused with its notice, a friend application accepted and the friend's gift sent (Screenshot-rough-friends.png), the server stopped mid-play with the disconnection notice over the main window
 (Screenshot-rough-disconnected.png) and nothing sent until its button, pressed once the server is
 back, starts the login again of a role with the guides off, whose picture notices show over the main
 window with their downloaded pictures (Screenshot-rough-notices.png), the first's toggle checked
@@ -117,6 +117,26 @@ def defeat_failures(name, path):
     return failures
 
 
+def help_failures(name, path):
+    """Window 57 with two groups open: the gold squares of the three headers down the list, the row
+    texts, the selected entry's teal mark, and its gold title and body text beside the list."""
+    if not os.path.isfile(path):
+        return ["no " + os.path.basename(path)]
+    image = read_png(path)
+    failures = pixel_failures(name, image, [(122, 196, (255, 219, 114), "first header's square"),
+                                            (122, 384, (255, 219, 114), "second header's square"),
+                                            (122, 525, (255, 219, 114), "third header's square")])
+    white = lambda r, g, b: r > 200 and g > 200 and b > 200
+    for what, area, test, least in [("row texts", (140, 180, 420, 545), white, 800),
+                                    ("selected entry's mark", (110, 465, 140, 492), lambda r, g, b: g > 180 and b > 150 and r < 90, 8),
+                                    ("entry's title", (455, 178, 700, 205), lambda r, g, b: r > 200 and 150 < g < 220 and b < 140, 100),
+                                    ("entry's text", (455, 210, 940, 275), white, 400)]:
+        found = count_pixels(crop(image, *area), test)
+        if found < least:
+            failures.append("%s shows no %s (%d pixels)" % (name, what, found))
+    return failures
+
+
 def run_failures(label, work, walk, code, log):
     failures = log_failures(walk, code, log, FORBIDDEN)
     with open(os.path.join(work, "server.log")) as f:
@@ -151,6 +171,7 @@ def run_failures(label, work, walk, code, log):
         failures.append("the server was not started three times (%d)" % len(started))
     failures += box_failures("the start-up notice", os.path.join(work, "Screenshot-rough-down.png"))
     failures += box_failures("the disconnection notice", os.path.join(work, "Screenshot-rough-disconnected.png"))
+    failures += help_failures("the help window", os.path.join(work, "Screenshot-rough-help.png"))
     # The first picture notice after the login again: its picture, a gold disc on its gradient, and its
     # "Do not show again" toggle's empty box, which the check fills once tapped.
     failures += shot_failures("the picture notice", os.path.join(work, "Screenshot-rough-notices.png"),
