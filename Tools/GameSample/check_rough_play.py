@@ -10,7 +10,9 @@ either the window run is left out and said so). Each run starts with the server 
 every action of the walk and end with exit code 0: the start-up's server-list notice
 (Screenshot-rough-down.png) and its retry to the login window, the chat line of Chinese and accented
 text whole in its input, the settings opened and closed, the help window's topics opened, shown
-and closed (Screenshot-rough-help.png), the 300-character letter refused with its notice, a friend application accepted and the friend's gift sent (Screenshot-rough-friends.png), the server stopped mid-play with the disconnection notice over the main window
+and closed (Screenshot-rough-help.png), a milestone chest claimed and a talent learnt, the level-up
+short of experience with its resources named (Screenshot-rough-levelup.png), the 300-character
+letter refused with its notice, a friend application accepted and the friend's gift sent (Screenshot-rough-friends.png), the server stopped mid-play with the disconnection notice over the main window
 (Screenshot-rough-disconnected.png) and nothing sent until its button, pressed once the server is
 back, starts the login again of a role with the guides off, whose picture notices show over the main
 window with their downloaded pictures (Screenshot-rough-notices.png), the first's toggle checked
@@ -137,6 +139,24 @@ def help_failures(name, path):
     return failures
 
 
+def levelup_failures(name, path):
+    """Window 22's level panel short of experience: the captions over the gold and the experience
+    held and over the next level's costs, and the experience cost in red."""
+    if not os.path.isfile(path):
+        return ["no " + os.path.basename(path)]
+    image = read_png(path)
+    white = lambda r, g, b: r > 200 and g > 200 and b > 200
+    failures = []
+    for what, area, test, least in [("gold's caption", (630, 190, 715, 212), white, 30),
+                                    ("experience's caption", (835, 190, 935, 212), white, 30),
+                                    ("costs' caption", (700, 247, 860, 263), white, 50),
+                                    ("experience cost in red", (860, 272, 930, 294), lambda r, g, b: r > 180 and g < 60 and b < 60, 60)]:
+        found = count_pixels(crop(image, *area), test)
+        if found < least:
+            failures.append("%s shows no %s (%d pixels)" % (name, what, found))
+    return failures
+
+
 def run_failures(label, work, walk, code, log):
     failures = log_failures(walk, code, log, FORBIDDEN)
     with open(os.path.join(work, "server.log")) as f:
@@ -172,6 +192,12 @@ def run_failures(label, work, walk, code, log):
     failures += box_failures("the start-up notice", os.path.join(work, "Screenshot-rough-down.png"))
     failures += box_failures("the disconnection notice", os.path.join(work, "Screenshot-rough-disconnected.png"))
     failures += help_failures("the help window", os.path.join(work, "Screenshot-rough-help.png"))
+    failures += levelup_failures("the level-up short of experience", os.path.join(work, "Screenshot-rough-levelup.png"))
+    # The milestone chest's claim and the talent's learn were taken (the server's answers: 4,15 and
+    # 4,36 of the first talent), not refused.
+    for pair, what in [("(4,15) 2 bytes", "milestone claim"), ("(4,36) 2 bytes", "talent's learn")]:
+        if not re.search(r"connection \d+: " + re.escape(pair), requests):
+            failures.append("no %s %s reached the server" % (what, pair.split(" ")[0]))
     # The first picture notice after the login again: its picture, a gold disc on its gradient, and its
     # "Do not show again" toggle's empty box, which the check fills once tapped.
     failures += shot_failures("the picture notice", os.path.join(work, "Screenshot-rough-notices.png"),
