@@ -430,6 +430,10 @@ TEST_F(LoginFlowTest, ASilentRequestTimesOut)
     EXPECT_FALSE(ui.IsShown(kWindowWaiting));
     ASSERT_EQ(ui.dialogs.size(), 1u);
     EXPECT_EQ(ui.dialogs[0].body, "No answer from the server");
+    // A request after the time-out closed the connection shows no second notice over it.
+    PacketIO::BeginRequest();
+    NetManager::SendRequest(9, 1, true);
+    EXPECT_EQ(ui.dialogs.size(), 1u);
 }
 
 TEST_F(LoginFlowTest, TheServerClosingShowsTheDisconnectNotice)
@@ -445,6 +449,14 @@ TEST_F(LoginFlowTest, TheServerClosingShowsTheDisconnectNotice)
     EXPECT_EQ(ui.dialogs[0].title, "Connection lost");
     EXPECT_EQ(ui.dialogs[0].body, "The connection to the server was lost.");
     EXPECT_EQ(RequestWaitCtrl::Instance()->Count(), 0) << "pending requests are dropped first";
+    // What the game still sends (a battle's next round) goes nowhere, and the notice of how the
+    // connection ended is the one that stays.
+    PacketIO::BeginRequest();
+    PacketIO::WriteByte(0);
+    NetManager::SendRequest(5, 22, true);
+    EXPECT_EQ(ui.dialogs.size(), 1u);
+    EXPECT_EQ(ui.dialogs.back().body, "The connection to the server was lost.");
+    EXPECT_EQ(PacketIO::Current().Length, 0);
     bool restarted = false;
     SettingsStore::SetStartLogin([&] { restarted = true; });
     ui.PressDialogButton();
