@@ -212,9 +212,14 @@ void RecyclingScrollList::EnsureInitialized()
         return;
     if (!m_Bound)
         Setup();
-    // Without its scroll rect or its row there is nothing to build (a prefab missing either).
+    // Without its scroll rect or its row there is nothing to build yet (a window still hidden, whose
+    // scroll rect is not found among inactive parents, or a prefab missing either): the list binds
+    // again when it next asks, or at its Start.
     if (IsDead(scrollRect.Get()) || IsDead(itemTemplate.Get()))
+    {
+        m_Bound = false;
         return;
+    }
     CreateItems();
 }
 
