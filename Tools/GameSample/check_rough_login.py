@@ -18,7 +18,7 @@ report (2,6) and the group feature's entry (10,11) as the first did, has the Rec
 the group window at Legion's first tap; the account form is laid out with its inputs and buttons
 (Screenshot-login-form.png); the question after a second role on the device shows its two buttons
 (Screenshot-login-account-dialog.png) and its Leave answers it (1,78). Neither log may hold "could not be
-loaded", "timed out", "Freeing memory that no allocator owns" or an exception.
+loaded", "timed out", "Freeing memory that no allocator owns", "No per-account reset" or an exception.
 """
 import os
 import re
@@ -32,7 +32,8 @@ from walk_harness import check_walk_main, log_failures  # noqa: E402
 FORBIDDEN = [("could not be loaded", "a window could not be loaded"),
              ("timed out", "a request went unanswered"),
              ("Freeing memory that no allocator owns", "memory was freed through the wrong allocator"),
-             ("Exception", "an exception was raised")]
+             ("Exception", "an exception was raised"),
+             ("No per-account reset", "a login again kept a controller's state of the account before")]
 
 FRAME = re.compile(r"^server \d+ connection (\d+): \((\d+),(\d+)\) ", re.M)
 

@@ -22,7 +22,7 @@ open the battle on its textured ground with both sides' models standing on it (S
 two taps on Retreat that send one request, which ends the battle lost in the result window
 whose tip rows show their pictures and texts (Screenshot-rough-retreat.png), and the tip to the enhancement menu opens
 window 126 (Screenshot-rough-enhance.png), whose back button returns to the stage window. Neither log may hold "could not be loaded", "Freeing memory that no allocator
-owns" or an exception.
+owns", "No per-account reset" or an exception.
 """
 import os
 import re
@@ -36,6 +36,7 @@ from walk_harness import check_walk_main, log_failures  # noqa: E402
 FORBIDDEN = [("could not be loaded", "a window could not be loaded"),
              ("Freeing memory that no allocator owns", "memory was freed through the wrong allocator"),
              ("Exception", "an exception was raised"),
+             ("No per-account reset", "a login again kept a controller's state of the account before"),
              ("timed out", "a request or a connection timed out")]
 
 
