@@ -30,6 +30,16 @@ namespace Game
 ZORVO_DEFINE_CLASS_IN(Win74Ctrl, "Assembly-CSharp.dll", "", "Win74Ctrl") {}
 // Tests start from a fresh controller with the seams.
 [[maybe_unused]] const bool gWin74CtrlReset = (ReplySink::AddSeamReset(&Win74Ctrl::Release), true);
+// The per-account reset (the own listings, then the market) is there from the start, whether or not
+// the controller has been made yet.
+[[maybe_unused]] const bool gWin74AccountReset = (AccountResets::Register("Win74Ctrl",
+                                                                          [] {
+                                                                              if (!Win74Ctrl::HasInstance())
+                                                                                  return;
+                                                                              Win74Ctrl::Instance()->ClearMyListings();
+                                                                              Win74Ctrl::Instance()->ClearMarket();
+                                                                          }),
+                                                  true);
 
 double MarketFields::TimeStamp(const MarketEntry& e)
 {
@@ -82,13 +92,6 @@ void Win74Ctrl::Init()
     pendingEntry = OwnedEquipRecord::Create();
     m_Mine.reserve(kListingSlots);
     BuildCategoryTables();
-    AccountResets::Register("Win74Ctrl", [] {
-        if (Win74Ctrl::HasInstance())
-        {
-            Win74Ctrl::Instance()->ClearMyListings();
-            Win74Ctrl::Instance()->ClearMarket();
-        }
-    });
 }
 
 // ---- Opening ---------------------------------------------------------------------------------------

@@ -55,6 +55,9 @@ struct WindowWatch
     unsigned long window = 0;
     Display* display = nullptr;
     bool gone = false;
+    // The window's connection itself broke (its client killed, or the X server gone): nothing may
+    // be asked of that display any more, not even to take the window down.
+    bool connectionLost = false;
     XErrorHandler previous = nullptr;
     XIOErrorHandler previousIO = nullptr;
 };
@@ -77,14 +80,15 @@ int OnXError(Display* display, XErrorEvent* error)
     return watch.previous != nullptr ? watch.previous(display, error) : 0;
 }
 
-// The window's connection broke (a client killed it): the window went with it. Xlib then stops
-// using the connection; other connections end the process as before.
+// The window's connection broke (a client killed it, or the X server went away): the window went
+// with it. Xlib then stops using the connection; other connections end the process as before.
 int OnXConnectionError(Display* display)
 {
     WindowWatch& watch = TheWindowWatch();
     if (watch.display != nullptr && display == watch.display)
     {
         watch.gone = true;
+        watch.connectionLost = true;
         return 0;
     }
     return watch.previousIO != nullptr ? watch.previousIO(display) : 0;
@@ -93,6 +97,7 @@ int OnXConnectionError(Display* display)
 void OnXConnectionLost(Display*, void*)
 {
     TheWindowWatch().gone = true;
+    TheWindowWatch().connectionLost = true;
 }
 
 bool OpenEGLConnection()
@@ -153,6 +158,7 @@ bool WindowedDriver::Open(int width, int height, const std::string& title)
     watch.window = m_NativeWindow;
     watch.display = info.info.x11.display;
     watch.gone = false;
+    watch.connectionLost = false;
     watch.previous = XSetErrorHandler(&OnXError);
     watch.previousIO = XSetIOErrorHandler(&OnXConnectionError);
     XSetIOErrorExitHandler(info.info.x11.display, &OnXConnectionLost, nullptr);
@@ -206,6 +212,17 @@ void WindowedDriver::Close()
         m_Surface = nullptr;
     }
     m_DepthConfig = m_ColourConfig = nullptr;
+    if (m_Window != nullptr && TheWindowWatch().connectionLost)
+    {
+        // The window's connection is gone: taking the window and the video system down would ask
+        // it (Xlib then either ends the process from inside the call, or waits for it for good).
+        // The driver lets go of them as they are, and the watch's handlers stay, so that nothing
+        // that still touches the connection ends the process past its shutdown.
+        m_Window = nullptr;
+        m_NativeWindow = 0;
+        m_XDisplay = nullptr;
+        return;
+    }
     if (m_Window != nullptr)
     {
         WindowWatch& watch = TheWindowWatch();

@@ -160,7 +160,8 @@ void RecyclingScrollList::Setup()
             itemTemplate = RectOf(behaviour->get_gameObject());
     if (IScrollListSource* marker = FindInterface<IScrollListSource>(get_gameObject(), false))
         source = marker->SourceObject()->GetComponent<RecyclingScrollListSource>();
-    horizontal = scrollRect->get_horizontal() ? 1 : 0;
+    if (!IsDead(scrollRect.Get()))
+        horizontal = scrollRect->get_horizontal() ? 1 : 0;
 }
 
 float RecyclingScrollList::GetCellSize()
@@ -198,7 +199,13 @@ bool RecyclingScrollList::CellUsable()
     return std::isfinite(cell) && cell > 0.0f;
 }
 
-bool RecyclingScrollList::ScrollRectActive() { return scrollRect->get_gameObject()->get_activeSelf(); }
+bool RecyclingScrollList::ScrollRectActive()
+{
+    // A window may fill its list when it shows, before the list's own Start: the list binds and
+    // builds its pool then, so that its first rows are the window's and not the template.
+    EnsureInitialized();
+    return initialized && scrollRect->get_gameObject()->get_activeSelf();
+}
 
 void RecyclingScrollList::EnsureInitialized()
 {
@@ -206,6 +213,14 @@ void RecyclingScrollList::EnsureInitialized()
         return;
     if (!m_Bound)
         Setup();
+    // Without its scroll rect or its row there is nothing to build yet (a window still hidden, whose
+    // scroll rect is not found among inactive parents, or a prefab missing either): the list binds
+    // again when it next asks, or at its Start.
+    if (IsDead(scrollRect.Get()) || IsDead(itemTemplate.Get()))
+    {
+        m_Bound = false;
+        return;
+    }
     CreateItems();
 }
 
