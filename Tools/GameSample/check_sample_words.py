@@ -10,6 +10,9 @@
   one icon a currency (the items of one currency share both, no two currencies share either), and
   every other sprite that stands for a currency (one the code asks for by name, a window's own
   copy) looks as its item's icon;
+- every item a window draws has its icon, and every step of the generals' growth asks for four
+  materials a slot can show;
+- a text that counts reads as well for one as for many;
 - the sprites the game's code asks for by name for what a person reads (the head bubbles) are in
   the UI atlas;
 - the amounts the windows write as bare numbers have their names beside them, a currency's the
@@ -39,6 +42,9 @@ SAYS = [
     (28071, "the social account's failed sign-in and its refused binding", ["sign-in", "binding"]),
 ]
 
+# Texts whose count may be one: they read as well for one as for many (no "{0} points").
+COUNT_TEXTS = {21564: "the milestone chest's preview of the task points it needs, the first chest's 1"}
+
 # The items the code shows as currencies, by the places that show them, each item's id the
 # resource kind it counts: each needs its own icon.
 CURRENCY_ITEMS = {
@@ -60,12 +66,17 @@ NAMED_CURRENCIES = {6: "the lord's experience of the stage totals and the battle
 # name and the copies a window's own bundle holds (sprite name: currency item).
 CURRENCY_SPRITES = {
     "icon_currency1": 1, "icon_currency3": 3, "icon_currency_gold": 3, "icon_currency_role": 26,
-    "main_coins": 3, "main_gold": 1, "market_coins": 3,
+    "main_coins": 3, "main_gold": 1, "market_coins": 3, "role_coins": 3,
 }
 # Texts that name a currency: (text id, currency item).
 CURRENCY_TEXTS = [(20746, 6), (20747, 16)]
 # Texts the code shows for several currencies, which name none of them.
 ANY_CURRENCY_TEXTS = {28098: "the title of the shortfall box of gold, bonus points, essence and soul stones"}
+
+# Item kinds whose icon is their general's or their bonus row's, not the item row's own.
+ICON_FROM_OTHER_ROWS = {116, 151, 154}
+# A step's material that is a copy of the general himself.
+ROLE_COPY_MATERIAL = 0xFFFF
 
 # Sprites the code asks for by name where a person reads a text over them.
 NAMED_SPRITES = {
@@ -88,6 +99,10 @@ NAMED_AMOUNTS = [
     ("shop.json", "CurrencyText", "CurrencyName", 1), ("draw.json", "CurrencyText", "CurrencyName", 1),
     ("roleslots.json", "Currency1Text", "Currency1Name", 1), ("roleslots.json", "Currency3Text", "Currency3Name", 3),
     ("market.json", "MoneyText", "MoneyName", 3),
+    # Window 33: the talent points and coins held, a talent's level and what its next level costs.
+    ("roleui.json", "PointsText", "PointsCaption", None), ("roleui.json", "CurrencyText", "TalentCoinsName", 3),
+    ("roleui.json", "TalentLevel", "TalentLevelCaption", None),
+    ("roleui.json", "PointCost", "PointCostName", None), ("roleui.json", "CurrencyCost", "CurrencyCostName", 3),
     # The main window: the lord's level and tier, the coins and the gold, the energy.
     ("ui.json", "LevelText", "LevelCaption", None), ("ui.json", "TierText", "TierCaption", None),
     ("ui.json", "ResourceText1", "ResourceName1", 3), ("ui.json", "ResourceText2", "ResourceName2", 1),
@@ -237,6 +252,10 @@ def failures(content, scenario):
         if missing:
             found.append("text %d (%s) is \"%s\": it does not speak of %s" % (text, uses, texts.get(text), ", ".join(missing)))
 
+    for text, uses in COUNT_TEXTS.items():
+        if text not in texts or re.search(r"(\{\d\}|%112&\d%) [A-Za-z]+s\b", texts[text]):
+            found.append("text %d (%s) is \"%s\": it reads wrong for one" % (text, uses, texts.get(text)))
+
     items = {r["id"]: r for r in tables(files, "ItemRow") if "id" in r}
     for item, row in sorted(items.items()):
         for field in ("nameTextId", "descTextId"):
@@ -287,6 +306,19 @@ def failures(content, scenario):
             found.append("the sprite %s (item %d's currency) is not in the content" % (sprite, item))
         elif icon in looks and looks[sprite] != looks[icon]:
             found.append("the sprite %s does not look as item %d's icon %s: %s, not %s" % (sprite, item, icon, looks[sprite], looks[icon]))
+    # Every item a window draws shows its own icon (a general's card and a formation item are drawn
+    # from their general and bonus rows), and every step of the generals' growth asks for four
+    # materials that a slot can show: an item of the bag, or a copy of the general.
+    for item, row in sorted(items.items()):
+        if item in NAMED_CURRENCIES or row.get("kind") in ICON_FROM_OTHER_ROWS:
+            continue
+        if "icon_%s" % row.get("iconNumber", 0) not in atlas:
+            found.append("item %d (%s) has no icon in the UI atlas (icon_%s)" % (item, name_of(item), row.get("iconNumber", 0)))
+    for step in tables(files, "StepRow"):
+        materials = [m for m in step.get("tags", []) if m.get("value")]
+        if len(materials) != 4 or any(m["value"] != ROLE_COPY_MATERIAL and (m["value"] not in items or not m.get("tag")) for m in materials):
+            found.append("step %s asks for the materials %s: four items of the bag (each a count) or copies of the general" %
+                         (step.get("id"), [(m.get("value"), m.get("tag")) for m in step.get("tags", [])]))
     for text, uses in ANY_CURRENCY_TEXTS.items():
         said = [name_of(i) for i in list(CURRENCY_ITEMS) + list(NAMED_CURRENCIES)
                 if name_of(i) and re.search(r"\b%s\b" % re.escape(name_of(i).lower()), texts.get(text, "").lower())]
