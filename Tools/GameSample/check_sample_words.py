@@ -40,6 +40,9 @@ SHARED_AMOUNT_TEXTS = {
 # Texts and what they must say for every use the code makes of them: (id, uses, words it holds).
 SAYS = [
     (28071, "the social account's failed sign-in and its refused binding", ["sign-in", "binding"]),
+    # The first tasks count the coins the player holds (their progress is the coins).
+    (86001, "the first coins task's name", ["coins"]), (86002, "the second coins task's name", ["coins"]),
+    (86101, "the first coins task", ["coins"]), (86102, "the second coins task", ["coins"]), (86103, "the third coins task", ["coins"]),
 ]
 
 # Texts whose count may be one: they read as well for one as for many (no "{0} points").
@@ -103,6 +106,8 @@ NAMED_AMOUNTS = [
     ("roleui.json", "PointsText", "PointsCaption", None), ("roleui.json", "CurrencyText", "TalentCoinsName", 3),
     ("roleui.json", "TalentLevel", "TalentLevelCaption", None),
     ("roleui.json", "PointCost", "PointCostName", None), ("roleui.json", "CurrencyCost", "CurrencyCostName", 3),
+    # The battle window's turn.
+    ("battle.json", "TurnText", "TurnCaption", None),
     # The main window: the lord's level and tier, the coins and the gold, the energy.
     ("ui.json", "LevelText", "LevelCaption", None), ("ui.json", "TierText", "TierCaption", None),
     ("ui.json", "ResourceText1", "ResourceName1", 3), ("ui.json", "ResourceText2", "ResourceName2", 1),
@@ -115,6 +120,7 @@ DARK_BROWN, COST_RED = (64, 32, 10), (178, 14, 14)
 LIGHT, GREY = (255, 232, 193), (153, 153, 153)
 CONTRASTS = [
     ("window 15's action price", ("node", "templates.json", "CostPlate"), [DARK_BROWN, COST_RED]),
+    ("window 22's material counts over their icons", ("node", "roleui.json", "CountPlate"), [(255, 255, 255), (225, 75, 75)]),
     ("the campaign card's open sweep button", ("sprite", "campaign.json", "campaign_sweep", (255, 255, 255)), [LIGHT]),
     ("the campaign card's closed sweep button", ("sprite", "campaign.json", "campaign_sweep", GREY), [GREY]),
 ]
