@@ -69,7 +69,7 @@ NAMED_CURRENCIES = {6: "the lord's experience of the stage totals and the battle
 # name and the copies a window's own bundle holds (sprite name: currency item).
 CURRENCY_SPRITES = {
     "icon_currency1": 1, "icon_currency3": 3, "icon_currency_gold": 3, "icon_currency_role": 26,
-    "main_coins": 3, "main_gold": 1, "market_coins": 3, "role_coins": 3,
+    "main_coins": 3, "main_gold": 1, "market_coins": 3, "role_coins": 3, "shop_gold": 1,
 }
 # Texts that name a currency: (text id, currency item).
 CURRENCY_TEXTS = [(20746, 6), (20747, 16)]
@@ -113,6 +113,10 @@ NAMED_AMOUNTS = [
     ("ui.json", "ResourceText1", "ResourceName1", 3), ("ui.json", "ResourceText2", "ResourceName2", 1),
     ("ui.json", "CounterText", "EnergyName", None),
 ]
+
+# Prices drawn beside a currency's icon: (file, price label, icon node, the currency item).
+PRICE_ICONS = [("shop.json", "Price", "PriceIcon", 1), ("roleui.json", "CurrencyCost", "CurrencyCostIcon", 3),
+               ("roleui.json", "CurrencyText", "TalentCoinsIcon", 3)]
 
 # Texts the code colours over a background the content gives: (what, background, text colours).
 # A background is a node's colour ("file", "node") or a sprite's fill tinted by the code's colours.
@@ -346,6 +350,14 @@ def failures(content, scenario):
         elif item is not None and any(n["text"] != name_of(item) for n in labels):
             found.append("%s: the amount %s is named \"%s\", its currency (item %d) \"%s\"" %
                          (file, amount, [n["text"] for n in labels if n["text"] != name_of(item)][0], item, name_of(item)))
+
+    for file, price, icon, item in PRICE_ICONS:
+        nodes = named(files, file, icon)
+        alias = nodes[0].get("sprite") if nodes else None
+        sprite = next((n["with"]["name"] for n in walk(files[file]) if n.get("make") == "ui-sprite" and n.get("with", {}).get("as") == alias), None)
+        want = looks.get("icon_%s" % items.get(item, {}).get("iconNumber"))
+        if not named(files, file, price) or sprite is None or looks.get(sprite) != want:
+            found.append("%s: the price %s has no icon of item %d's currency beside it (%s: %s)" % (file, price, item, icon, sprite))
 
     for what, background, colours in CONTRASTS:
         back = colour_of(files, background)
