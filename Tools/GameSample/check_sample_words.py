@@ -12,7 +12,7 @@
   copy) looks as its item's icon;
 - every item a window draws has its icon, and every step of the generals' growth asks for four
   materials a slot can show;
-- a text that counts reads as well for one as for many;
+- a text that counts reads as well for one as for many, and every stage has rewards to show;
 - the sprites the game's code asks for by name for what a person reads (the head bubbles) are in
   the UI atlas;
 - the amounts the windows write as bare numbers have their names beside them, a currency's the
@@ -91,7 +91,7 @@ NAMED_SPRITES = {
 # whose name the label says, or None).
 NAMED_AMOUNTS = [
     ("campaign.json", "Sum1", "Sum1Name", 3), ("campaign.json", "Sum2", "Sum2Name", 6), ("campaign.json", "Sum3", "Sum3Name", 7),
-    ("campaign.json", "Cost", "CostName", None),
+    ("campaign.json", "Cost", "CostName", None), ("campaign.json", "Tally", "TallyName", None),
     ("roleui.json", "Currency3Text", "Currency3Name", 3), ("roleui.json", "Currency4Text", "Currency4Name", 16),
     ("roleui.json", "Currency1", "Currency1Name", 1), ("roleui.json", "Currency3", "Currency3Name", 3),
     ("roleui.json", "TrainPrice", "TrainPriceName", None), ("roleui.json", "StepResource", "StepResourceLabel", 3),
@@ -106,6 +106,8 @@ NAMED_AMOUNTS = [
     ("roleui.json", "PointsText", "PointsCaption", None), ("roleui.json", "CurrencyText", "TalentCoinsName", 3),
     ("roleui.json", "TalentLevel", "TalentLevelCaption", None),
     ("roleui.json", "PointCost", "PointCostName", None), ("roleui.json", "CurrencyCost", "CurrencyCostName", 3),
+    # Window 36's titles owned.
+    ("tasks.json", "OwnedCount", "OwnedCountName", None),
     # The battle window's turn.
     ("battle.json", "TurnText", "TurnCaption", None),
     # The main window: the lord's level and tier, the coins and the gold, the energy.
@@ -329,6 +331,11 @@ def failures(content, scenario):
         if len(materials) != 4 or any(m["value"] != ROLE_COPY_MATERIAL and (m["value"] not in items or not m.get("tag")) for m in materials):
             found.append("step %s asks for the materials %s: four items of the bag (each a count) or copies of the general" %
                          (step.get("id"), [(m.get("value"), m.get("tag")) for m in step.get("tags", [])]))
+    # A stage's card shows what the stage gives: no card of empty reward places.
+    groups = {r["id"]: r for r in tables(files, "RewardGroupRow") if "id" in r}
+    for stage in tables(files, "StageRow"):
+        if not groups.get(stage.get("value8", 0), {}).get("entries"):
+            found.append("stage %s has no rewards to show (reward group %s)" % (stage.get("id"), stage.get("value8", 0)))
     for text, uses in ANY_CURRENCY_TEXTS.items():
         said = [name_of(i) for i in list(CURRENCY_ITEMS) + list(NAMED_CURRENCIES)
                 if name_of(i) and re.search(r"\b%s\b" % re.escape(name_of(i).lower()), texts.get(text, "").lower())]
