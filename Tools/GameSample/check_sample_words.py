@@ -331,6 +331,16 @@ def failures(content, scenario):
         if len(materials) != 4 or any(m["value"] != ROLE_COPY_MATERIAL and (m["value"] not in items or not m.get("tag")) for m in materials):
             found.append("step %s asks for the materials %s: four items of the bag (each a count) or copies of the general" %
                          (step.get("id"), [(m.get("value"), m.get("tag")) for m in step.get("tags", [])]))
+    # A stage's stars are stars, lit or dark: not squares that a person cannot tell from boxes.
+    star = next((t for n in walk(files["campaign.json"]) if isinstance(n.get("templates"), dict)
+                 for k, t in n["templates"].items() if k == "StageStar"), None)
+    alias = (star or {}).get("node", {}).get("sprite")
+    for file, doc in sorted(files.items()):
+        if not any(n.get("use") == "StageStar" for n in walk(doc)):
+            continue
+        makes = [n for n in walk(doc) if n.get("make") == "ui-sprite" and alias and n.get("with", {}).get("as") == alias]
+        if not makes or "strokes" not in makes[0]["with"]:
+            found.append("%s: the stage stars are drawn without a star's shape (sprite %s)" % (file, alias))
     # A stage's card shows what the stage gives: no card of empty reward places.
     groups = {r["id"]: r for r in tables(files, "RewardGroupRow") if "id" in r}
     for stage in tables(files, "StageRow"):
