@@ -12,7 +12,8 @@
   copy) looks as its item's icon;
 - every item a window draws has its icon, and every step of the generals' growth asks for four
   materials a slot can show;
-- a text that counts reads as well for one as for many, and every stage has rewards to show;
+- a text that counts reads as well for one as for many, every stage has rewards to show and
+  every stat a window names has its name;
 - the sprites the game's code asks for by name for what a person reads (the head bubbles) are in
   the UI atlas;
 - the amounts the windows write as bare numbers have their names beside them, a currency's the
@@ -47,6 +48,11 @@ SAYS = [
 
 # Texts whose count may be one: they read as well for one as for many (no "{0} points").
 COUNT_TEXTS = {21564: "the milestone chest's preview of the task points it needs, the first chest's 1"}
+
+# The names of the stats beyond the plain ones (the talents' summary, the role details): stat id,
+# its name text.
+EXTRA_STAT_NAMES = {37: 69999, 34: 100601, 35: 100602, 38: 100603, 29: 100604, 30: 100605, 31: 100606,
+                    32: 100607, 33: 100608, 49: 100609, 51: 100610}
 
 # The items the code shows as currencies, by the places that show them, each item's id the
 # resource kind it counts: each needs its own icon.
@@ -267,6 +273,10 @@ def failures(content, scenario):
     for text, uses in COUNT_TEXTS.items():
         if text not in texts or re.search(r"(\{\d\}|%112&\d%) [A-Za-z]+s\b", texts[text]):
             found.append("text %d (%s) is \"%s\": it reads wrong for one" % (text, uses, texts.get(text)))
+
+    for stat, text in sorted(EXTRA_STAT_NAMES.items()):
+        if not texts.get(text):
+            found.append("stat %d has no name (text %d): its value would stand without one" % (stat, text))
 
     items = {r["id"]: r for r in tables(files, "ItemRow") if "id" in r}
     for item, row in sorted(items.items()):
