@@ -9,6 +9,7 @@
 #include <SDL2/SDL_syswm.h>
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -399,6 +400,98 @@ void WindowedDriver::SendMouseTouch(int phase, double x, double y)
         m_EndedTouch = std::move(m_MouseTouch); // alive until the next touch ends
 }
 
+void WindowedDriver::BeginPinch(double x, double y, bool byDrag)
+{
+    if (IsPinching())
+        return;
+    Window* key = Window::KeyWindow();
+    if (key == nullptr)
+        return;
+    m_Pinch.x = x;
+    m_Pinch.y = y;
+    m_Pinch.spread = m_Pinch.wanted = kPinchStartSpread;
+    m_Pinch.dragStartY = y;
+    m_Pinch.dragStartSpread = kPinchStartSpread;
+    m_Pinch.byDrag = byDrag;
+    m_Pinch.stillRefreshes = 0;
+    for (std::unique_ptr<Touch>& finger : m_Pinch.fingers)
+        finger = std::make_unique<Touch>();
+    SendPinch(kTouchPhaseBegan);
+    if (m_Pinch.fingers[0] == nullptr)
+        return; // no view under the fingers
+    m_Pinch.landed = true;
+}
+
+void WindowedDriver::SendPinch(int phase)
+{
+    Window* key = Window::KeyWindow();
+    int width = 1, height = 1;
+    SDL_GetWindowSize(static_cast<SDL_Window*>(m_Window), &width, &height);
+    TouchEvent event;
+    event.timestamp = Now();
+    std::vector<Touch*> changed;
+    for (int i = 0; i < 2; ++i)
+    {
+        Touch* finger = m_Pinch.fingers[i].get();
+        const double x = std::clamp(m_Pinch.x + (i == 0 ? -0.5 : 0.5) * m_Pinch.spread, 0.0, double(width - 1));
+        const double y = std::clamp(m_Pinch.y, 0.0, double(height - 1));
+        const Point p = key != nullptr ? Point{x * key->bounds.width / width, y * key->bounds.height / height} : Point{x, y};
+        if (phase == kTouchPhaseBegan)
+        {
+            finger->view = key != nullptr ? key->HitTest(p) : nullptr;
+            finger->previousWindowLocation = p;
+        }
+        else
+            finger->previousWindowLocation = finger->windowLocation;
+        finger->windowLocation = p;
+        finger->phase = static_cast<TouchPhase>(phase);
+        finger->timestamp = event.timestamp;
+        changed.push_back(finger);
+    }
+    if (changed[0]->view == nullptr || changed[1]->view == nullptr)
+    {
+        // Nothing to pinch on: the fingers never landed.
+        m_Pinch.fingers[0].reset();
+        m_Pinch.fingers[1].reset();
+        return;
+    }
+    event.allTouches = changed;
+    if (m_MouseTouch)
+        event.allTouches.push_back(m_MouseTouch.get());
+    DeliverTouches(changed, event);
+}
+
+void WindowedDriver::StepPinch()
+{
+    if (!IsPinching())
+        return;
+    if (m_Pinch.landed)
+    {
+        // Landing is a frame of its own: the pinch measures from there.
+        m_Pinch.landed = false;
+        return;
+    }
+    const double wanted = std::max(kPinchMinSpread, m_Pinch.wanted);
+    if (wanted != m_Pinch.spread)
+    {
+        m_Pinch.spread = m_Pinch.wanted = wanted;
+        m_Pinch.stillRefreshes = 0;
+        SendPinch(kTouchPhaseMoved);
+        return;
+    }
+    if (!m_Pinch.byDrag && ++m_Pinch.stillRefreshes >= kPinchStillRefreshes)
+        EndPinch();
+}
+
+void WindowedDriver::EndPinch()
+{
+    if (!IsPinching())
+        return;
+    SendPinch(kTouchPhaseEnded);
+    for (int i = 0; i < 2; ++i)
+        m_Pinch.lifted[i] = std::move(m_Pinch.fingers[i]);
+}
+
 void WindowedDriver::PressWindowKey(int32_t key, uint16_t modifiers)
 {
     // The keys that edit; typed characters come as text events.
@@ -442,17 +535,46 @@ bool WindowedDriver::PumpEvents()
                 TheWindowWatch().gone = true;
             break;
         case SDL_MOUSEBUTTONDOWN:
-            if (e.button.button == SDL_BUTTON_LEFT)
+            if (e.button.button != SDL_BUTTON_LEFT)
+                break;
+            // The wheel's pinch ends before the mouse is a finger again.
+            EndPinch();
+            if ((SDL_GetModState() & KMOD_CTRL) != 0)
+                BeginPinch(e.button.x, e.button.y, true);
+            else
                 SendMouseTouch(kTouchPhaseBegan, e.button.x, e.button.y);
             break;
         case SDL_MOUSEMOTION:
-            if (m_MouseTouch && (e.motion.state & SDL_BUTTON_LMASK))
+            if (IsPinching() && m_Pinch.byDrag && (e.motion.state & SDL_BUTTON_LMASK))
+                m_Pinch.wanted = m_Pinch.dragStartSpread + (m_Pinch.dragStartY - e.motion.y);
+            else if (m_MouseTouch && (e.motion.state & SDL_BUTTON_LMASK))
                 SendMouseTouch(kTouchPhaseMoved, e.motion.x, e.motion.y);
             break;
         case SDL_MOUSEBUTTONUP:
-            if (e.button.button == SDL_BUTTON_LEFT)
+            if (e.button.button != SDL_BUTTON_LEFT)
+                break;
+            if (IsPinching() && m_Pinch.byDrag)
+                EndPinch();
+            else
                 SendMouseTouch(kTouchPhaseEnded, e.button.x, e.button.y);
             break;
+        case SDL_MOUSEWHEEL:
+        {
+            // Not while the mouse is a finger on the screen (a drag goes on) or drags a pinch.
+            if (m_MouseTouch || (IsPinching() && m_Pinch.byDrag))
+                break;
+            const int notches = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+            if (notches == 0)
+                break;
+            if (!IsPinching())
+                BeginPinch(e.wheel.mouseX, e.wheel.mouseY, false);
+            if (IsPinching())
+            {
+                m_Pinch.wanted += notches * kPinchWheelPixels;
+                m_Pinch.stillRefreshes = 0;
+            }
+            break;
+        }
         case SDL_TEXTINPUT:
             TypeText(e.text.text);
             break;
@@ -485,6 +607,7 @@ bool WindowedDriver::RunOnce()
 {
     if (!PumpEvents())
         return false;
+    StepPinch();
     double now = Now();
     if (m_NextRefresh == 0)
         m_NextRefresh = now;

@@ -1,7 +1,8 @@
 #pragma once
 // The windowed driver: an SDL2 window on X11 whose EGL window surface shows every presented
 // drawable, scaled to the window. A drawable of the window's size can instead be drawn straight
-// into the window's back buffer (GLContext::AttachDrawableWindow) and shown by a swap. The mouse acts as one finger on the key window's views; text
+// into the window's back buffer (GLContext::AttachDrawableWindow) and shown by a swap. The mouse acts as one finger on the key window's views;
+// its wheel, and a vertical drag with Ctrl held (a trackpad's way), act as two fingers pinching; text
 // typed on the keyboard goes to the text input that is first responder, at its caret, and the
 // editing keys (arrows, Home, End, with Shift, Backspace, Delete, Return, Tab) act on it. Time is the monotonic
 // clock; display refreshes are paced at 60 per second.
@@ -48,8 +49,38 @@ public:
     // The X11 window (an X Window id), 0 while closed.
     unsigned long NativeWindow() const { return m_NativeWindow; }
 
+    // The mouse's pinch: two fingers land either side of the pointer, level with it, and move
+    // apart (the wheel turned away from the user, or the Ctrl drag going up) or together, one
+    // move a refresh after they landed; the wheel's fingers lift once it has been still for some
+    // refreshes, the drag's with the button. The fingers' spread in window pixels:
+    static constexpr double kPinchStartSpread = 60;
+    static constexpr double kPinchWheelPixels = 15; // a notch of the wheel
+    static constexpr double kPinchMinSpread = 10;
+    static constexpr int kPinchStillRefreshes = 8;
+    // Whether the two fingers are down.
+    bool IsPinching() const { return m_Pinch.fingers[0] != nullptr; }
+
 private:
     void SendMouseTouch(int phase, double x, double y);
+    // The pinch's fingers land (or, already down, stay) centred on the window pixel.
+    void BeginPinch(double x, double y, bool byDrag);
+    // Once a refresh: the spread asked for since the last refresh moves the fingers; a still
+    // wheel's fingers lift.
+    void StepPinch();
+    void SendPinch(int phase);
+    void EndPinch();
+    struct Pinch
+    {
+        std::unique_ptr<Touch> fingers[2];
+        std::unique_ptr<Touch> lifted[2]; // alive until the next pinch ends
+        double x = 0, y = 0;              // the centre, window pixels
+        double spread = 0, wanted = 0;
+        double dragStartY = 0, dragStartSpread = 0;
+        bool byDrag = false;
+        bool landed = false; // the fingers landed this refresh
+        int stillRefreshes = 0;
+    };
+    Pinch m_Pinch;
     static void PressWindowKey(int32_t key, uint16_t modifiers);
     // Replaces the window surface by one of the other config; false when that fails, the window then
     // holding a new surface of the old config (or none), bound to no context.

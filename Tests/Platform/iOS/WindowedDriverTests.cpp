@@ -465,3 +465,137 @@ TEST(WindowedWindows, AWindowTakenAwayByTheXServerEndsAsAClose)
     }
     ios::GLContext::SetCurrent(nullptr);
 }
+
+namespace
+{
+// Each delivery of touches with the phase and window location of each changed touch.
+struct PinchView : ios::View
+{
+    struct Delivery
+    {
+        int phase;
+        std::vector<double> xs;
+        double y;
+        size_t all;
+    };
+    std::vector<Delivery> deliveries;
+    void Record(int phase, const std::vector<ios::Touch*>& touches, const ios::TouchEvent& event)
+    {
+        Delivery d{phase, {}, touches.empty() ? 0 : touches[0]->windowLocation.y, event.allTouches.size()};
+        for (const ios::Touch* t : touches)
+            d.xs.push_back(t->windowLocation.x);
+        deliveries.push_back(d);
+    }
+    void TouchesBegan(const std::vector<ios::Touch*>& t, const ios::TouchEvent& e) override { Record(0, t, e); }
+    void TouchesMoved(const std::vector<ios::Touch*>& t, const ios::TouchEvent& e) override { Record(1, t, e); }
+    void TouchesEnded(const std::vector<ios::Touch*>& t, const ios::TouchEvent& e) override { Record(3, t, e); }
+};
+
+void PushWheel(int notches, int x, int y)
+{
+    SDL_Event e{};
+    e.type = SDL_MOUSEWHEEL;
+    e.wheel.y = notches;
+    e.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+    e.wheel.mouseX = x;
+    e.wheel.mouseY = y;
+    SDL_PushEvent(&e);
+}
+
+void PushButton(Uint32 type, int x, int y)
+{
+    SDL_Event e{};
+    e.type = type;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = x;
+    e.button.y = y;
+    SDL_PushEvent(&e);
+}
+} // namespace
+
+// The mouse's pinch: the wheel lands two fingers either side of the pointer, spreads them a notch
+// at a time from the next refresh on and lifts them once it has been still; with Ctrl held a drag
+// upwards spreads them (downwards closes them, never below the least spread) until the button
+// goes up; the mouse is one finger again afterwards.
+TEST(WindowedPinch, TheWheelAndACtrlDragPinchWithTwoFingers)
+{
+    RUN_IN_DISPLAY_CHILD("ZORVO_WINDOWED_PINCH_CHILD", "WindowedPinch.*",
+                         TestRunFile("zorvo-windowed-pinch-test.log").c_str());
+
+    ios::WindowedDriver driver;
+    ASSERT_TRUE(driver.Open(400, 200, "Zorvo"));
+    ios::Window window;
+    window.bounds = {0, 0, 400, 200};
+    PinchView view;
+    view.bounds = window.bounds;
+    window.AddSubview(&view);
+    window.MakeKeyAndVisible();
+    using D = PinchView::Delivery;
+    auto expect = [&](const std::vector<D>& wanted, const char* what) {
+        SCOPED_TRACE(what);
+        ASSERT_EQ(view.deliveries.size(), wanted.size());
+        for (size_t i = 0; i < wanted.size(); ++i)
+        {
+            EXPECT_EQ(view.deliveries[i].phase, wanted[i].phase) << i;
+            EXPECT_EQ(view.deliveries[i].xs, wanted[i].xs) << i;
+            EXPECT_EQ(view.deliveries[i].y, wanted[i].y) << i;
+            EXPECT_EQ(view.deliveries[i].all, 2u) << i;
+        }
+        view.deliveries.clear();
+    };
+
+    // Two notches away: the fingers land 60 apart round (200, 100), then spread by 30 at once.
+    PushWheel(2, 200, 100);
+    ASSERT_TRUE(driver.RunOnce());
+    EXPECT_TRUE(driver.IsPinching());
+    expect({{0, {170, 230}, 100, 2}}, "landing");
+    ASSERT_TRUE(driver.RunOnce());
+    expect({{1, {155, 245}, 100, 2}}, "spread");
+    // A notch back towards the user a few refreshes later: together by 15.
+    ASSERT_TRUE(driver.RunOnce());
+    PushWheel(-1, 300, 20);
+    ASSERT_TRUE(driver.RunOnce());
+    expect({{1, {162.5, 237.5}, 100, 2}}, "closing, round the same centre");
+    for (int i = 0; i < ios::WindowedDriver::kPinchStillRefreshes - 1; ++i)
+        ASSERT_TRUE(driver.RunOnce());
+    EXPECT_TRUE(driver.IsPinching());
+    expect({}, "still: down");
+    ASSERT_TRUE(driver.RunOnce());
+    EXPECT_FALSE(driver.IsPinching());
+    expect({{3, {162.5, 237.5}, 100, 2}}, "still for long enough: lifted");
+
+    // Ctrl and a drag: up by 40 spreads by 40; down far closes to the least spread; the button lifts.
+    SDL_SetModState(KMOD_LCTRL);
+    PushButton(SDL_MOUSEBUTTONDOWN, 100, 150);
+    ASSERT_TRUE(driver.RunOnce());
+    expect({{0, {70, 130}, 150, 2}}, "the drag's landing");
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.state = SDL_BUTTON_LMASK;
+    motion.motion.x = 100;
+    motion.motion.y = 110;
+    SDL_PushEvent(&motion);
+    ASSERT_TRUE(driver.RunOnce());
+    expect({{1, {50, 150}, 150, 2}}, "dragged up");
+    for (int i = 0; i < ios::WindowedDriver::kPinchStillRefreshes + 2; ++i)
+        ASSERT_TRUE(driver.RunOnce());
+    EXPECT_TRUE(driver.IsPinching()) << "a held drag keeps its fingers down";
+    motion.motion.y = 260;
+    SDL_PushEvent(&motion);
+    ASSERT_TRUE(driver.RunOnce());
+    expect({{1, {95, 105}, 150, 2}}, "dragged down past the least spread");
+    PushButton(SDL_MOUSEBUTTONUP, 100, 260);
+    ASSERT_TRUE(driver.RunOnce());
+    EXPECT_FALSE(driver.IsPinching());
+    expect({{3, {95, 105}, 150, 2}}, "the button up lifts them");
+
+    // Without Ctrl the mouse is one finger.
+    SDL_SetModState(KMOD_NONE);
+    PushButton(SDL_MOUSEBUTTONDOWN, 50, 50);
+    PushButton(SDL_MOUSEBUTTONUP, 50, 50);
+    ASSERT_TRUE(driver.RunOnce());
+    ASSERT_EQ(view.deliveries.size(), 2u);
+    EXPECT_EQ(view.deliveries[0].xs, (std::vector<double>{50}));
+    EXPECT_EQ(view.deliveries[0].all, 1u);
+    driver.Close();
+}
