@@ -125,6 +125,13 @@ struct TouchEvent
 // Sends one touch event: the changed touches go to their views' callbacks by phase.
 void DeliverTouches(const std::vector<Touch*>& changed, const TouchEvent& event);
 
+// The count of frames in which the application has taken in the touches, when it keeps one (its
+// shell registers it; null: none): a driver that moves fingers over several frames waits for it to
+// move on before the next change.
+void SetTouchFrameCounter(std::function<uint32_t()> counter);
+bool HasTouchFrameCounter();
+uint32_t TouchFramesTaken();
+
 // Quarter turns clockwise from portrait, and back.
 int QuarterTurnsOf(int orientation);
 int OrientationAfterTurns(int orientation, int quarterTurns);

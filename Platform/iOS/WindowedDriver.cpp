@@ -400,26 +400,24 @@ void WindowedDriver::SendMouseTouch(int phase, double x, double y)
         m_EndedTouch = std::move(m_MouseTouch); // alive until the next touch ends
 }
 
-void WindowedDriver::BeginPinch(double x, double y, bool byDrag)
+uint32_t WindowedDriver::FramesTaken() const
 {
-    if (IsPinching())
-        return;
-    Window* key = Window::KeyWindow();
-    if (key == nullptr)
+    if (HasTouchFrameCounter())
+        return TouchFramesTaken();
+    return ScheduledDisplayLinks().empty() ? m_Refreshes : m_LinkFrames;
+}
+
+void WindowedDriver::AskPinch(double x, double y, bool byDrag)
+{
+    if (IsPinching() || m_Pinch.asked)
         return;
     m_Pinch.x = x;
     m_Pinch.y = y;
     m_Pinch.spread = m_Pinch.wanted = kPinchStartSpread;
     m_Pinch.dragStartY = y;
-    m_Pinch.dragStartSpread = kPinchStartSpread;
     m_Pinch.byDrag = byDrag;
-    m_Pinch.stillRefreshes = 0;
-    for (std::unique_ptr<Touch>& finger : m_Pinch.fingers)
-        finger = std::make_unique<Touch>();
-    SendPinch(kTouchPhaseBegan);
-    if (m_Pinch.fingers[0] == nullptr)
-        return; // no view under the fingers
-    m_Pinch.landed = true;
+    m_Pinch.release = false;
+    m_Pinch.asked = true;
 }
 
 void WindowedDriver::SendPinch(int phase)
@@ -459,32 +457,43 @@ void WindowedDriver::SendPinch(int phase)
     if (m_MouseTouch)
         event.allTouches.push_back(m_MouseTouch.get());
     DeliverTouches(changed, event);
+    m_Pinch.changedAt = FramesTaken();
+    m_Pinch.untaken = true;
 }
 
 void WindowedDriver::StepPinch()
 {
-    if (!IsPinching())
+    const uint32_t frames = FramesTaken();
+    // The last change waits for a frame to take it in.
+    if (m_Pinch.untaken && frames == m_Pinch.changedAt)
         return;
-    if (m_Pinch.landed)
+    m_Pinch.untaken = false;
+    if (!IsPinching())
     {
-        // Landing is a frame of its own: the pinch measures from there.
-        m_Pinch.landed = false;
+        // A frame without the fingers comes between two pinches, so that the second is not taken
+        // for the first going on.
+        if (!m_Pinch.asked || (m_Pinch.lifted[0] != nullptr && frames - m_Pinch.changedAt < 2))
+            return;
+        m_Pinch.asked = false;
+        for (std::unique_ptr<Touch>& finger : m_Pinch.fingers)
+            finger = std::make_unique<Touch>();
+        SendPinch(kTouchPhaseBegan);
         return;
     }
     const double wanted = std::max(kPinchMinSpread, m_Pinch.wanted);
     if (wanted != m_Pinch.spread)
     {
         m_Pinch.spread = m_Pinch.wanted = wanted;
-        m_Pinch.stillRefreshes = 0;
         SendPinch(kTouchPhaseMoved);
         return;
     }
-    if (!m_Pinch.byDrag && ++m_Pinch.stillRefreshes >= kPinchStillRefreshes)
+    if (m_Pinch.byDrag ? m_Pinch.release : frames - m_Pinch.changedAt >= kPinchStillFrames)
         EndPinch();
 }
 
 void WindowedDriver::EndPinch()
 {
+    m_Pinch.asked = false;
     if (!IsPinching())
         return;
     SendPinch(kTouchPhaseEnded);
@@ -540,39 +549,43 @@ bool WindowedDriver::PumpEvents()
             // The wheel's pinch ends before the mouse is a finger again.
             EndPinch();
             if ((SDL_GetModState() & KMOD_CTRL) != 0)
-                BeginPinch(e.button.x, e.button.y, true);
+                AskPinch(e.button.x, e.button.y, true);
             else
                 SendMouseTouch(kTouchPhaseBegan, e.button.x, e.button.y);
             break;
         case SDL_MOUSEMOTION:
-            if (IsPinching() && m_Pinch.byDrag && (e.motion.state & SDL_BUTTON_LMASK))
-                m_Pinch.wanted = m_Pinch.dragStartSpread + (m_Pinch.dragStartY - e.motion.y);
+            if ((IsPinching() || m_Pinch.asked) && m_Pinch.byDrag)
+            {
+                if (e.motion.state & SDL_BUTTON_LMASK)
+                    m_Pinch.wanted = kPinchStartSpread + (m_Pinch.dragStartY - e.motion.y);
+            }
             else if (m_MouseTouch && (e.motion.state & SDL_BUTTON_LMASK))
                 SendMouseTouch(kTouchPhaseMoved, e.motion.x, e.motion.y);
             break;
         case SDL_MOUSEBUTTONUP:
             if (e.button.button != SDL_BUTTON_LEFT)
                 break;
-            if (IsPinching() && m_Pinch.byDrag)
-                EndPinch();
+            if ((IsPinching() || m_Pinch.asked) && m_Pinch.byDrag)
+            {
+                // A drag that never landed ends with nothing; one that did lifts at the next step.
+                if (IsPinching())
+                    m_Pinch.release = true;
+                m_Pinch.asked = false;
+            }
             else
                 SendMouseTouch(kTouchPhaseEnded, e.button.x, e.button.y);
             break;
         case SDL_MOUSEWHEEL:
         {
             // Not while the mouse is a finger on the screen (a drag goes on) or drags a pinch.
-            if (m_MouseTouch || (IsPinching() && m_Pinch.byDrag))
+            if (m_MouseTouch || ((IsPinching() || m_Pinch.asked) && m_Pinch.byDrag))
                 break;
             const int notches = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
             if (notches == 0)
                 break;
             if (!IsPinching())
-                BeginPinch(e.wheel.mouseX, e.wheel.mouseY, false);
-            if (IsPinching())
-            {
-                m_Pinch.wanted += notches * kPinchWheelPixels;
-                m_Pinch.stillRefreshes = 0;
-            }
+                AskPinch(e.wheel.mouseX, e.wheel.mouseY, false);
+            m_Pinch.wanted += notches * kPinchWheelPixels;
             break;
         }
         case SDL_TEXTINPUT:
@@ -607,14 +620,21 @@ bool WindowedDriver::RunOnce()
 {
     if (!PumpEvents())
         return false;
-    StepPinch();
     double now = Now();
     if (m_NextRefresh == 0)
         m_NextRefresh = now;
     for (auto& link : ScheduledDisplayLinks())
+    {
+        const double before = link->Timestamp();
         link->OnRefresh(now);
+        if (link->Timestamp() != before)
+            ++m_LinkFrames;
+    }
     PollRunLoopSources(0);
     MainQueue::Drain();
+    ++m_Refreshes;
+    // After the frame a link's callback may have queued (the drain runs it).
+    StepPinch();
     m_NextRefresh += 1.0 / 60.0;
     double wait = m_NextRefresh - Now();
     if (wait > 0)
