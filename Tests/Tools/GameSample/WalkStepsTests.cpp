@@ -142,13 +142,16 @@ TEST(GameWalkSteps, ReadsScenePointsOffsetsAndThePlayersWaits)
                              "  tap 45/FightButton times 3 within 2\n"
                              "  harness start-server\n"
                              "  count objects\n"
-                             "  tap character\n";
+                             "  tap character\n"
+                             "  check standing 1.5\n";
     WalkList walk;
     std::string error;
     ASSERT_TRUE(ParseWalk(text, "scene.walk", walk, error)) << error;
     const auto& a = walk.steps[0].actions;
-    ASSERT_EQ(a.size(), 13u);
+    ASSERT_EQ(a.size(), 14u);
     EXPECT_EQ(a[12].action, Action::TapCharacter);
+    EXPECT_EQ(a[13].action, Action::CheckStanding);
+    EXPECT_EQ(a[13].seconds, 1.5);
     EXPECT_EQ(a[0].action, Action::TapScene);
     EXPECT_EQ(std::vector<double>(a[0].point, a[0].point + 3), (std::vector<double>{30, 0, -12.5}));
     EXPECT_EQ(a[2].action, Action::MoveBy);
