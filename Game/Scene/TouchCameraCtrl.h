@@ -164,7 +164,7 @@ public:
     void SetViewBoundsSource(ViewBounds source) { m_ViewBounds = std::move(source); }
     // The part of the view (viewport fractions) the followed target always stands in, beyond the
     // map's edge if need be: clear of the screen's edges, where the main window's controls are.
-    static constexpr float kSafeLeft = 0.35f, kSafeRight = 0.65f, kSafeBottom = 0.3f, kSafeTop = 0.45f;
+    static constexpr float kSafeLeft = 0.38f, kSafeRight = 0.62f, kSafeBottom = 0.3f, kSafeTop = 0.45f;
     // Where the rig may stand for a goal and the target: inside the bounds so that the whole view
     // is over the map (centred where the map is narrower than the view), but never so far from the
     // target that it leaves the safe part of the view. The goal itself without bounds or camera.
