@@ -93,6 +93,15 @@ enum TouchPhase
     kTouchPhaseCancelled = 4,
 };
 
+// What made a touch: a finger on the screen, an input away from it (a remote, or a pointer's gesture
+// standing in for fingers), a stylus.
+enum TouchType
+{
+    kTouchTypeDirect = 0,
+    kTouchTypeIndirect = 1,
+    kTouchTypeStylus = 2,
+};
+
 // One finger on the screen, alive from its began phase to its end.
 class Touch
 {
@@ -103,7 +112,7 @@ public:
     Point windowLocation;
     Point previousWindowLocation;
     int tapCount = 1;
-    int type = 0; // 0 direct, 1 indirect, 2 stylus
+    int type = kTouchTypeDirect;
     double majorRadius = 20;
     double majorRadiusTolerance = 5;
     double force = 0;

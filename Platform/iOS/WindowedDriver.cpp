@@ -475,8 +475,12 @@ void WindowedDriver::StepPinch()
         if (!m_Pinch.asked || (m_Pinch.lifted[0] != nullptr && frames - m_Pinch.changedAt < 2))
             return;
         m_Pinch.asked = false;
+        // Not fingers on the screen where they land: a gesture of the mouse (nothing there is pressed).
         for (std::unique_ptr<Touch>& finger : m_Pinch.fingers)
+        {
             finger = std::make_unique<Touch>();
+            finger->type = kTouchTypeIndirect;
+        }
         SendPinch(kTouchPhaseBegan);
         return;
     }

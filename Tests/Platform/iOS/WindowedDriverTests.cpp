@@ -478,13 +478,17 @@ struct PinchView : ios::View
         std::vector<double> xs;
         double y;
         size_t all;
+        int type = ios::kTouchTypeDirect;
     };
     std::vector<Delivery> deliveries;
     void Record(int phase, const std::vector<ios::Touch*>& touches, const ios::TouchEvent& event)
     {
         Delivery d{phase, {}, touches.empty() ? 0 : touches[0]->windowLocation.y, event.allTouches.size()};
         for (const ios::Touch* t : touches)
+        {
             d.xs.push_back(t->windowLocation.x);
+            d.type = t->type;
+        }
         deliveries.push_back(d);
     }
     void TouchesBegan(const std::vector<ios::Touch*>& t, const ios::TouchEvent& e) override { Record(0, t, e); }
@@ -514,7 +518,8 @@ void PushButton(Uint32 type, int x, int y)
 }
 } // namespace
 
-// The mouse's pinch: the wheel lands two fingers either side of the pointer, spreads them a notch
+// The mouse's pinch: the wheel lands two fingers (touches away from the screen, which press nothing
+// where they land) either side of the pointer, spreads them a notch
 // at a time from the frame after they landed (a frame of the display link, here every second
 // refresh) and lifts them once it has been still for some frames; with Ctrl held a drag upwards
 // spreads them (downwards closes them, never below the least spread) until the button goes up; the
@@ -554,6 +559,7 @@ TEST(WindowedPinch, TheWheelAndACtrlDragPinchWithTwoFingersFrameByFrame)
             EXPECT_EQ(view.deliveries[i].xs, wanted[i].xs) << i;
             EXPECT_EQ(view.deliveries[i].y, wanted[i].y) << i;
             EXPECT_EQ(view.deliveries[i].all, 2u) << i;
+            EXPECT_EQ(view.deliveries[i].type, ios::kTouchTypeIndirect) << i << ": a gesture, not fingers on the screen";
         }
         view.deliveries.clear();
     };
@@ -614,6 +620,7 @@ TEST(WindowedPinch, TheWheelAndACtrlDragPinchWithTwoFingersFrameByFrame)
     ASSERT_EQ(view.deliveries.size(), 2u);
     EXPECT_EQ(view.deliveries[0].xs, (std::vector<double>{50}));
     EXPECT_EQ(view.deliveries[0].all, 1u);
+    EXPECT_EQ(view.deliveries[0].type, ios::kTouchTypeDirect);
     link->Invalidate();
     ios::SetTouchFrameCounter(nullptr);
     driver.Close();

@@ -20,6 +20,7 @@ struct TouchPoint
     int fingerId;
     float x, y;
     int phase; // 0 began, 1 moved, 2 stationary, 3 ended, 4 cancelled
+    int type = 0; // 0 a finger on the screen, 1 away from it (a pointer's pinch), 2 a stylus
 };
 
 // One frame of dt seconds with these touches published.
