@@ -1631,11 +1631,11 @@ def main():
         word = count_pixels(crop(image, 440, 275, 585, 300), lambda r, g, b: r > 180 and g > 140 and b < 120)
         character = count_pixels(crop(image, 495, 350, 575, 450), lambda r, g, b: r > 150 and g > 150 and b > 150)
         grass = count_pixels(crop(image, 860, 250, 1000, 520), lambda r, g, b: g > r + 40 and g > b + 60)
-        # The bandit scout stands by the character, which the pass's destination puts a few paces from
-        # it: its blue-green clothes (the grass has less blue than red).
-        scout = count_pixels(crop(image, 480, 280, 700, 480), lambda r, g, b: b > r + 3 and g > b + 10 and g < 170)
+        # The bandit scout stands ahead of the character, right of it: its blue-green clothes (the
+        # grass has less blue than red).
+        scout = count_pixels(crop(image, 560, 300, 840, 560), lambda r, g, b: b > r + 3 and g > b + 10 and g < 170)
         if scout < 500:
-            failures.append("the autoplay screenshot shows no bandit scout by the character (%d pixels of its clothes)" % scout)
+            failures.append("the autoplay screenshot shows no bandit scout ahead of the character (%d pixels of its clothes)" % scout)
         if plate < 4000 or not 100 <= word <= 1500:
             failures.append("the autoplay screenshot shows no auto-play indicator (%d plate pixels, %d of its word)" % (plate, word))
         if character < 250:
@@ -1643,14 +1643,17 @@ def main():
         if grass < 20000:
             failures.append("the autoplay screenshot shows the side menu not folded while the character walks (%d grass pixels)" % grass)
     # The world map's travel walked the character to the pass's destination (30, 20): the main window's
-    # small map shows its gold marker in the first room below, the grid turned so as to centre it.
+    # small map shows its gold marker in the first room below (where in it, within a few pixels, is
+    # where the walk stopped, turned the way it walked).
     path = os.path.join(work, "Screenshot-travel.png")
     if not os.path.isfile(path):
         failures.append("no Screenshot-travel.png")
     else:
         image = read_png(path)
-        failures += pixel_failures("the travel screenshot", image, [
-            (172, 407, (255, 219, 114), "player's marker in the small map's lower room"), (165, 390, (82, 130, 65), "lower room's picture")])
+        failures += pixel_failures("the travel screenshot", image, [(165, 390, (82, 130, 65), "lower room's picture")])
+        marker = count_pixels(crop(image, 158, 391, 188, 421), lambda r, g, b: r > 225 and g > 190 and 80 < b < 150)
+        if marker < 40:
+            failures.append("the travel screenshot shows no player's marker in the small map's lower room (%d gold pixels)" % marker)
     # The battle the event script started: both sides' models on the field under the battle window's
     # controls, then its victory over the battle scene.
     path = os.path.join(work, "Screenshot-script-battle.png")
