@@ -85,9 +85,10 @@ public:
     // A pinch has been measured in an earlier frame of the current two-finger touch (scene actions
     // wait while it is set).
     bool IsPinching() const { return m_Pinching; }
-    // The fingers on the screen have pinched since they came down (until none is down): their lift
-    // ends a pinch, not a tap, and none of them steers or picks in the scene.
-    bool IsPinchTouch() const { return m_Pinching || m_PinchTouch; }
+    // The fingers on the screen have pinched since they came down (until none is down, whether or
+    // not zoom is still on): their lift ends a pinch, not a tap, and none of them steers or picks in
+    // the scene.
+    bool IsPinchTouch() const { return m_PinchTouch; }
     float GetPinchDelta() const { return m_PinchDelta; }
     // The view the pinch aims at (the follow step carries it to the camera).
     float GetTargetFieldOfView() const { return m_TargetFov; }

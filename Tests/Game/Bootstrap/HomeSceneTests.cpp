@@ -339,7 +339,13 @@ TEST_F(HomeSceneTest, APinchZoomsTheViewOneFrameLaterAndAlongTheCurvesInAFieldSc
         touch->PinchStep(0.1f, f.touches, origin, Vector2{f.distance, 0});
         EXPECT_NEAR(touch->GetTargetFieldOfView(), f.fovAfter, 1e-4f);
         EXPECT_EQ(touch->IsPinching(), f.pinching);
+        EXPECT_TRUE(touch->IsPinchTouch()) << "the fingers are a pinch's until none is down";
     }
+    // No finger on the screen (the input here has none): the fingers' pinch is over, zoom on or off.
+    touch->SetZoomEnabled(false);
+    touch->Update();
+    EXPECT_FALSE(touch->IsPinchTouch());
+    touch->SetZoomEnabled(true);
 
     // The guide not done: the rig sits on the target and the view is the pinch's at once.
     touch->Follow(0.1f);
