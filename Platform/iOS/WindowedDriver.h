@@ -62,7 +62,10 @@ public:
     bool IsPinching() const { return m_Pinch.fingers[0] != nullptr; }
 
 private:
-    void SendMouseTouch(int phase, double x, double y);
+    // time: the event's own time on this driver's clock.
+    void SendMouseTouch(int phase, double x, double y, double time);
+    // The time of a mouse event SDL queued at sdlTicks (its milliseconds), on this driver's clock.
+    double EventTime(uint32_t sdlTicks);
     // A pinch asked for at the window pixel (by the wheel or by a Ctrl press); it lands at the next
     // step, once the frames have taken in the last pinch's lift.
     void AskPinch(double x, double y, bool byDrag);
@@ -107,6 +110,13 @@ private:
     double m_NextRefresh = 0;
     int m_PresentCount = 0;
     int m_CopiedPresentCount = 0;
+    // The X server's time (milliseconds) of the left button's last event, until its mouse event
+    // takes it; the server's clock against this one.
+    unsigned long m_ButtonServerTime = 0;
+    bool m_HasButtonServerTime = false;
+    double m_ServerOffset = 0;
+    double m_LastServerTime = 0;
+    bool m_HasServerOffset = false;
     std::unique_ptr<Touch> m_MouseTouch;
     std::unique_ptr<Touch> m_EndedTouch;
 };

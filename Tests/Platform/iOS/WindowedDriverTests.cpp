@@ -576,7 +576,7 @@ TEST(WindowedPinch, TheWheelAndACtrlDragPinchWithTwoFingersFrameByFrame)
     PushWheel(-1, 300, 20);
     frame();
     expect({{1, {162.5, 237.5}, 100, 2}}, "closing");
-    for (int i = 0; i < ios::WindowedDriver::kPinchStillFrames - 1; ++i)
+    for (uint32_t i = 0; i < ios::WindowedDriver::kPinchStillFrames - 1; ++i)
         frame();
     EXPECT_TRUE(driver.IsPinching());
     expect({}, "still: down");
@@ -600,7 +600,7 @@ TEST(WindowedPinch, TheWheelAndACtrlDragPinchWithTwoFingersFrameByFrame)
     SDL_PushEvent(&motion);
     frame();
     expect({{1, {50, 150}, 150, 2}}, "dragged up");
-    for (int i = 0; i < ios::WindowedDriver::kPinchStillFrames + 2; ++i)
+    for (uint32_t i = 0; i < ios::WindowedDriver::kPinchStillFrames + 2; ++i)
         frame();
     EXPECT_TRUE(driver.IsPinching()) << "a held drag keeps its fingers down";
     motion.motion.y = 260;

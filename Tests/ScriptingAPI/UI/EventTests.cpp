@@ -499,9 +499,10 @@ TEST_F(UIEventScene, TouchesAwayFromTheScreenPressNothing)
 {
     Box("Left", Rect::Make(0, 0, 100, 100));
     Box("Right", Rect::Make(200, 0, 100, 100));
-    UITest::Frame({{0, 40, 50, 0, 1}, {1, 60, 50, 0, 1}, {2, 250, 50, 0}});
-    UITest::Frame({{0, 30, 50, 1, 1}, {1, 70, 50, 1, 1}, {2, 250, 50, 2}});
-    UITest::Frame({{0, 30, 50, 3, 1}, {1, 70, 50, 3, 1}, {2, 250, 50, 3}});
+    constexpr auto away = ZorvoEngine::TouchType::Indirect;
+    UITest::Frame({{0, 40, 50, 0, -1, away}, {1, 60, 50, 0, -1, away}, {2, 250, 50, 0}});
+    UITest::Frame({{0, 30, 50, 1, -1, away}, {1, 70, 50, 1, -1, away}, {2, 250, 50, 2}});
+    UITest::Frame({{0, 30, 50, 3, -1, away}, {1, 70, 50, 3, -1, away}, {2, 250, 50, 3}});
     EXPECT_EQ(EventText(), "Right:enter Right:down Right:up Right:click Right:exit");
 }
 

@@ -5,6 +5,7 @@
 // updates, the canvases' will-render pass). Touches are given in screen pixels, origin at the lower
 // left, through the engine's touch service.
 
+#include "ScriptingAPI/Bindings/InputBindings.h"
 #include "ScriptingAPI/Math/MathTypes.h"
 
 #include <string>
@@ -20,7 +21,9 @@ struct TouchPoint
     int fingerId;
     float x, y;
     int phase; // 0 began, 1 moved, 2 stationary, 3 ended, 4 cancelled
-    int type = 0; // 0 a finger on the screen, 1 away from it (a pointer's pinch), 2 a stylus
+    // When the touch began on the platform's clock (seconds); negative: the platform does not say.
+    double start = -1.0;
+    ZorvoEngine::TouchType type = ZorvoEngine::TouchType::Direct;
 };
 
 // One frame of dt seconds with these touches published.
