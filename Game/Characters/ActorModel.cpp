@@ -231,6 +231,7 @@ void ActorModel::StopMove()
 {
     CancelPath();
     moveOffset = {0, 0, 0};
+    moveReach = -1;
     if (IsDead(avatar.Get()))
         System::ThrowNullReferenceException();
     avatar->SetMoveBlend(0);
@@ -242,6 +243,13 @@ void ActorModel::SetVelocity(float x, float y, float z)
     pathTarget = {0, 0, 0};
     CancelPath();
     moveOffset = {x, y, z};
+    moveReach = -1;
+}
+
+void ActorModel::SetVelocity(float x, float y, float z, float reach)
+{
+    SetVelocity(x, y, z);
+    moveReach = std::max(reach, 0.0f);
 }
 
 void ActorModel::MoveTo(bool usePath, bool force, Vector3 target)
@@ -874,6 +882,11 @@ void ActorModel::UpdateMovement()
                 position = t->get_position();
             }
             Vector3 velocity = moveOffset.get_normalized() * currentSpeed;
+            if (path.empty() && dt > 0 && moveReach >= 0 && velocity.get_length() * dt > moveReach)
+            {
+                velocity = velocity * (moveReach / (velocity.get_length() * dt));
+                currentSpeed = velocity.get_length();
+            }
             if (path.empty() && dt > 0 && velocity.get_squaredLength() > 0)
             {
                 // A move without a path (a stick's) stays on the walkable ground.
@@ -893,7 +906,10 @@ void ActorModel::UpdateMovement()
             if (!IsDead(avatar.Get()))
                 avatar->SetMoveBlend(path.empty() ? currentSpeed : moveSpeed);
             if (path.empty())
+            {
                 moveOffset = {0, 0, 0};
+                moveReach = -1;
+            }
         }
         if (lookDirection.get_squaredLength() > 0)
         {

@@ -217,6 +217,7 @@ public:
     float gravity = 20;
     float turnSpeed = 20;
     Vector3 moveOffset{0, 0, 0};
+    float moveReach = -1; // how far this frame's move without a path may go (negative: as far as its speed)
     Vector3 facing{0, 0, 0};
     float currentSpeed = 0;
     float verticalSpeed = 0;
@@ -286,6 +287,9 @@ public:
 
     void StopMove();
     void SetVelocity(float x, float y, float z);
+    // The same for this frame, its step going no farther than reach along the way however long the
+    // frame (a follower closing on its leader stops at its distance at any frame rate).
+    void SetVelocity(float x, float y, float z, float reach);
     void MoveTo(bool usePath, bool force, Vector3 target);
     void SlideTowards(Vector3 target, float t, float minDistance);
     void WalkToTarget(uint16_t targetMap, std::function<void(bool)> callback, Vector3 position, float reach);

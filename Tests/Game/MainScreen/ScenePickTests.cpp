@@ -20,6 +20,7 @@
 #include "Game/Player/PlayerData.h"
 #include "Game/Player/PlayerHooks.h"
 #include "Game/Records/FeatureRecords.h"
+#include "Game/Scene/FollowerManager.h"
 #include "Game/Scene/HomeSceneManager.h"
 #include "Game/Scene/PlayerSceneHooks.h"
 #include "Game/Scene/SceneActor.h"
@@ -437,13 +438,14 @@ TEST_F(ScenePickTest, WalkOrdersReachThePlayersActorThroughTheInstalledSceneHook
     ActorModel::CurrentMapSource() = nullptr;
 }
 
-// The frames of the walking tests: a thirtieth of a second each.
+// The frames of the walking tests: a thirtieth of a second each, unless a test says otherwise.
 struct WalkClock final : GameClock::Source
 {
     float now = 0;
+    float dt = 1.0f / 30.0f;
     float Time() override { return now; }
     float RealTime() override { return now; }
-    float DeltaTime() override { return 1.0f / 30.0f; }
+    float DeltaTime() override { return dt; }
 };
 
 // A map of 10 x 10 units: a floor box and its grid graph (one node a unit from the origin), the
@@ -626,6 +628,48 @@ TEST_F(WalkableGroundTest, ATapOffTheGroundWalksToItsNearestPointAndAWalkAWallBl
     EXPECT_LT(At().x, 7.0f) << "stopped by the wall";
     EXPECT_TRUE(walker->path.empty()) << "the walk has ended";
     ExpectStanding("at the wall");
+}
+
+// A follower closing on its leader goes no farther than its distance from it in a frame, however
+// long the frame: at a slow frame rate it once walked into the leader's body, where a tap on the
+// leader picked the follower.
+TEST_F(WalkableGroundTest, AFollowerStopsAtItsDistanceFromItsLeaderAtAnyFrameRate)
+{
+    standY = At().y;
+    const Ref<GameObject> leaderBody = ZorvoEngine::CheckedCast<GameObject>(ZorvoEngine::ObjectAPI::Instantiate(
+        Ref<ZorvoEngine::Object>(templ.Get()), Vector3{3, 0.05f, 5}, ZorvoEngine::Quaternion{0, 0, 0, 1}));
+    leaderBody->SetActive(true);
+    const Ref<ActorModel> leader = leaderBody->GetComponent<ActorModel>();
+    const Ref<Game::FollowerComponent> follower = body->AddComponent<Game::FollowerComponent>();
+    follower->Init(0, walker, 1);
+    follower->SetOwnerModel(leader);
+    const Vector3 lead = leader->CachedTransform()->get_position();
+    const auto flat = [&] { return std::hypot(At().x - lead.x, At().z - lead.z); };
+    const auto follow = [&](float dt, int frames, bool leaderMoving) {
+        clock.dt = dt;
+        for (int i = 0; i < frames; ++i)
+        {
+            clock.now += dt;
+            leader->currentSpeed = leaderMoving ? 1.0f : 0.0f;
+            follower->Update();
+            walker->UpdateMovement();
+        }
+    };
+    for (const float dt : {1.0f / 60, 1.0f / 10, 1.0f / 3})
+    {
+        SCOPED_TRACE(dt);
+        PutAt(6, 5);
+        follow(dt, 30, false);
+        EXPECT_NEAR(flat(), Game::FollowerComponent::kNearDistance, 0.05f) << "closed in to its distance, not beyond";
+        ExpectOnTheFloor("following");
+        // Within its distance of a leader that moves, it closes on a point between them, never past him.
+        follow(dt, 1, true);
+        EXPECT_GT(At().x, lead.x);
+        EXPECT_LT(flat(), Game::FollowerComponent::kNearDistance);
+    }
+    clock.dt = 1.0f / 30;
+    ZorvoEngine::ObjectAPI::DestroyImmediate(Ref<ZorvoEngine::Object>(follower.Get()));
+    ZorvoEngine::ObjectAPI::DestroyImmediate(Ref<ZorvoEngine::Object>(leaderBody.Get()));
 }
 
 } // namespace
