@@ -196,9 +196,9 @@ def run_failures(label, work, walk, code, log):
     chats = len(re.findall(r"connection \d+: \(8,1\) ", requests))
     if chats != 1:
         failures.append("the chat line went out in %d requests (8,1), not one" % chats)
-    # Taps at a person's speed: one claim, one purchase.
-    for pair, what in (("4,15", "the taps on the task's Claim"), ("9,3", "the taps on the market's Buy")):
-        sent = len(re.findall(r"connection \d+: \(%s\) " % pair, requests))
+    # Taps at a person's speed: one claim, one purchase (the milestone chest's claim is a 4,15 too).
+    for pair, what, others in (("4,15", "the taps on the task's Claim", 1), ("9,3", "the taps on the market's Buy", 0)):
+        sent = len(re.findall(r"connection \d+: \(%s\) " % pair, requests)) - others
         if sent != 1:
             failures.append("%s sent %d requests (%s), not one" % (what, sent, pair))
     # Three fast taps on Fight: one request.
