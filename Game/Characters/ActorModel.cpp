@@ -887,9 +887,12 @@ void ActorModel::UpdateMovement()
                 velocity = velocity * (moveReach / (velocity.get_length() * dt));
                 currentSpeed = velocity.get_length();
             }
-            if (path.empty() && dt > 0 && velocity.get_squaredLength() > 0)
+            // The step the move asked for: one that the ground's edge or a body holds back for long ends a path.
+            const Vector3 asked = velocity * dt;
+            if (dt > 0 && velocity.get_squaredLength() > 0)
             {
-                // A move without a path (a stick's) stays on the walkable ground.
+                // Every move stays on the walkable ground: a stick's, and a path's whose end or
+                // corner lies beyond it.
                 const Vector3 step = velocity * dt;
                 const Vector3 kept = KeepOnWalkableGround(position, step);
                 if (kept != step)
@@ -901,7 +904,13 @@ void ActorModel::UpdateMovement()
             if (motor->IsEnabled())
             {
                 motor->Move((velocity + Vector3{0, verticalSpeed, 0}) * dt);
-                TrackBlockedWalk(position, velocity * dt, dt);
+                // A body that a wall's slope slid off the walkable ground stays where it stood: it
+                // never ends a frame beyond the ground it stood on.
+                const IPathSeeker* ground = PathSeeker();
+                const Vector3 moved = t->get_position();
+                if (ground != nullptr && ground->IsWalkable(position) && !ground->IsWalkable(moved))
+                    t->set_position(Vector3{position.x, moved.y, position.z});
+                TrackBlockedWalk(position, asked, dt);
             }
             if (!IsDead(avatar.Get()))
                 avatar->SetMoveBlend(path.empty() ? currentSpeed : moveSpeed);

@@ -611,10 +611,19 @@ TEST_F(WalkableGroundTest, ATapOffTheGroundWalksToItsNearestPointAndAWalkAWallBl
     PutAt(5, 7.5f);
     player->WalkToPoint(false, false, 2.5f, 7.5f);
     Frames(90);
-    EXPECT_NEAR(At().z, 7.5f, 0.45f);
-    EXPECT_GE(At().x, 2.6f);
-    EXPECT_LE(At().x, 3.45f);
+    EXPECT_LE(std::hypot(At().x - 2.5f, At().z - 7.5f), 0.75f) << "beside the tap";
+    EXPECT_TRUE(At().x >= 2.95f || At().z <= 7.05f) << "not on the node that is not walkable";
     ExpectStanding("beside the node");
+
+    // A path whose end lies beyond the ground's edge (a tap where the graph and its ground differ):
+    // the character stops at the edge, and with the path held back the walk ends there.
+    PutAt(2, 5.5f);
+    walker->path.assign({Vector3{-3, 0, 5.5f}});
+    Frames(60);
+    ExpectOnTheFloor("held at the edge");
+    EXPECT_TRUE(walker->path.empty()) << "the walk has ended";
+    ExpectStanding("at the edge");
+    EXPECT_NEAR(walker->avatar->GetMoveBlend(), 0.0f, 1e-6f) << "no walk on the spot";
 
     // A wall the graph does not know of across the way: the character walks into it, and once it
     // has not moved for half a second the walk ends where it stands.
