@@ -300,7 +300,7 @@ public:
     void SetHeading(int32_t degrees);
 
     void UpdateMovement();
-    // The flat step of a move without a path, kept on the walkable ground: the whole step when it
+    // The flat step of a move, kept on the walkable ground: the whole step when it
     // ends on it, else its part along x or along z that does (sliding along the edge), else none.
     // From off the ground a step is held back only when it leads farther from the ground.
     static Vector3 KeepOnWalkableGround(Vector3 from, Vector3 step);
