@@ -275,8 +275,9 @@ public:
             return;
         TouchRecord touches[kMaxTouchMouseRecords];
         unsigned count = 0;
+        // Touches away from the screen (a pointer's pinch) are no mouse.
         for (unsigned i = 0; count < kMaxTouchMouseRecords && i < ::GetTouchCount(); ++i)
-            if (::GetTouch(i, touches[count]))
+            if (::GetTouch(i, touches[count]) && touches[count].type != ios::kTouchTypeIndirect)
                 ++count;
         GetTouchMouseEmulation().Update(touches, count, *input, float(GetScreenState().height), GetEventQueue());
     }

@@ -287,6 +287,8 @@ void ResetTouches()
 void InitInputState()
 {
     gInputFrameNumber = 1;
+    // The drivers that move fingers over frames (the window's pinch) go by the frames taken here.
+    ios::SetTouchFrameCounter([] { return gInputFrameNumber; });
     ResetTouches();
     ClearAccelerationEvents();
     // No sample came before start-up: the first one has no time step.

@@ -9,6 +9,7 @@
 #include "Game/Characters/ActorAvatar.h"
 #include "Game/Characters/EngineActorAnimator.h"
 #include "Game/Scene/HomeSceneManager.h"
+#include "Game/Scene/TouchCameraCtrl.h"
 #include "Game/Scene/PlayerSceneHooks.h"
 #include "Game/Bootstrap/PhysicsGroundRays.h"
 #include "Game/Bootstrap/WalkEncounter.h"
@@ -347,6 +348,14 @@ void GameEntry::InstallSceneGates()
         gates.BattleRunning = [] { return BattleScene::HasInstance() && BattleScene::Instance()->IsRunning(); };
     if (!gates.BattleBusyFlag)
         gates.BattleBusyFlag = [] { return BattleScene::HasInstance() && BattleScene::Instance()->GetBusyFlag(); };
+    if (!gates.CameraDragging)
+        gates.CameraDragging = [] {
+            // A pinch of the scene camera's, and its fingers until they are all lifted.
+            if (!HomeSceneManager::HasInstance())
+                return false;
+            const System::Ref<TouchCameraCtrl> camera = HomeSceneManager::Instance()->GetTouchCamera();
+            return !IsDead(camera.Get()) && camera->IsPinchTouch();
+        };
     if (!gates.PlayerActorReady)
         gates.PlayerActorReady = [] {
             SceneActor* actor = SceneActorManager::Instance()->GetPlayerActor();

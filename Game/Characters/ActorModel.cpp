@@ -132,6 +132,15 @@ public:
             done(found);
         });
     }
+    bool IsWalkable(Vector3 point) const override { return IsDead(AstarPath::active.Get()) || AstarPath::active->IsWalkable(point); }
+    bool NearestWalkable(Vector3 point, Vector3& nearest) const override
+    {
+        return !IsDead(AstarPath::active.Get()) && AstarPath::active->NearestWalkable(point, nearest);
+    }
+    bool GroundBounds(Vector3& min, Vector3& max) const override
+    {
+        return !IsDead(AstarPath::active.Get()) && AstarPath::active->GetGroundBounds(min, max);
+    }
 };
 } // namespace
 
@@ -222,6 +231,7 @@ void ActorModel::StopMove()
 {
     CancelPath();
     moveOffset = {0, 0, 0};
+    moveReach = -1;
     if (IsDead(avatar.Get()))
         System::ThrowNullReferenceException();
     avatar->SetMoveBlend(0);
@@ -233,6 +243,13 @@ void ActorModel::SetVelocity(float x, float y, float z)
     pathTarget = {0, 0, 0};
     CancelPath();
     moveOffset = {x, y, z};
+    moveReach = -1;
+}
+
+void ActorModel::SetVelocity(float x, float y, float z, float reach)
+{
+    SetVelocity(x, y, z);
+    moveReach = std::max(reach, 0.0f);
 }
 
 void ActorModel::MoveTo(bool usePath, bool force, Vector3 target)
@@ -768,6 +785,7 @@ void ActorModel::ResetForPool()
     useGravity = true;
     pathRetryTime = 0;
     pathTarget = {0, 0, 0};
+    blockedTime = 0;
     idSet.clear();
     lookTarget = nullptr;
     lookDirection = {0, 0, 0};
@@ -853,15 +871,54 @@ void ActorModel::UpdateMovement()
             }
             if (verticalSpeed < -gravity)
             {
-                t->set_position(GameUtil::GetGroundPoint(position, motor->Radius()));
+                // Fallen through the ground: back on the ground point below, or, off the walkable
+                // ground (where there is none to stand on), on its nearest point.
+                Vector3 standAt = position;
+                const IPathSeeker* ground = PathSeeker();
+                if (ground != nullptr && !ground->IsWalkable(position))
+                    ground->NearestWalkable(position, standAt);
+                t->set_position(GameUtil::GetGroundPoint(standAt, motor->Radius()));
                 verticalSpeed = 0;
+                position = t->get_position();
+            }
+            Vector3 velocity = moveOffset.get_normalized() * currentSpeed;
+            if (path.empty() && dt > 0 && moveReach >= 0 && velocity.get_length() * dt > moveReach)
+            {
+                velocity = velocity * (moveReach / (velocity.get_length() * dt));
+                currentSpeed = velocity.get_length();
+            }
+            // The step the move asked for: one that the ground's edge or a body holds back for long ends a path.
+            const Vector3 asked = velocity * dt;
+            if (dt > 0 && velocity.get_squaredLength() > 0)
+            {
+                // Every move stays on the walkable ground: a stick's, and a path's whose end or
+                // corner lies beyond it.
+                const Vector3 step = velocity * dt;
+                const Vector3 kept = KeepOnWalkableGround(position, step);
+                if (kept != step)
+                {
+                    velocity = kept * (1.0f / dt);
+                    currentSpeed = velocity.get_length();
+                }
             }
             if (motor->IsEnabled())
-                motor->Move((moveOffset.get_normalized() * currentSpeed + Vector3{0, verticalSpeed, 0}) * dt);
+            {
+                motor->Move((velocity + Vector3{0, verticalSpeed, 0}) * dt);
+                // A body that a wall's slope slid off the walkable ground stays where it stood: it
+                // never ends a frame beyond the ground it stood on.
+                const IPathSeeker* ground = PathSeeker();
+                const Vector3 moved = t->get_position();
+                if (ground != nullptr && ground->IsWalkable(position) && !ground->IsWalkable(moved))
+                    t->set_position(Vector3{position.x, moved.y, position.z});
+                TrackBlockedWalk(position, asked, dt);
+            }
             if (!IsDead(avatar.Get()))
                 avatar->SetMoveBlend(path.empty() ? currentSpeed : moveSpeed);
             if (path.empty())
+            {
                 moveOffset = {0, 0, 0};
+                moveReach = -1;
+            }
         }
         if (lookDirection.get_squaredLength() > 0)
         {
@@ -875,6 +932,53 @@ void ActorModel::UpdateMovement()
     }
     if (jumping && alive && motor->IsGrounded())
         jumping = false;
+}
+
+Vector3 ActorModel::KeepOnWalkableGround(Vector3 from, Vector3 step)
+{
+    const IPathSeeker* ground = PathSeeker();
+    if (ground == nullptr)
+        return step;
+    if (ground->IsWalkable(from + step))
+        return step;
+    if (!ground->IsWalkable(from))
+    {
+        // Off the ground (put there, or the ground changed under it): only towards it.
+        Vector3 nearest;
+        if (!ground->NearestWalkable(from, nearest))
+            return step;
+        auto flat = [&](Vector3 p) { return (p.x - nearest.x) * (p.x - nearest.x) + (p.z - nearest.z) * (p.z - nearest.z); };
+        return flat(from + step) <= flat(from) ? step : Vector3{0, 0, 0};
+    }
+    for (const Vector3 part : {Vector3{step.x, 0, 0}, Vector3{0, 0, step.z}})
+        if (part.get_squaredLength() > 0 && ground->IsWalkable(from + part))
+            return part;
+    return Vector3{0, 0, 0};
+}
+
+void ActorModel::TrackBlockedWalk(Vector3 from, Vector3 step, float dt)
+{
+    const float wanted = std::sqrt(step.x * step.x + step.z * step.z);
+    if (path.empty() || wanted <= 1e-6f || dt <= 0)
+    {
+        blockedTime = 0;
+        return;
+    }
+    const Vector3 to = Position();
+    const float went = std::sqrt((to.x - from.x) * (to.x - from.x) + (to.z - from.z) * (to.z - from.z));
+    if (went >= wanted * kBlockedStepPart)
+    {
+        blockedTime = 0;
+        return;
+    }
+    blockedTime += dt;
+    if (blockedTime < kBlockedWalkSeconds)
+        return;
+    // Walking on the spot would go on for good: the walk ends where the body stands.
+    blockedTime = 0;
+    CancelPath();
+    moveOffset = {0, 0, 0};
+    currentSpeed = 0;
 }
 
 void ActorModel::FollowTarget()

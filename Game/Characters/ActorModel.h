@@ -116,6 +116,12 @@ public:
     // Whether the kit has an active instance to ask (orders with paths stop without one).
     virtual bool HasActiveInstance() const { return true; }
     virtual void StartPath(ZorvoEngine::Vector3 from, ZorvoEngine::Vector3 to, std::function<void(const FoundPath&)> done) = 0;
+    // The walkable ground the paths run on, for what moves without one: whether a point lies on it
+    // (true without a graph: there is nothing to keep to), its point nearest to a point (false
+    // without a graph) and the rectangle it spans (false without a graph).
+    virtual bool IsWalkable(ZorvoEngine::Vector3) const { return true; }
+    virtual bool NearestWalkable(ZorvoEngine::Vector3, ZorvoEngine::Vector3&) const { return false; }
+    virtual bool GroundBounds(ZorvoEngine::Vector3&, ZorvoEngine::Vector3&) const { return false; }
 };
 
 // The marker on the ground under a model: its size follows the controller's radius (radius + 0.2).
@@ -211,6 +217,7 @@ public:
     float gravity = 20;
     float turnSpeed = 20;
     Vector3 moveOffset{0, 0, 0};
+    float moveReach = -1; // how far this frame's move without a path may go (negative: as far as its speed)
     Vector3 facing{0, 0, 0};
     float currentSpeed = 0;
     float verticalSpeed = 0;
@@ -280,6 +287,9 @@ public:
 
     void StopMove();
     void SetVelocity(float x, float y, float z);
+    // The same for this frame, its step going no farther than reach along the way however long the
+    // frame (a follower closing on its leader stops at its distance at any frame rate).
+    void SetVelocity(float x, float y, float z, float reach);
     void MoveTo(bool usePath, bool force, Vector3 target);
     void SlideTowards(Vector3 target, float t, float minDistance);
     void WalkToTarget(uint16_t targetMap, std::function<void(bool)> callback, Vector3 position, float reach);
@@ -290,6 +300,18 @@ public:
     void SetHeading(int32_t degrees);
 
     void UpdateMovement();
+    // The flat step of a move, kept on the walkable ground: the whole step when it
+    // ends on it, else its part along x or along z that does (sliding along the edge), else none.
+    // From off the ground a step is held back only when it leads farther from the ground.
+    static Vector3 KeepOnWalkableGround(Vector3 from, Vector3 step);
+    // A walk along a path that the body has not followed for this long (blocked by a wall or another
+    // body) cannot go on: the path is dropped and the model stands.
+    static constexpr float kBlockedWalkSeconds = 0.5f;
+    // The body went less than this part of a frame's step: that frame it was blocked.
+    static constexpr float kBlockedStepPart = 0.2f;
+    float blockedTime = 0;
+    // Counts the time the body did not follow the path's step (from where it stood before the move).
+    void TrackBlockedWalk(Vector3 from, Vector3 step, float dt);
     void UpdateFollow();
     void Update();
     void FollowTarget();

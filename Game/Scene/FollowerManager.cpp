@@ -97,17 +97,19 @@ void FollowerComponent::Update()
         model->Place(0, -1, target);
         return;
     }
+    // Each frame's step goes no farther than the follower's distance from its leader (or the point
+    // it closes on), so that a long frame does not carry it into or past the leader.
     if (d > kNearDistance)
     {
         const Vector3 direction = target - own;
-        model->SetVelocity(direction.x, direction.y, direction.z);
+        model->SetVelocity(direction.x, direction.y, direction.z, d - kNearDistance);
         return;
     }
     if (!ownerModel->IsMoving())
         return;
     lerpPoint = Vector3::Lerp(own, target, kNearLerp);
     const Vector3 direction = lerpPoint - own;
-    model->SetVelocity(direction.x, direction.y, direction.z);
+    model->SetVelocity(direction.x, direction.y, direction.z, direction.get_length());
 }
 
 int32_t FollowerPart::GetOrder() { return m_Follower->number; }

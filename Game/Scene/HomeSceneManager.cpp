@@ -256,6 +256,11 @@ void HomeSceneManager::CreateCameraController()
     cameraRig->get_transform()->SetParent(GetHomeTransform(), false);
     cameraController = GameGeneric::GetOrAddComponent<TouchCameraCtrl>(cameraRig);
     cameraController->SetHardFollowDuringGuide(true);
+    // The view keeps over the map's walkable ground, the ground its paths run on.
+    cameraController->SetViewBoundsSource([](ZorvoEngine::Vector3& min, ZorvoEngine::Vector3& max) {
+        const IPathSeeker* ground = ActorModel::PathSeeker();
+        return ground != nullptr && ground->GroundBounds(min, max);
+    });
     cameraController->EnsureCamera();
     ApplyCameraPreset(sceneMode);
 }
@@ -392,6 +397,9 @@ void HomeSceneManager::SetSceneMode(uint8_t mode, bool follow)
     effectRowB = mapRuleRowB;
     ApplyCameraPreset(mode);
     ApplyLightRotation(mode);
+    // Nothing else switches the pinch zoom on here: the walkable maps have it.
+    if (!IsDead(cameraController.Get()))
+        cameraController->SetZoomEnabled(mode == 1 || mode == 2);
     if (follow)
         SetCameraFollowTarget(nullptr, false);
     PlaySceneMusic();

@@ -322,7 +322,8 @@ public:
 
     uint8_t GetSceneMode() const { return sceneMode; }
     // The previous mode is kept; the map rule's effect values are taken, the camera preset and the
-    // sun's tilt applied, the camera (with follow) put on the player, and the mode's music played.
+    // sun's tilt applied, the camera's pinch zoom switched on in the walkable maps (modes 1 and 2)
+    // and off in the others, the camera (with follow) put on the player, and the mode's music played.
     void SetSceneMode(uint8_t mode, bool follow);
     void ApplySceneMode() { ++appliedModes; }
     uint8_t GetMapId() const { return mapId; }

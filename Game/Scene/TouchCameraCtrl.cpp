@@ -251,10 +251,12 @@ void TouchCameraCtrl::SnapAndResume()
 
 void TouchCameraCtrl::Update()
 {
-    // Touches are read only when a pinch can change something.
+    // A screen without fingers ends what a pinch left.
+    const int32_t count = ZorvoEngine::Input::get_touchCount();
+    if (count == 0)
+        m_PinchTouch = false;
     if (!Pinches())
         return;
-    const int32_t count = ZorvoEngine::Input::get_touchCount();
     ZorvoEngine::Vector2 a{0, 0};
     ZorvoEngine::Vector2 b{0, 0};
     if (count == 2)
@@ -286,6 +288,7 @@ void TouchCameraCtrl::PinchStep(float, int32_t touchCount, ZorvoEngine::Vector2 
         m_PinchDelta = (m_PinchDistance - m_LastPinchDistance) / kPinchPixels;
     m_LastPinchDistance = m_PinchDistance;
     m_Pinching = true;
+    m_PinchTouch = true;
 }
 
 void TouchCameraCtrl::ApplyZoom(float delta)
@@ -317,11 +320,113 @@ void TouchCameraCtrl::Follow(float deltaTime, bool hard)
     System::Ref<ZorvoEngine::Transform> rig = CachedTransform();
     const float step = deltaTime * m_FollowSpeed;
     if (hard)
-        rig->set_position(target);
+        rig->set_position(KeepViewOverBounds(target, target));
     else
-        rig->set_position(ZorvoEngine::Vector3::Lerp(rig->get_position(), m_Desired, step));
+        rig->set_position(ZorvoEngine::Vector3::Lerp(rig->get_position(), KeepViewOverBounds(m_Desired, target), step));
     // The pinch's view, once zoom has been switched on.
     if (m_ZoomEnabled)
         SetFieldOfView(hard ? m_TargetFov : m_FieldOfView + (m_TargetFov - m_FieldOfView) * std::clamp(step, 0.0f, 1.0f));
+}
+
+namespace
+{
+using ZorvoEngine::Vector3;
+
+// Where the ray through a viewport point of the camera meets the level ground at the height, from
+// the rig; false when it does not come down to it. Worked out from the camera's transform and view
+// as they are now (the camera's own matrices are those of its last render).
+bool GroundOffset(ZorvoEngine::Camera& camera, float aspect, float u, float v, float height, Vector3 rig, Vector3& offset)
+{
+    const System::Ref<ZorvoEngine::Transform> eye = camera.get_transform();
+    const float slope = std::tan(camera.get_fieldOfView() * 0.5f * 3.14159265f / 180.0f);
+    const Vector3 d = eye->TransformDirection(Vector3{(2 * u - 1) * slope * aspect, (2 * v - 1) * slope, 1});
+    const Vector3 o = eye->get_position();
+    if (!(d.y < -1e-4f))
+        return false;
+    const float t = (height - o.y) / d.y;
+    if (!(t > 0) || !std::isfinite(t))
+        return false;
+    offset = Vector3{o.x + d.x * t - rig.x, 0, o.z + d.z * t - rig.z};
+    return true;
+}
+
+// The point of the convex quad (corners in order around it) nearest to p, on the ground plane.
+Vector3 NearestInQuad(const Vector3 (&q)[4], Vector3 p)
+{
+    auto cross = [](Vector3 a, Vector3 b, Vector3 c) { return (b.x - a.x) * (c.z - a.z) - (b.z - a.z) * (c.x - a.x); };
+    bool positive = false, negative = false;
+    for (int i = 0; i < 4; ++i)
+    {
+        const float c = cross(q[i], q[(i + 1) % 4], p);
+        positive = positive || c > 0;
+        negative = negative || c < 0;
+    }
+    if (!(positive && negative))
+        return p;
+    Vector3 best = p;
+    float bestDistance = -1;
+    for (int i = 0; i < 4; ++i)
+    {
+        const Vector3 a = q[i], b = q[(i + 1) % 4];
+        const float ex = b.x - a.x, ez = b.z - a.z;
+        const float length = ex * ex + ez * ez;
+        const float s = length > 0 ? std::clamp(((p.x - a.x) * ex + (p.z - a.z) * ez) / length, 0.0f, 1.0f) : 0.0f;
+        const Vector3 c{a.x + ex * s, p.y, a.z + ez * s};
+        const float distance = (c.x - p.x) * (c.x - p.x) + (c.z - p.z) * (c.z - p.z);
+        if (bestDistance < 0 || distance < bestDistance)
+        {
+            best = c;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+} // namespace
+
+Vector3 TouchCameraCtrl::KeepViewOverBounds(Vector3 goal, Vector3 target)
+{
+    Vector3 min, max;
+    if (!m_ViewBounds || !m_ViewBounds(min, max) || IsDead(camera.Get()))
+        return goal;
+    const ZorvoEngine::Rect pixels = camera->get_pixelRect();
+    if (!(pixels.get_width() > 0 && pixels.get_height() > 0))
+        return goal;
+    const float aspect = pixels.get_width() / pixels.get_height();
+    // The view's ground from where the rig stands now: the camera moves with the rig, so the same
+    // offsets hold wherever it goes.
+    const Vector3 rig = CachedTransform()->get_position();
+    Vector3 corners[4];
+    const float cornerPoints[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    bool seen = true;
+    for (int i = 0; i < 4 && seen; ++i)
+        seen = GroundOffset(*camera, aspect, cornerPoints[i][0], cornerPoints[i][1], target.y, rig, corners[i]);
+    Vector3 kept = goal;
+    if (seen)
+    {
+        float lowX = corners[0].x, highX = corners[0].x, lowZ = corners[0].z, highZ = corners[0].z;
+        for (const Vector3& c : corners)
+        {
+            lowX = std::min(lowX, c.x);
+            highX = std::max(highX, c.x);
+            lowZ = std::min(lowZ, c.z);
+            highZ = std::max(highZ, c.z);
+        }
+        auto keep = [](float value, float from, float to) { return from <= to ? std::clamp(value, from, to) : (from + to) * 0.5f; };
+        kept.x = keep(goal.x, min.x - lowX, max.x - highX);
+        kept.z = keep(goal.z, min.z - lowZ, max.z - highZ);
+    }
+    // The target stays in the safe part of the view: the rig within the safe part's ground turned
+    // about the target.
+    Vector3 safe[4];
+    const float safePoints[4][2] = {{kSafeLeft, kSafeBottom}, {kSafeRight, kSafeBottom}, {kSafeRight, kSafeTop}, {kSafeLeft, kSafeTop}};
+    for (int i = 0; i < 4; ++i)
+    {
+        Vector3 offset;
+        if (!GroundOffset(*camera, aspect, safePoints[i][0], safePoints[i][1], target.y, rig, offset))
+            return goal;
+        safe[i] = Vector3{target.x - offset.x, 0, target.z - offset.z};
+    }
+    const Vector3 nearest = NearestInQuad(safe, kept);
+    return Vector3{nearest.x, goal.y, nearest.z};
 }
 } // namespace Game

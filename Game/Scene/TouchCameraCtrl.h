@@ -85,6 +85,10 @@ public:
     // A pinch has been measured in an earlier frame of the current two-finger touch (scene actions
     // wait while it is set).
     bool IsPinching() const { return m_Pinching; }
+    // The fingers on the screen have pinched since they came down (until none is down, whether or
+    // not zoom is still on): their lift ends a pinch, not a tap, and none of them steers or picks in
+    // the scene.
+    bool IsPinchTouch() const { return m_PinchTouch; }
     float GetPinchDelta() const { return m_PinchDelta; }
     // The view the pinch aims at (the follow step carries it to the camera).
     float GetTargetFieldOfView() const { return m_TargetFov; }
@@ -154,6 +158,19 @@ public:
     void SetHardFollowDuringGuide(bool on) { m_HardFollowDuringGuide = on; }
     void Follow(float deltaTime, bool hard);
 
+    // ---- The view over the map ----
+    // The ground rectangle (x and z of its two corners) the view is kept over; without one (false,
+    // or no source) the rig follows anywhere. The home scene answers with its map's walkable ground.
+    using ViewBounds = std::function<bool(ZorvoEngine::Vector3& min, ZorvoEngine::Vector3& max)>;
+    void SetViewBoundsSource(ViewBounds source) { m_ViewBounds = std::move(source); }
+    // The part of the view (viewport fractions) the followed target always stands in, beyond the
+    // map's edge if need be: clear of the screen's edges, where the main window's controls are.
+    static constexpr float kSafeLeft = 0.38f, kSafeRight = 0.62f, kSafeBottom = 0.3f, kSafeTop = 0.45f;
+    // Where the rig may stand for a goal and the target: inside the bounds so that the whole view
+    // is over the map (centred where the map is narrower than the view), but never so far from the
+    // target that it leaves the safe part of the view. The goal itself without bounds or camera.
+    ZorvoEngine::Vector3 KeepViewOverBounds(ZorvoEngine::Vector3 goal, ZorvoEngine::Vector3 target);
+
 private:
     // A live target and following on: what the follow step needs; a pinch also needs zoom on.
     bool Follows() const { return !IsDead(followTarget.Get()) && m_FollowEnabled; }
@@ -174,7 +191,9 @@ private:
     bool m_HardFollowDuringGuide = false;
     int32_t m_SavedCullingMask = 0;
     ZorvoEngine::Vector3 m_BaseEuler{0, 0, 0};
+    ViewBounds m_ViewBounds;
     bool m_Pinching = false;
+    bool m_PinchTouch = false;
     float m_TargetFov = kMaxFov;
     float m_PinchDelta = 0;
     float m_LastPinchDistance = 0;

@@ -120,6 +120,36 @@ Point3 ClosestOnNode(const GridGraph& g, int32_t x, int32_t z, Point3 p)
 }
 } // namespace
 
+bool GridGraph::IsWalkableAt(Point3 p) const
+{
+    const float maxX = m_Corner.x + float(m_Width) * m_NodeSize, maxZ = m_Corner.z + float(m_Depth) * m_NodeSize;
+    if (!(p.x >= m_Corner.x && p.x < maxX && p.z >= m_Corner.z && p.z < maxZ)) // also a point that is not a number
+        return false;
+    int32_t x, z;
+    NodeAt(p, x, z);
+    return Walkable(x, z);
+}
+
+bool GridGraph::NearestWalkablePoint(Point3 p, Point3& nearest) const
+{
+    int32_t x, z;
+    NodeAt(p, x, z);
+    if (IsWalkableAt(p))
+    {
+        nearest = {p.x, Height(x, z), p.z};
+        return true;
+    }
+    if (!NearestWalkable(*this, x, z))
+        return false;
+    // Kept a hair inside the node, so that the point is on it and not on its neighbour's edge.
+    const float inset = m_NodeSize * 0.01f;
+    const float x0 = m_Corner.x + float(x) * m_NodeSize, z0 = m_Corner.z + float(z) * m_NodeSize;
+    nearest = ClosestOnNode(*this, x, z, p);
+    nearest.x = std::clamp(nearest.x, x0 + inset, x0 + m_NodeSize - inset);
+    nearest.z = std::clamp(nearest.z, z0 + inset, z0 + m_NodeSize - inset);
+    return true;
+}
+
 PathResult FindGridPath(const GridGraph& g, Point3 from, Point3 to)
 {
     PathResult result;

@@ -53,6 +53,11 @@ public:
     Point3 NodePosition(int32_t x, int32_t z) const;
     // The node under a point (clamped to the grid).
     void NodeAt(Point3 p, int32_t& x, int32_t& z) const;
+    // Whether the point lies inside the grid's rectangle over a walkable node (x and z only).
+    bool IsWalkableAt(Point3 p) const;
+    // The point nearest to p on the walkable node nearest to the node under p (p itself, at the
+    // node's height, when it lies on a walkable node); false when no node is walkable.
+    bool NearestWalkablePoint(Point3 p, Point3& nearest) const;
 
     const std::vector<uint8_t>& WalkableBytes() const { return m_Walkable; }
     const std::vector<float>& Heights() const { return m_Heights; }

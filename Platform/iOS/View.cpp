@@ -139,6 +139,19 @@ void DeliverTouches(const std::vector<Touch*>& changed, const TouchEvent& event)
     }
 }
 
+namespace
+{
+std::function<uint32_t()>& TouchFrameCounter()
+{
+    static std::function<uint32_t()> counter;
+    return counter;
+}
+} // namespace
+
+void SetTouchFrameCounter(std::function<uint32_t()> counter) { TouchFrameCounter() = std::move(counter); }
+bool HasTouchFrameCounter() { return static_cast<bool>(TouchFrameCounter()); }
+uint32_t TouchFramesTaken() { return TouchFrameCounter() ? TouchFrameCounter()() : 0; }
+
 void GLView::LayoutLayer()
 {
     m_Layer.bounds = bounds;

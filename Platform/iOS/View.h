@@ -93,6 +93,15 @@ enum TouchPhase
     kTouchPhaseCancelled = 4,
 };
 
+// What made a touch: a finger on the screen, an input away from it (a remote, or a pointer's gesture
+// standing in for fingers), a stylus.
+enum TouchType
+{
+    kTouchTypeDirect = 0,
+    kTouchTypeIndirect = 1,
+    kTouchTypeStylus = 2,
+};
+
 // One finger on the screen, alive from its began phase to its end.
 class Touch
 {
@@ -103,7 +112,7 @@ public:
     Point windowLocation;
     Point previousWindowLocation;
     int tapCount = 1;
-    int type = 0; // 0 direct, 1 indirect, 2 stylus
+    int type = kTouchTypeDirect;
     double majorRadius = 20;
     double majorRadiusTolerance = 5;
     double force = 0;
@@ -124,6 +133,13 @@ struct TouchEvent
 
 // Sends one touch event: the changed touches go to their views' callbacks by phase.
 void DeliverTouches(const std::vector<Touch*>& changed, const TouchEvent& event);
+
+// The count of frames in which the application has taken in the touches, when it keeps one (its
+// shell registers it; null: none): a driver that moves fingers over several frames waits for it to
+// move on before the next change.
+void SetTouchFrameCounter(std::function<uint32_t()> counter);
+bool HasTouchFrameCounter();
+uint32_t TouchFramesTaken();
 
 // Quarter turns clockwise from portrait, and back.
 int QuarterTurnsOf(int orientation);

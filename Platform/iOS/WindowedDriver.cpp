@@ -9,6 +9,7 @@
 #include <SDL2/SDL_syswm.h>
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -440,6 +441,111 @@ void WindowedDriver::SendMouseTouch(int phase, double x, double y, double time)
         m_EndedTouch = std::move(m_MouseTouch); // alive until the next touch ends
 }
 
+uint32_t WindowedDriver::FramesTaken() const
+{
+    if (HasTouchFrameCounter())
+        return TouchFramesTaken();
+    return ScheduledDisplayLinks().empty() ? m_Refreshes : m_LinkFrames;
+}
+
+void WindowedDriver::AskPinch(double x, double y, bool byDrag)
+{
+    if (IsPinching() || m_Pinch.asked)
+        return;
+    m_Pinch.x = x;
+    m_Pinch.y = y;
+    m_Pinch.spread = m_Pinch.wanted = kPinchStartSpread;
+    m_Pinch.dragStartY = y;
+    m_Pinch.byDrag = byDrag;
+    m_Pinch.release = false;
+    m_Pinch.asked = true;
+}
+
+void WindowedDriver::SendPinch(int phase)
+{
+    Window* key = Window::KeyWindow();
+    int width = 1, height = 1;
+    SDL_GetWindowSize(static_cast<SDL_Window*>(m_Window), &width, &height);
+    TouchEvent event;
+    event.timestamp = Now();
+    std::vector<Touch*> changed;
+    for (int i = 0; i < 2; ++i)
+    {
+        Touch* finger = m_Pinch.fingers[i].get();
+        const double x = std::clamp(m_Pinch.x + (i == 0 ? -0.5 : 0.5) * m_Pinch.spread, 0.0, double(width - 1));
+        const double y = std::clamp(m_Pinch.y, 0.0, double(height - 1));
+        const Point p = key != nullptr ? Point{x * key->bounds.width / width, y * key->bounds.height / height} : Point{x, y};
+        if (phase == kTouchPhaseBegan)
+        {
+            finger->view = key != nullptr ? key->HitTest(p) : nullptr;
+            finger->previousWindowLocation = p;
+        }
+        else
+            finger->previousWindowLocation = finger->windowLocation;
+        finger->windowLocation = p;
+        finger->phase = static_cast<TouchPhase>(phase);
+        finger->timestamp = event.timestamp;
+        changed.push_back(finger);
+    }
+    if (changed[0]->view == nullptr || changed[1]->view == nullptr)
+    {
+        // Nothing to pinch on: the fingers never landed.
+        m_Pinch.fingers[0].reset();
+        m_Pinch.fingers[1].reset();
+        return;
+    }
+    event.allTouches = changed;
+    if (m_MouseTouch)
+        event.allTouches.push_back(m_MouseTouch.get());
+    DeliverTouches(changed, event);
+    m_Pinch.changedAt = FramesTaken();
+    m_Pinch.untaken = true;
+}
+
+void WindowedDriver::StepPinch()
+{
+    const uint32_t frames = FramesTaken();
+    // The last change waits for a frame to take it in.
+    if (m_Pinch.untaken && frames == m_Pinch.changedAt)
+        return;
+    m_Pinch.untaken = false;
+    if (!IsPinching())
+    {
+        // A frame without the fingers comes between two pinches, so that the second is not taken
+        // for the first going on.
+        if (!m_Pinch.asked || (m_Pinch.lifted[0] != nullptr && frames - m_Pinch.changedAt < 2))
+            return;
+        m_Pinch.asked = false;
+        // Not fingers on the screen where they land: a gesture of the mouse (nothing there is pressed).
+        for (std::unique_ptr<Touch>& finger : m_Pinch.fingers)
+        {
+            finger = std::make_unique<Touch>();
+            finger->type = kTouchTypeIndirect;
+        }
+        SendPinch(kTouchPhaseBegan);
+        return;
+    }
+    const double wanted = std::max(kPinchMinSpread, m_Pinch.wanted);
+    if (wanted != m_Pinch.spread)
+    {
+        m_Pinch.spread = m_Pinch.wanted = wanted;
+        SendPinch(kTouchPhaseMoved);
+        return;
+    }
+    if (m_Pinch.byDrag ? m_Pinch.release : frames - m_Pinch.changedAt >= kPinchStillFrames)
+        EndPinch();
+}
+
+void WindowedDriver::EndPinch()
+{
+    m_Pinch.asked = false;
+    if (!IsPinching())
+        return;
+    SendPinch(kTouchPhaseEnded);
+    for (int i = 0; i < 2; ++i)
+        m_Pinch.lifted[i] = std::move(m_Pinch.fingers[i]);
+}
+
 void WindowedDriver::PressWindowKey(int32_t key, uint16_t modifiers)
 {
     // The keys that edit; typed characters come as text events.
@@ -491,17 +597,57 @@ bool WindowedDriver::PumpEvents()
             }
             break;
         case SDL_MOUSEBUTTONDOWN:
-            if (e.button.button == SDL_BUTTON_LEFT)
-                SendMouseTouch(kTouchPhaseBegan, e.button.x, e.button.y, EventTime(e.button.timestamp));
+        {
+            if (e.button.button != SDL_BUTTON_LEFT)
+                break;
+            // Taken whether or not the press is a finger, so that no later event takes its time.
+            const double time = EventTime(e.button.timestamp);
+            // The wheel's pinch ends before the mouse is a finger again.
+            EndPinch();
+            if ((SDL_GetModState() & KMOD_CTRL) != 0)
+                AskPinch(e.button.x, e.button.y, true);
+            else
+                SendMouseTouch(kTouchPhaseBegan, e.button.x, e.button.y, time);
             break;
+        }
         case SDL_MOUSEMOTION:
-            if (m_MouseTouch && (e.motion.state & SDL_BUTTON_LMASK))
+            if ((IsPinching() || m_Pinch.asked) && m_Pinch.byDrag)
+            {
+                if (e.motion.state & SDL_BUTTON_LMASK)
+                    m_Pinch.wanted = kPinchStartSpread + (m_Pinch.dragStartY - e.motion.y);
+            }
+            else if (m_MouseTouch && (e.motion.state & SDL_BUTTON_LMASK))
                 SendMouseTouch(kTouchPhaseMoved, e.motion.x, e.motion.y, EventTime(e.motion.timestamp));
             break;
         case SDL_MOUSEBUTTONUP:
-            if (e.button.button == SDL_BUTTON_LEFT)
-                SendMouseTouch(kTouchPhaseEnded, e.button.x, e.button.y, EventTime(e.button.timestamp));
+        {
+            if (e.button.button != SDL_BUTTON_LEFT)
+                break;
+            const double time = EventTime(e.button.timestamp);
+            if ((IsPinching() || m_Pinch.asked) && m_Pinch.byDrag)
+            {
+                // A drag that never landed ends with nothing; one that did lifts at the next step.
+                if (IsPinching())
+                    m_Pinch.release = true;
+                m_Pinch.asked = false;
+            }
+            else
+                SendMouseTouch(kTouchPhaseEnded, e.button.x, e.button.y, time);
             break;
+        }
+        case SDL_MOUSEWHEEL:
+        {
+            // Not while the mouse is a finger on the screen (a drag goes on) or drags a pinch.
+            if (m_MouseTouch || ((IsPinching() || m_Pinch.asked) && m_Pinch.byDrag))
+                break;
+            const int notches = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+            if (notches == 0)
+                break;
+            if (!IsPinching())
+                AskPinch(e.wheel.mouseX, e.wheel.mouseY, false);
+            m_Pinch.wanted += notches * kPinchWheelPixels;
+            break;
+        }
         case SDL_TEXTINPUT:
             TypeText(e.text.text);
             break;
@@ -541,9 +687,17 @@ bool WindowedDriver::RunOnce()
     if (m_NextRefresh == 0)
         m_NextRefresh = now;
     for (auto& link : ScheduledDisplayLinks())
+    {
+        const double before = link->Timestamp();
         link->OnRefresh(now);
+        if (link->Timestamp() != before)
+            ++m_LinkFrames;
+    }
     PollRunLoopSources(0);
     MainQueue::Drain();
+    ++m_Refreshes;
+    // After the frame a link's callback may have queued (the drain runs it).
+    StepPinch();
     m_NextRefresh += 1.0 / 60.0;
     double wait = m_NextRefresh - Now();
     if (wait > 0)

@@ -1,7 +1,8 @@
 #pragma once
 // The windowed driver: an SDL2 window on X11 whose EGL window surface shows every presented
 // drawable, scaled to the window. A drawable of the window's size can instead be drawn straight
-// into the window's back buffer (GLContext::AttachDrawableWindow) and shown by a swap. The mouse acts as one finger on the key window's views; text
+// into the window's back buffer (GLContext::AttachDrawableWindow) and shown by a swap. The mouse acts as one finger on the key window's views;
+// its wheel, and a vertical drag with Ctrl held (a trackpad's way), act as two fingers pinching; text
 // typed on the keyboard goes to the text input that is first responder, at its caret, and the
 // editing keys (arrows, Home, End, with Shift, Backspace, Delete, Return, Tab) act on it. Time is the monotonic
 // clock; display refreshes are paced at 60 per second.
@@ -48,11 +49,50 @@ public:
     // The X11 window (an X Window id), 0 while closed.
     unsigned long NativeWindow() const { return m_NativeWindow; }
 
+    // The mouse's pinch: two fingers land either side of the pointer, level with it, and move
+    // apart (the wheel turned away from the user, or the Ctrl drag going up) or together. Each
+    // change waits until a frame has taken in the one before (TouchFramesTaken), so that the
+    // landing, every move and the lift are frames of their own however long a frame takes; the
+    // wheel's fingers lift once it has been still for some frames, the drag's with the button. The
+    // fingers' spread in window pixels:
+    static constexpr double kPinchStartSpread = 60;
+    static constexpr double kPinchWheelPixels = 15; // a notch of the wheel
+    static constexpr double kPinchMinSpread = 10;
+    static constexpr uint32_t kPinchStillFrames = 3;
+    bool IsPinching() const { return m_Pinch.fingers[0] != nullptr; }
+
 private:
     // time: the event's own time on this driver's clock.
     void SendMouseTouch(int phase, double x, double y, double time);
     // The time of a mouse event SDL queued at sdlTicks (its milliseconds), on this driver's clock.
     double EventTime(uint32_t sdlTicks);
+    // A pinch asked for at the window pixel (by the wheel or by a Ctrl press); it lands at the next
+    // step, once the frames have taken in the last pinch's lift.
+    void AskPinch(double x, double y, bool byDrag);
+    // After the refresh's frame, if any: the next change of the pinch, when the frames have taken
+    // the last one in.
+    void StepPinch();
+    void SendPinch(int phase);
+    void EndPinch();
+    // The frames that have taken in touches: the application's count (SetTouchFrameCounter), else
+    // the display link's callbacks, else the refreshes.
+    uint32_t FramesTaken() const;
+    struct Pinch
+    {
+        std::unique_ptr<Touch> fingers[2];
+        std::unique_ptr<Touch> lifted[2]; // alive until the next pinch ends
+        double x = 0, y = 0;              // the centre, window pixels
+        double spread = 0, wanted = 0;
+        double dragStartY = 0;
+        bool byDrag = false;
+        bool asked = false;   // to land at the next step
+        bool release = false; // the drag's button went up: to lift at the next step
+        uint32_t changedAt = 0; // FramesTaken when the fingers last changed
+        bool untaken = false;   // no frame has taken that change in yet
+    };
+    uint32_t m_LinkFrames = 0;
+    uint32_t m_Refreshes = 0;
+    Pinch m_Pinch;
     static void PressWindowKey(int32_t key, uint16_t modifiers);
     // Replaces the window surface by one of the other config; false when that fails, the window then
     // holding a new surface of the old config (or none), bound to no context.

@@ -11,6 +11,14 @@
 
 namespace ZorvoEngine
 {
+// What made a touch (Touch::get_type).
+enum class TouchType : int32_t
+{
+    Direct = 0,   // a finger on the screen
+    Indirect = 1, // an input away from the screen (a remote, a pointer's gesture standing in for fingers)
+    Stylus = 2,
+};
+
 // One touch of the frame, a copy of the shell's record: 17 values of 32 bits.
 struct Touch
 {

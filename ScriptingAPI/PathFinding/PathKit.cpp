@@ -72,6 +72,33 @@ bool AstarPath::DeserializeGraphs(const Ref<System::Array<uint8_t>>& bytes)
     return false;
 }
 
+bool AstarPath::IsWalkable(Vector3 point) const
+{
+    const Pathfinding::GridGraph* grid = data != nullptr ? data->FirstGridGraph() : nullptr;
+    return grid == nullptr || grid->IsWalkableAt(ToPoint(point));
+}
+
+bool AstarPath::NearestWalkable(Vector3 point, Vector3& nearest) const
+{
+    const Pathfinding::GridGraph* grid = data != nullptr ? data->FirstGridGraph() : nullptr;
+    Pathfinding::Point3 found;
+    if (grid == nullptr || !grid->NearestWalkablePoint(ToPoint(point), found))
+        return false;
+    nearest = ToVector(found);
+    return true;
+}
+
+bool AstarPath::GetGroundBounds(Vector3& min, Vector3& max) const
+{
+    const Pathfinding::GridGraph* grid = data != nullptr ? data->FirstGridGraph() : nullptr;
+    if (grid == nullptr)
+        return false;
+    const Pathfinding::Point3 corner = grid->corner();
+    min = Vector3::Make(corner.x, corner.y, corner.z);
+    max = Vector3::Make(corner.x + float(grid->width()) * grid->nodeSize(), corner.y, corner.z + float(grid->depth()) * grid->nodeSize());
+    return true;
+}
+
 void AstarPath::CalculatePath(Pathfinding::Path& path) const
 {
     path.vectorPath->Clear();

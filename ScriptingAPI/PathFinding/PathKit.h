@@ -70,6 +70,13 @@ public:
                                                std::function<void(const System::Ref<Pathfinding::Path>&)> done);
     size_t PendingPaths() const { return m_Queue.size(); }
 
+    // The walkable ground of the first grid graph, for what moves without a path: whether a point
+    // lies on it, its point nearest to a point, and the rectangle it spans. Without a grid graph the
+    // first answers true (nothing to keep to) and the others false.
+    bool IsWalkable(ZorvoEngine::Vector3 point) const;
+    bool NearestWalkable(ZorvoEngine::Vector3 point, ZorvoEngine::Vector3& nearest) const;
+    bool GetGroundBounds(ZorvoEngine::Vector3& min, ZorvoEngine::Vector3& max) const;
+
 private:
     friend class Seeker;
     struct Request

@@ -631,6 +631,11 @@ void TouchInputModule::TickModule()
     m_MousePosition = MousePosition2D();
 }
 
+namespace
+{
+bool IsIndirect(const Touch& touch) { return touch.get_type() == static_cast<int32_t>(TouchType::Indirect); }
+} // namespace
+
 bool TouchInputModule::IsSupported()
 {
     return m_ForceModuleActive || Input::get_touchSupported();
@@ -652,8 +657,9 @@ bool TouchInputModule::WantsActivation()
     const int32_t count = Input::get_touchCount();
     for (int32_t i = 0; i < count; ++i)
     {
-        const int32_t phase = Input::GetTouch(i).get_phase();
-        if (phase == 0 || phase == 1 || phase == 2)
+        const Touch touch = Input::GetTouch(i);
+        const int32_t phase = touch.get_phase();
+        if (!IsIndirect(touch) && (phase == 0 || phase == 1 || phase == 2))
             return true;
     }
     return false;
@@ -673,6 +679,10 @@ void TouchInputModule::ProcessTouches()
     for (int32_t i = 0; i < count; ++i)
     {
         const Touch touch = Input::GetTouch(i);
+        // A touch away from the screen points at nothing: it is a gesture (a pinch), read as such by
+        // those who want it, and presses, drags and clicks nothing.
+        if (IsIndirect(touch))
+            continue;
         bool pressed = false, released = false;
         Ref<PointerEventRecord> record = GetTouchRecord(touch, pressed, released);
         double began = 0;

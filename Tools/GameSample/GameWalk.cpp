@@ -25,6 +25,7 @@
 #include "ScriptingAPI/Bindings/ComponentBindings.h"
 #include "ScriptingAPI/Bindings/ObjectBindings.h"
 #include "ScriptingAPI/Bindings/ParticleSystemBindings.h"
+#include "ScriptingAPI/Bindings/PhysicsBindings.h"
 #include "ScriptingAPI/Bindings/RectTransformBindings.h"
 #include "ScriptingAPI/Bindings/ScreenBindings.h"
 #include "ScriptingAPI/Core/EngineObject.h"
@@ -573,6 +574,35 @@ bool PlayerDistance(double x, double z, double& distance, std::string& where)
     return true;
 }
 
+// Where the player's character stands and whether the ground is under its feet: a ray down from
+// above it meets a collider of the scene (not its own body) at its feet; what says so for the log.
+bool PlayerOnGround(ZorvoEngine::Vector3& at, std::string& what)
+{
+    Game::SceneActor* player = PlayerActor(what);
+    if (player == nullptr)
+        return false;
+    at = player->GetPosition();
+    const Ref<ZorvoEngine::GameObject> own = player->GetModelGameObject();
+    const auto hits = ZorvoEngine::Physics::RaycastAll(ZorvoEngine::Ray::Make(at + ZorvoEngine::Vector3{0, 3, 0}, ZorvoEngine::Vector3{0, -1, 0}));
+    float ground = -1e9f;
+    for (int32_t i = 0; hits.Get() != nullptr && i < hits->GetLength(); ++i)
+    {
+        const ZorvoEngine::RaycastHit& hit = (*hits)[i];
+        const Ref<ZorvoEngine::Collider> collider = hit.get_collider();
+        if (!Alive(collider.Get()) || collider->get_isTrigger() || (Alive(own.Get()) && collider->get_gameObject().Get() == own.Get()))
+            continue;
+        if (hit.get_point().y <= at.y + 0.5f)
+            ground = std::max(ground, hit.get_point().y);
+    }
+    char text[128];
+    if (ground < -1e8f)
+        std::snprintf(text, sizeof text, "no ground under the player's character at (%.1f, %.2f, %.1f)", at.x, at.y, at.z);
+    else
+        std::snprintf(text, sizeof text, "the player's character stands at (%.1f, %.2f, %.1f), the ground under it at %.2f", at.x, at.y, at.z, ground);
+    what = text;
+    return ground > -1e8f && std::fabs(at.y - ground) <= 0.3f;
+}
+
 // Whether an effect of the kind and id plays in view with particles alive: its instance shown where
 // the main camera puts it on the screen and one of its particle systems holding particles. what says
 // how many effects of it play and how many of those are on the screen, for the log.
@@ -659,6 +689,7 @@ private:
     std::string m_Why, m_Note;
     Finger m_Finger;
     ios::Point m_MoveFrom{}, m_MoveTo{};
+    ZorvoEngine::Vector3 m_StandAt{}, m_EyeAt{};
 };
 
 void Walker::Begin(const WalkAction& a)
@@ -871,6 +902,38 @@ Walker::Result Walker::Run(const WalkAction& a)
         }
         m_Why = where;
         return TimedOut(a) ? Result::Failed : Result::Waiting;
+    }
+    case Action::CheckStanding:
+    {
+        // The character on the ground at the start, and it and the camera where they were at every
+        // frame until the time is up: the character within a hundredth of a unit, the camera, which
+        // eases to its place, within a twentieth (a pixel or two at most).
+        ZorvoEngine::Vector3 at;
+        std::string what;
+        const bool grounded = PlayerOnGround(at, what);
+        const Ref<ZorvoEngine::Camera> camera = ZorvoEngine::Camera::get_main();
+        const ZorvoEngine::Vector3 eye = Alive(camera.Get()) ? camera->get_transform()->get_position() : ZorvoEngine::Vector3{0, 0, 0};
+        if (m_Phase == 0)
+        {
+            if (!grounded)
+            {
+                m_Why = what;
+                return Result::Failed;
+            }
+            m_StandAt = at;
+            m_EyeAt = eye;
+            m_Note = ", " + what;
+            return EnterPhase(1);
+        }
+        const float moved = (at - m_StandAt).get_length(), looked = (eye - m_EyeAt).get_length();
+        if (moved > 0.01f || looked > 0.05f)
+        {
+            char text[160];
+            std::snprintf(text, sizeof text, "the character moved by %.3f and the camera by %.3f; %s", moved, looked, what.c_str());
+            m_Why = text;
+            return Result::Failed;
+        }
+        return Now() - m_Started >= a.seconds ? Result::Done : Result::Waiting;
     }
     case Action::WaitEffect:
     {

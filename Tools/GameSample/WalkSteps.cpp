@@ -296,6 +296,7 @@ constexpr Form kForms[] = {
     {"check", "hidden", Action::CheckHidden, "P", false, "check hidden PATH"},
     {"check", "count", Action::CheckCount, "PN", false, "check count PATH COUNT"},
     {"check", "covered", Action::CheckCovered, "P", false, "check covered PATH"},
+    {"check", "standing", Action::CheckStanding, "S", false, "check standing SECONDS"},
     {"count", "objects", Action::CountObjects, "", false, "count objects"},
     {"harness", nullptr, Action::Harness, "H", true, "harness REQUEST [within SECONDS]"},
 };

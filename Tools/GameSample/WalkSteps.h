@@ -62,6 +62,7 @@ enum class Action
     WaitNear,     // the player's character within a distance of a ground point
     WaitAway,     // the player's character farther than a distance from a ground point
     WaitEffect,   // an effect of a kind and id playing on the screen with live particles
+    CheckStanding,// the player's character stands on the ground, it and the main camera still for so long
     CountObjects, // the engine's and the managed runtime's live objects, logged with the action
     Harness,      // a request to what runs the player (stopping its game server, starting it again), waited for
 };

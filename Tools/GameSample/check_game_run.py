@@ -474,10 +474,13 @@ def main():
                       if rows[y][x * channels] > 180 and 70 < rows[y][x * channels + 1] < 160 and rows[y][x * channels + 2] < 100)
         if channel < 60:
             failures.append("the main window screenshot shows no latest chat line (%d channel pixels)" % channel)
-        if sample_widgets(image) > 500:
-            failures.append("the screenshot shows the plain sample's widgets (%d white pixels)" % sample_widgets(image))
-        # Behind it the home scene: the grass of the map and its backdrop, the village road beside the
-        # player, and the player's character at the middle (its armour's greys and whites).
+        # (The characters in the middle of the scene, whose armour has white highlights, left out.)
+        widgets = sample_widgets(image) - sample_widgets(crop(image, 460, 180, 780, 440))
+        if widgets > 500:
+            failures.append("the screenshot shows the plain sample's widgets (%d white pixels)" % widgets)
+        # Behind it the home scene: the grass of the map, the village road beside the player, and the
+        # player's character at the middle (its armour's greys and whites) with the two other players
+        # by it in the open, clear of the side menu.
         grass = count_pixels(image, lambda r, g, b: g > r + 30 and g > b + 60)
         if grass < 150000:
             failures.append("the main window screenshot shows no home scene (%d grass pixels)" % grass)
@@ -485,16 +488,21 @@ def main():
         leaves = count_pixels(image, lambda r, g, b: r < 60 and g > r + 30 and g > b + 10)
         if leaves < 5000:
             failures.append("the main window screenshot shows no trees around the player (%d leaf pixels)" % leaves)
-        road = sum(1 for y in range(440, 600) for x in range(660, 840)
+        road = sum(1 for y in range(290, 345) for x in range(330, 480)
                    if rows[y][x * channels] > 150 and rows[y][x * channels] > rows[y][x * channels + 1] + 15 and
                    rows[y][x * channels + 1] > rows[y][x * channels + 2] + 25)
-        if road < 4000:
+        if road < 2500:
             failures.append("the main window screenshot shows no road on the map (%d road pixels)" % road)
         armour = sum(1 for y in range(330, 450) for x in range(470, 560)
                      if min(rows[y][x * channels:x * channels + 3]) > 100 and
                      max(rows[y][x * channels:x * channels + 3]) - min(rows[y][x * channels:x * channels + 3]) < 20)
         if armour < 300:
             failures.append("the main window screenshot shows no character at the middle (%d armour pixels)" % armour)
+        others = sum(1 for y in range(200, 420) for x in range(600, 770)
+                     if min(rows[y][x * channels:x * channels + 3]) > 100 and
+                     max(rows[y][x * channels:x * channels + 3]) - min(rows[y][x * channels:x * channels + 3]) < 20)
+        if others < 800:
+            failures.append("the main window screenshot shows no other players in the open beside the character (%d armour pixels)" % others)
     # Window 16's list: the sand-brown slots of the account's three roles, two to a row.
     path = os.path.join(work, "Screenshot-roles.png")
     if not os.path.isfile(path):
@@ -1503,16 +1511,16 @@ def main():
             (832, 530, (114, 86, 48), "Chang'an's greyed picture"), (853, 510, (229, 38, 25), "Chang'an's lock"),
             (500, 400, (94, 129, 116), "world picture"), (73, 378, (196, 130, 21), "first general's frame"),
             (250, 400, (22, 39, 47), "role panel on the left")])
-    # The area map of the room scene: four room pictures in a grid, the player's gold marker at the
-    # first room's corner in the middle of the viewport; and the same grid borrowed by the main window.
+    # The area map of the room scene: four room pictures in a grid, the player's gold marker in the
+    # first room where the player entered; and the same grid borrowed by the main window.
     path = os.path.join(work, "Screenshot-areamap.png")
     if not os.path.isfile(path):
         failures.append("no Screenshot-areamap.png")
     else:
         image = read_png(path)
         failures += pixel_failures("the area map screenshot", image, [
-            (425, 275, (130, 110, 75), "room 102"), (510, 275, (95, 130, 70), "room 202"), (425, 360, (75, 120, 60), "room 101"),
-            (510, 360, (65, 100, 115), "room 201"), (383, 403, (255, 219, 114), "player's marker"),
+            (358, 330, (130, 110, 75), "room 102"), (443, 330, (95, 130, 70), "room 202"), (358, 415, (75, 120, 60), "room 101"),
+            (443, 415, (65, 100, 115), "room 201"), (384, 403, (255, 219, 114), "player's marker"),
             (300, 500, (12, 25, 30), "room grid's viewport"), (352, 191, (25, 71, 84), "map name's header")])
     path = os.path.join(work, "Screenshot-smallmap.png")
     if not os.path.isfile(path):
@@ -1520,8 +1528,8 @@ def main():
     else:
         image = read_png(path)
         failures += pixel_failures("the small map screenshot", image, [
-            (185, 340, (129, 109, 75), "room 102"), (236, 390, (65, 100, 115), "room 201"),
-            (159, 415, (255, 219, 114), "player's marker"), (100, 480, (12, 25, 30), "borrowed viewport")])
+            (160, 360, (129, 109, 75), "room 102"), (211, 411, (65, 100, 115), "room 201"),
+            (175, 403, (255, 219, 114), "player's marker"), (100, 480, (12, 25, 30), "borrowed viewport")])
     # Window 109 after the first box's claim: that box open, the next one closed, the bar filled to 30
     # of the page's 100 points, the open battle task's go button above the done title task's stamp.
     path = os.path.join(work, "Screenshot-daily.png")
@@ -1566,30 +1574,33 @@ def main():
         failures += pixel_failures("the dialogue screenshot", image, [
             (110, 500, (64, 47, 25), "speaker's name box on the left"), (500, 620, (37, 40, 43), "dialogue box"),
             (965, 645, (255, 219, 114), "continue marker"), (949, 127, (134, 121, 89), "skip control")])
-    # The home scene after the tap on the ground: the camera has followed the character three paces
-    # along, so the flag that stood right of it (Screenshot-guide.png) stands beside it now.
+    # The home scene after the tap on the ground: the camera has followed the character two paces
+    # along, so the tree that stood up and left of it (Screenshot-guide.png) stands farther up and left
+    # now (the middle of its dark leaves), while the character is still in the middle.
     path = os.path.join(work, "Screenshot-walk.png")
-    if not os.path.isfile(path):
-        failures.append("no Screenshot-walk.png")
+    guide = os.path.join(work, "Screenshot-guide.png")
+    if not os.path.isfile(path) or not os.path.isfile(guide):
+        failures.append("no Screenshot-walk.png or Screenshot-guide.png")
     else:
         image = read_png(path)
-        flag = lambda r, g, b: r > 90 and g < 50 and b < 45
-        beside = count_pixels(crop(image, 580, 240, 700, 340), flag)
-        right = count_pixels(crop(image, 720, 270, 840, 370), flag)
-        if beside < 1000 or right > 100:
-            failures.append("the walk screenshot shows the camera not moved with the character (%d flag pixels beside it, %d where "
-                            "the flag stood before)" % (beside, right))
-        # The two players the walk's first position report brought, by the road right of the character
-        # (the second on its way to fall in behind the first, the menu that is back over the road may
-        # hide it): their white armour. When the menu hides them both, the joystick's screenshot, taken
-        # with the menu folded, shows them right of the character.
+
+        def leaves_centre(picture):
+            _, _, channels, rows = picture
+            points = [(x, y) for y in range(0, 360) for x in range(240, 480)
+                      for r, g, b in [rows[y][x * channels:x * channels + 3]] if r < 60 and g > r + 30 and g > b + 10]
+            return (sum(p[0] for p in points) / len(points), sum(p[1] for p in points) / len(points)) if len(points) > 1000 else None
+
+        before, after = leaves_centre(read_png(guide)), leaves_centre(image)
+        middle = count_pixels(crop(image, 470, 310, 560, 440), lambda r, g, b: min(r, g, b) > 100 and max(r, g, b) - min(r, g, b) < 20)
+        if before is None or after is None or after[0] > before[0] - 25 or after[1] > before[1] - 15 or middle < 300:
+            failures.append("the walk screenshot shows the camera not moved with the character (the tree's leaves at %s, before at "
+                            "%s; %d armour pixels in the middle)" % (after, before, middle))
+        # The two players the walk's first position report brought, by the road up and right of the
+        # character, in the open (not behind the side menu): their white armour.
         white = lambda r, g, b: r > 150 and g > 150 and b > 150 and abs(r - b) < 30
-        armour = count_pixels(crop(image, 700, 300, 1024, 620), white)
-        steered = os.path.join(work, "Screenshot-joystick.png")
-        if armour < 15 and os.path.isfile(steered):
-            armour = max(armour, count_pixels(crop(read_png(steered), 520, 300, 1024, 620), white))
-        if armour < 15:
-            failures.append("the walk and joystick screenshots show no other players by the road (%d armour pixels)" % armour)
+        armour = count_pixels(crop(image, 560, 180, 700, 380), white)
+        if armour < 200:
+            failures.append("the walk screenshot shows no other players by the road beside the character (%d armour pixels)" % armour)
     # Window 49's joystick while the finger drags: the knob pulled to its radius right of the base.
     path = os.path.join(work, "Screenshot-joystick.png")
     if not os.path.isfile(path):
@@ -1623,9 +1634,10 @@ def main():
         word = count_pixels(crop(image, 440, 275, 585, 300), lambda r, g, b: r > 180 and g > 140 and b < 120)
         character = count_pixels(crop(image, 495, 350, 575, 450), lambda r, g, b: r > 150 and g > 150 and b > 150)
         grass = count_pixels(crop(image, 860, 250, 1000, 520), lambda r, g, b: g > r + 40 and g > b + 60)
-        # The bandit scout stands ahead of the character, right of it: its blue-green clothes (the
-        # grass has less blue than red).
-        scout = count_pixels(crop(image, 560, 300, 780, 540), lambda r, g, b: b > r + 3 and g > b + 10 and g < 170)
+        # The bandit scout stands ahead of the character, right of it as far as the screen's edge
+        # (where it is while the walk has far to go): its blue-green clothes (the grass has less
+        # blue than red).
+        scout = count_pixels(crop(image, 560, 300, 1024, 600), lambda r, g, b: b > r + 3 and g > b + 10 and g < 170)
         if scout < 500:
             failures.append("the autoplay screenshot shows no bandit scout ahead of the character (%d pixels of its clothes)" % scout)
         if plate < 4000 or not 100 <= word <= 1500:
@@ -1635,14 +1647,17 @@ def main():
         if grass < 20000:
             failures.append("the autoplay screenshot shows the side menu not folded while the character walks (%d grass pixels)" % grass)
     # The world map's travel walked the character to the pass's destination (30, 20): the main window's
-    # small map shows its gold marker in the first room below, the grid turned so as to centre it.
+    # small map shows its gold marker in the first room below (where in it, within a few pixels, is
+    # where the walk stopped, turned the way it walked).
     path = os.path.join(work, "Screenshot-travel.png")
     if not os.path.isfile(path):
         failures.append("no Screenshot-travel.png")
     else:
         image = read_png(path)
-        failures += pixel_failures("the travel screenshot", image, [
-            (172, 407, (255, 219, 114), "player's marker in the small map's lower room"), (165, 390, (82, 130, 65), "lower room's picture")])
+        failures += pixel_failures("the travel screenshot", image, [(165, 390, (82, 130, 65), "lower room's picture")])
+        marker = count_pixels(crop(image, 158, 391, 188, 421), lambda r, g, b: r > 225 and g > 190 and 80 < b < 150)
+        if marker < 40:
+            failures.append("the travel screenshot shows no player's marker in the small map's lower room (%d gold pixels)" % marker)
     # The battle the event script started: both sides' models on the field under the battle window's
     # controls, then its victory over the battle scene.
     path = os.path.join(work, "Screenshot-script-battle.png")

@@ -12,8 +12,8 @@ exit code 0: quick start tapped three times fast opens one connection and sends 
 panel shows its three lines whole (Screenshot-login-credentials.png); the map entry that the server
 breaks off ends in the connection's notice over the loading window, with no main window shown
 (Screenshot-login-map-broken.png); the remembered account's Start and the account form with the issued
-credentials each log in (1,71), and the login again shows the home map as the first did, its banner
-by the road (Screenshot-login-first-map.png, Screenshot-login-second-map.png), sends the first position
+credentials each log in (1,71), and the login again shows the home map as the first did, the tree
+beside the top buttons (Screenshot-login-first-map.png, Screenshot-login-second-map.png), sends the first position
 report (2,6) and the group feature's entry (10,11) as the first did, has the Recruit badge and opens
 the group window at Legion's first tap; the account form is laid out with its inputs and buttons
 (Screenshot-login-form.png); the question after a second role on the device shows its two buttons
@@ -130,16 +130,16 @@ def screen_failures(work):
         if buttons > 1000:
             failures.append("the main window shows under the connection's notice (%d button pixels)" % buttons)
     failures += box_failures("the question after a second role", os.path.join(work, "Screenshot-login-account-dialog.png"), 2)
-    # The home map at the first account login and at the login again: the red banner by the road,
-    # beside the right-hand menu, stands in both.
+    # The home map at the first account login and at the login again, where the player enters by
+    # the village: the tree's crown over the top buttons stands in both.
     for which in ("first", "second"):
         path = os.path.join(work, "Screenshot-login-%s-map.png" % which)
         if not os.path.isfile(path):
             failures.append("no " + os.path.basename(path))
             continue
-        banner = count_pixels(crop(read_png(path), 660, 285, 730, 380), lambda r, g, b: 95 < r < 140 and g < 50 and b < 45 and r > 2 * g)
-        if banner < 1200:
-            failures.append("the home map at the %s account login shows no banner by the road (%d pixels)" % (which, banner))
+        crown = count_pixels(crop(read_png(path), 360, 10, 460, 100), lambda r, g, b: r < 90 and 80 < g < 180 and b < 90 and g > 1.6 * r)
+        if crown < 2500:
+            failures.append("the home map at the %s account login shows no tree over the top buttons (%d pixels)" % (which, crown))
     path = os.path.join(work, "Screenshot-login-form.png")
     if os.path.isfile(path):
         image = read_png(path)

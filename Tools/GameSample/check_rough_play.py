@@ -27,7 +27,10 @@ window with its ground textured (Screenshot-rough-main-again.png), and three fas
 open the battle on its textured ground with both sides' models standing on it (Screenshot-rough-battle.png), then
 two taps on Retreat that send one request, which ends the battle lost in the result window
 whose tip rows show their pictures and texts (Screenshot-rough-retreat.png), and the tip to the enhancement menu opens
-window 126 (Screenshot-rough-enhance.png), whose back button returns to the stage window. Neither log may hold "could not be loaded", "Freeing memory that no allocator
+window 126 (Screenshot-rough-enhance.png), whose back button returns to the stage window. On the home map the
+joystick held towards the map's corner leaves the character standing on the ground at the corner in the
+middle part of the view (Screenshot-rough-home-edge.png), and the view 1.5 seconds later is the same
+(Screenshot-rough-home-edge-later.png): no glide, no snap, no sinking. Neither log may hold "could not be loaded", "Freeing memory that no allocator
 owns", "No per-account reset" or an exception.
 """
 import os
@@ -123,6 +126,27 @@ def defeat_failures(name, path):
             failures.append("%s: the %s tip list shows icons without their pictures (%d pixels)" % (name, which, blank))
         if text < 150:
             failures.append("%s: the %s tip list shows no text (%d text pixels)" % (name, which, text))
+    return failures
+
+
+def still_failures(name, first, later):
+    """Two screenshots of a standing character, 1.5 seconds apart: alike but for a few pixels (the
+    character's idle animation), and the character's armour in the middle part of the view, clear of
+    the main window's controls."""
+    for path in (first, later):
+        if not os.path.isfile(path):
+            return ["no " + os.path.basename(path)]
+    a, b = read_png(first), read_png(later)
+    width, height, channels, rows_a = a
+    rows_b = b[3]
+    changed = sum(1 for y in range(height) for x in range(width)
+                  if max(abs(rows_a[y][x * channels + c] - rows_b[y][x * channels + c]) for c in range(3)) > 24)
+    failures = []
+    if changed > 2500:
+        failures.append("%s changes in 1.5 seconds (%d pixels differ): the view glides, snaps or the character sinks" % (name, changed))
+    armour = count_pixels(crop(a, 350, 300, 680, 560), lambda r, g, b: r > 150 and g > 150 and b > 150 and abs(r - b) < 30)
+    if armour < 150:
+        failures.append("%s shows no character in the middle of the view (%d armour pixels)" % (name, armour))
     return failures
 
 
@@ -238,6 +262,8 @@ def run_failures(label, work, walk, code, log):
     failures += ground_failures("the battle after the login again", os.path.join(work, "Screenshot-rough-battle.png"),
                                 (0, 260, 1024, 640))
     failures += model_failures("the battle after the login again", os.path.join(work, "Screenshot-rough-battle.png"))
+    failures += still_failures("the home map after the joystick held towards its corner", os.path.join(work, "Screenshot-rough-home-edge.png"),
+                               os.path.join(work, "Screenshot-rough-home-edge-later.png"))
     failures += defeat_failures("the lost battle's result", os.path.join(work, "Screenshot-rough-retreat.png"))
     # The enhancement menu the defeat's tip opened: its entry buttons down the right of its dark panel.
     failures += shot_failures("the enhancement menu", os.path.join(work, "Screenshot-rough-enhance.png"),

@@ -14,6 +14,7 @@
 #include "Runtime/Camera/GUILayer.h"
 #include "Runtime/Lighting/Light.h"
 #include "Runtime/ObjectModel/PPtr.h"
+#include "Runtime/Player/ScreenManager.h"
 #include "ScriptingAPI/Bindings/CameraBindings.h"
 #include "ScriptingAPI/Bindings/LightBindings.h"
 #include "ScriptingAPI/Bindings/ObjectBindings.h"
@@ -23,6 +24,8 @@
 #include "Tests/Support/GameUi/RecordingGameUi.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 using namespace Game;
 using System::Ref;
@@ -336,7 +339,13 @@ TEST_F(HomeSceneTest, APinchZoomsTheViewOneFrameLaterAndAlongTheCurvesInAFieldSc
         touch->PinchStep(0.1f, f.touches, origin, Vector2{f.distance, 0});
         EXPECT_NEAR(touch->GetTargetFieldOfView(), f.fovAfter, 1e-4f);
         EXPECT_EQ(touch->IsPinching(), f.pinching);
+        EXPECT_TRUE(touch->IsPinchTouch()) << "the fingers are a pinch's until none is down";
     }
+    // No finger on the screen (the input here has none): the fingers' pinch is over, zoom on or off.
+    touch->SetZoomEnabled(false);
+    touch->Update();
+    EXPECT_FALSE(touch->IsPinchTouch());
+    touch->SetZoomEnabled(true);
 
     // The guide not done: the rig sits on the target and the view is the pinch's at once.
     touch->Follow(0.1f);
@@ -550,4 +559,96 @@ TEST_F(HomeSceneTest, RigMovesPathsAndCloseUpsRunOneSequenceAtATime)
     EXPECT_EQ(touch->GetCamera()->get_cullingMask(), HomeSceneManager::kCameraLayers);
     ZorvoEngine::ObjectAPI::DestroyImmediate(Ref<ZorvoEngine::Object>(model.Get()));
     Tweening::Tweens::ResetForTests();
+}
+
+// The view over the map: in the middle of the map the rig follows its target as ever; towards an
+// edge or a corner the rig stops where the whole view is still over the map, but never so far that
+// the target leaves the middle part of the view (clear of the main window's controls); standing,
+// the rig stands still.
+TEST_F(HomeSceneTest, TheViewKeepsOverTheMapAndItsTargetInTheMiddleOfIt)
+{
+    // A screen of the sample window's size (none: the view has no size and nothing is kept).
+    const bool hadScreen = GetScreenManagerPtr() != nullptr;
+    if (!hadScreen)
+        SetScreenManager(new ScreenManagerHeadless(1024, 768));
+    home->SetSceneMode(1, false);
+    const Ref<TouchCameraCtrl> touch = home->GetTouchCamera();
+    const Ref<ZorvoEngine::Camera> camera = touch->GetCamera();
+    ASSERT_GT(camera->get_pixelRect().get_width(), 0.0f);
+    touch->SetViewBoundsSource([](Vector3& min, Vector3& max) {
+        min = Vector3{0, 0, 0};
+        max = Vector3{90, 0, 90};
+        return true;
+    });
+    const Ref<ZorvoEngine::GameObject> target = System::New<ZorvoEngine::GameObject>(System::String::New("Target"));
+    touch->SetFollowTarget(target->get_transform());
+    touch->SetFollowEnabled(true);
+    // The camera's view worked out from its transform as it stands (its matrices are those of its
+    // last render, and nothing renders here): where a viewport point meets the ground, and where a
+    // point of the ground is seen.
+    const ZorvoEngine::Rect screen = camera->get_pixelRect();
+    const float aspect = screen.get_width() / screen.get_height();
+    const float slope = std::tan(camera->get_fieldOfView() * 0.5f * 3.14159265f / 180.0f);
+    auto groundAt = [&](float u, float v) {
+        const Vector3 o = camera->get_transform()->get_position();
+        const Vector3 d = camera->get_transform()->TransformDirection(Vector3{(2 * u - 1) * slope * aspect, (2 * v - 1) * slope, 1});
+        const float t = -o.y / d.y;
+        return Vector3{o.x + d.x * t, 0, o.z + d.z * t};
+    };
+    auto seenAt = [&](Vector3 p) {
+        const Vector3 local = camera->get_transform()->InverseTransformPoint(p);
+        return Vector3{0.5f + local.x / (local.z * slope * aspect) * 0.5f, 0.5f + local.y / (local.z * slope) * 0.5f, local.z};
+    };
+    struct Case
+    {
+        const char* name;
+        Vector3 at;
+        bool viewInside;
+    };
+    const Case cases[] = {
+        {"the middle of the map", {45, 0, 45}, true},
+        {"near the edge, where the view stops", {45, 0, 8}, true},
+        {"at the edge", {45, 0, 0.5f}, false},
+        {"at the corner", {0.5f, 0, 0.5f}, false},
+        {"at the far corner", {89.5f, 0, 89.5f}, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        target->get_transform()->set_position(c.at);
+        for (int i = 0; i < 200; ++i)
+            touch->Follow(0.05f, false);
+        const Vector3 rig = touch->get_transform()->get_position();
+        touch->Follow(0.05f, false);
+        ExpectNear(touch->get_transform()->get_position(), rig);
+        const Vector3 seen = seenAt(c.at);
+        EXPECT_GE(seen.x, TouchCameraCtrl::kSafeLeft - 1e-3f);
+        EXPECT_LE(seen.x, TouchCameraCtrl::kSafeRight + 1e-3f);
+        EXPECT_GE(seen.y, TouchCameraCtrl::kSafeBottom - 1e-3f);
+        EXPECT_LE(seen.y, TouchCameraCtrl::kSafeTop + 1e-3f);
+        bool inside = true;
+        float nearest = 90;
+        for (const auto& [u, v] : {std::pair{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}})
+        {
+            const Vector3 p = groundAt(u, v);
+            inside = inside && p.x >= -1e-2f && p.x <= 90.01f && p.z >= -1e-2f && p.z <= 90.01f;
+            nearest = std::min(nearest, p.z);
+        }
+        EXPECT_EQ(inside, c.viewInside);
+        if (c.at.z == 8)
+        {
+            EXPECT_NEAR(nearest, 0.0f, 0.05f) << "the view's edge on the map's";
+            EXPECT_GT(rig.z, c.at.z + 1) << "the rig held back from its target";
+        }
+        if (c.at.x == 45 && c.at.z == 45)
+            ExpectNear(rig, c.at);
+    }
+    // Without bounds the rig is on its target again.
+    touch->SetViewBoundsSource(nullptr);
+    for (int i = 0; i < 200; ++i)
+        touch->Follow(0.05f, false);
+    ExpectNear(touch->get_transform()->get_position(), Vector3{89.5f, 0, 89.5f});
+    ZorvoEngine::ObjectAPI::Destroy(Ref<ZorvoEngine::Object>(target.Get()));
+    if (!hadScreen)
+        ReleaseScreenManager();
 }

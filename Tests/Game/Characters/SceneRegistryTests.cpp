@@ -413,11 +413,12 @@ TEST_F(SceneRegistryTest, FollowersCloseInByDistance)
         bool ownerMoving;
         Vector3 position; // after the step
         Vector3 direction;
+        float reach; // how far the step may go (negative: no step asked for)
     } cases[] = {
-        {9, false, {9, 0, 0}, {0, 0, 0}},  // beyond 8: placed at the owner
-        {8, false, {0, 0, 0}, {8, 0, 0}},  // exactly 8: walks toward it
-        {2, true, {0, 0, 0}, {1.2f, 0, 0}}, // within 2, owner moving: toward the 0.6 point
-        {2, false, {0, 0, 0}, {0, 0, 0}},  // owner standing: nothing
+        {9, false, {9, 0, 0}, {0, 0, 0}, -1},     // beyond 8: placed at the owner
+        {8, false, {0, 0, 0}, {8, 0, 0}, 6},      // exactly 8: walks toward it, up to 2 from it
+        {2, true, {0, 0, 0}, {1.2f, 0, 0}, 1.2f}, // within 2, owner moving: toward the 0.6 point
+        {2, false, {0, 0, 0}, {0, 0, 0}, -1},     // owner standing: nothing
     };
     for (const auto& c : cases)
     {
@@ -431,6 +432,7 @@ TEST_F(SceneRegistryTest, FollowersCloseInByDistance)
         EXPECT_EQ(own->GetMoveSpeed(), 5.0f);
         EXPECT_EQ(own->CachedTransform()->get_position(), c.position);
         EXPECT_NEAR(own->moveOffset.x, c.direction.x, 1e-5f);
+        EXPECT_NEAR(own->moveReach, c.reach, 1e-5f);
     }
 
     // Hidden and shown together; released back to the spawner.

@@ -2,11 +2,15 @@
 // (objects, other characters, an object's part, the ground), the player's own model stops the
 // pick, a tap on the current target walks to it; the click that ends a joystick drag is swallowed;
 // the nearby list gives the nearest object (ties to the lower index) and cycles on the player's
-// moves; window 49 clamps its knob to the joystick's radius.
+// moves; window 49 clamps its knob to the joystick's radius. On the walkable ground of a map (a
+// grid graph over a floor, the player's character on its own character controller): the joystick
+// stops at the edge of the ground or slides along it and the character stands on the floor; a tap
+// off the ground walks to its nearest point and stands; a walk that a wall blocks ends.
 
 #include "Game/Characters/ActorModel.h"
 #include "Game/Characters/SceneTags.h"
 #include "Game/Characters/TriggerRelay.h"
+#include "Game/Behaviour/GameClock.h"
 #include "Game/Chat/ChatServices.h"
 #include "Game/Chat/ChatServicesInstall.h"
 #include "Game/Data/ConfigTables.h"
@@ -16,6 +20,7 @@
 #include "Game/Player/PlayerData.h"
 #include "Game/Player/PlayerHooks.h"
 #include "Game/Records/FeatureRecords.h"
+#include "Game/Scene/FollowerManager.h"
 #include "Game/Scene/HomeSceneManager.h"
 #include "Game/Scene/PlayerSceneHooks.h"
 #include "Game/Scene/SceneActor.h"
@@ -26,10 +31,12 @@
 #include "Runtime/Mono/ScriptingManager.h"
 #include "Runtime/ObjectModel/GlobalManagers.h"
 #include "Runtime/ObjectModel/TagManager.h"
+#include "Runtime/Physics/PrimitiveColliders.h"
 #include "ScriptingAPI/Bindings/InternalCallRegistry.h"
 #include "ScriptingAPI/Bindings/PhysicsBindings.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Transform.h"
+#include "ScriptingAPI/PathFinding/PathKit.h"
 #include "Tests/Support/Physics/PhysicsTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -429,6 +436,249 @@ TEST_F(ScenePickTest, WalkOrdersReachThePlayersActorThroughTheInstalledSceneHook
     player->SetModelRaw(playerModel);
     tables.Destination = destinations;
     ActorModel::CurrentMapSource() = nullptr;
+}
+
+// The frames of the walking tests: a thirtieth of a second each, unless a test says otherwise.
+struct WalkClock final : GameClock::Source
+{
+    float now = 0;
+    float dt = 1.0f / 30.0f;
+    float Time() override { return now; }
+    float RealTime() override { return now; }
+    float DeltaTime() override { return dt; }
+};
+
+// A map of 10 x 10 units: a floor box and its grid graph (one node a unit from the origin), the
+// node at (2, 7) not walkable; the player's character on a pooled model's character controller,
+// standing on the floor at (5, 5).
+class WalkableGroundTest : public ScenePickTest
+{
+public:
+    void SetUp() override
+    {
+        ScenePickTest::SetUp();
+        previousClock = GameClock::CurrentSource();
+        GameClock::SetSource(&clock);
+        floor = &MakePhysicsObject("Floor", {ClassID_BoxCollider}, Vector3f(5, -0.5f, 5));
+        ComponentOf<::BoxCollider>(*floor).SetSize(Vector3f(10, 1, 10));
+        hostObject = System::New<GameObject>(String::New("PathFinding"));
+        host = hostObject->AddComponent<AstarPath>();
+        if (!host->data)
+            host->Awake();
+        auto grid = std::make_unique<Pathfinding::GridGraph>(10, 10, 1.0f, Pathfinding::Point3{});
+        grid->SetWalkable(2, 7, false);
+        host->data->graphs.push_back(std::move(grid));
+        ActorModel::PathSeeker() = ActorModel::KitSeeker();
+        templ = ActorModel::CreateModelObject();
+        body = ZorvoEngine::CheckedCast<GameObject>(ZorvoEngine::ObjectAPI::Instantiate(
+            Ref<ZorvoEngine::Object>(templ.Get()), Vector3{5, 0.05f, 5}, ZorvoEngine::Quaternion{0, 0, 0, 1}));
+        body->SetActive(true);
+        walker = body->GetComponent<ActorModel>();
+        walker->GetOrAddAvatar();
+        walker->SetDisplayInfo(EffectDisplayInfo::CreateEmpty());
+        walker->displayInfo->FadeSeconds = 0.4f;
+        walker->SetControllerHeight(true, 2.0f);
+        player->SetModelRaw(walker);
+        Frames(10); // settles on the floor
+    }
+    void TearDown() override
+    {
+        player->SetModelRaw(playerModel);
+        ZorvoEngine::ObjectAPI::DestroyImmediate(Ref<ZorvoEngine::Object>(body.Get()));
+        ZorvoEngine::ObjectAPI::DestroyImmediate(Ref<ZorvoEngine::Object>(templ.Get()));
+        ZorvoEngine::ObjectAPI::DestroyImmediate(Ref<ZorvoEngine::Object>(hostObject.Get()));
+        for (Zorvo::GameObject* wall : walls)
+            DestroyPhysicsObject(*wall);
+        DestroyPhysicsObject(*floor);
+        GameClock::SetSource(previousClock);
+        ScenePickTest::TearDown();
+    }
+    // Frames of the character's movement, the joystick's knob held at the offset (none: released),
+    // and the path-finding host answering.
+    void Frames(int count, Vector3 steer = {0, 0, 0})
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            clock.now += clock.DeltaTime();
+            if (steer != Vector3{0, 0, 0})
+            {
+                player->CancelWalk();
+                player->SetMoveDirection(steer.x, steer.y, steer.z);
+            }
+            host->Update();
+            walker->UpdateMovement();
+        }
+    }
+    Vector3 At() { return walker->CachedTransform()->get_position(); }
+    void PutAt(float x, float z)
+    {
+        walker->StopMove();
+        walker->CachedTransform()->set_position(Vector3{x, 0.05f, z});
+        Frames(5);
+    }
+    // On the floor: neither fallen off it nor sunk into it.
+    void ExpectOnTheFloor(const char* where)
+    {
+        const Vector3 at = At();
+        EXPECT_GE(at.x, 0.0f) << where;
+        EXPECT_LE(at.x, 10.0f) << where;
+        EXPECT_GE(at.z, 0.0f) << where;
+        EXPECT_LE(at.z, 10.0f) << where;
+        EXPECT_NEAR(at.y, standY, 0.05f) << where;
+    }
+    // Released: the character stands where it is, and stays.
+    void ExpectStanding(const char* where)
+    {
+        Frames(3);
+        const Vector3 at = At();
+        Frames(30);
+        EXPECT_NEAR(At().x, at.x, 1e-4f) << where;
+        EXPECT_NEAR(At().y, at.y, 1e-4f) << where;
+        EXPECT_NEAR(At().z, at.z, 1e-4f) << where;
+        EXPECT_EQ(walker->currentSpeed, 0.0f) << where;
+        EXPECT_TRUE(walker->path.empty()) << where;
+    }
+
+    WalkClock clock;
+    GameClock::Source* previousClock = nullptr;
+    Zorvo::GameObject* floor = nullptr;
+    std::vector<Zorvo::GameObject*> walls;
+    Ref<GameObject> hostObject;
+    Ref<AstarPath> host;
+    Ref<GameObject> templ;
+    Ref<GameObject> body;
+    Ref<ActorModel> walker;
+    float standY = 0;
+};
+
+TEST_F(WalkableGroundTest, TheJoystickStopsAtTheGroundsEdgeOrSlidesAlongIt)
+{
+    standY = At().y;
+    ASSERT_NEAR(standY, 0.05f, 0.06f) << "stands on the floor";
+    struct Case
+    {
+        const char* name;
+        Vector2 from;
+        Vector3 steer;
+        // Where the character stands after three seconds of it.
+        float minX, maxX, minZ, maxZ;
+    };
+    const Case cases[] = {
+        {"towards the edge at x 0: stops within a step of it", {5, 5}, {-80, 0, 0}, 0, 0.3f, 4.9f, 5.1f},
+        {"towards the far edge", {5, 8}, {0, 0, 80}, 4.9f, 5.1f, 9, 10},
+        {"slanting into the edge: slides along it to the corner", {5, 5}, {-60, 0, -20}, 0, 1, 0, 1},
+        {"into the node that is not walkable: stops within a step of it", {5, 7.5f}, {-80, 0, 0}, 3, 3.3f, 7.4f, 7.6f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        PutAt(c.from.x, c.from.y);
+        Frames(90, c.steer);
+        ExpectOnTheFloor("steered");
+        const Vector3 at = At();
+        EXPECT_GE(at.x, c.minX);
+        EXPECT_LE(at.x, c.maxX);
+        EXPECT_GE(at.z, c.minZ);
+        EXPECT_LE(at.z, c.maxZ);
+        EXPECT_EQ(walker->currentSpeed, 0.0f) << "held against the edge, it stands";
+        ExpectStanding("released");
+        ExpectOnTheFloor("released");
+    }
+    // Put off the ground (where the floor still is), it walks back onto it, not farther away.
+    ComponentOf<::BoxCollider>(*floor).SetSize(Vector3f(30, 1, 30));
+    Frames(2);
+    PutAt(-3, 5);
+    Frames(30, {-80, 0, 0});
+    EXPECT_NEAR(At().x, -3.0f, 1e-3f) << "farther off: held";
+    Frames(30, {80, 0, 0});
+    EXPECT_GT(At().x, 0.0f) << "towards the ground: goes";
+}
+
+TEST_F(WalkableGroundTest, ATapOffTheGroundWalksToItsNearestPointAndAWalkAWallBlocksEnds)
+{
+    standY = At().y;
+    // Beyond the edge at x 0 (the floor is wider than the ground's graph, as a map's backdrop is).
+    ComponentOf<::BoxCollider>(*floor).SetSize(Vector3f(30, 1, 30));
+    Frames(2);
+    player->WalkToPoint(false, false, -4, 5.5f);
+    Frames(120);
+    EXPECT_NEAR(At().x, 0.0f, 0.45f) << "on the ground's edge nearest the tap";
+    EXPECT_NEAR(At().z, 5.5f, 0.45f);
+    ExpectStanding("arrived");
+    EXPECT_NEAR(walker->avatar->GetMoveBlend(), 0.0f, 1e-6f);
+
+    // Onto the node that is not walkable: its walkable neighbour nearest the tap.
+    PutAt(5, 7.5f);
+    player->WalkToPoint(false, false, 2.5f, 7.5f);
+    Frames(90);
+    EXPECT_LE(std::hypot(At().x - 2.5f, At().z - 7.5f), 0.75f) << "beside the tap";
+    EXPECT_TRUE(At().x >= 2.95f || At().z <= 7.05f) << "not on the node that is not walkable";
+    ExpectStanding("beside the node");
+
+    // A path whose end lies beyond the ground's edge (a tap where the graph and its ground differ):
+    // the character stops at the edge, and with the path held back the walk ends there.
+    PutAt(2, 5.5f);
+    walker->path.assign({Vector3{-3, 0, 5.5f}});
+    Frames(60);
+    ExpectOnTheFloor("held at the edge");
+    EXPECT_TRUE(walker->path.empty()) << "the walk has ended";
+    ExpectStanding("at the edge");
+    EXPECT_NEAR(walker->avatar->GetMoveBlend(), 0.0f, 1e-6f) << "no walk on the spot";
+
+    // A wall the graph does not know of across the way: the character walks into it, and once it
+    // has not moved for half a second the walk ends where it stands.
+    Zorvo::GameObject& wall = MakePhysicsObject("Wall", {ClassID_BoxCollider}, Vector3f(7, 1, 5));
+    ComponentOf<::BoxCollider>(wall).SetSize(Vector3f(0.5f, 2, 8));
+    walls.push_back(&wall);
+    PutAt(5, 5);
+    StepPhysics(1);
+    player->WalkToPoint(false, false, 9, 5);
+    Frames(60);
+    EXPECT_LT(At().x, 7.0f) << "stopped by the wall";
+    EXPECT_TRUE(walker->path.empty()) << "the walk has ended";
+    ExpectStanding("at the wall");
+}
+
+// A follower closing on its leader goes no farther than its distance from it in a frame, however
+// long the frame: at a slow frame rate it once walked into the leader's body, where a tap on the
+// leader picked the follower.
+TEST_F(WalkableGroundTest, AFollowerStopsAtItsDistanceFromItsLeaderAtAnyFrameRate)
+{
+    standY = At().y;
+    const Ref<GameObject> leaderBody = ZorvoEngine::CheckedCast<GameObject>(ZorvoEngine::ObjectAPI::Instantiate(
+        Ref<ZorvoEngine::Object>(templ.Get()), Vector3{3, 0.05f, 5}, ZorvoEngine::Quaternion{0, 0, 0, 1}));
+    leaderBody->SetActive(true);
+    const Ref<ActorModel> leader = leaderBody->GetComponent<ActorModel>();
+    const Ref<Game::FollowerComponent> follower = body->AddComponent<Game::FollowerComponent>();
+    follower->Init(0, walker, 1);
+    follower->SetOwnerModel(leader);
+    const Vector3 lead = leader->CachedTransform()->get_position();
+    const auto flat = [&] { return std::hypot(At().x - lead.x, At().z - lead.z); };
+    const auto follow = [&](float dt, int frames, bool leaderMoving) {
+        clock.dt = dt;
+        for (int i = 0; i < frames; ++i)
+        {
+            clock.now += dt;
+            leader->currentSpeed = leaderMoving ? 1.0f : 0.0f;
+            follower->Update();
+            walker->UpdateMovement();
+        }
+    };
+    for (const float dt : {1.0f / 60, 1.0f / 10, 1.0f / 3})
+    {
+        SCOPED_TRACE(dt);
+        PutAt(6, 5);
+        follow(dt, 30, false);
+        EXPECT_NEAR(flat(), Game::FollowerComponent::kNearDistance, 0.05f) << "closed in to its distance, not beyond";
+        ExpectOnTheFloor("following");
+        // Within its distance of a leader that moves, it closes on a point between them, never past him.
+        follow(dt, 1, true);
+        EXPECT_GT(At().x, lead.x);
+        EXPECT_LT(flat(), Game::FollowerComponent::kNearDistance);
+    }
+    clock.dt = 1.0f / 30;
+    ZorvoEngine::ObjectAPI::DestroyImmediate(Ref<ZorvoEngine::Object>(follower.Get()));
+    ZorvoEngine::ObjectAPI::DestroyImmediate(Ref<ZorvoEngine::Object>(leaderBody.Get()));
 }
 
 } // namespace

@@ -1,5 +1,5 @@
 // Grid graphs: searches around walls and through gaps, ends on blocked nodes, unreachable targets,
-// and the serialized form with damaged data refused.
+// the walkable ground's points, and the serialized form with damaged data refused.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -116,6 +116,44 @@ TEST(GridGraphSearch, EndsOnBlockedNodesMoveToTheNearestWalkableOne)
     // A grid with no walkable node fails.
     auto blocked = Grid({"##", "##"});
     EXPECT_TRUE(Pathfinding::FindGridPath(*blocked, {0.5f, 0, 0.5f}, {1.5f, 0, 1.5f}).error);
+}
+
+// What moves without a path asks of the ground: whether a point lies on a walkable node inside the
+// grid, and the nearest point on one (on it, not on a blocked neighbour's edge).
+TEST(GridGraphGround, PointsOnTheWalkableGroundAndTheNearestOne)
+{
+    auto g = Grid({"...", ".#.", "..."}, 2.0f, {10, 3, 20});
+    struct Case
+    {
+        Point3 p;
+        bool walkable;
+        Point3 nearest;
+    };
+    const Case cases[] = {
+        {{11, 0, 21}, true, {11, 3, 21}},
+        {{15.99f, 0, 25.99f}, true, {15.99f, 3, 25.99f}},
+        {{16, 0, 21}, false, {15.98f, 3, 21}},   // beyond the far edge
+        {{9.5f, 0, 23}, false, {10.02f, 3, 23}}, // beyond the near edge, by a blocked row's walkable end
+        {{13, 0, 23}, false, {0, 0, 0}},        // the blocked centre: a neighbour's edge, tested below
+        {{NAN, 0, 21}, false, {11, 3, 21}}, // the corner node's centre
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(g->IsWalkableAt(c.p), c.walkable) << c.p.x << " " << c.p.z;
+        Point3 nearest;
+        ASSERT_TRUE(g->NearestWalkablePoint(c.p, nearest));
+        EXPECT_TRUE(g->IsWalkableAt(nearest)) << c.p.x << " " << c.p.z;
+        if (c.nearest.y != 0)
+        {
+            EXPECT_NEAR(nearest.x, c.nearest.x, 1e-4f) << c.p.x << " " << c.p.z;
+            EXPECT_NEAR(nearest.z, c.nearest.z, 1e-4f) << c.p.x << " " << c.p.z;
+        }
+        else
+            EXPECT_NEAR(std::hypot(nearest.x - 13.0f, nearest.z - 23.0f), 1.0f, 0.05f);
+    }
+    auto blocked = Grid({"##", "##"});
+    Point3 none;
+    EXPECT_FALSE(blocked->NearestWalkablePoint({0.5f, 0, 0.5f}, none));
 }
 
 TEST(GridGraphData, RoundTripAndDamagedBytes)

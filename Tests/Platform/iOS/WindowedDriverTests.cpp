@@ -12,6 +12,7 @@
 
 #include "Platform/iOS/Application.h"
 #include "Platform/iOS/GLContext.h"
+#include "Platform/iOS/RunLoop.h"
 #include "Platform/iOS/TextInput.h"
 #include "Platform/iOS/View.h"
 #include "Platform/iOS/WindowedDriver.h"
@@ -464,4 +465,163 @@ TEST(WindowedWindows, AWindowTakenAwayByTheXServerEndsAsAClose)
         EXPECT_EQ(drawable.context->WindowSurface(), nullptr);
     }
     ios::GLContext::SetCurrent(nullptr);
+}
+
+namespace
+{
+// Each delivery of touches with the phase and window location of each changed touch.
+struct PinchView : ios::View
+{
+    struct Delivery
+    {
+        int phase;
+        std::vector<double> xs;
+        double y;
+        size_t all;
+        int type = ios::kTouchTypeDirect;
+    };
+    std::vector<Delivery> deliveries;
+    void Record(int phase, const std::vector<ios::Touch*>& touches, const ios::TouchEvent& event)
+    {
+        Delivery d{phase, {}, touches.empty() ? 0 : touches[0]->windowLocation.y, event.allTouches.size()};
+        for (const ios::Touch* t : touches)
+        {
+            d.xs.push_back(t->windowLocation.x);
+            d.type = t->type;
+        }
+        deliveries.push_back(d);
+    }
+    void TouchesBegan(const std::vector<ios::Touch*>& t, const ios::TouchEvent& e) override { Record(0, t, e); }
+    void TouchesMoved(const std::vector<ios::Touch*>& t, const ios::TouchEvent& e) override { Record(1, t, e); }
+    void TouchesEnded(const std::vector<ios::Touch*>& t, const ios::TouchEvent& e) override { Record(3, t, e); }
+};
+
+void PushWheel(int notches, int x, int y)
+{
+    SDL_Event e{};
+    e.type = SDL_MOUSEWHEEL;
+    e.wheel.y = notches;
+    e.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+    e.wheel.mouseX = x;
+    e.wheel.mouseY = y;
+    SDL_PushEvent(&e);
+}
+
+void PushButton(Uint32 type, int x, int y)
+{
+    SDL_Event e{};
+    e.type = type;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = x;
+    e.button.y = y;
+    SDL_PushEvent(&e);
+}
+} // namespace
+
+// The mouse's pinch: the wheel lands two fingers (touches away from the screen, which press nothing
+// where they land) either side of the pointer, spreads them a notch
+// at a time from the frame after they landed (a frame of the display link, here every second
+// refresh) and lifts them once it has been still for some frames; with Ctrl held a drag upwards
+// spreads them (downwards closes them, never below the least spread) until the button goes up; the
+// mouse is one finger again afterwards.
+TEST(WindowedPinch, TheWheelAndACtrlDragPinchWithTwoFingersFrameByFrame)
+{
+    RUN_IN_DISPLAY_CHILD("ZORVO_WINDOWED_PINCH_CHILD", "WindowedPinch.*", TestRunFile("zorvo-windowed-pinch-test.log").c_str());
+
+    ios::WindowedDriver driver;
+    ASSERT_TRUE(driver.Open(400, 200, "Zorvo"));
+    ios::Window window;
+    window.bounds = {0, 0, 400, 200};
+    PinchView view;
+    view.bounds = window.bounds;
+    window.AddSubview(&view);
+    window.MakeKeyAndVisible();
+    // The application's frames, as the shell counts the frames that take in touches.
+    uint32_t frames = 0;
+    ios::SetTouchFrameCounter([&] { return frames; });
+    const std::shared_ptr<ios::DisplayLink> link = ios::DisplayLink::Create([&](ios::DisplayLink&) { ++frames; });
+    link->SetFrameInterval(2);
+    link->AddToRunLoop();
+    // A frame: two refreshes, the second firing the link.
+    auto frame = [&] {
+        const uint32_t before = frames;
+        ASSERT_TRUE(driver.RunOnce());
+        ASSERT_TRUE(driver.RunOnce());
+        ASSERT_EQ(frames, before + 1);
+    };
+    using D = PinchView::Delivery;
+    auto expect = [&](const std::vector<D>& wanted, const char* what) {
+        SCOPED_TRACE(what);
+        ASSERT_EQ(view.deliveries.size(), wanted.size());
+        for (size_t i = 0; i < wanted.size(); ++i)
+        {
+            EXPECT_EQ(view.deliveries[i].phase, wanted[i].phase) << i;
+            EXPECT_EQ(view.deliveries[i].xs, wanted[i].xs) << i;
+            EXPECT_EQ(view.deliveries[i].y, wanted[i].y) << i;
+            EXPECT_EQ(view.deliveries[i].all, 2u) << i;
+            EXPECT_EQ(view.deliveries[i].type, ios::kTouchTypeIndirect) << i << ": a gesture, not fingers on the screen";
+        }
+        view.deliveries.clear();
+    };
+
+    // Two notches away: the fingers land 60 apart round (200, 100); a refresh without a frame moves
+    // nothing; once the frame has taken the landing they spread by 30 at once.
+    PushWheel(2, 200, 100);
+    ASSERT_TRUE(driver.RunOnce());
+    EXPECT_TRUE(driver.IsPinching());
+    expect({{0, {170, 230}, 100, 2}}, "landing");
+    ASSERT_TRUE(driver.RunOnce());
+    expect({{1, {155, 245}, 100, 2}}, "spread after the frame");
+    // A notch back towards the user: together by 15, round the same centre.
+    PushWheel(-1, 300, 20);
+    frame();
+    expect({{1, {162.5, 237.5}, 100, 2}}, "closing");
+    for (uint32_t i = 0; i < ios::WindowedDriver::kPinchStillFrames - 1; ++i)
+        frame();
+    EXPECT_TRUE(driver.IsPinching());
+    expect({}, "still: down");
+    frame();
+    EXPECT_FALSE(driver.IsPinching());
+    expect({{3, {162.5, 237.5}, 100, 2}}, "still for long enough: lifted");
+
+    // Ctrl and a drag: a frame without fingers after the last pinch, then the landing; up by 40
+    // spreads by 40; down far closes to the least spread; the button lifts.
+    SDL_SetModState(KMOD_LCTRL);
+    PushButton(SDL_MOUSEBUTTONDOWN, 100, 150);
+    frame();
+    expect({}, "a frame without fingers between two pinches");
+    frame();
+    expect({{0, {70, 130}, 150, 2}}, "the drag's landing");
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.state = SDL_BUTTON_LMASK;
+    motion.motion.x = 100;
+    motion.motion.y = 110;
+    SDL_PushEvent(&motion);
+    frame();
+    expect({{1, {50, 150}, 150, 2}}, "dragged up");
+    for (uint32_t i = 0; i < ios::WindowedDriver::kPinchStillFrames + 2; ++i)
+        frame();
+    EXPECT_TRUE(driver.IsPinching()) << "a held drag keeps its fingers down";
+    motion.motion.y = 260;
+    SDL_PushEvent(&motion);
+    frame();
+    expect({{1, {95, 105}, 150, 2}}, "dragged down past the least spread");
+    PushButton(SDL_MOUSEBUTTONUP, 100, 260);
+    frame();
+    EXPECT_FALSE(driver.IsPinching());
+    expect({{3, {95, 105}, 150, 2}}, "the button up lifts them");
+
+    // Without Ctrl the mouse is one finger.
+    SDL_SetModState(KMOD_NONE);
+    PushButton(SDL_MOUSEBUTTONDOWN, 50, 50);
+    PushButton(SDL_MOUSEBUTTONUP, 50, 50);
+    frame();
+    ASSERT_EQ(view.deliveries.size(), 2u);
+    EXPECT_EQ(view.deliveries[0].xs, (std::vector<double>{50}));
+    EXPECT_EQ(view.deliveries[0].all, 1u);
+    EXPECT_EQ(view.deliveries[0].type, ios::kTouchTypeDirect);
+    link->Invalidate();
+    ios::SetTouchFrameCounter(nullptr);
+    driver.Close();
 }

@@ -493,6 +493,19 @@ TEST_F(UIEventScene, TwoFingersClickTwoButtonsInOneFrame)
                            "Right:click Right:exit");
 }
 
+// A pinch that stands in for two fingers (touches away from the screen) presses, drags and clicks
+// nothing where it lands, while a finger on the screen in the same frames clicks as ever.
+TEST_F(UIEventScene, TouchesAwayFromTheScreenPressNothing)
+{
+    Box("Left", Rect::Make(0, 0, 100, 100));
+    Box("Right", Rect::Make(200, 0, 100, 100));
+    constexpr auto away = ZorvoEngine::TouchType::Indirect;
+    UITest::Frame({{0, 40, 50, 0, -1, away}, {1, 60, 50, 0, -1, away}, {2, 250, 50, 0}});
+    UITest::Frame({{0, 30, 50, 1, -1, away}, {1, 70, 50, 1, -1, away}, {2, 250, 50, 2}});
+    UITest::Frame({{0, 30, 50, 3, -1, away}, {1, 70, 50, 3, -1, away}, {2, 250, 50, 3}});
+    EXPECT_EQ(EventText(), "Right:enter Right:down Right:up Right:click Right:exit");
+}
+
 // ---- event trigger ----
 
 TEST_F(UIEventScene, TriggerEntriesRunForTheirKindInListOrder)

@@ -135,7 +135,7 @@ void Frame(const std::vector<TouchPoint>& touches, double dt)
         state.positionY = state.rawPositionY = point.y;
         state.phase = point.phase;
         state.tapCount = 1;
-        state.type = 0;
+        state.type = static_cast<int32_t>(point.type);
         gTouches.touches.push_back(state);
     }
     if (InputManager* input = GetInputManagerPtr())

@@ -5,6 +5,7 @@
 // updates, the canvases' will-render pass). Touches are given in screen pixels, origin at the lower
 // left, through the engine's touch service.
 
+#include "ScriptingAPI/Bindings/InputBindings.h"
 #include "ScriptingAPI/Math/MathTypes.h"
 
 #include <string>
@@ -22,6 +23,7 @@ struct TouchPoint
     int phase; // 0 began, 1 moved, 2 stationary, 3 ended, 4 cancelled
     // When the touch began on the platform's clock (seconds); negative: the platform does not say.
     double start = -1.0;
+    ZorvoEngine::TouchType type = ZorvoEngine::TouchType::Direct;
 };
 
 // One frame of dt seconds with these touches published.

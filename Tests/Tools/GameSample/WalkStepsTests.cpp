@@ -143,13 +143,16 @@ TEST(GameWalkSteps, ReadsScenePointsOffsetsAndThePlayersWaits)
                              "  harness start-server\n"
                              "  count objects\n"
                              "  tap character\n"
-                             "  tap 9/Buy times 5 every 170 within 3\n";
+                             "  tap 9/Buy times 5 every 170 within 3\n"
+                             "  check standing 1.5\n";
     WalkList walk;
     std::string error;
     ASSERT_TRUE(ParseWalk(text, "scene.walk", walk, error)) << error;
     const auto& a = walk.steps[0].actions;
-    ASSERT_EQ(a.size(), 14u);
+    ASSERT_EQ(a.size(), 15u);
     EXPECT_EQ(a[12].action, Action::TapCharacter);
+    EXPECT_EQ(a[14].action, Action::CheckStanding);
+    EXPECT_EQ(a[14].seconds, 1.5);
     EXPECT_EQ(a[0].action, Action::TapScene);
     EXPECT_EQ(std::vector<double>(a[0].point, a[0].point + 3), (std::vector<double>{30, 0, -12.5}));
     EXPECT_EQ(a[2].action, Action::MoveBy);
@@ -261,7 +264,7 @@ TEST(GameWalkSteps, RefusesBadLinesNamingTheLine)
         {"step a\n  wait effect 2\n", "w.walk:2: too few words (wait effect KIND ID [within SECONDS])"},
         {"step a\n  wait effect 4 4101\n", "w.walk:2: an effect's kind is a whole number from 0 to 3, not \"4\""},
         {"step a\n  wait effect 2 0\n", "w.walk:2: an effect's id is a whole number from 1 to 65535, not \"0\""},
-        {"step a\n  check\n", "w.walk:2: check is followed by one of window, text, contains, shown, hidden, count, covered"},
+        {"step a\n  check\n", "w.walk:2: check is followed by one of window, text, contains, shown, hidden, count, covered, standing"},
         {"step a\n  wait window abc\n", "w.walk:2: a window id is a whole number from 0 to 65535, not \"abc\""},
         {"step a\n  wait window 70000\n", "w.walk:2: a window id is a whole number from 0 to 65535, not \"70000\""},
         {"step a\n  wait window \"2\"\n", "w.walk:2: a window id is a whole number from 0 to 65535, not \"2\""},
