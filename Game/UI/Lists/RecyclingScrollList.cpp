@@ -7,6 +7,7 @@
 #include "ScriptingAPI/Bindings/ComponentBindings.h"
 #include "ScriptingAPI/Bindings/ObjectBindings.h"
 #include "ScriptingAPI/UI/ScrollRect.h"
+#include "ScriptingAPI/UI/VectorAxis.h"
 
 #include <cmath>
 #include <functional>
@@ -91,16 +92,18 @@ void RecyclingScrollListSource::Refresh()
 
 void RecyclingScrollListSource::OnItemUpdate(int32_t index, GameObjectRef item)
 {
-    Ref<ScrollRect> scroll = GetComponentInSelfOrParents<ScrollRect>();
+    // An item outside the data is hidden and the edge's movement applies. An item of the data
+    // leaves the movement as it is: the content's rectangle is the rows' own, so the scroll rect
+    // moves it back only from beyond the data's first or last row, and a row of the data recycled
+    // while the content springs back from there must not stop the spring halfway.
     if (index < 0 || index >= count)
     {
+        Ref<ScrollRect> scroll = GetComponentInSelfOrParents<ScrollRect>();
         if (!IsDead(scroll.Get()))
             scroll->set_movementType(edgeMovementType);
         item->SetActive(false);
         return;
     }
-    if (!IsDead(scroll.Get()))
-        scroll->set_movementType(0);
     item->SetActive(true);
     if (IScrollListItem* shown = FindInterface<IScrollListItem>(item, true))
         shown->SetIndex(index);
@@ -160,6 +163,63 @@ void RecyclingScrollList::Setup()
     if (IScrollListSource* marker = FindInterface<IScrollListSource>(get_gameObject(), false))
         source = marker->SourceObject()->GetComponent<RecyclingScrollListSource>();
     horizontal = scrollRect->get_horizontal() ? 1 : 0;
+    PinToLeadingEdge();
+}
+
+void RecyclingScrollList::PinToLeadingEdge()
+{
+    using ZorvoEngine::UI::AxisValue;
+    using ZorvoEngine::UI::SetAxisValue;
+    if (IsDead(content.Get()) || IsDead(itemTemplate.Get()))
+        return;
+    Ref<RectTransform> parent = System::As<RectTransform>(content->get_parent());
+    if (IsDead(parent.Get()))
+        return;
+    const int32_t axis = IsHorizontal() ? 0 : 1;
+    // The leading edge: the left of a horizontal list, the top of a vertical one.
+    const float lead = IsHorizontal() ? 0.0f : 1.0f;
+    const auto edge = [axis](const ZorvoEngine::Rect& r) { return axis == 0 ? r.get_xMin() : r.get_yMax(); };
+    const ZorvoEngine::Rect parentRect = parent->get_rect();
+    const float parentMin = AxisValue(parentRect.get_min(), axis), parentSize = AxisValue(parentRect.get_size(), axis);
+    if (!(parentSize > 0.0f))
+        return;
+
+    // Where the first row's leading edge lies with the content at rest (anchored position 0 along
+    // the axis), in the content's parent.
+    const Vector2 templateAnchored = itemTemplate->get_anchoredPosition();
+    const float firstRow = keepTemplateOffset ? AxisValue(templateAnchored, axis) : 0.0f;
+    const Vector3 templateLocal = itemTemplate->get_localPosition();
+    const Vector3 templateScale = itemTemplate->get_localScale();
+    const float templateAlong = axis == 0 ? templateLocal.x : templateLocal.y;
+    const float rowEdge = templateAlong + firstRow - AxisValue(templateAnchored, axis) +
+                          (axis == 0 ? templateScale.x : templateScale.y) * edge(itemTemplate->get_rect());
+    const Vector3 contentLocal = content->get_localPosition();
+    const Vector3 contentScale = content->get_localScale();
+    const Vector2 contentAnchored = content->get_anchoredPosition();
+    const float atRest = (axis == 0 ? contentLocal.x : contentLocal.y) - AxisValue(contentAnchored, axis) +
+                         (axis == 0 ? contentScale.x : contentScale.y) * rowEdge;
+
+    // The content: anchored where that edge is, its pivot on its own leading edge, its size and
+    // its distance from rest as they were.
+    const auto along = [axis](Vector2 v, float value) {
+        SetAxisValue(v, axis, value);
+        return v;
+    };
+    const float anchor = (atRest - parentMin) / parentSize;
+    const float contentSize = AxisValue(content->get_rect().get_size(), axis);
+    content->set_anchorMin(along(content->get_anchorMin(), anchor));
+    content->set_anchorMax(along(content->get_anchorMax(), anchor));
+    content->set_pivot(along(content->get_pivot(), lead));
+    content->set_sizeDelta(along(content->get_sizeDelta(), contentSize));
+    content->set_anchoredPosition(along(content->get_anchoredPosition(), AxisValue(contentAnchored, axis)));
+
+    // The template: anchored and pivoted on the content's leading edge, drawn where it was.
+    const float templateSize = AxisValue(itemTemplate->get_rect().get_size(), axis);
+    itemTemplate->set_anchorMin(along(itemTemplate->get_anchorMin(), lead));
+    itemTemplate->set_anchorMax(along(itemTemplate->get_anchorMax(), lead));
+    itemTemplate->set_pivot(along(itemTemplate->get_pivot(), lead));
+    itemTemplate->set_sizeDelta(along(itemTemplate->get_sizeDelta(), templateSize));
+    itemTemplate->set_anchoredPosition(along(itemTemplate->get_anchoredPosition(), AxisValue(templateAnchored, axis) - firstRow));
 }
 
 float RecyclingScrollList::GetCellSize()

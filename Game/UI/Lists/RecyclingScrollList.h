@@ -124,6 +124,8 @@ public:
     void Update();
     void OnDestroy() override { StopSnap(); }
 
+    // Binds the scroll rect, content, template, source and axis, then pins the content and the
+    // template at the list's leading edge (PinToLeadingEdge).
     void Setup();
     // Builds the pool once; a list not bound yet (a window's init hook runs before the list's
     // Start) binds first.
@@ -162,6 +164,13 @@ public:
     System::Ref<RecyclingScrollListSource> GetSource() const { return source; }
 
 private:
+    // The content's rectangle is where its rows are: it starts at the first row's leading edge (the
+    // top of a vertical list, the left of a horizontal one) with the content at rest, and runs on
+    // along the axis. Content and template are anchored and pivoted on that edge, keeping where
+    // they are drawn, so that sizing the content for its rows grows it away from the first row and
+    // moves no row, whatever anchors and pivots the prefab gave them; the scroll rect's edges are
+    // then the rows' own.
+    void PinToLeadingEdge();
     bool ScrollRectActive();
     bool CellUsable();
     ZorvoEngine::Vector2 AlongAxis(float distance);

@@ -62,17 +62,38 @@ protected:
         Ref<GameObject> contentObject = scroll->get_content()->get_gameObject();
         Ref<GameObject> row = UITest::MakeUIObject("Row", contentObject, Rect::Make(0, 0, 300, 100));
         Ref<RectTransform> rowRect = UITest::RectOf(row);
-        rowRect->set_anchorMin(Vector2{0, 1});
-        rowRect->set_anchorMax(Vector2{0, 1});
-        rowRect->set_pivot(Vector2{0, 1});
-        rowRect->set_anchoredPosition(Vector2{0, 0});
+        if (PrefabLayout())
+        {
+            // As a prefab may lay it out: the content one cell high about the viewport's centre, the
+            // template at the viewport's top, its offset kept; cells of 90, so that the list's end
+            // lies between two cells' edges.
+            Ref<RectTransform> contentRect = scroll->get_content();
+            for (const Ref<RectTransform>& r : {contentRect, rowRect})
+            {
+                r->set_anchorMin(Vector2{0.5f, 0.5f});
+                r->set_anchorMax(Vector2{0.5f, 0.5f});
+                r->set_pivot(Vector2{0.5f, 0.5f});
+                r->set_sizeDelta(Vector2{300, 90});
+            }
+            contentRect->set_anchoredPosition(Vector2{0, 0});
+            rowRect->set_anchoredPosition(Vector2{0, 155});
+        }
+        else
+        {
+            rowRect->set_anchorMin(Vector2{0, 1});
+            rowRect->set_anchorMax(Vector2{0, 1});
+            rowRect->set_pivot(Vector2{0, 1});
+            rowRect->set_anchoredPosition(Vector2{0, 0});
+        }
         row->AddComponent<ListRow>()->shown = -100;
         source = contentObject->AddComponent<RecyclingScrollListSource>();
         list = contentObject->AddComponent<RecyclingScrollList>();
-        list->snapEnabled = true;
+        list->keepTemplateOffset = PrefabLayout();
+        list->snapEnabled = !PrefabLayout();
         list->Setup();
         list->EnsureInitialized();
     }
+    virtual bool PrefabLayout() const { return false; }
     // The source makes itself the only listener of item updates whenever the count is set; the
     // tests listen beside it afterwards.
     void SetCount(int32_t count)
@@ -101,6 +122,23 @@ protected:
         return rows;
     }
     float ItemY(int32_t slot) { return list->PoolItem(slot)->get_anchoredPosition().y; }
+    // The top and bottom on the screen of the shown item of a data row (NaN when none shows it),
+    // and of the viewport.
+    std::pair<float, float> ScreenSpan(const Ref<RectTransform>& rect)
+    {
+        Ref<System::Array<Vector3>> corners = System::Array<Vector3>::New(4);
+        rect->GetWorldCornerPoints(corners.Get());
+        return {(*corners)[1].y, (*corners)[0].y};
+    }
+    std::pair<float, float> RowSpan(int32_t row)
+    {
+        for (int32_t s = 0; s < list->PoolCount(); ++s)
+            if (Ref<GameObject> item = list->PoolItem(s)->get_gameObject();
+                item->get_activeSelf() && item->GetComponent<ListRow>()->shown == row)
+                return ScreenSpan(list->PoolItem(s));
+        return {NAN, NAN};
+    }
+    std::pair<float, float> ViewSpan() { return ScreenSpan(scroll->get_viewport()); }
 
     Ref<GameObject> system, canvas;
     Ref<ScrollRect> scroll;
@@ -261,6 +299,75 @@ TEST_F(ListTest, ADraggedListComesToRestOnAWholeRow)
     EXPECT_EQ(Shown().front(), list->GetFirstIndex());
     EXPECT_LE(list->GetFirstIndex(), first);
     EXPECT_GE(list->GetFirstIndex(), first - 2);
+}
+
+namespace
+{
+class PrefabListTest : public ListTest
+{
+protected:
+    bool PrefabLayout() const override { return true; }
+    // A finger's drag of so many frames of dt each, then frames until everything has come to rest.
+    void DragAndSettle(float fromY, float toY, double dt)
+    {
+        const int steps = 8;
+        UITest::Frame({{0, 250, fromY, 0}}, dt);
+        for (int i = 1; i <= steps; ++i)
+            UITest::Frame({{0, 250, fromY + (toY - fromY) * float(i) / float(steps), 1}}, dt);
+        UITest::Frame({{0, 250, toY, 3}}, dt);
+        for (double t = 0; t < 4.0; t += dt)
+            UITest::Frame({}, dt);
+    }
+};
+} // namespace
+
+// Whatever anchors the prefab gave the content and its rows, a list dragged past either end comes
+// back to it and rests there, its first row's top on the view's top or its last row's bottom on the
+// view's bottom: every row can be brought into the view, and the rows recycled while the content
+// springs back do not stop the spring halfway. At 60 and at 15 frames a second; with fewer rows
+// than the view holds, and with more rows than the pool has.
+TEST_F(PrefabListTest, ADraggedListRestsAtItsEndWithItsRowsInTheView)
+{
+    struct Case
+    {
+        int32_t count;
+        double dt;
+    };
+    for (Case c : {Case{3, 1.0 / 60.0}, Case{12, 1.0 / 60.0}, Case{12, 1.0 / 15.0}, Case{40, 1.0 / 60.0}, Case{40, 1.0 / 15.0}})
+    {
+        SCOPED_TRACE(::testing::Message() << c.count << " rows, frames of " << c.dt << " s");
+        list->SetCount(c.count);
+        list->ScrollToStart();
+        list->RefreshItems();
+        for (int i = 0; i < 10; ++i)
+            UITest::Frame({}, c.dt);
+        const auto [viewTop, viewBottom] = ViewSpan();
+        EXPECT_NEAR(RowSpan(0).first, viewTop, 0.5f);
+
+        // Up past the end: the last row ends on the view's bottom (all rows above the view's top
+        // when fewer than the view holds).
+        if (c.count > 4)
+        {
+            list->ScrollToIndex(c.count - 5);
+            list->RefreshItems();
+        }
+        DragAndSettle(100, 700, c.dt);
+        if (c.count > 4)
+        {
+            EXPECT_NEAR(RowSpan(c.count - 1).second, viewBottom, 0.5f);
+            EXPECT_NEAR(list->GetContentPosition(), 400.0f - 90.0f * float(c.count), 0.5f);
+        }
+        else
+            EXPECT_NEAR(RowSpan(0).first, viewTop, 0.5f);
+
+        // Down past the start: the first row's top on the view's top again.
+        list->ScrollToIndex(2);
+        list->RefreshItems();
+        DragAndSettle(450, 150, c.dt);
+        DragAndSettle(450, 150, c.dt);
+        EXPECT_NEAR(RowSpan(0).first, viewTop, 0.5f);
+        EXPECT_NEAR(list->GetContentPosition(), 0.0f, 0.5f);
+    }
 }
 
 TEST_F(ListTest, AnimatedInsertAndRemoveSpreadAndCollapseRowsAfterTheClickedOne)
