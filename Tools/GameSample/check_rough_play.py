@@ -10,7 +10,8 @@ either the window run is left out and said so). Each run starts with the server 
 every action of the walk and end with exit code 0: the start-up's server-list notice
 (Screenshot-rough-down.png) and its retry to the login window, the chat line of Chinese and accented
 text whole in its input, the settings opened and closed, the 300-character letter refused with its
-notice, a friend application accepted and the friend's gift sent (Screenshot-rough-friends.png), the server stopped mid-play with the disconnection notice over the main window
+notice, a friend application accepted and the friend's gift sent (Screenshot-rough-friends.png), a general
+of the formation window dragged onto a free place (Screenshot-rough-formation-drag.png), the server stopped mid-play with the disconnection notice over the main window
 (Screenshot-rough-disconnected.png) and nothing sent until its button, pressed once the server is
 back, starts the login again of a role with the guides off, whose picture notices show over the main
 window with their downloaded pictures (Screenshot-rough-notices.png), the first's toggle checked
@@ -82,6 +83,21 @@ def model_failures(name, path):
     return []
 
 
+def formation_drag_failures(name, path):
+    """Zhao Yun dragged from the front place 0 onto the free back place 7: his silver armour stands
+    on place 7 and no longer on place 0 (the window's places in the 1024 x 768 screen)."""
+    if not os.path.isfile(path):
+        return ["no " + os.path.basename(path)]
+    image = read_png(path)
+    silver = lambda r, g, b: r > 170 and g > 170 and b > 170 and abs(r - g) < 20 and abs(g - b) < 25
+    on_target = count_pixels(crop(image, 400, 310, 490, 475), silver)
+    on_source = count_pixels(crop(image, 300, 470, 400, 630), silver)
+    if on_target < 150 or on_source > 50:
+        return ["%s: the general did not move onto the free place (%d armour pixels there, %d on his old place)" %
+                (name, on_target, on_source)]
+    return []
+
+
 def near(colour, tolerance=30):
     return lambda r, g, b: abs(r - colour[0]) <= tolerance and abs(g - colour[1]) <= tolerance and abs(b - colour[2]) <= tolerance
 
@@ -149,6 +165,7 @@ def run_failures(label, work, walk, code, log):
             failures.append("the restarted server's first frame is %s, not the login's" % (after.group(0) if after else "none"))
     else:
         failures.append("the server was not started three times (%d)" % len(started))
+    failures += formation_drag_failures("the formation's drag", os.path.join(work, "Screenshot-rough-formation-drag.png"))
     failures += box_failures("the start-up notice", os.path.join(work, "Screenshot-rough-down.png"))
     failures += box_failures("the disconnection notice", os.path.join(work, "Screenshot-rough-disconnected.png"))
     # The first picture notice after the login again: its picture, a gold disc on its gradient, and its
