@@ -171,6 +171,8 @@ private:
     // moves no row, whatever anchors and pivots the prefab gave them; the scroll rect's edges are
     // then the rows' own.
     void PinToLeadingEdge();
+    // Tells the pointer path that the rows show other data.
+    void NoteRefilled();
     bool ScrollRectActive();
     bool CellUsable();
     ZorvoEngine::Vector2 AlongAxis(float distance);
