@@ -615,6 +615,8 @@ void RecyclingScrollList::AnimateInsert(const GameObjectRef& clicked, int32_t n,
             l->items->RemoveAt(l->poolSize);
         }
         l->animating = false;
+        // The rows below the new ones show the data rows they moved to.
+        l->RefreshItems();
     };
     sequence->OnKill(KillCallback(finished, finish, onKill));
     SetCount(source->count + n);
@@ -635,7 +637,8 @@ void RecyclingScrollList::AnimateInsert(const GameObjectRef& clicked, int32_t n,
     for (int32_t j = k1; j < items->get_Count(); ++j)
     {
         Ref<RectTransform> item = items->get_Item(j);
-        ZorvoEngine::ObjectAPI::set_name(Ref<ZorvoEngine::Object>(item->get_gameObject().Get()), System::String::Format(u"{0}", j));
+        // Named after the data row it shows, as the pool's rows are when built.
+        ZorvoEngine::ObjectAPI::set_name(Ref<ZorvoEngine::Object>(item->get_gameObject().Get()), System::String::Format(u"{0}", firstIndex + j));
         const float shift = (j - k1 < m ? static_cast<float>(j - k) : static_cast<float>(m)) * cell;
         Ref<Tweening::Tweener> move = TweenAnchoredPositionTo(item, item->get_anchoredPosition() + AlongAxis(shift), 0.5f, false);
         AddMove(sequence, move, first);
@@ -691,7 +694,9 @@ void RecyclingScrollList::AnimateRemove(const GameObjectRef& clicked, int32_t n,
     for (int32_t j = start; j < items->get_Count(); ++j)
     {
         Ref<RectTransform> item = items->get_Item(j);
-        ZorvoEngine::ObjectAPI::set_name(Ref<ZorvoEngine::Object>(item->get_gameObject().Get()), System::String::Format(u"{0}", j));
+        // The rows that stay are named after the data row they show once the collapsed ones are gone.
+        const int32_t slot = j - start < count ? j : j - count;
+        ZorvoEngine::ObjectAPI::set_name(Ref<ZorvoEngine::Object>(item->get_gameObject().Get()), System::String::Format(u"{0}", firstIndex + slot));
         Vector2 target;
         if (j - start < count)
         {

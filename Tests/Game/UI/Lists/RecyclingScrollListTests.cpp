@@ -407,6 +407,33 @@ TEST_F(ListTest, AnimatedInsertAndRemoveSpreadAndCollapseRowsAfterTheClickedOne)
     EXPECT_EQ(list->PoolCount(), 6);
 }
 
+// A row's name is the data row it shows, so that a row is found by its place in the data. A list
+// pulled a little past its start (its first slot before the data) keeps that after a group of rows
+// spreads out below a tapped one, and after they collapse again.
+TEST_F(ListTest, RowsSpreadOrCollapsedByAnAnimationAreNamedAfterTheDataRowTheyShow)
+{
+    list->SetCount(4);
+    list->RefreshItems();
+    ScrollTo(2.0f);
+    // The first slot went before the data.
+    ASSERT_FALSE(list->PoolItem(0)->get_gameObject()->get_activeSelf());
+    ASSERT_EQ(Shown()[1], 0);
+    const auto namesMatch = [this](const char* after) {
+        for (int32_t s = 0; s < list->PoolCount(); ++s)
+            if (Ref<GameObject> item = list->PoolItem(s)->get_gameObject(); item->get_activeSelf())
+                EXPECT_EQ(item->get_name()->ToUtf8(), std::to_string(item->GetComponent<ListRow>()->shown)) << after << ", slot " << s;
+    };
+    namesMatch("at rest");
+    list->AnimateInsert(list->PoolItem(2)->get_gameObject(), 2, nullptr);
+    Tweening::Tweens::Update(0.6f);
+    ASSERT_FALSE(list->IsAnimating());
+    namesMatch("after the insert");
+    list->AnimateRemove(list->PoolItem(2)->get_gameObject(), 2, nullptr);
+    Tweening::Tweens::Update(0.6f);
+    ASSERT_FALSE(list->IsAnimating());
+    namesMatch("after the removal");
+}
+
 TEST_F(ListTest, AListWithoutAUsableCellSizeStaysPut)
 {
     ObjectAPI::DestroyImmediate(Ref<ZorvoEngine::Object>(canvas.Get()));
