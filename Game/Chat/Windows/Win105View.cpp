@@ -440,6 +440,9 @@ void Win105View::RebuildFriendList()
         SelectTab(1);
         return;
     }
+    // Until the players' infos come the rows would be empty slots with blank buttons: the list
+    // waits hidden, and the refresh that the infos bring shows it.
+    ShowPart(FriendListView, false);
     std::vector<FriendOpValue> ids;
     for (uint32_t id : MissingIds)
         ids.emplace_back(id);
