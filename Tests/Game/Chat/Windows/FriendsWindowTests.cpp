@@ -171,6 +171,9 @@ TEST_F(FriendsWindowTest, TheFriendListWaitsHiddenUntilItsPlayersAreKnown)
     manager->Open(105, System::Array<int32_t>::New(0));
     EXPECT_EQ(TakeSent(1), (Frames{Op(12, ByteWriter().U8(4).U8(2).U32(7).U32(9))})) << "the two players' infos asked";
     EXPECT_FALSE(Active(w->FriendListView)) << "no rows before the infos";
+    // The page's own words are there meanwhile: the order and the friend count.
+    EXPECT_EQ(Said(w->SortLabel), "T20918");
+    EXPECT_EQ(Said(ChildText(MiscUtil::FindChildByName((*w->Tabs)[0].Page, String::New("FriendCount")))), "0/50");
 
     for (const ChatFlagEntry& r : f->Relations)
         f->Infos.push_back(Info(static_cast<uint32_t>(r.Value4), ("P" + std::to_string(r.Value4)).c_str()));
