@@ -86,7 +86,7 @@ void RecyclingScrollListSource::Refresh()
     if (!IsDead(scroll.Get()))
         scroll->set_movementType(edgeMovementType);
     Ref<RectTransform> rect = RectOf(get_gameObject());
-    const float length = list->GetCellSize() * static_cast<float>(count);
+    const float length = list->LeadGap() + list->GetCellSize() * static_cast<float>(count);
     const Vector2 size = rect->get_sizeDelta();
     rect->set_sizeDelta(list->IsHorizontal() ? Vector2{length, size.y} : Vector2{size.x, length});
 }
@@ -172,7 +172,7 @@ void RecyclingScrollList::PinToLeadingEdge()
 {
     using ZorvoEngine::UI::AxisValue;
     using ZorvoEngine::UI::SetAxisValue;
-    if (IsDead(content.Get()) || IsDead(itemTemplate.Get()))
+    if (m_Pinned || IsDead(content.Get()) || IsDead(itemTemplate.Get()) || IsDead(scrollRect.Get()))
         return;
     Ref<RectTransform> parent = System::As<RectTransform>(content->get_parent());
     if (IsDead(parent.Get()))
@@ -198,8 +198,15 @@ void RecyclingScrollList::PinToLeadingEdge()
     const Vector3 contentLocal = content->get_localPosition();
     const Vector3 contentScale = content->get_localScale();
     const Vector2 contentAnchored = content->get_anchoredPosition();
-    const float atRest = (axis == 0 ? contentLocal.x : contentLocal.y) - AxisValue(contentAnchored, axis) +
-                         (axis == 0 ? contentScale.x : contentScale.y) * rowEdge;
+    const float contentAxisScale = axis == 0 ? contentScale.x : contentScale.y;
+    const float firstRowAtRest = (axis == 0 ? contentLocal.x : contentLocal.y) - AxisValue(contentAnchored, axis) + contentAxisScale * rowEdge;
+    // A first row inside the view (below a vertical view's top, right of a horizontal one's left)
+    // keeps its place at rest: the content starts at the view's edge instead.
+    const float viewEdge = axis == 0 ? parentRect.get_xMin() : parentRect.get_yMax();
+    const bool inside = axis == 0 ? firstRowAtRest > viewEdge : firstRowAtRest < viewEdge;
+    const float atRest = inside ? viewEdge : firstRowAtRest;
+    m_LeadGap = inside && contentAxisScale != 0.0f ? std::fabs(viewEdge - firstRowAtRest) / std::fabs(contentAxisScale) : 0.0f;
+    m_Pinned = true;
 
     // The content: anchored where that edge is, its pivot on its own leading edge, its size and
     // its distance from rest as they were.
@@ -247,7 +254,7 @@ Vector2 RecyclingScrollList::AlongAxis(float distance)
 
 Vector2 RecyclingScrollList::SlotPosition(int32_t index)
 {
-    Vector2 p = AlongAxis(static_cast<float>(index) * GetCellSize());
+    Vector2 p = AlongAxis(m_LeadGap + static_cast<float>(index) * GetCellSize());
     if (keepTemplateOffset)
         p = p + itemTemplate->get_anchoredPosition();
     return p;

@@ -76,7 +76,7 @@ protected:
                 r->set_sizeDelta(Vector2{300, 90});
             }
             contentRect->set_anchoredPosition(Vector2{0, 0});
-            rowRect->set_anchoredPosition(Vector2{0, 155});
+            rowRect->set_anchoredPosition(Vector2{0, 155 - TemplateDrop()});
         }
         else
         {
@@ -94,6 +94,8 @@ protected:
         list->EnsureInitialized();
     }
     virtual bool PrefabLayout() const { return false; }
+    // With the prefab's layout: how far below the view's top the template stands.
+    virtual float TemplateDrop() const { return 0; }
     // The source makes itself the only listener of item updates whenever the count is set; the
     // tests listen beside it afterwards.
     void SetCount(int32_t count)
@@ -506,4 +508,43 @@ TEST_F(ListTest, AListFilledBeforeItStartsBuildsItsPoolFirst)
     EXPECT_NO_THROW(lone->SetCount(2));
     EXPECT_NO_THROW(lone->RefreshItems());
     EXPECT_EQ(lone->PoolCount(), 0);
+}
+
+namespace
+{
+class InsetPrefabListTest : public PrefabListTest
+{
+protected:
+    float TemplateDrop() const override { return 60; }
+};
+} // namespace
+
+// A prefab whose first row stands inside the view, below its top: the rows rest where the prefab
+// put them, however few, and a list dragged past its end still brings its last row onto the view's
+// bottom and comes back to the first row's own place.
+TEST_F(InsetPrefabListTest, ARowStandingInsideTheViewRestsWhereThePrefabPutIt)
+{
+    for (int32_t count : {1, 40})
+    {
+        SCOPED_TRACE(count);
+        list->SetCount(count);
+        list->ScrollToStart();
+        list->RefreshItems();
+        for (int i = 0; i < 10; ++i)
+            UITest::Frame({}, 1.0 / 60.0);
+        const auto [viewTop, viewBottom] = ViewSpan();
+        EXPECT_NEAR(RowSpan(0).first, viewTop - 60, 0.5f);
+        if (count > 4)
+        {
+            list->ScrollToIndex(count - 5);
+            list->RefreshItems();
+            DragAndSettle(100, 700, 1.0 / 60.0);
+            EXPECT_NEAR(RowSpan(count - 1).second, viewBottom, 0.5f);
+            list->ScrollToIndex(2);
+            list->RefreshItems();
+        }
+        DragAndSettle(450, 150, 1.0 / 60.0);
+        DragAndSettle(450, 150, 1.0 / 60.0);
+        EXPECT_NEAR(RowSpan(0).first, viewTop - 60, 0.5f);
+    }
 }
