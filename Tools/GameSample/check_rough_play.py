@@ -13,7 +13,8 @@ text whole in its input, the settings opened and closed, the help window's topic
 and closed (Screenshot-rough-help.png), a milestone chest claimed and a talent learnt, the level-up
 short of experience with its resources named (Screenshot-rough-levelup.png), the 300-character
 letter refused with its notice, a friend application accepted and the friend's gift sent
-(Screenshot-rough-friends.png), five taps 200 ms apart on the first task's Claim that claim it once
+(Screenshot-rough-friends.png), a general of the formation window dragged onto a free place
+(Screenshot-rough-formation-drag.png), five taps 200 ms apart on the first task's Claim that claim it once
 (4,15) while the next task slides into its row unclaimed (Screenshot-rough-tasks.png), the market's
 item tip closed by four taps 170 ms apart that leave the listing beneath unchosen, five taps 250 ms
 apart on Buy that buy the chosen spear once (9,3) and leave the bow that slides into its row
@@ -91,6 +92,21 @@ def model_failures(name, path):
     figures = count_pixels(crop(read_png(path), 100, 260, 900, 600), lambda r, g, b: not (g > r + 15 and g > b + 15))
     if figures < 2000:
         return ["%s shows no unit models on the field (%d pixels not grass)" % (name, figures)]
+    return []
+
+
+def formation_drag_failures(name, path):
+    """Zhao Yun dragged from the front place 0 onto the free back place 7: his silver armour stands
+    on place 7 and no longer on place 0 (the window's places in the 1024 x 768 screen)."""
+    if not os.path.isfile(path):
+        return ["no " + os.path.basename(path)]
+    image = read_png(path)
+    silver = lambda r, g, b: r > 170 and g > 170 and b > 170 and abs(r - g) < 20 and abs(g - b) < 25
+    on_target = count_pixels(crop(image, 400, 310, 490, 475), silver)
+    on_source = count_pixels(crop(image, 300, 470, 400, 630), silver)
+    if on_target < 150 or on_source > 50:
+        return ["%s: the general did not move onto the free place (%d armour pixels there, %d on his old place)" %
+                (name, on_target, on_source)]
     return []
 
 
@@ -232,6 +248,7 @@ def run_failures(label, work, walk, code, log):
             failures.append("the restarted server's first frame is %s, not the login's" % (after.group(0) if after else "none"))
     else:
         failures.append("the server was not started three times (%d)" % len(started))
+    failures += formation_drag_failures("the formation's drag", os.path.join(work, "Screenshot-rough-formation-drag.png"))
     # The first task claimed (its Done at the bottom), the next one in the first row with its Claim.
     failures += shot_failures("the tasks after the taps", os.path.join(work, "Screenshot-rough-tasks.png"),
                               [(880, 330, (184, 74, 10), "Claim of the task that slid in"), (880, 610, (132, 51, 38), "Done of the claimed task")])

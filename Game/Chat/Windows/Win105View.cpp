@@ -440,6 +440,11 @@ void Win105View::RebuildFriendList()
         SelectTab(1);
         return;
     }
+    // The page's words and buttons show at once. Until the players' infos come its rows would be
+    // empty slots with blank buttons: the list waits hidden, and the refresh the infos bring shows it.
+    if (CurrentTab == 1)
+        Refresh();
+    ShowPart(FriendListView, false);
     std::vector<FriendOpValue> ids;
     for (uint32_t id : MissingIds)
         ids.emplace_back(id);

@@ -630,6 +630,15 @@ Vector3 Win13Window::DragPosition(const Pointer& pointer, bool groupPage) const
     const float scale = ConfigTables::GetUiScale();
     const Vector3 centre{ZorvoEngine::Screen::get_width() * 0.5f, ZorvoEngine::Screen::get_height() * 0.5f + kDragCentreRaise, kDragDepth};
     Vector3 p{(pointer.position.x - centre.x) * scale, (pointer.position.y - centre.y) * scale, (pointer.position.z - centre.z) * scale};
+    // The screen's centre is where the scene of the places stands when the window centres it; a
+    // layout that stands it elsewhere takes the model along, so that it stays under the finger.
+    if (!IsDead(modelRoot.Get()))
+        if (const Ref<ZorvoEngine::Transform> scene = modelRoot->get_transform()->get_parent(); !IsDead(scene.Get()))
+        {
+            const Vector3 offset = const_cast<Win13Window*>(this)->get_transform()->InverseTransformPoint(scene->get_position());
+            p.x -= offset.x;
+            p.y -= offset.y;
+        }
     if (groupPage)
         p.x += kGroupPageShift;
     return Win13Ctrl::Instance()->ClampToScene(p);

@@ -8,6 +8,7 @@
 #include "ScriptingAPI/Bindings/ObjectBindings.h"
 #include "ScriptingAPI/UI/ScrollRect.h"
 #include "ScriptingAPI/UI/TapBursts.h"
+#include "ScriptingAPI/UI/VectorAxis.h"
 
 #include <cmath>
 #include <functional>
@@ -85,23 +86,25 @@ void RecyclingScrollListSource::Refresh()
     if (!IsDead(scroll.Get()))
         scroll->set_movementType(edgeMovementType);
     Ref<RectTransform> rect = RectOf(get_gameObject());
-    const float length = list->GetCellSize() * static_cast<float>(count);
+    const float length = list->LeadGap() + list->GetCellSize() * static_cast<float>(count);
     const Vector2 size = rect->get_sizeDelta();
     rect->set_sizeDelta(list->IsHorizontal() ? Vector2{length, size.y} : Vector2{size.x, length});
 }
 
 void RecyclingScrollListSource::OnItemUpdate(int32_t index, GameObjectRef item)
 {
-    Ref<ScrollRect> scroll = GetComponentInSelfOrParents<ScrollRect>();
+    // An item outside the data is hidden and the edge's movement applies. An item of the data
+    // leaves the movement as it is: the content's rectangle is the rows' own, so the scroll rect
+    // moves it back only from beyond the data's first or last row, and a row of the data recycled
+    // while the content springs back from there must not stop the spring halfway.
     if (index < 0 || index >= count)
     {
+        Ref<ScrollRect> scroll = GetComponentInSelfOrParents<ScrollRect>();
         if (!IsDead(scroll.Get()))
             scroll->set_movementType(edgeMovementType);
         item->SetActive(false);
         return;
     }
-    if (!IsDead(scroll.Get()))
-        scroll->set_movementType(0);
     item->SetActive(true);
     if (IScrollListItem* shown = FindInterface<IScrollListItem>(item, true))
         shown->SetIndex(index);
@@ -162,6 +165,70 @@ void RecyclingScrollList::Setup()
         source = marker->SourceObject()->GetComponent<RecyclingScrollListSource>();
     if (!IsDead(scrollRect.Get()))
         horizontal = scrollRect->get_horizontal() ? 1 : 0;
+    PinToLeadingEdge();
+}
+
+void RecyclingScrollList::PinToLeadingEdge()
+{
+    using ZorvoEngine::UI::AxisValue;
+    using ZorvoEngine::UI::SetAxisValue;
+    if (m_Pinned || IsDead(content.Get()) || IsDead(itemTemplate.Get()) || IsDead(scrollRect.Get()))
+        return;
+    Ref<RectTransform> parent = System::As<RectTransform>(content->get_parent());
+    if (IsDead(parent.Get()))
+        return;
+    const int32_t axis = IsHorizontal() ? 0 : 1;
+    // The leading edge: the left of a horizontal list, the top of a vertical one.
+    const float lead = IsHorizontal() ? 0.0f : 1.0f;
+    const auto edge = [axis](const ZorvoEngine::Rect& r) { return axis == 0 ? r.get_xMin() : r.get_yMax(); };
+    const ZorvoEngine::Rect parentRect = parent->get_rect();
+    const float parentMin = AxisValue(parentRect.get_min(), axis), parentSize = AxisValue(parentRect.get_size(), axis);
+    if (!(parentSize > 0.0f))
+        return;
+
+    // Where the first row's leading edge lies with the content at rest (anchored position 0 along
+    // the axis), in the content's parent.
+    const Vector2 templateAnchored = itemTemplate->get_anchoredPosition();
+    const float firstRow = keepTemplateOffset ? AxisValue(templateAnchored, axis) : 0.0f;
+    const Vector3 templateLocal = itemTemplate->get_localPosition();
+    const Vector3 templateScale = itemTemplate->get_localScale();
+    const float templateAlong = axis == 0 ? templateLocal.x : templateLocal.y;
+    const float rowEdge = templateAlong + firstRow - AxisValue(templateAnchored, axis) +
+                          (axis == 0 ? templateScale.x : templateScale.y) * edge(itemTemplate->get_rect());
+    const Vector3 contentLocal = content->get_localPosition();
+    const Vector3 contentScale = content->get_localScale();
+    const Vector2 contentAnchored = content->get_anchoredPosition();
+    const float contentAxisScale = axis == 0 ? contentScale.x : contentScale.y;
+    const float firstRowAtRest = (axis == 0 ? contentLocal.x : contentLocal.y) - AxisValue(contentAnchored, axis) + contentAxisScale * rowEdge;
+    // A first row inside the view (below a vertical view's top, right of a horizontal one's left)
+    // keeps its place at rest: the content starts at the view's edge instead.
+    const float viewEdge = axis == 0 ? parentRect.get_xMin() : parentRect.get_yMax();
+    const bool inside = axis == 0 ? firstRowAtRest > viewEdge : firstRowAtRest < viewEdge;
+    const float atRest = inside ? viewEdge : firstRowAtRest;
+    m_LeadGap = inside && contentAxisScale != 0.0f ? std::fabs(viewEdge - firstRowAtRest) / std::fabs(contentAxisScale) : 0.0f;
+    m_Pinned = true;
+
+    // The content: anchored where that edge is, its pivot on its own leading edge, its size and
+    // its distance from rest as they were.
+    const auto along = [axis](Vector2 v, float value) {
+        SetAxisValue(v, axis, value);
+        return v;
+    };
+    const float anchor = (atRest - parentMin) / parentSize;
+    const float contentSize = AxisValue(content->get_rect().get_size(), axis);
+    content->set_anchorMin(along(content->get_anchorMin(), anchor));
+    content->set_anchorMax(along(content->get_anchorMax(), anchor));
+    content->set_pivot(along(content->get_pivot(), lead));
+    content->set_sizeDelta(along(content->get_sizeDelta(), contentSize));
+    content->set_anchoredPosition(along(content->get_anchoredPosition(), AxisValue(contentAnchored, axis)));
+
+    // The template: anchored and pivoted on the content's leading edge, drawn where it was.
+    const float templateSize = AxisValue(itemTemplate->get_rect().get_size(), axis);
+    itemTemplate->set_anchorMin(along(itemTemplate->get_anchorMin(), lead));
+    itemTemplate->set_anchorMax(along(itemTemplate->get_anchorMax(), lead));
+    itemTemplate->set_pivot(along(itemTemplate->get_pivot(), lead));
+    itemTemplate->set_sizeDelta(along(itemTemplate->get_sizeDelta(), templateSize));
+    itemTemplate->set_anchoredPosition(along(itemTemplate->get_anchoredPosition(), AxisValue(templateAnchored, axis) - firstRow));
 }
 
 float RecyclingScrollList::GetCellSize()
@@ -187,7 +254,7 @@ Vector2 RecyclingScrollList::AlongAxis(float distance)
 
 Vector2 RecyclingScrollList::SlotPosition(int32_t index)
 {
-    Vector2 p = AlongAxis(static_cast<float>(index) * GetCellSize());
+    Vector2 p = AlongAxis(m_LeadGap + static_cast<float>(index) * GetCellSize());
     if (keepTemplateOffset)
         p = p + itemTemplate->get_anchoredPosition();
     return p;
@@ -555,6 +622,8 @@ void RecyclingScrollList::AnimateInsert(const GameObjectRef& clicked, int32_t n,
             l->items->RemoveAt(l->poolSize);
         }
         l->animating = false;
+        // The rows below the new ones show the data rows they moved to.
+        l->RefreshItems();
     };
     sequence->OnKill(KillCallback(finished, finish, onKill));
     SetCount(source->count + n);
@@ -575,7 +644,8 @@ void RecyclingScrollList::AnimateInsert(const GameObjectRef& clicked, int32_t n,
     for (int32_t j = k1; j < items->get_Count(); ++j)
     {
         Ref<RectTransform> item = items->get_Item(j);
-        ZorvoEngine::ObjectAPI::set_name(Ref<ZorvoEngine::Object>(item->get_gameObject().Get()), System::String::Format(u"{0}", j));
+        // Named after the data row it shows, as the pool's rows are when built.
+        ZorvoEngine::ObjectAPI::set_name(Ref<ZorvoEngine::Object>(item->get_gameObject().Get()), System::String::Format(u"{0}", firstIndex + j));
         const float shift = (j - k1 < m ? static_cast<float>(j - k) : static_cast<float>(m)) * cell;
         Ref<Tweening::Tweener> move = TweenAnchoredPositionTo(item, item->get_anchoredPosition() + AlongAxis(shift), 0.5f, false);
         AddMove(sequence, move, first);
@@ -631,7 +701,9 @@ void RecyclingScrollList::AnimateRemove(const GameObjectRef& clicked, int32_t n,
     for (int32_t j = start; j < items->get_Count(); ++j)
     {
         Ref<RectTransform> item = items->get_Item(j);
-        ZorvoEngine::ObjectAPI::set_name(Ref<ZorvoEngine::Object>(item->get_gameObject().Get()), System::String::Format(u"{0}", j));
+        // The rows that stay are named after the data row they show once the collapsed ones are gone.
+        const int32_t slot = j - start < count ? j : j - count;
+        ZorvoEngine::ObjectAPI::set_name(Ref<ZorvoEngine::Object>(item->get_gameObject().Get()), System::String::Format(u"{0}", firstIndex + slot));
         Vector2 target;
         if (j - start < count)
         {

@@ -124,6 +124,8 @@ public:
     void Update();
     void OnDestroy() override { StopSnap(); }
 
+    // Binds the scroll rect, content, template, source and axis, then pins the content and the
+    // template at the list's leading edge (PinToLeadingEdge).
     void Setup();
     // Builds the pool once; a list not bound yet (a window's init hook runs before the list's
     // Start) binds first.
@@ -152,6 +154,8 @@ public:
     float GetContentPosition();
     ZorvoEngine::Vector2 SlotPosition(int32_t index);
     bool IsHorizontal() const { return horizontal == 1; }
+    // How far the first row stands from the view's leading edge at rest, within the content.
+    float LeadGap() const { return m_LeadGap; }
 
     // For tests: the pool in slot order and the bookkeeping.
     int32_t GetFirstIndex() const { return firstIndex; }
@@ -162,6 +166,14 @@ public:
     System::Ref<RecyclingScrollListSource> GetSource() const { return source; }
 
 private:
+    // The content's rectangle is where its rows are: it starts at the first row's leading edge (the
+    // top of a vertical list, the left of a horizontal one) with the content at rest, and runs on
+    // along the axis. Content and template are anchored and pivoted on that edge, keeping where
+    // they are drawn, so that sizing the content for its rows grows it away from the first row and
+    // moves no row, whatever anchors and pivots the prefab gave them; the scroll rect's edges are
+    // then the rows' own. A first row that stands inside the view keeps its place: the content
+    // starts at the view's leading edge, the gap before the first row part of it.
+    void PinToLeadingEdge();
     // Tells the pointer path that the rows show other data.
     void NoteRefilled();
     bool ScrollRectActive();
@@ -183,5 +195,7 @@ private:
 
     // Setup has run on this object (not serialized: a clone binds to its own objects).
     bool m_Bound = false;
+    bool m_Pinned = false;
+    float m_LeadGap = 0.0f;
 };
 } // namespace Game

@@ -163,6 +163,25 @@ TEST_F(FriendsWindowTest, TheFriendTabListsFriendsAndReceivedApplicationsTwoToAR
     EXPECT_EQ(w->FriendEntries[0].Value4, 9) << "the other order keeps applications first";
 }
 
+// Opened while the server has not yet told who the friends are (a slow or silent server), the
+// friend tab shows no rows of empty slots and blank buttons: the list waits hidden for the infos.
+TEST_F(FriendsWindowTest, TheFriendListWaitsHiddenUntilItsPlayersAreKnown)
+{
+    f->Relations = {Relation(3, 7, 0, 1), Relation(2, 9)};
+    manager->Open(105, System::Array<int32_t>::New(0));
+    EXPECT_EQ(TakeSent(1), (Frames{Op(12, ByteWriter().U8(4).U8(2).U32(7).U32(9))})) << "the two players' infos asked";
+    EXPECT_FALSE(Active(w->FriendListView)) << "no rows before the infos";
+    // The page's own words are there meanwhile: the order and the friend count.
+    EXPECT_EQ(Said(w->SortLabel), "T20918");
+    EXPECT_EQ(Said(ChildText(MiscUtil::FindChildByName((*w->Tabs)[0].Page, String::New("FriendCount")))), "0/50");
+
+    for (const ChatFlagEntry& r : f->Relations)
+        f->Infos.push_back(Info(static_cast<uint32_t>(r.Value4), ("P" + std::to_string(r.Value4)).c_str()));
+    w->Refresh();
+    EXPECT_TRUE(Active(w->FriendListView));
+    EXPECT_EQ(Said(Slot(w->FriendListView, 0, 0).NameText), "P9");
+}
+
 TEST_F(FriendsWindowTest, EmptyTabsShowTheirHintsAndTheSearchTabAsksOrRefuses)
 {
     Open({});

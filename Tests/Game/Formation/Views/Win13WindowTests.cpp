@@ -10,6 +10,7 @@
 #include "Game/Module4/Win56Ctrl.h"
 #include "Game/Player/PlayerData.h"
 #include "Game/Scene/EffectData.h"
+#include "ScriptingAPI/Bindings/ScreenBindings.h"
 #include "ScriptingAPI/UI/Image.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "Tests/Game/Formation/FormationTestSupport.h"
@@ -170,6 +171,26 @@ TEST_F(Win13WindowTest, ADragShowsTheMarkerOverThePlaceUnderThePointerAndTheExch
     EXPECT_FALSE(window->IsPlaceMarkerActive());
     EXPECT_EQ(pool, std::vector<std::string>{"Swap(0, 4)"});
     EXPECT_EQ(window->selectedPlace, 4);
+}
+
+// The dragged model keeps its place under the finger wherever the layout stands the scene of the
+// places: moved off the window's centre, the scene's model takes the finger's point less that move.
+TEST_F(Win13WindowTest, TheDraggedModelStaysUnderTheFingerWhereverTheLayoutStandsTheScene)
+{
+    Ref<GameObject> layout = UITest::MakeUIObject("Layout", window->get_gameObject(), ZorvoEngine::Rect::Make(0, 0, 560, 440));
+    Ref<GameObject> root = System::New<GameObject>(System::String::New("ModelRoot"));
+    root->get_transform()->SetParent(layout->get_transform(), false);
+    root->get_transform()->set_localPosition(ZorvoEngine::Vector3{0, -60, 0});
+    window->modelRoot = root;
+    Win13Window::Pointer at;
+    at.position = ZorvoEngine::Vector3{ZorvoEngine::Screen::get_width() * 0.5f + 30, ZorvoEngine::Screen::get_height() * 0.5f + 10, 0};
+    const ZorvoEngine::Vector3 centred = window->DragPosition(at, false);
+    UITest::RectOf(layout)->set_anchoredPosition(ZorvoEngine::Vector2{-60, -20});
+    const ZorvoEngine::Vector3 moved = window->DragPosition(at, false);
+    EXPECT_NEAR(moved.x, centred.x + 60, 1e-3f);
+    EXPECT_NEAR(moved.y, centred.y + 20, 1e-3f);
+    EXPECT_NEAR(moved.z, centred.z, 1e-3f);
+    window->modelRoot = nullptr;
 }
 
 TEST_F(Win13WindowTest, AModelStandsOnItsPlaceWhateverScaleTheFiguresNodeGivesIt)

@@ -62,17 +62,40 @@ protected:
         Ref<GameObject> contentObject = scroll->get_content()->get_gameObject();
         Ref<GameObject> row = UITest::MakeUIObject("Row", contentObject, Rect::Make(0, 0, 300, 100));
         Ref<RectTransform> rowRect = UITest::RectOf(row);
-        rowRect->set_anchorMin(Vector2{0, 1});
-        rowRect->set_anchorMax(Vector2{0, 1});
-        rowRect->set_pivot(Vector2{0, 1});
-        rowRect->set_anchoredPosition(Vector2{0, 0});
+        if (PrefabLayout())
+        {
+            // As a prefab may lay it out: the content one cell high about the viewport's centre, the
+            // template at the viewport's top, its offset kept; cells of 90, so that the list's end
+            // lies between two cells' edges.
+            Ref<RectTransform> contentRect = scroll->get_content();
+            for (const Ref<RectTransform>& r : {contentRect, rowRect})
+            {
+                r->set_anchorMin(Vector2{0.5f, 0.5f});
+                r->set_anchorMax(Vector2{0.5f, 0.5f});
+                r->set_pivot(Vector2{0.5f, 0.5f});
+                r->set_sizeDelta(Vector2{300, 90});
+            }
+            contentRect->set_anchoredPosition(Vector2{0, 0});
+            rowRect->set_anchoredPosition(Vector2{0, 155 - TemplateDrop()});
+        }
+        else
+        {
+            rowRect->set_anchorMin(Vector2{0, 1});
+            rowRect->set_anchorMax(Vector2{0, 1});
+            rowRect->set_pivot(Vector2{0, 1});
+            rowRect->set_anchoredPosition(Vector2{0, 0});
+        }
         row->AddComponent<ListRow>()->shown = -100;
         source = contentObject->AddComponent<RecyclingScrollListSource>();
         list = contentObject->AddComponent<RecyclingScrollList>();
-        list->snapEnabled = true;
+        list->keepTemplateOffset = PrefabLayout();
+        list->snapEnabled = !PrefabLayout();
         list->Setup();
         list->EnsureInitialized();
     }
+    virtual bool PrefabLayout() const { return false; }
+    // With the prefab's layout: how far below the view's top the template stands.
+    virtual float TemplateDrop() const { return 0; }
     // The source makes itself the only listener of item updates whenever the count is set; the
     // tests listen beside it afterwards.
     void SetCount(int32_t count)
@@ -101,6 +124,23 @@ protected:
         return rows;
     }
     float ItemY(int32_t slot) { return list->PoolItem(slot)->get_anchoredPosition().y; }
+    // The top and bottom on the screen of the shown item of a data row (NaN when none shows it),
+    // and of the viewport.
+    std::pair<float, float> ScreenSpan(const Ref<RectTransform>& rect)
+    {
+        Ref<System::Array<Vector3>> corners = System::Array<Vector3>::New(4);
+        rect->GetWorldCornerPoints(corners.Get());
+        return {(*corners)[1].y, (*corners)[0].y};
+    }
+    std::pair<float, float> RowSpan(int32_t row)
+    {
+        for (int32_t s = 0; s < list->PoolCount(); ++s)
+            if (Ref<GameObject> item = list->PoolItem(s)->get_gameObject();
+                item->get_activeSelf() && item->GetComponent<ListRow>()->shown == row)
+                return ScreenSpan(list->PoolItem(s));
+        return {NAN, NAN};
+    }
+    std::pair<float, float> ViewSpan() { return ScreenSpan(scroll->get_viewport()); }
 
     Ref<GameObject> system, canvas;
     Ref<ScrollRect> scroll;
@@ -263,6 +303,75 @@ TEST_F(ListTest, ADraggedListComesToRestOnAWholeRow)
     EXPECT_GE(list->GetFirstIndex(), first - 2);
 }
 
+namespace
+{
+class PrefabListTest : public ListTest
+{
+protected:
+    bool PrefabLayout() const override { return true; }
+    // A finger's drag of so many frames of dt each, then frames until everything has come to rest.
+    void DragAndSettle(float fromY, float toY, double dt)
+    {
+        const int steps = 8;
+        UITest::Frame({{0, 250, fromY, 0}}, dt);
+        for (int i = 1; i <= steps; ++i)
+            UITest::Frame({{0, 250, fromY + (toY - fromY) * float(i) / float(steps), 1}}, dt);
+        UITest::Frame({{0, 250, toY, 3}}, dt);
+        for (double t = 0; t < 4.0; t += dt)
+            UITest::Frame({}, dt);
+    }
+};
+} // namespace
+
+// Whatever anchors the prefab gave the content and its rows, a list dragged past either end comes
+// back to it and rests there, its first row's top on the view's top or its last row's bottom on the
+// view's bottom: every row can be brought into the view, and the rows recycled while the content
+// springs back do not stop the spring halfway. At 60 and at 15 frames a second; with fewer rows
+// than the view holds, and with more rows than the pool has.
+TEST_F(PrefabListTest, ADraggedListRestsAtItsEndWithItsRowsInTheView)
+{
+    struct Case
+    {
+        int32_t count;
+        double dt;
+    };
+    for (Case c : {Case{3, 1.0 / 60.0}, Case{12, 1.0 / 60.0}, Case{12, 1.0 / 15.0}, Case{40, 1.0 / 60.0}, Case{40, 1.0 / 15.0}})
+    {
+        SCOPED_TRACE(::testing::Message() << c.count << " rows, frames of " << c.dt << " s");
+        list->SetCount(c.count);
+        list->ScrollToStart();
+        list->RefreshItems();
+        for (int i = 0; i < 10; ++i)
+            UITest::Frame({}, c.dt);
+        const auto [viewTop, viewBottom] = ViewSpan();
+        EXPECT_NEAR(RowSpan(0).first, viewTop, 0.5f);
+
+        // Up past the end: the last row ends on the view's bottom (all rows above the view's top
+        // when fewer than the view holds).
+        if (c.count > 4)
+        {
+            list->ScrollToIndex(c.count - 5);
+            list->RefreshItems();
+        }
+        DragAndSettle(100, 700, c.dt);
+        if (c.count > 4)
+        {
+            EXPECT_NEAR(RowSpan(c.count - 1).second, viewBottom, 0.5f);
+            EXPECT_NEAR(list->GetContentPosition(), 400.0f - 90.0f * float(c.count), 0.5f);
+        }
+        else
+            EXPECT_NEAR(RowSpan(0).first, viewTop, 0.5f);
+
+        // Down past the start: the first row's top on the view's top again.
+        list->ScrollToIndex(2);
+        list->RefreshItems();
+        DragAndSettle(450, 150, c.dt);
+        DragAndSettle(450, 150, c.dt);
+        EXPECT_NEAR(RowSpan(0).first, viewTop, 0.5f);
+        EXPECT_NEAR(list->GetContentPosition(), 0.0f, 0.5f);
+    }
+}
+
 TEST_F(ListTest, AnimatedInsertAndRemoveSpreadAndCollapseRowsAfterTheClickedOne)
 {
     list->SetCount(10);
@@ -298,6 +407,33 @@ TEST_F(ListTest, AnimatedInsertAndRemoveSpreadAndCollapseRowsAfterTheClickedOne)
     Tweening::Tweens::KillAll(false);
     EXPECT_FALSE(list->IsAnimating());
     EXPECT_EQ(list->PoolCount(), 6);
+}
+
+// A row's name is the data row it shows, so that a row is found by its place in the data. A list
+// pulled a little past its start (its first slot before the data) keeps that after a group of rows
+// spreads out below a tapped one, and after they collapse again.
+TEST_F(ListTest, RowsSpreadOrCollapsedByAnAnimationAreNamedAfterTheDataRowTheyShow)
+{
+    list->SetCount(4);
+    list->RefreshItems();
+    ScrollTo(2.0f);
+    // The first slot went before the data.
+    ASSERT_FALSE(list->PoolItem(0)->get_gameObject()->get_activeSelf());
+    ASSERT_EQ(Shown()[1], 0);
+    const auto namesMatch = [this](const char* after) {
+        for (int32_t s = 0; s < list->PoolCount(); ++s)
+            if (Ref<GameObject> item = list->PoolItem(s)->get_gameObject(); item->get_activeSelf())
+                EXPECT_EQ(item->get_name()->ToUtf8(), std::to_string(item->GetComponent<ListRow>()->shown)) << after << ", slot " << s;
+    };
+    namesMatch("at rest");
+    list->AnimateInsert(list->PoolItem(2)->get_gameObject(), 2, nullptr);
+    Tweening::Tweens::Update(0.6f);
+    ASSERT_FALSE(list->IsAnimating());
+    namesMatch("after the insert");
+    list->AnimateRemove(list->PoolItem(2)->get_gameObject(), 2, nullptr);
+    Tweening::Tweens::Update(0.6f);
+    ASSERT_FALSE(list->IsAnimating());
+    namesMatch("after the removal");
 }
 
 TEST_F(ListTest, AListWithoutAUsableCellSizeStaysPut)
@@ -372,4 +508,43 @@ TEST_F(ListTest, AListFilledBeforeItStartsBuildsItsPoolFirst)
     EXPECT_NO_THROW(lone->SetCount(2));
     EXPECT_NO_THROW(lone->RefreshItems());
     EXPECT_EQ(lone->PoolCount(), 0);
+}
+
+namespace
+{
+class InsetPrefabListTest : public PrefabListTest
+{
+protected:
+    float TemplateDrop() const override { return 60; }
+};
+} // namespace
+
+// A prefab whose first row stands inside the view, below its top: the rows rest where the prefab
+// put them, however few, and a list dragged past its end still brings its last row onto the view's
+// bottom and comes back to the first row's own place.
+TEST_F(InsetPrefabListTest, ARowStandingInsideTheViewRestsWhereThePrefabPutIt)
+{
+    for (int32_t count : {1, 40})
+    {
+        SCOPED_TRACE(count);
+        list->SetCount(count);
+        list->ScrollToStart();
+        list->RefreshItems();
+        for (int i = 0; i < 10; ++i)
+            UITest::Frame({}, 1.0 / 60.0);
+        const auto [viewTop, viewBottom] = ViewSpan();
+        EXPECT_NEAR(RowSpan(0).first, viewTop - 60, 0.5f);
+        if (count > 4)
+        {
+            list->ScrollToIndex(count - 5);
+            list->RefreshItems();
+            DragAndSettle(100, 700, 1.0 / 60.0);
+            EXPECT_NEAR(RowSpan(count - 1).second, viewBottom, 0.5f);
+            list->ScrollToIndex(2);
+            list->RefreshItems();
+        }
+        DragAndSettle(450, 150, 1.0 / 60.0);
+        DragAndSettle(450, 150, 1.0 / 60.0);
+        EXPECT_NEAR(RowSpan(0).first, viewTop - 60, 0.5f);
+    }
 }
