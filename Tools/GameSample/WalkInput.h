@@ -1,0 +1,106 @@
+#pragma once
+// How the game sample's drivers (the walk and the explorer) find what is on the screen and put a
+// finger or a key down, as a person would: one finger and the keyboard, headless through the
+// headless driver and the on-screen keyboard, in a window as the window's own mouse and key events;
+// elements found by their window and names, placed on the screen through the camera of their
+// canvas, and asked whether a touch on them would land on something drawn over them.
+
+#include "Platform/Managed/Object.h"
+#include "Platform/iOS/TextInput.h"
+#include "Platform/iOS/View.h"
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace System
+{
+class Object;
+}
+namespace ZorvoEngine
+{
+class GameObject;
+class Transform;
+struct Vector3;
+} // namespace ZorvoEngine
+namespace Game
+{
+class SceneActor;
+class UIWindow;
+} // namespace Game
+
+namespace GameWalk
+{
+struct ElementPath;
+
+// The one finger (and the keyboard) a driver plays with. Headless it touches the key window through
+// the headless driver and types on the on-screen keyboard; in a window it sends the window's mouse
+// and key events, which the windowed driver turns into the same touches and keys.
+class Finger
+{
+public:
+    bool IsDown() const { return m_Down; }
+    // p in the key window's points; false when a finger is down already or nothing takes the touch.
+    bool Down(ios::Point p);
+    // The finger down slides to p (a drag is followed from frame to frame).
+    bool MoveTo(ios::Point p);
+    ios::Point At() const { return m_At; }
+    void Up();
+
+    static void Backspace(size_t count);
+    static void Type(const std::string& text);
+    static void Return();
+    // A key of the keyboard: headless on the keyboard's editor, in a window as the window's key.
+    static void Key(ios::EditKey key, bool shift);
+
+private:
+    bool m_Down = false;
+    int m_Touch = 0;
+    ios::Point m_At;
+};
+
+std::string Quoted(const std::string& s);
+// The characters of a UTF-8 text.
+size_t CharacterCount(const std::string& s);
+// Null and wrappers whose engine object is gone are dead.
+bool Alive(const System::Object* o);
+
+// What a path finds: the window and, below it, the shown objects of the path's last part under the
+// object its other parts lead to.
+struct Lookup
+{
+    System::Ref<Game::UIWindow> window;
+    std::vector<System::Ref<ZorvoEngine::GameObject>> shown;
+    System::Ref<ZorvoEngine::GameObject> element; // shown[index of the last part], or null
+    std::string why;                              // why element is null
+};
+Lookup Find(const ElementPath& path);
+// The objects named so below the transform (not itself), depth first, shown or not.
+void Named(const System::Ref<ZorvoEngine::Transform>& at, const std::string& name, std::vector<System::Ref<ZorvoEngine::GameObject>>& out);
+
+// The element's text: an input's own text, else the first shown label in or below it.
+bool TextOf(const System::Ref<ZorvoEngine::GameObject>& element, std::string& text);
+// Whether a tap would reach the element's control: a selectable on it must be enabled and
+// interactable.
+bool TakesInput(const System::Ref<ZorvoEngine::GameObject>& element);
+// The centre of the element on the screen, in the key window's points; false (with why) when it has
+// no place on the screen.
+bool ScreenPoint(const System::Ref<ZorvoEngine::GameObject>& element, ios::Point& point, std::string& why);
+// Whether one object is the other or lies below it.
+bool Within(const System::Ref<ZorvoEngine::GameObject>& inner, const System::Ref<ZorvoEngine::GameObject>& outer);
+// An object's name with those of its parents up to its window (or its root), for a message.
+std::string ObjectPath(const System::Ref<ZorvoEngine::GameObject>& object);
+// The front-most user-interface object a touch at the point (the key window's points) lands on, as
+// the event system's raycasters find it; null when none. Scene objects are not asked.
+System::Ref<ZorvoEngine::GameObject> FrontAt(const ios::Point& point);
+// Whether a touch at the point would land on something else drawn over the user-interface element
+// (a window fading out over it, a panel in front); why names it.
+bool Covered(const System::Ref<ZorvoEngine::GameObject>& element, const ios::Point& point, std::string& why);
+// Where the main camera shows a point of the scene, in the key window's points; false when it lies
+// behind the camera or off the screen.
+bool ScenePoint(const ZorvoEngine::Vector3& world, ios::Point& point, std::string& why);
+// The player's character in the scene, or null with why there is none.
+Game::SceneActor* PlayerActor(std::string& why);
+// The key window's size in points; false while there is none.
+bool KeyWindowSize(double& width, double& height);
+} // namespace GameWalk
