@@ -64,45 +64,6 @@ constexpr int32_t kTypeFrames = 2;
 constexpr int32_t kSettleFrames = 2;
 constexpr int32_t kMoveSteps = 8;
 
-// The replies dispatched so far, per (main, sub), counted by a wrapper around the game's handlers.
-struct ReplyCounter
-{
-    static constexpr size_t kSize = size_t(Game::NetMessageQueue::kTableSize) * Game::NetMessageQueue::kTableSize;
-    std::vector<Game::NetMessageHandler> original = std::vector<Game::NetMessageHandler>(kSize, nullptr);
-    std::vector<uint32_t> counts = std::vector<uint32_t>(kSize, 0);
-
-    static ReplyCounter& Instance()
-    {
-        static ReplyCounter counter;
-        return counter;
-    }
-    static void Counted(Game::NetMessage& message)
-    {
-        ReplyCounter& self = Instance();
-        const size_t key = size_t(message.Main) * Game::NetMessageQueue::kTableSize + message.Sub;
-        if (key >= kSize)
-            return;
-        if (Game::NetMessageHandler handler = self.original[key])
-            handler(message);
-        ++self.counts[key];
-    }
-    // Wraps every handler the table holds that is not wrapped yet (the table is filled at start-up
-    // and again after a reconnection).
-    void Wrap()
-    {
-        Game::NetMessageQueue* queue = Game::NetManager::Queue();
-        if (queue == nullptr || queue->handlers.size() != kSize)
-            return;
-        for (size_t i = 0; i < kSize; ++i)
-            if (Game::NetMessageHandler h = queue->handlers[i]; h != nullptr && h != &Counted)
-            {
-                original[i] = h;
-                queue->handlers[i] = &Counted;
-            }
-    }
-    uint32_t Count(int32_t main, int32_t sub) const { return counts[size_t(main) * Game::NetMessageQueue::kTableSize + size_t(sub)]; }
-};
-
 // The ground distance of the player's character from (x, z); false while the player has none.
 bool PlayerDistance(double x, double z, double& distance, std::string& where)
 {
@@ -228,7 +189,31 @@ Walker::Result Walker::Run(const WalkAction& a)
     case Action::Tap:
     case Action::Press:
     case Action::Type:
+    case Action::TapAt:
+    case Action::PressAt:
     {
+        const bool at = a.action == Action::TapAt || a.action == Action::PressAt;
+        const bool press = a.action == Action::Press || a.action == Action::PressAt;
+        const bool tap = a.action == Action::Tap || a.action == Action::TapAt;
+        if (m_Phase == 0 && at)
+        {
+            // A point of the screen, whatever lies there: a person's tap beside the controls.
+            double width = 0, height = 0;
+            const ios::Point p{a.point[0], a.point[1]};
+            if (m_Finger.IsDown())
+                m_Why = "a finger is down already (release it first)";
+            else if (!KeyWindowSize(width, height) || p.x < 0 || p.y < 0 || p.x > width || p.y > height)
+                m_Why = "the point lies off the screen";
+            else if (!m_Finger.Down(p))
+                m_Why = "nothing on the screen takes the touch";
+            else
+            {
+                m_TapPoint = p;
+                m_Taps = 0;
+                return EnterPhase(press ? 6 : 1);
+            }
+            return Result::Failed;
+        }
         if (m_Phase == 0)
         {
             if (m_Finger.IsDown())
@@ -248,7 +233,7 @@ Walker::Result Walker::Run(const WalkAction& a)
                 m_Note = at;
                 m_TapPoint = p;
                 m_Taps = 0;
-                return EnterPhase(a.action == Action::Press ? 6 : 1);
+                return EnterPhase(press ? 6 : 1);
             }
             else if (found.element && why.empty())
                 why = "nothing on the screen takes the touch";
@@ -269,14 +254,14 @@ Walker::Result Walker::Run(const WalkAction& a)
         if (m_Phase == 1)
         {
             m_Finger.Up();
-            if (a.action == Action::Tap && ++m_Taps < a.first)
+            if (tap && ++m_Taps < a.first)
             {
                 m_Phase = 7;
                 return Result::Waiting;
             }
             if (a.first > 1)
                 m_Note += ", " + std::to_string(a.first) + " times";
-            m_Phase = a.action == Action::Tap ? 5 : 2;
+            m_Phase = tap ? 5 : 2;
             m_Started = Now();
             m_Frames = 0;
             return Result::Waiting;
@@ -503,7 +488,7 @@ Walker::Result Walker::Run(const WalkAction& a)
         return TimedOut(a) ? Result::Failed : Result::Waiting;
     case Action::WaitReply:
     {
-        const size_t key = size_t(a.first) * Game::NetMessageQueue::kTableSize + size_t(a.second);
+        const size_t key = ReplyCounter::Key(a.first, a.second);
         if (ReplyCounter::Instance().counts[key] > m_ReplyMark[key])
             return Result::Done;
         m_Why = "no reply (" + std::to_string(a.first) + "," + std::to_string(a.second) + ") came";

@@ -1,5 +1,6 @@
 #include "Tools/GameSample/WalkInput.h"
 
+#include "Game/Network/NetManager.h"
 #include "Game/Scene/SceneActorManager.h"
 #include "Game/UI/Framework/UIManager.h"
 #include "Game/UI/Framework/UIWindow.h"
@@ -71,6 +72,23 @@ void PushMouse(uint32_t type, ios::Point p)
     e.button.x = int32_t(std::lround(p.x * sx));
     e.button.y = int32_t(std::lround(p.y * sy));
     SDL_PushEvent(&e);
+}
+
+// The game's handlers, each called by the counting wrapper that took its place.
+std::vector<Game::NetMessageHandler>& OriginalHandlers()
+{
+    static std::vector<Game::NetMessageHandler> original(ReplyCounter::kSize, nullptr);
+    return original;
+}
+
+void Counted(Game::NetMessage& message)
+{
+    const size_t key = ReplyCounter::Key(message.Main, message.Sub);
+    if (key >= ReplyCounter::kSize)
+        return;
+    if (Game::NetMessageHandler handler = OriginalHandlers()[key])
+        handler(message);
+    ++ReplyCounter::Instance().counts[key];
 }
 
 void PushKey(SDL_Keycode key, uint16_t modifiers = KMOD_NONE)
@@ -292,14 +310,59 @@ bool TakesInput(const Ref<ZorvoEngine::GameObject>& element)
 
 // The centre of the element on the screen, in the key window's points; false when it has no place
 // on the screen.
-bool ScreenPoint(const Ref<ZorvoEngine::GameObject>& element, ios::Point& point, std::string& why)
+namespace
 {
-    ios::Window* key = ios::Window::KeyWindow();
-    if (key == nullptr || key->bounds.width <= 0 || key->bounds.height <= 0)
+// The element's world points on the key window's points: through the camera of the nearest canvas
+// above that names one; without one the canvas lies over the screen in its pixels. The points may lie
+// off the screen (viewport coordinates outside 0-1 give points outside the window).
+bool ProjectToScreen(const Ref<ZorvoEngine::Transform>& transform, const ZorvoEngine::Vector3* world, int32_t count, ios::Point* out,
+                     std::string& why)
+{
+    double keyWidth = 0, keyHeight = 0;
+    if (!KeyWindowSize(keyWidth, keyHeight))
     {
         why = "there is no key window";
         return false;
     }
+    Ref<ZorvoEngine::Camera> camera;
+    for (Ref<ZorvoEngine::Transform> t = transform; Alive(t.Get()) && !Alive(camera.Get()); t = t->get_parent())
+        if (Ref<ZorvoEngine::Canvas> canvas = t->get_gameObject()->GetComponent<ZorvoEngine::Canvas>(); Alive(canvas.Get()))
+            camera = System::As<ZorvoEngine::Camera>(canvas->get_worldCamera());
+    const int32_t width = ZorvoEngine::Screen::get_width(), height = ZorvoEngine::Screen::get_height();
+    if (!Alive(camera.Get()) && (width <= 0 || height <= 0))
+    {
+        why = "the screen has no size";
+        return false;
+    }
+    for (int32_t i = 0; i < count; ++i)
+    {
+        double x = 0, y = 0;
+        if (Alive(camera.Get()))
+        {
+            const ZorvoEngine::Vector3 at = camera->WorldToViewportPoint(world[i]);
+            x = at.x, y = at.y;
+        }
+        else
+            x = world[i].x / width, y = world[i].y / height;
+        if (!std::isfinite(x) || !std::isfinite(y))
+        {
+            why = "it lies off the screen";
+            return false;
+        }
+        out[i] = ios::Point{x * keyWidth, (1 - y) * keyHeight};
+    }
+    return true;
+}
+
+bool OnScreen(const ios::Point& p)
+{
+    double width = 0, height = 0;
+    return KeyWindowSize(width, height) && p.x >= 0 && p.x <= width && p.y >= 0 && p.y <= height;
+}
+} // namespace
+
+bool ScreenPoint(const Ref<ZorvoEngine::GameObject>& element, ios::Point& point, std::string& why)
+{
     Ref<ZorvoEngine::Transform> transform = element->get_transform();
     ZorvoEngine::Vector3 centre = transform->get_position();
     if (Ref<ZorvoEngine::RectTransform> rect = System::As<ZorvoEngine::RectTransform>(transform); Alive(rect.Get()))
@@ -314,34 +377,37 @@ bool ScreenPoint(const Ref<ZorvoEngine::GameObject>& element, ios::Point& point,
             centre.z += corners->Data()[i].z / 4;
         }
     }
-    // The camera of the nearest canvas above that names one; without one the canvas lies over the
-    // screen in its pixels.
-    Ref<ZorvoEngine::Camera> camera;
-    for (Ref<ZorvoEngine::Transform> t = transform; Alive(t.Get()) && !Alive(camera.Get()); t = t->get_parent())
-        if (Ref<ZorvoEngine::Canvas> canvas = t->get_gameObject()->GetComponent<ZorvoEngine::Canvas>(); Alive(canvas.Get()))
-            camera = System::As<ZorvoEngine::Camera>(canvas->get_worldCamera());
-    double x = 0, y = 0;
-    if (Alive(camera.Get()))
-    {
-        const ZorvoEngine::Vector3 at = camera->WorldToViewportPoint(centre);
-        x = at.x, y = at.y;
-    }
-    else
-    {
-        const int32_t width = ZorvoEngine::Screen::get_width(), height = ZorvoEngine::Screen::get_height();
-        if (width <= 0 || height <= 0)
-        {
-            why = "the screen has no size";
-            return false;
-        }
-        x = centre.x / width, y = centre.y / height;
-    }
-    if (!std::isfinite(x) || !std::isfinite(y) || x < 0 || x > 1 || y < 0 || y > 1)
+    ios::Point at;
+    if (!ProjectToScreen(transform, &centre, 1, &at, why))
+        return false;
+    if (!OnScreen(at))
     {
         why = "it lies off the screen";
         return false;
     }
-    point = ios::Point{x * key->bounds.width, (1 - y) * key->bounds.height};
+    point = at;
+    return true;
+}
+
+bool ScreenRect(const Ref<ZorvoEngine::GameObject>& element, ios::Point& low, ios::Point& high, std::string& why)
+{
+    Ref<ZorvoEngine::RectTransform> rect = System::As<ZorvoEngine::RectTransform>(element->get_transform());
+    if (!Alive(rect.Get()))
+    {
+        why = "it has no rectangle";
+        return false;
+    }
+    Ref<System::Array<ZorvoEngine::Vector3>> corners = System::Array<ZorvoEngine::Vector3>::New(4);
+    rect->GetWorldCornerPoints(corners.Get());
+    ios::Point at[4];
+    if (!ProjectToScreen(element->get_transform(), corners->Data(), 4, at, why))
+        return false;
+    low = high = at[0];
+    for (const ios::Point& p : at)
+    {
+        low = ios::Point{std::min(low.x, p.x), std::min(low.y, p.y)};
+        high = ios::Point{std::max(high.x, p.x), std::max(high.y, p.y)};
+    }
     return true;
 }
 
@@ -367,6 +433,28 @@ std::string ObjectPath(const Ref<ZorvoEngine::GameObject>& object)
             break;
     }
     return path;
+}
+
+static_assert(ReplyCounter::kTableSize == size_t(Game::NetMessageQueue::kTableSize), "the counter's table is the queue's");
+
+ReplyCounter& ReplyCounter::Instance()
+{
+    static ReplyCounter counter;
+    return counter;
+}
+
+void ReplyCounter::Wrap()
+{
+    Game::NetMessageQueue* queue = Game::NetManager::Queue();
+    if (queue == nullptr || queue->handlers.size() != kSize)
+        return;
+    std::vector<Game::NetMessageHandler>& original = OriginalHandlers();
+    for (size_t i = 0; i < kSize; ++i)
+        if (Game::NetMessageHandler h = queue->handlers[i]; h != nullptr && h != &Counted)
+        {
+            original[i] = h;
+            queue->handlers[i] = &Counted;
+        }
 }
 
 bool KeyWindowSize(double& width, double& height)

@@ -86,6 +86,9 @@ bool TakesInput(const System::Ref<ZorvoEngine::GameObject>& element);
 // The centre of the element on the screen, in the key window's points; false (with why) when it has
 // no place on the screen.
 bool ScreenPoint(const System::Ref<ZorvoEngine::GameObject>& element, ios::Point& point, std::string& why);
+// The element's rectangle on the screen, in the key window's points (low: its top left corner, high:
+// its bottom right); false (with why) when it has none.
+bool ScreenRect(const System::Ref<ZorvoEngine::GameObject>& element, ios::Point& low, ios::Point& high, std::string& why);
 // Whether one object is the other or lies below it.
 bool Within(const System::Ref<ZorvoEngine::GameObject>& inner, const System::Ref<ZorvoEngine::GameObject>& outer);
 // An object's name with those of its parents up to its window (or its root), for a message.
@@ -101,6 +104,23 @@ bool Covered(const System::Ref<ZorvoEngine::GameObject>& element, const ios::Poi
 bool ScenePoint(const ZorvoEngine::Vector3& world, ios::Point& point, std::string& why);
 // The player's character in the scene, or null with why there is none.
 Game::SceneActor* PlayerActor(std::string& why);
+// The replies the game has handled so far, per (main, sub), counted by a wrapper around the game's
+// handlers.
+struct ReplyCounter
+{
+    // The handler table's side: commands 0-254.
+    static constexpr size_t kTableSize = 255;
+    static constexpr size_t kSize = kTableSize * kTableSize;
+    std::vector<uint32_t> counts = std::vector<uint32_t>(kSize, 0);
+
+    static ReplyCounter& Instance();
+    static size_t Key(int32_t main, int32_t sub) { return size_t(main) * kTableSize + size_t(sub); }
+    // Wraps every handler the table holds that is not wrapped yet (the table is filled at start-up
+    // and again after a reconnection).
+    void Wrap();
+    uint32_t Count(int32_t main, int32_t sub) const { return counts[Key(main, sub)]; }
+};
+
 // The key window's size in points; false while there is none.
 bool KeyWindowSize(double& width, double& height);
 } // namespace GameWalk

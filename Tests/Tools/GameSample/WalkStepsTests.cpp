@@ -142,13 +142,22 @@ TEST(GameWalkSteps, ReadsScenePointsOffsetsAndThePlayersWaits)
                              "  tap 45/FightButton times 3 within 2\n"
                              "  harness start-server\n"
                              "  count objects\n"
-                             "  tap character\n";
+                             "  tap character\n"
+                             "  tap at 512 300.5 times 4\n"
+                             "  press at 12 700\n";
     WalkList walk;
     std::string error;
     ASSERT_TRUE(ParseWalk(text, "scene.walk", walk, error)) << error;
     const auto& a = walk.steps[0].actions;
-    ASSERT_EQ(a.size(), 13u);
+    ASSERT_EQ(a.size(), 15u);
     EXPECT_EQ(a[12].action, Action::TapCharacter);
+    // Points of the screen, whatever lies there.
+    EXPECT_EQ(a[13].action, Action::TapAt);
+    EXPECT_EQ(a[13].point[0], 512);
+    EXPECT_EQ(a[13].point[1], 300.5);
+    EXPECT_EQ(a[13].first, 4);
+    EXPECT_EQ(a[14].action, Action::PressAt);
+    EXPECT_EQ(a[14].point[1], 700);
     EXPECT_EQ(a[0].action, Action::TapScene);
     EXPECT_EQ(std::vector<double>(a[0].point, a[0].point + 3), (std::vector<double>{30, 0, -12.5}));
     EXPECT_EQ(a[2].action, Action::MoveBy);
@@ -249,6 +258,8 @@ TEST(GameWalkSteps, RefusesBadLinesNamingTheLine)
         {"step a\n  tap scene 1 nan 2\n", "w.walk:2: a coordinate is a number from -100000 to 100000, not \"nan\""},
         {"step a\n  tap scene 1 2 1e9\n", "w.walk:2: a coordinate is a number from -100000 to 100000, not \"1e9\""},
         {"step a\n  tap scene 1 2 3 within 4\n", "w.walk:2: unexpected \"within\" (tap scene X Y Z)"},
+        {"step a\n  tap at 1\n", "w.walk:2: too few words (tap at X Y [times COUNT])"},
+        {"step a\n  press at 1 2 within 3\n", "w.walk:2: unexpected \"within\" (press at X Y)"},
         {"step a\n  move by 5\n", "w.walk:2: too few words (move by X Y)"},
         {"step a\n  wait near 1 2 0\n", "w.walk:2: a distance is a number above 0 and up to 100000, not \"0\""},
         {"step a\n  wait away 1 2 -3\n", "w.walk:2: a distance is a number above 0 and up to 100000, not \"-3\""},
