@@ -266,7 +266,17 @@ std::string GroundFault(Game::IGroundRays& rays, float x, float y, float z)
         std::snprintf(text, sizeof text, "the player's character at %s is off the ground, which lies at %.1f there", where, ground);
         return text;
     }
-    return std::string("the player's character at ") + where + " has left the map: there is no ground under it";
+    // What lies under it instead, on any layer, says where it went.
+    std::string under;
+    for (const Game::IGroundRays::Hit& hit : rays.CastDownAll(ZorvoEngine::Vector3{x, y + 1000.0f, z}, 2000.0f, ~0))
+    {
+        char text[96];
+        std::snprintf(text, sizeof text, "%s%s at %.1f%s", under.empty() ? "" : ", ", hit.isTrigger ? "a trigger" : "a collider", hit.point.y,
+                      hit.hasTag ? " tagged as ground" : "");
+        under += text;
+    }
+    return std::string("the player's character at ") + where + " has left the map: there is no ground under it" +
+           (under.empty() ? std::string() : " (under it: " + under + ")");
 }
 
 // ---- the screen ----

@@ -571,17 +571,7 @@ Walker::Result Walker::Run(const WalkAction& a)
     case Action::Shot:
         if (m_Phase == 0)
         {
-            // The capture names its file relative to the persistent data folder.
-            const std::filesystem::path target = shotFolder / a.text;
-            std::string name = target.generic_string();
-            if (Ref<String> persistent = ZorvoEngine::Application::get_persistentDataPath(); persistent.Get() != nullptr && !persistent->ToUtf8().empty())
-            {
-                std::error_code ec;
-                const std::filesystem::path base = std::filesystem::absolute(persistent->ToUtf8(), ec).lexically_normal();
-                if (const std::filesystem::path relative = target.lexically_relative(base); !ec && !relative.empty())
-                    name = relative.generic_string();
-            }
-            ZorvoEngine::Application::CaptureScreenshot(String::New(name), 0);
+            SaveScreen(shotFolder / a.text);
             return EnterPhase(1);
         }
         return m_Frames >= kShotFrames ? Result::Done : Result::Waiting;

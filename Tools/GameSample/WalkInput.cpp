@@ -6,6 +6,7 @@
 #include "Game/UI/Framework/UIWindow.h"
 #include "Game/UI/GameUi.h"
 #include "Platform/iOS/Driver.h"
+#include "ScriptingAPI/Bindings/ApplicationBindings.h"
 #include "Platform/iOS/HeadlessDriver.h"
 #include "Platform/iOS/Screen.h"
 #include "Platform/iOS/TextInput.h"
@@ -433,6 +434,20 @@ std::string ObjectPath(const Ref<ZorvoEngine::GameObject>& object)
             break;
     }
     return path;
+}
+
+void SaveScreen(const std::filesystem::path& file)
+{
+    // The capture names its file relative to the persistent data folder.
+    std::string name = file.generic_string();
+    if (Ref<String> persistent = ZorvoEngine::Application::get_persistentDataPath(); persistent.Get() != nullptr && !persistent->ToUtf8().empty())
+    {
+        std::error_code ec;
+        const std::filesystem::path base = std::filesystem::absolute(persistent->ToUtf8(), ec).lexically_normal();
+        if (const std::filesystem::path relative = file.lexically_relative(base); !ec && !relative.empty())
+            name = relative.generic_string();
+    }
+    ZorvoEngine::Application::CaptureScreenshot(String::New(name), 0);
 }
 
 static_assert(ReplyCounter::kTableSize == size_t(Game::NetMessageQueue::kTableSize), "the counter's table is the queue's");

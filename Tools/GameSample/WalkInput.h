@@ -10,6 +10,7 @@
 #include "Platform/iOS/View.h"
 
 #include <cstddef>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -120,6 +121,9 @@ struct ReplyCounter
     void Wrap();
     uint32_t Count(int32_t main, int32_t sub) const { return counts[Key(main, sub)]; }
 };
+
+// Has the screen saved as a PNG file once the frame is drawn (a frame or two later).
+void SaveScreen(const std::filesystem::path& file);
 
 // The key window's size in points; false while there is none.
 bool KeyWindowSize(double& width, double& height);

@@ -25,7 +25,8 @@ import time
 
 # Two start notices in the downloaded text list: the login window gives way to window 58.
 NOTICES = ["The pass opens at dawn.", "Double rewards this week."]
-REQUEST = re.compile(r"^Walk: harness request (\d+): (\S+)")
+# A walk's request, and the explorer's (explore.py).
+REQUEST = re.compile(r"^(?:Walk|Explore): harness request (\d+): (\S+)")
 
 
 def scaled(seconds):
@@ -103,6 +104,25 @@ def first_request(walk):
     return None
 
 
+def answer(server, cwd, number, request):
+    """Does a harness request of the player running in CWD and, once done, writes its file there;
+    the log line that says so."""
+    if request == "stop-server":
+        server.stop()
+        done = True
+    elif request == "start-server":
+        done = server.start()
+    elif request == "silence-server":
+        done = server.signal(signal.SIGSTOP)
+    elif request == "resume-server":
+        done = server.signal(signal.SIGCONT)
+    else:
+        done = False
+    if done:
+        open(os.path.join(cwd, "harness-%s.done" % number), "w").close()
+    return "Harness: %s %s\n" % (request, "done" if done else "not done")
+
+
 def play(command, cwd, env, server, timeout):
     """Runs the player and answers the walk's harness requests: (exit code or "a time-out", log)."""
     player = subprocess.Popen(command, cwd=cwd, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
@@ -121,39 +141,26 @@ def play(command, cwd, env, server, timeout):
             asked = REQUEST.match(line)
             if not asked:
                 continue
-            number, request = asked.group(1), asked.group(2)
-            if request == "stop-server":
-                server.stop()
-                done = True
-            elif request == "start-server":
-                done = server.start()
-            elif request == "silence-server":
-                done = server.signal(signal.SIGSTOP)
-            elif request == "resume-server":
-                done = server.signal(signal.SIGCONT)
-            else:
-                done = False
-            lines.append("Harness: %s %s\n" % (request, "done" if done else "not done"))
-            if done:
-                open(os.path.join(cwd, "harness-%s.done" % number), "w").close()
+            lines.append(answer(server, cwd, asked.group(1), asked.group(2)))
         code = player.wait()
     finally:
         timer.cancel()
     return ("a time-out" if killed else code), "".join(lines)
 
 
-def prepare(server_bin, make_sample, scenario, walk, work, seconds):
-    """Empties WORK, starts the server there and writes the game sample; the server is left down when
-    the walk starts by asking for it. The server, or None when it did not start."""
+def prepare(server_bin, make_sample, scenario, walk, work, seconds, quit_after=None):
+    """Empties WORK, starts the server there and writes the game sample (whose headless player quits
+    after QUIT_AFTER seconds, write_sample's default without); the server is left down when the walk
+    (None: no walk) starts by asking for it. The server, or None when it did not start."""
     sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
     from check_game_run import write_sample  # noqa: E402
     shutil.rmtree(work, ignore_errors=True)
     os.makedirs(work)
     server = GameServer(server_bin, scenario, work, seconds)
-    if not server.start() or not write_sample(make_sample, work):
+    if not server.start() or not write_sample(make_sample, work, quit_after):
         server.stop()
         return None
-    if first_request(walk) == "start-server":
+    if walk is not None and first_request(walk) == "start-server":
         server.stop()
     return server
 

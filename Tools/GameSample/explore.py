@@ -1,0 +1,311 @@
+#!/usr/bin/env python3
+"""Runs the game sample's explorer (zorvo-player -explore SEED, docs/game-sample-walk.md) as the
+harness that owns its test game server, for one seed or many side by side, and merges what they
+reached.
+
+    explore.py SERVER MAKE_SAMPLE PLAYER SCENARIO WORK [--seeds LIST] [--minutes N] [--jobs N]
+               [--rough] [--window-seeds LIST] [--min-share PERCENT] [--quiet]
+    explore.py SERVER MAKE_SAMPLE PLAYER SCENARIO WORK --replay WALK [--xvfb]
+
+LIST is seeds and ranges of them ("1-20", "3,7,12-14"). Each seed plays in WORK/seed-N (a window
+seed in WORK/window-N, on a display of its own: xvfb-run, or the display in DISPLAY) with a server
+and a game sample of its own, for N minutes of the player's clock (default 10). The harness answers
+the explorer's requests to stop, start, silence and resume the server (--rough: the explorer makes
+them at random moments), tells the explorer when the server received a request that no rule of the
+scenario answers, and ends a player that goes silent for two minutes or plays far longer than asked.
+
+Each run's report is its player.log's "Explore:" lines; a failed run leaves its replay walk
+WORK/seed-N/explore-N.walk (the run's actions up to the fault), which --replay plays again. At the
+end the windows every run reached, merged, with the share of the sample's windows, the controls
+tapped and the failures with their seeds. Exit code 0 when no run failed and, with --min-share, the
+runs together reached at least that share of the sample's windows.
+"""
+import concurrent.futures
+import os
+import re
+import subprocess
+import sys
+import threading
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
+sys.path.insert(0, HERE)
+import sample_reach  # noqa: E402
+from walk_harness import GameServer, answer, prepare, scaled, REQUEST  # noqa: E402
+
+CONTENT = os.path.join(HERE, "Content")
+# Windows the explorer leaves alone: the developer window.
+NOT_EXPLORED = {999}
+# What the functions that send a request do when they spend or claim: buying, claiming, drawing,
+# upgrading, crafting, selling and the like (their names say it).
+SPENDING = re.compile(r"Buy|Purchase|Claim|Draw|Enhance|Feed|Evolve|Compose|Craft|Sell|Upgrade|Advance|Transfer|Collect|"
+                      r"Take|HandIn|Sweep|Break|Release|Renew|SendUse|Tickets|PlaceSet|Redraw|Exchange|Withdraw")
+UNANSWERED = re.compile(r"^server \d+ connection \d+: \((\d+),(\d+)\) (\d+) bytes, which no rule answers", re.M)
+
+
+def parse_seeds(text):
+    seeds = []
+    for part in text.split(","):
+        part = part.strip()
+        if not part:
+            continue
+        low, _, high = part.partition("-")
+        if not low.isdigit() or (high and not high.isdigit()):
+            sys.exit("a seed list is whole numbers and ranges of them (1-20,31), not %r" % text)
+        seeds += range(int(low), int(high or low) + 1)
+    return seeds
+
+
+def write_sample_file(path, scenario):
+    """The sample's file for -exploreSample: its windows and the requests that spend or claim, read from
+    the content and the code (sample_reach.py)."""
+    sources = sample_reach.Sources(ROOT)
+    methods, classes = sample_reach.content_methods(CONTENT)
+    live = sample_reach.live_functions(sources, methods, sample_reach.scenario_replies(scenario), classes)
+    requests, _ = sample_reach.requests(sources, live)
+    windows = sorted(set(sample_reach.sample_windows(CONTENT)) - NOT_EXPLORED)
+    with open(path, "w") as f:
+        f.write("# The game sample's windows and the requests that spend or claim, for the explorer.\n")
+        for w in windows:
+            f.write("window %d\n" % w)
+        for request in sorted(requests):
+            names = sorted({fn.name for fn in requests[request] if SPENDING.search(fn.simple)})
+            if names:
+                f.write("spends %d,%d %s\n" % (request + (", ".join(names[:3]),)))
+    return windows
+
+
+def replay_from_log(log, seed, rough, why):
+    """The replay walk of a run whose player ended without writing one (it crashed or went silent),
+    from the actions' walk lines in its log."""
+    out = ["# The explorer's run of seed %d%s, replayed from its log: %s" % (seed, ", rough" if rough else "", why)]
+    action = None
+    for line in log.splitlines():
+        m = re.match(r"^Explore: (\d+): (.*)$", line)
+        if m:
+            action = m.group(1)
+            out += ["", "# " + m.group(0)[9:], "step a" + action]
+            continue
+        m = re.match(r"^Explore:   walk (.*)$", line)
+        if m and action is not None:
+            out.append("  " + m.group(1))
+    out += ["", "step end", "  wait seconds 5", ""]
+    return "\n".join(out)
+
+
+class Run:
+    """One seed's run: its folder, log and result."""
+
+    def __init__(self, seed, window):
+        self.seed, self.window = seed, window
+        self.folder = None
+        self.log = ""
+        self.failure = None
+        self.windows, self.controls, self.actions = set(), {}, 0
+        self.replay = None
+
+
+def play_seed(tools, scenario, work, seed, minutes, rough, window, sample_file, quiet):
+    server_bin, make_sample, player = tools
+    run = Run(seed, window)
+    run.folder = os.path.join(work, ("window-%d" if window else "seed-%d") % seed)
+    # The player's clock runs slower than the wall's on a busy machine: the limits leave room for it.
+    limit = scaled(int(minutes * 60 * 4) + 600)
+    server = prepare(server_bin, make_sample, scenario, None, run.folder, limit + 60, quit_after=limit)
+    if server is None:
+        run.failure = "the test game server did not start"
+        return run
+    env = dict(os.environ, ZORVO_APP_HOME=os.path.join(run.folder, "home"))
+    arguments = ["-dataFolder", "Data", "-explore", str(seed), "-exploreMinutes", "%g" % minutes, "-exploreSample", sample_file]
+    if rough:
+        arguments.append("-exploreRough")
+    if window:
+        sys.path.insert(0, HERE)
+        from check_game_window import display_prefix  # noqa: E402
+        prefix = display_prefix()
+        if prefix is None:
+            server.stop()
+            run.failure = "no X display and no xvfb-run for the window run"
+            return run
+        command = prefix + [player] + arguments
+    else:
+        env.pop("DISPLAY", None)
+        command = [player, "-batchmode", "-audioFile", "Audio.wav"] + arguments
+    try:
+        code, run.log = watch(command, run.folder, env, server, limit, quiet and not window, seed)
+    finally:
+        server.stop()
+    with open(os.path.join(run.folder, "player.log"), "w") as f:
+        f.write(run.log)
+    read_coverage(run)
+    failed = re.search(r"^Explore: FAILED at action (\d+) \(seed \d+\): (.*)$", run.log, re.M)
+    replay = os.path.join(run.folder, "explore-%d.walk" % seed)
+    if failed:
+        run.failure = "action %s: %s" % (failed.group(1), failed.group(2))
+    elif not re.search(r"^Explore: done, ", run.log, re.M):
+        run.failure = "the player ended (%s) before the explorer did" % code
+        with open(replay, "w") as f:
+            f.write(replay_from_log(run.log, seed, rough, run.failure))
+    elif code != 0:
+        run.failure = "the player ended with %s" % code
+    if run.failure and os.path.isfile(replay):
+        run.replay = replay
+    return run
+
+
+def watch(command, cwd, env, server, limit, quiet, seed):
+    """Runs the player, answering its harness requests and telling it of requests the server had no
+    rule for; ends it when it goes silent for two minutes or plays past the limit. (exit code or what
+    ended it, log)."""
+    player = subprocess.Popen(command, cwd=cwd, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+    ended = []
+    last = [time.monotonic()]
+    started = time.monotonic()
+    silent = scaled(120)
+
+    def guard():
+        # The server's log, for requests nothing answers, and the player's silence.
+        told = False
+        log = os.path.join(cwd, "server.log")
+        while player.poll() is None:
+            time.sleep(0.5)
+            if not told and os.path.isfile(log):
+                with open(log, errors="replace") as f:
+                    found = UNANSWERED.search(f.read())
+                if found:
+                    told = True
+                    with open(os.path.join(cwd, "explore-fault.txt"), "w") as f:
+                        f.write("the sample's scenario has no rule for request (%s,%s) (%s bytes), which the server leaves unanswered\n" %
+                                found.groups())
+            now = time.monotonic()
+            if now - last[0] > silent or now - started > limit:
+                ended.append("went silent for %d s" % silent if now - last[0] > silent else "played past %d s" % limit)
+                player.kill()
+                return
+    thread = threading.Thread(target=guard, daemon=True)
+    thread.start()
+    lines = []
+    for raw in player.stdout:
+        line = raw.decode("utf-8", "replace")
+        last[0] = time.monotonic()
+        lines.append(line)
+        if not quiet and line.startswith(("Explore:", "Harness:")) and not line.startswith("Explore:   walk "):
+            sys.stdout.write(("[%d] " % seed) + line)
+            sys.stdout.flush()
+        asked = REQUEST.match(line)
+        if asked:
+            lines.append(answer(server, cwd, asked.group(1), asked.group(2)))
+    code = player.wait()
+    thread.join(5)
+    return (ended[0] if ended else code), "".join(lines)
+
+
+def read_coverage(run):
+    path = os.path.join(run.folder, "explore-coverage.txt")
+    if not os.path.isfile(path):
+        return
+    with open(path) as f:
+        for line in f:
+            words = line.split()
+            if len(words) == 2 and words[0] == "window":
+                run.windows.add(int(words[1]))
+            elif len(words) == 3 and words[0] == "control":
+                run.controls[words[1]] = run.controls.get(words[1], 0) + int(words[2])
+            elif len(words) == 2 and words[0] == "actions":
+                run.actions = int(words[1])
+
+
+def report(runs, sample_windows):
+    """The merged table's lines and the share of the sample's windows reached, in percent."""
+    windows = set().union(*[r.windows for r in runs]) if runs else set()
+    controls = {}
+    for r in runs:
+        for c, n in r.controls.items():
+            controls[c] = controls.get(c, 0) + n
+    reached = sorted(set(sample_windows) & windows)
+    share = 100.0 * len(reached) / len(sample_windows) if sample_windows else 0.0
+    lines = ["%d runs, %d actions" % (len(runs), sum(r.actions for r in runs))]
+    for r in runs:
+        lines.append("  seed %d%s: %d actions, %d windows%s" % (r.seed, " (window)" if r.window else "", r.actions, len(r.windows),
+                                                               ", FAILED: " + r.failure if r.failure else ""))
+    lines.append("windows reached (%d): %s" % (len(windows), " ".join(str(w) for w in sorted(windows))))
+    lines.append("share of the sample's windows: %d of %d (%.0f%%)" % (len(reached), len(sample_windows), share))
+    lines.append("windows not reached: %s" % (" ".join(str(w) for w in sorted(set(sample_windows) - windows)) or "none"))
+    lines.append("controls tapped: %d" % len(controls))
+    for c in sorted(controls, key=lambda k: (int(k.split("/")[0]), k)):
+        lines.append("  %s x%d" % (c, controls[c]))
+    return lines, share
+
+
+def replay(tools, scenario, work, walk, xvfb):
+    """Plays a replay walk through walk_harness.py (which answers its harness requests)."""
+    server_bin, make_sample, player = tools
+    command = [sys.executable, os.path.join(HERE, "walk_harness.py"), server_bin, make_sample, player, scenario, walk, work]
+    if xvfb:
+        command.append("--xvfb")
+    return subprocess.call(command)
+
+
+def main():
+    args = sys.argv[1:]
+    options = {"--seeds": "1", "--minutes": "10", "--jobs": "1", "--window-seeds": "", "--min-share": None, "--replay": None}
+    flags = {"--rough": False, "--quiet": False, "--xvfb": False}
+    positional = []
+    i = 0
+    while i < len(args):
+        if args[i] in options and i + 1 < len(args):
+            options[args[i]] = args[i + 1]
+            i += 2
+        elif args[i] in flags:
+            flags[args[i]] = True
+            i += 1
+        else:
+            positional.append(args[i])
+            i += 1
+    if len(positional) != 5:
+        print(__doc__)
+        return 2
+    server_bin, make_sample, player, scenario, work = [os.path.abspath(a) for a in positional]
+    tools = (server_bin, make_sample, player)
+    if options["--replay"]:
+        return replay(tools, scenario, work, os.path.abspath(options["--replay"]), flags["--xvfb"])
+    minutes = float(options["--minutes"])
+    jobs = max(1, int(options["--jobs"]))
+    seeds = [(s, False) for s in parse_seeds(options["--seeds"])] + [(s, True) for s in parse_seeds(options["--window-seeds"])]
+    os.makedirs(work, exist_ok=True)
+    sample_file = os.path.join(work, "explore-sample.txt")
+    sample_windows = write_sample_file(sample_file, scenario)
+    quiet = flags["--quiet"] or len(seeds) > 1
+    with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
+        futures = [pool.submit(play_seed, tools, scenario, work, s, minutes, flags["--rough"], w, sample_file, quiet) for s, w in seeds]
+        runs = []
+        for future in concurrent.futures.as_completed(futures):
+            run = future.result()
+            runs.append(run)
+            print("seed %d%s: %s (%d actions, %d windows; log %s)" % (run.seed, " in a window" if run.window else "",
+                                                                      "FAILED: " + run.failure if run.failure else "done",
+                                                                      run.actions, len(run.windows), os.path.join(run.folder, "player.log")))
+            if run.replay:
+                print("  its replay walk: %s" % run.replay)
+            sys.stdout.flush()
+    runs.sort(key=lambda r: (r.window, r.seed))
+    lines, share = report(runs, sample_windows)
+    with open(os.path.join(work, "explore-report.txt"), "w") as f:
+        f.write("\n".join(lines) + "\n")
+    # The table of controls stays in the report's file.
+    for line in lines[:lines.index(next(l for l in lines if l.startswith("controls tapped")))+1]:
+        print(line)
+    print("the report: %s" % os.path.join(work, "explore-report.txt"))
+    failed = [r for r in runs if r.failure]
+    for r in failed:
+        print("FAILED: seed %d%s: %s%s" % (r.seed, " (window)" if r.window else "", r.failure,
+                                          "; replay: " + r.replay if r.replay else ""))
+    if options["--min-share"] is not None and share < float(options["--min-share"]):
+        print("FAILED: the runs reached %.0f%% of the sample's windows, fewer than %s%%" % (share, options["--min-share"]))
+        return 1
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
