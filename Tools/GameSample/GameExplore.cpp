@@ -330,6 +330,7 @@ private:
     double m_Started = 0, m_LastLine = 0, m_NextCheck = 0, m_NextWindows = 0, m_NextRegistry = 0, m_EmptySince = -1;
     int64_t m_Frame = 0;
     std::vector<int32_t> m_Registered;
+    int32_t m_RegisteredCount = -1;
     // The run's actions, each with its walk lines; the first of them (1) and the current.
     int32_t m_Actions = 0;
     std::vector<std::pair<std::string, std::vector<std::string>>> m_Done;
@@ -380,6 +381,13 @@ void Explorer::RefreshRegistry()
 
 std::vector<ShownWindow> Explorer::Shown()
 {
+    // A window loaded since the registry was read is read with it.
+    if (Game::Ui::UIManager::HasInstance())
+        if (const int32_t count = Game::Ui::UIManager::Instance()->RegisteredCount(); count != m_RegisteredCount)
+        {
+            m_RegisteredCount = count;
+            RefreshRegistry();
+        }
     std::vector<ShownWindow> out;
     for (int32_t id : m_Registered)
     {
@@ -774,6 +782,16 @@ bool Explorer::PlanTyping(Plan& plan, std::vector<Control>& controls, bool keybo
     }
     else
         plan.what = "type";
+    // Often what the field holds goes first, as a person clears a name to write another.
+    const ios::TextInput* field = ios::FirstResponder();
+    const size_t held = field != nullptr ? GameWalk::CharacterCount(field->text) : 0;
+    if ((held > 0 || !keyboardOpen) && m_Random.Chance(0.5))
+    {
+        const int32_t count = int32_t(std::clamp<size_t>(keyboardOpen ? held : 20, 1, 50));
+        plan.moves.push_back(Move::Key(ios::EditKey::End, false, 1, "key End"));
+        plan.moves.push_back(Move::Key(ios::EditKey::Backspace, false, count, "key Backspace times " + std::to_string(count)));
+        plan.what += " (cleared)";
+    }
     const std::string text = TextToType(m_Random);
     std::string quoted = "\"";
     for (char ch : text)
@@ -781,8 +799,13 @@ bool Explorer::PlanTyping(Plan& plan, std::vector<Control>& controls, bool keybo
     quoted += "\"";
     plan.moves.push_back(Move::Text(text, "key " + quoted));
     plan.what += text.size() > 40 ? ": a line of " + std::to_string(text.size()) + " characters" : ": " + quoted;
-    if (m_Random.Chance(0.7))
+    if (m_Random.Chance(0.4))
         PlanKeys(plan);
+    if (m_Random.Chance(0.4))
+    {
+        plan.moves.push_back(Move::Key(ios::EditKey::Return, false, 1, "key Return"));
+        plan.what += ", Return";
+    }
     return true;
 }
 
@@ -845,7 +868,7 @@ Plan Explorer::Choose()
     const std::vector<ShownWindow> shown = Shown();
     std::vector<Control> controls = Controls(shown);
     const bool keyboard = ios::FirstResponder() != nullptr;
-    if (keyboard && m_Random.Chance(0.6) && PlanTyping(plan, controls, true))
+    if (keyboard && m_Random.Chance(0.35) && PlanTyping(plan, controls, true))
         return plan;
     std::string why;
     const bool scene = GameWalk::PlayerActor(why) != nullptr;
@@ -908,8 +931,9 @@ Plan Explorer::Choose()
 
 void Explorer::Begin(Plan plan)
 {
-    // A person's pause before it.
-    const double pause = m_Random.Between(0.2, 2.0);
+    // A person's pause before it: mostly short, now and then a longer look.
+    const double u = m_Random.Unit();
+    const double pause = 0.2 + 1.8 * u * u;
     plan.moves.insert(plan.moves.begin(), Move::Wait(pause));
     m_Plan = std::move(plan);
     m_Move = 0;

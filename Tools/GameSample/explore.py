@@ -69,9 +69,11 @@ def write_sample_file(path, scenario):
         f.write("# The game sample's windows and the requests that spend or claim, for the explorer.\n")
         for w in windows:
             f.write("window %d\n" % w)
+        # A request that some function also sends for another purpose (a report, a query) may come
+        # without a tap: only one that every sender sends to spend or claim counts.
         for request in sorted(requests):
-            names = sorted({fn.name for fn in requests[request] if SPENDING.search(fn.simple)})
-            if names:
+            names = sorted({fn.name for fn in requests[request]})
+            if all(SPENDING.search(name.split("::")[-1]) for name in names):
                 f.write("spends %d,%d %s\n" % (request + (", ".join(names[:3]),)))
     return windows
 
