@@ -201,6 +201,7 @@ void WayBack::Start(double now)
 {
     m_Running = true;
     m_Since = now;
+    m_Lost = -1;
     m_Tapped.clear();
 }
 
@@ -237,7 +238,15 @@ WayBack::Step WayBack::Frame(WayBackScreen& screen, double now, std::string& why
         return fail("no way back to the main window within " + std::to_string(kMaxTaps) + " taps: " + screen.Describe());
     std::string tapped;
     if (!screen.TapWayBack(tapped))
+    {
+        // A window on its way in after the last tap is given a moment to come.
+        if (m_Lost < 0)
+            m_Lost = now;
+        if (now - m_Lost < kLookFor)
+            return Step::Waiting;
         return fail("no Back, Close, X or OK leads on from " + screen.Describe());
+    }
+    m_Lost = -1;
     m_Tapped.push_back(tapped);
     m_Since = now;
     return Step::Waiting;

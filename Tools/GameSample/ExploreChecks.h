@@ -152,6 +152,8 @@ public:
     // may take to settle (a request waiting longer is the block check's to judge).
     static constexpr double kAfterTap = 0.4;
     static constexpr double kSettleLimit = 30.0;
+    // How long the screen may show no way back before that fails (a window on its way in).
+    static constexpr double kLookFor = 3.0;
 
     enum class Step
     {
@@ -168,6 +170,7 @@ public:
 private:
     bool m_Running = false;
     double m_Since = 0;
+    double m_Lost = -1;
     std::vector<std::string> m_Tapped;
 };
 

@@ -54,7 +54,12 @@ namespace
 {
 // The windows a person sees over the game and never closes: the notices that come and go by
 // themselves, the scene's touch layer, its main menu and the floating texts, and the chat bar.
-constexpr int32_t kHudWindows[] = {5, 8, 49, 51, 103};
+constexpr int32_t kNoticeWindow = 5;
+constexpr int32_t kFloatingTextWindow = 8;
+constexpr int32_t kSceneTouchWindow = 49;
+constexpr int32_t kSceneMenuWindow = 51;
+constexpr int32_t kChatWindow = 103;
+constexpr int32_t kHudWindows[] = {kNoticeWindow, kFloatingTextWindow, kSceneTouchWindow, kSceneMenuWindow, kChatWindow};
 // The message box: a box a person must be able to read.
 constexpr int32_t kBoxWindows[] = {Game::kWindowMessageBox};
 constexpr int32_t kDeveloperWindow = 999;
@@ -290,6 +295,7 @@ private:
     std::vector<Control> Controls(const std::vector<ShownWindow>& shown);
     bool Reachable(const Control& c, ios::Point& point);
     void RecordWindows();
+    double Frontier(int32_t window) const;
 
     // Choosing and acting.
     Plan Choose();
@@ -356,7 +362,11 @@ private:
     std::map<Pair, uint32_t> m_SpendReplies;
     // What tapping each control led to, for the weights: taps and the new windows they opened.
     std::map<std::string, int32_t> m_Taps;
-    std::map<std::string, int32_t> m_Led;
+    std::map<std::string, std::set<int32_t>> m_LedTo;
+    std::map<int32_t, std::set<std::string>> m_SeenIn;
+    std::set<int32_t> m_LastShown;
+    std::string m_LastTapped;
+    double m_LastTappedAt = 0;
     std::map<int32_t, int32_t> m_WindowSince;
     std::set<std::string> m_TextsSeen;
     std::map<int32_t, double> m_BoxSince;
@@ -454,6 +464,8 @@ std::vector<Control> Explorer::Controls(const std::vector<ShownWindow>& shown)
                 c.path = std::to_string(w.id) + "/" + name + (index > 0 ? "[" + std::to_string(index) + "]" : "");
             if (c.click)
                 c.wayBack = WayBackRank(name, LabelOf(o));
+            if (!IsHud(w.id))
+                m_SeenIn[w.id].insert(c.key);
             out.push_back(std::move(c));
         }
     }
@@ -471,14 +483,33 @@ bool Explorer::Reachable(const Control& c, ios::Point& point)
 
 void Explorer::RecordWindows()
 {
+    std::set<int32_t> now;
     for (const ShownWindow& w : Shown())
+    {
+        now.insert(w.id);
         if (m_Coverage.windows.insert(w.id).second)
         {
             m_WindowSince[w.id] = m_Actions;
-            if (!m_Plan.control.empty())
-                ++m_Led[m_Plan.control];
             Line("window " + std::to_string(w.id) + " reached");
         }
+        // A window that comes up a moment after a tap is where that control leads.
+        if (!m_LastShown.count(w.id) && !IsHud(w.id) && w.id != Game::kWindowWaiting && w.id != Game::kWindowLoading &&
+            !m_LastTapped.empty() && Now() - m_LastTappedAt < 3.0)
+            m_LedTo[m_LastTapped].insert(w.id);
+    }
+    m_LastShown = std::move(now);
+}
+
+double Explorer::Frontier(int32_t window) const
+{
+    // The controls a window showed that were never tapped.
+    auto seen = m_SeenIn.find(window);
+    if (seen == m_SeenIn.end())
+        return 4.0;
+    int32_t untapped = 0;
+    for (const std::string& key : seen->second)
+        untapped += m_Taps.count(key) == 0 ? 1 : 0;
+    return double(std::min(untapped, 12));
 }
 
 bool Explorer::AtHome()
@@ -565,7 +596,14 @@ bool Explorer::PlanControlTap(Plan& plan, std::vector<Control>& controls)
     {
         const int32_t taps = m_Taps.count(c.key) ? m_Taps[c.key] : 0;
         double w = taps == 0 ? 6.0 : 1.0 / (1.0 + taps);
-        w *= 1.0 + 1.5 * (m_Led.count(c.key) ? m_Led[c.key] : 0);
+        // Towards the windows that still have controls to try.
+        if (auto led = m_LedTo.find(c.key); led != m_LedTo.end())
+        {
+            double frontier = 0;
+            for (int32_t window : led->second)
+                frontier += Frontier(window);
+            w *= 1.0 + 0.5 * std::min(frontier, 24.0);
+        }
         if (auto since = m_WindowSince.find(c.window); since != m_WindowSince.end() && m_Actions - since->second < 6)
             w *= 3.0;
         if (c.input)
@@ -646,7 +684,7 @@ bool Explorer::PlanDrag(Plan& plan, std::vector<Control>& controls)
 {
     std::vector<size_t> draggable;
     for (size_t i = 0; i < controls.size(); ++i)
-        if (controls[i].drag || controls[i].slider || controls[i].scroll || controls[i].window == 49)
+        if (controls[i].drag || controls[i].slider || controls[i].scroll || controls[i].window == kSceneTouchWindow)
             draggable.push_back(i);
     ios::Point from{}, to{};
     double hold = 0;
@@ -670,7 +708,7 @@ bool Explorer::PlanDrag(Plan& plan, std::vector<Control>& controls)
             to = across ? ios::Point{from.x + by, from.y} : ios::Point{from.x, from.y + by};
             what = "slide " + c.key;
         }
-        else if (c.window == 49)
+        else if (c.window == kSceneTouchWindow)
         {
             // The joystick: from where the finger lands, steered a while.
             from = ios::Point{m_Random.Between(low.x, high.x), m_Random.Between(low.y, high.y)};
@@ -1061,6 +1099,8 @@ void Explorer::Finish()
     {
         ++m_Taps[m_Plan.control];
         ++m_Coverage.controls[m_Plan.control];
+        m_LastTapped = m_Plan.control;
+        m_LastTappedAt = Now();
     }
     if (m_Plan.burst)
         m_BurstDone = Now();
@@ -1210,10 +1250,11 @@ void Explorer::CheckScreen()
 {
     const std::vector<ShownWindow> shown = Shown();
     const double now = Now();
-    // A screen without any window is black to a person.
+    // A screen without any window but the blocker, the notices and the floating texts is black to
+    // a person (the scene's touch layer, its menu or the chat is something to tap).
     bool any = false;
     for (const ShownWindow& w : shown)
-        any = any || (w.id != Game::kWindowWaiting && !IsHud(w.id));
+        any = any || (w.id != Game::kWindowWaiting && w.id != kNoticeWindow && w.id != kFloatingTextWindow);
     if (any || !m_EverHome)
         m_EmptySince = -1;
     else if (m_EmptySince < 0)

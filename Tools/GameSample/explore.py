@@ -4,11 +4,12 @@ harness that owns its test game server, for one seed or many side by side, and m
 reached.
 
     explore.py SERVER MAKE_SAMPLE PLAYER SCENARIO WORK [--seeds LIST] [--minutes N] [--jobs N]
-               [--rough] [--window-seeds LIST] [--min-share PERCENT] [--quiet]
+               [--rough] [--window-seeds LIST [--on-display]] [--min-share PERCENT] [--quiet]
     explore.py SERVER MAKE_SAMPLE PLAYER SCENARIO WORK --replay WALK [--xvfb]
 
 LIST is seeds and ranges of them ("1-20", "3,7,12-14"). Each seed plays in WORK/seed-N (a window
-seed in WORK/window-N, on a display of its own: xvfb-run, or the display in DISPLAY) with a server
+seed in WORK/window-N, on a display of its own: xvfb-run, or the display in DISPLAY; with
+--on-display on the display in DISPLAY, where a person watches it) with a server
 and a game sample of its own, for N minutes of the player's clock (default 10). The harness answers
 the explorer's requests to stop, start, silence and resume the server (--rough: the explorer makes
 them at random moments), tells the explorer when the server received a request that no rule of the
@@ -108,7 +109,7 @@ class Run:
         self.replay = None
 
 
-def play_seed(tools, scenario, work, seed, minutes, rough, window, sample_file, quiet):
+def play_seed(tools, scenario, work, seed, minutes, rough, window, sample_file, quiet, on_display=False):
     server_bin, make_sample, player = tools
     run = Run(seed, window)
     run.folder = os.path.join(work, ("window-%d" if window else "seed-%d") % seed)
@@ -125,7 +126,7 @@ def play_seed(tools, scenario, work, seed, minutes, rough, window, sample_file, 
     if window:
         sys.path.insert(0, HERE)
         from check_game_window import display_prefix  # noqa: E402
-        prefix = display_prefix()
+        prefix = [] if on_display and os.environ.get("DISPLAY") else display_prefix()
         if prefix is None:
             server.stop()
             run.failure = "no X display and no xvfb-run for the window run"
@@ -135,7 +136,7 @@ def play_seed(tools, scenario, work, seed, minutes, rough, window, sample_file, 
         env.pop("DISPLAY", None)
         command = [player, "-batchmode", "-audioFile", "Audio.wav"] + arguments
     try:
-        code, run.log = watch(command, run.folder, env, server, limit, quiet and not window, seed)
+        code, run.log = watch(command, run.folder, env, server, limit, quiet, seed)
     finally:
         server.stop()
     with open(os.path.join(run.folder, "player.log"), "w") as f:
@@ -252,7 +253,7 @@ def replay(tools, scenario, work, walk, xvfb):
 def main():
     args = sys.argv[1:]
     options = {"--seeds": "1", "--minutes": "10", "--jobs": "1", "--window-seeds": "", "--min-share": None, "--replay": None}
-    flags = {"--rough": False, "--quiet": False, "--xvfb": False}
+    flags = {"--rough": False, "--quiet": False, "--xvfb": False, "--on-display": False}
     positional = []
     i = 0
     while i < len(args):
@@ -280,7 +281,8 @@ def main():
     sample_windows = write_sample_file(sample_file, scenario)
     quiet = flags["--quiet"] or len(seeds) > 1
     with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
-        futures = [pool.submit(play_seed, tools, scenario, work, s, minutes, flags["--rough"], w, sample_file, quiet) for s, w in seeds]
+        futures = [pool.submit(play_seed, tools, scenario, work, s, minutes, flags["--rough"], w, sample_file, quiet, flags["--on-display"])
+                   for s, w in seeds]
         runs = []
         for future in concurrent.futures.as_completed(futures):
             run = future.result()

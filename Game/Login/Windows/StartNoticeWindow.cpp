@@ -78,9 +78,7 @@ void Win58View::OnClose()
     // The window is navigated to, from the login and from the settings in the game: closing it goes
     // back to what the navigation put away (the main window in the game), and the login window,
     // when it is the one shown, gets its panel back.
-    UIManager::Back();
-    if (UIManager::IsShown(kWindowId))
-        UIManager::Close(kWindowId);
+    UIManager::Dismiss(kWindowId);
     if (UIManager::IsShown(kWindowLogin) && ShowLoginPanel())
         ShowLoginPanel()();
 }

@@ -177,8 +177,9 @@ public:
     };
     std::vector<Window> stack; // front last
     int unsettledFor = 0;      // frames the screen is still moving
+    int homeAfter = 0;         // frames after the last tap before the window below shows
 
-    bool AtHome() override { return stack.size() == 1 && stack.back().id == 2; }
+    bool AtHome() override { return stack.size() == 1 && stack.back().id == 2 && homeAfter-- <= 0; }
     bool Settled() override { return unsettledFor-- <= 0; }
     bool TapWayBack(std::string& tapped) override
     {
@@ -220,6 +221,15 @@ TEST(ExploreChecks, TheWayBackReachesTheMainWindowWithinTenTapsOrFails)
         std::string why;
         EXPECT_EQ(PlayWayBack(screen, way, why), WayBack::Step::Home) << why;
         EXPECT_EQ(way.Tapped(), (std::vector<std::string>{"39/BackButton", "15/BackButton"}));
+    }
+    {
+        // The main window comes back a second after the last tap, while nothing moves.
+        FakeScreen screen;
+        screen.stack = {{2, false, 0}, {103, true, 0}};
+        screen.homeAfter = 60;
+        WayBack way;
+        std::string why;
+        EXPECT_EQ(PlayWayBack(screen, way, why), WayBack::Step::Home) << why;
     }
     {
         // Planted: a window with no way back.

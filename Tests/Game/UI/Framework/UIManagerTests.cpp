@@ -605,3 +605,20 @@ TEST_F(UIManagerTest, TheManagerIsTheGameUiOfTheLowerLayers)
     Game::UIManager::Close(10);
     EXPECT_EQ(events.seen.back(), "closed10");
 }
+
+// A window closes itself the way it came: one the navigation brought goes back to what it put away,
+// one opened over another closes alone.
+TEST_F(UIManagerTest, AWindowDismissedGoesTheWayItCame)
+{
+    Game::UIManager::Navigate(10);
+    Game::UIManager::Navigate(20);
+    ASSERT_FALSE(Game::UIManager::IsShown(10));
+    Game::UIManager::Dismiss(20);
+    EXPECT_FALSE(Game::UIManager::IsShown(20));
+    EXPECT_TRUE(Game::UIManager::IsShown(10));
+    Game::UIManager::Open(30, {});
+    Game::UIManager::Dismiss(30);
+    EXPECT_FALSE(Game::UIManager::IsShown(30));
+    EXPECT_TRUE(Game::UIManager::IsShown(10));
+    EXPECT_EQ(Ui::UIManager::HistorySnapshot().size(), 1u);
+}
