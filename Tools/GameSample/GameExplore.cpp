@@ -80,6 +80,8 @@ constexpr double kEmptyLimit = 15.0;
 // How long after the server is back a request may still time out (the game's own time-out), and when
 // the way back is looked for after it.
 constexpr double kAwayAfter = 12.0;
+// The longest the explorer waits for the screen to settle before it chooses its next action.
+constexpr double kSettleBeforeChoosing = 10.0;
 // A line at least this often, so that what runs the player sees it go on.
 constexpr double kHeartbeat = 10.0;
 
@@ -332,6 +334,7 @@ private:
 
     State m_State = State::Starting;
     int32_t m_EndIn = 0;
+    double m_IdleSince = 0;
     Random m_Random{1};
     double m_Started = 0, m_LastLine = 0, m_NextCheck = 0, m_NextWindows = 0, m_NextRegistry = 0, m_EmptySince = -1;
     int64_t m_Frame = 0;
@@ -595,7 +598,7 @@ bool Explorer::PlanControlTap(Plan& plan, std::vector<Control>& controls)
     for (const Control& c : controls)
     {
         const int32_t taps = m_Taps.count(c.key) ? m_Taps[c.key] : 0;
-        double w = taps == 0 ? 6.0 : 1.0 / (1.0 + taps);
+        double w = taps == 0 ? 12.0 : 1.0 / (1.0 + taps);
         // Towards the windows that still have controls to try.
         if (auto led = m_LedTo.find(c.key); led != m_LedTo.end())
         {
@@ -764,7 +767,11 @@ bool Explorer::PlanDrag(Plan& plan, std::vector<Control>& controls)
 // Texts a person types: words, digits, blanks, Chinese, emoji and a line far too long.
 std::string TextToType(Random& random)
 {
-    static const char* kTexts[] = {"Zhao", "guan yu", "12345", "   ", "\xE5\x88\x98\xE5\xA4\x87\xE5\x85\xB3\xE7\xBE\xBD",
+    // Half of the time a name, as a person types into a name or a search field.
+    static const char* kNames[] = {"Zhao", "LiuBei", "Guan", "SunCe", "\xE5\x88\x98\xE5\xA4\x87", "MaChao"};
+    if (random.Chance(0.45))
+        return kNames[random.Below(int32_t(std::size(kNames)))];
+    static const char* kTexts[] = {"guan yu", "12345", "   ", "\xE5\x88\x98\xE5\xA4\x87\xE5\x85\xB3\xE7\xBE\xBD",
                                    "\xF0\x9F\x98\x80\xF0\x9F\x8F\xAF", "a b  c", "Caf\xC3\xA9 \xE4\xB8\x89\xE5\x9B\xBD", "0", "-7"};
     if (random.Chance(0.12))
     {
@@ -820,10 +827,10 @@ bool Explorer::PlanTyping(Plan& plan, std::vector<Control>& controls, bool keybo
     }
     else
         plan.what = "type";
-    // Often what the field holds goes first, as a person clears a name to write another.
+    // Mostly what the field holds goes first, as a person clears a name to write another.
     const ios::TextInput* field = ios::FirstResponder();
     const size_t held = field != nullptr ? GameWalk::CharacterCount(field->text) : 0;
-    if ((held > 0 || !keyboardOpen) && m_Random.Chance(0.5))
+    if ((held > 0 || !keyboardOpen) && m_Random.Chance(0.75))
     {
         const int32_t count = int32_t(std::clamp<size_t>(keyboardOpen ? held : 20, 1, 50));
         plan.moves.push_back(Move::Key(ios::EditKey::End, false, 1, "key End"));
@@ -910,11 +917,12 @@ Plan Explorer::Choose()
         return plan;
     std::string why;
     const bool scene = GameWalk::PlayerActor(why) != nullptr;
-    bool hasBack = false, hasInput = false;
+    bool hasBack = false, hasInput = false, untried = false;
     for (const Control& c : controls)
     {
         hasBack = hasBack || c.wayBack != 0;
         hasInput = hasInput || c.input;
+        untried = untried || (m_Taps.count(c.key) == 0 && !IsHud(c.window));
     }
     enum Kind
     {
@@ -927,8 +935,11 @@ Plan Explorer::Choose()
         Spot,
         Ground,
     };
-    const std::vector<double> weights = {controls.empty() ? 0.0 : 52.0, hasBack ? 6.0 : 0.0, 8, 4, 8, hasInput ? 8.0 : 0.0, 5,
-                                         scene ? 6.0 : 0.0};
+    // A screen with controls not tried yet is mostly tapped on; the rest of the time, and on a
+    // screen whose controls were all tried, a person also taps beside them, bursts, presses, drags,
+    // types and goes back.
+    const double taps = controls.empty() ? 0.0 : untried ? 110.0 : 52.0;
+    const std::vector<double> weights = {taps, hasBack ? 6.0 : 0.0, 8, 4, 8, hasInput ? 8.0 : 0.0, 5, scene ? 6.0 : 0.0};
     switch (m_Random.Weighted(weights))
     {
     case Tap:
@@ -1095,6 +1106,7 @@ bool Explorer::Act()
 void Explorer::Finish()
 {
     m_State = State::Idle;
+    m_IdleSince = Now();
     if (!m_Plan.control.empty())
     {
         ++m_Taps[m_Plan.control];
@@ -1474,6 +1486,11 @@ void Explorer::Frame()
     }
     if ((now - m_Started) / 60.0 >= options.minutes && m_Fault == 0)
         return End(false);
+    // The next action is chosen on a screen that has settled (a person looks before tapping, and a
+    // seed then chooses the same on a slow machine as on a fast one); a screen that keeps moving (a
+    // battle, a request the server is slow to answer) is chosen on as it is after a while.
+    if (!Settled() && now - m_IdleSince < kSettleBeforeChoosing)
+        return;
     Begin(Choose());
 }
 

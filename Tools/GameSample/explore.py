@@ -241,13 +241,36 @@ def report(runs, sample_windows):
     return lines, share
 
 
+# What a replayed run's log may not hold, as the explorer's log check has it.
+LOG_FAULTS = [("Exception", "an exception"), ("could not be loaded", "something could not be loaded"),
+              ("Freeing memory that no allocator owns", "memory freed through an allocator that does not own it"),
+              ("GameText.GetText: no text", "a text id without its text"),
+              ("has been pending for more than 30 seconds", "a wait that does not end")]
+
+
 def replay(tools, scenario, work, walk, xvfb):
-    """Plays a replay walk through walk_harness.py (which answers its harness requests)."""
+    """Plays a replay walk through walk_harness.py (which answers its harness requests) and checks its
+    log as the explorer would; the exit code."""
     server_bin, make_sample, player = tools
     command = [sys.executable, os.path.join(HERE, "walk_harness.py"), server_bin, make_sample, player, scenario, walk, work]
     if xvfb:
         command.append("--xvfb")
-    return subprocess.call(command)
+    code = subprocess.call(command)
+    failures = [] if code == 0 else ["the walk failed (see %s)" % os.path.join(work, "player.log")]
+    try:
+        with open(os.path.join(work, "player.log"), errors="replace") as f:
+            log = f.read()
+    except OSError:
+        log = ""
+    for text, what in LOG_FAULTS:
+        lines = [line for line in log.splitlines() if text in line and not line.startswith(("Walk:", "Explore:"))]
+        if lines:
+            failures.append("%s: %s" % (what, lines[0].strip()))
+    for failure in failures:
+        print("FAILED: " + failure)
+    if not failures:
+        print("the replay went through without a fault")
+    return 1 if failures else 0
 
 
 def main():
