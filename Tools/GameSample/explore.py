@@ -24,6 +24,7 @@ runs together reached at least that share of the sample's windows.
 import concurrent.futures
 import os
 import re
+import shutil
 import subprocess
 import sys
 import threading
@@ -107,6 +108,7 @@ class Run:
         self.failure = None
         self.windows, self.controls, self.actions = set(), {}, 0
         self.replay = None
+        self.skipped = None
 
 
 def play_seed(tools, scenario, work, seed, minutes, rough, window, sample_file, quiet, on_display=False):
@@ -129,7 +131,7 @@ def play_seed(tools, scenario, work, seed, minutes, rough, window, sample_file, 
         prefix = [] if on_display and os.environ.get("DISPLAY") else display_prefix()
         if prefix is None:
             server.stop()
-            run.failure = "no X display and no xvfb-run for the window run"
+            run.skipped = "no X display and no xvfb-run: the window run is left out"
             return run
         command = prefix + [player] + arguments
     else:
@@ -299,7 +301,8 @@ def main():
     minutes = float(options["--minutes"])
     jobs = max(1, int(options["--jobs"]))
     seeds = [(s, False) for s in parse_seeds(options["--seeds"])] + [(s, True) for s in parse_seeds(options["--window-seeds"])]
-    os.makedirs(work, exist_ok=True)
+    shutil.rmtree(work, ignore_errors=True)
+    os.makedirs(work)
     sample_file = os.path.join(work, "explore-sample.txt")
     sample_windows = write_sample_file(sample_file, scenario)
     quiet = flags["--quiet"] or len(seeds) > 1
@@ -309,6 +312,9 @@ def main():
         runs = []
         for future in concurrent.futures.as_completed(futures):
             run = future.result()
+            if run.skipped:
+                print("seed %d: %s" % (run.seed, run.skipped))
+                continue
             runs.append(run)
             print("seed %d%s: %s (%d actions, %d windows; log %s)" % (run.seed, " in a window" if run.window else "",
                                                                       "FAILED: " + run.failure if run.failure else "done",
