@@ -80,8 +80,11 @@ constexpr double kEmptyLimit = 15.0;
 // How long after the server is back a request may still time out (the game's own time-out), and when
 // the way back is looked for after it.
 constexpr double kAwayAfter = 12.0;
-// The longest the explorer waits for the screen to settle before it chooses its next action.
+// The longest the explorer waits for the screen to settle before it chooses its next action, and
+// how long (and how many frames) the same windows show before it does.
 constexpr double kSettleBeforeChoosing = 10.0;
+constexpr double kSteadyFor = 0.3;
+constexpr int32_t kSteadyFrames = 10;
 // A line at least this often, so that what runs the player sees it go on.
 constexpr double kHeartbeat = 10.0;
 
@@ -278,6 +281,9 @@ public:
     // The way back's view of the screen.
     bool AtHome() override;
     bool Settled() override;
+    // Settled, with the same windows shown for a moment.
+    bool Steady(double now);
+    void Rest();
     bool TapWayBack(std::string& tapped) override;
     std::string Describe() override;
 
@@ -334,7 +340,10 @@ private:
 
     State m_State = State::Starting;
     int32_t m_EndIn = 0;
-    double m_IdleSince = 0;
+    uint64_t m_SteadySignature = 0;
+    double m_SteadySince = 0;
+    int32_t m_SteadyFrames = 0;
+    double m_IdleSince = 0, m_Pause = 0;
     Random m_Random{1};
     double m_Started = 0, m_LastLine = 0, m_NextCheck = 0, m_NextWindows = 0, m_NextRegistry = 0, m_EmptySince = -1;
     int64_t m_Frame = 0;
@@ -526,6 +535,33 @@ bool Explorer::AtHome()
             return false;
     }
     return home;
+}
+
+void Explorer::Rest()
+{
+    // A person's pause before the next action: mostly short, now and then a longer look.
+    m_IdleSince = Now();
+    const double u = m_Random.Unit();
+    m_Pause = 0.2 + 1.8 * u * u;
+}
+
+bool Explorer::Steady(double now)
+{
+    // Settled, and the same windows shown for a moment: a reply's push or a window a reply opens
+    // comes before the choice, not after it.
+    uint64_t signature = 1469598103934665603ull;
+    for (const ShownWindow& w : Shown())
+        signature = (signature ^ uint64_t(w.id)) * 1099511628211ull;
+    if (!Settled())
+        signature ^= 0x9E3779B97F4A7C15ull;
+    if (signature != m_SteadySignature)
+    {
+        m_SteadySignature = signature;
+        m_SteadySince = now;
+        m_SteadyFrames = 0;
+    }
+    ++m_SteadyFrames;
+    return Settled() && now - m_SteadySince >= kSteadyFor && m_SteadyFrames >= kSteadyFrames;
 }
 
 bool Explorer::Settled()
@@ -980,16 +1016,13 @@ Plan Explorer::Choose()
 
 void Explorer::Begin(Plan plan)
 {
-    // A person's pause before it: mostly short, now and then a longer look.
-    const double u = m_Random.Unit();
-    const double pause = 0.2 + 1.8 * u * u;
-    plan.moves.insert(plan.moves.begin(), Move::Wait(pause));
     m_Plan = std::move(plan);
     m_Move = 0;
     m_MoveBegun = false;
     ++m_Actions;
     ++m_SinceWayBack;
-    m_Done.push_back({std::to_string(m_Actions) + ": " + m_Plan.what, {}});
+    // The replay waits as long as the explorer did before it: its pause and the screen settling.
+    m_Done.push_back({std::to_string(m_Actions) + ": " + m_Plan.what, {"wait seconds " + Fixed(std::max(0.0, Now() - m_IdleSince), 2)}});
     if (m_Done.size() > 100000)
         m_Done.erase(m_Done.begin());
     m_State = State::Acting;
@@ -1006,7 +1039,7 @@ bool Explorer::Act()
             m_MoveStart = Now();
             m_MoveFrames = 0;
             m_SlideFrom = m_Finger.At();
-            if (m.kind == Move::Kind::Down && m_Plan.burst && m_Move <= 2 && !m_Burst.Open())
+            if (m.kind == Move::Kind::Down && m_Plan.burst && !m_Burst.Open())
                 m_Burst.Begin();
         }
         ++m_MoveFrames;
@@ -1106,7 +1139,7 @@ bool Explorer::Act()
 void Explorer::Finish()
 {
     m_State = State::Idle;
-    m_IdleSince = Now();
+    Rest();
     if (!m_Plan.control.empty())
     {
         ++m_Taps[m_Plan.control];
@@ -1449,6 +1482,7 @@ void Explorer::Frame()
         Line("the game takes input: " + Describe());
         m_Started = now;
         m_State = State::Idle;
+        Rest();
     }
     if (m_State == State::Acting)
     {
@@ -1489,7 +1523,8 @@ void Explorer::Frame()
     // The next action is chosen on a screen that has settled (a person looks before tapping, and a
     // seed then chooses the same on a slow machine as on a fast one); a screen that keeps moving (a
     // battle, a request the server is slow to answer) is chosen on as it is after a while.
-    if (!Settled() && now - m_IdleSince < kSettleBeforeChoosing)
+    const bool steady = Steady(now);
+    if (now - m_IdleSince < m_Pause || (now - m_IdleSince < m_Pause + kSettleBeforeChoosing && !steady))
         return;
     Begin(Choose());
 }
