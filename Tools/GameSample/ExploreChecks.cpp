@@ -306,7 +306,7 @@ bool StillScreen::Still(uint64_t signature, double now)
 
 // ---- coverage ----
 
-std::vector<std::string> Coverage::Report(const std::set<int32_t>& sampleWindows) const
+std::vector<std::string> Coverage::Report(const std::set<int32_t>& sampleWindows, const std::set<int32_t>& noWayIn) const
 {
     std::vector<std::string> lines;
     std::string reached;
@@ -315,18 +315,21 @@ std::vector<std::string> Coverage::Report(const std::set<int32_t>& sampleWindows
     lines.push_back("windows reached (" + std::to_string(windows.size()) + "): " + reached);
     if (!sampleWindows.empty())
     {
-        std::string missed;
-        int32_t in = 0;
+        std::string missed, closed;
+        int32_t in = 0, counted = 0;
         for (int32_t w : sampleWindows)
             if (windows.count(w) != 0)
-                ++in;
+                ++in, ++counted;
+            else if (noWayIn.count(w) != 0)
+                closed += (closed.empty() ? "" : " ") + std::to_string(w);
             else
-                missed += (missed.empty() ? "" : " ") + std::to_string(w);
-        char share[128];
-        std::snprintf(share, sizeof share, "share of the sample's windows: %d of %zu (%.0f%%)", in, sampleWindows.size(),
-                      100.0 * in / double(sampleWindows.size()));
+                ++counted, missed += (missed.empty() ? "" : " ") + std::to_string(w);
+        char share[160];
+        std::snprintf(share, sizeof share, "share of the sample's windows: %d of %d (%.0f%%)", in, counted, counted > 0 ? 100.0 * in / counted : 0.0);
         lines.push_back(share);
         lines.push_back("windows not reached: " + (missed.empty() ? std::string("none") : missed));
+        if (!closed.empty())
+            lines.push_back("windows without a control that opens them, not reached: " + closed);
     }
     lines.push_back("controls tapped (" + std::to_string(controls.size()) + "):");
     for (const auto& [control, count] : controls)

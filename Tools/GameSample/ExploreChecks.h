@@ -201,7 +201,8 @@ struct Coverage
     // "WINDOW/PATH" of every control tapped, with how often.
     std::map<std::string, int32_t> controls;
     // The report's lines: the windows reached, the share of the sample's windows (when known) and
-    // the controls tapped.
-    std::vector<std::string> Report(const std::set<int32_t>& sampleWindows) const;
+    // the controls tapped. Windows the sample gives a person no control for (its walk opens them by
+    // `open`) count only when reached.
+    std::vector<std::string> Report(const std::set<int32_t>& sampleWindows, const std::set<int32_t>& noWayIn = {}) const;
 };
 } // namespace GameExplore

@@ -260,7 +260,7 @@ class Explorer final : public WayBackScreen
 public:
     RunOptions options;
     std::filesystem::path folder;
-    std::set<int32_t> sampleWindows;
+    std::set<int32_t> sampleWindows, noWayIn;
 
     static Explorer& Instance()
     {
@@ -1220,7 +1220,7 @@ void Explorer::End(bool failed)
 {
     m_State = State::Ended;
     m_Finger.Up();
-    for (const std::string& line : m_Coverage.Report(sampleWindows))
+    for (const std::string& line : m_Coverage.Report(sampleWindows, noWayIn))
         LogString("Explore: " + line);
     WriteCoverage();
     LogString(failed ? "Explore: failed after " + std::to_string(m_Actions) + " actions"
@@ -1587,6 +1587,8 @@ bool Install(const RunOptions& options, std::string& error)
             std::string name;
             if (kind == "window" && (words >> a) && a > 0)
                 explorer.sampleWindows.insert(a);
+            else if (kind == "no-way-in" && (words >> a) && a > 0)
+                explorer.noWayIn.insert(a);
             else if (kind == "spends" && (words >> a >> comma >> b) && comma == ',')
             {
                 std::getline(words >> std::ws, name);
@@ -1594,7 +1596,7 @@ bool Install(const RunOptions& options, std::string& error)
             }
             else
             {
-                error = options.sampleFile + ":" + std::to_string(number) + ": neither \"window ID\" nor \"spends MAIN,SUB NAME\"";
+                error = options.sampleFile + ":" + std::to_string(number) + ": neither \"window ID\", \"no-way-in ID\" nor \"spends MAIN,SUB NAME\"";
                 return false;
             }
         }

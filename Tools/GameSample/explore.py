@@ -37,6 +37,7 @@ import sample_reach  # noqa: E402
 from walk_harness import GameServer, answer, prepare, scaled, REQUEST  # noqa: E402
 
 CONTENT = os.path.join(HERE, "Content")
+WALK = os.path.join(HERE, "Walk", "game-sample.walk")
 # Windows the explorer leaves alone: the developer window.
 NOT_EXPLORED = {999}
 # What the functions that send a request do when they spend or claim: buying, claiming, drawing,
@@ -59,25 +60,51 @@ def parse_seeds(text):
     return seeds
 
 
+def walk_opened_only(walk):
+    """The windows the sample's walk reaches only by `open` (its stand-in for a control the sample's
+    content does not have yet, docs/game-sample-walk.md): no control of the sample opens them for a
+    person, so they count in the share only once a run reached them."""
+    opened, tapped, just_opened = set(), set(), None
+    with open(walk, encoding="utf-8") as f:
+        for line in f:
+            words = line.split("#", 1)[0].split()
+            if not words:
+                continue
+            if words[0] == "open" and len(words) > 1:
+                opened.add(int(words[1]))
+                just_opened = int(words[1])
+                continue
+            if words[0] in ("wait", "check") and len(words) > 2 and words[1] == "window" and int(words[2]) != just_opened:
+                tapped.add(int(words[2]))
+            if words[0] not in ("wait", "check"):
+                just_opened = None
+    return opened - tapped
+
+
 def write_sample_file(path, scenario):
-    """The sample's file for -exploreSample: its windows and the requests that spend or claim, read from
-    the content and the code (sample_reach.py)."""
+    """The sample's file for -exploreSample: its windows, those no control opens, and the requests
+    that spend or claim, read from the content, the sample's walk and the code (sample_reach.py).
+    (windows, windows without a way in)."""
     sources = sample_reach.Sources(ROOT)
     methods, classes = sample_reach.content_methods(CONTENT)
     live = sample_reach.live_functions(sources, methods, sample_reach.scenario_replies(scenario), classes)
     requests, _ = sample_reach.requests(sources, live)
     windows = sorted(set(sample_reach.sample_windows(CONTENT)) - NOT_EXPLORED)
+    no_way_in = sorted(walk_opened_only(WALK) & set(windows))
     with open(path, "w") as f:
-        f.write("# The game sample's windows and the requests that spend or claim, for the explorer.\n")
+        f.write("# The game sample's windows, those no control of the sample opens, and the requests that spend\n"
+                "# or claim, for the explorer.\n")
         for w in windows:
             f.write("window %d\n" % w)
+        for w in no_way_in:
+            f.write("no-way-in %d\n" % w)
         # A request that some function also sends for another purpose (a report, a query) may come
         # without a tap: only one that every sender sends to spend or claim counts.
         for request in sorted(requests):
             names = sorted({fn.name for fn in requests[request]})
             if all(SPENDING.search(name.split("::")[-1]) for name in names):
                 f.write("spends %d,%d %s\n" % (request + (", ".join(names[:3]),)))
-    return windows
+    return windows, no_way_in
 
 
 def replay_from_log(log, seed, rough, why):
@@ -221,22 +248,28 @@ def read_coverage(run):
                 run.actions = int(words[1])
 
 
-def report(runs, sample_windows):
-    """The merged table's lines and the share of the sample's windows reached, in percent."""
+def report(runs, sample_windows, no_way_in):
+    """The merged table's lines and the share of the sample's windows reached, in percent (a window no
+    control opens counts once reached)."""
     windows = set().union(*[r.windows for r in runs]) if runs else set()
     controls = {}
     for r in runs:
         for c, n in r.controls.items():
             controls[c] = controls.get(c, 0) + n
     reached = sorted(set(sample_windows) & windows)
-    share = 100.0 * len(reached) / len(sample_windows) if sample_windows else 0.0
+    closed = sorted(set(no_way_in) - windows)
+    counted = [w for w in sample_windows if w not in closed]
+    share = 100.0 * len(reached) / len(counted) if counted else 0.0
     lines = ["%d runs, %d actions" % (len(runs), sum(r.actions for r in runs))]
     for r in runs:
         lines.append("  seed %d%s: %d actions, %d windows%s" % (r.seed, " (window)" if r.window else "", r.actions, len(r.windows),
                                                                ", FAILED: " + r.failure if r.failure else ""))
     lines.append("windows reached (%d): %s" % (len(windows), " ".join(str(w) for w in sorted(windows))))
-    lines.append("share of the sample's windows: %d of %d (%.0f%%)" % (len(reached), len(sample_windows), share))
-    lines.append("windows not reached: %s" % (" ".join(str(w) for w in sorted(set(sample_windows) - windows)) or "none"))
+    lines.append("share of the sample's windows: %d of %d (%.0f%%; of all %d: %.0f%%)" %
+                 (len(reached), len(counted), share, len(sample_windows), 100.0 * len(reached) / max(1, len(sample_windows))))
+    lines.append("windows not reached: %s" % (" ".join(str(w) for w in sorted(set(counted) - windows)) or "none"))
+    lines.append("windows without a control that opens them (the sample's walk opens them), not reached: %s" %
+                 (" ".join(str(w) for w in closed) or "none"))
     lines.append("controls tapped: %d" % len(controls))
     for c in sorted(controls, key=lambda k: (int(k.split("/")[0]), k)):
         lines.append("  %s x%d" % (c, controls[c]))
@@ -304,7 +337,7 @@ def main():
     shutil.rmtree(work, ignore_errors=True)
     os.makedirs(work)
     sample_file = os.path.join(work, "explore-sample.txt")
-    sample_windows = write_sample_file(sample_file, scenario)
+    sample_windows, no_way_in = write_sample_file(sample_file, scenario)
     quiet = flags["--quiet"] or len(seeds) > 1
     with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
         futures = [pool.submit(play_seed, tools, scenario, work, s, minutes, flags["--rough"], w, sample_file, quiet, flags["--on-display"])
@@ -323,7 +356,7 @@ def main():
                 print("  its replay walk: %s" % run.replay)
             sys.stdout.flush()
     runs.sort(key=lambda r: (r.window, r.seed))
-    lines, share = report(runs, sample_windows)
+    lines, share = report(runs, sample_windows, no_way_in)
     with open(os.path.join(work, "explore-report.txt"), "w") as f:
         f.write("\n".join(lines) + "\n")
     # The table of controls stays in the report's file.

@@ -357,5 +357,10 @@ TEST(ExploreChecks, TheReportNamesTheWindowsReachedTheShareAndTheControls)
               (std::vector<std::string>{"windows reached (3): 2 15 101", "share of the sample's windows: 3 of 4 (75%)", "windows not reached: 53",
                                         "controls tapped (2):", "  15/TabActions x1", "  2/ShopButton x3"}));
     EXPECT_EQ(coverage.Report({}).size(), 4u);
+    // A window no control opens counts once reached, and is named apart while not.
+    EXPECT_EQ(coverage.Report({2, 15, 53, 101, 127, 130}, {15, 127}),
+              (std::vector<std::string>{"windows reached (3): 2 15 101", "share of the sample's windows: 3 of 5 (60%)", "windows not reached: 53 130",
+                                        "windows without a control that opens them, not reached: 127", "controls tapped (2):",
+                                        "  15/TabActions x1", "  2/ShopButton x3"}));
 }
 } // namespace
