@@ -153,7 +153,8 @@ struct Control
     std::string key;
     bool click = false, press = false, drag = false;
     bool input = false, slider = false, scroll = false;
-    // One of the window's own ways back: Back, Close, X (rank 1), OK (rank 2).
+    // One of the window's own ways back: Back, Close, X (rank 1), OK (rank 2), a battle's Retreat
+    // or Skip (rank 3).
     int32_t wayBack = 0;
 };
 
@@ -176,13 +177,17 @@ bool PathName(const std::string& name)
 
 int32_t WayBackRank(const std::string& name, const std::string& label)
 {
-    static const std::regex back(R"((^|[a-z0-9_])(Back|Close|Cancel|Return|Exit|Shut|Leave)(Button|Btn)?[0-9]*$)");
+    static const std::regex back(R"((^|[a-z0-9_])(Back|Close|Cancel|Return|Exit|Shut)(Button|Btn)?[0-9]*$)");
     static const std::regex ok(R"((^|[a-z0-9_])(Ok|OK|Confirm|Sure|Yes)(Button|Btn)?[0-9]*$)");
     if (name == "X" || name == "x" || std::regex_search(name, back) || label == "Back" || label == "Close" || label == "X" ||
         label == "\xC3\x97" || label == "Cancel")
         return 1;
     if (std::regex_search(name, ok) || label == "OK" || label == "Ok" || label == "Confirm")
         return 2;
+    // A battle is left by its own retreat or skipped to its end.
+    static const std::regex leave(R"((^|[a-z0-9_])(Retreat|Skip)(Button|Btn)?[0-9]*$)");
+    if (std::regex_search(name, leave) || label == "Retreat" || label == "Skip")
+        return 3;
     return 0;
 }
 
@@ -476,6 +481,9 @@ std::vector<Control> Explorer::Controls(const std::vector<ShownWindow>& shown)
                 c.path = std::to_string(w.id) + "/" + name + (index > 0 ? "[" + std::to_string(index) + "]" : "");
             if (c.click)
                 c.wayBack = WayBackRank(name, LabelOf(o));
+            // Every button of a message box answers it, whatever its words (Stay, Leave, Retry).
+            if (c.click && c.wayBack == 0 && IsBox(w.id))
+                c.wayBack = 2;
             if (!IsHud(w.id))
                 m_SeenIn[w.id].insert(c.key);
             out.push_back(std::move(c));
@@ -595,9 +603,9 @@ bool Explorer::TapWayBack(std::string& tapped)
     const std::vector<ShownWindow> shown = Shown();
     std::vector<Control> controls = Controls(shown);
     // The front window's own way back first, then those of the windows behind it; Back, Close and X
-    // before OK.
+    // before OK, a battle's Retreat or Skip last.
     for (const ShownWindow& w : shown)
-        for (int32_t rank = 1; rank <= 2; ++rank)
+        for (int32_t rank = 1; rank <= 3; ++rank)
             for (const Control& c : controls)
             {
                 ios::Point p;
