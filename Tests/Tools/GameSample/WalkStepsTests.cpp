@@ -142,22 +142,13 @@ TEST(GameWalkSteps, ReadsScenePointsOffsetsAndThePlayersWaits)
                              "  tap 45/FightButton times 3 within 2\n"
                              "  harness start-server\n"
                              "  count objects\n"
-                             "  tap character\n"
-                             "  tap at 512 300.5 times 4\n"
-                             "  press at 12 700\n";
+                             "  tap character\n";
     WalkList walk;
     std::string error;
     ASSERT_TRUE(ParseWalk(text, "scene.walk", walk, error)) << error;
     const auto& a = walk.steps[0].actions;
-    ASSERT_EQ(a.size(), 15u);
+    ASSERT_EQ(a.size(), 13u);
     EXPECT_EQ(a[12].action, Action::TapCharacter);
-    // Points of the screen, whatever lies there.
-    EXPECT_EQ(a[13].action, Action::TapAt);
-    EXPECT_EQ(a[13].point[0], 512);
-    EXPECT_EQ(a[13].point[1], 300.5);
-    EXPECT_EQ(a[13].first, 4);
-    EXPECT_EQ(a[14].action, Action::PressAt);
-    EXPECT_EQ(a[14].point[1], 700);
     EXPECT_EQ(a[0].action, Action::TapScene);
     EXPECT_EQ(std::vector<double>(a[0].point, a[0].point + 3), (std::vector<double>{30, 0, -12.5}));
     EXPECT_EQ(a[2].action, Action::MoveBy);
@@ -188,6 +179,23 @@ TEST(GameWalkSteps, ReadsScenePointsOffsetsAndThePlayersWaits)
     EXPECT_EQ(a[9].within, 2.0);
     EXPECT_EQ(a[6].action, Action::Move);
     EXPECT_EQ(a[11].action, Action::CountObjects);
+}
+
+// Points of the screen, whatever lies there: fast taps and a press.
+TEST(GameWalkSteps, ReadsTapsAndPressesAtPointsOfTheScreen)
+{
+    WalkList walk;
+    std::string error;
+    ASSERT_TRUE(ParseWalk("step points\n  tap at 512 300.5 times 4\n  press at 12 700\n  release\n", "points.walk", walk, error)) << error;
+    const auto& a = walk.steps[0].actions;
+    ASSERT_EQ(a.size(), 3u);
+    EXPECT_EQ(a[0].action, Action::TapAt);
+    EXPECT_EQ(a[0].point[0], 512);
+    EXPECT_EQ(a[0].point[1], 300.5);
+    EXPECT_EQ(a[0].first, 4);
+    EXPECT_EQ(a[1].action, Action::PressAt);
+    EXPECT_EQ(a[1].point[0], 12);
+    EXPECT_EQ(a[1].point[1], 700);
 }
 
 // Keys of the open keyboard, with Shift and pressed again, and a text typed at its caret.
