@@ -4,7 +4,8 @@
 //
 //   zorvo-player [-batchmode] [-dataFolder <folder>] [-frames <count>] [-audioFile <file>]
 //                [-captureFramerate <rate>] [-walk <file> [-walkUntil <step>] [-walkStay]]
-//                [-explore <seed> [-exploreMinutes <minutes>] [-exploreRough] [-exploreSample <file>] [-exploreStay]]
+//                [-explore <seed> [-exploreMinutes <minutes>] [-exploreRough] [-exploreSample <file>] [-exploreKnown <file>]
+//                 [-exploreStay]]
 //
 // Without -dataFolder the data folder is "Data" in the working folder. Without -batchmode and with a
 // display the game is shown in a window; otherwise it runs headless. With -audioFile the game's sound
@@ -16,7 +17,8 @@
 // -walkStay keeps it running. With -explore the game sample is played by the explorer from that seed
 // (docs/game-sample-walk.md): for so many minutes of the player's clock (default 10), also silencing,
 // dropping and restarting the test game server through what runs the player with -exploreRough; the
-// sample's file names its windows and the requests that spend or claim; then the player quits
+// sample's file names its windows and the requests that spend or claim, the known file what runs
+// before reached (their coverage, which this run leans away from); then the player quits
 // (status 1 when a check failed), unless -exploreStay keeps it running.
 
 #include <atomic>
@@ -222,6 +224,7 @@ int main(int argc, const char** argv)
         explore.rough = HasArgument("exploreRough");
         explore.stay = HasArgument("exploreStay");
         explore.sampleFile = HasArgument("exploreSample") ? GetFirstArgumentValue("exploreSample") : std::string();
+        explore.knownFile = HasArgument("exploreKnown") ? GetFirstArgumentValue("exploreKnown") : std::string();
         if (HasArgument("exploreSample") && explore.sampleFile.empty())
         {
             std::fprintf(stderr, "-exploreSample needs a file\n");

@@ -266,6 +266,8 @@ public:
     RunOptions options;
     std::filesystem::path folder;
     std::set<int32_t> sampleWindows, noWayIn;
+    // What the runs before this one reached and tapped (-exploreKnown).
+    std::set<std::string> knownControls;
 
     static Explorer& Instance()
     {
@@ -642,7 +644,8 @@ bool Explorer::PlanControlTap(Plan& plan, std::vector<Control>& controls)
     for (const Control& c : controls)
     {
         const int32_t taps = m_Taps.count(c.key) ? m_Taps[c.key] : 0;
-        double w = taps == 0 ? 12.0 : 1.0 / (1.0 + taps);
+        // A control no run has tapped yet weighs most; one the runs before tapped, less.
+        double w = taps == 0 ? (knownControls.count(c.key) ? 4.0 : 12.0) : 1.0 / (1.0 + taps);
         // Towards the windows that still have controls to try.
         if (auto led = m_LedTo.find(c.key); led != m_LedTo.end())
         {
@@ -812,7 +815,7 @@ bool Explorer::PlanDrag(Plan& plan, std::vector<Control>& controls)
 std::string TextToType(Random& random)
 {
     // Half of the time a name, as a person types into a name or a search field.
-    static const char* kNames[] = {"Zhao", "LiuBei", "Guan", "SunCe", "\xE5\x88\x98\xE5\xA4\x87", "MaChao"};
+    static const char* kNames[] = {"Zhao", "LiuBei", "Guan", "SunCe", "\xE5\x88\x98\xE5\xA4\x87", "MaChao", "CaoCao"};
     if (random.Chance(0.45))
         return kNames[random.Below(int32_t(std::size(kNames)))];
     static const char* kTexts[] = {"guan yu", "12345", "   ", "\xE5\x88\x98\xE5\xA4\x87\xE5\x85\xB3\xE7\xBE\xBD",
@@ -1609,6 +1612,22 @@ bool Install(const RunOptions& options, std::string& error)
             }
         }
         explorer.SetSpending(std::move(spending));
+    }
+    if (!options.knownFile.empty())
+    {
+        std::ifstream in(options.knownFile, std::ios::binary);
+        if (!in)
+        {
+            error = options.knownFile + ": cannot be read";
+            return false;
+        }
+        std::string kind, key;
+        for (std::string line; std::getline(in, line);)
+        {
+            std::istringstream words(line);
+            if ((words >> kind >> key) && kind == "control")
+                explorer.knownControls.insert(key);
+        }
     }
     gPreviousLogHook = GetLogFinalHook();
     SetLogFinalHook(&OnLogEntry);

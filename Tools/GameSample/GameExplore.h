@@ -28,6 +28,9 @@ struct RunOptions
     std::string sampleFile;
     // Whether the player stays once the run ended (in a window a person watches).
     bool stay = false;
+    // The coverage of the runs before this one (their explore-coverage.txt lines): the controls they
+    // tapped weigh less, so that this run tries others. Empty: none.
+    std::string knownFile;
 };
 
 // Reads the sample's file and has the explorer play from the player's first scene on; false with

@@ -7,7 +7,8 @@ reached.
                [--rough] [--window-seeds LIST [--on-display]] [--min-share PERCENT] [--quiet]
     explore.py SERVER MAKE_SAMPLE PLAYER SCENARIO WORK --replay WALK [--xvfb]
 
-LIST is seeds and ranges of them ("1-20", "3,7,12-14"). Each seed plays in WORK/seed-N (a window
+LIST is seeds and ranges of them ("1-20", "3,7,12-14"), played in rounds of --jobs side by side,
+each round leaning away from the controls the rounds before tapped. Each seed plays in WORK/seed-N (a window
 seed in WORK/window-N, on a display of its own: xvfb-run, or the display in DISPLAY; with
 --on-display on the display in DISPLAY, where a person watches it) with a server
 and a game sample of its own, for N minutes of the player's clock (default 10). The harness answers
@@ -138,7 +139,7 @@ class Run:
         self.skipped = None
 
 
-def play_seed(tools, scenario, work, seed, minutes, rough, window, sample_file, quiet, on_display=False):
+def play_seed(tools, scenario, work, seed, minutes, rough, window, sample_file, quiet, on_display=False, known=None):
     server_bin, make_sample, player = tools
     run = Run(seed, window)
     run.folder = os.path.join(work, ("window-%d" if window else "seed-%d") % seed)
@@ -152,6 +153,8 @@ def play_seed(tools, scenario, work, seed, minutes, rough, window, sample_file, 
     arguments = ["-dataFolder", "Data", "-explore", str(seed), "-exploreMinutes", "%g" % minutes, "-exploreSample", sample_file]
     if rough:
         arguments.append("-exploreRough")
+    if known:
+        arguments += ["-exploreKnown", known]
     if window:
         sys.path.insert(0, HERE)
         from check_game_window import display_prefix  # noqa: E402
@@ -339,22 +342,31 @@ def main():
     sample_file = os.path.join(work, "explore-sample.txt")
     sample_windows, no_way_in = write_sample_file(sample_file, scenario)
     quiet = flags["--quiet"] or len(seeds) > 1
-    with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
-        futures = [pool.submit(play_seed, tools, scenario, work, s, minutes, flags["--rough"], w, sample_file, quiet, flags["--on-display"])
-                   for s, w in seeds]
-        runs = []
-        for future in concurrent.futures.as_completed(futures):
-            run = future.result()
-            if run.skipped:
-                print("seed %d: %s" % (run.seed, run.skipped))
-                continue
-            runs.append(run)
-            print("seed %d%s: %s (%d actions, %d windows; log %s)" % (run.seed, " in a window" if run.window else "",
-                                                                      "FAILED: " + run.failure if run.failure else "done",
-                                                                      run.actions, len(run.windows), os.path.join(run.folder, "player.log")))
-            if run.replay:
-                print("  its replay walk: %s" % run.replay)
-            sys.stdout.flush()
+    # The seeds play in rounds of --jobs side by side; each round leans away from the controls the
+    # rounds before tapped (their merged coverage), so that together they reach further.
+    runs = []
+    for start in range(0, len(seeds), jobs):
+        known = None
+        if runs:
+            known = os.path.join(work, "explore-known-%d.txt" % (start // jobs))
+            with open(known, "w") as f:
+                for control in sorted({c for r in runs for c in r.controls}):
+                    f.write("control %s 1\n" % control)
+        with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
+            futures = [pool.submit(play_seed, tools, scenario, work, s, minutes, flags["--rough"], w, sample_file, quiet,
+                                   flags["--on-display"], known) for s, w in seeds[start:start + jobs]]
+            for future in concurrent.futures.as_completed(futures):
+                run = future.result()
+                if run.skipped:
+                    print("seed %d: %s" % (run.seed, run.skipped))
+                    continue
+                runs.append(run)
+                print("seed %d%s: %s (%d actions, %d windows; log %s)" % (run.seed, " in a window" if run.window else "",
+                                                                          "FAILED: " + run.failure if run.failure else "done",
+                                                                          run.actions, len(run.windows), os.path.join(run.folder, "player.log")))
+                if run.replay:
+                    print("  its replay walk: %s" % run.replay)
+                sys.stdout.flush()
     runs.sort(key=lambda r: (r.window, r.seed))
     lines, share = report(runs, sample_windows, no_way_in)
     with open(os.path.join(work, "explore-report.txt"), "w") as f:
