@@ -60,6 +60,9 @@ constexpr int32_t kSceneTouchWindow = 49;
 constexpr int32_t kSceneMenuWindow = 51;
 constexpr int32_t kChatWindow = 103;
 constexpr int32_t kHudWindows[] = {kNoticeWindow, kFloatingTextWindow, kSceneTouchWindow, kSceneMenuWindow, kChatWindow};
+// The guide: a step of it stands over a window and points at the control to tap next, which the person
+// follows; it leads on by that control, not by a way back.
+constexpr int32_t kGuideWindow = 56;
 // The message box: a box a person must be able to read.
 constexpr int32_t kBoxWindows[] = {Game::kWindowMessageBox};
 constexpr int32_t kDeveloperWindow = 999;
@@ -541,7 +544,7 @@ bool Explorer::AtHome()
     {
         if (IsHome(w.id))
             home = true;
-        else if (!IsHud(w.id) && w.id != Game::kWindowWaiting)
+        else if (!IsHud(w.id) && w.id != Game::kWindowWaiting && w.id != kGuideWindow)
             return false;
     }
     return home;
