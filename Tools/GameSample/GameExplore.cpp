@@ -582,7 +582,7 @@ bool Explorer::Settled()
     if (m_State == State::Acting || m_Finger.IsDown())
         return false;
     Game::RequestWaitCtrl* waits = Game::RequestWaitCtrl::Instance();
-    if (waits != nullptr && (waits->Count() > 0 || waits->IsSettling()))
+    if (waits != nullptr && (waits->Count() > 0))
         return false;
     // A window growing, or the loading window over a map or a battle on its way.
     for (const ShownWindow& w : Shown())
@@ -1300,7 +1300,7 @@ void Explorer::TrackRequests()
         seen = now;
     }
     m_LastWaits = std::move(waits);
-    f.blocking = Game::UIManager::IsShown(Game::kWindowWaiting) && !tracker->IsSettling();
+    f.blocking = Game::UIManager::IsShown(Game::kWindowWaiting);
     if (const std::string fault = m_Block.Check(f); !fault.empty())
         Fail(f.waits.empty() || fault.find("blocked") != std::string::npos ? "blocked input" : "a request without an answer", fault);
 }
@@ -1425,7 +1425,7 @@ void Explorer::CheckFrame()
     if (m_Burst.Open() && m_BurstDone >= 0)
     {
         Game::RequestWaitCtrl* tracker = Game::RequestWaitCtrl::Instance();
-        const bool quiet = tracker == nullptr || (tracker->Count() == 0 && !tracker->IsSettling());
+        const bool quiet = tracker == nullptr || tracker->Count() == 0;
         if ((quiet && Now() - m_BurstDone > 1.0) || Now() - m_BurstDone > 12.0)
         {
             m_BurstDone = -1;

@@ -33,6 +33,7 @@
 #include "ScriptingAPI/UI/EventSystem.h"
 #include "ScriptingAPI/UI/InputField.h"
 #include "ScriptingAPI/UI/Selectable.h"
+#include "ScriptingAPI/UI/TapBursts.h"
 #include "ScriptingAPI/UI/Text.h"
 #include "Tools/GameSample/WalkInput.h"
 #include "Tools/GameSample/WalkSteps.h"
@@ -63,6 +64,8 @@ constexpr int32_t kTypeFrames = 2;
 // of the next frame, and the event system handles it in that frame's updates.
 constexpr int32_t kSettleFrames = 2;
 constexpr int32_t kMoveSteps = 8;
+// Fast taps a frame apart: each finger goes down two frames of a 60 Hz screen after the one before.
+constexpr double kFastTapGap = 2.0 / 60.0;
 
 // The ground distance of the player's character from (x, z); false while the player has none.
 bool PlayerDistance(double x, double z, double& distance, std::string& where)
@@ -156,6 +159,8 @@ private:
     int32_t m_HarnessRequests = 0;
     int32_t m_Taps = 0;
     ios::Point m_TapPoint{};
+    // When the first and the last finger of a tap's taps went down, on the platform's clock.
+    double m_FirstTap = 0, m_LastTap = 0;
     double m_Started = 0;
     std::vector<uint32_t> m_ReplyMark;
     // Why the action is not done yet (or failed); what its log line adds once done.
@@ -210,6 +215,7 @@ Walker::Result Walker::Run(const WalkAction& a)
             {
                 m_TapPoint = p;
                 m_Taps = 0;
+                m_FirstTap = m_LastTap = Now();
                 return EnterPhase(press ? 6 : 1);
             }
             return Result::Failed;
@@ -224,15 +230,20 @@ Walker::Result Walker::Run(const WalkAction& a)
             const Lookup found = Find(a.path);
             ios::Point p;
             std::string why = found.why;
+            const bool reachable = found.element && TakesInput(found.element) && ScreenPoint(found.element, p, why) &&
+                                   !Covered(found.element, p, why);
             if (found.element && !TakesInput(found.element))
                 why = Quoted(a.path.text) + " takes no input";
-            else if (found.element && ScreenPoint(found.element, p, why) && !Covered(found.element, p, why) && m_Finger.Down(p))
+            else if (reachable && !m_Finger.MayTapAgain(p))
+                return Result::Waiting;
+            else if (reachable && m_Finger.Down(p))
             {
                 char at[64];
                 std::snprintf(at, sizeof at, " at (%.0f, %.0f)", p.x, p.y);
                 m_Note = at;
                 m_TapPoint = p;
                 m_Taps = 0;
+                m_FirstTap = m_LastTap = Now();
                 return EnterPhase(press ? 6 : 1);
             }
             else if (found.element && why.empty())
@@ -246,8 +257,14 @@ Walker::Result Walker::Run(const WalkAction& a)
         }
         if (m_Phase == 7)
         {
-            // The next of fast taps, on the same place whatever lies there now.
-            m_Finger.Down(m_TapPoint);
+            // The next of fast taps, on the same place whatever lies there now: in the next frame,
+            // or at its time on the platform's clock counted from the first.
+            const double due = m_FirstTap + (a.every > 0 ? a.every : kFastTapGap) * m_Taps;
+            if (a.every > 0 && Now() < due)
+                return Result::Waiting;
+            // Its time is its own, however late a slow frame lets it go down.
+            m_Finger.Down(m_TapPoint, due);
+            m_LastTap = std::min(due, Now());
             m_Phase = 1;
             return Result::Waiting;
         }
@@ -261,6 +278,13 @@ Walker::Result Walker::Run(const WalkAction& a)
             }
             if (a.first > 1)
                 m_Note += ", " + std::to_string(a.first) + " times";
+            if (a.first > 1 && a.every > 0)
+            {
+                char pace[96];
+                std::snprintf(pace, sizeof pace, " %.0f ms apart (%.0f ms from the first to the last)", a.every * 1000,
+                              (m_LastTap - m_FirstTap) * 1000);
+                m_Note += pace;
+            }
             m_Phase = tap ? 5 : 2;
             m_Started = Now();
             m_Frames = 0;
@@ -348,6 +372,8 @@ Walker::Result Walker::Run(const WalkAction& a)
             ios::Point p;
             if (!ScenePoint(aim, p, m_Why))
                 return Result::Failed;
+            if (!m_Finger.MayTapAgain(p))
+                return Result::Waiting;
             if (!m_Finger.Down(p))
             {
                 m_Why = "nothing on the screen takes the touch";

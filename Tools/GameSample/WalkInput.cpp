@@ -24,6 +24,7 @@
 #include "ScriptingAPI/UI/EventSystem.h"
 #include "ScriptingAPI/UI/InputField.h"
 #include "ScriptingAPI/UI/Selectable.h"
+#include "ScriptingAPI/UI/TapBursts.h"
 #include "ScriptingAPI/UI/Text.h"
 #include "Tools/GameSample/WalkSteps.h"
 
@@ -43,8 +44,12 @@ namespace
 {
 ios::WindowedDriver* Windowed() { return dynamic_cast<ios::WindowedDriver*>(&ios::ActiveDriver()); }
 
-// The window's pixels for a point of the key window.
-void PushMouse(uint32_t type, ios::Point p)
+// What a person's look at a place takes beyond the burst gap before tapping it again, in seconds.
+constexpr double kLookAgain = 0.05;
+
+// The window's pixels for a point of the key window; the event happened `ago` seconds before now
+// (its time stamp says so).
+void PushMouse(uint32_t type, ios::Point p, double ago = 0)
 {
     double sx = 1, sy = 1;
     ios::Window* key = ios::Window::KeyWindow();
@@ -72,7 +77,16 @@ void PushMouse(uint32_t type, ios::Point p)
     e.button.clicks = 1;
     e.button.x = int32_t(std::lround(p.x * sx));
     e.button.y = int32_t(std::lround(p.y * sy));
-    SDL_PushEvent(&e);
+    if (ago <= 0)
+    {
+        SDL_PushEvent(&e);
+        return;
+    }
+    // Queued as it is: pushing would stamp it with the time of the push.
+    const uint32_t now = SDL_GetTicks();
+    const uint32_t back = uint32_t(std::lround(ago * 1000));
+    e.button.timestamp = back < now ? now - back : 0;
+    SDL_PeepEvents(&e, 1, SDL_ADDEVENT, 0, 0);
 }
 
 // The game's handlers, each called by the counting wrapper that took its place.
@@ -103,24 +117,43 @@ void PushKey(SDL_Keycode key, uint16_t modifiers = KMOD_NONE)
 }
 } // namespace
 
-bool Finger::Down(ios::Point p)
+bool Finger::MayTapAgain(ios::Point p) const
+{
+    if (!m_EverDown)
+        return true;
+    ios::Window* key = ios::Window::KeyWindow();
+    const int32_t width = ZorvoEngine::Screen::get_width(), height = ZorvoEngine::Screen::get_height();
+    if (key == nullptr || key->bounds.width <= 0 || width <= 0 || height <= 0)
+        return true;
+    // The finger's width in points of the key window.
+    const double reach = ZorvoEngine::UI::TapBurstRule::kFingerWidth * std::min(width, height) /
+                         ZorvoEngine::UI::TapBurstRule::kReferenceSide * key->bounds.width / width;
+    const double dx = p.x - m_LastDownAt.x, dy = p.y - m_LastDownAt.y;
+    return dx * dx + dy * dy > reach * reach ||
+           ios::ActiveDriver().Now() - m_LastDownTime > ZorvoEngine::UI::TapBurstRule::kBurstGap + kLookAgain;
+}
+
+bool Finger::Down(ios::Point p, double at)
 {
     if (m_Down)
         return false;
+    const double now = ios::ActiveDriver().Now();
+    at = at < 0 || at > now ? now : at;
     if (Windowed() != nullptr)
+        PushMouse(SDL_MOUSEBUTTONDOWN, p, now - at);
+    else
     {
-        PushMouse(SDL_MOUSEBUTTONDOWN, p);
-        m_At = p;
-        m_Down = true;
-        return true;
+        ios::Window* key = ios::Window::KeyWindow();
+        ios::View* view = key != nullptr ? key->HitTest(p) : nullptr;
+        if (view == nullptr)
+            return false;
+        m_Touch = ios::HeadlessDriver::Instance().BeginTouch(view, p, 1, at);
     }
-    ios::Window* key = ios::Window::KeyWindow();
-    ios::View* view = key != nullptr ? key->HitTest(p) : nullptr;
-    if (view == nullptr)
-        return false;
-    m_Touch = ios::HeadlessDriver::Instance().BeginTouch(view, p);
     m_At = p;
     m_Down = true;
+    m_EverDown = true;
+    m_LastDownAt = p;
+    m_LastDownTime = at;
     return true;
 }
 

@@ -41,8 +41,15 @@ class Finger
 {
 public:
     bool IsDown() const { return m_Down; }
-    // p in the key window's points; false when a finger is down already or nothing takes the touch.
-    bool Down(ios::Point p);
+    // Whether a tap of its own may go down at p now. A person who taps a place again looks first:
+    // a finger down there within the pointer path's burst gap of the last one would be the rest of
+    // that burst (which the game drops once the first tap has changed what lies there), so a
+    // separate action's tap waits out the gap, a little more. The taps of one burst do not wait.
+    bool MayTapAgain(ios::Point p) const;
+    // p in the key window's points; at: when the finger went down on the platform's clock (not
+    // later than now), as a screen's events carry the time of the touch whatever frame reads them.
+    // False when a finger is down already or nothing takes the touch.
+    bool Down(ios::Point p, double at = -1);
     // The finger down slides to p (a drag is followed from frame to frame).
     bool MoveTo(ios::Point p);
     ios::Point At() const { return m_At; }
@@ -58,6 +65,10 @@ private:
     bool m_Down = false;
     int m_Touch = 0;
     ios::Point m_At;
+    // Where and when (the platform's clock) the last finger went down.
+    bool m_EverDown = false;
+    ios::Point m_LastDownAt{};
+    double m_LastDownTime = 0;
 };
 
 std::string Quoted(const std::string& s);
