@@ -271,6 +271,20 @@ public:
     std::set<int32_t> sampleWindows, noWayIn;
     // What the runs before this one reached and tapped (-exploreKnown).
     std::set<std::string> knownControls;
+    std::set<int32_t> knownWindows;
+
+    // Where a control leads (the sample's walk says so, or a run before this one found it) and
+    // what a window showed to the runs before this one: the map the explorer finds its way by.
+    void Leads(const std::string& control, int32_t window)
+    {
+        m_LedTo[control].insert(window);
+        m_ControlsOf[std::atoi(control.c_str())].insert(control);
+    }
+    void Showed(int32_t window, const std::string& control)
+    {
+        m_SeenIn[window].insert(control);
+        m_ControlsOf[window].insert(control);
+    }
 
     static Explorer& Instance()
     {
@@ -313,7 +327,15 @@ private:
     std::vector<Control> Controls(const std::vector<ShownWindow>& shown);
     bool Reachable(const Control& c, ios::Point& point);
     void RecordWindows();
-    double Frontier(int32_t window) const;
+    // The controls of a window still to try, and of the windows its controls lead to, a step
+    // further counting less: how much a tap leading there promises.
+    double Promise(int32_t window, int32_t depth, std::set<int32_t>& path) const;
+    double Promise(int32_t window) const
+    {
+        std::set<int32_t> path;
+        return Promise(window, kPromiseDepth, path);
+    }
+    static constexpr int32_t kPromiseDepth = 4;
 
     // Choosing and acting.
     Plan Choose();
@@ -386,6 +408,8 @@ private:
     std::map<std::string, int32_t> m_Taps;
     std::map<std::string, std::set<int32_t>> m_LedTo;
     std::map<int32_t, std::set<std::string>> m_SeenIn;
+    // Every control known of a window: seen in it, or leading somewhere from it.
+    std::map<int32_t, std::set<std::string>> m_ControlsOf;
     std::set<int32_t> m_LastShown;
     std::string m_LastTapped;
     double m_LastTappedAt = 0;
@@ -490,7 +514,7 @@ std::vector<Control> Explorer::Controls(const std::vector<ShownWindow>& shown)
             if (c.click && c.wayBack == 0 && IsBox(w.id))
                 c.wayBack = 2;
             if (!IsHud(w.id))
-                m_SeenIn[w.id].insert(c.key);
+                Showed(w.id, c.key);
             out.push_back(std::move(c));
         }
     }
@@ -520,21 +544,43 @@ void Explorer::RecordWindows()
         // A window that comes up a moment after a tap is where that control leads.
         if (!m_LastShown.count(w.id) && !IsHud(w.id) && w.id != Game::kWindowWaiting && w.id != Game::kWindowLoading &&
             !m_LastTapped.empty() && Now() - m_LastTappedAt < 3.0)
-            m_LedTo[m_LastTapped].insert(w.id);
+            Leads(m_LastTapped, w.id);
     }
     m_LastShown = std::move(now);
 }
 
-double Explorer::Frontier(int32_t window) const
+double Explorer::Promise(int32_t window, int32_t depth, std::set<int32_t>& path) const
 {
-    // The controls a window showed that were never tapped.
-    auto seen = m_SeenIn.find(window);
-    if (seen == m_SeenIn.end())
-        return 4.0;
-    int32_t untapped = 0;
-    for (const std::string& key : seen->second)
-        untapped += m_Taps.count(key) == 0 ? 1 : 0;
-    return double(std::min(untapped, 12));
+    // A window no run has reached yet is what the explorer is after (one of the sample's: not the
+    // developer window).
+    if (!sampleWindows.empty() && !sampleWindows.count(window))
+        return 0.0;
+    if (!m_Coverage.windows.count(window) && !knownWindows.count(window))
+        return 12.0;
+    // The controls it showed that no run has tapped.
+    double own = 0;
+    if (auto seen = m_SeenIn.find(window); seen != m_SeenIn.end())
+    {
+        int32_t untapped = 0;
+        for (const std::string& key : seen->second)
+            untapped += m_Taps.count(key) == 0 && knownControls.count(key) == 0 ? 1 : 0;
+        own = double(std::min(untapped, 12));
+    }
+    else
+        own = 2.0;
+    // And the best of where its controls lead, a step further.
+    double further = 0;
+    auto controls = m_ControlsOf.find(window);
+    if (depth > 0 && controls != m_ControlsOf.end() && path.insert(window).second)
+    {
+        for (const std::string& key : controls->second)
+            if (auto led = m_LedTo.find(key); led != m_LedTo.end())
+                for (int32_t next : led->second)
+                    if (!path.count(next))
+                        further = std::max(further, Promise(next, depth - 1, path));
+        path.erase(window);
+    }
+    return std::min(own + 0.5 * further, 24.0);
 }
 
 bool Explorer::AtHome()
@@ -649,13 +695,14 @@ bool Explorer::PlanControlTap(Plan& plan, std::vector<Control>& controls)
         const int32_t taps = m_Taps.count(c.key) ? m_Taps[c.key] : 0;
         // A control no run has tapped yet weighs most; one the runs before tapped, less.
         double w = taps == 0 ? (knownControls.count(c.key) ? 4.0 : 12.0) : 1.0 / (1.0 + taps);
-        // Towards the windows that still have controls to try.
+        // Towards the windows that still have controls to try, or lead to some.
         if (auto led = m_LedTo.find(c.key); led != m_LedTo.end())
         {
-            double frontier = 0;
+            double promise = 0;
             for (int32_t window : led->second)
-                frontier += Frontier(window);
-            w *= 1.0 + 0.5 * std::min(frontier, 24.0);
+                if (window != c.window)
+                    promise = std::max(promise, Promise(window));
+            w *= 1.0 + 0.5 * promise;
         }
         if (auto since = m_WindowSince.find(c.window); since != m_WindowSince.end() && m_Actions - since->second < 6)
             w *= 3.0;
@@ -1228,6 +1275,13 @@ void Explorer::WriteCoverage()
         out << "window " << w << "\n";
     for (const auto& [control, count] : m_Coverage.controls)
         out << "control " << control << " " << count << "\n";
+    // The map found on the way, for the runs after this one.
+    for (const auto& [control, windows] : m_LedTo)
+        for (int32_t w : windows)
+            out << "led " << w << " " << control << "\n";
+    for (const auto& [w, controls] : m_SeenIn)
+        for (const std::string& control : controls)
+            out << "seen " << w << " " << control << "\n";
 }
 
 void Explorer::End(bool failed)
@@ -1603,6 +1657,8 @@ bool Install(const RunOptions& options, std::string& error)
                 explorer.sampleWindows.insert(a);
             else if (kind == "no-way-in" && (words >> a) && a > 0)
                 explorer.noWayIn.insert(a);
+            else if (kind == "leads" && (words >> a) && a > 0 && std::getline(words >> std::ws, name) && !name.empty())
+                explorer.Leads(name, a);
             else if (kind == "spends" && (words >> a >> comma >> b) && comma == ',')
             {
                 std::getline(words >> std::ws, name);
@@ -1610,7 +1666,8 @@ bool Install(const RunOptions& options, std::string& error)
             }
             else
             {
-                error = options.sampleFile + ":" + std::to_string(number) + ": neither \"window ID\", \"no-way-in ID\" nor \"spends MAIN,SUB NAME\"";
+                error = options.sampleFile + ":" + std::to_string(number) +
+                        ": neither \"window ID\", \"no-way-in ID\", \"leads ID CONTROL\" nor \"spends MAIN,SUB NAME\"";
                 return false;
             }
         }
@@ -1625,11 +1682,20 @@ bool Install(const RunOptions& options, std::string& error)
             return false;
         }
         std::string kind, key;
+        int32_t window = 0;
         for (std::string line; std::getline(in, line);)
         {
             std::istringstream words(line);
-            if ((words >> kind >> key) && kind == "control")
+            if (!(words >> kind))
+                continue;
+            if (kind == "control" && (words >> key))
                 explorer.knownControls.insert(key);
+            else if (kind == "window" && (words >> window))
+                explorer.knownWindows.insert(window);
+            else if (kind == "led" && (words >> window) && std::getline(words >> std::ws, key) && !key.empty())
+                explorer.Leads(key, window);
+            else if (kind == "seen" && (words >> window) && std::getline(words >> std::ws, key) && !key.empty())
+                explorer.Showed(window, key);
         }
     }
     gPreviousLogHook = GetLogFinalHook();

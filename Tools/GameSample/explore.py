@@ -82,6 +82,28 @@ def walk_opened_only(walk):
     return opened - tapped
 
 
+def walk_leads(walk):
+    """Where the sample's walk's taps lead: (window, control) for each tap of a control whose step
+    then waits for a window, the control named as the explorer names it (WINDOW/NAME)."""
+    leads, tapped = set(), None
+    with open(walk, encoding="utf-8") as f:
+        for line in f:
+            words = line.split("#", 1)[0].split()
+            if not words:
+                continue
+            if words[0] == "tap" and len(words) > 1 and words[1][:1].isdigit() and words[1] != "at":
+                parts = words[1].split("/")
+                tapped = parts[0] if len(parts) == 1 else parts[0] + "/" + re.sub(r"\[\d+\]$", "", parts[-1])
+                continue
+            if words[0] == "wait" and len(words) > 2 and words[1] == "window" and tapped:
+                if words[2].isdigit() and not tapped.startswith(words[2] + "/") and tapped != words[2]:
+                    leads.add((int(words[2]), tapped))
+                continue
+            if words[0] not in ("wait", "check"):
+                tapped = None
+    return leads
+
+
 def write_sample_file(path, scenario):
     """The sample's file for -exploreSample: its windows, those no control opens, and the requests
     that spend or claim, read from the content, the sample's walk and the code (sample_reach.py).
@@ -99,6 +121,11 @@ def write_sample_file(path, scenario):
             f.write("window %d\n" % w)
         for w in no_way_in:
             f.write("no-way-in %d\n" % w)
+        # Where the walk's taps lead: the first steps of the explorer's map of the sample.
+        for w, control in sorted(walk_leads(WALK)):
+            if w in NOT_EXPLORED or int(control.split("/")[0]) in NOT_EXPLORED:
+                continue
+            f.write("leads %d %s\n" % (w, control))
         # A request that some function also sends for another purpose (a report, a query) may come
         # without a tap: only one that every sender sends to spend or claim counts.
         for request in sorted(requests):
@@ -135,6 +162,8 @@ class Run:
         self.log = ""
         self.failure = None
         self.windows, self.controls, self.actions = set(), {}, 0
+        # The map the run found: (window, control) it led to, (window, control) it showed.
+        self.led, self.seen = set(), set()
         self.replay = None
         self.skipped = None
 
@@ -249,6 +278,8 @@ def read_coverage(run):
                 run.controls[words[1]] = run.controls.get(words[1], 0) + int(words[2])
             elif len(words) == 2 and words[0] == "actions":
                 run.actions = int(words[1])
+            elif len(words) >= 3 and words[0] in ("led", "seen"):
+                (run.led if words[0] == "led" else run.seen).add((int(words[1]), line.split(None, 2)[2].strip()))
 
 
 def report(runs, sample_windows, no_way_in):
@@ -343,7 +374,8 @@ def main():
     sample_windows, no_way_in = write_sample_file(sample_file, scenario)
     quiet = flags["--quiet"] or len(seeds) > 1
     # The seeds play in rounds of --jobs side by side; each round leans away from the controls the
-    # rounds before tapped (their merged coverage), so that together they reach further.
+    # rounds before tapped (their merged coverage) and finds its way by the map they found (where
+    # controls led, what windows showed), so that together they reach further.
     runs = []
     for start in range(0, len(seeds), jobs):
         known = None
@@ -352,6 +384,12 @@ def main():
             with open(known, "w") as f:
                 for control in sorted({c for r in runs for c in r.controls}):
                     f.write("control %s 1\n" % control)
+                for w in sorted({w for r in runs for w in r.windows}):
+                    f.write("window %d\n" % w)
+                for w, control in sorted({p for r in runs for p in r.led}):
+                    f.write("led %d %s\n" % (w, control))
+                for w, control in sorted({p for r in runs for p in r.seen}):
+                    f.write("seen %d %s\n" % (w, control))
         with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
             futures = [pool.submit(play_seed, tools, scenario, work, s, minutes, flags["--rough"], w, sample_file, quiet,
                                    flags["--on-display"], known) for s, w in seeds[start:start + jobs]]
