@@ -280,10 +280,18 @@ public:
         m_LedTo[control].insert(window);
         m_ControlsOf[std::atoi(control.c_str())].insert(control);
     }
-    void Showed(int32_t window, const std::string& control)
+    // Whether the window had not shown the control before.
+    bool Showed(int32_t window, const std::string& control)
     {
-        m_SeenIn[window].insert(control);
         m_ControlsOf[window].insert(control);
+        return m_SeenIn[window].insert(control).second;
+    }
+    // A control whose tap shows more controls of its window (a fold's button, a tab): it leads
+    // where they lead.
+    void Reveals(const std::string& control, const std::string& shown)
+    {
+        if (control != shown)
+            m_Reveals[control].insert(shown);
     }
 
     static Explorer& Instance()
@@ -408,6 +416,7 @@ private:
     std::map<std::string, int32_t> m_Taps;
     std::map<std::string, std::set<int32_t>> m_LedTo;
     std::map<int32_t, std::set<std::string>> m_SeenIn;
+    std::map<std::string, std::set<std::string>> m_Reveals;
     // Every control known of a window: seen in it, or leading somewhere from it.
     std::map<int32_t, std::set<std::string>> m_ControlsOf;
     std::set<int32_t> m_LastShown;
@@ -513,8 +522,9 @@ std::vector<Control> Explorer::Controls(const std::vector<ShownWindow>& shown)
             // Every button of a message box answers it, whatever its words (Stay, Leave, Retry).
             if (c.click && c.wayBack == 0 && IsBox(w.id))
                 c.wayBack = 2;
-            if (!IsHud(w.id))
-                Showed(w.id, c.key);
+            if (!IsHud(w.id) && Showed(w.id, c.key) && !m_LastTapped.empty() && Now() - m_LastTappedAt < 3.0 &&
+                std::atoi(m_LastTapped.c_str()) == w.id && m_LastTapped.find('/') != std::string::npos)
+                Reveals(m_LastTapped, c.key);
             out.push_back(std::move(c));
         }
     }
@@ -696,14 +706,19 @@ bool Explorer::PlanControlTap(Plan& plan, std::vector<Control>& controls)
         // A control no run has tapped yet weighs most; one the runs before tapped, less.
         double w = taps == 0 ? (knownControls.count(c.key) ? 4.0 : 12.0) : 1.0 / (1.0 + taps);
         // Towards the windows that still have controls to try, or lead to some.
+        double promise = 0;
         if (auto led = m_LedTo.find(c.key); led != m_LedTo.end())
-        {
-            double promise = 0;
             for (int32_t window : led->second)
                 if (window != c.window)
                     promise = std::max(promise, Promise(window));
-            w *= 1.0 + 0.5 * promise;
-        }
+        // Or shows controls that lead there (a step less).
+        if (auto shows = m_Reveals.find(c.key); shows != m_Reveals.end())
+            for (const std::string& shown : shows->second)
+                if (auto led = m_LedTo.find(shown); led != m_LedTo.end())
+                    for (int32_t window : led->second)
+                        if (window != c.window)
+                            promise = std::max(promise, 0.7 * Promise(window));
+        w *= 1.0 + 0.5 * promise;
         if (auto since = m_WindowSince.find(c.window); since != m_WindowSince.end() && m_Actions - since->second < 6)
             w *= 3.0;
         if (c.input)
@@ -1282,6 +1297,10 @@ void Explorer::WriteCoverage()
     for (const auto& [w, controls] : m_SeenIn)
         for (const std::string& control : controls)
             out << "seen " << w << " " << control << "\n";
+    for (const auto& [control, shown] : m_Reveals)
+        for (const std::string& other : shown)
+            if (control.find(' ') == std::string::npos && other.find(' ') == std::string::npos)
+                out << "reveals " << control << " " << other << "\n";
 }
 
 void Explorer::End(bool failed)
@@ -1659,6 +1678,8 @@ bool Install(const RunOptions& options, std::string& error)
                 explorer.noWayIn.insert(a);
             else if (kind == "leads" && (words >> a) && a > 0 && std::getline(words >> std::ws, name) && !name.empty())
                 explorer.Leads(name, a);
+            else if (std::string shown; kind == "reveals" && (words >> name >> shown))
+                explorer.Reveals(name, shown);
             else if (kind == "spends" && (words >> a >> comma >> b) && comma == ',')
             {
                 std::getline(words >> std::ws, name);
@@ -1667,7 +1688,7 @@ bool Install(const RunOptions& options, std::string& error)
             else
             {
                 error = options.sampleFile + ":" + std::to_string(number) +
-                        ": neither \"window ID\", \"no-way-in ID\", \"leads ID CONTROL\" nor \"spends MAIN,SUB NAME\"";
+                        ": neither \"window ID\", \"no-way-in ID\", \"leads ID CONTROL\", \"reveals CONTROL CONTROL\" nor \"spends MAIN,SUB NAME\"";
                 return false;
             }
         }
@@ -1696,6 +1717,8 @@ bool Install(const RunOptions& options, std::string& error)
                 explorer.Leads(key, window);
             else if (kind == "seen" && (words >> window) && std::getline(words >> std::ws, key) && !key.empty())
                 explorer.Showed(window, key);
+            else if (std::string shown; kind == "reveals" && (words >> key >> shown))
+                explorer.Reveals(key, shown);
         }
     }
     gPreviousLogHook = GetLogFinalHook();

@@ -84,8 +84,10 @@ def walk_opened_only(walk):
 
 def walk_leads(walk):
     """Where the sample's walk's taps lead: (window, control) for each tap of a control whose step
-    then waits for a window, the control named as the explorer names it (WINDOW/NAME)."""
-    leads, tapped = set(), None
+    then waits for a window, the control named as the explorer names it (WINDOW/NAME); and the taps
+    that show more controls of their window, (control, control shown): a tap that the walk's next
+    tap in the same window follows, where that one leads to a window."""
+    leads, reveals, tapped, before = set(), set(), None, None
     with open(walk, encoding="utf-8") as f:
         for line in f:
             words = line.split("#", 1)[0].split()
@@ -93,7 +95,10 @@ def walk_leads(walk):
                 continue
             if words[0] == "tap" and len(words) > 1 and words[1][:1].isdigit() and words[1] != "at":
                 parts = words[1].split("/")
+                before = tapped
                 tapped = parts[0] if len(parts) == 1 else parts[0] + "/" + re.sub(r"\[\d+\]$", "", parts[-1])
+                if before and before != tapped and "/" in before and before.split("/")[0] == tapped.split("/")[0]:
+                    reveals.add((before, tapped))
                 continue
             if words[0] == "wait" and len(words) > 2 and words[1] == "window" and tapped:
                 if words[2].isdigit() and not tapped.startswith(words[2] + "/") and tapped != words[2]:
@@ -101,7 +106,8 @@ def walk_leads(walk):
                 continue
             if words[0] not in ("wait", "check"):
                 tapped = None
-    return leads
+    led = {control for _, control in leads}
+    return leads, {(a, b) for a, b in reveals if b in led}
 
 
 def write_sample_file(path, scenario):
@@ -122,10 +128,13 @@ def write_sample_file(path, scenario):
         for w in no_way_in:
             f.write("no-way-in %d\n" % w)
         # Where the walk's taps lead: the first steps of the explorer's map of the sample.
-        for w, control in sorted(walk_leads(WALK)):
+        leads, reveals = walk_leads(WALK)
+        for w, control in sorted(leads):
             if w in NOT_EXPLORED or int(control.split("/")[0]) in NOT_EXPLORED:
                 continue
             f.write("leads %d %s\n" % (w, control))
+        for control, shown in sorted(reveals):
+            f.write("reveals %s %s\n" % (control, shown))
         # A request that some function also sends for another purpose (a report, a query) may come
         # without a tap: only one that every sender sends to spend or claim counts.
         for request in sorted(requests):
@@ -162,8 +171,9 @@ class Run:
         self.log = ""
         self.failure = None
         self.windows, self.controls, self.actions = set(), {}, 0
-        # The map the run found: (window, control) it led to, (window, control) it showed.
-        self.led, self.seen = set(), set()
+        # The map the run found: (window, control) it led to, (window, control) it showed, (control,
+        # control) a tap showed.
+        self.led, self.seen, self.reveals = set(), set(), set()
         self.replay = None
         self.skipped = None
 
@@ -278,6 +288,8 @@ def read_coverage(run):
                 run.controls[words[1]] = run.controls.get(words[1], 0) + int(words[2])
             elif len(words) == 2 and words[0] == "actions":
                 run.actions = int(words[1])
+            elif len(words) == 3 and words[0] == "reveals":
+                run.reveals.add((words[1], words[2]))
             elif len(words) >= 3 and words[0] in ("led", "seen"):
                 (run.led if words[0] == "led" else run.seen).add((int(words[1]), line.split(None, 2)[2].strip()))
 
@@ -390,6 +402,8 @@ def main():
                     f.write("led %d %s\n" % (w, control))
                 for w, control in sorted({p for r in runs for p in r.seen}):
                     f.write("seen %d %s\n" % (w, control))
+                for control, shown in sorted({p for r in runs for p in r.reveals}):
+                    f.write("reveals %s %s\n" % (control, shown))
         with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
             futures = [pool.submit(play_seed, tools, scenario, work, s, minutes, flags["--rough"], w, sample_file, quiet,
                                    flags["--on-display"], known) for s, w in seeds[start:start + jobs]]
