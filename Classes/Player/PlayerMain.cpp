@@ -3,7 +3,7 @@
 // SIGTERM).
 //
 //   zorvo-player [-batchmode] [-dataFolder <folder>] [-frames <count>] [-audioFile <file>]
-//                [-captureFramerate <rate>] [-walk <file> [-walkUntil <step>] [-walkStay]]
+//                [-captureFramerate <rate>] [-walk <file> [-walkUntil <step>] [-walkStay] [-exploreChecks [-exploreSample <file>]]]
 //                [-explore <seed> [-exploreMinutes <minutes>] [-exploreRough] [-exploreSample <file>] [-exploreKnown <file>]
 //                 [-exploreStay]]
 //
@@ -19,7 +19,9 @@
 // dropping and restarting the test game server through what runs the player with -exploreRough; the
 // sample's file names its windows and the requests that spend or claim, the known file what runs
 // before reached (their coverage, which this run leans away from); then the player quits
-// (status 1 when a check failed), unless -exploreStay keeps it running.
+// (status 1 when a check failed), unless -exploreStay keeps it running. With -walk and
+// -exploreChecks the explorer's checks watch the walk as it plays (a replay of the explorer's run
+// shows its fault so), the first fault ending the player with status 1.
 
 #include <atomic>
 #include <csignal>
@@ -192,6 +194,18 @@ int main(int argc, const char** argv)
         {
             std::fprintf(stderr, "Walk: %s\n", error.c_str());
             return 1;
+        }
+        // The explorer's checks on the walk as it plays (a replay of the explorer's run).
+        if (HasArgument("exploreChecks"))
+        {
+            GameExplore::RunOptions checks;
+            checks.watch = true;
+            checks.sampleFile = HasArgument("exploreSample") ? GetFirstArgumentValue("exploreSample") : std::string();
+            if (!GameExplore::Install(checks, error))
+            {
+                std::fprintf(stderr, "Explore: %s\n", error.c_str());
+                return 1;
+            }
         }
     }
 

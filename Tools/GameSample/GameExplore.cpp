@@ -304,6 +304,11 @@ public:
         m_Random = Random(options.seed);
         m_Started = Now();
         m_LastLine = m_Started;
+        if (options.watch)
+        {
+            LogString("Explore: checking the walk as it plays");
+            return;
+        }
         LogString("Explore: seed " + std::to_string(options.seed) + ", " + Fixed(options.minutes) + " minutes" +
                   (options.rough ? ", rough (the server silenced, dropped and restarted)" : ""));
     }
@@ -1240,11 +1245,14 @@ void Explorer::Fail(const std::string& check, const std::string& why)
     if (m_State == State::Ended || m_State == State::Ending)
         return;
     const std::string fault = check + ": " + why;
-    LogString("Explore: FAILED at action " + std::to_string(m_Actions) + " (seed " + std::to_string(options.seed) + "): " + fault);
+    LogString(options.watch ? "Explore: FAILED on the walk: " + fault
+                            : "Explore: FAILED at action " + std::to_string(m_Actions) + " (seed " + std::to_string(options.seed) + "): " + fault);
     LogString("Explore: the last " + std::to_string(std::min<size_t>(kLastActions, m_Done.size())) + " actions:");
     for (size_t i = m_Done.size() > size_t(kLastActions) ? m_Done.size() - kLastActions : 0; i < m_Done.size(); ++i)
         LogString("Explore:   " + m_Done[i].first);
-    WriteReplay(fault);
+    // A walk watched is its own replay.
+    if (!options.watch)
+        WriteReplay(fault);
     // The screen as the fault left it, then the end once it is written.
     const std::string shot = "explore-" + std::to_string(options.seed) + ".png";
     GameWalk::SaveScreen(folder / shot);
@@ -1479,6 +1487,20 @@ void Explorer::CheckFrame()
 {
     for (const LogEntry& e : TakeLogEntries())
     {
+        // A walk's harness request: the server goes away or comes back, as in a rough run.
+        if (static const std::string request = "Walk: harness request "; options.watch && e.message.rfind(request, 0) == 0)
+        {
+            const std::string what = e.message.substr(e.message.find(':', request.size()) + 1);
+            if (what.find("silence-server") != std::string::npos)
+                m_Fault = 1;
+            else if (what.find("stop-server") != std::string::npos)
+                m_Fault = 2;
+            else if (what.find("-server") != std::string::npos)
+            {
+                m_Fault = 0;
+                m_ServerBack = Now();
+            }
+        }
         std::string fault = LogFault(e.message, e.mode);
         // A server away makes the network's notices and time-outs expected.
         if (!fault.empty())
@@ -1543,6 +1565,11 @@ void Explorer::Frame()
     CheckFrame();
     if (Over())
         return;
+    if (options.watch)
+    {
+        m_EverHome = m_EverHome || AtHome();
+        return;
+    }
     if (now - m_LastLine > kHeartbeat)
         Line("waiting at action " + std::to_string(m_Actions) + ": " + Describe());
 

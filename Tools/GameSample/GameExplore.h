@@ -31,6 +31,9 @@ struct RunOptions
     // The coverage of the runs before this one (their explore-coverage.txt lines): the controls they
     // tapped weigh less, so that this run tries others. Empty: none.
     std::string knownFile;
+    // Only the checks, on a walk that plays (-walk FILE -exploreChecks): a replay walk shows the
+    // fault it was written for. The walk's harness requests tell the checks when the server is away.
+    bool watch = false;
 };
 
 // Reads the sample's file and has the explorer play from the player's first scene on; false with

@@ -333,16 +333,32 @@ def replay(tools, scenario, work, walk, xvfb):
     """Plays a replay walk through walk_harness.py (which answers its harness requests) and checks its
     log as the explorer would; the exit code."""
     server_bin, make_sample, player = tools
-    command = [sys.executable, os.path.join(HERE, "walk_harness.py"), server_bin, make_sample, player, scenario, walk, work]
+    # The explorer's checks watch the replay (the harness empties the work folder: the sample's file
+    # stands beside it).
+    sample_file = os.path.abspath(work).rstrip("/") + "-sample.txt"
+    write_sample_file(sample_file, scenario)
+    command = [sys.executable, os.path.join(HERE, "walk_harness.py"), server_bin, make_sample, player, scenario, walk, work,
+               "--checks", sample_file]
     if xvfb:
         command.append("--xvfb")
     code = subprocess.call(command)
+    os.remove(sample_file)
     failures = [] if code == 0 else ["the walk failed (see %s)" % os.path.join(work, "player.log")]
     try:
         with open(os.path.join(work, "player.log"), errors="replace") as f:
             log = f.read()
     except OSError:
         log = ""
+    checked = re.search(r"^Explore: FAILED on the walk: (.*)$", log, re.M)
+    if checked:
+        failures.append("the explorer's checks: " + checked.group(1))
+    try:
+        with open(os.path.join(work, "server.log"), errors="replace") as f:
+            for m in UNANSWERED.finditer(f.read()):
+                failures.append("the sample's scenario has no rule for the request (%s,%s)" % (m.group(1), m.group(2)))
+                break
+    except OSError:
+        pass
     for text, what in LOG_FAULTS:
         lines = [line for line in log.splitlines() if text in line and not line.startswith(("Walk:", "Explore:"))]
         if lines:

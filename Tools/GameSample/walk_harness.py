@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Plays a walk in the player as the harness that owns its test game server.
 
-    walk_harness.py SERVER MAKE_SAMPLE PLAYER SCENARIO WALK WORK [--xvfb] [--until STEP]
+    walk_harness.py SERVER MAKE_SAMPLE PLAYER SCENARIO WALK WORK [--xvfb] [--until STEP] [--checks SAMPLE_FILE]
 
 A walk may ask the harness to do what the player cannot do itself (`harness REQUEST` in the walk,
 docs/game-sample-walk.md): the player logs "Walk: harness request N: REQUEST" and waits for the file
@@ -13,6 +13,8 @@ server that hangs) and resume-server (it goes on from there, SIGCONT). When the 
 start-server, the player starts with the server down. Run as a program, it empties WORK, starts the
 server there, writes the game sample, plays the walk headless (in a window under xvfb-run with
 --xvfb) and prints the walk's lines; the player's log is WORK/player.log, the server's WORK/server.log.
+With --checks the explorer's checks watch the walk (zorvo-player -exploreChecks, the explorer's
+sample file for what they need of the sample).
 """
 import os
 import re
@@ -244,6 +246,11 @@ def main():
         at = args.index("--until")
         until = ["-walkUntil", args[at + 1]]
         del args[at:at + 2]
+    # The explorer's checks watch the walk, with the sample's file for what they need of the sample.
+    if "--checks" in args:
+        at = args.index("--checks")
+        until += ["-exploreChecks", "-exploreSample", os.path.abspath(args[at + 1])]
+        del args[at:at + 2]
     server_bin, make_sample, player, scenario, walk, work = [os.path.abspath(a) for a in args[:6]]
     server = prepare(server_bin, make_sample, scenario, walk, work, 900)
     if server is None:
@@ -262,7 +269,7 @@ def main():
     with open(os.path.join(work, "player.log"), "w") as f:
         f.write(log)
     for line in log.splitlines():
-        if line.startswith(("Start-up:", "Walk:", "Harness:")):
+        if line.startswith(("Start-up:", "Walk:", "Harness:", "Explore: FAILED")):
             print(line)
     return 0 if code == 0 and re.search(r"^Walk: (done|stopped after step)", log, re.M) else 1
 
