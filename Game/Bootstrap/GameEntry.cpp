@@ -388,7 +388,7 @@ void GameEntry::Update()
     if (NetMessageQueue* queue = NetManager::Queue())
         PacketIO::DispatchQueued(*queue);
     // The Android back key asks whether to quit; other platforms never see it.
-    if (ZorvoEngine::Application::get_platform() == kPlatformAndroid && ZorvoEngine::Input::GetKeyDown(kKeyEscape) &&
+    if (ZorvoEngine::Application::IsPlatform(ZorvoEngine::PlatformId::Android) && ZorvoEngine::Input::GetKeyDown(ZorvoEngine::KeyCode::Escape) &&
         StartupUi::BackKeyBox)
         StartupUi::BackKeyBox();
     RequestWaitCtrl::Instance()->Tick(GameClock::DeltaTime());

@@ -43,8 +43,6 @@ class GameEntry : public MonoSingleton<GameEntry>
     static void SetNoNetworkAddress(std::string address) { s_NoNetworkAddress = std::move(address); }
     static constexpr int32_t kTargetFrameRate = 30;
     // The platform value of Android and the key code its back key produces.
-    static constexpr int32_t kPlatformAndroid = 11;
-    static constexpr int32_t kKeyEscape = 27;
     // The two texts IsOsMatch looks for in the URL-escaped operating system name.
     static constexpr const char* kOsText1 = "iPhone";
     static constexpr const char* kOsText2 = "iPad";

@@ -52,6 +52,9 @@ constexpr int32_t kAlignUpperCentre = 1;
 constexpr int32_t kAlignMiddleCentre = 4;
 constexpr float kBarSeconds = 0.8f;
 constexpr int32_t kBubbleTextSize = 18;
+// The bar's width, and the room between its right end and the bubble beside it.
+constexpr float kBarWidth = 100;
+constexpr float kBubbleGap = 6;
 
 Color Rgb(int r, int g, int b)
 {
@@ -230,9 +233,9 @@ Ref<HeadDisplay> HeadDisplay::CreatePanel()
 
     d->subTitle = AddText(MakeRow("SubTitle", t, 160, 22));
 
-    Ref<GameObject> bar = MakeRow("Bar", t, 100, 10);
+    Ref<GameObject> bar = MakeRow("Bar", t, kBarWidth, 10);
     d->barRoot = System::As<RectTransform>(bar->get_transform());
-    d->barFill = MakeRow("Fill", bar->get_transform(), 100, 10)->AddComponent<ZorvoEngine::UI::Image>();
+    d->barFill = MakeRow("Fill", bar->get_transform(), kBarWidth, 10)->AddComponent<ZorvoEngine::UI::Image>();
     // Filled from the left by the fill amount; red, the battle head bar's normal colour, until a
     // battle unit's view colours it.
     d->barFill->set_color(ZorvoEngine::Color{1, 0, 0, 1});
@@ -245,10 +248,14 @@ Ref<HeadDisplay> HeadDisplay::CreatePanel()
     d->iconObject = System::As<RectTransform>(iconRow->get_transform());
     d->iconImage = iconRow->AddComponent<ZorvoEngine::UI::Image>();
 
-    // The bubble is drawn over the other rows (the bar it is stacked beside among them), and takes
-    // the size of its text within its margins: a short text on one line, a long one wrapped at the
-    // width element's width.
+    // The bubble is drawn over the other rows and takes the size of its text within its margins: a
+    // short text on one line, a long one wrapped at the width element's width. It rises from its
+    // place in the stack to the right of the bar, so that the rows it is stacked among (the bar, the
+    // title) still read while it shows.
     Ref<GameObject> bubble = MakeRow("Bubble", t, 120, 60);
+    Ref<RectTransform> bubbleRect = System::As<RectTransform>(bubble->get_transform());
+    bubbleRect->set_pivot(Vector2{0, 0});
+    bubbleRect->set_anchoredPosition(Vector2{kBarWidth * 0.5f + kBubbleGap, 0});
     d->bubble = bubble->AddComponent<ZorvoEngine::UI::Image>();
     d->bubbleLayout = bubble->AddComponent<ZorvoEngine::UI::VerticalLayoutGroup>();
     Ref<ZorvoEngine::UI::ContentSizeFitter> fit = bubble->AddComponent<ZorvoEngine::UI::ContentSizeFitter>();

@@ -66,7 +66,7 @@ void NativeDialogPlugin::Raise(NativeDialogEvent event, const NativeDialogArgs& 
 
 void NativeDialogPlugin::SetBadgeNumber(int32_t number)
 {
-    if (ZorvoEngine::Application::get_platform() != kPlatformIPhone)
+    if (!ZorvoEngine::Application::IsPlatform(ZorvoEngine::PlatformId::IOS))
         return;
     if (badgeHook)
         badgeHook(number);
@@ -76,7 +76,7 @@ void NativeDialogPlugin::SetBadgeNumber(int32_t number)
 
 void NativeDialogPlugin::RegisterRemoteNotifications(int32_t typeMask)
 {
-    if (ZorvoEngine::Application::get_platform() != kPlatformIPhone)
+    if (!ZorvoEngine::Application::IsPlatform(ZorvoEngine::PlatformId::IOS))
         return;
     if (registerHook)
         registerHook(typeMask);

@@ -53,7 +53,6 @@ class NativeDialogPlugin
 {
 public:
     static constexpr int32_t kEventCount = static_cast<int32_t>(NativeDialogEvent::Count);
-    static constexpr int32_t kPlatformIPhone = 8;
     // Remote notification types.
     static constexpr int32_t kAlert = 1;
     static constexpr int32_t kBadge = 2;

@@ -87,10 +87,10 @@ void ScreenshotUtil::TakeScreenshot()
     const Ref<String> fileName = GetFileName();
     if (String::IsNullOrEmpty(fileName))
         return;
-    switch (ZorvoEngine::Application::get_platform())
+    switch (ZorvoEngine::PlatformId(ZorvoEngine::Application::get_platform()))
     {
-    case kPlatformIos: CoroutineMgr::Start(CreateIosRoutine(fileName, GetFilePath())); break;
-    case kPlatformAndroid: CoroutineMgr::Start(ScreenshotReadRoutine::Create(fileName, GetFilePath())); break;
+    case ZorvoEngine::PlatformId::IOS: CoroutineMgr::Start(CreateIosRoutine(fileName, GetFilePath())); break;
+    case ZorvoEngine::PlatformId::Android: CoroutineMgr::Start(ScreenshotReadRoutine::Create(fileName, GetFilePath())); break;
     default: ZorvoEngine::Application::CaptureScreenshot(fileName); break;
     }
 }

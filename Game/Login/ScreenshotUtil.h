@@ -15,8 +15,6 @@ class ScreenshotUtil
 {
 public:
     static constexpr const char16_t* kFileFormat = u"Account_{0}.png";
-    static constexpr int32_t kPlatformIos = 8;
-    static constexpr int32_t kPlatformAndroid = 11;
     // How long the album copy waits for the capture to be written, polling every 0.1 s.
     static constexpr float kWriteWaitSeconds = 5.0f;
 

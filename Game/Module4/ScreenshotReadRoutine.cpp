@@ -61,7 +61,7 @@ Ref<IEnumerator> ScreenshotReadRoutine::Create(Ref<String> fileName, Ref<String>
         if (!out)
             ReportFileError("writing the name log", log);
     }
-    if (ZorvoEngine::Application::get_platform() == kPlatformAndroid)
+    if (ZorvoEngine::Application::IsPlatform(ZorvoEngine::PlatformId::Android))
     {
         PictureFolder() = GalleryFolder();
         std::error_code ec;

@@ -14,7 +14,6 @@ namespace Game
 class ScreenshotReadRoutine
 {
 public:
-    static constexpr int32_t kPlatformAndroid = 11;
 
     // The screenshot class's settings: the picture folder (set to the gallery folder on Android)
     // and the file the PNG is written to.

@@ -164,7 +164,9 @@ bool HasMapFlag(uint32_t flagsWord, int32_t flag);
 // The map label: the map name, then the number or the text.
 inline constexpr const char16_t* kMapLabelFormat = u"{0} {1}";
 System::Ref<System::String> FormatMapLabel(const System::Ref<System::String>& mapName, const System::Ref<System::String>& suffix);
-// The map's name text, and the label with a number or a text after it.
+// The map label of a map's line: its name, then the line's number.
+inline constexpr const char16_t* kMapLineFormat = u"{0}, line {1}";
+// The map's name text, and the label with a number (the map's line) or a text after it.
 System::Ref<System::String> GetMapName(uint32_t mapId);
 System::Ref<System::String> FormatMapNameWithNumber(uint32_t mapId, uint8_t number);
 System::Ref<System::String> FormatMapNameWithText(uint32_t mapId, const System::Ref<System::String>& text);

@@ -21,7 +21,9 @@ Ref<String> GameUtil::GetMapName(uint32_t mapId)
 
 Ref<String> GameUtil::FormatMapNameWithNumber(uint32_t mapId, uint8_t number)
 {
-    return FormatMapLabel(GetMapName(mapId), String::New(std::to_string(number)));
+    // The number is the map's line: it says so.
+    Ref<String> name = GetMapName(mapId);
+    return String::Format(kMapLineFormat, name ? name : String::Empty(), String::New(std::to_string(number)));
 }
 
 Ref<String> GameUtil::FormatMapNameWithText(uint32_t mapId, const Ref<String>& text)

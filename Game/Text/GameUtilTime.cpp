@@ -12,8 +12,9 @@ using namespace System;
 
 namespace
 {
-constexpr const char16_t* kTenThousandsFormat = u"{0}W";
-constexpr const char16_t* kTenThousandsDecimalFormat = u"{0}.{1}W";
+// Ten thousands read as thousands ("k"): 50000 is "50k", 19999 with its decimal "19k".
+constexpr const char16_t* kTenThousandsFormat = u"{0}0k";
+constexpr const char16_t* kTenThousandsDecimalFormat = u"{0}{1}k";
 constexpr const char16_t* kDaysSeparator = u" ";
 constexpr const char16_t* kSizeFormat = u"{0}{1}";
 constexpr const char* kSizeUnits[] = {"B", "KB", "MB", "GB"};

@@ -351,7 +351,7 @@ void ListBox::Update()
 
     SyncSelection();
 
-    if (Current() == this && state == ListBoxState::Open && ZorvoEngine::Input::GetKeyDown(kEscapeKey))
+    if (Current() == this && state == ListBoxState::Open && ZorvoEngine::Input::GetKeyDown(ZorvoEngine::KeyCode::Escape))
         state = ListBoxState::Closing;
     else if (state == ListBoxState::Open && Current() != this)
         state = ListBoxState::Closing;

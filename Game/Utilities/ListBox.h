@@ -100,7 +100,6 @@ class ListBox final : public GameBehaviour
 public:
     static constexpr float kArrowSeconds = 0.35f;
     static constexpr float kItemStep = 28.0f;
-    static constexpr int32_t kEscapeKey = 27;
 
     // Maps the content's anchored position once opening completes (optional).
     std::function<ZorvoEngine::Vector2(ZorvoEngine::Vector2)> openedCallback;

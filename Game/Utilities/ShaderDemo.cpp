@@ -170,11 +170,11 @@ void DemoCameraController::Update()
     in.leftHeld = Input::GetMouseButton(0);
     in.leftDown = Input::GetMouseButtonDown(0);
     in.rightOrMiddleHeld = Input::GetMouseButton(1) || Input::GetMouseButton(2);
-    in.leftArrow = Input::GetKey(276);
-    in.rightArrow = Input::GetKey(275);
-    in.upArrow = Input::GetKey(273);
-    in.downArrow = Input::GetKey(274);
-    in.resetKey = Input::GetKeyDown(114);
+    in.leftArrow = Input::GetKey(ZorvoEngine::KeyCode::LeftArrow);
+    in.rightArrow = Input::GetKey(ZorvoEngine::KeyCode::RightArrow);
+    in.upArrow = Input::GetKey(ZorvoEngine::KeyCode::UpArrow);
+    in.downArrow = Input::GetKey(ZorvoEngine::KeyCode::DownArrow);
+    in.resetKey = Input::GetKeyDown(ZorvoEngine::KeyCode::R);
     in.scroll = Input::GetAxis(String::New("Mouse ScrollWheel"));
     Step(in, ZORVO_ICALL(float(), "ZorvoEngine.Time::get_deltaTime()")(), *main->get_transform());
 }

@@ -164,7 +164,7 @@ void App_Quit()
 }
 int32_t App_get_isPlaying() { return 1; }
 int32_t App_get_isEditor() { return 0; }
-int32_t App_get_platform() { return 8; }
+int32_t App_get_platform() { return int32_t(PlatformId::IOS); }
 Ref<String> App_get_dataPath() { return NewString(DataPath()); }
 Ref<String> App_get_streamingAssetsPath() { return NewString(AppendPathName(DataPath(), "Raw")); }
 Ref<String> App_get_absoluteURL()

@@ -14,6 +14,23 @@ namespace ZorvoEngine
 {
 using System::Ref;
 
+// The platform numbers ZorvoEngine.Application::get_platform answers; this player reports IOS.
+enum class PlatformId : int32_t
+{
+    MacEditor = 0,
+    MacPlayer = 1,
+    MacWebPlayer = 3,
+    MacDashboardPlayer = 4,
+    IOS = 8,
+    Android = 11,
+    BrowserPlayer = 17,
+    WindowsPhone = 21,
+    BlackBerry = 22,
+    Tizen = 23,
+    PlayStationMobile = 26,
+    AppleTV = 30
+};
+
 class Application : public System::Object
 {
     ZORVO_CLASS(Application, System::Object)
@@ -48,6 +65,7 @@ public:
     static bool get_isPlaying();
     static bool get_isEditor();
     static int32_t get_platform();
+    static bool IsPlatform(PlatformId id) { return get_platform() == int32_t(id); }
     static Ref<System::String> get_dataPath();
     static Ref<System::String> get_streamingAssetsPath();
     static Ref<System::String> get_absoluteURL();

@@ -1,6 +1,7 @@
 #include "ScriptingAPI/Bindings/GUIBindings.h"
 
 #include "Platform/Managed/Exception.h"
+#include "Runtime/IMGUI/InputEvent.h"
 #include "Runtime/Utilities/Log.h"
 #include "ScriptingAPI/Bindings/GraphicsBindings.h"
 #include "ScriptingAPI/Bindings/GUISkinBindings.h"
@@ -138,7 +139,7 @@ void GUI::Box(Rect position, GUIContent* content, GUIStyle* style)
 {
     GUIUtility::CheckInsideGUI();
     const int32_t id = GUIUtility::GetControlID(BoxHint(), int32_t(FocusType::Passive));
-    if (Event::get_current()->get_type() == 7) // repaint
+    if (Event::get_current()->get_type() == kEventRepaint)
         GUIStyleOrThrow(style)->Draw(position, content, id);
 }
 

@@ -10,6 +10,7 @@
 #include "ScriptingAPI/Bindings/KeyboardAndMovieBindings.h"
 #include "ScriptingAPI/Bindings/TextFieldEditor.h"
 #include "ScriptingAPI/Bindings/TextGeneratorBindings.h"
+#include "ScriptingAPI/Bindings/KeyCode.h"
 
 #include <string>
 
@@ -177,7 +178,7 @@ void GUI::HandleTextFieldDesktop(Rect position, int32_t id, GUIContent* content,
             break;
         }
         const char16_t c = current->get_character();
-        if (current->get_keyCode() == 9 || c == u'\t')
+        if (current->get_keyCode() == int32_t(KeyCode::Tab) || c == KeyChar::Tab)
             return;
         if (c == u'\n' && !multiline && !current->get_alt())
             return;

@@ -1,4 +1,5 @@
 #include "ScriptingAPI/Bindings/IMGUIBindings.h"
+#include "ScriptingAPI/Bindings/KeyCode.h"
 #include "ScriptingAPI/Bindings/GUIBindings.h"
 #include "ScriptingAPI/Bindings/GUILayoutUtility.h"
 #include "ScriptingAPI/Bindings/GUISkinBindings.h"
@@ -368,34 +369,34 @@ const std::vector<EventKeyEntry>& EventKeyNameTable()
         std::vector<EventKeyEntry> t;
         static const char* digits[] = {"[0]", "[1]", "[2]", "[3]", "[4]", "[5]", "[6]", "[7]", "[8]", "[9]"};
         for (int i = 0; i < 10; ++i)
-            t.push_back({digits[i], uint16_t('0' + i), 256 + i, 0});
-        t.push_back({"[.]", '.', 266, 0});
-        t.push_back({"[/]", '/', 267, 0});
-        t.push_back({"[-]", '-', 269, 0});
-        t.push_back({"[+]", '+', 270, 0});
-        t.push_back({"[=]", '=', 272, 0});
-        t.push_back({"equals", '=', 272, 0});
-        t.push_back({"enter", 10, 271, 0});
-        t.push_back({"up", 0, 273, 1});
-        t.push_back({"down", 0, 274, 1});
-        t.push_back({"left", 0, 276, 1});
-        t.push_back({"right", 0, 275, 1});
-        t.push_back({"insert", 0, 277, 1});
-        t.push_back({"home", 0, 278, 1});
-        t.push_back({"end", 0, 279, 1});
-        t.push_back({"page down", 0, 281, 1});
-        t.push_back({"page up", 0, 280, 1});
-        t.push_back({"pgup", 0, 280, 1});
-        t.push_back({"pgdown", 0, 281, 1});
-        t.push_back({"backspace", 0, 8, 1});
-        t.push_back({"delete", 0, 127, 1});
-        t.push_back({"tab", 0, 9, 0});
+            t.push_back({digits[i], uint16_t('0' + i), int32_t(KeyCode::Keypad0) + i, 0});
+        t.push_back({"[.]", '.', int32_t(KeyCode::KeypadPeriod), 0});
+        t.push_back({"[/]", '/', int32_t(KeyCode::KeypadDivide), 0});
+        t.push_back({"[-]", '-', int32_t(KeyCode::KeypadMinus), 0});
+        t.push_back({"[+]", '+', int32_t(KeyCode::KeypadPlus), 0});
+        t.push_back({"[=]", '=', int32_t(KeyCode::KeypadEquals), 0});
+        t.push_back({"equals", '=', int32_t(KeyCode::KeypadEquals), 0});
+        t.push_back({"enter", KeyChar::LineFeed, int32_t(KeyCode::KeypadEnter), 0});
+        t.push_back({"up", 0, int32_t(KeyCode::UpArrow), 1});
+        t.push_back({"down", 0, int32_t(KeyCode::DownArrow), 1});
+        t.push_back({"left", 0, int32_t(KeyCode::LeftArrow), 1});
+        t.push_back({"right", 0, int32_t(KeyCode::RightArrow), 1});
+        t.push_back({"insert", 0, int32_t(KeyCode::Insert), 1});
+        t.push_back({"home", 0, int32_t(KeyCode::Home), 1});
+        t.push_back({"end", 0, int32_t(KeyCode::End), 1});
+        t.push_back({"page down", 0, int32_t(KeyCode::PageDown), 1});
+        t.push_back({"page up", 0, int32_t(KeyCode::PageUp), 1});
+        t.push_back({"pgup", 0, int32_t(KeyCode::PageUp), 1});
+        t.push_back({"pgdown", 0, int32_t(KeyCode::PageDown), 1});
+        t.push_back({"backspace", 0, int32_t(KeyCode::Backspace), 1});
+        t.push_back({"delete", 0, int32_t(KeyCode::Delete), 1});
+        t.push_back({"tab", 0, int32_t(KeyCode::Tab), 0});
         static const char* functions[] = {"f1", "f2", "f3", "f4", "f5", "f6", "f7", "f8", "f9", "f10", "f11", "f12", "f13", "f14", "f15"};
         for (int i = 0; i < 15; ++i)
-            t.push_back({functions[i], 0, 282 + i, 1});
-        t.push_back({"escape", 0, 27, 0});
-        t.push_back({"return", 10, 13, -1});
-        t.push_back({"space", 32, 32, -1});
+            t.push_back({functions[i], 0, int32_t(KeyCode::F1) + i, 1});
+        t.push_back({"escape", 0, int32_t(KeyCode::Escape), 0});
+        t.push_back({"return", KeyChar::LineFeed, int32_t(KeyCode::Return), -1});
+        t.push_back({"space", 32, int32_t(KeyCode::Space), -1});
         return t;
     }();
     return table;
@@ -416,7 +417,7 @@ bool EventKeyCodeByName(const std::string& lower, int32_t& code)
     }
     if (lower.size() == 7 && lower.compare(0, 6, "keypad") == 0 && lower[6] >= '0' && lower[6] <= '9')
     {
-        code = 256 + (lower[6] - '0');
+        code = int32_t(KeyCode::Keypad0) + (lower[6] - '0');
         return true;
     }
     if (lower.size() >= 2 && lower.size() <= 3 && lower[0] == 'f')
@@ -424,20 +425,24 @@ bool EventKeyCodeByName(const std::string& lower, int32_t& code)
         const int n = std::atoi(lower.c_str() + 1);
         if (n >= 1 && n <= 15 && std::to_string(n) == lower.substr(1))
         {
-            code = 281 + n;
+            code = int32_t(KeyCode::F1) - 1 + n;
             return true;
         }
     }
-    static const std::pair<const char*, int32_t> named[] = {
-        {"backspace", 8},      {"tab", 9},           {"return", 13},       {"escape", 27},      {"space", 32},
-        {"delete", 127},       {"keypadperiod", 266}, {"keypaddivide", 267}, {"keypadmultiply", 268},
-        {"keypadminus", 269},  {"keypadplus", 270},  {"keypadenter", 271}, {"keypadequals", 272}, {"uparrow", 273},
-        {"downarrow", 274},    {"rightarrow", 275},  {"leftarrow", 276},   {"insert", 277},     {"home", 278},
-        {"end", 279},          {"pageup", 280},      {"pagedown", 281}};
+    using K = KeyCode;
+    static const std::pair<const char*, KeyCode> named[] = {
+        {"backspace", K::Backspace},     {"tab", K::Tab},               {"return", K::Return},
+        {"escape", K::Escape},           {"space", K::Space},           {"delete", K::Delete},
+        {"keypadperiod", K::KeypadPeriod}, {"keypaddivide", K::KeypadDivide}, {"keypadmultiply", K::KeypadMultiply},
+        {"keypadminus", K::KeypadMinus}, {"keypadplus", K::KeypadPlus}, {"keypadenter", K::KeypadEnter},
+        {"keypadequals", K::KeypadEquals}, {"uparrow", K::UpArrow},     {"downarrow", K::DownArrow},
+        {"rightarrow", K::RightArrow},   {"leftarrow", K::LeftArrow},   {"insert", K::Insert},
+        {"home", K::Home},               {"end", K::End},               {"pageup", K::PageUp},
+        {"pagedown", K::PageDown}};
     for (const auto& entry : named)
         if (lower == entry.first)
         {
-            code = entry.second;
+            code = int32_t(entry.second);
             return true;
         }
     return false;

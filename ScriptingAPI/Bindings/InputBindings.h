@@ -4,6 +4,7 @@
 
 #include "Platform/Managed/Object.h"
 #include "Platform/Managed/String.h"
+#include "ScriptingAPI/Bindings/KeyCode.h"
 #include "ScriptingAPI/Math/MathTypes.h"
 
 #include <cstdint>
@@ -50,6 +51,8 @@ struct Input
 {
     static bool GetKey(int32_t key) { return GetKeyInt(key); }
     static bool GetKeyDown(int32_t key) { return GetKeyDownInt(key); }
+    static bool GetKey(KeyCode key) { return GetKeyInt(int32_t(key)); }
+    static bool GetKeyDown(KeyCode key) { return GetKeyDownInt(int32_t(key)); }
     static bool GetKeyInt(int32_t key);
     static bool GetKeyDownInt(int32_t key);
     static bool GetMouseButton(int32_t button);

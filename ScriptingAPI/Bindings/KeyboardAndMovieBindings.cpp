@@ -95,9 +95,15 @@ void TouchScreenKeyboard::Destroy() { ZORVO_ICALL(DestroyFn, kDestroy)(this); }
 
 bool TouchScreenKeyboard::IsSupportedOnPlatform(int32_t platform)
 {
-    switch (platform)
+    switch (PlatformId(platform))
     {
-    case 8: case 11: case 21: case 22: case 23: case 26: case 30:
+    case PlatformId::IOS:
+    case PlatformId::Android:
+    case PlatformId::WindowsPhone:
+    case PlatformId::BlackBerry:
+    case PlatformId::Tizen:
+    case PlatformId::PlayStationMobile:
+    case PlatformId::AppleTV:
         return true;
     default:
         return false;

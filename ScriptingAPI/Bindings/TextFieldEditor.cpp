@@ -83,9 +83,10 @@ std::vector<EditorBinding>& EditorBindings()
     bind(u"backspace", A::DeleteBackward);
     bind(u"#backspace", A::DeleteBackward);
 
-    const int32_t platform = Application::get_platform();
-    bool firstLayout = platform == 0 || platform == 1 || platform == 3 || platform == 4;
-    if (platform == 17)
+    const PlatformId platform = PlatformId(Application::get_platform());
+    bool firstLayout = platform == PlatformId::MacEditor || platform == PlatformId::MacPlayer ||
+                       platform == PlatformId::MacWebPlayer || platform == PlatformId::MacDashboardPlayer;
+    if (platform == PlatformId::BrowserPlayer)
     {
         Ref<System::String> os = SystemInfo::get_operatingSystem();
         firstLayout = os.Get() != nullptr && os->ToUtf8().rfind("Windows", 0) == 0;

@@ -1,11 +1,13 @@
 #include "ScriptingAPI/UI/InputField.h"
 
 #include "Platform/Managed/Char.h"
+#include "Runtime/IMGUI/InputEvent.h"
 #include "ScriptingAPI/Bindings/ApplicationBindings.h"
 #include "ScriptingAPI/Bindings/CameraBindings.h"
 #include "ScriptingAPI/Bindings/CanvasBindings.h"
 #include "ScriptingAPI/Bindings/CanvasRendererBindings.h"
 #include "ScriptingAPI/Bindings/InputBindings.h"
+#include "ScriptingAPI/Bindings/KeyCode.h"
 #include "ScriptingAPI/Bindings/MaterialBindings.h"
 #include "ScriptingAPI/Bindings/MeshBindings.h"
 #include "ScriptingAPI/Bindings/ObjectBindings.h"
@@ -244,9 +246,16 @@ void InputField::set_caretBlinkRate(float value)
 
 bool InputField::get_hideMobileInput()
 {
-    const int32_t platform = Application::get_platform();
-    if (platform == 8 || platform == 11 || platform == 22 || platform == 23)
+    switch (PlatformId(Application::get_platform()))
+    {
+    case PlatformId::IOS:
+    case PlatformId::Android:
+    case PlatformId::BlackBerry:
+    case PlatformId::Tizen:
         return m_HideMobileInput;
+    default:
+        break;
+    }
     return true;
 }
 
@@ -425,13 +434,13 @@ bool InputField::TakeKeyboardText()
         for (char16_t c : keyboardText)
         {
             kept.push_back(int32_t(stored.size()));
-            if (c == 13 || c == 3)
-                c = 10;
+            if (c == KeyChar::Return || c == KeyChar::EndOfText)
+                c = KeyChar::LineFeed;
             if (m_OnValidateInput.GetObject() != nullptr)
                 c = m_OnValidateInput->Invoke(MakeText(stored), int32_t(stored.size()), c);
             else if (m_CharacterValidation != CharFilter::None)
                 c = ValidateChar(MakeText(stored), int32_t(stored.size()), c);
-            if (c == 10 && m_LineType == InputLineKind::MultiLineEnterEnds)
+            if (c == KeyChar::LineFeed && m_LineType == InputLineKind::MultiLineEnterEnds)
             {
                 m_Text = MakeText(stored);
                 m_Keyboard->set_text(m_Text);
@@ -702,49 +711,51 @@ void InputField::ApplyVisualState(VisualState state, bool instant)
 KeyOutcome InputField::HandleKey(const Ref<Event>& event)
 {
     const int32_t modifiers = event->get_modifiers();
-    const int32_t platform = Application::get_platform();
-    const int32_t controlBit = platform == 0 || platform == 1 || platform == 3 ? 8 : 2;
-    const bool ctrl = (modifiers & controlBit) != 0;
-    const bool shift = (modifiers & 1) != 0;
-    const bool shortcut = ctrl && (modifiers & 4) == 0 && !shift;
-    switch (event->get_keyCode())
+    const auto held = [modifiers](EventModifiers bit) { return (modifiers & int32_t(bit)) != 0; };
+    // The shortcuts' key is Command on the Mac platforms, Control elsewhere.
+    const PlatformId platform = PlatformId(Application::get_platform());
+    const bool mac = platform == PlatformId::MacEditor || platform == PlatformId::MacPlayer || platform == PlatformId::MacWebPlayer;
+    const bool ctrl = held(mac ? EventModifiers::Command : EventModifiers::Control);
+    const bool shift = held(EventModifiers::Shift);
+    const bool shortcut = ctrl && !held(EventModifiers::Alt) && !shift;
+    switch (KeyCode(event->get_keyCode()))
     {
-    case 271:
-    case 13:
+    case KeyCode::KeypadEnter:
+    case KeyCode::Return:
         if (m_LineType != InputLineKind::MultiLineEnterBreaks)
         {
             m_EndedByDone = true;
             return KeyOutcome::EndEditing;
         }
         break;
-    case 273: MoveUp(shift, true); return KeyOutcome::KeepEditing;
-    case 274: MoveDown(shift, true); return KeyOutcome::KeepEditing;
-    case 275: MoveRight(shift, ctrl); return KeyOutcome::KeepEditing;
-    case 276: MoveLeft(shift, ctrl); return KeyOutcome::KeepEditing;
-    case 278: MoveToStart(shift); return KeyOutcome::KeepEditing;
-    case 279: MoveToEnd(shift); return KeyOutcome::KeepEditing;
-    case 97:
+    case KeyCode::UpArrow: MoveUp(shift, true); return KeyOutcome::KeepEditing;
+    case KeyCode::DownArrow: MoveDown(shift, true); return KeyOutcome::KeepEditing;
+    case KeyCode::RightArrow: MoveRight(shift, ctrl); return KeyOutcome::KeepEditing;
+    case KeyCode::LeftArrow: MoveLeft(shift, ctrl); return KeyOutcome::KeepEditing;
+    case KeyCode::Home: MoveToStart(shift); return KeyOutcome::KeepEditing;
+    case KeyCode::End: MoveToEnd(shift); return KeyOutcome::KeepEditing;
+    case KeyCode::A:
         if (shortcut)
         {
             SelectAll();
             return KeyOutcome::KeepEditing;
         }
         break;
-    case 99:
+    case KeyCode::C:
         if (shortcut)
         {
             set_clipboard(m_InputType == InputEntryKind::Masked ? String::New("") : SelectedText());
             return KeyOutcome::KeepEditing;
         }
         break;
-    case 118:
+    case KeyCode::V:
         if (shortcut)
         {
             AppendText(get_clipboard());
             return KeyOutcome::KeepEditing;
         }
         break;
-    case 120:
+    case KeyCode::X:
         if (shortcut)
         {
             set_clipboard(m_InputType == InputEntryKind::Masked ? String::New("") : SelectedText());
@@ -754,23 +765,23 @@ KeyOutcome InputField::HandleKey(const Ref<Event>& event)
             return KeyOutcome::KeepEditing;
         }
         break;
-    case 8: DeleteBackward(); return KeyOutcome::KeepEditing;
-    case 127: DeleteForward(); return KeyOutcome::KeepEditing;
-    case 27: m_WasCanceled = true; return KeyOutcome::EndEditing;
+    case KeyCode::Backspace: DeleteBackward(); return KeyOutcome::KeepEditing;
+    case KeyCode::Delete: DeleteForward(); return KeyOutcome::KeepEditing;
+    case KeyCode::Escape: m_WasCanceled = true; return KeyOutcome::EndEditing;
     default: break;
     }
     char16_t c = event->get_character();
     if (IsMultiLine())
     {
-        if (c == 13 || c == 3)
-            c = 10;
+        if (c == KeyChar::Return || c == KeyChar::EndOfText)
+            c = KeyChar::LineFeed;
     }
     else
     {
-        if (c == 9 || c == 10 || c == 13)
+        if (c == KeyChar::Tab || c == KeyChar::LineFeed || c == KeyChar::Return)
             return KeyOutcome::KeepEditing;
-        if (c == 3)
-            c = 10;
+        if (c == KeyChar::EndOfText)
+            c = KeyChar::LineFeed;
     }
     if (IsDrawableChar(c))
         AppendChar(c);
@@ -781,9 +792,9 @@ KeyOutcome InputField::HandleKey(const Ref<Event>& event)
 
 bool InputField::IsDrawableChar(char16_t c)
 {
-    if (c == 127)
+    if (c == KeyChar::Delete)
         return false;
-    if (c == 9 || c == 10)
+    if (c == KeyChar::Tab || c == KeyChar::LineFeed)
         return true;
     return m_TextComponent && m_TextComponent->get_font() && m_TextComponent->get_font()->HasCharacter(c);
 }
@@ -807,7 +818,7 @@ void InputField::OnSelectedUpdate(const Ref<EventRecord>& record)
             }
         }
         const int32_t type = m_ProcessingEvent->get_type();
-        if ((type == 13 || type == 14))
+        if (type == kEventValidateCommand || type == kEventExecuteCommand)
         {
             Ref<String> command = m_ProcessingEvent->get_commandName();
             if (command.Get() != nullptr && command->ToUtf8() == "SelectAll")

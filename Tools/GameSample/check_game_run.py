@@ -655,7 +655,7 @@ def main():
                                     (380, 170, (36, 32, 40), "locked tab"), (445, 320, (124, 100, 44), "featured role's frame"),
                                     (150, 556, (242, 191, 51), "once token mark"), (405, 500, (242, 216, 140), "draw ten button")])
     # The draw's results in window 6: the nine items' icons in two rows of the popup, the note of the
-    # draw points and its button.
+    # experience the draw brought and its button.
     path = os.path.join(work, "Screenshot-draw.png")
     if not os.path.isfile(path):
         failures.append("no Screenshot-draw.png")
@@ -685,7 +685,7 @@ def main():
         image = read_png(path)
         failures += pixel_failures("the gains screenshot", image,
                                    [(550, 290, (255, 255, 255), "emptied place"), (300, 280, (50, 43, 31), "emptied list"),
-                                    (470, 703, (29, 31, 17), "notice's back")])
+                                    (445, 703, (29, 31, 17), "notice's back")])
         width, _, channels, rows = image
         gold = sum(1 for y in range(685, 722) for x in range(300, 724)
                    if rows[y][x * channels] > 200 and rows[y][x * channels + 1] > 170 and rows[y][x * channels + 2] < 160)
@@ -823,8 +823,8 @@ def main():
         failures += pixel_failures("the role entries screenshot", image,
                                    [(500, 600, (48, 30, 28), "entries' picture"), (140, 222, (170, 110, 200), "first entry's portrait"),
                                     (138, 258, (70, 160, 90), "second entry's portrait"), (100, 258, (255, 219, 114), "selected entry's mark"),
-                                    (800, 302, (204, 148, 38), "gold recruit button"), (800, 381, (79, 59, 41), "closed jade recruit button"),
-                                    (704, 266, (245, 200, 60), "gold icon"), (704, 345, (120, 200, 240), "jade icon")])
+                                    (800, 302, (204, 148, 38), "gold recruit button"), (800, 381, (79, 59, 41), "closed coins recruit button"),
+                                    (704, 266, (240, 190, 50), "gold icon"), (704, 345, (110, 190, 240), "coins icon")])
     if requests.count("(3,22) 6 bytes") < 2:
         failures.append("window 12 did not hand in twice (%d hand-ins)" % requests.count("(3,22) 6 bytes"))
     # Window 126: its blue picture beside the entry buttons.
@@ -973,7 +973,7 @@ def main():
         failures += pixel_failures("the campaign screenshot", image, [(300, 500, (74, 55, 34), "part page"),
                                                                       (512, 580, (178, 114, 51), "chapter chest"),
                                                                       (715, 330, (140, 76, 51), "first card's portrait"),
-                                                                      (672, 415, (245, 245, 245), "star won"),
+                                                                      (672, 415, (231, 182, 48), "star won, lit gold"),
                                                                       (757, 415, (96, 45, 18), "star not won"),
                                                                       (190, 132, (245, 245, 245), "chosen difficulty tab")])
     # The stage detail of the first stage: two conditions met of three, its buttons, the stage's
@@ -983,7 +983,7 @@ def main():
         failures.append("no Screenshot-stage.png")
     else:
         image = read_png(path)
-        failures += pixel_failures("the stage screenshot", image, [(533, 234, (245, 245, 245), "first condition's star"),
+        failures += pixel_failures("the stage screenshot", image, [(533, 234, (231, 182, 48), "first condition's star, lit gold"),
                                                                    (533, 309, (96, 45, 18), "third condition's star"),
                                                                    (853, 596, (242, 216, 140), "fight button"),
                                                                    (150, 200, (51, 38, 25), "preview panel"), (267, 345, (47, 102, 54), "preview model's green coat")])
@@ -1041,7 +1041,7 @@ def main():
                                                            (42, 290, (95, 110, 140), "first place's icon"),
                                                            (75, 330, (229, 51, 38), "second place's dot"),
                                                            (783, 96, (229, 51, 38), "actions tab's badge")]),
-            ("Screenshot-stepadvance.png", "the step advance screenshot", [(660, 612, (206, 116, 34), "advance button"),
+            ("Screenshot-stepadvance.png", "the step advance screenshot", [(660, 612, (76, 64, 62), "advance button, grey while the materials fall short"),
                                                                            (779, 330, (75, 55, 85), "step panel")]),
             ("Screenshot-stepchain.png", "the step list screenshot", [(300, 320, (79, 62, 51), "reached step line"),
                                                                    (300, 520, (43, 35, 34), "step line not reached"),
@@ -1133,7 +1133,7 @@ def main():
                                                                     (301, 273, (56, 45, 34), "bow listing without a ring"),
                                                                     (43, 233, (30, 234, 192), "chosen kind's marker"),
                                                                     (130, 186, (107, 81, 51), "weapons group"),
-                                                                    (858, 190, (222, 128, 82), "price icon"),
+                                                                    (858, 190, (110, 190, 240), "price icon (the coins')"),
                                                                     (600, 450, (42, 37, 29), "no third listing")])
     # Window 84 over the market: the spear's red icon, its stat lines on the paper below the
     # attributes' dark band, and its two attribute lines in their own red and green.
@@ -1382,7 +1382,7 @@ def main():
         image = read_png(path)
         failures += pixel_failures("the activities screenshot", image, [
             (480, 300, (31, 26, 20), "activity panel"), (68, 233, (255, 219, 114), "first row's selection mark"),
-            (150, 290, (74, 55, 34), "second activity's row"), (575, 293, (80, 80, 80), "first goal's open mark")])
+            (150, 290, (74, 55, 34), "second activity's row"), (575, 293, (75, 60, 16), "first goal's open mark, a dark star")])
         # The activity's figure (the mace fighter's dark armour) below the list.
         armour = count_pixels(crop(image, 300, 330, 410, 500), lambda r, g, b: b >= r + 2 and r < 100 and abs(g - r) < 12)
         if armour < 1000:

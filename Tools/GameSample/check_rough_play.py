@@ -172,11 +172,18 @@ def run_failures(label, work, walk, code, log):
     chats = len(re.findall(r"connection \d+: \(8,1\) ", requests))
     if chats != 1:
         failures.append("the chat line went out in %d requests (8,1), not one" % chats)
-    # Taps at a person's speed: one claim, one purchase.
-    for pair, what in (("4,15", "the taps on the task's Claim"), ("9,3", "the taps on the market's Buy")):
-        sent = len(re.findall(r"connection \d+: \(%s\) " % pair, requests))
+    # Taps at a person's speed: one claim, one purchase. The milestone chest's claim, earlier in the
+    # walk, is a (4,15) too: it comes before the talent's learn (4,36), the tasks' burst after it.
+    learned = re.search(r"connection \d+: \(4,36\) ", requests)
+    after_learn = requests[learned.end():] if learned else requests
+    for pair, what, sent_in in (("4,15", "the taps on the task's Claim", after_learn),
+                                ("9,3", "the taps on the market's Buy", requests)):
+        sent = len(re.findall(r"connection \d+: \(%s\) " % pair, sent_in))
         if sent != 1:
             failures.append("%s sent %d requests (%s), not one" % (what, sent, pair))
+    milestone_claims = len(re.findall(r"connection \d+: \(4,15\) ", requests[:learned.start()])) if learned else 0
+    if milestone_claims != 1:
+        failures.append("the milestone chest's tap sent %d claims (4,15), not one" % milestone_claims)
     # Three fast taps on Fight: one request.
     fights = len(re.findall(r"connection \d+: \(5,1\) ", requests))
     if fights != 1:

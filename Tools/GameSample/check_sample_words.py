@@ -6,11 +6,18 @@
 - a text that several windows show for different things names none of them (each window names
   what its amount counts beside it), and the texts below say what their uses need;
 - every item has a name and a description (its tip shows both), and the items the price lines,
-  the level-up costs and the rewards show as currencies have icons in the UI atlas, each currency
-  its own;
+  the level-up costs and the rewards show as currencies have icons in the UI atlas: one name and
+  one icon a currency (the items of one currency share both, no two currencies share either), and
+  every other sprite that stands for a currency (one the code asks for by name, a window's own
+  copy) looks as its item's icon;
+- every item a window draws has its icon, and every step of the generals' growth asks for four
+  materials a slot can show;
+- a text that counts reads as well for one as for many, every stage has rewards to show and
+  every stat a window names has its name;
 - the sprites the game's code asks for by name for what a person reads (the head bubbles) are in
   the UI atlas;
-- the amounts the windows write as bare numbers have their names beside them;
+- the amounts the windows write as bare numbers have their names beside them, a currency's the
+  name its item has;
 - the colours the code writes texts in stand out from what the content puts behind them;
 - a marked-down price shows the list price struck through; a reward box's counts lie clear of
   their icons; the notice tips show clear of the battle's unit cards;
@@ -34,15 +41,51 @@ SHARED_AMOUNT_TEXTS = {
 # Texts and what they must say for every use the code makes of them: (id, uses, words it holds).
 SAYS = [
     (28071, "the social account's failed sign-in and its refused binding", ["sign-in", "binding"]),
+    # The first tasks count the coins the player holds (their progress is the coins).
+    (86001, "the first coins task's name", ["coins"]), (86002, "the second coins task's name", ["coins"]),
+    (86101, "the first coins task", ["coins"]), (86102, "the second coins task", ["coins"]), (86103, "the third coins task", ["coins"]),
 ]
 
-# The items the code shows as currencies, by the places that show them: each needs its own icon.
+# Texts whose count may be one: they read as well for one as for many (no "{0} points").
+COUNT_TEXTS = {21564: "the milestone chest's preview of the task points it needs, the first chest's 1"}
+
+# The names of the stats beyond the plain ones (the talents' summary, the role details): stat id,
+# its name text.
+EXTRA_STAT_NAMES = {37: 69999, 34: 100601, 35: 100602, 38: 100603, 29: 100604, 30: 100605, 31: 100606,
+                    32: 100607, 33: 100608, 49: 100609, 51: 100610}
+
+# The items the code shows as currencies, by the places that show them, each item's id the
+# resource kind it counts: each needs its own icon.
 CURRENCY_ITEMS = {
     1: "the price lines of the shop's amount box and the recruiting boxes",
     3: "the level-up's first cost and the activity's price line",
     4: "the amount box's bonus line",
-    16: "the level-up's second cost and the rewards of the stage and the chapter's chest",
+    16: "the level-up's second cost, window 18's amounts and the chapter's chest",
+    17: "the draw's extra",
+    26: "the lord's action prices and window 131's upgrades",
+    42: "window 18's amounts on its items page",
+    49: "window 18's amounts",
 }
+# Items that count the same amount are one currency: one name and one icon.
+SAME_CURRENCY = [(16, 17)]
+# Currencies a window names without an icon; their names are theirs alone too.
+NAMED_CURRENCIES = {6: "the lord's experience of the stage totals and the battle's result", 7: "merit"}
+
+# Sprites that stand for a currency where no item icon is asked for: the ones the code asks for by
+# name and the copies a window's own bundle holds (sprite name: currency item).
+CURRENCY_SPRITES = {
+    "icon_currency1": 1, "icon_currency3": 3, "icon_currency_gold": 3, "icon_currency_role": 26,
+    "main_coins": 3, "main_gold": 1, "market_coins": 3, "role_coins": 3, "shop_gold": 1,
+}
+# Texts that name a currency: (text id, currency item).
+CURRENCY_TEXTS = [(20746, 6), (20747, 16)]
+# Texts the code shows for several currencies, which name none of them.
+ANY_CURRENCY_TEXTS = {28098: "the title of the shortfall box of gold, bonus points, essence and soul stones"}
+
+# Item kinds whose icon is their general's or their bonus row's, not the item row's own.
+ICON_FROM_OTHER_ROWS = {116, 151, 154}
+# A step's material that is a copy of the general himself.
+ROLE_COPY_MATERIAL = 0xFFFF
 
 # Sprites the code asks for by name where a person reads a text over them.
 NAMED_SPRITES = {
@@ -50,15 +93,38 @@ NAMED_SPRITES = {
     "head_bubble_196": "a battle unit's action bubble",
 }
 
-# Bare amounts and the labels that name them: (file, amount label, name label).
+# Bare amounts and the labels that name them: (file, amount label, name label, the currency item
+# whose name the label says, or None).
 NAMED_AMOUNTS = [
-    ("campaign.json", "Sum1", "Sum1Name"), ("campaign.json", "Sum2", "Sum2Name"), ("campaign.json", "Sum3", "Sum3Name"),
-    ("campaign.json", "Cost", "CostName"),
-    ("roleui.json", "Currency3Text", "Currency3Name"), ("roleui.json", "Currency4Text", "Currency4Name"),
-    ("roleui.json", "Currency1", "Currency1Name"), ("roleui.json", "Currency3", "Currency3Name"),
-    ("roleui.json", "TrainPrice", "TrainPriceName"),
-    ("tasks.json", "RunTotal1", "RunTotal1Name"), ("tasks.json", "RunTotal3", "RunTotal3Name"),
+    ("campaign.json", "Sum1", "Sum1Name", 3), ("campaign.json", "Sum2", "Sum2Name", 6), ("campaign.json", "Sum3", "Sum3Name", 7),
+    ("campaign.json", "Cost", "CostName", None), ("campaign.json", "Tally", "TallyName", None),
+    ("roleui.json", "Currency3Text", "Currency3Name", 3), ("roleui.json", "Currency4Text", "Currency4Name", 16),
+    ("roleui.json", "Currency1", "Currency1Name", 1), ("roleui.json", "Currency3", "Currency3Name", 3),
+    ("roleui.json", "TrainPrice", "TrainPriceName", None), ("roleui.json", "StepResource", "StepResourceLabel", 3),
+    ("roleui.json", "ResourceText", "ResourceName", 26),
+    ("tasks.json", "RunTotal1", "RunTotal1Name", 6), ("tasks.json", "RunTotal2", "RunTotal2Name", 3),
+    ("tasks.json", "RunTotal3", "RunTotal3Name", 16), ("tasks.json", "RunTotal4", "RunTotal4Name", 42),
+    ("tasks.json", "RunCount", "RunCountName", None), ("tasks.json", "TierGold", "TierGoldCaption", 1),
+    ("shop.json", "CurrencyText", "CurrencyName", 1), ("draw.json", "CurrencyText", "CurrencyName", 1),
+    ("roleslots.json", "Currency1Text", "Currency1Name", 1), ("roleslots.json", "Currency3Text", "Currency3Name", 3),
+    ("market.json", "MoneyText", "MoneyName", 3),
+    # Window 33: the talent points and coins held, a talent's level and what its next level costs.
+    ("roleui.json", "PointsText", "PointsCaption", None), ("roleui.json", "CurrencyText", "TalentCoinsName", 3),
+    ("roleui.json", "TalentLevel", "TalentLevelCaption", None),
+    ("roleui.json", "PointCost", "PointCostName", None), ("roleui.json", "CurrencyCost", "CurrencyCostName", 3),
+    # Window 36's titles owned.
+    ("tasks.json", "OwnedCount", "OwnedCountName", None),
+    # The battle window's turn.
+    ("battle.json", "TurnText", "TurnCaption", None),
+    # The main window: the lord's level and tier, the coins and the gold, the energy.
+    ("ui.json", "LevelText", "LevelCaption", None), ("ui.json", "TierText", "TierCaption", None),
+    ("ui.json", "ResourceText1", "ResourceName1", 3), ("ui.json", "ResourceText2", "ResourceName2", 1),
+    ("ui.json", "CounterText", "EnergyName", None),
 ]
+
+# Prices drawn beside a currency's icon: (file, price label, icon node, the currency item).
+PRICE_ICONS = [("shop.json", "Price", "PriceIcon", 1), ("roleui.json", "CurrencyCost", "CurrencyCostIcon", 3),
+               ("roleui.json", "CurrencyText", "TalentCoinsIcon", 3)]
 
 # Texts the code colours over a background the content gives: (what, background, text colours).
 # A background is a node's colour ("file", "node") or a sprite's fill tinted by the code's colours.
@@ -66,6 +132,7 @@ DARK_BROWN, COST_RED = (64, 32, 10), (178, 14, 14)
 LIGHT, GREY = (255, 232, 193), (153, 153, 153)
 CONTRASTS = [
     ("window 15's action price", ("node", "templates.json", "CostPlate"), [DARK_BROWN, COST_RED]),
+    ("window 22's material counts over their icons", ("node", "roleui.json", "CountPlate"), [(255, 255, 255), (225, 75, 75)]),
     ("the campaign card's open sweep button", ("sprite", "campaign.json", "campaign_sweep", (255, 255, 255)), [LIGHT]),
     ("the campaign card's closed sweep button", ("sprite", "campaign.json", "campaign_sweep", GREY), [GREY]),
 ]
@@ -85,6 +152,37 @@ def load(content):
         if name.endswith(".json"):
             files[name] = sample_reach.read_json(os.path.join(content, name))
     return files
+
+
+def resolve(files, node):
+    """The node with the content's named values ("${name}" alone in a string) put in."""
+    values = {}
+    for doc in files.values():
+        for d in doc if isinstance(doc, list) else [doc]:
+            if isinstance(d, dict) and isinstance(d.get("values"), dict):
+                values.update(d["values"])
+
+    def put(v):
+        if isinstance(v, str):
+            m = re.fullmatch(r"\$\{(\w+)\}", v)
+            return put(values[m.group(1)]) if m and m.group(1) in values else v
+        if isinstance(v, list):
+            return [put(x) for x in v]
+        if isinstance(v, dict):
+            return {k: put(x) for k, x in v.items()}
+        return v
+    return put(node)
+
+
+def sprite_looks(files):
+    """{sprite name: its look (the maker's fields but its names)} of every ui-sprite of the content."""
+    looks = {}
+    for doc in files.values():
+        for n in walk(doc):
+            if n.get("make") == "ui-sprite" and isinstance(n.get("with"), dict):
+                with_ = resolve(files, n["with"])
+                looks[with_["name"]] = {k: v for k, v in with_.items() if k not in ("name", "as", "asset", "list", "id")}
+    return looks
 
 
 def walk(node):
@@ -172,6 +270,14 @@ def failures(content, scenario):
         if missing:
             found.append("text %d (%s) is \"%s\": it does not speak of %s" % (text, uses, texts.get(text), ", ".join(missing)))
 
+    for text, uses in COUNT_TEXTS.items():
+        if text not in texts or re.search(r"(\{\d\}|%112&\d%) [A-Za-z]+s\b", texts[text]):
+            found.append("text %d (%s) is \"%s\": it reads wrong for one" % (text, uses, texts.get(text)))
+
+    for stat, text in sorted(EXTRA_STAT_NAMES.items()):
+        if not texts.get(text):
+            found.append("stat %d has no name (text %d): its value would stand without one" % (stat, text))
+
     items = {r["id"]: r for r in tables(files, "ItemRow") if "id" in r}
     for item, row in sorted(items.items()):
         for field in ("nameTextId", "descTextId"):
@@ -181,30 +287,104 @@ def failures(content, scenario):
     for n in walk(files["uiatlas.json"]):
         if n.get("make") == "ui-sprite":
             atlas.add(n["with"]["name"])
-    icons = {}
+    looks = sprite_looks(files)
+
+    def name_of(item):
+        return texts.get(items.get(item, {}).get("nameTextId"))
+
+    def currency_of(item):
+        return next((group[0] for group in SAME_CURRENCY if item in group), item)
+
     for item, where in sorted(CURRENCY_ITEMS.items()):
         number = items.get(item, {}).get("iconNumber", 0)
         if "icon_%d" % number not in atlas:
             found.append("currency item %d (%s) has no icon in the UI atlas (icon_%d)" % (item, where, number))
-        icons.setdefault(number, []).append(item)
-    names = {}
-    for item in CURRENCY_ITEMS:
-        names.setdefault(texts.get(items.get(item, {}).get("nameTextId")), set()).add(items.get(item, {}).get("iconNumber"))
-    for name, numbers in names.items():
-        if len(numbers) > 1:
-            found.append("the currency \"%s\" has two icons: %s" % (name, sorted(numbers)))
-    for number, owners in icons.items():
-        if len({texts.get(items.get(i, {}).get("nameTextId")) for i in owners}) > 1:
-            found.append("the currency items %s share icon_%d under different names" % (owners, number))
+        if items.get(item, {}).get("kind") != item:
+            found.append("currency item %d (%s) is of kind %s: its tip counts another amount" % (item, where, items.get(item, {}).get("kind")))
+    # One name and one icon a currency, and no name or icon for two.
+    by_currency = {}
+    for item in list(CURRENCY_ITEMS) + list(NAMED_CURRENCIES):
+        by_currency.setdefault(currency_of(item), []).append(item)
+    for currency, owners in sorted(by_currency.items()):
+        if len({name_of(i) for i in owners}) > 1 or len({items.get(i, {}).get("iconNumber") for i in owners}) > 1:
+            found.append("the items %s are one currency under the names %s and icons %s" %
+                         (owners, sorted({str(name_of(i)) for i in owners}), sorted({str(items.get(i, {}).get("iconNumber")) for i in owners})))
+    named_by = {}
+    for currency, owners in sorted(by_currency.items()):
+        named_by.setdefault(name_of(owners[0]), []).append(currency)
+        number = items.get(owners[0], {}).get("iconNumber")
+        for other, others in sorted(by_currency.items()):
+            if other > currency and number is not None and items.get(others[0], {}).get("iconNumber") == number:
+                found.append("the currencies of items %d and %d share icon_%d" % (currency, other, number))
+            if other > currency and "icon_%s" % number in looks and "icon_%s" % items.get(others[0], {}).get("iconNumber") in looks and \
+                    looks["icon_%s" % number] == looks["icon_%s" % items.get(others[0], {}).get("iconNumber")]:
+                found.append("the currencies of items %d and %d have icons that look the same" % (currency, other))
+    for name, currencies in sorted(named_by.items(), key=lambda e: str(e[0])):
+        if len(currencies) > 1:
+            found.append("the currencies of items %s share the name \"%s\"" % (currencies, name))
+    for sprite, item in sorted(CURRENCY_SPRITES.items()):
+        icon = "icon_%s" % items.get(item, {}).get("iconNumber")
+        if sprite not in looks:
+            found.append("the sprite %s (item %d's currency) is not in the content" % (sprite, item))
+        elif icon in looks and looks[sprite] != looks[icon]:
+            found.append("the sprite %s does not look as item %d's icon %s: %s, not %s" % (sprite, item, icon, looks[sprite], looks[icon]))
+    # Every item a window draws shows its own icon (a general's card and a formation item are drawn
+    # from their general and bonus rows), and every step of the generals' growth asks for four
+    # materials that a slot can show: an item of the bag, or a copy of the general.
+    for item, row in sorted(items.items()):
+        if item in NAMED_CURRENCIES or row.get("kind") in ICON_FROM_OTHER_ROWS:
+            continue
+        if "icon_%s" % row.get("iconNumber", 0) not in atlas:
+            found.append("item %d (%s) has no icon in the UI atlas (icon_%s)" % (item, name_of(item), row.get("iconNumber", 0)))
+    for step in tables(files, "StepRow"):
+        materials = [m for m in step.get("tags", []) if m.get("value")]
+        if len(materials) != 4 or any(m["value"] != ROLE_COPY_MATERIAL and (m["value"] not in items or not m.get("tag")) for m in materials):
+            found.append("step %s asks for the materials %s: four items of the bag (each a count) or copies of the general" %
+                         (step.get("id"), [(m.get("value"), m.get("tag")) for m in step.get("tags", [])]))
+    # A stage's stars are stars, lit or dark: not squares that a person cannot tell from boxes.
+    star = next((t for n in walk(files["campaign.json"]) if isinstance(n.get("templates"), dict)
+                 for k, t in n["templates"].items() if k == "StageStar"), None)
+    alias = (star or {}).get("node", {}).get("sprite")
+    for file, doc in sorted(files.items()):
+        if not any(n.get("use") == "StageStar" for n in walk(doc)):
+            continue
+        makes = [n for n in walk(doc) if n.get("make") == "ui-sprite" and alias and n.get("with", {}).get("as") == alias]
+        if not makes or "strokes" not in makes[0]["with"]:
+            found.append("%s: the stage stars are drawn without a star's shape (sprite %s)" % (file, alias))
+    # A stage's card shows what the stage gives: no card of empty reward places.
+    groups = {r["id"]: r for r in tables(files, "RewardGroupRow") if "id" in r}
+    for stage in tables(files, "StageRow"):
+        if not groups.get(stage.get("value8", 0), {}).get("entries"):
+            found.append("stage %s has no rewards to show (reward group %s)" % (stage.get("id"), stage.get("value8", 0)))
+    for text, uses in ANY_CURRENCY_TEXTS.items():
+        said = [name_of(i) for i in list(CURRENCY_ITEMS) + list(NAMED_CURRENCIES)
+                if name_of(i) and re.search(r"\b%s\b" % re.escape(name_of(i).lower()), texts.get(text, "").lower())]
+        if said:
+            found.append("text %d (%s) is \"%s\": it names %s" % (text, uses, texts.get(text), said[0]))
+    for text, item in CURRENCY_TEXTS:
+        if texts.get(text) != name_of(item):
+            found.append("text %d is \"%s\": it names item %d's currency, \"%s\"" % (text, texts.get(text), item, name_of(item)))
     for sprite, where in NAMED_SPRITES.items():
         if sprite not in atlas:
             found.append("the sprite %s (%s) is not in the UI atlas" % (sprite, where))
 
-    for file, amount, name in NAMED_AMOUNTS:
+    for file, amount, name, item in NAMED_AMOUNTS:
+        labels = [n for n in named(files, file, name) if n.get("text")]
         if not named(files, file, amount):
             found.append("%s has no label %s" % (file, amount))
-        elif not [n for n in named(files, file, name) if n.get("text")]:
+        elif not labels:
             found.append("%s: the amount %s has no name beside it (%s)" % (file, amount, name))
+        elif item is not None and any(n["text"] != name_of(item) for n in labels):
+            found.append("%s: the amount %s is named \"%s\", its currency (item %d) \"%s\"" %
+                         (file, amount, [n["text"] for n in labels if n["text"] != name_of(item)][0], item, name_of(item)))
+
+    for file, price, icon, item in PRICE_ICONS:
+        nodes = named(files, file, icon)
+        alias = nodes[0].get("sprite") if nodes else None
+        sprite = next((n["with"]["name"] for n in walk(files[file]) if n.get("make") == "ui-sprite" and n.get("with", {}).get("as") == alias), None)
+        want = looks.get("icon_%s" % items.get(item, {}).get("iconNumber"))
+        if not named(files, file, price) or sprite is None or looks.get(sprite) != want:
+            found.append("%s: the price %s has no icon of item %d's currency beside it (%s: %s)" % (file, price, item, icon, sprite))
 
     for what, background, colours in CONTRASTS:
         back = colour_of(files, background)

@@ -231,19 +231,88 @@ bool ScenarioToken(const std::string& token, ByteWriter& w, std::string& error)
     return false;
 }
 
-bool ScenarioTokens(const std::vector<std::string>& words, size_t from, size_t to, Bytes& out, std::string& error)
+// purse:NAME or pay:NAME:PRICE[:COUNT] of a purse the scenario has (slots: where an answer takes
+// them; null where none may stand). Writes the amount from the purse's start.
+bool ScenarioPurseToken(const std::string& token, const std::map<std::string, uint32_t>& purses,
+                        std::vector<ScenarioPurseSlot>* slots, ByteWriter& w, std::string& error)
+{
+    if (!slots)
+    {
+        error = "\"" + token + "\" stands only in an expect line's answer";
+        return false;
+    }
+    std::vector<std::string> parts;
+    for (size_t from = 0;;)
+    {
+        const size_t colon = token.find(':', from);
+        parts.push_back(token.substr(from, colon == std::string::npos ? std::string::npos : colon - from));
+        if (colon == std::string::npos)
+            break;
+        from = colon + 1;
+    }
+    ScenarioPurseSlot slot;
+    long long v = 0;
+    const bool pay = parts[0] == "pay";
+    if (pay ? parts.size() < 3 || parts.size() > 4 : parts.size() != 2)
+    {
+        error = "\"" + token + "\" is not " + (pay ? "pay:NAME:PRICE[:COUNT]" : "purse:NAME");
+        return false;
+    }
+    slot.purse = parts[1];
+    const auto purse = purses.find(slot.purse);
+    if (purse == purses.end())
+    {
+        error = "no purse \"" + slot.purse + "\" before \"" + token + "\"";
+        return false;
+    }
+    if (pay)
+    {
+        if (!ScenarioInteger(parts[2], 0, 4294967295LL, v))
+        {
+            error = "\"" + token + "\" has no price";
+            return false;
+        }
+        slot.price = static_cast<uint32_t>(v);
+        if (parts.size() == 4)
+        {
+            if (!ScenarioInteger(parts[3], 0, 65535, v))
+            {
+                error = "\"" + token + "\" has no count's place";
+                return false;
+            }
+            slot.countAt = static_cast<int>(v);
+        }
+    }
+    slot.offset = w.Data().size();
+    w.U32(purse->second > slot.price ? purse->second - slot.price : 0);
+    slots->push_back(slot);
+    return true;
+}
+
+bool ScenarioTokens(const std::vector<std::string>& words, size_t from, size_t to, Bytes& out, std::string& error,
+                    const std::map<std::string, uint32_t>& purses = {}, std::vector<ScenarioPurseSlot>* slots = nullptr)
 {
     ByteWriter w;
     for (size_t i = from; i < to; ++i)
-        if (!ScenarioToken(words[i], w, error))
+    {
+        const std::string& word = words[i];
+        if (word.rfind("purse:", 0) == 0 || word.rfind("pay:", 0) == 0)
+        {
+            if (!ScenarioPurseToken(word, purses, slots, w, error))
+                return false;
+            continue;
+        }
+        if (!ScenarioToken(word, w, error))
             return false;
+    }
     out = w.Data();
     return true;
 }
 
-// [after MS] M,S TOKENS... | close | none, from words[from, to).
+// [after MS] M,S TOKENS... | close | none, from words[from, to). An answer (purses given) may tell
+// and pay from the scenario's purses.
 bool ScenarioFrameWords(const std::vector<std::string>& words, size_t from, size_t to, ScenarioFrame& frame,
-                        bool& none, std::string& error)
+                        bool& none, std::string& error, const std::map<std::string, uint32_t>* purses = nullptr)
 {
     none = false;
     size_t i = from;
@@ -274,7 +343,8 @@ bool ScenarioFrameWords(const std::vector<std::string>& words, size_t from, size
         error = "a frame starts with MAIN,SUB";
         return false;
     }
-    return ScenarioTokens(words, i + 1, to, frame.payload, error);
+    return purses ? ScenarioTokens(words, i + 1, to, frame.payload, error, *purses, &frame.purses)
+                  : ScenarioTokens(words, i + 1, to, frame.payload, error);
 }
 
 bool ScenarioLine(const std::vector<std::string>& words, int number, Scenario& out, std::string& error)
@@ -298,6 +368,22 @@ bool ScenarioLine(const std::vector<std::string>& words, int number, Scenario& o
             return false;
         if (!none)
             out.pushes.push_back(frame);
+        return true;
+    }
+    if (verb == "purse")
+    {
+        long long amount = 0;
+        if (words.size() != 3 || words[1].empty() || words[1].find(':') != std::string::npos ||
+            !ScenarioInteger(words[2], 0, 4294967295LL, amount))
+        {
+            error = "purse wants NAME AMOUNT";
+            return false;
+        }
+        if (!out.purses.emplace(words[1], static_cast<uint32_t>(amount)).second)
+        {
+            error = "a second purse \"" + words[1] + "\"";
+            return false;
+        }
         return true;
     }
     if (verb == "social" && words.size() == 1)
@@ -394,7 +480,7 @@ bool ScenarioLine(const std::vector<std::string>& words, int number, Scenario& o
             const size_t next = static_cast<size_t>(std::find(words.begin() + static_cast<std::ptrdiff_t>(start), words.end(), "=>") - words.begin());
             ScenarioFrame frame;
             bool none = false;
-            if (!ScenarioFrameWords(words, start, next, frame, none, error))
+            if (!ScenarioFrameWords(words, start, next, frame, none, error, &out.purses))
                 return false;
             if (!none)
                 rule.replies.push_back(frame);
@@ -427,6 +513,36 @@ std::vector<TestGameServer::Send> ScenarioSends(const std::vector<ScenarioFrame>
     std::vector<TestGameServer::Send> sends;
     for (const ScenarioFrame& f : frames)
         sends.push_back({ScenarioBytes(f), f.afterMs, f.close});
+    return sends;
+}
+
+// The answers with the purses of their connection told, and paid from in order: an amount never
+// goes below nothing.
+std::vector<TestGameServer::Send> ScenarioSends(const std::vector<ScenarioFrame>& frames, const Bytes& received,
+                                                std::map<std::string, uint32_t>& purses)
+{
+    std::vector<TestGameServer::Send> sends;
+    for (const ScenarioFrame& f : frames)
+    {
+        if (f.purses.empty() || f.close)
+        {
+            sends.push_back({ScenarioBytes(f), f.afterMs, f.close});
+            continue;
+        }
+        ScenarioFrame told = f;
+        for (const ScenarioPurseSlot& slot : f.purses)
+        {
+            const uint64_t count = slot.countAt < 0 ? 1
+                                   : size_t(slot.countAt) < received.size() ? received[size_t(slot.countAt)]
+                                                                            : 0;
+            const uint64_t price = uint64_t{slot.price} * count;
+            uint32_t& amount = purses[slot.purse];
+            amount = amount > price ? static_cast<uint32_t>(amount - price) : 0;
+            for (int i = 0; i < 4; ++i)
+                told.payload[slot.offset + size_t(i)] = static_cast<uint8_t>(amount >> (8 * i));
+        }
+        sends.push_back({ScenarioBytes(told), f.afterMs, f.close});
+    }
     return sends;
 }
 } // namespace
@@ -483,13 +599,16 @@ void ApplyScenario(TestGameServer& server, const Scenario& scenario, const Socia
         server.SetFaults(faults);
     }
     server.SetConnectPushes(ScenarioSends(scenario.pushes));
-    // The handler runs on the server's thread only; the used marks of once-rules live with it, one
-    // set per connection: a client that logs in again on a new connection plays the sequence anew.
+    // The handler runs on the server's thread only; the used marks of once-rules and the purses live
+    // with it, one set per connection: a client that logs in again on a new connection plays the
+    // sequence anew, its purses full again.
     auto rules = std::make_shared<std::vector<ScenarioRule>>(scenario.rules);
     auto usedBy = std::make_shared<std::map<int, std::vector<bool>>>();
+    auto pursesBy = std::make_shared<std::map<int, std::map<std::string, uint32_t>>>();
+    const std::map<std::string, uint32_t> purses = scenario.purses;
     std::shared_ptr<SocialRelay> relay =
         scenario.social ? std::make_shared<SocialRelay>(scenario.players, scenario.welcome, social) : nullptr;
-    server.SetHandler([rules, usedBy, relay](const ReceivedFrame& f, std::vector<TestGameServer::Send>& out) {
+    server.SetHandler([rules, usedBy, pursesBy, purses, relay](const ReceivedFrame& f, std::vector<TestGameServer::Send>& out) {
         std::vector<bool>& used = (*usedBy)[f.connection];
         used.resize(rules->size(), false);
         for (size_t i = 0; i < rules->size(); ++i)
@@ -501,7 +620,8 @@ void ApplyScenario(TestGameServer& server, const Scenario& scenario, const Socia
                 std::search(f.payload.begin(), f.payload.end(), r.when.begin(), r.when.end()) == f.payload.end())
                 continue;
             used[i] = true;
-            out = ScenarioSends(r.replies);
+            auto held = pursesBy->try_emplace(f.connection, purses).first;
+            out = ScenarioSends(r.replies, f.payload, held->second);
             return true;
         }
         return relay != nullptr && relay->Handle(f, out);

@@ -7,11 +7,24 @@
 #include "Tools/TestGameServer/TestGameServer.h"
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
 namespace Tools
 {
+// A purse's amount in an answer (purse:NAME, pay:NAME:PRICE[:COUNT]): written as a u32 at the
+// offset of the payload when the answer is sent, after the price is paid from the purse (a price
+// times the byte of the received payload at COUNT, when given). The payload holds the amount the
+// purse would hold after the payment from its start, for those who read the file's bytes alone.
+struct ScenarioPurseSlot
+{
+    size_t offset = 0;
+    std::string purse;
+    uint32_t price = 0;
+    int countAt = -1; // the received payload's byte that counts the price; -1: once
+};
+
 struct ScenarioFrame
 {
     uint8_t main = 0;
@@ -19,6 +32,7 @@ struct ScenarioFrame
     Bytes payload;
     int afterMs = 0;
     bool close = false; // not a frame: the connection is closed at this point
+    std::vector<ScenarioPurseSlot> purses;
 };
 
 // One "expect" line: a received (main, sub) whose payload contains `when` (empty: any payload)
@@ -49,6 +63,9 @@ struct Scenario
     std::vector<ScenarioClientStep> clientSteps;
     bool silent = false;               // accept connections, read and answer nothing
     std::string name;
+    // The amounts the server keeps for a connection ("purse NAME AMOUNT": what each starts with),
+    // which answers tell and pay from: a player's money that purchases take.
+    std::map<std::string, uint32_t> purses;
     // The social side (SocialRelay.h): its players and what each gets after its login.
     bool social = false;
     std::vector<SocialPlayer> players;

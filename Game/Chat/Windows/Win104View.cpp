@@ -815,7 +815,7 @@ void Win104View::OnSendClicked()
     const Ref<String> plainContent = Plain(content);
     if (plainContent->Length() >= 101)
     {
-        SetInputText(ContentInput, String::Empty());
+        // The letter stays in the input for its writer to shorten: a refusal loses nothing typed.
         GameUtil::ShowMessage(Text(90005), kMessageNotice);
         return;
     }

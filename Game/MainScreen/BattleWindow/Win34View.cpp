@@ -63,6 +63,8 @@ constexpr int32_t kAgainText = 20748;
 constexpr int32_t kContinueText = 161651;
 constexpr int32_t kResultCountdownText = 161652;
 constexpr int32_t kNoAttemptsText = 28127;
+// Said in place of the sums when a won battle gives nothing at all.
+constexpr int32_t kNoRewardText = 20749;
 constexpr int32_t kChapterBattle = 13;
 constexpr int32_t kRepeatFlag = 806;
 
@@ -290,6 +292,9 @@ void Win34View::ShowTexts()
         Write(label2, thirdSum != 0 ? GameText::GetText(20747) : String::Empty());
         Write(label3, mainSum != 0 ? Decimal(mainSum) : String::Empty());
         Write(label4, thirdSum != 0 ? Decimal(thirdSum) : String::Empty());
+        // Nor is the panel left without words when the battle gave nothing.
+        if (mainSum == 0 && thirdSum == 0 && ctrl->GetRewardCount() == 0)
+            Write(label1, GameText::GetText(kNoRewardText));
     }
 }
 

@@ -194,6 +194,7 @@ void DrawWindow::OnShow(bool shown)
     LoadBackgrounds();
     SetActive(listPanel, false);
     SetActive(levelPanel, false);
+    ShowStripModels(true);
     for (int32_t i = 0; mainViewParts.Get() && i < mainViewParts->GetLength(); ++i)
         SetActive((*mainViewParts)[i], false);
     SetActive(noticePanel, false);
@@ -485,9 +486,16 @@ int32_t DrawWindow::ListRowCount() const
     return rows(draw->gradeLists[2].size()) + rows(draw->gradeLists[1].size());
 }
 
+void DrawWindow::ShowStripModels(bool shown)
+{
+    for (const StripSlot& slot : m_Strip)
+        SetActive(slot.modelRoot, shown);
+}
+
 void DrawWindow::OpenPoolList(int32_t kind)
 {
     SetActive(listPanel, true);
+    ShowStripModels(false);
     SetText(listTitleText, Text(20082));
     Ctrl()->BuildKindPool(kind);
     RefreshPoolList();
@@ -606,6 +614,7 @@ void DrawWindow::OnButton(int32_t index)
         SetActive(mainPanel, true);
         SetActive(listPanel, false);
         SetActive(levelPanel, false);
+        ShowStripModels(true);
         ShowPoolName(draw->selectedKind, true);
         RefreshTabs(draw->GetCurrentKind());
         return;
@@ -802,6 +811,8 @@ void DrawWindow::ShowKindLevel(int32_t kind, bool show)
     const uint16_t ticket = static_cast<uint16_t>(Win73Ctrl::kTicketBase + draw->GetCurrentKind());
     const ItemRow item = ConfigTables::GetItemRow(ticket);
     SetActive(levelPanel, show);
+    if (show)
+        ShowStripModels(false);
     SetText(levelTitleText, Text(20105));
     SetText(levelValueText, Text(38140, value));
     SetText(levelNoteText, Text(21356, 0));

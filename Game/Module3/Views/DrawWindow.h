@@ -195,6 +195,9 @@ public:
 
     // ---- The role list ----
     void OpenPoolList(int32_t kind);
+    // The strip's role models stand in front of the window's panels: a panel over the main view
+    // (the role list, the level panel) hides them until the main view is back.
+    void ShowStripModels(bool shown);
     void RefreshPoolList();
     void FillListRow(int32_t row, const System::Ref<System::Array<Win73RoleSlot>>& slots);
     int32_t ListRowCount() const;

@@ -1,6 +1,6 @@
 // A figure's head display drawn through the OpenGL ES device and read back: a battle unit's bubble
-// (kind 196, its wide margins) holds its short text on one line, wholly inside the bubble, and is
-// drawn over the unit's bar. The 64 x 32 back buffer is the screen, so canvas units are pixels; the
+// (kind 196, its wide margins) holds its short text on one line, wholly inside the bubble, and a
+// bubble of either kind stands beside the unit's bar, which shows whole. The 64 x 32 back buffer is the screen, so canvas units are pixels; the
 // panel is drawn at a quarter of its size to fit it.
 #include "Game/Characters/ActorModel.h"
 #include "Game/Characters/CharacterModel.h"
@@ -141,18 +141,20 @@ protected:
 
 TEST_F(HeadDisplayGLESTest, ABattleBubbleHoldsItsWordOnOneLineOverTheBar)
 {
+    // (The bubble stands right of the bar: the panel stands left of the middle so that both fit.)
+    display->get_transform()->set_localPosition(Vector3{float(kWidth) / 4, 2, 0});
     display->SetBarShown(true);
     Draw();
     Draw();
     ASSERT_GT(Find(Red).count, 0) << "the bar is drawn";
-    display->ShowBubble(196, String::New("DDDDDD"), 5.0f);
+    display->ShowBubble(196, String::New("DDDD"), 5.0f);
     Draw();
     Draw();
     const Ink plate = Find(White), text = Find(Cream);
     ASSERT_GT(plate.count, 0) << "the bubble is drawn";
     ASSERT_GT(text.count, 0) << "its text is drawn";
-    // Six boxes of 8 x 32 / 2 at 12 of advance, drawn at a quarter: 17 pixels wide, 4 tall.
-    EXPECT_GE(text.right - text.left + 1, int((5 * 12 + 8) * kScale) - 1) << "the whole word is drawn";
+    // Four boxes of 8 x 32 / 2 at 12 of advance, drawn at a quarter: 11 pixels wide, 4 tall.
+    EXPECT_GE(text.right - text.left + 1, int((3 * 12 + 8) * kScale) - 1) << "the whole word is drawn";
     EXPECT_LE(text.top - text.bottom + 1, int(kFontSize / 2 * kScale) + 1) << "on one line";
     EXPECT_TRUE(plate.Holds(text)) << "inside the bubble";
     // The bar lies beside the bubble in the panel's stack; where they meet the bubble is in front.
@@ -164,6 +166,36 @@ TEST_F(HeadDisplayGLESTest, ABattleBubbleHoldsItsWordOnOneLineOverTheBar)
             redInPlate += Red(int(p & 0xFF), int((p >> 8) & 0xFF), int((p >> 16) & 0xFF));
         }
     EXPECT_EQ(redInPlate, 0) << "the bar is not drawn across the bubble";
+}
+
+// A bubble, whether a battle unit's action or a figure's speech, stands beside the bar: the whole
+// bar still shows while it does, and the bubble's text stays whole.
+TEST_F(HeadDisplayGLESTest, ABubbleLeavesTheWholeBarInSight)
+{
+    display->get_transform()->set_localPosition(Vector3{float(kWidth) / 4, 2, 0});
+    display->SetBarShown(true);
+    Draw();
+    Draw();
+    const Ink bar = Find(Red);
+    ASSERT_GT(bar.count, 0) << "the bar is drawn";
+    for (const int32_t kind : {196, 126})
+    {
+        SCOPED_TRACE(kind);
+        display->ShowBubble(kind, String::New("DDDD"), 5.0f);
+        Draw();
+        Draw();
+        const Ink plate = Find(White), shown = Find(Red);
+        ASSERT_GT(plate.count, 0) << "the bubble is drawn";
+        // The stack lifts the bar by the title's place the bubble takes; the bar is whole there: as
+        // wide as before and a solid band.
+        EXPECT_EQ(shown.left, bar.left) << "the bubble hides none of the bar";
+        EXPECT_EQ(shown.right, bar.right) << "the bubble hides none of the bar";
+        EXPECT_EQ(shown.count, (shown.right - shown.left + 1) * (shown.top - shown.bottom + 1)) << "the bubble hides none of the bar";
+        EXPECT_TRUE(plate.left > bar.right || plate.right < bar.left || plate.bottom > bar.top || plate.top < bar.bottom)
+            << "the bubble (" << plate.left << ".." << plate.right << ", " << plate.bottom << ".." << plate.top
+            << ") lies clear of the bar (" << bar.left << ".." << bar.right << ", " << bar.bottom << ".." << bar.top << ")";
+        display->HideBubble();
+    }
 }
 } // namespace
 } // namespace Game

@@ -84,7 +84,7 @@ protected:
         Mod19Sub1Ctrl::Release();
         SetBattleScreenServices(&battle);
         auto table = ConfigTables::TextTable::New();
-        for (int32_t id : {20748, 161651, 28127, 21245, 21246, 21344, 20746, 20747, 21355, 500, 501, 600})
+        for (int32_t id : {20748, 161651, 28127, 21245, 21246, 21344, 20746, 20747, 20749, 21355, 500, 501, 600})
             table->Add(id, String::New("T" + std::to_string(id)));
         table->Add(161652, String::New("in {0}"));
         ConfigTables::SetTextTable(table);
@@ -316,6 +316,13 @@ TEST_F(Win34ViewTest, AVictoryShowsTheRewardsTheTextsTheEffectAndTheStars)
         for (int k = 0; k < 4; ++k)
             EXPECT_EQ(Shown(labels[k]), shown[size_t(k)]) << main << ", " << third << ": label " << k + 1;
     }
+    // A battle that gave nothing at all says so rather than leave the panel empty.
+    const std::vector<Win34RewardEntry> rewards = ctrl->rewards;
+    ctrl->rewards.clear();
+    w->ShowTexts();
+    EXPECT_EQ(Shown(w->label1), "T20749");
+    EXPECT_EQ(Shown(w->label3), "");
+    ctrl->rewards = rewards;
 
     // The stars wait for the panel's effect to be in the scene, at most 10 s.
     EXPECT_TRUE(w->GetStarEffects().empty());

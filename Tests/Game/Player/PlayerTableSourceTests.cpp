@@ -186,7 +186,7 @@ TEST_F(PlayerTableSourceTest, MapNamesFlagsRandomNamesAndLevelScaledAmounts)
     ConfigTables::BuildMapTable(Rows<MapRow>("MapRow", R"([{"id":3,"nameTextId":20300,"settingsId":7},{"id":4,"settingsId":8}])"));
     ConfigTables::BuildMapDetailTable(Rows<MapSettingsRow>("MapSettingsRow", R"([{"id":7,"flags":512},{"id":99,"flags":4294967295}])"));
     EXPECT_EQ(GameUtil::GetMapName(3)->ToUtf8(), "Luoyang");
-    EXPECT_EQ(GameUtil::FormatMapNameWithNumber(3, 2)->ToUtf8(), "Luoyang 2");
+    EXPECT_EQ(GameUtil::FormatMapNameWithNumber(3, 2)->ToUtf8(), "Luoyang, line 2");
     EXPECT_TRUE(GameUtil::MapHasFlag(3, 10));
     EXPECT_FALSE(GameUtil::MapHasFlag(3, 9));
     EXPECT_FALSE(GameUtil::MapHasFlag(4, 10)); // setting 8 is missing: no fallback row here

@@ -20,11 +20,11 @@ DateTime At(int day, int hour, int minute = 0, int second = 0) { return DateTime
 TEST(TimeFormat, TenThousands)
 {
     EXPECT_EQ(TimeU(GameUtil::FormatTenThousands(9999, true)), "9999");
-    EXPECT_EQ(TimeU(GameUtil::FormatTenThousands(10000, false)), "1W");
-    EXPECT_EQ(TimeU(GameUtil::FormatTenThousands(19999, true)), "1.9W");
-    EXPECT_EQ(TimeU(GameUtil::FormatTenThousands(19999, false)), "1W");
-    EXPECT_EQ(TimeU(GameUtil::FormatTenThousands(10999, true)), "1W");
-    EXPECT_EQ(TimeU(GameUtil::FormatTenThousands(4294967295u, true)), "429496.7W");
+    EXPECT_EQ(TimeU(GameUtil::FormatTenThousands(10000, false)), "10k");
+    EXPECT_EQ(TimeU(GameUtil::FormatTenThousands(19999, true)), "19k");
+    EXPECT_EQ(TimeU(GameUtil::FormatTenThousands(19999, false)), "10k");
+    EXPECT_EQ(TimeU(GameUtil::FormatTenThousands(10999, true)), "10k");
+    EXPECT_EQ(TimeU(GameUtil::FormatTenThousands(4294967295u, true)), "4294967k");
 }
 
 TEST(TimeFormat, Durations)

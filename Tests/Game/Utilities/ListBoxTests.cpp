@@ -1,6 +1,7 @@
 // The drop-down list box on the UI library's engine: a box with a header, a view box and three
 // 20-unit entries; opening and closing (animated and not), the selection sync, auto-selection, the
 // close rules (Escape, another box, the pointer outside) and entries cloned from the last one.
+#include "ScriptingAPI/Bindings/KeyCode.h"
 #include "Game/Utilities/ListBox.h"
 #include "ScriptingAPI/Bindings/RectTransformBindings.h"
 #include "ScriptingAPI/Core/GameObject.h"
@@ -258,9 +259,9 @@ TEST_F(ListBoxTest, EscapeAnotherBoxAndThePointerOutsideCloseAnOpenBox)
     Frames(1);
     ASSERT_EQ(a.box->state, ListBoxState::Open);
     // Escape closes only the current box.
-    UITest::Key(ListBox::kEscapeKey, true);
+    UITest::Key(int(ZorvoEngine::KeyCode::Escape), true);
     Frames(1);
-    UITest::Key(ListBox::kEscapeKey, false);
+    UITest::Key(int(ZorvoEngine::KeyCode::Escape), false);
     EXPECT_NE(a.box->state, ListBoxState::Open);
     Frames(1);
     EXPECT_EQ(a.box->state, ListBoxState::Closed);

@@ -91,6 +91,15 @@ TEST(ScenarioParse, NamesTheLineAndWhatIsWrong)
         {"expect 1,71 => close 1,2", "line 1: \"close\" stands alone"},
         {"expect 1,71 =>", "line 1: a frame starts with MAIN,SUB"},
         {"client", "line 1: client wants a step"},
+        {"purse gold", "line 1: purse wants NAME AMOUNT"},
+        {"purse gold -1", "line 1: purse wants NAME AMOUNT"},
+        {"purse gold 1\npurse gold 2", "line 2: a second purse \"gold\""},
+        {"expect 3,10 => 4,100 pay:gold:5", "line 1: no purse \"gold\" before \"pay:gold:5\""},
+        {"purse gold 1\nexpect 3,10 => 4,100 pay:gold", "line 2: \"pay:gold\" is not pay:NAME:PRICE[:COUNT]"},
+        {"purse gold 1\nexpect 3,10 => 4,100 pay:gold:x", "line 2: \"pay:gold:x\" has no price"},
+        {"purse gold 1\nexpect 3,10 => 4,100 purse:gold:1", "line 2: \"purse:gold:1\" is not purse:NAME"},
+        {"purse gold 1\npush 4,100 purse:gold", "line 2: \"purse:gold\" stands only in an expect line's answer"},
+        {"purse gold 1\nexpect 3,10 when purse:gold => 3,10", "line 2: \"purse:gold\" stands only in an expect line's answer"},
     };
     for (const Case& c : cases)
     {
@@ -255,6 +264,49 @@ TEST(ScenarioServer, OnceRulesHoldPerConnectionAndTheServerListensAgainOnItsPort
     EXPECT_EQ(c.Read(7, 2000), TestGameServer::Frame(1, 71, {3}));
 }
 
+// A purse is kept for each connection: answers tell it and pay from it, a price counted by a byte
+// of the request when the answer says which, never below nothing; a new connection starts full.
+TEST(ScenarioServer, PursesArePaidFromAndToldConnectionByConnection)
+{
+    Scenario s;
+    std::string error;
+    ASSERT_TRUE(Scenario::Parse(R"(
+purse gold 100
+expect 1,1 => 4,100 purse:gold u32:0
+expect 3,10 when u8:1 u16:12 => 4,100 pay:gold:30:3 u32:0 => 3,10 u8:1
+expect 3,10 => 4,100 pay:gold:40 u32:0 => 3,10 u8:1
+)",
+                                s, error))
+        << error;
+    // The file's bytes alone hold what a first payment leaves.
+    EXPECT_EQ(s.rules[1].replies[0].payload, ScenarioBytesOf("u32:70 u32:0"));
+    TestGameServer server;
+    Tools::ApplyScenario(server, s);
+    ASSERT_TRUE(server.Start(0));
+    const Bytes bought = TestGameServer::Frame(3, 10, {1});
+    const auto amount = [](uint32_t gold) { return TestGameServer::Frame(4, 100, ScenarioBytesOf(("u32:" + std::to_string(gold) + " u32:0").c_str())); };
+    for (int connection = 0; connection < 2; ++connection)
+    {
+        SCOPED_TRACE(connection);
+        RawClient c(server.Port());
+        ASSERT_TRUE(c.Connected());
+        c.Send(TestGameServer::Frame(1, 1, {}));
+        EXPECT_EQ(c.Read(amount(100).size(), 2000), amount(100));
+        struct Case
+        {
+            const char* request;
+            uint32_t after;
+        };
+        // Two of goods 12 at 30, one more, then other goods at 40 with 10 left.
+        for (const Case& step : {Case{"u8:1 u16:12 u8:2", 40}, Case{"u8:1 u16:12 u8:1", 10}, Case{"u8:1 u16:13 u8:1", 0}})
+        {
+            c.Send(TestGameServer::Frame(3, 10, ScenarioBytesOf(step.request)));
+            EXPECT_EQ(c.Read(amount(step.after).size(), 2000), amount(step.after)) << step.request;
+            EXPECT_EQ(c.Read(bought.size(), 2000), bought) << step.request;
+        }
+    }
+}
+
 TEST(ScenarioServer, ASilentServerAcceptsAndNeverAnswers)
 {
     Scenario s;
@@ -304,6 +356,48 @@ TEST(ScenarioServer, TheGameSampleAnswersTheRenamesPriceAndTheRename)
     c.Send(TestGameServer::Frame(3, 31, ScenarioBytesOf("u8:81 u16:0 str:Cao")));
     const Bytes taken = TestGameServer::Frame(3, 31, ScenarioBytesOf("u8:14"));
     EXPECT_EQ(c.Read(taken.size(), 2000), taken);
+}
+
+// The frames the client reads until one of (main, sub) has come (its payload; empty when none came).
+Bytes ReadUntil(RawClient& c, uint8_t main, uint8_t sub)
+{
+    for (int frames = 0; frames < 200; ++frames)
+    {
+        const Bytes head = c.Read(6, 2000);
+        if (head.size() < 6)
+            return {};
+        const Bytes payload = c.Read(size_t(head[2] | head[3] << 8) - 6, 2000);
+        if (head[4] == main && head[5] == sub)
+            return payload;
+    }
+    return {};
+}
+
+// The game sample's shops take what they sell from the account's gold and tell what is left before
+// each answer, whatever is bought in what order and how many at once; the map entry's report tells
+// the gold the account starts with.
+TEST(ScenarioServer, TheGameSampleShopsPayFromTheAccountsGold)
+{
+    TestGameServer server;
+    ASSERT_NO_FATAL_FAILURE(StartGameSampleServer(server));
+    RawClient c(server.Port());
+    ASSERT_TRUE(c.Connected());
+    c.Send(TestGameServer::Frame(2, 2, Bytes{}));
+    EXPECT_EQ(ReadUntil(c, 4, 100), ScenarioBytesOf("u32:12000 u32:0"));
+    struct Case
+    {
+        const char* purchase;
+        const char* gold;
+    };
+    // A steel sword (800), five tonics (50 each), two of the day tasks' tonics (120 each), the healing
+    // potion (100).
+    for (const Case& step : {Case{"u8:1 u16:21 u8:1", "u32:11200 u32:0"}, Case{"u8:1 u16:13 u8:5", "u32:10950 u32:0"},
+                             Case{"u8:1 u16:2101 u8:2", "u32:10710 u32:0"}, Case{"u8:1 u16:11 u8:1", "u32:10610 u32:0"}})
+    {
+        c.Send(TestGameServer::Frame(3, 10, ScenarioBytesOf(step.purchase)));
+        EXPECT_EQ(ReadUntil(c, 4, 100), ScenarioBytesOf(step.gold)) << step.purchase;
+        EXPECT_EQ(ReadUntil(c, 3, 10), Bytes{1}) << step.purchase;
+    }
 }
 
 TEST(ScenarioServer, TheGameSampleTakesARetreatAndEndsTheBattleLost)

@@ -204,8 +204,8 @@ TEST_F(MailWindowTest, TypedRecipientsGoOneRequestEachAndTheContentIsLimited)
         w->OnSendClicked();
         EXPECT_EQ(TakeSent(c.sent.size()), c.sent) << c.recipients;
         EXPECT_EQ(TakeMessages(), c.message ? Lines{c.message} : Lines{}) << c.recipients;
-        // Only the overlong content is emptied.
-        EXPECT_EQ(w->ContentInput->get_text()->ToUtf8(), c.content.size() == 101 ? "" : c.content) << c.recipients;
+        // A refused letter, the overlong one too, stays as it was typed.
+        EXPECT_EQ(w->ContentInput->get_text()->ToUtf8(), c.content) << c.recipients;
     }
 }
 

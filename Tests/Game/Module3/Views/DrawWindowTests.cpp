@@ -70,7 +70,10 @@ protected:
         GameObjectRef strip = Node("StripTemplate", main);
         MakeText("Name", strip);
         MakeButton("RoleButton", strip);
+        Node("ModelHolder", Node("ModelRoot", strip));
         window->stripTemplate = strip;
+        window->mainPanel = main;
+        window->listPanel = Node("RoleListPanel", window->get_gameObject());
         window->levelPanel = Node("LevelPanel", window->get_gameObject());
         window->levelText = MakeText("LevelText", window->levelPanel);
         window->expText = MakeText("ExpText", window->levelPanel);
@@ -276,6 +279,31 @@ TEST_F(DrawWindowTest, TheRoleListHasRowsOfEightPerGrade)
     window->FillListRow(2, slots);
     EXPECT_EQ(shown(), 3);
     EXPECT_EQ(draw().gradeRows.size(), 3u);
+}
+
+TEST_F(DrawWindowTest, ThePanelsOverTheMainViewHideTheStripsModelsUntilItIsBack)
+{
+    // The strip's models stand in front of the canvas: the role list and the level panel, drawn
+    // over the main view, would show them through.
+    Open();
+    ASSERT_FALSE(window->Strip().empty());
+    const auto modelsShown = [&] {
+        int n = 0;
+        for (const auto& slot : window->Strip())
+            n += slot.modelRoot->get_activeSelf() ? 1 : 0;
+        return n;
+    };
+    const int all = static_cast<int>(window->Strip().size());
+    EXPECT_EQ(modelsShown(), all);
+    window->OnButton(8);
+    EXPECT_TRUE(window->listPanel->get_activeSelf());
+    EXPECT_EQ(modelsShown(), 0) << "the role list";
+    window->OnButton(5);
+    EXPECT_EQ(modelsShown(), all) << "back to the main view";
+    window->ShowKindLevel(1, true);
+    EXPECT_EQ(modelsShown(), 0) << "the level panel";
+    window->OnButton(5);
+    EXPECT_EQ(modelsShown(), all);
 }
 
 TEST_F(DrawWindowTest, TheLevelPanelShowsProgressAndTheTopLevel)
