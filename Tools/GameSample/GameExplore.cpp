@@ -53,13 +53,15 @@ using ZorvoEngine::GameObject;
 namespace
 {
 // The windows a person sees over the game and never closes: the notices that come and go by
-// themselves, the scene's touch layer, its main menu and the floating texts, and the chat bar.
+// themselves, the scene's touch layer, its main menu and the floating texts, the floating gains of a
+// role (a power or level that rose), and the chat bar.
 constexpr int32_t kNoticeWindow = 5;
 constexpr int32_t kFloatingTextWindow = 8;
+constexpr int32_t kRoleFloatingTextWindow = 9;
 constexpr int32_t kSceneTouchWindow = 49;
 constexpr int32_t kSceneMenuWindow = 51;
 constexpr int32_t kChatWindow = 103;
-constexpr int32_t kHudWindows[] = {kNoticeWindow, kFloatingTextWindow, kSceneTouchWindow, kSceneMenuWindow, kChatWindow};
+constexpr int32_t kHudWindows[] = {kNoticeWindow, kFloatingTextWindow, kRoleFloatingTextWindow, kSceneTouchWindow, kSceneMenuWindow, kChatWindow};
 // The guide: a step of it stands over a window and points at the control to tap next, which the person
 // follows; it leads on by that control, not by a way back.
 constexpr int32_t kGuideWindow = 56;
@@ -1394,7 +1396,7 @@ void Explorer::CheckScreen()
     // a person (the scene's touch layer, its menu or the chat is something to tap).
     bool any = false;
     for (const ShownWindow& w : shown)
-        any = any || (w.id != Game::kWindowWaiting && w.id != kNoticeWindow && w.id != kFloatingTextWindow);
+        any = any || (w.id != Game::kWindowWaiting && w.id != kNoticeWindow && w.id != kFloatingTextWindow && w.id != kRoleFloatingTextWindow);
     if (any || !m_EverHome)
         m_EmptySince = -1;
     else if (m_EmptySince < 0)
