@@ -3,7 +3,9 @@
 // SIGTERM).
 //
 //   zorvo-player [-batchmode] [-dataFolder <folder>] [-frames <count>] [-audioFile <file>]
-//                [-captureFramerate <rate>] [-walk <file> [-walkUntil <step>] [-walkStay]]
+//                [-captureFramerate <rate>] [-walk <file> [-walkUntil <step>] [-walkStay] [-exploreChecks [-exploreSample <file>]]]
+//                [-explore <seed> [-exploreMinutes <minutes>] [-exploreRough] [-exploreSample <file>] [-exploreKnown <file>]
+//                 [-exploreStay]]
 //
 // Without -dataFolder the data folder is "Data" in the working folder. Without -batchmode and with a
 // display the game is shown in a window; otherwise it runs headless. With -audioFile the game's sound
@@ -12,7 +14,14 @@
 // however long it took, so that a run of so many frames (and its sound) is the same every time.
 // With -walk the game sample's walk file is played (docs/game-sample-walk.md): to its end, or to the
 // end of the step -walkUntil names; then the player quits (status 1 when the walk failed), unless
-// -walkStay keeps it running.
+// -walkStay keeps it running. With -explore the game sample is played by the explorer from that seed
+// (docs/game-sample-walk.md): for so many minutes of the player's clock (default 10), also silencing,
+// dropping and restarting the test game server through what runs the player with -exploreRough; the
+// sample's file names its windows and the requests that spend or claim, the known file what runs
+// before reached (their coverage, which this run leans away from); then the player quits
+// (status 1 when a check failed), unless -exploreStay keeps it running. With -walk and
+// -exploreChecks the explorer's checks watch the walk as it plays (a replay of the explorer's run
+// shows its fault so), the first fault ending the player with status 1.
 
 #include <atomic>
 #include <csignal>
@@ -59,6 +68,7 @@
 #include "Runtime/Core/CallbackArray.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Utilities/CommandLine.h"
+#include "Tools/GameSample/GameExplore.h"
 #include "Tools/GameSample/GameWalk.h"
 #include "Tools/SampleData/SampleScripts.h"
 
@@ -183,6 +193,61 @@ int main(int argc, const char** argv)
         if (!GameWalk::Install(walk, error))
         {
             std::fprintf(stderr, "Walk: %s\n", error.c_str());
+            return 1;
+        }
+        // The explorer's checks on the walk as it plays (a replay of the explorer's run).
+        if (HasArgument("exploreChecks"))
+        {
+            GameExplore::RunOptions checks;
+            checks.watch = true;
+            checks.sampleFile = HasArgument("exploreSample") ? GetFirstArgumentValue("exploreSample") : std::string();
+            if (!GameExplore::Install(checks, error))
+            {
+                std::fprintf(stderr, "Explore: %s\n", error.c_str());
+                return 1;
+            }
+        }
+    }
+
+    if (HasArgument("explore"))
+    {
+        if (HasArgument("walk"))
+        {
+            std::fprintf(stderr, "-explore and -walk are played one at a time\n");
+            return 1;
+        }
+        GameExplore::RunOptions explore;
+        const std::string seed = GetFirstArgumentValue("explore");
+        char* end = nullptr;
+        explore.seed = std::strtoull(seed.c_str(), &end, 10);
+        if (seed.empty() || *end != '\0' || seed[0] == '-' || seed.size() > 18)
+        {
+            std::fprintf(stderr, "-explore needs a seed, a whole number from 0 to 999999999999999999\n");
+            return 1;
+        }
+        if (HasArgument("exploreMinutes"))
+        {
+            const std::string minutes = GetFirstArgumentValue("exploreMinutes");
+            explore.minutes = std::strtod(minutes.c_str(), &end);
+            if (minutes.empty() || *end != '\0' || !(explore.minutes > 0) || explore.minutes > 1440)
+            {
+                std::fprintf(stderr, "-exploreMinutes needs a number of minutes above 0 and at most 1440\n");
+                return 1;
+            }
+        }
+        explore.rough = HasArgument("exploreRough");
+        explore.stay = HasArgument("exploreStay");
+        explore.sampleFile = HasArgument("exploreSample") ? GetFirstArgumentValue("exploreSample") : std::string();
+        explore.knownFile = HasArgument("exploreKnown") ? GetFirstArgumentValue("exploreKnown") : std::string();
+        if (HasArgument("exploreSample") && explore.sampleFile.empty())
+        {
+            std::fprintf(stderr, "-exploreSample needs a file\n");
+            return 1;
+        }
+        std::string error;
+        if (!GameExplore::Install(explore, error))
+        {
+            std::fprintf(stderr, "Explore: %s\n", error.c_str());
             return 1;
         }
     }

@@ -175,6 +175,16 @@ void UIManager::Back()
         gUi->Back();
 }
 
+void UIManager::Dismiss(int32_t windowId)
+{
+    if (!gUi)
+        return;
+    if (gUi->IsCurrentEntry(windowId))
+        gUi->Back();
+    else
+        gUi->Close(windowId);
+}
+
 void UIManager::BackTo(int32_t windowId)
 {
     if (gUi)

@@ -176,6 +176,13 @@ public:
     virtual bool IsShown(int32_t windowId) = 0;
     // Returns to the previous window of the navigation history.
     virtual void Back() = 0;
+    // Whether the window is the navigation history's current entry (the navigation brought it); a UI
+    // without a history has none.
+    virtual bool IsCurrentEntry(int32_t windowId)
+    {
+        (void)windowId;
+        return false;
+    }
     // Goes back through the navigation history to the window (kWindowMain: the main window).
     virtual void BackTo(int32_t windowId) = 0;
     // Pops the navigation history's top entry and closes its window (with notification), then
@@ -257,6 +264,9 @@ struct UIManager
     static void Navigate(int32_t windowId, const std::vector<int32_t>& params = {});
     static bool IsShown(int32_t windowId);
     static void Back();
+    // Closes a window the way it came: back through the navigation history when the navigation
+    // brought it (what the navigation put away comes back), else on its own.
+    static void Dismiss(int32_t windowId);
     static void BackTo(int32_t windowId);
     static void BackToMain() { BackTo(kWindowMain); }
     static void ReplaceTop(int32_t windowId, const std::vector<int32_t>& params = {});

@@ -268,7 +268,9 @@ struct Form
 constexpr Form kForms[] = {
     {"tap", "scene", Action::TapScene, "CCC", false, "tap scene X Y Z"},
     {"tap", "character", Action::TapCharacter, "", false, "tap character"},
+    {"tap", "at", Action::TapAt, "CC", false, "tap at X Y [times COUNT]"},
     {"tap", nullptr, Action::Tap, "P", true, "tap PATH [times COUNT [every MILLISECONDS]] [within SECONDS]"},
+    {"press", "at", Action::PressAt, "CC", false, "press at X Y"},
     {"press", nullptr, Action::Press, "P", true, "press PATH [within SECONDS]"},
     {"release", nullptr, Action::Release, "", false, "release"},
     {"move", "by", Action::MoveBy, "CC", false, "move by X Y"},
@@ -480,15 +482,15 @@ bool ParseAction(const std::vector<Token>& tokens, WalkAction& out, std::string&
     }
     // Taps in quick succession on the same place, a frame apart, as fast clicks are; a key pressed
     // again and again.
-    const bool repeats = out.action == Action::Tap || (out.action == Action::Key && out.text.empty());
+    const bool repeats = out.action == Action::Tap || out.action == Action::TapAt || (out.action == Action::Key && out.text.empty());
     out.first = repeats ? 1 : out.first;
     if (repeats && at < tokens.size() && !tokens[at].quoted && tokens[at].text == "times")
     {
         if (at + 1 >= tokens.size())
             return usage("times needs its count");
         int64_t count = 0;
-        if (!ParseInteger(tokens[at + 1], 1, out.action == Action::Tap ? 10 : 50,
-                          out.action == Action::Tap ? "a count of taps" : "a count of key presses", count, error))
+        if (!ParseInteger(tokens[at + 1], 1, out.action == Action::Key ? 50 : 10,
+                          out.action == Action::Key ? "a count of key presses" : "a count of taps", count, error))
             return false;
         out.first = int32_t(count);
         at += 2;

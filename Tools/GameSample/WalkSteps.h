@@ -59,6 +59,8 @@ enum class Action
     TapScene,     // a finger down and up where the main camera shows a point of the scene
     TapCharacter, // a finger down and up on the player's own character, a unit above its feet
     MoveBy,       // the pressed finger slid by an offset of the screen's points
+    TapAt,        // a finger down and up on a point of the screen, whatever lies there
+    PressAt,      // a finger down on a point of the screen, kept there
     WaitNear,     // the player's character within a distance of a ground point
     WaitAway,     // the player's character farther than a distance from a ground point
     WaitEffect,   // an effect of a kind and id playing on the screen with live particles
@@ -83,8 +85,8 @@ struct WalkAction
     // The parameters a window is opened with.
     std::vector<int32_t> parameters;
     double seconds = 0;
-    // A point of the scene (x, y, z); an offset on the screen (x, y); a ground point (x, z) and a
-    // distance.
+    // A point of the scene (x, y, z); an offset or a point on the screen (x, y); a ground point (x,
+    // z) and a distance.
     double point[3] = {0, 0, 0};
     // The longest a wait (and a tap, press or type waiting for its element) may take, in seconds.
     double within = 0;

@@ -6,7 +6,8 @@
 - every window the live code can open has its prefab in the sample's content (CONTENT);
 - every request the live code can send has a rule in the sample's scenario (SCENARIO) that answers
   it whatever its payload (the last rule for it has no `when` and does not answer `none`), the two
-  requests the game never waits for excepted;
+  requests the game never waits for excepted; a send whose request cannot be told from the code
+  fails too;
 - every text a live box or notice shows by a fixed id has its text row in the content.
 
 A window id that the code reads from a table, a script or a reply is reported unless its site is
@@ -55,7 +56,9 @@ def failures(root, content, scenario):
         if site.function.simple not in DATA_WINDOWS and site.function.name not in DATA_WINDOWS:
             found.append("%s (%s) opens a window whose id cannot be told: %s" % (site.function.name, site.function.path, site.text))
 
-    requests, _ = sample_reach.requests(sources, live)
+    requests, unresolved = sample_reach.requests(sources, live)
+    for site in unresolved:
+        found.append("%s (%s) sends a request whose main or sub cannot be told: %s" % (site.function.name, site.function.path, site.text))
     rules = sample_reach.scenario_rules(scenario)
     for request in sorted(requests):
         if request in UNTRACKED:

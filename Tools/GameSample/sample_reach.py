@@ -24,6 +24,10 @@ import re
 KEYWORDS = {"if", "for", "while", "switch", "return", "sizeof", "catch", "decltype", "static_assert", "alignof",
             "noexcept", "throw", "new", "delete", "co_return", "co_yield", "co_await", "defined", "operator"}
 SCOPE = re.compile(r"\b(namespace|class|struct|union|enum)\b|extern\s+\"C\"")
+# A scope's opening at the end of the text before its brace: a namespace, class, struct, union or
+# enum head without brackets after its keyword. What stands before it (a macro's call without a
+# semicolon, such as a record's definition) is not its head.
+SCOPE_TAIL = re.compile(r"\b(namespace|class|struct|union|enum)\b[^(){};]*$")
 
 
 def strip_comments(text):
@@ -148,12 +152,12 @@ def split_functions(path, text):
                 end = matching(plain, i, "{", "}")
                 head = header.strip()
                 name = function_name(head) if "(" in head and not head.endswith("=") else None
-                if re.match(r"(ZORVO_DEFINE|GAME_DEFINE|ZORVO_METHOD)", head):
-                    pass  # a class's registration block: it names methods without calling them
-                elif head.startswith("extern") or (SCOPE.search(head) and "(" not in head):
+                if head.startswith("extern") or SCOPE_TAIL.search(head):
                     # Functions defined in a class's body are its members.
                     m = re.search(r"\b(?:class|struct|union)\s+(?:[A-Z][A-Z0-9_]+\s+)?(\w+)(?:\s+final)?\s*(?::[^{]*)?$", head)
                     scan(i + 1, end - 1, m.group(1) if m else owner)
+                elif re.match(r"(ZORVO_DEFINE|GAME_DEFINE|ZORVO_METHOD)", head):
+                    pass  # a class's registration block: it names methods without calling them
                 elif name:
                     qualified = owner + "::" + name if owner and "::" not in name else name
                     functions.append(Function(path, qualified, head, text[i:end], parameters(head), i))
@@ -297,6 +301,26 @@ def unused_windows(sources, used):
     return windows - needed
 
 
+# The messages the engine sends a behaviour by name, each frame or at a moment of its life.
+ENGINE_MESSAGES = {"Update", "LateUpdate", "FixedUpdate", "Awake", "Start", "OnEnable", "OnDisable", "OnDestroy", "OnGUI",
+                   "OnRenderObject", "OnValidate", "OnTriggerEnter", "OnTriggerExit", "OnTriggerStay", "OnCollisionEnter",
+                   "OnCollisionExit", "OnApplicationPause", "OnApplicationFocus", "OnApplicationQuit"}
+REGISTRATION = re.compile(r"\bZORVO_DEFINE_CLASS_IN\s*\(\s*([\w:]+)[^)]*\)\s*\{")
+
+
+def engine_messages(sources):
+    """"CLASS::NAME" of every engine message a class registers (ZORVO_METHOD in its ZORVO_DEFINE_CLASS_IN block)."""
+    found = set()
+    for text in sources.files.values():
+        plain = blank_strings(text)
+        for m in REGISTRATION.finditer(plain):
+            block = plain[m.end() - 1:matching(plain, m.end() - 1, "{", "}")]
+            for name in re.findall(r"\bZORVO_METHOD\s*\(\s*(\w+)\s*\)", block):
+                if name in ENGINE_MESSAGES:
+                    found.add(m.group(1).split("::")[-1] + "::" + name)
+    return found
+
+
 def live_functions(sources, called, replies, classes=None):
     """The functions that may run: those mentioned outside any function (a table, a registration
     list), by the content, or by a live function. A reply's handler (OnMsg_M_S) runs only for a
@@ -348,6 +372,11 @@ def live_functions(sources, called, replies, classes=None):
         return out
 
     always = set()
+    # The engine calls a behaviour's messages (Update, Start, ...) by the names its class registers.
+    messages = engine_messages(sources)
+    for i, f in enumerate(sources.functions):
+        if f.name in messages and owner(f) not in unused:
+            always.add(i)
     classes_defined = set(bases) | {b for bs in bases.values() for b in bs}
     for text in sources.files.values():
         classes_defined.update(re.findall(r"\b(?:class|struct)\s+(?:[A-Z][A-Z0-9_]+\s+)?(\w+)(?:\s+final)?\s*(?::[^;{]*)?\{", text))
@@ -418,6 +447,22 @@ class Site:
         self.function, self.values, self.text = function, values, text
 
 
+def alternatives(expression):
+    """The two values of a choice `CONDITION ? A : B` at the expression's top level, or None."""
+    e = blank_strings(expression)
+    depth, question = 0, -1
+    for i, c in enumerate(e):
+        if c in "([{":
+            depth += 1
+        elif c in ")]}":
+            depth -= 1
+        elif c == "?" and depth == 0 and question < 0:
+            question = i
+        elif c == ":" and depth == 0 and question >= 0 and e[i - 1:i + 1] != "::" and e[i:i + 2] != "::":
+            return [expression[question + 1:i].strip(), expression[i + 1:].strip()]
+    return None
+
+
 def find_sites(sources, live, call, arguments, skip_paths=(), not_followed=()):
     """The values of the calls matched by `call` (a regex whose match ends at the call's '(') in live
     functions: each call's arguments at the indices `arguments` resolved in its file, a parameter of
@@ -430,11 +475,23 @@ def find_sites(sources, live, call, arguments, skip_paths=(), not_followed=()):
         by_simple[f.simple].append(f)
 
     def values_of(expressions, function, depth):
-        """Tuples of the values the expressions stand for in the function; the parameters among them
-        followed to each call of the function, all from the same call. None: one stands for none."""
+        """(tuple of values, function) of what the expressions stand for in the function; the
+        parameters among them followed to each call of the function, all from the same call, and the
+        function the values come from (that caller). None: one stands for none."""
+        # A choice between two values stands for both.
+        for k, e in enumerate(expressions):
+            choice = alternatives(e)
+            if choice:
+                out = []
+                for alternative in choice:
+                    inner = values_of(expressions[:k] + [alternative] + expressions[k + 1:], function, depth)
+                    if inner is None:
+                        return None
+                    out += inner
+                return unique(out)
         direct = [sources.resolve(e, function.path) for e in expressions]
         if all(v is not None for v in direct):
-            return [tuple(direct)]
+            return [(tuple(direct), function)]
         names = [e.strip() for e in expressions]
         if any(v is None and n not in function.params for v, n in zip(direct, names)) or depth >= 4:
             return None
@@ -444,8 +501,11 @@ def find_sites(sources, live, call, arguments, skip_paths=(), not_followed=()):
         owner = function.name.split("::")[-2] if "::" in function.name else None
         for caller in live:
             # A member is called by its own class or through its class's name; another class's
-            # function of the same name is not this one.
+            # function of the same name is not this one. A free function is called from its own
+            # file or from one that includes the header declaring it.
             if owner and not caller.name.startswith(owner + "::") and owner not in sources.files[caller.path]:
+                continue
+            if not owner and caller.path != function.path and not declares(caller.path, function):
                 continue
             for m in re.finditer(r"(?<![\w])%s\s*\(" % re.escape(function.simple), blank_strings(caller.body)):
                 if caller is function and m.start() < caller.body.find("{"):
@@ -463,7 +523,15 @@ def find_sites(sources, live, call, arguments, skip_paths=(), not_followed=()):
                     unresolved.append(Site(caller, None, "%s(%s)" % (function.simple, ", ".join(args))))
                 else:
                     out += inner
-        return sorted(set(out)) if out else None
+        return unique(out) if out else None
+
+    def unique(pairs):
+        return sorted({(t, id(f)): (t, f) for t, f in pairs}.values(), key=lambda p: (p[0], p[1].name))
+
+    def declares(path, function):
+        header = os.path.splitext(function.path)[0] + ".h"
+        return header in sources.includes.get(path, ()) and re.search(r"\b%s\s*\(" % re.escape(function.simple),
+                                                                        sources.files.get(header, "")) is not None
 
     for f in live:
         if f.path in skip_paths:
@@ -477,8 +545,8 @@ def find_sites(sources, live, call, arguments, skip_paths=(), not_followed=()):
             if values is None:
                 unresolved.append(Site(f, None, f.body[m.start():m.end()] + ", ".join(args) + ")"))
             else:
-                for t in values:
-                    resolved[t].append(f)
+                for t, origin in values:
+                    resolved[t].append(origin)
     return resolved, unresolved
 
 

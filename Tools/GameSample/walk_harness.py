@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Plays a walk in the player as the harness that owns its test game server.
 
-    walk_harness.py SERVER MAKE_SAMPLE PLAYER SCENARIO WALK WORK [--xvfb] [--until STEP]
+    walk_harness.py SERVER MAKE_SAMPLE PLAYER SCENARIO WALK WORK [--xvfb] [--until STEP] [--checks SAMPLE_FILE]
 
 A walk may ask the harness to do what the player cannot do itself (`harness REQUEST` in the walk,
 docs/game-sample-walk.md): the player logs "Walk: harness request N: REQUEST" and waits for the file
@@ -13,6 +13,8 @@ server that hangs) and resume-server (it goes on from there, SIGCONT). When the 
 start-server, the player starts with the server down. Run as a program, it empties WORK, starts the
 server there, writes the game sample, plays the walk headless (in a window under xvfb-run with
 --xvfb) and prints the walk's lines; the player's log is WORK/player.log, the server's WORK/server.log.
+With --checks the explorer's checks watch the walk (zorvo-player -exploreChecks, the explorer's
+sample file for what they need of the sample).
 """
 import os
 import re
@@ -25,7 +27,8 @@ import time
 
 # Two start notices in the downloaded text list: the login window gives way to window 58.
 NOTICES = ["The pass opens at dawn.", "Double rewards this week."]
-REQUEST = re.compile(r"^Walk: harness request (\d+): (\S+)")
+# A walk's request, and the explorer's (explore.py).
+REQUEST = re.compile(r"^(?:Walk|Explore): harness request (\d+): (\S+)")
 
 
 def scaled(seconds):
@@ -103,6 +106,25 @@ def first_request(walk):
     return None
 
 
+def answer(server, cwd, number, request):
+    """Does a harness request of the player running in CWD and, once done, writes its file there;
+    the log line that says so."""
+    if request == "stop-server":
+        server.stop()
+        done = True
+    elif request == "start-server":
+        done = server.start()
+    elif request == "silence-server":
+        done = server.signal(signal.SIGSTOP)
+    elif request == "resume-server":
+        done = server.signal(signal.SIGCONT)
+    else:
+        done = False
+    if done:
+        open(os.path.join(cwd, "harness-%s.done" % number), "w").close()
+    return "Harness: %s %s\n" % (request, "done" if done else "not done")
+
+
 def play(command, cwd, env, server, timeout):
     """Runs the player and answers the walk's harness requests: (exit code or "a time-out", log)."""
     player = subprocess.Popen(command, cwd=cwd, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
@@ -121,39 +143,26 @@ def play(command, cwd, env, server, timeout):
             asked = REQUEST.match(line)
             if not asked:
                 continue
-            number, request = asked.group(1), asked.group(2)
-            if request == "stop-server":
-                server.stop()
-                done = True
-            elif request == "start-server":
-                done = server.start()
-            elif request == "silence-server":
-                done = server.signal(signal.SIGSTOP)
-            elif request == "resume-server":
-                done = server.signal(signal.SIGCONT)
-            else:
-                done = False
-            lines.append("Harness: %s %s\n" % (request, "done" if done else "not done"))
-            if done:
-                open(os.path.join(cwd, "harness-%s.done" % number), "w").close()
+            lines.append(answer(server, cwd, asked.group(1), asked.group(2)))
         code = player.wait()
     finally:
         timer.cancel()
     return ("a time-out" if killed else code), "".join(lines)
 
 
-def prepare(server_bin, make_sample, scenario, walk, work, seconds):
-    """Empties WORK, starts the server there and writes the game sample; the server is left down when
-    the walk starts by asking for it. The server, or None when it did not start."""
+def prepare(server_bin, make_sample, scenario, walk, work, seconds, quit_after=None):
+    """Empties WORK, starts the server there and writes the game sample (whose headless player quits
+    after QUIT_AFTER seconds, write_sample's default without); the server is left down when the walk
+    (None: no walk) starts by asking for it. The server, or None when it did not start."""
     sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
     from check_game_run import write_sample  # noqa: E402
     shutil.rmtree(work, ignore_errors=True)
     os.makedirs(work)
     server = GameServer(server_bin, scenario, work, seconds)
-    if not server.start() or not write_sample(make_sample, work):
+    if not server.start() or not write_sample(make_sample, work, quit_after):
         server.stop()
         return None
-    if first_request(walk) == "start-server":
+    if walk is not None and first_request(walk) == "start-server":
         server.stop()
     return server
 
@@ -237,6 +246,11 @@ def main():
         at = args.index("--until")
         until = ["-walkUntil", args[at + 1]]
         del args[at:at + 2]
+    # The explorer's checks watch the walk, with the sample's file for what they need of the sample.
+    if "--checks" in args:
+        at = args.index("--checks")
+        until += ["-exploreChecks", "-exploreSample", os.path.abspath(args[at + 1])]
+        del args[at:at + 2]
     server_bin, make_sample, player, scenario, walk, work = [os.path.abspath(a) for a in args[:6]]
     server = prepare(server_bin, make_sample, scenario, walk, work, 900)
     if server is None:
@@ -255,7 +269,7 @@ def main():
     with open(os.path.join(work, "player.log"), "w") as f:
         f.write(log)
     for line in log.splitlines():
-        if line.startswith(("Start-up:", "Walk:", "Harness:")):
+        if line.startswith(("Start-up:", "Walk:", "Harness:", "Explore: FAILED")):
             print(line)
     return 0 if code == 0 and re.search(r"^Walk: (done|stopped after step)", log, re.M) else 1
 

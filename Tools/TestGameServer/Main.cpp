@@ -174,8 +174,9 @@ int main(int argc, char** argv)
         {
             const auto frames = servers[s]->Received();
             for (; shown[s] < frames.size(); ++shown[s])
-                std::printf("server %zu connection %d: (%u,%u) %zu bytes\n", s + 1, frames[shown[s]].connection,
-                            frames[shown[s]].main, frames[shown[s]].sub, frames[shown[s]].payload.size());
+                std::printf("server %zu connection %d: (%u,%u) %zu bytes%s\n", s + 1, frames[shown[s]].connection,
+                            frames[shown[s]].main, frames[shown[s]].sub, frames[shown[s]].payload.size(),
+                            frames[shown[s]].taken ? "" : ", which no rule answers");
         }
         std::fflush(stdout);
         if (seconds > 0 && std::chrono::steady_clock::now() - started >= std::chrono::seconds(seconds))

@@ -359,12 +359,14 @@ bool TestGameServer::ReadFrom(Connection& c)
         f.connection = c.id;
         at += length;
         m_Received.push_back(f);
+        const size_t received = m_Received.size() - 1;
         m_Changed.notify_all();
         if (m_Handler)
         {
             std::vector<Send> sends;
             if (m_Handler(f, sends))
             {
+                m_Received[received].taken = true;
                 for (Send& s : sends)
                     s.afterMs += m_Faults.replyDelayMs;
                 if (m_Faults.closeAfterReply && !sends.empty())
@@ -389,6 +391,7 @@ bool TestGameServer::ReadFrom(Connection& c)
         auto it = m_Replies.find({f.main, f.sub});
         if (it == m_Replies.end())
             continue;
+        m_Received[received].taken = true;
         const auto due = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_Faults.replyDelayMs);
         std::vector<Bytes> replies = it->second(f);
         for (size_t i = 0; i < replies.size(); ++i)

@@ -48,6 +48,9 @@ struct ReceivedFrame
     uint8_t sub = 0;
     Bytes payload;
     int connection = 0; // 1 for the first connection accepted, 2 for the next, ...
+    // Whether a handler or the reply table took it (answered it, or took it without an answer);
+    // a frame nothing took is only logged.
+    bool taken = false;
 };
 
 class TestGameServer

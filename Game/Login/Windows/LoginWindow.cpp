@@ -50,6 +50,8 @@ namespace
 {
 constexpr int32_t kSettingsWindow = 53;
 constexpr int32_t kServerListWindow = 116;
+constexpr int32_t kHelpTopicsWindow = 57;
+constexpr int32_t kStartNoticeWindow = 58;
 constexpr int32_t kIssuedCredentialsText = 21396;
 
 using ViewWidgets::SetActive;
@@ -434,6 +436,12 @@ void LoginWindow::OnShow(bool show)
     {
         page = 0;
         previousPage = 0;
+        // What was opened over the login goes with it (its help's topics, the start notices, the
+        // settings and the server chooser), so that the role creation or the game that takes its
+        // place does not come over them.
+        for (int32_t id : {kHelpTopicsWindow, kStartNoticeWindow, kSettingsWindow, kServerListWindow})
+            if (UIManager::IsShown(id))
+                UIManager::Dismiss(id);
         return;
     }
     if (!IsDead(contentRoot.Get()))

@@ -75,8 +75,11 @@ void Win58View::OnShow(bool show)
 
 void Win58View::OnClose()
 {
-    UIManager::Close(kWindowId);
-    if (ShowLoginPanel())
+    // The window is navigated to, from the login and from the settings in the game: closing it goes
+    // back to what the navigation put away (the main window in the game), and the login window,
+    // when it is the one shown, gets its panel back.
+    UIManager::Dismiss(kWindowId);
+    if (UIManager::IsShown(kWindowLogin) && ShowLoginPanel())
         ShowLoginPanel()();
 }
 } // namespace Game

@@ -147,7 +147,9 @@ void ShopWindow::OnTabClick(const Ref<GameObject>& tab)
         }
 }
 
-void ShopWindow::OnBackClick() { UIManager::Back(); }
+// The shop is navigated to, and opened over the market's sell page for a locked slot: its back goes
+// the way it came, so the market stays under a shop opened over it.
+void ShopWindow::OnBackClick() { UIManager::Dismiss(kWindowId); }
 
 void ShopWindow::SelectTab(int32_t tab)
 {

@@ -86,9 +86,11 @@ void RoleCardModel::OnActionClick(int32_t button)
 void RoleCardModel::OnCloseClick()
 {
     const RoleListFilter* filter = RoleListFilter::Instance();
+    // A picker is navigated to or opened over its window, and a role's view opened over any: the
+    // card goes the way it came, so a card opened over another window does not close that one.
     if (filter->pickerMode != 0)
     {
-        UIManager::Back();
+        UIManager::Dismiss(kWindowId);
         return;
     }
     UIManager::Close(kWindowId);

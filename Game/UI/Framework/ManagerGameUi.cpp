@@ -117,6 +117,11 @@ public:
     }
     bool IsShown(int32_t id) override { return UIManager::Instance()->IsWindowShown(id); }
     void Back() override { UIManager::Instance()->GoBack(); }
+    bool IsCurrentEntry(int32_t id) override
+    {
+        const std::vector<HistoryEntry> history = UIManager::HistorySnapshot();
+        return !history.empty() && history.front().windowId == id;
+    }
     void BackTo(int32_t id) override { UIManager::Instance()->BackTo(id); }
     void ReplaceTop(int32_t id, const std::vector<int32_t>& params) override
     {

@@ -158,6 +158,7 @@ void UIManager::OnDestroy()
 void UIManager::ResetStaticsForTests()
 {
     s_History.clear();
+    s_OpenedOver.clear();
     s_LoadedCount = 0;
 }
 
@@ -212,11 +213,47 @@ void UIManager::Open(int32_t id, const WindowArgs& args)
             if (Ref<UIWindow> cover = front->GetComponent<UIWindow>(); cover && cover->IsShown() && cover->CoversLaterWindows())
                 front->SetAsLastSibling();
     }
+    NoteOpenedOver(id);
     if (args.Get() && args->GetLength() > 0)
         window->ShowWithParams(args);
     else
         window->Show(true);
     Record(id, WindowAction::Opened);
+}
+
+void UIManager::NoteOpenedOver(int32_t id)
+{
+    if (s_History.empty())
+        return;
+    const int32_t entry = s_History.back().windowId;
+    if (id == entry || id == kMainWindow || id == kLoginWindow || id == kChatWindow || id == kWindowWaiting ||
+        id == kWindowLoading || std::find(std::begin(kHudWindows), std::end(kHudWindows), id) != std::end(kHudWindows))
+        return;
+    for (const HistoryEntry& e : s_History)
+        if (e.windowId == id)
+            return;
+    if (LayerOf(id) != LayerOf(entry))
+        return;
+    // It belongs to the window it opened over last.
+    std::erase_if(s_OpenedOver, [id](const std::pair<int32_t, int32_t>& over) { return over.second == id; });
+    s_OpenedOver.emplace_back(entry, id);
+}
+
+void UIManager::CloseOpenedOver(int32_t entryId)
+{
+    std::vector<int32_t> closing;
+    for (auto it = s_OpenedOver.begin(); it != s_OpenedOver.end();)
+        if (it->first == entryId)
+        {
+            closing.push_back(it->second);
+            it = s_OpenedOver.erase(it);
+        }
+        else
+            ++it;
+    // The last opened first, as a person would close them.
+    for (auto it = closing.rbegin(); it != closing.rend(); ++it)
+        if (IsWindowShown(*it))
+            Close(*it, true);
 }
 
 void UIManager::Close(int32_t id, bool notify)
@@ -271,8 +308,11 @@ void UIManager::OpenWithHistory(int32_t id, const WindowArgs& args)
         if (!s_History.empty())
         {
             m_LastClosed = s_History.back();
+            CloseOpenedOver(m_LastClosed.windowId);
             Close(m_LastClosed.windowId, true);
         }
+        // A window navigated to is no one's; what was opened over it before, it starts without.
+        std::erase_if(s_OpenedOver, [id](const std::pair<int32_t, int32_t>& over) { return over.second == id || over.first == id; });
         s_History.push_back(HistoryEntry{id, args});
         m_Current = s_History.back();
         Open(id, args);
@@ -291,6 +331,7 @@ void UIManager::ReplaceTop(int32_t id, const WindowArgs& args)
         {
             m_LastClosed = s_History.back();
             s_History.pop_back();
+            CloseOpenedOver(m_LastClosed.windowId);
             Close(m_LastClosed.windowId, true);
         }
         s_History.push_back(HistoryEntry{id, args});
@@ -311,6 +352,7 @@ void UIManager::GoBack()
         }
         m_LastClosed = s_History.back();
         s_History.pop_back();
+        CloseOpenedOver(m_LastClosed.windowId);
         Close(m_LastClosed.windowId, false);
         if (!s_History.empty() && !m_Unwinding)
         {

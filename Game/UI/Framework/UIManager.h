@@ -272,6 +272,12 @@ private:
     void Record(int32_t id, WindowAction action);
     template<class F>
     void Guarded(F&& body);
+    // A window opened (not navigated to) over the history's current window, on its layer, goes when
+    // the history puts that window away: it belongs to it (a list's detail, a card, a step chain),
+    // and would otherwise stay over whatever comes next. The manager's own windows (the main and
+    // login windows, the HUD, the chat, the waiting and loading windows) are no one's.
+    void NoteOpenedOver(int32_t id);
+    void CloseOpenedOver(int32_t entryId);
 
     bool m_Unwinding = false;
     bool m_SetUp = false;
@@ -299,6 +305,8 @@ private:
     System::Ref<System::Object> m_SpriteLoader;
 
     static inline std::vector<HistoryEntry> s_History;
+    // The windows opened over each history window, in the order they opened.
+    static inline std::vector<std::pair<int32_t, int32_t>> s_OpenedOver;
     static inline float s_LoadedCount = 0;
 };
 } // namespace Ui

@@ -145,11 +145,13 @@ void RecordingGameUi::Navigate(int32_t windowId, const std::vector<int32_t>& par
 void RecordingGameUi::Back()
 {
     events.push_back({WindowEvent::kBack, history.empty() ? 0 : history.back().first, {}});
-    if (history.size() < 2)
+    // As the manager: the top entry's window closes, and the one below, if any, opens again.
+    if (history.empty())
         return;
     shown.erase(history.back().first);
     history.pop_back();
-    shown.insert(history.back().first);
+    if (!history.empty())
+        shown.insert(history.back().first);
 }
 
 void RecordingGameUi::BackTo(int32_t windowId)

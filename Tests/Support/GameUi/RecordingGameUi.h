@@ -85,6 +85,7 @@ public:
     void Navigate(int32_t windowId, const std::vector<int32_t>& params) override;
     bool IsShown(int32_t windowId) override { return shown.count(windowId) != 0; }
     void Back() override;
+    bool IsCurrentEntry(int32_t windowId) override { return !history.empty() && history.back().first == windowId; }
     void BackTo(int32_t windowId) override;
     void ReplaceTop(int32_t windowId, const std::vector<int32_t>& params) override;
     System::Ref<System::Object> GetWindow(int32_t windowId) override;

@@ -190,6 +190,23 @@ TEST(GameWalkSteps, ReadsScenePointsOffsetsAndThePlayersWaits)
     EXPECT_EQ(a[11].action, Action::CountObjects);
 }
 
+// Points of the screen, whatever lies there: fast taps and a press.
+TEST(GameWalkSteps, ReadsTapsAndPressesAtPointsOfTheScreen)
+{
+    WalkList walk;
+    std::string error;
+    ASSERT_TRUE(ParseWalk("step points\n  tap at 512 300.5 times 4\n  press at 12 700\n  release\n", "points.walk", walk, error)) << error;
+    const auto& a = walk.steps[0].actions;
+    ASSERT_EQ(a.size(), 3u);
+    EXPECT_EQ(a[0].action, Action::TapAt);
+    EXPECT_EQ(a[0].point[0], 512);
+    EXPECT_EQ(a[0].point[1], 300.5);
+    EXPECT_EQ(a[0].first, 4);
+    EXPECT_EQ(a[1].action, Action::PressAt);
+    EXPECT_EQ(a[1].point[0], 12);
+    EXPECT_EQ(a[1].point[1], 700);
+}
+
 // Keys of the open keyboard, with Shift and pressed again, and a text typed at its caret.
 TEST(GameWalkSteps, ReadsKeysAndTextsTypedAtTheCaret)
 {
@@ -258,6 +275,8 @@ TEST(GameWalkSteps, RefusesBadLinesNamingTheLine)
         {"step a\n  tap scene 1 nan 2\n", "w.walk:2: a coordinate is a number from -100000 to 100000, not \"nan\""},
         {"step a\n  tap scene 1 2 1e9\n", "w.walk:2: a coordinate is a number from -100000 to 100000, not \"1e9\""},
         {"step a\n  tap scene 1 2 3 within 4\n", "w.walk:2: unexpected \"within\" (tap scene X Y Z)"},
+        {"step a\n  tap at 1\n", "w.walk:2: too few words (tap at X Y [times COUNT])"},
+        {"step a\n  press at 1 2 within 3\n", "w.walk:2: unexpected \"within\" (press at X Y)"},
         {"step a\n  move by 5\n", "w.walk:2: too few words (move by X Y)"},
         {"step a\n  wait near 1 2 0\n", "w.walk:2: a distance is a number above 0 and up to 100000, not \"0\""},
         {"step a\n  wait away 1 2 -3\n", "w.walk:2: a distance is a number above 0 and up to 100000, not \"-3\""},

@@ -211,16 +211,22 @@ expect 1,9 => close
     c.Send(TestGameServer::Frame(1, 51, {}));
     c.Send(TestGameServer::Frame(1, 50, {}));
     EXPECT_EQ(c.Read(8, 2000), TestGameServer::Frame(1, 50, {1, 0}));
+    // A frame that nothing takes is only logged, and marked so.
+    c.Send(TestGameServer::Frame(10, 1, {0}));
     bool closed = false;
     c.Send(TestGameServer::Frame(1, 9, {1, 2, 3, 4}));
     EXPECT_TRUE(c.Read(1, 2000, &closed).empty());
     EXPECT_TRUE(closed);
     ASSERT_TRUE(server.WaitFor(1, 9, 1, 2000));
     std::vector<Tools::ReceivedFrame> got = server.Received();
-    ASSERT_EQ(got.size(), 7u);
+    ASSERT_EQ(got.size(), 8u);
     EXPECT_EQ(got[0].main, 1);
     EXPECT_EQ(got[0].sub, 71);
-    EXPECT_EQ(got[6].payload, (Bytes{1, 2, 3, 4}));
+    EXPECT_EQ(got[7].payload, (Bytes{1, 2, 3, 4}));
+    std::vector<bool> taken;
+    for (const Tools::ReceivedFrame& f : got)
+        taken.push_back(f.taken);
+    EXPECT_EQ(taken, (std::vector<bool>{true, true, true, true, true, true, false, true}));
 }
 
 TEST(ScenarioServer, OnceRulesHoldPerConnectionAndTheServerListensAgainOnItsPort)

@@ -568,6 +568,25 @@ TEST_F(LoginWindowTest, StartPopupDataHidesTheContentAfterThePopInAndLeadsOnToWi
     ConfigTables::ResetLoadingForTests();
 }
 
+// The login window making way for the role creation (or the game) takes what was opened over it
+// along: a quick start that answers after the start notices came, or while the help was open, leaves
+// neither under the window that follows.
+TEST_F(LoginWindowTest, ClosingItClosesWhatWasOpenedOverIt)
+{
+    w->Show(true);
+    UIManager::Navigate(LoginBackdrop::kStartPopupWindow);
+    UIManager::Open(53, {1});
+    UIManager::Open(57, {});
+    UIManager::Open(116, {0});
+    UIManager::Open(2, {});
+    w->Show(false);
+    for (int32_t id : {57, 58, 53, 116})
+        EXPECT_FALSE(ui.IsShown(id)) << id;
+    EXPECT_TRUE(ui.IsShown(2)) << "a window not of the login stays";
+    EXPECT_TRUE(ui.history.empty());
+    LoginBackdrop::Instance()->Stop();
+}
+
 TEST_F(LoginWindowTest, ARememberedAccountFillsTheAccountPageAndTheHistoryListsEveryAccount)
 {
     SettingsStore* store = SettingsStore::Instance();

@@ -92,6 +92,21 @@ protected:
     int panelShown = 0;
 };
 
+// From the settings in the game the window is navigated to over the main window, which closing it
+// brings back; the login window's panel stays as it was.
+TEST_F(StartNoticeWindowTest, ClosingItInTheGameGoesBackToTheMainWindow)
+{
+    ui.shown.clear();
+    UIManager::Navigate(kWindowMain);
+    UIManager::Navigate(Win58View::kWindowId);
+    ASSERT_FALSE(ui.IsShown(kWindowMain));
+    view->OnShow(true);
+    view->closeButton->Press();
+    EXPECT_FALSE(ui.IsShown(Win58View::kWindowId));
+    EXPECT_TRUE(ui.IsShown(kWindowMain));
+    EXPECT_EQ(panelShown, 0);
+}
+
 TEST_F(StartNoticeWindowTest, TheNoticesOfTheTextListAreItsRowsAndClosingBringsTheLoginPanelBack)
 {
     Ref<System::Array<TextListRow>> rows = System::Array<TextListRow>::New(4);
@@ -104,6 +119,8 @@ TEST_F(StartNoticeWindowTest, TheNoticesOfTheTextListAreItsRowsAndClosingBringsT
     EXPECT_EQ(view->Notices().size(), 2u) << "rows without a text show nothing";
     EXPECT_EQ(Shown(), (std::vector<std::string>{"Server maintenance at noon", "New roles this week"}));
 
+    // At the login.
+    ui.shown.insert(kWindowLogin);
     view->closeButton->Press();
     EXPECT_FALSE(ui.IsShown(Win58View::kWindowId));
     EXPECT_EQ(panelShown, 1);

@@ -222,6 +222,24 @@ TEST_F(ShopWindowTest, TheGroupTabsFollowTheOpenPanelAndThePageTabsLeadToWindow1
     Win18Ctrl::Release();
 }
 
+// Navigated to, the shop goes back to the window before; opened over the market (for a locked slot
+// of its sell page), it closes alone and the market stays.
+TEST_F(ShopWindowTest, ItsBackGoesTheWayTheShopCame)
+{
+    ui.shown.clear();
+    UIManager::Navigate(kWindowMain);
+    UIManager::Navigate(ShopWindow::kWindowId, {1, 1, 0});
+    window->OnBackClick();
+    EXPECT_TRUE(ui.IsShown(kWindowMain));
+    EXPECT_FALSE(ui.IsShown(ShopWindow::kWindowId));
+    UIManager::Navigate(74);
+    UIManager::Open(ShopWindow::kWindowId, {1, 1, 0});
+    window->OnBackClick();
+    EXPECT_FALSE(ui.IsShown(ShopWindow::kWindowId));
+    EXPECT_TRUE(ui.IsShown(74));
+    EXPECT_FALSE(ui.IsShown(kWindowMain));
+}
+
 TEST_F(ShopWindowTest, TheWindowLeavesTheControllerWhenItIsDestroyed)
 {
     UITest::DestroyNow(root);

@@ -121,8 +121,19 @@ TEST_F(RoleCardModelTest, TheCloseButtonGoesBackWithHistoryOrClosesAndCallsBackO
     filter->pickerMode = 1;
     filter->pickerFlag = 1;
     EXPECT_EQ(card.CloseButtonText(), 69874);
+    // Navigated to over window 16: back to it.
+    UIManager::Navigate(16);
+    UIManager::Navigate(17, {0});
     card.OnCloseClick();
     EXPECT_EQ(Last().kind, RecordingGameUi::WindowEvent::kBack);
+    EXPECT_TRUE(ui.IsShown(16));
+    EXPECT_EQ(calls, 0);
+    // A role's view opened over a window, not navigated to, closes itself alone: that window stays.
+    UIManager::Open(17, {0});
+    card.OnCloseClick();
+    EXPECT_EQ(Last().kind, RecordingGameUi::WindowEvent::kClose);
+    EXPECT_EQ(Last().id, 17);
+    EXPECT_TRUE(ui.IsShown(16));
     EXPECT_EQ(calls, 0);
     filter->pickerMode = 0;
     filter->pickerFlag = 0;

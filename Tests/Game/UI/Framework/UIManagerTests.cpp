@@ -605,3 +605,49 @@ TEST_F(UIManagerTest, TheManagerIsTheGameUiOfTheLowerLayers)
     Game::UIManager::Close(10);
     EXPECT_EQ(events.seen.back(), "closed10");
 }
+
+// A window closes itself the way it came: one the navigation brought goes back to what it put away,
+// one opened over another closes alone.
+TEST_F(UIManagerTest, AWindowDismissedGoesTheWayItCame)
+{
+    Game::UIManager::Navigate(10);
+    Game::UIManager::Navigate(20);
+    ASSERT_FALSE(Game::UIManager::IsShown(10));
+    Game::UIManager::Dismiss(20);
+    EXPECT_FALSE(Game::UIManager::IsShown(20));
+    EXPECT_TRUE(Game::UIManager::IsShown(10));
+    Game::UIManager::Open(30, {});
+    Game::UIManager::Dismiss(30);
+    EXPECT_FALSE(Game::UIManager::IsShown(30));
+    EXPECT_TRUE(Game::UIManager::IsShown(10));
+    EXPECT_EQ(Ui::UIManager::HistorySnapshot().size(), 1u);
+}
+
+TEST_F(UIManagerTest, AWindowOpenedOverTheCurrentWindowGoesWithIt)
+{
+    // 20 and 30 stand on one layer, 10 on another.
+    // Put away by Back: the window over it goes too.
+    Game::UIManager::Navigate(20);
+    Game::UIManager::Open(30, {});
+    manager->GoBack();
+    EXPECT_FALSE(Game::UIManager::IsShown(20));
+    EXPECT_FALSE(Game::UIManager::IsShown(30));
+
+    // Put away by a navigation onwards: the window over it does not stay over the next one, nor
+    // come back with it.
+    Game::UIManager::Navigate(20);
+    Game::UIManager::Open(30, {});
+    Game::UIManager::Navigate(10);
+    EXPECT_FALSE(Game::UIManager::IsShown(30));
+    manager->GoBack();
+    EXPECT_TRUE(Game::UIManager::IsShown(20));
+    EXPECT_FALSE(Game::UIManager::IsShown(30));
+    manager->GoBack();
+
+    // A window of another layer (a notice, a tip, a box) is no one's; nor is the HUD.
+    Game::UIManager::Navigate(20);
+    Game::UIManager::Open(10, {});
+    manager->GoBack();
+    EXPECT_TRUE(Game::UIManager::IsShown(10));
+    Game::UIManager::Close(10);
+}

@@ -1,0 +1,366 @@
+// The explorer's checks, each shown failing on a planted fault and passing what the game sample
+// rightly does: the log's entries, the texts shown, a burst's requests, blocked input, the way back,
+// the ground under the player's character and the screen standing still.
+
+#include "Tools/GameSample/ExploreChecks.h"
+
+#include "Game/Text/GameGeometry.h"
+#include "Runtime/Utilities/Log.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+namespace
+{
+using namespace GameExplore;
+
+struct LogCase
+{
+    const char* message;
+    int mode;
+    const char* fault; // empty: none
+};
+
+TEST(ExploreChecks, TheLogFailsOnExceptionsLoadsAllocatorsErrorsAndMissingTexts)
+{
+    const LogCase cases[] = {
+        // Planted: what the help window's exception leaves in the log.
+        {"NullReferenceException: Object reference not set to an instance of an object", kModeScriptException, "an exception"},
+        {"NetManager: the handler of (10,1) threw InvalidCastException", kModeLog, "an exception"},
+        {"The resource UI/Wn071 could not be loaded from the resource file!", kModeError, "something could not be loaded"},
+        {"Freeing memory that no allocator owns: 0x5581 (MemoryLabel: Default)", kModeLog, "memory freed through an allocator that does not own it"},
+        {"GameText.GetText: no text 28068 in the text table", kModeLog, "a text id without its text"},
+        {"A local wait (0, 0) has been pending for more than 30 seconds.", kModeLog, "a wait that does not end"},
+        {"Win13Ctrl: the formation could not be parsed", kModeError, "an error"},
+        {"An assertion", kError | kAssert, "an error"},
+        // What a run rightly logs.
+        {"Map 101 ready", kModeLog, ""},
+        {"NetManager: connection dropped: the server closed the connection", kModeLog, ""},
+        {"Unloading 4375 unused Assets to reduce memory usage. Loaded Objects now: 10397.", kModeLog, ""},
+        {"A warning of the engine", kModeWarning, ""},
+        // The drivers' own lines name what they tap, whatever its name.
+        {"Explore: 12: tap 53/ExceptionButton", kModeLog, ""},
+        {"Walk: step could not be loaded", kModeLog, ""},
+    };
+    for (const LogCase& c : cases)
+        EXPECT_EQ(LogFault(c.message, c.mode), c.fault) << c.message;
+}
+
+TEST(ExploreChecks, TextsFailOnUnfilledFormatsAndValuesWithoutTheirText)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"{0} gold", "an unfilled format {0}"},
+        {"Level {12}", "an unfilled format {12}"},
+        {"Gain %112&0% power", "an unfilled placeholder %112&0%"},
+        {"Costs %101%", "an unfilled placeholder %101%"},
+        {"True|3", "a value shown as \"True|\""},
+        {"Power NaN", "\"NaN\" where a value belongs"},
+        {"-nan", "\"nan\" where a value belongs"},
+        {"null", "\"null\" where a value belongs"},
+        {"Guild: null", "\"null\" where a value belongs"},
+        {"Level 7", ""},
+        {"50% more, 20% less", ""},
+        {"Nullify the banner", ""},
+        {"Nancy of the north", ""},
+        {"{ braces }", ""},
+        {"\xE5\x88\x98\xE5\xA4\x87 12", ""},
+        {"", ""},
+    };
+    for (const auto& [text, fault] : cases)
+        EXPECT_EQ(TextFault(text), fault) << text;
+}
+
+TEST(ExploreChecks, ABurstSendsAtMostOneRequestThatSpendsOrClaims)
+{
+    BurstCheck burst;
+    EXPECT_FALSE(burst.Knows());
+    burst.SetSpending({{{3, 10}, "Win80Ctrl::SendBuy"}, {{15, 4}, "Win112Ctrl::ClaimCard"}});
+    EXPECT_TRUE(burst.Knows());
+    // Planted: five taps on Buy that reach the server twice.
+    burst.Begin();
+    burst.Sent({3, 10});
+    burst.Sent({3, 34});
+    burst.Sent({3, 10});
+    EXPECT_EQ(burst.End(), "a burst of taps sent 2 requests that spend or claim: 2 x (3,10) (Win80Ctrl::SendBuy)");
+    // A purchase and a claim are two as well.
+    burst.Begin();
+    burst.Sent({3, 10});
+    burst.Sent({15, 4});
+    EXPECT_EQ(burst.End(), "a burst of taps sent 2 requests that spend or claim: 1 x (3,10) (Win80Ctrl::SendBuy), 1 x (15,4) (Win112Ctrl::ClaimCard)");
+    // One purchase, and a page turned for each tap, are what a person meant.
+    burst.Begin();
+    burst.Sent({3, 10});
+    burst.Sent({15, 101});
+    burst.Sent({15, 101});
+    EXPECT_EQ(burst.End(), "");
+    // Requests outside a burst are not its own.
+    burst.Sent({3, 10});
+    burst.Sent({3, 10});
+    burst.Begin();
+    EXPECT_EQ(burst.End(), "");
+}
+
+BlockCheck::Frame At(double now, int64_t frame, bool blocking, std::vector<WaitSample> waits = {}, std::vector<Pair> replies = {})
+{
+    BlockCheck::Frame f;
+    f.now = now;
+    f.frame = frame;
+    f.blocking = blocking;
+    f.waits = std::move(waits);
+    f.replies = std::move(replies);
+    return f;
+}
+
+TEST(ExploreChecks, InputBlockedLongerThanTheServersAnswerAndASecondFails)
+{
+    const WaitSample buy{{3, 10}, true, 9.5f};
+    {
+        // The reply comes, the blocker goes with the settling moment after it.
+        BlockCheck check;
+        EXPECT_EQ(check.Check(At(0.0, 0, true, {buy})), "");
+        EXPECT_EQ(check.Check(At(0.4, 24, true, {buy}, {{3, 10}})), "");
+        EXPECT_EQ(check.Check(At(0.9, 54, false)), "");
+    }
+    {
+        // Planted: the reply came and the wait stayed, blocking.
+        BlockCheck check;
+        EXPECT_EQ(check.Check(At(0.0, 0, true, {buy})), "");
+        EXPECT_EQ(check.Check(At(0.5, 30, true, {buy}, {{3, 10}})), "");
+        EXPECT_EQ(check.Check(At(1.4, 84, true, {buy})), "");
+        EXPECT_EQ(check.Check(At(1.7, 102, true, {buy})), "input stays blocked 1.2 s after the reply (3,10) came");
+    }
+    {
+        // On a slow machine the same second holds few frames: the frames are waited for too.
+        BlockCheck check;
+        EXPECT_EQ(check.Check(At(0.0, 0, true, {buy})), "");
+        EXPECT_EQ(check.Check(At(0.5, 3, true, {buy}, {{3, 10}})), "");
+        EXPECT_EQ(check.Check(At(3.0, 20, true, {buy})), "");
+        EXPECT_EQ(check.Check(At(6.0, 40, true, {buy})), "input stays blocked 5.5 s after the reply (3,10) came");
+    }
+    {
+        // Planted: the blocker shown with nothing waiting.
+        BlockCheck check;
+        EXPECT_EQ(check.Check(At(0.0, 0, true)), "");
+        EXPECT_EQ(check.Check(At(1.0, 60, true)), "");
+        EXPECT_EQ(check.Check(At(1.2, 72, true)), "input stays blocked 1.2 s while nothing waits");
+        // A window loading is something waiting.
+        check.Reset();
+        EXPECT_EQ(check.Check(At(2.0, 80, true, {WaitSample{{0, 71}, false, 0}})), "");
+        EXPECT_EQ(check.Check(At(9.0, 500, true, {WaitSample{{0, 71}, false, 0}})), "");
+    }
+    {
+        // Planted: a request the server never answers comes to its time-out; a server that is away
+        // may leave it so.
+        BlockCheck check;
+        EXPECT_EQ(check.Check(At(0.0, 0, true, {WaitSample{{10, 1}, true, 1.5f}})), "");
+        EXPECT_EQ(check.Check(At(0.5, 30, true, {WaitSample{{10, 1}, true, 0.9f}})), "request (10,1) got no answer from the server and times out");
+        BlockCheck away;
+        BlockCheck::Frame f = At(0.5, 30, true, {WaitSample{{10, 1}, true, 0.9f}});
+        f.serverAway = true;
+        EXPECT_EQ(away.Check(f), "");
+    }
+}
+
+// Windows one over another, each with its way back or none: a tap on a way back closes the front
+// window, or opens the window it names.
+class FakeScreen : public WayBackScreen
+{
+public:
+    struct Window
+    {
+        int id;
+        bool hasWayBack;
+        int opens; // 0: the way back closes it
+    };
+    std::vector<Window> stack; // front last
+    int unsettledFor = 0;      // frames the screen is still moving
+    int homeAfter = 0;         // frames after the last tap before the window below shows
+
+    bool AtHome() override { return stack.size() == 1 && stack.back().id == 2 && homeAfter-- <= 0; }
+    bool Settled() override { return unsettledFor-- <= 0; }
+    bool TapWayBack(std::string& tapped) override
+    {
+        const Window front = stack.back();
+        if (!front.hasWayBack)
+            return false;
+        tapped = std::to_string(front.id) + "/BackButton";
+        stack.pop_back();
+        if (front.opens != 0)
+            stack.push_back(Window{front.opens, true, front.id});
+        unsettledFor = 3;
+        return true;
+    }
+    std::string Describe() override
+    {
+        std::string out = "windows";
+        for (auto it = stack.rbegin(); it != stack.rend(); ++it)
+            out += " " + std::to_string(it->id);
+        return out;
+    }
+};
+
+// Plays the way back frame by frame, a frame a 60th of a second, until it ends.
+WayBack::Step PlayWayBack(FakeScreen& screen, WayBack& way, std::string& why)
+{
+    way.Start(0);
+    for (int frame = 1; frame < 60 * 120; ++frame)
+        if (const WayBack::Step step = way.Frame(screen, frame / 60.0, why); step != WayBack::Step::Waiting)
+            return step;
+    return WayBack::Step::Waiting;
+}
+
+TEST(ExploreChecks, TheWayBackReachesTheMainWindowWithinTenTapsOrFails)
+{
+    {
+        FakeScreen screen;
+        screen.stack = {{2, false, 0}, {15, true, 0}, {39, true, 0}};
+        WayBack way;
+        std::string why;
+        EXPECT_EQ(PlayWayBack(screen, way, why), WayBack::Step::Home) << why;
+        EXPECT_EQ(way.Tapped(), (std::vector<std::string>{"39/BackButton", "15/BackButton"}));
+    }
+    {
+        // The main window comes back a second after the last tap, while nothing moves.
+        FakeScreen screen;
+        screen.stack = {{2, false, 0}, {103, true, 0}};
+        screen.homeAfter = 60;
+        WayBack way;
+        std::string why;
+        EXPECT_EQ(PlayWayBack(screen, way, why), WayBack::Step::Home) << why;
+    }
+    {
+        // Planted: a window with no way back.
+        FakeScreen screen;
+        screen.stack = {{2, false, 0}, {15, true, 0}, {77, false, 0}};
+        WayBack way;
+        std::string why;
+        EXPECT_EQ(PlayWayBack(screen, way, why), WayBack::Step::Failed);
+        EXPECT_EQ(why, "no Back, Close, X or OK leads on from windows 77 15 2");
+    }
+    {
+        // Planted: two windows whose ways back open each other.
+        FakeScreen screen;
+        screen.stack = {{2, false, 0}, {60, true, 61}};
+        WayBack way;
+        std::string why;
+        EXPECT_EQ(PlayWayBack(screen, way, why), WayBack::Step::Failed);
+        EXPECT_EQ(way.Taps(), WayBack::kMaxTaps);
+        EXPECT_EQ(why.substr(0, 62), "no way back to the main window within 10 taps: windows 60 2 (t");
+    }
+    {
+        // Planted: a screen that never settles.
+        FakeScreen screen;
+        screen.stack = {{2, false, 0}, {4, true, 0}};
+        screen.unsettledFor = 1 << 30;
+        WayBack way;
+        std::string why;
+        EXPECT_EQ(PlayWayBack(screen, way, why), WayBack::Step::Failed);
+        EXPECT_EQ(why, "the screen did not settle within 30 s on its way back: windows 4 2");
+    }
+}
+
+// A map whose ground is a solid box of the ground layer over x and z from -20 to 20, its top at 0,
+// with a trigger of the ground's tag beside it.
+class FakeRays : public Game::IGroundRays
+{
+public:
+    bool CastDown(const ZorvoEngine::Vector3& origin, int32_t, float& hitHeight) override
+    {
+        if (!OverGround(origin))
+            return false;
+        hitHeight = 0;
+        return origin.y >= 0;
+    }
+    std::vector<Hit> CastDownAll(const ZorvoEngine::Vector3& origin, float distance, int32_t) override
+    {
+        std::vector<Hit> hits;
+        if (OverGround(origin) && origin.y >= 0 && origin.y - distance <= 0)
+            hits.push_back(Hit{ZorvoEngine::Vector3{origin.x, 0, origin.z}, false, true});
+        if (origin.x > 30 && origin.x < 40 && origin.y >= 0 && origin.y - distance <= 0)
+            hits.push_back(Hit{ZorvoEngine::Vector3{origin.x, 0, origin.z}, true, true});
+        return hits;
+    }
+
+private:
+    static bool OverGround(const ZorvoEngine::Vector3& p) { return p.x > -20 && p.x < 20 && p.z > -20 && p.z < 20; }
+};
+
+TEST(ExploreChecks, ThePlayersCharacterStaysOnTheGroundInsideTheMap)
+{
+    FakeRays rays;
+    EXPECT_EQ(GroundFault(rays, 0, 0, 0), "");
+    EXPECT_EQ(GroundFault(rays, 19.5f, 0.4f, -19.5f), "");
+    // On a slope a little below its feet, or just above them.
+    EXPECT_EQ(GroundFault(rays, 3, -1.2f, 3), "");
+    // Planted: off the map's edge.
+    EXPECT_EQ(GroundFault(rays, 25, 0, 0), "the player's character at (25.0, 0.0, 0.0) has left the map: there is no ground under it");
+    // A trigger of the ground's tag is no ground to stand on.
+    EXPECT_EQ(GroundFault(rays, 35, 0, 0),
+              "the player's character at (35.0, 0.0, 0.0) has left the map: there is no ground under it (under it: a trigger at 0.0 tagged as ground)");
+    // Sunk under the ground, and floating far above it.
+    EXPECT_EQ(GroundFault(rays, 2, -2.8f, 2), "the player's character at (2.0, -2.8, 2.0) is off the ground, which lies at 0.0 there");
+    EXPECT_EQ(GroundFault(rays, 2, 6, 2), "the player's character at (2.0, 6.0, 2.0) is off the ground, which lies at 0.0 there");
+    EXPECT_EQ(GroundFault(rays, 0, std::numeric_limits<float>::quiet_NaN(), 0), "the player's character stands nowhere: (0.0, nan, 0.0)");
+}
+
+TEST(ExploreChecks, AScreenUnchangedForTwentySecondsIsStill)
+{
+    StillScreen still;
+    EXPECT_FALSE(still.Still(7, 0));
+    EXPECT_FALSE(still.Still(7, 19.9));
+    EXPECT_TRUE(still.Still(7, 20.0));
+    // The time counts anew, and from any change.
+    EXPECT_FALSE(still.Still(7, 30));
+    EXPECT_FALSE(still.Still(8, 39));
+    EXPECT_FALSE(still.Still(8, 58));
+    EXPECT_TRUE(still.Still(8, 59.5));
+}
+
+TEST(ExploreChecks, TheGeneratorGivesASeedItsOwnChoices)
+{
+    Random a(42), b(42), c(43);
+    std::vector<uint64_t> first, second, other;
+    for (int i = 0; i < 8; ++i)
+    {
+        first.push_back(a.Next());
+        second.push_back(b.Next());
+        other.push_back(c.Next());
+    }
+    EXPECT_EQ(first, second);
+    EXPECT_NE(first, other);
+    // Choices by weight never take a weight of 0; none to take is -1.
+    Random r(1);
+    std::set<int32_t> taken;
+    for (int i = 0; i < 200; ++i)
+        taken.insert(r.Weighted({0, 2, 0, 1}));
+    EXPECT_EQ(taken, (std::set<int32_t>{1, 3}));
+    EXPECT_EQ(r.Weighted({0, 0}), -1);
+    EXPECT_EQ(r.Weighted({}), -1);
+    for (int i = 0; i < 100; ++i)
+    {
+        const double u = r.Between(0.2, 2.0);
+        EXPECT_GE(u, 0.2);
+        EXPECT_LT(u, 2.0);
+        EXPECT_LT(r.Below(5), 5);
+    }
+}
+
+TEST(ExploreChecks, TheReportNamesTheWindowsReachedTheShareAndTheControls)
+{
+    Coverage coverage;
+    coverage.windows = {2, 15, 101};
+    coverage.controls = {{"2/ShopButton", 3}, {"15/TabActions", 1}};
+    EXPECT_EQ(coverage.Report({2, 15, 53, 101}),
+              (std::vector<std::string>{"windows reached (3): 2 15 101", "share of the sample's windows: 3 of 4 (75%)", "windows not reached: 53",
+                                        "controls tapped (2):", "  15/TabActions x1", "  2/ShopButton x3"}));
+    EXPECT_EQ(coverage.Report({}).size(), 4u);
+    // A window no control opens counts once reached, and is named apart while not.
+    EXPECT_EQ(coverage.Report({2, 15, 53, 101, 127, 130}, {15, 127}),
+              (std::vector<std::string>{"windows reached (3): 2 15 101", "share of the sample's windows: 3 of 5 (60%)", "windows not reached: 53 130",
+                                        "windows without a control that opens them, not reached: 127", "controls tapped (2):",
+                                        "  15/TabActions x1", "  2/ShopButton x3"}));
+}
+} // namespace

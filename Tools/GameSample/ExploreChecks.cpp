@@ -1,0 +1,339 @@
+#include "Tools/GameSample/ExploreChecks.h"
+
+#include "Game/Text/GameGeometry.h"
+#include "Runtime/Utilities/Log.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <regex>
+
+namespace GameExplore
+{
+std::string PairText(const Pair& pair) { return "(" + std::to_string(pair.first) + "," + std::to_string(pair.second) + ")"; }
+
+// ---- Random ----
+
+Random::Random(uint64_t seed) : m_State(seed * 0x9E3779B97F4A7C15ull + 0x2545F4914F6CDD1Dull)
+{
+    if (m_State == 0)
+        m_State = 0x2545F4914F6CDD1Dull;
+    for (int i = 0; i < 4; ++i)
+        Next();
+}
+
+uint64_t Random::Next()
+{
+    m_State ^= m_State >> 12;
+    m_State ^= m_State << 25;
+    m_State ^= m_State >> 27;
+    return m_State * 0x2545F4914F6CDD1Dull;
+}
+
+double Random::Unit() { return double(Next() >> 11) * (1.0 / 9007199254740992.0); }
+
+int32_t Random::Below(int32_t n) { return n <= 0 ? 0 : int32_t(Next() % uint64_t(n)); }
+
+double Random::Between(double low, double high) { return low + (high - low) * Unit(); }
+
+int32_t Random::Weighted(const std::vector<double>& weights)
+{
+    double total = 0;
+    for (double w : weights)
+        total += w > 0 ? w : 0;
+    if (!(total > 0))
+        return -1;
+    double at = Unit() * total;
+    int32_t last = -1;
+    for (size_t i = 0; i < weights.size(); ++i)
+    {
+        if (!(weights[i] > 0))
+            continue;
+        last = int32_t(i);
+        if (at < weights[i])
+            return last;
+        at -= weights[i];
+    }
+    return last;
+}
+
+// ---- the log ----
+
+std::string LogFault(std::string_view message, int32_t mode)
+{
+    // The drivers' own lines name what they do, not what went wrong.
+    if (message.starts_with("Explore:") || message.starts_with("Walk:") || message.starts_with("Harness:"))
+        return {};
+    const auto has = [&](std::string_view part) { return message.find(part) != std::string_view::npos; };
+    if ((mode & kScriptingException) != 0 || has("Exception"))
+        return "an exception";
+    if (has("could not be loaded"))
+        return "something could not be loaded";
+    if (has("Freeing memory that no allocator owns"))
+        return "memory freed through an allocator that does not own it";
+    if (has("GameText.GetText: no text"))
+        return "a text id without its text";
+    if (has("has been pending for more than 30 seconds"))
+        return "a wait that does not end";
+    if ((mode & (kError | kAssert | kFatal)) != 0)
+        return "an error";
+    return {};
+}
+
+// ---- texts ----
+
+std::string TextFault(std::string_view text)
+{
+    static const std::regex format(R"(\{[0-9]+\})");
+    static const std::regex placeholder(R"(%[0-9]+(&[^%\s]*)?%)");
+    static const std::regex value(R"((^|[^A-Za-z])(NaN|nan|null)([^A-Za-z]|$))");
+    const std::string s(text);
+    std::smatch m;
+    if (std::regex_search(s, m, format))
+        return "an unfilled format " + m.str(0);
+    if (std::regex_search(s, m, placeholder))
+        return "an unfilled placeholder " + m.str(0);
+    if (s.find("True|") != std::string::npos || s.find("False|") != std::string::npos)
+        return "a value shown as \"True|\"";
+    if (std::regex_search(s, m, value))
+        return "\"" + m.str(2) + "\" where a value belongs";
+    return {};
+}
+
+// ---- bursts ----
+
+void BurstCheck::Begin()
+{
+    m_Open = true;
+    m_Sent.clear();
+}
+
+void BurstCheck::Sent(const Pair& request)
+{
+    if (m_Open)
+        ++m_Sent[request];
+}
+
+std::string BurstCheck::End()
+{
+    m_Open = false;
+    std::string fault;
+    int32_t spending = 0;
+    for (const auto& [request, count] : m_Sent)
+        if (auto named = m_Spending.find(request); named != m_Spending.end())
+        {
+            spending += count;
+            fault += (fault.empty() ? "" : ", ") + std::to_string(count) + " x " + PairText(request) + " (" + named->second + ")";
+        }
+    if (spending <= 1)
+        return {};
+    return "a burst of taps sent " + std::to_string(spending) + " requests that spend or claim: " + fault;
+}
+
+// ---- blocked input ----
+
+void BlockCheck::Reset()
+{
+    m_Waiting.clear();
+    m_Answered.clear();
+    m_IdleBlocked = false;
+}
+
+std::string BlockCheck::Check(const Frame& f)
+{
+    std::set<Pair> network;
+    for (const WaitSample& w : f.waits)
+        if (w.network)
+        {
+            network.insert(w.request);
+            if (!f.serverAway && w.timeLeft <= kTimingOut)
+                return "request " + PairText(w.request) + " got no answer from the server and times out";
+        }
+    // Marks of requests no longer waited for go; new ones start.
+    for (auto it = m_Waiting.begin(); it != m_Waiting.end();)
+        if (network.count(it->first) == 0)
+        {
+            m_Answered.erase(it->first);
+            it = m_Waiting.erase(it);
+        }
+        else
+            ++it;
+    for (const Pair& p : network)
+        m_Waiting.try_emplace(p, Mark{f.now, f.frame});
+    for (const Pair& r : f.replies)
+        if (m_Waiting.count(r) != 0)
+            m_Answered.try_emplace(r, Mark{f.now, f.frame});
+
+    if (!f.blocking)
+    {
+        m_IdleBlocked = false;
+        return {};
+    }
+    for (const auto& [request, answered] : m_Answered)
+        if (Past(answered, f))
+        {
+            char text[160];
+            std::snprintf(text, sizeof text, "input stays blocked %.1f s after the reply %s came", f.now - answered.at, PairText(request).c_str());
+            return text;
+        }
+    if (!f.waits.empty())
+    {
+        m_IdleBlocked = false;
+        return {};
+    }
+    if (!m_IdleBlocked)
+    {
+        m_IdleBlocked = true;
+        m_IdleSince = Mark{f.now, f.frame};
+    }
+    if (Past(m_IdleSince, f))
+    {
+        char text[128];
+        std::snprintf(text, sizeof text, "input stays blocked %.1f s while nothing waits", f.now - m_IdleSince.at);
+        return text;
+    }
+    return {};
+}
+
+// ---- the way back ----
+
+void WayBack::Start(double now)
+{
+    m_Running = true;
+    m_Since = now;
+    m_Lost = -1;
+    m_Tapped.clear();
+}
+
+WayBack::Step WayBack::Frame(WayBackScreen& screen, double now, std::string& why)
+{
+    if (!m_Running)
+        return Step::Home;
+    const auto fail = [&](const std::string& text) {
+        m_Running = false;
+        why = text;
+        if (!m_Tapped.empty())
+        {
+            why += " (tapped";
+            for (size_t i = 0; i < m_Tapped.size(); ++i)
+                why += (i == 0 ? " " : ", ") + m_Tapped[i];
+            why += ")";
+        }
+        return Step::Failed;
+    };
+    if (now - m_Since < (m_Tapped.empty() ? 0.0 : kAfterTap))
+        return Step::Waiting;
+    if (!screen.Settled())
+    {
+        if (now - m_Since > kSettleLimit)
+            return fail("the screen did not settle within " + std::to_string(int32_t(kSettleLimit)) + " s on its way back: " + screen.Describe());
+        return Step::Waiting;
+    }
+    if (screen.AtHome())
+    {
+        m_Running = false;
+        return Step::Home;
+    }
+    if (Taps() >= kMaxTaps)
+        return fail("no way back to the main window within " + std::to_string(kMaxTaps) + " taps: " + screen.Describe());
+    std::string tapped;
+    if (!screen.TapWayBack(tapped))
+    {
+        // A window on its way in after the last tap is given a moment to come.
+        if (m_Lost < 0)
+            m_Lost = now;
+        if (now - m_Lost < kLookFor)
+            return Step::Waiting;
+        return fail("no Back, Close, X or OK leads on from " + screen.Describe());
+    }
+    m_Lost = -1;
+    m_Tapped.push_back(tapped);
+    m_Since = now;
+    return Step::Waiting;
+}
+
+// ---- the ground ----
+
+std::string GroundFault(Game::IGroundRays& rays, float x, float y, float z)
+{
+    char where[96];
+    std::snprintf(where, sizeof where, "(%.1f, %.1f, %.1f)", x, y, z);
+    if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z))
+        return std::string("the player's character stands nowhere: ") + where;
+    // From a little above the feet down to a little below them: a character walking a slope or a
+    // step stands on ground within that reach.
+    constexpr float kAbove = 2.0f, kBelow = 1.5f;
+    const std::vector<Game::IGroundRays::Hit> hits =
+        rays.CastDownAll(ZorvoEngine::Vector3{x, y + kAbove, z}, kAbove + kBelow, 1 << Game::GameUtil::kGroundLayer);
+    for (const Game::IGroundRays::Hit& hit : hits)
+        if (hit.hasTag && !hit.isTrigger)
+            return {};
+    float ground = 0;
+    if (rays.CastDown(ZorvoEngine::Vector3{x, y + 1000.0f, z}, 1 << Game::GameUtil::kGroundLayer, ground))
+    {
+        char text[160];
+        std::snprintf(text, sizeof text, "the player's character at %s is off the ground, which lies at %.1f there", where, ground);
+        return text;
+    }
+    // What lies under it instead, on any layer, says where it went.
+    std::string under;
+    for (const Game::IGroundRays::Hit& hit : rays.CastDownAll(ZorvoEngine::Vector3{x, y + 1000.0f, z}, 2000.0f, ~0))
+    {
+        char text[96];
+        std::snprintf(text, sizeof text, "%s%s at %.1f%s", under.empty() ? "" : ", ", hit.isTrigger ? "a trigger" : "a collider", hit.point.y,
+                      hit.hasTag ? " tagged as ground" : "");
+        under += text;
+    }
+    return std::string("the player's character at ") + where + " has left the map: there is no ground under it" +
+           (under.empty() ? std::string() : " (under it: " + under + ")");
+}
+
+// ---- the screen ----
+
+bool StillScreen::Still(uint64_t signature, double now)
+{
+    if (m_Since < 0 || signature != m_Signature)
+    {
+        m_Signature = signature;
+        m_Since = now;
+        return false;
+    }
+    if (now - m_Since < kStillFor)
+        return false;
+    m_Since = now;
+    return true;
+}
+
+// ---- coverage ----
+
+std::vector<std::string> Coverage::Report(const std::set<int32_t>& sampleWindows, const std::set<int32_t>& noWayIn) const
+{
+    std::vector<std::string> lines;
+    std::string reached;
+    for (int32_t w : windows)
+        reached += (reached.empty() ? "" : " ") + std::to_string(w);
+    lines.push_back("windows reached (" + std::to_string(windows.size()) + "): " + reached);
+    if (!sampleWindows.empty())
+    {
+        std::string missed, closed;
+        int32_t in = 0, counted = 0;
+        for (int32_t w : sampleWindows)
+            if (windows.count(w) != 0)
+                ++in, ++counted;
+            else if (noWayIn.count(w) != 0)
+                closed += (closed.empty() ? "" : " ") + std::to_string(w);
+            else
+                ++counted, missed += (missed.empty() ? "" : " ") + std::to_string(w);
+        char share[160];
+        std::snprintf(share, sizeof share, "share of the sample's windows: %d of %d (%.0f%%)", in, counted, counted > 0 ? 100.0 * in / counted : 0.0);
+        lines.push_back(share);
+        lines.push_back("windows not reached: " + (missed.empty() ? std::string("none") : missed));
+        if (!closed.empty())
+            lines.push_back("windows without a control that opens them, not reached: " + closed);
+    }
+    lines.push_back("controls tapped (" + std::to_string(controls.size()) + "):");
+    for (const auto& [control, count] : controls)
+        lines.push_back("  " + control + " x" + std::to_string(count));
+    return lines;
+}
+} // namespace GameExplore

@@ -1,0 +1,208 @@
+#pragma once
+// The explorer's checks (docs/game-sample-walk.md, "The explorer"): each is fed with what the
+// explorer sees as it plays the game sample (the log's entries, the requests a burst of taps sends,
+// the waits of the pending-request tracker and the replies handled, the way back from the screen it
+// is on, the ground under the player's character, the texts shown) and says, when it fails, what a
+// person would call the fault, in words. They know nothing of the engine: the explorer reads the
+// game for them, and the tests feed them planted faults.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace Game
+{
+class IGroundRays;
+}
+
+namespace GameExplore
+{
+// A request or reply of the game's frame protocol: (main, sub).
+using Pair = std::pair<int32_t, int32_t>;
+std::string PairText(const Pair& pair);
+
+// The explorer's seeded generator (xorshift64*): the same choices for a seed on every machine.
+class Random
+{
+public:
+    explicit Random(uint64_t seed);
+    uint64_t Next();
+    // [0, 1).
+    double Unit();
+    // [0, n); 0 when n <= 0.
+    int32_t Below(int32_t n);
+    double Between(double low, double high);
+    bool Chance(double p) { return Unit() < p; }
+    // An index chosen with the weights' odds; -1 when no weight is above 0.
+    int32_t Weighted(const std::vector<double>& weights);
+
+private:
+    uint64_t m_State;
+};
+
+// What is wrong with an entry of the player's log (its text and mode flags): an exception, a window
+// or asset that could not be loaded, memory freed by the wrong allocator, an error of the game's
+// own, a text id without its text, a wait pending far too long. Empty when nothing is.
+std::string LogFault(std::string_view message, int32_t mode);
+
+// What is wrong with a text on the screen: an unfilled format ("{0}", "%112&0%"), "True|",
+// "NaN" or "null" where a value belongs. Empty when nothing is.
+std::string TextFault(std::string_view text);
+
+// A burst of taps (2-6 taps on one place, 100-300 ms apart) may send at most one request that
+// spends or claims: the second is a purchase or a claim the person did not mean.
+class BurstCheck
+{
+public:
+    // The requests that spend or claim, with the names of what sends them.
+    void SetSpending(std::map<Pair, std::string> spending) { m_Spending = std::move(spending); }
+    bool Knows() const { return !m_Spending.empty(); }
+    void Begin();
+    bool Open() const { return m_Open; }
+    // A request the game sent while the burst is open.
+    void Sent(const Pair& request);
+    // The burst is over (its last tap answered and settled): what it did wrong, or empty.
+    std::string End();
+
+private:
+    std::map<Pair, std::string> m_Spending;
+    std::map<Pair, int32_t> m_Sent;
+    bool m_Open = false;
+};
+
+// One wait of the pending-request tracker as the explorer sees it in a frame.
+struct WaitSample
+{
+    Pair request;
+    bool network = false;
+    // Seconds before a network wait times out.
+    float timeLeft = 0;
+};
+
+// Input blocked and requests that time out. The server answers every request of the sample's
+// scenario, so the tracker's waits end with the replies: input that stays blocked for more than a
+// second (and 30 frames) after the reply of what it waits for came, or while nothing waits at all,
+// is stuck; a request that comes within a second of its time-out got no answer. On a slow machine
+// the replies come later and the frames slower, and the check waits as long.
+class BlockCheck
+{
+public:
+    static constexpr double kAfterReply = 1.0;
+    static constexpr int64_t kAfterReplyFrames = 30;
+    static constexpr float kTimingOut = 1.0f;
+
+    struct Frame
+    {
+        double now = 0;
+        int64_t frame = 0;
+        // The blocker (the waiting window) catches every touch: not only the settling moment around
+        // a tapped place.
+        bool blocking = false;
+        std::vector<WaitSample> waits;
+        // The replies handled since the last frame.
+        std::vector<Pair> replies;
+        // Requests may go unanswered (the server is silenced or down, or was a moment ago).
+        bool serverAway = false;
+    };
+    // The fault the frame shows, or empty.
+    std::string Check(const Frame& frame);
+    void Reset();
+
+private:
+    struct Mark
+    {
+        double at = 0;
+        int64_t frame = 0;
+    };
+    bool Past(const Mark& mark, const Frame& f) const { return f.now - mark.at > kAfterReply && f.frame - mark.frame > kAfterReplyFrames; }
+    // When each request waited for was first seen waiting, and when its reply came.
+    std::map<Pair, Mark> m_Waiting, m_Answered;
+    bool m_IdleBlocked = false;
+    Mark m_IdleSince;
+};
+
+// What the way back needs of the screen: whether the person is home (the main window or the login
+// window, nothing in front of it), whether the screen has settled (no finger down, no window growing
+// or loading, no request waiting), and a tap on the front window's own Back, Close, X or OK.
+class WayBackScreen
+{
+public:
+    virtual ~WayBackScreen() = default;
+    virtual bool AtHome() = 0;
+    virtual bool Settled() = 0;
+    // Taps the way back of the front window; false (with nothing tapped) when it shows none. tapped
+    // names what was tapped.
+    virtual bool TapWayBack(std::string& tapped) = 0;
+    // The windows shown, front first, for a fault.
+    virtual std::string Describe() = 0;
+};
+
+// Never stuck: from any screen the person reaches home by the windows' own Back, Close, X or OK
+// within ten taps. Run from the screen the explorer is on, one frame at a time.
+class WayBack
+{
+public:
+    static constexpr int32_t kMaxTaps = 10;
+    // The least time after a tap before the screen is looked at again, and the longest the screen
+    // may take to settle (a request waiting longer is the block check's to judge).
+    static constexpr double kAfterTap = 0.4;
+    static constexpr double kSettleLimit = 30.0;
+    // How long the screen may show no way back before that fails (a window on its way in).
+    static constexpr double kLookFor = 3.0;
+
+    enum class Step
+    {
+        Waiting,
+        Home,
+        Failed,
+    };
+    void Start(double now);
+    bool Running() const { return m_Running; }
+    Step Frame(WayBackScreen& screen, double now, std::string& why);
+    int32_t Taps() const { return int32_t(m_Tapped.size()); }
+    const std::vector<std::string>& Tapped() const { return m_Tapped; }
+
+private:
+    bool m_Running = false;
+    double m_Since = 0;
+    double m_Lost = -1;
+    std::vector<std::string> m_Tapped;
+};
+
+// The player's character on walkable ground inside the map: a ray down from above its feet must
+// meet the map's ground (a solid collider of the ground layer with the ground-point tag) near its
+// feet. Off the map's edge there is none.
+std::string GroundFault(Game::IGroundRays& rays, float x, float y, float z);
+
+// A change of what the screen shows, told by a signature of it the explorer takes now and then:
+// unchanged for 20 s, the explorer looks for the way back.
+class StillScreen
+{
+public:
+    static constexpr double kStillFor = 20.0;
+    // True once the signature has stayed the same for kStillFor since it last changed (then the
+    // time counts anew).
+    bool Still(uint64_t signature, double now);
+
+private:
+    uint64_t m_Signature = 0;
+    double m_Since = -1;
+};
+
+// The windows and controls a run reached, for its report.
+struct Coverage
+{
+    std::set<int32_t> windows;
+    // "WINDOW/PATH" of every control tapped, with how often.
+    std::map<std::string, int32_t> controls;
+    // The report's lines: the windows reached, the share of the sample's windows (when known) and
+    // the controls tapped. Windows the sample gives a person no control for (its walk opens them by
+    // `open`) count only when reached.
+    std::vector<std::string> Report(const std::set<int32_t>& sampleWindows, const std::set<int32_t>& noWayIn = {}) const;
+};
+} // namespace GameExplore

@@ -1,0 +1,1759 @@
+#include "Tools/GameSample/GameExplore.h"
+
+#include "Classes/Engine/EngineEntryPoints.h"
+#include "Game/Data/ConfigTables.h"
+#include "Game/Login/RequestWaitCtrl.h"
+#include "Game/Scene/HomeSceneManager.h"
+#include "Game/Scene/SceneActor.h"
+#include "Game/Text/GameGeometry.h"
+#include "Game/UI/Framework/UIManager.h"
+#include "Game/UI/Framework/UIWindow.h"
+#include "Game/UI/GameUi.h"
+#include "Platform/iOS/Driver.h"
+#include "Platform/iOS/TextInput.h"
+#include "Runtime/Core/CallbackArray.h"
+#include "Runtime/Utilities/Log.h"
+#include "ScriptingAPI/Bindings/ApplicationBindings.h"
+#include "ScriptingAPI/Bindings/ComponentBindings.h"
+#include "ScriptingAPI/Bindings/ObjectBindings.h"
+#include "ScriptingAPI/Core/EngineObject.h"
+#include "ScriptingAPI/Core/GameObject.h"
+#include "ScriptingAPI/Core/Transform.h"
+#include "ScriptingAPI/UI/EventReceivers.h"
+#include "ScriptingAPI/UI/InputField.h"
+#include "ScriptingAPI/UI/ScrollRect.h"
+#include "ScriptingAPI/UI/Selectable.h"
+#include "ScriptingAPI/UI/Slider.h"
+#include "ScriptingAPI/UI/Text.h"
+#include "Tools/GameSample/ExploreChecks.h"
+#include "Tools/GameSample/WalkInput.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <mutex>
+#include <regex>
+#include <sstream>
+
+class LoadedObjectQueue;
+
+namespace GameExplore
+{
+using GameWalk::Alive;
+using GameWalk::Finger;
+using GameWalk::Quoted;
+using System::Ref;
+using System::String;
+using ZorvoEngine::GameObject;
+
+namespace
+{
+// The windows a person sees over the game and never closes: the notices that come and go by
+// themselves, the scene's touch layer, its main menu and the floating texts, the floating gains of a
+// role (a power or level that rose), and the chat bar.
+constexpr int32_t kNoticeWindow = 5;
+constexpr int32_t kFloatingTextWindow = 8;
+constexpr int32_t kRoleFloatingTextWindow = 9;
+constexpr int32_t kSceneTouchWindow = 49;
+constexpr int32_t kSceneMenuWindow = 51;
+constexpr int32_t kChatWindow = 103;
+constexpr int32_t kHudWindows[] = {kNoticeWindow, kFloatingTextWindow, kRoleFloatingTextWindow, kSceneTouchWindow, kSceneMenuWindow, kChatWindow};
+// The guide: a step of it stands over a window and points at the control to tap next, which the person
+// follows; it leads on by that control, not by a way back.
+constexpr int32_t kGuideWindow = 56;
+// The message box: a box a person must be able to read.
+constexpr int32_t kBoxWindows[] = {Game::kWindowMessageBox};
+constexpr int32_t kDeveloperWindow = 999;
+// Home: the main window, or before the game the login window and a new account's role creation,
+// which leads on only by its role.
+constexpr int32_t kHomeWindows[] = {Game::kWindowMain, Game::kWindowLogin, Game::kWindowCreateRole};
+// The highest window id the registry is asked for.
+constexpr int32_t kLastWindowId = 999;
+
+constexpr int32_t kLastActions = 30;
+constexpr int32_t kWayBackEvery = 20;
+// The frames a lifted finger takes to reach the controls, and the steps of a slide (as a walk's).
+constexpr int32_t kSettleFrames = 2;
+constexpr int32_t kSlideSteps = 8;
+// How long the game may show nothing to tap at its start, and how long the screen may show no window.
+constexpr double kStartLimit = 240.0;
+constexpr double kEmptyLimit = 15.0;
+// How long after the server is back a request may still time out (the game's own time-out), and when
+// the way back is looked for after it.
+constexpr double kAwayAfter = 12.0;
+// The longest the explorer waits for the screen to settle before it chooses its next action, and
+// how long (and how many frames) the same windows show before it does.
+constexpr double kSettleBeforeChoosing = 10.0;
+constexpr double kSteadyFor = 0.3;
+constexpr int32_t kSteadyFrames = 10;
+// A line at least this often, so that what runs the player sees it go on.
+constexpr double kHeartbeat = 10.0;
+
+bool IsHud(int32_t id) { return std::find(std::begin(kHudWindows), std::end(kHudWindows), id) != std::end(kHudWindows); }
+bool IsBox(int32_t id) { return std::find(std::begin(kBoxWindows), std::end(kBoxWindows), id) != std::end(kBoxWindows); }
+bool IsHome(int32_t id) { return std::find(std::begin(kHomeWindows), std::end(kHomeWindows), id) != std::end(kHomeWindows); }
+
+double Now() { return ios::ActiveDriver().Now(); }
+
+std::string Fixed(double v, int digits = 1)
+{
+    char text[48];
+    std::snprintf(text, sizeof text, "%.*f", digits, v);
+    return text;
+}
+
+// ---- the log, as it is written ----
+
+struct LogEntry
+{
+    std::string message;
+    int32_t mode = 0;
+};
+std::mutex gLogMutex;
+std::vector<LogEntry> gLogEntries;
+LogFinalHook gPreviousLogHook = nullptr;
+
+void OnLogEntry(const char* message, const char* stackTrace, const char* detail, int errorNum, const char* file, int line, int mode,
+                int instanceID)
+{
+    {
+        std::lock_guard<std::mutex> lock(gLogMutex);
+        if (gLogEntries.size() < 10000)
+            gLogEntries.push_back(LogEntry{message != nullptr ? message : "", mode});
+    }
+    if (gPreviousLogHook != nullptr)
+        gPreviousLogHook(message, stackTrace, detail, errorNum, file, line, mode, instanceID);
+}
+
+std::vector<LogEntry> TakeLogEntries()
+{
+    std::lock_guard<std::mutex> lock(gLogMutex);
+    std::vector<LogEntry> out;
+    out.swap(gLogEntries);
+    return out;
+}
+
+// ---- the screen ----
+
+struct ShownWindow
+{
+    int32_t id = 0;
+    Ref<Game::UIWindow> window;
+    int32_t layer = 0;
+    int32_t sibling = 0;
+};
+
+// What a person can put a finger on.
+struct Control
+{
+    Ref<GameObject> object;
+    int32_t window = 0;
+    std::string name;
+    // The walk's path to it (empty when its name cannot be written in one) and its coverage key.
+    std::string path;
+    std::string key;
+    bool click = false, press = false, drag = false;
+    bool input = false, slider = false, scroll = false;
+    // One of the window's own ways back: Back, Close, X (rank 1), OK (rank 2), a battle's Retreat
+    // or Skip (rank 3).
+    int32_t wayBack = 0;
+};
+
+std::string NameOf(const Ref<GameObject>& o)
+{
+    Ref<String> n = o->get_name();
+    return n.Get() != nullptr ? n->ToUtf8() : std::string();
+}
+
+// Whether a name can stand in a walk's path.
+bool PathName(const std::string& name)
+{
+    if (name.empty() || name.size() > 120)
+        return false;
+    for (char c : name)
+        if (c == '/' || c == '[' || c == ']' || c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20)
+            return false;
+    return true;
+}
+
+int32_t WayBackRank(const std::string& name, const std::string& label)
+{
+    static const std::regex back(R"((^|[a-z0-9_])(Back|Close|Cancel|Return|Exit|Shut)(Button|Btn)?[0-9]*$)");
+    static const std::regex ok(R"((^|[a-z0-9_])(Ok|OK|Confirm|Sure|Yes)(Button|Btn)?[0-9]*$)");
+    if (name == "X" || name == "x" || std::regex_search(name, back) || label == "Back" || label == "Close" || label == "X" ||
+        label == "\xC3\x97" || label == "Cancel")
+        return 1;
+    if (std::regex_search(name, ok) || label == "OK" || label == "Ok" || label == "Confirm")
+        return 2;
+    // A battle is left by its own retreat or skipped to its end.
+    static const std::regex leave(R"((^|[a-z0-9_])(Retreat|Skip)(Button|Btn)?[0-9]*$)");
+    if (std::regex_search(name, leave) || label == "Retreat" || label == "Skip")
+        return 3;
+    return 0;
+}
+
+std::string LabelOf(const Ref<GameObject>& o)
+{
+    std::string text;
+    return GameWalk::TextOf(o, text) ? text : std::string();
+}
+
+// ---- what the explorer does ----
+
+// One step of an action, done over frames; the walk's line for it is written once it is done.
+struct Move
+{
+    enum class Kind
+    {
+        Down,
+        Up,
+        Slide,
+        Wait,
+        Keyboard, // until the keyboard an input opened shows
+        Text,
+        Key,
+        Harness,
+    };
+    Kind kind = Kind::Wait;
+    ios::Point point{};
+    double seconds = 0;
+    std::string text;
+    ios::EditKey key = ios::EditKey::Left;
+    bool shift = false;
+    int32_t count = 1;
+    std::string walk;
+
+    static Move Down(ios::Point p, std::string walk) { return Of(Kind::Down, p, 0, {}, std::move(walk)); }
+    static Move Up(std::string walk = {}) { return Of(Kind::Up, {}, 0, {}, std::move(walk)); }
+    static Move Slide(ios::Point to, std::string walk) { return Of(Kind::Slide, to, 0, {}, std::move(walk)); }
+    static Move Wait(double seconds) { return Of(Kind::Wait, {}, seconds, {}, "wait seconds " + Fixed(seconds, 2)); }
+    static Move Keyboard() { return Of(Kind::Keyboard, {}, 0, {}, {}); }
+    static Move Text(std::string text, std::string walk) { return Of(Kind::Text, {}, 0, std::move(text), std::move(walk)); }
+    static Move Harness(const std::string& request) { return Of(Kind::Harness, {}, 0, request, "harness " + request); }
+    static Move Key(ios::EditKey key, bool shift, int32_t count, std::string walk)
+    {
+        Move m = Of(Kind::Key, {}, 0, {}, std::move(walk));
+        m.key = key;
+        m.shift = shift;
+        m.count = count;
+        return m;
+    }
+
+private:
+    static Move Of(Kind kind, ios::Point point, double seconds, std::string text, std::string walk)
+    {
+        Move m;
+        m.kind = kind;
+        m.point = point;
+        m.seconds = seconds;
+        m.text = std::move(text);
+        m.walk = std::move(walk);
+        return m;
+    }
+};
+
+struct Plan
+{
+    std::string what;
+    std::vector<Move> moves;
+    bool burst = false;
+    std::string control;
+    int32_t window = 0;
+};
+
+class Explorer final : public WayBackScreen
+{
+public:
+    RunOptions options;
+    std::filesystem::path folder;
+    std::set<int32_t> sampleWindows, noWayIn;
+    // What the runs before this one reached and tapped (-exploreKnown).
+    std::set<std::string> knownControls;
+    std::set<int32_t> knownWindows;
+
+    // Where a control leads (the sample's walk says so, or a run before this one found it) and
+    // what a window showed to the runs before this one: the map the explorer finds its way by.
+    void Leads(const std::string& control, int32_t window)
+    {
+        m_LedTo[control].insert(window);
+        m_ControlsOf[std::atoi(control.c_str())].insert(control);
+    }
+    // Whether the window had not shown the control before.
+    bool Showed(int32_t window, const std::string& control)
+    {
+        m_ControlsOf[window].insert(control);
+        return m_SeenIn[window].insert(control).second;
+    }
+    // A control whose tap shows more controls of its window (a fold's button, a tab): it leads
+    // where they lead.
+    void Reveals(const std::string& control, const std::string& shown)
+    {
+        if (control != shown)
+            m_Reveals[control].insert(shown);
+    }
+
+    static Explorer& Instance()
+    {
+        static Explorer explorer;
+        return explorer;
+    }
+    void Start()
+    {
+        m_Random = Random(options.seed);
+        m_Started = Now();
+        m_LastLine = m_Started;
+        if (options.watch)
+        {
+            LogString("Explore: checking the walk as it plays");
+            return;
+        }
+        LogString("Explore: seed " + std::to_string(options.seed) + ", " + Fixed(options.minutes) + " minutes" +
+                  (options.rough ? ", rough (the server silenced, dropped and restarted)" : ""));
+    }
+    void Frame();
+    void SetSpending(std::map<Pair, std::string> spending) { m_Burst.SetSpending(std::move(spending)); }
+
+    // The way back's view of the screen.
+    bool AtHome() override;
+    bool Settled() override;
+    // Settled, with the same windows shown for a moment.
+    bool Steady(double now);
+    void Rest();
+    bool TapWayBack(std::string& tapped) override;
+    std::string Describe() override;
+
+private:
+    enum class State
+    {
+        Starting,
+        Idle,
+        Acting,
+        Ending,
+        Ended,
+    };
+
+    // The screen.
+    void RefreshRegistry();
+    std::vector<ShownWindow> Shown();
+    std::vector<Control> Controls(const std::vector<ShownWindow>& shown);
+    bool Reachable(const Control& c, ios::Point& point);
+    void RecordWindows();
+    // The controls of a window still to try, and of the windows its controls lead to, a step
+    // further counting less: how much a tap leading there promises.
+    double Promise(int32_t window, int32_t depth, std::set<int32_t>& path) const;
+    double Promise(int32_t window) const
+    {
+        std::set<int32_t> path;
+        return Promise(window, kPromiseDepth, path);
+    }
+    static constexpr int32_t kPromiseDepth = 4;
+
+    // Choosing and acting.
+    Plan Choose();
+    bool PlanControlTap(Plan& plan, std::vector<Control>& controls);
+    void PlanTap(Plan& plan, const Control& c, ios::Point p);
+    void PlanSpot(Plan& plan, bool ground);
+    void PlanBurst(Plan& plan, std::vector<Control>& controls);
+    void PlanLongPress(Plan& plan, std::vector<Control>& controls);
+    bool PlanDrag(Plan& plan, std::vector<Control>& controls);
+    bool PlanTyping(Plan& plan, std::vector<Control>& controls, bool keyboardOpen);
+    void PlanKeys(Plan& plan);
+    bool PlanRough(Plan& plan);
+    void Begin(Plan plan);
+    // One frame of the plan's moves; false once they are all done.
+    bool Act();
+    void Finish();
+
+    // Checks.
+    void CheckFrame();
+    void CheckScreen();
+    void CheckGround();
+    void TrackRequests();
+    void Fail(const std::string& check, const std::string& why);
+    void End(bool failed);
+    void WriteReplay(const std::string& fault);
+    void WriteCoverage();
+    void Line(const std::string& text)
+    {
+        LogString("Explore: " + text);
+        m_LastLine = Now();
+    }
+    bool Over() const { return m_State == State::Ended || m_State == State::Ending; }
+    bool ServerAway() const { return m_Fault != 0 || (m_ServerBack > 0 && Now() - m_ServerBack < kAwayAfter); }
+
+    State m_State = State::Starting;
+    int32_t m_EndIn = 0;
+    uint64_t m_SteadySignature = 0;
+    double m_SteadySince = 0;
+    int32_t m_SteadyFrames = 0;
+    double m_IdleSince = 0, m_Pause = 0;
+    Random m_Random{1};
+    double m_Started = 0, m_LastLine = 0, m_NextCheck = 0, m_NextWindows = 0, m_NextRegistry = 0, m_EmptySince = -1;
+    int64_t m_Frame = 0;
+    std::vector<int32_t> m_Registered;
+    int32_t m_RegisteredCount = -1;
+    // The run's actions, each with its walk lines; the first of them (1) and the current.
+    int32_t m_Actions = 0;
+    std::vector<std::pair<std::string, std::vector<std::string>>> m_Done;
+    Plan m_Plan;
+    size_t m_Move = 0;
+    bool m_MoveBegun = false;
+    double m_MoveStart = 0;
+    int32_t m_MoveFrames = 0;
+    ios::Point m_SlideFrom{};
+    Finger m_Finger;
+    int32_t m_HarnessRequests = 0;
+    // The way back, and the actions since it last ran.
+    WayBack m_WayBack;
+    int32_t m_SinceWayBack = 0;
+    bool m_WayBackDue = false;
+    StillScreen m_Still;
+    // The burst's end: the last of its moves done then.
+    BurstCheck m_Burst;
+    double m_BurstDone = -1;
+    BlockCheck m_Block;
+    std::map<Pair, int32_t> m_LastWaits;
+    std::map<Pair, uint32_t> m_ReplyMarks;
+    std::map<Pair, uint32_t> m_SpendReplies;
+    // What tapping each control led to, for the weights: taps and the new windows they opened.
+    std::map<std::string, int32_t> m_Taps;
+    std::map<std::string, std::set<int32_t>> m_LedTo;
+    std::map<int32_t, std::set<std::string>> m_SeenIn;
+    std::map<std::string, std::set<std::string>> m_Reveals;
+    // Every control known of a window: seen in it, or leading somewhere from it.
+    std::map<int32_t, std::set<std::string>> m_ControlsOf;
+    std::set<int32_t> m_LastShown;
+    std::string m_LastTapped;
+    double m_LastTappedAt = 0;
+    std::map<int32_t, int32_t> m_WindowSince;
+    std::set<std::string> m_TextsSeen;
+    std::map<int32_t, double> m_BoxSince;
+    int32_t m_GroundFaults = 0;
+    // Rough play: the fault in effect (0 none, 1 silenced, 2 down), until when, and when the server
+    // came back.
+    int32_t m_Fault = 0;
+    double m_FaultUntil = 0, m_ServerBack = 0;
+    bool m_EverHome = false;
+    Coverage m_Coverage;
+};
+
+// ---- the screen ----
+
+void Explorer::RefreshRegistry()
+{
+    m_Registered.clear();
+    for (int32_t id = 1; id <= kLastWindowId; ++id)
+        if (Alive(Game::UIManager::GetWindowAs<Game::UIWindow>(id).Get()))
+            m_Registered.push_back(id);
+}
+
+std::vector<ShownWindow> Explorer::Shown()
+{
+    // A window loaded since the registry was read is read with it.
+    if (Game::Ui::UIManager::HasInstance())
+        if (const int32_t count = Game::Ui::UIManager::Instance()->RegisteredCount(); count != m_RegisteredCount)
+        {
+            m_RegisteredCount = count;
+            RefreshRegistry();
+        }
+    std::vector<ShownWindow> out;
+    for (int32_t id : m_Registered)
+    {
+        if (!Game::UIManager::IsShown(id))
+            continue;
+        Ref<Game::UIWindow> window = Game::UIManager::GetWindowAs<Game::UIWindow>(id);
+        if (!Alive(window.Get()))
+            continue;
+        Ref<GameObject> object = window->CachedGameObject();
+        if (!Alive(object.Get()) || !object->get_activeInHierarchy())
+            continue;
+        out.push_back(ShownWindow{id, window, window->GetLayerIndex(), object->get_transform()->GetSiblingIndex()});
+    }
+    // Front first: the higher layer, then the later sibling on it.
+    std::sort(out.begin(), out.end(), [](const ShownWindow& a, const ShownWindow& b) {
+        return a.layer != b.layer ? a.layer > b.layer : a.sibling > b.sibling;
+    });
+    return out;
+}
+
+std::vector<Control> Explorer::Controls(const std::vector<ShownWindow>& shown)
+{
+    using namespace ZorvoEngine::UI;
+    std::vector<Control> out;
+    for (const ShownWindow& w : shown)
+    {
+        if (w.id == Game::kWindowWaiting || w.id == kDeveloperWindow)
+            continue;
+        Ref<GameObject> root = w.window->CachedGameObject();
+        // Depth first over what is shown, counting the names as the walk's paths count them.
+        std::map<std::string, int32_t> names;
+        std::vector<std::pair<Ref<ZorvoEngine::Transform>, bool>> stack{{root->get_transform(), true}};
+        while (!stack.empty())
+        {
+            auto [t, isRoot] = stack.back();
+            stack.pop_back();
+            Ref<GameObject> o = t->get_gameObject();
+            if (!Alive(o.Get()) || !o->get_activeSelf())
+                continue;
+            const std::string name = NameOf(o);
+            const int32_t index = isRoot ? 0 : names[name]++;
+            const int32_t count = t->get_childCount();
+            for (int32_t i = count - 1; i >= 0; --i)
+                if (Ref<ZorvoEngine::Transform> child = t->GetChild(i); Alive(child.Get()))
+                    stack.push_back({child, false});
+            Control c;
+            c.click = HasReceiver<IPointerClickReceiver>(o);
+            c.press = HasReceiver<IPointerDownReceiver>(o);
+            c.drag = HasReceiver<IDragStartReceiver>(o) || HasReceiver<IDragReceiver>(o);
+            c.input = Alive(o->GetComponent<InputField>().Get());
+            c.slider = Alive(o->GetComponent<Slider>().Get());
+            c.scroll = Alive(o->GetComponent<ScrollRect>().Get());
+            if (!c.click && !c.press && !c.drag && !c.input)
+                continue;
+            if (!GameWalk::TakesInput(o))
+                continue;
+            c.object = o;
+            c.window = w.id;
+            c.name = name;
+            c.key = std::to_string(w.id) + (isRoot ? "" : "/" + name);
+            if (isRoot)
+                c.path = std::to_string(w.id);
+            else if (PathName(name))
+                c.path = std::to_string(w.id) + "/" + name + (index > 0 ? "[" + std::to_string(index) + "]" : "");
+            if (c.click)
+                c.wayBack = WayBackRank(name, LabelOf(o));
+            // Every button of a message box answers it, whatever its words (Stay, Leave, Retry).
+            if (c.click && c.wayBack == 0 && IsBox(w.id))
+                c.wayBack = 2;
+            if (!IsHud(w.id) && Showed(w.id, c.key) && !m_LastTapped.empty() && Now() - m_LastTappedAt < 3.0 &&
+                std::atoi(m_LastTapped.c_str()) == w.id && m_LastTapped.find('/') != std::string::npos)
+                Reveals(m_LastTapped, c.key);
+            out.push_back(std::move(c));
+        }
+    }
+    return out;
+}
+
+bool Explorer::Reachable(const Control& c, ios::Point& point)
+{
+    std::string why;
+    if (!GameWalk::ScreenPoint(c.object, point, why))
+        return false;
+    const Ref<GameObject> front = GameWalk::FrontAt(point);
+    return front && GameWalk::Within(front, c.object);
+}
+
+void Explorer::RecordWindows()
+{
+    std::set<int32_t> now;
+    for (const ShownWindow& w : Shown())
+    {
+        now.insert(w.id);
+        if (m_Coverage.windows.insert(w.id).second)
+        {
+            m_WindowSince[w.id] = m_Actions;
+            Line("window " + std::to_string(w.id) + " reached");
+        }
+        // A window that comes up a moment after a tap is where that control leads.
+        if (!m_LastShown.count(w.id) && !IsHud(w.id) && w.id != Game::kWindowWaiting && w.id != Game::kWindowLoading &&
+            !m_LastTapped.empty() && Now() - m_LastTappedAt < 3.0)
+            Leads(m_LastTapped, w.id);
+    }
+    m_LastShown = std::move(now);
+}
+
+double Explorer::Promise(int32_t window, int32_t depth, std::set<int32_t>& path) const
+{
+    // A window no run has reached yet is what the explorer is after (one of the sample's: not the
+    // developer window).
+    if (!sampleWindows.empty() && !sampleWindows.count(window))
+        return 0.0;
+    if (!m_Coverage.windows.count(window) && !knownWindows.count(window))
+        return 12.0;
+    // The controls it showed that no run has tapped.
+    double own = 0;
+    if (auto seen = m_SeenIn.find(window); seen != m_SeenIn.end())
+    {
+        int32_t untapped = 0;
+        for (const std::string& key : seen->second)
+            untapped += m_Taps.count(key) == 0 && knownControls.count(key) == 0 ? 1 : 0;
+        own = double(std::min(untapped, 12));
+    }
+    else
+        own = 2.0;
+    // And the best of where its controls lead, a step further.
+    double further = 0;
+    auto controls = m_ControlsOf.find(window);
+    if (depth > 0 && controls != m_ControlsOf.end() && path.insert(window).second)
+    {
+        for (const std::string& key : controls->second)
+            if (auto led = m_LedTo.find(key); led != m_LedTo.end())
+                for (int32_t next : led->second)
+                    if (!path.count(next))
+                        further = std::max(further, Promise(next, depth - 1, path));
+        path.erase(window);
+    }
+    return std::min(own + 0.5 * further, 24.0);
+}
+
+bool Explorer::AtHome()
+{
+    bool home = false;
+    for (const ShownWindow& w : Shown())
+    {
+        if (IsHome(w.id))
+            home = true;
+        else if (!IsHud(w.id) && w.id != Game::kWindowWaiting && w.id != kGuideWindow)
+            return false;
+    }
+    return home;
+}
+
+void Explorer::Rest()
+{
+    // A person's pause before the next action: mostly short, now and then a longer look.
+    m_IdleSince = Now();
+    const double u = m_Random.Unit();
+    m_Pause = 0.2 + 1.8 * u * u;
+}
+
+bool Explorer::Steady(double now)
+{
+    // Settled, and the same windows shown for a moment: a reply's push or a window a reply opens
+    // comes before the choice, not after it.
+    uint64_t signature = 1469598103934665603ull;
+    for (const ShownWindow& w : Shown())
+        signature = (signature ^ uint64_t(w.id)) * 1099511628211ull;
+    if (!Settled())
+        signature ^= 0x9E3779B97F4A7C15ull;
+    if (signature != m_SteadySignature)
+    {
+        m_SteadySignature = signature;
+        m_SteadySince = now;
+        m_SteadyFrames = 0;
+    }
+    ++m_SteadyFrames;
+    return Settled() && now - m_SteadySince >= kSteadyFor && m_SteadyFrames >= kSteadyFrames;
+}
+
+bool Explorer::Settled()
+{
+    if (m_State == State::Acting || m_Finger.IsDown())
+        return false;
+    Game::RequestWaitCtrl* waits = Game::RequestWaitCtrl::Instance();
+    if (waits != nullptr && (waits->Count() > 0))
+        return false;
+    // A window growing, or the loading window over a map or a battle on its way.
+    for (const ShownWindow& w : Shown())
+        if (w.id == Game::kWindowLoading || w.window->CachedTransform()->get_localScale().x < 0.999f)
+            return false;
+    return true;
+}
+
+std::string Explorer::Describe()
+{
+    std::string out = "the screen shows window";
+    const std::vector<ShownWindow> shown = Shown();
+    if (shown.empty())
+        return "the screen shows no window";
+    out += shown.size() > 1 ? "s " : " ";
+    for (size_t i = 0; i < shown.size(); ++i)
+        out += (i == 0 ? "" : ", ") + std::to_string(shown[i].id);
+    return out + " (front first)";
+}
+
+bool Explorer::TapWayBack(std::string& tapped)
+{
+    const std::vector<ShownWindow> shown = Shown();
+    std::vector<Control> controls = Controls(shown);
+    // The front window's own way back first, then those of the windows behind it; Back, Close and X
+    // before OK, a battle's Retreat or Skip last.
+    for (const ShownWindow& w : shown)
+        for (int32_t rank = 1; rank <= 3; ++rank)
+            for (const Control& c : controls)
+            {
+                ios::Point p;
+                if (c.window != w.id || c.wayBack != rank || !Reachable(c, p))
+                    continue;
+                Plan plan;
+                plan.what = "way back " + std::to_string(m_WayBack.Taps() + 1) + ": tap " + c.key;
+                PlanTap(plan, c, p);
+                tapped = c.key;
+                Begin(std::move(plan));
+                return true;
+            }
+    return false;
+}
+
+// ---- choosing ----
+
+void Explorer::PlanTap(Plan& plan, const Control& c, ios::Point p)
+{
+    char at[64];
+    std::snprintf(at, sizeof at, "tap at %.0f %.0f", p.x, p.y);
+    const bool quote = c.path.find(' ') != std::string::npos;
+    plan.moves.push_back(Move::Down(p, c.path.empty() ? at : "tap " + (quote ? Quoted(c.path) : c.path)));
+    plan.moves.push_back(Move::Up());
+    plan.control = c.key;
+    plan.window = c.window;
+}
+
+bool Explorer::PlanControlTap(Plan& plan, std::vector<Control>& controls)
+{
+    // Controls not tapped yet, and those that led to new windows, weigh more; so do the controls of a
+    // window reached a moment ago.
+    std::vector<double> weights;
+    for (const Control& c : controls)
+    {
+        const int32_t taps = m_Taps.count(c.key) ? m_Taps[c.key] : 0;
+        // A control no run has tapped yet weighs most; one the runs before tapped, less.
+        double w = taps == 0 ? (knownControls.count(c.key) ? 4.0 : 12.0) : 1.0 / (1.0 + taps);
+        // Towards the windows that still have controls to try, or lead to some.
+        double promise = 0;
+        if (auto led = m_LedTo.find(c.key); led != m_LedTo.end())
+            for (int32_t window : led->second)
+                if (window != c.window)
+                    promise = std::max(promise, Promise(window));
+        // Or shows controls that lead there (a step less).
+        if (auto shows = m_Reveals.find(c.key); shows != m_Reveals.end())
+            for (const std::string& shown : shows->second)
+                if (auto led = m_LedTo.find(shown); led != m_LedTo.end())
+                    for (int32_t window : led->second)
+                        if (window != c.window)
+                            promise = std::max(promise, 0.7 * Promise(window));
+        w *= 1.0 + 0.5 * promise;
+        if (auto since = m_WindowSince.find(c.window); since != m_WindowSince.end() && m_Actions - since->second < 6)
+            w *= 3.0;
+        if (c.input)
+            w *= 0.3;
+        weights.push_back(w);
+    }
+    for (int32_t attempt = 0; attempt < 8; ++attempt)
+    {
+        const int32_t i = m_Random.Weighted(weights);
+        if (i < 0)
+            return false;
+        ios::Point p;
+        if (Reachable(controls[size_t(i)], p))
+        {
+            plan.what = "tap " + controls[size_t(i)].key;
+            PlanTap(plan, controls[size_t(i)], p);
+            return true;
+        }
+        weights[size_t(i)] = 0;
+    }
+    return false;
+}
+
+void Explorer::PlanSpot(Plan& plan, bool ground)
+{
+    double width = 0, height = 0;
+    GameWalk::KeyWindowSize(width, height);
+    ios::Point p{m_Random.Between(0.03, 0.97) * width, m_Random.Between(0.05, 0.95) * height};
+    std::string why;
+    if (ground)
+        if (Game::SceneActor* player = GameWalk::PlayerActor(why))
+        {
+            const ZorvoEngine::Vector3 at = player->GetPosition();
+            const double angle = m_Random.Between(0, 6.283185307179586), distance = m_Random.Between(1.5, 9.0);
+            ios::Point q;
+            if (GameWalk::ScenePoint(ZorvoEngine::Vector3{float(at.x + distance * std::cos(angle)), at.y, float(at.z + distance * std::sin(angle))},
+                                     q, why))
+                p = q;
+        }
+    char line[64];
+    std::snprintf(line, sizeof line, "tap at %.0f %.0f", p.x, p.y);
+    plan.what = std::string(ground ? "tap the ground" : "tap a spot") + " at (" + Fixed(p.x, 0) + ", " + Fixed(p.y, 0) + ")";
+    plan.moves.push_back(Move::Down(p, line));
+    plan.moves.push_back(Move::Up());
+}
+
+void Explorer::PlanBurst(Plan& plan, std::vector<Control>& controls)
+{
+    const int32_t taps = 2 + m_Random.Below(5);
+    if (controls.empty() || m_Random.Chance(0.2) || !PlanControlTap(plan, controls))
+        PlanSpot(plan, false);
+    const ios::Point p = plan.moves.front().point;
+    char line[64];
+    std::snprintf(line, sizeof line, "tap at %.0f %.0f", p.x, p.y);
+    for (int32_t i = 1; i < taps; ++i)
+    {
+        const double gap = m_Random.Between(0.1, 0.3);
+        plan.moves.push_back(Move::Wait(gap));
+        plan.moves.push_back(Move::Down(p, line));
+        plan.moves.push_back(Move::Up());
+    }
+    plan.what = "burst of " + std::to_string(taps) + " taps: " + plan.what;
+    plan.burst = true;
+}
+
+void Explorer::PlanLongPress(Plan& plan, std::vector<Control>& controls)
+{
+    if (controls.empty() || !PlanControlTap(plan, controls))
+        PlanSpot(plan, false);
+    const double hold = m_Random.Between(0.8, 2.5);
+    plan.moves.front().walk.replace(0, 3, "press");
+    plan.moves.insert(plan.moves.begin() + 1, Move::Wait(hold));
+    plan.moves.back().walk = "release";
+    plan.what = "long press (" + Fixed(hold, 1) + " s): " + plan.what;
+}
+
+bool Explorer::PlanDrag(Plan& plan, std::vector<Control>& controls)
+{
+    std::vector<size_t> draggable;
+    for (size_t i = 0; i < controls.size(); ++i)
+        if (controls[i].drag || controls[i].slider || controls[i].scroll || controls[i].window == kSceneTouchWindow)
+            draggable.push_back(i);
+    ios::Point from{}, to{};
+    double hold = 0;
+    std::string what;
+    double width = 0, height = 0;
+    GameWalk::KeyWindowSize(width, height);
+    bool found = false;
+    for (int32_t attempt = 0; attempt < 6 && !draggable.empty() && !found; ++attempt)
+    {
+        const Control& c = controls[draggable[size_t(m_Random.Below(int32_t(draggable.size())))]];
+        ios::Point low, high;
+        std::string why;
+        if (!GameWalk::ScreenRect(c.object, low, high, why) || !Reachable(c, from))
+            continue;
+        const double w = high.x - low.x, h = high.y - low.y;
+        if (c.slider)
+        {
+            // Along the slider, from its middle.
+            const bool across = w >= h;
+            const double by = m_Random.Between(-0.5, 0.5) * (across ? w : h);
+            to = across ? ios::Point{from.x + by, from.y} : ios::Point{from.x, from.y + by};
+            what = "slide " + c.key;
+        }
+        else if (c.window == kSceneTouchWindow)
+        {
+            // The joystick: from where the finger lands, steered a while.
+            from = ios::Point{m_Random.Between(low.x, high.x), m_Random.Between(low.y, high.y)};
+            const double angle = m_Random.Between(0, 6.283185307179586), reach = m_Random.Between(20, 120);
+            to = ios::Point{from.x + reach * std::cos(angle), from.y + reach * std::sin(angle)};
+            hold = m_Random.Between(0.5, 3.0);
+            what = "steer with " + c.key;
+        }
+        else
+        {
+            // A swipe of a list or strip, or a thing dragged onto another place.
+            const bool horizontal = m_Random.Chance(0.5);
+            const double by = m_Random.Between(-0.6, 0.6) * (horizontal ? std::max(w, 60.0) : std::max(h, 60.0));
+            to = horizontal ? ios::Point{from.x + by, from.y} : ios::Point{from.x, from.y + by};
+            for (const Control& other : controls)
+                if (&other != &c && other.window == c.window && other.name != c.name && other.drag && m_Random.Chance(0.15))
+                {
+                    ios::Point onto;
+                    if (Reachable(other, onto))
+                    {
+                        to = onto;
+                        what = "drag " + c.key + " onto " + other.key;
+                        break;
+                    }
+                }
+            if (what.empty())
+                what = "swipe " + c.key;
+        }
+        found = true;
+    }
+    if (!found)
+    {
+        from = ios::Point{m_Random.Between(0.1, 0.9) * width, m_Random.Between(0.1, 0.9) * height};
+        to = ios::Point{from.x + m_Random.Between(-250, 250), from.y + m_Random.Between(-200, 200)};
+        what = "swipe a spot";
+    }
+    to.x = std::clamp(to.x, 1.0, width - 1);
+    to.y = std::clamp(to.y, 1.0, height - 1);
+    char press[64], by[64];
+    std::snprintf(press, sizeof press, "press at %.0f %.0f", from.x, from.y);
+    std::snprintf(by, sizeof by, "move by %.0f %.0f", std::round(to.x) - std::round(from.x), std::round(to.y) - std::round(from.y));
+    to = ios::Point{std::round(from.x) + (std::round(to.x) - std::round(from.x)), std::round(from.y) + (std::round(to.y) - std::round(from.y))};
+    from = ios::Point{std::round(from.x), std::round(from.y)};
+    plan.moves.push_back(Move::Down(from, press));
+    plan.moves.push_back(Move::Slide(to, by));
+    if (hold > 0)
+        plan.moves.push_back(Move::Wait(hold));
+    plan.moves.push_back(Move::Up("release"));
+    plan.what = what;
+    return true;
+}
+
+// Texts a person types: words, digits, blanks, Chinese, emoji and a line far too long.
+std::string TextToType(Random& random)
+{
+    // Half of the time a name, as a person types into a name or a search field.
+    static const char* kNames[] = {"Zhao", "LiuBei", "Guan", "SunCe", "\xE5\x88\x98\xE5\xA4\x87", "MaChao", "CaoCao"};
+    if (random.Chance(0.45))
+        return kNames[random.Below(int32_t(std::size(kNames)))];
+    static const char* kTexts[] = {"guan yu", "12345", "   ", "\xE5\x88\x98\xE5\xA4\x87\xE5\x85\xB3\xE7\xBE\xBD",
+                                   "\xF0\x9F\x98\x80\xF0\x9F\x8F\xAF", "a b  c", "Caf\xC3\xA9 \xE4\xB8\x89\xE5\x9B\xBD", "0", "-7"};
+    if (random.Chance(0.12))
+    {
+        std::string line;
+        for (int32_t i = 0; line.size() < 300; ++i)
+            line += char('a' + (i * 7) % 26);
+        return line;
+    }
+    return kTexts[random.Below(int32_t(std::size(kTexts)))];
+}
+
+void Explorer::PlanKeys(Plan& plan)
+{
+    static const struct
+    {
+        const char* name;
+        ios::EditKey key;
+    } kKeys[] = {{"Left", ios::EditKey::Left},   {"Right", ios::EditKey::Right},         {"Up", ios::EditKey::Up},
+                 {"Down", ios::EditKey::Down},   {"Home", ios::EditKey::Home},           {"End", ios::EditKey::End},
+                 {"Backspace", ios::EditKey::Backspace}, {"Delete", ios::EditKey::Delete}, {"Tab", ios::EditKey::Tab},
+                 {"Return", ios::EditKey::Return}};
+    const int32_t keys = 1 + m_Random.Below(3);
+    for (int32_t i = 0; i < keys; ++i)
+    {
+        const auto& k = kKeys[m_Random.Below(int32_t(std::size(kKeys)))];
+        const bool shift = k.key == ios::EditKey::Tab ? m_Random.Chance(0.5) : (k.key <= ios::EditKey::End && m_Random.Chance(0.25));
+        const int32_t times = k.key == ios::EditKey::Return || k.key == ios::EditKey::Tab ? 1 : 1 + m_Random.Below(4);
+        std::string walk = std::string("key ") + (shift ? "shift+" : "") + k.name + (times > 1 ? " times " + std::to_string(times) : "");
+        plan.moves.push_back(Move::Key(k.key, shift, times, walk));
+        plan.what += ", " + walk.substr(4);
+        if (k.key == ios::EditKey::Return)
+            break;
+    }
+}
+
+bool Explorer::PlanTyping(Plan& plan, std::vector<Control>& controls, bool keyboardOpen)
+{
+    if (!keyboardOpen)
+    {
+        std::vector<size_t> inputs;
+        for (size_t i = 0; i < controls.size(); ++i)
+            if (controls[i].input)
+                inputs.push_back(i);
+        if (inputs.empty())
+            return false;
+        const Control& c = controls[inputs[size_t(m_Random.Below(int32_t(inputs.size())))]];
+        ios::Point p;
+        if (!Reachable(c, p))
+            return false;
+        PlanTap(plan, c, p);
+        plan.moves.push_back(Move::Keyboard());
+        plan.what = "type into " + c.key;
+    }
+    else
+        plan.what = "type";
+    // Mostly what the field holds goes first, as a person clears a name to write another.
+    const ios::TextInput* field = ios::FirstResponder();
+    const size_t held = field != nullptr ? GameWalk::CharacterCount(field->text) : 0;
+    if ((held > 0 || !keyboardOpen) && m_Random.Chance(0.75))
+    {
+        const int32_t count = int32_t(std::clamp<size_t>(keyboardOpen ? held : 20, 1, 50));
+        plan.moves.push_back(Move::Key(ios::EditKey::End, false, 1, "key End"));
+        plan.moves.push_back(Move::Key(ios::EditKey::Backspace, false, count, "key Backspace times " + std::to_string(count)));
+        plan.what += " (cleared)";
+    }
+    const std::string text = TextToType(m_Random);
+    std::string quoted = "\"";
+    for (char ch : text)
+        quoted += ch == '"' || ch == '\\' ? std::string("\\") + ch : std::string(1, ch);
+    quoted += "\"";
+    plan.moves.push_back(Move::Text(text, "key " + quoted));
+    plan.what += text.size() > 40 ? ": a line of " + std::to_string(text.size()) + " characters" : ": " + quoted;
+    if (m_Random.Chance(0.4))
+        PlanKeys(plan);
+    if (m_Random.Chance(0.4))
+    {
+        plan.moves.push_back(Move::Key(ios::EditKey::Return, false, 1, "key Return"));
+        plan.what += ", Return";
+    }
+    return true;
+}
+
+bool Explorer::PlanRough(Plan& plan)
+{
+    const double now = Now();
+    std::string request;
+    if (m_Fault == 1 && now >= m_FaultUntil)
+        request = "resume-server";
+    else if (m_Fault == 2 && now >= m_FaultUntil)
+        request = "start-server";
+    else if (m_Fault == 0 && m_EverHome && m_Random.Chance(0.025))
+    {
+        const int32_t kind = m_Random.Below(3);
+        if (kind == 0)
+        {
+            request = "silence-server";
+            m_FaultUntil = now + m_Random.Between(3, 16);
+        }
+        else if (kind == 1)
+        {
+            request = "stop-server";
+            m_FaultUntil = now + m_Random.Between(2, 12);
+        }
+        else
+        {
+            // A restart: down and at once up again.
+            plan.what = "the server restarted";
+            plan.moves.push_back(Move::Harness("stop-server"));
+            plan.moves.push_back(Move::Harness("start-server"));
+            m_ServerBack = now;
+            m_WayBackDue = true;
+            return true;
+        }
+    }
+    if (request.empty())
+        return false;
+    plan.what = "the server " + std::string(request == "silence-server" ? "silenced" : request == "stop-server" ? "dropped"
+                                            : request == "resume-server"  ? "answering again"
+                                                                          : "started again");
+    plan.moves.push_back(Move::Harness(request));
+    if (request == "silence-server")
+        m_Fault = 1;
+    else if (request == "stop-server")
+        m_Fault = 2;
+    else
+    {
+        m_Fault = 0;
+        m_ServerBack = now;
+        m_WayBackDue = true;
+    }
+    return true;
+}
+
+Plan Explorer::Choose()
+{
+    Plan plan;
+    if (options.rough && PlanRough(plan))
+        return plan;
+    const std::vector<ShownWindow> shown = Shown();
+    std::vector<Control> controls = Controls(shown);
+    const bool keyboard = ios::FirstResponder() != nullptr;
+    if (keyboard && m_Random.Chance(0.35) && PlanTyping(plan, controls, true))
+        return plan;
+    std::string why;
+    const bool scene = GameWalk::PlayerActor(why) != nullptr;
+    bool hasBack = false, hasInput = false, untried = false;
+    for (const Control& c : controls)
+    {
+        hasBack = hasBack || c.wayBack != 0;
+        hasInput = hasInput || c.input;
+        untried = untried || (m_Taps.count(c.key) == 0 && !IsHud(c.window));
+    }
+    enum Kind
+    {
+        Tap,
+        Back,
+        Burst,
+        LongPress,
+        Drag,
+        Typing,
+        Spot,
+        Ground,
+    };
+    // A screen with controls not tried yet is mostly tapped on; the rest of the time, and on a
+    // screen whose controls were all tried, a person also taps beside them, bursts, presses, drags,
+    // types and goes back.
+    const double taps = controls.empty() ? 0.0 : untried ? 110.0 : 52.0;
+    const std::vector<double> weights = {taps, hasBack ? 6.0 : 0.0, 8, 4, 8, hasInput ? 8.0 : 0.0, 5, scene ? 6.0 : 0.0};
+    switch (m_Random.Weighted(weights))
+    {
+    case Tap:
+        if (PlanControlTap(plan, controls))
+            return plan;
+        break;
+    case Back:
+        for (const Control& c : controls)
+        {
+            ios::Point p;
+            if (c.wayBack != 0 && Reachable(c, p) && m_Random.Chance(0.5))
+            {
+                plan.what = "back: tap " + c.key;
+                PlanTap(plan, c, p);
+                return plan;
+            }
+        }
+        break;
+    case Burst: PlanBurst(plan, controls); return plan;
+    case LongPress: PlanLongPress(plan, controls); return plan;
+    case Drag:
+        if (PlanDrag(plan, controls))
+            return plan;
+        break;
+    case Typing:
+        if (PlanTyping(plan, controls, false))
+            return plan;
+        break;
+    case Ground: PlanSpot(plan, true); return plan;
+    default: break;
+    }
+    plan = Plan{};
+    PlanSpot(plan, false);
+    return plan;
+}
+
+// ---- acting ----
+
+void Explorer::Begin(Plan plan)
+{
+    m_Plan = std::move(plan);
+    m_Move = 0;
+    m_MoveBegun = false;
+    ++m_Actions;
+    ++m_SinceWayBack;
+    // The replay waits as long as the explorer did before it: its pause and the screen settling.
+    m_Done.push_back({std::to_string(m_Actions) + ": " + m_Plan.what, {"wait seconds " + Fixed(std::max(0.0, Now() - m_IdleSince), 2)}});
+    if (m_Done.size() > 100000)
+        m_Done.erase(m_Done.begin());
+    m_State = State::Acting;
+}
+
+bool Explorer::Act()
+{
+    while (m_Move < m_Plan.moves.size())
+    {
+        Move& m = m_Plan.moves[m_Move];
+        if (!m_MoveBegun)
+        {
+            m_MoveBegun = true;
+            m_MoveStart = Now();
+            m_MoveFrames = 0;
+            m_SlideFrom = m_Finger.At();
+            if (m.kind == Move::Kind::Down && m_Plan.burst && !m_Burst.Open())
+                m_Burst.Begin();
+        }
+        ++m_MoveFrames;
+        bool done = false;
+        switch (m.kind)
+        {
+        case Move::Kind::Down:
+            if (m_MoveFrames == 1)
+            {
+                m_Finger.Up();
+                m_Finger.Down(m.point);
+                done = true;
+            }
+            break;
+        case Move::Kind::Up:
+            if (m_MoveFrames == 1)
+                m_Finger.Up();
+            done = m_MoveFrames > kSettleFrames;
+            break;
+        case Move::Kind::Slide:
+        {
+            const double t = std::min(1.0, double(m_MoveFrames) / kSlideSteps);
+            m_Finger.MoveTo(ios::Point{m_SlideFrom.x + (m.point.x - m_SlideFrom.x) * t, m_SlideFrom.y + (m.point.y - m_SlideFrom.y) * t});
+            done = m_MoveFrames >= kSlideSteps + kSettleFrames;
+            break;
+        }
+        case Move::Kind::Wait: done = Now() - m_MoveStart >= m.seconds; break;
+        case Move::Kind::Keyboard:
+            if (ios::FirstResponder() != nullptr && m_MoveFrames > kSettleFrames)
+                done = true;
+            else if (Now() - m_MoveStart > 2.0)
+            {
+                // The field opened no keyboard: what was to be typed is left out.
+                m_Plan.what += " (no keyboard opened)";
+                m_Done.back().first += " (no keyboard opened)";
+                m_Plan.moves.resize(m_Move);
+                return false;
+            }
+            break;
+        case Move::Kind::Text:
+            if (m_MoveFrames == 1)
+            {
+                if (ios::FirstResponder() == nullptr)
+                {
+                    m_Plan.moves.resize(m_Move);
+                    return false;
+                }
+                Finger::Type(m.text);
+            }
+            done = m_MoveFrames > kSettleFrames;
+            break;
+        case Move::Kind::Key:
+            if (m_MoveFrames == 1)
+            {
+                if (ios::FirstResponder() == nullptr)
+                {
+                    m_Plan.moves.resize(m_Move);
+                    return false;
+                }
+                for (int32_t i = 0; i < m.count; ++i)
+                    Finger::Key(m.key, m.shift);
+            }
+            done = m_MoveFrames > kSettleFrames;
+            break;
+        case Move::Kind::Harness:
+            if (m_MoveFrames == 1)
+            {
+                // What runs the player reads the request from the log, as a walk's, and answers
+                // with a file of its number once it has done it.
+                ++m_HarnessRequests;
+                LogString("Explore: harness request " + std::to_string(m_HarnessRequests) + ": " + m.text);
+                std::fflush(stdout);
+            }
+            {
+                std::error_code ec;
+                done = std::filesystem::exists(folder / ("harness-" + std::to_string(m_HarnessRequests) + ".done"), ec);
+            }
+            if (!done && Now() - m_MoveStart > 30.0)
+            {
+                Fail("the harness", "the request " + m.text + " was not answered by what runs the player");
+                return false;
+            }
+            break;
+        }
+        if (!done)
+            return true;
+        if (!m.walk.empty())
+            m_Done.back().second.push_back(m.walk);
+        ++m_Move;
+        m_MoveBegun = false;
+        if (m.kind == Move::Kind::Down || m.kind == Move::Kind::Harness)
+            return true;
+    }
+    return false;
+}
+
+void Explorer::Finish()
+{
+    m_State = State::Idle;
+    Rest();
+    if (!m_Plan.control.empty())
+    {
+        ++m_Taps[m_Plan.control];
+        ++m_Coverage.controls[m_Plan.control];
+        m_LastTapped = m_Plan.control;
+        m_LastTappedAt = Now();
+    }
+    if (m_Plan.burst)
+        m_BurstDone = Now();
+    Line(m_Done.back().first);
+    // Its walk lines too, for what runs the player to write the replay when the player cannot.
+    for (const std::string& line : m_Done.back().second)
+        LogString("Explore:   walk " + line);
+    if (m_SinceWayBack >= kWayBackEvery && !m_WayBack.Running())
+        m_WayBackDue = true;
+}
+
+// ---- checks ----
+
+void Explorer::Fail(const std::string& check, const std::string& why)
+{
+    if (m_State == State::Ended || m_State == State::Ending)
+        return;
+    const std::string fault = check + ": " + why;
+    LogString(options.watch ? "Explore: FAILED on the walk: " + fault
+                            : "Explore: FAILED at action " + std::to_string(m_Actions) + " (seed " + std::to_string(options.seed) + "): " + fault);
+    LogString("Explore: the last " + std::to_string(std::min<size_t>(kLastActions, m_Done.size())) + " actions:");
+    for (size_t i = m_Done.size() > size_t(kLastActions) ? m_Done.size() - kLastActions : 0; i < m_Done.size(); ++i)
+        LogString("Explore:   " + m_Done[i].first);
+    // A walk watched is its own replay.
+    if (!options.watch)
+        WriteReplay(fault);
+    // The screen as the fault left it, then the end once it is written.
+    const std::string shot = "explore-" + std::to_string(options.seed) + ".png";
+    GameWalk::SaveScreen(folder / shot);
+    LogString("Explore: the screen is saved as " + (folder / shot).string());
+    m_State = State::Ending;
+    m_EndIn = 3;
+}
+
+void Explorer::WriteReplay(const std::string& fault)
+{
+    const std::string name = "explore-" + std::to_string(options.seed) + ".walk";
+    std::ofstream out(folder / name, std::ios::binary);
+    out << "# The explorer's run of seed " << options.seed << (options.rough ? ", rough" : "") << ", replayed: its actions in order,\n"
+        << "# each a step (a1, a2, ...), as the explorer put its fingers and keys down.\n"
+        << "# It failed at action " << m_Actions << ": " << fault << "\n";
+    if (options.rough)
+        out << "# Play it with what answers its harness requests (walk_harness.py, or explore.py --replay).\n";
+    size_t first = 0;
+    for (size_t i = 0; i < m_Done.size(); ++i)
+        if (!m_Done[i].second.empty())
+        {
+            first = i;
+            break;
+        }
+    for (size_t i = first; i < m_Done.size(); ++i)
+    {
+        const std::string& what = m_Done[i].first;
+        out << "\n# " << what << "\nstep a" << what.substr(0, what.find(':')) << "\n";
+        for (const std::string& line : m_Done[i].second)
+            out << "  " << line << "\n";
+        if (m_Done[i].second.empty())
+            out << "  wait frames 1\n";
+    }
+    out << "\nstep end\n  wait seconds 5\n";
+    LogString("Explore: the run is written as the walk " + (folder / name).string() + ", which replays it");
+}
+
+void Explorer::WriteCoverage()
+{
+    std::ofstream out(folder / "explore-coverage.txt", std::ios::binary);
+    out << "seed " << options.seed << "\nactions " << m_Actions << "\n";
+    for (int32_t w : m_Coverage.windows)
+        out << "window " << w << "\n";
+    for (const auto& [control, count] : m_Coverage.controls)
+        out << "control " << control << " " << count << "\n";
+    // The map found on the way, for the runs after this one.
+    for (const auto& [control, windows] : m_LedTo)
+        for (int32_t w : windows)
+            out << "led " << w << " " << control << "\n";
+    for (const auto& [w, controls] : m_SeenIn)
+        for (const std::string& control : controls)
+            out << "seen " << w << " " << control << "\n";
+    for (const auto& [control, shown] : m_Reveals)
+        for (const std::string& other : shown)
+            if (control.find(' ') == std::string::npos && other.find(' ') == std::string::npos)
+                out << "reveals " << control << " " << other << "\n";
+}
+
+void Explorer::End(bool failed)
+{
+    m_State = State::Ended;
+    m_Finger.Up();
+    for (const std::string& line : m_Coverage.Report(sampleWindows, noWayIn))
+        LogString("Explore: " + line);
+    WriteCoverage();
+    LogString(failed ? "Explore: failed after " + std::to_string(m_Actions) + " actions"
+                     : "Explore: done, " + std::to_string(m_Actions) + " actions in " + Fixed((Now() - m_Started) / 60.0) + " minutes");
+    std::fflush(stdout);
+    if (failed)
+        EngineSetQuitStatus(1);
+    if (!options.stay)
+        ZorvoEngine::Application::Quit();
+}
+
+void Explorer::TrackRequests()
+{
+    Game::RequestWaitCtrl* tracker = Game::RequestWaitCtrl::Instance();
+    if (tracker == nullptr)
+        return;
+    GameWalk::ReplyCounter& replies = GameWalk::ReplyCounter::Instance();
+    BlockCheck::Frame f;
+    f.now = Now();
+    f.frame = m_Frame;
+    f.serverAway = ServerAway();
+    std::map<Pair, int32_t> waits;
+    for (const Game::RequestWaitEntry& e : tracker->Entries())
+    {
+        const bool network = e.kind == Game::RequestWaitKind::Network;
+        f.waits.push_back(WaitSample{{e.module, e.sub}, network, e.timeLeft});
+        if (network)
+            ++waits[{e.module, e.sub}];
+    }
+    // A request is sent where its wait begins; one answered before this frame saw it still counts
+    // by its reply when it spends or claims.
+    for (const auto& [request, count] : waits)
+    {
+        const int32_t before = m_LastWaits.count(request) ? m_LastWaits[request] : 0;
+        for (int32_t i = before; i < count; ++i)
+            m_Burst.Sent(request);
+        if (before == 0)
+            m_ReplyMarks[request] = replies.Count(request.first, request.second);
+    }
+    for (auto it = m_ReplyMarks.begin(); it != m_ReplyMarks.end();)
+    {
+        const uint32_t now = replies.Count(it->first.first, it->first.second);
+        if (now > it->second)
+            f.replies.push_back(it->first);
+        if (waits.count(it->first) == 0)
+        {
+            // Answered and ended: its reply need not count for a spend again.
+            m_SpendReplies[it->first] = now;
+            it = m_ReplyMarks.erase(it);
+        }
+        else
+        {
+            it->second = now;
+            ++it;
+        }
+    }
+    for (auto& [request, seen] : m_SpendReplies)
+    {
+        const uint32_t now = replies.Count(request.first, request.second);
+        if (now > seen && waits.count(request) == 0 && m_LastWaits.count(request) == 0)
+            for (uint32_t i = seen; i < now; ++i)
+                m_Burst.Sent(request);
+        seen = now;
+    }
+    m_LastWaits = std::move(waits);
+    f.blocking = Game::UIManager::IsShown(Game::kWindowWaiting);
+    if (const std::string fault = m_Block.Check(f); !fault.empty())
+        Fail(f.waits.empty() || fault.find("blocked") != std::string::npos ? "blocked input" : "a request without an answer", fault);
+}
+
+void Explorer::CheckScreen()
+{
+    const std::vector<ShownWindow> shown = Shown();
+    const double now = Now();
+    // A screen without any window but the blocker, the notices and the floating texts is black to
+    // a person (the scene's touch layer, its menu or the chat is something to tap).
+    bool any = false;
+    for (const ShownWindow& w : shown)
+        any = any || (w.id != Game::kWindowWaiting && w.id != kNoticeWindow && w.id != kFloatingTextWindow && w.id != kRoleFloatingTextWindow);
+    if (any || !m_EverHome)
+        m_EmptySince = -1;
+    else if (m_EmptySince < 0)
+        m_EmptySince = now;
+    else if (now - m_EmptySince > kEmptyLimit)
+        return Fail("a black screen", "no window shows for " + Fixed(now - m_EmptySince) + " s: " + Describe());
+
+    Game::ConfigTables::TextTable* table = Game::ConfigTables::GetTextTable();
+    static const std::regex digits(R"([0-9]{5,6})");
+    uint64_t signature = 1469598103934665603ull;
+    const auto mix = [&](const std::string& s) {
+        for (unsigned char c : s)
+            signature = (signature ^ c) * 1099511628211ull;
+        signature = (signature ^ 0xFF) * 1099511628211ull;
+    };
+    for (const ShownWindow& w : shown)
+    {
+        mix(std::to_string(w.id));
+        const bool whole = w.window->CachedTransform()->get_localScale().x >= 0.999f;
+        Ref<System::Array<Ref<ZorvoEngine::UI::Text>>> labels =
+            w.window->CachedGameObject()->GetComponentsInSelfAndChildren<ZorvoEngine::UI::Text>(false);
+        bool words = false;
+        for (int32_t i = 0; labels.Get() != nullptr && i < labels->GetLength(); ++i)
+        {
+            Ref<ZorvoEngine::UI::Text> label = labels->Data()[i];
+            if (!Alive(label.Get()) || !ZorvoEngine::BehaviourAPI::get_enabled(Ref<ZorvoEngine::Behaviour>(label.Get())))
+                continue;
+            Ref<String> s = label->get_text();
+            const std::string text = s.Get() != nullptr ? s->ToUtf8() : std::string();
+            mix(text);
+            if (text.find_first_not_of(" \t\r\n") != std::string::npos)
+                words = true;
+            if (text.empty() || !whole)
+                continue;
+            const std::string where = std::to_string(w.id) + "/" + GameWalk::ObjectPath(label->get_gameObject());
+            if (!m_TextsSeen.insert(where + "=" + text).second)
+                continue;
+            std::string fault = TextFault(text);
+            Ref<String> known;
+            if (fault.empty() && table != nullptr && std::regex_match(text, digits) && table->TryGetValue(std::stoi(text), known) &&
+                known.Get() != nullptr && known->ToUtf8() != text)
+                fault = "the text id " + text + " where its text belongs";
+            if (!fault.empty())
+                return Fail("a text", fault + " in " + Quoted(text) + " (" + where + ")");
+        }
+        // A box is given a moment to be filled after it has grown.
+        if (!IsBox(w.id) || !whole || words)
+            m_BoxSince.erase(w.id);
+        else if (!m_BoxSince.count(w.id))
+            m_BoxSince[w.id] = now;
+        else if (now - m_BoxSince[w.id] >= 1.0)
+            return Fail("a box without words", "window " + std::to_string(w.id) + " shows no text");
+    }
+    std::string why;
+    if (Game::SceneActor* player = GameWalk::PlayerActor(why))
+    {
+        const ZorvoEngine::Vector3 at = player->GetPosition();
+        mix(Fixed(at.x, 0) + "," + Fixed(at.z, 0));
+    }
+    if (m_Still.Still(signature, now) && !m_WayBack.Running())
+    {
+        Line("nothing on the screen changed for " + Fixed(StillScreen::kStillFor, 0) + " s: the way back is looked for");
+        m_WayBackDue = true;
+    }
+}
+
+void Explorer::CheckGround()
+{
+    std::string why;
+    Game::SceneActor* player = GameWalk::PlayerActor(why);
+    Game::IGroundRays* rays = Game::GetGroundRays();
+    // Before the first map and while a map loads the character waits for its ground.
+    const Game::HomeSceneManager* home = Game::HomeSceneManager::HasInstance() ? Game::HomeSceneManager::Instance() : nullptr;
+    if (player == nullptr || rays == nullptr || home == nullptr || home->sceneId == 0 || !home->sceneReady ||
+        Game::UIManager::IsShown(Game::kWindowLoading))
+    {
+        m_GroundFaults = 0;
+        return;
+    }
+    const ZorvoEngine::Vector3 at = player->GetPosition();
+    const std::string fault = GroundFault(*rays, at.x, at.y, at.z);
+    m_GroundFaults = fault.empty() ? 0 : m_GroundFaults + 1;
+    // Twice a second apart: a character put down on a map that has just come may wait a frame for
+    // its ground.
+    if (m_GroundFaults >= 2)
+        Fail("the ground", fault);
+}
+
+void Explorer::CheckFrame()
+{
+    for (const LogEntry& e : TakeLogEntries())
+    {
+        // A walk's harness request: the server goes away or comes back, as in a rough run.
+        if (static const std::string request = "Walk: harness request "; options.watch && e.message.rfind(request, 0) == 0)
+        {
+            const std::string what = e.message.substr(e.message.find(':', request.size()) + 1);
+            if (what.find("silence-server") != std::string::npos)
+                m_Fault = 1;
+            else if (what.find("stop-server") != std::string::npos)
+                m_Fault = 2;
+            else if (what.find("-server") != std::string::npos)
+            {
+                m_Fault = 0;
+                m_ServerBack = Now();
+            }
+        }
+        std::string fault = LogFault(e.message, e.mode);
+        // A server away makes the network's notices and time-outs expected.
+        if (!fault.empty())
+            return Fail("the log", fault + ": " + e.message.substr(0, 400));
+    }
+    std::error_code ec;
+    if (m_Frame % 15 == 0 && std::filesystem::exists(folder / "explore-fault.txt", ec))
+    {
+        std::ifstream in(folder / "explore-fault.txt");
+        std::string text;
+        std::getline(in, text);
+        return Fail("the server", text);
+    }
+    TrackRequests();
+    if (Over())
+        return;
+    if (m_Burst.Open() && m_BurstDone >= 0)
+    {
+        Game::RequestWaitCtrl* tracker = Game::RequestWaitCtrl::Instance();
+        const bool quiet = tracker == nullptr || tracker->Count() == 0;
+        if ((quiet && Now() - m_BurstDone > 1.0) || Now() - m_BurstDone > 12.0)
+        {
+            m_BurstDone = -1;
+            if (const std::string fault = m_Burst.End(); !fault.empty())
+                return Fail("a burst", fault);
+        }
+    }
+    const double now = Now();
+    if (now >= m_NextCheck)
+    {
+        m_NextCheck = now + 1.0;
+        CheckScreen();
+        if (Over())
+            return;
+        CheckGround();
+    }
+}
+
+void Explorer::Frame()
+{
+    if (m_State == State::Ended)
+        return;
+    if (m_State == State::Ending)
+    {
+        if (--m_EndIn <= 0)
+            End(true);
+        return;
+    }
+    ++m_Frame;
+    GameWalk::ReplyCounter::Instance().Wrap();
+    const double now = Now();
+    if (now >= m_NextRegistry)
+    {
+        m_NextRegistry = now + 2.0;
+        RefreshRegistry();
+    }
+    if (now >= m_NextWindows)
+    {
+        m_NextWindows = now + 0.2;
+        RecordWindows();
+    }
+    CheckFrame();
+    if (Over())
+        return;
+    if (options.watch)
+    {
+        m_EverHome = m_EverHome || AtHome();
+        return;
+    }
+    if (now - m_LastLine > kHeartbeat)
+        Line("waiting at action " + std::to_string(m_Actions) + ": " + Describe());
+
+    if (m_State == State::Starting)
+    {
+        // From the first window that takes a tap on.
+        bool ready = false;
+        if (Settled())
+            for (Control& c : Controls(Shown()))
+            {
+                ios::Point p;
+                if (!IsHud(c.window) && Reachable(c, p))
+                {
+                    ready = true;
+                    break;
+                }
+            }
+        if (!ready)
+        {
+            if (now - m_Started > kStartLimit)
+                Fail("the start", "the game showed nothing to tap for " + Fixed(kStartLimit, 0) + " s: " + Describe());
+            return;
+        }
+        Line("the game takes input: " + Describe());
+        m_Started = now;
+        m_State = State::Idle;
+        Rest();
+    }
+    if (m_State == State::Acting)
+    {
+        if (Act())
+            return;
+        if (Over())
+            return;
+        Finish();
+        return;
+    }
+    // Idle: the way back when it is due, else the next action.
+    if (AtHome())
+        m_EverHome = true;
+    if (m_WayBack.Running())
+    {
+        std::string why;
+        switch (m_WayBack.Frame(*this, now, why))
+        {
+        case WayBack::Step::Waiting: return;
+        case WayBack::Step::Failed: return Fail("the way back", why);
+        case WayBack::Step::Home:
+            Line("home again after " + std::to_string(m_WayBack.Taps()) + " taps: " + Describe());
+            m_SinceWayBack = 0;
+            break;
+        }
+        return;
+    }
+    if (m_WayBackDue && (m_ServerBack <= 0 || now - m_ServerBack > kAwayAfter))
+    {
+        m_WayBackDue = false;
+        m_SinceWayBack = 0;
+        Line("the way back to the main window: " + Describe());
+        m_WayBack.Start(now);
+        return;
+    }
+    if ((now - m_Started) / 60.0 >= options.minutes && m_Fault == 0)
+        return End(false);
+    // The next action is chosen on a screen that has settled (a person looks before tapping, and a
+    // seed then chooses the same on a slow machine as on a fast one); a screen that keeps moving (a
+    // battle, a request the server is slow to answer) is chosen on as it is after a while.
+    const bool steady = Steady(now);
+    if (now - m_IdleSince < m_Pause || (now - m_IdleSince < m_Pause + kSettleBeforeChoosing && !steady))
+        return;
+    Begin(Choose());
+}
+
+} // namespace
+
+// The behaviour that plays the explorer, one frame each update.
+class GameExploreDriver : public ZorvoEngine::MonoBehaviour
+{
+    ZORVO_CLASS(GameExploreDriver, ZorvoEngine::MonoBehaviour)
+
+    void Update() { Explorer::Instance().Frame(); }
+};
+
+ZORVO_DEFINE_CLASS_IN(GameExploreDriver, "Assembly-CSharp.dll", "GameExplore", "GameExploreDriver")
+{
+    ZORVO_METHOD(Update)
+}
+
+namespace
+{
+void StartDriver(int, LoadedObjectQueue*, int)
+{
+    static bool started = false;
+    if (started)
+        return;
+    started = true;
+    Explorer::Instance().Start();
+    Ref<GameObject> object = System::New<GameObject>(String::New("GameExplore"));
+    object->AddComponent<GameExploreDriver>();
+    ZorvoEngine::ObjectAPI::DontDestroyOnLoad(Ref<ZorvoEngine::Object>(object.Get()));
+}
+} // namespace
+
+bool Install(const RunOptions& options, std::string& error)
+{
+    Explorer& explorer = Explorer::Instance();
+    explorer.options = options;
+    std::error_code ec;
+    explorer.folder = std::filesystem::current_path(ec);
+    if (!options.sampleFile.empty())
+    {
+        std::ifstream in(options.sampleFile, std::ios::binary);
+        if (!in)
+        {
+            error = options.sampleFile + ": cannot be read";
+            return false;
+        }
+        std::string line;
+        std::map<Pair, std::string> spending;
+        for (int32_t number = 1; std::getline(in, line); ++number)
+        {
+            std::istringstream words(line);
+            std::string kind;
+            words >> kind;
+            if (kind.empty() || kind[0] == '#')
+                continue;
+            int32_t a = 0, b = 0;
+            char comma = 0;
+            std::string name;
+            if (kind == "window" && (words >> a) && a > 0)
+                explorer.sampleWindows.insert(a);
+            else if (kind == "no-way-in" && (words >> a) && a > 0)
+                explorer.noWayIn.insert(a);
+            else if (kind == "leads" && (words >> a) && a > 0 && std::getline(words >> std::ws, name) && !name.empty())
+                explorer.Leads(name, a);
+            else if (std::string shown; kind == "reveals" && (words >> name >> shown))
+                explorer.Reveals(name, shown);
+            else if (kind == "spends" && (words >> a >> comma >> b) && comma == ',')
+            {
+                std::getline(words >> std::ws, name);
+                spending[{a, b}] = name;
+            }
+            else
+            {
+                error = options.sampleFile + ":" + std::to_string(number) +
+                        ": neither \"window ID\", \"no-way-in ID\", \"leads ID CONTROL\", \"reveals CONTROL CONTROL\" nor \"spends MAIN,SUB NAME\"";
+                return false;
+            }
+        }
+        explorer.SetSpending(std::move(spending));
+    }
+    if (!options.knownFile.empty())
+    {
+        std::ifstream in(options.knownFile, std::ios::binary);
+        if (!in)
+        {
+            error = options.knownFile + ": cannot be read";
+            return false;
+        }
+        std::string kind, key;
+        int32_t window = 0;
+        for (std::string line; std::getline(in, line);)
+        {
+            std::istringstream words(line);
+            if (!(words >> kind))
+                continue;
+            if (kind == "control" && (words >> key))
+                explorer.knownControls.insert(key);
+            else if (kind == "window" && (words >> window))
+                explorer.knownWindows.insert(window);
+            else if (kind == "led" && (words >> window) && std::getline(words >> std::ws, key) && !key.empty())
+                explorer.Leads(key, window);
+            else if (kind == "seen" && (words >> window) && std::getline(words >> std::ws, key) && !key.empty())
+                explorer.Showed(window, key);
+            else if (std::string shown; kind == "reveals" && (words >> key >> shown))
+                explorer.Reveals(key, shown);
+        }
+    }
+    gPreviousLogHook = GetLogFinalHook();
+    SetLogFinalHook(&OnLogEntry);
+    GameExploreDriver::StaticClass();
+    GetGlobalCallbacks()[kCallbackSceneIntegrated].Register(&StartDriver);
+    return true;
+}
+} // namespace GameExplore

@@ -1,0 +1,158 @@
+#!/usr/bin/env python3
+"""The reading of sample_reach.py over small sources written for it: the sends it must find (through
+a file's own helper after record macros without semicolons, a choice between two subs, a behaviour's
+Update that the engine calls by name) and those it must leave (another file's helper of the same
+name), and a send whose request it cannot tell, which check_sample_reach.py reports.
+
+    sample_reach_test.py
+"""
+import os
+import shutil
+import sys
+import tempfile
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import sample_reach  # noqa: E402
+
+GROUP = r'''
+#include "Game/Group/GroupCtrl.h"
+
+namespace Game
+{
+ZORVO_DEFINE_CLASS_IN(GroupCtrl, "Assembly-CSharp.dll", "", "GroupCtrl") {}
+GAME_DEFINE_RECORD(GroupBrief, "", "GroupBrief", GAME_GROUP_BRIEF_FIELDS)
+GAME_DEFINE_RECORD(GroupInfo, "", "GroupInfo", GAME_GROUP_INFO_FIELDS)
+
+namespace
+{
+constexpr uint8_t kModule = 10;
+
+void Send(uint8_t sub) { NetManager::SendRequest(kModule, sub, true); }
+} // namespace
+
+void GroupCtrl::RequestList() { Send(1); }
+void GroupCtrl::Leave() { Send(8); }
+void GroupCtrl::Answer(uint8_t answer) { Send(answer == 1 ? 6 : 4); }
+void GroupCtrl::FromTable(uint8_t row) { NetManager::SendRequest(kModule, Rows::SubOf(row), true); }
+} // namespace Game
+'''
+
+GROUP_HEADER = r'''
+namespace Game
+{
+class GroupCtrl
+{
+public:
+    void RequestList();
+    void Leave();
+    void Answer(uint8_t answer);
+    void FromTable(uint8_t row);
+};
+}
+'''
+
+# A file with a helper of the same name that sends its own module's requests, and a caller of its own
+# Send that must not be taken for the group's.
+SHOP = r'''
+namespace Game
+{
+namespace
+{
+void Send(uint8_t sub) { NetManager::SendRequest(3, sub, true); }
+}
+void ShopCtrl::Buy() { Send(10); }
+void ShopCtrl::Other() { Send(58); }
+}
+'''
+
+HOLD = r'''
+namespace Game
+{
+ZORVO_DEFINE_CLASS_IN(HoldView, "Assembly-CSharp.dll", "", "HoldView")
+{
+    ZORVO_METHOD(Update);
+}
+
+void HoldView::Update() { StepHold(); }
+void HoldView::StepHold() { m_Hold.Step(); }
+void ActionHold::Step() { SendUpgrade(); }
+void ActionHold::SendUpgrade() { NetManager::SendRequest(4, 22, true); }
+}
+'''
+
+HOLD_HEADER = r'''
+namespace Game
+{
+class ActionHold
+{
+public:
+    void Step();
+    void SendUpgrade();
+};
+class HoldView : public ZorvoEngine::MonoBehaviour
+{
+    void Update();
+    void StepHold();
+    ActionHold m_Hold;
+};
+}
+'''
+
+# A table that calls the group's members, so that they are live.
+CALLS = r'''
+#include "Game/Group/GroupCtrl.h"
+namespace Game
+{
+void Calls()
+{
+    GroupCtrl::Instance()->RequestList();
+    GroupCtrl::Instance()->Leave();
+    GroupCtrl::Instance()->Answer(1);
+    GroupCtrl::Instance()->FromTable(2);
+    ShopCtrl::Instance()->Buy();
+}
+const Entry kEntries[] = {{&Calls}};
+}
+'''
+
+
+class SampleReachReading(unittest.TestCase):
+    def setUp(self):
+        self.root = tempfile.mkdtemp(prefix="sample-reach-")
+        files = {"Game/Group/GroupCtrl.cpp": GROUP, "Game/Group/GroupCtrl.h": GROUP_HEADER, "Game/Shop/ShopCtrl.cpp": SHOP,
+                 "Game/Roles/HoldView.cpp": HOLD, "Game/Roles/HoldView.h": HOLD_HEADER, "Game/Calls.cpp": CALLS}
+        for path, text in files.items():
+            full = os.path.join(self.root, path)
+            os.makedirs(os.path.dirname(full), exist_ok=True)
+            with open(full, "w") as f:
+                f.write(text)
+        sources = sample_reach.Sources(self.root)
+        live = sample_reach.live_functions(sources, set(), set(), set())
+        self.requests, self.unresolved = sample_reach.requests(sources, live)
+
+    def tearDown(self):
+        shutil.rmtree(self.root, ignore_errors=True)
+
+    def test_finds_the_sends_of_a_files_own_helper_after_record_macros(self):
+        senders = {r: sorted({f.name for f in fs}) for r, fs in self.requests.items()}
+        self.assertEqual(senders[(10, 1)], ["GroupCtrl::RequestList"])
+        self.assertEqual(senders[(10, 8)], ["GroupCtrl::Leave"])
+        # Both subs of a choice.
+        self.assertEqual(senders[(10, 6)], ["GroupCtrl::Answer"])
+        self.assertEqual(senders[(10, 4)], ["GroupCtrl::Answer"])
+        # The other file's helper sends its own module's requests only.
+        self.assertEqual(senders[(3, 10)], ["ShopCtrl::Buy"])
+        self.assertNotIn((10, 10), self.requests)
+        self.assertNotIn((10, 58), self.requests)
+
+    def test_finds_the_send_of_an_update_the_engine_calls_by_name(self):
+        self.assertIn((4, 22), self.requests)
+
+    def test_reports_a_send_whose_request_it_cannot_tell(self):
+        self.assertEqual([(s.function.name, s.text) for s in self.unresolved],
+                         [("GroupCtrl::FromTable", "NetManager::SendRequest(kModule, Rows::SubOf(row), true)")])
+
+
+if __name__ == "__main__":
+    unittest.main()
