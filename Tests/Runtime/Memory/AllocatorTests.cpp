@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstring>
 #include <deque>
+#include <malloc.h>
 #include <set>
 #include <thread>
 #include <vector>
@@ -170,6 +171,53 @@ TEST(DefaultAllocator, ReallocatedBlocksPassThroughTheCache)
     EXPECT_EQ(allocator.GetAllocationCount(), 0);
     allocator.ReleaseCachedMemory();
     EXPECT_EQ(allocator.GetReservedBytes(), 0u);
+}
+
+// The sanitizers bring allocators of their own in place of the C library's.
+#if defined(SMALL_BLOCK_POOL_ASAN) || defined(__SANITIZE_THREAD__)
+#define C_LIBRARY_ALLOCATOR_REPLACED 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define C_LIBRARY_ALLOCATOR_REPLACED 1
+#endif
+#endif
+
+// A large block goes back to the system as it is freed, however large a block was freed before it.
+// Left to itself the C library would have moved its thresholds up to that block's size: the blocks
+// below it would have been cut from the heap, whose top would then be kept however much of it was
+// free. Smaller blocks stay in the heap (no mapping for each of a draw's vertex blocks).
+TEST(LowLevelAllocator, LargeBlocksGoBackToTheSystemWhateverWasFreedBefore)
+{
+#if defined(C_LIBRARY_ALLOCATOR_REPLACED)
+    GTEST_SKIP() << "the sanitizer's allocator replaces the C library's";
+#else
+    char* largest = (char*)LowLevelAllocator::Malloc(size_t(24) << 20);
+    ASSERT_NE(largest, nullptr);
+    memset(largest, 1, size_t(24) << 20);
+    LowLevelAllocator::Free(largest);
+
+    const auto systemBytes = [] {
+        const struct mallinfo2 info = mallinfo2();
+        return info.arena + info.hblkhd;
+    };
+    // The heap's top may keep the C library's pad when it is trimmed.
+    const size_t slack = 2 * LowLevelAllocator::kOwnMappingBytes;
+    for (size_t bytes : {LowLevelAllocator::kOwnMappingBytes, (size_t(1) << 20) + 48, size_t(3) << 20, size_t(12) << 20})
+    {
+        const size_t before = systemBytes();
+        char* block = (char*)LowLevelAllocator::Malloc(bytes);
+        ASSERT_NE(block, nullptr);
+        memset(block, 2, bytes);
+        LowLevelAllocator::Free(block);
+        EXPECT_LE(systemBytes(), before + slack) << bytes << " bytes freed are given back";
+    }
+
+    const size_t mappings = mallinfo2().hblks;
+    char* small = (char*)LowLevelAllocator::Malloc(65552);
+    ASSERT_NE(small, nullptr);
+    EXPECT_EQ(mallinfo2().hblks, mappings) << "a block below the threshold comes from the heap";
+    LowLevelAllocator::Free(small);
+#endif
 }
 
 TEST(PointerRegistry, WindowsLeavesAndOverhead)
