@@ -8,6 +8,7 @@
 #include <sched.h>
 
 #include "Runtime/Memory/MemoryManager.h"
+#include "Runtime/Memory/SmallBlockPool.h"
 #include "Runtime/Threads/AtomicContainers.h"
 #include "Runtime/Threads/CurrentThread.h"
 #include "Runtime/Threads/Semaphore.h"
@@ -482,6 +483,8 @@ void SleepWorker()
     JobQueue& queue = *g_Queue;
     if (queue.wakeCount.fetch_sub(1) <= 0)
     {
+        // Blocks this worker freed for jobs that others allocated would wait here with it.
+        SmallBlockPool::GiveBackIdleCache();
         queue.wakeSemaphore.WaitForSignal();
         queue.wakesUnderWay.fetch_sub(1, std::memory_order_seq_cst);
         std::atomic_thread_fence(std::memory_order_seq_cst);

@@ -650,6 +650,80 @@ TEST(IphoneNewLabelAllocator, BlocksFreedOnOtherThreadsAndAfterTheirMakerEnded)
         EXPECT_FALSE(allocator.Contains(block));
 }
 
+// A worker that frees what another thread made (a job deleting the main thread's objects) keeps the
+// freed slots in its own lists. When it goes idle with more than the pool's idle allowance there,
+// they all go back, and the thread that makes such blocks is handed those very slots again instead
+// of new ones; a worker that holds less keeps what it has.
+TEST(IphoneNewLabelAllocator, SlotsFreedByAThreadThatGoesIdleAreHandedToTheThreadThatMakesThem)
+{
+    using namespace SmallBlockPool;
+    IphoneNewLabelAllocator allocator("IOS new_delete idle");
+    const size_t sizes[] = {1000, 2000, 4000};
+    std::vector<void*> made;
+    for (size_t size : sizes)
+        for (int i = 0; i < 64; ++i)
+            made.push_back(allocator.Allocate(size, 16));
+    void* few[4];
+    for (void*& block : few)
+        block = allocator.Allocate(1000, 16);
+
+    // What a thread's lists hold of these classes, read on that thread (into room reserved first:
+    // allocating would take slots from the lists being read).
+    const auto heldSlots = [&sizes] {
+        std::vector<void*> held;
+        held.reserve(1024);
+        for (size_t size : sizes)
+            for (char* slot = (char*)t_Thread.lists[ClassForSize(size)].head; slot != nullptr; slot = (char*)NextFree(slot))
+                held.push_back(slot + kSlotHeader);
+        return std::set<void*>(held.begin(), held.end());
+    };
+    std::set<void*> stranded;
+    size_t heldAfterIdle = 1;
+    std::atomic<int> stage{0};
+    // The worker stays alive (a thread's end gives its slots back anyway) until this thread is done.
+    std::thread worker([&] {
+        for (void* block : made)
+            allocator.Deallocate(block);
+        stranded = heldSlots();
+        GiveBackIdleCache();
+        heldAfterIdle = heldSlots().size();
+        stage = 1;
+        while (stage.load() != 2)
+            std::this_thread::yield();
+    });
+    while (stage.load() != 1)
+        std::this_thread::yield();
+    EXPECT_GT(stranded.size(), 0u);
+    EXPECT_EQ(heldAfterIdle, 0u) << "of " << stranded.size() << " slots held going idle";
+
+    // The slots come back to this thread before the pool cuts new ones. (Other free slots of these
+    // classes may come first: the search is bounded by what the pool can have of them.)
+    std::vector<void*> again;
+    std::set<void*> missing = stranded;
+    for (int i = 0; i < 20000 && !missing.empty(); ++i)
+    {
+        void* block = allocator.Allocate(sizes[i % 3], 16);
+        if (block == nullptr)
+            break;
+        again.push_back(block);
+        missing.erase(block);
+    }
+    EXPECT_TRUE(missing.empty()) << missing.size() << " of " << stranded.size() << " slots stayed with the idle thread";
+    stage = 2;
+    worker.join();
+    for (void* block : again)
+        allocator.Deallocate(block);
+
+    std::thread small([&] {
+        for (void* block : few)
+            allocator.Deallocate(block);
+        const std::set<void*> held = heldSlots();
+        GiveBackIdleCache();
+        EXPECT_EQ(heldSlots(), held) << "a small cache is kept";
+    });
+    small.join();
+}
+
 TEST_F(StackFixture, PointersIntoTheBlockThatAreNoAllocationAreRefused)
 {
     char* a = (char*)stack.Allocate(64, 16);
