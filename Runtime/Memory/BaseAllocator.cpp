@@ -41,9 +41,7 @@ void LowLevelAllocator::FixOwnMappingThreshold()
     // leave, and the next large block extends the heap again: a long session's resident memory
     // grows in steps that depend on the order in which busy threads happen to free. A fixed
     // threshold keeps the large blocks that the heap has no room for in mappings that go back to
-    // the system when they are freed, and the heap's free top is trimmed again. It lies at the
-    // software rasteriser's 64 KB command blocks: while the rasteriser falls behind (a busy
-    // machine), frames of them wait for it, and a heap extended for them would stay extended.
+    // the system when they are freed, and the heap's free top is trimmed again.
     mallopt(M_MMAP_THRESHOLD, (int)kOwnMappingBytes);
 #endif
 }

@@ -90,7 +90,7 @@ struct LowLevelAllocator
 {
     // Blocks of this size and more that the heap has no room for get mappings of their own, which go
     // back to the system when they are freed; the heap never grows for them.
-    static constexpr size_t kOwnMappingBytes = 64 * 1024;
+    static constexpr size_t kOwnMappingBytes = 128 * 1024;
     // Fixes the C library's threshold for mappings of their own at kOwnMappingBytes; the memory
     // manager does this as it is created.
     static void FixOwnMappingThreshold();

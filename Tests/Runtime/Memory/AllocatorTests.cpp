@@ -185,7 +185,7 @@ TEST(DefaultAllocator, ReallocatedBlocksPassThroughTheCache)
 // A large block goes back to the system as it is freed, however large a block was freed before it.
 // Left to itself the C library would have moved its thresholds up to that block's size: the blocks
 // below it would have been cut from the heap, whose top would then be kept however much of it was
-// free. Smaller blocks stay in the heap.
+// free. Smaller blocks stay in the heap (no mapping for each of a draw's vertex blocks).
 TEST(LowLevelAllocator, LargeBlocksGoBackToTheSystemWhateverWasFreedBefore)
 {
 #if defined(C_LIBRARY_ALLOCATOR_REPLACED)
@@ -200,9 +200,9 @@ TEST(LowLevelAllocator, LargeBlocksGoBackToTheSystemWhateverWasFreedBefore)
         const struct mallinfo2 info = mallinfo2();
         return info.arena + info.hblkhd;
     };
-    // The heap's top keeps the C library's pad (128 KB) when it is trimmed.
-    const size_t slack = 256 * 1024;
-    for (size_t bytes : {LowLevelAllocator::kOwnMappingBytes + 16, (size_t(1) << 20) + 48, size_t(3) << 20, size_t(12) << 20})
+    // The heap's top may keep the C library's pad when it is trimmed.
+    const size_t slack = 2 * LowLevelAllocator::kOwnMappingBytes;
+    for (size_t bytes : {LowLevelAllocator::kOwnMappingBytes, (size_t(1) << 20) + 48, size_t(3) << 20, size_t(12) << 20})
     {
         const size_t before = systemBytes();
         char* block = (char*)LowLevelAllocator::Malloc(bytes);
@@ -213,7 +213,7 @@ TEST(LowLevelAllocator, LargeBlocksGoBackToTheSystemWhateverWasFreedBefore)
     }
 
     const size_t mappings = mallinfo2().hblks;
-    char* small = (char*)LowLevelAllocator::Malloc(LowLevelAllocator::kOwnMappingBytes / 2);
+    char* small = (char*)LowLevelAllocator::Malloc(65552);
     ASSERT_NE(small, nullptr);
     EXPECT_EQ(mallinfo2().hblks, mappings) << "a block below the threshold comes from the heap";
     LowLevelAllocator::Free(small);
