@@ -23,6 +23,7 @@ public:
         std::memcpy(&out, &record, sizeof out);
         return true;
     }
+    bool GetTouchStartTime(unsigned index, double& seconds) override { return ::GetTouchStartTime(index, seconds); }
 };
 
 class ShellKeyboard final : public OnScreenKeyboard

@@ -31,6 +31,9 @@ const FontAlias kAliases[] = {
     {".Sukhumvit Set UI", "Loma"},
 };
 
+// The face this platform draws emoji with, asked for after the shell's fallback faces.
+constexpr const char* kEmojiFamily = "Symbola";
+
 PlatformFontInfo ToPlatform(const SystemFontInfo& info)
 {
     PlatformFontInfo out;
@@ -69,6 +72,7 @@ public:
         out.clear();
         for (const char** name = ::GetFallbackFontNames(); name != nullptr && *name != nullptr; ++name)
             out.push_back(*name);
+        out.push_back(kEmojiFamily);
     }
 };
 

@@ -23,6 +23,9 @@ struct TouchSlot
     uint32_t lastUpdateFrame;
     float lastTimestamp;
     int32_t pendingEndPhase;
+    // The platform's time of the touch's beginning, kept whole: the frame that publishes a touch
+    // may hold several taps, each with its own time.
+    double startTime;
 };
 
 struct TouchTable
@@ -112,6 +115,7 @@ void ProcessTouches(const std::vector<ios::Touch*>& touches, const ios::TouchEve
         if (p == kPhaseBegan)
         {
             slot.lastTimestamp = static_cast<float>(touch->timestamp);
+            slot.startTime = touch->timestamp;
             ResetSlot(slot, p);
         }
         else if (slot.lastUpdateFrame < frame)
@@ -247,6 +251,14 @@ bool GetTouch(unsigned index, TouchRecord& out)
     if (index >= static_cast<unsigned>(gOutput.count))
         return false;
     out = gOutput.slots[index].record;
+    return true;
+}
+
+bool GetTouchStartTime(unsigned index, double& seconds)
+{
+    if (index >= static_cast<unsigned>(gOutput.count))
+        return false;
+    seconds = gOutput.slots[index].startTime;
     return true;
 }
 

@@ -49,6 +49,8 @@ void DropViewTouchProcessing(ios::View* view);
 void UpdateTouchesForFrame();
 unsigned GetTouchCount();
 bool GetTouch(unsigned index, TouchRecord& out);
+// When the published touch at the index began, in seconds of the platform's clock.
+bool GetTouchStartTime(unsigned index, double& seconds);
 unsigned GetActiveTouchCount();
 void ResetTouches();
 void InitInputState();

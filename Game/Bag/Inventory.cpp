@@ -126,8 +126,10 @@ Inventory::Inventory()
                                        InventoryParts::FreeFirst(m_Current);
                                    },
                                    [this] { m_Current = Kind116List(); }, [this] { m_Current = HighKindList(); },
-                                   [] { Log(u"Bag tab 4 has no list."); }, [] { Log(u"Bag tab 5 has no list."); },
-                                   [] { Log(u"Bag tab 6 has no list."); }, [] {}});
+                                   // A tab without a list of its own shows nothing, not the list of the tab before it.
+                                   [this] { Log(u"Bag tab 4 has no list."); m_Current.clear(); },
+                                   [this] { Log(u"Bag tab 5 has no list."); m_Current.clear(); },
+                                   [this] { Log(u"Bag tab 6 has no list."); m_Current.clear(); }, [] {}});
     m_PickTabs = InventoryTabTable(Values(kPickTabCount),
                                    {[this] { m_Current = FreeEquipSortB(RangeEntriesAll(101, 115)); },
                                     [this] { m_Current = FreeEquipSortB(RangeEntries(101, 109)); },

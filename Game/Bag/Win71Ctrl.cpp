@@ -23,6 +23,9 @@
 namespace Game
 {
 ZORVO_DEFINE_CLASS_IN(Win71Ctrl, "Assembly-CSharp.dll", "", "Win71Ctrl") {}
+// The per-account reset is there from the start, whether or not the controller has been made yet.
+[[maybe_unused]] static const bool gWin71AccountReset =
+    (AccountResets::RegisterInstanceReset<Win71Ctrl>("Win71Ctrl", &Win71Ctrl::ResetEquipChanges), true);
 // Tests start from a fresh controller with the seams.
 [[maybe_unused]] const bool gWin71CtrlReset = (ReplySink::AddSeamReset(&Win71Ctrl::Release), true);
 
@@ -73,7 +76,6 @@ void MoveToFront(ItemInfoList& list, uint16_t slot)
 
 void Win71Ctrl::Init()
 {
-    AccountResets::RegisterInstanceReset<Win71Ctrl>("Win71Ctrl", &Win71Ctrl::ResetEquipChanges);
     selectedCell = -1;
     selectedSlot = 0xFFFF;
     win91Slot = 0xFFFF;

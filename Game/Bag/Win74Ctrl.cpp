@@ -30,6 +30,16 @@ namespace Game
 ZORVO_DEFINE_CLASS_IN(Win74Ctrl, "Assembly-CSharp.dll", "", "Win74Ctrl") {}
 // Tests start from a fresh controller with the seams.
 [[maybe_unused]] const bool gWin74CtrlReset = (ReplySink::AddSeamReset(&Win74Ctrl::Release), true);
+// The per-account reset (the own listings, then the market) is there from the start, whether or not
+// the controller has been made yet.
+[[maybe_unused]] const bool gWin74AccountReset = (AccountResets::Register("Win74Ctrl",
+                                                                          [] {
+                                                                              if (!Win74Ctrl::HasInstance())
+                                                                                  return;
+                                                                              Win74Ctrl::Instance()->ClearMyListings();
+                                                                              Win74Ctrl::Instance()->ClearMarket();
+                                                                          }),
+                                                  true);
 
 double MarketFields::TimeStamp(const MarketEntry& e)
 {
@@ -77,16 +87,11 @@ void Win74Ctrl::Init()
     kindFilter = 101;
     selectedBagItem = -1;
     selectedRow = -1;
+    chosenListing = 0;
+    chooseFirstListing = false;
     pendingEntry = OwnedEquipRecord::Create();
     m_Mine.reserve(kListingSlots);
     BuildCategoryTables();
-    AccountResets::Register("Win74Ctrl", [] {
-        if (Win74Ctrl::HasInstance())
-        {
-            Win74Ctrl::Instance()->ClearMyListings();
-            Win74Ctrl::Instance()->ClearMarket();
-        }
-    });
 }
 
 // ---- Opening ---------------------------------------------------------------------------------------
@@ -119,6 +124,54 @@ void Win74Ctrl::ShowLockedDialog()
 
 bool Win74Ctrl::TryGetMarketEntry(int32_t index, MarketEntry& entry) const { return TryCopyAt(m_Market, index, entry); }
 
+void Win74Ctrl::ChooseListing(int32_t row)
+{
+    MarketEntry entry;
+    selectedRow = row;
+    chosenListing = TryGetMarketEntry(row, entry) ? MarketFields::EntryId(entry) : 0;
+    chooseFirstListing = false;
+}
+
+bool Win74Ctrl::TryGetChosenListing(MarketEntry& entry) const
+{
+    if (chosenListing == 0)
+        return false;
+    for (const MarketEntry& e : m_Market)
+        if (MarketFields::EntryId(e) == chosenListing)
+        {
+            entry = e;
+            return true;
+        }
+    return false;
+}
+
+void Win74Ctrl::FollowChosenListing()
+{
+    if (chooseFirstListing && !m_Market.empty())
+    {
+        chosenListing = MarketFields::EntryId(m_Market.front());
+        chooseFirstListing = false;
+    }
+    selectedRow = -1;
+    for (size_t i = 0; i < m_Market.size() && chosenListing != 0; ++i)
+        if (MarketFields::EntryId(m_Market[i]) == chosenListing)
+            selectedRow = static_cast<int32_t>(i);
+    // Gone with a refresh: nothing is chosen.
+    if (selectedRow < 0)
+        chosenListing = 0;
+}
+
+void Win74Ctrl::OnListingBought()
+{
+    if (chosenListing != 0 && chosenListing == m_BuyingListing)
+    {
+        chosenListing = 0;
+        if (mode == 0)
+            selectedRow = -1;
+    }
+    m_BuyingListing = 0;
+}
+
 void Win74Ctrl::AddMyListing(uint8_t slot, const MarketEntry& entry)
 {
     if (slot < kListingSlots)
@@ -142,13 +195,13 @@ bool Win74Ctrl::TryGetBagItem(int32_t index, ItemInfoRef& item) const { return T
 bool Win74Ctrl::IsSelectedTooExpensive() const
 {
     MarketEntry entry;
-    return TryGetMarketEntry(selectedRow, entry) && MarketFields::Price(entry) > PlayerData::Instance()->GetCurrency3();
+    return TryGetChosenListing(entry) && MarketFields::Price(entry) > PlayerData::Instance()->GetCurrency3();
 }
 
 bool Win74Ctrl::IsSelectedOwnEntry() const
 {
     MarketEntry entry;
-    return TryGetMarketEntry(selectedRow, entry) && MarketFields::Seller(entry) == PlayerData::Instance()->GetPlayerId();
+    return TryGetChosenListing(entry) && MarketFields::Seller(entry) == PlayerData::Instance()->GetPlayerId();
 }
 
 void Win74Ctrl::ShowNotEnoughMoney() { Win74Parts::Notice(28104); }
@@ -211,9 +264,11 @@ void Win74Ctrl::SendWithdraw()
 
 void Win74Ctrl::SendBuy()
 {
+    // The listing the person chose, wherever its row stands now; never the row's next listing.
     MarketEntry entry;
-    if (!TryGetMarketEntry(selectedRow, entry))
+    if (!TryGetChosenListing(entry))
         return;
+    m_BuyingListing = MarketFields::EntryId(entry);
     PacketIO::BeginRequest();
     PacketIO::WriteUInt32(MarketFields::EntryId(entry));
     NetManager::SendRequest(9, 3, true);

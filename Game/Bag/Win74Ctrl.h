@@ -76,6 +76,12 @@ public:
     int32_t slotPrice = 0;
     uint32_t chosenQuantity = 0;
     MarketEntry pendingEntry{};
+    // The listing chosen on the buy page, by its entry id (0: none): the buy page's selected row
+    // follows it through every refill of the market list, and a listing bought or gone leaves
+    // nothing chosen (Buy then asks for a choice instead of taking the next row).
+    uint32_t chosenListing = 0;
+    // Set on entering the buy page: the first listing is chosen once the page's listings are there.
+    bool chooseFirstListing = false;
 
     void Init() override;
 
@@ -93,6 +99,13 @@ public:
     void ClearMarket() { m_Market.clear(); }
     int32_t GetMarketCount() const { return static_cast<int32_t>(m_Market.size()); }
     bool TryGetMarketEntry(int32_t index, MarketEntry& entry) const;
+    // The buy page's choice: the listing of the row (none for a row without one), the chosen
+    // listing itself, and the selected row brought back to it after the list changed.
+    void ChooseListing(int32_t row);
+    bool TryGetChosenListing(MarketEntry& entry) const;
+    void FollowChosenListing();
+    // A purchase went through: the listing bought is chosen no more.
+    void OnListingBought();
     // Kept in the order added; a slot index of 5 or more drops the entry. Aliases: SetOwnListing,
     // ClearOwnListings.
     void AddMyListing(uint8_t slot, const MarketEntry& entry);
@@ -159,6 +172,8 @@ private:
     void ConfirmSell(const System::Ref<System::String>& itemText, const std::function<void()>& onConfirm);
     void SendSellChecked(uint32_t quantity);
 
+    // The listing the last purchase asked for.
+    uint32_t m_BuyingListing = 0;
     std::vector<MarketEntry> m_Market;
     std::vector<MarketEntry> m_Mine;
     ItemInfoList m_BagItems;

@@ -306,9 +306,27 @@ void Win71Window::RefreshList()
 
 void Win71Window::ReloadPage()
 {
+    // The chosen item stays chosen by what it is (its bag place and item), wherever the new list
+    // puts it; an item used up or sold leaves nothing chosen, so its buttons go with it instead of
+    // acting on the item that took its cell.
+    Win71Ctrl* ctrl = Win71Ctrl::Instance();
+    ItemInfoRef chosen;
+    const bool hadChoice = ctrl->TryGetPageItem(ctrl->selectedCell, chosen) && chosen;
     if (auto* sel = As<IWin71SelectionPage>())
         sel->ReloadList();
-    ShowSelected(Win71Ctrl::Instance()->selectedCell);
+    if (hadChoice)
+    {
+        ctrl->selectedCell = -1;
+        ItemInfoRef item;
+        for (int32_t i = 0; i < ctrl->GetPageItemCount() && ctrl->selectedCell < 0; ++i)
+            if (ctrl->TryGetPageItem(i, item) && item && item->GetSlotId() == chosen->GetSlotId() &&
+                item->GetItemId() == chosen->GetItemId())
+                ctrl->selectedCell = i;
+        if (ctrl->selectedCell < 0)
+            if (auto* sel = As<IWin71SelectionPage>())
+                sel->SetCurrentIndex(-1);
+    }
+    ShowSelected(ctrl->selectedCell);
     RefreshList();
 }
 

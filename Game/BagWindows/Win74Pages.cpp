@@ -89,11 +89,14 @@ void Win74BuyPage::Exit()
     UIManager::BackToMain();
     Win74Ctrl* ctrl = Win74Ctrl::Instance();
     ctrl->selectedRow = -1;
+    ctrl->chosenListing = 0;
+    ctrl->chooseFirstListing = false;
     ctrl->mode = 0;
 }
 
 void Win74BuyPage::Refresh()
 {
+    Win74Ctrl::Instance()->FollowChosenListing();
     m_Window.RefreshMoney();
     m_Window.SetListCount(Win74Ctrl::Instance()->GetMarketCount(), 1);
     m_Window.ResetList(1);
@@ -106,7 +109,11 @@ void Win74BuyPage::Enter()
     if (!ctrl->keepTree)
         ctrl->kindFilter = 0;
     ctrl->page = 0;
+    // The first listing is preselected: the one first in the list once the page's listings come.
     ctrl->selectedRow = 0;
+    ctrl->chosenListing = 0;
+    ctrl->chooseFirstListing = true;
+    ctrl->FollowChosenListing();
     m_Window.SetTabVisual(ctrl->mode);
     m_Window.SetBuyHandler(Win74PageParts::Later(m_Window, this, &Win74BuyPage::OnBuyClick));
     m_Window.RefreshMoney();
@@ -169,12 +176,11 @@ void Win74BuyPage::OnBuyClick()
     Win74Ctrl* ctrl = Win74Ctrl::Instance();
     if (!Mod3Sub101Ctrl::Instance()->TestFlag(Win74PageParts::kTradingFlag))
         return Win74Ctrl::ShowLockedDialog();
-    if (ctrl->selectedRow < 0)
-        return Win74PageParts::Message(21248);
-    // A selected row past the list's end has no entry to buy.
+    // Nothing chosen, or the chosen listing bought or gone: the person is asked to choose, in words,
+    // rather than the purchase taking whatever row stands there now.
     MarketEntry entry;
-    if (!ctrl->TryGetMarketEntry(ctrl->selectedRow, entry))
-        return;
+    if (!ctrl->TryGetChosenListing(entry))
+        return Win74PageParts::Message(21248);
     if (ctrl->IsSelectedTooExpensive())
         return Win74Ctrl::ShowNotEnoughMoney();
     if (GameUtil::IsBagFull())
@@ -227,17 +233,17 @@ void Win74BuyPage::FillRow(int32_t row, Win74RowCell& cell)
     if (!ctrl->TryGetMarketEntry(row, entry))
     {
         ShowEmpty(cell, 20494);
-        BagWidgets::OnClick(cell.rootButton, [row] { Win74Ctrl::Instance()->selectedRow = row; });
+        BagWidgets::OnClick(cell.rootButton, [row] { Win74Ctrl::Instance()->ChooseListing(row); });
         return;
     }
     const ItemRow item = RowOrZero(entry.Equip.itemId);
     BagWidgets::Show(cell.emptyGroup, false);
     BagWidgets::Show(cell.contentGroup, true);
     BagWidgets::ShowComponent(cell.shareButton, false);
-    FillListing(cell, entry, item, row == ctrl->selectedRow);
+    FillListing(cell, entry, item, ctrl->chosenListing != 0 && MarketFields::EntryId(entry) == ctrl->chosenListing);
     System::WeakRef<Win74Window> weak = Ref<Win74Window>(&m_Window);
     BagWidgets::OnClick(cell.rootButton, [weak, row] {
-        Win74Ctrl::Instance()->selectedRow = row;
+        Win74Ctrl::Instance()->ChooseListing(row);
         if (Win74Window* w = Live(weak))
             w->RefreshList(1);
     });
@@ -298,6 +304,13 @@ void Win74SellPage::Enter()
     m_Window.SetSellHandler(Win74PageParts::Later(m_Window, this, &Win74SellPage::OnSellClick));
     m_Window.ShowMarketEmptyHint(false);
     Refresh();
+    // The bag's column shows what can be sold from the first tab at once (or says that nothing can),
+    // never rows of an earlier list.
+    ctrl->SetBagItems(Inventory::Instance()->BuildList(m_BagTab));
+    const int32_t count = ctrl->GetBagItemCount();
+    m_Window.ShowBagEmptyHint(count == 0);
+    m_Window.SetListCount(count, 2);
+    m_Window.ResetList(2);
 }
 
 void Win74SellPage::OnTabClick(const Ref<ZorvoEngine::GameObject>& tab)

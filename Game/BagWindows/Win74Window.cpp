@@ -5,6 +5,7 @@
 #include "Game/BagWindows/Win74Pages.h"
 #include "Game/Data/Rows/ItemRowNames.h"
 #include "Game/Foundation/EngineNames.h"
+#include "Game/Behaviour/GameGeneric.h"
 #include "Game/UI/Cells/ItemTips.h"
 #include "Game/Loading/TextureLoader.h"
 #include "Game/Module4/Win85Ctrl.h"
@@ -255,7 +256,22 @@ void Win74Window::SetButtonEnabled(const Ref<ZorvoEngine::UI::Button>& button, b
 void Win74Window::SetBuyHandler(std::function<void()> action) { BagWidgets::OnClick(buyButton, std::move(action)); }
 void Win74Window::SetSearchHandler(std::function<void()> action) { BagWidgets::OnClick(searchButton, std::move(action)); }
 void Win74Window::SetWithdrawHandler(std::function<void()> action) { BagWidgets::OnClick(withdrawButton, std::move(action)); }
-void Win74Window::SetSellHandler(std::function<void()> action) { BagWidgets::OnClick(sellButton, std::move(action)); }
+// The sell runs from the page's sell button, from the price box's own button and from Return in the
+// price field: the box says what to do, and a typed price is sent the way a person expects.
+void Win74Window::SetSellHandler(std::function<void()> action)
+{
+    BagWidgets::OnClick(sellButton, action);
+    if (!IsDead(panelE.Get()))
+        if (Ref<ZorvoEngine::UI::Button> boxButton = GameGeneric::FindChildComponent<ZorvoEngine::UI::Button>(panelE, kPriceSellButton);
+            !IsDead(boxButton.Get()))
+            BagWidgets::OnClick(Ref<ZorvoEngine::Component>(boxButton.Get()), action);
+    if (!IsDead(priceInput.Get()) && priceInput->get_onSubmit().GetObject() != nullptr)
+    {
+        priceInput->get_onSubmit()->RemoveAllListeners();
+        if (action)
+            priceInput->get_onSubmit()->AddListener(System::Action<Ref<String>>::New([action](Ref<String>) { action(); }));
+    }
+}
 
 void Win74Window::RefreshMoney()
 {

@@ -162,6 +162,8 @@ public:
     static constexpr int32_t kWindowId = 74;
     static constexpr int32_t kSellCaptionText = 20480;
     static constexpr const char16_t* kSellBannerTexture = u"market_sell_banner";
+    // The price box's own sell button, found by name below the box.
+    static constexpr const char* kPriceSellButton = "PriceSell";
 
     System::Ref<System::String> GetWindowName() override { return System::String::New(u"Wn074Market"); }
     void OnInit() override;

@@ -1,4 +1,5 @@
 #include "Game/Battle/BattleFlow.h"
+#include "Game/Foundation/AccountResets.h"
 
 #include "Game/Battle/BattleCalc.h"
 #include "Game/Battle/BattleScene.h"
@@ -25,6 +26,13 @@ ZORVO_DEFINE_CLASS_IN(BattleFlow, "Assembly-CSharp.dll", "", "BattleFlow")
     ZORVO_METHOD(Update);
     ZORVO_METHOD(Finish);
 }
+// The flow is the battle's controller in the return to the login screen's resets.
+[[maybe_unused]] static const bool gBattleFlowAccountReset = (AccountResets::Register("BattleCtrl",
+                                                                                     [] {
+                                                                                         if (BattleFlow::HasInstance())
+                                                                                             BattleFlow::Instance()->ResetAccount();
+                                                                                     }),
+                                                              true);
 
 namespace
 {
@@ -668,7 +676,9 @@ void BattleFlow::StartStageSequenceThen(std::function<void()> callback)
     BattleTween::Instance()->PlayQueued(std::move(callback));
 }
 
-void BattleFlow::ResetForTests()
+void BattleFlow::ResetForTests() { ResetAccount(); }
+
+void BattleFlow::ResetAccount()
 {
     stageSequenceRequest = false;
     ResetFlow();

@@ -240,7 +240,9 @@ public:
     uint8_t pendingSelection;
     int32_t defeats;
 
-    // Tests: a fresh flow.
+    // The flow as it is made: its state, lists and counters cleared, auto play off at the default
+    // speed (the return to the login screen; tests start from it too).
+    void ResetAccount();
     void ResetForTests();
 
 private:

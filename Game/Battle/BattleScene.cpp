@@ -1,6 +1,7 @@
 // The battle manager: its set-up, life cycle, queries and the battle routine that enters a battle.
 
 #include "Game/Battle/BattleScene.h"
+#include "Game/Foundation/AccountResets.h"
 #include "Game/Characters/ActionPlayer.h"
 #include "Game/Characters/ActorModel.h"
 
@@ -46,6 +47,12 @@ ZORVO_DEFINE_CLASS_IN(BattleScene, "Assembly-CSharp.dll", "", "BattleScene")
     ZORVO_METHOD(StartBattle);
     ZORVO_METHOD(ResetBattle);
 }
+[[maybe_unused]] static const bool gBattleSceneAccountReset = (AccountResets::Register("BattleScene",
+                                                                                      [] {
+                                                                                          if (BattleScene::HasInstance())
+                                                                                              BattleScene::Instance()->ResetAccount();
+                                                                                      }),
+                                                               true);
 
 namespace
 {
@@ -804,7 +811,9 @@ const System::Ref<BattleUnit>& BattleScene::FindUnitByIndex(int32_t serial) cons
     return GetUnitBySerial(serial);
 }
 
-void BattleScene::ResetForTests()
+void BattleScene::ResetForTests() { ResetAccount(); }
+
+void BattleScene::ResetAccount()
 {
     for (System::Ref<EffectData>* marker : {&markerA, &markerB})
     {

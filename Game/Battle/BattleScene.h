@@ -317,6 +317,9 @@ public:
     float turnStart = 0;
 
     // Tests: everything back to a fresh manager (the units kept as objects, emptied).
+    // The scene as it is made: the battle reset and every value a battle leaves for the next one
+    // cleared (the return to the login screen; tests start from it too).
+    void ResetAccount();
     void ResetForTests();
 
 private:

@@ -214,7 +214,10 @@ void BattleScene::SendRoundCommands()
                 window->ShowCardAction(u->serial, action.ActionId, true);
         }
     }
-    NetManager::SendRequest(5, 22, true);
+    // The report is the battle's own, sent by no tap: it is awaited, but without the blocker at
+    // once, which would take the taps on the battle window's controls (Skip, Retreat) while it
+    // travels. A late answer still brings the waiting window, and none its time-out.
+    NetManager::SendRequest(5, 22, false);
 }
 
 bool BattleScene::CheckTimeLimit()

@@ -1,4 +1,5 @@
 #include "Game/Bootstrap/GameEntry.h"
+#include "Game/Foundation/AccountResets.h"
 
 #include "Game/Bootstrap/ChannelServices.h"
 #include "Game/Bag/BagPanelServicesInstall.h"
@@ -109,8 +110,9 @@ using namespace System;
 
 void GameEntry::Awake()
 {
-    // The entry object lives for the whole run.
+    // The entry object lives for the whole run; it is the entry the per-account reset finds.
     ZorvoEngine::ObjectAPI::DontDestroyOnLoad(Ref<ZorvoEngine::Object>(CachedGameObject().Get()));
+    GetOrAdd(CachedGameObject());
     BuildConfig::Init();
     ChannelServices::Init();
     // The picture cache's budget follows the device's memory class; its loads prepare the shared
@@ -601,6 +603,16 @@ ZORVO_DEFINE_CLASS_IN(GameEntry, "Assembly-CSharp.dll", "", "GameEntry")
     ZORVO_METHOD(LateUpdate);
     ZORVO_METHOD(OnApplicationQuit);
 }
+// The last position report was the last account's: the next account's first one goes out as in a
+// new run, wherever its character stands.
+[[maybe_unused]] static const bool gGameEntryAccountReset = (AccountResets::Register("GameEntry",
+                                                                                    [] {
+                                                                                        if (!GameEntry::HasInstance())
+                                                                                            return;
+                                                                                        GameEntry::Instance()->lastReportTime = 0;
+                                                                                        GameEntry::Instance()->lastReportPosition = {0, 0, 0};
+                                                                                    }),
+                                                             true);
 
 void RegisterGameScripts()
 {

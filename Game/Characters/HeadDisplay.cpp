@@ -51,6 +51,7 @@ using ZorvoEngine::Vector3;
 constexpr int32_t kAlignUpperCentre = 1;
 constexpr int32_t kAlignMiddleCentre = 4;
 constexpr float kBarSeconds = 0.8f;
+constexpr int32_t kBubbleTextSize = 18;
 
 Color Rgb(int r, int g, int b)
 {
@@ -229,13 +230,6 @@ Ref<HeadDisplay> HeadDisplay::CreatePanel()
 
     d->subTitle = AddText(MakeRow("SubTitle", t, 160, 22));
 
-    Ref<GameObject> bubble = MakeRow("Bubble", t, 120, 60);
-    d->bubble = bubble->AddComponent<ZorvoEngine::UI::Image>();
-    d->bubbleLayout = bubble->AddComponent<ZorvoEngine::UI::VerticalLayoutGroup>();
-    d->bubbleText = AddText(MakeRow("BubbleText", bubble->get_transform(), 100, 40));
-    d->bubbleWidth = d->bubbleText->get_gameObject()->AddComponent<ZorvoEngine::UI::LayoutElement>();
-    d->bubbleExtra = d->bubbleText->get_gameObject()->AddComponent<ZorvoEngine::UI::Outline>();
-
     Ref<GameObject> bar = MakeRow("Bar", t, 100, 10);
     d->barRoot = System::As<RectTransform>(bar->get_transform());
     d->barFill = MakeRow("Fill", bar->get_transform(), 100, 10)->AddComponent<ZorvoEngine::UI::Image>();
@@ -250,6 +244,20 @@ Ref<HeadDisplay> HeadDisplay::CreatePanel()
     Ref<GameObject> iconRow = MakeRow("Icon", t, 32, 32);
     d->iconObject = System::As<RectTransform>(iconRow->get_transform());
     d->iconImage = iconRow->AddComponent<ZorvoEngine::UI::Image>();
+
+    // The bubble is drawn over the other rows (the bar it is stacked beside among them), and takes
+    // the size of its text within its margins: a short text on one line, a long one wrapped at the
+    // width element's width.
+    Ref<GameObject> bubble = MakeRow("Bubble", t, 120, 60);
+    d->bubble = bubble->AddComponent<ZorvoEngine::UI::Image>();
+    d->bubbleLayout = bubble->AddComponent<ZorvoEngine::UI::VerticalLayoutGroup>();
+    Ref<ZorvoEngine::UI::ContentSizeFitter> fit = bubble->AddComponent<ZorvoEngine::UI::ContentSizeFitter>();
+    fit->set_horizontalFit(ZorvoEngine::UI::ContentSizeFitter::PreferredSize);
+    fit->set_verticalFit(ZorvoEngine::UI::ContentSizeFitter::PreferredSize);
+    d->bubbleText = AddText(MakeRow("BubbleText", bubble->get_transform(), 100, 40));
+    d->bubbleText->set_fontSize(kBubbleTextSize);
+    d->bubbleWidth = d->bubbleText->get_gameObject()->AddComponent<ZorvoEngine::UI::LayoutElement>();
+    d->bubbleExtra = d->bubbleText->get_gameObject()->AddComponent<ZorvoEngine::UI::Outline>();
 
     // The panel only shows: a tap on the figure or the ground behind it goes through.
     for (const Ref<ZorvoEngine::UI::Graphic>& graphic : std::vector<Ref<ZorvoEngine::UI::Graphic>>{

@@ -229,7 +229,9 @@ bool Win13Ctrl::SaveFormations()
     if (!view || view->GetPage() != 0)
         return false;
     bool sent = false;
-    if (selectedFormation != PlayerData::Instance()->GetCurrentFormationIndex())
+    // A formation without a general would send the player into battle with no one: it is shown, and
+    // it becomes the current one only once it holds a general.
+    if (selectedFormation != PlayerData::Instance()->GetCurrentFormationIndex() && HasAnyRole(selectedFormation))
     {
         PacketIO::WriteByte(selectedFormation);
         NetManager::SendRequest(kFormationModule, kMakeCurrentSub, true);
@@ -256,6 +258,17 @@ bool Win13Ctrl::SaveFormations()
     }
     pendingSaves = count;
     return sent;
+}
+
+bool Win13Ctrl::HasAnyRole(int32_t formation) const
+{
+    const FormationRecord* f = WorkingIf(formation);
+    if (!f || !f->Slots)
+        return false;
+    for (const FormationSlot& s : *f->Slots)
+        if (s.RoleIndex != kNoRole)
+            return true;
+    return false;
 }
 
 bool Win13Ctrl::OnFormationSaved()

@@ -69,6 +69,10 @@ public:
     static constexpr int32_t TimedSlotCount = kTimedSlotCount;
     static constexpr uint8_t kNoPlace = 255;
     static constexpr uint8_t kNoRole = 255;
+    // Said when the player picks a formation without a general: it is shown to be filled, and the
+    // current formation stays until it has one.
+    static constexpr const char16_t* kEmptyFormationMessage =
+        u"This formation has no general yet; it becomes the current one once it has.";
     static constexpr int32_t kWindow = 13;
     static constexpr uint8_t kFormationItemKind = 151;
 
@@ -169,6 +173,8 @@ public:
     // Working queries. Other names: IsInFormation, FindSlotOfRole = GetFormationSlotOf,
     // HasSameGeneralInFormation.
     bool ContainsRole(uint8_t roleIndex, int32_t formation) const;
+    // Whether the working copy of a formation holds a general: an empty one is never made current.
+    bool HasAnyRole(int32_t formation) const;
     bool HasSameCharacter(uint8_t roleIndex, int32_t formation, bool includeSelf) const;
     uint8_t FindSlotOfRole(int32_t formation, uint8_t roleIndex) const;
     // Player queries (the player state's formation, or the slots given). Other names:

@@ -383,6 +383,7 @@ const std::vector<std::string>& LoginCtrl::ResetOrder()
         "Win13Ctrl",      "Mod10Ctrl",  "Win138Ctrl",       "Mod4Sub23Ctrl",  "Win127Ctrl",     "Win110Ctrl",
         "Win77Ctrl",      "Win92Ctrl",  "Win36Ctrl",        "Win118Ctrl",     "Win90Ctrl",      "Win777Ctrl",
         "Mod3Sub30Ctrl",  "Mod15Sub1Ctrl", "Win73Ctrl", "Win32Ctrl", "Mod3Sub101Ctrl", "Mod19Sub1Ctrl",
+        "GameEntry",
     };
     return order;
 }

@@ -39,12 +39,6 @@ std::function<bool()>& LoadingFadeHook()
     return *hook;
 }
 
-std::function<bool(float&, float&)>& TapPointHook()
-{
-    static std::function<bool(float&, float&)>* hook = new std::function<bool(float&, float&)>();
-    return *hook;
-}
-
 const char* KindName(RequestWaitKind kind)
 {
     switch (kind)
@@ -59,7 +53,6 @@ const char* KindName(RequestWaitKind kind)
 
 void RequestWaitCtrl::SetNetworkTimeoutHook(std::function<void()> hook) { NetworkTimeoutHook() = std::move(hook); }
 void RequestWaitCtrl::SetLoadingFadeHook(std::function<bool()> hook) { LoadingFadeHook() = std::move(hook); }
-void RequestWaitCtrl::SetTapPointHook(std::function<bool(float&, float&)> hook) { TapPointHook() = std::move(hook); }
 
 bool RequestWaitCtrl::IsUntracked(RequestWaitKind kind, int32_t module, int32_t sub)
 {
@@ -78,22 +71,10 @@ void RequestWaitCtrl::Begin(RequestWaitKind kind, int32_t module, int32_t sub, b
     e.callback = std::move(callback);
     e.timeLeft = kind == RequestWaitKind::Network ? kTimeout : 0.0f;
     m_Entries.push_back(std::move(e));
-    // Waiting again: the whole screen is blocked until this ends.
-    m_SettleLeft = 0.0f;
-    m_SettleFramesLeft = 0;
     if (kind == RequestWaitKind::Network)
     {
         if (showNow)
-        {
             UIManager::Open(kWindowWaiting, {1});
-            float x = 0.0f, y = 0.0f;
-            if (TapPointHook() && TapPointHook()(x, y))
-            {
-                m_Tapped = true;
-                m_TapX = x;
-                m_TapY = y;
-            }
-        }
     }
     else
     {
@@ -117,38 +98,17 @@ void RequestWaitCtrl::End(RequestWaitKind kind, int32_t module, int32_t sub)
         m_Entries.erase(m_Entries.begin() + i);
     if (kind != RequestWaitKind::Network)
         m_LocalWaitActive = false;
+    // The rest of a burst of taps that sent the request is the pointer path's to drop, whatever the
+    // reply put under the finger.
     if (m_Entries.empty())
-        CloseOrSettle();
-}
-
-void RequestWaitCtrl::CloseOrSettle()
-{
-    // Taps a frame apart outrun a quick reply: what the reply changed (a list sorted anew, the next
-    // listing selected) would take the rest of the burst. The blocker stays, invisible, over the
-    // tapped place for a moment; a touch anywhere else goes through.
-    if (m_Tapped && !m_LocalWaitActive)
-    {
-        m_SettleLeft = kSettleTime;
-        m_SettleFramesLeft = kSettleFrames;
-        UIManager::Open(kWindowWaiting, {1});
-        return;
-    }
-    EndSettle();
-}
-
-void RequestWaitCtrl::EndSettle()
-{
-    m_Tapped = false;
-    m_SettleLeft = 0.0f;
-    m_SettleFramesLeft = 0;
-    UIManager::Close(kWindowWaiting);
+        UIManager::Close(kWindowWaiting);
 }
 
 void RequestWaitCtrl::Clear()
 {
     m_LocalWaitActive = false;
     m_Entries.clear();
-    EndSettle();
+    UIManager::Close(kWindowWaiting);
 }
 
 bool RequestWaitCtrl::CountDown(size_t index)
@@ -194,13 +154,6 @@ bool RequestWaitCtrl::CountDown(size_t index)
 void RequestWaitCtrl::Tick(float frameTime)
 {
     m_FrameTime = frameTime;
-    if (IsSettling() && m_Entries.empty())
-    {
-        m_SettleLeft -= frameTime;
-        --m_SettleFramesLeft;
-        if (m_SettleLeft <= 0.0f && m_SettleFramesLeft <= 0)
-            EndSettle();
-    }
     for (size_t i = 0; i < m_Entries.size(); ++i)
         if (CountDown(i))
             break;

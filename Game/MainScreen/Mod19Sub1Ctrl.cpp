@@ -27,6 +27,9 @@ namespace Game
 ZORVO_DEFINE_CLASS_IN(Mod19Sub1Ctrl, "Assembly-CSharp.dll", "", "Mod19Sub1Ctrl") {}
 // Tests start every exchange from a fresh controller, as with the recording ones.
 [[maybe_unused]] static const bool gMod19Sub1CtrlReset = (ReplySink::AddSeamReset(&Mod19Sub1Ctrl::Release), true);
+// The per-account reset is there from the start, whether or not the controller has been made yet.
+[[maybe_unused]] static const bool gMod19Sub1AccountReset =
+    (AccountResets::RegisterInstanceReset<Mod19Sub1Ctrl>("Mod19Sub1Ctrl"), true);
 // The activity entries of module 4 count an activity's uses through this controller.
 [[maybe_unused]] static const bool gMod19Sub1CtrlUsedCount =
     (Mod4Sub17Ctrl::ActivityUsedCountHook() = [](uint32_t id) { return Mod19Sub1Ctrl::GetUsedCount(id); }, true);
@@ -66,7 +69,6 @@ void Mod19Sub1Ctrl::Init()
     BuildIdLists();
     EventHub::Instance()->AddShortValueListener(this);
     m_Listening = true;
-    AccountResets::RegisterInstanceReset<Mod19Sub1Ctrl>("Mod19Sub1Ctrl");
 }
 
 void Mod19Sub1Ctrl::OnRelease()

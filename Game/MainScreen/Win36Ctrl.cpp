@@ -27,6 +27,9 @@ namespace Game
 ZORVO_DEFINE_CLASS_IN(Win36Ctrl, "Assembly-CSharp.dll", "", "Win36Ctrl") {}
 // Tests start every exchange from a fresh controller, as with the recording ones.
 [[maybe_unused]] static const bool gWin36CtrlReset = (ReplySink::AddSeamReset(&Win36Ctrl::Release), true);
+// The per-account reset is there from the start, whether or not the controller has been made yet.
+[[maybe_unused]] static const bool gWin36AccountReset =
+    (AccountResets::RegisterInstanceReset<Win36Ctrl>("Win36Ctrl", &Win36Ctrl::ClearSelectedStage), true);
 
 namespace
 {
@@ -38,11 +41,6 @@ constexpr int32_t kAsManyAsPossible = 255;
 
 bool StageFlagSet(uint16_t flag) { return PlayerData::Instance()->HasFlagB(flag); }
 } // namespace
-
-void Win36Ctrl::Init()
-{
-    AccountResets::RegisterInstanceReset<Win36Ctrl>("Win36Ctrl", &Win36Ctrl::ClearSelectedStage);
-}
 
 // ---- Rules ----
 

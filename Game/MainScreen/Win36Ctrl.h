@@ -30,9 +30,6 @@ public:
     // part x 100 + chapter: the key of a chapter's chest row.
     static uint32_t MakeChapterKey(uint8_t part, uint8_t chapter) { return uint32_t(part) * 100u + chapter; }
 
-    // Registers the per-account reset.
-    void Init() override;
-
     int32_t selectedStage = 0;
     int32_t GetSelectedStage() const { return selectedStage; }
     void SetSelectedStage(int32_t key) { selectedStage = key; }

@@ -269,8 +269,10 @@ void Win73Ctrl::OnDrawResults(const std::vector<RewardEntry>& entries)
         else if (entry.itemId != 0)
             pendingResults.push_back(entry);
     }
-    view->resultNote =
-        Text(20546, Text(static_cast<int32_t>(ConfigTables::GetItemRow(kDrawExtraItem).nameTextId)), std::to_string(extra));
+    // The note tells of the draw points gained; a draw that gained none says nothing of them.
+    view->resultNote = extra == 0 ? String::Empty()
+                                  : Text(20546, Text(static_cast<int32_t>(ConfigTables::GetItemRow(kDrawExtraItem).nameTextId)),
+                                         std::to_string(extra));
     if (entries.empty())
         return;
     if (entries.size() > 2 || entries[0].itemId == kDrawRoleItem || Roll()(1, 101) > kDrawTipChance)

@@ -498,6 +498,9 @@ bool Win80Ctrl::IsSingleUnitGoods(uint8_t itemKind) const
 void Win80Ctrl::TryBuySelected()
 {
     const GoodsRow row = GetSelectedGoods();
+    // Goods of no item (an index past the list, a row of nothing) are never offered for sale.
+    if (row.itemId == 0)
+        return;
     if (IsLocked(row))
     {
         NoticeText(21150);

@@ -12,5 +12,8 @@ public:
     static Win14View* Find();
     // The info view drawn again from the player's state. Alias: ShowInfo.
     virtual void Refresh() = 0;
+    // What the last account typed into the edit panel, and the panel's layout, forgotten; the info
+    // view shown (the return to the login screen, while the window stays loaded).
+    virtual void ForgetAccount() = 0;
 };
 } // namespace Game

@@ -8,6 +8,7 @@
 #include "Game/UI/GameUi.h"
 #include "Platform/Managed/Exception.h"
 #include "Runtime/Utilities/Log.h"
+#include "ScriptingAPI/UI/TapBursts.h"
 
 #include <cstring>
 #include <memory>
@@ -35,6 +36,9 @@ struct NetState
     int32_t sendTimeoutMs = 5000;
     std::function<void(bool)> closeListener;
     uint32_t queueGeneration = 0;
+    // The connection ended with its notice (dropped, or its request timed out), and no connection
+    // has been made since: the player has that notice, whose button goes back to the login.
+    bool endNoticeShown = false;
 };
 
 NetState& State()
@@ -54,6 +58,8 @@ struct RegisterTimeoutClose
         RequestWaitCtrl::SetNetworkTimeoutHook([] {
             LogString("NetManager: a request timed out; the connection is closed");
             NetManager::Close();
+            // The tracker shows the time-out's notice next.
+            State().endNoticeShown = true;
         });
     }
 } gRegisterTimeoutClose;
@@ -112,6 +118,7 @@ void NetManager::Connect(const std::string& host, int32_t port, bool silent, std
     // Bytes left from an earlier connection belong to no frame of the new one.
     s.accumulation.Pos = 0;
     s.accumulation.Length = 0;
+    s.endNoticeShown = false;
     auto socket = std::make_unique<TcpClient>();
     const TcpClient::ConnectResult r =
         socket->Connect(host, static_cast<uint16_t>(port), kConnectTimeoutMs, kReceiveBufferOption);
@@ -134,6 +141,14 @@ void NetManager::SendRequest(uint8_t main, uint8_t sub, bool showWait, std::func
     if (!s.socket)
     {
         PacketIO::Current().Length = 0;
+        // What the game still sends after its connection ended in a notice (a battle's next round,
+        // a timer's query) goes nowhere; the notice that says how the connection ended stays, in
+        // place of one that would tell the player something else.
+        if (s.endNoticeShown)
+        {
+            LogString("NetManager.SendRequest: request " + Pair(main, sub) + " not sent: the connection has ended");
+            return;
+        }
         BundleManager::NoticeDisconnected(GameText::GetText(kDisconnectText));
         return;
     }
@@ -167,7 +182,11 @@ void NetManager::SendRequest(uint8_t main, uint8_t sub, bool showWait, std::func
         sent = s.socket->SendAll(frame.Data->Data(), frame.Length, s.sendTimeoutMs);
         frame.Length = 0;
         if (sent)
+        {
+            // What the reply brings may land under the finger that sent it.
+            ZorvoEngine::UI::TapChangeNotice::Committed();
             RequestWaitCtrl::Instance()->Begin(RequestWaitKind::Network, main, sub, showWait, std::move(callback));
+        }
         else
             LogString("NetManager.SendRequest: " + s.socket->LastError());
     }
@@ -190,6 +209,7 @@ void NetManager::DropConnection(const std::string& reason)
     LogString("NetManager: connection dropped: " + reason);
     Close();
     BundleManager::NoticeDisconnected(String::New(kDisconnectNotice));
+    State().endNoticeShown = true;
 }
 
 void NetManager::Close(bool full)
@@ -232,6 +252,7 @@ void NetManager::ResetForTests()
     s.loginPort = kDefaultLoginPort;
     s.sendTimeoutMs = 5000;
     s.closeListener = nullptr;
+    s.endNoticeShown = false;
 }
 
 // ---- Receiving ------------------------------------------------------------------------------------

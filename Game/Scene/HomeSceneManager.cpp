@@ -1,6 +1,7 @@
 #include "Game/Scene/HomeSceneManager.h"
 
 #include "Game/Behaviour/GameGeneric.h"
+#include "Game/Foundation/AccountResets.h"
 #include "Game/Foundation/ReplyArgs.h"
 #include "Game/Login/SettingsStore.h"
 #include "Game/Data/ConfigTables.h"
@@ -52,6 +53,8 @@ ZORVO_DEFINE_CLASS_IN(HomeSceneManager, "Assembly-CSharp.dll", "", "HomeSceneMan
 }
 [[maybe_unused]] static const bool gSeamRegistered_HomeSceneManager =
     (::Game::ReplySink::AddSeamReset(&HomeSceneManager::Release), true);
+[[maybe_unused]] static const bool gHomeSceneAccountReset =
+    (AccountResets::RegisterInstanceReset<HomeSceneManager>("HomeSceneManager", &HomeSceneManager::ResetAccount), true);
 ZORVO_DEFINE_CLASS_IN(CameraController, "Assembly-CSharp.dll", "", "CameraController") {}
 
 void HomeSceneManager::Init()
@@ -72,6 +75,23 @@ void HomeSceneManager::Init()
     m_Starting = false;
     EventHub::Instance()->AddStateCodeListener(this);
     m_Listening = true;
+}
+
+void HomeSceneManager::ResetAccount()
+{
+    m_Starting = true;
+    pendingModuleEntry = true;
+    ClearSceneValues();
+    m_Starting = false;
+    currentLine = 0;
+    lineCount = 0;
+    hasLineFlags = false;
+    lineFlags.clear();
+    blocked = 0;
+    mapFlag18 = false;
+    placementValue = 0;
+    switchStepsDone = 0;
+    switchStepsTotal = 0;
 }
 
 void HomeSceneManager::OnRelease()

@@ -242,6 +242,11 @@ public:
     // (following the player), and the hub's scene events heard.
     void Init() override;
     void OnRelease() override;
+    // The return to the login screen (the map left before it): what the account made of the scene
+    // goes, as for a manager just made: the module entry pending again, the slots, the lines, the
+    // blocking and the last map entry's values cleared. The camera rig, the sun and the environments
+    // stay.
+    void ResetAccount();
     void OnEvent(const StateCode& code) override;
     // Once per map: the wait window is shown again, window 8 opens and event 4 is raised.
     void MarkSceneReady();

@@ -75,9 +75,15 @@ float At(const Ref<System::Array<float>>& values, int32_t i)
     return (*values)[i];
 }
 
+// A pooled piece comes back with the place it had under the pool (its last area's place): under
+// its new area it starts at the area's origin, as a piece made for it does.
 void Attach(const Ref<GameBehaviour>& child, const Ref<SceneMeshPiece>& parent)
 {
-    child->CachedTransform()->SetParent(parent->CachedTransform(), false);
+    Ref<ZorvoEngine::Transform> transform = child->CachedTransform();
+    transform->SetParent(parent->CachedTransform(), false);
+    transform->set_localPosition(Vector3{0, 0, 0});
+    transform->set_localRotation(Quaternion{0, 0, 0, 1});
+    transform->set_localScale(Vector3{1, 1, 1});
 }
 } // namespace
 

@@ -21,6 +21,9 @@ constexpr char16_t kMask = u'*';
 constexpr int32_t kBadNameText = 28080;
 constexpr int32_t kLongNameText = 28079;
 constexpr int32_t kMaxNameUnits = 8;
+// What a name may not hold, said where a name holds it.
+constexpr const char16_t* kNameCharactersMessage = u"A name cannot hold spaces or any of these: < > [ ] % @ # & \\ / ' \"";
+constexpr std::u16string_view kMarkupCharacters = u"<>[]%@#&\\/'\"";
 
 Ref<Array<BannedWordRow>> g_Reserved;
 Ref<List<Ref<String>>> g_Blocked;
@@ -112,8 +115,7 @@ bool GameText::FailsNamePattern(const Ref<String>& text)
     if (v.empty())
         return true;
     for (char16_t c : v)
-        if (c <= u' ' || c == 0x7F || c == 0x3000 || c == kPadding ||
-            std::u16string_view(u"<>[]%@#&\\/'\"").find(c) != std::u16string_view::npos)
+        if (c <= u' ' || c == 0x7F || c == 0x3000 || c == kPadding || kMarkupCharacters.find(c) != std::u16string_view::npos)
             return true;
     return false;
 }
@@ -122,7 +124,9 @@ bool GameText::ValidateName(const Ref<String>& name)
 {
     if (FailsNamePattern(name))
     {
-        GameUtil::ShowMessage(GetText(kBadNameText), kMessageNotice);
+        // A name that holds what no name may is told so; the general refusal is for a name that
+        // is not there at all.
+        GameUtil::ShowMessage(View(name).empty() ? GetText(kBadNameText) : String::New(kNameCharactersMessage), kMessageNotice);
         return false;
     }
     if (name->get_Length() < kMaxNameUnits)

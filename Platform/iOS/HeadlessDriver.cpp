@@ -60,7 +60,7 @@ void HeadlessDriver::SubmitFrame()
     m_PendingDisplay = display;
 }
 
-int HeadlessDriver::BeginTouch(View* view, Point location, int tapCount)
+int HeadlessDriver::BeginTouch(View* view, Point location, int tapCount, double at)
 {
     auto touch = std::make_unique<Touch>();
     touch->view = view;
@@ -70,7 +70,9 @@ int HeadlessDriver::BeginTouch(View* view, Point location, int tapCount)
     int id = m_NextTouch++;
     Touch* raw = touch.get();
     m_Touches[id] = std::move(touch);
+    m_EventTime = at >= 0 && at < m_Time ? at : -1;
     Send(raw);
+    m_EventTime = -1;
     return id;
 }
 
@@ -123,11 +125,12 @@ void HeadlessDriver::SendTouchBatch()
 {
     m_Batching = false;
     TouchEvent event;
-    event.timestamp = m_Time;
+    const double stamp = m_EventTime >= 0 ? m_EventTime : m_Time;
+    event.timestamp = stamp;
     for (auto& [id, t] : m_Touches)
         event.allTouches.push_back(t.get());
     for (Touch* t : m_Batch)
-        t->timestamp = m_Time;
+        t->timestamp = stamp;
     DeliverTouches(m_Batch, event);
     // Ended and cancelled touches are gone after their event.
     for (auto it = m_Touches.begin(); it != m_Touches.end();)

@@ -30,7 +30,9 @@ public:
 
     // Scripted touches. Each call sends one touch event with the touch's new phase; the event's
     // full touch set holds every live touch. Positions are in the view's points.
-    int BeginTouch(View* view, Point location, int tapCount = 1);
+    // at: when the finger went down on the clock (not after now; negative: now), as a screen
+    // stamps a touch whatever frame reads it.
+    int BeginTouch(View* view, Point location, int tapCount = 1, double at = -1);
     void MoveTouch(int id, Point location);
     void StationaryTouch(int id);
     void EndTouch(int id);
@@ -56,6 +58,8 @@ private:
     std::vector<std::unique_ptr<Touch>> m_Finished;
     std::vector<Touch*> m_Batch;
     bool m_Batching = false;
+    // The time the touches being sent carry, when not now.
+    double m_EventTime = -1;
     int m_NextTouch = 1;
     int m_PresentCount = 0;
     uint32_t m_LastRenderbuffer = 0;

@@ -55,6 +55,9 @@ struct WindowWatch
     unsigned long window = 0;
     Display* display = nullptr;
     bool gone = false;
+    // The window's connection itself broke (its client killed, or the X server gone): nothing may
+    // be asked of that display any more, not even to take the window down.
+    bool connectionLost = false;
     XErrorHandler previous = nullptr;
     XIOErrorHandler previousIO = nullptr;
 };
@@ -77,14 +80,15 @@ int OnXError(Display* display, XErrorEvent* error)
     return watch.previous != nullptr ? watch.previous(display, error) : 0;
 }
 
-// The window's connection broke (a client killed it): the window went with it. Xlib then stops
-// using the connection; other connections end the process as before.
+// The window's connection broke (a client killed it, or the X server went away): the window went
+// with it. Xlib then stops using the connection; other connections end the process as before.
 int OnXConnectionError(Display* display)
 {
     WindowWatch& watch = TheWindowWatch();
     if (watch.display != nullptr && display == watch.display)
     {
         watch.gone = true;
+        watch.connectionLost = true;
         return 0;
     }
     return watch.previousIO != nullptr ? watch.previousIO(display) : 0;
@@ -93,6 +97,7 @@ int OnXConnectionError(Display* display)
 void OnXConnectionLost(Display*, void*)
 {
     TheWindowWatch().gone = true;
+    TheWindowWatch().connectionLost = true;
 }
 
 bool OpenEGLConnection()
@@ -153,6 +158,7 @@ bool WindowedDriver::Open(int width, int height, const std::string& title)
     watch.window = m_NativeWindow;
     watch.display = info.info.x11.display;
     watch.gone = false;
+    watch.connectionLost = false;
     watch.previous = XSetErrorHandler(&OnXError);
     watch.previousIO = XSetIOErrorHandler(&OnXConnectionError);
     XSetIOErrorExitHandler(info.info.x11.display, &OnXConnectionLost, nullptr);
@@ -206,6 +212,17 @@ void WindowedDriver::Close()
         m_Surface = nullptr;
     }
     m_DepthConfig = m_ColourConfig = nullptr;
+    if (m_Window != nullptr && TheWindowWatch().connectionLost)
+    {
+        // The window's connection is gone: taking the window and the video system down would ask
+        // it (Xlib then either ends the process from inside the call, or waits for it for good).
+        // The driver lets go of them as they are, and the watch's handlers stay, so that nothing
+        // that still touches the connection ends the process past its shutdown.
+        m_Window = nullptr;
+        m_NativeWindow = 0;
+        m_XDisplay = nullptr;
+        return;
+    }
     if (m_Window != nullptr)
     {
         WindowWatch& watch = TheWindowWatch();
@@ -361,7 +378,31 @@ void WindowedDriver::PresentWindow(GLContext& context, GLLayer&, void* surface)
     ++m_PresentCount;
 }
 
-void WindowedDriver::SendMouseTouch(int phase, double x, double y)
+double WindowedDriver::EventTime(uint32_t sdlTicks)
+{
+    // The X server's own time of a button event, when its notice came just before: it does not
+    // depend on when the frame read the queue. The server's clock has another origin; the least
+    // delay seen from the server to this clock ties the two (a later event never lies ahead).
+    const double now = Now();
+    if (m_HasButtonServerTime)
+    {
+        m_HasButtonServerTime = false;
+        const double server = m_ButtonServerTime / 1000.0;
+        // A server time behind the last one by far is the server's 32-bit clock come round.
+        if (!m_HasServerOffset || server + 60.0 < m_LastServerTime || now - server < m_ServerOffset)
+            m_ServerOffset = now - server;
+        m_HasServerOffset = true;
+        m_LastServerTime = server;
+        return server + m_ServerOffset;
+    }
+    // Otherwise SDL's time of queueing the event (an event pushed by a program, or a server without
+    // the notices).
+    const uint32_t ticks = SDL_GetTicks();
+    const double behind = ticks >= sdlTicks ? (ticks - sdlTicks) / 1000.0 : 0.0;
+    return now - behind;
+}
+
+void WindowedDriver::SendMouseTouch(int phase, double x, double y, double time)
 {
     Window* key = Window::KeyWindow();
     if (phase == kTouchPhaseBegan)
@@ -390,7 +431,7 @@ void WindowedDriver::SendMouseTouch(int phase, double x, double y)
         touch->windowLocation = {x * key->bounds.width / width, y * key->bounds.height / height};
     }
     touch->phase = static_cast<TouchPhase>(phase);
-    touch->timestamp = Now();
+    touch->timestamp = time;
     TouchEvent event;
     event.timestamp = touch->timestamp;
     event.allTouches = {touch};
@@ -436,22 +477,30 @@ bool WindowedDriver::PumpEvents()
             open = false;
             break;
         case SDL_SYSWMEVENT:
-            if (e.syswm.msg != nullptr && e.syswm.msg->subsystem == SDL_SYSWM_X11 &&
-                e.syswm.msg->msg.x11.event.type == DestroyNotify &&
-                e.syswm.msg->msg.x11.event.xdestroywindow.window == m_NativeWindow)
-                TheWindowWatch().gone = true;
+            if (e.syswm.msg != nullptr && e.syswm.msg->subsystem == SDL_SYSWM_X11)
+            {
+                const XEvent& x = e.syswm.msg->msg.x11.event;
+                if (x.type == DestroyNotify && x.xdestroywindow.window == m_NativeWindow)
+                    TheWindowWatch().gone = true;
+                // SDL sends the server's event before the mouse event it makes of it.
+                if ((x.type == ButtonPress || x.type == ButtonRelease) && x.xbutton.button == Button1)
+                {
+                    m_ButtonServerTime = x.xbutton.time;
+                    m_HasButtonServerTime = true;
+                }
+            }
             break;
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.button == SDL_BUTTON_LEFT)
-                SendMouseTouch(kTouchPhaseBegan, e.button.x, e.button.y);
+                SendMouseTouch(kTouchPhaseBegan, e.button.x, e.button.y, EventTime(e.button.timestamp));
             break;
         case SDL_MOUSEMOTION:
             if (m_MouseTouch && (e.motion.state & SDL_BUTTON_LMASK))
-                SendMouseTouch(kTouchPhaseMoved, e.motion.x, e.motion.y);
+                SendMouseTouch(kTouchPhaseMoved, e.motion.x, e.motion.y, EventTime(e.motion.timestamp));
             break;
         case SDL_MOUSEBUTTONUP:
             if (e.button.button == SDL_BUTTON_LEFT)
-                SendMouseTouch(kTouchPhaseEnded, e.button.x, e.button.y);
+                SendMouseTouch(kTouchPhaseEnded, e.button.x, e.button.y, EventTime(e.button.timestamp));
             break;
         case SDL_TEXTINPUT:
             TypeText(e.text.text);
@@ -468,6 +517,9 @@ bool WindowedDriver::PumpEvents()
         default:
             break;
         }
+        // A server time is the next mouse button event's alone.
+        if (e.type != SDL_SYSWMEVENT)
+            m_HasButtonServerTime = false;
         open = open && !WindowGone();
     }
     if (m_Window != nullptr && WindowGone())

@@ -49,7 +49,10 @@ public:
     unsigned long NativeWindow() const { return m_NativeWindow; }
 
 private:
-    void SendMouseTouch(int phase, double x, double y);
+    // time: the event's own time on this driver's clock.
+    void SendMouseTouch(int phase, double x, double y, double time);
+    // The time of a mouse event SDL queued at sdlTicks (its milliseconds), on this driver's clock.
+    double EventTime(uint32_t sdlTicks);
     static void PressWindowKey(int32_t key, uint16_t modifiers);
     // Replaces the window surface by one of the other config; false when that fails, the window then
     // holding a new surface of the old config (or none), bound to no context.
@@ -67,6 +70,13 @@ private:
     double m_NextRefresh = 0;
     int m_PresentCount = 0;
     int m_CopiedPresentCount = 0;
+    // The X server's time (milliseconds) of the left button's last event, until its mouse event
+    // takes it; the server's clock against this one.
+    unsigned long m_ButtonServerTime = 0;
+    bool m_HasButtonServerTime = false;
+    double m_ServerOffset = 0;
+    double m_LastServerTime = 0;
+    bool m_HasServerOffset = false;
     std::unique_ptr<Touch> m_MouseTouch;
     std::unique_ptr<Touch> m_EndedTouch;
 };

@@ -36,6 +36,10 @@ public:
     virtual unsigned GetTouchCount() = 0;
     // Copies the published touch at the index; false when there is none to copy.
     virtual bool GetTouch(unsigned index, TouchState& out) = 0;
+    // When the published touch at the index began, in seconds of the platform's clock: the time of
+    // the platform's event, not of the frame that publishes it, so that two taps read in one slow
+    // frame keep their own times. False when there is no such touch or the platform does not say.
+    virtual bool GetTouchStartTime(unsigned /*index*/, double& /*seconds*/) { return false; }
 };
 
 struct OnScreenKeyboardArguments

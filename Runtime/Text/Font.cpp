@@ -366,8 +366,8 @@ bool Font::RenderGlyph(int character, int size, int style, GlyphBitmap& out)
         return RenderGlyphOnFace(face, uint32_t(character), size, style, m_FontRenderingMode, m_Ascent, out);
     // No face can draw the character (an emoji where no installed font has it): the text shows the
     // missing-glyph mark of its own face, or of the built-in font's, rather than nothing at all. Text
-    // comes in UTF-16 units: a character beyond them shows one mark, on its first unit; marks that
-    // draw nothing of their own (joiners, variation selectors) stay empty.
+    // comes in UTF-16 units: a character beyond them is asked for on its pair's first unit, so it shows
+    // one mark there; marks that draw nothing of their own (joiners, variation selectors) stay empty.
     if (!ShowsMissingGlyphMark(character))
         return false;
     for (Font* owner : {this, builtin})
@@ -433,7 +433,7 @@ bool Font::RequestCharacters(const uint16_t* chars, int count, int size, int sty
             glyphSize = glyphSize == m_Table.fontSize ? 0 : std::min(glyphSize, kMaxFontSize);
             largest = std::max(largest, glyphSize);
 
-            const int character = run[e];
+            const int character = CharacterAtUnit(run, runCount, e);
             if (character < 32 || HasCharacterInTexture(character, glyphSize, glyphStyle))
                 continue;
             if (AddCharacterToTexture(character, glyphSize, glyphStyle))
@@ -490,11 +490,17 @@ void Font::CollectCharactersUsedThisFrame(dynamic_array<uint16_t>& chars, dynami
     const int frame = CurrentFrame();
     auto add = [&](const CharacterInfo& info) {
         const uint32_t code = info.index + uint32_t(m_Table.asciiStartOffset);
-        if (code > 0xFFFF)
+        if (code > 0x10FFFF)
             return;
-        chars.push_back(uint16_t(code));
-        sizes.push_back(info.size);
-        styles.push_back(info.style);
+        // A character beyond the UTF-16 units goes in as the surrogate pair a text holds it in.
+        const uint16_t units[2] = {uint16_t(0xD800 + ((code - 0x10000) >> 10)), uint16_t(0xDC00 + ((code - 0x10000) & 0x3FF))};
+        const int n = code > 0xFFFF ? 2 : 1;
+        for (int k = 0; k < n; ++k)
+        {
+            chars.push_back(n == 2 ? units[k] : uint16_t(code));
+            sizes.push_back(info.size);
+            styles.push_back(info.style);
+        }
     };
     const CharacterInfo* ascii = m_Table.GetAsciiTable();
     for (int i = 0; i < 256; ++i)

@@ -14,6 +14,17 @@ constexpr int kMaxFontSize = 500;
 // Grid fonts with more cells than this are refused.
 constexpr int kMaxGridFontCells = 65536;
 
+// The character a UTF-16 unit of a text stands for: a high surrogate followed by its low one is the
+// character beyond the units (an emoji) the pair encodes, drawn on the pair's first unit; every other
+// unit, a pair's second one included, is itself.
+inline int CharacterAtUnit(const uint16_t* text, int count, int index)
+{
+    const int unit = text[index];
+    if (unit >= 0xD800 && unit <= 0xDBFF && index + 1 < count && text[index + 1] >= 0xDC00 && text[index + 1] <= 0xDFFF)
+        return 0x10000 + ((unit - 0xD800) << 10) + (text[index + 1] - 0xDC00);
+    return unit;
+}
+
 struct CharacterInfo
 {
     uint32_t index = 0;

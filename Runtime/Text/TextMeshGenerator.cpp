@@ -285,7 +285,7 @@ void TextMeshGenerator::WriteQuadImage(int index, const FormatChange& change)
 bool TextMeshGenerator::InsertCharacter(int index)
 {
     const TextFormat& format = m_Formats.Top();
-    const int character = m_Text[size_t(index)];
+    const int character = CharacterAtUnit(m_Text.data(), int(m_Text.size()), index);
     Rectf vert, uv;
     bool flipped = false;
     m_Font.GetCharacterRenderInfo(character, format.size, format.style, vert, uv, flipped);
@@ -298,7 +298,7 @@ bool TextMeshGenerator::InsertCharacter(int index)
     m_Advances[size_t(index)] = advance;
 
     const dynamic_array<KerningPair>& kerning = m_Font.GetKerningValues();
-    if (!kerning.empty() && m_PreviousChar != -1)
+    if (!kerning.empty() && m_PreviousChar != -1 && m_PreviousChar <= 0xFFFF && character <= 0xFFFF)
     {
         float value = 0.0f;
         if (KerningTableFind(kerning.data(), kerning.size(), uint16_t(m_PreviousChar), uint16_t(character), value))

@@ -78,6 +78,11 @@ void SendMouseEvents::SetMouseMoved() { ::SendMouseEvents::SetMouseMoved(); }
 bool Input::get_mousePresent() { return ZORVO_ICALL(int32_t(), "ZorvoEngine.Input::get_mousePresent()")() != 0; }
 Touch Input::GetTouch(int32_t index) { return ZORVO_ICALL(Touch(int32_t), "ZorvoEngine.Input::GetTouch(System.Int32)")(index); }
 int32_t Input::get_touchCount() { return ZORVO_ICALL(int32_t(), "ZorvoEngine.Input::get_touchCount()")(); }
+bool Input::GetTouchStartTime(int32_t index, double& seconds)
+{
+    return ZORVO_ICALL(int32_t(int32_t, double*), "ZorvoEngine.Input::INTERNAL_GetTouchStartTime(System.Int32,System.Double&)")(
+               index, &seconds) != 0;
+}
 void Input::set_imeCompositionMode(int32_t mode)
 {
     ZORVO_ICALL(void(int32_t), "ZorvoEngine.Input::set_imeCompositionMode(ZorvoEngine.IMECompositionMode)")(mode);
@@ -162,6 +167,13 @@ Touch Input_GetTouch(int32_t index)
     std::memcpy(&touch, &state, sizeof touch);
     return touch;
 }
+int32_t Input_GetTouchStartTime(int32_t index, double* seconds)
+{
+    TouchService& touches = GetTouchService();
+    if (index < 0 || static_cast<unsigned>(index) >= touches.GetTouchCount())
+        RaiseArgumentException("Index out of bounds.");
+    return touches.GetTouchStartTime(static_cast<unsigned>(index), *seconds) ? 1 : 0;
+}
 void Input_set_imeCompositionMode(int32_t mode) { GetInputManager().SetIMECompositionMode(mode); }
 Ref<String> Input_get_compositionString()
 {
@@ -186,6 +198,7 @@ void RegisterInputInternalCalls()
     RegisterTypedInternalCall("ZorvoEngine.Input::get_mousePresent", &Input_get_mousePresent);
     RegisterTypedInternalCall("ZorvoEngine.Input::GetTouch", &Input_GetTouch);
     RegisterTypedInternalCall("ZorvoEngine.Input::get_touchCount", &Input_get_touchCount);
+    RegisterTypedInternalCall("ZorvoEngine.Input::INTERNAL_GetTouchStartTime", &Input_GetTouchStartTime);
     RegisterTypedInternalCall("ZorvoEngine.Input::set_imeCompositionMode", &Input_set_imeCompositionMode);
     RegisterTypedInternalCall("ZorvoEngine.Input::get_compositionString", &Input_get_compositionString);
     RegisterTypedInternalCall("ZorvoEngine.Input::INTERNAL_set_compositionCursorPos", &Input_set_compositionCursorPos);

@@ -63,6 +63,9 @@ struct Input
     static bool get_mousePresent();
     static Touch GetTouch(int32_t index);
     static int32_t get_touchCount();
+    // When the touch at the index began, in seconds of the platform's clock (its own event time);
+    // false when the platform does not say.
+    static bool GetTouchStartTime(int32_t index, double& seconds);
     static bool get_touchAvailable() { return true; }
     // Every device of this platform has a touch screen.
     static bool get_touchSupported() { return true; }

@@ -346,6 +346,7 @@ void PointerInputModuleBase::ClearPointers()
         UpdateHoverTarget((*pointers)[i], nullptr);
     ListRecycler<Ref<PointerEventRecord>>::Release(pointers);
     m_PointerRecords->Clear();
+    m_TapBursts.Reset();
     if (m_EventSystem)
         m_EventSystem->ChangeSelection(nullptr, record);
 }
@@ -357,8 +358,20 @@ void PointerInputModuleBase::DeselectIfPressElsewhere(const Ref<GameObject>& ove
         m_EventSystem->ChangeSelection(nullptr, record);
 }
 
-void PointerInputModuleBase::PressPointer(const Ref<PointerEventRecord>& record, const Ref<GameObject>& over, bool touch)
+bool PointerInputModuleBase::PressPointer(const Ref<PointerEventRecord>& record, const Ref<GameObject>& over, bool touch,
+                                          double time)
 {
+    if (!m_TapBursts.Press(m_EventSystem, record->pointerId, time, record->position))
+    {
+        // The rest of a burst whose taps changed what lies under the finger: nothing is pressed.
+        record->clickEligible = false;
+        record->set_pressTarget(nullptr);
+        record->rawPressTarget = nullptr;
+        record->dragTarget = nullptr;
+        record->isDragging = false;
+        return false;
+    }
+    TapBurstRule::DispatchScope dispatch(m_TapBursts);
     record->clickEligible = true;
     record->delta = Vector2{};
     record->isDragging = false;
@@ -374,27 +387,42 @@ void PointerInputModuleBase::PressPointer(const Ref<PointerEventRecord>& record,
     Ref<GameObject> pressed = ExecuteUpHierarchy(over, record, EventKinds::PointerDown());
     if (!pressed)
         pressed = FindReceiverUpHierarchy<IPointerClickReceiver>(over);
-    const float time = UIUnscaledTime();
+    const float now = UIUnscaledTime();
     if (pressed == record->previousPressTarget)
     {
-        record->clickCount = time - record->lastClickTime < 0.3f ? record->clickCount + 1 : 1;
-        record->lastClickTime = time;
+        record->clickCount = now - record->lastClickTime < 0.3f ? record->clickCount + 1 : 1;
+        record->lastClickTime = now;
     }
     else
         record->clickCount = 1;
     record->set_pressTarget(pressed);
     record->rawPressTarget = over;
-    record->lastClickTime = time;
+    record->lastClickTime = now;
     record->dragTarget = FindReceiverUpHierarchy<IDragReceiver>(over);
     if (record->dragTarget)
         ExecuteEvent(record->dragTarget, record, EventKinds::DragCandidate());
+    return true;
+}
+
+bool PointerInputModuleBase::IsPressDropped(const Ref<PointerEventRecord>& record) const
+{
+    return m_TapBursts.IsDropped(record->pointerId);
 }
 
 void PointerInputModuleBase::ReleasePointer(const Ref<PointerEventRecord>& record, const Ref<GameObject>& over)
 {
+    if (m_TapBursts.IsDropped(record->pointerId))
+    {
+        m_TapBursts.Released(record->pointerId);
+        return;
+    }
+    TapBurstRule::DispatchScope dispatch(m_TapBursts);
     ExecuteEvent(record->get_pressTarget(), record, EventKinds::PointerUp());
     Ref<GameObject> up = FindReceiverUpHierarchy<IPointerClickReceiver>(over);
-    if (record->get_pressTarget() == up && record->clickEligible)
+    const bool clicks = record->get_pressTarget() == up && record->clickEligible;
+    if (clicks && !m_TapBursts.ClickAllowed(m_EventSystem, record->pointerId))
+        record->clickEligible = false;
+    else if (clicks)
         ExecuteEvent(record->get_pressTarget(), record, EventKinds::Click());
     else if (record->dragTarget && record->isDragging)
         ExecuteUpHierarchy(over, record, EventKinds::Drop());
@@ -405,6 +433,7 @@ void PointerInputModuleBase::ReleasePointer(const Ref<PointerEventRecord>& recor
         ExecuteEvent(record->dragTarget, record, EventKinds::DragEnd());
     record->isDragging = false;
     record->dragTarget = nullptr;
+    m_TapBursts.Released(record->pointerId);
 }
 
 Ref<String> PointerInputModuleBase::ToString()
@@ -575,8 +604,9 @@ void StandaloneInputModule::ProcessButtonPress(const Ref<MouseButtonFrame>& fram
 {
     Ref<PointerEventRecord> record = frame->record;
     Ref<GameObject> over = record->pointerCurrentRaycast.gameObject;
+    // The mouse's buttons come with no event times of their own: the frame's.
     if (frame->WasPressed())
-        PressPointer(record, over, false);
+        PressPointer(record, over, false, UIUnscaledTime());
     if (frame->WasReleased())
     {
         ReleasePointer(record, over);
@@ -645,11 +675,17 @@ void TouchInputModule::ProcessTouches()
         const Touch touch = Input::GetTouch(i);
         bool pressed = false, released = false;
         Ref<PointerEventRecord> record = GetTouchRecord(touch, pressed, released);
-        ProcessTouchPress(record, pressed, released);
+        double began = 0;
+        if (!Input::GetTouchStartTime(i, began))
+            began = UIUnscaledTime();
+        ProcessTouchPress(record, pressed, released, began);
         if (!released)
         {
-            ProcessHover(record);
-            ProcessDrag(record);
+            if (!IsPressDropped(record))
+            {
+                ProcessHover(record);
+                ProcessDrag(record);
+            }
         }
         else
             RemovePointerRecord(record);
@@ -662,8 +698,8 @@ void TouchInputModule::ProcessEmulatedTouch()
     Ref<MouseButtonFrame> frame = state->GetButton(PointerButton::Left)->frame;
     if (frame->WasPressed())
         frame->record->delta = Vector2{};
-    ProcessTouchPress(frame->record, frame->WasPressed(), frame->WasReleased());
-    if (Input::GetMouseButton(0))
+    ProcessTouchPress(frame->record, frame->WasPressed(), frame->WasReleased(), UIUnscaledTime());
+    if (Input::GetMouseButton(0) && !IsPressDropped(frame->record))
     {
         ProcessHover(frame->record);
         ProcessDrag(frame->record);
@@ -672,10 +708,17 @@ void TouchInputModule::ProcessEmulatedTouch()
 
 void TouchInputModule::ProcessTouchPress(const Ref<PointerEventRecord>& record, bool pressed, bool released)
 {
+    ProcessTouchPress(record, pressed, released, UIUnscaledTime());
+}
+
+void TouchInputModule::ProcessTouchPress(const Ref<PointerEventRecord>& record, bool pressed, bool released, double time)
+{
     Ref<GameObject> over = record->pointerCurrentRaycast.gameObject;
     if (pressed)
-        PressPointer(record, over, true);
-    if (released)
+        PressPointer(record, over, true, time);
+    if (released && IsPressDropped(record))
+        ReleasePointer(record, over);
+    else if (released)
     {
         ReleasePointer(record, over);
         ExecuteUpHierarchy(record->enterTarget, record, EventKinds::PointerExit());

@@ -6,6 +6,7 @@
 #include "Platform/Managed/Dictionary.h"
 #include "ScriptingAPI/Bindings/InputBindings.h"
 #include "ScriptingAPI/UI/EventSystem.h"
+#include "ScriptingAPI/UI/TapBursts.h"
 
 namespace ZorvoEngine::UI
 {
@@ -110,9 +111,15 @@ class PointerInputModuleBase : public InputModuleBase
     Ref<System::String> ToString() override;
 
 protected:
-    // The press and release steps shared by the mouse and touch modules; touch is true for a finger.
-    void PressPointer(const Ref<PointerEventRecord>& record, const Ref<GameObject>& over, bool touch);
+    // The press and release steps shared by the mouse and touch modules; touch is true for a finger,
+    // time the platform's time of the press. A press the burst rule drops sends nothing (false), and
+    // neither does its release; a release whose click the rule drops sends pointer up alone.
+    bool PressPointer(const Ref<PointerEventRecord>& record, const Ref<GameObject>& over, bool touch, double time);
     void ReleasePointer(const Ref<PointerEventRecord>& record, const Ref<GameObject>& over);
+    // Whether the pointer's press was dropped by the burst rule (its hover and drag are not followed).
+    bool IsPressDropped(const Ref<PointerEventRecord>& record) const;
+
+    TapBurstRule m_TapBursts;
 };
 
 #define ZORVO_UI_STANDALONE_MODULE_FIELDS(F)                                                     \
@@ -195,6 +202,8 @@ class TouchInputModule : public PointerInputModuleBase
     void ProcessEmulatedTouch();
     void ProcessTouches();
     void ProcessTouchPress(const Ref<PointerEventRecord>& record, bool pressed, bool released);
+    // time: when the touch began, on the platform's clock.
+    void ProcessTouchPress(const Ref<PointerEventRecord>& record, bool pressed, bool released, double time);
     Ref<System::String> ToString() override;
 };
 } // namespace ZorvoEngine::UI

@@ -168,6 +168,14 @@ class ContentSizeFitter : public UIComponentBase, public ISizeDriver, public ISe
     ZORVO_CLASS(ContentSizeFitter, UIComponentBase)
     ZORVO_DECLARE_FIELDS(ZORVO_UI_CONTENT_FITTER_FIELDS)
 
+    // What an axis's size is fitted to.
+    enum FitMode : int32_t
+    {
+        Unconstrained = 0,
+        MinSize = 1,
+        PreferredSize = 2,
+    };
+
     int32_t get_horizontalFit() const { return m_HorizontalFit; }
     void set_horizontalFit(int32_t value);
     int32_t get_verticalFit() const { return m_VerticalFit; }

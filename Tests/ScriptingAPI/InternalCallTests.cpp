@@ -88,9 +88,10 @@ TEST(InternalCalls, GapByClass)
     int open = 0, missing = 0, byShell = 0;
     std::string text;
     // Classes with more calls than the table gives them: the image-effect blits scripts reach
-    // (Graphics.Blit and its material form) come on top of Graphics.DrawTexture, and the game's
-    // avatars read an animator integer by its ID.
-    const std::map<std::string, int> beyondTheTable = {{"ZorvoEngine.Graphics", 2}, {"ZorvoEngine.Animator", 1}};
+    // (Graphics.Blit and its material form) come on top of Graphics.DrawTexture, the game's
+    // avatars read an animator integer by its ID, and the pointer path reads when each touch began.
+    const std::map<std::string, int> beyondTheTable = {
+        {"ZorvoEngine.Graphics", 2}, {"ZorvoEngine.Animator", 1}, {"ZorvoEngine.Input", 1}};
     for (const InternalCallGap& gap : InternalCallGaps())
     {
         const auto extra = beyondTheTable.find(gap.className);
@@ -121,7 +122,8 @@ TEST(InternalCalls, GapByClass)
         {
             if (std::strcmp(gap.className, complete) == 0)
             {
-                EXPECT_EQ(gap.resolved + gap.byShell, gap.expected) << complete;
+                const auto extra = beyondTheTable.find(gap.className);
+                EXPECT_EQ(gap.resolved + gap.byShell, gap.expected + (extra != beyondTheTable.end() ? extra->second : 0)) << complete;
             }
         }
 }

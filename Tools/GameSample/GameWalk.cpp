@@ -33,6 +33,7 @@
 #include "ScriptingAPI/UI/EventSystem.h"
 #include "ScriptingAPI/UI/InputField.h"
 #include "ScriptingAPI/UI/Selectable.h"
+#include "ScriptingAPI/UI/TapBursts.h"
 #include "ScriptingAPI/UI/Text.h"
 #include "Tools/GameSample/WalkSteps.h"
 
@@ -64,6 +65,10 @@ constexpr int32_t kTypeFrames = 2;
 // of the next frame, and the event system handles it in that frame's updates.
 constexpr int32_t kSettleFrames = 2;
 constexpr int32_t kMoveSteps = 8;
+// What a person's look at a place takes beyond the burst gap before tapping it again, in seconds.
+constexpr double kLookAgain = 0.05;
+// Fast taps a frame apart: each finger goes down two frames of a 60 Hz screen after the one before.
+constexpr double kFastTapGap = 2.0 / 60.0;
 
 // The replies dispatched so far, per (main, sub), counted by a wrapper around the game's handlers.
 struct ReplyCounter
@@ -112,25 +117,50 @@ class Finger
 public:
     bool IsDown() const { return m_Down; }
 
-    // p in the key window's points.
-    bool Down(ios::Point p)
+    // Whether a tap of its own may go down at p now. A person who taps a place again looks first:
+    // a finger down there within the pointer path's burst gap of the last one would be the rest of
+    // that burst (which the game drops once the first tap has changed what lies there), so a
+    // separate action's tap waits out the gap, a little more. The taps of one `times N` action are
+    // a burst and do not wait.
+    bool MayTapAgain(ios::Point p) const
+    {
+        if (!m_EverDown)
+            return true;
+        ios::Window* key = ios::Window::KeyWindow();
+        const int32_t width = ZorvoEngine::Screen::get_width(), height = ZorvoEngine::Screen::get_height();
+        if (key == nullptr || key->bounds.width <= 0 || width <= 0 || height <= 0)
+            return true;
+        // The finger's width in points of the key window.
+        const double reach = ZorvoEngine::UI::TapBurstRule::kFingerWidth * std::min(width, height) /
+                             ZorvoEngine::UI::TapBurstRule::kReferenceSide * key->bounds.width / width;
+        const double dx = p.x - m_LastDownAt.x, dy = p.y - m_LastDownAt.y;
+        return dx * dx + dy * dy > reach * reach ||
+               ios::ActiveDriver().Now() - m_LastDownTime > ZorvoEngine::UI::TapBurstRule::kBurstGap + kLookAgain;
+    }
+
+    // p in the key window's points; at: when the finger went down on the platform's clock (not
+    // later than now), as a screen's events carry the time of the touch whatever frame reads them.
+    bool Down(ios::Point p, double at = -1)
     {
         if (m_Down)
             return false;
+        const double now = ios::ActiveDriver().Now();
+        at = at < 0 || at > now ? now : at;
         if (Windowed() != nullptr)
+            PushMouse(SDL_MOUSEBUTTONDOWN, p, now - at);
+        else
         {
-            PushMouse(SDL_MOUSEBUTTONDOWN, p);
-            m_At = p;
-            m_Down = true;
-            return true;
+            ios::Window* key = ios::Window::KeyWindow();
+            ios::View* view = key != nullptr ? key->HitTest(p) : nullptr;
+            if (view == nullptr)
+                return false;
+            m_Touch = ios::HeadlessDriver::Instance().BeginTouch(view, p, 1, at);
         }
-        ios::Window* key = ios::Window::KeyWindow();
-        ios::View* view = key != nullptr ? key->HitTest(p) : nullptr;
-        if (view == nullptr)
-            return false;
-        m_Touch = ios::HeadlessDriver::Instance().BeginTouch(view, p);
         m_At = p;
         m_Down = true;
+        m_EverDown = true;
+        m_LastDownAt = p;
+        m_LastDownTime = at;
         return true;
     }
     // The finger down slides to p, over a few steps (a drag is followed from frame to frame).
@@ -212,8 +242,9 @@ public:
 
 private:
     static ios::WindowedDriver* Windowed() { return dynamic_cast<ios::WindowedDriver*>(&ios::ActiveDriver()); }
-    // The window's pixels for a point of the key window.
-    static void PushMouse(uint32_t type, ios::Point p)
+    // The window's pixels for a point of the key window; the event happened `ago` seconds before
+    // now (its time stamp says so).
+    static void PushMouse(uint32_t type, ios::Point p, double ago = 0)
     {
         double sx = 1, sy = 1;
         ios::Window* key = ios::Window::KeyWindow();
@@ -241,7 +272,16 @@ private:
         e.button.clicks = 1;
         e.button.x = int32_t(std::lround(p.x * sx));
         e.button.y = int32_t(std::lround(p.y * sy));
-        SDL_PushEvent(&e);
+        if (ago <= 0)
+        {
+            SDL_PushEvent(&e);
+            return;
+        }
+        // Queued as it is: pushing would stamp it with the time of the push.
+        const uint32_t now = SDL_GetTicks();
+        const uint32_t back = uint32_t(std::lround(ago * 1000));
+        e.button.timestamp = back < now ? now - back : 0;
+        SDL_PeepEvents(&e, 1, SDL_ADDEVENT, 0, 0);
     }
     static void PushKey(SDL_Keycode key, uint16_t modifiers = KMOD_NONE)
     {
@@ -256,6 +296,10 @@ private:
     bool m_Down = false;
     int m_Touch = 0;
     ios::Point m_At;
+    // Where and when (the platform's clock) the last finger went down.
+    bool m_EverDown = false;
+    ios::Point m_LastDownAt{};
+    double m_LastDownTime = 0;
 };
 
 std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
@@ -607,6 +651,8 @@ private:
     int32_t m_HarnessRequests = 0;
     int32_t m_Taps = 0;
     ios::Point m_TapPoint{};
+    // When the first and the last finger of a tap's taps went down, on the platform's clock.
+    double m_FirstTap = 0, m_LastTap = 0;
     double m_Started = 0;
     std::vector<uint32_t> m_ReplyMark;
     // Why the action is not done yet (or failed); what its log line adds once done.
@@ -651,15 +697,20 @@ Walker::Result Walker::Run(const WalkAction& a)
             const Lookup found = Find(a.path);
             ios::Point p;
             std::string why = found.why;
+            const bool reachable = found.element && TakesInput(found.element) && ScreenPoint(found.element, p, why) &&
+                                   !Covered(found.element, p, why);
             if (found.element && !TakesInput(found.element))
                 why = Quoted(a.path.text) + " takes no input";
-            else if (found.element && ScreenPoint(found.element, p, why) && !Covered(found.element, p, why) && m_Finger.Down(p))
+            else if (reachable && !m_Finger.MayTapAgain(p))
+                return Result::Waiting;
+            else if (reachable && m_Finger.Down(p))
             {
                 char at[64];
                 std::snprintf(at, sizeof at, " at (%.0f, %.0f)", p.x, p.y);
                 m_Note = at;
                 m_TapPoint = p;
                 m_Taps = 0;
+                m_FirstTap = m_LastTap = Now();
                 return EnterPhase(a.action == Action::Press ? 6 : 1);
             }
             else if (found.element && why.empty())
@@ -673,8 +724,14 @@ Walker::Result Walker::Run(const WalkAction& a)
         }
         if (m_Phase == 7)
         {
-            // The next of fast taps, on the same place whatever lies there now.
-            m_Finger.Down(m_TapPoint);
+            // The next of fast taps, on the same place whatever lies there now: in the next frame,
+            // or at its time on the platform's clock counted from the first.
+            const double due = m_FirstTap + (a.every > 0 ? a.every : kFastTapGap) * m_Taps;
+            if (a.every > 0 && Now() < due)
+                return Result::Waiting;
+            // Its time is its own, however late a slow frame lets it go down.
+            m_Finger.Down(m_TapPoint, due);
+            m_LastTap = std::min(due, Now());
             m_Phase = 1;
             return Result::Waiting;
         }
@@ -688,6 +745,13 @@ Walker::Result Walker::Run(const WalkAction& a)
             }
             if (a.first > 1)
                 m_Note += ", " + std::to_string(a.first) + " times";
+            if (a.first > 1 && a.every > 0)
+            {
+                char pace[96];
+                std::snprintf(pace, sizeof pace, " %.0f ms apart (%.0f ms from the first to the last)", a.every * 1000,
+                              (m_LastTap - m_FirstTap) * 1000);
+                m_Note += pace;
+            }
             m_Phase = a.action == Action::Tap ? 5 : 2;
             m_Started = Now();
             m_Frames = 0;
@@ -775,6 +839,8 @@ Walker::Result Walker::Run(const WalkAction& a)
             ios::Point p;
             if (!ScenePoint(aim, p, m_Why))
                 return Result::Failed;
+            if (!m_Finger.MayTapAgain(p))
+                return Result::Waiting;
             if (!m_Finger.Down(p))
             {
                 m_Why = "nothing on the screen takes the touch";

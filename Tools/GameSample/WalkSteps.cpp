@@ -268,7 +268,7 @@ struct Form
 constexpr Form kForms[] = {
     {"tap", "scene", Action::TapScene, "CCC", false, "tap scene X Y Z"},
     {"tap", "character", Action::TapCharacter, "", false, "tap character"},
-    {"tap", nullptr, Action::Tap, "P", true, "tap PATH [times COUNT] [within SECONDS]"},
+    {"tap", nullptr, Action::Tap, "P", true, "tap PATH [times COUNT [every MILLISECONDS]] [within SECONDS]"},
     {"press", nullptr, Action::Press, "P", true, "press PATH [within SECONDS]"},
     {"release", nullptr, Action::Release, "", false, "release"},
     {"move", "by", Action::MoveBy, "CC", false, "move by X Y"},
@@ -491,6 +491,18 @@ bool ParseAction(const std::vector<Token>& tokens, WalkAction& out, std::string&
             return false;
         out.first = int32_t(count);
         at += 2;
+        // Taps at a person's pace: so many milliseconds apart on the platform's clock, whatever the
+        // frame rate.
+        if (out.action == Action::Tap && at < tokens.size() && !tokens[at].quoted && tokens[at].text == "every")
+        {
+            if (at + 1 >= tokens.size())
+                return usage("every needs its milliseconds");
+            int64_t ms = 0;
+            if (!ParseInteger(tokens[at + 1], 20, 2000, "the milliseconds between taps", ms, error))
+                return false;
+            out.every = double(ms) / 1000.0;
+            at += 2;
+        }
     }
     if (form->timed && at < tokens.size() && !tokens[at].quoted && tokens[at].text == "within")
     {

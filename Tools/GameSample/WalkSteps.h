@@ -76,7 +76,7 @@ struct WalkAction
     // The text to type, wait for or check; the screenshot's file name; the harness request.
     std::string text;
     // Window id; reply main and sub; frame or element count; an effect's kind and id; how many
-    // taps a tap is (1 unless "times COUNT").
+    // taps a tap is (1 unless "times COUNT", with "every MILLISECONDS" their pace).
     int32_t first = 0;
     int32_t second = 0;
     // The parameters a window is opened with.
@@ -87,6 +87,8 @@ struct WalkAction
     double point[3] = {0, 0, 0};
     // The longest a wait (and a tap, press or type waiting for its element) may take, in seconds.
     double within = 0;
+    // A tap's taps this many seconds apart on the platform's clock; 0: a frame apart.
+    double every = 0;
     // A key action's key, with Shift held; a key action with a text types the text instead.
     ios::EditKey key = ios::EditKey::Left;
     bool shift = false;

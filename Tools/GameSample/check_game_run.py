@@ -609,7 +609,7 @@ def main():
         failures.append("no Screenshot-shop-confirm.png")
     else:
         failures += pixel_failures("the purchase box screenshot", read_png(path),
-                                   [(300, 480, (64, 40, 24), "box panel"), (384, 367, (150, 150, 160), "price icon"),
+                                   [(300, 480, (64, 40, 24), "box panel"), (384, 367, (240, 190, 50), "price icon (gold's coin)"),
                                     (470, 441, (242, 216, 140), "confirm button")])
     # The day tasks' shop on its arms tab: the spear's red icon and its buy button, the arms tab lit
     # and the potions tab grey.
@@ -676,7 +676,8 @@ def main():
                                     (300, 280, (255, 255, 255), "picked cell"), (550, 290, (80, 100, 205), "first picked place"),
                                     (640, 290, (80, 100, 205), "second picked place"), (730, 290, (255, 255, 255), "empty place"),
                                     (160, 198, (255, 219, 114), "roles tab's bar"), (325, 175, (121, 121, 121), "items tab")])
-    # After the give-up: the list and the grid empty, the gains notice at the bottom.
+    # After the give-up: the list and the grid empty, the gains notice at the bottom, right of the
+    # middle and as wide as its words.
     path = os.path.join(work, "Screenshot-giveup.png")
     if not os.path.isfile(path):
         failures.append("no Screenshot-giveup.png")
@@ -684,7 +685,7 @@ def main():
         image = read_png(path)
         failures += pixel_failures("the gains screenshot", image,
                                    [(550, 290, (255, 255, 255), "emptied place"), (300, 280, (50, 43, 31), "emptied list"),
-                                    (200, 703, (29, 31, 17), "notice's back")])
+                                    (470, 703, (29, 31, 17), "notice's back")])
         width, _, channels, rows = image
         gold = sum(1 for y in range(685, 722) for x in range(300, 724)
                    if rows[y][x * channels] > 200 and rows[y][x * channels + 1] > 170 and rows[y][x * channels + 2] < 160)
@@ -1015,7 +1016,7 @@ def main():
         failures.append("no Screenshot-signin-makeup.png")
     else:
         failures += pixel_failures("the make-up question screenshot", read_png(path),
-                                   [(384, 360, (150, 150, 160), "price's icon"), (409, 398, (76, 66, 51), "check box"),
+                                   [(384, 360, (240, 190, 50), "price's icon (gold's coin)"), (409, 398, (76, 66, 51), "check box"),
                                     (380, 441, (242, 216, 140), "decline button"), (640, 441, (242, 216, 140), "buy button"),
                                     (512, 480, (72, 45, 27), "question's panel")])
     # Window 106: the selected ranking's green line in the tree, the rows of the first page and the
@@ -1119,15 +1120,17 @@ def main():
         if caption < 50:
             failures.append("the bag screenshot's grey tab has no readable caption (%d light pixels)" % caption)
     # Window 74 on its buy page: the weapons group open with all its kinds chosen (the selected
-    # child's marker), the spear's listing chosen (its icon under the selection's tint) over the
-    # bow's, the price icons, and the buy button on the dark tab sprite.
+    # child's marker), the spear's listing chosen (the gold ring round its icon) over the bow's
+    # (no ring), the price icons, and the buy button on the dark tab sprite.
     path = os.path.join(work, "Screenshot-market.png")
     if not os.path.isfile(path):
         failures.append("no Screenshot-market.png")
     else:
         image = read_png(path)
-        failures += pixel_failures("the market screenshot", image, [(336, 190, (222, 128, 82), "chosen spear listing"),
+        failures += pixel_failures("the market screenshot", image, [(336, 190, (205, 80, 65), "spear listing"),
+                                                                    (301, 190, (200, 168, 60), "chosen listing's ring"),
                                                                     (336, 273, (80, 100, 205), "bow listing"),
+                                                                    (301, 273, (56, 45, 34), "bow listing without a ring"),
                                                                     (43, 233, (30, 234, 192), "chosen kind's marker"),
                                                                     (130, 186, (107, 81, 51), "weapons group"),
                                                                     (858, 190, (222, 128, 82), "price icon"),
@@ -1160,7 +1163,7 @@ def main():
                                                                    (240, 330, (44, 52, 60), "third roster row"),
                                                                    (240, 380, (34, 37, 44), "no fourth row"),
                                                                    (340, 128, (255, 219, 114), "tab marker over the members tab"),
-                                                                   (128, 244, (186, 167, 114), "roster sub-tab")])
+                                                                   (80, 244, (96, 76, 47), "chosen roster sub-tab")])
     # Window 138 in its first mode: the founded group's three members in rows, each with its grant
     # button, and no fourth row.
     path = os.path.join(work, "Screenshot-activity.png")
@@ -1344,12 +1347,12 @@ def main():
         failures.append("no Screenshot-formation.png")
     else:
         image = read_png(path)
-        scene = crop(image, 150, 180, 500, 400)
+        scene = crop(image, 150, 260, 500, 480)
         dark = count_pixels(scene, lambda r, g, b: r < 40 and g < 40 and b < 40)
         if dark < 3000:
             failures.append("the formation screenshot shows no role models (%d dark pixels)" % dark)
         # The robe's greens, lit or in shade (how much of it the light catches differs from run to run).
-        robe = count_pixels(crop(image, 390, 310, 470, 480), lambda r, g, b: g > 70 and g > r + 30 and g > b + 25)
+        robe = count_pixels(crop(image, 390, 390, 470, 560), lambda r, g, b: g > 70 and g > r + 30 and g > b + 25)
         if robe < 400:
             failures.append("the formation screenshot shows the glaive bearer not in his green robe (%d green pixels)" % robe)
         # The figures fit their places: none reaches up into the strip under the formation buttons.
@@ -1358,7 +1361,7 @@ def main():
             failures.append("the formation screenshot shows a figure reaching up to the formation buttons (%d dark pixels under them)" % above)
         failures += pixel_failures("the formation screenshot", image, [
             (789, 190, (205, 80, 65), "first member's portrait"), (789, 265, (70, 160, 90), "second member's portrait"),
-            (789, 336, (80, 100, 205), "third member's portrait"), (350, 500, (71, 86, 56), "scene's ground"),
+            (789, 336, (80, 100, 205), "third member's portrait"), (560, 380, (71, 86, 56), "scene's ground"),
             (320, 170, (106, 83, 48), "selected formation's button")])
     # After the drag the spearman's white armour stands on place 1, left of his old place 4.
     path = os.path.join(work, "Screenshot-drag.png")
@@ -1367,8 +1370,8 @@ def main():
     else:
         image = read_png(path)
         armour = lambda r, g, b: r > 170 and g > 170 and b > 170
-        left = count_pixels(crop(image, 180, 340, 280, 480), armour)
-        old_place = count_pixels(crop(image, 300, 280, 390, 440), armour)
+        left = count_pixels(crop(image, 180, 420, 280, 560), armour)
+        old_place = count_pixels(crop(image, 300, 360, 390, 520), armour)
         if left < 200 or old_place > 100:
             failures.append("the drag screenshot shows the spearman not moved to place 1 (%d armour pixels there, %d on place 4)" %
                             (left, old_place))

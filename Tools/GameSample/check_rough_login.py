@@ -12,10 +12,13 @@ exit code 0: quick start tapped three times fast opens one connection and sends 
 panel shows its three lines whole (Screenshot-login-credentials.png); the map entry that the server
 breaks off ends in the connection's notice over the loading window, with no main window shown
 (Screenshot-login-map-broken.png); the remembered account's Start and the account form with the issued
-credentials each log in (1,71); the account form is laid out with its inputs and buttons
+credentials each log in (1,71), and the login again shows the home map as the first did, its banner
+by the road (Screenshot-login-first-map.png, Screenshot-login-second-map.png), sends the first position
+report (2,6) and the group feature's entry (10,11) as the first did, has the Recruit badge and opens
+the group window at Legion's first tap; the account form is laid out with its inputs and buttons
 (Screenshot-login-form.png); the question after a second role on the device shows its two buttons
 (Screenshot-login-account-dialog.png) and its Leave answers it (1,78). Neither log may hold "could not be
-loaded", "timed out", "Freeing memory that no allocator owns" or an exception.
+loaded", "timed out", "Freeing memory that no allocator owns", "No per-account reset" or an exception.
 """
 import os
 import re
@@ -29,7 +32,8 @@ from walk_harness import check_walk_main, log_failures  # noqa: E402
 FORBIDDEN = [("could not be loaded", "a window could not be loaded"),
              ("timed out", "a request went unanswered"),
              ("Freeing memory that no allocator owns", "memory was freed through the wrong allocator"),
-             ("Exception", "an exception was raised")]
+             ("Exception", "an exception was raised"),
+             ("No per-account reset", "a login again kept a controller's state of the account before")]
 
 FRAME = re.compile(r"^server \d+ connection (\d+): \((\d+),(\d+)\) ", re.M)
 
@@ -81,6 +85,17 @@ def server_failures(work):
         if count != expected:
             failures.append("the server %s took %d %s %s, not %d"
                             % ("before it went away" if run == 0 else "once back", count, what, pair, expected))
+    # The two account logins of the same run enter the map alike: the login again, as the first, sends
+    # the character's first position report (2,6) and enters the group feature (10,11).
+    logins = []
+    for connection, pair in frames[1]:
+        if pair == (1, 71) and connection not in logins:
+            logins.append(connection)
+    for which, connection in zip(("first", "second"), logins[:2]):
+        sent = set(pair for c, pair in frames[1] if c == connection)
+        for pair, what in [((2, 6), "the first position report"), ((10, 11), "the group feature's entry")]:
+            if pair not in sent:
+                failures.append("the %s account login sent no %s %s" % (which, what, pair))
     return failures
 
 
@@ -115,6 +130,16 @@ def screen_failures(work):
         if buttons > 1000:
             failures.append("the main window shows under the connection's notice (%d button pixels)" % buttons)
     failures += box_failures("the question after a second role", os.path.join(work, "Screenshot-login-account-dialog.png"), 2)
+    # The home map at the first account login and at the login again: the red banner by the road,
+    # beside the right-hand menu, stands in both.
+    for which in ("first", "second"):
+        path = os.path.join(work, "Screenshot-login-%s-map.png" % which)
+        if not os.path.isfile(path):
+            failures.append("no " + os.path.basename(path))
+            continue
+        banner = count_pixels(crop(read_png(path), 660, 285, 730, 380), lambda r, g, b: 95 < r < 140 and g < 50 and b < 45 and r > 2 * g)
+        if banner < 1200:
+            failures.append("the home map at the %s account login shows no banner by the road (%d pixels)" % (which, banner))
     path = os.path.join(work, "Screenshot-login-form.png")
     if os.path.isfile(path):
         image = read_png(path)

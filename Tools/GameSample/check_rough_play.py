@@ -9,8 +9,16 @@ then in a window on a display of its own in WORK/window (xvfb-run, or the displa
 either the window run is left out and said so). Each run starts with the server down and must do
 every action of the walk and end with exit code 0: the start-up's server-list notice
 (Screenshot-rough-down.png) and its retry to the login window, the chat line of Chinese and accented
-text whole in its input, the settings opened and closed, the 300-character letter refused with its
-notice, a friend application accepted and the friend's gift sent (Screenshot-rough-friends.png), the server stopped mid-play with the disconnection notice over the main window
+text whole in its input, the settings opened and closed, the help window's topics opened, shown
+and closed (Screenshot-rough-help.png), a milestone chest claimed and a talent learnt, the level-up
+short of experience with its resources named (Screenshot-rough-levelup.png), the 300-character
+letter refused with its notice, a friend application accepted and the friend's gift sent
+(Screenshot-rough-friends.png), five taps 200 ms apart on the first task's Claim that claim it once
+(4,15) while the next task slides into its row unclaimed (Screenshot-rough-tasks.png), the market's
+item tip closed by four taps 170 ms apart that leave the listing beneath unchosen, five taps 250 ms
+apart on Buy that buy the chosen spear once (9,3) and leave the bow that slides into its row
+unchosen, so that Buy asks for a choice (Screenshot-rough-market.png), the server stopped mid-play
+with the disconnection notice over the main window
 (Screenshot-rough-disconnected.png) and nothing sent until its button, pressed once the server is
 back, starts the login again of a role with the guides off, whose picture notices show over the main
 window with their downloaded pictures (Screenshot-rough-notices.png), the first's toggle checked
@@ -20,7 +28,7 @@ open the battle on its textured ground with both sides' models standing on it (S
 two taps on Retreat that send one request, which ends the battle lost in the result window
 whose tip rows show their pictures and texts (Screenshot-rough-retreat.png), and the tip to the enhancement menu opens
 window 126 (Screenshot-rough-enhance.png), whose back button returns to the stage window. Neither log may hold "could not be loaded", "Freeing memory that no allocator
-owns" or an exception.
+owns", "No per-account reset" or an exception.
 """
 import os
 import re
@@ -34,6 +42,7 @@ from walk_harness import check_walk_main, log_failures  # noqa: E402
 FORBIDDEN = [("could not be loaded", "a window could not be loaded"),
              ("Freeing memory that no allocator owns", "memory was freed through the wrong allocator"),
              ("Exception", "an exception was raised"),
+             ("No per-account reset", "a login again kept a controller's state of the account before"),
              ("timed out", "a request or a connection timed out")]
 
 
@@ -117,6 +126,44 @@ def defeat_failures(name, path):
     return failures
 
 
+def help_failures(name, path):
+    """Window 57 with two groups open: the gold squares of the three headers down the list, the row
+    texts, the selected entry's teal mark, and its gold title and body text beside the list."""
+    if not os.path.isfile(path):
+        return ["no " + os.path.basename(path)]
+    image = read_png(path)
+    failures = pixel_failures(name, image, [(122, 196, (255, 219, 114), "first header's square"),
+                                            (122, 384, (255, 219, 114), "second header's square"),
+                                            (122, 525, (255, 219, 114), "third header's square")])
+    white = lambda r, g, b: r > 200 and g > 200 and b > 200
+    for what, area, test, least in [("row texts", (140, 180, 420, 545), white, 800),
+                                    ("selected entry's mark", (110, 465, 140, 492), lambda r, g, b: g > 180 and b > 150 and r < 90, 8),
+                                    ("entry's title", (455, 178, 700, 205), lambda r, g, b: r > 200 and 150 < g < 220 and b < 140, 100),
+                                    ("entry's text", (455, 210, 940, 275), white, 400)]:
+        found = count_pixels(crop(image, *area), test)
+        if found < least:
+            failures.append("%s shows no %s (%d pixels)" % (name, what, found))
+    return failures
+
+
+def levelup_failures(name, path):
+    """Window 22's level panel short of experience: the captions over the gold and the experience
+    held and over the next level's costs, and the experience cost in red."""
+    if not os.path.isfile(path):
+        return ["no " + os.path.basename(path)]
+    image = read_png(path)
+    white = lambda r, g, b: r > 200 and g > 200 and b > 200
+    failures = []
+    for what, area, test, least in [("gold's caption", (630, 190, 715, 212), white, 30),
+                                    ("experience's caption", (835, 190, 935, 212), white, 30),
+                                    ("costs' caption", (700, 247, 860, 263), white, 50),
+                                    ("experience cost in red", (860, 272, 930, 294), lambda r, g, b: r > 180 and g < 60 and b < 60, 60)]:
+        found = count_pixels(crop(image, *area), test)
+        if found < least:
+            failures.append("%s shows no %s (%d pixels)" % (name, what, found))
+    return failures
+
+
 def run_failures(label, work, walk, code, log):
     failures = log_failures(walk, code, log, FORBIDDEN)
     with open(os.path.join(work, "server.log")) as f:
@@ -125,6 +172,11 @@ def run_failures(label, work, walk, code, log):
     chats = len(re.findall(r"connection \d+: \(8,1\) ", requests))
     if chats != 1:
         failures.append("the chat line went out in %d requests (8,1), not one" % chats)
+    # Taps at a person's speed: one claim, one purchase.
+    for pair, what in (("4,15", "the taps on the task's Claim"), ("9,3", "the taps on the market's Buy")):
+        sent = len(re.findall(r"connection \d+: \(%s\) " % pair, requests))
+        if sent != 1:
+            failures.append("%s sent %d requests (%s), not one" % (what, sent, pair))
     # Three fast taps on Fight: one request.
     fights = len(re.findall(r"connection \d+: \(5,1\) ", requests))
     if fights != 1:
@@ -149,8 +201,22 @@ def run_failures(label, work, walk, code, log):
             failures.append("the restarted server's first frame is %s, not the login's" % (after.group(0) if after else "none"))
     else:
         failures.append("the server was not started three times (%d)" % len(started))
+    # The first task claimed (its Done at the bottom), the next one in the first row with its Claim.
+    failures += shot_failures("the tasks after the taps", os.path.join(work, "Screenshot-rough-tasks.png"),
+                              [(880, 330, (184, 74, 10), "Claim of the task that slid in"), (880, 610, (132, 51, 38), "Done of the claimed task")])
+    # The bow alone, in the first row, without the gold ring of a chosen listing.
+    failures += shot_failures("the market after the purchase", os.path.join(work, "Screenshot-rough-market.png"),
+                              [(336, 190, (80, 100, 205), "bow's icon"), (301, 190, (56, 45, 34), "bow's row without a ring"),
+                               (600, 273, (46, 43, 31), "no second listing")])
     failures += box_failures("the start-up notice", os.path.join(work, "Screenshot-rough-down.png"))
     failures += box_failures("the disconnection notice", os.path.join(work, "Screenshot-rough-disconnected.png"))
+    failures += help_failures("the help window", os.path.join(work, "Screenshot-rough-help.png"))
+    failures += levelup_failures("the level-up short of experience", os.path.join(work, "Screenshot-rough-levelup.png"))
+    # The milestone chest's claim and the talent's learn were taken (the server's answers: 4,15 and
+    # 4,36 of the first talent), not refused.
+    for pair, what in [("(4,15) 2 bytes", "milestone claim"), ("(4,36) 2 bytes", "talent's learn")]:
+        if not re.search(r"connection \d+: " + re.escape(pair), requests):
+            failures.append("no %s %s reached the server" % (what, pair.split(" ")[0]))
     # The first picture notice after the login again: its picture, a gold disc on its gradient, and its
     # "Do not show again" toggle's empty box, which the check fills once tapped.
     failures += shot_failures("the picture notice", os.path.join(work, "Screenshot-rough-notices.png"),

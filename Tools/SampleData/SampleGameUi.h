@@ -5,7 +5,8 @@
 // 52's curtain, window 65's fade, the sample window (window 960) and the developer window (window 999,
 // its effect step panel), their sprites and one sprite atlas holding them. Each prefab and the atlas
 // is a Resources entry under "ui/sample/": "wn001", "wn005", "wn052", "wn065", "wn960", "wn999" and
-// "sampleatlas". Texts use the engine's built-in font.
+// "sampleatlas"; so are the widget canvas's check mark and drop-down arrow, "checkmark" and
+// "dropdownarrow". Texts use the engine's built-in font.
 
 #include <cstdint>
 #include <string>
@@ -25,6 +26,9 @@ inline constexpr char kSampleGameUiAtlas[] = "SampleAtlas";
 // The sample atlas's sprites, by name.
 inline constexpr char kSampleGameUiPanelSprite[] = "sample_panel";
 inline constexpr char kSampleGameUiButtonSprite[] = "sample_button";
+// The widget canvas's sprites, by their Resources names in the folder.
+inline constexpr char kSampleWidgetCheckmark[] = "Checkmark";
+inline constexpr char kSampleWidgetDropdownArrow[] = "DropdownArrow";
 
 // Adds the objects from firstLocalID on (taking at most 1000 IDs); builtinResourcesFile is the
 // file's external index of the engine's built-in resources (the font). Answers the entries (none,

@@ -31,6 +31,7 @@ struct SampleGameUiObjects
 {
     System::WeakRef<ZorvoEngine::UI::Button> openButton;
     System::WeakRef<ZorvoEngine::UI::Button> devButton;
+    System::WeakRef<ZorvoEngine::UI::InputField> field;
     bool made = false;
 } gGameUi;
 
@@ -101,6 +102,17 @@ void Press(const Ref<ZorvoEngine::UI::Button>& button)
 }
 } // namespace
 
+ZorvoEngine::UI::DefaultControlSprites SampleWidgetSprites()
+{
+    auto load = [](const char* name) {
+        return System::As<ZorvoEngine::Sprite>(ZorvoEngine::Resources::Load(Path(name)));
+    };
+    ZorvoEngine::UI::DefaultControlSprites sprites;
+    sprites.checkmarkSprite = load(kSampleWidgetCheckmark);
+    sprites.dropdownArrowSprite = load(kSampleWidgetDropdownArrow);
+    return sprites;
+}
+
 bool CreateSampleGameUi(const SampleWidgetObjects& widgets)
 {
     gGameUi = SampleGameUiObjects{};
@@ -148,6 +160,7 @@ bool CreateSampleGameUi(const SampleWidgetObjects& widgets)
             manager->Open(Game::Win999View::kWindowId, System::Array<int32_t>::New(0));
         }));
         gGameUi.devButton = dev;
+        gGameUi.field = widgets.canvas->GetComponentInSelfOrChildren<ZorvoEngine::UI::InputField>();
     }
     gGameUi.made = true;
     return true;
@@ -189,7 +202,11 @@ void UpdateSampleGameUi(int frame)
             Log("The message box's \"Yes\" reported tag " + std::to_string(window->LastTag()) + ", shown in a tip.");
         break;
     }
-    case 6: Press(WindowButton(Game::SampleWindow::kTipButton)); break;
+    case 6:
+        Press(WindowButton(Game::SampleWindow::kTipButton));
+        if (Ref<ZorvoEngine::UI::InputField> field = gGameUi.field.Lock(); field && !Game::IsDead(field.Get()))
+            field->set_text(String::New("Zorvo"));
+        break;
     // After the screenshot: the developer window's effect step panel takes two steps and exports them.
     case 12:
         Press(gGameUi.devButton.Lock());

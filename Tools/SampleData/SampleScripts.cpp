@@ -139,7 +139,7 @@ void QuitAfterSeconds::Start()
         CreateSampleCharacterModel();
     // Widgets need the canvas classes and a screen; a program without them shows none.
     if (GetScreenManagerPtr() != nullptr && GetScreenManagerPtr()->Width() > 0 && Shows("widgets"))
-        CreateSampleGameUi(CreateSampleWidgets());
+        CreateSampleGameUi(CreateSampleWidgets(SampleWidgetSprites()));
     if (!Shows("bundle"))
         return;
     const std::string& dataFolder = GetPlayerDataFolder();

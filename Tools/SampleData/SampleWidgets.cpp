@@ -81,7 +81,7 @@ void ResetSampleWidgetState()
     gState = SampleWidgetState{};
 }
 
-SampleWidgetObjects CreateSampleWidgets()
+SampleWidgetObjects CreateSampleWidgets(const DefaultControlSprites& sprites)
 {
     namespace L = SampleWidgetLayout;
     ResetSampleWidgetState();
@@ -109,7 +109,6 @@ SampleWidgetObjects CreateSampleWidgets()
     scaler->set_referenceResolution(Vector2{960, 540});
     scaler->set_widthHeightBlend(0.5f);
     canvasObject->AddComponent<GraphicRaycaster>();
-    const DefaultControlSprites sprites{};
 
     // The button counts its clicks in its label.
     Ref<GameObject> buttonObject = DefaultControlFactory::BuildButton(sprites);
@@ -159,7 +158,7 @@ SampleWidgetObjects CreateSampleWidgets()
 
     // The input field's text is echoed above it.
     Ref<GameObject> fieldObject = DefaultControlFactory::BuildInputField(sprites);
-    Place(fieldObject, canvasObject, L::kColumnX, L::kInputFieldY, Vector2{L::kColumnWidth, 30});
+    Place(fieldObject, canvasObject, L::kColumnX, L::kInputFieldY, Vector2{L::kColumnWidth, L::kInputFieldHeight});
     Ref<Text> echo = LabelAt(canvasObject, L::kColumnX, L::kInputLabelY, "Typed: ");
     System::WeakRef<Text> weakEcho = echo;
     fieldObject->GetComponent<InputField>()->get_onValueChange()->AddListener(System::Action<Ref<String>>::New([weakEcho](Ref<String> text) {
@@ -171,6 +170,17 @@ SampleWidgetObjects CreateSampleWidgets()
     // The drop-down list.
     Ref<GameObject> dropdownObject = DefaultControlFactory::BuildDropdown(sprites);
     Place(dropdownObject, canvasObject, L::kColumnX, L::kDropdownY, Vector2{L::kColumnWidth, L::kDropdownHeight});
+    // The list's rows are made from its template's row: one row's height, and the content's.
+    Ref<RectTransform> listTemplate = dropdownObject->GetComponent<Dropdown>()->get_listTemplate();
+    Ref<System::Array<Ref<Toggle>>> rows =
+        listTemplate ? listTemplate->get_gameObject()->GetComponentsInSelfAndChildren<Toggle>(true) : nullptr;
+    if (rows && rows->GetLength() > 0)
+    {
+        Ref<RectTransform> rowRect = RectOf((*rows)[0]->get_gameObject());
+        rowRect->set_sizeDelta(Vector2{rowRect->get_sizeDelta().x, L::kDropdownRowHeight});
+        Ref<RectTransform> content = CheckedCast<RectTransform>(rowRect->get_parent());
+        content->set_sizeDelta(Vector2{content->get_sizeDelta().x, L::kDropdownRowHeight + 8});
+    }
     dropdownObject->GetComponent<Dropdown>()->get_valueChanged()->AddListener(System::Action<int32_t>::New([](int32_t index) {
         gState.dropdownIndex = index;
     }));
@@ -185,7 +195,7 @@ SampleWidgetObjects CreateSampleWidgets()
     column->set_spacing(4);
     column->set_expandChildHeight(false);
     Ref<ContentSizeFitter> fitter = content->get_gameObject()->AddComponent<ContentSizeFitter>();
-    fitter->set_verticalFit(2);
+    fitter->set_verticalFit(ContentSizeFitter::PreferredSize);
     for (int i = 1; i <= 50; ++i)
     {
         Ref<GameObject> item = DefaultControlFactory::BuildButton(sprites);

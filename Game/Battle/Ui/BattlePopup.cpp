@@ -359,6 +359,12 @@ void BattlePopup::OnTakenFromPool()
     ResetRect(RectOf(Ref<ZorvoEngine::UI::Graphic>(mainText.Get())));
     ResetRect(RectOf(Ref<ZorvoEngine::UI::Graphic>(subText.Get())));
     ResetRect(RectOf(Ref<ZorvoEngine::UI::Graphic>(icon.Get())));
+    // A popup is shown over the battle, never touched: the title's picture spreads over the
+    // window's controls while a skill plays, and must not take their taps.
+    for (const Ref<ZorvoEngine::UI::Graphic>& graphic :
+         {Ref<ZorvoEngine::UI::Graphic>(mainText.Get()), Ref<ZorvoEngine::UI::Graphic>(subText.Get()), Ref<ZorvoEngine::UI::Graphic>(icon.Get())})
+        if (graphic)
+            graphic->set_receivesRaycasts(false);
     if (icon)
         icon->get_gameObject()->SetActive(true);
 }

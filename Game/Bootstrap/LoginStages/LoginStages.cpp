@@ -3,6 +3,7 @@
 #include "Game/Behaviour/CoroutineMgr.h"
 #include "Game/Characters/ActorAnimEvents.h"
 #include "Game/Data/ConfigTables.h"
+#include "Game/Foundation/AccountResets.h"
 #include "Game/Foundation/EngineNames.h"
 #include "Game/Loading/AssetMgr.h"
 #include "Game/Log/GameLog.h"
@@ -75,6 +76,14 @@ ZORVO_DEFINE_CLASS_IN(IntroStage, "Assembly-CSharp.dll", "", "IntroStage")
     ZORVO_FIELDS(GAME_INTRO_STAGE_FIELDS)
     ZORVO_CTOR();
 }
+
+// The intro stage is the intro scene's controller in the return to the login screen's resets.
+[[maybe_unused]] static const bool gIntroStageAccountReset = (AccountResets::Register("IntroSceneCtrl",
+                                                                                     [] {
+                                                                                         if (IntroStage::HasInstance())
+                                                                                             IntroStage::Instance()->ResetAccount();
+                                                                                     }),
+                                                              true);
 
 ZORVO_DEFINE_CLASS_IN(LoginBackdrop, "Assembly-CSharp.dll", "", "LoginBackdrop")
 {
@@ -242,6 +251,15 @@ void IntroStage::Clear()
     figureC = nullptr;
     busy = false;
     currentSide = kNoSide;
+}
+
+void IntroStage::ResetAccount()
+{
+    Clear();
+    queuedSide = kNoSide;
+    inputLocked = false;
+    lockUntil = ConfigTables::GetServerTime();
+    window102 = nullptr;
 }
 
 // The backdrop.

@@ -98,6 +98,9 @@ public:
     void SetSelectedLayerKind(int32_t kind);
     bool IsLoaded() const { return !IsDead(instance.Get()); }
     void Clear();
+    // Clear, and the switch's queued side, the input lock and window 102's binding forgotten: the
+    // stage as a new account meets it.
+    void ResetAccount();
 };
 
 #define GAME_LOGIN_BACKDROP_FIELDS(F)                                                            \

@@ -236,6 +236,7 @@ using ChatTextArray = System::Array<System::Ref<ZorvoEngine::UI::Text>>;
     F(System::Ref<ZorvoEngine::UI::Graphic>, recordButtonGraphic, Public)                        \
     F(System::Ref<ZorvoEngine::GameObject>, barPrivateMark, Public)                              \
     F(System::Ref<ZorvoEngine::UI::Text>, listTitle, Public)                                     \
+    F(System::Ref<ZorvoEngine::GameObject>, emptyChannelNotice, Public)                          \
     F(System::Ref<ZorvoEngine::UI::Graphic>, inputTouchArea, Public)                             \
     F(System::Ref<ZorvoEngine::UI::Button>, conversationEditDone, Public)                        \
     F(System::Ref<ZorvoEngine::Component>, conversationEditHint, Public)                         \

@@ -105,6 +105,8 @@ void ChatWindow::RefreshChannelView()
     {
         LayoutInputRow(true);
         ShowConversationPanel(false);
+        // The list title names the private and system lists only: another tab does not keep theirs.
+        SetText(listTitle, String::Empty());
     }
     SetText(channelTitle, GameUtil::GetChannelName(channel));
     SetColour(Ref<ZorvoEngine::UI::Graphic>(channelTitle.Get()), UIPalette::GetChannelColor(channel));
@@ -165,6 +167,8 @@ void ChatWindow::RefreshMessageList()
     messageList->ScrollToStart();
     messageList->SetCount(count);
     messageList->RefreshItems();
+    // A channel without lines says so in words (the system tab shows its own lines instead).
+    SetActive(emptyChannelNotice, count == 0 && channel != 6);
 }
 
 void ChatWindow::RefreshSystemList()

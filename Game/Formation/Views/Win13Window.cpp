@@ -957,6 +957,8 @@ void Win13Window::SelectFormation(int32_t value)
     ctrl->SaveFormations();
     if (page == 0 || page == 3)
         ctrl->RefreshFormationPower();
+    if (page == 0 && !ctrl->HasAnyRole(formationIndex))
+        GameUtil::ShowMessage(String::New(Win13Ctrl::kEmptyFormationMessage), kMessageNotice);
 }
 
 void Win13Window::OnSlotButton(const Ref<GameObject>& button) { SelectSlot(Win13NameValue(button)); }

@@ -1,6 +1,8 @@
 #include "Game/Login/Windows/HelpWindow.h"
 
 #include "Game/Behaviour/CoroutineMgr.h"
+#include "Game/Data/ConfigTables.h"
+#include "Game/Data/Rows/UnlockRows.h"
 #include "Game/Foundation/EngineNames.h"
 #include "Game/Text/GameText.h"
 #include "Game/Text/Misc/MiscUtil.h"
@@ -30,6 +32,21 @@ Ref<Win57View> View() { return UIManager::GetWindowAs<Win57View>(Win57Ctrl::kWin
 } // namespace
 
 // The controller.
+
+void Win57Ctrl::InstallHooks()
+{
+    ConfigTables::Hooks().Win57TableFilled = [] {
+        std::vector<HelpRow> rows;
+        if (const Ref<System::Dictionary<uint16_t, Win57Row>> table = ConfigTables::Win57Rows(); table.Get())
+            for (auto entry : *table)
+            {
+                const Win57Row& r = entry.Value;
+                rows.push_back({r.id, static_cast<int32_t>(r.groupTextId), r.group, static_cast<int32_t>(r.textId),
+                                static_cast<int32_t>(r.detailTextId)});
+            }
+        Win57Ctrl::Instance()->BuildGroups(rows);
+    };
+}
 
 void Win57Ctrl::BuildGroups(const std::vector<HelpRow>& rows)
 {

@@ -60,6 +60,8 @@ public:
         int32_t title = 0;
     };
 
+    // Builds the lists from the help table each time it loads.
+    static void InstallHooks();
     // The help table's rows in table order.
     void BuildGroups(const std::vector<HelpRow>& rows);
     void Rebuild(int32_t group, int32_t entry);

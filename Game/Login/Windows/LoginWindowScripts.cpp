@@ -34,6 +34,8 @@ void RegisterLoginWindowScripts()
     Win54View::StaticClass();
     Win57Cell::StaticClass();
     Win57View::StaticClass();
+    // The help topics are built from the help table as it loads.
+    Win57Ctrl::InstallHooks();
     Win58View::StaticClass();
     Win58Cell::StaticClass();
     LoginWindow::StaticClass();

@@ -4,13 +4,10 @@
 #include "Game/Foundation/EngineNames.h"
 #include "Game/Login/RequestWaitCtrl.h"
 #include "Game/UI/GameUi.h"
-#include "ScriptingAPI/Bindings/InputBindings.h"
-#include "ScriptingAPI/Bindings/ScreenBindings.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Transform.h"
 #include "ScriptingAPI/UI/Graphic.h"
 
-#include <algorithm>
 #include <vector>
 
 namespace Game
@@ -19,14 +16,12 @@ ZORVO_DEFINE_CLASS_IN(WaitingWindow, "Assembly-CSharp.dll", "", "WaitingWindow")
 {
     ZORVO_FIELDS(GAME_WAITING_WINDOW_FIELDS)
     ZORVO_METHOD(SetMode);
-    b.Interface(ZorvoEngine::IRaycastHitFilter::StaticClass());
 }
 
 Ref<System::String> WaitingWindow::PrefabName() { return System::String::New(u"Wn003Waiting"); }
 
 void WaitingWindow::OnInit()
 {
-    RequestWaitCtrl::SetTapPointHook(&WaitingWindow::TapPointThisFrame);
     if (IsDead(background.Get()))
         background = GameGeneric::FindChildComponent<ZorvoEngine::UI::Graphic>(CachedGameObject(), kBackgroundName);
 }
@@ -81,44 +76,5 @@ void WaitingWindow::SetMode(int32_t value)
                                                  display.rgba[2] / 255.0f, display.rgba[3] / 255.0f});
     if (!IsDead(indicator.Get()))
         indicator->SetActive(display.indicatorShown);
-}
-
-bool WaitingWindow::TapPointThisFrame(float& x, float& y)
-{
-    const int32_t count = ZorvoEngine::Input::get_touchCount();
-    for (int32_t i = 0; i < count; ++i)
-    {
-        const ZorvoEngine::Touch touch = ZorvoEngine::Input::GetTouch(i);
-        if (touch.get_phase() == 3)
-        {
-            x = touch.get_position().x;
-            y = touch.get_position().y;
-            return true;
-        }
-    }
-    if (!ZorvoEngine::Input::GetMouseButtonUp(0))
-        return false;
-    const ZorvoEngine::Vector3 mouse = ZorvoEngine::Input::get_mousePosition();
-    x = mouse.x;
-    y = mouse.y;
-    return true;
-}
-
-bool WaitingWindow::CatchesWhileSettling(float x, float y, float tapX, float tapY, float side)
-{
-    const float radius = kSettleRadius * side;
-    const float dx = x - tapX, dy = y - tapY;
-    return dx * dx + dy * dy <= radius * radius;
-}
-
-bool WaitingWindow::AcceptsRaycastAt(ZorvoEngine::Vector2 screenPoint, const System::Ref<ZorvoEngine::Camera>&)
-{
-    if (!RequestWaitCtrl::HasInstance())
-        return true;
-    const RequestWaitCtrl* tracker = RequestWaitCtrl::Instance();
-    if (!tracker->IsSettling())
-        return true;
-    const float side = static_cast<float>(std::min(ZorvoEngine::Screen::get_width(), ZorvoEngine::Screen::get_height()));
-    return CatchesWhileSettling(screenPoint.x, screenPoint.y, tracker->TapX(), tracker->TapY(), side);
 }
 } // namespace Game

@@ -2,12 +2,10 @@
 // Window 3: the input blocker of the pending-request tracker. A full-screen background catches
 // touches; in blocker mode (1) it is all but transparent, in visible mode (0) it dims the screen and
 // the activity indicator turns. Whenever it shows it stands in front of every window, so that no
-// button of any layer is tapped again while its request waits. Once a tapped request's waiting
-// has ended it stays a moment longer, catching touches at the tapped place only.
+// button of any layer is tapped again while its request waits.
 
 #include "Game/Foundation/EngineFwd.h"
 #include "Game/UI/Framework/UIWindow.h"
-#include "ScriptingAPI/Bindings/SpriteBindings.h"
 
 namespace Game
 {
@@ -16,7 +14,7 @@ namespace Game
     F(System::Ref<ZorvoEngine::GameObject>, indicator, Public)                                   \
     F(int32_t, mode, Private)
 
-class WaitingWindow final : public UIWindow, public ZorvoEngine::IRaycastHitFilter
+class WaitingWindow final : public UIWindow
 {
     ZORVO_CLASS(WaitingWindow, UIWindow)
     ZORVO_DECLARE_FIELDS(GAME_WAITING_WINDOW_FIELDS)
@@ -35,15 +33,6 @@ public:
     // changes nothing.
     void SetMode(int32_t value);
     int32_t GetMode() const { return mode; }
-    // Every touch is caught while something waits; while the tracker settles only one within
-    // kSettleRadius of the screen's shorter side around the tapped place.
-    bool AcceptsRaycastAt(ZorvoEngine::Vector2 screenPoint, const System::Ref<ZorvoEngine::Camera>& eventCamera) override;
-    static constexpr float kSettleRadius = 0.06f;
-    // Whether the settling blocker catches a touch at (x, y) on a screen whose shorter side is
-    // `side` points long.
-    static bool CatchesWhileSettling(float x, float y, float tapX, float tapY, float side);
-    // The tracker's tap point: where a touch ended this frame, else where the mouse button was let go.
-    static bool TapPointThisFrame(float& x, float& y);
 
 private:
     // Onto the blocker layer and in front of the windows there.

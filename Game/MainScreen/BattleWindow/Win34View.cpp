@@ -284,10 +284,12 @@ void Win34View::ShowTexts()
     }
     else
     {
-        Write(label1, GameText::GetText(20746));
-        Write(label2, GameText::GetText(20747));
-        Write(label3, Decimal(ctrl->GetMainSum()));
-        Write(label4, Decimal(ctrl->thirdSum));
+        // A sum the battle did not give is not shown: no "0" under its name.
+        const int32_t mainSum = ctrl->GetMainSum(), thirdSum = ctrl->thirdSum;
+        Write(label1, mainSum != 0 ? GameText::GetText(20746) : String::Empty());
+        Write(label2, thirdSum != 0 ? GameText::GetText(20747) : String::Empty());
+        Write(label3, mainSum != 0 ? Decimal(mainSum) : String::Empty());
+        Write(label4, thirdSum != 0 ? Decimal(thirdSum) : String::Empty());
     }
 }
 

@@ -89,6 +89,18 @@ void TierGoodsCell::Refresh(int32_t index)
         strikeLine->get_rectTransform()->set_sizeDelta(
             ZorvoEngine::Vector2{13.0f * static_cast<float>(Digits(static_cast<uint32_t>(goods.GetListPrice()))) + 114.0f, 3.6f});
 
+    // A tier without goods (past the sold tiers) shows its title and offers nothing: no prices and no
+    // purchase of nothing.
+    const bool offered = goods.itemId != 0;
+    for (const Ref<ZorvoEngine::Component>& part : {Ref<ZorvoEngine::Component>(listPriceText.Get()), Ref<ZorvoEngine::Component>(priceText.Get()),
+                                                    Ref<ZorvoEngine::Component>(strikeLine.Get()), Ref<ZorvoEngine::Component>(buyButton.Get())})
+        if (!IsDead(part.Get()))
+            SetActive(part->get_gameObject(), offered);
+    if (!offered)
+    {
+        ShowRewards(0);
+        return;
+    }
     const bool bought = PlayerData::Instance()->HasFlag(goods.GetLimitId());
     if (!IsDead(buyButton.Get()))
         buyButton->set_interactable(!bought);

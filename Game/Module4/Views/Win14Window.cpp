@@ -50,6 +50,16 @@ ZORVO_DEFINE_CLASS_IN(Mod4Sub132View, "Assembly-CSharp.dll", "", "Mod4Sub132View
     ZORVO_METHOD(ShowInfoAgain);
 }
 
+void Mod4Sub132View::ForgetAccount()
+{
+    mode = 0;
+    for (const Ref<InputField>& input : {input1, input2})
+        if (!IsDead(input.Get()))
+            input->set_text(String::Empty());
+    SetActive(editPanel, false);
+    SetActive(infoPanel, true);
+}
+
 namespace
 {
 Ref<String> TextOf(int32_t id) { return GameText::GetText(id); }

@@ -70,6 +70,7 @@ public:
     void OpenWindow131();
     void ShowUnavailable();
     void ShowInfoAgain();
+    void ForgetAccount() override;
 
     // The experience as a whole percent of the next level's need (single precision, truncated; 0
     // for a need of 0).

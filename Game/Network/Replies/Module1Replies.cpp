@@ -47,6 +47,9 @@ namespace
 // The prefix put before a result code that has no text of its own.
 constexpr const char* kCodePrefix = "E";
 constexpr int32_t kCodeText = 28069;
+// The server's map entry (2,1): what puts the logged-in player on a map.
+constexpr int32_t kMapEntryMain = 2;
+constexpr int32_t kMapEntrySub = 1;
 
 Ref<String> Text(int32_t id) { return GameText::GetText(id); }
 
@@ -340,8 +343,14 @@ void NetManager::OnMsg_1_71(NetMessage& m)
             // The main window belongs to its map: until the server's map entry has put the player on
             // one, the loading window covers it (the entry's end closes it; a connection lost before
             // leaves its notice over the loading window, not over a main window without a map).
+            // The map entry is awaited as the answer to the login: a server that stays connected and
+            // never sends it times out as any request does, with its notice and the way back to the
+            // login, instead of leaving the loading window up for good.
             if (player->GetCurrentMapId() == 0)
+            {
                 RequestWaitCtrl::ShowLoading();
+                RequestWaitCtrl::Instance()->Begin(RequestWaitKind::Network, kMapEntryMain, kMapEntrySub, false, nullptr);
+            }
             // The picture notices the player has not seen yet, over the main window.
             Win117Ctrl::Instance()->ShowEntry(0);
             SetAwaitingReply(false);

@@ -69,6 +69,7 @@ constexpr const char* kFormationRoleRefusedText = "The role could not be placed 
 constexpr const char* kWin18RequestRefusedText = "The request could not be carried out.";
 constexpr const char* kEffectActionRefusedText = "The effect cannot be changed now.";
 constexpr const char* kEffectActionUnavailableText = "The effect is no longer active.";
+constexpr const char* kClaimRefusedText = "This reward cannot be claimed now.";
 
 bool Module4MainWindowActive()
 {
@@ -591,6 +592,8 @@ void NetManager::OnMsg_4_15(NetMessage& m)
     {
         Logged("(4,15)", "result", result);
         Logged("(4,15)", "watch id", id);
+        // A refused claim says so: the task or chest stays as it was, and the tap is answered.
+        Notice(String::New(kClaimRefusedText));
         return;
     }
     PacketIO::ReadUInt16(b);

@@ -253,6 +253,7 @@ void NetManager::OnMsg_9_3(NetMessage& m)
     if (result != 0)
         return;
     NoticeText(28103);
+    Win74Ctrl::Instance()->OnListingBought();
     if (Win74View* view = Win74View::Find())
     {
         view->RefreshPage();

@@ -130,6 +130,10 @@ void Win137View::BindWidgets()
     Layout::BindObject(frameRoot, go, "TabFrame");
     Layout::Bind(mainTabs, go, "MainTabs");
     Layout::Bind(subTabs, go, "SubTabs");
+    // The sub-tab bar takes its six buttons now, while all of them are shown: a tab chosen before the
+    // bar starts, or while some buttons are hidden, is the button of its number.
+    if (!IsDead(subTabs.Get()) && subTabs->selectableStrip.Count() == 0)
+        subTabs->Init();
     Layout::Bind(tabMarker, go, "TabMarker");
     // A prefab that lists no tab buttons has them by their numbered names.
     if (!tabButtons.Get() || tabButtons->GetLength() == 0)
@@ -157,19 +161,24 @@ void Win137View::BindWidgets()
     Layout::Bind(applicantActions, go, "ApplicantActions");
     Layout::BindObject(logRoot, go, "LogPage");
     Layout::Bind(logList, go, "LogContent");
+    Layout::BindObject(logEmpty, go, "LogEmpty");
     Layout::BindObject(configRoot, go, "ConfigPage");
     Layout::Bind(configList, go, "ConfigContent");
+    Layout::BindObject(configEmpty, go, "ConfigEmpty");
     Layout::Bind(headerCell, configRoot, "ConfigHeader");
+    // The settings card's widgets are its own, found below the card: the group rows have texts of the
+    // same names.
     Layout::BindObject(cardOuter, go, "SettingsCard");
-    Layout::BindObject(cardRoot, go, "CardRoot");
-    Layout::Bind(cardTitle, go, "CardTitle");
-    Layout::Bind(joinModeText, go, "JoinModeText");
-    Layout::Bind(joinLevelText, go, "JoinLevelText");
-    Layout::Bind(cardNotice, go, "CardNotice");
-    Layout::Bind(permissionToggles, go, "PermissionToggles");
-    Layout::Bind(lockOverlay, go, "LockOverlay");
-    Layout::Bind(rankNameText, go, "RankNameText");
-    Layout::Bind(rankCountText, go, "RankCountText");
+    const Ref<GameObject> card = IsDead(cardOuter.Get()) ? go : cardOuter;
+    Layout::BindObject(cardRoot, card, "CardRoot");
+    Layout::Bind(cardTitle, card, "CardTitle");
+    Layout::Bind(joinModeText, card, "JoinModeText");
+    Layout::Bind(joinLevelText, card, "JoinLevelText");
+    Layout::Bind(cardNotice, card, "CardNotice");
+    Layout::Bind(permissionToggles, card, "PermissionToggles");
+    Layout::Bind(lockOverlay, card, "LockOverlay");
+    Layout::Bind(rankNameText, card, "RankNameText");
+    Layout::Bind(rankCountText, card, "RankCountText");
     Layout::BindObject(markObject, go, "GroupMark");
     // The lists' pools exist (each finds its scroll view while its page is still shown); the
     // settings card and the member pages start hidden.
@@ -568,12 +577,20 @@ void Win137View::OnItemUpdate(GroupRowCellBase& cell, int32_t index)
 
 void Win137View::RefreshOnlineList(int32_t start) { RefreshList(onlineList, static_cast<int32_t>(onlineIndexes.size()), start); }
 void Win137View::RefreshRoster(int32_t start) { RefreshList(rosterList, Mod10Ctrl::Instance()->GetMemberCount(), start); }
-void Win137View::RefreshLog(int32_t start) { RefreshList(logList, Mod10Ctrl::Instance()->GetLogCount(), start); }
+// An empty log or configuration list says so in words, as the applicant page does.
+void Win137View::RefreshLog(int32_t start)
+{
+    const int32_t count = Mod10Ctrl::Instance()->GetLogCount();
+    RefreshList(logList, count, start);
+    SetActive(logEmpty, count == 0);
+}
 
 void Win137View::RefreshConfigPage(int32_t start)
 {
     Mod10Ctrl* ctrl = Mod10Ctrl::Instance();
-    RefreshList(configList, tab == 3 ? ctrl->GetConfigRowCountA() : ctrl->GetConfigRowCountB(), start);
+    const int32_t count = tab == 3 ? ctrl->GetConfigRowCountA() : ctrl->GetConfigRowCountB();
+    RefreshList(configList, count, start);
+    SetActive(configEmpty, count == 0);
 }
 
 void Win137View::RefreshApplicantPage(int32_t start)

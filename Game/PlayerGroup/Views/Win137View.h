@@ -66,8 +66,10 @@ using ObjectArray = System::Ref<System::Array<System::Ref<ZorvoEngine::GameObjec
     F(System::Ref<TabBarWidget>, applicantActions, Public)                                       \
     F(System::Ref<ZorvoEngine::GameObject>, logRoot, Public)                                     \
     F(System::Ref<RecyclingScrollList>, logList, Public)                                         \
+    F(System::Ref<ZorvoEngine::GameObject>, logEmpty, Public)                                    \
     F(System::Ref<ZorvoEngine::GameObject>, configRoot, Public)                                  \
     F(System::Ref<RecyclingScrollList>, configList, Public)                                      \
+    F(System::Ref<ZorvoEngine::GameObject>, configEmpty, Public)                                 \
     F(System::Ref<ConfigRowCell>, headerCell, Public)                                            \
     F(System::Ref<ZorvoEngine::GameObject>, cardOuter, Public)                                   \
     F(System::Ref<ZorvoEngine::GameObject>, cardRoot, Public)                                    \

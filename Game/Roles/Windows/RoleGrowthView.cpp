@@ -40,6 +40,14 @@ namespace Game
 {
 using namespace ViewWidgets;
 
+namespace
+{
+// The items that stand for the level-up's two resources (resource 3 is kinds 3 and 11, resource 4
+// kinds 16 and 17).
+constexpr uint16_t kResource3Item = 3;
+constexpr uint16_t kResource4Item = 16;
+} // namespace
+
 GAME_DEFINE_SERIALIZABLE_STRUCT(MaterialSlot, "Win22View/MaterialSlot", GAME_MATERIAL_SLOT_FIELDS)
 
 GAME_DEFINE_SERIALIZABLE_STRUCT(StepPanelWidgets, "Win22View/StepPanelWidgets", GAME_STEP_PANEL_WIDGETS_FIELDS)
@@ -116,8 +124,9 @@ void RoleGrowthView::ShowPanel()
         {
             // Once: the cost icons, the hold button's pointer entries (up, then down).
             levelPanelWired = true;
-            for (int32_t i = 0; i < 2; ++i)
-                SetSprite(At(w.costIcons, i), GameUtil::GetItemIcon(16));
+            // Each cost beside its own resource's icon: resource 3 is item 3, resource 4 item 16.
+            SetSprite(At(w.costIcons, 0), GameUtil::GetItemIcon(kResource3Item));
+            SetSprite(At(w.costIcons, 1), GameUtil::GetItemIcon(kResource4Item));
             if (!IsDead(w.holdTrigger.Get()))
             {
                 for (auto [kind, action] : {std::pair{3, &RoleGrowthView::OnLevelRelease}, std::pair{2, &RoleGrowthView::OnLevelPress}})

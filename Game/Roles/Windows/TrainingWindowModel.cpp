@@ -305,6 +305,7 @@ void TrainingWindowModel::ShowOptions()
             b.stat = pair.first;
             b.band = pair.second;
             b.text = String::Format(IsFallBand(pair.second) ? kFallFormat : kRiseFormat, range.first, range.second);
+            b.statName = GameUtil::GetStatName(pair.first);
         }
     }
     if (optionsChanged)

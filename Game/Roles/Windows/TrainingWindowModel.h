@@ -101,6 +101,8 @@ public:
         uint8_t stat = 0;
         uint8_t band = 0;
         System::Ref<System::String> text;
+        // The name of the value the band moves.
+        System::Ref<System::String> statName;
     };
     // Each option's role name and its quality grade (the row's grade + 1).
     std::array<System::Ref<System::String>, 3> optionNameTexts;

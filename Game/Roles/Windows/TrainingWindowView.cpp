@@ -255,10 +255,13 @@ void TrainingWindowView::ApplyOptions()
         const TrainingWindowModel::OptionBand& b = m.bands[static_cast<size_t>(j)];
         Ref<ZorvoEngine::UI::Image> bar = At(bandBars, j);
         Ref<ZorvoEngine::UI::Text> text = At(bandTexts, j);
+        Ref<ZorvoEngine::UI::Text> name = At(statNameTexts, j);
         SetActive(IsDead(bar.Get()) ? nullptr : bar->get_gameObject(), b.shown);
         SetActive(IsDead(text.Get()) ? nullptr : text->get_gameObject(), b.shown);
+        SetActive(IsDead(name.Get()) ? nullptr : name->get_gameObject(), b.shown);
         if (!b.shown)
             continue;
+        SetText(name, b.statName);
         const bool fall = TrainingWindowModel::IsFallBand(b.band);
         const ZorvoEngine::Color colour = fall ? ZorvoEngine::Color{1, 0, 0, 1} : ZorvoEngine::Color{0, 1, 0, 1};
         SetText(text, b.text);

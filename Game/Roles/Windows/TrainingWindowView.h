@@ -60,6 +60,7 @@ using TrainingObjectArray = System::Array<System::Ref<ZorvoEngine::GameObject>>;
     F(System::Ref<RecyclingScrollList>, roleList, Public)                                        \
     F(System::Ref<TrainingTextArray>, optionNameTexts, Public)                                   \
     F(System::Ref<TrainingTextArray>, bandTexts, Public)                                         \
+    F(System::Ref<TrainingTextArray>, statNameTexts, Public)                                     \
     F(System::Ref<TrainingImageArray>, bandBars, Public)                                         \
     F(float, barUnit, Public)                                                                    \
     F(float, countdownElapsed, Private)                                                          \

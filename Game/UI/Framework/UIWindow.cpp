@@ -5,6 +5,7 @@
 #include "Platform/Managed/Number.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Transform.h"
+#include "ScriptingAPI/UI/TapBursts.h"
 
 namespace Game
 {
@@ -42,6 +43,9 @@ void UIWindow::Show(bool show)
     Ref<ZorvoEngine::GameObject> go = LiveObject();
     if (!go)
         return;
+    // A window that comes or goes changes what a finger finds where it tapped.
+    if (show != static_cast<bool>(shown))
+        ZorvoEngine::UI::TapChangeNotice::Committed();
     go->SetActive(show);
     shown = show;
     OnShow(show);
@@ -57,6 +61,8 @@ void UIWindow::ShowWithParams(const WindowArgs& args)
     Ref<ZorvoEngine::GameObject> go = LiveObject();
     if (!go)
         return;
+    // Shown, or shown anew with what its parameters say.
+    ZorvoEngine::UI::TapChangeNotice::Committed();
     go->SetActive(true);
     shown = true;
     if (args.Get())

@@ -7,6 +7,7 @@
 #include "ScriptingAPI/Bindings/ComponentBindings.h"
 #include "ScriptingAPI/Bindings/ObjectBindings.h"
 #include "ScriptingAPI/UI/ScrollRect.h"
+#include "ScriptingAPI/UI/TapBursts.h"
 
 #include <cmath>
 #include <functional>
@@ -159,7 +160,8 @@ void RecyclingScrollList::Setup()
             itemTemplate = RectOf(behaviour->get_gameObject());
     if (IScrollListSource* marker = FindInterface<IScrollListSource>(get_gameObject(), false))
         source = marker->SourceObject()->GetComponent<RecyclingScrollListSource>();
-    horizontal = scrollRect->get_horizontal() ? 1 : 0;
+    if (!IsDead(scrollRect.Get()))
+        horizontal = scrollRect->get_horizontal() ? 1 : 0;
 }
 
 float RecyclingScrollList::GetCellSize()
@@ -197,7 +199,13 @@ bool RecyclingScrollList::CellUsable()
     return std::isfinite(cell) && cell > 0.0f;
 }
 
-bool RecyclingScrollList::ScrollRectActive() { return scrollRect->get_gameObject()->get_activeSelf(); }
+bool RecyclingScrollList::ScrollRectActive()
+{
+    // A window may fill its list when it shows, before the list's own Start: the list binds and
+    // builds its pool then, so that its first rows are the window's and not the template.
+    EnsureInitialized();
+    return initialized && scrollRect->get_gameObject()->get_activeSelf();
+}
 
 void RecyclingScrollList::EnsureInitialized()
 {
@@ -205,6 +213,14 @@ void RecyclingScrollList::EnsureInitialized()
         return;
     if (!m_Bound)
         Setup();
+    // Without its scroll rect or its row there is nothing to build yet (a window still hidden, whose
+    // scroll rect is not found among inactive parents, or a prefab missing either): the list binds
+    // again when it next asks, or at its Start.
+    if (IsDead(scrollRect.Get()) || IsDead(itemTemplate.Get()))
+    {
+        m_Bound = false;
+        return;
+    }
     CreateItems();
 }
 
@@ -248,10 +264,17 @@ void RecyclingScrollList::CreateItems()
     }
 }
 
+void RecyclingScrollList::NoteRefilled()
+{
+    // Its rows show other data now: a burst of taps on one of them goes no further.
+    ZorvoEngine::UI::TapChangeNotice::Refilled(scrollRect ? scrollRect->get_gameObject() : get_gameObject());
+}
+
 void RecyclingScrollList::SetCount(int32_t count)
 {
     if (!ScrollRectActive() || count < 0)
         return;
+    NoteRefilled();
     source->count = count;
     source->Refresh();
 }
@@ -265,6 +288,7 @@ void RecyclingScrollList::SetGridCount(int32_t perRow, int32_t itemCount)
         rows = itemCount > 0 ? 1 : 0;
     else
         rows = itemCount / perRow + (itemCount % perRow != 0 ? 1 : 0);
+    NoteRefilled();
     source->count = rows;
     source->Refresh();
 }
@@ -273,6 +297,7 @@ void RecyclingScrollList::RefreshItems()
 {
     if (!ScrollRectActive())
         return;
+    NoteRefilled();
     for (int32_t s = 0; s < items->get_Count(); ++s)
         onItemUpdate->Invoke(firstIndex + s, items->get_Item(s)->get_gameObject());
 }
@@ -287,6 +312,7 @@ void RecyclingScrollList::ScrollToStart()
 {
     if (!ScrollRectActive())
         return;
+    NoteRefilled();
     MoveContentTo(Vector2{0, 0});
     UpdateItems();
     source->Refresh();

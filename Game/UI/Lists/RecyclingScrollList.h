@@ -162,6 +162,8 @@ public:
     System::Ref<RecyclingScrollListSource> GetSource() const { return source; }
 
 private:
+    // Tells the pointer path that the rows show other data.
+    void NoteRefilled();
     bool ScrollRectActive();
     bool CellUsable();
     ZorvoEngine::Vector2 AlongAxis(float distance);

@@ -359,6 +359,27 @@ void MessageBoxWindow::BindElements()
     Under(in.button1Label, in.root, kButton1Label);
     CaptureGeometry();
     WirePlainButtons();
+    FollowAmountSliders();
+}
+
+void MessageBoxWindow::FollowAmountSliders()
+{
+    if (m_AmountSlidersFollowed)
+        return;
+    m_AmountSlidersFollowed = true;
+    // However a slider's value changes (a drag, a tap on its track), the box shows and sends that
+    // value, as its own steps do; the steps and the set-up refresh by themselves.
+    System::WeakRef<MessageBoxWindow> weak = Ref<MessageBoxWindow>(this);
+    if (!Missing(amountSlider.Get()))
+        amountSlider->get_valueChanged()->AddListener(System::Action<float>::New([weak](float) {
+            if (Ref<MessageBoxWindow> box = weak.Lock(); box && !box->m_MovingSlider)
+                box->RefreshAmountValue();
+        }));
+    if (!Missing(itemAmountSlider.Get()))
+        itemAmountSlider->get_valueChanged()->AddListener(System::Action<float>::New([weak](float) {
+            if (Ref<MessageBoxWindow> box = weak.Lock(); box && !box->m_MovingSlider)
+                box->RefreshItemAmountValue(true);
+        }));
 }
 
 void MessageBoxWindow::WirePlainButtons()
@@ -648,7 +669,7 @@ void MessageBoxWindow::SetAmountContent(const Ref<String>& title, const Ref<Stri
             amountFormat = valueFormat;
         }
     }
-    PrepareSlider(amountSlider, min, max, start);
+    MoveSlider([&] { PrepareSlider(amountSlider, min, max, start); });
     RefreshAmountValue();
     closeRequested = false;
     ShowLayout(2);
@@ -658,7 +679,7 @@ void MessageBoxWindow::RefreshAmountValue() { SetText(amountValue, FormatValue(a
 
 void MessageBoxWindow::StepAmount(bool up)
 {
-    StepSlider(amountSlider, up);
+    MoveSlider([&] { StepSlider(amountSlider, up); });
     RefreshAmountValue();
 }
 
@@ -733,7 +754,7 @@ void MessageBoxWindow::SetItemAmountContent(const Ref<String>& title, const Ref<
     SetSprite(itemAmountIcon1, icon1);
     SetTextIfGiven(itemAmountCount0, count0);
     SetTextIfGiven(itemAmountCount1, count1);
-    PrepareSlider(itemAmountSlider, min, max, start);
+    MoveSlider([&] { PrepareSlider(itemAmountSlider, min, max, start); });
     RefreshItemAmountValue(false);
     const bool second = LiveSprite(icon1);
     SetActive(itemAmountSlot1, second);
@@ -757,7 +778,7 @@ void MessageBoxWindow::RefreshItemAmountValue(bool notify)
 
 void MessageBoxWindow::StepItemAmount(bool up)
 {
-    StepSlider(itemAmountSlider, up);
+    MoveSlider([&] { StepSlider(itemAmountSlider, up); });
     RefreshItemAmountValue(true);
 }
 

@@ -274,6 +274,26 @@ public:
 
 private:
     void WirePlainButtons();
+    // The amount layouts' value texts (and the item-amount box's binding 2) follow their sliders.
+    void FollowAmountSliders();
+    // The box moves a slider itself (its set-up, a step) and refreshes after it.
+    template<class F>
+    void MoveSlider(F&& move)
+    {
+        m_MovingSlider = true;
+        try
+        {
+            move();
+        }
+        catch (...)
+        {
+            m_MovingSlider = false;
+            throw;
+        }
+        m_MovingSlider = false;
+    }
     bool m_PlainButtonsWired;
+    bool m_AmountSlidersFollowed = false;
+    bool m_MovingSlider = false;
 };
 } // namespace Game

@@ -834,6 +834,11 @@ const SceneCase kSceneCases[] = {
       {"the message box's brown layout", 82, 51, 31, 10, 0.17f, 0.60f, 0.14f, 0.36f, 8000},
       {"the clear gap between the sample window and the message box", 49, 77, 121, 2, 0.4f, 0.6f, 0.388f, 0.394f, 800},
       {"the widgets' white boxes", 255, 255, 255, 0, 0.19f, 0.36f, 0.49f, 0.98f, 15000},
+      // In the widgets' grey on their white boxes: Option 1's check mark, the word the scene typed
+      // into the input field and the drop-down's caption.
+      {"Option 1's check mark", 50, 50, 50, 40, 0.193f, 0.216f, 0.888f, 0.920f, 40},
+      {"the input field's text", 50, 50, 50, 40, 0.193f, 0.361f, 0.614f, 0.668f, 20},
+      {"the drop-down's caption", 50, 50, 50, 40, 0.193f, 0.325f, 0.549f, 0.604f, 60},
       {"the scroll view's white buttons", 255, 255, 255, 0, 0.83f, 0.99f, 0.44f, 0.76f, 15000},
       {"the sample canvas's gold image", 250, 200, 40, 3, 0.62f, 0.74f, 0.06f, 0.22f, 10000}}},
     // The screenshot at 0.33 s: the ribbon has gone (its driver says so on the third frame) and leans in

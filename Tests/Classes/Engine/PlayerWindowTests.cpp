@@ -4,9 +4,11 @@
 
 #include <GLES3/gl3.h>
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -157,6 +159,138 @@ TEST(PlayerWindow, AWindowDestroyedFromOutsideEndsTheRunAsAClose)
     options.windowed = true;
     EXPECT_EQ(ZorvoRunApplication(controller, options), 0);
     EXPECT_FALSE(window.IsOpen());
+    window.Close();
+    std::filesystem::remove_all(root);
+}
+
+namespace
+{
+// The display of the display-lost test: an X server of the test's own, which the child ends.
+pid_t gOwnXServer = 0;
+int gFramesAfterLoss = -1;
+
+void EndOwnXServerOnTheThirdFrame()
+{
+    ++gFramesDrawn;
+    if (gFramesDrawn == 3 && gOwnXServer > 0)
+    {
+        kill(gOwnXServer, SIGKILL);
+        gFramesAfterLoss = 0;
+    }
+    else if (gFramesAfterLoss >= 0)
+        ++gFramesAfterLoss;
+}
+
+// Starts Xvfb on a free display: its process and the display's number, or 0 when none started.
+pid_t StartOwnXServer(int& number)
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        return 0;
+    const pid_t server = fork();
+    if (server == 0)
+    {
+        close(fds[0]);
+        const std::string fd = std::to_string(fds[1]);
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "320x240x24", "-nolisten", "tcp",
+               static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(fds[1]);
+    // The server writes the number and its line's end apart: the line is read whole before the pipe
+    // closes, or the server's second write fails and it gives up.
+    std::string text;
+    char c = 0;
+    while (server > 0 && text.size() < 16 && read(fds[0], &c, 1) == 1 && c != '\n')
+        text += c;
+    close(fds[0]);
+    if (text.empty() || c != '\n')
+    {
+        if (server > 0)
+        {
+            kill(server, SIGKILL);
+            waitpid(server, nullptr, 0);
+        }
+        return 0;
+    }
+    number = std::atoi(text.c_str());
+    return server;
+}
+} // namespace
+
+// The X server going away under the player (a remote display dropped, the desktop logged out) ends
+// the run as the window's close does: promptly, the run returning 0, and the process ending without
+// Xlib's own end ("X connection ... broken") and without freeing memory past its allocator. The test
+// starts an X server of its own for the child, which ends it from inside a frame.
+TEST(PlayerWindow, TheDisplayGoingAwayEndsTheRunAsAClose)
+{
+    const std::string log = TestRunFile("zorvo-player-display-lost-test.log");
+    if (std::getenv("ZORVO_PLAYER_DISPLAY_LOST_CHILD") == nullptr)
+    {
+        if (std::system("command -v Xvfb >/dev/null 2>&1") != 0)
+            GTEST_SKIP() << "no Xvfb";
+        int number = 0;
+        const pid_t server = StartOwnXServer(number);
+        ASSERT_GT(server, 0) << "Xvfb did not start";
+        char self[4096];
+        const ssize_t n = readlink("/proc/self/exe", self, sizeof(self) - 1);
+        ASSERT_GT(n, 0);
+        self[n] = 0;
+        const pid_t child = fork();
+        if (child == 0)
+        {
+            const std::string display = ":" + std::to_string(number);
+            setenv("DISPLAY", display.c_str(), 1);
+            setenv("ZORVO_PLAYER_DISPLAY_LOST_CHILD", std::to_string(server).c_str(), 1);
+            const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(out, STDOUT_FILENO);
+            dup2(out, STDERR_FILENO);
+            execl(self, self, "--gtest_filter=PlayerWindow.TheDisplayGoingAway*", "--gtest_repeat=1", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        // A player that never ends is ended here, after far longer than a close takes.
+        int status = 0;
+        bool ended = false;
+        for (int i = 0; i < 600 && !ended; ++i)
+        {
+            ended = waitpid(child, &status, WNOHANG) == child;
+            if (!ended)
+                usleep(100000);
+        }
+        if (!ended)
+        {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+        }
+        kill(server, SIGKILL);
+        waitpid(server, nullptr, 0);
+        EXPECT_TRUE(ended) << "the player did not end once its display had gone; see " << log;
+        ASSERT_TRUE(WIFEXITED(status)) << "see " << log;
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "see " << log;
+        std::ifstream in(log);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(text.find("X connection"), std::string::npos) << text;
+        EXPECT_EQ(text.find("Freeing memory that no allocator owns"), std::string::npos) << text;
+        std::filesystem::remove(log);
+        return;
+    }
+
+    gOwnXServer = static_cast<pid_t>(std::atoi(std::getenv("ZORVO_PLAYER_DISPLAY_LOST_CHILD")));
+    const std::string root = NewTestFolder("zorvo-player-display-lost");
+    ASSERT_NO_FATAL_FAILURE(StartSamplePlayer(root, SampleDataOptions{}));
+    ios::WindowedDriver window;
+    ASSERT_TRUE(window.Open(64, 48, "Zorvo"));
+    gFramesDrawn = 0;
+    GetPlayerLoopCallbacks().imguiRender = &EndOwnXServerOnTheThirdFrame;
+    ZorvoAppController controller;
+    ZorvoRunOptions options;
+    options.frames = 600; // ten seconds, were the display's end not noticed
+    options.windowed = true;
+    EXPECT_EQ(ZorvoRunApplication(controller, options), 0);
+    GetPlayerLoopCallbacks().imguiRender = nullptr;
+    EXPECT_FALSE(window.IsOpen());
+    EXPECT_GE(gFramesAfterLoss, 0) << "the display was not taken away";
+    EXPECT_LT(gFramesAfterLoss, 300) << "the run went on long after its display had gone";
     window.Close();
     std::filesystem::remove_all(root);
 }

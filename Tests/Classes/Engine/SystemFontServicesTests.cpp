@@ -49,6 +49,14 @@ TEST_F(SystemFontServicesTest, GameFamiliesReachInstalledFonts)
     ASSERT_NE(thai, nullptr);
     EXPECT_NE(FT_Get_Char_Index(thai, 0x0E01), 0u);
 
+    // An emoji of a player's text is drawn by a face that has it, not as the missing glyph's box.
+    for (uint32_t emoji : {0x1F600u, 0x1F44Du, 0x2764u})
+    {
+        FT_Face face = cache.SelectFaceForCharacter({"Arial"}, m_NoFallbacks, 0, emoji);
+        ASSERT_NE(face, nullptr) << std::hex << emoji;
+        EXPECT_NE(FT_Get_Char_Index(face, emoji), 0u) << std::hex << emoji;
+    }
+
     FT_Face bold = cache.SelectFaceForCharacter({"Arial Bold"}, m_NoFallbacks, 0, 'A');
     ASSERT_NE(bold, nullptr);
     EXPECT_TRUE(bold->style_flags & FT_STYLE_FLAG_BOLD);

@@ -74,6 +74,41 @@ TEST_F(TouchInputTest, ATapWithinOneFramePublishesBeganThenEnded)
     EXPECT_TRUE(Frame().empty());
 }
 
+// Two taps that came within one slow frame are two touches, each with the time its finger went
+// down, however late the frame reads them; the time stays with the touch until it has ended.
+TEST_F(TouchInputTest, TwoTapsWithinOneFrameKeepTheirOwnStartTimes)
+{
+    driver.ResetClock();
+    driver.Advance(1.0);
+    int a = driver.BeginTouch(view.get(), {100, 200});
+    driver.Advance(0.02);
+    driver.EndTouch(a);
+    driver.Advance(0.15);
+    int b = driver.BeginTouch(view.get(), {100, 200});
+    driver.Advance(0.02);
+    driver.EndTouch(b);
+    driver.Advance(0.2);
+    auto starts = [] {
+        std::vector<double> times;
+        double t = 0;
+        for (unsigned i = 0; GetTouchStartTime(i, t); ++i)
+            times.push_back(t);
+        return times;
+    };
+    auto first = Frame();
+    ASSERT_EQ(first.size(), 2u);
+    EXPECT_EQ(first[0].phase, 0);
+    EXPECT_EQ(first[1].phase, 0);
+    EXPECT_EQ(starts(), (std::vector<double>{1.0, 1.17}));
+    auto second = Frame();
+    ASSERT_EQ(second.size(), 2u);
+    EXPECT_EQ(second[1].phase, 3);
+    EXPECT_EQ(starts(), (std::vector<double>{1.0, 1.17}));
+    EXPECT_TRUE(Frame().empty());
+    double none = 0;
+    EXPECT_FALSE(GetTouchStartTime(0, none));
+}
+
 TEST_F(TouchInputTest, PhasesAndDeltasWithinAFrame)
 {
     int a = driver.BeginTouch(view.get(), {10, 10});

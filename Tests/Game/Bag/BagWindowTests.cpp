@@ -216,6 +216,42 @@ TEST_F(BagWindow71Test, TheSelectedRecordFillsThePanelAndLosesItsNewMark)
     EXPECT_EQ(Page<Win71BagPage>().CurrentIndex(), -1);
 }
 
+// The chosen item stays chosen by what it is when the bag changes under it: the item chosen in the
+// second cell is still the one shown (and acted on) once the item before it is used up and it moves
+// into the first cell; used up in its turn, it leaves nothing chosen, and its detail and buttons go,
+// instead of showing the item that took its cell.
+TEST_F(BagWindow71Test, TheChosenItemIsFollowedByWhatItIsAndAnItemUsedUpLeavesNothingChosen)
+{
+    Load({{1, {kTonic}}, {2, {kRing}}, {3, {kSword}}});
+    Open(0);
+    ui.shown.insert(71);
+    auto at = [this](int32_t cell) {
+        ItemInfoRef item;
+        ctrl->TryGetPageItem(cell, item);
+        return item;
+    };
+    // The server takes the item out of its slot, then answers the use.
+    auto useUp = [this](const ItemInfoRef& item) {
+        Deliver(3, 2, ByteWriter().U8(2).U16(item->GetSlotId()).U8(0));
+        Deliver(3, 3, ByteWriter().U8(1));
+    };
+    const ItemInfoRef first = at(0), second = at(1), third = at(2);
+    ASSERT_TRUE(first && second && third);
+    ClickComponent(RowCells(0).Data()[1].button);
+    ASSERT_EQ(ctrl->selectedCell, 1);
+    const std::string chosenName = TextOf(window->detailPanel.nameText);
+    useUp(first);
+    ASSERT_EQ(at(0)->GetSlotId(), second->GetSlotId());
+    EXPECT_EQ(ctrl->selectedCell, 0);
+    EXPECT_EQ(TextOf(window->detailPanel.nameText), chosenName);
+    EXPECT_TRUE(Active(window->detailArea));
+    useUp(second);
+    ASSERT_EQ(at(0)->GetSlotId(), third->GetSlotId());
+    EXPECT_EQ(ctrl->selectedCell, -1);
+    EXPECT_FALSE(Active(window->detailArea)) << "the detail shows the item that took the chosen one's cell";
+    EXPECT_FALSE(Page<Win71BagPage>().HasSelection());
+}
+
 TEST_F(BagWindow71Test, UseChecksLevelsFromKind151AndOpensTheRoleDetailForEquipment)
 {
     Load({{1, {kSpear}}, {2, {kCard}}});

@@ -243,8 +243,9 @@ TEST_F(InventoryTest, SortsAndBagTabs)
     EXPECT_EQ(Slots(bag->BuildBagList(1)), (std::vector<int>{1, 0, 2}));
     EXPECT_EQ(Slots(bag->KindListSorted(0)), (std::vector<int>{1, 0})); // weapons only
     EXPECT_EQ(Slots(bag->BuildBagList(2)), (std::vector<int>{3}));
-    // Tabs that only log leave the previous list.
-    EXPECT_EQ(Slots(bag->BuildBagList(5)), (std::vector<int>{3}));
+    // Tabs without a list of their own show none, not the list of the tab before.
+    for (int32_t tab : {4, 5, 6})
+        EXPECT_TRUE(bag->BuildBagList(tab).empty()) << tab;
     EXPECT_EQ(Slots(bag->BuildBagList(3)), (std::vector<int>{4, 5}));
     // The pick tabs keep free, unmarked equipment, in sort B.
     EXPECT_EQ(Slots(bag->BuildPickList(0)), (std::vector<int>{2, 0, 1}));

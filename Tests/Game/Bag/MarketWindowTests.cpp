@@ -124,6 +124,63 @@ TEST_F(MarketWindowTest, TheBuyPageGuardsItsButtonsAndSearchesWithinTheKindRange
     EXPECT_EQ(TakeMessages(), (std::vector<std::string>{"7:T20478"}));
 }
 
+// Buy takes the listing the person chose, whichever row it stands in after a refresh, and the row
+// shows the choice; once that listing is bought and gone, nothing is chosen and Buy asks for a choice
+// in words instead of taking the listing that slid into the row.
+TEST_F(MarketWindowTest, BuyTakesTheChosenListingAndNeverTheNextOne)
+{
+    // A (9,4) page of listings as the server sends it.
+    auto page = [](std::initializer_list<std::pair<uint32_t, uint16_t>> listings) {
+        ByteWriter w;
+        w.U8(0).U8(0).U8(static_cast<uint8_t>(listings.size()));
+        for (const auto& [id, item] : listings)
+            w.U32(id).Raw(RecordBytes({item})).I32(40).I32(10009).F64(73000);
+        return Bytes(w);
+    };
+    auto chosen = [this](int32_t row) { return Active(Row(row)->itemCell.selectMark); };
+    PlayerProfile profile{};
+    profile.PlayerId = 7;
+    profile.Currency3 = 500;
+    Player()->SetProfile(profile);
+    Player()->SetExtraBagSlots(20);
+    Trading(true);
+    Open(0);
+    market->kindFilter = 256;
+    Deliver(9, 4, page({{5001, kSword}, {5002, kRing}}));
+    EXPECT_TRUE(chosen(0)) << "the first listing is chosen on entering";
+    EXPECT_FALSE(chosen(1));
+    Requests9();
+
+    // The ring chosen; a refresh that sorts it first keeps it chosen, in its new row.
+    Click(Row(1)->rootButton);
+    EXPECT_TRUE(chosen(1));
+    EXPECT_FALSE(chosen(0));
+    Deliver(9, 4, page({{5002, kRing}, {5001, kSword}}));
+    EXPECT_TRUE(chosen(0));
+    EXPECT_FALSE(chosen(1));
+    EXPECT_EQ(market->selectedRow, 0);
+
+    // Bought: the server's page then lists the sword alone, which is not chosen, and Buy sends
+    // nothing but says that a listing must be chosen.
+    AnswerWith(9, 3, {{9, 3, ByteWriter().U8(0)}});
+    AnswerWith(9, 4, {{9, 4, page({{5001, kSword}})}});
+    TakeMessages();
+    Click(window->buyButton);
+    AwaitAnswers(2);
+    EXPECT_EQ(Requests9(), (std::vector<Bytes>{ByteWriter().U32(5002), ByteWriter().U8(101).U8(109).U8(0)}));
+    ASSERT_EQ(market->GetMarketCount(), 1);
+    EXPECT_FALSE(chosen(0)) << "the listing that slid into the row shows as chosen";
+    TakeMessages();
+    Click(window->buyButton);
+    EXPECT_EQ(TakeMessages(), (std::vector<std::string>{"7:T21248"}));
+    EXPECT_TRUE(Requests9().empty()) << "Buy took the next listing";
+    // Chosen again by a tap, it is bought.
+    Click(Row(0)->rootButton);
+    EXPECT_TRUE(chosen(0));
+    Click(window->buyButton);
+    EXPECT_EQ(Requests9(), (std::vector<Bytes>{ByteWriter().U32(5001)}));
+}
+
 TEST_F(MarketWindowTest, ARowAtTheLoadedLimitAsksForTheNextPage)
 {
     Trading(true);
@@ -193,6 +250,22 @@ TEST_F(MarketWindowTest, SlotsTellWhyTheyAreLockedAndAFreeOneOpensThePricePanel)
     EXPECT_TRUE(Active(Row(0)->shareButton));
     EXPECT_FALSE(Active(window->panelE));
     EXPECT_TRUE(window->withdrawButton->get_interactable());
+}
+
+// Entering the sell page lists what the bag can sell at once; the price field's Return sells as the
+// sell button does.
+TEST_F(MarketWindowTest, TheSellPageListsTheSellableItemsAndReturnSells)
+{
+    Load({{1, {kPotion, 2}}, {2, {kRing}}});
+    Open(1);
+    EXPECT_GT(market->GetBagItemCount(), 0) << "the bag's ring is listed on entering";
+    EXPECT_FALSE(Active(window->bagEmptyHint));
+    Click(Row(0)->rootButton);
+    TakeMessages();
+    market->price = 0;
+    window->SetPriceText(System::String::New("5"));
+    window->priceInput->get_onSubmit()->Invoke(window->GetPriceText());
+    EXPECT_EQ(market->price, 10u) << "Return sold at the lowest price";
 }
 
 TEST_F(MarketWindowTest, ThePriceFieldTakesWholeNumbersFromTenUpToThirtyTwoBits)

@@ -110,15 +110,15 @@ TEST_F(Win74CtrlTest, BuyingAndWithdrawingNameTheSelectedEntry)
     market->AddMyListing(0, Entry(42, 10, 1));
     market->AddMyListing(7, Entry(43, 10, 1)); // slot 8: dropped
     EXPECT_EQ(market->GetMyListingCount(), 1);
-    market->selectedRow = 0;
+    market->ChooseListing(0);
     market->SendBuy();
     market->SendWithdraw();
-    market->selectedRow = 3; // past both lists: nothing
+    market->ChooseListing(3); // past both lists: nothing
     market->SendBuy();
     market->SendWithdraw();
     EXPECT_EQ(TakeRequests(9), (std::vector<Bytes>{ByteWriter().U32(41), ByteWriter().U32(42)}));
     // A price equal to the player's amount is not too expensive; a listing of the player is its own.
-    market->selectedRow = 0;
+    market->ChooseListing(0);
     PlayerProfile profile{};
     profile.PlayerId = 7;
     profile.Currency3 = 500;

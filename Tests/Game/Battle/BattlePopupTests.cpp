@@ -19,6 +19,9 @@
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Transform.h"
 #include "ScriptingAPI/UI/Image.h"
+#include "ScriptingAPI/UI/InputModules.h"
+#include "ScriptingAPI/UI/Raycasters.h"
+#include "ScriptingAPI/UI/EventSystem.h"
 #include "ScriptingAPI/UI/Text.h"
 #include "Tests/Support/GameBattle/RecordingBattleWindow.h"
 #include "Tests/Support/GameEffects/EffectSpawns.h"
@@ -179,6 +182,37 @@ TEST_F(BattlePopupTest, BannersAndTitlesLastByTheBattleSpeed)
     Run(4.55f);
     EXPECT_FLOAT_EQ(popup->icon->get_color().a, 0.0f);
     EXPECT_EQ(Releases(), 2u);
+}
+
+// A skill's title spreads its picture over the battle window's controls: a tap on a control under
+// it (the window's Skip) still reaches the control.
+TEST_F(BattlePopupTest, AControlUnderATitleKeepsItsTaps)
+{
+    canvas->AddComponent<UI::GraphicRaycaster>();
+    Ref<GameObject> system = System::New<GameObject>(String::New("EventSystem"));
+    system->AddComponent<UI::EventSystem>();
+    system->AddComponent<UI::TouchInputModule>();
+    UITest::Frame({{9, 5, 5, 0}});
+    UITest::Frame({{9, 5, 5, 3}});
+    // The window places its popups from its middle.
+    Ref<GameObject> middle = UITest::MakeUIObject("Middle", canvas, Rect::Make(400, 400, 10, 10));
+    popup->get_transform()->SetParent(middle->get_transform(), false);
+    popup->ShowTitle(String::New("Gale"));
+    Run(0.3f);
+    // The control stands in the middle of the title's picture, behind it in the drawing order.
+    Ref<GameObject> skip = UITest::MakeUIObject("Skip", canvas, Rect::Make(0, 0, 60, 30));
+    skip->AddComponent<UI::Image>();
+    Ref<UI::Button> button = skip->AddComponent<UI::Button>();
+    skip->get_transform()->SetAsFirstSibling();
+    const Vector3 at = popup->icon->get_transform()->get_position();
+    skip->get_transform()->set_position(at);
+    int taps = 0;
+    button->get_clickEvent()->AddListener(ZorvoAction::New([&taps] { ++taps; }));
+    UITest::Frame();
+    UITest::Frame({{0, at.x + 30, at.y + 15, 0}});
+    UITest::Frame({{0, at.x + 30, at.y + 15, 3}});
+    EXPECT_EQ(taps, 1);
+    UITest::DestroyNow(system);
 }
 
 // A popup the window takes back in the middle of a title (a battle's reset) is handed out again for

@@ -30,6 +30,7 @@
 #include "Tests/Game/Battle/BattleTestSupport.h"
 #include "Tests/Support/GameBehaviour/BehaviourTestSupport.h"
 #include "Tests/Support/GameUi/RecordingGameUi.h"
+#include "Game/Login/RequestWaitCtrl.h"
 #include "Tools/TestGameServer/TestGameServer.h"
 
 #include <gtest/gtest.h>
@@ -707,6 +708,9 @@ TEST_F(BattleSceneTest, RoundCommandsAndResultsTravelAsTheServerReadsThem)
     scene()->RecordCommand(1, 4, 302, nullptr); // the other side's is not sent
     scene()->SendRoundCommands();
     scene()->SendRoundCommands(); // once per round
+    // It is awaited, and the battle window's controls still take their taps while it travels.
+    EXPECT_GE(RequestWaitCtrl::Instance()->IndexOf(RequestWaitKind::Network, 5, 22), 0);
+    EXPECT_FALSE(ui.IsShown(kWindowWaiting));
     ASSERT_TRUE(server.WaitFor(5, 22, 1, 2000));
     EXPECT_EQ(server.Received().back().payload,
               (Tools::Bytes{2, 2, 0x2C, 0x01, 2, 3, 2, 0x2D, 0x01, 1, 0}));

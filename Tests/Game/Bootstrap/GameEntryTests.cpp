@@ -14,6 +14,7 @@
 #include "Game/Collection/Win127Ctrl.h"
 #include "Game/Config/RegionSettings.h"
 #include "Game/Data/ConfigTables.h"
+#include "Game/Foundation/AccountResets.h"
 #include "Game/Foundation/Notices.h"
 #include "Game/Foundation/SoundMgr.h"
 #include "Game/Foundation/ReplySink.h"
@@ -572,6 +573,27 @@ TEST(GameEntry, WakeHandsThePlayerStateTheCollectionAnswersAndLoginFillsIt)
     PlayerData::Hooks() = PlayerHooks{};
     ConfigTables::Hooks() = TableHooks();
     ConfigTables::ResetForTests();
+}
+
+// The return to the login screen resets every feature controller it names: after wake each has its
+// reset, whether or not its controller has been made yet, so none is left with the last account's
+// state.
+TEST(GameEntry, AfterWakeEveryControllerTheLoginResetsHasItsReset)
+{
+    KeepAssetSource keep;
+    EntryTestEnsureScreen();
+    BuildConfig::ResetForTests();
+    GameEntry::SetStartupRoutine([] { return EntryTestForever(); });
+    Ref<ZorvoEngine::GameObject> go = System::New<ZorvoEngine::GameObject>(System::String::New("Entry"));
+    go->AddComponent<GameEntry>();
+    for (const std::string& name : LoginCtrl::ResetOrder())
+        EXPECT_TRUE(AccountResets::IsRegistered(name)) << name;
+    ZorvoEngine::ObjectAPI::Destroy(Ref<ZorvoEngine::Object>(go.Get()));
+    BehaviourTest::Frame();
+    GameEntry::SetStartupRoutine(nullptr);
+    PlayerData::Release();
+    PlayerData::Hooks() = PlayerHooks{};
+    ConfigTables::Hooks() = TableHooks();
 }
 
 namespace

@@ -21,6 +21,7 @@
 #include "Game/Bootstrap/MapSwitch.h"
 #include "Game/MainScreen/Win34Ctrl.h"
 #include "Game/PlayerGroup/Mod10Ctrl.h"
+#include "Game/Foundation/AccountResets.h"
 #include "Game/Foundation/ReplySink.h"
 #include "Game/Module3/Mod3Sub60Ctrl.h"
 #include "Game/Module4/Win56Ctrl.h"
@@ -168,6 +169,19 @@ TEST_F(MapSwitchTest, TheFirstEntryEntersTheGroupFeatureOfAPlayerWithAGroupValue
         MapSwitch::AfterMapEntry();
         EXPECT_EQ(Mod10Ctrl::Instance()->GetOpenOnMembers(), 0) << "only once";
     }
+    // The next account's first entry is a first entry again: the return to the login screen's reset
+    // of the home scene makes the entry pending, and forgets the lines and slots the account had.
+    home->SetFlagList(3, {true, false, true});
+    home->currentLine = 2;
+    home->slotEntries[4] = 77;
+    AccountResets::RunInOrder({"HomeSceneManager"});
+    EXPECT_TRUE(home->pendingModuleEntry);
+    EXPECT_FALSE(home->hasLineFlags);
+    EXPECT_EQ(home->lineCount, 0);
+    EXPECT_EQ(home->currentLine, 0);
+    EXPECT_EQ(home->GetSlotEntry(5), 0u);
+    MapSwitch::AfterMapEntry();
+    EXPECT_EQ(Mod10Ctrl::Instance()->GetOpenOnMembers(), 1);
     PlayerData::Instance()->SetGroupId(0);
     Mod10Ctrl::Release();
 }

@@ -9,6 +9,7 @@
 #include "Game/Characters/ActorAvatar.h"
 #include "Game/Characters/ActorModel.h"
 #include "Game/Characters/CharacterModelManager.h"
+#include "Game/Foundation/AccountResets.h"
 #include "Game/Foundation/BundleCatalog.h"
 #include "Game/Foundation/ReplySink.h"
 #include "Game/Loading/AssetMgr.h"
@@ -264,6 +265,28 @@ TEST_F(PositionReportTest, AHorizontalMoveIsReportedOnceAndTheNextWaitsForTheRep
     ASSERT_EQ(moves.seen.size(), 11u);
     EXPECT_EQ(moves.seen[10].previous.x, 12.0f);
     EXPECT_EQ(moves.seen[10].position.x, 13.0f);
+}
+
+// The last report was the last account's: after the return to the login screen's resets the next
+// account's character is reported where it stands, though the last account's stood there too.
+TEST_F(PositionReportTest, TheNextAccountsFirstReportGoesOutWhereTheLastOneStood)
+{
+    ASSERT_TRUE(MakePlayerActor());
+    MoveTo(3, 0, 4);
+    Step(0.3f);
+    ASSERT_TRUE(WaitForReports(1));
+    Step(0.3f);
+    usleep(50000);
+    EXPECT_EQ(Reports(), 1);
+
+    PlayerData::Release();
+    AccountResets::RunInOrder({"GameEntry"});
+    PlayerData::Instance()->SetProfile(PlayerProfile{});
+    Step(0.3f);
+    ASSERT_TRUE(WaitForReports(2));
+    const Tools::ReceivedFrame report = server.Received().back();
+    EXPECT_EQ(ReportFloat(report.payload, 0), 3.0f);
+    EXPECT_EQ(ReportFloat(report.payload, 4), 4.0f);
 }
 
 TEST_F(PositionReportTest, WalkingEveryFrameReportsAtMostEveryFifthOfASecond)

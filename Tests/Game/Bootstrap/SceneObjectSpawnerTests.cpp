@@ -292,6 +292,32 @@ TEST_F(SceneObjectSpawnerTest, AnAreaObjectIsBuiltFromItsSetAndGoesBackToThePool
     EXPECT_EQ(spawner->BuildAreaObject(environment, String::New("909"), 42).Get(), nullptr);
 }
 
+// A map left and entered again (the areas reset and built anew from the pooled pieces): every area's
+// props stand on their own area, not where the pieces stood under the last one.
+TEST_F(SceneObjectSpawnerTest, AreasBuiltAgainFromThePoolsHaveTheirPartsOnTheirOwnArea)
+{
+    Ref<ScenePrefabSet> withParts = PlainSet();
+    withParts->partMeshes = System::Array<Ref<ZorvoEngine::Mesh>>::New(1);
+    (*withParts->partMeshes)[0] = MakeMesh("props");
+    environment->prefabSets->set_Item(1, withParts);
+    for (int pass = 0; pass < 3; ++pass)
+    {
+        spawner->SpawnAround(environment, 10, 10);
+        ASSERT_EQ(Built(), (std::set<uint16_t>{101, 102, 201, 202})) << "pass " << pass;
+        for (uint16_t id : Built())
+        {
+            Ref<SceneMeshPiece> object = spawner->GetAreaObject(id);
+            ASSERT_EQ(object->parts.size(), 1u);
+            const Vector3 part = object->parts[0]->CachedTransform()->get_position();
+            const Vector3 area = object->CachedTransform()->get_position();
+            EXPECT_EQ(part.x, area.x) << "area " << id << ", pass " << pass;
+            EXPECT_EQ(part.z, area.z) << "area " << id << ", pass " << pass;
+        }
+        spawner->Reset();
+        BehaviourTest::Frame();
+    }
+}
+
 TEST_F(SceneObjectSpawnerTest, AreaTriggersFollowThePlayer)
 {
     spawner->SpawnAround(environment, 10, 10);

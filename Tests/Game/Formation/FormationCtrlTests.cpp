@@ -128,6 +128,26 @@ TEST_F(FormationCtrlTest, ADragAndItsSaveLedByMakingTheFormationCurrentGoByteFor
     EXPECT_EQ(PlayerData::Instance()->GetRole(0).flag, 1);
 }
 
+// An empty formation picked is not made the current one: the player would fight with no one. Once a
+// general stands in it, leaving makes it current.
+TEST_F(FormationCtrlTest, AnEmptyFormationIsNotMadeCurrent)
+{
+    Deliver(4, 12, Formations(0, {{{0, 4}}, {{0, 4}}, {}}));
+    ctrl().LoadFormations();
+    ctrl().SetSelectedFormation(2);
+    EXPECT_FALSE(ctrl().HasAnyRole(2));
+    EXPECT_FALSE(ctrl().SaveFormations()) << "nothing sent for the empty formation";
+    ctrl().SetSelectedFormation(1);
+    EXPECT_TRUE(ctrl().HasAnyRole(1));
+    ASSERT_TRUE(ctrl().SaveFormations());
+    ASSERT_TRUE(server.WaitFor(4, 13, 1, 3000));
+    std::vector<Tools::Bytes> current;
+    for (const Tools::ReceivedFrame& f : server.Received())
+        if (f.main == 4 && f.sub == 13)
+            current.push_back(f.payload);
+    EXPECT_EQ(current, (std::vector<Tools::Bytes>{{1}})) << "formation 1 made current, never formation 2";
+}
+
 TEST_F(FormationCtrlTest, ARefusedSaveCountsDownAndMarksItsFormationToBeSentAgain)
 {
     Deliver(4, 12, Formations(0, {{{0, 4}, {2, 0}}, {{0, 4}, {3, 0}}, {}}));

@@ -34,6 +34,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <tuple>
+
 namespace Game
 {
 namespace Win34Testing
@@ -300,6 +303,18 @@ TEST_F(Win34ViewTest, AVictoryShowsTheRewardsTheTextsTheEffectAndTheStars)
         const Ref<UI::Text> labels[4] = {w->label1, w->label2, w->label3, w->label4};
         for (int k = 0; k < 4; ++k)
             EXPECT_EQ(Shown(labels[k]), c.labels[k]) << "switch 1 = " << int(c.switch1) << ", label " << k + 1;
+    }
+    // A sum the battle did not give shows neither its name nor a 0.
+    for (auto [main, third, shown] : {std::tuple{0, 9, std::array<const char*, 4>{"", "T20747", "", "9"}},
+                                      std::tuple{120, 0, std::array<const char*, 4>{"T20746", "", "120", ""}},
+                                      std::tuple{0, 0, std::array<const char*, 4>{"", "", "", ""}}})
+    {
+        ctrl->secondSum = main;
+        ctrl->thirdSum = third;
+        w->ShowTexts();
+        const Ref<UI::Text> labels[4] = {w->label1, w->label2, w->label3, w->label4};
+        for (int k = 0; k < 4; ++k)
+            EXPECT_EQ(Shown(labels[k]), shown[size_t(k)]) << main << ", " << third << ": label " << k + 1;
     }
 
     // The stars wait for the panel's effect to be in the scene, at most 10 s.

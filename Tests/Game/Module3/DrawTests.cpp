@@ -214,11 +214,12 @@ TEST_F(DrawTest, ResultsShowAtOnceOrAfterTheTipByTheRoll)
         Lines calls;
         size_t pending;
     } cases[] = {
-        {"three entries", {{8, 1}, {8, 2}, {8, 3}}, 1, {"Win73View.ShowResults(\"T20546(T30017, 0)\", 20109, [{8, 1}, {8, 2}, {8, 3}])"}, 3},
+        // Without item 17 there is no note: no "0 gained".
+        {"three entries", {{8, 1}, {8, 2}, {8, 3}}, 1, {"Win73View.ShowResults(\"\", 20109, [{8, 1}, {8, 2}, {8, 3}])"}, 3},
         // Item 17 feeds the note and never the list.
         {"a role first", {{15, 1}, {17, 40}}, 1, {"Win73View.ShowResults(\"T20546(T30017, 40)\", 20109, [{15, 1}])"}, 1},
         {"one entry, roll 20", {{8, 1}}, 20, {"Win73View.ShowTipPanel([{8, 1}])"}, 1},
-        {"one entry, roll 21", {{8, 1}}, 21, {"Win73View.ShowResults(\"T20546(T30017, 0)\", 20109, [{8, 1}])"}, 1},
+        {"one entry, roll 21", {{8, 1}}, 21, {"Win73View.ShowResults(\"\", 20109, [{8, 1}])"}, 1},
         {"no entries", {}, 50, {}, 0},
     };
     for (const Case& c : cases)

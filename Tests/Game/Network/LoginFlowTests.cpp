@@ -188,14 +188,15 @@ TEST_F(LoginFlowTest, AccountLoginStoresTheProfile)
     // (4,106 of ids 1 and 118) and window 19's run counters (4,114 of ids 73 and 74), the lead role's
     // option counters, the loads of the module-15 features that keep the main window's marks (the
     // calendar, the bout and the timed reward's entries and its two statuses), and the day's extra
-    // task entries (4,17).
-    EXPECT_EQ(RequestWaitCtrl::Instance()->Count(), 9);
+    // task entries (4,17); and, with no map yet, the server's map entry (2,1).
+    EXPECT_EQ(RequestWaitCtrl::Instance()->Count(), 10);
     EXPECT_EQ(RequestWaitCtrl::Instance()->IndexOf(RequestWaitKind::Network, 4, 106), 0);
     EXPECT_EQ(RequestWaitCtrl::Instance()->IndexOf(RequestWaitKind::Network, 4, 114), 1);
     EXPECT_EQ(RequestWaitCtrl::Instance()->IndexOf(RequestWaitKind::Network, 4, 25), 2);
     EXPECT_EQ(RequestWaitCtrl::Instance()->IndexOf(RequestWaitKind::Network, 15, 2), 3);
     EXPECT_EQ(RequestWaitCtrl::Instance()->IndexOf(RequestWaitKind::Network, 15, 24), 6);
     EXPECT_EQ(RequestWaitCtrl::Instance()->IndexOf(RequestWaitKind::Network, 4, 17), 8);
+    EXPECT_EQ(RequestWaitCtrl::Instance()->IndexOf(RequestWaitKind::Network, 2, 1), 9);
     EXPECT_TRUE(server.WaitFor(4, 17, 1, 2000));
     for (const auto& [sub, ids] : {std::pair<uint8_t, Bytes>{106, Bytes{2, 1, 118}}, {114, Bytes{2, 73, 74}}})
     {
@@ -214,6 +215,54 @@ TEST_F(LoginFlowTest, AccountLoginStoresTheProfile)
     // No map yet: the main window waits under the loading window for the server's map entry.
     EXPECT_TRUE(ui.IsShown(kWindowLoading));
     EXPECT_LT(std::abs(ConfigTables::GetServerTime().ToOADate() - 46000.5), 0.001);
+}
+
+// A server that takes the login and answers it, then stays connected and never puts the player on
+// a map: the wait for the map entry ends as any request's does, in the time-out's notice whose
+// button goes back to the login, and the connection is closed. The map entry in time ends the wait.
+TEST_F(LoginFlowTest, AMapEntryThatNeverComesEndsInTheTimeOutNotice)
+{
+    for (const bool entered : {true, false})
+    {
+        SCOPED_TRACE(entered);
+        std::vector<Bytes> answers{LoginReply(10001, "Zhao")};
+        if (entered)
+            answers.push_back(TestGameServer::Frame(2, 1, ByteWriter().U16(0)));
+        server.SetReply(1, 71, answers);
+        LoginCtrl::Instance()->LoginWithAccount("alice", "secret");
+        ASSERT_TRUE(FramesUntil([] { return LoginCtrl::Instance()->GetLoginState(); }));
+        for (int i = 0; i < 5; ++i)
+            Frame();
+        RequestWaitCtrl* wait = RequestWaitCtrl::Instance();
+        EXPECT_EQ(wait->IndexOf(RequestWaitKind::Network, 2, 1) >= 0, !entered);
+        // The login's own queries end as if answered: only the map entry's wait is left.
+        std::vector<std::pair<int32_t, int32_t>> queries;
+        for (const RequestWaitEntry& e : wait->Entries())
+            if (e.module != 2 || e.sub != 1)
+                queries.push_back({e.module, e.sub});
+        for (const auto& [module, sub] : queries)
+            wait->End(RequestWaitKind::Network, module, sub);
+        EXPECT_EQ(wait->Count(), entered ? 0 : 1);
+        LogCapture log;
+        for (int i = 0; i < 11; ++i)
+            wait->Tick(1.0f);
+        if (entered)
+        {
+            EXPECT_TRUE(ui.dialogs.empty());
+            EXPECT_TRUE(NetManager::HasSocket());
+            NetManager::Close(true);
+            continue;
+        }
+        ASSERT_EQ(ui.dialogs.size(), 1u);
+        EXPECT_EQ(ui.dialogs[0].body, "No answer from the server");
+        EXPECT_TRUE(log.ContainsSubstring("a request timed out; the connection is closed"));
+        EXPECT_FALSE(NetManager::HasSocket());
+        bool restarted = false;
+        SettingsStore::SetStartLogin([&] { restarted = true; });
+        ui.PressDialogButton();
+        SettingsStore::SetStartLogin(nullptr);
+        EXPECT_TRUE(restarted);
+    }
 }
 
 TEST_F(LoginFlowTest, NoRoleLeadsToRoleCreation)
@@ -381,6 +430,10 @@ TEST_F(LoginFlowTest, ASilentRequestTimesOut)
     EXPECT_FALSE(ui.IsShown(kWindowWaiting));
     ASSERT_EQ(ui.dialogs.size(), 1u);
     EXPECT_EQ(ui.dialogs[0].body, "No answer from the server");
+    // A request after the time-out closed the connection shows no second notice over it.
+    PacketIO::BeginRequest();
+    NetManager::SendRequest(9, 1, true);
+    EXPECT_EQ(ui.dialogs.size(), 1u);
 }
 
 TEST_F(LoginFlowTest, TheServerClosingShowsTheDisconnectNotice)
@@ -396,6 +449,14 @@ TEST_F(LoginFlowTest, TheServerClosingShowsTheDisconnectNotice)
     EXPECT_EQ(ui.dialogs[0].title, "Connection lost");
     EXPECT_EQ(ui.dialogs[0].body, "The connection to the server was lost.");
     EXPECT_EQ(RequestWaitCtrl::Instance()->Count(), 0) << "pending requests are dropped first";
+    // What the game still sends (a battle's next round) goes nowhere, and the notice of how the
+    // connection ended is the one that stays.
+    PacketIO::BeginRequest();
+    PacketIO::WriteByte(0);
+    NetManager::SendRequest(5, 22, true);
+    EXPECT_EQ(ui.dialogs.size(), 1u);
+    EXPECT_EQ(ui.dialogs.back().body, "The connection to the server was lost.");
+    EXPECT_EQ(PacketIO::Current().Length, 0);
     bool restarted = false;
     SettingsStore::SetStartLogin([&] { restarted = true; });
     ui.PressDialogButton();

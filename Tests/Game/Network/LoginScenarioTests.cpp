@@ -241,7 +241,7 @@ TEST_F(LoginScenarioTest, ASilentServerEndsInTheTimeOutNoticeAndItsButtonReturns
     AccountResets::Register("Win7Ctrl", nullptr);
     EXPECT_TRUE(reset);
     EXPECT_EQ(ui.CountEvents(Event::kCloseAll, 0), 1);
-    EXPECT_TRUE(log.Contains("No per-account reset of Win14Ctrl is built."));
+    EXPECT_FALSE(log.Contains("No per-account reset of Win14Ctrl is built."));
     EXPECT_FALSE(log.Contains("No per-account reset of Mod4Sub106Ctrl is built."));
     EXPECT_FALSE(log.Contains("No per-account reset of Win127Ctrl is built."));
     EXPECT_FALSE(LoginCtrl::Instance()->GetLoginState());

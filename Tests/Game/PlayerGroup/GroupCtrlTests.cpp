@@ -166,7 +166,7 @@ TEST_F(GroupCtrlTest, PermissionsFollowTheOwnRankAndTheMatrix)
 TEST_F(GroupCtrlTest, JoinModeAndLevelStepThroughTheirValues)
 {
     UseTexts({210184, 210185, 210186, 21100});
-    UseText(21101, "L%112&0%");
+    UseText(21101, "L{0}");
     DeliverGroup(9);
     struct ModeStep
     {
@@ -336,7 +336,7 @@ TEST_F(GroupCtrlTest, ApplyingFollowsTheListAndTheLastSearchHit)
     UseTexts({210281, 210221, 210184});
     UseText(210282, "%112&0%/%112&1%/%112&4%/%112&7%");
     UseTexts({20949, 21100});
-    UseText(21101, "L%112&0%");
+    UseText(21101, "L{0}");
     Deliver(10, 1, ByteWriter().U16(3).Raw(Brief(4, "Shu", 0)).Raw(Brief(0, "None", 0)).Raw(Brief(5, "Wu", 1)));
     ASSERT_EQ(ctrl().GetBriefCount(), 2);
     EXPECT_EQ(ctrl().GetBriefAt(1).name->ToUtf8(), "Wu");

@@ -52,6 +52,7 @@ protected:
 
 TEST_F(TextChecksTest, Names)
 {
+    static constexpr const char* kCharacters = "A name cannot hold spaces or any of these: < > [ ] % @ # & \\ / ' \"";
     struct Case
     {
         const char16_t* name;
@@ -61,7 +62,10 @@ TEST_F(TextChecksTest, Names)
     const Case cases[] = {
         {u"", false, "bad name"},       {u"Caocao7", true, nullptr},   {u"Caocao78", false, "too long"},
         {u"admin", true, nullptr},      {u"Admin", false, "bad name"}, {u"gm", false, "bad name"},
-        {u"a b", false, "bad name"},    {u"a<b", false, "bad name"},   {u"\u5218\u5907", true, nullptr},
+        {u"\u5218\u5907", true, nullptr},
+        // A name holding what no name may is told what that is.
+        {u"a b", false, kCharacters},   {u"a<b", false, kCharacters},  {u"a\u3000b", false, kCharacters},
+        {u"a\\b", false, kCharacters},
     };
     for (const Case& c : cases)
     {

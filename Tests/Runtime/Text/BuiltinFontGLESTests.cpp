@@ -193,10 +193,18 @@ void BuiltinFontTest::CheckAChineseLabel()
     EXPECT_GE(box[3] - box[1], 10);
 }
 
-// A character no installed face has (an emoji, two UTF-16 units) shows the face's missing-glyph mark,
-// one box, between its neighbours rather than nothing; a variation selector after it adds nothing.
+// An emoji (two UTF-16 units) is drawn once, by the installed emoji face, between its neighbours; a
+// character no installed face has (an emoji newer than the face) shows the face's missing-glyph mark,
+// one box, rather than nothing; a variation selector after either adds nothing.
 void BuiltinFontTest::CheckAnEmojiLabel()
 {
+    Font* font = BuiltinFont();
+    ASSERT_NE(font, nullptr);
+    FontFaceCacheList noFallbacks(kMemFont);
+    FT_Face face = font->GetFaceCache().SelectFaceForCharacter(font->GetFontNames(), noFallbacks, 0, 0x1F600);
+    ASSERT_NE(face, nullptr);
+    EXPECT_STREQ(face->family_name, "Symbola");
+
     const ColorRGBAf black(0, 0, 0, 1);
     struct Drawn
     {
@@ -212,15 +220,27 @@ void BuiltinFontTest::CheckAnEmojiLabel()
         return d;
     };
     const Drawn plain = draw("ii");
-    const Drawn emoji = draw("i\xF0\x9F\x98\x80i");          // U+1F600
-    const Drawn selected = draw("i\xF0\x9F\x98\x80\xEF\xB8\x8Fi"); // U+1F600 U+FE0F
     ASSERT_GT(plain.count, 0);
-    // The mark: a box of about a letter's size between the two i's.
-    EXPECT_GE(emoji.box[2] - emoji.box[0], plain.box[2] - plain.box[0] + 6) << "the emoji left no mark";
-    EXPECT_GE(emoji.count, plain.count + 10);
-    EXPECT_LT(emoji.box[2] - emoji.box[0], plain.box[2] - plain.box[0] + 30) << "more than one mark";
-    EXPECT_EQ(selected.box[2] - selected.box[0], emoji.box[2] - emoji.box[0]);
-    EXPECT_EQ(selected.count, emoji.count);
+    struct Case
+    {
+        const char* text;
+        const char* withSelector;
+        const char* what;
+    } cases[] = {
+        {"i\xF0\x9F\x98\x80i", "i\xF0\x9F\x98\x80\xEF\xB8\x8Fi", "an emoji the emoji face has"}, // U+1F600
+        {"i\xF0\x9F\xAB\xA0i", "i\xF0\x9F\xAB\xA0\xEF\xB8\x8Fi", "an emoji no face has"},       // U+1FAE0
+    };
+    for (const Case& c : cases)
+    {
+        const Drawn one = draw(c.text);
+        const Drawn selected = draw(c.withSelector);
+        // One glyph of about a letter's size or more between the two i's.
+        EXPECT_GE(one.box[2] - one.box[0], plain.box[2] - plain.box[0] + 6) << c.what << " left nothing";
+        EXPECT_GE(one.count, plain.count + 10) << c.what;
+        EXPECT_LT(one.box[2] - one.box[0], plain.box[2] - plain.box[0] + 30) << c.what << ": more than one glyph";
+        EXPECT_EQ(selected.box[2] - selected.box[0], one.box[2] - one.box[0]) << c.what;
+        EXPECT_EQ(selected.count, one.count) << c.what;
+    }
 }
 
 // The immediate-mode GUI's shaders: each compiles; the clip shader draws inside the clip rectangle and

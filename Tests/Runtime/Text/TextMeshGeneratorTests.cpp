@@ -29,6 +29,8 @@ Font* MakeLayoutTestFont()
     for (int c = 'A'; c <= 'Z'; ++c)
         add(c, 10.0f, Rectf(1, 0, 8, -8));
     add(' ', 5.0f, Rectf());
+    // A character beyond the UTF-16 units (an emoji), twice as wide as a letter.
+    add(0x1F600, 20.0f, Rectf(1, 0, 18, -8));
     return NewStaticTestFont(glyphs, 10, 12.0f, 10.0f);
 }
 
@@ -338,6 +340,23 @@ TEST_F(TextMeshGeneratorTest, LoneSurrogatesBecomeReplacementCharacters)
     LayoutRun run;
     auto g = Run(std::vector<uint16_t>{'a', 0xD800, 'b'}, Settings(), run);
     EXPECT_EQ(g->GetCharacterCount(), 4) << "one unit stays one character";
+}
+
+// A surrogate pair draws the character it encodes on its first unit; its second unit adds nothing.
+TEST_F(TextMeshGeneratorTest, ASurrogatePairDrawsItsCharacterOnce)
+{
+    LayoutRun run;
+    auto g = Run(std::vector<uint16_t>{'a', 0xD83D, 0xDE00, 'b'}, Settings(), run);
+    EXPECT_TRUE(run.generated);
+    const UIVertex* emoji = &run.vertices[4];
+    EXPECT_EQ(emoji[0].position, Vector3f(11, 0, 0));
+    EXPECT_EQ(emoji[2].position, Vector3f(29, 8, 0));
+    EXPECT_EQ(emoji[3].uv0, Vector2f(0x1F600 / 256.0f, 0.5f));
+    EXPECT_FLOAT_EQ(g->GetAdvances()[1], 20.0f);
+    EXPECT_FLOAT_EQ(g->GetAdvances()[2], 0.0f);
+    // Glyph b stands after the emoji's advance.
+    EXPECT_EQ(run.vertices[12].position, Vector3f(31, 0, 0));
+    EXPECT_EQ(g->GetTextBounds(), Rectf(0, 0, 40, 12));
 }
 
 TEST_F(TextMeshGeneratorTest, PixelCorrectRoundsCentring)

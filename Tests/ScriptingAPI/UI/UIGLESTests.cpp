@@ -64,37 +64,6 @@ std::string Describe(Rgb c)
 
 const Rgb kBlack{0, 0, 0};
 
-// A dynamic font over the box font's file, 16 pixels, with its glyph texture in its material.
-struct BoxFontAsset
-{
-    TextRenderingPrivate::Font* native =
-        static_cast<TextRenderingPrivate::Font*>(ProduceObject(ClassID_Font, 0, kMemBaseObject, kCreateObjectDefault));
-    ::Texture* glyphs = GetTexture2DFontTextureServices().CreateGlyphTexture();
-    ::Material* material = ::Material::CreateMaterialObject(0, kMemBaseObject);
-    Ref<Font> font;
-    BoxFontAsset()
-    {
-        const std::vector<uint8_t> file = WriteBoxFont(MakeStandardBoxFont("UI Box"));
-        native->SetConvertCase(kDynamicFontConvertCase);
-        native->SetFontSize(16);
-        native->SetFontData(file.data(), file.size());
-        native->SetFontNames({"UI Box"});
-        native->SetTexture(glyphs);
-        const int32_t mainTex = PropertyNameToIndex("_MainTex");
-        material->GetSavedProperties().m_TexEnvs[mainTex].m_Texture = glyphs->GetInstanceID();
-        material->SetTexture(mainTex, glyphs->GetInstanceID());
-        native->SetMaterial(material);
-        native->PostLoad(0);
-        font = CheckedCast<Font>(Ref<System::Object>(GetScriptingObjectOf(native)));
-    }
-    ~BoxFontAsset()
-    {
-        font = nullptr;
-        DestroyObjectChecked(native);
-        DestroyObjectChecked(glyphs);
-        DestroyObjectChecked(material);
-    }
-};
 
 // The sample content's UI shader (stencil and clip rectangle) as a material of this test's device.
 class UIGLESTest : public UIGLESDeviceTest
@@ -160,7 +129,7 @@ TEST_F(UIGLESTest, ButtonShowsItsPressedTintWhileHeldAndItsNormalTintAfter)
 
 TEST_F(UIGLESTest, TextDrawsTheBoxFontsGlyphsInsideItsRectangle)
 {
-    const BoxFontAsset box;
+    const UIGLESBoxFont box;
     const Ref<Font>& font = box.font;
 
     Ref<Text> text = MakeUIObject("Label", m_Canvas, Rect::Make(4, 4, 56, 24))->AddComponent<Text>();
@@ -218,7 +187,7 @@ TEST_F(UIGLESTest, TextDrawsTheBoxFontsGlyphsInsideItsRectangle)
 // into (a label made in code without one).
 TEST_F(UIGLESTest, TextsKeepTheirGlyphsWhenAnotherTextRebuildsTheFontTexture)
 {
-    const BoxFontAsset box;
+    const UIGLESBoxFont box;
     Ref<GameObject> bareObject = System::New<GameObject>(System::String::New("NoRenderer"));
     bareObject->AddComponent<RectTransform>()->SetParent(m_Canvas->get_transform(), false);
     Ref<Text> bare = bareObject->AddComponent<Text>();

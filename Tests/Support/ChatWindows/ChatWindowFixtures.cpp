@@ -292,6 +292,7 @@ Ref<ChatWindow> BuildChatWindow(const Ref<GameObject>& parent)
     w->channelTabMarks = marks;
     w->channelTitle = Label("ChannelTitle", expanded, 200);
     w->listTitle = Label("ListTitle", expanded, 200);
+    w->emptyChannelNotice = Node("EmptyChannel", expanded, 0, 0, 300, 30);
     w->messageList = MakeList(expanded, 400, 100, &MessageCell);
     w->systemList = MakeList(expanded, 400, 30, &SystemCell);
     w->conversationPanel = Node("Conversations", expanded, 0, 0, 300, 400);

@@ -8,12 +8,14 @@
 #include "Runtime/ObjectModel/GameObjectUtility.h"
 #include "Runtime/ShaderBridge/GfxShaderDevice.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/PropertyNames.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Text/Font.h"
 #include "Runtime/Text/FontFaces.h"
 #include "Runtime/Text/FontTexture2D.h"
 #include "ScriptingAPI/Bindings/ObjectBindings.h"
 #include "Tests/Support/UI/UIScene.h"
+#include "Tools/BoxFont/BoxFont.h"
 #include "Tools/SampleData/SampleData.h"
 
 void UIGLESDeviceTest::SetUp()
@@ -59,4 +61,30 @@ void UIGLESDeviceTest::Draw(const std::vector<UITest::TouchPoint>& touches)
     UITest::Frame(touches);
     UseClipSpaceDrawing();
     ::UI::GetCanvasManagerPtr()->DrawOverlayCanvases();
+}
+
+UIGLESBoxFont::UIGLESBoxFont()
+    : native(static_cast<TextRenderingPrivate::Font*>(ProduceObject(ClassID_Font, 0, kMemBaseObject, kCreateObjectDefault))),
+      glyphs(GetTexture2DFontTextureServices().CreateGlyphTexture()), material(::Material::CreateMaterialObject(0, kMemBaseObject))
+{
+    const std::vector<uint8_t> file = WriteBoxFont(MakeStandardBoxFont("UI Box"));
+    native->SetConvertCase(kDynamicFontConvertCase);
+    native->SetFontSize(16);
+    native->SetFontData(file.data(), file.size());
+    native->SetFontNames({"UI Box"});
+    native->SetTexture(glyphs);
+    const int32_t mainTex = PropertyNameToIndex("_MainTex");
+    material->GetSavedProperties().m_TexEnvs[mainTex].m_Texture = glyphs->GetInstanceID();
+    material->SetTexture(mainTex, glyphs->GetInstanceID());
+    native->SetMaterial(material);
+    native->PostLoad(0);
+    font = ZorvoEngine::CheckedCast<ZorvoEngine::Font>(System::Ref<System::Object>(GetScriptingObjectOf(native)));
+}
+
+UIGLESBoxFont::~UIGLESBoxFont()
+{
+    font = nullptr;
+    DestroyObjectChecked(native);
+    DestroyObjectChecked(glyphs);
+    DestroyObjectChecked(material);
 }

@@ -6,12 +6,19 @@
 
 #include "ScriptingAPI/Bindings/MaterialBindings.h"
 #include "ScriptingAPI/Bindings/SpriteBindings.h"
+#include "ScriptingAPI/Bindings/TextGeneratorBindings.h"
 #include "Tests/Support/GLES/GLESTestSupport.h"
 #include "Tests/Support/UI/UITestSupport.h"
 
 #include <vector>
 
+class Material;
 class Shader;
+class Texture;
+namespace TextRenderingPrivate
+{
+class Font;
+}
 
 class UIGLESDeviceTest : public GLESDeviceTest
 {
@@ -24,4 +31,20 @@ protected:
     ::Shader* m_Shader = nullptr;
     System::Ref<ZorvoEngine::Material> m_Material;
     System::Ref<ZorvoEngine::Sprite> m_White;
+};
+
+// A dynamic font over the box font's file (Tools/BoxFont) at 16 pixels, its glyph texture in its
+// material: at the size a text asks for, 'D' draws as a solid box a quarter of the size wide and half
+// of it tall (8 x 16 at 32 pixels), with an advance of 3/8 of the size.
+struct UIGLESBoxFont
+{
+    UIGLESBoxFont();
+    ~UIGLESBoxFont();
+    UIGLESBoxFont(const UIGLESBoxFont&) = delete;
+    UIGLESBoxFont& operator=(const UIGLESBoxFont&) = delete;
+
+    TextRenderingPrivate::Font* native = nullptr;
+    ::Texture* glyphs = nullptr;
+    ::Material* material = nullptr;
+    System::Ref<ZorvoEngine::Font> font;
 };

@@ -54,7 +54,15 @@ public:
         out = touches[index];
         return true;
     }
+    bool GetTouchStartTime(unsigned index, double& seconds) override
+    {
+        if (index >= starts.size() || starts[index] < 0)
+            return false;
+        seconds = starts[index];
+        return true;
+    }
     std::vector<TouchState> touches;
+    std::vector<double> starts;
 };
 FrameTouches gTouches;
 
@@ -117,8 +125,10 @@ void Frame(const std::vector<TouchPoint>& touches, double dt)
     if (TimeManager* time = GetTimeManagerPtr())
         time->Update();
     gTouches.touches.clear();
+    gTouches.starts.clear();
     for (const TouchPoint& point : touches)
     {
+        gTouches.starts.push_back(point.start);
         TouchState state{};
         state.fingerId = point.fingerId;
         state.positionX = state.rawPositionX = point.x;
@@ -147,6 +157,7 @@ void Frame(const std::vector<TouchPoint>& touches, double dt)
         ZorvoEngine::Canvas::SendWillRenderCanvases();
     calls->Update(32);
     gTouches.touches.clear();
+    gTouches.starts.clear();
     if (InputManager* input = GetInputManagerPtr())
         input->ClearFrameState();
 }

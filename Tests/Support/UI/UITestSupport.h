@@ -20,6 +20,8 @@ struct TouchPoint
     int fingerId;
     float x, y;
     int phase; // 0 began, 1 moved, 2 stationary, 3 ended, 4 cancelled
+    // When the touch began on the platform's clock (seconds); negative: the platform does not say.
+    double start = -1.0;
 };
 
 // One frame of dt seconds with these touches published.

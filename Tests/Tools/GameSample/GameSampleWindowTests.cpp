@@ -4,6 +4,7 @@
 // check_sample_reach.py's: every one its content, cells and replies can open.)
 #include "Game/UI/Framework/UIManager.h"
 #include "Game/UI/Framework/UIWindow.h"
+#include "Game/Login/Windows/RoleCreateWindow.h"
 #include "Game/UI/Windows/MessageBoxWindow.h"
 #include "Platform/Managed/Exception.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -14,6 +15,9 @@
 #include "ScriptingAPI/Bindings/ObjectBindings.h"
 #include "ScriptingAPI/Events/ZorvoEvent.h"
 #include "ScriptingAPI/UI/Buttons.h"
+#include "ScriptingAPI/UI/InputField.h"
+#include "ScriptingAPI/UI/Text.h"
+#include "ScriptingAPI/UI/Selectable.h"
 #include "Tests/Support/BuiltinResources/BuiltinResourceFileMount.h"
 #include "Tests/Support/TestFolders.h"
 #include "Tests/Support/UI/UITestSupport.h"
@@ -40,6 +44,7 @@ struct LoadedSample
 {
     std::vector<std::string> failures;
     std::set<int32_t> ids;
+    Ref<Game::Ui::UIManager> manager;
 };
 
 std::string LoadWindows(const std::string& folder, const std::string& bundle, const GameSampleRoleUiFile& built,
@@ -114,6 +119,9 @@ std::string LoadWindows(const std::string& folder, const std::string& bundle, co
                           box->input.root && box->itemAmountSlider && box->itemAmountButtonB && box->checkBoxItem.checkBox &&
                           box->input.input))
                 out.failures.push_back(where + "the message box lacks one of its six layouts");
+            // The input layout's hint stands in its field while the field is empty, not under a text.
+            else if (Ref<ZorvoEngine::UI::Graphic>(box->input.hint.Get()) != box->input.input->get_placeholder())
+                out.failures.push_back(where + "the input layout's hint is not its field's placeholder");
         }
     }
     return std::string();
@@ -152,6 +160,7 @@ const LoadedSample& Sample()
     static Ref<ZorvoEngine::GameObject> managerObject = System::New<ZorvoEngine::GameObject>(System::String::New("UIManager"));
     Ref<Game::Ui::UIManager> manager = managerObject->AddComponent<Game::Ui::UIManager>();
     manager->Setup();
+    sample.manager = manager;
     const std::string folder = NewTestFolder("zorvo-sample-windows");
     for (const auto& [output, bundle] : bundles)
         if (!bundle.prefabs.empty())
@@ -172,4 +181,89 @@ TEST(GameSampleWindows, EveryWindowOfTheSampleLoadsSetsUpAndReadsItsId)
     for (int32_t id : {1, 2, 3, 4, 5, 80, 89, 101, 102})
         EXPECT_TRUE(sample.ids.count(id)) << "window " << id;
     EXPECT_GT(sample.ids.size(), 90u);
+}
+
+// Role creation's gender and path are each one choice: ticking a toggle of a row unticks the
+// others of that row, whatever was ticked before, and the role goes out with the ticked one.
+TEST(GameSampleWindows, RoleCreationPicksOneGenderAndOnePath)
+{
+    const LoadedSample& sample = Sample();
+    ASSERT_TRUE(sample.manager);
+    Ref<Game::RoleCreateWindow> window;
+    ASSERT_TRUE(sample.manager->TryGetWindow(102, window));
+    using ZorvoEngine::UI::Toggle;
+    // The toggles join their groups as the shown window enables them.
+    const Ref<ZorvoEngine::GameObject> root = window->get_gameObject();
+    const bool wasActive = root->get_activeSelf();
+    root->SetActive(true);
+    const std::vector<Ref<Toggle>> genders = {window->genderToggle0, window->genderToggle1};
+    const std::vector<Ref<Toggle>> paths = {window->choiceToggle0, window->choiceToggle1, window->choiceToggle2};
+    for (const std::vector<Ref<Toggle>>* row : {&genders, &paths})
+        for (const Ref<Toggle>& t : *row)
+            ASSERT_TRUE(t && t->get_group()) << "a toggle of role creation belongs to no group";
+    auto onCount = [](const std::vector<Ref<Toggle>>& row) {
+        int n = 0;
+        for (const Ref<Toggle>& t : row)
+            n += t->get_checked() ? 1 : 0;
+        return n;
+    };
+    struct Case
+    {
+        Ref<Toggle> ticked;
+        uint8_t gender;
+        uint8_t choice;
+    };
+    // The paths' toggles stand for choices 0, 1 and 2 in this order.
+    const Case cases[] = {{window->genderToggle1, 1, 0}, {window->choiceToggle2, 1, 2}, {window->genderToggle0, 0, 2},
+                          {window->choiceToggle1, 0, 1}, {window->genderToggle1, 1, 1}, {window->choiceToggle0, 1, 0}};
+    for (const Case& c : cases)
+    {
+        c.ticked->set_checked(true);
+        EXPECT_EQ(onCount(genders), 1);
+        EXPECT_EQ(onCount(paths), 1);
+        EXPECT_EQ(window->GetGender(), c.gender);
+        EXPECT_EQ(window->GetChoice(), c.choice);
+    }
+    // A row keeps its one toggle on: the ticked one cannot be unticked to leave none.
+    window->choiceToggle0->set_checked(false);
+    EXPECT_EQ(onCount(paths), 1);
+    root->SetActive(wasActive);
+}
+
+// Words the sample's windows show as they stand, where the window's code leaves them to the content:
+// a button names the window it opens, a notice of an empty list has words.
+TEST(GameSampleWindows, FixedWordsNameWhatTheyStandFor)
+{
+    const LoadedSample& sample = Sample();
+    ASSERT_TRUE(sample.manager);
+    struct Case
+    {
+        int32_t window;
+        const char* object;
+        const char* text;
+    } cases[] = {
+        {42, "GateButton", "Talents"},                       // it opens window 33, the talent tree
+        {16, "EmptyNotice", "No general of this grade yet."}, // a grade tab without generals
+    };
+    for (const Case& c : cases)
+    {
+        Ref<Game::UIWindow> window = sample.manager->GetWindow(c.window);
+        ASSERT_TRUE(window) << c.window;
+        Ref<System::Array<Ref<ZorvoEngine::UI::Text>>> texts =
+            window->get_gameObject()->GetComponentsInSelfAndChildren<ZorvoEngine::UI::Text>(true);
+        std::string found = "(no such object)";
+        for (int32_t i = 0; texts.Get() && i < texts->GetLength(); ++i)
+        {
+            const Ref<ZorvoEngine::UI::Text> t = (*texts)[i];
+            for (Ref<ZorvoEngine::Transform> at = t->get_transform(); at.Get(); at = at->get_parent())
+                if (at->get_gameObject()->get_name()->ToUtf8() == c.object)
+                {
+                    found = t->get_text() ? t->get_text()->ToUtf8() : std::string();
+                    break;
+                }
+            if (found != "(no such object)")
+                break;
+        }
+        EXPECT_EQ(found, c.text) << "window " << c.window << ", " << c.object;
+    }
 }

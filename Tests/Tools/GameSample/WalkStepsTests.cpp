@@ -142,12 +142,13 @@ TEST(GameWalkSteps, ReadsScenePointsOffsetsAndThePlayersWaits)
                              "  tap 45/FightButton times 3 within 2\n"
                              "  harness start-server\n"
                              "  count objects\n"
-                             "  tap character\n";
+                             "  tap character\n"
+                             "  tap 9/Buy times 5 every 170 within 3\n";
     WalkList walk;
     std::string error;
     ASSERT_TRUE(ParseWalk(text, "scene.walk", walk, error)) << error;
     const auto& a = walk.steps[0].actions;
-    ASSERT_EQ(a.size(), 13u);
+    ASSERT_EQ(a.size(), 14u);
     EXPECT_EQ(a[12].action, Action::TapCharacter);
     EXPECT_EQ(a[0].action, Action::TapScene);
     EXPECT_EQ(std::vector<double>(a[0].point, a[0].point + 3), (std::vector<double>{30, 0, -12.5}));
@@ -177,6 +178,11 @@ TEST(GameWalkSteps, ReadsScenePointsOffsetsAndThePlayersWaits)
     EXPECT_EQ(a[9].action, Action::Tap);
     EXPECT_EQ(a[9].first, 3);
     EXPECT_EQ(a[9].within, 2.0);
+    EXPECT_EQ(a[9].every, 0.0) << "a frame apart";
+    // Taps at a person's pace.
+    EXPECT_EQ(a[13].first, 5);
+    EXPECT_DOUBLE_EQ(a[13].every, 0.17);
+    EXPECT_EQ(a[13].within, 3.0);
     EXPECT_EQ(a[6].action, Action::Move);
     EXPECT_EQ(a[11].action, Action::CountObjects);
 }
@@ -265,7 +271,7 @@ TEST(GameWalkSteps, RefusesBadLinesNamingTheLine)
         {"step a\n  tap 101/x[\n", "w.walk:2: the path part \"x[\" is a name with an optional [index] at its end"},
         {"step a\n  tap 101/[2]\n", "w.walk:2: the path part \"[2]\" is a name with an optional [index] at its end"},
         {"step a\n  tap 101/x[a]\n", "w.walk:2: an index in [ ] is a whole number from 0 to 9999, not \"a\""},
-        {"step a\n  tap\n", "w.walk:2: too few words (tap PATH [times COUNT] [within SECONDS])"},
+        {"step a\n  tap\n", "w.walk:2: too few words (tap PATH [times COUNT [every MILLISECONDS]] [within SECONDS])"},
         {"step a\n  release now\n", "w.walk:2: unexpected \"now\" (release)"},
         {"step a\n  check text 1/x Hello\n", "w.walk:2: the text \"Hello\" must be in double quotes (check text PATH \"TEXT\")"},
         {"step a\n  check text 1/x \"open\n", "w.walk:2: a quoted text is not closed"},
@@ -281,7 +287,12 @@ TEST(GameWalkSteps, RefusesBadLinesNamingTheLine)
         {"step a\n  shot x.jpg\n",
          "w.walk:2: a screenshot is a plain file name of letters, digits, '.', '-' and '_' ending in .png, not \"x.jpg\" (shot FILE.png)"},
         {"step a\n  tap 1/x times 0\n", "w.walk:2: a count of taps is a whole number from 1 to 10, not \"0\""},
-        {"step a\n  tap 1/x times\n", "w.walk:2: times needs its count (tap PATH [times COUNT] [within SECONDS])"},
+        {"step a\n  tap 1/x times\n", "w.walk:2: times needs its count (tap PATH [times COUNT [every MILLISECONDS]] [within SECONDS])"},
+        {"step a\n  tap 1/x times 3 every\n",
+         "w.walk:2: every needs its milliseconds (tap PATH [times COUNT [every MILLISECONDS]] [within SECONDS])"},
+        {"step a\n  tap 1/x times 3 every 5\n", "w.walk:2: the milliseconds between taps is a whole number from 20 to 2000, not \"5\""},
+        {"step a\n  tap 1/x every 170\n",
+         "w.walk:2: unexpected \"every\" (tap PATH [times COUNT [every MILLISECONDS]] [within SECONDS])"},
         {"step a\n  harness\n", "w.walk:2: too few words (harness REQUEST [within SECONDS])"},
         {"step a\n  key Escape\n",
          "w.walk:2: \"Escape\" is no key (Left, Right, Up, Down, Home, End, Backspace, Delete, Return or Tab, shift+ before one) "

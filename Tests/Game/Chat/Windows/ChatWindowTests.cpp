@@ -377,7 +377,10 @@ TEST_F(ChatWindowTest, TabsChooseTheInputLayoutAndThePrivateTabNarrowsIt)
         float inputX;
         float frameWidth;
     };
-    for (const Case& c : std::vector<Case>{{100, true, false, 56, 450}, {3, true, false, 56, 450}, {5, true, true, 140, 300}, {6, false, false, -1, -1}})
+    // The list title names the private and system lists, and no other tab keeps it; a tab without
+    // lines says so in words.
+    for (const Case& c : std::vector<Case>{{100, true, false, 56, 450}, {3, true, false, 56, 450}, {5, true, true, 140, 300}, {6, false, false, -1, -1},
+                                           {2, true, false, 56, 450}})
     {
         w->SelectTab(c.channel);
         w->RefreshChannelView();
@@ -391,6 +394,8 @@ TEST_F(ChatWindowTest, TabsChooseTheInputLayoutAndThePrivateTabNarrowsIt)
             EXPECT_EQ(Active(w->targetGroup), c.channel == 5);
         }
         EXPECT_EQ(Said(w->channelTitle), "T" + std::to_string(c.channel == 100 ? 220234 : 220234 + c.channel));
+        EXPECT_EQ(Said(w->listTitle), c.channel == 5 || c.channel == 6 ? "T" + std::to_string(220234 + c.channel) : std::string()) << c.channel;
+        EXPECT_EQ(Active(w->emptyChannelNotice), c.channel != 6) << c.channel << ": no lines here";
         if (c.channel == 5) {
             EXPECT_EQ(Said(w->targetHint), "T220067") << "an empty receiver name gets the hint";
         } else if (c.inputRow) {

@@ -3,6 +3,7 @@
 
 #include "Game/Behaviour/CoroutineMgr.h"
 #include "Game/Data/ConfigTables.h"
+#include "Game/Data/Rows/UnlockRows.h"
 #include "Game/Foundation/EngineNames.h"
 #include "Game/Login/Windows/HelpWindow.h"
 #include "Platform/Tween/Tween.h"
@@ -140,6 +141,32 @@ TEST_F(HelpWindowTest, AGroupClosesToItsHeaderAndReopensWithBothRunsOfItsEntries
     CellAt(2)->OnClick();
     EXPECT_EQ(Rows(), (std::vector<std::string>{"h0", "h1+", "e2*", "e4", "h2"}));
     EXPECT_EQ(view->bodyText->get_text()->ToUtf8(), "T122");
+}
+
+// The help table, as the config tables load it, becomes the window's groups and entries (in the
+// table's order) without anything else asking for them.
+TEST_F(HelpWindowTest, TheLoadedHelpTableGivesTheGroupsAndEntries)
+{
+    Win57Ctrl::InstallHooks();
+    Ref<System::Array<Win57Row>> rows = System::Array<Win57Row>::New(3);
+    const uint32_t fields[3][4] = {{7, 100, 110, 120}, {8, 100, 111, 121}, {9, 101, 112, 122}};
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        Win57Row& r = (*rows)[i];
+        r.id = static_cast<uint16_t>(i + 1);
+        r.groupTextId = fields[i][1];
+        r.group = static_cast<uint8_t>(i < 2 ? 1 : 2);
+        r.textId = fields[i][2];
+        r.detailTextId = fields[i][3];
+    }
+    ConfigTables::BuildWin57Table(rows);
+    ConfigTables::Hooks().Win57TableFilled = nullptr;
+    view->Show(true);
+    Settle();
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"h0+", "e0*", "e1", "h1"}));
+    EXPECT_EQ(CellAt(0)->label->get_text()->ToUtf8(), "T100");
+    EXPECT_EQ(view->bodyText->get_text()->ToUtf8(), "T120");
+    ConfigTables::BuildWin57Table(System::Array<Win57Row>::New(0));
 }
 } // namespace
 } // namespace Game

@@ -239,9 +239,14 @@ protected:
         Register(window, layer);
         return window;
     }
+    // A tap of its own, half a second after whatever came before (not the rest of a burst).
     static void TapMiddle()
     {
-        UITest::Frame();
+        UITest::Frame({}, 0.5);
+        TapMiddleAtOnce();
+    }
+    static void TapMiddleAtOnce()
+    {
         UITest::Tap(ZorvoEngine::Screen::get_width() / 2.0f, ZorvoEngine::Screen::get_height() / 2.0f);
         UITest::Frame();
     }
@@ -278,10 +283,10 @@ TEST_F(WaitingWindowOverLayersTest, ARequestThatWaitsCatchesTheTapsOnTheWindowsO
     EXPECT_EQ(stage->taps, 1);
 }
 
-// Fast taps outrun a reply that comes within a frame: once the wait has ended, the blocker stays a
-// moment over the tapped place, so that the rest of the burst does not act on what the reply put
-// there; a tap elsewhere goes through at once.
-TEST_F(WaitingWindowOverLayersTest, TheRestOfABurstOfTapsIsCaughtAMomentAfterTheReply)
+// Fast taps outrun a reply that comes within a frame: the waiting window closes with the reply, and
+// the rest of the burst is dropped by the pointer path (the first tap sent a request), whatever the
+// reply put under the finger; a tap elsewhere, or one of its own later, goes through.
+TEST_F(WaitingWindowOverLayersTest, TheRestOfABurstOfTapsIsDroppedAfterTheReply)
 {
     Ref<TapCountWindow> stage = MakeWindow("Wn045", 2);
     manager->Open(45, None());
@@ -294,19 +299,17 @@ TEST_F(WaitingWindowOverLayersTest, TheRestOfABurstOfTapsIsCaughtAMomentAfterThe
     TapMiddle();
     ASSERT_EQ(stage->taps, 1);
     ASSERT_TRUE(waiting->IsShown());
+    TapMiddleAtOnce();
+    EXPECT_EQ(stage->taps, 1) << "a tap went through while the reply was awaited";
     RequestWaitCtrl::Instance()->End(RequestWaitKind::Network, 9, 3);
-    EXPECT_TRUE(waiting->IsShown());
-    TapMiddle();
+    EXPECT_FALSE(waiting->IsShown()) << "the waiting window outlived the wait";
+    TapMiddleAtOnce();
     EXPECT_EQ(stage->taps, 1) << "a tap of the burst went through right after the reply";
 
     const float side = static_cast<float>(std::min(ZorvoEngine::Screen::get_width(), ZorvoEngine::Screen::get_height()));
     UITest::Tap(ZorvoEngine::Screen::get_width() / 2.0f + 0.2f * side, ZorvoEngine::Screen::get_height() / 2.0f);
     UITest::Frame();
-    EXPECT_EQ(stage->taps, 2) << "a tap elsewhere was caught";
-
-    for (int32_t frame = 0; frame < RequestWaitCtrl::kSettleFrames; ++frame)
-        RequestWaitCtrl::Instance()->Tick(RequestWaitCtrl::kSettleTime);
-    EXPECT_FALSE(waiting->IsShown());
+    EXPECT_EQ(stage->taps, 2) << "a tap elsewhere was dropped";
     TapMiddle();
     EXPECT_EQ(stage->taps, 3);
 }

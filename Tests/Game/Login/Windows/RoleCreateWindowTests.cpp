@@ -235,7 +235,8 @@ TEST_F(RoleCreateWindowTest, CreatingChecksTheChoiceAndTheNameBeforeAnythingIsSe
         {"Liubei", false, {"Choose one of the three paths first."}, false, false},
         {"Zhugelg", true, {}, false, true},         // seven characters pass
         {"Zhugeliang", true, {"T28079"}, true, false}, // eight or more do not
-        {"bad name", true, {"T28080"}, true, false},
+        // A space is not for names: the refusal says what a name cannot hold.
+        {"bad name", true, {"A name cannot hold spaces or any of these: < > [ ] % @ # & \\ / ' \""}, true, false},
         // A name not typed at all, or of blanks only, is asked for.
         {"", true, {"Enter a name for your role."}, true, false},
         {"  \u3000 ", true, {"Enter a name for your role."}, true, false},

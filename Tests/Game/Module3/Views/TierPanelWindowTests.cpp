@@ -172,10 +172,18 @@ TEST_F(TierPanelWindowTest, ATierGoodsRowBuysThroughTheShopUnlessItWasBought)
     EXPECT_EQ(TextOf(cell->buyLabel), "T38064");
     EXPECT_TRUE(cell->buyLabel->get_color() == UIPalette::Entry(1));
 
-    // Past the goods: the all-zero row.
+    // Past the goods: the all-zero row, which shows its tier but no price and no purchase of nothing;
+    // the shop asked for it directly offers nothing either.
     cell->Refresh(5);
     EXPECT_TRUE(Active(cell->root));
-    EXPECT_EQ(TextOf(cell->priceText), "now 0");
+    EXPECT_FALSE(Active(cell->priceText->get_gameObject()));
+    EXPECT_FALSE(Active(cell->listPriceText->get_gameObject()));
+    EXPECT_FALSE(Active(cell->buyButton->get_gameObject()));
+    ui.layoutDialogs.clear();
+    Win80Ctrl::Instance()->TryBuyFrom(Mod3Sub101Ctrl::Instance()->GetTierGoods(), 5);
+    EXPECT_TRUE(ui.layoutDialogs.empty()) << "a purchase of nothing was offered";
+    cell->Refresh(1);
+    EXPECT_TRUE(Active(cell->buyButton->get_gameObject())) << "a row of goods offers them again";
     cell->Refresh(21);
     EXPECT_FALSE(Active(cell->root));
 }

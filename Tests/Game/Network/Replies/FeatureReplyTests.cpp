@@ -151,7 +151,8 @@ TEST_F(FeatureReplyTest, Module4RoleWindowsAndConditionWatch)
         {4, 14, ByteWriter().U8(1).U16(70), {}, {}, {36}},
         {4, 14, ByteWriter().U8(0).U16(71), {}, {}, {36}},
         {4, 15, ByteWriter().U8(0).U16(70).U16(1), {}},
-        {4, 15, ByteWriter().U8(2).U16(70), {}},
+        // A refused claim says so.
+        {4, 15, ByteWriter().U8(2).U16(70), {}, {"7:This reward cannot be claimed now."}},
         {4, 18, ByteWriter().U8(1), {}},
         {4, 19, ByteWriter().U8(1), {}, {}, {109}},
         {4, 21, ByteWriter().U8(4), {"Win27View.OnSub21(4)"}, {}, {27}},

@@ -84,7 +84,7 @@ protected:
         ReplyExchangeTest::SetUp();
         GroupTest::EnterAs(kSelf);
         ConfigTables::SetServerTimeForTests(DateTime::New(2026, 3, 15, 12, 0, 0));
-        UseTexts({210105, 210243, 210184, 210221, 210185, 210222, 210223, 210289, 21100, 20954, 20957, 20958, 20959, 20960, 21144,
+        UseTexts({210105, 210243, 210184, 210221, 210185, 210186, 210222, 210223, 210289, 21100, 20954, 20957, 20958, 20959, 20960, 21144,
                   20948, 20949, 20961, 20962, 20963, 20964});
         UseText(20008, "Lv{0}");
         UseText(21101, "L{0}");
@@ -132,12 +132,8 @@ protected:
         Ref<GameObject> members = Node("MemberPages", own);
         Node("RosterPage", members);
         Node("ApplicantPage", members);
-        Node("LogPage", members);
-        Node("ConfigPage", own);
-        Ref<GameObject> card = Node("SettingsCard", root);
-        Ref<GameObject> cardRoot = Node("CardRoot", card);
-        for (const char* t : {"RankNameText", "RankCountText", "JoinModeText", "JoinLevelText"})
-            Part<Text>(t, cardRoot);
+        Node("LogEmpty", Node("LogPage", members));
+        Node("ConfigEmpty", Node("ConfigPage", own));
         view = root->AddComponent<Win137View>();
         view->banner1 = banner1;
         view->banner2 = banner2;
@@ -152,6 +148,12 @@ protected:
         view->onlineList = ViewTest::MakeList(info, 200, 40, [](const Ref<GameObject>& line) {
             Row<MemberRowCell>(line, {"NameText", "LevelText", "RoleTypeText", "RankText"});
         });
+        // The settings card after the group list, as in the window: its texts share names with the
+        // group rows' texts.
+        Ref<GameObject> card = Node("SettingsCard", root);
+        Ref<GameObject> cardRoot = Node("CardRoot", card);
+        for (const char* t : {"RankNameText", "RankCountText", "JoinModeText", "JoinLevelText"})
+            Part<Text>(t, cardRoot);
         view->Setup();
         ui.windows[137] = Ref<Object>(view.Get());
     }
@@ -338,6 +340,42 @@ TEST_F(GroupWindowTest, ThePermissionPageCyclesRanksAndTheCardsSaveCodesSendTheS
                                       [](const RecordingGameUi::WindowEvent& e) { return e.kind == RecordingGameUi::WindowEvent::kBackTo; });
         EXPECT_EQ(back, c.backToMain);
     }
+}
+
+// An empty event log and empty activity and service lists say so in words; a log with lines does not.
+TEST_F(GroupWindowTest, EmptyLogAndConfigurationPagesSaySo)
+{
+    EnterOwnGroup();
+    view->SelectTab(2);
+    view->SelectTab(54);
+    EXPECT_TRUE(Shown(view->logEmpty));
+    for (int32_t t : {3, 4})
+    {
+        view->SelectTab(t);
+        EXPECT_TRUE(Shown(view->configEmpty)) << t;
+    }
+    UseText(700, "line");
+    Deliver(10, 23, ByteWriter().U8(1).U8(1).U8(2).U32(700).Str("a").F64(45000));
+    view->SelectTab(2);
+    view->SelectTab(54);
+    EXPECT_FALSE(Shown(view->logEmpty));
+}
+
+// The settings card shows the group's join mode and join level as it opens, and each step of them,
+// on its own texts (not on the group rows' texts of the same names).
+TEST_F(GroupWindowTest, TheSettingsCardShowsTheJoinModeAndLevelItSteps)
+{
+    EnterOwnGroup();
+    Deliver(10, 14, ByteWriter().U8(1).U8(2).U8(1).U8(2).U16(10).U16(20).Raw(Bytes(54, 1)));
+    view->OnInfoButton(1);
+    ASSERT_TRUE(view->joinModeText && view->joinLevelText);
+    EXPECT_EQ(view->joinModeText->get_transform()->get_parent()->get_gameObject()->get_name()->ToUtf8(), "CardRoot");
+    EXPECT_EQ(Utf8(view->joinModeText->get_text()), "T210185");
+    EXPECT_EQ(Utf8(view->joinLevelText->get_text()), "L20");
+    view->OnJoinSettingButton(2);
+    EXPECT_EQ(Utf8(view->joinModeText->get_text()), "T210186");
+    view->OnJoinSettingButton(4);
+    EXPECT_EQ(Utf8(view->joinLevelText->get_text()), "T21100");
 }
 
 // The rank choice on a tab bar of four tabs: which ranks the viewer may hand out, the marker on the

@@ -6,6 +6,7 @@
 #include "Game/Data/ConfigTables.h"
 #include "Game/Data/Rows/EffectRows.h"
 #include "Game/Data/Rows/FeatureRows.h"
+#include "Game/Data/Rows/ItemRows.h"
 #include "Game/Data/Rows/RoleRows.h"
 #include "Game/Data/Rows/UnlockRows.h"
 #include "Game/Player/Inventory.h"
@@ -15,6 +16,7 @@
 #include "Game/Roles/Win22View.h"
 #include "Game/Roles/Windows/RoleGrowthView.h"
 #include "Game/Roles/Windows/RoleSlotCell.h"
+#include "Game/Text/GameSprites.h"
 #include "Game/Text/GameUtil.h"
 #include "Platform/Tween/Tween.h"
 #include "ScriptingAPI/Core/GameObject.h"
@@ -23,6 +25,7 @@
 #include "ScriptingAPI/UI/Image.h"
 #include "ScriptingAPI/UI/Text.h"
 #include "ScriptingAPI/Bindings/ComponentBindings.h"
+#include "Tests/Support/GameUi/SpriteSources.h"
 #include "Tests/Support/GameUi/ViewTestScene.h"
 #include "Tests/Support/GameUi/RecordingGameUi.h"
 #include "Tests/Support/Player/RecordingInventory.h"
@@ -98,6 +101,7 @@ protected:
         UITest::DestroyNow(canvas);
         RoleTest::ResetRoleState();
         ConfigTables::ResetForTests();
+        SetSpriteSource(nullptr);
     }
     static void SetRole(uint8_t index, uint16_t roleId, uint16_t level) { RoleTest::SetStepOneRole(index, roleId, level); }
     static std::string TextOf(const Ref<Text>& t) { return t->get_text() ? t->get_text()->ToUtf8() : ""; }
@@ -366,6 +370,20 @@ TEST_F(RoleGrowthViewTest, TheLevelPanelShowsCostsAndAffordabilityAndItsButtonsR
         Node("Label", button)->AddComponent<Text>();
     }
     w.holdTrigger = (*w.levelButtons)[0]->get_gameObject()->AddComponent<ZorvoEngine::UI::EventTrigger>();
+    w.costIcons = GrowthImageArray::New(2);
+    for (int32_t i = 0; i < 2; ++i)
+        (*w.costIcons)[i] = Node("CostIcon", panel)->AddComponent<ZorvoEngine::UI::Image>();
+    // The two resources' items and their icons: each cost shows its own.
+    GameUiTest::TableSprites sprites;
+    sprites.sprites["icon_903"] = UITest::MakeSprite(4, 4, ZorvoEngine::Rect::Make(0, 0, 4, 4));
+    sprites.sprites["icon_901"] = UITest::MakeSprite(4, 4, ZorvoEngine::Rect::Make(0, 0, 4, 4));
+    SetSpriteSource(&sprites);
+    ItemRow resource3{}, resource4{};
+    resource3.id = 3;
+    resource3.iconNumber = 903;
+    resource4.id = 16;
+    resource4.iconNumber = 901;
+    ConfigTables::BuildItemTable(System::Array<ItemRow>::From({resource3, resource4}));
     w.statTexts = GrowthTextArray::New(5);
     w.growthTexts = GrowthTextArray::New(5);
     for (int32_t i = 0; i < 5; ++i)
@@ -393,6 +411,8 @@ TEST_F(RoleGrowthViewTest, TheLevelPanelShowsCostsAndAffordabilityAndItsButtonsR
     EXPECT_TRUE(w.levelControls->get_activeSelf());
     EXPECT_FALSE(ZorvoEngine::BehaviourAPI::get_enabled(w.capNotice));
     EXPECT_EQ(w.holdTrigger->get_triggers()->get_Count(), 2);
+    EXPECT_EQ((*w.costIcons)[0]->get_sprite(), sprites.sprites["icon_903"]) << "resource 3's cost";
+    EXPECT_EQ((*w.costIcons)[1]->get_sprite(), sprites.sprites["icon_901"]) << "resource 4's cost";
     // Its base values, and each one's growth at level 30: a tenth of the row's figure at 65 %.
     const std::array<int32_t, 5> values = RoleStarAdvance::BaseValues(PlayerData::Instance()->GetRole(3));
     const char* growth[5] = {"+1.3", "+2.6", "+0", "+2", "+1"};

@@ -646,9 +646,11 @@ TEST_F(TrainingWindowViewTest, TheOptionPanelDrawsTheBandsAndBlinksItsBarsAndRan
     view->bandTexts = TrainingTextArray::New(3);
     view->bandBars = TrainingImageArray::New(3);
     view->optionNameTexts = TrainingTextArray::New(3);
+    view->statNameTexts = TrainingTextArray::New(3);
     for (int32_t j = 0; j < 3; ++j)
     {
         (*view->bandTexts)[j] = Node("Range", view->optionPanel)->AddComponent<ZorvoEngine::UI::Text>();
+        (*view->statNameTexts)[j] = Node("Stat", view->optionPanel)->AddComponent<ZorvoEngine::UI::Text>();
         (*view->bandBars)[j] = Node("Bar", view->optionPanel)->AddComponent<ZorvoEngine::UI::Image>();
         (*view->optionNameTexts)[j] = Node("OptionName", canvas)->AddComponent<ZorvoEngine::UI::Text>();
     }
@@ -670,10 +672,12 @@ TEST_F(TrainingWindowViewTest, TheOptionPanelDrawsTheBandsAndBlinksItsBarsAndRan
         ZorvoEngine::Vector2 size;
         float x, scaleY;
         float red;
+        std::string stat;
     };
     // Band 2: a medium fall (width 2), flipped and red; band 5: a medium rise, upright and green;
-    // band 9 is hidden.
-    const Case cases[] = {{true, "-4~6", {20, 10}, 8, -0.8f, 1}, {true, "+4~6", {20, 10}, 8, 0.8f, 0}, {false, "", {}, 0, 0, 0}};
+    // band 9 is hidden. Each range is named by the value it moves (stats 2 and 4).
+    const Case cases[] = {{true, "-4~6", {20, 10}, 8, -0.8f, 1, "Int"}, {true, "+4~6", {20, 10}, 8, 0.8f, 0, "Agi"},
+                          {false, "", {}, 0, 0, 0, ""}};
     for (int32_t j = 0; j < 3; ++j)
     {
         SCOPED_TRACE(j);
@@ -681,9 +685,11 @@ TEST_F(TrainingWindowViewTest, TheOptionPanelDrawsTheBandsAndBlinksItsBarsAndRan
         Ref<ZorvoEngine::UI::Image> bar = (*view->bandBars)[j];
         EXPECT_EQ(bar->get_gameObject()->get_activeSelf(), c.shown);
         EXPECT_EQ((*view->bandTexts)[j]->get_gameObject()->get_activeSelf(), c.shown);
+        EXPECT_EQ((*view->statNameTexts)[j]->get_gameObject()->get_activeSelf(), c.shown);
         if (!c.shown)
             continue;
         EXPECT_EQ(TextOf((*view->bandTexts)[j]), c.text);
+        EXPECT_EQ(TextOf((*view->statNameTexts)[j]), c.stat);
         EXPECT_EQ(bar->get_rectTransform()->get_sizeDelta(), c.size);
         EXPECT_FLOAT_EQ(bar->get_transform()->get_localPosition().x, c.x);
         EXPECT_FLOAT_EQ(bar->get_transform()->get_localScale().y, c.scaleY);

@@ -345,3 +345,31 @@ TEST_F(ListTest, AListAskedForItsPoolBeforeItStartsBindsFirstAndKeepsThatPool)
     EXPECT_EQ(first->get_gameObject()->GetComponent<ListRow>()->shown, 0);
     EXPECT_FALSE(unbound->PoolItem(3)->get_gameObject()->get_activeSelf());
 }
+
+// A window that fills its list as it shows, with no init hook of its own that asks for the pool
+// first: the list's count and refresh bind and build the pool, so the rows shown are the window's
+// and the template row stays hidden. A list without its scroll rect takes no count and throws nothing.
+TEST_F(ListTest, AListFilledBeforeItStartsBuildsItsPoolFirst)
+{
+    Ref<GameObject> view = DefaultControlFactory::BuildScrollView(DefaultControlSprites{});
+    DefaultControlFactory::AttachTo(view, canvas);
+    Ref<GameObject> content = view->GetComponent<ScrollRect>()->get_content()->get_gameObject();
+    Ref<GameObject> templateRow = UITest::MakeUIObject("Row", content, Rect::Make(0, 0, 300, 100));
+    templateRow->AddComponent<ListRow>()->shown = -100;
+    content->AddComponent<RecyclingScrollListSource>();
+    Ref<RecyclingScrollList> fresh = content->AddComponent<RecyclingScrollList>();
+    fresh->SetCount(2);
+    fresh->RefreshItems();
+    ASSERT_EQ(fresh->PoolCount(), 6);
+    EXPECT_FALSE(templateRow->get_activeSelf());
+    EXPECT_EQ(fresh->PoolItem(1)->get_gameObject()->GetComponent<ListRow>()->shown, 1);
+    EXPECT_FALSE(fresh->PoolItem(2)->get_gameObject()->get_activeSelf());
+
+    Ref<GameObject> bare = UITest::MakeUIObject("Bare", canvas, Rect::Make(0, 0, 300, 300));
+    UITest::MakeUIObject("Row", bare, Rect::Make(0, 0, 300, 100))->AddComponent<ListRow>();
+    bare->AddComponent<RecyclingScrollListSource>();
+    Ref<RecyclingScrollList> lone = bare->AddComponent<RecyclingScrollList>();
+    EXPECT_NO_THROW(lone->SetCount(2));
+    EXPECT_NO_THROW(lone->RefreshItems());
+    EXPECT_EQ(lone->PoolCount(), 0);
+}

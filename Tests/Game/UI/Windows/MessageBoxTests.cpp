@@ -321,6 +321,39 @@ TEST_F(MessageBoxTest, ItemAmountStepsReportToTheThirdHandlerAndLeaveTheBoxOpen)
     EXPECT_FALSE(Active(box->itemAmountSlot1));
 }
 
+// However the slider moves (a drag, a tap on its track: the slider's own value change), the value
+// text follows it as a step's does, the item-amount box reports each value to its third handler as
+// a step does, and OK sends the value the box shows.
+TEST_F(MessageBoxTest, TheAmountBoxesShowAndSendWhatTheirSliderHolds)
+{
+    GameUtil::ShowSliderDialog(S("Amount"), S("{0} pieces"), 1, 49, 1, Note("x"), Note("ok"), S(""));
+    box->StepAmount(true);
+    AmountSlider()->set_value(14);
+    EXPECT_EQ(TextOf(box->amountValue), "14 pieces");
+    Press(2, 1);
+    EXPECT_EQ(calls, std::vector<std::string>{"ok:14"});
+    box->Update();
+
+    Ref<Sprite> icon = Icon();
+    calls.clear();
+    GameUtil::ShowItemAmountDialog(S("Buy"), S("Elixir {0} of up to 49"), 1, 49, 1, S("Price"), S(""), icon, nullptr,
+                                   S("240"), S(""), Note("close"), Note("ok"), S(""), Note("step"));
+    EXPECT_TRUE(calls.empty()) << "the set-up reported a value";
+    for (int32_t i = 0; i < 40; ++i)
+        box->StepItemAmount(true);
+    EXPECT_EQ(TextOf(box->itemAmountValue), "Elixir 41 of up to 49");
+    calls.clear();
+    box->itemAmountSlider->set_value(34);
+    EXPECT_EQ(TextOf(box->itemAmountValue), "Elixir 34 of up to 49");
+    EXPECT_EQ(calls, std::vector<std::string>{"step:34"}) << "the price did not follow the drag";
+    box->StepItemAmount(false);
+    EXPECT_EQ(calls, (std::vector<std::string>{"step:34", "step:33"})) << "a step reports once";
+    Press(4, 1);
+    EXPECT_EQ(calls.back(), "ok:33");
+    box->Update();
+    EXPECT_FALSE(Shown());
+}
+
 TEST_F(MessageBoxTest, CheckBoxButtonsAddAThousandWhileChecked)
 {
     Ref<Sprite> icon = Icon();
