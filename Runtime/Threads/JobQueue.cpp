@@ -481,10 +481,11 @@ bool SpinForWork(bool* agent)
 void SleepWorker()
 {
     JobQueue& queue = *g_Queue;
+    // Blocks this worker freed for jobs that others allocated would wait here with it. They go back
+    // before the worker counts as sleeping, so that a sleeping worker holds none.
+    SmallBlockPool::GiveBackIdleCache();
     if (queue.wakeCount.fetch_sub(1) <= 0)
     {
-        // Blocks this worker freed for jobs that others allocated would wait here with it.
-        SmallBlockPool::GiveBackIdleCache();
         queue.wakeSemaphore.WaitForSignal();
         queue.wakesUnderWay.fetch_sub(1, std::memory_order_seq_cst);
         std::atomic_thread_fence(std::memory_order_seq_cst);
