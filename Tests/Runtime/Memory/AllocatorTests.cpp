@@ -20,6 +20,7 @@
 #include "Runtime/Memory/ThreadsafeLinearAllocator.h"
 #include "Runtime/Memory/ZorvoDefaultAllocator.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/SlotsHandedOutAgain.h"
 
 typedef ZorvoDefaultAllocator<LowLevelAllocator> DefaultAllocator;
 typedef DynamicHeapAllocator<LowLevelAllocator> HeapAllocator;
@@ -696,23 +697,11 @@ TEST(IphoneNewLabelAllocator, SlotsFreedByAThreadThatGoesIdleAreHandedToTheThrea
     EXPECT_GT(stranded.size(), 0u);
     EXPECT_EQ(heldAfterIdle, 0u) << "of " << stranded.size() << " slots held going idle";
 
-    // The slots come back to this thread before the pool cuts new ones. (Other free slots of these
-    // classes may come first: the search is bounded by what the pool can have of them.)
-    std::vector<void*> again;
-    std::set<void*> missing = stranded;
-    for (int i = 0; i < 20000 && !missing.empty(); ++i)
-    {
-        void* block = allocator.Allocate(sizes[i % 3], 16);
-        if (block == nullptr)
-            break;
-        again.push_back(block);
-        missing.erase(block);
-    }
+    // The slots come back to this thread before the pool cuts new ones.
+    const std::set<void*> missing = SlotsNotHandedOutAgain(allocator, sizes, stranded);
     EXPECT_TRUE(missing.empty()) << missing.size() << " of " << stranded.size() << " slots stayed with the idle thread";
     stage = 2;
     worker.join();
-    for (void* block : again)
-        allocator.Deallocate(block);
 
     std::thread small([&] {
         for (void* block : few)

@@ -13,6 +13,7 @@
 #include "Runtime/Threads/CurrentThread.h"
 #include "Runtime/Threads/JobQueue.h"
 #include "Runtime/Threads/Thread.h"
+#include "Tests/Support/SlotsHandedOutAgain.h"
 
 namespace
 {
@@ -702,21 +703,8 @@ TEST(JobQueueIdleWorkers, GiveBackTheBlocksTheirJobsFreed)
     CompleteJob(fence);
     ASSERT_NE(freeing.ranOn, std::this_thread::get_id());
 
-    // Other free slots of these classes may come first: the search is bounded by what the pool can
-    // have of them.
-    std::vector<void*> again;
-    std::set<void*> missing = made;
-    for (int i = 0; i < 20000 && !missing.empty(); ++i)
-    {
-        void* block = allocator.Allocate(sizes[i % 3], 16);
-        if (block == nullptr)
-            break;
-        again.push_back(block);
-        missing.erase(block);
-    }
+    const std::set<void*> missing = SlotsNotHandedOutAgain(allocator, sizes, made);
     EXPECT_TRUE(missing.empty()) << missing.size() << " of " << made.size() << " slots stayed with the sleeping worker";
-    for (void* block : again)
-        allocator.Deallocate(block);
     DestroyJobQueue();
     SetProcessorCountOverride(0);
 }
