@@ -2,6 +2,7 @@
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
+#include <GLES3/gl3.h>
 
 #include <algorithm>
 
@@ -36,6 +37,27 @@ void HeadlessDriver::Present(GLContext&, GLLayer&, uint32_t renderbuffer)
 {
     ++m_PresentCount;
     m_LastRenderbuffer = renderbuffer;
+    SubmitFrame();
+}
+
+// A device's present hands the frame to the GPU, and its display has two buffers: a present waits
+// until the frame before it has been drawn. Without that the software rasteriser keeps binning
+// frames that nothing submits, and on a busy machine it falls behind by as many frames as the main
+// thread runs ahead, each holding its commands' memory.
+void HeadlessDriver::SubmitFrame()
+{
+    EGLDisplay display = eglGetCurrentDisplay();
+    if (display == EGL_NO_DISPLAY)
+        return;
+    EGLSync frame = eglCreateSync(display, EGL_SYNC_FENCE, nullptr);
+    glFlush();
+    if (m_PendingFrame != nullptr)
+    {
+        eglClientWaitSync(static_cast<EGLDisplay>(m_PendingDisplay), static_cast<EGLSync>(m_PendingFrame), 0, EGL_FOREVER);
+        eglDestroySync(static_cast<EGLDisplay>(m_PendingDisplay), static_cast<EGLSync>(m_PendingFrame));
+    }
+    m_PendingFrame = frame != EGL_NO_SYNC ? frame : nullptr;
+    m_PendingDisplay = display;
 }
 
 int HeadlessDriver::BeginTouch(View* view, Point location, int tapCount, double at)

@@ -52,6 +52,7 @@ public:
 
 private:
     void Send(Touch* touch);
+    void SubmitFrame();
     double m_Time = 0;
     std::map<int, std::unique_ptr<Touch>> m_Touches;
     std::vector<std::unique_ptr<Touch>> m_Finished;
@@ -62,5 +63,8 @@ private:
     int m_NextTouch = 1;
     int m_PresentCount = 0;
     uint32_t m_LastRenderbuffer = 0;
+    // The fence after the last presented frame (an EGLSync) and its display.
+    void* m_PendingFrame = nullptr;
+    void* m_PendingDisplay = nullptr;
 };
 }

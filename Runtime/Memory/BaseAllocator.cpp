@@ -1,5 +1,7 @@
 #include "Runtime/Memory/BaseAllocator.h"
 
+#include <malloc.h>
+
 #include <cstdlib>
 #include <cstring>
 
@@ -27,6 +29,21 @@ bool BaseAllocator::TryDeallocate(void* ptr)
 void BaseAllocator::operator delete(void* ptr)
 {
     OperatorDelete(ptr);
+}
+
+void LowLevelAllocator::FixOwnMappingThreshold()
+{
+#if defined(__GLIBC__)
+    // Left to itself, the C library raises this threshold to the size of every larger mapped block
+    // that is freed (up to 32 MB), and its heap's trim threshold with it. From then on large
+    // short-lived blocks (a draw's vertices in the GL driver, a screenshot's pixels, a render
+    // texture's storage) are cut from the heap, small long-lived blocks settle in the holes they
+    // leave, and the next large block extends the heap again: a long session's resident memory
+    // grows in steps that depend on the order in which busy threads happen to free. A fixed
+    // threshold keeps the large blocks that the heap has no room for in mappings that go back to
+    // the system when they are freed, and the heap's free top is trimmed again.
+    mallopt(M_MMAP_THRESHOLD, (int)kOwnMappingBytes);
+#endif
 }
 
 void* LowLevelAllocator::Malloc(size_t size)

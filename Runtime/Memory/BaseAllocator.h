@@ -88,6 +88,12 @@ protected:
 // The C library's allocator under the engine's allocators (the size argument of Free is unused).
 struct LowLevelAllocator
 {
+    // Blocks of this size and more that the heap has no room for get mappings of their own, which go
+    // back to the system when they are freed; the heap never grows for them.
+    static constexpr size_t kOwnMappingBytes = 128 * 1024;
+    // Fixes the C library's threshold for mappings of their own at kOwnMappingBytes; the memory
+    // manager does this as it is created.
+    static void FixOwnMappingThreshold();
     static void* Malloc(size_t size);
     static void* Realloc(void* ptr, size_t size, size_t oldSize);
     static void Free(void* ptr, size_t oldSize = 0);

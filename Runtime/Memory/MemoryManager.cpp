@@ -79,6 +79,7 @@ MemoryManager::MemoryManager()
       m_AllocatorsCreated(false), m_InService(false), m_Labels{}, m_CustomFreeHead(0)
 {
     CustomTableMutex();
+    LowLevelAllocator::FixOwnMappingThreshold();
     m_BootstrapAllocator = ArenaNew<DynamicHeapAllocator<LowLevelAllocator>>((size_t)1024 * 1024, (size_t)0, true, (uint64_t)0, "ALLOC_FALLBACK");
     for (LabelEntry& entry : m_Labels)
         entry = LabelEntry{m_BootstrapAllocator, 0};

@@ -184,6 +184,44 @@ void Drain(ThreadRecord& thread, int cls)
     central.batches = first;
 }
 
+namespace
+{
+// Every free slot of the thread's lists to the central lists: whole batches as batches, the rest
+// as loose slots.
+void GiveBackLists(ThreadRecord& thread)
+{
+    for (int cls = 1; cls < kClassCount; ++cls)
+    {
+        FreeList& free = thread.lists[cls];
+        while (free.count >= g_Classes[cls].batch)
+            Drain(thread, cls);
+        if (free.head == nullptr)
+            continue;
+        char* last = (char*)free.head;
+        while (NextFree(last) != nullptr)
+            last = (char*)NextFree(last);
+        Central& central = g_Central[cls];
+        AllocatorLock::AutoLock lock(central.lock);
+        SetNextFree(last, central.head);
+        central.head = free.head;
+        free.head = nullptr;
+        free.count = 0;
+    }
+}
+} // namespace
+
+void GiveBackIdleCache()
+{
+    ThreadRecord& thread = t_Thread;
+    if (thread.state != kThreadRegistered)
+        return;
+    size_t held = 0;
+    for (int cls = 1; cls < kClassCount; ++cls)
+        held += (size_t)thread.lists[cls].count * g_Classes[cls].slotSize;
+    if (held > kIdleCacheBytes)
+        GiveBackLists(thread);
+}
+
 void* TakeCentral(int cls)
 {
     Central& central = g_Central[cls];
@@ -279,21 +317,7 @@ void ThreadExit(ThreadRecord& thread)
         thread.state = kThreadGone;
     }
     // whatever the thread still frees from here on goes to the central lists directly
-    for (int cls = 1; cls < kClassCount; ++cls)
-    {
-        FreeList& free = thread.lists[cls];
-        if (free.head == nullptr)
-            continue;
-        char* last = (char*)free.head;
-        while (NextFree(last) != nullptr)
-            last = (char*)NextFree(last);
-        Central& central = g_Central[cls];
-        AllocatorLock::AutoLock lock(central.lock);
-        SetNextFree(last, central.head);
-        central.head = free.head;
-        free.head = nullptr;
-        free.count = 0;
-    }
+    GiveBackLists(thread);
 }
 
 // Runs the exit work when a registered thread ends (the main thread's runs at exit).

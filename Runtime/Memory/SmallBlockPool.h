@@ -218,6 +218,13 @@ inline void* HandOut(char* slot, int cls, uint32_t owner, size_t size)
 bool Refill(ThreadRecord& thread, int cls);
 // Returns a batch of the thread's free slots of the class to the central list.
 void Drain(ThreadRecord& thread, int cls);
+// The calling thread is about to wait for work: when its lists hold more than kIdleCacheBytes of
+// free slots, all of them go back to the central lists, where any thread takes them before new
+// slots are cut. Slots freed by a thread that rarely allocates their class (a worker deleting what
+// the main thread made) would otherwise wait in its lists, and the pool grow for the threads that
+// allocate them.
+constexpr size_t kIdleCacheBytes = 32 * 1024;
+void GiveBackIdleCache();
 // Without a thread cache (a thread past its exit hook): one slot, or one slot back.
 void* TakeCentral(int cls);
 void GiveCentral(int cls, void* slot);

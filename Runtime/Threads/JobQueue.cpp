@@ -8,6 +8,7 @@
 #include <sched.h>
 
 #include "Runtime/Memory/MemoryManager.h"
+#include "Runtime/Memory/SmallBlockPool.h"
 #include "Runtime/Threads/AtomicContainers.h"
 #include "Runtime/Threads/CurrentThread.h"
 #include "Runtime/Threads/Semaphore.h"
@@ -480,6 +481,9 @@ bool SpinForWork(bool* agent)
 void SleepWorker()
 {
     JobQueue& queue = *g_Queue;
+    // Blocks this worker freed for jobs that others allocated would wait here with it. They go back
+    // before the worker counts as sleeping, so that a sleeping worker holds none.
+    SmallBlockPool::GiveBackIdleCache();
     if (queue.wakeCount.fetch_sub(1) <= 0)
     {
         queue.wakeSemaphore.WaitForSignal();

@@ -191,6 +191,54 @@ TEST(GLContext, SurfacelessContextRendersIntoADrawableAndReadsBackPixels)
     GLContext::SetCurrent(nullptr);
 }
 
+// A present hands the frame to the rasteriser, and the next present returns only once the frame
+// before it has been drawn, as a device's display with two buffers does: the rasteriser never holds
+// more than the frame being drawn and the one being made, however far the main thread could run
+// ahead of it.
+TEST(GLContext, APresentSubmitsTheFrameAndTheNextWaitsUntilItIsDrawn)
+{
+    auto context = GLContext::Create(kGLESAPI3);
+    ASSERT_NE(context, nullptr);
+    ASSERT_TRUE(GLContext::SetCurrent(context.get()));
+    GLLayer layer;
+    layer.bounds = {0, 0, 256, 128};
+    GLuint renderbuffer = 0, framebuffer = 0;
+    glGenRenderbuffers(1, &renderbuffer);
+    glBindRenderbuffer(GL_RENDERBUFFER, renderbuffer);
+    ASSERT_TRUE(context->RenderbufferStorageFromDrawable(GL_RENDERBUFFER, &layer));
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderbuffer);
+    ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+    glBindRenderbuffer(GL_RENDERBUFFER, renderbuffer);
+
+    const auto status = [](GLsync fence) {
+        GLint value = 0;
+        glGetSynciv(fence, GL_SYNC_STATUS, 1, nullptr, &value);
+        return value;
+    };
+    std::vector<GLsync> frames;
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        glClearColor(frame / 3.0f, 0.5f, 0.25f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        frames.push_back(glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0));
+        ASSERT_TRUE(context->PresentRenderbuffer(GL_RENDERBUFFER));
+        if (frame > 0)
+        {
+            EXPECT_EQ(status(frames[size_t(frame - 1)]), GL_SIGNALED) << "frame " << frame - 1 << " drawn by the present after it";
+        }
+    }
+    // The last frame was handed over: it is drawn without anything else asking for it.
+    const GLenum last = glClientWaitSync(frames.back(), 0, 10000000000ull);
+    EXPECT_TRUE(last == GL_CONDITION_SATISFIED || last == GL_ALREADY_SIGNALED) << last;
+    for (GLsync fence : frames)
+        glDeleteSync(fence);
+    glDeleteFramebuffers(1, &framebuffer);
+    glDeleteRenderbuffers(1, &renderbuffer);
+    GLContext::SetCurrent(nullptr);
+}
+
 TEST(GLContext, ADrawablesStorageLeavesTheBoundTextureAndUnpackBufferAsTheyWere)
 {
     auto context = GLContext::Create(kGLESAPI3);

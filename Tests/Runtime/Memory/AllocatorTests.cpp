@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstring>
 #include <deque>
+#include <malloc.h>
 #include <set>
 #include <thread>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "Runtime/Memory/ThreadsafeLinearAllocator.h"
 #include "Runtime/Memory/ZorvoDefaultAllocator.h"
 #include "Tests/Support/LogCapture.h"
+#include "Tests/Support/SlotsHandedOutAgain.h"
 
 typedef ZorvoDefaultAllocator<LowLevelAllocator> DefaultAllocator;
 typedef DynamicHeapAllocator<LowLevelAllocator> HeapAllocator;
@@ -170,6 +172,53 @@ TEST(DefaultAllocator, ReallocatedBlocksPassThroughTheCache)
     EXPECT_EQ(allocator.GetAllocationCount(), 0);
     allocator.ReleaseCachedMemory();
     EXPECT_EQ(allocator.GetReservedBytes(), 0u);
+}
+
+// The sanitizers bring allocators of their own in place of the C library's.
+#if defined(SMALL_BLOCK_POOL_ASAN) || defined(__SANITIZE_THREAD__)
+#define C_LIBRARY_ALLOCATOR_REPLACED 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define C_LIBRARY_ALLOCATOR_REPLACED 1
+#endif
+#endif
+
+// A large block goes back to the system as it is freed, however large a block was freed before it.
+// Left to itself the C library would have moved its thresholds up to that block's size: the blocks
+// below it would have been cut from the heap, whose top would then be kept however much of it was
+// free. Smaller blocks stay in the heap (no mapping for each of a draw's vertex blocks).
+TEST(LowLevelAllocator, LargeBlocksGoBackToTheSystemWhateverWasFreedBefore)
+{
+#if defined(C_LIBRARY_ALLOCATOR_REPLACED)
+    GTEST_SKIP() << "the sanitizer's allocator replaces the C library's";
+#else
+    char* largest = (char*)LowLevelAllocator::Malloc(size_t(24) << 20);
+    ASSERT_NE(largest, nullptr);
+    memset(largest, 1, size_t(24) << 20);
+    LowLevelAllocator::Free(largest);
+
+    const auto systemBytes = [] {
+        const struct mallinfo2 info = mallinfo2();
+        return info.arena + info.hblkhd;
+    };
+    // The heap's top may keep the C library's pad when it is trimmed.
+    const size_t slack = 2 * LowLevelAllocator::kOwnMappingBytes;
+    for (size_t bytes : {LowLevelAllocator::kOwnMappingBytes, (size_t(1) << 20) + 48, size_t(3) << 20, size_t(12) << 20})
+    {
+        const size_t before = systemBytes();
+        char* block = (char*)LowLevelAllocator::Malloc(bytes);
+        ASSERT_NE(block, nullptr);
+        memset(block, 2, bytes);
+        LowLevelAllocator::Free(block);
+        EXPECT_LE(systemBytes(), before + slack) << bytes << " bytes freed are given back";
+    }
+
+    const size_t mappings = mallinfo2().hblks;
+    char* small = (char*)LowLevelAllocator::Malloc(65552);
+    ASSERT_NE(small, nullptr);
+    EXPECT_EQ(mallinfo2().hblks, mappings) << "a block below the threshold comes from the heap";
+    LowLevelAllocator::Free(small);
+#endif
 }
 
 TEST(PointerRegistry, WindowsLeavesAndOverhead)
@@ -600,6 +649,68 @@ TEST(IphoneNewLabelAllocator, BlocksFreedOnOtherThreadsAndAfterTheirMakerEnded)
     EXPECT_EQ(faults, 0);
     for (unsigned char* block : made)
         EXPECT_FALSE(allocator.Contains(block));
+}
+
+// A worker that frees what another thread made (a job deleting the main thread's objects) keeps the
+// freed slots in its own lists. When it goes idle with more than the pool's idle allowance there,
+// they all go back, and the thread that makes such blocks is handed those very slots again instead
+// of new ones; a worker that holds less keeps what it has.
+TEST(IphoneNewLabelAllocator, SlotsFreedByAThreadThatGoesIdleAreHandedToTheThreadThatMakesThem)
+{
+    using namespace SmallBlockPool;
+    IphoneNewLabelAllocator allocator("IOS new_delete idle");
+    const size_t sizes[] = {1000, 2000, 4000};
+    std::vector<void*> made;
+    for (size_t size : sizes)
+        for (int i = 0; i < 64; ++i)
+            made.push_back(allocator.Allocate(size, 16));
+    void* few[4];
+    for (void*& block : few)
+        block = allocator.Allocate(1000, 16);
+
+    // What a thread's lists hold of these classes, read on that thread (into room reserved first:
+    // allocating would take slots from the lists being read).
+    const auto heldSlots = [&sizes] {
+        std::vector<void*> held;
+        held.reserve(1024);
+        for (size_t size : sizes)
+            for (char* slot = (char*)t_Thread.lists[ClassForSize(size)].head; slot != nullptr; slot = (char*)NextFree(slot))
+                held.push_back(slot + kSlotHeader);
+        return std::set<void*>(held.begin(), held.end());
+    };
+    std::set<void*> stranded;
+    size_t heldAfterIdle = 1;
+    std::atomic<int> stage{0};
+    // The worker stays alive (a thread's end gives its slots back anyway) until this thread is done.
+    std::thread worker([&] {
+        for (void* block : made)
+            allocator.Deallocate(block);
+        stranded = heldSlots();
+        GiveBackIdleCache();
+        heldAfterIdle = heldSlots().size();
+        stage = 1;
+        while (stage.load() != 2)
+            std::this_thread::yield();
+    });
+    while (stage.load() != 1)
+        std::this_thread::yield();
+    EXPECT_GT(stranded.size(), 0u);
+    EXPECT_EQ(heldAfterIdle, 0u) << "of " << stranded.size() << " slots held going idle";
+
+    // The slots come back to this thread before the pool cuts new ones.
+    const std::set<void*> missing = SlotsNotHandedOutAgain(allocator, sizes, stranded);
+    EXPECT_TRUE(missing.empty()) << missing.size() << " of " << stranded.size() << " slots stayed with the idle thread";
+    stage = 2;
+    worker.join();
+
+    std::thread small([&] {
+        for (void* block : few)
+            allocator.Deallocate(block);
+        const std::set<void*> held = heldSlots();
+        GiveBackIdleCache();
+        EXPECT_EQ(heldSlots(), held) << "a small cache is kept";
+    });
+    small.join();
 }
 
 TEST_F(StackFixture, PointersIntoTheBlockThatAreNoAllocationAreRefused)

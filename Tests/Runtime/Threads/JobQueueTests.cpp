@@ -4,13 +4,16 @@
 #include <chrono>
 #include <ctime>
 #include <optional>
+#include <set>
 #include <thread>
 #include <vector>
 
+#include "Runtime/Memory/IphoneNewLabelAllocator.h"
 #include "Runtime/Memory/MemoryManager.h"
 #include "Runtime/Threads/CurrentThread.h"
 #include "Runtime/Threads/JobQueue.h"
 #include "Runtime/Threads/Thread.h"
+#include "Tests/Support/SlotsHandedOutAgain.h"
 
 namespace
 {
@@ -659,6 +662,49 @@ TEST(JobQueueIdleWorkers, DoNotKeepProcessorsBusy)
     const double used = ProcessSeconds() - before;
     // four workers polling without bound would use about 1.2 s of processor time here
     EXPECT_LT(used, 0.1);
+    DestroyJobQueue();
+    SetProcessorCountOverride(0);
+}
+
+// A job that deletes what the main thread made leaves the freed slots in its worker's lists. The
+// worker gives them back as it goes to sleep, and the main thread is handed those very slots again
+// instead of new ones from the pool.
+TEST(JobQueueIdleWorkers, GiveBackTheBlocksTheirJobsFreed)
+{
+    SetProcessorCountOverride(2);
+    CreateJobQueue();
+    ASSERT_EQ(GetJobWorkerThreadCount(), 1);
+    IphoneNewLabelAllocator allocator("IOS new_delete job");
+    const size_t sizes[] = {1000, 2000, 4000};
+    struct Freeing
+    {
+        IphoneNewLabelAllocator* allocator;
+        std::vector<void*> blocks;
+        std::thread::id ranOn;
+    } freeing{&allocator, {}, {}};
+    for (size_t size : sizes)
+        for (int i = 0; i < 64; ++i)
+            freeing.blocks.push_back(allocator.Allocate(size, 16));
+    const std::set<void*> made(freeing.blocks.begin(), freeing.blocks.end());
+
+    // The main thread does not help: the worker runs the job, then polls its bound and sleeps.
+    JobFence fence;
+    ScheduleJobNoExplicitDependency(fence, [](void* data) {
+        auto& f = *static_cast<Freeing*>(data);
+        for (void* block : f.blocks)
+            f.allocator->Deallocate(block);
+        f.ranOn = std::this_thread::get_id();
+    }, &freeing);
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while ((!IsFenceDone(fence) || GetJobWorkersSleeping() != 1) && std::chrono::steady_clock::now() < giveUp)
+        ThreadSleep(0.001);
+    ASSERT_TRUE(IsFenceDone(fence));
+    ASSERT_EQ(GetJobWorkersSleeping(), 1);
+    CompleteJob(fence);
+    ASSERT_NE(freeing.ranOn, std::this_thread::get_id());
+
+    const std::set<void*> missing = SlotsNotHandedOutAgain(allocator, sizes, made);
+    EXPECT_TRUE(missing.empty()) << missing.size() << " of " << made.size() << " slots stayed with the sleeping worker";
     DestroyJobQueue();
     SetProcessorCountOverride(0);
 }
