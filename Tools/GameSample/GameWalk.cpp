@@ -198,6 +198,7 @@ private:
     Finger m_Finger;
     ios::Point m_MoveFrom{}, m_MoveTo{};
     ZorvoEngine::Vector3 m_StandAt{}, m_EyeAt{};
+    double m_StillSince = 0;
 };
 
 void Walker::Begin(const WalkAction& a)
@@ -434,6 +435,30 @@ Walker::Result Walker::Run(const WalkAction& a)
             return Result::Done;
         }
         m_Why = where;
+        return TimedOut(a) ? Result::Failed : Result::Waiting;
+    }
+    case Action::WaitStanding:
+    {
+        // As check standing, but a move starts the count again instead of failing, until the time-out.
+        ZorvoEngine::Vector3 at;
+        std::string what;
+        const bool grounded = PlayerOnGround(at, what);
+        const Ref<ZorvoEngine::Camera> camera = ZorvoEngine::Camera::get_main();
+        const ZorvoEngine::Vector3 eye = Alive(camera.Get()) ? camera->get_transform()->get_position() : ZorvoEngine::Vector3{0, 0, 0};
+        const bool still = m_Phase == 1 && grounded && (at - m_StandAt).get_length() <= 0.01f && (eye - m_EyeAt).get_length() <= 0.05f;
+        if (!still)
+        {
+            m_StandAt = at;
+            m_EyeAt = eye;
+            m_StillSince = Now();
+            m_Phase = grounded ? 1 : 0;
+            m_Why = grounded ? "the character or the camera still moves; " + what : what;
+        }
+        else if (Now() - m_StillSince >= a.seconds)
+        {
+            m_Note = ", " + what;
+            return Result::Done;
+        }
         return TimedOut(a) ? Result::Failed : Result::Waiting;
     }
     case Action::CheckStanding:

@@ -299,6 +299,7 @@ constexpr Form kForms[] = {
     {"check", "count", Action::CheckCount, "PN", false, "check count PATH COUNT"},
     {"check", "covered", Action::CheckCovered, "P", false, "check covered PATH"},
     {"check", "standing", Action::CheckStanding, "S", false, "check standing SECONDS"},
+    {"wait", "standing", Action::WaitStanding, "S", true, "wait standing SECONDS [within SECONDS]"},
     {"count", "objects", Action::CountObjects, "", false, "count objects"},
     {"harness", nullptr, Action::Harness, "H", true, "harness REQUEST [within SECONDS]"},
 };

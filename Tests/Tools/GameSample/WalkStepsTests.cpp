@@ -144,15 +144,19 @@ TEST(GameWalkSteps, ReadsScenePointsOffsetsAndThePlayersWaits)
                              "  count objects\n"
                              "  tap character\n"
                              "  tap 9/Buy times 5 every 170 within 3\n"
-                             "  check standing 1.5\n";
+                             "  check standing 1.5\n"
+                             "  wait standing 1 within 20\n";
     WalkList walk;
     std::string error;
     ASSERT_TRUE(ParseWalk(text, "scene.walk", walk, error)) << error;
     const auto& a = walk.steps[0].actions;
-    ASSERT_EQ(a.size(), 15u);
+    ASSERT_EQ(a.size(), 16u);
     EXPECT_EQ(a[12].action, Action::TapCharacter);
     EXPECT_EQ(a[14].action, Action::CheckStanding);
     EXPECT_EQ(a[14].seconds, 1.5);
+    EXPECT_EQ(a[15].action, Action::WaitStanding);
+    EXPECT_EQ(a[15].seconds, 1.0);
+    EXPECT_EQ(a[15].within, 20.0);
     EXPECT_EQ(a[0].action, Action::TapScene);
     EXPECT_EQ(std::vector<double>(a[0].point, a[0].point + 3), (std::vector<double>{30, 0, -12.5}));
     EXPECT_EQ(a[2].action, Action::MoveBy);
@@ -270,7 +274,7 @@ TEST(GameWalkSteps, RefusesBadLinesNamingTheLine)
         {"step a/b\n", "w.walk:1: a step is \"step NAME\", its name of letters, digits, '-', '_' and '.'"},
         {"step a\n  tapp 1/x\n", "w.walk:2: unknown action \"tapp\" (tap, press, release, move, type, key, open, back, wait, check, count, shot or harness)"},
         {"step a\n  \"tap\" 1/x\n", "w.walk:2: unknown action \"tap\" (tap, press, release, move, type, key, open, back, wait, check, count, shot or harness)"},
-        {"step a\n  wait 101\n", "w.walk:2: wait is followed by one of window, closed, reply, text, shown, hidden, frames, seconds, near, away, effect"},
+        {"step a\n  wait 101\n", "w.walk:2: wait is followed by one of window, closed, reply, text, shown, hidden, frames, seconds, near, away, effect, standing"},
         {"step a\n  tap scene 1 2\n", "w.walk:2: too few words (tap scene X Y Z)"},
         {"step a\n  tap scene 1 nan 2\n", "w.walk:2: a coordinate is a number from -100000 to 100000, not \"nan\""},
         {"step a\n  tap scene 1 2 1e9\n", "w.walk:2: a coordinate is a number from -100000 to 100000, not \"1e9\""},
