@@ -231,8 +231,9 @@ bool ScenarioToken(const std::string& token, ByteWriter& w, std::string& error)
     return false;
 }
 
-// purse:NAME or pay:NAME:PRICE[:COUNT] of a purse the scenario has (slots: where an answer takes
-// them; null where none may stand). Writes the amount from the purse's start.
+// purse:NAME, pay:NAME:PRICE[:COUNT] or spent:NAME:PRICE of a purse the scenario has (slots: where
+// an answer takes them; null where none may stand). Writes the amount from the purse's start (spent:
+// the price, as a u8).
 bool ScenarioPurseToken(const std::string& token, const std::map<std::string, uint32_t>& purses,
                         std::vector<ScenarioPurseSlot>* slots, ByteWriter& w, std::string& error)
 {
@@ -252,10 +253,12 @@ bool ScenarioPurseToken(const std::string& token, const std::map<std::string, ui
     }
     ScenarioPurseSlot slot;
     long long v = 0;
-    const bool pay = parts[0] == "pay";
-    if (pay ? parts.size() < 3 || parts.size() > 4 : parts.size() != 2)
+    slot.spent = parts[0] == "spent";
+    const bool pay = slot.spent || parts[0] == "pay";
+    if (slot.spent ? parts.size() != 3 : pay ? parts.size() < 3 || parts.size() > 4 : parts.size() != 2)
     {
-        error = "\"" + token + "\" is not " + (pay ? "pay:NAME:PRICE[:COUNT]" : "purse:NAME");
+        error = "\"" + token + "\" is not " +
+                (slot.spent ? "spent:NAME:PRICE" : pay ? "pay:NAME:PRICE[:COUNT]" : "purse:NAME");
         return false;
     }
     slot.purse = parts[1];
@@ -284,7 +287,11 @@ bool ScenarioPurseToken(const std::string& token, const std::map<std::string, ui
         }
     }
     slot.offset = w.Data().size();
-    w.U32(purse->second > slot.price ? purse->second - slot.price : 0);
+    const uint32_t left = purse->second > slot.price ? purse->second - slot.price : 0;
+    if (slot.spent)
+        w.U8(static_cast<uint8_t>(std::min<uint32_t>(purse->second - left, 255)));
+    else
+        w.U32(left);
     slots->push_back(slot);
     return true;
 }
@@ -337,7 +344,7 @@ bool ScenarioTokens(const std::vector<std::string>& words, size_t from, size_t t
                 return false;
             continue;
         }
-        if (word.rfind("purse:", 0) == 0 || word.rfind("pay:", 0) == 0)
+        if (word.rfind("purse:", 0) == 0 || word.rfind("pay:", 0) == 0 || word.rfind("spent:", 0) == 0)
         {
             if (!ScenarioPurseToken(word, purses, slots, w, error))
                 return false;
@@ -584,7 +591,8 @@ Bytes ScenarioEchoed(const ScenarioEchoSlot& slot, const Bytes& received)
 // The answers with the purses of their connection told, and paid from in order: an amount never
 // goes below nothing. The received texts they echo take the place of their empty ones.
 std::vector<TestGameServer::Send> ScenarioSends(const std::vector<ScenarioFrame>& frames, const Bytes& received,
-                                                std::map<std::string, uint32_t>& purses)
+                                                std::map<std::string, uint32_t>& purses,
+                                                const std::map<std::string, uint32_t>& starts)
 {
     std::vector<TestGameServer::Send> sends;
     for (const ScenarioFrame& f : frames)
@@ -603,6 +611,13 @@ std::vector<TestGameServer::Send> ScenarioSends(const std::vector<ScenarioFrame>
             const uint64_t price = uint64_t{slot.price} * count;
             uint32_t& amount = purses[slot.purse];
             amount = amount > price ? static_cast<uint32_t>(amount - price) : 0;
+            if (slot.spent)
+            {
+                const auto start = starts.find(slot.purse);
+                const uint32_t paid = start == starts.end() ? 0 : start->second - std::min(start->second, amount);
+                told.payload[slot.offset] = static_cast<uint8_t>(std::min<uint32_t>(paid, 255));
+                continue;
+            }
             for (int i = 0; i < 4; ++i)
                 told.payload[slot.offset + size_t(i)] = static_cast<uint8_t>(amount >> (8 * i));
         }
@@ -693,7 +708,7 @@ void ApplyScenario(TestGameServer& server, const Scenario& scenario, const Socia
                 continue;
             used[i] = true;
             auto held = pursesBy->try_emplace(f.connection, purses).first;
-            out = ScenarioSends(r.replies, f.payload, held->second);
+            out = ScenarioSends(r.replies, f.payload, held->second, purses);
             return true;
         }
         return relay != nullptr && relay->Handle(f, out);

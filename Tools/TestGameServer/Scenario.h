@@ -23,6 +23,9 @@ struct ScenarioPurseSlot
     std::string purse;
     uint32_t price = 0;
     int countAt = -1; // the received payload's byte that counts the price; -1: once
+    // spent:NAME:PRICE: a u8 of what the connection has paid from the purse in all (its start less its
+    // amount, at most 255) in place of the amount: a count of what a daily limit has used.
+    bool spent = false;
 };
 
 // A text of the received payload in an answer (echo:PLACE): the counted text found at PLACE of the

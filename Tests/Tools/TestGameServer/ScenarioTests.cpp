@@ -100,6 +100,8 @@ TEST(ScenarioParse, NamesTheLineAndWhatIsWrong)
         {"purse gold 1\nexpect 3,10 => 4,100 purse:gold:1", "line 2: \"purse:gold:1\" is not purse:NAME"},
         {"purse gold 1\npush 4,100 purse:gold", "line 2: \"purse:gold\" stands only in an expect line's answer"},
         {"purse gold 1\nexpect 3,10 when purse:gold => 3,10", "line 2: \"purse:gold\" stands only in an expect line's answer"},
+        {"purse a 1\nexpect 5,2 => 6,3 spent:a", "line 2: \"spent:a\" is not spent:NAME:PRICE"},
+        {"purse a 1\nexpect 5,2 => 6,3 spent:a:1:2", "line 2: \"spent:a:1:2\" is not spent:NAME:PRICE"},
         {"push 8,1 echo:4", "line 1: \"echo:4\" stands only in an expect line's answer"},
         {"expect 8,1 when echo:4 => 8,1", "line 1: \"echo:4\" stands only in an expect line's answer"},
         {"expect 8,1 => 8,1 echo:1+t", "line 1: \"echo:1+t\" is not echo:PLACE (bytes or s, joined by +)"},
@@ -301,6 +303,31 @@ expect 3,10 => 4,100 pay:gold:40 u32:0 => 3,10 u8:1
             c.Send(TestGameServer::Frame(3, 10, ScenarioBytesOf(step.request)));
             EXPECT_EQ(c.Read(amount(step.after).size(), 2000), amount(step.after)) << step.request;
             EXPECT_EQ(c.Read(bought.size(), 2000), bought) << step.request;
+        }
+    }
+}
+
+// A daily limit's count: what has been spent of it, one more at each answer until none is left, and
+// from nothing again on a new connection.
+TEST(ScenarioServer, SpentTellsWhatAConnectionHasPaidFromAPurse)
+{
+    Scenario s;
+    std::string error;
+    ASSERT_TRUE(Scenario::Parse("purse attempts 2\nexpect 5,2 => 6,3 u16:0 spent:attempts:1 u8:9\n", s, error)) << error;
+    EXPECT_EQ(s.rules[0].replies[0].payload, ScenarioBytesOf("u16:0 u8:1 u8:9"));
+    TestGameServer server;
+    Tools::ApplyScenario(server, s);
+    ASSERT_TRUE(server.Start(0));
+    for (int connection = 0; connection < 2; ++connection)
+    {
+        SCOPED_TRACE(connection);
+        RawClient c(server.Port());
+        ASSERT_TRUE(c.Connected());
+        for (const uint8_t spent : {1, 2, 2})
+        {
+            const Bytes answer = TestGameServer::Frame(6, 3, Bytes{0, 0, spent, 9});
+            c.Send(TestGameServer::Frame(5, 2, {}));
+            EXPECT_EQ(c.Read(answer.size(), 2000), answer) << int(spent);
         }
     }
 }
