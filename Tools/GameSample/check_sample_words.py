@@ -116,6 +116,10 @@ NAMED_AMOUNTS = [
     ("tasks.json", "OwnedCount", "OwnedCountName", None),
     # The battle window's turn.
     ("battle.json", "TurnText", "TurnCaption", None),
+    # Window 15: each action's level (its slot template) and the header's step.
+    ("templates.json", "Level", "LevelName", None), ("roleui.json", "StepValueText", "StepLabel", None),
+    # A friend's row: the friendship's level.
+    ("mailui.json", "IntimacyLevel", "IntimacyCaption", None),
     # The main window: the lord's level and tier, the coins and the gold, the energy.
     ("ui.json", "LevelText", "LevelCaption", None), ("ui.json", "TierText", "TierCaption", None),
     ("ui.json", "ResourceText1", "ResourceName1", 3), ("ui.json", "ResourceText2", "ResourceName2", 1),

@@ -231,8 +231,9 @@ bool ScenarioToken(const std::string& token, ByteWriter& w, std::string& error)
     return false;
 }
 
-// purse:NAME or pay:NAME:PRICE[:COUNT] of a purse the scenario has (slots: where an answer takes
-// them; null where none may stand). Writes the amount from the purse's start.
+// purse:NAME, pay:NAME:PRICE[:COUNT] or spent:NAME:PRICE of a purse the scenario has (slots: where
+// an answer takes them; null where none may stand). Writes the amount from the purse's start (spent:
+// the price, as a u8).
 bool ScenarioPurseToken(const std::string& token, const std::map<std::string, uint32_t>& purses,
                         std::vector<ScenarioPurseSlot>* slots, ByteWriter& w, std::string& error)
 {
@@ -252,10 +253,12 @@ bool ScenarioPurseToken(const std::string& token, const std::map<std::string, ui
     }
     ScenarioPurseSlot slot;
     long long v = 0;
-    const bool pay = parts[0] == "pay";
-    if (pay ? parts.size() < 3 || parts.size() > 4 : parts.size() != 2)
+    slot.spent = parts[0] == "spent";
+    const bool pay = slot.spent || parts[0] == "pay";
+    if (slot.spent ? parts.size() != 3 : pay ? parts.size() < 3 || parts.size() > 4 : parts.size() != 2)
     {
-        error = "\"" + token + "\" is not " + (pay ? "pay:NAME:PRICE[:COUNT]" : "purse:NAME");
+        error = "\"" + token + "\" is not " +
+                (slot.spent ? "spent:NAME:PRICE" : pay ? "pay:NAME:PRICE[:COUNT]" : "purse:NAME");
         return false;
     }
     slot.purse = parts[1];
@@ -284,19 +287,64 @@ bool ScenarioPurseToken(const std::string& token, const std::map<std::string, ui
         }
     }
     slot.offset = w.Data().size();
-    w.U32(purse->second > slot.price ? purse->second - slot.price : 0);
+    const uint32_t left = purse->second > slot.price ? purse->second - slot.price : 0;
+    if (slot.spent)
+        w.U8(static_cast<uint8_t>(std::min<uint32_t>(purse->second - left, 255)));
+    else
+        w.U32(left);
     slots->push_back(slot);
     return true;
 }
 
+// echo:PLACE (echoes: where an answer takes them; null where none may stand). Writes an empty text.
+bool ScenarioEchoToken(const std::string& token, std::vector<ScenarioEchoSlot>* echoes, ByteWriter& w, std::string& error)
+{
+    if (!echoes)
+    {
+        error = "\"" + token + "\" stands only in an expect line's answer";
+        return false;
+    }
+    ScenarioEchoSlot slot;
+    const std::string place = token.substr(5);
+    for (size_t from = 0;;)
+    {
+        const size_t plus = place.find('+', from);
+        const std::string step = place.substr(from, plus == std::string::npos ? std::string::npos : plus - from);
+        long long v = 0;
+        if (step == "s")
+            slot.steps.push_back(-1);
+        else if (ScenarioInteger(step, 0, 65535, v))
+            slot.steps.push_back(static_cast<int>(v));
+        else
+        {
+            error = "\"" + token + "\" is not echo:PLACE (bytes or s, joined by +)";
+            return false;
+        }
+        if (plus == std::string::npos)
+            break;
+        from = plus + 1;
+    }
+    slot.offset = w.Data().size();
+    w.U16(0);
+    echoes->push_back(slot);
+    return true;
+}
+
 bool ScenarioTokens(const std::vector<std::string>& words, size_t from, size_t to, Bytes& out, std::string& error,
-                    const std::map<std::string, uint32_t>& purses = {}, std::vector<ScenarioPurseSlot>* slots = nullptr)
+                    const std::map<std::string, uint32_t>& purses = {}, std::vector<ScenarioPurseSlot>* slots = nullptr,
+                    std::vector<ScenarioEchoSlot>* echoes = nullptr)
 {
     ByteWriter w;
     for (size_t i = from; i < to; ++i)
     {
         const std::string& word = words[i];
-        if (word.rfind("purse:", 0) == 0 || word.rfind("pay:", 0) == 0)
+        if (word.rfind("echo:", 0) == 0)
+        {
+            if (!ScenarioEchoToken(word, echoes, w, error))
+                return false;
+            continue;
+        }
+        if (word.rfind("purse:", 0) == 0 || word.rfind("pay:", 0) == 0 || word.rfind("spent:", 0) == 0)
         {
             if (!ScenarioPurseToken(word, purses, slots, w, error))
                 return false;
@@ -343,7 +391,7 @@ bool ScenarioFrameWords(const std::vector<std::string>& words, size_t from, size
         error = "a frame starts with MAIN,SUB";
         return false;
     }
-    return purses ? ScenarioTokens(words, i + 1, to, frame.payload, error, *purses, &frame.purses)
+    return purses ? ScenarioTokens(words, i + 1, to, frame.payload, error, *purses, &frame.purses, &frame.echoes)
                   : ScenarioTokens(words, i + 1, to, frame.payload, error);
 }
 
@@ -516,15 +564,40 @@ std::vector<TestGameServer::Send> ScenarioSends(const std::vector<ScenarioFrame>
     return sends;
 }
 
+// The counted text (u16 count of UTF-16 units, then the units) at the slot's place of the received
+// payload, with its count; an empty text where the place or the text leaves the payload.
+Bytes ScenarioEchoed(const ScenarioEchoSlot& slot, const Bytes& received)
+{
+    const auto textSize = [&received](size_t at) -> size_t {
+        if (at + 2 > received.size())
+            return 0;
+        const size_t size = 2 + 2 * (size_t{received[at]} | size_t{received[at + 1]} << 8);
+        return at + size <= received.size() ? size : 0;
+    };
+    size_t at = 0;
+    for (const int step : slot.steps)
+    {
+        const size_t passed = step < 0 ? textSize(at) : size_t(step);
+        if ((step < 0 && passed == 0) || at + passed > received.size())
+            return Bytes{0, 0};
+        at += passed;
+    }
+    const size_t size = textSize(at);
+    if (size == 0)
+        return Bytes{0, 0};
+    return Bytes(received.begin() + static_cast<std::ptrdiff_t>(at), received.begin() + static_cast<std::ptrdiff_t>(at + size));
+}
+
 // The answers with the purses of their connection told, and paid from in order: an amount never
-// goes below nothing.
+// goes below nothing. The received texts they echo take the place of their empty ones.
 std::vector<TestGameServer::Send> ScenarioSends(const std::vector<ScenarioFrame>& frames, const Bytes& received,
-                                                std::map<std::string, uint32_t>& purses)
+                                                std::map<std::string, uint32_t>& purses,
+                                                const std::map<std::string, uint32_t>& starts)
 {
     std::vector<TestGameServer::Send> sends;
     for (const ScenarioFrame& f : frames)
     {
-        if (f.purses.empty() || f.close)
+        if ((f.purses.empty() && f.echoes.empty()) || f.close)
         {
             sends.push_back({ScenarioBytes(f), f.afterMs, f.close});
             continue;
@@ -538,8 +611,22 @@ std::vector<TestGameServer::Send> ScenarioSends(const std::vector<ScenarioFrame>
             const uint64_t price = uint64_t{slot.price} * count;
             uint32_t& amount = purses[slot.purse];
             amount = amount > price ? static_cast<uint32_t>(amount - price) : 0;
+            if (slot.spent)
+            {
+                const auto start = starts.find(slot.purse);
+                const uint32_t paid = start == starts.end() ? 0 : start->second - std::min(start->second, amount);
+                told.payload[slot.offset] = static_cast<uint8_t>(std::min<uint32_t>(paid, 255));
+                continue;
+            }
             for (int i = 0; i < 4; ++i)
                 told.payload[slot.offset + size_t(i)] = static_cast<uint8_t>(amount >> (8 * i));
+        }
+        // From the last to the first, so that the offsets before each stay where the file put them.
+        for (auto slot = f.echoes.rbegin(); slot != f.echoes.rend(); ++slot)
+        {
+            const Bytes text = ScenarioEchoed(*slot, received);
+            const auto at = told.payload.begin() + static_cast<std::ptrdiff_t>(slot->offset);
+            told.payload.insert(told.payload.erase(at, at + 2), text.begin(), text.end());
         }
         sends.push_back({ScenarioBytes(told), f.afterMs, f.close});
     }
@@ -621,7 +708,7 @@ void ApplyScenario(TestGameServer& server, const Scenario& scenario, const Socia
                 continue;
             used[i] = true;
             auto held = pursesBy->try_emplace(f.connection, purses).first;
-            out = ScenarioSends(r.replies, f.payload, held->second);
+            out = ScenarioSends(r.replies, f.payload, held->second, purses);
             return true;
         }
         return relay != nullptr && relay->Handle(f, out);

@@ -23,6 +23,19 @@ struct ScenarioPurseSlot
     std::string purse;
     uint32_t price = 0;
     int countAt = -1; // the received payload's byte that counts the price; -1: once
+    // spent:NAME:PRICE: a u8 of what the connection has paid from the purse in all (its start less its
+    // amount, at most 255) in place of the amount: a count of what a daily limit has used.
+    bool spent = false;
+};
+
+// A text of the received payload in an answer (echo:PLACE): the counted text found at PLACE of the
+// frame answered, copied whole over the empty text the payload holds at the offset. PLACE is a list of
+// steps joined by '+': a number of bytes passed over, or `s` for a counted text passed over
+// ("1+s+1": after a byte, a text and a byte). A place outside the payload copies an empty text.
+struct ScenarioEchoSlot
+{
+    size_t offset = 0;
+    std::vector<int> steps; // bytes passed over; -1: a counted text passed over
 };
 
 struct ScenarioFrame
@@ -33,6 +46,7 @@ struct ScenarioFrame
     int afterMs = 0;
     bool close = false; // not a frame: the connection is closed at this point
     std::vector<ScenarioPurseSlot> purses;
+    std::vector<ScenarioEchoSlot> echoes; // in payload order
 };
 
 // One "expect" line: a received (main, sub) whose payload contains `when` (empty: any payload)

@@ -348,7 +348,12 @@ void Win105View::Refresh()
         UpdateCollectCounter();
         const Ref<ZorvoEngine::UI::Button> collectAll = ChildComponent<ZorvoEngine::UI::Button>(Page(2), kCollectAllButton);
         ShowPart(collectAll, true);
-        StyleButton(collectAll, true);
+        // Lit only while a gift waits and a collect is left; still tapped for the notice that says why not.
+        bool waiting = false;
+        for (const auto& e : GiftEntries)
+            waiting = waiting || Win105Ctrl::TestGiftState(e.Value12, 5);
+        StyleButton(collectAll, waiting && f->DailyCollectUsed < f->DailyCollectLimit);
+        SetInteractable(collectAll, true);
         SetText(LabelOf(collectAll), Text(21273));
         if (!GiftEntries.empty())
         {

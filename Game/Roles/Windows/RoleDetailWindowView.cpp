@@ -335,6 +335,7 @@ const ZorvoEngine::Color kCostBrown{64.0f / 255.0f, 32.0f / 255.0f, 10.0f / 255.
 const ZorvoEngine::Color kCostRed{178.0f / 255.0f, 14.0f / 255.0f, 14.0f / 255.0f, 1.0f};
 const ZorvoEngine::Color kLockedIcon{15.0f / 255.0f, 15.0f / 255.0f, 15.0f / 255.0f, 1.0f};
 constexpr int32_t kTextUpgrade = 210134;
+constexpr int32_t kTextNoBonuses = 21497;
 constexpr int32_t kTextHighest = 21455;
 constexpr int32_t kTextHighestLevel = 21453;
 constexpr int32_t kTextHighestButton = 21474;
@@ -706,18 +707,30 @@ void ColourBonusWidgets(const BonusRowWidgets& w, bool active)
     SetColour(w.effectMark, active ? RoleDetailWindowView::kBonusActiveColour : RoleDetailWindowView::kBonusInactiveColour);
 }
 
+// A row's own panel: the parent of its name.
+Ref<ZorvoEngine::GameObject> BonusRowPanel(const BonusRowWidgets& w)
+{
+    if (IsDead(w.nameText.Get()))
+        return nullptr;
+    const Ref<ZorvoEngine::Transform> parent = w.nameText->get_transform()->get_parent();
+    return parent.Get() ? parent->get_gameObject() : nullptr;
+}
+
+// A row without a bonus is not shown: an empty frame says nothing to a reader.
 void ClearBonusWidgets(const BonusRowWidgets& w)
 {
     SetText(w.nameText, String::Empty());
     SetText(w.conditionText, String::Empty());
     SetText(w.effectText, String::Empty());
+    SetActive(BonusRowPanel(w), false);
 }
 } // namespace
 
-void FillRoleBonusRows(const Ref<Array<BonusRowWidgets>>& rows, uint16_t roleId, const RoleDetailRecord& detail)
+int32_t FillRoleBonusRows(const Ref<Array<BonusRowWidgets>>& rows, uint16_t roleId, const RoleDetailRecord& detail)
 {
     if (!rows.Get())
-        return;
+        return 0;
+    int32_t shown = 0;
     const RoleRow row = ConfigTables::GetRoleRow(roleId);
     const int32_t listed = row.talentIds.Get() ? row.talentIds->GetLength() : 0;
     for (int32_t i = 0; i < rows->GetLength(); ++i)
@@ -731,18 +744,22 @@ void FillRoleBonusRows(const Ref<Array<BonusRowWidgets>>& rows, uint16_t roleId,
             ClearBonusWidgets(w);
             continue;
         }
+        SetActive(BonusRowPanel(w), true);
+        ++shown;
         SetText(w.nameText, GameText::GetText(static_cast<int32_t>(ConfigTables::GetTalentRow(bonusId).value2)));
         SetText(w.conditionText, RoleStatCtrl::DescribeBonusCondition(bonusId, roleId, active));
         SetActive(w.activeMark, active);
         SetText(w.effectText, RoleStatCtrl::DescribeBonusEffect(bonusId));
     }
+    return shown;
 }
 
 void RoleDetailWindowView::FillBonusList()
 {
     const RoleRecord record = PlayerData::Instance()->GetRole(m_Model.currentRole);
     SetText(bonusTitle, GameText::GetText(static_cast<int32_t>(ConfigTables::GetRoleRow(record.roleId).titleTextId)));
-    FillRoleBonusRows(bonusRows, record.roleId, m_Model.detail);
+    if (FillRoleBonusRows(bonusRows, record.roleId, m_Model.detail) == 0)
+        SetText(bonusTitle, GameText::GetText(kTextNoBonuses));
 }
 
 void RoleDetailWindowView::ColourBonusRow(int32_t row, bool active)

@@ -35,8 +35,9 @@ struct BonusRowWidgets
 };
 
 // The bonus list of a role (windows 15 and 17): row i shows bonus i of the role row, active when
-// bit i + 1 of the detail's mask is set; a row without a bonus has its texts cleared.
-void FillRoleBonusRows(const System::Ref<System::Array<BonusRowWidgets>>& rows, uint16_t roleId,
+// bit i + 1 of the detail's mask is set; a row without a bonus has its texts cleared and its panel
+// (the parent of its name) hidden. Returns the rows shown.
+int32_t FillRoleBonusRows(const System::Ref<System::Array<BonusRowWidgets>>& rows, uint16_t roleId,
                        const RoleDetailRecord& detail);
 
 // The widgets of one action slot (tab 1).

@@ -100,6 +100,12 @@ TEST(ScenarioParse, NamesTheLineAndWhatIsWrong)
         {"purse gold 1\nexpect 3,10 => 4,100 purse:gold:1", "line 2: \"purse:gold:1\" is not purse:NAME"},
         {"purse gold 1\npush 4,100 purse:gold", "line 2: \"purse:gold\" stands only in an expect line's answer"},
         {"purse gold 1\nexpect 3,10 when purse:gold => 3,10", "line 2: \"purse:gold\" stands only in an expect line's answer"},
+        {"purse a 1\nexpect 5,2 => 6,3 spent:a", "line 2: \"spent:a\" is not spent:NAME:PRICE"},
+        {"purse a 1\nexpect 5,2 => 6,3 spent:a:1:2", "line 2: \"spent:a:1:2\" is not spent:NAME:PRICE"},
+        {"push 8,1 echo:4", "line 1: \"echo:4\" stands only in an expect line's answer"},
+        {"expect 8,1 when echo:4 => 8,1", "line 1: \"echo:4\" stands only in an expect line's answer"},
+        {"expect 8,1 => 8,1 echo:1+t", "line 1: \"echo:1+t\" is not echo:PLACE (bytes or s, joined by +)"},
+        {"expect 8,1 => 8,1 echo:", "line 1: \"echo:\" is not echo:PLACE (bytes or s, joined by +)"},
     };
     for (const Case& c : cases)
     {
@@ -307,6 +313,69 @@ expect 3,10 => 4,100 pay:gold:40 u32:0 => 3,10 u8:1
     }
 }
 
+// A daily limit's count: what has been spent of it, one more at each answer until none is left, and
+// from nothing again on a new connection.
+TEST(ScenarioServer, SpentTellsWhatAConnectionHasPaidFromAPurse)
+{
+    Scenario s;
+    std::string error;
+    ASSERT_TRUE(Scenario::Parse("purse attempts 2\nexpect 5,2 => 6,3 u16:0 spent:attempts:1 u8:9\n", s, error)) << error;
+    EXPECT_EQ(s.rules[0].replies[0].payload, ScenarioBytesOf("u16:0 u8:1 u8:9"));
+    TestGameServer server;
+    Tools::ApplyScenario(server, s);
+    ASSERT_TRUE(server.Start(0));
+    for (int connection = 0; connection < 2; ++connection)
+    {
+        SCOPED_TRACE(connection);
+        RawClient c(server.Port());
+        ASSERT_TRUE(c.Connected());
+        for (const uint8_t spent : {1, 2, 2})
+        {
+            const Bytes answer = TestGameServer::Frame(6, 3, Bytes{0, 0, spent, 9});
+            c.Send(TestGameServer::Frame(5, 2, {}));
+            EXPECT_EQ(c.Read(answer.size(), 2000), answer) << int(spent);
+        }
+    }
+}
+
+TEST(ScenarioServer, EchoesCopyTheTextAtTheirPlaceOfTheFrameAnswered)
+{
+    Scenario s;
+    std::string error;
+    // A chat line: channel, receiver's name, kind, text; the answer tells the text back between a
+    // byte and a purse, which is told at its own place whatever the text's length.
+    ASSERT_TRUE(Scenario::Parse(R"(
+purse gold 100
+expect 8,1 => 8,1 u8:2 echo:1+s+1 pay:gold:10
+)",
+                                s, error))
+        << error;
+    EXPECT_EQ(s.rules[0].replies[0].payload, ScenarioBytesOf("u8:2 u16:0 u32:90"));
+    TestGameServer server;
+    Tools::ApplyScenario(server, s);
+    ASSERT_TRUE(server.Start(0));
+    RawClient c(server.Port());
+    ASSERT_TRUE(c.Connected());
+    struct Case
+    {
+        const char* request;
+        const char* answer;
+    };
+    const Case cases[] = {
+        {"u8:1 str:\"\" u8:1 str:hello", "u8:2 str:hello u32:90"},
+        {"u8:4 str:Bob u8:1 str:\"Hold on 😀\"", "u8:2 str:\"Hold on 😀\" u32:80"},
+        // A text whose count runs past the payload, and a payload too short for the place.
+        {"u8:1 str:\"\" u8:1 u16:9 u16:65", "u8:2 u16:0 u32:70"},
+        {"u8:1", "u8:2 u16:0 u32:60"},
+    };
+    for (const Case& step : cases)
+    {
+        const Bytes answer = TestGameServer::Frame(8, 1, ScenarioBytesOf(step.answer));
+        c.Send(TestGameServer::Frame(8, 1, ScenarioBytesOf(step.request)));
+        EXPECT_EQ(c.Read(answer.size(), 2000), answer) << step.request;
+    }
+}
+
 TEST(ScenarioServer, ASilentServerAcceptsAndNeverAnswers)
 {
     Scenario s;
@@ -397,6 +466,23 @@ TEST(ScenarioServer, TheGameSampleShopsPayFromTheAccountsGold)
         c.Send(TestGameServer::Frame(3, 10, ScenarioBytesOf(step.purchase)));
         EXPECT_EQ(ReadUntil(c, 4, 100), ScenarioBytesOf(step.gold)) << step.purchase;
         EXPECT_EQ(ReadUntil(c, 3, 10), Bytes{1}) << step.purchase;
+    }
+}
+
+// A chat line the player sends comes back in the player's own words, not the scenario's.
+TEST(ScenarioServer, TheGameSampleTellsAChatLineBackInItsSendersWords)
+{
+    TestGameServer server;
+    ASSERT_NO_FATAL_FAILURE(StartGameSampleServer(server));
+    RawClient c(server.Port());
+    ASSERT_TRUE(c.Connected());
+    for (const char* text : {"hello", "你好"})
+    {
+        c.Send(TestGameServer::Frame(8, 1, ScenarioBytesOf((std::string("u8:0 str:\"\" u8:1 str:") + text).c_str())));
+        const Bytes reply = ReadUntil(c, 8, 1);
+        const Bytes words = ScenarioBytesOf((std::string("u8:1 str:") + text).c_str());
+        ASSERT_GE(reply.size(), words.size()) << text;
+        EXPECT_EQ(Bytes(reply.end() - static_cast<std::ptrdiff_t>(words.size()), reply.end()), words) << text;
     }
 }
 

@@ -278,6 +278,32 @@ TEST_F(FriendsWindowTest, GiftsAreSentToEveryoneLeftAndCollectedWithinTodaysCoun
             EXPECT_EQ(TakeSent(1), (Frames{Op(12, ByteWriter().U8(12).U8(1).U32(8))}));
         }
     }
+
+    // Collect all is lit only while a gift waits and a collect is left, and is tapped either way.
+    const auto collectAll = [&] {
+        return (*w->Tabs)[1].Page->get_transform()->Find(System::String::New(Win105View::kCollectAllButton))
+            ->get_gameObject()->GetComponent<ZorvoEngine::UI::Button>();
+    };
+    const auto lit = [&] {
+        return collectAll()->get_transform()->Find(System::String::New(Win105View::kLabel))
+                   ->get_gameObject()->GetComponent<ZorvoEngine::UI::Text>()->get_color().g > 0.99f;
+    };
+    const struct
+    {
+        bool gifts;
+        uint8_t limit, used;
+        bool lit;
+    } looks[] = {{true, 5, 3, true}, {true, 5, 5, false}, {false, 5, 0, false}};
+    for (const auto& c : looks)
+    {
+        f->Relations = c.gifts ? std::vector{Relation(3, 7, 0, 16)} : std::vector{Relation(1, 7, 0, 0)};
+        f->DailyCollectLimit = c.limit;
+        f->DailyCollectUsed = c.used;
+        w->RebuildGiftList();
+        w->SelectTab(2);
+        EXPECT_EQ(lit(), c.lit) << c.gifts << int(c.used);
+        EXPECT_TRUE(collectAll()->get_interactable()) << c.gifts << int(c.used);
+    }
 }
 
 TEST_F(FriendsWindowTest, GivingItemsIsBoundedByTheRoomLeftAndTheItemsOwned)

@@ -272,7 +272,8 @@ protected:
         RoleListFilter::Release();
         auto texts = ConfigTables::TextTable::New();
         for (auto [id, text] : std::initializer_list<std::pair<int32_t, const char16_t*>>{
-                 {900, u"Guan"}, {901, u"Valor"}, {902, u"Hidden"}, {903, u"Grace"}, {950, u"Bonds"}, {20733, u"+{0}"}})
+                 {900, u"Guan"}, {901, u"Valor"}, {902, u"Hidden"}, {903, u"Grace"}, {950, u"Bonds"}, {20733, u"+{0}"},
+                 {21497, u"No bonuses"}})
             texts->Add(id, System::String::New(text));
         ConfigTables::SetTextTable(texts);
         Ref<Array<RoleRow>> roles = Array<RoleRow>::New(1);
@@ -479,12 +480,28 @@ TEST_F(RoleEquipBonusTest, BonusRowsShowActiveBonusesMarkedAndClearEmptyEntries)
             EXPECT_EQ(rows[c.row].activeMark->get_activeSelf(), c.active);
         else
             EXPECT_EQ(rows[c.row].conditionText->get_text()->ToUtf8(), "");
+        // A row without a bonus is not shown, its frame empty.
+        EXPECT_EQ(rows[c.row].nameText->get_transform()->get_parent()->get_gameObject()->get_activeSelf(), !c.name.empty());
     }
     view->MarkBonusesSeen();
     const RoleDetailRecord stored = PlayerData::Instance()->GetRoleDetail(3);
     for (int32_t i = 0; i < stored.other->GetLength(); ++i)
         EXPECT_EQ(stored.other->Data()[i], 0) << i;
     EXPECT_EQ(view->Model().detail.other->Data()[0], 1); // the window's own copy is not touched
+}
+
+// A general with no bonus at all: no rows, and the page's title says so.
+TEST_F(RoleEquipBonusTest, BonusPageOfAGeneralWithoutBonusesSaysSo)
+{
+    Ref<Array<RoleRow>> roles = Array<RoleRow>::New(1);
+    (*roles)[0] = NewRecord<RoleRow>();
+    (*roles)[0].id = 20;
+    (*roles)[0].nameTextId = 900;
+    ConfigTables::FillRoleRows(roles);
+    view->ShowWithParams(Array<int32_t>::From({2, 3}));
+    EXPECT_EQ(view->bonusTitle->get_text()->ToUtf8(), "No bonuses");
+    for (const BonusRowWidgets& row : *view->bonusRows)
+        EXPECT_FALSE(row.nameText->get_transform()->get_parent()->get_gameObject()->get_activeSelf());
 }
 } // namespace
 } // namespace Game
