@@ -111,6 +111,33 @@ bool PlayerOnGround(ZorvoEngine::Vector3& at, std::string& what)
     return ground > -1e8f && std::fabs(at.y - ground) <= 0.3f;
 }
 
+// The standing actions' reading of a frame: where the character and the main camera are, and whether
+// the character is on the ground. Still means the character within a hundredth of a unit of where it
+// was, and the camera, which eases to its place, within a twentieth (a pixel or two at most).
+struct Standing
+{
+    ZorvoEngine::Vector3 at{}, eye{};
+    bool grounded = false;
+    std::string what;
+
+    static constexpr float kCharacterStill = 0.01f, kCameraStill = 0.05f;
+    static Standing Now()
+    {
+        Standing s;
+        s.grounded = PlayerOnGround(s.at, s.what);
+        const Ref<ZorvoEngine::Camera> camera = ZorvoEngine::Camera::get_main();
+        if (Alive(camera.Get()))
+            s.eye = camera->get_transform()->get_position();
+        return s;
+    }
+    float Moved(const ZorvoEngine::Vector3& from) const { return (at - from).get_length(); }
+    float Looked(const ZorvoEngine::Vector3& from) const { return (eye - from).get_length(); }
+    bool StillSince(const ZorvoEngine::Vector3& standAt, const ZorvoEngine::Vector3& eyeAt) const
+    {
+        return Moved(standAt) <= kCharacterStill && Looked(eyeAt) <= kCameraStill;
+    }
+};
+
 // Whether an effect of the kind and id plays in view with particles alive: its instance shown where
 // the main camera puts it on the screen and one of its particle systems holding particles. what says
 // how many effects of it play and how many of those are on the screen, for the log.
@@ -440,23 +467,18 @@ Walker::Result Walker::Run(const WalkAction& a)
     case Action::WaitStanding:
     {
         // As check standing, but a move starts the count again instead of failing, until the time-out.
-        ZorvoEngine::Vector3 at;
-        std::string what;
-        const bool grounded = PlayerOnGround(at, what);
-        const Ref<ZorvoEngine::Camera> camera = ZorvoEngine::Camera::get_main();
-        const ZorvoEngine::Vector3 eye = Alive(camera.Get()) ? camera->get_transform()->get_position() : ZorvoEngine::Vector3{0, 0, 0};
-        const bool still = m_Phase == 1 && grounded && (at - m_StandAt).get_length() <= 0.01f && (eye - m_EyeAt).get_length() <= 0.05f;
-        if (!still)
+        const Standing now = Standing::Now();
+        if (m_Phase != 1 || !now.grounded || !now.StillSince(m_StandAt, m_EyeAt))
         {
-            m_StandAt = at;
-            m_EyeAt = eye;
+            m_StandAt = now.at;
+            m_EyeAt = now.eye;
             m_StillSince = Now();
-            m_Phase = grounded ? 1 : 0;
-            m_Why = grounded ? "the character or the camera still moves; " + what : what;
+            m_Phase = now.grounded ? 1 : 0;
+            m_Why = now.grounded ? "the character or the camera still moves; " + now.what : now.what;
         }
         else if (Now() - m_StillSince >= a.seconds)
         {
-            m_Note = ", " + what;
+            m_Note = ", " + now.what;
             return Result::Done;
         }
         return TimedOut(a) ? Result::Failed : Result::Waiting;
@@ -464,30 +486,25 @@ Walker::Result Walker::Run(const WalkAction& a)
     case Action::CheckStanding:
     {
         // The character on the ground at the start, and it and the camera where they were at every
-        // frame until the time is up: the character within a hundredth of a unit, the camera, which
-        // eases to its place, within a twentieth (a pixel or two at most).
-        ZorvoEngine::Vector3 at;
-        std::string what;
-        const bool grounded = PlayerOnGround(at, what);
-        const Ref<ZorvoEngine::Camera> camera = ZorvoEngine::Camera::get_main();
-        const ZorvoEngine::Vector3 eye = Alive(camera.Get()) ? camera->get_transform()->get_position() : ZorvoEngine::Vector3{0, 0, 0};
+        // frame until the time is up.
+        const Standing now = Standing::Now();
         if (m_Phase == 0)
         {
-            if (!grounded)
+            if (!now.grounded)
             {
-                m_Why = what;
+                m_Why = now.what;
                 return Result::Failed;
             }
-            m_StandAt = at;
-            m_EyeAt = eye;
-            m_Note = ", " + what;
+            m_StandAt = now.at;
+            m_EyeAt = now.eye;
+            m_Note = ", " + now.what;
             return EnterPhase(1);
         }
-        const float moved = (at - m_StandAt).get_length(), looked = (eye - m_EyeAt).get_length();
-        if (moved > 0.01f || looked > 0.05f)
+        if (!now.StillSince(m_StandAt, m_EyeAt))
         {
             char text[160];
-            std::snprintf(text, sizeof text, "the character moved by %.3f and the camera by %.3f; %s", moved, looked, what.c_str());
+            std::snprintf(text, sizeof text, "the character moved by %.3f and the camera by %.3f; %s", now.Moved(m_StandAt),
+                          now.Looked(m_EyeAt), now.what.c_str());
             m_Why = text;
             return Result::Failed;
         }
