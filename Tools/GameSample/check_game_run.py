@@ -1638,7 +1638,9 @@ def main():
         # (where it is while the walk has far to go): its blue-green clothes (the grass has less
         # blue than red).
         scout = count_pixels(crop(image, 560, 300, 1024, 600), lambda r, g, b: b > r + 3 and g > b + 10 and g < 170)
-        if scout < 500:
+        # Where the walk stands when the picture is taken depends on the machine's pace: the scout may
+        # be partly beyond the screen's right edge, so a small part of its clothes is enough.
+        if scout < 100:
             failures.append("the autoplay screenshot shows no bandit scout ahead of the character (%d pixels of its clothes)" % scout)
         if plate < 4000 or not 100 <= word <= 1500:
             failures.append("the autoplay screenshot shows no auto-play indicator (%d plate pixels, %d of its word)" % (plate, word))
