@@ -1634,13 +1634,11 @@ def main():
         word = count_pixels(crop(image, 440, 275, 585, 300), lambda r, g, b: r > 180 and g > 140 and b < 120)
         character = count_pixels(crop(image, 495, 350, 575, 450), lambda r, g, b: r > 150 and g > 150 and b > 150)
         grass = count_pixels(crop(image, 860, 250, 1000, 520), lambda r, g, b: g > r + 40 and g > b + 60)
-        # The bandit scout stands ahead of the character, right of it as far as the screen's edge
-        # (where it is while the walk has far to go): its blue-green clothes (the grass has less
-        # blue than red).
+        # The bandit scout stands ahead of the character, right of it (the walk takes the picture
+        # once the character is within 7 of it, wherever it set off from): its blue-green clothes
+        # (the grass has less blue than red).
         scout = count_pixels(crop(image, 560, 300, 1024, 600), lambda r, g, b: b > r + 3 and g > b + 10 and g < 170)
-        # Where the walk stands when the picture is taken depends on the machine's pace: the scout may
-        # be partly beyond the screen's right edge, so a small part of its clothes is enough.
-        if scout < 100:
+        if scout < 1000:
             failures.append("the autoplay screenshot shows no bandit scout ahead of the character (%d pixels of its clothes)" % scout)
         if plate < 4000 or not 100 <= word <= 1500:
             failures.append("the autoplay screenshot shows no auto-play indicator (%d plate pixels, %d of its word)" % (plate, word))
