@@ -351,6 +351,23 @@ private:
         return Promise(window, kPromiseDepth, path);
     }
     static constexpr int32_t kPromiseDepth = 4;
+    // A window the explorer is after: one of the sample's that neither this run nor the runs before
+    // it reached, and that it has not given up on.
+    bool Wanted(int32_t window) const;
+    // The fewest taps from the control to a wanted window along the map (the control's own tap
+    // counted), and the window; 0 when the map knows no way within kRouteTaps.
+    int32_t TapsToWanted(const std::string& control, int32_t& window, int32_t target = 0) const;
+    static constexpr int32_t kRouteTaps = 5;
+    // The tries on the way to a window the explorer spends before it gives the window up for a while (a locked
+    // feature, a button the map has wrong): a tap that did not bring it nearer counts one, a tap
+    // that did a quarter.
+    static constexpr double kRouteTries = 4.0;
+    // How often a tap is one on such a way rather than one chosen by the weights, and how often the
+    // next action follows on once the explorer is on its way (the panel it opened, the window a tap
+    // brought).
+    static constexpr double kRouteChance = 0.6;
+    static constexpr double kFollowOnChance = 0.85;
+    bool PlanRouteTap(Plan& plan, std::vector<Control>& controls);
 
     // Choosing and acting.
     Plan Choose();
@@ -430,6 +447,29 @@ private:
     std::string m_LastTapped;
     double m_LastTappedAt = 0;
     std::map<int32_t, int32_t> m_WindowSince;
+    // The taps spent on the way to each wanted window.
+    std::map<int32_t, double> m_RouteTaps;
+    std::map<int32_t, int32_t> m_WantedAgainAt;
+    static constexpr int32_t kWantedAgainAfter = 40;
+    bool m_OnRoute = false;
+    // The last tap on a way somewhere, and what the screen showed before it: a tap after which the
+    // same windows show the same controls went nowhere (a refused name, a locked feature), and the
+    // control is left off the ways for a while after the second such tap.
+    std::string m_RouteControl;
+    int32_t m_RouteTarget = 0, m_RouteDistance = 0;
+    std::set<int32_t> m_RouteShown;
+    size_t m_RouteSeen = 0;
+    std::map<std::string, int32_t> m_RouteMisses, m_RouteBlockedUntil;
+    static constexpr int32_t kRouteBlockedFor = 15;
+    size_t SeenCount(const std::set<int32_t>& windows) const
+    {
+        size_t n = 0;
+        for (int32_t w : windows)
+            if (auto seen = m_SeenIn.find(w); seen != m_SeenIn.end())
+                n += seen->second.size();
+        return n;
+    }
+    void NoteRouteOutcome(const std::vector<ShownWindow>& shown, const std::vector<Control>& controls);
     std::set<std::string> m_TextsSeen;
     std::map<int32_t, double> m_BoxSince;
     int32_t m_GroundFaults = 0;
@@ -598,6 +638,135 @@ double Explorer::Promise(int32_t window, int32_t depth, std::set<int32_t>& path)
         path.erase(window);
     }
     return std::min(own + 0.5 * further, 24.0);
+}
+
+bool Explorer::Wanted(int32_t window) const
+{
+    if (!sampleWindows.empty() && !sampleWindows.count(window))
+        return false;
+    if (m_Coverage.windows.count(window) || knownWindows.count(window))
+        return false;
+    auto until = m_WantedAgainAt.find(window);
+    return until == m_WantedAgainAt.end() || m_Actions >= until->second;
+}
+
+int32_t Explorer::TapsToWanted(const std::string& control, int32_t& window, int32_t target) const
+{
+    // Breadth first: a control's tap leads to windows (whose controls are a tap further) and shows
+    // more controls of its own window (a tap further too).
+    std::map<std::string, int32_t> taps{{control, 1}};
+    std::vector<std::string> front{control};
+    for (int32_t depth = 1; depth <= kRouteTaps && !front.empty(); ++depth)
+    {
+        std::vector<std::string> next;
+        const auto reach = [&](const std::string& key) {
+            if (taps.emplace(key, depth + 1).second)
+                next.push_back(key);
+        };
+        for (const std::string& key : front)
+        {
+            if (auto led = m_LedTo.find(key); led != m_LedTo.end())
+                for (int32_t w : led->second)
+                {
+                    if (target != 0 ? w == target : Wanted(w))
+                    {
+                        window = w;
+                        return depth;
+                    }
+                    if (auto controls = m_ControlsOf.find(w); controls != m_ControlsOf.end())
+                        for (const std::string& c : controls->second)
+                            reach(c);
+                }
+            if (auto shows = m_Reveals.find(key); shows != m_Reveals.end())
+                for (const std::string& c : shows->second)
+                    reach(c);
+        }
+        front = std::move(next);
+    }
+    return 0;
+}
+
+bool Explorer::PlanRouteTap(Plan& plan, std::vector<Control>& controls)
+{
+    // A person who has seen where a button leads goes there on purpose: the shown control nearest a
+    // window not reached yet, one of the nearest at random.
+    int32_t best = 0;
+    std::vector<std::pair<size_t, int32_t>> nearest;
+    ios::Point p;
+    for (size_t i = 0; i < controls.size(); ++i)
+    {
+        const Control& c = controls[i];
+        if (c.input || IsHud(c.window))
+            continue;
+        if (auto blocked = m_RouteBlockedUntil.find(c.key); blocked != m_RouteBlockedUntil.end() && m_Actions < blocked->second)
+            continue;
+        int32_t window = 0;
+        const int32_t taps = TapsToWanted(c.key, window);
+        if (taps == 0 || (best != 0 && taps > best) || !Reachable(c, p))
+            continue;
+        if (taps < best || best == 0)
+            nearest.clear();
+        best = taps;
+        nearest.push_back({i, window});
+    }
+    if (nearest.empty())
+        return false;
+    const auto [index, window] = nearest[size_t(m_Random.Below(int32_t(nearest.size())))];
+    const Control& c = controls[index];
+    if (!Reachable(c, p))
+        return false;
+    m_OnRoute = true;
+    m_RouteControl = c.key;
+    m_RouteTarget = window;
+    m_RouteDistance = best;
+    m_RouteShown.clear();
+    for (const ShownWindow& w : Shown())
+        m_RouteShown.insert(w.id);
+    m_RouteSeen = SeenCount(m_RouteShown);
+    plan.what = "tap " + c.key + " (on the way to window " + std::to_string(window) + ")";
+    PlanTap(plan, c, p);
+    return true;
+}
+
+void Explorer::NoteRouteOutcome(const std::vector<ShownWindow>& shown, const std::vector<Control>& controls)
+{
+    if (m_RouteControl.empty())
+        return;
+    std::set<int32_t> now;
+    for (const ShownWindow& w : shown)
+        now.insert(w.id);
+    const std::string control = std::exchange(m_RouteControl, std::string());
+    // A step that brought the window nearer counts a little against it, one that did not (the
+    // map's way leads round in a circle, or nowhere) a whole try.
+    int32_t nearest = 0;
+    for (const Control& c : controls)
+    {
+        int32_t window = 0;
+        if (const int32_t taps = TapsToWanted(c.key, window, m_RouteTarget); taps != 0 && (nearest == 0 || taps < nearest))
+            nearest = taps;
+    }
+    if (!m_Coverage.windows.count(m_RouteTarget))
+    {
+        double& tries = m_RouteTaps[m_RouteTarget];
+        tries += nearest != 0 && nearest < m_RouteDistance ? 0.25 : 1.0;
+        // Given up for a while: the way may open from somewhere else (the main window after the
+        // login, a level gained).
+        if (tries >= kRouteTries)
+        {
+            tries = 0;
+            m_WantedAgainAt[m_RouteTarget] = m_Actions + kWantedAgainAfter;
+        }
+    }
+    if (now != m_RouteShown || SeenCount(now) != m_RouteSeen)
+    {
+        m_RouteMisses.erase(control);
+        return;
+    }
+    if (++m_RouteMisses[control] >= 2)
+    {
+        m_RouteMisses.erase(control);
+        m_RouteBlockedUntil[control] = m_Actions + kRouteBlockedFor;
+    }
 }
 
 bool Explorer::AtHome()
@@ -1031,16 +1200,24 @@ Plan Explorer::Choose()
         return plan;
     const std::vector<ShownWindow> shown = Shown();
     std::vector<Control> controls = Controls(shown);
+    NoteRouteOutcome(shown, controls);
     const bool keyboard = ios::FirstResponder() != nullptr;
+    // On its way somewhere, a person taps on rather than wander off.
+    const bool onRoute = std::exchange(m_OnRoute, false);
+    if (onRoute && m_Random.Chance(kFollowOnChance) && PlanRouteTap(plan, controls))
+        return plan;
     if (keyboard && m_Random.Chance(0.35) && PlanTyping(plan, controls, true))
         return plan;
     std::string why;
     const bool scene = GameWalk::PlayerActor(why) != nullptr;
-    bool hasBack = false, hasInput = false, untried = false;
+    bool hasBack = false, hasInput = false, emptyInput = false, untried = false;
     for (const Control& c : controls)
     {
         hasBack = hasBack || c.wayBack != 0;
         hasInput = hasInput || c.input;
+        if (c.input && !IsHud(c.window))
+            if (Ref<ZorvoEngine::UI::InputField> field = c.object->GetComponent<ZorvoEngine::UI::InputField>(); Alive(field.Get()))
+                emptyInput = emptyInput || !Alive(field->get_text().Get()) || field->get_text()->get_Length() == 0;
         untried = untried || (m_Taps.count(c.key) == 0 && !IsHud(c.window));
     }
     enum Kind
@@ -1058,10 +1235,14 @@ Plan Explorer::Choose()
     // screen whose controls were all tried, a person also taps beside them, bursts, presses, drags,
     // types and goes back.
     const double taps = controls.empty() ? 0.0 : untried ? 110.0 : 52.0;
-    const std::vector<double> weights = {taps, hasBack ? 6.0 : 0.0, 8, 4, 8, hasInput ? 8.0 : 0.0, 5, scene ? 6.0 : 0.0};
+    // An empty box (a name not given yet, or refused and cleared) is what a person fills first.
+    const double typing = emptyInput ? 40.0 : hasInput ? 8.0 : 0.0;
+    const std::vector<double> weights = {taps, hasBack ? 6.0 : 0.0, 8, 4, 8, typing, 5, scene ? 6.0 : 0.0};
     switch (m_Random.Weighted(weights))
     {
     case Tap:
+        if (m_Random.Chance(kRouteChance) && PlanRouteTap(plan, controls))
+            return plan;
         if (PlanControlTap(plan, controls))
             return plan;
         break;

@@ -23,6 +23,7 @@ tapped and the failures with their seeds. Exit code 0 when no run failed and, wi
 runs together reached at least that share of the sample's windows.
 """
 import concurrent.futures
+import glob
 import os
 import re
 import shutil
@@ -39,6 +40,8 @@ from walk_harness import GameServer, answer, prepare, scaled, REQUEST  # noqa: E
 
 CONTENT = os.path.join(HERE, "Content")
 WALK = os.path.join(HERE, "Walk", "game-sample.walk")
+# Every walk of the sample: where their taps lead is the explorer's first map.
+WALKS = sorted(glob.glob(os.path.join(HERE, "Walk", "*.walk")))
 # Windows the explorer leaves alone: the developer window.
 NOT_EXPLORED = {999}
 # What the functions that send a request do when they spend or claim: buying, claiming, drawing,
@@ -61,25 +64,17 @@ def parse_seeds(text):
     return seeds
 
 
-def walk_opened_only(walk):
-    """The windows the sample's walk reaches only by `open` (its stand-in for a control the sample's
-    content does not have yet, docs/game-sample-walk.md): no control of the sample opens them for a
-    person, so they count in the share only once a run reached them."""
-    opened, tapped, just_opened = set(), set(), None
+def walk_opened(walk):
+    """The windows the sample's walk opens by `open` (its stand-in for a control the sample's content
+    does not have yet, docs/game-sample-walk.md): unless a control of a window a person can reach
+    opens them too, they have no way in, and count in the share only once a run reached them."""
+    opened = set()
     with open(walk, encoding="utf-8") as f:
         for line in f:
             words = line.split("#", 1)[0].split()
-            if not words:
-                continue
-            if words[0] == "open" and len(words) > 1:
+            if len(words) > 1 and words[0] == "open" and words[1].isdigit():
                 opened.add(int(words[1]))
-                just_opened = int(words[1])
-                continue
-            if words[0] in ("wait", "check") and len(words) > 2 and words[1] == "window" and int(words[2]) != just_opened:
-                tapped.add(int(words[2]))
-            if words[0] not in ("wait", "check"):
-                just_opened = None
-    return opened - tapped
+    return opened
 
 
 def walk_leads(walk):
@@ -110,6 +105,40 @@ def walk_leads(walk):
     return leads, {(a, b) for a, b in reveals if b in led}
 
 
+# A control named as a way back (the walks' Back, Close and Cancel buttons).
+WAY_BACK = re.compile(r"Back|Close|Cancel")
+# A button's call that names the window it opens (OnWindow14Entry, OpenWindow78, OnOpenWin78).
+OPENING_CALL = re.compile(r"^(?:On)?(?:Open)?Win(?:dow)?(\d+)(?:Entry[A-Z]?)?$|^OnOpenWin(?:dow)?(\d+)$")
+
+
+def content_leads(content):
+    """Where the sample's buttons lead by their calls' own names: (window, control), the control
+    named as the explorer names it (WINDOW/NAME, the window whose prefab holds it)."""
+    found = set()
+
+    def walk(node, window):
+        if isinstance(node, dict):
+            name = node.get("name")
+            if isinstance(name, str) and re.fullmatch(r"Wn\d{3}", name):
+                window = int(name[2:])
+            calls = node.get("calls")
+            for call in calls if isinstance(calls, list) else []:
+                match = OPENING_CALL.match(call.get("method", "")) if isinstance(call, dict) else None
+                if match and window is not None and isinstance(name, str):
+                    found.add((int(next(g for g in match.groups() if g)), "%d/%s" % (window, name)))
+            for v in node.values():
+                walk(v, window)
+        elif isinstance(node, list):
+            for v in node:
+                walk(v, window)
+
+    for d, _, names in os.walk(content):
+        for f in sorted(names):
+            if f.endswith(".json"):
+                walk(sample_reach.read_json(os.path.join(d, f)), None)
+    return found
+
+
 def write_sample_file(path, scenario):
     """The sample's file for -exploreSample: its windows, those no control opens, and the requests
     that spend or claim, read from the content, the sample's walk and the code (sample_reach.py).
@@ -119,7 +148,24 @@ def write_sample_file(path, scenario):
     live = sample_reach.live_functions(sources, methods, sample_reach.scenario_replies(scenario), classes)
     requests, _ = sample_reach.requests(sources, live)
     windows = sorted(set(sample_reach.sample_windows(CONTENT)) - NOT_EXPLORED)
-    no_way_in = sorted(walk_opened_only(WALK) & set(windows))
+    # The walks' taps and the buttons' calls: the first steps of the explorer's map of the sample.
+    leads, reveals = content_leads(CONTENT), set()
+    for walk in WALKS:
+        walk_leads_of, walk_reveals = walk_leads(walk)
+        leads |= walk_leads_of
+        reveals |= walk_reveals
+    leads = {(w, control) for w, control in leads if w not in NOT_EXPLORED and int(control.split("/")[0]) not in NOT_EXPLORED}
+    # A window the walk opens by hand has no way in for a person, unless a button of a window that
+    # has one opens it (two windows that only open each other have none; a way back to the window the
+    # walk came from is no way in).
+    no_way_in = walk_opened(WALK) & set(windows)
+    ways_in = {(w, control) for w, control in leads if not WAY_BACK.search(control.split("/")[-1])}
+    while True:
+        opened = {w for w, control in ways_in if w in no_way_in and int(control.split("/")[0]) not in no_way_in}
+        if not opened:
+            break
+        no_way_in -= opened
+    no_way_in = sorted(no_way_in)
     with open(path, "w") as f:
         f.write("# The game sample's windows, those no control of the sample opens, and the requests that spend\n"
                 "# or claim, for the explorer.\n")
@@ -127,11 +173,7 @@ def write_sample_file(path, scenario):
             f.write("window %d\n" % w)
         for w in no_way_in:
             f.write("no-way-in %d\n" % w)
-        # Where the walk's taps lead: the first steps of the explorer's map of the sample.
-        leads, reveals = walk_leads(WALK)
         for w, control in sorted(leads):
-            if w in NOT_EXPLORED or int(control.split("/")[0]) in NOT_EXPLORED:
-                continue
             f.write("leads %d %s\n" % (w, control))
         for control, shown in sorted(reveals):
             f.write("reveals %s %s\n" % (control, shown))
