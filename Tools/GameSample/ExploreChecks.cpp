@@ -336,4 +336,40 @@ std::vector<std::string> Coverage::Report(const std::set<int32_t>& sampleWindows
         lines.push_back("  " + control + " x" + std::to_string(count));
     return lines;
 }
+int32_t RouteMap::TapsTo(const std::string& control, const std::function<bool(int32_t)>& wanted, int32_t maxTaps,
+                         int32_t& window) const
+{
+    // Breadth first: a control's tap leads to windows (whose controls are a tap further) and shows
+    // more controls of its own window (a tap further too).
+    std::set<std::string> reached{control};
+    std::vector<std::string> front{control};
+    for (int32_t taps = 1; taps <= maxTaps && !front.empty(); ++taps)
+    {
+        std::vector<std::string> next;
+        const auto reach = [&](const std::string& key) {
+            if (reached.insert(key).second)
+                next.push_back(key);
+        };
+        for (const std::string& key : front)
+        {
+            if (auto led = ledTo.find(key); led != ledTo.end())
+                for (int32_t w : led->second)
+                {
+                    if (wanted(w))
+                    {
+                        window = w;
+                        return taps;
+                    }
+                    if (auto controls = controlsOf.find(w); controls != controlsOf.end())
+                        for (const std::string& c : controls->second)
+                            reach(c);
+                }
+            if (auto shows = reveals.find(key); shows != reveals.end())
+                for (const std::string& c : shows->second)
+                    reach(c);
+        }
+        front = std::move(next);
+    }
+    return 0;
+}
 } // namespace GameExplore

@@ -194,6 +194,21 @@ private:
     double m_Since = -1;
 };
 
+// The explorer's map of the game: where a control's tap leads (windows), which controls a tap
+// shows in its own window (a fold's button, a tab) and the controls known of each window; a control
+// is "WINDOW/NAME".
+struct RouteMap
+{
+    std::map<std::string, std::set<int32_t>> ledTo;
+    std::map<std::string, std::set<std::string>> reveals;
+    std::map<int32_t, std::set<std::string>> controlsOf;
+
+    // The fewest taps from the control (its own counted) to a window that `wanted` accepts, with that
+    // window; 0 when the map knows no way within maxTaps.
+    int32_t TapsTo(const std::string& control, const std::function<bool(int32_t)>& wanted, int32_t maxTaps,
+                   int32_t& window) const;
+};
+
 // The windows and controls a run reached, for its report.
 struct Coverage
 {

@@ -438,11 +438,13 @@ private:
     std::map<Pair, uint32_t> m_SpendReplies;
     // What tapping each control led to, for the weights: taps and the new windows they opened.
     std::map<std::string, int32_t> m_Taps;
-    std::map<std::string, std::set<int32_t>> m_LedTo;
+    // The map: where controls lead, what they show, and every control known of a window (seen in
+    // it, or leading somewhere from it).
+    RouteMap m_Map;
+    std::map<std::string, std::set<int32_t>>& m_LedTo = m_Map.ledTo;
+    std::map<std::string, std::set<std::string>>& m_Reveals = m_Map.reveals;
+    std::map<int32_t, std::set<std::string>>& m_ControlsOf = m_Map.controlsOf;
     std::map<int32_t, std::set<std::string>> m_SeenIn;
-    std::map<std::string, std::set<std::string>> m_Reveals;
-    // Every control known of a window: seen in it, or leading somewhere from it.
-    std::map<int32_t, std::set<std::string>> m_ControlsOf;
     std::set<int32_t> m_LastShown;
     std::string m_LastTapped;
     double m_LastTappedAt = 0;
@@ -652,38 +654,7 @@ bool Explorer::Wanted(int32_t window) const
 
 int32_t Explorer::TapsToWanted(const std::string& control, int32_t& window, int32_t target) const
 {
-    // Breadth first: a control's tap leads to windows (whose controls are a tap further) and shows
-    // more controls of its own window (a tap further too).
-    std::map<std::string, int32_t> taps{{control, 1}};
-    std::vector<std::string> front{control};
-    for (int32_t depth = 1; depth <= kRouteTaps && !front.empty(); ++depth)
-    {
-        std::vector<std::string> next;
-        const auto reach = [&](const std::string& key) {
-            if (taps.emplace(key, depth + 1).second)
-                next.push_back(key);
-        };
-        for (const std::string& key : front)
-        {
-            if (auto led = m_LedTo.find(key); led != m_LedTo.end())
-                for (int32_t w : led->second)
-                {
-                    if (target != 0 ? w == target : Wanted(w))
-                    {
-                        window = w;
-                        return depth;
-                    }
-                    if (auto controls = m_ControlsOf.find(w); controls != m_ControlsOf.end())
-                        for (const std::string& c : controls->second)
-                            reach(c);
-                }
-            if (auto shows = m_Reveals.find(key); shows != m_Reveals.end())
-                for (const std::string& c : shows->second)
-                    reach(c);
-        }
-        front = std::move(next);
-    }
-    return 0;
+    return m_Map.TapsTo(control, [&](int32_t w) { return target != 0 ? w == target : Wanted(w); }, kRouteTaps, window);
 }
 
 bool Explorer::PlanRouteTap(Plan& plan, std::vector<Control>& controls)

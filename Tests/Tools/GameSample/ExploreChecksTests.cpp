@@ -364,3 +364,48 @@ TEST(ExploreChecks, TheReportNamesTheWindowsReachedTheShareAndTheControls)
                                         "  15/TabActions x1", "  2/ShopButton x3"}));
 }
 } // namespace
+
+namespace
+{
+TEST(ExploreChecks, TheMapFindsTheFewestTapsToAWindowNotReachedYet)
+{
+    // The main window (2): its fold's button shows Profile, which opens 14; Mail opens 104, whose
+    // Compose opens 35; the settings (53) go back to 2; 60 lies six taps on, beyond the search.
+    RouteMap map;
+    map.ledTo = {{"2/EntryProfile", {14}}, {"2/EntryMail", {104}}, {"104/Compose", {35}}, {"2/EntrySettings", {53}},
+                 {"53/Back", {2}},         {"35/Next", {36}},      {"36/Next", {37}},     {"37/Next", {38}},
+                 {"38/Next", {60}}};
+    map.reveals = {{"2/SubPanelButton", {"2/EntryProfile"}}};
+    map.controlsOf = {{2, {"2/SubPanelButton", "2/EntryMail", "2/EntrySettings"}}, {104, {"104/Compose"}},
+                      {53, {"53/Back"}}, {35, {"35/Next"}}, {36, {"36/Next"}}, {37, {"37/Next"}}, {38, {"38/Next"}}};
+    struct Case
+    {
+        const char* control;
+        std::set<int32_t> wanted;
+        int32_t taps, window;
+    };
+    const Case cases[] = {
+        {"2/EntryProfile", {14}, 1, 14},
+        // Through the fold: its own tap, then the one it shows.
+        {"2/SubPanelButton", {14}, 2, 14},
+        // Through a window's controls; the nearer of two wanted windows.
+        {"2/EntryMail", {35, 14}, 2, 35},
+        // Round through the settings and back to the main window's fold.
+        {"2/EntrySettings", {14}, 4, 14},
+        // A circle of windows that never reaches a wanted one ends.
+        {"53/Back", {99}, 0, 0},
+        // Six taps on: beyond the five searched.
+        {"2/EntryMail", {60}, 0, 0},
+        {"104/Compose", {60}, 5, 60},
+        // A control the map knows nothing of.
+        {"2/EntryRun", {14}, 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        int32_t window = 0;
+        const int32_t taps = map.TapsTo(c.control, [&](int32_t w) { return c.wanted.count(w) != 0; }, 5, window);
+        EXPECT_EQ(taps, c.taps) << c.control;
+        EXPECT_EQ(window, c.window) << c.control;
+    }
+}
+} // namespace
