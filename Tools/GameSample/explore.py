@@ -99,7 +99,9 @@ def walk_leads(walk):
                 if words[2].isdigit() and not tapped.startswith(words[2] + "/") and tapped != words[2]:
                     leads.add((int(words[2]), tapped))
                 continue
-            if words[0] not in ("wait", "check"):
+            # What does not act on the game (a picture, a new step) or holds a control down while the
+            # walk checks it keeps the tap before it.
+            if words[0] not in ("wait", "check", "press", "release", "shot", "step"):
                 tapped = None
     led = {control for _, control in leads}
     return leads, {(a, b) for a, b in reveals if b in led}
