@@ -372,4 +372,22 @@ int32_t RouteMap::TapsTo(const std::string& control, const std::function<bool(in
     }
     return 0;
 }
+int32_t WayBackRank(const std::string& name, const std::string& label)
+{
+    static const std::regex back(R"((^|[a-z0-9_])(Back|Close|Cancel|Return|Exit|Shut)(Button|Btn)?[0-9]*$)");
+    static const std::regex ok(R"((^|[a-z0-9_])(Ok|OK|Confirm|Sure|Yes)(Button|Btn)?[0-9]*$)");
+    // An arrow steps a value along (the group's rank, its joining mode), whatever its name says.
+    if (label == "<" || label == ">")
+        return 0;
+    if (name == "X" || name == "x" || std::regex_search(name, back) || label == "Back" || label == "Close" || label == "X" ||
+        label == "\xC3\x97" || label == "Cancel")
+        return 1;
+    if (std::regex_search(name, ok) || label == "OK" || label == "Ok" || label == "Confirm")
+        return 2;
+    // A battle is left by its own retreat or skipped to its end.
+    static const std::regex leave(R"((^|[a-z0-9_])(Retreat|Skip)(Button|Btn)?[0-9]*$)");
+    if (std::regex_search(name, leave) || label == "Retreat" || label == "Skip")
+        return 3;
+    return 0;
+}
 } // namespace GameExplore

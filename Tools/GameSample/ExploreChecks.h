@@ -194,6 +194,11 @@ private:
     double m_Since = -1;
 };
 
+// How a control is a window's way back, by its name and the words on it: 1 Back, Close, Cancel, X and
+// their kin, 2 OK, Confirm and theirs, 3 a battle's Retreat or Skip; 0 none (an arrow stepping a value
+// is none, whatever its name).
+int32_t WayBackRank(const std::string& name, const std::string& label);
+
 // The explorer's map of the game: where a control's tap leads (windows), which controls a tap
 // shows in its own window (a fold's button, a tab) and the controls known of each window; a control
 // is "WINDOW/NAME".

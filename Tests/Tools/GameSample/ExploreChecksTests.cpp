@@ -409,3 +409,25 @@ TEST(ExploreChecks, TheMapFindsTheFewestTapsToAWindowNotReachedYet)
     }
 }
 } // namespace
+
+namespace
+{
+TEST(ExploreChecks, AWayBackIsKnownByItsNameOrWordsAndAnArrowIsNone)
+{
+    struct Case
+    {
+        const char* name;
+        const char* label;
+        int32_t rank;
+    };
+    const Case cases[] = {
+        {"BackButton", "Back", 1},  {"ProfileBack", "", 1},  {"CloseButton", "X", 1}, {"Button", "Cancel", 1},
+        {"X", "", 1},               {"OkButton", "", 2},     {"Button", "OK", 2},     {"RetreatButton", "Retreat", 3},
+        // The group window's steppers: named so, but arrows beside a value.
+        {"RankBack", "<", 0},       {"JoinLevelBack", "<", 0}, {"RankNext", ">", 0},
+        {"Feedback", "", 0},        {"BackgroundPanel", "", 0}, {"Button", "Buy", 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(WayBackRank(c.name, c.label), c.rank) << c.name << " \"" << c.label << "\"";
+}
+} // namespace
