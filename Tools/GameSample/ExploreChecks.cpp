@@ -337,7 +337,7 @@ std::vector<std::string> Coverage::Report(const std::set<int32_t>& sampleWindows
     return lines;
 }
 int32_t RouteMap::TapsTo(const std::string& control, const std::function<bool(int32_t)>& wanted, int32_t maxTaps,
-                         int32_t& window) const
+                         int32_t& window, const std::set<int32_t>& shown) const
 {
     // Breadth first: a control's tap leads to windows (whose controls are a tap further) and shows
     // more controls of its own window (a tap further too).
@@ -360,6 +360,8 @@ int32_t RouteMap::TapsTo(const std::string& control, const std::function<bool(in
                         window = w;
                         return taps;
                     }
+                    if (shown.count(w))
+                        continue;
                     if (auto controls = controlsOf.find(w); controls != controlsOf.end())
                         for (const std::string& c : controls->second)
                             reach(c);

@@ -209,9 +209,10 @@ struct RouteMap
     std::map<int32_t, std::set<std::string>> controlsOf;
 
     // The fewest taps from the control (its own counted) to a window that `wanted` accepts, with that
-    // window; 0 when the map knows no way within maxTaps.
+    // window; 0 when the map knows no way within maxTaps. A way back into one of the windows `shown`
+    // (those on the screen) is no way on.
     int32_t TapsTo(const std::string& control, const std::function<bool(int32_t)>& wanted, int32_t maxTaps,
-                   int32_t& window) const;
+                   int32_t& window, const std::set<int32_t>& shown = {}) const;
 };
 
 // The windows and controls a run reached, for its report.

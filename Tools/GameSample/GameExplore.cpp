@@ -340,7 +340,7 @@ private:
     bool Wanted(int32_t window) const;
     // The fewest taps from the control to a wanted window along the map (the control's own tap
     // counted), and the window; 0 when the map knows no way within kRouteTaps.
-    int32_t TapsToWanted(const std::string& control, int32_t& window, int32_t target = 0) const;
+    int32_t TapsToWanted(const std::string& control, int32_t& window, const std::set<int32_t>& shown, int32_t target = 0) const;
     static constexpr int32_t kRouteTaps = 5;
     // The tries on the way to a window the explorer spends before it gives the window up for a while (a locked
     // feature, a button the map has wrong): a tap that did not bring it nearer counts one, a tap
@@ -444,16 +444,22 @@ private:
     std::string m_RouteControl;
     int32_t m_RouteTarget = 0, m_RouteDistance = 0;
     std::set<int32_t> m_RouteShown;
-    size_t m_RouteSeen = 0;
+    std::set<std::string> m_RouteControls;
     std::map<std::string, int32_t> m_RouteMisses, m_RouteBlockedUntil;
     static constexpr int32_t kRouteBlockedFor = 15;
-    size_t SeenCount(const std::set<int32_t>& windows) const
+    static std::set<int32_t> WindowsOf(const std::vector<ShownWindow>& shown)
     {
-        size_t n = 0;
-        for (int32_t w : windows)
-            if (auto seen = m_SeenIn.find(w); seen != m_SeenIn.end())
-                n += seen->second.size();
-        return n;
+        std::set<int32_t> ids;
+        for (const ShownWindow& w : shown)
+            ids.insert(w.id);
+        return ids;
+    }
+    static std::set<std::string> KeysOf(const std::vector<Control>& controls)
+    {
+        std::set<std::string> keys;
+        for (const Control& c : controls)
+            keys.insert(c.key);
+        return keys;
     }
     void NoteRouteOutcome(const std::vector<ShownWindow>& shown, const std::vector<Control>& controls);
     std::set<std::string> m_TextsSeen;
@@ -636,9 +642,9 @@ bool Explorer::Wanted(int32_t window) const
     return until == m_WantedAgainAt.end() || m_Actions >= until->second;
 }
 
-int32_t Explorer::TapsToWanted(const std::string& control, int32_t& window, int32_t target) const
+int32_t Explorer::TapsToWanted(const std::string& control, int32_t& window, const std::set<int32_t>& shown, int32_t target) const
 {
-    return m_Map.TapsTo(control, [&](int32_t w) { return target != 0 ? w == target : Wanted(w); }, kRouteTaps, window);
+    return m_Map.TapsTo(control, [&](int32_t w) { return target != 0 ? w == target : Wanted(w); }, kRouteTaps, window, shown);
 }
 
 bool Explorer::PlanRouteTap(Plan& plan, std::vector<Control>& controls)
@@ -648,6 +654,7 @@ bool Explorer::PlanRouteTap(Plan& plan, std::vector<Control>& controls)
     int32_t best = 0;
     std::vector<std::pair<size_t, int32_t>> nearest;
     ios::Point p;
+    const std::set<int32_t> here = WindowsOf(Shown());
     for (size_t i = 0; i < controls.size(); ++i)
     {
         const Control& c = controls[i];
@@ -656,7 +663,7 @@ bool Explorer::PlanRouteTap(Plan& plan, std::vector<Control>& controls)
         if (auto blocked = m_RouteBlockedUntil.find(c.key); blocked != m_RouteBlockedUntil.end() && m_Actions < blocked->second)
             continue;
         int32_t window = 0;
-        const int32_t taps = TapsToWanted(c.key, window);
+        const int32_t taps = TapsToWanted(c.key, window, here);
         if (taps == 0 || (best != 0 && taps > best) || !Reachable(c, p))
             continue;
         if (taps < best || best == 0)
@@ -674,10 +681,8 @@ bool Explorer::PlanRouteTap(Plan& plan, std::vector<Control>& controls)
     m_RouteControl = c.key;
     m_RouteTarget = window;
     m_RouteDistance = best;
-    m_RouteShown.clear();
-    for (const ShownWindow& w : Shown())
-        m_RouteShown.insert(w.id);
-    m_RouteSeen = SeenCount(m_RouteShown);
+    m_RouteShown = here;
+    m_RouteControls = KeysOf(controls);
     plan.what = "tap " + c.key + " (on the way to window " + std::to_string(window) + ")";
     PlanTap(plan, c, p);
     return true;
@@ -687,9 +692,7 @@ void Explorer::NoteRouteOutcome(const std::vector<ShownWindow>& shown, const std
 {
     if (m_RouteControl.empty())
         return;
-    std::set<int32_t> now;
-    for (const ShownWindow& w : shown)
-        now.insert(w.id);
+    const std::set<int32_t> now = WindowsOf(shown);
     const std::string control = std::exchange(m_RouteControl, std::string());
     // A step that brought the window nearer counts a little against it, one that did not (the
     // map's way leads round in a circle, or nowhere) a whole try.
@@ -697,7 +700,7 @@ void Explorer::NoteRouteOutcome(const std::vector<ShownWindow>& shown, const std
     for (const Control& c : controls)
     {
         int32_t window = 0;
-        if (const int32_t taps = TapsToWanted(c.key, window, m_RouteTarget); taps != 0 && (nearest == 0 || taps < nearest))
+        if (const int32_t taps = TapsToWanted(c.key, window, now, m_RouteTarget); taps != 0 && (nearest == 0 || taps < nearest))
             nearest = taps;
     }
     if (!m_Coverage.windows.count(m_RouteTarget))
@@ -712,7 +715,8 @@ void Explorer::NoteRouteOutcome(const std::vector<ShownWindow>& shown, const std
             m_WantedAgainAt[m_RouteTarget] = m_Actions + kWantedAgainAfter;
         }
     }
-    if (now != m_RouteShown || SeenCount(now) != m_RouteSeen)
+    // The same windows with the same controls: the tap changed nothing a person would see as a step.
+    if (now != m_RouteShown || KeysOf(controls) != m_RouteControls)
     {
         m_RouteMisses.erase(control);
         return;

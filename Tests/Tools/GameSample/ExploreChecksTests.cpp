@@ -407,6 +407,12 @@ TEST(ExploreChecks, TheMapFindsTheFewestTapsToAWindowNotReachedYet)
         EXPECT_EQ(taps, c.taps) << c.control;
         EXPECT_EQ(window, c.window) << c.control;
     }
+    // On the main window, the way round through the settings and back into it is no way on; the
+    // fold's is.
+    int32_t window = 0;
+    const auto wanted = [](int32_t w) { return w == 14; };
+    EXPECT_EQ(map.TapsTo("2/EntrySettings", wanted, 5, window, {2}), 0);
+    EXPECT_EQ(map.TapsTo("2/SubPanelButton", wanted, 5, window, {2}), 2);
 }
 } // namespace
 
