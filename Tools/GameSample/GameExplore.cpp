@@ -703,10 +703,11 @@ void Explorer::NoteRouteOutcome(const std::vector<ShownWindow>& shown, const std
         if (const int32_t taps = TapsToWanted(c.key, window, now, m_RouteTarget); taps != 0 && (nearest == 0 || taps < nearest))
             nearest = taps;
     }
+    const bool nearer = nearest != 0 && nearest < m_RouteDistance;
     if (!m_Coverage.windows.count(m_RouteTarget))
     {
         double& tries = m_RouteTaps[m_RouteTarget];
-        tries += nearest != 0 && nearest < m_RouteDistance ? 0.25 : 1.0;
+        tries += nearer ? 0.25 : 1.0;
         // Given up for a while: the way may open from somewhere else (the main window after the
         // login, a level gained).
         if (tries >= kRouteTries)
@@ -719,6 +720,11 @@ void Explorer::NoteRouteOutcome(const std::vector<ShownWindow>& shown, const std
     if (now != m_RouteShown || KeysOf(controls) != m_RouteControls)
     {
         m_RouteMisses.erase(control);
+        // It led somewhere, but not nearer: the map has its way wrong here (a window's close that
+        // leads back to the login, not the main window, before the player is in), for every window
+        // it would lead to.
+        if (!nearer && m_Coverage.windows.count(m_RouteTarget) == 0)
+            m_RouteBlockedUntil[control] = m_Actions + kRouteBlockedFor;
         return;
     }
     if (++m_RouteMisses[control] >= 2)
