@@ -263,13 +263,13 @@ public:
     // what a window showed to the runs before this one: the map the explorer finds its way by.
     void Leads(const std::string& control, int32_t window)
     {
-        m_LedTo[control].insert(window);
-        m_ControlsOf[std::atoi(control.c_str())].insert(control);
+        m_Map.ledTo[control].insert(window);
+        m_Map.controlsOf[std::atoi(control.c_str())].insert(control);
     }
     // Whether the window had not shown the control before.
     bool Showed(int32_t window, const std::string& control)
     {
-        m_ControlsOf[window].insert(control);
+        m_Map.controlsOf[window].insert(control);
         return m_SeenIn[window].insert(control).second;
     }
     // A control whose tap shows more controls of its window (a fold's button, a tab): it leads
@@ -277,7 +277,7 @@ public:
     void Reveals(const std::string& control, const std::string& shown)
     {
         if (control != shown)
-            m_Reveals[control].insert(shown);
+            m_Map.reveals[control].insert(shown);
     }
 
     static Explorer& Instance()
@@ -342,16 +342,16 @@ private:
     // counted), and the window; 0 when the map knows no way within kRouteTaps.
     int32_t TapsToWanted(const std::string& control, int32_t& window, const std::set<int32_t>& shown, int32_t target = 0) const;
     static constexpr int32_t kRouteTaps = 5;
-    // The tries on the way to a window the explorer spends before it gives the window up for a while (a locked
-    // feature, a button the map has wrong): a tap that did not bring it nearer counts one, a tap
-    // that did a quarter.
+    // The tries on the way to a window the explorer spends before it gives the window up for a
+    // while (a locked feature, a button the map has wrong): a tap that did not bring it nearer
+    // counts one, a tap that did a quarter.
     static constexpr double kRouteTries = 4.0;
     // How often a tap is one on such a way rather than one chosen by the weights, and how often the
     // next action follows on once the explorer is on its way (the panel it opened, the window a tap
     // brought).
     static constexpr double kRouteChance = 0.6;
     static constexpr double kFollowOnChance = 0.85;
-    bool PlanRouteTap(Plan& plan, std::vector<Control>& controls);
+    bool PlanRouteTap(Plan& plan, const std::vector<ShownWindow>& shown, const std::vector<Control>& controls);
 
     // Choosing and acting.
     Plan Choose();
@@ -425,9 +425,6 @@ private:
     // The map: where controls lead, what they show, and every control known of a window (seen in
     // it, or leading somewhere from it).
     RouteMap m_Map;
-    std::map<std::string, std::set<int32_t>>& m_LedTo = m_Map.ledTo;
-    std::map<std::string, std::set<std::string>>& m_Reveals = m_Map.reveals;
-    std::map<int32_t, std::set<std::string>>& m_ControlsOf = m_Map.controlsOf;
     std::map<int32_t, std::set<std::string>> m_SeenIn;
     std::set<int32_t> m_LastShown;
     std::string m_LastTapped;
@@ -438,9 +435,9 @@ private:
     std::map<int32_t, int32_t> m_WantedAgainAt;
     static constexpr int32_t kWantedAgainAfter = 40;
     bool m_OnRoute = false;
-    // The last tap on a way somewhere, and what the screen showed before it: a tap after which the
-    // same windows show the same controls went nowhere (a refused name, a locked feature), and the
-    // control is left off the ways for a while after the second such tap.
+    // The last tap on a way somewhere, and what the screen showed before it: its control is left
+    // off the ways for a while once it led elsewhere but not nearer, or after the second tap after
+    // which the same windows showed the same controls (a refused name, a locked feature).
     std::string m_RouteControl;
     int32_t m_RouteTarget = 0, m_RouteDistance = 0;
     std::set<int32_t> m_RouteShown;
@@ -619,11 +616,11 @@ double Explorer::Promise(int32_t window, int32_t depth, std::set<int32_t>& path)
         own = 2.0;
     // And the best of where its controls lead, a step further.
     double further = 0;
-    auto controls = m_ControlsOf.find(window);
-    if (depth > 0 && controls != m_ControlsOf.end() && path.insert(window).second)
+    auto controls = m_Map.controlsOf.find(window);
+    if (depth > 0 && controls != m_Map.controlsOf.end() && path.insert(window).second)
     {
         for (const std::string& key : controls->second)
-            if (auto led = m_LedTo.find(key); led != m_LedTo.end())
+            if (auto led = m_Map.ledTo.find(key); led != m_Map.ledTo.end())
                 for (int32_t next : led->second)
                     if (!path.count(next))
                         further = std::max(further, Promise(next, depth - 1, path));
@@ -647,36 +644,40 @@ int32_t Explorer::TapsToWanted(const std::string& control, int32_t& window, cons
     return m_Map.TapsTo(control, [&](int32_t w) { return target != 0 ? w == target : Wanted(w); }, kRouteTaps, window, shown);
 }
 
-bool Explorer::PlanRouteTap(Plan& plan, std::vector<Control>& controls)
+bool Explorer::PlanRouteTap(Plan& plan, const std::vector<ShownWindow>& shown, const std::vector<Control>& controls)
 {
     // A person who has seen where a button leads goes there on purpose: the shown control nearest a
     // window not reached yet, one of the nearest at random.
-    int32_t best = 0;
-    std::vector<std::pair<size_t, int32_t>> nearest;
-    ios::Point p;
-    const std::set<int32_t> here = WindowsOf(Shown());
-    for (size_t i = 0; i < controls.size(); ++i)
+    struct Step
     {
-        const Control& c = controls[i];
+        const Control* control;
+        int32_t window;
+        ios::Point point;
+    };
+    int32_t best = 0;
+    std::vector<Step> nearest;
+    const std::set<int32_t> here = WindowsOf(shown);
+    for (const Control& c : controls)
+    {
         if (c.input || IsHud(c.window))
             continue;
         if (auto blocked = m_RouteBlockedUntil.find(c.key); blocked != m_RouteBlockedUntil.end() && m_Actions < blocked->second)
             continue;
         int32_t window = 0;
+        ios::Point p;
         const int32_t taps = TapsToWanted(c.key, window, here);
         if (taps == 0 || (best != 0 && taps > best) || !Reachable(c, p))
             continue;
         if (taps < best || best == 0)
             nearest.clear();
         best = taps;
-        nearest.push_back({i, window});
+        nearest.push_back({&c, window, p});
     }
     if (nearest.empty())
         return false;
-    const auto [index, window] = nearest[size_t(m_Random.Below(int32_t(nearest.size())))];
-    const Control& c = controls[index];
-    if (!Reachable(c, p))
-        return false;
+    const Step& step = nearest[size_t(m_Random.Below(int32_t(nearest.size())))];
+    const Control& c = *step.control;
+    const int32_t window = step.window;
     m_OnRoute = true;
     m_RouteControl = c.key;
     m_RouteTarget = window;
@@ -684,7 +685,7 @@ bool Explorer::PlanRouteTap(Plan& plan, std::vector<Control>& controls)
     m_RouteShown = here;
     m_RouteControls = KeysOf(controls);
     plan.what = "tap " + c.key + " (on the way to window " + std::to_string(window) + ")";
-    PlanTap(plan, c, p);
+    PlanTap(plan, c, step.point);
     return true;
 }
 
@@ -848,14 +849,14 @@ bool Explorer::PlanControlTap(Plan& plan, std::vector<Control>& controls)
         double w = taps == 0 ? (knownControls.count(c.key) ? 4.0 : 12.0) : 1.0 / (1.0 + taps);
         // Towards the windows that still have controls to try, or lead to some.
         double promise = 0;
-        if (auto led = m_LedTo.find(c.key); led != m_LedTo.end())
+        if (auto led = m_Map.ledTo.find(c.key); led != m_Map.ledTo.end())
             for (int32_t window : led->second)
                 if (window != c.window)
                     promise = std::max(promise, Promise(window));
         // Or shows controls that lead there (a step less).
-        if (auto shows = m_Reveals.find(c.key); shows != m_Reveals.end())
+        if (auto shows = m_Map.reveals.find(c.key); shows != m_Map.reveals.end())
             for (const std::string& shown : shows->second)
-                if (auto led = m_LedTo.find(shown); led != m_LedTo.end())
+                if (auto led = m_Map.ledTo.find(shown); led != m_Map.ledTo.end())
                     for (int32_t window : led->second)
                         if (window != c.window)
                             promise = std::max(promise, 0.7 * Promise(window));
@@ -1169,7 +1170,7 @@ Plan Explorer::Choose()
     const bool keyboard = ios::FirstResponder() != nullptr;
     // On its way somewhere, a person taps on rather than wander off.
     const bool onRoute = std::exchange(m_OnRoute, false);
-    if (onRoute && m_Random.Chance(kFollowOnChance) && PlanRouteTap(plan, controls))
+    if (onRoute && m_Random.Chance(kFollowOnChance) && PlanRouteTap(plan, shown, controls))
         return plan;
     if (keyboard && m_Random.Chance(0.35) && PlanTyping(plan, controls, true))
         return plan;
@@ -1206,7 +1207,7 @@ Plan Explorer::Choose()
     switch (m_Random.Weighted(weights))
     {
     case Tap:
-        if (m_Random.Chance(kRouteChance) && PlanRouteTap(plan, controls))
+        if (m_Random.Chance(kRouteChance) && PlanRouteTap(plan, shown, controls))
             return plan;
         if (PlanControlTap(plan, controls))
             return plan;
@@ -1447,13 +1448,13 @@ void Explorer::WriteCoverage()
     for (const auto& [control, count] : m_Coverage.controls)
         out << "control " << control << " " << count << "\n";
     // The map found on the way, for the runs after this one.
-    for (const auto& [control, windows] : m_LedTo)
+    for (const auto& [control, windows] : m_Map.ledTo)
         for (int32_t w : windows)
             out << "led " << w << " " << control << "\n";
     for (const auto& [w, controls] : m_SeenIn)
         for (const std::string& control : controls)
             out << "seen " << w << " " << control << "\n";
-    for (const auto& [control, shown] : m_Reveals)
+    for (const auto& [control, shown] : m_Map.reveals)
         for (const std::string& other : shown)
             if (control.find(' ') == std::string::npos && other.find(' ') == std::string::npos)
                 out << "reveals " << control << " " << other << "\n";

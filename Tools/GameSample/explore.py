@@ -117,27 +117,14 @@ def content_leads(content):
     """Where the sample's buttons lead by their calls' own names: (window, control), the control
     named as the explorer names it (WINDOW/NAME, the window whose prefab holds it)."""
     found = set()
-
-    def walk(node, window):
-        if isinstance(node, dict):
-            name = node.get("name")
-            if isinstance(name, str) and re.fullmatch(r"Wn\d{3}", name):
-                window = int(name[2:])
-            calls = node.get("calls")
-            for call in calls if isinstance(calls, list) else []:
-                match = OPENING_CALL.match(call.get("method", "")) if isinstance(call, dict) else None
-                if match and window is not None and isinstance(name, str):
-                    found.add((int(next(g for g in match.groups() if g)), "%d/%s" % (window, name)))
-            for v in node.values():
-                walk(v, window)
-        elif isinstance(node, list):
-            for v in node:
-                walk(v, window)
-
-    for d, _, names in os.walk(content):
-        for f in sorted(names):
-            if f.endswith(".json"):
-                walk(sample_reach.read_json(os.path.join(d, f)), None)
+    for _, node, window in sample_reach.content_objects(content):
+        name, calls = node.get("name"), node.get("calls")
+        if window is None or not isinstance(name, str) or not isinstance(calls, list):
+            continue
+        for call in calls:
+            match = OPENING_CALL.match(call.get("method", "")) if isinstance(call, dict) else None
+            if match:
+                found.add((int(next(g for g in match.groups() if g)), "%d/%s" % (window, name)))
     return found
 
 

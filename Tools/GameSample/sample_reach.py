@@ -639,48 +639,47 @@ def read_json(path):
     return json.loads(strip_comments(text))
 
 
-def sample_windows(content):
-    """{window id: (file, component classes)} of the window prefabs of the sample's content."""
-    found = {}
+WINDOW_PREFAB = re.compile(r"Wn\d{3}")
 
-    def walk(node, path):
+
+def content_objects(content):
+    """Every object of the sample's content files: (file, the object, the id of the window prefab that
+    holds it or None), the window prefab itself included."""
+    def walk(node, path, window):
         if isinstance(node, dict):
             name = node.get("name")
-            if isinstance(name, str) and re.fullmatch(r"Wn\d{3}", name) and ("asset" in node or "list" in node):
-                classes = [next(iter(c)) for c in node.get("components", []) if isinstance(c, dict) and c]
-                found[int(name[2:])] = (path, classes)
+            if isinstance(name, str) and WINDOW_PREFAB.fullmatch(name) and ("asset" in node or "list" in node):
+                window = int(name[2:])
+            yield path, node, window
             for v in node.values():
-                walk(v, path)
+                yield from walk(v, path, window)
         elif isinstance(node, list):
             for v in node:
-                walk(v, path)
+                yield from walk(v, path, window)
 
     for d, _, names in os.walk(content):
         for f in sorted(names):
             if f.endswith(".json"):
-                walk(read_json(os.path.join(d, f)), os.path.relpath(os.path.join(d, f), content))
+                yield from walk(read_json(os.path.join(d, f)), os.path.relpath(os.path.join(d, f), content), None)
+
+
+def sample_windows(content):
+    """{window id: (file, component classes)} of the window prefabs of the sample's content."""
+    found = {}
+    for path, node, window in content_objects(content):
+        if window is not None and node.get("name") == "Wn%03d" % window:
+            classes = [next(iter(c)) for c in node.get("components", []) if isinstance(c, dict) and c]
+            found[window] = (path, classes)
     return found
 
 
 def sample_texts(content):
     """The ids of the sample's text rows."""
     ids = set()
-
-    def walk(node):
-        if isinstance(node, dict):
-            rows = node.get("TextRow")
-            if isinstance(rows, list):
-                ids.update(r["id"] for r in rows if isinstance(r, dict) and "id" in r)
-            for v in node.values():
-                walk(v)
-        elif isinstance(node, list):
-            for v in node:
-                walk(v)
-
-    for d, _, names in os.walk(content):
-        for f in names:
-            if f.endswith(".json"):
-                walk(read_json(os.path.join(d, f)))
+    for _, node, _ in content_objects(content):
+        rows = node.get("TextRow")
+        if isinstance(rows, list):
+            ids.update(r["id"] for r in rows if isinstance(r, dict) and "id" in r)
     return ids
 
 
