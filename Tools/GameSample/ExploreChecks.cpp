@@ -271,9 +271,9 @@ std::string GroundFault(Game::IGroundRays& rays, float x, float y, float z)
     float ground = 0;
     if (rays.CastDown(ZorvoEngine::Vector3{x, y + 1000.0f, z}, 1 << Game::GameUtil::kGroundLayer, ground))
     {
-        char text[160];
-        std::snprintf(text, sizeof text, "the player's character at %s is off the ground, which lies at %.1f there", where, ground);
-        return text;
+        char lies[64];
+        std::snprintf(lies, sizeof lies, "%.1f", ground);
+        return std::string("the player's character at ") + where + " is off the ground, which lies at " + lies + " there";
     }
     // What lies under it instead, on any layer, says where it went.
     std::string under;

@@ -422,8 +422,12 @@ TEST_F(ListTest, RowsSpreadOrCollapsedByAnAnimationAreNamedAfterTheDataRowTheySh
     ASSERT_EQ(Shown()[1], 0);
     const auto namesMatch = [this](const char* after) {
         for (int32_t s = 0; s < list->PoolCount(); ++s)
+        {
             if (Ref<GameObject> item = list->PoolItem(s)->get_gameObject(); item->get_activeSelf())
+            {
                 EXPECT_EQ(item->get_name()->ToUtf8(), std::to_string(item->GetComponent<ListRow>()->shown)) << after << ", slot " << s;
+            }
+        }
     };
     namesMatch("at rest");
     list->AnimateInsert(list->PoolItem(2)->get_gameObject(), 2, nullptr);
