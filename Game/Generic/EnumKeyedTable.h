@@ -43,7 +43,7 @@ public:
         b.Method<&EnumKeyedTable::SetCurrent>("SetCurrent");
         b.Method<&EnumKeyedTable::Get>("Get");
     }
-    System::Object* InterfaceObject() { return this; }
+    System::Object* InterfaceObject() override { return this; }
 
     // current = the first value of the key's value list (IndexOutOfRangeException when it has
     // none), then Fill.

@@ -32,7 +32,7 @@ public:
         b.Method<&PendingAction::Fire>("Fire");
         b.Method<&PendingAction::Reset>("Reset");
     }
-    System::Object* InterfaceObject() { return this; }
+    System::Object* InterfaceObject() override { return this; }
 
     void Ctor(const System::Ref<Callback>& cb, const T& v)
     {

@@ -176,7 +176,7 @@ public:
         return k;
     }
     static void DescribeClass(ClassBuilder& b) { b.Method<&Action::Invoke>("Invoke"); }
-    Object* InterfaceObject() { return this; }
+    Object* InterfaceObject() override { return this; }
 
     template<class C>
     static Ref<Action> New(const Ref<C>& target, void (C::*method)(A...))
@@ -210,7 +210,7 @@ public:
         return k;
     }
     static void DescribeClass(ClassBuilder& b) { b.Method<&Func::Invoke>("Invoke"); }
-    Object* InterfaceObject() { return this; }
+    Object* InterfaceObject() override { return this; }
 
     template<class C>
     static Ref<Func> New(const Ref<C>& target, R (C::*method)(A...))

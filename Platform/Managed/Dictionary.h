@@ -107,7 +107,7 @@ public:
         b.Method<&Dictionary::Remove>("Remove");
         b.Method<&Dictionary::Clear>("Clear");
     }
-    Object* InterfaceObject() { return this; }
+    Object* InterfaceObject() override { return this; }
 
     static Ref<Dictionary> New() { return System::New<Dictionary>(); }
 
@@ -429,7 +429,7 @@ public:
         b.Method<&HashSet::get_Count>("get_Count");
         b.Method<&HashSet::Clear>("Clear");
     }
-    Object* InterfaceObject() { return this; }
+    Object* InterfaceObject() override { return this; }
     static Ref<HashSet> New() { return System::New<HashSet>(); }
 
     void Ctor() { _map = Map::New(); }

@@ -39,7 +39,7 @@ public:
         b.Method<&List::IndexOf>("IndexOf");
         b.Method<&List::RemoveAt>("RemoveAt");
     }
-    Object* InterfaceObject() { return this; }
+    Object* InterfaceObject() override { return this; }
 
     static Ref<List> New() { return System::New<List>(); }
     static Ref<List> New(int32_t capacity)

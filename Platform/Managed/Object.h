@@ -79,7 +79,9 @@ public:
     // see it yet: a plain store, where AddRef's locked add would wait for the object's fresh bytes.
     void TakeFirstReference() const noexcept { m_RefCount.store(1, std::memory_order_relaxed); }
 
-    Object* InterfaceObject() { return this; }
+    // Virtual so that the class macro's definition of it overrides in every class, whether or not
+    // the class implements an interface (whose InterfaceObject it then overrides as well).
+    virtual Object* InterfaceObject() { return this; }
 
     // Header. Public so that the runtime and the bridge read it without friends.
     ClassInfo* m_Class;
@@ -326,7 +328,7 @@ public:                                                                         
     using Super = ParentName;                                                                    \
     static ::System::ClassInfo* StaticClass();                                                   \
     static void DescribeClass(::System::ClassBuilder& b);                                        \
-    ::System::Object* InterfaceObject() { return this; }                                         \
+    ::System::Object* InterfaceObject() override { return this; }                                \
                                                                                                  \
 public:
 

@@ -31,7 +31,7 @@ public:
         b.Method<&Queue::get_Count>("get_Count");
         b.Method<&Queue::Clear>("Clear");
     }
-    Object* InterfaceObject() { return this; }
+    Object* InterfaceObject() override { return this; }
     static Ref<Queue> New() { return System::New<Queue>(); }
 
     int32_t get_Count() const noexcept { return _size; }
@@ -130,7 +130,7 @@ public:
         b.Method<&Stack::get_Count>("get_Count");
         b.Method<&Stack::Clear>("Clear");
     }
-    Object* InterfaceObject() { return this; }
+    Object* InterfaceObject() override { return this; }
     static Ref<Stack> New() { return System::New<Stack>(); }
 
     int32_t get_Count() const noexcept { return _size; }

@@ -93,8 +93,8 @@ class Camera : public Behaviour
     DECLARE_SERIALIZED_OBJECT_CLASS(Camera, Behaviour, ClassID_Camera)
     ~Camera() override;
 
-    void ResetToDefaults();
-    void CheckConsistency();
+    void ResetToDefaults() override;
+    void CheckConsistency() override;
     void PostLoad(int mode) override;
     void CleanupBeforeDestroy() override;
     void AddToManager() override;

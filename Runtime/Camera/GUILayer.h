@@ -51,7 +51,7 @@ public:
 class GUITexture : public GUIElement
 {
     DECLARE_SERIALIZED_OBJECT_CLASS(GUITexture, GUIElement, ClassID_GUITexture)
-    void ResetToDefaults();
+    void ResetToDefaults() override;
     void RenderGUIElement(const Rectf& cameraRect) override;
     Rectf GetScreenRect(const Rectf& cameraRect) override;
 

@@ -40,7 +40,7 @@ class GraphicsSettings : public GlobalGameManager
 {
     DECLARE_SERIALIZED_OBJECT_CLASS(GraphicsSettings, GlobalGameManager, ClassID_GraphicsSettings)
     // Only the three modes go back to 1.
-    void ResetToDefaults();
+    void ResetToDefaults() override;
 
     BuiltinShaderSettings& GetDeferred() { return m_Deferred; }
     BuiltinShaderSettings& GetDeferredReflections() { return m_DeferredReflections; }

@@ -34,7 +34,7 @@ struct LightmapData
 class LightmapSettings : public LevelGameManager
 {
     DECLARE_SERIALIZED_OBJECT_CLASS(LightmapSettings, LevelGameManager, ClassID_LightmapSettings)
-    void ResetToDefaults();
+    void ResetToDefaults() override;
     void PostLoad(int mode) override;
 
     EnlightenSceneMapping& GetEnlightenSceneMapping() { return m_EnlightenSceneMapping; }

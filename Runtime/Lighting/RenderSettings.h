@@ -38,7 +38,7 @@ class RenderSettings : public LevelGameManager
 {
     DECLARE_SERIALIZED_OBJECT_CLASS(RenderSettings, LevelGameManager, ClassID_RenderSettings)
 
-    void ResetToDefaults();
+    void ResetToDefaults() override;
     void PostLoad(int mode) override;
     void CheckConsistency() override;
     // Upgrades data of an older version (tolerant reads only); the colour stored as "m_AmbientLight" by

@@ -102,7 +102,7 @@ public:
     void SetAbortLoading(bool abort) { m_AbortLoading = abort; }
     // The object when it is in the registry or already created for integration; otherwise it is
     // created from its file without being read (loaded later with the pending objects).
-    Object* PreallocateObject(int instanceID);
+    Object* PreallocateObject(int instanceID) override;
     Object* FindProducedObject(int instanceID);
     // While set, references translated during a read also preallocate the objects they name.
     void SetAllowPreallocation(bool allow) { m_Preallocate = allow; }

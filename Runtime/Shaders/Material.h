@@ -62,7 +62,7 @@ class Material : public NamedObject
     static Material* CreateFromShader(Shader* shader, int hideFlags);
     static Material* CreateFromMaterial(Material* source, int hideFlags);
     void CopyStateFrom(const Material& source);
-    void ResetToDefaults();
+    void ResetToDefaults() override;
     void PostLoad(int mode) override;
     void AddMissingShaderProperties();
 

@@ -75,9 +75,12 @@ class Event : public System::Object
 
     int32_t GetTypeForControl(int32_t controlID);
     void Use();
+    // The managed Equals and GetHashCode, so that collections and callers through System.Object
+    // compare events by what they describe.
+    bool Equals(const System::Ref<System::Object>& other) override { return Equals(other.Get()); }
     bool Equals(System::Object* other);
-    int32_t GetHashCode();
-    System::Ref<System::String> ToString();
+    int32_t GetHashCode() override;
+    System::Ref<System::String> ToString() override;
 
     static System::Ref<Event> get_current();
     static void set_current(const System::Ref<Event>& value);
@@ -103,8 +106,9 @@ class TrackedNativeObject : public System::Object
     ZORVO_DECLARE_FIELDS(ZORVO_IMGUI_EVENT_FIELDS)
 
     static bool Equal(const TrackedNativeObject* a, const TrackedNativeObject* b);
+    bool Equals(const System::Ref<System::Object>& other) override { return Equals(other.Get()); }
     bool Equals(System::Object* other);
-    int32_t GetHashCode() const { return int32_t(uint32_t(reinterpret_cast<uintptr_t>(m_Ptr))); }
+    int32_t GetHashCode() override { return int32_t(uint32_t(reinterpret_cast<uintptr_t>(m_Ptr))); }
 };
 
 // Ends a GUI pass early without an error being logged.

@@ -82,7 +82,7 @@ public:
         b.AddField("m_Delegate", offsetof(TypedListenerCall, m_Delegate), System::TypeRefOf<System::Ref<ActionType>>(),
                    System::kFieldPrivate);
     }
-    System::Object* InterfaceObject() { return this; }
+    System::Object* InterfaceObject() override { return this; }
 
     System::Ref<ActionType> m_Delegate;
 
@@ -138,7 +138,7 @@ public:
         b.template Method<static_cast<void (TypedZorvoEvent::*)()>(&TypedZorvoEvent::Ctor)>(".ctor",
                                                                                         System::kMethodSpecialName);
     }
-    System::Object* InterfaceObject() { return this; }
+    System::Object* InterfaceObject() override { return this; }
 
     System::Ref<ArgArray> m_InvokeArray;
 

@@ -1,5 +1,6 @@
 // The GUI callbacks of script behaviours driven by queued events: clicks, Tab, exceptions and the
 // queue's leftovers.
+#include "Platform/Managed/Dictionary.h"
 #include "Platform/Managed/Exception.h"
 #include "Runtime/Core/UserAuthorization/UserAuthorization.h"
 #include "Runtime/IMGUI/EventQueue.h"
@@ -697,6 +698,15 @@ TEST_F(IMGUIDispatchTest, EventQueueAndEquality)
     System::Ref<ZorvoEngine::Event> b = System::New<ZorvoEngine::Event>(a.Get());
     EXPECT_TRUE(a->Equals(b.Get()));
     EXPECT_EQ(a->GetHashCode(), b->GetHashCode());
+    {
+        // The same through System.Object's virtuals, as a collection compares its keys.
+        System::Object* base = a.Get();
+        EXPECT_TRUE(base->Equals(System::Ref<System::Object>(b)));
+        EXPECT_EQ(base->GetHashCode(), b->GetHashCode());
+        System::Ref<System::HashSet<System::Ref<ZorvoEngine::Event>>> set = System::HashSet<System::Ref<ZorvoEngine::Event>>::New();
+        EXPECT_TRUE(set->Add(a));
+        EXPECT_FALSE(set->Add(b)) << "an equal event is the same key";
+    }
     b->set_capsLock(true);
     EXPECT_TRUE(a->Equals(b.Get())) << "caps lock takes no part";
     b->set_shift(true);
@@ -864,6 +874,9 @@ TEST(TrackedNativeObjectScript, IdentityByPointer)
     b->m_Ptr = &target;
     EXPECT_TRUE(a->Equals(b.Get()));
     EXPECT_EQ(a->GetHashCode(), b->GetHashCode());
+    System::Object* base = a.Get();
+    EXPECT_TRUE(base->Equals(System::Ref<System::Object>(b))) << "through System.Object's virtuals too";
+    EXPECT_EQ(base->GetHashCode(), b->GetHashCode());
     b->m_Ptr = &other;
     EXPECT_FALSE(TrackedNativeObject::Equal(a.Get(), b.Get()));
     EXPECT_FALSE(a->Equals(nullptr));

@@ -167,6 +167,9 @@ public:
     // The rate of [material grade][main grade]; grades beyond 2 read as 2.
     static uint8_t SuccessRate(uint16_t materialGrade, uint16_t mainGrade);
 
+    // The window's own Show(bool) beside the private Show() that fills it.
+    using UIWindow::Show;
+
     // ---- Win31View ----
     void OnTimedSlotAnswer(uint16_t itemSlot) override;
     void OnFusionResult(uint8_t resultType) override;

@@ -21,6 +21,7 @@ public:
     void OnInit() override;
     // One parameter: the picture's place; any other count goes on to the next picture.
     void OnShowWithParams(const WindowArgs& args) override;
+    using UIWindow::Show;
     void Show(int32_t place);
     void OnToggleChanged(bool on);
     void OnCloseClicked();

@@ -51,6 +51,7 @@ public:
     // The close button: back to Win86Ctrl once the role was shown.
     void OnClose();
     void Setup(uint16_t id, uint8_t revealKind, int32_t index);
+    using UIWindow::Show;
     void Show(const System::Ref<ZorvoEngine::GameObject>& spawned);
     void Reset();
 

@@ -37,6 +37,7 @@ public:
     System::Ref<System::String> GetWindowName() override;
     void OnShow(bool shown) override;
     void OnShowWithParams(const WindowArgs& args) override;
+    using UIWindow::Show;
     void Show(int32_t kind, int32_t skillId, int32_t level);
     void Close();
     // The popup's button: closes it and opens the role skill window.

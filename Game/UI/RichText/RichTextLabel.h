@@ -103,7 +103,7 @@ public:
     static constexpr int32_t kBusyText = 230629;
 
     void Ctor();
-    void Awake();
+    void Awake() override;
     // The model's text: the display text.
     System::Ref<System::String> get_text() const override;
     void set_text(const System::Ref<System::String>& value) override;
