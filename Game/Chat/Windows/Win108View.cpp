@@ -173,7 +173,7 @@ void Win108View::SetVisible(bool show)
     card->CardShown = false;
     CardWindows()->Close(kWindowId, true);
     if (card->ReturnWindow == kCardChatWindow)
-        CardWindows()->Open(kCardChatWindow, System::Array<int32_t>::New({2}));
+        CardWindows()->Open(kCardChatWindow, System::Array<int32_t>::From({2}));
     card->ReturnWindow = 0;
 }
 
@@ -499,7 +499,7 @@ void Win108View::OnPrivateChat()
     chat->RefreshConversations();
     chat->AddPrivateMessage(msg);
     card->ChatOpenedFromCard = true;
-    CardWindows()->Open(kCardChatWindow, System::Array<int32_t>::New({2}));
+    CardWindows()->Open(kCardChatWindow, System::Array<int32_t>::From({2}));
 }
 
 void Win108View::OnVisit()

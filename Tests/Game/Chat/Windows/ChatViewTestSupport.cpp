@@ -17,6 +17,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <map>
 #include <thread>
 
 namespace ChatViewTest
@@ -28,6 +29,8 @@ using System::String;
 namespace
 {
 GameUiTest::MadeSprites gSprites{4, true};
+// The arguments each stand-in was last shown with, by its name.
+std::map<std::string, std::vector<int32_t>> gStandInArgs;
 } // namespace
 
 // A window that only shows and hides, named "Wn" and its id.
@@ -36,6 +39,11 @@ class StandInWindow final : public UIWindow
     ZORVO_CLASS(StandInWindow, UIWindow)
 public:
     Ref<String> GetWindowName() override { return CachedGameObject()->get_name(); }
+    void OnShowWithParams(const WindowArgs& args) override
+    {
+        std::vector<int32_t>& kept = gStandInArgs[CachedGameObject()->get_name()->ToUtf8()];
+        kept.assign(args->Data(), args->Data() + args->GetLength());
+    }
 };
 ZORVO_DEFINE_CLASS_IN(StandInWindow, "Assembly-CSharp.dll", "", "ChatViewTestStandInWindow") {}
 
@@ -52,6 +60,7 @@ void PrintTo(const Frame& frame, std::ostream* out)
 
 void ChatViewFixture::SetUp()
 {
+    gStandInArgs.clear();
     UITest::StartEngine();
     NetManager::ResetForTests();
     EventHub::Release();
@@ -174,6 +183,14 @@ void ChatViewFixture::AddStandIn(int32_t id)
     std::snprintf(name, sizeof name, "Wn%03d", id);
     Ref<StandInWindow> window = UITest::MakeUIObject(name, canvas, ZorvoEngine::Rect::Make(0, 0, 10, 10))->AddComponent<StandInWindow>();
     Register(window);
+}
+
+std::vector<int32_t> ChatViewFixture::StandInArgs(int32_t id)
+{
+    char name[16];
+    std::snprintf(name, sizeof name, "Wn%03d", id);
+    const auto it = gStandInArgs.find(name);
+    return it != gStandInArgs.end() ? it->second : std::vector<int32_t>{};
 }
 
 void ChatViewFixture::Register(const Ref<UIWindow>& window)

@@ -93,6 +93,8 @@ protected:
     // A window standing in for one the chat features open and close, registered and hidden.
     void AddStandIn(int32_t id);
     bool Shown(int32_t id) { return manager->IsWindowShown(id); }
+    // The arguments the stand-in was last shown with (empty when it never was).
+    static std::vector<int32_t> StandInArgs(int32_t id);
     // The name of the sprite an image shows (empty for none).
     static std::string SpriteName(const System::Ref<System::Object>& sprite);
     // Sets up and registers a window built by a fixture.

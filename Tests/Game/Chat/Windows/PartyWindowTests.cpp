@@ -125,7 +125,7 @@ TEST_F(PartyWindowTest, TheShowHookFillsTheRowsAndACandidateReplyShowsTheList)
     EXPECT_EQ((*w->MemberCells)[2]->MemberId, 0);
 
     party->OnCandidates(2, {Candidate(10005, "Cao", 0, 1), Candidate(10006, "Liu", 1)});
-    manager->Open(35, System::Array<int32_t>::New({1}));
+    manager->Open(35, System::Array<int32_t>::From({1}));
     EXPECT_FALSE(On(w->PartyPanel));
     EXPECT_TRUE(On(w->ListPanel));
     EXPECT_EQ(Said(w->ListHint), "T21463");

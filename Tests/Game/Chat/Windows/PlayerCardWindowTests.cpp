@@ -122,6 +122,7 @@ TEST_F(PlayerCardTest, ModesShowOrHideTheCardTradingPlacesWithTheMainWindow)
     EXPECT_FALSE(Shown(103));
     Open({0});
     EXPECT_TRUE(Shown(103)) << "a card from the chat reopens the chat";
+    EXPECT_EQ(StandInArgs(103), std::vector<int32_t>{2}) << "the chat opens expanded";
     EXPECT_EQ(Mod1Sub5Ctrl::Instance()->ReturnWindow, 0);
 }
 
@@ -287,6 +288,7 @@ TEST_F(PlayerCardTest, APrivateChatFromTheCardOpensTheChatOnTheConversation)
     EXPECT_TRUE(Mod1Sub5Ctrl::Instance()->ChatOpenedFromCard);
     EXPECT_FALSE(Shown(105)) << "a card from the chat closes the friends window";
     EXPECT_TRUE(Shown(103));
+    EXPECT_EQ(StandInArgs(103), std::vector<int32_t>{2}) << "the chat opens expanded";
     ASSERT_FALSE(chat->Conversations.empty());
     ASSERT_FALSE(chat->Conversations[0].empty());
     EXPECT_EQ(chat->Conversations[0].front()->ToId, kShownId);
