@@ -14,6 +14,8 @@ std::unique_ptr<KeyboardDelegate> gOwned;
 bool gHideInputRequest = false;
 bool gHideInputChanged = false;
 bool gShowDeferred = false;
+// Not reset with the instance, so that an engine object of an earlier instance never matches.
+int gKeyboardRequest = 0;
 const char* const kKeyboardSource = "Classes/UI/Keyboard";
 
 void SetFrame(ios::View& view, const ios::Rect& frame)
@@ -150,6 +152,7 @@ void KeyboardDelegate::setKeyboardParams(const KeyboardParams& params)
         editView = &fieldToolbar;
     }
     keyboardType = params.keyboardType;
+    ++gKeyboardRequest;
     shouldHideInput(gHideInputRequest);
     _done = false;
     _canceled = false;
@@ -425,21 +428,34 @@ bool WasKeyboardAdvanced()
     return KeyboardDelegate::Exists() && KeyboardDelegate::Instance().advanced();
 }
 
+int CurrentKeyboardRequest()
+{
+    return gKeyboardRequest;
+}
+
 KeyboardOnScreen::KeyboardOnScreen(const std::string& text, int keyboardType, bool autocorrection, bool multiline,
                                    bool secure, bool alert, const std::string& placeholder)
-    : m_KeyboardType(keyboardType), m_Placeholder(placeholder), m_Autocorrection(autocorrection),
+    : m_KeyboardType(keyboardType), m_Text(text), m_Placeholder(placeholder), m_Autocorrection(autocorrection),
       m_Multiline(multiline), m_Secure(secure), m_Alert(alert)
 {
-    OpenKeyboard(keyboardType, autocorrection, multiline, secure, alert, text.c_str(), m_Placeholder.c_str());
+    OpenKeyboard(m_KeyboardType, m_Autocorrection, m_Multiline, m_Secure, m_Alert, m_Text.c_str(), m_Placeholder.c_str());
+    m_Request = CurrentKeyboardRequest();
     gShowDeferred = true;
 }
 
 void KeyboardOnScreen::setActive(bool active)
 {
-    if (active)
-        ShowKeyboard();
-    else
+    if (!active)
+    {
         HideKeyboard();
+        return;
+    }
+    if (m_Request != CurrentKeyboardRequest())
+    {
+        OpenKeyboard(m_KeyboardType, m_Autocorrection, m_Multiline, m_Secure, m_Alert, m_Text.c_str(), m_Placeholder.c_str());
+        m_Request = CurrentKeyboardRequest();
+    }
+    ShowKeyboard();
 }
 
 void DeliverDeferredKeyboardShow()

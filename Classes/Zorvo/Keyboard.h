@@ -102,8 +102,12 @@ bool GetKeyboardSelection(int& anchor, int& focus);
 void SetKeyboardSelection(int anchor, int focus);
 // The editing ended by Tab, for the next field.
 bool WasKeyboardAdvanced();
+// The number of the shell's latest keyboard request; each open takes the next.
+int CurrentKeyboardRequest();
 
-// The engine's keyboard object.
+// The engine's keyboard object. Activating it while the shell holds a later request (another
+// object's keyboard) opens its own again, with its own settings (a secure field's keyboard stays
+// secure, a multi-line one multi-line) and the text it was opened with.
 class KeyboardOnScreen
 {
 public:
@@ -122,8 +126,10 @@ public:
 
 private:
     int m_KeyboardType;
+    std::string m_Text;
     std::string m_Placeholder;
     bool m_Autocorrection, m_Multiline, m_Secure, m_Alert;
+    int m_Request = 0;
 };
 
 // At the start of a repaint: shows the keyboard that script code opened since the last one.

@@ -177,6 +177,36 @@ TEST_F(KeyboardTest, TheEngineObjectShowsAtTheNextRepaintAndRotationKeepsTheEdit
     EXPECT_TRUE(keyboard.isDone());
 }
 
+// An engine object activated after another opened the shell's keyboard brings back its own:
+// a secure field's keyboard does not come back plain, nor a multi-line one as a one-line field.
+TEST_F(KeyboardTest, AnEngineObjectActivatedAfterAnotherReopensItsOwnKeyboard)
+{
+    KeyboardOnScreen secure("pw", 2, true, false, true, false, "password");
+    KeyboardOnScreen notes("a\nb", 0, true, true, false, false, "");
+    KeyboardOnScreen plain("name", 3, true, false, false, false, "who");
+    EXPECT_FALSE(K().textField.secureTextEntry);
+
+    secure.setActive(true);
+    EXPECT_EQ(ios::FirstResponder(), &K().textField);
+    EXPECT_TRUE(K().textField.secureTextEntry);
+    EXPECT_EQ(K().textField.keyboardType, 2);
+    EXPECT_EQ(K().textField.placeholder, "password");
+    EXPECT_EQ(GetKeyboardText(), "pw");
+
+    notes.setActive(true);
+    EXPECT_EQ(ios::FirstResponder(), &K().textView);
+    EXPECT_FALSE(K().textView.secureTextEntry);
+    EXPECT_EQ(GetKeyboardText(), "a\nb");
+
+    // Activating the keyboard that is open keeps what was typed into it.
+    K().textView.text = "typed";
+    notes.setActive(false);
+    EXPECT_TRUE(notes.isDone());
+    notes.setActive(true);
+    EXPECT_EQ(ios::FirstResponder(), &K().textView);
+    EXPECT_EQ(GetKeyboardText(), "typed");
+}
+
 TEST_F(KeyboardTest, OneInstanceOnly)
 {
     KeyboardDelegate::Instance();
