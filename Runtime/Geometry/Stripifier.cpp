@@ -124,7 +124,7 @@ RadixSorter& RadixSorter::Sort(const uint32_t* values, uint32_t count, bool isSi
 // ChunkedIntArray
 
 ChunkedIntArray::ChunkedIntArray(MemLabelIdentifier label)
-    : m_Label(label), m_ChunkCount(0), m_Size(0), m_Collapsed(label)
+    : m_ChunkCount(0), m_Size(0), m_Collapsed(label)
 {
     for (dynamic_array<uint32_t>& chunk : m_Chunks)
     {

@@ -84,7 +84,6 @@ private:
     static constexpr int kMaxChunks = 48;
     static constexpr size_t kFirstChunkBytes = 4096;
 
-    MemLabelIdentifier m_Label;
     dynamic_array<uint32_t> m_Chunks[kMaxChunks];
     int m_ChunkCount;
     size_t m_Size;

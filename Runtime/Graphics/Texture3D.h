@@ -73,8 +73,6 @@ private:
 
     int m_Width = 0;
     int m_Height = 0;
-    int m_TileWidth = 1;
-    int m_TileHeight = 1;
     int m_Format = 5;
     bool m_Created = false;
 };

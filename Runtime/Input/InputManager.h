@@ -34,7 +34,9 @@ enum InputAxisType
 
 class InputManager;
 
-class InputAxis
+// Held by value in the manager's list: no type derives from it, so that destroying one through its
+// own type is the whole object.
+class InputAxis final
 {
 public:
     DECLARE_SERIALIZE_NO_PPTR(InputAxis)

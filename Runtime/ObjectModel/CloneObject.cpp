@@ -223,7 +223,7 @@ Object* CloneObjectImpl(Object& source, TempRemapTable& table)
 
 void AwakeClonedObjects(TempRemapTable& table)
 {
-    LoadedObjectQueue queue(kMemTempAlloc);
+    LoadedObjectQueue queue;
     queue.Reserve(table.size());
     for (const CloneRemapPair& pair : table)
     {

@@ -108,8 +108,6 @@ int GetScriptExecutionOrder(int instanceID)
     return bridge->GetExecutionOrder(*static_cast<Zorvo::Component*>(object));
 }
 
-LoadedObjectQueue::LoadedObjectQueue(int memLabel) : m_MemLabel(memLabel) {}
-
 void LoadedObjectQueue::Reserve(size_t count)
 {
     for (std::vector<Entry>& queue : m_Queues)

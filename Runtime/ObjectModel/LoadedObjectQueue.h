@@ -25,7 +25,7 @@ public:
         int classID;
     };
 
-    explicit LoadedObjectQueue(int memLabel = 0);
+    LoadedObjectQueue() = default;
 
     void Reserve(size_t count);
     void Add(Object& object);
@@ -62,7 +62,6 @@ private:
     uint32_t m_Used = 0;
     // The behaviours with their execution order while PostLoadSorted orders them.
     std::vector<std::pair<int, Entry>> m_Ordered;
-    int m_MemLabel;
 };
 
 // A queue of the calling thread's for one activation pass, handed back empty when the scope ends:

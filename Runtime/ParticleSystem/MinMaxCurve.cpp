@@ -397,7 +397,7 @@ std::pair<float, float> SegmentedPolynomial::FindIntegratedMinMax() const
             continue;
         const int index = i;
         IncludeIntegratedSegment(segments[i], end - start,
-                                 [this, index, start](float u) { return integralCache[index] + EvalIntegrated(segments[index], u); },
+                                 [this, index](float u) { return integralCache[index] + EvalIntegrated(segments[index], u); },
                                  range);
     }
     return range;

@@ -136,7 +136,6 @@ LoadSceneOperation::LoadSceneOperation(SceneInfo& scene, const std::string& scen
     : m_Scene(&scene),
       m_ScenePath(scenePath),
       m_PreloadList(kMemSerialization),
-      m_LoadedObjects(kMemTempAlloc),
       m_LoadMode(loadMode),
       m_MustCompleteNextFrame(mustCompleteNextFrame)
 {

@@ -3,7 +3,7 @@
 #include <cstring>
 
 BlobWrite::BlobWrite(dynamic_array<uint8_t>& output, uint32_t transferFlags, int targetPlatform)
-    : m_Flags(transferFlags), m_Reserved(0), m_Output(output), m_TargetPlatform(targetPlatform), m_PointerPending(true), m_Deduplicate(false),
+    : m_Flags(transferFlags), m_Output(output), m_TargetPlatform(targetPlatform), m_PointerPending(true),
       m_Use64BitOffsets(targetPlatform == -2 || targetPlatform == 19 || targetPlatform == 24 || targetPlatform == 25),
       m_Swap((transferFlags & 0x200) != 0)
 {

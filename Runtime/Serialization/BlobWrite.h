@@ -124,11 +124,9 @@ private:
     }
 
     uint32_t m_Flags;
-    uint64_t m_Reserved;
     dynamic_array<uint8_t>& m_Output;
     int m_TargetPlatform;
     bool m_PointerPending;
-    bool m_Deduplicate;
     bool m_Use64BitOffsets;
     bool m_Swap;
     std::deque<BlockEntry> m_Blocks;

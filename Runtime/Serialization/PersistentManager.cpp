@@ -532,7 +532,7 @@ void PersistentManager::FinishReads()
 void PersistentManager::IntegrateAllObjects()
 {
     Mutex::AutoLock integration(m_IntegrationMutex);
-    LoadedObjectQueue queue(kMemTempAlloc);
+    LoadedObjectQueue queue;
     queue.Reserve(m_Integration.size());
     for (const auto& [id, entry] : m_Integration)
         if (entry.object != nullptr)

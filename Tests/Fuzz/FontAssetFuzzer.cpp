@@ -26,7 +26,6 @@ namespace
 class FontFuzzTexture : public Texture
 {
 public:
-    static constexpr int kClassID = ClassID_Texture2D;
     explicit FontFuzzTexture(int memLabel) : Texture(memLabel) {}
     int GetClassID() const override { return ClassID_Texture2D; }
     static Object* ProduceInstance(int memLabel, int) { return ConstructObject<FontFuzzTexture>(memLabel); }

@@ -29,7 +29,6 @@ namespace
 class TestRenderTexture : public RenderTexture
 {
 public:
-    static constexpr int kClassID = ClassID_RenderTexture;
     explicit TestRenderTexture(int memLabel) : RenderTexture(memLabel) {}
     int GetClassID() const override { return ClassID_RenderTexture; }
     static Object* ProduceInstance(int memLabel, int) { return ConstructObject<TestRenderTexture>(memLabel); }

@@ -77,7 +77,8 @@ bool ParseFloat(const char* text, float& out)
 int Write(int argc, char** argv)
 {
     TerrainAssetOptions options;
-    for (int i = 3; i < argc; ++i)
+    // Options come in pairs: the name, then its value.
+    for (int i = 3; i < argc; i += 2)
     {
         const std::string arg = argv[i];
         const char* value = i + 1 < argc ? argv[i + 1] : "";
@@ -93,7 +94,6 @@ int Write(int argc, char** argv)
             options.height = f;
         else
             return 2;
-        ++i;
     }
     const std::vector<uint8_t> bytes = BuildTerrainAssetFile(options);
     std::ofstream file(argv[2], std::ios::binary);

@@ -247,7 +247,7 @@ void Win133Window::FillStatRows()
             t->get_gameObject()->SetActive(false);
     }
     // At most the rows there are: an item of more stats shows its first five.
-    const auto fill = [this](const Ref<System::Array<Ref<String>>>& texts, auto set) {
+    const auto fill = [](const Ref<System::Array<Ref<String>>>& texts, auto set) {
         for (int32_t i = 0; texts.Get() && i < texts->GetLength() && i < kStatRows; ++i)
             set(i, (*texts)[i]);
     };

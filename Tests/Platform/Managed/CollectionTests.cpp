@@ -473,10 +473,14 @@ TEST(ArrayTypes, ArraysOfElementTypesSharingAClassAreOfTheirOwnType)
     Ref<Array<void*>> plain = Array<void*>::New(2);
     Ref<Array<intptr_t*>> typed = Array<intptr_t*>::New(2);
     EXPECT_EQ(plain->GetClass(), typed->GetClass());
-    EXPECT_TRUE(typeid(*plain.Get()) == typeid(Array<void*>));
-    EXPECT_TRUE(typeid(*typed.Get()) == typeid(Array<intptr_t*>));
+    // typeid of a named object: its dynamic type, with no call inside the operand.
+    const Object& plainObject = *plain.Get();
+    const Object& typedObject = *typed.Get();
+    EXPECT_TRUE(typeid(plainObject) == typeid(Array<void*>));
+    EXPECT_TRUE(typeid(typedObject) == typeid(Array<intptr_t*>));
     Ref<Array2D<void*>> grid = Array2D<void*>::New(2, 3);
-    EXPECT_TRUE(typeid(*grid.Get()) == typeid(Array2D<void*>));
+    const Object& gridObject = *grid.Get();
+    EXPECT_TRUE(typeid(gridObject) == typeid(Array2D<void*>));
 
     Ref<List<intptr_t*>> list = List<intptr_t*>::New();
     Ref<List<void*>> other = List<void*>::New();
@@ -485,6 +489,8 @@ TEST(ArrayTypes, ArraysOfElementTypesSharingAClassAreOfTheirOwnType)
         list->Add(nullptr);
         other->Add(nullptr);
     }
-    EXPECT_TRUE(typeid(*list->_items.Get()) == typeid(Array<intptr_t*>));
-    EXPECT_TRUE(typeid(*other->_items.Get()) == typeid(Array<void*>));
+    const Object& listItems = *list->_items.Get();
+    const Object& otherItems = *other->_items.Get();
+    EXPECT_TRUE(typeid(listItems) == typeid(Array<intptr_t*>));
+    EXPECT_TRUE(typeid(otherItems) == typeid(Array<void*>));
 }

@@ -41,7 +41,8 @@ TEST(UTF16String, CopiesOwnTheirUnits)
     EXPECT_NE(copy.GetText(), text.GetText());
     EXPECT_EQ(Units(copy), Units(text));
 
-    copy = copy;
+    UTF16String& same = copy;
+    copy = same; // assigned to itself
     EXPECT_EQ(Units(copy), Units(text));
 
     const uint16_t managed[] = {'m', 'g', 'd'};

@@ -194,7 +194,7 @@ TEST_F(GlobalManagersTest, SceneLoadRebindsAndCreatesMissingSceneManagers)
     PlayerLoadGlobalManagers("mainData", SlotBits({0, 1, 10, 6, 11, 18}));
 
     Object* scene = ProduceObject(29, 0, kMemBaseObject, kCreateObjectDefault);
-    LoadedObjectQueue queue(kMemTempAlloc);
+    LoadedObjectQueue queue;
     queue.Add(*scene);
     LogCapture log;
     ReassignManagerSlots(queue);
@@ -211,7 +211,7 @@ TEST_F(GlobalManagersTest, SceneLoadRebindsAndCreatesMissingSceneManagers)
 
     // two scene settings: the lowest address wins, with an error
     Object* other = ProduceObject(29, 0, kMemBaseObject, kCreateObjectDefault);
-    LoadedObjectQueue empty(kMemTempAlloc);
+    LoadedObjectQueue empty;
     ReassignManagerSlots(empty);
     EXPECT_EQ(scene < other ? scene : other, GetManagerFromSlot(kSceneSettings));
     EXPECT_TRUE(log.Contains("Multiple managers are loaded of type: SceneSettings"));

@@ -659,7 +659,7 @@ TEST_F(ManagerTest, ReadObjectsMoveToALoadedObjectQueue)
     pm.InsertPathName(path, true);
     std::vector<int> ids;
     ASSERT_TRUE(pm.LoadFileCompletely(path, nullptr, ids, kLoadFileDefault));
-    LoadedObjectQueue queue(kMemTempAlloc);
+    LoadedObjectQueue queue;
     pm.MoveToLoadedObjectQueue({ids[0]}, queue);
     ASSERT_EQ(queue.GetPriority(6).size(), 1u);
     EXPECT_EQ(queue.GetPriority(6)[0].instanceID, ids[0]);

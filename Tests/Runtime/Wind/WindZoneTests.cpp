@@ -145,9 +145,9 @@ TEST(WindZone, SphericalZonesReachBoxesWithinTheirRadius)
     const AABB touched(Vector3f(10, 0, 0), Vector3f(1, 1, 1));
     ASSERT_TRUE(zone.ComputeWindDirection(touched, direction, strength));
     const Vector3f target(10, 0.5f, 0); // three quarters up the box
-    const float length = std::sqrt(100.0f + 0.25f);
-    EXPECT_FLOAT_EQ(direction.x, 10 / length);
-    EXPECT_FLOAT_EQ(direction.y, 0.5f / length);
+    const float length = std::sqrt(target.x * target.x + target.y * target.y);
+    EXPECT_FLOAT_EQ(direction.x, target.x / length);
+    EXPECT_FLOAT_EQ(direction.y, target.y / length);
     EXPECT_EQ(strength, 1);
     const Vector4f force = zone.ComputeWindForce(touched, 0);
     EXPECT_FLOAT_EQ(force.w, 1 - 81.0f / 100);
