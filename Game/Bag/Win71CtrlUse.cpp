@@ -408,12 +408,12 @@ void Win71Ctrl::OnUseTicket()
     using namespace Win71UseParts;
     if (GameUtil::HasItem(kTicketItem))
     {
-        auto ticket = std::make_shared<ItemInfo>();
-        if (GameUtil::TryCreateCountedItemInfo(kTicketItem, 1, *ticket))
+        ItemInfo ticket;
+        if (GameUtil::TryCreateCountedItemInfo(kTicketItem, 1, ticket))
         {
             // The record is used as one piece.
-            ticket->stackCount = 1;
-            currentItem = ticket;
+            ticket.stackCount = 1;
+            currentItem = std::make_shared<ItemInfo>(ticket);
             SendUse(1);
         }
         return;

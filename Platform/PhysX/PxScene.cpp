@@ -84,14 +84,15 @@ bool ContactAdded(btManifoldPoint& point, const btCollisionObjectWrapper* wrappe
     PxShape* s1 = ShapeOf(child1->getCollisionShape());
     if (s0 != nullptr && s1 != nullptr && s0->getNbMaterials() > 0 && s1->getNbMaterials() > 0)
     {
-        PxMaterial* m0;
-        PxMaterial* m1;
-        s0->getMaterials(&m0, 1);
-        s1->getMaterials(&m1, 1);
-        point.m_combinedFriction = Combine(m0->getDynamicFriction(), m1->getDynamicFriction(),
-                                           std::max(m0->getFrictionCombineMode(), m1->getFrictionCombineMode()));
-        point.m_combinedRestitution = Combine(m0->getRestitution(), m1->getRestitution(),
-                                              std::max(m0->getRestitutionCombineMode(), m1->getRestitutionCombineMode()));
+        PxMaterial* m0 = nullptr;
+        PxMaterial* m1 = nullptr;
+        if (s0->getMaterials(&m0, 1) == 1 && s1->getMaterials(&m1, 1) == 1 && m0 != nullptr && m1 != nullptr)
+        {
+            point.m_combinedFriction = Combine(m0->getDynamicFriction(), m1->getDynamicFriction(),
+                                               std::max(m0->getFrictionCombineMode(), m1->getFrictionCombineMode()));
+            point.m_combinedRestitution = Combine(m0->getRestitution(), m1->getRestitution(),
+                                                  std::max(m0->getRestitutionCombineMode(), m1->getRestitutionCombineMode()));
+        }
     }
     return true;
 }
@@ -846,9 +847,9 @@ void PxScene::addActor(PxActor& actor)
     mCore->actors.push_back(&actor);
     for (PxU32 i = 0; i < rigid.getNbShapes(); ++i)
     {
-        PxShape* shape;
-        rigid.getShapes(&shape, 1, i);
-        mCore->AddShapeToQueryWorld(*shape);
+        PxShape* shape = nullptr;
+        if (rigid.getShapes(&shape, 1, i) == 1 && shape != nullptr)
+            mCore->AddShapeToQueryWorld(*shape);
     }
     core->inWorld = true;
     mCore->world->addRigidBody(core->body);
@@ -882,8 +883,9 @@ void PxScene::removeActor(PxActor& actor, bool wakeOnLostTouch)
     mCore->ForgetStaleQueryActor(*core);
     for (PxU32 i = 0; i < rigid.getNbShapes(); ++i)
     {
-        PxShape* shape;
-        rigid.getShapes(&shape, 1, i);
+        PxShape* shape = nullptr;
+        if (rigid.getShapes(&shape, 1, i) != 1 || shape == nullptr)
+            continue;
         mCore->ForgetShape(*shape, wakeOnLostTouch);
         mCore->RemoveShapeFromQueryWorld(*shape);
     }

@@ -157,6 +157,18 @@ void ScriptingInvocation::AdjustArgumentCount(ScriptingMethod forMethod)
 
 bool ScriptingInvocation::CheckArguments() { return ScriptingInvocationNoArgs::CheckArguments() && argCount == method->ParameterCount(); }
 
+namespace
+{
+// A value the Add calls copied into its slot, read back the same way.
+template<class T>
+T ValueAt(const void* slot)
+{
+    T value;
+    std::memcpy(&value, slot, sizeof value);
+    return value;
+}
+} // namespace
+
 Ref<System::Object> ScriptingInvocation::Invoke(Ref<System::Exception>* exceptionOut, bool convertArguments)
 {
     if (!convertArguments)
@@ -169,17 +181,17 @@ Ref<System::Object> ScriptingInvocation::Invoke(Ref<System::Exception>* exceptio
         switch (kinds[i])
         {
         case kScriptingArgBoolean:
-            boxed[i] = System::Box(*reinterpret_cast<const bool*>(&values[i]));
+            boxed[i] = System::Box(ValueAt<bool>(&values[i]));
             break;
         case kScriptingArgInt:
         case kScriptingArgEnum:
-            boxed[i] = System::Box(*reinterpret_cast<const int32_t*>(&values[i]));
+            boxed[i] = System::Box(ValueAt<int32_t>(&values[i]));
             break;
         case kScriptingArgFloat:
-            boxed[i] = System::Box(*reinterpret_cast<const float*>(&values[i]));
+            boxed[i] = System::Box(ValueAt<float>(&values[i]));
             break;
         case kScriptingArgNativePointer:
-            boxed[i] = System::Box(*reinterpret_cast<const intptr_t*>(&values[i]));
+            boxed[i] = System::Box(ValueAt<intptr_t>(&values[i]));
             break;
         default:
             objects[i] = args[i];

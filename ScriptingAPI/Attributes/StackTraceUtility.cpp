@@ -191,14 +191,23 @@ void StackTraceUtility::ExtractStringFromExceptionInternal(const Ref<Object>& ex
         if (text.empty())
             text = trace;
         else
-            text = trace + Text(kLineSeparator) + text;
+        {
+            // Put in front in place: GCC 12 reports a false out-of-bounds copy for the moved
+            // strings that operator+ builds here.
+            text.insert(0, kLineSeparator);
+            text.insert(0, trace);
+        }
         Text m = ToText(e->GetClass()->name ? e->GetClass()->name : "");
         const Ref<String> own = e->get_Message();
         if (own.Get() && !Trim(own->View()).empty())
-            m = m + Text(kMessageSeparator) + Text(own->View());
+            m.append(kMessageSeparator).append(Text(own->View()));
         messageText = m;
         if (e->get_InnerException().Get())
-            text = Text(kRethrowPrefix) + m + Text(kLineSeparator) + text;
+        {
+            text.insert(0, kLineSeparator);
+            text.insert(0, m);
+            text.insert(0, kRethrowPrefix);
+        }
     }
     builder.append(text).append(kLineSeparator).append(ToText(ExtractStackTrace()));
     message = MakeString(messageText);

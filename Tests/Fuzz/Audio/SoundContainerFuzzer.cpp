@@ -7,6 +7,7 @@
 // A refused open hands back no sound; nothing reads past the bytes or decodes beyond the bound.
 // With SOUND_CONTAINER_SEEDS the source is the seed writer (modules of the test fixtures, banks of
 // the audio bank tool).
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -162,8 +163,11 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "%s does not open\n", name.c_str());
             ok = false;
         }
-        AudioBank::Bytes seed{selector};
-        seed.insert(seed.end(), file.begin(), file.end());
+        // Sized at once and filled: GCC 12 at -O2 reports a false out-of-bounds copy for an insert
+        // after a one-byte start.
+        AudioBank::Bytes seed(1 + file.size());
+        seed[0] = selector;
+        std::copy(file.begin(), file.end(), seed.begin() + 1);
         ok = AudioBank::WriteFile(folder + "/" + name, seed) && ok;
     };
 #if SOUND_CONTAINER == 0

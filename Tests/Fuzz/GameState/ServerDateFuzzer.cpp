@@ -94,8 +94,10 @@ int main(int argc, char** argv)
     std::vector<uint8_t> all;
     for (const auto& [name, days] : counts)
     {
-        std::vector<uint8_t> bytes(sizeof(double));
-        std::memcpy(bytes.data(), &days, sizeof days);
+        // Copied from the value's bytes (GCC 12 at -O2 reports a false out-of-bounds fill for a
+        // vector sized first and copied into).
+        const uint8_t* raw = reinterpret_cast<const uint8_t*>(&days);
+        const std::vector<uint8_t> bytes(raw, raw + sizeof days);
         all.insert(all.end(), bytes.begin(), bytes.end());
         if (!SeedFiles::Write(argv[1], name, bytes))
             return 1;

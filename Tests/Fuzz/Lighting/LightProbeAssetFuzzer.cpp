@@ -1,5 +1,6 @@
 // Reads any bytes as a stored light-probe asset (the first byte picks the byte order), checks it as
 // loading does and interpolates at a few points inside, on and outside the probe cloud.
+#include <algorithm>
 #include <cstdarg>
 #include <cstddef>
 #include <cstdint>
@@ -93,8 +94,11 @@ int main(int argc, char** argv)
         // Selector 16: this byte order, interpolation starting in cell 0; 2: from no cell.
         for (const uint8_t selector : {uint8_t(16), uint8_t(2)})
         {
-            std::vector<uint8_t> seed{selector};
-            seed.insert(seed.end(), fields.begin(), fields.end());
+            // Sized at once and filled (GCC 12 at -O2 reports a false out-of-bounds copy for an
+            // insert after a one-byte start).
+            std::vector<uint8_t> seed(1 + fields.size());
+            seed[0] = selector;
+            std::copy(fields.begin(), fields.end(), seed.begin() + 1);
             const std::string path = folder + "/" + name + "-" + std::to_string(selector);
             std::FILE* f = std::fopen(path.c_str(), "wb");
             if (f == nullptr || std::fwrite(seed.data(), 1, seed.size(), f) != seed.size() || std::fclose(f) != 0)

@@ -2,6 +2,7 @@
 // Four-channel tracker modules ("M.K." layout) written byte by byte, for the audio tests and the
 // seeds of the module harness: a long silent song and a short tune on one square-wave sample.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -36,7 +37,7 @@ inline Bytes SquareTune(int patterns, int sampleWords = 32, int step = 4)
     Bytes mod(kHeaderBytes + size_t(patterns) * kPatternBytes + size_t(sampleWords) * 2, 0);
     std::memcpy(mod.data(), "square tune", 11);
     uint8_t* sample = &mod[20];
-    std::memcpy(sample, "square", 6);
+    std::copy_n("square", 6, sample);
     sample[22] = uint8_t(sampleWords >> 8), sample[23] = uint8_t(sampleWords);
     sample[25] = 48;                                                           // volume
     sample[28] = uint8_t(sampleWords >> 8), sample[29] = uint8_t(sampleWords); // loop of the whole sample
