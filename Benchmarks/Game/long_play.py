@@ -247,7 +247,9 @@ def main():
             f.write(long_walk(passes, attempts, check))
         env = dict(os.environ, ZORVO_APP_HOME=os.path.join(work, "home"))
         env.pop("DISPLAY", None)
-        run, states, killer, launched = player_timings.launch_player(player, work, walk, env, limit)
+        # The sound is mixed as in any run but kept nowhere: thirty passes' mix would be a file of some
+        # 650 MB.
+        run, states, killer, launched = player_timings.launch_player(player, work, walk, env, limit, os.devnull)
         failed = None
         quit_line = None
         with open(os.path.join(work, "player.log"), "w") as log:
