@@ -4,7 +4,7 @@ the test game server on the game sample's scenario, plays the start-up and the l
 player-timings.walk and then PASSES passes of long-play-pass.walk (the main window's frames, its
 feature windows opened and closed, the first stage fought to its result and home again).
 
-    long_play.py BUILD [PASSES] [WORK]
+    long_play.py BUILD [PASSES] [WORK] [--check]
 
 BUILD holds zorvo-player, zorvo-make-game-sample and test-game-server (a release build for the
 frame's time, see player_timings.py); PASSES defaults to 3; WORK (default BUILD/LongPlay) receives
@@ -24,6 +24,20 @@ and ends with status 1. The message ring's 1,024 slots keep their payload arrays
 message, so the managed objects less those arrays are judged (the walk's count names them). A pass
 after the first whose memory or objects grew by more than 5% over what the first left is reported as
 growth too.
+
+Every pass wins one battle of the first stage, which has a number of attempts a day (its daily limit
+in Tools/GameSample/Content/campaign.json; the server counts them by its purse in the scenario). The
+pass whose Fight finds them spent meets the question a person meets there, "Reset the stages for 50
+gold?", and taps Reset as a person does (the pass walk's lines marked "day's attempts out", kept in
+those passes only); the day's attempts start again from there.
+
+--check plays the walk for what a scenario or content change could break (ctest
+LongPlayWalkPlaysPastTheDaysAttempts, on any build): each pass is only its battle and the main
+window's count where it ends (without the main window's frames), for PASSES passes (at least one past
+the day's attempts); the battles that only spend the day's attempts are skipped (the battle's Skip:
+the server fights them out and counts them as won), and the pass whose Fight finds them spent plays
+its battle whole, as the first pass of the benchmark does (Auto switched on). The run passes when
+every pass was played; nothing is measured or judged.
 """
 
 import os
@@ -36,6 +50,23 @@ sys.path.insert(0, HERE)
 import player_timings  # noqa: E402  (the timings' finders, memory and main-thread sampling)
 
 check_game_run = player_timings.check_game_run
+sys.path.insert(0, os.path.join(HERE, "..", "..", "Tools", "GameSample"))
+import sample_reach  # noqa: E402  (the content's reader)
+
+CAMPAIGN = os.path.join(HERE, "..", "..", "Tools", "GameSample", "Content", "campaign.json")
+# The stage each pass fights (the first stage, Zhuo County) and the scenario's purse that counts its
+# attempts of the day.
+FOUGHT_STAGE = 101011
+ATTEMPTS_PURSE = "stage1attempts"
+# The pass walk's lines played only where the Fight finds the day's attempts spent, and those of the
+# battle fought out or (--check, a pass that only spends an attempt) skipped.
+ATTEMPTS_OUT = re.compile(r"#\s*day's attempts out\s*$")
+FIRST_PASS = re.compile(r"#\s*first pass\s*$")
+FOUGHT = re.compile(r"#\s*fought\s*$")
+SKIPPED = re.compile(r"#\s*skipped\s*$")
+# The steps of a pass that --check plays, and the main step's lines it leaves out (its frames).
+CHECK_STEPS = ("main", "battle")
+CHECK_LEFT_OUT = re.compile(r"^\s*wait frames\b")
 START_WALK = os.path.join(HERE, "player-timings.walk")
 PASS_WALK = os.path.join(HERE, "long-play-pass.walk")
 START_STEPS = ("bench-start", "bench-login")
@@ -128,30 +159,74 @@ def steps_of(text):
     return steps
 
 
-def long_walk(passes):
-    """The walk played: the timings' start and login, the passes, and the objects counted after the
-    last."""
+def day_attempts(campaign=CAMPAIGN, scenario=None):
+    """The fought stage's attempts a day as the game counts them: its daily limit in the content, 0
+    when it has none or when the scenario's purse for it is smaller (the server's count then stops
+    short of the limit, and no Fight finds the attempts spent)."""
+    limit = 0
+    for part in sample_reach.read_json(campaign):
+        for row in part.get("tables", {}).get("StageRow", ()):
+            if row.get("id") == FOUGHT_STAGE:
+                limit = int(row.get("value11", 0))
+    with open(scenario or player_timings.SCENARIO) as f:
+        purse = next((int(m.group(1)) for m in re.finditer(r"^purse %s (\d+)\s*$" % ATTEMPTS_PURSE, f.read(), re.M)), 0)
+    return limit if 0 < limit <= purse else 0
+
+
+def attempts_out(number, attempts):
+    """Whether pass NUMBER's Fight finds the day's ATTEMPTS spent: every pass wins one battle, and the
+    attempts bought back where they ran out start the day's count again."""
+    return attempts > 0 and number > 1 and (number - 1) % attempts == 0
+
+
+def long_walk(passes, attempts, check=False):
+    """The walk played: the timings' start and login, the passes (the reset's lines in those whose
+    Fight finds the day's ATTEMPTS spent; with CHECK only each pass's battle and the main window's
+    count), and the objects counted after the last."""
     with open(START_WALK) as f:
         start = [s for s in steps_of(f.read()) if s[0] in START_STEPS]
     with open(PASS_WALK) as f:
         one = steps_of(f.read())
+    if check:
+        one = [(name, [line for line in lines if name != "main" or not CHECK_LEFT_OUT.match(line)])
+               for name, lines in one if name in CHECK_STEPS]
     out = []
     for name, lines in start:
         out += ["step " + name] + lines
     for number in range(1, passes + 1):
+        out_of_attempts = attempts_out(number, attempts)
+        fought = not check or out_of_attempts
+        first = number == 1 if not check else out_of_attempts and not any(attempts_out(n, attempts) for n in range(1, number))
+
+        def kept(line):
+            if FIRST_PASS.search(line):
+                return first
+            if ATTEMPTS_OUT.search(line):
+                return out_of_attempts
+            if FOUGHT.search(line):
+                return fought
+            if SKIPPED.search(line):
+                return not fought
+            return True
         for name, lines in one:
             out.append("step p%d-%s" % (number, name))
-            out += [line for line in lines if number == 1 or not re.search(r"#\s*first pass\s*$", line)]
+            out += [line for line in lines if kept(line)]
     out += ["step end", "  wait window 2", "  wait frames 60", "  count objects"]
     return "\n".join(out) + "\n"
 
 
 def main():
-    if len(sys.argv) not in (2, 3, 4):
+    args = [a for a in sys.argv[1:] if a != "--check"]
+    check = len(args) < len(sys.argv) - 1
+    if len(args) not in (1, 2, 3):
         sys.exit(__doc__)
-    build = os.path.abspath(sys.argv[1])
-    passes = int(sys.argv[2]) if len(sys.argv) > 2 else 3
-    work = os.path.abspath(sys.argv[3]) if len(sys.argv) > 3 else os.path.join(build, "LongPlay")
+    build = os.path.abspath(args[0])
+    passes = int(args[1]) if len(args) > 1 else 3
+    work = os.path.abspath(args[2]) if len(args) > 2 else os.path.join(build, "LongPlay")
+    attempts = day_attempts()
+    if check and not any(attempts_out(n, attempts) for n in range(1, passes + 1)):
+        sys.exit("long_play: --check plays past the day's attempts: %d passes do not (the stage has %s)" %
+                 (passes, "%d attempts a day" % attempts if attempts else "no daily limit"))
     server_bin, make_sample, player = (player_timings.find(build, n)
                                        for n in ("test-game-server", "zorvo-make-game-sample", "zorvo-player"))
     limit = run_limit(passes)
@@ -169,10 +244,12 @@ def main():
         if not check_game_run.write_sample(make_sample, work, limit):
             sys.exit("long_play: the test game server named no content address (see %s/server.log)" % work)
         with open(walk, "w") as f:
-            f.write(long_walk(passes))
+            f.write(long_walk(passes, attempts, check))
         env = dict(os.environ, ZORVO_APP_HOME=os.path.join(work, "home"))
         env.pop("DISPLAY", None)
-        run, states, killer, launched = player_timings.launch_player(player, work, walk, env, limit)
+        # The sound is mixed as in any run but kept nowhere: thirty passes' mix would be a file of some
+        # 650 MB.
+        run, states, killer, launched = player_timings.launch_player(player, work, walk, env, limit, os.devnull)
         failed = None
         quit_line = None
         with open(os.path.join(work, "player.log"), "w") as log:
@@ -206,6 +283,11 @@ def main():
     if missing:
         print("long_play: %s (see %s/player.log)" % (missing, work), file=sys.stderr)
         return 1
+    if check:
+        print("long play's walk: %d passes played, the day's attempts (%d) bought back at pass%s %s" %
+              (passes, attempts, "es" if sum(attempts_out(n, attempts) for n in range(1, passes + 1)) > 1 else "",
+               ", ".join(str(n) for n in range(1, passes + 1) if attempts_out(n, attempts))))
+        return 0
 
     print("long play: %d passes in one player, headless on llvmpipe, 1024 x 768, the game sample's scenario" % passes)
     print("  %-22s %9s %10s %9s %11s %9s %15s %6s" % ("", "at", "resident", "growth", "engine obj", "growth", "managed obj  growth",

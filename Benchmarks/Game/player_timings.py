@@ -121,12 +121,12 @@ def cost(before, after, main_tid):
     return spent
 
 
-def launch_player(player, work, walk, env, limit):
+def launch_player(player, work, walk, env, limit, audio="Audio.wav"):
     """Starts the headless player on a walk with line-buffered output (each line is stamped when the
-    player prints it), samples its main thread and kills it after limit seconds. Returns the process,
-    the sampler, the killer and the launch time."""
+    player prints it), its sound mixed into the file AUDIO, samples its main thread and kills it after
+    limit seconds. Returns the process, the sampler, the killer and the launch time."""
     launched = time.monotonic()
-    run = subprocess.Popen(["stdbuf", "-oL", "-eL", player, "-batchmode", "-dataFolder", "Data", "-audioFile", "Audio.wav",
+    run = subprocess.Popen(["stdbuf", "-oL", "-eL", player, "-batchmode", "-dataFolder", "Data", "-audioFile", audio,
                             "-walk", walk], cwd=work, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
                            text=True, bufsize=1)
     states = MainThreadStates(run.pid)

@@ -124,5 +124,6 @@ int ZorvoRunApplication(ZorvoAppController& controller, const ZorvoRunOptions& o
     KeyboardDelegate::Destroy();
     DisplayManager::Destroy();
     SetAppController(nullptr);
-    return 0;
+    // A run whose display went under it (the driver said so in its line) is no close: it fails.
+    return window != nullptr && window->DisplayLost() ? 1 : 0;
 }

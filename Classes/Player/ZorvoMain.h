@@ -17,5 +17,6 @@ struct ZorvoRunOptions
 };
 
 // Launches the application with the controller, runs refreshes until the frame count is reached,
-// the window is closed or stop is set, then terminates it. Answers the process status.
+// the window is closed or stop is set, then terminates it. Answers the process status: 0, or 1 when
+// the window's display went under the run.
 int ZorvoRunApplication(ZorvoAppController& controller, const ZorvoRunOptions& options);

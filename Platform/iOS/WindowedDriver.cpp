@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "Platform/iOS/Application.h"
+#include "Platform/iOS/Assert.h"
 #include "Platform/iOS/GLContext.h"
 #include "Platform/iOS/RunLoop.h"
 #include "Platform/iOS/TextInput.h"
@@ -671,7 +672,17 @@ bool WindowedDriver::PumpEvents()
     if (m_Window != nullptr && WindowGone())
     {
         // The window was taken away: the application ends as on a close, and the driver lets go of
-        // the window.
+        // the window. A connection that broke is no close: the display (or the connection to it)
+        // went under the player, which says so.
+        if (TheWindowWatch().connectionLost && !m_DisplayLost)
+        {
+            m_DisplayLost = true;
+            // The name is the connection's own field: nothing is asked of the broken connection.
+            const char* name = m_XDisplay != nullptr ? XDisplayString(static_cast<Display*>(m_XDisplay)) : nullptr;
+            const std::string line = std::string("WindowedDriver: the display ") + (name != nullptr ? name : "") +
+                                     " went: the connection to its X server was lost, and the player ends";
+            SystemLog(line.c_str());
+        }
         Application::Terminate();
         Close();
         open = false;

@@ -37,8 +37,13 @@ public:
     void PresentWindow(GLContext& context, GLLayer& layer, void* surface) override;
 
     // Handles pending window events; false once the window was closed, or taken away by the X
-    // server (destroyed by another client, or its connection killed), which ends as a close.
+    // server (destroyed by another client: it ends as a close), or once the window's connection to
+    // the X server broke (the server gone, or the connection killed): that is logged in one line
+    // ("WindowedDriver: the display ... went"), and DisplayLost() tells it.
     bool PumpEvents();
+    // The window's connection to its X server went (the display went, or its connection was
+    // killed): the run that ends on it is no close, and the player ends with a failure.
+    bool DisplayLost() const { return m_DisplayLost; }
     // One refresh: events, display links, run-loop sources, the main queue; then waits for the
     // next refresh time.
     bool RunOnce();
@@ -107,6 +112,7 @@ private:
     void* m_DepthConfig = nullptr;  // EGLConfig with depth and stencil, null when the display has none
     void* m_ColourConfig = nullptr; // EGLConfig of colour alone
     double m_Start = 0;
+    bool m_DisplayLost = false;
     double m_NextRefresh = 0;
     int m_PresentCount = 0;
     int m_CopiedPresentCount = 0;

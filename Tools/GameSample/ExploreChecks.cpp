@@ -59,6 +59,16 @@ int32_t Random::Weighted(const std::vector<double>& weights)
 
 // ---- the log ----
 
+const std::vector<SharedLogLine>& SharedLogLines()
+{
+    static const std::vector<SharedLogLine> lines = {
+        {"Hook not installed: ", "a hook called while nothing is installed in it"},
+        {"Text unfilled: ", "a text shown with its placeholder unfilled"},
+        {"Text cut: ", "a text whose glyphs do not fit its box"},
+    };
+    return lines;
+}
+
 std::string LogFault(std::string_view message, int32_t mode)
 {
     // The drivers' own lines name what they do, not what went wrong.
@@ -75,6 +85,10 @@ std::string LogFault(std::string_view message, int32_t mode)
         return "a text id without its text";
     if (has("has been pending for more than 30 seconds"))
         return "a wait that does not end";
+    // The lines the game's own checks write where a person would meet the fault.
+    for (const SharedLogLine& line : SharedLogLines())
+        if (message.starts_with(line.prefix))
+            return std::string(line.fault);
     if ((mode & (kError | kAssert | kFatal)) != 0)
         return "an error";
     return {};
@@ -244,7 +258,8 @@ WayBack::Step WayBack::Frame(WayBackScreen& screen, double now, std::string& why
             m_Lost = now;
         if (now - m_Lost < kLookFor)
             return Step::Waiting;
-        return fail("no Back, Close, X or OK leads on from " + screen.Describe());
+        return fail("no control that closes its window (Back, Close, X, OK, a full-window Continue) leads on from " +
+                    screen.Describe());
     }
     m_Lost = -1;
     m_Tapped.push_back(tapped);
@@ -374,7 +389,9 @@ int32_t RouteMap::TapsTo(const std::string& control, const std::function<bool(in
     }
     return 0;
 }
-int32_t WayBackRank(const std::string& name, const std::string& label)
+namespace
+{
+int32_t NamedWayBack(const std::string& name, const std::string& label)
 {
     static const std::regex back(R"((^|[a-z0-9_])(Back|Close|Cancel|Return|Exit|Shut)(Button|Btn)?[0-9]*$)");
     static const std::regex ok(R"((^|[a-z0-9_])(Ok|OK|Confirm|Sure|Yes)(Button|Btn)?[0-9]*$)");
@@ -390,6 +407,17 @@ int32_t WayBackRank(const std::string& name, const std::string& label)
     static const std::regex leave(R"((^|[a-z0-9_])(Retreat|Skip)(Button|Btn)?[0-9]*$)");
     if (std::regex_search(name, leave) || label == "Retreat" || label == "Skip")
         return 3;
+    return 0;
+}
+} // namespace
+
+int32_t WayBackRank(const std::string& name, const std::string& label, const ControlDeeds& deeds)
+{
+    if (const int32_t named = NamedWayBack(name, label); named != 0)
+        return named;
+    // Seen closing its window: a way back whatever its words; covering the window: unless an arrow.
+    if (deeds.closedItsWindow || (deeds.coversWindow && label != "<" && label != ">"))
+        return 2;
     return 0;
 }
 } // namespace GameExplore

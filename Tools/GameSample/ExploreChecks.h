@@ -45,9 +45,20 @@ private:
     uint64_t m_State;
 };
 
+// The lines the game writes where its own checks find a fault a person meets (an empty hook called,
+// a text left unfilled or cut), by the prefix they start with, and what each means. The walks' checks
+// (check_game_run.py) fail on the same prefixes.
+struct SharedLogLine
+{
+    std::string_view prefix;
+    std::string_view fault;
+};
+const std::vector<SharedLogLine>& SharedLogLines();
+
 // What is wrong with an entry of the player's log (its text and mode flags): an exception, a window
 // or asset that could not be loaded, memory freed by the wrong allocator, an error of the game's
-// own, a text id without its text, a wait pending far too long. Empty when nothing is.
+// own, a text id without its text, a wait pending far too long, one of the shared lines above.
+// Empty when nothing is.
 std::string LogFault(std::string_view message, int32_t mode);
 
 // What is wrong with a text on the screen: an unfilled format ("{0}", "%112&0%"), "True|",
@@ -142,8 +153,8 @@ public:
     virtual std::string Describe() = 0;
 };
 
-// Never stuck: from any screen the person reaches home by the windows' own Back, Close, X or OK
-// within ten taps. Run from the screen the explorer is on, one frame at a time.
+// Never stuck: from any screen the person reaches home by the windows' own ways back (Back, Close, X,
+// OK, or a control that closes its window by what it does) within ten taps. Run from the screen the explorer is on, one frame at a time.
 class WayBack
 {
 public:
@@ -194,10 +205,20 @@ private:
     double m_Since = -1;
 };
 
+// What the explorer knows a control to do, whatever it is called: it covers its whole window (a
+// full-window Continue, as the level-up window's "Tap to go on"), or a tap on it was seen to close its
+// window and lead to no other.
+struct ControlDeeds
+{
+    bool coversWindow = false;
+    bool closedItsWindow = false;
+};
+
 // How a control is a window's way back, by its name and the words on it: 1 Back, Close, Cancel, X and
 // their kin, 2 OK, Confirm and theirs, 3 a battle's Retreat or Skip; 0 none (an arrow stepping a value
-// is none, whatever its name).
-int32_t WayBackRank(const std::string& name, const std::string& label);
+// is none, whatever its name). A control of none of those names that closes its window by what it
+// does (deeds) ranks as an OK.
+int32_t WayBackRank(const std::string& name, const std::string& label, const ControlDeeds& deeds = {});
 
 // The explorer's map of the game: where a control's tap leads (windows), which controls a tap
 // shows in its own window (a fold's button, a tab) and the controls known of each window; a control

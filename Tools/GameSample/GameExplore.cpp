@@ -326,6 +326,10 @@ private:
     std::vector<Control> Controls(const std::vector<ShownWindow>& shown);
     bool Reachable(const Control& c, ios::Point& point);
     void RecordWindows();
+    // The way back's knowledge of what a control does: a window gone after a tap on it, and the
+    // control's deeds for its rank (in the window whose root is given).
+    void NoteClosed(const std::set<int32_t>& now);
+    ControlDeeds Deeds(const Control& c, const Ref<GameObject>& root);
     // The controls of a window still to try, and of the windows its controls lead to, a step
     // further counting less: how much a tap leading there promises.
     double Promise(int32_t window, int32_t depth, std::set<int32_t>& path) const;
@@ -429,6 +433,8 @@ private:
     std::set<int32_t> m_LastShown;
     std::string m_LastTapped;
     double m_LastTappedAt = 0;
+    // The controls seen closing their own windows.
+    std::set<std::string> m_ClosedItsWindow;
     std::map<int32_t, int32_t> m_WindowSince;
     // The taps spent on the way to each wanted window.
     std::map<int32_t, double> m_RouteTaps;
@@ -554,7 +560,7 @@ std::vector<Control> Explorer::Controls(const std::vector<ShownWindow>& shown)
             else if (PathName(name))
                 c.path = std::to_string(w.id) + "/" + name + (index > 0 ? "[" + std::to_string(index) + "]" : "");
             if (c.click)
-                c.wayBack = WayBackRank(name, LabelOf(o));
+                c.wayBack = WayBackRank(name, LabelOf(o), Deeds(c, root));
             // Every button of a message box answers it, whatever its words (Stay, Leave, Retry).
             if (c.click && c.wayBack == 0 && IsBox(w.id))
                 c.wayBack = 2;
@@ -592,7 +598,36 @@ void Explorer::RecordWindows()
             !m_LastTapped.empty() && Now() - m_LastTappedAt < 3.0)
             Leads(m_LastTapped, w.id);
     }
+    NoteClosed(now);
     m_LastShown = std::move(now);
+}
+
+void Explorer::NoteClosed(const std::set<int32_t>& now)
+{
+    // A window gone a moment after a tap on one of its own controls was closed by that control.
+    if (m_LastTapped.empty() || Now() - m_LastTappedAt >= 3.0 || m_LastTapped.find('/') == std::string::npos)
+        return;
+    const int32_t window = std::atoi(m_LastTapped.c_str());
+    if (m_LastShown.count(window) && !now.count(window) && !IsHud(window))
+        m_ClosedItsWindow.insert(m_LastTapped);
+}
+
+ControlDeeds Explorer::Deeds(const Control& c, const Ref<GameObject>& root)
+{
+    ControlDeeds deeds;
+    // Seen closing its window, and leading to no other window (this run or one before).
+    deeds.closedItsWindow = m_ClosedItsWindow.count(c.key) != 0 && m_Map.ledTo.count(c.key) == 0;
+    // Its rectangle over the whole of its window's, within a couple of points.
+    std::string why;
+    ios::Point low, high, windowLow, windowHigh;
+    if (GameWalk::ScreenRect(c.object, low, high, why) && GameWalk::ScreenRect(root, windowLow, windowHigh, why) &&
+        windowHigh.x - windowLow.x > 1 && windowHigh.y - windowLow.y > 1)
+    {
+        constexpr double kSlack = 2.0;
+        deeds.coversWindow = low.x <= windowLow.x + kSlack && low.y <= windowLow.y + kSlack && high.x >= windowHigh.x - kSlack &&
+                             high.y >= windowHigh.y - kSlack;
+    }
+    return deeds;
 }
 
 double Explorer::Promise(int32_t window, int32_t depth, std::set<int32_t>& path) const

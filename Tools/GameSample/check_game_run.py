@@ -246,13 +246,32 @@ def missing_in_order(log, lines):
     return missing
 
 
+# The lines the game writes where its own checks find a fault a person meets, by their prefix, and
+# what each means (the explorer's log check, Tools/GameSample/ExploreChecks.cpp, fails on the same).
+SHARED_LOG_LINES = [("Hook not installed: ", "a hook called while nothing is installed in it"),
+                    ("Text unfilled: ", "a text shown with its placeholder unfilled"),
+                    ("Text cut: ", "a text whose glyphs do not fit its box")]
+
+
+def shared_line_failures(log):
+    """The log's lines of the game's own fault checks (SHARED_LOG_LINES): what each means, with the
+    first such line, for every kind the log holds."""
+    failures = []
+    for prefix, what in SHARED_LOG_LINES:
+        lines = [line.strip() for line in log.splitlines() if line.lstrip().startswith(prefix)]
+        if lines:
+            failures.append("%s (%d lines): %s" % (what, len(lines), lines[0][:300]))
+    return failures
+
+
 def walk_failures(log, walk):
-    """What the log says against the walk: its failure, or the actions it lacks, in their order."""
+    """What the log says against the walk: its failure, or the actions it lacks, in their order, and
+    the lines of the game's own fault checks."""
     failures = [line for line in log.splitlines() if line.startswith("Walk: FAILED") or line.startswith("Walk: ") and ".walk:" in line]
     if failures:
-        return failures
+        return failures + shared_line_failures(log)
     lines = ["Walk: %s: %s" % action for action in walk_actions(walk)] + ["Walk: done"]
-    return ["the log lacks, in its place: " + line for line in missing_in_order(log, lines)]
+    return ["the log lacks, in its place: " + line for line in missing_in_order(log, lines)] + shared_line_failures(log)
 
 
 def crop_image(image, x0, y0, x1, y1):

@@ -35,6 +35,7 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
 sys.path.insert(0, HERE)
+import check_game_run  # noqa: E402  (the lines of the game's own fault checks)
 import sample_reach  # noqa: E402
 from walk_harness import GameServer, answer, prepare, scaled, REQUEST  # noqa: E402
 
@@ -357,7 +358,7 @@ def report(runs, sample_windows, no_way_in):
 LOG_FAULTS = [("Exception", "an exception"), ("could not be loaded", "something could not be loaded"),
               ("Freeing memory that no allocator owns", "memory freed through an allocator that does not own it"),
               ("GameText.GetText: no text", "a text id without its text"),
-              ("has been pending for more than 30 seconds", "a wait that does not end")]
+              ("has been pending for more than 30 seconds", "a wait that does not end")] + check_game_run.SHARED_LOG_LINES
 
 
 def replay(tools, scenario, work, walk, xvfb):

@@ -231,9 +231,9 @@ bool ScenarioToken(const std::string& token, ByteWriter& w, std::string& error)
     return false;
 }
 
-// purse:NAME, pay:NAME:PRICE[:COUNT] or spent:NAME:PRICE of a purse the scenario has (slots: where
-// an answer takes them; null where none may stand). Writes the amount from the purse's start (spent:
-// the price, as a u8).
+// purse:NAME, pay:NAME:PRICE[:COUNT], spent:NAME:PRICE or refill:NAME of a purse the scenario has
+// (slots: where an answer takes them; null where none may stand). Writes the amount from the purse's
+// start (spent: the price, as a u8; refill: nothing spent, a u8 0).
 bool ScenarioPurseToken(const std::string& token, const std::map<std::string, uint32_t>& purses,
                         std::vector<ScenarioPurseSlot>* slots, ByteWriter& w, std::string& error)
 {
@@ -254,11 +254,12 @@ bool ScenarioPurseToken(const std::string& token, const std::map<std::string, ui
     ScenarioPurseSlot slot;
     long long v = 0;
     slot.spent = parts[0] == "spent";
+    slot.refill = parts[0] == "refill";
     const bool pay = slot.spent || parts[0] == "pay";
     if (slot.spent ? parts.size() != 3 : pay ? parts.size() < 3 || parts.size() > 4 : parts.size() != 2)
     {
         error = "\"" + token + "\" is not " +
-                (slot.spent ? "spent:NAME:PRICE" : pay ? "pay:NAME:PRICE[:COUNT]" : "purse:NAME");
+                (slot.spent ? "spent:NAME:PRICE" : pay ? "pay:NAME:PRICE[:COUNT]" : slot.refill ? "refill:NAME" : "purse:NAME");
         return false;
     }
     slot.purse = parts[1];
@@ -288,7 +289,9 @@ bool ScenarioPurseToken(const std::string& token, const std::map<std::string, ui
     }
     slot.offset = w.Data().size();
     const uint32_t left = purse->second > slot.price ? purse->second - slot.price : 0;
-    if (slot.spent)
+    if (slot.refill)
+        w.U8(0);
+    else if (slot.spent)
         w.U8(static_cast<uint8_t>(std::min<uint32_t>(purse->second - left, 255)));
     else
         w.U32(left);
@@ -344,7 +347,8 @@ bool ScenarioTokens(const std::vector<std::string>& words, size_t from, size_t t
                 return false;
             continue;
         }
-        if (word.rfind("purse:", 0) == 0 || word.rfind("pay:", 0) == 0 || word.rfind("spent:", 0) == 0)
+        if (word.rfind("purse:", 0) == 0 || word.rfind("pay:", 0) == 0 || word.rfind("spent:", 0) == 0 ||
+            word.rfind("refill:", 0) == 0)
         {
             if (!ScenarioPurseToken(word, purses, slots, w, error))
                 return false;
@@ -610,6 +614,13 @@ std::vector<TestGameServer::Send> ScenarioSends(const std::vector<ScenarioFrame>
                                                                             : 0;
             const uint64_t price = uint64_t{slot.price} * count;
             uint32_t& amount = purses[slot.purse];
+            if (slot.refill)
+            {
+                const auto start = starts.find(slot.purse);
+                amount = start == starts.end() ? 0 : start->second;
+                told.payload[slot.offset] = 0;
+                continue;
+            }
             amount = amount > price ? static_cast<uint32_t>(amount - price) : 0;
             if (slot.spent)
             {

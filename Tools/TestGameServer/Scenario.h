@@ -26,6 +26,9 @@ struct ScenarioPurseSlot
     // spent:NAME:PRICE: a u8 of what the connection has paid from the purse in all (its start less its
     // amount, at most 255) in place of the amount: a count of what a daily limit has used.
     bool spent = false;
+    // refill:NAME: the purse filled to its start again (a daily limit bought back), a u8 0 in its place:
+    // nothing spent of it since.
+    bool refill = false;
 };
 
 // A text of the received payload in an answer (echo:PLACE): the counted text found at PLACE of the

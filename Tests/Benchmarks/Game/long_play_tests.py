@@ -100,5 +100,54 @@ class GrowthAfterTheWarmUp(unittest.TestCase):
         self.assertEqual(long_play.fitted_growth([(2, 5.0)]), (0.0, 0.0))
 
 
+class TheDaysAttempts(unittest.TestCase):
+    """Where the walk meets the first stage's attempts of the day spent, read from the content's
+    daily limit and the scenario's purse, and the lines each pass plays."""
+
+    def write(self, folder, limit, purse):
+        campaign = os.path.join(folder, "campaign.json")
+        with open(campaign, "w") as f:
+            f.write('// the stages\n[{"tables": {"StageRow": [{"id": %d, "value10": 1, "value11": %d}, {"id": 2, "value11": 9}]}},'
+                    '\n {"tables": {"Other": []}}]\n' % (long_play.FOUGHT_STAGE, limit))
+        scenario = os.path.join(folder, "s.scenario")
+        with open(scenario, "w") as f:
+            f.write("purse gold 100\npurse %s %d\n" % (long_play.ATTEMPTS_PURSE, purse))
+        return campaign, scenario
+
+    def test_the_attempts_come_from_the_content_and_the_scenarios_purse(self):
+        import tempfile
+        with tempfile.TemporaryDirectory() as folder:
+            for limit, purse, attempts in ((5, 5, 5), (3, 10, 3), (5, 3, 0), (0, 5, 0)):
+                with self.subTest(limit=limit, purse=purse):
+                    self.assertEqual(long_play.day_attempts(*self.write(folder, limit, purse)), attempts)
+
+    def test_the_reset_comes_on_the_pass_after_the_days_attempts(self):
+        self.assertEqual([n for n in range(1, 31) if long_play.attempts_out(n, 5)], [6, 11, 16, 21, 26])
+        self.assertEqual([n for n in range(1, 8) if long_play.attempts_out(n, 3)], [4, 7])
+        self.assertEqual([n for n in range(1, 31) if long_play.attempts_out(n, 0)], [])
+
+    def test_the_passes_lines(self):
+        steps = lambda walk: long_play.steps_of(walk)  # noqa: E731
+        benchmark = dict((name, lines) for name, lines in steps(long_play.long_walk(7, 5)))
+        for number in range(1, 8):
+            battle = "\n".join(benchmark["p%d-battle" % number])
+            with self.subTest(number=number):
+                self.assertEqual("MsgButton2" in battle, number == 6)
+                self.assertEqual("AutoButton" in battle, number == 1)
+                self.assertNotIn("SkipButton", battle)
+                self.assertIn("wait text 11/TurnText", battle)
+                self.assertIn("wait frames 600", "\n".join(benchmark["p%d-main" % number]))
+        check = dict((name, lines) for name, lines in steps(long_play.long_walk(6, 5, check=True)))
+        self.assertEqual(sorted(n for n in check if n.startswith("p1-")), ["p1-battle", "p1-main"])
+        for number in range(1, 7):
+            battle = "\n".join(check["p%d-battle" % number])
+            with self.subTest(check=number):
+                self.assertEqual("SkipButton" in battle, number != 6)
+                self.assertEqual("wait text 11/TurnText" in battle, number == 6)
+                self.assertEqual("AutoButton" in battle, number == 6)
+                self.assertEqual("MsgButton2" in battle, number == 6)
+                self.assertNotIn("wait frames 600", "\n".join(check["p%d-main" % number]))
+
+
 if __name__ == "__main__":
     unittest.main()

@@ -219,10 +219,11 @@ pid_t StartOwnXServer(int& number)
 } // namespace
 
 // The X server going away under the player (a remote display dropped, the desktop logged out) ends
-// the run as the window's close does: promptly, the run returning 0, and the process ending without
-// Xlib's own end ("X connection ... broken") and without freeing memory past its allocator. The test
-// starts an X server of its own for the child, which ends it from inside a frame.
-TEST(PlayerWindow, TheDisplayGoingAwayEndsTheRunAsAClose)
+// the run promptly and as a failure: the run returns 1 after the driver's one line saying the display
+// went, and the process ends without Xlib's own end ("X connection ... broken") and without freeing
+// memory past its allocator. The test starts an X server of its own for the child, which ends it from
+// inside a frame.
+TEST(PlayerWindow, TheDisplayGoingAwayEndsTheRunAsAFailureThatSaysSo)
 {
     const std::string log = TestRunFile("zorvo-player-display-lost-test.log");
     if (std::getenv("ZORVO_PLAYER_DISPLAY_LOST_CHILD") == nullptr)
@@ -271,6 +272,10 @@ TEST(PlayerWindow, TheDisplayGoingAwayEndsTheRunAsAClose)
         const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         EXPECT_EQ(text.find("X connection"), std::string::npos) << text;
         EXPECT_EQ(text.find("Freeing memory that no allocator owns"), std::string::npos) << text;
+        const std::string line = "WindowedDriver: the display :" + std::to_string(number) +
+                                 " went: the connection to its X server was lost, and the player ends\n";
+        EXPECT_NE(text.find(line), std::string::npos) << text;
+        EXPECT_EQ(text.find(line), text.rfind(line)) << "one line: " << text;
         std::filesystem::remove(log);
         return;
     }
@@ -286,9 +291,10 @@ TEST(PlayerWindow, TheDisplayGoingAwayEndsTheRunAsAClose)
     ZorvoRunOptions options;
     options.frames = 600; // ten seconds, were the display's end not noticed
     options.windowed = true;
-    EXPECT_EQ(ZorvoRunApplication(controller, options), 0);
+    EXPECT_EQ(ZorvoRunApplication(controller, options), 1);
     GetPlayerLoopCallbacks().imguiRender = nullptr;
     EXPECT_FALSE(window.IsOpen());
+    EXPECT_TRUE(window.DisplayLost());
     EXPECT_GE(gFramesAfterLoss, 0) << "the display was not taken away";
     EXPECT_LT(gFramesAfterLoss, 300) << "the run went on long after its display had gone";
     window.Close();

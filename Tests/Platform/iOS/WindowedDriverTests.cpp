@@ -429,8 +429,9 @@ TEST(WindowedWindows, ASecondWindowInTheSameProcessShowsItsDrawables)
 }
 
 // Another client destroying the window (not the window manager's close), or killing the window's
-// connection as xkill does, ends the window as a close does: events then report it closed, presents
-// and a close touch nothing of it, and no X error ends the process (the child's status is checked).
+// connection as xkill does, ends the window: events then report it closed, presents and a close
+// touch nothing of it, and no X error ends the process (the child's status is checked). The killed
+// connection is told apart as the display's connection lost.
 TEST(WindowedWindows, AWindowTakenAwayByTheXServerEndsAsAClose)
 {
     RUN_IN_DISPLAY_CHILD("ZORVO_WINDOWED_TAKEN_CHILD", "WindowedWindows.AWindowTakenAway*",
@@ -461,6 +462,8 @@ TEST(WindowedWindows, AWindowTakenAwayByTheXServerEndsAsAClose)
         }
         EXPECT_FALSE(open) << "the window's end reaches the driver";
         EXPECT_FALSE(driver.IsOpen());
+        // A killed connection is the display's connection gone: no close.
+        EXPECT_EQ(driver.DisplayLost(), killClient);
         driver.Close();
         EXPECT_EQ(drawable.context->WindowSurface(), nullptr);
     }

@@ -36,6 +36,11 @@ TEST(ExploreChecks, TheLogFailsOnExceptionsLoadsAllocatorsErrorsAndMissingTexts)
         {"A local wait (0, 0) has been pending for more than 30 seconds.", kModeLog, "a wait that does not end"},
         {"Win13Ctrl: the formation could not be parsed", kModeError, "an error"},
         {"An assertion", kError | kAssert, "an error"},
+        // Planted: the lines the game's own checks write.
+        {"Hook not installed: JumpHooks.GoToDestination", kModeLog, "a hook called while nothing is installed in it"},
+        {"Text unfilled: text 20627 in window 45: \"Attempts left today: {0}\"", kModeLog,
+         "a text shown with its placeholder unfilled"},
+        {"Text cut: Wn045/Panel/StageTitle: \"Zhuo County of the long name\"", kModeLog, "a text whose glyphs do not fit its box"},
         // What a run rightly logs.
         {"Map 101 ready", kModeLog, ""},
         {"NetManager: connection dropped: the server closed the connection", kModeLog, ""},
@@ -238,7 +243,7 @@ TEST(ExploreChecks, TheWayBackReachesTheMainWindowWithinTenTapsOrFails)
         WayBack way;
         std::string why;
         EXPECT_EQ(PlayWayBack(screen, way, why), WayBack::Step::Failed);
-        EXPECT_EQ(why, "no Back, Close, X or OK leads on from windows 77 15 2");
+        EXPECT_EQ(why, "no control that closes its window (Back, Close, X, OK, a full-window Continue) leads on from windows 77 15 2");
     }
     {
         // Planted: two windows whose ways back open each other.
@@ -425,15 +430,24 @@ TEST(ExploreChecks, AWayBackIsKnownByItsNameOrWordsAndAnArrowIsNone)
         const char* name;
         const char* label;
         int32_t rank;
+        ControlDeeds deeds = {};
     };
+    const ControlDeeds covers{true, false}, closed{false, true};
     const Case cases[] = {
         {"BackButton", "Back", 1},  {"ProfileBack", "", 1},  {"CloseButton", "X", 1}, {"Button", "Cancel", 1},
         {"X", "", 1},               {"OkButton", "", 2},     {"Button", "OK", 2},     {"RetreatButton", "Retreat", 3},
         // The group window's steppers: named so, but arrows beside a value.
         {"RankBack", "<", 0},       {"JoinLevelBack", "<", 0}, {"RankNext", ">", 0},
         {"Feedback", "", 0},        {"BackgroundPanel", "", 0}, {"Button", "Buy", 0},
+        // Known by what it does: the level-up window's full-window Continue, a portrait whose tap closed
+        // its window; a name of its own keeps its rank; an arrow over the window steps a value still.
+        {"Continue", "", 2, covers}, {"Portrait", "", 2, closed}, {"CloseButton", "X", 1, covers},
+        {"PageArrow", ">", 0, covers}, {"PageArrow", ">", 2, closed},
+        // Planted dead end: a control of the window that neither covers it nor was seen closing it.
+        {"Continue", "", 0},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(WayBackRank(c.name, c.label), c.rank) << c.name << " \"" << c.label << "\"";
+        EXPECT_EQ(WayBackRank(c.name, c.label, c.deeds), c.rank)
+            << c.name << " \"" << c.label << "\" " << c.deeds.coversWindow << c.deeds.closedItsWindow;
 }
 } // namespace

@@ -102,6 +102,8 @@ TEST(ScenarioParse, NamesTheLineAndWhatIsWrong)
         {"purse gold 1\nexpect 3,10 when purse:gold => 3,10", "line 2: \"purse:gold\" stands only in an expect line's answer"},
         {"purse a 1\nexpect 5,2 => 6,3 spent:a", "line 2: \"spent:a\" is not spent:NAME:PRICE"},
         {"purse a 1\nexpect 5,2 => 6,3 spent:a:1:2", "line 2: \"spent:a:1:2\" is not spent:NAME:PRICE"},
+        {"purse a 1\nexpect 6,8 => 6,3 refill:a:1", "line 2: \"refill:a:1\" is not refill:NAME"},
+        {"expect 6,8 => 6,3 refill:a", "line 1: no purse \"a\" before \"refill:a\""},
         {"push 8,1 echo:4", "line 1: \"echo:4\" stands only in an expect line's answer"},
         {"expect 8,1 when echo:4 => 8,1", "line 1: \"echo:4\" stands only in an expect line's answer"},
         {"expect 8,1 => 8,1 echo:1+t", "line 1: \"echo:1+t\" is not echo:PLACE (bytes or s, joined by +)"},
@@ -313,14 +315,18 @@ expect 3,10 => 4,100 pay:gold:40 u32:0 => 3,10 u8:1
     }
 }
 
-// A daily limit's count: what has been spent of it, one more at each answer until none is left, and
-// from nothing again on a new connection.
+// A daily limit's count: what has been spent of it, one more at each answer until none is left, from
+// nothing again once it is bought back (refill), and from nothing on a new connection.
 TEST(ScenarioServer, SpentTellsWhatAConnectionHasPaidFromAPurse)
 {
     Scenario s;
     std::string error;
-    ASSERT_TRUE(Scenario::Parse("purse attempts 2\nexpect 5,2 => 6,3 u16:0 spent:attempts:1 u8:9\n", s, error)) << error;
+    ASSERT_TRUE(Scenario::Parse("purse attempts 2\nexpect 5,2 => 6,3 u16:0 spent:attempts:1 u8:9\n"
+                                "expect 6,8 => 6,3 u16:0 refill:attempts => 6,8 u8:1\n",
+                                s, error))
+        << error;
     EXPECT_EQ(s.rules[0].replies[0].payload, ScenarioBytesOf("u16:0 u8:1 u8:9"));
+    EXPECT_EQ(s.rules[1].replies[0].payload, ScenarioBytesOf("u16:0 u8:0"));
     TestGameServer server;
     Tools::ApplyScenario(server, s);
     ASSERT_TRUE(server.Start(0));
@@ -329,11 +335,23 @@ TEST(ScenarioServer, SpentTellsWhatAConnectionHasPaidFromAPurse)
         SCOPED_TRACE(connection);
         RawClient c(server.Port());
         ASSERT_TRUE(c.Connected());
-        for (const uint8_t spent : {1, 2, 2})
+        // A battle won (5,2) or the day's attempts bought back (6,8), and the count told after it.
+        struct Step
         {
-            const Bytes answer = TestGameServer::Frame(6, 3, Bytes{0, 0, spent, 9});
-            c.Send(TestGameServer::Frame(5, 2, {}));
-            EXPECT_EQ(c.Read(answer.size(), 2000), answer) << int(spent);
+            bool reset;
+            uint8_t count;
+        };
+        for (const Step& step : {Step{false, 1}, Step{false, 2}, Step{false, 2}, Step{true, 0}, Step{false, 1},
+                                 Step{false, 2}, Step{true, 0}})
+        {
+            const Bytes answer = TestGameServer::Frame(6, 3, step.reset ? Bytes{0, 0, 0} : Bytes{0, 0, step.count, 9});
+            c.Send(step.reset ? TestGameServer::Frame(6, 8, {}) : TestGameServer::Frame(5, 2, {}));
+            EXPECT_EQ(c.Read(answer.size(), 2000), answer) << step.reset << " " << int(step.count);
+            if (step.reset)
+            {
+                const Bytes done = TestGameServer::Frame(6, 8, Bytes{1});
+                EXPECT_EQ(c.Read(done.size(), 2000), done);
+            }
         }
     }
 }

@@ -1,0 +1,62 @@
+#!/usr/bin/env python3
+"""The walks' log check (check_game_run.walk_failures, which every walk's checker and the harness's
+log_failures use) and the explorer's replay check (explore.LOG_FAULTS) over planted logs: a walk's
+log that played every action fails on each line of the game's own fault checks (an empty hook
+called, a text left unfilled, a text cut), each kind named once with its first line, and passes
+without them."""
+
+import os
+import sys
+import tempfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+import check_game_run  # noqa: E402
+import explore  # noqa: E402
+
+WALK = """step start
+  wait window 101
+  tap 101/QuickStart  # the login
+"""
+PLAYED = "Walk: step start\nWalk: start: wait window 101\nWalk: start: tap 101/QuickStart\nWalk: done\n"
+PLANTED = [
+    ("Hook not installed: JumpHooks.GoToDestination", "a hook called while nothing is installed in it"),
+    ('Text unfilled: text 20627 in window 45: "Attempts left today: {0}"', "a text shown with its placeholder unfilled"),
+    ('Text cut: Wn045/StagePanel/StageTitle: "Zhuo County"', "a text whose glyphs do not fit its box"),
+]
+
+
+def main():
+    failures = []
+    with tempfile.TemporaryDirectory() as folder:
+        walk = os.path.join(folder, "planted.walk")
+        with open(walk, "w") as f:
+            f.write(WALK)
+        clean = check_game_run.walk_failures(PLAYED, walk)
+        if clean:
+            failures.append("a clean log fails: %s" % clean)
+        for line, what in PLANTED:
+            # The line amid the walk's own, twice; and in a log whose walk failed too.
+            log = PLAYED.replace("Walk: done\n", line + "\nsome other line\n" + line + "\nWalk: done\n")
+            got = check_game_run.walk_failures(log, walk)
+            if got != ["%s (2 lines): %s" % (what, line)]:
+                failures.append("planted %r: %s" % (line, got))
+            failed = "Walk: FAILED in step start, line 3: tap 101/QuickStart: not shown\n" + line + "\n"
+            got = check_game_run.walk_failures(failed, walk)
+            if len(got) != 2 or not got[1].startswith(what):
+                failures.append("planted %r after a failed walk: %s" % (line, got))
+            if not any(text in line and what == meaning for text, meaning in explore.LOG_FAULTS):
+                failures.append("the explorer's replay check does not know %r" % line)
+        # A walk's own line quoting such a text is not the game's.
+        quoted = PLAYED.replace("Walk: done\n", 'Walk: start: check text 45/Hint "Text cut: ok"\nWalk: done\n')
+        if check_game_run.walk_failures(quoted, walk):
+            failures.append("a walk line quoting a shared prefix fails")
+    for failure in failures:
+        print("FAILED: " + failure)
+    if not failures:
+        print("the walks' and the replays' log checks fail on every shared line")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
