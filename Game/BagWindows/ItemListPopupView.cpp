@@ -7,6 +7,7 @@
 #include "Game/Scene/EffectManager.h"
 #include "Game/Text/GameText.h"
 #include "Game/UI/Components/SpriteFrameAnimation.h"
+#include "Game/UI/Cells/ItemTips.h"
 #include "Game/UI/GameUi.h"
 #include "Platform/Tween/Tween.h"
 #include "ScriptingAPI/Bindings/RectTransformBindings.h"
@@ -73,6 +74,8 @@ void ItemPopupRowCell::SetIndex(int32_t row)
         const ItemDisplayEntry e = popup->GetEntry(index);
         const uint32_t amount = static_cast<uint32_t>(std::max<int32_t>(0, e.amount));
         ItemCellFiller::FillFromReward(cell, CellReward{e.itemId, e.kind, amount, e.quality, e.name, false}, false, false);
+        // A received item's cell shows what the item is, as the bag's cells do.
+        BagWidgets::OnClick(cell.button, [e] { GameUtil::ShowDisplayEntry(e); });
         if (popup->IsRevealing() && !IsDead(cell.root.Get()))
         {
             popup->GetRevealQueue().push_back(Ref<System::Object>(cell.root.Get()));

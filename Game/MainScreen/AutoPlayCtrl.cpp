@@ -7,6 +7,7 @@
 #include "Game/Module15Lists/MainMenuView.h"
 #include "Game/Player/ActionGates.h"
 #include "Game/UI/GameUi.h"
+#include "Game/Text/GameText.h"
 #include "Game/UI/Hub/EventHub.h"
 #include "Platform/Managed/ClassInfo.h"
 
@@ -19,6 +20,8 @@ ZORVO_DEFINE_CLASS_IN(AutoPlayCtrl, "Assembly-CSharp.dll", "", "AutoPlayCtrl") {
 namespace
 {
 constexpr int32_t kBattleWindow = 11;
+// The words for Auto tapped outside an activity.
+constexpr int32_t kAutoOutsideActivityText = 51101;
 constexpr uint8_t kCommandPhase = 2;
 
 bool Ask(const std::function<bool()>& hook) { return hook && hook(); }
@@ -153,6 +156,9 @@ void AutoPlayCtrl::SetAutoPlay(bool on)
     }
     autoPlay = 0;
     ChangeState(0);
+    // Outside an activity there is nothing to play on its own: the tap says so rather than nothing.
+    if (on)
+        GameUtil::ShowMessage(GameText::GetText(kAutoOutsideActivityText), kMessageNotice);
 }
 
 void AutoPlayCtrl::RefreshAutoIndicator()

@@ -135,8 +135,16 @@ void NetManager::Connect(const std::string& host, int32_t port, bool silent, std
         onResult(ok);
 }
 
+namespace
+{
+uint64_t gRequestsTried = 0;
+}
+
+uint64_t NetManager::RequestsTried() { return gRequestsTried; }
+
 void NetManager::SendRequest(uint8_t main, uint8_t sub, bool showWait, std::function<void(bool)> callback)
 {
+    ++gRequestsTried;
     NetState& s = State();
     if (!s.socket)
     {

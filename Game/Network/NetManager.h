@@ -73,6 +73,9 @@ public:
     // Frames the payload written into the current request buffer and sends it; the reply is
     // awaited through the request tracker.
     static void SendRequest(uint8_t main, uint8_t sub, bool showWait, std::function<void(bool)> callback = nullptr);
+    // How many requests the game has tried to send so far, sent or not (a tool watching the game
+    // tells by it that a tap asked the server something).
+    static uint64_t RequestsTried();
     // Reads what the socket has and cuts it into messages; a protocol error or a closed
     // connection drops the connection.
     static void PumpReceive();

@@ -828,7 +828,7 @@ private:
 
     static bool IsNodeKey(const std::string& key)
     {
-        for (const char* name : {"name", "layer", "tag", "active", "transform", "rect", "components", "children", "asset", "list", "use"})
+        for (const char* name : {"name", "layer", "tag", "active", "transform", "rect", "components", "children", "asset", "list", "use", "decoration"})
             if (key == name)
                 return true;
         return false;
@@ -949,9 +949,19 @@ private:
         if (entry.contains("transform"))
             MergeFields(transform, entry["transform"]);
 
+        // A decoration is drawn as a picture, not as a control: what would take its taps (a button, a
+        // toggle, an event trigger) is left out and its graphics take no touches.
+        const bool decoration = entry.value("decoration", false);
         if (entry.contains("components"))
             for (const Json& component : entry["components"])
+            {
+                const std::string kind = component.is_object() && !component.empty() ? component.begin().key() : std::string();
+                if (decoration && (kind == "Button" || kind == "Toggle" || kind == "EventTrigger"))
+                    continue;
                 AddComponentEntry(file, node, component);
+                if (decoration && (kind == "Image" || kind == "Text" || kind == "RawImage"))
+                    node.components.back()->fields["m_RaycastTarget"] = 0;
+            }
 
         if (entry.contains("children"))
             for (const Json& child : entry["children"])

@@ -420,4 +420,149 @@ int32_t WayBackRank(const std::string& name, const std::string& label, const Con
         return 2;
     return 0;
 }
+bool SilentCheck::Changed(const ScreenState& a, const ScreenState& b, const std::set<std::string>& restless, std::string* what) const
+{
+    const auto say = [&](const std::string& text) {
+        if (what != nullptr)
+            *what = text;
+        return true;
+    };
+    if (a.windows != b.windows)
+        return say("the windows shown");
+    if (a.requests != b.requests)
+        return say("a request went out");
+    if (a.notices != b.notices)
+        return say("a notice");
+    // Both maps are ordered by place: one walk over the two finds a part shown, hidden or changed.
+    auto i = a.parts.begin(), j = b.parts.begin();
+    while (i != a.parts.end() || j != b.parts.end())
+    {
+        if (j == b.parts.end() || (i != a.parts.end() && i->first < j->first))
+        {
+            if (!restless.count(i->first))
+                return say(i->first + " hidden");
+            ++i;
+        }
+        else if (i == a.parts.end() || j->first < i->first)
+        {
+            if (!restless.count(j->first))
+                return say(j->first + " shown");
+            ++j;
+        }
+        else
+        {
+            if (i->second != j->second && !restless.count(i->first))
+                return say(i->first + " changed");
+            ++i;
+            ++j;
+        }
+    }
+    return false;
+}
+
+void SilentCheck::Idle(const ScreenState& s, double now)
+{
+    if (m_Tap.open || !m_Answers.empty() || now - m_LastEvent < kQuietAfter)
+    {
+        m_HaveIdle = false;
+        return;
+    }
+    if (!m_AfterDue.empty())
+        m_After[std::exchange(m_AfterDue, std::string())] = s;
+    // A part that changes while nothing was done changes on its own.
+    if (m_HaveIdle)
+        for (const auto& [place, hash] : s.parts)
+            if (auto was = m_LastIdle.parts.find(place); was != m_LastIdle.parts.end() && was->second != hash && ++m_Moves[place] >= kRestlessAfter)
+                m_Restless.insert(place);
+    m_LastIdle = s;
+    m_HaveIdle = true;
+}
+
+void SilentCheck::Tapped(const std::string& control, const ScreenState& before, double now, bool needsNone)
+{
+    m_LastEvent = now;
+    m_HaveIdle = false;
+    m_AfterDue.clear();
+    m_Tap.open = false;
+    // Nothing is asked of it, yet what it brings is what the same control brings again (a row
+    // chosen by a long press, then tapped).
+    if (needsNone)
+    {
+        m_AfterDue = control;
+        return;
+    }
+    // The screen this control's tap brought before: the same tap again has nothing new to show.
+    if (auto after = m_After.find(control); after != m_After.end() && !Changed(after->second, before, m_Restless))
+        return;
+    m_Tap = Tap{true, control, before, now};
+}
+
+void SilentCheck::Sent(const Pair& request, const std::string& senders, const ScreenState& s, double now)
+{
+    m_Answers.push_back(Answer{request, senders, s, m_Restless, now, -1});
+}
+
+void SilentCheck::Answered(const Pair& request, double now)
+{
+    for (Answer& a : m_Answers)
+        if (a.request == request && a.repliedAt < 0)
+        {
+            a.repliedAt = now;
+            m_LastEvent = now;
+            return;
+        }
+}
+
+void SilentCheck::Reset()
+{
+    m_Answers.clear();
+    m_Tap.open = false;
+}
+
+std::string SilentCheck::Frame(const ScreenState& s, double now)
+{
+    std::string fault;
+    if (m_Tap.open)
+    {
+        if (Changed(m_Tap.before, s, m_Restless))
+        {
+            // What it brought, seen now and again at the next quiet moment: the same tap on it
+            // again (a notice that says why still showing) has nothing new to show.
+            m_Tap.open = false;
+            m_After[m_Tap.control] = s;
+            m_AfterDue = m_Tap.control;
+        }
+        else if (now - m_Tap.at >= kLookFor && s.settled)
+        {
+            m_Tap.open = false;
+            char after[32];
+            std::snprintf(after, sizeof after, "%.1f", now - m_Tap.at);
+            fault = "a silent tap: " + m_Tap.control + ": no request went out, no window opened or closed, nothing on the screen changed and no notice came in " +
+                    after + " s";
+        }
+        else if (now - m_Tap.at >= kLongest)
+            m_Tap.open = false;
+    }
+    for (auto it = m_Answers.begin(); it != m_Answers.end();)
+    {
+        // A reply that never comes is the block check's to judge.
+        const bool lost = it->repliedAt < 0 && now - it->sentAt > 60.0;
+        const bool judged = it->repliedAt >= 0 && (Changed(it->before, s, it->restless) || now - it->repliedAt >= kLongest);
+        if (lost || judged)
+        {
+            it = m_Answers.erase(it);
+            continue;
+        }
+        if (it->repliedAt >= 0 && now - it->repliedAt >= kLookFor && s.settled)
+        {
+            if (fault.empty())
+                fault = "a silent answer: the reply to " + PairText(it->request) + (it->senders.empty() ? "" : " (" + it->senders + ")") +
+                        " came and nothing on the screen changed, no window, no text, no notice";
+            it = m_Answers.erase(it);
+            continue;
+        }
+        ++it;
+    }
+    return fault;
+}
 } // namespace GameExplore

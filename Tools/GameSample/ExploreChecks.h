@@ -247,4 +247,84 @@ struct Coverage
     // `open`) count only when reached.
     std::vector<std::string> Report(const std::set<int32_t>& sampleWindows, const std::set<int32_t>& noWayIn = {}) const;
 };
+// What a person sees of the screen, for the check that every tap answers: the windows shown, each
+// part of them (a text, a picture, a value, an object shown or hidden, the character on the map) by
+// its place with a hash of what it shows, the notices, floating texts and boxes that came (apart:
+// they come and go by themselves, yet one that came is an answer), and the requests the game tried
+// to send so far.
+struct ScreenState
+{
+    std::set<int32_t> windows;
+    std::map<std::string, uint64_t> parts;
+    uint64_t notices = 0;
+    uint64_t requests = 0;
+    // Nothing waits for a reply, loads or grows.
+    bool settled = true;
+};
+
+// Every tap answers (a silent tap): a tap on a control drawn as tappable after which no request
+// went out, no window opened or closed, nothing of the screen changed and no notice came is a fault.
+// So is an answer that says nothing (a silent answer): the reply to a request that spends, claims or
+// changes something after which the screen shows what it showed when the request went out. What
+// changes on its own between actions (a clock, a countdown, a list still gliding) is learnt and left
+// out; a tap that brings the screen it brought before (a tab already chosen, the same row again) is
+// nothing to say, and so is a tap the explorer says needs none.
+class SilentCheck
+{
+public:
+    // How long after a tap (or a reply) its effect may come, and the longest a tap waits for the
+    // screen to settle before the check lets it be.
+    static constexpr double kLookFor = 1.5;
+    static constexpr double kLongest = 10.0;
+    // How long after the last tap or reply the screen must rest before what changes is its own.
+    static constexpr double kQuietAfter = 0.6;
+    // How often a part must change on its own before it is left out.
+    static constexpr int32_t kRestlessAfter = 2;
+
+    // The screen between actions.
+    void Idle(const ScreenState& s, double now);
+    // A tap on the control lands now; before is the screen just before it. needsNone: a tap the
+    // explorer expects nothing of (a drag's handle, a box to type in, a toggle already on).
+    void Tapped(const std::string& control, const ScreenState& before, double now, bool needsNone = false);
+    bool Judging() const { return m_Tap.open; }
+    // A request that spends, claims or changes something went out (senders: who sends it), and its
+    // reply came.
+    void Sent(const Pair& request, const std::string& senders, const ScreenState& s, double now);
+    void Answered(const Pair& request, double now);
+    bool AnswersOpen() const { return !m_Answers.empty(); }
+    // The screen after a tap or a reply: the fault, or empty.
+    std::string Frame(const ScreenState& s, double now);
+    // The server went away: the answers waited for are no longer judged.
+    void Reset();
+
+    // Whether the screen a differs from b in what a person sees, the restless parts left out.
+    bool Changed(const ScreenState& a, const ScreenState& b, const std::set<std::string>& restless, std::string* what = nullptr) const;
+
+private:
+    struct Tap
+    {
+        bool open = false;
+        std::string control;
+        ScreenState before;
+        double at = 0;
+    };
+    struct Answer
+    {
+        Pair request;
+        std::string senders;
+        ScreenState before;
+        std::set<std::string> restless;
+        double sentAt = 0, repliedAt = -1;
+    };
+    Tap m_Tap;
+    std::vector<Answer> m_Answers;
+    std::set<std::string> m_Restless;
+    std::map<std::string, int32_t> m_Moves;
+    ScreenState m_LastIdle;
+    bool m_HaveIdle = false;
+    double m_LastEvent = -1e9;
+    // The screen each control's tap brought, as the next quiet moment saw it.
+    std::map<std::string, ScreenState> m_After;
+    std::string m_AfterDue;
+};
 } // namespace GameExplore

@@ -3,6 +3,7 @@
 #include "Classes/Engine/EngineEntryPoints.h"
 #include "Game/Data/ConfigTables.h"
 #include "Game/Login/RequestWaitCtrl.h"
+#include "Game/Network/NetManager.h"
 #include "Game/Scene/HomeSceneManager.h"
 #include "Game/Scene/SceneActor.h"
 #include "Game/Text/GameGeometry.h"
@@ -19,8 +20,11 @@
 #include "ScriptingAPI/Core/EngineObject.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Transform.h"
+#include "ScriptingAPI/UI/Buttons.h"
 #include "ScriptingAPI/UI/EventReceivers.h"
+#include "ScriptingAPI/UI/Image.h"
 #include "ScriptingAPI/UI/InputField.h"
+#include "ScriptingAPI/UI/RawImage.h"
 #include "ScriptingAPI/UI/ScrollRect.h"
 #include "ScriptingAPI/UI/Selectable.h"
 #include "ScriptingAPI/UI/Slider.h"
@@ -299,7 +303,11 @@ public:
                   (options.rough ? ", rough (the server silenced, dropped and restarted)" : ""));
     }
     void Frame();
-    void SetSpending(std::map<Pair, std::string> spending) { m_Burst.SetSpending(std::move(spending)); }
+    void SetSpending(std::map<Pair, std::string> spending)
+    {
+        m_SpendNames = spending;
+        m_Burst.SetSpending(std::move(spending));
+    }
 
     // The way back's view of the screen.
     bool AtHome() override;
@@ -474,6 +482,18 @@ private:
     double m_FaultUntil = 0, m_ServerBack = 0;
     bool m_EverHome = false;
     Coverage m_Coverage;
+
+    // Every tap answers: the screen as a person sees it, before each action and after it.
+    ScreenState Snapshot();
+    bool NeedsNoAnswer(const Control& c) const;
+    void WatchSilence();
+    SilentCheck m_Silent;
+    std::map<Pair, std::string> m_SpendNames;
+    std::map<Pair, uint32_t> m_SilentReplies;
+    ScreenState m_BeforeAction;
+    double m_BeforeActionAt = -1e9;
+    double m_NextSilentLook = 0;
+    Control m_TapControl;
 };
 
 // ---- the screen ----
@@ -870,6 +890,7 @@ void Explorer::PlanTap(Plan& plan, const Control& c, ios::Point p)
     plan.moves.push_back(Move::Up());
     plan.control = c.key;
     plan.window = c.window;
+    m_TapControl = c;
 }
 
 bool Explorer::PlanControlTap(Plan& plan, std::vector<Control>& controls)
@@ -1284,6 +1305,19 @@ void Explorer::Begin(Plan plan)
     m_Plan = std::move(plan);
     m_Move = 0;
     m_MoveBegun = false;
+    // What the screen showed before the action, for what its tap and the replies it brings change.
+    m_BeforeAction = Snapshot();
+    m_BeforeActionAt = Now();
+    const bool plainTap = !m_Plan.control.empty() && !m_Plan.burst && m_Plan.moves.size() == 2 && m_Plan.moves[0].kind == Move::Kind::Down &&
+                          m_Plan.moves[1].kind == Move::Kind::Up && Alive(m_TapControl.object.Get()) && m_TapControl.key == m_Plan.control;
+    // The control by its place (a row by its index), what the replay taps.
+    const std::string tapped = m_Plan.control.empty() || m_TapControl.key != m_Plan.control ? m_Plan.control
+                               : m_TapControl.path.empty()                                   ? m_TapControl.key
+                                                                                             : m_TapControl.path;
+    if (!options.watch && plainTap)
+        m_Silent.Tapped(tapped, m_BeforeAction, m_BeforeActionAt, NeedsNoAnswer(m_TapControl));
+    else
+        m_Silent.Tapped(tapped, m_BeforeAction, m_BeforeActionAt, true);
     ++m_Actions;
     ++m_SinceWayBack;
     // The replay waits as long as the explorer did before it: its pause and the screen settling.
@@ -1701,6 +1735,9 @@ void Explorer::CheckFrame()
     TrackRequests();
     if (Over())
         return;
+    WatchSilence();
+    if (Over())
+        return;
     if (m_Burst.Open() && m_BurstDone >= 0)
     {
         Game::RequestWaitCtrl* tracker = Game::RequestWaitCtrl::Instance();
@@ -1791,6 +1828,9 @@ void Explorer::Frame()
         Finish();
         return;
     }
+    // A person looks at what the tap did before the next action.
+    if (m_Silent.Judging())
+        return;
     // Idle: the way back when it is due, else the next action.
     if (AtHome())
         m_EverHome = true;
@@ -1825,6 +1865,189 @@ void Explorer::Frame()
     if (now - m_IdleSince < m_Pause || (now - m_IdleSince < m_Pause + kSettleBeforeChoosing && !steady))
         return;
     Begin(Choose());
+}
+
+// ---- every tap answers ----
+
+ScreenState Explorer::Snapshot()
+{
+    using namespace ZorvoEngine::UI;
+    ScreenState s;
+    s.settled = Settled();
+    s.requests = Game::NetManager::RequestsTried();
+    const auto mix = [](uint64_t& h, const std::string& text) {
+        for (unsigned char c : text)
+            h = (h ^ c) * 1099511628211ull;
+        h = (h ^ 0xFF) * 1099511628211ull;
+    };
+    const auto mixNumber = [](uint64_t& h, double v) { h = (h ^ uint64_t(int64_t(std::llround(v * 1000.0)))) * 1099511628211ull; };
+    const auto enabled = [](ZorvoEngine::Behaviour* b) { return ZorvoEngine::BehaviourAPI::get_enabled(Ref<ZorvoEngine::Behaviour>(b)); };
+    uint64_t notices = 1469598103934665603ull;
+    for (const ShownWindow& w : Shown())
+    {
+        if (w.id == Game::kWindowWaiting || w.id == kDeveloperWindow)
+            continue;
+        s.windows.insert(w.id);
+        // The notices and floating texts come and go by themselves: one that came is an answer.
+        const bool notice = w.id == kNoticeWindow || w.id == kFloatingTextWindow || w.id == kRoleFloatingTextWindow;
+        std::vector<std::pair<Ref<ZorvoEngine::Transform>, std::string>> stack{{w.window->CachedTransform(), std::to_string(w.id)}};
+        while (!stack.empty())
+        {
+            auto [t, place] = std::move(stack.back());
+            stack.pop_back();
+            Ref<GameObject> o = t->get_gameObject();
+            if (!Alive(o.Get()) || !o->get_activeSelf())
+                continue;
+            uint64_t h = 1469598103934665603ull;
+            // Where it stands: a list scrolled, a marker moved to the row chosen.
+            const ZorvoEngine::Vector3 at = t->get_localPosition();
+            mixNumber(h, std::round(at.x));
+            mixNumber(h, std::round(at.y));
+            if (Ref<Text> text = o->GetComponent<Text>(); Alive(text.Get()) && enabled(text.Get()))
+            {
+                Ref<String> words = text->get_text();
+                mix(h, words.Get() != nullptr ? words->ToUtf8() : std::string());
+                const ZorvoEngine::Color c = text->get_color();
+                mixNumber(h, c.r + 2 * c.g + 4 * c.b + 8 * c.a);
+            }
+            if (Ref<Image> image = o->GetComponent<Image>(); Alive(image.Get()) && enabled(image.Get()))
+            {
+                mixNumber(h, double(reinterpret_cast<uintptr_t>(image->get_overrideSprite().Get())));
+                const ZorvoEngine::Color c = image->get_color();
+                mixNumber(h, c.r + 2 * c.g + 4 * c.b + 8 * c.a);
+                mixNumber(h, image->get_fillAmount());
+            }
+            if (Ref<RawImage> raw = o->GetComponent<RawImage>(); Alive(raw.Get()) && enabled(raw.Get()))
+                mixNumber(h, double(reinterpret_cast<uintptr_t>(raw->get_texture().Get())));
+            if (Ref<Toggle> toggle = o->GetComponent<Toggle>(); Alive(toggle.Get()))
+                mixNumber(h, toggle->get_checked() ? 1 : 2);
+            if (Ref<Slider> slider = o->GetComponent<Slider>(); Alive(slider.Get()))
+                mixNumber(h, slider->get_value());
+            if (Ref<Selectable> selectable = o->GetComponent<Selectable>(); Alive(selectable.Get()))
+                mixNumber(h, selectable->get_interactable() ? 3 : 4);
+            if (notice)
+            {
+                mix(notices, place);
+                notices = (notices ^ h) * 1099511628211ull;
+            }
+            else
+                s.parts[place] = h;
+            std::map<std::string, int32_t> names;
+            const int32_t count = t->get_childCount();
+            for (int32_t i = 0; i < count; ++i)
+                if (Ref<ZorvoEngine::Transform> child = t->GetChild(i); Alive(child.Get()))
+                {
+                    const std::string name = NameOf(child->get_gameObject());
+                    const int32_t index = names[name]++;
+                    stack.push_back({child, place + "/" + name + (index > 0 ? "[" + std::to_string(index) + "]" : "")});
+                }
+        }
+    }
+    s.notices = notices;
+    // The character walking on the map, and a keyboard that opened.
+    std::string why;
+    if (Game::SceneActor* player = GameWalk::PlayerActor(why))
+    {
+        const ZorvoEngine::Vector3 at = player->GetPosition();
+        uint64_t h = 1469598103934665603ull;
+        mixNumber(h, std::round(at.x * 4.0) / 4.0);
+        mixNumber(h, std::round(at.z * 4.0) / 4.0);
+        s.parts["scene/character"] = h;
+    }
+    s.parts["keyboard"] = ios::FirstResponder() != nullptr ? 1 : 0;
+    return s;
+}
+
+bool Explorer::NeedsNoAnswer(const Control& c) const
+{
+    using namespace ZorvoEngine::UI;
+    // Only a click is judged: a drag's handle, the scene's touch layer, a box to type in and a slider
+    // answer their drags and keys, not a tap.
+    if (!c.click || c.input || c.slider || c.window == kSceneTouchWindow)
+        return true;
+    // A tab, or a choice among several, already chosen shows what it shows.
+    if (Ref<Toggle> toggle = c.object->GetComponent<Toggle>(); Alive(toggle.Get()) && toggle->get_checked() && Alive(toggle->get_group().Get()))
+        return true;
+    static const std::regex tab(R"((^|[a-z0-9_])Tab([A-Z0-9_]|$))");
+    if (std::regex_search(c.name, tab))
+        return true;
+    // Or drawn as a tab (its picture a tab's: "bag_tab"), whatever its name (the formation's First).
+    if (Ref<Image> image = c.object->GetComponent<Image>(); Alive(image.Get()))
+        if (Ref<ZorvoEngine::Sprite> sprite = image->get_sprite(); Alive(sprite.Get()))
+            if (Ref<String> name = sprite->get_name(); name.Get() != nullptr)
+            {
+                const std::string text = name->ToUtf8();
+                if (text.size() >= 3 && (text.compare(text.size() - 3, 3, "tab") == 0 || text.compare(text.size() - 3, 3, "Tab") == 0))
+                    return true;
+            }
+    // A row of a list (the control, or what holds it a level or three up, has a twin of its name beside
+    // it): the row already chosen shows what it shows.
+    Ref<ZorvoEngine::Transform> t = c.object->get_transform();
+    for (int32_t level = 0; level < 4 && Alive(t.Get()); ++level)
+    {
+        Ref<ZorvoEngine::Transform> parent = t->get_parent();
+        if (!Alive(parent.Get()))
+            break;
+        // A list's rows are its template's copies: "Row" and "Row(Clone)" are twins.
+        const auto stem = [](std::string name) {
+            if (const size_t clone = name.rfind("(Clone)"); clone != std::string::npos && clone + 7 == name.size())
+                name.erase(clone);
+            return name;
+        };
+        const std::string name = stem(NameOf(t->get_gameObject()));
+        int32_t twins = 0;
+        for (int32_t i = 0; i < parent->get_childCount(); ++i)
+            if (Ref<ZorvoEngine::Transform> sibling = parent->GetChild(i); Alive(sibling.Get()) && sibling->get_gameObject()->get_activeSelf() &&
+                                                                            stem(NameOf(sibling->get_gameObject())) == name)
+                ++twins;
+        if (twins > 1)
+            return true;
+        t = parent;
+    }
+    // A control that opens a window already shown (a Help whose window is open) shows it already.
+    if (auto led = m_Map.ledTo.find(c.key); led != m_Map.ledTo.end())
+        for (int32_t window : led->second)
+            if (window != c.window && Game::UIManager::IsShown(window))
+                return true;
+    return false;
+}
+
+void Explorer::WatchSilence()
+{
+    const double now = Now();
+    if (ServerAway())
+    {
+        m_Silent.Reset();
+        return;
+    }
+    // The replies of the requests that spend, claim or change something, answering what the
+    // person did a moment ago (a push of the server answers nothing).
+    GameWalk::ReplyCounter& replies = GameWalk::ReplyCounter::Instance();
+    for (const auto& [request, senders] : m_SpendNames)
+    {
+        const uint32_t count = replies.Count(request.first, request.second);
+        uint32_t& seen = m_SilentReplies[request];
+        if (count > seen && now - m_BeforeActionAt < 5.0 && !options.watch)
+        {
+            m_Silent.Sent(request, senders, m_BeforeAction, m_BeforeActionAt);
+            m_Silent.Answered(request, now);
+        }
+        seen = count;
+    }
+    const bool judging = m_Silent.Judging() && m_State == State::Idle;
+    if (now < m_NextSilentLook)
+        return;
+    if (judging || m_Silent.AnswersOpen())
+    {
+        m_NextSilentLook = now + 0.1;
+        if (const std::string fault = m_Silent.Frame(Snapshot(), now); !fault.empty())
+            Fail("every tap answers", fault);
+    }
+    else if (m_State == State::Idle)
+    {
+        m_NextSilentLook = now + 0.25;
+        m_Silent.Idle(Snapshot(), now);
+    }
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <set>
 #include <memory>
 #include <sstream>
 
@@ -379,6 +380,11 @@ bool ScenarioFrameWords(const std::vector<std::string>& words, size_t from, size
         frame.afterMs = static_cast<int>(ms);
         i += 2;
     }
+    if (i < to && words[i] == "first")
+    {
+        frame.first = true;
+        ++i;
+    }
     if (i < to && (words[i] == "close" || words[i] == "none"))
     {
         if (i + 1 != to)
@@ -703,10 +709,12 @@ void ApplyScenario(TestGameServer& server, const Scenario& scenario, const Socia
     auto rules = std::make_shared<std::vector<ScenarioRule>>(scenario.rules);
     auto usedBy = std::make_shared<std::map<int, std::vector<bool>>>();
     auto pursesBy = std::make_shared<std::map<int, std::map<std::string, uint32_t>>>();
+    // The answers marked first that went out, by rule and place: the server's own, across connections.
+    auto delivered = std::make_shared<std::set<std::pair<size_t, size_t>>>();
     const std::map<std::string, uint32_t> purses = scenario.purses;
     std::shared_ptr<SocialRelay> relay =
         scenario.social ? std::make_shared<SocialRelay>(scenario.players, scenario.welcome, social) : nullptr;
-    server.SetHandler([rules, usedBy, pursesBy, purses, relay](const ReceivedFrame& f, std::vector<TestGameServer::Send>& out) {
+    server.SetHandler([rules, usedBy, pursesBy, purses, relay, delivered](const ReceivedFrame& f, std::vector<TestGameServer::Send>& out) {
         std::vector<bool>& used = (*usedBy)[f.connection];
         used.resize(rules->size(), false);
         for (size_t i = 0; i < rules->size(); ++i)
@@ -719,7 +727,11 @@ void ApplyScenario(TestGameServer& server, const Scenario& scenario, const Socia
                 continue;
             used[i] = true;
             auto held = pursesBy->try_emplace(f.connection, purses).first;
-            out = ScenarioSends(r.replies, f.payload, held->second, purses);
+            std::vector<TestGameServer::Send> sends = ScenarioSends(r.replies, f.payload, held->second, purses);
+            out.clear();
+            for (size_t j = 0; j < sends.size(); ++j)
+                if (j >= r.replies.size() || !r.replies[j].first || delivered->insert({i, j}).second)
+                    out.push_back(std::move(sends[j]));
             return true;
         }
         return relay != nullptr && relay->Handle(f, out);

@@ -48,6 +48,9 @@ struct ScenarioFrame
     Bytes payload;
     int afterMs = 0;
     bool close = false; // not a frame: the connection is closed at this point
+    // Sent once in the server's life, to the first connection whose frame earns it: a delivery the
+    // player's device keeps (a message of its own store), which a second login does not bring again.
+    bool first = false;
     std::vector<ScenarioPurseSlot> purses;
     std::vector<ScenarioEchoSlot> echoes; // in payload order
 };

@@ -325,7 +325,21 @@ void LoginBackdrop::PopInPanel()
         tween->Kill();
     Ref<Tweening::Sequence> sequence = Tweening::Tweens::NewSequence();
     tween = sequence;
+    m_NoticesFirst = false;
     sequence->AppendInterval(kPopInDelay);
+    // With start notices to show, they come before the panel takes a tap: the panel stands ready
+    // (hidden, at its full size) behind them and comes back when they are closed, rather than
+    // bouncing in to be covered a moment later, the person's tap on it landing on the notices.
+    System::WeakRef<LoginBackdrop> early = Ref<LoginBackdrop>(this);
+    sequence->AppendCallback(Tweening::TweenCallback::New([early] {
+        Ref<LoginBackdrop> self = early.Lock();
+        if (IsDead(self.Get()) || ConfigTables::GetStartPopupData() == nullptr)
+            return;
+        if (!IsDead(self->loginWindow.Get()))
+            self->loginWindow->get_transform()->set_localScale(ZorvoEngine::Vector3{1, 1, 1});
+        self->AfterPopIn();
+        self->m_NoticesFirst = true;
+    }));
     if (!IsDead(loginWindow.Get()))
     {
         Ref<ZorvoEngine::Transform> target = loginWindow->get_transform();
@@ -342,7 +356,7 @@ void LoginBackdrop::PopInPanel()
     sequence->AppendInterval(kAfterPopIn);
     System::WeakRef<LoginBackdrop> weak = Ref<LoginBackdrop>(this);
     sequence->AppendCallback(Tweening::TweenCallback::New([weak] {
-        if (Ref<LoginBackdrop> self = weak.Lock(); !IsDead(self.Get()))
+        if (Ref<LoginBackdrop> self = weak.Lock(); !IsDead(self.Get()) && !self->m_NoticesFirst)
             self->AfterPopIn();
     }));
 }

@@ -135,5 +135,7 @@ private:
     bool m_Loading = false;
     // A stop came during the load: it ends without instantiating the backdrop.
     bool m_LoadDropped = false;
+    // The start notices came up before the panel: the panel waits for them to close.
+    bool m_NoticesFirst = false;
 };
 } // namespace Game

@@ -232,6 +232,11 @@ void Win104View::RefreshTab()
     HasEntries = CountForTab();
     if (HasEntries == 0)
     {
+        // The tab's own actions go with its entries: a tab chosen after one with entries would
+        // otherwise keep them shown (the tabs were laid out by the count before this one), lit and
+        // with nothing to act on.
+        if (Tabs.Get() && CurrentTab >= 1 && CurrentTab <= Tabs->GetLength())
+            SetActive((*Tabs)[CurrentTab - 1].Group, false);
         SetContentVisible(false);
         return;
     }

@@ -184,10 +184,13 @@ void ScenePickCtrl::OnSceneClick(const Ref<ZorvoEngine::UI::PointerEventRecord>&
 {
     if (TouchesBlocked())
         return;
+    // Only the click that ends the joystick's own drag is swallowed: a drag released over another
+    // control delivers none, and the person's next tap is a pick, not lost.
     if (dragEnded)
     {
         dragEnded = false;
-        return;
+        if (!event || event->isDragging)
+            return;
     }
     if (!GameUtil::CanStartSceneAction())
         return;

@@ -18,6 +18,7 @@
 #include "Game/Data/Rows/RoleDetailRecords.h"
 #include "Game/Text/GameSprites.h"
 #include "ScriptingAPI/UI/Image.h"
+#include "ScriptingAPI/UI/Selectable.h"
 #include "Game/Roles/RoleListFilter.h"
 #include "Game/Roles/RoleRowNames.h"
 #include "Game/Text/GameText.h"
@@ -61,6 +62,17 @@ Ref<System::Object> ActionIcon(uint16_t actionId)
 {
     const BattleActionRow action = ConfigTables::GetBattleActionRow(actionId);
     return action.id != 0 ? GameUtil::GetNumberedSprite(action.value24) : NamedSprite(RolePickerView::kMissingActionSprite);
+}
+
+// An action's slot takes taps only when it holds an action whose details can be shown: an empty slot
+// is drawn as one that cannot be tapped rather than lit and silent.
+void SetActionTappable(const Ref<ZorvoEngine::UI::Image>& icon, uint16_t actionId)
+{
+    if (IsDead(icon.Get()))
+        return;
+    Ref<ZorvoEngine::UI::Selectable> button = icon->get_gameObject()->GetComponent<ZorvoEngine::UI::Selectable>();
+    if (!IsDead(button.Get()))
+        button->set_interactable(ConfigTables::GetBattleActionRow(actionId).id != 0);
 }
 } // namespace
 
@@ -173,12 +185,16 @@ void RolePickerView::FillInformation()
         SetText(At(statTexts, i), String::Format(u"{0}", RoleCalc::DetailValue(shown, kCardStats[i])));
     SetText(powerText, String::Format(GameText::GetText(kPowerText), shown.power));
     for (int32_t i = 0; i < 2; ++i)
+    {
         SetSprite(At(baseActionIcons, i), ActionIcon(RoleFields::BaseAction(row, i)));
+        SetActionTappable(At(baseActionIcons, i), RoleFields::BaseAction(row, i));
+    }
     for (int32_t k = 0; k < 3 && actionSlots.Get() && k < actionSlots->GetLength(); ++k)
     {
         const CardActionSlot& slot = (*actionSlots)[k];
         const uint16_t id = m_Model.GetCardAction(k);
         SetSprite(slot.icon, ActionIcon(id));
+        SetActionTappable(slot.icon, id);
         SetActive(slot.mark, id != 0 && RoleListFilter::IsActionKind2(ConfigTables::GetBattleActionRow(id)));
     }
     SetText(buttonText, GameText::GetText(m_Model.CloseButtonText()));

@@ -548,7 +548,11 @@ void Mod15Sub3View::ShowMilestone(int32_t k)
     Win89Ctrl* popup = Win89Ctrl::Instance();
     popup->SetCounts(counts);
     const int32_t days = kMilestoneDays[static_cast<size_t>(k)];
-    popup->ShowItemList(GameText::GetTextWith(210053, days), GameText::GetTextWith(210054, days), GameText::GetText(210060));
+    // The line under the text says whether the milestone's rewards were given, by the days signed
+    // so far, rather than a bare heading that leaves the player guessing.
+    const int32_t signedDays = Mod15Sub3Ctrl::Instance()->claimedDays;
+    popup->ShowItemList(GameText::GetTextWith(210053, days), GameText::GetTextWith(210054, days),
+                        GameText::GetTextWith(signedDays >= days ? kMilestoneGivenText : kMilestoneNotYetText, signedDays, days));
 }
 
 void Mod15Sub3View::OpenRoleWindow(uint16_t roleId) { RoleListFilter::Instance()->OpenRolePicker(roleId, nullptr); }

@@ -154,6 +154,10 @@ public:
     // The milestone buttons 1-6: their day counts and reward groups (entry 0 serves no button).
     static constexpr std::array<int32_t, 7> kMilestoneDays = {0, 3, 7, 14, 21, 25, 28};
     static constexpr std::array<uint16_t, 7> kMilestoneGroups = {0, 871, 872, 873, 874, 875, 876};
+    // Under a milestone's rewards: given (the days signed reached it) or not yet, with the days signed
+    // and the milestone's days.
+    static constexpr int32_t kMilestoneGivenText = 210061;
+    static constexpr int32_t kMilestoneNotYetText = 210062;
 
     System::Ref<System::String> GetWindowName() override;
     void OnBindElements() override;

@@ -221,6 +221,19 @@ void StepSlider(const Ref<Slider>& slider, bool up)
     slider->set_value(v);
 }
 
+// The step buttons beside a slider are lit only while their step moves the value: at the slider's
+// end a step is drawn as one that cannot act rather than lit and silent.
+void LightSteps(const Ref<Slider>& slider, const ButtonRef& down, const ButtonRef& up)
+{
+    if (Missing(slider.Get()))
+        return;
+    const float v = slider->get_value();
+    if (!Missing(down.Get()))
+        down->set_interactable(v > slider->get_minimum());
+    if (!Missing(up.Get()))
+        up->set_interactable(v < slider->get_maximum());
+}
+
 int32_t SliderInt(const Ref<Slider>& slider)
 {
     return Missing(slider.Get()) ? 0 : static_cast<int32_t>(slider->get_value());
@@ -675,7 +688,11 @@ void MessageBoxWindow::SetAmountContent(const Ref<String>& title, const Ref<Stri
     ShowLayout(2);
 }
 
-void MessageBoxWindow::RefreshAmountValue() { SetText(amountValue, FormatValue(amountFormat, amountSlider)); }
+void MessageBoxWindow::RefreshAmountValue()
+{
+    SetText(amountValue, FormatValue(amountFormat, amountSlider));
+    LightSteps(amountSlider, amountButtonC, amountButtonD);
+}
 
 void MessageBoxWindow::StepAmount(bool up)
 {
@@ -772,6 +789,7 @@ void MessageBoxWindow::SetItemAmountCounts(const Ref<String>& count0, const Ref<
 void MessageBoxWindow::RefreshItemAmountValue(bool notify)
 {
     SetText(itemAmountValue, FormatValue(itemAmountFormat, itemAmountSlider));
+    LightSteps(itemAmountSlider, itemAmountStepDown, itemAmountStepUp);
     if (notify)
         ClickItemAmountButton(2);
 }

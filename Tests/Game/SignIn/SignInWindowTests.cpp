@@ -66,7 +66,7 @@ protected:
         Mod15Sub3Ctrl::Release();
         Win89Ctrl::Release();
         SetSpriteSource(&sprites);
-        UseTexts({38131, 210470, 21048, 21027, 21028, 21029, 21167, 20206, 210053, 210054, 210060, 210055, 9001, 110093, 110094});
+        UseTexts({38131, 210470, 21048, 21027, 21028, 21029, 21167, 20206, 210053, 210054, 210060, 210061, 210062, 210055, 9001, 110093, 110094});
         UseText(21029, "T21029(%112&0%,%112&1%)");
         // 30 days of rewards (items 1100...), day 3 with a tier bonus of tier 4 (flag 90).
         std::vector<FeatureItem> days(30);
@@ -318,7 +318,11 @@ TEST_F(SignInWindowTest, MilestoneButtonsAreNumberedInChildOrderAndListTheirRewa
     EXPECT_EQ(preview->items, (std::vector<std::pair<uint16_t, uint32_t>>{{1101, 2}, {1102, 5}}));
     EXPECT_EQ(Utf8(preview->title), "T210053");
     EXPECT_EQ(Utf8(preview->text), "T210054");
-    EXPECT_EQ(Utf8(preview->extraText), "T210060");
+    // Under them, whether they were given: four days signed of the second milestone's seven are not
+    // enough yet; the first milestone's three are.
+    EXPECT_EQ(Utf8(preview->extraText), "T210062");
+    Click(milestones->GetChild(0)->get_gameObject());
+    EXPECT_EQ(Utf8(Win89Ctrl::Instance()->extraText), "T210061");
     // Numbers outside 1-6 name no milestone.
     Mod15Sub3View::ShowMilestone(0);
     Mod15Sub3View::ShowMilestone(7);

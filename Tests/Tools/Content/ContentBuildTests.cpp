@@ -177,6 +177,38 @@ TEST_F(ContentBuildTest, APartOfAFileWrittenElsewhereKeepsItsTypesBesideTheFiles
     EXPECT_EQ(objects[imageScript]["fields"]["m_ClassName"], "Image");
 }
 
+// A decoration looks like a control and is none: its button is left out and its picture takes no
+// touch, while a control beside it keeps both.
+TEST_F(ContentBuildTest, ADecorationKeepsItsPictureWithoutTheButtonOrTheTouch)
+{
+    SerializedFileWriter writer(15, false);
+    const Json part = Json::parse(R"({"file": "shared.assets", "gameObjects": [{"name": "Root", "rect": "stretch", "asset": "ui/root", "children": [
+        {"name": "Emblem", "rect": [0, 0, 10, 10], "decoration": true, "components": [{"Image": {"m_Color": [1, 0, 0, 1]}}, {"Button": {}}]},
+        {"name": "Control", "rect": [0, 0, 10, 10], "components": [{"Image": {"m_Color": [0, 1, 0, 1]}}, {"Button": {}}]}]}]})");
+    std::vector<std::pair<std::string, int64_t>> assets;
+    std::string error;
+    ASSERT_TRUE(Content::AddContentInto(writer, Options({{"part.json", part}}), 100, {}, assets, &error)) << error;
+    const Json dump = Content::DumpDataFile(writer.Finish());
+    std::map<int64_t, std::string> scriptNames;
+    for (const Json& object : dump["objects"])
+        if (object["class"] == ClassID_MonoScript)
+            scriptNames[object["id"].get<int64_t>()] = object["fields"]["m_ClassName"].get<std::string>();
+    int32_t buttons = 0;
+    std::map<double, int64_t> touchByRed;
+    for (const Json& object : dump["objects"])
+    {
+        if (object["class"] != ClassID_MonoBehaviour)
+            continue;
+        const std::string script = scriptNames[object["fields"]["m_Script"]["m_PathID"].get<int64_t>()];
+        if (script == "Button")
+            ++buttons;
+        else if (script == "Image")
+            touchByRed[object["fields"]["m_Color"]["r"].get<double>()] = object["fields"]["m_RaycastTarget"].get<int64_t>();
+    }
+    EXPECT_EQ(buttons, 1) << "only the control's";
+    EXPECT_EQ(touchByRed, (std::map<double, int64_t>{{0.0, 1}, {1.0, 0}}));
+}
+
 TEST_F(ContentBuildTest, AStoppedBuildLeavesTheDataFolderAsItWasAndTheNextOneReplacesItWhole)
 {
     const std::string data = root + "/Data";

@@ -272,6 +272,35 @@ TEST(ScenarioServer, OnceRulesHoldPerConnectionAndTheServerListensAgainOnItsPort
     EXPECT_EQ(c.Read(7, 2000), TestGameServer::Frame(1, 71, {3}));
 }
 
+// An answer marked first goes out once in the server's life: the second login's answer leaves it out
+// and keeps the rest.
+TEST(ScenarioServer, AFirstAnswerGoesOutOnceAcrossConnections)
+{
+    Scenario s;
+    std::string error;
+    ASSERT_TRUE(Scenario::Parse("expect 2,2 => 2,2 u8:1 => after 5 first 8,53 u8:7\n", s, error)) << error;
+    EXPECT_FALSE(s.rules[0].replies[0].first);
+    ASSERT_TRUE(s.rules[0].replies[1].first);
+    EXPECT_EQ(s.rules[0].replies[1].afterMs, 5);
+    TestGameServer server;
+    Tools::ApplyScenario(server, s);
+    ASSERT_TRUE(server.Start(0));
+    {
+        RawClient c(server.Port());
+        ASSERT_TRUE(c.Connected());
+        c.Send(TestGameServer::Frame(2, 2, {}));
+        EXPECT_EQ(c.Read(7, 2000), TestGameServer::Frame(2, 2, {1}));
+        EXPECT_EQ(c.Read(7, 2000), TestGameServer::Frame(8, 53, {7}));
+        // The same connection asking again is answered without it too.
+        c.Send(TestGameServer::Frame(2, 2, {}));
+        EXPECT_EQ(c.Read(7, 2000), TestGameServer::Frame(2, 2, {1}));
+    }
+    RawClient again(server.Port());
+    ASSERT_TRUE(again.Connected());
+    again.Send(TestGameServer::Frame(2, 2, {}));
+    EXPECT_EQ(again.Read(7, 2000), TestGameServer::Frame(2, 2, {1}));
+}
+
 // A purse is kept for each connection: answers tell it and pay from it, a price counted by a byte
 // of the request when the answer says which, never below nothing; a new connection starts full.
 TEST(ScenarioServer, PursesArePaidFromAndToldConnectionByConnection)

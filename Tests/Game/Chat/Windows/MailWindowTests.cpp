@@ -107,6 +107,20 @@ TEST_F(MailWindowTest, AnEmptyTabShowsItsHintAndHidesTheDetail)
     }
 }
 
+// The letters' Collect and Remove go with the letters: the empty letters page, chosen after the
+// messages page with a message, shows neither.
+TEST_F(MailWindowTest, AnEmptyTabChosenAfterOneWithEntriesHidesItsActions)
+{
+    Connect();
+    Open();
+    mail->OnMessage(Message(3, 500, 600, 1, 7, 42));
+    w->SelectTab(2);
+    EXPECT_TRUE(Active((*w->Tabs)[1].Group));
+    w->SelectTab(3);
+    EXPECT_FALSE(Active((*w->Tabs)[2].Group));
+    EXPECT_EQ(Said(w->EmptyHint), "T20843");
+}
+
 TEST_F(MailWindowTest, DaysLeftReadAsWeeksDaysOrLessThanADayInTheirColours)
 {
     struct Case

@@ -537,8 +537,9 @@ TEST_F(LoginWindowTest, AStartWhileTheBackdropLoadsLeavesThePopInToTheLoad)
     EXPECT_FLOAT_EQ(w->get_transform()->get_localScale().x, 1.0f);
 }
 
-// With start pop-up data (a text list with a row) the login window's content hides 0.8 s after the
-// pop-in and window 58 comes up; without it the flow stays on the login window.
+// With start pop-up data (a text list with a row) window 58 comes up when the pop-in would begin, the
+// login window's content hidden behind it at its full size, so that the panel takes no tap before the
+// notices come; without it the panel pops in and the flow stays on the login window.
 TEST_F(LoginWindowTest, StartPopupDataHidesTheContentAfterThePopInAndLeadsOnToWindow58)
 {
     using Event = RecordingGameUi::WindowEvent;
@@ -556,11 +557,14 @@ TEST_F(LoginWindowTest, StartPopupDataHidesTheContentAfterThePopInAndLeadsOnToWi
         const int navigated = ui.CountEvents(Event::kNavigate, LoginBackdrop::kStartPopupWindow);
         w->Show(true);
         Tweening::Tweens::Update(2.9f);
+        EXPECT_EQ(ui.CountEvents(Event::kNavigate, LoginBackdrop::kStartPopupWindow) - navigated, 0);
         Tweening::Tweens::Update(0.4f);
         EXPECT_FLOAT_EQ(w->get_transform()->get_localScale().x, 1.0f);
-        EXPECT_TRUE(Active(w->contentRoot));
+        EXPECT_EQ(Active(w->contentRoot), !withData) << withData;
+        EXPECT_EQ(ui.CountEvents(Event::kNavigate, LoginBackdrop::kStartPopupWindow) - navigated, withData ? 1 : 0);
         Tweening::Tweens::Update(0.9f);
         EXPECT_EQ(Active(w->contentRoot), !withData) << withData;
+        // Once, whatever the rest of the pop-in does.
         EXPECT_EQ(ui.CountEvents(Event::kNavigate, LoginBackdrop::kStartPopupWindow) - navigated, withData ? 1 : 0);
         w->Show(false);
         LoginBackdrop::Instance()->Stop();
