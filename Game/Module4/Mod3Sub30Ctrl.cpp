@@ -320,6 +320,8 @@ bool Mod3Sub30Ctrl::Send(uint8_t entryId, const Ref<Array<uint8_t>>& payload, st
     if (it == m_Entries.end())
     {
         GameLog::Log1(String::New("priced action {0} is not known"), GameLog::Args(static_cast<int32_t>(entryId)));
+        // Nothing is sent for an action whose price never came; the player is told so.
+        GameUtil::ShowMessage(String::New(std::string(kNoPriceNotice)), kMessageNotice);
         return false;
     }
     if (!GameUtil::HasResource(it->second.costKind, it->second.countA))

@@ -68,6 +68,8 @@ public:
     uint32_t GetCountB(uint8_t entryId) const;
     uint16_t GetValue(uint8_t entryId) const;
     bool Holds(uint8_t entryId) const { return m_Entries.count(entryId) != 0; }
+    // The notice of a use whose priced action has no price yet (nothing is sent).
+    static constexpr const char* kNoPriceNotice = "This action has no price yet and cannot be done now.";
     // Forgets every entry, the queries in flight (their callbacks never run) and the use callback.
     void Reset();
 

@@ -227,11 +227,13 @@ void Mod4Sub23Ctrl::SendUpgrade(uint8_t counterIndex)
     if (counterIndex != sel.counterIndex)
         return;
     const uint8_t value = GetSelectedCounter();
-    // A counter of 0 or past the cost list has no cost: nothing is sent.
+    // A counter of 0 or past the cost list has no cost: nothing is sent, and the player is told.
     if (value == 0 || !sel.levelCosts.Get() || value > sel.levelCosts->GetLength())
     {
         LogString("Option counter " + std::to_string(counterIndex) + " at " + std::to_string(value) +
                   " has no cost; nothing is sent.");
+        Mod4Sub23Notice(value == 0 ? "This option's level is not known yet; it cannot be raised now."
+                                   : "This option cannot be raised further.");
         return;
     }
     const uint16_t cost = sel.levelCosts->Data()[value - 1];

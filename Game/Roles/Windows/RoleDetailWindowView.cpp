@@ -104,11 +104,15 @@ void RoleDetailWindowView::OnInit()
         return IsDead(anchor.Get()) ? ZorvoEngine::Vector3{} : anchor->get_transform()->get_localPosition();
     };
     RoleDetailView::Instance()->slotObjects = RoleSlotObjects{};
-    // A (4,22) reply of success resets the hold of the shown window.
+    // A (4,22) reply of success resets the hold of the shown window; the equipment choice (window 71)
+    // closing refreshes it with what was put on or taken off.
     System::WeakRef<RoleDetailWindowView> self = Ref<RoleDetailWindowView>(this);
     RoleListFilter::SetWindowRefresh(kWindowId, [self] {
         if (Ref<RoleDetailWindowView> view = self.Lock(); !IsDead(view.Get()))
+        {
+            view->RefreshAfterEquip();
             view->ResetHold();
+        }
     });
     if (!IsDead(modelRoot.Get()))
         m_ModelRootY = modelRoot->get_transform()->get_localPosition().y;
@@ -675,7 +679,11 @@ void RoleDetailWindowView::OnEquipSlotClick(const Ref<ZorvoEngine::GameObject>& 
 {
     const int32_t slot = SlotIndexFromName(slotButton);
     if (slot >= 8)
+    {
+        // The last two places take no equipment: a tap says so.
+        GameUtil::ShowMessage(String::New(u"This place takes no equipment."), kMessageNotice);
         return;
+    }
     const Ref<Array<uint16_t>>& equipment = m_Model.detail.equipSlots;
     const uint16_t bagSlot = equipment.Get() && slot < equipment->GetLength() ? equipment->Data()[slot] : 0xFFFF;
     if (!Win71Ctrl::Instance()->OpenEquipPicker(bagSlot, m_Model.currentRole, slot))

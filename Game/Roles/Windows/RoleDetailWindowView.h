@@ -126,8 +126,9 @@ public:
     // Item kinds of the ten equipment slots (slots 8 and 9 take no item kind).
     static constexpr std::array<uint8_t, 10> kSlotKinds = {101, 110, 111, 112, 113, 115, 114, 114, 0, 0};
     // The slot objects' names; the first five are the action buttons' names too.
-    static constexpr std::array<const char*, 10> kSlotNames = {"Slot1", "Slot2", "Slot3", "Slot4", "Slot5",
-                                                               "Slot6", "Slot7", "Slot8", "Slot9", "Slot10"};
+    // The equipment positions' objects of the window's layout, whose taps name their position.
+    static constexpr std::array<const char*, 10> kSlotNames = {"Equip1", "Equip2", "Equip3", "Equip4", "Equip5",
+                                                               "Equip6", "Equip7", "Equip8", "Equip9", "Equip10"};
     static constexpr const char* kEmptyFrameSprite = "frame_equip_empty";
     static const ZorvoEngine::Color kBonusActiveColour;   // (92, 255, 113)
     static const ZorvoEngine::Color kBonusInactiveColour; // (223, 223, 223)

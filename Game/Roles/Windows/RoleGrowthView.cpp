@@ -21,6 +21,7 @@
 #include "Game/Data/Rows/FeatureRows.h"
 #include "Game/Data/Rows/ItemRows.h"
 #include "Game/Roles/StepOverview.h"
+#include "Game/Roles/Win22ResultPanel.h"
 #include "Game/Scene/EffectManager.h"
 #include "Game/Text/GameSprites.h"
 #include "Game/Text/GameText.h"
@@ -106,10 +107,21 @@ void RoleGrowthView::OnShowWithParams(const WindowArgs& args)
         else if (view->mode == 2)
             view->OnStarMaterialPicked();
     });
+    // The step advance's answer (4,26) comes back to the step panel while the window is loaded.
+    Win22ResultPanel::SetAdvanceHandler([self](uint8_t code) {
+        if (Ref<RoleGrowthView> view = self.Lock(); !IsDead(view.Get()))
+            view->OnAdvanceReply(code);
+    });
     currentRole = RoleListFilter::Instance()->GetSelectedRole();
     ShowPanel();
     RefreshList();
     SetActive(resultRoot, false);
+}
+
+void RoleGrowthView::OnDestroy()
+{
+    Win22ResultPanel::SetAdvanceHandler(nullptr);
+    UIWindow::OnDestroy();
 }
 
 void RoleGrowthView::ShowPanel()
@@ -384,7 +396,7 @@ void RoleGrowthView::FillStepPanel()
         const MaterialSlot& v = (*slotViews)[j];
         const StepMaterialSlot& slot = m.slots[static_cast<size_t>(j)];
         const Ref<ZorvoEngine::UI::Button> button = ClearMaterialSlot(v);
-        if (m.atMax)
+        if (m.atMax || slot.kind == StepMaterialSlot::kPlaceholder)
         {
             SetEnabled(v.addMark, false);
             SetSprite(v.qualityFrame, GameUtil::GetQualitySprite(0));
@@ -426,7 +438,8 @@ void RoleGrowthView::FillLevelPanel()
         Ref<ZorvoEngine::UI::Button> button = At(w.levelButtons, i);
         if (IsDead(button.Get()))
             continue;
-        button->set_interactable(m.buttonsInteractable);
+        // Short of a resource the buttons are greyed and still take a tap, which says what is short.
+        button->set_interactable(true);
         SetSprite(button->get_gameObject()->GetComponent<ZorvoEngine::UI::Image>(),
                   NamedSprite(m.buttonsInteractable ? kAdvanceEnabled : kAdvanceDisabled));
         SetColour(button->get_gameObject()->GetComponentInSelfOrChildren<ZorvoEngine::UI::Text>(),
@@ -501,8 +514,10 @@ void RoleGrowthView::AskAdvance()
     Ref<String> text = String::Format(GameText::GetText(20844),
                                       GameText::ColorText(GameUtil::GetRoleName(m.record.roleId), grade.r, grade.g, grade.b, grade.a));
     text = String::Concat(text, line);
-    text = String::Concat(text, String::Format(GameText::GetText(20245), m.record.step == 1 ? String::Empty() : TierText(m.currentStepRow.tier),
-                                               GameText::GetText(static_cast<int32_t>(m.currentStepRow.nameTextId))));
+    // A role that has not started names no tier and reads "not started" where its step's name goes.
+    const bool unstarted = m.record.step == 1;
+    text = String::Concat(text, String::Format(GameText::GetText(20245), unstarted ? String::Empty() : TierText(m.currentStepRow.tier),
+                                               GameText::GetText(unstarted ? kTextNotStarted : static_cast<int32_t>(m.currentStepRow.nameTextId))));
     text = String::Concat(text, line);
     text = String::Concat(text, String::Format(GameText::GetText(28053), TierText(m.nextStepRow.tier),
                                                GameText::GetText(static_cast<int32_t>(m.nextStepRow.nameTextId))));
@@ -606,6 +621,31 @@ void RoleGrowthView::SpawnResultModel(uint8_t role)
     if (IsDead(parent.Get()))
         parent = resultRoot->get_transform();
     CoroutineMgr::Start(GameObjectPool::CreateSpawnRoutine(kResultModelSlot, parent, RoleModelInfo(role), nullptr, true));
+}
+
+void RoleGrowthView::OnAdvanceReply(uint8_t code)
+{
+    const uint8_t role = m_Step.role;
+    m_Step.OnAdvanceReply(code);
+    if (code != 1 || mode != 1)
+        return;
+    ShowStepResult();
+    FillSummary(role);
+    FillStepPanel();
+    m_Step.ShowPowerChange();
+}
+
+void RoleGrowthView::ShowStepResult()
+{
+    const RoleStepAdvance& m = m_Step;
+    const StepRow reached = ConfigTables::GetStepRow(m.record.step);
+    SetText(resultText, String::Format(GameText::GetText(kTextStepResult), TierText(reached.tier),
+                                       GameText::GetText(static_cast<int32_t>(reached.nameTextId))));
+    SetActive(resultRoot, true);
+    if (!IsDead(resultRoot.Get()))
+        for (uint16_t effect : {uint16_t{26}, uint16_t{52}})
+            EffectManager::Instance()->PlayEffectEx(0, effect, 1, true, resultRoot->get_transform());
+    SpawnResultModel(m.role);
 }
 
 void RoleGrowthView::ShowStarResult()

@@ -147,6 +147,7 @@ public:
     // The step panel's texts and assets.
     static constexpr int32_t kTextNotStarted = 69510;
     static constexpr int32_t kTextAtMax = 28057;
+    static constexpr int32_t kTextStepResult = 20845;
     static constexpr int32_t kTextTier = 69500; // + tier
     static constexpr const char16_t* kPlaceholder = u"-";
     static constexpr const char16_t* kBonusSeparator = u" ";
@@ -162,6 +163,7 @@ public:
     System::Ref<System::String> GetWindowName() override;
     void OnShow(bool shown) override;
     void OnShowWithParams(const WindowArgs& args) override;
+    void OnDestroy() override;
     // The window's frame: the current panel's per-frame step; once the strip is at rest on
     // another position than the one last handled, the window follows it (CheckStripPosition).
     void Update();
@@ -184,6 +186,10 @@ public:
     void OpenStepList();
     // Puts RoleStepAdvance's state for the current role on the step panel's widgets.
     void FillStepPanel();
+    // The answer (4,26): RoleStepAdvance applies it; a success shows the step reached, the
+    // panel's next step and the power change.
+    void OnAdvanceReply(uint8_t code);
+    void ShowStepResult();
     // Level-up panel: the hold button's press and release, and RoleLevelUpPanel's state shown.
     void OnLevelPress();
     void OnLevelRelease();

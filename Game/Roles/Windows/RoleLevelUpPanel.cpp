@@ -63,10 +63,21 @@ void RoleLevelUpPanel::OnPress()
     repeating = false;
 }
 
+void RoleLevelUpPanel::SayWhatIsShort() const
+{
+    // The resource the next level lacks, as the panel shows it in red.
+    GameUtil::ShowMessage(String::New(cost4Short ? u"Not enough experience for the next level."
+                                                 : u"Not enough coins for the next level."),
+                          kMessageNotice);
+}
+
 void RoleLevelUpPanel::OnRelease()
 {
     if (!buttonsInteractable)
+    {
+        SayWhatIsShort();
         return;
+    }
     holding = false;
     holdTime = 0;
     if (repeating)
@@ -237,6 +248,11 @@ void RoleLevelUpPanel::RequestMaxLevels()
 {
     if (effectsShown)
         return;
+    if (!buttonsInteractable)
+    {
+        SayWhatIsShort();
+        return;
+    }
     std::weak_ptr<RoleLevelUpPanel*> self = m_Self;
     Mod3Sub30Ctrl::Instance()->QueryOne(
         kLevelEntry,

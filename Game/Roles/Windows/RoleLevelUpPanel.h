@@ -67,6 +67,8 @@ public:
     void Show();
     void Fill(uint8_t role);
     void OnPress();
+    // A tap on a greyed button: a notice names the resource that is short.
+    void SayWhatIsShort() const;
     void OnRelease();
     // The window's per-frame call.
     void Extra(float deltaTime);

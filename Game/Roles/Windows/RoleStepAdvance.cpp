@@ -59,7 +59,13 @@ void RoleStepAdvance::Refresh(uint8_t roleIndex)
         const ValueTag m = MaterialAt(nextStepRow, j);
         slot.itemId = m.value;
         slot.count = m.tag;
-        if (m.value == kRoleMaterial)
+        if (m.value == 0)
+        {
+            // No requirement: an empty slot that is met.
+            slot.satisfied = true;
+            materialRoles[static_cast<size_t>(j)] = 255;
+        }
+        else if (m.value == kRoleMaterial)
         {
             slot.kind = StepMaterialSlot::kRoleCopy;
             const uint8_t picked = filter->materialSlots[static_cast<size_t>(j)];
@@ -144,9 +150,8 @@ void RoleStepAdvance::OnAdvanceReply(uint8_t code)
         break;
     case 2: Message(GameText::GetText(68734)); break;
     case 3: Message(GameText::GetText(68735)); break;
-    case 4:
-    case 5: Message(GameText::GetText(68736)); break;
-    default: break;
+    // Any other refusal is said in words too: the advance did not take.
+    default: Message(GameText::GetText(68736)); break;
     }
 }
 

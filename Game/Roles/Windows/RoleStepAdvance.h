@@ -22,7 +22,7 @@ struct StepMaterialSlot
 {
     enum Kind : uint8_t
     {
-        kPlaceholder, // the role is at its last step
+        kPlaceholder, // the role is at its last step, or the slot requires nothing (item id 0)
         kRoleCopy,    // a copy of the same role, chosen in the picker
         kItem,        // a bag item (id 0: no requirement)
     };
@@ -71,7 +71,8 @@ public:
     bool CheckMaterialSkills() const;
     // Sends (4,26) [role, four material roles] or shows why not.
     void SendAdvance();
-    // The reply's first byte: 1 applies the next step locally; 2-5 show their texts.
+    // The reply's first byte: 1 applies the next step locally; 2-5 show their texts, any other
+    // code the text of an advance that did not take.
     void OnAdvanceReply(uint8_t code);
     // The power change floats in window 9.
     void ShowPowerChange();

@@ -238,6 +238,8 @@ void TrainingWindowModel::OnTrainEffectDone()
     effects.push_back({kEffectOnIcon, 0, true});
     PlayerData* player = PlayerData::Instance();
     player->RefreshAllRoleDetails();
+    // The trained role's values and the coins paid show at once.
+    ShowRole();
     powerAfter = player->GetFormationPower();
     FloatTextCtrl::Instance()->PickDeltaColour(powerBefore, powerAfter);
     FloatTextCtrl::Instance()->OpenWindow();

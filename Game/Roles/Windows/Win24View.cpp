@@ -75,7 +75,9 @@ void Win24View::FillTotals()
     {
         const uint8_t stat = StepOverview::kTotalStats[i];
         const int32_t k = static_cast<int32_t>(i);
-        const bool tenths = stat == StepOverview::kTenthsStat && totals.count(stat) != 0;
+        // Stat 37's row is labelled with its own text whether or not it was gained: its stat name
+        // is another row's.
+        const bool tenths = stat == StepOverview::kTenthsStat;
         SetText(At(totalLabels, k), tenths ? GameText::GetText(kTenthsLabelText) : GameUtil::GetStatName(stat));
         SetText(At(totalValues, k), String::New(StepOverview::TotalText(stat, totals)));
     }

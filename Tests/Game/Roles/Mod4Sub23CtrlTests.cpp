@@ -171,6 +171,7 @@ TEST_F(Mod4Sub23Test, UpgradesAndReplacesSendTheirBytesOrSayWhy)
     LogCapture log;
     c->SendUpgrade(0);
     EXPECT_TRUE(log.Contains("Option counter 0 at 0 has no cost; nothing is sent."));
+    EXPECT_EQ(ui.TakeMessageTexts(), std::vector<std::string>{"This option's level is not known yet; it cannot be raised now."});
     PacketBuffer counters = OptPayload({1, 0, 2});
     c->OnCountersReply(counters);
     c->SendUpgrade(1); // not the selected option's counter

@@ -59,6 +59,11 @@ public:
     ~RecordingGameUi() override;
     // The texts of the messages shown since the last call, in order (the record is cleared).
     std::vector<std::string> TakeMessageTexts();
+    // Forgets the messages of this text (a notice a test does not look at).
+    void DropMessages(const std::string& text)
+    {
+        std::erase_if(messages, [&text](const Message& m) { return m.text == text; });
+    }
 
     void ShowMessage(const System::Ref<System::String>& text, int32_t type) override;
     void ShowMessageWithId(const System::Ref<System::String>& text, int32_t type, int32_t id) override;

@@ -27,6 +27,7 @@
 #include "ScriptingAPI/Bindings/ComponentBindings.h"
 #include "Tests/Support/GameUi/SpriteSources.h"
 #include "Tests/Support/GameUi/ViewTestScene.h"
+#include "Game/Module4/Mod3Sub30Ctrl.h"
 #include "Tests/Support/GameUi/RecordingGameUi.h"
 #include "Tests/Support/Player/RecordingInventory.h"
 #include "Tests/Support/UI/UITestSupport.h"
@@ -299,7 +300,10 @@ TEST_F(RoleGrowthStepPanelTest, AnUnstartedRoleShowsItsNextStepAndMaterialsAndAP
     EXPECT_EQ(Slot(0).icon->get_rectTransform()->get_sizeDelta(), (ZorvoEngine::Vector2{65, 65}));
     EXPECT_EQ(TextOf(Slot(1).countText), "0/1");
     EXPECT_EQ(Slot(1).countText->get_color(), (ZorvoEngine::Color{225 / 255.0f, 75 / 255.0f, 75 / 255.0f, 1}));
-    EXPECT_EQ(TextOf(Slot(2).countText), "0/0");
+    // A slot that asks for nothing is an empty place, no item of id 0.
+    EXPECT_EQ(TextOf(Slot(2).countText), "");
+    EXPECT_EQ(TextOf(Slot(2).nameText), "");
+    EXPECT_EQ(Slot(2).icon->get_rectTransform()->get_sizeDelta(), (ZorvoEngine::Vector2{80, 80}));
     EXPECT_FALSE(w.advanceButton->get_interactable());
 
     // The slot's click goes to the role picker for that slot; the stepping list opens window 24.
@@ -432,11 +436,18 @@ TEST_F(RoleGrowthViewTest, TheLevelPanelShowsCostsAndAffordabilityAndItsButtonsR
     EXPECT_EQ(calls[0].ToString(), "Mod3Sub30Ctrl.QueryOne(132, true, 3)");
     EXPECT_EQ(calls[1].ToString(), "Mod3Sub30Ctrl.QueryOne(132, true, 3)");
 
-    // Short of resource 3: the cost turns red and both buttons stop.
+    // Short of resource 3: the cost turns red and both buttons are greyed; a tap on either sends
+    // nothing (it says what is short).
     PlayerData::Instance()->SetCurrency3(299);
     view->ShowWithParams(System::Array<int32_t>::From({0, 0}));
     EXPECT_EQ(w.cost3Text->get_color(), (ZorvoEngine::Color{1, 0, 0, 1}));
-    EXPECT_FALSE((*w.levelButtons)[1]->get_interactable());
+    EXPECT_TRUE(view->LevelPanel().cost3Short);
+    EXPECT_FALSE(view->LevelPanel().buttonsInteractable);
+    ReplySink::Take();
+    w.holdTrigger->Dispatch(2, nullptr);
+    w.holdTrigger->Dispatch(3, nullptr);
+    (*w.levelButtons)[1]->get_clickEvent()->Invoke();
+    EXPECT_TRUE(ReplySink::LinesOf("Mod3Sub30Ctrl").empty());
     EXPECT_EQ(w.holdTrigger->get_triggers()->get_Count(), 2); // wired once
 }
 // The star panel (mode 2) on its widgets. Role 2 (row 11, grade 1) is at star 2; role 4 is a free
@@ -618,6 +629,7 @@ TEST_F(RoleGrowthStarPanelTest, ACopyAndItemsEnableTheAdvanceWhichAsksForAHighSt
     EXPECT_EQ(Calls(), std::vector<std::string>{"Mod3Sub30Ctrl.Use(113, [2, 4, 255, 255, 255], 1)"});
 
     m.OnAdvanceDone(false);
+    ui.DropMessages(Mod3Sub30Ctrl::kNoPriceNotice); // uses with no price, no server here
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].text, "Failed");
     EXPECT_EQ(PlayerData::Instance()->GetRole(2).rank, 2);

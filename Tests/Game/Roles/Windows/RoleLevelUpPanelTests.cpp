@@ -8,6 +8,7 @@
 #include "Game/Roles/FloatTextCtrl.h"
 #include "Game/Roles/RoleListFilter.h"
 #include "Game/Roles/Windows/RoleLevelUpPanel.h"
+#include "Game/Module4/Mod3Sub30Ctrl.h"
 #include "Tests/Support/GameUi/RecordingGameUi.h"
 #include "Tests/Support/UI/UITestSupport.h"
 #include "Tests/Game/Roles/RoleTestSupport.h"
@@ -139,12 +140,36 @@ TEST_F(RoleLevelUpPanelTest, ATapAndALongPressEachAskForOneLevel)
     panel.OnPress();
     panel.OnRelease();
     panel.OnLevelUpReply(false);
+    ui.DropMessages(Mod3Sub30Ctrl::kNoPriceNotice); // uses with no price, no server here
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].text, "Failed");
 }
 
+TEST_F(RoleLevelUpPanelTest, GreyedButtonsSendNothingAndNameWhatIsShort)
+{
+    struct Case
+    {
+        uint32_t currency3, currency4;
+        const char* notice;
+    };
+    for (const Case& c : {Case{999, 50, "Not enough coins for the next level."}, Case{1000, 49, "Not enough experience for the next level."}})
+    {
+        SetRole(3, 20, 10);
+        SetMoney(c.currency3, c.currency4);
+        panel.Fill(3);
+        ASSERT_FALSE(panel.buttonsInteractable);
+        ReplySink::Take();
+        panel.OnPress();
+        panel.OnRelease();
+        panel.RequestMaxLevels();
+        EXPECT_TRUE(Calls().empty());
+        EXPECT_EQ(ui.TakeMessageTexts(), (std::vector<std::string>{c.notice, c.notice}));
+    }
+}
+
 TEST_F(RoleLevelUpPanelTest, TheMaximumLevelsStopBelowThePlayersLevelAndOfferAtLeastOne)
 {
+    panel.Fill(3);
     panel.RequestMaxLevels();
     EXPECT_EQ(Calls(), (std::vector<std::string>{"Mod3Sub30Ctrl.QueryOne(132, true, 3)"}));
     // Levels 11 and 12 at 100 a level each; the player's level 13 ends the count.

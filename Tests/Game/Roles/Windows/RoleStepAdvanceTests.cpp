@@ -133,6 +133,7 @@ TEST_F(RoleStepAdvanceTest, AnUnstartedRoleAdvancesToStepTwoOnceItsMaterialsAndM
     EXPECT_EQ(panel.slots[1].kind, StepMaterialSlot::kItem);
     EXPECT_TRUE(panel.slots[1].satisfied); // none of item 700 asked
     EXPECT_TRUE(panel.slots[2].satisfied);
+    EXPECT_EQ(panel.slots[2].kind, StepMaterialSlot::kPlaceholder); // item id 0 asks for nothing
     EXPECT_FALSE(panel.canAdvance);
     panel.SendAdvance();
     EXPECT_EQ(Messages(), (std::vector<std::string>{"Not ready"}));
@@ -148,7 +149,7 @@ TEST_F(RoleStepAdvanceTest, AnUnstartedRoleAdvancesToStepTwoOnceItsMaterialsAndM
     ASSERT_TRUE(server.WaitFor(4, 26, 1, 2000));
     EXPECT_EQ(server.Received().back().payload, (Tools::Bytes{3, 5, 255, 255, 255}));
 
-    panel.OnAdvanceReply(6); // nothing
+    panel.OnAdvanceReply(6); // a refusal: nothing changes
     EXPECT_EQ(PlayerData::Instance()->GetRole(3).step, 1);
     panel.OnAdvanceReply(1);
     EXPECT_EQ(PlayerData::Instance()->GetRole(3).step, 2);
@@ -192,11 +193,11 @@ TEST_F(RoleStepAdvanceTest, RefusalsSendNothingAndSayWhy)
     // Then a tier above the lead's own.
     SetRole(0, 1, 40, 128);
     panel.SendAdvance();
-    // Reply codes 2-5.
-    for (uint8_t code : {2, 3, 4, 5})
+    // Reply codes 2-5 have their texts; any other refusal (0, 6) says the advance did not take.
+    for (uint8_t code : {2, 3, 4, 5, 0, 6})
         panel.OnAdvanceReply(code);
-    EXPECT_EQ(Messages(),
-              (std::vector<std::string>{"Level 30", "Tier Gold", "Two", "Three", "Four or five", "Four or five"}));
+    EXPECT_EQ(Messages(), (std::vector<std::string>{"Level 30", "Tier Gold", "Two", "Three", "Four or five", "Four or five",
+                                                    "Four or five", "Four or five"}));
     EXPECT_EQ(server.CountReceived(4, 26), 0);
 }
 } // namespace

@@ -28,6 +28,7 @@
 #include "Tests/Support/GameScene/RecordingSceneServices.h"
 #include "Game/Text/GameText.h"
 #include "Game/UI/GameUi.h"
+#include "Game/Module4/Mod3Sub30Ctrl.h"
 #include "Tests/Support/GameUi/RecordingGameUi.h"
 #include "Tests/Support/UI/UITestSupport.h"
 #include "Tests/Game/Roles/RoleTestSupport.h"
@@ -246,6 +247,7 @@ TEST_F(TrainingWindowModelTest, TheTrainButtonPicksItsFlowFromTheOptionTheDaysTr
             EXPECT_EQ(ui.dialogs[0].body, "Short of gold");
         }
         ui.dialogs.clear();
+        ui.DropMessages(Mod3Sub30Ctrl::kNoPriceNotice); // uses with no price, no server here
         if (c.message.empty())
             EXPECT_TRUE(ui.messages.empty());
         else

@@ -215,7 +215,8 @@ TEST_F(Win24ViewTest, ARoleAtStepOneShowsNoTotalsAndOpensAtTheTop)
     EXPECT_EQ(view->stepList->GetFirstVisibleIndex(), 0);
     for (int32_t i = 0; i < 16; ++i)
         EXPECT_EQ(TextOf((*view->totalValues)[i]), "+0") << i;
-    EXPECT_EQ(TextOf((*view->totalLabels)[15]), GameUtil::GetStatName(37)->ToUtf8());
+    // Stat 37's row keeps its own label without a sum too: its stat name is another row's.
+    EXPECT_EQ(TextOf((*view->totalLabels)[15]), "Rate");
     Ref<StepListCell> line = CellOf(0);
     ASSERT_TRUE(line.Get());
     EXPECT_TRUE(line->marker->get_activeSelf()); // step 1 lies before the chain's start
