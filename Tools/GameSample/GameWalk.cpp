@@ -1,4 +1,5 @@
 #include "Tools/GameSample/GameWalk.h"
+#include "Game/Foundation/Hook.h"
 
 #include "Classes/Engine/EngineEntryPoints.h"
 #include "Game/Network/NetManager.h"
@@ -685,6 +686,20 @@ Walker::Result Walker::Run(const WalkAction& a)
         return Result::Failed;
     }
     case Action::WaitFrames: return m_Frames >= a.first ? Result::Done : Result::Waiting;
+    case Action::CheckHooks:
+    {
+        // A hook the composition left empty is a feature that does nothing when its call comes.
+        const std::vector<std::string> empty = Game::HookList::Empty();
+        if (empty.empty())
+        {
+            m_Note = " (" + std::to_string(Game::HookList::All().size()) + " hooks)";
+            return Result::Done;
+        }
+        m_Why = "not installed:";
+        for (const std::string& name : empty)
+            m_Why += " " + name;
+        return Result::Failed;
+    }
     case Action::CountObjects:
     {
         // The message ring's slots keep their payload arrays from message to message, so the
