@@ -17,6 +17,11 @@
 #include "Game/Module4/Mod4Sub40Ctrl.h"
 #include "Game/Module4/Module4Services.h"
 #include "Game/Module4/Win56Ctrl.h"
+#include "Game/Module4/ConditionWatchCtrl.h"
+#include "Game/MainScreen/Mod19Sub1Ctrl.h"
+#include "Game/Module3/Mod3Sub60Ctrl.h"
+#include "Game/Text/GameSprites.h"
+#include "Game/Text/GameUtil.h"
 #include "Game/Player/ActionGates.h"
 #include "Game/Player/PlayerData.h"
 #include "Game/Player/PlayerHooks.h"
@@ -32,6 +37,9 @@
 
 namespace Game
 {
+using System::Ref;
+using System::String;
+
 void GameEntry::InstallComposedHooks()
 {
     // The scene actions' gates: a running event script, the party's state and leader, the unlock
@@ -79,8 +87,20 @@ void GameEntry::InstallComposedHooks()
     };
     player.IsGroupScene = [](uint16_t sceneId) { return Win118Ctrl::Instance()->IsOwnGroupEntryScene(sceneId); };
 
+    // The reward display's floating texts (window 9, at the screen's centre) and the condition
+    // watcher; the scene units' markers of kinds 17 and 18.
+    GameUtil::RewardDisplayHooks& rewards = GameUtil::GetRewardDisplayHooks();
+    rewards.EnqueueFloatText = [](const Ref<String>& text, const ZorvoEngine::Color& colour) {
+        FloatTextCtrl::Instance()->Enqueue(text, colour, ZorvoEngine::Vector3{0, 0, 0});
+    };
+    rewards.OpenFloatTextWindow = [] { FloatTextCtrl::Instance()->OpenWindow(); };
+    rewards.CheckCondition = [](int32_t kind, int32_t value) { ConditionWatchCtrl::Instance()->Check(kind, value); };
+    GameUtil::UnitMarkerHooks& markers = GameUtil::GetUnitMarkerHooks();
+    markers.HasSceneListEntries = [](int32_t list) { return Mod19Sub1Ctrl::Instance()->HasAvailable(list); };
+    markers.IsResultTargetReached = [] { return Mod3Sub60Ctrl::Instance()->IsTargetReached(); };
+
     // The formation window's main-window badges; the guide's level notice.
     Win13Ctrl::Services().RefreshNoticeMarks = [] { MainPanelCtrl::Instance()->RefreshBadges(); };
-    Win56Ctrl::Services().AddLevelNotice = [] { Win10Ctrl::Instance()->QueueLevel(); };
+    Win56Ctrl::Services().AddLevelNotice = [] { Win10Ctrl::Instance()->QueueUnlock(true); };
 }
 } // namespace Game

@@ -18,15 +18,18 @@ struct EntryCount
     uint16_t Count = 0;
 };
 
+// No query registers the two listeners yet (nothing asks for entries 50 and 65), so no answer
+// reaches these hooks.
+inline constexpr const char* kUnused = "not built yet: no query registers the entry-count listeners";
 struct EntryCountHooks
 {
-    Hook<uint16_t()> Win125BaseValue{"EntryCountHooks", "Win125BaseValue"};
-    Hook<uint8_t()> Win125ByteValue{"EntryCountHooks", "Win125ByteValue"};
-    Hook<uint16_t()> Win130BaseValue{"EntryCountHooks", "Win130BaseValue"};
+    Hook<uint16_t()> Win125BaseValue{"EntryCountHooks", "Win125BaseValue", kUnused};
+    Hook<uint8_t()> Win125ByteValue{"EntryCountHooks", "Win125ByteValue", kUnused};
+    Hook<uint16_t()> Win130BaseValue{"EntryCountHooks", "Win130BaseValue", kUnused};
     // Window 34's count and extra fields, then marks it dirty and refreshes it.
-    Hook<void(uint16_t count)> SetWin34Count{"EntryCountHooks", "SetWin34Count"};
-    Hook<void(uint8_t extra)> SetWin34Extra{"EntryCountHooks", "SetWin34Extra"};
-    Hook<void()> RefreshWin34{"EntryCountHooks", "RefreshWin34"};
+    Hook<void(uint16_t count)> SetWin34Count{"EntryCountHooks", "SetWin34Count", kUnused};
+    Hook<void(uint8_t extra)> SetWin34Extra{"EntryCountHooks", "SetWin34Extra", kUnused};
+    Hook<void()> RefreshWin34{"EntryCountHooks", "RefreshWin34", kUnused};
 };
 
 EntryCountHooks& GetEntryCountHooks();

@@ -1,5 +1,8 @@
 #include "Tools/GameSample/GameWalk.h"
 #include "Game/Foundation/Hook.h"
+#include "Game/Player/EntryCountListeners.h"
+#include "Game/Text/GameSprites.h"
+#include "Game/Text/GameUtil.h"
 
 #include "Classes/Engine/EngineEntryPoints.h"
 #include "Game/Network/NetManager.h"
@@ -688,7 +691,11 @@ Walker::Result Walker::Run(const WalkAction& a)
     case Action::WaitFrames: return m_Frames >= a.first ? Result::Done : Result::Waiting;
     case Action::CheckHooks:
     {
-        // A hook the composition left empty is a feature that does nothing when its call comes.
+        // A hook the composition left empty is a feature that does nothing when its call comes. The
+        // registries made on their first use are made here, so that an untouched one is checked too.
+        Game::GetEntryCountHooks();
+        Game::GameUtil::GetUnitMarkerHooks();
+        Game::GameUtil::GetRewardDisplayHooks();
         const std::vector<std::string> empty = Game::HookList::Empty();
         if (empty.empty())
         {
