@@ -32,6 +32,9 @@
 #include "Game/Module4/Win56Ctrl.h"
 #include "Game/Player/ActionGates.h"
 #include "Game/Player/PlayerData.h"
+#include "Game/Player/FeatureGates.h"
+#include "Game/MainScreen/Win36Ctrl.h"
+#include "Game/Data/Rows/MapRows.h"
 #include "Game/PlayerGroup/ScheduledTimers.h"
 #include "Game/Scene/SceneActorManager.h"
 #include "Game/Scene/ScenePrefabPoolHolder.h"
@@ -138,9 +141,9 @@ void GameEntry::Awake()
     AssetPaths::SetVersionCheck("", LoginCtrl::ClientVersion(), GameSettings::editionKey);
     BundleManager::Hooks& hooks = BundleManager::GetHooks();
     hooks.restartStartup = [] { GameEntry::RestartStartup(); };
-    if (!hooks.quit)
+    if (!hooks.quit.Installed())
         hooks.quit = [] { ZorvoEngine::Application::Quit(); };
-    if (!hooks.openUrl)
+    if (!hooks.openUrl.Installed())
         hooks.openUrl = [](const Ref<String>& url) { ZorvoEngine::Application::OpenURL(url); };
     InitGame();
     if (s_UiFactory)
@@ -306,6 +309,8 @@ void GameEntry::InitGame()
     // The badges of the activity entries ask the activity controller.
     ActivityNoticeCondition::InstallBadgeSources();
     InstallSceneGates();
+    InstallJumps();
+    InstallComposedHooks();
     // The player's walk orders reach the home scene's actor, its target registries and the travel entry.
     PlayerSceneHooks::Install();
     // The task markers follow the player's tasks from start-up on; the walk encounters read the
@@ -344,11 +349,11 @@ void GameEntry::InstallSceneGates()
     // What the scene actions and the walk encounters ask of the battle and the player's actor;
     // hooks already installed (by a test or a later feature) are kept.
     GateHooks& gates = GetGateHooks();
-    if (!gates.BattleRunning)
+    if (!gates.BattleRunning.Installed())
         gates.BattleRunning = [] { return BattleScene::HasInstance() && BattleScene::Instance()->IsRunning(); };
-    if (!gates.BattleBusyFlag)
+    if (!gates.BattleBusyFlag.Installed())
         gates.BattleBusyFlag = [] { return BattleScene::HasInstance() && BattleScene::Instance()->GetBusyFlag(); };
-    if (!gates.CameraDragging)
+    if (!gates.CameraDragging.Installed())
         gates.CameraDragging = [] {
             // A pinch of the scene camera's, and its fingers until they are all lifted.
             if (!HomeSceneManager::HasInstance())
@@ -356,7 +361,7 @@ void GameEntry::InstallSceneGates()
             const System::Ref<TouchCameraCtrl> camera = HomeSceneManager::Instance()->GetTouchCamera();
             return !IsDead(camera.Get()) && camera->IsPinchTouch();
         };
-    if (!gates.PlayerActorReady)
+    if (!gates.PlayerActorReady.Installed())
         gates.PlayerActorReady = [] {
             SceneActor* actor = SceneActorManager::Instance()->GetPlayerActor();
             return actor != nullptr && actor->IsModelReady();
@@ -368,6 +373,18 @@ void GameEntry::InstallSceneGates()
         });
     if (!WalkEncounter::HasBattleRunningGate())
         WalkEncounter::SetBattleRunningGate([] { return BattleScene::HasInstance() && BattleScene::Instance()->GetBusyFlag(); });
+}
+
+void GameEntry::InstallJumps()
+{
+    // A jump of type 2 walks the player to its destination; window 42 opens once the first stage's
+    // requirement is met, and its refusal names that stage.
+    JumpHooks& jumps = GetJumpHooks();
+    jumps.GoToDestination = [](uint16_t destId) { PlayerData::Instance()->GoToDestination(destId, nullptr, nullptr); };
+    jumps.CanOpenWindow42 = [] { return Win36Ctrl::CheckRowRequirement(Win36Ctrl::kFirstStageKey); };
+    jumps.Window42FeatureNameTextId = [] {
+        return Win36Ctrl::HasStageRow(Win36Ctrl::kFirstStageKey) ? ConfigTables::GetStageRow(Win36Ctrl::kFirstStageKey).nameTextId : 0u;
+    };
 }
 
 void GameEntry::RecordScreenValues()

@@ -92,6 +92,10 @@ class GameEntry : public MonoSingleton<GameEntry>
     // The hooks through which scene actions and walk encounters ask about the battle and the
     // player's actor (hooks already installed are kept).
     static void InstallSceneGates();
+    // The jumps' walk to a destination and the gate of window 42.
+    static void InstallJumps();
+    // The lower layers' hooks into the features above them (ComposedHooks.cpp).
+    static void InstallComposedHooks();
     // Stores the screen size and the UI scale (the UI's reference width over the screen width)
     // with the tables.
     static void RecordScreenValues();

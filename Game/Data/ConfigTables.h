@@ -1,6 +1,8 @@
 #pragma once
 // The store of the game's configuration data: the server clock and the text table.
 
+#include "Game/Foundation/Hook.h"
+
 #include "Platform/Managed/DateTime.h"
 #include "Platform/Managed/Dictionary.h"
 #include "Platform/Managed/List.h"
@@ -142,23 +144,23 @@ struct BattleSwitches;
 struct TableHooks
 {
     // The text of an id with its placeholders filled (no arguments).
-    std::function<System::Ref<System::String>(uint32_t textId)> GetText;
+    Hook<System::Ref<System::String>(uint32_t textId)> GetText{"TableHooks", "GetText"};
     // A bit of the player's second flag set.
-    std::function<bool(int32_t flag)> HasFlagB;
+    Hook<bool(int32_t flag)> HasFlagB{"TableHooks", "HasFlagB"};
     // The home scene's time of day after each server-time refresh.
-    std::function<void()> UpdateTimeOfDay;
+    Hook<void()> UpdateTimeOfDay{"TableHooks", "UpdateTimeOfDay", "GameEntry.Update moves the sun after each server-time refresh itself"};
     // Window 127's row counter grows by one.
-    std::function<void()> CountWin127Row;
+    Hook<void()> CountWin127Row{"TableHooks", "CountWin127Row"};
     // The three-list controller picks its rows from the new link table.
-    std::function<void()> LinkTableFilled;
+    Hook<void()> LinkTableFilled{"TableHooks", "LinkTableFilled"};
     // Window 57's controller rebuilds its lists from the new table (ConfigTables::Win57Rows).
-    std::function<void()> Win57TableFilled;
+    Hook<void()> Win57TableFilled{"TableHooks", "Win57TableFilled"};
     // The handler-table controller loads the new rows (ConfigTables::ListHandlerTableRows).
-    std::function<void()> HandlerTableFilled;
+    Hook<void()> HandlerTableFilled{"TableHooks", "HandlerTableFilled", "not built yet: the handler-table controller"};
     // The scene's index of list entries registers a new entry.
-    std::function<void(const System::Ref<UnitEntry>&)> RegisterUnitEntry;
+    Hook<void(const System::Ref<UnitEntry>&)> RegisterUnitEntry{"TableHooks", "RegisterUnitEntry", "not built yet: the scene's index of list entries"};
     // The guide controller takes the rows of the guide table (the whole table, in its order).
-    std::function<void(const System::Ref<System::Array<GuideRow>>&)> GuideTableFilled;
+    Hook<void(const System::Ref<System::Array<GuideRow>>&)> GuideTableFilled{"TableHooks", "GuideTableFilled"};
 };
 // One game server of the login list: its id, its name and the host the client connects to.
 struct LoginServer

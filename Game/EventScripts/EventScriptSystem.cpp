@@ -686,7 +686,7 @@ void InstallEventScriptsForBattle()
     BattleScripts::Install([]() -> IBattleScripts* { return EventScriptSystem::Instance(); });
     // The scene's message gate asks whether a script runs; a hook already installed is kept.
     GateHooks& gates = GetGateHooks();
-    if (!gates.EffectSystemBusy)
+    if (!gates.EffectSystemBusy.Installed())
         gates.EffectSystemBusy = [] { return EventScriptSystem::Instance()->IsScriptRunning(); };
 }
 } // namespace Game

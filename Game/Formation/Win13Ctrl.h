@@ -10,6 +10,8 @@
 // other features start (AddRole, ReplaceRole, SaveFormations) are also traced in
 // Game/Foundation/ReplySink.h for their tests.
 
+#include "Game/Foundation/Hook.h"
+
 #include "Game/Formation/FormationRecords.h"
 #include "Game/Foundation/Singleton.h"
 #include "Game/Module4/Mod4Sub106Entries.h"
@@ -32,28 +34,27 @@ struct FormationServices
 {
     // Window 13's pooled models, pool entry = place: an entry moved to another index, two entries
     // exchanged, an entry's local position.
-    std::function<void(int32_t from, int32_t to)> MoveModel;
-    std::function<void(int32_t a, int32_t b)> SwapModels;
-    std::function<void(int32_t index, float x, float y, float z)> SetModelPosition;
+    Hook<void(int32_t from, int32_t to)> MoveModel{"FormationServices", "MoveModel"};
+    Hook<void(int32_t a, int32_t b)> SwapModels{"FormationServices", "SwapModels"};
+    Hook<void(int32_t index, float x, float y, float z)> SetModelPosition{"FormationServices", "SetModelPosition"};
     // The role statistics: the bits of the role's links active in the formation (its worn items'
     // equipment indices, the formation's item and slots).
-    std::function<void(uint8_t& linkBits, uint8_t roleIndex, const System::Ref<System::Array<uint16_t>>& equipSlots,
-                       const FormationRecord& formation)>
-        EvaluateLinks;
+    Hook<void(uint8_t& linkBits, uint8_t roleIndex, const System::Ref<System::Array<uint16_t>>& equipSlots,
+                       const FormationRecord& formation)> EvaluateLinks{"FormationServices", "EvaluateLinks"};
     // A floating change of the power and the window that shows it.
-    std::function<void(int32_t oldPower, int32_t newPower)> ShowPowerChange;
+    Hook<void(int32_t oldPower, int32_t newPower)> ShowPowerChange{"FormationServices", "ShowPowerChange"};
     // The main window's notice marks.
-    std::function<void()> RefreshNoticeMarks;
+    Hook<void()> RefreshNoticeMarks{"FormationServices", "RefreshNoticeMarks"};
     // Window 28 redraws the row of a timed slot.
-    std::function<void(uint8_t slot)> RefreshTimedSlotRow;
+    Hook<void(uint8_t slot)> RefreshTimedSlotRow{"FormationServices", "RefreshTimedSlotRow", "set by window 28 while it is loaded"};
     // Window 29 selects an item of the list.
-    std::function<void(int32_t index)> SelectItemInWindow29;
+    Hook<void(int32_t index)> SelectItemInWindow29{"FormationServices", "SelectItemInWindow29", "set by window 29 while it is loaded"};
     // The module-7 group: whether it is active and the state byte of a member (1-3 in use).
-    std::function<bool()> IsGroupActive;
-    std::function<int32_t(int32_t memberIndex)> GroupMemberState;
+    Hook<bool()> IsGroupActive{"FormationServices", "IsGroupActive"};
+    Hook<int32_t(int32_t memberIndex)> GroupMemberState{"FormationServices", "GroupMemberState", "not built yet: the party keeps no per-member state byte"};
     // The role list: it opens with no role selected and calls back with the role picked.
-    std::function<void(std::function<void()> onPicked)> PrepareRolePicker;
-    std::function<uint8_t()> PickedRole;
+    Hook<void(std::function<void()> onPicked)> PrepareRolePicker{"FormationServices", "PrepareRolePicker"};
+    Hook<uint8_t()> PickedRole{"FormationServices", "PickedRole"};
 };
 
 class Win13Ctrl final : public Singleton<Win13Ctrl>

@@ -2,6 +2,8 @@
 // Start-up notices, the update status and the connection notices: modal message boxes with one
 // button that decides what happens next.
 
+#include "Game/Foundation/Hook.h"
+
 #include "Platform/Managed/String.h"
 
 #include <cstdint>
@@ -37,11 +39,11 @@ public:
     // login start, the application's quit, the store page and the start-up restart.
     struct Hooks
     {
-        std::function<void()> clearPendingRequests;
-        std::function<void()> startLogin;
-        std::function<void()> quit;
-        std::function<void(const System::Ref<System::String>&)> openUrl;
-        std::function<void()> restartStartup;
+        Hook<void()> clearPendingRequests{"Notices::Hooks", "clearPendingRequests"};
+        Hook<void()> startLogin{"Notices::Hooks", "startLogin"};
+        Hook<void()> quit{"Notices::Hooks", "quit"};
+        Hook<void(const System::Ref<System::String>&)> openUrl{"Notices::Hooks", "openUrl"};
+        Hook<void()> restartStartup{"Notices::Hooks", "restartStartup"};
         System::Ref<System::String> storeAddress;
     };
     static Hooks& GetHooks();

@@ -5,6 +5,8 @@
 // mode is switched on, and the waits end when the walk, the sequence, the battle or the scene change
 // do. States 5, 8, 9 and 10 are waits the per-frame choice leaves alone.
 
+#include "Game/Foundation/Hook.h"
+
 #include "Game/Foundation/Containers.h"
 #include "Game/Foundation/Observable.h"
 #include "Game/Foundation/Singleton.h"
@@ -47,13 +49,13 @@ public:
     // installs them at start-up. Unset, the answer is false (phase 0).
     struct Hooks
     {
-        std::function<bool()> sceneUnitsBusy;    // the scene unit manager's first state word is set
-        std::function<uint8_t()> battlePhase;    // the battle flow's phase
-        std::function<bool()> battleAuto;        // the battle flow's auto flag
-        std::function<bool()> hasEffectSequence; // the effect driver holds a sequence
-        std::function<bool()> sequencePlaying;   // a scripted scene sequence plays
-        std::function<bool()> playerWalking;     // the player's actor has a live model going to a target
-        std::function<bool()> sceneReady;        // the home scene's ready byte
+        Hook<bool()> sceneUnitsBusy{"AutoPlayCtrl::Hooks", "sceneUnitsBusy"};    // the scene unit manager's first state word is set
+        Hook<uint8_t()> battlePhase{"AutoPlayCtrl::Hooks", "battlePhase"};    // the battle flow's phase
+        Hook<bool()> battleAuto{"AutoPlayCtrl::Hooks", "battleAuto"};        // the battle flow's auto flag
+        Hook<bool()> hasEffectSequence{"AutoPlayCtrl::Hooks", "hasEffectSequence"}; // the effect driver holds a sequence
+        Hook<bool()> sequencePlaying{"AutoPlayCtrl::Hooks", "sequencePlaying"};   // a scripted scene sequence plays
+        Hook<bool()> playerWalking{"AutoPlayCtrl::Hooks", "playerWalking"};     // the player's actor has a live model going to a target
+        Hook<bool()> sceneReady{"AutoPlayCtrl::Hooks", "sceneReady"};        // the home scene's ready byte
     };
     static Hooks& GetHooks();
 

@@ -4,6 +4,8 @@
 // The window's view (Game/MainScreen/Window/MainWindowView.h) installs the hooks below while it
 // exists; an operation without its hook records its call (Game/Foundation/ReplySink.h).
 
+#include "Game/Foundation/Hook.h"
+
 #include "Game/Chat/MainBadge.h"
 #include "Game/Foundation/Singleton.h"
 #include "Platform/Managed/String.h"
@@ -23,20 +25,20 @@ class MainWindow final : public Singleton<MainWindow>
 
     struct Hooks
     {
-        std::function<void(bool full)> refreshPlayerInfo;
-        std::function<void()> refreshLevel;
-        std::function<void()> refreshRoleIcon;
-        std::function<void(bool show)> updateSceneView;
-        std::function<bool()> isActive;
-        std::function<void()> refreshSceneMode;
-        std::function<void()> refreshEventColours;
-        std::function<void()> refreshEventCounter;
-        std::function<void(MainBadge badge, bool on)> setBadge;
+        Hook<void(bool full)> refreshPlayerInfo{"MainWindow::Hooks", "refreshPlayerInfo"};
+        Hook<void()> refreshLevel{"MainWindow::Hooks", "refreshLevel"};
+        Hook<void()> refreshRoleIcon{"MainWindow::Hooks", "refreshRoleIcon"};
+        Hook<void(bool show)> updateSceneView{"MainWindow::Hooks", "updateSceneView"};
+        Hook<bool()> isActive{"MainWindow::Hooks", "isActive"};
+        Hook<void()> refreshSceneMode{"MainWindow::Hooks", "refreshSceneMode"};
+        Hook<void()> refreshEventColours{"MainWindow::Hooks", "refreshEventColours"};
+        Hook<void()> refreshEventCounter{"MainWindow::Hooks", "refreshEventCounter"};
+        Hook<void(MainBadge badge, bool on)> setBadge{"MainWindow::Hooks", "setBadge"};
         // False when the window has no label at the index.
-        std::function<bool(int32_t index, const System::Ref<System::String>& text)> setLabel;
-        std::function<System::Ref<System::String>(int32_t index)> getLabel;
-        std::function<void()> refreshEffects;
-        std::function<void(bool entryShown)> updateStepEntry;
+        Hook<bool(int32_t index, const System::Ref<System::String>& text)> setLabel{"MainWindow::Hooks", "setLabel"};
+        Hook<System::Ref<System::String>(int32_t index)> getLabel{"MainWindow::Hooks", "getLabel"};
+        Hook<void()> refreshEffects{"MainWindow::Hooks", "refreshEffects"};
+        Hook<void(bool entryShown)> updateStepEntry{"MainWindow::Hooks", "updateStepEntry", "not built yet: the main window view has no step-feature entry to show or hide"};
     };
     // Installs (or, with empty hooks, removes) the view's hooks.
     static void InstallHooks(Hooks hooks);

@@ -7,6 +7,8 @@
 // (19,1) and leave (19,2) requests, watches the end time every frame (the game entry's update runs
 // Update) and shows the leave, battle-end and expiry message boxes.
 
+#include "Game/Foundation/Hook.h"
+
 #include "Game/Data/Rows/RoleDetailRecords.h"
 #include "Game/Foundation/Singleton.h"
 #include "Game/Records/FeatureRecords.h"
@@ -117,9 +119,9 @@ public:
     // until then the refresh is recorded as "Win60HelperCtrl.RefreshPackages" and no track is open).
     struct TrackHooks
     {
-        std::function<void()> refreshPackages;
+        Hook<void()> refreshPackages{"Mod19Sub1Ctrl::TrackHooks", "refreshPackages"};
         // A track of the kind is open with attempts left.
-        std::function<bool(uint8_t kind)> isTrackAvailable;
+        Hook<bool(uint8_t kind)> isTrackAvailable{"Mod19Sub1Ctrl::TrackHooks", "isTrackAvailable"};
     };
     static TrackHooks& GetTrackHooks();
 

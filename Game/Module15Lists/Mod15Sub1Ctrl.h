@@ -4,6 +4,8 @@
 // features that installed a handler, the run-time overrides of the feature rows (15,50), the
 // module-10 entry list shown by the main menu (window 51) and the special scenes of the home map.
 
+#include "Game/Foundation/Hook.h"
+
 #include "Game/Foundation/Singleton.h"
 #include "Game/Module15Lists/ActivePackage.h"
 
@@ -42,14 +44,14 @@ public:
         // (15,4) with result 1: the value, and the rest of the answer for the values that carry more.
         std::map<uint16_t, std::function<void(PacketBuffer& rest)>> sub4;
         // (15,4) refused: before the message (window 90's claim state when it is shown).
-        std::function<void()> sub4Refused;
+        Hook<void()> sub4Refused{"Mod15Sub1Ctrl::Hooks", "sub4Refused"};
         // The entry of the special scene of map kind 23 (window 118's), 0 without one.
-        std::function<uint16_t()> kind23EntryId;
+        Hook<uint16_t()> kind23EntryId{"Mod15Sub1Ctrl::Hooks", "kind23EntryId", "not built yet: no map of kind 23 has an entry (its kind-23 exit row stands)"};
         // The main window's event panel (refresh flag), and the travel to a map.
-        std::function<void(bool)> refreshEventPanel;
-        std::function<void(uint16_t mapId)> travelToMap;
+        Hook<void(bool)> refreshEventPanel{"Mod15Sub1Ctrl::Hooks", "refreshEventPanel"};
+        Hook<void(uint16_t mapId)> travelToMap{"Mod15Sub1Ctrl::Hooks", "travelToMap", "not built yet: the special maps' exit travel (recorded)"};
         // The views of the module-10 list after it changed.
-        std::function<void()> listChanged;
+        Hook<void()> listChanged{"Mod15Sub1Ctrl::Hooks", "listChanged", "not built yet: no view lists the module-10 entries (the main menu refreshes itself)"};
     };
     static Hooks& GetHooks();
 

@@ -5,6 +5,8 @@
 // action (priced entry 137) can be taken until the counter reaches the entry's limit. Handing in is
 // (3,60); the replies (3,60), (3,61) and (3,62) are read here.
 
+#include "Game/Foundation/Hook.h"
+
 #include "Game/Data/Rows/UnlockRows.h"
 #include "Game/Foundation/Singleton.h"
 
@@ -42,8 +44,8 @@ public:
     // scene; none: key 0, nothing refreshed).
     struct Hooks
     {
-        std::function<uint16_t()> sceneId;
-        std::function<void(int32_t kind)> refreshUnits;
+        Hook<uint16_t()> sceneId{"Mod3Sub60Ctrl::Hooks", "sceneId"};
+        Hook<void(int32_t kind)> refreshUnits{"Mod3Sub60Ctrl::Hooks", "refreshUnits", "not built yet: the scene units' hand-in marks (recorded)"};
     };
     static Hooks& GetHooks();
 

@@ -4,6 +4,8 @@
 // start-up. An empty entry does nothing or answers false or nothing, except PlatformReady, which
 // answers ready.
 
+#include "Game/Foundation/Hook.h"
+
 #include "Game/Player/Inventory.h"
 
 #include <cstdint>
@@ -23,25 +25,25 @@ struct Module4EntryAnswer
 struct Module4Services
 {
     // The sound manager: a sound by id (loop 0, volume 1) and a role's voice.
-    std::function<void(int32_t soundId)> PlaySound;
-    std::function<void(uint16_t roleId, int32_t index)> PlayRoleVoice;
+    Hook<void(int32_t soundId)> PlaySound{"Module4Services", "PlaySound"};
+    Hook<void(uint16_t roleId, int32_t index)> PlayRoleVoice{"Module4Services", "PlayRoleVoice"};
     // The role list without filters, as role indexes in list order.
-    std::function<std::vector<int32_t>()> RoleListIndexes;
+    Hook<std::vector<int32_t>()> RoleListIndexes{"Module4Services", "RoleListIndexes"};
     // The player's actor recomputes its movement speed (timed effects included).
-    std::function<void()> RefreshPlayerSpeed;
+    Hook<void()> RefreshPlayerSpeed{"Module4Services", "RefreshPlayerSpeed"};
     // The bag controller uses the record, and shows its pending gain message.
-    std::function<void(const ItemInfoRef& item)> UseItem;
-    std::function<void()> ShowPendingGainMessage;
+    Hook<void(const ItemInfoRef& item)> UseItem{"Module4Services", "UseItem"};
+    Hook<void()> ShowPendingGainMessage{"Module4Services", "ShowPendingGainMessage"};
     // Window 88 drawn again when it is shown.
-    std::function<void()> RefreshWin88;
+    Hook<void()> RefreshWin88{"Module4Services", "RefreshWin88"};
     // Loads a module-15 entry (at once when it is loaded); ok false when the server refused it.
-    std::function<void(uint16_t entryId, std::function<void(bool ok, const Module4EntryAnswer& entry)> answer)> LoadEntry;
+    Hook<void(uint16_t entryId, std::function<void(bool ok, const Module4EntryAnswer& entry)> answer)> LoadEntry{"Module4Services", "LoadEntry"};
     // The day-task event's main-window badges evaluated again where their buttons show unlit.
-    std::function<void()> RefreshMenuBadges;
+    Hook<void()> RefreshMenuBadges{"Module4Services", "RefreshMenuBadges"};
     // The player's tier as the tier controller answers it (at once when it holds its data).
-    std::function<void(std::function<void(uint8_t tier)> answer)> RequestTier;
+    Hook<void(std::function<void(uint8_t tier)> answer)> RequestTier{"Module4Services", "RequestTier"};
     // The platform's service reports itself ready.
-    std::function<bool()> PlatformReady;
+    Hook<bool()> PlatformReady{"Module4Services", "PlatformReady", "unset, the platform counts as ready: no service here waits at start-up"};
 };
 
 Module4Services& GetModule4Services();

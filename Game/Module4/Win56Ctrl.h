@@ -6,6 +6,8 @@
 // one group runs at a time; finished groups are kept as player flags; player flag 806 turns the
 // guides off. Other features ask IsStepActive to hold back their own input while a step shows.
 
+#include "Game/Foundation/Hook.h"
+
 #include "Game/Data/Rows/FeatureRows.h"
 #include "Game/Foundation/EngineFwd.h"
 #include "Game/Foundation/Singleton.h"
@@ -26,15 +28,15 @@ using GuideStepRow = Win56TextRow;
 // does nothing (the map link: none).
 struct Win56Services
 {
-    std::function<bool()> IsLoggedIn;
+    Hook<bool()> IsLoggedIn{"Win56Services", "IsLoggedIn"};
     // The current map link (map id, stage); false when there is none.
-    std::function<bool(uint16_t& mapId, uint16_t& stage)> CurrentMapLink;
+    Hook<bool(uint16_t& mapId, uint16_t& stage)> CurrentMapLink{"Win56Services", "CurrentMapLink"};
     // The notice feature's entry of the player's current level (no automatic group was left).
-    std::function<void()> AddLevelNotice;
+    Hook<void()> AddLevelNotice{"Win56Services", "AddLevelNotice"};
     // Window 71 selects the tab, its controller keeps it as its current tab and the window refreshes.
-    std::function<void(uint8_t tab)> SelectListTab;
+    Hook<void(uint8_t tab)> SelectListTab{"Win56Services", "SelectListTab", "not built yet: the guide's list-tab step has no list window to select in"};
     // The battle controller's auto switch.
-    std::function<void(bool on)> SetBattleAuto;
+    Hook<void(bool on)> SetBattleAuto{"Win56Services", "SetBattleAuto"};
 };
 
 class Win56Ctrl final : public Singleton<Win56Ctrl>,

@@ -26,8 +26,9 @@ bool Ask(const std::function<bool()>& f) { return f && f(); }
 
 void ShowRequirement(int32_t value)
 {
-    Ref<Array<Ref<String>>> args = Array<Ref<String>>::New(2);
-    (*args)[1] = String::New(std::to_string(value));
+    // Text 20376 reads its one argument, 0.
+    Ref<Array<Ref<String>>> args = Array<Ref<String>>::New(1);
+    (*args)[0] = String::New(std::to_string(value));
     GameUtil::ShowMessage(GameText::GetText(20376, args), kMessageNotice);
 }
 } // namespace

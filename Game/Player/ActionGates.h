@@ -3,6 +3,8 @@
 // is the player idle on an ordinary map, does a row's level and tier requirement lock it, and is a
 // feature's unlock row met in the main window's mode.
 
+#include "Game/Foundation/Hook.h"
+
 #include <cstdint>
 #include <functional>
 
@@ -13,21 +15,21 @@ struct UnlockRow;
 // What the gates read of the battle, the scene and the feature controllers.
 struct GateHooks
 {
-    std::function<bool()> BattleRunning;
-    std::function<bool()> EffectSequenceActive;
-    std::function<bool()> EffectSystemBusy;
-    std::function<bool()> BattleBusyFlag;
-    std::function<bool()> PlayerActorReady; // has its model and is ready
-    std::function<bool()> CameraDragging;
-    std::function<bool()> TeamState1;
-    std::function<bool()> PlayerFirstMember;
+    Hook<bool()> BattleRunning{"GateHooks", "BattleRunning"};
+    Hook<bool()> EffectSequenceActive{"GateHooks", "EffectSequenceActive"};
+    Hook<bool()> EffectSystemBusy{"GateHooks", "EffectSystemBusy"};
+    Hook<bool()> BattleBusyFlag{"GateHooks", "BattleBusyFlag"};
+    Hook<bool()> PlayerActorReady{"GateHooks", "PlayerActorReady"}; // has its model and is ready
+    Hook<bool()> CameraDragging{"GateHooks", "CameraDragging"};
+    Hook<bool()> TeamState1{"GateHooks", "TeamState1"};
+    Hook<bool()> PlayerFirstMember{"GateHooks", "PlayerFirstMember"};
     // The current map's row; unset, the row of the player's current map in the tables is read.
-    std::function<uint8_t()> CurrentMapKind;  // kind byte of the current map's row
-    std::function<uint16_t()> CurrentMapRowId; // 0 when the map has no row
-    std::function<bool()> Win77Active;
-    std::function<bool()> Win12NoticeFlag;
-    std::function<int32_t()> MainWindowMode;
-    std::function<UnlockRow(int32_t id)> UnlockRowOf;
+    Hook<uint8_t()> CurrentMapKind{"GateHooks", "CurrentMapKind", "unset, the tables' row of the player's current map answers"};  // kind byte of the current map's row
+    Hook<uint16_t()> CurrentMapRowId{"GateHooks", "CurrentMapRowId", "unset, the tables' row of the player's current map answers"}; // 0 when the map has no row
+    Hook<bool()> Win77Active{"GateHooks", "Win77Active"};
+    Hook<bool()> Win12NoticeFlag{"GateHooks", "Win12NoticeFlag"};
+    Hook<int32_t()> MainWindowMode{"GateHooks", "MainWindowMode"};
+    Hook<UnlockRow(int32_t id)> UnlockRowOf{"GateHooks", "UnlockRowOf"};
 };
 GateHooks& GetGateHooks();
 

@@ -3,6 +3,8 @@
 // count of its entry (50 or 65) and hands the window-34 controller the numbers it shows. The
 // controllers they read and write are reached through hooks installed at start-up.
 
+#include "Game/Foundation/Hook.h"
+
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -16,15 +18,18 @@ struct EntryCount
     uint16_t Count = 0;
 };
 
+// No query registers the two listeners yet (nothing asks for entries 50 and 65), so no answer
+// reaches these hooks.
+inline constexpr const char* kUnused = "not built yet: no query registers the entry-count listeners";
 struct EntryCountHooks
 {
-    std::function<uint16_t()> Win125BaseValue;
-    std::function<uint8_t()> Win125ByteValue;
-    std::function<uint16_t()> Win130BaseValue;
+    Hook<uint16_t()> Win125BaseValue{"EntryCountHooks", "Win125BaseValue", kUnused};
+    Hook<uint8_t()> Win125ByteValue{"EntryCountHooks", "Win125ByteValue", kUnused};
+    Hook<uint16_t()> Win130BaseValue{"EntryCountHooks", "Win130BaseValue", kUnused};
     // Window 34's count and extra fields, then marks it dirty and refreshes it.
-    std::function<void(uint16_t count)> SetWin34Count;
-    std::function<void(uint8_t extra)> SetWin34Extra;
-    std::function<void()> RefreshWin34;
+    Hook<void(uint16_t count)> SetWin34Count{"EntryCountHooks", "SetWin34Count", kUnused};
+    Hook<void(uint8_t extra)> SetWin34Extra{"EntryCountHooks", "SetWin34Extra", kUnused};
+    Hook<void()> RefreshWin34{"EntryCountHooks", "RefreshWin34", kUnused};
 };
 
 EntryCountHooks& GetEntryCountHooks();

@@ -83,8 +83,9 @@ void JumpTo(uint8_t type, uint16_t id, uint8_t parameter, const std::function<vo
         if (id == 42 && !CanOpenWindow42())
         {
             const uint32_t nameId = GetJumpHooks().Window42FeatureNameTextId ? GetJumpHooks().Window42FeatureNameTextId() : 0;
-            Ref<Array<Ref<String>>> args = Array<Ref<String>>::New(2);
-            (*args)[1] = GameText::GetText(static_cast<int32_t>(nameId));
+            // Text 20543 reads its one placeholder, {0}.
+            Ref<Array<Ref<String>>> args = Array<Ref<String>>::New(1);
+            (*args)[0] = GameText::GetText(static_cast<int32_t>(nameId));
             ShowMessage(GameText::GetText(20543, args), kMessageNotice);
             return;
         }

@@ -2,6 +2,8 @@
 // Feature switches, bit helpers over byte arrays, counter pairs and jumps: the operations of the
 // utility namespace that read the player state.
 
+#include "Game/Foundation/Hook.h"
+
 #include "Game/Enums/GameEnums.h"
 #include "Platform/Managed/Array.h"
 
@@ -14,9 +16,9 @@ namespace Game
 // and the name of the feature that guards it.
 struct JumpHooks
 {
-    std::function<void(uint16_t destId)> GoToDestination;
-    std::function<bool()> CanOpenWindow42;
-    std::function<uint32_t()> Window42FeatureNameTextId;
+    Hook<void(uint16_t destId)> GoToDestination{"JumpHooks", "GoToDestination"};
+    Hook<bool()> CanOpenWindow42{"JumpHooks", "CanOpenWindow42"};
+    Hook<uint32_t()> Window42FeatureNameTextId{"JumpHooks", "Window42FeatureNameTextId"};
 };
 JumpHooks& GetJumpHooks();
 

@@ -4,6 +4,8 @@
 // at start-up by the code that owns the answer; a hook left empty answers nothing: a notification
 // is dropped, a test answers false, a list is empty.
 
+#include "Game/Foundation/Hook.h"
+
 #include "Game/Data/Rows/RoleDetailRecords.h"
 #include "Game/Records/PlayerStateRecords.h"
 #include "Platform/Managed/Dictionary.h"
@@ -131,47 +133,46 @@ struct DestinationEntry
 
 struct PlayerTables
 {
-    std::function<std::vector<FlagBonusEntry>()> FlagBonuses;
-    std::function<std::vector<SkillEntry>()> Skills;
+    Hook<std::vector<FlagBonusEntry>()> FlagBonuses{"PlayerTables", "FlagBonuses"};
+    Hook<std::vector<SkillEntry>()> Skills{"PlayerTables", "Skills"};
     // Stages in the stage table's own order.
-    std::function<std::vector<StageEntry>()> Stages;
-    std::function<int32_t(uint8_t mode, int32_t chapter)> CountChapterStages;
-    std::function<BuffDefinition(uint16_t timedEffectRowId)> BuffDefinitionOf;
-    std::function<std::vector<CollectionTier>()> CollectionTiers;
+    Hook<std::vector<StageEntry>()> Stages{"PlayerTables", "Stages"};
+    Hook<int32_t(uint8_t mode, int32_t chapter)> CountChapterStages{"PlayerTables", "CountChapterStages"};
+    Hook<BuffDefinition(uint16_t timedEffectRowId)> BuffDefinitionOf{"PlayerTables", "BuffDefinitionOf"};
+    Hook<std::vector<CollectionTier>()> CollectionTiers{"PlayerTables", "CollectionTiers"};
     // The list stays valid until the next call (it is asked once for each role's detail).
-    std::function<const std::vector<RoleCollectionEntry>&()> RoleCollections;
-    std::function<CategoryBonusEntry(uint8_t id)> CategoryBonus;
-    std::function<PartnerBonusEntry(uint8_t id)> PartnerBonus;
+    Hook<const std::vector<RoleCollectionEntry>&()> RoleCollections{"PlayerTables", "RoleCollections"};
+    Hook<CategoryBonusEntry(uint8_t id)> CategoryBonus{"PlayerTables", "CategoryBonus"};
+    Hook<PartnerBonusEntry(uint8_t id)> PartnerBonus{"PlayerTables", "PartnerBonus"};
     // Adds a bonus of kind 1-57 to a set (the attribute model's layout).
-    std::function<void(int32_t kind, int32_t value, StatBonusSet& set)> AddStatBonus;
-    std::function<DestinationEntry(uint16_t id)> Destination;
+    Hook<void(int32_t kind, int32_t value, StatBonusSet& set)> AddStatBonus{"PlayerTables", "AddStatBonus"};
+    Hook<DestinationEntry(uint16_t id)> Destination{"PlayerTables", "Destination"};
     // The u16 at 12 of a map row: the map's return scene.
-    std::function<uint16_t(uint16_t mapId)> MapReturnScene;
+    Hook<uint16_t(uint16_t mapId)> MapReturnScene{"PlayerTables", "MapReturnScene"};
 };
 
 // The home scene as the walk orders need it: the player's actor, the scene's registries of
 // targets and the travel entry of the module-3 controller.
 struct SceneHooks
 {
-    std::function<bool()> PlayerActorHasModel;
-    std::function<uint16_t()> CurrentSceneId;
+    Hook<bool()> PlayerActorHasModel{"SceneHooks", "PlayerActorHasModel"};
+    Hook<uint16_t()> CurrentSceneId{"SceneHooks", "CurrentSceneId"};
     // 1: found (its world position), 0: the type has no registry, -1: missing or not ready.
-    std::function<int32_t(uint8_t type, uint16_t targetId, uint32_t actorId, float& x, float& z)> FindTarget;
-    std::function<void(uint8_t type, uint16_t targetId, uint32_t actorId)> InteractTarget;
+    Hook<int32_t(uint8_t type, uint16_t targetId, uint32_t actorId, float& x, float& z)> FindTarget{"SceneHooks", "FindTarget"};
+    Hook<void(uint8_t type, uint16_t targetId, uint32_t actorId)> InteractTarget{"SceneHooks", "InteractTarget"};
     // Orders the actor to walk; it calls back with the outcome (at once when already in range).
-    std::function<void(uint16_t sceneId, float x, float z, float range, std::function<void(bool)> arrived)> MoveTo;
-    std::function<bool()> IsHomeSceneReady;
-    std::function<bool()> IsModelShown;
-    std::function<void(bool shown)> SetModelShown;
-    std::function<bool(uint16_t sceneId)> HomeIntroShouldStart;
-    std::function<void()> HomeIntroStart;
-    std::function<bool(uint16_t unitId)> IsUnitReady;
+    Hook<void(uint16_t sceneId, float x, float z, float range, std::function<void(bool)> arrived)> MoveTo{"SceneHooks", "MoveTo"};
+    Hook<bool()> IsHomeSceneReady{"SceneHooks", "IsHomeSceneReady"};
+    Hook<bool()> IsModelShown{"SceneHooks", "IsModelShown"};
+    Hook<void(bool shown)> SetModelShown{"SceneHooks", "SetModelShown"};
+    Hook<bool(uint16_t sceneId)> HomeIntroShouldStart{"SceneHooks", "HomeIntroShouldStart", "not built yet: the sample's home map has no intro"};
+    Hook<void()> HomeIntroStart{"SceneHooks", "HomeIntroStart", "not built yet: the sample's home map has no intro"};
+    Hook<bool(uint16_t unitId)> IsUnitReady{"SceneHooks", "IsUnitReady"};
     // Request (2, 27) with its payload.
-    std::function<void(uint16_t destId)> SendTeleportRequest;
+    Hook<void(uint16_t destId)> SendTeleportRequest{"SceneHooks", "SendTeleportRequest"};
     // Kinds 5-7: the travel entry's query and dialog; walkAction is empty for kind 5.
-    std::function<void(uint16_t destId, int32_t kind, std::function<void()> walkAction, std::function<void()> onStart,
-                       std::function<void()> onFail)>
-        OfferTravel;
+    Hook<void(uint16_t destId, int32_t kind, std::function<void()> walkAction, std::function<void()> onStart,
+                       std::function<void()> onFail)> OfferTravel{"SceneHooks", "OfferTravel"};
 };
 
 // The tables above answered from the configuration store (what PlayerData::Tables() starts with).
@@ -180,43 +181,43 @@ PlayerTables TableBackedPlayerTables();
 struct PlayerHooks
 {
     // Role windows and filters.
-    std::function<void()> ClearRoleLists;
-    std::function<void(int32_t roleIndex)> RemoveRoleFromFilter;
-    std::function<void(int32_t bagIndex, int32_t roleIndex, int32_t position)> HandleUnequip;
-    std::function<void(int32_t roleIndex, RoleDetailRecord& detail, int32_t kind)> ComputeRoleValue;
-    std::function<RoleDetailRecord(int32_t roleIndex, const RoleDetailRecord& detail, int32_t kind)> UpdateSlotFlags;
+    Hook<void()> ClearRoleLists{"PlayerHooks", "ClearRoleLists", "not built yet: the bag controller has no ClearLists"};
+    Hook<void(int32_t roleIndex)> RemoveRoleFromFilter{"PlayerHooks", "RemoveRoleFromFilter"};
+    Hook<void(int32_t bagIndex, int32_t roleIndex, int32_t position)> HandleUnequip{"PlayerHooks", "HandleUnequip", "not built yet: the bag controller has no HandleUnequip"};
+    Hook<void(int32_t roleIndex, RoleDetailRecord& detail, int32_t kind)> ComputeRoleValue{"PlayerHooks", "ComputeRoleValue"};
+    Hook<RoleDetailRecord(int32_t roleIndex, const RoleDetailRecord& detail, int32_t kind)> UpdateSlotFlags{"PlayerHooks", "UpdateSlotFlags"};
     // The option controller.
-    std::function<void(int32_t roleIndex)> SelectOptionRole;
-    std::function<bool(uint16_t optionId)> CanUseOption;
+    Hook<void(int32_t roleIndex)> SelectOptionRole{"PlayerHooks", "SelectOptionRole", "not built yet: the option controller has no SelectRole"};
+    Hook<bool(uint16_t optionId)> CanUseOption{"PlayerHooks", "CanUseOption"};
     // The collection controller.
-    std::function<int32_t()> CountMarkedEntries;
-    std::function<bool(uint8_t entryId)> IsEntryOpen;
-    std::function<int32_t(uint8_t entryId)> GetEntryTier;
-    std::function<std::vector<uint8_t>()> CollectedEntries;
+    Hook<int32_t()> CountMarkedEntries{"PlayerHooks", "CountMarkedEntries"};
+    Hook<bool(uint8_t entryId)> IsEntryOpen{"PlayerHooks", "IsEntryOpen"};
+    Hook<int32_t(uint8_t entryId)> GetEntryTier{"PlayerHooks", "GetEntryTier"};
+    Hook<std::vector<uint8_t>()> CollectedEntries{"PlayerHooks", "CollectedEntries"};
     // The formation controller.
-    std::function<void()> CopyFormations;
-    std::function<bool(int32_t roleIndex)> IsRoleInFormation;
-    std::function<std::vector<PartnerListEntry>()> PartnerList;
+    Hook<void()> CopyFormations{"PlayerHooks", "CopyFormations"};
+    Hook<bool(int32_t roleIndex)> IsRoleInFormation{"PlayerHooks", "IsRoleInFormation"};
+    Hook<std::vector<PartnerListEntry>()> PartnerList{"PlayerHooks", "PartnerList"};
     // The main window.
-    std::function<void()> MainWindowRefresh;
+    Hook<void()> MainWindowRefresh{"PlayerHooks", "MainWindowRefresh"};
     // The battle code: the result of the last battle and its pair test.
-    std::function<int32_t()> LastBattleResult;
-    std::function<bool(int32_t value, const BattlePair& pair)> TestBattlePair;
+    Hook<int32_t()> LastBattleResult{"PlayerHooks", "LastBattleResult", "not built yet: the battle keeps no last result for the pending walk"};
+    Hook<bool(int32_t value, const BattlePair& pair)> TestBattlePair{"PlayerHooks", "TestBattlePair", "not built yet: the battle code's pair test"};
     // The battle code's unit of a formation place (slot word: role index low, position high).
-    std::function<BattleUnitRecord(uint16_t slotWord, const RoleRecord& role, const RoleDetailRecord& detail)> UnitFromRole;
+    Hook<BattleUnitRecord(uint16_t slotWord, const RoleRecord& role, const RoleDetailRecord& detail)> UnitFromRole{"PlayerHooks", "UnitFromRole"};
     // The floating power-change notice (old, new).
-    std::function<void(int32_t oldPower, int32_t newPower)> PowerChanged;
+    Hook<void(int32_t oldPower, int32_t newPower)> PowerChanged{"PlayerHooks", "PowerChanged"};
     // The settings store's account entry at index 0 (it sets the server id too).
-    std::function<System::Ref<AccountEntry>()> StoredAccountEntry;
+    Hook<System::Ref<AccountEntry>()> StoredAccountEntry{"PlayerHooks", "StoredAccountEntry"};
     // The entry counters of the module-3 controller: the query (answer yes or no; force; value),
     // an entry's count, its use with a payload, its use without one, and the group scenes.
-    std::function<void(uint8_t entryId, std::function<void(bool)> answer, uint8_t force, int32_t value)> QueryCounter;
-    std::function<int32_t(uint8_t entryId)> CounterCount;
-    std::function<void(uint8_t entryId, const std::vector<uint8_t>& payload)> UseCounter;
-    std::function<void(uint8_t entryId, int32_t value)> UseCounterSimple;
-    std::function<bool(uint16_t sceneId)> IsGroupScene;
+    Hook<void(uint8_t entryId, std::function<void(bool)> answer, uint8_t force, int32_t value)> QueryCounter{"PlayerHooks", "QueryCounter"};
+    Hook<int32_t(uint8_t entryId)> CounterCount{"PlayerHooks", "CounterCount"};
+    Hook<void(uint8_t entryId, const std::vector<uint8_t>& payload)> UseCounter{"PlayerHooks", "UseCounter"};
+    Hook<void(uint8_t entryId, int32_t value)> UseCounterSimple{"PlayerHooks", "UseCounterSimple"};
+    Hook<bool(uint16_t sceneId)> IsGroupScene{"PlayerHooks", "IsGroupScene"};
     // Logout resets of other controllers.
-    std::function<void()> ResetSceneController;
-    std::function<void()> ResetLinkController;
+    Hook<void()> ResetSceneController{"PlayerHooks", "ResetSceneController", "not built yet: the scene controller keeps no per-account state of its own"};
+    Hook<void()> ResetLinkController{"PlayerHooks", "ResetLinkController", "not built yet: the link controller's reset runs through AccountResets"};
 };
 } // namespace Game

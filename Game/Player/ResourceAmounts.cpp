@@ -78,8 +78,9 @@ void GameUtil::ShowNotEnough(int32_t kind)
         return;
     }
     const ItemRow item = ConfigTables::GetItemRow(static_cast<uint16_t>(kind));
-    Ref<Array<Ref<String>>> args = Array<Ref<String>>::New(2);
-    (*args)[1] = GameText::GetText(static_cast<int32_t>(item.nameTextId));
+    // Text 20878 reads its one argument, 0: the item's name.
+    Ref<Array<Ref<String>>> args = Array<Ref<String>>::New(1);
+    (*args)[0] = GameText::GetText(static_cast<int32_t>(item.nameTextId));
     ShowMessage(GameText::GetText(20878, args), kMessageNotice);
 }
 uint32_t GameUtil::GetOwnedAmount(uint32_t id)

@@ -2,6 +2,8 @@
 // How much of a resource kind the player holds, and the one reaction to a shortfall that every
 // feature shares: a dialog whose button leads to where more can be had, or a tip naming the item.
 
+#include "Game/Foundation/Hook.h"
+
 #include <cstdint>
 #include <functional>
 
@@ -10,12 +12,12 @@ namespace Game
 // What the amounts and the shortfall actions need of the feature controllers.
 struct ResourceHooks
 {
-    std::function<uint8_t()> Mod4Sub110Count;
-    std::function<uint32_t()> Mod4Sub40Value;
-    std::function<void()> RefreshWin85Counts;
-    std::function<void(int32_t mode)> OpenWin78;
-    std::function<void(int32_t page)> OpenWin18Page;
-    std::function<void(int32_t a, int32_t b, int32_t c, int32_t d)> OpenWin80;
+    Hook<uint8_t()> Mod4Sub110Count{"ResourceHooks", "Mod4Sub110Count"};
+    Hook<uint32_t()> Mod4Sub40Value{"ResourceHooks", "Mod4Sub40Value"};
+    Hook<void()> RefreshWin85Counts{"ResourceHooks", "RefreshWin85Counts"};
+    Hook<void(int32_t mode)> OpenWin78{"ResourceHooks", "OpenWin78"};
+    Hook<void(int32_t page)> OpenWin18Page{"ResourceHooks", "OpenWin18Page"};
+    Hook<void(int32_t a, int32_t b, int32_t c, int32_t d)> OpenWin80{"ResourceHooks", "OpenWin80"};
 };
 ResourceHooks& GetResourceHooks();
 

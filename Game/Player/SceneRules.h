@@ -3,6 +3,8 @@
 // characters, pooled objects and scene units. The scene's actors, units and animators are reached
 // through the small services below, which their owners install.
 
+#include "Game/Foundation/Hook.h"
+
 #include <cstdint>
 #include <functional>
 
@@ -38,9 +40,9 @@ struct TargetActor
 // is a member of the player's party, and the kind byte of a scene unit (-1: no such unit).
 struct SceneRuleHooks
 {
-    std::function<bool(int32_t flag)> CurrentMapHasFlag;
-    std::function<bool(uint32_t playerId)> IsPartyMember;
-    std::function<int32_t(uint16_t unitId)> UnitKind;
+    Hook<bool(int32_t flag)> CurrentMapHasFlag{"SceneRuleHooks", "CurrentMapHasFlag"};
+    Hook<bool(uint32_t playerId)> IsPartyMember{"SceneRuleHooks", "IsPartyMember"};
+    Hook<int32_t(uint16_t unitId)> UnitKind{"SceneRuleHooks", "UnitKind"};
 };
 SceneRuleHooks& GetSceneRuleHooks();
 

@@ -3,6 +3,8 @@
 // The replies reach the training window through the hooks it installs while it exists; without
 // them the operations record their calls (Game/Foundation/ReplySink.h).
 
+#include "Game/Foundation/Hook.h"
+
 #include "Game/Data/Rows/RoleRows.h"
 #include "Game/Foundation/Singleton.h"
 
@@ -16,11 +18,14 @@ class Win25View final : public Singleton<Win25View>
 {
     ZORVO_CLASS(Win25View, Singleton<Win25View>)
 
+    // The training window sets them while it is open; a reply that comes while it is closed finds
+    // them empty and the view does nothing.
+    static constexpr const char* kWhileOpen = "set by the training window while it is open";
     struct Hooks
     {
-        std::function<void(const PrimaryAttrs& oldBlock, const PrimaryAttrs& newBlock)> statChange;
-        std::function<void()> refreshReply;
-        std::function<void(const std::array<uint16_t, 3>& ids)> optionsReceived;
+        Hook<void(const PrimaryAttrs& oldBlock, const PrimaryAttrs& newBlock)> statChange{"Win25View::Hooks", "statChange", kWhileOpen};
+        Hook<void()> refreshReply{"Win25View::Hooks", "refreshReply", kWhileOpen};
+        Hook<void(const std::array<uint16_t, 3>& ids)> optionsReceived{"Win25View::Hooks", "optionsReceived", kWhileOpen};
     };
     // Installs (or, with empty hooks, removes) the training window's reply hooks.
     static void InstallHooks(Hooks hooks);

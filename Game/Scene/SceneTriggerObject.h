@@ -3,6 +3,8 @@
 // entry, a three-state machine (0 and 1 show the model and play that state's animation, 2 hides it),
 // its collider, the reach check and the timed effect sequences the server sends for it.
 
+#include "Game/Foundation/Hook.h"
+
 #include "Game/Behaviour/GameBehaviour.h"
 #include "Game/Behaviour/PrefabPool.h"
 #include "Game/Data/Rows/SceneUnitRows.h"
@@ -71,9 +73,9 @@ public:
     // unless a test installs its own.
     struct Hooks
     {
-        std::function<bool(ZorvoEngine::Vector3 point, float radius)> PlayerWithin;
-        std::function<bool(const System::Ref<ZorvoEngine::GameObject>& object)> FireInteraction;
-        std::function<float(ActorModel& model, ZorvoEngine::Vector3 point)> ModelReach;
+        Hook<bool(ZorvoEngine::Vector3 point, float radius)> PlayerWithin{"SceneTriggerObject::Hooks", "PlayerWithin"};
+        Hook<bool(const System::Ref<ZorvoEngine::GameObject>& object)> FireInteraction{"SceneTriggerObject::Hooks", "FireInteraction"};
+        Hook<float(ActorModel& model, ZorvoEngine::Vector3 point)> ModelReach{"SceneTriggerObject::Hooks", "ModelReach", "unset, the model's own reach (ActorModel.ReachAt) is used"};
     };
     static Hooks& GetHooks();
     // Appends an effect step to a sequence: the effect presentations' step (they sit above the scene

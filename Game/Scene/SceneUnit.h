@@ -3,6 +3,8 @@
 // five-value state, the model loaded on demand and the approach and talk logic. The unit decides what
 // each state means for its model (shown, hidden, released); SceneUnitManager keeps the units by id.
 
+#include "Game/Foundation/Hook.h"
+
 #include "Game/Data/Rows/EffectRows.h"
 #include "Game/Data/Rows/SceneUnitRows.h"
 #include "Game/Foundation/EngineFwd.h"
@@ -130,11 +132,11 @@ public:
     // unless a test installs its own.
     struct Hooks
     {
-        std::function<bool(ZorvoEngine::Vector3 point, float distance)> PlayerWithin;
-        std::function<bool(const System::Ref<ZorvoEngine::GameObject>& object)> FireInteraction;
+        Hook<bool(ZorvoEngine::Vector3 point, float distance)> PlayerWithin{"SceneUnit::Hooks", "PlayerWithin"};
+        Hook<bool(const System::Ref<ZorvoEngine::GameObject>& object)> FireInteraction{"SceneUnit::Hooks", "FireInteraction"};
         // A talk-and-battle unit's interaction, when it is the unit-battle one, for the player's model.
-        std::function<void(const System::Ref<ZorvoEngine::Component>& interaction)> TriggerUnitBattle;
-        std::function<float(ActorModel& model, ZorvoEngine::Vector3 point)> ModelReach;
+        Hook<void(const System::Ref<ZorvoEngine::Component>& interaction)> TriggerUnitBattle{"SceneUnit::Hooks", "TriggerUnitBattle"};
+        Hook<float(ActorModel& model, ZorvoEngine::Vector3 point)> ModelReach{"SceneUnit::Hooks", "ModelReach", "unset, the model's own reach (ActorModel.ReachAt) is used"};
     };
     static Hooks& GetHooks();
 

@@ -2,6 +2,8 @@
 // The shared choices of sprites and colours for game values. Sprites come from the UI's loaded
 // sprite table, reached through the small service below that the UI installs.
 
+#include "Game/Foundation/Hook.h"
+
 #include "Platform/Managed/String.h"
 #include "ScriptingAPI/Math/MathTypes.h"
 
@@ -80,8 +82,8 @@ ZorvoEngine::Color GetMapNameColor(uint32_t mapId);
 // feature has reached its target.
 struct UnitMarkerHooks
 {
-    std::function<bool(int32_t list)> HasSceneListEntries;
-    std::function<bool()> IsResultTargetReached;
+    Hook<bool(int32_t list)> HasSceneListEntries{"UnitMarkerHooks", "HasSceneListEntries"};
+    Hook<bool()> IsResultTargetReached{"UnitMarkerHooks", "IsResultTargetReached"};
 };
 UnitMarkerHooks& GetUnitMarkerHooks();
 // Sprite names by unit kind (empty: no sprite) and by the mark value of a character unit.

@@ -3,6 +3,8 @@
 // tags between at-signs, integer arithmetic between hash signs, formatted tags between per-cent
 // signs), and the number, time and size layouts shown everywhere.
 
+#include "Game/Foundation/Hook.h"
+
 #include "Game/Data/GameConstants.h"
 #include "Platform/Managed/DateTime.h"
 #include "Platform/Managed/String.h"
@@ -249,9 +251,9 @@ void ShowRewardsMessage(const std::vector<std::pair<uint16_t, int32_t>>& entries
 struct RewardDisplayHooks
 {
     // Queues a text in a colour at the default position and duration.
-    std::function<void(const System::Ref<System::String>& text, const ZorvoEngine::Color& colour)> EnqueueFloatText;
-    std::function<void()> OpenFloatTextWindow;
-    std::function<void(int32_t kind, int32_t value)> CheckCondition;
+    Hook<void(const System::Ref<System::String>& text, const ZorvoEngine::Color& colour)> EnqueueFloatText{"RewardDisplayHooks", "EnqueueFloatText"};
+    Hook<void()> OpenFloatTextWindow{"RewardDisplayHooks", "OpenFloatTextWindow"};
+    Hook<void(int32_t kind, int32_t value)> CheckCondition{"RewardDisplayHooks", "CheckCondition"};
 };
 RewardDisplayHooks& GetRewardDisplayHooks();
 // Text 20109 and every shown line as floating texts in the light colour, then the window; with

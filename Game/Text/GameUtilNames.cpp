@@ -74,8 +74,9 @@ Ref<String> GameUtil::FirstFlagText(uint16_t flags)
     for (int32_t b = 1; b <= 16; ++b)
         if (BitFlags::TestUInt16Bit(flags, b))
         {
-            Ref<Array<Ref<String>>> args = Array<Ref<String>>::New(2);
-            (*args)[1] = NamesText(21053 + b);
+            // Text 21395 reads its one placeholder, {0}.
+            Ref<Array<Ref<String>>> args = Array<Ref<String>>::New(1);
+            (*args)[0] = NamesText(21053 + b);
             return GameText::GetText(21395, args);
         }
     return String::Empty();

@@ -49,6 +49,7 @@
 #include "Game/Network/NetManager.h"
 #include "Game/Network/PacketIO.h"
 #include "Game/Player/PlayerData.h"
+#include "Game/Module4/Module4Services.h"
 #include "Game/Records/BattleActionRecords.h"
 #include "Game/Scene/HomeSceneManager.h"
 #include "Game/UI/GameUi.h"
@@ -127,6 +128,18 @@ void SimStartEngine()
 {
     StartHeadlessSim(HeadlessSimOptions{});
     Game::InstallEventScriptsForBattle();
+    // The simulator has the battle and the player state without the features above them: their
+    // hooks answer as nothing were there (no option, no collection entry, no formation, no menu).
+    Game::PlayerHooks& player = Game::PlayerData::Hooks();
+    player.CanUseOption = [](uint16_t) { return false; };
+    player.ComputeRoleValue = [](int32_t, Game::RoleDetailRecord&, int32_t) {};
+    player.CountMarkedEntries = [] { return 0; };
+    player.IsEntryOpen = [](uint8_t) { return false; };
+    player.CollectedEntries = [] { return std::vector<uint8_t>{}; };
+    player.IsRoleInFormation = [](int32_t) { return false; };
+    player.GetEntryTier = [](uint8_t) { return 0; };
+    player.PartnerList = [] { return std::vector<Game::PartnerListEntry>{}; };
+    Game::GetModule4Services().RefreshMenuBadges = [] {};
 }
 
 // ---- Files ----

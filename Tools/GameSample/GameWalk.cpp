@@ -1,4 +1,8 @@
 #include "Tools/GameSample/GameWalk.h"
+#include "Game/Foundation/Hook.h"
+#include "Game/Player/EntryCountListeners.h"
+#include "Game/Text/GameSprites.h"
+#include "Game/Text/GameUtil.h"
 
 #include "Classes/Engine/EngineEntryPoints.h"
 #include "Game/Network/NetManager.h"
@@ -685,6 +689,24 @@ Walker::Result Walker::Run(const WalkAction& a)
         return Result::Failed;
     }
     case Action::WaitFrames: return m_Frames >= a.first ? Result::Done : Result::Waiting;
+    case Action::CheckHooks:
+    {
+        // A hook the composition left empty is a feature that does nothing when its call comes. The
+        // registries made on their first use are made here, so that an untouched one is checked too.
+        Game::GetEntryCountHooks();
+        Game::GameUtil::GetUnitMarkerHooks();
+        Game::GameUtil::GetRewardDisplayHooks();
+        const std::vector<std::string> empty = Game::HookList::Empty();
+        if (empty.empty())
+        {
+            m_Note = " (" + std::to_string(Game::HookList::All().size()) + " hooks)";
+            return Result::Done;
+        }
+        m_Why = "not installed:";
+        for (const std::string& name : empty)
+            m_Why += " " + name;
+        return Result::Failed;
+    }
     case Action::CountObjects:
     {
         // The message ring's slots keep their payload arrays from message to message, so the

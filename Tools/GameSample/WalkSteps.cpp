@@ -300,6 +300,7 @@ constexpr Form kForms[] = {
     {"check", "covered", Action::CheckCovered, "P", false, "check covered PATH"},
     {"check", "standing", Action::CheckStanding, "S", false, "check standing SECONDS"},
     {"wait", "standing", Action::WaitStanding, "S", true, "wait standing SECONDS [within SECONDS]"},
+    {"check", "hooks", Action::CheckHooks, "", false, "check hooks"},
     {"count", "objects", Action::CountObjects, "", false, "count objects"},
     {"harness", nullptr, Action::Harness, "H", true, "harness REQUEST [within SECONDS]"},
 };

@@ -281,7 +281,10 @@ void Win41Window::ListenWhileShown(bool on)
 void Win41Window::OnShow(bool shown)
 {
     if (shown)
+    {
+        s_OpenedThisLogin = true;
         HideWalkMarkers();
+    }
     OnShowChanged(shown);
 }
 

@@ -202,6 +202,10 @@ public:
     void LendPanels(const System::Ref<ZorvoEngine::Transform>& anchor, float scale);
     void ReturnPanels();
     bool ArePanelsLent() const { return m_Lent; }
+    // Whether the map was opened since the login: the main window's small map is the area map of
+    // a map opened in this login, never one left loaded by the account before.
+    static bool OpenedThisLogin() { return s_OpenedThisLogin; }
+    static void ForgetOpened() { s_OpenedThisLogin = false; }
 
     void OnEvent(const StateCode& code) override { OnSceneState(static_cast<int32_t>(code)); }
     void OnEvent(const System::Ref<SceneRecord>& record) override;
@@ -263,6 +267,7 @@ private:
     System::Ref<ZorvoEngine::Transform> m_FieldHome;
     System::Ref<ZorvoEngine::Transform> m_RoomHome;
     bool m_Lent = false;
+    static inline bool s_OpenedThisLogin = false;
     bool m_ListeningShown = false;
     bool m_ListeningEntries = false;
 };

@@ -1,4 +1,5 @@
 #include "Game/MainScreen/Window/MainWindowView.h"
+#include "Game/Foundation/AccountResets.h"
 
 #include "Game/Bag/Win71Ctrl.h"
 #include "Game/Bag/Win74Ctrl.h"
@@ -663,13 +664,27 @@ void MainWindowView::OnShow(bool show)
 // The loading window keeps its busy flag set while it shows.
 Ref<UIWindow> MainWindowView::GetLoadingWindow() { return UIManager::GetWindowAs<UIWindow>(kWindowLoading); }
 
+// A new login starts without the small map: the map window the last account opened gives its
+// panels back and counts as not opened.
+[[maybe_unused]] static const bool gSmallMapAccountReset = (AccountResets::Register("MainWindowView.smallMap",
+                                                                                   [] {
+                                                                                       Ref<Win41Window> map = MainWindowView::GetMapWindow();
+                                                                                       if (Alive(map) && map->ArePanelsLent())
+                                                                                       {
+                                                                                           PlayerMapMarker::Instance()->SetScale(1.0f);
+                                                                                           map->ReturnPanels();
+                                                                                       }
+                                                                                       Win41Window::ForgetOpened();
+                                                                                   }),
+                                                            true);
+
 Ref<Win41Window> MainWindowView::GetMapWindow() { return UIManager::GetWindowAs<Win41Window>(Win41Window::kWindowId); }
 
 void MainWindowView::EmbedMapPanels(bool shown)
 {
     // The map window's panels are borrowed only while the map window is loaded.
     Ref<Win41Window> map = GetMapWindow();
-    if (!Alive(map))
+    if (!Alive(map) || (shown && !Win41Window::OpenedThisLogin()))
         return;
     map->ClearWorldMap(false);
     if (shown)

@@ -403,7 +403,12 @@ void Win137View::OnListButton(int32_t code)
     {
         const Ref<String> text = CurrentText(searchInput);
         if (IsEmpty(text))
+        {
+            // An empty box sends nothing; the search says what it needs.
+            if (code == 1)
+                GameUtil::ShowMessage(7, T(kTextSearchEmpty));
             break;
+        }
         if (code == 1)
             Mod10Ctrl::Instance()->SendSub19(searchMode, text);
         else

@@ -86,6 +86,9 @@ using ObjectArray = System::Ref<System::Array<System::Ref<ZorvoEngine::GameObjec
 class Win137View final : public UIWindow, public Win137Calls
 {
     ZORVO_CLASS(Win137View, UIWindow)
+
+    // The search with an empty box: what to type.
+    static constexpr int32_t kTextSearchEmpty = 137011;
     ZORVO_DECLARE_FIELDS(GAME_WIN137_VIEW_FIELDS)
 
 public:

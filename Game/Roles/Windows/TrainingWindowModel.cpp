@@ -47,9 +47,11 @@ TrainingWindowModel::~TrainingWindowModel()
 void TrainingWindowModel::ConnectReplies()
 {
     m_Connected = true;
-    Win25View::InstallHooks({[this](const PrimaryAttrs& o, const PrimaryAttrs& n) { BuildStatChangeText(o, n); },
-                             [this] { OnRefreshReply(); },
-                             [this](const std::array<uint16_t, 3>& ids) { OnOptionsReceived(ids); }});
+    Win25View::Hooks hooks;
+    hooks.statChange = [this](const PrimaryAttrs& o, const PrimaryAttrs& n) { BuildStatChangeText(o, n); };
+    hooks.refreshReply = [this] { OnRefreshReply(); };
+    hooks.optionsReceived = [this](const std::array<uint16_t, 3>& ids) { OnOptionsReceived(ids); };
+    Win25View::InstallHooks(hooks);
 }
 
 Ref<String> TrainingWindowModel::FormatStatPair(int32_t statLine, uint16_t current, uint16_t cap)

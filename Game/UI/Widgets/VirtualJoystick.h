@@ -5,6 +5,8 @@
 // direction, and a release hides the stick. The base follows a finger that goes farther than the
 // stick's radius and keeps away from the screen edges.
 
+#include "Game/Foundation/Hook.h"
+
 #include "Game/Behaviour/GameBehaviour.h"
 #include "Game/Foundation/EngineFwd.h"
 #include "ScriptingAPI/Math/MathTypes.h"
@@ -19,14 +21,13 @@ namespace Game
 struct JoystickHooks
 {
     // The scene camera follows the transform; the camera knows the stick is in use.
-    std::function<void(const System::Ref<ZorvoEngine::Transform>&)> SetFollowTarget;
-    std::function<void(bool)> SetStickInUse;
+    Hook<void(const System::Ref<ZorvoEngine::Transform>&)> SetFollowTarget{"JoystickHooks", "SetFollowTarget"};
+    Hook<void(bool)> SetStickInUse{"JoystickHooks", "SetStickInUse"};
     // An effect sequence is playing (taps are ignored then).
-    std::function<bool()> HasActiveSequence;
+    Hook<bool()> HasActiveSequence{"JoystickHooks", "HasActiveSequence"};
     // Starts the tapped object's sequence for the player's model; false when it has no trigger.
-    std::function<bool(const System::Ref<ZorvoEngine::GameObject>& target,
-                       const System::Ref<ZorvoEngine::GameObject>& model)>
-        TapTrigger;
+    Hook<bool(const System::Ref<ZorvoEngine::GameObject>& target,
+                       const System::Ref<ZorvoEngine::GameObject>& model)> TapTrigger{"JoystickHooks", "TapTrigger"};
 };
 JoystickHooks& GetJoystickHooks();
 

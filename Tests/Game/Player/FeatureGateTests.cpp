@@ -20,7 +20,7 @@ protected:
         PlayerData::Release();
         table = ConfigTables::TextTable::New();
         table->set_Item(21751, String::New(u"closed"));
-        table->set_Item(20543, String::New(u"needs %112&1%"));
+        table->set_Item(20543, String::New(u"needs %112&0%"));
         table->set_Item(30500, String::New(u"Arena"));
         ConfigTables::SetTextTable(table);
     }

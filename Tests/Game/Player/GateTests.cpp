@@ -20,7 +20,7 @@ protected:
         PlayerData::Release();
         GetGateHooks() = GateHooks{};
         table = ConfigTables::TextTable::New();
-        table->set_Item(20376, String::New(u"needs %112&1%"));
+        table->set_Item(20376, String::New(u"needs %112&0%"));
         ConfigTables::SetTextTable(table);
         p = PlayerData::Instance();
         RoleRecord main = NewRecord<RoleRecord>();

@@ -21,7 +21,7 @@ protected:
         table = ConfigTables::TextTable::New();
         for (int32_t id : {28098, 28083, 20004, 210529, 30007})
             table->set_Item(id, String::New("[" + std::to_string(id) + "]"));
-        table->set_Item(20878, String::New(u"not enough %112&1%"));
+        table->set_Item(20878, String::New(u"not enough %112&0%"));
         ConfigTables::SetTextTable(table);
     }
     void TearDown() override

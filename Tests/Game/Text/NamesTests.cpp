@@ -30,7 +30,7 @@ protected:
                            20947, 21053, 21056, 21069, 21416, 21422, 21665, 21748, 36210, 39113, 39116, 59001, 69500,
                            69503, 69899, 69950, 69955, 69905, 210556, 980085, 30001, 30002})
             Put(id, "[" + std::to_string(id) + "]");
-        Put(21395, "first %112&1%");
+        Put(21395, "first %112&0%");
         const char* digits[] = {"zero", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine"};
         for (int32_t d = 0; d < 10; ++d)
             Put(980120 + d, std::string(digits[d]) + " ");

@@ -287,7 +287,7 @@ TEST(GameWalkSteps, RefusesBadLinesNamingTheLine)
         {"step a\n  wait effect 2\n", "w.walk:2: too few words (wait effect KIND ID [within SECONDS])"},
         {"step a\n  wait effect 4 4101\n", "w.walk:2: an effect's kind is a whole number from 0 to 3, not \"4\""},
         {"step a\n  wait effect 2 0\n", "w.walk:2: an effect's id is a whole number from 1 to 65535, not \"0\""},
-        {"step a\n  check\n", "w.walk:2: check is followed by one of window, text, contains, shown, hidden, count, covered, standing"},
+        {"step a\n  check\n", "w.walk:2: check is followed by one of window, text, contains, shown, hidden, count, covered, standing, hooks"},
         {"step a\n  wait window abc\n", "w.walk:2: a window id is a whole number from 0 to 65535, not \"abc\""},
         {"step a\n  wait window 70000\n", "w.walk:2: a window id is a whole number from 0 to 65535, not \"70000\""},
         {"step a\n  wait window \"2\"\n", "w.walk:2: a window id is a whole number from 0 to 65535, not \"2\""},

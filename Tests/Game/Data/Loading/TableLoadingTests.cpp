@@ -311,6 +311,13 @@ TEST(ModelTimingTable, RowsGroupByModelAndALaterRowOfAKeyReplacesIt)
 
 TEST_F(TableLoadingTest, TheToolsFullSetLoadsThroughStartupFromOneKeptBundle)
 {
+    // The features above the store that the composition tells of new tables are not here: their
+    // hooks are installed doing nothing, so that an empty one would still be named in the log.
+    TableHooks& hooks = ConfigTables::Hooks();
+    hooks.CountWin127Row = [] {};
+    hooks.LinkTableFilled = [] {};
+    hooks.Win57TableFilled = [] {};
+    hooks.GuideTableFilled = [](const System::Ref<System::Array<GuideRow>>&) {};
     TheSource().usesBundles = true;
     PackageToolTables(6);
     // The same tool-written files are also the tables of map 2.
@@ -414,6 +421,7 @@ TEST_F(TableLoadingTest, TheToolsFullSetLoadsThroughStartupFromOneKeptBundle)
     }
     EXPECT_EQ(BundleManager::Status(), 0);
     EXPECT_EQ(log.Size(), 0u) << ::testing::PrintToString(log.Messages());
+    hooks = TableHooks{};
 }
 
 TEST_F(TableLoadingTest, TheCoreSequenceChecksTheVersionFirstAndLoadsWhateverItFound)

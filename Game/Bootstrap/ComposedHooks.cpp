@@ -1,0 +1,106 @@
+// The hooks of the lower layers that the player's composition installs with the features above
+// them, beside GameEntry::InitGame's own installs.
+#include "Game/Bootstrap/GameEntry.h"
+
+#include "Game/Bag/Win71Ctrl.h"
+#include "Game/Battle/BattleScripts.h"
+#include "Game/Chat/MainPanelCtrl.h"
+#include "Game/Chat/Mod7Ctrl.h"
+#include "Game/Chat/Win10Ctrl.h"
+#include "Game/Data/ConfigTables.h"
+#include "Game/Data/Rows/UnlockRows.h"
+#include "Game/Formation/Win13Ctrl.h"
+#include "Game/MainScreen/MainWindow.h"
+#include "Game/Module15/Win118Ctrl.h"
+#include "Game/Module3/Win12Ctrl.h"
+#include "Game/Module4/Mod4Sub110Ctrl.h"
+#include "Game/Module4/Mod4Sub40Ctrl.h"
+#include "Game/Module4/Module4Services.h"
+#include "Game/Module4/Win56Ctrl.h"
+#include "Game/Module4/ConditionWatchCtrl.h"
+#include "Game/MainScreen/Mod19Sub1Ctrl.h"
+#include "Game/Module3/Mod3Sub60Ctrl.h"
+#include "Game/Text/GameSprites.h"
+#include "Game/Text/GameUtil.h"
+#include "Game/Player/ActionGates.h"
+#include "Game/Player/PlayerData.h"
+#include "Game/Player/PlayerHooks.h"
+#include "Game/Player/ResourceAmounts.h"
+#include "Game/Player/SceneRules.h"
+#include "Game/Roles/FloatTextCtrl.h"
+#include "Game/Roles/Mod4Sub23Ctrl.h"
+#include "Game/Scene/HomeSceneManager.h"
+#include "Game/Scene/SceneActor.h"
+#include "Game/Scene/SceneActorManager.h"
+#include "Game/Scene/SceneUnit.h"
+#include "Game/Scene/SceneUnitManager.h"
+
+namespace Game
+{
+using System::Ref;
+using System::String;
+
+void GameEntry::InstallComposedHooks()
+{
+    // The scene actions' gates: a running event script, the party's state and leader, the unlock
+    // rows and window 12's notice flag.
+    GateHooks& gates = GetGateHooks();
+    gates.EffectSequenceActive = [] { return BattleScripts::IsScriptRunning(); };
+    gates.TeamState1 = [] { return Mod7Ctrl::Instance()->IsState1(); };
+    gates.PlayerFirstMember = [] { return Mod7Ctrl::Instance()->IsPlayerFirstMember(); };
+    gates.UnlockRowOf = [](int32_t id) { return ConfigTables::GetUnlockRow(id); };
+    gates.Win12NoticeFlag = [] { return Win12Ctrl::Instance()->GetNoticeFlag() != 0; };
+
+    // Who counts as hostile on the map: its rule flags, the party's members and the units' kinds.
+    SceneRuleHooks& rules = GetSceneRuleHooks();
+    rules.CurrentMapHasFlag = [](int32_t flag) { return HomeSceneManager::HasInstance() && HomeSceneManager::Instance()->HasRuleFlag(flag); };
+    rules.IsPartyMember = [](uint32_t playerId) { return Mod7Ctrl::Instance()->IsMember(static_cast<int32_t>(playerId)); };
+    rules.UnitKind = [](uint16_t unitId) -> int32_t {
+        const SceneUnit* unit = SceneUnitManager::HasInstance() ? SceneUnitManager::Instance()->GetUnit(unitId) : nullptr;
+        return unit != nullptr ? unit->Kind() : -1;
+    };
+
+    // The resource amounts of kinds 45 and 46.
+    ResourceHooks& resources = GetResourceHooks();
+    resources.Mod4Sub110Count = [] { return Mod4Sub110Ctrl::Instance()->GetCount(); };
+    resources.Mod4Sub40Value = [] { return Mod4Sub40Ctrl::Instance()->GetCount(); };
+
+    // The module-4 controllers use an item through the bag and refresh the actor's speed.
+    Module4Services& m4 = GetModule4Services();
+    m4.UseItem = [](const ItemInfoRef& item) { Win71Ctrl::Instance()->UseItem(item); };
+    m4.RefreshPlayerSpeed = [] {
+        if (SceneActor* actor = SceneActorManager::HasInstance() ? SceneActorManager::Instance()->GetPlayerActor() : nullptr)
+            actor->RefreshMoveSpeed();
+    };
+
+    // The player state asks the option controller, the main window, the power notice and the
+    // group's positions.
+    PlayerHooks& player = PlayerData::Hooks();
+    player.CanUseOption = [](uint16_t optionId) { return Mod4Sub23Ctrl::Instance()->CanUseOption(optionId); };
+    player.MainWindowRefresh = [] {
+        if (MainWindow* main = MainWindow::Find())
+            main->RefreshPlayerInfo(true);
+    };
+    player.PowerChanged = [](int32_t oldPower, int32_t newPower) {
+        FloatTextCtrl::Instance()->PickDeltaColour(oldPower, newPower);
+        FloatTextCtrl::Instance()->OpenWindow();
+    };
+    player.IsGroupScene = [](uint16_t sceneId) { return Win118Ctrl::Instance()->IsOwnGroupEntryScene(sceneId); };
+
+    // The reward display's floating texts (window 9, at the screen's centre) and the condition
+    // watcher; the scene units' markers of kinds 17 and 18.
+    GameUtil::RewardDisplayHooks& rewards = GameUtil::GetRewardDisplayHooks();
+    rewards.EnqueueFloatText = [](const Ref<String>& text, const ZorvoEngine::Color& colour) {
+        FloatTextCtrl::Instance()->Enqueue(text, colour, ZorvoEngine::Vector3{0, 0, 0});
+    };
+    rewards.OpenFloatTextWindow = [] { FloatTextCtrl::Instance()->OpenWindow(); };
+    rewards.CheckCondition = [](int32_t kind, int32_t value) { ConditionWatchCtrl::Instance()->Check(kind, value); };
+    GameUtil::UnitMarkerHooks& markers = GameUtil::GetUnitMarkerHooks();
+    markers.HasSceneListEntries = [](int32_t list) { return Mod19Sub1Ctrl::Instance()->HasAvailable(list); };
+    markers.IsResultTargetReached = [] { return Mod3Sub60Ctrl::Instance()->IsTargetReached(); };
+
+    // The formation window's main-window badges; the guide's level notice.
+    Win13Ctrl::Services().RefreshNoticeMarks = [] { MainPanelCtrl::Instance()->RefreshBadges(); };
+    Win56Ctrl::Services().AddLevelNotice = [] { Win10Ctrl::Instance()->QueueUnlock(true); };
+}
+} // namespace Game
