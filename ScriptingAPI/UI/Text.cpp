@@ -248,7 +248,25 @@ void Text::RebuildGeometry()
 namespace
 {
 Text::LayoutWatcher g_LayoutWatcher = nullptr;
+
+// Whether the text from the position on holds a character that draws: not a blank, a line break or
+// (with markup) a tag.
+bool DrawsGlyphs(std::u16string_view text, size_t from, bool richText)
+{
+    bool inTag = false;
+    for (size_t i = from; i < text.size(); ++i)
+    {
+        const char16_t c = text[i];
+        if (inTag)
+            inTag = c != u'>';
+        else if (richText && c == u'<')
+            inTag = true;
+        else if (c != u' ' && c != u'\t' && c != u'\n' && c != u'\r' && c != 0x3000)
+            return true;
+    }
+    return false;
 }
+} // namespace
 
 void Text::SetLayoutWatcher(LayoutWatcher watcher) { g_LayoutWatcher = watcher; }
 
@@ -281,8 +299,11 @@ void Text::OnPopulateMesh(VertexHelper& vertices)
     const std::u16string shown(get_text()->View());
     generator->PopulateIfChanged(shown, BuildGenerationSettings(r.get_size()));
     // Every character, tags and line breaks included, takes one quad and the end of the text one
-    // more: fewer quads mean the box cut the text.
-    m_LastLayoutFitted = generator->get_vertexCount() >= 4 * (int32_t(shown.size()) + 1);
+    // more: fewer quads mean the box cut the text, unless what it left out draws nothing (blanks,
+    // line breaks, the markup's tags).
+    const int32_t laidOut = generator->get_vertexCount() / 4;
+    m_LastLayoutFitted = laidOut > int32_t(shown.size()) || !DrawsGlyphs(shown, size_t(std::max(laidOut, 0)),
+                                                                         m_FontData->m_RichText);
     if (m_LastLayoutFitted || shown.empty())
         m_ReportedCut.clear();
     else if (shown != m_ReportedCut && !get_gameObject()->GetComponent<TextEllipsis>())

@@ -121,6 +121,10 @@ TEST(UIText, ATextItsBoxCutsIsToldOnceByItsPath)
     const Case cases[] = {
         {"A sentence that fits", true},
         {"Two lines of twenty characters fit", true},
+        // What falls off draws nothing.
+        {"Attack +60\nDefence +40\n\n\n", true},
+        {"Attack +60\nDefence +40\n<b> </b>", true},
+        {"Attack +60\nDefence +40\n<b>+</b>", false},
         {refusal, false},
         {refusal, false},
         {"", true},
@@ -135,7 +139,8 @@ TEST(UIText, ATextItsBoxCutsIsToldOnceByItsPath)
     helper.Clear();
     // Told when it was first cut, and again after an empty text stood between.
     EXPECT_EQ(log.Count("Text cut: Canvas/Label: \"" + refusal + "\""), 2);
-    EXPECT_EQ(log.Size(), 2u);
+    EXPECT_EQ(log.Count("Text cut: Canvas/Label: \"Attack +60\nDefence +40\n<b>+</b>\""), 1);
+    EXPECT_EQ(log.Size(), 3u);
 
     // A box grown to hold it: nothing more to tell.
     label->get_rectTransform()->set_sizeDelta(Vector2{200, 80});
@@ -148,5 +153,5 @@ TEST(UIText, ATextItsBoxCutsIsToldOnceByItsPath)
     label->OnPopulateMesh(helper);
     EXPECT_FALSE(label->LastLayoutFitted());
     helper.Clear();
-    EXPECT_EQ(log.Size(), 2u);
+    EXPECT_EQ(log.Size(), 3u);
 }
