@@ -264,7 +264,9 @@ Ref<String> GameText::GetText(int32_t id) { return GetText(id, nullptr); }
 Ref<String> GameText::GetText(int32_t id, const Args& args)
 {
     const int32_t count = args ? args->GetLength() : 0;
-    std::vector<FormatArg> values(static_cast<size_t>(count) + 1);
+    if (count == 0)
+        return Lookup(id, args, nullptr, 0);
+    std::vector<FormatArg> values(static_cast<size_t>(count));
     for (int32_t i = 0; i < count; ++i)
         values[static_cast<size_t>(i)] = FormatArg((*args)[i] ? (*args)[i] : String::Empty());
     return Lookup(id, args, values.data(), count);
